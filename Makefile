@@ -1,0 +1,37 @@
+# Entry points; CMake presets do the real work (see CMakePresets.json).
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build test demo bench fuzz format clean
+
+all: build
+
+deps:
+	@tools/deps.sh
+
+build: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+test: deps
+	cmake --preset test
+	cmake --build --preset test -j $(JOBS)
+	ctest --preset test -j $(JOBS)
+
+demo: build
+	@tools/demo.sh build/release
+
+bench: deps
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	@tools/bench.sh build/bench
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	@tools/fuzz.sh build/fuzz $(FUZZ_SECONDS)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,30 @@
+// A short check of the platform layer on this machine; `make demo` runs it until the console
+// converter exists.
+#include "platform/testing/seams.h"
+#include "platform/win32/base.h"
+
+#include <cstdio>
+
+int main() {
+    namespace pt = platform::testing;
+    int failures = 0;
+    auto check = [&](bool ok, const char* what) {
+        std::printf("  %-52s %s\n", what, ok ? "ok" : "FAILED");
+        if (!ok) ++failures;
+    };
+    std::printf("wq5selfcheck: platform layer\n");
+
+    uint32_t t0 = pt::Ticks();
+    check(pt::Ticks() - t0 < 1000, "millisecond clock runs");
+    GUID a = pt::NextGuid(), b = pt::NextGuid();
+    check(a != b, "GUID source gives distinct GUIDs");
+    auto locale = pt::UserLocale();
+    std::printf("  user locale: %s-%s (0x%04X)\n", locale.iso639.c_str(), locale.iso3166.c_str(),
+                static_cast<unsigned>(locale.lcid));
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    check(GetLastError() == ERROR_FILE_NOT_FOUND, "thread-local last error");
+    check(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED) == E_ACCESSDENIED, "HRESULT_FROM_WIN32");
+
+    std::printf("wq5selfcheck: %s\n", failures ? "FAILED" : "all checks passed");
+    return failures ? 1 : 0;
+}
