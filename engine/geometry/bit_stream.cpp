@@ -7,7 +7,8 @@ uint32_t PeekBitsUnchecked(const BYTE* data, size_t size, size_t position, uint3
     const uint32_t shift = static_cast<uint32_t>(position & 7);
     const size_t bytes = (shift + count + 7) >> 3;
     uint64_t window = 0;
-    for (size_t i = 0; i < bytes && first + i < size; ++i) window |= static_cast<uint64_t>(data[first + i]) << (8 * i);
+    for (size_t i = 0; i < bytes && first + i < size; ++i)
+        window |= static_cast<uint64_t>(data[first + i]) << (8 * i);
     window >>= shift;
     return static_cast<uint32_t>(window & ((uint64_t{1} << count) - 1));
 }
@@ -19,7 +20,8 @@ void PutBitsUnchecked(BYTE* data, size_t position, uint64_t value, uint32_t coun
         const uint32_t shift = static_cast<uint32_t>(position & 7);
         const uint32_t take = count < 8 - shift ? count : 8 - shift;
         const uint32_t mask = ((1u << take) - 1) << shift;
-        data[index] = static_cast<BYTE>((data[index] & ~mask) | ((static_cast<uint32_t>(value) << shift) & mask));
+        data[index] =
+            static_cast<BYTE>((data[index] & ~mask) | ((static_cast<uint32_t>(value) << shift) & mask));
         value >>= take;
         position += take;
         count -= take;

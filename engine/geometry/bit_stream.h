@@ -13,10 +13,10 @@ struct BitWriter {
 
     size_t BytesAvailable() const { return static_cast<size_t>(end - current); }
 
-    BYTE* current;              // the byte that receives the next bit
-    BYTE* end;                  // one past the last writable byte
-    uint32_t bitPosition = 0;   // 0 to 7, inside *current
-    uint32_t lastBits = 0;      // bits of the latest write
+    BYTE* current;            // the byte that receives the next bit
+    BYTE* end;                // one past the last writable byte
+    uint32_t bitPosition = 0; // 0 to 7, inside *current
+    uint32_t lastBits = 0;    // bits of the latest write
 };
 
 // Reads from a caller's buffer; a read that would pass its end fails, and so does any read
@@ -27,10 +27,10 @@ struct BitReader {
     size_t BytesAvailable() const { return static_cast<size_t>(end - current); }
     bool AtEnd() const { return current >= end; }
 
-    const BYTE* current;        // the byte that holds the next bit
-    const BYTE* end;            // one past the last readable byte
-    uint32_t bitPosition = 0;   // 0 to 7, inside *current
-    uint32_t lastBits = 0;      // bits of the latest read (the statistics add them up)
+    const BYTE* current;      // the byte that holds the next bit
+    const BYTE* end;          // one past the last readable byte
+    uint32_t bitPosition = 0; // 0 to 7, inside *current
+    uint32_t lastBits = 0;    // bits of the latest read (the statistics add them up)
 };
 
 // Writes the low count bits (0 to 32) of value; false, with nothing written, when they do not fit.
@@ -41,7 +41,8 @@ bool ReadBits(uint32_t count, BitReader& reader, uint32_t* value);
 // The number of significant bits of x: 0 for 0, 1 for 1, 2 for 2 and 3, 3 for 4 to 7, ...
 constexpr uint32_t BitLength(uint32_t x) {
     uint32_t n = 0;
-    for (; x != 0; x >>= 1) ++n;
+    for (; x != 0; x >>= 1)
+        ++n;
     return n;
 }
 

@@ -11,21 +11,28 @@ constexpr uint32_t kMaxCodeLength = 64;
 // Walks of up to this many steps are resolved through one lookup when decoding.
 constexpr uint32_t kLookupBitsMax = 11;
 
-uint32_t SymbolsPerValue(uint32_t valueBits, uint32_t width) { return (valueBits + width - 1) / width; }
+uint32_t SymbolsPerValue(uint32_t valueBits, uint32_t width) {
+    return (valueBits + width - 1) / width;
+}
 
-uint32_t ValueMask(uint32_t bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1; }
+uint32_t ValueMask(uint32_t bits) {
+    return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+}
 
-uint16_t Load16(const BYTE* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t Load16(const BYTE* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t Load32(const BYTE* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 void Store16(BYTE* p, uint32_t v) {
     p[0] = static_cast<BYTE>(v);
     p[1] = static_cast<BYTE>(v >> 8);
 }
 void Store32(BYTE* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<BYTE>(v >> (8 * i));
 }
 
 // The value of one element: valueBits bits from bitOffset of its little-endian bytes.
@@ -34,13 +41,14 @@ uint32_t ElementValue(const BYTE* element, uint32_t bitOffset, uint32_t valueBit
     const uint32_t shift = bitOffset & 7;
     const uint32_t bytes = (shift + valueBits + 7) >> 3;
     uint64_t window = 0;
-    for (uint32_t i = 0; i < bytes; ++i) window |= static_cast<uint64_t>(first[i]) << (8 * i);
+    for (uint32_t i = 0; i < bytes; ++i)
+        window |= static_cast<uint64_t>(first[i]) << (8 * i);
     return static_cast<uint32_t>(window >> shift) & ValueMask(valueBits);
 }
 
 // Builds the Huffman table of one symbol width (`BuildSymbolTableForWidth`).
-bool BuildForWidth(const std::vector<uint32_t>& values, uint32_t valueBits, uint32_t bitOffset, uint32_t width,
-                   SymbolEncoderTable& t) {
+bool BuildForWidth(const std::vector<uint32_t>& values, uint32_t valueBits, uint32_t bitOffset,
+                   uint32_t width, SymbolEncoderTable& t) {
     const uint32_t leaves = 1u << width;
     const uint32_t escape = leaves;
     t.tag = kSymbolEncoderTag;
@@ -53,8 +61,10 @@ bool BuildForWidth(const std::vector<uint32_t>& values, uint32_t valueBits, uint
 
     const uint32_t mask = leaves - 1;
     for (uint32_t v : values)
-        for (uint32_t i = 0, shift = 0; i < t.symbolsPerValue; ++i, shift += width) ++nodes[(v >> shift) & mask].count;
-    for (uint32_t s = 0; s < leaves; ++s) nodes[s].symbol = s;
+        for (uint32_t i = 0, shift = 0; i < t.symbolsPerValue; ++i, shift += width)
+            ++nodes[(v >> shift) & mask].count;
+    for (uint32_t s = 0; s < leaves; ++s)
+        nodes[s].symbol = s;
 
     // Symbols seen once share the escape leaf; the escape symbol is the highest of them.
     uint64_t singletons = 0;
@@ -117,7 +127,7 @@ bool BuildForWidth(const std::vector<uint32_t>& values, uint32_t valueBits, uint
         stack.pop_back();
         const SymbolEncoderNode& n = nodes[s.node];
         if (n.child0 != kSymbolNone) {
-            if (s.depth >= kMaxCodeLength) return false;  // needs more than 2^36 symbols; cannot occur
+            if (s.depth >= kMaxCodeLength) return false; // needs more than 2^36 symbols; cannot occur
             t.treeBits += 1;
             stack.push_back({n.child1, s.depth + 1, s.code | (uint64_t{1} << s.depth)});
             stack.push_back({n.child0, s.depth + 1, s.code});
@@ -139,16 +149,18 @@ void MakeRawTable(uint32_t valueBits, uint32_t bitOffset, uint32_t valueCount, S
     t.dataBits = static_cast<uint64_t>(valueBits) * valueCount;
 }
 
-}  // namespace
+} // namespace
 
 HRESULT BuildSymbolTable(const void* values, uint32_t elementStride, uint32_t bitOffset, uint32_t valueBits,
-                         uint32_t valueCount, uint32_t width, SymbolEncoderTable** table, uint64_t* dataBits) {
+                         uint32_t valueCount, uint32_t width, SymbolEncoderTable** table,
+                         uint64_t* dataBits) {
     if (table) *table = nullptr;
     if (!values || elementStride == 0 || valueBits == 0 || valueCount == 0 || !table || !dataBits)
         return E_INVALIDARG;
     if (valueBits > kSymbolValueBitsMax) return E_INVALIDARG;
     if (width != 0 && (width < kSymbolWidthMin || width > kSymbolWidthMax)) return E_INVALIDARG;
-    if (static_cast<uint64_t>(bitOffset) + valueBits > static_cast<uint64_t>(elementStride) * 8) return E_INVALIDARG;
+    if (static_cast<uint64_t>(bitOffset) + valueBits > static_cast<uint64_t>(elementStride) * 8)
+        return E_INVALIDARG;
 
     try {
         std::vector<uint32_t> cut(valueCount);
@@ -173,7 +185,8 @@ HRESULT BuildSymbolTable(const void* values, uint32_t elementStride, uint32_t bi
             }
         }
         const uint64_t rawBits = static_cast<uint64_t>(valueBits) * valueCount;
-        if (rawBits + 48 < best->treeBits + best->dataBits + 128) MakeRawTable(valueBits, bitOffset, valueCount, *best);
+        if (rawBits + 48 < best->treeBits + best->dataBits + 128)
+            MakeRawTable(valueBits, bitOffset, valueCount, *best);
         *dataBits = best->dataBits;
         *table = best.release();
         return S_OK;
@@ -280,7 +293,7 @@ void BuildLookup(SymbolDecoderTable& t) {
     }
 }
 
-}  // namespace
+} // namespace
 
 HRESULT ReadSymbolTable(const BYTE* bytes, size_t byteCount, SymbolDecoderTable** table) {
     if (table) *table = nullptr;
@@ -297,7 +310,8 @@ HRESULT ReadSymbolTable(const BYTE* bytes, size_t byteCount, SymbolDecoderTable*
             *table = t.release();
             return S_OK;
         }
-        if (std::memcmp(bytes, kSymbolTableHuffmanMagic, 4) != 0 || bytes[4] != kSymbolTableVersion) return E_FAIL;
+        if (std::memcmp(bytes, kSymbolTableHuffmanMagic, 4) != 0 || bytes[4] != kSymbolTableVersion)
+            return E_FAIL;
         t->width = bytes[5];
         t->valueBits = Load16(bytes + 6);
         const uint32_t nodeCount = Load32(bytes + 8);
@@ -322,7 +336,7 @@ HRESULT ReadSymbolTable(const BYTE* bytes, size_t byteCount, SymbolDecoderTable*
             stack.pop_back();
             if (position >= treeLimit) return E_FAIL;
             if (PeekBitsUnchecked(tree, treeBytes, position++, 1) != 0) {
-                if (nodeCount - used < 2) return E_FAIL;  // the tree needs more nodes than announced
+                if (nodeCount - used < 2) return E_FAIL; // the tree needs more nodes than announced
                 t->nodes[index].child0 = used;
                 t->nodes[index].child1 = used + 1;
                 used += 2;
@@ -334,7 +348,7 @@ HRESULT ReadSymbolTable(const BYTE* bytes, size_t byteCount, SymbolDecoderTable*
                 position += t->width;
             }
         }
-        if (used != nodeCount) return E_FAIL;  // the tree and its node count disagree
+        if (used != nodeCount) return E_FAIL; // the tree and its node count disagree
         BuildLookup(*t);
         *table = t.release();
         return S_OK;
@@ -366,7 +380,7 @@ HRESULT EncodeSymbolValue(const SymbolEncoderTable* table, uint32_t value, BYTE*
     for (uint32_t i = 0, shift = 0; i < table->symbolsPerValue; ++i, shift += w) {
         const uint32_t symbol = (value >> shift) & mask;
         const uint64_t count = table->nodes[symbol].count;
-        if (count == 0) return E_FAIL;  // the table was not built from this value
+        if (count == 0) return E_FAIL; // the table was not built from this value
         total += count == 1 ? table->codeLengths[escape] + w : table->codeLengths[symbol];
     }
     if (start + total > limit || start + total > UINT32_MAX) return E_FAIL;
@@ -396,18 +410,19 @@ inline uint32_t Peek(const BYTE* input, size_t bytes, uint64_t position, uint32_
     const size_t first = static_cast<size_t>(position >> 3);
     if (first + 8 <= bytes) {
         uint64_t window = 0;
-        for (int i = 0; i < 8; ++i) window |= static_cast<uint64_t>(input[first + i]) << (8 * i);
+        for (int i = 0; i < 8; ++i)
+            window |= static_cast<uint64_t>(input[first + i]) << (8 * i);
         window >>= (position & 7);
         return static_cast<uint32_t>(window & ((uint64_t{1} << count) - 1));
     }
     return PeekBitsUnchecked(input, bytes, static_cast<size_t>(position), count);
 }
 
-}  // namespace
+} // namespace
 
 HRESULT DecodeSymbolValue(const SymbolDecoderTable* table, uint32_t* destination, uint32_t destinationOffset,
-                          uint32_t bitsToProduce, const BYTE* input, size_t bytesAvailable, uint32_t* bitPosition,
-                          uint32_t* bitsRead) {
+                          uint32_t bitsToProduce, const BYTE* input, size_t bytesAvailable,
+                          uint32_t* bitPosition, uint32_t* bitsRead) {
     if (!table || !destination || !input || !bitPosition || !bitsRead) return E_INVALIDARG;
     if (bitsToProduce == 0 || bytesAvailable == 0) return E_INVALIDARG;
     if (destinationOffset >= 32 || bitsToProduce > 32 - destinationOffset) return E_INVALIDARG;
@@ -494,7 +509,8 @@ bool ReadCodedValue(uint32_t width, const SymbolDecoderTable* table, BitReader& 
     uint32_t decoded = 0;
     uint32_t position = reader.bitPosition;
     uint32_t bits = 0;
-    if (FAILED(DecodeSymbolValue(table, &decoded, 0, width, reader.current, reader.BytesAvailable(), &position, &bits)))
+    if (FAILED(DecodeSymbolValue(table, &decoded, 0, width, reader.current, reader.BytesAvailable(),
+                                 &position, &bits)))
         return false;
     reader.current += position >> 3;
     reader.bitPosition = position & 7;

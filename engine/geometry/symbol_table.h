@@ -30,12 +30,12 @@ constexpr uint32_t kSymbolTableNoEscape = 0xFFFFFFFF;
 constexpr uint32_t kSymbolWidthMin = 2;
 constexpr uint32_t kSymbolWidthMax = 16;
 constexpr uint32_t kSymbolValueBitsMax = 32;
-constexpr uint32_t kSymbolNone = 0xFFFFFFFF;  // no node
+constexpr uint32_t kSymbolNone = 0xFFFFFFFF; // no node
 
 // One tree node of an encoder table. Nodes 0 to 2^w - 1 are the symbols' leaves, node 2^w is the
 // escape leaf, internal nodes follow.
 struct SymbolEncoderNode {
-    uint64_t count = 0;  // occurrences; for internal nodes the sum of the children
+    uint64_t count = 0; // occurrences; for internal nodes the sum of the children
     uint32_t symbol = 0;
     uint32_t child0 = kSymbolNone;
     uint32_t child1 = kSymbolNone;
@@ -44,14 +44,14 @@ struct SymbolEncoderNode {
 
 struct SymbolEncoderTable {
     uint32_t tag = kSymbolEncoderTag;
-    uint32_t width = 0;  // symbol width w; 0 for a raw table
+    uint32_t width = 0; // symbol width w; 0 for a raw table
     uint32_t valueBits = 0;
-    uint32_t bitOffset = 0;  // of the values inside their elements
+    uint32_t bitOffset = 0; // of the values inside their elements
     std::vector<SymbolEncoderNode> nodes;
     uint32_t root = kSymbolNone;
-    uint32_t nodeCount = 0;  // leaves in the tree plus internal nodes
-    uint64_t dataBits = 0;   // what the table's values cost in the stream
-    uint64_t treeBits = 0;   // size of the serialised tree
+    uint32_t nodeCount = 0; // leaves in the tree plus internal nodes
+    uint64_t dataBits = 0;  // what the table's values cost in the stream
+    uint64_t treeBits = 0;  // size of the serialised tree
     uint32_t symbolsPerValue = 0;
     uint32_t escapeSymbol = kSymbolTableNoEscape;
     // Per leaf (symbols and the escape leaf): its code from the root, first step in bit 0.
@@ -60,18 +60,18 @@ struct SymbolEncoderTable {
 };
 
 struct SymbolDecoderNode {
-    uint32_t child0 = 0;  // 0 for a leaf: node 0 is the root and nobody's child
+    uint32_t child0 = 0; // 0 for a leaf: node 0 is the root and nobody's child
     uint32_t child1 = 0;
     uint32_t symbol = 0;
 };
 
 struct SymbolDecoderTable {
     uint32_t tag = kSymbolDecoderTag;
-    uint32_t width = 0;  // 0 for a raw table
+    uint32_t width = 0; // 0 for a raw table
     uint32_t valueBits = 0;
     uint32_t symbolsPerValue = 0;
     uint32_t escapeSymbol = kSymbolTableNoEscape;
-    std::vector<SymbolDecoderNode> nodes;  // node 0 is the root
+    std::vector<SymbolDecoderNode> nodes; // node 0 is the root
     // Walks of up to lookupBits steps resolved at once: entry = the node reached and the bits used.
     uint32_t lookupBits = 0;
     std::vector<uint32_t> lookupNode;
@@ -104,8 +104,8 @@ HRESULT EncodeSymbolValue(const SymbolEncoderTable* table, uint32_t value, BYTE*
 // E_INVALIDARG for missing arguments or zero counts; E_FAIL for a table without the decoder tag or
 // when the value runs past the input.
 HRESULT DecodeSymbolValue(const SymbolDecoderTable* table, uint32_t* destination, uint32_t destinationOffset,
-                          uint32_t bitsToProduce, const BYTE* input, size_t bytesAvailable, uint32_t* bitPosition,
-                          uint32_t* bitsRead);
+                          uint32_t bitsToProduce, const BYTE* input, size_t bytesAvailable,
+                          uint32_t* bitPosition, uint32_t* bitsRead);
 
 // Frees a table and nulls the pointer: S_OK for a null table, E_INVALIDARG without an address,
 // E_FAIL (nothing freed) when the table does not carry its kind's tag.

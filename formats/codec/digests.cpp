@@ -9,7 +9,9 @@
 // MD5 (RFC 1321)
 namespace {
 
-constexpr uint32_t Rotl32(uint32_t x, unsigned n) { return (x << n) | (x >> (32 - n)); }
+constexpr uint32_t Rotl32(uint32_t x, unsigned n) {
+    return (x << n) | (x >> (32 - n));
+}
 
 uint32_t Load32Le(const BYTE* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
@@ -17,7 +19,8 @@ uint32_t Load32Le(const BYTE* p) {
 }
 
 void Store32Le(BYTE* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<BYTE>(v >> (8 * i));
 }
 
 // Per-round shift amounts and the sine-derived constants T[i] = floor(2^32 * |sin(i + 1)|).
@@ -37,7 +40,8 @@ constexpr uint32_t kMd5T[64] = {
 
 void Md5Transform(uint32_t state[4], const BYTE block[64]) {
     uint32_t x[16];
-    for (int i = 0; i < 16; ++i) x[i] = Load32Le(block + 4 * i);
+    for (int i = 0; i < 16; ++i)
+        x[i] = Load32Le(block + 4 * i);
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     for (unsigned i = 0; i < 64; ++i) {
         uint32_t f;
@@ -67,7 +71,7 @@ void Md5Transform(uint32_t state[4], const BYTE block[64]) {
     state[3] += d;
 }
 
-}  // namespace
+} // namespace
 
 Md5Digest::Md5Digest() : state_{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476}, bitCount_(0), block_{} {}
 
@@ -84,19 +88,22 @@ void Md5Digest::Update(const void* bytes, size_t length) {
         if (used < 64) return;
         Md5Transform(state_, block_);
     }
-    for (; length >= 64; in += 64, length -= 64) Md5Transform(state_, in);
+    for (; length >= 64; in += 64, length -= 64)
+        Md5Transform(state_, in);
     if (length != 0) std::memcpy(block_, in, length);
 }
 
 void Md5Digest::Final(BYTE digest[kDigestSize]) {
     BYTE length[8];
-    for (int i = 0; i < 8; ++i) length[i] = static_cast<BYTE>(bitCount_ >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        length[i] = static_cast<BYTE>(bitCount_ >> (8 * i));
     // Pad with 0x80 and zeros up to 56 bytes modulo 64, then the original length in bits.
     static const BYTE kPadding[64] = {0x80};
     const size_t used = static_cast<size_t>((bitCount_ >> 3) & 63);
     Update(kPadding, used < 56 ? 56 - used : 120 - used);
     Update(length, 8);
-    for (int i = 0; i < 4; ++i) Store32Le(digest + 4 * i, state_[i]);
+    for (int i = 0; i < 4; ++i)
+        Store32Le(digest + 4 * i, state_[i]);
     std::memset(state_, 0, sizeof state_);
     bitCount_ = 0;
     std::memset(block_, 0, sizeof block_);
@@ -106,16 +113,20 @@ void Md5Digest::Final(BYTE digest[kDigestSize]) {
 // SHA-512 (FIPS 180-4)
 namespace {
 
-constexpr uint64_t Rotr64(uint64_t x, unsigned n) { return (x >> n) | (x << (64 - n)); }
+constexpr uint64_t Rotr64(uint64_t x, unsigned n) {
+    return (x >> n) | (x << (64 - n));
+}
 
 uint64_t Load64Be(const BYTE* p) {
     uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v = (v << 8) | p[i];
+    for (int i = 0; i < 8; ++i)
+        v = (v << 8) | p[i];
     return v;
 }
 
 void Store64Be(BYTE* p, uint64_t v) {
-    for (int i = 7; i >= 0; --i, v >>= 8) p[i] = static_cast<BYTE>(v);
+    for (int i = 7; i >= 0; --i, v >>= 8)
+        p[i] = static_cast<BYTE>(v);
 }
 
 constexpr uint64_t kSha512K[80] = {
@@ -138,7 +149,8 @@ constexpr uint64_t kSha512K[80] = {
 
 void Sha512Transform(uint64_t state[8], const BYTE block[128]) {
     uint64_t w[80];
-    for (int t = 0; t < 16; ++t) w[t] = Load64Be(block + 8 * t);
+    for (int t = 0; t < 16; ++t)
+        w[t] = Load64Be(block + 8 * t);
     for (int t = 16; t < 80; ++t) {
         const uint64_t s0 = Rotr64(w[t - 15], 1) ^ Rotr64(w[t - 15], 8) ^ (w[t - 15] >> 7);
         const uint64_t s1 = Rotr64(w[t - 2], 19) ^ Rotr64(w[t - 2], 61) ^ (w[t - 2] >> 6);
@@ -172,7 +184,7 @@ void Sha512Transform(uint64_t state[8], const BYTE block[128]) {
     state[7] += h;
 }
 
-}  // namespace
+} // namespace
 
 Sha512Digest::Sha512Digest()
     : state_{0x6a09e667f3bcc908, 0xbb67ae8584caa73b, 0x3c6ef372fe94f82b, 0xa54ff53a5f1d36f1,
@@ -195,7 +207,8 @@ void Sha512Digest::Update(const void* bytes, size_t length) {
         if (used < 128) return;
         Sha512Transform(state_, block_);
     }
-    for (; length >= 128; in += 128, length -= 128) Sha512Transform(state_, in);
+    for (; length >= 128; in += 128, length -= 128)
+        Sha512Transform(state_, in);
     if (length != 0) std::memcpy(block_, in, length);
 }
 
@@ -208,7 +221,8 @@ int Sha512Digest::Final(BYTE digest[kDigestSize]) {
     const size_t used = static_cast<size_t>(lengthLow_ & 127);
     Update(kPadding, used < 112 ? 112 - used : 240 - used);
     Update(length, 16);
-    for (int i = 0; i < 8; ++i) Store64Be(digest + 8 * i, state_[i]);
+    for (int i = 0; i < 8; ++i)
+        Store64Be(digest + 8 * i, state_[i]);
     std::memset(state_, 0, sizeof state_);
     lengthLow_ = 0;
     lengthHigh_ = 0;

@@ -21,7 +21,7 @@ public:
 
 private:
     uint32_t state_[4];
-    uint64_t bitCount_;  // message length in bits, modulo 2^64 as RFC 1321 counts it
+    uint64_t bitCount_; // message length in bits, modulo 2^64 as RFC 1321 counts it
     BYTE block_[64];
 };
 
@@ -33,13 +33,13 @@ public:
     Sha512Digest();
     ~Sha512Digest() = default;
 
-    void Update(const void* bytes, size_t length);  // length 0 does nothing
-    int Final(BYTE digest[kDigestSize]);             // returns 1
+    void Update(const void* bytes, size_t length); // length 0 does nothing
+    int Final(BYTE digest[kDigestSize]);           // returns 1
     static constexpr size_t GetSize() { return kDigestSize; }
 
 private:
     uint64_t state_[8];
-    uint64_t lengthLow_;   // message length in bytes, low and high words of the 128-bit count
+    uint64_t lengthLow_; // message length in bytes, low and high words of the 128-bit count
     uint64_t lengthHigh_;
     BYTE block_[128];
 };

@@ -36,7 +36,7 @@ double ParseNumber(const std::string& text) {
     return result.ec == std::errc() ? value : std::nan("");
 }
 
-}  // namespace
+} // namespace
 
 Jpeg2000PassOptions Jpeg2000LosslessPassOptions() {
     Jpeg2000PassOptions options;
@@ -205,7 +205,8 @@ ImagePtr MakeRgbImage(const Jpeg2000BgrPixels& pixels) {
 int ResolutionsFor(const Jpeg2000BgrPixels& pixels) {
     const UINT side = std::min(pixels.width, pixels.height);
     int levels = 1;
-    while (levels < kJpeg2000Resolutions && (side >> levels) != 0) ++levels;
+    while (levels < kJpeg2000Resolutions && (side >> levels) != 0)
+        ++levels;
     return levels;
 }
 
@@ -213,11 +214,11 @@ int ResolutionsFor(const Jpeg2000BgrPixels& pixels) {
 bool EncodePass(const Jpeg2000BgrPixels& pixels, const Jpeg2000PassOptions& options, std::vector<BYTE>* out) {
     opj_cparameters_t parameters;
     opj_set_default_encoder_parameters(&parameters);
-    parameters.prog_order = OPJ_RLCP;           // prg=rlcp
-    parameters.csty |= 0x02 | 0x04;             // sop, eph
-    parameters.numresolution = ResolutionsFor(pixels);  // numrlvls=6
+    parameters.prog_order = OPJ_RLCP;                  // prg=rlcp
+    parameters.csty |= 0x02 | 0x04;                    // sop, eph
+    parameters.numresolution = ResolutionsFor(pixels); // numrlvls=6
     parameters.irreversible = options.reversible ? 0 : 1;
-    parameters.tcp_mct = 1;  // colour transform of the RGB components
+    parameters.tcp_mct = 1; // colour transform of the RGB components
     parameters.tcp_numlayers = kJpeg2000LayerCount;
     parameters.cp_disto_alloc = 1;
     for (int k = 0; k < kJpeg2000LayerCount; ++k)
@@ -240,7 +241,6 @@ bool EncodePass(const Jpeg2000BgrPixels& pixels, const Jpeg2000PassOptions& opti
     if (!opj_start_compress(codec.get(), image.get(), stream.get())) return false;
     if (!opj_encode(codec.get(), stream.get())) return false;
     if (!opj_end_compress(codec.get(), stream.get())) return false;
-    stream.reset();  // flushes what the stream still buffers
     if (buffer.bytes.empty()) return false;
     *out = std::move(buffer.bytes);
     return true;
@@ -255,7 +255,7 @@ bool CopyOut(const std::vector<BYTE>& bytes, ImageBytes* out) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool EncodeJpeg2000Pixels(const Jpeg2000BgrPixels& pixels, float quality, ImageBytes* out) {
     if (!out) return false;
@@ -277,6 +277,101 @@ bool EncodeJpeg2000Pixels(const Jpeg2000BgrPixels& pixels, float quality, ImageB
 }
 
 // ---------------------------------------------------------------------------------------------
+// Main header
+namespace {
+
+constexpr uint16_t kMarkerSoc = 0xFF4F;
+constexpr uint16_t kMarkerSiz = 0xFF51;
+constexpr uint16_t kMarkerSod = 0xFF93;
+constexpr uint16_t kMarkerEoc = 0xFFD9;
+constexpr uint16_t kMarkerEph = 0xFF92;
+
+// Big-endian reads over the given bytes; every read is checked against the end.
+class CodeStreamCursor {
+public:
+    CodeStreamCursor(const BYTE* data, size_t size) : data_(data), size_(size) {}
+
+    bool Read16(uint16_t* v) {
+        if (size_ - pos_ < 2) return false;
+        *v = static_cast<uint16_t>((data_[pos_] << 8) | data_[pos_ + 1]);
+        pos_ += 2;
+        return true;
+    }
+    bool Read32(uint32_t* v) {
+        if (size_ - pos_ < 4) return false;
+        *v = (static_cast<uint32_t>(data_[pos_]) << 24) | (static_cast<uint32_t>(data_[pos_ + 1]) << 16) |
+             (static_cast<uint32_t>(data_[pos_ + 2]) << 8) | data_[pos_ + 3];
+        pos_ += 4;
+        return true;
+    }
+    bool Skip(size_t count) {
+        if (size_ - pos_ < count) return false;
+        pos_ += count;
+        return true;
+    }
+    size_t Remaining() const { return size_ - pos_; }
+
+private:
+    const BYTE* data_;
+    size_t size_;
+    size_t pos_ = 0;
+};
+
+// Markers that stand alone, without a length and parameters.
+bool IsDelimiter(uint16_t marker) {
+    return marker == kMarkerSoc || marker == kMarkerSod || marker == kMarkerEoc || marker == kMarkerEph ||
+           (marker >= 0xFF30 && marker <= 0xFF3F);
+}
+
+// The image and tile grid of the SIZ segment.
+struct ImageSizeSegment {
+    uint32_t xsiz = 0, ysiz = 0;     // reference grid size
+    uint32_t xosiz = 0, yosiz = 0;   // image offset
+    uint32_t xtsiz = 0, ytsiz = 0;   // tile size
+    uint32_t xtosiz = 0, ytosiz = 0; // tile grid offset
+    uint16_t components = 0;
+};
+
+// Reads the main header's marker segments in order up to SIZ.
+bool ReadImageSizeSegment(const BYTE* data, size_t size, ImageSizeSegment* siz) {
+    if (!data) return false;
+    CodeStreamCursor cursor(data, size);
+    uint16_t marker = 0;
+    if (!cursor.Read16(&marker) || marker != kMarkerSoc) return false;
+    for (;;) {
+        if (!cursor.Read16(&marker) || (marker >> 8) != 0xFF) return false;
+        if (marker == kMarkerSod || marker == kMarkerEoc) return false; // the main header ended
+        if (IsDelimiter(marker)) continue;
+        uint16_t length = 0;
+        if (!cursor.Read16(&length) || length < 2 || cursor.Remaining() < length - 2u) return false;
+        if (marker != kMarkerSiz) {
+            cursor.Skip(length - 2u);
+            continue;
+        }
+        // Lsiz, Rsiz, Xsiz, Ysiz, XOsiz, YOsiz, XTsiz, YTsiz, XTOsiz, YTOsiz, Csiz, 3 bytes per component.
+        uint16_t capabilities = 0;
+        if (length < 41) return false;
+        cursor.Read16(&capabilities);
+        for (uint32_t* field : {&siz->xsiz, &siz->ysiz, &siz->xosiz, &siz->yosiz, &siz->xtsiz, &siz->ytsiz,
+                                &siz->xtosiz, &siz->ytosiz})
+            cursor.Read32(field);
+        cursor.Read16(&siz->components);
+        if (siz->components == 0 || length != 38u + 3u * siz->components) return false;
+        return siz->xsiz != 0 && siz->ysiz != 0;
+    }
+}
+
+} // namespace
+
+bool GetJpeg2000ImageSize(const BYTE* data, size_t size, UINT* width, UINT* height) {
+    if (!width || !height) return false;
+    ImageSizeSegment siz;
+    if (!ReadImageSizeSegment(data, size, &siz)) return false;
+    *width = siz.xsiz;
+    *height = siz.ysiz;
+    return true;
+}
+// ---------------------------------------------------------------------------------------------
 // Decoding
 namespace {
 
@@ -293,12 +388,23 @@ inline BYTE SampleByte(OPJ_INT32 sample, OPJ_UINT32 precision, OPJ_UINT32 isSign
     return static_cast<BYTE>(std::clamp<int64_t>(v, 0, 255));
 }
 
-}  // namespace
+} // namespace
 
 bool DecodeJpeg2000Pixels(const BYTE* data, size_t size, Jpeg2000ArgbImage* out, uint64_t maxPixels) {
     if (!out) return false;
     *out = Jpeg2000ArgbImage();
     if (!data || size == 0) return false;
+
+    // What the decoder would allocate is checked against the limits before it sees the stream.
+    ImageSizeSegment siz;
+    if (!ReadImageSizeSegment(data, size, &siz)) return false;
+    if (siz.components < 3 || siz.components > 4) return false;
+    if (siz.xosiz >= siz.xsiz || siz.yosiz >= siz.ysiz) return false;
+    if (static_cast<uint64_t>(siz.xsiz - siz.xosiz) * (siz.ysiz - siz.yosiz) > maxPixels) return false;
+    if (siz.xtsiz == 0 || siz.ytsiz == 0 || siz.xtosiz > siz.xosiz || siz.ytosiz > siz.yosiz) return false;
+    const uint64_t tilesAcross = (siz.xsiz - siz.xtosiz + uint64_t{siz.xtsiz} - 1) / siz.xtsiz;
+    const uint64_t tilesDown = (siz.ysiz - siz.ytosiz + uint64_t{siz.ytsiz} - 1) / siz.ytsiz;
+    if (tilesAcross * tilesDown > kJpeg2000MaxTiles) return false;
 
     InputView view{data, size, 0};
     StreamPtr stream(opj_stream_create(kStreamChunk, OPJ_TRUE));
@@ -350,85 +456,4 @@ bool DecodeJpeg2000Pixels(const BYTE* data, size_t size, Jpeg2000ArgbImage* out,
     out->width = width;
     out->height = height;
     return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Size probe
-namespace {
-
-constexpr uint16_t kMarkerSoc = 0xFF4F;
-constexpr uint16_t kMarkerSiz = 0xFF51;
-constexpr uint16_t kMarkerSod = 0xFF93;
-constexpr uint16_t kMarkerEoc = 0xFFD9;
-constexpr uint16_t kMarkerEph = 0xFF92;
-
-// Big-endian reads over the given bytes; every read is checked against the end.
-class CodeStreamCursor {
-public:
-    CodeStreamCursor(const BYTE* data, size_t size) : data_(data), size_(size) {}
-
-    bool Read16(uint16_t* v) {
-        if (size_ - pos_ < 2) return false;
-        *v = static_cast<uint16_t>((data_[pos_] << 8) | data_[pos_ + 1]);
-        pos_ += 2;
-        return true;
-    }
-    bool Read32(uint32_t* v) {
-        if (size_ - pos_ < 4) return false;
-        *v = (static_cast<uint32_t>(data_[pos_]) << 24) | (static_cast<uint32_t>(data_[pos_ + 1]) << 16) |
-             (static_cast<uint32_t>(data_[pos_ + 2]) << 8) | data_[pos_ + 3];
-        pos_ += 4;
-        return true;
-    }
-    bool Skip(size_t count) {
-        if (size_ - pos_ < count) return false;
-        pos_ += count;
-        return true;
-    }
-    size_t Remaining() const { return size_ - pos_; }
-
-private:
-    const BYTE* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
-
-// Markers that stand alone, without a length and parameters.
-bool IsDelimiter(uint16_t marker) {
-    return marker == kMarkerSoc || marker == kMarkerSod || marker == kMarkerEoc || marker == kMarkerEph ||
-           (marker >= 0xFF30 && marker <= 0xFF3F);
-}
-
-}  // namespace
-
-bool GetJpeg2000ImageSize(const BYTE* data, size_t size, UINT* width, UINT* height) {
-    if (!data || !width || !height) return false;
-    CodeStreamCursor cursor(data, size);
-    uint16_t marker = 0;
-    if (!cursor.Read16(&marker) || marker != kMarkerSoc) return false;
-    for (;;) {
-        if (!cursor.Read16(&marker) || (marker >> 8) != 0xFF) return false;
-        if (marker == kMarkerSod || marker == kMarkerEoc) return false;  // the main header ended
-        if (IsDelimiter(marker)) continue;
-        uint16_t length = 0;
-        if (!cursor.Read16(&length) || length < 2 || cursor.Remaining() < length - 2u) return false;
-        if (marker != kMarkerSiz) {
-            cursor.Skip(length - 2u);
-            continue;
-        }
-        // Lsiz, Rsiz, Xsiz, Ysiz, XOsiz, YOsiz, XTsiz, YTsiz, XTOsiz, YTOsiz, Csiz, 3 bytes per component.
-        uint16_t capabilities = 0, components = 0;
-        uint32_t xsiz = 0, ysiz = 0, grid[6] = {};
-        if (length < 41) return false;
-        cursor.Read16(&capabilities);
-        cursor.Read32(&xsiz);
-        cursor.Read32(&ysiz);
-        for (auto& g : grid) cursor.Read32(&g);
-        cursor.Read16(&components);
-        if (components == 0 || length != 38u + 3u * components) return false;
-        if (xsiz == 0 || ysiz == 0) return false;
-        *width = xsiz;
-        *height = ysiz;
-        return true;
-    }
 }

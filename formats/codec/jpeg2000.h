@@ -23,7 +23,7 @@ void FreeImageBytes(ImageBytes& bytes);
 // 24-bit pixels as a bitmap locked in PixelFormat24bppRGB holds them: per pixel the bytes blue,
 // green, red. The stride may be negative (bottom-up rows).
 struct Jpeg2000BgrPixels {
-    const BYTE* scan0 = nullptr;  // the top row
+    const BYTE* scan0 = nullptr; // the top row
     INT stride = 0;
     UINT width = 0;
     UINT height = 0;
@@ -41,17 +41,19 @@ struct Jpeg2000ArgbImage {
 constexpr float kJpeg2000LosslessQuality = 1.0f;
 constexpr int kJpeg2000LayerCount = 6;
 constexpr int kJpeg2000Resolutions = 6;
-// Decoding refuses images of more pixels than this (the largest textures are far smaller); it
-// bounds what a damaged or hostile code stream can make the decoder allocate.
-constexpr uint64_t kJpeg2000MaxPixels = uint64_t{1} << 26;
+// Decoding refuses images of more pixels than this (4096 x 4096; textures are written at up to
+// 1024 x 1024): it bounds what a damaged or hostile code stream can make the decoder allocate.
+constexpr uint64_t kJpeg2000MaxPixels = uint64_t{1} << 24;
+// Tile indices of a code stream are 16-bit.
+constexpr uint64_t kJpeg2000MaxTiles = 65535;
 
 // The options of one encoder pass, as text in the option syntax of JPEG-2000 encoders and as the
 // numbers the encoder is configured with (parsed back from that text, so both always agree).
 struct Jpeg2000PassOptions {
     std::string text;
-    bool reversible = true;                     // 5/3 wavelet ("mode=int") or 9/7 ("mode=real")
-    double rate = 1.0;                          // target size as a fraction of the raw image size
-    double layerRates[kJpeg2000LayerCount] = {};  // the same per quality layer, increasing
+    bool reversible = true;                      // 5/3 wavelet ("mode=int") or 9/7 ("mode=real")
+    double rate = 1.0;                           // target size as a fraction of the raw image size
+    double layerRates[kJpeg2000LayerCount] = {}; // the same per quality layer, increasing
 };
 
 // The first pass: reversible, six layers at 0.16 ... 0.85 of the raw size and a lossless last one.
@@ -66,8 +68,8 @@ bool EncodeJpeg2000Pixels(const Jpeg2000BgrPixels& pixels, float quality, ImageB
 
 // Decodes a code stream of three or four components (the fourth is alpha; without it pixels are
 // opaque). Samples of other precisions are scaled to 8 bits. False for a stream without a
-// decodable image, another component count, components of differing sizes, or more than
-// maxPixels pixels.
+// decodable image, another component count, components of differing sizes, more than maxPixels
+// pixels or more tiles than a code stream can number.
 bool DecodeJpeg2000Pixels(const BYTE* data, size_t size, Jpeg2000ArgbImage* out,
                           uint64_t maxPixels = kJpeg2000MaxPixels);
 

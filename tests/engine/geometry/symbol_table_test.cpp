@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -18,8 +19,8 @@ struct Built {
 Built Build(const std::vector<uint32_t>& values, uint32_t valueBits, uint32_t width = 0) {
     Built b;
     SymbolEncoderTable* t = nullptr;
-    EXPECT_EQ(BuildSymbolTable(values.data(), 4, 0, valueBits, static_cast<uint32_t>(values.size()), width, &t,
-                               &b.dataBits),
+    EXPECT_EQ(BuildSymbolTable(values.data(), 4, 0, valueBits, static_cast<uint32_t>(values.size()), width,
+                               &t, &b.dataBits),
               S_OK);
     b.table.reset(t);
     return b;
@@ -50,7 +51,7 @@ std::vector<uint32_t> RoundTrip(const std::vector<uint32_t>& values, const Symbo
         EXPECT_TRUE(WriteCodedValue(v, encoder, writer));
         written += writer.lastBits;
     }
-    EXPECT_EQ(written, dataBits);  // the table's cost is what its values take in the stream
+    EXPECT_EQ(written, dataBits); // the table's cost is what its values take in the stream
     BitReader reader(stream.data(), stream.size());
     std::vector<uint32_t> decoded;
     for (size_t i = 0; i < values.size(); ++i) {
@@ -66,7 +67,8 @@ std::vector<uint32_t> RoundTrip(const std::vector<uint32_t>& values, const Symbo
 
 std::vector<uint32_t> Repeat(std::initializer_list<std::pair<uint32_t, int>> counts) {
     std::vector<uint32_t> values;
-    for (auto [value, count] : counts) values.insert(values.end(), count, value);
+    for (auto [value, count] : counts)
+        values.insert(values.end(), count, value);
     return values;
 }
 
@@ -79,7 +81,7 @@ std::vector<uint32_t> Repeat(std::initializer_list<std::pair<uint32_t, int>> cou
 const std::vector<uint32_t> kSkewed = Repeat({{0, 2}, {1, 2}, {2, 1}, {3, 1}, {4, 4}, {5, 6}, {7, 1000}});
 const Bytes kSkewedTable = {'Q', 'P', 'H', 'F', 1, 3, 3, 0, 11, 0, 0, 0, 3, 0, 0, 0, 0x7D, 0x2D, 0x10, 0x0D};
 
-}  // namespace
+} // namespace
 
 TEST(SymbolTable, HandMadeTreeAndSerialisedForm) {
     Built b = Build(kSkewed, 3, 3);
@@ -87,7 +89,7 @@ TEST(SymbolTable, HandMadeTreeAndSerialisedForm) {
     EXPECT_EQ(b.table->width, 3u);
     EXPECT_EQ(b.table->nodeCount, 11u);
     EXPECT_EQ(b.table->escapeSymbol, 3u);
-    EXPECT_EQ(b.table->treeBits, 29u);  // 5 internal nodes + 6 leaves of 1 + 3 bits
+    EXPECT_EQ(b.table->treeBits, 29u); // 5 internal nodes + 6 leaves of 1 + 3 bits
     // 1000 x 1 + 6 x 3 + 4 x 3 + 2 x 4 + 2 x 4, and the escape: 2 x (3 code + 3 raw bits)
     EXPECT_EQ(b.dataBits, 1058u);
     EXPECT_EQ(Write(b.table.get()), kSkewedTable);
@@ -95,16 +97,17 @@ TEST(SymbolTable, HandMadeTreeAndSerialisedForm) {
     struct Case {
         uint32_t value;
         uint32_t bits;
-        uint32_t pattern;  // in stream order, first bit in bit 0
+        uint32_t pattern; // in stream order, first bit in bit 0
     } cases[] = {
-        {7, 1, 0b0},       {5, 3, 0b001},     {1, 4, 0b0101},
-        {0, 4, 0b1101},    {4, 3, 0b011},     {3, 6, 0b011'111},  // escape code 111, then 3 in three raw bits
+        {7, 1, 0b0},       {5, 3, 0b001}, {1, 4, 0b0101},
+        {0, 4, 0b1101},    {4, 3, 0b011}, {3, 6, 0b011'111}, // escape code 111, then 3 in three raw bits
         {2, 6, 0b010'111},
     };
     for (const Case& c : cases) {
         BYTE out[2] = {};
         uint32_t position = 0, bits = 0;
-        ASSERT_EQ(EncodeSymbolValue(b.table.get(), c.value, out, sizeof out, &position, &bits), S_OK) << c.value;
+        ASSERT_EQ(EncodeSymbolValue(b.table.get(), c.value, out, sizeof out, &position, &bits), S_OK)
+            << c.value;
         EXPECT_EQ(bits, c.bits) << c.value;
         EXPECT_EQ(position, c.bits) << c.value;
         EXPECT_EQ(static_cast<uint32_t>(out[0] | (out[1] << 8)), c.pattern) << c.value;
@@ -127,7 +130,7 @@ TEST(SymbolTable, NoSingletonsMeansNoEscape) {
     Bytes bytes = Write(b.table.get());
     ASSERT_GE(bytes.size(), 16u);
     EXPECT_EQ(Bytes(bytes.begin() + 12, bytes.begin() + 16), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(bytes[8], 5);  // three leaves, two internal nodes
+    EXPECT_EQ(bytes[8], 5); // three leaves, two internal nodes
 }
 
 TEST(SymbolTable, SmallSetsBecomeRawTables) {
@@ -142,7 +145,7 @@ TEST(SymbolTable, SmallSetsBecomeRawTables) {
     uint32_t position = 0, bits = 0;
     ASSERT_EQ(EncodeSymbolValue(b.table.get(), 9, out, sizeof out, &position, &bits), S_OK);
     EXPECT_EQ(bits, 4u);
-    EXPECT_EQ(out[0], 9);  // stored as its plain bits
+    EXPECT_EQ(out[0], 9); // stored as its plain bits
 
     auto decoder = Read(Write(b.table.get()));
     ASSERT_TRUE(decoder);
@@ -158,7 +161,7 @@ TEST(SymbolTable, SevenBitValuesInTwoBitSymbols) {
     EXPECT_EQ(b.table->symbolsPerValue, 4u);
     EXPECT_EQ(b.table->nodes[3].count, 300u);
     EXPECT_EQ(b.table->nodes[1].count, 100u);
-    EXPECT_EQ(b.dataBits, 400u);  // one bit per symbol
+    EXPECT_EQ(b.dataBits, 400u); // one bit per symbol
     auto decoder = Read(Write(b.table.get()));
     ASSERT_TRUE(decoder);
     EXPECT_EQ(RoundTrip(std::vector<uint32_t>(100, 0x7F), b.table.get(), b.dataBits, decoder.get(), 7),
@@ -170,7 +173,8 @@ TEST(SymbolTable, ChoosesTheCheapestWidth) {
     // frequent, so 4-bit symbols beat 8-bit ones, and every width costs what its table says.
     std::mt19937 random(7);
     std::vector<uint32_t> values(5000);
-    for (auto& v : values) v = (random() % 3) | ((random() % 3) << 4);
+    for (auto& v : values)
+        v = (random() % 3) | ((random() % 3) << 4);
     Built chosen = Build(values, 8);
     ASSERT_TRUE(chosen.table);
     uint64_t cheapest = UINT64_MAX;
@@ -192,7 +196,8 @@ TEST(SymbolTable, HundredThousandSkewedValuesRoundTrip) {
     std::mt19937 random(12345);
     std::geometric_distribution<uint32_t> geometric(0.15);
     std::vector<uint32_t> values(100000);
-    for (auto& v : values) v = (random() % 500 == 0) ? random() & 0xFFF : std::min<uint32_t>(geometric(random), 0xFFF);
+    for (auto& v : values)
+        v = (random() % 500 == 0) ? random() & 0xFFF : std::min<uint32_t>(geometric(random), 0xFFF);
     Built b = Build(values, 12);
     ASSERT_TRUE(b.table);
     EXPECT_NE(b.table->width, 0u);
@@ -248,7 +253,7 @@ TEST(SymbolTable, DecodingAHandMadeEscapeOnlyTable) {
     const Bytes table = {'Q', 'P', 'H', 'F', 1, 3, 6, 0, 1, 0, 0, 0, 5, 0, 0, 0, 0x0A};
     auto decoder = Read(table);
     ASSERT_TRUE(decoder);
-    const BYTE stream[2] = {0b11'010'110, 0b0000'0001};  // symbols 6, 2 (value 6 | 2 << 3), then 7, 0...
+    const BYTE stream[2] = {0b11'010'110, 0b0000'0001}; // symbols 6, 2 (value 6 | 2 << 3), then 7, 0...
     uint32_t value = 0, position = 0, bits = 0;
     ASSERT_EQ(DecodeSymbolValue(decoder.get(), &value, 0, 6, stream, 2, &position, &bits), S_OK);
     EXPECT_EQ(value, 6u | (2u << 3));
@@ -262,7 +267,7 @@ TEST(SymbolTable, DecodingAHandMadeEscapeOnlyTable) {
 TEST(SymbolTable, DecodedBitsLandAtTheDestinationOffset) {
     auto decoder = Read(kSkewedTable);
     ASSERT_TRUE(decoder);
-    const BYTE stream[1] = {0b1101};  // the code of 0: 1, 0, 1, 1
+    const BYTE stream[1] = {0b1101}; // the code of 0: 1, 0, 1, 1
     uint32_t destination = 0xFFFFFFFF, position = 0, bits = 0;
     // 3 decoded bits at offset 4, cleared up to 8 bits: bits 4..11 become 0, the rest stays.
     ASSERT_EQ(DecodeSymbolValue(decoder.get(), &destination, 4, 8, stream, 1, &position, &bits), S_OK);
@@ -278,14 +283,14 @@ TEST(SymbolTable, DecodingStopsAtTheEndOfTheInput) {
     auto decoder = Read(kSkewedTable);
     ASSERT_TRUE(decoder);
     // The code of 0 (1011) needs four bits; only three of the byte are left after position 5.
-    const BYTE stream[1] = {0xA0};  // bits 5..7 are 1, 0, 1: an internal node when the input ends
+    const BYTE stream[1] = {0xA0}; // bits 5..7 are 1, 0, 1: an internal node when the input ends
     uint32_t value = 0, position = 5, bits = 0;
     EXPECT_EQ(DecodeSymbolValue(decoder.get(), &value, 0, 3, stream, 1, &position, &bits), E_FAIL);
     EXPECT_EQ(position, 5u);
     position = 8;
     EXPECT_EQ(DecodeSymbolValue(decoder.get(), &value, 0, 3, stream, 1, &position, &bits), E_FAIL);
     // An escape whose raw bits are cut off.
-    const BYTE escape[1] = {0b0111'0000};  // at position 4: 1,1,1 then one raw bit only
+    const BYTE escape[1] = {0b0111'0000}; // at position 4: 1,1,1 then one raw bit only
     position = 4;
     EXPECT_EQ(DecodeSymbolValue(decoder.get(), &value, 0, 3, escape, 1, &position, &bits), E_FAIL);
     // Raw tables read nothing past the end either.
@@ -359,8 +364,9 @@ TEST(SymbolTable, ArgumentsAndTags) {
         {"values past their elements", values, 4, 28, 8, 4, 0, &t, &bits},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BuildSymbolTable(c.values, c.stride, c.offset, c.valueBits, c.count, c.width, c.out, c.dataBits),
-                  E_INVALIDARG)
+        EXPECT_EQ(
+            BuildSymbolTable(c.values, c.stride, c.offset, c.valueBits, c.count, c.width, c.out, c.dataBits),
+            E_INVALIDARG)
             << c.what;
 
     BYTE* bytes = nullptr;
@@ -400,7 +406,7 @@ TEST(SymbolTable, ArgumentsAndTags) {
     encoderRaw = b.table.release();
     EXPECT_EQ(FreeSymbolTable(&encoderRaw), S_OK);
     EXPECT_EQ(encoderRaw, nullptr);
-    EXPECT_EQ(FreeSymbolTable(&encoderRaw), S_OK);  // a null table
+    EXPECT_EQ(FreeSymbolTable(&encoderRaw), S_OK); // a null table
     EXPECT_EQ(FreeSymbolTable(static_cast<SymbolDecoderTable**>(nullptr)), E_INVALIDARG);
 }
 
@@ -411,12 +417,12 @@ TEST(SymbolTable, CodedValuesThroughTheStreams) {
     BYTE block[2] = {};
     BitWriter writer(block, sizeof block);
     ASSERT_TRUE(WriteBits(1, 1, writer));
-    ASSERT_TRUE(WriteCodedValue(3, b.table.get(), writer));  // 6 bits
-    ASSERT_TRUE(WriteCodedValue(5, nullptr, writer));        // no table: nothing written
-    ASSERT_TRUE(WriteCodedValue(0, b.table.get(), writer));  // 4 bits
+    ASSERT_TRUE(WriteCodedValue(3, b.table.get(), writer)); // 6 bits
+    ASSERT_TRUE(WriteCodedValue(5, nullptr, writer));       // no table: nothing written
+    ASSERT_TRUE(WriteCodedValue(0, b.table.get(), writer)); // 4 bits
     EXPECT_EQ(writer.current, block + 1);
     EXPECT_EQ(writer.bitPosition, 3u);
-    EXPECT_FALSE(WriteCodedValue(3, b.table.get(), writer));  // 6 bits do not fit in the 5 left
+    EXPECT_FALSE(WriteCodedValue(3, b.table.get(), writer)); // 6 bits do not fit in the 5 left
     EXPECT_EQ(writer.bitPosition, 3u);
 
     BitReader reader(block, sizeof block);
@@ -429,5 +435,5 @@ TEST(SymbolTable, CodedValuesThroughTheStreams) {
     EXPECT_EQ(v, 0u);
     EXPECT_EQ(reader.current, block + 1);
     EXPECT_EQ(reader.bitPosition, 3u);
-    EXPECT_FALSE(ReadCodedValue(3, nullptr, reader, &v));  // a coded value needs its table
+    EXPECT_FALSE(ReadCodedValue(3, nullptr, reader, &v)); // a coded value needs its table
 }

@@ -47,7 +47,7 @@ std::map<uint16_t, Bytes> MainHeader(const Bytes& stream) {
     size_t at = 2;
     while (at + 4 <= stream.size()) {
         const uint16_t marker = static_cast<uint16_t>(stream[at] << 8 | stream[at + 1]);
-        if (marker == 0xFF90) break;  // SOT
+        if (marker == 0xFF90) break; // SOT
         const size_t length = static_cast<size_t>(stream[at + 2] << 8 | stream[at + 3]);
         segments[marker] = Bytes(stream.begin() + at + 4, stream.begin() + at + 2 + length);
         at += 2 + length;
@@ -97,11 +97,12 @@ Bytes RawCodeStream(UINT width, UINT height, UINT components, UINT precision,
     return sink.bytes;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Jpeg2000, PassOptions) {
     const Jpeg2000PassOptions lossless = Jpeg2000LosslessPassOptions();
-    EXPECT_EQ(lossless.text, " prg=rlcp sop eph numrlvls=6 mode=int rate=1.0 ilyrrates=0.16,0.34,0.51,0.68,0.85,1.0");
+    EXPECT_EQ(lossless.text,
+              " prg=rlcp sop eph numrlvls=6 mode=int rate=1.0 ilyrrates=0.16,0.34,0.51,0.68,0.85,1.0");
     EXPECT_TRUE(lossless.reversible);
     EXPECT_EQ(lossless.rate, 1.0);
     EXPECT_EQ(lossless.layerRates[0], 0.16);
@@ -109,13 +110,13 @@ TEST(Jpeg2000, PassOptions) {
 
     // A first pass of 60 000 bytes for 300 000 raw bytes at quality 0.5.
     const Jpeg2000PassOptions lossy = Jpeg2000LossyPassOptions(60000, 300000, 0.5f);
-    EXPECT_EQ(lossy.text,
-              " prg=rlcp sop eph numrlvls=6 mode=real rate=0.100000 "
-              "ilyrrates=0.016667,0.033333,0.050000,0.066667,0.083333,0.100000");
+    EXPECT_EQ(lossy.text, " prg=rlcp sop eph numrlvls=6 mode=real rate=0.100000 "
+                          "ilyrrates=0.016667,0.033333,0.050000,0.066667,0.083333,0.100000");
     EXPECT_FALSE(lossy.reversible);
     EXPECT_EQ(lossy.rate, 0.1);
     const double layers[] = {0.016667, 0.033333, 0.05, 0.066667, 0.083333, 0.1};
-    for (int k = 0; k < kJpeg2000LayerCount; ++k) EXPECT_EQ(lossy.layerRates[k], layers[k]) << k;
+    for (int k = 0; k < kJpeg2000LayerCount; ++k)
+        EXPECT_EQ(lossy.layerRates[k], layers[k]) << k;
 }
 
 TEST(Jpeg2000, LosslessRoundTripAndSizeProbe) {
@@ -125,7 +126,7 @@ TEST(Jpeg2000, LosslessRoundTripAndSizeProbe) {
     // A bare code stream: SOC, then SIZ.
     ASSERT_GE(stream.size(), 4u);
     EXPECT_EQ(Bytes(stream.begin(), stream.begin() + 4), (Bytes{0xFF, 0x4F, 0xFF, 0x51}));
-    EXPECT_EQ(Encode(g.View(), 2.5f), stream);  // every quality from 1 up is the same lossless pass
+    EXPECT_EQ(Encode(g.View(), 2.5f), stream); // every quality from 1 up is the same lossless pass
 
     Jpeg2000ArgbImage image;
     ASSERT_TRUE(DecodeJpeg2000Pixels(stream.data(), stream.size(), &image));
@@ -135,7 +136,7 @@ TEST(Jpeg2000, LosslessRoundTripAndSizeProbe) {
         ASSERT_EQ(image.pixels[i * 4 + 0], g.pixels[i * 3 + 0]) << i;
         ASSERT_EQ(image.pixels[i * 4 + 1], g.pixels[i * 3 + 1]) << i;
         ASSERT_EQ(image.pixels[i * 4 + 2], g.pixels[i * 3 + 2]) << i;
-        ASSERT_EQ(image.pixels[i * 4 + 3], 255) << i;  // three components: opaque
+        ASSERT_EQ(image.pixels[i * 4 + 3], 255) << i; // three components: opaque
     }
     UINT width = 0, height = 0;
     EXPECT_TRUE(GetJpeg2000ImageSize(stream.data(), stream.size(), &width, &height));
@@ -147,7 +148,7 @@ TEST(Jpeg2000, CodingStyleOfBothPasses) {
     Gradient g;
     struct Case {
         float quality;
-        BYTE transform;  // 1 = reversible 5/3, 0 = irreversible 9/7
+        BYTE transform; // 1 = reversible 5/3, 0 = irreversible 9/7
     } cases[] = {{1.0f, 1}, {0.5f, 0}};
     for (const Case& c : cases) {
         auto header = MainHeader(Encode(g.View(), c.quality));
@@ -176,7 +177,8 @@ TEST(Jpeg2000, LossyPassMeetsItsRate) {
             for (UINT c = 0; c < 3; ++c) {
                 seed = seed * 1103515245 + 12345;
                 const double wave = 128 + 100 * std::sin(x * 0.05 + c) * std::cos(y * 0.07);
-                pixels[(y * side + x) * 3 + c] = static_cast<BYTE>(std::clamp(wave + ((seed >> 16) & 15), 0.0, 255.0));
+                pixels[(y * side + x) * 3 + c] =
+                    static_cast<BYTE>(std::clamp(wave + ((seed >> 16) & 15), 0.0, 255.0));
             }
     const Jpeg2000BgrPixels view{pixels.data(), static_cast<INT>(side * 3), side, side};
     const Bytes lossless = Encode(view, 1.0f);
@@ -201,7 +203,8 @@ TEST(Jpeg2000, StrideAndSmallImages) {
     // The same picture stored bottom-up (negative stride) encodes to the same stream.
     Gradient g;
     Bytes flipped(g.pixels.size());
-    for (UINT y = 0; y < 32; ++y) std::memcpy(&flipped[(31 - y) * 96], &g.pixels[y * 96], 96);
+    for (UINT y = 0; y < 32; ++y)
+        std::memcpy(&flipped[(31 - y) * 96], &g.pixels[y * 96], 96);
     const Jpeg2000BgrPixels bottomUp{flipped.data() + 31 * 96, -96, 32, 32};
     EXPECT_EQ(Encode(bottomUp, 1.0f), Encode(g.View(), 1.0f));
 
@@ -222,7 +225,7 @@ TEST(Jpeg2000, StrideAndSmallImages) {
 TEST(Jpeg2000, EncoderRefusals) {
     Gradient g;
     ImageBytes out;
-    out.data = reinterpret_cast<BYTE*>(1);  // cleared before anything is tried
+    out.data = reinterpret_cast<BYTE*>(1); // cleared before anything is tried
     out.size = 7;
     EXPECT_FALSE(EncodeJpeg2000Pixels({g.pixels.data(), 96, 0, 32}, 1.0f, &out));
     EXPECT_EQ(out.data, nullptr);
@@ -237,7 +240,8 @@ TEST(Jpeg2000, ComponentLayouts) {
     const UINT w = 4, h = 2;
     auto plane = [](OPJ_INT32 base) {
         std::vector<OPJ_INT32> p(8);
-        for (int i = 0; i < 8; ++i) p[i] = base + i;
+        for (int i = 0; i < 8; ++i)
+            p[i] = base + i;
         return p;
     };
     // Four components: the fourth is alpha. Pixel bytes are blue, green, red, alpha.
@@ -246,7 +250,8 @@ TEST(Jpeg2000, ComponentLayouts) {
         Jpeg2000ArgbImage image;
         ASSERT_TRUE(DecodeJpeg2000Pixels(stream.data(), stream.size(), &image));
         ASSERT_EQ(image.pixels.size(), 32u);
-        EXPECT_EQ(Bytes(image.pixels.begin(), image.pixels.begin() + 8), (Bytes{90, 50, 10, 200, 91, 51, 11, 201}));
+        EXPECT_EQ(Bytes(image.pixels.begin(), image.pixels.begin() + 8),
+                  (Bytes{90, 50, 10, 200, 91, 51, 11, 201}));
     }
     // 12-bit samples keep their top 8 bits.
     {
@@ -262,7 +267,7 @@ TEST(Jpeg2000, ComponentLayouts) {
         Jpeg2000ArgbImage image;
         EXPECT_FALSE(DecodeJpeg2000Pixels(stream.data(), stream.size(), &image)) << components;
         UINT width = 0, height = 0;
-        EXPECT_TRUE(GetJpeg2000ImageSize(stream.data(), stream.size(), &width, &height));  // a size is a size
+        EXPECT_TRUE(GetJpeg2000ImageSize(stream.data(), stream.size(), &width, &height)); // a size is a size
         EXPECT_EQ(width, w);
     }
 }
@@ -272,7 +277,7 @@ TEST(Jpeg2000, DecoderRefusals) {
     const Bytes stream = Encode(g.View(), 1.0f);
     Jpeg2000ArgbImage image;
     EXPECT_FALSE(DecodeJpeg2000Pixels(nullptr, 0, &image));
-    EXPECT_FALSE(DecodeJpeg2000Pixels(stream.data(), 12, &image));  // inside the SIZ segment
+    EXPECT_FALSE(DecodeJpeg2000Pixels(stream.data(), 12, &image)); // inside the SIZ segment
     const Bytes noise(500, 0x5A);
     EXPECT_FALSE(DecodeJpeg2000Pixels(noise.data(), noise.size(), &image));
     // Images larger than the caller allows are refused before anything is decoded.
@@ -295,17 +300,31 @@ TEST(Jpeg2000, DecoderRefusals) {
 TEST(Jpeg2000, SizeProbe) {
     // SOC, SIZ of a 300 x 200 image with one component, then COD and the rest.
     auto siz = [](uint16_t length, uint16_t components) {
-        Bytes b = {0xFF, 0x51, static_cast<BYTE>(length >> 8), static_cast<BYTE>(length), 0, 0,
-                   0, 0, 0x01, 0x2C, 0, 0, 0, 0xC8};
-        b.resize(b.size() + 24, 0);  // offsets and tile sizes
+        Bytes b = {0xFF,
+                   0x51,
+                   static_cast<BYTE>(length >> 8),
+                   static_cast<BYTE>(length),
+                   0,
+                   0,
+                   0,
+                   0,
+                   0x01,
+                   0x2C,
+                   0,
+                   0,
+                   0,
+                   0xC8};
+        b.resize(b.size() + 24, 0); // offsets and tile sizes
         b.push_back(static_cast<BYTE>(components >> 8));
         b.push_back(static_cast<BYTE>(components));
-        for (uint16_t c = 0; c < components; ++c) b.insert(b.end(), {7, 1, 1});
+        for (uint16_t c = 0; c < components; ++c)
+            b.insert(b.end(), {7, 1, 1});
         return b;
     };
     auto join = [](std::initializer_list<Bytes> parts) {
         Bytes out;
-        for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+        for (const Bytes& p : parts)
+            out.insert(out.end(), p.begin(), p.end());
         return out;
     };
     const Bytes soc = {0xFF, 0x4F};
