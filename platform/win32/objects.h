@@ -78,6 +78,7 @@ void SetForeignHandleOps(const ForeignHandleOps& ops);
 
 // The window system installs a probe that says whether the calling thread's queue holds input of a
 // wake mask; MsgWaitForMultipleObjects then ends on it. Whoever posts to a queue calls NotifyWaiters.
+// The probe runs with WaitMutex() held: it must not wait, nor call NotifyWaiters.
 using MessageQueueProbe = bool (*)(DWORD wakeMask);
 void SetMessageQueueProbe(MessageQueueProbe probe);
 

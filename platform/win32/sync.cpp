@@ -63,6 +63,7 @@ HANDLE CreateEventCommon(bool manualReset, bool initialState, const std::u16stri
     if (!name) return InsertHandle(std::make_shared<Event>(manualReset, initialState));
     auto& named = Named();
     std::lock_guard lock(named.mutex);
+    std::erase_if(named.byName, [](const auto& entry) { return entry.second.expired(); });
     auto& slot = named.byName[*name];
     if (auto existing = slot.lock()) {
         SetLastError(ERROR_ALREADY_EXISTS);
