@@ -2,6 +2,7 @@
 
 #include "platform/testing/seams.h"
 #include "platform/win32/crt.h"
+#include "platform/win32/kernel_object.h"
 #include "platform/win32/locale.h"
 #include "platform/win32/objects.h"
 #include "platform/win32/sync.h"

@@ -1,8 +1,11 @@
 #include "platform/win32/objects.h"
 
+#include "platform/win32/kernel_object.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <unordered_map>
 #include <vector>
 

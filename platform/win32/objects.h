@@ -1,13 +1,9 @@
-// Kernel objects of the runtime half (events, threads, processes) and the handle table that names
-// them. CloseHandle, DuplicateHandle and the wait functions live here; handles of other kinds (files,
-// mappings) are passed on to the operations that their owner installs with SetForeignHandleOps.
+// Handles of kernel objects: CloseHandle, DuplicateHandle and the waits. Events, threads and
+// processes live in one handle table (kernel_object.h); handles of other kinds (files, mappings)
+// are passed on to the operations that their owner installs with SetForeignHandleOps.
 #pragma once
 
 #include "platform/win32/base.h"
-
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 
 constexpr DWORD WAIT_OBJECT_0 = 0;
 constexpr DWORD WAIT_ABANDONED = 0x80;
@@ -44,31 +40,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll
 
 namespace platform::win32 {
 
-// A waitable object. Its state is read and changed only with WaitMutex() held; whoever changes it
-// calls NotifyWaiters() afterwards.
-class KernelObject {
-public:
-    virtual ~KernelObject() = default;
-    virtual bool Signaled() const = 0;
-    // The wait that this object satisfied takes it (an auto-reset event resets).
-    virtual void Consume() {}
-    // True when the state can change without a notification, so that waiters look again now and then.
-    virtual bool Polled() const { return false; }
-};
-
-std::mutex& WaitMutex();
-void NotifyWaiters();
-
-// A new handle for the object; never null.
-HANDLE InsertHandle(std::shared_ptr<KernelObject> object);
-// The object a handle names (pseudo-handles of the current thread and process included), or null.
-std::shared_ptr<KernelObject> LookupHandle(HANDLE handle);
-template <class T>
-std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
-    return std::dynamic_pointer_cast<T>(LookupHandle(handle));
-}
-
-// Operations for handles that this table does not know; the file half installs its own.
+// Operations for handles that the table does not know; the file half installs its own.
 struct ForeignHandleOps {
     BOOL (*close)(HANDLE handle) = nullptr;
     // A second handle for the same open object; FALSE when the handle is not of that kind.
@@ -78,12 +50,11 @@ void SetForeignHandleOps(const ForeignHandleOps& ops);
 
 // The window system installs a probe that says whether the calling thread's queue holds input of a
 // wake mask; MsgWaitForMultipleObjects then ends on it. Whoever posts to a queue calls NotifyWaiters.
-// The probe runs with WaitMutex() held: it must not wait, nor call NotifyWaiters.
+// The probe runs with the wait lock held: it must not wait, nor call NotifyWaiters.
 using MessageQueueProbe = bool (*)(DWORD wakeMask);
 void SetMessageQueueProbe(MessageQueueProbe probe);
 
-// Resolves the pseudo-handles (implemented by the thread half).
-std::shared_ptr<KernelObject> CurrentThreadObject();
-std::shared_ptr<KernelObject> CurrentProcessObject();
+// Wakes every wait so that it looks at its objects (and the queue probe) again.
+void NotifyWaiters();
 
 }  // namespace platform::win32

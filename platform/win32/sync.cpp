@@ -1,5 +1,6 @@
 #include "platform/win32/sync.h"
 
+#include "platform/win32/kernel_object.h"
 #include "platform/win32/text.h"
 #include "platform/win32/threads.h"
 

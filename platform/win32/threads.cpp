@@ -1,5 +1,7 @@
 #include "platform/win32/threads.h"
 
+#include "platform/win32/kernel_object.h"
+
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
