@@ -21,17 +21,19 @@ std::u16string Decode(UINT cp, const std::string& bytes, DWORD flags = 0) {
     const int n = MultiByteToWideChar(cp, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::u16string out(static_cast<size_t>(n), u'\0');
     if (n > 0)
-        Require(MultiByteToWideChar(cp, flags, bytes.data(), static_cast<int>(bytes.size()), out.data(), n) == n);
+        Require(MultiByteToWideChar(cp, flags, bytes.data(), static_cast<int>(bytes.size()), out.data(), n) ==
+                n);
     return out;
 }
 
 std::string Encode(UINT cp, const std::u16string& wide) {
     if (wide.empty()) return {};
-    const int n = WideCharToMultiByte(cp, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    const int n =
+        WideCharToMultiByte(cp, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     Require(n > 0);
     std::string out(static_cast<size_t>(n), '\0');
-    Require(WideCharToMultiByte(cp, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr) ==
-            n);
+    Require(WideCharToMultiByte(cp, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr,
+                                nullptr) == n);
     return out;
 }
 
@@ -61,15 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const char16_t u = units[i];
         const bool high = u >= 0xD800 && u <= 0xDBFF, low = u >= 0xDC00 && u <= 0xDFFF;
         // Pairing is greedy from the left: a high unit pairs with a low one right after it.
-        const bool paired = (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) ||
-                            (low && i > 0 && units[i - 1] >= 0xD800 && units[i - 1] <= 0xDBFF);
+        const bool paired =
+            (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) ||
+            (low && i > 0 && units[i - 1] >= 0xD800 && units[i - 1] <= 0xDBFF);
         Require(back[i] == ((high || low) && !paired ? char16_t{0xFFFD} : u));
     }
 
     // A GUID text that parses prints back as itself, up to the case of its digits.
     GUID g{};
     if (platform::win32::ParseGuid(std::string_view(bytes), &g)) {
-        std::string printed = platform::win32::GuidToString(g, bytes.size() == platform::win32::kGuidTextLength);
+        std::string printed =
+            platform::win32::GuidToString(g, bytes.size() == platform::win32::kGuidTextLength);
         std::string upper = bytes;
         for (char& c : upper)
             if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 32);

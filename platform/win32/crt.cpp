@@ -54,7 +54,10 @@ unsigned WordFromMxcsr(unsigned csr) {
     static constexpr unsigned kRounding[] = {_RC_NEAR, _RC_DOWN, _RC_UP, _RC_CHOP};
     word |= kRounding[(csr & kRoundBits) >> kRoundShift];
     const bool ftz = csr & kFtz, daz = csr & kDaz;
-    word |= ftz && daz ? _DN_FLUSH : daz ? _DN_FLUSH_OPERANDS_SAVE_RESULTS : ftz ? _DN_SAVE_OPERANDS_FLUSH_RESULTS : _DN_SAVE;
+    word |= ftz && daz ? _DN_FLUSH
+            : daz      ? _DN_FLUSH_OPERANDS_SAVE_RESULTS
+            : ftz      ? _DN_SAVE_OPERANDS_FLUSH_RESULTS
+                       : _DN_SAVE;
     return word;
 }
 

@@ -41,8 +41,8 @@ constexpr unsigned _DN_FLUSH = 0x01000000;
 constexpr unsigned _DN_FLUSH_OPERANDS_SAVE_RESULTS = 0x02000000;
 constexpr unsigned _DN_SAVE_OPERANDS_FLUSH_RESULTS = 0x03000000;
 constexpr unsigned _MCW_DN = 0x03000000;
-constexpr unsigned _CW_DEFAULT = _RC_NEAR | _PC_53 | _EM_INVALID | _EM_ZERODIVIDE | _EM_OVERFLOW | _EM_UNDERFLOW |
-                                 _EM_INEXACT | _EM_DENORMAL;
+constexpr unsigned _CW_DEFAULT = _RC_NEAR | _PC_53 | _EM_INVALID | _EM_ZERODIVIDE | _EM_OVERFLOW |
+                                 _EM_UNDERFLOW | _EM_INEXACT | _EM_DENORMAL;
 
 // Status word of _clearfp and _statusfp.
 constexpr unsigned _SW_INEXACT = 0x00000001;

@@ -209,7 +209,8 @@ void EnsureResetRegistered() {
 }
 
 bool IsNumberField(LCTYPE field) {
-    return field == LOCALE_ILANGUAGE || field == LOCALE_IDEFAULTCODEPAGE || field == LOCALE_IDEFAULTANSICODEPAGE;
+    return field == LOCALE_ILANGUAGE || field == LOCALE_IDEFAULTCODEPAGE ||
+           field == LOCALE_IDEFAULTANSICODEPAGE;
 }
 
 // The text of a field, or false for a field the layer does not know.
@@ -290,7 +291,9 @@ bool Lookup(LCID locale, LCTYPE type, std::string* text, DWORD* number, bool* as
         std::lock_guard lock(o.mutex);
         if (auto it = o.values.find(field); it != o.values.end()) *text = it->second;
     }
-    if (*asNumber) *number = static_cast<DWORD>(std::strtoul(text->c_str(), nullptr, field == LOCALE_ILANGUAGE ? 16 : 10));
+    if (*asNumber)
+        *number =
+            static_cast<DWORD>(std::strtoul(text->c_str(), nullptr, field == LOCALE_ILANGUAGE ? 16 : 10));
     return true;
 }
 
@@ -346,7 +349,8 @@ int GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR data, int chars) {
     DWORD number = 0;
     bool asNumber = false;
     if (!Lookup(locale, type, &text, &number, &asNumber)) return 0;
-    return asNumber ? DeliverNumber(number, data, chars) : Deliver(platform::win32::Utf8ToUtf16(text), data, chars);
+    return asNumber ? DeliverNumber(number, data, chars)
+                    : Deliver(platform::win32::Utf8ToUtf16(text), data, chars);
 }
 
 BOOL SetLocaleInfoA(LCID locale, LCTYPE type, LPCSTR data) {

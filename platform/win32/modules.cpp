@@ -227,8 +227,9 @@ Registry& State() {
         // kernel32's exports that the system looks up by name.
         auto kernel32 = std::make_unique<Linked>();
         kernel32->name = "kernel32";
-        kernel32->Add({Export("InitializeCriticalSectionAndSpinCount", &InitializeCriticalSectionAndSpinCount),
-                       Export("GetUserDefaultUILanguage", &GetUserDefaultUILanguage)});
+        kernel32->Add(
+            {Export("InitializeCriticalSectionAndSpinCount", &InitializeCriticalSectionAndSpinCount),
+             Export("GetUserDefaultUILanguage", &GetUserDefaultUILanguage)});
         r->linked.emplace("kernel32", std::move(kernel32));
         return r;
     }();
@@ -327,7 +328,8 @@ HMODULE Load(const char* name, HANDLE file, DWORD flags) {
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* reason = dlerror();
-            OutputDebugStringA(("LoadLibrary " + path + ": " + (reason ? reason : "cannot load") + "\n").c_str());
+            OutputDebugStringA(
+                ("LoadLibrary " + path + ": " + (reason ? reason : "cannot load") + "\n").c_str());
             SetLastError(ERROR_BAD_EXE_FORMAT);
             return nullptr;
         }
@@ -425,7 +427,8 @@ void* SymbolOf(const Image& image, LPCSTR proc) {
         if (auto it = r.loaded.find(image.base); it != r.loaded.end()) handle = it->second.handle;
     }
     if (!handle) {
-        handle = image.program ? dlopen(nullptr, RTLD_LAZY) : dlopen(image.path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        handle =
+            image.program ? dlopen(nullptr, RTLD_LAZY) : dlopen(image.path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
         temporary = handle != nullptr;
     }
     if (!handle) return nullptr;
@@ -434,7 +437,8 @@ void* SymbolOf(const Image& image, LPCSTR proc) {
         name = nullptr;
         const auto ordinal = static_cast<WORD>(reinterpret_cast<uintptr_t>(proc));
         if (const auto* table = static_cast<const ExportOrdinal*>(dlsym(handle, kExportOrdinalsSymbol));
-            table && reinterpret_cast<uintptr_t>(table) >= image.base && reinterpret_cast<uintptr_t>(table) < image.end) {
+            table && reinterpret_cast<uintptr_t>(table) >= image.base &&
+            reinterpret_cast<uintptr_t>(table) < image.end) {
             for (const ExportOrdinal* e = table; e->ordinal != 0; ++e)
                 if (e->ordinal == ordinal) {
                     name = e->name;
@@ -524,7 +528,9 @@ uint32_t ModuleFileLoadAttempts() {
 using namespace platform::win32;
 
 HMODULE LoadLibraryA(LPCSTR name) { return Load(name, nullptr, 0); }
-HMODULE LoadLibraryW(LPCWSTR name) { return name ? Load(Utf16ToUtf8(name).c_str(), nullptr, 0) : Load(nullptr, nullptr, 0); }
+HMODULE LoadLibraryW(LPCWSTR name) {
+    return name ? Load(Utf16ToUtf8(name).c_str(), nullptr, 0) : Load(nullptr, nullptr, 0);
+}
 HMODULE LoadLibraryExA(LPCSTR name, HANDLE file, DWORD flags) { return Load(name, file, flags); }
 HMODULE LoadLibraryExW(LPCWSTR name, HANDLE file, DWORD flags) {
     return name ? Load(Utf16ToUtf8(name).c_str(), file, flags) : Load(nullptr, file, flags);

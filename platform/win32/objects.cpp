@@ -49,7 +49,8 @@ DWORD WaitOn(const std::vector<std::shared_ptr<KernelObject>>& objects, bool wai
              MessageQueueProbe probe, DWORD wakeMask) {
     const bool infinite = milliseconds == INFINITE;
     const auto deadline = Clock::now() + std::chrono::milliseconds(infinite ? 0 : milliseconds);
-    const bool polled = std::any_of(objects.begin(), objects.end(), [](const auto& o) { return o->Polled(); });
+    const bool polled =
+        std::any_of(objects.begin(), objects.end(), [](const auto& o) { return o->Polled(); });
     const auto count = static_cast<DWORD>(objects.size());
 
     std::unique_lock lock(WaitMutex());
@@ -85,7 +86,8 @@ DWORD WaitOn(const std::vector<std::shared_ptr<KernelObject>>& objects, bool wai
 }
 
 // Collects the objects of a handle list; false (with the last error set) when one is not waitable.
-bool Collect(DWORD count, const HANDLE* handles, bool waitAll, std::vector<std::shared_ptr<KernelObject>>* out) {
+bool Collect(DWORD count, const HANDLE* handles, bool waitAll,
+             std::vector<std::shared_ptr<KernelObject>>* out) {
     if (count > MAXIMUM_WAIT_OBJECTS || (count > 0 && !handles)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
@@ -162,7 +164,8 @@ BOOL CloseHandle(HANDLE object) {
         }
     }
     if (cell) return TRUE;  // the object itself goes when its last handle (or user) does
-    if (auto close = g_foreignClose.load(); close && object && object != INVALID_HANDLE_VALUE) return close(object);
+    if (auto close = g_foreignClose.load(); close && object && object != INVALID_HANDLE_VALUE)
+        return close(object);
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
 }

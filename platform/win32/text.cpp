@@ -222,10 +222,12 @@ BOOL IsDBCSLeadByte(BYTE) { return FALSE; }
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWSTR wide, int wideChars) {
     const Page page = Resolve(codePage);
-    if (page == Page::Unknown || !text || bytes == 0 || bytes < -1 || wideChars < 0 || (!wide && wideChars > 0))
+    if (page == Page::Unknown || !text || bytes == 0 || bytes < -1 || wideChars < 0 ||
+        (!wide && wideChars > 0))
         return Fail(ERROR_INVALID_PARAMETER);
-    const DWORD allowed = page == Page::Utf8 ? MB_ERR_INVALID_CHARS
-                                             : MB_PRECOMPOSED | MB_COMPOSITE | MB_USEGLYPHCHARS | MB_ERR_INVALID_CHARS;
+    const DWORD allowed = page == Page::Utf8
+                              ? MB_ERR_INVALID_CHARS
+                              : MB_PRECOMPOSED | MB_COMPOSITE | MB_USEGLYPHCHARS | MB_ERR_INVALID_CHARS;
     if (flags & ~allowed) return Fail(ERROR_INVALID_FLAGS);
     const size_t length = bytes == -1 ? std::strlen(text) + 1 : static_cast<size_t>(bytes);
     const auto* s = reinterpret_cast<const unsigned char*>(text);
@@ -244,7 +246,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWS
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideChars, LPSTR text, int bytes,
                         LPCSTR defaultChar, LPBOOL usedDefaultChar) {
     const Page page = Resolve(codePage);
-    if (page == Page::Unknown || !wide || wideChars == 0 || wideChars < -1 || bytes < 0 || (!text && bytes > 0))
+    if (page == Page::Unknown || !wide || wideChars == 0 || wideChars < -1 || bytes < 0 ||
+        (!text && bytes > 0))
         return Fail(ERROR_INVALID_PARAMETER);
     DWORD allowed = WC_COMPOSITECHECK | WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR | WC_NO_BEST_FIT_CHARS;
     if (page == Page::Utf8) {
@@ -336,7 +339,8 @@ DWORD CharLowerBuffA(LPSTR text, DWORD length) {
 
 unsigned char* _mbsupr(unsigned char* text) {
     if (text)
-        for (unsigned char* p = text; *p; ++p) *p = static_cast<unsigned char>(AsciiUpper(static_cast<char>(*p)));
+        for (unsigned char* p = text; *p; ++p)
+            *p = static_cast<unsigned char>(AsciiUpper(static_cast<char>(*p)));
     return text;
 }
 

@@ -190,8 +190,8 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stackSize, LPTHREAD_START_ROUT
     return handle;
 }
 
-uintptr_t _beginthreadex(void*, unsigned stackSize, unsigned (*start)(void*), void* argument, unsigned initFlag,
-                         unsigned* threadId) {
+uintptr_t _beginthreadex(void*, unsigned stackSize, unsigned (*start)(void*), void* argument,
+                         unsigned initFlag, unsigned* threadId) {
     if (!start || initFlag != 0) {
         errno = EINVAL;
         return 0;

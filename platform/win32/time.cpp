@@ -12,7 +12,9 @@ constexpr uint64_t kTicksPerDay = kTicksPerSecond * 86400;
 constexpr uint64_t kUnixEpoch = 116444736000000000ull;  // 1970-01-01 as FILETIME
 constexpr int64_t kDays1601To1970 = 134774;
 
-uint64_t ToU64(const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
+uint64_t ToU64(const FILETIME& t) {
+    return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
 FILETIME FromU64(uint64_t v) { return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)}; }
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's algorithms).
@@ -65,7 +67,8 @@ void Split(uint64_t value, SYSTEMTIME* st) {
 // Offset of local time from UTC at the seam's present moment, in FILETIME units.
 int64_t LocalOffset() {
     const auto now = static_cast<int64_t>(platform::testing::SystemTime());
-    time_t seconds = static_cast<time_t>((now - static_cast<int64_t>(kUnixEpoch)) / static_cast<int64_t>(kTicksPerSecond));
+    time_t seconds =
+        static_cast<time_t>((now - static_cast<int64_t>(kUnixEpoch)) / static_cast<int64_t>(kTicksPerSecond));
     tm local{};
     localtime_r(&seconds, &local);
     return static_cast<int64_t>(local.tm_gmtoff) * static_cast<int64_t>(kTicksPerSecond);

@@ -27,8 +27,8 @@ int CheckRuntime() {
 
     HANDLE ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     HANDLE thread = CreateThread(
-        nullptr, 0x100000, [](LPVOID event) -> DWORD { return SetEvent(static_cast<HANDLE>(event)) ? 5 : 0; }, ready,
-        0, nullptr);
+        nullptr, 0x100000, [](LPVOID event) -> DWORD { return SetEvent(static_cast<HANDLE>(event)) ? 5 : 0; },
+        ready, 0, nullptr);
     DWORD code = 0;
     const bool ran = thread && WaitForSingleObject(ready, 5000) == WAIT_OBJECT_0 &&
                      WaitForSingleObject(thread, 5000) == WAIT_OBJECT_0 && GetExitCodeThread(thread, &code) &&

@@ -13,7 +13,8 @@ namespace {
 class Environment : public ::testing::Test {
 protected:
     void TearDown() override {
-        for (const char* name : {"WQ5_ENV_A", "WQ5_ENV_B", "WQ5_ENV_EMPTY", "wq5_env_a", "Wq5_Env_A", "WQ5_WINDOWS_DIR"})
+        for (const char* name :
+             {"WQ5_ENV_A", "WQ5_ENV_B", "WQ5_ENV_EMPTY", "wq5_env_a", "Wq5_Env_A", "WQ5_WINDOWS_DIR"})
             unsetenv(name);
     }
 };

@@ -21,7 +21,8 @@ TEST(Win32Guid, FormatsTheRegistryForm) {
 }
 
 TEST(Win32Guid, ParsesBothFormsAndRoundTrips) {
-    for (const char* text : {"{0123ABCD-4567-89EF-FEDC-BA9876543210}", "0123abcd-4567-89ef-fedc-ba9876543210"}) {
+    for (const char* text :
+         {"{0123ABCD-4567-89EF-FEDC-BA9876543210}", "0123abcd-4567-89ef-fedc-ba9876543210"}) {
         GUID g{};
         ASSERT_TRUE(ParseGuid(std::string_view(text), &g)) << text;
         EXPECT_EQ(g, kSample);

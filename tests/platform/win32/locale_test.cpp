@@ -100,7 +100,8 @@ TEST(Win32Locale, ExplicitLocalesAndLanguageIds) {
 
 TEST(Win32Locale, BufferRulesNumbersAndErrors) {
     pt::SetUserLocale(pt::LocaleFromName("de_DE"));
-    EXPECT_EQ(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SENGLANGUAGE, nullptr, 0), 7) << "size with terminator";
+    EXPECT_EQ(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SENGLANGUAGE, nullptr, 0), 7)
+        << "size with terminator";
     char small[6];
     EXPECT_EQ(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SENGLANGUAGE, small, 6), 0);
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
@@ -109,8 +110,8 @@ TEST(Win32Locale, BufferRulesNumbersAndErrors) {
     EXPECT_EQ(std::u16string(wide), u"M\u00E4rz");
 
     DWORD number = 0;
-    EXPECT_EQ(GetLocaleInfoA(0x040C, LOCALE_ILANGUAGE | LOCALE_RETURN_NUMBER, reinterpret_cast<LPSTR>(&number),
-                             sizeof number),
+    EXPECT_EQ(GetLocaleInfoA(0x040C, LOCALE_ILANGUAGE | LOCALE_RETURN_NUMBER,
+                             reinterpret_cast<LPSTR>(&number), sizeof number),
               4);
     EXPECT_EQ(number, 0x040Cu);
     EXPECT_EQ(GetLocaleInfoW(0x040C, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
@@ -171,7 +172,8 @@ TEST(Win32Locale, EnumeratesTheTable) {
     ASSERT_TRUE(EnumSystemLocalesA(Collect, LCID_SUPPORTED));
     EXPECT_GE(g_enumerated.size(), 5u);
     for (const char* required : {"00000407", "00000409", "00000807", "00000809", "0000040C"})
-        EXPECT_NE(std::find(g_enumerated.begin(), g_enumerated.end(), required), g_enumerated.end()) << required;
+        EXPECT_NE(std::find(g_enumerated.begin(), g_enumerated.end(), required), g_enumerated.end())
+            << required;
 }
 
 TEST(Win32Locale, CNumericBlockLeavesTheProcessLocaleAlone) {

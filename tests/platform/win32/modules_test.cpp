@@ -89,7 +89,8 @@ TEST(Win32Modules, Kernel32AndTheAbsentSeam) {
     ASSERT_NE(kernel32, nullptr);
     EXPECT_EQ(Address(GetProcAddress(kernel32, "InitializeCriticalSectionAndSpinCount")),
               Address(&InitializeCriticalSectionAndSpinCount));
-    EXPECT_EQ(Address(GetProcAddress(kernel32, "GetUserDefaultUILanguage")), Address(&GetUserDefaultUILanguage));
+    EXPECT_EQ(Address(GetProcAddress(kernel32, "GetUserDefaultUILanguage")),
+              Address(&GetUserDefaultUILanguage));
 
     // The absent mode: the module is neither found nor loaded, until the seams reset.
     SetModuleAbsent("kernel32");
@@ -231,7 +232,8 @@ std::string MapDriveC(std::string_view path) {
     std::string out(path);
     for (char& c : out)
         if (c == '\\') c = '/';
-    if (out.size() >= 2 && (out[0] == 'C' || out[0] == 'c') && out[1] == ':') out = *g_mappedRoot + out.substr(2);
+    if (out.size() >= 2 && (out[0] == 'C' || out[0] == 'c') && out[1] == ':')
+        out = *g_mappedRoot + out.substr(2);
     return out;
 }
 
@@ -256,19 +258,21 @@ TEST_F(PluginTest, ModuleOfAnAddress) {
     auto* answer = static_cast<const char*>(Address(GetProcAddress(module, "PluginAnswer")));
 
     HMODULE found = nullptr;
-    ASSERT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+    ASSERT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                       GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                                    answer, &found));
     EXPECT_EQ(found, module);
     EXPECT_EQ(ModuleFile(found), fs::canonical(plugin_).string());
 
-    ASSERT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+    ASSERT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                       GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                                    reinterpret_cast<LPCSTR>(&LinkedEntry), &found));
     EXPECT_EQ(found, GetModuleHandleA(nullptr)) << "this test's own code is the program's";
 
     auto heap = std::make_unique<int>(5);
     found = module;
-    EXPECT_FALSE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(heap.get()),
-                                    &found));
+    EXPECT_FALSE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                                    reinterpret_cast<LPCSTR>(heap.get()), &found));
     EXPECT_EQ(found, nullptr);
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 

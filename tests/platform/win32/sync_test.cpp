@@ -186,7 +186,8 @@ TEST(Win32Wait, MessageWaitEndsOnObjectOrQueueInput) {
     });
     EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 2000, QS_ALLINPUT), WAIT_OBJECT_0 + 1);
     poster.join();
-    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_KEY), WAIT_TIMEOUT) << "mask without posted input";
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_KEY), WAIT_TIMEOUT)
+        << "mask without posted input";
     platform::win32::SetMessageQueueProbe(nullptr);
     g_queueHasInput = false;
     CloseHandle(event);

@@ -15,7 +15,8 @@ using platform::win32::Utf16ToUtf8;
 using platform::win32::Utf8ToUtf16;
 
 // German umlauts and sharp s, CJK, and U+1F600 as a surrogate pair.
-const std::string kUtf8 = "Gr\xC3\xBC\xC3\x9F" "e \xC3\x84\xC3\x96\xC3\x9C \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80";
+const std::string kUtf8 = "Gr\xC3\xBC\xC3\x9F"
+                          "e \xC3\x84\xC3\x96\xC3\x9C \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80";
 const std::u16string kUtf16 = u"Gr\u00FC\u00DFe \u00C4\u00D6\u00DC \u65E5\u672C \U0001F600";
 
 TEST(Win32Text, Utf8RoundTripsThroughTheWindowsCalls) {
@@ -37,7 +38,8 @@ TEST(Win32Text, Utf8RoundTripsThroughTheWindowsCalls) {
         const int bytes = WideCharToMultiByte(cp, 0, kUtf16.c_str(), -1, nullptr, 0, nullptr, nullptr);
         ASSERT_EQ(bytes, static_cast<int>(kUtf8.size()) + 1);
         std::string narrow(static_cast<size_t>(bytes), 'x');
-        ASSERT_EQ(WideCharToMultiByte(cp, 0, kUtf16.c_str(), -1, narrow.data(), bytes, nullptr, nullptr), bytes);
+        ASSERT_EQ(WideCharToMultiByte(cp, 0, kUtf16.c_str(), -1, narrow.data(), bytes, nullptr, nullptr),
+                  bytes);
         narrow.pop_back();
         EXPECT_EQ(narrow, kUtf8);
     }
@@ -63,20 +65,30 @@ TEST(Win32Text, BufferRulesAndRefusals) {
         DWORD error;
     };
     const Refusal refusals[] = {
-        {"zero length", [&] { return MultiByteToWideChar(CP_UTF8, 0, "a", 0, small, 4); }, ERROR_INVALID_PARAMETER},
-        {"null text", [&] { return MultiByteToWideChar(CP_UTF8, 0, nullptr, -1, small, 4); }, ERROR_INVALID_PARAMETER},
-        {"length -2", [&] { return MultiByteToWideChar(CP_UTF8, 0, "a", -2, small, 4); }, ERROR_INVALID_PARAMETER},
-        {"unknown code page", [&] { return MultiByteToWideChar(437, 0, "a", -1, small, 4); }, ERROR_INVALID_PARAMETER},
+        {"zero length", [&] { return MultiByteToWideChar(CP_UTF8, 0, "a", 0, small, 4); },
+         ERROR_INVALID_PARAMETER},
+        {"null text", [&] { return MultiByteToWideChar(CP_UTF8, 0, nullptr, -1, small, 4); },
+         ERROR_INVALID_PARAMETER},
+        {"length -2", [&] { return MultiByteToWideChar(CP_UTF8, 0, "a", -2, small, 4); },
+         ERROR_INVALID_PARAMETER},
+        {"unknown code page", [&] { return MultiByteToWideChar(437, 0, "a", -1, small, 4); },
+         ERROR_INVALID_PARAMETER},
         {"flags on UTF-8", [&] { return MultiByteToWideChar(CP_UTF8, MB_PRECOMPOSED, "a", -1, small, 4); },
          ERROR_INVALID_FLAGS},
         {"default char on UTF-8",
-         [&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", -1, narrow, 3, "?", nullptr); }, ERROR_INVALID_PARAMETER},
+         [&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", -1, narrow, 3, "?", nullptr); },
+         ERROR_INVALID_PARAMETER},
         {"used flag on UTF-8",
-         [&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", -1, narrow, 3, nullptr, &used); }, ERROR_INVALID_PARAMETER},
+         [&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", -1, narrow, 3, nullptr, &used); },
+         ERROR_INVALID_PARAMETER},
         {"UTF-8 only flag on 1252",
-         [&] { return WideCharToMultiByte(CP_WINDOWS_1252, WC_ERR_INVALID_CHARS, u"a", -1, narrow, 3, nullptr, nullptr); },
+         [&] {
+             return WideCharToMultiByte(CP_WINDOWS_1252, WC_ERR_INVALID_CHARS, u"a", -1, narrow, 3, nullptr,
+                                        nullptr);
+         },
          ERROR_INVALID_FLAGS},
-        {"zero wide length", [&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", 0, narrow, 3, nullptr, nullptr); },
+        {"zero wide length",
+         [&] { return WideCharToMultiByte(CP_UTF8, 0, u"a", 0, narrow, 3, nullptr, nullptr); },
          ERROR_INVALID_PARAMETER},
     };
     for (const auto& r : refusals) {
@@ -164,8 +176,8 @@ TEST(Win32Text, Windows1252IsARealTable) {
     const std::u16string foreign = u"a\u65E5\U0001F600\u0100";
     char out[16];
     BOOL used = FALSE;
-    int n = WideCharToMultiByte(CP_WINDOWS_1252, 0, foreign.c_str(), static_cast<int>(foreign.size()), out, 16,
-                                nullptr, &used);
+    int n = WideCharToMultiByte(CP_WINDOWS_1252, 0, foreign.c_str(), static_cast<int>(foreign.size()), out,
+                                16, nullptr, &used);
     EXPECT_EQ(std::string(out, static_cast<size_t>(n)), "a???");
     EXPECT_TRUE(used);
     n = WideCharToMultiByte(CP_WINDOWS_1252, 0, foreign.c_str(), 2, out, 16, "*", nullptr);
@@ -200,7 +212,8 @@ TEST(Win32Text, NarrowHelpers) {
     for (const auto& c : compares) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
         EXPECT_EQ(lstrcmpiA(c.a, c.b), c.sign);
-        const int coll = _mbsicoll(reinterpret_cast<const unsigned char*>(c.a), reinterpret_cast<const unsigned char*>(c.b));
+        const int coll = _mbsicoll(reinterpret_cast<const unsigned char*>(c.a),
+                                   reinterpret_cast<const unsigned char*>(c.b));
         EXPECT_EQ((coll > 0) - (coll < 0), c.sign);
     }
 
@@ -225,8 +238,10 @@ TEST(Win32Text, NarrowHelpers) {
     _mbsupr(mbs);
     EXPECT_STREQ(reinterpret_cast<char*>(mbs), "A\xC3\xA4Z");
     // A pointer below 0x10000 is one character.
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(CharUpperA(reinterpret_cast<LPSTR>(uintptr_t{'q'}))), uintptr_t{'Q'});
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(CharLowerA(reinterpret_cast<LPSTR>(uintptr_t{'Q'}))), uintptr_t{'q'});
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(CharUpperA(reinterpret_cast<LPSTR>(uintptr_t{'q'}))),
+              uintptr_t{'Q'});
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(CharLowerA(reinterpret_cast<LPSTR>(uintptr_t{'Q'}))),
+              uintptr_t{'q'});
 
     EXPECT_EQ(GetACP(), CP_UTF8);
     EXPECT_EQ(GetOEMCP(), CP_UTF8);
@@ -256,8 +271,8 @@ TEST(Win32Text, WideCaseMapping) {
     EXPECT_EQ(u16upper(0x0131), u'I');    // dotless i
     EXPECT_EQ(u16upper(0x00B5), 0x039C);  // micro sign
     EXPECT_EQ(u16lower(0x0130), u'i');
-    for (char16_t same : {char16_t{0x00DF}, char16_t{u'1'}, char16_t{0x00D7}, char16_t{0x00F7}, char16_t{0x65E5},
-                          char16_t{0x0138}, char16_t{0xD83D}})
+    for (char16_t same : {char16_t{0x00DF}, char16_t{u'1'}, char16_t{0x00D7}, char16_t{0x00F7},
+                          char16_t{0x65E5}, char16_t{0x0138}, char16_t{0xD83D}})
         EXPECT_EQ(u16upper(same), same) << static_cast<int>(same);
 
     char16_t text[] = u"Stra\u00DFe \u00E4\u00F6\u00FC \u0436";

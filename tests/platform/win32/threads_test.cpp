@@ -106,8 +106,8 @@ TEST(Win32Thread, ExitThreadAndBeginThreadEx) {
     CloseHandle(thread);
 
     unsigned id = 0;
-    uintptr_t raw = _beginthreadex(nullptr, 0, [](void* p) -> unsigned { return *static_cast<unsigned*>(p) + 1; },
-                                   &id, 0, &id);
+    uintptr_t raw = _beginthreadex(
+        nullptr, 0, [](void* p) -> unsigned { return *static_cast<unsigned*>(p) + 1; }, &id, 0, &id);
     ASSERT_NE(raw, 0u);
     auto handle = reinterpret_cast<HANDLE>(raw);
     WaitForSingleObject(handle, INFINITE);
