@@ -307,3 +307,12 @@ static_assert(sizeof(RGBQUAD) == 4);
 // Thread-local last error, as GetLastError/SetLastError see it.
 DWORD GetLastError();
 void SetLastError(DWORD err);
+
+// Security attributes are accepted by the creating calls and ignored: there are no access rights
+// between the objects of one process here.
+struct SECURITY_ATTRIBUTES {
+    DWORD nLength;
+    LPVOID lpSecurityDescriptor;
+    BOOL bInheritHandle;
+};
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
