@@ -307,3 +307,16 @@ static_assert(sizeof(RGBQUAD) == 4);
 // Thread-local last error, as GetLastError/SetLastError see it.
 DWORD GetLastError();
 void SetLastError(DWORD err);
+
+// ---------------------------------------------------------------------------------------------
+// Further Win32 error codes used by files, mapping and the registry.
+constexpr DWORD ERROR_INVALID_DATA = 13;
+constexpr DWORD ERROR_INVALID_DRIVE = 15;
+constexpr DWORD ERROR_NOT_SAME_DEVICE = 17;
+constexpr DWORD ERROR_LOCK_VIOLATION = 33;
+constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
+constexpr DWORD ERROR_NEGATIVE_SEEK = 131;
+constexpr DWORD ERROR_DIRECTORY = 267;
+constexpr DWORD ERROR_FILE_INVALID = 1006;
+constexpr DWORD ERROR_BADDB = 1009;
+constexpr DWORD ERROR_MAPPED_ALIGNMENT = 1132;
