@@ -69,6 +69,10 @@ DWORD PackList(const std::vector<std::basic_string<C>>& list, C* buffer, DWORD s
             buffer[pos++] = 0;
             continue;
         }
+        if (pos + 2 > size) {  // not even an empty piece fits: the list ends after the previous string
+            buffer[pos] = 0;
+            return size - 2;
+        }
         size_t room = size - 2 - pos;
         std::copy(s.begin(), s.begin() + static_cast<ptrdiff_t>(room), buffer + pos);
         pos += room;

@@ -195,7 +195,8 @@ void AppendValue(std::string& out, const Value& v) {
 }
 
 void AppendKey(std::string& out, const Key& key, const std::string& path, bool isTop) {
-    if (!isTop || !key.values.empty()) {
+    // A key without values that has subkeys is implied by their lines.
+    if (!key.values.empty() || (!isTop && key.children.empty())) {
         out.push_back('[');
         AppendQuoted(out, path);
         out += "]\n";
@@ -237,12 +238,20 @@ bool ParseValueLine(LineCursor& c, Key& key) {
     if (!c.take('=')) return false;
     DWORD type = 0;
     std::string data;
-    if (c.take("sz:")) {
-        type = REG_SZ;
-    } else if (c.take("expand_sz:")) {
-        type = REG_EXPAND_SZ;
+    const bool sz = c.take("sz:");
+    if (sz || c.take("expand_sz:")) {
+        type = sz ? REG_SZ : REG_EXPAND_SZ;
+        if (!ReadQuoted(c, data, kMaxValueBytes - 1)) return false;
+        data.push_back('\0');
     } else if (c.take("multi_sz:")) {
         type = REG_MULTI_SZ;
+        std::string item;
+        do {
+            if (!ReadQuoted(c, item, kMaxValueBytes) || data.size() + item.size() + 2 > kMaxValueBytes) return false;
+            data += item;
+            data.push_back('\0');
+        } while (c.take(','));
+        data.push_back('\0');
     } else if (c.take("dword:")) {
         if (!ReadFixedHex(c, 4, data)) return false;
         type = REG_DWORD;
@@ -259,18 +268,6 @@ bool ParseValueLine(LineCursor& c, Key& key) {
         }
     } else {
         return false;
-    }
-    if (type == REG_SZ || type == REG_EXPAND_SZ) {
-        if (!ReadQuoted(c, data, kMaxValueBytes - 1)) return false;
-        data.push_back('\0');
-    } else if (type == REG_MULTI_SZ) {
-        std::string item;
-        do {
-            if (!ReadQuoted(c, item, kMaxValueBytes) || data.size() + item.size() + 2 > kMaxValueBytes) return false;
-            data += item;
-            data.push_back('\0');
-        } while (c.take(','));
-        data.push_back('\0');
     }
     c.skipBlanks();
     if (!c.atEnd()) return false;

@@ -7,8 +7,8 @@
 //   @=sz:"the default value"
 //   "Blob"=hex(3):00ff10
 //
-// A key line holds the key's path below the hive root, a value line its name (@ for the default
-// value), its type and its bytes. Strings are quoted with \\, \", \n, \r, \t and \xHH escapes (for
+// A key line holds the key's path below the hive root (keys without values appear only where
+// no subkey implies them), a value line its name (@ for the default value), its type and its bytes. Strings are quoted with \\, \", \n, \r, \t and \xHH escapes (for
 // control characters and bytes that are not UTF-8), so every name and every value round-trips
 // exactly: sz, expand_sz and multi_sz are used only when the bytes are exactly a string (one
 // terminating NUL) or a list of strings (each with its NUL, one NUL more at the end), dword and
