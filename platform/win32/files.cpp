@@ -125,10 +125,7 @@ bool FileObject::Register() {
     std::lock_guard lock(t.mutex);
     auto& list = t.opens[{device_, inode_}];
     for (const FileObject* other : list)
-        if (!Compatible(other->access_, other->share_, access_, share_)) {
-            if (list.empty()) t.opens.erase({device_, inode_});
-            return false;
-        }
+        if (!Compatible(other->access_, other->share_, access_, share_)) return false;
     list.push_back(this);
     registered_ = true;
     return true;

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+int CheckFiles();
+
 int main() {
     namespace pt = platform::testing;
     int failures = 0;
@@ -24,6 +26,7 @@ int main() {
     SetLastError(ERROR_FILE_NOT_FOUND);
     check(GetLastError() == ERROR_FILE_NOT_FOUND, "thread-local last error");
     check(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED) == E_ACCESSDENIED, "HRESULT_FROM_WIN32");
+    failures += CheckFiles();
 
     std::printf("wq5selfcheck: %s\n", failures ? "FAILED" : "all checks passed");
     return failures ? 1 : 0;
