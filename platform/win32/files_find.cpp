@@ -53,20 +53,20 @@ DWORD List(std::string_view pattern, std::vector<FoundEntry>& out) {
             break;
         }
     std::string dir;
-    std::string_view spec;
+    std::string_view leafPattern;
     if (cut != std::string_view::npos) {
         dir = std::string(pattern.substr(0, cut == 0 ? 1 : cut));
         if (cut == 2 && pattern[1] == ':') dir = std::string(pattern.substr(0, 3));  // "C:\*"
         if (cut == 1 && IsSep(pattern[0])) return ERROR_BAD_NETPATH;                 // "\\*"
-        spec = pattern.substr(cut + 1);
+        leafPattern = pattern.substr(cut + 1);
     } else if (pattern.size() >= 2 && pattern[1] == ':') {
         dir = std::string(pattern.substr(0, 2)) + "\\";
-        spec = pattern.substr(2);
+        leafPattern = pattern.substr(2);
     } else {
         dir = ".";
-        spec = pattern;
+        leafPattern = pattern;
     }
-    if (spec.empty()) return ERROR_FILE_NOT_FOUND;
+    if (leafPattern.empty()) return ERROR_FILE_NOT_FOUND;
 
     pw::HostPath host;
     if (DWORD err = pw::MapToHost(dir, host); err != ERROR_SUCCESS) return err;
@@ -76,7 +76,7 @@ DWORD List(std::string_view pattern, std::vector<FoundEntry>& out) {
     while (dirent* e = ::readdir(d)) {
         std::string_view name(e->d_name);
         if (name == "." || name == "..") continue;
-        if (pw::MatchFilePattern(name, spec)) names.emplace_back(name);
+        if (pw::MatchFilePattern(name, leafPattern)) names.emplace_back(name);
     }
     ::closedir(d);
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return pw::NameLess(a, b); });
@@ -88,8 +88,8 @@ DWORD List(std::string_view pattern, std::vector<FoundEntry>& out) {
     };
     out.clear();
     if (!pw::IsRootPath(dir)) {
-        if (pw::MatchFilePattern(".", spec)) out.push_back(Describe(host.path, "."));
-        if (pw::MatchFilePattern("..", spec)) out.push_back(Describe(join(".."), ".."));
+        if (pw::MatchFilePattern(".", leafPattern)) out.push_back(Describe(host.path, "."));
+        if (pw::MatchFilePattern("..", leafPattern)) out.push_back(Describe(join(".."), ".."));
     }
     for (auto& name : names) out.push_back(Describe(join(name), name));
     return out.empty() ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;

@@ -284,9 +284,9 @@ LPSTR PathSkipRootA(LPCSTR path) {
     return const_cast<LPSTR>(path + rl);
 }
 
-BOOL PathMatchSpecA(LPCSTR file, LPCSTR spec) {
-    if (!file || !spec) return FALSE;
-    std::string_view rest(spec);
+BOOL PathMatchSpecA(LPCSTR file, LPCSTR patterns) {
+    if (!file || !patterns) return FALSE;
+    std::string_view rest(patterns);
     while (true) {
         size_t cut = rest.find(';');
         std::string_view one = rest.substr(0, cut);

@@ -48,4 +48,4 @@ BOOL PathStripToRootA(LPSTR path);
 // The text after the root, null for a path without one.
 LPSTR PathSkipRootA(LPCSTR path);
 // Matches a name against one or more patterns separated by ";" (see MatchFilePattern).
-BOOL PathMatchSpecA(LPCSTR file, LPCSTR spec);
+BOOL PathMatchSpecA(LPCSTR file, LPCSTR patterns);

@@ -60,7 +60,7 @@ TEST(Registry, NamesWithoutCaseAndTypedValues) {
     ASSERT_EQ(SetString(key, "ObjectPath", "C:\\Objects"), ERROR_SUCCESS);
     RegCloseKey(key);
 
-    HKEY again = Create(HKEY_CURRENT_USER, "SOFTWARE\\HALVIK\\WQ5 Player");  // as 14.204 writes it
+    HKEY again = Create(HKEY_CURRENT_USER, "SOFTWARE\\HALVIK\\WQ5 Player");  // another spelling of the same key
     DWORD disposition = 0;
     HKEY third = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "software\\halvik\\wq5 player", 0, nullptr, 0, KEY_READ, nullptr, &third,
