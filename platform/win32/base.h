@@ -120,7 +120,8 @@ WQ5_DECLARE_HANDLE(HHOOK);
 using HCURSOR = HICON;
 using HGLOBAL = HANDLE;
 using HLOCAL = HANDLE;
-using FARPROC = intptr_t (*)();
+// A plain function pointer type, so that casts to the real signature need no detour.
+using FARPROC = void (*)();
 using PHKEY = HKEY*;
 
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
@@ -213,6 +214,9 @@ constexpr DWORD ERROR_CANTOPEN = 1011;
 constexpr DWORD ERROR_CANTREAD = 1012;
 constexpr DWORD ERROR_CANTWRITE = 1013;
 constexpr DWORD ERROR_KEY_DELETED = 1018;
+
+// Standard access right shared by files and waitable objects.
+constexpr DWORD SYNCHRONIZE = 0x00100000;
 
 // ---------------------------------------------------------------------------------------------
 // Records with Windows' field order. Their serialised forms are written field by field elsewhere.
@@ -316,3 +320,15 @@ struct SECURITY_ATTRIBUTES {
     BOOL bInheritHandle;
 };
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+// ---------------------------------------------------------------------------------------------
+// Further Win32 error codes used by files, mapping and the registry.
+constexpr DWORD ERROR_INVALID_DATA = 13;
+constexpr DWORD ERROR_INVALID_DRIVE = 15;
+constexpr DWORD ERROR_NOT_SAME_DEVICE = 17;
+constexpr DWORD ERROR_LOCK_VIOLATION = 33;
+constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
+constexpr DWORD ERROR_NEGATIVE_SEEK = 131;
+constexpr DWORD ERROR_DIRECTORY = 267;
+constexpr DWORD ERROR_FILE_INVALID = 1006;
+constexpr DWORD ERROR_BADDB = 1009;
+constexpr DWORD ERROR_MAPPED_ALIGNMENT = 1132;

@@ -7,7 +7,6 @@
 #include "platform/win32/base.h"
 
 constexpr DWORD ERROR_ENVVAR_NOT_FOUND = 203;
-constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
 constexpr DWORD MAX_COMPUTERNAME_LENGTH = 15;
 
 // The length without terminator when the value fits, else the size needed with it; 0 with

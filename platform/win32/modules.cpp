@@ -5,6 +5,7 @@
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/locale.h"
 #include "platform/win32/objects.h"
+#include "platform/win32/paths.h"
 #include "platform/win32/sync.h"
 #include "platform/win32/text.h"
 #include "platform/win32/threads.h"
@@ -57,7 +58,10 @@ std::string ModuleKey(std::string_view name) {
     return key;
 }
 
+// Module paths go through the path layer (drive letters, case-insensitive lookup); a path it
+// cannot map is tried as written, with "/" separators.
 std::string DefaultMapper(std::string_view path) {
+    if (std::string host = ToHostPath(path); !host.empty()) return host;
     std::string out(path);
     for (char& c : out)
         if (c == '\\') c = '/';
@@ -229,7 +233,8 @@ Registry& State() {
         kernel32->name = "kernel32";
         kernel32->Add(
             {Export("InitializeCriticalSectionAndSpinCount", &InitializeCriticalSectionAndSpinCount),
-             Export("GetUserDefaultUILanguage", &GetUserDefaultUILanguage)});
+             Export("GetUserDefaultUILanguage", &GetUserDefaultUILanguage),
+             Export("GetLongPathNameA", &GetLongPathNameA), Export("GetLongPathNameW", &GetLongPathNameW)});
         r->linked.emplace("kernel32", std::move(kernel32));
         return r;
     }();

@@ -12,32 +12,12 @@
 namespace platform::win32 {
 namespace {
 
-// Process-wide state is created on first use and never destroyed: exit handlers and the
-// thread-local destructors of the main thread may still close handles or wake waiters.
-struct Table {
-    std::mutex mutex;
-    // A handle is the address of its cell, so it cannot collide with any other kind of handle.
-    std::unordered_map<HANDLE, std::unique_ptr<std::shared_ptr<KernelObject>>> cells;
-};
-
-Table& Handles() {
-    static Table* table = new Table;
-    return *table;
-}
-
 std::condition_variable& WaitCondition() {
     static auto* condition = new std::condition_variable;
     return *condition;
 }
 
-std::atomic<BOOL (*)(HANDLE)> g_foreignClose{nullptr};
-std::atomic<BOOL (*)(HANDLE, HANDLE*)> g_foreignDuplicate{nullptr};
 std::atomic<MessageQueueProbe> g_queueProbe{nullptr};
-
-const HANDLE kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
-const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
-
-bool IsPseudo(HANDLE h) { return h == kCurrentProcess || h == kCurrentThread; }
 
 // Polled objects are looked at again this often while a wait blocks.
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
@@ -95,7 +75,7 @@ bool Collect(DWORD count, const HANDLE* handles, bool waitAll,
     out->reserve(count);
     for (DWORD i = 0; i < count; ++i) {
         auto object = LookupHandle(handles[i]);
-        if (!object) {
+        if (!object || !object->Waitable()) {
             SetLastError(ERROR_INVALID_HANDLE);
             return false;
         }
@@ -122,53 +102,11 @@ void NotifyWaiters() {
     WaitCondition().notify_all();
 }
 
-HANDLE InsertHandle(std::shared_ptr<KernelObject> object) {
-    auto cell = std::make_unique<std::shared_ptr<KernelObject>>(std::move(object));
-    HANDLE handle = cell.get();
-    auto& table = Handles();
-    std::lock_guard lock(table.mutex);
-    table.cells.emplace(handle, std::move(cell));
-    return handle;
-}
-
-std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
-    if (handle == kCurrentThread) return CurrentThreadObject();
-    if (handle == kCurrentProcess) return CurrentProcessObject();
-    auto& table = Handles();
-    std::lock_guard lock(table.mutex);
-    auto it = table.cells.find(handle);
-    return it == table.cells.end() ? nullptr : *it->second;
-}
-
-void SetForeignHandleOps(const ForeignHandleOps& ops) {
-    g_foreignClose = ops.close;
-    g_foreignDuplicate = ops.duplicate;
-}
-
 void SetMessageQueueProbe(MessageQueueProbe probe) { g_queueProbe = probe; }
 
 }  // namespace platform::win32
 
 using namespace platform::win32;
-
-BOOL CloseHandle(HANDLE object) {
-    if (IsPseudo(object)) return TRUE;
-    std::unique_ptr<std::shared_ptr<KernelObject>> cell;
-    {
-        auto& table = Handles();
-        std::lock_guard lock(table.mutex);
-        auto it = table.cells.find(object);
-        if (it != table.cells.end()) {
-            cell = std::move(it->second);
-            table.cells.erase(it);
-        }
-    }
-    if (cell) return TRUE;  // the object itself goes when its last handle (or user) does
-    if (auto close = g_foreignClose.load(); close && object && object != INVALID_HANDLE_VALUE)
-        return close(object);
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-}
 
 BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, HANDLE* target,
                      DWORD desiredAccess, BOOL inheritHandle, DWORD options) {
@@ -184,8 +122,6 @@ BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, 
     }
     if (auto object = LookupHandle(source)) {
         *target = InsertHandle(std::move(object));
-    } else if (auto duplicate = g_foreignDuplicate.load(); duplicate && duplicate(source, target)) {
-        // the file half made the copy
     } else {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

@@ -1,6 +1,5 @@
-// Handles of kernel objects: CloseHandle, DuplicateHandle and the waits. Events, threads and
-// processes live in one handle table (kernel_object.h); handles of other kinds (files, mappings)
-// are passed on to the operations that their owner installs with SetForeignHandleOps.
+// Handles of kernel objects: CloseHandle, DuplicateHandle and the waits. Every kind of object
+// (files, mappings, registry keys, events, threads, processes) lives in the one table of handles.h.
 #pragma once
 
 #include "platform/win32/base.h"
@@ -14,7 +13,6 @@ constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
 
 constexpr DWORD DUPLICATE_CLOSE_SOURCE = 0x1;
 constexpr DWORD DUPLICATE_SAME_ACCESS = 0x2;
-constexpr DWORD SYNCHRONIZE = 0x00100000;
 
 // Wake masks of MsgWaitForMultipleObjects.
 constexpr DWORD QS_KEY = 0x0001;
@@ -39,14 +37,6 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll
                                 DWORD wakeMask);
 
 namespace platform::win32 {
-
-// Operations for handles that the table does not know; the file half installs its own.
-struct ForeignHandleOps {
-    BOOL (*close)(HANDLE handle) = nullptr;
-    // A second handle for the same open object; FALSE when the handle is not of that kind.
-    BOOL (*duplicate)(HANDLE handle, HANDLE* copy) = nullptr;
-};
-void SetForeignHandleOps(const ForeignHandleOps& ops);
 
 // The window system installs a probe that says whether the calling thread's queue holds input of a
 // wake mask; MsgWaitForMultipleObjects then ends on it. Whoever posts to a queue calls NotifyWaiters.

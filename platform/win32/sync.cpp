@@ -39,6 +39,7 @@ void TakeOwnership(LPCRITICAL_SECTION section) {
 class Event final : public KernelObject {
 public:
     Event(bool manualReset, bool signaled) : manualReset_(manualReset), signaled_(signaled) {}
+    bool Waitable() const override { return true; }
     bool Signaled() const override { return signaled_; }
     void Consume() override {
         if (!manualReset_) signaled_ = false;

@@ -21,6 +21,7 @@ namespace {
 class ThreadObject final : public KernelObject {
 public:
     explicit ThreadObject(DWORD id) : id(id) {}
+    bool Waitable() const override { return true; }
     bool Signaled() const override { return ended; }
 
     const DWORD id;
@@ -33,6 +34,7 @@ public:
 class ProcessObject final : public KernelObject {
 public:
     explicit ProcessObject(pid_t pid, bool self) : pid(pid), self(self) {}
+    bool Waitable() const override { return true; }
     bool Signaled() const override { return !self && !Exists(); }
     bool Polled() const override { return !self; }
     bool Exists() const { return self || kill(pid, 0) == 0 || errno == EPERM; }

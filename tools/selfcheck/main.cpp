@@ -6,6 +6,7 @@
 #include <cstdio>
 
 int CheckRuntime();
+int CheckFiles();
 
 int main() {
     namespace pt = platform::testing;
@@ -27,6 +28,7 @@ int main() {
     check(GetLastError() == ERROR_FILE_NOT_FOUND, "thread-local last error");
     check(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED) == E_ACCESSDENIED, "HRESULT_FROM_WIN32");
     failures += CheckRuntime();
+    failures += CheckFiles();
 
     std::printf("wq5selfcheck: %s\n", failures ? "FAILED" : "all checks passed");
     return failures ? 1 : 0;

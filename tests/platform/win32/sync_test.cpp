@@ -1,6 +1,8 @@
 #include "platform/win32/sync.h"
 
 #include "platform/win32/threads.h"
+#include "platform/win32/files.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -193,19 +195,7 @@ TEST(Win32Wait, MessageWaitEndsOnObjectOrQueueInput) {
     CloseHandle(event);
 }
 
-std::vector<HANDLE> g_closedForeign;
-BOOL CloseForeign(HANDLE h) {
-    if (h != reinterpret_cast<HANDLE>(0x4000)) return FALSE;
-    g_closedForeign.push_back(h);
-    return TRUE;
-}
-BOOL DuplicateForeign(HANDLE h, HANDLE* copy) {
-    if (h != reinterpret_cast<HANDLE>(0x4000)) return FALSE;
-    *copy = reinterpret_cast<HANDLE>(0x4004);
-    return TRUE;
-}
-
-TEST(Win32Handles, CloseAndDuplicateOwnAndForeignHandles) {
+TEST(Win32Handles, CloseAndDuplicateEventsAndFiles) {
     HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE copy = nullptr;
     ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), event, GetCurrentProcess(), &copy, 0, FALSE,
@@ -219,18 +209,20 @@ TEST(Win32Handles, CloseAndDuplicateOwnAndForeignHandles) {
     EXPECT_FALSE(CloseHandle(nullptr));
     EXPECT_TRUE(CloseHandle(GetCurrentThread())) << "closing a pseudo-handle does nothing";
 
-    // Handles of the file half go to the operations it installs.
-    g_closedForeign.clear();
-    platform::win32::SetForeignHandleOps({CloseForeign, DuplicateForeign});
-    HANDLE file = reinterpret_cast<HANDLE>(0x4000);
+    // Files share the table: they duplicate and close like events, but are never waited for.
+    wq5test::TempDir dir;
+    std::string path = (dir.path() / "f.bin").string();
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
     HANDLE fileCopy = nullptr;
     EXPECT_TRUE(DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &fileCopy, 0, FALSE, 0));
-    EXPECT_EQ(fileCopy, reinterpret_cast<HANDLE>(0x4004));
-    EXPECT_TRUE(CloseHandle(file));
-    EXPECT_EQ(g_closedForeign, std::vector<HANDLE>{file});
-    EXPECT_FALSE(CloseHandle(reinterpret_cast<HANDLE>(0x5000)));
+    EXPECT_NE(fileCopy, file);
     EXPECT_EQ(WaitForSingleObject(file, 0), WAIT_FAILED) << "files are not waitable";
-    platform::win32::SetForeignHandleOps({});
+    EXPECT_TRUE(CloseHandle(file));
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(fileCopy, "x", 1, &written, nullptr)) << "the duplicate keeps the file open";
+    EXPECT_TRUE(CloseHandle(fileCopy));
+    EXPECT_FALSE(CloseHandle(fileCopy));
 }
 
 TEST(Win32Interlocked, CountersFromEightThreadsAndReturnValues) {

@@ -1,0 +1,31 @@
+// File mapping over mmap: a mapping object of an open file, and views of it.
+//
+// Only mappings of files are offered (no page-file sections); a mapping's name is ignored. A
+// mapping keeps the file open by itself, and a view stays valid after the mapping handle and the
+// file handle are closed, as on Windows. An empty file cannot be mapped (ERROR_FILE_INVALID).
+#pragma once
+
+#include "platform/win32/base.h"
+#include "platform/win32/files.h"
+
+constexpr DWORD PAGE_NOACCESS = 0x01;
+constexpr DWORD PAGE_READONLY = 0x02;
+constexpr DWORD PAGE_READWRITE = 0x04;
+constexpr DWORD PAGE_WRITECOPY = 0x08;
+constexpr DWORD SEC_COMMIT = 0x08000000;
+
+constexpr DWORD FILE_MAP_COPY = 0x0001;
+constexpr DWORD FILE_MAP_WRITE = 0x0002;
+constexpr DWORD FILE_MAP_READ = 0x0004;
+constexpr DWORD FILE_MAP_ALL_ACCESS = 0x000F001F;
+
+// View offsets are multiples of this, as on Windows.
+constexpr DWORD kAllocationGranularity = 65536;
+
+// Null on failure (not INVALID_HANDLE_VALUE). A size of 0 maps the whole file; a larger size
+// grows the file for PAGE_READWRITE and is refused otherwise.
+HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD protect, DWORD maximumSizeHigh,
+                          DWORD maximumSizeLow, LPCSTR name);
+// Null on failure. bytesToMap 0 maps from the offset to the end of the mapping.
+LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD fileOffsetHigh, DWORD fileOffsetLow, SIZE_T bytesToMap);
+BOOL UnmapViewOfFile(LPCVOID baseAddress);
