@@ -1,0 +1,76 @@
+// Inside the store: the node record, the tree walks shared by the store and its text form.
+// Every walk is iterative, so trees of any depth are copied, compared, written and freed safely.
+#pragma once
+
+#include "platform/catalog/metatree/meta_tree_api.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace platform::catalog::detail {
+
+enum class NodeKind : uint8_t { name, string, integer, real, variant };
+
+} // namespace platform::catalog::detail
+
+struct metaTreeNodeS {
+    metaTreeNodeS* parent = nullptr;
+    metaTreeNodeS* first = nullptr; // first and last child
+    metaTreeNodeS* last = nullptr;
+    metaTreeNodeS* prev = nullptr; // siblings
+    metaTreeNodeS* next = nullptr;
+    uint64_t identity = 0;
+    uint32_t location = 0;
+    platform::catalog::detail::NodeKind kind = platform::catalog::detail::NodeKind::name;
+    metaVariantKindE variantKind = metaVariantKindE::empty; // variant nodes only
+    union {
+        int32_t integer;
+        double real;
+        bool boolean;
+    } value{};
+    std::u16string text; // a name token's name, a string's (or string variant's) characters
+};
+
+namespace platform::catalog::detail {
+
+using Node = metaTreeNodeS;
+
+// Hands out nodes with fresh identities; shared by every thread of one store.
+class NodeMaker {
+public:
+    Node* make(NodeKind kind) {
+        Node* n = new Node;
+        n->kind = kind;
+        n->identity = next_.fetch_add(1, std::memory_order_relaxed);
+        return n;
+    }
+    Node* clone(const Node& source); // value, kind and location; no links, a new identity
+
+private:
+    std::atomic<uint64_t> next_{1};
+};
+
+// The node after n in a pre-order walk of root's subtree; null when the walk is done.
+inline const Node* nextInSubtree(const Node* n, const Node* root) {
+    if (n->first) return n->first;
+    while (n != root) {
+        if (n->next) return n->next;
+        n = n->parent;
+    }
+    return nullptr;
+}
+
+bool sameValue(const Node& a, const Node& b);
+bool equalTrees(const Node* a, const Node* b); // same values, same shape, subtrees only
+void freeTree(Node* root);                     // root and its subtree; root must be unlinked
+void freeChain(Node* head);                    // each node of a detached chain with its subtree
+Node* copyTree(NodeMaker& maker, const Node* root);
+
+// Text form.
+bool parseChain(NodeMaker& maker, std::u16string_view text, Node** root);
+void writeChain(const Node* first, bool onlyNode, bool indented, std::u16string& out);
+void writeValue(const Node* node, bool indented, std::u16string& out);
+void writeLiteral(const Node* node, std::u16string& out);
+
+} // namespace platform::catalog::detail
