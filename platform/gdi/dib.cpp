@@ -56,11 +56,20 @@ bool ByteCursor::Seek(size_t offset) {
 }
 
 bool ReadBitmapFileHeader(ByteCursor& in, BITMAPFILEHEADER* out) {
-    in.U16(out->bfType);
-    in.U32(out->bfSize);
-    in.U16(out->bfReserved1);
-    in.U16(out->bfReserved2);
-    return in.U32(out->bfOffBits);
+    // The record is packed, so its fields are read into locals rather than bound by reference.
+    WORD type, reserved1, reserved2;
+    DWORD size, offset;
+    in.U16(type);
+    in.U32(size);
+    in.U16(reserved1);
+    in.U16(reserved2);
+    if (!in.U32(offset)) return false;
+    out->bfType = type;
+    out->bfSize = size;
+    out->bfReserved1 = reserved1;
+    out->bfReserved2 = reserved2;
+    out->bfOffBits = offset;
+    return true;
 }
 
 bool ReadBitmapInfoHeader(ByteCursor& in, BITMAPINFOHEADER* out) {

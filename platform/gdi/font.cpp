@@ -75,9 +75,18 @@ std::mutex& FcMutex() {
     return m;
 }
 
+// The layer's own fontconfig configuration, released at exit (fontconfig keeps parts of it alive
+// otherwise, which leak checkers report).
+struct ConfigHolder {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    ~ConfigHolder() {
+        if (config) FcConfigDestroy(config);
+    }
+};
+
 FcConfig* Config() {
-    static FcConfig* config = FcInitLoadConfigAndFonts();
-    return config;
+    static ConfigHolder holder;
+    return holder.config;
 }
 
 bool FcFind(const std::string& family, bool bold, bool italic, Match* out) {

@@ -212,6 +212,7 @@ HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, cons
 // Copies between memory DCs (SRCCOPY, NOTSRCCOPY, BLACKNESS, WHITENESS), converting between the
 // two bitmaps' formats; the rectangle is clipped to both bitmaps.
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
-// Nearest-pixel stretch (every stretch mode); negative extents mirror.
+// Nearest-pixel stretch (every stretch mode). A rectangle spans x to x + w whatever the sign of w;
+// extents of opposite signs mirror.
 BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
                 int wSrc, int hSrc, DWORD rop);
