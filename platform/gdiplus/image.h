@@ -98,6 +98,8 @@ public:
 
 protected:
     explicit Bitmap(GpBitmap* nativeBitmap, Status status = Ok);
+
+    friend class Image;
 };
 
 }  // namespace Gdiplus

@@ -15,8 +15,10 @@ Image::Image(const WCHAR* filename, BOOL) {
 
 Image::Image(IStream* stream, BOOL) { lastResult = loadStatus = GdipLoadImageFromStream(stream, &nativeImage); }
 
-Image* Image::FromFile(const WCHAR* filename, BOOL icm) { return new Image(filename, icm); }
-Image* Image::FromStream(IStream* stream, BOOL icm) { return new Image(stream, icm); }
+// Every image here is a bitmap, so the objects handed out are Bitmaps: callers that cast an Image
+// they got back to Bitmap (as GDI+ code commonly does) hold the right type.
+Image* Image::FromFile(const WCHAR* filename, BOOL icm) { return new Bitmap(filename, icm); }
+Image* Image::FromStream(IStream* stream, BOOL icm) { return new Bitmap(stream, icm); }
 
 Image::~Image() {
     if (nativeImage) GdipDisposeImage(nativeImage);
@@ -38,7 +40,7 @@ Status Image::GetLastStatus() const {
 Image* Image::Clone() {
     GpImage* copy = nullptr;
     SetStatus(GdipCloneImage(nativeImage, &copy));
-    return copy ? new Image(copy, Ok) : nullptr;
+    return copy ? new Bitmap(static_cast<GpBitmap*>(copy)) : nullptr;
 }
 
 Status Image::Save(const WCHAR* filename, const CLSID* clsidEncoder, const EncoderParameters* encoderParams) {
@@ -115,7 +117,7 @@ Status Image::SetPalette(const ColorPalette* palette) { return SetStatus(GdipSet
 Image* Image::GetThumbnailImage(UINT thumbWidth, UINT thumbHeight, GetThumbnailImageAbort callback, void* data) {
     GpImage* thumb = nullptr;
     SetStatus(GdipGetImageThumbnail(nativeImage, thumbWidth, thumbHeight, &thumb, callback, data));
-    return thumb ? new Image(thumb, Ok) : nullptr;
+    return thumb ? new Bitmap(static_cast<GpBitmap*>(thumb)) : nullptr;
 }
 
 Status Image::RotateFlip(RotateFlipType type) { return SetStatus(GdipImageRotateFlip(nativeImage, type)); }
