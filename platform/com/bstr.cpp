@@ -24,11 +24,12 @@ BSTR AllocateBytes(const void* source, size_t bytes) {
 
 size_t Length(const OLECHAR* s) {
     size_t n = 0;
-    while (s[n]) ++n;
+    while (s[n])
+        ++n;
     return n;
 }
 
-}  // namespace
+} // namespace
 
 BSTR SysAllocString(const OLECHAR* psz) {
     if (!psz) return nullptr;
@@ -40,7 +41,9 @@ BSTR SysAllocStringLen(const OLECHAR* strIn, UINT ui) {
     return AllocateBytes(strIn, size_t{ui} * sizeof(OLECHAR));
 }
 
-BSTR SysAllocStringByteLen(LPCSTR psz, UINT len) { return AllocateBytes(psz, len); }
+BSTR SysAllocStringByteLen(LPCSTR psz, UINT len) {
+    return AllocateBytes(psz, len);
+}
 
 INT SysReAllocString(BSTR* pbstr, const OLECHAR* psz) {
     if (!pbstr) return FALSE;
@@ -71,4 +74,6 @@ UINT SysStringByteLen(BSTR bstr) {
     return length;
 }
 
-UINT SysStringLen(BSTR pbstr) { return SysStringByteLen(pbstr) / sizeof(OLECHAR); }
+UINT SysStringLen(BSTR pbstr) {
+    return SysStringByteLen(pbstr) / sizeof(OLECHAR);
+}

@@ -8,8 +8,7 @@
 
 namespace platform::com {
 
-template <class T>
-class ComPtr {
+template <class T> class ComPtr {
 public:
     ComPtr() = default;
     ComPtr(std::nullptr_t) {}
@@ -63,8 +62,7 @@ public:
     T** GetAddressOf() { return &p_; }
 
     // QueryInterface into another pointer; the result holds its own reference.
-    template <class U>
-    HRESULT As(REFIID iid, ComPtr<U>* out) const {
+    template <class U> HRESULT As(REFIID iid, ComPtr<U>* out) const {
         if (!p_) return E_POINTER;
         return p_->QueryInterface(iid, reinterpret_cast<void**>(out->ReleaseAndGetAddressOf()));
     }
@@ -73,13 +71,11 @@ private:
     T* p_ = nullptr;
 };
 
-template <class T, class U>
-bool operator==(const ComPtr<T>& a, const ComPtr<U>& b) {
+template <class T, class U> bool operator==(const ComPtr<T>& a, const ComPtr<U>& b) {
     return a.Get() == b.Get();
 }
-template <class T>
-bool operator==(const ComPtr<T>& a, std::nullptr_t) {
+template <class T> bool operator==(const ComPtr<T>& a, std::nullptr_t) {
     return a.Get() == nullptr;
 }
 
-}  // namespace platform::com
+} // namespace platform::com

@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr DWORD kErrorNotLocked = 158;  // ERROR_NOT_LOCKED
+constexpr DWORD kErrorNotLocked = 158; // ERROR_NOT_LOCKED
 
 struct Block {
-    BYTE* data = nullptr;  // calloc'd; null for an empty movable block
-    SIZE_T size = 0;       // usable size, a multiple of 8
+    BYTE* data = nullptr; // calloc'd; null for an empty movable block
+    SIZE_T size = 0;      // usable size, a multiple of 8
     UINT flags = 0;
     UINT locks = 0;
     ~Block() { std::free(data); }
@@ -22,7 +22,7 @@ struct Block {
 struct Table {
     std::mutex mutex;
     std::unordered_map<const void*, std::unique_ptr<Block>> byHandle;
-    std::unordered_map<const void*, const void*> handleByData;  // movable blocks only
+    std::unordered_map<const void*, const void*> handleByData; // movable blocks only
 };
 
 Table& Blocks() {
@@ -53,7 +53,7 @@ Block* Find(Table& t, HGLOBAL h) {
     return it == t.byHandle.end() ? nullptr : it->second.get();
 }
 
-}  // namespace
+} // namespace
 
 HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
     SIZE_T size;
@@ -105,7 +105,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
-        if (b->locks > 0) {  // shrink in place
+        if (b->locks > 0) { // shrink in place
             std::memset(b->data + size, 0, b->size - size);
             b->size = size;
             return hMem;
@@ -156,7 +156,7 @@ LPVOID GlobalLock(HGLOBAL hMem) {
         return nullptr;
     }
     if (!(b->flags & GMEM_MOVEABLE)) return b->data;
-    if (!b->data) return nullptr;  // an empty movable block has no memory to lock
+    if (!b->data) return nullptr; // an empty movable block has no memory to lock
     if ((b->locks & GMEM_LOCKCOUNT) != GMEM_LOCKCOUNT) ++b->locks;
     return b->data;
 }
@@ -221,7 +221,8 @@ HGLOBAL GlobalHandle(LPCVOID pMem) {
     Table& t = Blocks();
     std::lock_guard lock(t.mutex);
     if (auto it = t.handleByData.find(pMem); it != t.handleByData.end()) return const_cast<void*>(it->second);
-    if (Block* b = Find(t, const_cast<void*>(pMem)); b && !(b->flags & GMEM_MOVEABLE)) return const_cast<void*>(pMem);
+    if (Block* b = Find(t, const_cast<void*>(pMem)); b && !(b->flags & GMEM_MOVEABLE))
+        return const_cast<void*>(pMem);
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
 }
@@ -254,4 +255,4 @@ bool GlobalBlockResize(HGLOBAL h, SIZE_T bytes) {
     return GlobalReAlloc(h, bytes, GMEM_MOVEABLE) == h;
 }
 
-}  // namespace platform::com::detail
+} // namespace platform::com::detail

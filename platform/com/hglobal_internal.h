@@ -11,4 +11,4 @@ BYTE* GlobalBlockData(HGLOBAL h, SIZE_T* size);
 // or memory runs out.
 bool GlobalBlockResize(HGLOBAL h, SIZE_T bytes);
 
-}  // namespace platform::com::detail
+} // namespace platform::com::detail

@@ -8,11 +8,13 @@ namespace {
 
 struct ThreadCom {
     UINT count = 0;
-    DWORD model = 0;  // COINIT_APARTMENTTHREADED or COINIT_MULTITHREADED while count > 0
+    DWORD model = 0; // COINIT_APARTMENTTHREADED or COINIT_MULTITHREADED while count > 0
 };
 thread_local ThreadCom t_com;
 
-void ResetThreadCom() { t_com = ThreadCom{}; }
+void ResetThreadCom() {
+    t_com = ThreadCom{};
+}
 
 constexpr char16_t kHex[] = u"0123456789ABCDEF";
 
@@ -68,9 +70,11 @@ HRESULT GuidToTaskString(REFGUID guid, LPOLESTR* out) {
     return S_OK;
 }
 
-}  // namespace
+} // namespace
 
-HRESULT CoInitialize(LPVOID pvReserved) { return CoInitializeEx(pvReserved, COINIT_APARTMENTTHREADED); }
+HRESULT CoInitialize(LPVOID pvReserved) {
+    return CoInitializeEx(pvReserved, COINIT_APARTMENTTHREADED);
+}
 
 HRESULT CoInitializeEx(LPVOID, DWORD dwCoInit) {
     platform::testing::RegisterReset(&ResetThreadCom);
@@ -90,12 +94,20 @@ void CoUninitialize() {
 }
 
 namespace platform::com {
-bool IsInitializedOnThisThread() { return t_com.count > 0; }
-}  // namespace platform::com
+bool IsInitializedOnThisThread() {
+    return t_com.count > 0;
+}
+} // namespace platform::com
 
-LPVOID CoTaskMemAlloc(SIZE_T cb) { return std::malloc(cb ? cb : 1); }
-LPVOID CoTaskMemRealloc(LPVOID pv, SIZE_T cb) { return std::realloc(pv, cb ? cb : 1); }
-void CoTaskMemFree(LPVOID pv) { std::free(pv); }
+LPVOID CoTaskMemAlloc(SIZE_T cb) {
+    return std::malloc(cb ? cb : 1);
+}
+LPVOID CoTaskMemRealloc(LPVOID pv, SIZE_T cb) {
+    return std::realloc(pv, cb ? cb : 1);
+}
+void CoTaskMemFree(LPVOID pv) {
+    std::free(pv);
+}
 
 HRESULT CoCreateGuid(GUID* pguid) {
     if (!pguid) return E_INVALIDARG;
@@ -107,7 +119,8 @@ int StringFromGUID2(REFGUID g, LPOLESTR lpsz, int cchMax) {
     if (!lpsz || cchMax < kGuidStringLength) return 0;
     int i = 0;
     auto put = [&](uint32_t v, int digits) {
-        for (int k = digits - 1; k >= 0; --k) lpsz[i++] = kHex[(v >> (4 * k)) & 0xF];
+        for (int k = digits - 1; k >= 0; --k)
+            lpsz[i++] = kHex[(v >> (4 * k)) & 0xF];
     };
     lpsz[i++] = u'{';
     put(g.Data1, 8);
@@ -125,8 +138,12 @@ int StringFromGUID2(REFGUID g, LPOLESTR lpsz, int cchMax) {
     return i;
 }
 
-HRESULT StringFromCLSID(REFCLSID rclsid, LPOLESTR* lplpsz) { return GuidToTaskString(rclsid, lplpsz); }
-HRESULT StringFromIID(REFIID riid, LPOLESTR* lplpsz) { return GuidToTaskString(riid, lplpsz); }
+HRESULT StringFromCLSID(REFCLSID rclsid, LPOLESTR* lplpsz) {
+    return GuidToTaskString(rclsid, lplpsz);
+}
+HRESULT StringFromIID(REFIID riid, LPOLESTR* lplpsz) {
+    return GuidToTaskString(riid, lplpsz);
+}
 
 HRESULT CLSIDFromString(LPCOLESTR lpsz, LPCLSID pclsid) {
     if (!pclsid) return E_INVALIDARG;

@@ -42,4 +42,4 @@ HRESULT IIDFromString(LPCOLESTR lpsz, LPGUID lpiid);
 namespace platform::com {
 // Whether COM is initialised on the calling thread (for layers that check their callers).
 bool IsInitializedOnThisThread();
-}  // namespace platform::com
+} // namespace platform::com

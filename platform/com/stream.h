@@ -6,7 +6,8 @@
 #include "platform/com/unknown.h"
 
 // {0C733A30-2A1C-11CE-ADE5-00AA0044773A}
-constexpr IID IID_ISequentialStream{0x0C733A30, 0x2A1C, 0x11CE, {0xAD, 0xE5, 0x00, 0xAA, 0x00, 0x44, 0x77, 0x3A}};
+constexpr IID IID_ISequentialStream{
+    0x0C733A30, 0x2A1C, 0x11CE, {0xAD, 0xE5, 0x00, 0xAA, 0x00, 0x44, 0x77, 0x3A}};
 // {0000000C-0000-0000-C000-000000000046}
 constexpr IID IID_IStream{0x0000000C, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
@@ -85,8 +86,8 @@ constexpr HRESULT STG_E_EXTANTMARSHALLINGS = static_cast<HRESULT>(0x80030108);
 // ---------------------------------------------------------------------------------------------
 // Records
 struct STATSTG {
-    LPOLESTR pwcsName;  // CoTaskMemAlloc'd, or null
-    DWORD type;         // STGTY_*
+    LPOLESTR pwcsName; // CoTaskMemAlloc'd, or null
+    DWORD type;        // STGTY_*
     ULARGE_INTEGER cbSize;
     FILETIME mtime;
     FILETIME ctime;
@@ -117,7 +118,8 @@ struct IStream : ISequentialStream {
                                              ULARGE_INTEGER* pcbWritten) = 0;
     virtual HRESULT STDMETHODCALLTYPE Commit(DWORD grfCommitFlags) = 0;
     virtual HRESULT STDMETHODCALLTYPE Revert() = 0;
-    virtual HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) = 0;
+    virtual HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb,
+                                                 DWORD dwLockType) = 0;
     virtual HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb,
                                                    DWORD dwLockType) = 0;
     virtual HRESULT STDMETHODCALLTYPE Stat(STATSTG* pstatstg, DWORD grfStatFlag) = 0;

@@ -91,10 +91,17 @@ public:
         std::lock_guard lock(shared_->mutex);
         LONGLONG base;
         switch (origin) {
-            case STREAM_SEEK_SET: base = 0; break;
-            case STREAM_SEEK_CUR: base = static_cast<LONGLONG>(position_); break;
-            case STREAM_SEEK_END: base = static_cast<LONGLONG>(shared_->size); break;
-            default: return STG_E_INVALIDFUNCTION;
+        case STREAM_SEEK_SET:
+            base = 0;
+            break;
+        case STREAM_SEEK_CUR:
+            base = static_cast<LONGLONG>(position_);
+            break;
+        case STREAM_SEEK_END:
+            base = static_cast<LONGLONG>(shared_->size);
+            break;
+        default:
+            return STG_E_INVALIDFUNCTION;
         }
         LONGLONG target;
         if (__builtin_add_overflow(base, move.QuadPart, &target) || target < 0 ||
@@ -108,7 +115,8 @@ public:
     HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER newSize) override {
         if (newSize.QuadPart > kMaxStreamSize) return STG_E_MEDIUMFULL;
         std::lock_guard lock(shared_->mutex);
-        if (!GlobalBlockResize(shared_->handle, static_cast<SIZE_T>(newSize.QuadPart))) return STG_E_MEDIUMFULL;
+        if (!GlobalBlockResize(shared_->handle, static_cast<SIZE_T>(newSize.QuadPart)))
+            return STG_E_MEDIUMFULL;
         shared_->size = newSize.QuadPart;
         return S_OK;
     }
@@ -123,7 +131,8 @@ public:
         HRESULT hr = S_OK;
         while (read < cb.QuadPart) {
             ULONG got = 0;
-            hr = Read(buffer, static_cast<ULONG>(std::min<ULONGLONG>(sizeof buffer, cb.QuadPart - read)), &got);
+            hr = Read(buffer, static_cast<ULONG>(std::min<ULONGLONG>(sizeof buffer, cb.QuadPart - read)),
+                      &got);
             if (FAILED(hr) || got == 0) break;
             read += got;
             ULONG put = 0;
@@ -176,7 +185,7 @@ private:
     std::atomic<ULONG> refs_{1};
 };
 
-}  // namespace
+} // namespace
 
 HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM* ppstm) {
     if (!ppstm) return E_INVALIDARG;
@@ -184,7 +193,8 @@ HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM* 
     auto shared = std::make_shared<Shared>();
     if (hGlobal) {
         SIZE_T size;
-        if (!GlobalBlockData(hGlobal, &size) && GlobalFlags(hGlobal) == GMEM_INVALID_HANDLE) return E_INVALIDARG;
+        if (!GlobalBlockData(hGlobal, &size) && GlobalFlags(hGlobal) == GMEM_INVALID_HANDLE)
+            return E_INVALIDARG;
         shared->handle = hGlobal;
         shared->size = size;
     } else {

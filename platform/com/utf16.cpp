@@ -22,14 +22,15 @@ void AppendUtf8(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
-}  // namespace
+} // namespace
 
 std::string Utf16ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
@@ -40,7 +41,9 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     return out;
 }
 
-std::string Utf16ToUtf8(const char16_t* text) { return text ? Utf16ToUtf8(std::u16string_view(text)) : std::string(); }
+std::string Utf16ToUtf8(const char16_t* text) {
+    return text ? Utf16ToUtf8(std::u16string_view(text)) : std::string();
+}
 
 char32_t NextUtf8CodePoint(std::string_view text, size_t& i) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
@@ -92,4 +95,4 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     return out;
 }
 
-}  // namespace platform::com
+} // namespace platform::com

@@ -8,9 +8,9 @@
 namespace platform::com {
 
 std::string Utf16ToUtf8(std::u16string_view text);
-std::string Utf16ToUtf8(const char16_t* text);  // null gives ""
+std::string Utf16ToUtf8(const char16_t* text); // null gives ""
 std::u16string Utf8ToUtf16(std::string_view text);
 // Decodes one code point at text[i] and advances i; U+FFFD for a bad sequence.
 char32_t NextUtf8CodePoint(std::string_view text, size_t& i);
 
-}  // namespace platform::com
+} // namespace platform::com

@@ -9,8 +9,12 @@ struct Masks {
     DWORD red = 0, green = 0, blue = 0, alpha = 0;
 };
 
-int Shift(DWORD mask) { return mask ? __builtin_ctz(mask) : 0; }
-int Bits(DWORD mask) { return mask ? 32 - __builtin_clz(mask) - __builtin_ctz(mask) : 0; }
+int Shift(DWORD mask) {
+    return mask ? __builtin_ctz(mask) : 0;
+}
+int Bits(DWORD mask) {
+    return mask ? 32 - __builtin_clz(mask) - __builtin_ctz(mask) : 0;
+}
 
 // One channel widened (bits repeated) or narrowed to 8 bits.
 BYTE Channel(DWORD pixel, DWORD mask) {
@@ -29,14 +33,20 @@ BYTE Channel(DWORD pixel, DWORD mask) {
 
 size_t FormatBits(DibFormat f) {
     switch (f) {
-        case DibFormat::Indexed1: return 1;
-        case DibFormat::Indexed4: return 4;
-        case DibFormat::Indexed8: return 8;
-        case DibFormat::Rgb555:
-        case DibFormat::Rgb565:
-        case DibFormat::Argb1555: return 16;
-        case DibFormat::Rgb24: return 24;
-        default: return 32;
+    case DibFormat::Indexed1:
+        return 1;
+    case DibFormat::Indexed4:
+        return 4;
+    case DibFormat::Indexed8:
+        return 8;
+    case DibFormat::Rgb555:
+    case DibFormat::Rgb565:
+    case DibFormat::Argb1555:
+        return 16;
+    case DibFormat::Rgb24:
+        return 24;
+    default:
+        return 32;
     }
 }
 
@@ -93,7 +103,9 @@ BmpResult ReadHeader(ByteCursor& in, Header* h) {
 }
 
 // Row y of the output (top-down) for row r of the file.
-size_t OutRow(const Header& h, UINT height, UINT r) { return h.height < 0 ? r : height - 1 - r; }
+size_t OutRow(const Header& h, UINT height, UINT r) {
+    return h.height < 0 ? r : height - 1 - r;
+}
 
 void DecodeRle(ByteCursor& in, const Header& h, DecodedBmp* out) {
     const bool four = h.compression == BI_RLE4;
@@ -103,7 +115,8 @@ void DecodeRle(ByteCursor& in, const Header& h, DecodedBmp* out) {
         BYTE* row = out->pixels.data() + (height - 1 - y) * out->stride;
         if (four) {
             BYTE& p = row[x >> 1];
-            p = (x & 1) ? static_cast<BYTE>((p & 0xF0) | (index & 0xF)) : static_cast<BYTE>((p & 0x0F) | (index << 4));
+            p = (x & 1) ? static_cast<BYTE>((p & 0xF0) | (index & 0xF))
+                        : static_cast<BYTE>((p & 0x0F) | (index << 4));
         } else {
             row[x] = index;
         }
@@ -117,17 +130,17 @@ void DecodeRle(ByteCursor& in, const Header& h, DecodedBmp* out) {
                     four ? static_cast<BYTE>((k & 1) ? value & 0xF : value >> 4) : value);
             continue;
         }
-        if (value == 0) {  // end of line
+        if (value == 0) { // end of line
             x = 0;
             ++y;
-        } else if (value == 1) {  // end of bitmap
+        } else if (value == 1) { // end of bitmap
             break;
-        } else if (value == 2) {  // move right and up
+        } else if (value == 2) { // move right and up
             BYTE dx, dy;
             if (!in.U8(dx) || !in.U8(dy)) break;
             x += dx;
             y += dy;
-        } else {  // a literal run, padded to a whole word
+        } else { // a literal run, padded to a whole word
             const size_t bytes = four ? (value + 1u) / 2 : value;
             const size_t padded = bytes + (bytes & 1);
             if (in.remaining() < padded) break;
@@ -141,7 +154,7 @@ void DecodeRle(ByteCursor& in, const Header& h, DecodedBmp* out) {
     }
 }
 
-}  // namespace
+} // namespace
 
 BmpResult DecodeBmp(const BYTE* data, size_t size, DecodedBmp* out, const BmpLimits& limits) {
     if (!data || !out || size < kBitmapFileHeaderSize + 4 || data[0] != 'B' || data[1] != 'M')
@@ -156,7 +169,8 @@ BmpResult DecodeBmp(const BYTE* data, size_t size, DecodedBmp* out, const BmpLim
     const UINT width = static_cast<UINT>(h.width);
     const UINT height = static_cast<UINT>(h.height < 0 ? -h.height : h.height);
     const WORD bits = h.bitCount;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return BmpResult::Unsupported;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return BmpResult::Unsupported;
     const bool rle = h.compression == BI_RLE8 || h.compression == BI_RLE4;
     const bool bitfields = h.compression == BI_BITFIELDS || h.compression == BI_ALPHABITFIELDS;
     if (rle && (h.height < 0 || bits != (h.compression == BI_RLE8 ? 8 : 4))) return BmpResult::Corrupt;
@@ -200,33 +214,42 @@ BmpResult DecodeBmp(const BYTE* data, size_t size, DecodedBmp* out, const BmpLim
 
     // Output format.
     DibFormat format = DibFormat::Rgb24;
-    bool generic = false;  // bit fields that need channel extraction into Argb32/Rgb32
+    bool generic = false; // bit fields that need channel extraction into Argb32/Rgb32
     switch (bits) {
-        case 1: format = DibFormat::Indexed1; break;
-        case 4: format = DibFormat::Indexed4; break;
-        case 8: format = DibFormat::Indexed8; break;
-        case 16:
-            if (!bitfields || (h.masks.red == 0x7C00 && h.masks.green == 0x03E0 && h.masks.blue == 0x001F &&
-                               h.masks.alpha == 0))
-                format = DibFormat::Rgb555;
-            else if (h.masks.red == 0x7C00 && h.masks.green == 0x03E0 && h.masks.blue == 0x001F &&
-                     h.masks.alpha == 0x8000)
-                format = DibFormat::Argb1555;
-            else if (h.masks.red == 0xF800 && h.masks.green == 0x07E0 && h.masks.blue == 0x001F && h.masks.alpha == 0)
-                format = DibFormat::Rgb565;
-            else
-                generic = true;
-            break;
-        case 24: format = DibFormat::Rgb24; break;
-        default:
-            if (!bitfields)
-                format = DibFormat::Rgb32;
-            else if (h.masks.red == 0xFF0000 && h.masks.green == 0xFF00 && h.masks.blue == 0xFF &&
-                     (h.masks.alpha == 0 || h.masks.alpha == 0xFF000000))
-                format = h.masks.alpha ? DibFormat::Argb32 : DibFormat::Rgb32;
-            else
-                generic = true;
-            break;
+    case 1:
+        format = DibFormat::Indexed1;
+        break;
+    case 4:
+        format = DibFormat::Indexed4;
+        break;
+    case 8:
+        format = DibFormat::Indexed8;
+        break;
+    case 16:
+        if (!bitfields || (h.masks.red == 0x7C00 && h.masks.green == 0x03E0 && h.masks.blue == 0x001F &&
+                           h.masks.alpha == 0))
+            format = DibFormat::Rgb555;
+        else if (h.masks.red == 0x7C00 && h.masks.green == 0x03E0 && h.masks.blue == 0x001F &&
+                 h.masks.alpha == 0x8000)
+            format = DibFormat::Argb1555;
+        else if (h.masks.red == 0xF800 && h.masks.green == 0x07E0 && h.masks.blue == 0x001F &&
+                 h.masks.alpha == 0)
+            format = DibFormat::Rgb565;
+        else
+            generic = true;
+        break;
+    case 24:
+        format = DibFormat::Rgb24;
+        break;
+    default:
+        if (!bitfields)
+            format = DibFormat::Rgb32;
+        else if (h.masks.red == 0xFF0000 && h.masks.green == 0xFF00 && h.masks.blue == 0xFF &&
+                 (h.masks.alpha == 0 || h.masks.alpha == 0xFF000000))
+            format = h.masks.alpha ? DibFormat::Argb32 : DibFormat::Rgb32;
+        else
+            generic = true;
+        break;
     }
     if (generic) format = h.masks.alpha ? DibFormat::Argb32 : DibFormat::Rgb32;
 
@@ -259,8 +282,8 @@ BmpResult DecodeBmp(const BYTE* data, size_t size, DecodedBmp* out, const BmpLim
         }
         for (UINT x = 0; x < width; ++x) {
             DWORD v = bits == 16 ? DWORD(src[2 * x] | (src[2 * x + 1] << 8))
-                                 : DWORD(src[4 * x]) | (DWORD(src[4 * x + 1]) << 8) | (DWORD(src[4 * x + 2]) << 16) |
-                                       (DWORD(src[4 * x + 3]) << 24);
+                                 : DWORD(src[4 * x]) | (DWORD(src[4 * x + 1]) << 8) |
+                                       (DWORD(src[4 * x + 2]) << 16) | (DWORD(src[4 * x + 3]) << 24);
             BYTE* p = dst + 4 * size_t{x};
             p[0] = Channel(v, h.masks.blue);
             p[1] = Channel(v, h.masks.green);
@@ -272,7 +295,8 @@ BmpResult DecodeBmp(const BYTE* data, size_t size, DecodedBmp* out, const BmpLim
 }
 
 std::vector<BYTE> EncodeBmp(UINT width, UINT height, WORD bitCount, const BYTE* rows, ptrdiff_t stride,
-                            const RGBQUAD* palette, UINT paletteCount, LONG xPelsPerMeter, LONG yPelsPerMeter) {
+                            const RGBQUAD* palette, UINT paletteCount, LONG xPelsPerMeter,
+                            LONG yPelsPerMeter) {
     if (!rows || width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return {};
     if (bitCount != 8 && bitCount != 24 && bitCount != 32) return {};
     if (bitCount == 8 && (!palette || paletteCount == 0 || paletteCount > 256)) return {};
@@ -296,7 +320,8 @@ std::vector<BYTE> EncodeBmp(UINT width, UINT height, WORD bitCount, const BYTE* 
     ih.biYPelsPerMeter = yPelsPerMeter;
     ih.biClrUsed = paletteCount;
     BYTE* p = StoreBitmapInfoHeader(StoreBitmapFileHeader(file.data(), fh), ih);
-    for (UINT i = 0; i < paletteCount; ++i) p = StoreRgbQuad(p, palette[i]);
+    for (UINT i = 0; i < paletteCount; ++i)
+        p = StoreRgbQuad(p, palette[i]);
     const size_t rowBytes = size_t{width} * bitCount / 8;
     for (UINT y = 0; y < height; ++y) {
         const BYTE* src = rows + static_cast<ptrdiff_t>(height - 1 - y) * stride;
@@ -305,4 +330,4 @@ std::vector<BYTE> EncodeBmp(UINT width, UINT height, WORD bitCount, const BYTE* 
     return file;
 }
 
-}  // namespace platform::gdi
+} // namespace platform::gdi

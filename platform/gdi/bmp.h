@@ -20,12 +20,12 @@ struct DecodedBmp {
     UINT width = 0;
     UINT height = 0;
     DibFormat format = DibFormat::Rgb24;
-    size_t stride = 0;          // bytes per row, a multiple of 4
-    std::vector<BYTE> pixels;   // rows top-down
-    std::vector<RGBQUAD> palette;  // indexed formats; rgbReserved is 0 as in the file
+    size_t stride = 0;            // bytes per row, a multiple of 4
+    std::vector<BYTE> pixels;     // rows top-down
+    std::vector<RGBQUAD> palette; // indexed formats; rgbReserved is 0 as in the file
     LONG xPelsPerMeter = 0;
     LONG yPelsPerMeter = 0;
-    bool bottomUp = true;  // the file stored its rows bottom-up
+    bool bottomUp = true; // the file stored its rows bottom-up
 };
 
 enum class BmpResult { Ok, NotBmp, Unsupported, Corrupt, TooLarge };
@@ -42,6 +42,7 @@ BmpResult DecodeBmp(const BYTE* data, size_t size, DecodedBmp* out, const BmpLim
 // entries), 24 or 32 (the fourth byte kept as is). rows points at the top row; stride may be
 // negative. Empty when the size is out of range.
 std::vector<BYTE> EncodeBmp(UINT width, UINT height, WORD bitCount, const BYTE* rows, ptrdiff_t stride,
-                            const RGBQUAD* palette, UINT paletteCount, LONG xPelsPerMeter, LONG yPelsPerMeter);
+                            const RGBQUAD* palette, UINT paletteCount, LONG xPelsPerMeter,
+                            LONG yPelsPerMeter);
 
-}  // namespace platform::gdi
+} // namespace platform::gdi

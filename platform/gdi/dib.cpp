@@ -93,16 +93,19 @@ BYTE* Put16(BYTE* out, WORD v) {
     return out + 2;
 }
 BYTE* Put32(BYTE* out, DWORD v) {
-    for (int k = 0; k < 4; ++k) out[k] = static_cast<BYTE>(v >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+        out[k] = static_cast<BYTE>(v >> (8 * k));
     return out + 4;
 }
-BYTE* PutI32(BYTE* out, LONG v) { return Put32(out, static_cast<DWORD>(v)); }
+BYTE* PutI32(BYTE* out, LONG v) {
+    return Put32(out, static_cast<DWORD>(v));
+}
 BYTE* PutXyz(BYTE* out, const CIEXYZ& c) {
     out = PutI32(out, c.ciexyzX);
     out = PutI32(out, c.ciexyzY);
     return PutI32(out, c.ciexyzZ);
 }
-}  // namespace
+} // namespace
 
 BYTE* StoreBitmapFileHeader(BYTE* out, const BITMAPFILEHEADER& h) {
     out = Put16(out, h.bfType);
@@ -159,4 +162,4 @@ BYTE* StoreRgbQuad(BYTE* out, const RGBQUAD& q) {
     return out + 4;
 }
 
-}  // namespace platform::gdi
+} // namespace platform::gdi

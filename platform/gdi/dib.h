@@ -19,10 +19,10 @@ constexpr DWORD BI_ALPHABITFIELDS = 6;
 
 // Colour-space types of bV4CSType.
 constexpr DWORD LCS_CALIBRATED_RGB = 0x00000000;
-constexpr DWORD LCS_sRGB = 0x73524742;                 // 'sRGB'
-constexpr DWORD LCS_WINDOWS_COLOR_SPACE = 0x57696E20;  // 'Win '
-constexpr DWORD PROFILE_LINKED = 0x4C494E4B;           // 'LINK'
-constexpr DWORD PROFILE_EMBEDDED = 0x4D424544;         // 'MBED'
+constexpr DWORD LCS_sRGB = 0x73524742;                // 'sRGB'
+constexpr DWORD LCS_WINDOWS_COLOR_SPACE = 0x57696E20; // 'Win '
+constexpr DWORD PROFILE_LINKED = 0x4C494E4B;          // 'LINK'
+constexpr DWORD PROFILE_EMBEDDED = 0x4D424544;        // 'MBED'
 
 // "BM" as the little-endian WORD at the start of a BMP file.
 constexpr WORD kBitmapFileType = 0x4D42;
@@ -57,7 +57,7 @@ static_assert(sizeof(BITMAPCOREHEADER) == kBitmapCoreHeaderSize);
 struct BITMAPINFOHEADER {
     DWORD biSize;
     LONG biWidth;
-    LONG biHeight;  // negative: rows stored top-down
+    LONG biHeight; // negative: rows stored top-down
     WORD biPlanes;
     WORD biBitCount;
     DWORD biCompression;
@@ -187,6 +187,8 @@ BYTE* StoreBitmapV4Header(BYTE* out, const BITMAPV4HEADER& h);
 BYTE* StoreRgbQuad(BYTE* out, const RGBQUAD& q);
 
 // Bytes of one DIB row: bits rounded up to whole DWORDs.
-constexpr size_t DibStride(size_t width, size_t bitCount) { return ((width * bitCount + 31) / 32) * 4; }
+constexpr size_t DibStride(size_t width, size_t bitCount) {
+    return ((width * bitCount + 31) / 32) * 4;
+}
 
-}  // namespace platform::gdi
+} // namespace platform::gdi

@@ -22,12 +22,13 @@ using detail::FontObject;
 // --- Face resolution
 
 struct Request {
-    std::string face;  // lower case
+    std::string face; // lower case
     bool bold;
     bool italic;
     BYTE pitchAndFamily;
     bool operator<(const Request& o) const {
-        return std::tie(face, bold, italic, pitchAndFamily) < std::tie(o.face, o.bold, o.italic, o.pitchAndFamily);
+        return std::tie(face, bold, italic, pitchAndFamily) <
+               std::tie(o.face, o.bold, o.italic, o.pitchAndFamily);
     }
 };
 
@@ -40,17 +41,28 @@ std::string Lower(std::string s) {
 // Common Windows faces and the DejaVu family that stands in for each.
 const char* WindowsFaceSubstitute(const std::string& lowerFace) {
     static const std::pair<const char*, const char*> kTable[] = {
-        {"arial", "DejaVu Sans"},          {"helvetica", "DejaVu Sans"},
-        {"ms sans serif", "DejaVu Sans"},  {"microsoft sans serif", "DejaVu Sans"},
-        {"ms shell dlg", "DejaVu Sans"},   {"ms shell dlg 2", "DejaVu Sans"},
-        {"tahoma", "DejaVu Sans"},         {"verdana", "DejaVu Sans"},
-        {"segoe ui", "DejaVu Sans"},       {"calibri", "DejaVu Sans"},
-        {"system", "DejaVu Sans"},         {"times new roman", "DejaVu Serif"},
-        {"times", "DejaVu Serif"},         {"ms serif", "DejaVu Serif"},
-        {"georgia", "DejaVu Serif"},       {"cambria", "DejaVu Serif"},
-        {"courier new", "DejaVu Sans Mono"}, {"courier", "DejaVu Sans Mono"},
-        {"consolas", "DejaVu Sans Mono"},  {"lucida console", "DejaVu Sans Mono"},
-        {"fixedsys", "DejaVu Sans Mono"},  {"terminal", "DejaVu Sans Mono"},
+        {"arial", "DejaVu Sans"},
+        {"helvetica", "DejaVu Sans"},
+        {"ms sans serif", "DejaVu Sans"},
+        {"microsoft sans serif", "DejaVu Sans"},
+        {"ms shell dlg", "DejaVu Sans"},
+        {"ms shell dlg 2", "DejaVu Sans"},
+        {"tahoma", "DejaVu Sans"},
+        {"verdana", "DejaVu Sans"},
+        {"segoe ui", "DejaVu Sans"},
+        {"calibri", "DejaVu Sans"},
+        {"system", "DejaVu Sans"},
+        {"times new roman", "DejaVu Serif"},
+        {"times", "DejaVu Serif"},
+        {"ms serif", "DejaVu Serif"},
+        {"georgia", "DejaVu Serif"},
+        {"cambria", "DejaVu Serif"},
+        {"courier new", "DejaVu Sans Mono"},
+        {"courier", "DejaVu Sans Mono"},
+        {"consolas", "DejaVu Sans Mono"},
+        {"lucida console", "DejaVu Sans Mono"},
+        {"fixedsys", "DejaVu Sans Mono"},
+        {"terminal", "DejaVu Sans Mono"},
     };
     for (const auto& [face, family] : kTable)
         if (lowerFace == face) return family;
@@ -58,7 +70,8 @@ const char* WindowsFaceSubstitute(const std::string& lowerFace) {
 }
 
 const char* FamilySubstitute(BYTE pitchAndFamily) {
-    if ((pitchAndFamily & 0x03) == FIXED_PITCH || (pitchAndFamily & 0xF0) == FF_MODERN) return "DejaVu Sans Mono";
+    if ((pitchAndFamily & 0x03) == FIXED_PITCH || (pitchAndFamily & 0xF0) == FF_MODERN)
+        return "DejaVu Sans Mono";
     if ((pitchAndFamily & 0xF0) == FF_ROMAN) return "DejaVu Serif";
     return "DejaVu Sans";
 }
@@ -66,8 +79,8 @@ const char* FamilySubstitute(BYTE pitchAndFamily) {
 struct Match {
     std::string file;
     int index = 0;
-    std::vector<std::string> families;  // lower case
-    std::string family;                 // first family name as installed
+    std::vector<std::string> families; // lower case
+    std::string family;                // first family name as installed
 };
 
 std::mutex& FcMutex() {
@@ -127,9 +140,9 @@ ResolvedFont Resolve(const Request& request) {
 
     ResolvedFont resolved;
     Match match;
-    const bool installed = !request.face.empty() && FcFind(request.face, request.bold, request.italic, &match) &&
-                           std::find(match.families.begin(), match.families.end(), request.face) !=
-                               match.families.end();
+    const bool installed =
+        !request.face.empty() && FcFind(request.face, request.bold, request.italic, &match) &&
+        std::find(match.families.begin(), match.families.end(), request.face) != match.families.end();
     if (installed) {
         resolved.file = match.file;
         resolved.faceIndex = match.index;
@@ -183,7 +196,8 @@ FT_Face Face(FontObject& font) {
         if (!font.resolved.file.empty()) {
             std::lock_guard lock(FtMutex());
             FT_Face face = nullptr;
-            if (Library() && FT_New_Face(Library(), font.resolved.file.c_str(), font.resolved.faceIndex, &face) == 0)
+            if (Library() &&
+                FT_New_Face(Library(), font.resolved.file.c_str(), font.resolved.faceIndex, &face) == 0)
                 font.face = reinterpret_cast<FT_FaceRec_*>(face);
         }
     }
@@ -284,14 +298,16 @@ void FillTextMetrics(FontObject& font, const Metrics& m, TM* tm, Char first, Cha
     const bool mono = font.resolved.family.find("Mono") != std::string::npos;
     BYTE family = font.logW.lfPitchAndFamily & 0xF0;
     if (family == FF_DONTCARE) family = mono ? FF_MODERN : FF_SWISS;
-    tm->tmPitchAndFamily = static_cast<BYTE>(family | TMPF_VECTOR | TMPF_TRUETYPE | (mono ? 0 : TMPF_FIXED_PITCH));
+    tm->tmPitchAndFamily =
+        static_cast<BYTE>(family | TMPF_VECTOR | TMPF_TRUETYPE | (mono ? 0 : TMPF_FIXED_PITCH));
     tm->tmCharSet = font.logW.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : font.logW.lfCharSet;
 }
 
 void CopyFaceA(const char* face, LOGFONTA* out) {
     std::memset(out->lfFaceName, 0, sizeof out->lfFaceName);
     size_t n = 0;
-    while (n < LF_FACESIZE - 1 && face[n]) ++n;
+    while (n < LF_FACESIZE - 1 && face[n])
+        ++n;
     std::memcpy(out->lfFaceName, face, n);
 }
 
@@ -309,8 +325,7 @@ void WideFaceToA(const WCHAR* face, LOGFONTA* out) {
     std::memcpy(out->lfFaceName, utf8.data(), n);
 }
 
-template <class From, class To>
-void CopyLogFields(const From& in, To* out) {
+template <class From, class To> void CopyLogFields(const From& in, To* out) {
     out->lfHeight = in.lfHeight;
     out->lfWidth = in.lfWidth;
     out->lfEscapement = in.lfEscapement;
@@ -336,7 +351,7 @@ LOGFONTW WideLog(const LOGFONTA& a) {
     return w;
 }
 
-}  // namespace
+} // namespace
 
 namespace detail {
 
@@ -404,9 +419,11 @@ HFONT StockFont(int index) {
     return nullptr;
 }
 
-HFONT DefaultFont() { return StockFont(SYSTEM_FONT); }
+HFONT DefaultFont() {
+    return StockFont(SYSTEM_FONT);
+}
 
-}  // namespace detail
+} // namespace detail
 
 bool GetResolvedFont(HFONT font, ResolvedFont* out) {
     std::lock_guard lock(detail::TableMutex());
@@ -421,11 +438,11 @@ FT_FaceRec_* GetFontFace(HFONT font) {
     auto* f = detail::FindAs<FontObject>(font, OBJ_FONT);
     if (!f) return nullptr;
     std::lock_guard faceLock(f->faceMutex);
-    Measure(*f);  // opens the face and sets its size to the font's
+    Measure(*f); // opens the face and sets its size to the font's
     return f->face;
 }
 
-}  // namespace platform::gdi
+} // namespace platform::gdi
 
 using namespace platform::gdi;
 using platform::gdi::detail::FontObject;
@@ -468,25 +485,26 @@ void FillLog(LF* lf, int cHeight, int cWidth, int cEscapement, int cOrientation,
     lf->lfQuality = static_cast<BYTE>(iQuality);
     lf->lfPitchAndFamily = static_cast<BYTE>(iPitchAndFamily);
 }
-}  // namespace
+} // namespace
 
 HFONT CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
-                  DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision, DWORD iClipPrecision,
-                  DWORD iQuality, DWORD iPitchAndFamily, LPCSTR pszFaceName) {
+                  DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision,
+                  DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily, LPCSTR pszFaceName) {
     LOGFONTA lf{};
-    FillLog(&lf, cHeight, cWidth, cEscapement, cOrientation, cWeight, bItalic, bUnderline, bStrikeOut, iCharSet,
-            iOutPrecision, iClipPrecision, iQuality, iPitchAndFamily);
+    FillLog(&lf, cHeight, cWidth, cEscapement, cOrientation, cWeight, bItalic, bUnderline, bStrikeOut,
+            iCharSet, iOutPrecision, iClipPrecision, iQuality, iPitchAndFamily);
     if (pszFaceName) CopyFaceA(pszFaceName, &lf);
     return CreateFontIndirectA(&lf);
 }
 
 HFONT CreateFontW(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
-                  DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision, DWORD iClipPrecision,
-                  DWORD iQuality, DWORD iPitchAndFamily, LPCWSTR pszFaceName) {
+                  DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision,
+                  DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily, LPCWSTR pszFaceName) {
     LOGFONTW lf{};
-    FillLog(&lf, cHeight, cWidth, cEscapement, cOrientation, cWeight, bItalic, bUnderline, bStrikeOut, iCharSet,
-            iOutPrecision, iClipPrecision, iQuality, iPitchAndFamily);
-    for (int i = 0; pszFaceName && i < LF_FACESIZE - 1 && pszFaceName[i]; ++i) lf.lfFaceName[i] = pszFaceName[i];
+    FillLog(&lf, cHeight, cWidth, cEscapement, cOrientation, cWeight, bItalic, bUnderline, bStrikeOut,
+            iCharSet, iOutPrecision, iClipPrecision, iQuality, iPitchAndFamily);
+    for (int i = 0; pszFaceName && i < LF_FACESIZE - 1 && pszFaceName[i]; ++i)
+        lf.lfFaceName[i] = pszFaceName[i];
     return CreateFontIndirectW(&lf);
 }
 
@@ -511,7 +529,8 @@ BOOL Extent(HDC hdc, const std::u32string& text, LPSIZE psizl) {
     const Metrics m = Measure(*font);
     LONG width = 0;
     if (FT_Face face = Face(*font)) {
-        for (char32_t c : text) width += Advance(face, c);
+        for (char32_t c : text)
+            width += Advance(face, c);
     } else {
         width = static_cast<LONG>(text.size()) * m.aveCharWidth;
     }
@@ -519,7 +538,7 @@ BOOL Extent(HDC hdc, const std::u32string& text, LPSIZE psizl) {
     psizl->cy = m.height;
     return TRUE;
 }
-}  // namespace
+} // namespace
 
 BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
     return TextMetrics<TEXTMETRICA, BYTE>(hdc, lptm, 30, 255, 31, 32);
@@ -533,7 +552,8 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) {
     if (c < 0 || (!lpString && c > 0)) return FALSE;
     const std::string_view text(lpString ? lpString : "", static_cast<size_t>(c));
     std::u32string points;
-    for (size_t i = 0; i < text.size();) points += platform::com::NextUtf8CodePoint(text, i);
+    for (size_t i = 0; i < text.size();)
+        points += platform::com::NextUtf8CodePoint(text, i);
     return Extent(hdc, points, psizl);
 }
 
@@ -542,7 +562,8 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl) {
     std::u32string points;
     for (int i = 0; i < c; ++i) {
         char32_t ch = lpString[i];
-        if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < c && lpString[i + 1] >= 0xDC00 && lpString[i + 1] <= 0xDFFF)
+        if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < c && lpString[i + 1] >= 0xDC00 &&
+            lpString[i + 1] <= 0xDFFF)
             ch = 0x10000 + ((ch - 0xD800) << 10) + (lpString[++i] - 0xDC00);
         points += ch;
     }

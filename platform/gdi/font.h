@@ -96,7 +96,7 @@ constexpr BYTE TMPF_DEVICE = 0x08;
 constexpr BYTE TMPF_TRUETYPE = 0x04;
 
 struct LOGFONTA {
-    LONG lfHeight;  // < 0: character height in pixels; > 0: cell height; 0: default
+    LONG lfHeight; // < 0: character height in pixels; > 0: cell height; 0: default
     LONG lfWidth;
     LONG lfEscapement;
     LONG lfOrientation;
@@ -186,16 +186,19 @@ using TEXTMETRIC = TEXTMETRICA;
 // The face name is read up to its terminator or LF_FACESIZE - 1 characters, whichever comes first.
 HFONT CreateFontIndirectA(const LOGFONTA* lplf);
 HFONT CreateFontIndirectW(const LOGFONTW* lplf);
-inline HFONT CreateFontIndirect(const LOGFONTA* lplf) { return CreateFontIndirectA(lplf); }
+inline HFONT CreateFontIndirect(const LOGFONTA* lplf) {
+    return CreateFontIndirectA(lplf);
+}
 HFONT CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
-                  DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision, DWORD iClipPrecision,
-                  DWORD iQuality, DWORD iPitchAndFamily, LPCSTR pszFaceName);
+                  DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision,
+                  DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily, LPCSTR pszFaceName);
 HFONT CreateFontW(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
-                  DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision, DWORD iClipPrecision,
-                  DWORD iQuality, DWORD iPitchAndFamily, LPCWSTR pszFaceName);
-inline HFONT CreateFont(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
-                        DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision,
-                        DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily, LPCSTR pszFaceName) {
+                  DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision,
+                  DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily, LPCWSTR pszFaceName);
+inline HFONT CreateFont(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight,
+                        DWORD bItalic, DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet,
+                        DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily,
+                        LPCSTR pszFaceName) {
     return CreateFontA(cHeight, cWidth, cEscapement, cOrientation, cWeight, bItalic, bUnderline, bStrikeOut,
                        iCharSet, iOutPrecision, iClipPrecision, iQuality, iPitchAndFamily, pszFaceName);
 }
@@ -203,7 +206,9 @@ inline HFONT CreateFont(int cHeight, int cWidth, int cEscapement, int cOrientati
 // Metrics of the font selected into the DC, from the resolved font file at the font's size.
 BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm);
 BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm);
-inline BOOL GetTextMetrics(HDC hdc, LPTEXTMETRICA lptm) { return GetTextMetricsA(hdc, lptm); }
+inline BOOL GetTextMetrics(HDC hdc, LPTEXTMETRICA lptm) {
+    return GetTextMetricsA(hdc, lptm);
+}
 // Width: the sum of the glyph advances; height: the font's cell height. ANSI text is UTF-8 and c
 // counts its bytes.
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl);
@@ -217,11 +222,11 @@ struct FT_FaceRec_;
 namespace platform::gdi {
 
 struct ResolvedFont {
-    std::string file;     // path of the font file ("" when no font file could be found)
-    int faceIndex = 0;    // face within the file
-    std::string family;   // the family that was used ("DejaVu Sans" for an unknown face)
-    bool substituted = false;  // the requested face was not installed
-    double emPixels = 0;  // character (em) height in pixels that the font's metrics use
+    std::string file;         // path of the font file ("" when no font file could be found)
+    int faceIndex = 0;        // face within the file
+    std::string family;       // the family that was used ("DejaVu Sans" for an unknown face)
+    bool substituted = false; // the requested face was not installed
+    double emPixels = 0;      // character (em) height in pixels that the font's metrics use
 };
 
 // False for a handle that is not a font.
@@ -231,4 +236,4 @@ bool GetResolvedFont(HFONT font, ResolvedFont* out);
 // with another thread. Null when the file cannot be opened.
 FT_FaceRec_* GetFontFace(HFONT font);
 
-}  // namespace platform::gdi
+} // namespace platform::gdi

@@ -160,7 +160,7 @@ struct BITMAP {
     LONG bmWidthBytes;
     WORD bmPlanes;
     WORD bmBitsPixel;
-    LPVOID bmBits;  // the pixels of a DIB section, else null
+    LPVOID bmBits; // the pixels of a DIB section, else null
 };
 using LPBITMAP = BITMAP*;
 
@@ -196,7 +196,9 @@ BOOL DeleteObject(HGDIOBJ ho);
 // null buffer returns the size needed.
 int GetObjectA(HANDLE h, int c, LPVOID pv);
 int GetObjectW(HANDLE h, int c, LPVOID pv);
-inline int GetObject(HANDLE h, int c, LPVOID pv) { return GetObjectA(h, c, pv); }
+inline int GetObject(HANDLE h, int c, LPVOID pv) {
+    return GetObjectA(h, c, pv);
+}
 HGDIOBJ GetStockObject(int i);
 
 // --- Bitmaps

@@ -14,12 +14,14 @@ namespace platform::gdi {
 namespace {
 
 ScreenSettings g_screen;
-void ResetScreen() { g_screen = ScreenSettings{}; }
+void ResetScreen() {
+    g_screen = ScreenSettings{};
+}
 
 // Bitmaps larger than this are refused rather than allocated.
 constexpr size_t kMaxBitmapBytes = size_t{1} << 30;
 
-}  // namespace
+} // namespace
 
 ScreenSettings Screen() {
     std::lock_guard lock(detail::TableMutex());
@@ -39,7 +41,7 @@ std::unordered_map<const void*, std::unique_ptr<Object>>& Table() {
     static std::unordered_map<const void*, std::unique_ptr<Object>> table;
     return table;
 }
-}  // namespace
+} // namespace
 
 std::recursive_mutex& TableMutex() {
     static std::recursive_mutex mutex;
@@ -65,7 +67,7 @@ void Unregister(const void* handle) {
     Table().erase(handle);
 }
 
-}  // namespace detail
+} // namespace detail
 
 namespace {
 
@@ -90,7 +92,7 @@ std::unique_ptr<BitmapObject> NewBitmap(LONG width, LONG height, WORD bitCount, 
 }
 
 size_t DdbStride(LONG width, WORD bitCount) {
-    return ((static_cast<size_t>(width) * bitCount + 15) / 16) * 2;  // WORD-aligned rows
+    return ((static_cast<size_t>(width) * bitCount + 15) / 16) * 2; // WORD-aligned rows
 }
 
 BitmapObject* MonoStockBitmap() {
@@ -103,10 +105,16 @@ BitmapObject* MonoStockBitmap() {
     return detail::FindAs<BitmapObject>(stock, OBJ_BITMAP);
 }
 
-bool IsMonoDdb(const BitmapObject& b) { return !b.dib && b.bitCount == 1; }
+bool IsMonoDdb(const BitmapObject& b) {
+    return !b.dib && b.bitCount == 1;
+}
 
-int MaskShift(DWORD mask) { return mask ? __builtin_ctz(mask) : 0; }
-int MaskBits(DWORD mask) { return mask ? 32 - __builtin_clz(mask) - __builtin_ctz(mask) : 0; }
+int MaskShift(DWORD mask) {
+    return mask ? __builtin_ctz(mask) : 0;
+}
+int MaskBits(DWORD mask) {
+    return mask ? 32 - __builtin_clz(mask) - __builtin_ctz(mask) : 0;
+}
 
 // A channel of `bits` bits widened (by repeating its bits) or narrowed to 8 bits.
 uint32_t To8(uint32_t v, int bits) {
@@ -130,42 +138,52 @@ uint32_t From8(uint32_t v8, int bits) {
 uint32_t ReadRaw(const BitmapObject& b, LONG x, LONG y) {
     const BYTE* row = b.Row(y);
     switch (b.bitCount) {
-        case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-        case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
-        case 8: return row[x];
-        case 16: return static_cast<uint32_t>(row[2 * x] | (row[2 * x + 1] << 8));
-        case 24: return static_cast<uint32_t>(row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16));
-        default: {
-            const BYTE* p = row + 4 * static_cast<size_t>(x);
-            return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) | (static_cast<uint32_t>(p[3]) << 24);
-        }
+    case 1:
+        return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+        return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
+    case 8:
+        return row[x];
+    case 16:
+        return static_cast<uint32_t>(row[2 * x] | (row[2 * x + 1] << 8));
+    case 24:
+        return static_cast<uint32_t>(row[3 * x] | (row[3 * x + 1] << 8) | (row[3 * x + 2] << 16));
+    default: {
+        const BYTE* p = row + 4 * static_cast<size_t>(x);
+        return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) | (static_cast<uint32_t>(p[3]) << 24);
+    }
     }
 }
 
 void WriteRaw(const BitmapObject& b, LONG x, LONG y, uint32_t v) {
     BYTE* row = b.Row(y);
     switch (b.bitCount) {
-        case 1: {
-            const BYTE bit = static_cast<BYTE>(0x80 >> (x & 7));
-            row[x >> 3] = static_cast<BYTE>((v & 1) ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit));
-            break;
-        }
-        case 4: {
-            BYTE& p = row[x >> 1];
-            p = (x & 1) ? static_cast<BYTE>((p & 0xF0) | (v & 0xF)) : static_cast<BYTE>((p & 0x0F) | ((v & 0xF) << 4));
-            break;
-        }
-        case 8: row[x] = static_cast<BYTE>(v); break;
-        case 16:
-            row[2 * x] = static_cast<BYTE>(v);
-            row[2 * x + 1] = static_cast<BYTE>(v >> 8);
-            break;
-        case 24:
-            for (int k = 0; k < 3; ++k) row[3 * x + k] = static_cast<BYTE>(v >> (8 * k));
-            break;
-        default:
-            for (int k = 0; k < 4; ++k) row[4 * static_cast<size_t>(x) + k] = static_cast<BYTE>(v >> (8 * k));
-            break;
+    case 1: {
+        const BYTE bit = static_cast<BYTE>(0x80 >> (x & 7));
+        row[x >> 3] = static_cast<BYTE>((v & 1) ? (row[x >> 3] | bit) : (row[x >> 3] & ~bit));
+        break;
+    }
+    case 4: {
+        BYTE& p = row[x >> 1];
+        p = (x & 1) ? static_cast<BYTE>((p & 0xF0) | (v & 0xF))
+                    : static_cast<BYTE>((p & 0x0F) | ((v & 0xF) << 4));
+        break;
+    }
+    case 8:
+        row[x] = static_cast<BYTE>(v);
+        break;
+    case 16:
+        row[2 * x] = static_cast<BYTE>(v);
+        row[2 * x + 1] = static_cast<BYTE>(v >> 8);
+        break;
+    case 24:
+        for (int k = 0; k < 3; ++k)
+            row[3 * x + k] = static_cast<BYTE>(v >> (8 * k));
+        break;
+    default:
+        for (int k = 0; k < 4; ++k)
+            row[4 * static_cast<size_t>(x) + k] = static_cast<BYTE>(v >> (8 * k));
+        break;
     }
 }
 
@@ -226,23 +244,48 @@ bool SameFormat(const BitmapObject& a, const BitmapObject& b) {
     return true;
 }
 
-uint32_t BitMask(WORD bitCount) { return bitCount >= 32 ? 0xFFFFFFFFu : (1u << bitCount) - 1; }
+uint32_t BitMask(WORD bitCount) {
+    return bitCount >= 32 ? 0xFFFFFFFFu : (1u << bitCount) - 1;
+}
 
-bool NeedsSource(DWORD rop) { return rop != BLACKNESS && rop != WHITENESS && rop != DSTINVERT; }
+bool NeedsSource(DWORD rop) {
+    return rop != BLACKNESS && rop != WHITENESS && rop != DSTINVERT;
+}
 
 bool Combine(DWORD rop, uint32_t s, uint32_t d, uint32_t mask, uint32_t* out) {
     switch (rop) {
-        case SRCCOPY: *out = s; break;
-        case NOTSRCCOPY: *out = ~s; break;
-        case SRCPAINT: *out = s | d; break;
-        case SRCAND: *out = s & d; break;
-        case SRCINVERT: *out = s ^ d; break;
-        case SRCERASE: *out = s & ~d; break;
-        case NOTSRCERASE: *out = ~(s | d); break;
-        case DSTINVERT: *out = ~d; break;
-        case BLACKNESS: *out = 0; break;
-        case WHITENESS: *out = 0xFFFFFFFF; break;
-        default: return false;
+    case SRCCOPY:
+        *out = s;
+        break;
+    case NOTSRCCOPY:
+        *out = ~s;
+        break;
+    case SRCPAINT:
+        *out = s | d;
+        break;
+    case SRCAND:
+        *out = s & d;
+        break;
+    case SRCINVERT:
+        *out = s ^ d;
+        break;
+    case SRCERASE:
+        *out = s & ~d;
+        break;
+    case NOTSRCERASE:
+        *out = ~(s | d);
+        break;
+    case DSTINVERT:
+        *out = ~d;
+        break;
+    case BLACKNESS:
+        *out = 0;
+        break;
+    case WHITENESS:
+        *out = 0xFFFFFFFF;
+        break;
+    default:
+        return false;
     }
     *out &= mask;
     return true;
@@ -258,8 +301,7 @@ uint32_t SourceRaw(const BitmapObject& src, const BitmapObject& dst, bool same, 
     return same ? raw : EncodeRaw(dst, DecodeRaw(src, raw));
 }
 
-
-}  // namespace
+} // namespace
 
 bool GetBitmapPixels(HBITMAP bitmap, BitmapPixels* out) {
     std::lock_guard lock(detail::TableMutex());
@@ -269,7 +311,8 @@ bool GetBitmapPixels(HBITMAP bitmap, BitmapPixels* out) {
     out->height = b->height;
     out->bitCount = b->bitCount;
     out->top = b->Row(0);
-    out->rowStep = (b->dib && !b->topDown) ? -static_cast<ptrdiff_t>(b->stride) : static_cast<ptrdiff_t>(b->stride);
+    out->rowStep =
+        (b->dib && !b->topDown) ? -static_cast<ptrdiff_t>(b->stride) : static_cast<ptrdiff_t>(b->stride);
     out->palette = b->palette.empty() ? nullptr : b->palette.data();
     out->paletteSize = static_cast<UINT>(b->palette.size());
     out->bitfields = b->bitfields;
@@ -278,7 +321,7 @@ bool GetBitmapPixels(HBITMAP bitmap, BitmapPixels* out) {
     return true;
 }
 
-}  // namespace platform::gdi
+} // namespace platform::gdi
 
 using namespace platform::gdi;
 using platform::gdi::detail::BitmapObject;
@@ -306,7 +349,7 @@ void DestroyDc(DcObject* dc) {
         if (Object* o = detail::Find(h); o && o->selections) --o->selections;
     detail::Unregister(dc);
 }
-}  // namespace
+} // namespace
 
 HDC CreateCompatibleDC(HDC hdc) {
     std::lock_guard lock(detail::TableMutex());
@@ -343,13 +386,16 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
     if (!dc || !o) return nullptr;
     void** slot = nullptr;
     switch (o->type) {
-        case OBJ_BITMAP:
-            if (!dc->memory) return nullptr;
-            if (o->selections && dc->bitmap != h && !o->stock) return nullptr;  // selected elsewhere
-            slot = reinterpret_cast<void**>(&dc->bitmap);
-            break;
-        case OBJ_FONT: slot = reinterpret_cast<void**>(&dc->font); break;
-        default: return nullptr;
+    case OBJ_BITMAP:
+        if (!dc->memory) return nullptr;
+        if (o->selections && dc->bitmap != h && !o->stock) return nullptr; // selected elsewhere
+        slot = reinterpret_cast<void**>(&dc->bitmap);
+        break;
+    case OBJ_FONT:
+        slot = reinterpret_cast<void**>(&dc->font);
+        break;
+    default:
+        return nullptr;
     }
     void* previous = *slot;
     if (previous == h) return previous;
@@ -373,31 +419,48 @@ int GetDeviceCaps(HDC hdc, int index) {
     const ScreenSettings s = Screen();
     const auto mm = [&](int pixels) { return static_cast<int>(std::lround(pixels * 25.4 / s.dpi)); };
     switch (index) {
-        case DRIVERVERSION: return 0x4000;
-        case TECHNOLOGY: return DT_RASDISPLAY;
-        case HORZSIZE: return mm(s.width);
-        case VERTSIZE: return mm(s.height);
-        case HORZRES:
-        case DESKTOPHORZRES: return s.width;
-        case VERTRES:
-        case DESKTOPVERTRES: return s.height;
-        case BITSPIXEL: return s.bitsPerPixel;
-        case PLANES: return 1;
-        case NUMCOLORS: return -1;
-        case LOGPIXELSX:
-        case LOGPIXELSY: return s.dpi;
-        case ASPECTX:
-        case ASPECTY: return 36;
-        case ASPECTXY: return 51;
-        case SIZEPALETTE:
-        case NUMRESERVED: return 0;
-        case COLORRES: return 24;
-        case RASTERCAPS:
-            return RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV | RC_BIGFONT |
-                   RC_STRETCHBLT | RC_FLOODFILL | RC_STRETCHDIB | RC_OP_DX_OUTPUT;
-        case VREFRESH: return 60;
-        case BLTALIGNMENT: return 1;
-        default: return 0;
+    case DRIVERVERSION:
+        return 0x4000;
+    case TECHNOLOGY:
+        return DT_RASDISPLAY;
+    case HORZSIZE:
+        return mm(s.width);
+    case VERTSIZE:
+        return mm(s.height);
+    case HORZRES:
+    case DESKTOPHORZRES:
+        return s.width;
+    case VERTRES:
+    case DESKTOPVERTRES:
+        return s.height;
+    case BITSPIXEL:
+        return s.bitsPerPixel;
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return -1;
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+        return s.dpi;
+    case ASPECTX:
+    case ASPECTY:
+        return 36;
+    case ASPECTXY:
+        return 51;
+    case SIZEPALETTE:
+    case NUMRESERVED:
+        return 0;
+    case COLORRES:
+        return 24;
+    case RASTERCAPS:
+        return RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV | RC_BIGFONT |
+               RC_STRETCHBLT | RC_FLOODFILL | RC_STRETCHDIB | RC_OP_DX_OUTPUT;
+    case VREFRESH:
+        return 60;
+    case BLTALIGNMENT:
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -414,7 +477,9 @@ int GetStretchBltMode(HDC hdc) {
     return dc ? dc->stretchMode : 0;
 }
 
-BOOL GdiFlush() { return TRUE; }
+BOOL GdiFlush() {
+    return TRUE;
+}
 
 // --- Objects
 
@@ -460,7 +525,7 @@ int GetBitmapObject(const BitmapObject& b, int c, LPVOID pv) {
     std::memcpy(pv, &bm, sizeof bm);
     return sizeof bm;
 }
-}  // namespace
+} // namespace
 
 int GetObjectA(HANDLE h, int c, LPVOID pv) {
     std::lock_guard lock(detail::TableMutex());
@@ -493,20 +558,23 @@ int GetObjectW(HANDLE h, int c, LPVOID pv) {
 
 HGDIOBJ GetStockObject(int i) {
     switch (i) {
-        case OEM_FIXED_FONT:
-        case ANSI_FIXED_FONT:
-        case ANSI_VAR_FONT:
-        case SYSTEM_FONT:
-        case DEVICE_DEFAULT_FONT:
-        case SYSTEM_FIXED_FONT:
-        case DEFAULT_GUI_FONT: return detail::StockFont(i);
-        default: return nullptr;
+    case OEM_FIXED_FONT:
+    case ANSI_FIXED_FONT:
+    case ANSI_VAR_FONT:
+    case SYSTEM_FONT:
+    case DEVICE_DEFAULT_FONT:
+    case SYSTEM_FIXED_FONT:
+    case DEFAULT_GUI_FONT:
+        return detail::StockFont(i);
+    default:
+        return nullptr;
     }
 }
 
 // --- Bitmaps
 
-HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection, DWORD) {
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection,
+                         DWORD) {
     if (ppvBits) *ppvBits = nullptr;
     if (!pbmi || hSection || usage != DIB_RGB_COLORS) return nullptr;
     const BITMAPINFOHEADER& h = pbmi->bmiHeader;
@@ -570,8 +638,8 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
     return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
 }
 
-BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
-                int hSrc, DWORD rop) {
+BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
+                int wSrc, int hSrc, DWORD rop) {
     std::lock_guard lock(detail::TableMutex());
     rop &= ~(NOMIRRORBITMAP | CAPTUREBLT);
     BitmapObject* dst = SelectedBitmap(detail::FindDc(hdcDest));

@@ -12,24 +12,24 @@ namespace platform::gdi::detail {
 struct Object {
     explicit Object(DWORD t) : type(t) {}
     virtual ~Object() = default;
-    DWORD type;  // OBJ_*
+    DWORD type; // OBJ_*
     bool stock = false;
-    UINT selections = 0;  // DCs that have it selected
+    UINT selections = 0; // DCs that have it selected
 };
 
 struct BitmapObject : Object {
     BitmapObject() : Object(OBJ_BITMAP) {}
     LONG width = 0;
-    LONG height = 0;  // rows, positive
+    LONG height = 0; // rows, positive
     WORD bitCount = 32;
     bool dib = false;
-    bool topDown = false;  // DIB sections only; device-dependent bitmaps are stored top-down
+    bool topDown = false; // DIB sections only; device-dependent bitmaps are stored top-down
     size_t stride = 0;
     std::unique_ptr<BYTE[]> storage;
     std::vector<RGBQUAD> palette;
     bool bitfields = false;
     DWORD masks[3] = {};
-    BITMAPINFOHEADER header{};  // as given to CreateDIBSection
+    BITMAPINFOHEADER header{}; // as given to CreateDIBSection
 
     BYTE* Row(LONG y) const {
         const LONG stored = (dib && !topDown) ? height - 1 - y : y;
@@ -60,8 +60,7 @@ struct DcObject : Object {
 std::recursive_mutex& TableMutex();
 void* Register(std::unique_ptr<Object> object);
 Object* Find(const void* handle);
-template <class T>
-T* FindAs(const void* handle, DWORD type) {
+template <class T> T* FindAs(const void* handle, DWORD type) {
     Object* o = Find(handle);
     return o && o->type == type ? static_cast<T*>(o) : nullptr;
 }
@@ -75,4 +74,4 @@ HFONT MakeFont(const LOGFONTW& lf, const LOGFONTA* rawA, bool stock);
 HFONT StockFont(int index);
 HFONT DefaultFont();
 
-}  // namespace platform::gdi::detail
+} // namespace platform::gdi::detail

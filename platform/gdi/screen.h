@@ -8,10 +8,10 @@ struct ScreenSettings {
     int width = 1920;
     int height = 1080;
     int bitsPerPixel = 32;
-    int dpi = 96;  // LOGPIXELSX and LOGPIXELSY
+    int dpi = 96; // LOGPIXELSX and LOGPIXELSY
 };
 
 ScreenSettings Screen();
 void SetScreen(const ScreenSettings& settings);
 
-}  // namespace platform::gdi
+} // namespace platform::gdi

@@ -8,4 +8,4 @@ namespace platform::gdiplus {
 // As GdipCreateBitmapFromStream over a stream of these bytes.
 Gdiplus::Status CreateBitmapFromBytes(const BYTE* data, size_t size, Gdiplus::GpBitmap** bitmap);
 
-}  // namespace platform::gdiplus
+} // namespace platform::gdiplus

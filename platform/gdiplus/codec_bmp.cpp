@@ -15,19 +15,28 @@ using platform::gdi::DibFormat;
 namespace {
 PixelFormat FormatOf(DibFormat f) {
     switch (f) {
-        case DibFormat::Indexed1: return PixelFormat1bppIndexed;
-        case DibFormat::Indexed4: return PixelFormat4bppIndexed;
-        case DibFormat::Indexed8: return PixelFormat8bppIndexed;
-        case DibFormat::Rgb555: return PixelFormat16bppRGB555;
-        case DibFormat::Rgb565: return PixelFormat16bppRGB565;
-        case DibFormat::Argb1555: return PixelFormat16bppARGB1555;
-        case DibFormat::Rgb24: return PixelFormat24bppRGB;
-        case DibFormat::Rgb32: return PixelFormat32bppRGB;
-        case DibFormat::Argb32: return PixelFormat32bppARGB;
+    case DibFormat::Indexed1:
+        return PixelFormat1bppIndexed;
+    case DibFormat::Indexed4:
+        return PixelFormat4bppIndexed;
+    case DibFormat::Indexed8:
+        return PixelFormat8bppIndexed;
+    case DibFormat::Rgb555:
+        return PixelFormat16bppRGB555;
+    case DibFormat::Rgb565:
+        return PixelFormat16bppRGB565;
+    case DibFormat::Argb1555:
+        return PixelFormat16bppARGB1555;
+    case DibFormat::Rgb24:
+        return PixelFormat24bppRGB;
+    case DibFormat::Rgb32:
+        return PixelFormat32bppRGB;
+    case DibFormat::Argb32:
+        return PixelFormat32bppARGB;
     }
     return PixelFormat24bppRGB;
 }
-}  // namespace
+} // namespace
 
 Status DecodeBmpFile(const BYTE* data, size_t size, const DecodeLimits& limits, Decoded* out) {
     platform::gdi::DecodedBmp bmp;
@@ -45,7 +54,8 @@ Status DecodeBmpFile(const BYTE* data, size_t size, const DecodeLimits& limits, 
     frame.stride = static_cast<INT>(bmp.stride);
     frame.owned = std::move(bmp.pixels);
     frame.scan0 = frame.owned.data();
-    for (const RGBQUAD& q : bmp.palette) frame.palette.push_back(Color::MakeARGB(255, q.rgbRed, q.rgbGreen, q.rgbBlue));
+    for (const RGBQUAD& q : bmp.palette)
+        frame.palette.push_back(Color::MakeARGB(255, q.rgbRed, q.rgbGreen, q.rgbBlue));
     out->frames.push_back(std::move(frame));
     if (bmp.xPelsPerMeter > 0 && bmp.yPelsPerMeter > 0) {
         out->dpiX = PixelsPerMeterToDpi(bmp.xPelsPerMeter);
@@ -82,4 +92,4 @@ Status EncodeBmpFile(const EncodeInput& in, std::vector<BYTE>* out) {
     return out->empty() ? OutOfMemory : Ok;
 }
 
-}  // namespace platform::gdiplus::detail
+} // namespace platform::gdiplus::detail

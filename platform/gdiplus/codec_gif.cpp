@@ -34,7 +34,7 @@ int ReadBytes(GifFileType* gif, GifByteType* out, int n) {
 
 struct Control {
     int disposal = 0;
-    int delay = 0;  // hundredths of a second
+    int delay = 0; // hundredths of a second
     int transparent = -1;
 };
 
@@ -59,7 +59,9 @@ std::vector<ARGB> PaletteOf(const ColorMapObject* map, int transparent) {
 // Reads one frame's rows (interlaced ones in their pass order); false on a read error, keeping
 // the rows read so far.
 bool ReadRows(GifFileType* gif, RawFrame& f, bool interlaced) {
-    auto row = [&](int y) { return DGifGetLine(gif, f.indices.data() + size_t(y) * f.width, f.width) == GIF_OK; };
+    auto row = [&](int y) {
+        return DGifGetLine(gif, f.indices.data() + size_t(y) * f.width, f.width) == GIF_OK;
+    };
     if (!interlaced) {
         for (int y = 0; y < f.height; ++y)
             if (!row(y)) return false;
@@ -81,14 +83,16 @@ void Compose(const RawFrame& f, int screenW, int screenH, std::vector<ARGB>& can
             if (cx < 0 || cx >= screenW) continue;
             const BYTE index = f.indices[size_t(y) * f.width + x];
             if (index == f.control.transparent) continue;
-            canvas[size_t(cy) * screenW + cx] = index < f.palette.size() ? (f.palette[index] | 0xFF000000) : Color::Black;
+            canvas[size_t(cy) * screenW + cx] =
+                index < f.palette.size() ? (f.palette[index] | 0xFF000000) : Color::Black;
         }
     }
 }
 
 void ClearRect(const RawFrame& f, int screenW, int screenH, std::vector<ARGB>& canvas) {
     for (int y = std::max(0, f.top); y < std::min(screenH, f.top + f.height); ++y)
-        for (int x = std::max(0, f.left); x < std::min(screenW, f.left + f.width); ++x) canvas[size_t(y) * screenW + x] = 0;
+        for (int x = std::max(0, f.left); x < std::min(screenW, f.left + f.width); ++x)
+            canvas[size_t(y) * screenW + x] = 0;
 }
 
 Status ReadAll(GifFileType* gif, const DecodeLimits& limits, std::vector<RawFrame>* frames, int* loopCount,
@@ -150,7 +154,7 @@ Status ReadAll(GifFileType* gif, const DecodeLimits& limits, std::vector<RawFram
     return frames->empty() ? InvalidParameter : Ok;
 }
 
-}  // namespace
+} // namespace
 
 Status DecodeGif(const BYTE* data, size_t size, const DecodeLimits& limits, Decoded* out) {
     Reader reader{data, size, 0};
@@ -165,10 +169,12 @@ Status DecodeGif(const BYTE* data, size_t size, const DecodeLimits& limits, Deco
     if (screenW <= 0 || screenH <= 0) return InvalidParameter;
 
     const RawFrame& first = raw.front();
-    if (raw.size() == 1 && first.left == 0 && first.top == 0 && first.width == screenW && first.height == screenH) {
+    if (raw.size() == 1 && first.left == 0 && first.top == 0 && first.width == screenW &&
+        first.height == screenH) {
         Frame frame;
         if (!frame.Allocate(UINT(screenW), UINT(screenH), PixelFormat8bppIndexed)) return OutOfMemory;
-        for (int y = 0; y < screenH; ++y) std::memcpy(frame.Row(UINT(y)), first.indices.data() + size_t(y) * screenW, size_t(screenW));
+        for (int y = 0; y < screenH; ++y)
+            std::memcpy(frame.Row(UINT(y)), first.indices.data() + size_t(y) * screenW, size_t(screenW));
         frame.palette = first.palette;
         if (first.control.transparent >= 0) frame.paletteFlags = PaletteFlagsHasAlpha;
         // Indices past a short palette would read outside it.
@@ -183,7 +189,8 @@ Status DecodeGif(const BYTE* data, size_t size, const DecodeLimits& limits, Deco
             Frame frame;
             if (!frame.Allocate(UINT(screenW), UINT(screenH), PixelFormat32bppARGB)) return OutOfMemory;
             for (int y = 0; y < screenH; ++y)
-                EncodeRow(canvas.data() + size_t(y) * screenW, UINT(screenW), frame.Row(UINT(y)), PixelFormat32bppARGB, 0);
+                EncodeRow(canvas.data() + size_t(y) * screenW, UINT(screenW), frame.Row(UINT(y)),
+                          PixelFormat32bppARGB, 0);
             out->frames.push_back(std::move(frame));
             if (f.control.disposal == 2) ClearRect(f, screenW, screenH, canvas);
             if (f.control.disposal == 3 && !saved.empty()) canvas.swap(saved);
@@ -193,12 +200,15 @@ Status DecodeGif(const BYTE* data, size_t size, const DecodeLimits& limits, Deco
     Property delays{PropertyTagFrameDelay, PropertyTagTypeLong, {}};
     for (const RawFrame& f : raw) {
         const DWORD d = static_cast<DWORD>(f.control.delay);
-        for (int k = 0; k < 4; ++k) delays.value.push_back(static_cast<BYTE>(d >> (8 * k)));
+        for (int k = 0; k < 4; ++k)
+            delays.value.push_back(static_cast<BYTE>(d >> (8 * k)));
     }
     out->properties.push_back(std::move(delays));
     if (loopCount >= 0)
-        out->properties.push_back(Property{PropertyTagLoopCount, PropertyTagTypeShort,
-                                           {static_cast<BYTE>(loopCount), static_cast<BYTE>(loopCount >> 8)}});
+        out->properties.push_back(
+            Property{PropertyTagLoopCount,
+                     PropertyTagTypeShort,
+                     {static_cast<BYTE>(loopCount), static_cast<BYTE>(loopCount >> 8)}});
     return Ok;
 }
 
@@ -237,7 +247,8 @@ void Quantise(const Frame& frame, std::vector<ARGB>* palette, std::vector<BYTE>*
         colours.clear();
         for (UINT r = 0; r < 6; ++r)
             for (UINT g = 0; g < 6; ++g)
-                for (UINT b = 0; b < 6; ++b) colours.push_back(Color::MakeARGB(255, BYTE(r * 51), BYTE(g * 51), BYTE(b * 51)));
+                for (UINT b = 0; b < 6; ++b)
+                    colours.push_back(Color::MakeARGB(255, BYTE(r * 51), BYTE(g * 51), BYTE(b * 51)));
     }
     *palette = colours;
     *transparent = -1;
@@ -254,17 +265,19 @@ void Quantise(const Frame& frame, std::vector<ARGB>* palette, std::vector<BYTE>*
             if ((c >> 24) < 128) {
                 index = static_cast<BYTE>(*transparent);
             } else if (fits) {
-                index = static_cast<BYTE>(std::lower_bound(colours.begin(), colours.end(), c | 0xFF000000) - colours.begin());
+                index = static_cast<BYTE>(std::lower_bound(colours.begin(), colours.end(), c | 0xFF000000) -
+                                          colours.begin());
             } else {
                 const auto level = [](UINT v) { return (v + 25) / 51; };
-                index = static_cast<BYTE>(level((c >> 16) & 0xFF) * 36 + level((c >> 8) & 0xFF) * 6 + level(c & 0xFF));
+                index = static_cast<BYTE>(level((c >> 16) & 0xFF) * 36 + level((c >> 8) & 0xFF) * 6 +
+                                          level(c & 0xFF));
             }
             (*indices)[size_t(y) * frame.width + x] = index;
         }
     }
 }
 
-}  // namespace
+} // namespace
 
 // One frame: an indexed image keeps its palette and indices (alpha 0 entries make the first one
 // the transparent index); others are quantised.
@@ -283,15 +296,18 @@ Status EncodeGif(const EncodeInput& in, std::vector<BYTE>* out) {
         Frame eight;
         if (!FrameAs(frame, PixelFormat8bppIndexed, &eight)) return OutOfMemory;
         indices.resize(size_t(frame.width) * frame.height);
-        for (UINT y = 0; y < frame.height; ++y) std::memcpy(indices.data() + size_t(y) * frame.width, eight.Row(y), frame.width);
+        for (UINT y = 0; y < frame.height; ++y)
+            std::memcpy(indices.data() + size_t(y) * frame.width, eight.Row(y), frame.width);
     } else {
         Quantise(frame, &palette, &indices, &transparent);
     }
     int bits = 1;
-    while ((1u << bits) < palette.size()) ++bits;
+    while ((1u << bits) < palette.size())
+        ++bits;
     std::vector<GifColorType> colours(size_t{1} << bits, GifColorType{0, 0, 0});
     for (size_t i = 0; i < palette.size(); ++i)
-        colours[i] = GifColorType{BYTE((palette[i] >> 16) & 0xFF), BYTE((palette[i] >> 8) & 0xFF), BYTE(palette[i] & 0xFF)};
+        colours[i] = GifColorType{BYTE((palette[i] >> 16) & 0xFF), BYTE((palette[i] >> 8) & 0xFF),
+                                  BYTE(palette[i] & 0xFF)};
     ColorMapObject* map = GifMakeMapObject(1 << bits, colours.data());
     if (!map) return OutOfMemory;
 
@@ -318,4 +334,4 @@ Status EncodeGif(const EncodeInput& in, std::vector<BYTE>* out) {
     return Ok;
 }
 
-}  // namespace platform::gdiplus::detail
+} // namespace platform::gdiplus::detail

@@ -4,8 +4,8 @@
 
 #include "platform/gdiplus/pixels.h"
 
-#include <cstdio>  // jpeglib.h needs FILE
 #include <csetjmp>
+#include <cstdio> // jpeglib.h needs FILE
 
 // The platform types already name INT32; tell libjpeg not to declare it again.
 #define XMD_H
@@ -27,7 +27,9 @@ struct ErrorManager {
     jmp_buf jump;
 };
 
-[[noreturn]] void Fail(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1); }
+[[noreturn]] void Fail(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
 void Quiet(j_common_ptr) {}
 void QuietLevel(j_common_ptr, int) {}
 
@@ -47,7 +49,7 @@ struct ReadState {
     DecodeLimits limits;
     Status status = InvalidParameter;
     Frame frame;
-    std::vector<BYTE> line;  // one CMYK row
+    std::vector<BYTE> line; // one CMYK row
     Decoded* out = nullptr;
 };
 
@@ -75,7 +77,8 @@ bool Read(ReadState& s) {
         return false;
     }
     if (gray) {
-        for (UINT i = 0; i < 256; ++i) s.frame.palette.push_back(Color::MakeARGB(255, BYTE(i), BYTE(i), BYTE(i)));
+        for (UINT i = 0; i < 256; ++i)
+            s.frame.palette.push_back(Color::MakeARGB(255, BYTE(i), BYTE(i), BYTE(i)));
         s.frame.paletteFlags = PaletteFlagsGrayScale;
         s.out->colorSpace = ImageFlagsColorSpaceGRAY;
     }
@@ -174,7 +177,7 @@ void InstallErrors(ErrorManager& err) {
     err.base.emit_message = QuietLevel;
 }
 
-}  // namespace
+} // namespace
 
 Status DecodeJpeg(const BYTE* data, size_t size, const DecodeLimits& limits, Decoded* out) {
     ReadState s;
@@ -198,7 +201,8 @@ Status EncodeJpeg(const EncodeInput& in, std::vector<BYTE>* out) {
         for (UINT i = 0; i < in.params->Count; ++i) {
             const EncoderParameter& p = in.params->Parameter[i];
             if (p.Guid != EncoderQuality) continue;
-            if (p.Type != EncoderParameterValueTypeLong || p.NumberOfValues != 1 || !p.Value) return InvalidParameter;
+            if (p.Type != EncoderParameterValueTypeLong || p.NumberOfValues != 1 || !p.Value)
+                return InvalidParameter;
             LONG quality;
             std::memcpy(&quality, p.Value, sizeof quality);
             if (quality < 0 || quality > 100) return InvalidParameter;
@@ -224,4 +228,4 @@ Status EncodeJpeg(const EncodeInput& in, std::vector<BYTE>* out) {
     return Ok;
 }
 
-}  // namespace platform::gdiplus::detail
+} // namespace platform::gdiplus::detail

@@ -29,7 +29,9 @@ void ReadBytes(png_structp png, png_bytep out, png_size_t n) {
 
 void Quiet(png_structp, png_const_charp) {}
 
-[[noreturn]] void Fail(png_structp png, png_const_charp) { std::longjmp(png_jmpbuf(png), 1); }
+[[noreturn]] void Fail(png_structp png, png_const_charp) {
+    std::longjmp(png_jmpbuf(png), 1);
+}
 
 struct ReadState {
     png_structp png = nullptr;
@@ -56,7 +58,9 @@ bool Prepare(ReadState& s) {
     const bool trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     PixelFormat format;
     if (type == PNG_COLOR_TYPE_PALETTE) {
-        format = depth == 1 ? PixelFormat1bppIndexed : depth == 4 ? PixelFormat4bppIndexed : PixelFormat8bppIndexed;
+        format = depth == 1   ? PixelFormat1bppIndexed
+                 : depth == 4 ? PixelFormat4bppIndexed
+                              : PixelFormat8bppIndexed;
         if (depth == 2) png_set_packing(png);
         png_colorp plte = nullptr;
         int count = 0;
@@ -90,7 +94,8 @@ bool Prepare(ReadState& s) {
     s.frame.paletteFlags = flags;
     if (png_get_rowbytes(png, info) > static_cast<size_t>(s.frame.stride)) return false;
     s.rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) s.rows[y] = s.frame.Row(y);
+    for (png_uint_32 y = 0; y < height; ++y)
+        s.rows[y] = s.frame.Row(y);
     return true;
 }
 
@@ -144,12 +149,13 @@ bool Write(WriteState& s) {
     if (s.ppmX && s.ppmY) png_set_pHYs(s.png, s.info, s.ppmX, s.ppmY, PNG_RESOLUTION_METER);
     png_write_info(s.png, s.info);
     if (s.colorType != PNG_COLOR_TYPE_PALETTE) png_set_bgr(s.png);
-    for (UINT y = 0; y < s.frame->height; ++y) png_write_row(s.png, s.frame->Row(y));
+    for (UINT y = 0; y < s.frame->height; ++y)
+        png_write_row(s.png, s.frame->Row(y));
     png_write_end(s.png, nullptr);
     return true;
 }
 
-}  // namespace
+} // namespace
 
 Status DecodePng(const BYTE* data, size_t size, const DecodeLimits& limits, Decoded* out) {
     ReadState s;
@@ -185,8 +191,11 @@ Status EncodePng(const EncodeInput& in, std::vector<BYTE>* out) {
             s.plte.push_back(png_color{BYTE((c >> 16) & 0xFF), BYTE((c >> 8) & 0xFF), BYTE(c & 0xFF)});
             s.trns.push_back(static_cast<png_byte>(c >> 24));
         }
-        if (s.plte.empty()) s.plte.push_back(png_color{0, 0, 0});
-        while (!s.trns.empty() && s.trns.back() == 255) s.trns.pop_back();
+        // Indices may run past a short palette; those pixels read as opaque black, so the palette is
+        // completed with black rather than leaving the file with indices PLTE does not have.
+        s.plte.resize(size_t{1} << s.depth, png_color{0, 0, 0});
+        while (!s.trns.empty() && s.trns.back() == 255)
+            s.trns.pop_back();
     } else {
         const bool alpha = IsAlphaPixelFormat(src.format) != FALSE;
         const PixelFormat format = alpha ? PixelFormat32bppARGB : PixelFormat24bppRGB;
@@ -210,4 +219,4 @@ Status EncodePng(const EncodeInput& in, std::vector<BYTE>* out) {
     return Ok;
 }
 
-}  // namespace platform::gdiplus::detail
+} // namespace platform::gdiplus::detail

@@ -18,8 +18,8 @@ constexpr UINT kMaxPages = 1024;
 constexpr tmsize_t kMaxSingleAllocation = tmsize_t{256} << 20;
 
 struct Memory {
-    std::vector<BYTE>* out = nullptr;  // writing
-    const BYTE* data = nullptr;        // reading
+    std::vector<BYTE>* out = nullptr; // writing
+    const BYTE* data = nullptr;       // reading
     size_t size = 0;
     size_t pos = 0;
 };
@@ -55,15 +55,21 @@ toff_t SeekProc(thandle_t h, toff_t offset, int whence) {
     return target;
 }
 
-int CloseProc(thandle_t) { return 0; }
+int CloseProc(thandle_t) {
+    return 0;
+}
 toff_t SizeProc(thandle_t h) {
     auto* m = static_cast<Memory*>(h);
     return m->out ? m->out->size() : m->size;
 }
-int MapProc(thandle_t, void**, toff_t*) { return 0; }
+int MapProc(thandle_t, void**, toff_t*) {
+    return 0;
+}
 void UnmapProc(thandle_t, void*, toff_t) {}
 
-int QuietHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int QuietHandler(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
 
 TIFF* Open(Memory* memory, const char* mode) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
@@ -83,7 +89,7 @@ REAL Resolution(TIFF* tif, ttag_t tag, uint16_t unit) {
     return unit == RESUNIT_CENTIMETER ? value * 2.54f : value;
 }
 
-}  // namespace
+} // namespace
 
 Status DecodeTiff(const BYTE* data, size_t size, const DecodeLimits& limits, Decoded* out) {
     Memory memory;
@@ -126,15 +132,16 @@ Status DecodeTiff(const BYTE* data, size_t size, const DecodeLimits& limits, Dec
             for (uint32_t x = 0; x < width; ++x) {
                 const uint32_t p = raster[size_t{y} * width + x];
                 // The RGBA interface premultiplies alpha.
-                line[x] = Unpremultiply(Color::MakeARGB(BYTE(TIFFGetA(p)), BYTE(TIFFGetR(p)), BYTE(TIFFGetG(p)),
-                                                        BYTE(TIFFGetB(p))));
+                line[x] = Unpremultiply(Color::MakeARGB(BYTE(TIFFGetA(p)), BYTE(TIFFGetR(p)),
+                                                        BYTE(TIFFGetG(p)), BYTE(TIFFGetB(p))));
             }
             EncodeRow(line.data(), width, frame.Row(y), frame.format, 0);
         }
         if (out->frames.empty()) {
             uint16_t unit = RESUNIT_INCH;
             TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
-            const REAL x = Resolution(tif, TIFFTAG_XRESOLUTION, unit), y = Resolution(tif, TIFFTAG_YRESOLUTION, unit);
+            const REAL x = Resolution(tif, TIFFTAG_XRESOLUTION, unit),
+                       y = Resolution(tif, TIFFTAG_YRESOLUTION, unit);
             if (unit != RESUNIT_NONE && x > 0 && y > 0) {
                 out->dpiX = x;
                 out->dpiY = y;
@@ -152,9 +159,10 @@ Status DecodeTiff(const BYTE* data, size_t size, const DecodeLimits& limits, Dec
 // One page, LZW-compressed: RGB, or RGB with unassociated alpha for images with alpha.
 Status EncodeTiff(const EncodeInput& in, std::vector<BYTE>* out) {
     const Frame& src = *in.frame;
-    const bool alpha = IsAlphaPixelFormat(src.format) || (IsIndexedPixelFormat(src.format) &&
-                                                          std::any_of(src.palette.begin(), src.palette.end(),
-                                                                      [](ARGB c) { return (c >> 24) != 255; }));
+    const bool alpha =
+        IsAlphaPixelFormat(src.format) ||
+        (IsIndexedPixelFormat(src.format) &&
+         std::any_of(src.palette.begin(), src.palette.end(), [](ARGB c) { return (c >> 24) != 255; }));
     const PixelFormat format = alpha ? PixelFormat32bppARGB : PixelFormat24bppRGB;
     Frame converted;
     if (!FrameAs(src, format, &converted)) return OutOfMemory;
@@ -199,4 +207,4 @@ Status EncodeTiff(const EncodeInput& in, std::vector<BYTE>* out) {
     return Ok;
 }
 
-}  // namespace platform::gdiplus::detail
+} // namespace platform::gdiplus::detail

@@ -24,7 +24,7 @@ struct Codec {
     const char16_t* mime;
     DWORD sigCount;
     DWORD sigSize;
-    const BYTE* patterns;  // sigCount * sigSize
+    const BYTE* patterns; // sigCount * sigSize
     const BYTE* masks;
     DecodeFn decode;
     EncodeFn encode;
@@ -43,16 +43,16 @@ constexpr CLSID ClsidOf(uint32_t data1) {
 
 // The built-in codecs in the platform's list order.
 const Codec kCodecs[] = {
-    {ClsidOf(0x557CF400), ImageFormatBMP, u"Built-in BMP Codec", u"BMP", u"*.BMP;*.DIB;*.RLE", u"image/bmp", 1, 2,
-     kBmpSig, kMask, DecodeBmpFile, EncodeBmpFile},
+    {ClsidOf(0x557CF400), ImageFormatBMP, u"Built-in BMP Codec", u"BMP", u"*.BMP;*.DIB;*.RLE", u"image/bmp",
+     1, 2, kBmpSig, kMask, DecodeBmpFile, EncodeBmpFile},
     {ClsidOf(0x557CF401), ImageFormatJPEG, u"Built-in JPEG Codec", u"JPEG", u"*.JPG;*.JPEG;*.JPE;*.JFIF",
      u"image/jpeg", 1, 2, kJpegSig, kMask, DecodeJpeg, EncodeJpeg},
-    {ClsidOf(0x557CF402), ImageFormatGIF, u"Built-in GIF Codec", u"GIF", u"*.GIF", u"image/gif", 2, 6, kGifSig,
-     kMask, DecodeGif, EncodeGif},
-    {ClsidOf(0x557CF405), ImageFormatTIFF, u"Built-in TIFF Codec", u"TIFF", u"*.TIF;*.TIFF", u"image/tiff", 2, 4,
-     kTiffSig, kMask, DecodeTiff, EncodeTiff},
-    {ClsidOf(0x557CF406), ImageFormatPNG, u"Built-in PNG Codec", u"PNG", u"*.PNG", u"image/png", 1, 8, kPngSig,
-     kMask, DecodePng, EncodePng},
+    {ClsidOf(0x557CF402), ImageFormatGIF, u"Built-in GIF Codec", u"GIF", u"*.GIF", u"image/gif", 2, 6,
+     kGifSig, kMask, DecodeGif, EncodeGif},
+    {ClsidOf(0x557CF405), ImageFormatTIFF, u"Built-in TIFF Codec", u"TIFF", u"*.TIF;*.TIFF", u"image/tiff", 2,
+     4, kTiffSig, kMask, DecodeTiff, EncodeTiff},
+    {ClsidOf(0x557CF406), ImageFormatPNG, u"Built-in PNG Codec", u"PNG", u"*.PNG", u"image/png", 1, 8,
+     kPngSig, kMask, DecodePng, EncodePng},
 };
 
 constexpr DWORD kCodecFlags =
@@ -60,14 +60,16 @@ constexpr DWORD kCodecFlags =
 
 size_t Length(const char16_t* s) {
     size_t n = 0;
-    while (s[n]) ++n;
+    while (s[n])
+        ++n;
     return n;
 }
 
 size_t ListSize() {
     size_t size = sizeof(ImageCodecInfo) * std::size(kCodecs);
     for (const Codec& c : kCodecs) {
-        for (const char16_t* s : {c.name, c.description, c.extension, c.mime}) size += (Length(s) + 1) * sizeof(WCHAR);
+        for (const char16_t* s : {c.name, c.description, c.extension, c.mime})
+            size += (Length(s) + 1) * sizeof(WCHAR);
         size += 2 * size_t{c.sigCount} * c.sigSize;
     }
     return size;
@@ -112,17 +114,18 @@ const Codec* Sniff(const BYTE* data, size_t size) {
         for (DWORD s = 0; s < c.sigCount; ++s) {
             const BYTE* pattern = c.patterns + size_t{s} * c.sigSize;
             bool match = true;
-            for (DWORD k = 0; k < c.sigSize && match; ++k) match = (data[k] & c.masks[k]) == pattern[k];
+            for (DWORD k = 0; k < c.sigSize && match; ++k)
+                match = (data[k] & c.masks[k]) == pattern[k];
             if (match) return &c;
         }
     }
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 DecodeLimits LimitsFor(size_t inputSize) {
-    constexpr UINT64 kFloor = UINT64{1} << 22, kCeiling = UINT64{1} << 28, kPerByte = 4096;
+    constexpr UINT64 kFloor = UINT64{1} << 23, kCeiling = UINT64{1} << 28, kPerByte = 16384;
     DecodeLimits limits;
     const UINT64 scaled = inputSize > kCeiling / kPerByte ? kCeiling : UINT64{inputSize} * kPerByte;
     limits.maxPixels = std::clamp(scaled, kFloor, kCeiling);
@@ -149,19 +152,22 @@ Status EncodeImage(const CLSID& encoder, const EncodeInput& in, std::vector<BYTE
 }
 
 bool FrameAs(const Frame& frame, PixelFormat format, Frame* out) {
-    return ConvertFrame(frame, Rect(0, 0, static_cast<INT>(frame.width), static_cast<INT>(frame.height)), format, out);
+    return ConvertFrame(frame, Rect(0, 0, static_cast<INT>(frame.width), static_cast<INT>(frame.height)),
+                        format, out);
 }
 
 std::vector<ARGB> DefaultPalette(PixelFormat format) {
     if (format == PixelFormat1bppIndexed) return {Color::Black, Color::White};
     if (format == PixelFormat4bppIndexed)
-        return {0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080, 0xFF008080, 0xFF808080,
-                0xFFC0C0C0, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
+        return {0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080,
+                0xFF008080, 0xFF808080, 0xFFC0C0C0, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00,
+                0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
     std::vector<ARGB> palette;
     if (format != PixelFormat8bppIndexed) return palette;
     for (UINT r = 0; r < 6; ++r)
         for (UINT g = 0; g < 6; ++g)
-            for (UINT b = 0; b < 6; ++b) palette.push_back(Color::MakeARGB(255, BYTE(r * 51), BYTE(g * 51), BYTE(b * 51)));
+            for (UINT b = 0; b < 6; ++b)
+                palette.push_back(Color::MakeARGB(255, BYTE(r * 51), BYTE(g * 51), BYTE(b * 51)));
     for (UINT i = 0; palette.size() < 256; ++i) {
         const BYTE v = static_cast<BYTE>((i * 255) / 39);
         palette.push_back(Color::MakeARGB(255, v, v, v));
@@ -169,7 +175,7 @@ std::vector<ARGB> DefaultPalette(PixelFormat format) {
     return palette;
 }
 
-}  // namespace platform::gdiplus::detail
+} // namespace platform::gdiplus::detail
 
 namespace Gdiplus::DllExports {
 
@@ -195,4 +201,4 @@ GpStatus WINAPI GdipGetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo
     return GetList(numEncoders, size, encoders);
 }
 
-}  // namespace Gdiplus::DllExports
+} // namespace Gdiplus::DllExports

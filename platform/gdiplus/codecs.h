@@ -16,11 +16,13 @@ struct Decoded {
     std::vector<Property> properties;
 };
 
-// What a decoder may allocate for an input of a given size. Legitimate images compress by far less
-// than 4096 pixels per byte, so this refuses forged headers without refusing real pictures.
+// What a decoder may allocate for an input of a given size: 8M pixels for any input, more for
+// larger inputs at 16384 pixels per byte (beyond what deflate, LZW or JPEG reach; only near-empty
+// fax pages compress further), never more than 2^28 pixels. This refuses forged headers before
+// their pixels are allocated without refusing real pictures.
 struct DecodeLimits {
     UINT maxDimension = 65535;
-    UINT64 maxPixels = 0;  // over all frames
+    UINT64 maxPixels = 0; // over all frames
 };
 DecodeLimits LimitsFor(size_t inputSize);
 
@@ -36,7 +38,7 @@ struct EncodeInput {
     const Frame* frame;
     Gdiplus::REAL dpiX;
     Gdiplus::REAL dpiY;
-    const Gdiplus::EncoderParameters* params;  // may be null
+    const Gdiplus::EncoderParameters* params; // may be null
 };
 Gdiplus::Status EncodeBmpFile(const EncodeInput& in, std::vector<BYTE>* out);
 Gdiplus::Status EncodePng(const EncodeInput& in, std::vector<BYTE>* out);
@@ -53,10 +55,14 @@ Gdiplus::Status EncodeImage(const CLSID& encoder, const EncodeInput& in, std::ve
 bool FrameAs(const Frame& frame, PixelFormat format, Frame* out);
 
 // dots per inch <-> pixels per metre.
-inline LONG DpiToPixelsPerMeter(Gdiplus::REAL dpi) { return static_cast<LONG>(dpi / 0.0254f + 0.5f); }
-inline Gdiplus::REAL PixelsPerMeterToDpi(double ppm) { return static_cast<Gdiplus::REAL>(ppm * 0.0254); }
+inline LONG DpiToPixelsPerMeter(Gdiplus::REAL dpi) {
+    return static_cast<LONG>(dpi / 0.0254f + 0.5f);
+}
+inline Gdiplus::REAL PixelsPerMeterToDpi(double ppm) {
+    return static_cast<Gdiplus::REAL>(ppm * 0.0254);
+}
 
 // A palette for a new indexed bitmap: black and white, the 16 VGA colours, or a colour cube.
 std::vector<ARGB> DefaultPalette(PixelFormat format);
 
-}  // namespace platform::gdiplus::detail
+} // namespace platform::gdiplus::detail

@@ -12,7 +12,8 @@ struct GpBitmap;
 struct GpGraphics;
 struct GpImageAttributes;
 
-Status WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output);
+Status WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
+                             GdiplusStartupOutput* output);
 void WINAPI GdiplusShutdown(ULONG_PTR token);
 
 namespace DllExports {
@@ -34,10 +35,10 @@ GpStatus WINAPI GdipCreateBitmapFromHBITMAP(HBITMAP hbm, HPALETTE hpal, GpBitmap
 // A 32-bit top-down DIB section of the image composited over the background colour.
 GpStatus WINAPI GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* hbmReturn, ARGB background);
 GpStatus WINAPI GdipCloneImage(GpImage* image, GpImage** cloneImage);
-GpStatus WINAPI GdipCloneBitmapArea(REAL x, REAL y, REAL width, REAL height, PixelFormat format, GpBitmap* srcBitmap,
-                                    GpBitmap** dstBitmap);
-GpStatus WINAPI GdipCloneBitmapAreaI(INT x, INT y, INT width, INT height, PixelFormat format, GpBitmap* srcBitmap,
-                                     GpBitmap** dstBitmap);
+GpStatus WINAPI GdipCloneBitmapArea(REAL x, REAL y, REAL width, REAL height, PixelFormat format,
+                                    GpBitmap* srcBitmap, GpBitmap** dstBitmap);
+GpStatus WINAPI GdipCloneBitmapAreaI(INT x, INT y, INT width, INT height, PixelFormat format,
+                                     GpBitmap* srcBitmap, GpBitmap** dstBitmap);
 GpStatus WINAPI GdipDisposeImage(GpImage* image);
 GpStatus WINAPI GdipGetImageThumbnail(GpImage* image, UINT thumbWidth, UINT thumbHeight, GpImage** thumbImage,
                                       GetThumbnailImageAbort callback, void* callbackData);
@@ -105,20 +106,22 @@ GpStatus WINAPI GdipSetCompositingQuality(GpGraphics* graphics, CompositingQuali
 GpStatus WINAPI GdipGetCompositingQuality(GpGraphics* graphics, CompositingQuality* quality);
 GpStatus WINAPI GdipDrawImage(GpGraphics* graphics, GpImage* image, REAL x, REAL y);
 GpStatus WINAPI GdipDrawImageI(GpGraphics* graphics, GpImage* image, INT x, INT y);
-GpStatus WINAPI GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width, REAL height);
+GpStatus WINAPI GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width,
+                                  REAL height);
 GpStatus WINAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width, INT height);
 // Source rectangles are in pixels (UnitPixel); image attributes are not supported yet (null).
-GpStatus WINAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstx, REAL dsty, REAL dstwidth,
-                                      REAL dstheight, REAL srcx, REAL srcy, REAL srcwidth, REAL srcheight,
-                                      GpUnit srcUnit, const GpImageAttributes* imageAttributes,
-                                      DrawImageAbort callback, void* callbackData);
+GpStatus WINAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstx, REAL dsty,
+                                      REAL dstwidth, REAL dstheight, REAL srcx, REAL srcy, REAL srcwidth,
+                                      REAL srcheight, GpUnit srcUnit,
+                                      const GpImageAttributes* imageAttributes, DrawImageAbort callback,
+                                      void* callbackData);
 GpStatus WINAPI GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT dstx, INT dsty, INT dstwidth,
                                        INT dstheight, INT srcx, INT srcy, INT srcwidth, INT srcheight,
                                        GpUnit srcUnit, const GpImageAttributes* imageAttributes,
                                        DrawImageAbort callback, void* callbackData);
 
-}  // namespace DllExports
+} // namespace DllExports
 
 using namespace DllExports;
 
-}  // namespace Gdiplus
+} // namespace Gdiplus

@@ -24,17 +24,22 @@ enum class Filter { Nearest, Tent, Cubic };
 
 struct Kernel {
     Filter filter;
-    bool widen;  // high-quality modes widen the filter when shrinking
+    bool widen; // high-quality modes widen the filter when shrinking
 };
 
 Kernel KernelFor(InterpolationMode mode) {
     switch (mode) {
-        case InterpolationModeNearestNeighbor: return {Filter::Nearest, false};
-        case InterpolationModeHighQualityBilinear: return {Filter::Tent, true};
-        case InterpolationModeBicubic: return {Filter::Cubic, false};
-        case InterpolationModeHighQuality:
-        case InterpolationModeHighQualityBicubic: return {Filter::Cubic, true};
-        default: return {Filter::Tent, false};
+    case InterpolationModeNearestNeighbor:
+        return {Filter::Nearest, false};
+    case InterpolationModeHighQualityBilinear:
+        return {Filter::Tent, true};
+    case InterpolationModeBicubic:
+        return {Filter::Cubic, false};
+    case InterpolationModeHighQuality:
+    case InterpolationModeHighQualityBicubic:
+        return {Filter::Cubic, true};
+    default:
+        return {Filter::Tent, false};
     }
 }
 
@@ -47,7 +52,9 @@ double Weight(Filter f, double x) {
     return 0;
 }
 
-double Radius(Filter f) { return f == Filter::Cubic ? 2 : f == Filter::Tent ? 1 : 0.5; }
+double Radius(Filter f) {
+    return f == Filter::Cubic ? 2 : f == Filter::Tent ? 1 : 0.5;
+}
 
 // Taps of one output pixel: weights over source pixels first, first + 1, ...
 struct Taps {
@@ -67,7 +74,8 @@ Taps TapsAt(double u, double scale, const Kernel& k, int lo, int hi) {
     }
     const double stretch = k.widen ? std::max(1.0, std::fabs(scale)) : 1.0;
     const double reach = Radius(k.filter) * stretch;
-    const int from = static_cast<int>(std::floor(u - reach - 0.5)), to = static_cast<int>(std::ceil(u + reach - 0.5));
+    const int from = static_cast<int>(std::floor(u - reach - 0.5)),
+              to = static_cast<int>(std::ceil(u + reach - 0.5));
     const int first = std::clamp(from, lo, hi - 1), last = std::clamp(to, lo, hi - 1);
     taps.first = first;
     taps.weights.assign(static_cast<size_t>(last - first + 1), 0.0f);
@@ -83,7 +91,8 @@ Taps TapsAt(double u, double scale, const Kernel& k, int lo, int hi) {
         taps.weights.assign(1, 1.0f);
         return taps;
     }
-    for (float& w : taps.weights) w = static_cast<float>(w / sum);
+    for (float& w : taps.weights)
+        w = static_cast<float>(w / sum);
     return taps;
 }
 
@@ -125,7 +134,9 @@ ARGB CompositePremul(const Premul& s, ARGB dst, CompositingMode mode) {
     return FromPremul({s.b + d.b * k, s.g + d.g * k, s.r + d.r * k, s.a + d.a * k});
 }
 
-bool IsWhole(double v) { return v == std::floor(v) && std::fabs(v) < 1e9; }
+bool IsWhole(double v) {
+    return v == std::floor(v) && std::fabs(v) < 1e9;
+}
 
 // Draws src pixels 1:1 at an integer offset.
 void Copy(const Frame& src, Frame& dst, int dx, int dy, int sx, int sy, int w, int h, CompositingMode mode) {
@@ -136,17 +147,19 @@ void Copy(const Frame& src, Frame& dst, int dx, int dy, int sx, int sy, int w, i
     const UINT n = static_cast<UINT>(x1 - x0);
     std::vector<ARGB> s(n), d(n);
     for (int y = y0; y < y1; ++y) {
-        DecodeRow(src.Row(static_cast<UINT>(y - dy + sy)), src.format, src.palette, static_cast<UINT>(x0 - dx + sx), n,
-                  s.data());
+        DecodeRow(src.Row(static_cast<UINT>(y - dy + sy)), src.format, src.palette,
+                  static_cast<UINT>(x0 - dx + sx), n, s.data());
         if (mode == CompositingModeSourceOver) {
-            DecodeRow(dst.Row(static_cast<UINT>(y)), dst.format, dst.palette, static_cast<UINT>(x0), n, d.data());
-            for (UINT i = 0; i < n; ++i) s[i] = Composite(s[i], d[i], mode);
+            DecodeRow(dst.Row(static_cast<UINT>(y)), dst.format, dst.palette, static_cast<UINT>(x0), n,
+                      d.data());
+            for (UINT i = 0; i < n; ++i)
+                s[i] = Composite(s[i], d[i], mode);
         }
         EncodeRow(s.data(), n, dst.Row(static_cast<UINT>(y)), dst.format, static_cast<UINT>(x0));
     }
 }
 
-}  // namespace
+} // namespace
 
 Status DrawImageRect(const GpGraphics& settings, GpImage* target, GpImage* src, RectF dst, RectF srcRect) {
     if (!target || !src) return InvalidParameter;
@@ -160,9 +173,9 @@ Status DrawImageRect(const GpGraphics& settings, GpImage* target, GpImage* src, 
         sourceCopy = *in;
         in = &sourceCopy;
     }
-    if (!std::isfinite(dst.X) || !std::isfinite(dst.Y) || !std::isfinite(dst.Width) || !std::isfinite(dst.Height) ||
-        !std::isfinite(srcRect.X) || !std::isfinite(srcRect.Y) || !std::isfinite(srcRect.Width) ||
-        !std::isfinite(srcRect.Height))
+    if (!std::isfinite(dst.X) || !std::isfinite(dst.Y) || !std::isfinite(dst.Width) ||
+        !std::isfinite(dst.Height) || !std::isfinite(srcRect.X) || !std::isfinite(srcRect.Y) ||
+        !std::isfinite(srcRect.Width) || !std::isfinite(srcRect.Height))
         return InvalidParameter;
     if (dst.Width == 0 || dst.Height == 0 || srcRect.Width == 0 || srcRect.Height == 0) return Ok;
 
@@ -176,7 +189,8 @@ Status DrawImageRect(const GpGraphics& settings, GpImage* target, GpImage* src, 
     const int lox = std::max(0, static_cast<int>(std::floor(std::min(sx, sx + sw))));
     const int hix = std::min(static_cast<int>(in->width), static_cast<int>(std::ceil(std::max(sx, sx + sw))));
     const int loy = std::max(0, static_cast<int>(std::floor(std::min(sy, sy + sh))));
-    const int hiy = std::min(static_cast<int>(in->height), static_cast<int>(std::ceil(std::max(sy, sy + sh))));
+    const int hiy =
+        std::min(static_cast<int>(in->height), static_cast<int>(std::ceil(std::max(sy, sy + sh))));
     if (lox >= hix || loy >= hiy) return Ok;
 
     if (dw == sw && dh == sh && IsWhole(dx) && IsWhole(dy) && IsWhole(sx) && IsWhole(sy) && IsWhole(sw) &&
@@ -187,7 +201,9 @@ Status DrawImageRect(const GpGraphics& settings, GpImage* target, GpImage* src, 
     }
 
     const double offset =
-        (settings.pixelOffset == PixelOffsetModeHalf || settings.pixelOffset == PixelOffsetModeHighQuality) ? 0.5 : 0.0;
+        (settings.pixelOffset == PixelOffsetModeHalf || settings.pixelOffset == PixelOffsetModeHighQuality)
+            ? 0.5
+            : 0.0;
     // Destination pixels whose sample point i + offset lies in [d, d + size).
     const int i0 = std::max(0, static_cast<int>(std::ceil(dx - offset)));
     const int i1 = std::min(static_cast<int>(out.width), static_cast<int>(std::ceil(dx + dw - offset)));
@@ -199,7 +215,8 @@ Status DrawImageRect(const GpGraphics& settings, GpImage* target, GpImage* src, 
     const double scaleX = sw / dw, scaleY = sh / dh;
     std::vector<Taps> columns(static_cast<size_t>(i1 - i0)), rows(static_cast<size_t>(j1 - j0));
     for (int i = i0; i < i1; ++i)
-        columns[static_cast<size_t>(i - i0)] = TapsAt(sx + (i + offset - dx) * scaleX, scaleX, kernel, lox, hix);
+        columns[static_cast<size_t>(i - i0)] =
+            TapsAt(sx + (i + offset - dx) * scaleX, scaleX, kernel, lox, hix);
     for (int j = j0; j < j1; ++j)
         rows[static_cast<size_t>(j - j0)] = TapsAt(sy + (j + offset - dy) * scaleY, scaleY, kernel, loy, hiy);
 
@@ -207,7 +224,7 @@ Status DrawImageRect(const GpGraphics& settings, GpImage* target, GpImage* src, 
     const UINT srcCols = static_cast<UINT>(hix - lox);
     std::vector<ARGB> sourceLine(srcCols), targetLine(cols);
     std::vector<Premul> premulLine(srcCols);
-    std::vector<Premul> band;  // horizontally filtered source rows of the current band
+    std::vector<Premul> band; // horizontally filtered source rows of the current band
     constexpr int kBandRows = 64;
     for (int b0 = j0; b0 < j1; b0 += kBandRows) {
         const int b1 = std::min(j1, b0 + kBandRows);
@@ -221,7 +238,8 @@ Status DrawImageRect(const GpGraphics& settings, GpImage* target, GpImage* src, 
         for (int y = first; y <= last; ++y) {
             DecodeRow(in->Row(static_cast<UINT>(y)), in->format, in->palette, static_cast<UINT>(lox), srcCols,
                       sourceLine.data());
-            for (UINT x = 0; x < srcCols; ++x) premulLine[x] = ToPremul(sourceLine[x]);
+            for (UINT x = 0; x < srcCols; ++x)
+                premulLine[x] = ToPremul(sourceLine[x]);
             Premul* outRow = band.data() + static_cast<size_t>(y - first) * cols;
             for (size_t c = 0; c < cols; ++c) {
                 const Taps& t = columns[c];
@@ -242,19 +260,21 @@ Status DrawImageRect(const GpGraphics& settings, GpImage* target, GpImage* src, 
             for (size_t c = 0; c < cols; ++c) {
                 Premul acc{0, 0, 0, 0};
                 for (size_t k = 0; k < t.weights.size(); ++k) {
-                    const Premul& p = band[static_cast<size_t>(t.first - first + static_cast<int>(k)) * cols + c];
+                    const Premul& p =
+                        band[static_cast<size_t>(t.first - first + static_cast<int>(k)) * cols + c];
                     const float w = t.weights[k];
                     acc.b += p.b * w, acc.g += p.g * w, acc.r += p.r * w, acc.a += p.a * w;
                 }
                 targetLine[c] = CompositePremul(acc, targetLine[c], settings.compositing);
             }
-            EncodeRow(targetLine.data(), static_cast<UINT>(cols), targetRow, out.format, static_cast<UINT>(i0));
+            EncodeRow(targetLine.data(), static_cast<UINT>(cols), targetRow, out.format,
+                      static_cast<UINT>(i0));
         }
     }
     return Ok;
 }
 
-}  // namespace platform::gdiplus::detail
+} // namespace platform::gdiplus::detail
 
 namespace Gdiplus::DllExports {
 
@@ -278,7 +298,9 @@ GpStatus WINAPI GdipDeleteGraphics(GpGraphics* graphics) {
     return Ok;
 }
 
-GpStatus WINAPI GdipFlush(GpGraphics* graphics, GpFlushIntention) { return graphics ? Ok : InvalidParameter; }
+GpStatus WINAPI GdipFlush(GpGraphics* graphics, GpFlushIntention) {
+    return graphics ? Ok : InvalidParameter;
+}
 
 GpStatus WINAPI GdipGraphicsClear(GpGraphics* graphics, ARGB color) {
     if (!graphics || !graphics->image) return InvalidParameter;
@@ -290,16 +312,16 @@ GpStatus WINAPI GdipGraphicsClear(GpGraphics* graphics, ARGB color) {
     return Ok;
 }
 
-#define WQ5_GRAPHICS_MODE(Name, Type, field, valid)                       \
-    GpStatus WINAPI GdipSet##Name(GpGraphics* graphics, Type value) {     \
-        if (!graphics || !(valid)) return InvalidParameter;               \
-        graphics->field = value;                                          \
-        return Ok;                                                        \
-    }                                                                     \
-    GpStatus WINAPI GdipGet##Name(GpGraphics* graphics, Type* value) {    \
-        if (!graphics || !value) return InvalidParameter;                 \
-        *value = graphics->field;                                         \
-        return Ok;                                                        \
+#define WQ5_GRAPHICS_MODE(Name, Type, field, valid)                                                          \
+    GpStatus WINAPI GdipSet##Name(GpGraphics* graphics, Type value) {                                        \
+        if (!graphics || !(valid)) return InvalidParameter;                                                  \
+        graphics->field = value;                                                                             \
+        return Ok;                                                                                           \
+    }                                                                                                        \
+    GpStatus WINAPI GdipGet##Name(GpGraphics* graphics, Type* value) {                                       \
+        if (!graphics || !value) return InvalidParameter;                                                    \
+        *value = graphics->field;                                                                            \
+        return Ok;                                                                                           \
     }
 
 WQ5_GRAPHICS_MODE(InterpolationMode, InterpolationMode, interpolation,
@@ -319,7 +341,8 @@ namespace {
 // resolution, as on the platform.
 void NaturalSize(GpGraphics* graphics, GpImage* image, REAL* w, REAL* h) {
     const auto& frame = image->Active();
-    const REAL tx = graphics->image ? graphics->image->dpiX : 96, ty = graphics->image ? graphics->image->dpiY : 96;
+    const REAL tx = graphics->image ? graphics->image->dpiX : 96,
+               ty = graphics->image ? graphics->image->dpiY : 96;
     *w = static_cast<REAL>(frame.width) * (image->dpiX > 0 ? tx / image->dpiX : 1);
     *h = static_cast<REAL>(frame.height) * (image->dpiY > 0 ? ty / image->dpiY : 1);
 }
@@ -334,7 +357,7 @@ RectF WholeImage(GpImage* image) {
     const auto& f = image->Active();
     return RectF(0, 0, static_cast<REAL>(f.width), static_cast<REAL>(f.height));
 }
-}  // namespace
+} // namespace
 
 GpStatus WINAPI GdipDrawImage(GpGraphics* graphics, GpImage* image, REAL x, REAL y) {
     if (!graphics || !image) return InvalidParameter;
@@ -347,32 +370,34 @@ GpStatus WINAPI GdipDrawImageI(GpGraphics* graphics, GpImage* image, INT x, INT 
     return GdipDrawImage(graphics, image, static_cast<REAL>(x), static_cast<REAL>(y));
 }
 
-GpStatus WINAPI GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width, REAL height) {
+GpStatus WINAPI GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width,
+                                  REAL height) {
     if (!image) return InvalidParameter;
     return Draw(graphics, image, RectF(x, y, width, height), WholeImage(image), UnitPixel);
 }
 
-GpStatus WINAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width, INT height) {
-    return GdipDrawImageRect(graphics, image, static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(width),
-                             static_cast<REAL>(height));
+GpStatus WINAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width,
+                                   INT height) {
+    return GdipDrawImageRect(graphics, image, static_cast<REAL>(x), static_cast<REAL>(y),
+                             static_cast<REAL>(width), static_cast<REAL>(height));
 }
 
-GpStatus WINAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstx, REAL dsty, REAL dstwidth,
-                                      REAL dstheight, REAL srcx, REAL srcy, REAL srcwidth, REAL srcheight,
-                                      GpUnit srcUnit, const GpImageAttributes* imageAttributes, DrawImageAbort,
-                                      void*) {
+GpStatus WINAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstx, REAL dsty,
+                                      REAL dstwidth, REAL dstheight, REAL srcx, REAL srcy, REAL srcwidth,
+                                      REAL srcheight, GpUnit srcUnit,
+                                      const GpImageAttributes* imageAttributes, DrawImageAbort, void*) {
     if (imageAttributes) return NotImplemented;
-    return Draw(graphics, image, RectF(dstx, dsty, dstwidth, dstheight), RectF(srcx, srcy, srcwidth, srcheight),
-                srcUnit);
+    return Draw(graphics, image, RectF(dstx, dsty, dstwidth, dstheight),
+                RectF(srcx, srcy, srcwidth, srcheight), srcUnit);
 }
 
 GpStatus WINAPI GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT dstx, INT dsty, INT dstwidth,
                                        INT dstheight, INT srcx, INT srcy, INT srcwidth, INT srcheight,
                                        GpUnit srcUnit, const GpImageAttributes* imageAttributes,
                                        DrawImageAbort callback, void* callbackData) {
-    return GdipDrawImageRectRect(graphics, image, REAL(dstx), REAL(dsty), REAL(dstwidth), REAL(dstheight), REAL(srcx),
-                                 REAL(srcy), REAL(srcwidth), REAL(srcheight), srcUnit, imageAttributes, callback,
-                                 callbackData);
+    return GdipDrawImageRectRect(graphics, image, REAL(dstx), REAL(dsty), REAL(dstwidth), REAL(dstheight),
+                                 REAL(srcx), REAL(srcy), REAL(srcwidth), REAL(srcheight), srcUnit,
+                                 imageAttributes, callback, callbackData);
 }
 
-}  // namespace Gdiplus::DllExports
+} // namespace Gdiplus::DllExports

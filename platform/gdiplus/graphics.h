@@ -39,15 +39,16 @@ public:
     Status DrawImage(Image* image, REAL x, REAL y, REAL width, REAL height);
     Status DrawImage(Image* image, const Rect& rect);
     Status DrawImage(Image* image, const RectF& rect);
-    Status DrawImage(Image* image, INT x, INT y, INT srcx, INT srcy, INT srcwidth, INT srcheight, Unit srcUnit);
+    Status DrawImage(Image* image, INT x, INT y, INT srcx, INT srcy, INT srcwidth, INT srcheight,
+                     Unit srcUnit);
     Status DrawImage(Image* image, REAL x, REAL y, REAL srcx, REAL srcy, REAL srcwidth, REAL srcheight,
                      Unit srcUnit);
     Status DrawImage(Image* image, const Rect& destRect, INT srcx, INT srcy, INT srcwidth, INT srcheight,
-                     Unit srcUnit, const ImageAttributes* imageAttributes = nullptr, DrawImageAbort callback = nullptr,
-                     void* callbackData = nullptr);
+                     Unit srcUnit, const ImageAttributes* imageAttributes = nullptr,
+                     DrawImageAbort callback = nullptr, void* callbackData = nullptr);
     Status DrawImage(Image* image, const RectF& destRect, REAL srcx, REAL srcy, REAL srcwidth, REAL srcheight,
-                     Unit srcUnit, const ImageAttributes* imageAttributes = nullptr, DrawImageAbort callback = nullptr,
-                     void* callbackData = nullptr);
+                     Unit srcUnit, const ImageAttributes* imageAttributes = nullptr,
+                     DrawImageAbort callback = nullptr, void* callbackData = nullptr);
 
     Status GetLastStatus() const;
 
@@ -61,4 +62,4 @@ private:
     friend class Bitmap;
 };
 
-}  // namespace Gdiplus
+} // namespace Gdiplus

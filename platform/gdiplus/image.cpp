@@ -16,16 +16,18 @@
 namespace platform::gdiplus::detail {
 namespace {
 std::atomic<Gdiplus::Status> g_saveFailure{Gdiplus::Ok};
-void ResetSaveFailure() { g_saveFailure = Gdiplus::Ok; }
-}  // namespace
-}  // namespace platform::gdiplus::detail
+void ResetSaveFailure() {
+    g_saveFailure = Gdiplus::Ok;
+}
+} // namespace
+} // namespace platform::gdiplus::detail
 
 namespace platform::gdiplus::testing {
 void SetSaveFailure(Gdiplus::Status status) {
     platform::testing::RegisterReset(&detail::ResetSaveFailure);
     detail::g_saveFailure = status;
 }
-}  // namespace platform::gdiplus::testing
+} // namespace platform::gdiplus::testing
 
 namespace Gdiplus::DllExports {
 
@@ -58,7 +60,9 @@ GpStatus Decode(const std::vector<BYTE>& bytes, GpBitmap** out) {
 }
 
 // Operations that read or change pixels wait for UnlockBits.
-bool Busy(const GpImage* image) { return image->lock.active; }
+bool Busy(const GpImage* image) {
+    return image->lock.active;
+}
 
 bool InFrame(const Frame& f, const Rect& r) {
     return r.X >= 0 && r.Y >= 0 && r.Width > 0 && r.Height > 0 &&
@@ -83,7 +87,7 @@ GpStatus Save(GpImage* image, const CLSID* clsid, const EncoderParameters* param
     return platform::gdiplus::detail::EncodeImage(*clsid, in, bytes);
 }
 
-}  // namespace
+} // namespace
 
 // --- Creation and disposal
 
@@ -144,7 +148,8 @@ GpStatus WINAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, Pix
                                           GpBitmap** bitmap) {
     if (!bitmap) return InvalidParameter;
     *bitmap = nullptr;
-    if (width <= 0 || height <= 0 || !platform::gdiplus::detail::IsStorableFormat(format)) return InvalidParameter;
+    if (width <= 0 || height <= 0 || !platform::gdiplus::detail::IsStorableFormat(format))
+        return InvalidParameter;
     Frame frame;
     if (scan0) {
         const int64_t rowBytes = (int64_t{width} * GetPixelFormatSize(format) + 7) / 8;
@@ -182,19 +187,34 @@ GpStatus WINAPI GdipCreateBitmapFromHBITMAP(HBITMAP hbm, HPALETTE, GpBitmap** bi
     if (!platform::gdi::GetBitmapPixels(hbm, &px)) return InvalidParameter;
     PixelFormat format;
     switch (px.bitCount) {
-        case 1: format = PixelFormat1bppIndexed; break;
-        case 4: format = PixelFormat4bppIndexed; break;
-        case 8: format = PixelFormat8bppIndexed; break;
-        case 16: format = (px.bitfields && px.masks[1] == 0x07E0) ? PixelFormat16bppRGB565 : PixelFormat16bppRGB555; break;
-        case 24: format = PixelFormat24bppRGB; break;
-        default: format = PixelFormat32bppRGB; break;
+    case 1:
+        format = PixelFormat1bppIndexed;
+        break;
+    case 4:
+        format = PixelFormat4bppIndexed;
+        break;
+    case 8:
+        format = PixelFormat8bppIndexed;
+        break;
+    case 16:
+        format = (px.bitfields && px.masks[1] == 0x07E0) ? PixelFormat16bppRGB565 : PixelFormat16bppRGB555;
+        break;
+    case 24:
+        format = PixelFormat24bppRGB;
+        break;
+    default:
+        format = PixelFormat32bppRGB;
+        break;
     }
     Frame frame;
-    if (!frame.Allocate(static_cast<UINT>(px.width), static_cast<UINT>(px.height), format)) return OutOfMemory;
+    if (!frame.Allocate(static_cast<UINT>(px.width), static_cast<UINT>(px.height), format))
+        return OutOfMemory;
     const size_t rowBytes = (static_cast<size_t>(px.width) * px.bitCount + 7) / 8;
-    for (LONG y = 0; y < px.height; ++y) std::memcpy(frame.Row(static_cast<UINT>(y)), px.top + y * px.rowStep, rowBytes);
+    for (LONG y = 0; y < px.height; ++y)
+        std::memcpy(frame.Row(static_cast<UINT>(y)), px.top + y * px.rowStep, rowBytes);
     for (UINT i = 0; i < px.paletteSize; ++i)
-        frame.palette.push_back(Color::MakeARGB(255, px.palette[i].rgbRed, px.palette[i].rgbGreen, px.palette[i].rgbBlue));
+        frame.palette.push_back(
+            Color::MakeARGB(255, px.palette[i].rgbRed, px.palette[i].rgbGreen, px.palette[i].rgbBlue));
     auto* b = new (std::nothrow) GpBitmap;
     if (!b) return OutOfMemory;
     b->frames.push_back(std::move(frame));
@@ -243,7 +263,7 @@ GpStatus WINAPI GdipCloneImage(GpImage* image, GpImage** cloneImage) {
     auto* copy = new (std::nothrow) GpBitmap;
     if (!copy) return OutOfMemory;
     try {
-        copy->frames = image->frames;  // owning copies, also of caller memory
+        copy->frames = image->frames; // owning copies, also of caller memory
     } catch (const std::bad_alloc&) {
         delete copy;
         return OutOfMemory;
@@ -259,8 +279,8 @@ GpStatus WINAPI GdipCloneImage(GpImage* image, GpImage** cloneImage) {
     return Ok;
 }
 
-GpStatus WINAPI GdipCloneBitmapAreaI(INT x, INT y, INT width, INT height, PixelFormat format, GpBitmap* srcBitmap,
-                                     GpBitmap** dstBitmap) {
+GpStatus WINAPI GdipCloneBitmapAreaI(INT x, INT y, INT width, INT height, PixelFormat format,
+                                     GpBitmap* srcBitmap, GpBitmap** dstBitmap) {
     if (!srcBitmap || !dstBitmap) return InvalidParameter;
     *dstBitmap = nullptr;
     if (Busy(srcBitmap)) return WrongState;
@@ -276,13 +296,13 @@ GpStatus WINAPI GdipCloneBitmapAreaI(INT x, INT y, INT width, INT height, PixelF
     return *dstBitmap ? Ok : OutOfMemory;
 }
 
-GpStatus WINAPI GdipCloneBitmapArea(REAL x, REAL y, REAL width, REAL height, PixelFormat format, GpBitmap* srcBitmap,
-                                    GpBitmap** dstBitmap) {
+GpStatus WINAPI GdipCloneBitmapArea(REAL x, REAL y, REAL width, REAL height, PixelFormat format,
+                                    GpBitmap* srcBitmap, GpBitmap** dstBitmap) {
     if (!(std::fabs(x) < 1e9f && std::fabs(y) < 1e9f && std::fabs(width) < 1e9f && std::fabs(height) < 1e9f))
         return InvalidParameter;
     return GdipCloneBitmapAreaI(static_cast<INT>(std::lround(x)), static_cast<INT>(std::lround(y)),
-                                static_cast<INT>(std::lround(width)), static_cast<INT>(std::lround(height)), format,
-                                srcBitmap, dstBitmap);
+                                static_cast<INT>(std::lround(width)), static_cast<INT>(std::lround(height)),
+                                format, srcBitmap, dstBitmap);
 }
 
 GpStatus WINAPI GdipDisposeImage(GpImage* image) {
@@ -358,7 +378,8 @@ GpStatus WINAPI GdipGetImageDimension(GpImage* image, REAL* width, REAL* height)
 
 GpStatus WINAPI GdipGetImageBounds(GpImage* image, GpRectF* srcRect, GpUnit* srcUnit) {
     if (!image || !srcRect || !srcUnit) return InvalidParameter;
-    *srcRect = RectF(0, 0, static_cast<REAL>(image->Active().width), static_cast<REAL>(image->Active().height));
+    *srcRect =
+        RectF(0, 0, static_cast<REAL>(image->Active().width), static_cast<REAL>(image->Active().height));
     *srcUnit = UnitPixel;
     return Ok;
 }
@@ -376,7 +397,8 @@ GpStatus WINAPI GdipGetImageVerticalResolution(GpImage* image, REAL* resolution)
 }
 
 GpStatus WINAPI GdipBitmapSetResolution(GpBitmap* bitmap, REAL xdpi, REAL ydpi) {
-    if (!bitmap || !(xdpi > 0) || !(ydpi > 0) || !std::isfinite(xdpi) || !std::isfinite(ydpi)) return InvalidParameter;
+    if (!bitmap || !(xdpi > 0) || !(ydpi > 0) || !std::isfinite(xdpi) || !std::isfinite(ydpi))
+        return InvalidParameter;
     bitmap->dpiX = xdpi;
     bitmap->dpiY = ydpi;
     return Ok;
@@ -406,7 +428,7 @@ namespace {
 INT PaletteBytes(size_t count) {
     return static_cast<INT>(sizeof(ColorPalette) + sizeof(ARGB) * (count ? count - 1 : 0));
 }
-}  // namespace
+} // namespace
 
 GpStatus WINAPI GdipGetImagePaletteSize(GpImage* image, INT* size) {
     if (!image || !size) return InvalidParameter;
@@ -449,11 +471,19 @@ GpStatus WINAPI GdipImageRotateFlip(GpImage* image, RotateFlipType type) {
         for (UINT y = 0; y < h; ++y) {
             for (UINT x = 0; x < w; ++x) {
                 UINT nx, ny;
-                switch (turns) {  // clockwise, then the horizontal flip
-                    case 1: nx = h - 1 - y, ny = x; break;
-                    case 2: nx = w - 1 - x, ny = h - 1 - y; break;
-                    case 3: nx = y, ny = w - 1 - x; break;
-                    default: nx = x, ny = y; break;
+                switch (turns) { // clockwise, then the horizontal flip
+                case 1:
+                    nx = h - 1 - y, ny = x;
+                    break;
+                case 2:
+                    nx = w - 1 - x, ny = h - 1 - y;
+                    break;
+                case 3:
+                    nx = y, ny = w - 1 - x;
+                    break;
+                default:
+                    nx = x, ny = y;
+                    break;
                 }
                 if (flipX) nx = out.width - 1 - nx;
                 platform::gdiplus::detail::CopyPixels(f.Row(y), x, out.Row(ny), nx, 1, bits);
@@ -502,7 +532,8 @@ GpStatus WINAPI GdipGetPropertyCount(GpImage* image, UINT* numOfProperty) {
 
 GpStatus WINAPI GdipGetPropertyIdList(GpImage* image, UINT numOfProperty, PROPID* list) {
     if (!image || !list || numOfProperty != image->properties.size()) return InvalidParameter;
-    for (size_t i = 0; i < image->properties.size(); ++i) list[i] = image->properties[i].id;
+    for (size_t i = 0; i < image->properties.size(); ++i)
+        list[i] = image->properties[i].id;
     return Ok;
 }
 
@@ -512,7 +543,7 @@ const Property* FindProperty(const GpImage* image, PROPID id) {
         if (p.id == id) return &p;
     return nullptr;
 }
-}  // namespace
+} // namespace
 
 GpStatus WINAPI GdipGetPropertyItemSize(GpImage* image, PROPID propId, UINT* size) {
     if (!image || !size) return InvalidParameter;
@@ -565,7 +596,8 @@ GpStatus WINAPI GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT fl
         lock.stride = f.stride;
     } else {
         if (userBuffer) {
-            if (!data->Scan0 || static_cast<size_t>(std::abs(int64_t{data->Stride})) < rowBytes) return InvalidParameter;
+            if (!data->Scan0 || static_cast<size_t>(std::abs(int64_t{data->Stride})) < rowBytes)
+                return InvalidParameter;
             lock.scan0 = data->Scan0;
             lock.stride = data->Stride;
         } else {
@@ -600,7 +632,7 @@ GpStatus WINAPI GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT fl
     data->PixelFormat = format;
     data->Scan0 = lock.scan0;
     data->Reserved = 0;
-    bitmap->lock = std::move(lock);  // a moved buffer keeps its address, so Scan0 stays valid
+    bitmap->lock = std::move(lock); // a moved buffer keeps its address, so Scan0 stays valid
     return Ok;
 }
 
@@ -648,7 +680,7 @@ GpStatus WINAPI GdipBitmapSetPixel(GpBitmap* bitmap, INT x, INT y, ARGB color) {
     return Ok;
 }
 
-}  // namespace Gdiplus::DllExports
+} // namespace Gdiplus::DllExports
 
 namespace platform::gdiplus {
 
@@ -662,4 +694,4 @@ Gdiplus::Status CreateBitmapFromBytes(const BYTE* data, size_t size, Gdiplus::Gp
     return *bitmap ? Gdiplus::Ok : Gdiplus::OutOfMemory;
 }
 
-}  // namespace platform::gdiplus
+} // namespace platform::gdiplus

@@ -22,7 +22,8 @@ public:
     // A copy with every frame and property; null when it cannot be made.
     virtual Image* Clone();
 
-    Status Save(const WCHAR* filename, const CLSID* clsidEncoder, const EncoderParameters* encoderParams = nullptr);
+    Status Save(const WCHAR* filename, const CLSID* clsidEncoder,
+                const EncoderParameters* encoderParams = nullptr);
     Status Save(IStream* stream, const CLSID* clsidEncoder, const EncoderParameters* encoderParams = nullptr);
 
     ImageType GetType() const;
@@ -102,4 +103,4 @@ protected:
     friend class Image;
 };
 
-}  // namespace Gdiplus
+} // namespace Gdiplus

@@ -19,16 +19,16 @@ struct Frame {
     UINT width = 0;
     UINT height = 0;
     PixelFormat format = Gdiplus::PixelFormat32bppARGB;
-    BYTE* scan0 = nullptr;  // top row
-    INT stride = 0;         // bytes from a row to the one below; negative for bottom-up memory
+    BYTE* scan0 = nullptr; // top row
+    INT stride = 0;        // bytes from a row to the one below; negative for bottom-up memory
     std::vector<BYTE> owned;
     std::vector<ARGB> palette;
     UINT paletteFlags = 0;
 
     Frame() = default;
-    Frame(const Frame& other);  // always an owning copy
+    Frame(const Frame& other); // always an owning copy
     Frame& operator=(const Frame& other);
-    Frame(Frame&&) noexcept = default;  // a moved vector keeps its buffer, so scan0 stays valid
+    Frame(Frame&&) noexcept = default; // a moved vector keeps its buffer, so scan0 stays valid
     Frame& operator=(Frame&&) noexcept = default;
 
     BYTE* Row(UINT y) const { return scan0 + static_cast<ptrdiff_t>(y) * stride; }
@@ -47,25 +47,25 @@ struct LockState {
     Gdiplus::Rect rect;
     UINT flags = 0;
     PixelFormat format = 0;
-    bool direct = false;        // the caller writes into the frame itself
-    std::vector<BYTE> buffer;   // the converted copy otherwise
+    bool direct = false;      // the caller writes into the frame itself
+    std::vector<BYTE> buffer; // the converted copy otherwise
     void* scan0 = nullptr;
     INT stride = 0;
 };
 
-}  // namespace platform::gdiplus::detail
+} // namespace platform::gdiplus::detail
 
 namespace Gdiplus {
 
 struct GpImage {
     virtual ~GpImage() = default;
-    std::vector<platform::gdiplus::detail::Frame> frames;  // never empty
+    std::vector<platform::gdiplus::detail::Frame> frames; // never empty
     UINT active = 0;
     GUID dimension = FrameDimensionPage;
     GUID rawFormat = ImageFormatMemoryBMP;
     REAL dpiX = 96;
     REAL dpiY = 96;
-    UINT flags = ImageFlagsColorSpaceRGB;  // besides HasAlpha, which follows the pixel format
+    UINT flags = ImageFlagsColorSpaceRGB; // besides HasAlpha, which follows the pixel format
     std::vector<platform::gdiplus::detail::Property> properties;
     platform::gdiplus::detail::LockState lock;
 
@@ -84,11 +84,11 @@ struct GpGraphics {
     CompositingQuality compositingQuality = CompositingQualityDefault;
 };
 
-}  // namespace Gdiplus
+} // namespace Gdiplus
 
 namespace platform::gdiplus::detail {
 
 // A new single-frame bitmap (MemoryBMP) of owned zeroed pixels; null when it cannot be allocated.
 std::unique_ptr<Gdiplus::GpBitmap> NewBitmap(UINT width, UINT height, PixelFormat format);
 
-}  // namespace platform::gdiplus::detail
+} // namespace platform::gdiplus::detail

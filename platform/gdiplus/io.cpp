@@ -28,7 +28,7 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-}  // namespace
+} // namespace
 
 Status ReadStream(IStream* stream, std::vector<BYTE>* out) {
     if (!stream || !out) return InvalidParameter;
@@ -83,4 +83,4 @@ Status WriteWholeFile(const WCHAR* path, const std::vector<BYTE>& bytes) {
     return std::fclose(file.release()) == 0 ? Ok : Win32Error;
 }
 
-}  // namespace platform::gdiplus::detail
+} // namespace platform::gdiplus::detail

@@ -14,4 +14,4 @@ Gdiplus::Status WriteStream(IStream* stream, const std::vector<BYTE>& bytes);
 Gdiplus::Status ReadWholeFile(const WCHAR* path, std::vector<BYTE>* out);
 Gdiplus::Status WriteWholeFile(const WCHAR* path, const std::vector<BYTE>& bytes);
 
-}  // namespace platform::gdiplus::detail
+} // namespace platform::gdiplus::detail

@@ -27,4 +27,4 @@ bool ConvertFrame(const Frame& src, const Gdiplus::Rect& rect, PixelFormat forma
 ARGB Premultiply(ARGB c);
 ARGB Unpremultiply(ARGB c);
 
-}  // namespace platform::gdiplus::detail
+} // namespace platform::gdiplus::detail

@@ -12,4 +12,4 @@ void SetSaveFailure(Gdiplus::Status status);
 // GdiplusStartup calls minus GdiplusShutdown calls.
 int StartupCount();
 
-}  // namespace platform::gdiplus::testing
+} // namespace platform::gdiplus::testing

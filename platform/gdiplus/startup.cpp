@@ -26,11 +26,12 @@ Gdiplus::Status WINAPI HookNotification(ULONG_PTR* token) {
 }
 void WINAPI UnhookNotification(ULONG_PTR) {}
 
-}  // namespace
+} // namespace
 
 namespace Gdiplus {
 
-Status WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output) {
+Status WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
+                             GdiplusStartupOutput* output) {
     if (!token || !input) return InvalidParameter;
     if (input->GdiplusVersion < 1 || input->GdiplusVersion > 3) return UnsupportedGdiplusVersion;
     if (input->SuppressBackgroundThread && !output) return InvalidParameter;
@@ -50,11 +51,11 @@ void WINAPI GdiplusShutdown(ULONG_PTR token) {
     g_tokens.erase(token);
 }
 
-}  // namespace Gdiplus
+} // namespace Gdiplus
 
 namespace platform::gdiplus::testing {
 int StartupCount() {
     std::lock_guard lock(g_mutex);
     return static_cast<int>(g_tokens.size());
 }
-}  // namespace platform::gdiplus::testing
+} // namespace platform::gdiplus::testing

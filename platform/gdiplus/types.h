@@ -205,22 +205,36 @@ constexpr PixelFormat PixelFormat16bppRGB565 = 6 | (16 << 8) | PixelFormatGDI;
 constexpr PixelFormat PixelFormat16bppARGB1555 = 7 | (16 << 8) | PixelFormatAlpha | PixelFormatGDI;
 constexpr PixelFormat PixelFormat24bppRGB = 8 | (24 << 8) | PixelFormatGDI;
 constexpr PixelFormat PixelFormat32bppRGB = 9 | (32 << 8) | PixelFormatGDI;
-constexpr PixelFormat PixelFormat32bppARGB = 10 | (32 << 8) | PixelFormatAlpha | PixelFormatGDI | PixelFormatCanonical;
-constexpr PixelFormat PixelFormat32bppPARGB = 11 | (32 << 8) | PixelFormatAlpha | PixelFormatPAlpha | PixelFormatGDI;
+constexpr PixelFormat PixelFormat32bppARGB =
+    10 | (32 << 8) | PixelFormatAlpha | PixelFormatGDI | PixelFormatCanonical;
+constexpr PixelFormat PixelFormat32bppPARGB =
+    11 | (32 << 8) | PixelFormatAlpha | PixelFormatPAlpha | PixelFormatGDI;
 constexpr PixelFormat PixelFormat48bppRGB = 12 | (48 << 8) | PixelFormatExtended;
-constexpr PixelFormat PixelFormat64bppARGB = 13 | (64 << 8) | PixelFormatAlpha | PixelFormatCanonical | PixelFormatExtended;
-constexpr PixelFormat PixelFormat64bppPARGB = 14 | (64 << 8) | PixelFormatAlpha | PixelFormatPAlpha | PixelFormatExtended;
+constexpr PixelFormat PixelFormat64bppARGB =
+    13 | (64 << 8) | PixelFormatAlpha | PixelFormatCanonical | PixelFormatExtended;
+constexpr PixelFormat PixelFormat64bppPARGB =
+    14 | (64 << 8) | PixelFormatAlpha | PixelFormatPAlpha | PixelFormatExtended;
 constexpr PixelFormat PixelFormat32bppCMYK = 15 | (32 << 8);
 constexpr PixelFormat PixelFormatMax = 16;
 
 static_assert(PixelFormat24bppRGB == 0x00021808 && PixelFormat32bppARGB == 0x0026200A &&
               PixelFormat8bppIndexed == 0x00030803 && PixelFormat32bppPARGB == 0x000E200B);
 
-constexpr UINT GetPixelFormatSize(PixelFormat f) { return (static_cast<UINT>(f) >> 8) & 0xFF; }
-constexpr BOOL IsIndexedPixelFormat(PixelFormat f) { return (f & PixelFormatIndexed) ? TRUE : FALSE; }
-constexpr BOOL IsAlphaPixelFormat(PixelFormat f) { return (f & PixelFormatAlpha) ? TRUE : FALSE; }
-constexpr BOOL IsExtendedPixelFormat(PixelFormat f) { return (f & PixelFormatExtended) ? TRUE : FALSE; }
-constexpr BOOL IsCanonicalPixelFormat(PixelFormat f) { return (f & PixelFormatCanonical) ? TRUE : FALSE; }
+constexpr UINT GetPixelFormatSize(PixelFormat f) {
+    return (static_cast<UINT>(f) >> 8) & 0xFF;
+}
+constexpr BOOL IsIndexedPixelFormat(PixelFormat f) {
+    return (f & PixelFormatIndexed) ? TRUE : FALSE;
+}
+constexpr BOOL IsAlphaPixelFormat(PixelFormat f) {
+    return (f & PixelFormatAlpha) ? TRUE : FALSE;
+}
+constexpr BOOL IsExtendedPixelFormat(PixelFormat f) {
+    return (f & PixelFormatExtended) ? TRUE : FALSE;
+}
+constexpr BOOL IsCanonicalPixelFormat(PixelFormat f) {
+    return (f & PixelFormatCanonical) ? TRUE : FALSE;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Geometry
@@ -257,7 +271,9 @@ struct Rect {
     INT GetRight() const { return X + Width; }
     INT GetBottom() const { return Y + Height; }
     BOOL IsEmptyArea() const { return (Width <= 0 || Height <= 0) ? TRUE : FALSE; }
-    BOOL Contains(INT x, INT y) const { return (x >= X && x < X + Width && y >= Y && y < Y + Height) ? TRUE : FALSE; }
+    BOOL Contains(INT x, INT y) const {
+        return (x >= X && x < X + Width && y >= Y && y < Y + Height) ? TRUE : FALSE;
+    }
     BOOL Equals(const Rect& r) const {
         return (X == r.X && Y == r.Y && Width == r.Width && Height == r.Height) ? TRUE : FALSE;
     }
@@ -292,7 +308,12 @@ public:
         Yellow = 0xFFFFFF00,
     };
     enum { AlphaShift = 24, RedShift = 16, GreenShift = 8, BlueShift = 0 };
-    enum : ARGB { AlphaMask = 0xFF000000, RedMask = 0x00FF0000, GreenMask = 0x0000FF00, BlueMask = 0x000000FF };
+    enum : ARGB {
+        AlphaMask = 0xFF000000,
+        RedMask = 0x00FF0000,
+        GreenMask = 0x0000FF00,
+        BlueMask = 0x000000FF
+    };
 
     Color() : argb_(Black) {}
     Color(BYTE r, BYTE g, BYTE b) : argb_(MakeARGB(255, r, g, b)) {}
@@ -309,11 +330,14 @@ public:
     BYTE GetB() const { return GetBlue(); }
     ARGB GetValue() const { return argb_; }
     void SetValue(ARGB argb) { argb_ = argb; }
-    void SetFromCOLORREF(COLORREF rgb) { argb_ = MakeARGB(255, GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)); }
+    void SetFromCOLORREF(COLORREF rgb) {
+        argb_ = MakeARGB(255, GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+    }
     COLORREF ToCOLORREF() const { return RGB(GetRed(), GetGreen(), GetBlue()); }
 
     static ARGB MakeARGB(BYTE a, BYTE r, BYTE g, BYTE b) {
-        return (ARGB{a} << AlphaShift) | (ARGB{r} << RedShift) | (ARGB{g} << GreenShift) | (ARGB{b} << BlueShift);
+        return (ARGB{a} << AlphaShift) | (ARGB{r} << RedShift) | (ARGB{g} << GreenShift) |
+               (ARGB{b} << BlueShift);
     }
 
 private:
@@ -339,8 +363,8 @@ struct ColorPalette {
 
 struct PropertyItem {
     PROPID id;
-    ULONG length;  // bytes of value
-    WORD type;     // PropertyTagType*
+    ULONG length; // bytes of value
+    WORD type;    // PropertyTagType*
     void* value;
 };
 
@@ -353,8 +377,8 @@ constexpr WORD PropertyTagTypeUndefined = 7;
 constexpr WORD PropertyTagTypeSLONG = 9;
 constexpr WORD PropertyTagTypeSRational = 10;
 
-constexpr PROPID PropertyTagFrameDelay = 0x5100;  // LONG per frame, hundredths of a second
-constexpr PROPID PropertyTagLoopCount = 0x5101;   // SHORT, 0 = forever
+constexpr PROPID PropertyTagFrameDelay = 0x5100; // LONG per frame, hundredths of a second
+constexpr PROPID PropertyTagLoopCount = 0x5101;  // SHORT, 0 = forever
 constexpr PROPID PropertyTagGlobalPalette = 0x5102;
 constexpr PROPID PropertyTagIndexBackground = 0x5103;
 constexpr PROPID PropertyTagIndexTransparent = 0x5104;
@@ -362,7 +386,7 @@ constexpr PROPID PropertyTagIndexTransparent = 0x5104;
 struct EncoderParameter {
     GUID Guid;
     ULONG NumberOfValues;
-    ULONG Type;  // EncoderParameterValueType
+    ULONG Type; // EncoderParameterValueType
     void* Value;
 };
 
@@ -389,8 +413,10 @@ struct ImageCodecInfo {
 
 // ---------------------------------------------------------------------------------------------
 // GUIDs
-constexpr GUID ImageFormatUndefined{0xB96B3CA9, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-constexpr GUID ImageFormatMemoryBMP{0xB96B3CAA, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+constexpr GUID ImageFormatUndefined{
+    0xB96B3CA9, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+constexpr GUID ImageFormatMemoryBMP{
+    0xB96B3CAA, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
 constexpr GUID ImageFormatBMP{0xB96B3CAB, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
 constexpr GUID ImageFormatEMF{0xB96B3CAC, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
 constexpr GUID ImageFormatWMF{0xB96B3CAD, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
@@ -401,9 +427,12 @@ constexpr GUID ImageFormatTIFF{0xB96B3CB1, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x
 constexpr GUID ImageFormatEXIF{0xB96B3CB2, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
 constexpr GUID ImageFormatIcon{0xB96B3CB5, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
 
-constexpr GUID FrameDimensionTime{0x6AEDBD6D, 0x3FB5, 0x418A, {0x83, 0xA6, 0x7F, 0x45, 0x22, 0x9D, 0xC8, 0x72}};
-constexpr GUID FrameDimensionResolution{0x84236F7B, 0x3BD3, 0x428F, {0x8D, 0xAB, 0x4E, 0xA1, 0x43, 0x9C, 0xA3, 0x15}};
-constexpr GUID FrameDimensionPage{0x7462DC86, 0x6180, 0x4C7E, {0x8E, 0x3F, 0xEE, 0x73, 0x33, 0xA7, 0xA4, 0x83}};
+constexpr GUID FrameDimensionTime{
+    0x6AEDBD6D, 0x3FB5, 0x418A, {0x83, 0xA6, 0x7F, 0x45, 0x22, 0x9D, 0xC8, 0x72}};
+constexpr GUID FrameDimensionResolution{
+    0x84236F7B, 0x3BD3, 0x428F, {0x8D, 0xAB, 0x4E, 0xA1, 0x43, 0x9C, 0xA3, 0x15}};
+constexpr GUID FrameDimensionPage{
+    0x7462DC86, 0x6180, 0x4C7E, {0x8E, 0x3F, 0xEE, 0x73, 0x33, 0xA7, 0xA4, 0x83}};
 
 constexpr GUID EncoderQuality{0x1D5BE4B5, 0xFA4A, 0x452D, {0x9C, 0xDD, 0x5D, 0xB3, 0x51, 0x05, 0xE7, 0xEB}};
 
@@ -421,10 +450,9 @@ struct GdiplusStartupInput {
 
     GdiplusStartupInput(DebugEventProc debugEventCallback = nullptr, BOOL suppressBackgroundThread = FALSE,
                         BOOL suppressExternalCodecs = FALSE)
-        : GdiplusVersion(1),
-          DebugEventCallback(debugEventCallback),
-          SuppressBackgroundThread(suppressBackgroundThread),
-          SuppressExternalCodecs(suppressExternalCodecs) {}
+        : GdiplusVersion(1), DebugEventCallback(debugEventCallback),
+          SuppressBackgroundThread(suppressBackgroundThread), SuppressExternalCodecs(suppressExternalCodecs) {
+    }
 };
 
 struct GdiplusStartupOutput {
@@ -435,4 +463,4 @@ struct GdiplusStartupOutput {
 using GetThumbnailImageAbort = BOOL(CALLBACK*)(void* callbackData);
 using DrawImageAbort = GetThumbnailImageAbort;
 
-}  // namespace Gdiplus
+} // namespace Gdiplus

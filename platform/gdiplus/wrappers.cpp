@@ -13,18 +13,26 @@ Image::Image(const WCHAR* filename, BOOL) {
     lastResult = loadStatus = GdipLoadImageFromFile(filename, &nativeImage);
 }
 
-Image::Image(IStream* stream, BOOL) { lastResult = loadStatus = GdipLoadImageFromStream(stream, &nativeImage); }
+Image::Image(IStream* stream, BOOL) {
+    lastResult = loadStatus = GdipLoadImageFromStream(stream, &nativeImage);
+}
 
 // Every image here is a bitmap, so the objects handed out are Bitmaps: callers that cast an Image
 // they got back to Bitmap (as GDI+ code commonly does) hold the right type.
-Image* Image::FromFile(const WCHAR* filename, BOOL icm) { return new Bitmap(filename, icm); }
-Image* Image::FromStream(IStream* stream, BOOL icm) { return new Bitmap(stream, icm); }
+Image* Image::FromFile(const WCHAR* filename, BOOL icm) {
+    return new Bitmap(filename, icm);
+}
+Image* Image::FromStream(IStream* stream, BOOL icm) {
+    return new Bitmap(stream, icm);
+}
 
 Image::~Image() {
     if (nativeImage) GdipDisposeImage(nativeImage);
 }
 
-void Image::SetNativeImage(GpImage* image) { nativeImage = image; }
+void Image::SetNativeImage(GpImage* image) {
+    nativeImage = image;
+}
 
 Status Image::SetStatus(Status status) const {
     if (status != Ok) lastResult = status;
@@ -74,7 +82,9 @@ Status Image::GetPhysicalDimension(SizeF* size) {
     return SetStatus(GdipGetImageDimension(nativeImage, &size->Width, &size->Height));
 }
 
-Status Image::GetBounds(RectF* srcRect, Unit* srcUnit) { return SetStatus(GdipGetImageBounds(nativeImage, srcRect, srcUnit)); }
+Status Image::GetBounds(RectF* srcRect, Unit* srcUnit) {
+    return SetStatus(GdipGetImageBounds(nativeImage, srcRect, srcUnit));
+}
 
 REAL Image::GetHorizontalResolution() {
     REAL r = 0;
@@ -94,7 +104,9 @@ UINT Image::GetFlags() {
     return flags;
 }
 
-Status Image::GetRawFormat(GUID* format) { return SetStatus(GdipGetImageRawFormat(nativeImage, format)); }
+Status Image::GetRawFormat(GUID* format) {
+    return SetStatus(GdipGetImageRawFormat(nativeImage, format));
+}
 
 PixelFormat Image::GetPixelFormat() {
     PixelFormat f = PixelFormatUndefined;
@@ -112,15 +124,20 @@ Status Image::GetPalette(ColorPalette* palette, INT size) {
     return SetStatus(GdipGetImagePalette(nativeImage, palette, size));
 }
 
-Status Image::SetPalette(const ColorPalette* palette) { return SetStatus(GdipSetImagePalette(nativeImage, palette)); }
+Status Image::SetPalette(const ColorPalette* palette) {
+    return SetStatus(GdipSetImagePalette(nativeImage, palette));
+}
 
-Image* Image::GetThumbnailImage(UINT thumbWidth, UINT thumbHeight, GetThumbnailImageAbort callback, void* data) {
+Image* Image::GetThumbnailImage(UINT thumbWidth, UINT thumbHeight, GetThumbnailImageAbort callback,
+                                void* data) {
     GpImage* thumb = nullptr;
     SetStatus(GdipGetImageThumbnail(nativeImage, thumbWidth, thumbHeight, &thumb, callback, data));
     return thumb ? new Bitmap(static_cast<GpBitmap*>(thumb)) : nullptr;
 }
 
-Status Image::RotateFlip(RotateFlipType type) { return SetStatus(GdipImageRotateFlip(nativeImage, type)); }
+Status Image::RotateFlip(RotateFlipType type) {
+    return SetStatus(GdipImageRotateFlip(nativeImage, type));
+}
 
 UINT Image::GetFrameDimensionsCount() {
     UINT count = 0;
@@ -178,8 +195,12 @@ Bitmap::Bitmap(IStream* stream, BOOL) : Image(nullptr, Ok) {
     SetNativeImage(b);
 }
 
-Bitmap* Bitmap::FromFile(const WCHAR* filename, BOOL icm) { return new Bitmap(filename, icm); }
-Bitmap* Bitmap::FromStream(IStream* stream, BOOL icm) { return new Bitmap(stream, icm); }
+Bitmap* Bitmap::FromFile(const WCHAR* filename, BOOL icm) {
+    return new Bitmap(filename, icm);
+}
+Bitmap* Bitmap::FromStream(IStream* stream, BOOL icm) {
+    return new Bitmap(stream, icm);
+}
 
 Bitmap::Bitmap(INT width, INT height, INT stride, PixelFormat format, BYTE* scan0) : Image(nullptr, Ok) {
     GpBitmap* b = nullptr;
@@ -202,7 +223,9 @@ Bitmap::Bitmap(HBITMAP hbm, HPALETTE hpal) : Image(nullptr, Ok) {
     SetNativeImage(b);
 }
 
-Bitmap* Bitmap::FromHBITMAP(HBITMAP hbm, HPALETTE hpal) { return new Bitmap(hbm, hpal); }
+Bitmap* Bitmap::FromHBITMAP(HBITMAP hbm, HPALETTE hpal) {
+    return new Bitmap(hbm, hpal);
+}
 
 Bitmap* Bitmap::Clone(const Rect& rect, PixelFormat format) {
     return Clone(rect.X, rect.Y, rect.Width, rect.Height, format);
@@ -225,7 +248,8 @@ Bitmap* Bitmap::Clone(REAL x, REAL y, REAL width, REAL height, PixelFormat forma
 }
 
 Status Bitmap::LockBits(const Rect* rect, UINT flags, PixelFormat format, BitmapData* lockedBitmapData) {
-    return SetStatus(GdipBitmapLockBits(static_cast<GpBitmap*>(nativeImage), rect, flags, format, lockedBitmapData));
+    return SetStatus(
+        GdipBitmapLockBits(static_cast<GpBitmap*>(nativeImage), rect, flags, format, lockedBitmapData));
 }
 
 Status Bitmap::UnlockBits(BitmapData* lockedBitmapData) {
@@ -259,7 +283,9 @@ Graphics::Graphics(Image* image) {
     lastResult = GdipGetImageGraphicsContext(image ? image->nativeImage : nullptr, &nativeGraphics);
 }
 
-Graphics* Graphics::FromImage(Image* image) { return new Graphics(image); }
+Graphics* Graphics::FromImage(Image* image) {
+    return new Graphics(image);
+}
 
 Graphics::~Graphics() {
     if (nativeGraphics) GdipDeleteGraphics(nativeGraphics);
@@ -276,8 +302,12 @@ Status Graphics::GetLastStatus() const {
     return s;
 }
 
-Status Graphics::Flush(FlushIntention intention) { return SetStatus(GdipFlush(nativeGraphics, intention)); }
-Status Graphics::Clear(const Color& color) { return SetStatus(GdipGraphicsClear(nativeGraphics, color.GetValue())); }
+Status Graphics::Flush(FlushIntention intention) {
+    return SetStatus(GdipFlush(nativeGraphics, intention));
+}
+Status Graphics::Clear(const Color& color) {
+    return SetStatus(GdipGraphicsClear(nativeGraphics, color.GetValue()));
+}
 
 Status Graphics::SetInterpolationMode(InterpolationMode mode) {
     return SetStatus(GdipSetInterpolationMode(nativeGraphics, mode));
@@ -287,7 +317,9 @@ InterpolationMode Graphics::GetInterpolationMode() const {
     SetStatus(GdipGetInterpolationMode(nativeGraphics, &mode));
     return mode;
 }
-Status Graphics::SetSmoothingMode(SmoothingMode mode) { return SetStatus(GdipSetSmoothingMode(nativeGraphics, mode)); }
+Status Graphics::SetSmoothingMode(SmoothingMode mode) {
+    return SetStatus(GdipSetSmoothingMode(nativeGraphics, mode));
+}
 SmoothingMode Graphics::GetSmoothingMode() const {
     SmoothingMode mode = SmoothingModeInvalid;
     SetStatus(GdipGetSmoothingMode(nativeGraphics, &mode));
@@ -318,10 +350,18 @@ CompositingQuality Graphics::GetCompositingQuality() const {
     return quality;
 }
 
-Status Graphics::DrawImage(Image* image, INT x, INT y) { return SetStatus(GdipDrawImageI(nativeGraphics, NativeOf(image), x, y)); }
-Status Graphics::DrawImage(Image* image, REAL x, REAL y) { return SetStatus(GdipDrawImage(nativeGraphics, NativeOf(image), x, y)); }
-Status Graphics::DrawImage(Image* image, const Point& p) { return DrawImage(image, p.X, p.Y); }
-Status Graphics::DrawImage(Image* image, const PointF& p) { return DrawImage(image, p.X, p.Y); }
+Status Graphics::DrawImage(Image* image, INT x, INT y) {
+    return SetStatus(GdipDrawImageI(nativeGraphics, NativeOf(image), x, y));
+}
+Status Graphics::DrawImage(Image* image, REAL x, REAL y) {
+    return SetStatus(GdipDrawImage(nativeGraphics, NativeOf(image), x, y));
+}
+Status Graphics::DrawImage(Image* image, const Point& p) {
+    return DrawImage(image, p.X, p.Y);
+}
+Status Graphics::DrawImage(Image* image, const PointF& p) {
+    return DrawImage(image, p.X, p.Y);
+}
 
 Status Graphics::DrawImage(Image* image, INT x, INT y, INT width, INT height) {
     return SetStatus(GdipDrawImageRectI(nativeGraphics, NativeOf(image), x, y, width, height));
@@ -329,32 +369,40 @@ Status Graphics::DrawImage(Image* image, INT x, INT y, INT width, INT height) {
 Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL width, REAL height) {
     return SetStatus(GdipDrawImageRect(nativeGraphics, NativeOf(image), x, y, width, height));
 }
-Status Graphics::DrawImage(Image* image, const Rect& r) { return DrawImage(image, r.X, r.Y, r.Width, r.Height); }
-Status Graphics::DrawImage(Image* image, const RectF& r) { return DrawImage(image, r.X, r.Y, r.Width, r.Height); }
+Status Graphics::DrawImage(Image* image, const Rect& r) {
+    return DrawImage(image, r.X, r.Y, r.Width, r.Height);
+}
+Status Graphics::DrawImage(Image* image, const RectF& r) {
+    return DrawImage(image, r.X, r.Y, r.Width, r.Height);
+}
 
-Status Graphics::DrawImage(Image* image, INT x, INT y, INT srcx, INT srcy, INT srcwidth, INT srcheight, Unit srcUnit) {
-    return SetStatus(GdipDrawImageRectRectI(nativeGraphics, NativeOf(image), x, y, srcwidth, srcheight, srcx, srcy,
-                                            srcwidth, srcheight, srcUnit, nullptr, nullptr, nullptr));
+Status Graphics::DrawImage(Image* image, INT x, INT y, INT srcx, INT srcy, INT srcwidth, INT srcheight,
+                           Unit srcUnit) {
+    return SetStatus(GdipDrawImageRectRectI(nativeGraphics, NativeOf(image), x, y, srcwidth, srcheight, srcx,
+                                            srcy, srcwidth, srcheight, srcUnit, nullptr, nullptr, nullptr));
 }
 
 Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL srcx, REAL srcy, REAL srcwidth, REAL srcheight,
                            Unit srcUnit) {
-    return SetStatus(GdipDrawImageRectRect(nativeGraphics, NativeOf(image), x, y, srcwidth, srcheight, srcx, srcy,
-                                           srcwidth, srcheight, srcUnit, nullptr, nullptr, nullptr));
+    return SetStatus(GdipDrawImageRectRect(nativeGraphics, NativeOf(image), x, y, srcwidth, srcheight, srcx,
+                                           srcy, srcwidth, srcheight, srcUnit, nullptr, nullptr, nullptr));
 }
 
-Status Graphics::DrawImage(Image* image, const Rect& d, INT srcx, INT srcy, INT srcwidth, INT srcheight, Unit srcUnit,
-                           const ImageAttributes* attributes, DrawImageAbort callback, void* data) {
+Status Graphics::DrawImage(Image* image, const Rect& d, INT srcx, INT srcy, INT srcwidth, INT srcheight,
+                           Unit srcUnit, const ImageAttributes* attributes, DrawImageAbort callback,
+                           void* data) {
     if (attributes) return SetStatus(NotImplemented);
-    return SetStatus(GdipDrawImageRectRectI(nativeGraphics, NativeOf(image), d.X, d.Y, d.Width, d.Height, srcx, srcy,
-                                            srcwidth, srcheight, srcUnit, nullptr, callback, data));
+    return SetStatus(GdipDrawImageRectRectI(nativeGraphics, NativeOf(image), d.X, d.Y, d.Width, d.Height,
+                                            srcx, srcy, srcwidth, srcheight, srcUnit, nullptr, callback,
+                                            data));
 }
 
 Status Graphics::DrawImage(Image* image, const RectF& d, REAL srcx, REAL srcy, REAL srcwidth, REAL srcheight,
-                           Unit srcUnit, const ImageAttributes* attributes, DrawImageAbort callback, void* data) {
+                           Unit srcUnit, const ImageAttributes* attributes, DrawImageAbort callback,
+                           void* data) {
     if (attributes) return SetStatus(NotImplemented);
-    return SetStatus(GdipDrawImageRectRect(nativeGraphics, NativeOf(image), d.X, d.Y, d.Width, d.Height, srcx, srcy,
-                                           srcwidth, srcheight, srcUnit, nullptr, callback, data));
+    return SetStatus(GdipDrawImageRectRect(nativeGraphics, NativeOf(image), d.X, d.Y, d.Width, d.Height, srcx,
+                                           srcy, srcwidth, srcheight, srcUnit, nullptr, callback, data));
 }
 
-}  // namespace Gdiplus
+} // namespace Gdiplus

@@ -24,28 +24,30 @@ std::string ReadAll(IStream* s) {
     std::string out;
     char buf[7];
     ULONG got = 0;
-    while (SUCCEEDED(s->Read(buf, sizeof buf, &got)) && got > 0) out.append(buf, got);
+    while (SUCCEEDED(s->Read(buf, sizeof buf, &got)) && got > 0)
+        out.append(buf, got);
     return out;
 }
 
 TEST(GlobalMemory, MovableBlocksCountLocksAndKeepTheirHandle) {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 13);
     ASSERT_NE(h, nullptr);
-    EXPECT_GE(GlobalSize(h), 13u);  // rounded up; the slack is part of the block
+    EXPECT_GE(GlobalSize(h), 13u); // rounded up; the slack is part of the block
     auto* p = static_cast<BYTE*>(GlobalLock(h));
     ASSERT_NE(p, nullptr);
     EXPECT_NE(static_cast<void*>(p), h);
-    for (SIZE_T i = 0; i < GlobalSize(h); ++i) EXPECT_EQ(p[i], 0) << i;
+    for (SIZE_T i = 0; i < GlobalSize(h); ++i)
+        EXPECT_EQ(p[i], 0) << i;
     EXPECT_EQ(GlobalLock(h), p);
     EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 2u);
     EXPECT_EQ(GlobalHandle(p), h);
 
     // A locked block cannot move, so it cannot grow past its size.
     EXPECT_EQ(GlobalReAlloc(h, 4096, GMEM_MOVEABLE), nullptr);
-    EXPECT_TRUE(GlobalUnlock(h));   // still locked once
-    EXPECT_FALSE(GlobalUnlock(h));  // now unlocked
+    EXPECT_TRUE(GlobalUnlock(h));  // still locked once
+    EXPECT_FALSE(GlobalUnlock(h)); // now unlocked
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(NO_ERROR));
-    EXPECT_FALSE(GlobalUnlock(h));  // was not locked
+    EXPECT_FALSE(GlobalUnlock(h)); // was not locked
     EXPECT_NE(GetLastError(), static_cast<DWORD>(NO_ERROR));
 
     std::memcpy(GlobalLock(h), "content", 7);
@@ -67,7 +69,7 @@ TEST(GlobalMemory, FixedBlocksAreTheirOwnAddress) {
     HGLOBAL h = GlobalAlloc(GPTR, 10);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(GlobalLock(h), h);
-    EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 0u);  // fixed blocks do not count locks
+    EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 0u); // fixed blocks do not count locks
     EXPECT_TRUE(GlobalUnlock(h));
     // Growing moves the block only when allowed, and then the handle changes with the address.
     EXPECT_EQ(GlobalReAlloc(h, 100, 0), nullptr);
@@ -107,7 +109,7 @@ TEST(HGlobalStream, GrowsOnWritesAndExposesItsBlock) {
     GlobalUnlock(h);
 
     EXPECT_EQ(s->Release(), 0u);
-    EXPECT_EQ(GlobalFlags(h), GMEM_INVALID_HANDLE);  // freed with the stream
+    EXPECT_EQ(GlobalFlags(h), GMEM_INVALID_HANDLE); // freed with the stream
 }
 
 TEST(HGlobalStream, ReadSeekAndSizeFollowTheStreamRules) {
@@ -122,7 +124,7 @@ TEST(HGlobalStream, ReadSeekAndSizeFollowTheStreamRules) {
     EXPECT_EQ(s->Seek(Offset(5), STREAM_SEEK_SET, nullptr), S_OK);
     EXPECT_EQ(s->Read(buf, 10, &got), S_OK);
     EXPECT_EQ(got, 3u);
-    EXPECT_EQ(s->Read(buf, 10, &got), S_OK);  // at the end: nothing, but no error
+    EXPECT_EQ(s->Read(buf, 10, &got), S_OK); // at the end: nothing, but no error
     EXPECT_EQ(got, 0u);
 
     EXPECT_EQ(s->Seek(Offset(-100), STREAM_SEEK_CUR, nullptr), STG_E_INVALIDFUNCTION);
@@ -145,7 +147,7 @@ TEST(HGlobalStream, ReadSeekAndSizeFollowTheStreamRules) {
     EXPECT_EQ(s->LockRegion(zero, size, LOCK_WRITE), STG_E_INVALIDFUNCTION);
     EXPECT_EQ(s->Commit(STGC_DEFAULT), S_OK);
     s->Release();
-    EXPECT_GE(GlobalSize(h), 4u);  // the caller kept ownership
+    EXPECT_GE(GlobalSize(h), 4u); // the caller kept ownership
     GlobalFree(h);
 }
 
@@ -202,4 +204,4 @@ TEST(HGlobalStream, AnswersItsInterfacesAndCopiesToOtherStreams) {
     s->Release();
 }
 
-}  // namespace
+} // namespace

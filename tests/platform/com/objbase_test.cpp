@@ -52,7 +52,7 @@ TEST(Bstr, CarriesItsByteLengthBeforeTheTextAndATerminatorAfter) {
     EXPECT_EQ(SysAllocString(nullptr), nullptr);
     EXPECT_EQ(SysStringLen(nullptr), 0u);
     SysFreeString(nullptr);
-    EXPECT_EQ(SysAllocStringLen(nullptr, 0x7FFFFFFF), nullptr);  // would overflow the prefix
+    EXPECT_EQ(SysAllocStringLen(nullptr, 0x7FFFFFFF), nullptr); // would overflow the prefix
 }
 
 TEST(GuidText, RoundTripsAndRefusesMalformedText) {
@@ -73,12 +73,12 @@ TEST(GuidText, RoundTripsAndRefusesMalformedText) {
     EXPECT_EQ(back, g);
 
     const char16_t* bad[] = {
-        u"1D5BE4B5-FA4A-452D-9CDD-5DB35105E7EB",     // no braces
-        u"{1D5BE4B5-FA4A-452D-9CDD-5DB35105E7EB",    // no closing brace
-        u"{1D5BE4B5-FA4A-452D-9CDD-5DB35105E7EB}x",  // trailing text
-        u"{1D5BE4B5-FA4A-452D-9CDD5-DB35105E7EB}",   // misplaced dash
-        u"{1D5BE4G5-FA4A-452D-9CDD-5DB35105E7EB}",   // not hex
-        u"{1D5BE4B5-FA4A-452D-9CDD-5DB35105E7E}",    // short
+        u"1D5BE4B5-FA4A-452D-9CDD-5DB35105E7EB",    // no braces
+        u"{1D5BE4B5-FA4A-452D-9CDD-5DB35105E7EB",   // no closing brace
+        u"{1D5BE4B5-FA4A-452D-9CDD-5DB35105E7EB}x", // trailing text
+        u"{1D5BE4B5-FA4A-452D-9CDD5-DB35105E7EB}",  // misplaced dash
+        u"{1D5BE4G5-FA4A-452D-9CDD-5DB35105E7EB}",  // not hex
+        u"{1D5BE4B5-FA4A-452D-9CDD-5DB35105E7E}",   // short
         u"",
     };
     for (size_t i = 0; i < std::size(bad); ++i) {
@@ -114,10 +114,10 @@ TEST(CoInitialize, CountsPerThreadAndKeepsTheApartmentModel) {
         CoUninitialize();
     }).join();
     CoUninitialize();
-    EXPECT_TRUE(platform::com::IsInitializedOnThisThread());  // one call is still open
+    EXPECT_TRUE(platform::com::IsInitializedOnThisThread()); // one call is still open
     CoUninitialize();
     EXPECT_FALSE(platform::com::IsInitializedOnThisThread());
-    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);  // a fresh start may pick again
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK); // a fresh start may pick again
     CoUninitialize();
 }
 
@@ -130,7 +130,7 @@ TEST(ComPtr, HoldsExactlyOneReference) {
     };
     {
         auto owned = platform::com::ComPtr<IStream>::Adopt(raw);
-        raw->AddRef();  // keep our own for counting
+        raw->AddRef(); // keep our own for counting
         EXPECT_EQ(refs(), 2u);
         platform::com::ComPtr<IStream> copy = owned;
         EXPECT_EQ(refs(), 3u);
@@ -144,4 +144,4 @@ TEST(ComPtr, HoldsExactlyOneReference) {
     EXPECT_EQ(raw->Release(), 0u);
 }
 
-}  // namespace
+} // namespace

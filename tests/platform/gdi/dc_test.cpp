@@ -98,7 +98,7 @@ TEST(DibSection, RefusesWhatItCannotHold) {
     EXPECT_EQ(bits, nullptr);
     bmi.bmiHeader.biCompression = BI_RGB;
     bmi.bmiHeader.biWidth = 100000;
-    bmi.bmiHeader.biHeight = 100000;  // 40 GB
+    bmi.bmiHeader.biHeight = 100000; // 40 GB
     EXPECT_EQ(CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
     bmi.bmiHeader.biWidth = 0;
     EXPECT_EQ(CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
@@ -113,21 +113,21 @@ TEST(DeviceContext, SelectionReturnsThePreviousObjectAndGuardsDeletion) {
     ASSERT_NE(stock, nullptr);
     BITMAP bm{};
     GetObject(stock, sizeof bm, &bm);
-    EXPECT_EQ(bm.bmBitsPixel, 1);  // a new memory DC holds a 1 x 1 monochrome bitmap
+    EXPECT_EQ(bm.bmBitsPixel, 1); // a new memory DC holds a 1 x 1 monochrome bitmap
     EXPECT_EQ(SelectObject(dc, b.bitmap), a.bitmap);
     EXPECT_EQ(GetCurrentObject(dc, OBJ_BITMAP), b.bitmap);
 
     HDC other = CreateCompatibleDC(dc);
-    EXPECT_EQ(SelectObject(other, b.bitmap), nullptr);  // already selected elsewhere
-    EXPECT_FALSE(DeleteObject(b.bitmap));               // still selected
+    EXPECT_EQ(SelectObject(other, b.bitmap), nullptr); // already selected elsewhere
+    EXPECT_FALSE(DeleteObject(b.bitmap));              // still selected
     EXPECT_EQ(SelectObject(dc, stock), b.bitmap);
     EXPECT_TRUE(DeleteObject(b.bitmap));
     EXPECT_EQ(GetObjectType(b.bitmap), 0u);
-    EXPECT_EQ(SelectObject(dc, b.bitmap), nullptr);  // a deleted handle is refused
+    EXPECT_EQ(SelectObject(dc, b.bitmap), nullptr); // a deleted handle is refused
 
     HDC screen = GetDC(nullptr);
     EXPECT_EQ(GetObjectType(screen), OBJ_DC);
-    EXPECT_EQ(SelectObject(screen, a.bitmap), nullptr);  // bitmaps go only into memory DCs
+    EXPECT_EQ(SelectObject(screen, a.bitmap), nullptr); // bitmaps go only into memory DCs
     EXPECT_NE(GetCurrentObject(screen, OBJ_FONT), nullptr);
     EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
     EXPECT_EQ(ReleaseDC(nullptr, screen), 0);
@@ -141,7 +141,7 @@ TEST(DeviceContext, CompatibleBitmapsTakeTheDepthOfTheSelectedBitmap) {
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP colour = CreateCompatibleBitmap(screen, 3, 2);
-    HBITMAP mono = CreateCompatibleBitmap(memory, 3, 2);  // the memory DC still holds its mono bitmap
+    HBITMAP mono = CreateCompatibleBitmap(memory, 3, 2); // the memory DC still holds its mono bitmap
     BITMAP bm{};
     GetObject(colour, sizeof bm, &bm);
     EXPECT_EQ(bm.bmBitsPixel, 32);
@@ -149,7 +149,7 @@ TEST(DeviceContext, CompatibleBitmapsTakeTheDepthOfTheSelectedBitmap) {
     EXPECT_EQ(bm.bmBits, nullptr);
     GetObject(mono, sizeof bm, &bm);
     EXPECT_EQ(bm.bmBitsPixel, 1);
-    EXPECT_EQ(bm.bmWidthBytes, 2);  // rows of device-dependent bitmaps are WORD-aligned
+    EXPECT_EQ(bm.bmWidthBytes, 2); // rows of device-dependent bitmaps are WORD-aligned
     DeleteObject(colour);
     DeleteObject(mono);
     DeleteDC(memory);
@@ -167,19 +167,20 @@ TEST(BitBlt, ConvertsBetweenFormats) {
     {
         MemDc a(palette8.bitmap), b(rgb24.bitmap), o(out.bitmap), m(mono);
         ASSERT_TRUE(BitBlt(o.dc, 0, 0, 2, 1, a.dc, 0, 0, SRCCOPY));
-        ASSERT_TRUE(BitBlt(o.dc, 2, 0, 5, 5, b.dc, 0, 0, SRCCOPY));  // clipped to both bitmaps
+        ASSERT_TRUE(BitBlt(o.dc, 2, 0, 5, 5, b.dc, 0, 0, SRCCOPY)); // clipped to both bitmaps
         ASSERT_TRUE(BitBlt(m.dc, 0, 0, 2, 1, a.dc, 0, 0, SRCCOPY));
-        EXPECT_FALSE(BitBlt(o.dc, 0, 0, 1, 1, a.dc, 0, 0, PATCOPY));  // brushes come later
+        EXPECT_FALSE(BitBlt(o.dc, 0, 0, 1, 1, a.dc, 0, 0, PATCOPY)); // brushes come later
     }
-    EXPECT_EQ(Pixel32(out, 0, 0, 4), 0xFFFF0000u);  // red from the palette
+    EXPECT_EQ(Pixel32(out, 0, 0, 4), 0xFFFF0000u); // red from the palette
     EXPECT_EQ(Pixel32(out, 0, 1, 4), 0xFFFFFFFFu);
     EXPECT_EQ(Pixel32(out, 0, 2, 4) & 0xFFFFFF, 0x1E140Au);
     EXPECT_EQ(Pixel32(out, 0, 3, 4) & 0xFFFFFF, 0x3C3228u);
     platform::gdi::BitmapPixels px;
     ASSERT_TRUE(platform::gdi::GetBitmapPixels(mono, &px));
-    EXPECT_EQ(px.top[0] & 0xC0, 0x40);  // only white becomes 1 in a monochrome bitmap
+    EXPECT_EQ(px.top[0] & 0xC0, 0x40); // only white becomes 1 in a monochrome bitmap
     DeleteObject(mono);
-    for (const Dib* d : {&palette8, &rgb24, &out}) DeleteObject(d->bitmap);
+    for (const Dib* d : {&palette8, &rgb24, &out})
+        DeleteObject(d->bitmap);
 }
 
 TEST(StretchBlt, ScalesByNearestPixelAndMirrorsNegativeExtents) {
@@ -192,7 +193,7 @@ TEST(StretchBlt, ScalesByNearestPixelAndMirrorsNegativeExtents) {
         EXPECT_EQ(Pixel32(dst, 0, 0, 4), 0xFF000001u);
         EXPECT_EQ(Pixel32(dst, 0, 1, 4), 0xFF000001u);
         EXPECT_EQ(Pixel32(dst, 0, 2, 4), 0xFF000002u);
-        ASSERT_TRUE(StretchBlt(d.dc, 4, 0, -4, 1, s.dc, 0, 0, 2, 1, SRCCOPY));  // x from 4 back to 0: mirrored
+        ASSERT_TRUE(StretchBlt(d.dc, 4, 0, -4, 1, s.dc, 0, 0, 2, 1, SRCCOPY)); // x from 4 back to 0: mirrored
         EXPECT_EQ(Pixel32(dst, 0, 0, 4), 0xFF000002u);
         EXPECT_EQ(Pixel32(dst, 0, 3, 4), 0xFF000001u);
     }
@@ -211,9 +212,9 @@ TEST(DeviceCaps, ReportTheScreenSetting) {
     EXPECT_EQ(GetDeviceCaps(screen, VERTRES), 1024);
     EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL), 16);
     EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 120);
-    EXPECT_EQ(GetDeviceCaps(screen, HORZSIZE), 271);  // millimetres at 120 dpi
+    EXPECT_EQ(GetDeviceCaps(screen, HORZSIZE), 271); // millimetres at 120 dpi
     EXPECT_EQ(GetDeviceCaps(nullptr, LOGPIXELSY), 0);
     ReleaseDC(nullptr, screen);
 }
 
-}  // namespace
+} // namespace

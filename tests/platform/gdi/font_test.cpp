@@ -66,7 +66,7 @@ TEST(Fonts, LogicalFontRoundTripsWithATruncatedFaceName) {
     lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
     lf.lfQuality = ANTIALIASED_QUALITY;
     lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-    std::memset(lf.lfFaceName, 'A', sizeof lf.lfFaceName);  // no terminator at all
+    std::memset(lf.lfFaceName, 'A', sizeof lf.lfFaceName); // no terminator at all
     HFONT font = CreateFontIndirectA(&lf);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(GetObjectType(font), OBJ_FONT);
@@ -92,7 +92,7 @@ TEST(Fonts, MetricsAndExtentsFollowTheSelectedFont) {
 
     TEXTMETRICA tm{};
     ASSERT_TRUE(GetTextMetrics(dc, &tm));
-    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 20);  // a negative height is the character height
+    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 20); // a negative height is the character height
     EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
     EXPECT_GT(tm.tmAveCharWidth, 0);
     EXPECT_EQ(tm.tmWeight, FW_NORMAL);
@@ -125,7 +125,8 @@ TEST(Fonts, MetricsAndExtentsFollowTheSelectedFont) {
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(std::string(face->family_name), "DejaVu Sans");
     EXPECT_EQ(face->size->metrics.y_ppem, 40);
-    for (HFONT f : {small, large, cell}) EXPECT_TRUE(DeleteObject(f));
+    for (HFONT f : {small, large, cell})
+        EXPECT_TRUE(DeleteObject(f));
     ReleaseDC(nullptr, dc);
 }
 
@@ -138,7 +139,7 @@ TEST(Fonts, StockFontsExistAndStay) {
     EXPECT_STREQ(lf.lfFaceName, "MS Shell Dlg");
     EXPECT_TRUE(DeleteObject(gui));
     EXPECT_EQ(GetObjectType(gui), OBJ_FONT);
-    EXPECT_EQ(GetStockObject(WHITE_BRUSH), nullptr);  // brushes come with drawing
+    EXPECT_EQ(GetStockObject(WHITE_BRUSH), nullptr); // brushes come with drawing
 }
 
-}  // namespace
+} // namespace

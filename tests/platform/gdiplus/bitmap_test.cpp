@@ -14,7 +14,7 @@ using namespace gdiplus_test;
 TEST(LockBits, Converts24bppTo32bppArgbAndBack) {
     Bitmap b(2, 1, PixelFormat24bppRGB);
     ASSERT_EQ(b.GetLastStatus(), Ok);
-    b.SetPixel(0, 0, Color(0x80112233));  // 24 bits keep no alpha
+    b.SetPixel(0, 0, Color(0x80112233)); // 24 bits keep no alpha
     b.SetPixel(1, 0, Color(0xFF445566));
 
     BitmapData data{};
@@ -23,11 +23,12 @@ TEST(LockBits, Converts24bppTo32bppArgbAndBack) {
     EXPECT_EQ(data.Stride, 8);
     EXPECT_EQ(data.PixelFormat, PixelFormat32bppARGB);
     auto* p = static_cast<BYTE*>(data.Scan0);
-    EXPECT_EQ(std::vector<BYTE>(p, p + 8), (std::vector<BYTE>{0x33, 0x22, 0x11, 0xFF, 0x66, 0x55, 0x44, 0xFF}));
-    p[4] = 0x99;  // blue of the second pixel
+    EXPECT_EQ(std::vector<BYTE>(p, p + 8),
+              (std::vector<BYTE>{0x33, 0x22, 0x11, 0xFF, 0x66, 0x55, 0x44, 0xFF}));
+    p[4] = 0x99; // blue of the second pixel
 
     Color c;
-    EXPECT_EQ(b.GetPixel(0, 0, &c), WrongState);  // busy until unlocked
+    EXPECT_EQ(b.GetPixel(0, 0, &c), WrongState); // busy until unlocked
     BitmapData again{};
     EXPECT_EQ(b.LockBits(nullptr, ImageLockModeRead, PixelFormat32bppARGB, &again), WrongState);
     ASSERT_EQ(b.UnlockBits(&data), Ok);
@@ -48,7 +49,8 @@ TEST(LockBits, Converts24bppTo32bppArgbAndBack) {
     user.Scan0 = mine;
     user.Stride = 16;
     const Rect one(1, 0, 1, 1);
-    ASSERT_EQ(b.LockBits(&one, ImageLockModeRead | ImageLockModeUserInputBuf, PixelFormat32bppPARGB, &user), Ok);
+    ASSERT_EQ(b.LockBits(&one, ImageLockModeRead | ImageLockModeUserInputBuf, PixelFormat32bppPARGB, &user),
+              Ok);
     EXPECT_EQ(user.Scan0, mine);
     EXPECT_EQ(mine[0], 0x99);
     EXPECT_EQ(mine[3], 0xFF);
@@ -63,7 +65,7 @@ TEST(Scan0Bitmap, UsesTheCallersMemoryInPlace) {
     Color c;
     b.GetPixel(0, 0, &c);
     EXPECT_EQ(c.GetValue(), 0xFFFF0000u);
-    memory[0][1] = 0xFF123456;  // bottom-right, changed behind the bitmap's back
+    memory[0][1] = 0xFF123456; // bottom-right, changed behind the bitmap's back
     b.GetPixel(1, 1, &c);
     EXPECT_EQ(c.GetValue(), 0xFF123456u);
     BitmapData data{};
@@ -79,7 +81,7 @@ TEST(Scan0Bitmap, UsesTheCallersMemoryInPlace) {
     rgb565[0] = 0;
     Color first;
     static_cast<Bitmap*>(copy.get())->GetPixel(0, 0, &first);
-    EXPECT_EQ(first.GetValue(), 0xFFFF0000u);  // a clone owns its pixels
+    EXPECT_EQ(first.GetValue(), 0xFFFF0000u); // a clone owns its pixels
 
     Bitmap oddStride(2, 1, 6, PixelFormat24bppRGB, reinterpret_cast<BYTE*>(memory));
     EXPECT_EQ(oddStride.GetLastStatus(), InvalidParameter);
@@ -125,8 +127,8 @@ TEST(Clone, CopiesAreasInAnyFormatAndRefusesOutsideOnes) {
     EXPECT_EQ(Pixels(*rgb), (std::vector<ARGB>{0xFF000004}));
 
     EXPECT_EQ(b->Clone(Rect(2, 0, 2, 1), PixelFormat32bppARGB), nullptr);
-    EXPECT_EQ(b->GetLastStatus(), OutOfMemory);  // as the platform reports it
-    EXPECT_EQ(b->Clone(Rect(0, 0, 1, 1), PixelFormat8bppIndexed), nullptr);  // no palette to map onto
+    EXPECT_EQ(b->GetLastStatus(), OutOfMemory);                             // as the platform reports it
+    EXPECT_EQ(b->Clone(Rect(0, 0, 1, 1), PixelFormat8bppIndexed), nullptr); // no palette to map onto
 }
 
 TEST(RotateFlip, MovesPixelsAsTheTypeSays) {
@@ -137,12 +139,9 @@ TEST(RotateFlip, MovesPixelsAsTheTypeSays) {
     };
     // The source, 3 x 2:  1 2 3 / 4 5 6
     const Case cases[] = {
-        {Rotate90FlipNone, 2, {4, 1, 5, 2, 6, 3}},
-        {Rotate180FlipNone, 3, {6, 5, 4, 3, 2, 1}},
-        {Rotate270FlipNone, 2, {3, 6, 2, 5, 1, 4}},
-        {RotateNoneFlipX, 3, {3, 2, 1, 6, 5, 4}},
-        {Rotate90FlipX, 2, {1, 4, 2, 5, 3, 6}},
-        {RotateNoneFlipY, 3, {4, 5, 6, 1, 2, 3}},
+        {Rotate90FlipNone, 2, {4, 1, 5, 2, 6, 3}},   {Rotate180FlipNone, 3, {6, 5, 4, 3, 2, 1}},
+        {Rotate270FlipNone, 2, {3, 6, 2, 5, 1, 4}},  {RotateNoneFlipX, 3, {3, 2, 1, 6, 5, 4}},
+        {Rotate90FlipX, 2, {1, 4, 2, 5, 3, 6}},      {RotateNoneFlipY, 3, {4, 5, 6, 1, 2, 3}},
         {RotateNoneFlipNone, 3, {1, 2, 3, 4, 5, 6}},
     };
     for (const Case& c : cases) {
@@ -156,7 +155,7 @@ TEST(RotateFlip, MovesPixelsAsTheTypeSays) {
     Bitmap mono(3, 1, PixelFormat1bppIndexed);
     BitmapData data{};
     mono.LockBits(nullptr, ImageLockModeWrite, PixelFormat1bppIndexed, &data);
-    static_cast<BYTE*>(data.Scan0)[0] = 0x80;  // the first pixel white
+    static_cast<BYTE*>(data.Scan0)[0] = 0x80; // the first pixel white
     mono.UnlockBits(&data);
     mono.RotateFlip(RotateNoneFlipX);
     EXPECT_EQ(Pixels(mono), (std::vector<ARGB>{0xFF000000, 0xFF000000, 0xFFFFFFFF}));
@@ -171,7 +170,8 @@ TEST(HBitmap, RoundTripsThroughGdiOverTheBackground) {
     EXPECT_EQ(ds.dsBm.bmBitsPixel, 32);
     EXPECT_EQ(ds.dsBmih.biHeight, -1);
     const auto* bits = static_cast<const BYTE*>(ds.dsBm.bmBits);
-    EXPECT_EQ(std::vector<BYTE>(bits, bits + 4), (std::vector<BYTE>{127, 127, 255, 255}));  // red half over white
+    EXPECT_EQ(std::vector<BYTE>(bits, bits + 4),
+              (std::vector<BYTE>{127, 127, 255, 255})); // red half over white
 
     std::unique_ptr<Bitmap> back(Bitmap::FromHBITMAP(hbm, nullptr));
     ASSERT_EQ(back->GetLastStatus(), Ok);
@@ -214,7 +214,7 @@ TEST(Files, SaveAndLoadByPathWithEitherSeparator) {
     dir.write("garbage.png", "not a picture");
     const std::string garbage = (dir.path() / "garbage.png").string();
     std::unique_ptr<Image> bad(Image::FromFile(std::u16string(garbage.begin(), garbage.end()).c_str()));
-    EXPECT_EQ(bad->GetLastStatus(), OutOfMemory);  // what the platform reports for unreadable files
+    EXPECT_EQ(bad->GetLastStatus(), OutOfMemory); // what the platform reports for unreadable files
 }
 
 // A stream that can only be appended to, as the engine's write stream.
@@ -241,7 +241,9 @@ public:
     HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+        return E_NOTIMPL;
+    }
     HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 };
@@ -274,7 +276,7 @@ TEST(Load, ReadsFromTheStreamPositionAndKeepsNoStream) {
     four.QuadPart = 4;
     s->Seek(four, STREAM_SEEK_SET, nullptr);
     std::unique_ptr<Bitmap> loaded(new Bitmap(s));
-    EXPECT_EQ(s->Release(), 0u);  // the bitmap holds no reference
+    EXPECT_EQ(s->Release(), 0u); // the bitmap holds no reference
     ASSERT_EQ(loaded->GetLastStatus(), Ok);
     EXPECT_EQ(Pixels(*loaded), (std::vector<ARGB>{0xFFABCDEF}));
 }
@@ -288,7 +290,7 @@ TEST(Startup, NestsScopesWithTokens) {
     EXPECT_NE(outer, inner);
     EXPECT_EQ(platform::gdiplus::testing::StartupCount(), 2);
     GdiplusShutdown(inner);
-    GdiplusShutdown(inner);  // a second shutdown of one token changes nothing
+    GdiplusShutdown(inner); // a second shutdown of one token changes nothing
     EXPECT_EQ(platform::gdiplus::testing::StartupCount(), 1);
     GdiplusShutdown(outer);
     EXPECT_EQ(platform::gdiplus::testing::StartupCount(), 0);
@@ -305,4 +307,4 @@ TEST(Startup, NestsScopesWithTokens) {
     GdiplusShutdown(token);
 }
 
-}  // namespace
+} // namespace

@@ -42,7 +42,7 @@ struct GifFrame {
     int left, top, width, height;
     int delay;
     int disposal;
-    int transparent;  // -1 for none
+    int transparent; // -1 for none
     std::vector<BYTE> indices;
 };
 
@@ -74,7 +74,8 @@ std::vector<BYTE> GiflibEncode(int w, int h, const std::vector<GifFrame>& frames
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
         EXPECT_EQ(EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, false, nullptr), GIF_OK);
         std::vector<BYTE> line = f.indices;
-        for (int y = 0; y < f.height; ++y) EGifPutLine(gif, line.data() + y * f.width, f.width);
+        for (int y = 0; y < f.height; ++y)
+            EGifPutLine(gif, line.data() + y * f.width, f.width);
     }
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
@@ -97,7 +98,7 @@ TEST(CodecLists, CarryThePlatformCodecsInItsOrder) {
         SCOPED_TRACE(i);
         EXPECT_EQ(encoders[i].MimeType, mimes[i]);
         EXPECT_EQ(encoders[i].FormatID, formats[i]);
-        EXPECT_EQ(encoders[i].Clsid, decoders[i].Clsid);  // one class per format, both ways
+        EXPECT_EQ(encoders[i].Clsid, decoders[i].Clsid); // one class per format, both ways
         EXPECT_EQ(encoders[i].DllName, nullptr);
         EXPECT_EQ(encoders[i].Version, 1u);
         EXPECT_NE(encoders[i].Flags & ImageCodecFlagsBuiltin, 0u);
@@ -126,7 +127,8 @@ TEST(CodecLists, CarryThePlatformCodecsInItsOrder) {
 
 TEST(Png, DecodedThroughAStreamGivesLibpngsPixels) {
     std::vector<BYTE> rgba;
-    for (int i = 0; i < 5 * 3; ++i) rgba.insert(rgba.end(), {BYTE(i * 17), BYTE(255 - i * 9), BYTE(i * 5), BYTE(i * 18)});
+    for (int i = 0; i < 5 * 3; ++i)
+        rgba.insert(rgba.end(), {BYTE(i * 17), BYTE(255 - i * 9), BYTE(i * 5), BYTE(i * 18)});
     const std::vector<BYTE> file = LibpngEncode(5, 3, PNG_FORMAT_RGBA, rgba);
     std::unique_ptr<Bitmap> b(Load(file));
     ASSERT_EQ(b->GetLastStatus(), Ok);
@@ -173,19 +175,20 @@ TEST(Png, PalettesWithTransparencyStayIndexed) {
     Color c;
     b->GetPixel(1, 0, &c);
     EXPECT_EQ(c.GetValue(), 0x800000FFu);
-    EXPECT_EQ(b->SetPixel(0, 0, Color(kRed)), InvalidParameter);  // indexed pixels are set through LockBits
+    EXPECT_EQ(b->SetPixel(0, 0, Color(kRed)), InvalidParameter); // indexed pixels are set through LockBits
     EXPECT_NE(b->GetFlags() & ImageFlagsHasAlpha, 0u);
 }
 
 // --- BMP through GDI+
 
 TEST(Bmp, PaletteAndBitFieldFilesDecodeTheRightWayUp) {
-    std::vector<BYTE> eight = {'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 70, 0, 0, 0,  // file header
-                               40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                               0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0,  // 72 dpi, 4 colours
-                               0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0,
-                               2, 3, 0, 0,   // bottom row: blue, white
-                               0, 1, 0, 0};  // top row: red, green
+    std::vector<BYTE> eight = {'B',  'M',  78,  0, 0, 0,   0, 0, 0,   0, 70,   0,    0,   0, // file header
+                               40,   0,    0,   0, 2, 0,   0, 0, 2,   0, 0,    0,    1,   0,
+                               8,    0,    0,   0, 0, 0,   0, 0, 0,   0, 0x13, 0x0B, 0,   0,
+                               0x13, 0x0B, 0,   0, 4, 0,   0, 0, 0,   0, 0,    0, // 72 dpi, 4 colours
+                               0,    0,    255, 0, 0, 255, 0, 0, 255, 0, 0,    0,    255, 255,
+                               255,  0,    2,   3, 0, 0, // bottom row: blue, white
+                               0,    1,    0,   0};      // top row: red, green
     std::unique_ptr<Bitmap> b(Load(eight));
     ASSERT_EQ(b->GetLastStatus(), Ok);
     EXPECT_EQ(b->GetPixelFormat(), PixelFormat8bppIndexed);
@@ -195,27 +198,30 @@ TEST(Bmp, PaletteAndBitFieldFilesDecodeTheRightWayUp) {
     b->GetRawFormat(&raw);
     EXPECT_EQ(raw, ImageFormatBMP);
 
-    std::vector<BYTE> v4 = {'B', 'M', 138, 0, 0, 0, 0, 0, 0, 0, 122, 0, 0, 0, 108, 0, 0, 0, 2, 0, 0, 0,
-                            0xFE, 0xFF, 0xFF, 0xFF,  // height -2: top-down
-                            1, 0, 32, 0, 3, 0, 0, 0, 16, 0, 0, 0};
+    std::vector<BYTE> v4 = {'B', 'M', 138, 0, 0, 0, 0, 0, 0,  0,    122,  0,    0,
+                            0,   108, 0,   0, 0, 2, 0, 0, 0,  0xFE, 0xFF, 0xFF, 0xFF, // height -2: top-down
+                            1,   0,   32,  0, 3, 0, 0, 0, 16, 0,    0,    0};
     v4.resize(14 + 40, 0);
     for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
-        for (int k = 0; k < 4; ++k) v4.push_back(BYTE(mask >> (8 * k)));
+        for (int k = 0; k < 4; ++k)
+            v4.push_back(BYTE(mask >> (8 * k)));
     v4.resize(122, 0);
     for (uint32_t px : {0x80FF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x00000000u})
-        for (int k = 0; k < 4; ++k) v4.push_back(BYTE(px >> (8 * k)));
+        for (int k = 0; k < 4; ++k)
+            v4.push_back(BYTE(px >> (8 * k)));
     std::unique_ptr<Bitmap> top(Load(v4));
     ASSERT_EQ(top->GetLastStatus(), Ok);
     EXPECT_EQ(top->GetPixelFormat(), PixelFormat32bppARGB);
     EXPECT_EQ(Pixels(*top), (std::vector<ARGB>{0x80FF0000, kGreen, kBlue, 0}));
-    EXPECT_EQ(top->GetHorizontalResolution(), 96.0f);  // no resolution in the file
+    EXPECT_EQ(top->GetHorizontalResolution(), 96.0f); // no resolution in the file
 }
 
 // --- GIF
 
 TEST(Gif, ThreeFramesReportTheirDelaysAndLoopCount) {
     std::vector<GifFrame> frames;
-    for (int i = 0; i < 3; ++i) frames.push_back({0, 0, 2, 2, 10 * (i + 1), 1, -1, std::vector<BYTE>(4, BYTE(i))});
+    for (int i = 0; i < 3; ++i)
+        frames.push_back({0, 0, 2, 2, 10 * (i + 1), 1, -1, std::vector<BYTE>(4, BYTE(i))});
     std::unique_ptr<Bitmap> b(Load(GiflibEncode(2, 2, frames, 0)));
     ASSERT_EQ(b->GetLastStatus(), Ok);
     GUID raw;
@@ -269,12 +275,12 @@ TEST(Gif, FramesAreComposedWithTheirDisposalAndTransparency) {
     };
     std::unique_ptr<Bitmap> b(Load(GiflibEncode(3, 1, frames, -1)));
     ASSERT_EQ(b->GetLastStatus(), Ok);
-    EXPECT_EQ(b->GetPropertyItemSize(PropertyTagLoopCount), 0u);  // no loop extension in the file
+    EXPECT_EQ(b->GetPropertyItemSize(PropertyTagLoopCount), 0u); // no loop extension in the file
     EXPECT_EQ(b->GetLastStatus(), PropertyNotFound);
     b->SelectActiveFrame(&FrameDimensionTime, 1);
     EXPECT_EQ(Pixels(*b), (std::vector<ARGB>{kRed, kGreen, kRed}));
     b->SelectActiveFrame(&FrameDimensionTime, 2);
-    EXPECT_EQ(Pixels(*b), (std::vector<ARGB>{kBlue, 0, 0}));  // frame 1's area was cleared
+    EXPECT_EQ(Pixels(*b), (std::vector<ARGB>{kBlue, 0, 0})); // frame 1's area was cleared
 }
 
 TEST(Gif, StillImageStaysIndexedWithItsTransparentEntry) {
@@ -290,7 +296,8 @@ TEST(Gif, StillImageStaysIndexedWithItsTransparentEntry) {
 TEST(Jpeg, QualityChangesTheSizeAndIsChecked) {
     std::vector<ARGB> px;
     for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) px.push_back(Color::MakeARGB(255, BYTE(x * 4), BYTE(y * 4), BYTE((x + y) * 2)));
+        for (int x = 0; x < 64; ++x)
+            px.push_back(Color::MakeARGB(255, BYTE(x * 4), BYTE(y * 4), BYTE((x + y) * 2)));
     std::unique_ptr<Bitmap> source(FromPixels(64, 64, px, PixelFormat24bppRGB));
     source->SetResolution(200, 200);
     auto withQuality = [&](LONG quality) {
@@ -311,7 +318,8 @@ TEST(Jpeg, QualityChangesTheSizeAndIsChecked) {
     const std::vector<ARGB> back = Pixels(*decoded);
     double error = 0;
     for (size_t i = 0; i < px.size(); ++i)
-        for (int k = 0; k < 3; ++k) error += std::abs(int((back[i] >> (8 * k)) & 0xFF) - int((px[i] >> (8 * k)) & 0xFF));
+        for (int k = 0; k < 3; ++k)
+            error += std::abs(int((back[i] >> (8 * k)) & 0xFF) - int((px[i] >> (8 * k)) & 0xFF));
     EXPECT_LT(error / (px.size() * 3), 4.0);
 
     IStream* s = nullptr;
@@ -328,7 +336,7 @@ TEST(Jpeg, QualityChangesTheSizeAndIsChecked) {
     wrongType.Count = 1;
     wrongType.Parameter[0] = {EncoderQuality, 1, EncoderParameterValueTypeByte, &asByte};
     EXPECT_EQ(source->Save(s, &jpeg, &wrongType), InvalidParameter);
-    EXPECT_TRUE(StreamBytes(s).empty());  // nothing was written
+    EXPECT_TRUE(StreamBytes(s).empty()); // nothing was written
     s->Release();
 }
 
@@ -337,7 +345,7 @@ TEST(Jpeg, QualityChangesTheSizeAndIsChecked) {
 TEST(Encoders, RoundTripPixels) {
     struct Case {
         const char16_t* mime;
-        bool alpha;  // the format keeps alpha
+        bool alpha; // the format keeps alpha
         int tolerance;
         GUID raw;
     };
@@ -348,7 +356,8 @@ TEST(Encoders, RoundTripPixels) {
         {u"image/gif", false, 0, ImageFormatGIF},
     };
     const std::vector<ARGB> opaque = {kRed, kGreen, kBlue, kWhite, 0xFF102030, 0xFF808080};
-    const std::vector<ARGB> translucent = {0x80FF0000, 0xFF00FF00, 0x400000FF, kWhite, 0xC0102030, 0xFF808080};
+    const std::vector<ARGB> translucent = {0x80FF0000, 0xFF00FF00, 0x400000FF,
+                                           kWhite,     0xC0102030, 0xFF808080};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mime, c.mime + 10));
         const std::vector<ARGB>& source = c.alpha ? translucent : opaque;
@@ -373,7 +382,8 @@ TEST(Encoders, RoundTripPixels) {
 
 TEST(Encoders, GifQuantisesManyColoursAndKeepsTransparency) {
     std::vector<ARGB> px;
-    for (int i = 0; i < 400; ++i) px.push_back(Color::MakeARGB(255, BYTE(i), BYTE(i * 7), BYTE(i * 13)));
+    for (int i = 0; i < 400; ++i)
+        px.push_back(Color::MakeARGB(255, BYTE(i), BYTE(i * 7), BYTE(i * 13)));
     px[5] = 0x00000000;
     std::unique_ptr<Bitmap> b(FromPixels(20, 20, px));
     std::unique_ptr<Bitmap> back(Load(SaveToBytes(*b, u"image/gif")));
@@ -382,7 +392,7 @@ TEST(Encoders, GifQuantisesManyColoursAndKeepsTransparency) {
     EXPECT_EQ(out[5] >> 24, 0u);
     for (size_t i = 0; i < out.size(); ++i) {
         if (i == 5) continue;
-        for (int k = 0; k < 3; ++k)  // the 6 x 6 x 6 cube is at most 26 away from any colour
+        for (int k = 0; k < 3; ++k) // the 6 x 6 x 6 cube is at most 26 away from any colour
             EXPECT_LE(std::abs(int((out[i] >> (8 * k)) & 0xFF) - int((px[i] >> (8 * k)) & 0xFF)), 26) << i;
     }
 }
@@ -396,11 +406,13 @@ TEST(Decoders, RefuseUnreadableDataWithAStatus) {
     const BYTE ihdr[] = {0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0xEA, 0x60, 0, 0, 0xEA, 0x60, 8, 6, 0, 0, 0};
     forged.insert(forged.end(), std::begin(ihdr), std::end(ihdr));
     const uLong crc = crc32(crc32(0, nullptr, 0), ihdr + 4, 17);
-    for (int k = 3; k >= 0; --k) forged.push_back(BYTE(crc >> (8 * k)));
+    for (int k = 3; k >= 0; --k)
+        forged.push_back(BYTE(crc >> (8 * k)));
     const BYTE idat[] = {0, 0, 0, 2, 'I', 'D', 'A', 'T', 0x78, 0x9C};
     forged.insert(forged.end(), std::begin(idat), std::end(idat));
     const uLong idatCrc = crc32(crc32(0, nullptr, 0), idat + 4, 6);
-    for (int k = 3; k >= 0; --k) forged.push_back(BYTE(idatCrc >> (8 * k)));
+    for (int k = 3; k >= 0; --k)
+        forged.push_back(BYTE(idatCrc >> (8 * k)));
 
     std::unique_ptr<Bitmap> good(FromPixels(2, 2, {kRed, kGreen, kBlue, kWhite}));
     const std::vector<BYTE> png = SaveToBytes(*good, u"image/png");
@@ -413,7 +425,8 @@ TEST(Decoders, RefuseUnreadableDataWithAStatus) {
         {"empty", {}, InvalidParameter},
         {"text", {'h', 'e', 'l', 'l', 'o'}, InvalidParameter},
         {"png signature only", pngSignature, InvalidParameter},
-        {"truncated png", std::vector<BYTE>(png.begin(), png.begin() + static_cast<ptrdiff_t>(png.size() / 2)),
+        {"truncated png",
+         std::vector<BYTE>(png.begin(), png.begin() + static_cast<ptrdiff_t>(png.size() / 2)),
          InvalidParameter},
         {"forged png size", forged, OutOfMemory},
         {"jpeg marker only", {0xFF, 0xD8, 0xFF}, InvalidParameter},
@@ -424,10 +437,10 @@ TEST(Decoders, RefuseUnreadableDataWithAStatus) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<Bitmap> b(Load(c.bytes));
         EXPECT_EQ(b->GetLastStatus(), c.expected);
-        EXPECT_EQ(b->GetLastStatus(), Ok);  // reading the status clears it
+        EXPECT_EQ(b->GetLastStatus(), Ok); // reading the status clears it
         EXPECT_EQ(b->GetWidth(), 0u);
-        EXPECT_EQ(b->GetLastStatus(), InvalidParameter);  // no image behind the object
+        EXPECT_EQ(b->GetLastStatus(), InvalidParameter); // no image behind the object
     }
 }
 
-}  // namespace
+} // namespace

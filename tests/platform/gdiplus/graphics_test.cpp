@@ -6,12 +6,14 @@ namespace {
 
 using namespace gdiplus_test;
 
-int Channel(ARGB c, int k) { return static_cast<int>((c >> (8 * k)) & 0xFF); }
+int Channel(ARGB c, int k) {
+    return static_cast<int>((c >> (8 * k)) & 0xFF);
+}
 
 TEST(DrawImage, KeepsAUniformColourInEveryMode) {
-    const InterpolationMode modes[] = {InterpolationModeDefault, InterpolationModeNearestNeighbor,
-                                       InterpolationModeBilinear, InterpolationModeBicubic,
-                                       InterpolationModeHighQualityBilinear, InterpolationModeHighQualityBicubic};
+    const InterpolationMode modes[] = {
+        InterpolationModeDefault, InterpolationModeNearestNeighbor,     InterpolationModeBilinear,
+        InterpolationModeBicubic, InterpolationModeHighQualityBilinear, InterpolationModeHighQualityBicubic};
     std::unique_ptr<Bitmap> source(FromPixels(7, 5, std::vector<ARGB>(35, 0xC0336699)));
     for (InterpolationMode mode : modes) {
         for (INT size : {3, 20}) {
@@ -23,7 +25,8 @@ TEST(DrawImage, KeepsAUniformColourInEveryMode) {
             g.SetPixelOffsetMode(PixelOffsetModeHighQuality);
             g.SetCompositingMode(CompositingModeSourceCopy);
             ASSERT_EQ(g.DrawImage(source.get(), 0, 0, size, size - 1), Ok);
-            for (ARGB px : Pixels(target)) ASSERT_EQ(px, 0xC0336699u);
+            for (ARGB px : Pixels(target))
+                ASSERT_EQ(px, 0xC0336699u);
         }
     }
 }
@@ -31,9 +34,11 @@ TEST(DrawImage, KeepsAUniformColourInEveryMode) {
 TEST(DrawImage, HighQualityReductionAveragesWhatNearestNeighbourPicks) {
     std::vector<ARGB> checker;
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) checker.push_back(((x + y) & 1) ? 0xFFFFFFFF : 0xFF000000);
+        for (int x = 0; x < 8; ++x)
+            checker.push_back(((x + y) & 1) ? 0xFFFFFFFF : 0xFF000000);
     std::unique_ptr<Bitmap> source(FromPixels(8, 8, checker));
-    for (InterpolationMode mode : {InterpolationModeHighQualityBicubic, InterpolationModeHighQualityBilinear}) {
+    for (InterpolationMode mode :
+         {InterpolationModeHighQualityBicubic, InterpolationModeHighQualityBilinear}) {
         Bitmap target(2, 2);
         Graphics g(&target);
         g.SetInterpolationMode(mode);
@@ -41,7 +46,8 @@ TEST(DrawImage, HighQualityReductionAveragesWhatNearestNeighbourPicks) {
         ASSERT_EQ(g.DrawImage(source.get(), 0, 0, 2, 2), Ok);
         for (ARGB px : Pixels(target)) {
             EXPECT_EQ(px >> 24, 255u);
-            for (int k = 0; k < 3; ++k) EXPECT_NEAR(Channel(px, k), 128, 6) << mode;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(Channel(px, k), 128, 6) << mode;
         }
     }
     Bitmap target(2, 2);
@@ -49,7 +55,8 @@ TEST(DrawImage, HighQualityReductionAveragesWhatNearestNeighbourPicks) {
     g.SetInterpolationMode(InterpolationModeNearestNeighbor);
     g.SetPixelOffsetMode(PixelOffsetModeHalf);
     g.DrawImage(source.get(), 0, 0, 2, 2);
-    for (ARGB px : Pixels(target)) EXPECT_TRUE(px == 0xFF000000 || px == 0xFFFFFFFF) << std::hex << px;
+    for (ARGB px : Pixels(target))
+        EXPECT_TRUE(px == 0xFF000000 || px == 0xFFFFFFFF) << std::hex << px;
 }
 
 TEST(DrawImage, BilinearEnlargementInterpolatesBetweenPixelCentres) {
@@ -60,7 +67,8 @@ TEST(DrawImage, BilinearEnlargementInterpolatesBetweenPixelCentres) {
     g.SetPixelOffsetMode(PixelOffsetModeHalf);
     ASSERT_EQ(g.DrawImage(source.get(), 0, 0, 4, 1), Ok);
     std::vector<int> reds;
-    for (ARGB px : Pixels(target)) reds.push_back(Channel(px, 2));
+    for (ARGB px : Pixels(target))
+        reds.push_back(Channel(px, 2));
     EXPECT_EQ(reds, (std::vector<int>{0, 64, 191, 255}));
 
     Bitmap blocks(4, 2);
@@ -79,7 +87,8 @@ TEST(DrawImage, BilinearEnlargementInterpolatesBetweenPixelCentres) {
 
 TEST(DrawImage, UnscaledDrawsCopyPixelsAndSourceRectanglesPickParts) {
     std::vector<ARGB> px;
-    for (ARGB i = 1; i <= 9; ++i) px.push_back(0xFF000000 | i);
+    for (ARGB i = 1; i <= 9; ++i)
+        px.push_back(0xFF000000 | i);
     std::unique_ptr<Bitmap> source(FromPixels(3, 3, px));
     Bitmap target(4, 4);
     Graphics g(&target);
@@ -114,7 +123,7 @@ TEST(DrawImage, CompositesOverTheTargetUnlessToldToCopy) {
 TEST(DrawImage, NaturalSizeFollowsTheResolutions) {
     std::unique_ptr<Bitmap> source(FromPixels(3, 3, std::vector<ARGB>(9, 0xFF00FF00)));
     source->SetResolution(72, 72);
-    Bitmap target(6, 6);  // 96 dpi: the 3-pixel image at 72 dpi covers 4 pixels
+    Bitmap target(6, 6); // 96 dpi: the 3-pixel image at 72 dpi covers 4 pixels
     Graphics g(&target);
     g.SetPixelOffsetMode(PixelOffsetModeHalf);
     ASSERT_EQ(g.DrawImage(source.get(), 0, 0), Ok);
@@ -142,8 +151,8 @@ TEST(Graphics, NeedsANonIndexedImage) {
     EXPECT_EQ(ok.GetInterpolationMode(), InterpolationModeHighQualityBicubic);
     BitmapData data{};
     target.LockBits(nullptr, ImageLockModeRead, PixelFormat32bppARGB, &data);
-    EXPECT_EQ(ok.DrawImage(&source, 0, 0), WrongState);  // the target is locked
+    EXPECT_EQ(ok.DrawImage(&source, 0, 0), WrongState); // the target is locked
     target.UnlockBits(&data);
 }
 
-}  // namespace
+} // namespace

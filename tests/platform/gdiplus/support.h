@@ -96,11 +96,13 @@ inline std::vector<ARGB> Pixels(Bitmap& b) {
 }
 
 // A new 32bppARGB bitmap holding these pixels (row-major).
-inline Bitmap* FromPixels(INT w, INT h, const std::vector<ARGB>& px, PixelFormat format = PixelFormat32bppARGB) {
+inline Bitmap* FromPixels(INT w, INT h, const std::vector<ARGB>& px,
+                          PixelFormat format = PixelFormat32bppARGB) {
     auto* b = new Bitmap(w, h, format);
     for (INT y = 0; y < h; ++y)
-        for (INT x = 0; x < w; ++x) b->SetPixel(x, y, Color(px[static_cast<size_t>(y * w + x)]));
+        for (INT x = 0; x < w; ++x)
+            b->SetPixel(x, y, Color(px[static_cast<size_t>(y * w + x)]));
     return b;
 }
 
-}  // namespace gdiplus_test
+} // namespace gdiplus_test
