@@ -563,7 +563,7 @@ GpStatus WINAPI GdipGetPropertyItem(GpImage* image, PROPID propId, UINT propSize
     buffer->length = static_cast<ULONG>(p->value.size());
     buffer->type = p->type;
     buffer->value = buffer + 1;
-    std::memcpy(buffer + 1, p->value.data(), p->value.size());
+    if (!p->value.empty()) std::memcpy(buffer + 1, p->value.data(), p->value.size());
     return Ok;
 }
 
