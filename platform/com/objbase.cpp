@@ -1,6 +1,10 @@
 #include "platform/com/objbase.h"
 
 #include "platform/testing/seams.h"
+#include "platform/win32/guid.h"
+
+#include <algorithm>
+#include <string>
 
 #include <cstdlib>
 
@@ -16,50 +20,11 @@ void ResetThreadCom() {
     t_com = ThreadCom{};
 }
 
-constexpr char16_t kHex[] = u"0123456789ABCDEF";
-
-int HexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-}
-
-// Reads `digits` hex digits at text[*i], advancing *i.
-bool ReadHex(LPCOLESTR text, size_t* i, int digits, uint32_t* out) {
-    uint32_t v = 0;
-    for (int k = 0; k < digits; ++k) {
-        const int h = HexValue(text[*i]);
-        if (h < 0) return false;
-        v = (v << 4) | static_cast<uint32_t>(h);
-        ++*i;
-    }
-    *out = v;
-    return true;
-}
-
-bool Expect(LPCOLESTR text, size_t* i, char16_t c) {
-    if (text[*i] != c) return false;
-    ++*i;
-    return true;
-}
-
+// CLSIDFromString and IIDFromString take only the braced registry form.
 bool ParseGuid(LPCOLESTR text, GUID* out) {
-    size_t i = 0;
-    uint32_t d1, d2, d3, b;
-    if (!Expect(text, &i, u'{') || !ReadHex(text, &i, 8, &d1) || !Expect(text, &i, u'-') ||
-        !ReadHex(text, &i, 4, &d2) || !Expect(text, &i, u'-') || !ReadHex(text, &i, 4, &d3) ||
-        !Expect(text, &i, u'-'))
-        return false;
-    GUID g{d1, static_cast<uint16_t>(d2), static_cast<uint16_t>(d3), {}};
-    for (int k = 0; k < 8; ++k) {
-        if (k == 2 && !Expect(text, &i, u'-')) return false;
-        if (!ReadHex(text, &i, 2, &b)) return false;
-        g.Data4[k] = static_cast<uint8_t>(b);
-    }
-    if (!Expect(text, &i, u'}') || text[i] != 0) return false;
-    *out = g;
-    return true;
+    std::u16string_view view(text);
+    if (view.size() != platform::win32::kGuidTextLength || view.front() != u'{') return false;
+    return platform::win32::ParseGuid(view, out);
 }
 
 HRESULT GuidToTaskString(REFGUID guid, LPOLESTR* out) {
@@ -117,25 +82,10 @@ HRESULT CoCreateGuid(GUID* pguid) {
 
 int StringFromGUID2(REFGUID g, LPOLESTR lpsz, int cchMax) {
     if (!lpsz || cchMax < kGuidStringLength) return 0;
-    int i = 0;
-    auto put = [&](uint32_t v, int digits) {
-        for (int k = digits - 1; k >= 0; --k)
-            lpsz[i++] = kHex[(v >> (4 * k)) & 0xF];
-    };
-    lpsz[i++] = u'{';
-    put(g.Data1, 8);
-    lpsz[i++] = u'-';
-    put(g.Data2, 4);
-    lpsz[i++] = u'-';
-    put(g.Data3, 4);
-    lpsz[i++] = u'-';
-    for (int k = 0; k < 8; ++k) {
-        if (k == 2) lpsz[i++] = u'-';
-        put(g.Data4[k], 2);
-    }
-    lpsz[i++] = u'}';
-    lpsz[i++] = 0;
-    return i;
+    const std::u16string text = platform::win32::GuidToU16String(g);
+    std::copy(text.begin(), text.end(), lpsz);
+    lpsz[text.size()] = 0;
+    return static_cast<int>(text.size() + 1);
 }
 
 HRESULT StringFromCLSID(REFCLSID rclsid, LPOLESTR* lplpsz) {

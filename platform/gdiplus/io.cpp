@@ -1,6 +1,7 @@
 #include "platform/gdiplus/io.h"
 
 #include "platform/com/utf16.h"
+#include "platform/win32/paths.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,10 +17,10 @@ namespace {
 constexpr size_t kMaxInput = size_t{1} << 30;
 constexpr size_t kChunk = 65536;
 
-// The layer's files are opened with the platform's own calls for now; paths may use either
-// separator.
+// Paths go through the path layer: either separator, drive letters, case-insensitive lookup.
 std::string LocalPath(const WCHAR* path) {
     std::string local = platform::com::Utf16ToUtf8(path);
+    if (std::string host = platform::win32::ToHostPath(local); !host.empty()) return host;
     std::replace(local.begin(), local.end(), '\\', '/');
     return local;
 }
