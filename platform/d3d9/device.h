@@ -314,6 +314,5 @@ private:
 void RegisterLiveDevice(Device* device);
 void UnregisterLiveDevice(Device* device);
 Device* AsDevice(IDirect3DDevice9* device);
-bool CallLogEnabled();
 
 }  // namespace platform::d3d9

@@ -117,6 +117,7 @@ struct LoggedCall {
 };
 // Off by default; switching it on makes every device record from then on.
 void EnableCallLog(bool enable);
+bool CallLogEnabled();
 std::vector<LoggedCall> CallLog(IDirect3DDevice9* device);
 // Text() of every logged call, optionally only those whose method name equals one given.
 std::vector<std::string> CallLogText(IDirect3DDevice9* device, const std::vector<std::string>& methods = {});
