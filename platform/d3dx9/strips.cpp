@@ -30,19 +30,19 @@ public:
     }
 
     void Build(std::vector<DWORD>& indices, std::vector<DWORD>& lengths) {
-        std::vector<DWORD> strip;
+        std::vector<DWORD> best, trial, bestFaces, trialFaces;
         for (DWORD f = 0; f < faces_.size(); ++f) {
             if (used_[f]) continue;
-            int best = 0;
-            size_t bestLength = 0;
+            best.clear();
             for (int rotation = 0; rotation < 3; ++rotation) {
-                const size_t length = Grow(f, rotation, nullptr, ++simulation_);
-                if (length > bestLength) best = rotation, bestLength = length;
+                trial.clear();
+                trialFaces.clear();
+                Grow(f, rotation, trial, trialFaces, ++simulation_);
+                if (trial.size() > best.size()) best.swap(trial), bestFaces.swap(trialFaces);
             }
-            strip.clear();
-            Grow(f, best, &strip, 0);
-            lengths.push_back(static_cast<DWORD>(strip.size() - 2));
-            indices.insert(indices.end(), strip.begin(), strip.end());
+            for (DWORD taken : bestFaces) used_[taken] = 1;
+            lengths.push_back(static_cast<DWORD>(best.size() - 2));
+            indices.insert(indices.end(), best.begin(), best.end());
         }
     }
 
@@ -53,39 +53,34 @@ private:
         int corner;  // the edge runs from corner to corner + 1 of face
     };
 
-    bool Taken(DWORD f, DWORD mark) const { return used_[f] || (mark && stamp_[f] == mark); }
-    void Take(DWORD f, DWORD mark) {
-        if (mark) stamp_[f] = mark;
-        else used_[f] = 1;
-    }
+    bool Taken(DWORD f, DWORD mark) const { return used_[f] || stamp_[f] == mark; }
 
-    // The first free face holding the directed edge a -> b, and the corner of a in it.
+    // The first free face holding the directed edge a -> b.
     const Edge* Find(DWORD a, DWORD b, DWORD mark) const {
         for (DWORD i = start_[a]; i < start_[a + 1]; ++i)
             if (edges_[i].to == b && !Taken(edges_[i].face, mark)) return &edges_[i];
         return nullptr;
     }
 
-    // Grows a strip from face f in one rotation. With mark != 0 it only measures (marking faces
-    // with the simulation stamp); with mark 0 it takes the faces and writes the strip vertices.
-    size_t Grow(DWORD f, int rotation, std::vector<DWORD>* out, DWORD mark) {
+    // Grows a strip from face f in one rotation, marking its faces with this attempt's stamp;
+    // writes the strip vertices and the faces it took.
+    void Grow(DWORD f, int rotation, std::vector<DWORD>& strip, std::vector<DWORD>& taken, DWORD mark) {
         const Triangle& t = faces_[f];
-        DWORD s0 = t.v[rotation], s1 = t.v[(rotation + 1) % 3], s2 = t.v[(rotation + 2) % 3];
-        Take(f, mark);
-        if (out) out->insert(out->end(), {s0, s1, s2});
-        size_t triangles = 1;
+        DWORD s1 = t.v[(rotation + 1) % 3], s2 = t.v[(rotation + 2) % 3];
+        stamp_[f] = mark;
+        taken.push_back(f);
+        strip.insert(strip.end(), {t.v[rotation], s1, s2});
         // s1, s2 are the strip's last two vertices; triangle i (i >= 1) continues them.
-        for (;;) {
+        for (size_t triangles = 1;; ++triangles) {
             const bool odd = (triangles & 1) != 0;
             const Edge* e = odd ? Find(s2, s1, mark) : Find(s1, s2, mark);
             if (!e) break;
             const DWORD w = faces_[e->face].v[(e->corner + 2) % 3];
-            Take(e->face, mark);
-            if (out) out->push_back(w);
+            stamp_[e->face] = mark;
+            taken.push_back(e->face);
+            strip.push_back(w);
             s1 = s2, s2 = w;
-            ++triangles;
         }
-        return triangles;
     }
 
     std::vector<Triangle> faces_;
@@ -93,7 +88,7 @@ private:
     std::vector<DWORD> stamp_;
     std::vector<DWORD> start_;
     std::vector<Edge> edges_;
-    DWORD simulation_ = 0;
+    DWORD simulation_ = 0;  // stamps start at 1, so 0 marks no attempt
 };
 
 }  // namespace
