@@ -72,10 +72,11 @@ void SetDeviceRequestHook(DeviceRequestHook hook);
 std::vector<DeviceRequest> DeviceRequests();
 
 // ValidateDevice's answer. The stage layout counts the stages before the first whose colour
-// operation is D3DTOP_DISABLE. Checks, in order: more stages than maxStages gives
-// D3DERR_TOOMANYOPERATIONS; a forbidden colour or alpha operation gives
-// D3DERR_UNSUPPORTEDCOLOROPERATION or D3DERR_UNSUPPORTEDALPHAOPERATION; a forbidden argument
-// (compared without its modifier bits) gives D3DERR_UNSUPPORTEDCOLORARG or
+// operation is D3DTOP_DISABLE. Checks, in order: more stages than maxStages (or than the caps'
+// MaxTextureBlendStages) gives D3DERR_TOOMANYOPERATIONS; a forbidden colour or alpha operation,
+// or one missing from the caps' TextureOpCaps, gives D3DERR_UNSUPPORTEDCOLOROPERATION or
+// D3DERR_UNSUPPORTEDALPHAOPERATION; a forbidden argument among those the stage's operations read
+// (or its result argument), compared without modifier bits, gives D3DERR_UNSUPPORTEDCOLORARG or
 // D3DERR_UNSUPPORTEDALPHAARG; then the custom check, when set, has the last word.
 struct ValidatePolicy {
     DWORD maxStages = 8;
