@@ -144,7 +144,7 @@ HRESULT Device::CheckStreams(UINT firstVertex, UINT vertexCount, bool userStream
             continue;
         }
         const StreamSource& s = state_.streams[stream];
-        if (!s.buffer || s.stride < size || s.buffer->storage().lockCount() > 0) return D3DERR_INVALIDCALL;
+        if (!s.buffer || s.stride < size) return D3DERR_INVALIDCALL;
         const uint64_t end = static_cast<uint64_t>(s.offset) +
                              static_cast<uint64_t>(firstVertex + vertexCount - 1) * s.stride + size;
         if (end > s.buffer->storage().size()) return D3DERR_INVALIDCALL;
@@ -178,7 +178,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVer
     HRESULT hr = CheckDrawCommon(PrimitiveType, primCount, indexCount);
     if (FAILED(hr)) return hr;
     const IndexBuffer* ib = state_.indices;
-    if (!ib || ib->storage().lockCount() > 0 || NumVertices == 0) return D3DERR_INVALIDCALL;
+    if (!ib || NumVertices == 0) return D3DERR_INVALIDCALL;
     const uint64_t available = ib->storage().size() / ib->indexSize();
     if (static_cast<uint64_t>(startIndex) + indexCount > available) return D3DERR_INVALIDCALL;
     // Every index must lie in the announced vertex range.

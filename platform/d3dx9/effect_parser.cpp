@@ -609,7 +609,7 @@ private:
 };
 
 uint64_t SlotsOfType(const TypeDecl& t, int depth) {
-    if (t.cls == D3DXPC_OBJECT) return 0;
+    if (t.cls == D3DXPC_OBJECT) return 1;
     if (t.cls != D3DXPC_STRUCT) return static_cast<uint64_t>(t.rows) * t.cols;
     uint64_t sum = 0;
     for (const VariableDecl& m : t.structure->members) {

@@ -49,12 +49,13 @@ struct EffectDecl {
 
 // Limits that keep a hostile source from exhausting memory.
 constexpr size_t kMaxEffectSource = 16u << 20;
-constexpr uint64_t kMaxParameterSlots = 1u << 20;  // 4-byte values over all parameters
+// 4-byte values (objects count as one) over all parameters: far above the constants a device has.
+constexpr uint64_t kMaxParameterSlots = 1u << 16;
 
 // False with a message "(line): reason" when the source is not understood.
 bool ParseEffect(std::string_view source, const D3DXMACRO* defines, EffectDecl& out, std::string& error);
 
-// Number of 4-byte value slots a variable takes (0 for objects), saturating at kMaxParameterSlots + 1.
+// Number of 4-byte values a variable takes (objects count as one), saturating at kMaxParameterSlots + 1.
 uint64_t SlotCount(const VariableDecl& v);
 
 }  // namespace platform::d3dx9

@@ -83,14 +83,9 @@ TEST_F(D3d9Draw, DrawsAreCheckedAgainstTheBoundBuffers) {
     };
     for (const Case& c : cases) EXPECT_EQ(c.draw(device_), c.result) << c.what;
 
-    // A stride shorter than the vertex format is refused, and so is a locked buffer.
+    // A stride shorter than the vertex format is refused.
     device_->SetStreamSource(0, vb_.get(), 0, 20);
     EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL);
-    device_->SetStreamSource(0, vb_.get(), 0, 40);
-    void* p = nullptr;
-    vb_->Lock(0, 0, &p, 0);
-    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL);
-    vb_->Unlock();
     // The stream offset counts too.
     device_->SetStreamSource(0, vb_.get(), 40, 40);
     EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3DERR_INVALIDCALL);

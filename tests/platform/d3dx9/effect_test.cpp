@@ -270,7 +270,8 @@ TEST_F(D3dxEffect, PreprocessorAndErrors) {
         {"technique T {\n pass P { \n", "(2)"},
         {"#ifdef X\nint a;\n", "missing #endif"},
         {"/* unterminated", "(1)"},
-        {"float big[1048576]; float more[2];", "too large"},
+        {"float big[65536]; float more[2];", "too large"},
+        {"texture many[70000];", "(1)"},
         {"int s = \"text", "(1)"},
     };
     for (const Bad& b : bad) {
