@@ -493,14 +493,15 @@ HRESULT Device::ValidateDevice(DWORD* pNumPasses) {
     DWORD stages = 0;
     while (stages < kStageCount && state_.stageStates[stages][D3DTSS_COLOROP] != D3DTOP_DISABLE) ++stages;
     if (stages > policy.maxStages || stages > caps_.MaxTextureBlendStages) return D3DERR_TOOMANYOPERATIONS;
+    // An operation the caps lack (or no operation at all) is as unsupported as a forbidden one.
+    const auto supported = [&](DWORD op) {
+        return op >= D3DTOP_DISABLE && op <= D3DTOP_LERP && (caps_.TextureOpCaps & (1u << (op - 1))) &&
+               !forbidden(policy.forbiddenOps, op);
+    };
     for (DWORD i = 0; i < stages; ++i) {
         const auto& st = state_.stageStates[i];
-        if (forbidden(policy.forbiddenOps, st[D3DTSS_COLOROP]) ||
-            !(caps_.TextureOpCaps & (1u << (st[D3DTSS_COLOROP] - 1))))
-            return D3DERR_UNSUPPORTEDCOLOROPERATION;
-        if (st[D3DTSS_ALPHAOP] != D3DTOP_DISABLE &&
-            (forbidden(policy.forbiddenOps, st[D3DTSS_ALPHAOP]) ||
-             !(caps_.TextureOpCaps & (1u << (st[D3DTSS_ALPHAOP] - 1)))))
+        if (!supported(st[D3DTSS_COLOROP])) return D3DERR_UNSUPPORTEDCOLOROPERATION;
+        if (st[D3DTSS_ALPHAOP] != D3DTOP_DISABLE && !supported(st[D3DTSS_ALPHAOP]))
             return D3DERR_UNSUPPORTEDALPHAOPERATION;
     }
     for (DWORD i = 0; i < stages; ++i) {

@@ -112,6 +112,8 @@ TEST_F(D3d9Cooperative, ValidateDeviceAnswersFromThePolicy) {
     SetValidatePolicy(policy);
     device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_BLENDFACTORALPHA);
     EXPECT_EQ(device_->ValidateDevice(&passes), D3DERR_UNSUPPORTEDCOLOROPERATION);
+    device_->SetTextureStageState(1, D3DTSS_COLOROP, 40);  // no such operation
+    EXPECT_EQ(device_->ValidateDevice(&passes), D3DERR_UNSUPPORTEDCOLOROPERATION);
     device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
     device_->SetTextureStageState(2, D3DTSS_ALPHAOP, D3DTOP_MULTIPLYADD);
     EXPECT_EQ(device_->ValidateDevice(&passes), D3DERR_UNSUPPORTEDALPHAOPERATION);
@@ -135,7 +137,7 @@ TEST_F(D3d9Cooperative, ValidateDeviceAnswersFromThePolicy) {
     EXPECT_EQ(device_->ValidateDevice(&passes), D3D_OK);
     device_->SetRenderState(D3DRS_TEXTUREFACTOR, 0);
     EXPECT_EQ(device_->ValidateDevice(&passes), D3DERR_UNSUPPORTEDFACTORVALUE);
-    EXPECT_EQ(ValidateDeviceCallCount(device_), 9u);
+    EXPECT_EQ(ValidateDeviceCallCount(device_), 10u);
 }
 
 TEST_F(D3d9Cooperative, PresentRectanglesOnlyForWindowedDevices) {
