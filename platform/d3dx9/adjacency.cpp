@@ -1,0 +1,182 @@
+// Face adjacency from positions, and the vertex groups an adjacency array joins.
+#include "platform/d3dx9/mesh_impl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+#include <unordered_map>
+
+namespace platform::d3dx9 {
+namespace {
+
+uint32_t FloatKey(float f) {
+    if (f == 0.f) f = 0.f;  // -0 and +0 are one position
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return bits;
+}
+
+struct PositionKey {
+    uint32_t x, y, z;
+    bool operator==(const PositionKey& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+struct PositionHash {
+    size_t operator()(const PositionKey& k) const {
+        return (static_cast<size_t>(k.x) * 73856093u) ^ (static_cast<size_t>(k.y) * 19349663u) ^
+               (static_cast<size_t>(k.z) * 83492791u);
+    }
+};
+
+bool Close(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float epsilon) {
+    return std::fabs(a.x - b.x) <= epsilon && std::fabs(a.y - b.y) <= epsilon && std::fabs(a.z - b.z) <= epsilon;
+}
+
+// For each vertex the smallest earlier vertex within epsilon that is itself a representative.
+std::vector<DWORD> PointReps(const std::vector<D3DXVECTOR3>& p, float epsilon) {
+    const size_t n = p.size();
+    std::vector<DWORD> reps(n);
+    if (!(epsilon > 0.f)) {
+        std::unordered_map<PositionKey, DWORD, PositionHash> first;
+        first.reserve(n);
+        for (size_t v = 0; v < n; ++v) {
+            const PositionKey key{FloatKey(p[v].x), FloatKey(p[v].y), FloatKey(p[v].z)};
+            reps[v] = first.try_emplace(key, static_cast<DWORD>(v)).first->second;
+        }
+        return reps;
+    }
+    // Cells of the epsilon size: a point's close neighbours lie in its own or the adjacent cells.
+    struct CellKey {
+        int64_t x, y, z;
+        bool operator==(const CellKey& o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct CellHash {
+        size_t operator()(const CellKey& k) const {
+            return static_cast<size_t>(k.x * 73856093) ^ static_cast<size_t>(k.y * 19349663) ^
+                   static_cast<size_t>(k.z * 83492791);
+        }
+    };
+    const auto cell = [&](float f) {
+        const double c = std::floor(static_cast<double>(f) / epsilon);
+        return static_cast<int64_t>(std::clamp(c, -4.0e18, 4.0e18));
+    };
+    std::unordered_map<CellKey, std::vector<DWORD>, CellHash> cells;
+    for (size_t v = 0; v < n; ++v) {
+        const CellKey k{cell(p[v].x), cell(p[v].y), cell(p[v].z)};
+        DWORD rep = static_cast<DWORD>(v);
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                for (int64_t dz = -1; dz <= 1; ++dz) {
+                    const auto it = cells.find({k.x + dx, k.y + dy, k.z + dz});
+                    if (it == cells.end()) continue;
+                    for (DWORD u : it->second)
+                        if (u < rep && Close(p[u], p[v], epsilon)) rep = u;
+                }
+        reps[v] = rep;
+        if (rep == v) cells[k].push_back(rep);
+    }
+    return reps;
+}
+
+}  // namespace
+
+std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions, const std::vector<DWORD>& indices,
+                                    float epsilon) {
+    const size_t faces = indices.size() / 3;
+    std::vector<DWORD> adjacency(faces * 3, D3DX_ADJACENCY_NONE);
+    const std::vector<DWORD> reps = PointReps(positions, epsilon);
+    struct HalfEdge {
+        DWORD lo, hi;
+        DWORD face;
+        BYTE edge;
+        bool forward;  // runs from lo to hi
+    };
+    std::vector<HalfEdge> edges;
+    edges.reserve(faces * 3);
+    for (size_t f = 0; f < faces; ++f)
+        for (int k = 0; k < 3; ++k) {
+            const DWORD a = reps[indices[f * 3 + k]], b = reps[indices[f * 3 + (k + 1) % 3]];
+            if (a == b) continue;
+            edges.push_back({std::min(a, b), std::max(a, b), static_cast<DWORD>(f), static_cast<BYTE>(k), a < b});
+        }
+    std::sort(edges.begin(), edges.end(), [](const HalfEdge& x, const HalfEdge& y) {
+        if (x.lo != y.lo) return x.lo < y.lo;
+        if (x.hi != y.hi) return x.hi < y.hi;
+        if (x.face != y.face) return x.face < y.face;
+        return x.edge < y.edge;
+    });
+    std::vector<bool> paired;
+    for (size_t begin = 0; begin < edges.size();) {
+        size_t end = begin + 1;
+        while (end < edges.size() && edges[end].lo == edges[begin].lo && edges[end].hi == edges[begin].hi) ++end;
+        // Consistently wound neighbours (opposite directions) pair first, in face order; whatever
+        // is left pairs regardless of direction. Every face edge gets at most one neighbour.
+        paired.assign(end - begin, false);
+        for (int pass = 0; pass < 2; ++pass)
+            for (size_t i = begin; i < end; ++i) {
+                if (paired[i - begin]) continue;
+                for (size_t j = i + 1; j < end; ++j) {
+                    if (paired[j - begin] || edges[j].face == edges[i].face) continue;
+                    if (pass == 0 && edges[j].forward == edges[i].forward) continue;
+                    paired[i - begin] = paired[j - begin] = true;
+                    adjacency[static_cast<size_t>(edges[i].face) * 3 + edges[i].edge] = edges[j].face;
+                    adjacency[static_cast<size_t>(edges[j].face) * 3 + edges[j].edge] = edges[i].face;
+                    break;
+                }
+            }
+        begin = end;
+    }
+    return adjacency;
+}
+
+std::vector<DWORD> PointRepsFromAdjacency(const std::vector<D3DXVECTOR3>& positions,
+                                          const std::vector<DWORD>& indices, const DWORD* adjacency) {
+    std::vector<DWORD> parent(positions.size());
+    std::iota(parent.begin(), parent.end(), 0u);
+    const auto find = [&](DWORD v) {
+        while (parent[v] != v) v = parent[v] = parent[parent[v]];
+        return v;
+    };
+    const auto unite = [&](DWORD a, DWORD b) {
+        a = find(a), b = find(b);
+        if (a != b) parent[std::max(a, b)] = std::min(a, b);
+    };
+    const auto distance = [&](DWORD a, DWORD b) {
+        const D3DXVECTOR3 d = positions[a] - positions[b];
+        return D3DXVec3LengthSq(&d);
+    };
+    const size_t faces = indices.size() / 3;
+    for (size_t f = 0; f < faces; ++f)
+        for (int k = 0; k < 3; ++k) {
+            const DWORD g = adjacency[f * 3 + k];
+            if (g == D3DX_ADJACENCY_NONE || g >= faces || g == f) continue;
+            int back = -1;
+            for (int j = 0; j < 3; ++j)
+                if (adjacency[static_cast<size_t>(g) * 3 + j] == f) back = j;
+            if (back < 0) continue;
+            const DWORD a = indices[f * 3 + k], b = indices[f * 3 + (k + 1) % 3];
+            const DWORD c = indices[static_cast<size_t>(g) * 3 + back],
+                        d = indices[static_cast<size_t>(g) * 3 + (back + 1) % 3];
+            // The shared edge runs the other way in a consistently wound neighbour.
+            if (distance(a, d) + distance(b, c) <= distance(a, c) + distance(b, d)) {
+                unite(a, d), unite(b, c);
+            } else {
+                unite(a, c), unite(b, d);
+            }
+        }
+    for (size_t v = 0; v < parent.size(); ++v) parent[v] = find(static_cast<DWORD>(v));
+    return parent;
+}
+
+HRESULT Mesh::GenerateAdjacency(float Epsilon, DWORD* pAdjacency) {
+    if (!pAdjacency || Epsilon < 0.f) return D3DERR_INVALIDCALL;
+    if (positionOffset() < 0) return D3DERR_INVALIDCALL;
+    const std::vector<DWORD> indices = ReadIndices();
+    for (DWORD i : indices)
+        if (i >= GetNumVertices()) return D3DERR_INVALIDCALL;
+    const std::vector<DWORD> adjacency = ComputeAdjacency(PositionsOf(*this, ReadVertices()), indices, Epsilon);
+    std::copy(adjacency.begin(), adjacency.end(), pAdjacency);
+    return D3D_OK;
+}
+
+}  // namespace platform::d3dx9

@@ -1,0 +1,209 @@
+// D3DXCleanMesh and D3DXValidMesh.
+//
+// Two configurations are cleaned, both by giving faces vertices of their own (no face is removed,
+// no vertex moves):
+// - back-to-back faces: two faces that the adjacency joins across all three edges; the second
+//   face gets copies of the vertices it shares with the first, and the two stop being neighbours;
+// - bowties: faces that use one vertex but are not joined to each other through edges at that
+//   vertex; every such fan but the one holding the lowest face gets a copy of the vertex.
+#include "platform/d3dx9/mesh_impl.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+
+namespace platform::d3dx9 {
+namespace {
+
+bool Neighbours(const DWORD* adjacency, DWORD f, DWORD g) {
+    return adjacency[f * 3] == g || adjacency[f * 3 + 1] == g || adjacency[f * 3 + 2] == g;
+}
+
+bool BackToBack(const DWORD* adjacency, DWORD f, DWORD g) {
+    for (int k = 0; k < 3; ++k)
+        if (adjacency[static_cast<size_t>(f) * 3 + k] != g || adjacency[static_cast<size_t>(g) * 3 + k] != f)
+            return false;
+    return true;
+}
+
+// Pairs (f, g), f < g, of back-to-back faces.
+std::vector<std::pair<DWORD, DWORD>> BackToBackPairs(const std::vector<DWORD>& adjacency, DWORD faces) {
+    std::vector<std::pair<DWORD, DWORD>> pairs;
+    for (DWORD f = 0; f < faces; ++f) {
+        const DWORD g = adjacency[static_cast<size_t>(f) * 3];
+        if (g != D3DX_ADJACENCY_NONE && g > f && g < faces && BackToBack(adjacency.data(), f, g))
+            pairs.emplace_back(f, g);
+    }
+    return pairs;
+}
+
+struct Fan {
+    DWORD vertex;
+    std::vector<DWORD> faces;  // in face order
+};
+
+// Fans around each vertex that has more than one; the first fan of a vertex holds its lowest face.
+std::vector<Fan> ExtraFans(const std::vector<DWORD>& indices, const std::vector<DWORD>& adjacency, DWORD vertices) {
+    const DWORD faces = static_cast<DWORD>(indices.size() / 3);
+    std::vector<DWORD> start(vertices + 1, 0);
+    for (DWORD i : indices) ++start[i + 1];
+    for (DWORD v = 0; v < vertices; ++v) start[v + 1] += start[v];
+    std::vector<DWORD> incident(indices.size()), fill(start.begin(), start.end() - 1);
+    for (DWORD f = 0; f < faces; ++f)
+        for (int k = 0; k < 3; ++k) {
+            const DWORD v = indices[f * 3 + k];
+            if (start[v] == fill[v] || incident[fill[v] - 1] != f) incident[fill[v]++] = f;
+        }
+    std::vector<Fan> extra;
+    std::vector<DWORD> parent;
+    for (DWORD v = 0; v < vertices; ++v) {
+        const DWORD* list = incident.data() + start[v];
+        const DWORD n = fill[v] - start[v];
+        if (n < 2) continue;
+        parent.resize(n);
+        std::iota(parent.begin(), parent.end(), 0u);
+        const auto find = [&](DWORD i) {
+            while (parent[i] != i) i = parent[i] = parent[parent[i]];
+            return i;
+        };
+        for (DWORD i = 0; i < n; ++i) {
+            const DWORD f = list[i];
+            for (int k = 0; k < 3; ++k) {
+                if (indices[f * 3 + k] != v) continue;
+                // The two edges of f that meet at this corner.
+                for (DWORD g : {adjacency[f * 3 + k], adjacency[f * 3 + (k + 2) % 3]}) {
+                    if (g == D3DX_ADJACENCY_NONE) continue;
+                    const DWORD* at = std::lower_bound(list, list + n, g);
+                    if (at == list + n || *at != g) continue;
+                    const DWORD a = find(i), b = find(static_cast<DWORD>(at - list));
+                    if (a != b) parent[std::max(a, b)] = std::min(a, b);
+                }
+            }
+        }
+        for (DWORD i = 1; i < n; ++i) {
+            if (find(i) != i) continue;  // i is the first (lowest) face of its own fan
+            Fan fan{v, {}};
+            for (DWORD j = i; j < n; ++j)
+                if (find(j) == i) fan.faces.push_back(list[j]);
+            extra.push_back(std::move(fan));
+        }
+    }
+    return extra;
+}
+
+void Append(std::string& text, const std::string& line) { text += line + "\n"; }
+
+ID3DXBuffer* TextBuffer(const std::string& text) {
+    return text.empty() ? nullptr : MakeBuffer(text.c_str(), text.size() + 1);
+}
+
+}  // namespace
+}  // namespace platform::d3dx9
+
+HRESULT WINAPI D3DXCleanMesh(D3DXCLEANTYPE CleanType, ID3DXMesh* pMeshIn, const DWORD* pAdjacencyIn,
+                             ID3DXMesh** ppMeshOut, DWORD* pAdjacencyOut, ID3DXBuffer** ppErrorsAndWarnings) {
+    using namespace platform::d3dx9;
+    if (ppMeshOut) *ppMeshOut = nullptr;
+    if (ppErrorsAndWarnings) *ppErrorsAndWarnings = nullptr;
+    Mesh* mesh = AsMesh(pMeshIn);
+    if (!mesh || !pAdjacencyIn || !ppMeshOut) return D3DERR_INVALIDCALL;
+    const DWORD faces = mesh->GetNumFaces(), stride = mesh->GetNumBytesPerVertex();
+    std::vector<DWORD> indices = mesh->ReadIndices();
+    for (DWORD i : indices)
+        if (i >= mesh->GetNumVertices()) return D3DERR_INVALIDCALL;
+    std::vector<DWORD> adjacency(pAdjacencyIn, pAdjacencyIn + static_cast<size_t>(faces) * 3);
+    for (DWORD a : adjacency)
+        if (a != D3DX_ADJACENCY_NONE && a >= faces) return D3DERR_INVALIDCALL;
+    std::vector<BYTE> vertices = mesh->ReadVertices();
+    std::string report;
+    const auto copyVertex = [&](DWORD v) {
+        const DWORD copy = static_cast<DWORD>(vertices.size() / stride);
+        vertices.insert(vertices.end(), vertices.begin() + static_cast<size_t>(v) * stride,
+                        vertices.begin() + static_cast<size_t>(v + 1) * stride);
+        return copy;
+    };
+
+    if (CleanType & D3DXCLEAN_BACKFACING) {
+        for (auto [f, g] : BackToBackPairs(adjacency, faces)) {
+            for (int k = 0; k < 3; ++k) {
+                DWORD& corner = indices[static_cast<size_t>(g) * 3 + k];
+                const DWORD* ff = &indices[static_cast<size_t>(f) * 3];
+                if (corner == ff[0] || corner == ff[1] || corner == ff[2]) corner = copyVertex(corner);
+            }
+            for (int k = 0; k < 3; ++k) {
+                adjacency[static_cast<size_t>(f) * 3 + k] = D3DX_ADJACENCY_NONE;
+                adjacency[static_cast<size_t>(g) * 3 + k] = D3DX_ADJACENCY_NONE;
+            }
+            Append(report, "Back-to-back faces " + std::to_string(f) + " and " + std::to_string(g) + " separated.");
+        }
+    }
+    if (CleanType & D3DXCLEAN_BOWTIES) {
+        const DWORD count = static_cast<DWORD>(vertices.size() / stride);
+        for (const Fan& fan : ExtraFans(indices, adjacency, count)) {
+            const DWORD copy = copyVertex(fan.vertex);
+            for (DWORD f : fan.faces)
+                for (int k = 0; k < 3; ++k)
+                    if (indices[static_cast<size_t>(f) * 3 + k] == fan.vertex) indices[static_cast<size_t>(f) * 3 + k] = copy;
+            Append(report, "Bowtie at vertex " + std::to_string(fan.vertex) + " split into vertex " +
+                               std::to_string(copy) + ".");
+        }
+    }
+
+    IDirect3DDevice9* device = mesh->device();
+    ID3DXMesh* created = nullptr;
+    HRESULT hr = D3DXCreateMesh(faces, static_cast<DWORD>(vertices.size() / stride), mesh->GetOptions(),
+                                mesh->declaration().data(), device, &created);
+    if (FAILED(hr)) return hr;
+    Mesh* out = AsMesh(created);
+    hr = out->WriteVertices(vertices);
+    if (SUCCEEDED(hr)) hr = out->WriteIndices(indices);
+    if (FAILED(hr)) {
+        out->Release();
+        return hr;
+    }
+    out->attributes() = mesh->attributes();
+    std::vector<D3DXATTRIBUTERANGE> table = mesh->attributeTable();
+    RecomputeVertexRanges(table, indices);
+    out->SetTable(std::move(table));
+    if (pAdjacencyOut) std::copy(adjacency.begin(), adjacency.end(), pAdjacencyOut);
+    if (ppErrorsAndWarnings) *ppErrorsAndWarnings = TextBuffer(report);
+    *ppMeshOut = out;
+    return D3D_OK;
+}
+
+HRESULT WINAPI D3DXValidMesh(ID3DXMesh* pMeshIn, const DWORD* pAdjacency, ID3DXBuffer** ppErrorsAndWarnings) {
+    using namespace platform::d3dx9;
+    if (ppErrorsAndWarnings) *ppErrorsAndWarnings = nullptr;
+    Mesh* mesh = AsMesh(pMeshIn);
+    if (!mesh) return D3DERR_INVALIDCALL;
+    const DWORD faces = mesh->GetNumFaces(), vertices = mesh->GetNumVertices();
+    const std::vector<DWORD> indices = mesh->ReadIndices();
+    std::string report;
+    for (DWORD f = 0; f < faces; ++f)
+        for (int k = 0; k < 3; ++k)
+            if (indices[f * 3 + k] >= vertices)
+                Append(report, "Face " + std::to_string(f) + " uses vertex " + std::to_string(indices[f * 3 + k]) +
+                                   ", which does not exist.");
+    if (report.empty() && pAdjacency) {
+        const std::vector<DWORD> adjacency(pAdjacency, pAdjacency + static_cast<size_t>(faces) * 3);
+        for (DWORD f = 0; f < faces; ++f)
+            for (int k = 0; k < 3; ++k) {
+                const DWORD g = adjacency[f * 3 + k];
+                if (g == D3DX_ADJACENCY_NONE) continue;
+                if (g >= faces || g == f)
+                    Append(report, "Face " + std::to_string(f) + " has an invalid neighbour " + std::to_string(g) + ".");
+                else if (!Neighbours(adjacency.data(), g, f))
+                    Append(report, "Faces " + std::to_string(f) + " and " + std::to_string(g) +
+                                       " disagree about being neighbours.");
+            }
+        if (report.empty()) {
+            for (auto [f, g] : BackToBackPairs(adjacency, faces))
+                Append(report, "Faces " + std::to_string(f) + " and " + std::to_string(g) + " lie back to back.");
+            for (const Fan& fan : ExtraFans(indices, adjacency, vertices))
+                Append(report, "Vertex " + std::to_string(fan.vertex) + " is a bowtie (face " +
+                                   std::to_string(fan.faces.front()) + ").");
+        }
+    }
+    if (ppErrorsAndWarnings) *ppErrorsAndWarnings = TextBuffer(report);
+    return report.empty() ? D3D_OK : D3DXERR_INVALIDMESH;
+}

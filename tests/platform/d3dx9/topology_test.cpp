@@ -1,0 +1,232 @@
+#include "mesh_fixture.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+// A unit cube as six quads of two triangles, wound outwards; with split = true every quad has
+// vertices of its own (24), otherwise the 8 corners are shared.
+Grid MakeCube(bool split) {
+    Grid g;
+    for (int i = 0; i < 8; ++i) g.positions.emplace_back(float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1));
+    const DWORD quads[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+    std::vector<D3DXVECTOR3> corners = g.positions;
+    if (split) g.positions.clear();
+    for (const auto& q : quads) {
+        DWORD v[4];
+        for (int k = 0; k < 4; ++k) {
+            if (split) {
+                v[k] = static_cast<DWORD>(g.positions.size());
+                g.positions.push_back(corners[q[k]]);
+            } else {
+                v[k] = q[k];
+            }
+        }
+        g.indices.insert(g.indices.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+    }
+    return g;
+}
+
+std::vector<DWORD> Adjacency(ID3DXMesh* mesh, float epsilon = 0.f) {
+    std::vector<DWORD> adjacency(mesh->GetNumFaces() * 3);
+    EXPECT_EQ(mesh->GenerateAdjacency(epsilon, adjacency.data()), D3D_OK);
+    return adjacency;
+}
+
+std::string Text(ID3DXBuffer* buffer) { return buffer ? static_cast<const char*>(buffer->GetBufferPointer()) : ""; }
+
+}  // namespace
+
+using D3dxTopology = DeviceTest;
+
+TEST_F(D3dxTopology, AdjacencyOfACube) {
+    for (bool split : {false, true}) {
+        const Grid cube = MakeCube(split);
+        Com<ID3DXMesh> mesh(MakeMesh(device_, cube.positions, cube.indices));
+        const std::vector<DWORD> adjacency = Adjacency(mesh.get());
+        // Face 0 (0, 4, 6): edge 0-4 borders the y = 0 quad, 4-6 the z = 1 quad, 6-0 its sibling.
+        EXPECT_EQ(adjacency[0], 5u) << split;
+        EXPECT_EQ(adjacency[1], 11u) << split;
+        EXPECT_EQ(adjacency[2], 1u) << split;
+        for (DWORD f = 0; f < 12; ++f)
+            for (int k = 0; k < 3; ++k) {
+                const DWORD g = adjacency[f * 3 + k];
+                ASSERT_LT(g, 12u) << "a closed cube has no open edge";
+                // The neighbour holds the same edge, the other way round.
+                const D3DXVECTOR3 a = cube.positions[cube.indices[f * 3 + k]];
+                const D3DXVECTOR3 b = cube.positions[cube.indices[f * 3 + (k + 1) % 3]];
+                bool found = false;
+                for (int j = 0; j < 3; ++j)
+                    if (adjacency[g * 3 + j] == f) {
+                        found = cube.positions[cube.indices[g * 3 + j]] == b &&
+                                cube.positions[cube.indices[g * 3 + (j + 1) % 3]] == a;
+                    }
+                EXPECT_TRUE(found) << f << "/" << k;
+            }
+    }
+    // Positions closer than the epsilon count as one point.
+    Grid cube = MakeCube(true);
+    cube.positions[0].x += 1e-4f;
+    Com<ID3DXMesh> mesh(MakeMesh(device_, cube.positions, cube.indices));
+    const std::vector<DWORD> exact = Adjacency(mesh.get(), 0.f);
+    EXPECT_EQ(exact[0], D3DX_ADJACENCY_NONE);
+    const std::vector<DWORD> welded = Adjacency(mesh.get(), 1e-3f);
+    EXPECT_EQ(welded[0], 5u);
+    EXPECT_EQ(mesh->GenerateAdjacency(-1.f, nullptr), D3DERR_INVALIDCALL);
+}
+
+TEST_F(D3dxTopology, CleanSeparatesBackToBackFacesAndBowties) {
+    // Faces 0 and 1 are one triangle seen from both sides; faces 2 and 3 touch at vertex 3 only.
+    const std::vector<D3DXVECTOR3> positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 0},
+                                                {6, 5, 0}, {5, 6, 0}, {4, 5, 0}, {5, 4, 0}};
+    const std::vector<DWORD> indices = {0, 1, 2, 0, 2, 1, 3, 4, 5, 3, 6, 7};
+    Com<ID3DXMesh> mesh(MakeMesh(device_, positions, indices, {0, 0, 1, 1}));
+    const D3DXATTRIBUTERANGE table[] = {{0, 0, 2, 0, 3}, {1, 2, 2, 3, 5}};
+    mesh->SetAttributeTable(table, 2);
+    std::vector<DWORD> adjacency = Adjacency(mesh.get());
+    EXPECT_EQ(adjacency[0], 1u);
+
+    Com<ID3DXBuffer> report;
+    EXPECT_EQ(D3DXValidMesh(mesh.get(), adjacency.data(), report.out()), D3DXERR_INVALIDMESH);
+    EXPECT_NE(Text(report.get()).find("back to back"), std::string::npos);
+    EXPECT_NE(Text(report.get()).find("bowtie"), std::string::npos);
+
+    Com<ID3DXMesh> cleaned;
+    std::vector<DWORD> cleanedAdjacency(adjacency.size());
+    ASSERT_EQ(D3DXCleanMesh(D3DXCLEAN_SIMPLIFICATION, mesh.get(), adjacency.data(), cleaned.out(),
+                            cleanedAdjacency.data(), report.out()),
+              D3D_OK);
+    EXPECT_EQ(cleaned->GetNumFaces(), 4u);  // no face is removed
+    EXPECT_EQ(cleaned->GetNumVertices(), 12u);  // three copies for face 1, one for the second fan
+    const std::vector<DWORD> out = Indices(cleaned.get());
+    EXPECT_EQ(std::vector<DWORD>(out.begin(), out.begin() + 3), (std::vector<DWORD>{0, 1, 2}));
+    EXPECT_EQ(std::vector<DWORD>(out.begin() + 3, out.begin() + 6), (std::vector<DWORD>{8, 9, 10}));
+    EXPECT_EQ(out[9], 11u);
+    const std::vector<D3DXVECTOR3> p = Positions(cleaned.get());
+    EXPECT_EQ(p[9], positions[2]);  // copies keep their positions
+    EXPECT_EQ(p[11], positions[3]);
+    EXPECT_EQ(cleanedAdjacency[0], D3DX_ADJACENCY_NONE);
+    EXPECT_EQ(D3DXValidMesh(cleaned.get(), cleanedAdjacency.data(), nullptr), D3D_OK);
+    EXPECT_FALSE(Text(report.get()).empty());
+    // The attribute table follows the new vertices.
+    D3DXATTRIBUTERANGE back[2];
+    DWORD size = 0;
+    cleaned->GetAttributeTable(back, &size);
+    ASSERT_EQ(size, 2u);
+    EXPECT_EQ(back[0].VertexCount, 11u);
+    EXPECT_EQ(back[1].VertexStart, 3u);
+
+    // Back-facing cleaning alone leaves the bowtie; the output adjacency may be the input array.
+    ASSERT_EQ(D3DXCleanMesh(D3DXCLEAN_BACKFACING, mesh.get(), adjacency.data(), cleaned.out(), adjacency.data(),
+                            nullptr),
+              D3D_OK);
+    EXPECT_EQ(cleaned->GetNumVertices(), 11u);
+    EXPECT_EQ(D3DXValidMesh(cleaned.get(), adjacency.data(), nullptr), D3DXERR_INVALIDMESH);
+    EXPECT_EQ(D3DXCleanMesh(D3DXCLEAN_SIMPLIFICATION, mesh.get(), nullptr, cleaned.out(), nullptr, nullptr),
+              D3DERR_INVALIDCALL);
+
+    // A sound mesh is valid; broken adjacency and indices are not.
+    const Grid grid = MakeGrid(2, 2);
+    Com<ID3DXMesh> sound(MakeMesh(device_, grid.positions, grid.indices));
+    std::vector<DWORD> gridAdjacency = Adjacency(sound.get());
+    EXPECT_EQ(D3DXValidMesh(sound.get(), gridAdjacency.data(), nullptr), D3D_OK);
+    gridAdjacency[0] = 7;  // face 7 does not name face 0
+    EXPECT_EQ(D3DXValidMesh(sound.get(), gridAdjacency.data(), nullptr), D3DXERR_INVALIDMESH);
+    Com<ID3DXMesh> broken(MakeMesh(device_, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 5}));
+    EXPECT_EQ(D3DXValidMesh(broken.get(), nullptr, nullptr), D3DXERR_INVALIDMESH);
+}
+
+TEST_F(D3dxTopology, NormalsWeightByAngleAndFollowAdjacency) {
+    const Grid grid = MakeGrid(2, 1);
+    Com<ID3DXMesh> flat(MakeMesh(device_, grid.positions, grid.indices));
+    ASSERT_EQ(D3DXComputeNormals(flat.get(), nullptr), D3D_OK);
+    for (DWORD v = 0; v < flat->GetNumVertices(); ++v) EXPECT_EQ(NormalOf(flat.get(), v), D3DXVECTOR3(0, 0, -1));
+
+    const Grid cube = MakeCube(true);
+    Com<ID3DXMesh> mesh(MakeMesh(device_, cube.positions, cube.indices));
+    ASSERT_EQ(D3DXComputeNormals(mesh.get(), nullptr), D3D_OK);
+    EXPECT_EQ(NormalOf(mesh.get(), 0), D3DXVECTOR3(-1, 0, 0));  // its own face only
+    const std::vector<DWORD> adjacency = Adjacency(mesh.get());
+    ASSERT_EQ(D3DXComputeNormals(mesh.get(), adjacency.data()), D3D_OK);
+    // Joined through the adjacency, each corner averages its three faces equally.
+    const float s = 1.f / std::sqrt(3.f);
+    for (DWORD v : {0u, 8u, 16u}) {  // corner (0, 0, 0) in three quads
+        const D3DXVECTOR3 n = NormalOf(mesh.get(), v);
+        EXPECT_NEAR(n.x, -s, 1e-5f);
+        EXPECT_NEAR(n.y, -s, 1e-5f);
+        EXPECT_NEAR(n.z, -s, 1e-5f);
+    }
+
+    Com<ID3DXMesh> positionsOnly;
+    ASSERT_EQ(D3DXCreateMeshFVF(1, 3, D3DXMESH_MANAGED, D3DFVF_XYZ, device_, positionsOnly.out()), D3D_OK);
+    EXPECT_EQ(D3DXComputeNormals(positionsOnly.get(), nullptr), D3DERR_INVALIDCALL);
+}
+
+TEST_F(D3dxTopology, AttributeSortMakesOneRangePerAttribute) {
+    Grid grid = MakeGrid(3, 1);
+    grid.positions.emplace_back(9.f, 9.f, 9.f);  // used by no face
+    const std::vector<DWORD> attributes = {2, 0, 2, 1, 0, 1};
+    Com<ID3DXMesh> mesh(MakeMesh(device_, grid.positions, grid.indices, attributes));
+    const std::vector<DWORD> adjacency = Adjacency(mesh.get());
+
+    std::vector<DWORD> newAdjacency(adjacency.size()), faceRemap(6);
+    Com<ID3DXBuffer> vertexRemap;
+    ASSERT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, adjacency.data(), newAdjacency.data(), faceRemap.data(),
+                                    vertexRemap.out()),
+              D3D_OK);
+    EXPECT_EQ(faceRemap, (std::vector<DWORD>{1, 4, 3, 5, 0, 2}));  // stable within an attribute
+    D3DXATTRIBUTERANGE table[3];
+    DWORD size = 0;
+    mesh->GetAttributeTable(nullptr, &size);
+    ASSERT_EQ(size, 3u);
+    mesh->GetAttributeTable(table, &size);
+    for (DWORD i = 0; i < 3; ++i) {
+        EXPECT_EQ(table[i].AttribId, i);
+        EXPECT_EQ(table[i].FaceStart, 2 * i);
+        EXPECT_EQ(table[i].FaceCount, 2u);
+    }
+    // Faces 1 and 4 (new 0 and 1) use vertices 1, 4, 5 and 2, 6, 3: the range is 1..6.
+    EXPECT_EQ(table[0].VertexStart, 1u);
+    EXPECT_EQ(table[0].VertexCount, 6u);
+    EXPECT_EQ(mesh->GetNumVertices(), 9u);  // the sort alone keeps the vertices
+    // The remapped adjacency is what the new mesh gives.
+    EXPECT_EQ(newAdjacency, Adjacency(mesh.get()));
+    DWORD* a = nullptr;
+    mesh->LockAttributeBuffer(D3DLOCK_READONLY, &a);
+    EXPECT_EQ(std::vector<DWORD>(a, a + 6), (std::vector<DWORD>{0, 0, 1, 1, 2, 2}));
+    mesh->UnlockAttributeBuffer();
+
+    // Compaction drops the unused vertex; the vertex-cache order numbers vertices by first use.
+    ASSERT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_COMPACT | D3DXMESHOPT_ATTRSORT | D3DXMESHOPT_VERTEXCACHE,
+                                    newAdjacency.data(), newAdjacency.data(), nullptr, vertexRemap.out()),
+              D3D_OK);
+    ASSERT_EQ(mesh->GetNumVertices(), 8u);
+    ASSERT_EQ(vertexRemap->GetBufferSize(), 8u * 4);
+    const DWORD* remap = static_cast<const DWORD*>(vertexRemap->GetBufferPointer());
+    const std::vector<D3DXVECTOR3> moved = Positions(mesh.get());
+    for (DWORD v = 0; v < 8; ++v) EXPECT_EQ(moved[v], grid.positions[remap[v]]) << v;
+    const std::vector<DWORD> indices = Indices(mesh.get());
+    EXPECT_EQ(std::vector<DWORD>(indices.begin(), indices.begin() + 3), (std::vector<DWORD>{0, 1, 2}));
+    EXPECT_EQ(newAdjacency, Adjacency(mesh.get()));
+    mesh->GetAttributeTable(table, &size);
+    EXPECT_EQ(table[0].VertexStart, 0u);
+
+    EXPECT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_VERTEXCACHE | D3DXMESHOPT_STRIPREORDER, nullptr, nullptr, nullptr,
+                                    nullptr),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, nullptr, newAdjacency.data(), nullptr, nullptr),
+              D3DERR_INVALIDCALL);
+
+    // Optimize leaves the source as it is and returns a new mesh with the given options.
+    Com<ID3DXMesh> source(MakeMesh(device_, grid.positions, grid.indices, attributes));
+    Com<ID3DXMesh> optimised;
+    ASSERT_EQ(source->Optimize(D3DXMESHOPT_ATTRSORT | D3DXMESHOPT_COMPACT | D3DXMESH_SYSTEMMEM, nullptr, nullptr,
+                               nullptr, nullptr, optimised.out()),
+              D3D_OK);
+    EXPECT_EQ(optimised->GetOptions(), D3DXMESH_SYSTEMMEM);
+    EXPECT_EQ(optimised->GetNumVertices(), 8u);
+    EXPECT_EQ(source->GetNumVertices(), 9u);
+    source->GetAttributeTable(nullptr, &size);
+    EXPECT_EQ(size, 0u);
+}
