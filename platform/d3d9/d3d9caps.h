@@ -1,0 +1,137 @@
+// D3DCAPS9 and the capability bits that the system and this layer read.
+#pragma once
+
+#include "platform/d3d9/d3d9types.h"
+
+// DevCaps
+constexpr DWORD D3DDEVCAPS_EXECUTESYSTEMMEMORY = 0x00000010;
+constexpr DWORD D3DDEVCAPS_EXECUTEVIDEOMEMORY = 0x00000020;
+constexpr DWORD D3DDEVCAPS_TLVERTEXSYSTEMMEMORY = 0x00000040;
+constexpr DWORD D3DDEVCAPS_TLVERTEXVIDEOMEMORY = 0x00000080;
+constexpr DWORD D3DDEVCAPS_TEXTURESYSTEMMEMORY = 0x00000100;
+constexpr DWORD D3DDEVCAPS_TEXTUREVIDEOMEMORY = 0x00000200;
+constexpr DWORD D3DDEVCAPS_DRAWPRIMTLVERTEX = 0x00000400;
+constexpr DWORD D3DDEVCAPS_CANRENDERAFTERFLIP = 0x00000800;
+constexpr DWORD D3DDEVCAPS_TEXTURENONLOCALVIDMEM = 0x00001000;
+constexpr DWORD D3DDEVCAPS_DRAWPRIMITIVES2 = 0x00002000;
+constexpr DWORD D3DDEVCAPS_SEPARATETEXTUREMEMORIES = 0x00004000;
+constexpr DWORD D3DDEVCAPS_DRAWPRIMITIVES2EX = 0x00008000;
+constexpr DWORD D3DDEVCAPS_HWTRANSFORMANDLIGHT = 0x00010000;
+constexpr DWORD D3DDEVCAPS_CANBLTSYSTONONLOCAL = 0x00020000;
+constexpr DWORD D3DDEVCAPS_HWRASTERIZATION = 0x00080000;
+constexpr DWORD D3DDEVCAPS_PUREDEVICE = 0x00100000;
+
+// TextureCaps
+constexpr DWORD D3DPTEXTURECAPS_PERSPECTIVE = 0x00000001;
+constexpr DWORD D3DPTEXTURECAPS_POW2 = 0x00000002;
+constexpr DWORD D3DPTEXTURECAPS_ALPHA = 0x00000004;
+constexpr DWORD D3DPTEXTURECAPS_SQUAREONLY = 0x00000020;
+constexpr DWORD D3DPTEXTURECAPS_NONPOW2CONDITIONAL = 0x00000100;
+constexpr DWORD D3DPTEXTURECAPS_PROJECTED = 0x00000400;
+constexpr DWORD D3DPTEXTURECAPS_CUBEMAP = 0x00000800;
+constexpr DWORD D3DPTEXTURECAPS_MIPMAP = 0x00004000;
+constexpr DWORD D3DPTEXTURECAPS_MIPCUBEMAP = 0x00010000;
+
+// TextureOpCaps: one bit per D3DTEXTUREOP, bit (op - 1).
+constexpr DWORD D3DTEXOPCAPS_DISABLE = 0x00000001;
+constexpr DWORD D3DTEXOPCAPS_SELECTARG1 = 0x00000002;
+constexpr DWORD D3DTEXOPCAPS_SELECTARG2 = 0x00000004;
+constexpr DWORD D3DTEXOPCAPS_MODULATE = 0x00000008;
+constexpr DWORD D3DTEXOPCAPS_MODULATE2X = 0x00000010;
+constexpr DWORD D3DTEXOPCAPS_MODULATE4X = 0x00000020;
+constexpr DWORD D3DTEXOPCAPS_ADD = 0x00000040;
+constexpr DWORD D3DTEXOPCAPS_ADDSIGNED = 0x00000080;
+constexpr DWORD D3DTEXOPCAPS_ADDSIGNED2X = 0x00000100;
+constexpr DWORD D3DTEXOPCAPS_SUBTRACT = 0x00000200;
+constexpr DWORD D3DTEXOPCAPS_ADDSMOOTH = 0x00000400;
+constexpr DWORD D3DTEXOPCAPS_BLENDDIFFUSEALPHA = 0x00000800;
+constexpr DWORD D3DTEXOPCAPS_BLENDTEXTUREALPHA = 0x00001000;
+constexpr DWORD D3DTEXOPCAPS_BLENDFACTORALPHA = 0x00002000;
+constexpr DWORD D3DTEXOPCAPS_BLENDTEXTUREALPHAPM = 0x00004000;
+constexpr DWORD D3DTEXOPCAPS_BLENDCURRENTALPHA = 0x00008000;
+constexpr DWORD D3DTEXOPCAPS_PREMODULATE = 0x00010000;
+constexpr DWORD D3DTEXOPCAPS_MODULATEALPHA_ADDCOLOR = 0x00020000;
+constexpr DWORD D3DTEXOPCAPS_MODULATECOLOR_ADDALPHA = 0x00040000;
+constexpr DWORD D3DTEXOPCAPS_MODULATEINVALPHA_ADDCOLOR = 0x00080000;
+constexpr DWORD D3DTEXOPCAPS_MODULATEINVCOLOR_ADDALPHA = 0x00100000;
+constexpr DWORD D3DTEXOPCAPS_BUMPENVMAP = 0x00200000;
+constexpr DWORD D3DTEXOPCAPS_BUMPENVMAPLUMINANCE = 0x00400000;
+constexpr DWORD D3DTEXOPCAPS_DOTPRODUCT3 = 0x00800000;
+constexpr DWORD D3DTEXOPCAPS_MULTIPLYADD = 0x01000000;
+constexpr DWORD D3DTEXOPCAPS_LERP = 0x02000000;
+
+// Caps2
+constexpr DWORD D3DCAPS2_CANAUTOGENMIPMAP = 0x40000000;
+constexpr DWORD D3DCAPS2_DYNAMICTEXTURES = 0x20000000;
+
+// PresentationIntervals
+constexpr DWORD D3DPRESENT_INTERVAL_CAPS_ALL = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE;
+
+constexpr DWORD D3DVS_VERSION(DWORD major, DWORD minor) { return 0xFFFE0000 | (major << 8) | minor; }
+constexpr DWORD D3DPS_VERSION(DWORD major, DWORD minor) { return 0xFFFF0000 | (major << 8) | minor; }
+
+// The fields keep the platform's order up to the ones read here; later fields are left out.
+struct D3DCAPS9 {
+    D3DDEVTYPE DeviceType;
+    UINT AdapterOrdinal;
+    DWORD Caps;
+    DWORD Caps2;
+    DWORD Caps3;
+    DWORD PresentationIntervals;
+    DWORD CursorCaps;
+    DWORD DevCaps;
+    DWORD PrimitiveMiscCaps;
+    DWORD RasterCaps;
+    DWORD ZCmpCaps;
+    DWORD SrcBlendCaps;
+    DWORD DestBlendCaps;
+    DWORD AlphaCmpCaps;
+    DWORD ShadeCaps;
+    DWORD TextureCaps;
+    DWORD TextureFilterCaps;
+    DWORD CubeTextureFilterCaps;
+    DWORD VolumeTextureFilterCaps;
+    DWORD TextureAddressCaps;
+    DWORD VolumeTextureAddressCaps;
+    DWORD LineCaps;
+    DWORD MaxTextureWidth;
+    DWORD MaxTextureHeight;
+    DWORD MaxVolumeExtent;
+    DWORD MaxTextureRepeat;
+    DWORD MaxTextureAspectRatio;
+    DWORD MaxAnisotropy;
+    float MaxVertexW;
+    float GuardBandLeft;
+    float GuardBandTop;
+    float GuardBandRight;
+    float GuardBandBottom;
+    float ExtentsAdjust;
+    DWORD StencilCaps;
+    DWORD FVFCaps;
+    DWORD TextureOpCaps;
+    DWORD MaxTextureBlendStages;
+    DWORD MaxSimultaneousTextures;
+    DWORD VertexProcessingCaps;
+    DWORD MaxActiveLights;
+    DWORD MaxUserClipPlanes;
+    DWORD MaxVertexBlendMatrices;
+    DWORD MaxVertexBlendMatrixIndex;
+    float MaxPointSize;
+    DWORD MaxPrimitiveCount;
+    DWORD MaxVertexIndex;
+    DWORD MaxStreams;
+    DWORD MaxStreamStride;
+    DWORD VertexShaderVersion;
+    DWORD MaxVertexShaderConst;
+    DWORD PixelShaderVersion;
+    float PixelShader1xMaxValue;
+    DWORD DevCaps2;
+    float MaxNpatchTessellationLevel;
+    DWORD Reserved5;
+    UINT MasterAdapterOrdinal;
+    UINT AdapterOrdinalInGroup;
+    UINT NumberOfAdaptersInGroup;
+    DWORD DeclTypes;
+    DWORD NumSimultaneousRTs;
+    DWORD StretchRectFilterCaps;
+};
