@@ -1,0 +1,124 @@
+// The flat GDI+ interface (imaging, codecs and image drawing). Every image is a bitmap here.
+#pragma once
+
+#include "platform/com/stream.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdiplus/types.h"
+
+namespace Gdiplus {
+
+struct GpImage;
+struct GpBitmap;
+struct GpGraphics;
+struct GpImageAttributes;
+
+Status WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output);
+void WINAPI GdiplusShutdown(ULONG_PTR token);
+
+namespace DllExports {
+
+// --- Creation and disposal
+GpStatus WINAPI GdipLoadImageFromStream(IStream* stream, GpImage** image);
+GpStatus WINAPI GdipLoadImageFromFile(const WCHAR* filename, GpImage** image);
+GpStatus WINAPI GdipLoadImageFromStreamICM(IStream* stream, GpImage** image);
+GpStatus WINAPI GdipLoadImageFromFileICM(const WCHAR* filename, GpImage** image);
+GpStatus WINAPI GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap);
+GpStatus WINAPI GdipCreateBitmapFromFile(const WCHAR* filename, GpBitmap** bitmap);
+GpStatus WINAPI GdipCreateBitmapFromStreamICM(IStream* stream, GpBitmap** bitmap);
+GpStatus WINAPI GdipCreateBitmapFromFileICM(const WCHAR* filename, GpBitmap** bitmap);
+// With a null scan0 the bitmap owns zeroed memory; otherwise it uses the caller's pixels in place.
+GpStatus WINAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format, BYTE* scan0,
+                                          GpBitmap** bitmap);
+GpStatus WINAPI GdipCreateBitmapFromGraphics(INT width, INT height, GpGraphics* target, GpBitmap** bitmap);
+GpStatus WINAPI GdipCreateBitmapFromHBITMAP(HBITMAP hbm, HPALETTE hpal, GpBitmap** bitmap);
+// A 32-bit top-down DIB section of the image composited over the background colour.
+GpStatus WINAPI GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* hbmReturn, ARGB background);
+GpStatus WINAPI GdipCloneImage(GpImage* image, GpImage** cloneImage);
+GpStatus WINAPI GdipCloneBitmapArea(REAL x, REAL y, REAL width, REAL height, PixelFormat format, GpBitmap* srcBitmap,
+                                    GpBitmap** dstBitmap);
+GpStatus WINAPI GdipCloneBitmapAreaI(INT x, INT y, INT width, INT height, PixelFormat format, GpBitmap* srcBitmap,
+                                     GpBitmap** dstBitmap);
+GpStatus WINAPI GdipDisposeImage(GpImage* image);
+GpStatus WINAPI GdipGetImageThumbnail(GpImage* image, UINT thumbWidth, UINT thumbHeight, GpImage** thumbImage,
+                                      GetThumbnailImageAbort callback, void* callbackData);
+
+// --- Encoding
+GpStatus WINAPI GdipSaveImageToFile(GpImage* image, const WCHAR* filename, const CLSID* clsidEncoder,
+                                    const EncoderParameters* encoderParams);
+GpStatus WINAPI GdipSaveImageToStream(GpImage* image, IStream* stream, const CLSID* clsidEncoder,
+                                      const EncoderParameters* encoderParams);
+
+// --- Queries
+GpStatus WINAPI GdipGetImageType(GpImage* image, ImageType* type);
+GpStatus WINAPI GdipGetImageWidth(GpImage* image, UINT* width);
+GpStatus WINAPI GdipGetImageHeight(GpImage* image, UINT* height);
+GpStatus WINAPI GdipGetImageDimension(GpImage* image, REAL* width, REAL* height);
+GpStatus WINAPI GdipGetImageBounds(GpImage* image, GpRectF* srcRect, GpUnit* srcUnit);
+GpStatus WINAPI GdipGetImageHorizontalResolution(GpImage* image, REAL* resolution);
+GpStatus WINAPI GdipGetImageVerticalResolution(GpImage* image, REAL* resolution);
+GpStatus WINAPI GdipBitmapSetResolution(GpBitmap* bitmap, REAL xdpi, REAL ydpi);
+GpStatus WINAPI GdipGetImageFlags(GpImage* image, UINT* flags);
+GpStatus WINAPI GdipGetImageRawFormat(GpImage* image, GUID* format);
+GpStatus WINAPI GdipGetImagePixelFormat(GpImage* image, PixelFormat* format);
+GpStatus WINAPI GdipGetImagePaletteSize(GpImage* image, INT* size);
+GpStatus WINAPI GdipGetImagePalette(GpImage* image, ColorPalette* palette, INT size);
+GpStatus WINAPI GdipSetImagePalette(GpImage* image, const ColorPalette* palette);
+GpStatus WINAPI GdipImageRotateFlip(GpImage* image, RotateFlipType rfType);
+
+// --- Frames and properties
+GpStatus WINAPI GdipImageGetFrameDimensionsCount(GpImage* image, UINT* count);
+GpStatus WINAPI GdipImageGetFrameDimensionsList(GpImage* image, GUID* dimensionIDs, UINT count);
+GpStatus WINAPI GdipImageGetFrameCount(GpImage* image, const GUID* dimensionID, UINT* count);
+GpStatus WINAPI GdipImageSelectActiveFrame(GpImage* image, const GUID* dimensionID, UINT frameIndex);
+GpStatus WINAPI GdipGetPropertyCount(GpImage* image, UINT* numOfProperty);
+GpStatus WINAPI GdipGetPropertyIdList(GpImage* image, UINT numOfProperty, PROPID* list);
+GpStatus WINAPI GdipGetPropertyItemSize(GpImage* image, PROPID propId, UINT* size);
+GpStatus WINAPI GdipGetPropertyItem(GpImage* image, PROPID propId, UINT propSize, PropertyItem* buffer);
+
+// --- Pixels
+GpStatus WINAPI GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, PixelFormat format,
+                                   BitmapData* lockedBitmapData);
+GpStatus WINAPI GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* lockedBitmapData);
+GpStatus WINAPI GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* color);
+GpStatus WINAPI GdipBitmapSetPixel(GpBitmap* bitmap, INT x, INT y, ARGB color);
+
+// --- Codec lists: the records are followed in the same buffer by their strings and signatures.
+GpStatus WINAPI GdipGetImageDecodersSize(UINT* numDecoders, UINT* size);
+GpStatus WINAPI GdipGetImageDecoders(UINT numDecoders, UINT size, ImageCodecInfo* decoders);
+GpStatus WINAPI GdipGetImageEncodersSize(UINT* numEncoders, UINT* size);
+GpStatus WINAPI GdipGetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo* encoders);
+
+// --- Graphics on an image
+GpStatus WINAPI GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics);
+GpStatus WINAPI GdipDeleteGraphics(GpGraphics* graphics);
+GpStatus WINAPI GdipFlush(GpGraphics* graphics, GpFlushIntention intention);
+GpStatus WINAPI GdipGraphicsClear(GpGraphics* graphics, ARGB color);
+GpStatus WINAPI GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode mode);
+GpStatus WINAPI GdipGetInterpolationMode(GpGraphics* graphics, InterpolationMode* mode);
+GpStatus WINAPI GdipSetSmoothingMode(GpGraphics* graphics, SmoothingMode mode);
+GpStatus WINAPI GdipGetSmoothingMode(GpGraphics* graphics, SmoothingMode* mode);
+GpStatus WINAPI GdipSetPixelOffsetMode(GpGraphics* graphics, PixelOffsetMode mode);
+GpStatus WINAPI GdipGetPixelOffsetMode(GpGraphics* graphics, PixelOffsetMode* mode);
+GpStatus WINAPI GdipSetCompositingMode(GpGraphics* graphics, CompositingMode mode);
+GpStatus WINAPI GdipGetCompositingMode(GpGraphics* graphics, CompositingMode* mode);
+GpStatus WINAPI GdipSetCompositingQuality(GpGraphics* graphics, CompositingQuality quality);
+GpStatus WINAPI GdipGetCompositingQuality(GpGraphics* graphics, CompositingQuality* quality);
+GpStatus WINAPI GdipDrawImage(GpGraphics* graphics, GpImage* image, REAL x, REAL y);
+GpStatus WINAPI GdipDrawImageI(GpGraphics* graphics, GpImage* image, INT x, INT y);
+GpStatus WINAPI GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width, REAL height);
+GpStatus WINAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width, INT height);
+// Source rectangles are in pixels (UnitPixel); image attributes are not supported yet (null).
+GpStatus WINAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstx, REAL dsty, REAL dstwidth,
+                                      REAL dstheight, REAL srcx, REAL srcy, REAL srcwidth, REAL srcheight,
+                                      GpUnit srcUnit, const GpImageAttributes* imageAttributes,
+                                      DrawImageAbort callback, void* callbackData);
+GpStatus WINAPI GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT dstx, INT dsty, INT dstwidth,
+                                       INT dstheight, INT srcx, INT srcy, INT srcwidth, INT srcheight,
+                                       GpUnit srcUnit, const GpImageAttributes* imageAttributes,
+                                       DrawImageAbort callback, void* callbackData);
+
+}  // namespace DllExports
+
+using namespace DllExports;
+
+}  // namespace Gdiplus

@@ -1,0 +1,7 @@
+// The GDI+ layer as a whole: types, the flat interface, images and graphics.
+#pragma once
+
+#include "platform/gdiplus/flat.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/image.h"
+#include "platform/gdiplus/types.h"

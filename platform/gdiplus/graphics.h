@@ -1,0 +1,64 @@
+// A GDI+ drawing surface. This part covers drawing images (for resizing and copying); shapes,
+// text, clipping and transforms come with the drawing half of the layer.
+#pragma once
+
+#include "platform/gdiplus/image.h"
+
+namespace Gdiplus {
+
+class ImageAttributes;
+
+class Graphics {
+public:
+    // On a bitmap that is not indexed; otherwise the object holds no surface and reports why.
+    explicit Graphics(Image* image);
+    static Graphics* FromImage(Image* image);
+    ~Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
+
+    Status Flush(FlushIntention intention = FlushIntentionFlush);
+    Status Clear(const Color& color);
+
+    Status SetInterpolationMode(InterpolationMode mode);
+    InterpolationMode GetInterpolationMode() const;
+    Status SetSmoothingMode(SmoothingMode mode);
+    SmoothingMode GetSmoothingMode() const;
+    Status SetPixelOffsetMode(PixelOffsetMode mode);
+    PixelOffsetMode GetPixelOffsetMode() const;
+    Status SetCompositingMode(CompositingMode mode);
+    CompositingMode GetCompositingMode() const;
+    Status SetCompositingQuality(CompositingQuality quality);
+    CompositingQuality GetCompositingQuality() const;
+
+    Status DrawImage(Image* image, INT x, INT y);
+    Status DrawImage(Image* image, REAL x, REAL y);
+    Status DrawImage(Image* image, const Point& point);
+    Status DrawImage(Image* image, const PointF& point);
+    Status DrawImage(Image* image, INT x, INT y, INT width, INT height);
+    Status DrawImage(Image* image, REAL x, REAL y, REAL width, REAL height);
+    Status DrawImage(Image* image, const Rect& rect);
+    Status DrawImage(Image* image, const RectF& rect);
+    Status DrawImage(Image* image, INT x, INT y, INT srcx, INT srcy, INT srcwidth, INT srcheight, Unit srcUnit);
+    Status DrawImage(Image* image, REAL x, REAL y, REAL srcx, REAL srcy, REAL srcwidth, REAL srcheight,
+                     Unit srcUnit);
+    Status DrawImage(Image* image, const Rect& destRect, INT srcx, INT srcy, INT srcwidth, INT srcheight,
+                     Unit srcUnit, const ImageAttributes* imageAttributes = nullptr, DrawImageAbort callback = nullptr,
+                     void* callbackData = nullptr);
+    Status DrawImage(Image* image, const RectF& destRect, REAL srcx, REAL srcy, REAL srcwidth, REAL srcheight,
+                     Unit srcUnit, const ImageAttributes* imageAttributes = nullptr, DrawImageAbort callback = nullptr,
+                     void* callbackData = nullptr);
+
+    Status GetLastStatus() const;
+
+private:
+    Status SetStatus(Status status) const;
+    static GpImage* NativeOf(Image* image) { return image ? image->nativeImage : nullptr; }
+
+    GpGraphics* nativeGraphics = nullptr;
+    mutable Status lastResult = Ok;
+
+    friend class Bitmap;
+};
+
+}  // namespace Gdiplus
