@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string NameOf(int i) { return "maps\\textures\\wood_" + std::to_string(i) + ".png"; }
+std::string NameOf(int i) {
+    return "maps\\textures\\wood_" + std::to_string(i) + ".png";
+}
 
 struct Table {
     AllLoaders_ loaders;
@@ -34,7 +36,7 @@ void CachedHit(benchmark::State& state) {
         const int r = table.loaders.ResolveNameCached(static_cast<int32_t>((i - 1) % table.names.size() % 3),
                                                       name.c_str(), &entry);
         benchmark::DoNotOptimize(r);
-        --entry->part->refCount;  // give the reference back without the engine's release path
+        --entry->part->refCount; // give the reference back without the engine's release path
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
@@ -63,4 +65,4 @@ void AddAndDestroy(benchmark::State& state) {
 }
 BENCHMARK(AddAndDestroy)->Arg(10'000);
 
-}  // namespace
+} // namespace

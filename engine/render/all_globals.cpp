@@ -18,11 +18,16 @@ EngineModuleState g_module;
 // Index of a kind's slot: the slots are kept in the order kind 1, 2, 0, 3.
 int SlotOf(int32_t kind) {
     switch (kind) {
-    case kLoaderKindMaterial: return 0;
-    case kLoaderKindModel: return 1;
-    case kLoaderKindTexture: return 2;
-    case kLoaderKindConstruction: return 3;
-    default: return -1;
+    case kLoaderKindMaterial:
+        return 0;
+    case kLoaderKindModel:
+        return 1;
+    case kLoaderKindTexture:
+        return 2;
+    case kLoaderKindConstruction:
+        return 3;
+    default:
+        return -1;
     }
 }
 
@@ -43,7 +48,7 @@ const bool g_spinResetRegistered = (platform::testing::RegisterReset(ResetSpinLo
 
 constexpr DWORD kEngineSpinCount = 4000;
 
-}  // namespace
+} // namespace
 
 void InitCriticalSectionWithSpin(CRITICAL_SECTION* section) {
     SpinInit init = nullptr;
@@ -106,8 +111,8 @@ HRESULT AllGlobals_::RegisterDefaultLoader(int32_t kind) {
     if (!slot) return E_INVALIDARG;
     if (slot->loader) return S_OK;
     Loader_* loader = nullptr;
-    const LoaderCallbacks callbacks{DefaultFileLoaderRead, DefaultFileLoaderFree, nullptr, &slot->record,
-                                    nullptr, nullptr, nullptr};
+    const LoaderCallbacks callbacks{
+        DefaultFileLoaderRead, DefaultFileLoaderFree, nullptr, &slot->record, nullptr, nullptr, nullptr};
     loaders.AddLoader(loader = new Loader_(kind, callbacks), false);
     slot->loader = loader;
     return S_OK;
@@ -140,9 +145,13 @@ IDirect3DDevice9* AllGlobals_::MainDevice() const {
     return devices.defaultDevice ? devices.defaultDevice->d3dDevice : nullptr;
 }
 
-AllGlobals_* CurrentEngine() { return g_module.current; }
+AllGlobals_* CurrentEngine() {
+    return g_module.current;
+}
 
-AllGlobals_* StartedEngine() { return g_module.current && g_module.current->started ? g_module.current : nullptr; }
+AllGlobals_* StartedEngine() {
+    return g_module.current && g_module.current->started ? g_module.current : nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Start and stop
@@ -152,7 +161,9 @@ HRESULT InitEngineParams(EngineStartParams* params) {
     return S_OK;
 }
 
-HRESULT InitEngine(const EngineStartParams* params) { return InitEngineCore(params, nullptr); }
+HRESULT InitEngine(const EngineStartParams* params) {
+    return InitEngineCore(params, nullptr);
+}
 
 HRESULT InitEngineCore(const EngineStartParams* params, AllGlobals_* foreign) {
     EngineStartParams block{};
@@ -175,7 +186,8 @@ HRESULT InitEngineCore(const EngineStartParams* params, AllGlobals_* foreign) {
             auto* created = new (std::nothrow) AllGlobals_(block);
             if (!created) return E_FAIL;
             g_module.own = g_module.current = created;
-            for (int32_t kind : {kLoaderKindTexture, kLoaderKindMaterial, kLoaderKindModel, kLoaderKindConstruction})
+            for (int32_t kind :
+                 {kLoaderKindTexture, kLoaderKindMaterial, kLoaderKindModel, kLoaderKindConstruction})
                 created->RegisterDefaultLoader(kind);
             CreateTextureEffects(*created);
             if (!foreign) ++created->userCount;
@@ -233,9 +245,11 @@ void* Aligned(size_t bytes) {
     return aligned;
 }
 
-}  // namespace
+} // namespace
 
-void* AllocAlignedMatrix() { return Aligned(kMatrixBytes + kAlignment); }
+void* AllocAlignedMatrix() {
+    return Aligned(kMatrixBytes + kAlignment);
+}
 
 void* AllocAlignedMatrices(UINT count) {
     if (count > (SIZE_MAX - kAlignment) / kMatrixBytes) return nullptr;
@@ -269,8 +283,12 @@ HRESULT ResetAllDevices() {
 
 namespace engine::testing {
 
-ScopedSecondModule::ScopedSecondModule() : saved_(g_module) { g_module = {}; }
+ScopedSecondModule::ScopedSecondModule() : saved_(g_module) {
+    g_module = {};
+}
 
-ScopedSecondModule::~ScopedSecondModule() { g_module = saved_; }
+ScopedSecondModule::~ScopedSecondModule() {
+    g_module = saved_;
+}
 
-}  // namespace engine::testing
+} // namespace engine::testing

@@ -17,7 +17,7 @@ struct ID3DXEffect;
 class CTexEffect;
 
 // Written last by the construction and compared when another module hands its instance over.
-constexpr uint32_t kEngineIdentityTag = 0x31455651;  // "QVE1"
+constexpr uint32_t kEngineIdentityTag = 0x31455651; // "QVE1"
 // Sampler filters of texture stages 0 to 4 (D3DTEXF_LINEAR).
 constexpr int32_t kDefaultTextureFilter = 2;
 constexpr int kDefaultLoaderSlots = 4;
@@ -50,12 +50,12 @@ public:
     IDirect3DDevice9* MainDevice() const;
 
     AllDevices_ devices;
-    ReleaseCache releaseCache;          // holds its enable flag
-    BYTE shuttingDown = 0;              // set from the first step of teardown
+    ReleaseCache releaseCache; // holds its enable flag
+    BYTE shuttingDown = 0;     // set from the first step of teardown
     AllLoaders_ loaders;
-    int32_t userCount = 0;              // starts not yet matched by a stop
+    int32_t userCount = 0; // starts not yet matched by a stop
     DefaultLoaderSlot defaultLoaders[kDefaultLoaderSlots];
-    int32_t texEffectCount = 0;         // the texture effects, indexed by a material's effect number
+    int32_t texEffectCount = 0; // the texture effects, indexed by a material's effect number
     CTexEffect** texEffects = nullptr;
     // Engine-owned parts, released through their base at teardown: the light-effect textures
     // ("TexFile" resources 200 to 202 and 203 to 206) and the default material.
@@ -64,14 +64,14 @@ public:
     LoadedPart_* defaultMaterial = nullptr;
     int32_t magFilter = kDefaultTextureFilter;
     int32_t minFilter = kDefaultTextureFilter;
-    BYTE started = 0;                   // every flat entry tests it
+    BYTE started = 0; // every flat entry tests it
     LoadNotifyCallback loadNotify = nullptr;
     CRITICAL_SECTION engineLock;
     BYTE keepLoadedData[kLoaderKindCount] = {};
-    int32_t foreignUserCount = 0;       // starts of other modules on this instance
+    int32_t foreignUserCount = 0; // starts of other modules on this instance
     // Drawing without the fixed-function replacement effect: never created here.
     ID3DXEffect* fixedFunctionEffect = nullptr;
-    int32_t textureStageLimit = 0;      // the devices' texture blend stages
+    int32_t textureStageLimit = 0; // the devices' texture blend stages
     uint32_t identityTag = 0;
 };
 
@@ -119,4 +119,4 @@ private:
     EngineModuleState saved_;
 };
 
-}  // namespace engine::testing
+} // namespace engine::testing

@@ -9,11 +9,11 @@ namespace {
 DWORD ThreadProc(LPVOID parameter) {
     auto* thread = static_cast<CD3DResetThread*>(parameter);
     const DWORD code = thread->Run();
-    delete thread;  // the thread object goes with its thread
+    delete thread; // the thread object goes with its thread
     return code;
 }
 
-}  // namespace
+} // namespace
 
 DWORD CD3DResetThread::Run() {
     for (;;) {

@@ -70,7 +70,7 @@ public:
     // The id of the device thread (0 when it does not run).
     DWORD ThreadId() const { return threadId_; }
 
-    std::vector<Device_*> devices;  // creation order; the Device_ objects belong to AllDevices_
+    std::vector<Device_*> devices; // creation order; the Device_ objects belong to AllDevices_
     CRITICAL_SECTION lock;
     HANDLE requestEvent = nullptr;
     HANDLE doneEvent = nullptr;

@@ -13,7 +13,8 @@ using Direct3DCreate9Fn = IDirect3D9* (*)(UINT);
 
 // The Direct3D 9 layer stands in for the system's "d3d9.dll"; the engine reaches it by name.
 const bool g_direct3DModuleRegistered = [] {
-    platform::win32::RegisterLinkedModule("d3d9", {platform::win32::Export("Direct3DCreate9", &Direct3DCreate9)});
+    platform::win32::RegisterLinkedModule("d3d9",
+                                          {platform::win32::Export("Direct3DCreate9", &Direct3DCreate9)});
     return true;
 }();
 
@@ -30,7 +31,8 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT rect, LPARAM data) {
 
 bool FindDepthFormat(IDirect3D9* d3d, UINT adapter, D3DDEVTYPE type, D3DFORMAT display, D3DFORMAT& out) {
     for (D3DFORMAT f : kDepthFormats)
-        if (SUCCEEDED(d3d->CheckDeviceFormat(adapter, type, display, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, f)) &&
+        if (SUCCEEDED(
+                d3d->CheckDeviceFormat(adapter, type, display, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, f)) &&
             SUCCEEDED(d3d->CheckDepthStencilMatch(adapter, type, display, display, f))) {
             out = f;
             return true;
@@ -54,10 +56,11 @@ bool SoftwareVertexProcessing(const D3DCAPS9& caps) {
 // Lowered until the adapter takes it: a type of 2 falls to 0 (there is no type 1 to fall to),
 // any other type by one.
 D3DMULTISAMPLE_TYPE LowerMultiSample(D3DMULTISAMPLE_TYPE type) {
-    return type == D3DMULTISAMPLE_2_SAMPLES ? D3DMULTISAMPLE_NONE : static_cast<D3DMULTISAMPLE_TYPE>(type - 1);
+    return type == D3DMULTISAMPLE_2_SAMPLES ? D3DMULTISAMPLE_NONE
+                                            : static_cast<D3DMULTISAMPLE_TYPE>(type - 1);
 }
 
-}  // namespace
+} // namespace
 
 UINT SuspendGraphicsMessage() {
     static const UINT message = RegisterWindowMessageA(kSuspendGraphicsMessageName);
@@ -130,7 +133,8 @@ void AllDevices_::Create(const EngineStartParams& params) {
 
     // Every device shares the lowest type that every adapter accepts; a wanted type outside the
     // types Direct3D knows is taken as the nearest one.
-    auto multiSample = static_cast<D3DMULTISAMPLE_TYPE>(std::clamp(params.multiSampleType, 0, kHighestMultiSampleType));
+    auto multiSample =
+        static_cast<D3DMULTISAMPLE_TYPE>(std::clamp(params.multiSampleType, 0, kHighestMultiSampleType));
     for (const AdapterRecord& r : records)
         while (multiSample != D3DMULTISAMPLE_NONE &&
                FAILED(direct3D->CheckDeviceMultiSampleType(r.adapter, D3DDEVTYPE_HAL, r.displayFormat, TRUE,
@@ -142,8 +146,8 @@ void AllDevices_::Create(const EngineStartParams& params) {
     initialised = 1;
 }
 
-bool AllDevices_::CreateDevices(const EngineStartParams& params, std::vector<AdapterRecord>& records, size_t chosen,
-                                D3DMULTISAMPLE_TYPE multiSample) {
+bool AllDevices_::CreateDevices(const EngineStartParams& params, std::vector<AdapterRecord>& records,
+                                size_t chosen, D3DMULTISAMPLE_TYPE multiSample) {
     const HWND desktop = GetDesktopWindow();
     for (int pass = 0; pass < (params.addFullScreenDevices ? 2 : 1); ++pass) {
         const bool fullScreen = pass == 1;
@@ -251,7 +255,8 @@ bool AllDevices_::CreateDevices(const EngineStartParams& params, std::vector<Ada
 
 AllDevices_::~AllDevices_() {
     queue.PostReleaseAll();
-    for (Device_* device : queue.devices) delete device;
+    for (Device_* device : queue.devices)
+        delete device;
     queue.devices.clear();
     if (direct3D) direct3D->Release();
     if (d3d9Module) FreeLibrary(d3d9Module);

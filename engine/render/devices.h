@@ -28,21 +28,21 @@ constexpr int32_t kDeviceStatusIncomplete = -2;
 constexpr int32_t kDeviceStatusComplete = 0;
 
 struct MonitorRecord {
-    RECT rect;  // virtual-screen coordinates
+    RECT rect; // virtual-screen coordinates
     HMONITOR monitor;
 };
 
 // A working record of the construction, one per usable adapter.
 struct AdapterRecord {
     UINT adapter;
-    UINT width;   // current display mode, or the fallback size creation fell back to
+    UINT width; // current display mode, or the fallback size creation fell back to
     UINT height;
     RECT monitorRect;
     D3DFORMAT displayFormat;
     D3DFORMAT depthFormat;
     D3DDEVTYPE deviceType;
     D3DCAPS9 caps;
-    UINT displayWidth;  // the display mode as read
+    UINT displayWidth; // the display mode as read
     UINT displayHeight;
 };
 
@@ -52,9 +52,9 @@ public:
     // Does not touch the Direct3D device (it is released on the device thread).
     virtual ~Device_() = default;
 
-    IDirect3DDevice9* d3dDevice = nullptr;  // null after RequestReleaseAll
+    IDirect3DDevice9* d3dDevice = nullptr; // null after RequestReleaseAll
     D3DDEVTYPE deviceType = D3DDEVTYPE_HAL;
-    D3DPRESENT_PARAMETERS presentParameters{};  // every reset uses them
+    D3DPRESENT_PARAMETERS presentParameters{}; // every reset uses them
     int32_t displayWidth = 0;
     int32_t displayHeight = 0;
     UINT adapter = 0;
@@ -93,7 +93,7 @@ public:
     HRGN desktopRegion = nullptr;
     std::vector<MonitorRecord> monitors;
     int32_t maxSimultaneousTextures = 0;
-    int32_t maxActiveLights = 0;  // -1 when the chosen adapter processes vertices in software
+    int32_t maxActiveLights = 0; // -1 when the chosen adapter processes vertices in software
     int32_t fullScreenDeviceCount = 0;
 
 private:

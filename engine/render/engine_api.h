@@ -12,10 +12,10 @@ class AllGlobals_;
 
 // The start-up block, copied by value at start.
 struct EngineStartParams {
-    int32_t multiSampleType;      // wanted multisample type; lowered until every adapter takes it
-    BYTE createTinyBackBuffers;   // devices start with 1 x 1 back buffers and take their size later
-    BYTE preserveFpu;             // devices are created with D3DCREATE_FPU_PRESERVE
-    BYTE addFullScreenDevices;    // a full-screen device per adapter as well
+    int32_t multiSampleType;    // wanted multisample type; lowered until every adapter takes it
+    BYTE createTinyBackBuffers; // devices start with 1 x 1 back buffers and take their size later
+    BYTE preserveFpu;           // devices are created with D3DCREATE_FPU_PRESERVE
+    BYTE addFullScreenDevices;  // a full-screen device per adapter as well
     BYTE reserved[57];
 };
 static_assert(sizeof(EngineStartParams) == 64);

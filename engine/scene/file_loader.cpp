@@ -11,7 +11,9 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 std::string Upper(std::string text) {
     for (char& c : text)
@@ -25,7 +27,8 @@ std::string WithSeparator(std::string folder) {
 }
 
 std::string WithoutSeparator(std::string folder) {
-    while (!folder.empty() && IsSeparator(folder.back())) folder.pop_back();
+    while (!folder.empty() && IsSeparator(folder.back()))
+        folder.pop_back();
     return folder;
 }
 
@@ -69,22 +72,24 @@ int Search(const std::string& folder, const std::string& subFolder, const std::s
     FindClose(find);
 
     for (const std::string& name : folders) {
-        const int r = Search(folder, subFolder + name + '\\', file, data, size, reportedName, searched, depth + 1);
+        const int r =
+            Search(folder, subFolder + name + '\\', file, data, size, reportedName, searched, depth + 1);
         if (r != kLoaderNotFound) return r;
     }
     return kLoaderNotFound;
 }
 
-}  // namespace
+} // namespace
 
-int ReadWholeFile(const std::string& folder, const std::string& subFolder, const std::string& file, BYTE** data,
-                  DWORD* size, char** reportedName) {
-    const bool fileHasFolder = subFolder.empty() && !folder.empty() && file.compare(0, folder.size(), folder) == 0;
+int ReadWholeFile(const std::string& folder, const std::string& subFolder, const std::string& file,
+                  BYTE** data, DWORD* size, char** reportedName) {
+    const bool fileHasFolder =
+        subFolder.empty() && !folder.empty() && file.compare(0, folder.size(), folder) == 0;
     const std::string path = fileHasFolder ? file : folder + subFolder + file;
     if (path.empty()) return kLoaderNotFound;
 
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return kLoaderNotFound;
     DWORD high = 0;
     const DWORD low = GetFileSize(handle, &high);
@@ -121,8 +126,8 @@ int ReadWholeFile(const std::string& folder, const std::string& subFolder, const
     return kLoaderLoaded;
 }
 
-int SearchFolderTree(const std::string& folder, const std::string& subFolder, const std::string& file, BYTE** data,
-                     DWORD* size, char** reportedName) {
+int SearchFolderTree(const std::string& folder, const std::string& subFolder, const std::string& file,
+                     BYTE** data, DWORD* size, char** reportedName) {
     std::set<std::string> searched;
     return Search(folder, subFolder, file, data, size, reportedName, searched, 0);
 }
@@ -145,7 +150,8 @@ int DefaultFileLoaderRead(const LoaderRequest* request, BYTE** data, DWORD* size
     if (const size_t mark = upper.find('>'); mark != std::string::npos) {
         const std::string prefix = upper.substr(0, mark);
         size_t start = mark + 1;
-        while (start < upper.size() && IsSeparator(upper[start])) ++start;
+        while (start < upper.size() && IsSeparator(upper[start]))
+            ++start;
         rest = upper.substr(start);
         for (const std::string& entry : entries) {
             if (WithoutSeparator(entry) != WithoutSeparator(prefix)) continue;
@@ -164,7 +170,8 @@ int DefaultFileLoaderRead(const LoaderRequest* request, BYTE** data, DWORD* size
     const size_t lastSeparator = rest.find_last_of("\\/");
     const std::string fileName = lastSeparator == std::string::npos ? rest : rest.substr(lastSeparator + 1);
     if (!record->currentFolder.empty()) {
-        const int r = ReadWholeFile(WithSeparator(Upper(record->currentFolder)), "", fileName, data, size, reportedName);
+        const int r = ReadWholeFile(WithSeparator(Upper(record->currentFolder)), "", fileName, data, size,
+                                    reportedName);
         if (r != kLoaderNotFound) return r;
     }
 

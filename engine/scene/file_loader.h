@@ -10,9 +10,9 @@
 #include <string>
 
 struct DefaultFileLoaderRecord {
-    std::string searchPaths;    // folders separated by ";", upper-cased before use
-    std::string currentFolder;  // upper case; tried for plain file names
-    int32_t recurse = 0;        // low byte non-zero: sub-folders of the search paths too
+    std::string searchPaths;   // folders separated by ";", upper-cased before use
+    std::string currentFolder; // upper case; tried for plain file names
+    int32_t recurse = 0;       // low byte non-zero: sub-folders of the search paths too
 };
 
 // Sub-folders deeper than this below a search path are not searched; with the record of folders
@@ -29,9 +29,9 @@ void DefaultFileLoaderFree(void* userData, BYTE* data, char* reportedName, DWORD
 // Reads folder + subFolder + file (the file alone when it already begins with the folder and the
 // sub-folder is empty). 0 with a new[] buffer, its size and the reported name (new[]); -1 when the
 // file does not open; -2 when it cannot be read whole.
-int ReadWholeFile(const std::string& folder, const std::string& subFolder, const std::string& file, BYTE** data,
-                  DWORD* size, char** reportedName);
+int ReadWholeFile(const std::string& folder, const std::string& subFolder, const std::string& file,
+                  BYTE** data, DWORD* size, char** reportedName);
 // ReadWholeFile in the folder, then depth first in its sub-folders (names beginning with "." are
 // skipped), each folder once.
-int SearchFolderTree(const std::string& folder, const std::string& subFolder, const std::string& file, BYTE** data,
-                     DWORD* size, char** reportedName);
+int SearchFolderTree(const std::string& folder, const std::string& subFolder, const std::string& file,
+                     BYTE** data, DWORD* size, char** reportedName);

@@ -8,9 +8,11 @@
 
 namespace {
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
-}  // namespace
+} // namespace
 
 OwnedName CopyName(const char* name) {
     if (!name) return nullptr;
@@ -23,7 +25,8 @@ OwnedName CopyName(const char* name) {
 OwnedName CopyUpperName(const char* name) {
     OwnedName copy = CopyName(name);
     if (copy)
-        for (char* p = copy.get(); *p; ++p) *p = UpperAscii(*p);
+        for (char* p = copy.get(); *p; ++p)
+            *p = UpperAscii(*p);
     return copy;
 }
 

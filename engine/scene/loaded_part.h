@@ -14,13 +14,13 @@ class LoadedPart_;
 constexpr int32_t kLoaderKindTexture = 0;
 constexpr int32_t kLoaderKindMaterial = 1;
 constexpr int32_t kLoaderKindModel = 2;
-constexpr int32_t kLoaderKindConstruction = 3;  // has a default file loader; nothing resolves it
-constexpr int32_t kLoaderKindChunkTable = 4;    // object chunk tables of a model reference
+constexpr int32_t kLoaderKindConstruction = 3; // has a default file loader; nothing resolves it
+constexpr int32_t kLoaderKindChunkTable = 4;   // object chunk tables of a model reference
 constexpr int32_t kLoaderKindCount = 5;
 
 // Load entry flags.
-constexpr uint32_t kLoadEntryHidden = 0x1;   // never found by name
-constexpr uint32_t kLoadEntryOutside = 0x2;  // not held in the loader table; freed with its part
+constexpr uint32_t kLoadEntryHidden = 0x1;  // never found by name
+constexpr uint32_t kLoadEntryOutside = 0x2; // not held in the loader table; freed with its part
 
 // Names are new[] strings; a null name is "none".
 using OwnedName = std::unique_ptr<char[]>;
@@ -31,15 +31,15 @@ OwnedName CopyUpperName(const char* name);
 struct LoadEntry {
     int32_t kind = 0;
     uint32_t flags = 0;
-    BYTE* data = nullptr;  // null once released
-    DWORD size = 0;        // also the entry's weight in the release cache
+    BYTE* data = nullptr; // null once released
+    DWORD size = 0;       // also the entry's weight in the release cache
     Loader_* loader = nullptr;
-    OwnedName requestedName;  // upper case
-    OwnedName referenceName;  // upper case
-    char* loaderName = nullptr;  // the loader's own token for the reported name
+    OwnedName requestedName;    // upper case
+    OwnedName referenceName;    // upper case
+    char* loaderName = nullptr; // the loader's own token for the reported name
     DWORD cookie = 0;
     LoadedPart_* part = nullptr;
-    BYTE ownsData = 0;  // the engine allocated data (new[]) and frees it itself
+    BYTE ownsData = 0; // the engine allocated data (new[]) and frees it itself
 
     // Bookkeeping of the loader table: creation order, and whether the table holds the entry.
     uint64_t sequence = 0;

@@ -29,8 +29,8 @@ HRESULT DestroyLoader(Loader_** loader) {
 
 HRESULT RegisterDefaultFileLoader(Loader_** loader, DefaultFileLoaderRecord* record, int32_t kind) {
     if (!record) return E_INVALIDARG;
-    const LoaderCallbacks callbacks{DefaultFileLoaderRead, DefaultFileLoaderFree, nullptr, record,
-                                    nullptr, nullptr, nullptr};
+    const LoaderCallbacks callbacks{
+        DefaultFileLoaderRead, DefaultFileLoaderFree, nullptr, record, nullptr, nullptr, nullptr};
     return CreateLoader(kind, &callbacks, FALSE, loader);
 }
 
@@ -49,7 +49,7 @@ DefaultLoaderSlot* RegisteredSlot(AllGlobals_& engine, int32_t kind) {
     return slot && slot->loader ? slot : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 HRESULT SetMaterialSearchPaths(const char* paths, BOOL recurse) {
     AllGlobals_* engine = StartedEngine();
@@ -142,13 +142,15 @@ HRESULT GetTextureLoadNames(LoadedPart_* part, char** requestedName, char** refe
 HRESULT FreeStringPair(char** first, char** second) {
     for (char** name : {first, second})
         if (name) {
-            delete[] *name;
+            delete[] * name;
             *name = nullptr;
         }
     return S_OK;
 }
 
-HRESULT ReleasePartArray(LoadedPart_*** parts, DWORD count) { return ReleasePartArray<LoadedPart_>(parts, count); }
+HRESULT ReleasePartArray(LoadedPart_*** parts, DWORD count) {
+    return ReleasePartArray<LoadedPart_>(parts, count);
+}
 
 HRESULT SetPartAttachment(LoadedPart_* part, const void* key, IQORNUnknown* object) {
     if (!part) return E_INVALIDARG;

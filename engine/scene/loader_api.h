@@ -51,12 +51,11 @@ HRESULT FreeStringPair(char** first, char** second);
 // Releases every non-null part of a new[] array, frees the array and nulls the pointer;
 // E_INVALIDARG for a null pointer or a zero count.
 HRESULT ReleasePartArray(LoadedPart_*** parts, DWORD count);
-template <class Part>
-HRESULT ReleasePartArray(Part*** parts, DWORD count) {
+template <class Part> HRESULT ReleasePartArray(Part*** parts, DWORD count) {
     if (!parts || !*parts || count == 0) return E_INVALIDARG;
     for (DWORD i = 0; i < count; ++i)
         if ((*parts)[i]) static_cast<LoadedPart_*>((*parts)[i])->Release();
-    delete[] *parts;
+    delete[] * parts;
     *parts = nullptr;
     return S_OK;
 }

@@ -37,11 +37,11 @@ void ReleaseCache::Flush(AllLoaders_& loaders) {
     cachedBytes = 0;
 }
 
-template <class Predicate>
-void ReleaseCache::DropIf(Predicate predicate, AllLoaders_& loaders) {
+template <class Predicate> void ReleaseCache::DropIf(Predicate predicate, AllLoaders_& loaders) {
     std::vector<LoadedPart_*> dropped;
     std::vector<LoadedPart_*> kept;
-    for (LoadedPart_* part : parts) (predicate(*part->entry) ? dropped : kept).push_back(part);
+    for (LoadedPart_* part : parts)
+        (predicate(*part->entry) ? dropped : kept).push_back(part);
     parts = std::move(kept);
     for (LoadedPart_* part : dropped) {
         cachedBytes -= std::min(cachedBytes, part->entry->size);
@@ -92,7 +92,8 @@ AllLoaders_::~AllLoaders_() {
         ReleaseData(e, nullptr);
         e->loader = nullptr;
     }
-    for (Loader_* loader : loaders_) delete loader;
+    for (Loader_* loader : loaders_)
+        delete loader;
 }
 
 bool AllLoaders_::KeepsData(int32_t kind) const {
@@ -118,8 +119,9 @@ void AllLoaders_::Index(LoadEntry* e, const char* name) {
     auto& list = byName_[name];
     if (std::find(list.begin(), list.end(), e) != list.end()) return;
     // Kept in creation order, so that the first match is the one a search of the table finds.
-    auto at = std::upper_bound(list.begin(), list.end(), e,
-                               [](const LoadEntry* a, const LoadEntry* b) { return a->sequence < b->sequence; });
+    auto at = std::upper_bound(list.begin(), list.end(), e, [](const LoadEntry* a, const LoadEntry* b) {
+        return a->sequence < b->sequence;
+    });
     list.insert(at, e);
 }
 
@@ -139,7 +141,8 @@ void AllLoaders_::Append(LoadEntry* e) {
     Index(e, e->requestedName.get());
 }
 
-int AllLoaders_::ResolveName(int32_t kind, const char* name, bool useCache, LoadEntry** entry, LoadedPart_** part) {
+int AllLoaders_::ResolveName(int32_t kind, const char* name, bool useCache, LoadEntry** entry,
+                             LoadedPart_** part) {
     if (part) *part = nullptr;
     if (!entry) return kLoaderNotFound;
     *entry = nullptr;
@@ -271,15 +274,15 @@ void AllLoaders_::SetReferenceName(LoadEntry* entry, const char* name) {
 }
 
 template <class Item, class Ask>
-static int AskLoaders(const std::vector<Loader_*>& loaders, int32_t kind, const char* name, IqornVector<Item>* out,
-                      Ask ask) {
+static int AskLoaders(const std::vector<Loader_*>& loaders, int32_t kind, const char* name,
+                      IqornVector<Item>* out, Ask ask) {
     if (out) out->Clear();
     if (!name || !*name || !out) return kLoaderNotFound;
     int result = kLoaderNotFound;
     for (Loader_* loader : loaders) {
         if (loader->kind != kind) continue;
         const int r = ask(*loader, name, out);
-        if (r == kLoaderNotMine) continue;  // includes loaders without the callback
+        if (r == kLoaderNotMine) continue; // includes loaders without the callback
         if (r == 0) return 0;
         result = r;
     }
@@ -290,15 +293,17 @@ int AllLoaders_::GetAlternatives(int32_t kind, const char* name,
                                  IqornVector<LoaderAlternativeStruct_TYP>* alternatives) {
     return AskLoaders(loaders_, kind, name, alternatives,
                       [](Loader_& l, const char* n, IqornVector<LoaderAlternativeStruct_TYP>* v) {
-                          return l.callbacks.alternatives ? l.callbacks.alternatives(l.callbacks.userData, n, v)
-                                                          : kLoaderNotMine;
+                          return l.callbacks.alternatives
+                                     ? l.callbacks.alternatives(l.callbacks.userData, n, v)
+                                     : kLoaderNotMine;
                       });
 }
 
 int AllLoaders_::GetLODs(int32_t kind, const char* name, IqornVector<LoaderLODStruct_TYP>* lods) {
-    return AskLoaders(loaders_, kind, name, lods, [](Loader_& l, const char* n, IqornVector<LoaderLODStruct_TYP>* v) {
-        return l.callbacks.lods ? l.callbacks.lods(l.callbacks.userData, n, v) : kLoaderNotMine;
-    });
+    return AskLoaders(
+        loaders_, kind, name, lods, [](Loader_& l, const char* n, IqornVector<LoaderLODStruct_TYP>* v) {
+            return l.callbacks.lods ? l.callbacks.lods(l.callbacks.userData, n, v) : kLoaderNotMine;
+        });
 }
 
 void AllLoaders_::AddLoader(Loader_* loader, bool front) {
@@ -325,8 +330,10 @@ void AllLoaders_::DetachLoader(const Loader_* loader) {
         ReleaseData(e, nullptr);
         e->loader = nullptr;
     };
-    for (LoadEntry* e : entries_) detach(e);
-    for (LoadEntry* e : outside_) detach(e);
+    for (LoadEntry* e : entries_)
+        detach(e);
+    for (LoadEntry* e : outside_)
+        detach(e);
 }
 
 void AllLoaders_::HideKind(int32_t kind) {

@@ -22,20 +22,21 @@ struct LoaderAlternativeStruct_TYP {
 };
 
 struct LoaderRequest {
-    const char* name;  // as the caller gave it (not upper-cased)
+    const char* name; // as the caller gave it (not upper-cased)
     void* userData;
 };
 
 // Read results
 constexpr int kLoaderLoaded = 0;
-constexpr int kLoaderDeliveredPart = 1;  // a finished part is in the data output
+constexpr int kLoaderDeliveredPart = 1; // a finished part is in the data output
 constexpr int kLoaderNotFound = -1;
 constexpr int kLoaderReadFailed = -2;
 constexpr int kLoaderNotMine = -3;
 
 using LoaderReadFn = int (*)(const LoaderRequest* request, BYTE** data, DWORD* size, char** reportedName,
                              DWORD* cookie);
-using LoaderFreeFn = void (*)(void* userData, BYTE* data, char* reportedName, DWORD cookie, LoadedPart_* part);
+using LoaderFreeFn = void (*)(void* userData, BYTE* data, char* reportedName, DWORD cookie,
+                              LoadedPart_* part);
 using LoaderDroppedFn = void (*)(void* userData, Loader_* loader, const char* referenceName);
 using LoaderLodsFn = int (*)(void* userData, const char* name, IqornVector<LoaderLODStruct_TYP>* lods);
 using LoaderAlternativesFn = int (*)(void* userData, const char* name,
@@ -44,13 +45,13 @@ using LoaderBatchFn = void (*)(void* userData, int state);
 
 // The seven words through which other subsystems register loaders.
 struct LoaderCallbacks {
-    LoaderReadFn read;                  // required
-    LoaderFreeFn free;                  // required
-    LoaderDroppedFn dropped;            // optional: an entry of this loader left the table
+    LoaderReadFn read;       // required
+    LoaderFreeFn free;       // required
+    LoaderDroppedFn dropped; // optional: an entry of this loader left the table
     void* userData;
-    LoaderLodsFn lods;                  // optional
-    LoaderAlternativesFn alternatives;  // optional
-    LoaderBatchFn batch;                // optional: 1 when a batch of loads begins, 0 when it ends
+    LoaderLodsFn lods;                 // optional
+    LoaderAlternativesFn alternatives; // optional
+    LoaderBatchFn batch;               // optional: 1 when a batch of loads begins, 0 when it ends
 };
 static_assert(sizeof(LoaderCallbacks) == 7 * sizeof(void*));
 
@@ -66,7 +67,7 @@ class AllLoaders_;
 
 // Parts whose last reference went, oldest first, within a byte budget.
 struct ReleaseCache {
-    static constexpr DWORD kDefaultBudget = 0x400000;  // 4 MiB
+    static constexpr DWORD kDefaultBudget = 0x400000; // 4 MiB
 
     DWORD cachedBytes = 0;
     DWORD budget = kDefaultBudget;
@@ -85,8 +86,7 @@ struct ReleaseCache {
     void DropKind(int32_t kind, AllLoaders_& loaders);
 
 private:
-    template <class Predicate>
-    void DropIf(Predicate predicate, AllLoaders_& loaders);
+    template <class Predicate> void DropIf(Predicate predicate, AllLoaders_& loaders);
 };
 
 class AllLoaders_ {
@@ -106,7 +106,8 @@ public:
     // 0: *entry is the entry (found in the table or new). 1: a loader delivered a finished part,
     // which goes to *part (released at once when part is null) and *entry stays null. Otherwise a
     // failure: -1 when nothing was found, or the last failure code of a loader.
-    int ResolveName(int32_t kind, const char* name, bool useCache, LoadEntry** entry, LoadedPart_** part = nullptr);
+    int ResolveName(int32_t kind, const char* name, bool useCache, LoadEntry** entry,
+                    LoadedPart_** part = nullptr);
     int ResolveNameCached(int32_t kind, const char* name, LoadEntry** entry, LoadedPart_** part = nullptr) {
         return ResolveName(kind, name, true, entry, part);
     }
@@ -125,7 +126,8 @@ public:
     // Changes the reference name of an entry, keeping the name index up to date.
     void SetReferenceName(LoadEntry* entry, const char* name);
 
-    int GetAlternatives(int32_t kind, const char* name, IqornVector<LoaderAlternativeStruct_TYP>* alternatives);
+    int GetAlternatives(int32_t kind, const char* name,
+                        IqornVector<LoaderAlternativeStruct_TYP>* alternatives);
     int GetLODs(int32_t kind, const char* name, IqornVector<LoaderLODStruct_TYP>* lods);
 
     void AddLoader(Loader_* loader, bool front);
@@ -148,8 +150,8 @@ private:
     void ReleaseData(LoadEntry* entry, LoadedPart_* part);
     bool KeepsData(int32_t kind) const;
 
-    std::vector<Loader_*> loaders_;     // searched front to back
-    std::vector<LoadEntry*> entries_;   // creation order
+    std::vector<Loader_*> loaders_;   // searched front to back
+    std::vector<LoadEntry*> entries_; // creation order
     // Entries by upper-cased reference and requested name, in creation order: a hash keeps the
     // lookup fast with many entries and gives the same first match as a search of the table.
     std::unordered_map<std::string, std::vector<LoadEntry*>> byName_;

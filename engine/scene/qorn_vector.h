@@ -6,8 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-template <class T>
-class IqornVectorVisitor {
+template <class T> class IqornVectorVisitor {
 public:
     virtual void Begin() {}
     virtual void End() {}
@@ -18,8 +17,7 @@ protected:
 };
 
 // No virtual destructor: whoever made the concrete object destroys it.
-template <class T>
-class IqornVector {
+template <class T> class IqornVector {
 public:
     virtual void Clear() = 0;
     virtual void Reserve(size_t count) = 0;
@@ -27,8 +25,8 @@ public:
     virtual size_t Size() const = 0;
     virtual const T& At(size_t index) const = 0;
     virtual T& At(size_t index) = 0;
-    virtual const T& Element(size_t index) const = 0;  // no range test
-    virtual T& Element(size_t index) = 0;              // no range test
+    virtual const T& Element(size_t index) const = 0; // no range test
+    virtual T& Element(size_t index) = 0;             // no range test
     virtual void ForEach(IqornVectorVisitor<T>& visitor) = 0;
     // Clears first unless keep; appends every element of the source; the source's size.
     virtual size_t Append(const IqornVector<T>& source, bool keep) = 0;
@@ -63,12 +61,14 @@ public:
     const T& Element(size_t index) const override { return items_[index]; }
     T& Element(size_t index) override { return items_[index]; }
     void ForEach(IqornVectorVisitor<T>& visitor) override {
-        for (T& item : items_) visitor.Visit(&item);
+        for (T& item : items_)
+            visitor.Visit(&item);
     }
     size_t Append(const IqornVector<T>& source, bool keep) override {
         if (!keep) Clear();
         const size_t n = source.Size();
-        for (size_t i = 0; i < n; ++i) PushBack(source.Element(i));
+        for (size_t i = 0; i < n; ++i)
+            PushBack(source.Element(i));
         return n;
     }
 
@@ -80,8 +80,7 @@ private:
 };
 
 // Over a vector that lives elsewhere.
-template <class T, class Vector = std::vector<T>>
-class qornVectorWrapper final : public IqornVector<T> {
+template <class T, class Vector = std::vector<T>> class qornVectorWrapper final : public IqornVector<T> {
 public:
     explicit qornVectorWrapper(Vector& items) : items_(items) {}
     void Clear() override { items_.clear(); }
@@ -105,12 +104,14 @@ public:
     const T& Element(size_t index) const override { return items_[index]; }
     T& Element(size_t index) override { return items_[index]; }
     void ForEach(IqornVectorVisitor<T>& visitor) override {
-        for (T& item : items_) visitor.Visit(&item);
+        for (T& item : items_)
+            visitor.Visit(&item);
     }
     size_t Append(const IqornVector<T>& source, bool keep) override {
         if (!keep) Clear();
         const size_t n = source.Size();
-        for (size_t i = 0; i < n; ++i) PushBack(source.Element(i));
+        for (size_t i = 0; i < n; ++i)
+            PushBack(source.Element(i));
         return n;
     }
 

@@ -9,7 +9,9 @@
 namespace {
 
 struct NoCase {
-    bool operator()(const std::string& a, const std::string& b) const { return _stricmp(a.c_str(), b.c_str()) < 0; }
+    bool operator()(const std::string& a, const std::string& b) const {
+        return _stricmp(a.c_str(), b.c_str()) < 0;
+    }
 };
 
 struct Registered {
@@ -24,7 +26,7 @@ Registered& State() {
     return *r;
 }
 
-}  // namespace
+} // namespace
 
 UINT RegisterWindowMessageA(LPCSTR name) {
     if (!name || !*name) {

@@ -11,7 +11,9 @@ namespace {
 
 constexpr uintptr_t kFirstMonitorHandle = 0x10001;
 
-std::vector<MonitorConfig> DefaultLayout() { return {MonitorConfig{{0, 0, 1920, 1080}, {}, true}}; }
+std::vector<MonitorConfig> DefaultLayout() {
+    return {MonitorConfig{{0, 0, 1920, 1080}, {}, true}};
+}
 
 struct Layout {
     std::mutex mutex;
@@ -33,15 +35,20 @@ void ResetLayout() {
     l.monitors = DefaultLayout();
 }
 
-bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool IsEmpty(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 RECT Intersection(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
     if (IsEmpty(r)) r = {0, 0, 0, 0};
     return r;
 }
 
-int64_t Area(const RECT& r) { return IsEmpty(r) ? 0 : int64_t{r.right - r.left} * (r.bottom - r.top); }
+int64_t Area(const RECT& r) {
+    return IsEmpty(r) ? 0 : int64_t{r.right - r.left} * (r.bottom - r.top);
+}
 
 // Squared distance between two rectangles (0 when they touch or overlap).
 int64_t Distance(const RECT& a, const RECT& b) {
@@ -57,7 +64,7 @@ ptrdiff_t IndexOf(HMONITOR monitor, size_t count) {
     return static_cast<ptrdiff_t>(v - kFirstMonitorHandle);
 }
 
-}  // namespace
+} // namespace
 
 void SetMonitors(std::vector<MonitorConfig> monitors) {
     if (monitors.empty()) return;
@@ -72,11 +79,15 @@ std::vector<MonitorConfig> Monitors() {
     return l.monitors;
 }
 
-HMONITOR MonitorHandle(size_t index) { return reinterpret_cast<HMONITOR>(kFirstMonitorHandle + index); }
+HMONITOR MonitorHandle(size_t index) {
+    return reinterpret_cast<HMONITOR>(kFirstMonitorHandle + index);
+}
 
 namespace detail {
 
-std::vector<MonitorConfig> MonitorLayout() { return Monitors(); }
+std::vector<MonitorConfig> MonitorLayout() {
+    return Monitors();
+}
 
 size_t PrimaryMonitor(const std::vector<MonitorConfig>& layout) {
     for (size_t i = 0; i < layout.size(); ++i)
@@ -84,8 +95,8 @@ size_t PrimaryMonitor(const std::vector<MonitorConfig>& layout) {
     return 0;
 }
 
-}  // namespace detail
-}  // namespace platform::user32
+} // namespace detail
+} // namespace platform::user32
 
 using namespace platform::user32;
 
@@ -120,7 +131,8 @@ BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
     info->dwFlags = static_cast<size_t>(index) == detail::PrimaryMonitor(layout) ? MONITORINFOF_PRIMARY : 0;
     if (info->cbSize == sizeof(MONITORINFOEXA)) {
         auto* ex = reinterpret_cast<MONITORINFOEXA*>(info);
-        std::snprintf(ex->szDevice, sizeof ex->szDevice, "\\\\.\\DISPLAY%u", static_cast<unsigned>(index + 1));
+        std::snprintf(ex->szDevice, sizeof ex->szDevice, "\\\\.\\DISPLAY%u",
+                      static_cast<unsigned>(index + 1));
     }
     return TRUE;
 }

@@ -19,7 +19,7 @@ struct Span {
 
 struct RegionObject : Object {
     RegionObject() : Object(OBJ_REGION) {}
-    std::vector<RECT> rects;  // canonical banded form
+    std::vector<RECT> rects; // canonical banded form
 };
 
 RegionObject* FindRegion(HRGN region) {
@@ -47,18 +47,25 @@ bool Inside(const std::vector<Span>& spans, LONG x) {
 
 bool Keep(int mode, bool a, bool b) {
     switch (mode) {
-    case RGN_AND: return a && b;
-    case RGN_OR: return a || b;
-    case RGN_XOR: return a != b;
-    case RGN_DIFF: return a && !b;
-    default: return a;
+    case RGN_AND:
+        return a && b;
+    case RGN_OR:
+        return a || b;
+    case RGN_XOR:
+        return a != b;
+    case RGN_DIFF:
+        return a && !b;
+    default:
+        return a;
     }
 }
 
 std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vector<Span>& b, int mode) {
     std::vector<LONG> xs;
-    for (const Span& s : a) xs.insert(xs.end(), {s.left, s.right});
-    for (const Span& s : b) xs.insert(xs.end(), {s.left, s.right});
+    for (const Span& s : a)
+        xs.insert(xs.end(), {s.left, s.right});
+    for (const Span& s : b)
+        xs.insert(xs.end(), {s.left, s.right});
     std::sort(xs.begin(), xs.end());
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
     std::vector<Span> out;
@@ -76,8 +83,10 @@ std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vector<Spa
 // the same spans are merged, which gives the canonical form.
 std::vector<RECT> Combine(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode) {
     std::vector<LONG> ys;
-    for (const RECT& r : a) ys.insert(ys.end(), {r.top, r.bottom});
-    for (const RECT& r : b) ys.insert(ys.end(), {r.top, r.bottom});
+    for (const RECT& r : a)
+        ys.insert(ys.end(), {r.top, r.bottom});
+    for (const RECT& r : b)
+        ys.insert(ys.end(), {r.top, r.bottom});
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
 
@@ -90,10 +99,12 @@ std::vector<RECT> Combine(const std::vector<RECT>& a, const std::vector<RECT>& b
         const std::vector<Span> spans = CombineSpans(SpansAt(a, top, bottom), SpansAt(b, top, bottom), mode);
         if (spans.empty()) continue;
         if (!out.empty() && lastBottom == top && spans == lastSpans) {
-            for (size_t k = lastBand; k < out.size(); ++k) out[k].bottom = bottom;
+            for (size_t k = lastBand; k < out.size(); ++k)
+                out[k].bottom = bottom;
         } else {
             lastBand = out.size();
-            for (const Span& s : spans) out.push_back({s.left, top, s.right, bottom});
+            for (const Span& s : spans)
+                out.push_back({s.left, top, s.right, bottom});
             lastSpans = spans;
         }
         lastBottom = bottom;
@@ -113,7 +124,7 @@ RECT Bounds(const std::vector<RECT>& rects) {
     return b;
 }
 
-}  // namespace
+} // namespace
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     auto region = std::make_unique<RegionObject>();

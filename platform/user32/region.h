@@ -25,8 +25,8 @@ constexpr int COMPLEXREGION = 3;
 constexpr DWORD RDH_RECTANGLES = 1;
 
 struct RGNDATAHEADER {
-    DWORD dwSize;  // 32
-    DWORD iType;   // RDH_RECTANGLES
+    DWORD dwSize; // 32
+    DWORD iType;  // RDH_RECTANGLES
     DWORD nCount;
     DWORD nRgnSize;
     RECT rcBound;

@@ -10,9 +10,9 @@
 namespace platform::user32 {
 
 struct MonitorConfig {
-    RECT rect;      // in virtual-screen coordinates
-    RECT work;      // the work area; an empty one means the whole monitor
-    bool primary;   // the first monitor is primary when none says so
+    RECT rect;    // in virtual-screen coordinates
+    RECT work;    // the work area; an empty one means the whole monitor
+    bool primary; // the first monitor is primary when none says so
 };
 
 // The default layout: one primary 1920 x 1080 monitor at the origin. Monitor handles are
@@ -28,4 +28,4 @@ void SetWindowProcessId(HWND window, DWORD processId);
 // Windows that exist now, the desktop not counted.
 size_t WindowCount();
 
-}  // namespace platform::user32
+} // namespace platform::user32

@@ -82,7 +82,7 @@ struct WNDCLASSA {
     HINSTANCE hInstance;
     HICON hIcon;
     HCURSOR hCursor;
-    HBRUSH hbrBackground;  // a brush, or a system colour index + 1
+    HBRUSH hbrBackground; // a brush, or a system colour index + 1
     LPCSTR lpszMenuName;
     LPCSTR lpszClassName;
 };
@@ -105,7 +105,9 @@ struct CREATESTRUCTA {
 using LPCREATESTRUCTA = CREATESTRUCTA*;
 
 // A class name may also be an atom (MAKEINTATOM).
-inline LPCSTR MAKEINTATOM(ATOM atom) { return reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(atom)); }
+inline LPCSTR MAKEINTATOM(ATOM atom) {
+    return reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(atom));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Classes and windows
@@ -122,9 +124,10 @@ BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, LPWNDCLASSA wndClass);
 // given then owns it) and the position is on the screen.
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
-inline HWND CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
-                          HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-    return CreateWindowExA(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
+inline HWND CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                          int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+    return CreateWindowExA(0, className, windowName, style, x, y, width, height, parent, menu, instance,
+                           param);
 }
 // Sends WM_DESTROY to the window, destroys its children and the windows it owns, then sends
 // WM_NCDESTROY. The desktop window cannot be destroyed.

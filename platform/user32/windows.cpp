@@ -42,9 +42,11 @@ void ResetTables() {
     t.classes.clear();
 }
 
-}  // namespace
+} // namespace
 
-std::recursive_mutex& Mutex() { return State().mutex; }
+std::recursive_mutex& Mutex() {
+    return State().mutex;
+}
 
 Window* Find(HWND handle) {
     Tables& t = State();
@@ -95,7 +97,9 @@ RECT ScreenRect(const Window& window) {
 
 namespace {
 
-bool IsAtom(LPCSTR name) { return reinterpret_cast<uintptr_t>(name) <= 0xFFFF; }
+bool IsAtom(LPCSTR name) {
+    return reinterpret_cast<uintptr_t>(name) <= 0xFFFF;
+}
 
 // A class of the caller's instance first, else any class of that name.
 WindowClass* FindClass(Tables& t, LPCSTR name, HINSTANCE instance) {
@@ -149,8 +153,10 @@ void Destroy(HWND handle) {
         std::lock_guard lock(Mutex());
         if (Window* w = Find(handle)) children = w->children;
     }
-    for (HWND child : children) Destroy(child);
-    for (HWND owned : OwnedBy(handle)) Destroy(owned);
+    for (HWND child : children)
+        Destroy(child);
+    for (HWND owned : OwnedBy(handle))
+        Destroy(owned);
     SendMessageA(handle, WM_NCDESTROY, 0, 0);
     Remove(handle);
 }
@@ -173,8 +179,8 @@ BOOL RunEnumeration(const Enumerated& windows, WNDENUMPROC callback, LPARAM lPar
     return TRUE;
 }
 
-}  // namespace
-}  // namespace platform::user32::detail
+} // namespace
+} // namespace platform::user32::detail
 
 using namespace platform::user32::detail;
 
@@ -187,7 +193,8 @@ ATOM RegisterClassA(const WNDCLASSA* wndClass) {
     Tables& t = State();
     std::lock_guard lock(t.mutex);
     for (auto& c : t.classes)
-        if (c->info.hInstance == wndClass->hInstance && _stricmp(c->name.c_str(), wndClass->lpszClassName) == 0) {
+        if (c->info.hInstance == wndClass->hInstance &&
+            _stricmp(c->name.c_str(), wndClass->lpszClassName) == 0) {
             SetLastError(ERROR_CLASS_ALREADY_EXISTS);
             return 0;
         }
@@ -322,7 +329,9 @@ BOOL IsWindow(HWND window) {
     return Find(window) ? TRUE : FALSE;
 }
 
-LRESULT DefWindowProcA(HWND, UINT message, WPARAM, LPARAM) { return message == WM_NCCREATE ? TRUE : 0; }
+LRESULT DefWindowProcA(HWND, UINT message, WPARAM, LPARAM) {
+    return message == WM_NCCREATE ? TRUE : 0;
+}
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const WNDPROC proc = ProcOf(window);
@@ -408,9 +417,11 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
         }
         w->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
     }
-    SendMessageA(window, WM_MOVE, 0, static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y))));
+    SendMessageA(window, WM_MOVE, 0,
+                 static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y))));
     SendMessageA(window, WM_SIZE, 0,
-                 static_cast<LPARAM>(MAKELONG(static_cast<WORD>(std::max(width, 0)), static_cast<WORD>(std::max(height, 0)))));
+                 static_cast<LPARAM>(MAKELONG(static_cast<WORD>(std::max(width, 0)),
+                                              static_cast<WORD>(std::max(height, 0)))));
     return TRUE;
 }
 
@@ -437,4 +448,4 @@ size_t WindowCount() {
     return State().windows.size() - (State().desktop ? 1 : 0);
 }
 
-}  // namespace platform::user32
+} // namespace platform::user32

@@ -9,7 +9,8 @@ namespace wq5test {
 
 // Stops the engine until no instance is left.
 inline void StopEngine() {
-    for (int i = 0; i < 100 && CurrentEngine(); ++i) ExitEngine();
+    for (int i = 0; i < 100 && CurrentEngine(); ++i)
+        ExitEngine();
 }
 
 struct EngineStopper {
@@ -28,4 +29,4 @@ protected:
     AllGlobals_* engine = nullptr;
 };
 
-}  // namespace wq5test
+} // namespace wq5test

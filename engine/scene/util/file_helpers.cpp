@@ -17,11 +17,14 @@ bool FileExists(const char* path) {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool DirectoryExists(const char* path) { return path && IsDirectory(path); }
+bool DirectoryExists(const char* path) {
+    return path && IsDirectory(path);
+}
 
 bool IsFileReadable(const char* path) {
     if (!path) return false;
-    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     CloseHandle(h);
     return true;
@@ -37,7 +40,7 @@ bool ParentOf(const char* path, std::string& parent) {
     return !parent.empty();
 }
 
-}  // namespace
+} // namespace
 
 bool EnsureDirectoryExists(const char* path) {
     if (!path) return false;
@@ -114,15 +117,20 @@ void CompactPathList(StringList& list) {
 }
 
 DWORD ColorRefToArgb(COLORREF color) {
-    return 0xFF000000u | (static_cast<DWORD>(GetRValue(color)) << 16) | (static_cast<DWORD>(GetGValue(color)) << 8) |
-           GetBValue(color);
+    return 0xFF000000u | (static_cast<DWORD>(GetRValue(color)) << 16) |
+           (static_cast<DWORD>(GetGValue(color)) << 8) | GetBValue(color);
 }
 
-DWORD SysColorToArgb(int index) { return ColorRefToArgb(GetSysColor(index)); }
+DWORD SysColorToArgb(int index) {
+    return ColorRefToArgb(GetSysColor(index));
+}
 
-DWORD SwapRedBlue(DWORD color) { return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF); }
+DWORD SwapRedBlue(DWORD color) {
+    return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+}
 
-bool FitRectToAspect(int& x, int& y, int& width, int& height, int aspectWidth, int aspectHeight, bool centre) {
+bool FitRectToAspect(int& x, int& y, int& width, int& height, int aspectWidth, int aspectHeight,
+                     bool centre) {
     if (aspectWidth == 0 || aspectHeight == 0) return false;
     // 64-bit products: sizes of a few ten thousand pixels would overflow 32 bits.
     if (int64_t{aspectWidth} * height < int64_t{aspectHeight} * width) {
@@ -140,11 +148,17 @@ bool FitRectToAspect(int& x, int& y, int& width, int& height, int aspectWidth, i
 Gdiplus::PixelFormat D3DFormatToPixelFormat(D3DFORMAT format) {
     using namespace Gdiplus;
     switch (format) {
-    case D3DFMT_R8G8B8: return PixelFormat24bppRGB;
-    case D3DFMT_X8R8G8B8: return PixelFormat32bppRGB;
-    case D3DFMT_R5G6B5: return PixelFormat16bppRGB565;
-    case D3DFMT_X1R5G5B5: return PixelFormat16bppRGB555;
-    case D3DFMT_A1R5G5B5: return PixelFormat16bppARGB1555;
-    default: return PixelFormat32bppARGB;
+    case D3DFMT_R8G8B8:
+        return PixelFormat24bppRGB;
+    case D3DFMT_X8R8G8B8:
+        return PixelFormat32bppRGB;
+    case D3DFMT_R5G6B5:
+        return PixelFormat16bppRGB565;
+    case D3DFMT_X1R5G5B5:
+        return PixelFormat16bppRGB555;
+    case D3DFMT_A1R5G5B5:
+        return PixelFormat16bppARGB1555;
+    default:
+        return PixelFormat32bppARGB;
     }
 }

@@ -10,10 +10,10 @@
 #include <vector>
 
 // --- Files and folders (false for a null path)
-bool FileExists(const char* path);       // exists and is not a folder
-bool DirectoryExists(const char* path);  // exists and is a folder
-bool IsDirectory(const char* path);      // the same without the null test
-bool IsFileReadable(const char* path);   // opens for reading, sharing reading
+bool FileExists(const char* path);      // exists and is not a folder
+bool DirectoryExists(const char* path); // exists and is a folder
+bool IsDirectory(const char* path);     // the same without the null test
+bool IsFileReadable(const char* path);  // opens for reading, sharing reading
 // Creates the folder and every missing parent.
 bool EnsureDirectoryExists(const char* path);
 // True for an existing file; otherwise creates the file's folder and its missing parents.

@@ -32,7 +32,7 @@ ImageCodecInfo Pseudo(const CLSID& clsid, const GUID& format, const WCHAR* name,
     return info;
 }
 
-}  // namespace
+} // namespace
 
 CqpImageCodecs::CqpImageCodecs(Kind kind, const WCHAR* wmfName, const WCHAR* emfName, bool keepGif,
                                bool addJpeg2000)
@@ -52,14 +52,18 @@ CqpImageCodecs::CqpImageCodecs(Kind kind, const WCHAR* wmfName, const WCHAR* emf
                 if (keepGif_ || records[i].FormatID != ImageFormatGIF) entries_.push_back(records[i]);
     }
     std::vector<ImageCodecInfo> front;
-    if (addJpeg2000) front.push_back(Pseudo(kJpeg2000CodecClsid, kJpeg2000CodecClsid, kJpeg2000Name, kJpegExtension, kJpegMime));
+    if (addJpeg2000)
+        front.push_back(
+            Pseudo(kJpeg2000CodecClsid, kJpeg2000CodecClsid, kJpeg2000Name, kJpegExtension, kJpegMime));
     if (wmfName) {
         wmfName_ = wmfName;
-        front.push_back(Pseudo(kWmfPseudoCodecClsid, ImageFormatWMF, wmfName_.c_str(), kWmfExtension, kWmfMime));
+        front.push_back(
+            Pseudo(kWmfPseudoCodecClsid, ImageFormatWMF, wmfName_.c_str(), kWmfExtension, kWmfMime));
     }
     if (emfName) {
         emfName_ = emfName;
-        front.push_back(Pseudo(kEmfPseudoCodecClsid, ImageFormatEMF, emfName_.c_str(), kEmfExtension, kEmfMime));
+        front.push_back(
+            Pseudo(kEmfPseudoCodecClsid, ImageFormatEMF, emfName_.c_str(), kEmfExtension, kEmfMime));
     }
     entries_.insert(entries_.begin(), front.begin(), front.end());
 }
@@ -215,4 +219,4 @@ UINT CqpImageWrapper::GetFrameDelay(UINT defaultMilliseconds) {
     return firstFrameDelay_ * 10;
 }
 
-}  // namespace Gdiplus
+} // namespace Gdiplus

@@ -11,11 +11,14 @@ namespace Gdiplus {
 
 // Pseudo entries the lists can carry in front of the system's codecs.
 // {BF8D2ECF-A402-49C2-B3B1-DD6A10744E71}
-constexpr CLSID kJpeg2000CodecClsid{0xBF8D2ECF, 0xA402, 0x49C2, {0xB3, 0xB1, 0xDD, 0x6A, 0x10, 0x74, 0x4E, 0x71}};
+constexpr CLSID kJpeg2000CodecClsid{
+    0xBF8D2ECF, 0xA402, 0x49C2, {0xB3, 0xB1, 0xDD, 0x6A, 0x10, 0x74, 0x4E, 0x71}};
 // {FE8FC5FA-FF67-4BCF-A018-3BE402FEB515}
-constexpr CLSID kWmfPseudoCodecClsid{0xFE8FC5FA, 0xFF67, 0x4BCF, {0xA0, 0x18, 0x3B, 0xE4, 0x02, 0xFE, 0xB5, 0x15}};
+constexpr CLSID kWmfPseudoCodecClsid{
+    0xFE8FC5FA, 0xFF67, 0x4BCF, {0xA0, 0x18, 0x3B, 0xE4, 0x02, 0xFE, 0xB5, 0x15}};
 // {5952E40C-FF58-4589-91A7-990BCA447E50}
-constexpr CLSID kEmfPseudoCodecClsid{0x5952E40C, 0xFF58, 0x4589, {0x91, 0xA7, 0x99, 0x0B, 0xCA, 0x44, 0x7E, 0x50}};
+constexpr CLSID kEmfPseudoCodecClsid{
+    0x5952E40C, 0xFF58, 0x4589, {0x91, 0xA7, 0x99, 0x0B, 0xCA, 0x44, 0x7E, 0x50}};
 
 class CqpImageCodecs {
 public:
@@ -43,7 +46,7 @@ protected:
     std::vector<ImageCodecInfo> entries_;
 
 private:
-    std::vector<BYTE> system_;  // the system's records and the strings they point to
+    std::vector<BYTE> system_; // the system's records and the strings they point to
     std::u16string wmfName_;
     std::u16string emfName_;
     bool keepGif_;
@@ -79,7 +82,7 @@ struct QpAnimationInfo {
     bool animated;
     UINT frameCount;
     UINT currentFrame;
-    UINT firstFrameDelay;  // hundredths of a second
+    UINT firstFrameDelay; // hundredths of a second
     WORD loopCount;
 };
 
@@ -120,4 +123,4 @@ private:
     bool owns_;
 };
 
-}  // namespace Gdiplus
+} // namespace Gdiplus

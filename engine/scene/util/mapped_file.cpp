@@ -7,15 +7,16 @@ CMappedFile::CMappedFile(const char* fileName, bool openNow) {
     if (openNow && fileName) Open(fileName);
 }
 
-CMappedFile::CMappedFile(const BYTE* view, DWORD size)
-    : view_(view), sizeLow_(size), external_(true) {}
+CMappedFile::CMappedFile(const BYTE* view, DWORD size) : view_(view), sizeLow_(size), external_(true) {}
 
-CMappedFile::~CMappedFile() { Close(); }
+CMappedFile::~CMappedFile() {
+    Close();
+}
 
 bool CMappedFile::Open(const char* fileName) {
     if (external_ || !fileName || file_) return false;
-    file_ = CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                        nullptr);
+    file_ = CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file_ == INVALID_HANDLE_VALUE) {
         file_ = nullptr;
         return false;

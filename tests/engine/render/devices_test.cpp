@@ -37,14 +37,16 @@ std::ostream& operator<<(std::ostream& os, const Created& c) {
 std::vector<Created> Creations() {
     std::vector<Created> out;
     for (const DeviceRequest& r : platform::d3d9::DeviceRequests())
-        if (!r.reset) out.push_back({r.params.BackBufferWidth, r.params.BackBufferHeight, r.params.MultiSampleType});
+        if (!r.reset)
+            out.push_back({r.params.BackBufferWidth, r.params.BackBufferHeight, r.params.MultiSampleType});
     return out;
 }
 
 AdapterConfig Adapter(std::vector<D3DMULTISAMPLE_TYPE> multiSample, size_t monitor = 0) {
     AdapterConfig a = platform::d3d9::DefaultAdapter();
     a.multiSample.clear();
-    for (D3DMULTISAMPLE_TYPE t : multiSample) a.multiSample.push_back({t, 1});
+    for (D3DMULTISAMPLE_TYPE t : multiSample)
+        a.multiSample.push_back({t, 1});
     a.monitor = MonitorHandle(monitor);
     return a;
 }
@@ -68,7 +70,8 @@ public:
         wc.lpfnWndProc = Proc;
         wc.lpszClassName = "SuspendListener";
         RegisterClassA(&wc);
-        window_ = CreateWindowExA(0, "SuspendListener", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        window_ = CreateWindowExA(0, "SuspendListener", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                  nullptr);
         platform::user32::SetWindowProcessId(window_, GetCurrentProcessId() + 1000);
         count_ = 0;
     }
@@ -99,8 +102,10 @@ TEST(Devices, MultiSampleTypeIsLoweredUntilEveryAdapterTakesIt) {
         {"2 falls to 0, never 1", {{D3DMULTISAMPLE_NONMASKABLE}}, 3, 0},
         {"3 falls to 2", {{D3DMULTISAMPLE_2_SAMPLES}}, 3, 2},
         {"lowest over all adapters",
-         {{D3DMULTISAMPLE_2_SAMPLES, D3DMULTISAMPLE_4_SAMPLES, D3DMULTISAMPLE_8_SAMPLES}, {D3DMULTISAMPLE_4_SAMPLES}},
-         8, 4},
+         {{D3DMULTISAMPLE_2_SAMPLES, D3DMULTISAMPLE_4_SAMPLES, D3DMULTISAMPLE_8_SAMPLES},
+          {D3DMULTISAMPLE_4_SAMPLES}},
+         8,
+         4},
         {"none wanted", {{D3DMULTISAMPLE_4_SAMPLES}}, 0, 0},
         {"negative wanted", {{D3DMULTISAMPLE_4_SAMPLES}}, -5, 0},
         {"beyond 16", {{D3DMULTISAMPLE_16_SAMPLES}}, 99, 16},
@@ -110,7 +115,8 @@ TEST(Devices, MultiSampleTypeIsLoweredUntilEveryAdapterTakesIt) {
         EngineStopper stopper;
         TwoMonitors();
         std::vector<AdapterConfig> adapters;
-        for (size_t i = 0; i < c.adapters.size(); ++i) adapters.push_back(Adapter(c.adapters[i], i));
+        for (size_t i = 0; i < c.adapters.size(); ++i)
+            adapters.push_back(Adapter(c.adapters[i], i));
         platform::d3d9::SetAdapters(adapters);
         const EngineStartParams params = Params(c.wanted);
         ASSERT_EQ(InitEngine(&params), S_OK) << c.what;
@@ -133,27 +139,37 @@ TEST(Devices, BackBufferFallbackChain) {
         std::vector<Created> tried;
         int broadcasts;
         HRESULT result;
-        UINT storedWidth, storedHeight;  // of the device
-        UINT maxWidth, maxHeight;        // GetMaxBackBufferSize
+        UINT storedWidth, storedHeight; // of the device
+        UINT maxWidth, maxHeight;       // GetMaxBackBufferSize
     };
-    const auto refuseDisplay = [](const D3DPRESENT_PARAMETERS& p) { return p.BackBufferWidth == 1920; };
+    using Refuse = std::function<bool(const D3DPRESENT_PARAMETERS&)>;
+    const Refuse display = [](const D3DPRESENT_PARAMETERS& p) { return p.BackBufferWidth == 1920; };
+    const Refuse large = [](const D3DPRESENT_PARAMETERS& p) { return p.BackBufferWidth >= 1024; };
+    const Refuse allButOne = [](const D3DPRESENT_PARAMETERS& p) { return p.BackBufferWidth > 1; };
+    const Refuse all = [](const D3DPRESENT_PARAMETERS&) { return true; };
     int calls = 0;
+    const Refuse firstOnly = [&calls](const D3DPRESENT_PARAMETERS&) { return calls++ == 0; };
+    // clang-format off
     const Case cases[] = {
-        {"display size refused", 4, refuseDisplay,
-         {{1920, 1080, 4}, {1920, 1080, 4}, {1920, 1080, 0}, {1280, 1024, 0}}, 2, S_OK, 1280, 1024, 1280, 1024},
-        {"first smaller size that works", 0, [](const D3DPRESENT_PARAMETERS& p) { return p.BackBufferWidth >= 1024; },
-         {{1920, 1080, 0}, {1920, 1080, 0}, {1280, 1024, 0}, {1024, 768, 0}, {800, 600, 0}}, 1, S_OK, 800, 600, 800,
-         600},
-        {"only one pixel", 0, [](const D3DPRESENT_PARAMETERS& p) { return p.BackBufferWidth > 1; },
-         {{1920, 1080, 0}, {1920, 1080, 0}, {1280, 1024, 0}, {1024, 768, 0}, {800, 600, 0}, {640, 480, 0}, {1, 1, 0}},
+        {"display size refused", 4, display,
+         {{1920, 1080, 4}, {1920, 1080, 4}, {1920, 1080, 0}, {1280, 1024, 0}},
+         2, S_OK, 1280, 1024, 1280, 1024},
+        {"first smaller size that works", 0, large,
+         {{1920, 1080, 0}, {1920, 1080, 0}, {1280, 1024, 0}, {1024, 768, 0}, {800, 600, 0}},
+         1, S_OK, 800, 600, 800, 600},
+        {"only one pixel", 0, allButOne,
+         {{1920, 1080, 0}, {1920, 1080, 0}, {1280, 1024, 0}, {1024, 768, 0}, {800, 600, 0}, {640, 480, 0},
+          {1, 1, 0}},
          1, S_OK, 0, 0, 640, 480},
-        {"nothing works", 8, [](const D3DPRESENT_PARAMETERS&) { return true; },
+        {"nothing works", 8, all,
          {{1920, 1080, 8}, {1920, 1080, 8}, {1920, 1080, 0}, {1280, 1024, 0}, {1024, 768, 0}, {800, 600, 0},
           {640, 480, 0}, {1, 1, 0}},
          2, -2, 0, 0, 0, 0},
-        {"retry after the broadcast works", 8, [&calls](const D3DPRESENT_PARAMETERS&) { return calls++ == 0; },
-         {{1920, 1080, 8}, {1920, 1080, 8}}, 1, S_OK, 1920, 1080, 1920, 1080},
+        {"retry after the broadcast works", 8, firstOnly,
+         {{1920, 1080, 8}, {1920, 1080, 8}},
+         1, S_OK, 1920, 1080, 1920, 1080},
     };
+    // clang-format on
     for (const Case& c : cases) {
         platform::testing::ResetAll();
         EngineStopper stopper;
@@ -184,9 +200,11 @@ TEST(Devices, BackBufferFallbackChain) {
 TEST(Devices, AntialiasingDroppedForOneDeviceStaysOffForTheNext) {
     EngineStopper stopper;
     TwoMonitors();
-    platform::d3d9::SetAdapters({Adapter({D3DMULTISAMPLE_4_SAMPLES}, 0), Adapter({D3DMULTISAMPLE_4_SAMPLES}, 1)});
+    platform::d3d9::SetAdapters(
+        {Adapter({D3DMULTISAMPLE_4_SAMPLES}, 0), Adapter({D3DMULTISAMPLE_4_SAMPLES}, 1)});
     platform::d3d9::SetDeviceRequestHook([](const DeviceRequest& r) -> HRESULT {
-        return r.adapter == 0 && r.params.MultiSampleType != D3DMULTISAMPLE_NONE ? D3DERR_OUTOFVIDEOMEMORY : D3D_OK;
+        return r.adapter == 0 && r.params.MultiSampleType != D3DMULTISAMPLE_NONE ? D3DERR_OUTOFVIDEOMEMORY
+                                                                                 : D3D_OK;
     });
     const EngineStartParams params = Params(4);
     ASSERT_EQ(InitEngine(&params), S_OK);
@@ -250,7 +268,7 @@ TEST(Devices, AdapterRecordsChoiceAndPerAdapterSettings) {
     EXPECT_EQ(ref.deviceType, D3DDEVTYPE_REF);
     EXPECT_EQ(ref.presentParameters.AutoDepthStencilFormat, D3DFMT_D32);
     EXPECT_EQ(chosen.presentParameters.AutoDepthStencilFormat, D3DFMT_D24S8);
-    EXPECT_EQ(devices.defaultDevice, &chosen);  // the HAL adapter wins
+    EXPECT_EQ(devices.defaultDevice, &chosen); // the HAL adapter wins
     EXPECT_EQ(devices.maxActiveLights, 16);
     EXPECT_EQ(devices.maxSimultaneousTextures, 4);
     EXPECT_EQ(devices.maxTextureWidth, 16384u);
@@ -282,7 +300,7 @@ TEST(Devices, AdapterRecordsChoiceAndPerAdapterSettings) {
 TEST(Devices, SoftwareVertexProcessingReportsNoLightLimit) {
     EngineStopper stopper;
     AdapterConfig a = Adapter({});
-    a.caps.MaxActiveLights = 4;  // fewer than 8: software vertex processing
+    a.caps.MaxActiveLights = 4; // fewer than 8: software vertex processing
     platform::d3d9::SetAdapters({a});
     ASSERT_EQ(InitEngine(nullptr), S_OK);
     EXPECT_EQ(CurrentEngine()->devices.maxActiveLights, -1);
@@ -341,7 +359,7 @@ TEST(Devices, ResetAllDevicesSuspendsEveryDevice) {
     EXPECT_EQ(requests.size(), before + 2);
     for (const Device_* d : devices) {
         EXPECT_EQ(d->needsResize, 1);
-        EXPECT_EQ(d->presentParameters.BackBufferWidth, 1920u);  // the stored parameters stay
+        EXPECT_EQ(d->presentParameters.BackBufferWidth, 1920u); // the stored parameters stay
     }
     ExitEngine();
     // An instance without devices answers too.
@@ -350,7 +368,9 @@ TEST(Devices, ResetAllDevicesSuspendsEveryDevice) {
     EXPECT_EQ(ResetAllDevices(), S_OK);
 }
 
-LRESULT PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+LRESULT PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProcA(w, m, wp, lp);
+}
 
 TEST(Devices, ResizeToTheWindowWithFallbacks) {
     EngineStopper stopper;
@@ -359,14 +379,15 @@ TEST(Devices, ResizeToTheWindowWithFallbacks) {
     wc.lpfnWndProc = PlainProc;
     wc.lpszClassName = "ResizeTarget";
     RegisterClassA(&wc);
-    HWND window = CreateWindowExA(0, "ResizeTarget", "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+    HWND window =
+        CreateWindowExA(0, "ResizeTarget", "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
     AllDevices_& devices = CurrentEngine()->devices;
     Device_* device = devices.defaultDevice;
 
     struct Case {
         const char* what;
         HWND window;
-        UINT refuseAbove;  // resets wider than this are refused
+        UINT refuseAbove; // resets wider than this are refused
         HRESULT result;
         UINT width, height;
     };
@@ -419,11 +440,12 @@ TEST(DeviceThread, ServesTwoPostersAndEndsOnShutdown) {
     first.join();
     second.join();
     EXPECT_EQ(wrong.load(), 0);
-    EXPECT_EQ(devices.queue.devices.size(), 2u);  // a failed reset keeps its device
+    EXPECT_EQ(devices.queue.devices.size(), 2u); // a failed reset keeps its device
     {
         std::lock_guard lock(mutex);
         EXPECT_EQ(threads.size(), 102u);
-        for (DWORD id : threads) EXPECT_EQ(id, deviceThread);
+        for (DWORD id : threads)
+            EXPECT_EQ(id, deviceThread);
     }
     EXPECT_EQ(platform::d3d9::LiveDevices().size(), 2u);
 
@@ -432,4 +454,4 @@ TEST(DeviceThread, ServesTwoPostersAndEndsOnShutdown) {
     EXPECT_EQ(OpenThread(THREAD_QUERY_INFORMATION, FALSE, deviceThread), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -26,7 +26,8 @@ TEST(Lifecycle, TwoStartsAndThreeStops) {
     EXPECT_EQ(engine->userCount, 2);
     // The default file loaders of kinds 0 to 3 were registered once, at the first start.
     EXPECT_EQ(engine->loaders.Loaders().size(), 4u);
-    for (int32_t kind = 0; kind < 4; ++kind) EXPECT_NE(engine->DefaultLoader(kind)->loader, nullptr) << kind;
+    for (int32_t kind = 0; kind < 4; ++kind)
+        EXPECT_NE(engine->DefaultLoader(kind)->loader, nullptr) << kind;
 
     EXPECT_EQ(ExitEngine(), S_OK);
     EXPECT_EQ(CurrentEngine(), engine);
@@ -41,7 +42,8 @@ TEST(Lifecycle, ConstructionStateOfTheGlobals) {
     EngineStartParams params;
     std::memset(&params, 0xAB, sizeof params);
     EXPECT_EQ(InitEngineParams(&params), S_OK);
-    for (size_t i = 0; i < sizeof params; ++i) ASSERT_EQ(reinterpret_cast<const BYTE*>(&params)[i], 0) << i;
+    for (size_t i = 0; i < sizeof params; ++i)
+        ASSERT_EQ(reinterpret_cast<const BYTE*>(&params)[i], 0) << i;
     ASSERT_EQ(InitEngine(&params), S_OK);
     AllGlobals_& g = *CurrentEngine();
     EXPECT_EQ(g.started, 1);
@@ -54,7 +56,8 @@ TEST(Lifecycle, ConstructionStateOfTheGlobals) {
     EXPECT_EQ(g.minFilter, 2);
     EXPECT_EQ(g.loadNotify, nullptr);
     EXPECT_EQ(g.foreignUserCount, 0);
-    for (BYTE option : g.keepLoadedData) EXPECT_EQ(option, 0);
+    for (BYTE option : g.keepLoadedData)
+        EXPECT_EQ(option, 0);
     EXPECT_NE(g.MainDevice(), nullptr);
 }
 
@@ -89,7 +92,7 @@ TEST(Lifecycle, StartWithoutDirect3D) {
         EXPECT_EQ(engine->devices.status, c.expected) << c.what;
         UINT w = 1, h = 1;
         EXPECT_EQ(GetMaxBackBufferSize(&w, &h), E_FAIL) << c.what;
-        EXPECT_EQ(InitEngine(nullptr), c.expected) << c.what;  // counted, same answer
+        EXPECT_EQ(InitEngine(nullptr), c.expected) << c.what; // counted, same answer
         EXPECT_EQ(ExitEngine(), S_OK);
         EXPECT_EQ(ExitEngine(), S_OK);
         EXPECT_EQ(CurrentEngine(), nullptr) << c.what;
@@ -109,8 +112,13 @@ TEST(Lifecycle, CheckedFlatEntriesFailBeforeStart) {
          }},
         {"CreateLoader",
          [] {
-             LoaderCallbacks callbacks{DefaultFileLoaderRead, DefaultFileLoaderFree, nullptr, &dummyRecord,
-                                       nullptr, nullptr, nullptr};
+             LoaderCallbacks callbacks{DefaultFileLoaderRead,
+                                       DefaultFileLoaderFree,
+                                       nullptr,
+                                       &dummyRecord,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr};
              Loader_* loader = nullptr;
              return CreateLoader(0, &callbacks, FALSE, &loader);
          }},
@@ -144,7 +152,8 @@ TEST(Lifecycle, CheckedFlatEntriesFailBeforeStart) {
             platform::win32::SetModuleAbsent("d3d9");
             ASSERT_EQ(InitEngine(nullptr), -1);
         }
-        for (const auto& [name, call] : entries) EXPECT_EQ(call(), E_FAIL) << name << " instance " << withInstance;
+        for (const auto& [name, call] : entries)
+            EXPECT_EQ(call(), E_FAIL) << name << " instance " << withInstance;
     }
     // Without any instance even the entries that do not ask for the started flag have nothing to
     // work on.
@@ -177,7 +186,7 @@ TEST(Lifecycle, AdoptedInstanceKeepsItsOwnersCount) {
         engine::testing::ScopedSecondModule control;
         EXPECT_EQ(InitEngineCore(nullptr, converter), S_OK);
         EXPECT_EQ(CurrentEngine(), converter);
-        EXPECT_EQ(InitEngine(nullptr), S_OK);  // a further start of the control, on the same instance
+        EXPECT_EQ(InitEngine(nullptr), S_OK); // a further start of the control, on the same instance
         EXPECT_EQ(converter->foreignUserCount, 2);
         EXPECT_EQ(converter->userCount, 1);
         EXPECT_EQ(ExitEngine(), S_OK);
@@ -207,7 +216,7 @@ TEST(Lifecycle, AdoptionOnTopOfAnOwnStart) {
         EXPECT_EQ(InitEngineCore(nullptr, converter), S_OK);
         EXPECT_EQ(CurrentEngine(), converter);
         EXPECT_EQ(ExitEngine(), S_OK);
-        EXPECT_EQ(CurrentEngine(), own);  // its own start still holds it
+        EXPECT_EQ(CurrentEngine(), own); // its own start still holds it
         EXPECT_EQ(ExitEngine(), S_OK);
         EXPECT_EQ(CurrentEngine(), nullptr);
     }
@@ -220,7 +229,9 @@ TEST(Lifecycle, AdoptionOnTopOfAnOwnStart) {
 TEST(Lifecycle, TeardownReleasesTheEnginesParts) {
     struct Part : LoadedPart_ {
         explicit Part(std::vector<std::string>& log, std::string name) : log(log), name(std::move(name)) {}
-        ~Part() override { log.push_back(name + (CurrentEngine()->shuttingDown ? " while shutting down" : "")); }
+        ~Part() override {
+            log.push_back(name + (CurrentEngine()->shuttingDown ? " while shutting down" : ""));
+        }
         std::vector<std::string>& log;
         std::string name;
     };
@@ -236,11 +247,12 @@ TEST(Lifecycle, TeardownReleasesTheEnginesParts) {
     auto* cached = new Part(log, "cached");
     g.loaders.AttachPart(entry, cached);
     cached->entry = entry;
-    cached->Release();  // into the release cache
+    cached->Release(); // into the release cache
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(ExitEngine(), S_OK);
-    EXPECT_EQ(log, (std::vector<std::string>{"cached", "material while shutting down", "a0 while shutting down",
-                                             "a2 while shutting down", "b0 while shutting down"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"cached", "material while shutting down", "a0 while shutting down",
+                                        "a2 while shutting down", "b0 while shutting down"}));
 }
 
 TEST(EngineLock, IsRecursiveForItsOwnerAndExcludesOthers) {
@@ -294,8 +306,9 @@ TEST(AlignedBlocks, AdvanceIsOneToSixteenBytesAndFreeFindsTheBlock) {
         std::memset(p, 0x5A, i % 2 ? 64 : static_cast<size_t>(i) * 64);
         blocks.push_back(p);
     }
-    for (void* p : blocks) FreeAligned(p);  // the sanitizer checks each is the allocated block
+    for (void* p : blocks)
+        FreeAligned(p); // the sanitizer checks each is the allocated block
     FreeAligned(nullptr);
 }
 
-}  // namespace
+} // namespace

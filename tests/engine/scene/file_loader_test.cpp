@@ -41,7 +41,8 @@ protected:
         char* reported = nullptr;
         DWORD cookie = 7;
         const int result = DefaultFileLoaderRead(&request, &data, &size, &reported, &cookie);
-        Read r{result, data ? std::string(reinterpret_cast<char*>(data), size) : "", reported ? reported : ""};
+        Read r{result, data ? std::string(reinterpret_cast<char*>(data), size) : "",
+               reported ? reported : ""};
         EXPECT_EQ(cookie, 0u);
         DefaultFileLoaderFree(nullptr, data, reported, 0, nullptr);
         return r;
@@ -59,10 +60,12 @@ TEST_F(FileLoaderTest, SearchOrderAndReportedNames) {
         const char* name;
         Read expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"search path", "M:\\Maps", "", 0, "tex\\wood.png", {0, "maps-tex-wood", "M:\\MAPS>TEX\\WOOD.PNG"}},
         {"slash separators", "M:/Maps/", "", 0, "tex/wood.png", {0, "maps-tex-wood", "M:/MAPS>TEX/WOOD.PNG"}},
-        {"first folder that holds it", "M:\\Other;M:\\Maps", "", 0, "wood.png", {0, "other-wood", "M:\\OTHER>WOOD.PNG"}},
+        {"first folder that holds it", "M:\\Other;M:\\Maps", "", 0, "wood.png",
+         {0, "other-wood", "M:\\OTHER>WOOD.PNG"}},
         {"reported form goes to its folder first", "M:\\Other;M:\\Maps", "", 0, "M:\\MAPS>WOOD.PNG",
          {0, "maps-wood", "M:\\MAPS>WOOD.PNG"}},
         {"folder written with a separator", "M:\\Other;M:\\Maps\\;M:\\Abs", "", 0, "m:\\maps>\\wood.png",
@@ -79,8 +82,10 @@ TEST_F(FileLoaderTest, SearchOrderAndReportedNames) {
         {"reported form without its folder listed", "M:\\Other", "", 0, "M:\\ABS>FILE.BIN",
          {0, "abs", "M:\\ABS\\FILE.BIN"}},
         {"a folder is not a file", "M:\\Maps", "", 0, "tex", {-1, "", ""}},
-        {"empty entries are skipped", ";;M:\\Maps;", "", 0, "tex\\wood.png", {0, "maps-tex-wood", "M:\\MAPS>TEX\\WOOD.PNG"}},
+        {"empty entries are skipped", ";;M:\\Maps;", "", 0, "tex\\wood.png",
+         {0, "maps-tex-wood", "M:\\MAPS>TEX\\WOOD.PNG"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         DefaultFileLoaderRecord record{c.paths, c.current, c.recurse};
         const Read r = Load(record, c.name);
@@ -101,7 +106,8 @@ TEST_F(FileLoaderTest, PathsLongerThanMaxPath) {
 
 TEST_F(FileLoaderTest, LoaderReferencesAndTheBlankNameAreNotRead) {
     DefaultFileLoaderRecord record{"M:\\Maps", "", 1};
-    for (const char* name : {"*0;12;34;{00000000-0000-0000-0000-000000000000}", "*1;M:\\MAPS\\WOOD.PNG", " "}) {
+    for (const char* name :
+         {"*0;12;34;{00000000-0000-0000-0000-000000000000}", "*1;M:\\MAPS\\WOOD.PNG", " "}) {
         LoaderRequest request{name, &record};
         BYTE* data = reinterpret_cast<BYTE*>(1);
         DWORD size = 5;
@@ -129,7 +135,8 @@ TEST_F(FileLoaderTest, SubFolderSearchEndsInTreesWithLinkLoops) {
 
 TEST_F(FileLoaderTest, SearchDepthIsBounded) {
     std::string deep = "Tall";
-    for (int i = 0; i <= kMaxSearchDepth; ++i) deep += "/d";
+    for (int i = 0; i <= kMaxSearchDepth; ++i)
+        deep += "/d";
     tree.write(deep + "/Bottom.png", "bottom");
     tree.write("Tall/d/d/Near.png", "near");
     DefaultFileLoaderRecord record{"M:\\Tall", "", 1};
@@ -163,7 +170,7 @@ TEST_F(DefaultLoaderInEngine, FoundOnceAndAgainByItsReportedName) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(entry->data), entry->size), "maps-tex-wood");
     auto* part = new LoadedPart_(entry);
     engine->loaders.AttachPart(entry, part);
-    EXPECT_EQ(entry->data, nullptr);  // the bytes went back to the loader
+    EXPECT_EQ(entry->data, nullptr); // the bytes went back to the loader
     LoadEntry* again = nullptr;
     ASSERT_EQ(engine->loaders.ResolveNameCached(kLoaderKindMaterial, "m:\\maps>tex\\wood.png", &again), 0);
     EXPECT_EQ(again, entry);
@@ -184,8 +191,8 @@ TEST_F(DefaultLoaderInEngine, SearchPathsNeedTheirDefaultLoader) {
     engine->UnregisterDefaultLoader(kLoaderKindModel);
     EXPECT_EQ(SetMaterialSearchPaths("M:\\Maps", FALSE), E_FAIL);
     EXPECT_EQ(SetLoaderSearchFolder("M:\\Maps", FALSE), E_FAIL);
-    engine->SetDefaultLoaderCurrentFolder(kLoaderKindMaterial, "M:\\X");  // no loader: nothing happens
+    engine->SetDefaultLoaderCurrentFolder(kLoaderKindMaterial, "M:\\X"); // no loader: nothing happens
     EXPECT_EQ(engine->DefaultLoader(kLoaderKindMaterial)->record.currentFolder, "");
 }
 
-}  // namespace
+} // namespace

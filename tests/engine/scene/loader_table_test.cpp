@@ -12,20 +12,22 @@ namespace {
 
 // A loader over names and bytes held in memory.
 struct ScriptedLoader {
-    std::map<std::string, std::string> files;     // upper-cased name -> bytes
-    std::map<std::string, std::string> reported;  // upper-cased name -> the name it reports
-    int failure = 0;                              // answer for every name when not 0
+    std::map<std::string, std::string> files;    // upper-cased name -> bytes
+    std::map<std::string, std::string> reported; // upper-cased name -> the name it reports
+    int failure = 0;                             // answer for every name when not 0
     int reads = 0, frees = 0, dropped = 0;
     std::vector<int> batches;
     Loader_* loader = nullptr;
 
     // A loader goes before the state its callbacks use.
     ~ScriptedLoader() {
-        if (loader && CurrentEngine() && CurrentEngine()->loaders.IsRegistered(loader)) DestroyLoader(&loader);
+        if (loader && CurrentEngine() && CurrentEngine()->loaders.IsRegistered(loader))
+            DestroyLoader(&loader);
     }
 
     static std::string Upper(std::string s) {
-        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : s)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return s;
     }
     static int Read(const LoaderRequest* r, BYTE** data, DWORD* size, char** name, DWORD* cookie) {
@@ -112,14 +114,14 @@ TEST_F(LoaderTable, NamesAreUpperCasedAndAPartIsLoadedOnce) {
     EXPECT_EQ(part->refCount, 1);
     EXPECT_STREQ(part->entry->requestedName.get(), "TEX\\WOOD.PNG");
     EXPECT_STREQ(part->entry->referenceName.get(), "C:\\MAPS>TEX\\WOOD.PNG");
-    EXPECT_EQ(part->entry->data, nullptr);  // given back once the part was built
+    EXPECT_EQ(part->entry->data, nullptr); // given back once the part was built
     EXPECT_EQ(s.frees, 1);
     for (const char* again : {"TEX\\Wood.PNG", "C:\\Maps>Tex\\Wood.png"}) {
         EXPECT_EQ(Load(kLoaderKindTexture, again), part) << again;
     }
     EXPECT_EQ(part->refCount, 3);
     EXPECT_EQ(s.reads, 1);
-    EXPECT_EQ(Load(kLoaderKindMaterial, "tex\\wood.png"), nullptr);  // another kind: not found
+    EXPECT_EQ(Load(kLoaderKindMaterial, "tex\\wood.png"), nullptr); // another kind: not found
     EXPECT_EQ(Load(kLoaderKindTexture, ""), nullptr);
 }
 
@@ -134,7 +136,7 @@ TEST_F(LoaderTable, LoadersAreAskedInTableOrderUntilOneAnswers) {
     LoadedPart_* part = Load(kLoaderKindTexture, "x");
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(part->entry->loader, front.loader);
-    EXPECT_EQ(notMine.reads, 0);  // behind the front loader
+    EXPECT_EQ(notMine.reads, 0); // behind the front loader
     Register(failing, kLoaderKindModel);
     LoadEntry* entry = nullptr;
     EXPECT_EQ(engine->loaders.ResolveNameCached(kLoaderKindModel, "y", &entry), -7);
@@ -150,7 +152,11 @@ TEST_F(LoaderTable, ALoaderMayDeliverAFinishedPart) {
                                   *data = reinterpret_cast<BYTE*>(finished);
                                   return 1;
                               },
-                              [](void*, BYTE*, char*, DWORD, LoadedPart_*) {}, nullptr, nullptr, nullptr, nullptr,
+                              [](void*, BYTE*, char*, DWORD, LoadedPart_*) {},
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr,
                               nullptr};
     Loader_* loader = nullptr;
     ASSERT_EQ(CreateLoader(kLoaderKindModel, &callbacks, TRUE, &loader), S_OK);
@@ -164,14 +170,16 @@ TEST_F(LoaderTable, ALoaderMayDeliverAFinishedPart) {
 TEST_F(LoaderTable, ReleaseCacheKeepsItsBudgetOldestFirst) {
     constexpr DWORD MiB = 1 << 20;
     std::vector<LoadedPart_*> parts;
-    for (int i = 0; i < 5; ++i) parts.push_back(Memory(("p" + std::to_string(i)).c_str(), MiB));
-    for (int i = 0; i < 4; ++i) parts[i]->Release();
+    for (int i = 0; i < 5; ++i)
+        parts.push_back(Memory(("p" + std::to_string(i)).c_str(), MiB));
+    for (int i = 0; i < 4; ++i)
+        parts[i]->Release();
     ReleaseCache& cache = engine->releaseCache;
     EXPECT_EQ(cache.cachedBytes, 4 * MiB);
     EXPECT_EQ(Part::destroyed, 0);
-    EXPECT_EQ(static_cast<Part*>(parts[0])->dropped, 1);  // device data go when a part enters the cache
+    EXPECT_EQ(static_cast<Part*>(parts[0])->dropped, 1); // device data go when a part enters the cache
     parts[4]->Release();
-    EXPECT_EQ(Part::destroyed, 1);  // p0
+    EXPECT_EQ(Part::destroyed, 1); // p0
     EXPECT_EQ(cache.parts, (std::vector<LoadedPart_*>{parts[1], parts[2], parts[3], parts[4]}));
     EXPECT_EQ(cache.cachedBytes, 4 * MiB);
 
@@ -187,7 +195,7 @@ TEST_F(LoaderTable, ReleaseCacheKeepsItsBudgetOldestFirst) {
     EXPECT_EQ(big->refCount, 1);
     EXPECT_TRUE(cache.parts.empty());
     EXPECT_EQ(cache.cachedBytes, 0u);
-    EXPECT_EQ(engine->loaders.ResolveNameCached(kLoaderKindTexture, "p0", &entry), -1);  // evicted: gone
+    EXPECT_EQ(engine->loaders.ResolveNameCached(kLoaderKindTexture, "p0", &entry), -1); // evicted: gone
 
     cache.enabled = 0;
     big->Release();
@@ -198,7 +206,7 @@ TEST_F(LoaderTable, ReleaseCacheKeepsItsBudgetOldestFirst) {
 TEST_F(LoaderTable, ReleasingTooOftenChangesNothing) {
     LoadedPart_* part = Memory("once", 10);
     EXPECT_EQ(part->Release(), S_OK);
-    EXPECT_EQ(part->Release(), E_FAIL);  // already cached
+    EXPECT_EQ(part->Release(), E_FAIL); // already cached
     EXPECT_EQ(engine->releaseCache.parts.size(), 1u);
 }
 
@@ -208,15 +216,15 @@ TEST_F(LoaderTable, InvalidateLoaderKindGivesANewPart) {
     s.files["B"] = "b";
     Register(s);
     LoadedPart_* held = Load(kLoaderKindTexture, "a");
-    Load(kLoaderKindTexture, "b")->Release();  // cached
+    Load(kLoaderKindTexture, "b")->Release(); // cached
     ASSERT_EQ(InvalidateLoaderKind(kLoaderKindTexture), S_OK);
-    EXPECT_EQ(Part::destroyed, 1);  // the cached one
+    EXPECT_EQ(Part::destroyed, 1); // the cached one
     EXPECT_EQ(s.dropped, 1);
     LoadedPart_* fresh = Load(kLoaderKindTexture, "a");
     EXPECT_NE(fresh, held);
     EXPECT_EQ(s.reads, 3);
-    EXPECT_EQ(held->refCount, 1);  // still valid
-    held->Release();               // its hidden entry goes with it
+    EXPECT_EQ(held->refCount, 1); // still valid
+    held->Release();              // its hidden entry goes with it
     EXPECT_EQ(Part::destroyed, 2);
     EXPECT_EQ(engine->loaders.Entries().size(), 1u);
     EXPECT_EQ(Load(kLoaderKindTexture, "a"), fresh);
@@ -227,14 +235,14 @@ TEST_F(LoaderTable, DestroyLoaderLeavesHeldPartsValid) {
     s.files["KEPT"] = "kept";
     s.files["CACHED"] = "cached";
     Register(s);
-    ASSERT_EQ(SetEngineOption(kLoaderKindTexture, 1), S_OK);  // entries keep their bytes
+    ASSERT_EQ(SetEngineOption(kLoaderKindTexture, 1), S_OK); // entries keep their bytes
     LoadedPart_* kept = Load(kLoaderKindTexture, "kept");
     Load(kLoaderKindTexture, "cached")->Release();
     ASSERT_NE(kept->entry->data, nullptr);
     Loader_* loader = s.loader;
     ASSERT_EQ(DestroyLoader(&s.loader), S_OK);
     EXPECT_EQ(s.loader, nullptr);
-    EXPECT_EQ(Part::destroyed, 1);  // the cached part
+    EXPECT_EQ(Part::destroyed, 1); // the cached part
     EXPECT_EQ(s.frees, 2);
     EXPECT_EQ(kept->entry->data, nullptr);
     EXPECT_EQ(kept->entry->loader, nullptr);
@@ -271,7 +279,8 @@ TEST_F(LoaderTable, OptionsKeepTheSourceBytesOfTheirKindOnly) {
     EXPECT_EQ(size, 0u);
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(GetTextureSourceData(nullptr, &size, &data, &name), E_INVALIDARG);
-    for (int32_t index : {-1, 5, 1000}) EXPECT_EQ(SetEngineOption(index, 1), E_INVALIDARG) << index;
+    for (int32_t index : {-1, 5, 1000})
+        EXPECT_EQ(SetEngineOption(index, 1), E_INVALIDARG) << index;
     EXPECT_EQ(SetEngineOption(kLoaderKindChunkTable, 1), S_OK);
 }
 
@@ -290,7 +299,7 @@ TEST_F(LoaderTable, LoadsWithoutTheCacheAreOutsideTheTable) {
     first->Release();
     EXPECT_EQ(Part::destroyed, 1);
     EXPECT_EQ(s.frees, 1);
-    ASSERT_EQ(DestroyLoader(&s.loader), S_OK);  // the second entry's bytes go back now
+    ASSERT_EQ(DestroyLoader(&s.loader), S_OK); // the second entry's bytes go back now
     EXPECT_EQ(s.frees, 2);
     second->Release();
     EXPECT_EQ(s.frees, 2);
@@ -335,9 +344,9 @@ TEST_F(LoaderTable, AttachmentsStayBalanced) {
     auto* part = new Part(nullptr);
     const int key1 = 0, key2 = 0;
     EXPECT_EQ(SetPartAttachment(part, &key1, &a), S_OK);
-    EXPECT_EQ(SetPartAttachment(part, &key1, &a), S_OK);  // the same object again
+    EXPECT_EQ(SetPartAttachment(part, &key1, &a), S_OK); // the same object again
     EXPECT_EQ(a.count, 1);
-    EXPECT_EQ(SetPartAttachment(part, &key1, &b), S_OK);  // replaced
+    EXPECT_EQ(SetPartAttachment(part, &key1, &b), S_OK); // replaced
     EXPECT_EQ(a.count, 0);
     EXPECT_EQ(b.count, 1);
     EXPECT_EQ(SetPartAttachment(part, &key2, &a), S_OK);
@@ -350,7 +359,7 @@ TEST_F(LoaderTable, AttachmentsStayBalanced) {
 }
 
 TEST_F(LoaderTable, ReleasePartArrayReleasesEveryPart) {
-    auto** parts = new Part*[3]{new Part(nullptr), nullptr, new Part(nullptr)};
+    auto** parts = new Part* [3] { new Part(nullptr), nullptr, new Part(nullptr) };
     parts[2]->AddRef();
     EXPECT_EQ(ReleasePartArray(&parts, 0), E_INVALIDARG);
     Part* third = parts[2];
@@ -378,8 +387,8 @@ TEST_F(LoaderTable, AlternativesAndLevelsOfDetail) {
     };
     int notMine = -3, failing = -9, answering = 0;
     for (int* user : {&notMine, &failing, &answering}) {
-        LoaderCallbacks c{ScriptedLoader::Read, ScriptedLoader::Free, nullptr, user, Lister::Lods,
-                          Lister::Alternatives, nullptr};
+        LoaderCallbacks c{ScriptedLoader::Read, ScriptedLoader::Free, nullptr, user,
+                          Lister::Lods,         Lister::Alternatives, nullptr};
         Loader_* loader;
         ASSERT_EQ(CreateLoader(kLoaderKindModel, &c, FALSE, &loader), S_OK);
     }
@@ -392,7 +401,7 @@ TEST_F(LoaderTable, AlternativesAndLevelsOfDetail) {
     EXPECT_EQ(engine->loaders.GetAlternatives(kLoaderKindModel, "m", &alternatives), 0);
     EXPECT_EQ(alternatives.At(0).category, 3);
     answering = -4;
-    EXPECT_EQ(engine->loaders.GetLODs(kLoaderKindModel, "m", &lods), -4);  // the last failure
+    EXPECT_EQ(engine->loaders.GetLODs(kLoaderKindModel, "m", &lods), -4); // the last failure
     EXPECT_EQ(lods.Size(), 0u);
     EXPECT_EQ(engine->loaders.GetLODs(kLoaderKindTexture, "m", &lods), -1);
     EXPECT_EQ(engine->loaders.GetLODs(kLoaderKindModel, "", &lods), -1);
@@ -448,8 +457,8 @@ TEST_F(LoaderTable, ShutdownDestroysModelsThenMaterialsThenTheRest) {
     Holder* model = make("model", kLoaderKindModel);
     Holder* lod = make("lod", kLoaderKindModel);
     make("chunks", kLoaderKindChunkTable);
-    model->held = lod;          // a model holds its level of detail, of its own kind
-    material->held = texture;   // a material holds its texture
+    model->held = lod;        // a model holds its level of detail, of its own kind
+    material->held = texture; // a material holds its texture
     lod->AddRef();
     texture->AddRef();
     ExitEngine();
@@ -462,14 +471,16 @@ TEST(QornVector, AppendAndRangeChecks) {
     EXPECT_EQ(target.Append(empty, false), 0u);
     EXPECT_EQ(target.Size(), 0u);
     qornVector<int> source;
-    for (int i = 0; i < 3; ++i) source.PushBack(i);
+    for (int i = 0; i < 3; ++i)
+        source.PushBack(i);
     target.PushBack(9);
     EXPECT_EQ(target.Append(source, true), 3u);
     EXPECT_EQ(target.items(), (std::vector<int>{9, 0, 1, 2}));
     EXPECT_THROW(target.At(4), std::out_of_range);
     EXPECT_EQ(target.At(3), 2);
     // An element of the vector itself stays valid while the storage grows.
-    for (int i = 0; i < 100; ++i) target.PushBack(target.Element(0));
+    for (int i = 0; i < 100; ++i)
+        target.PushBack(target.Element(0));
     EXPECT_EQ(target.Element(target.Size() - 1), 9);
     std::vector<int> outside{5};
     qornVectorWrapper<int> wrapper(outside);
@@ -483,4 +494,4 @@ TEST(QornVector, AppendAndRangeChecks) {
     EXPECT_EQ(sum.total, 8);
 }
 
-}  // namespace
+} // namespace

@@ -13,8 +13,9 @@ std::unique_ptr<Bitmap> Gradient() {
     auto bitmap = std::make_unique<Bitmap>(32, 32, PixelFormat24bppRGB);
     for (INT y = 0; y < 32; ++y)
         for (INT x = 0; x < 32; ++x)
-            bitmap->SetPixel(x, y, Color(255, static_cast<BYTE>((x + y) * 4), static_cast<BYTE>(y * 8),
-                                         static_cast<BYTE>(x * 8)));
+            bitmap->SetPixel(x, y,
+                             Color(255, static_cast<BYTE>((x + y) * 4), static_cast<BYTE>(y * 8),
+                                   static_cast<BYTE>(x * 8)));
     return bitmap;
 }
 
@@ -26,7 +27,7 @@ TEST(Jpeg2000Image, LosslessRoundTripThroughBitmaps) {
     ASSERT_TRUE(EncodeJpeg2000Image(input, &stream));
     EXPECT_EQ(status, Ok);
     ASSERT_GT(stream.size, 2u);
-    EXPECT_EQ(stream.data[0], 0xFF);  // a raw code stream: SOC
+    EXPECT_EQ(stream.data[0], 0xFF); // a raw code stream: SOC
     EXPECT_EQ(stream.data[1], 0x4F);
 
     Bitmap* decoded = nullptr;
@@ -79,4 +80,4 @@ TEST(Jpeg2000Image, DamagedStreamGivesNoBitmap) {
     EXPECT_EQ(bitmap, nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -88,6 +88,7 @@ TEST(Monitors, MonitorFromRectPicksTheLargestOverlapThenTheFlags) {
         DWORD flags;
         HMONITOR expected;
     };
+    // clang-format off
     const Case cases[] = {
         {{100, 100, 200, 200}, MONITOR_DEFAULTTONULL, MonitorHandle(0)},
         {{1800, 0, 2100, 10}, MONITOR_DEFAULTTONULL, MonitorHandle(1)},     // more on the right
@@ -97,12 +98,15 @@ TEST(Monitors, MonitorFromRectPicksTheLargestOverlapThenTheFlags) {
         {{5000, 0, 5100, 10}, MONITOR_DEFAULTTONEAREST, MonitorHandle(1)},
         {{-50, 3000, -10, 3100}, MONITOR_DEFAULTTONEAREST, MonitorHandle(2)},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(MonitorFromRect(&c.rect, c.flags), c.expected)
             << c.rect.left << "," << c.rect.top << " flags " << c.flags;
 }
 
-LRESULT Plain(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+LRESULT Plain(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProcA(w, m, wp, lp);
+}
 
 TEST(Monitors, MonitorFromWindowUsesTheWindowRectangle) {
     SetThreeMonitors();
@@ -110,8 +114,8 @@ TEST(Monitors, MonitorFromWindowUsesTheWindowRectangle) {
     wc.lpfnWndProc = Plain;
     wc.lpszClassName = "MonitorTestWindow";
     RegisterClassA(&wc);
-    HWND w = CreateWindowExA(0, "MonitorTestWindow", "", WS_POPUP, 100, 1500, 300, 200, nullptr, nullptr, nullptr,
-                             nullptr);
+    HWND w = CreateWindowExA(0, "MonitorTestWindow", "", WS_POPUP, 100, 1500, 300, 200, nullptr, nullptr,
+                             nullptr, nullptr);
     EXPECT_EQ(MonitorFromWindow(w, MONITOR_DEFAULTTONULL), MonitorHandle(2));
     EXPECT_EQ(MonitorFromWindow(GetDesktopWindow(), MONITOR_DEFAULTTONULL), MonitorHandle(1));
     DestroyWindow(w);
@@ -122,4 +126,4 @@ TEST(Monitors, EmptyLayoutIsRefused) {
     EXPECT_EQ(platform::user32::Monitors().size(), 1u);
 }
 
-}  // namespace
+} // namespace

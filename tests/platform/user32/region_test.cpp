@@ -44,10 +44,12 @@ TEST(Regions, CombineGivesTheCanonicalBandedForm) {
         int kind;
         std::vector<Box> expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"side by side merge", {{0, 0, 10, 10}}, {{10, 0, 20, 10}}, RGN_OR, SIMPLEREGION, {{0, 0, 20, 10}}},
         {"stacked merge", {{0, 0, 10, 5}}, {{0, 5, 10, 10}}, RGN_OR, SIMPLEREGION, {{0, 0, 10, 10}}},
-        {"L shape", {{0, 0, 20, 10}}, {{0, 10, 10, 20}}, RGN_OR, COMPLEXREGION, {{0, 0, 20, 10}, {0, 10, 10, 20}}},
+        {"L shape", {{0, 0, 20, 10}}, {{0, 10, 10, 20}}, RGN_OR, COMPLEXREGION,
+         {{0, 0, 20, 10}, {0, 10, 10, 20}}},
         {"overlap union", {{0, 0, 10, 10}}, {{5, 5, 15, 15}}, RGN_OR, COMPLEXREGION,
          {{0, 0, 10, 5}, {0, 5, 15, 10}, {5, 10, 15, 15}}},
         {"intersection", {{0, 0, 10, 10}}, {{5, 5, 15, 15}}, RGN_AND, SIMPLEREGION, {{5, 5, 10, 10}}},
@@ -60,6 +62,7 @@ TEST(Regions, CombineGivesTheCanonicalBandedForm) {
         {"desktop clip", {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}}, {{1800, 1000, 2100, 1100}}, RGN_AND,
          COMPLEXREGION, {{1800, 1000, 2100, 1024}, {1800, 1024, 1920, 1080}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         HRGN a = Make(c.a), b = Make(c.b), dest = CreateRectRgn(0, 0, 0, 0);
         EXPECT_EQ(CombineRgn(dest, a, b, c.mode), c.kind) << c.what;
@@ -67,7 +70,8 @@ TEST(Regions, CombineGivesTheCanonicalBandedForm) {
         // The destination may be a source.
         EXPECT_EQ(CombineRgn(a, a, b, c.mode), c.kind) << c.what;
         EXPECT_EQ(Rects(a), c.expected) << c.what;
-        for (HRGN r : {a, b, dest}) EXPECT_TRUE(DeleteObject(r));
+        for (HRGN r : {a, b, dest})
+            EXPECT_TRUE(DeleteObject(r));
     }
 }
 
@@ -79,18 +83,18 @@ TEST(Regions, RegionDataLayout) {
     ASSERT_EQ(GetRegionData(region, 64, reinterpret_cast<RGNDATA*>(bytes.data())), 64u);
     DWORD header[8];
     std::memcpy(header, bytes.data(), sizeof header);
-    EXPECT_EQ(header[0], 32u);             // dwSize
-    EXPECT_EQ(header[1], RDH_RECTANGLES);  // iType
-    EXPECT_EQ(header[2], 2u);              // nCount
-    EXPECT_EQ(header[3], 32u);             // nRgnSize
-    EXPECT_EQ(static_cast<LONG>(header[4]), 0);   // rcBound
+    EXPECT_EQ(header[0], 32u);                  // dwSize
+    EXPECT_EQ(header[1], RDH_RECTANGLES);       // iType
+    EXPECT_EQ(header[2], 2u);                   // nCount
+    EXPECT_EQ(header[3], 32u);                  // nRgnSize
+    EXPECT_EQ(static_cast<LONG>(header[4]), 0); // rcBound
     EXPECT_EQ(static_cast<LONG>(header[6]), 20);
     EXPECT_EQ(static_cast<LONG>(header[7]), 20);
     DeleteObject(region);
 }
 
 TEST(Regions, OffsetBoxAndEmptyRegions) {
-    HRGN region = CreateRectRgn(10, 20, 0, 0);  // corners swapped
+    HRGN region = CreateRectRgn(10, 20, 0, 0); // corners swapped
     RECT box;
     EXPECT_EQ(GetRgnBox(region, &box), SIMPLEREGION);
     EXPECT_EQ((Box{box.left, box.top, box.right, box.bottom}), (Box{0, 0, 10, 20}));
@@ -107,4 +111,4 @@ TEST(Regions, OffsetBoxAndEmptyRegions) {
     DeleteObject(empty);
 }
 
-}  // namespace
+} // namespace

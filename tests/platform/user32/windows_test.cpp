@@ -15,13 +15,20 @@ std::vector<std::string> g_log;
 
 std::string Name(UINT message) {
     switch (message) {
-    case WM_NCCREATE: return "NCCREATE";
-    case WM_CREATE: return "CREATE";
-    case WM_DESTROY: return "DESTROY";
-    case WM_NCDESTROY: return "NCDESTROY";
-    case WM_MOVE: return "MOVE";
-    case WM_SIZE: return "SIZE";
-    default: return std::to_string(message);
+    case WM_NCCREATE:
+        return "NCCREATE";
+    case WM_CREATE:
+        return "CREATE";
+    case WM_DESTROY:
+        return "DESTROY";
+    case WM_NCDESTROY:
+        return "NCDESTROY";
+    case WM_MOVE:
+        return "MOVE";
+    case WM_SIZE:
+        return "SIZE";
+    default:
+        return std::to_string(message);
     }
 }
 
@@ -30,7 +37,7 @@ LRESULT LoggingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_USER) return static_cast<LRESULT>(wParam + lParam);
     if (message == WM_CREATE) {
         const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        if (cs->lpCreateParams == reinterpret_cast<void*>(1)) return -1;  // refuse creation
+        if (cs->lpCreateParams == reinterpret_cast<void*>(1)) return -1; // refuse creation
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -56,12 +63,12 @@ TEST_F(WindowsTest, CreationAndDestructionSendTheirMessagesInOrder) {
     ASSERT_TRUE(top);
     HWND child = Make(WS_CHILD, top);
     ASSERT_TRUE(child);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"NCCREATE:" + Id(top), "CREATE:" + Id(top), "NCCREATE:" + Id(child),
-                                               "CREATE:" + Id(child)}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"NCCREATE:" + Id(top), "CREATE:" + Id(top),
+                                               "NCCREATE:" + Id(child), "CREATE:" + Id(child)}));
     g_log.clear();
     EXPECT_TRUE(DestroyWindow(top));
-    EXPECT_EQ(g_log, (std::vector<std::string>{"DESTROY:" + Id(top), "DESTROY:" + Id(child), "NCDESTROY:" + Id(child),
-                                               "NCDESTROY:" + Id(top)}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"DESTROY:" + Id(top), "DESTROY:" + Id(child),
+                                               "NCDESTROY:" + Id(child), "NCDESTROY:" + Id(top)}));
     EXPECT_FALSE(IsWindow(top));
     EXPECT_FALSE(IsWindow(child));
     EXPECT_EQ(platform::user32::WindowCount(), 0u);
@@ -72,7 +79,8 @@ TEST_F(WindowsTest, CreationAndDestructionSendTheirMessagesInOrder) {
 TEST_F(WindowsTest, RefusedCreationLeavesNoWindow) {
     EXPECT_EQ(Make(WS_POPUP, nullptr, {0, 0, 1, 1}, reinterpret_cast<void*>(1)), nullptr);
     EXPECT_EQ(platform::user32::WindowCount(), 0u);
-    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
     EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
     EXPECT_EQ(Make(WS_CHILD, nullptr), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_TLW_WITH_WSCHILD);
@@ -127,7 +135,7 @@ TEST_F(WindowsTest, DesktopCoversThePrimaryMonitorAndParentsTopLevelWindows) {
     EXPECT_FALSE(DestroyWindow(desktop));
     HWND top = Make(WS_POPUP, nullptr);
     HWND owned = Make(WS_POPUP, top);
-    EXPECT_EQ(GetParent(owned), top);  // the owner
+    EXPECT_EQ(GetParent(owned), top); // the owner
     std::vector<HWND> children;
     EnumChildWindows(
         desktop,
@@ -138,7 +146,7 @@ TEST_F(WindowsTest, DesktopCoversThePrimaryMonitorAndParentsTopLevelWindows) {
         reinterpret_cast<LPARAM>(&children));
     EXPECT_EQ(children, (std::vector<HWND>{owned, top}));
     DestroyWindow(top);
-    EXPECT_FALSE(IsWindow(owned));  // owned windows go with their owner
+    EXPECT_FALSE(IsWindow(owned)); // owned windows go with their owner
 }
 
 TEST_F(WindowsTest, EnumerationsListTopmostFirstAndStopOnFalse) {
@@ -211,4 +219,4 @@ TEST(SystemColors, DefaultScheme) {
     EXPECT_EQ(GetSysColor(31), 0u);
 }
 
-}  // namespace
+} // namespace

@@ -36,7 +36,7 @@ TEST(CodecLists, SystemCodecsWithPseudoEntriesInFront) {
     EXPECT_EQ(clsid, kJpeg2000CodecClsid);
     ASSERT_TRUE(plain.GetCodecByMimeType("image/jpeg", &clsid));
     EXPECT_NE(clsid, kJpeg2000CodecClsid);
-    EXPECT_FALSE(plain.GetCodecByMimeType("IMAGE/PNG", &clsid));  // case-sensitive
+    EXPECT_FALSE(plain.GetCodecByMimeType("IMAGE/PNG", &clsid)); // case-sensitive
     EXPECT_FALSE(plain.GetCodecByMimeType(nullptr, &clsid));
 }
 
@@ -72,14 +72,16 @@ TEST(CodecLists, DialogFilters) {
     encoders.BuildSaveFilter(save, u"|");
     std::u16string want;
     for (UINT i = 0; i < encoders.Count(); ++i)
-        want += std::u16string(encoders.Entry(i).FormatDescription) + u"|" + encoders.Entry(i).FilenameExtension + u"|";
+        want += std::u16string(encoders.Entry(i).FormatDescription) + u"|" +
+                encoders.Entry(i).FilenameExtension + u"|";
     EXPECT_EQ(save, want);
 }
 
 // 1 x 1 pixel, three frames of 5/100 s, looped three times.
 std::vector<BYTE> ThreeFrameGif() {
     std::vector<BYTE> g = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF};
-    const BYTE loop[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 3, 0, 0};
+    const BYTE loop[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P',
+                         'E',  '2',  '.',  '0', 3,   1,   3,   0,   0};
     g.insert(g.end(), std::begin(loop), std::end(loop));
     for (int frame = 0; frame < 3; ++frame) {
         const BYTE f[] = {0x21, 0xF9, 4, 0, 5, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0};
@@ -112,7 +114,7 @@ TEST(ImageWrapper, FramesDelaysAndLoopCount) {
     EXPECT_EQ(wrapper.GetFrameDelay(100), 50u);
     EXPECT_TRUE(wrapper.NextFrame(false));
     EXPECT_TRUE(wrapper.NextFrame(false));
-    EXPECT_FALSE(wrapper.NextFrame(false));  // on the last frame
+    EXPECT_FALSE(wrapper.NextFrame(false)); // on the last frame
     EXPECT_TRUE(wrapper.NextFrame(true));
     wrapper.GetAnimationInfo(&info);
     EXPECT_EQ(info.currentFrame, 0u);
@@ -135,9 +137,9 @@ TEST(ImageWrapper, ImagesNotOwnedAreLeftAlone) {
     auto image = std::make_unique<Bitmap>(2, 2, PixelFormat32bppARGB);
     {
         CqpImageWrapper wrapper(image.get(), false);
-        wrapper.SetImage(image.get(), true);  // the same image: nothing changes, still not owned
+        wrapper.SetImage(image.get(), true); // the same image: nothing changes, still not owned
     }
     EXPECT_EQ(image->GetWidth(), 2u);
 }
 
-}  // namespace
+} // namespace

@@ -19,6 +19,7 @@ TEST(Helpers, ColoursAndAspect) {
         bool centre, ok;
         int ex, ey, ew, eh;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0, 100, 100, 4, 3, true, true, 0, 12, 100, 75},
         {0, 0, 100, 100, 4, 3, false, true, 0, 0, 100, 75},
@@ -28,6 +29,7 @@ TEST(Helpers, ColoursAndAspect) {
         {0, 0, 100, 100, 4, 0, true, false, 0, 0, 100, 100},
         {0, 0, 60000, 60000, 50000, 40000, true, true, 0, 6000, 60000, 48000},  // no 32-bit overflow
     };
+    // clang-format on
     for (const Case& c : cases) {
         int x = c.x, y = c.y, w = c.w, h = c.h;
         EXPECT_EQ(FitRectToAspect(x, y, w, h, c.aw, c.ah, c.centre), c.ok);
@@ -40,13 +42,16 @@ TEST(Helpers, ColoursAndAspect) {
 
 TEST(Helpers, PixelFormatsOfDirect3DFormats) {
     using namespace Gdiplus;
+    // clang-format off
     const std::pair<D3DFORMAT, PixelFormat> cases[] = {
         {D3DFMT_R8G8B8, PixelFormat24bppRGB},       {D3DFMT_X8R8G8B8, PixelFormat32bppRGB},
         {D3DFMT_R5G6B5, PixelFormat16bppRGB565},    {D3DFMT_X1R5G5B5, PixelFormat16bppRGB555},
         {D3DFMT_A1R5G5B5, PixelFormat16bppARGB1555}, {D3DFMT_A8R8G8B8, PixelFormat32bppARGB},
         {D3DFMT_DXT1, PixelFormat32bppARGB},
     };
-    for (auto [d3d, gdiplus] : cases) EXPECT_EQ(D3DFormatToPixelFormat(d3d), gdiplus) << d3d;
+    // clang-format on
+    for (auto [d3d, gdiplus] : cases)
+        EXPECT_EQ(D3DFormatToPixelFormat(d3d), gdiplus) << d3d;
 }
 
 TEST(Helpers, StringLists) {
@@ -92,7 +97,8 @@ TEST(Helpers, FilesAndFolders) {
     EXPECT_FALSE(DirectoryExists("Q:\\exists.txt"));
     EXPECT_TRUE(IsFileReadable("Q:\\EXISTS.TXT"));
     EXPECT_FALSE(IsFileReadable("Q:\\missing.txt"));
-    for (auto f : {FileExists, DirectoryExists, IsFileReadable, EnsureDirectoryExists, FileExistsOrCreateParentFolder})
+    for (auto f :
+         {FileExists, DirectoryExists, IsFileReadable, EnsureDirectoryExists, FileExistsOrCreateParentFolder})
         EXPECT_FALSE(f(nullptr));
 
     EXPECT_TRUE(EnsureDirectoryExists("Q:\\one\\two"));
@@ -101,7 +107,7 @@ TEST(Helpers, FilesAndFolders) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "three" / "four"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "three" / "four" / "file.bin"));
     EXPECT_TRUE(FileExistsOrCreateParentFolder("Q:\\exists.txt"));
-    EXPECT_FALSE(EnsureDirectoryExists("Q:\\exists.txt\\below"));  // a file is in the way
+    EXPECT_FALSE(EnsureDirectoryExists("Q:\\exists.txt\\below")); // a file is in the way
     platform::win32::ClearDriveRoot('Q');
 }
 
@@ -119,7 +125,7 @@ TEST(MappedFile, ViewOfAFileAndOfMemory) {
     EXPECT_EQ(file.GetRemainingSize(), 6u);
     file.SetPosition(40);
     EXPECT_EQ(file.GetRemainingSize(), 0u);
-    EXPECT_FALSE(file.Open(path.string().c_str()));  // already open
+    EXPECT_FALSE(file.Open(path.string().c_str())); // already open
     EXPECT_NE(file.Close(), 0);
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(file.Close(), 0);
@@ -128,8 +134,8 @@ TEST(MappedFile, ViewOfAFileAndOfMemory) {
     EXPECT_FALSE(missing.IsOpen());
     const auto empty = dir.write("empty.bin", "");
     CMappedFile none(empty.string().c_str());
-    EXPECT_FALSE(none.IsOpen());  // an empty file cannot be mapped
-    EXPECT_NE(none.Close(), 0);   // but its file was open
+    EXPECT_FALSE(none.IsOpen()); // an empty file cannot be mapped
+    EXPECT_NE(none.Close(), 0);  // but its file was open
 
     const BYTE memory[] = {'a', 'b', 'c'};
     CMappedFile view(memory, 3);
@@ -140,4 +146,4 @@ TEST(MappedFile, ViewOfAFileAndOfMemory) {
     EXPECT_TRUE(view.IsOpen());
 }
 
-}  // namespace
+} // namespace
