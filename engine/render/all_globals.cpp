@@ -109,7 +109,7 @@ DefaultLoaderSlot* AllGlobals_::DefaultLoader(int32_t kind) {
 HRESULT AllGlobals_::RegisterDefaultLoader(int32_t kind) {
     DefaultLoaderSlot* slot = DefaultLoader(kind);
     if (!slot) return E_INVALIDARG;
-    if (slot->loader) return S_OK;
+    if (loaders.IsRegistered(slot->loader)) return S_OK;
     Loader_* loader = nullptr;
     const LoaderCallbacks callbacks{
         DefaultFileLoaderRead, DefaultFileLoaderFree, nullptr, &slot->record, nullptr, nullptr, nullptr};
@@ -121,6 +121,11 @@ HRESULT AllGlobals_::RegisterDefaultLoader(int32_t kind) {
 void AllGlobals_::UnregisterDefaultLoader(int32_t kind) {
     DefaultLoaderSlot* slot = DefaultLoader(kind);
     if (!slot || !slot->loader) return;
+    // A default loader destroyed through the flat interface is gone already.
+    if (!loaders.IsRegistered(slot->loader)) {
+        slot->loader = nullptr;
+        return;
+    }
     slot->record.searchPaths.clear();
     slot->record.currentFolder.clear();
     releaseCache.DropLoader(slot->loader, loaders);
@@ -132,7 +137,7 @@ void AllGlobals_::UnregisterDefaultLoader(int32_t kind) {
 
 void AllGlobals_::SetDefaultLoaderCurrentFolder(int32_t kind, const char* folder) {
     DefaultLoaderSlot* slot = DefaultLoader(kind);
-    if (!slot || !slot->loader) return;
+    if (!slot || !loaders.IsRegistered(slot->loader)) return;
     const OwnedName upper = CopyUpperName(folder);
     slot->record.currentFolder = upper ? upper.get() : "";
 }
@@ -252,8 +257,8 @@ void* AllocAlignedMatrix() {
 }
 
 void* AllocAlignedMatrices(UINT count) {
-    if (count > (SIZE_MAX - kAlignment) / kMatrixBytes) return nullptr;
-    return Aligned(count * kMatrixBytes + kAlignment);
+    // A 32-bit count cannot overflow the 64-bit size.
+    return Aligned(static_cast<size_t>(count) * kMatrixBytes + kAlignment);
 }
 
 void FreeAligned(void* pointer) {

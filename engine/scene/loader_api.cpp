@@ -46,7 +46,7 @@ namespace {
 
 DefaultLoaderSlot* RegisteredSlot(AllGlobals_& engine, int32_t kind) {
     DefaultLoaderSlot* slot = engine.DefaultLoader(kind);
-    return slot && slot->loader ? slot : nullptr;
+    return slot && engine.loaders.IsRegistered(slot->loader) ? slot : nullptr;
 }
 
 } // namespace

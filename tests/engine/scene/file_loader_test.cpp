@@ -187,7 +187,9 @@ TEST_F(DefaultLoaderInEngine, FoundOnceAndAgainByItsReportedName) {
 }
 
 TEST_F(DefaultLoaderInEngine, SearchPathsNeedTheirDefaultLoader) {
-    engine->UnregisterDefaultLoader(kLoaderKindMaterial);
+    // Destroyed through the flat interface by a copy of its handle: the engine's slot notices.
+    Loader_* copy = engine->DefaultLoader(kLoaderKindMaterial)->loader;
+    ASSERT_EQ(DestroyLoader(&copy), S_OK);
     engine->UnregisterDefaultLoader(kLoaderKindModel);
     EXPECT_EQ(SetMaterialSearchPaths("M:\\Maps", FALSE), E_FAIL);
     EXPECT_EQ(SetLoaderSearchFolder("M:\\Maps", FALSE), E_FAIL);
