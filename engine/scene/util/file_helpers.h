@@ -1,0 +1,52 @@
+// File, folder and path helpers, ";"-separated string lists, colour conversions and rectangle
+// fitting shared by the converter line. Paths are 8-bit (UTF-8) text of any length.
+#pragma once
+
+#include "platform/d3d9/d3d9types.h"
+#include "platform/gdiplus/types.h"
+#include "platform/win32/base.h"
+
+#include <string>
+#include <vector>
+
+// --- Files and folders (false for a null path)
+bool FileExists(const char* path);      // exists and is not a folder
+bool DirectoryExists(const char* path); // exists and is a folder
+bool IsDirectory(const char* path);     // the same without the null test
+bool IsFileReadable(const char* path);  // opens for reading, sharing reading
+// Creates the folder and every missing parent.
+bool EnsureDirectoryExists(const char* path);
+// True for an existing file; otherwise creates the file's folder and its missing parents.
+bool FileExistsOrCreateParentFolder(const char* path);
+
+// --- Paths (new strings). CombinePath gives an empty string when the result does not fit a
+// path of MAX_PATH characters; the two others work on paths of any length.
+std::string CombinePath(const char* folder, const char* name);
+std::string RenameExtension(const char* path, const char* extension);
+std::string RemoveExtension(const char* path);
+
+// --- String lists
+using StringList = std::vector<std::string>;
+// Empties the list and appends every non-empty piece of the text between ";".
+void SplitStringList(StringList& list, const char* text);
+// The non-empty strings joined with ";".
+std::string JoinStringList(const StringList& list);
+void JoinStringList(const StringList& list, std::string& out);
+bool AppendNonEmpty(StringList& list, const std::string& text);
+// Fewer than two strings: padded with empty ones to two. More: the first, and the second followed
+// by ";" and every later non-empty string.
+void CompactPathList(StringList& list);
+
+// --- Colours and rectangles
+// 0x00BBGGRR -> 0xFFRRGGBB.
+DWORD ColorRefToArgb(COLORREF color);
+DWORD SysColorToArgb(int index);
+// Bytes 0 and 2 exchanged, byte 1 kept, byte 3 cleared.
+DWORD SwapRedBlue(DWORD color);
+// Shrinks the rectangle to the aspect (integer division), centred when asked; false when an
+// aspect value is 0.
+bool FitRectToAspect(int& x, int& y, int& width, int& height, int aspectWidth, int aspectHeight, bool centre);
+
+// The GDI+ pixel format of a Direct3D format: R8G8B8, X8R8G8B8, R5G6B5, X1R5G5B5 and A1R5G5B5 map
+// to their GDI+ twins; every other format to PixelFormat32bppARGB.
+Gdiplus::PixelFormat D3DFormatToPixelFormat(D3DFORMAT format);

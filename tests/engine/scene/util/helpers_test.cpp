@@ -1,0 +1,149 @@
+#include "engine/scene/util/file_helpers.h"
+#include "engine/scene/util/mapped_file.h"
+#include "platform/user32/user32.h"
+#include "platform/win32/paths.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+TEST(Helpers, ColoursAndAspect) {
+    EXPECT_EQ(ColorRefToArgb(0x00123456), 0xFF563412u);
+    EXPECT_EQ(SwapRedBlue(0xAA123456), 0x00563412u);
+    EXPECT_EQ(SysColorToArgb(COLOR_HIGHLIGHT), 0xFF0078D7u);
+    struct Case {
+        int x, y, w, h, aw, ah;
+        bool centre, ok;
+        int ex, ey, ew, eh;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {0, 0, 100, 100, 4, 3, true, true, 0, 12, 100, 75},
+        {0, 0, 100, 100, 4, 3, false, true, 0, 0, 100, 75},
+        {10, 10, 100, 100, 3, 4, true, true, 22, 10, 75, 100},
+        {0, 0, 100, 50, 2, 1, true, true, 0, 0, 100, 50},
+        {0, 0, 100, 100, 0, 3, true, false, 0, 0, 100, 100},
+        {0, 0, 100, 100, 4, 0, true, false, 0, 0, 100, 100},
+        {0, 0, 60000, 60000, 50000, 40000, true, true, 0, 6000, 60000, 48000},  // no 32-bit overflow
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        int x = c.x, y = c.y, w = c.w, h = c.h;
+        EXPECT_EQ(FitRectToAspect(x, y, w, h, c.aw, c.ah, c.centre), c.ok);
+        EXPECT_EQ(x, c.ex);
+        EXPECT_EQ(y, c.ey);
+        EXPECT_EQ(w, c.ew);
+        EXPECT_EQ(h, c.eh);
+    }
+}
+
+TEST(Helpers, PixelFormatsOfDirect3DFormats) {
+    using namespace Gdiplus;
+    // clang-format off
+    const std::pair<D3DFORMAT, PixelFormat> cases[] = {
+        {D3DFMT_R8G8B8, PixelFormat24bppRGB},       {D3DFMT_X8R8G8B8, PixelFormat32bppRGB},
+        {D3DFMT_R5G6B5, PixelFormat16bppRGB565},    {D3DFMT_X1R5G5B5, PixelFormat16bppRGB555},
+        {D3DFMT_A1R5G5B5, PixelFormat16bppARGB1555}, {D3DFMT_A8R8G8B8, PixelFormat32bppARGB},
+        {D3DFMT_DXT1, PixelFormat32bppARGB},
+    };
+    // clang-format on
+    for (auto [d3d, gdiplus] : cases)
+        EXPECT_EQ(D3DFormatToPixelFormat(d3d), gdiplus) << d3d;
+}
+
+TEST(Helpers, StringLists) {
+    StringList list{"stale"};
+    SplitStringList(list, "a;;b;");
+    EXPECT_EQ(list, (StringList{"a", "b"}));
+    SplitStringList(list, nullptr);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(JoinStringList({"a", "", "b"}), "a;b");
+    std::string out = "old";
+    JoinStringList({}, out);
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(AppendNonEmpty(list, ""));
+    EXPECT_TRUE(AppendNonEmpty(list, "x"));
+    StringList compact{"x", "", "p", "", "q"};
+    CompactPathList(compact);
+    EXPECT_EQ(compact, (StringList{"x", ";p;q"}));
+    StringList single{"only"};
+    CompactPathList(single);
+    EXPECT_EQ(single, (StringList{"only", ""}));
+}
+
+TEST(Helpers, PathsOfAnyLength) {
+    EXPECT_EQ(CombinePath("C:\\maps", "tex\\wood.png"), "C:\\maps\\tex\\wood.png");
+    EXPECT_EQ(CombinePath("C:\\maps", "..\\other"), "C:\\other");
+    const std::string longFolder = "C:\\" + std::string(300, 'a');
+    EXPECT_EQ(CombinePath(longFolder.c_str(), "x"), "");
+    EXPECT_EQ(RenameExtension("C:\\dir.v2\\name.dae", ".z3q"), "C:\\dir.v2\\name.z3q");
+    EXPECT_EQ(RenameExtension("C:\\dir.v2\\name", ".z3q"), "C:\\dir.v2\\name.z3q");
+    EXPECT_EQ(RemoveExtension("C:\\dir.v2\\name.tar.gz"), "C:\\dir.v2\\name.tar");
+    const std::string longPath = longFolder + "\\model.dae";
+    EXPECT_EQ(RenameExtension(longPath.c_str(), ".z3q"), longFolder + "\\model.z3q");
+    EXPECT_EQ(RemoveExtension(longPath.c_str()), longFolder + "\\model");
+}
+
+TEST(Helpers, FilesAndFolders) {
+    wq5test::TempDir dir;
+    platform::win32::SetDriveRoot('Q', dir.path().string());
+    dir.write("Exists.txt", "x");
+    EXPECT_TRUE(FileExists("Q:\\exists.txt"));
+    EXPECT_FALSE(FileExists("Q:\\"));
+    EXPECT_TRUE(DirectoryExists("Q:\\"));
+    EXPECT_FALSE(DirectoryExists("Q:\\exists.txt"));
+    EXPECT_TRUE(IsFileReadable("Q:\\EXISTS.TXT"));
+    EXPECT_FALSE(IsFileReadable("Q:\\missing.txt"));
+    for (auto f :
+         {FileExists, DirectoryExists, IsFileReadable, EnsureDirectoryExists, FileExistsOrCreateParentFolder})
+        EXPECT_FALSE(f(nullptr));
+
+    EXPECT_TRUE(EnsureDirectoryExists("Q:\\one\\two"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "one" / "two"));
+    EXPECT_TRUE(FileExistsOrCreateParentFolder("Q:\\three\\four\\file.bin"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "three" / "four"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "three" / "four" / "file.bin"));
+    EXPECT_TRUE(FileExistsOrCreateParentFolder("Q:\\exists.txt"));
+    EXPECT_FALSE(EnsureDirectoryExists("Q:\\exists.txt\\below")); // a file is in the way
+    platform::win32::ClearDriveRoot('Q');
+}
+
+TEST(MappedFile, ViewOfAFileAndOfMemory) {
+    wq5test::TempDir dir;
+    const auto path = dir.write("data.bin", "0123456789");
+    CMappedFile file(path.string().c_str());
+    ASSERT_TRUE(file.IsOpen());
+    DWORD low = 0, high = 7;
+    file.GetSize(&low, &high);
+    EXPECT_EQ(low, 10u);
+    EXPECT_EQ(high, 0u);
+    file.SetPosition(4);
+    EXPECT_EQ(*file.GetCurrentPtr(), '4');
+    EXPECT_EQ(file.GetRemainingSize(), 6u);
+    file.SetPosition(40);
+    EXPECT_EQ(file.GetRemainingSize(), 0u);
+    EXPECT_FALSE(file.Open(path.string().c_str())); // already open
+    EXPECT_NE(file.Close(), 0);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.Close(), 0);
+
+    CMappedFile missing("no/such/file.bin");
+    EXPECT_FALSE(missing.IsOpen());
+    const auto empty = dir.write("empty.bin", "");
+    CMappedFile none(empty.string().c_str());
+    EXPECT_FALSE(none.IsOpen()); // an empty file cannot be mapped
+    EXPECT_NE(none.Close(), 0);  // but its file was open
+
+    const BYTE memory[] = {'a', 'b', 'c'};
+    CMappedFile view(memory, 3);
+    EXPECT_TRUE(view.IsOpen());
+    EXPECT_EQ(view.GetCurrentPtr(), memory);
+    EXPECT_FALSE(view.Open(path.string().c_str()));
+    EXPECT_EQ(view.Close(), 0);
+    EXPECT_TRUE(view.IsOpen());
+}
+
+} // namespace

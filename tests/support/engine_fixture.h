@@ -1,0 +1,32 @@
+// Engine start and stop around a test: a test that fails half-way never leaves an instance behind.
+#pragma once
+
+#include "engine/render/all_globals.h"
+
+#include <gtest/gtest.h>
+
+namespace wq5test {
+
+// Stops the engine until no instance is left.
+inline void StopEngine() {
+    for (int i = 0; i < 100 && CurrentEngine(); ++i)
+        ExitEngine();
+}
+
+struct EngineStopper {
+    ~EngineStopper() { StopEngine(); }
+};
+
+// A test with a started engine on the Direct3D layer's default adapter.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(InitEngine(nullptr), S_OK);
+        engine = CurrentEngine();
+        ASSERT_NE(engine, nullptr);
+    }
+    void TearDown() override { StopEngine(); }
+    AllGlobals_* engine = nullptr;
+};
+
+} // namespace wq5test
