@@ -146,6 +146,7 @@ void cleanupModule(const void* addressInModule) {
     moduleFileNameOfAddress(addressInModule, name, kModuleNameChars);
     const std::u16string file(name);
     baselog_global_cleanup(file.c_str());
+    if (file.empty()) return;  // an address in no module names nothing to clean up
     mzRunEntriesWhere(CallbackInModule, &file);
     threadSlotFreeWhere(SlotInModule, &file);
 }

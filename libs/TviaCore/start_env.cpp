@@ -14,6 +14,7 @@
 #include "platform/win32/utf16.h"
 
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -161,31 +162,11 @@ bool LookupPathKeys(HKEY root, const std::u16string& name, std::u16string* value
     return false;
 }
 
+// Expands one name with a lookup; the self-reference rule and the bounds below.
 class Resolver {
 public:
-    Resolver(mzSysTables& tables, uint32_t sources) : tables_(tables), sources_(sources) {}
-
-    bool lookup(const std::u16string& name, std::u16string* value) {
-        if (name.empty()) return false;
-        if ((sources_ & kSourceOverride) && tables_.overrides.find(name, value)) return true;
-        if (sources_ & kSourceStartFiles) {
-            tables_.loadStartFiles();
-            if (tables_.startFiles.find(name, value)) return true;
-        }
-        if ((sources_ & kSourceEnvironment) && LookupEnvironment(name, value)) return true;
-        if ((sources_ & kSourceUserKeys) && LookupPathKeys(HKEY_CURRENT_USER, name, value)) return true;
-        if ((sources_ & kSourceMachineKeys) && LookupPathKeys(HKEY_LOCAL_MACHINE, name, value)) return true;
-        if (sources_ & kSourceRuntime) {
-            if (!tables_.runtimeDefined) {
-                tables_.runtimeDefined = true;
-                tables_.runtime.set(u"OSNAME", kPlatformFamily);
-                tables_.runtime.set(u"OSSIZE", sizeof(void*) == 8 ? u"64" : u"32");
-                tables_.runtime.set(u"OSDLLEXT", kModuleExtension);
-            }
-            if (tables_.runtime.find(name, value)) return true;
-        }
-        return false;
-    }
+    using Lookup = std::function<bool(const std::u16string& name, std::u16string* value)>;
+    explicit Resolver(Lookup lookup) : lookup_(std::move(lookup)) {}
 
     // The name's value with its own references expanded. Beyond the depth bound a name counts as
     // unknown, which ends cycles of variables that refer to each other.
@@ -193,7 +174,7 @@ public:
         if (depth > kMaxExpansionDepth || budget_ == 0) return false;
         --budget_;
         std::u16string value;
-        if (!lookup(name, &value)) return false;
+        if (name.empty() || !lookup_(name, &value)) return false;
         for (int pass = 0; pass < kMaxExpansionDepth; ++pass) {
             const auto refs = scanVariableRefs(value);
             if (refs.empty()) break;
@@ -209,6 +190,15 @@ public:
         return true;
     }
 
+    std::u16string expand(std::u16string_view text) {
+        std::u16string out(text);
+        for (const auto& ref : scanVariableRefs(text)) {
+            std::u16string value;
+            if (resolve(ref.name, &value, 0)) ReplaceFirst(out, ref.text, value);
+        }
+        return out;
+    }
+
     static void ReplaceFirst(std::u16string& text, const std::u16string& what, const std::u16string& with) {
         const size_t at = text.find(what);
         if (at == std::u16string::npos) return;
@@ -217,11 +207,32 @@ public:
     }
 
 private:
-    mzSysTables& tables_;
-    uint32_t sources_;
+    Lookup lookup_;
     // Lookups one expansion may make, so that values that fan out cannot make it run for ever.
     int budget_ = kMaxExpansionLookups;
 };
+
+// The lookup chain of a source mask over the tables.
+bool LookupSources(mzSysTables& tables, uint32_t sources, const std::u16string& name, std::u16string* value) {
+    if ((sources & kSourceOverride) && tables.overrides.find(name, value)) return true;
+    if (sources & kSourceStartFiles) {
+        tables.loadStartFiles();
+        if (tables.startFiles.find(name, value)) return true;
+    }
+    if ((sources & kSourceEnvironment) && LookupEnvironment(name, value)) return true;
+    if ((sources & kSourceUserKeys) && LookupPathKeys(HKEY_CURRENT_USER, name, value)) return true;
+    if ((sources & kSourceMachineKeys) && LookupPathKeys(HKEY_LOCAL_MACHINE, name, value)) return true;
+    if (sources & kSourceRuntime) {
+        if (!tables.runtimeDefined) {
+            tables.runtimeDefined = true;
+            tables.runtime.set(u"OSNAME", kPlatformFamily);
+            tables.runtime.set(u"OSSIZE", sizeof(void*) == 8 ? u"64" : u"32");
+            tables.runtime.set(u"OSDLLEXT", kModuleExtension);
+        }
+        if (tables.runtime.find(name, value)) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -330,15 +341,18 @@ void mzSysTables::loadStartFiles() {
 std::u16string expandEnvironment(std::u16string_view text, uint32_t sources) {
     mzSysTables* tables = g_tables.instance();
     mzCriticalSectionLockC hold(g_lock);
-    const auto refs = scanVariableRefs(text);
-    std::u16string out(text);
-    if (refs.empty()) return out;
-    Resolver resolver(*tables, sources);
-    for (const auto& ref : refs) {
-        std::u16string value;
-        if (resolver.resolve(ref.name, &value, 0)) Resolver::ReplaceFirst(out, ref.text, value);
-    }
-    return out;
+    Resolver resolver([&](const std::u16string& name, std::u16string* value) {
+        return LookupSources(*tables, sources, name, value);
+    });
+    return resolver.expand(text);
+}
+
+std::u16string expandWithVariables(std::u16string_view text,
+                                   const std::vector<std::pair<std::u16string, std::u16string>>& variables) {
+    VariableTable table;
+    for (const auto& [name, value] : variables) table.set(name, value);
+    Resolver resolver([&](const std::u16string& name, std::u16string* value) { return table.find(name, value); });
+    return resolver.expand(text);
 }
 
 void setOverrideVariable(std::u16string_view name, std::u16string_view value) {

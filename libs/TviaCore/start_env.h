@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Sources of a lookup, asked in this order: override, start files, environment, user keys, machine
@@ -26,12 +27,16 @@ inline constexpr char16_t kDirOfThisFileVariable[] = u"DirOfThisFile";
 constexpr uint32_t kMaxRegistryValueBytes = 65536;
 // Bounds of one expansion: nesting of variables that refer to others, and the length of a value.
 constexpr int kMaxExpansionDepth = 16;
-constexpr int kMaxExpansionLookups = 4096;
+constexpr int kMaxExpansionLookups = 512;
 constexpr size_t kMaxExpandedChars = 32767;
 
 // The text with every reference whose name a source of the mask knows replaced by its value;
 // unknown references stay as written. May be called from any thread.
 std::u16string expandEnvironment(std::u16string_view text, uint32_t sources);
+
+// The same expansion against the given variables only (later definitions of a name win).
+std::u16string expandWithVariables(std::u16string_view text,
+                                   const std::vector<std::pair<std::u16string, std::u16string>>& variables);
 
 void setOverrideVariable(std::u16string_view name, std::u16string_view value);
 void setOverrideVariable(const char* name, const char* value);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <regex>
@@ -132,6 +133,31 @@ TEST(DestructionList, ModuleUnloadRunsEntriesByPriorityPastAThrowAndLogsEachSing
     }
     EXPECT_NE(lines[0].find("class (anonymous namespace)::Third"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("struct (anonymous namespace)::Second"), std::string::npos) << lines[1];
+}
+
+TEST(DestructionList, CleanupOfAModuleRunsItsEntriesOnce) {
+    wq5test::TempDir dir;
+    const auto log = dir.path() / "base.log";
+    wq5test::ScopedEnv baselog("ENABLE_BASELOG", log.string());
+    {
+        std::lock_guard lock(g_eventsMutex);
+        g_events.clear();
+    }
+    HMODULE plugin = LoadLibraryA(WQ5_TEST_RUNTIME_PLUGIN);
+    ASSERT_NE(plugin, nullptr);
+    Export<void (*)(void (*)(const char*))>(plugin, "PluginSetRecorder")(RecordEvent);
+    Export<void (*)()>(plugin, "PluginCreateSingletons")();
+    Export<void (*)()>(plugin, "PluginCleanup")();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"1000", "throw", "0", "-100000"}));
+    ASSERT_TRUE(FreeLibrary(plugin));
+    EXPECT_EQ(g_events.size(), 4u) << "nothing is left for the exit run";
+    const auto lines = ReadUtf16Lines(log);
+    const std::string cleanup =
+        "] [           ] GLOBAL CLEANUP OF      " + std::filesystem::path(WQ5_TEST_RUNTIME_PLUGIN).string();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.size() >= cleanup.size() &&
+                                                               l.compare(l.size() - cleanup.size(), cleanup.size(), cleanup) == 0; }),
+              1);
 }
 
 TEST(DestructionList, EntriesAddedBySixteenThreadsAtOnceAllRun) {

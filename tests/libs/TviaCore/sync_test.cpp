@@ -98,6 +98,37 @@ TEST(OwnerLock, SidesExcludeEachOtherButALoneTicketMayHoldBoth) {
     EXPECT_TRUE(gotA.load());
 }
 
+TEST(ThreadHandle, StartsJoinsAndTellsWhetherAThreadRuns) {
+    static std::atomic<bool> release{false};
+    static unsigned seven = 7;
+    mzThreadHandleS thread;
+    ASSERT_TRUE(thread.start(
+        [](void* argument) -> unsigned {
+            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return *static_cast<unsigned*>(argument);
+        },
+        &seven));
+    EXPECT_FALSE(thread.start([](void*) -> unsigned { return 0; }, nullptr)) << "one thread per record";
+    EXPECT_TRUE(thread.isRunning());
+    EXPECT_FALSE(thread.isCurrent());
+    EXPECT_TRUE(threadIsAlive(thread.id));
+    mzThreadHandleS copy = thread;
+    EXPECT_NE(copy.handle, thread.handle);
+    release = true;
+    uint32_t code = 0;
+    EXPECT_TRUE(thread.join(&code));
+    EXPECT_EQ(code, 7u);
+    EXPECT_FALSE(thread.join());
+    EXPECT_FALSE(copy.isRunning());
+    EXPECT_FALSE(threadIsAlive(copy.id));
+    copy.close();
+    mzThreadHandleS self = mzThreadHandleS::current();
+    EXPECT_TRUE(self.isCurrent());
+    EXPECT_EQ(self.id, mzCurrentThreadId());
+    self.close();
+    EXPECT_TRUE(processIsAlive(mzCurrentProcessId()));
+}
+
 // --- Per-thread slots
 
 std::mutex g_destroyedMutex;

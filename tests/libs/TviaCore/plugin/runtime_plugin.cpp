@@ -1,6 +1,7 @@
 // A plug-in with its own copy of the runtime, for what only a real module shows: its exit run when
 // it is unloaded, its own file as the start of the start-file search, and its loader.
 #include "libs/TviaCore/baselog.h"
+#include "libs/TviaCore/module_registry.h"
 #include "libs/TviaCore/mzcomstring.h"
 #include "libs/TviaCore/runtime_singleton.h"
 #include "libs/TviaCore/start_env.h"
@@ -61,6 +62,9 @@ PLUGIN_EXPORT void PluginCreateSingletons() {
     g_first.instance();
     singletonListAdd(Throwing, 500);
 }
+
+// Runs the plug-in's own entries of the destruction list now, as a clean-up of its module.
+PLUGIN_EXPORT void PluginCleanup() { cleanupModule(reinterpret_cast<const void*>(&PluginCleanup)); }
 
 PLUGIN_EXPORT void PluginAddEntries(std::atomic<int>* counter, int threads, int perThread) {
     g_counter = counter;
