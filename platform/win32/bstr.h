@@ -1,0 +1,55 @@
+// The least of BSTR and _bstr_t that the system needs until the COM layer brings the rest: the
+// allocation calls of oleaut32 and comutil's reference-counted wrapper.
+//
+// A BSTR points at UTF-16 text preceded by its length in bytes (32 bits) and followed by a NUL unit.
+#pragma once
+
+#include "platform/win32/base.h"
+
+#include <string>
+
+using BSTR = OLECHAR*;
+
+// Copies up to the first NUL; null for a null text or when memory is exhausted.
+BSTR SysAllocString(const OLECHAR* text);
+// Copies exactly `length` units (embedded NULs included); a null text gives that many zero units.
+BSTR SysAllocStringLen(const OLECHAR* text, UINT length);
+void SysFreeString(BSTR text);
+// Units, not counting the terminator; 0 for null.
+UINT SysStringLen(BSTR text);
+UINT SysStringByteLen(BSTR text);
+
+// The error that comutil raises.
+class _com_error {
+public:
+    explicit _com_error(HRESULT hr) : hr_(hr) {}
+    HRESULT Error() const { return hr_; }
+
+private:
+    HRESULT hr_;
+};
+[[noreturn]] void _com_issue_error(HRESULT hr);
+
+// Holds a shared, reference-counted BSTR (and, on demand, its UTF-8 form). Copies share the record.
+// Allocation failures raise _com_error(E_OUTOFMEMORY).
+class _bstr_t {
+public:
+    _bstr_t() noexcept = default;
+    _bstr_t(const OLECHAR* text);
+    _bstr_t(const char* text);
+    _bstr_t(const _bstr_t& other) noexcept;
+    _bstr_t& operator=(const _bstr_t& other) noexcept;
+    ~_bstr_t();
+
+    // The BSTR, or null when no string is held.
+    BSTR GetBSTR() const noexcept;
+    operator const OLECHAR*() const noexcept { return GetBSTR(); }
+    // The UTF-8 form, made once and kept with the record; null when no string is held.
+    operator const char*() const;
+    UINT length() const noexcept { return SysStringLen(GetBSTR()); }
+
+private:
+    struct Data;
+    void Release() noexcept;
+    Data* data_ = nullptr;
+};
