@@ -1,10 +1,10 @@
-#include "platform/win32/bstr.h"
+#include "platform/com/comutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-TEST(Bstr, AllocationKeepsTheLengthPrefixAndTheTerminator) {
+TEST(ComUtilBstr, AllocationKeepsTheLengthPrefixAndTheTerminator) {
     BSTR text = SysAllocString(u"abc");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(SysStringLen(text), 3u);
@@ -25,7 +25,7 @@ TEST(Bstr, AllocationKeepsTheLengthPrefixAndTheTerminator) {
     SysFreeString(nullptr);
 }
 
-TEST(Bstr, WrapperSharesOneStringAndConvertsToUtf8) {
+TEST(ComUtilBstr, WrapperSharesOneStringAndConvertsToUtf8) {
     _bstr_t none;
     EXPECT_EQ(none.GetBSTR(), nullptr);
     EXPECT_EQ(static_cast<const char*>(none), nullptr);

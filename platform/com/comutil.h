@@ -1,23 +1,9 @@
-// The least of BSTR and _bstr_t that the system needs until the COM layer brings the rest: the
-// allocation calls of oleaut32 and comutil's reference-counted wrapper.
-//
-// A BSTR points at UTF-16 text preceded by its length in bytes (32 bits) and followed by a NUL unit.
+// comutil's helpers: the error that failing calls raise, and a reference-counted BSTR wrapper.
 #pragma once
 
-#include "platform/win32/base.h"
+#include "platform/com/bstr.h"
 
 #include <string>
-
-using BSTR = OLECHAR*;
-
-// Copies up to the first NUL; null for a null text or when memory is exhausted.
-BSTR SysAllocString(const OLECHAR* text);
-// Copies exactly `length` units (embedded NULs included); a null text gives that many zero units.
-BSTR SysAllocStringLen(const OLECHAR* text, UINT length);
-void SysFreeString(BSTR text);
-// Units, not counting the terminator; 0 for null.
-UINT SysStringLen(BSTR text);
-UINT SysStringByteLen(BSTR text);
 
 // The error that comutil raises.
 class _com_error {

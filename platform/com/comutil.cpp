@@ -1,47 +1,9 @@
-#include "platform/win32/bstr.h"
+#include "platform/com/comutil.h"
 
 #include "platform/win32/text.h"
-#include "platform/win32/utf16.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <new>
-
-BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
-    // The byte length is a 32-bit field: refuse what it cannot describe.
-    if (length > (std::numeric_limits<uint32_t>::max() - 8) / sizeof(OLECHAR) / 2) return nullptr;
-    const uint32_t bytes = length * static_cast<uint32_t>(sizeof(OLECHAR));
-    auto* block = static_cast<unsigned char*>(std::malloc(sizeof(uint32_t) + bytes + sizeof(OLECHAR)));
-    if (!block) return nullptr;
-    std::memcpy(block, &bytes, sizeof bytes);
-    auto* out = reinterpret_cast<OLECHAR*>(block + sizeof(uint32_t));
-    if (text)
-        std::memcpy(out, text, bytes);
-    else
-        std::memset(out, 0, bytes);
-    out[length] = 0;
-    return out;
-}
-
-BSTR SysAllocString(const OLECHAR* text) {
-    if (!text) return nullptr;
-    return SysAllocStringLen(text, static_cast<UINT>(platform::win32::wide::Length(text)));
-}
-
-void SysFreeString(BSTR text) {
-    if (text) std::free(reinterpret_cast<unsigned char*>(text) - sizeof(uint32_t));
-}
-
-UINT SysStringByteLen(BSTR text) {
-    if (!text) return 0;
-    uint32_t bytes;
-    std::memcpy(&bytes, reinterpret_cast<unsigned char*>(text) - sizeof(uint32_t), sizeof bytes);
-    return bytes;
-}
-
-UINT SysStringLen(BSTR text) { return SysStringByteLen(text) / sizeof(OLECHAR); }
 
 void _com_issue_error(HRESULT hr) { throw _com_error(hr); }
 
