@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace platform::d3d9::gl {
 namespace {
@@ -389,7 +390,9 @@ bool GlBackend::BindTargets(const DeviceState& state, GLuint& framebuffer, Image
 
 void GlBackend::SyncToCpu(DeviceChild& resource) {
     std::lock_guard lock(device_.mutex());
-    Context::Scope scope(*context_);
+    // Locks of buffers and of textures GL never drew into come here too: make the context
+    // current only when there is something to read back.
+    std::optional<Context::Scope> scope;
     const auto sync = [&](Surface& s) {
         Image* image = nullptr;
         if (Texture* t = s.container()) {
@@ -399,7 +402,9 @@ void GlBackend::SyncToCpu(DeviceChild& resource) {
             auto it = surfaces_.find(Key(s));
             if (it != surfaces_.end()) image = &it->second;
         }
-        if (image && image->gpuNewer) Download(*image, s);
+        if (!image || !image->gpuNewer) return;
+        if (!scope) scope.emplace(*context_);
+        Download(*image, s);
     };
     if (auto* s = dynamic_cast<Surface*>(&resource)) {
         sync(*s);
