@@ -93,6 +93,22 @@ TEST_F(PixelTest, TwoDevicesKeepTheirOwnPixels) {
     EXPECT_EQ(other->Release(), 0u);
 }
 
+TEST_F(PixelTest, DrawsAgainAfterAReset) {
+    Clear(kRed);
+    backBuffer_.reset();
+    D3DPRESENT_PARAMETERS pp = Params();
+    pp.BackBufferWidth = 8;
+    pp.BackBufferHeight = 8;
+    ASSERT_EQ(device_->Reset(&pp), D3D_OK);
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer_.out()), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, 1.f, 0), D3D_OK);
+    FillRect(0, 0, 4, 8, kGreen);
+    const std::vector<D3DCOLOR> pixels = Read(backBuffer_.get());
+    ASSERT_EQ(pixels.size(), 64u);
+    EXPECT_EQ(pixels[1], kGreen);
+    EXPECT_EQ(pixels[6], kBlack);
+}
+
 class MultisampleTest : public PixelTest {
 protected:
     D3DPRESENT_PARAMETERS Params() override {

@@ -131,6 +131,51 @@ TEST_F(TextureTest, StageOperationsCombineTheirArguments) {
     device_->SetTexture(1, nullptr);
 }
 
+// Each operation on one stage with texture A, diffuse D and factor F (hand-computed results).
+TEST_F(TextureTest, EveryOperationOnOneStage) {
+    Com<IDirect3DTexture9> a(MakeTexture(1, 1, {0x804080c0}));
+    ASSERT_EQ(device_->SetTexture(0, a.get()), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_TEXTUREFACTOR, 0xc0102030), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_CONSTANT, 0xff123456), D3D_OK);
+    const D3DCOLOR diffuse = 0x408020ff;
+    const DWORD T = D3DTA_TEXTURE, D = D3DTA_DIFFUSE, F = D3DTA_TFACTOR;
+    struct Case {
+        DWORD op, arg1, arg2, arg0;
+        D3DCOLOR rgb;
+    };
+    const Case cases[] = {
+        {D3DTOP_MODULATE2X, T, D, 0, 0x4020ff},
+        {D3DTOP_MODULATE4X, T, D, 0, 0x8040ff},
+        {D3DTOP_ADDSIGNED, T, D, 0, 0x4020ff},
+        {D3DTOP_ADDSIGNED2X, T, D, 0, 0x8141ff},
+        {D3DTOP_ADDSMOOTH, T, D, 0, 0xa090ff},
+        {D3DTOP_BLENDDIFFUSEALPHA, T, D, 0, 0x7038ef},
+        {D3DTOP_BLENDTEXTUREALPHA, T, D, 0, 0x6050df},
+        {D3DTOP_BLENDTEXTUREALPHAPM, T, D, 0, 0x8090ff},
+        {D3DTOP_MODULATEALPHA_ADDCOLOR, F, T, 0, 0x4080c1},
+        {D3DTOP_MODULATECOLOR_ADDALPHA, F, T, 0, 0xc4d0e4},
+        {D3DTOP_MODULATEINVALPHA_ADDCOLOR, F, T, 0, 0x20405f},
+        {D3DTOP_MODULATEINVCOLOR_ADDALPHA, F, T, 0, 0xfcffff},
+        {D3DTOP_DOTPRODUCT3, T, D, 0, 0x808080},
+        {D3DTOP_LERP, T, D, F, 0x7c2cf3},
+        {D3DTOP_SELECTARG1, D3DTA_CONSTANT, 0, 0, 0x123456},
+        {D3DTOP_SELECTARG2, T, D3DTA_SPECULAR, 0, 0x000000},  // no specular colour: black
+    };
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op);
+        device_->SetTextureStageState(0, D3DTSS_COLOROP, c.op);
+        device_->SetTextureStageState(0, D3DTSS_COLORARG1, c.arg1);
+        device_->SetTextureStageState(0, D3DTSS_COLORARG2, c.arg2);
+        device_->SetTextureStageState(0, D3DTSS_COLORARG0, c.arg0);
+        Clear(kBlack);
+        DrawUp(D3DPT_TRIANGLEFAN, kScreenTexFvf, TexQuad(0, 0, 16, 16, 0, 0, 1, 1, diffuse), 2);
+        EXPECT_TRUE(Near(0x80000000 | c.rgb, Pixel(8, 8)));
+    }
+    device_->SetTexture(0, nullptr);
+}
+
 TEST_F(TextureTest, TempRegisterAndDisabledStagesEndTheChain) {
     Com<IDirect3DTexture9> a(MakeTexture(1, 1, {0xff204080}));
     ASSERT_EQ(device_->SetTexture(0, a.get()), D3D_OK);
