@@ -2,6 +2,7 @@
 // generation and transforms, bump mapping, updates through locks, render targets and copies.
 #include "tests/platform/d3d9/gl/pixel_fixture.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -254,6 +255,65 @@ TEST_F(TextureTest, TextureTransformScalesAndProjectsCoordinates) {
     draw();
     EXPECT_EQ(Pixel(3, 3), kRed);
     EXPECT_EQ(Pixel(12, 3), kGreen);
+    device_->SetTexture(0, nullptr);
+}
+
+// Camera-space normals and reflection vectors as coordinates, read through a texture matrix
+// that turns the vector's z (and x) into u.
+TEST_F(TextureTest, CameraSpaceNormalAndReflectionVectorAsCoordinates) {
+    Com<IDirect3DTexture9> t(MakeTexture(2, 1, {kRed, kGreen}));
+    ASSERT_EQ(device_->SetTexture(0, t.get()), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1), D3D_OK);
+    PointSampling();
+    D3DMATRIX view = IdentityMatrix();
+    view._43 = 5;
+    device_->SetTransform(D3DTS_VIEW, &view);
+    const D3DMATRIX proj = Ortho(16, 16, 1, 10);
+    device_->SetTransform(D3DTS_PROJECTION, &proj);
+    device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device_->SetRenderState(D3DRS_LOCALVIEWER, FALSE);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    // u' = 0.25 - 0.5 z + 0.5 x: green for vectors pointing at the camera (z = -1), red for x = 1.
+    D3DMATRIX m{};
+    m._11 = 0.5f;
+    m._31 = -0.5f;
+    m._41 = 0.25f;
+    m._44 = 1;
+    device_->SetTransform(D3DTS_TEXTURE0, &m);
+    device_->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    struct V {
+        float x, y, z, nx, ny, nz;
+    };
+    const auto draw = [&](float nx, float nz) {
+        const std::vector<V> quad = {
+            {-8, 8, 0, nx, 0, nz}, {8, 8, 0, nx, 0, nz}, {8, -8, 0, nx, 0, nz}, {-8, -8, 0, nx, 0, nz}};
+        ASSERT_EQ(device_->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL), D3D_OK);
+        ASSERT_EQ(device_->BeginScene(), D3D_OK);
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad.data(), sizeof(V)), D3D_OK);
+        ASSERT_EQ(device_->EndScene(), D3D_OK);
+    };
+    const float h = std::sqrt(0.5f);
+    struct Case {
+        DWORD source;
+        float nx, nz;
+        D3DCOLOR expected;
+    };
+    const Case cases[] = {
+        {D3DTSS_TCI_CAMERASPACENORMAL, 0, -1, kGreen},         // u' = 0.75
+        {D3DTSS_TCI_CAMERASPACENORMAL, 1, 0, kGreen},          // u' = 0.75
+        {D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR, 0, -1, kGreen},  // R = (0, 0, -1): u' = 0.75
+        {D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR, h, -h, kGreen},  // R = (1, 0, 0): u' = 0.75
+        {D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR, -h, -h, kRed},   // R = (-1, 0, 0): u' = -0.25, clamped
+        {D3DTSS_TCI_CAMERASPACENORMAL, -1, 0, kRed},           // u' = -0.25
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.source << " " << c.nx << " " << c.nz);
+        device_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, c.source);
+        device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+        Clear(kBlack);
+        draw(c.nx, c.nz);
+        EXPECT_EQ(Pixel(5, 5), c.expected);
+    }
     device_->SetTexture(0, nullptr);
 }
 
