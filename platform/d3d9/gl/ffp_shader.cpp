@@ -34,15 +34,11 @@ std::string ExpandTexCoord(int set, int size) {
     }
 }
 
-std::string MaterialColour(ColourSource s, const char* material) {
-    switch (s) {
-    case ColourSource::Diffuse:
-        return "aDiffuse";
-    case ColourSource::Specular:
-        return "aSpecular";
-    default:
-        return material;
-    }
+// A vertex colour as material colour, or the material's when the vertex lacks that colour.
+std::string MaterialColour(const PipelineKey& k, ColourSource s, const char* material) {
+    if (s == ColourSource::Diffuse && k.hasDiffuse) return "aDiffuse";
+    if (s == ColourSource::Specular && k.hasSpecular) return "aSpecular";
+    return material;
 }
 
 std::string FogFactor(int mode, const std::string& d) {
@@ -106,10 +102,10 @@ std::string VertexShader(const PipelineKey& k) {
     }
     // Colours
     if (k.lighting && !k.transformed) {
-        s += "  vec4 md = " + MaterialColour(k.diffuseSource, U(Slot::kMaterialDiffuse).c_str()) + ";\n";
-        s += "  vec4 ma = " + MaterialColour(k.ambientSource, U(Slot::kMaterialAmbient).c_str()) + ";\n";
-        s += "  vec4 ms = " + MaterialColour(k.specularSource, U(Slot::kMaterialSpecular).c_str()) + ";\n";
-        s += "  vec4 me = " + MaterialColour(k.emissiveSource, U(Slot::kMaterialEmissive).c_str()) + ";\n";
+        s += "  vec4 md = " + MaterialColour(k, k.diffuseSource, U(Slot::kMaterialDiffuse).c_str()) + ";\n";
+        s += "  vec4 ma = " + MaterialColour(k, k.ambientSource, U(Slot::kMaterialAmbient).c_str()) + ";\n";
+        s += "  vec4 ms = " + MaterialColour(k, k.specularSource, U(Slot::kMaterialSpecular).c_str()) + ";\n";
+        s += "  vec4 me = " + MaterialColour(k, k.emissiveSource, U(Slot::kMaterialEmissive).c_str()) + ";\n";
         s += "  vec3 amb = vec3(0.0), dif = vec3(0.0), spe = vec3(0.0);\n";
         s += k.localViewer ? "  vec3 V = -P; V = dot(V, V) > 0.0 ? normalize(V) : vec3(0.0, 0.0, -1.0);\n"
                            : "  vec3 V = vec3(0.0, 0.0, -1.0);\n";
