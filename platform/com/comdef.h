@@ -12,6 +12,7 @@
 #include "platform/com/variant.h"
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 class _bstr_t;
@@ -225,6 +226,12 @@ public:
     template <class Q, const IID* qiid> _com_ptr_t(const _com_ptr_t<Q, qiid>& that) {
         if (that) that->QueryInterface(GetIID(), reinterpret_cast<void**>(&p_));
     }
+    // QueryInterface from a raw pointer to another interface.
+    template <class Q>
+        requires(std::is_base_of_v<IUnknown, Q> && !std::is_same_v<Q, I>)
+    _com_ptr_t(Q* p) {
+        if (p) p->QueryInterface(GetIID(), reinterpret_cast<void**>(&p_));
+    }
     explicit _com_ptr_t(const CLSID& clsid, IUnknown* outer = nullptr, DWORD context = CLSCTX_ALL) {
         const HRESULT hr = CreateInstance(clsid, outer, context);
         if (FAILED(hr) && hr != E_NOINTERFACE) _com_issue_error(hr);
@@ -241,6 +248,12 @@ public:
     }
     _com_ptr_t& operator=(_com_ptr_t&& that) noexcept {
         _com_ptr_t(std::move(that)).Swap(*this);
+        return *this;
+    }
+    template <class Q>
+        requires(std::is_base_of_v<IUnknown, Q> && !std::is_same_v<Q, I>)
+    _com_ptr_t& operator=(Q* p) {
+        _com_ptr_t(p).Swap(*this);
         return *this;
     }
     template <class Q, const IID* qiid> _com_ptr_t& operator=(const _com_ptr_t<Q, qiid>& that) {
