@@ -143,23 +143,23 @@ HRESULT DecimalFromDigits(const std::string& digits, int exponent, bool negative
             return S_OK;
         }
         const std::string dropped = kept.substr(kept.size() - drop);
-        kept.resize(kept.size() - drop);
+        kept.erase(kept.size() - drop);
         scale -= static_cast<long>(drop);
         const bool aboveHalf = dropped[0] > '5' ||
                                (dropped[0] == '5' && dropped.find_first_not_of('0', 1) != std::string::npos);
         const bool half = dropped[0] == '5' && !aboveHalf;
         const bool odd = !kept.empty() && ((kept.back() - '0') & 1);
         if (aboveHalf || (half && odd)) {
-            if (kept.empty()) kept = "0";
+            if (kept.empty()) kept.assign(1, '0');
             long i = static_cast<long>(kept.size()) - 1;
             while (i >= 0 && kept[static_cast<size_t>(i)] == '9')
                 kept[static_cast<size_t>(i--)] = '0';
             if (i < 0)
-                kept.insert(kept.begin(), '1');
+                kept = std::string(1, '1') + kept;
             else
                 ++kept[static_cast<size_t>(i)];
         }
-        if (kept.empty()) kept = "0";
+        if (kept.empty()) kept.assign(1, '0');
     }
     U128 m = 0;
     for (char c : kept) {

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 const CLSID CLSID_DOMDocument60{0x88D96A05, 0xF192, 0x11D4, {0xA6, 0x5F, 0x00, 0x40, 0x96, 0x32, 0x51, 0xE5}};
@@ -157,6 +159,24 @@ StatusText Describe(pugi::xml_parse_status status) {
     }
 }
 
+// Whether an element names an attribute twice: pairwise for the usual few, through a set for
+// many, so that a forged element with thousands of attributes stays linear.
+bool HasDuplicateAttribute(pugi::xml_node element, std::unordered_set<std::string_view>& seen) {
+    size_t count = 0;
+    for (pugi::xml_attribute a = element.first_attribute(); a && count <= 16; a = a.next_attribute())
+        ++count;
+    if (count <= 16) {
+        for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
+            for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute())
+                if (std::strcmp(a.name(), b.name()) == 0) return true;
+        return false;
+    }
+    seen.clear();
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
+        if (!seen.insert(a.name()).second) return true;
+    return false;
+}
+
 // What the parser accepts but a well-formed document may not have: a DTD (refused, as MSXML 6
 // refuses them), anything but one element and markup at the top level, an XML declaration after
 // other nodes, and an attribute given twice. Returns false with the node at fault.
@@ -201,15 +221,12 @@ bool CheckStructure(const pugi::xml_document& doc, StatusText* problem, ptrdiff_
     // Attributes given twice, in document order.
     pugi::xml_node n = doc.document_element();
     const pugi::xml_node root = n;
+    std::unordered_set<std::string_view> seen;
     while (n) {
-        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-            for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute()) {
-                if (std::strcmp(a.name(), b.name()) == 0) {
-                    *problem = {XML_E_BADNAMECHAR, u"Duplicate attribute.\r\n"};
-                    *where = n.offset_debug();
-                    return false;
-                }
-            }
+        if (HasDuplicateAttribute(n, seen)) {
+            *problem = {XML_E_BADNAMECHAR, u"Duplicate attribute.\r\n"};
+            *where = n.offset_debug();
+            return false;
         }
         pugi::xml_node child = n.first_child();
         while (child && child.type() != pugi::node_element)
