@@ -134,7 +134,7 @@ mzComStringC::mzComStringC(const char* text, int32_t length) { S()->fromAscii(te
 
 mzComStringC::mzComStringC(const char16_t* text, int32_t length) { S()->fromWChar(text, length, &handle_); }
 
-mzComStringC::mzComStringC(const _bstr_t& text) { S()->fromWChar(text.GetBSTR(), -1, &handle_); }
+mzComStringC::mzComStringC(const _bstr_t& text) { S()->fromWChar(static_cast<const OLECHAR*>(text), -1, &handle_); }
 
 mzComStringC::mzComStringC(mzComCharC c) {
     const char16_t unit = c.unicode();

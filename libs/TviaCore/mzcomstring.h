@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/catalog/api/string_service.h"
-#include "platform/com/comutil.h"
+#include "platform/com/comdef.h"
 
 #include <cstdint>
 #include <string>

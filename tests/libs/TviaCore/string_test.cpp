@@ -221,9 +221,9 @@ TEST_P(Strings, TextInAndOut) {
     const char16_t zero[] = {u'a', 0, u'b'};
     const mzComStringC withZero = mzComStringC::fromWCharArray(zero, 3);
     EXPECT_EQ(withZero.toStdWString(), std::u16string(zero, 3));
-    const _bstr_t cut = withZero.toBstr();
+    _bstr_t cut = withZero.toBstr();
     EXPECT_EQ(SysStringLen(cut.GetBSTR()), 1u);
-    const _bstr_t empty = mzComStringC("").toBstr();
+    _bstr_t empty = mzComStringC("").toBstr();
     ASSERT_NE(empty.GetBSTR(), nullptr);
     EXPECT_EQ(SysStringLen(empty.GetBSTR()), 0u);
     EXPECT_EQ(mzComStringC("").toUtf8(), "");

@@ -1,4 +1,4 @@
-#include "platform/com/comutil.h"
+#include "platform/com/comdef.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +34,11 @@ TEST(ComUtilBstr, WrapperSharesOneStringAndConvertsToUtf8) {
     EXPECT_EQ(empty.length(), 0u);
     _bstr_t a(u"\u00e4x");
     _bstr_t b = a;
-    EXPECT_EQ(a.GetBSTR(), b.GetBSTR());
+    EXPECT_EQ(static_cast<const OLECHAR*>(a), static_cast<const OLECHAR*>(b)) << "copies share one string";
     EXPECT_STREQ(static_cast<const char*>(b), "\xC3\xA4x");
     _bstr_t c("\xC3\xA4");
     EXPECT_EQ(c.length(), 1u);
     b = c;
-    EXPECT_EQ(b.GetBSTR(), c.GetBSTR());
+    EXPECT_EQ(static_cast<const OLECHAR*>(b), static_cast<const OLECHAR*>(c));
     EXPECT_EQ(a.length(), 2u);
 }
