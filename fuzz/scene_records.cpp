@@ -20,7 +20,8 @@ std::vector<BYTE> LightRoundTrip(const BYTE* data, DWORD size, DWORD* used) {
     if (FAILED(DecodeLightRecord(data, size, &desc, used))) return {};
     BYTE* record = nullptr;
     DWORD recordSize = 0;
-    if (FAILED(EncodeLightRecord(&desc, &record, &recordSize)) || recordSize != kLightRecordSize) std::abort();
+    if (FAILED(EncodeLightRecord(&desc, &record, &recordSize)) || recordSize != kLightRecordSize)
+        std::abort();
     std::vector<BYTE> bytes(record, record + recordSize);
     FreeBuffer(&record);
     return bytes;
@@ -32,7 +33,8 @@ void LightRecord(const BYTE* data, DWORD size) {
     if (first.empty()) return;
     if (used > size || (used != 0 && used < kLightRecordHeaderSize)) std::abort();
     DWORD againUsed = 0;
-    const std::vector<BYTE> second = LightRoundTrip(first.data(), static_cast<DWORD>(first.size()), &againUsed);
+    const std::vector<BYTE> second =
+        LightRoundTrip(first.data(), static_cast<DWORD>(first.size()), &againUsed);
     if (againUsed != kLightRecordSize || second.size() != first.size()) std::abort();
     // auxValue is stored as 1 - value and may round; every other byte must come back.
     constexpr size_t kAuxValue = 149;

@@ -42,10 +42,11 @@ Region RectRegion(const RECT& r) {
 // BackBufferPart_
 
 BackBufferPart_::BackBufferPart_(Device_* device, const RECT& rect, BackBuffer_* owner, int32_t x, int32_t y)
-    : device(device), owner(owner), tileRect(rect), screenRect(Moved(rect, x, y)),
-      sourceRect{0, 0, rect.right - rect.left, rect.bottom - rect.top},
+    : device(device), owner(owner), tileRect(rect),
+      screenRect(Moved(rect, x, y)), sourceRect{0, 0, rect.right - rect.left, rect.bottom - rect.top},
       destRect(ScreenToClientRect(owner->window, screenRect)), originX(x), originY(y) {
-    viewport = {0, 0, static_cast<DWORD>(sourceRect.right), static_cast<DWORD>(sourceRect.bottom), 0.0f, 1.0f};
+    viewport = {0,    0,   static_cast<DWORD>(sourceRect.right), static_cast<DWORD>(sourceRect.bottom),
+                0.0f, 1.0f};
 }
 
 BackBufferPart_::~BackBufferPart_() {
@@ -147,7 +148,8 @@ void BackBuffer_::BuildParts() {
                 const DWORD bytes = GetRegionData(piece.get(), 0, nullptr);
                 if (bytes < sizeof(RGNDATAHEADER)) continue;
                 std::vector<BYTE> data(bytes);
-                if (GetRegionData(piece.get(), bytes, reinterpret_cast<RGNDATA*>(data.data())) != bytes) continue;
+                if (GetRegionData(piece.get(), bytes, reinterpret_cast<RGNDATA*>(data.data())) != bytes)
+                    continue;
                 RGNDATAHEADER header;
                 std::memcpy(&header, data.data(), sizeof header);
                 const size_t count = std::min<size_t>(header.nCount, (bytes - sizeof header) / sizeof(RECT));

@@ -88,7 +88,8 @@ bool IsContainedTextureName(const char* name) {
 // ---------------------------------------------------------------------------------------------
 // Background_
 
-Background_::Background_(const BackgroundDesc* source) : geometryMatrix(static_cast<D3DXMATRIX*>(AllocAlignedMatrix())) {
+Background_::Background_(const BackgroundDesc* source)
+    : geometryMatrix(static_cast<D3DXMATRIX*>(AllocAlignedMatrix())) {
     if (!geometryMatrix) throw std::bad_alloc();
     D3DXMatrixIdentity(geometryMatrix);
     if (source) desc = *source;
@@ -147,14 +148,16 @@ void Background_::MakeGradientTexture() {
         for (int b = 0; b < 4; ++b)
             pixels[i * 4 + b] = static_cast<BYTE>(rows[i] >> (8 * b)); // B, G, R, A
     Texture_* texture = nullptr;
-    if (SUCCEEDED(CreateTextureFromPixels(pixels, nullptr, 1, kGradientRows, nullptr, &texture, nullptr)) && texture)
+    if (SUCCEEDED(CreateTextureFromPixels(pixels, nullptr, 1, kGradientRows, nullptr, &texture, nullptr)) &&
+        texture)
         textures_.push_back(texture);
 }
 
 float Background_::BuildGeometry() {
     BackgroundImageSize image{};
     bool known = false;
-    if (desc.textureCount > 0 && textures_[0] && SUCCEEDED(textures_[0]->GetSourceImageSize(&image.width, &image.height)))
+    if (desc.textureCount > 0 && textures_[0] &&
+        SUCCEEDED(textures_[0]->GetSourceImageSize(&image.width, &image.height)))
         known = true;
     const BackgroundGeometry geometry = MakeBackgroundGeometry(desc, known ? &image : nullptr);
     // The model constructor turns the pieces into the background's model, each piece with its face
@@ -204,7 +207,7 @@ HRESULT ConvertBackgroundRecord(const BYTE* record, DWORD size, BackgroundDesc* 
     Texture_* texture = nullptr;
     if (!name.empty() && IsContainedTextureName(name.c_str()) &&
         SUCCEEDED(LoadTexture(name.c_str(), nullptr, &texture)) && texture) {
-        desc->textures = new Texture_*[1]{texture};
+        desc->textures = new Texture_* [1] { texture };
         desc->textureCount = 1;
     }
     return S_OK;

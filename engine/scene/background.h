@@ -41,8 +41,8 @@ public:
     // The description with its kind normalised and the texture and overlay lists replaced by the
     // background's own.
     BackgroundDesc desc{};
-    D3DCOLOR clearColor = 0;        // colour A
-    D3DXMATRIX* geometryMatrix;     // 16-byte aligned, owned
+    D3DCOLOR clearColor = 0;                        // colour A
+    D3DXMATRIX* geometryMatrix;                     // 16-byte aligned, owned
     std::vector<Object_*> backgroundOverlayObjects; // one per item, in item order
     std::vector<Object_*> foregroundOverlayObjects;
     std::vector<OverlayItem> backgroundOverlayItems;

@@ -9,7 +9,7 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kPi = 3.141592653589793;
 // The caps close the sphere between the last ring and the poles.
 constexpr float kCapRingAngle = -1.374446869f; // the angle of the first ring, pi / 16 - pi / 2
-constexpr float kCapRingV = 0.9375f;            // 1 - 1 / 16
+constexpr float kCapRingV = 0.9375f;           // 1 - 1 / 16
 constexpr float kCylinderBottomV = 0.95f;
 constexpr float kCylinderTopV = 0.05f;
 
@@ -31,15 +31,15 @@ void AddSphere(std::vector<BackgroundPiece>& pieces) {
             const double h = static_cast<double>(i) / kSphereRings;
             const double z = std::sin(h * kPi - kPi / 2);
             const double r = std::sqrt(1 - z * z);
-            grid.positions.emplace_back(static_cast<float>(r * std::cos(theta)), static_cast<float>(r * std::sin(theta)),
-                                        static_cast<float>(z));
+            grid.positions.emplace_back(static_cast<float>(r * std::cos(theta)),
+                                        static_cast<float>(r * std::sin(theta)), static_cast<float>(z));
             grid.uvs.emplace_back(u, static_cast<float>(1 - h));
         }
     }
     for (uint32_t e = 1; e <= kSphereColumns; ++e)
         for (uint32_t k = 0; k + 1 < static_cast<uint32_t>(rings); ++k)
-            grid.indices.insert(grid.indices.end(),
-                                {rings * (e - 1) + k, rings * (e - 1) + k + 1, rings * e + k + 1, rings * e + k});
+            grid.indices.insert(grid.indices.end(), {rings * (e - 1) + k, rings * (e - 1) + k + 1,
+                                                     rings * e + k + 1, rings * e + k});
     pieces.push_back(std::move(grid));
 
     // Caps: a ring of vertices and, one per ring step, pole vertices halfway between its columns.
@@ -53,7 +53,8 @@ void AddSphere(std::vector<BackgroundPiece>& pieces) {
             const double angle = static_cast<double>(j) / kSphereColumns * kTwoPi;
             cap.positions.emplace_back(static_cast<float>(radius * std::cos(angle)),
                                        static_cast<float>(radius * std::sin(angle)), z0);
-            cap.uvs.emplace_back(1.0f - static_cast<float>(j) / kSphereColumns, upper ? 1.0f - kCapRingV : kCapRingV);
+            cap.uvs.emplace_back(1.0f - static_cast<float>(j) / kSphereColumns,
+                                 upper ? 1.0f - kCapRingV : kCapRingV);
         }
         for (int j = 0; j < ringVertices; ++j) {
             cap.positions.emplace_back(0.0f, 0.0f, upper ? 1.0f : -1.0f);
@@ -94,7 +95,8 @@ float CylinderHalfHeight(const BackgroundDesc& desc, const BackgroundImageSize* 
     return 1.0f;
 }
 
-float AddCylinder(const BackgroundDesc& desc, const BackgroundImageSize* image, std::vector<BackgroundPiece>& pieces) {
+float AddCylinder(const BackgroundDesc& desc, const BackgroundImageSize* image,
+                  std::vector<BackgroundPiece>& pieces) {
     const float e = CylinderHalfHeight(desc, image);
     const uint32_t segments = desc.textureCount ? desc.textureCount : 1;
     const uint32_t n = kCylinderSlices / segments;

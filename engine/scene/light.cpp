@@ -96,7 +96,8 @@ HRESULT MatrixFromDirection(const D3DXVECTOR3* position, const D3DXVECTOR3* dire
     D3DXVec3Cross(&s, &z, &r);
     D3DXVec3Normalize(&s, &s);
     const D3DXVECTOR3& p = *position;
-    *matrix = D3DXMATRIX(s.x, s.y, s.z, 0.0f, -r.x, -r.y, -r.z, 0.0f, -z.x, -z.y, -z.z, 0.0f, p.x, p.y, p.z, 1.0f);
+    *matrix =
+        D3DXMATRIX(s.x, s.y, s.z, 0.0f, -r.x, -r.y, -r.z, 0.0f, -z.x, -z.y, -z.z, 0.0f, p.x, p.y, p.z, 1.0f);
     return S_OK;
 }
 

@@ -30,7 +30,8 @@ public:
     // The flare sprite at the light and the lens flare across the view (light_effects.cpp). The
     // mirror plane (may be null, as may the plane it points to) reflects the light for a mirror
     // image. Nothing is drawn without a view.
-    HRESULT DrawFlare(IDirect3DDevice9* device, const LightEffectView* view, const D3DXPLANE* const* mirrorPlane);
+    HRESULT DrawFlare(IDirect3DDevice9* device, const LightEffectView* view,
+                      const D3DXPLANE* const* mirrorPlane);
     HRESULT DrawLensFlare(IDirect3DDevice9* device, const LightEffectView* view,
                           const D3DXPLANE* const* mirrorPlane);
 

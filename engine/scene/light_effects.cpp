@@ -26,12 +26,8 @@ const LensFlareElement kLensFlareType3[] = {
     {0.7f, 0.1f, 1, 0x2F1F1FFF},
 };
 const LensFlareElement kLensFlareType4[] = {
-    {-1.3f, 2.0f, 0, 0x1FFFFFFF},
-    {-0.9f, 1.5f, 1, 0x2F3F3FFF},
-    {-0.5f, 0.7f, 1, 0x2FFF3FFF},
-    {-0.2f, 0.3f, 1, 0x2FFF3FFF},
-    {0.7f, 0.1f, 2, 0x2FFFFFFF},
-    {1.3f, 0.05f, 1, 0x2F3F3FFF},
+    {-1.3f, 2.0f, 0, 0x1FFFFFFF}, {-0.9f, 1.5f, 1, 0x2F3F3FFF}, {-0.5f, 0.7f, 1, 0x2FFF3FFF},
+    {-0.2f, 0.3f, 1, 0x2FFF3FFF}, {0.7f, 0.1f, 2, 0x2FFFFFFF},  {1.3f, 0.05f, 1, 0x2F3F3FFF},
 };
 
 float FactorOf(D3DCOLOR factors, int shift) {
@@ -213,8 +209,8 @@ void BillboardCorners(const LightEffectView& view, const D3DXVECTOR3& c, float w
         corners[i] = {p[i].x, p[i].y, p[i].z, uv[i][0], uv[i][1]};
 }
 
-HRESULT DrawBillboard(IDirect3DDevice9* device, const LightEffectView& view, const D3DXVECTOR3& centre, float width,
-                      float height, Texture_* texture, D3DCOLOR color, bool depthTest) {
+HRESULT DrawBillboard(IDirect3DDevice9* device, const LightEffectView& view, const D3DXVECTOR3& centre,
+                      float width, float height, Texture_* texture, D3DCOLOR color, bool depthTest) {
     if (!device) return E_INVALIDARG;
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
@@ -247,7 +243,8 @@ HRESULT DrawBillboard(IDirect3DDevice9* device, const LightEffectView& view, con
     BillboardVertex corners[4];
     BillboardCorners(view, centre, width, height, corners);
     IDirect3DVertexBuffer9* buffer = nullptr;
-    HRESULT hr = device->CreateVertexBuffer(sizeof corners, 0, kBillboardFvf, D3DPOOL_MANAGED, &buffer, nullptr);
+    HRESULT hr =
+        device->CreateVertexBuffer(sizeof corners, 0, kBillboardFvf, D3DPOOL_MANAGED, &buffer, nullptr);
     if (SUCCEEDED(hr)) {
         void* bytes = nullptr;
         hr = buffer->Lock(0, sizeof corners, &bytes, 0);
@@ -274,7 +271,8 @@ HRESULT Light_::DrawFlare(IDirect3DDevice9* device, const LightEffectView* view,
     if (!engine) return E_FAIL;
     engine->LoadLightEffectTexturesB();
     LightBillboard flare;
-    if (desc.flareType < kFirstFlareType || !ComputeFlare(desc, *view, mirrorPlane ? *mirrorPlane : nullptr, &flare))
+    if (desc.flareType < kFirstFlareType ||
+        !ComputeFlare(desc, *view, mirrorPlane ? *mirrorPlane : nullptr, &flare))
         return S_OK;
     Texture_* texture = ListTexture(engine->lightEffectTexturesB, flare.texture);
     if (!texture) return S_OK;

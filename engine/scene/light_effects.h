@@ -64,8 +64,8 @@ std::vector<LightBillboard> ComputeLensFlare(const LightDesc& desc, const LightE
 // One camera-facing quad of the texture (the device's own copy of it; none for null) modulated by
 // the colour, drawn as a triangle fan. The device states it changes are left for the next draw,
 // except lighting and the depth test (on again) and the stage 0 texture transform (off).
-HRESULT DrawBillboard(IDirect3DDevice9* device, const LightEffectView& view, const D3DXVECTOR3& centre, float width,
-                      float height, Texture_* texture, D3DCOLOR color, bool depthTest);
+HRESULT DrawBillboard(IDirect3DDevice9* device, const LightEffectView& view, const D3DXVECTOR3& centre,
+                      float width, float height, Texture_* texture, D3DCOLOR color, bool depthTest);
 
 // The quad's four corners (position and texture coordinate, 20 bytes each) in fan order.
 struct BillboardVertex {

@@ -16,7 +16,8 @@ constexpr float kDefaultOpeningAngle = 1.0471976f; // 60 degrees
 constexpr DWORD kRecordReservedBytes = 40;
 
 D3DCOLORVALUE Rgb255(int r, int g, int b) {
-    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, 1.0f};
+    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
+            1.0f};
 }
 
 // Offsets of the settings record.
@@ -103,7 +104,8 @@ HRESULT CreateBackgroundRecord(const BackgroundDesc* desc, BYTE** record, DWORD*
     return S_OK;
 }
 
-HRESULT DecodeBackgroundRecord(const BYTE* data, DWORD size, BackgroundDesc* desc, BackgroundRecordInfo* info) {
+HRESULT DecodeBackgroundRecord(const BYTE* data, DWORD size, BackgroundDesc* desc,
+                               BackgroundRecordInfo* info) {
     if (!data || !desc || !info) return E_INVALIDARG;
     RecordReader r(data, size);
     BYTE magic[4];
@@ -148,7 +150,8 @@ HRESULT ReadBackgroundSettingsRecord(const BYTE* record, DWORD size, BackgroundD
     InitBackgroundDesc(&d);
     // Wraps instead of overflowing for kinds no writer makes.
     d.kind = static_cast<int32_t>(r.U32() + static_cast<uint32_t>(kBackgroundSettingsBase));
-    d.colorA = SettingsColor(r, d.kind == kBackgroundSettingsGradient ? kSettingsGradientColorA : kSettingsColorA);
+    d.colorA =
+        SettingsColor(r, d.kind == kBackgroundSettingsGradient ? kSettingsGradientColorA : kSettingsColorA);
     d.colorB = SettingsColor(r, kSettingsColorB);
     d.colorC = SettingsColor(r, kSettingsColorC);
     d.colorD = SettingsColor(r, kSettingsColorD);

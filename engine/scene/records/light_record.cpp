@@ -107,7 +107,8 @@ HRESULT EncodeLightRecord(const LightDesc* desc, BYTE** buffer, DWORD* size) {
 HRESULT DecodeLightRecord(const BYTE* data, DWORD size, LightDesc* desc, DWORD* used) {
     if (!data || !desc) return E_INVALIDARG;
     *desc = DefaultLightDesc();
-    if (size < sizeof kLightRecordMagic || std::memcmp(data, kLightRecordMagic, sizeof kLightRecordMagic) != 0)
+    if (size < sizeof kLightRecordMagic ||
+        std::memcmp(data, kLightRecordMagic, sizeof kLightRecordMagic) != 0)
         return S_OK;
     RecordReader header(data, size);
     header.Seek(sizeof kLightRecordMagic);
@@ -187,7 +188,7 @@ HRESULT ReadLightBlock(const BYTE* block, DWORD size, std::vector<LightBlockPair
 
 HRESULT FreeBuffer(BYTE** buffer) {
     if (!buffer) return E_INVALIDARG;
-    delete[] *buffer;
+    delete[] * buffer;
     *buffer = nullptr;
     return S_OK;
 }

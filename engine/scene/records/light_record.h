@@ -10,10 +10,10 @@
 // A Direct3D light with the settings of its effects.
 struct LightDesc {
     D3DLIGHT9 light;
-    BYTE useDiffuse;   // the colours that count for the effect colour
+    BYTE useDiffuse; // the colours that count for the effect colour
     BYTE useSpecular;
     BYTE useAmbient;
-    BYTE spotSoftEdge; // a spot light's lens flare fades between half theta and half phi
+    BYTE spotSoftEdge;         // a spot light's lens flare fades between half theta and half phi
     int32_t attenuationPreset; // kAttenuationPresets; other values leave the attenuation as set
     int32_t flareType;         // kNoFlare, or 2 to 5: flare texture 0 to 3 of the second list
     int32_t lensFlareType;     // kNoLensFlare, or 2, 3, 4: lens flares of 2, 4 or 6 elements
@@ -22,7 +22,7 @@ struct LightDesc {
     float colorScale;          // factor of colours beyond 1 (set by the light block)
     float lensFlareIntensity;  // alpha factor of the lens flare
     float flareAlpha;
-    BYTE auxFlag;              // carried for the renderer
+    BYTE auxFlag; // carried for the renderer
     float auxValue;
 };
 
@@ -38,7 +38,7 @@ constexpr int32_t kAttenuationPresetCount = 6;
 // --- The light record.
 constexpr BYTE kLightRecordMagic[4] = {'Q', 'V', 'L', 'G'};
 constexpr DWORD kLightRecordSize = 153;
-constexpr DWORD kLightRecordHeaderSize = 8; // magic and length
+constexpr DWORD kLightRecordHeaderSize = 8;      // magic and length
 constexpr DWORD kLightRecordLightOnlySize = 112; // the oldest records: the Direct3D light alone
 // Written for 0, read as 0.5: lensFlareIntensity, flareAlpha.
 constexpr float kLightRecordAlphaDefault = 0.5f;

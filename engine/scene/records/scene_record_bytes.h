@@ -18,8 +18,10 @@ public:
     size_t remaining() const { return size_ - pos_; }
 
     void Seek(size_t position) {
-        if (position > size_) ok_ = false;
-        else pos_ = position;
+        if (position > size_)
+            ok_ = false;
+        else
+            pos_ = position;
     }
     bool Bytes(void* out, size_t n) {
         if (!ok_ || n > size_ - pos_) {

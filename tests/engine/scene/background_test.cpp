@@ -237,9 +237,12 @@ TEST_F(Backgrounds, KindsAndTheirTextures) {
         uint32_t textures;
     };
     const Case cases[] = {
-        {kBackgroundCube, kBackgroundCube, 6},    {kBackgroundPicture, kBackgroundPicture, 1},
-        {kBackgroundSphere, kBackgroundSphere, 1}, {kBackgroundPictureOffset, kBackgroundPictureOffset, 1},
-        {kBackgroundCylinder, kBackgroundCylinder, 9}, {kBackgroundSettingsColor, kBackgroundColor, 0},
+        {kBackgroundCube, kBackgroundCube, 6},
+        {kBackgroundPicture, kBackgroundPicture, 1},
+        {kBackgroundSphere, kBackgroundSphere, 1},
+        {kBackgroundPictureOffset, kBackgroundPictureOffset, 1},
+        {kBackgroundCylinder, kBackgroundCylinder, 9},
+        {kBackgroundSettingsColor, kBackgroundColor, 0},
         {kBackgroundSettingsGradient, kBackgroundGradient, 1},
     };
     for (const Case& c : cases) {
@@ -305,7 +308,8 @@ TEST_F(Backgrounds, GeometryMatrixShiftsByTheScaleAndTurns) {
 
     d.kind = kBackgroundPicture;
     BackgroundPtr flat = Make(&d);
-    EXPECT_EQ(*flat->geometryMatrix, D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)) << "flat kinds";
+    EXPECT_EQ(*flat->geometryMatrix, D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1))
+        << "flat kinds";
 }
 
 TEST_F(Backgrounds, OverlayItemsAreCopied) {

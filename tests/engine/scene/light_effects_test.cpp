@@ -179,7 +179,8 @@ TEST(LightEffects, LensFlareMovesWithTheScene) {
     d.lensFlareType = 4;
     const std::vector<LightBillboard> here = ComputeLensFlare(d, MakeView({0, 0, 10}, {0, 0, 0}), nullptr);
     d.light.Position = D3DXVECTOR3(3, 1, 0) + shift;
-    const std::vector<LightBillboard> there = ComputeLensFlare(d, MakeView(D3DXVECTOR3(0, 0, 10) + shift, shift), nullptr);
+    const std::vector<LightBillboard> there =
+        ComputeLensFlare(d, MakeView(D3DXVECTOR3(0, 0, 10) + shift, shift), nullptr);
     ASSERT_EQ(here.size(), there.size());
     for (size_t i = 0; i < here.size(); ++i) {
         SCOPED_TRACE(i);
@@ -214,8 +215,8 @@ TEST(LightEffects, LensFlareIntensityOfSunsAndSpots) {
         {"sun in view", Directional({0, 0, 1}), 31},
         {"sun behind", Directional({0, 0, -1}), -1},
         {"spot on axis", spot(0, 1), 31},
-        {"spot inside its cone", spot(0.4f, 0), 29},        // 31 cos 0.4
-        {"spot in its soft edge", spot(0.4f, 1), 11},       // 31 cos 0.4 (1 - 0.15 / 0.25)
+        {"spot inside its cone", spot(0.4f, 0), 29},  // 31 cos 0.4
+        {"spot in its soft edge", spot(0.4f, 1), 11}, // 31 cos 0.4 (1 - 0.15 / 0.25)
         {"spot outside its cone", spot(0.6f, 0), -1},
     };
     for (Case c : cases) {
@@ -235,7 +236,8 @@ TEST(LightEffects, BillboardFacesTheCamera) {
     const LightEffectView view = MakeView({0, 0, 10}, {0, 0, 0});
     BillboardVertex corners[4];
     BillboardCorners(view, {1, 2, 3}, 4, 2, corners);
-    const BillboardVertex expected[4] = {{-1, 1, 3, 0, 0}, {3, 1, 3, 1, 0}, {3, 3, 3, 1, 1}, {-1, 3, 3, 0, 1}};
+    const BillboardVertex expected[4] = {
+        {-1, 1, 3, 0, 0}, {3, 1, 3, 1, 0}, {3, 3, 3, 1, 1}, {-1, 3, 3, 0, 1}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(corners[i].x, expected[i].x, 1e-6);
@@ -255,7 +257,8 @@ protected:
         EngineTest::SetUp();
         const std::string png = wq5test::PngBytes(1, 1, {0xFFFFFFFF});
         for (int id = 200; id <= 206; ++id)
-            if (id != 201) engine::SetResource(kLightTextureResourceType, id, std::vector<BYTE>(png.begin(), png.end()));
+            if (id != 201)
+                engine::SetResource(kLightTextureResourceType, id, std::vector<BYTE>(png.begin(), png.end()));
         device = engine->MainDevice();
         ASSERT_NE(device, nullptr);
         // The renderer draws the effects inside its scene.
@@ -277,7 +280,8 @@ protected:
     std::vector<uint64_t> DrawnColors() {
         std::vector<uint64_t> colors;
         for (const auto& call : platform::d3d9::CallLog(device))
-            if (call.method == "SetRenderState" && call.U(0) == D3DRS_TEXTUREFACTOR) colors.push_back(call.U(1));
+            if (call.method == "SetRenderState" && call.U(0) == D3DRS_TEXTUREFACTOR)
+                colors.push_back(call.U(1));
         EXPECT_EQ(Calls("DrawPrimitive").size(), colors.size());
         return colors;
     }

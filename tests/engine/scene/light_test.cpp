@@ -75,9 +75,8 @@ TEST(Light, AttenuationPresets) {
     };
     // The description's own attenuation is (0.3, 0.4, 0.5).
     const Case cases[] = {
-        {1, 1, 0, 0},    {2, 1, 0.001f, 0}, {3, 1, 0.01f, 0},       {4, 1, 0.1f, 0},
-        {5, 1, 0.5f, 0}, {6, 1, 1, 0},      {0, 0.3f, 0.4f, 0.5f}, {7, 0.3f, 0.4f, 0.5f},
-        {-1, 0.3f, 0.4f, 0.5f},
+        {1, 1, 0, 0}, {2, 1, 0.001f, 0},     {3, 1, 0.01f, 0},      {4, 1, 0.1f, 0},        {5, 1, 0.5f, 0},
+        {6, 1, 1, 0}, {0, 0.3f, 0.4f, 0.5f}, {7, 0.3f, 0.4f, 0.5f}, {-1, 0.3f, 0.4f, 0.5f},
     };
     LightPtr light = Make(Defaults());
     for (const Case& c : cases) {
@@ -109,9 +108,18 @@ TEST(Light, MatrixFromDirection) {
     };
     const Case cases[] = {
         {"along x", {1, 2, 3}, {1, 0, 0}, D3DXMATRIX(0, -1, 0, 0, 0, 0, -1, 0, -1, 0, 0, 0, 1, 2, 3, 1)},
-        {"diagonal, unnormalised", {0, 0, 0}, {2, 2, 0}, D3DXMATRIX(h, -h, 0, 0, 0, 0, -1, 0, -h, -h, 0, 0, 0, 0, 0, 1)},
-        {"the default direction (x = 0)", {0, 0, 0}, {0, 0, -1}, D3DXMATRIX(-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)},
-        {"along y (x = 0)", {4, 5, 6}, {0, 2, 0}, D3DXMATRIX(-1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 4, 5, 6, 1)},
+        {"diagonal, unnormalised",
+         {0, 0, 0},
+         {2, 2, 0},
+         D3DXMATRIX(h, -h, 0, 0, 0, 0, -1, 0, -h, -h, 0, 0, 0, 0, 0, 1)},
+        {"the default direction (x = 0)",
+         {0, 0, 0},
+         {0, 0, -1},
+         D3DXMATRIX(-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)},
+        {"along y (x = 0)",
+         {4, 5, 6},
+         {0, 2, 0},
+         D3DXMATRIX(-1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 4, 5, 6, 1)},
     };
     LightPtr light = Make(Defaults());
     for (const Case& c : cases) {

@@ -42,12 +42,15 @@ float FloatAt(const BYTE* p, size_t offset) {
 std::vector<BYTE> CylinderRecord() {
     Bytes r;
     r.text("QVBG").u32(172).u32(4);
-    r.floats({0.1f, 0.2f, 0.3f, 1}).floats({0.4f, 0.5f, 0.6f, 1}).floats({0.7f, 0.8f, 0.9f, 1}).floats({1, 0, 0.5f, 1});
-    r.u32(3);                                  // texture count
-    r.floats({-0.25f, 1.5f, 0.75f, 2.0f});     // z offset, rotation, angle, picture angle
-    r.u8(0).u8(1);                             // stretch, use texture rectangle
-    r.floats({0.125f, 0.875f, 0.25f, 0.5f});   // texture rectangle, unaligned at 98
-    r.u8(1).u8(1);                             // texture-matrix mode, overlay picture present
+    r.floats({0.1f, 0.2f, 0.3f, 1})
+        .floats({0.4f, 0.5f, 0.6f, 1})
+        .floats({0.7f, 0.8f, 0.9f, 1})
+        .floats({1, 0, 0.5f, 1});
+    r.u32(3);                                // texture count
+    r.floats({-0.25f, 1.5f, 0.75f, 2.0f});   // z offset, rotation, angle, picture angle
+    r.u8(0).u8(1);                           // stretch, use texture rectangle
+    r.floats({0.125f, 0.875f, 0.25f, 0.5f}); // texture rectangle, unaligned at 98
+    r.u8(1).u8(1);                           // texture-matrix mode, overlay picture present
     r.u32(static_cast<uint32_t>(-7)).u32(9).u32(static_cast<uint32_t>(-300)).u32(12);
     r.b.resize(172, 0);
     return r.b;
@@ -157,7 +160,8 @@ TEST(BackgroundRecord, DamagedRecordsAreRefused) {
         BackgroundDesc d{};
         d.kind = 77;
         BackgroundRecordInfo info{};
-        EXPECT_EQ(DecodeBackgroundRecord(c.data.data(), static_cast<DWORD>(c.data.size()), &d, &info), E_FAIL);
+        EXPECT_EQ(DecodeBackgroundRecord(c.data.data(), static_cast<DWORD>(c.data.size()), &d, &info),
+                  E_FAIL);
         EXPECT_EQ(d.kind, 77) << "the description is left alone";
     }
     // A longer record of a later writer is taken by its size field.
@@ -175,14 +179,14 @@ TEST(BackgroundRecord, DamagedRecordsAreRefused) {
 std::vector<BYTE> SettingsRecord(int32_t kind, size_t size = 96) {
     Bytes r;
     r.u32(static_cast<uint32_t>(kind));
-    r.floats({255, 128, 0});    // 4: colour A
+    r.floats({255, 128, 0});      // 4: colour A
     r.floats({0.1f, 0.2f, 0.3f}); // 16: colour B
     r.floats({0.5f, 0.5f, 0.5f}); // 28: colour A of the gradient
-    r.floats({2, 4, 1});        // 40: colour D
-    r.floats({0, 0, 0.25f});    // 52: colour C
-    r.f32(0.5f);                // 64: picture angle
+    r.floats({2, 4, 1});          // 40: colour D
+    r.floats({0, 0, 0.25f});      // 52: colour C
+    r.f32(0.5f);                  // 64: picture angle
     r.f32(0);
-    r.f32(-3);                  // 72: z offset
+    r.f32(-3); // 72: z offset
     r.b.resize(size, 0);
     return r.b;
 }
@@ -238,7 +242,8 @@ TEST(BackgroundSettingsRecord, TextureNameStaysInsideTheRecord) {
         record.insert(record.end(), c.tail.begin(), c.tail.end());
         BackgroundDesc d{};
         std::string name;
-        ASSERT_EQ(ReadBackgroundSettingsRecord(record.data(), static_cast<DWORD>(record.size()), &d, &name), S_OK);
+        ASSERT_EQ(ReadBackgroundSettingsRecord(record.data(), static_cast<DWORD>(record.size()), &d, &name),
+                  S_OK);
         EXPECT_EQ(name, c.name);
     }
 }

@@ -37,17 +37,17 @@ struct Bytes {
 Bytes FullRecord() {
     Bytes r;
     r.text("QVLG").u32(153);
-    r.u32(2);                                  // spot light
-    r.floats({0.1f, 0.2f, 0.3f, 0.4f});        // diffuse
-    r.floats({0.5f, 0.6f, 0.7f, 0.8f});        // specular
-    r.floats({0.9f, 0.25f, 0.125f, 0.75f});    // ambient
-    r.floats({1, 2, 3}).floats({0, 0, -1});    // position, direction
+    r.u32(2);                                      // spot light
+    r.floats({0.1f, 0.2f, 0.3f, 0.4f});            // diffuse
+    r.floats({0.5f, 0.6f, 0.7f, 0.8f});            // specular
+    r.floats({0.9f, 0.25f, 0.125f, 0.75f});        // ambient
+    r.floats({1, 2, 3}).floats({0, 0, -1});        // position, direction
     r.floats({40, 2, 1, 0.5f, 0.25f, 0.3f, 0.9f}); // range, falloff, attenuation, theta, phi
-    r.u8(1).u8(0).u8(1).u8(1);                 // use diffuse, specular, ambient; soft edge
-    r.u32(3).u32(4).u32(3);                    // preset, flare, lens flare
-    r.floats({2.5f, 12, 1.5f, 0.25f, 0.75f});  // sizes, colour scale, intensity, flare alpha
-    r.u8(1);                                   // auxFlag 0
-    r.f32(0.75f);                              // auxValue 0.25
+    r.u8(1).u8(0).u8(1).u8(1);                     // use diffuse, specular, ambient; soft edge
+    r.u32(3).u32(4).u32(3);                        // preset, flare, lens flare
+    r.floats({2.5f, 12, 1.5f, 0.25f, 0.75f});      // sizes, colour scale, intensity, flare alpha
+    r.u8(1);                                       // auxFlag 0
+    r.f32(0.75f);                                  // auxValue 0.25
     return r;
 }
 
@@ -206,7 +206,8 @@ TEST(LightRecord, DataWithoutTheMagicGiveTheDefaults) {
         DWORD used = 5;
         LightDesc d{};
         const BYTE empty = 0;
-        EXPECT_EQ(DecodeLightRecord(bytes.empty() ? &empty : bytes.data(), static_cast<DWORD>(bytes.size()), &d, &used),
+        EXPECT_EQ(DecodeLightRecord(bytes.empty() ? &empty : bytes.data(), static_cast<DWORD>(bytes.size()),
+                                    &d, &used),
                   S_OK);
         EXPECT_EQ(used, 5u);
         EXPECT_EQ(d.light.Type, D3DLIGHT_POINT);
@@ -226,8 +227,9 @@ TEST(LightRecord, TypesOutsideTheEnumerationReadAsNoLight) {
 // ---------------------------------------------------------------------------------------------
 // Light block
 
-Bytes BlockEntry(std::initializer_list<float> a, std::initializer_list<float> d1, std::initializer_list<float> b,
-                 std::initializer_list<float> d2, std::initializer_list<float> c) {
+Bytes BlockEntry(std::initializer_list<float> a, std::initializer_list<float> d1,
+                 std::initializer_list<float> b, std::initializer_list<float> d2,
+                 std::initializer_list<float> c) {
     Bytes e;
     e.floats(a).floats(d1).floats(b).floats(d2).floats(c);
     return e;
@@ -288,7 +290,8 @@ TEST(LightBlock, TwoDirectionalLightsPerEntry) {
 }
 
 TEST(LightBlock, AmbientLevelDefaultsWhenTheBlockEndsAfterItsEntries) {
-    const std::vector<BYTE> block = Block({BlockEntry({0, 0, 0}, {0, 0, 1}, {1, 1, 1}, {0, 0, 1}, {1, 1, 1})}, nullptr);
+    const std::vector<BYTE> block =
+        Block({BlockEntry({0, 0, 0}, {0, 0, 1}, {1, 1, 1}, {0, 0, 1}, {1, 1, 1})}, nullptr);
     std::vector<LightBlockPair> pairs;
     float level = 0;
     ASSERT_EQ(ReadLightBlock(block.data(), static_cast<DWORD>(block.size()), &pairs, &level), S_OK);
@@ -298,15 +301,17 @@ TEST(LightBlock, AmbientLevelDefaultsWhenTheBlockEndsAfterItsEntries) {
 }
 
 TEST(LightBlock, ShortBlocksAreRefused) {
-    std::vector<BYTE> block = Block({BlockEntry({0, 0, 0}, {0, 0, 1}, {1, 1, 1}, {0, 0, 1}, {1, 1, 1})}, nullptr);
+    std::vector<BYTE> block =
+        Block({BlockEntry({0, 0, 0}, {0, 0, 1}, {1, 1, 1}, {0, 0, 1}, {1, 1, 1})}, nullptr);
     struct Case {
         const char* what;
         uint32_t count;
         size_t size;
     };
-    for (const Case& c : {Case{"count cut off", 1, 3}, Case{"entry cut off", 1, 63}, Case{"two entries announced", 2, 64},
-                          Case{"a count whose bytes overflow 32 bits", 0x4444445, 64},
-                          Case{"the largest count", 0xFFFFFFFF, 64}}) {
+    for (const Case& c :
+         {Case{"count cut off", 1, 3}, Case{"entry cut off", 1, 63}, Case{"two entries announced", 2, 64},
+          Case{"a count whose bytes overflow 32 bits", 0x4444445, 64},
+          Case{"the largest count", 0xFFFFFFFF, 64}}) {
         SCOPED_TRACE(c.what);
         std::vector<BYTE> data(block.begin(), block.begin() + static_cast<ptrdiff_t>(c.size));
         if (c.size >= 4) std::memcpy(data.data(), &c.count, 4);
