@@ -37,10 +37,12 @@ std::unique_ptr<Gdiplus::Bitmap> Pattern(INT cell, Gdiplus::ARGB first, Gdiplus:
     Gdiplus::BitmapData data{};
     Gdiplus::Rect all(0, 0, side, side);
     if (pattern->GetLastStatus() != Gdiplus::Ok ||
-        pattern->LockBits(&all, Gdiplus::ImageLockModeWrite, Gdiplus::PixelFormat32bppARGB, &data) != Gdiplus::Ok)
+        pattern->LockBits(&all, Gdiplus::ImageLockModeWrite, Gdiplus::PixelFormat32bppARGB, &data) !=
+            Gdiplus::Ok)
         return nullptr;
     for (INT y = 0; y < side; ++y) {
-        auto* row = reinterpret_cast<Gdiplus::ARGB*>(static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
+        auto* row = reinterpret_cast<Gdiplus::ARGB*>(static_cast<BYTE*>(data.Scan0) +
+                                                     static_cast<ptrdiff_t>(y) * data.Stride);
         for (INT x = 0; x < side; ++x)
             row[x] = ((x < cell) == (y < cell)) ? second : first;
     }
@@ -53,8 +55,8 @@ std::unique_ptr<Gdiplus::Bitmap> Pattern(INT cell, Gdiplus::ARGB first, Gdiplus:
 void FillCheckerboard(Gdiplus::Graphics& graphics, INT width, INT height, INT cellSize,
                       const Gdiplus::Color* first, const Gdiplus::Color* second) {
     if (width <= 0 || height <= 0 || cellSize <= 0 || cellSize > kMaxCellSize) return;
-    std::unique_ptr<Gdiplus::Bitmap> pattern =
-        Pattern(cellSize, first ? first->GetValue() : kDefaultFirst, second ? second->GetValue() : kDefaultSecond);
+    std::unique_ptr<Gdiplus::Bitmap> pattern = Pattern(cellSize, first ? first->GetValue() : kDefaultFirst,
+                                                       second ? second->GetValue() : kDefaultSecond);
     if (!pattern) return;
     // Tiles of the pattern from the origin, the last ones cut at the area's edges, as a tiling
     // texture brush fills it.
@@ -63,8 +65,8 @@ void FillCheckerboard(Gdiplus::Graphics& graphics, INT width, INT height, INT ce
         for (INT x = 0; x < width; x += side) {
             const INT w = std::min(side, width - x);
             const INT h = std::min(side, height - y);
-            if (graphics.DrawImage(pattern.get(), Gdiplus::Rect(x, y, w, h), 0, 0, w, h, Gdiplus::UnitPixel) !=
-                Gdiplus::Ok)
+            if (graphics.DrawImage(pattern.get(), Gdiplus::Rect(x, y, w, h), 0, 0, w, h,
+                                   Gdiplus::UnitPixel) != Gdiplus::Ok)
                 return;
         }
 }
@@ -75,6 +77,6 @@ void FillImageCheckerboard(Gdiplus::CqpImageWrapper& image, INT cellSize, const 
     if (!target) return;
     Gdiplus::Graphics graphics(target);
     if (graphics.GetLastStatus() != Gdiplus::Ok) return;
-    FillCheckerboard(graphics, static_cast<INT>(target->GetWidth()), static_cast<INT>(target->GetHeight()), cellSize,
-                     first, second);
+    FillCheckerboard(graphics, static_cast<INT>(target->GetWidth()), static_cast<INT>(target->GetHeight()),
+                     cellSize, first, second);
 }
