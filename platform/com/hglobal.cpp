@@ -30,9 +30,11 @@ Table& Blocks() {
     return table;
 }
 
+// Blocks are exactly as large as asked: streams made on a block take GlobalSize as their length,
+// and padding would show up there as trailing zero bytes.
 bool RoundedSize(SIZE_T bytes, SIZE_T* out) {
     if (bytes > SIZE_MAX - 7) return false;
-    *out = (bytes + 7) & ~SIZE_T{7};
+    *out = bytes;
     return true;
 }
 

@@ -6,6 +6,10 @@
 // back end does not take them over. A pixel-producing back end keeps its own copies and must
 // bring them back before the device reads or writes CPU bytes (SyncToCpu), and learns of CPU
 // changes through CpuBytesChanged.
+//
+// Resources arrive as the object the work concerns: a texture level as its Surface, a whole
+// texture (UpdateTexture, AddDirtyRect) as the Texture, buffers as themselves. Every call is made
+// with the device's mutex held, except ResourceDestroyed, which may come from any thread.
 #pragma once
 
 #include "platform/d3d9/d3d9.h"
@@ -55,7 +59,15 @@ public:
     virtual void ResourceDestroyed(DeviceChild& resource) {}
     // True when the back end cleared the targets itself; false lets the device clear the CPU copies.
     virtual bool Clear(const ClearCall& call, const DeviceState& state) { return false; }
-    virtual void Draw(const DrawCall& call, const DeviceState& state) {}
+    // D3D_OK, or the error the draw call answers (a back end that could not start).
+    virtual HRESULT Draw(const DrawCall& call, const DeviceState& state) { return D3D_OK; }
+    // True when the back end copied (and scaled) the pixels itself; the rectangles are checked.
+    virtual bool StretchRect(Surface& source, const RECT& sourceRect, Surface& dest, const RECT& destRect,
+                             D3DTEXTUREFILTERTYPE filter) {
+        return false;
+    }
+    // True when the back end filled the rectangle itself.
+    virtual bool ColorFill(Surface& surface, const RECT& rect, D3DCOLOR colour) { return false; }
     virtual HRESULT Present(const RECT* source, const RECT* dest, HWND window) { return S_OK; }
     // After a successful Reset, with the new parameters.
     virtual void Reset(const D3DPRESENT_PARAMETERS& params) {}

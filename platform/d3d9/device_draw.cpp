@@ -164,9 +164,9 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
         call.type = PrimitiveType;
         call.primitiveCount = PrimitiveCount;
         call.startVertex = StartVertex;
-        backend_->Draw(call, state_);
+        hr = backend_->Draw(call, state_);
     }
-    return D3D_OK;
+    return hr;
 }
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT MinVertexIndex,
@@ -199,9 +199,9 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVer
         call.minIndex = MinVertexIndex;
         call.numVertices = NumVertices;
         call.startIndex = startIndex;
-        backend_->Draw(call, state_);
+        hr = backend_->Draw(call, state_);
     }
-    return D3D_OK;
+    return hr;
 }
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,
@@ -220,13 +220,13 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCo
         call.primitiveCount = PrimitiveCount;
         call.userVertices = pVertexStreamZeroData;
         call.userStride = VertexStreamZeroStride;
-        backend_->Draw(call, state_);
+        hr = backend_->Draw(call, state_);
     }
     // As on Windows, stream 0 is unbound afterwards.
     StreamSource& s = state_.streams[0];
     Bind<VertexBuffer>(s.buffer, nullptr);
     s.offset = s.stride = 0;
-    return D3D_OK;
+    return hr;
 }
 
 HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinVertexIndex, UINT NumVertices,
@@ -260,14 +260,14 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinV
         call.userStride = VertexStreamZeroStride;
         call.userIndices = pIndexData;
         call.userIndexFormat = IndexDataFormat;
-        backend_->Draw(call, state_);
+        hr = backend_->Draw(call, state_);
     }
     // Stream 0 and the indices are unbound afterwards.
     StreamSource& s = state_.streams[0];
     Bind<VertexBuffer>(s.buffer, nullptr);
     s.offset = s.stride = 0;
     Bind<IndexBuffer>(state_.indices, nullptr);
-    return D3D_OK;
+    return hr;
 }
 
 }  // namespace platform::d3d9

@@ -538,6 +538,7 @@ HRESULT Device::StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSour
         const bool same = src->desc().Format == dst->desc().Format;
         if (!same && (!src->format().colour || !dst->format().colour)) return D3DERR_INVALIDCALL;
     }
+    if (backend_->StretchRect(*src, sr, *dst, dr, Filter)) return D3D_OK;
     backend_->SyncToCpu(*src);
     backend_->SyncToCpu(*dst);
     const LONG sw = sr.right - sr.left, sh = sr.bottom - sr.top;
@@ -572,6 +573,7 @@ HRESULT Device::ColorFill(IDirect3DSurface9* pSurface, const RECT* pRect, D3DCOL
     if (!IsRenderTargetSurface(*s) && s->kind() != Surface::Kind::OffscreenPlain) return D3DERR_INVALIDCALL;
     const RECT r = pRect ? *pRect : WholeRect(*s);
     if (!RectInside(r, *s)) return D3DERR_INVALIDCALL;
+    if (backend_->ColorFill(*s, r, color)) return D3D_OK;
     backend_->SyncToCpu(*s);
     for (LONG y = r.top; y < r.bottom; ++y)
         for (LONG x = r.left; x < r.right; ++x)

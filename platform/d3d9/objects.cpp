@@ -4,6 +4,7 @@
 #include "platform/d3d9/vertex_format.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 namespace platform::d3d9 {
@@ -161,7 +162,7 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD 
                 return D3DERR_INVALIDCALL;
         }
     }
-    device()->backend().SyncToCpu(container_ ? static_cast<DeviceChild&>(*container_) : *this);
+    device()->backend().SyncToCpu(*this);
     locked_ = true;
     lockedReadOnly_ = (Flags & D3DLOCK_READONLY) != 0;
     lockedRect_ = r;
@@ -175,9 +176,7 @@ HRESULT Surface::UnlockRect() {
     std::lock_guard lock(device()->mutex());
     if (!locked_) return D3DERR_INVALIDCALL;
     locked_ = false;
-    if (!lockedReadOnly_)
-        device()->backend().CpuBytesChanged(container_ ? static_cast<DeviceChild&>(*container_) : *this,
-                                            &lockedRect_);
+    if (!lockedReadOnly_) device()->backend().CpuBytesChanged(*this, &lockedRect_);
     return D3D_OK;
 }
 
@@ -270,6 +269,7 @@ HRESULT Texture::UnlockRect(UINT Level) {
 }
 
 HRESULT Texture::AddDirtyRect(const RECT* pDirtyRect) {
+    std::lock_guard lock(device()->mutex());
     MarkDirty();
     device()->backend().CpuBytesChanged(*this, pDirtyRect);
     return D3D_OK;
@@ -283,8 +283,25 @@ HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags) {
     const UINT length = this->size();
     if (offset > length || (size != 0 && size > length - offset)) return D3DERR_INVALIDCALL;
     ++locks_;
+    if (!(flags & D3DLOCK_READONLY)) {
+        const UINT end = size == 0 ? length : offset + size;
+        dirtyBegin_ = std::min(dirtyBegin_, offset);
+        dirtyEnd_ = std::max(dirtyEnd_, end);
+    }
     *data = bytes_.data() + offset;
     return D3D_OK;
+}
+
+bool BufferStorage::TakeDirtyRange(UINT& begin, UINT& end) {
+    if (dirtyBegin_ >= dirtyEnd_) return false;
+    begin = dirtyBegin_;
+    end = dirtyEnd_;
+    // While a lock is open the caller may still write: the range stays dirty.
+    if (locks_ == 0) {
+        dirtyBegin_ = UINT_MAX;
+        dirtyEnd_ = 0;
+    }
+    return true;
 }
 
 HRESULT BufferStorage::Unlock() {

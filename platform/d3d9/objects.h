@@ -169,11 +169,16 @@ public:
     const BYTE* bytes() const { return bytes_.data(); }
     UINT size() const { return static_cast<UINT>(bytes_.size()); }
     UINT lockCount() const { return locks_; }
+    // The byte range written through locks since the last call, for a back end's upload; a
+    // buffer starts dirty as a whole. False when nothing changed.
+    bool TakeDirtyRange(UINT& begin, UINT& end);
 
     std::vector<BYTE> bytes_;
     DWORD usage_;
     D3DPOOL pool_;
     UINT locks_ = 0;
+    UINT dirtyBegin_ = 0;
+    UINT dirtyEnd_ = static_cast<UINT>(bytes_.size());
 };
 
 class VertexBuffer final : public IDirect3DVertexBuffer9, public DeviceChild {
@@ -194,6 +199,7 @@ public:
 
     bool BlocksReset() const override { return storage_.pool_ == D3DPOOL_DEFAULT && ExternalCount() > 0; }
     const BufferStorage& storage() const { return storage_; }
+    BufferStorage& storage() { return storage_; }
     DWORD fvf() const { return fvf_; }
 
 private:
@@ -221,6 +227,7 @@ public:
 
     bool BlocksReset() const override { return storage_.pool_ == D3DPOOL_DEFAULT && ExternalCount() > 0; }
     const BufferStorage& storage() const { return storage_; }
+    BufferStorage& storage() { return storage_; }
     D3DFORMAT format() const { return format_; }
     UINT indexSize() const { return format_ == D3DFMT_INDEX32 ? 4 : 2; }
     // Index i, read little-endian.

@@ -79,6 +79,26 @@ struct D3DXMATERIAL {
     LPSTR pTextureFilename;
 };
 
+enum D3DXEFFECTDEFAULTTYPE {
+    D3DXEDT_STRING = 1,
+    D3DXEDT_FLOATS = 2,
+    D3DXEDT_DWORD = 3,
+    D3DXEDT_FORCEDWORD = 0x7fffffff
+};
+
+struct D3DXEFFECTDEFAULT {
+    LPSTR pParamName;
+    D3DXEFFECTDEFAULTTYPE Type;
+    DWORD NumBytes;
+    LPVOID pValue;
+};
+
+struct D3DXEFFECTINSTANCE {
+    LPSTR pEffectFilename;
+    DWORD NumDefaults;
+    D3DXEFFECTDEFAULT* pDefaults;
+};
+
 // {8BA5FB08-5195-40E2-AC58-0D989C3A0102}
 constexpr IID IID_ID3DXBuffer{0x8ba5fb08, 0x5195, 0x40e2, {0xac, 0x58, 0x0d, 0x98, 0x9c, 0x3a, 0x01, 0x02}};
 // {7ED943DD-52E8-40B5-A8D8-76685C406330}
@@ -204,3 +224,16 @@ HRESULT WINAPI D3DXDeclaratorFromFVF(DWORD FVF, D3DVERTEXELEMENT9 pDeclarator[MA
 HRESULT WINAPI D3DXFVFFromDeclarator(const D3DVERTEXELEMENT9* pDeclarator, DWORD* pFVF);
 UINT WINAPI D3DXGetDeclVertexSize(const D3DVERTEXELEMENT9* pDecl, DWORD Stream);
 UINT WINAPI D3DXGetDeclLength(const D3DVERTEXELEMENT9* pDecl);
+
+// Reads a mesh from X file bytes (text, binary or compressed; 32- or 64-bit floats; see
+// d3dx9xof.h for the file errors). Every Mesh of the file becomes part of one mesh: meshes in
+// frames are moved by their frames' transforms; faces of more than three corners are fanned from
+// their first corner; vertices are split where their corners have different normals. The vertex
+// format is D3DFVF_XYZ plus NORMAL, DIFFUSE and TEX1 when any mesh has normals, vertex colours or
+// texture coordinates. Faces are sorted by material and the attribute table holds one range per
+// material that has faces. The materials buffer holds the D3DXMATERIALs, then the texture file
+// names they point to; a mesh without a material list adds one white material. The adjacency
+// buffer holds three DWORDs per face; effect instances, when asked for, name no effect.
+HRESULT WINAPI D3DXLoadMeshFromXInMemory(LPCVOID Memory, DWORD SizeOfMemory, DWORD Options, IDirect3DDevice9* pD3DDevice,
+                                         ID3DXBuffer** ppAdjacency, ID3DXBuffer** ppMaterials,
+                                         ID3DXBuffer** ppEffectInstances, DWORD* pNumMaterials, ID3DXMesh** ppMesh);

@@ -699,7 +699,7 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
                 if (sx < 0 || sx >= src->width) continue;
                 s = SourceRaw(*src, *dst, same, static_cast<LONG>(sx), static_cast<LONG>(sy));
             }
-            uint32_t out;
+            uint32_t out = 0;
             Combine(rop, s, ReadRaw(*dst, dx, dy), mask, &out);
             if (paletted && rop == WHITENESS) out = white;
             if (paletted && rop == BLACKNESS) out = black;

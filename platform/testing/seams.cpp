@@ -173,6 +173,16 @@ void RegisterReset(void (*hook)()) {
     Hooks().push_back(hook);
 }
 
+void UnregisterReset(void (*hook)()) {
+    std::lock_guard lock(g_mutex);
+    auto& hooks = Hooks();
+    for (auto it = hooks.begin(); it != hooks.end(); ++it)
+        if (*it == hook) {
+            hooks.erase(it);
+            return;
+        }
+}
+
 void ResetAll() {
     UseRealClock();
     UseRealSystemTime();

@@ -44,6 +44,8 @@ Locale LocaleFromName(const std::string& name);
 // --- Reset hooks for seams that live in other platform folders.
 // A folder registers once (from a static initialiser or on first use); ResetAll calls every hook.
 void RegisterReset(void (*hook)());
+// For code that can be unloaded: a module takes its hooks back before it goes.
+void UnregisterReset(void (*hook)());
 void ResetAll();
 
 }  // namespace platform::testing

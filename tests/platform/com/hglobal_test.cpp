@@ -32,7 +32,7 @@ std::string ReadAll(IStream* s) {
 TEST(GlobalMemory, MovableBlocksCountLocksAndKeepTheirHandle) {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 13);
     ASSERT_NE(h, nullptr);
-    EXPECT_GE(GlobalSize(h), 13u); // rounded up; the slack is part of the block
+    EXPECT_EQ(GlobalSize(h), 13u); // exactly as asked, so streams over the block see no padding
     auto* p = static_cast<BYTE*>(GlobalLock(h));
     ASSERT_NE(p, nullptr);
     EXPECT_NE(static_cast<void*>(p), h);

@@ -61,6 +61,28 @@ inline std::vector<BYTE> BmpV4TopDown(UINT w, UINT h, const Argb& px) {
     return out;
 }
 
+// The engine's paletted hand-off form: a 40-byte header with negative height, all 256 palette
+// entries, pixels from offset 1078, rows padded to four bytes.
+inline std::vector<BYTE> Bmp8TopDown(UINT w, UINT h, const std::vector<BYTE>& indices, const Argb& palette) {
+    const UINT stride = (w + 3) & ~3u;
+    std::vector<BYTE> out{'B', 'M'};
+    Put32(out, 1078 + stride * h);
+    Put32(out, 0);
+    Put32(out, 1078);
+    Put32(out, 40);
+    Put32(out, w);
+    Put32(out, static_cast<DWORD>(-static_cast<LONG>(h)));
+    Put16(out, 1);
+    Put16(out, 8);
+    for (int i = 0; i < 6; ++i) Put32(out, 0);
+    for (UINT i = 0; i < 256; ++i) Put32(out, i < palette.size() ? palette[i] & 0xFFFFFF : 0);
+    for (UINT y = 0; y < h; ++y) {
+        for (UINT x = 0; x < w; ++x) out.push_back(indices[static_cast<size_t>(y) * w + x]);
+        out.resize(out.size() + stride - w, 0);
+    }
+    return out;
+}
+
 struct TgaLayout {
     int bits;         // 8 (grey or colour-mapped), 16, 24, 32
     bool mapped;      // 8-bit indices into a 24-bit colour map of the image's colours

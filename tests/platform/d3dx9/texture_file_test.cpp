@@ -62,6 +62,7 @@ TEST_F(D3dxTextureFile, FilesAtSizeZeroKeepTheirSizeAndTexels) {
         {"bmp v4 top-down", BmpV4TopDown(3, 2, kSix), kSix, D3DFMT_A8R8G8B8, D3DXIFF_BMP},
         {"bmp8", platform::gdi::EncodeBmp(3, 2, 8, indices.data(), 3, palette.data(), 6, 0, 0), Opaque(kSix),
          D3DFMT_P8, D3DXIFF_BMP},
+        {"bmp8 top-down", Bmp8TopDown(3, 2, indices, kSix), Opaque(kSix), D3DFMT_P8, D3DXIFF_BMP},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

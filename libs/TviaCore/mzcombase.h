@@ -1,0 +1,51 @@
+// The base of the runtime's own component objects: a reference count, the component allocator and
+// the root interface's operations, with aggregation by an outer object.
+#pragma once
+
+#include "platform/catalog/api/mz_unknown.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+// The reference count, changed only atomically.
+class mzComRefObjectC {
+protected:
+    std::atomic<int32_t> refCount{0};
+};
+
+// Component objects take their storage from malloc, zero-filled, and give it back with free.
+class PMemManager {
+public:
+    static void* operator new(size_t bytes);
+    static void operator delete(void* memory) noexcept;
+};
+
+// Answers mzIUnknown itself (with its outer object when it is aggregated) and passes every other
+// request to the outer object. A new object has the count 0: whoever creates it takes the first
+// reference.
+class mzComBaseC : public mzIUnknown, public mzComRefObjectC, public PMemManager {
+public:
+    mzComBaseC() = default;
+    mzComBaseC(const mzComBaseC&) = delete;
+    mzComBaseC& operator=(const mzComBaseC&) = delete;
+
+    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override;
+    uint32_t addRef() override;
+    uint32_t release() override;
+    // The release with a keep flag: a kept object whose count reaches 0 stays alive with count 0.
+    uint32_t releaseKeeping(bool keep);
+
+    // Stores the aggregating object when none is stored yet.
+    bool setOuter(mzIUnknown* outer);
+    bool isAggregated() const { return outer_.load() != nullptr; }
+    mzIUnknown* controllingObject() { return outer_.load() ? outer_.load() : static_cast<mzIUnknown*>(this); }
+
+protected:
+    virtual ~mzComBaseC() = default;
+    // Called once before the object is destroyed, with the count at 1.
+    virtual void finalRelease() {}
+
+private:
+    std::atomic<mzIUnknown*> outer_{nullptr};
+};

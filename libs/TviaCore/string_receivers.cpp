@@ -1,0 +1,72 @@
+#include "libs/TviaCore/string_receivers.h"
+
+#include "libs/TviaCore/mzcomstring.h"
+
+mzStatus mzIByteReceiverImpl::queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) {
+    out.release();
+    if (iid == mzIByteReceiver::iid()) {
+        out = static_cast<mzIByteReceiver*>(this);
+        return mzStatusOk;
+    }
+    return mzComBaseC::queryInterface(iid, out) == mzStatusOk ? mzStatusOk : mzStatusFailed;
+}
+
+mzStatus mzIByteReceiverImpl::receive(const char* data, int32_t count) {
+    if (data && count > 0) collected.append(data, static_cast<size_t>(count));
+    return mzStatusOk;
+}
+
+mzStatus mzIWCharReceiverImpl::queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) {
+    out.release();
+    if (iid == mzIWCharReceiver::iid()) {
+        out = static_cast<mzIWCharReceiver*>(this);
+        return mzStatusOk;
+    }
+    return mzComBaseC::queryInterface(iid, out) == mzStatusOk ? mzStatusOk : mzStatusFailed;
+}
+
+mzStatus mzIWCharReceiverImpl::receive(const char16_t* data, int32_t count) {
+    if (data && count > 0) collected.append(data, static_cast<size_t>(count));
+    return mzStatusOk;
+}
+
+namespace {
+
+template <class Receiver, class Deliver>
+auto Collect(Deliver deliver) {
+    // The counted pointer holds the receiver's only reference; its release destroys it.
+    Receiver* receiver = new Receiver;
+    mzComPtrT<mzIUnknown> held(static_cast<mzComBaseC*>(receiver));
+    deliver(receiver);
+    return receiver->collected;
+}
+
+}  // namespace
+
+std::string mzComStringC::toStdString() const {
+    return Collect<mzIByteReceiverImpl>([&](mzIByteReceiver* r) { getStringService()->toLocal8Bit(handle_, r); });
+}
+
+std::string mzComStringC::toAscii() const {
+    return Collect<mzIByteReceiverImpl>([&](mzIByteReceiver* r) { getStringService()->toAscii(handle_, r); });
+}
+
+std::string mzComStringC::toUtf8() const {
+    return Collect<mzIByteReceiverImpl>([&](mzIByteReceiver* r) { getStringService()->toUtf8(handle_, r); });
+}
+
+std::string mzComStringC::toEncoded(void* codec) const {
+    return Collect<mzIByteReceiverImpl>(
+        [&](mzIByteReceiver* r) { getStringService()->toEncoded(handle_, codec, r); });
+}
+
+std::u16string mzComStringC::toStdWString() const {
+    return Collect<mzIWCharReceiverImpl>([&](mzIWCharReceiver* r) { getStringService()->toWChar(handle_, r); });
+}
+
+_bstr_t mzComStringC::toBstr() const {
+    const std::u16string units =
+        Collect<mzIWCharReceiverImpl>([&](mzIWCharReceiver* r) { getStringService()->toBstr(handle_, r); });
+    // Up to the first zero unit, as SysAllocString copies.
+    return _bstr_t(units.c_str());
+}

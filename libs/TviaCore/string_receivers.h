@@ -1,0 +1,33 @@
+// The receivers to which the string service delivers a text in 8-bit or UTF-16 form. A conversion
+// of mzComStringC makes one, hands its interface to the service and copies what it collected.
+#pragma once
+
+#include "libs/TviaCore/mzcombase.h"
+#include "platform/catalog/api/string_service.h"
+
+#include <string>
+
+class mzIByteReceiverImpl : public mzComBaseC, public mzIByteReceiver {
+public:
+    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override;
+    uint32_t addRef() override { return mzComBaseC::addRef(); }
+    uint32_t release() override { return mzComBaseC::release(); }
+    // Appends exactly count bytes (none for a count of 0 or less).
+    mzStatus receive(const char* data, int32_t count) override;
+
+    std::string text() const { return collected; }
+    std::string collected;
+};
+
+class mzIWCharReceiverImpl : public mzComBaseC, public mzIWCharReceiver {
+public:
+    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override;
+    uint32_t addRef() override { return mzComBaseC::addRef(); }
+    uint32_t release() override { return mzComBaseC::release(); }
+    mzStatus receive(const char16_t* data, int32_t count) override;
+
+    std::u16string text() const { return collected; }
+    std::u16string collected;
+};
+
+static_assert(sizeof(void*) != 8 || sizeof(mzIByteReceiverImpl) == 64, "a receiver is 64 bytes");

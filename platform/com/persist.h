@@ -1,0 +1,45 @@
+// Persistence interfaces of objects that load from and save to streams: IPersist,
+// IPersistStream and IPersistStreamInit in their slot order.
+#pragma once
+
+#include "platform/com/stream.h"
+
+// {0000010C-0000-0000-C000-000000000046}
+inline constexpr IID IID_IPersist{0x0000010C, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+// {00000109-0000-0000-C000-000000000046}
+inline constexpr IID IID_IPersistStream{
+    0x00000109, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+// {7FD52380-4E07-101B-AE2D-08002B2EC713}
+inline constexpr IID IID_IPersistStreamInit{
+    0x7FD52380, 0x4E07, 0x101B, {0xAE, 0x2D, 0x08, 0x00, 0x2B, 0x2E, 0xC7, 0x13}};
+
+// Slot order: IUnknown (3), GetClassID.
+struct IPersist : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE GetClassID(CLSID* pClassID) = 0;
+
+protected:
+    ~IPersist() = default;
+};
+
+// Slot order: IPersist (4), IsDirty, Load, Save, GetSizeMax.
+struct IPersistStream : IPersist {
+    virtual HRESULT STDMETHODCALLTYPE IsDirty() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Load(IStream* pStm) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Save(IStream* pStm, BOOL fClearDirty) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER* pcbSize) = 0;
+
+protected:
+    ~IPersistStream() = default;
+};
+
+// Slot order: IPersist (4), IsDirty, Load, Save, GetSizeMax, InitNew.
+struct IPersistStreamInit : IPersist {
+    virtual HRESULT STDMETHODCALLTYPE IsDirty() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Load(LPSTREAM pStm) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Save(LPSTREAM pStm, BOOL fClearDirty) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER* pCbSize) = 0;
+    virtual HRESULT STDMETHODCALLTYPE InitNew() = 0;
+
+protected:
+    ~IPersistStreamInit() = default;
+};

@@ -1,0 +1,445 @@
+// The X file reader: the 16-byte header ("xof ", version, "txt "/"bin "/"tzip"/"bzip", float
+// size), MSZIP inflation, the text and binary token forms, and the data-object tree.
+//
+// Compressed files: after the header a DWORD gives the inflated size (header included), then
+// blocks follow, each a WORD of inflated bytes (at most 32 KB), a WORD of compressed bytes, and
+// that many bytes: "CK" and a raw deflate stream whose dictionary is the previous block's output.
+//
+// Values are read without regard to separators: "1;2;3;;" and "1,2,3" give the same three
+// numbers, which is what makes text written by different exporters readable.
+#include "platform/d3dx9/xfile.h"
+
+#include "platform/d3dx9/d3dx9xof.h"
+
+#include <zlib.h>
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace platform::d3dx9::xfile {
+namespace {
+
+constexpr size_t kHeaderBytes = 16;
+
+// Bounds-checked little-endian reads over X file bytes.
+class XCursor {
+public:
+    XCursor(const BYTE* data, size_t size) : data_(data), size_(size) {}
+    bool U16(WORD& v) {
+        const BYTE* p = Take(2);
+        if (p) v = static_cast<WORD>(p[0] | (p[1] << 8));
+        return p != nullptr;
+    }
+    bool U32(DWORD& v) {
+        const BYTE* p = Take(4);
+        if (p) v = static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
+                   (static_cast<DWORD>(p[3]) << 24);
+        return p != nullptr;
+    }
+    // n bytes in place, or null when fewer remain.
+    const BYTE* Take(size_t n) {
+        if (n > size_ - pos_) return nullptr;
+        const BYTE* p = data_ + pos_;
+        pos_ += n;
+        return p;
+    }
+    size_t remaining() const { return size_ - pos_; }
+    bool done() const { return pos_ == size_; }
+
+private:
+    const BYTE* data_;
+    size_t size_;
+    size_t pos_ = 0;
+};
+
+double Float32(const BYTE* p) {
+    const DWORD bits = static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
+                       (static_cast<DWORD>(p[3]) << 24);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+double Float64(const BYTE* p) {
+    uint64_t bits = 0;
+    for (int k = 0; k < 8; ++k) bits |= static_cast<uint64_t>(p[k]) << (8 * k);
+    double d;
+    std::memcpy(&d, &bits, 8);
+    return d;
+}
+
+HRESULT Inflate(const BYTE* data, size_t size, std::vector<BYTE>* out) {
+    XCursor in(data, size);
+    DWORD declared = 0;
+    if (!in.U32(declared) || declared > kMaxInflatedBytes + kHeaderBytes) return D3DXFERR_BADFILE;
+    out->clear();
+    size_t previous = 0, previousSize = 0;  // the last block, the next one's dictionary
+    while (!in.done()) {
+        WORD inflated = 0, compressed = 0;
+        if (!in.U16(inflated) || !in.U16(compressed)) return D3DXFERR_BADFILE;
+        const BYTE* block = in.Take(compressed);
+        if (!block || compressed < 2 || block[0] != 'C' || block[1] != 'K' || inflated > kMszipBlockBytes ||
+            out->size() + inflated > declared)
+            return D3DXFERR_BADFILE;
+        const size_t at = out->size();
+        out->resize(at + inflated);
+        z_stream z{};
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return E_OUTOFMEMORY;
+        int status = Z_OK;
+        if (previousSize) status = inflateSetDictionary(&z, out->data() + previous, static_cast<uInt>(previousSize));
+        z.next_in = const_cast<BYTE*>(block + 2);
+        z.avail_in = compressed - 2u;
+        z.next_out = out->data() + at;
+        z.avail_out = inflated;
+        if (status == Z_OK) status = inflate(&z, Z_FINISH);
+        const bool complete = status == Z_STREAM_END && z.avail_out == 0;
+        inflateEnd(&z);
+        if (!complete) return D3DXFERR_BADFILE;
+        previous = at;
+        previousSize = inflated;
+    }
+    if (out->size() != declared && out->size() + kHeaderBytes != declared) return D3DXFERR_BADFILE;
+    return S_OK;
+}
+
+// --- Tokens
+
+enum class Tok { End, Name, String, Number, IntList, FloatList, Guid, OBrace, CBrace, Separator, Template, Other, Error };
+
+struct Token {
+    Tok kind = Tok::End;
+    std::string_view text;       // Name, String
+    double number = 0;           // Number
+    const BYTE* list = nullptr;  // IntList, FloatList: the elements in place
+    DWORD count = 0;
+};
+
+class Lexer {
+public:
+    virtual ~Lexer() = default;
+    virtual Token Next() = 0;
+    // List element i of an IntList or FloatList token.
+    virtual double Element(const Token& t, DWORD i) const = 0;
+};
+
+class TextLexer final : public Lexer {
+public:
+    TextLexer(const BYTE* data, size_t size) : p_(reinterpret_cast<const char*>(data)), end_(p_ + size) {}
+
+    Token Next() override {
+        SkipBlanks();
+        Token t;
+        if (p_ == end_) return t;
+        const char c = *p_;
+        if (c == '{' || c == '}') {
+            ++p_;
+            t.kind = c == '{' ? Tok::OBrace : Tok::CBrace;
+        } else if (c == ',' || c == ';') {
+            ++p_;
+            t.kind = Tok::Separator;
+        } else if (c == '"') {
+            const char* close = static_cast<const char*>(std::memchr(p_ + 1, '"', static_cast<size_t>(end_ - p_ - 1)));
+            if (!close) return Error();
+            t.kind = Tok::String;
+            t.text = std::string_view(p_ + 1, static_cast<size_t>(close - p_ - 1));
+            p_ = close + 1;
+        } else if (c == '<') {
+            const char* close = static_cast<const char*>(std::memchr(p_, '>', static_cast<size_t>(end_ - p_)));
+            if (!close || close - p_ > 64) return Error();
+            t.kind = Tok::Guid;
+            p_ = close + 1;
+        } else if (IsDigit(c) || c == '-' || c == '+' || (c == '.' && p_ + 1 < end_ && IsDigit(p_[1]))) {
+            const char* start = p_;
+            while (p_ < end_ && (IsDigit(*p_) || *p_ == '-' || *p_ == '+' || *p_ == '.' || *p_ == 'e' || *p_ == 'E'))
+                ++p_;
+            const char* from = start + (*start == '+' ? 1 : 0);
+            const auto parsed = std::from_chars(from, p_, t.number);
+            if (parsed.ec != std::errc() || parsed.ptr != p_) return Error();
+            t.kind = Tok::Number;
+        } else if (IsNameStart(c)) {
+            const char* start = p_;
+            while (p_ < end_ && (IsNameStart(*p_) || IsDigit(*p_) || *p_ == '-')) ++p_;
+            t.text = std::string_view(start, static_cast<size_t>(p_ - start));
+            t.kind = t.text == "template" ? Tok::Template : Tok::Name;
+        } else if (c == '[' || c == ']' || c == '(' || c == ')' || c == '.') {
+            ++p_;
+            t.kind = Tok::Other;
+        } else {
+            return Error();
+        }
+        return t;
+    }
+    double Element(const Token&, DWORD) const override { return 0; }
+
+private:
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    static bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+
+    void SkipBlanks() {
+        while (p_ < end_) {
+            if (*p_ == '#' || (*p_ == '/' && p_ + 1 < end_ && p_[1] == '/')) {
+                while (p_ < end_ && *p_ != '\n' && *p_ != '\r') ++p_;
+            } else if (*p_ == ' ' || *p_ == '\t' || *p_ == '\r' || *p_ == '\n' || *p_ == '\f' || *p_ == '\v' ||
+                       *p_ == '\0') {
+                ++p_;
+            } else {
+                break;
+            }
+        }
+    }
+    Token Error() {
+        p_ = end_;
+        Token t;
+        t.kind = Tok::Error;
+        return t;
+    }
+
+    const char* p_;
+    const char* end_;
+};
+
+class BinaryLexer final : public Lexer {
+public:
+    BinaryLexer(const BYTE* data, size_t size, UINT floatBytes) : in_(data, size), floatBytes_(floatBytes) {}
+
+    Token Next() override {
+        Token t;
+        if (in_.done()) return t;
+        WORD kind = 0;
+        DWORD n = 0;
+        if (!in_.U16(kind)) return Error();
+        switch (kind) {
+        case kName:
+        case kString: {
+            const BYTE* p = in_.U32(n) ? in_.Take(n) : nullptr;
+            if (!p) return Error();
+            t.kind = kind == kName ? Tok::Name : Tok::String;
+            t.text = std::string_view(reinterpret_cast<const char*>(p), n);
+            if (kind == kString) {
+                // A string carries its terminator token with it.
+                WORD terminator = 0;
+                if (!in_.U16(terminator) || (terminator != kComma && terminator != kSemicolon)) return Error();
+            }
+            return t;
+        }
+        case kInteger:
+            if (!in_.U32(n)) return Error();
+            t.kind = Tok::Number;
+            t.number = n;
+            return t;
+        case kGuid:
+            if (!in_.Take(16)) return Error();
+            t.kind = Tok::Guid;
+            return t;
+        case kIntegerList:
+        case kFloatList: {
+            const size_t each = kind == kIntegerList ? 4 : floatBytes_;
+            if (!in_.U32(n) || n > in_.remaining() / each) return Error();
+            t.kind = kind == kIntegerList ? Tok::IntList : Tok::FloatList;
+            t.count = n;
+            t.list = in_.Take(n * each);
+            return t;
+        }
+        case kOBrace:
+            t.kind = Tok::OBrace;
+            return t;
+        case kCBrace:
+            t.kind = Tok::CBrace;
+            return t;
+        case kComma:
+        case kSemicolon:
+            t.kind = Tok::Separator;
+            return t;
+        case kTemplate:
+            t.kind = Tok::Template;
+            return t;
+        default:
+            // Brackets, parentheses, angles, dots and the type keywords of template declarations.
+            if ((kind >= kOParen && kind <= kDot) || (kind >= kFirstType && kind <= kLastType)) {
+                t.kind = Tok::Other;
+                return t;
+            }
+            return Error();
+        }
+    }
+
+    double Element(const Token& t, DWORD i) const override {
+        if (t.kind == Tok::IntList) {
+            const BYTE* p = t.list + static_cast<size_t>(i) * 4;
+            return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
+                   (static_cast<DWORD>(p[3]) << 24);
+        }
+        const BYTE* p = t.list + static_cast<size_t>(i) * floatBytes_;
+        return floatBytes_ == 8 ? Float64(p) : Float32(p);
+    }
+
+private:
+    enum : WORD {
+        kName = 1,
+        kString = 2,
+        kInteger = 3,
+        kGuid = 5,
+        kIntegerList = 6,
+        kFloatList = 7,
+        kOBrace = 10,
+        kCBrace = 11,
+        kOParen = 12,
+        kDot = 18,
+        kComma = 19,
+        kSemicolon = 20,
+        kTemplate = 31,
+        kFirstType = 40,
+        kLastType = 52,
+    };
+
+    Token Error() {
+        Token t;
+        t.kind = Tok::Error;
+        return t;
+    }
+
+    XCursor in_;
+    UINT floatBytes_;
+};
+
+// --- Data objects
+
+class Parser {
+public:
+    explicit Parser(Lexer& lexer) : lexer_(lexer) {}
+
+    HRESULT Run(Document* out) {
+        for (;;) {
+            const Token t = lexer_.Next();
+            switch (t.kind) {
+            case Tok::End:
+                return S_OK;
+            case Tok::Template:
+                if (!SkipTemplate()) return D3DXFERR_PARSEERROR;
+                break;
+            case Tok::Name: {
+                auto object = std::make_unique<Object>();
+                object->type = t.text;
+                if (!ReadObject(*object, 1)) return D3DXFERR_PARSEERROR;
+                out->objects.push_back(std::move(object));
+                break;
+            }
+            case Tok::Separator:
+                break;
+            default:
+                return D3DXFERR_PARSEERROR;
+            }
+        }
+    }
+
+private:
+    // "template Name { <guid> members [restrictions] }", skipped whole.
+    bool SkipTemplate() {
+        int depth = 0;
+        for (;;) {
+            const Token t = lexer_.Next();
+            if (t.kind == Tok::End || t.kind == Tok::Error) return false;
+            if (t.kind == Tok::OBrace) ++depth;
+            if (t.kind == Tok::CBrace && --depth == 0) return true;
+            if (t.kind == Tok::CBrace && depth < 0) return false;
+        }
+    }
+
+    // After the template name: [object name] [guid] "{" values, objects and references "}".
+    bool ReadObject(Object& object, int depth) {
+        if (depth > kMaxDepth) return false;
+        Token t = lexer_.Next();
+        if (t.kind == Tok::Name) {
+            object.name = t.text;
+            t = lexer_.Next();
+        }
+        if (t.kind == Tok::Guid) t = lexer_.Next();
+        if (t.kind != Tok::OBrace) return false;
+        for (;;) {
+            t = lexer_.Next();
+            switch (t.kind) {
+            case Tok::CBrace:
+                return true;
+            case Tok::Number:
+                object.values.push_back({t.number, -1});
+                break;
+            case Tok::IntList:
+            case Tok::FloatList:
+                object.values.reserve(object.values.size() + t.count);
+                for (DWORD i = 0; i < t.count; ++i) object.values.push_back({lexer_.Element(t, i), -1});
+                break;
+            case Tok::String:
+                object.values.push_back({0, static_cast<int>(object.strings.size())});
+                object.strings.emplace_back(t.text);
+                break;
+            case Tok::Separator:
+            case Tok::Guid:
+            case Tok::Other:
+                break;
+            case Tok::Name: {
+                Child child;
+                child.object = std::make_unique<Object>();
+                child.object->type = t.text;
+                if (!ReadObject(*child.object, depth + 1)) return false;
+                object.children.push_back(std::move(child));
+                break;
+            }
+            case Tok::OBrace: {
+                // A reference: "{ name }", "{ name <guid> }" or "{ <guid> }".
+                Child child;
+                t = lexer_.Next();
+                if (t.kind == Tok::Name) {
+                    child.reference = t.text;
+                    t = lexer_.Next();
+                }
+                if (t.kind == Tok::Guid) t = lexer_.Next();
+                if (t.kind != Tok::CBrace) return false;
+                if (!child.reference.empty()) object.children.push_back(std::move(child));
+                break;
+            }
+            default:
+                return false;  // the end, a template inside data, or bytes that are no token
+            }
+        }
+    }
+
+    Lexer& lexer_;
+};
+
+}  // namespace
+
+HRESULT Parse(const BYTE* data, size_t size, Document* out) {
+    out->objects.clear();
+    if (!data || size < kHeaderBytes || std::memcmp(data, "xof ", 4) != 0) return D3DXFERR_BADFILETYPE;
+    const auto digits = [&](size_t at, size_t n) {
+        for (size_t i = at; i < at + n; ++i)
+            if (data[i] < '0' || data[i] > '9') return false;
+        return true;
+    };
+    if (!digits(4, 4) || std::memcmp(data + 4, "03", 2) != 0) return D3DXFERR_BADFILEVERSION;
+    const std::string_view format(reinterpret_cast<const char*>(data + 8), 4);
+    const std::string_view floats(reinterpret_cast<const char*>(data + 12), 4);
+    if (floats != "0032" && floats != "0064") return D3DXFERR_BADFILEFLOATSIZE;
+    const bool text = format == "txt " || format == "tzip";
+    const bool zipped = format == "tzip" || format == "bzip";
+    if (!text && format != "bin " && !zipped) return D3DXFERR_BADFILETYPE;
+
+    std::vector<BYTE> inflated;
+    const BYTE* body = data + kHeaderBytes;
+    size_t bodySize = size - kHeaderBytes;
+    if (zipped) {
+        const HRESULT hr = Inflate(body, bodySize, &inflated);
+        if (FAILED(hr)) return hr;
+        body = inflated.data();
+        bodySize = inflated.size();
+    }
+    std::unique_ptr<Lexer> lexer;
+    if (text) lexer = std::make_unique<TextLexer>(body, bodySize);
+    else lexer = std::make_unique<BinaryLexer>(body, bodySize, floats == "0064" ? 8 : 4);
+    const HRESULT hr = Parser(*lexer).Run(out);
+    if (FAILED(hr)) out->objects.clear();
+    return hr;
+}
+
+}  // namespace platform::d3dx9::xfile
