@@ -523,3 +523,32 @@ TEST_F(Materials, LightTexturesFromResources) {
 }
 
 } // namespace
+
+namespace {
+
+// Parts left to the engine: the loader table destroys what it holds, and the parts it destroys
+// let go of the parts it does not hold (here a derived bump map). The leak checker of the test
+// build sees anything left over.
+TEST_F(Materials, TeardownLeavesNothingBehind) {
+    files.write("Wood.png", wq5test::PngBytes(2, 2, std::vector<uint32_t>(4, 0xFF406080)));
+    MaterialRecord r = BaseRecord();
+    r.colorTextureName = Text("wood.png");
+    r.bumpFromColor = 1;
+    const std::vector<BYTE> blob = BlobOf(r);
+    files.write("Wood.qpm", std::string(blob.begin(), blob.end()));
+    ClearMaterialRecord(&r);
+    SetTextureSearchPaths("M:\\", FALSE);
+    SetMaterialSearchPaths("M:\\", FALSE);
+    Material_* loaded = nullptr;
+    ASSERT_EQ(LoadMaterialEx("wood.qpm", &loaded, FALSE), S_OK);
+    ASSERT_NE(loaded->bumpTexture, nullptr);
+    EXPECT_EQ(loaded->bumpTexture->entry, nullptr);
+    // The same material once more, released into the cache.
+    Material_* cached = nullptr;
+    ASSERT_EQ(LoadMaterialEx("M:\\>WOOD.QPM", &cached, FALSE), S_OK);
+    QVReleaseMaterial(&cached);
+    wq5test::StopEngine();
+    EXPECT_EQ(CurrentEngine(), nullptr);
+}
+
+} // namespace
