@@ -15,6 +15,7 @@
 
 struct ID3DXEffect;
 class CTexEffect;
+class Material_;
 
 // Written last by the construction and compared when another module hands its instance over.
 constexpr uint32_t kEngineIdentityTag = 0x31455651; // "QVE1"
@@ -48,6 +49,14 @@ public:
     void NotifyPartLoaded(const LoadEntry& entry, LoadedPart_* part) const;
     // The engine's first device (null when there is none).
     IDirect3DDevice9* MainDevice() const;
+    // The plain grey material (0.5, 0.5, 0.5, 1) of parts without a material, made on first
+    // request; the engine keeps its reference.
+    Material_* GetDefaultMaterial();
+    // Load the light-effect textures once: "TexFile" resources 200 to 202, respectively 203 to
+    // 206, of the application's resources. An entry is null where a resource is missing, empty or
+    // cannot be read.
+    void LoadLightEffectTexturesA();
+    void LoadLightEffectTexturesB();
 
     AllDevices_ devices;
     ReleaseCache releaseCache; // holds its enable flag

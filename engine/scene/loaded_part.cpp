@@ -44,6 +44,15 @@ void FreeOutsideEntry(LoadEntry* entry) {
     delete entry;
 }
 
+bool LeftToLoaderTable(const LoadedPart_* part) {
+    const AllGlobals_* engine = CurrentEngine();
+    return engine && engine->shuttingDown && part && part->entry && !(part->entry->flags & kLoadEntryOutside);
+}
+
+void ReleaseHeldPart(LoadedPart_* part) {
+    if (part && !LeftToLoaderTable(part)) part->Release();
+}
+
 LoadedPart_::LoadedPart_() = default;
 
 LoadedPart_::LoadedPart_(LoadEntry* loadEntry) : entry(loadEntry) {}

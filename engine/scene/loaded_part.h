@@ -91,6 +91,12 @@ public:
     std::map<const void*, IQORNUnknown*> attachments;
 };
 
+// Whether the engine is tearing down and the part belongs to an entry of the loader table: the
+// table then destroys the part itself, and parts that hold it must not release it.
+bool LeftToLoaderTable(const LoadedPart_* part);
+// Drops a reference that one part holds on another, unless the part is left to the loader table.
+void ReleaseHeldPart(LoadedPart_* part);
+
 // Frees an entry that the loader table does not hold: its data (back to its loader when a loader
 // delivered it), its names, the entry itself. Its part is not touched.
 void FreeOutsideEntry(LoadEntry* entry);

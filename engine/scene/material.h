@@ -1,0 +1,116 @@
+// Materials: loaded parts that hold a Direct3D 9 material, up to three textures (colour,
+// reflection, bump map), an attached model, up to four texture layers and a few carried values;
+// made from colours, textures or a MaterialRecord, loaded by name from material blobs or images,
+// cloned, and compared for sharing device states.
+#pragma once
+
+#include "engine/scene/loaded_part.h"
+#include "engine/scene/records/material_record.h"
+#include "engine/scene/texture.h"
+#include "platform/d3dx9/d3dx9math.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+// The twenty values and the further value a material carries for the slot-assignment rules.
+struct MaterialSettingsBlock {
+    int32_t values[kSettingsValueCount];
+    int32_t extra;
+};
+
+// Defaults of a material made without colours.
+constexpr D3DMATERIAL9 kDefaultMaterialColors{{0.5f, 0.5f, 0.2f, 1.0f},
+                                              {0.3f, 0.3f, 0.3f, 1.0f},
+                                              {0.5f, 0.5f, 0.5f, 1.0f},
+                                              {0.0f, 0.0f, 0.0f, 1.0f},
+                                              10.0f};
+constexpr float kDefaultTransparency = 0.5f;
+// A power that is not 0 and below 1 becomes this.
+constexpr float kMinimumPowerReplacement = 5.0f;
+
+class Material_ : public LoadedPart_ {
+public:
+    // A plain coloured material.
+    Material_(float red, float green, float blue, float alpha, BYTE flag4);
+    // colors may be null (the defaults); each texture given gains a reference.
+    Material_(const D3DMATERIAL9* colors, Texture_* colorTexture, Texture_* reflectionTexture,
+              Texture_* bumpTexture, BYTE keepDiffuse, BYTE flag4, BYTE alphaTest, float reflectionStrength,
+              float bumpStrength, BYTE smallTextureLayer, BYTE reflectionOnly);
+    // From a record, attached to the entry when one is given.
+    Material_(const MaterialRecord& record, LoadEntry* entry);
+    ~Material_() override;
+
+    // Every field from the record; textures and the attached model are loaded by name.
+    void SetFromRecord(const MaterialRecord& record);
+    // Fills the caller's record (its previous names are not freed).
+    void GetRecord(MaterialRecord* record) const;
+    // A new material equal to this one (count 1).
+    Material_* Clone() const;
+    // Whether two materials may share one set of device states.
+    bool IsEquivalent(const Material_& other, bool compareSameTextureLayers) const;
+    // Whether the colour texture's texel at barycentric position (f, g) of a triangle with these
+    // texture coordinates carries the colour-key mark (only with the alpha test).
+    bool IsColorKeyedAt(float f, float g, const D3DXVECTOR2& uv1, const D3DXVECTOR2& uv2,
+                        const D3DXVECTOR2& uv3) const;
+
+    // With a reference added, or null.
+    Texture_* GetColorTexture() const;
+    Texture_* GetReflectionTexture() const;
+    Texture_* GetBumpTexture() const;
+    Texture_* GetBumpSource() const; // the height texture the bump map was derived from
+
+    TextureLayer* Layer(int index) const { return layers[index].get(); }
+
+    D3DMATERIAL9 d3dMaterial{};
+    D3DMATERIAL9 appliedMaterial{}; // filled by the device-state code
+    uint32_t flags = 0;
+    D3DCOLORVALUE baseDiffuse{}; // as set, before the white override under a colour texture
+    float reflectionStrength = 1.0f;
+    float bumpStrength = 1.0f;
+    float transparency = kDefaultTransparency; // in force with kMaterialTransparency
+    int32_t extraValue = 0;
+    BYTE alphaMode = 0;
+    Texture_* colorTexture = nullptr; // one reference each
+    Texture_* reflectionTexture = nullptr;
+    Texture_* bumpTexture = nullptr;
+    LoadedPart_* attachedModel = nullptr; // one reference
+    std::unique_ptr<MaterialSettingsBlock> settingsBlock;
+    std::unique_ptr<TextureLayer> layers[kTextureLayerCount];
+    DWORD creationTime = 0; // timeGetTime at creation; texture effects run from it
+    OwnedName name;
+    BYTE stateFlag = 1;
+    float effectTime = 0; // the last texture-effect time
+    BYTE extraFlag = 0;
+    BYTE reflectionOnly = 0;
+    std::vector<std::pair<Material_*, int32_t>> alternatives; // one reference each, with category
+
+private:
+    void InitFixed();
+    void SetLayer(int index, const TextureLayer& layer);
+};
+
+// The attached model of a material is loaded by name through the model code, which installs this
+// loader; without one, models named by records are not loaded.
+using MaterialModelLoader = HRESULT (*)(const char* name, LoadedPart_** model);
+void SetMaterialModelLoader(MaterialModelLoader loader);
+
+// A reflection layer that maps camera-space reflection vectors into the texture: translation
+// (0.5, 0.5, 0) x scaling (0.5, 0.5, 1), both address modes wrap.
+TextureLayer ReflectionTextureLayer();
+
+// --- Flat interface. Materials are handed out with one reference, released with QVReleaseMaterial.
+
+// E_FAIL before engine start, E_INVALIDARG for a null name or output; loader-table failures are
+// returned as they are. A material blob or an image file makes the material.
+HRESULT LoadMaterialEx(const char* name, Material_** material, BOOL isAlternative);
+HRESULT RegisterMaterialFileLoader(const char* paths, BOOL recurse);
+HRESULT UnregisterMaterialFileLoader();
+HRESULT SetCurrentMaterialFolder(const char* folder);
+HRESULT QVReleaseMaterial(Material_** material);
+HRESULT QVMaterialAddRef(LoadedPart_* part);
+
+// A new record (FreeMaterialRecord) of the material; no started engine needed.
+HRESULT GetMaterialRecord(const Material_* material, MaterialRecord** record);
+// Clears the caller's record and fills it from the material.
+HRESULT UpdateMaterialRecord(const Material_* material, MaterialRecord* record);
