@@ -64,7 +64,8 @@ BENCHMARK(BM_EvaluateAllTracks)->Arg(1000)->Arg(100)->Arg(10)->Arg(1);
 // The same frame asked again: every request is answered from the cache.
 void BM_CachedFrame(benchmark::State& state) {
     KeyFrameAnimation_* animation = MakeAnimation(1000);
-    for (int i = kTracks - 1; i >= 0; --i) EvaluateAnimationTrack(&animation->tracks[i], nullptr, 0.5f, nullptr);
+    for (int i = kTracks - 1; i >= 0; --i)
+        EvaluateAnimationTrack(&animation->tracks[i], nullptr, 0.5f, nullptr);
     for (auto _ : state) {
         for (int i = kTracks - 1; i >= 0; --i) {
             const D3DXMATRIX* result = nullptr;

@@ -31,7 +31,8 @@ HRESULT NewView(const ViewDesc& desc, View_** view) {
 } // namespace
 
 View_::View_(const ViewDesc& desc) : desc_(desc) {
-    for (D3DXMATRIX* m : {&view_, &projection_, &viewportProjection_, &viewProjection_, &inverseViewProjection_})
+    for (D3DXMATRIX* m :
+         {&view_, &projection_, &viewportProjection_, &viewProjection_, &inverseViewProjection_})
         D3DXMatrixIdentity(m);
 }
 
@@ -90,7 +91,8 @@ HRESULT View_::Recompute() {
     ViewExtents e;
     if (FAILED(ScaledExtents(&e))) return E_FAIL;
     // The description's top and bottom go into D3DX's bottom and top.
-    OffCenter(&projection_, desc_.orthographic, e.left, e.right, e.top, e.bottom, desc_.nearPlane, desc_.farPlane);
+    OffCenter(&projection_, desc_.orthographic, e.left, e.right, e.top, e.bottom, desc_.nearPlane,
+              desc_.farPlane);
     D3DXMatrixMultiply(&viewProjection_, &view_, &projection_);
     // A singular product (up along the line of sight, an empty window) has no inverse; answering
     // with a stale one would put the frustum anywhere.
@@ -192,8 +194,9 @@ void View_::ComputeFrustumPlanes(std::vector<D3DXPLANE>* planes) {
     }
 }
 
-HRESULT CreateView(const D3DXVECTOR3* eye, const D3DXVECTOR3* target, const D3DXVECTOR3* up, BYTE orthographic,
-                   float width, float height, float nearPlane, float farPlane, View_** view) {
+HRESULT CreateView(const D3DXVECTOR3* eye, const D3DXVECTOR3* target, const D3DXVECTOR3* up,
+                   BYTE orthographic, float width, float height, float nearPlane, float farPlane,
+                   View_** view) {
     ViewDesc desc{};
     desc.eye = eye ? *eye : kDefaultEye;
     desc.target = target ? *target : kDefaultTarget;

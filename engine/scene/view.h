@@ -87,8 +87,8 @@ private:
     D3DXMATRIXA16 viewProjection_;
     D3DXMATRIXA16 inverseViewProjection_;
     ViewDesc desc_;
-    BYTE matricesValid_ = 0;  // view (unless the viewport projection was built), projection and both products
-    BYTE viewportValid_ = 0;  // view and viewport projection, for viewportPart_
+    BYTE matricesValid_ = 0; // view (unless the viewport projection was built), projection and both products
+    BYTE viewportValid_ = 0; // view and viewport projection, for viewportPart_
     const BackBufferPart_* viewportPart_ = nullptr; // compared by identity, not owned
     int32_t refCount_ = 1;
 };
@@ -98,8 +98,9 @@ private:
 
 // Eye, target and up may be null: eye (0, 0, 1), target (0, 0, 0) and up (0, 1, 0) then. Extents
 // and base extents (-width/2, width/2, height/2, -height/2).
-HRESULT CreateView(const D3DXVECTOR3* eye, const D3DXVECTOR3* target, const D3DXVECTOR3* up, BYTE orthographic,
-                   float width, float height, float nearPlane, float farPlane, View_** view);
+HRESULT CreateView(const D3DXVECTOR3* eye, const D3DXVECTOR3* target, const D3DXVECTOR3* up,
+                   BYTE orthographic, float width, float height, float nearPlane, float farPlane,
+                   View_** view);
 // Eye (0, 0, 1), target (0, 0, 0), up (0, 1, 0), extents (-1, 1, 1, -1), near 0, far 1, orthographic.
 HRESULT CreateDefaultView(View_** view);
 HRESULT CloneView(const ViewDesc* desc, View_** view);

@@ -30,7 +30,8 @@ void AttachPartRecords(AnimatedModel* model, KeyFrameAnimation_* animation, BYTE
     model->animation_ = animation;
     const UINT parts = model->AnimatedPartCount();
     for (UINT part = 0; part < parts; ++part)
-        model->SetAnimatedPartTrack(part, animation ? TrackForPart(*model, *animation, part, bindingMode) : nullptr);
+        model->SetAnimatedPartTrack(part, animation ? TrackForPart(*model, *animation, part, bindingMode)
+                                                    : nullptr);
 }
 
 HRESULT GetModelAnimation(AnimatedModel* model, KeyFrameAnimation_** animation) {

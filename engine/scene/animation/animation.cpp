@@ -9,7 +9,9 @@ AnimationTrack::AnimationTrack() {
     D3DXMatrixIdentity(&local);
 }
 
-KeyFrameAnimation_* NewKeyFrameAnimation() { return new KeyFrameAnimation_(); }
+KeyFrameAnimation_* NewKeyFrameAnimation() {
+    return new KeyFrameAnimation_();
+}
 
 int32_t KeyFrameAnimation_::DropReference() {
     const int32_t count = --refCount;
@@ -47,7 +49,8 @@ HRESULT KeyFrameAnimation_::FinishBuild() {
             at = parentOf(at);
         }
         if (at == kForeign || (at >= 0 && state[at] == kOnWalk)) return E_FAIL;
-        for (int32_t mark = static_cast<int32_t>(i); mark >= 0 && state[mark] == kOnWalk; mark = parentOf(mark))
+        for (int32_t mark = static_cast<int32_t>(i); mark >= 0 && state[mark] == kOnWalk;
+             mark = parentOf(mark))
             state[mark] = kEndsAtRoot;
     }
     for (AnimationTrack& track : tracks) {

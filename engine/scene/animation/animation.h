@@ -60,10 +60,10 @@ struct AnimationRange {
 };
 
 struct AnimationCurve {
-    std::vector<AnimationKey> keys; // sorted by time, at least one
-    BYTE rotation = 0;              // non-zero: the values are quaternions
-    AnimationRange current;         // what a clip set; the default range without one
-    AnimationRange defaults;        // as built or read
+    std::vector<AnimationKey> keys;     // sorted by time, at least one
+    BYTE rotation = 0;                  // non-zero: the values are quaternions
+    AnimationRange current;             // what a clip set; the default range without one
+    AnimationRange defaults;            // as built or read
     D3DXVECTOR4 startValue{0, 0, 0, 0}; // the value at the current start and end
     D3DXVECTOR4 endValue{0, 0, 0, 0};
     // Tangents of the first and the last key as the loop behaviour uses them across the seam.
@@ -177,8 +177,9 @@ bool IsTrackChainConstant(const AnimationTrack* track);
 // current, and gives a pointer to the track's result matrix (not a copy) when out is given.
 // A repeated request for the same clip and time, and any request to a constant track, costs one
 // comparison. Allocates nothing.
-void EvaluateAnimationTrack(AnimationTrack* track, const AnimationClip* clip, float time, const D3DXMATRIX** out);
+void EvaluateAnimationTrack(AnimationTrack* track, const AnimationClip* clip, float time,
+                            const D3DXMATRIX** out);
 
 // The same; the animation is not used (callers pass the track bound to their part).
-void EvaluateKeyFrameAnimation(KeyFrameAnimation_* animation, AnimationTrack* track, const AnimationClip* clip,
-                               float time, const D3DXMATRIX** out);
+void EvaluateKeyFrameAnimation(KeyFrameAnimation_* animation, AnimationTrack* track,
+                               const AnimationClip* clip, float time, const D3DXMATRIX** out);

@@ -7,8 +7,8 @@
 namespace {
 
 // Kochanek-Bartels tangents from the differences to the previous and to the next key.
-void TcbTangents(const D3DXVECTOR4& prev, const D3DXVECTOR4& next, float tension, float continuity, float bias,
-                 D3DXVECTOR4* in, D3DXVECTOR4* out) {
+void TcbTangents(const D3DXVECTOR4& prev, const D3DXVECTOR4& next, float tension, float continuity,
+                 float bias, D3DXVECTOR4* in, D3DXVECTOR4* out) {
     const float t = 1.0f - tension;
     *in = prev * (t * (1.0f - continuity) * (1.0f + bias) * 0.5f) +
           next * (t * (1.0f + continuity) * (1.0f - bias) * 0.5f);
@@ -17,7 +17,8 @@ void TcbTangents(const D3DXVECTOR4& prev, const D3DXVECTOR4& next, float tension
 }
 
 bool Cycles(AnimationRangeMode mode) {
-    return mode == kRangeRepeat || mode == kRangeLoop || mode == kRangePingPong || mode == kRangeRelativeRepeat;
+    return mode == kRangeRepeat || mode == kRangeLoop || mode == kRangePingPong ||
+           mode == kRangeRelativeRepeat;
 }
 
 bool IsCurrent(const AnimationTrack& track, const AnimationClip* clip, float time) {
@@ -79,10 +80,10 @@ void AnimationCurve::ComputeTangents() {
     }
     const AnimationKey& first = keys[0];
     const AnimationKey& last = keys[n - 1];
-    TcbTangents(first.value - last.value, keys[1].value - first.value, first.tension, first.continuity, first.bias,
-                &loopInFirst, &loopOutFirst);
-    TcbTangents(last.value - keys[n - 2].value, first.value - last.value, last.tension, last.continuity, last.bias,
-                &loopInLast, &loopOutLast);
+    TcbTangents(first.value - last.value, keys[1].value - first.value, first.tension, first.continuity,
+                first.bias, &loopInFirst, &loopOutFirst);
+    TcbTangents(last.value - keys[n - 2].value, first.value - last.value, last.tension, last.continuity,
+                last.bias, &loopInLast, &loopOutLast);
     startValue = Evaluate(current.start);
     endValue = Evaluate(current.end);
 }
@@ -209,7 +210,8 @@ bool IsTrackChainConstant(const AnimationTrack* track) {
     return true;
 }
 
-void EvaluateAnimationTrack(AnimationTrack* track, const AnimationClip* clip, float time, const D3DXMATRIX** out) {
+void EvaluateAnimationTrack(AnimationTrack* track, const AnimationClip* clip, float time,
+                            const D3DXMATRIX** out) {
     if (!track) {
         if (out) *out = nullptr;
         return;
@@ -231,8 +233,8 @@ void EvaluateAnimationTrack(AnimationTrack* track, const AnimationClip* clip, fl
     if (out) *out = &track->result;
 }
 
-void EvaluateKeyFrameAnimation(KeyFrameAnimation_* animation, AnimationTrack* track, const AnimationClip* clip,
-                               float time, const D3DXMATRIX** out) {
+void EvaluateKeyFrameAnimation(KeyFrameAnimation_* animation, AnimationTrack* track,
+                               const AnimationClip* clip, float time, const D3DXMATRIX** out) {
     (void)animation;
     EvaluateAnimationTrack(track, clip, time, out);
 }

@@ -39,7 +39,8 @@ public:
     }
     bool Floats(float* values, size_t count) {
         if (!Fits(count, 4)) return false;
-        for (size_t i = 0; i < count; ++i) F32(&values[i]);
+        for (size_t i = 0; i < count; ++i)
+            F32(&values[i]);
         return true;
     }
     bool Mode(AnimationRangeMode* mode) {
@@ -69,7 +70,8 @@ public:
 
     void Byte(BYTE value) { out_[at_++] = value; }
     void U32(uint32_t value) {
-        for (int i = 0; i < 4; ++i) out_[at_++] = static_cast<BYTE>(value >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            out_[at_++] = static_cast<BYTE>(value >> (8 * i));
     }
     void F32(float value) {
         uint32_t raw;
@@ -77,7 +79,8 @@ public:
         U32(raw);
     }
     void Floats(const float* values, size_t count) {
-        for (size_t i = 0; i < count; ++i) F32(values[i]);
+        for (size_t i = 0; i < count; ++i)
+            F32(values[i]);
     }
     void Bytes(const void* data, size_t size) {
         if (size) std::memcpy(out_ + at_, data, size);
@@ -133,13 +136,14 @@ bool ReadClip(QpanReader& in, size_t trackCount, AnimationClip& clip) {
     uint32_t nameLength;
     uint32_t extraCount;
     if (!in.U32(&nameLength) || !in.F32(&clip.start) || !in.F32(&clip.end) || !in.Mode(&clip.before) ||
-        !in.Mode(&clip.after) || !in.Byte(&clip.flag) || !in.Byte(&clip.reverse) || !in.U32(&clip.firstTrack) ||
-        !in.U32(&clip.trackCount) || !in.U32(&extraCount))
+        !in.Mode(&clip.after) || !in.Byte(&clip.flag) || !in.Byte(&clip.reverse) ||
+        !in.U32(&clip.firstTrack) || !in.U32(&clip.trackCount) || !in.U32(&extraCount))
         return false;
     if (clip.firstTrack > trackCount || clip.trackCount > trackCount - clip.firstTrack) return false;
     if (!in.Text(&clip.name, nameLength) || !in.Fits(extraCount, 4)) return false;
     clip.extra.resize(extraCount);
-    for (int32_t& value : clip.extra) in.I32(&value);
+    for (int32_t& value : clip.extra)
+        in.I32(&value);
     return true;
 }
 
@@ -193,7 +197,8 @@ void WriteCurve(QpanWriter& out, const AnimationCurve& curve) {
     for (const AnimationKey& key : curve.keys) {
         out.Floats(&key.value.x, curve.rotation ? 4 : 3);
         out.F32(key.time);
-        const BYTE flags = (key.tension != 0 ? kQpanKeyTension : 0) | (key.continuity != 0 ? kQpanKeyContinuity : 0) |
+        const BYTE flags = (key.tension != 0 ? kQpanKeyTension : 0) |
+                           (key.continuity != 0 ? kQpanKeyContinuity : 0) |
                            (key.bias != 0 ? kQpanKeyBias : 0);
         out.Byte(flags);
         if (flags & kQpanKeyTension) out.F32(key.tension);
@@ -210,7 +215,8 @@ HRESULT CreateKeyFrameAnimation(const BYTE* data, UINT size, KeyFrameAnimation_*
     if (!data) return E_FAIL;
     QpanReader header(data, size);
     BYTE magic[4] = {};
-    for (BYTE& byte : magic) header.Byte(&byte);
+    for (BYTE& byte : magic)
+        header.Byte(&byte);
     uint32_t version = 0;
     uint32_t total = 0;
     if (!header.U32(&version) || std::memcmp(magic, kQpanMagic, 4) != 0 ||
@@ -255,8 +261,9 @@ HRESULT SerializeKeyFrameAnimation(const KeyFrameAnimation_* animation, BYTE** d
         out.Floats(&track.post._11, 16);
         out.Floats(&track.pivot.x, 3);
         const int32_t parent = animation->TrackIndex(track.parent);
-        const uint32_t flags = (track.position ? kQpanTrackPosition : 0) | (track.scale ? kQpanTrackScale : 0) |
-                               (track.rotation ? kQpanTrackRotation : 0) | (parent >= 0 ? kQpanTrackParent : 0);
+        const uint32_t flags =
+            (track.position ? kQpanTrackPosition : 0) | (track.scale ? kQpanTrackScale : 0) |
+            (track.rotation ? kQpanTrackRotation : 0) | (parent >= 0 ? kQpanTrackParent : 0);
         out.U32(flags);
         out.U32(parent >= 0 ? static_cast<uint32_t>(parent) : 0);
         for (const AnimationCurve* curve : {track.position.get(), track.scale.get(), track.rotation.get()})
@@ -274,9 +281,11 @@ HRESULT SerializeKeyFrameAnimation(const KeyFrameAnimation_* animation, BYTE** d
         out.U32(clip.trackCount);
         out.U32(static_cast<uint32_t>(clip.extra.size()));
         out.Bytes(clip.name.data(), clip.name.size());
-        for (int32_t value : clip.extra) out.U32(static_cast<uint32_t>(value));
+        for (int32_t value : clip.extra)
+            out.U32(static_cast<uint32_t>(value));
     }
-    for (int32_t entry : animation->bindings) out.U32(static_cast<uint32_t>(entry));
+    for (int32_t entry : animation->bindings)
+        out.U32(static_cast<uint32_t>(entry));
     *data = bytes;
     *size = static_cast<UINT>(total);
     return S_OK;

@@ -22,7 +22,8 @@ View_* MakeView(BYTE orthographic) {
 
 void ExpectMatrix(const D3DXMATRIX& m, const D3DXMATRIX& expected) {
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) EXPECT_NEAR(m(r, c), expected(r, c), 1e-6) << r << "," << c;
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(m(r, c), expected(r, c), 1e-6) << r << "," << c;
 }
 
 D3DXVECTOR3 Transform(const D3DXVECTOR3& p, const D3DXMATRIX& m) {
@@ -197,7 +198,8 @@ TEST_F(ViewTest, FrustumPlanes) {
     ortho->ComputeFrustumPlanes(&planes);
     ASSERT_EQ(planes.size(), 7u);
     // Near z = 4, far z = -6, left x = -2, right x = 2, then y = -1 and y = 1; normals inwards.
-    const D3DXPLANE expected[] = {{0, 0, -1, 4}, {0, 0, 1, 6}, {1, 0, 0, 2}, {-1, 0, 0, 2}, {0, 1, 0, 1}, {0, -1, 0, 1}};
+    const D3DXPLANE expected[] = {{0, 0, -1, 4}, {0, 0, 1, 6}, {1, 0, 0, 2},
+                                  {-1, 0, 0, 2}, {0, 1, 0, 1}, {0, -1, 0, 1}};
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(planes[i + 1].a, expected[i].a, 1e-5);

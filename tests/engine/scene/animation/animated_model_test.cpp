@@ -18,7 +18,8 @@ public:
     // The bound track of each part as an index into the animation's tracks, -1 for none.
     std::vector<int32_t> Bound(const KeyFrameAnimation_* animation) const {
         std::vector<int32_t> out;
-        for (AnimationTrack* track : tracks) out.push_back(track ? animation->TrackIndex(track) : -1);
+        for (AnimationTrack* track : tracks)
+            out.push_back(track ? animation->TrackIndex(track) : -1);
         return out;
     }
 

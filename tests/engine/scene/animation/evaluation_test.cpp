@@ -29,7 +29,8 @@ std::unique_ptr<AnimationCurve> Curve(std::vector<KeySpec> keys, float start, fl
     return curve;
 }
 
-std::unique_ptr<AnimationCurve> Curve(std::vector<KeySpec> keys, float start, float end, AnimationRangeMode mode) {
+std::unique_ptr<AnimationCurve> Curve(std::vector<KeySpec> keys, float start, float end,
+                                      AnimationRangeMode mode) {
     return Curve(std::move(keys), start, end, mode, mode);
 }
 
@@ -54,12 +55,12 @@ TEST(AnimationCurve, RangeBehavioursAtPointsOutsideTheRange) {
         float afterOneQuarter; // s1 + 1.25D = 4.5
     } const cases[] = {
         {kRangeConstant, 4, 0, 4},
-        {kRangeRepeat, 1, 2.5625f, 0.3125f},              // curve(1), curve(1.5), curve(0.5)
-        {kRangeLoop, 1, 2.8125f, 0.0625f},                // the segments at the seam take the loop tangents
-        {kRangePingPong, 1, 0.3125f, 0.3125f},            // curve(1), curve(0.5), curve(0.5)
-        {kRangeLinear, 5.5f, -0.25f, 7.75f},              // 4 + 1 x 1.5, 0 - 0.5 x 0.5, 4 + 2.5 x 1.5
-        {kRangeRelativeRepeat, 5, -1.4375f, 8.3125f},     // plus k x (4 - 0) for k = 1, -1, 2
-        {static_cast<AnimationRangeMode>(7), 4, 0, 4},    // unknown values hold like constant
+        {kRangeRepeat, 1, 2.5625f, 0.3125f},           // curve(1), curve(1.5), curve(0.5)
+        {kRangeLoop, 1, 2.8125f, 0.0625f},             // the segments at the seam take the loop tangents
+        {kRangePingPong, 1, 0.3125f, 0.3125f},         // curve(1), curve(0.5), curve(0.5)
+        {kRangeLinear, 5.5f, -0.25f, 7.75f},           // 4 + 1 x 1.5, 0 - 0.5 x 0.5, 4 + 2.5 x 1.5
+        {kRangeRelativeRepeat, 5, -1.4375f, 8.3125f},  // plus k x (4 - 0) for k = 1, -1, 2
+        {static_cast<AnimationRangeMode>(7), 4, 0, 4}, // unknown values hold like constant
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -77,12 +78,12 @@ TEST(AnimationCurve, InsideTheRange) {
         float x;
         UINT key;
     } const cases[] = {
-        {0.25f, 0, 0},             // before the first key: its value
-        {0.5f, 0, 0},              // on a key
-        {1.0f, 1, 1},              //
+        {0.25f, 0, 0},                   // before the first key: its value
+        {0.5f, 0, 0},                    // on a key
+        {1.0f, 1, 1},                    //
         {1.0f - 0.5f * 0.000001f, 1, 0}, // in the last 0.001 % of a segment: the next key
-        {1.5f, 4, 2},              //
-        {1.75f, 4, 2},             // after the last key: its value
+        {1.5f, 4, 2},                    //
+        {1.75f, 4, 2},                   // after the last key: its value
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
@@ -116,8 +117,8 @@ TEST(AnimationCurve, TangentsFollowTensionContinuityAndBias) {
     EXPECT_EQ(curve->keys[0].outTangent.x, 0.5f);
     EXPECT_EQ(curve->keys[2].inTangent.x, 9.0f);
     EXPECT_EQ(curve->keys[1].tangentsPresent, 1);
-    EXPECT_EQ(curve->loopInFirst.x, -1.5f);  // (0 - 4 + 1 - 0) / 2
-    EXPECT_EQ(curve->loopOutLast.x, -0.5f);  // (4 - 1 + 0 - 4) / 2
+    EXPECT_EQ(curve->loopInFirst.x, -1.5f); // (0 - 4 + 1 - 0) / 2
+    EXPECT_EQ(curve->loopOutLast.x, -0.5f); // (4 - 1 + 0 - 4) / 2
     EXPECT_EQ(curve->endValue.x, 4.0f);
 }
 
@@ -128,7 +129,7 @@ TEST(AnimationCurve, LoopRunsAcrossTheSeam) {
     EXPECT_FLOAT_EQ(curve->Evaluate(1.75f).x, 3.375f);  // s = 0.25 after the last key
     EXPECT_FLOAT_EQ(curve->Evaluate(0.25f).x, 0.8125f); // s = 0.75, before the first key
     EXPECT_FLOAT_EQ(curve->Evaluate(2.0f).x, curve->Evaluate(0.0f).x);
-    EXPECT_FLOAT_EQ(curve->Evaluate(3.75f).x, 3.375f);  // a cycle later
+    EXPECT_FLOAT_EQ(curve->Evaluate(3.75f).x, 3.375f); // a cycle later
     // Keys exactly at s0 and s1: the seam segment has length 0 and gives the last key.
     EXPECT_EQ(Curve(kThreeKeys, 0, 2, kRangeLoop)->Evaluate(2.0f).x, 4.0f);
 }
@@ -144,8 +145,8 @@ TEST(AnimationCurve, OneKeyHoldsUnderEveryBehaviour) {
 TEST(AnimationCurve, ExtremeTimesStayDefined) {
     for (int mode = 0; mode <= 5; ++mode) {
         const auto curve = Curve(kThreeKeys, 0, 2, static_cast<AnimationRangeMode>(mode));
-        for (float time : {1e30f, -1e30f, std::numeric_limits<float>::infinity(),
-                           std::numeric_limits<float>::quiet_NaN()})
+        for (float time :
+             {1e30f, -1e30f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
             curve->Evaluate(time);
     }
 }

@@ -18,7 +18,8 @@ struct Bytes {
         return *this;
     }
     Bytes& u32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) data.push_back(static_cast<BYTE>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            data.push_back(static_cast<BYTE>(v >> (8 * i)));
         return *this;
     }
     Bytes& i32(int32_t v) { return u32(static_cast<uint32_t>(v)); }
@@ -28,7 +29,8 @@ struct Bytes {
         return u32(raw);
     }
     Bytes& floats(std::initializer_list<float> values) {
-        for (float v : values) f32(v);
+        for (float v : values)
+            f32(v);
         return *this;
     }
     Bytes& text(const char* s) {
@@ -36,7 +38,8 @@ struct Bytes {
         return *this;
     }
     void put32(size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) data[at + i] = static_cast<BYTE>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            data[at + i] = static_cast<BYTE>(v >> (8 * i));
     }
 };
 
@@ -157,7 +160,8 @@ TEST(Qpan, FixtureReadsFieldByFieldAndWritesTheSameBytes) {
     EXPECT_EQ(p.keys[1].bias, 0.75f);
     EXPECT_EQ(p.keys[2].tension, 0.0f);
     EXPECT_EQ(p.keys[2].continuity, 0.5f);
-    for (const AnimationKey& key : p.keys) EXPECT_EQ(key.tangentsPresent, 1);
+    for (const AnimationKey& key : p.keys)
+        EXPECT_EQ(key.tangentsPresent, 1);
 
     const AnimationTrack& t1 = a->tracks[1];
     EXPECT_EQ(t1.parent, &a->tracks[0]);
