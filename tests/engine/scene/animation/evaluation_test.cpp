@@ -8,16 +8,16 @@
 
 namespace {
 
-struct KeySpec {
+struct KeyAt {
     float time;
     float x;
 };
 
 // A vector curve on x with TCB parameters 0, ranged [start, end] with the given behaviours.
-std::unique_ptr<AnimationCurve> Curve(std::vector<KeySpec> keys, float start, float end,
+std::unique_ptr<AnimationCurve> Curve(std::vector<KeyAt> keys, float start, float end,
                                       AnimationRangeMode before, AnimationRangeMode after) {
     auto curve = std::make_unique<AnimationCurve>();
-    for (const KeySpec& k : keys) {
+    for (const KeyAt& k : keys) {
         AnimationKey key;
         key.time = k.time;
         key.value = D3DXVECTOR4(k.x, 0, 0, 0);
@@ -29,14 +29,14 @@ std::unique_ptr<AnimationCurve> Curve(std::vector<KeySpec> keys, float start, fl
     return curve;
 }
 
-std::unique_ptr<AnimationCurve> Curve(std::vector<KeySpec> keys, float start, float end,
+std::unique_ptr<AnimationCurve> Curve(std::vector<KeyAt> keys, float start, float end,
                                       AnimationRangeMode mode) {
     return Curve(std::move(keys), start, end, mode, mode);
 }
 
 // Values 0, 1 and 4 at 0, 1 and 2 (s0 = 0, s1 = 2, D = 2). With TCB 0 the key tangents are
 // 0.5, 2 and 1.5; the loop tangents are -1.5 at the first key and -0.5 at the last.
-const std::vector<KeySpec> kThreeKeys = {{0, 0}, {1, 1}, {2, 4}};
+const std::vector<KeyAt> kThreeKeys = {{0, 0}, {1, 1}, {2, 4}};
 
 struct Animation {
     KeyFrameAnimation_* a = NewKeyFrameAnimation();
