@@ -112,24 +112,29 @@ HRESULT DecodeGeometryContainer(DWORD maxVersion, const BYTE* data, size_t size,
     size_t dropOffset = 0;
     DWORD decoded = 0;
     for (uint32_t i = 0; i < reachable; ++i) {
-        const uint32_t length = GeometryByteCursor::Load32(data + offset);
+        GeometryByteCursor cursor(data + offset, size - offset);
+        uint32_t length = 0;
+        if (!cursor.Read32(&length)) break;
         offset += 4;
         const BYTE* dropData = nullptr;
         size_t dropAvailable = 0;
         uint32_t dropLength = 0;
         bool dropOutEnds = false;
         if (haveDropOut) {
-            if (dropOutSize - dropOffset >= 4) {
-                dropLength = GeometryByteCursor::Load32(dropOut + dropOffset);
+            GeometryByteCursor dropCursor(dropOut + dropOffset, dropOutSize - dropOffset);
+            if (dropCursor.Read32(&dropLength)) {
                 dropOffset += 4;
                 dropData = dropOut + dropOffset;
-                dropAvailable = dropOutSize - dropOffset;
+                dropAvailable = std::min<size_t>(dropLength, dropOutSize - dropOffset);
             } else {
                 dropOutEnds = true; // this block decodes without drop-out data, and is the last
             }
         }
-        if (!DecodeGeometryBlock(maxVersion, data + offset, size - offset, dropData, dropAvailable,
-                                 &meshArray[i], partCounter, device, meshOptions, subsetValues, nullptr))
+        // A block reads no further than its length: a block never needs the bytes of the next one,
+        // and overlapping blocks could otherwise each read the rest of the container.
+        if (!DecodeGeometryBlock(maxVersion, data + offset, std::min<size_t>(length, size - offset), dropData,
+                                 dropAvailable, &meshArray[i], partCounter, device, meshOptions, subsetValues,
+                                 nullptr))
             break;
         ++decoded;
         if (size - offset < length || dropOutEnds) break;
@@ -178,14 +183,17 @@ HRESULT GetGeometryBlockLayout(const BYTE* data, size_t size, GeometryContainerL
 
     size_t offset = h.blocksOffset;
     for (uint32_t i = 0; i < reachable; ++i) {
-        const uint32_t length = GeometryByteCursor::Load32(data + offset);
+        GeometryByteCursor cursor(data + offset, size - offset);
+        uint32_t length = 0;
+        if (!cursor.Read32(&length)) break;
         offset += 4;
         GeometryBlockStats& stats = blocks[i];
         stats.startBit = static_cast<uint32_t>(offset * 8);
         stats.sizeBits = stats.scaledSizeBits = static_cast<uint32_t>(uint64_t{length} * 8);
         std::vector<GeometrySubsetValues> values;
-        if (!DecodeGeometryBlock(kGeometryBlockVersion, data + offset, size - offset, nullptr, 0, nullptr,
-                                 nullptr, nullptr, 0, &values, &stats)) {
+        if (!DecodeGeometryBlock(kGeometryBlockVersion, data + offset,
+                                 std::min<size_t>(length, size - offset), nullptr, 0, nullptr, nullptr,
+                                 nullptr, 0, &values, &stats)) {
             stats = GeometryBlockStats{};
             break;
         }

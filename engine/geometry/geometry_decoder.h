@@ -28,7 +28,9 @@ bool DecodeGeometryBlock(DWORD maxVersion, const BYTE* data, size_t available, c
                          IDirect3DDevice9* device, DWORD meshOptions,
                          std::vector<GeometrySubsetValues>* subsetValues, GeometryBlockStats* stats);
 
-// Decodes a whole container, block by block until the first block that fails.
+// Decodes a whole container, block by block until the first block that fails. Each block (and
+// its drop-out stream) is read within its stored length, or what remains of the data when that is
+// shorter; a block that had fewer bytes than its length is the last one decoded.
 // partCounter, meshes and decodedBlocks are required (E_INVALIDARG otherwise); the other outputs
 // are optional. E_FAIL, with nothing decoded, for data under 12 bytes, an unknown magic, a header
 // or point array that does not fit, or data shorter than the stored minimum size. Otherwise S_OK

@@ -364,8 +364,9 @@ TEST_F(GeometryCodec, RoundTripsAcrossLayouts) {
             EXPECT_GT(s.backReferenceValueBits, 0u);
         }
 
-        GeometryContainerLayout* layout = nullptr;
-        ASSERT_EQ(GetGeometryBlockLayout(container.bytes.data(), container.bytes.size(), &layout), S_OK);
+        HRESULT scan = E_UNEXPECTED;
+        GeometryContainerLayout* layout = Layout(container.bytes, &scan);
+        ASSERT_EQ(scan, S_OK);
         ASSERT_EQ(layout->blockCount, 1u);
         EXPECT_EQ(layout->blocks[0].startBit, 68u * 8);
         EXPECT_EQ(layout->blocks[0].sizeBits, first.block.size() * 8);

@@ -212,8 +212,8 @@ TEST_F(GeometryDecoder, DamagedInputIsRefused) {
         if (d.meshes) {
             EXPECT_EQ(d.meshes[0], nullptr) << c.what;
         }
-        GeometryContainerLayout* layout = nullptr;
-        const HRESULT scan = GetGeometryBlockLayout(c.container.data(), c.container.size(), &layout);
+        HRESULT scan = E_UNEXPECTED;
+        GeometryContainerLayout* layout = Layout(c.container, &scan);
         EXPECT_EQ(scan, c.result == E_FAIL ? E_FAIL : S_OK) << c.what;
         if (layout) {
             ASSERT_EQ(layout->blockCount, 1u) << c.what;
@@ -223,7 +223,7 @@ TEST_F(GeometryDecoder, DamagedInputIsRefused) {
     }
 }
 
-// The refusals above go through the checks rather than luck: the same block decodes when intact.
+// Missing outputs; the caller's maximum version; 16-bit meshes only; without a mesh, statistics only.
 TEST_F(GeometryDecoder, MissingOutputsAndVersions) {
     const Bytes block = OneTriangle().Serialise();
     const Bytes container = WithBlock(block).Serialise();
@@ -512,8 +512,9 @@ TEST_F(GeometryDecoder, AttributeNumbersRunAcrossBlocks) {
     Bytes damaged = c.Serialise();
     const size_t second = 64 + 4 + c.blocks[0].size() + 4;
     damaged[second] = 3; // version 3
-    GeometryContainerLayout* layout = nullptr;
-    ASSERT_EQ(GetGeometryBlockLayout(damaged.data(), damaged.size(), &layout), S_OK);
+    HRESULT scan = E_UNEXPECTED;
+    GeometryContainerLayout* layout = Layout(damaged, &scan);
+    ASSERT_EQ(scan, S_OK);
     EXPECT_EQ(layout->container.sizeBits, damaged.size() * 8);
     EXPECT_EQ(layout->header.sizeBits, 512u);
     ASSERT_EQ(layout->blockCount, 2u);
@@ -533,6 +534,21 @@ TEST_F(GeometryDecoder, AttributeNumbersRunAcrossBlocks) {
     EXPECT_EQ(layout->blocks[1].subsetCount, 0u);
     FreeGeometryBlockLayout(&layout);
     EXPECT_EQ(layout, nullptr);
+
+    // A second block whose length word is cut off after two bytes ends the decoding.
+    HandContainer one;
+    one.blocks = {OneTriangle().Serialise()};
+    Bytes cut = one.Serialise();
+    cut[4] = 2;
+    cut.insert(cut.end(), {0, 0});
+    Decoded partial;
+    Decode(device_, cut, partial);
+    EXPECT_EQ(partial.hr, S_FALSE);
+    EXPECT_EQ(partial.blocks, 1u);
+    layout = Layout(cut, &scan);
+    ASSERT_EQ(scan, S_OK);
+    EXPECT_EQ(layout->blocks[0].triangleCount, 1u);
+    FreeGeometryBlockLayout(&layout);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace geomtest {
@@ -164,20 +165,38 @@ struct Decoded {
     }
 };
 
+// A copy in a heap block of exactly its size, so that the sanitizer sees any read past the end.
+struct Exact {
+    explicit Exact(const Bytes& b) : bytes(b.empty() ? nullptr : new BYTE[b.size()]), size(b.size()) {
+        if (size) std::memcpy(bytes.get(), b.data(), size);
+    }
+    std::unique_ptr<BYTE[]> bytes;
+    size_t size;
+};
+
 inline void Decode(IDirect3DDevice9* device, const Bytes& container, Decoded& d, const Bytes& dropOut = {}) {
-    d.hr = DecodeGeometryContainer(
-        kGeometryBlockVersion, container.data(), container.size(), dropOut.empty() ? nullptr : dropOut.data(),
-        dropOut.size(), D3DXMESH_MANAGED, device, &d.parts, &d.meshes, &d.blocks, d.flagBytes, &d.modelFloat,
-        &d.pointCount, &d.points, &d.modelFlagByte, &d.values, &d.creaseAngle, &d.secondFlag);
+    const Exact c(container), drop(dropOut);
+    d.hr = DecodeGeometryContainer(kGeometryBlockVersion, c.bytes.get(), c.size, drop.bytes.get(), drop.size,
+                                   D3DXMESH_MANAGED, device, &d.parts, &d.meshes, &d.blocks, d.flagBytes,
+                                   &d.modelFloat, &d.pointCount, &d.points, &d.modelFlagByte, &d.values,
+                                   &d.creaseAngle, &d.secondFlag);
 }
 
 // Statistics of a single block decoded without a mesh; false when it does not read.
 inline bool BlockStats(const Bytes& block, GeometryBlockStats* stats, const Bytes& dropOut = {}) {
     *stats = GeometryBlockStats{};
     std::vector<GeometrySubsetValues> values;
-    return DecodeGeometryBlock(kGeometryBlockVersion, block.data(), block.size(),
-                               dropOut.empty() ? nullptr : dropOut.data(), dropOut.size(), nullptr, nullptr,
-                               nullptr, 0, &values, stats);
+    const Exact b(block), drop(dropOut);
+    return DecodeGeometryBlock(kGeometryBlockVersion, b.bytes.get(), b.size, drop.bytes.get(), drop.size,
+                               nullptr, nullptr, nullptr, 0, &values, stats);
+}
+
+// The section sizes of a container, read from an exact copy.
+inline GeometryContainerLayout* Layout(const Bytes& container, HRESULT* hr) {
+    const Exact c(container);
+    GeometryContainerLayout* layout = nullptr;
+    *hr = GetGeometryBlockLayout(c.bytes.get(), c.size, &layout);
+    return layout;
 }
 
 // Vertex floats of a mesh, vertex by vertex (the whole vertex as floats).
