@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DWORD blobSize = 0;
         if (EncodeMaterialBlob(*record, nullptr, &blob, &blobSize)) {
             MaterialRecord* again = nullptr;
-            if (!DecodeMaterialBlob(blob, blobSize, &again, nullptr, 0, &used) || used != blobSize) std::abort();
+            if (!DecodeMaterialBlob(blob, blobSize, &again, nullptr, 0, &used) || used != blobSize)
+                std::abort();
             FreeMaterialRecord(&again);
             delete[] blob;
         }

@@ -44,7 +44,7 @@ Region RectRegion(const RECT& r) {
 BackBufferPart_::BackBufferPart_(Device_* device, const RECT& rect, BackBuffer_* owner, int32_t x, int32_t y)
     : device(device), owner(owner), tileRect(rect),
       screenRect(Moved(rect, x, y)), sourceRect{0, 0, rect.right - rect.left, rect.bottom - rect.top},
-      destRect(ScreenToClientRect(owner->window, screenRect)), originX(x), originY(y) {
+      destRect(ScreenToClientRect(owner ? owner->window : nullptr, screenRect)), originX(x), originY(y) {
     viewport = {0,    0,   static_cast<DWORD>(sourceRect.right), static_cast<DWORD>(sourceRect.bottom),
                 0.0f, 1.0f};
 }

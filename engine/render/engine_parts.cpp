@@ -6,8 +6,13 @@
 namespace {
 
 // Light textures keep their size and a full chain; opaque black becomes transparent.
-constexpr TextureOptions kLightTextureOptions{0, 0, 0, D3DFMT_A8R8G8B8, static_cast<int32_t>(D3DX_FILTER_TRIANGLE),
-                                              static_cast<int32_t>(D3DX_FILTER_TRIANGLE), 0xFF000000};
+constexpr TextureOptions kLightTextureOptions{0,
+                                              0,
+                                              0,
+                                              D3DFMT_A8R8G8B8,
+                                              static_cast<int32_t>(D3DX_FILTER_TRIANGLE),
+                                              static_cast<int32_t>(D3DX_FILTER_TRIANGLE),
+                                              0xFF000000};
 
 void LoadLightTextures(std::vector<LoadedPart_*>& list, int firstId, int count) {
     if (!list.empty()) return;

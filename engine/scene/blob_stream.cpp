@@ -197,7 +197,8 @@ HRESULT CWriteBlobStream::SetSize(ULARGE_INTEGER) {
 }
 
 // Reads give nothing, so nothing is copied.
-HRESULT CWriteBlobStream::CopyTo(IStream* target, ULARGE_INTEGER, ULARGE_INTEGER* read, ULARGE_INTEGER* written) {
+HRESULT CWriteBlobStream::CopyTo(IStream* target, ULARGE_INTEGER, ULARGE_INTEGER* read,
+                                 ULARGE_INTEGER* written) {
     if (read) read->QuadPart = 0;
     if (written) written->QuadPart = 0;
     return target ? S_OK : STG_E_INVALIDPOINTER;
@@ -240,7 +241,8 @@ BYTE* CWriteBlobStream::Detach() {
 // ---------------------------------------------------------------------------------------------
 // Re-encoding
 
-bool EncodeImageToMemory(const CLSID& encoder, LONG quality, Gdiplus::Bitmap* bitmap, BYTE** data, DWORD* size) {
+bool EncodeImageToMemory(const CLSID& encoder, LONG quality, Gdiplus::Bitmap* bitmap, BYTE** data,
+                         DWORD* size) {
     if (data) *data = nullptr;
     if (size) *size = 0;
     if (!bitmap || !data || !size) return false;

@@ -82,7 +82,8 @@ private:
 // Saves the bitmap with the encoder at one EncoderQuality value. True with a new[] buffer (freed
 // with delete[] or FreeBuffer) and its size when bytes were written; else null and 0 (a GDI+
 // failure is the bitmap's last status).
-bool EncodeImageToMemory(const CLSID& encoder, LONG quality, Gdiplus::Bitmap* bitmap, BYTE** data, DWORD* size);
+bool EncodeImageToMemory(const CLSID& encoder, LONG quality, Gdiplus::Bitmap* bitmap, BYTE** data,
+                         DWORD* size);
 
 // Turns image file bytes, or without them the texture's image, into bytes of the encoder's format.
 // True when bytes came out; the outputs are null and 0 otherwise.

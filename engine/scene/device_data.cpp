@@ -23,8 +23,9 @@ DeviceSpecificDataContainer_* DeviceSpecificDataHandler_::GetDeviceData(IDirect3
                                                                         MaterialDrawContext* context,
                                                                         RenderRequest* request) {
     AllGlobals_* engine = CurrentEngine();
-    const IDirect3DDevice9* mainDevice =
-        engine ? engine->MainDevice() : defaultData ? defaultData->device : nullptr;
+    const IDirect3DDevice9* mainDevice = engine        ? engine->MainDevice()
+                                         : defaultData ? defaultData->device
+                                                       : nullptr;
     DeviceSpecificDataContainer_* found = nullptr;
     if (device == mainDevice) {
         found = defaultData.get();

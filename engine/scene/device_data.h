@@ -45,7 +45,7 @@ public:
     DeviceSpecificDataContainer_* GetDeviceData(IDirect3DDevice9* device, MaterialDrawContext* context,
                                                 RenderRequest* request);
 
-    std::unique_ptr<DeviceSpecificDataContainer_> defaultData;          // the main device's
+    std::unique_ptr<DeviceSpecificDataContainer_> defaultData;             // the main device's
     std::vector<std::unique_ptr<DeviceSpecificDataContainer_>> deviceData; // in order of creation
-    DeviceSpecificDataContainer_* lastData = nullptr;                    // handed out last; not owned
+    DeviceSpecificDataContainer_* lastData = nullptr;                      // handed out last; not owned
 };

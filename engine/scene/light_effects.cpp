@@ -3,6 +3,7 @@
 
 #include "engine/render/all_globals.h"
 #include "engine/scene/texture.h"
+#include "engine/scene/view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +78,22 @@ Texture_* ListTexture(const std::vector<LoadedPart_*>& list, size_t index) {
 }
 
 } // namespace
+
+HRESULT LightEffectViewOf(View_& view, LightEffectView* out) {
+    if (!out) return E_INVALIDARG;
+    const ViewDesc& d = view.Desc();
+    out->eye = d.eye;
+    out->target = d.target;
+    out->up = d.up;
+    out->left = d.extents.left;
+    out->right = d.extents.right;
+    out->top = d.extents.top;
+    out->bottom = d.extents.bottom;
+    out->farPlane = d.farPlane;
+    const HRESULT hr = view.GetViewProjection(&out->viewProjection);
+    if (FAILED(hr)) return hr;
+    return view.GetInverseViewProjection(&out->inverseViewProjection);
+}
 
 std::vector<LensFlareElement> LensFlareElements(int32_t lensFlareType) {
     switch (lensFlareType) {

@@ -9,10 +9,11 @@
 #include <vector>
 
 class Texture_;
+class View_;
 
 // What the effects read of the view they are drawn for: the camera, the view window's extents
-// (at the target distance), the far plane and the view-projection matrix with its inverse. The
-// renderer fills it from its View_.
+// (at the target distance), the far plane and the view-projection matrix with its inverse, as
+// LightEffectViewOf takes them from a View_.
 struct LightEffectView {
     D3DXVECTOR3 eye;
     D3DXVECTOR3 target;
@@ -22,6 +23,10 @@ struct LightEffectView {
     D3DXMATRIX viewProjection;
     D3DXMATRIX inverseViewProjection;
 };
+
+// What the effects read of a view: its description and matrices. The matrices' failure (a
+// perspective eye on its target) is returned.
+HRESULT LightEffectViewOf(View_& view, LightEffectView* out);
 
 // One quad of an effect: its centre and size in world units, the entry of the light-texture list
 // it shows, its colour and whether it is depth tested.

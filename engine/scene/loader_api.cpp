@@ -157,3 +157,10 @@ HRESULT SetPartAttachment(LoadedPart_* part, const void* key, IQORNUnknown* obje
     part->SetAttachment(key, object);
     return S_OK;
 }
+
+HRESULT GetPartAttachment(LoadedPart_* part, const void* key, IQORNUnknown** object) {
+    if (object) *object = nullptr;
+    if (!part || !object) return E_INVALIDARG;
+    *object = part->GetAttachment(key);
+    return S_OK;
+}

@@ -61,3 +61,6 @@ template <class Part> HRESULT ReleasePartArray(Part*** parts, DWORD count) {
 }
 // E_INVALIDARG for a null part.
 HRESULT SetPartAttachment(LoadedPart_* part, const void* key, IQORNUnknown* object);
+// The object attached under the key, or null; no reference is added. E_INVALIDARG for a null part
+// or output.
+HRESULT GetPartAttachment(LoadedPart_* part, const void* key, IQORNUnknown** object);

@@ -110,7 +110,8 @@ Material_::Material_(const D3DMATERIAL9* colors, Texture_* color, Texture_* refl
     colorTexture = Referenced(color);
     reflectionTexture = Referenced(reflection);
     bumpTexture = Referenced(bump);
-    flags = (keepDiffuse ? kMaterialKeepDiffuse : 0) | (flag4 ? kMaterialFlag4 : 0) | (alphaTest ? kMaterialAlphaTest : 0);
+    flags = (keepDiffuse ? kMaterialKeepDiffuse : 0) | (flag4 ? kMaterialFlag4 : 0) |
+            (alphaTest ? kMaterialAlphaTest : 0);
     reflectionStrength = reflectionStrengthValue;
     bumpStrength = bumpStrengthValue;
     reflectionOnly = reflectionOnlyValue;
@@ -123,7 +124,8 @@ Material_::Material_(const D3DMATERIAL9* colors, Texture_* color, Texture_* refl
     d3dMaterial = colors ? *colors : kDefaultMaterialColors;
     d3dMaterial.Power = ClampedPower(d3dMaterial.Power);
     baseDiffuse = d3dMaterial.Diffuse;
-    if (colorTexture && !keepDiffuse) d3dMaterial.Diffuse.r = d3dMaterial.Diffuse.g = d3dMaterial.Diffuse.b = 1.0f;
+    if (colorTexture && !keepDiffuse)
+        d3dMaterial.Diffuse.r = d3dMaterial.Diffuse.g = d3dMaterial.Diffuse.b = 1.0f;
     if (reflectionTexture) {
         flags |= kMaterialLayer2;
         SetLayer(kReflectionLayer, ReflectionTextureLayer());
@@ -187,10 +189,10 @@ void Material_::SetFromRecord(const MaterialRecord& r) {
         if (SUCCEEDED(g_modelLoader(r.attachedModelName, &model))) attachedModel = model;
     }
     // 5. Flags from the record's bytes; presence flags follow with their parts.
-    constexpr uint32_t kFromBytes = kMaterialKeepDiffuse | kMaterialAlphaTest | kMaterialFlag4 | kMaterialBumpFromColor |
-                                    kMaterialAdditiveReflection | kMaterialTransparency | kMaterialLayered |
-                                    kMaterialLayeredModulate | kMaterialLayeredReflection | kMaterialFlag200000 |
-                                    kMaterialFlag400000 | kMaterialLayer3;
+    constexpr uint32_t kFromBytes =
+        kMaterialKeepDiffuse | kMaterialAlphaTest | kMaterialFlag4 | kMaterialBumpFromColor |
+        kMaterialAdditiveReflection | kMaterialTransparency | kMaterialLayered | kMaterialLayeredModulate |
+        kMaterialLayeredReflection | kMaterialFlag200000 | kMaterialFlag400000 | kMaterialLayer3;
     flags = MaterialFlagsOfRecord(r) & kFromBytes;
     // 6. Colours.
     d3dMaterial = MaterialColorsOfRecord(r);
@@ -225,7 +227,8 @@ void Material_::SetFromRecord(const MaterialRecord& r) {
     if (r.hasLayer[kReflectionLayer]) copyLayer(kReflectionLayer);
     // 11. The white override under a colour texture.
     baseDiffuse = d3dMaterial.Diffuse;
-    if (colorTexture && !r.keepDiffuse) d3dMaterial.Diffuse.r = d3dMaterial.Diffuse.g = d3dMaterial.Diffuse.b = 1.0f;
+    if (colorTexture && !r.keepDiffuse)
+        d3dMaterial.Diffuse.r = d3dMaterial.Diffuse.g = d3dMaterial.Diffuse.b = 1.0f;
     // 12. Transparency materials keep their diffuse alpha only with the engine's switch.
     if (!DiffuseAlphaSwitch() && r.transparencyOn) d3dMaterial.Diffuse.a = 1.0f;
     // 13. A reflection-only material shows its reflection through a fresh reflection layer.
@@ -271,7 +274,8 @@ void Material_::GetRecord(MaterialRecord* r) const {
     r->colorTextureName = CopyText(ReferenceName(colorTexture));
     if (!(flags & kMaterialBumpFromColor) && bumpTexture) {
         const bool ownName = bumpTexture->entry && bumpTexture->entry->requestedName;
-        r->bumpTextureName = CopyText(ownName ? ReferenceName(bumpTexture) : ReferenceName(bumpTexture->bumpSource));
+        r->bumpTextureName =
+            CopyText(ownName ? ReferenceName(bumpTexture) : ReferenceName(bumpTexture->bumpSource));
     }
     r->reflectionTextureName = CopyText(ReferenceName(reflectionTexture));
     r->attachedModelName = CopyText(ReferenceName(attachedModel));
@@ -320,7 +324,8 @@ bool Material_::IsEquivalent(const Material_& other, bool compareSameTextureLaye
     }
     if (bumpTexture) {
         if (bumpStrength != other.bumpStrength) return false;
-        if (bumpTexture != other.bumpTexture && ((flags & kMaterialLayered) || !(flags & kMaterialBumpFromColor))) {
+        if (bumpTexture != other.bumpTexture &&
+            ((flags & kMaterialLayered) || !(flags & kMaterialBumpFromColor))) {
             const char* mine = RequestedName(bumpTexture);
             const char* theirs = RequestedName(other.bumpTexture);
             if (!mine && !theirs) {
@@ -328,7 +333,8 @@ bool Material_::IsEquivalent(const Material_& other, bool compareSameTextureLaye
                 theirs = other.bumpTexture ? RequestedName(other.bumpTexture->bumpSource) : nullptr;
             }
             if (!NamesEqualNoCase(mine, theirs)) return false;
-            if ((flags & kMaterialLayer1) && !LayersMatch(Layer(kBumpLayer), other.Layer(kBumpLayer))) return false;
+            if ((flags & kMaterialLayer1) && !LayersMatch(Layer(kBumpLayer), other.Layer(kBumpLayer)))
+                return false;
         }
     }
     if (reflectionTexture) {
@@ -336,7 +342,8 @@ bool Material_::IsEquivalent(const Material_& other, bool compareSameTextureLaye
         if (reflectionTexture != other.reflectionTexture) {
             if (!NamesEqualNoCase(RequestedName(reflectionTexture), RequestedName(other.reflectionTexture)))
                 return false;
-            if ((flags & kMaterialLayer2) && !LayersMatch(Layer(kReflectionLayer), other.Layer(kReflectionLayer)))
+            if ((flags & kMaterialLayer2) &&
+                !LayersMatch(Layer(kReflectionLayer), other.Layer(kReflectionLayer)))
                 return false;
         }
     }
@@ -380,7 +387,8 @@ bool Material_::IsColorKeyedAt(float f, float g, const D3DXVECTOR2& uv1, const D
     const UINT row = index(v, desc.Height);
     D3DLOCKED_RECT locked{};
     if (FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) return false;
-    const BYTE alpha = static_cast<const BYTE*>(locked.pBits)[static_cast<size_t>(row) * locked.Pitch + column * 4 + 3];
+    const BYTE alpha =
+        static_cast<const BYTE*>(locked.pBits)[static_cast<size_t>(row) * locked.Pitch + column * 4 + 3];
     texture->UnlockRect(0);
     return alpha == kColorKeyAlpha;
 }
@@ -450,8 +458,8 @@ HRESULT LoadMaterialEx(const char* name, Material_** out, BOOL isAlternative) {
     } else {
         // Not a material blob: an image becomes the colour texture of a default material.
         Texture_* texture = nullptr;
-        if (!entry->data || FAILED(CreateTextureFromMemoryEx(entry->data, entry->size, nullptr, &texture, name, 0,
-                                                             FALSE))) {
+        if (!entry->data ||
+            FAILED(CreateTextureFromMemoryEx(entry->data, entry->size, nullptr, &texture, name, 0, FALSE))) {
             engine->loaders.AttachPart(entry, nullptr);
             engine->loaders.DestroyEntry(entry);
             return E_FAIL;
@@ -466,7 +474,8 @@ HRESULT LoadMaterialEx(const char* name, Material_** out, BOOL isAlternative) {
     *out = made;
     if (!isAlternative && entry->referenceName) {
         qornVector<LoaderAlternativeStruct_TYP> alternatives;
-        if (engine->loaders.GetAlternatives(kLoaderKindMaterial, entry->referenceName.get(), &alternatives) == 0)
+        if (engine->loaders.GetAlternatives(kLoaderKindMaterial, entry->referenceName.get(), &alternatives) ==
+            0)
             for (const LoaderAlternativeStruct_TYP& alternative : alternatives.items()) {
                 Material_* loaded = nullptr;
                 if (SUCCEEDED(LoadMaterialEx(alternative.name.c_str(), &loaded, TRUE)) && loaded)

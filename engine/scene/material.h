@@ -20,8 +20,11 @@ struct MaterialSettingsBlock {
 };
 
 // Defaults of a material made without colours.
-constexpr D3DMATERIAL9 kDefaultMaterialColors{
-    {0.5f, 0.5f, 0.2f, 1.0f}, {0.3f, 0.3f, 0.3f, 1.0f}, {0.5f, 0.5f, 0.5f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, 10.0f};
+constexpr D3DMATERIAL9 kDefaultMaterialColors{{0.5f, 0.5f, 0.2f, 1.0f},
+                                              {0.3f, 0.3f, 0.3f, 1.0f},
+                                              {0.5f, 0.5f, 0.5f, 1.0f},
+                                              {0.0f, 0.0f, 0.0f, 1.0f},
+                                              10.0f};
 constexpr float kDefaultTransparency = 0.5f;
 // A power that is not 0 and below 1 becomes this.
 constexpr float kMinimumPowerReplacement = 5.0f;
@@ -31,9 +34,9 @@ public:
     // A plain coloured material.
     Material_(float red, float green, float blue, float alpha, BYTE flag4);
     // colors may be null (the defaults); each texture given gains a reference.
-    Material_(const D3DMATERIAL9* colors, Texture_* colorTexture, Texture_* reflectionTexture, Texture_* bumpTexture,
-              BYTE keepDiffuse, BYTE flag4, BYTE alphaTest, float reflectionStrength, float bumpStrength,
-              BYTE smallTextureLayer, BYTE reflectionOnly);
+    Material_(const D3DMATERIAL9* colors, Texture_* colorTexture, Texture_* reflectionTexture,
+              Texture_* bumpTexture, BYTE keepDiffuse, BYTE flag4, BYTE alphaTest, float reflectionStrength,
+              float bumpStrength, BYTE smallTextureLayer, BYTE reflectionOnly);
     // From a record, attached to the entry when one is given.
     Material_(const MaterialRecord& record, LoadEntry* entry);
     ~Material_() override;

@@ -28,7 +28,8 @@ void DropUndecodedEntry(AllGlobals_& engine, LoadEntry* entry) {
 template <class Load> void LoadAlternatives(AllGlobals_& engine, Texture_& texture, Load load) {
     if (!texture.entry || !texture.entry->referenceName) return;
     qornVector<LoaderAlternativeStruct_TYP> alternatives;
-    if (engine.loaders.GetAlternatives(kLoaderKindTexture, texture.entry->referenceName.get(), &alternatives) != 0)
+    if (engine.loaders.GetAlternatives(kLoaderKindTexture, texture.entry->referenceName.get(),
+                                       &alternatives) != 0)
         return;
     for (const LoaderAlternativeStruct_TYP& alternative : alternatives.items()) {
         Texture_* loaded = nullptr;
@@ -149,8 +150,8 @@ HRESULT CreateColorTextureEx(COLORREF color, Texture_** out, const char* name, B
     }
     ComPtr<IDirect3DTexture9> texture;
     D3DLOCKED_RECT locked{};
-    if (FAILED(D3DXCreateTexture(engine->MainDevice(), 1, 1, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                 texture.ReleaseAndGetAddressOf())) ||
+    if (FAILED(D3DXCreateTexture(engine->MainDevice(), 1, 1, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8,
+                                 D3DPOOL_MANAGED, texture.ReleaseAndGetAddressOf())) ||
         FAILED(texture->LockRect(0, &locked, nullptr, 0))) {
         DropUndecodedEntry(*engine, entry);
         return E_FAIL;
@@ -211,10 +212,9 @@ HRESULT LoadTextureEx(const char* name, const TextureOptions* options, Texture_*
     D3DXIMAGE_INFO info{};
     float horizontal = 0, vertical = 0;
     BYTE flipped = 0;
-    const HRESULT hr = CreateTextureFromImageData(engine->MainDevice(), entry->data, entry->size, OptionsOr(options),
-                                                  0, D3DPOOL_MANAGED, &info, nullptr,
-                                                  texture.ReleaseAndGetAddressOf(), 0, &horizontal, &vertical,
-                                                  &flipped);
+    const HRESULT hr = CreateTextureFromImageData(
+        engine->MainDevice(), entry->data, entry->size, OptionsOr(options), 0, D3DPOOL_MANAGED, &info,
+        nullptr, texture.ReleaseAndGetAddressOf(), 0, &horizontal, &vertical, &flipped);
     if (FAILED(hr)) {
         DropUndecodedEntry(*engine, entry);
         return hr;
@@ -251,9 +251,9 @@ HRESULT CreateTextureFromMemoryEx(const BYTE* data, DWORD size, const TextureOpt
     D3DXIMAGE_INFO info{};
     float horizontal = 0, vertical = 0;
     BYTE flipped = 0;
-    const HRESULT hr = CreateTextureFromImageData(engine->MainDevice(), data, size, OptionsOr(options), 0,
-                                                  D3DPOOL_MANAGED, &info, nullptr, texture.ReleaseAndGetAddressOf(),
-                                                  flipRows, &horizontal, &vertical, &flipped);
+    const HRESULT hr = CreateTextureFromImageData(
+        engine->MainDevice(), data, size, OptionsOr(options), 0, D3DPOOL_MANAGED, &info, nullptr,
+        texture.ReleaseAndGetAddressOf(), flipRows, &horizontal, &vertical, &flipped);
     if (FAILED(hr)) {
         DropUndecodedEntry(*engine, entry);
         return hr;
@@ -267,13 +267,13 @@ HRESULT CreateTextureFromMemoryEx(const BYTE* data, DWORD size, const TextureOpt
     return hr;
 }
 
-HRESULT CreateTextureFromMemory(const BYTE* data, DWORD size, const TextureOptions* options, Texture_** texture,
-                                const char* name) {
+HRESULT CreateTextureFromMemory(const BYTE* data, DWORD size, const TextureOptions* options,
+                                Texture_** texture, const char* name) {
     return CreateTextureFromMemoryEx(data, size, options, texture, name, 0, FALSE);
 }
 
-HRESULT CreateTextureFromFileData(const BYTE* data, DWORD size, const TextureOptions* options, Texture_** texture,
-                                  const char* name) {
+HRESULT CreateTextureFromFileData(const BYTE* data, DWORD size, const TextureOptions* options,
+                                  Texture_** texture, const char* name) {
     // 8-bit BMP files come out with their rows turned.
     constexpr DWORD kBmpBitCountOffset = 28;
     constexpr DWORD kBmpFileAndInfoHeader = 54;

@@ -32,16 +32,20 @@ struct TextureOptions {
     int32_t height;    // 0: the image's
     int32_t mipLevels; // 0: a full chain
     D3DFORMAT format;
-    int32_t filter;    // D3DX filters
+    int32_t filter; // D3DX filters
     int32_t mipFilter;
     D3DCOLOR colorKey; // A8R8G8B8
 };
 static_assert(sizeof(TextureOptions) == 28);
 
 // Used wherever options are null.
-constexpr TextureOptions kDefaultTextureOptions{
-    0, 0, 0, D3DFMT_A8R8G8B8, static_cast<int32_t>(D3DX_FILTER_BOX), static_cast<int32_t>(D3DX_FILTER_BOX),
-    0xFF000000};
+constexpr TextureOptions kDefaultTextureOptions{0,
+                                                0,
+                                                0,
+                                                D3DFMT_A8R8G8B8,
+                                                static_cast<int32_t>(D3DX_FILTER_BOX),
+                                                static_cast<int32_t>(D3DX_FILTER_BOX),
+                                                0xFF000000};
 
 class Texture_;
 
@@ -88,9 +92,9 @@ public:
     // turned, else the texels with colour-keyed ones at alpha 254.
     HRESULT GetBitmap(Gdiplus::Bitmap** bitmap);
 
-    std::unique_ptr<D3DXIMAGE_INFO> sourceInfo; // width and height before any reduction
-    Texture_* bumpTexture = nullptr;            // derived from this one; no reference
-    Texture_* bumpSource = nullptr;             // in a derived texture; one reference
+    std::unique_ptr<D3DXIMAGE_INFO> sourceInfo;              // width and height before any reduction
+    Texture_* bumpTexture = nullptr;                         // derived from this one; no reference
+    Texture_* bumpSource = nullptr;                          // in a derived texture; one reference
     std::vector<std::pair<Texture_*, int32_t>> alternatives; // one reference each, with category
     BYTE noEmbed = 0;
     BYTE rowsFlipped = 0;
@@ -112,9 +116,10 @@ inline Texture_* AsTexture(LoadedPart_* part) {
 // pixel path). Outputs other than the texture are optional. The D3DX result; E_FAIL when GDI+ read
 // the image but its pixels could not be had, or when D3DX could not read bytes GDI+ refused.
 HRESULT CreateTextureFromImageData(IDirect3DDevice9* device, const BYTE* data, DWORD size,
-                                   const TextureOptions& options, DWORD usage, D3DPOOL pool, D3DXIMAGE_INFO* info,
-                                   PALETTEENTRY* palette, IDirect3DTexture9** texture, BYTE flipRows,
-                                   float* horizontalResolution, float* verticalResolution, BYTE* rowsFlipped);
+                                   const TextureOptions& options, DWORD usage, D3DPOOL pool,
+                                   D3DXIMAGE_INFO* info, PALETTEENTRY* palette, IDirect3DTexture9** texture,
+                                   BYTE flipRows, float* horizontalResolution, float* verticalResolution,
+                                   BYTE* rowsFlipped);
 
 // --- Flat interface. E_FAIL before the engine is started, E_INVALIDARG for a missing required
 // pointer. Texture outputs carry one reference, released with QVReleaseTexture.
@@ -124,16 +129,17 @@ HRESULT CreateTextureFromImageData(IDirect3DDevice9* device, const BYTE* data, D
 HRESULT CreateColorTextureEx(COLORREF color, Texture_** texture, const char* name, BOOL isAlternative);
 HRESULT CreateColorTexture(COLORREF color, Texture_** texture, const char* name);
 // By name through the loader table, cached by name; E_FAIL for " " and for names no loader finds.
-HRESULT LoadTextureEx(const char* name, const TextureOptions* options, Texture_** texture, BOOL isAlternative);
+HRESULT LoadTextureEx(const char* name, const TextureOptions* options, Texture_** texture,
+                      BOOL isAlternative);
 HRESULT LoadTexture(const char* name, const TextureOptions* options, Texture_** texture);
 // From image file bytes; with a name the bytes are cached like a loaded file.
-HRESULT CreateTextureFromMemoryEx(const BYTE* data, DWORD size, const TextureOptions* options, Texture_** texture,
-                                  const char* name, BYTE flipRows, BOOL isAlternative);
-HRESULT CreateTextureFromMemory(const BYTE* data, DWORD size, const TextureOptions* options, Texture_** texture,
-                                const char* name);
+HRESULT CreateTextureFromMemoryEx(const BYTE* data, DWORD size, const TextureOptions* options,
+                                  Texture_** texture, const char* name, BYTE flipRows, BOOL isAlternative);
+HRESULT CreateTextureFromMemory(const BYTE* data, DWORD size, const TextureOptions* options,
+                                Texture_** texture, const char* name);
 // CreateTextureFromMemoryEx that turns the rows of 8-bit BMP files upside down.
-HRESULT CreateTextureFromFileData(const BYTE* data, DWORD size, const TextureOptions* options, Texture_** texture,
-                                  const char* name);
+HRESULT CreateTextureFromFileData(const BYTE* data, DWORD size, const TextureOptions* options,
+                                  Texture_** texture, const char* name);
 // From a GDI bitmap; the source name becomes the texture's reference name.
 HRESULT CreateTextureFromBitmapHandle(HBITMAP bitmap, const TextureOptions* options, Texture_** texture,
                                       const char* sourceName);

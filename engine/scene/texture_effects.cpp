@@ -87,8 +87,8 @@ void CSpiralEffect::Compute(float t, const float* params, const BYTE*, D3DXMATRI
     *out = toCentre * turn * zoom * back;
 }
 
-void CSpiralEffect::GetInfo(int32_t* count, const float** defaults, const float** minimums, const float** maximums,
-                            int32_t* a, int32_t* b) const {
+void CSpiralEffect::GetInfo(int32_t* count, const float** defaults, const float** minimums,
+                            const float** maximums, int32_t* a, int32_t* b) const {
     FillInfo(kSpiralInfo, count, defaults, minimums, maximums, a, b);
 }
 
@@ -151,7 +151,8 @@ void CTexEffect::ApplyLayer(BYTE pointFilter, const D3DMATRIX* objectMatrix, IDi
             if (storedTime) *storedTime = t;
         }
         D3DXMATRIX effect;
-        Compute(TextureEffectPhase(t, layer->pingPong != 0), layer->effectParams, layer->effectBytes, &effect);
+        Compute(TextureEffectPhase(t, layer->pingPong != 0), layer->effectParams, layer->effectBytes,
+                &effect);
         matrix = matrix * effect;
         // Two-dimensional coordinates take their translation from the third row.
         matrix._31 = matrix._41;
@@ -179,8 +180,9 @@ void CTexEffect::ApplyLayer(BYTE pointFilter, const D3DMATRIX* objectMatrix, IDi
 
 void CreateTextureEffects(AllGlobals_& engine) {
     engine.texEffectCount = kTextureEffectCount;
-    engine.texEffects = new CTexEffect*[kTextureEffectCount]{new CFloatingTexEffect, new CSubPicAnimTexEffect,
-                                                             new CSpiralEffect};
+    engine.texEffects = new CTexEffect* [kTextureEffectCount] {
+        new CFloatingTexEffect, new CSubPicAnimTexEffect, new CSpiralEffect
+    };
 }
 
 void DestroyTextureEffects(AllGlobals_& engine) {

@@ -23,8 +23,8 @@ public:
     virtual void Compute(float t, const float* params, const BYTE* extra, D3DXMATRIX* out) const = 0;
     // Each output optional: the parameter count and constant arrays of defaults, minimums and
     // maximums; a and b are always 0.
-    virtual void GetInfo(int32_t* count, const float** defaults, const float** minimums, const float** maximums,
-                         int32_t* a, int32_t* b) const = 0;
+    virtual void GetInfo(int32_t* count, const float** defaults, const float** minimums,
+                         const float** maximums, int32_t* a, int32_t* b) const = 0;
     virtual ~CTexEffect() = default;
 
     // Sets the layer (or, without one, plain wrapped texturing) on stages base + offsetA and
@@ -32,9 +32,9 @@ public:
     // animated layer runs from startTime (timeGetTime milliseconds); with useStoredTime and a
     // stored time that time is reused, else the time computed is stored. animated, when given, is
     // set to 1 for an effect with a non-zero speed. objectMatrix serves projected layers.
-    void ApplyLayer(BYTE pointFilter, const D3DMATRIX* objectMatrix, IDirect3DDevice9* device, DWORD startTime,
-                    BYTE useStoredTime, float* storedTime, TextureLayer* layer, BYTE* animated, DWORD stageBase,
-                    DWORD stageOffsetA, DWORD stageOffsetB) const;
+    void ApplyLayer(BYTE pointFilter, const D3DMATRIX* objectMatrix, IDirect3DDevice9* device,
+                    DWORD startTime, BYTE useStoredTime, float* storedTime, TextureLayer* layer,
+                    BYTE* animated, DWORD stageBase, DWORD stageOffsetA, DWORD stageOffsetB) const;
 
     D3DXMATRIX identity; // for stages without a layer
 };
@@ -42,22 +42,22 @@ public:
 class CFloatingTexEffect final : public CTexEffect {
 public:
     void Compute(float t, const float* params, const BYTE* extra, D3DXMATRIX* out) const override;
-    void GetInfo(int32_t* count, const float** defaults, const float** minimums, const float** maximums, int32_t* a,
-                 int32_t* b) const override;
+    void GetInfo(int32_t* count, const float** defaults, const float** minimums, const float** maximums,
+                 int32_t* a, int32_t* b) const override;
 };
 
 class CSubPicAnimTexEffect final : public CTexEffect {
 public:
     void Compute(float t, const float* params, const BYTE* extra, D3DXMATRIX* out) const override;
-    void GetInfo(int32_t* count, const float** defaults, const float** minimums, const float** maximums, int32_t* a,
-                 int32_t* b) const override;
+    void GetInfo(int32_t* count, const float** defaults, const float** minimums, const float** maximums,
+                 int32_t* a, int32_t* b) const override;
 };
 
 class CSpiralEffect final : public CTexEffect {
 public:
     void Compute(float t, const float* params, const BYTE* extra, D3DXMATRIX* out) const override;
-    void GetInfo(int32_t* count, const float** defaults, const float** minimums, const float** maximums, int32_t* a,
-                 int32_t* b) const override;
+    void GetInfo(int32_t* count, const float** defaults, const float** minimums, const float** maximums,
+                 int32_t* a, int32_t* b) const override;
 };
 
 // The phase (0 <= phase < 1, or above -1 for a time running backwards) of an effect at time t in

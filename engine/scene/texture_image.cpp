@@ -22,7 +22,7 @@ namespace {
 
 using Gdiplus::Bitmap;
 
-constexpr DWORD kBmpV4FileHeaderSize = kBitmapFileHeaderSize + kBitmapV4HeaderSize; // 122
+constexpr DWORD kBmpV4FileHeaderSize = kBitmapFileHeaderSize + kBitmapV4HeaderSize;     // 122
 constexpr DWORD kBmpInfoFileHeaderSize = kBitmapFileHeaderSize + kBitmapInfoHeaderSize; // 54
 constexpr DWORD kPaletteBytes = 256 * sizeof(RGBQUAD);
 constexpr DWORD kMaxBmpSize = std::numeric_limits<DWORD>::max();
@@ -131,7 +131,9 @@ public:
     ReadLock(const ReadLock&) = delete;
     ReadLock& operator=(const ReadLock&) = delete;
     bool ok() const { return locked_; }
-    const BYTE* Row(UINT y) const { return static_cast<const BYTE*>(rect.pBits) + static_cast<size_t>(y) * rect.Pitch; }
+    const BYTE* Row(UINT y) const {
+        return static_cast<const BYTE*>(rect.pBits) + static_cast<size_t>(y) * rect.Pitch;
+    }
 
     D3DSURFACE_DESC desc{};
     D3DLOCKED_RECT rect{};
@@ -151,8 +153,8 @@ std::unique_ptr<Bitmap> BitmapOfLevel(const ReadLock& lock, Gdiplus::PixelFormat
     Gdiplus::BitmapData data{};
     Gdiplus::Rect all(0, 0, width, height);
     if (bitmap->LockBits(&all, Gdiplus::ImageLockModeWrite, format, &data) != Gdiplus::Ok) return nullptr;
-    const size_t rowBytes = std::min<size_t>(static_cast<size_t>(lock.rect.Pitch),
-                                             static_cast<size_t>(std::abs(data.Stride)));
+    const size_t rowBytes =
+        std::min<size_t>(static_cast<size_t>(lock.rect.Pitch), static_cast<size_t>(std::abs(data.Stride)));
     for (INT y = 0; y < height; ++y)
         std::memcpy(static_cast<BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
                     lock.Row(static_cast<UINT>(y)), rowBytes);
@@ -172,9 +174,10 @@ const BYTE* KeptFileBytes(const Texture_& texture, DWORD* size) {
 // Decoding image bytes
 
 HRESULT CreateTextureFromImageData(IDirect3DDevice9* device, const BYTE* data, DWORD size,
-                                   const TextureOptions& options, DWORD usage, D3DPOOL pool, D3DXIMAGE_INFO* info,
-                                   PALETTEENTRY* palette, IDirect3DTexture9** texture, BYTE flipRows,
-                                   float* horizontalResolution, float* verticalResolution, BYTE* rowsFlipped) {
+                                   const TextureOptions& options, DWORD usage, D3DPOOL pool,
+                                   D3DXIMAGE_INFO* info, PALETTEENTRY* palette, IDirect3DTexture9** texture,
+                                   BYTE flipRows, float* horizontalResolution, float* verticalResolution,
+                                   BYTE* rowsFlipped) {
     if (texture) *texture = nullptr;
     if (rowsFlipped) *rowsFlipped = 0;
     if (horizontalResolution) *horizontalResolution = kDefaultImageResolution;
@@ -185,8 +188,9 @@ HRESULT CreateTextureFromImageData(IDirect3DDevice9* device, const BYTE* data, D
     if (!image) {
         const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(
             device, data, size, static_cast<UINT>(options.width), static_cast<UINT>(options.height),
-            static_cast<UINT>(options.mipLevels), usage, options.format, pool, static_cast<DWORD>(options.filter),
-            static_cast<DWORD>(options.mipFilter), options.colorKey, info, palette, texture);
+            static_cast<UINT>(options.mipLevels), usage, options.format, pool,
+            static_cast<DWORD>(options.filter), static_cast<DWORD>(options.mipFilter), options.colorKey, info,
+            palette, texture);
         return hr == D3D_OK ? S_OK : E_FAIL;
     }
     const UINT w = image->GetWidth();
@@ -204,7 +208,8 @@ HRESULT CreateTextureFromImageData(IDirect3DDevice9* device, const BYTE* data, D
     const UINT height = image->GetHeight();
     Gdiplus::BitmapData locked{};
     Gdiplus::Rect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
-    if (image->LockBits(&all, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &locked) != Gdiplus::Ok)
+    if (image->LockBits(&all, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &locked) !=
+        Gdiplus::Ok)
         return E_FAIL;
 
     DWORD bmpSize = 0;
@@ -217,7 +222,8 @@ HRESULT CreateTextureFromImageData(IDirect3DDevice9* device, const BYTE* data, D
     if (rowsFlipped) *rowsFlipped = flipRows;
     // Rows go in in their order; a bottom-up header is what turns them.
     for (UINT y = 0; y < height; ++y)
-        CopyMarkingColorKey(static_cast<const BYTE*>(locked.Scan0) + static_cast<ptrdiff_t>(y) * locked.Stride,
+        CopyMarkingColorKey(static_cast<const BYTE*>(locked.Scan0) +
+                                static_cast<ptrdiff_t>(y) * locked.Stride,
                             pixels + static_cast<size_t>(y) * width * 4, width, options.colorKey);
     const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(
         device, bmp.get(), bmpSize, static_cast<UINT>(options.width), static_cast<UINT>(options.height),
@@ -261,7 +267,8 @@ Texture_* NewUnloadedTexture(IDirect3DTexture9* texture, const D3DXIMAGE_INFO* i
 }
 
 HRESULT CreateFromBmp(AllGlobals_& engine, const BYTE* bmp, DWORD size, UINT width, UINT height,
-                      const TextureOptions& options, D3DFORMAT format, const char* sourceName, Texture_** out) {
+                      const TextureOptions& options, D3DFORMAT format, const char* sourceName,
+                      Texture_** out) {
     UINT maxWidth = 0, maxHeight = 0;
     MaxTextureSize(maxWidth, maxHeight);
     const UINT w = Capped(options.width ? static_cast<UINT>(options.width) : width, maxWidth);
@@ -269,9 +276,9 @@ HRESULT CreateFromBmp(AllGlobals_& engine, const BYTE* bmp, DWORD size, UINT wid
     ComPtr<IDirect3DTexture9> texture;
     D3DXIMAGE_INFO info{};
     const HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(
-        engine.MainDevice(), bmp, size, w, h, static_cast<UINT>(options.mipLevels), 0, format, D3DPOOL_MANAGED,
-        static_cast<DWORD>(options.filter), static_cast<DWORD>(options.mipFilter), 0, &info, nullptr,
-        texture.ReleaseAndGetAddressOf());
+        engine.MainDevice(), bmp, size, w, h, static_cast<UINT>(options.mipLevels), 0, format,
+        D3DPOOL_MANAGED, static_cast<DWORD>(options.filter), static_cast<DWORD>(options.mipFilter), 0, &info,
+        nullptr, texture.ReleaseAndGetAddressOf());
     if (FAILED(hr)) return hr;
     *out = NewUnloadedTexture(texture.Detach(), &info, sourceName);
     return S_OK;
@@ -320,9 +327,9 @@ HRESULT CreateTextureFromBitmapHandle(HBITMAP bitmap, const TextureOptions* opti
     const size_t rowBytes = size_t{width} * 4;
     D3DFORMAT format = o.format;
     if (format == kRawCopyFormat) {
-        if (IDirect3DTexture9* raw = RawCopyTexture(engine->MainDevice(), width, height, D3DFMT_X8R8G8B8,
-                                                    static_cast<const BYTE*>(bits), rowBytes,
-                                                    static_cast<ptrdiff_t>(rowBytes))) {
+        if (IDirect3DTexture9* raw =
+                RawCopyTexture(engine->MainDevice(), width, height, D3DFMT_X8R8G8B8,
+                               static_cast<const BYTE*>(bits), rowBytes, static_cast<ptrdiff_t>(rowBytes))) {
             DeleteObject(dib);
             *out = new Texture_(nullptr, raw, nullptr, 0, 0, 0);
             return S_OK;
@@ -351,15 +358,15 @@ HRESULT CreateTextureFromPixels(const BYTE* pixels, const RGBQUAD* palette, UINT
     const TextureOptions& o = options ? *options : kDefaultTextureOptions;
     const size_t rowBytes = palette ? size_t{width} : size_t{width} * 4;
     const size_t stride = palette ? platform::gdi::DibStride(width, 8) : rowBytes;
-    const uint64_t total = uint64_t{stride} * height + (palette ? kBmpInfoFileHeaderSize + kPaletteBytes
-                                                                : kBmpV4FileHeaderSize);
+    const uint64_t total =
+        uint64_t{stride} * height + (palette ? kBmpInfoFileHeaderSize + kPaletteBytes : kBmpV4FileHeaderSize);
     if (total > kMaxBmpSize || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return E_INVALIDARG;
 
     D3DFORMAT format = o.format;
     if (format == kRawCopyFormat) {
         if (IDirect3DTexture9* raw =
-                RawCopyTexture(engine->MainDevice(), width, height, palette ? D3DFMT_P8 : D3DFMT_A8R8G8B8, pixels,
-                               rowBytes, static_cast<ptrdiff_t>(rowBytes))) {
+                RawCopyTexture(engine->MainDevice(), width, height, palette ? D3DFMT_P8 : D3DFMT_A8R8G8B8,
+                               pixels, rowBytes, static_cast<ptrdiff_t>(rowBytes))) {
             *out = new Texture_(nullptr, raw, nullptr, 0, 0, 0);
             return S_OK;
         }
@@ -380,18 +387,20 @@ HRESULT CreateTextureFromPixels(const BYTE* pixels, const RGBQUAD* palette, UINT
         header.biPlanes = 1;
         header.biBitCount = 8;
         header.biCompression = BI_RGB;
-        BYTE* at = platform::gdi::StoreBitmapInfoHeader(platform::gdi::StoreBitmapFileHeader(bmp.get(), file), header);
+        BYTE* at = platform::gdi::StoreBitmapInfoHeader(platform::gdi::StoreBitmapFileHeader(bmp.get(), file),
+                                                        header);
         for (int i = 0; i < 256; ++i)
             at = platform::gdi::StoreRgbQuad(at, palette[i]);
         for (UINT y = 0; y < height; ++y)
-            std::memcpy(at + static_cast<size_t>(y) * stride, pixels + static_cast<size_t>(y) * rowBytes, rowBytes);
+            std::memcpy(at + static_cast<size_t>(y) * stride, pixels + static_cast<size_t>(y) * rowBytes,
+                        rowBytes);
         TextureOptions decodeOptions = o;
         decodeOptions.format = format;
         ComPtr<IDirect3DTexture9> texture;
         D3DXIMAGE_INFO info{};
-        const HRESULT hr = CreateTextureFromImageData(engine->MainDevice(), bmp.get(), size, decodeOptions, 0,
-                                                      D3DPOOL_MANAGED, &info, nullptr,
-                                                      texture.ReleaseAndGetAddressOf(), 0, nullptr, nullptr, nullptr);
+        const HRESULT hr = CreateTextureFromImageData(
+            engine->MainDevice(), bmp.get(), size, decodeOptions, 0, D3DPOOL_MANAGED, &info, nullptr,
+            texture.ReleaseAndGetAddressOf(), 0, nullptr, nullptr, nullptr);
         if (FAILED(hr)) return hr;
         *out = NewUnloadedTexture(texture.Detach(), &info, sourceName);
         return S_OK;
@@ -401,8 +410,8 @@ HRESULT CreateTextureFromPixels(const BYTE* pixels, const RGBQUAD* palette, UINT
     std::unique_ptr<BYTE[]> bmp = NewArgbBmp(width, height, false, &size, &to);
     if (!bmp) return E_INVALIDARG;
     for (UINT y = 0; y < height; ++y)
-        CopyMarkingColorKey(pixels + static_cast<size_t>(y) * rowBytes, to + static_cast<size_t>(y) * rowBytes, width,
-                            o.colorKey);
+        CopyMarkingColorKey(pixels + static_cast<size_t>(y) * rowBytes,
+                            to + static_cast<size_t>(y) * rowBytes, width, o.colorKey);
     return CreateFromBmp(*engine, bmp.get(), size, width, height, o, format, sourceName, out);
 }
 
@@ -432,7 +441,9 @@ HRESULT GetBumpTexture(Texture_* texture, Texture_** out, D3DFORMAT format) {
         return E_FAIL;
     D3DLOCKED_RECT to{};
     if (FAILED(bump->LockRect(0, &to, nullptr, 0))) return E_FAIL;
-    auto heightAt = [&](UINT x, UINT y) { return static_cast<int>(source.Row(y)[static_cast<size_t>(x) * 4]); };
+    auto heightAt = [&](UINT x, UINT y) {
+        return static_cast<int>(source.Row(y)[static_cast<size_t>(x) * 4]);
+    };
     for (UINT y = 0; y < height; ++y) {
         BYTE* row = static_cast<BYTE*>(to.pBits) + static_cast<size_t>(y) * to.Pitch;
         const UINT up = y == 0 ? height - 1 : y - 1;
@@ -449,7 +460,8 @@ HRESULT GetBumpTexture(Texture_* texture, Texture_** out, D3DFORMAT format) {
                 row[x * 2 + 1] = static_cast<BYTE>(dv);
                 break;
             case D3DFMT_L6V5U5: {
-                const auto word = static_cast<WORD>(((du >> 3) & 31) | ((dv >> 3) & 31) << 5 | (luminance / 4) << 10);
+                const auto word =
+                    static_cast<WORD>(((du >> 3) & 31) | ((dv >> 3) & 31) << 5 | (luminance / 4) << 10);
                 row[x * 2] = static_cast<BYTE>(word);
                 row[x * 2 + 1] = static_cast<BYTE>(word >> 8);
                 break;
@@ -527,7 +539,8 @@ HRESULT Texture_::GetAverageColor(float* red, float* green, float* blue, float* 
         const double count = double(lock.desc.Width) * lock.desc.Height;
         for (int c = 0; c < 4; ++c)
             if (layout.bits[c] && count > 0)
-                averageColor[c] = static_cast<float>(double(sums[c]) / count / double((1u << layout.bits[c]) - 1));
+                averageColor[c] =
+                    static_cast<float>(double(sums[c]) / count / double((1u << layout.bits[c]) - 1));
         averageColorValid = 1;
     }
     if (red) *red = averageColor[0];
@@ -546,7 +559,8 @@ bool Texture_::HasTransparentTexels() const {
         const BYTE* row = lock.Row(y);
         for (UINT x = 0; x < lock.desc.Width; ++x) {
             // Colour-keyed texels (alpha 254) count as opaque.
-            if (format == D3DFMT_A8R8G8B8 ? row[x * 4 + 3] < kColorKeyAlpha : !(row[x * 2 + 1] & 0x80)) return true;
+            if (format == D3DFMT_A8R8G8B8 ? row[x * 4 + 3] < kColorKeyAlpha : !(row[x * 2 + 1] & 0x80))
+                return true;
         }
     }
     return false;
@@ -609,8 +623,10 @@ HRESULT SaveTextureImage(Texture_* texture, const char* fileName, const char* mi
     DWORD size = 0;
     if (const BYTE* bytes = KeptFileBytes(*texture, &size)) image = DecodeWithGdiplus(bytes, size);
     if (!image) {
-        DeviceSpecificDataContainer_* data = texture->lastData ? texture->lastData : texture->defaultData.get();
-        IDirect3DTexture9* d3dTexture = data ? static_cast<DeviceSpecificTextureData_*>(data)->texture : nullptr;
+        DeviceSpecificDataContainer_* data =
+            texture->lastData ? texture->lastData : texture->defaultData.get();
+        IDirect3DTexture9* d3dTexture =
+            data ? static_cast<DeviceSpecificTextureData_*>(data)->texture : nullptr;
         ReadLock lock(d3dTexture, 0);
         if (!lock.ok()) return E_FAIL;
         const Gdiplus::PixelFormat format = BitmapFormatOf(lock.desc.Format);
@@ -625,8 +641,9 @@ HRESULT SaveTextureImage(Texture_* texture, const char* fileName, const char* mi
                     if (alpha == kColorKeyAlpha) alpha = 255;
                 }
         }
-        image = std::make_unique<Bitmap>(static_cast<INT>(lock.desc.Width), static_cast<INT>(lock.desc.Height),
-                                         static_cast<INT>(pitch), format, copy.data());
+        image =
+            std::make_unique<Bitmap>(static_cast<INT>(lock.desc.Width), static_cast<INT>(lock.desc.Height),
+                                     static_cast<INT>(pitch), format, copy.data());
         if (image->GetLastStatus() != Gdiplus::Ok) return E_FAIL;
     }
     const std::u16string file = platform::win32::CodePageToUtf16(CP_ACP, fileName);

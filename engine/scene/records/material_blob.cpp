@@ -168,7 +168,8 @@ void WriteLayer(BlobWriter& out, const TextureLayer& layer) {
     out.U8(static_cast<BYTE>(layer.addressU));
     out.U8(static_cast<BYTE>(layer.addressV));
     out.U32(layer.borderColor);
-    out.U8(static_cast<BYTE>((layer.effectOn ? kLayerEffectOn : 0) | (layer.pointFilter ? kLayerPointFilter : 0)));
+    out.U8(static_cast<BYTE>((layer.effectOn ? kLayerEffectOn : 0) |
+                             (layer.pointFilter ? kLayerPointFilter : 0)));
     out.I32(layer.effectIndex);
     for (float p : layer.effectParams)
         out.F32(p);
@@ -322,7 +323,8 @@ bool DecodeMaterialBlob(const BYTE* blob, DWORD size, MaterialRecord** record, c
         }
     }
     for (int i = 0; i < kTextureLayerCount; ++i) {
-        const bool stored = (h.flags & kMaterialLayerFlags[i]) && (i != kBumpLayer || !(h.flags & kMaterialBumpFromColor));
+        const bool stored =
+            (h.flags & kMaterialLayerFlags[i]) && (i != kBumpLayer || !(h.flags & kMaterialBumpFromColor));
         if (!stored) {
             r->layers[i] = IdentityTextureLayer(1);
             continue;
@@ -351,7 +353,8 @@ bool DecodeMaterialBlob(const BYTE* blob, DWORD size, MaterialRecord** record, c
     return true;
 }
 
-bool EncodeMaterialBlob(const MaterialRecord& record, const MaterialNameIndexMap* map, BYTE** blob, DWORD* size) {
+bool EncodeMaterialBlob(const MaterialRecord& record, const MaterialNameIndexMap* map, BYTE** blob,
+                        DWORD* size) {
     if (!blob || !size) return false;
     *blob = nullptr;
     *size = 0;
@@ -449,7 +452,8 @@ bool EncodeMaterialBlob(const MaterialRecord& record, const MaterialNameIndexMap
         out.Seek(out.position() + kMaterialBlobSettingsSize - (kSettingsValueCount + 1));
     }
     for (int i = 0; i < kTextureLayerCount; ++i)
-        if (record.hasLayer[i] && (i != kBumpLayer || !record.bumpFromColor)) WriteLayer(out, record.layers[i]);
+        if (record.hasLayer[i] && (i != kBumpLayer || !record.bumpFromColor))
+            WriteLayer(out, record.layers[i]);
 
     *blob = data;
     *size = static_cast<DWORD>(total);

@@ -48,4 +48,5 @@ bool DecodeMaterialBlob(const BYTE* blob, DWORD size, MaterialRecord** record, c
 
 // Writes a version 3 blob (new[], the caller frees it). With a map the texture names are written as
 // their indices; false (and no blob) when a name is missing from it or the blob would pass 4 GiB.
-bool EncodeMaterialBlob(const MaterialRecord& record, const MaterialNameIndexMap* map, BYTE** blob, DWORD* size);
+bool EncodeMaterialBlob(const MaterialRecord& record, const MaterialNameIndexMap* map, BYTE** blob,
+                        DWORD* size);

@@ -26,7 +26,8 @@ char* CopyText(const char* text) {
 struct NameSlots {
     char** slots[5];
     explicit NameSlots(MaterialRecord& r)
-        : slots{&r.name, &r.colorTextureName, &r.bumpTextureName, &r.reflectionTextureName, &r.attachedModelName} {}
+        : slots{&r.name, &r.colorTextureName, &r.bumpTextureName, &r.reflectionTextureName,
+                &r.attachedModelName} {}
     char*** begin() { return slots; }
     char*** end() { return slots + 5; }
 };
@@ -150,7 +151,8 @@ namespace {
 bool EffectsEqual(const TextureLayer& a, const TextureLayer& b) {
     for (int i = 0; i < kTextureEffectParamCount; ++i)
         if (a.effectParams[i] != b.effectParams[i]) return false;
-    return a.effectIndex == b.effectIndex && std::memcmp(a.effectBytes, b.effectBytes, sizeof a.effectBytes) == 0 &&
+    return a.effectIndex == b.effectIndex &&
+           std::memcmp(a.effectBytes, b.effectBytes, sizeof a.effectBytes) == 0 &&
            a.effectSpeed == b.effectSpeed && a.pingPong == b.pingPong;
 }
 
@@ -233,10 +235,11 @@ HRESULT MaterialRecordsEqual(const MaterialRecord* a, const MaterialRecord* b, B
     if (a->reflectionStrength != b->reflectionStrength || a->bumpStrength != b->bumpStrength) return S_OK;
     if (a->keepDiffuse != b->keepDiffuse || a->alphaTest != b->alphaTest || a->flag4 != b->flag4 ||
         a->hasSettingsBlock != b->hasSettingsBlock || a->bumpFromColor != b->bumpFromColor ||
-        a->hasLayer[0] != b->hasLayer[0] || a->hasLayer[1] != b->hasLayer[1] || a->hasLayer[2] != b->hasLayer[2] ||
-        a->additiveReflection != b->additiveReflection)
+        a->hasLayer[0] != b->hasLayer[0] || a->hasLayer[1] != b->hasLayer[1] ||
+        a->hasLayer[2] != b->hasLayer[2] || a->additiveReflection != b->additiveReflection)
         return S_OK;
-    if (std::memcmp(a->settings, b->settings, sizeof a->settings) != 0 || a->settingsExtra != b->settingsExtra)
+    if (std::memcmp(a->settings, b->settings, sizeof a->settings) != 0 ||
+        a->settingsExtra != b->settingsExtra)
         return S_OK;
     for (int i = 0; i < kTextureLayerCount; ++i)
         if (!TextureLayersEqual(a->layers[i], b->layers[i])) return S_OK;

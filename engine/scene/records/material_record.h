@@ -6,23 +6,24 @@
 #include "platform/d3d9/d3d9types.h"
 
 // --- Material flags: the bits of Material_::flags, each mirrored by a record byte.
-constexpr uint32_t kMaterialKeepDiffuse = 0x1;         // diffuse not forced to white under a colour texture
-constexpr uint32_t kMaterialAlphaTest = 0x2;           // colour-keyed texels are cut out
-constexpr uint32_t kMaterialFlag4 = 0x4;               // carried
-constexpr uint32_t kMaterialBumpFromColor = 0x8;       // the bump map is derived from the colour texture
-constexpr uint32_t kMaterialSettingsBlock = 0x10;      // a settings block is present
-constexpr uint32_t kMaterialLayer0 = 0x20;             // colour layer
-constexpr uint32_t kMaterialLayer1 = 0x40;             // bump layer
-constexpr uint32_t kMaterialLayer2 = 0x80;             // reflection layer
+constexpr uint32_t kMaterialKeepDiffuse = 0x1;    // diffuse not forced to white under a colour texture
+constexpr uint32_t kMaterialAlphaTest = 0x2;      // colour-keyed texels are cut out
+constexpr uint32_t kMaterialFlag4 = 0x4;          // carried
+constexpr uint32_t kMaterialBumpFromColor = 0x8;  // the bump map is derived from the colour texture
+constexpr uint32_t kMaterialSettingsBlock = 0x10; // a settings block is present
+constexpr uint32_t kMaterialLayer0 = 0x20;        // colour layer
+constexpr uint32_t kMaterialLayer1 = 0x40;        // bump layer
+constexpr uint32_t kMaterialLayer2 = 0x80;        // reflection layer
 constexpr uint32_t kMaterialAdditiveReflection = 0x100;
-constexpr uint32_t kMaterialTransparency = 0x10000;    // the transparency value is in force
-constexpr uint32_t kMaterialLayered = 0x20000;         // the bump source is drawn as a second colour layer
+constexpr uint32_t kMaterialTransparency = 0x10000; // the transparency value is in force
+constexpr uint32_t kMaterialLayered = 0x20000;      // the bump source is drawn as a second colour layer
 constexpr uint32_t kMaterialLayeredModulate = 0x40000;
 constexpr uint32_t kMaterialLayeredReflection = 0x80000;
-constexpr uint32_t kMaterialFlag200000 = 0x200000;     // carried
-constexpr uint32_t kMaterialFlag400000 = 0x400000;     // carried
-constexpr uint32_t kMaterialLayer3 = 0x800000;         // fourth layer
-constexpr uint32_t kMaterialLayerFlags[4] = {kMaterialLayer0, kMaterialLayer1, kMaterialLayer2, kMaterialLayer3};
+constexpr uint32_t kMaterialFlag200000 = 0x200000; // carried
+constexpr uint32_t kMaterialFlag400000 = 0x400000; // carried
+constexpr uint32_t kMaterialLayer3 = 0x800000;     // fourth layer
+constexpr uint32_t kMaterialLayerFlags[4] = {kMaterialLayer0, kMaterialLayer1, kMaterialLayer2,
+                                             kMaterialLayer3};
 
 constexpr int kTextureLayerCount = 4;
 constexpr int kColorLayer = 0;

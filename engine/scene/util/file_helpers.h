@@ -6,7 +6,9 @@
 #include "platform/gdiplus/types.h"
 #include "platform/win32/base.h"
 
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // --- Files and folders (false for a null path)
@@ -50,3 +52,14 @@ bool FitRectToAspect(int& x, int& y, int& width, int& height, int aspectWidth, i
 // The GDI+ pixel format of a Direct3D format: R8G8B8, X8R8G8B8, R5G6B5, X1R5G5B5 and A1R5G5B5 map
 // to their GDI+ twins; every other format to PixelFormat32bppARGB.
 Gdiplus::PixelFormat D3DFormatToPixelFormat(D3DFORMAT format);
+
+// --- Objects
+// The first pointer field of an object, the one accessor many classes share. The object's layout
+// must put that field first (standard layout).
+template <class Object> void* GetFirstField(const Object* object) {
+    static_assert(std::is_standard_layout_v<Object> && sizeof(Object) >= sizeof(void*));
+    if (!object) return nullptr;
+    void* field = nullptr;
+    std::memcpy(&field, object, sizeof field);
+    return field;
+}

@@ -45,12 +45,12 @@ TEST(BlobStream, ReadsAndSeeksWithinTheBlock) {
         uint64_t position;
     };
     const Case cases[] = {
-        {-4, STREAM_SEEK_END, S_OK, 96},              // 0xFFFFFFFC wraps round
+        {-4, STREAM_SEEK_END, S_OK, 96}, // 0xFFFFFFFC wraps round
         {-6, STREAM_SEEK_CUR, S_OK, 90},
         {0x100000000LL + 7, STREAM_SEEK_SET, S_OK, 7}, // only the low 32 bits count
-        {101, STREAM_SEEK_SET, E_FAIL, 7},            // past the end: position kept and reported
+        {101, STREAM_SEEK_SET, E_FAIL, 7},             // past the end: position kept and reported
         {1, STREAM_SEEK_END, E_FAIL, 7},
-        {50, 9, S_OK, 0},                             // unknown origin: the start
+        {50, 9, S_OK, 0}, // unknown origin: the start
         {100, STREAM_SEEK_SET, S_OK, 100},
     };
     for (const Case& c : cases) {
@@ -131,7 +131,8 @@ TEST(BlobStream, EncodeImageToMemoryAtAQuality) {
     Gdiplus::Bitmap bitmap(16, 16, Gdiplus::PixelFormat24bppRGB);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            bitmap.SetPixel(x, y, Gdiplus::Color(255, static_cast<BYTE>(x * 16), static_cast<BYTE>(y * 16), 0));
+            bitmap.SetPixel(x, y,
+                            Gdiplus::Color(255, static_cast<BYTE>(x * 16), static_cast<BYTE>(y * 16), 0));
     CLSID jpeg{};
     ASSERT_GE(FindImageEncoder(u"image/jpeg", &jpeg), 0);
     BYTE* low = nullptr;

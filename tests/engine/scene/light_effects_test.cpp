@@ -1,5 +1,6 @@
 #include "engine/render/resources.h"
 #include "engine/scene/light_effects.h"
+#include "engine/scene/view.h"
 #include "platform/d3d9/policy.h"
 #include "tests/engine/scene/texture_fixture.h"
 
@@ -11,26 +12,21 @@
 
 namespace {
 
-// A perspective view as the engine's views make it: extents at the target distance, near 1, far 100.
+// A perspective view looking from the eye at the target through a window 2 wide and 1.5 high at
+// the target distance; near 1, far 100.
 LightEffectView MakeView(D3DXVECTOR3 eye, D3DXVECTOR3 target) {
+    ViewDesc desc{};
+    desc.eye = eye;
+    desc.target = target;
+    desc.up = {0, 1, 0};
+    desc.extents = desc.baseExtents = {-1, 1, 0.75f, -0.75f};
+    desc.nearPlane = 1;
+    desc.farPlane = 100;
+    View_ view(desc);
     LightEffectView v{};
-    v.eye = eye;
-    v.target = target;
-    v.up = {0, 1, 0};
-    v.left = -1;
-    v.right = 1;
-    v.top = 0.75f;
-    v.bottom = -0.75f;
-    v.farPlane = 100;
-    const float nearPlane = 1;
-    const D3DXVECTOR3 sight = target - eye;
-    const float k = nearPlane / D3DXVec3Length(&sight);
-    D3DXMATRIX view, projection;
-    D3DXMatrixLookAtRH(&view, &eye, &target, &v.up);
-    D3DXMatrixPerspectiveOffCenterRH(&projection, v.left * k, v.right * k, v.top * k, v.bottom * k, nearPlane,
-                                     v.farPlane);
-    v.viewProjection = view * projection;
-    D3DXMatrixInverse(&v.inverseViewProjection, nullptr, &v.viewProjection);
+    EXPECT_EQ(LightEffectViewOf(view, &v), S_OK);
+    EXPECT_EQ(v.right, 1.0f);
+    EXPECT_EQ(v.farPlane, 100.0f);
     return v;
 }
 
@@ -47,6 +43,18 @@ LightDesc Directional(D3DXVECTOR3 direction) {
     d.light.Type = D3DLIGHT_DIRECTIONAL;
     d.light.Direction = direction;
     return d;
+}
+
+TEST(LightEffects, ViewOfAnEyeOnItsTarget) {
+    ViewDesc desc{};
+    desc.up = {0, 1, 0};
+    desc.extents = {-1, 1, 1, -1};
+    desc.nearPlane = 1;
+    desc.farPlane = 10;
+    View_ view(desc);
+    LightEffectView v{};
+    EXPECT_EQ(LightEffectViewOf(view, &v), E_FAIL) << "a perspective view without a line of sight";
+    EXPECT_EQ(LightEffectViewOf(view, nullptr), E_INVALIDARG);
 }
 
 TEST(LightEffects, ColourBytes) {

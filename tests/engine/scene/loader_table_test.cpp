@@ -350,9 +350,14 @@ TEST_F(LoaderTable, AttachmentsStayBalanced) {
     EXPECT_EQ(a.count, 0);
     EXPECT_EQ(b.count, 1);
     EXPECT_EQ(SetPartAttachment(part, &key2, &a), S_OK);
-    EXPECT_EQ(part->GetAttachment(&key2), &a);
-    EXPECT_EQ(part->GetAttachment(&a), nullptr);
+    IQORNUnknown* found = nullptr;
+    EXPECT_EQ(GetPartAttachment(part, &key2, &found), S_OK);
+    EXPECT_EQ(found, &a);
+    EXPECT_EQ(a.count, 1) << "no reference added";
+    EXPECT_EQ(GetPartAttachment(part, &a, &found), S_OK);
+    EXPECT_EQ(found, nullptr);
     EXPECT_EQ(SetPartAttachment(nullptr, &key1, &a), E_INVALIDARG);
+    EXPECT_EQ(GetPartAttachment(nullptr, &key1, &found), E_INVALIDARG);
     part->Release();
     EXPECT_EQ(a.count, 0);
     EXPECT_EQ(b.count, 0);

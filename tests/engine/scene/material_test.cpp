@@ -95,7 +95,8 @@ TEST_F(Materials, BlobCornerCases) {
          },
          [](std::vector<BYTE>& b) {
              EXPECT_TRUE(b[37] & (kBlobHasBumpTexture >> 8)) << "the flag is written";
-             EXPECT_EQ(std::string(b.begin() + 96, b.end()).find("bump.png"), std::string::npos) << "the name is not";
+             EXPECT_EQ(std::string(b.begin() + 96, b.end()).find("bump.png"), std::string::npos)
+                 << "the name is not";
          },
          [](const MaterialRecord& r, const Material_& m) {
              EXPECT_EQ(r.bumpTextureName, nullptr);
@@ -317,7 +318,8 @@ TEST_F(Materials, LoadingBlobsAndImagesByName) {
     EXPECT_EQ(again, raw);
     EXPECT_EQ(raw->refCount, 2);
     QVReleaseMaterial(&again);
-    EXPECT_EQ(engine->DefaultLoader(kLoaderKindMaterial)->record.currentFolder, "M:") << "the text before the last separator";
+    EXPECT_EQ(engine->DefaultLoader(kLoaderKindMaterial)->record.currentFolder, "M:")
+        << "the text before the last separator";
 
     // An image file is a material of its own with the default colours.
     ASSERT_EQ(SetMaterialSearchPaths("M:\\Mats;M:\\Tex", FALSE), S_OK);
@@ -413,9 +415,10 @@ TEST_F(Materials, Equivalence) {
          },
          false, false},
         {"colour layer", [](MaterialRecord& r) { r.layers[0].matrix._41 = 0.5f; }, true, false},
-        {"border colour without border mode", [](MaterialRecord& r) { r.layers[0].borderColor = 5; }, true, true},
-        {"effect values of an effect that is off", [](MaterialRecord& r) { r.layers[0].effectSpeed = 3.0f; }, true,
+        {"border colour without border mode", [](MaterialRecord& r) { r.layers[0].borderColor = 5; }, true,
          true},
+        {"effect values of an effect that is off", [](MaterialRecord& r) { r.layers[0].effectSpeed = 3.0f; },
+         true, true},
         {"transparency not in force", [](MaterialRecord& r) { r.transparency = 0.9f; }, true, true},
     };
     for (const Case& c : cases) {
@@ -471,8 +474,8 @@ TEST_F(Materials, AlternativesAndFlatEntries) {
             return 0;
         }
     };
-    const LoaderCallbacks callbacks{Alternatives::Read, Alternatives::Free, nullptr, nullptr, nullptr,
-                                    Alternatives::List, nullptr};
+    const LoaderCallbacks callbacks{
+        Alternatives::Read, Alternatives::Free, nullptr, nullptr, nullptr, Alternatives::List, nullptr};
     Loader_* loader = nullptr;
     ASSERT_EQ(CreateLoader(kLoaderKindMaterial, &callbacks, TRUE, &loader), S_OK);
     Material_* raw = nullptr;
@@ -517,6 +520,35 @@ TEST_F(Materials, LightTexturesFromResources) {
     engine::SetResource("TexFile", 203, std::vector<BYTE>(png.begin(), png.end()));
     engine->LoadLightEffectTexturesB();
     EXPECT_EQ(engine->lightEffectTexturesB[0], nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Parts left to the engine: the loader table destroys what it holds, and the parts it destroys
+// let go of the parts it does not hold (here a derived bump map). The leak checker of the test
+// build sees anything left over.
+TEST_F(Materials, TeardownLeavesNothingBehind) {
+    files.write("Wood.png", wq5test::PngBytes(2, 2, std::vector<uint32_t>(4, 0xFF406080)));
+    MaterialRecord r = BaseRecord();
+    r.colorTextureName = Text("wood.png");
+    r.bumpFromColor = 1;
+    const std::vector<BYTE> blob = BlobOf(r);
+    files.write("Wood.qpm", std::string(blob.begin(), blob.end()));
+    ClearMaterialRecord(&r);
+    SetTextureSearchPaths("M:\\", FALSE);
+    SetMaterialSearchPaths("M:\\", FALSE);
+    Material_* loaded = nullptr;
+    ASSERT_EQ(LoadMaterialEx("wood.qpm", &loaded, FALSE), S_OK);
+    ASSERT_NE(loaded->bumpTexture, nullptr);
+    EXPECT_EQ(loaded->bumpTexture->entry, nullptr);
+    // The same material once more, released into the cache.
+    Material_* cached = nullptr;
+    ASSERT_EQ(LoadMaterialEx("M:\\>WOOD.QPM", &cached, FALSE), S_OK);
+    QVReleaseMaterial(&cached);
+    wq5test::StopEngine();
+    EXPECT_EQ(CurrentEngine(), nullptr);
 }
 
 } // namespace

@@ -32,7 +32,8 @@ protected:
         constexpr DWORD kStart = 5000;
         platform::testing::SetTicks(kStart + elapsed);
         float stored = -1;
-        engine->texEffects[effect]->ApplyLayer(0, nullptr, Device(), kStart, 0, &stored, &layer, animated, 0, 0, 0);
+        engine->texEffects[effect]->ApplyLayer(0, nullptr, Device(), kStart, 0, &stored, &layer, animated, 0,
+                                               0, 0);
         return Transform(0);
     }
 };
@@ -84,13 +85,17 @@ TEST_F(TextureEffects, EffectsOverTime) {
     };
     const Case cases[] = {
         {"floating (0.5, 0) at 1.5 s", EffectLayer(kFloatingTexEffect, 0.5f, 0, 0, 1), 1500, 1, 1, 0.25f, 0},
-        {"floating at twice the speed", EffectLayer(kFloatingTexEffect, 1, 0.5f, 0, 2), 1100, 1, 1, 0.2f, 0.1f},
-        {"grid (4, 2), picture 7", EffectLayer(kSubPicAnimTexEffect, 4, 2, 0, 1), 990, 0.25f, 0.5f, 0.75f, 0.5f},
+        {"floating at twice the speed", EffectLayer(kFloatingTexEffect, 1, 0.5f, 0, 2), 1100, 1, 1, 0.2f,
+         0.1f},
+        {"grid (4, 2), picture 7", EffectLayer(kSubPicAnimTexEffect, 4, 2, 0, 1), 990, 0.25f, 0.5f, 0.75f,
+         0.5f},
         {"grid (4, 2), picture 2", EffectLayer(kSubPicAnimTexEffect, 4, 2, 0, 1), 2300, 0.25f, 0.5f, 0.5f, 0},
         {"grid (0, 0) is one picture", EffectLayer(kSubPicAnimTexEffect, 0, 0, 0, 1), 990, 1, 1, 0, 0},
-        {"ping-pong at 1.25 s runs backwards", EffectLayer(kFloatingTexEffect, 1, 0, 0, 1, 1), 1250, 1, 1, 0.75f, 0},
+        {"ping-pong at 1.25 s runs backwards", EffectLayer(kFloatingTexEffect, 1, 0, 0, 1, 1), 1250, 1, 1,
+         0.75f, 0},
         {"ping-pong at 0.75 s", EffectLayer(kFloatingTexEffect, 1, 0, 0, 1, 1), 750, 1, 1, 0.75f, 0},
-        {"ping-pong at 2.25 s runs forwards", EffectLayer(kFloatingTexEffect, 1, 0, 0, 1, 1), 2250, 1, 1, 0.25f, 0},
+        {"ping-pong at 2.25 s runs forwards", EffectLayer(kFloatingTexEffect, 1, 0, 0, 1, 1), 2250, 1, 1,
+         0.25f, 0},
         {"speed 0 stays at phase 0", EffectLayer(kFloatingTexEffect, 1, 1, 0, 0), 12345, 1, 1, 0, 0},
         {"spiral with scales 0 uses 1, no turn", EffectLayer(kSpiralTexEffect, 0, 0, 0, 1), 500, 1, 1, 0, 0},
         {"spiral zoom 2 at phase 0", EffectLayer(kSpiralTexEffect, 1, 2, 2, 1), 0, 2, 2, -0.75f, -0.75f},
@@ -132,7 +137,8 @@ TEST_F(TextureEffects, AnimatedByteAndStoredTime) {
     EXPECT_NEAR(Transform(0)._31, 0.4f, 1e-6);
     // The clock's wrap-around is an unsigned difference.
     platform::testing::SetTicks(100);
-    engine->texEffects[0]->ApplyLayer(0, nullptr, Device(), 0xFFFFFF00u, 0, &stored, &layer, nullptr, 0, 0, 0);
+    engine->texEffects[0]->ApplyLayer(0, nullptr, Device(), 0xFFFFFF00u, 0, &stored, &layer, nullptr, 0, 0,
+                                      0);
     EXPECT_NEAR(stored, 0.356f, 1e-6);
 }
 

@@ -3,9 +3,9 @@
 
 #include "engine/scene/blob_stream.h"
 #include "engine/scene/texture.h"
+#include "platform/win32/paths.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "platform/win32/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,8 @@ inline std::string PngBytes(UINT width, UINT height, const std::vector<uint32_t>
 
 // An 8-bit bottom-up BMP of width x height palette indices given top row first; palette entry i is
 // grey level i. colorsUsed goes into the header as it is.
-inline std::string Bmp8Bytes(UINT width, UINT height, const std::vector<BYTE>& indices, DWORD colorsUsed = 256) {
+inline std::string Bmp8Bytes(UINT width, UINT height, const std::vector<BYTE>& indices,
+                             DWORD colorsUsed = 256) {
     const UINT stride = (width + 3) & ~3u;
     const DWORD offset = 14 + 40 + 1024;
     std::string b;
@@ -61,7 +62,8 @@ inline std::vector<uint32_t> Texels32(Texture_* texture, UINT level = 0) {
     IDirect3DTexture9* t = texture ? texture->DefaultTexture() : nullptr;
     D3DSURFACE_DESC desc{};
     D3DLOCKED_RECT locked{};
-    if (!t || FAILED(t->GetLevelDesc(level, &desc)) || FAILED(t->LockRect(level, &locked, nullptr, D3DLOCK_READONLY)))
+    if (!t || FAILED(t->GetLevelDesc(level, &desc)) ||
+        FAILED(t->LockRect(level, &locked, nullptr, D3DLOCK_READONLY)))
         return out;
     for (UINT y = 0; y < desc.Height; ++y)
         for (UINT x = 0; x < desc.Width; ++x) {

@@ -9,9 +9,9 @@
 
 namespace {
 
-using wq5test::TexturePtr;
 using wq5test::LevelDesc;
 using wq5test::Texels32;
+using wq5test::TexturePtr;
 
 class Textures : public wq5test::TextureTest {};
 
@@ -81,8 +81,8 @@ TEST_F(Textures, EightBitBmpComesOutFlipped) {
     const std::string bmp = wq5test::Bmp8Bytes(2, 2, {10, 20, 30, 40});
     auto grey = [](uint32_t v) { return 0xFF000000u | v << 16 | v << 8 | v; };
     Texture_* raw = nullptr;
-    ASSERT_EQ(CreateTextureFromFileData(reinterpret_cast<const BYTE*>(bmp.data()), static_cast<DWORD>(bmp.size()),
-                                        nullptr, &raw, nullptr),
+    ASSERT_EQ(CreateTextureFromFileData(reinterpret_cast<const BYTE*>(bmp.data()),
+                                        static_cast<DWORD>(bmp.size()), nullptr, &raw, nullptr),
               S_OK);
     TexturePtr flipped(raw);
     EXPECT_EQ(Texels32(raw), (std::vector<uint32_t>{grey(30), grey(40), grey(10), grey(20)}));
@@ -91,8 +91,8 @@ TEST_F(Textures, EightBitBmpComesOutFlipped) {
     EXPECT_EQ(f, 1);
 
     // The same bytes through the memory entry keep their rows, and are taken as they are.
-    ASSERT_EQ(CreateTextureFromMemory(reinterpret_cast<const BYTE*>(bmp.data()), static_cast<DWORD>(bmp.size()),
-                                      nullptr, &raw, nullptr),
+    ASSERT_EQ(CreateTextureFromMemory(reinterpret_cast<const BYTE*>(bmp.data()),
+                                      static_cast<DWORD>(bmp.size()), nullptr, &raw, nullptr),
               S_OK);
     TexturePtr upright(raw);
     EXPECT_EQ(Texels32(raw), (std::vector<uint32_t>{grey(10), grey(20), grey(30), grey(40)}));
@@ -101,8 +101,8 @@ TEST_F(Textures, EightBitBmpComesOutFlipped) {
 
     // A flipped texture's bitmap is the texture's, even while the file bytes are kept.
     SetEngineOption(kLoaderKindTexture, 1);
-    ASSERT_EQ(CreateTextureFromFileData(reinterpret_cast<const BYTE*>(bmp.data()), static_cast<DWORD>(bmp.size()),
-                                        nullptr, &raw, "flip.bmp"),
+    ASSERT_EQ(CreateTextureFromFileData(reinterpret_cast<const BYTE*>(bmp.data()),
+                                        static_cast<DWORD>(bmp.size()), nullptr, &raw, "flip.bmp"),
               S_OK);
     TexturePtr named(raw);
     Gdiplus::Bitmap* bitmap = nullptr;
@@ -195,7 +195,8 @@ TEST_F(Textures, LoadAlongSearchPathsAndFromTheCache) {
     EXPECT_NE(LoadTexture("broken.png", nullptr, &none), S_OK);
     EXPECT_EQ(none, nullptr);
     for (LoadEntry* e : engine->loaders.Entries())
-        EXPECT_EQ(e->referenceName.get() && std::string(e->referenceName.get()).find("BROKEN") != std::string::npos,
+        EXPECT_EQ(e->referenceName.get() &&
+                      std::string(e->referenceName.get()).find("BROKEN") != std::string::npos,
                   false)
             << "an entry that does not decode is dropped";
     EXPECT_EQ(LoadTexture(nullptr, nullptr, &none), E_INVALIDARG);
@@ -209,8 +210,8 @@ TEST_F(Textures, OversizedImagesAreReducedPerDimension) {
     ASSERT_EQ(InitEngine(nullptr), S_OK);
     const std::string png = wq5test::PngBytes(8, 2, std::vector<uint32_t>(16, 0xFF204060));
     Texture_* raw = nullptr;
-    ASSERT_EQ(CreateTextureFromMemory(reinterpret_cast<const BYTE*>(png.data()), static_cast<DWORD>(png.size()),
-                                      nullptr, &raw, nullptr),
+    ASSERT_EQ(CreateTextureFromMemory(reinterpret_cast<const BYTE*>(png.data()),
+                                      static_cast<DWORD>(png.size()), nullptr, &raw, nullptr),
               S_OK);
     TexturePtr texture(raw);
     EXPECT_EQ(wq5test::LevelDesc(raw).Width, 4u);
@@ -305,8 +306,8 @@ TEST_F(Textures, AlternativesLoadWithTheTexture) {
 
 TEST_F(Textures, BumpMapsFromHeights) {
     // Heights (blue bytes) 0, 64, 200 in one row of three, then 10, 20, 30.
-    const std::vector<BYTE> pixels = {0, 0, 0, 255, 64, 0, 0, 255, 200, 0, 0, 255,
-                                      10, 0, 0, 255, 20, 0, 0, 255, 30, 0, 0, 255};
+    const std::vector<BYTE> pixels = {0,  0, 0, 255, 64, 0, 0, 255, 200, 0, 0, 255,
+                                      10, 0, 0, 255, 20, 0, 0, 255, 30,  0, 0, 255};
     Texture_* raw = nullptr;
     ASSERT_EQ(CreateTextureFromPixels(pixels.data(), nullptr, 3, 2, nullptr, &raw, nullptr), S_OK);
     TexturePtr height(raw);
@@ -409,8 +410,8 @@ TEST_F(Textures, PixelArraysAndBitmapHandles) {
     const std::vector<BYTE> indices = {5, 6, 6, 5, 5, 6}; // 3 x 2
     ASSERT_EQ(CreateTextureFromPixels(indices.data(), palette.data(), 3, 2, nullptr, &raw, nullptr), S_OK);
     TexturePtr paletted(raw);
-    EXPECT_EQ(Texels32(raw), (std::vector<uint32_t>{0xFF1E140A, 0xFE000000, 0xFE000000, 0xFF1E140A, 0xFF1E140A,
-                                                    0xFE000000}));
+    EXPECT_EQ(Texels32(raw), (std::vector<uint32_t>{0xFF1E140A, 0xFE000000, 0xFE000000, 0xFF1E140A,
+                                                    0xFF1E140A, 0xFE000000}));
 
     // The raw copy: no image description, the bytes as they are.
     TextureOptions raw_copy = kDefaultTextureOptions;
@@ -455,8 +456,8 @@ TEST_F(Textures, FurtherDevicesGetCopies) {
     pp.BackBufferWidth = pp.BackBufferHeight = 16;
     pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
     IDirect3DDevice9* second = nullptr;
-    ASSERT_EQ(engine->devices.direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                                     &pp, &second),
+    ASSERT_EQ(engine->devices.direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
+                                                     D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &second),
               D3D_OK);
     auto* data = static_cast<DeviceSpecificTextureData_*>(raw->GetDeviceData(second, nullptr, nullptr));
     ASSERT_NE(data, nullptr);
@@ -491,7 +492,8 @@ TEST_F(Textures, FlatEntriesCheckTheEngineAndArguments) {
     EXPECT_EQ(SetTextureSearchPaths("M:\\A", TRUE), S_OK);
     EXPECT_EQ(engine->DefaultLoader(kLoaderKindTexture)->record.recurse, TRUE);
     EXPECT_EQ(SetTextureSearchPaths("M:\\A", FALSE), S_OK);
-    EXPECT_EQ(engine->DefaultLoader(kLoaderKindTexture)->record.recurse, TRUE) << "the same text changes nothing";
+    EXPECT_EQ(engine->DefaultLoader(kLoaderKindTexture)->record.recurse, TRUE)
+        << "the same text changes nothing";
     EXPECT_EQ(SetTextureSearchPaths(nullptr, FALSE), S_OK);
     EXPECT_EQ(engine->DefaultLoader(kLoaderKindTexture)->record.searchPaths, "");
     EXPECT_EQ(SetCurrentTextureFolder("m:\\maps"), S_OK);

@@ -113,7 +113,8 @@ TEST(MaterialBlob, Version1HeaderOnly) {
 TEST(MaterialBlob, Version1FlagsNamesAndSeventeenSettings) {
     Bytes b = Start(1);
     // A 16-bit flag word: alpha test, settings block, colour layer, name, colour texture name.
-    b.u16(kMaterialAlphaTest | kMaterialSettingsBlock | kMaterialLayer0 | kBlobHasName | kBlobHasColorTexture);
+    b.u16(kMaterialAlphaTest | kMaterialSettingsBlock | kMaterialLayer0 | kBlobHasName |
+          kBlobHasColorTexture);
     b.text("Wood").text("maps\\wood.png");
     for (int i = 0; i < 21; ++i)
         b.u8(static_cast<BYTE>(i == 0 ? 0xFF : i)); // -1, 1, 2, ... 20
@@ -171,13 +172,13 @@ std::vector<BYTE> Version3Fixture(bool projectedLayer0) {
     Bytes b = Start(3);
     b.u32(kMaterialSettingsBlock | kMaterialLayer0 | kMaterialLayer3 | kBlobHasName | kBlobHasColorTexture |
           kBlobHasBumpTexture | kBlobHasAttachedModel | kBlobStringIndices);
-    b.f32(0.3f);                                  // transparency
-    b.u32(96);                                    // variable part
-    b.u8(projectedLayer0 ? 1 : 0).u8(7).u16(0);   // projected byte, alpha mode 7
+    b.f32(0.3f);                                   // transparency
+    b.u32(96);                                     // variable part
+    b.u8(projectedLayer0 ? 1 : 0).u8(7).u16(0);    // projected byte, alpha mode 7
     for (float v : {1.f, 2.f, 3.f, 4.f, 5.f, 6.f}) // _31 _32 _14 _24 _34 _44
         b.f32(v);
-    b.u32(static_cast<uint32_t>(-42));                 // extra value
-    for (float v : {7.f, 8.f, 9.f, 10.f})              // layer 3: _13 _23 _33 _43
+    b.u32(static_cast<uint32_t>(-42));    // extra value
+    for (float v : {7.f, 8.f, 9.f, 10.f}) // layer 3: _13 _23 _33 _43
         b.f32(v);
     b.text("Brick");
     b.u16(1).u16(0).u16(5); // colour, bump, model
@@ -398,7 +399,8 @@ TEST(MaterialBlob, DamagedBlobsAreRefused) {
     };
     for (const Case& c : cases) {
         MaterialRecord* r = nullptr;
-        EXPECT_FALSE(DecodeMaterialBlob(c.blob.data(), static_cast<DWORD>(c.blob.size()), &r, nullptr, 0, nullptr))
+        EXPECT_FALSE(
+            DecodeMaterialBlob(c.blob.data(), static_cast<DWORD>(c.blob.size()), &r, nullptr, 0, nullptr))
             << c.what;
         EXPECT_EQ(r, nullptr) << c.what;
     }
@@ -407,7 +409,8 @@ TEST(MaterialBlob, DamagedBlobsAreRefused) {
     open.u32(kBlobHasName).f32(0.5f).u8('a').u8('b');
     MaterialRecord* r = nullptr;
     const std::vector<BYTE> openBlob = open.sized();
-    EXPECT_FALSE(DecodeMaterialBlob(openBlob.data(), static_cast<DWORD>(openBlob.size()), &r, nullptr, 0, nullptr));
+    EXPECT_FALSE(
+        DecodeMaterialBlob(openBlob.data(), static_cast<DWORD>(openBlob.size()), &r, nullptr, 0, nullptr));
 
     // The flat entries report the refusals.
     EXPECT_EQ(MaterialRecordFromBlob(good.data(), 0, &r), E_INVALIDARG);
@@ -482,10 +485,12 @@ TEST(MaterialRecord, EqualityComparesWhatTheDatabasesCompare) {
         {"layer 3 byte", [](MaterialRecord& r) { r.hasLayer[3] = 0; }, 1},
         {"diffuse alpha", [](MaterialRecord& r) { r.diffuse.a = 0.5f; }, 0},
         {"power", [](MaterialRecord& r) { r.power = 1.0f; }, 0},
-        {"missing name", [](MaterialRecord& r) {
+        {"missing name",
+         [](MaterialRecord& r) {
              delete[] r.bumpTextureName;
              r.bumpTextureName = nullptr;
-         }, 0},
+         },
+         0},
         {"bump strength", [](MaterialRecord& r) { r.bumpStrength = 0.0f; }, 0},
         {"layer 1 byte", [](MaterialRecord& r) { r.hasLayer[1] = 0; }, 0},
         {"additive reflection", [](MaterialRecord& r) { r.additiveReflection = 0; }, 0},
