@@ -706,9 +706,7 @@ mzStatus proxyObjectC::invokeByName(const mzComStringC& name, uint32_t flags, co
         return 4;
     }
     if (outcome.caught) {
-        int32_t caughtCode = 1;
-        outcome.caught->getCode(caughtCode);
-        if (caughtCode == 0) {
+        if (outcome.code == 0) {
             exception = outcome.caught;
             ReleaseArguments(list, failedCompletion);
             return mzStatusFailed;

@@ -112,7 +112,11 @@ TEST(Engine, ObjectsAreCreatedByTheEngineAndByRegisteredClassObjectsWhileItRuns)
     mzComPtrT<mzComDefaultClassFactory> factory(new mzComDefaultClassFactory);
     factory->registerCreator(mzIIDS("test.scripted"), MakeScripted);
     uint32_t cookie = 0;
+    const size_t registered = core.journal("classobject+").size();
     ASSERT_EQ(registerClassObject(static_cast<mzIClassFactory*>(factory.get()), cookie), 0u);
+    EXPECT_EQ(core.journal("classobject+").size(), registered + 1);
+    EXPECT_EQ(core.journal("classobject+").back(), "classobject+ 0000:mzIClassFactory 0");
+    EXPECT_EQ(core.journal("class 0000:test"), Lines{"class 0000:test.scripted"}) << "the engine learnt the class";
     mzComPtrT<mzIDispatch> made;
     EXPECT_EQ(createObjectByClassName("test.scripted", made), 0u);
     EXPECT_TRUE(made);
@@ -120,8 +124,6 @@ TEST(Engine, ObjectsAreCreatedByTheEngineAndByRegisteredClassObjectsWhileItRuns)
     EXPECT_EQ(revokeClassObject(cookie), 0u);
     EXPECT_EQ(createObjectByClassName("test.scripted", made), 1u);
     EXPECT_EQ(core.journal("mutex"), Lines{"mutex 0000:MZIIDEMTPY 32768"});
-    EXPECT_EQ(core.journal("class"), (Lines{"classobject+ 0000:mzIClassFactory 0", "class 0000:test.scripted",
-                                            "classobject- "}));
     mzComEngineShutdown();
 }
 
@@ -239,7 +241,8 @@ TEST(ServerState, AClassModuleRegistersItsClassObjectsWhileTheServerRuns) {
     EXPECT_EQ(createObjectByClassName("test.module", made), 0u);
     EXPECT_EQ(core.journal("pair"), (Lines{"pair1 0000:a 0000:b", "pair2 0000:c 0000:d"}));
     EXPECT_EQ(mzComEngineShutdown(), 0u);
-    EXPECT_EQ(core.journal("classobject-"), Lines{"classobject- "});
+    EXPECT_EQ(core.journal("classobject-").size(), core.journal("classobject+").size()) << "every one is revoked";
+    EXPECT_EQ(createObjectByClassName("test.module", made), 1u);
 }
 
 TEST(ServerState, TheDefaultFactoryPrefersRegisteredInstances) {
