@@ -30,7 +30,7 @@ void ReadAll(std::span<const uint8_t> bytes, const std::function<mzStatus(mzData
         Check((status == mzStatusOk) == good);
         if (!good) break;
     }
-    s->release(&stream);
+    s->releaseStream(&stream);
     Check(stream == nullptr);
 }
 
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         mzBinaryHandle block = nullptr;
         core::BinaryService()->create(&block);
         const mzStatus status = s->readBinary(h, block);
-        core::BinaryService()->release(&block);
+        core::BinaryService()->releaseBlock(&block);
         return status;
     });
     // A variant read from the input is written back as exactly the bytes it was read from.
@@ -77,9 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto out = core::DataStreamBytes(written);
         const size_t consumed = core::DataStreamPosition(stream);
         Check(out.size() == consumed && std::equal(out.begin(), out.end(), bytes.begin()));
-        s->release(&written);
+        s->releaseStream(&written);
     }
-    v->release(&value);
-    s->release(&stream);
+    v->releaseValue(&value);
+    s->releaseStream(&stream);
     return 0;
 }

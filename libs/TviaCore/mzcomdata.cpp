@@ -37,7 +37,7 @@ mzComBinaryC::mzComBinaryC(const void* bytes, uint32_t count) {
 }
 
 mzComBinaryC::~mzComBinaryC() {
-    if (auto* s = B()) s->release(&handle_);
+    if (auto* s = B()) s->releaseBlock(&handle_);
 }
 
 mzComBinaryC& mzComBinaryC::operator=(const mzComBinaryC& other) {
@@ -74,7 +74,7 @@ mzComDataStreamC::mzComDataStreamC(const mzComDataStreamC& other) {
 }
 
 mzComDataStreamC::~mzComDataStreamC() {
-    if (auto* s = D()) s->release(&handle_);
+    if (auto* s = D()) s->releaseStream(&handle_);
 }
 
 mzComDataStreamC mzComDataStreamC::reader() const {

@@ -80,7 +80,7 @@ mzComVariantC mzComVariantC::fromPointer(uintptr_t value) {
 
 mzComVariantC::~mzComVariantC() {
     if (handle_)
-        if (auto* s = V()) s->release(&handle_);
+        if (auto* s = V()) s->releaseValue(&handle_);
 }
 
 // --- Assignment
@@ -99,7 +99,7 @@ mzComVariantC& mzComVariantC::operator=(const mzComVariantC& other) {
 mzComVariantC& mzComVariantC::operator=(mzComVariantC&& other) noexcept {
     if (this == &other) return *this;
     if (handle_)
-        if (auto* s = V()) s->release(&handle_);
+        if (auto* s = V()) s->releaseValue(&handle_);
     handle_ = other.handle_;
     other.handle_ = nullptr;
     return *this;
@@ -351,7 +351,7 @@ mzComVariantRefC& mzComVariantRefC::operator=(const mzComVariantC& value) {
     if (value.handle_)
         if (auto* a = A()) a->setAt(array_, index_, value.handle_);
     if (handle_)
-        if (auto* s = V()) s->release(&handle_);
+        if (auto* s = V()) s->releaseValue(&handle_);
     reread();
     return *this;
 }
@@ -368,7 +368,7 @@ mzComVariantArrayC::mzComVariantArrayC(const mzComVariantArrayC& other) {
 
 mzComVariantArrayC::~mzComVariantArrayC() {
     if (handle_)
-        if (auto* a = A()) a->release(&handle_);
+        if (auto* a = A()) a->releaseArray(&handle_);
 }
 
 mzComVariantArrayC& mzComVariantArrayC::operator=(const mzComVariantArrayC& other) {
@@ -380,7 +380,7 @@ mzComVariantArrayC& mzComVariantArrayC::operator=(const mzComVariantArrayC& othe
 mzComVariantArrayC& mzComVariantArrayC::operator=(mzComVariantArrayC&& other) noexcept {
     if (this == &other) return *this;
     if (handle_)
-        if (auto* a = A()) a->release(&handle_);
+        if (auto* a = A()) a->releaseArray(&handle_);
     handle_ = other.handle_;
     other.handle_ = nullptr;
     return *this;

@@ -51,7 +51,7 @@ protected:
 
 struct mzIPathService2 : mzIPathService {
     MZ_INTERFACE_ID(mzIPathService2)
-    /* 21 */ virtual mzStatus release(mzPathHandle path) = 0;
+    /* 21 */ virtual mzStatus releasePath(mzPathHandle path) = 0;
     /* 22 */ virtual mzStatus copy(mzPathHandle source, mzPathHandle* out) = 0;
     /* 23 */ virtual mzStatus assign(mzPathHandle target, mzPathHandle source) = 0;
     // The target names a new temporary file, created empty so that no other process can take it.
@@ -71,7 +71,7 @@ struct mzIFileService : mzIUnknown {
     MZ_INTERFACE_ID(mzIFileService)
     /* 3 */ virtual mzStatus create(mzFileHandle* out) = 0;
     /* 4 */ virtual mzStatus forName(const mzComStringC& name, mzFileHandle* out) = 0;
-    /* 5 */ virtual mzStatus release(mzFileHandle* cell) = 0;
+    /* 5 */ virtual mzStatus releaseFile(mzFileHandle* cell) = 0;
     /* 6 */ virtual mzStatus isOpen(mzFileHandle file, bool* result) = 0;
     /* 7 */ virtual mzStatus open(int32_t mode, mzFileHandle file, bool* result) = 0;
     /* 8 */ virtual mzStatus close(mzFileHandle file) = 0;
@@ -102,7 +102,7 @@ protected:
 struct mzIEnvService : mzIUnknown {
     MZ_INTERFACE_ID(mzIEnvService)
     /* 3 */ virtual mzStatus create(uintptr_t value, mzEnvHandle* out) = 0;
-    /* 4 */ virtual mzStatus release(mzEnvHandle env) = 0;
+    /* 4 */ virtual mzStatus releaseEnv(mzEnvHandle env) = 0;
     /* 5 */ virtual uint64_t envOperation5(mzEnvHandle env, uint64_t a, uint64_t b) = 0;
     /* 6 */ virtual mzStatus envOperation6(mzEnvHandle env, uint8_t byte, int32_t value, bool* result) = 0;
 

@@ -78,7 +78,7 @@ struct mzIVariantService : mzIUnknown {
     /* 23 */ virtual mzStatus reserved23() = 0;
     /* 24 */ virtual mzStatus reserved24() = 0;
     // Releases the value and sets the cell to null.
-    /* 25 */ virtual mzStatus release(mzVariantHandle* cell) = 0;
+    /* 25 */ virtual mzStatus releaseValue(mzVariantHandle* cell) = 0;
     /* 26 */ virtual mzStatus clear(mzVariantHandle target) = 0;
     // 27 to 35: converting reads (1 for an empty variant, 2 when the value does not convert).
     /* 27 */ virtual mzStatus toBool(mzVariantHandle value, bool* result) = 0;
@@ -150,7 +150,7 @@ struct mzIVariantArrayService : mzIUnknown {
     MZ_INTERFACE_ID(mzIVariantArrayService)
     /* 3 */ virtual mzStatus create(mzVariantArrayHandle* out) = 0;
     /* 4 */ virtual mzStatus copy(mzVariantArrayHandle source, mzVariantArrayHandle* out) = 0;
-    /* 5 */ virtual mzStatus release(mzVariantArrayHandle* cell) = 0;
+    /* 5 */ virtual mzStatus releaseArray(mzVariantArrayHandle* cell) = 0;
     /* 6 */ virtual mzStatus assign(mzVariantArrayHandle target, mzVariantArrayHandle source) = 0;
     // New elements are empty.
     /* 7 */ virtual mzStatus resize(mzVariantArrayHandle array, int32_t count) = 0;
@@ -180,7 +180,7 @@ struct mzIBinaryService : mzIUnknown {
     /* 3 */ virtual mzStatus create(mzBinaryHandle* out) = 0;
     /* 4 */ virtual mzStatus copy(mzBinaryHandle source, mzBinaryHandle* out) = 0;
     /* 5 */ virtual mzStatus fromBytes(const void* bytes, uint32_t count, mzBinaryHandle* out) = 0;
-    /* 6 */ virtual mzStatus release(mzBinaryHandle* cell) = 0;
+    /* 6 */ virtual mzStatus releaseBlock(mzBinaryHandle* cell) = 0;
     /* 7 */ virtual mzStatus size(mzBinaryHandle block, uint32_t* count) = 0;
     /* 8 */ virtual mzStatus setData(mzBinaryHandle block, const void* bytes, uint32_t count) = 0;
     // The address of the bytes, valid until the block changes.
@@ -199,7 +199,7 @@ struct mzIDataStreamService : mzIUnknown {
     MZ_INTERFACE_ID(mzIDataStreamService)
     /* 3 */ virtual mzStatus create(mzDataStreamHandle* out) = 0;
     /* 4 */ virtual mzStatus copy(mzDataStreamHandle source, mzDataStreamHandle* out) = 0;
-    /* 5 */ virtual mzStatus release(mzDataStreamHandle* cell) = 0;
+    /* 5 */ virtual mzStatus releaseStream(mzDataStreamHandle* cell) = 0;
     // A stream that reads this stream's bytes from their start.
     /* 6 */ virtual mzStatus reader(mzDataStreamHandle stream, mzDataStreamHandle* out) = 0;
     /* 7 */ virtual mzStatus readString(mzDataStreamHandle stream, mzStringHandle text) = 0;

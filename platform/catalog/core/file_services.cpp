@@ -256,7 +256,7 @@ public:
         if (full.size() >= MAX_PATH) return mzStatusFailed;
         return NewPath(out, full);
     }
-    mzStatus release(mzPathHandle path) override {
+    mzStatus releasePath(mzPathHandle path) override {
         delete AsPath(path);
         return mzStatusOk;
     }
@@ -320,7 +320,7 @@ public:
         *out = reinterpret_cast<mzFileHandle>(new FileObject{In(name)});
         return mzStatusOk;
     }
-    mzStatus release(mzFileHandle* cell) override {
+    mzStatus releaseFile(mzFileHandle* cell) override {
         if (!cell) return mzStatusFailed;
         if (FileObject* f = AsFile(std::exchange(*cell, nullptr))) {
             if (f->file) std::fclose(f->file);
@@ -497,7 +497,7 @@ public:
         *out = reinterpret_cast<mzEnvHandle>(new EnvObject{value});
         return mzStatusOk;
     }
-    mzStatus release(mzEnvHandle env) override {
+    mzStatus releaseEnv(mzEnvHandle env) override {
         delete reinterpret_cast<EnvObject*>(env);
         return mzStatusOk;
     }

@@ -75,7 +75,7 @@ public:
         const auto* b = static_cast<const uint8_t*>(bytes);
         return NewBinary(out, b ? std::vector<uint8_t>(b, b + count) : std::vector<uint8_t>{});
     }
-    mzStatus release(mzBinaryHandle* cell) override {
+    mzStatus releaseBlock(mzBinaryHandle* cell) override {
         REC(6);
         if (!cell) return mzStatusFailed;
         delete AsBinary(std::exchange(*cell, nullptr));
@@ -134,7 +134,7 @@ public:
         *out = reinterpret_cast<mzDataStreamHandle>(new StreamObject(source ? *AsStream(source) : StreamObject{}));
         return mzStatusOk;
     }
-    mzStatus release(mzDataStreamHandle* cell) override {
+    mzStatus releaseStream(mzDataStreamHandle* cell) override {
         REC(5);
         if (!cell) return mzStatusFailed;
         delete AsStream(std::exchange(*cell, nullptr));

@@ -481,7 +481,7 @@ public:
     }
     mzStatus reserved23() override { return mzStatusFailed; }
     mzStatus reserved24() override { return mzStatusFailed; }
-    mzStatus release(mzVariantHandle* cell) override {
+    mzStatus releaseValue(mzVariantHandle* cell) override {
         REC(25);
         if (!cell) return mzStatusFailed;
         if (*cell) {
@@ -784,7 +784,7 @@ public:
         REC(4);
         return NewArray(out, source ? AsArray(source)->items : std::vector<Value>{});
     }
-    mzStatus release(mzVariantArrayHandle* cell) override {
+    mzStatus releaseArray(mzVariantArrayHandle* cell) override {
         REC(5);
         if (!cell) return mzStatusFailed;
         delete AsArray(std::exchange(*cell, nullptr));
@@ -922,7 +922,7 @@ mzVariantHandle VariantAccess::NewElementCopy(mzVariantArrayHandle array, int32_
     return made;
 }
 
-void VariantAccess::Release(mzVariantHandle& cell) { VariantService()->release(&cell); }
+void VariantAccess::Release(mzVariantHandle& cell) { VariantService()->releaseValue(&cell); }
 
 // --- Serialised values, for the data streams
 
