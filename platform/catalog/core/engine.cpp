@@ -24,7 +24,7 @@ std::string U8(const std::u16string& s) { return platform::win32::Utf16ToUtf8(s)
 
 std::string IdText(const mzIIDS& id) {
     if (id.len == 0) return std::string("0000:") + std::string(id.data, strnlen(id.data, 31));
-    char buffer[8];
+    char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%04x:", id.len);
     std::string out = buffer;
     for (uint32_t i = 0; i < id.len && i < 32; ++i) {
