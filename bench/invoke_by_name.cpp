@@ -21,15 +21,19 @@ namespace {
 
 std::atomic<uint64_t> g_allocations{0};
 
-}  // namespace
+} // namespace
 
 void* operator new(size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -46,7 +50,8 @@ const Wq5CoreControl* Installation() {
         setenv("VELTRA", root.c_str(), 1);
         setenv("VELTRA_NOSTARTENV", "1", 1);
         HMODULE core = LoadLibraryA((bin / "TviaCore.dll").c_str());
-        auto get = reinterpret_cast<Wq5CoreControlF>(reinterpret_cast<void (*)()>(GetProcAddress(core, kCoreControlExport)));
+        auto get = reinterpret_cast<Wq5CoreControlF>(
+            reinterpret_cast<void (*)()>(GetProcAddress(core, kCoreControlExport)));
         const Wq5CoreControl* c = get();
         c->setLoggerLevel(nullptr, kTraceLevelSilent);
         mzComEngineStartup();
@@ -57,19 +62,21 @@ const Wq5CoreControl* Installation() {
 
 class benchProxyC : public proxyObjectC {
 public:
-    static void Add(void* object, proxyArgumentListC& args, proxyAutoTypeCastC& result, proxySignatureT& signature,
-                    bool) {
-        static const std::type_info* const kSignature[] = {&typeid(int*), &typeid(int*), &typeid(int*), nullptr};
+    static void Add(void* object, proxyArgumentListC& args, proxyAutoTypeCastC& result,
+                    proxySignatureT& signature, bool) {
+        static const std::type_info* const kSignature[] = {&typeid(int*), &typeid(int*), &typeid(int*),
+                                                           nullptr};
         signature = kSignature;
         if (!object) return;
         int32_t a = 0, b = 0;
-        if (args.at(0).value.getInt(a) != mzStatusOk || args.at(1).value.getInt(b) != mzStatusOk) raiseTypeCastError();
+        if (args.at(0).value.getInt(a) != mzStatusOk || args.at(1).value.getInt(b) != mzStatusOk)
+            raiseTypeCastError();
         result.value = a + b;
     }
-    static void Text(void* object, proxyArgumentListC& args, proxyAutoTypeCastC& result, proxySignatureT& signature,
-                     bool) {
-        static const std::type_info* const kSignature[] = {&typeid(int*), &typeid(mzComStringC*), &typeid(int*),
-                                                           nullptr};
+    static void Text(void* object, proxyArgumentListC& args, proxyAutoTypeCastC& result,
+                     proxySignatureT& signature, bool) {
+        static const std::type_info* const kSignature[] = {&typeid(int*), &typeid(mzComStringC*),
+                                                           &typeid(int*), nullptr};
         signature = kSignature;
         if (!object) return;
         mzComStringC text;
@@ -82,8 +89,8 @@ public:
                                                     {"Sum", kProxyCall, 2, &Add},
                                                     {nullptr, 0, 0, nullptr}};
         static const proxyTypeDescriptorC* const bases[] = {proxyObjectC::staticTypeInfo(), nullptr};
-        static const proxyTypeDescriptorC d{"benchProxyC", &proxyCastT<benchProxyC>, bases, methods, nullptr, 0,
-                                            nullptr};
+        static const proxyTypeDescriptorC d{
+            "benchProxyC", &proxyCastT<benchProxyC>, bases, methods, nullptr, 0, nullptr};
         return &d;
     }
     const proxyTypeDescriptorC* getStaticTypeInfo() const override { return staticTypeInfo(); }
@@ -98,15 +105,19 @@ void Call(benchmark::State& state, const char* name) {
     const mzComStringC member(name);
     mzComVariantC result;
     mzComPtrT<mzIException> error;
-    proxy->invokeByName(member, kInvokeMethod, args, result, error);  // builds the method map
+    proxy->invokeByName(member, kInvokeMethod, args, result, error); // builds the method map
     for (auto _ : state) {
         const mzStatus status = proxy->invokeByName(member, kInvokeMethod, args, result, error);
         benchmark::DoNotOptimize(status);
     }
 }
 
-void InvokeByNameWarm(benchmark::State& state) { Call(state, "Sum"); }
-void InvokeByNameSecondOverload(benchmark::State& state) { Call(state, "Add"); }
+void InvokeByNameWarm(benchmark::State& state) {
+    Call(state, "Sum");
+}
+void InvokeByNameSecondOverload(benchmark::State& state) {
+    Call(state, "Add");
+}
 
 // The proxy is made on a thread that drains its call queue; the benchmark thread calls it.
 void InvokeByNameMarshalled(benchmark::State& state) {
@@ -118,10 +129,12 @@ void InvokeByNameMarshalled(benchmark::State& state) {
         mzComPtrT<mzIDispatch> proxy(static_cast<mzIDispatch*>(new benchProxyC));
         creator = mzCurrentThreadId();
         made = proxy.get();
-        while (!stop) control->runQueuedCalls(creator, 1 << 20, 5);
+        while (!stop)
+            control->runQueuedCalls(creator, 1 << 20, 5);
         made = nullptr;
     });
-    while (!made) std::this_thread::yield();
+    while (!made)
+        std::this_thread::yield();
     mzComVariantArrayC args;
     args.append(mzComVariantC(int32_t{2}));
     args.append(mzComVariantC(int32_t{3}));
@@ -140,27 +153,29 @@ void TraceRecord(benchmark::State& state, int32_t threshold) {
     const Wq5CoreControl* control = Installation();
     control->setLoggerLevel(kTraceLoggerDefault, threshold);
     g_traceDefault.level.store(kTraceLevelUnread);
-    traceAdmits(g_traceDefault, kTraceLevelInfo);  // the threshold is read once, before the records
+    traceAdmits(g_traceDefault, kTraceLevelInfo); // the threshold is read once, before the records
     const uint64_t before = g_allocations.load();
     for (auto _ : state) {
         if (traceAdmits(g_traceDefault, kTraceLevelInfo))
             traceWrite(g_traceDefault, kTraceLevelInfo, "bench", "void __cdecl bench(void)", 1,
                        mzComStringC("record ") + mzComStringC::number(int32_t{42}, 10));
     }
-    state.counters["allocations_per_record"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocations_per_record"] = benchmark::Counter(
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
     control->setLoggerLevel(kTraceLoggerDefault, kTraceLevelSilent);
     g_traceDefault.level.store(kTraceLevelUnread);
 }
 
-void TraceRecordDisabled(benchmark::State& state) { TraceRecord(state, kTraceLevelSilent); }
+void TraceRecordDisabled(benchmark::State& state) {
+    TraceRecord(state, kTraceLevelSilent);
+}
 void TraceRecordEnabled(benchmark::State& state) {
     TraceRecord(state, kTraceLevelInfo);
-    Installation()->reset();  // the records kept by the log service
+    Installation()->reset(); // the records kept by the log service
     Installation()->setLoggerLevel(nullptr, kTraceLevelSilent);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(InvokeByNameWarm);
 BENCHMARK(InvokeByNameSecondOverload);

@@ -5,9 +5,9 @@
 #include "platform/catalog/core/string_service.h"
 #include "platform/catalog/core/values.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -34,7 +34,7 @@ void ReadAll(std::span<const uint8_t> bytes, const std::function<mzStatus(mzData
     Check(stream == nullptr);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);

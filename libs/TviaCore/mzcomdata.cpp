@@ -14,13 +14,21 @@ namespace {
 constinit mzCoreServiceAccessorC g_binaryAccessor(kGetBinaryServiceExport);
 constinit mzCoreServiceAccessorC g_streamAccessor(kGetDataStreamServiceExport);
 
-mzIBinaryService* B() { return getBinaryService(); }
-mzIDataStreamService* D() { return getDataStreamService(); }
+mzIBinaryService* B() {
+    return getBinaryService();
+}
+mzIDataStreamService* D() {
+    return getDataStreamService();
+}
 
-}  // namespace
+} // namespace
 
-mzIBinaryService* getBinaryService() { return static_cast<mzIBinaryService*>(g_binaryAccessor.get()); }
-mzIDataStreamService* getDataStreamService() { return static_cast<mzIDataStreamService*>(g_streamAccessor.get()); }
+mzIBinaryService* getBinaryService() {
+    return static_cast<mzIBinaryService*>(g_binaryAccessor.get());
+}
+mzIDataStreamService* getDataStreamService() {
+    return static_cast<mzIDataStreamService*>(g_streamAccessor.get());
+}
 
 // --- Binary data
 
@@ -100,12 +108,14 @@ bool mzComDataStreamC::isGood() const {
 }
 
 bool readDoubles(mzComDataStreamC& stream, double* values, size_t count) {
-    for (size_t i = 0; i < count; ++i) stream.readDouble(&values[i]);
+    for (size_t i = 0; i < count; ++i)
+        stream.readDouble(&values[i]);
     return stream.isGood();
 }
 
 bool writeDoubles(mzComDataStreamC& stream, const double* values, size_t count) {
-    for (size_t i = 0; i < count; ++i) stream.writeDouble(&values[i]);
+    for (size_t i = 0; i < count; ++i)
+        stream.writeDouble(&values[i]);
     return true;
 }
 
@@ -113,14 +123,15 @@ bool writeDoubles(mzComDataStreamC& stream, const double* values, size_t count) 
 
 namespace {
 
-template <class T, size_t N>
-struct NativeTypeOps {
+template <class T, size_t N> struct NativeTypeOps {
     static void* Create(const void* source) {
         T* value = new T{};
         if (source) *value = *static_cast<const T*>(source);
         return value;
     }
-    static void Copy(const void* source, void* target) { *static_cast<T*>(target) = *static_cast<const T*>(source); }
+    static void Copy(const void* source, void* target) {
+        *static_cast<T*>(target) = *static_cast<const T*>(source);
+    }
     static void Destroy(void* value) { delete static_cast<T*>(value); }
     static bool Read(void* value, mzComDataStreamC* stream) {
         return readDoubles(*stream, reinterpret_cast<double*>(value), N);
@@ -130,21 +141,41 @@ struct NativeTypeOps {
     }
 };
 
-void MatrixName(mzComStringC* out) { *out = "matrixC4x4<double>"; }
-void VectorName(mzComStringC* out) { *out = "vectorC3d<double>"; }
+void MatrixName(mzComStringC* out) {
+    *out = "matrixC4x4<double>";
+}
+void VectorName(mzComStringC* out) {
+    *out = "vectorC3d<double>";
+}
 
 using MatrixOps = NativeTypeOps<matrixC4x4<double>, 16>;
 using VectorOps = NativeTypeOps<vectorC3d<double>, 3>;
 
-mzComNativeTypeS g_matrixType{0,           sizeof(matrixC4x4<double>), MatrixName,      MatrixOps::Create,
-                              MatrixOps::Copy, MatrixOps::Destroy,     MatrixOps::Read, MatrixOps::Write};
-mzComNativeTypeS g_vectorType{0,           sizeof(vectorC3d<double>), VectorName,      VectorOps::Create,
-                              VectorOps::Copy, VectorOps::Destroy,    VectorOps::Read, VectorOps::Write};
+mzComNativeTypeS g_matrixType{0,
+                              sizeof(matrixC4x4<double>),
+                              MatrixName,
+                              MatrixOps::Create,
+                              MatrixOps::Copy,
+                              MatrixOps::Destroy,
+                              MatrixOps::Read,
+                              MatrixOps::Write};
+mzComNativeTypeS g_vectorType{0,
+                              sizeof(vectorC3d<double>),
+                              VectorName,
+                              VectorOps::Create,
+                              VectorOps::Copy,
+                              VectorOps::Destroy,
+                              VectorOps::Read,
+                              VectorOps::Write};
 
-}  // namespace
+} // namespace
 
-mzComNativeTypeS* nativeTypeDescriptor(const matrixC4x4<double>*) { return &g_matrixType; }
-mzComNativeTypeS* nativeTypeDescriptor(const vectorC3d<double>*) { return &g_vectorType; }
+mzComNativeTypeS* nativeTypeDescriptor(const matrixC4x4<double>*) {
+    return &g_matrixType;
+}
+mzComNativeTypeS* nativeTypeDescriptor(const vectorC3d<double>*) {
+    return &g_vectorType;
+}
 
 // --- Symbols
 
@@ -154,7 +185,9 @@ mzComPtrT<mzScriptSymbolRefI> createSymbolOfClass(const char* className) {
     return symbol;
 }
 
-mzComPtrT<mzScriptSymbolRefI> createSymbol() { return createSymbolOfClass(kSymbolClassName); }
+mzComPtrT<mzScriptSymbolRefI> createSymbol() {
+    return createSymbolOfClass(kSymbolClassName);
+}
 
 mzComPtrT<mzScriptSymbolRefI> createSymbol(const mzComVariantC& value) {
     mzComPtrT<mzScriptSymbolRefI> symbol = createSymbol();
@@ -166,7 +199,9 @@ mzComPtrT<mzScriptSymbolRefI> asSymbol(const mzComPtrT<mzIUnknown>& object) {
     return mzComPtrT<mzScriptSymbolRefI>::queryFrom(object.get());
 }
 
-mzComPtrT<mzIUnknown> asUnknown(mzIUnknown* object) { return mzComPtrT<mzIUnknown>::queryFrom(object); }
+mzComPtrT<mzIUnknown> asUnknown(mzIUnknown* object) {
+    return mzComPtrT<mzIUnknown>::queryFrom(object);
+}
 
 bool isBoundSymbol(const mzComVariantC& value) {
     mzComPtrT<mzScriptSymbolRefI> symbol;
@@ -211,7 +246,7 @@ private:
     std::set<mzIUnknown*> seen_;
 };
 
-}  // namespace
+} // namespace
 
 mzComVariantC resolveSymbols(const mzComVariantC& value) {
     mzComVariantC current = value;

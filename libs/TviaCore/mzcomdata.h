@@ -59,21 +59,14 @@ bool readDoubles(mzComDataStreamC& stream, double* values, size_t count);
 bool writeDoubles(mzComDataStreamC& stream, const double* values, size_t count);
 
 // The native value types: a 4x4 matrix and a 3-component vector of doubles, in memory order.
-template <class T>
-struct matrixC4x4 {
-    T m[4][4];
-};
-template <class T>
-struct vectorC3d {
-    T v[3];
-};
+template <class T> struct matrixC4x4 { T m[4][4]; };
+template <class T> struct vectorC3d { T v[3]; };
 static_assert(sizeof(matrixC4x4<double>) == 128 && sizeof(vectorC3d<double>) == 24);
 
 // The descriptor of each native type (one per process; its type id is filled on first use).
 mzComNativeTypeS* nativeTypeDescriptor(const matrixC4x4<double>*);
 mzComNativeTypeS* nativeTypeDescriptor(const vectorC3d<double>*);
-template <class T>
-uint32_t nativeTypeIdOf() {
+template <class T> uint32_t nativeTypeIdOf() {
     return mzComVariantC::nativeTypeId(nativeTypeDescriptor(static_cast<const T*>(nullptr)));
 }
 

@@ -18,7 +18,9 @@ int32_t g_startCount = 0;
 bool g_cleanupRegistered = false;
 mzExportCell g_engineExport{nullptr};
 
-mzIComEngineRemote* Remote(mzIUnknown* engine) { return static_cast<mzIComEngineRemote*>(engine); }
+mzIComEngineRemote* Remote(mzIUnknown* engine) {
+    return static_cast<mzIComEngineRemote*>(engine);
+}
 
 // Withdraws the module and stops the engine; under the engine lock.
 void Disconnect() {
@@ -43,14 +45,13 @@ void ExitCleanup() {
     g_engineExport.store(nullptr);
 }
 
-template <class T>
-mzComPtrT<T> EngineInterface() {
+template <class T> mzComPtrT<T> EngineInterface() {
     mzComPtrT<mzIComEngine> engine;
     if (mzComGetEngine(engine) != mzStatusOk) return {};
     return mzComPtrT<T>::queryFrom(engine.get());
 }
 
-}  // namespace
+} // namespace
 
 mzStatus mzComGetEngine(mzComPtrT<mzIComEngine>& out) {
     mzComPtrT<mzIUnknown> connected;
@@ -60,7 +61,8 @@ mzStatus mzComGetEngine(mzComPtrT<mzIComEngine>& out) {
         if (!g_engine) {
             mzIUnknown* engine = nullptr;
             const bool resolved = resolveCoreExport(kGetEngineExport, g_engineExport);
-            if (!resolved || reinterpret_cast<mzComGetEngineRemoteF>(g_engineExport.load())(&engine) != mzStatusOk ||
+            if (!resolved ||
+                reinterpret_cast<mzComGetEngineRemoteF>(g_engineExport.load())(&engine) != mzStatusOk ||
                 !engine) {
                 if (engine) engine->release();
                 out.release();
@@ -127,7 +129,8 @@ mzStatus createObjectByClassIdAggregated(mzIUnknown* outer, const mzIIDS& classI
     auto factory = EngineInterface<mzIComEngineFactory>();
     if (!factory) return mzStatusFailed;
     mzComPtrT<mzIUnknown> made;
-    if (const mzStatus status = factory->createInstance(outer, classId, made); status != mzStatusOk) return status;
+    if (const mzStatus status = factory->createInstance(outer, classId, made); status != mzStatusOk)
+        return status;
     if (!made) return mzStatusFailed;
     return made->queryInterface(iid, out);
 }
@@ -149,24 +152,27 @@ mzStatus createSystemMarshallerObject(mzComPtrT<mzISystemMarshaller>& out) {
     return createObjectByClassId(mzISystemMarshaller::iid(), out);
 }
 
-mzStatus createMutexManager(mzComPtrT<mzIComMutexMgr>& out) { return createObjectByClassId(mzIComMutexMgr::iid(), out); }
+mzStatus createMutexManager(mzComPtrT<mzIComMutexMgr>& out) {
+    return createObjectByClassId(mzIComMutexMgr::iid(), out);
+}
 
 mzStatus createSharedMemoryManager(mzComPtrT<mzIComSharedMemoryMgr>& out) {
     return createObjectByClassId(mzIComSharedMemoryMgr::iid(), out);
 }
 
-mzStatus getRunningObject(const mzIIDS& classId, const mzIIDS& iid, uint32_t flags, mzComPtrT<mzIUnknown>& out,
-                          uintptr_t extra) {
+mzStatus getRunningObject(const mzIIDS& classId, const mzIIDS& iid, uint32_t flags,
+                          mzComPtrT<mzIUnknown>& out, uintptr_t extra) {
     mzComPtrT<mzIComEngine> engine;
     if (mzComGetEngine(engine) != mzStatusOk) return mzStatusFailed;
     if (auto rot2 = mzComPtrT<mzIComEngineROT2>::queryFrom(engine.get()))
         return rot2->getObjectEx(classId, iid, flags, extra, out);
-    if (auto rot = mzComPtrT<mzIComEngineROT>::queryFrom(engine.get())) return rot->getObject(classId, iid, flags, out);
+    if (auto rot = mzComPtrT<mzIComEngineROT>::queryFrom(engine.get()))
+        return rot->getObject(classId, iid, flags, out);
     return mzStatusFailed;
 }
 
-mzStatus getRunningObjectByName(const char* className, const mzIIDS& iid, uint32_t flags, mzComPtrT<mzIUnknown>& out,
-                                uintptr_t extra) {
+mzStatus getRunningObjectByName(const char* className, const mzIIDS& iid, uint32_t flags,
+                                mzComPtrT<mzIUnknown>& out, uintptr_t extra) {
     return getRunningObject(mzIIDS(className ? className : kEmptyClassIdName), iid, flags, out, extra);
 }
 
@@ -217,13 +223,12 @@ mzStatus systemMarshallerState(int32_t& value) {
 }
 
 namespace {
-template <class T>
-mzComPtrT<T> MarshallerInterface() {
+template <class T> mzComPtrT<T> MarshallerInterface() {
     mzComPtrT<mzISystemMarshaller> marshaller;
     if (createSystemMarshallerObject(marshaller) != mzStatusOk) return {};
     return mzComPtrT<T>::queryFrom(marshaller.get());
 }
-}  // namespace
+} // namespace
 
 mzStatus externalConnectionState(int32_t& value) {
     auto state = MarshallerInterface<mzIExternalConState>();
@@ -246,9 +251,12 @@ mzStatus createEngineMutex(const mzIIDS& name, int32_t number, mzComPtrT<mzIUnkn
     return manager->createMutex(name, number, out);
 }
 
-mzStatus createEngineMutex(mzComPtrT<mzIUnknown>& out) { return createEngineMutex(mzIIDS(kEmptyClassIdName), 32768, out); }
+mzStatus createEngineMutex(mzComPtrT<mzIUnknown>& out) {
+    return createEngineMutex(mzIIDS(kEmptyClassIdName), 32768, out);
+}
 
-mzStatus createEngineSharedMemory(const mzIIDS& name, int32_t size, int32_t flags, mzComPtrT<mzIUnknown>& out) {
+mzStatus createEngineSharedMemory(const mzIIDS& name, int32_t size, int32_t flags,
+                                  mzComPtrT<mzIUnknown>& out) {
     mzComPtrT<mzIComSharedMemoryMgr> manager;
     if (createSharedMemoryManager(manager) != mzStatusOk) return mzStatusFailed;
     return manager->createSharedMemory(name, size, flags, out);
@@ -268,6 +276,18 @@ mzStatus engineFactoryOperation6(uintptr_t a, uintptr_t b, uintptr_t c, uintptr_
     return factory ? factory->factoryOperation6(a, b, c, d) : mzStatusFailed;
 }
 
+mzStatus engineRemoteObject(uintptr_t a, uintptr_t b, uintptr_t c, mzComPtrT<mzIUnknown>& out) {
+    mzComPtrT<mzIComRemoteApi> remote;
+    if (createObjectByClassId(mzIComRemoteApi::iid(), remote) != mzStatusOk) return mzStatusFailed;
+    return remote->remoteObject(a, b, c, out);
+}
+
+mzStatus engineObjectStub(uintptr_t value) {
+    mzComPtrT<mzIComObjectStub> stub;
+    if (createObjectByClassId(mzIComObjectStub::iid(), stub) != mzStatusOk) return mzStatusFailed;
+    return stub->stubOperation7(value);
+}
+
 // --- Deadlines
 
 namespace {
@@ -279,7 +299,7 @@ void Now(int64_t& seconds, int64_t& milliseconds) {
     seconds = static_cast<int64_t>(ms / 1000);
     milliseconds = static_cast<int64_t>(ms % 1000);
 }
-}  // namespace
+} // namespace
 
 void mzComDeadlineS::setTimeout(int64_t timeoutMs) {
     expired = false;

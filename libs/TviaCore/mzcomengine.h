@@ -30,15 +30,13 @@ mzStatus createObjectByClassNameAggregated(mzIUnknown* outer, const char* classN
                                            mzComPtrT<mzIUnknown>& out);
 
 // Typed forms of the creation: the object asked for T.
-template <class T>
-mzStatus createObjectByClassName(const char* className, mzComPtrT<T>& out) {
+template <class T> mzStatus createObjectByClassName(const char* className, mzComPtrT<T>& out) {
     mzComPtrT<mzIUnknown> object;
     const mzStatus status = createObjectByClassName(className, T::iid(), object);
     out = mzComPtrT<T>::queryFrom(object.get());
     return status == mzStatusOk && out ? mzStatusOk : mzStatusFailed;
 }
-template <class T>
-mzStatus createObjectByClassId(const mzIIDS& classId, mzComPtrT<T>& out) {
+template <class T> mzStatus createObjectByClassId(const mzIIDS& classId, mzComPtrT<T>& out) {
     mzComPtrT<mzIUnknown> object;
     const mzStatus status = createObjectByClassId(classId, T::iid(), object);
     out = mzComPtrT<T>::queryFrom(object.get());
@@ -51,10 +49,10 @@ mzStatus createMutexManager(mzComPtrT<mzIComMutexMgr>& out);
 mzStatus createSharedMemoryManager(mzComPtrT<mzIComSharedMemoryMgr>& out);
 
 // Running objects. A null name stands for the empty identifier.
-mzStatus getRunningObject(const mzIIDS& classId, const mzIIDS& iid, uint32_t flags, mzComPtrT<mzIUnknown>& out,
-                          uintptr_t extra = 0);
-mzStatus getRunningObjectByName(const char* className, const mzIIDS& iid, uint32_t flags, mzComPtrT<mzIUnknown>& out,
-                                uintptr_t extra = 0);
+mzStatus getRunningObject(const mzIIDS& classId, const mzIIDS& iid, uint32_t flags,
+                          mzComPtrT<mzIUnknown>& out, uintptr_t extra = 0);
+mzStatus getRunningObjectByName(const char* className, const mzIIDS& iid, uint32_t flags,
+                                mzComPtrT<mzIUnknown>& out, uintptr_t extra = 0);
 mzStatus registerRunningObject(mzIUnknown* object, const mzIIDS& classId, uint32_t flags, uint32_t& cookie);
 mzStatus registerRunningObject(mzIUnknown* object, const char* className, uint32_t flags, uint32_t& cookie);
 mzStatus revokeRunningObject(uint32_t cookie);
@@ -73,9 +71,13 @@ mzStatus externalConnectionState2(int32_t& value);
 // A mutex of the engine; the form without a name passes the empty identifier and 32768.
 mzStatus createEngineMutex(const mzIIDS& name, int32_t number, mzComPtrT<mzIUnknown>& out);
 mzStatus createEngineMutex(mzComPtrT<mzIUnknown>& out);
-mzStatus createEngineSharedMemory(const mzIIDS& name, int32_t size, int32_t flags, mzComPtrT<mzIUnknown>& out);
+mzStatus createEngineSharedMemory(const mzIIDS& name, int32_t size, int32_t flags,
+                                  mzComPtrT<mzIUnknown>& out);
 mzStatus engineServiceFramework(mzComPtrT<mzIComServiceFramework>& out);
 mzStatus engineFactoryOperation6(uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d);
+// The engine's remote interface and object stub (made with their interface identifiers as class).
+mzStatus engineRemoteObject(uintptr_t a, uintptr_t b, uintptr_t c, mzComPtrT<mzIUnknown>& out);
+mzStatus engineObjectStub(uintptr_t value);
 
 // A point in time by the system clock; 4294967295 seconds means no deadline.
 struct mzComDeadlineS {

@@ -22,7 +22,7 @@ int HexValue(char c) {
 // The module's counter of unique identifiers; the thread id keeps identifiers of two threads apart.
 uint32_t g_uniqueCounter = 0;
 
-}  // namespace
+} // namespace
 
 void mzIIDS::toText(char* buffer) const noexcept {
     if (len == 0) {
@@ -44,7 +44,8 @@ void mzIIDS::toText(mzComStringC& text) const {
 bool mzIIDS::fromText(const char* text) noexcept {
     if (!text) return false;
     size_t size = 0;
-    while (text[size]) ++size;
+    while (text[size])
+        ++size;
     *this = mzIIDS();
     if (size > 4 && text[0] == '0' && text[1] == '0' && text[2] == '0' && text[3] == '0' && text[4] == ':') {
         *this = mzIIDS(text + 5);
@@ -69,16 +70,19 @@ bool mzIIDS::fromText(const char* text) noexcept {
     return true;
 }
 
-bool mzIIDS::fromText(const mzComStringC& text) { return fromText(text.toUtf8().c_str()); }
+bool mzIIDS::fromText(const mzComStringC& text) {
+    return fromText(text.toUtf8().c_str());
+}
 
 uint32_t mzIIDS::makeUnique(const char* prefix, mzIIDS& out) {
     if (!prefix) prefix = "";
     size_t size = 0;
-    while (prefix[size]) ++size;
+    while (prefix[size])
+        ++size;
     if (size > 6) return 1;
     char text[64];
-    int n = std::snprintf(text, sizeof text, "%3s:%8x:%8x:%4x", prefix, mzCurrentProcessId(), mzCurrentThreadId(),
-                          g_uniqueCounter++);
+    int n = std::snprintf(text, sizeof text, "%3s:%8x:%8x:%4x", prefix, mzCurrentProcessId(),
+                          mzCurrentThreadId(), g_uniqueCounter++);
     if (n > 32) n = 32;
     out = mzIIDS(text, static_cast<uint32_t>(n));
     return 0;
@@ -169,7 +173,8 @@ std::string cleanTypeName(std::string_view name) {
     std::string text(name);
     for (const char* word : {"class ", "struct ", "const "}) {
         const std::string w(word);
-        for (size_t at = text.find(w); at != std::string::npos; at = text.find(w, at)) text.erase(at, w.size());
+        for (size_t at = text.find(w); at != std::string::npos; at = text.find(w, at))
+            text.erase(at, w.size());
     }
     std::erase(text, ' ');
     const size_t colons = text.rfind("::");
@@ -193,7 +198,8 @@ public:
     mzComStringC store(const char* identity, const std::type_info& type) {
         mzSpinLockHolderC hold(lock_, false);
         auto it = names_.find(identity);
-        if (it == names_.end()) it = names_.emplace(identity, mzComStringC(cleanTypeName(demangledTypeName(type)).c_str())).first;
+        if (it == names_.end())
+            it = names_.emplace(identity, mzComStringC(cleanTypeName(demangledTypeName(type)).c_str())).first;
         return it->second;
     }
 
@@ -203,10 +209,13 @@ private:
 };
 
 void DestroyTypeCache();
-constinit mzRuntimeSingletonT<mzComTypeLookupCache> g_typeCache(kPriorityTypeNameCache, false, DestroyTypeCache);
-void DestroyTypeCache() { g_typeCache.destroy(); }
+constinit mzRuntimeSingletonT<mzComTypeLookupCache> g_typeCache(kPriorityTypeNameCache, false,
+                                                                DestroyTypeCache);
+void DestroyTypeCache() {
+    g_typeCache.destroy();
+}
 
-}  // namespace
+} // namespace
 
 mzComStringC typeNameOf(const std::type_info& type) {
     mzComTypeLookupCache* cache = g_typeCache.instance();

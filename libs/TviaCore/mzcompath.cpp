@@ -1,7 +1,7 @@
 #include "libs/TviaCore/mzcompath.h"
 
-#include "libs/TviaCore/path_fallback.h"
 #include "libs/TviaCore/mzsync.h"
+#include "libs/TviaCore/path_fallback.h"
 #include "libs/TviaCore/runtime_singleton.h"
 #include "libs/TviaCore/startup_loader.h"
 #include "platform/catalog/api/core_exports.h"
@@ -30,20 +30,32 @@ void ForgetPathService() {
     g_pathExport.store(nullptr);
 }
 
-mzIPathService* P() { return getPathService(); }
+mzIPathService* P() {
+    return getPathService();
+}
 
 // The second interface, asked for anew on every call that needs it.
-mzComPtrT<mzIPathService2> Second() { return mzComPtrT<mzIPathService2>::queryFrom(P()); }
+mzComPtrT<mzIPathService2> Second() {
+    return mzComPtrT<mzIPathService2>::queryFrom(P());
+}
 
 // How many fresh names a temporary file may try.
 constexpr int kTempFileAttempts = 100;
 
-}  // namespace
+} // namespace
 
-mzIResolverService* getResolverService() { return static_cast<mzIResolverService*>(g_resolverAccessor.get()); }
-mzIFileService* getFileService() { return static_cast<mzIFileService*>(g_fileAccessor.get()); }
-mzITextStreamService* getTextStreamService() { return static_cast<mzITextStreamService*>(g_textAccessor.get()); }
-mzIEnvService* getEnvService() { return static_cast<mzIEnvService*>(g_envAccessor.get()); }
+mzIResolverService* getResolverService() {
+    return static_cast<mzIResolverService*>(g_resolverAccessor.get());
+}
+mzIFileService* getFileService() {
+    return static_cast<mzIFileService*>(g_fileAccessor.get());
+}
+mzITextStreamService* getTextStreamService() {
+    return static_cast<mzITextStreamService*>(g_textAccessor.get());
+}
+mzIEnvService* getEnvService() {
+    return static_cast<mzIEnvService*>(g_envAccessor.get());
+}
 
 mzIPathService* getPathService() {
     if (mzIPathService* service = g_pathService.load(std::memory_order_acquire)) return service;
@@ -86,9 +98,13 @@ uint64_t mzComResolverOperation5(const void* pointer, uint64_t value) {
 
 // --- Paths
 
-mzComPathC::mzComPathC() { P()->fromText(mzComStringC(), &handle_); }
+mzComPathC::mzComPathC() {
+    P()->fromText(mzComStringC(), &handle_);
+}
 
-mzComPathC::mzComPathC(const mzComStringC& text) { P()->fromText(text, &handle_); }
+mzComPathC::mzComPathC(const mzComStringC& text) {
+    P()->fromText(text, &handle_);
+}
 
 mzComPathC::mzComPathC(const mzComPathC& other) {
     if (auto second = Second()) {
@@ -120,11 +136,11 @@ mzComPathC& mzComPathC::operator=(const mzComPathC& other) {
     return *this;
 }
 
-#define MZ_PATH_FLAG(method, operation)        \
-    bool mzComPathC::method() const {          \
-        bool result = false;                   \
-        P()->operation(handle_, &result);      \
-        return result;                         \
+#define MZ_PATH_FLAG(method, operation)                                                                      \
+    bool mzComPathC::method() const {                                                                        \
+        bool result = false;                                                                                 \
+        P()->operation(handle_, &result);                                                                    \
+        return result;                                                                                       \
     }
 MZ_PATH_FLAG(exists, exists)
 MZ_PATH_FLAG(isFile, isFile)
@@ -151,7 +167,9 @@ mzComStringC mzComPathC::suffix() const {
     return text;
 }
 
-void mzComPathC::setSuffix(const mzComStringC& suffix) { P()->setSuffix(handle_, suffix); }
+void mzComPathC::setSuffix(const mzComStringC& suffix) {
+    P()->setSuffix(handle_, suffix);
+}
 
 bool mzComPathC::remove() {
     bool result = false;
@@ -216,11 +234,13 @@ void mzComPathC::tempFileName(const mzComStringC& prefix, const mzComStringC& su
     for (int attempt = 0; attempt < kTempFileAttempts; ++attempt) {
         const GUID g = platform::testing::NextGuid();
         char unique[24];
-        std::snprintf(unique, sizeof unique, "%08x%04x", static_cast<unsigned>(g.Data1), static_cast<unsigned>(g.Data2));
+        std::snprintf(unique, sizeof unique, "%08x%04x", static_cast<unsigned>(g.Data1),
+                      static_cast<unsigned>(g.Data2));
         std::u16string name = prefix.toStdWString() + platform::win32::Utf8ToUtf16(unique);
         name = platform::catalog::text::WithSuffix(name, suffix.toStdWString());
         const std::u16string candidate = platform::catalog::text::ChildPath(base, name);
-        HANDLE file = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             CloseHandle(file);
             *this = mzComPathC(mzComStringC::fromWCharArray(candidate.c_str()));
@@ -258,7 +278,9 @@ mzComTextStreamC::mzComTextStreamC(const mzComFileC& file) {
     if (auto* s = getTextStreamService()) s->create(file.handle(), &handle_);
 }
 
-mzComTextStreamC::~mzComTextStreamC() { close(); }
+mzComTextStreamC::~mzComTextStreamC() {
+    close();
+}
 
 void mzComTextStreamC::close() {
     if (auto* s = getTextStreamService()) s->close(&handle_);

@@ -10,20 +10,27 @@ namespace {
 constinit mzCoreServiceAccessorC g_variantAccessor(kGetVariantServiceExport);
 constinit mzCoreServiceAccessorC g_arrayAccessor(kGetVariantArrayServiceExport);
 
-mzIVariantService* V() { return getVariantService(); }
-mzIVariantArrayService* A() { return getVariantArrayService(); }
+mzIVariantService* V() {
+    return getVariantService();
+}
+mzIVariantArrayService* A() {
+    return getVariantArrayService();
+}
 
 // A text argument as a temporary string, released also when the call in between fails.
-template <class Text>
-mzComStringC Temporary(Text text) {
+template <class Text> mzComStringC Temporary(Text text) {
     return mzComStringC(text, -1);
 }
 
-mzIUnknown* IdentityOf(proxyObjectC* object) { return object ? object->outerObject() : nullptr; }
+mzIUnknown* IdentityOf(proxyObjectC* object) {
+    return object ? object->outerObject() : nullptr;
+}
 
-}  // namespace
+} // namespace
 
-mzIVariantService* getVariantService() { return static_cast<mzIVariantService*>(g_variantAccessor.get()); }
+mzIVariantService* getVariantService() {
+    return static_cast<mzIVariantService*>(g_variantAccessor.get());
+}
 mzIVariantArrayService* getVariantArrayService() {
     return static_cast<mzIVariantArrayService*>(g_arrayAccessor.get());
 }
@@ -135,9 +142,13 @@ mzComVariantC& mzComVariantC::operator=(const mzComStringC& text) {
     return *this;
 }
 
-mzComVariantC& mzComVariantC::operator=(const char* text) { return *this = Temporary(text); }
+mzComVariantC& mzComVariantC::operator=(const char* text) {
+    return *this = Temporary(text);
+}
 
-mzComVariantC& mzComVariantC::operator=(const char16_t* text) { return *this = Temporary(text); }
+mzComVariantC& mzComVariantC::operator=(const char16_t* text) {
+    return *this = Temporary(text);
+}
 
 mzComVariantC& mzComVariantC::operator=(mzIUnknown* object) {
     if (auto* s = V()) handle_ ? s->setObject(handle_, object) : s->fromObject(object, &handle_);
@@ -162,11 +173,11 @@ void mzComVariantC::clear() {
 
 // --- Reading
 
-#define MZ_VARIANT_GETTER(method, operation, Type)    \
-    mzStatus mzComVariantC::method(Type& result) const { \
-        if (!handle_) return mzStatusFailed;             \
-        auto* s = V();                                   \
-        return s ? s->operation(handle_, &result) : mzStatusFailed; \
+#define MZ_VARIANT_GETTER(method, operation, Type)                                                           \
+    mzStatus mzComVariantC::method(Type& result) const {                                                     \
+        if (!handle_) return mzStatusFailed;                                                                 \
+        auto* s = V();                                                                                       \
+        return s ? s->operation(handle_, &result) : mzStatusFailed;                                          \
     }
 MZ_VARIANT_GETTER(toBool, toBool, bool)
 MZ_VARIANT_GETTER(toInt, toInt, int32_t)
@@ -186,13 +197,13 @@ MZ_VARIANT_GETTER(toPointer, toPointer, uintptr_t)
 MZ_VARIANT_GETTER(getPointer, getPointer, uintptr_t)
 #undef MZ_VARIANT_GETTER
 
-#define MZ_VARIANT_TEST(method, operation)              \
-    bool mzComVariantC::method() const {                \
-        if (!handle_) return false;                     \
-        auto* s = V();                                  \
-        bool result = false;                            \
-        if (s) s->operation(handle_, &result);          \
-        return result;                                  \
+#define MZ_VARIANT_TEST(method, operation)                                                                   \
+    bool mzComVariantC::method() const {                                                                     \
+        if (!handle_) return false;                                                                          \
+        auto* s = V();                                                                                       \
+        bool result = false;                                                                                 \
+        if (s) s->operation(handle_, &result);                                                               \
+        return result;                                                                                       \
     }
 MZ_VARIANT_TEST(isValid, isValid)
 MZ_VARIANT_TEST(isBool, isBool)
@@ -215,7 +226,9 @@ uint32_t mzComVariantC::type() const {
     return code;
 }
 
-bool mzComVariantC::isEmpty() const { return type() == kVariantEmpty; }
+bool mzComVariantC::isEmpty() const {
+    return type() == kVariantEmpty;
+}
 
 bool mzComVariantC::isKind(uint32_t code) const {
     if (!handle_) return false;
@@ -233,20 +246,23 @@ bool mzComVariantC::equals(const mzComVariantC& other, int32_t flag) const {
     return result;
 }
 
-bool mzComVariantC::equals(const mzComVariantC& other) const { return equals(other, 0); }
+bool mzComVariantC::equals(const mzComVariantC& other) const {
+    return equals(other, 0);
+}
 
-bool mzComVariantC::differs(const mzComVariantC& other) const { return !handle_ || !equals(other, 0); }
+bool mzComVariantC::differs(const mzComVariantC& other) const {
+    return !handle_ || !equals(other, 0);
+}
 
 namespace {
 // A string made empty first; it stays empty without a handle.
-template <class Call>
-mzComStringC TextOf(mzVariantHandle handle, Call call) {
+template <class Call> mzComStringC TextOf(mzVariantHandle handle, Call call) {
     mzComStringC text;
     if (handle)
         if (auto* s = V()) call(s, text);
     return text;
 }
-}  // namespace
+} // namespace
 
 mzComStringC mzComVariantC::asString() const {
     return TextOf(handle_, [this](mzIVariantService* s, mzComStringC& t) { s->asString(handle_, &t); });
@@ -413,7 +429,9 @@ void mzComVariantArrayC::clear() {
         if (auto* a = A()) a->clear(handle_);
 }
 
-mzComVariantRefC mzComVariantArrayC::operator[](int32_t index) { return mzComVariantRefC(handle_, index); }
+mzComVariantRefC mzComVariantArrayC::operator[](int32_t index) {
+    return mzComVariantRefC(handle_, index);
+}
 
 mzComVariantC mzComVariantArrayC::at(int32_t index) const {
     mzComVariantC v{mzComVariantC::NoHandle{}};

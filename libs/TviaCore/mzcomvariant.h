@@ -55,8 +55,7 @@ public:
     mzComVariantC& operator=(const mzComVariantArrayC& array);
     mzComVariantC& operator=(mzIUnknown* object);
     // Asks the object for mzIUnknown first; a null pointer stores a null object.
-    template <class T>
-    mzComVariantC& operator=(const mzComPtrT<T>& object) {
+    template <class T> mzComVariantC& operator=(const mzComPtrT<T>& object) {
         return *this = mzComPtrT<mzIUnknown>::queryFrom(object.get()).get();
     }
     mzComVariantC& operator=(proxyObjectC* object);
@@ -136,7 +135,9 @@ public:
     mzComVariantRefC(mzVariantArrayHandle array, int32_t index);
     mzComVariantRefC(const mzComVariantRefC& other);
     mzComVariantRefC& operator=(const mzComVariantC& value);
-    mzComVariantRefC& operator=(const mzComVariantRefC& value) { return *this = static_cast<const mzComVariantC&>(value); }
+    mzComVariantRefC& operator=(const mzComVariantRefC& value) {
+        return *this = static_cast<const mzComVariantC&>(value);
+    }
 
 private:
     void reread();
@@ -150,7 +151,9 @@ public:
     mzComVariantArrayC();
     // A copy of a null array is an empty array.
     mzComVariantArrayC(const mzComVariantArrayC& other);
-    mzComVariantArrayC(mzComVariantArrayC&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+    mzComVariantArrayC(mzComVariantArrayC&& other) noexcept : handle_(other.handle_) {
+        other.handle_ = nullptr;
+    }
     ~mzComVariantArrayC();
     mzComVariantArrayC& operator=(const mzComVariantArrayC& other);
     mzComVariantArrayC& operator=(mzComVariantArrayC&& other) noexcept;

@@ -15,7 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 namespace tx = platform::catalog::text;
 
-std::u16string* AsText(mzPathHandle h) { return reinterpret_cast<std::u16string*>(h); }
+std::u16string* AsText(mzPathHandle h) {
+    return reinterpret_cast<std::u16string*>(h);
+}
 
 mzStatus NewPath(mzPathHandle* out, std::u16string text) {
     if (!out) return mzStatusFailed;
@@ -50,7 +52,9 @@ public:
     uint32_t addRef() override { return mzComBaseC::addRef(); }
     uint32_t release() override { return mzComBaseC::release(); }
 
-    mzStatus fromText(const mzComStringC& text, mzPathHandle* out) override { return NewPath(out, text.toStdWString()); }
+    mzStatus fromText(const mzComStringC& text, mzPathHandle* out) override {
+        return NewPath(out, text.toStdWString());
+    }
     uint64_t pathOperation4(const void*) override { return kNotSupported; }
     mzStatus exists(mzPathHandle path, bool* result) override {
         if (!path) return kNoHandle;
@@ -133,11 +137,13 @@ public:
         *AsText(target) = *AsText(source);
         return mzStatusOk;
     }
-    mzStatus tempFileName(mzPathHandle, const mzComStringC&, const mzComStringC&) override { return kNotSupported; }
+    mzStatus tempFileName(mzPathHandle, const mzComStringC&, const mzComStringC&) override {
+        return kNotSupported;
+    }
     mzStatus tempDirectory(mzPathHandle) override { return kNotSupported; }
 };
 
-}  // namespace
+} // namespace
 
 void pathFallback(void** service) {
     if (!service) return;

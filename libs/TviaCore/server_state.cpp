@@ -13,7 +13,7 @@ namespace {
 constexpr size_t kModuleNameChars = 2048;
 constexpr size_t kCreatorModuleChars = 4000;
 
-}  // namespace
+} // namespace
 
 // Made by the first event that links itself, so that it is destroyed after every static event at
 // exit (static objects go in the reverse order of their completed construction).
@@ -36,7 +36,7 @@ struct mzServerStateListAccess {
     static void unlink(mzComServerStateEventC* e) {
         mzComModuleStateS& m = *e->module_;
         mzCriticalSectionLockC hold(m.lock);
-        if (!e->older_ && !e->newer_ && m.oldest != e) return;  // not linked
+        if (!e->older_ && !e->newer_ && m.oldest != e) return; // not linked
         if (e->older_) e->older_->newer_ = e->newer_;
         if (e->newer_) e->newer_->older_ = e->older_;
         if (m.oldest == e) m.oldest = e->newer_;
@@ -51,14 +51,16 @@ struct mzServerStateListAccess {
     // The list by priority, highest first, keeping the linking order among equal priorities.
     static std::vector<mzComServerStateEventC*> ordered(const mzComModuleStateS& m) {
         std::vector<mzComServerStateEventC*> events;
-        for (auto* c = m.oldest; c; c = c->newer_) events.push_back(c);
+        for (auto* c = m.oldest; c; c = c->newer_)
+            events.push_back(c);
         std::stable_sort(events.begin(), events.end(),
                          [](const auto* a, const auto* b) { return a->priority_ > b->priority_; });
         return events;
     }
 };
 
-mzComServerStateEventC::mzComServerStateEventC(int32_t priority) : priority_(priority), module_(&mzComModuleState()) {
+mzComServerStateEventC::mzComServerStateEventC(int32_t priority)
+    : priority_(priority), module_(&mzComModuleState()) {
     mzServerStateListAccess::link(this);
 }
 
@@ -75,7 +77,9 @@ mzComServerStateEventC& mzComServerStateEventC::operator=(const mzComServerState
     return *this;
 }
 
-mzComServerStateEventC::~mzComServerStateEventC() { mzServerStateListAccess::unlink(this); }
+mzComServerStateEventC::~mzComServerStateEventC() {
+    mzServerStateListAccess::unlink(this);
+}
 
 void mzComServerStateEventC::fireIfRunning() {
     int32_t state;
@@ -142,7 +146,9 @@ public:
 mzComClassModule::mzComClassModule()
     : mzComServerStateEventC(kServerStatePriorityClassModule), d(new mzComClassModulePrivate) {}
 
-mzComClassModule::~mzComClassModule() { delete d; }
+mzComClassModule::~mzComClassModule() {
+    delete d;
+}
 
 void mzComClassModule::registerClassCreator(mzComClassCreatorF creator) {
     if (creator && std::find(d->creators.begin(), d->creators.end(), creator) == d->creators.end())
@@ -167,17 +173,20 @@ mzStatus mzComClassModule::serverInit() {
     }
     for (const auto& [first, second] : d->firstPairs) {
         mzComPtrT<mzISystemMarshaller> marshaller;
-        if (createSystemMarshallerObject(marshaller) == mzStatusOk) marshaller->registerFirstPair(first, second, this);
+        if (createSystemMarshallerObject(marshaller) == mzStatusOk)
+            marshaller->registerFirstPair(first, second, this);
     }
     for (const auto& [first, second] : d->secondPairs) {
         mzComPtrT<mzISystemMarshaller> marshaller;
-        if (createSystemMarshallerObject(marshaller) == mzStatusOk) marshaller->registerSecondPair(first, second, this);
+        if (createSystemMarshallerObject(marshaller) == mzStatusOk)
+            marshaller->registerSecondPair(first, second, this);
     }
     return mzStatusOk;
 }
 
 mzStatus mzComClassModule::serverDone() {
-    for (uint32_t cookie : d->cookies) revokeClassObject(cookie);
+    for (uint32_t cookie : d->cookies)
+        revokeClassObject(cookie);
     d->cookies.clear();
     d->creators.clear();
     d->firstPairs.clear();
@@ -196,7 +205,9 @@ public:
 
 mzComDefaultClassFactory::mzComDefaultClassFactory() : d(new mzComDefaultClassFactoryPrivate) {}
 
-mzComDefaultClassFactory::~mzComDefaultClassFactory() { delete d; }
+mzComDefaultClassFactory::~mzComDefaultClassFactory() {
+    delete d;
+}
 
 mzStatus mzComDefaultClassFactory::queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) {
     out.release();
@@ -239,7 +250,8 @@ mzStatus mzComDefaultClassFactory::enumerateClasses(mzIUnknown* receiver, int32_
     mzCriticalSectionLockC hold(d->lock);
     for (const auto& [classId, creator] : d->creators) {
         char16_t buffer[kCreatorModuleChars];
-        const size_t n = moduleFileNameOfAddress(reinterpret_cast<const void*>(creator), buffer, kCreatorModuleChars);
+        const size_t n =
+            moduleFileNameOfAddress(reinterpret_cast<const void*>(creator), buffer, kCreatorModuleChars);
         target->receiveClass(this, classId, mzComStringC::fromWCharArray(buffer, static_cast<int32_t>(n)));
     }
     return mzStatusOk;

@@ -12,7 +12,7 @@
 
 // Priorities of the events in use.
 constexpr int32_t kServerStatePriorityClassModule = 10000;
-constexpr int32_t kServerStatePriorityFactory = 100;  // proxy factory and resource collections
+constexpr int32_t kServerStatePriorityFactory = 100; // proxy factory and resource collections
 constexpr int32_t kServerStatePriorityTranslator = 90;
 constexpr int32_t kServerStatePriorityProxyClass = 80;
 constexpr int32_t kServerStatePriorityDefault = 0;
@@ -30,7 +30,7 @@ struct mzComModuleStateS {
     int32_t state = kModuleStopped;
     mzComServerStateEventC* oldest = nullptr;
     mzComServerStateEventC* newest = nullptr;
-    mzCriticalSectionC lock;  // recursive; guards the list and state
+    mzCriticalSectionC lock; // recursive; guards the list and state
 };
 
 // The record of the module that holds this code.

@@ -29,8 +29,8 @@ public:
     uint32_t addRef() override { return mzComBaseC::addRef(); }
     uint32_t release() override { return mzComBaseC::release(); }
     mzStatus readLevel(traceChannelS*) override { return mzStatusOk; }
-    mzStatus writeValues(traceChannelS*, int32_t, const char*, const char*, int32_t, uintptr_t, uintptr_t, uintptr_t,
-                         uintptr_t) override {
+    mzStatus writeValues(traceChannelS*, int32_t, const char*, const char*, int32_t, uintptr_t, uintptr_t,
+                         uintptr_t, uintptr_t) override {
         return mzStatusOk;
     }
     mzStatus write(traceChannelS*, int32_t, const char*, const char*, int32_t, const mzComStringC*) override {
@@ -66,11 +66,12 @@ struct ToggleSlot {
     ~ToggleSlot() { threadSlotFree(index); }
 };
 
-void Write(const char* file, const char* signature, int32_t line, int32_t level, const mzComStringC& message) {
+void Write(const char* file, const char* signature, int32_t line, int32_t level,
+           const mzComStringC& message) {
     traceWrite(g_traceDefault, level, file, signature, line, message);
 }
 
-}  // namespace
+} // namespace
 
 void loggerFallback(mzILogService** out) {
     if (!out) return;
@@ -108,16 +109,20 @@ void traceCloseChannels() {
     }
 }
 
-void traceReadLevel(traceChannelS* channel) { getLogService()->readLevel(channel); }
+void traceReadLevel(traceChannelS* channel) {
+    getLogService()->readLevel(channel);
+}
 
-mzStatus traceWrite(traceChannelS& channel, int32_t level, const char* file, const char* signature, int32_t line,
-                    const mzComStringC& message) {
+mzStatus traceWrite(traceChannelS& channel, int32_t level, const char* file, const char* signature,
+                    int32_t line, const mzComStringC& message) {
     return getLogService()->write(&channel, level, file, signature, line, &message);
 }
 
 mzStatus traceWriteValues(traceChannelS& channel, int32_t level, const char* file, const char* signature,
-                          int32_t line, uintptr_t value1, uintptr_t value2, uintptr_t value3, uintptr_t value4) {
-    return getLogService()->writeValues(&channel, level, file, signature, line, value1, value2, value3, value4);
+                          int32_t line, uintptr_t value1, uintptr_t value2, uintptr_t value3,
+                          uintptr_t value4) {
+    return getLogService()->writeValues(&channel, level, file, signature, line, value1, value2, value3,
+                                        value4);
 }
 
 bool traceThreadToggle() {
@@ -129,12 +134,15 @@ bool traceThreadToggle() {
     return *toggle != 0;
 }
 
-void traceCall(const char* file, const char* signature, int32_t line, bool leave, const char* text, int32_t level) {
+void traceCall(const char* file, const char* signature, int32_t line, bool leave, const char* text,
+               int32_t level) {
     if (!traceAdmits(g_traceDefault, level)) return;
-    Write(file, signature, line, level, mzComStringC(leave ? "Leave Call " : "Enter Call ") + mzComStringC::fromUtf8(text));
+    Write(file, signature, line, level,
+          mzComStringC(leave ? "Leave Call " : "Enter Call ") + mzComStringC::fromUtf8(text));
 }
 
-traceFrameC::traceFrameC(const char* file, const char* signature, int32_t line, const char* text, int32_t level)
+traceFrameC::traceFrameC(const char* file, const char* signature, int32_t line, const char* text,
+                         int32_t level)
     : level_(level) {
     if (!traceAdmits(g_traceDefault, level)) return;
     if (text) {
@@ -145,13 +153,15 @@ traceFrameC::traceFrameC(const char* file, const char* signature, int32_t line, 
     file_ = file;
     signature_ = signature;
     line_ = line;
-    Write(file_, signature_, line_, level_, mzComStringC("Enter Frame ") + mzComStringC::fromUtf8(text_ ? text_ : ""));
+    Write(file_, signature_, line_, level_,
+          mzComStringC("Enter Frame ") + mzComStringC::fromUtf8(text_ ? text_ : ""));
 }
 
 traceFrameC::~traceFrameC() {
     if (traceAdmits(g_traceDefault, level_)) {
         if (text_)
-            Write(file_, signature_, line_, level_, mzComStringC("Leave Frame ") + mzComStringC::fromUtf8(text_));
+            Write(file_, signature_, line_, level_,
+                  mzComStringC("Leave Frame ") + mzComStringC::fromUtf8(text_));
         else
             Write(file_, signature_, line_, level_, mzComStringC("Leave Frame"));
     }
@@ -164,10 +174,13 @@ void traceException(const traceSiteS& site) {
           mzComStringC("Exception in ") + mzComStringC::fromUtf8(site.text ? site.text : ""));
 }
 
-mzComStringC traceUnknownValueText() { return mzComStringC("unknown"); }
+mzComStringC traceUnknownValueText() {
+    return mzComStringC("unknown");
+}
 
 void traceLeaveCallText(const mzComStringC& valueText, const char* file, const char* signature, int32_t line,
                         const char* callText, int32_t level) {
     Write(file, signature, line, level,
-          mzComStringC("Leave Call ") + mzComStringC::fromUtf8(callText ? callText : "") + " -> " + valueText);
+          mzComStringC("Leave Call ") + mzComStringC::fromUtf8(callText ? callText : "") + " -> " +
+              valueText);
 }

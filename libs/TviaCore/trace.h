@@ -10,9 +10,9 @@
 #include <type_traits>
 
 // Levels of records.
-constexpr int32_t kTraceLevelInfo = 5000;     // frames, calls, ordinary messages
-constexpr int32_t kTraceLevelDetail = 10000;  // details
-constexpr int32_t kTraceLevelError = 40000;   // exceptions and failures
+constexpr int32_t kTraceLevelInfo = 5000;    // frames, calls, ordinary messages
+constexpr int32_t kTraceLevelDetail = 10000; // details
+constexpr int32_t kTraceLevelError = 40000;  // exceptions and failures
 
 inline constexpr char kTraceLoggerDefault[] = "veltra.codetrack";
 inline constexpr char kTraceLoggerProxy[] = "veltra.libs.TviaCore.mzcom.proxyobj";
@@ -39,11 +39,12 @@ inline bool traceAdmits(traceChannelS& channel, int32_t level) {
     return threshold <= level;
 }
 // Writes one record; the service's result.
-mzStatus traceWrite(traceChannelS& channel, int32_t level, const char* file, const char* signature, int32_t line,
-                    const mzComStringC& message);
+mzStatus traceWrite(traceChannelS& channel, int32_t level, const char* file, const char* signature,
+                    int32_t line, const mzComStringC& message);
 // The second form of write, with four further values.
 mzStatus traceWriteValues(traceChannelS& channel, int32_t level, const char* file, const char* signature,
-                          int32_t line, uintptr_t value1, uintptr_t value2, uintptr_t value3, uintptr_t value4);
+                          int32_t line, uintptr_t value1, uintptr_t value2, uintptr_t value3,
+                          uintptr_t value4);
 // The exit handler of the channels: closes each channel whose threshold the service has set,
 // except a silent one.
 void traceCloseChannels();
@@ -51,7 +52,8 @@ void traceCloseChannels();
 bool traceThreadToggle();
 
 // "Enter Call " or, with leave, "Leave Call " and the text, on the default channel.
-void traceCall(const char* file, const char* signature, int32_t line, bool leave, const char* text, int32_t level);
+void traceCall(const char* file, const char* signature, int32_t line, bool leave, const char* text,
+               int32_t level);
 
 // A traced routine's frame: "Enter Frame " and the text when it is made, "Leave Frame " and the
 // text when it goes, each when the default channel admits the level.
@@ -86,8 +88,7 @@ void traceException(const traceSiteS& site);
 // the routine's level the routine is entered once more with the toggle set, between "Enter Frame"
 // and "Leave Frame"; an exception that leaves it is logged and goes on unchanged. Otherwise the
 // body runs directly and the toggle is not touched.
-template <class Body>
-decltype(auto) traceRoutine(const traceSiteS& site, Body&& body) {
+template <class Body> decltype(auto) traceRoutine(const traceSiteS& site, Body&& body) {
     if (!traceAdmits(g_traceDefault, site.level) || !traceThreadToggle()) return body();
     traceFrameC frame(site.file, site.signature, site.line, site.text, site.level);
     try {
@@ -109,8 +110,8 @@ const T& traceLeaveCallResult(const T& value, const char* file, const char* sign
                               const char* callText, int32_t level) {
     if (!traceAdmits(g_traceDefault, level)) return value;
     if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>)
-        traceLeaveCallText(mzComStringC::number(static_cast<int64_t>(value), 10), file, signature, line, callText,
-                           level);
+        traceLeaveCallText(mzComStringC::number(static_cast<int64_t>(value), 10), file, signature, line,
+                           callText, level);
     else
         traceLeaveCallText(traceUnknownValueText(), file, signature, line, callText, level);
     return value;

@@ -12,11 +12,15 @@ void Trace(const char* signature, int32_t line, const mzComStringC& message) {
     traceWrite(g_traceDefault, kTraceLevelInfo, kSourceFile, signature, line, message);
 }
 
-bool Admitted() { return traceAdmits(g_traceDefault, kTraceLevelInfo); }
+bool Admitted() {
+    return traceAdmits(g_traceDefault, kTraceLevelInfo);
+}
 
-mzComStringC Flag(bool value) { return mzComStringC(value ? "1" : "0"); }
+mzComStringC Flag(bool value) {
+    return mzComStringC(value ? "1" : "0");
+}
 
-}  // namespace
+} // namespace
 
 namespace TviaCadSystem {
 
@@ -41,8 +45,8 @@ bool pathExists(const mzComStringC& path) {
 bool copyFile(const mzComStringC& source, const mzComStringC& target) {
     const bool result = mzComPathC(source).copyTo(target);
     if (Admitted())
-        Trace("bool __cdecl TviaCadSystem::copyFile(const class mzComStringC &,const class mzComStringC &)", 41,
-              "CopyFile:" + source + "->" + target + "=" + Flag(result));
+        Trace("bool __cdecl TviaCadSystem::copyFile(const class mzComStringC &,const class mzComStringC &)",
+              41, "CopyFile:" + source + "->" + target + "=" + Flag(result));
     return result;
 }
 
@@ -58,19 +62,22 @@ bool deleteFile(const mzComStringC& path) {
 mzComStringC currentModulName() {
     const mzComStringC name = mzComStringC::fromWCharArray(ownModuleName().c_str());
     if (Admitted())
-        Trace("class mzComStringC __cdecl TviaCadSystem::currentModulName(void)", 57, "CurrentModulName=" + name);
+        Trace("class mzComStringC __cdecl TviaCadSystem::currentModulName(void)", 57,
+              "CurrentModulName=" + name);
     return name;
 }
 
 mzComStringC currentModulPath() {
     const mzComStringC path = mzComStringC::fromWCharArray(ownModulePath().c_str());
     if (Admitted())
-        Trace("class mzComStringC __cdecl TviaCadSystem::currentModulPath(void)", 64, "CurrentModulPath=" + path);
+        Trace("class mzComStringC __cdecl TviaCadSystem::currentModulPath(void)", 64,
+              "CurrentModulPath=" + path);
     return path;
 }
 
 mzComStringC resolveEnvironment(const mzComStringC& text) {
-    constexpr char kSignature[] = "class mzComStringC __cdecl TviaCadSystem::resolveEnvironment(const class mzComStringC &)";
+    constexpr char kSignature[] =
+        "class mzComStringC __cdecl TviaCadSystem::resolveEnvironment(const class mzComStringC &)";
     if (Admitted()) Trace(kSignature, 70, "Resolve Input =" + text);
     const mzComStringC result = mzComResolve(text, kResolveAllSources);
     if (Admitted()) Trace(kSignature, 72, "Resolve Output=" + result);
@@ -91,4 +98,4 @@ mzComStringC translateString(const mzComStringC& text) {
     return result;
 }
 
-}  // namespace TviaCadSystem
+} // namespace TviaCadSystem

@@ -20,4 +20,4 @@ mzComStringC resolveEnvironment(const mzComStringC& text);
 // The translation in the plug-in's own translation domain (its module name without extension).
 mzComStringC translateString(const mzComStringC& text);
 
-}  // namespace TviaCadSystem
+} // namespace TviaCadSystem

@@ -11,17 +11,16 @@
 namespace {
 
 constexpr char kSourceFile[] = "..\\..\\libs\\TviaCore\\loader\\mzcomdsp";
-constexpr char kInvokeSignature[] =
-    "class mzComVariantC __cdecl mzIDispatchC::_invoke(const class mzComStringC &,const class mzComVariantArrayC &) "
-    "const";
+constexpr char kInvokeSignature[] = "class mzComVariantC __cdecl mzIDispatchC::_invoke(const class "
+                                    "mzComStringC &,const class mzComVariantArrayC &) "
+                                    "const";
 constexpr char kGetPropertySignature[] =
     "class mzComVariantC __cdecl mzIDispatchC::getProperty(const class mzComStringC &) const";
 constexpr int32_t kInvokeLine = 120;
 constexpr int32_t kGetPropertyLine = 160;
 
 // The last-error slot: one cell per thread, made empty on its first access.
-template <class T>
-class mzThreadLocalStorageMgrT {
+template <class T> class mzThreadLocalStorageMgrT {
 public:
     mzThreadLocalStorageMgrT() : slot_(threadSlotAlloc([](void* cell) { delete static_cast<T*>(cell); })) {}
     ~mzThreadLocalStorageMgrT() { threadSlotFree(slot_); }
@@ -39,7 +38,9 @@ private:
 using LastErrorStorage = mzThreadLocalStorageMgrT<mzComPtrT<mzIException>>;
 void DestroyLastError();
 constinit mzRuntimeSingletonT<LastErrorStorage> g_lastError(kPriorityLastError, false, DestroyLastError);
-void DestroyLastError() { g_lastError.destroy(); }
+void DestroyLastError() {
+    g_lastError.destroy();
+}
 
 clearLastErrorC g_clearLastError;
 
@@ -47,7 +48,9 @@ void Store(mzComPtrT<mzIException>& cell, const char* category, const char* mess
     cell = mzComPtrT<mzIException>::queryFrom(mzComMakeException(category, message).get());
 }
 
-mzIDispatch* Raw(const mzComPtrT<mzIDispatch>& p) { return p.get(); }
+mzIDispatch* Raw(const mzComPtrT<mzIDispatch>& p) {
+    return p.get();
+}
 
 // Whether an object was met before in a resolution; remembers it.
 bool Revisits(std::set<mzIUnknown*>& seen, mzIUnknown* object) {
@@ -60,11 +63,15 @@ mzComVariantC Cycle() {
     return mzComVariantC();
 }
 
-}  // namespace
+} // namespace
 
-mzComPtrT<mzIException>& mzComLastErrorCell() { return g_lastError.instance()->cell(); }
+mzComPtrT<mzIException>& mzComLastErrorCell() {
+    return g_lastError.instance()->cell();
+}
 
-mzComPtrT<mzIException> mzComGetLastError() { return mzComLastErrorCell(); }
+mzComPtrT<mzIException> mzComGetLastError() {
+    return mzComLastErrorCell();
+}
 
 mzStatus clearLastErrorC::serverDone() {
     if (LastErrorStorage* storage = g_lastError.existing()) storage->clearAll();
@@ -107,7 +114,8 @@ mzComVariantC mzIDispatchC::_invoke(const mzComStringC& name, const mzComVariant
     return invokeTraced(name, kInvokeMethod, arguments, false);
 }
 
-mzComVariantC mzIDispatchC::_invokeAsync(const mzComStringC& name, const mzComVariantArrayC& arguments) const {
+mzComVariantC mzIDispatchC::_invokeAsync(const mzComStringC& name,
+                                         const mzComVariantArrayC& arguments) const {
     return invokeTraced(name, kInvokeMethod | kInvokeAsync, arguments, false);
 }
 
@@ -115,8 +123,8 @@ mzComVariantC mzIDispatchC::getProperty(const mzComStringC& name) const {
     return invokeTraced(name, kInvokeGet, mzComVariantArrayC(), true);
 }
 
-mzStatus mzIDispatchC::invokeByName(const mzComStringC& name, uint32_t flags, const mzComVariantArrayC& arguments,
-                                    mzComVariantC& result) const {
+mzStatus mzIDispatchC::invokeByName(const mzComStringC& name, uint32_t flags,
+                                    const mzComVariantArrayC& arguments, mzComVariantC& result) const {
     mzComPtrT<mzIException>& cell = mzComLastErrorCell();
     cell.release();
     if (mzIDispatch* object = get()) return object->invokeByName(name, flags, arguments, result, cell);
@@ -124,8 +132,9 @@ mzStatus mzIDispatchC::invokeByName(const mzComStringC& name, uint32_t flags, co
     return mzStatusFailed;
 }
 
-mzStatus mzIDispatchC::invokeStatus(const mzComStringC& name, uint32_t flags, const mzComVariantArrayC& arguments,
-                                    mzComVariantC& result, mzComPtrT<mzIException>* exception) const {
+mzStatus mzIDispatchC::invokeStatus(const mzComStringC& name, uint32_t flags,
+                                    const mzComVariantArrayC& arguments, mzComVariantC& result,
+                                    mzComPtrT<mzIException>* exception) const {
     if (!checkValid()) return mzStatusFailed;
     if (exception) {
         exception->release();
@@ -139,8 +148,8 @@ mzStatus mzIDispatchC::invokeRaw(const mzComStringC& name, const mzComVariantArr
     return invokeStatus(name, kInvokeMethod, arguments, result, nullptr);
 }
 
-mzStatus mzIDispatchC::invokeRaw(const mzComStringC& name, const mzComVariantArrayC& arguments, mzComVariantC& result,
-                                 mzComPtrT<mzIException>& exception) const {
+mzStatus mzIDispatchC::invokeRaw(const mzComStringC& name, const mzComVariantArrayC& arguments,
+                                 mzComVariantC& result, mzComPtrT<mzIException>& exception) const {
     return invokeStatus(name, kInvokeMethod, arguments, result, &exception);
 }
 
@@ -196,7 +205,9 @@ mzComVariantC mzIDispatchC::getDefaultProperty() const {
     return result;
 }
 
-mzStatus mzIDispatchC::putDefaultProperty(const mzComVariantC& value) const { return putProperty(mzComStringC(), value); }
+mzStatus mzIDispatchC::putDefaultProperty(const mzComVariantC& value) const {
+    return putProperty(mzComStringC(), value);
+}
 
 mzStatus mzIDispatchC::putDefaultPropertyUnchecked(const mzComVariantC& value) const {
     mzIDispatch* object = get();
@@ -225,7 +236,9 @@ bool mzIDispatchC::isDispatch() const {
     return identity && mzComPtrT<mzIDispatch>::queryFrom(identity.get());
 }
 
-bool mzIDispatchC::isSymbolRef() const { return static_cast<bool>(asSymbolRef()); }
+bool mzIDispatchC::isSymbolRef() const {
+    return static_cast<bool>(asSymbolRef());
+}
 
 mzComPtrT<mzScriptSymbolRefI> mzIDispatchC::asSymbolRef() const {
     return mzComPtrT<mzScriptSymbolRefI>::queryFrom(get());
@@ -284,7 +297,8 @@ mzComVariantC resolveDefaultValue(const mzComPtrT<mzIDispatch>& object) {
         if (step == kResolveStepLimit || Revisits(seen, Raw(current))) return Cycle();
         mzComVariantC result;
         mzComPtrT<mzIException> dropped;
-        if (current->invokeByName(mzComStringC(), kInvokeMethod, mzComVariantArrayC(), result, dropped) != mzStatusOk)
+        if (current->invokeByName(mzComStringC(), kInvokeMethod, mzComVariantArrayC(), result, dropped) !=
+            mzStatusOk)
             return result;
         mzComPtrT<mzIUnknown> held;
         if (result.toUnknown(held) != mzStatusOk || !held) return result;

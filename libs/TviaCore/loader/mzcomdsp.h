@@ -41,7 +41,8 @@ public:
     // The object's status; "Call on NULL object" for an empty handle.
     mzStatus invokeByName(const mzComStringC& name, uint32_t flags, const mzComVariantArrayC& arguments,
                           mzComVariantC& result) const;
-    mzStatus invokeRaw(const mzComStringC& name, const mzComVariantArrayC& arguments, mzComVariantC& result) const;
+    mzStatus invokeRaw(const mzComStringC& name, const mzComVariantArrayC& arguments,
+                       mzComVariantC& result) const;
     mzStatus invokeRaw(const mzComStringC& name, const mzComVariantArrayC& arguments, mzComVariantC& result,
                        mzComPtrT<mzIException>& exception) const;
     mzStatus invokeRaw(const mzComStringC& name, const mzComVariantArrayC& arguments,
@@ -70,7 +71,8 @@ public:
     // Records "Error convert return value in method '<name>'" in the exception pointer (or the
     // thread's cell without one); returns 0.
     static mzStatus resultConversionFailed(mzIDispatch* object, const mzComStringC& method, uint32_t flags,
-                                           const mzComVariantArrayC& arguments, mzComPtrT<mzIException>* exception);
+                                           const mzComVariantArrayC& arguments,
+                                           mzComPtrT<mzIException>* exception);
 
     // Empties the thread's cell; false with "Empty Object" in it for an empty handle.
     bool checkValid() const;

@@ -4,12 +4,15 @@
 
 class proxyObjectC;
 
-proxyAutoTypeCastC::~proxyAutoTypeCastC() { delete completion; }
+proxyAutoTypeCastC::~proxyAutoTypeCastC() {
+    delete completion;
+}
 
 proxyArgumentListC::proxyArgumentListC(const mzComVariantArrayC& arguments) : count_(arguments.count()) {
     if (count_ < 0) count_ = 0;
     converters_.reset(new proxyAutoTypeCastC[static_cast<size_t>(count_)]);
-    for (int32_t i = 0; i < count_; ++i) converters_[static_cast<size_t>(i)].value = arguments.at(i);
+    for (int32_t i = 0; i < count_; ++i)
+        converters_[static_cast<size_t>(i)].value = arguments.at(i);
 }
 
 proxyArgumentListC::~proxyArgumentListC() = default;
@@ -23,7 +26,8 @@ proxyAutoTypeCastC& proxyArgumentListC::at(int32_t index) {
 void proxyArgumentListC::toVariantArray(mzComVariantArrayC& out) const {
     mzComVariantArrayC array;
     array.resize(count_);
-    for (int32_t i = 0; i < count_; ++i) array[i] = converters_[static_cast<size_t>(i)].value;
+    for (int32_t i = 0; i < count_; ++i)
+        array[i] = converters_[static_cast<size_t>(i)].value;
     out = array;
 }
 
@@ -53,7 +57,9 @@ void proxyArgumentListC::release(int32_t* failedIndex) {
     if (failed >= 0) raiseTypeCastError();
 }
 
-void raiseTypeCastError() { throw proxyAutoTypeCastExceptionC{}; }
+void raiseTypeCastError() {
+    throw proxyAutoTypeCastExceptionC{};
+}
 
 void raiseExecuteError(const mzComStringC& message, const mzComStringC& category, int32_t code) {
     throw proxyExecuteExceptionC{code, category, message};

@@ -91,7 +91,8 @@ struct proxyExecuteComExceptionC {
 
 [[noreturn]] void raiseTypeCastError();
 // Note the order: the message comes first.
-[[noreturn]] void raiseExecuteError(const mzComStringC& message, const mzComStringC& category, int32_t code = 1);
+[[noreturn]] void raiseExecuteError(const mzComStringC& message, const mzComStringC& category,
+                                    int32_t code = 1);
 [[noreturn]] void raiseExecuteComError(const mzComPtrT<mzIException>& exception, int32_t code = 1);
 
 // A member's signature: null-terminated identities of pointers to the declared types, the result

@@ -15,11 +15,12 @@ namespace {
 constexpr size_t kModuleNameChars = 2048;
 
 std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
-}  // namespace
+} // namespace
 
 class proxyFactoryCPrivate : public PPrivateData<proxyFactoryC>,
                              public defMZCOMWrapperNewT<proxyFactoryCPrivate, mzIClassFactory>,
@@ -39,7 +40,8 @@ public:
     // Server state
     mzStatus serverInit() override {
         uint32_t cookie = 0;
-        if (registerClassObject(static_cast<mzIClassFactory*>(this), cookie) == mzStatusOk) engineCookie = cookie;
+        if (registerClassObject(static_cast<mzIClassFactory*>(this), cookie) == mzStatusOk)
+            engineCookie = cookie;
         return mzStatusOk;
     }
     mzStatus serverDone() override {
@@ -70,18 +72,24 @@ namespace {
 
 void DestroyFactory();
 constinit mzRuntimeSingletonT<proxyFactoryC> g_factory(kPriorityProxyFactory, false, DestroyFactory);
-void DestroyFactory() { g_factory.destroy(); }
+void DestroyFactory() {
+    g_factory.destroy();
+}
 
-}  // namespace
+} // namespace
 
-proxyFactoryC* proxyFactoryC::instance() { return g_factory.instance(); }
+proxyFactoryC* proxyFactoryC::instance() {
+    return g_factory.instance();
+}
 
 proxyFactoryC::proxyFactoryC() : d(new proxyFactoryCPrivate(this)) {
     // A registry made while the server runs registers its class factory at once.
     d->fireIfRunning();
 }
 
-proxyFactoryC::~proxyFactoryC() { delete d; }
+proxyFactoryC::~proxyFactoryC() {
+    delete d;
+}
 
 void proxyFactoryCPrivate::registerLocked(const proxyTypeDescriptorC* descriptor, int depth) {
     if (!descriptor || !descriptor->name || depth > 64) return;
@@ -104,7 +112,8 @@ const proxyTypeDescriptorC* proxyFactoryCPrivate::findAlias(const mzComStringC& 
     return it == aliases.end() ? nullptr : it->second;
 }
 
-mzStatus proxyFactoryCPrivate::createInstance(mzIUnknown* outer, const mzIIDS& classId, mzComPtrT<mzIUnknown>& out) {
+mzStatus proxyFactoryCPrivate::createInstance(mzIUnknown* outer, const mzIIDS& classId,
+                                              mzComPtrT<mzIUnknown>& out) {
     if (outer || classId.len != 0) return mzStatusFailed;
     const std::string key = Lower(std::string(classId.data, strnlen(classId.data, sizeof classId.data)));
     const proxyTypeDescriptorC* descriptor = nullptr;
@@ -134,7 +143,7 @@ mzStatus proxyFactoryCPrivate::createInstance(mzIUnknown* outer, const mzIIDS& c
         if (it == instances.end())
             instances.emplace(key, mzComPtrT<mzIDispatch>::queryFrom(made.get()));
         else
-            kept = it->second;  // another thread was first; the new object goes
+            kept = it->second; // another thread was first; the new object goes
     }
     out = kept ? mzComPtrT<mzIUnknown>::queryFrom(kept.get()) : made;
     return mzStatusOk;
@@ -151,8 +160,8 @@ mzStatus proxyFactoryCPrivate::enumerateClasses(mzIUnknown* receiver, int32_t* c
     if (!registrar) return mzStatusOk;
     for (const auto& [name, descriptor] : copy) {
         char16_t buffer[kModuleNameChars] = {};
-        const size_t n =
-            moduleFileNameOfAddress(reinterpret_cast<const void*>(descriptor->create), buffer, kModuleNameChars);
+        const size_t n = moduleFileNameOfAddress(reinterpret_cast<const void*>(descriptor->create), buffer,
+                                                 kModuleNameChars);
         const mzComStringC creationName = mzComStringC::fromLocal8Bit(name.c_str());
         registrar->registerClass(static_cast<mzIClassFactory*>(this), creationName,
                                  mzComStringC::fromWCharArray(buffer, static_cast<int32_t>(n)));
@@ -202,7 +211,8 @@ void proxyFactoryC::enumerateTypes(proxyTypeVisitorI* visitor) const {
         mzSpinLockHolderC hold(d->lock, true);
         copy = d->types;
     }
-    for (const auto& [name, descriptor] : copy) visitor->visitType(descriptor);
+    for (const auto& [name, descriptor] : copy)
+        visitor->visitType(descriptor);
 }
 
 std::string proxyScriptName(const proxyTypeDescriptorC* descriptor) {

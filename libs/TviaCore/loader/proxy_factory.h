@@ -47,8 +47,7 @@ public:
 };
 
 // Registers class T (by its static descriptor) when the component server starts.
-template <class T>
-class proxyAutoRegisterT : public mzComServerStateEventC {
+template <class T> class proxyAutoRegisterT : public mzComServerStateEventC {
 public:
     proxyAutoRegisterT() : mzComServerStateEventC(kServerStatePriorityProxyClass) { fireIfRunning(); }
     mzStatus serverInit() override {

@@ -8,7 +8,8 @@ namespace {
 // A name bound to its object: calls by name go to the bound name, whatever name they carry.
 class proxyTargetS : public mzComBaseC, public mzIDispatch {
 public:
-    proxyTargetS(const mzComStringC& name, mzComPtrT<mzIDispatch> target) : name_(name), target_(std::move(target)) {}
+    proxyTargetS(const mzComStringC& name, mzComPtrT<mzIDispatch> target)
+        : name_(name), target_(std::move(target)) {}
     mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
         out.release();
         if (iid == mzIDispatch::iid()) {
@@ -34,7 +35,8 @@ class tableTargetC : public mzComTearOffIfaceT<mzScriptSymbolTableI> {
 public:
     using mzComTearOffIfaceT::mzComTearOffIfaceT;
     mzStatus tableOperation3() override { return mzStatusFailed; }
-    mzStatus lookupSymbol(uintptr_t, const mzComStringC& name, uintptr_t, mzComPtrT<mzIDispatch>& out) override {
+    mzStatus lookupSymbol(uintptr_t, const mzComStringC& name, uintptr_t,
+                          mzComPtrT<mzIDispatch>& out) override {
         const proxyTypeDescriptorC* descriptor = owner()->getStaticTypeInfo();
         proxyObjectCPrivate* d = owner()->d;
         if (!d->hasMethod(descriptor, name, kProxyCall) && !d->hasMethod(descriptor, name, kProxyPut) &&
@@ -84,7 +86,7 @@ const proxyMethodEntryS kNoMethods[] = {{nullptr, 0, 0, nullptr}};
 proxyAutoRegisterT<vbsProxyModuleC> g_registerVbsModule;
 proxyAutoRegisterT<cppProxyModuleC> g_registerCppModule;
 
-}  // namespace
+} // namespace
 
 mzStatus proxyModuleBaseC::queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) {
     if (iid == mzScriptModulI::iid()) {
@@ -100,15 +102,15 @@ mzStatus proxyModuleBaseC::queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknow
 
 const proxyTypeDescriptorC* vbsProxyModuleC::staticTypeInfo() {
     static const proxyTypeDescriptorC* const bases[] = {proxyObjectC::staticTypeInfo(), nullptr};
-    static const proxyTypeDescriptorC descriptor{"vbsProxyModuleC", &proxyCastT<vbsProxyModuleC>, bases, kNoMethods,
-                                                 nullptr, 0, nullptr};
+    static const proxyTypeDescriptorC descriptor{
+        "vbsProxyModuleC", &proxyCastT<vbsProxyModuleC>, bases, kNoMethods, nullptr, 0, nullptr};
     return &descriptor;
 }
 
 const proxyTypeDescriptorC* cppProxyModuleC::staticTypeInfo() {
     static const proxyTypeDescriptorC* const bases[] = {proxyObjectC::staticTypeInfo(), nullptr};
-    static const proxyTypeDescriptorC descriptor{"cppProxyModuleC", &proxyCastT<cppProxyModuleC>, bases, kNoMethods,
-                                                 nullptr, 0, nullptr};
+    static const proxyTypeDescriptorC descriptor{
+        "cppProxyModuleC", &proxyCastT<cppProxyModuleC>, bases, kNoMethods, nullptr, 0, nullptr};
     return &descriptor;
 }
 
@@ -127,7 +129,8 @@ mzStatus proxyScriptModuleResult(proxyObjectC* proxy, mzIUnknown* scriptObject, 
     mzComPtrT<mzScriptModulI> module;
     if (factory->createModule(nullptr, module) != mzStatusOk || !module) return mzStatusFailed;
     mzComPtrT<mzIUnknown> table;
-    if (proxy->outerObject()->queryInterface(mzScriptSymbolTableI::iid(), table) != mzStatusOk) return mzStatusFailed;
+    if (proxy->outerObject()->queryInterface(mzScriptSymbolTableI::iid(), table) != mzStatusOk)
+        return mzStatusFailed;
     module->setSymbolTable(table.get());
     module->moduleObject(second);
     if (module->moduleRun(third, 1) != mzStatusOk) return mzStatusFailed;

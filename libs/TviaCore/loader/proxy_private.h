@@ -43,7 +43,8 @@ public:
     int hasThreadSafeMethod(const proxyTypeDescriptorC* descriptor, const mzComStringC& name, uint32_t kind) {
         return hasMethod(descriptor, name, kind | kProxyAnyThread);
     }
-    int hasMarshalFlagMethod(const proxyTypeDescriptorC* descriptor, const mzComStringC& name, uint32_t kind) {
+    int hasMarshalFlagMethod(const proxyTypeDescriptorC* descriptor, const mzComStringC& name,
+                             uint32_t kind) {
         return hasMethod(descriptor, name, kind | kProxyMarshalFlag);
     }
     const proxyMethodMap* ensureMethodMap(const proxyTypeDescriptorC* descriptor);
@@ -64,8 +65,8 @@ public:
     mzComPtrT<mzIWeakRef> weakRef;
 
 private:
-    bool runEntries(const std::u16string& key, uint32_t kind, proxyArgumentListC& arguments, mzComVariantC& result,
-                    proxySignatureT& scratch);
+    bool runEntries(const std::u16string& key, uint32_t kind, proxyArgumentListC& arguments,
+                    mzComVariantC& result, proxySignatureT& scratch);
 };
 
 // Weak references for an object that keeps its own cache pointer: made once per cache for the
@@ -77,8 +78,7 @@ void mzComSeverWeakRef(mzComPtrT<mzIWeakRef>& cache);
 
 // A tear-off interface of a proxy: every reference to it counts on its owner too, and it answers
 // every request with its owner's answer (or the outer object's).
-template <class I>
-class mzComTearOffIfaceT : public I, public PMemManager {
+template <class I> class mzComTearOffIfaceT : public I, public PMemManager {
 public:
     explicit mzComTearOffIfaceT(proxyObjectC* owner) : owner_(owner) {}
 

@@ -42,11 +42,13 @@ void ProxyTrace(int32_t level, int32_t line, const mzComStringC& message) {
     traceWrite(g_traceProxy, level, kProxySourceFile, kInvokeSignature, line, message);
 }
 
-uint64_t CurrentThread() { return static_cast<uint64_t>(mzCurrentThreadId()); }
+uint64_t CurrentThread() {
+    return static_cast<uint64_t>(mzCurrentThreadId());
+}
 
 const proxyMethodEntryS kNoMethods[] = {{nullptr, 0, 0, nullptr}};
-const proxyTypeDescriptorC kProxyObjectDescriptor{"proxyObjectC", &proxyCastT<proxyObjectC>, nullptr, kNoMethods,
-                                                  nullptr, 2, nullptr};
+const proxyTypeDescriptorC kProxyObjectDescriptor{
+    "proxyObjectC", &proxyCastT<proxyObjectC>, nullptr, kNoMethods, nullptr, 2, nullptr};
 
 // The module's token variable, compared by address.
 const char g_moduleToken = 0;
@@ -56,7 +58,8 @@ const char g_moduleToken = 0;
 class proxyObjectCPrivateCache {
 public:
     ~proxyObjectCPrivateCache() {
-        for (auto& [descriptor, map] : maps_) delete map;
+        for (auto& [descriptor, map] : maps_)
+            delete map;
     }
     const proxyMethodMap* methodMapFor(const proxyTypeDescriptorC* descriptor) {
         {
@@ -79,7 +82,8 @@ private:
         if (!descriptor || depth > 64) return;
         for (const proxyMethodEntryS* e = descriptor->methods; e && e->thunk; ++e)
             map.members[proxyMethodKey(mzComStringC(e->name ? e->name : ""))].push_back({descriptor, e});
-        for (auto* const* base = descriptor->bases; base && *base; ++base) Build(map, *base, depth + 1);
+        for (auto* const* base = descriptor->bases; base && *base; ++base)
+            Build(map, *base, depth + 1);
     }
 
     mzSpinRWLockC lock_;
@@ -88,7 +92,9 @@ private:
 
 void DestroyCache();
 constinit mzRuntimeSingletonT<proxyObjectCPrivateCache> g_cache(kPriorityMethodMapCache, false, DestroyCache);
-void DestroyCache() { g_cache.destroy(); }
+void DestroyCache() {
+    g_cache.destroy();
+}
 
 bool TableHasAnyThreadMember(const proxyTypeDescriptorC* descriptor, int depth) {
     if (!descriptor || depth > 64) return false;
@@ -103,7 +109,8 @@ bool TableHasAnyThreadMember(const proxyTypeDescriptorC* descriptor, int depth) 
 
 class mzIWeakRefC : public defMZCOMWrapperNewT<mzIWeakRefC, mzIWeakRef> {
 public:
-    mzIWeakRefC(mzIUnknown* target, bool (*tryRetain)(mzIUnknown*)) : target_(target), tryRetain_(tryRetain) {}
+    mzIWeakRefC(mzIUnknown* target, bool (*tryRetain)(mzIUnknown*))
+        : target_(target), tryRetain_(tryRetain) {}
     mzStatus resolve(mzComPtrT<mzIUnknown>& out) override {
         mzSpinLockHolderC hold(lock_, true);
         mzIUnknown* target = target_;
@@ -145,7 +152,8 @@ public:
         name = mzComStringC(owner()->getStaticTypeInfo()->name);
         return mzStatusOk;
     }
-    mzStatus getNativePointer(const mzComStringC& className, const void* moduleToken, void** pointer) override {
+    mzStatus getNativePointer(const mzComStringC& className, const void* moduleToken,
+                              void** pointer) override {
         if (moduleToken != proxyModuleToken()) return mzStatusFailed;
         void* native = owner()->getNativePointer(className);
         if (pointer) *pointer = native;
@@ -191,7 +199,8 @@ public:
         // Not aggregated, the identity is the proxy itself, whose count the weak reference may test.
         const bool own = identity.get() == static_cast<mzIUnknown*>(static_cast<mzIDispatch*>(proxy));
         mzSpinLockHolderC hold(proxy->d->weakLock, false);
-        return mzComWeakRefFor(proxy->d->weakRef, identity.get(), own ? &proxyObjectC::tryRetainIdentity : nullptr, out);
+        return mzComWeakRefFor(proxy->d->weakRef, identity.get(),
+                               own ? &proxyObjectC::tryRetainIdentity : nullptr, out);
     }
 };
 
@@ -260,19 +269,28 @@ mzComStringC CandidateList(const proxyTypeDescriptorC* descriptor, const mzComSt
 
 std::string SystemErrorText(HRESULT code) {
     switch (static_cast<uint32_t>(code)) {
-    case 0x80004001: return "Not implemented";
-    case 0x80004002: return "No such interface supported";
-    case 0x80004003: return "Invalid pointer";
-    case 0x80004004: return "Operation aborted";
-    case 0x80004005: return "Unspecified error";
-    case 0x8000FFFF: return "Catastrophic failure";
-    case 0x80070005: return "Access is denied.";
-    case 0x80070057: return "The parameter is incorrect.";
-    default: return "";
+    case 0x80004001:
+        return "Not implemented";
+    case 0x80004002:
+        return "No such interface supported";
+    case 0x80004003:
+        return "Invalid pointer";
+    case 0x80004004:
+        return "Operation aborted";
+    case 0x80004005:
+        return "Unspecified error";
+    case 0x8000FFFF:
+        return "Catastrophic failure";
+    case 0x80070005:
+        return "Access is denied.";
+    case 0x80070057:
+        return "The parameter is incorrect.";
+    default:
+        return "";
     }
 }
 
-}  // namespace
+} // namespace
 
 // The text of a platform COM error as the COM support formats it for its code.
 std::string proxyComErrorText(HRESULT code, const char* description, const char* source) {
@@ -342,7 +360,9 @@ void mzComSeverWeakRef(mzComPtrT<mzIWeakRef>& cache) {
     cache.release();
 }
 
-const void* proxyModuleToken() { return &g_moduleToken; }
+const void* proxyModuleToken() {
+    return &g_moduleToken;
+}
 
 mzStatus createSystemMarshaller(const mzIIDS& classId, mzComPtrT<mzISystemMarshallerV5>& out) {
     return createObjectByClassId(classId, out);
@@ -365,7 +385,8 @@ const proxyMethodMap* proxyObjectCPrivate::ensureMethodMap(const proxyTypeDescri
     return map;
 }
 
-int proxyObjectCPrivate::hasMethod(const proxyTypeDescriptorC* descriptor, const mzComStringC& name, uint32_t bits) {
+int proxyObjectCPrivate::hasMethod(const proxyTypeDescriptorC* descriptor, const mzComStringC& name,
+                                   uint32_t bits) {
     const proxyMethodMap* map = ensureMethodMap(descriptor);
     auto it = map->members.find(proxyMethodKey(name));
     if (it == map->members.end()) return 0;
@@ -419,7 +440,7 @@ struct FallbackDepth {
     FallbackDepth& operator=(const FallbackDepth&) = delete;
 };
 
-}  // namespace
+} // namespace
 
 bool proxyObjectCPrivate::callByName(const mzComStringC& name, uint32_t kind, proxyArgumentListC& arguments,
                                      const mzComVariantArrayC& array, mzComVariantC& result,
@@ -432,10 +453,12 @@ bool proxyObjectCPrivate::callByName(const mzComStringC& name, uint32_t kind, pr
     proxyArgumentListC none;
     if (kind == kProxyCall) {
         if (runEntries(key, kProxyGet, none, result, scratch))
-            if (auto object = HeldObject(result); object && CallOn(object.get(), defaultMember, kProxyCall, array, result))
+            if (auto object = HeldObject(result);
+                object && CallOn(object.get(), defaultMember, kProxyCall, array, result))
                 return true;
         if (runEntries(u"", kProxyCall, none, result, scratch))
-            if (auto object = HeldObject(result)) return CallOn(object.get(), name, kProxyCall, array, result);
+            if (auto object = HeldObject(result))
+                return CallOn(object.get(), name, kProxyCall, array, result);
         return false;
     }
     if (kind == kProxyPut && array.count() > 1) {
@@ -447,7 +470,8 @@ bool proxyObjectCPrivate::callByName(const mzComStringC& name, uint32_t kind, pr
         auto object = HeldObject(temporary);
         if (!object) return false;
         mzComVariantArrayC rest;
-        for (int32_t i = 1; i < array.count(); ++i) rest.append(array.at(i));
+        for (int32_t i = 1; i < array.count(); ++i)
+            rest.append(array.at(i));
         return CallOn(object.get(), defaultMember, kProxyPut, rest, result);
     }
     if (runEntries(u"", kProxyCall, none, result, scratch))
@@ -459,7 +483,9 @@ bool proxyObjectCPrivate::callByName(const mzComStringC& name, uint32_t kind, pr
 
 proxyObjectC::proxyObjectC() : d(new proxyObjectCPrivate(this)) {}
 
-proxyObjectC::proxyObjectC(mzIUnknown* outer) : proxyObjectC() { setOuterObject(outer); }
+proxyObjectC::proxyObjectC(mzIUnknown* outer) : proxyObjectC() {
+    setOuterObject(outer);
+}
 
 proxyObjectC::~proxyObjectC() {
     {
@@ -469,9 +495,13 @@ proxyObjectC::~proxyObjectC() {
     delete d;
 }
 
-const proxyTypeDescriptorC* proxyObjectC::staticTypeInfo() { return &kProxyObjectDescriptor; }
+const proxyTypeDescriptorC* proxyObjectC::staticTypeInfo() {
+    return &kProxyObjectDescriptor;
+}
 
-const proxyTypeDescriptorC* proxyObjectC::getStaticTypeInfo() const { return &kProxyObjectDescriptor; }
+const proxyTypeDescriptorC* proxyObjectC::getStaticTypeInfo() const {
+    return &kProxyObjectDescriptor;
+}
 
 mzIUnknown* proxyObjectC::outerObject() {
     if (mzIUnknown* outer = d->outer.load()) return outer;
@@ -483,7 +513,9 @@ void proxyObjectC::setOuterObject(mzIUnknown* object) {
     d->outer.store(identity.get());
 }
 
-mzComStringC proxyObjectC::typeName() const { return mzComStringC(getStaticTypeInfo()->name); }
+mzComStringC proxyObjectC::typeName() const {
+    return mzComStringC(getStaticTypeInfo()->name);
+}
 
 mzStatus proxyObjectC::queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) {
     mzIUnknown* tearOff = nullptr;
@@ -532,14 +564,15 @@ uint64_t proxyObjectC::getThreadAffinity() {
 }
 
 namespace {
-void* FindNative(proxyObjectC* object, const proxyTypeDescriptorC* descriptor, const std::string& name, int depth) {
+void* FindNative(proxyObjectC* object, const proxyTypeDescriptorC* descriptor, const std::string& name,
+                 int depth) {
     if (!descriptor || depth > 64) return nullptr;
     if (descriptor->name && name == descriptor->name) return descriptor->cast(object);
     for (auto* const* base = descriptor->bases; base && *base; ++base)
         if (void* found = FindNative(object, *base, name, depth + 1)) return found;
     return nullptr;
 }
-}  // namespace
+} // namespace
 
 void* proxyObjectC::getNativePointer(const mzComStringC& className) {
     return FindNative(this, getStaticTypeInfo(), className.toUtf8(), 0);
@@ -567,18 +600,28 @@ void proxyObjectC::unlock() {
     }
 }
 
-void proxyObjectC::setThreadSafe() { d->affinity.store(kProxyThreadSafe); }
-void proxyObjectC::clearThreadAffinity() { d->affinity.store(0); }
-void proxyObjectC::setCreatorThread(uint64_t threadId) { d->creatorThread = threadId; }
-uint64_t proxyObjectC::creatorThread() const { return d->creatorThread; }
-bool proxyObjectC::isThreadSafe() const { return d->threadSafe(); }
+void proxyObjectC::setThreadSafe() {
+    d->affinity.store(kProxyThreadSafe);
+}
+void proxyObjectC::clearThreadAffinity() {
+    d->affinity.store(0);
+}
+void proxyObjectC::setCreatorThread(uint64_t threadId) {
+    d->creatorThread = threadId;
+}
+uint64_t proxyObjectC::creatorThread() const {
+    return d->creatorThread;
+}
+bool proxyObjectC::isThreadSafe() const {
+    return d->threadSafe();
+}
 
 mzStatus proxyObjectC::addRemoteConnection(const mzIIDS& channel) {
     if (traceAdmits(g_traceProxy, kTraceLevelDetail)) {
         mzComStringC id;
         channel.toText(id);
-        traceWrite(g_traceProxy, kTraceLevelDetail, kProxySourceFile, kAddConnectionSignature, kLineAddConnection,
-                   mzComStringC("called on %1 for channel %2").arg(typeName()).arg(id));
+        traceWrite(g_traceProxy, kTraceLevelDetail, kProxySourceFile, kAddConnectionSignature,
+                   kLineAddConnection, mzComStringC("called on %1 for channel %2").arg(typeName()).arg(id));
     }
     return mzStatusOk;
 }
@@ -588,7 +631,8 @@ mzStatus proxyObjectC::releaseRemoteConnection(const mzIIDS& channel, mzIComExte
         mzComStringC id;
         channel.toText(id);
         traceWrite(g_traceProxy, kTraceLevelDetail, kProxySourceFile, kReleaseConnectionSignature,
-                   kLineReleaseConnection, mzComStringC("called on %1 for channel %2").arg(typeName()).arg(id));
+                   kLineReleaseConnection,
+                   mzComStringC("called on %1 for channel %2").arg(typeName()).arg(id));
     }
     return mzStatusOk;
 }
@@ -617,10 +661,11 @@ bool ReleaseArguments(proxyArgumentListC& list, int32_t& failedIndex) {
     }
 }
 
-}  // namespace
+} // namespace
 
-mzStatus proxyObjectC::invokeByName(const mzComStringC& name, uint32_t flags, const mzComVariantArrayC& arguments,
-                                    mzComVariantC& result, mzComPtrT<mzIException>& exception) {
+mzStatus proxyObjectC::invokeByName(const mzComStringC& name, uint32_t flags,
+                                    const mzComVariantArrayC& arguments, mzComVariantC& result,
+                                    mzComPtrT<mzIException>& exception) {
     if (traceAdmits(g_traceProxy, kTraceLevelDetail))
         ProxyTrace(kTraceLevelDetail, kLineCalled,
                    mzComStringC("called invokebyname with name=%1,flags=%2").arg(name).arg(flags));
@@ -635,12 +680,13 @@ mzStatus proxyObjectC::invokeByName(const mzComStringC& name, uint32_t flags, co
                 ProxyTrace(kTraceLevelDetail, kLineMarshalling,
                            mzComStringC("object is not thread safe -> starting thread marshalling"));
             mzComPtrT<mzISystemMarshallerV5> marshaller;
-            if (createSystemMarshaller(mzISystemMarshaller::iid(), marshaller) != mzStatusOk) return mzStatusFailed;
+            if (createSystemMarshaller(mzISystemMarshaller::iid(), marshaller) != mzStatusOk)
+                return mzStatusFailed;
             uint32_t marshalFlags = flags;
             if (d->hasMarshalFlagMethod(descriptor, name, kind)) marshalFlags |= kInvokeMarshalFlag;
             auto self = mzComPtrT<mzIDispatch>::queryFrom(static_cast<mzIDispatch*>(this));
-            const mzStatus status = marshaller->invokeOnThread(d->creatorThread, self.get(), name, marshalFlags,
-                                                               arguments, result, exception);
+            const mzStatus status = marshaller->invokeOnThread(d->creatorThread, self.get(), name,
+                                                               marshalFlags, arguments, result, exception);
             return status;
         }
     }
@@ -669,7 +715,8 @@ mzStatus proxyObjectC::invokeByName(const mzComStringC& name, uint32_t flags, co
             std::string text = proxyComErrorText(e.Error(), nullptr, nullptr);
             if (text.empty()) text = "unknown";
             outcome = {false, Failure::Other,
-                       mzComMakeException("_com_error", mzComStringC::fromUtf8(("additional info '" + text + "'").c_str())),
+                       mzComMakeException("_com_error",
+                                          mzComStringC::fromUtf8(("additional info '" + text + "'").c_str())),
                        1};
         } catch (...) {
             if (traceAdmits(g_traceProxy, kTraceLevelDetail))
@@ -690,8 +737,8 @@ mzStatus proxyObjectC::invokeByName(const mzComStringC& name, uint32_t flags, co
         // A completion that failed after the member ran.
         result.clear();
         const mzComStringC category = "'" + CallText(name, arguments) + "' on object '" + className + "'";
-        const mzComStringC message = mzComStringC("type mismatch on parameter ") +
-                                     mzComStringC::number(failedCompletion + 1, 10);
+        const mzComStringC message =
+            mzComStringC("type mismatch on parameter ") + mzComStringC::number(failedCompletion + 1, 10);
         exception = mzComMakeException(category, message);
         if (traceAdmits(g_traceProxy, kTraceLevelDetail))
             ProxyTrace(kTraceLevelDetail, kLineFailed,
@@ -719,8 +766,8 @@ mzStatus proxyObjectC::invokeByName(const mzComStringC& name, uint32_t flags, co
     const bool mismatch = nothingThrown && list.currentIndex() != -1;
     if (mismatch) {
         category = "'" + callText + "' on object '" + className + "'";
-        message = mzComStringC("type mismatch on parameter ") + mzComStringC::number(list.currentIndex() + 1, 10) +
-                  CandidateList(descriptor, name);
+        message = mzComStringC("type mismatch on parameter ") +
+                  mzComStringC::number(list.currentIndex() + 1, 10) + CandidateList(descriptor, name);
     } else if (!nothingThrown) {
         category = "'" + callText + "' on object '" + className + "'";
         message = "runtime error";
@@ -739,7 +786,8 @@ mzStatus proxyObjectC::invokeByName(const mzComStringC& name, uint32_t flags, co
         exception = made;
     }
     if (traceAdmits(g_traceProxy, kTraceLevelDetail))
-        ProxyTrace(kTraceLevelDetail, kLineFailed, mzComStringC("invokebyname failed: %1, %2").arg(category).arg(message));
+        ProxyTrace(kTraceLevelDetail, kLineFailed,
+                   mzComStringC("invokebyname failed: %1, %2").arg(category).arg(message));
     ReleaseArguments(list, failedCompletion);
     return code;
 }

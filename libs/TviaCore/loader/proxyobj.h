@@ -43,18 +43,17 @@ struct proxyMethodEntryS {
 
 // The static description of a proxy class.
 struct proxyTypeDescriptorC {
-    const char* name;                            // the class name without namespace
-    void* (*cast)(proxyObjectC* object);         // the object as this class
-    const proxyTypeDescriptorC* const* bases;    // null-terminated, or null
-    const proxyMethodEntryS* methods;            // the class's own table, or null
-    const char* alias;                           // the creation name, or null
-    uint32_t flags;                              // bit 0: the registry keeps one shared instance
-    mzIUnknown* (*create)();                     // a new instance without a reference, or null
+    const char* name;                         // the class name without namespace
+    void* (*cast)(proxyObjectC* object);      // the object as this class
+    const proxyTypeDescriptorC* const* bases; // null-terminated, or null
+    const proxyMethodEntryS* methods;         // the class's own table, or null
+    const char* alias;                        // the creation name, or null
+    uint32_t flags;                           // bit 0: the registry keeps one shared instance
+    mzIUnknown* (*create)();                  // a new instance without a reference, or null
 };
 constexpr uint32_t kProxySharedInstance = 1;
 
-template <class C>
-void* proxyCastT(proxyObjectC* object) {
+template <class C> void* proxyCastT(proxyObjectC* object) {
     return static_cast<C*>(object);
 }
 
@@ -85,7 +84,8 @@ public:
     virtual ~proxyObjectC();
     // 8, 9: only traced; both return 0.
     virtual mzStatus addRemoteConnection(const mzIIDS& channel);
-    virtual mzStatus releaseRemoteConnection(const mzIIDS& channel, mzIComExternalConnectionReleaseStateE state);
+    virtual mzStatus releaseRemoteConnection(const mzIIDS& channel,
+                                             mzIComExternalConnectionReleaseStateE state);
 
     static const proxyTypeDescriptorC* staticTypeInfo();
     // A reference to the proxy whose identity this is, only while its count is above 0 (for weak

@@ -26,14 +26,13 @@ struct ThreadComSlot {
     ~ThreadComSlot() { threadSlotFree(index); }
 };
 
-template <class T>
-mzComPtrT<T> EngineRegistry() {
+template <class T> mzComPtrT<T> EngineRegistry() {
     mzComPtrT<mzIComEngine> engine;
     if (mzComGetEngine(engine) != mzStatusOk) return {};
     return mzComPtrT<T>::queryFrom(engine.get());
 }
 
-}  // namespace
+} // namespace
 
 void importNXVariable(const char* name) {
     if (!name || !UF_translate_variable) return;
@@ -46,7 +45,8 @@ void importNXVariable(const char* name) {
 }
 
 void importInstallationVariables() {
-    for (const char* name : kInstallationVariables) importNXVariable(name);
+    for (const char* name : kInstallationVariables)
+        importNXVariable(name);
 }
 
 void threadComUninit(void* value) {
@@ -58,9 +58,13 @@ void threadComUninit(void* value) {
     delete record;
 }
 
-void mzComEnsureThreadCom() {
+int32_t mzComThreadComSlot() {
     static ThreadComSlot slot;
-    void*& cell = threadSlotGet(slot.index);
+    return slot.index;
+}
+
+void mzComEnsureThreadCom() {
+    void*& cell = threadSlotGet(mzComThreadComSlot());
     if (cell) return;
     cell = new ThreadComRecord{CoInitialize(nullptr), mzCurrentThreadId()};
 }
@@ -94,13 +98,15 @@ mzStatus mzComAutoTranslator::serverInit() {
 namespace TviaCadComm {
 
 mzStatus TviaCadCommCleanupC::serverInit() {
-    traceFrameC frame(kCommSourceFile, kInitSignature, __LINE__, "TviaCadCommCleanupC::serverInit", kTraceLevelInfo);
+    traceFrameC frame(kCommSourceFile, kInitSignature, __LINE__, "TviaCadCommCleanupC::serverInit",
+                      kTraceLevelInfo);
     return mzStatusOk;
 }
 
 mzStatus TviaCadCommCleanupC::serverDone() {
-    traceFrameC frame(kCommSourceFile, kDoneSignature, __LINE__, "TviaCadCommCleanupC::serverDone", kTraceLevelInfo);
+    traceFrameC frame(kCommSourceFile, kDoneSignature, __LINE__, "TviaCadCommCleanupC::serverDone",
+                      kTraceLevelInfo);
     return mzStatusOk;
 }
 
-}  // namespace TviaCadComm
+} // namespace TviaCadComm

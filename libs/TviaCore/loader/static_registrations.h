@@ -16,7 +16,7 @@ extern "C" int UF_translate_variable(const char* variable, char** translation) _
 
 // The installation variables, in the order they are copied.
 inline constexpr const char* kInstallationVariables[] = {"VELTRA", "VELTRA_SETUP", "VELTRA_DATA",
-                                                          "VELTRA_SITESETUP", "VELTRA_USER"};
+                                                         "VELTRA_SITESETUP", "VELTRA_USER"};
 // The longest "NAME=value" text handed to the environment.
 constexpr size_t kPutenvLimit = 1023;
 
@@ -28,6 +28,8 @@ void importInstallationVariables();
 // The calling thread's COM initialisation, made on the thread's first need and undone when the
 // thread's slot value is destroyed.
 void mzComEnsureThreadCom();
+// The slot that holds each thread's COM initialisation.
+int32_t mzComThreadComSlot();
 // The slot's destructor: CoUninitialize when the stored result was 0, but only on the thread that
 // initialised (a purge on another thread only frees the value), then frees the value.
 void threadComUninit(void* value);
@@ -57,8 +59,7 @@ private:
 namespace TviaCadComm {
 
 // A framework API pointer that is released when the component server stops.
-template <class T>
-class mzComApiPtrT : public mzComServerStateEventC {
+template <class T> class mzComApiPtrT : public mzComServerStateEventC {
 public:
     mzComApiPtrT() : mzComServerStateEventC(kServerStatePriorityDefault) {}
     ~mzComApiPtrT() override { pointer.release(); }
@@ -77,4 +78,4 @@ public:
     mzStatus serverDone() override;
 };
 
-}  // namespace TviaCadComm
+} // namespace TviaCadComm

@@ -40,8 +40,9 @@ constexpr uint32_t kInvokeKindMask = 15;
 struct mzIDispatch : mzIUnknown {
     MZ_INTERFACE_ID(mzIDispatch)
     // 0 on success; a failure may leave an exception in `exception`.
-    /* 3 */ virtual mzStatus invokeByName(const mzComStringC& name, uint32_t flags, const mzComVariantArrayC& arguments,
-                                          mzComVariantC& result, mzComPtrT<mzIException>& exception) = 0;
+    /* 3 */ virtual mzStatus invokeByName(const mzComStringC& name, uint32_t flags,
+                                          const mzComVariantArrayC& arguments, mzComVariantC& result,
+                                          mzComPtrT<mzIException>& exception) = 0;
 
 protected:
     ~mzIDispatch() = default;
@@ -50,7 +51,8 @@ protected:
 struct mzIClassFactory : mzIUnknown {
     MZ_INTERFACE_ID(mzIClassFactory)
     // 1 when the factory has no such class.
-    /* 3 */ virtual mzStatus createInstance(mzIUnknown* outer, const mzIIDS& classId, mzComPtrT<mzIUnknown>& out) = 0;
+    /* 3 */ virtual mzStatus createInstance(mzIUnknown* outer, const mzIIDS& classId,
+                                            mzComPtrT<mzIUnknown>& out) = 0;
     // Tells the engine's receiver which classes the factory creates. The receiver answers
     // mzIClassReceiver (by class identifier) or mzIClassRegistrar (by creation name); a factory
     // that counts its registrations increments *changeCounter (may be null) on each.
@@ -162,7 +164,8 @@ enum mzIComExternalConnectionReleaseStateE : int32_t {
 struct mzIComExternalConnection : mzIUnknown {
     MZ_INTERFACE_ID(mzIComExternalConnection)
     /* 3 */ virtual mzStatus addConnection(const mzIIDS& channel) = 0;
-    /* 4 */ virtual mzStatus releaseConnection(const mzIIDS& channel, mzIComExternalConnectionReleaseStateE state) = 0;
+    /* 4 */ virtual mzStatus releaseConnection(const mzIIDS& channel,
+                                               mzIComExternalConnectionReleaseStateE state) = 0;
 
 protected:
     ~mzIComExternalConnection() = default;

@@ -41,7 +41,8 @@ struct mzIComEngineFactory : mzIUnknown {
                                                  uint32_t* cookie) = 0;
     /* 4 */ virtual mzStatus revokeClassObject(uint32_t cookie) = 0;
     // Fails while the engine is not started.
-    /* 5 */ virtual mzStatus createInstance(mzIUnknown* outer, const mzIIDS& classId, mzComPtrT<mzIUnknown>& out) = 0;
+    /* 5 */ virtual mzStatus createInstance(mzIUnknown* outer, const mzIIDS& classId,
+                                            mzComPtrT<mzIUnknown>& out) = 0;
     /* 6 */ virtual mzStatus factoryOperation6(uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d) = 0;
 
 protected:
@@ -63,8 +64,8 @@ protected:
 
 struct mzIComEngineROT2 : mzIComEngineROT {
     MZ_INTERFACE_ID(mzIComEngineROT2)
-    /* 6 */ virtual mzStatus getObjectEx(const mzIIDS& classId, const mzIIDS& iid, uint32_t flags, uintptr_t extra,
-                                         mzComPtrT<mzIUnknown>& out) = 0;
+    /* 6 */ virtual mzStatus getObjectEx(const mzIIDS& classId, const mzIIDS& iid, uint32_t flags,
+                                         uintptr_t extra, mzComPtrT<mzIUnknown>& out) = 0;
 
 protected:
     ~mzIComEngineROT2() = default;
@@ -74,8 +75,10 @@ protected:
 struct mzISystemMarshaller : mzIUnknown {
     MZ_INTERFACE_ID(mzISystemMarshaller)
     // 3, 4: one identifier pair of a class module's first or second table.
-    /* 3 */ virtual mzStatus registerFirstPair(const mzIIDS& first, const mzIIDS& second, const void* classModule) = 0;
-    /* 4 */ virtual mzStatus registerSecondPair(const mzIIDS& first, const mzIIDS& second, const void* classModule) = 0;
+    /* 3 */ virtual mzStatus registerFirstPair(const mzIIDS& first, const mzIIDS& second,
+                                               const void* classModule) = 0;
+    /* 4 */ virtual mzStatus registerSecondPair(const mzIIDS& first, const mzIIDS& second,
+                                                const void* classModule) = 0;
     /* 5 */ virtual mzStatus marshallerOperation5() = 0;
     /* 6 */ virtual mzStatus marshallerOperation6() = 0;
     /* 7 */ virtual mzStatus marshallerOperation7() = 0;
@@ -111,8 +114,8 @@ struct mzISystemMarshallerV5 : mzISystemMarshaller {
     // Runs invokeByName of the object on the given thread and hands back its code, result and
     // exception; the caller waits until the call has run.
     /* 30 */ virtual mzStatus invokeOnThread(uint64_t threadId, mzIDispatch* object, const mzComStringC& name,
-                                            uint32_t flags, const mzComVariantArrayC& arguments,
-                                            mzComVariantC& result, mzComPtrT<mzIException>& exception) = 0;
+                                             uint32_t flags, const mzComVariantArrayC& arguments,
+                                             mzComVariantC& result, mzComPtrT<mzIException>& exception) = 0;
 
 protected:
     ~mzISystemMarshallerV5() = default;
@@ -165,7 +168,8 @@ protected:
 
 struct mzIComRemoteApi : mzIUnknown {
     MZ_INTERFACE_ID(mzIComRemoteApi)
-    /* 3 */ virtual mzStatus remoteObject(uintptr_t a, uintptr_t b, uintptr_t c, mzComPtrT<mzIUnknown>& out) = 0;
+    /* 3 */ virtual mzStatus remoteObject(uintptr_t a, uintptr_t b, uintptr_t c,
+                                          mzComPtrT<mzIUnknown>& out) = 0;
 
 protected:
     ~mzIComRemoteApi() = default;

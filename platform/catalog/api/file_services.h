@@ -56,7 +56,7 @@ struct mzIPathService2 : mzIPathService {
     /* 23 */ virtual mzStatus assign(mzPathHandle target, mzPathHandle source) = 0;
     // The target names a new temporary file, created empty so that no other process can take it.
     /* 24 */ virtual mzStatus tempFileName(mzPathHandle target, const mzComStringC& prefix,
-                                          const mzComStringC& suffix) = 0;
+                                           const mzComStringC& suffix) = 0;
     /* 25 */ virtual mzStatus tempDirectory(mzPathHandle target) = 0;
 
 protected:

@@ -5,11 +5,9 @@
 
 #include "platform/catalog/api/value_services.h"
 
-template <class Handle, class HandleClass>
-Handle& mzHandleCell(HandleClass& object) noexcept {
+template <class Handle, class HandleClass> Handle& mzHandleCell(HandleClass& object) noexcept {
     return *reinterpret_cast<Handle*>(&object);
 }
-template <class Handle, class HandleClass>
-Handle mzHandleOf(const HandleClass& object) noexcept {
+template <class Handle, class HandleClass> Handle mzHandleOf(const HandleClass& object) noexcept {
     return *reinterpret_cast<const Handle*>(&object);
 }

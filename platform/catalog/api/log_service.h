@@ -23,10 +23,10 @@ struct mzILogService : mzIUnknown {
     // Sets channel->level to the threshold of its logger.
     /* 3 */ virtual mzStatus readLevel(traceChannelS* channel) = 0;
     /* 4 */ virtual mzStatus writeValues(traceChannelS* channel, int32_t level, const char* file,
-                                         const char* signature, int32_t line, uintptr_t value1, uintptr_t value2,
-                                         uintptr_t value3, uintptr_t value4) = 0;
-    /* 5 */ virtual mzStatus write(traceChannelS* channel, int32_t level, const char* file, const char* signature,
-                                   int32_t line, const mzComStringC* message) = 0;
+                                         const char* signature, int32_t line, uintptr_t value1,
+                                         uintptr_t value2, uintptr_t value3, uintptr_t value4) = 0;
+    /* 5 */ virtual mzStatus write(traceChannelS* channel, int32_t level, const char* file,
+                                   const char* signature, int32_t line, const mzComStringC* message) = 0;
     /* 6 */ virtual mzStatus reserved6() = 0;
     /* 7 */ virtual mzStatus reserved7() = 0;
     /* 8 */ virtual mzStatus reserved8() = 0;

@@ -110,7 +110,8 @@ struct mzIVariantService : mzIUnknown {
     /* 51 */ virtual mzStatus kind(mzVariantHandle value, uint32_t* code) = 0;
     /* 52 */ virtual mzStatus isKind(mzVariantHandle value, uint32_t code, bool* result) = 0;
     // Flag 0 compares values of different kinds after conversion; 1 also wants equal kinds.
-    /* 53 */ virtual mzStatus equals(mzVariantHandle value, mzVariantHandle other, int32_t flag, bool* result) = 0;
+    /* 53 */ virtual mzStatus equals(mzVariantHandle value, mzVariantHandle other, int32_t flag,
+                                     bool* result) = 0;
     /* 54 */ virtual mzStatus asText(mzVariantHandle value, mzComStringC* result) = 0;
     /* 55 */ virtual mzStatus asString(mzVariantHandle value, mzComStringC* result) = 0;
     /* 56 */ virtual mzStatus reserved56() = 0;
@@ -121,14 +122,14 @@ struct mzIVariantService : mzIUnknown {
     /* 60 */ virtual mzStatus reserved60() = 0;
     /* 61 */ virtual mzStatus reserved61() = 0;
     /* 62 */ virtual mzStatus holdsNative(mzVariantHandle value, uint32_t typeId, mzComGetEngineF engine,
-                                         bool* result) = 0;
+                                          bool* result) = 0;
     /* 63 */ virtual mzStatus isNative(mzVariantHandle value, bool* result) = 0;
     // Copies the native value into *target.
     /* 64 */ virtual mzStatus toNative(mzVariantHandle value, uint32_t typeId, mzComGetEngineF engine,
-                                      void* target) = 0;
+                                       void* target) = 0;
     // The address of the held native value.
     /* 65 */ virtual mzStatus nativeAddress(mzVariantHandle value, uint32_t typeId, mzComGetEngineF engine,
-                                           void** address) = 0;
+                                            void** address) = 0;
     /* 66 */ virtual mzStatus setNative(mzVariantHandle target, uint32_t typeId, mzComGetEngineF engine,
                                         const void* source) = 0;
     /* 67 */ virtual mzStatus registerNativeType(mzComGetEngineF engine, mzComNativeTypeS* descriptor) = 0;

@@ -20,7 +20,9 @@ namespace platform::catalog::core {
 
 namespace {
 
-std::string U8(const std::u16string& s) { return platform::win32::Utf16ToUtf8(s); }
+std::string U8(const std::u16string& s) {
+    return platform::win32::Utf16ToUtf8(s);
+}
 
 std::string IdText(const mzIIDS& id) {
     if (id.len == 0) return std::string("0000:") + std::string(id.data, strnlen(id.data, 31));
@@ -34,11 +36,12 @@ std::string IdText(const mzIIDS& id) {
     return out;
 }
 
-std::string NameOf(const mzComStringC& text) { return U8(TextUnits(mzHandleOf<mzStringHandle>(text))); }
+std::string NameOf(const mzComStringC& text) {
+    return U8(TextUnits(mzHandleOf<mzStringHandle>(text)));
+}
 
 // A counted object of the module.
-template <class Self>
-class Counted {
+template <class Self> class Counted {
 public:
     uint32_t AddRef() { return static_cast<uint32_t>(++count_); }
     uint32_t Release() {
@@ -51,9 +54,13 @@ private:
     std::atomic<int32_t> count_{0};
 };
 
-#define CORE_COUNTED                                      \
-    uint32_t addRef() override { return AddRef(); }       \
-    uint32_t release() override { return Release(); }
+#define CORE_COUNTED                                                                                         \
+    uint32_t addRef() override {                                                                             \
+        return AddRef();                                                                                     \
+    }                                                                                                        \
+    uint32_t release() override {                                                                            \
+        return Release();                                                                                    \
+    }
 
 // --- Exceptions of the engine's objects
 
@@ -97,7 +104,8 @@ private:
     mzComPtrT<mzIException> inner_;
 };
 
-void Raise(mzComPtrT<mzIException>& exception, const std::u16string& category, const std::u16string& message) {
+void Raise(mzComPtrT<mzIException>& exception, const std::u16string& category,
+           const std::u16string& message) {
     exception = new CoreException(category, message);
 }
 
@@ -136,7 +144,8 @@ public:
             }
         }
         Raise(exception, u"MZSCR.Symbol",
-              u"'" + TextUnits(mzHandleOf<mzStringHandle>(name)) + u"' is not member of object 'MZSCR.Symbol'");
+              u"'" + TextUnits(mzHandleOf<mzStringHandle>(name)) +
+                  u"' is not member of object 'MZSCR.Symbol'");
         return 4;
     }
     mzStatus symbolValue(mzComVariantC& value) override {
@@ -186,7 +195,8 @@ mzStatus Marshal(PendingCall& call) {
     std::unique_lock lock(q.mutex);
     q.calls.push_back(&call);
     q.changed.notify_all();
-    const bool taken = q.changed.wait_for(lock, std::chrono::milliseconds(q.timeoutMs), [&] { return call.started; });
+    const bool taken =
+        q.changed.wait_for(lock, std::chrono::milliseconds(q.timeoutMs), [&] { return call.started; });
     if (!taken) {
         std::erase(q.calls, &call);
         lock.unlock();
@@ -197,11 +207,13 @@ mzStatus Marshal(PendingCall& call) {
     return call.status;
 }
 
-class MarshallerObject final : public mzISystemMarshallerV5, public mzIExternalConStateV2,
+class MarshallerObject final : public mzISystemMarshallerV5,
+                               public mzIExternalConStateV2,
                                public Counted<MarshallerObject> {
 public:
     mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzISystemMarshaller::iid() || iid == mzISystemMarshallerV5::iid()) {
+        if (iid == mzIUnknown::iid() || iid == mzISystemMarshaller::iid() ||
+            iid == mzISystemMarshallerV5::iid()) {
             out = static_cast<mzISystemMarshallerV5*>(this);
             return mzStatusOk;
         }
@@ -220,13 +232,16 @@ public:
         Journal("pair2 " + IdText(a) + " " + IdText(b));
         return mzStatusOk;
     }
-#define UNUSED(n) \
-    mzStatus marshallerOperation##n() override { return mzStatusFailed; }
-    UNUSED(5) UNUSED(6) UNUSED(7) UNUSED(8) UNUSED(9) UNUSED(10) UNUSED(11) UNUSED(12) UNUSED(13) UNUSED(14)
-    UNUSED(15) UNUSED(16) UNUSED(17) UNUSED(18) UNUSED(19) UNUSED(20) UNUSED(21) UNUSED(22) UNUSED(23) UNUSED(24)
-    UNUSED(27) UNUSED(28) UNUSED(29)
+#define UNUSED(n)                                                                                            \
+    mzStatus marshallerOperation##n() override {                                                             \
+        return mzStatusFailed;                                                                               \
+    }
+    UNUSED(5)
+    UNUSED(6) UNUSED(7) UNUSED(8) UNUSED(9) UNUSED(10) UNUSED(11) UNUSED(12) UNUSED(13) UNUSED(14) UNUSED(15)
+        UNUSED(16) UNUSED(17) UNUSED(18) UNUSED(19) UNUSED(20) UNUSED(21) UNUSED(22) UNUSED(23) UNUSED(24)
+            UNUSED(27) UNUSED(28) UNUSED(29)
 #undef UNUSED
-    mzStatus enable(int32_t flag) override {
+                mzStatus enable(int32_t flag) override {
         Journal("marshaller " + std::to_string(flag));
         enabled_.store(flag);
         return mzStatusOk;
@@ -240,7 +255,9 @@ public:
         out = static_cast<mzISystemMarshallerV5*>(this);
         return mzStatusOk;
     }
-    mzStatus state2(int32_t* value) override { return state(value); }
+    mzStatus state2(int32_t* value) override {
+        return state(value);
+    }
     mzStatus invokeOnThread(uint64_t threadId, mzIDispatch* object, const mzComStringC& name, uint32_t flags,
                             const mzComVariantArrayC& arguments, mzComVariantC& result,
                             mzComPtrT<mzIException>& exception) override {
@@ -294,7 +311,8 @@ public:
         return mzStatusFailed;
     }
     CORE_COUNTED
-    mzStatus createSharedMemory(const mzIIDS& name, int32_t size, int32_t flags, mzComPtrT<mzIUnknown>& out) override {
+    mzStatus createSharedMemory(const mzIIDS& name, int32_t size, int32_t flags,
+                                mzComPtrT<mzIUnknown>& out) override {
         Journal("sharedmemory " + IdText(name) + " " + std::to_string(size) + " " + std::to_string(flags));
         out = new PlainObject;
         return mzStatusOk;
@@ -379,8 +397,12 @@ public:
 
 // --- The engine
 
-class Engine final : public mzIComEngineRemote, public mzIComEngine, public mzIComEngineFactory,
-                     public mzIComEngineROT2, public mzIResourceRegistry, public mzITranslationRegistry {
+class Engine final : public mzIComEngineRemote,
+                     public mzIComEngine,
+                     public mzIComEngineFactory,
+                     public mzIComEngineROT2,
+                     public mzIResourceRegistry,
+                     public mzITranslationRegistry {
 public:
     mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
         const uint32_t options = g_options.load();
@@ -391,7 +413,8 @@ public:
             answer = static_cast<mzIComEngine*>(this);
         else if (iid == mzIComEngineFactory::iid())
             answer = static_cast<mzIComEngineFactory*>(this);
-        else if (iid == mzIComEngineROT::iid() || (iid == mzIComEngineROT2::iid() && !(options & kEngineNoRot2)))
+        else if (iid == mzIComEngineROT::iid() ||
+                 (iid == mzIComEngineROT2::iid() && !(options & kEngineNoRot2)))
             answer = static_cast<mzIComEngineROT2*>(this);
         else if (iid == mzIResourceRegistry::iid() && !(options & kEngineNoResourceRegistry))
             answer = static_cast<mzIResourceRegistry*>(this);
@@ -447,7 +470,8 @@ public:
     }
 
     // Factory
-    mzStatus registerClassObject(const mzIIDS& iid, mzIUnknown* object, uint32_t flags, uint32_t* cookie) override {
+    mzStatus registerClassObject(const mzIIDS& iid, mzIUnknown* object, uint32_t flags,
+                                 uint32_t* cookie) override {
         if (!object || !cookie) return mzStatusFailed;
         mzComPtrT<mzIUnknown> held(object);
         {
@@ -506,11 +530,13 @@ public:
     }
 
     // Running objects
-    mzStatus getObject(const mzIIDS& classId, const mzIIDS& iid, uint32_t flags, mzComPtrT<mzIUnknown>& out) override {
+    mzStatus getObject(const mzIIDS& classId, const mzIIDS& iid, uint32_t flags,
+                       mzComPtrT<mzIUnknown>& out) override {
         Journal("rot? " + IdText(classId) + " " + std::to_string(flags));
         return Find(classId, iid, out);
     }
-    mzStatus registerObject(mzIUnknown* object, const mzIIDS& classId, uint32_t flags, uint32_t* cookie) override {
+    mzStatus registerObject(mzIUnknown* object, const mzIIDS& classId, uint32_t flags,
+                            uint32_t* cookie) override {
         if (!object || !cookie) return mzStatusFailed;
         std::lock_guard lock(mutex_);
         *cookie = nextCookie_++;
@@ -542,8 +568,8 @@ public:
     mzStatus registerResources(const mzComResourceRecordS* record) override {
         if (!record) return mzStatusFailed;
         Journal(std::string("resources+ ") + (record->tree && record->names && record->payload && !record->end
-                                                   ? "tree,names,payload"
-                                                   : "incomplete"));
+                                                  ? "tree,names,payload"
+                                                  : "incomplete"));
         return mzStatusOk;
     }
     mzStatus unregisterResources(const mzComResourceRecordS* record) override {
@@ -562,7 +588,8 @@ public:
             std::lock_guard lock(mutex_);
             starts_ = 0;
             dropped.swap(classObjects_);
-            for (auto& e : running_) dropped.push_back(std::move(e));
+            for (auto& e : running_)
+                dropped.push_back(std::move(e));
             running_.clear();
         }
     }
@@ -575,7 +602,8 @@ private:
     };
 
     static mzIUnknown* Builtin(const mzIIDS& classId) {
-        if (classId == mzISystemMarshaller::iid()) return static_cast<mzISystemMarshallerV5*>(new MarshallerObject);
+        if (classId == mzISystemMarshaller::iid())
+            return static_cast<mzISystemMarshallerV5*>(new MarshallerObject);
         if (classId == mzIComMutexMgr::iid()) return new MutexManager;
         if (classId == mzIComSharedMemoryMgr::iid()) return new SharedMemoryManager;
         if (classId == mzIComRemoteApi::iid()) return new RemoteApi;
@@ -610,7 +638,7 @@ Engine& TheEngine() {
     return *engine;
 }
 
-}  // namespace
+} // namespace
 
 mzStatus GetEngine(mzIUnknown** out) {
     if (!out) return mzStatusFailed;
@@ -620,7 +648,9 @@ mzStatus GetEngine(mzIUnknown** out) {
     return mzStatusOk;
 }
 
-void SetEngineOptions(uint32_t options) { g_options.store(options); }
+void SetEngineOptions(uint32_t options) {
+    g_options.store(options);
+}
 
 int RunQueuedCalls(uint64_t threadId, int maxCalls, uint32_t waitMs) {
     CallQueue& q = Queue();
@@ -642,8 +672,8 @@ int RunQueuedCalls(uint64_t threadId, int maxCalls, uint32_t waitMs) {
         std::erase(q.calls, call);
         q.changed.notify_all();
         lock.unlock();
-        const mzStatus status =
-            call->object->invokeByName(*call->name, call->flags, *call->arguments, *call->result, *call->exception);
+        const mzStatus status = call->object->invokeByName(*call->name, call->flags, *call->arguments,
+                                                           *call->result, *call->exception);
         lock.lock();
         call->status = status;
         call->done = true;
@@ -658,7 +688,9 @@ void SetMarshalTimeout(uint32_t milliseconds) {
     Queue().timeoutMs = milliseconds;
 }
 
-int32_t ClassChangeCount() { return g_changeCounter.load(); }
+int32_t ClassChangeCount() {
+    return g_changeCounter.load();
+}
 
 void ResetEngine() {
     g_options.store(0);
@@ -667,4 +699,4 @@ void ResetEngine() {
     SetMarshalTimeout(30000);
 }
 
-}  // namespace platform::catalog::core
+} // namespace platform::catalog::core

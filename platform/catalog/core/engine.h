@@ -30,4 +30,4 @@ void SetMarshalTimeout(uint32_t milliseconds);
 int32_t ClassChangeCount();
 void ResetEngine();
 
-}  // namespace platform::catalog::core
+} // namespace platform::catalog::core

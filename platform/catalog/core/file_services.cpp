@@ -29,10 +29,16 @@ namespace tx = platform::catalog::text;
 using platform::win32::Utf16ToUtf8;
 using platform::win32::Utf8ToUtf16;
 
-std::u16string In(const mzComStringC& text) { return TextUnits(mzHandleOf<mzStringHandle>(text)); }
-void Out(mzComStringC& text, std::u16string units) { SetTextUnits(mzHandleCell<mzStringHandle>(text), std::move(units)); }
+std::u16string In(const mzComStringC& text) {
+    return TextUnits(mzHandleOf<mzStringHandle>(text));
+}
+void Out(mzComStringC& text, std::u16string units) {
+    SetTextUnits(mzHandleCell<mzStringHandle>(text), std::move(units));
+}
 
-std::string Host(const std::u16string& path) { return platform::win32::ToHostPath(Utf16ToUtf8(path)); }
+std::string Host(const std::u16string& path) {
+    return platform::win32::ToHostPath(Utf16ToUtf8(path));
+}
 
 mzStatus Flag(bool* result, bool value) {
     if (!result) return mzStatusFailed;
@@ -76,14 +82,16 @@ std::u16string Expand(const std::u16string& text, int depth) {
             const char16_t open = text[i + 1];
             if (open == u'(' || open == u'{') {
                 size_t k = i + 2;
-                while (k < text.size() && IsNameChar(text[k])) ++k;
+                while (k < text.size() && IsNameChar(text[k]))
+                    ++k;
                 if (k < text.size() && text[k] == (open == u'(' ? u')' : u'}')) {
                     name = text.substr(i + 2, k - i - 2);
                     end = k + 1;
                 }
             } else {
                 size_t k = i + 1;
-                while (k < text.size() && IsNameChar(text[k])) ++k;
+                while (k < text.size() && IsNameChar(text[k]))
+                    ++k;
                 name = text.substr(i + 1, k - i - 1);
                 end = k;
             }
@@ -126,7 +134,9 @@ public:
 struct PathObject {
     std::u16string text;
 };
-PathObject* AsPath(mzPathHandle h) { return reinterpret_cast<PathObject*>(h); }
+PathObject* AsPath(mzPathHandle h) {
+    return reinterpret_cast<PathObject*>(h);
+}
 mzStatus NewPath(mzPathHandle* out, std::u16string text) {
     if (!out) return mzStatusFailed;
     *out = reinterpret_cast<mzPathHandle>(new PathObject{tx::PreferredPath(text)});
@@ -142,7 +152,8 @@ bool MakeTempFile(const std::u16string& folder, const std::u16string& prefix, co
         char unique[20];
         {
             std::lock_guard lock(mutex);
-            std::snprintf(unique, sizeof unique, "%012llx", static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
+            std::snprintf(unique, sizeof unique, "%012llx",
+                          static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
         }
         std::u16string name = prefix + Utf8ToUtf16(unique);
         if (!suffix.empty()) name = tx::WithSuffix(name, suffix);
@@ -164,7 +175,8 @@ std::u16string TempFolder() {
     char16_t buffer[MAX_PATH + 1] = {};
     const DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
     std::u16string folder(buffer, n);
-    while (folder.size() > 1 && (folder.back() == u'\\' || folder.back() == u'/')) folder.pop_back();
+    while (folder.size() > 1 && (folder.back() == u'\\' || folder.back() == u'/'))
+        folder.pop_back();
     return folder;
 }
 
@@ -186,15 +198,18 @@ public:
         return Test(path, result, [](const fs::path& p, std::error_code& ec) { return fs::exists(p, ec); });
     }
     mzStatus isFile(mzPathHandle path, bool* result) override {
-        return Test(path, result, [](const fs::path& p, std::error_code& ec) { return fs::is_regular_file(p, ec); });
+        return Test(path, result,
+                    [](const fs::path& p, std::error_code& ec) { return fs::is_regular_file(p, ec); });
     }
     mzStatus isDir(mzPathHandle path, bool* result) override {
-        return Test(path, result, [](const fs::path& p, std::error_code& ec) { return fs::is_directory(p, ec); });
+        return Test(path, result,
+                    [](const fs::path& p, std::error_code& ec) { return fs::is_directory(p, ec); });
     }
     mzStatus isAbsolute(mzPathHandle path, bool* result) override {
         if (!path) return mzStatusFailed;
         const std::u16string& t = AsPath(path)->text;
-        return Flag(result, (t.size() >= 3 && t[1] == u':' && t[2] == u'\\') || (!t.empty() && t[0] == u'\\'));
+        return Flag(result,
+                    (t.size() >= 3 && t[1] == u':' && t[2] == u'\\') || (!t.empty() && t[0] == u'\\'));
     }
     mzStatus isWritable(mzPathHandle path, bool* result) override {
         if (!path) return mzStatusFailed;
@@ -220,7 +235,8 @@ public:
         return mzStatusOk;
     }
     mzStatus remove(mzPathHandle path, bool* result) override {
-        return Test(path, result, [](const fs::path& p, std::error_code& ec) { return fs::remove_all(p, ec) > 0 && !ec; });
+        return Test(path, result,
+                    [](const fs::path& p, std::error_code& ec) { return fs::remove_all(p, ec) > 0 && !ec; });
     }
     mzStatus copyTo(mzPathHandle path, const mzComStringC& target, bool* result) override {
         if (!path) return mzStatusFailed;
@@ -268,7 +284,8 @@ public:
         AsPath(target)->text = source ? AsPath(source)->text : std::u16string();
         return mzStatusOk;
     }
-    mzStatus tempFileName(mzPathHandle target, const mzComStringC& prefix, const mzComStringC& suffix) override {
+    mzStatus tempFileName(mzPathHandle target, const mzComStringC& prefix,
+                          const mzComStringC& suffix) override {
         if (!target) return mzStatusFailed;
         std::u16string made;
         if (!MakeTempFile(TempFolder(), In(prefix), In(suffix), made)) return mzStatusFailed;
@@ -282,8 +299,7 @@ public:
     }
 
 private:
-    template <class F>
-    static mzStatus Test(mzPathHandle path, bool* result, F test) {
+    template <class F> static mzStatus Test(mzPathHandle path, bool* result, F test) {
         if (!path) return mzStatusFailed;
         const std::string host = Host(AsPath(path)->text);
         std::error_code ec;
@@ -297,7 +313,9 @@ struct FileObject {
     std::u16string name;
     FILE* file = nullptr;
 };
-FileObject* AsFile(mzFileHandle h) { return reinterpret_cast<FileObject*>(h); }
+FileObject* AsFile(mzFileHandle h) {
+    return reinterpret_cast<FileObject*>(h);
+}
 
 class CoreFileService final : public mzIFileService {
 public:
@@ -362,12 +380,15 @@ struct StreamObject {
     FileObject* file;
     std::string codec = "UTF-8";
 };
-StreamObject* AsStream(mzTextStreamHandle h) { return reinterpret_cast<StreamObject*>(h); }
+StreamObject* AsStream(mzTextStreamHandle h) {
+    return reinterpret_cast<StreamObject*>(h);
+}
 
 std::u16string Decode(const std::string& bytes, const std::string& codec) {
     if (codec == "ISO-8859-1" || codec == "Latin-1" || codec == "latin1") {
         std::u16string out;
-        for (unsigned char c : bytes) out += static_cast<char16_t>(c);
+        for (unsigned char c : bytes)
+            out += static_cast<char16_t>(c);
         return out;
     }
     if (codec == "UTF-16LE" || codec == "UTF-16") {
@@ -383,7 +404,8 @@ std::u16string Decode(const std::string& bytes, const std::string& codec) {
 std::string Encode(const std::u16string& text, const std::string& codec) {
     if (codec == "ISO-8859-1" || codec == "Latin-1" || codec == "latin1") {
         std::string out;
-        for (char16_t c : text) out += c < 0x100 ? static_cast<char>(c) : '?';
+        for (char16_t c : text)
+            out += c < 0x100 ? static_cast<char>(c) : '?';
         return out;
     }
     if (codec == "UTF-16LE" || codec == "UTF-16") {
@@ -430,7 +452,8 @@ public:
         FILE* f = Open(stream);
         if (!f) return mzStatusFailed;
         std::string line;
-        for (int c = std::fgetc(f); c != EOF && c != '\n'; c = std::fgetc(f)) line += static_cast<char>(c);
+        for (int c = std::fgetc(f); c != EOF && c != '\n'; c = std::fgetc(f))
+            line += static_cast<char>(c);
         Out(text, Decode(line, AsStream(stream)->codec));
         return mzStatusOk;
     }
@@ -439,7 +462,8 @@ public:
         if (!f) return mzStatusFailed;
         std::string bytes;
         char buffer[65536];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            bytes.append(buffer, n);
         Out(text, Decode(bytes, AsStream(stream)->codec));
         return mzStatusOk;
     }
@@ -509,7 +533,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 mzIResolverService* ResolverService() {
     static auto* service = new CoreResolver;
@@ -532,4 +556,4 @@ mzIEnvService* EnvService() {
     return service;
 }
 
-}  // namespace platform::catalog::core
+} // namespace platform::catalog::core

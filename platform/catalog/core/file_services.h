@@ -12,4 +12,4 @@ mzIFileService* FileService();
 mzITextStreamService* TextStreamService();
 mzIEnvService* EnvService();
 
-}  // namespace platform::catalog::core
+} // namespace platform::catalog::core

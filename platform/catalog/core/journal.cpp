@@ -11,7 +11,7 @@ std::deque<std::string>& Lines() {
     static auto* lines = new std::deque<std::string>;
     return *lines;
 }
-}  // namespace
+} // namespace
 
 void Journal(std::string line) {
     std::lock_guard lock(g_mutex);
@@ -33,4 +33,4 @@ void ResetJournal() {
     Lines().clear();
 }
 
-}  // namespace platform::catalog::core
+} // namespace platform::catalog::core

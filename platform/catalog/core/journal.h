@@ -12,4 +12,4 @@ size_t JournalCount();
 const char* JournalEntry(size_t index);
 void ResetJournal();
 
-}  // namespace platform::catalog::core
+} // namespace platform::catalog::core

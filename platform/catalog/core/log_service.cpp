@@ -46,14 +46,14 @@ public:
         channel->level.store(it == s.levels.end() ? s.defaultLevel : it->second);
         return mzStatusOk;
     }
-    mzStatus writeValues(traceChannelS* channel, int32_t level, const char* file, const char* signature, int32_t line,
-                         uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d) override {
+    mzStatus writeValues(traceChannelS* channel, int32_t level, const char* file, const char* signature,
+                         int32_t line, uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d) override {
         return Add(channel, level, file, signature, line,
                    "values " + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + "," +
                        std::to_string(d));
     }
-    mzStatus write(traceChannelS* channel, int32_t level, const char* file, const char* signature, int32_t line,
-                   const mzComStringC* message) override {
+    mzStatus write(traceChannelS* channel, int32_t level, const char* file, const char* signature,
+                   int32_t line, const mzComStringC* message) override {
         const std::string text =
             message ? platform::win32::Utf16ToUtf8(TextUnits(mzHandleOf<mzStringHandle>(*message))) : "";
         return Add(channel, level, file, signature, line, text);
@@ -72,19 +72,20 @@ public:
     }
 
 private:
-    static mzStatus Add(traceChannelS* channel, int32_t level, const char* file, const char* signature, int32_t line,
-                        std::string message) {
+    static mzStatus Add(traceChannelS* channel, int32_t level, const char* file, const char* signature,
+                        int32_t line, std::string message) {
         if (!channel) return mzStatusFailed;
         const std::string logger = channel->loggerName ? channel->loggerName : "";
         Journal("log " + std::to_string(level) + " " + message);
         auto& s = State();
         std::lock_guard lock(s.mutex);
-        s.records.push_back({logger, level, file ? file : "", signature ? signature : "", line, std::move(message)});
+        s.records.push_back(
+            {logger, level, file ? file : "", signature ? signature : "", line, std::move(message)});
         return mzStatusOk;
     }
 };
 
-}  // namespace
+} // namespace
 
 mzILogService* LogService() {
     static auto* service = new CoreLogService;
@@ -128,4 +129,4 @@ void ResetLog() {
     s.closes.clear();
 }
 
-}  // namespace platform::catalog::core
+} // namespace platform::catalog::core

@@ -17,7 +17,7 @@ struct LogRecord {
     std::string file;
     std::string signature;
     int32_t line;
-    std::string message;  // UTF-8
+    std::string message; // UTF-8
 };
 
 // A null logger sets the default threshold.
@@ -27,4 +27,4 @@ const LogRecord* LogRecordAt(size_t index);
 int LogCloseCount(const char* logger);
 void ResetLog();
 
-}  // namespace platform::catalog::core
+} // namespace platform::catalog::core

@@ -15,13 +15,12 @@
 namespace core = platform::catalog::core;
 
 namespace {
-template <class Service>
-void Hand(void** out, Service* service) {
+template <class Service> void Hand(void** out, Service* service) {
     if (!out) return;
     *out = service;
     service->addRef();
 }
-}  // namespace
+} // namespace
 
 #ifndef WQ5_CORE_WITHOUT_STRING_SERVICE
 WQ5_CORE_EXPORT void getStringService(mzIStringService** service) {
@@ -33,17 +32,39 @@ static_assert(std::is_same_v<decltype(&getStringService), mzGetStringServiceF>);
 #endif
 
 #ifndef WQ5_CORE_STRINGS_ONLY
-WQ5_CORE_EXPORT void getVariantService(void** out) { Hand(out, core::VariantService()); }
-WQ5_CORE_EXPORT void getVariantArrayService(void** out) { Hand(out, core::VariantArrayService()); }
-WQ5_CORE_EXPORT void getBinaryService(void** out) { Hand(out, core::BinaryService()); }
-WQ5_CORE_EXPORT void getDataStreamService(void** out) { Hand(out, core::DataStreamService()); }
-WQ5_CORE_EXPORT void getLogService(void** out) { Hand(out, core::LogService()); }
-WQ5_CORE_EXPORT void getResolverService(void** out) { Hand(out, core::ResolverService()); }
-WQ5_CORE_EXPORT void getPathService(void** out) { Hand(out, static_cast<mzIPathService*>(core::PathService())); }
-WQ5_CORE_EXPORT void getFileService(void** out) { Hand(out, core::FileService()); }
-WQ5_CORE_EXPORT void getTextStreamService(void** out) { Hand(out, core::TextStreamService()); }
-WQ5_CORE_EXPORT void getEnvService(void** out) { Hand(out, core::EnvService()); }
-WQ5_CORE_EXPORT mzStatus mzComGetEngineRemote(mzIUnknown** engine) { return core::GetEngine(engine); }
+WQ5_CORE_EXPORT void getVariantService(void** out) {
+    Hand(out, core::VariantService());
+}
+WQ5_CORE_EXPORT void getVariantArrayService(void** out) {
+    Hand(out, core::VariantArrayService());
+}
+WQ5_CORE_EXPORT void getBinaryService(void** out) {
+    Hand(out, core::BinaryService());
+}
+WQ5_CORE_EXPORT void getDataStreamService(void** out) {
+    Hand(out, core::DataStreamService());
+}
+WQ5_CORE_EXPORT void getLogService(void** out) {
+    Hand(out, core::LogService());
+}
+WQ5_CORE_EXPORT void getResolverService(void** out) {
+    Hand(out, core::ResolverService());
+}
+WQ5_CORE_EXPORT void getPathService(void** out) {
+    Hand(out, static_cast<mzIPathService*>(core::PathService()));
+}
+WQ5_CORE_EXPORT void getFileService(void** out) {
+    Hand(out, core::FileService());
+}
+WQ5_CORE_EXPORT void getTextStreamService(void** out) {
+    Hand(out, core::TextStreamService());
+}
+WQ5_CORE_EXPORT void getEnvService(void** out) {
+    Hand(out, core::EnvService());
+}
+WQ5_CORE_EXPORT mzStatus mzComGetEngineRemote(mzIUnknown** engine) {
+    return core::GetEngine(engine);
+}
 static_assert(std::is_same_v<decltype(&getVariantService), mzGetServiceF>);
 static_assert(std::is_same_v<decltype(&mzComGetEngineRemote), mzComGetEngineRemoteF>);
 #endif
@@ -64,10 +85,14 @@ const char* LogText(size_t index, int field) {
     const core::LogRecord* r = core::LogRecordAt(index);
     if (!r) return "";
     switch (field) {
-    case kLogLogger: return r->logger.c_str();
-    case kLogFile: return r->file.c_str();
-    case kLogSignature: return r->signature.c_str();
-    default: return r->message.c_str();
+    case kLogLogger:
+        return r->logger.c_str();
+    case kLogFile:
+        return r->file.c_str();
+    case kLogSignature:
+        return r->signature.c_str();
+    default:
+        return r->message.c_str();
     }
 }
 
@@ -77,19 +102,37 @@ int32_t LogNumber(size_t index, int field) {
     return field == kLogLevel ? r->level : r->line;
 }
 
-static_assert(kCoreEngineNoRot2 == core::kEngineNoRot2 && kCoreEngineExportFails == core::kEngineExportFails &&
+static_assert(kCoreEngineNoRot2 == core::kEngineNoRot2 &&
+              kCoreEngineExportFails == core::kEngineExportFails &&
               kCoreEngineStartFails == core::kEngineStartFails &&
               kCoreEngineNoResourceRegistry == core::kEngineNoResourceRegistry &&
               kCoreEngineNoTranslationRegistry == core::kEngineNoTranslationRegistry);
 
 const Wq5CoreControl kControl{
-    core::StartRecording, core::StopRecording,   core::RecordCount,    core::RecordOperation,
-    core::RecordArguments, core::LiveTexts,      core::AddTranslation, ResetControl,
-    core::RecordService,  core::SetLoggerLevel,  core::LogRecordCount, LogText,
-    LogNumber,            core::LogCloseCount,   core::SetEngineOptions, core::JournalCount,
-    core::JournalEntry,   core::RunQueuedCalls,  core::SetMarshalTimeout, core::ClassChangeCount,
+    core::StartRecording,
+    core::StopRecording,
+    core::RecordCount,
+    core::RecordOperation,
+    core::RecordArguments,
+    core::LiveTexts,
+    core::AddTranslation,
+    ResetControl,
+    core::RecordService,
+    core::SetLoggerLevel,
+    core::LogRecordCount,
+    LogText,
+    LogNumber,
+    core::LogCloseCount,
+    core::SetEngineOptions,
+    core::JournalCount,
+    core::JournalEntry,
+    core::RunQueuedCalls,
+    core::SetMarshalTimeout,
+    core::ClassChangeCount,
 };
 
-}  // namespace
+} // namespace
 
-WQ5_CORE_EXPORT const Wq5CoreControl* wq5CoreControl() { return &kControl; }
+WQ5_CORE_EXPORT const Wq5CoreControl* wq5CoreControl() {
+    return &kControl;
+}

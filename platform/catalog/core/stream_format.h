@@ -33,10 +33,12 @@ public:
     StreamWriter(std::vector<uint8_t>& bytes, mzDataStreamHandle handle) : bytes_(bytes), handle_(handle) {}
     void u8(uint8_t v) { bytes_.push_back(v); }
     void u32(uint32_t v) {
-        for (int k = 0; k < 4; ++k) bytes_.push_back(static_cast<uint8_t>(v >> (8 * k)));
+        for (int k = 0; k < 4; ++k)
+            bytes_.push_back(static_cast<uint8_t>(v >> (8 * k)));
     }
     void u64(uint64_t v) {
-        for (int k = 0; k < 8; ++k) bytes_.push_back(static_cast<uint8_t>(v >> (8 * k)));
+        for (int k = 0; k < 8; ++k)
+            bytes_.push_back(static_cast<uint8_t>(v >> (8 * k)));
     }
     void f64(double v) {
         uint64_t bits = 0;
@@ -76,13 +78,15 @@ public:
     bool u32(uint32_t& v) {
         if (remaining() < 4) return false;
         v = 0;
-        for (int k = 0; k < 4; ++k) v |= static_cast<uint32_t>(bytes_[position_++]) << (8 * k);
+        for (int k = 0; k < 4; ++k)
+            v |= static_cast<uint32_t>(bytes_[position_++]) << (8 * k);
         return true;
     }
     bool u64(uint64_t& v) {
         if (remaining() < 8) return false;
         v = 0;
-        for (int k = 0; k < 8; ++k) v |= static_cast<uint64_t>(bytes_[position_++]) << (8 * k);
+        for (int k = 0; k < 8; ++k)
+            v |= static_cast<uint64_t>(bytes_[position_++]) << (8 * k);
         return true;
     }
     bool f64(double& v) {
@@ -126,4 +130,4 @@ private:
 void WriteValue(StreamWriter& out, mzVariantHandle value);
 bool ReadValue(StreamReader& in, mzVariantHandle value);
 
-}  // namespace platform::catalog::core
+} // namespace platform::catalog::core

@@ -19,8 +19,12 @@ struct StreamObject {
     bool good = true;
 };
 
-BinaryObject* AsBinary(mzBinaryHandle h) { return reinterpret_cast<BinaryObject*>(h); }
-StreamObject* AsStream(mzDataStreamHandle h) { return reinterpret_cast<StreamObject*>(h); }
+BinaryObject* AsBinary(mzBinaryHandle h) {
+    return reinterpret_cast<BinaryObject*>(h);
+}
+StreamObject* AsStream(mzDataStreamHandle h) {
+    return reinterpret_cast<StreamObject*>(h);
+}
 
 mzStatus NewBinary(mzBinaryHandle* out, std::vector<uint8_t> bytes) {
     if (!out) return mzStatusFailed;
@@ -100,12 +104,17 @@ public:
         *bytes = AsBinary(block)->bytes.data();
         return mzStatusOk;
     }
-    mzStatus reserved10() override { return mzStatusFailed; }
-    mzStatus reserved11() override { return mzStatusFailed; }
+    mzStatus reserved10() override {
+        return mzStatusFailed;
+    }
+    mzStatus reserved11() override {
+        return mzStatusFailed;
+    }
     mzStatus assign(mzBinaryHandle target, mzBinaryHandle source) override {
         REC(12);
         if (!target) return mzStatusFailed;
-        if (target != source) AsBinary(target)->bytes = source ? AsBinary(source)->bytes : std::vector<uint8_t>{};
+        if (target != source)
+            AsBinary(target)->bytes = source ? AsBinary(source)->bytes : std::vector<uint8_t>{};
         return mzStatusOk;
     }
 #undef REC
@@ -131,7 +140,8 @@ public:
     mzStatus copy(mzDataStreamHandle source, mzDataStreamHandle* out) override {
         REC(4);
         if (!out) return mzStatusFailed;
-        *out = reinterpret_cast<mzDataStreamHandle>(new StreamObject(source ? *AsStream(source) : StreamObject{}));
+        *out = reinterpret_cast<mzDataStreamHandle>(
+            new StreamObject(source ? *AsStream(source) : StreamObject{}));
         return mzStatusOk;
     }
     mzStatus releaseStream(mzDataStreamHandle* cell) override {
@@ -158,8 +168,9 @@ public:
     }
     mzStatus readVariant(mzDataStreamHandle stream, mzVariantHandle value) override {
         REC(9);
-        return Read(stream, kTagVariant, [&](StreamReader& in) { return ReadValue(in, value); }) ? mzStatusOk
-                                                                                                 : mzStatusFailed;
+        return Read(stream, kTagVariant, [&](StreamReader& in) { return ReadValue(in, value); })
+                   ? mzStatusOk
+                   : mzStatusFailed;
     }
     mzStatus writeVariant(mzDataStreamHandle stream, mzVariantHandle value) override {
         REC(10);
@@ -212,7 +223,8 @@ public:
     mzStatus readInt64(mzDataStreamHandle stream, int64_t* value) override {
         REC(19);
         uint64_t x = 0;
-        if (!Read(stream, kTagInt64, [&](StreamReader& in) { return in.u64(x); }) || !value) return mzStatusFailed;
+        if (!Read(stream, kTagInt64, [&](StreamReader& in) { return in.u64(x); }) || !value)
+            return mzStatusFailed;
         *value = static_cast<int64_t>(x);
         return mzStatusOk;
     }
@@ -224,7 +236,8 @@ public:
     mzStatus readDouble(mzDataStreamHandle stream, double* value) override {
         REC(21);
         double x = 0;
-        if (!Read(stream, kTagDouble, [&](StreamReader& in) { return in.f64(x); }) || !value) return mzStatusFailed;
+        if (!Read(stream, kTagDouble, [&](StreamReader& in) { return in.f64(x); }) || !value)
+            return mzStatusFailed;
         *value = x;
         return mzStatusOk;
     }
@@ -255,8 +268,7 @@ public:
 
 private:
     // A failed read leaves the stream bad and at the position where the value began.
-    template <class F>
-    static bool Read(mzDataStreamHandle stream, StreamTag tag, F body) {
+    template <class F> static bool Read(mzDataStreamHandle stream, StreamTag tag, F body) {
         if (!stream) return false;
         StreamObject& s = *AsStream(stream);
         if (!s.good) return false;
@@ -267,16 +279,14 @@ private:
         s.good = false;
         return false;
     }
-    template <class F>
-    static mzStatus Write(mzDataStreamHandle stream, StreamTag tag, F body) {
+    template <class F> static mzStatus Write(mzDataStreamHandle stream, StreamTag tag, F body) {
         if (!stream) return mzStatusFailed;
         StreamWriter out(AsStream(stream)->bytes, stream);
         out.u8(tag);
         body(out);
         return mzStatusOk;
     }
-    template <class T>
-    static mzStatus Read32(mzDataStreamHandle stream, StreamTag tag, T* value) {
+    template <class T> static mzStatus Read32(mzDataStreamHandle stream, StreamTag tag, T* value) {
         uint32_t x = 0;
         if (!Read(stream, tag, [&](StreamReader& in) { return in.u32(x); }) || !value) return mzStatusFailed;
         *value = static_cast<T>(x);
@@ -284,7 +294,7 @@ private:
     }
 };
 
-}  // namespace
+} // namespace
 
 mzIBinaryService* BinaryService() {
     static auto* service = new CoreBinaryService;
@@ -307,8 +317,10 @@ std::span<const uint8_t> DataStreamBytes(mzDataStreamHandle stream) {
     return AsStream(stream)->bytes;
 }
 
-}  // namespace platform::catalog::core
+} // namespace platform::catalog::core
 
 namespace platform::catalog::core {
-size_t DataStreamPosition(mzDataStreamHandle stream) { return stream ? AsStream(stream)->position : 0; }
-}  // namespace platform::catalog::core
+size_t DataStreamPosition(mzDataStreamHandle stream) {
+    return stream ? AsStream(stream)->position : 0;
+}
+} // namespace platform::catalog::core

@@ -2,8 +2,8 @@
 
 #include "platform/catalog/api/handle_cells.h"
 #include "platform/catalog/core/recorder.h"
-#include "platform/catalog/core/string_service.h"
 #include "platform/catalog/core/stream_format.h"
+#include "platform/catalog/core/string_service.h"
 #include "platform/win32/text.h"
 
 #include <atomic>
@@ -166,8 +166,12 @@ struct ArrayObject {
 
 std::atomic<size_t> g_liveValues{0};
 
-VariantObject* AsVariant(mzVariantHandle h) { return reinterpret_cast<VariantObject*>(h); }
-ArrayObject* AsArray(mzVariantArrayHandle h) { return reinterpret_cast<ArrayObject*>(h); }
+VariantObject* AsVariant(mzVariantHandle h) {
+    return reinterpret_cast<VariantObject*>(h);
+}
+ArrayObject* AsArray(mzVariantArrayHandle h) {
+    return reinterpret_cast<ArrayObject*>(h);
+}
 
 mzStatus NewVariant(mzVariantHandle* out, Value value) {
     if (!out) return mzStatusFailed;
@@ -193,7 +197,9 @@ std::vector<Value> ItemsOf(const mzComVariantArrayC* array) {
     return handle ? AsArray(handle)->items : std::vector<Value>{};
 }
 
-std::u16string TextOf(const mzComStringC* text) { return text ? TextUnits(mzHandleOf<mzStringHandle>(*text)) : u""; }
+std::u16string TextOf(const mzComStringC* text) {
+    return text ? TextUnits(mzHandleOf<mzStringHandle>(*text)) : u"";
+}
 
 void SetText(mzComStringC* target, std::u16string units) {
     if (target) SetTextUnits(mzHandleCell<mzStringHandle>(*target), std::move(units));
@@ -210,8 +216,12 @@ void SetItems(mzComVariantArrayC* target, std::vector<Value> items) {
 
 // --- Conversions
 
-std::u16string Utf16(const std::string& s) { return platform::win32::Utf8ToUtf16(s); }
-std::string Utf8(const std::u16string& s) { return platform::win32::Utf16ToUtf8(s); }
+std::u16string Utf16(const std::string& s) {
+    return platform::win32::Utf8ToUtf16(s);
+}
+std::string Utf8(const std::u16string& s) {
+    return platform::win32::Utf16ToUtf8(s);
+}
 
 std::string NumberText(double v) {
     if (std::isnan(v)) return "nan";
@@ -225,8 +235,10 @@ bool ParseInt64(const std::u16string& text, int64_t& out) {
     const std::string s = Utf8(text);
     const char* begin = s.data();
     const char* end = s.data() + s.size();
-    while (begin < end && *begin == ' ') ++begin;
-    while (end > begin && end[-1] == ' ') --end;
+    while (begin < end && *begin == ' ')
+        ++begin;
+    while (end > begin && end[-1] == ' ')
+        --end;
     if (begin < end && *begin == '+') ++begin;
     const auto r = std::from_chars(begin, end, out);
     return r.ec == std::errc() && r.ptr == end && begin != end;
@@ -236,8 +248,10 @@ bool ParseDouble(const std::u16string& text, double& out) {
     const std::string s = Utf8(text);
     const char* begin = s.data();
     const char* end = s.data() + s.size();
-    while (begin < end && *begin == ' ') ++begin;
-    while (end > begin && end[-1] == ' ') --end;
+    while (begin < end && *begin == ' ')
+        ++begin;
+    while (end > begin && end[-1] == ' ')
+        --end;
     if (begin < end && *begin == '+') ++begin;
     const auto r = std::from_chars(begin, end, out);
     return r.ec == std::errc() && r.ptr == end && begin != end;
@@ -249,28 +263,48 @@ constexpr mzStatus kNoConversion = 2;
 
 mzStatus ToInt64(const Value& v, int64_t& out) {
     switch (v.kind) {
-    case kVariantEmpty: return kEmptyValue;
-    case kVariantBool: out = v.b ? 1 : 0; return mzStatusOk;
-    case kVariantInt: out = v.i; return mzStatusOk;
-    case kVariantInt64: out = v.l; return mzStatusOk;
+    case kVariantEmpty:
+        return kEmptyValue;
+    case kVariantBool:
+        out = v.b ? 1 : 0;
+        return mzStatusOk;
+    case kVariantInt:
+        out = v.i;
+        return mzStatusOk;
+    case kVariantInt64:
+        out = v.l;
+        return mzStatusOk;
     case kVariantDouble:
         if (!(v.d >= -9.2e18 && v.d <= 9.2e18)) return kNoConversion;
         out = static_cast<int64_t>(v.d);
         return mzStatusOk;
-    case kVariantString: return ParseInt64(v.s, out) ? mzStatusOk : kNoConversion;
-    default: return kNoConversion;
+    case kVariantString:
+        return ParseInt64(v.s, out) ? mzStatusOk : kNoConversion;
+    default:
+        return kNoConversion;
     }
 }
 
 mzStatus ToDouble(const Value& v, double& out) {
     switch (v.kind) {
-    case kVariantEmpty: return kEmptyValue;
-    case kVariantBool: out = v.b ? 1 : 0; return mzStatusOk;
-    case kVariantInt: out = v.i; return mzStatusOk;
-    case kVariantInt64: out = static_cast<double>(v.l); return mzStatusOk;
-    case kVariantDouble: out = v.d; return mzStatusOk;
-    case kVariantString: return ParseDouble(v.s, out) ? mzStatusOk : kNoConversion;
-    default: return kNoConversion;
+    case kVariantEmpty:
+        return kEmptyValue;
+    case kVariantBool:
+        out = v.b ? 1 : 0;
+        return mzStatusOk;
+    case kVariantInt:
+        out = v.i;
+        return mzStatusOk;
+    case kVariantInt64:
+        out = static_cast<double>(v.l);
+        return mzStatusOk;
+    case kVariantDouble:
+        out = v.d;
+        return mzStatusOk;
+    case kVariantString:
+        return ParseDouble(v.s, out) ? mzStatusOk : kNoConversion;
+    default:
+        return kNoConversion;
     }
 }
 
@@ -298,38 +332,55 @@ mzStatus ToBool(const Value& v, bool& out) {
 
 std::string Text(const Value& v, int depth = 0) {
     switch (v.kind) {
-    case kVariantBool: return v.b ? "true" : "false";
-    case kVariantInt: return std::to_string(v.i);
-    case kVariantInt64: return std::to_string(v.l);
-    case kVariantDouble: return NumberText(v.d);
-    case kVariantString: return Utf8(v.s);
+    case kVariantBool:
+        return v.b ? "true" : "false";
+    case kVariantInt:
+        return std::to_string(v.i);
+    case kVariantInt64:
+        return std::to_string(v.l);
+    case kVariantDouble:
+        return NumberText(v.d);
+    case kVariantString:
+        return Utf8(v.s);
     case kVariantPointer: {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "0x%llx", static_cast<unsigned long long>(v.p));
         return buffer;
     }
-    case kVariantObject: return "object";
-    case kVariantNative: return "native";
+    case kVariantObject:
+        return "object";
+    case kVariantNative:
+        return "native";
     case kVariantArray: {
         if (depth > 8) return "[...]";
         std::string out = "[";
-        for (size_t k = 0; k < v.items.size(); ++k) out += (k ? "," : "") + Text(v.items[k], depth + 1);
+        for (size_t k = 0; k < v.items.size(); ++k)
+            out += (k ? "," : "") + Text(v.items[k], depth + 1);
         return out + "]";
     }
-    default: return "";
+    default:
+        return "";
     }
 }
 
 std::string KindName(const Value& v) {
     switch (v.kind) {
-    case kVariantBool: return "bool";
-    case kVariantInt: return "int";
-    case kVariantInt64: return "int64";
-    case kVariantDouble: return "double";
-    case kVariantString: return "string";
-    case kVariantArray: return "array";
-    case kVariantObject: return "object";
-    case kVariantPointer: return "pointer";
+    case kVariantBool:
+        return "bool";
+    case kVariantInt:
+        return "int";
+    case kVariantInt64:
+        return "int64";
+    case kVariantDouble:
+        return "double";
+    case kVariantString:
+        return "string";
+    case kVariantArray:
+        return "array";
+    case kVariantObject:
+        return "object";
+    case kVariantPointer:
+        return "pointer";
     case kVariantNative:
         if (auto* type = NativeType(v.nativeId)) {
             mzStringHandle name = nullptr;
@@ -340,11 +391,14 @@ std::string KindName(const Value& v) {
             return text;
         }
         return "native";
-    default: return "";
+    default:
+        return "";
     }
 }
 
-bool IsNumeric(uint32_t kind) { return kind == kVariantInt || kind == kVariantInt64 || kind == kVariantDouble; }
+bool IsNumeric(uint32_t kind) {
+    return kind == kVariantInt || kind == kVariantInt64 || kind == kVariantDouble;
+}
 
 bool Equal(const Value& a, const Value& b, bool sameKind) {
     if (sameKind && a.kind != b.kind) return false;
@@ -356,11 +410,16 @@ bool Equal(const Value& a, const Value& b, bool sameKind) {
     }
     if (a.kind != b.kind) return false;
     switch (a.kind) {
-    case kVariantEmpty: return true;
-    case kVariantBool: return a.b == b.b;
-    case kVariantString: return a.s == b.s;
-    case kVariantPointer: return a.p == b.p;
-    case kVariantObject: return a.object == b.object;
+    case kVariantEmpty:
+        return true;
+    case kVariantBool:
+        return a.b == b.b;
+    case kVariantString:
+        return a.s == b.s;
+    case kVariantPointer:
+        return a.p == b.p;
+    case kVariantObject:
+        return a.object == b.object;
     case kVariantArray:
         if (a.items.size() != b.items.size()) return false;
         for (size_t k = 0; k < a.items.size(); ++k)
@@ -371,7 +430,8 @@ bool Equal(const Value& a, const Value& b, bool sameKind) {
         auto* type = NativeType(a.nativeId);
         return type && std::memcmp(a.native, b.native, type->size) == 0;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -431,7 +491,9 @@ public:
         REC(8);
         return NewVariant(out, value ? Value::Double(*value) : Value());
     }
-    mzStatus reserved9() override { return mzStatusFailed; }
+    mzStatus reserved9() override {
+        return mzStatusFailed;
+    }
     mzStatus fromInt(const int32_t* value, mzVariantHandle* out) override {
         REC(10);
         return NewVariant(out, value ? Value::Int(*value) : Value());
@@ -444,8 +506,12 @@ public:
         REC(12);
         return NewVariant(out, Value::String(TextOf(text)));
     }
-    mzStatus reserved13() override { return mzStatusFailed; }
-    mzStatus reserved14() override { return mzStatusFailed; }
+    mzStatus reserved13() override {
+        return mzStatusFailed;
+    }
+    mzStatus reserved14() override {
+        return mzStatusFailed;
+    }
     mzStatus setBool(mzVariantHandle target, bool value) override {
         REC(15);
         return Set(target, Value::Bool(value));
@@ -479,8 +545,12 @@ public:
         REC(22);
         return Set(target, Value::Object(object));
     }
-    mzStatus reserved23() override { return mzStatusFailed; }
-    mzStatus reserved24() override { return mzStatusFailed; }
+    mzStatus reserved23() override {
+        return mzStatusFailed;
+    }
+    mzStatus reserved24() override {
+        return mzStatusFailed;
+    }
     mzStatus releaseValue(mzVariantHandle* cell) override {
         REC(25);
         if (!cell) return mzStatusFailed;
@@ -519,7 +589,8 @@ public:
         REC(30);
         const Value& v = ValueOf(value);
         if (v.kind == kVariantEmpty) return kEmptyValue;
-        if (v.kind == kVariantArray || v.kind == kVariantObject || v.kind == kVariantNative) return kNoConversion;
+        if (v.kind == kVariantArray || v.kind == kVariantObject || v.kind == kVariantNative)
+            return kNoConversion;
         SetText(result, Utf16(Text(v)));
         return mzStatusOk;
     }
@@ -531,8 +602,12 @@ public:
         REC(32);
         return Read(value, result, [](const Value& v, int64_t& out) { return ToInt64(v, out); });
     }
-    mzStatus reserved33() override { return mzStatusFailed; }
-    mzStatus reserved34() override { return mzStatusFailed; }
+    mzStatus reserved33() override {
+        return mzStatusFailed;
+    }
+    mzStatus reserved34() override {
+        return mzStatusFailed;
+    }
     mzStatus toUnknown(mzVariantHandle value, mzComPtrT<mzIUnknown>* result) override {
         REC(35);
         return GetObjectOf(value, result);
@@ -579,8 +654,12 @@ public:
             return ToInt64(v, out);
         });
     }
-    mzStatus reserved42() override { return mzStatusFailed; }
-    mzStatus reserved43() override { return mzStatusFailed; }
+    mzStatus reserved42() override {
+        return mzStatusFailed;
+    }
+    mzStatus reserved43() override {
+        return mzStatusFailed;
+    }
     mzStatus getObject(mzVariantHandle value, mzComPtrT<mzIUnknown>* result) override {
         REC(44);
         return GetObjectOf(value, result);
@@ -633,7 +712,9 @@ public:
         SetText(result, Utf16(Text(ValueOf(value))));
         return mzStatusOk;
     }
-    mzStatus reserved56() override { return mzStatusFailed; }
+    mzStatus reserved56() override {
+        return mzStatusFailed;
+    }
     mzStatus typeName(mzVariantHandle value, mzComStringC* result) override {
         REC(57);
         SetText(result, Utf16(KindName(ValueOf(value))));
@@ -644,9 +725,15 @@ public:
         SetText(result, Utf16(Text(ValueOf(value))));
         return mzStatusOk;
     }
-    mzStatus reserved59() override { return mzStatusFailed; }
-    mzStatus reserved60() override { return mzStatusFailed; }
-    mzStatus reserved61() override { return mzStatusFailed; }
+    mzStatus reserved59() override {
+        return mzStatusFailed;
+    }
+    mzStatus reserved60() override {
+        return mzStatusFailed;
+    }
+    mzStatus reserved61() override {
+        return mzStatusFailed;
+    }
     mzStatus holdsNative(mzVariantHandle value, uint32_t typeId, mzComGetEngineF, bool* result) override {
         REC(62);
         const Value& v = ValueOf(value);
@@ -672,7 +759,8 @@ public:
         *address = v.native;
         return mzStatusOk;
     }
-    mzStatus setNative(mzVariantHandle target, uint32_t typeId, mzComGetEngineF, const void* source) override {
+    mzStatus setNative(mzVariantHandle target, uint32_t typeId, mzComGetEngineF,
+                       const void* source) override {
         REC(66);
         auto* type = NativeType(typeId);
         if (!target || !type) return mzStatusFailed;
@@ -698,9 +786,15 @@ public:
         *descriptor = NativeType(typeId);
         return *descriptor ? mzStatusOk : mzStatusFailed;
     }
-    mzStatus reserved69() override { return mzStatusFailed; }
-    mzStatus reserved70() override { return mzStatusFailed; }
-    mzStatus reserved71() override { return mzStatusFailed; }
+    mzStatus reserved69() override {
+        return mzStatusFailed;
+    }
+    mzStatus reserved70() override {
+        return mzStatusFailed;
+    }
+    mzStatus reserved71() override {
+        return mzStatusFailed;
+    }
     mzStatus fromPointer(const uintptr_t* value, mzVariantHandle* out) override {
         REC(72);
         return NewVariant(out, value ? Value::Pointer(*value) : Value());
@@ -725,8 +819,7 @@ private:
         AsVariant(target)->value = std::move(value);
         return mzStatusOk;
     }
-    template <class T, class F>
-    static mzStatus Read(mzVariantHandle value, T* result, F convert) {
+    template <class T, class F> static mzStatus Read(mzVariantHandle value, T* result, F convert) {
         if (!result) return mzStatusFailed;
         T out{};
         const mzStatus status = convert(ValueOf(value), out);
@@ -813,7 +906,8 @@ public:
     }
     mzStatus setAt(mzVariantArrayHandle array, int32_t index, mzVariantHandle value) override {
         REC(9);
-        if (!array || index < 0 || static_cast<size_t>(index) >= AsArray(array)->items.size()) return mzStatusFailed;
+        if (!array || index < 0 || static_cast<size_t>(index) >= AsArray(array)->items.size())
+            return mzStatusFailed;
         AsArray(array)->items[static_cast<size_t>(index)] = ValueOf(value);
         return mzStatusOk;
     }
@@ -835,15 +929,23 @@ public:
         AsArray(array)->items.reserve(capacity);
         return mzStatusOk;
     }
-    mzStatus reserved13() override { return mzStatusFailed; }
-    mzStatus reserved14() override { return mzStatusFailed; }
-    mzStatus reserved15() override { return mzStatusFailed; }
-    mzStatus slice(mzVariantArrayHandle array, int32_t position, int32_t count, mzVariantArrayHandle* out) override {
+    mzStatus reserved13() override {
+        return mzStatusFailed;
+    }
+    mzStatus reserved14() override {
+        return mzStatusFailed;
+    }
+    mzStatus reserved15() override {
+        return mzStatusFailed;
+    }
+    mzStatus slice(mzVariantArrayHandle array, int32_t position, int32_t count,
+                   mzVariantArrayHandle* out) override {
         REC(16);
         if (!array || position < 0) return mzStatusFailed;
         const auto& items = AsArray(array)->items;
         const size_t from = std::min(items.size(), static_cast<size_t>(position));
-        const size_t n = count < 0 ? items.size() - from : std::min(items.size() - from, static_cast<size_t>(count));
+        const size_t n =
+            count < 0 ? items.size() - from : std::min(items.size() - from, static_cast<size_t>(count));
         return NewArray(out, std::vector<Value>(items.begin() + static_cast<ptrdiff_t>(from),
                                                 items.begin() + static_cast<ptrdiff_t>(from + n)));
     }
@@ -865,7 +967,8 @@ public:
     }
     mzStatus removeAt(mzVariantArrayHandle array, int32_t index) override {
         REC(19);
-        if (!array || index < 0 || static_cast<size_t>(index) >= AsArray(array)->items.size()) return mzStatusFailed;
+        if (!array || index < 0 || static_cast<size_t>(index) >= AsArray(array)->items.size())
+            return mzStatusFailed;
         auto& items = AsArray(array)->items;
         items.erase(items.begin() + index);
         return mzStatusOk;
@@ -876,7 +979,7 @@ private:
     static constexpr int32_t kMaxItems = 1 << 24;
 };
 
-}  // namespace
+} // namespace
 
 mzIVariantService* VariantService() {
     static auto* service = new CoreVariantService;
@@ -922,7 +1025,9 @@ mzVariantHandle VariantAccess::NewElementCopy(mzVariantArrayHandle array, int32_
     return made;
 }
 
-void VariantAccess::Release(mzVariantHandle& cell) { VariantService()->releaseValue(&cell); }
+void VariantAccess::Release(mzVariantHandle& cell) {
+    VariantService()->releaseValue(&cell);
+}
 
 // --- Serialised values, for the data streams
 
@@ -936,15 +1041,28 @@ void WriteValueOf(StreamWriter& out, const Value& v, int depth) {
     const uint32_t kind = tooDeep || v.kind == kVariantObject ? kVariantEmpty : v.kind;
     out.u8(static_cast<uint8_t>(kind));
     switch (kind) {
-    case kVariantBool: out.u8(v.b ? 1 : 0); break;
-    case kVariantInt: out.u32(static_cast<uint32_t>(v.i)); break;
-    case kVariantInt64: out.u64(static_cast<uint64_t>(v.l)); break;
-    case kVariantDouble: out.f64(v.d); break;
-    case kVariantPointer: out.u64(v.p); break;
-    case kVariantString: out.text(v.s); break;
+    case kVariantBool:
+        out.u8(v.b ? 1 : 0);
+        break;
+    case kVariantInt:
+        out.u32(static_cast<uint32_t>(v.i));
+        break;
+    case kVariantInt64:
+        out.u64(static_cast<uint64_t>(v.l));
+        break;
+    case kVariantDouble:
+        out.f64(v.d);
+        break;
+    case kVariantPointer:
+        out.u64(v.p);
+        break;
+    case kVariantString:
+        out.text(v.s);
+        break;
     case kVariantArray:
         out.u32(static_cast<uint32_t>(v.items.size()));
-        for (const auto& item : v.items) WriteValueOf(out, item, depth + 1);
+        for (const auto& item : v.items)
+            WriteValueOf(out, item, depth + 1);
         break;
     case kVariantNative: {
         out.u32(v.nativeId);
@@ -953,7 +1071,8 @@ void WriteValueOf(StreamWriter& out, const Value& v, int depth) {
         if (type && self) type->write(v.native, reinterpret_cast<mzComDataStreamC*>(&self));
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -961,7 +1080,9 @@ bool ReadValueOf(StreamReader& in, Value& v, int depth) {
     uint8_t kind = 0;
     if (depth > kStreamMaxDepth || !in.u8(kind)) return false;
     switch (kind) {
-    case kVariantEmpty: v = Value(); return true;
+    case kVariantEmpty:
+        v = Value();
+        return true;
     case kVariantBool: {
         uint8_t b = 0;
         if (!in.u8(b) || b > 1) return false;
@@ -1022,13 +1143,16 @@ bool ReadValueOf(StreamReader& in, Value& v, int depth) {
         v = std::move(made);
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
-}  // namespace
+} // namespace
 
-void WriteValue(StreamWriter& out, mzVariantHandle handle) { WriteValueOf(out, ValueOf(handle), 0); }
+void WriteValue(StreamWriter& out, mzVariantHandle handle) {
+    WriteValueOf(out, ValueOf(handle), 0);
+}
 
 bool ReadValue(StreamReader& in, mzVariantHandle handle) {
     Value v;
@@ -1037,4 +1161,4 @@ bool ReadValue(StreamReader& in, mzVariantHandle handle) {
     return true;
 }
 
-}  // namespace platform::catalog::core
+} // namespace platform::catalog::core

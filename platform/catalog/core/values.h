@@ -33,4 +33,4 @@ struct VariantAccess {
     static void Release(mzVariantHandle& cell);
 };
 
-}  // namespace platform::catalog::core
+} // namespace platform::catalog::core

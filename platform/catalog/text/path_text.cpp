@@ -7,7 +7,9 @@ namespace platform::catalog::text {
 
 namespace {
 
-bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+bool IsSeparator(char16_t c) {
+    return c == u'/' || c == u'\\';
+}
 
 size_t LastSeparator(std::u16string_view path) {
     for (size_t i = path.size(); i > 0; --i)
@@ -32,7 +34,8 @@ size_t RootLength(std::u16string_view path) {
 // Where the extension's dot of the last element stands, or npos.
 size_t ExtensionDot(std::u16string_view path) {
     const size_t sep = LastSeparator(path);
-    const size_t start = sep == std::u16string_view::npos ? (path.size() >= 2 && path[1] == u':' ? 2 : 0) : sep + 1;
+    const size_t start =
+        sep == std::u16string_view::npos ? (path.size() >= 2 && path[1] == u':' ? 2 : 0) : sep + 1;
     const std::u16string_view element = path.substr(start);
     if (element == u"." || element == u"..") return std::u16string_view::npos;
     const size_t dot = element.rfind(u'.');
@@ -41,7 +44,7 @@ size_t ExtensionDot(std::u16string_view path) {
     return start + dot;
 }
 
-}  // namespace
+} // namespace
 
 std::u16string PreferredPath(std::u16string_view path) {
     std::u16string out(path);
@@ -91,8 +94,9 @@ std::u16string ParentPath(std::u16string_view path) {
     size_t end = path.size();
     // A trailing separator ends an element that is empty.
     if (end > root && IsSeparator(path[end - 1])) return std::u16string(path.substr(0, end - 1));
-    while (end > root && !IsSeparator(path[end - 1])) --end;
-    if (end > root) --end;  // the separator before the last element
+    while (end > root && !IsSeparator(path[end - 1]))
+        --end;
+    if (end > root) --end; // the separator before the last element
     return std::u16string(path.substr(0, std::max(end, root)));
 }
 
@@ -115,8 +119,9 @@ std::u16string AbsolutePath(std::u16string_view path, std::u16string_view curren
         }
         at = next + 1;
     }
-    for (size_t i = 0; i < parts.size(); ++i) out += (i ? u"\\" : u"") + parts[i];
+    for (size_t i = 0; i < parts.size(); ++i)
+        out += (i ? u"\\" : u"") + parts[i];
     return out;
 }
 
-}  // namespace platform::catalog::text
+} // namespace platform::catalog::text

@@ -27,4 +27,4 @@ std::u16string ParentPath(std::u16string_view path);
 // climbs above the root.
 std::u16string AbsolutePath(std::u16string_view path, std::u16string_view currentFolder);
 
-}  // namespace platform::catalog::text
+} // namespace platform::catalog::text

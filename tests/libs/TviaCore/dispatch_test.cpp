@@ -134,7 +134,8 @@ TEST_F(Symbols, AChainResolvesToItsFirstValueThatIsNoSymbol) {
     EXPECT_EQ(five, 5);
     mzComPtrT<mzScriptSymbolRefI> last;
     EXPECT_EQ(lastSymbolInChain(mzComVariantC(a)).getSymbol(last), 0u);
-    EXPECT_EQ(mzComPtrT<mzIUnknown>::queryFrom(last.get()).get(), mzComPtrT<mzIUnknown>::queryFrom(b.get()).get());
+    EXPECT_EQ(mzComPtrT<mzIUnknown>::queryFrom(last.get()).get(),
+              mzComPtrT<mzIUnknown>::queryFrom(b.get()).get());
     // A symbol whose value is a number: the symbol references end at the symbol itself.
     mzComPtrT<mzScriptSymbolRefI> itself;
     EXPECT_EQ(resolveSymbolRefs(mzComPtrT<mzIDispatch>::queryFrom(b.get())).getSymbol(itself), 0u);
@@ -155,7 +156,8 @@ TEST_F(Symbols, AnUnboundSymbolAndPlainValuesComeBackUnchanged) {
     auto plain = Object();
     mzComPtrT<mzIDispatch> back;
     EXPECT_EQ(resolveSymbolRefs(plain).getDispatch(back), 0u);
-    EXPECT_EQ(mzComPtrT<mzIUnknown>::queryFrom(back.get()).get(), mzComPtrT<mzIUnknown>::queryFrom(plain.get()).get());
+    EXPECT_EQ(mzComPtrT<mzIUnknown>::queryFrom(back.get()).get(),
+              mzComPtrT<mzIUnknown>::queryFrom(plain.get()).get());
 }
 
 TEST_F(Symbols, CyclesEndWithAnErrorInsteadOfLooping) {
@@ -170,32 +172,32 @@ TEST_F(Symbols, CyclesEndWithAnErrorInsteadOfLooping) {
     mzComLastErrorCell().release();
     EXPECT_TRUE(resolveSymbolRefs(mzComPtrT<mzIDispatch>::queryFrom(a.get())).isEmpty());
     EXPECT_EQ(Message(mzComGetLastError()), "Reference cycle");
-    mzIDispatchC(a.get()).putDefaultPropertyUnchecked(mzComVariantC());  // the two held each other
+    mzIDispatchC(a.get()).putDefaultPropertyUnchecked(mzComVariantC()); // the two held each other
     // A default member that answers with its own object.
     mzComPtrT<mzIDispatch> self;
-    self = wq5test::Scripted([&](const std::string&, uint32_t, const mzComVariantArrayC&, mzComVariantC& result,
-                                 mzComPtrT<mzIException>&) {
+    self = wq5test::Scripted([&](const std::string&, uint32_t, const mzComVariantArrayC&,
+                                 mzComVariantC& result, mzComPtrT<mzIException>&) {
         result = mzComVariantC(self);
         return mzStatus{0};
     });
     mzComLastErrorCell().release();
     EXPECT_TRUE(resolveDefaultValue(self).isEmpty());
     EXPECT_EQ(Message(mzComGetLastError()), "Reference cycle");
-    self.release();  // the object held itself through its value
+    self.release(); // the object held itself through its value
 }
 
 TEST_F(Symbols, DefaultValuesAreFollowedThroughObjects) {
-    auto inner = wq5test::Scripted([](const std::string&, uint32_t, const mzComVariantArrayC&, mzComVariantC& result,
-                                      mzComPtrT<mzIException>&) {
+    auto inner = wq5test::Scripted([](const std::string&, uint32_t, const mzComVariantArrayC&,
+                                      mzComVariantC& result, mzComPtrT<mzIException>&) {
         result = "deep";
         return mzStatus{0};
     });
-    auto outer = wq5test::Scripted([&](const std::string&, uint32_t, const mzComVariantArrayC&, mzComVariantC& result,
-                                       mzComPtrT<mzIException>&) {
+    auto outer = wq5test::Scripted([&](const std::string&, uint32_t, const mzComVariantArrayC&,
+                                       mzComVariantC& result, mzComPtrT<mzIException>&) {
         result = mzComVariantC(inner);
         return mzStatus{0};
     });
     EXPECT_EQ(valueOf(mzComVariantC(outer)).asString().toUtf8(), "deep");
 }
 
-}  // namespace
+} // namespace

@@ -83,9 +83,9 @@ TEST(Engine, RunningObjectsAreFoundByNameWithTheSecondTableWhenThereIsOne) {
     getRunningObjectByName(forty.c_str(), mzIDispatch::iid(), 0, found);
     core.control()->setEngineOptions(kCoreEngineNoRot2);
     EXPECT_EQ(getRunningObjectByName("iface.rivu", mzIDispatch::iid(), 1, found, 9), 0u);
-    EXPECT_EQ(core.journal("rot"), (Lines{"rot+ 0000:iface.rivu 0", "rot2? 0000:IFACE.RIVU 3 9",
-                                          "rot2? 0000:MZIIDEMTPY 0 0", "rot2? 0000:" + forty.substr(0, 31) + " 0 0",
-                                          "rot? 0000:iface.rivu 1"}));
+    EXPECT_EQ(core.journal("rot"),
+              (Lines{"rot+ 0000:iface.rivu 0", "rot2? 0000:IFACE.RIVU 3 9", "rot2? 0000:MZIIDEMTPY 0 0",
+                     "rot2? 0000:" + forty.substr(0, 31) + " 0 0", "rot? 0000:iface.rivu 1"}));
     EXPECT_EQ(revokeRunningObject(cookie), 0u);
     EXPECT_EQ(getRunningObjectByName("iface.rivu", mzIDispatch::iid(), 0, found), 1u);
 }
@@ -108,6 +108,13 @@ TEST(Engine, ObjectsAreCreatedByTheEngineAndByRegisteredClassObjectsWhileItRuns)
     EXPECT_EQ(systemMarshallerState(state), 0u);
     EXPECT_EQ(state, 1);
     EXPECT_EQ(externalConnectionState2(state), 0u);
+    EXPECT_EQ(engineObjectStub(5), 0u);
+    mzComPtrT<mzIUnknown> remote;
+    EXPECT_EQ(engineRemoteObject(1, 2, 3, remote), 0u);
+    EXPECT_TRUE(remote);
+    mzComPtrT<mzIComServiceFramework> framework;
+    EXPECT_EQ(engineServiceFramework(framework), 0u);
+    EXPECT_EQ(core.journal("stub"), Lines{"stub 5"});
 
     mzComPtrT<mzComDefaultClassFactory> factory(new mzComDefaultClassFactory);
     factory->registerCreator(mzIIDS("test.scripted"), MakeScripted);
@@ -116,7 +123,8 @@ TEST(Engine, ObjectsAreCreatedByTheEngineAndByRegisteredClassObjectsWhileItRuns)
     ASSERT_EQ(registerClassObject(static_cast<mzIClassFactory*>(factory.get()), cookie), 0u);
     EXPECT_EQ(core.journal("classobject+").size(), registered + 1);
     EXPECT_EQ(core.journal("classobject+").back(), "classobject+ 0000:mzIClassFactory 0");
-    EXPECT_EQ(core.journal("class 0000:test"), Lines{"class 0000:test.scripted"}) << "the engine learnt the class";
+    EXPECT_EQ(core.journal("class 0000:test"), Lines{"class 0000:test.scripted"})
+        << "the engine learnt the class";
     mzComPtrT<mzIDispatch> made;
     EXPECT_EQ(createObjectByClassName("test.scripted", made), 0u);
     EXPECT_TRUE(made);
@@ -129,7 +137,7 @@ TEST(Engine, ObjectsAreCreatedByTheEngineAndByRegisteredClassObjectsWhileItRuns)
 
 TEST(Engine, ADeadlineEndsAtTheSystemClockPlusItsTimeout) {
     InstalledCore core;
-    const uint64_t second = 10000000;  // 100 ns units
+    const uint64_t second = 10000000; // 100 ns units
     platform::testing::SetSystemTime(10 * second + 8000000);
     mzComDeadlineS deadline;
     deadline.setTimeout(1500);
@@ -176,11 +184,11 @@ TEST(ServerState, EventsStartByFallingPriorityInLinkingOrderAndStopInReverse) {
     Lines lines;
     Recorder a(80, "80", lines), b(100, "100a", lines), c(0, "0", lines), d(100, "100b", lines);
     startAllServerStateEvents();
-    startAllServerStateEvents();  // running: nothing happens
+    startAllServerStateEvents(); // running: nothing happens
     EXPECT_EQ(lines, (Lines{"init 100a", "init 100b", "init 80", "init 0"}));
     lines.clear();
     stopAllServerStateEvents();
-    stopAllServerStateEvents();  // stopped: nothing happens
+    stopAllServerStateEvents(); // stopped: nothing happens
     EXPECT_EQ(lines, (Lines{"done 0", "done 80", "done 100b", "done 100a"}));
 }
 
@@ -241,7 +249,8 @@ TEST(ServerState, AClassModuleRegistersItsClassObjectsWhileTheServerRuns) {
     EXPECT_EQ(createObjectByClassName("test.module", made), 0u);
     EXPECT_EQ(core.journal("pair"), (Lines{"pair1 0000:a 0000:b", "pair2 0000:c 0000:d"}));
     EXPECT_EQ(mzComEngineShutdown(), 0u);
-    EXPECT_EQ(core.journal("classobject-").size(), core.journal("classobject+").size()) << "every one is revoked";
+    EXPECT_EQ(core.journal("classobject-").size(), core.journal("classobject+").size())
+        << "every one is revoked";
     EXPECT_EQ(createObjectByClassName("test.module", made), 1u);
 }
 
@@ -251,7 +260,7 @@ TEST(ServerState, TheDefaultFactoryPrefersRegisteredInstances) {
     auto instance = Plain();
     factory->registerCreator(mzIIDS("both"), MakeScripted);
     factory->registerInstance(mzIIDS("both"), instance.get());
-    factory->registerInstance(mzIIDS("both"), Plain().get());  // a second registration is ignored
+    factory->registerInstance(mzIIDS("both"), Plain().get()); // a second registration is ignored
     mzComPtrT<mzIUnknown> out;
     EXPECT_EQ(factory->createInstance(nullptr, mzIIDS("both"), out), 0u);
     EXPECT_EQ(out.get(), mzComPtrT<mzIUnknown>::queryFrom(instance.get()).get());
@@ -261,4 +270,4 @@ TEST(ServerState, TheDefaultFactoryPrefersRegisteredInstances) {
     EXPECT_EQ(factory->queryInterface(mzIDispatch::iid(), asFactory), 1u);
 }
 
-}  // namespace
+} // namespace

@@ -15,8 +15,7 @@ namespace {
 using wq5test::InstalledCore;
 using Lines = std::vector<std::string>;
 
-template <class F>
-F Export(HMODULE module, const char* name) {
+template <class F> F Export(HMODULE module, const char* name) {
     return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
@@ -41,8 +40,8 @@ TEST(LoadTime, TheInstallationComesFromNXAndTheRegistrationsRunInPriorityOrder) 
 
     Lines started;
     for (const auto& line : core.journal())
-        if (line.rfind("resources", 0) == 0 || line.rfind("translation", 0) == 0 || line.rfind("classobject", 0) == 0 ||
-            line.rfind("log", 0) == 0 || line.rfind("start", 0) == 0)
+        if (line.rfind("resources", 0) == 0 || line.rfind("translation", 0) == 0 ||
+            line.rfind("classobject", 0) == 0 || line.rfind("log", 0) == 0 || line.rfind("start", 0) == 0)
             started.push_back(line);
     EXPECT_EQ(started, (Lines{"start 0", "resources+ tree,names,payload", "resources+ tree,names,payload",
                               "translation VorOruStatic_md", "translation libtest_loadtime_plugin",
@@ -64,11 +63,11 @@ TEST(LoadTime, TheInstallationComesFromNXAndTheRegistrationsRunInPriorityOrder) 
         seenStop = seenStop || line == "stop";
     }
     EXPECT_EQ(stopped, (Lines{"log 5000 Enter Frame TviaCadCommCleanupC::serverDone",
-                              "log 5000 Leave Frame TviaCadCommCleanupC::serverDone", "classobject- ", "resources-",
-                              "resources-", "stop"}));
+                              "log 5000 Leave Frame TviaCadCommCleanupC::serverDone", "classobject- ",
+                              "resources-", "resources-", "stop"}));
     EXPECT_TRUE(seenStop);
     ASSERT_TRUE(FreeLibrary(plugin));
     wq5test::ClearNxVariables();
 }
 
-}  // namespace
+} // namespace

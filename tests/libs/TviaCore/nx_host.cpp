@@ -6,7 +6,7 @@
 namespace {
 std::mutex g_mutex;
 std::map<std::string, std::string> g_variables;
-}  // namespace
+} // namespace
 
 namespace wq5test {
 
@@ -23,7 +23,7 @@ void ClearNxVariables() {
     g_variables.clear();
 }
 
-}  // namespace wq5test
+} // namespace wq5test
 
 // The host's NX: the translation stays owned by NX.
 extern "C" int UF_translate_variable(const char* variable, char** translation) {

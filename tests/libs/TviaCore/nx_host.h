@@ -9,4 +9,4 @@ namespace wq5test {
 void SetNxVariable(const std::string& name, std::optional<std::string> value);
 void ClearNxVariables();
 
-}  // namespace wq5test
+} // namespace wq5test

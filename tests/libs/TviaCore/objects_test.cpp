@@ -13,13 +13,12 @@
 
 namespace TviaCadProxies::RIVU {
 class Document {};
-}  // namespace TviaCadProxies::RIVU
+} // namespace TviaCadProxies::RIVU
 
 namespace {
 
 // Operation numbers are positions (Itanium pointer-to-virtual-member: 1 + the slot's byte offset).
-template <class M>
-ptrdiff_t Slot(M member) {
+template <class M> ptrdiff_t Slot(M member) {
     struct {
         ptrdiff_t ptr, adj;
     } rep;
@@ -72,7 +71,8 @@ TEST(Interfaces, OperationNumbersArePositions) {
         {"env op 6", Slot(&mzIEnvService::envOperation6), 6},
         {"resolve", Slot(&mzIResolverService::resolve), 3},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.slot, c.number) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.slot, c.number) << c.what;
 }
 
 // --- Identifier records
@@ -113,10 +113,12 @@ TEST(Identifiers, TextFormsRoundTrip) {
         const char* text;
         const char* why;
     } refused[] = {
-        {"0021:", "33 bytes"},          {"000g:", "a letter beyond F"}, {"0002:ab0", "a missing digit"},
-        {"0002:zz01", "not hexadecimal"}, {"0002ab01", "no colon"},   {"", "empty"},
+        {"0021:", "33 bytes"},           {"000g:", "a letter beyond F"},
+        {"0002:ab0", "a missing digit"}, {"0002:zz01", "not hexadecimal"},
+        {"0002ab01", "no colon"},        {"", "empty"},
     };
-    for (const auto& r : refused) EXPECT_FALSE(parsed.fromText(r.text)) << r.why;
+    for (const auto& r : refused)
+        EXPECT_FALSE(parsed.fromText(r.text)) << r.why;
 }
 
 TEST(Identifiers, LongNamesAreCutAndUniqueIdentifiersAreFresh) {
@@ -159,7 +161,7 @@ TEST(ComObjects, ReleaseToZeroRunsTheHookOnceWithTheCountAtOne) {
     {
         mzComPtrT<mzIUnknown> p(object);
         mzComPtrT<mzIUnknown> same = p;
-        same = p;  // self-assignment through another pointer changes no count
+        same = p; // self-assignment through another pointer changes no count
         p = p.get();
         EXPECT_EQ(object->addRef(), 3u);
         EXPECT_EQ(object->release(), 2u);
@@ -193,7 +195,7 @@ TEST(ComObjects, AnAggregatedObjectCountsOnItsOuterAndAnswersItsIdentity) {
 }
 
 TEST(ComObjects, CountedPointersAskForTheirInterface) {
-    wq5test::InstalledCore core;  // for the texts of the exception
+    wq5test::InstalledCore core; // for the texts of the exception
     auto exception = mzComMakeException("c", "m");
     mzComPtrT<mzIUnknown> asUnknown(exception.get());
     mzComPtrT<mzIException> back(asUnknown.get());
@@ -208,14 +210,17 @@ TEST(ComObjects, CountedPointersAskForTheirInterface) {
 TEST(ComObjects, AssignmentsFromManyThreadsReleaseEveryReplacedReference) {
     wq5test::InstalledCore core;
     std::vector<mzComPtrT<mzIException>> values;
-    for (int i = 0; i < 8; ++i) values.push_back(mzComMakeException("c", "m"));
+    for (int i = 0; i < 8; ++i)
+        values.push_back(mzComMakeException("c", "m"));
     mzComPtrT<mzIException> shared;
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&, t] {
-            for (int i = 0; i < 2000; ++i) shared = values[static_cast<size_t>((t + i) % 8)];
+            for (int i = 0; i < 2000; ++i)
+                shared = values[static_cast<size_t>((t + i) % 8)];
         });
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     shared.release();
     // Each value is held by the vector alone again.
     for (auto& v : values) {
@@ -261,7 +266,8 @@ TEST(TypeNames, CleaningDropsKeywordsBlanksAndTheLastQualifiers) {
         {"const class a::b *", "b*"},
         {"int", "int"},
     };
-    for (const auto& c : cases) EXPECT_EQ(cleanTypeName(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(cleanTypeName(c.in), c.out) << c.in;
 }
 
 TEST(TypeNames, TheSameTypeGivesTheSameNameOnEveryThread) {
@@ -276,4 +282,4 @@ TEST(TypeNames, TheSameTypeGivesTheSameNameOnEveryThread) {
     EXPECT_EQ(seen[1], seen[0]);
 }
 
-}  // namespace
+} // namespace

@@ -19,10 +19,16 @@ namespace {
 using wq5test::InstalledCore;
 namespace fs = std::filesystem;
 
-std::string U8(const mzComStringC& s) { return s.toUtf8(); }
+std::string U8(const mzComStringC& s) {
+    return s.toUtf8();
+}
 // A path in the framework's form, where the host has it.
-fs::path Host(const mzComStringC& s) { return platform::win32::ToHostPath(s.toUtf8()); }
-mzComStringC Text(const fs::path& p) { return mzComStringC::fromUtf8(p.string().c_str()); }
+fs::path Host(const mzComStringC& s) {
+    return platform::win32::ToHostPath(s.toUtf8());
+}
+mzComStringC Text(const fs::path& p) {
+    return mzComStringC::fromUtf8(p.string().c_str());
+}
 
 TEST(BuiltInPaths, FormPathsWithTheSeparatorsOfTheFramework) {
     InstalledCore core(WQ5_TEST_CORE_STRINGS_ONLY);
@@ -116,9 +122,11 @@ TEST(WholeFiles, TextComesBackEqualAndIsStoredAsUtf8) {
     InstalledCore core;
     wq5test::TempDir dir;
     const mzComPathC path(Text(dir.path() / "menu.men"));
-    const mzComStringC text = mzComStringC::fromUtf8("Gr\xC3\xB6\xC3\x9F" "e\n");
+    const mzComStringC text = mzComStringC::fromUtf8("Gr\xC3\xB6\xC3\x9F"
+                                                     "e\n");
     ASSERT_EQ(swDumpStringToFile(path, text), 1);
-    EXPECT_EQ(wq5test::ReadFileBytes(dir.path() / "menu.men"), "Gr\xC3\xB6\xC3\x9F" "e\n");
+    EXPECT_EQ(wq5test::ReadFileBytes(dir.path() / "menu.men"), "Gr\xC3\xB6\xC3\x9F"
+                                                               "e\n");
     mzComStringC back;
     ASSERT_EQ(swDumpFileToString(path, back), 1);
     EXPECT_EQ(back, text);
@@ -182,9 +190,10 @@ TEST_F(SystemHelpers, AnUnknownReferenceIsResolvedToItselfAndTracedTwice) {
     wq5test::ScopedEnv known("WQ5_TEST_KNOWN", "here");
     EXPECT_EQ(U8(TviaCadSystem::resolveEnvironment("%VELTRA_USER%")), "%VELTRA_USER%");
     EXPECT_EQ(U8(TviaCadSystem::resolveEnvironment("$WQ5_TEST_KNOWN\\x;${WQ5_TEST_KNOWN}")), "here\\x;here");
-    EXPECT_EQ(records(), (std::vector<std::string>{"Resolve Input =%VELTRA_USER%", "Resolve Output=%VELTRA_USER%",
-                                                   "Resolve Input =$WQ5_TEST_KNOWN\\x;${WQ5_TEST_KNOWN}",
-                                                   "Resolve Output=here\\x;here"}));
+    EXPECT_EQ(records(),
+              (std::vector<std::string>{"Resolve Input =%VELTRA_USER%", "Resolve Output=%VELTRA_USER%",
+                                        "Resolve Input =$WQ5_TEST_KNOWN\\x;${WQ5_TEST_KNOWN}",
+                                        "Resolve Output=here\\x;here"}));
 }
 
 TEST_F(SystemHelpers, TheModuleFileAndTranslationsInItsDomain) {
@@ -199,4 +208,4 @@ TEST_F(SystemHelpers, TheModuleFileAndTranslationsInItsDomain) {
     EXPECT_EQ(lines[2], "Translate 'Fehler'->'Error'");
 }
 
-}  // namespace
+} // namespace

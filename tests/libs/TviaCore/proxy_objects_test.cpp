@@ -100,9 +100,9 @@ TEST(ProxyObjects, AnAggregatedProxyHasItsOuterObjectsIdentity) {
     auto* outer = new Outer;
     mzComPtrT<mzIUnknown> holdOuter(outer);
     auto* inner = new testProxyC(outer);
-    inner->addRef();  // the outer object's reference
+    inner->addRef(); // the outer object's reference
     outer->inner = inner;
-    outer->release();  // that reference counts on the outer object too
+    outer->release(); // that reference counts on the outer object too
     mzComPtrT<mzIUnknown> identity;
     EXPECT_EQ(inner->queryInterface(mzIUnknown::iid(), identity), 0u);
     EXPECT_EQ(identity.get(), static_cast<mzIUnknown*>(outer));
@@ -126,10 +126,11 @@ class scriptedModuleC : public vbsProxyModuleC {
 public:
     using Self = scriptedModuleC;
     static const proxyTypeDescriptorC* staticTypeInfo() {
-        static const proxyMethodEntryS methods[] = {{"Value", kProxyGet, 0, &Value}, {nullptr, 0, 0, nullptr}};
+        static const proxyMethodEntryS methods[] = {{"Value", kProxyGet, 0, &Value},
+                                                    {nullptr, 0, 0, nullptr}};
         static const proxyTypeDescriptorC* const bases[] = {vbsProxyModuleC::staticTypeInfo(), nullptr};
-        static const proxyTypeDescriptorC d{"scriptedModuleC", &proxyCastT<scriptedModuleC>, bases, methods, nullptr,
-                                            0, nullptr};
+        static const proxyTypeDescriptorC d{
+            "scriptedModuleC", &proxyCastT<scriptedModuleC>, bases, methods, nullptr, 0, nullptr};
         return &d;
     }
     const proxyTypeDescriptorC* getStaticTypeInfo() const override { return staticTypeInfo(); }
@@ -168,7 +169,8 @@ template <const char* Name, const proxyTypeDescriptorC* (*Base)(), const char* A
 struct Described {
     static const proxyTypeDescriptorC* staticTypeInfo() {
         static const proxyTypeDescriptorC* const bases[] = {Base(), nullptr};
-        static const proxyTypeDescriptorC d{Name, &proxyCastT<proxyObjectC>, bases, nullptr, Alias, Flags, Create};
+        static const proxyTypeDescriptorC d{Name,  &proxyCastT<proxyObjectC>, bases, nullptr, Alias, Flags,
+                                            Create};
         return &d;
     }
 };
@@ -190,7 +192,8 @@ mzIUnknown* MakeShared() {
     ++g_created;
     return static_cast<mzIDispatch*>(new testProxyC);
 }
-using Shared = Described<kShared, &proxyObjectC::staticTypeInfo, kSharedAlias, &MakeShared, kProxySharedInstance>;
+using Shared =
+    Described<kShared, &proxyObjectC::staticTypeInfo, kSharedAlias, &MakeShared, kProxySharedInstance>;
 
 TEST(ProxyFactory, RegisteringAClassRegistersItsAncestry) {
     InstalledCore core;
@@ -273,7 +276,8 @@ TEST(ProxyFactory, TypesAreVisitedInNameOrder) {
     proxyFactoryC::instance()->registerType(CadEdge::staticTypeInfo());
     Visitor visitor;
     proxyFactoryC::instance()->enumerateTypes(&visitor);
-    EXPECT_EQ(visitor.names, (std::vector<std::string>{"cadEdgeC", "cadGeometryItemC", "cadObjectC", "proxyObjectC"}));
+    EXPECT_EQ(visitor.names,
+              (std::vector<std::string>{"cadEdgeC", "cadGeometryItemC", "cadObjectC", "proxyObjectC"}));
 }
 
-}  // namespace
+} // namespace

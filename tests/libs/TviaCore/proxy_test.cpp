@@ -84,7 +84,8 @@ TEST_F(ProxyCalls, ArgumentCountsSelectEntries) {
     int32_t n = 0;
     for (int count : {0, 1, 3}) {
         mzComVariantArrayC args;
-        for (int i = 0; i < count; ++i) args.append(mzComVariantC(int32_t{i}));
+        for (int i = 0; i < count; ++i)
+            args.append(mzComVariantC(int32_t{i}));
         const Call any = call("Any", args);
         ASSERT_EQ(any.status, 0u) << count;
         any.result.toInt(n);
@@ -119,7 +120,8 @@ TEST_F(ProxyCalls, TheQuietFlagLeavesTheErrorPointerAlone) {
     Call c;
     c.error = mzComMakeException("kept", "kept");
     mzIException* before = c.error.get();
-    EXPECT_EQ(holder->invokeByName("Baz", kInvokeMethod | kInvokeQuietMissing, mzComVariantArrayC(), c.result, c.error),
+    EXPECT_EQ(holder->invokeByName("Baz", kInvokeMethod | kInvokeQuietMissing, mzComVariantArrayC(), c.result,
+                                   c.error),
               4u);
     EXPECT_EQ(c.error.get(), before);
 }
@@ -127,14 +129,17 @@ TEST_F(ProxyCalls, TheQuietFlagLeavesTheErrorPointerAlone) {
 TEST_F(ProxyCalls, FailuresOfMembersBecomeTheCallsExceptionChain) {
     const Call thrown = call("Throw", mzComVariantArrayC());
     EXPECT_EQ(thrown.status, 1u);
-    EXPECT_EQ(ChainText(thrown.error), "\nScripting\nDSP Exception\n'Throw' on object 'testProxyC'\nruntime error");
+    EXPECT_EQ(ChainText(thrown.error),
+              "\nScripting\nDSP Exception\n'Throw' on object 'testProxyC'\nruntime error");
     const Call quiet = call("ThrowCodeZero", mzComVariantArrayC());
     EXPECT_EQ(quiet.status, 1u);
     EXPECT_EQ(ChainText(quiet.error), "\nQuiet\nplain") << "code 0 is passed on as it is";
     const Call object = call("ThrowObject", mzComVariantArrayC());
-    EXPECT_EQ(ChainText(object.error), "\nObject\nthrown\n'ThrowObject' on object 'testProxyC'\nruntime error");
+    EXPECT_EQ(ChainText(object.error),
+              "\nObject\nthrown\n'ThrowObject' on object 'testProxyC'\nruntime error");
     const Call other = call("ThrowOther", mzComVariantArrayC());
-    EXPECT_EQ(ChainText(other.error), "\n\nunhandled exception\n'ThrowOther' on object 'testProxyC'\nruntime error");
+    EXPECT_EQ(ChainText(other.error),
+              "\n\nunhandled exception\n'ThrowOther' on object 'testProxyC'\nruntime error");
     struct Com {
         uint32_t code;
         const char* text;
@@ -165,8 +170,9 @@ TEST_F(ProxyCalls, CandidatesOfDerivedClassesAreListedOnce) {
     auto held = Hold(derived);
     Call c;
     c.status = held->invokeByName("Foo", kInvokeMethod, Args({mzComVariantC(held)}), c.result, c.error);
-    EXPECT_EQ(c.message(), "type mismatch on parameter 1\ncandidates are:\ncall double Foo(double)\ncall string "
-                           "Foo(string)\ncall int Foo(int)");
+    EXPECT_EQ(c.message(),
+              "type mismatch on parameter 1\ncandidates are:\ncall double Foo(double)\ncall string "
+              "Foo(string)\ncall int Foo(int)");
     // The derived class's own overload comes first, its base's follow.
     double d = 0;
     ASSERT_EQ(held->invokeByName("Foo", kInvokeMethod, Args({1.5}), c.result, c.error), 0u);
@@ -203,7 +209,8 @@ TEST_F(ProxyCalls, TraceRecordsGoToTheProxyChannelWithTheirFixedLines) {
         EXPECT_EQ(log[i].message, expected[i].message) << i;
         EXPECT_EQ(log[i].file, "..\\..\\libs\\TviaCore\\loader\\proxyobj");
         EXPECT_EQ(log[i].signature,
-                  "unsigned int __cdecl proxyObjectC::invokeByName(const class mzComStringC &,unsigned int,const class "
+                  "unsigned int __cdecl proxyObjectC::invokeByName(const class mzComStringC &,unsigned "
+                  "int,const class "
                   "mzComVariantArrayC &,class mzComVariantC &,class mzComPtrT<struct mzIException> &)");
     }
 }
@@ -257,7 +264,8 @@ TEST(ProxyArguments, SignatureTypesHaveDisplayNames) {
         {typeid(proxyAutoParaListC**), "list of any"},
         {typeid(Placement*), "Placement*"},
     };
-    for (const auto& c : cases) EXPECT_EQ(proxyTypeDisplayName(c.type).toUtf8(), c.name);
+    for (const auto& c : cases)
+        EXPECT_EQ(proxyTypeDisplayName(c.type).toUtf8(), c.name);
 }
 
-}  // namespace
+} // namespace

@@ -45,7 +45,8 @@ TEST_F(ProxyThreads, ACallFromAnotherThreadRunsOnTheCreatorThread) {
     int32_t n = 0;
     fromB.result.toInt(n);
     EXPECT_EQ(n, 30);
-    EXPECT_EQ(core.journal("marshal"), std::vector<std::string>{"marshal " + std::to_string(creator) + " Foo 1"});
+    EXPECT_EQ(core.journal("marshal"),
+              std::vector<std::string>{"marshal " + std::to_string(creator) + " Foo 1"});
     // On the creator thread the same call runs directly.
     EXPECT_EQ(CallOn(held, "Foo", Args({int32_t{4}})).status, 0u);
     EXPECT_EQ(core.journal("marshal").size(), 1u);
@@ -86,7 +87,8 @@ TEST_F(ProxyThreads, AThreadSafeObjectRunsCallsAtTheSameTime) {
     EXPECT_TRUE(proxy->isThreadSafe());
     proxy->slowBody = [&] {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (proxy->inside.load() < 2 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        while (proxy->inside.load() < 2 && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
     };
     std::thread a([&] { CallOn(held, "Slow", mzComVariantArrayC()); });
     std::thread b([&] { CallOn(held, "Slow", mzComVariantArrayC()); });
@@ -138,11 +140,12 @@ TEST(ProxyConnections, RemoteConnectionsAreOnlyTraced) {
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].message, "called on testProxyC for channel 0000:mzIDispatch");
     EXPECT_EQ(log[0].line, 985);
-    EXPECT_EQ(log[0].signature, "unsigned int __cdecl proxyObjectC::addRemoteConnection(const struct mzIIDS &)");
+    EXPECT_EQ(log[0].signature,
+              "unsigned int __cdecl proxyObjectC::addRemoteConnection(const struct mzIIDS &)");
     EXPECT_EQ(log[1].line, 991);
     EXPECT_EQ(log[1].signature,
               "unsigned int __cdecl proxyObjectC::releaseRemoteConnection(const struct mzIIDS &,enum "
               "mzIComExternalConnectionReleaseStateE)");
 }
 
-}  // namespace
+} // namespace

@@ -13,8 +13,9 @@ namespace wq5test {
 
 class ScriptedObject : public mzComDispatchBaseC {
 public:
-    using Handler = std::function<mzStatus(const std::string& name, uint32_t flags, const mzComVariantArrayC& arguments,
-                                           mzComVariantC& result, mzComPtrT<mzIException>& exception)>;
+    using Handler =
+        std::function<mzStatus(const std::string& name, uint32_t flags, const mzComVariantArrayC& arguments,
+                               mzComVariantC& result, mzComPtrT<mzIException>& exception)>;
     explicit ScriptedObject(Handler handler) : handler_(std::move(handler)) {}
     mzStatus invokeByName(const mzComStringC& name, uint32_t flags, const mzComVariantArrayC& arguments,
                           mzComVariantC& result, mzComPtrT<mzIException>& exception) override {
@@ -42,4 +43,4 @@ inline mzComPtrT<mzIDispatch> Failing(const char* category, const char* message)
     });
 }
 
-}  // namespace wq5test
+} // namespace wq5test

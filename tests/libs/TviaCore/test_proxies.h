@@ -48,15 +48,15 @@ struct FailingCompletion : proxyCompletionC {
     bool run() override { return false; }
 };
 
-#define WQ5_THUNK(name, ...)                                                                                    \
-    static void name(void* object, proxyArgumentListC& args, proxyAutoTypeCastC& result, proxySignatureT& signature, \
-                     bool allowEmpty) {                                                                         \
-        static const std::type_info* const kSignature[] = {__VA_ARGS__, nullptr};                              \
-        signature = kSignature;                                                                                 \
-        if (!object) return;                                                                                    \
-        auto* self = static_cast<Self*>(object);                                                                \
-        (void)self;                                                                                             \
-        (void)allowEmpty;                                                                                       \
+#define WQ5_THUNK(name, ...)                                                                                 \
+    static void name(void* object, proxyArgumentListC& args, proxyAutoTypeCastC& result,                     \
+                     proxySignatureT& signature, bool allowEmpty) {                                          \
+        static const std::type_info* const kSignature[] = {__VA_ARGS__, nullptr};                            \
+        signature = kSignature;                                                                              \
+        if (!object) return;                                                                                 \
+        auto* self = static_cast<Self*>(object);                                                             \
+        (void)self;                                                                                          \
+        (void)allowEmpty;                                                                                    \
         (void)result;
 
 #define WQ5_END }
@@ -71,7 +71,8 @@ public:
 
     WQ5_THUNK(Sum, &typeid(int*))
     int32_t total = 0;
-    for (int32_t i = 0; i < args.count(); ++i) total += ReadInt(args, i, allowEmpty);
+    for (int32_t i = 0; i < args.count(); ++i)
+        total += ReadInt(args, i, allowEmpty);
     result.value = total;
     WQ5_END
     WQ5_THUNK(Write, &typeid(void*), &typeid(int*), &typeid(proxyAutoTypeCastC**))
@@ -151,7 +152,8 @@ public:
     WQ5_END
     WQ5_THUNK(Slow, &typeid(void*))
     const int now = ++self->inside;
-    for (int seen = self->mostInside.load(); now > seen && !self->mostInside.compare_exchange_weak(seen, now);) {
+    for (int seen = self->mostInside.load();
+         now > seen && !self->mostInside.compare_exchange_weak(seen, now);) {
     }
     if (self->slowBody) self->slowBody();
     --self->inside;
@@ -175,7 +177,8 @@ public:
     const proxyTypeDescriptorC* getStaticTypeInfo() const override { return staticTypeInfo(); }
     WQ5_THUNK(FooDouble, &typeid(double*), &typeid(double*))
     double x = 0;
-    if (args.at(0).value.getDouble(x) != mzStatusOk || args.at(0).value.type() != kVariantDouble) raiseTypeCastError();
+    if (args.at(0).value.getDouble(x) != mzStatusOk || args.at(0).value.type() != kVariantDouble)
+        raiseTypeCastError();
     result.value = x;
     WQ5_END
 };
@@ -184,39 +187,40 @@ inline const proxyTypeDescriptorC* CellProxy::staticTypeInfo() {
     static const proxyMethodEntryS methods[] = {
         {"", kProxyCall, -1, &Sum}, {"", kProxyPut, 2, &Write}, {nullptr, 0, 0, nullptr}};
     static const proxyTypeDescriptorC* const bases[] = {proxyObjectC::staticTypeInfo(), nullptr};
-    static const proxyTypeDescriptorC d{"CellProxy", &proxyCastT<CellProxy>, bases, methods, nullptr, 0, nullptr};
+    static const proxyTypeDescriptorC d{"CellProxy", &proxyCastT<CellProxy>, bases, methods, nullptr, 0,
+                                        nullptr};
     return &d;
 }
 
 inline const proxyTypeDescriptorC* testProxyC::staticTypeInfo() {
-    static const proxyMethodEntryS methods[] = {
-        {"Foo", kProxyCall, 1, &FooString},
-        {"Foo", kProxyCall, 1, &FooInt},
-        {"Bar", kProxyCall, 2, &Bar},
-        {"Item", kProxyGet, 0, &Item},
-        {"Cell", kProxyCall, 1, &Cell},
-        {"Any", kProxyCall, -1, &Any},
-        {"Pair", kProxyCall, 2, &Pair},
-        {"Throw", kProxyCall, 0, &Throw},
-        {"ThrowCodeZero", kProxyCall, 0, &ThrowCodeZero},
-        {"ThrowCom", kProxyCall, 1, &ThrowCom},
-        {"ThrowOther", kProxyCall, 0, &ThrowOther},
-        {"ThrowObject", kProxyCall, 0, &ThrowObject},
-        {"Out", kProxyCall, 1, &Out},
-        {"Flagged", kProxyCall | kProxyMarshalFlag, 0, &Flagged},
-        {"Slow", kProxyCall, 0, &Slow},
-        {"Again", kProxyCall, 0, &Again},
-        {nullptr, 0, 0, nullptr}};
+    static const proxyMethodEntryS methods[] = {{"Foo", kProxyCall, 1, &FooString},
+                                                {"Foo", kProxyCall, 1, &FooInt},
+                                                {"Bar", kProxyCall, 2, &Bar},
+                                                {"Item", kProxyGet, 0, &Item},
+                                                {"Cell", kProxyCall, 1, &Cell},
+                                                {"Any", kProxyCall, -1, &Any},
+                                                {"Pair", kProxyCall, 2, &Pair},
+                                                {"Throw", kProxyCall, 0, &Throw},
+                                                {"ThrowCodeZero", kProxyCall, 0, &ThrowCodeZero},
+                                                {"ThrowCom", kProxyCall, 1, &ThrowCom},
+                                                {"ThrowOther", kProxyCall, 0, &ThrowOther},
+                                                {"ThrowObject", kProxyCall, 0, &ThrowObject},
+                                                {"Out", kProxyCall, 1, &Out},
+                                                {"Flagged", kProxyCall | kProxyMarshalFlag, 0, &Flagged},
+                                                {"Slow", kProxyCall, 0, &Slow},
+                                                {"Again", kProxyCall, 0, &Again},
+                                                {nullptr, 0, 0, nullptr}};
     static const proxyTypeDescriptorC* const bases[] = {proxyObjectC::staticTypeInfo(), nullptr};
-    static const proxyTypeDescriptorC d{"testProxyC", &proxyCastT<testProxyC>, bases, methods, nullptr, 0, nullptr};
+    static const proxyTypeDescriptorC d{"testProxyC", &proxyCastT<testProxyC>, bases, methods, nullptr, 0,
+                                        nullptr};
     return &d;
 }
 
 inline const proxyTypeDescriptorC* derivedProxyC::staticTypeInfo() {
     static const proxyMethodEntryS methods[] = {{"Foo", kProxyCall, 1, &FooDouble}, {nullptr, 0, 0, nullptr}};
     static const proxyTypeDescriptorC* const bases[] = {testProxyC::staticTypeInfo(), nullptr};
-    static const proxyTypeDescriptorC d{"derivedProxyC", &proxyCastT<derivedProxyC>, bases, methods, nullptr, 0,
-                                        nullptr};
+    static const proxyTypeDescriptorC d{
+        "derivedProxyC", &proxyCastT<derivedProxyC>, bases, methods, nullptr, 0, nullptr};
     return &d;
 }
 
@@ -228,20 +232,21 @@ public:
         static const proxyMethodEntryS methods[] = {{"Free", kProxyCall | kProxyAnyThread, 0, &Free},
                                                     {nullptr, 0, 0, nullptr}};
         static const proxyTypeDescriptorC* const bases[] = {testProxyC::staticTypeInfo(), nullptr};
-        static const proxyTypeDescriptorC d{"freeProxyC", &proxyCastT<freeProxyC>, bases, methods, nullptr, 0, nullptr};
+        static const proxyTypeDescriptorC d{"freeProxyC", &proxyCastT<freeProxyC>, bases, methods, nullptr, 0,
+                                            nullptr};
         return &d;
     }
     const proxyTypeDescriptorC* getStaticTypeInfo() const override { return staticTypeInfo(); }
 };
 
-template <class T>
-mzComPtrT<mzIDispatch> Hold(T* proxy) {
+template <class T> mzComPtrT<mzIDispatch> Hold(T* proxy) {
     return mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(proxy));
 }
 
 inline mzComVariantArrayC Args(std::initializer_list<mzComVariantC> values) {
     mzComVariantArrayC array;
-    for (const auto& v : values) array.append(v);
+    for (const auto& v : values)
+        array.append(v);
     return array;
 }
 
@@ -249,4 +254,4 @@ inline std::string ChainText(const mzComPtrT<mzIException>& e) {
     return mzComExceptionText(e, mzComStringC("\n")).toUtf8();
 }
 
-}  // namespace wq5test
+} // namespace wq5test

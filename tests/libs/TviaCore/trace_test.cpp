@@ -17,7 +17,8 @@ constexpr char kFile[] = "test\\trace";
 constexpr char kSignature[] = "void __cdecl traced(void)";
 
 void Emit(int32_t level, const char* text) {
-    if (traceAdmits(g_traceDefault, level)) traceWrite(g_traceDefault, level, kFile, kSignature, 7, mzComStringC(text));
+    if (traceAdmits(g_traceDefault, level))
+        traceWrite(g_traceDefault, level, kFile, kSignature, 7, mzComStringC(text));
 }
 
 TEST(Tracing, ARecordIsWrittenWhenTheChannelLevelIsAtMostItsLevel) {
@@ -34,7 +35,8 @@ TEST(Tracing, ARecordIsWrittenWhenTheChannelLevelIsAtMostItsLevel) {
         platform::testing::ResetAll();
         InstalledCore core;
         core.control()->setLoggerLevel(kTraceLoggerDefault, c.channel);
-        for (int32_t level : {5000, 10000, 40000}) Emit(level, ("r" + std::to_string(level)).c_str());
+        for (int32_t level : {5000, 10000, 40000})
+            Emit(level, ("r" + std::to_string(level)).c_str());
         EXPECT_EQ(core.messages(), c.written) << c.channel;
     }
 }
@@ -44,7 +46,7 @@ TEST(Tracing, RecordsCarryTheirSiteAndTheLevelIsAskedOnce) {
     core.control()->setLoggerLevel(kTraceLoggerDefault, 5000);
     Emit(5000, "first");
     core.control()->setLoggerLevel(kTraceLoggerDefault, 100001);
-    Emit(5000, "second");  // the cached threshold still admits it
+    Emit(5000, "second"); // the cached threshold still admits it
     const auto log = core.log();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].logger, "veltra.codetrack");
@@ -77,9 +79,10 @@ TEST(Tracing, CallsAndFramesWriteTheirEnterAndLeaveTexts) {
     EXPECT_EQ(&traceLeaveCallResult(minusOne, kFile, kSignature, 6, "count()", 5000), &minusOne);
     const std::string text = "x";
     EXPECT_EQ(&traceLeaveCallResult(text, kFile, kSignature, 7, "name()", 5000), &text);
-    EXPECT_EQ(core.messages(), (std::vector<std::string>{"Enter Call UF_ask", "Leave Call UF_ask", "Enter Frame routine",
-                                                         "Leave Frame routine", "Enter Frame ", "Leave Frame",
-                                                         "Leave Call count() -> -1", "Leave Call name() -> unknown"}));
+    EXPECT_EQ(core.messages(),
+              (std::vector<std::string>{"Enter Call UF_ask", "Leave Call UF_ask", "Enter Frame routine",
+                                        "Leave Frame routine", "Enter Frame ", "Leave Frame",
+                                        "Leave Call count() -> -1", "Leave Call name() -> unknown"}));
 }
 
 struct Failure {
@@ -103,8 +106,8 @@ TEST(Tracing, TracedRoutinesFrameThemselvesAndLogExceptionsOnTheirWayOut) {
     InstalledCore core;
     core.control()->setLoggerLevel(kTraceLoggerDefault, 5000);
     EXPECT_EQ(Outer(2), 5);
-    EXPECT_EQ(core.messages(), (std::vector<std::string>{"Enter Frame Outer", "Enter Frame Inner", "Leave Frame Inner",
-                                                         "Leave Frame Outer"}));
+    EXPECT_EQ(core.messages(), (std::vector<std::string>{"Enter Frame Outer", "Enter Frame Inner",
+                                                         "Leave Frame Inner", "Leave Frame Outer"}));
     try {
         Outer(-3);
         FAIL() << "the exception reaches the caller";
@@ -148,4 +151,4 @@ TEST(Tracing, WithoutALogServiceTheFallbackDropsEverything) {
     EXPECT_TRUE(platform::testing::MessageBoxCalls().empty()) << "the fallback is silent";
 }
 
-}  // namespace
+} // namespace

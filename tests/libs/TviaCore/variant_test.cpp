@@ -20,14 +20,29 @@ TEST(Variants, EachOperationMakesExactlyItsServiceCalls) {
     InstalledCore core;
     struct Case {
         const char* name;
-        std::function<void(InstalledCore&)> run;  // starts the recording where it matters
+        std::function<void(InstalledCore&)> run; // starts the recording where it matters
         Ops ops;
     };
     const Case cases[] = {
-        {"default", [](InstalledCore& c) { c.start(); mzComVariantC v; }, {"variant:3", "variant:25"}},
-        {"int into a new handle", [](InstalledCore& c) { c.start(); mzComVariantC v(int32_t{4}); },
+        {"default",
+         [](InstalledCore& c) {
+             c.start();
+             mzComVariantC v;
+         },
+         {"variant:3", "variant:25"}},
+        {"int into a new handle",
+         [](InstalledCore& c) {
+             c.start();
+             mzComVariantC v(int32_t{4});
+         },
          {"variant:10", "variant:25"}},
-        {"int into a handle", [](InstalledCore& c) { mzComVariantC v; c.start(); v = int32_t{4}; }, {"variant:20", "variant:25"}},
+        {"int into a handle",
+         [](InstalledCore& c) {
+             mzComVariantC v;
+             c.start();
+             v = int32_t{4};
+         },
+         {"variant:20", "variant:25"}},
         {"int without a handle",
          [](InstalledCore& c) {
              mzComVariantC v;
@@ -36,8 +51,20 @@ TEST(Variants, EachOperationMakesExactlyItsServiceCalls) {
              v = int32_t{4};
          },
          {"variant:10", "variant:25", "variant:25"}},
-        {"text", [](InstalledCore& c) { mzComVariantC v; c.start(); v = "x"; }, {"string:11", "variant:21", "string:6", "variant:25"}},
-        {"copy", [](InstalledCore& c) { mzComVariantC v(true); c.start(); mzComVariantC w(v); }, {"variant:4", "variant:25", "variant:25"}},
+        {"text",
+         [](InstalledCore& c) {
+             mzComVariantC v;
+             c.start();
+             v = "x";
+         },
+         {"string:11", "variant:21", "string:6", "variant:25"}},
+        {"copy",
+         [](InstalledCore& c) {
+             mzComVariantC v(true);
+             c.start();
+             mzComVariantC w(v);
+         },
+         {"variant:4", "variant:25", "variant:25"}},
         {"handle-less getters",
          [](InstalledCore& c) {
              mzComVariantC v;
@@ -95,7 +122,8 @@ TEST(Variants, EachOperationMakesExactlyItsServiceCalls) {
 
 TEST(Variants, ValuesKeepTheirKindAndConvert) {
     InstalledCore core;
-    mzComVariantC i(int32_t{42}), d(2.5), b(true), s("7"), l(int64_t{1} << 40), p = mzComVariantC::fromPointer(0x1234);
+    mzComVariantC i(int32_t{42}), d(2.5), b(true), s("7"), l(int64_t{1} << 40),
+        p = mzComVariantC::fromPointer(0x1234);
     int32_t ri = 0;
     double rd = 0;
     bool rb = false;
@@ -138,11 +166,9 @@ TEST(Variants, ValuesKeepTheirKindAndConvert) {
 TEST(Variants, ObjectsAreHeldWithAReferenceAndReadAsDispatch) {
     InstalledCore core;
     wq5test::ScriptedObject* raw = nullptr;
-    auto object = wq5test::Scripted(
-        [](const std::string&, uint32_t, const mzComVariantArrayC&, mzComVariantC&, mzComPtrT<mzIException>&) {
-            return mzStatus{0};
-        },
-        &raw);
+    auto object = wq5test::Scripted([](const std::string&, uint32_t, const mzComVariantArrayC&,
+                                       mzComVariantC&, mzComPtrT<mzIException>&) { return mzStatus{0}; },
+                                    &raw);
     mzComVariantC v(object);
     EXPECT_TRUE(v.hasObject());
     EXPECT_TRUE(v.isDispatch());
@@ -164,7 +190,8 @@ TEST(NativeValues, AreRegisteredOnceAndTravelThroughDataStreams) {
     EXPECT_TRUE(core.stop().empty()) << "the id is kept in the descriptor";
 
     matrixC4x4<double> m{};
-    for (int k = 0; k < 16; ++k) m.m[k / 4][k % 4] = k + 0.5;
+    for (int k = 0; k < 16; ++k)
+        m.m[k / 4][k % 4] = k + 0.5;
     mzComVariantC v = mzComVariantC::fromNativeValue(id, &m);
     matrixC4x4<double> back{};
     EXPECT_EQ(v.toNativeValue(id, &back), 0u);
@@ -227,4 +254,4 @@ TEST(Variants, WithoutTheServicesTheFatalMessageShowsAndNothingIsCalled) {
     EXPECT_EQ(calls.back().text, "Error Load Service:getDataStreamService");
 }
 
-}  // namespace
+} // namespace

@@ -24,7 +24,8 @@ struct ImportInstallation {
 } g_import __attribute__((init_priority(101)));
 
 // --- Translation catalogues in the layout of Qt's resource compiler.
-const char* const kLanguages[] = {"cz", "de", "en", "es", "fr", "it", "ja", "ko", "pl", "pt", "ru", "tr", "zh", "zh_CHT"};
+const char* const kLanguages[] = {"cz", "de", "en", "es", "fr", "it", "ja",
+                                  "ko", "pl", "pt", "ru", "tr", "zh", "zh_CHT"};
 
 void Put16(std::vector<unsigned char>& out, uint16_t v) {
     out.push_back(static_cast<unsigned char>(v >> 8));
@@ -54,7 +55,8 @@ struct Catalogues {
             const auto at = static_cast<uint32_t>(names.size());
             Put16(names, static_cast<uint16_t>(name.size()));
             Put32(names, QtHash(name));
-            for (unsigned char c : name) Put16(names, c);
+            for (unsigned char c : name)
+                Put16(names, c);
             return at;
         };
         std::vector<std::pair<uint32_t, std::string>> files;
@@ -65,8 +67,8 @@ struct Catalogues {
         std::sort(files.begin(), files.end());
         // Root, then the folder, then its files (children ordered by name hash).
         Put32(tree, 0), Put16(tree, 2), Put32(tree, 1), Put32(tree, 2);
-        Put32(tree, addName("translations")), Put16(tree, 2), Put32(tree, static_cast<uint32_t>(files.size())),
-            Put32(tree, 2);
+        Put32(tree, addName("translations")), Put16(tree, 2),
+            Put32(tree, static_cast<uint32_t>(files.size())), Put32(tree, 2);
         static const unsigned char kQmMagic[16] = {0x3C, 0xB8, 0x64, 0x18, 0xCA, 0xEF, 0x9C, 0x95,
                                                    0xCD, 0x21, 0x1C, 0xBF, 0x60, 0xA1, 0xBD, 0xDD};
         for (const auto& [hash, file] : files) {
@@ -81,7 +83,8 @@ struct Catalogues {
 
 std::string OwnDomain() {
     std::string name;
-    for (char16_t c : ownModuleName()) name += static_cast<char>(c);
+    for (char16_t c : ownModuleName())
+        name += static_cast<char>(c);
     const size_t dot = name.rfind('.');
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
@@ -91,8 +94,8 @@ class loadTimeProxyC : public proxyObjectC {
 public:
     static const proxyTypeDescriptorC* staticTypeInfo() {
         static const proxyTypeDescriptorC* const bases[] = {proxyObjectC::staticTypeInfo(), nullptr};
-        static const proxyTypeDescriptorC d{"loadTimeProxyC", &proxyCastT<loadTimeProxyC>, bases, nullptr, nullptr, 0,
-                                            nullptr};
+        static const proxyTypeDescriptorC d{
+            "loadTimeProxyC", &proxyCastT<loadTimeProxyC>, bases, nullptr, nullptr, 0, nullptr};
         return &d;
     }
     const proxyTypeDescriptorC* getStaticTypeInfo() const override { return staticTypeInfo(); }
@@ -103,9 +106,10 @@ struct StartReport : mzComServerStateEventC {
     StartReport() : mzComServerStateEventC(kServerStatePriorityDefault) {}
     mzStatus serverInit() override {
         if (traceAdmits(g_traceDefault, kTraceLevelInfo))
-            traceWrite(g_traceDefault, kTraceLevelInfo, "loadtime", "serverInit", 1,
-                       mzComStringC("registered loadTimeProxyC=") +
-                           mzComStringC::number(proxyFactoryC::instance()->hasType("loadTimeProxyC") ? 1 : 0, 10));
+            traceWrite(
+                g_traceDefault, kTraceLevelInfo, "loadtime", "serverInit", 1,
+                mzComStringC("registered loadTimeProxyC=") +
+                    mzComStringC::number(proxyFactoryC::instance()->hasType("loadTimeProxyC") ? 1 : 0, 10));
         return mzStatusOk;
     }
 };
@@ -134,11 +138,21 @@ struct InitialiseOwn {
     InitialiseOwn() { RegisterOwnDomain(); }
 } g_own;
 
-}  // namespace
+} // namespace
 
-PLUGIN_EXPORT mzStatus PluginStart() { return mzComEngineStartup(); }
-PLUGIN_EXPORT mzStatus PluginStop() { return mzComEngineShutdown(); }
-PLUGIN_EXPORT void PluginBinFolder(std::u16string* out) { *out = TviaStartupLoader::instance()->binFolder(); }
-PLUGIN_EXPORT void PluginDomain(std::string* out) { *out = OwnDomain(); }
+PLUGIN_EXPORT mzStatus PluginStart() {
+    return mzComEngineStartup();
+}
+PLUGIN_EXPORT mzStatus PluginStop() {
+    return mzComEngineShutdown();
+}
+PLUGIN_EXPORT void PluginBinFolder(std::u16string* out) {
+    *out = TviaStartupLoader::instance()->binFolder();
+}
+PLUGIN_EXPORT void PluginDomain(std::string* out) {
+    *out = OwnDomain();
+}
 // Late objects of a running server get their serverInit at once.
-PLUGIN_EXPORT void PluginLateTranslator() { static mzComAutoTranslator late("late_domain"); }
+PLUGIN_EXPORT void PluginLateTranslator() {
+    static mzComAutoTranslator late("late_domain");
+}
