@@ -5,7 +5,7 @@
 #include "libs/TviaCore/mzcomobjects.h"
 #include "libs/TviaCore/runtime_singleton.h"
 #include "libs/TviaCore/trace.h"
-#include "platform/com/comutil.h"
+#include "platform/com/comdef.h"
 #include "platform/win32/threads.h"
 
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "libs/TviaCore/loader/proxyobj.h"
 #include "libs/TviaCore/mzcomobjects.h"
 #include "libs/TviaCore/mzsync.h"
-#include "platform/com/comutil.h"
+#include "platform/com/comdef.h"
 
 #include <atomic>
 #include <functional>
