@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -102,9 +104,9 @@ protected:
 
     // Chunks: 0 model data, 1 meshes (packed as asked), 2 material arrays, 3 records the scan passes
     // over and an animation, 4 textures, 5 model data that is damaged afterwards.
-    Sample MakeSample(P3DChunkPacking meshPacking, bool damageLast) {
+    Sample MakeSample(P3DChunkPacking meshPacking, bool damageLast, bool smallImages = false) {
         Sample sample;
-        sample.container0 = GridContainer(device_, 8, 6);
+        sample.container0 = smallImages ? GridContainer(device_, 3, 3) : GridContainer(device_, 8, 6);
         sample.container1 = GridContainer(device_, 3, 2);
 
         P3DByteBuffer modelData;
@@ -130,7 +132,7 @@ protected:
         sample.mesh1Payload = static_cast<DWORD>(meshes.Size() - before - kP3DRecordHeaderSize);
 
         P3DByteBuffer materials;
-        const Bytes qpmaA = Qpma(3, 400), qpmaB = Qpma(5, 90);
+        const Bytes qpmaA = Qpma(3, smallImages ? 40 : 400), qpmaB = Qpma(5, 90);
         AppendP3DRecord(materials, RecMaterialArray, qpmaA.data(), qpmaA.size());
         AppendP3DRecord(materials, RecMaterialArray, qpmaB.data(), qpmaB.size());
 
@@ -161,7 +163,8 @@ protected:
         AppendP3DRecord(others, 77, "unknown", 7);
 
         P3DByteBuffer textures;
-        const Bytes png = PngImage(64, 48), j2k = J2kImage(32, 40), junk = Noise(50);
+        const Bytes png = smallImages ? PngImage(6, 4) : PngImage(64, 48);
+        const Bytes j2k = smallImages ? J2kImage(4, 5) : J2kImage(32, 40), junk = Noise(50);
         AppendP3DTextureRecord(textures, RecTexture, 0, "wood.png", png.data(), png.size());
         AppendP3DTextureRecord(textures, RecTexture, 0, "{0A}", j2k.data(), j2k.size());
         AppendP3DTextureRecord(textures, RecTexture, kP3DTextureNoEmbed, "junk.bmp", junk.data(), junk.size());
@@ -311,6 +314,46 @@ TEST(P3DStatistics, EmptyFileHasOnlyOverhead) {
     EXPECT_EQ(st.s.overhead + kP3DDigestSize, st.s.fileSize);
     EXPECT_EQ(st.s.meshCount, 0);
     EXPECT_EQ(st.s.textures, nullptr);
+}
+
+// Writes the seed corpora of the P3D fuzz targets into $WQ5_P3D_SEEDS/<target>/ (run by hand with
+// --gtest_also_run_disabled_tests).
+TEST_F(P3DStatisticsTest, DISABLED_WriteFuzzSeeds) {
+    const char* root = std::getenv("WQ5_P3D_SEEDS");
+    ASSERT_NE(root, nullptr);
+    const auto write = [&](const char* target, const char* name, const Bytes& bytes) {
+        const std::filesystem::path dir = std::filesystem::path(root) / target;
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                         static_cast<std::streamsize>(bytes.size()));
+    };
+    FixSeams();
+    const Bytes allKinds = MakeSample(P3DChunkPacking::Compressed(), false, true).file;
+    const Bytes storedMeshes = MakeSample(P3DChunkPacking::Stored(), false, true).file;
+    P3DFileWriter empty(kP3DFormatViewerSave);
+    Bytes emptyFile;
+    empty.Finish(&emptyFile);
+    const SampleChunks chunks = MakeSampleChunks();
+    const Bytes sample = WriteSample(chunks);
+    const Bytes plain = WriteFile({{&chunks.modelData, P3DChunkPacking::Stored()},
+                                   {&chunks.meshes, P3DChunkPacking::Stored()},
+                                   {&chunks.textures, P3DChunkPacking::Stored()}});
+    P3DByteBuffer legacy;
+    const Bytes geometry = Compressible(40);
+    P3DInstance instance;
+    AppendP3DMeshRecord(legacy, RecLegacyMesh, geometry.data(), 40, &instance, 1);
+    AppendP3DMeshRecord(legacy, RecMeshV1, geometry.data(), 40, &instance, 1);
+    AppendP3DMeshRecord(legacy, RecMesh, geometry.data(), 40, &instance, 1, 72);
+    AppendP3DTextureRecord(legacy, RecTextureV1, 0, "old.png", geometry.data(), 10);
+    const Bytes legacyFile = WriteFile({{&legacy, P3DChunkPacking::Stored()}});
+    for (const char* target : {"fuzz_p3d_reader", "fuzz_p3d_stats"}) {
+        write(target, "all_kinds", allKinds);
+        write(target, "all_kinds_stored_meshes", storedMeshes);
+        write(target, "empty", emptyFile);
+        write(target, "sample", sample);
+    }
+    write("fuzz_p3d_reader", "sample_stored", plain);
+    write("fuzz_p3d_reader", "legacy_records", legacyFile);
 }
 
 } // namespace
