@@ -123,6 +123,18 @@ TEST(P3DFile, EmptyFileIsValidWithoutChunks) {
     EXPECT_TRUE(back.whole);
     EXPECT_EQ(writer.Finish(&file), E_UNEXPECTED);
     EXPECT_EQ(writer.WriteChunk(nullptr, 0), E_UNEXPECTED);
+
+    // The new[] form holds the same bytes.
+    FixSeams();
+    const SampleChunks s = MakeSampleChunks();
+    P3DFileWriter again(kP3DFormatObjectConversion);
+    ASSERT_EQ(again.WriteChunk(s.meshes), S_OK);
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    ASSERT_EQ(again.Finish(&data, &size), S_OK);
+    const Bytes copy(data, data + size);
+    delete[] data;
+    EXPECT_EQ(copy, WriteFile({{&s.meshes, P3DChunkPacking::Compressed()}}));
 }
 
 TEST(P3DFile, HeaderChecksRefuse) {
