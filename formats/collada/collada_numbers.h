@@ -27,11 +27,11 @@ template <class Visit> bool ForEachInt(std::string_view text, Visit&& visit) {
         while (p < end && static_cast<unsigned char>(*p - '0') > 9)
             ++p;
         if (p == end) break;
-        uint32_t value = 0;
+        uint64_t value = 0;
         bool saturated = false;
         for (; p < end && static_cast<unsigned char>(*p - '0') <= 9; ++p) {
             if (!saturated) {
-                value = value * 10 + static_cast<uint32_t>(*p - '0');
+                value = value * 10 + static_cast<uint64_t>(*p - '0');
                 if (value > 0x7FFFFFFFu) saturated = true;
             }
         }
