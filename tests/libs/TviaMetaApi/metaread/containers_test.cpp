@@ -4,6 +4,7 @@
 #include "tests/libs/TviaMetaApi/metaread/meta_fixture.h"
 
 #include "libs/TviaMetaApi/metaread/metacontainers.h"
+#include "tests/libs/TviaCore/runtime_test_support.h"
 
 #include <atomic>
 #include <thread>
@@ -149,6 +150,23 @@ TEST_F(Containers, StringLists) {
     replacement.push(mzComStringC("a\"b"));
     list.setAll(replacement);
     EXPECT_EQ(Text(list.getNode()), "L{\"a\\\"b\"}");
+}
+
+TEST_F(Containers, PagedStringListsReleaseEveryHandle) {
+    wq5test::InstalledCore core; // strings of the core module's service, which counts them
+    metaObjListStrContainerC list(Parse("L"), 1);
+    for (int i = 0; i < 9; ++i)
+        list.append(mzComStringC(std::to_string(i).c_str()));
+    const size_t before = core.control()->liveTexts();
+    {
+        pageMemC<mzComStringC> all;
+        list.getAll(all);
+        pageMemC<mzComStringC> copy(all);
+        copy = all;
+        EXPECT_EQ(copy.at(8), mzComStringC("8"));
+        all.clear();
+    }
+    EXPECT_EQ(core.control()->liveTexts(), before);
 }
 
 TEST_F(Containers, ALoopOverAtCostsOneSiblingStepPerElement) {

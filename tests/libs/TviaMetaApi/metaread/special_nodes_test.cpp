@@ -4,6 +4,8 @@
 #include "libs/TviaMetaApi/metaread/metaref.h"
 #include "tests/support/temp_dir.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <random>
 #include <vector>
 
@@ -181,6 +183,19 @@ TEST_F(References, TargetsSurviveWritingAndReadingAsPositions) {
     EXPECT_EQ(parsed.toText(), written);
 }
 
+TEST_F(References, APositionThatNamesAnotherReferencesTargetDataFindsNothing) {
+    // The second reference names position 4, the CODE member of the first one's target data, which
+    // the first reference's load hook replaces before the second one is loaded.
+    const char* text =
+        "DOC{MOREF{REFTRGPTR{CODE{0} SIZE{4} DATA{\"AQAAAA\"}}} "
+        "MOREF{REFTRGPTR{CODE{0} SIZE{4} DATA{\"BAAAAA\"}}} MOREF{REFTRGPTR{SIZE{4} DATA{\"/////w\"}}}}";
+    metaObjectC doc(text, 1, 1);
+    ASSERT_NE(doc.getNode(), nullptr);
+    EXPECT_EQ(metaObjectRefC(Child(doc.getNode(), 0), 0).getTarget(), doc.getNode());
+    EXPECT_EQ(metaObjectRefC(Child(doc.getNode(), 1), 0).getTarget(), nullptr);
+    EXPECT_EQ(metaObjectRefC(Child(doc.getNode(), 2), 0).getTarget(), nullptr); // position beyond the tree
+}
+
 TEST_F(References, TheSearchWidensOutwardsWithinItsWindow) {
     metaObjectC doc(Parse("A{B{C{D{MOREF}}} T}"), 1);
     metaTreePtrT d =
@@ -250,6 +265,38 @@ TEST_F(Checksums, SavingComputesEveryChecksumBeforeWriting) {
     EXPECT_EQ(doc.toText(), mzComStringC("DOC{NAME{\"a\"} LEN{1} MOCRC{CRCVALUE{-1180543998} CRCTYPE{0}}}"));
     metaObjectC parsed(doc.toText(), 1, 1);
     EXPECT_EQ(metaObjectCRCC(parsed.findChild("MOCRC"), 0).verifyCrc(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Writes the seed corpus of fuzz_meta_objects (run with WQ5_META_SEEDS set to fuzz/corpus/).
+TEST_F(References, DISABLED_WriteFuzzSeeds) {
+    const char* root = std::getenv("WQ5_META_SEEDS");
+    ASSERT_NE(root, nullptr);
+    const auto dir = std::filesystem::path(root) / "fuzz_meta_objects";
+    std::filesystem::create_directories(dir);
+    auto write = [&](const char* name, const mzComStringC& text) {
+        std::ofstream(dir / name, std::ios::binary) << text.toUtf8();
+    };
+    metaObjectC refs(Parse("DOC{PART{NAME{\"p\"} MOREF} ITEMS{SKETCH{ID{1}} CUT{MOREF}} MOREF} AFTER{MOREF}"),
+                     1);
+    metaObjectRefC(metaObjectC(refs.findChild("PART"), 0).findChild("MOREF"), 0)
+        .setTarget(refs.findChild("PART"));
+    metaObjectRefC(
+        metaObjectC(metaObjectC(refs.findChild("ITEMS"), 0).findChild("CUT"), 0).findChild("MOREF"), 0)
+        .setTarget(metaObjectC(refs.findChild("ITEMS"), 0).findChild("SKETCH"));
+    write("references", refs.toText(0, 0));
+    metaObjectC crc(Parse("DOC{NAME{\"a\"} LEN{2.5} A{X{\"1\"}} MOCRC C{MOCRC{MOREF}}}"), 1);
+    metaObjectRefC(metaObjectC(metaObjectC(crc.findChild("C"), 0).findChild("MOCRC"), 0).findChild("MOREF"),
+                   0)
+        .setTarget(crc.findChild("A"));
+    write("checksums", crc.toText(1, 1));
+    metaObjBinDataC bin(Parse("ATTACHMENT"), 1);
+    static const char bytes[] = "binary \x01\x02\xff data";
+    bin.setData(bytes, sizeof bytes - 1, 0);
+    write("binary_data", bin.toText(1, 0));
 }
 
 } // namespace
