@@ -91,7 +91,7 @@ public:
 
 // --- The codec's entries, as the handle reaches them.
 struct P3DCodecEntries {
-    HRESULT (*encode)
+    HRESULT(*encode)
     (Object_* const* objects, DWORD count, const P3DParams* params, BYTE** data, DWORD* size,
      NetworkRootList* networkRoots, const GUID* format, const P3DProgress& progress) = nullptr;
     // Frees a buffer the encoder made.
