@@ -72,6 +72,10 @@ public:
     // or path, an encoder failure, or a file that cannot be written.
     bool EncodeToFile(const char* path, Object_* const* objects, DWORD count, const P3DParams* params,
                       NetworkRootList* networkRoots, const GUID* format, const P3DProgress& progress);
+    // Decodes an object file into engine objects (each with one reference for the list's owner);
+    // the options pass through to the decoder; loader, when given, receives the decoder's loader
+    // object or null.
+    HRESULT Decode(const char* path, const void* options, IqornVector<Object_*>* objects, void** loader);
 };
 
 class CqornDBUIDLL : public CDllHandleOrLib {
@@ -96,8 +100,9 @@ struct P3DCodecEntries {
      NetworkRootList* networkRoots, const GUID* format, const P3DProgress& progress) = nullptr;
     // Frees a buffer the encoder made.
     void (*free)(BYTE* data) = nullptr;
+    HRESULT (*decode)(const char* path, const void* options, IqornVector<Object_*>* objects, void** loader) = nullptr;
 };
-// The entries in use (none until an encoder is installed: Encode answers E_NOTIMPL).
+// The entries in use (none until the codec is installed: Encode and Decode answer E_NOTIMPL).
 const P3DCodecEntries& CurrentP3DCodecEntries();
 
 namespace persistence::testing {
