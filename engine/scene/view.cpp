@@ -140,16 +140,17 @@ HRESULT View_::GetViewTimesViewportProjection(D3DXMATRIX* out) const {
 }
 
 HRESULT View_::BuildViewportProjection(const BackBufferPart_* part) {
-    if (!part || !part->backBuffer) return E_INVALIDARG;
+    if (!part || !part->owner) return E_INVALIDARG;
     if (viewportValid_ && part == viewportPart_) return S_OK;
-    const RECT& buffer = part->backBuffer->rect;
+    // The back buffer's area and the part's, both on the virtual screen.
+    const RECT& buffer = part->owner->screenRect;
     const float width = float(buffer.right - buffer.left);
     const float height = float(buffer.bottom - buffer.top);
     if (width == 0 || height == 0) return E_FAIL;
     if (!viewportValid_ && !matricesValid_) D3DXMatrixLookAtRH(&view_, &desc_.eye, &desc_.target, &desc_.up);
     ViewExtents e;
     if (FAILED(ScaledExtents(&e))) return E_FAIL;
-    const RECT& v = part->viewport;
+    const RECT& v = part->screenRect;
     const float l = e.left + float(v.left - buffer.left) * (e.right - e.left) / width;
     const float r = e.left + float(v.right - buffer.left) * (e.right - e.left) / width;
     const float b = e.top + float(v.bottom - buffer.top) * (e.bottom - e.top) / height;
@@ -163,10 +164,11 @@ HRESULT View_::BuildViewportProjection(const BackBufferPart_* part) {
 HRESULT View_::ApplyTransforms(const BackBufferPart_* part) {
     HRESULT hr = BuildViewportProjection(part);
     if (FAILED(hr)) return hr;
-    if (!part->device) return E_INVALIDARG;
-    hr = part->device->SetTransform(D3DTS_PROJECTION, &viewportProjection_);
+    IDirect3DDevice9* device = part->device ? part->device->d3dDevice : nullptr;
+    if (!device) return E_INVALIDARG;
+    hr = device->SetTransform(D3DTS_PROJECTION, &viewportProjection_);
     if (FAILED(hr)) return hr;
-    return part->device->SetTransform(D3DTS_VIEW, &view_);
+    return device->SetTransform(D3DTS_VIEW, &view_);
 }
 
 void View_::ComputeFrustumPlanes(std::vector<D3DXPLANE>* planes) {
@@ -296,8 +298,8 @@ HRESULT FitToViewportAspect(const View_* view, const BackBuffer_* backBuffer, BO
                             float* height) {
     if (!StartedEngine()) return E_FAIL;
     if (!view || !backBuffer || !width || !height) return E_INVALIDARG;
-    const float w = float(backBuffer->rect.right - backBuffer->rect.left);
-    const float h = float(backBuffer->rect.bottom - backBuffer->rect.top);
+    const float w = float(backBuffer->screenRect.right - backBuffer->screenRect.left);
+    const float h = float(backBuffer->screenRect.bottom - backBuffer->screenRect.top);
     if (w == 0 || h == 0) return E_FAIL;
     if ((enlarge != 0) == (*width * h > *height * w))
         *height = *width * h / w;
@@ -309,8 +311,8 @@ HRESULT FitToViewportAspect(const View_* view, const BackBuffer_* backBuffer, BO
 HRESULT ScaleByViewportAspect(const View_* view, const BackBuffer_* backBuffer, float x, float* out) {
     if (!StartedEngine()) return E_FAIL;
     if (!view || !backBuffer || !out) return E_INVALIDARG;
-    const float w = float(backBuffer->rect.right - backBuffer->rect.left);
-    const float h = float(backBuffer->rect.bottom - backBuffer->rect.top);
+    const float w = float(backBuffer->screenRect.right - backBuffer->screenRect.left);
+    const float h = float(backBuffer->screenRect.bottom - backBuffer->screenRect.top);
     *out = 0;
     if (w == 0 || h == 0) return E_FAIL;
     *out = x * h / w;
@@ -320,8 +322,8 @@ HRESULT ScaleByViewportAspect(const View_* view, const BackBuffer_* backBuffer, 
 HRESULT ScaleByInverseViewportAspect(const View_* view, const BackBuffer_* backBuffer, float x, float* out) {
     if (!StartedEngine()) return E_FAIL;
     if (!view || !backBuffer || !out) return E_INVALIDARG;
-    const float w = float(backBuffer->rect.right - backBuffer->rect.left);
-    const float h = float(backBuffer->rect.bottom - backBuffer->rect.top);
+    const float w = float(backBuffer->screenRect.right - backBuffer->screenRect.left);
+    const float h = float(backBuffer->screenRect.bottom - backBuffer->screenRect.top);
     *out = 0;
     if (w == 0 || h == 0) return E_FAIL;
     *out = x * w / h;

@@ -156,6 +156,9 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM lParam);
 BOOL GetClientRect(HWND window, LPRECT rect);
 // In screen coordinates.
 BOOL GetWindowRect(HWND window, LPRECT rect);
+// Between a window's client coordinates and screen coordinates.
+BOOL ClientToScreen(HWND window, LPPOINT point);
+BOOL ScreenToClient(HWND window, LPPOINT point);
 // Moves and sizes a window (parent-client coordinates for a child) and sends WM_MOVE and WM_SIZE.
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 // The id of the thread that created the window, and its process (processId may be null).

@@ -26,6 +26,13 @@ void ExpectMatrix(const D3DXMATRIX& m, const D3DXMATRIX& expected) {
             EXPECT_NEAR(m(r, c), expected(r, c), 1e-6) << r << "," << c;
 }
 
+// A back buffer of a screen area without window; its parts are made by hand.
+struct TestBackBuffer {
+    explicit TestBackBuffer(RECT area) { buffer.screenRect = area; }
+    int32_t result = 0;
+    BackBuffer_ buffer{nullptr, &result};
+};
+
 D3DXVECTOR3 Transform(const D3DXVECTOR3& p, const D3DXMATRIX& m) {
     D3DXVECTOR3 out;
     D3DXVec3TransformCoord(&out, &p, &m);
@@ -112,9 +119,8 @@ TEST_F(ViewTest, AnEyeOnTheTargetFailsEveryMatrixRead) {
     EXPECT_EQ(view->GetViewMatrix(&m), E_FAIL);
     EXPECT_EQ(GetViewViewProjection(view, &m), E_FAIL);
     EXPECT_EQ(GetViewInverseViewProjection(view, &m), E_FAIL);
-    BackBuffer_ buffer;
-    buffer.rect = RECT{0, 0, 200, 100};
-    BackBufferPart_ part{&buffer, engine->MainDevice(), buffer.rect};
+    TestBackBuffer target(RECT{0, 0, 200, 100});
+    BackBufferPart_ part(engine->devices.defaultDevice, RECT{0, 0, 200, 100}, &target.buffer, 0, 0);
     EXPECT_EQ(view->ApplyTransforms(&part), E_FAIL);
     EXPECT_EQ(view->GetViewportProjection(&m), E_FAIL);
     std::vector<D3DXPLANE> planes;
@@ -133,11 +139,11 @@ TEST_F(ViewTest, AnEyeOnTheTargetFailsEveryMatrixRead) {
 
 TEST_F(ViewTest, ViewportProjectionFitsThePartAndReachesTheDevice) {
     View_* view = MakeView(1);
-    BackBuffer_ buffer;
-    buffer.rect = RECT{0, 0, 200, 100};
+    TestBackBuffer target(RECT{0, 0, 200, 100});
     IDirect3DDevice9* device = engine->MainDevice();
     ASSERT_NE(device, nullptr);
-    BackBufferPart_ whole{&buffer, device, buffer.rect};
+    Device_* drawing = engine->devices.defaultDevice;
+    BackBufferPart_ whole(drawing, RECT{0, 0, 200, 100}, &target.buffer, 0, 0);
     D3DXMATRIX m;
     EXPECT_EQ(view->GetViewportProjection(&m), E_FAIL);
     EXPECT_EQ(view->GetViewTimesViewportProjection(&m), E_FAIL);
@@ -158,7 +164,7 @@ TEST_F(ViewTest, ViewportProjectionFitsThePartAndReachesTheDevice) {
     EXPECT_EQ(D3DXMATRIX(onDevice), viewMatrix);
 
     // The top-left quarter of the back buffer shows the top-left quarter of the window.
-    BackBufferPart_ quarter{&buffer, device, RECT{0, 0, 100, 50}};
+    BackBufferPart_ quarter(drawing, RECT{0, 0, 100, 50}, &target.buffer, 0, 0);
     ASSERT_EQ(view->ApplyTransforms(&quarter), S_OK);
     ASSERT_EQ(view->GetViewTimesViewportProjection(&m), S_OK);
     const D3DXVECTOR3 topLeft = Transform(D3DXVECTOR3(-2, 1, 0), m);
@@ -184,10 +190,10 @@ TEST_F(ViewTest, ViewportProjectionFitsThePartAndReachesTheDevice) {
     ASSERT_EQ(SetViewCamera(view, &eye, nullptr, nullptr), S_OK);
     EXPECT_EQ(view->GetViewportProjection(&m), E_FAIL);
 
-    BackBuffer_ empty;
-    BackBufferPart_ none{&empty, device, RECT{}};
+    TestBackBuffer empty(RECT{});
+    BackBufferPart_ none(drawing, RECT{}, &empty.buffer, 0, 0);
     EXPECT_EQ(view->ApplyTransforms(&none), E_FAIL);
-    BackBufferPart_ orphan{nullptr, device, RECT{}};
+    BackBufferPart_ orphan(drawing, RECT{}, nullptr, 0, 0);
     EXPECT_EQ(view->ApplyTransforms(&orphan), E_INVALIDARG);
     QVReleaseView(&view);
 }
@@ -227,8 +233,8 @@ TEST_F(ViewTest, FrustumPlanes) {
 TEST_F(ViewTest, AspectHelpers) {
     View_* view = nullptr;
     ASSERT_EQ(CreateDefaultView(&view), S_OK);
-    BackBuffer_ buffer;
-    buffer.rect = RECT{10, 20, 210, 120}; // 200 x 100
+    TestBackBuffer target(RECT{10, 20, 210, 120}); // 200 x 100
+    BackBuffer_& buffer = target.buffer;
     float w = 100, h = 100;
     ASSERT_EQ(FitToViewportAspect(view, &buffer, TRUE, &w, &h), S_OK);
     EXPECT_EQ(w, 200.0f);
@@ -244,7 +250,7 @@ TEST_F(ViewTest, AspectHelpers) {
     EXPECT_EQ(out, 4.0f);
 
     for (const RECT rect : {RECT{0, 0, 0, 100}, RECT{0, 0, 100, 0}}) {
-        buffer.rect = rect;
+        buffer.screenRect = rect;
         EXPECT_EQ(FitToViewportAspect(view, &buffer, TRUE, &w, &h), E_FAIL);
         out = -1;
         EXPECT_EQ(ScaleByViewportAspect(view, &buffer, 2, &out), E_FAIL);
@@ -283,7 +289,7 @@ TEST(View, FlatEntriesNeedAStartedEngine) {
     EXPECT_EQ(view, nullptr);
     EXPECT_EQ(CreateView(nullptr, nullptr, nullptr, 1, 1, 1, 0, 1, &view), E_FAIL);
     EXPECT_EQ(QVReleaseView(&view), E_FAIL);
-    BackBuffer_ buffer;
+    TestBackBuffer target(RECT{0, 0, 1, 1});
     float w = 1, h = 1;
-    EXPECT_EQ(FitToViewportAspect(nullptr, &buffer, TRUE, &w, &h), E_FAIL);
+    EXPECT_EQ(FitToViewportAspect(nullptr, &target.buffer, TRUE, &w, &h), E_FAIL);
 }
