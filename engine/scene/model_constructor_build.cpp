@@ -11,8 +11,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <new>
-#include <unordered_map>
+#include <tuple>
 
 namespace {
 
@@ -36,63 +37,130 @@ bool SameBits(const ConstructorVertex& a, const ConstructorVertex& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// Grid cells twice the tolerance wide: two positions within the tolerance lie in the same or in
-// neighbouring cells on every axis.
-constexpr double kCellSize = 2.0 * kWeldTolerance;
+// Grid cells about 32 tolerances wide: the box of 1.5 tolerances around a position (the tolerance
+// and room for rounding) mostly lies in one cell, and meets at most two on an axis. The width is
+// no round number, so that round coordinates do not lie on cell borders.
+constexpr double kCellSize = 31.7 * kWeldTolerance;
+constexpr double kSearchMargin = 1.5 * kWeldTolerance;
 constexpr int64_t kCellLimit = int64_t{1} << 60;
+constexpr uint32_t kNoVertex = 0xFFFFFFFFu;
 
-int64_t Cell(float value) {
+int64_t Cell(double value) {
     if (std::isnan(value)) return std::numeric_limits<int64_t>::min();
-    const double cell = std::floor(static_cast<double>(value) / kCellSize);
+    const double cell = std::floor(value / kCellSize);
     return static_cast<int64_t>(
         std::clamp(cell, -static_cast<double>(kCellLimit), static_cast<double>(kCellLimit)));
 }
 
 struct CellKey {
     int64_t x, y, z;
+    uint32_t run;
     bool operator==(const CellKey&) const = default;
 };
 
-struct CellHash {
-    size_t operator()(const CellKey& k) const {
-        uint64_t h = static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
-        h ^= static_cast<uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-        h ^= static_cast<uint64_t>(k.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-        return static_cast<size_t>(h ^ (h >> 29));
-    }
-};
+uint64_t HashCell(const CellKey& k) {
+    uint64_t h = static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+    h ^= static_cast<uint64_t>(k.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+    h ^= static_cast<uint64_t>(k.run) * 0x27D4EB2F165667C5ull + (h << 6) + (h >> 2);
+    return h ^ (h >> 31);
+}
 
-// Welded vertices of one run of equal (part, material, group) by grid cell.
+// The welded vertices of every run of equal (part, material, group) by grid cell: an open-address
+// table from cell to the head of a chain through `next`, kept flat so that a look-up touches one
+// or two cache lines.
 class WeldGrid {
 public:
-    explicit WeldGrid(const std::vector<ConstructorVertex>& welded) : welded_(welded) {}
+    explicit WeldGrid(const std::vector<ConstructorVertex>& welded) : welded_(welded), slots_(1024) {}
 
-    void Clear() { cells_.clear(); }
-
-    // The first welded vertex within the tolerance of v, or -1.
-    int64_t Find(const ConstructorVertex& v) const {
-        const CellKey centre{Cell(v.x), Cell(v.y), Cell(v.z)};
-        int64_t best = -1;
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy)
-                for (int64_t dz = -1; dz <= 1; ++dz) {
-                    auto it = cells_.find({centre.x + dx, centre.y + dy, centre.z + dz});
-                    if (it == cells_.end()) continue;
-                    for (uint32_t w : it->second)
-                        if ((best < 0 || w < best) && VerticesWithin(v, welded_[w])) best = w;
+    // The first welded vertex of the run within the tolerance of v, or kNoVertex.
+    uint32_t Find(const ConstructorVertex& v, uint32_t run) const {
+        const int64_t lo[3] = {Cell(double{v.x} - kSearchMargin), Cell(double{v.y} - kSearchMargin),
+                               Cell(double{v.z} - kSearchMargin)};
+        const int64_t hi[3] = {Cell(double{v.x} + kSearchMargin), Cell(double{v.y} + kSearchMargin),
+                               Cell(double{v.z} + kSearchMargin)};
+        uint32_t best = kNoVertex;
+        for (int64_t x = lo[0]; x <= hi[0]; ++x)
+            for (int64_t y = lo[1]; y <= hi[1]; ++y)
+                for (int64_t z = lo[2]; z <= hi[2]; ++z) {
+                    const Slot& slot = slots_[Locate({x, y, z, run})];
+                    for (uint32_t w = slot.head; w != kNoVertex; w = next_[w])
+                        if (w < best && VerticesWithin(v, welded_[w])) best = w;
                 }
         return best;
     }
 
-    void Add(uint32_t number) {
+    void Add(uint32_t number, uint32_t run) {
         const ConstructorVertex& v = welded_[number];
-        cells_[{Cell(v.x), Cell(v.y), Cell(v.z)}].push_back(number);
+        next_.push_back(kNoVertex);
+        if ((used_ + 1) * 2 > slots_.size()) Grow();
+        Slot& slot = slots_[Locate({Cell(v.x), Cell(v.y), Cell(v.z), run})];
+        if (slot.head == kNoVertex) {
+            slot.key = {Cell(v.x), Cell(v.y), Cell(v.z), run};
+            ++used_;
+        }
+        next_[number] = slot.head;
+        slot.head = number;
     }
 
 private:
+    struct Slot {
+        CellKey key{};
+        uint32_t head = kNoVertex; // kNoVertex: an empty slot
+    };
+
+    // The slot of the key, or the empty slot where it would go.
+    size_t Locate(const CellKey& key) const {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = HashCell(key) & mask;; i = (i + 1) & mask)
+            if (slots_[i].head == kNoVertex || slots_[i].key == key) return i;
+    }
+
+    void Grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& slot : old)
+            if (slot.head != kNoVertex) slots_[Locate(slot.key)] = slot;
+    }
+
     const std::vector<ConstructorVertex>& welded_;
-    std::unordered_map<CellKey, std::vector<uint32_t>, CellHash> cells_;
+    std::vector<Slot> slots_; // a power of two, at most half full
+    size_t used_ = 0;
+    std::vector<uint32_t> next_; // one per welded vertex, in number order
 };
+
+// The sort key of a corner: its run's rank, the ordered bits of its five values, the corner.
+struct CornerKey {
+    uint32_t run;
+    uint32_t bits[5];
+    uint32_t corner;
+    auto operator<=>(const CornerKey&) const = default;
+};
+
+// The rank of every face's (part, material address, sharing group) among those of all faces.
+std::vector<uint32_t> RunRanks(const std::vector<FaceAttributes>& faces) {
+    using Key = std::tuple<uint32_t, uintptr_t, uint32_t>;
+    std::map<Key, uint32_t> ids; // in key order; the value is the first-seen number
+    std::vector<uint32_t> ranks(faces.size());
+    Key last{};
+    uint32_t lastId = 0;
+    for (size_t i = 0; i < faces.size(); ++i) {
+        const FaceAttributes& f = faces[i];
+        const Key key{f.part, reinterpret_cast<uintptr_t>(f.material), f.group};
+        if (i == 0 || key != last) {
+            lastId = ids.try_emplace(key, static_cast<uint32_t>(ids.size())).first->second;
+            last = key;
+        }
+        ranks[i] = lastId;
+    }
+    std::vector<uint32_t> rankOfId(ids.size());
+    uint32_t rank = 0;
+    for (const auto& entry : ids)
+        rankOfId[entry.second] = rank++;
+    for (uint32_t& r : ranks)
+        r = rankOfId[r];
+    return ranks;
+}
 
 D3DXVECTOR3 Position(const ConstructorVertex& v) {
     return {v.x, v.y, v.z};
@@ -113,29 +181,23 @@ HRESULT ModelConstructor_::PrepareModelData() {
     if (n > std::numeric_limits<uint32_t>::max() || n != faces.size() * 3) return E_FAIL;
 
     // 2. Corner numbers by part, material, sharing group, then the exact vertex values.
-    auto sameRun = [&](uint32_t a, uint32_t b) {
-        const FaceAttributes& fa = faces[a / 3];
-        const FaceAttributes& fb = faces[b / 3];
-        return fa.part == fb.part && fa.material == fb.material && fa.group == fb.group;
-    };
+    const std::vector<uint32_t> runOfFace = RunRanks(faces);
     std::vector<uint32_t> order(n);
-    for (uint32_t i = 0; i < n; ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const FaceAttributes& fa = faces[a / 3];
-        const FaceAttributes& fb = faces[b / 3];
-        if (fa.part != fb.part) return fa.part < fb.part;
-        if (fa.material != fb.material) return std::less<const Material_*>()(fa.material, fb.material);
-        if (fa.group != fb.group) return fa.group < fb.group;
-        const float* va = &vertices[a].x;
-        const float* vb = &vertices[b].x;
-        for (int i = 0; i < 5; ++i) {
-            const uint32_t ka = OrderedBits(va[i]);
-            const uint32_t kb = OrderedBits(vb[i]);
-            if (ka != kb) return ka < kb;
+    {
+        std::vector<CornerKey> keys(n);
+        for (uint32_t c = 0; c < n; ++c) {
+            CornerKey& key = keys[c];
+            key.run = runOfFace[c / 3];
+            const float* v = &vertices[c].x;
+            for (int i = 0; i < 5; ++i)
+                key.bits[i] = OrderedBits(v[i]);
+            key.corner = c;
         }
-        return a < b;
-    });
+        std::sort(keys.begin(), keys.end());
+        for (size_t i = 0; i < n; ++i)
+            order[i] = keys[i].corner;
+    }
+    auto sameRun = [&](uint32_t a, uint32_t b) { return runOfFace[a / 3] == runOfFace[b / 3]; };
 
     // 3. Unit part directions.
     for (D3DXVECTOR3& direction : partDirections)
@@ -146,23 +208,23 @@ HRESULT ModelConstructor_::PrepareModelData() {
     // corner takes the first vertex of its run within the tolerance, or becomes a new one.
     std::vector<uint32_t> remap(n);
     WeldGrid grid(weldedVertices);
+    uint32_t run = 0;
     for (size_t i = 0; i < n; ++i) {
         const uint32_t corner = order[i];
         const ConstructorVertex& v = vertices[corner];
-        const bool runStart = i == 0 || !sameRun(order[i - 1], corner);
-        if (runStart) {
-            grid.Clear();
-        } else if (SameBits(v, vertices[order[i - 1]])) {
+        if (i > 0 && !sameRun(order[i - 1], corner)) {
+            ++run;
+        } else if (i > 0 && SameBits(v, vertices[order[i - 1]])) {
             remap[corner] = remap[order[i - 1]];
             continue;
         }
-        if (const int64_t found = runStart ? -1 : grid.Find(v); found >= 0) {
-            remap[corner] = static_cast<uint32_t>(found);
+        if (const uint32_t found = grid.Find(v, run); found != kNoVertex) {
+            remap[corner] = found;
             continue;
         }
         weldedVertices.push_back(v);
         remap[corner] = static_cast<uint32_t>(weldedVertices.size() - 1);
-        grid.Add(remap[corner]);
+        grid.Add(remap[corner], run);
     }
 
     // 5. One part per run of equal material and part number (sharing groups do not cut runs).
