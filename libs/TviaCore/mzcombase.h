@@ -2,7 +2,7 @@
 // the root interface's operations, with aggregation by an outer object.
 #pragma once
 
-#include "platform/catalog/api/mz_unknown.h"
+#include "platform/catalog/api/dispatch.h"
 
 #include <atomic>
 #include <cstddef>
@@ -48,4 +48,44 @@ protected:
 
 private:
     std::atomic<mzIUnknown*> outer_{nullptr};
+};
+
+// Answers mzIDispatch itself; the calls by name are the concrete class's.
+class mzComDispatchBaseC : public mzComBaseC, public mzIDispatch {
+public:
+    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override;
+    uint32_t addRef() override { return mzComBaseC::addRef(); }
+    uint32_t release() override { return mzComBaseC::release(); }
+};
+
+// The private part of a class: its only own field is the back pointer to the owner.
+template <class T>
+struct PPrivateData {
+    explicit PPrivateData(T* owner) noexcept : q(owner) {}
+    T* q;
+};
+
+// The root interface of one interface I for class C, with the count in a virtual base. It answers
+// mzIUnknown and I, and C is destroyed by the release that brings the count to 0 (no hook).
+template <class C, class I>
+class defMZCOMWrapperNewT : public I, public virtual mzComRefObjectC, public virtual PMemManager {
+public:
+    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
+        out.release();
+        if (iid == mzIUnknown::iid() || iid == I::iid()) {
+            out = static_cast<I*>(this);
+            return mzStatusOk;
+        }
+        return mzStatusFailed;
+    }
+    uint32_t addRef() override { return static_cast<uint32_t>(refCount.fetch_add(1) + 1); }
+    uint32_t release() override {
+        const int32_t count = refCount.fetch_sub(1) - 1;
+        if (count == 0) delete static_cast<C*>(this);
+        return static_cast<uint32_t>(count);
+    }
+
+protected:
+    defMZCOMWrapperNewT() = default;
+    virtual ~defMZCOMWrapperNewT() = default;
 };

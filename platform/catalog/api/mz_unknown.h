@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <type_traits>
 
+class mzComStringC;
+
 // An operation's status: 0 when it was carried out.
 using mzStatus = uint32_t;
 constexpr mzStatus mzStatusOk = 0;
@@ -39,6 +41,18 @@ struct mzIIDS {
     int compare(const mzIIDS& other) const noexcept;
     // A name equal to text, without case.
     bool isNamed(const char* text) const noexcept;
+
+    // Text forms: "0000:" and the name, or the length in 4 and each byte in 2 lower-case hexadecimal
+    // digits ("0002:ab01"). The buffer holds at least kTextSize bytes.
+    static constexpr size_t kTextSize = 70;
+    void toText(char* buffer) const noexcept;
+    void toText(mzComStringC& text) const;
+    // False on a malformed text; the record is then not to be used.
+    bool fromText(const char* text) noexcept;
+    bool fromText(const mzComStringC& text);
+    // A fresh binary identifier made from the prefix (at most 6 characters), the process, the thread
+    // and a counter of the module; 1 for a longer prefix.
+    static uint32_t makeUnique(const char* prefix, mzIIDS& out);
 };
 static_assert(sizeof(mzIIDS) == 36 && alignof(mzIIDS) == 4);
 
@@ -93,6 +107,9 @@ inline bool mzIIDS::isNamed(const char* text) const noexcept {
     return mz_detail::CompareNames(data, named.data, true) == 0;
 }
 
+// The empty class identifier, which stands in wherever a lookup is given no name (spelled so).
+inline constexpr char kEmptyClassIdName[] = "MZIIDEMTPY";
+
 // The identifier record of an interface, named like it, reached through its static iid().
 #define MZ_INTERFACE_ID(name)                       \
     static const mzIIDS& iid() noexcept {           \
@@ -132,16 +149,13 @@ public:
     explicit mzComPtrT(U* source) noexcept : p_(Queried(source)) {}
     ~mzComPtrT() { release(); }
 
-    // Another thread's assignment in between wins; the new pointer is then released again.
+    // Every assignment takes effect, also when threads assign at once: the pointer is exchanged, so
+    // each replaced reference is released exactly once and the last assignment stays.
     mzComPtrT& operator=(T* p) noexcept {
-        T* old = p_.load();
-        if (old == p) return *this;
+        if (p_.load() == p) return *this;
         if (p) p->addRef();
-        if (p_.compare_exchange_strong(old, p)) {
-            if (old) old->release();
-        } else if (p) {
-            p->release();
-        }
+        T* old = p_.exchange(p);
+        if (old) old->release();
         return *this;
     }
     mzComPtrT& operator=(const mzComPtrT& other) noexcept { return *this = other.get(); }
@@ -153,6 +167,18 @@ public:
     mzComPtrT& operator=(U* source) noexcept {
         attach(Queried(source));
         return *this;
+    }
+
+    // Asks the object for T; empty when it is null or refuses.
+    template <class U>
+    static mzComPtrT queryFrom(U* source) noexcept {
+        mzComPtrT out;
+        out.attach(Queried(source));
+        return out;
+    }
+    template <class U>
+    static mzComPtrT queryFrom(const mzComPtrT<U>& source) noexcept {
+        return queryFrom(source.get());
     }
 
     // Empties the pointer, releasing the held reference.

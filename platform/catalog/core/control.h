@@ -1,11 +1,25 @@
-// The core module's control export for tests: a recording mode that lists the string service's
-// operations as they are called, the number of texts alive, and translations of the translation
-// service. Reached through GetProcAddress(module, kCoreControlExport).
+// The core module's control export for tests: a recording mode that lists the service operations
+// as they are called, the number of texts alive, translations of the translation service, the log
+// service's thresholds and records, the engine's options and journal, and the pump of calls that
+// the system marshaller carries to a thread. Reached through GetProcAddress(module,
+// kCoreControlExport).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 inline constexpr char kCoreControlExport[] = "wq5CoreControl";
+
+// Engine options (setEngineOptions).
+constexpr uint32_t kCoreEngineNoRot2 = 1;
+constexpr uint32_t kCoreEngineNoResourceRegistry = 2;
+constexpr uint32_t kCoreEngineNoTranslationRegistry = 4;
+constexpr uint32_t kCoreEngineStartFails = 8;
+constexpr uint32_t kCoreEngineExportFails = 16;
+
+// Fields of a log record.
+enum Wq5LogField : int { kLogLogger = 0, kLogFile = 1, kLogSignature = 2, kLogMessage = 3 };
+enum Wq5LogNumber : int { kLogLevel = 0, kLogLine = 1 };
 
 struct Wq5CoreControl {
     // Starts a fresh recording (earlier records are dropped), or stops recording.
@@ -14,15 +28,38 @@ struct Wq5CoreControl {
     size_t (*recordCount)();
     // The operation number of record i, and its arguments as text: texts are "#id" (null "#0"),
     // 8-bit and UTF-16 texts quoted (as UTF-8), units as 'c' or U+XXXX, numbers in decimal, result
-    // addresses as "*"; a new text stored in an out cell follows as "->#id".
+    // addresses as "*"; a new text stored in an out cell follows as "->#id". Only the string
+    // service records arguments.
     int (*recordOperation)(size_t index);
     const char* (*recordArguments)(size_t index);
     // The number of texts created and not yet released.
     size_t (*liveTexts)();
     // Adds a translation of source in a translation domain (UTF-8 texts).
     void (*addTranslation)(const char* domain, const char* source, const char* translation);
-    // Forgets the recording and the translations.
+    // Forgets the recording, the translations, the log, the journal and the engine's state.
     void (*reset)();
+    // The service of record i: "string", "variant", "array", "binary" or "stream".
+    const char* (*recordService)(size_t index);
+    // The threshold the log service gives a logger (null: every logger without one; at first
+    // 100001, which admits nothing).
+    void (*setLoggerLevel)(const char* logger, int32_t level);
+    size_t (*logRecordCount)();
+    const char* (*logRecordText)(size_t index, int field);
+    int32_t (*logRecordNumber)(size_t index, int field);
+    // How often the channel of a logger was closed.
+    int (*logCloseCount)(const char* logger);
+    void (*setEngineOptions)(uint32_t options);
+    // The journal: "start <flags>", "stop", "module+", "module-", "classobject+ <iid> <flags>",
+    // "class <name>", "rot+ <id> <flags>", "rot? ...", "rot2? ... <extra>", "resources+ ...",
+    // "translation <domain>", "marshal <thread> <name> <flags>", "log <level> <message>", ...
+    size_t (*journalCount)();
+    const char* (*journalEntry)(size_t index);
+    // Runs up to maxCalls calls that the marshaller queued for the thread (the caller's thread id
+    // as the plug-in knows it), waiting up to waitMs for the first; the number run.
+    int (*runQueuedCalls)(uint64_t threadId, int maxCalls, uint32_t waitMs);
+    void (*setMarshalTimeout)(uint32_t milliseconds);
+    // The change counter the engine's registrar hands to class factories.
+    int32_t (*classChangeCount)();
 };
 
 using Wq5CoreControlF = const Wq5CoreControl* (*)();

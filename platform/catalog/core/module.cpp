@@ -1,12 +1,26 @@
-// The exports of the core module.
+// The exports of the core module. Variants of the module leave out chosen services, for the
+// fallback and fatal-message paths of their clients.
 #include "platform/catalog/api/core_exports.h"
 #include "platform/catalog/core/control.h"
+#include "platform/catalog/core/engine.h"
+#include "platform/catalog/core/file_services.h"
+#include "platform/catalog/core/journal.h"
+#include "platform/catalog/core/log_service.h"
 #include "platform/catalog/core/recorder.h"
 #include "platform/catalog/core/string_service.h"
+#include "platform/catalog/core/values.h"
 
 #define WQ5_CORE_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace core = platform::catalog::core;
+
+namespace {
+template <class Service> void Hand(void** out, Service* service) {
+    if (!out) return;
+    *out = service;
+    service->addRef();
+}
+} // namespace
 
 #ifndef WQ5_CORE_WITHOUT_STRING_SERVICE
 WQ5_CORE_EXPORT void getStringService(mzIStringService** service) {
@@ -17,6 +31,44 @@ WQ5_CORE_EXPORT void getStringService(mzIStringService** service) {
 static_assert(std::is_same_v<decltype(&getStringService), mzGetStringServiceF>);
 #endif
 
+#ifndef WQ5_CORE_STRINGS_ONLY
+WQ5_CORE_EXPORT void getVariantService(void** out) {
+    Hand(out, core::VariantService());
+}
+WQ5_CORE_EXPORT void getVariantArrayService(void** out) {
+    Hand(out, core::VariantArrayService());
+}
+WQ5_CORE_EXPORT void getBinaryService(void** out) {
+    Hand(out, core::BinaryService());
+}
+WQ5_CORE_EXPORT void getDataStreamService(void** out) {
+    Hand(out, core::DataStreamService());
+}
+WQ5_CORE_EXPORT void getLogService(void** out) {
+    Hand(out, core::LogService());
+}
+WQ5_CORE_EXPORT void getResolverService(void** out) {
+    Hand(out, core::ResolverService());
+}
+WQ5_CORE_EXPORT void getPathService(void** out) {
+    Hand(out, static_cast<mzIPathService*>(core::PathService()));
+}
+WQ5_CORE_EXPORT void getFileService(void** out) {
+    Hand(out, core::FileService());
+}
+WQ5_CORE_EXPORT void getTextStreamService(void** out) {
+    Hand(out, core::TextStreamService());
+}
+WQ5_CORE_EXPORT void getEnvService(void** out) {
+    Hand(out, core::EnvService());
+}
+WQ5_CORE_EXPORT mzStatus mzComGetEngineRemote(mzIUnknown** engine) {
+    return core::GetEngine(engine);
+}
+static_assert(std::is_same_v<decltype(&getVariantService), mzGetServiceF>);
+static_assert(std::is_same_v<decltype(&mzComGetEngineRemote), mzComGetEngineRemoteF>);
+#endif
+
 namespace {
 
 void ResetControl() {
@@ -24,13 +76,63 @@ void ResetControl() {
     core::StartRecording();
     core::StopRecording();
     core::ForgetTranslations();
+    core::ResetLog();
+    core::ResetJournal();
+    core::ResetEngine();
 }
 
+const char* LogText(size_t index, int field) {
+    const core::LogRecord* r = core::LogRecordAt(index);
+    if (!r) return "";
+    switch (field) {
+    case kLogLogger:
+        return r->logger.c_str();
+    case kLogFile:
+        return r->file.c_str();
+    case kLogSignature:
+        return r->signature.c_str();
+    default:
+        return r->message.c_str();
+    }
+}
+
+int32_t LogNumber(size_t index, int field) {
+    const core::LogRecord* r = core::LogRecordAt(index);
+    if (!r) return 0;
+    return field == kLogLevel ? r->level : r->line;
+}
+
+static_assert(kCoreEngineNoRot2 == core::kEngineNoRot2 &&
+              kCoreEngineExportFails == core::kEngineExportFails &&
+              kCoreEngineStartFails == core::kEngineStartFails &&
+              kCoreEngineNoResourceRegistry == core::kEngineNoResourceRegistry &&
+              kCoreEngineNoTranslationRegistry == core::kEngineNoTranslationRegistry);
+
 const Wq5CoreControl kControl{
-    core::StartRecording, core::StopRecording, core::RecordCount, core::RecordOperation, core::RecordArguments,
-    core::LiveTexts,      core::AddTranslation, ResetControl,
+    core::StartRecording,
+    core::StopRecording,
+    core::RecordCount,
+    core::RecordOperation,
+    core::RecordArguments,
+    core::LiveTexts,
+    core::AddTranslation,
+    ResetControl,
+    core::RecordService,
+    core::SetLoggerLevel,
+    core::LogRecordCount,
+    LogText,
+    LogNumber,
+    core::LogCloseCount,
+    core::SetEngineOptions,
+    core::JournalCount,
+    core::JournalEntry,
+    core::RunQueuedCalls,
+    core::SetMarshalTimeout,
+    core::ClassChangeCount,
 };
 
-}  // namespace
+} // namespace
 
-WQ5_CORE_EXPORT const Wq5CoreControl* wq5CoreControl() { return &kControl; }
+WQ5_CORE_EXPORT const Wq5CoreControl* wq5CoreControl() {
+    return &kControl;
+}

@@ -9,6 +9,7 @@ namespace platform::catalog::core {
 namespace {
 
 struct Record {
+    const char* service;
     int operation;
     std::string arguments;
 };
@@ -32,9 +33,9 @@ void StartRecording() {
 
 void StopRecording() { g_recording = false; }
 
-void AddRecord(int operation, std::string arguments) {
+void AddRecord(const char* service, int operation, std::string arguments) {
     std::lock_guard lock(g_mutex);
-    if (g_recording) Records().push_back({operation, std::move(arguments)});
+    if (g_recording) Records().push_back({service, operation, std::move(arguments)});
 }
 
 size_t RecordCount() {
@@ -52,4 +53,11 @@ const char* RecordArguments(size_t index) {
     return index < Records().size() ? Records()[index].arguments.c_str() : "";
 }
 
+}  // namespace platform::catalog::core
+
+namespace platform::catalog::core {
+const char* RecordService(size_t index) {
+    std::lock_guard lock(g_mutex);
+    return index < Records().size() ? Records()[index].service : "";
+}
 }  // namespace platform::catalog::core

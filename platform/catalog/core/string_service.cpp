@@ -97,7 +97,7 @@ public:
         text_ += ")";
     }
     ~Rec() {
-        if (on_) AddRecord(operation_, std::move(text_));
+        if (on_) AddRecord("string", operation_, std::move(text_));
     }
     // Notes the text stored in an out cell.
     mzStatus Out(mzStringHandle* cell, mzStatus status) {
@@ -675,11 +675,21 @@ private:
 }  // namespace
 
 mzIStringService* StringService() {
-    static CoreStringService service;
-    return &service;
+    // Kept to the end of the process: clients call it from their own exit handlers.
+    static CoreStringService* service = new CoreStringService;
+    return service;
 }
 
 size_t LiveTexts() { return g_live.load(); }
+
+std::u16string TextUnits(mzStringHandle text) { return UnitsOf(text); }
+
+void SetTextUnits(mzStringHandle& cell, std::u16string units) {
+    if (cell)
+        AsText(cell)->units = std::move(units);
+    else
+        cell = NewText(std::move(units));
+}
 
 void AddTranslation(const char* domain, const char* source, const char* translation) {
     std::lock_guard lock(g_translationMutex);

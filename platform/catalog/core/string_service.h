@@ -7,12 +7,17 @@
 #include "platform/catalog/api/string_service.h"
 
 #include <cstddef>
+#include <string>
 
 namespace platform::catalog::core {
 
 // The one service object of the module; it is never destroyed.
 mzIStringService* StringService();
 size_t LiveTexts();
+// For the module's other services, without recording: a text's units, and a text set into a cell
+// (a new text when the cell is null).
+std::u16string TextUnits(mzStringHandle text);
+void SetTextUnits(mzStringHandle& cell, std::u16string units);
 void AddTranslation(const char* domain, const char* source, const char* translation);
 void ForgetTranslations();
 

@@ -99,6 +99,9 @@ TEST_F(Loader, AnUnresolvedInstallationNeverLoadsFromTheCurrentDirectory) {
 }
 
 TEST_F(Loader, AMissingServiceShowsTheFatalMessageOncePerAttempt) {
+    wq5test::TempDir other;
+    wq5test::InstallCore(other.path(), WQ5_TEST_CORE_STRINGS_ONLY);
+    wq5test::ScopedEnv elsewhere("VELTRA", other.path().string());
     mzCoreServiceAccessorC variants("getVariantService");
     EXPECT_EQ(variants.get(), nullptr);
     EXPECT_EQ(variants.get(), nullptr);

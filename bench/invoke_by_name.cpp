@@ -1,0 +1,184 @@
+// Calls by name on a proxy with a warm method map (one overload, and an overload found after a
+// failed candidate), a call carried to the creator thread by the marshaller, and the cost of trace
+// records: disabled (with the number of allocations it makes), enabled, and through the logger
+// that stands in without a log service.
+#include "libs/TviaCore/loader/proxyobj.h"
+#include "libs/TviaCore/mzcomengine.h"
+#include "libs/TviaCore/mzsync.h"
+#include "libs/TviaCore/trace.h"
+#include "platform/catalog/core/control.h"
+#include "platform/win32/modules.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <thread>
+
+namespace {
+
+std::atomic<uint64_t> g_allocations{0};
+
+} // namespace
+
+void* operator new(size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An installation with the core module, made once for the program.
+const Wq5CoreControl* Installation() {
+    static const Wq5CoreControl* control = [] {
+        char pattern[] = "/tmp/wq5-bench-XXXXXX";
+        const fs::path root = mkdtemp(pattern);
+        const fs::path bin = root / "bin" / "x86" / "64";
+        fs::create_directories(bin);
+        fs::copy_file(WQ5_BENCH_CORE_MODULE, bin / "TviaCore.dll");
+        setenv("VELTRA", root.c_str(), 1);
+        setenv("VELTRA_NOSTARTENV", "1", 1);
+        HMODULE core = LoadLibraryA((bin / "TviaCore.dll").c_str());
+        auto get = reinterpret_cast<Wq5CoreControlF>(
+            reinterpret_cast<void (*)()>(GetProcAddress(core, kCoreControlExport)));
+        const Wq5CoreControl* c = get();
+        c->setLoggerLevel(nullptr, kTraceLevelSilent);
+        mzComEngineStartup();
+        return c;
+    }();
+    return control;
+}
+
+class benchProxyC : public proxyObjectC {
+public:
+    static void Add(void* object, proxyArgumentListC& args, proxyAutoTypeCastC& result,
+                    proxySignatureT& signature, bool) {
+        static const std::type_info* const kSignature[] = {&typeid(int*), &typeid(int*), &typeid(int*),
+                                                           nullptr};
+        signature = kSignature;
+        if (!object) return;
+        int32_t a = 0, b = 0;
+        if (args.at(0).value.getInt(a) != mzStatusOk || args.at(1).value.getInt(b) != mzStatusOk)
+            raiseTypeCastError();
+        result.value = a + b;
+    }
+    static void Text(void* object, proxyArgumentListC& args, proxyAutoTypeCastC& result,
+                     proxySignatureT& signature, bool) {
+        static const std::type_info* const kSignature[] = {&typeid(int*), &typeid(mzComStringC*),
+                                                           &typeid(int*), nullptr};
+        signature = kSignature;
+        if (!object) return;
+        mzComStringC text;
+        if (args.at(0).value.getString(text) != mzStatusOk) raiseTypeCastError();
+        result.value = text.length();
+    }
+    static const proxyTypeDescriptorC* staticTypeInfo() {
+        static const proxyMethodEntryS methods[] = {{"Add", kProxyCall, 2, &Text},
+                                                    {"Add", kProxyCall, 2, &Add},
+                                                    {"Sum", kProxyCall, 2, &Add},
+                                                    {nullptr, 0, 0, nullptr}};
+        static const proxyTypeDescriptorC* const bases[] = {proxyObjectC::staticTypeInfo(), nullptr};
+        static const proxyTypeDescriptorC d{
+            "benchProxyC", &proxyCastT<benchProxyC>, bases, methods, nullptr, 0, nullptr};
+        return &d;
+    }
+    const proxyTypeDescriptorC* getStaticTypeInfo() const override { return staticTypeInfo(); }
+};
+
+void Call(benchmark::State& state, const char* name) {
+    Installation();
+    mzComPtrT<mzIDispatch> proxy(static_cast<mzIDispatch*>(new benchProxyC));
+    mzComVariantArrayC args;
+    args.append(mzComVariantC(int32_t{2}));
+    args.append(mzComVariantC(int32_t{3}));
+    const mzComStringC member(name);
+    mzComVariantC result;
+    mzComPtrT<mzIException> error;
+    proxy->invokeByName(member, kInvokeMethod, args, result, error); // builds the method map
+    for (auto _ : state) {
+        const mzStatus status = proxy->invokeByName(member, kInvokeMethod, args, result, error);
+        benchmark::DoNotOptimize(status);
+    }
+}
+
+void InvokeByNameWarm(benchmark::State& state) {
+    Call(state, "Sum");
+}
+void InvokeByNameSecondOverload(benchmark::State& state) {
+    Call(state, "Add");
+}
+
+// The proxy is made on a thread that drains its call queue; the benchmark thread calls it.
+void InvokeByNameMarshalled(benchmark::State& state) {
+    const Wq5CoreControl* control = Installation();
+    std::atomic<bool> stop{false};
+    std::atomic<mzIDispatch*> made{nullptr};
+    std::atomic<uint32_t> creator{0};
+    std::thread pump([&] {
+        mzComPtrT<mzIDispatch> proxy(static_cast<mzIDispatch*>(new benchProxyC));
+        creator = mzCurrentThreadId();
+        made = proxy.get();
+        while (!stop)
+            control->runQueuedCalls(creator, 1 << 20, 5);
+        made = nullptr;
+    });
+    while (!made)
+        std::this_thread::yield();
+    mzComVariantArrayC args;
+    args.append(mzComVariantC(int32_t{2}));
+    args.append(mzComVariantC(int32_t{3}));
+    const mzComStringC member("Sum");
+    mzComVariantC result;
+    mzComPtrT<mzIException> error;
+    for (auto _ : state) {
+        const mzStatus status = made.load()->invokeByName(member, kInvokeMethod, args, result, error);
+        benchmark::DoNotOptimize(status);
+    }
+    stop = true;
+    pump.join();
+}
+
+void TraceRecord(benchmark::State& state, int32_t threshold) {
+    const Wq5CoreControl* control = Installation();
+    control->setLoggerLevel(kTraceLoggerDefault, threshold);
+    g_traceDefault.level.store(kTraceLevelUnread);
+    traceAdmits(g_traceDefault, kTraceLevelInfo); // the threshold is read once, before the records
+    const uint64_t before = g_allocations.load();
+    for (auto _ : state) {
+        if (traceAdmits(g_traceDefault, kTraceLevelInfo))
+            traceWrite(g_traceDefault, kTraceLevelInfo, "bench", "void __cdecl bench(void)", 1,
+                       mzComStringC("record ") + mzComStringC::number(int32_t{42}, 10));
+    }
+    state.counters["allocations_per_record"] = benchmark::Counter(
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+    control->setLoggerLevel(kTraceLoggerDefault, kTraceLevelSilent);
+    g_traceDefault.level.store(kTraceLevelUnread);
+}
+
+void TraceRecordDisabled(benchmark::State& state) {
+    TraceRecord(state, kTraceLevelSilent);
+}
+void TraceRecordEnabled(benchmark::State& state) {
+    TraceRecord(state, kTraceLevelInfo);
+    Installation()->reset(); // the records kept by the log service
+    Installation()->setLoggerLevel(nullptr, kTraceLevelSilent);
+}
+
+} // namespace
+
+BENCHMARK(InvokeByNameWarm);
+BENCHMARK(InvokeByNameSecondOverload);
+BENCHMARK(InvokeByNameMarshalled)->UseRealTime();
+BENCHMARK(TraceRecordDisabled);
+BENCHMARK(TraceRecordEnabled)->Iterations(200000);

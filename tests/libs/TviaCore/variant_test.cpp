@@ -1,0 +1,257 @@
+// Variants, variant arrays, binary data and data streams over the core module's services: which
+// service operations each handle operation makes, and the values they carry.
+#include "libs/TviaCore/mzcomdata.h"
+#include "libs/TviaCore/mzcomvariant.h"
+#include "platform/testing/seams.h"
+#include "platform/win32/message_box.h"
+#include "tests/libs/TviaCore/runtime_test_support.h"
+#include "tests/libs/TviaCore/scripted_object.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using wq5test::InstalledCore;
+using Ops = std::vector<std::string>;
+
+TEST(Variants, EachOperationMakesExactlyItsServiceCalls) {
+    InstalledCore core;
+    struct Case {
+        const char* name;
+        std::function<void(InstalledCore&)> run; // starts the recording where it matters
+        Ops ops;
+    };
+    const Case cases[] = {
+        {"default",
+         [](InstalledCore& c) {
+             c.start();
+             mzComVariantC v;
+         },
+         {"variant:3", "variant:25"}},
+        {"int into a new handle",
+         [](InstalledCore& c) {
+             c.start();
+             mzComVariantC v(int32_t{4});
+         },
+         {"variant:10", "variant:25"}},
+        {"int into a handle",
+         [](InstalledCore& c) {
+             mzComVariantC v;
+             c.start();
+             v = int32_t{4};
+         },
+         {"variant:20", "variant:25"}},
+        {"int without a handle",
+         [](InstalledCore& c) {
+             mzComVariantC v;
+             mzComVariantC moved(std::move(v));
+             c.start();
+             v = int32_t{4};
+         },
+         {"variant:10", "variant:25", "variant:25"}},
+        {"text",
+         [](InstalledCore& c) {
+             mzComVariantC v;
+             c.start();
+             v = "x";
+         },
+         {"string:11", "variant:21", "string:6", "variant:25"}},
+        {"copy",
+         [](InstalledCore& c) {
+             mzComVariantC v(true);
+             c.start();
+             mzComVariantC w(v);
+         },
+         {"variant:4", "variant:25", "variant:25"}},
+        {"handle-less getters",
+         [](InstalledCore& c) {
+             mzComVariantC v;
+             mzComVariantC moved(std::move(v));
+             int32_t i = 5;
+             c.start();
+             EXPECT_EQ(v.toInt(i), 1u);
+             double d = 0;
+             EXPECT_EQ(v.getDouble(d), 1u);
+             EXPECT_FALSE(v.isValid());
+             EXPECT_TRUE(v.isEmpty());
+             EXPECT_EQ(v.type(), 0u);
+             EXPECT_TRUE(v.differs(moved));
+             EXPECT_FALSE(v.equals(moved));
+             EXPECT_EQ(i, 5);
+             c.stop();
+         },
+         {}},
+        {"count of a null array",
+         [](InstalledCore& c) {
+             mzComVariantArrayC a;
+             mzComVariantArrayC moved(std::move(a));
+             c.start();
+             EXPECT_EQ(a.count(), 0);
+             c.stop();
+         },
+         {}},
+        {"copy of a null array",
+         [](InstalledCore& c) {
+             mzComVariantArrayC a;
+             mzComVariantArrayC moved(std::move(a));
+             c.start();
+             mzComVariantArrayC copy(a);
+             EXPECT_EQ(copy.count(), 0);
+         },
+         {"array:3", "array:10", "array:5", "array:5"}},
+        {"element write",
+         [](InstalledCore& c) {
+             mzComVariantArrayC a;
+             a.resize(2);
+             mzComVariantC v(2.5);
+             c.start();
+             a[1] = v;
+         },
+         // the reference's copy, the store, the release of the old copy and the new copy; then the
+         // reference, the value and the array go
+         {"array:8", "array:9", "variant:25", "array:8", "variant:25", "variant:25", "array:5"}},
+    };
+    for (const auto& test : cases) {
+        test.run(core);
+        if (core.control()->recordCount() == 0 && test.ops.empty()) continue;
+        EXPECT_EQ(core.stop(), test.ops) << test.name;
+    }
+}
+
+TEST(Variants, ValuesKeepTheirKindAndConvert) {
+    InstalledCore core;
+    mzComVariantC i(int32_t{42}), d(2.5), b(true), s("7"), l(int64_t{1} << 40),
+        p = mzComVariantC::fromPointer(0x1234);
+    int32_t ri = 0;
+    double rd = 0;
+    bool rb = false;
+    EXPECT_EQ(i.getInt(ri), 0u);
+    EXPECT_EQ(ri, 42);
+    EXPECT_EQ(d.getInt(ri), 2u) << "the second family reads the held kind only";
+    EXPECT_EQ(d.toInt(ri), 0u);
+    EXPECT_EQ(ri, 2);
+    EXPECT_EQ(s.toInt(ri), 0u);
+    EXPECT_EQ(ri, 7);
+    EXPECT_EQ(i.getDouble(rd), 0u);
+    EXPECT_EQ(b.getBool(rb), 0u);
+    EXPECT_TRUE(rb);
+    EXPECT_EQ(l.toInt(ri), 2u) << "out of range";
+    uintptr_t rp = 0;
+    EXPECT_EQ(p.getPointer(rp), 0u);
+    EXPECT_EQ(rp, 0x1234u);
+    EXPECT_TRUE(i.isNumber());
+    EXPECT_TRUE(s.isString());
+    EXPECT_TRUE(i.equals(mzComVariantC(42.0)));
+    EXPECT_FALSE(i.equals(mzComVariantC(42.0), 1)) << "flag 1 wants equal kinds";
+    EXPECT_EQ(i.typeName().toUtf8(), "int");
+    EXPECT_EQ(d.valueText().toUtf8(), "2.5");
+    EXPECT_EQ(mzComVariantC().typeName().toUtf8(), "");
+
+    mzComVariantArrayC array;
+    array.append(i);
+    array.append(s);
+    mzComVariantC holder(array);
+    EXPECT_TRUE(holder.isArray());
+    mzComVariantArrayC back;
+    EXPECT_EQ(holder.getVariantArray(back), 0u);
+    EXPECT_EQ(back.count(), 2);
+    EXPECT_EQ(back.at(1).asString().toUtf8(), "7");
+    back.removeAt(0);
+    EXPECT_EQ(back.count(), 1);
+    EXPECT_EQ(array.count(), 2) << "values, not references";
+}
+
+TEST(Variants, ObjectsAreHeldWithAReferenceAndReadAsDispatch) {
+    InstalledCore core;
+    wq5test::ScriptedObject* raw = nullptr;
+    auto object = wq5test::Scripted([](const std::string&, uint32_t, const mzComVariantArrayC&,
+                                       mzComVariantC&, mzComPtrT<mzIException>&) { return mzStatus{0}; },
+                                    &raw);
+    mzComVariantC v(object);
+    EXPECT_TRUE(v.hasObject());
+    EXPECT_TRUE(v.isDispatch());
+    mzComPtrT<mzScriptSymbolRefI> symbol;
+    EXPECT_EQ(v.getSymbol(symbol), 1u);
+    object.release();
+    mzComPtrT<mzIDispatch> held;
+    EXPECT_EQ(v.getDispatch(held), 0u);
+    EXPECT_EQ(held.get(), static_cast<mzIDispatch*>(raw));
+    EXPECT_FALSE(mzComVariantC(int32_t{1}).hasObject());
+}
+
+TEST(NativeValues, AreRegisteredOnceAndTravelThroughDataStreams) {
+    InstalledCore core;
+    const uint32_t id = nativeTypeIdOf<matrixC4x4<double>>();
+    EXPECT_NE(id, 0u);
+    core.start();
+    EXPECT_EQ(nativeTypeIdOf<matrixC4x4<double>>(), id);
+    EXPECT_TRUE(core.stop().empty()) << "the id is kept in the descriptor";
+
+    matrixC4x4<double> m{};
+    for (int k = 0; k < 16; ++k)
+        m.m[k / 4][k % 4] = k + 0.5;
+    mzComVariantC v = mzComVariantC::fromNativeValue(id, &m);
+    matrixC4x4<double> back{};
+    EXPECT_EQ(v.toNativeValue(id, &back), 0u);
+    EXPECT_EQ(back.m[3][2], 14.5);
+    EXPECT_NE(v.toNativeValue(nativeTypeIdOf<vectorC3d<double>>(), &back), 0u);
+    EXPECT_EQ(v.typeName().toUtf8(), "matrixC4x4<double>");
+
+    mzComNativeTypeS* type = nativeTypeDescriptor(static_cast<const matrixC4x4<double>*>(nullptr));
+    mzComDataStreamC stream;
+    core.start();
+    EXPECT_TRUE(type->write(&m, &stream));
+    const Ops writes = core.stop();
+    EXPECT_EQ(writes, Ops(16, "stream:22")) << "success without asking the stream";
+    mzComDataStreamC reader = stream.reader();
+    matrixC4x4<double> read{};
+    core.start();
+    EXPECT_TRUE(type->read(&read, &reader));
+    Ops reads(16, "stream:21");
+    reads.push_back("stream:23");
+    EXPECT_EQ(core.stop(), reads);
+    EXPECT_EQ(read.m[2][1], 9.5);
+    EXPECT_FALSE(type->read(&read, &reader)) << "past the end the stream is bad";
+}
+
+TEST(DataStreams, ValuesComeBackInOrderAndAMismatchMakesTheStreamBad) {
+    InstalledCore core;
+    mzComDataStreamC stream;
+    const double x = 1.25;
+    stream.writeDouble(&x);
+    mzComVariantC value("text");
+    getDataStreamService()->writeVariant(stream.handle(), value.handle());
+    mzComDataStreamC reader = stream.reader();
+    double y = 0;
+    EXPECT_EQ(reader.readDouble(&y), 0u);
+    EXPECT_EQ(y, 1.25);
+    mzComVariantC back;
+    EXPECT_EQ(getDataStreamService()->readVariant(reader.handle(), back.handle()), 0u);
+    EXPECT_EQ(back.asString().toUtf8(), "text");
+    EXPECT_TRUE(reader.isGood());
+    EXPECT_NE(reader.readDouble(&y), 0u);
+    EXPECT_FALSE(reader.isGood());
+
+    mzComBinaryC bytes("abc", 3);
+    EXPECT_EQ(bytes.size(), 3u);
+    mzComBinaryC copy(bytes);
+    EXPECT_EQ(std::string(static_cast<const char*>(copy.data()), copy.size()), "abc");
+}
+
+TEST(Variants, WithoutTheServicesTheFatalMessageShowsAndNothingIsCalled) {
+    InstalledCore core(WQ5_TEST_CORE_STRINGS_ONLY);
+    mzComVariantC v(int32_t{3});
+    int32_t i = 9;
+    EXPECT_EQ(v.toInt(i), 1u);
+    EXPECT_EQ(i, 9);
+    mzComDataStreamC stream;
+    EXPECT_FALSE(stream.isGood());
+    const auto calls = platform::testing::MessageBoxCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().text, "Error Load Service:getVariantService");
+    EXPECT_EQ(calls.back().text, "Error Load Service:getDataStreamService");
+}
+
+} // namespace
