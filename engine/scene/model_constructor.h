@@ -68,25 +68,6 @@ struct ConstructorPartEntry {
     BYTE hasMirrorPlane = 0;
 };
 
-// What the model build receives: welded vertices, three indices per triangle, the parts.
-struct ConstructorModelData {
-    const ConstructorVertex* vertices;
-    DWORD vertexCount;
-    const uint32_t* indices;
-    DWORD triangleCount;
-    const ConstructorPartEntry* parts;
-    DWORD partCount;
-    BYTE flag;   // 1 from CreateModelFromConstructor, 0 from the scene background
-    BYTE option; // handed to the mesh clean-up
-};
-
-// Makes the engine model from assembled arrays (the model code installs it). It copies what it
-// needs; on failure it releases what it made and leaves *model null.
-using ConstructorModelFactory = HRESULT (*)(const ConstructorModelData& data, Model_** model);
-// Installs the factory and gives back the one it replaces. Until one is installed, builds fail
-// with E_NOTIMPL after the arrays were assembled.
-ConstructorModelFactory SetConstructorModelFactory(ConstructorModelFactory factory);
-
 class ModelConstructor_ {
 public:
     ModelConstructor_();
@@ -127,8 +108,9 @@ public:
     // Sorts, welds and groups the triangles into weldedVertices, indexList and partEntries.
     // E_FAIL with fewer than three collected or welded vertices.
     HRESULT PrepareModelData();
-    // PrepareModelData, then the model through the installed factory; the collected and built
-    // lists are emptied and their references released whatever the result.
+    // PrepareModelData, then the model (flag and option go to its build: the flag is its second
+    // flag byte, the option asks for optimised meshes); the collected and built lists are emptied
+    // and their references released whatever the result.
     HRESULT BuildModel(Model_** model, BYTE flag, BYTE option);
 
     // What a failed add must undo: it keeps the lists and the edge state as they were before.
@@ -162,6 +144,7 @@ public:
     std::vector<ConstructorPartEntry> partEntries;
 
 private:
+    HRESULT MakeModel(Model_** model, BYTE flag, BYTE option) const;
     void ReleaseBuild();
     void ReleaseFaces();
 };

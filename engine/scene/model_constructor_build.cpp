@@ -6,6 +6,8 @@
 // over the sorted corners that finds earlier vertices within the tolerance through a grid.
 #include "engine/scene/model_constructor.h"
 
+#include "engine/scene/model.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -16,8 +18,6 @@
 #include <tuple>
 
 namespace {
-
-ConstructorModelFactory g_factory = nullptr;
 
 // Float bits in an order that agrees with < on numbers (-0 before +0, NaNs at the ends).
 uint32_t OrderedBits(float f) {
@@ -168,12 +168,6 @@ D3DXVECTOR3 Position(const ConstructorVertex& v) {
 
 } // namespace
 
-ConstructorModelFactory SetConstructorModelFactory(ConstructorModelFactory factory) {
-    const ConstructorModelFactory previous = g_factory;
-    g_factory = factory;
-    return previous;
-}
-
 HRESULT ModelConstructor_::PrepareModelData() {
     ReleaseBuild();
     const size_t n = vertices.size();
@@ -302,6 +296,57 @@ HRESULT ModelConstructor_::PrepareModelData() {
     return weldedVertices.size() < 3 ? E_FAIL : S_OK;
 }
 
+HRESULT ModelConstructor_::MakeModel(Model_** model, BYTE flag, BYTE option) const {
+    std::vector<ModelPartEntry> parts(partEntries.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const ConstructorPartEntry& from = partEntries[i];
+        ModelPartEntry& to = parts[i];
+        to.firstTriangle = from.firstTriangle;
+        to.triangleCount = from.triangleCount;
+        to.material = from.material; // the build adds its own reference
+        to.codeA = from.codeA;
+        to.planarNormal = D3DXVECTOR3(from.planarNormal[0], from.planarNormal[1], from.planarNormal[2]);
+        to.codeB = from.codeB;
+        to.sourceIndex = static_cast<int32_t>(from.sourceIndex);
+        to.groupWords[0] = from.groupWords[0];
+        to.groupWords[1] = from.groupWords[1];
+        to.principalDirection = D3DXVECTOR3(from.principalDirection[0], from.principalDirection[1],
+                                            from.principalDirection[2]);
+        to.cullingPlane = D3DXPLANE(from.cullingPlane[0], from.cullingPlane[1], from.cullingPlane[2],
+                                    from.cullingPlane[3]);
+        to.mirrorPlane = D3DXPLANE(from.mirrorPlane[0], from.mirrorPlane[1], from.mirrorPlane[2],
+                                   from.mirrorPlane[3]);
+        to.hasCullingPlane = from.hasCullingPlane;
+        to.hasMirrorPlane = from.hasMirrorPlane;
+    }
+    static_assert(sizeof(ConstructorVertex) == sizeof(ShortVertex));
+    static_assert(offsetof(ShortVertex, u) == offsetof(ConstructorVertex, u));
+    std::vector<ShortVertex> shortVertices(weldedVertices.size());
+    std::memcpy(shortVertices.data(), weldedVertices.data(), weldedVertices.size() * sizeof(ShortVertex));
+
+    HRESULT hr = E_FAIL;
+    ModelBuildDesc desc;
+    desc.flagB = flag;
+    desc.shortVertices = shortVertices.data();
+    desc.vertexCount = static_cast<UINT>(shortVertices.size());
+    desc.indices = indexList.data();
+    desc.faceCount = static_cast<UINT>(indexList.size() / 3);
+    desc.parts = parts.data();
+    desc.partCount = static_cast<UINT>(parts.size());
+    desc.optimise = option;
+    // Welding decides which corners share a normal: corners kept apart (other sharing groups, other
+    // texture coordinates) keep their own.
+    desc.normalsPerVertex = 1;
+    desc.result = &hr;
+    auto* made = new Model_(desc, nullptr);
+    if (FAILED(hr)) {
+        made->Release();
+        return hr;
+    }
+    *model = made;
+    return S_OK;
+}
+
 HRESULT ModelConstructor_::BuildModel(Model_** model, BYTE flag, BYTE option) {
     if (model) *model = nullptr;
     if (!model) return E_INVALIDARG;
@@ -314,16 +359,11 @@ HRESULT ModelConstructor_::BuildModel(Model_** model, BYTE flag, BYTE option) {
     }
     if (SUCCEEDED(hr)) {
         vertices = {}; // the model keeps the welded ones
-        const ConstructorModelData data{weldedVertices.data(),
-                                        static_cast<DWORD>(weldedVertices.size()),
-                                        indexList.data(),
-                                        static_cast<DWORD>(indexList.size() / 3),
-                                        partEntries.data(),
-                                        static_cast<DWORD>(partEntries.size()),
-                                        flag,
-                                        option};
-        hr = g_factory ? g_factory(data, model) : E_NOTIMPL;
-        if (FAILED(hr)) *model = nullptr;
+        try {
+            hr = MakeModel(model, flag, option);
+        } catch (const std::bad_alloc&) {
+            hr = E_OUTOFMEMORY;
+        }
     }
     ReleaseFaces();
     ReleaseBuild();

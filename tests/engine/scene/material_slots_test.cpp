@@ -2,141 +2,130 @@
 
 #include "engine/scene/loader_api.h"
 #include "engine/scene/material_entries.h"
-#include "tests/support/engine_fixture.h"
+#include "engine/scene/object.h"
+#include "tests/engine/scene/model_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <utility>
 #include <vector>
 
 namespace {
 
-// A model and an object reduced to their slots.
-struct FakeModel {
-    std::vector<Material_*> materials;
-    std::vector<uint32_t> partIndices;
-};
-struct FakeObject {
-    FakeModel* model = nullptr;
-    std::vector<Material_*> own; // null: the model's
-    std::vector<std::pair<Material_*, DWORD>> assigned;
-    std::vector<uint32_t> listed;
-    std::pair<Material_*, Material_*> replaced{};
-};
-
-struct FakeSlots {
-    using Model = FakeModel;
-    using Object = FakeObject;
-    static DWORD PartCount(const Model& m) { return static_cast<DWORD>(m.materials.size()); }
-    static uint32_t PartIndex(const Model& m, DWORD part) { return m.partIndices[part]; }
-    static Material_* PartMaterial(Model& m, DWORD part) {
-        if (m.materials[part]) m.materials[part]->AddRef();
-        return m.materials[part];
-    }
-    static Model* ModelOf(const Object& o) { return o.model; }
-    static Material_* SlotMaterial(Object& o, DWORD slot, BYTE* fromModel) {
-        Material_* own = slot < o.own.size() ? o.own[slot] : nullptr;
-        if (fromModel) *fromModel = own ? 0 : 1;
-        if (!own) return PartMaterial(*o.model, slot);
-        own->AddRef();
-        return own;
-    }
-    static HRESULT SetSlotMaterial(Object& o, Material_* m, DWORD slot) {
-        o.assigned.emplace_back(m, slot);
-        return S_OK;
-    }
-    static HRESULT SetPartsMaterial(Object& o, Material_*, const uint32_t* parts, DWORD count) {
-        o.listed.assign(parts, parts + count);
-        return S_OK;
-    }
-    static HRESULT ReplaceMaterial(Object& o, Material_* old, Material_* fresh) {
-        o.replaced = {old, fresh};
-        return S_OK;
-    }
-};
-using Entries = MaterialSlotEntries<FakeSlots>;
-
+// A model of three parts (one triangle each) in materials 0, 1 and 1, and an object of it.
 class MaterialSlots : public wq5test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         for (Material_*& m : materials)
             ASSERT_EQ(CreateColorMaterial(0.5f, 0.5f, 0.5f, 1, &m), S_OK);
-        model.materials = {materials[0], materials[1], materials[1]};
-        model.partIndices = {0, 2, 2};
-        object.model = &model;
-        object.own = {nullptr, materials[2]};
+        const std::vector<ShortVertex> vertices = wq5test::ShortVertices(
+            {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {0, 0, 2}, {1, 0, 2}, {0, 1, 2}});
+        HRESULT hr = E_FAIL;
+        model = wq5test::BuildModel(vertices, {0, 1, 2, 3, 4, 5, 6, 7, 8},
+                                    {wq5test::Part(0, 1, materials[0]), wq5test::Part(1, 1, materials[1]),
+                                     wq5test::Part(2, 1, materials[1])},
+                                    &hr);
+        ASSERT_EQ(hr, S_OK);
+        ASSERT_EQ(CreateObject(model, &object, nullptr), S_OK);
     }
     void TearDown() override {
+        QVReleaseObject(&object);
+        QVReleaseModel(&model);
         for (Material_*& m : materials)
             QVReleaseMaterial(&m);
         EngineTest::TearDown();
     }
-    Material_* materials[3] = {};
-    FakeModel model;
-    FakeObject object;
+    Material_* Shown(DWORD slot, BYTE* fromModel = nullptr) {
+        Material_* m = nullptr;
+        EXPECT_EQ(GetObjectMaterial(object, slot, &m, fromModel), S_OK);
+        if (m) m->Release();
+        return m;
+    }
+    Material_* materials[4] = {};
+    Model_* model = nullptr;
+    Object_* object = nullptr;
 };
 
 TEST_F(MaterialSlots, ReadingSlots) {
     DWORD count = 0;
-    ASSERT_EQ(Entries::GetModelMaterialCount(&model, &count), S_OK);
+    ASSERT_EQ(GetModelMaterialCount(model, &count), S_OK);
     EXPECT_EQ(count, 3u);
-    Material_* m = nullptr;
-    EXPECT_EQ(Entries::GetModelMaterial(&model, 3, &m), E_FAIL);
-    ASSERT_EQ(Entries::GetModelMaterial(&model, 2, &m), S_OK);
+    Material_* m = materials[0];
+    EXPECT_EQ(GetModelMaterial(model, 3, &m), E_FAIL);
+    EXPECT_EQ(m, nullptr);
+    ASSERT_EQ(GetModelMaterial(model, 2, &m), S_OK);
     EXPECT_EQ(m, materials[1]);
-    EXPECT_EQ(materials[1]->refCount, 2);
+    const LONG held = materials[1]->refCount;
     QVReleaseMaterial(&m);
+    EXPECT_EQ(materials[1]->refCount, held - 1) << "the entry added one reference";
 
+    ASSERT_EQ(SetObjectMaterial(object, 1, materials[2]), S_OK);
     Material_** array = nullptr;
-    ASSERT_EQ(Entries::GetObjectMaterials(&object, &array, &count), S_OK);
+    ASSERT_EQ(GetObjectMaterials(object, &array, &count), S_OK);
     ASSERT_EQ(count, 3u);
     EXPECT_EQ(array[0], materials[0]);
     EXPECT_EQ(array[1], materials[2]) << "the object's own";
     EXPECT_EQ(array[2], materials[1]);
-    EXPECT_EQ(materials[2]->refCount, 2);
+    const LONG own = materials[2]->refCount;
     ReleasePartArray(&array, count);
-    EXPECT_EQ(materials[2]->refCount, 1);
+    EXPECT_EQ(array, nullptr);
+    EXPECT_EQ(materials[2]->refCount, own - 1);
 
     BYTE fromModel = 7;
-    EXPECT_EQ(Entries::GetObjectMaterial(&object, 3, &m, &fromModel), E_FAIL);
+    m = materials[0];
+    EXPECT_EQ(GetObjectMaterial(object, 3, &m, &fromModel), E_FAIL);
     EXPECT_EQ(m, nullptr);
-    ASSERT_EQ(Entries::GetObjectMaterial(&object, 1, &m, &fromModel), S_OK);
+    EXPECT_EQ(Shown(1, &fromModel), materials[2]);
     EXPECT_EQ(fromModel, 0);
-    QVReleaseMaterial(&m);
-    ASSERT_EQ(Entries::GetObjectMaterial(&object, 0, &m, nullptr), S_OK);
-    QVReleaseMaterial(&m);
+    EXPECT_EQ(Shown(2, &fromModel), materials[1]);
+    EXPECT_EQ(fromModel, 1);
+    EXPECT_EQ(Shown(0), materials[0]) << "no from-model output";
 
-    FakeObject bare;
-    ASSERT_EQ(Entries::GetObjectMaterials(&bare, &array, &count), S_OK);
-    EXPECT_EQ(array, nullptr);
-    EXPECT_EQ(count, 0u);
-    EXPECT_EQ(Entries::GetObjectMaterials(nullptr, &array, &count), E_INVALIDARG);
-    EXPECT_EQ(Entries::GetModelMaterialCount(nullptr, &count), E_INVALIDARG);
+    EXPECT_EQ(GetObjectMaterials(nullptr, &array, &count), E_INVALIDARG);
+    EXPECT_EQ(GetObjectMaterials(object, nullptr, &count), E_INVALIDARG);
+    EXPECT_EQ(GetModelMaterialCount(nullptr, &count), E_INVALIDARG);
+    EXPECT_EQ(GetModelMaterial(nullptr, 0, &m), E_INVALIDARG);
+    EXPECT_EQ(GetObjectMaterial(object, 0, nullptr, nullptr), E_INVALIDARG);
 }
 
 TEST_F(MaterialSlots, SettingSlots) {
-    Material_* m = materials[0];
-    EXPECT_EQ(Entries::SetObjectMaterial(&object, 2, m), S_OK) << "the last slot";
-    EXPECT_EQ(Entries::SetObjectMaterial(&object, 3, m), E_FAIL) << "the part count";
-    EXPECT_EQ(Entries::SetObjectMaterial(&object, 0, nullptr), E_INVALIDARG);
-    EXPECT_EQ(object.assigned, (std::vector<std::pair<Material_*, DWORD>>{{m, 2}}));
+    Material_* m = materials[3];
+    EXPECT_EQ(SetObjectMaterial(object, 2, m), S_OK) << "the last slot";
+    EXPECT_EQ(Shown(2), m);
+    EXPECT_EQ(SetObjectMaterial(object, 3, m), E_FAIL) << "the part count";
+    EXPECT_EQ(SetObjectMaterial(object, 0, nullptr), E_INVALIDARG);
+    EXPECT_EQ(SetObjectMaterial(nullptr, 0, m), E_INVALIDARG);
+    EXPECT_EQ(model->parts[2].material, materials[1]) << "the model keeps its material";
 
-    object.assigned.clear();
-    EXPECT_EQ(Entries::SetObjectMaterialById(&object, 2, m), S_OK);
-    EXPECT_EQ(object.assigned, (std::vector<std::pair<Material_*, DWORD>>{{m, 1}, {m, 2}}))
-        << "every part of index 2";
-    EXPECT_EQ(Entries::SetObjectMaterialById(&object, 3, m), E_FAIL);
+    EXPECT_EQ(SetObjectMaterialById(object, 1, materials[2]), S_OK);
+    EXPECT_EQ(Shown(1), materials[2]);
+    EXPECT_EQ(Shown(0), materials[0]);
+    EXPECT_EQ(SetObjectMaterialById(object, 3, m), E_FAIL);
 
-    const uint32_t parts[] = {0, 2};
-    EXPECT_EQ(Entries::SetObjectPartsMaterial(&object, m, parts, 2), S_OK);
-    EXPECT_EQ(object.listed, (std::vector<uint32_t>{0, 2}));
-    EXPECT_EQ(Entries::SetObjectPartsMaterial(&object, nullptr, parts, 2), E_INVALIDARG);
-    EXPECT_EQ(Entries::SetObjectPartsMaterial(&object, m, nullptr, 2), E_INVALIDARG);
+    const int32_t parts[] = {0, 2, 99};
+    EXPECT_EQ(SetObjectPartsMaterial(object, m, parts, 3), S_OK);
+    EXPECT_EQ(Shown(0), m);
+    EXPECT_EQ(Shown(2), m);
+    EXPECT_EQ(Shown(1), materials[2]);
+    EXPECT_NE(model->parts[0].groupWords[0], -1) << "the listed parts share group words";
+    EXPECT_EQ(model->parts[0].groupWords[0], model->parts[2].groupWords[0]);
+    EXPECT_EQ(model->parts[0].groupWords[1], model->parts[2].groupWords[1]);
+    EXPECT_EQ(model->parts[1].groupWords[0], -1);
+    EXPECT_EQ(SetObjectPartsMaterial(object, nullptr, parts, 2), E_INVALIDARG);
+    EXPECT_EQ(SetObjectPartsMaterial(object, m, nullptr, 2), E_INVALIDARG);
+}
 
-    EXPECT_EQ(Entries::ReplaceObjectMaterial(&object, materials[1], m), S_OK);
-    EXPECT_EQ(object.replaced, std::make_pair(materials[1], m));
-    EXPECT_EQ(Entries::ReplaceObjectMaterial(nullptr, materials[1], m), E_INVALIDARG);
+TEST_F(MaterialSlots, ReplacingSharesOneCopy) {
+    // Slots 1 and 2 show the model's material 1; slot 0 shows material 0.
+    EXPECT_EQ(ReplaceObjectMaterial(object, materials[1], materials[3]), S_OK);
+    BYTE fromModel = 1;
+    Material_* first = Shown(1, &fromModel);
+    EXPECT_EQ(fromModel, 0);
+    EXPECT_NE(first, materials[1]);
+    EXPECT_EQ(Shown(2), first) << "later slots share the first copy";
+    EXPECT_EQ(Shown(0), materials[0]);
+    EXPECT_EQ(ReplaceObjectMaterial(nullptr, materials[1], materials[3]), E_INVALIDARG);
+    EXPECT_EQ(ReplaceObjectMaterial(object, nullptr, materials[3]), E_INVALIDARG);
 }
 
 } // namespace

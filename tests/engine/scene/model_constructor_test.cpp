@@ -1,7 +1,8 @@
 #include "engine/scene/model_constructor.h"
 
 #include "engine/scene/material_entries.h"
-#include "tests/support/engine_fixture.h"
+#include "engine/scene/model.h"
+#include "tests/engine/scene/model_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -300,12 +301,14 @@ TEST_F(ModelConstructors, MaterialsAndPartNumbersCutParts) {
     ExpectPlane(c->partEntries[2].planarNormal, 0, 0, 0, 0);
     ExpectPlane(c->partEntries[2].principalDirection, 1, 0, 0, 0);
 
-    // Without a factory the build fails after assembling; the constructor goes, and with it every
-    // reference it held.
-    Model_* model = reinterpret_cast<Model_*>(&next);
-    EXPECT_EQ(CreateModelFromConstructor(&c, &model, 0), E_NOTIMPL);
+    // The model holds one reference per part; the constructor went with every reference it held.
+    Model_* model = nullptr;
+    ASSERT_EQ(CreateModelFromConstructor(&c, &model, 0), S_OK);
     EXPECT_EQ(c, nullptr);
-    EXPECT_EQ(model, nullptr);
+    EXPECT_EQ(model->parts.size(), 3u);
+    EXPECT_EQ(red->refCount, 1 + 2);
+    EXPECT_EQ(blue->refCount, 1 + 1);
+    QVReleaseModel(&model);
     EXPECT_EQ(red->refCount, 1);
     EXPECT_EQ(blue->refCount, 1);
     QVReleaseMaterial(&red);
@@ -360,64 +363,82 @@ TEST(ModelConstructor, PlanesOfModesAndPlanarParts) {
     EXPECT_EQ(c.partDirections.size(), 4u);
 }
 
-TEST_F(ModelConstructors, BuildHandsTheArraysToTheModelFactory) {
-    struct Seen {
-        DWORD vertices = 0, triangles = 0, parts = 0;
-        BYTE flag = 0, option = 0;
-        LONG materialCount = 0;
-        uint32_t firstIndex = 9;
-        HRESULT answer = S_OK;
-    };
-    static Seen seen;
-    static int dummy;
-    seen = Seen{};
-    auto factory = [](const ConstructorModelData& data, Model_** model) -> HRESULT {
-        seen.vertices = data.vertexCount;
-        seen.triangles = data.triangleCount;
-        seen.parts = data.partCount;
-        seen.flag = data.flag;
-        seen.option = data.option;
-        seen.materialCount = data.parts[0].material ? data.parts[0].material->refCount : 0;
-        seen.firstIndex = data.indices[0];
-        if (FAILED(seen.answer)) return seen.answer;
-        *model = reinterpret_cast<Model_*>(&dummy);
-        return S_OK;
-    };
-    const ConstructorModelFactory previous = SetConstructorModelFactory(factory);
-    Material_* m = NewMaterial(0.5f);
-    for (HRESULT answer : {S_OK, E_OUTOFMEMORY}) {
-        seen.answer = answer;
+TEST_F(ModelConstructors, BuildMakesTheModel) {
+    Material_* red = NewMaterial(1);
+    Material_* blue = NewMaterial(0.25f);
+    ModelConstructor_* c = nullptr;
+    ASSERT_EQ(CreateModelConstructor(&c), S_OK);
+    SetModelConstructorMaterial(c, red);
+    AddPolygon(*c, {P3{0, 0, 0}, P3{1, 0, 0}, P3{1, 1, 0}, P3{0, 1, 0}});
+    SetModelConstructorMaterial(c, blue);
+    SetModelConstructorMode(c, 7, 0);
+    AddPolygon(*c, {P3{0, 0, 1}, P3{0, 1, 1}, P3{1, 0, 1}});
+    Model_* model = nullptr;
+    ASSERT_EQ(CreateModelFromConstructor(&c, &model, 1), S_OK);
+    EXPECT_EQ(c, nullptr);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->refCount, 1);
+    EXPECT_EQ(model->modelFlags[1], 1) << "the constructor's flag";
+    ASSERT_EQ(model->parts.size(), 2u);
+    const ModelPartEntry& quad = model->parts[0];
+    const ModelPartEntry& triangle = model->parts[1];
+    EXPECT_EQ(quad.material, red);
+    EXPECT_EQ(quad.triangleCount, 2u);
+    EXPECT_EQ(quad.sourceIndex, 0);
+    EXPECT_EQ(quad.hasCullingPlane, 1);
+    EXPECT_EQ(quad.hasMirrorPlane, 1);
+    EXPECT_NEAR(quad.planarNormal.z, 1, 1e-6f);
+    EXPECT_EQ(triangle.material, blue);
+    EXPECT_EQ(triangle.sourceIndex, 1);
+    EXPECT_EQ(triangle.codeA, 7);
+    EXPECT_NEAR(triangle.planarNormal.z, -1, 1e-6f) << "wound the other way";
+    EXPECT_EQ(red->refCount, 2) << "own and the model's";
+    EXPECT_EQ(blue->refCount, 2);
+    ASSERT_EQ(model->SectionCount(), 1u);
+    EXPECT_EQ(wq5test::SectionVertices(model->Section(0)).size(), 7u) << "the quad's corners welded";
+    EXPECT_EQ(wq5test::SectionIndices(model->Section(0)).size(), 9u);
+    QVReleaseModel(&model);
+    EXPECT_EQ(red->refCount, 1);
+    EXPECT_EQ(blue->refCount, 1);
+
+    // The scene background builds with flag 0 on a constructor of its own.
+    ModelConstructor_ own;
+    AddPolygon(own, {P3{0, 0, 0}, P3{1, 0, 0}, P3{1, 1, 0}});
+    ASSERT_EQ(own.BuildModel(&model, 0, 0), S_OK);
+    EXPECT_EQ(model->modelFlags[1], 0);
+    EXPECT_EQ(model->parts[0].material, nullptr);
+    EXPECT_TRUE(own.vertices.empty());
+    EXPECT_TRUE(own.partEntries.empty());
+    QVReleaseModel(&model);
+    QVReleaseMaterial(&red);
+    QVReleaseMaterial(&blue);
+}
+
+// Welded corners share their normal; a fold between two sharing groups stays sharp.
+TEST_F(ModelConstructors, NormalsFollowTheWelding) {
+    for (BYTE join : {BYTE{0}, BYTE{1}}) {
         ModelConstructor_* c = nullptr;
         ASSERT_EQ(CreateModelConstructor(&c), S_OK);
-        SetModelConstructorMaterial(c, m);
         AddPolygon(*c, {P3{0, 0, 0}, P3{1, 0, 0}, P3{1, 1, 0}, P3{0, 1, 0}});
+        if (join) SetModelConstructorMode(c, 0, 1); // a new sharing group in the same part
+        AddPolygon(*c, {P3{0, 0, 0}, P3{0, 1, 0}, P3{0, 1, 1}, P3{0, 0, 1}});
         Model_* model = nullptr;
-        EXPECT_EQ(CreateModelFromConstructor(&c, &model, 1), answer);
-        EXPECT_EQ(model, SUCCEEDED(answer) ? reinterpret_cast<Model_*>(&dummy) : nullptr);
-        EXPECT_EQ(seen.vertices, 4u);
-        EXPECT_EQ(seen.triangles, 2u);
-        EXPECT_EQ(seen.parts, 1u);
-        EXPECT_EQ(seen.flag, 1);
-        EXPECT_EQ(seen.option, 1);
-        EXPECT_EQ(seen.materialCount, 1 + 1 + 2 + 1) << "own, constructor, triangles, part entry";
-        EXPECT_EQ(m->refCount, 1) << "every reference of the build is gone";
+        ASSERT_EQ(CreateModelFromConstructor(&c, &model, 0), S_OK);
+        ASSERT_EQ(model->parts.size(), 1u);
+        const std::vector<ModelVertex> v = wq5test::SectionVertices(model->Section(0));
+        EXPECT_EQ(v.size(), join ? 8u : 6u);
+        for (const ModelVertex& vertex : v) {
+            const bool onEdge = vertex.position.x == 0 && vertex.position.z == 0;
+            SCOPED_TRACE(testing::Message() << "join " << int{join} << " at " << vertex.position.x << ", "
+                                            << vertex.position.y << ", " << vertex.position.z);
+            if (onEdge && !join) {
+                EXPECT_NEAR(std::fabs(vertex.normal.x), std::fabs(vertex.normal.z), 1e-5f) << "shared";
+            } else {
+                EXPECT_NEAR(std::fabs(vertex.normal.x) + std::fabs(vertex.normal.z), 1, 1e-5f) << "a face's own";
+            }
+        }
+        QVReleaseModel(&model);
     }
-    // The scene background builds with flag 0 on a constructor of its own.
-    seen.answer = S_OK;
-    {
-        ModelConstructor_ c;
-        AddPolygon(c, {P3{0, 0, 0}, P3{1, 0, 0}, P3{1, 1, 0}});
-        SetModelConstructorMaterial(&c, m);
-        AddPolygon(c, {P3{0, 0, 1}, P3{1, 0, 1}, P3{1, 1, 1}});
-        Model_* model = nullptr;
-        EXPECT_EQ(c.BuildModel(&model, 0, 1), S_OK);
-        EXPECT_EQ(seen.flag, 0);
-        EXPECT_EQ(seen.parts, 2u) << "no material and the material";
-        EXPECT_TRUE(c.vertices.empty());
-        EXPECT_TRUE(c.partEntries.empty());
-    }
-    SetConstructorModelFactory(previous);
-    QVReleaseMaterial(&m);
 }
 
 TEST_F(ModelConstructors, TooLittleGeometryBuildsNothing) {
@@ -452,6 +473,21 @@ TEST_F(ModelConstructors, TooLittleGeometryBuildsNothing) {
     delete c;
     EXPECT_EQ(CreateModelConstructor(nullptr), E_INVALIDARG);
     QVReleaseMaterial(&m);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ModelConstructor, AFailedModelBuildLeavesNoModel) {
+    // Without an engine there is no device to build meshes on.
+    ModelConstructor_ c;
+    AddPolygon(c, {P3{0, 0, 0}, P3{1, 0, 0}, P3{1, 1, 0}});
+    Model_* model = reinterpret_cast<Model_*>(&c);
+    EXPECT_EQ(c.BuildModel(&model, 1, 0), E_FAIL);
+    EXPECT_EQ(model, nullptr);
+    EXPECT_TRUE(c.vertices.empty());
+    EXPECT_TRUE(c.faces.empty());
 }
 
 } // namespace
