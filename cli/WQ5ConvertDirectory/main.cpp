@@ -4,5 +4,6 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    return RunConvertDirectory(argc, argv, RunningProgramName(), std::cout, std::cerr, &ConvertDirectoryFromConsole);
+    return RunConvertDirectory(argc, argv, RunningProgramName(), std::cout, std::cerr,
+                               &ConvertDirectoryFromConsole);
 }

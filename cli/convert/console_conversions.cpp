@@ -31,8 +31,8 @@ bool ConvertObjectFromConsole(const std::string& source, const std::string& targ
     return ConvertObjectFile(source, target, params, nullptr, progress);
 }
 
-bool ConvertDirectoryFromConsole(const std::string& source, const std::string& target, const P3DParams& params,
-                                 ConversionTally& tally) {
+bool ConvertDirectoryFromConsole(const std::string& source, const std::string& target,
+                                 const P3DParams& params, ConversionTally& tally) {
     ConsoleScope com;
     EngineSession engine;
     TextureProtectionScope protection;

@@ -69,5 +69,5 @@ int RunConvertDirectory(int argc, const char* const* argv, const std::string& pr
 bool ConvertObjectFromConsole(const std::string& source, const std::string& target, const P3DParams& params,
                               const ConversionProgress& progress);
 // No options: existing targets are overwritten and sub-folders are visited.
-bool ConvertDirectoryFromConsole(const std::string& source, const std::string& target, const P3DParams& params,
-                                 ConversionTally& tally);
+bool ConvertDirectoryFromConsole(const std::string& source, const std::string& target,
+                                 const P3DParams& params, ConversionTally& tally);

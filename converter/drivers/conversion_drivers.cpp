@@ -53,14 +53,16 @@ std::string FolderIdentity(const std::string& folder) {
 }
 
 bool ConvertTree(CqornP3DDLL& codec, const std::string& sourceFolder, const std::string& targetFolder,
-                 const P3DParams& params, const ConvDirectoryOptions* options, const ConversionProgress& progress,
-                 ConversionTally* tally, std::set<std::string>& visited, int depth) {
+                 const P3DParams& params, const ConvDirectoryOptions* options,
+                 const ConversionProgress& progress, ConversionTally* tally, std::set<std::string>& visited,
+                 int depth) {
     if (progress) {
         const ConversionPathPair pair{sourceFolder, targetFolder};
         progress(0, &pair);
     }
     for (const char* extension : kDirectorySourceExtensions)
-        if (!ConvertFilesOfType(codec, extension, sourceFolder, targetFolder, params, options, progress, tally))
+        if (!ConvertFilesOfType(codec, extension, sourceFolder, targetFolder, params, options, progress,
+                                tally))
             return false;
     if (options && !options->RecurseSubdirectories) return true;
     if (depth >= kMaxConversionDepth) return true;
@@ -68,8 +70,8 @@ bool ConvertTree(CqornP3DDLL& codec, const std::string& sourceFolder, const std:
         if (!entry.folder || entry.name.empty() || entry.name[0] == '.') continue;
         const std::string source = JoinConversionPath(sourceFolder, entry.name);
         if (!visited.insert(FolderIdentity(source)).second) continue;
-        if (!ConvertTree(codec, source, JoinConversionPath(targetFolder, entry.name), params, options, progress, tally,
-                         visited, depth + 1))
+        if (!ConvertTree(codec, source, JoinConversionPath(targetFolder, entry.name), params, options,
+                         progress, tally, visited, depth + 1))
             return false;
     }
     return true;
@@ -106,13 +108,15 @@ bool ConvertOneObject(CqornP3DDLL& codec, const std::string& source, const std::
         if (outcome) *outcome = ConversionOutcome::kRefused;
         return false;
     }
-    const bool written = WriteConvertedObject(codec, objects.Objects(), target, params, networkRoots, progress);
+    const bool written =
+        WriteConvertedObject(codec, objects.Objects(), target, params, networkRoots, progress);
     if (outcome) *outcome = written ? ConversionOutcome::kConverted : ConversionOutcome::kFailed;
     return written;
 }
 
 bool WriteConvertedObject(CqornP3DDLL& codec, const ObjectWrapperVector& objects, const std::string& target,
-                          const P3DParams& params, NetworkRoots* networkRoots, const ConversionProgress& progress) {
+                          const P3DParams& params, NetworkRoots* networkRoots,
+                          const ConversionProgress& progress) {
     EngineSession engine;
     GdiplusSession gdiplus;
     DWORD count = 0;
@@ -120,8 +124,9 @@ bool WriteConvertedObject(CqornP3DDLL& codec, const ObjectWrapperVector& objects
     qornvis::ToPointerArray(objects, &count, &array);
     NetworkRoots unused;
     qornVectorWrapper<std::string> roots(networkRoots ? *networkRoots : unused);
-    const bool written = codec.EncodeToFile(target.c_str(), array, count, &params, networkRoots ? &roots : nullptr,
-                                            &kObjectFileFormat.format, EncoderForwarder(progress));
+    const bool written =
+        codec.EncodeToFile(target.c_str(), array, count, &params, networkRoots ? &roots : nullptr,
+                           &kObjectFileFormat.format, EncoderForwarder(progress));
     delete[] array;
     return written;
 }
@@ -135,29 +140,32 @@ bool WriteLoadedObject(const CQVLoadedObjects& objects, const std::string& targe
     return WriteConvertedObject(codec, objects.Objects(), target, params, networkRoots, progress);
 }
 
-bool ConvertDirectoryTree(const std::string& sourceFolder, const std::string& targetFolder, const P3DParams& params,
-                          const ConvDirectoryOptions* options, const ConversionProgress& progress,
-                          ConversionTally* tally) {
+bool ConvertDirectoryTree(const std::string& sourceFolder, const std::string& targetFolder,
+                          const P3DParams& params, const ConvDirectoryOptions* options,
+                          const ConversionProgress& progress, ConversionTally* tally) {
     EngineSession engine;
     GdiplusSession gdiplus;
     CqornP3DDLL codec;
     return ConvertDirectoryRecursive(codec, sourceFolder, targetFolder, params, options, progress, tally);
 }
 
-bool ConvertDirectoryRecursive(CqornP3DDLL& codec, const std::string& sourceFolder, const std::string& targetFolder,
-                               const P3DParams& params, const ConvDirectoryOptions* options,
-                               const ConversionProgress& progress, ConversionTally* tally) {
+bool ConvertDirectoryRecursive(CqornP3DDLL& codec, const std::string& sourceFolder,
+                               const std::string& targetFolder, const P3DParams& params,
+                               const ConvDirectoryOptions* options, const ConversionProgress& progress,
+                               ConversionTally* tally) {
     std::set<std::string> visited{FolderIdentity(sourceFolder)};
     return ConvertTree(codec, sourceFolder, targetFolder, params, options, progress, tally, visited, 0);
 }
 
 bool ConvertFilesOfType(CqornP3DDLL& codec, const char* extension, const std::string& sourceFolder,
-                        const std::string& targetFolder, const P3DParams& params, const ConvDirectoryOptions* options,
-                        const ConversionProgress& progress, ConversionTally* tally) {
+                        const std::string& targetFolder, const P3DParams& params,
+                        const ConvDirectoryOptions* options, const ConversionProgress& progress,
+                        ConversionTally* tally) {
     const bool separateTarget = targetFolder != sourceFolder;
     // The encoder's progress reaches the caller without a pair.
     ConversionProgress forwarder;
-    if (progress) forwarder = [&progress](float value, const ConversionPathPair*) { return progress(value, nullptr); };
+    if (progress)
+        forwarder = [&progress](float value, const ConversionPathPair*) { return progress(value, nullptr); };
     bool targetChecked = false;
     for (const FolderEntry& entry : ListFolder(sourceFolder, std::string("*.") + extension)) {
         if (entry.folder) continue;

@@ -31,12 +31,13 @@ bool ConvertObjectFile(const std::string& source, const std::string& target, con
                        NetworkRoots* networkRoots, const ConversionProgress& progress);
 // True when every conversion succeeded; the run ends at the first file that fails. Null options
 // mean: overwrite existing files and visit sub-folders. The tally, when given, counts the files.
-bool ConvertDirectoryTree(const std::string& sourceFolder, const std::string& targetFolder, const P3DParams& params,
-                          const ConvDirectoryOptions* options, const ConversionProgress& progress,
-                          ConversionTally* tally = nullptr);
+bool ConvertDirectoryTree(const std::string& sourceFolder, const std::string& targetFolder,
+                          const P3DParams& params, const ConvDirectoryOptions* options,
+                          const ConversionProgress& progress, ConversionTally* tally = nullptr);
 // False for an empty set; creates the target's folder (with missing parents) first.
-bool WriteLoadedObject(const qornvis::CQVLoadedObjects& objects, const std::string& target, const P3DParams& params,
-                       NetworkRoots* networkRoots, const ConversionProgress& progress);
+bool WriteLoadedObject(const qornvis::CQVLoadedObjects& objects, const std::string& target,
+                       const P3DParams& params, NetworkRoots* networkRoots,
+                       const ConversionProgress& progress);
 
 // --- The steps of the entries.
 
@@ -44,17 +45,20 @@ bool WriteLoadedObject(const qornvis::CQVLoadedObjects& objects, const std::stri
 bool ConvertOneObject(CqornP3DDLL& codec, const std::string& source, const std::string& target,
                       const P3DParams& params, NetworkRoots* networkRoots, const ConversionProgress& progress,
                       ConversionOutcome* outcome = nullptr);
-bool WriteConvertedObject(CqornP3DDLL& codec, const qornvis::ObjectWrapperVector& objects, const std::string& target,
-                          const P3DParams& params, NetworkRoots* networkRoots, const ConversionProgress& progress);
+bool WriteConvertedObject(CqornP3DDLL& codec, const qornvis::ObjectWrapperVector& objects,
+                          const std::string& target, const P3DParams& params, NetworkRoots* networkRoots,
+                          const ConversionProgress& progress);
 // The files of one source extension in the folder; false at the first failed conversion.
 bool ConvertFilesOfType(CqornP3DDLL& codec, const char* extension, const std::string& sourceFolder,
-                        const std::string& targetFolder, const P3DParams& params, const ConvDirectoryOptions* options,
-                        const ConversionProgress& progress, ConversionTally* tally = nullptr);
+                        const std::string& targetFolder, const P3DParams& params,
+                        const ConvDirectoryOptions* options, const ConversionProgress& progress,
+                        ConversionTally* tally = nullptr);
 // The folder's files extension by extension, then (unless options say otherwise) its sub-folders
 // whose names do not begin with "."; false at the first failure.
-bool ConvertDirectoryRecursive(CqornP3DDLL& codec, const std::string& sourceFolder, const std::string& targetFolder,
-                               const P3DParams& params, const ConvDirectoryOptions* options,
-                               const ConversionProgress& progress, ConversionTally* tally = nullptr);
+bool ConvertDirectoryRecursive(CqornP3DDLL& codec, const std::string& sourceFolder,
+                               const std::string& targetFolder, const P3DParams& params,
+                               const ConvDirectoryOptions* options, const ConversionProgress& progress,
+                               ConversionTally* tally = nullptr);
 
 // Folder and name joined with one separator.
 std::string JoinConversionPath(const std::string& folder, const std::string& name);

@@ -17,14 +17,21 @@ qvhModelWrapper::qvhModelWrapper(const char* fileName) : qvhModelWrapper(fileNam
 qvhModelWrapper::qvhModelWrapper(const char* fileName, BYTE cache, BYTE allow3ds, BYTE modelOption) {
     if (!fileName) return;
     Model_* model = nullptr;
-    if (SUCCEEDED(LoadModelForWrappers(fileName, cache, allow3ds, modelOption, &model)) && model) Adopt(model);
+    if (SUCCEEDED(LoadModelForWrappers(fileName, cache, allow3ds, modelOption, &model)) && model)
+        Adopt(model);
 }
 
-int32_t qvhModelWrapper::GetMaterialCount() const { return Get() ? Get()->PartCount() : 0; }
+int32_t qvhModelWrapper::GetMaterialCount() const {
+    return Get() ? Get()->PartCount() : 0;
+}
 
-int32_t qvhModelWrapper::GetLightCount() const { return Get() ? static_cast<int32_t>(Get()->points.size()) : 0; }
+int32_t qvhModelWrapper::GetLightCount() const {
+    return Get() ? static_cast<int32_t>(Get()->points.size()) : 0;
+}
 
-bool qvhModelWrapper::IsTurned() const { return Get() && Get()->Turned(); }
+bool qvhModelWrapper::IsTurned() const {
+    return Get() && Get()->Turned();
+}
 
 bool qvhModelWrapper::GetBoundingBox(float box[6]) const {
     ModelStatistics statistics{};
@@ -52,7 +59,8 @@ qvhObjectWrapper::qvhObjectWrapper(const char* fileName, BYTE cache, BYTE allow3
     if (!model.IsValid()) return;
     if (recompute) {
         Model_* rebuilt = nullptr;
-        if (SUCCEEDED(ModelRecomputeNormals(model.Get(), creaseAngle, &rebuilt)) && rebuilt) model.Attach(rebuilt, false);
+        if (SUCCEEDED(ModelRecomputeNormals(model.Get(), creaseAngle, &rebuilt)) && rebuilt)
+            model.Attach(rebuilt, false);
     }
     Object_* object = nullptr;
     if (SUCCEEDED(CreateObject(model.Get(), &object, world)) && object) Adopt(object);
@@ -121,7 +129,7 @@ void ShareModelsAndRecomputeNormals(ObjectWrapperVector& objects, float creaseAn
         D3DXMATRIX world;
         old->GetTransform(&world);
         // The object's own materials (slots whose material does not come from the model).
-        std::vector<qvhMaterialWrapper> slots(old->materials.size());
+        std::vector<qvhMaterialWrapper> slots(old->materials.size(), qvhMaterialWrapper::Empty());
         bool changed = false;
         for (size_t slot = 0; slot < slots.size(); ++slot) {
             BYTE fromModel = 1;
@@ -143,7 +151,8 @@ void ShareModelsAndRecomputeNormals(ObjectWrapperVector& objects, float creaseAn
         if (!replacement.IsValid()) continue;
         if (changed)
             for (size_t slot = 0; slot < slots.size(); ++slot)
-                if (slots[slot].Get()) replacement.Get()->SetSlotMaterial(slots[slot].Get(), static_cast<int32_t>(slot));
+                if (slots[slot].Get())
+                    replacement.Get()->SetSlotMaterial(slots[slot].Get(), static_cast<int32_t>(slot));
         object = replacement;
     }
 }

@@ -63,7 +63,9 @@ using MaterialVector = std::vector<qvhMaterialWrapper>;
 // no objects the count is 0 and the array null. The caller frees it with delete[].
 void ToPointerArray(const ObjectWrapperVector& objects, DWORD* count, Object_*** array);
 void MakeAllUnique(ObjectWrapperVector& objects);
-inline bool HasFewerThanTwo(const ObjectWrapperVector& objects) { return objects.size() < 2; }
+inline bool HasFewerThanTwo(const ObjectWrapperVector& objects) {
+    return objects.size() < 2;
+}
 
 // Every object replaced by an object of its model with normals rebuilt at the crease angle;
 // objects that shared a model share the rebuilt one. Placement and the objects' own materials

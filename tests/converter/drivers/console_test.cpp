@@ -16,16 +16,18 @@ namespace {
 namespace fs = std::filesystem;
 using wq5test::FakeEncoder;
 
-int RunConsole(std::vector<std::string> args, bool directory, std::string* out = nullptr, std::string* err = nullptr) {
+int RunConsole(std::vector<std::string> args, bool directory, std::string* out = nullptr,
+               std::string* err = nullptr) {
     args.insert(args.begin(), "program");
     std::vector<const char*> argv;
     for (const std::string& a : args)
         argv.push_back(a.c_str());
     std::ostringstream o, e;
-    const int exit = directory ? RunConvertDirectory(static_cast<int>(argv.size()), argv.data(), "WQ5ConvertDirectory",
-                                                     o, e, &ConvertDirectoryFromConsole)
-                               : RunConvertObject(static_cast<int>(argv.size()), argv.data(), "WQ5ConvertObject", o,
-                                                  &ConvertObjectFromConsole);
+    const int exit = directory
+                         ? RunConvertDirectory(static_cast<int>(argv.size()), argv.data(),
+                                               "WQ5ConvertDirectory", o, e, &ConvertDirectoryFromConsole)
+                         : RunConvertObject(static_cast<int>(argv.size()), argv.data(), "WQ5ConvertObject", o,
+                                            &ConvertObjectFromConsole);
     if (out) *out = o.str();
     if (err) *err = e.str();
     return exit;

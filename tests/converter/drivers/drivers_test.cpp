@@ -69,7 +69,8 @@ TEST_F(DriversTest, ADirectoryRunConvertsEveryModelFileInPlaceAndLeavesHiddenFol
         return true;
     };
     ConversionTally tally;
-    ASSERT_TRUE(ConvertDirectoryTree(dir.path().string(), dir.path().string(), Defaults(), nullptr, progress, &tally));
+    ASSERT_TRUE(ConvertDirectoryTree(dir.path().string(), dir.path().string(), Defaults(), nullptr, progress,
+                                     &tally));
     EXPECT_EQ(FilesBelow(dir.path()), With(sources, {"a.z3q", "e.z3q", "sub/b.z3q", "sub/C.z3q"}));
     EXPECT_EQ(wq5test::ReadFileBytes(dir.path() / "a.z3q"), "fake 12");
     EXPECT_EQ(wq5test::ReadFileBytes(dir.path() / "e.z3q"), "fake 1");
@@ -102,10 +103,12 @@ TEST_F(DriversTest, OptionsKeepExistingTargetsAndStayInTheTopFolder) {
     options.OverwriteExistingFiles = 0;
     options.RecurseSubdirectories = 0;
     ConversionTally tally;
-    ASSERT_TRUE(ConvertDirectoryTree(dir.path().string(), dir.path().string(), Defaults(), &options, progress, &tally));
+    ASSERT_TRUE(ConvertDirectoryTree(dir.path().string(), dir.path().string(), Defaults(), &options, progress,
+                                     &tally));
     EXPECT_EQ(wq5test::ReadFileBytes(dir.path() / "a.z3q"), "kept");
     EXPECT_EQ(FilesBelow(dir.path()), With(sources, {"a.z3q", "e.z3q"}));
-    EXPECT_NE(std::find(reported.begin(), reported.end(), "a.z3q"), reported.end()) << "skipped, but reported";
+    EXPECT_NE(std::find(reported.begin(), reported.end(), "a.z3q"), reported.end())
+        << "skipped, but reported";
     EXPECT_EQ(tally.converted, 1);
     EXPECT_EQ(tally.skipped, 1);
 }
@@ -129,10 +132,11 @@ TEST_F(DriversTest, TheRunEndsAtTheFirstFileThatDoesNotConvert) {
         tree.write("sub/c.x", wq5test::CubeX());
         FakeEncoder::Install(c.failCall);
         ConversionTally tally;
-        EXPECT_FALSE(ConvertDirectoryTree(tree.path().string(), tree.path().string(), Defaults(), nullptr, nullptr,
-                                          &tally))
+        EXPECT_FALSE(ConvertDirectoryTree(tree.path().string(), tree.path().string(), Defaults(), nullptr,
+                                          nullptr, &tally))
             << c.what;
-        EXPECT_EQ(FilesBelow(tree.path()), (std::set<std::string>{"a.wq5", "a.z3q", "b.x", "b.z3q", "sub/c.x"}))
+        EXPECT_EQ(FilesBelow(tree.path()),
+                  (std::set<std::string>{"a.wq5", "a.z3q", "b.x", "b.z3q", "sub/c.x"}))
             << c.what << ": files converted before stay, the rest is not visited, no temporary file is left";
         EXPECT_EQ(wq5test::ReadFileBytes(tree.path() / "b.z3q"), "older") << c.what;
         EXPECT_EQ(tally.converted, 1) << c.what;
@@ -186,7 +190,8 @@ TEST_F(DriversTest, TheEncodersProgressReachesTheCallerWithoutAPairAndCanStopIt)
         return pair != nullptr; // the encoder's call is answered with false
     };
     ConversionTally tally;
-    EXPECT_FALSE(ConvertDirectoryTree(dir.path().string(), dir.path().string(), Defaults(), nullptr, stop, &tally));
+    EXPECT_FALSE(
+        ConvertDirectoryTree(dir.path().string(), dir.path().string(), Defaults(), nullptr, stop, &tally));
     EXPECT_TRUE(FakeEncoder::cancelled);
     EXPECT_EQ(withPair, (std::vector<bool>{true, true, false})); // folder, file, encoder
     EXPECT_EQ(wq5test::ReadFileBytes(dir.path() / "a.z3q"), "older");
@@ -213,10 +218,14 @@ TEST(ObjectFileNameTest, ExtensionsAreReplacedOrAppended) {
         bool noObjectExtension;
     };
     const Case cases[] = {
-        {"chair.3ds", "chair.z3q", true},          {"dir/chair", "dir/chair.z3q", true},
-        {"dir.v2\\chair", "dir.v2\\chair.z3q", true}, {"a.b.x", "a.b.z3q", true},
-        {"model.Z3Q", "model.z3q", false},         {"model.z3q", "model.z3q", false},
-        {"model.z3qq", "model.z3q", true},         {"", ".z3q", true},
+        {"chair.3ds", "chair.z3q", true},
+        {"dir/chair", "dir/chair.z3q", true},
+        {"dir.v2\\chair", "dir.v2\\chair.z3q", true},
+        {"a.b.x", "a.b.z3q", true},
+        {"model.Z3Q", "model.z3q", false},
+        {"model.z3q", "model.z3q", false},
+        {"model.z3qq", "model.z3q", true},
+        {"", ".z3q", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MakeObjectFileName(c.path), c.objectFile) << c.path;
@@ -238,7 +247,9 @@ TEST(ConversionWarningsTest, NetworkRootsAreListedInOneWarning) {
     ShowConversionWarnings({"\\\\a\\x", "\\\\b\\y"});
     const auto calls = platform::testing::MessageBoxCalls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].text, "Textures on network paths:\r\n\\\\a\\x\r\n\\\\b\\y\r\nThey are stored relative to their share.");
+    EXPECT_EQ(
+        calls[0].text,
+        "Textures on network paths:\r\n\\\\a\\x\r\n\\\\b\\y\r\nThey are stored relative to their share.");
     EXPECT_EQ(calls[0].type & MB_ICONWARNING, MB_ICONWARNING);
 }
 

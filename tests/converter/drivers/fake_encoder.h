@@ -21,8 +21,8 @@ struct FakeEncoder {
     static inline int failCall = -1; // the call (from 0) that fails
     static inline bool cancelled = false;
 
-    static HRESULT Encode(Object_* const* objects, DWORD count, const P3DParams* params, BYTE** data, DWORD* size,
-                          NetworkRootList* roots, const GUID*, const P3DProgress& progress) {
+    static HRESULT Encode(Object_* const* objects, DWORD count, const P3DParams* params, BYTE** data,
+                          DWORD* size, NetworkRootList* roots, const GUID*, const P3DProgress& progress) {
         Call call{{}, params ? *params : P3DParams{}, static_cast<bool>(progress)};
         std::string text = "fake";
         for (DWORD i = 0; i < count; ++i) {
@@ -55,7 +55,8 @@ struct FakeEncoder {
 inline std::string CubeX() {
     std::string x = "xof 0303txt 0032\nMesh cube {\n 8;\n"
                     " -1;-1;-1;, 1;-1;-1;, 1;1;-1;, -1;1;-1;, -1;-1;1;, 1;-1;1;, 1;1;1;, -1;1;1;;\n 12;\n";
-    const int quads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}};
+    const int quads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                             {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}};
     for (int q = 0; q < 6; ++q) {
         const int* v = quads[q];
         x += " 3;" + std::to_string(v[0]) + "," + std::to_string(v[1]) + "," + std::to_string(v[2]) + ";,";
@@ -66,6 +67,8 @@ inline std::string CubeX() {
 }
 
 // One triangle: 1 face.
-inline std::string TriangleX() { return "xof 0303txt 0032\nMesh t {\n 3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 1;\n 3;0,1,2;;\n}\n"; }
+inline std::string TriangleX() {
+    return "xof 0303txt 0032\nMesh t {\n 3;\n 0;0;0;, 1;0;0;, 0;1;0;;\n 1;\n 3;0,1,2;;\n}\n";
+}
 
 } // namespace wq5test
