@@ -196,3 +196,36 @@ TEST_F(ObjectStates, ParameterScaleAboutTheBottom) {
     object->ComputeBoundingBox(nullptr);
     EXPECT_NEAR(object->boxMax.z, 5.0f, 1e-5f);
 }
+
+TEST_F(ObjectStates, HitTestsSeeTheVerticesTheObjectShows) {
+    ModelPtr model(BuildModel(ShortVertices(CubeCorners()), CubeTriangles()));
+    ObjectPtr object(new Object_(model.get(), nullptr, nullptr, 0));
+    object->SetDeformations({AlongX(1, 3)});
+    object->MakeCurrent();
+    QPXMesh_* section = model->Section(0);
+    auto largestX = [&](bool ofMesh) {
+        void* bytes = nullptr;
+        if (ofMesh)
+            section->mesh->LockVertexBuffer(D3DLOCK_READONLY, &bytes);
+        else
+            section->CurrentVertexBuffer()->Lock(0, 0, &bytes, D3DLOCK_READONLY);
+        float largest = -1e10f;
+        for (UINT i = 0; i < section->mesh->GetNumVertices(); ++i)
+            largest = std::max(largest, static_cast<const ModelVertex*>(bytes)[i].position.x);
+        if (ofMesh)
+            section->mesh->UnlockVertexBuffer();
+        else
+            section->CurrentVertexBuffer()->Unlock();
+        return largest;
+    };
+    void* locked = nullptr;
+    ASSERT_EQ(section->CurrentVertexBuffer()->Lock(0, 0, &locked, D3DLOCK_READONLY), S_OK);
+    section->SwapVertexData(&locked);
+    ASSERT_NE(locked, nullptr); // taken again for the caller
+    section->CurrentVertexBuffer()->Unlock();
+    EXPECT_FLOAT_EQ(largestX(true), 2.0f);
+    EXPECT_FLOAT_EQ(largestX(false), 1.0f);
+    section->SwapVertexData(nullptr);
+    EXPECT_FLOAT_EQ(largestX(true), 1.0f);
+    EXPECT_FLOAT_EQ(largestX(false), 2.0f);
+}
