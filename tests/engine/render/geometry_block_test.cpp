@@ -1,6 +1,7 @@
 #include "engine/render/geometry_block.h"
 
-#include "tests/engine/render/geometry_block_reader.h"
+#include "engine/geometry/geometry_decoder.h"
+#include "engine/geometry/geometry_encoder.h"
 #include "tests/engine/scene/model_fixture.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,64 @@
 #include <vector>
 
 namespace {
+
+// What the geometry decoder reads back of a container.
+struct ReadBackContainer {
+    HRESULT result = E_FAIL;
+    DWORD decodedBlocks = 0;
+    std::vector<DWORD> faces; // per decoded mesh
+    std::vector<DWORD> vertices;
+    std::vector<int32_t> subsetValues; // three per subset
+    DWORD partCounter = 0;
+    BYTE flags[4] = {};
+    float value = 0;
+    BYTE flagByte = 0;
+    float creaseAngle = 0;
+    BYTE secondFlag = 0;
+    std::vector<float> points; // seven per point
+};
+
+ReadBackContainer ReadBack(const BYTE* data, size_t size, IDirect3DDevice9* device) {
+    ReadBackContainer out;
+    ID3DXMesh** meshes = nullptr;
+    DWORD pointCount = 0;
+    ModelPoint* points = nullptr;
+    std::vector<GeometrySubsetValues> values;
+    out.result = DecodeGeometryContainer(kGeometryBlockVersion, data, size, nullptr, 0, D3DXMESH_MANAGED, device,
+                                         &out.partCounter, &meshes, &out.decodedBlocks, out.flags, &out.value,
+                                         &pointCount, &points, &out.flagByte, &values, &out.creaseAngle,
+                                         &out.secondFlag);
+    std::unique_ptr<ModelPoint[]> heldPoints(points);
+    for (DWORD i = 0; meshes && i < out.decodedBlocks; ++i) {
+        out.faces.push_back(meshes[i] ? meshes[i]->GetNumFaces() : 0);
+        out.vertices.push_back(meshes[i] ? meshes[i]->GetNumVertices() : 0);
+        if (meshes[i]) meshes[i]->Release();
+    }
+    delete[] meshes;
+    for (const GeometrySubsetValues& v : values)
+        out.subsetValues.insert(out.subsetValues.end(), {v.sourceIndex, v.groupWord0, v.groupWord1});
+    for (DWORD i = 0; i < pointCount; ++i) {
+        const ModelPoint& p = points[i];
+        out.points.insert(out.points.end(), {p.position[0], p.position[1], p.position[2], p.second[0], p.second[1],
+                                             p.second[2], p.scale});
+    }
+    return out;
+}
+
+std::vector<BYTE> EncodeSection(ID3DXMesh* mesh, DWORD meshIndex, const std::vector<int32_t>& sourceIndices,
+                                DWORD* firstStripEnd) {
+    std::vector<GeometryEncoderPart> parts;
+    for (int32_t s : sourceIndices)
+        parts.push_back({meshIndex, {s, -1, -1}, false, false});
+    BYTE* block = nullptr;
+    DWORD size = 0;
+    if (FAILED(EncodeMeshBlock(0, 0, 0, static_cast<DWORD>(parts.size()), parts.data(), mesh, meshIndex, true,
+                               false, &block, &size, nullptr, nullptr, firstStripEnd)))
+        return {};
+    std::vector<BYTE> out(block, block + size);
+    delete[] block;
+    return out;
+}
 
 using wq5test::BuildModel;
 using wq5test::CubeCorners;
@@ -112,6 +171,21 @@ TEST_F(GeometryBlocks, ReadsBackAndRefusesItsShortForms) {
     EXPECT_EQ(back.creaseAngle, 0.25f);
     EXPECT_EQ(back.secondFlag, 0);
     EXPECT_EQ(back.points, (std::vector<float>{1, 2, 3, 4, 5, 6, 0.5f}));
+
+    // The model the container makes again.
+    HRESULT hr = E_FAIL;
+    ModelPtr again(new Model_(1, b.data(), static_cast<DWORD>(b.size()), nullptr, 0, nullptr, nullptr, &hr));
+    ASSERT_EQ(hr, S_OK);
+    ASSERT_EQ(again->parts.size(), 2u);
+    EXPECT_EQ(again->parts[0].triangleCount, 4u);
+    EXPECT_EQ(again->parts[1].triangleCount, 8u);
+    EXPECT_EQ(again->parts[1].sourceIndex, 8);
+    EXPECT_EQ(again->parts[1].groupWords[0], 2);
+    EXPECT_EQ(again->modelFlags[2], 1);
+    EXPECT_EQ(again->modelValue, -1.5f);
+    ASSERT_EQ(again->points.size(), 1u);
+    EXPECT_EQ(again->points[0].scale, 0.5f);
+    EXPECT_EQ(wq5test::ModelTriangles(*again).size(), 12u);
 
     // Cut inside the header, inside the points, and below the stored minimum size.
     for (size_t cut : {size_t{63}, size_t{64 + 27}, size_t{U32(b, 8) - 1}}) {
