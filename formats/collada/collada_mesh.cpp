@@ -213,6 +213,7 @@ size_t BuildTuples(const ColladaMesh& mesh, const ColladaMeshPrimitives& element
 
     // Each vertex from its first tuple, the inputs applied in order.
     const size_t first = vertices.size();
+    ReserveMore(vertices, tuples.Count());
     vertices.resize(first + tuples.Count());
     for (size_t n = 0; n < tuples.Count(); ++n) {
         ColladaVertex& v = vertices[first + n];
