@@ -1,5 +1,7 @@
 #include "libs/TviaMetaApi/metaread/metatext.h"
 
+#include "libs/TviaMetaApi/metaread/metawalk.h"
+
 #include <cstring>
 
 namespace meta_detail {
@@ -114,12 +116,8 @@ bool isNamedKey(metaTreeApi* api, metaTreePtrT node, std::u16string_view key) {
 }
 
 metaTreePtrT findNamedFrom(metaTreeApi* api, metaTreePtrT first, std::u16string_view key) {
-    for (metaTreePtrT n = first; n;) {
+    for (metaTreePtrT n = first; n; n = nextSibling(api, n))
         if (isNamedKey(api, n, key)) return n;
-        metaTreePtrT next = nullptr;
-        api->nextSibling(n, &next);
-        n = next;
-    }
     return nullptr;
 }
 

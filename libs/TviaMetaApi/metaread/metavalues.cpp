@@ -1,6 +1,7 @@
 #include "libs/TviaMetaApi/metaread/metavalues.h"
 
 #include "libs/TviaMetaApi/metaread/metatext.h"
+#include "libs/TviaMetaApi/metaread/metawalk.h"
 
 #include <string>
 
@@ -29,8 +30,7 @@ metaTreePtrT ValueOf(metaTreePtrT member, Kind kind, metaTreeApi** apiOut) {
     metaTreeApi* api = member ? getMetaTreeApi() : nullptr;
     *apiOut = api;
     if (!api) return nullptr;
-    metaTreePtrT first = nullptr;
-    api->firstChild(member, &first);
+    metaTreePtrT first = meta_detail::firstChild(api, member);
     return first && IsKind(api, first, kind) ? first : nullptr;
 }
 
@@ -40,8 +40,7 @@ template <class Write, class Create>
 void SetMember(metaTreePtrT member, Kind kind, Write&& write, Create&& create) {
     metaTreeApi* api = member ? getMetaTreeApi() : nullptr;
     if (!api) return;
-    metaTreePtrT first = nullptr;
-    api->firstChild(member, &first);
+    metaTreePtrT first = meta_detail::firstChild(api, member);
     if (first) {
         if (IsKind(api, first, kind)) write(api, first);
         return;
