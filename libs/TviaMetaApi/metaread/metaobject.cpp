@@ -3,6 +3,7 @@
 #include "libs/TviaMetaApi/metaread/metacustomstorage.h"
 #include "libs/TviaMetaApi/metaread/metatext.h"
 #include "libs/TviaMetaApi/metaread/metawalk.h"
+#include "platform/win32/text.h"
 
 #include <string>
 
@@ -609,7 +610,7 @@ metaObjectC::metaObjectC(const metaObjectVirtualDataBaseC& other, int32_t owned)
 }
 
 metaObjectC::metaObjectC(const char* text, int32_t owned, int32_t loadHooks) {
-    const std::u16string wide = meta_detail::utf8ToUtf16(text ? text : "");
+    const std::u16string wide = platform::win32::Utf8ToUtf16(text ? text : "");
     parse(wide.data(), static_cast<int32_t>(wide.size()), owned, loadHooks);
 }
 

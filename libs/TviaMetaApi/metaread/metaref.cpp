@@ -3,6 +3,7 @@
 #include "libs/TviaCore/thread_slots.h"
 #include "libs/TviaMetaApi/metaread/metatext.h"
 #include "libs/TviaMetaApi/metaread/metawalk.h"
+#include "platform/win32/text.h"
 
 #include <zlib.h>
 
@@ -295,7 +296,9 @@ std::u16string meta_detail::crcText(metaTreePtrT node) {
 }
 
 int32_t meta_detail::crcOfText(std::u16string_view text) {
-    const std::string bytes = utf16ToUtf8(text);
+    // The bytes a text file of the tree holds: an unpaired surrogate counts as U+FFFD. (The wide-name
+    // conversion of platform/win32/utf16.h keeps it as three bytes of its own and would not do.)
+    const std::string bytes = platform::win32::Utf16ToUtf8(text);
     uLong crc = crc32(0L, Z_NULL, 0);
     crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
     return static_cast<int32_t>(static_cast<uint32_t>(crc));

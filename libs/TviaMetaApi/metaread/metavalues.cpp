@@ -2,6 +2,7 @@
 
 #include "libs/TviaMetaApi/metaread/metatext.h"
 #include "libs/TviaMetaApi/metaread/metawalk.h"
+#include "platform/win32/text.h"
 
 #include <string>
 
@@ -110,7 +111,7 @@ void metaObjStrC::setValue(const mzComStringC& value) const {
     if (getNode()) SetStringMember(getNode(), value.toStdWString());
 }
 void metaObjStrC::setValue(const char* value) const {
-    if (getNode()) SetStringMember(getNode(), meta_detail::utf8ToUtf16(value ? value : ""));
+    if (getNode()) SetStringMember(getNode(), platform::win32::Utf8ToUtf16(value ? value : ""));
 }
 
 int32_t metaObjIntC::getValue() const {
@@ -162,7 +163,7 @@ void metaObjKeyC::setValue(const mzComStringC& value) const {
     if (getNode()) SetKeyMember(getNode(), value.toStdWString());
 }
 void metaObjKeyC::setValue(const char* value) const {
-    if (getNode()) SetKeyMember(getNode(), meta_detail::utf8ToUtf16(value ? value : ""));
+    if (getNode()) SetKeyMember(getNode(), platform::win32::Utf8ToUtf16(value ? value : ""));
 }
 
 // --- Node views.
