@@ -9,6 +9,7 @@
 // 0xE000 vertices, so that their indices stay 16-bit.
 #pragma once
 
+#include "engine/geometry/geometry_format.h"
 #include "engine/scene/animation/animated_model.h"
 #include "engine/scene/device_data.h"
 #include "engine/scene/loaded_part.h"
@@ -52,13 +53,6 @@ struct ShortVertex {
 };
 static_assert(sizeof(ShortVertex) == 20);
 
-// A light-source slot of the model: a position (turned with the model) and a second vector.
-struct ModelPoint {
-    D3DXVECTOR3 position;
-    D3DXVECTOR3 second;
-    float scale = 1.0f;
-};
-static_assert(sizeof(ModelPoint) == 28);
 
 // Bytes of a part that the renderer writes per object; cleared when parts are merged.
 struct PartRenderState {

@@ -1,5 +1,6 @@
 // Models from geometry containers: the decoded meshes become the model's sections, the decoder's
 // subset records its parts.
+#include "engine/geometry/geometry_decoder.h"
 #include "engine/render/all_globals.h"
 #include "engine/render/model_geometry.h"
 
@@ -27,9 +28,32 @@ struct DecodedContainer {
     }
 };
 
-// The geometry decoder is not part of this tree yet: every container is refused.
-HRESULT DecodeContainer(const BYTE*, DWORD, const BYTE*, DWORD, IDirect3DDevice9*, DecodedContainer*) {
-    return E_NOTIMPL;
+HRESULT DecodeContainer(const BYTE* container, DWORD size, const BYTE* dropOut, DWORD dropOutSize,
+                        IDirect3DDevice9* device, DecodedContainer* out) {
+    DWORD partCounter = 0;
+    ID3DXMesh** meshes = nullptr;
+    DWORD decodedBlocks = 0;
+    DWORD pointCount = 0;
+    ModelPoint* points = nullptr;
+    std::vector<GeometrySubsetValues> subsets;
+    BYTE secondFlag = 0; // the model keeps no such flag
+    const HRESULT hr = DecodeGeometryContainer(kGeometryBlockVersion, container, size, dropOut, dropOutSize,
+                                               kModelMeshOptions, device, &partCounter, &meshes, &decodedBlocks,
+                                               out->flags, &out->value, &pointCount, &points, &out->modelByte,
+                                               &subsets, &out->creaseAngle, &secondFlag);
+    if (FAILED(hr)) return hr;
+    // Blocks decode from the first on: the first decodedBlocks slots hold meshes, any further slot
+    // is null. S_FALSE says a block failed, which the constructor counts as a failure.
+    out->meshes.assign(meshes, meshes + decodedBlocks);
+    delete[] meshes;
+    out->decodedBlocks = decodedBlocks;
+    out->blockCount = hr == S_OK ? decodedBlocks : decodedBlocks + 1;
+    out->partCount = partCounter;
+    if (points) out->points.assign(points, points + pointCount);
+    delete[] points;
+    for (const GeometrySubsetValues& v : subsets)
+        out->subsets.push_back({v.sourceIndex, v.groupWord0, v.groupWord1});
+    return S_OK;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/render/all_globals.h"
 #include "engine/render/material_merge.h"
 #include "engine/render/model_geometry.h"
+#include "engine/scene/light.h"
 #include "engine/scene/material.h"
 #include "engine/scene/view.h"
 
@@ -76,8 +77,8 @@ Object_::~Object_() {
     // 4.
     for (IQORNUnknown* attached : attachments)
         if (attached) attached->Release();
-    for (IQORNUnknown* point : pointObjects)
-        if (point) point->Release();
+    for (Light_* light : pointObjects)
+        if (light) QVReleaseLight(&light);
     // 5.
     model->RemoveObjectFromStates(this);
     ReleaseHeldPart(model);
@@ -112,9 +113,9 @@ Object_* Object_::Clone() const {
         }
     if (extraMatrixCount) copy->CopyExtraMatrices(extraMatrices, extraMatrixCount);
     copy->alwaysPickable = alwaysPickable;
-    for (IQORNUnknown* point : pointObjects) {
-        if (point) point->AddRef();
-        copy->pointObjects.push_back(point);
+    for (Light_* light : pointObjects) {
+        QVLightAddRef(light);
+        copy->pointObjects.push_back(light);
     }
     copy->overrides[0] = overrides[0];
     copy->overrides[1] = overrides[1];

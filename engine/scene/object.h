@@ -11,8 +11,17 @@
 
 #include <vector>
 
+class Light_;
 class Texture_;
 class View_;
+
+// An entry of an object's face-plane lists: one per part.
+struct ObjectFacePlane {
+    uint32_t part = 0;
+    uint32_t face = 0;
+    D3DXPLANE plane{0, 0, 0, 0};
+    BYTE flag = 0; // kept by the primary list only
+};
 
 // Light-buffer data of one part (owned by the object).
 struct PartLightBuffer {
@@ -123,7 +132,12 @@ public:
     int32_t stateValue = 0; // handed to the model with the object
     std::vector<DeformationEntry> deformations;
     std::vector<IQORNUnknown*> attachments;  // one reference each
-    std::vector<IQORNUnknown*> pointObjects; // per model point, or empty; one reference each
+    // The lights of the model's light-source slots (one per model point, made on first use), one
+    // reference each; null where a slot has none.
+    std::vector<Light_*> pointObjects;
+    // Face-plane lists: entries of (part, face) with the face's plane; the primary list keeps a flag.
+    std::vector<ObjectFacePlane> primaryFacePlanes;
+    std::vector<ObjectFacePlane> secondaryFacePlanes;
     PartOverrides overrides[2];
     // Bounds (world space).
     D3DXVECTOR3 boxMin{0, 0, 0};
