@@ -357,8 +357,7 @@ HRESULT EncodeGeometryBlock(Model_* model, DWORD positionBits, DWORD weightBits,
     fields.modelFloat = model->modelValue;
     fields.modelFlagByte = model->modelByte;
     fields.creaseAngle = creaseAngle;
-    // The container's last flag says whether the model may be rebuilt with crease-angle normals.
-    fields.secondModelFlag = model->createdAsIs != 0;
+    fields.secondModelFlag = model->BindingMode() != 0; // the animation binding mode
     return WriteGeometryContainer(fields, model->points.data(), static_cast<DWORD>(model->points.size()),
                                   blocks.data(), static_cast<DWORD>(blocks.size()), firstStripEnd, container,
                                   containerSize, wantDropOut ? dropOut : nullptr,

@@ -283,8 +283,8 @@ bool Model_::RecomputeNormals(float angle, Model_** out) {
         shortVertices[i] = {vertices[i].position, vertices[i].u, vertices[i].v};
     std::vector<float> lightRecords;
     for (const ModelPoint& p : savedPoints)
-        lightRecords.insert(lightRecords.end(), {p.second.x, p.second.y, p.second.z, p.position.x,
-                                                 p.position.y, p.position.z, p.scale, 0.0f});
+        lightRecords.insert(lightRecords.end(), {p.second[0], p.second[1], p.second[2], p.position[0],
+                                                 p.position[1], p.position[2], p.scale, 0.0f});
     HRESULT result = E_FAIL;
     ModelBuildDesc desc;
     desc.turned = modelFlags[0];

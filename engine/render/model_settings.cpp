@@ -74,8 +74,8 @@ void Model_::GetLightSources(UINT* count, ModelPoint** copy) const {
     for (size_t i = 0; i < points.size(); ++i) {
         (*copy)[i] = points[i];
         if (Turned()) {
-            (*copy)[i].position.x = -points[i].position.x;
-            (*copy)[i].position.y = -points[i].position.y;
+            (*copy)[i].position[0] = -points[i].position[0];
+            (*copy)[i].position[1] = -points[i].position[1];
         }
     }
 }

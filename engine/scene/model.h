@@ -53,6 +53,8 @@ struct ShortVertex {
 };
 static_assert(sizeof(ShortVertex) == 20);
 
+// A light-source slot of the model is a ModelPoint (geometry_format.h): a position (turned with the
+// model), a second vector and a scale; geometry containers carry them as they are.
 
 // Bytes of a part that the renderer writes per object; cleared when parts are merged.
 struct PartRenderState {

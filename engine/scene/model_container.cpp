@@ -4,56 +4,44 @@
 #include "engine/render/all_globals.h"
 #include "engine/render/model_geometry.h"
 
-#include <array>
 #include <cstring>
 
 namespace {
 
 // What the geometry decoder hands over for one container.
 struct DecodedContainer {
-    std::vector<ID3DXMesh*> meshes; // one slot per block; null where a block was not decoded
-    UINT blockCount = 0;
-    UINT decodedBlocks = 0;
-    UINT partCount = 0;
+    ID3DXMesh** meshes = nullptr; // one slot per decoded block
+    DWORD meshCount = 0;
+    DWORD partCount = 0;
     BYTE flags[4] = {};
     float value = 0;
-    std::vector<ModelPoint> points;
-    BYTE modelByte = 0;                          // the animation binding mode
-    std::vector<std::array<int32_t, 3>> subsets; // per attribute number
+    ModelPoint* points = nullptr;
+    DWORD pointCount = 0;
+    BYTE modelByte = 0;
+    std::vector<GeometrySubsetValues> subsets; // per attribute number
     float creaseAngle = 0;
+    BYTE bindingMode = 1; // the second model flag
 
     ~DecodedContainer() {
-        for (ID3DXMesh* mesh : meshes)
-            if (mesh) mesh->Release();
+        for (DWORD i = 0; meshes && i < meshCount; ++i)
+            if (meshes[i]) meshes[i]->Release();
+        delete[] meshes;
+        delete[] points;
     }
 };
 
-HRESULT DecodeContainer(const BYTE* container, DWORD size, const BYTE* dropOut, DWORD dropOutSize,
-                        IDirect3DDevice9* device, DecodedContainer* out) {
-    DWORD partCounter = 0;
-    ID3DXMesh** meshes = nullptr;
-    DWORD decodedBlocks = 0;
-    DWORD pointCount = 0;
-    ModelPoint* points = nullptr;
-    std::vector<GeometrySubsetValues> subsets;
-    BYTE secondFlag = 0; // the model keeps no such flag
-    const HRESULT hr = DecodeGeometryContainer(kGeometryBlockVersion, container, size, dropOut, dropOutSize,
-                                               kModelMeshOptions, device, &partCounter, &meshes, &decodedBlocks,
-                                               out->flags, &out->value, &pointCount, &points, &out->modelByte,
-                                               &subsets, &out->creaseAngle, &secondFlag);
+// A container whose blocks did not all decode is a failure: a model with sections missing would
+// be taken for the whole one.
+HRESULT DecodeContainer(const BYTE* data, DWORD size, const BYTE* dropOut, DWORD dropOutSize,
+                        IDirect3DDevice9* device, DecodedContainer* d) {
+    DWORD decoded = 0;
+    const HRESULT hr = DecodeGeometryContainer(kGeometryBlockVersion, data, size, dropOut, dropOutSize,
+                                               kModelMeshOptions, device, &d->partCount, &d->meshes, &decoded,
+                                               d->flags, &d->value, &d->pointCount, &d->points, &d->modelByte,
+                                               &d->subsets, &d->creaseAngle, &d->bindingMode);
+    d->meshCount = decoded;
     if (FAILED(hr)) return hr;
-    // Blocks decode from the first on: the first decodedBlocks slots hold meshes, any further slot
-    // is null. S_FALSE says a block failed, which the constructor counts as a failure.
-    out->meshes.assign(meshes, meshes + decodedBlocks);
-    delete[] meshes;
-    out->decodedBlocks = decodedBlocks;
-    out->blockCount = hr == S_OK ? decodedBlocks : decodedBlocks + 1;
-    out->partCount = partCounter;
-    if (points) out->points.assign(points, points + pointCount);
-    delete[] points;
-    for (const GeometrySubsetValues& v : subsets)
-        out->subsets.push_back({v.sourceIndex, v.groupWord0, v.groupWord1});
-    return S_OK;
+    return hr == S_OK ? S_OK : E_FAIL;
 }
 
 } // namespace
@@ -73,9 +61,7 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
                      ? DecodeContainer(container, size, dropOut, dropOutSize, device, &decoded)
                      : E_INVALIDARG;
     if (engine && loadEntry) engine->loaders.AttachPart(loadEntry, this);
-    // 2. A container whose blocks did not all decode is a failure too: a model with sections
-    // missing would be taken for the whole one.
-    if (SUCCEEDED(hr) && decoded.decodedBlocks < decoded.blockCount) hr = E_FAIL;
+    // 2.
     if (FAILED(hr)) {
         report(hr);
         return;
@@ -87,10 +73,10 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
     modelValue = decoded.value;
     modelByte = decoded.modelByte;
     creaseAngle = decoded.creaseAngle;
-    points = decoded.points;
+    points.assign(decoded.points, decoded.points + decoded.pointCount);
     parts.assign(decoded.partCount, ModelPartEntry{});
-    adjacency.assign(decoded.meshes.size(), nullptr);
-    std::vector<QPXMesh_*> sections(decoded.meshes.size(), nullptr);
+    adjacency.assign(decoded.meshCount, nullptr);
+    std::vector<QPXMesh_*> sections(decoded.meshCount, nullptr);
     auto fail = [&](HRESULT code) {
         for (QPXMesh_* section : sections)
             if (section) section->Release();
@@ -99,7 +85,7 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
         Init();
         report(code);
     };
-    for (size_t m = 0; m < decoded.meshes.size(); ++m) {
+    for (size_t m = 0; m < decoded.meshCount; ++m) {
         ID3DXMesh* mesh = decoded.meshes[m];
         decoded.meshes[m] = nullptr;
         if (!mesh) continue;
@@ -119,9 +105,9 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
             if (range.AttribId >= parts.size()) continue;
             ModelPartEntry& part = parts[range.AttribId];
             if (range.AttribId < decoded.subsets.size()) {
-                part.sourceIndex = decoded.subsets[range.AttribId][0];
-                part.groupWords[0] = decoded.subsets[range.AttribId][1];
-                part.groupWords[1] = decoded.subsets[range.AttribId][2];
+                part.sourceIndex = decoded.subsets[range.AttribId].sourceIndex;
+                part.groupWords[0] = decoded.subsets[range.AttribId].groupWord0;
+                part.groupWords[1] = decoded.subsets[range.AttribId].groupWord1;
             }
             part.meshIndex = static_cast<uint32_t>(m);
             part.firstTriangle = range.FaceStart;
@@ -131,7 +117,7 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
     // 4.
     for (size_t i = 0; i < parts.size(); ++i)
         parts[i].partIndex = static_cast<int32_t>(i);
-    AttachPartRecords(animation, decoded.modelByte);
+    AttachPartRecords(animation, decoded.bindingMode);
     defaultData = std::make_unique<DeviceSpecificModelData_>(device, this, std::move(sections),
                                                              std::vector<SectionExtra*>{});
     ComputeRestBounds();

@@ -131,8 +131,8 @@ Model_::Model_(Object_* const* objects, UINT count, UINT maxVertices, UINT maxTr
         // 5. Points as they are: the second vector, the position, the scale, one float unused.
         for (const ModelPoint& point : m.points)
             pointRecords.insert(pointRecords.end(),
-                                {point.second.x, point.second.y, point.second.z, point.position.x,
-                                 point.position.y, point.position.z, point.scale, 0.0f});
+                                {point.second[0], point.second[1], point.second[2], point.position[0],
+                                 point.position[1], point.position[2], point.scale, 0.0f});
     }
     // 6. Parts of one render state become one part, their triangles packed one after another.
     if (mergeParts) {

@@ -2,6 +2,7 @@
 
 #include "engine/geometry/geometry_decoder.h"
 #include "engine/scene/animation/qpan.h"
+#include "engine/scene/records/material_array.h"
 #include "engine/scene/util/mapped_file.h"
 #include "formats/codec/jpeg2000.h"
 #include "formats/p3d/p3d_file.h"
@@ -19,8 +20,10 @@
 const GUID kP3DJpeg2000Format{0xBF8D2ECF, 0xA402, 0x49C2, {0xB3, 0xB1, 0xDD, 0x6A, 0x10, 0x74, 0x4E, 0x71}};
 
 DWORD CountP3DMaterialArray(const BYTE* block, size_t size) {
-    P3DQpmaHeader header;
-    return ReadP3DQpmaHeader(P3DCursor(block, size), &header) ? header.entryCount : 0;
+    if (!block || size == 0 || size > UINT32_MAX) return 0;
+    DecodedMaterialArray decoded;
+    if (FAILED(DecodeMaterialArray(block, static_cast<DWORD>(size), &decoded))) return 0;
+    return static_cast<DWORD>(decoded.entries.size());
 }
 
 void ProbeP3DTextureImage(const BYTE* data, size_t size, P3DTextureStatistics* texture) {

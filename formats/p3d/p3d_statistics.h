@@ -67,8 +67,6 @@ HRESULT P3DFreeStatistics(P3DStatistics* statistics);
 // a memory stream. All zero when neither reads them. The name and payload size are not touched.
 void ProbeP3DTextureImage(const BYTE* data, size_t size, P3DTextureStatistics* texture);
 
-// The number of materials the scan reports for a material array record: the QPMA header's entry
-// count (the number of entries the material array reader hands out), 0 for a block whose header
-// does not read. The engine's material array reader is not below this library; this is where the
-// scan would call it.
+// The number of materials the scan reports for a material array record: the number of slots the
+// material array reader hands out, 0 for a block that does not read.
 DWORD CountP3DMaterialArray(const BYTE* block, size_t size);

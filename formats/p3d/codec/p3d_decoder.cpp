@@ -5,6 +5,7 @@
 #include "engine/render/model_entries.h"
 #include "engine/scene/animation/qpan.h"
 #include "engine/scene/material.h"
+#include "engine/scene/material_slots.h"
 #include "engine/scene/texture.h"
 #include "engine/scene/util/mapped_file.h"
 #include "formats/codec/jpeg2000.h"
@@ -520,12 +521,8 @@ bool CP3DReadCodec::CreateObjects(std::vector<Object_*>* objects, bool copyMater
                     }
                 }
                 const std::vector<Material_*>& use = copyMaterials ? array.copies : array.materials;
-                for (size_t l = 0; l < use.size(); ++l) {
-                    if (!use[l]) continue;
-                    for (int32_t part = 0; part < entry.model->PartCount(); ++part)
-                        if (entry.model->parts[part].partIndex == static_cast<int32_t>(l))
-                            object->SetSlotMaterial(use[l], part);
-                }
+                for (size_t l = 0; l < use.size(); ++l)
+                    if (use[l]) SetObjectMaterialById(object, static_cast<uint32_t>(l), use[l]);
             }
             const DWORD e = instance.lightSet;
             if (e > 0 && e <= lightSets_.size())

@@ -3,25 +3,12 @@
 // into materials, and the texture names an array stores.
 #pragma once
 
-#include "engine/scene/material.h"
+#include "engine/scene/material_array.h"
 
 #include <string>
 #include <vector>
 
-// Maps texture names to the names a written array stores instead. No reference count: Destroy
-// frees it.
-class IP3DMatBlobReplaceName {
-public:
-    virtual void Destroy() = 0;
-    // The replacement text when the name is mapped, else the name itself.
-    virtual const char* ReplaceName(const char* name) = 0;
-
-protected:
-    ~IP3DMatBlobReplaceName() = default;
-};
-
-// The array of these materials (null slots stay empty) as a QPMA block. E_NOTIMPL while the
-// engine has no array writer.
+// The array of these materials (null slots stay empty) as a QPMA block.
 HRESULT P3DSaveMaterialArray(Material_* const* materials, DWORD count, IP3DMatBlobReplaceName* replacer,
                              std::vector<BYTE>* block);
 // The materials of a block, one per slot (null where a slot has none), each with one reference

@@ -20,6 +20,10 @@ using ModelPtr = std::unique_ptr<Model_, ModelReleaser>;
 
 constexpr float kSqrt3 = 1.7320508f;
 
+D3DXVECTOR3 Vec(const float (&v)[3]) {
+    return {v[0], v[1], v[2]};
+}
+
 // Vertex i on a helix, so that every vertex has a position of its own.
 std::vector<ShortVertex> Helix(uint32_t n) {
     std::vector<ShortVertex> v(n);
@@ -371,15 +375,15 @@ TEST_F(Models, LinesAndLightSources) {
 
     // (a, b, c, x, y, z, ...) becomes (x, y, z, a, b, c, 1); a turned model hands out -x, -y.
     ASSERT_EQ(model->points.size(), 1u);
-    EXPECT_EQ(model->points[0].position, D3DXVECTOR3(1, 2, 3));
-    EXPECT_EQ(model->points[0].second, D3DXVECTOR3(7, 8, 9));
+    EXPECT_EQ(Vec(model->points[0].position), D3DXVECTOR3(1, 2, 3));
+    EXPECT_EQ(Vec(model->points[0].second), D3DXVECTOR3(7, 8, 9));
     EXPECT_EQ(model->points[0].scale, 1.0f);
     UINT lightCount = 0;
     ModelPoint* sources = nullptr;
     model->GetLightSources(&lightCount, &sources);
     std::unique_ptr<ModelPoint[]> held(sources);
     ASSERT_EQ(lightCount, 1u);
-    EXPECT_EQ(sources[0].position, D3DXVECTOR3(-1, -2, 3));
+    EXPECT_EQ(Vec(sources[0].position), D3DXVECTOR3(-1, -2, 3));
 }
 
 TEST_F(Models, FurtherDevicesGetClonesAndTheLineVertices) {
