@@ -6,7 +6,10 @@
 #include "tests/support/temp_dir.h"
 
 #include "formats/codec/digests.h"
+#include "formats/codec/jpeg2000.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -135,6 +138,63 @@ TEST_F(P3DRoundTrip, OpaqueNoiseIsEmbeddedAsJpeg) {
     QVReleaseMaterial(&material);
 }
 
+// A texture embedded as JPEG-2000 is made through the temporary blob loader and is known to the
+// engine under its record name afterwards.
+TEST_F(P3DRoundTrip, Jpeg2000TexturesComeThroughTheBlobLoader) {
+    P3DWriteParams params;
+    InitP3DWriteParams(&params);
+    params.jpeg2000 = 1;
+    const Bytes file = WriteCube(false, &params);
+    const auto textures = RecordsOfType(file, RecTexture);
+    ASSERT_EQ(textures.size(), 1u);
+    P3DTextureRecord texture;
+    ASSERT_TRUE(ParseP3DTextureRecord(RecTexture, P3DCursor(textures[0].payload.data(), textures[0].payload.size()),
+                                      &texture));
+    UINT width = 0, height = 0;
+    ASSERT_TRUE(GetJpeg2000ImageSize(texture.image.Here(), texture.image.Size(), &width, &height));
+    EXPECT_EQ(width, kSide);
+
+    P3DStatistics stats{};
+    ASSERT_EQ(P3DScanStatistics(file.data(), file.size(), kP3DSystemFormats, &stats), S_OK);
+    ASSERT_EQ(stats.textureCount, 1);
+    EXPECT_EQ(stats.textures[0].format, kP3DJpeg2000Format);
+    P3DFreeStatistics(&stats);
+
+    CTempBlobLoader* shared = nullptr;
+    {
+        CP3DReadCodec codec(&shared);
+        ASSERT_TRUE(codec.Decode(file.data(), file.size(), nullptr, nullptr, kP3DSystemFormats));
+        ASSERT_EQ(codec.Textures().size(), 1u);
+        // Exactly the pixels the code stream decodes to (opaque black carries the engine's colour-key
+        // mark, alpha 254).
+        const std::vector<uint32_t> texels = wq5test::Texels32(codec.Textures()[0]);
+        Jpeg2000ArgbImage decoded;
+        ASSERT_TRUE(DecodeJpeg2000Pixels(texture.image.Here(), texture.image.Size(), &decoded));
+        ASSERT_EQ(texels.size(), size_t{decoded.width} * decoded.height);
+        size_t differ = 0, first = texels.size();
+        for (size_t i = 0; i < texels.size(); ++i) {
+            uint32_t want;
+            std::memcpy(&want, decoded.pixels.data() + 4 * i, 4);
+            if (want == 0xFF000000u) want = 0xFE000000u;
+            if (texels[i] != want) {
+                if (first == texels.size()) first = i;
+                ++differ;
+            }
+        }
+        EXPECT_EQ(differ, 0u) << "first at " << first << ": " << std::hex << texels[first];
+        Texture_* again = nullptr;
+        ASSERT_EQ(LoadTexture(kTextureName, nullptr, &again), S_OK);
+        EXPECT_EQ(again, codec.Textures()[0]);
+        QVReleaseTexture(&again);
+    }
+    // The shared slot keeps the blob loader for the next codec; it answers for no name now.
+    ASSERT_NE(shared, nullptr);
+    EXPECT_TRUE(shared->Registered());
+    Texture_* none = nullptr;
+    EXPECT_TRUE(FAILED(LoadTexture("NOT THERE.PNG", nullptr, &none)));
+    shared->Release();
+}
+
 TEST_F(P3DRoundTrip, FileStructureIsTheFormatsSum) {
     const Bytes file = WriteCube(true);
     const p3dtest::ReadBack back = p3dtest::Read(file);
@@ -258,6 +318,68 @@ TEST_F(P3DRoundTrip, RefusedFilesGiveNoObjects) {
     Decode(empty, &decoded);
     EXPECT_EQ(decoded.result, S_OK);
     EXPECT_TRUE(decoded.objects.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Writes the seed files of the P3D fuzz targets from the encoder (run by hand with WQ5_P3D_SEEDS
+// set to the corpus folder).
+TEST_F(P3DRoundTrip, DISABLED_WriteFuzzSeeds) {
+    const char* root = std::getenv("WQ5_P3D_SEEDS");
+    ASSERT_NE(root, nullptr);
+    const auto write = [&](const char* name, const Bytes& bytes) {
+        for (const char* target : {"fuzz_p3d_decoder", "fuzz_p3d_stats", "fuzz_p3d_reader"}) {
+            const std::filesystem::path dir = std::filesystem::path(root) / target;
+            std::filesystem::create_directories(dir);
+            std::ofstream(dir / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+    };
+    p3dtest::FixSeams();
+    // A textured cube, its texture small enough to keep the seed small.
+    Texture_* texture = NamedTexture("SEED.PNG", 8, 8, NoisePixels(8, 8, true));
+    Material_* material = ColoredMaterial(0.5f, 0.5f, 0.5f, texture);
+    Model_* model = Cube(material);
+    model->points.resize(1);
+    LightDesc desc;
+    InitLightDesc(&desc);
+    Light_* light = nullptr;
+    CreateLight(&desc, &light);
+    Object_* objects[3] = {Place(model), nullptr, Place(model, 4)};
+    ObjectSetLight(objects[0], 0, light);
+    const D3DXPLANE plane(0, 0, 1, 1);
+    ObjectSetPrimaryFacePlane(objects[2], 0, 1, &plane, 1);
+    ObjectSetSecondaryFacePlane(objects[2], 0, 1, &plane);
+    write("encoder_cube", Encode({objects[0], objects[1], objects[2]}));
+
+    P3DWriteParams params;
+    InitP3DWriteParams(&params);
+    params.valid = kP3DValidCurrentViewing | kP3DValidLightSets | kP3DValidLightBufferOptions | kP3DValidValueList |
+                   kP3DValidGeoSizeThreshold;
+    params.hasCurrentViewing = 1;
+    params.currentViewing.fieldOfView = 0.7f;
+    const std::vector<LightList> sets = {{light}};
+    params.lightSets = &sets;
+    LightBufOptions options;
+    InitLightBufOptions(&options);
+    params.lightBufferOptions = &options;
+    const uint32_t values[2] = {1, 2};
+    params.valueCount = 2;
+    params.values = values;
+    P3DTableEntry36 entry36{};
+    entry36.material = material;
+    params.entry36Count = 1;
+    params.entries36 = &entry36;
+    params.TextureHideOpts = 2;
+    write("encoder_options", Encode({objects[0]}, &params));
+    for (Object_* o : objects)
+        if (o) QVReleaseObject(&o);
+    QVReleaseLight(&light);
+    QVReleaseModel(&model);
+    QVReleaseMaterial(&material);
+    QVReleaseTexture(&texture);
 }
 
 } // namespace
