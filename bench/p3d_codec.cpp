@@ -37,13 +37,15 @@ struct Scene {
             for (int x = 0; x <= kColumns; ++x) {
                 const float fx = static_cast<float>(x), fy = static_cast<float>(y);
                 vertices.push_back({{fx, fy, 4.0f * std::sin(fx * 0.05f) * std::cos(fy * 0.03f)},
-                                    fx / kColumns, fy / kRows});
+                                    fx / kColumns,
+                                    fy / kRows});
             }
         std::vector<uint32_t> indices;
         const auto at = [](int x, int y) { return static_cast<uint32_t>(y * (kColumns + 1) + x); };
         for (int y = 0; y < kRows; ++y)
             for (int x = 0; x < kColumns; ++x)
-                for (uint32_t i : {at(x, y), at(x, y + 1), at(x + 1, y), at(x + 1, y), at(x, y + 1), at(x + 1, y + 1)})
+                for (uint32_t i :
+                     {at(x, y), at(x, y + 1), at(x + 1, y), at(x + 1, y), at(x, y + 1), at(x + 1, y + 1)})
                     indices.push_back(i);
         triangles = static_cast<DWORD>(indices.size() / 3);
 
@@ -54,7 +56,8 @@ struct Scene {
             seed = seed * 1664525u + 1013904223u;
             pixels[i] = i % 4 == 3 ? 255 : static_cast<BYTE>(seed >> 24);
         }
-        CreateTextureFromPixels(pixels.data(), nullptr, kTextureSide, kTextureSide, nullptr, &texture, "NOISE.PNG");
+        CreateTextureFromPixels(pixels.data(), nullptr, kTextureSide, kTextureSide, nullptr, &texture,
+                                "NOISE.PNG");
         CreateMaterial(nullptr, texture, &material);
 
         ModelPartEntry part;
@@ -97,8 +100,8 @@ Scene& TheScene() {
 }
 
 void Counters(benchmark::State& state, const Scene& scene) {
-    state.counters["triangles/s"] =
-        benchmark::Counter(static_cast<double>(scene.triangles), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["triangles/s"] = benchmark::Counter(static_cast<double>(scene.triangles),
+                                                       benchmark::Counter::kIsIterationInvariantRate);
     state.counters["triangles"] = scene.triangles;
     state.counters["file bytes"] = static_cast<double>(scene.file.size());
     state.counters["container bytes"] = static_cast<double>(scene.container.size());
@@ -155,8 +158,8 @@ void BM_DecodeGeometry(benchmark::State& state) {
         ID3DXMesh** meshes = nullptr;
         std::vector<GeometrySubsetValues> values;
         DecodeGeometryContainer(2, scene.container.data(), scene.container.size(), scene.dropOut.data(),
-                                scene.dropOut.size(), D3DXMESH_MANAGED, device, &parts, &meshes, &decoded, nullptr,
-                                nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr);
+                                scene.dropOut.size(), D3DXMESH_MANAGED, device, &parts, &meshes, &decoded,
+                                nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr);
         for (DWORD i = 0; i < decoded; ++i)
             meshes[i]->Release();
         delete[] meshes;

@@ -2,8 +2,8 @@
 // decoded into objects with a started engine; every object, model, material, texture and light
 // it made is released again. A decoded file must say whether it was whole, and whole only when its
 // reader found it so.
-#include "engine/render/engine_api.h"
 #include "formats/p3d/codec/p3d_decoder.h"
+#include "engine/render/engine_api.h"
 #include "fuzz/p3d_repair.h"
 
 #include <cstdlib>

@@ -8,8 +8,8 @@ struct LightingEnvironment;
 class View_;
 
 struct LightBufOptions {
-    uint32_t OnWhat;      // 0 none; 1 to 3 select the part kinds that get light buffers
-    uint32_t Resolution;  // texel size class
+    uint32_t OnWhat;     // 0 none; 1 to 3 select the part kinds that get light buffers
+    uint32_t Resolution; // texel size class
     float Intensity;
     BYTE AmbientOcclusion;
     float AmbientIntensity; // the share of each light that feeds the sky

@@ -135,7 +135,8 @@ void CopyFacePlanes(const std::vector<ObjectFacePlane>& list, uint32_t* count, u
 }
 
 void SetFacePlane(std::vector<ObjectFacePlane>& list, const ObjectFacePlane& entry) {
-    auto it = std::find_if(list.begin(), list.end(), [&](const ObjectFacePlane& e) { return e.part == entry.part; });
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const ObjectFacePlane& e) { return e.part == entry.part; });
     if (it != list.end())
         *it = entry;
     else
@@ -342,11 +343,11 @@ HRESULT EncodeGeometryBlock(Model_* model, DWORD positionBits, DWORD weightBits,
         BYTE* block = nullptr;
         BYTE* drop = nullptr;
         DWORD blockSize = 0, dropSize = 0;
-        const HRESULT hr = EncodeMeshBlock(positionBits, weightBits, textureBits, static_cast<DWORD>(parts.size()),
-                                           parts.data(), section->mesh, static_cast<DWORD>(s), true,
-                                           untexturedSubsets != 0, &block, &blockSize,
-                                           wantDropOut ? &drop : nullptr, wantDropOut ? &dropSize : nullptr,
-                                           s == 0 ? &firstStripEnd : nullptr);
+        const HRESULT hr =
+            EncodeMeshBlock(positionBits, weightBits, textureBits, static_cast<DWORD>(parts.size()),
+                            parts.data(), section->mesh, static_cast<DWORD>(s), true, untexturedSubsets != 0,
+                            &block, &blockSize, wantDropOut ? &drop : nullptr,
+                            wantDropOut ? &dropSize : nullptr, s == 0 ? &firstStripEnd : nullptr);
         if (FAILED(hr)) return E_FAIL;
         owned.arrays.push_back(block);
         owned.arrays.push_back(drop);
@@ -365,8 +366,8 @@ HRESULT EncodeGeometryBlock(Model_* model, DWORD positionBits, DWORD weightBits,
 }
 
 HRESULT EncodeModelGeometryEx(Model_* model, DWORD positionBits, DWORD weightBits, DWORD textureBits,
-                              BYTE untexturedSubsets, float creaseAngle, BYTE** container, DWORD* containerSize,
-                              BYTE** dropOut, DWORD* dropOutSize) {
+                              BYTE untexturedSubsets, float creaseAngle, BYTE** container,
+                              DWORD* containerSize, BYTE** dropOut, DWORD* dropOutSize) {
     if (dropOut) *dropOut = nullptr;
     if (dropOutSize) *dropOutSize = 0;
     if (!StartedEngine()) return E_FAIL;

@@ -97,8 +97,8 @@ HRESULT EncodeGeometryBlock(Model_* model, DWORD positionBits, DWORD weightBits,
                             BYTE** dropOut, DWORD* dropOutSize);
 // (started) E_INVALIDARG for a null model or container output; optional outputs cleared first.
 HRESULT EncodeModelGeometryEx(Model_* model, DWORD positionBits, DWORD weightBits, DWORD textureBits,
-                              BYTE untexturedSubsets, float creaseAngle, BYTE** container, DWORD* containerSize,
-                              BYTE** dropOut, DWORD* dropOutSize);
+                              BYTE untexturedSubsets, float creaseAngle, BYTE** container,
+                              DWORD* containerSize, BYTE** dropOut, DWORD* dropOutSize);
 // The same with the untextured-subsets switch off.
 HRESULT EncodeModelGeometry(Model_* model, DWORD positionBits, DWORD weightBits, DWORD textureBits,
                             float creaseAngle, BYTE** container, DWORD* containerSize, BYTE** dropOut,

@@ -131,7 +131,7 @@ public:
     float drawFactor = 1.0f;
     int32_t stateValue = 0; // handed to the model with the object
     std::vector<DeformationEntry> deformations;
-    std::vector<IQORNUnknown*> attachments;  // one reference each
+    std::vector<IQORNUnknown*> attachments; // one reference each
     // The lights of the model's light-source slots (one per model point, made on first use), one
     // reference each; null where a slot has none.
     std::vector<Light_*> pointObjects;

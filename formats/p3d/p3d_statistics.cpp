@@ -68,7 +68,9 @@ struct ChunkRatio {
     }
 };
 
-void ScaleSection(GeometrySection& section, const ChunkRatio& ratio) { section.scaledSizeBits = ratio.Scale(section.sizeBits); }
+void ScaleSection(GeometrySection& section, const ChunkRatio& ratio) {
+    section.scaledSizeBits = ratio.Scale(section.sizeBits);
+}
 
 void ScaleLayout(GeometryContainerLayout& layout, const ChunkRatio& ratio) {
     ScaleSection(layout.container, ratio);
@@ -128,8 +130,8 @@ private:
         const DWORD size = static_cast<DWORD>(record.payload.Size());
         switch (record.type) {
         case RecMaterialArray:
-            materials_.push_back({CountP3DMaterialArray(record.payload.Here(), record.payload.Size()), size,
-                                  chunkStoredSize});
+            materials_.push_back(
+                {CountP3DMaterialArray(record.payload.Here(), record.payload.Size()), size, chunkStoredSize});
             break;
         case RecAnimation: {
             P3DAnimationRecord animation;
@@ -151,7 +153,8 @@ private:
             mesh.estimatedSize = ratio.Scale(size);
             P3DMeshRecord parsed;
             if (ParseP3DMeshRecord(record.type, record.payload, &parsed) && parsed.geometry.Size() &&
-                SUCCEEDED(GetGeometryBlockLayout(parsed.geometry.Here(), parsed.geometry.Size(), &mesh.layout)) &&
+                SUCCEEDED(
+                    GetGeometryBlockLayout(parsed.geometry.Here(), parsed.geometry.Size(), &mesh.layout)) &&
                 mesh.layout)
                 ScaleLayout(*mesh.layout, ratio);
             meshes_.push_back(mesh);
@@ -177,7 +180,8 @@ private:
             }
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -190,7 +194,8 @@ private:
 
 } // namespace
 
-HRESULT P3DScanStatistics(const BYTE* data, size_t size, const GUID* const* accepted, P3DStatistics* statistics) {
+HRESULT P3DScanStatistics(const BYTE* data, size_t size, const GUID* const* accepted,
+                          P3DStatistics* statistics) {
     if (!statistics) return E_INVALIDARG;
     *statistics = P3DStatistics{};
     if (size > std::numeric_limits<DWORD>::max()) return E_FAIL;
@@ -212,7 +217,8 @@ HRESULT P3DScanStatistics(const BYTE* data, size_t size, const GUID* const* acce
         overhead += kP3DChunkHeaderSize;
         overhead += end.stopHeader.storedSize ? end.stopHeader.storedSize : end.stopHeader.unpackedSize;
     }
-    statistics->overhead = static_cast<DWORD>(std::min<uint64_t>(overhead, std::numeric_limits<DWORD>::max()));
+    statistics->overhead =
+        static_cast<DWORD>(std::min<uint64_t>(overhead, std::numeric_limits<DWORD>::max()));
     scan.Finish(statistics);
     return S_OK;
 }

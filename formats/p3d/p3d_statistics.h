@@ -27,7 +27,7 @@ struct P3DMeshStatistics {
 
 struct P3DTextureStatistics {
     std::string name;
-    DWORD width;  // pixels, 0 when the image cannot be read
+    DWORD width; // pixels, 0 when the image cannot be read
     DWORD height;
     DWORD payloadSize;
     GUID format; // GDI+ raw format, kP3DJpeg2000Format, or all zero
@@ -59,7 +59,8 @@ extern const GUID kP3DJpeg2000Format;
 // statistics. The statistics are zeroed first: free earlier results before.
 HRESULT P3DGetStatistics(const char* path, const GUID* const* accepted, P3DStatistics* statistics);
 // The same scan over bytes in memory.
-HRESULT P3DScanStatistics(const BYTE* data, size_t size, const GUID* const* accepted, P3DStatistics* statistics);
+HRESULT P3DScanStatistics(const BYTE* data, size_t size, const GUID* const* accepted,
+                          P3DStatistics* statistics);
 // Frees every array of the statistics (layouts included) and zeroes them; S_OK (E_INVALIDARG for null).
 HRESULT P3DFreeStatistics(P3DStatistics* statistics);
 

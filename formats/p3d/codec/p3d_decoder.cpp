@@ -239,7 +239,9 @@ void CP3DReadCodec::HandleRecord(const P3DRecord& record) {
     switch (record.type) {
     case RecLegacyMesh:
     case RecMeshV1:
-    case RecMesh: ReadMesh(record); break;
+    case RecMesh:
+        ReadMesh(record);
+        break;
     case RecMaterialArray: {
         MaterialArray array;
         array.bytes.assign(payload.Here(), payload.Here() + payload.Size());
@@ -267,10 +269,18 @@ void CP3DReadCodec::HandleRecord(const P3DRecord& record) {
         break;
     }
     case RecTextureV1:
-    case RecTexture: ReadTexture(record); break;
-    case RecModelData: ReadModelData(record); break;
-    case RecLightSet: ReadLightSet(record); break;
-    case RecLightSetList: ReadLightSetList(record); break;
+    case RecTexture:
+        ReadTexture(record);
+        break;
+    case RecModelData:
+        ReadModelData(record);
+        break;
+    case RecLightSet:
+        ReadLightSet(record);
+        break;
+    case RecLightSetList:
+        ReadLightSetList(record);
+        break;
     case RecLightBufferOptions: {
         InitLightBufOptions(&lightBufferOptions_);
         lightSetWord_ = 0;
@@ -291,7 +301,9 @@ void CP3DReadCodec::HandleRecord(const P3DRecord& record) {
         if (valueList_.empty() && ParseP3DValueList(payload, &values)) valueList_ = std::move(values);
         break;
     }
-    case RecFacePlanes: facePlanes_.assign(payload.Here(), payload.Here() + payload.Size()); break;
+    case RecFacePlanes:
+        facePlanes_.assign(payload.Here(), payload.Here() + payload.Size());
+        break;
     case RecMaterialEntries36:
         if (ParseP3DMaterialEntries36(payload, &entries36_))
             hasEntries36_ = true;
@@ -308,7 +320,8 @@ void CP3DReadCodec::HandleRecord(const P3DRecord& record) {
         dropOut_.assign(payload.Here(), payload.Here() + payload.Size());
         hasDropOut_ = true;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -398,7 +411,8 @@ void CP3DReadCodec::ReadTexture(const P3DRecord& record) {
         FAILED(CreateTextureFromMemory(parsed.image.Here(), static_cast<DWORD>(parsed.image.Size()), nullptr,
                                        &texture, name.empty() ? nullptr : name.c_str())))
         texture = nullptr;
-    if (!texture && !name.empty() && parsed.image.Size() != 0) texture = TextureFromJpeg2000(name, parsed.image);
+    if (!texture && !name.empty() && parsed.image.Size() != 0)
+        texture = TextureFromJpeg2000(name, parsed.image);
     if (!texture) {
         ++report_.refusedRecords;
         return;
@@ -412,7 +426,8 @@ void CP3DReadCodec::ReadModelData(const P3DRecord& record) {
     P3DSubRecordReader walk(record.payload);
     P3DSubRecord sub;
     while (walk.Next(&sub))
-        models_[sub.model].pending.push_back({sub.type, std::vector<BYTE>(sub.data.Here(), sub.data.Here() + sub.data.Size())});
+        models_[sub.model].pending.push_back(
+            {sub.type, std::vector<BYTE>(sub.data.Here(), sub.data.Here() + sub.data.Size())});
     if (walk.Damaged()) ++report_.refusedRecords;
 }
 
@@ -422,7 +437,8 @@ void CP3DReadCodec::ReadLightSet(const P3DRecord& record) {
     LightSet set;
     for (const P3DLightSetEntry& e : entries) {
         Light_* light = nullptr;
-        if (SUCCEEDED(CreateLightFromData(e.light.Here(), static_cast<DWORD>(e.light.Size()), &light, nullptr)) &&
+        if (SUCCEEDED(
+                CreateLightFromData(e.light.Here(), static_cast<DWORD>(e.light.Size()), &light, nullptr)) &&
             light)
             set.push_back({light, e.slot});
     }
@@ -436,7 +452,8 @@ void CP3DReadCodec::ReadLightSetList(const P3DRecord& record) {
         LightList lights;
         for (const P3DCursor& bytes : serialised) {
             Light_* light = nullptr;
-            if (SUCCEEDED(CreateLightFromData(bytes.Here(), static_cast<DWORD>(bytes.Size()), &light, nullptr)) &&
+            if (SUCCEEDED(
+                    CreateLightFromData(bytes.Here(), static_cast<DWORD>(bytes.Size()), &light, nullptr)) &&
                 light)
                 lights.push_back(light);
         }
@@ -447,8 +464,8 @@ void CP3DReadCodec::ReadLightSetList(const P3DRecord& record) {
 bool CP3DReadCodec::LoadArray(MaterialArray& array) {
     if (array.loaded) return true;
     array.loaded = true;
-    return SUCCEEDED(P3DLoadMaterialArray(array.bytes.data(), static_cast<DWORD>(array.bytes.size()),
-                                          &array.materials));
+    return SUCCEEDED(
+        P3DLoadMaterialArray(array.bytes.data(), static_cast<DWORD>(array.bytes.size()), &array.materials));
 }
 
 bool CP3DReadCodec::CreateObjects(std::vector<Object_*>* objects, bool copyMaterials) {
@@ -464,10 +481,12 @@ bool CP3DReadCodec::CreateObjects(std::vector<Object_*>* objects, bool copyMater
                 for (size_t i = 0; i < items && i < static_cast<size_t>(entry.model->PartCount()); ++i) {
                     const BYTE* item = sub.data.data() + i * kP3DPartParamsItemSize;
                     const PartSettings settings = ReadPartSettings(item + 4);
-                    ModelSetPartParams(entry.model, static_cast<uint32_t>(i), P3DCursor::Load32(item), &settings);
+                    ModelSetPartParams(entry.model, static_cast<uint32_t>(i), P3DCursor::Load32(item),
+                                       &settings);
                 }
             } else {
-                ModelDataRecord data{sub.type, const_cast<BYTE*>(sub.data.data()), static_cast<DWORD>(sub.data.size())};
+                ModelDataRecord data{sub.type, const_cast<BYTE*>(sub.data.data()),
+                                     static_cast<DWORD>(sub.data.size())};
                 ApplyModelDataRecord(entry.model, &data);
             }
         }
@@ -568,7 +587,8 @@ void CP3DReadCodec::ApplyFacePlanes(const std::vector<Object_*>& objects) {
             if (item.flags & kP3DFacePlanePrimary)
                 ObjectSetPrimaryFacePlane(object, item.part, item.face, &plane,
                                           (item.flags & kP3DFacePlanePrimaryFlag) ? 1 : 0);
-            if (item.flags & kP3DFacePlaneSecondary) ObjectSetSecondaryFacePlane(object, item.part, item.face, &plane);
+            if (item.flags & kP3DFacePlaneSecondary)
+                ObjectSetSecondaryFacePlane(object, item.part, item.face, &plane);
         }
     }
 }
@@ -615,7 +635,9 @@ bool CP3DLoaderReadCodec::GetValueList(std::vector<DWORD>* values) {
 
 namespace {
 
-HRESULT ResultOf(const P3DDecodeReport& report) { return report.whole ? S_OK : S_FALSE; }
+HRESULT ResultOf(const P3DDecodeReport& report) {
+    return report.whole ? S_OK : S_FALSE;
+}
 
 } // namespace
 
@@ -664,7 +686,8 @@ HRESULT P3DDecodeBuffer(const char* path, const GUID* const* accepted, const BYT
     codec->CreateObjects(&made, false);
     for (const auto& [number, entry] : codec->Models()) {
         if (!entry.model) continue;
-        const std::string reference = "*1;" + std::string(path ? path : "") + ":" + std::to_string(number) + ";";
+        const std::string reference =
+            "*1;" + std::string(path ? path : "") + ":" + std::to_string(number) + ";";
         SetLoadedPartName(entry.model, reference.c_str());
     }
     if (collector) {

@@ -37,8 +37,8 @@ struct P3DDecodeReport {
     DWORD damagedChunks = 0; // CRC mismatch, unpacking failed, too large or cut
     P3DStop stop = P3DStop::kDataEnded;
     P3DDigestState digest = P3DDigestState::kMissing;
-    DWORD damagedRecords = 0;  // chunks whose record walk met a record reaching past its end
-    DWORD refusedRecords = 0;  // records that did not read (their content is lost)
+    DWORD damagedRecords = 0;   // chunks whose record walk met a record reaching past its end
+    DWORD refusedRecords = 0;   // records that did not read (their content is lost)
     DWORD droppedInstances = 0; // instances whose object slot is too large
     DWORD refusedNames = 0;     // names that resolve to no file of this one
     bool whole = false;
@@ -256,4 +256,5 @@ HRESULT P3DDecode(const char* path, const GUID* const* accepted, IqornVector<Obj
 // null slots included, and takes over the references; without one the objects are released. The
 // loader (when asked for) keeps models, materials, textures and lights alive.
 HRESULT P3DDecodeBuffer(const char* path, const GUID* const* accepted, const BYTE* data, size_t size,
-                        IqornVector<Object_*>* collector, IP3DLoader** loader, P3DDecodeReport* report = nullptr);
+                        IqornVector<Object_*>* collector, IP3DLoader** loader,
+                        P3DDecodeReport* report = nullptr);

@@ -83,7 +83,8 @@ std::vector<BYTE> SerializedLight(Light_* light) {
     BYTE* buffer = nullptr;
     DWORD size = 0;
     std::vector<BYTE> out;
-    if (SUCCEEDED(EncodeLightRecordOfLight(light, &buffer, &size)) && buffer) out.assign(buffer, buffer + size);
+    if (SUCCEEDED(EncodeLightRecordOfLight(light, &buffer, &size)) && buffer)
+        out.assign(buffer, buffer + size);
     FreeBuffer(&buffer);
     return out;
 }
@@ -101,7 +102,9 @@ float Distance(const float a[3], const float b[3]) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-std::string TextOf(const char* text) { return text ? text : ""; }
+std::string TextOf(const char* text) {
+    return text ? text : "";
+}
 
 // The 34-byte part projection record of a part's settings.
 void AppendPartSettings(P3DByteBuffer& out, const PartSettings& s) {
@@ -124,16 +127,17 @@ void P3DEncoder::RegisterMaterialTextures(Material_* material, CMatReplacer& rep
         Texture_* texture;
         bool colour;
     };
-    const Slot slots[3] = {{record->colorTextureName, material->colorTexture, true},
-                           {record->bumpTextureName, material->bumpTexture ? material->bumpTexture->bumpSource : nullptr,
-                            false},
-                           {record->reflectionTextureName, material->reflectionTexture, false}};
+    const Slot slots[3] = {
+        {record->colorTextureName, material->colorTexture, true},
+        {record->bumpTextureName, material->bumpTexture ? material->bumpTexture->bumpSource : nullptr, false},
+        {record->reflectionTextureName, material->reflectionTexture, false}};
     for (const Slot& slot : slots) {
         if (!slot.name || !*slot.name) continue;
         bool hidden = false;
         std::string rewritten;
         // The caller's tables always hide whole names.
-        rewritten = tableArray ? textures_.HideNameAs(slot.name, 2, &hidden) : textures_.HideName(slot.name, &hidden);
+        rewritten =
+            tableArray ? textures_.HideNameAs(slot.name, 2, &hidden) : textures_.HideName(slot.name, &hidden);
         if (hidden) replacer.AddPair(slot.name, rewritten);
         if (!slot.texture) continue;
         BYTE alpha = 0;
@@ -224,7 +228,8 @@ void P3DEncoder::Collect(Object_* object, DWORD slot) {
         if (m) QVReleaseMaterial(&m);
     instance.lightSet = LightSetOf(object);
     AddFacePlanes(object, slot);
-    auto it = std::find_if(models_.begin(), models_.end(), [&](const ModelEntry& e) { return e.model == model; });
+    auto it =
+        std::find_if(models_.begin(), models_.end(), [&](const ModelEntry& e) { return e.model == model; });
     if (it == models_.end()) {
         ModelEntry entry;
         entry.model = model;
@@ -242,7 +247,8 @@ void P3DEncoder::BuildMeshes(P3DByteBuffer& out) {
     const DWORD positionBits = Valid(kP3DValidXYZBitCnt) ? static_cast<DWORD>(params_->XYZBitCnt) : 0;
     const DWORD weightBits = Valid(kP3DValidBlendWBitCnt) ? static_cast<DWORD>(params_->BlendWBitCnt) : 0;
     const DWORD textureBits = Valid(kP3DValidUVBitCnt) ? static_cast<DWORD>(params_->UVBitCnt) : 0;
-    const float crease = Valid(kP3DValidSharpEdge) && params_->SharpEdgeOpt == 1 ? params_->SharpEdgeThreshold : 0.0f;
+    const float crease =
+        Valid(kP3DValidSharpEdge) && params_->SharpEdgeOpt == 1 ? params_->SharpEdgeThreshold : 0.0f;
     const bool dropOut = !Valid(kP3DValidStoreDropOut) || params_->StoreDropOutOpt != 0;
     DWORD number = 0;
     for (size_t i = 0; i < models_.size(); ++i) {
@@ -250,9 +256,9 @@ void P3DEncoder::BuildMeshes(P3DByteBuffer& out) {
         BYTE* container = nullptr;
         BYTE* drop = nullptr;
         DWORD containerSize = 0, dropSize = 0;
-        const HRESULT hr = EncodeModelGeometry(entry.model, positionBits, weightBits, textureBits, crease,
-                                               &container, &containerSize, dropOut ? &drop : nullptr,
-                                               dropOut ? &dropSize : nullptr);
+        const HRESULT hr =
+            EncodeModelGeometry(entry.model, positionBits, weightBits, textureBits, crease, &container,
+                                &containerSize, dropOut ? &drop : nullptr, dropOut ? &dropSize : nullptr);
         if (SUCCEEDED(hr) && container) {
             // Models are numbered by their mesh records: a model that cannot be encoded gets no
             // number, so that the records naming later models still name the right ones.
@@ -399,7 +405,8 @@ void P3DEncoder::BuildViewings(P3DByteBuffer& out) {
         names.push_back({TextOf(e.name), language});
     }
     P3DByteBuffer subs, nameBytes;
-    AppendP3DSubRecord(subs, form60 ? kP3DSubViewings60 : kP3DSubViewings32, 0, viewings.Data(), viewings.Size());
+    AppendP3DSubRecord(subs, form60 ? kP3DSubViewings60 : kP3DSubViewings32, 0, viewings.Data(),
+                       viewings.Size());
     AppendP3DViewingNames(nameBytes, names);
     AppendP3DSubRecord(subs, kP3DSubViewingNames, 0, nameBytes.Data(), nameBytes.Size());
     AppendP3DRecord(out, RecModelData, subs.Data(), subs.Size());
@@ -462,7 +469,8 @@ void P3DEncoder::BuildSecondModelData(P3DByteBuffer& out) {
 // ---------------------------------------------------------------------------------------------
 // The whole file
 
-HRESULT P3DEncoder::Encode(Object_* const* objects, DWORD count, const GUID& format, BYTE** data, DWORD* size) {
+HRESULT P3DEncoder::Encode(Object_* const* objects, DWORD count, const GUID& format, BYTE** data,
+                           DWORD* size) {
     try {
         // 1.
         for (DWORD i = 0; i < count; ++i) {
@@ -526,8 +534,8 @@ HRESULT P3DEncoder::Encode(Object_* const* objects, DWORD count, const GUID& for
                     if (e.flags[b]) entries[i].flags |= 1u << b;
             }
             group.Clear();
-            AppendP3DMaterialEntries76(group, static_cast<DWORD>(params_->entry76Value), table76Array_, entries.data(),
-                                       static_cast<DWORD>(entries.size()));
+            AppendP3DMaterialEntries76(group, static_cast<DWORD>(params_->entry76Value), table76Array_,
+                                       entries.data(), static_cast<DWORD>(entries.size()));
             chunk(group);
         }
         if (params_ && params_->entry36Count > 0 && params_->entries36) {
@@ -540,7 +548,8 @@ HRESULT P3DEncoder::Encode(Object_* const* objects, DWORD count, const GUID& for
                     if (e.flags[b]) entries[i].flags |= 1u << b;
             }
             group.Clear();
-            AppendP3DMaterialEntries36(group, table36Array_, entries.data(), static_cast<DWORD>(entries.size()));
+            AppendP3DMaterialEntries36(group, table36Array_, entries.data(),
+                                       static_cast<DWORD>(entries.size()));
             chunk(group);
         }
         // Face planes.
@@ -636,8 +645,9 @@ HRESULT P3DEncoder::Encode(Object_* const* objects, DWORD count, const GUID& for
 // ---------------------------------------------------------------------------------------------
 // Flat entries
 
-HRESULT P3DEncode(Object_* const* objects, DWORD count, const P3DWriteParams* params, BYTE** data, DWORD* size,
-                  IqornVector<std::string>* networkRoots, const GUID* formatGuid, const P3DProgress& progress) {
+HRESULT P3DEncode(Object_* const* objects, DWORD count, const P3DWriteParams* params, BYTE** data,
+                  DWORD* size, IqornVector<std::string>* networkRoots, const GUID* formatGuid,
+                  const P3DProgress& progress) {
     if (data) *data = nullptr;
     if (size) *size = 0;
     if (!data || !size || !formatGuid || (count && !objects)) return E_FAIL;

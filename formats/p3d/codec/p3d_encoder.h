@@ -20,8 +20,9 @@ using P3DProgress = std::function<bool(float)>;
 // (a cancelled progress, a refused oversized texture, a null format GUID or output) E_FAIL and no
 // buffer. After success, networkRoots (may be null) gets the texture key names that are network
 // paths whose root no item of the list shares.
-HRESULT P3DEncode(Object_* const* objects, DWORD count, const P3DWriteParams* params, BYTE** data, DWORD* size,
-                  IqornVector<std::string>* networkRoots, const GUID* formatGuid, const P3DProgress& progress = {});
+HRESULT P3DEncode(Object_* const* objects, DWORD count, const P3DWriteParams* params, BYTE** data,
+                  DWORD* size, IqornVector<std::string>* networkRoots, const GUID* formatGuid,
+                  const P3DProgress& progress = {});
 
 struct P3DBuffer {
     BYTE* data;

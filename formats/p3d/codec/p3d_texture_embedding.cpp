@@ -15,7 +15,9 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 std::string Upper(std::string_view s) {
     std::string out(s);
@@ -74,11 +76,16 @@ void CMatReplacer::AddPair(const std::string& oldName, const std::string& newNam
 
 const char* P3DImageFormText(P3DImageForm form) {
     switch (form) {
-    case P3DImageForm::kNone: return "none";
-    case P3DImageForm::kPng: return "PNG";
-    case P3DImageForm::kJpeg: return "JPEG";
-    case P3DImageForm::kJpeg2000: return "JPEG-2000";
-    case P3DImageForm::kSource: return "source file";
+    case P3DImageForm::kNone:
+        return "none";
+    case P3DImageForm::kPng:
+        return "PNG";
+    case P3DImageForm::kJpeg:
+        return "JPEG";
+    case P3DImageForm::kJpeg2000:
+        return "JPEG-2000";
+    case P3DImageForm::kSource:
+        return "source file";
     }
     return "?";
 }
@@ -220,8 +227,9 @@ bool P3DTextureTable::WriteRecord(size_t index, P3DByteBuffer& out) {
         std::vector<BYTE> pngBytes = EncodeWithGdiplus(bitmap, u"image/png");
         if (!pngBytes.empty()) png.Take(P3DImageForm::kPng, std::move(pngBytes));
         // 2.
-        const float quality =
-            params_ && (params_->valid & kP3DValidJpegCompression) ? params_->jpegCompression : kP3DDefaultJpegCompression;
+        const float quality = params_ && (params_->valid & kP3DValidJpegCompression)
+                                  ? params_->jpegCompression
+                                  : kP3DDefaultJpegCompression;
         const bool bigEnough = width >= kP3DMinLossyTextureSide && height >= kP3DMinLossyTextureSide;
         const bool keepLossless = entry.alpha || entry.lossless;
         // 3.
@@ -258,7 +266,8 @@ bool P3DTextureTable::WriteRecord(size_t index, P3DByteBuffer& out) {
                     callbackBytes.Borrow(P3DImageForm::kSource, bytes, size);
                     UINT w = 0, h = 0;
                     const bool isJpeg2000 = GetJpeg2000ImageSize(bytes, size, &w, &h);
-                    if (size && (jpeg2000Allowed || !isJpeg2000)) source.Borrow(P3DImageForm::kSource, bytes, size);
+                    if (size && (jpeg2000Allowed || !isJpeg2000))
+                        source.Borrow(P3DImageForm::kSource, bytes, size);
                 }
             }
             delete[] requested;
@@ -269,12 +278,14 @@ bool P3DTextureTable::WriteRecord(size_t index, P3DByteBuffer& out) {
         if (j2k.Present()) {
             const float m = static_cast<float>(chosen.Present() ? chosen.size : UINT32_MAX);
             const float s = static_cast<float>(j2k.size);
-            if ((quality >= 1.0f && s < m) || (quality < 1.0f && m > s * kP3DImageChoiceFactor) || !chosen.Present())
+            if ((quality >= 1.0f && s < m) || (quality < 1.0f && m > s * kP3DImageChoiceFactor) ||
+                !chosen.Present())
                 chosen = std::move(j2k);
         }
         if (jpeg.Present() && (!chosen.Present() || jpeg.size < chosen.size)) chosen = std::move(jpeg);
         if (source.Present() &&
-            (!chosen.Present() || static_cast<float>(chosen.size) * kP3DImageChoiceFactor > static_cast<float>(source.size)))
+            (!chosen.Present() ||
+             static_cast<float>(chosen.size) * kP3DImageChoiceFactor > static_cast<float>(source.size)))
             chosen = source;
         if (!chosen.owned.empty()) chosen.data = chosen.owned.data(); // moved buffers keep their bytes
     }
@@ -286,7 +297,8 @@ bool P3DTextureTable::WriteRecord(size_t index, P3DByteBuffer& out) {
         const bool tooLarge = width > static_cast<UINT>(std::max(params_->maxTextureWidth, 0)) ||
                               height > static_cast<UINT>(std::max(params_->maxTextureHeight, 0)) ||
                               payload > static_cast<DWORD>(std::max(params_->maxTextureRecordSize, 0));
-        if (tooLarge) accepted = callback->AcceptOversizeTexture(entry.keyName.c_str(), width, height, payload);
+        if (tooLarge)
+            accepted = callback->AcceptOversizeTexture(entry.keyName.c_str(), width, height, payload);
     }
     if (accepted) {
         AppendP3DTextureRecord(out, RecTexture, entry.flags, entry.recordName, chosen.data, chosen.size);

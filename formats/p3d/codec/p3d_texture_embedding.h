@@ -48,13 +48,13 @@ enum class P3DImageForm { kNone, kPng, kJpeg, kJpeg2000, kSource };
 const char* P3DImageFormText(P3DImageForm form);
 
 struct P3DTextureEntry {
-    std::string keyName;    // identifies the texture in this encoding (compared without case)
-    std::string recordName; // stored in the record; the material arrays refer to it
-    Texture_* texture = nullptr;         // one reference
-    Gdiplus::Bitmap* bitmap = nullptr;   // owned
-    DWORD flags = 0;                     // kP3DTextureNoEmbed
-    bool alpha = false;                  // the texture has transparent texels
-    bool lossless = false;               // must not be stored lossy
+    std::string keyName;               // identifies the texture in this encoding (compared without case)
+    std::string recordName;            // stored in the record; the material arrays refer to it
+    Texture_* texture = nullptr;       // one reference
+    Gdiplus::Bitmap* bitmap = nullptr; // owned
+    DWORD flags = 0;                   // kP3DTextureNoEmbed
+    bool alpha = false;                // the texture has transparent texels
+    bool lossless = false;             // must not be stored lossy
     P3DImageForm written = P3DImageForm::kNone; // what WriteRecord chose
 };
 

@@ -31,8 +31,8 @@ constexpr uint32_t kP3DValidStoreDropOut = 0x80000;
 constexpr uint32_t kP3DValidJpeg2000 = 0x100000;
 
 // Bits of P3DWriteParams::viewingForm.
-constexpr uint32_t kP3DViewingForm60 = 0x1;         // sub-record 281 instead of 273
-constexpr uint32_t kP3DViewingPlainNames = 0x2;     // names without the language tag
+constexpr uint32_t kP3DViewingForm60 = 0x1;     // sub-record 281 instead of 273
+constexpr uint32_t kP3DViewingPlainNames = 0x2; // names without the language tag
 
 // Defaults.
 constexpr int32_t kP3DDefaultXYZBitCnt = 12;

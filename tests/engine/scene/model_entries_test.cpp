@@ -17,8 +17,8 @@ class ModelEntriesTest : public EngineTest {
 protected:
     Model_* Cube() {
         HRESULT hr = E_FAIL;
-        Model_* model = wq5test::BuildModel(wq5test::ShortVertices(wq5test::CubeCorners()), wq5test::CubeTriangles(),
-                                            {}, &hr);
+        Model_* model = wq5test::BuildModel(wq5test::ShortVertices(wq5test::CubeCorners()),
+                                            wq5test::CubeTriangles(), {}, &hr);
         EXPECT_EQ(hr, S_OK);
         return model;
     }
@@ -37,7 +37,8 @@ TEST_F(ModelEntriesTest, ContainerOfAModelDecodesToTheSameTriangles) {
 
     for (const bool withDropOut : {false, true}) {
         Model_* back = nullptr;
-        ASSERT_EQ(CreateModelFromBuffers(container, size, withDropOut ? dropOut : nullptr, dropSize, &back), S_OK);
+        ASSERT_EQ(CreateModelFromBuffers(container, size, withDropOut ? dropOut : nullptr, dropSize, &back),
+                  S_OK);
         ASSERT_NE(back, nullptr);
         const auto expected = wq5test::ModelTriangles(*cube);
         const auto got = wq5test::ModelTriangles(*back);

@@ -32,16 +32,19 @@ inline std::vector<uint32_t> NoisePixels(UINT width, UINT height, bool transpare
     return p;
 }
 
-inline Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+inline Bytes ToBytes(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 class P3DCodecTest : public wq5test::EngineTest {
 public:
     // A texture made from PNG bytes under a name, as a file would give it.
-    Texture_* NamedTexture(const std::string& name, UINT width, UINT height, const std::vector<uint32_t>& pixels) {
+    Texture_* NamedTexture(const std::string& name, UINT width, UINT height,
+                           const std::vector<uint32_t>& pixels) {
         const std::string png = wq5test::PngBytes(width, height, pixels);
         Texture_* texture = nullptr;
-        EXPECT_EQ(CreateTextureFromMemory(reinterpret_cast<const BYTE*>(png.data()), static_cast<DWORD>(png.size()),
-                                          nullptr, &texture, name.c_str()),
+        EXPECT_EQ(CreateTextureFromMemory(reinterpret_cast<const BYTE*>(png.data()),
+                                          static_cast<DWORD>(png.size()), nullptr, &texture, name.c_str()),
                   S_OK);
         return texture;
     }
@@ -61,7 +64,8 @@ public:
             c *= scale;
         std::vector<ModelPartEntry> parts{wq5test::Part(0, 12, material)};
         HRESULT hr = E_FAIL;
-        Model_* model = wq5test::BuildModel(wq5test::ShortVertices(corners), wq5test::CubeTriangles(), parts, &hr);
+        Model_* model =
+            wq5test::BuildModel(wq5test::ShortVertices(corners), wq5test::CubeTriangles(), parts, &hr);
         EXPECT_EQ(hr, S_OK);
         return model;
     }
@@ -100,7 +104,8 @@ public:
     void Decode(const Bytes& file, Decoded* out, const char* path = nullptr,
                 const GUID* const* accepted = kP3DSystemFormats) {
         qornVector<Object_*> collector;
-        out->result = P3DDecodeBuffer(path, accepted, file.data(), file.size(), &collector, nullptr, &out->report);
+        out->result =
+            P3DDecodeBuffer(path, accepted, file.data(), file.size(), &collector, nullptr, &out->report);
         for (size_t i = 0; i < collector.Size(); ++i)
             out->objects.push_back(collector.At(i));
     }
@@ -148,7 +153,8 @@ inline std::vector<p3dtest::SeenRecord> RecordsOfType(const Bytes& file, DWORD t
 
 inline P3DMeshRecord MeshOf(const p3dtest::SeenRecord& record) {
     P3DMeshRecord mesh;
-    EXPECT_TRUE(ParseP3DMeshRecord(record.type, P3DCursor(record.payload.data(), record.payload.size()), &mesh));
+    EXPECT_TRUE(
+        ParseP3DMeshRecord(record.type, P3DCursor(record.payload.data(), record.payload.size()), &mesh));
     return mesh;
 }
 

@@ -86,11 +86,11 @@ TEST_F(P3DDecoderTest, NamesStayInsideTheFileAndItsFolder) {
         DWORD refused;
     };
     const std::vector<Case> cases = {
-        {outside, false, 1},                 // absolute
-        {"..\\OUTSIDE.PNG", false, 1},       // climbs out
+        {outside, false, 1},           // absolute
+        {"..\\OUTSIDE.PNG", false, 1}, // climbs out
         {"\\\\localhost\\share\\X.PNG", false, 1},
         {"C:OUTSIDE.PNG", false, 1},
-        {"TEX\\LOCAL.PNG", true, 0},         // below the file's folder
+        {"TEX\\LOCAL.PNG", true, 0}, // below the file's folder
         {"TEX/MISSING.PNG", false, 0},
     };
     for (const Case& c : cases) {
@@ -118,7 +118,8 @@ TEST_F(P3DDecoderTest, TextureBytesAndRecordsThatDoNotRead) {
     AppendP3DTextureRecord(records, RecTexture, 0, "BROKEN.PNG", reinterpret_cast<const BYTE*>("junk"), 4);
     AppendP3DRecord(records, RecDropOutData, "\x05\x00\x00\x00", 4); // not a drop-out stream
     const P3DInstance one = At(0);
-    AppendP3DMeshRecord(records, RecLegacyMesh, geometry.data(), static_cast<DWORD>(geometry.size()), &one, 1);
+    AppendP3DMeshRecord(records, RecLegacyMesh, geometry.data(), static_cast<DWORD>(geometry.size()), &one,
+                        1);
     AppendP3DMeshRecord(records, RecMesh, geometry.data(), static_cast<DWORD>(geometry.size()), &one, 1);
     AppendP3DRecord(records, RecValueList, "abc", 3); // not a multiple of 4
     AppendP3DRecord(records, RecMaterialEntries36, "\x01\x00", 2);

@@ -71,8 +71,7 @@ TEST_F(P3DEncoderTest, RecordsOfScenes) {
              ASSERT_EQ(meshes.size(), 2u);
              EXPECT_EQ(MeshOf(meshes[1]).Instance(0).materialArray, 2u);
          }},
-        {"no objects",
-         [](P3DEncoderTest&, Scene&) {},
+        {"no objects", [](P3DEncoderTest&, Scene&) {},
          [](const Bytes& file) {
              const p3dtest::ReadBack back = p3dtest::Read(file);
              ASSERT_EQ(back.chunks.size(), 1u);
@@ -158,7 +157,8 @@ TEST_F(P3DEncoderTest, CancellingGivesNoFile) {
     };
     BYTE* data = nullptr;
     DWORD size = 0;
-    ASSERT_EQ(P3DEncode(objects, 2, nullptr, &data, &size, nullptr, &kP3DFormatObjectConversion, record), S_OK);
+    ASSERT_EQ(P3DEncode(objects, 2, nullptr, &data, &size, nullptr, &kP3DFormatObjectConversion, record),
+              S_OK);
     delete[] data;
     ASSERT_FALSE(seen.empty());
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
@@ -168,7 +168,8 @@ TEST_F(P3DEncoderTest, CancellingGivesNoFile) {
         const P3DProgress cancel = [&](float p) { return p < stop; };
         data = reinterpret_cast<BYTE*>(1);
         size = 7;
-        EXPECT_EQ(P3DEncode(objects, 2, nullptr, &data, &size, nullptr, &kP3DFormatObjectConversion, cancel), E_FAIL);
+        EXPECT_EQ(P3DEncode(objects, 2, nullptr, &data, &size, nullptr, &kP3DFormatObjectConversion, cancel),
+                  E_FAIL);
         EXPECT_EQ(data, nullptr);
         EXPECT_EQ(size, 0u);
     }
@@ -224,7 +225,8 @@ TEST_F(P3DEncoderTest, OptionalFileDataGoesIntoItsGroups) {
     Object_* object = Place(model);
     P3DWriteParams params;
     ASSERT_EQ(InitP3DWriteParams(&params), S_OK);
-    params.valid = kP3DValidCurrentViewing | kP3DValidViewings | kP3DValidValueList | kP3DValidLightBufferOptions;
+    params.valid =
+        kP3DValidCurrentViewing | kP3DValidViewings | kP3DValidValueList | kP3DValidLightBufferOptions;
     params.hasCurrentViewing = 1;
     params.currentViewing = {{0, -10, 0}, {0, 0, 0}, {1, 2, 3}, 0.8f};
     params.currentViewingName = "Start";
@@ -276,7 +278,8 @@ TEST_F(P3DEncoderTest, OptionalFileDataGoesIntoItsGroups) {
     // Values and light buffer options come back through the loader.
     IP3DLoader* loader = nullptr;
     qornVector<Object_*> collector;
-    ASSERT_EQ(P3DDecodeBuffer("scene.z3q", kP3DSystemFormats, file.data(), file.size(), &collector, &loader), S_OK);
+    ASSERT_EQ(P3DDecodeBuffer("scene.z3q", kP3DSystemFormats, file.data(), file.size(), &collector, &loader),
+              S_OK);
     ASSERT_NE(loader, nullptr);
     std::vector<DWORD> back;
     ASSERT_TRUE(loader->GetValueList(&back));

@@ -101,8 +101,8 @@ TEST_F(P3DRoundTrip, TexturedCubeComesBackFromTheFileAlone) {
     const auto textures = RecordsOfType(file, RecTexture);
     ASSERT_EQ(textures.size(), 1u);
     P3DTextureRecord texture;
-    ASSERT_TRUE(ParseP3DTextureRecord(RecTexture, P3DCursor(textures[0].payload.data(), textures[0].payload.size()),
-                                      &texture));
+    ASSERT_TRUE(ParseP3DTextureRecord(
+        RecTexture, P3DCursor(textures[0].payload.data(), textures[0].payload.size()), &texture));
     EXPECT_EQ(texture.name, kTextureName);
     ASSERT_GE(texture.image.Size(), 8u);
     EXPECT_EQ(std::memcmp(texture.image.Here(), "\x89PNG", 4), 0);
@@ -113,8 +113,8 @@ TEST_F(P3DRoundTrip, OpaqueNoiseIsEmbeddedAsJpeg) {
     const auto textures = RecordsOfType(file, RecTexture);
     ASSERT_EQ(textures.size(), 1u);
     P3DTextureRecord texture;
-    ASSERT_TRUE(ParseP3DTextureRecord(RecTexture, P3DCursor(textures[0].payload.data(), textures[0].payload.size()),
-                                      &texture));
+    ASSERT_TRUE(ParseP3DTextureRecord(
+        RecTexture, P3DCursor(textures[0].payload.data(), textures[0].payload.size()), &texture));
     ASSERT_GE(texture.image.Size(), 2u);
     EXPECT_EQ(texture.image.Here()[0], 0xFF);
     EXPECT_EQ(texture.image.Here()[1], 0xD8);
@@ -133,7 +133,8 @@ TEST_F(P3DRoundTrip, OpaqueNoiseIsEmbeddedAsJpeg) {
     double error = 0;
     for (size_t i = 0; i < back.size(); ++i)
         for (int shift : {0, 8, 16})
-            error += std::abs(static_cast<int>((back[i] >> shift) & 0xFF) - static_cast<int>((texels_[i] >> shift) & 0xFF));
+            error += std::abs(static_cast<int>((back[i] >> shift) & 0xFF) -
+                              static_cast<int>((texels_[i] >> shift) & 0xFF));
     EXPECT_LT(error / (back.size() * 3.0), 64.0);
     QVReleaseMaterial(&material);
 }
@@ -148,8 +149,8 @@ TEST_F(P3DRoundTrip, Jpeg2000TexturesComeThroughTheBlobLoader) {
     const auto textures = RecordsOfType(file, RecTexture);
     ASSERT_EQ(textures.size(), 1u);
     P3DTextureRecord texture;
-    ASSERT_TRUE(ParseP3DTextureRecord(RecTexture, P3DCursor(textures[0].payload.data(), textures[0].payload.size()),
-                                      &texture));
+    ASSERT_TRUE(ParseP3DTextureRecord(
+        RecTexture, P3DCursor(textures[0].payload.data(), textures[0].payload.size()), &texture));
     UINT width = 0, height = 0;
     ASSERT_TRUE(GetJpeg2000ImageSize(texture.image.Here(), texture.image.Size(), &width, &height));
     EXPECT_EQ(width, kSide);
@@ -257,9 +258,9 @@ TEST_F(P3DRoundTrip, DamageLosesOnlyWhatItTouches) {
     };
     Bytes flippedTexture = file;
     flippedTexture[textureChunk->offset + kP3DChunkHeaderSize + textureChunk->header.storedSize / 2] ^= 0x40;
-    const Bytes cutAfterMeshes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(
-                                                               meshChunk->offset + kP3DChunkHeaderSize +
-                                                               meshChunk->header.storedSize));
+    const Bytes cutAfterMeshes(
+        file.begin(), file.begin() + static_cast<std::ptrdiff_t>(meshChunk->offset + kP3DChunkHeaderSize +
+                                                                 meshChunk->header.storedSize));
     Bytes flippedDigest = file;
     flippedDigest.back() ^= 1;
     const std::vector<Case> cases = {
@@ -334,7 +335,8 @@ TEST_F(P3DRoundTrip, DISABLED_WriteFuzzSeeds) {
             const std::filesystem::path dir = std::filesystem::path(root) / target;
             std::filesystem::create_directories(dir);
             std::ofstream(dir / name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
         }
     };
     p3dtest::FixSeams();
@@ -356,8 +358,8 @@ TEST_F(P3DRoundTrip, DISABLED_WriteFuzzSeeds) {
 
     P3DWriteParams params;
     InitP3DWriteParams(&params);
-    params.valid = kP3DValidCurrentViewing | kP3DValidLightSets | kP3DValidLightBufferOptions | kP3DValidValueList |
-                   kP3DValidGeoSizeThreshold;
+    params.valid = kP3DValidCurrentViewing | kP3DValidLightSets | kP3DValidLightBufferOptions |
+                   kP3DValidValueList | kP3DValidGeoSizeThreshold;
     params.hasCurrentViewing = 1;
     params.currentViewing.fieldOfView = 0.7f;
     const std::vector<LightList> sets = {{light}};

@@ -1,9 +1,8 @@
 // Texture embedding: hidden names, keys of network textures, the image form of a texture record,
 // the size limits and the caller's source bytes.
-#include "formats/p3d/codec/p3d_texture_embedding.h"
 #include "formats/codec/jpeg2000.h"
+#include "formats/p3d/codec/p3d_texture_embedding.h"
 #include "tests/formats/p3d/codec/p3d_codec_fixture.h"
-
 
 namespace {
 
@@ -173,13 +172,14 @@ TEST_F(P3DTextureRecords, ImageFormFollowsTheRules) {
         SCOPED_TRACE(c.name);
         const Written w = Write(c.params, c.side, c.transparent, c.lossless);
         ASSERT_TRUE(w.ok);
-        EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), w.form), c.allowed.end()) << P3DImageFormText(w.form);
+        EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), w.form), c.allowed.end())
+            << P3DImageFormText(w.form);
         ASSERT_GE(w.image.size(), 4u);
         UINT width = 0, height = 0;
-        const bool signature = w.form == F::kJpeg       ? w.image[0] == 0xFF && w.image[1] == 0xD8
-                               : w.form == F::kJpeg2000 ? GetJpeg2000ImageSize(w.image.data(), w.image.size(),
-                                                                               &width, &height)
-                                                        : w.image[1] == 'P'; // the file's own PNG too
+        const bool signature = w.form == F::kJpeg ? w.image[0] == 0xFF && w.image[1] == 0xD8
+                               : w.form == F::kJpeg2000
+                                   ? GetJpeg2000ImageSize(w.image.data(), w.image.size(), &width, &height)
+                                   : w.image[1] == 'P'; // the file's own PNG too
         EXPECT_TRUE(signature);
     }
 }
@@ -291,9 +291,8 @@ TEST_F(P3DTextureRecords, SharedTexturesAndHiddenNamesInArrays) {
         ASSERT_EQ(arrays.size(), 3u);
         for (size_t i = 0; i < arrays.size(); ++i) {
             std::vector<std::string> arrayNames;
-            ASSERT_TRUE(SUCCEEDED(P3DGetMaterialArrayNames(arrays[i].payload.data(),
-                                                           static_cast<DWORD>(arrays[i].payload.size()),
-                                                           &arrayNames)));
+            ASSERT_TRUE(SUCCEEDED(P3DGetMaterialArrayNames(
+                arrays[i].payload.data(), static_cast<DWORD>(arrays[i].payload.size()), &arrayNames)));
             ASSERT_EQ(arrayNames.size(), 1u);
             EXPECT_EQ(arrayNames[0], i < 2 ? names[0] : names[1]);
         }
