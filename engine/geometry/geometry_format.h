@@ -18,7 +18,6 @@
 // u8 back-reference bits, u8 zero, [u32 length + table], then its bit stream.
 #pragma once
 
-#include "platform/d3dx9/d3dx9math.h"
 #include "platform/win32/base.h"
 
 #include <cstddef>
@@ -99,12 +98,12 @@ constexpr uint32_t kComponentTexture = 9;
 constexpr uint32_t kVertexComponents = 43;
 constexpr uint32_t kMaxTextureSets = 8;
 
-// A point of a model (its light-source slots): a position (turned with the model), a second vector
-// and a scale, stored verbatim in QPGY containers. The model code keeps its points in this type.
+// A point of a model (light slots): two 3D vectors and a scale, stored verbatim in QPGY
+// containers.
 struct ModelPoint {
-    D3DXVECTOR3 position;
-    D3DXVECTOR3 second;
-    float scale = 1.0f;
+    float position[3];
+    float second[3];
+    float scale;
 };
 static_assert(sizeof(ModelPoint) == kModelPointSize);
 

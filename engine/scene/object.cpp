@@ -77,8 +77,8 @@ Object_::~Object_() {
     // 4.
     for (IQORNUnknown* attached : attachments)
         if (attached) attached->Release();
-    for (Light_* light : pointObjects)
-        if (light) QVReleaseLight(&light);
+    for (Light_* point : pointObjects)
+        QVReleaseLight(&point);
     // 5.
     model->RemoveObjectFromStates(this);
     ReleaseHeldPart(model);
@@ -113,18 +113,13 @@ Object_* Object_::Clone() const {
         }
     if (extraMatrixCount) copy->CopyExtraMatrices(extraMatrices, extraMatrixCount);
     copy->alwaysPickable = alwaysPickable;
-    for (Light_* light : pointObjects) {
-        QVLightAddRef(light);
-        copy->pointObjects.push_back(light);
+    for (Light_* point : pointObjects) {
+        QVLightAddRef(point);
+        copy->pointObjects.push_back(point);
     }
     copy->overrides[0] = overrides[0];
     copy->overrides[1] = overrides[1];
     copy->deformations = deformations;
-    copy->highlight = highlight;
-    std::copy(std::begin(highlightColor), std::end(highlightColor), copy->highlightColor);
-    copy->drawMode = drawMode;
-    copy->drawFactor = drawFactor;
-    copy->clip = clip;
     return copy;
 }
 

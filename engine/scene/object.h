@@ -15,14 +15,6 @@ class Light_;
 class Texture_;
 class View_;
 
-// An entry of an object's face-plane lists: one per part.
-struct ObjectFacePlane {
-    uint32_t part = 0;
-    uint32_t face = 0;
-    D3DXPLANE plane{0, 0, 0, 0};
-    BYTE flag = 0; // kept by the primary list only
-};
-
 // Light-buffer data of one part (owned by the object).
 struct PartLightBuffer {
     D3DXMATRIXA16 projection; // part space into its light texture
@@ -102,6 +94,9 @@ public:
     // The first part showing `old` gets an own copy with the source merged in; every later part
     // showing `old` shares that copy.
     void ApplyReplacementMaterial(Material_* old, Material_* source);
+    void ReplaceMaterial(Material_* old, Material_* replacement) {
+        ApplyReplacementMaterial(old, replacement);
+    }
     // Scales the colours of every material the object shows once, saving the old colours.
     void ScaleMaterialColors(float ka, float la, float kd, float ld, float ks, float ls);
     void RestoreMaterialColours();
@@ -132,12 +127,7 @@ public:
     int32_t stateValue = 0; // handed to the model with the object
     std::vector<DeformationEntry> deformations;
     std::vector<IQORNUnknown*> attachments; // one reference each
-    // The lights of the model's light-source slots (one per model point, made on first use), one
-    // reference each; null where a slot has none.
-    std::vector<Light_*> pointObjects;
-    // Face-plane lists: entries of (part, face) with the face's plane; the primary list keeps a flag.
-    std::vector<ObjectFacePlane> primaryFacePlanes;
-    std::vector<ObjectFacePlane> secondaryFacePlanes;
+    std::vector<Light_*> pointObjects;      // the lights of the model points, or empty; one reference each
     PartOverrides overrides[2];
     // Bounds (world space).
     D3DXVECTOR3 boxMin{0, 0, 0};

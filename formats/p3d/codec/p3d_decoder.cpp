@@ -585,10 +585,10 @@ void CP3DReadCodec::ApplyFacePlanes(const std::vector<Object_*>& objects) {
         for (const P3DFacePlaneItem& item : entry.items) {
             const D3DXPLANE plane(item.plane[0], item.plane[1], item.plane[2], item.plane[3]);
             if (item.flags & kP3DFacePlanePrimary)
-                ObjectSetPrimaryFacePlane(object, item.part, item.face, &plane,
+                ObjectSetPrimaryFacePlane(object, item.part, static_cast<int32_t>(item.face), &plane,
                                           (item.flags & kP3DFacePlanePrimaryFlag) ? 1 : 0);
             if (item.flags & kP3DFacePlaneSecondary)
-                ObjectSetSecondaryFacePlane(object, item.part, item.face, &plane);
+                ObjectSetSecondaryFacePlane(object, item.part, static_cast<int32_t>(item.face), &plane);
         }
     }
 }

@@ -179,39 +179,56 @@ DWORD P3DEncoder::LightSetOf(Object_* object) {
 }
 
 void P3DEncoder::AddFacePlanes(Object_* object, DWORD slot) {
-    if (object->primaryFacePlanes.empty() && object->secondaryFacePlanes.empty()) return;
+    BYTE hasPrimary = 0, hasSecondary = 0;
+    if (FAILED(ObjectHasFacePlanes(object, &hasPrimary, &hasSecondary)) || (!hasPrimary && !hasSecondary)) return;
     FacePlanes entry;
     entry.objectSlot = slot;
-    auto planeOf = [&](uint32_t part, uint32_t face, P3DFacePlaneItem* item) {
+    auto planeOf = [&](uint32_t part, int32_t face, P3DFacePlaneItem* item) {
         item->part = part;
-        item->face = face;
+        item->face = static_cast<DWORD>(face);
         D3DXPLANE plane(0, 0, 0, 0);
-        ModelGetFacePlane(object->model, part, face, &plane);
+        ModelGetFacePlane(object->model, static_cast<int32_t>(part), static_cast<uint32_t>(face), &plane);
         item->plane[0] = plane.a;
         item->plane[1] = plane.b;
         item->plane[2] = plane.c;
         item->plane[3] = plane.d;
     };
-    for (const ObjectFacePlane& p : object->primaryFacePlanes) {
-        P3DFacePlaneItem item;
-        planeOf(p.part, p.face, &item);
-        item.flags = p.flag ? kP3DFacePlanePrimary | kP3DFacePlanePrimaryFlag : kP3DFacePlanePrimary;
-        entry.items.push_back(item);
-    }
-    for (const ObjectFacePlane& s : object->secondaryFacePlanes) {
-        auto it = std::find_if(entry.items.begin(), entry.items.end(), [&](const P3DFacePlaneItem& i) {
-            return i.part == s.part && i.face == s.face;
-        });
-        if (it != entry.items.end()) {
-            it->flags |= kP3DFacePlaneSecondary;
-            continue;
+    UINT count = 0;
+    uint32_t* parts = nullptr;
+    int32_t* faces = nullptr;
+    BYTE* flags = nullptr;
+    if (hasPrimary && SUCCEEDED(ObjectGetPrimaryFacePlanes(object, &count, &parts, &faces, &flags))) {
+        for (UINT i = 0; i < count; ++i) {
+            P3DFacePlaneItem item;
+            planeOf(parts[i], faces[i], &item);
+            item.flags = flags && flags[i] ? kP3DFacePlanePrimary | kP3DFacePlanePrimaryFlag : kP3DFacePlanePrimary;
+            entry.items.push_back(item);
         }
-        P3DFacePlaneItem item;
-        planeOf(s.part, s.face, &item);
-        item.flags = kP3DFacePlaneSecondary;
-        entry.items.push_back(item);
     }
-    facePlanes_.push_back(std::move(entry));
+    delete[] parts;
+    delete[] faces;
+    delete[] flags;
+    parts = nullptr;
+    faces = nullptr;
+    count = 0;
+    if (hasSecondary && SUCCEEDED(ObjectGetSecondaryFacePlanes(object, &count, &parts, &faces))) {
+        for (UINT i = 0; i < count; ++i) {
+            auto it = std::find_if(entry.items.begin(), entry.items.end(), [&](const P3DFacePlaneItem& item) {
+                return item.part == parts[i] && item.face == static_cast<DWORD>(faces[i]);
+            });
+            if (it != entry.items.end()) {
+                it->flags |= kP3DFacePlaneSecondary;
+                continue;
+            }
+            P3DFacePlaneItem item;
+            planeOf(parts[i], faces[i], &item);
+            item.flags = kP3DFacePlaneSecondary;
+            entry.items.push_back(item);
+        }
+    }
+    delete[] parts;
+    delete[] faces;
+    if (!entry.items.empty()) facePlanes_.push_back(std::move(entry));
 }
 
 void P3DEncoder::Collect(Object_* object, DWORD slot) {
@@ -300,7 +317,7 @@ void P3DEncoder::AppendModelData(P3DByteBuffer& out, const ModelEntry& entry, bo
         for (int32_t part = 0; part < entry.model->PartCount(); ++part) {
             uint32_t value = 0;
             PartSettings settings{};
-            ModelGetPartParams(entry.model, static_cast<uint32_t>(part), &value, &settings);
+            ModelGetPartParams(entry.model, part, &value, &settings);
             any = any || value != 0 || settings.lightBuffer != 0;
             params.Append32(value);
             AppendPartSettings(params, settings);
@@ -320,7 +337,7 @@ void P3DEncoder::AppendModelData(P3DByteBuffer& out, const ModelEntry& entry, bo
             if (WritePointRecordBlob(points, pointCount, blob))
                 AppendP3DSubRecord(subs, kP3DSubPointList, entry.number, blob.data(), blob.size());
         }
-        FreePointList(pointCount, &points, nullptr);
+        FreePointList(pointCount, points, nullptr);
     }
     if (!subs.Empty()) AppendP3DRecord(out, RecModelData, subs.Data(), subs.Size());
 }

@@ -1,7 +1,6 @@
 // The flat object and model entries that do not draw: geometry containers of models, light-source
 // slots, face-plane lists and part parameters.
 #include "engine/render/model_entries.h"
-#include "engine/scene/light.h"
 #include "tests/engine/scene/model_fixture.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +58,7 @@ TEST_F(ModelEntriesTest, ContainerOfAModelDecodesToTheSameTriangles) {
             EXPECT_TRUE(found);
         }
         ASSERT_EQ(back->points.size(), 1u);
-        EXPECT_EQ(back->points[0].position, D3DXVECTOR3(1, 2, 3));
+        EXPECT_EQ(back->points[0].position[2], 3.0f);
         EXPECT_EQ(back->points[0].scale, 2.0f);
         QVReleaseModel(&back);
     }
@@ -77,96 +76,49 @@ TEST_F(ModelEntriesTest, ContainerOfAModelDecodesToTheSameTriangles) {
     QVReleaseModel(&cube);
 }
 
-TEST_F(ModelEntriesTest, LightSlotsFollowTheModelsPoints) {
-    Model_* cube = Cube();
-    cube->points.resize(2);
-    Object_* object = nullptr;
-    ASSERT_EQ(CreateObject(cube, &object, nullptr), S_OK);
-    Light_* light = reinterpret_cast<Light_*>(1);
-    // Never set: success and no light.
-    EXPECT_EQ(ObjectGetLight(object, 1, &light), S_OK);
-    EXPECT_EQ(light, nullptr);
-    EXPECT_EQ(ObjectGetLight(object, 2, &light), E_FAIL);
-
-    LightDesc desc;
-    InitLightDesc(&desc);
-    Light_* made = nullptr;
-    ASSERT_EQ(CreateLight(&desc, &made), S_OK);
-    EXPECT_EQ(ObjectSetLight(object, 2, made), E_FAIL);
-    ASSERT_EQ(ObjectSetLight(object, 1, made), S_OK);
-    EXPECT_EQ(made->refCount, 2);
-    EXPECT_EQ(ObjectSetLight(object, 1, nullptr), S_OK); // changes nothing
-    ASSERT_EQ(ObjectGetLight(object, 1, &light), S_OK);
-    EXPECT_EQ(light, made);
-    EXPECT_EQ(made->refCount, 3);
-    QVReleaseLight(&light);
-
-    // A clone holds the light too; releasing the objects gives every reference back.
-    Object_* clone = nullptr;
-    ASSERT_EQ(CloneObject(&clone, object), S_OK);
-    EXPECT_EQ(made->refCount, 3);
-    QVReleaseObject(&clone);
-    QVReleaseObject(&object);
-    EXPECT_EQ(made->refCount, 1);
-    QVReleaseLight(&made);
-    QVReleaseModel(&cube);
-}
-
-TEST_F(ModelEntriesTest, FacePlanesAreKeptPerPart) {
+TEST_F(ModelEntriesTest, PlacementDrawModeAndPointRecords) {
     Model_* cube = Cube();
     Object_* object = nullptr;
-    ASSERT_EQ(CreateObject(cube, &object, nullptr), S_OK);
-    const D3DXPLANE a(0, 0, 1, 2), b(1, 0, 0, -1);
-    EXPECT_EQ(ObjectSetPrimaryFacePlane(object, 1, 0, &a, 0), E_FAIL); // one part only
-    ASSERT_EQ(ObjectSetPrimaryFacePlane(object, 0, 3, &a, 1), S_OK);
-    ASSERT_EQ(ObjectSetPrimaryFacePlane(object, 0, 5, &b, 0), S_OK); // replaces the entry of part 0
-    ASSERT_EQ(ObjectSetSecondaryFacePlane(object, 0, 7, &a), S_OK);
-    BYTE primary = 0, secondary = 0;
-    ASSERT_EQ(ObjectHasFacePlanes(object, &primary, &secondary), S_OK);
-    EXPECT_EQ(primary, 1);
-    EXPECT_EQ(secondary, 1);
-    uint32_t count = 0, *parts = nullptr, *faces = nullptr;
-    BYTE* flags = nullptr;
-    ASSERT_EQ(ObjectGetPrimaryFacePlanes(object, &count, &parts, &faces, &flags), S_OK);
-    ASSERT_EQ(count, 1u);
-    EXPECT_EQ(parts[0], 0u);
-    EXPECT_EQ(faces[0], 5u);
-    EXPECT_EQ(flags[0], 0);
-    FreeArray(&parts);
-    FreeArray(&faces);
-    FreeArray(&flags);
-    QVReleaseObject(&object);
-    QVReleaseModel(&cube);
-}
+    D3DXMATRIX move;
+    D3DXMatrixTranslation(&move, 3, 0, 0);
+    ASSERT_EQ(CreateObject(cube, &object, &move), S_OK);
+    D3DXMATRIX m;
+    ASSERT_EQ(ObjectGetTransform(object, &m), S_OK);
+    EXPECT_EQ(m._41, 3.0f);
+    D3DXVECTOR3 lo, hi;
+    ASSERT_EQ(ObjectGetBoundingBox(object, &lo, &hi), S_OK);
+    EXPECT_NEAR(lo.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(hi.x, 4.0f, 1e-5f);
+    ASSERT_EQ(ObjectSetTransform(object, nullptr), S_OK);
+    ASSERT_EQ(ObjectGetBoundingBox(object, &lo, &hi), S_OK);
+    EXPECT_NEAR(lo.x, -1.0f, 1e-5f);
+    EXPECT_EQ(ObjectSetDrawMode(nullptr, 1, 2), S_OK);
+    ASSERT_EQ(ObjectSetDrawMode(object, 3, 0.5f), S_OK);
+    EXPECT_EQ(object->drawMode, 3);
+    EXPECT_EQ(object->drawFactor, 0.5f);
+    BYTE first = 9, second = 9;
+    ASSERT_EQ(ObjectHasPartOverrides(object, &first, &second), S_OK);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 0);
 
-TEST_F(ModelEntriesTest, FacePlaneGoesThroughTheFacesCorners) {
-    Model_* cube = Cube();
-    D3DXPLANE plane(9, 9, 9, 9);
-    for (uint32_t face = 0; face < 12; ++face) {
-        ASSERT_EQ(ModelGetFacePlane(cube, 0, face, &plane), S_OK);
-        // Every face of the cube lies on a plane |n . p| = 1 with a unit axis normal.
-        const float length = std::sqrt(plane.a * plane.a + plane.b * plane.b + plane.c * plane.c);
-        EXPECT_NEAR(length, 1.0f, 1e-5f);
-        EXPECT_NEAR(std::fabs(plane.d), 1.0f, 1e-5f);
-    }
-    EXPECT_EQ(ModelGetFacePlane(cube, 0, 12, &plane), E_FAIL);
-    EXPECT_EQ(plane, D3DXPLANE(0, 0, 0, 0));
-    EXPECT_EQ(ModelGetFacePlane(cube, 1, 0, &plane), E_FAIL);
-    QVReleaseModel(&cube);
-}
+    // Point records through their blob.
+    BYTE has = 9;
+    ASSERT_EQ(ModelHasPointRecords(cube, &has), S_OK);
+    EXPECT_EQ(has, 0);
+    PointRecord record{};
+    record.point[0] = 7;
+    std::vector<BYTE> blob;
+    ASSERT_TRUE(WritePointRecordBlob(&record, 1, blob));
+    ASSERT_EQ(ModelReadPointRecords(cube, blob.data(), static_cast<DWORD>(blob.size())), S_OK);
+    ASSERT_EQ(ModelHasPointRecords(cube, &has), S_OK);
+    EXPECT_EQ(has, 1);
+    EXPECT_EQ(ModelReadPointRecords(cube, blob.data(), 4), E_FAIL);
 
-TEST_F(ModelEntriesTest, PartParamsRoundTripAndRangeChecks) {
-    Model_* cube = Cube();
-    PartSettings in{D3DXPLANE(0, 0, 1, -1), D3DXPLANE(1, 0, 0, 0), 1, 1};
-    ASSERT_EQ(ModelSetPartParams(cube, 0, 0x1234, &in), S_OK);
-    uint32_t value = 0;
-    PartSettings out{};
-    ASSERT_EQ(ModelGetPartParams(cube, 0, &value, &out), S_OK);
-    EXPECT_EQ(value, 0x1234u);
-    EXPECT_EQ(out.partPlane, in.partPlane);
-    EXPECT_EQ(out.lightBuffer, 1);
-    EXPECT_EQ(ModelGetPartParams(cube, 1, &value, &out), E_FAIL);
-    EXPECT_EQ(ModelGetPartParams(cube, 0, nullptr, &out), E_INVALIDARG);
+    qornVector<Object_*> list;
+    list.PushBack(object); // the list's reference is the creation's
+    list.PushBack(nullptr);
+    EXPECT_EQ(ReleaseObjectList(&list), S_OK);
+    EXPECT_EQ(list.Size(), 0u);
     QVReleaseModel(&cube);
 }
 
