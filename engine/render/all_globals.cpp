@@ -2,6 +2,7 @@
 // helpers of the flat interface.
 #include "engine/render/all_globals.h"
 
+#include "engine/scene/model_loading.h"
 #include "platform/testing/seams.h"
 #include "platform/win32/modules.h"
 
@@ -195,6 +196,7 @@ HRESULT InitEngineCore(const EngineStartParams* params, AllGlobals_* foreign) {
                  {kLoaderKindTexture, kLoaderKindMaterial, kLoaderKindModel, kLoaderKindConstruction})
                 created->RegisterDefaultLoader(kind);
             CreateTextureEffects(*created);
+            InstallSceneModelLoader();
             if (!foreign) ++created->userCount;
         } else if (!foreign) {
             ++g_module.own->userCount;

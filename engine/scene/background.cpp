@@ -147,8 +147,17 @@ void Background_::MakeGradientTexture() {
     for (UINT i = 0; i < kGradientRows; ++i)
         for (int b = 0; b < 4; ++b)
             pixels[i * 4 + b] = static_cast<BYTE>(rows[i] >> (8 * b)); // B, G, R, A
+    // One level, and no colour key: a black row is a colour of the sky, not a hole.
+    constexpr TextureOptions kGradientOptions{0,
+                                              0,
+                                              1,
+                                              D3DFMT_A8R8G8B8,
+                                              static_cast<int32_t>(D3DX_FILTER_NONE),
+                                              static_cast<int32_t>(D3DX_FILTER_NONE),
+                                              0};
     Texture_* texture = nullptr;
-    if (SUCCEEDED(CreateTextureFromPixels(pixels, nullptr, 1, kGradientRows, nullptr, &texture, nullptr)) &&
+    if (SUCCEEDED(CreateTextureFromPixels(pixels, nullptr, 1, kGradientRows, &kGradientOptions, &texture,
+                                          nullptr)) &&
         texture)
         textures_.push_back(texture);
 }

@@ -62,6 +62,15 @@ public:
 
     TextureLayer* Layer(int index) const { return layers[index].get(); }
 
+    // Scales the red, green and blue of ambient, diffuse (and the base colour) and specular by
+    // their factors, each within its limit and keeping the hue; the old colours are saved, and a
+    // material whose colours are saved already is left alone (lighting environments scale every
+    // material an object shows once).
+    void ScaleColors(float ambientFactor, float ambientLimit, float diffuseFactor, float diffuseLimit,
+                     float specularFactor, float specularLimit);
+    // Puts the saved colours back.
+    void RestoreColors();
+
     D3DMATERIAL9 d3dMaterial{};
     D3DMATERIAL9 appliedMaterial{}; // filled by the device-state code
     uint32_t flags = 0;
@@ -84,6 +93,11 @@ public:
     BYTE extraFlag = 0;
     BYTE reflectionOnly = 0;
     std::vector<std::pair<Material_*, int32_t>> alternatives; // one reference each, with category
+    BYTE colorsSaved = 0; // by ScaleColors
+    D3DCOLORVALUE savedAmbient{};
+    D3DCOLORVALUE savedDiffuse{};
+    D3DCOLORVALUE savedSpecular{};
+    D3DCOLORVALUE savedBase{};
 
 private:
     void InitFixed();

@@ -45,6 +45,17 @@ struct NodeRef {
     bool IsAttribute() const { return static_cast<bool>(attribute); }
 };
 
+// The tree and node behind a node object of this DOM (GetTextUtf8 reaches them through it).
+// {6D0B7A51-3C2E-4F0B-9E77-5A1C0C4D2E91}
+inline constexpr IID IID_INodeAccess{0x6D0B7A51, 0x3C2E, 0x4F0B, {0x9E, 0x77, 0x5A, 0x1C, 0x0C, 0x4D, 0x2E, 0x91}};
+struct INodeAccess : IUnknown {
+    virtual Tree* AccessTree() = 0;
+    virtual const NodeRef& AccessRef() = 0;
+
+protected:
+    ~INodeAccess() = default;
+};
+
 DOMNodeType TypeOf(const NodeRef& ref);
 // A new node object for a node of the tree (the owner document for the document node);
 // null for an empty node.
@@ -65,7 +76,7 @@ HRESULT Failure(HRESULT hr, REFIID iid, const char16_t* description = nullptr);
 
 // IXMLDOMNode for Self, which implements Interface (IXMLDOMNode or an interface derived from it).
 template <class Interface, const com::DispatchTable* kTable, class Self>
-class NodeBase : public com::DispatchImpl<Self, Interface, kTable>, public ISupportErrorInfo {
+class NodeBase : public com::DispatchImpl<Self, Interface, kTable>, public ISupportErrorInfo, public INodeAccess {
 public:
     NodeBase(Tree* tree, NodeRef ref) : tree_(tree), ref_(ref) {
         if (tree_) tree_->AddRef();
@@ -88,12 +99,16 @@ public:
             *ppv = static_cast<IXMLDOMNode*>(static_cast<Interface*>(this));
         } else if (riid == IID_ISupportErrorInfo) {
             *ppv = static_cast<ISupportErrorInfo*>(this);
+        } else if (riid == IID_INodeAccess) {
+            *ppv = static_cast<INodeAccess*>(this);
         } else {
             return false;
         }
         AddRef();
         return true;
     }
+    Tree* AccessTree() override { return tree_; }
+    const NodeRef& AccessRef() override { return ref_; }
     HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override {
         return riid == IID_IXMLDOMNode || riid == kTable->Iid() ? S_OK : S_FALSE;
     }

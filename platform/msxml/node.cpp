@@ -1,5 +1,6 @@
 // Node objects: elements, attributes and the other node kinds, child lists and attribute maps.
 #include "platform/msxml/dom.h"
+#include "platform/msxml/utf8_text.h"
 
 #include "platform/com/errorinfo.h"
 #include "platform/com/utf16.h"
@@ -122,6 +123,60 @@ BSTR TextOf(const Tree& tree, const NodeRef& ref) {
         return MakeBstr(pieces.data(), pieces.size());
     }
     default: return ValueOf(ref); // attributes, CDATA, comments and instructions as they stand
+    }
+}
+
+HRESULT GetTextUtf8(IXMLDOMNode* node, Utf8Text* out) {
+    if (!node || !out) return E_INVALIDARG;
+    out->text = {};
+    out->owner.reset();
+    INodeAccess* access = nullptr;
+    if (FAILED(node->QueryInterface(IID_INodeAccess, reinterpret_cast<void**>(&access))) || !access)
+        return E_NOINTERFACE;
+    Tree* tree = access->AccessTree();
+    const NodeRef ref = access->AccessRef();
+    access->Release();
+    if (!tree) return E_NOINTERFACE;
+    // The same pieces TextOf joins into a BSTR.
+    std::vector<std::string_view> pieces;
+    std::string declaration;
+    switch (TypeOf(ref)) {
+    case NODE_ELEMENT:
+    case NODE_DOCUMENT:
+        CollectText(ref.node, pieces);
+        if (!tree->preserveWhiteSpace) TrimPieces(pieces);
+        break;
+    case NODE_TEXT:
+        pieces.emplace_back(ref.node.value());
+        if (!tree->preserveWhiteSpace) TrimPieces(pieces);
+        break;
+    default:
+        if (ref.IsAttribute()) {
+            pieces.emplace_back(ref.attribute.value());
+        } else if (ref.node.type() == pugi::node_declaration) {
+            declaration = DeclarationText(ref.node);
+        } else {
+            pieces.emplace_back(ref.node.value());
+        }
+        break;
+    }
+    try {
+        if (pieces.size() == 1) {
+            tree->AddRef();
+            out->owner = std::shared_ptr<const void>(tree, [](const void* t) { static_cast<Tree*>(const_cast<void*>(t))->Release(); });
+            out->text = pieces.front();
+            return S_OK;
+        }
+        for (const std::string_view piece : pieces)
+            declaration += piece;
+        auto joined = std::make_shared<const std::string>(std::move(declaration));
+        out->text = *joined;
+        out->owner = std::move(joined);
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        out->text = {};
+        out->owner.reset();
+        return E_OUTOFMEMORY;
     }
 }
 

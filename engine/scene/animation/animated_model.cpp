@@ -10,11 +10,12 @@ AnimationTrack* TrackForPart(const AnimatedModel& model, KeyFrameAnimation_& ani
                              BYTE bindingMode) {
     const std::vector<int32_t>& bindings = animation.bindings;
     int32_t entry = -1;
-    const int32_t source = bindingMode ? model.AnimatedPartSourceIndex(part) : -1;
-    if (bindingMode && !bindings.empty() && source >= 0 && static_cast<size_t>(source) < bindings.size())
-        entry = bindings[source];
-    else if (bindings.size() == model.AnimatedPartCount())
+    if (bindingMode) {
+        const int32_t source = model.AnimatedPartSourceIndex(part);
+        if (source >= 0 && static_cast<size_t>(source) < bindings.size()) entry = bindings[source];
+    } else if (bindings.size() == model.AnimatedPartCount()) {
         entry = bindings[part];
+    }
     if (entry < 0 || static_cast<size_t>(entry) >= animation.tracks.size()) return nullptr;
     return &animation.tracks[entry];
 }

@@ -40,7 +40,8 @@ private:
 // the previous animation, and points every part at its track:
 // - in the binding mode by source index, a part whose source index s is not -1 and below the
 //   binding count uses entry s;
-// - otherwise the part index selects the entry, and only when the table has one entry per part.
+// - in the other mode the part index selects the entry, and only when the table has one entry per
+//   part.
 // An entry of -1, an entry that names no track of the animation, or no usable entry leaves the
 // part without a track.
 void AttachPartRecords(AnimatedModel* model, KeyFrameAnimation_* animation, BYTE bindingMode);

@@ -1,6 +1,8 @@
 // Reading and writing material blobs.
 #include "engine/scene/records/material_blob.h"
 
+#include "engine/scene/records/blob_cursor.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -9,104 +11,8 @@
 
 namespace {
 
-// Reads little-endian fields of one blob; every read is checked against the end, and a failed read
-// leaves the cursor failed.
-class BlobCursor {
-public:
-    BlobCursor(const BYTE* data, size_t size, size_t position) : data_(data), size_(size), pos_(position) {
-        if (pos_ > size_) ok_ = false;
-    }
-    bool ok() const { return ok_; }
-
-    bool Bytes(void* out, size_t n) {
-        if (!Has(n)) return false;
-        std::memcpy(out, data_ + pos_, n);
-        pos_ += n;
-        return true;
-    }
-    bool Skip(size_t n) {
-        if (!Has(n)) return false;
-        pos_ += n;
-        return true;
-    }
-    BYTE U8() {
-        BYTE v = 0;
-        Bytes(&v, 1);
-        return v;
-    }
-    uint16_t U16() {
-        BYTE b[2] = {};
-        Bytes(b, 2);
-        return static_cast<uint16_t>(b[0] | b[1] << 8);
-    }
-    uint32_t U32() {
-        BYTE b[4] = {};
-        Bytes(b, 4);
-        return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
-    }
-    int32_t I32() { return static_cast<int32_t>(U32()); }
-    float F32() {
-        const uint32_t bits = U32();
-        float v;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
-    // A zero-terminated text that must end inside the blob; a new[] copy.
-    char* Text() {
-        if (!ok_) return nullptr;
-        const void* end = std::memchr(data_ + pos_, 0, size_ - pos_);
-        if (!end) {
-            ok_ = false;
-            return nullptr;
-        }
-        const size_t n = static_cast<const BYTE*>(end) - (data_ + pos_);
-        char* text = new char[n + 1];
-        std::memcpy(text, data_ + pos_, n + 1);
-        pos_ += n + 1;
-        return text;
-    }
-
-private:
-    bool Has(size_t n) {
-        if (!ok_ || n > size_ - pos_) ok_ = false;
-        return ok_;
-    }
-    const BYTE* data_;
-    size_t size_;
-    size_t pos_;
-    bool ok_ = true;
-};
-
-class BlobWriter {
-public:
-    explicit BlobWriter(BYTE* data) : data_(data) {}
-    void Bytes(const void* p, size_t n) {
-        std::memcpy(data_ + pos_, p, n);
-        pos_ += n;
-    }
-    void U8(BYTE v) { data_[pos_++] = v; }
-    void U16(uint16_t v) {
-        U8(static_cast<BYTE>(v));
-        U8(static_cast<BYTE>(v >> 8));
-    }
-    void U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            U8(static_cast<BYTE>(v >> (8 * i)));
-    }
-    void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-    void F32(float v) {
-        uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        U32(bits);
-    }
-    void Text(const char* text) { Bytes(text, std::strlen(text) + 1); }
-    void Seek(size_t pos) { pos_ = pos; }
-    size_t position() const { return pos_; }
-
-private:
-    BYTE* data_;
-    size_t pos_ = 0;
-};
+using records::BlobCursor;
+using records::BlobWriter;
 
 // Header offsets of version 3.
 constexpr size_t kOffsetProjectedByte = 48;

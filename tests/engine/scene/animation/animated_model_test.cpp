@@ -50,7 +50,7 @@ TEST(AnimatedModel, PartsFindTheirTracks) {
         {"by part index", 0, {1, 0, -1}, {2, 2, 2}, {1, 0, -1}},
         {"by part index needs one entry per part", 0, {1, 0}, {0, 1, 0}, {-1, -1, -1}},
         {"by source index", 1, {1, 0}, {1, -1, 5}, {0, -1, -1}},
-        {"by source index, part index where none fits", 1, {1, 0, 1}, {-1, 0, 7}, {1, 1, 1}},
+        {"by source index, never by part index", 1, {1, 0, 1}, {-1, 0, 7}, {-1, 1, -1}},
         {"entries that name no track", 0, {2, -5, 1}, {0, 0, 0}, {-1, -1, 1}},
         {"no table", 1, {}, {0, 1, 2}, {-1, -1, -1}},
     };

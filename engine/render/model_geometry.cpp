@@ -1,0 +1,553 @@
+// Model geometry on the devices: sections, per-device data, regrouping, splitting, cleaning and the
+// build from caller arrays.
+#include "engine/render/model_geometry.h"
+
+#include "engine/render/all_globals.h"
+#include "engine/scene/material.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
+
+template <class T> void ReleaseCom(T*& p) {
+    if (p) p->Release();
+    p = nullptr;
+}
+
+UINT Limit(UINT given) {
+    return given == 0 ? kMaxSectionSize : given;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Sections
+
+QPXMesh_::QPXMesh_(Model_* model, ID3DXMesh* d3dxMesh, UINT attributeSlots, UINT extra)
+    : owner(model), mesh(d3dxMesh), extraSlots(extra) {
+    DWORD entries = 0;
+    mesh->GetAttributeTable(nullptr, &entries);
+    attributeTable.resize(entries);
+    if (entries) mesh->GetAttributeTable(attributeTable.data(), &entries);
+    if (attributeSlots == 0)
+        for (const D3DXATTRIBUTERANGE& range : attributeTable)
+            attributeSlots = std::max<UINT>(attributeSlots, range.AttribId + 1);
+    baseSlots = attributeSlots;
+    attributeMap.assign(static_cast<size_t>(baseSlots) + extraSlots, 0);
+    for (size_t i = 0; i < attributeTable.size(); ++i)
+        if (attributeTable[i].AttribId < attributeMap.size())
+            attributeMap[attributeTable[i].AttribId] = static_cast<DWORD>(i);
+    mesh->GetIndexBuffer(&indexBuffer);
+    mesh->GetVertexBuffer(&vertexBuffer);
+    mesh->GetDevice(&device);
+    vertexSize = D3DXGetFVFVertexSize(mesh->GetFVF());
+}
+
+QPXMesh_::QPXMesh_(Model_* model, IDirect3DDevice9* d3dDevice) : owner(model), device(d3dDevice) {
+    if (device) device->AddRef();
+    vertexSize = kModelVertexStride;
+}
+
+QPXMesh_::~QPXMesh_() {
+    ReleaseCom(indexBuffer);
+    ReleaseCom(vertexBuffer);
+    ReleaseCom(lineVertexBuffer);
+    for (SectionStateBuffers& state : stateBuffers) {
+        ReleaseCom(state.vertices);
+        ReleaseCom(state.backFace);
+        ReleaseCom(state.lineVertices);
+    }
+    ReleaseCom(backFaceBuffer);
+    ReleaseCom(mesh);
+    ReleaseCom(device);
+}
+
+LONG QPXMesh_::Release() {
+    const LONG left = --refCount;
+    if (left == 0) delete this;
+    return left;
+}
+
+const D3DXATTRIBUTERANGE* QPXMesh_::RangeOf(DWORD attribute) const {
+    if (attribute >= attributeMap.size()) return nullptr;
+    const DWORD index = attributeMap[attribute];
+    if (index >= attributeTable.size() || attributeTable[index].AttribId != attribute) return nullptr;
+    return &attributeTable[index];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Per-device data
+
+DeviceSpecificModelData_::DeviceSpecificModelData_(IDirect3DDevice9* d3dDevice, Model_* owner,
+                                                   std::vector<QPXMesh_*> sections,
+                                                   std::vector<SectionExtra*> extraObjects)
+    : DeviceSpecificDataContainer_(d3dDevice), meshes(std::move(sections)), extras(std::move(extraObjects)),
+      model(owner), fvf(owner->fvf) {
+    // The vertex declaration is only needed when drawing through the fixed-function replacement
+    // effect, which this engine never creates.
+    const AllGlobals_* engine = CurrentEngine();
+    if (engine && engine->fixedFunctionEffect && device) {
+        static const D3DVERTEXELEMENT9 elements[] = {
+            {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+            {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+            {0, 24, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+            {0, 32, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+            D3DDECL_END()};
+        device->CreateVertexDeclaration(elements, &declaration);
+    }
+}
+
+DeviceSpecificModelData_::~DeviceSpecificModelData_() {
+    for (QPXMesh_* section : meshes)
+        if (section) section->Release();
+    for (SectionExtra* extra : extras)
+        if (extra && --extra->refCount == 0) delete extra;
+    ReleaseCom(declaration);
+}
+
+void DeviceSpecificModelData_::Prepare(MaterialDrawContext*, RenderRequest*) {}
+
+// ---------------------------------------------------------------------------------------------
+// Locks
+
+bool LockMeshBuffers(const QPXMesh_* section, LockedMeshBuffers* locked, bool currentState, bool vertices,
+                     bool indices) {
+    *locked = {};
+    if (!section) return false;
+    if (vertices) {
+        IDirect3DVertexBuffer9* vb = currentState ? section->CurrentVertexBuffer() : section->vertexBuffer;
+        void* data = nullptr;
+        if (!vb || FAILED(vb->Lock(0, 0, &data, D3DLOCK_READONLY))) return false;
+        locked->vertexBuffer = vb;
+        locked->vertices = static_cast<const BYTE*>(data);
+    }
+    if (indices) {
+        void* data = nullptr;
+        if (!section->indexBuffer || FAILED(section->indexBuffer->Lock(0, 0, &data, D3DLOCK_READONLY))) {
+            UnlockMeshBuffers(locked);
+            return false;
+        }
+        locked->indexBuffer = section->indexBuffer;
+        locked->indices = static_cast<const uint16_t*>(data);
+    }
+    return true;
+}
+
+void UnlockMeshBuffers(LockedMeshBuffers* locked) {
+    if (locked->vertexBuffer) locked->vertexBuffer->Unlock();
+    if (locked->indexBuffer) locked->indexBuffer->Unlock();
+    *locked = {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Regrouping and splitting
+
+void RegroupVerticesByPart(const std::vector<ModelPartEntry>& parts, UINT window,
+                           std::vector<ModelVertex>& vertices, std::vector<uint32_t>& indices) {
+    std::vector<ModelVertex> out;
+    out.reserve(vertices.size());
+    std::vector<uint32_t> newIndex(vertices.size(), kNone);
+    std::vector<uint32_t> emittedFor(vertices.size(), kNone); // the part a vertex was copied for
+    auto emit = [&](uint32_t old, uint32_t part) {
+        newIndex[old] = static_cast<uint32_t>(out.size());
+        emittedFor[old] = part;
+        out.push_back(vertices[old]);
+        return newIndex[old];
+    };
+    for (uint32_t p = 0; p < parts.size(); ++p) {
+        const ModelPartEntry& part = parts[p];
+        for (uint64_t t = part.firstTriangle; t < uint64_t{part.firstTriangle} + part.triangleCount; ++t) {
+            uint32_t* corner = &indices[3 * t];
+            uint32_t old[3] = {corner[0], corner[1], corner[2]};
+            uint32_t made[3];
+            for (int k = 0; k < 3; ++k)
+                made[k] = emittedFor[old[k]] == p ? newIndex[old[k]] : emit(old[k], p);
+            // The corner furthest back is copied again until the triangle fits the window.
+            for (;;) {
+                const int lowest = static_cast<int>(std::min_element(made, made + 3) - made);
+                const uint32_t highest = *std::max_element(made, made + 3);
+                if (highest - made[lowest] < window) break;
+                made[lowest] = emit(old[lowest], p);
+            }
+            std::copy(made, made + 3, corner);
+        }
+    }
+    vertices.swap(out);
+}
+
+bool SplitIntoSections(std::vector<ModelVertex>& vertices, std::vector<uint32_t>& indices,
+                       std::vector<ModelPartEntry>& parts, UINT maxVertices, UINT maxTriangles,
+                       std::vector<SectionDesc>& sections) {
+    sections.clear();
+    RegroupVerticesByPart(parts, maxVertices, vertices, indices);
+    if (!SplitPartsForDeviceLimits(indices.data(), parts, maxVertices, maxTriangles)) return false;
+
+    struct Span {
+        uint32_t lo = kNone;
+        uint32_t hi = 0;
+    };
+    auto spanOf = [&](const ModelPartEntry& part) {
+        Span s;
+        for (uint64_t i = 3 * uint64_t{part.firstTriangle};
+             i < 3 * (uint64_t{part.firstTriangle} + part.triangleCount); ++i) {
+            s.lo = std::min(s.lo, indices[i]);
+            s.hi = std::max(s.hi, indices[i]);
+        }
+        return s;
+    };
+    SectionDesc current;
+    Span range;
+    bool open = false;
+    for (uint32_t p = 0; p < parts.size(); ++p) {
+        ModelPartEntry& part = parts[p];
+        if (part.triangleCount > 0) {
+            const Span s = spanOf(part);
+            const Span joined{std::min(range.lo, s.lo), std::max(range.hi, s.hi)};
+            const bool fits = current.faceCount + part.triangleCount <= maxTriangles &&
+                              joined.hi - joined.lo + 1 <= maxVertices;
+            if (open && current.faceCount > 0 && !fits) {
+                current.lowestVertex = range.lo;
+                current.highestVertex = range.hi;
+                sections.push_back(current);
+                current = SectionDesc{};
+                current.firstPart = p;
+                range = s;
+            } else {
+                range = joined;
+            }
+            current.faceCount += part.triangleCount;
+        }
+        if (!open) {
+            current.firstPart = p;
+            open = true;
+        }
+        part.meshIndex = static_cast<uint32_t>(sections.size());
+        ++current.partCount;
+    }
+    if (open) {
+        current.lowestVertex = current.faceCount ? range.lo : 0;
+        current.highestVertex = current.faceCount ? range.hi : 0;
+        sections.push_back(current);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cleaning
+
+QPXMesh_* CleanMesh(Model_* model, ID3DXMesh* mesh, ID3DXBuffer** adjacency, bool computeNormals,
+                    const ModelPartEntry* parts, UINT partCount, UINT firstPart, bool optimise,
+                    bool normalsPerVertex) {
+    const DWORD faces = mesh->GetNumFaces();
+    // 1. Faces of part i get the attribute firstPart + i.
+    if (parts) {
+        DWORD* attributes = nullptr;
+        if (SUCCEEDED(mesh->LockAttributeBuffer(0, &attributes))) {
+            for (UINT i = 0; i < partCount; ++i) {
+                const uint64_t end =
+                    std::min<uint64_t>(faces, uint64_t{parts[i].firstTriangle} + parts[i].triangleCount);
+                for (uint64_t f = parts[i].firstTriangle; f < end; ++f)
+                    attributes[f] = firstPart + i;
+            }
+            mesh->UnlockAttributeBuffer();
+        }
+    }
+    // 2. The adjacency, when the slot has none.
+    if (!*adjacency) {
+        if (SUCCEEDED(D3DXCreateBuffer(faces * 3 * sizeof(DWORD), adjacency)) &&
+            FAILED(mesh->GenerateAdjacency(0.0f, static_cast<DWORD*>((*adjacency)->GetBufferPointer())))) {
+            (*adjacency)->Release();
+            *adjacency = nullptr;
+        }
+    }
+    DWORD* adj = *adjacency ? static_cast<DWORD*>((*adjacency)->GetBufferPointer()) : nullptr;
+    if (adj) {
+        // 3. Back-to-back faces and bowties get vertices of their own; a failure keeps the mesh.
+        ID3DXMesh* cleaned = nullptr;
+        ID3DXBuffer* cleanedAdjacency = nullptr;
+        if (SUCCEEDED(D3DXCreateBuffer(faces * 3 * sizeof(DWORD), &cleanedAdjacency)) &&
+            SUCCEEDED(D3DXCleanMesh(D3DXCLEAN_SIMPLIFICATION, mesh, adj, &cleaned,
+                                    static_cast<DWORD*>(cleanedAdjacency->GetBufferPointer()), nullptr))) {
+            mesh->Release();
+            mesh = cleaned;
+            (*adjacency)->Release();
+            *adjacency = cleanedAdjacency;
+            adj = static_cast<DWORD*>(cleanedAdjacency->GetBufferPointer());
+        } else {
+            ReleaseCom(cleanedAdjacency);
+            ReleaseCom(cleaned);
+        }
+        // 4. Validation only reports; what it finds does not stop the build.
+        D3DXValidMesh(mesh, adj, nullptr);
+    }
+    // 5. Normals.
+    if (computeNormals) D3DXComputeNormals(mesh, normalsPerVertex ? nullptr : adj);
+    // 6. Sorted by attribute, so that each part is one range; a failure keeps the adjacency. A mesh
+    // without adjacency is still sorted, or its parts would have no ranges at all.
+    const DWORD flags = optimise && adj ? D3DXMESHOPT_COMPACT | D3DXMESHOPT_ATTRSORT | D3DXMESHOPT_VERTEXCACHE
+                                        : D3DXMESHOPT_ATTRSORT;
+    if (adj) {
+        std::vector<DWORD> sorted(static_cast<size_t>(faces) * 3);
+        if (SUCCEEDED(mesh->OptimizeInplace(flags, adj, sorted.data(), nullptr, nullptr)))
+            std::memcpy(adj, sorted.data(), sorted.size() * sizeof(DWORD));
+    } else {
+        mesh->OptimizeInplace(flags, nullptr, nullptr, nullptr, nullptr);
+    }
+    // 7.
+    return new QPXMesh_(model, mesh, parts ? partCount : 0, parts ? firstPart : 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building from arrays
+
+namespace {
+
+// The normal of a line segment: perpendicular to it, leaning towards +z.
+D3DXVECTOR3 SegmentNormal(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    const D3DXVECTOR3 d = b - a;
+    if (d.x == 0.0f && d.y == 0.0f) return {1.0f, 1.0f, 0.0f};
+    D3DXVECTOR3 n(-d.x * d.z, -d.y * d.z, d.x * d.x + d.y * d.y);
+    D3DXVec3Normalize(&n, &n);
+    return n;
+}
+
+ModelVertex LineVertex(const ShortVertex& end, const D3DXVECTOR3& normal) {
+    return ModelVertex{end.position, normal, end.u, end.v, end.u, end.v};
+}
+
+// Caller arrays must describe geometry that exists: part ranges inside the triangles, indices
+// inside the vertices.
+bool ValidBuildInput(const ModelBuildDesc& d) {
+    if ((d.vertexCount && !d.vertices && !d.shortVertices) || (d.faceCount && !d.indices) ||
+        (d.partCount && !d.parts))
+        return false;
+    for (UINT p = 0; p < d.partCount; ++p) {
+        const ModelPartEntry& part = d.parts[p];
+        if (uint64_t{part.firstTriangle} + part.triangleCount > d.faceCount) return false;
+        for (uint64_t i = 3 * uint64_t{part.firstTriangle};
+             i < 3 * (uint64_t{part.firstTriangle} + part.triangleCount); ++i)
+            if (d.indices[i] >= d.vertexCount) return false;
+    }
+    return true;
+}
+
+// Regrouping rewrites the indices of each part's triangles, so no triangle may belong to two parts.
+bool PartsDisjoint(const std::vector<ModelPartEntry>& parts, UINT faceCount) {
+    std::vector<bool> used(faceCount, false);
+    for (const ModelPartEntry& part : parts)
+        for (uint32_t t = part.firstTriangle; t < part.firstTriangle + part.triangleCount; ++t) {
+            if (used[t]) return false;
+            used[t] = true;
+        }
+    return true;
+}
+
+} // namespace
+
+void Model_::Build(const ModelBuildDesc& d) {
+    // 1.
+    Init();
+    if (d.result) *d.result = E_FAIL;
+    modelFlags[0] = d.turned;
+    modelFlags[1] = d.flagB;
+    modelFlags[2] = d.flagC;
+    stride = kModelVertexStride;
+    fvf = kModelFVF;
+    AllGlobals_* engine = CurrentEngine();
+    IDirect3DDevice9* device = engine ? engine->MainDevice() : nullptr;
+    if (!device || !ValidBuildInput(d)) return;
+    const UINT maxVertices = std::max<UINT>(3, std::min(Limit(d.maxVertices), kMaxSectionSize));
+    const UINT maxTriangles = std::max<UINT>(1, std::min(Limit(d.maxTriangles), kMaxSectionSize));
+
+    // 4. Parts (their materials gain a reference each).
+    parts.assign(d.parts, d.parts + d.partCount);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        parts[i].partIndex = static_cast<int32_t>(i);
+        if (parts[i].material) parts[i].material->AddRef();
+    }
+    auto fail = [&] {
+        ReleaseGeometry();
+        points.clear();
+        Init();
+    };
+
+    // 2. Lines: no part reaches past the line vertices there are (within the vertex limit).
+    const bool hasLineData = d.lineCount && (d.lineVertices || d.lineEnds);
+    if (hasLineData) {
+        const uint64_t available = std::min<uint64_t>(maxVertices, 2 * uint64_t{d.lineCount}) & ~uint64_t{1};
+        bool any = false;
+        for (ModelPartEntry& part : parts) {
+            if (uint64_t{part.lineStart} + 2 * uint64_t{part.lineCount} > available)
+                part.lineCount = part.lineStart + 2 <= available
+                                     ? static_cast<uint32_t>((available - part.lineStart) / 2)
+                                     : 0;
+            any = any || part.lineCount > 0;
+        }
+        if (any) {
+            uint32_t start = 0;
+            for (ModelPartEntry& part : parts) {
+                lineGroupStarts.push_back(start);
+                part.lineStart = start;
+                start += 2 * part.lineCount;
+            }
+            lineVertexCount = start;
+        }
+    }
+    // 3. Light sources.
+    for (UINT i = 0; i < d.lightSourceCount && d.lightSources; ++i) {
+        const float* r = d.lightSources + 8 * static_cast<size_t>(i);
+        points.push_back(ModelPoint{{r[3], r[4], r[5]}, {r[0], r[1], r[2]}, 1.0f});
+    }
+
+    // 5. Sections. Vertices come as device vertices; short records get a zero normal.
+    std::vector<ModelVertex> vertices(d.vertexCount);
+    for (UINT v = 0; v < d.vertexCount; ++v)
+        vertices[v] = d.vertices ? d.vertices[v]
+                                 : ModelVertex{d.shortVertices[v].position, {0, 0, 0}, d.shortVertices[v].u,
+                                               d.shortVertices[v].v,        0,         0};
+    std::vector<uint32_t> indices(d.indices, d.indices + 3 * static_cast<size_t>(d.faceCount));
+    std::vector<SectionDesc> sections;
+    if (d.faceCount <= maxTriangles && d.vertexCount <= maxVertices) {
+        SectionDesc all;
+        all.lowestVertex = 0;
+        all.highestVertex = d.vertexCount ? d.vertexCount - 1 : 0;
+        all.partCount = static_cast<uint32_t>(parts.size());
+        for (ModelPartEntry& part : parts) {
+            part.meshIndex = 0;
+            all.faceCount += part.triangleCount;
+        }
+        if (d.vertexCount == 0) all.faceCount = 0;
+        sections.push_back(all);
+    } else {
+        // Parts whose triangles are dropped by the split release their materials there.
+        if (!PartsDisjoint(parts, d.faceCount) ||
+            !SplitIntoSections(vertices, indices, parts, maxVertices, maxTriangles, sections)) {
+            fail();
+            return;
+        }
+        for (size_t i = 0; i < parts.size(); ++i)
+            parts[i].partIndex = static_cast<int32_t>(i);
+    }
+
+    // 6. One managed mesh per section with faces and vertices; a part's faces follow each other
+    // in part order, so that each part is one range of its section.
+    std::vector<QPXMesh_*> meshes;
+    adjacency.assign(sections.size(), nullptr);
+    for (size_t s = 0; s < sections.size(); ++s) {
+        const SectionDesc& section = sections[s];
+        const UINT vertexCount = section.faceCount ? section.highestVertex - section.lowestVertex + 1 : 0;
+        if (section.faceCount == 0 || vertexCount == 0) {
+            meshes.push_back(nullptr);
+            continue;
+        }
+        ID3DXMesh* mesh = nullptr;
+        if (FAILED(D3DXCreateMeshFVF(section.faceCount, vertexCount, kModelMeshOptions, kModelFVF, device,
+                                     &mesh))) {
+            for (QPXMesh_* made : meshes)
+                if (made) made->Release();
+            fail();
+            return;
+        }
+        void* vb = nullptr;
+        void* ib = nullptr;
+        if (SUCCEEDED(mesh->LockVertexBuffer(0, &vb))) {
+            std::memcpy(vb, vertices.data() + section.lowestVertex, sizeof(ModelVertex) * vertexCount);
+            mesh->UnlockVertexBuffer();
+        }
+        if (SUCCEEDED(mesh->LockIndexBuffer(0, &ib))) {
+            auto* out = static_cast<uint16_t*>(ib);
+            uint32_t face = 0;
+            for (uint32_t p = section.firstPart; p < section.firstPart + section.partCount; ++p) {
+                ModelPartEntry& part = parts[p];
+                const uint32_t first = part.firstTriangle;
+                part.firstTriangle = face;
+                for (uint64_t i = 3 * uint64_t{first}; i < 3 * (uint64_t{first} + part.triangleCount); ++i)
+                    *out++ = static_cast<uint16_t>(indices[i] - section.lowestVertex);
+                face += part.triangleCount;
+            }
+            mesh->UnlockIndexBuffer();
+        }
+        meshes.push_back(CleanMesh(this, mesh, &adjacency[s], d.vertices == nullptr,
+                                   parts.data() + section.firstPart, section.partCount, section.firstPart,
+                                   d.optimise != 0, d.normalsPerVertex != 0));
+    }
+    for (size_t s = 0; s < sections.size(); ++s)
+        if (!meshes[s]) // a part of a section without faces starts at 0
+            for (uint32_t p = sections[s].firstPart; p < sections[s].firstPart + sections[s].partCount; ++p)
+                parts[p].firstTriangle = 0;
+    // Sorting by attribute moved each part's faces to its range.
+    for (ModelPartEntry& part : parts)
+        if (part.meshIndex < meshes.size() && meshes[part.meshIndex])
+            if (const D3DXATTRIBUTERANGE* range =
+                    meshes[part.meshIndex]->RangeOf(static_cast<DWORD>(part.partIndex)))
+                part.firstTriangle = range->FaceStart;
+
+    // 9 (made before the lines, which go into section 0).
+    defaultData = std::make_unique<DeviceSpecificModelData_>(device, this, std::move(meshes),
+                                                             std::vector<SectionExtra*>{});
+    // 7. Line vertices.
+    if (lineVertexCount) {
+        std::vector<ModelVertex> lines(lineVertexCount);
+        if (d.lineVertices) {
+            std::copy(d.lineVertices, d.lineVertices + lineVertexCount, lines.begin());
+        } else {
+            for (UINT s = 0; s < lineVertexCount / 2; ++s) {
+                const ShortVertex& a = d.lineEnds[2 * s];
+                const ShortVertex& b = d.lineEnds[2 * s + 1];
+                const D3DXVECTOR3 n = SegmentNormal(a.position, b.position);
+                lines[2 * s] = LineVertex(a, n);
+                lines[2 * s + 1] = LineVertex(b, n);
+            }
+        }
+        SetLineVertices(lineVertexCount, lines.data());
+    }
+    // 8.
+    AttachPartRecords(d.animation, d.animationById);
+    // 10.
+    ComputeRestBounds();
+    if (d.result) *d.result = S_OK;
+}
+
+void Model_::SetLineVertices(UINT count, const ModelVertex* vertices) {
+    if (count == 0 || !vertices) return;
+    auto* data = static_cast<DeviceSpecificModelData_*>(defaultData.get());
+    AllGlobals_* engine = CurrentEngine();
+    IDirect3DDevice9* device = engine ? engine->MainDevice() : nullptr;
+    if (!data) {
+        if (!device) return;
+        defaultData = std::make_unique<DeviceSpecificModelData_>(device, this, std::vector<QPXMesh_*>{},
+                                                                 std::vector<SectionExtra*>{});
+        data = static_cast<DeviceSpecificModelData_*>(defaultData.get());
+    }
+    if (data->meshes.empty()) data->meshes.push_back(nullptr);
+    if (!data->meshes[0]) data->meshes[0] = new QPXMesh_(this, data->device);
+    QPXMesh_* section = data->meshes[0];
+    ReleaseCom(section->lineVertexBuffer);
+    const UINT bytes = count * stride;
+    void* locked = nullptr;
+    if (FAILED(data->device->CreateVertexBuffer(bytes, 0, fvf, D3DPOOL_MANAGED, &section->lineVertexBuffer,
+                                                nullptr)))
+        return;
+    if (SUCCEEDED(section->lineVertexBuffer->Lock(0, bytes, &locked, 0))) {
+        std::memcpy(locked, vertices, bytes);
+        section->lineVertexBuffer->Unlock();
+    }
+}
+
+void Model_::GetLineVertices(UINT* count, ModelVertex** vertices) const {
+    *count = 0;
+    *vertices = nullptr;
+    const QPXMesh_* section = Section(0);
+    if (!section || !section->lineVertexBuffer || lineVertexCount == 0) return;
+    void* locked = nullptr;
+    if (FAILED(section->lineVertexBuffer->Lock(0, 0, &locked, D3DLOCK_READONLY))) return;
+    *vertices = new ModelVertex[lineVertexCount];
+    std::memcpy(*vertices, locked, sizeof(ModelVertex) * lineVertexCount);
+    section->lineVertexBuffer->Unlock();
+    *count = lineVertexCount;
+}

@@ -1,0 +1,136 @@
+// Model geometry on the devices: the mesh sections of a model (QPXMesh_), the per-device data that
+// holds them (DeviceSpecificModelData_), and the steps that turn caller arrays into sections:
+// regrouping vertices by part, splitting into sections within the 16-bit limits, and cleaning.
+#pragma once
+
+#include "engine/scene/model.h"
+
+#include <vector>
+
+struct DeformationEntry;
+
+// The vertex buffers one deformation state of a model uses in a section.
+struct SectionStateBuffers {
+    IDirect3DVertexBuffer9* vertices = nullptr;     // one reference; null when it could not be made
+    IDirect3DIndexBuffer9* backFace = nullptr;      // the state's back-face buffer slot (drawing)
+    IDirect3DVertexBuffer9* lineVertices = nullptr; // section 0 only
+};
+
+// One mesh section of a model on one device.
+class QPXMesh_ {
+public:
+    // Takes over the caller's reference of the mesh. With attributeSlots 0 the map has the largest
+    // attribute number + 1 slots; extraSlots are added.
+    QPXMesh_(Model_* model, ID3DXMesh* mesh, UINT attributeSlots, UINT extraSlots);
+    // An empty section that only holds the model's line vertices.
+    QPXMesh_(Model_* model, IDirect3DDevice9* device);
+    virtual ~QPXMesh_();
+    QPXMesh_(const QPXMesh_&) = delete;
+    QPXMesh_& operator=(const QPXMesh_&) = delete;
+
+    LONG AddRef() { return ++refCount; }
+    // Deletes the section at 0.
+    LONG Release();
+
+    // The buffers the current object's state selected (the own ones when none is selected).
+    IDirect3DVertexBuffer9* CurrentVertexBuffer() const {
+        return stateVertexBuffer ? stateVertexBuffer : vertexBuffer;
+    }
+    IDirect3DVertexBuffer9* CurrentLineBuffer() const {
+        return stateLineVertexBuffer ? stateLineVertexBuffer : lineVertexBuffer;
+    }
+    // The attribute range of an attribute number, or null.
+    const D3DXATTRIBUTERANGE* RangeOf(DWORD attribute) const;
+    // A new vertex buffer with the deformation entries applied to the own (or line) vertices.
+    IDirect3DVertexBuffer9* BuildDeformedBuffer(bool lines, const DeformationEntry* entries,
+                                                size_t count) const;
+    // Exchanges the mesh's vertex data with the current vertex buffer's, so that a hit test on the
+    // mesh sees the vertices the current object shows. The caller's lock on the current buffer is
+    // released before and taken again (read-only) after.
+    void SwapVertexData(void** lockedVertices);
+
+    LONG refCount = 1;
+    Model_* owner;
+    ID3DXMesh* mesh = nullptr;
+    std::vector<D3DXATTRIBUTERANGE> attributeTable;
+    UINT baseSlots = 0; // as given (0 resolved to the largest attribute + 1)
+    UINT extraSlots = 0;
+    std::vector<DWORD> attributeMap;                     // attribute number to attribute-table index
+    IDirect3DVertexBuffer9* vertexBuffer = nullptr;      // the mesh's
+    IDirect3DVertexBuffer9* stateVertexBuffer = nullptr; // not owned; selected by the state
+    std::vector<SectionStateBuffers> stateBuffers;       // one per deformation state
+    IDirect3DIndexBuffer9* indexBuffer = nullptr;
+    IDirect3DVertexBuffer9* lineVertexBuffer = nullptr;      // section 0 of a model with lines
+    IDirect3DVertexBuffer9* stateLineVertexBuffer = nullptr; // not owned
+    IDirect3DIndexBuffer9* backFaceBuffer = nullptr;         // own back-face slot (drawing)
+    IDirect3DIndexBuffer9* currentBackFace = nullptr;        // not owned
+    IDirect3DDevice9* device = nullptr;                      // one reference
+    UINT vertexSize = 0;
+};
+
+// Objects of the drawing code kept per section (progressive meshes); reference counted.
+class SectionExtra {
+public:
+    virtual ~SectionExtra() = default;
+    LONG refCount = 1;
+};
+
+class DeviceSpecificModelData_ final : public DeviceSpecificDataContainer_ {
+public:
+    // Takes over one count of each section and of each extra object.
+    DeviceSpecificModelData_(IDirect3DDevice9* device, Model_* model, std::vector<QPXMesh_*> meshes,
+                             std::vector<SectionExtra*> extras);
+    ~DeviceSpecificModelData_() override;
+    // The per-frame preparation belongs to the drawing code; nothing is prepared here.
+    void Prepare(MaterialDrawContext* context, RenderRequest* request) override;
+
+    std::vector<QPXMesh_*> meshes;
+    std::vector<SectionExtra*> extras; // empty, or one entry (possibly null) per section
+    Model_* model;
+    DWORD fvf;
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+};
+
+// A section of caller geometry after splitting.
+struct SectionDesc {
+    uint32_t lowestVertex = 0;
+    uint32_t highestVertex = 0;
+    uint32_t firstPart = 0;
+    uint32_t partCount = 0;
+    uint32_t faceCount = 0;
+};
+
+// Gives every part a contiguous run of vertices: vertices are copied in the order the parts'
+// triangles use them, a vertex shared by two parts gets a copy per part, and a corner more than
+// `window` - 1 vertex numbers away from another corner of its triangle is copied again, so that
+// each triangle spans fewer than `window` numbers. Parts' first triangles and the indices stay
+// where they are; the index values change. `window` must be at least 3.
+void RegroupVerticesByPart(const std::vector<ModelPartEntry>& parts, UINT window,
+                           std::vector<ModelVertex>& vertices, std::vector<uint32_t>& indices);
+
+// Regroups, splits parts that pass the limits, and cuts the parts into sections of at most
+// maxTriangles triangles and a vertex span of at most maxVertices; writes each part's section.
+// False when a single triangle cannot fit.
+bool SplitIntoSections(std::vector<ModelVertex>& vertices, std::vector<uint32_t>& indices,
+                       std::vector<ModelPartEntry>& parts, UINT maxVertices, UINT maxTriangles,
+                       std::vector<SectionDesc>& sections);
+
+// Tags each part's faces with its attribute (firstPart + i) when parts are given, builds the
+// adjacency when the slot is empty, cleans, validates, computes normals when asked and sorts by
+// attribute (and, when optimising, compacts and reorders for the vertex cache); then wraps the mesh
+// (whose reference passes to it) in a new section. The slot keeps the adjacency (or null).
+// Computed normals use the adjacency (coincident vertices share a normal) unless normalsPerVertex.
+QPXMesh_* CleanMesh(Model_* model, ID3DXMesh* mesh, ID3DXBuffer** adjacency, bool computeNormals,
+                    const ModelPartEntry* parts, UINT partCount, UINT firstPart, bool optimise,
+                    bool normalsPerVertex = false);
+
+// Locks a section's vertex buffer (and its index buffer) for reading.
+struct LockedMeshBuffers {
+    IDirect3DVertexBuffer9* vertexBuffer = nullptr;
+    IDirect3DIndexBuffer9* indexBuffer = nullptr;
+    const BYTE* vertices = nullptr;
+    const uint16_t* indices = nullptr;
+};
+bool LockMeshBuffers(const QPXMesh_* section, LockedMeshBuffers* locked, bool currentState, bool vertices,
+                     bool indices);
+void UnlockMeshBuffers(LockedMeshBuffers* locked);

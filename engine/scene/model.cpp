@@ -1,0 +1,438 @@
+// Models: construction from DirectX data and from arrays, destruction, the reset to start values,
+// device data for further devices and the bounds.
+#include "engine/scene/model.h"
+
+#include "engine/render/all_globals.h"
+#include "engine/render/model_geometry.h"
+#include "engine/scene/material.h"
+#include "engine/scene/object_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+template <class T> void ReleaseCom(T*& p) {
+    if (p) p->Release();
+    p = nullptr;
+}
+
+IDirect3DDevice9* EngineMainDevice() {
+    AllGlobals_* engine = CurrentEngine();
+    return engine ? engine->MainDevice() : nullptr;
+}
+
+void Widen(D3DXVECTOR3& minimum, D3DXVECTOR3& maximum, const D3DXVECTOR3& p) {
+    minimum.x = std::min(minimum.x, p.x);
+    minimum.y = std::min(minimum.y, p.y);
+    minimum.z = std::min(minimum.z, p.z);
+    maximum.x = std::max(maximum.x, p.x);
+    maximum.y = std::max(maximum.y, p.y);
+    maximum.z = std::max(maximum.z, p.z);
+}
+
+const D3DXVECTOR3 kStartMin{kBoundsStart, kBoundsStart, kBoundsStart};
+const D3DXVECTOR3 kStartMax{-kBoundsStart, -kBoundsStart, -kBoundsStart};
+
+bool Empty(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum) {
+    return minimum.x > maximum.x || minimum.y > maximum.y || minimum.z > maximum.z;
+}
+
+D3DXVECTOR3 PositionAt(const BYTE* vertices, size_t index, UINT stride) {
+    D3DXVECTOR3 p;
+    std::memcpy(&p, vertices + index * stride, sizeof p);
+    return p;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction and destruction
+
+Model_::Model_(LoadEntry* loadEntry) : LoadedPart_(loadEntry) {
+    Init();
+    if (AllGlobals_* engine = CurrentEngine(); engine && loadEntry) {
+        engine->loaders.AttachPart(loadEntry, this);
+        engine->NotifyPartLoaded(*loadEntry, this);
+    }
+}
+
+Model_::Model_(const ModelBuildDesc& desc, LoadEntry* loadEntry) : LoadedPart_(loadEntry) {
+    HRESULT result = E_FAIL;
+    ModelBuildDesc d = desc;
+    d.result = &result;
+    Build(d);
+    if (desc.result) *desc.result = result;
+    if (AllGlobals_* engine = CurrentEngine(); engine && loadEntry) {
+        engine->loaders.AttachPart(loadEntry, this);
+        if (SUCCEEDED(result)) engine->NotifyPartLoaded(*loadEntry, this);
+    }
+}
+
+Model_::Model_(const BYTE* xData, DWORD size, LoadEntry* loadEntry, HRESULT* result)
+    : LoadedPart_(loadEntry) {
+    // 1.
+    Init();
+    AllGlobals_* engine = CurrentEngine();
+    IDirect3DDevice9* device = EngineMainDevice();
+    // 2.
+    ID3DXBuffer* adjacencyBuffer = nullptr;
+    ID3DXBuffer* materials = nullptr;
+    DWORD materialCount = 0;
+    ID3DXMesh* mesh = nullptr;
+    HRESULT hr = device ? D3DXLoadMeshFromXInMemory(xData, size, kModelMeshOptions, device, &adjacencyBuffer,
+                                                    &materials, nullptr, &materialCount, &mesh)
+                        : E_FAIL;
+    // 3. The entry's bytes go back whatever the result.
+    if (engine && loadEntry) engine->loaders.AttachPart(loadEntry, this);
+    // 4.
+    auto report = [&](HRESULT code) {
+        if (result) *result = code;
+    };
+    if (FAILED(hr)) {
+        ReleaseCom(adjacencyBuffer);
+        ReleaseCom(materials);
+        ReleaseCom(mesh);
+        report(hr);
+        return;
+    }
+    // 5.
+    stride = kModelVertexStride;
+    fvf = kModelFVF;
+    if (mesh->GetFVF() != kModelFVF) {
+        const bool hadNormals = (mesh->GetFVF() & D3DFVF_NORMAL) != 0;
+        ID3DXMesh* clone = nullptr;
+        hr = mesh->CloneMeshFVF(kModelMeshOptions, kModelFVF, device, &clone);
+        mesh->Release();
+        if (FAILED(hr)) {
+            ReleaseCom(adjacencyBuffer);
+            ReleaseCom(materials);
+            Init();
+            report(hr);
+            return;
+        }
+        if (!hadNormals)
+            D3DXComputeNormals(clone, static_cast<const DWORD*>(adjacencyBuffer->GetBufferPointer()));
+        mesh = clone;
+    }
+    // 6.
+    adjacency.assign(1, adjacencyBuffer);
+    QPXMesh_* section = CleanMesh(this, mesh, &adjacency[0], false, nullptr, 0, 0, false);
+    // 7. One part per material; each attribute range fills the part of its attribute number.
+    parts.assign(materialCount, ModelPartEntry{});
+    const auto* d3dxMaterials = static_cast<const D3DXMATERIAL*>(materials->GetBufferPointer());
+    for (size_t i = 0; i < section->attributeTable.size(); ++i) {
+        const D3DXATTRIBUTERANGE& range = section->attributeTable[i];
+        if (range.AttribId >= parts.size()) continue;
+        ModelPartEntry& part = parts[range.AttribId];
+        part.partIndex = static_cast<int32_t>(i);
+        part.sourceIndex = static_cast<int32_t>(range.AttribId);
+        part.firstTriangle = range.FaceStart;
+        part.triangleCount = range.FaceCount;
+        Texture_* texture = nullptr;
+        if (const char* file = d3dxMaterials[range.AttribId].pTextureFilename)
+            if (FAILED(LoadTexture(file, nullptr, &texture))) texture = nullptr;
+        part.material = new Material_(&d3dxMaterials[range.AttribId].MatD3D, texture, nullptr, nullptr, 0, 0,
+                                      0, 1.0f, 1.0f, 0, 0);
+        if (texture) texture->Release();
+    }
+    materials->Release();
+    // 8.
+    defaultData = std::make_unique<DeviceSpecificModelData_>(device, this, std::vector<QPXMesh_*>{section},
+                                                             std::vector<SectionExtra*>{});
+    ComputeRestBounds();
+    report(S_OK);
+    if (engine && loadEntry) engine->NotifyPartLoaded(*loadEntry, this);
+}
+
+Model_::~Model_() {
+    const AllGlobals_* engine = CurrentEngine();
+    const bool shuttingDown = engine && engine->shuttingDown;
+    // Objects outlive nothing here: a model is destroyed when no object holds it.
+    deformationStates.clear();
+    if (!shuttingDown) {
+        for (ModelPartEntry& part : parts)
+            ReleaseHeldPart(part.material);
+        for (auto& [model, distance] : levelsOfDetail)
+            ReleaseHeldPart(model);
+        for (auto& [model, category] : alternatives)
+            ReleaseHeldPart(model);
+        for (ExtraPass& pass : extraPasses) {
+            ReleaseHeldPart(pass.first);
+            ReleaseHeldPart(pass.second);
+        }
+    }
+    for (ID3DXBuffer*& buffer : adjacency)
+        ReleaseCom(buffer);
+    FreeDataRecords();
+    ReleaseAllDeviceData();
+}
+
+void Model_::Init() {
+    parts.clear();
+    points.clear();
+    adjacency.clear();
+    currentObject = nullptr;
+    currentStateValue = 0;
+    stride = 0;
+    fvf = 0;
+    std::fill(std::begin(modelFlags), std::end(modelFlags), BYTE{0});
+    modelValue = 0;
+    modelByte = 0;
+    createdAsIs = 0;
+    drawSwitches[0] = drawSwitches[1] = 1;
+    setting = 1;
+    scale = 1.0f;
+    levelOfDetailFactor = 1.0f;
+    creaseAngle = 0;
+    restMin = restMax = center = currentMin = currentMax = currentCenter = D3DXVECTOR3(0, 0, 0);
+    radius = 0;
+    lineVertexCount = 0;
+    lineGroupStarts.clear();
+    parameterScale = ParameterScale{};
+}
+
+void Model_::ReleaseGeometry() {
+    for (ModelPartEntry& part : parts)
+        ReleaseHeldPart(part.material);
+    parts.clear();
+    deformationStates.clear();
+    ReleaseAllDeviceData();
+    for (ID3DXBuffer*& buffer : adjacency)
+        ReleaseCom(buffer);
+    adjacency.clear();
+    lineVertexCount = 0;
+    lineGroupStarts.clear();
+}
+
+void Model_::FreeDataRecords() {
+    for (ModelDataRecord& record : dataRecords)
+        delete[] record.data;
+    dataRecords.clear();
+}
+
+DeviceSpecificModelData_* Model_::MainData() const {
+    return static_cast<DeviceSpecificModelData_*>(defaultData.get());
+}
+
+QPXMesh_* Model_::Section(size_t i) const {
+    const DeviceSpecificModelData_* data = MainData();
+    return data && i < data->meshes.size() ? data->meshes[i] : nullptr;
+}
+
+size_t Model_::SectionCount() const {
+    const DeviceSpecificModelData_* data = MainData();
+    return data ? data->meshes.size() : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Further devices
+
+DeviceSpecificDataContainer_* Model_::CreateDeviceData(IDirect3DDevice9* device) {
+    const DeviceSpecificModelData_* source = MainData();
+    if (!source || !device) return nullptr;
+    std::vector<QPXMesh_*> meshes(source->meshes.size(), nullptr);
+    for (size_t i = 0; i < source->meshes.size(); ++i) {
+        const QPXMesh_* from = source->meshes[i];
+        if (!from || !from->mesh) continue;
+        ID3DXMesh* clone = nullptr;
+        if (SUCCEEDED(from->mesh->CloneMeshFVF(kModelCloneOptions, fvf, device, &clone)))
+            meshes[i] = new QPXMesh_(this, clone, from->baseSlots, from->extraSlots);
+    }
+    const QPXMesh_* lines = source->meshes.empty() ? nullptr : source->meshes[0];
+    if (lineVertexCount && lines && lines->lineVertexBuffer) {
+        if (!meshes[0]) meshes[0] = new QPXMesh_(this, device);
+        const UINT bytes = stride * lineVertexCount;
+        void* from = nullptr;
+        void* to = nullptr;
+        if (SUCCEEDED(device->CreateVertexBuffer(bytes, 0, kModelFVF, D3DPOOL_MANAGED,
+                                                 &meshes[0]->lineVertexBuffer, nullptr)) &&
+            SUCCEEDED(lines->lineVertexBuffer->Lock(0, bytes, &from, D3DLOCK_READONLY))) {
+            if (SUCCEEDED(meshes[0]->lineVertexBuffer->Lock(0, bytes, &to, 0))) {
+                std::memcpy(to, from, bytes);
+                meshes[0]->lineVertexBuffer->Unlock();
+            }
+            lines->lineVertexBuffer->Unlock();
+        }
+    }
+    std::vector<SectionExtra*> extras(source->extras.size(), nullptr);
+    auto* made = new DeviceSpecificModelData_(device, this, std::move(meshes), std::move(extras));
+    // The deformation states in use get their buffers on this device too.
+    AddDeformationStatesToDevice(*this, *made);
+    return made;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bounds
+
+namespace {
+
+// The box of every section's vertices (and section 0's line vertices), own or current buffers.
+void SectionsBox(const Model_& model, bool current, D3DXVECTOR3& minimum, D3DXVECTOR3& maximum) {
+    minimum = kStartMin;
+    maximum = kStartMax;
+    const DeviceSpecificModelData_* data = model.MainData();
+    if (!data) return;
+    for (const QPXMesh_* section : data->meshes) {
+        if (!section || !section->mesh) continue;
+        LockedMeshBuffers locked;
+        if (!LockMeshBuffers(section, &locked, current, true, false)) continue;
+        D3DXVECTOR3 mn, mx;
+        if (SUCCEEDED(D3DXComputeBoundingBox(reinterpret_cast<const D3DXVECTOR3*>(locked.vertices),
+                                             section->mesh->GetNumVertices(), section->vertexSize, &mn,
+                                             &mx))) {
+            Widen(minimum, maximum, mn);
+            Widen(minimum, maximum, mx);
+        }
+        UnlockMeshBuffers(&locked);
+    }
+    const QPXMesh_* first = data->meshes.empty() ? nullptr : data->meshes[0];
+    IDirect3DVertexBuffer9* lines =
+        first ? (current ? first->CurrentLineBuffer() : first->lineVertexBuffer) : nullptr;
+    void* locked = nullptr;
+    if (model.lineVertexCount && lines && SUCCEEDED(lines->Lock(0, 0, &locked, D3DLOCK_READONLY))) {
+        for (UINT i = 0; i < model.lineVertexCount; ++i)
+            Widen(minimum, maximum, PositionAt(static_cast<const BYTE*>(locked), i, first->vertexSize));
+        lines->Unlock();
+    }
+}
+
+// Each part's box over its triangles' vertices and its line vertices.
+bool PartBoxes(Model_& model, bool current) {
+    const DeviceSpecificModelData_* data = model.MainData();
+    if (!data || (model.parts.empty() && model.lineVertexCount == 0)) return false;
+    const QPXMesh_* first = data->meshes.empty() ? nullptr : data->meshes[0];
+    IDirect3DVertexBuffer9* lines =
+        first ? (current ? first->CurrentLineBuffer() : first->lineVertexBuffer) : nullptr;
+    const BYTE* lineVertices = nullptr;
+    void* lineLock = nullptr;
+    if (model.lineVertexCount && lines && SUCCEEDED(lines->Lock(0, 0, &lineLock, D3DLOCK_READONLY)))
+        lineVertices = static_cast<const BYTE*>(lineLock);
+    LockedMeshBuffers locked;
+    const QPXMesh_* lockedSection = nullptr;
+    for (ModelPartEntry& part : model.parts) {
+        const QPXMesh_* section =
+            part.meshIndex < data->meshes.size() ? data->meshes[part.meshIndex] : nullptr;
+        if (section != lockedSection) {
+            UnlockMeshBuffers(&locked);
+            lockedSection = section;
+            if (section && section->mesh) LockMeshBuffers(section, &locked, current, true, true);
+        }
+        D3DXVECTOR3 mn = kStartMin, mx = kStartMax;
+        if (locked.vertices && locked.indices) {
+            const uint64_t faces = section->mesh->GetNumFaces();
+            const DWORD vertexCount = section->mesh->GetNumVertices();
+            const uint64_t end = std::min<uint64_t>(faces, uint64_t{part.firstTriangle} + part.triangleCount);
+            for (uint64_t i = 3 * uint64_t{part.firstTriangle}; i < 3 * end; ++i)
+                if (locked.indices[i] < vertexCount)
+                    Widen(mn, mx, PositionAt(locked.vertices, locked.indices[i], section->vertexSize));
+        }
+        if (lineVertices)
+            for (uint64_t i = part.lineStart;
+                 i < std::min<uint64_t>(model.lineVertexCount, part.lineStart + 2 * uint64_t{part.lineCount});
+                 ++i)
+                Widen(mn, mx, PositionAt(lineVertices, static_cast<size_t>(i), first->vertexSize));
+        (current ? part.currentMin : part.restMin) = mn;
+        (current ? part.currentMax : part.restMax) = mx;
+    }
+    UnlockMeshBuffers(&locked);
+    if (lineLock) lines->Unlock();
+    return true;
+}
+
+float HalfDiagonal(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum) {
+    if (Empty(minimum, maximum)) return 0.0f;
+    const D3DXVECTOR3 d = maximum - minimum;
+    return 0.5f * D3DXVec3Length(&d);
+}
+
+} // namespace
+
+void Model_::ComputeRestBounds() {
+    SectionsBox(*this, false, restMin, restMax);
+    center = (restMin + restMax) * 0.5f;
+    radius = HalfDiagonal(restMin, restMax);
+    currentMin = restMin;
+    currentMax = restMax;
+    currentCenter = center;
+    if (!ComputeRestPartBounds()) radius = 0;
+}
+
+bool Model_::ComputeRestPartBounds() {
+    return PartBoxes(*this, false);
+}
+
+void Model_::ComputeCurrentBounds() {
+    SectionsBox(*this, true, currentMin, currentMax);
+    currentCenter = (currentMin + currentMax) * 0.5f;
+    radius = HalfDiagonal(currentMin, currentMax);
+    if (!ComputeCurrentPartBounds()) radius = 0;
+}
+
+bool Model_::ComputeCurrentPartBounds() {
+    return PartBoxes(*this, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Small helpers
+
+void ComputeBounds2D(float* minimum, float* maximum, const float* points, UINT count) {
+    if (count == 0 || !points) return;
+    float mn[2] = {points[0], points[1]}, mx[2] = {points[0], points[1]};
+    for (UINT i = 1; i < count; ++i)
+        for (int k = 0; k < 2; ++k) {
+            mn[k] = std::min(mn[k], points[2 * i + k]);
+            mx[k] = std::max(mx[k], points[2 * i + k]);
+        }
+    minimum[0] = mn[0], minimum[1] = mn[1];
+    maximum[0] = mx[0], maximum[1] = mx[1];
+}
+
+namespace {
+
+// Whether two planes differ beyond the ratios (1 % for the normal, 0.1 % for the distance).
+bool PlanesDiffer(const D3DXPLANE& a, const D3DXPLANE& b) {
+    const float ratio[4] = {a.a / b.a, a.b / b.b, a.c / b.c, a.d / b.d};
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(ratio[i] - 1.0f) > 0.01f) return true;
+    return std::fabs(ratio[3] - 1.0f) > 0.001f;
+}
+
+bool MaterialsMatch(const Material_* a, const Material_* b) {
+    if (a == b) return true;
+    return a && b && a->IsEquivalent(*b, false);
+}
+
+} // namespace
+
+bool PartRenderStateLess(const ModelPartEntry* a, const ModelPartEntry* b) {
+    if (a == b) return false;
+    if (!a) return true;
+    if (!b) return false;
+    if (a->hasCullingPlane != b->hasCullingPlane ||
+        (a->hasCullingPlane && PlanesDiffer(a->cullingPlane, b->cullingPlane)))
+        return a < b;
+    if (a->hasMirrorPlane != b->hasMirrorPlane ||
+        (a->hasMirrorPlane && PlanesDiffer(a->mirrorPlane, b->mirrorPlane)))
+        return a < b;
+    if (!MaterialsMatch(a->material, b->material)) return a < b;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Flat entries
+
+HRESULT QVModelAddRef(LoadedPart_* part) {
+    if (!StartedEngine()) return E_FAIL;
+    if (part) part->AddRef();
+    return S_OK;
+}
+
+HRESULT QVReleaseModel(Model_** model) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!model) return E_INVALIDARG;
+    if (*model) (*model)->Release();
+    *model = nullptr;
+    return S_OK;
+}

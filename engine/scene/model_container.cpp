@@ -1,0 +1,128 @@
+// Models from geometry containers: the decoded meshes become the model's sections, the decoder's
+// subset records its parts.
+#include "engine/geometry/geometry_decoder.h"
+#include "engine/render/all_globals.h"
+#include "engine/render/model_geometry.h"
+
+#include <cstring>
+
+namespace {
+
+// What the geometry decoder hands over for one container.
+struct DecodedContainer {
+    ID3DXMesh** meshes = nullptr; // one slot per decoded block
+    DWORD meshCount = 0;
+    DWORD partCount = 0;
+    BYTE flags[4] = {};
+    float value = 0;
+    ModelPoint* points = nullptr;
+    DWORD pointCount = 0;
+    BYTE modelByte = 0;
+    std::vector<GeometrySubsetValues> subsets; // per attribute number
+    float creaseAngle = 0;
+    BYTE bindingMode = 1; // the second model flag
+
+    ~DecodedContainer() {
+        for (DWORD i = 0; meshes && i < meshCount; ++i)
+            if (meshes[i]) meshes[i]->Release();
+        delete[] meshes;
+        delete[] points;
+    }
+};
+
+// A container whose blocks did not all decode is a failure: a model with sections missing would
+// be taken for the whole one.
+HRESULT DecodeContainer(const BYTE* data, DWORD size, const BYTE* dropOut, DWORD dropOutSize,
+                        IDirect3DDevice9* device, DecodedContainer* d) {
+    DWORD decoded = 0;
+    const HRESULT hr = DecodeGeometryContainer(kGeometryBlockVersion, data, size, dropOut, dropOutSize,
+                                               kModelMeshOptions, device, &d->partCount, &d->meshes, &decoded,
+                                               d->flags, &d->value, &d->pointCount, &d->points, &d->modelByte,
+                                               &d->subsets, &d->creaseAngle, &d->bindingMode);
+    d->meshCount = decoded;
+    if (FAILED(hr)) return hr;
+    return hr == S_OK ? S_OK : E_FAIL;
+}
+
+} // namespace
+
+Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut, DWORD dropOutSize,
+               KeyFrameAnimation_* animation, LoadEntry* loadEntry, HRESULT* result)
+    : LoadedPart_(loadEntry) {
+    auto report = [&](HRESULT code) {
+        if (result) *result = code;
+    };
+    // 1.
+    Init();
+    AllGlobals_* engine = CurrentEngine();
+    IDirect3DDevice9* device = engine ? engine->MainDevice() : nullptr;
+    DecodedContainer decoded;
+    HRESULT hr = container && size && device
+                     ? DecodeContainer(container, size, dropOut, dropOutSize, device, &decoded)
+                     : E_INVALIDARG;
+    if (engine && loadEntry) engine->loaders.AttachPart(loadEntry, this);
+    // 2.
+    if (FAILED(hr)) {
+        report(hr);
+        return;
+    }
+    // 3.
+    stride = kModelVertexStride;
+    fvf = kModelFVF;
+    std::memcpy(modelFlags, decoded.flags, sizeof modelFlags);
+    modelValue = decoded.value;
+    modelByte = decoded.modelByte;
+    creaseAngle = decoded.creaseAngle;
+    points.assign(decoded.points, decoded.points + decoded.pointCount);
+    parts.assign(decoded.partCount, ModelPartEntry{});
+    adjacency.assign(decoded.meshCount, nullptr);
+    std::vector<QPXMesh_*> sections(decoded.meshCount, nullptr);
+    auto fail = [&](HRESULT code) {
+        for (QPXMesh_* section : sections)
+            if (section) section->Release();
+        for (ID3DXBuffer*& buffer : adjacency)
+            if (buffer) buffer->Release();
+        Init();
+        report(code);
+    };
+    for (size_t m = 0; m < decoded.meshCount; ++m) {
+        ID3DXMesh* mesh = decoded.meshes[m];
+        decoded.meshes[m] = nullptr;
+        if (!mesh) continue;
+        if (mesh->GetFVF() != kModelFVF) {
+            ID3DXMesh* clone = nullptr;
+            hr = mesh->CloneMeshFVF(kModelMeshOptions, kModelFVF, device, &clone);
+            mesh->Release();
+            if (FAILED(hr)) {
+                fail(hr);
+                return;
+            }
+            mesh = clone;
+        }
+        QPXMesh_* section = CleanMesh(this, mesh, &adjacency[m], true, nullptr, 0, 0, false);
+        sections[m] = section;
+        for (const D3DXATTRIBUTERANGE& range : section->attributeTable) {
+            if (range.AttribId >= parts.size()) continue;
+            ModelPartEntry& part = parts[range.AttribId];
+            if (range.AttribId < decoded.subsets.size()) {
+                part.sourceIndex = decoded.subsets[range.AttribId].sourceIndex;
+                part.groupWords[0] = decoded.subsets[range.AttribId].groupWord0;
+                part.groupWords[1] = decoded.subsets[range.AttribId].groupWord1;
+            }
+            part.meshIndex = static_cast<uint32_t>(m);
+            part.firstTriangle = range.FaceStart;
+            part.triangleCount = range.FaceCount;
+        }
+    }
+    // 4.
+    for (size_t i = 0; i < parts.size(); ++i)
+        parts[i].partIndex = static_cast<int32_t>(i);
+    AttachPartRecords(animation, decoded.bindingMode);
+    defaultData = std::make_unique<DeviceSpecificModelData_>(device, this, std::move(sections),
+                                                             std::vector<SectionExtra*>{});
+    ComputeRestBounds();
+    report(S_OK);
+    if (engine && loadEntry) engine->NotifyPartLoaded(*loadEntry, this);
+    if (!asIs) RecomputeNormals(decoded.creaseAngle, nullptr);
+    createdAsIs = asIs;
+}

@@ -1,0 +1,168 @@
+// Objects: placements of a shared model in a scene. An object holds its model (one reference), its
+// world matrix, one material slot per model part that can override the model's material, per-part
+// light-buffer data, the per-object state that is applied to the shared model before it is drawn,
+// picked or measured for this object (deformations, part overrides, placement), and a cached
+// bounding box. Objects are reference counted but are not loaded parts: they have no load entry
+// and are destroyed at their last release.
+#pragma once
+
+#include "engine/scene/model.h"
+#include "engine/scene/object_state.h"
+
+#include <vector>
+
+class Texture_;
+class View_;
+
+// Light-buffer data of one part (owned by the object).
+struct PartLightBuffer {
+    D3DXMATRIXA16 projection; // part space into its light texture
+    D3DXMATRIXA16 inverseProjection;
+    D3DXMATRIXA16 worldProjection; // combined with the world or animated matrix
+    D3DXMATRIXA16 inverseWorldProjection;
+    IQORNUnknown* lightBuffer = nullptr; // one reference
+    Texture_* texture = nullptr;         // one reference
+    UINT width = 0;
+    UINT height = 0;
+    BYTE backFace = 0;
+};
+
+// Receives the world-space vertices of an object.
+class WorldVertexVisitor {
+public:
+    virtual void Point(const D3DXVECTOR3& point) = 0;
+
+protected:
+    ~WorldVertexVisitor() = default;
+};
+
+// A determinant beyond this magnitude resets the world matrix and its inverse to the identity.
+constexpr float kMaxWorldDeterminant = 1e12f;
+// Objects of fewer triangles are never small on screen.
+constexpr UINT kSmallOnScreenMinTriangles = 40;
+
+class Object_ {
+public:
+    // The model gains a reference and lists the object. Every slot holds the material (one
+    // reference each) or is empty. turned: the matrix already contains the model's turn.
+    Object_(Model_* model, const D3DXMATRIX* matrix, Material_* material, BYTE turned);
+    virtual ~Object_();
+    Object_(const Object_&) = delete;
+    Object_& operator=(const Object_&) = delete;
+
+    LONG AddRef() { return ++refCount; }
+    // Deletes the object at 0; returns the new count.
+    LONG Release();
+
+    // A new object of the same model placed where this one is (count 1).
+    Object_* Clone() const;
+    // Every vertex of the model as this object shows it, in world space.
+    void EnumWorldVertices(WorldVertexVisitor* visitor);
+    // The world box (under the extra matrix too when one is given), centre and radius.
+    void ComputeBoundingBox(const D3DXMATRIX* extra);
+    // The world box, computed first when it is out of date.
+    void GetWorldBoundingBox(D3DXVECTOR3* minimum, D3DXVECTOR3* maximum);
+    void DropLightBuffers();
+
+    // --- Per-object state
+    // Makes this object its model's current one and applies its state.
+    void MakeCurrent();
+    // world = scale x (turn about z for a turned model unless skipped) x m; inverse, determinant.
+    void SetWorldMatrix(const D3DXMATRIX* m, BYTE skipTurn);
+    // world = scale x m.
+    void SetWorldFromBase(const D3DXMATRIX* m);
+    // The matrix the owner gave, and the world without the parameter scale.
+    void GetTransform(D3DXMATRIX* out) const;
+    void GetUnscaledWorld(D3DXMATRIX* out) const;
+    void SetScaleParameter(float parameter);
+    void SetDeformations(const std::vector<DeformationEntry>& entries);
+    // Applies, respectively restores, one of the two part-override lists; the number of entries.
+    size_t ApplyPartOverrides(PartOverrideList list);
+    size_t RestorePartOverrides(PartOverrideList list);
+    PartOverrides& Overrides(PartOverrideList list) { return overrides[static_cast<int>(list)]; }
+    void CopyExtraMatrices(const D3DXMATRIX* matrices, UINT count);
+    void SetDisplayValue(float value);
+
+    // --- Materials
+    // The slot's own material (fromModel 0) or the model part's (1), with a reference added.
+    Material_* GetPartMaterial(int32_t slot, BYTE* fromModel) const;
+    // The slot gets an own copy of what it shows, with the material merged in.
+    HRESULT SetSlotMaterial(Material_* material, int32_t slot);
+    // Merges the material into the listed parts and gives them common material group numbers.
+    HRESULT SetPartsMaterial(Material_* material, const int32_t* partIndices, size_t count);
+    // The first part showing `old` gets an own copy with the source merged in; every later part
+    // showing `old` shares that copy.
+    void ApplyReplacementMaterial(Material_* old, Material_* source);
+    // Scales the colours of every material the object shows once, saving the old colours.
+    void ScaleMaterialColors(float ka, float la, float kd, float ld, float ks, float ls);
+    void RestoreMaterialColours();
+    bool HasNonOpaqueMaterial() const;
+
+    // --- Screen size
+    float ProjectedDiameter(float width, float height, View_* view);
+    bool IsSmallOnScreen(float threshold, float width, float height, View_* view);
+
+    // Matrices in 16-byte aligned blocks: world, its inverse, the scale (the base the world is
+    // made from) and the matrix a clone puts in front of the world.
+    D3DXMATRIX* world;
+    D3DXMATRIX* inverseWorld;
+    D3DXMATRIX* scaleMatrix;
+    D3DXMATRIX* cloneMatrix;
+    D3DXMATRIX* inverseScale;
+    D3DXMATRIX* ownerMatrix; // the matrix last given by the owner
+    Model_* model;
+    std::vector<Material_*> materials;          // per part; null: the model's applies
+    std::vector<PartLightBuffer*> lightBuffers; // per part
+    LONG refCount = 1;
+    float determinant = 1.0f;
+    // Display parameters.
+    BYTE highlight = 0;
+    float highlightColor[3] = {1.0f, 1.0f, 1.0f};
+    int32_t drawMode = 0;
+    float drawFactor = 1.0f;
+    int32_t stateValue = 0; // handed to the model with the object
+    std::vector<DeformationEntry> deformations;
+    std::vector<IQORNUnknown*> attachments;  // one reference each
+    std::vector<IQORNUnknown*> pointObjects; // per model point, or empty; one reference each
+    PartOverrides overrides[2];
+    // Bounds (world space).
+    D3DXVECTOR3 boxMin{0, 0, 0};
+    D3DXVECTOR3 boxMax{0, 0, 0};
+    BYTE boundsValid = 0;
+    D3DXVECTOR3 sphereCenter{0, 0, 0};
+    float sphereRadius = 0;
+    float animationTime = 0;
+    D3DXMATRIX* extraMatrices = nullptr; // aligned block
+    UINT extraMatrixCount = 0;
+    const AnimationClip* clip = nullptr; // null: the whole time range
+    Texture_* lightTexture = nullptr;    // one reference
+    int32_t lightTextureValue = -1;
+    float displayValue = 0;
+    float scaleParameter = 0;
+    BYTE ownOpacity = 0;
+    float opacity = 1.0f;
+    BYTE alwaysPickable = 0;
+
+private:
+    void StoreWorld(const D3DXMATRIX& m);
+    void ReleaseLightTexture();
+};
+
+// --- Flat interface
+// (started) E_INVALIDARG for a null output (cleared) or model; the object carries one reference.
+HRESULT CreateObject(Model_* model, Object_** object, const D3DXMATRIX* world);
+// E_INVALIDARG for a null output (cleared) or source.
+HRESULT CloneObject(Object_** object, Object_* source);
+// (started) Drops one reference (deleting at 0) and nulls the pointer.
+HRESULT QVReleaseObject(Object_** object);
+// (started) A null object is accepted.
+HRESULT QVObjectAddRef(Object_* object);
+// (started) The object's model with one reference added.
+HRESULT ObjectGetModel(Object_* object, Model_** model);
+// Fill the object's part-override lists (no started engine needed).
+HRESULT SetObjectPartOverride(Object_* object, uint32_t part, int32_t value, const D3DXPLANE* plane);
+HRESULT SetObjectLightBufferPartOverride(Object_* object, uint32_t part, int32_t value,
+                                         const D3DXPLANE* plane, BYTE backFace);
+// One model for the placed geometry of all the objects (MergeObjectsToModel).
+HRESULT MergeObjectsToModel(Object_* const* objects, UINT count, UINT maxVertices, UINT maxTriangles,
+                            Model_** model, BYTE mergeParts);

@@ -1,0 +1,119 @@
+// The bounds-checked reader and the writer of the material formats (material blobs and QPMA
+// material arrays): little-endian fields, read field by field.
+#pragma once
+
+#include "platform/win32/base.h"
+
+#include <cstring>
+
+namespace records {
+
+// Every read is checked against the end; a failed read leaves the cursor failed and yields zeros.
+class BlobCursor {
+public:
+    BlobCursor(const BYTE* data, size_t size, size_t position) : data_(data), size_(size), pos_(position) {
+        if (pos_ > size_) ok_ = false;
+    }
+    bool ok() const { return ok_; }
+    size_t position() const { return pos_; }
+    size_t Remaining() const { return ok_ ? size_ - pos_ : 0; }
+
+    bool Bytes(void* out, size_t n) {
+        if (!Has(n)) return false;
+        std::memcpy(out, data_ + pos_, n);
+        pos_ += n;
+        return true;
+    }
+    bool Skip(size_t n) {
+        if (!Has(n)) return false;
+        pos_ += n;
+        return true;
+    }
+    BYTE U8() {
+        BYTE v = 0;
+        Bytes(&v, 1);
+        return v;
+    }
+    uint16_t U16() {
+        BYTE b[2] = {};
+        Bytes(b, 2);
+        return static_cast<uint16_t>(b[0] | b[1] << 8);
+    }
+    uint32_t U32() {
+        BYTE b[4] = {};
+        Bytes(b, 4);
+        return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+    }
+    int32_t I32() { return static_cast<int32_t>(U32()); }
+    float F32() {
+        const uint32_t bits = U32();
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    // A zero-terminated text that must end inside the data; a new[] copy.
+    char* Text() {
+        const char* text = TextInPlace();
+        if (!text) return nullptr;
+        const size_t n = std::strlen(text);
+        char* copy = new char[n + 1];
+        std::memcpy(copy, text, n + 1);
+        return copy;
+    }
+    // The same text left where it is.
+    const char* TextInPlace() {
+        if (!ok_) return nullptr;
+        const void* end = std::memchr(data_ + pos_, 0, size_ - pos_);
+        if (!end) {
+            ok_ = false;
+            return nullptr;
+        }
+        const auto* text = reinterpret_cast<const char*>(data_ + pos_);
+        pos_ = static_cast<size_t>(static_cast<const BYTE*>(end) - data_) + 1;
+        return text;
+    }
+
+private:
+    bool Has(size_t n) {
+        if (!ok_ || n > size_ - pos_) ok_ = false;
+        return ok_;
+    }
+    const BYTE* data_;
+    size_t size_;
+    size_t pos_;
+    bool ok_ = true;
+};
+
+// Writes into a buffer the caller sized beforehand.
+class BlobWriter {
+public:
+    explicit BlobWriter(BYTE* data) : data_(data) {}
+    void Bytes(const void* p, size_t n) {
+        if (n) std::memcpy(data_ + pos_, p, n);
+        pos_ += n;
+    }
+    void U8(BYTE v) { data_[pos_++] = v; }
+    void U16(uint16_t v) {
+        U8(static_cast<BYTE>(v));
+        U8(static_cast<BYTE>(v >> 8));
+    }
+    void U32(uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            U8(static_cast<BYTE>(v >> (8 * i)));
+    }
+    void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+    void F32(float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        U32(bits);
+    }
+    void Text(const char* text) { Bytes(text, std::strlen(text) + 1); }
+    void Seek(size_t pos) { pos_ = pos; }
+    size_t position() const { return pos_; }
+
+private:
+    BYTE* data_;
+    size_t pos_ = 0;
+};
+
+} // namespace records

@@ -1,0 +1,348 @@
+#include "formats/collada/collada_mesh.h"
+
+#include "formats/collada/collada_numbers.h"
+
+#include "platform/d3dx9/d3dx9math.h"
+
+#include <algorithm>
+#include <limits>
+
+bool ReferenceMatches(std::string_view reference, std::string_view id) {
+    if (reference.size() != id.size() + 1) return false;
+    return id.empty() || reference.find(id) == 1;
+}
+
+void ParseSourceValues(ColladaSource& source) {
+    std::vector<float>& values = source.values;
+    values.clear();
+    const std::string_view text = source.floatArray.text.view();
+    const size_t count = source.floatArray.count > 0 ? static_cast<size_t>(source.floatArray.count) : 0;
+    // Never more room than the text can hold numbers.
+    values.reserve(std::min(count, text.size() / 2 + 1));
+    ParseFloatList(text, values);
+    const size_t padded = std::min(count, values.size() + kColladaMaxPadding);
+    if (values.size() < padded) values.resize(padded, 0.0f);
+}
+
+namespace {
+
+size_t CountNumbers(std::string_view text) {
+    size_t n = 0;
+    bool inNumber = false;
+    for (const char c : text) {
+        const bool digit = static_cast<unsigned char>(c - '0') <= 9;
+        n += digit && !inNumber;
+        inNumber = digit;
+    }
+    return n;
+}
+
+// What an input reads from: the source its reference names, with the accessor's stride.
+struct InputSource {
+    const ColladaSource* source = nullptr;
+    int64_t stride = 0;
+
+    // Component k of element i; 0 where the values do not reach.
+    float Value(int64_t i, int k) const {
+        const int64_t at = i * stride + k;
+        if (at < 0 || static_cast<uint64_t>(at) >= source->values.size()) return 0.0f;
+        return source->values[static_cast<size_t>(at)];
+    }
+    void Vector(int64_t i, float out[3]) const {
+        if (i < source->accessor.count) {
+            for (int k = 0; k < 3; ++k)
+                out[k] = Value(i, k);
+        } else {
+            out[0] = 0;
+            out[1] = 0;
+            out[2] = 1;
+        }
+    }
+};
+
+InputSource FindSource(const ColladaMesh& mesh, const std::string& reference) {
+    for (const ColladaSource& s : mesh.sources)
+        if (ReferenceMatches(reference, s.id)) return InputSource{&s, s.accessor.stride};
+    return InputSource{};
+}
+
+enum class Semantic { kOther, kVertex, kPosition, kNormal, kTexcoord };
+
+Semantic SemanticOf(const std::string& s) {
+    if (s == "VERTEX") return Semantic::kVertex;
+    if (s == "POSITION") return Semantic::kPosition;
+    if (s == "NORMAL") return Semantic::kNormal;
+    if (s == "TEXCOORD") return Semantic::kTexcoord;
+    return Semantic::kOther;
+}
+
+struct ResolvedInput {
+    Semantic semantic;
+    InputSource source;
+    int64_t offset;
+};
+
+void ApplyInput(const ResolvedInput& in, int64_t index, ColladaVertex& v) {
+    if (!in.source.source) return;
+    switch (in.semantic) {
+    case Semantic::kPosition: in.source.Vector(index, v.position); break;
+    case Semantic::kNormal: in.source.Vector(index, v.normal); break;
+    case Semantic::kTexcoord:
+        v.u = in.source.Value(index, 0);
+        v.v = 1.0f - in.source.Value(index, 1);
+        break;
+    default: break;
+    }
+}
+
+// Distinct index tuples, numbered in the order of their first occurrence. The keys lie one after
+// another in one array; the table holds key numbers plus one.
+class TupleSet {
+public:
+    explicit TupleSet(size_t width) : width_(width) { Grow(64); }
+
+    // The number of the tuple, new or found.
+    uint32_t Insert(const int32_t* key) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow(slots_.size() * 2);
+        size_t slot = Hash(key) & (slots_.size() - 1);
+        while (const uint32_t entry = slots_[slot]) {
+            if (std::equal(key, key + width_, keys_.data() + (entry - 1) * width_)) return entry - 1;
+            slot = (slot + 1) & (slots_.size() - 1);
+        }
+        keys_.insert(keys_.end(), key, key + width_);
+        slots_[slot] = static_cast<uint32_t>(++count_);
+        return static_cast<uint32_t>(count_ - 1);
+    }
+    size_t Count() const { return count_; }
+    const int32_t* Key(size_t number) const { return keys_.data() + number * width_; }
+
+private:
+    size_t Hash(const int32_t* key) const {
+        uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (size_t i = 0; i < width_; ++i) {
+            h ^= static_cast<uint32_t>(key[i]);
+            h *= 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+        return static_cast<size_t>(h);
+    }
+    void Grow(size_t size) {
+        slots_.assign(size, 0);
+        for (size_t n = 0; n < count_; ++n) {
+            size_t slot = Hash(Key(n)) & (size - 1);
+            while (slots_[slot])
+                slot = (slot + 1) & (size - 1);
+            slots_[slot] = static_cast<uint32_t>(n + 1);
+        }
+    }
+
+    size_t width_;
+    size_t count_ = 0;
+    std::vector<int32_t> keys_;
+    std::vector<uint32_t> slots_;
+};
+
+size_t NumbersOf(const ColladaMeshPrimitives& element) {
+    size_t n = 0;
+    for (const ColladaRawText& p : element.pTexts)
+        n += CountNumbers(p.view());
+    return n;
+}
+
+// Vertex counts of the polygons of a polylist (from vcount) or of polygons and strips (one per p).
+std::vector<int64_t> PolygonSizes(const ColladaMeshPrimitives& element, bool fromVcount, int64_t stride) {
+    std::vector<int64_t> sizes;
+    if (fromVcount) {
+        ForEachInt(element.vcountText.view(), [&](int32_t v) {
+            sizes.push_back(v);
+            return true;
+        });
+    } else {
+        for (const ColladaRawText& p : element.pTexts)
+            sizes.push_back(static_cast<int64_t>(CountNumbers(p.view())) / stride);
+    }
+    return sizes;
+}
+
+} // namespace
+
+int64_t PrimitiveStride(const ColladaMeshPrimitives& element) {
+    int64_t largest = 0;
+    for (const ColladaInput& in : element.inputs) {
+        if (in.offset < 0) return 0;
+        largest = std::max<int64_t>(largest, in.offset);
+    }
+    return largest + 1;
+}
+
+namespace {
+
+// tupleCount tuples, which the p lists hold completely.
+size_t BuildTuples(const ColladaMesh& mesh, const ColladaMeshPrimitives& element, int64_t stride, size_t tupleCount,
+                   std::vector<ColladaVertex>& vertices, std::vector<uint32_t>& indices, uint32_t indexBase) {
+    if (tupleCount == 0) return 0;
+
+    const size_t width = element.inputs.size();
+    std::vector<ResolvedInput> inputs;
+    inputs.reserve(width);
+    for (const ColladaInput& in : element.inputs)
+        inputs.push_back({SemanticOf(in.semantic), FindSource(mesh, in.source), in.offset});
+    std::vector<ResolvedInput> vertexInputs;
+    for (const ColladaInput& in : mesh.vertices.inputs)
+        vertexInputs.push_back({SemanticOf(in.semantic), FindSource(mesh, in.source), 0});
+
+    // One pass over the numbers: each complete tuple is looked up or added.
+    TupleSet tuples(width);
+    std::vector<int32_t> tuple(static_cast<size_t>(stride));
+    std::vector<int32_t> key(width);
+    indices.reserve(indices.size() + tupleCount);
+    size_t filled = 0;
+    size_t made = 0;
+    for (const ColladaRawText& p : element.pTexts) {
+        const bool more = ForEachInt(p.view(), [&](int32_t value) {
+            tuple[filled++] = value;
+            if (filled < tuple.size()) return true;
+            filled = 0;
+            for (size_t j = 0; j < width; ++j)
+                key[j] = tuple[static_cast<size_t>(inputs[j].offset)];
+            indices.push_back(indexBase + tuples.Insert(key.data()));
+            return ++made < tupleCount;
+        });
+        if (!more) break;
+    }
+
+    // Each vertex from its first tuple, the inputs applied in order.
+    const size_t first = vertices.size();
+    vertices.resize(first + tuples.Count());
+    for (size_t n = 0; n < tuples.Count(); ++n) {
+        ColladaVertex& v = vertices[first + n];
+        const int32_t* k = tuples.Key(n);
+        for (size_t j = 0; j < width; ++j) {
+            if (inputs[j].semantic == Semantic::kVertex) {
+                for (const ResolvedInput& vi : vertexInputs)
+                    ApplyInput(vi, k[j], v);
+            } else if (inputs[j].semantic == Semantic::kNormal || inputs[j].semantic == Semantic::kTexcoord) {
+                ApplyInput(inputs[j], k[j], v);
+            }
+        }
+    }
+    return made;
+}
+
+} // namespace
+
+size_t BuildPrimitiveVertices(const ColladaMesh& mesh, const ColladaMeshPrimitives& element, size_t tupleCount,
+                              std::vector<ColladaVertex>& vertices, std::vector<uint32_t>& indices,
+                              uint32_t indexBase) {
+    const int64_t stride = PrimitiveStride(element);
+    if (stride <= 0) return 0;
+    // Only tuples the p lists hold completely.
+    tupleCount = std::min<uint64_t>(tupleCount, NumbersOf(element) / static_cast<uint64_t>(stride));
+    return BuildTuples(mesh, element, stride, tupleCount, vertices, indices, indexBase);
+}
+
+namespace {
+
+enum class Kind { kTriangles, kPolylist, kPolygons, kStrips };
+
+void BuildElement(ColladaMesh& mesh, const ColladaMeshPrimitives& element, Kind kind, const std::string& label,
+                  uint32_t& triangleBase) {
+    const int64_t stride = PrimitiveStride(element);
+    if (stride <= 0) return; // a negative offset: nothing can be read
+    if (kind != Kind::kTriangles && element.count == 0) return;
+
+    const uint64_t available = NumbersOf(element) / static_cast<uint64_t>(stride);
+    const uint32_t vertexBase = static_cast<uint32_t>(mesh.builtVertices.size());
+    uint64_t triangles = 0;
+    if (kind == Kind::kTriangles) {
+        // Triangles that the p lists do not hold completely are left out.
+        const uint64_t wanted = element.count > 0 ? static_cast<uint64_t>(element.count) : 0;
+        triangles = std::min<uint64_t>(wanted, available / 3);
+        BuildTuples(mesh, element, stride, triangles * 3, mesh.builtVertices, mesh.builtIndices, vertexBase);
+    } else {
+        // Polygons (or strips) whose tuples the p lists do not hold completely are left out.
+        std::vector<int64_t> sizes = PolygonSizes(element, kind == Kind::kPolylist, stride);
+        uint64_t tuples = 0;
+        size_t used = 0;
+        for (; used < sizes.size() && tuples + static_cast<uint64_t>(sizes[used]) <= available; ++used) {
+            tuples += static_cast<uint64_t>(sizes[used]);
+            if (sizes[used] > 2) triangles += static_cast<uint64_t>(sizes[used] - 2);
+        }
+        std::vector<uint32_t> local;
+        BuildTuples(mesh, element, stride, tuples, mesh.builtVertices, local, vertexBase);
+        mesh.builtIndices.reserve(mesh.builtIndices.size() + triangles * 3);
+        size_t o = 0;
+        for (size_t k = 0; k < used; ++k) {
+            const size_t v = static_cast<size_t>(sizes[k]);
+            if (v > 2) {
+                if (kind == Kind::kStrips) {
+                    for (size_t i = 0; i + 2 < v; ++i) {
+                        const bool even = i % 2 == 0;
+                        mesh.builtIndices.push_back(local[o + i + (even ? 1 : 0)]);
+                        mesh.builtIndices.push_back(local[o + i + (even ? 0 : 1)]);
+                        mesh.builtIndices.push_back(local[o + i + 2]);
+                    }
+                } else {
+                    for (size_t i = 2; i < v; ++i) {
+                        mesh.builtIndices.push_back(local[o]);
+                        mesh.builtIndices.push_back(local[o + i - 1]);
+                        mesh.builtIndices.push_back(local[o + i]);
+                    }
+                }
+            }
+            o += v;
+        }
+    }
+    ColladaPart part;
+    part.firstTriangle = triangleBase;
+    part.triangleCount = static_cast<uint32_t>(triangles);
+    mesh.builtParts.push_back(part);
+    mesh.partMaterialSymbols.push_back(element.material);
+    mesh.partLabels.push_back(label);
+    triangleBase += static_cast<uint32_t>(triangles);
+}
+
+bool IsZero(const float n[3]) {
+    return n[0] == 0.0f && n[1] == 0.0f && n[2] == 0.0f;
+}
+
+} // namespace
+
+bool BuildColladaMesh(ColladaMesh& mesh, const std::string& geometryName) {
+    for (ColladaSource& source : mesh.sources)
+        ParseSourceValues(source);
+    mesh.builtVertices.clear();
+    mesh.builtIndices.clear();
+    mesh.builtParts.clear();
+    uint32_t triangleBase = 0;
+    for (const ColladaMeshPrimitives& e : mesh.triangles)
+        BuildElement(mesh, e, Kind::kTriangles, geometryName, triangleBase);
+    for (const ColladaMeshPrimitives& e : mesh.polylists)
+        BuildElement(mesh, e, Kind::kPolylist, geometryName, triangleBase);
+    for (const ColladaMeshPrimitives& e : mesh.polygons)
+        BuildElement(mesh, e, Kind::kPolygons, geometryName, triangleBase);
+    for (const ColladaMeshPrimitives& e : mesh.tristrips)
+        BuildElement(mesh, e, Kind::kStrips, geometryName, triangleBase);
+
+    // Vertices without a normal take that of the first triangle that uses them.
+    std::vector<ColladaVertex>& v = mesh.builtVertices;
+    const std::vector<uint32_t>& idx = mesh.builtIndices;
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        ColladaVertex* corner[3] = {&v[idx[t]], &v[idx[t + 1]], &v[idx[t + 2]]};
+        if (!IsZero(corner[0]->normal) && !IsZero(corner[1]->normal) && !IsZero(corner[2]->normal)) continue;
+        const D3DXVECTOR3 p0(corner[0]->position[0], corner[0]->position[1], corner[0]->position[2]);
+        const D3DXVECTOR3 p1(corner[1]->position[0], corner[1]->position[1], corner[1]->position[2]);
+        const D3DXVECTOR3 p2(corner[2]->position[0], corner[2]->position[1], corner[2]->position[2]);
+        const D3DXVECTOR3 a = p1 - p0, b = p2 - p0;
+        D3DXVECTOR3 n;
+        D3DXVec3Cross(&n, &a, &b);
+        D3DXVec3Normalize(&n, &n);
+        for (ColladaVertex* c : corner) {
+            if (!IsZero(c->normal)) continue;
+            c->normal[0] = n.x;
+            c->normal[1] = n.y;
+            c->normal[2] = n.z;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,62 @@
+// Numbers in COLLADA texts: the list tokenizers, the single "%d" and "%f" readings, colours, and
+// the guard that gives a whole reading the "C" numeric conventions on its thread.
+#pragma once
+
+#include "platform/win32/locale.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// Float lists: a number starts at one of 0-9 + - . and runs over 0-9 + - . e E; it is converted as
+// atof converts it (the value of its valid beginning, 0 when there is none). Every other character
+// separates, so "1,5" gives 1 and 5. Appends to out.
+void ParseFloatList(std::string_view text, std::vector<float>& out);
+// Integer lists: only 0-9 make a number (signs are separators, so "-3" gives 3), converted as atoi
+// converts it; values beyond the int32 range give 2147483647. Appends to out.
+void ParseIntList(std::string_view text, std::vector<int32_t>& out);
+// The first numbers of a float list, at most count; returns how many were found.
+size_t ParseFloats(std::string_view text, float* out, size_t count);
+
+// Calls visit(value) for each number of an integer list, in order, without a list; stops early when
+// visit returns false. Returns false when it stopped early.
+template <class Visit> bool ForEachInt(std::string_view text, Visit&& visit) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        while (p < end && static_cast<unsigned char>(*p - '0') > 9)
+            ++p;
+        if (p == end) break;
+        uint64_t value = 0;
+        bool saturated = false;
+        for (; p < end && static_cast<unsigned char>(*p - '0') <= 9; ++p) {
+            if (!saturated) {
+                value = value * 10 + static_cast<uint64_t>(*p - '0');
+                if (value > 0x7FFFFFFFu) saturated = true;
+            }
+        }
+        if (!visit(saturated ? int32_t{0x7FFFFFFF} : static_cast<int32_t>(value))) return false;
+    }
+    return true;
+}
+
+// "%d" from the start of a text: leading white space, an optional sign, digits; 0 when the text
+// does not begin with a number; saturated to the int32 range.
+int32_t ReadIntValue(std::string_view text);
+// "%f" from the start of a text, read in the "C" conventions; 0 when it does not begin with one.
+float ReadFloatValue(std::string_view text);
+// The first four numbers of a float list as red, green, blue, alpha; components the text lacks
+// keep their previous values.
+void ParseColor4(std::string_view text, float color[4]);
+
+// For a whole reading: the numeric conventions of the "C" locale on this thread, restored at the
+// end. The process locale and other threads are not touched.
+class CLocaleGuard {
+public:
+    CLocaleGuard() = default;
+    CLocaleGuard(const CLocaleGuard&) = delete;
+    CLocaleGuard& operator=(const CLocaleGuard&) = delete;
+
+private:
+    platform::win32::ScopedCNumericLocale scoped_;
+};

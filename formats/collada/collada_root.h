@@ -1,0 +1,21 @@
+// Loading a COLLADA document: the bytes parsed into a DOM, the root reader handing each top-level
+// element to its reader, the scene conversion and the merging of parts by material.
+#pragma once
+
+#include "formats/collada/collada_scene.h"
+#include "platform/msxml/msxml.h"
+
+// E_INVALIDARG for null data or size 0. A document already held is released. Without an MSXML 6
+// DOM the pointer stays null and the result is S_OK; otherwise the DOM's load result.
+HRESULT LoadDomDocument(const BYTE* data, DWORD size, IXMLDOMDocument** document);
+
+// The root reader up to the geometry of the model: reads the document element into a
+// ColladaDocument, converts its scene and merges the parts by material. E_FAIL for a document
+// element that is not "COLLADA" and when there is nothing to build (no instantiated visual scene,
+// or no vertex, index or part); out then stays empty. The numeric conventions are "C" on this
+// thread during the reading. DOM failures leave as _com_error.
+HRESULT ReadColladaGeometry(IXMLDOMDocument* document, ColladaSceneOutput& out);
+
+// LoadDomDocument then ReadColladaGeometry; a DOM that could not be made gives E_FAIL. Failures of
+// the readers come back as their HRESULT (out of memory as E_OUTOFMEMORY) instead of an exception.
+HRESULT LoadColladaGeometry(const BYTE* data, DWORD size, ColladaSceneOutput& out);

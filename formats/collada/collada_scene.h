@@ -1,0 +1,41 @@
+// Scene conversion: the node tree of the visual scene that the document instantiates, flattened
+// into one model's vertices, triangles and parts, moved into scene coordinates (node transforms,
+// the up axis turned to Z, the unit in metres), with a material bound to each part and each part
+// labelled with the path of node names that leads to it.
+#pragma once
+
+#include "formats/collada/collada_document.h"
+
+struct ColladaSceneOutput {
+    std::vector<ColladaVertex> vertices;
+    std::vector<uint32_t> indices; // three per triangle
+    std::vector<ColladaPart> parts; // each material with one reference the owner releases
+    std::vector<std::string> partLabels;
+
+    ColladaSceneOutput() = default;
+    ColladaSceneOutput(const ColladaSceneOutput&) = delete;
+    ColladaSceneOutput& operator=(const ColladaSceneOutput&) = delete;
+    ~ColladaSceneOutput() { ReleaseMaterials(); }
+    // Drops the parts' material references (the parts keep their pointers cleared).
+    void ReleaseMaterials();
+};
+
+// The root matrix of an up axis: X up turns by pi/2 about Y, Y up by pi/2 about X, Z up is kept.
+ColladaMatrix ColladaUpAxisMatrix(int32_t upAxis);
+
+// False (nothing converted) when the document's scene names no visual scene.
+bool ConvertColladaScene(ColladaDocument& document, ColladaSceneOutput& out);
+bool ConvertColladaNodes(ColladaDocument& document, const ColladaMatrix& parent, const std::vector<ColladaNode>& nodes,
+                         ColladaSceneOutput& out, const std::string& prefix);
+bool ConvertColladaNode(ColladaDocument& document, const ColladaMatrix& parent, const ColladaNode& node,
+                        ColladaSceneOutput& out, const std::string& prefix);
+
+// Parts that share a material become one (their triangles one after another); the first part's
+// label gets " et.alt." when others joined it. Groups follow the order in which their materials
+// first appear among the parts.
+void MergePartsByMaterial(std::vector<uint32_t>& indices, std::vector<ColladaPart>& parts,
+                          std::vector<std::string>& labels);
+
+// The part-label data record: for each part "DE", its label, 0x01, 0x00; then a closing zero.
+constexpr uint32_t kColladaPartLabelRecordType = 0x10000;
+std::vector<BYTE> BuildPartLabelRecord(const std::vector<std::string>& labels);

@@ -1,0 +1,292 @@
+#include "formats/p3d/p3d_file.h"
+
+#include "formats/codec/digests.h"
+
+#include <bzlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace {
+
+constexpr size_t kMax32 = std::numeric_limits<DWORD>::max();
+// Output of a decompression grows in steps of at least this much (and at most doubles).
+constexpr size_t kUnpackStep = size_t{1} << 20;
+
+DWORD Crc32Of(const BYTE* bytes, size_t size) {
+    Crc32Accumulator crc;
+    crc.Update(bytes, size);
+    return crc.GetValue();
+}
+
+// bzip2 one-call compression into a buffer of unpacked x 1.01 + 600 bytes; false when the library
+// refuses (then the caller stores the chunk).
+bool Compress(const BYTE* records, size_t size, int blockSize, std::vector<BYTE>* out) {
+    const double bound = static_cast<double>(size) * 1.01 + 600.0;
+    if (bound > static_cast<double>(kMax32)) return false;
+    unsigned int capacity = static_cast<unsigned int>(bound);
+    out->resize(capacity);
+    const int result = BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out->data()), &capacity,
+                                                const_cast<char*>(reinterpret_cast<const char*>(records)),
+                                                static_cast<unsigned int>(size), blockSize, 0, kP3DBzip2WorkFactor);
+    if (result != BZ_OK) return false;
+    out->resize(capacity);
+    return true;
+}
+
+void AppendHeader(std::vector<BYTE>& out, const P3DChunkHeader& header) {
+    BYTE bytes[kP3DChunkHeaderSize];
+    StoreP3DChunkHeader(header, bytes);
+    out.insert(out.end(), bytes, bytes + sizeof bytes);
+}
+
+} // namespace
+
+HRESULT AppendP3DChunk(std::vector<BYTE>& out, const BYTE* records, size_t size, P3DChunkPacking packing) {
+    if (size > kMax32 || (!records && size)) return E_INVALIDARG;
+    P3DChunkHeader header;
+    header.unpackedSize = static_cast<DWORD>(size);
+    std::vector<BYTE> compressed;
+    bool useCompressed = false;
+    if (packing.mode != P3DChunkPacking::Mode::kStored) {
+        const bool smallest = packing.mode == P3DChunkPacking::Mode::kSmallest;
+        if (Compress(records, size, smallest ? kP3DBzip2SmallBlockSize : kP3DBzip2BlockSize, &compressed)) {
+            useCompressed = !smallest || static_cast<float>(size) / (packing.thresholdPercent / 100.0f + 1.0f) >
+                                             static_cast<float>(compressed.size());
+        }
+    }
+    const BYTE* stored = useCompressed ? compressed.data() : records;
+    const size_t storedSize = useCompressed ? compressed.size() : size;
+    header.type = useCompressed ? kP3DChunkCompressed : kP3DChunkStored;
+    header.storedSize = static_cast<DWORD>(storedSize);
+    header.crc = Crc32Of(stored, storedSize);
+    AppendHeader(out, header);
+    if (storedSize) out.insert(out.end(), stored, stored + storedSize);
+    return S_OK;
+}
+
+const char* P3DChunkStateText(P3DChunkState state) {
+    switch (state) {
+    case P3DChunkState::kSound: return "ok";
+    case P3DChunkState::kCrcMismatch: return "CRC mismatch";
+    case P3DChunkState::kUnpackFailed: return "unpacking failed";
+    case P3DChunkState::kCut: return "cut off";
+    case P3DChunkState::kTooLarge: return "too large";
+    }
+    return "?";
+}
+
+P3DChunkState UnpackP3DChunk(const P3DChunkHeader& header, const BYTE* stored, std::vector<BYTE>* unpacked,
+                             DWORD* computedCrc, size_t maxUnpacked) {
+    unpacked->clear();
+    const DWORD crc = Crc32Of(stored, header.storedSize);
+    if (computedCrc) *computedCrc = crc;
+    if (crc != header.crc) return P3DChunkState::kCrcMismatch;
+    if (header.unpackedSize > maxUnpacked) return P3DChunkState::kTooLarge;
+    if (header.type == kP3DChunkStored) {
+        if (header.storedSize != header.unpackedSize) return P3DChunkState::kUnpackFailed;
+        unpacked->assign(stored, stored + header.storedSize);
+        return P3DChunkState::kSound;
+    }
+    if (header.type != kP3DChunkCompressed) return P3DChunkState::kUnpackFailed;
+
+    bz_stream stream{};
+    if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return P3DChunkState::kUnpackFailed;
+    stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(stored));
+    stream.avail_in = header.storedSize;
+    const size_t target = header.unpackedSize;
+    size_t produced = 0;
+    int result = BZ_OK;
+    // One byte beyond the declared size tells a stream that gives too much from one that fits.
+    const size_t limit = target + 1;
+    try {
+        while (result == BZ_OK) {
+            if (produced == unpacked->size()) {
+                const size_t grown = std::min(limit, std::max(produced * 2, produced + kUnpackStep));
+                if (grown == produced) break;
+                unpacked->resize(grown);
+            }
+            const size_t room = std::min<size_t>(unpacked->size() - produced, kMax32);
+            stream.next_out = reinterpret_cast<char*>(unpacked->data() + produced);
+            stream.avail_out = static_cast<unsigned int>(room);
+            const unsigned int before = stream.avail_in;
+            result = BZ2_bzDecompress(&stream);
+            produced += room - stream.avail_out;
+            // No progress with input left means the stream is stuck.
+            if (result == BZ_OK && stream.avail_out == room && stream.avail_in == before) break;
+        }
+    } catch (const std::bad_alloc&) {
+        result = BZ_MEM_ERROR;
+    }
+    BZ2_bzDecompressEnd(&stream);
+    if (result != BZ_STREAM_END || produced != target) {
+        unpacked->clear();
+        return P3DChunkState::kUnpackFailed;
+    }
+    unpacked->resize(target);
+    return P3DChunkState::kSound;
+}
+
+// --- Writer.
+
+P3DFileWriter::P3DFileWriter(const GUID& formatGuid) : P3DFileWriter(MakeP3DFileHeader(formatGuid)) {}
+
+P3DFileWriter::P3DFileWriter(const P3DFileHeader& header) {
+    bytes_.resize(kP3DFileHeaderSize);
+    StoreP3DFileHeader(header, bytes_.data());
+}
+
+HRESULT P3DFileWriter::WriteChunk(const BYTE* records, size_t size, P3DChunkPacking packing) {
+    if (finished_) return E_UNEXPECTED;
+    if (size > kMax32) return E_INVALIDARG;
+    const size_t before = bytes_.size();
+    const HRESULT hr = AppendP3DChunk(bytes_, records, size, packing);
+    if (FAILED(hr)) return hr;
+    if (bytes_.size() + kP3DChunkHeaderSize + kP3DDigestSize > kMax32) {
+        bytes_.resize(before);
+        return E_FAIL;
+    }
+    ++chunks_;
+    return S_OK;
+}
+
+HRESULT P3DFileWriter::Finish(std::vector<BYTE>* file) {
+    if (finished_ || !file) return finished_ ? E_UNEXPECTED : E_INVALIDARG;
+    finished_ = true;
+    P3DChunkHeader end;
+    end.type = kP3DChunkEnd;
+    AppendHeader(bytes_, end);
+    Sha512Digest sha;
+    sha.Update(bytes_.data(), bytes_.size());
+    BYTE digest[kP3DDigestSize];
+    sha.Final(digest);
+    bytes_.insert(bytes_.end(), digest, digest + sizeof digest);
+    *file = std::move(bytes_);
+    bytes_.clear();
+    return S_OK;
+}
+
+HRESULT P3DFileWriter::Finish(BYTE** data, DWORD* size) {
+    if (!data || !size) return E_INVALIDARG;
+    *data = nullptr;
+    *size = 0;
+    std::vector<BYTE> file;
+    const HRESULT hr = Finish(&file);
+    if (FAILED(hr)) return hr;
+    *data = new BYTE[file.size()];
+    std::memcpy(*data, file.data(), file.size());
+    *size = static_cast<DWORD>(file.size());
+    return S_OK;
+}
+
+// --- Reader.
+
+const char* P3DDigestStateText(P3DDigestState state) {
+    switch (state) {
+    case P3DDigestState::kValid: return "ok";
+    case P3DDigestState::kMismatch: return "mismatch";
+    case P3DDigestState::kMissing: return "missing";
+    }
+    return "?";
+}
+
+P3DFileReader::P3DFileReader(const BYTE* data, size_t size, P3DReadLimits limits)
+    : data_(data), size_(data ? size : 0), limits_(limits) {}
+
+P3DHeaderCheck P3DFileReader::CheckHeader(const GUID* const* accepted) {
+    const P3DHeaderCheck check = CheckP3DFileHeader(data_, size_, accepted, &header_);
+    headerOk_ = check == P3DHeaderCheck::kOk;
+    done_ = !headerOk_;
+    return check;
+}
+
+const char* P3DStopText(P3DStop stop) {
+    switch (stop) {
+    case P3DStop::kEndChunk: return "end chunk";
+    case P3DStop::kOtherChunk: return "chunk of unknown type";
+    case P3DStop::kDataEnded: return "data ended without end chunk";
+    case P3DStop::kCutHeader: return "data ended inside a chunk header";
+    case P3DStop::kCutChunk: return "data ended inside a chunk";
+    }
+    return "?";
+}
+
+void P3DFileReader::Stop(P3DStop stop, size_t offset) {
+    done_ = true;
+    end_.stop = stop;
+    end_.stopOffset = offset;
+}
+
+bool P3DFileReader::NextChunk(P3DChunkInfo* info, P3DCursor* records) {
+    *records = P3DCursor();
+    if (done_) return false;
+    if (offset_ >= size_) {
+        Stop(P3DStop::kDataEnded, offset_);
+        return false;
+    }
+    P3DChunkHeader header;
+    if (!LoadP3DChunkHeader(data_ + offset_, size_ - offset_, &header)) {
+        Stop(P3DStop::kCutHeader, offset_);
+        return false;
+    }
+    if (!IsP3DDataChunk(header.type)) {
+        Stop(header.type == kP3DChunkEnd ? P3DStop::kEndChunk : P3DStop::kOtherChunk, offset_);
+        end_.stopHeader = header;
+        const size_t digestAt = offset_ + kP3DChunkHeaderSize;
+        if (end_.stop == P3DStop::kEndChunk && size_ - digestAt >= kP3DDigestSize) {
+            Sha512Digest sha;
+            sha.Update(data_, digestAt);
+            BYTE digest[kP3DDigestSize];
+            sha.Final(digest);
+            end_.digest = std::memcmp(digest, data_ + digestAt, kP3DDigestSize) == 0 ? P3DDigestState::kValid
+                                                                                      : P3DDigestState::kMismatch;
+            end_.trailingBytes = size_ - digestAt - kP3DDigestSize;
+        }
+        return false;
+    }
+    P3DChunkInfo chunk;
+    chunk.offset = offset_;
+    chunk.header = header;
+    const size_t storedAt = offset_ + kP3DChunkHeaderSize;
+    const size_t available = size_ - storedAt;
+    if (header.storedSize > available) {
+        // Nothing can follow a chunk whose bytes run past the data.
+        chunk.state = P3DChunkState::kCut;
+        chunk.computedCrc = Crc32Of(data_ + storedAt, available);
+        chunks_.push_back(chunk);
+        *info = chunk;
+        Stop(P3DStop::kCutChunk, offset_);
+        return true;
+    }
+    const BYTE* stored = data_ + storedAt;
+    if (header.type == kP3DChunkStored) {
+        // A stored chunk is read in place.
+        chunk.computedCrc = Crc32Of(stored, header.storedSize);
+        if (chunk.computedCrc != header.crc)
+            chunk.state = P3DChunkState::kCrcMismatch;
+        else if (header.storedSize != header.unpackedSize)
+            chunk.state = P3DChunkState::kUnpackFailed;
+        else
+            *records = P3DCursor(stored, header.storedSize);
+    } else {
+        chunk.state = UnpackP3DChunk(header, stored, &unpacked_, &chunk.computedCrc, limits_.maxUnpackedChunk);
+        if (chunk.state == P3DChunkState::kSound) *records = P3DCursor(unpacked_.data(), unpacked_.size());
+    }
+    offset_ = storedAt + header.storedSize;
+    chunks_.push_back(chunk);
+    *info = chunk;
+    return true;
+}
+
+size_t P3DFileReader::DamagedChunks() const {
+    return static_cast<size_t>(std::count_if(chunks_.begin(), chunks_.end(), [](const P3DChunkInfo& c) {
+        return c.state != P3DChunkState::kSound;
+    }));
+}
+
+bool P3DFileReader::IsWhole() const {
+    return headerOk_ && done_ && DamagedChunks() == 0 && end_.stop == P3DStop::kEndChunk && end_.digest == P3DDigestState::kValid &&
+           end_.trailingBytes == 0;
+}

@@ -1,0 +1,28 @@
+// p3ddump FILE: lists a P3D object file (header, chunks with their CRC state, records, digest).
+// Exit status: 0 for a whole file, 1 for a refused or damaged one, 2 when it cannot be read.
+#include "formats/p3d/p3d_dump.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: p3ddump FILE\n");
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "p3ddump: cannot open %s\n", argv[1]);
+        return 2;
+    }
+    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        std::fprintf(stderr, "p3ddump: cannot read %s\n", argv[1]);
+        return 2;
+    }
+    const P3DDumpResult dump = DumpP3DFile(bytes.data(), bytes.size());
+    std::fwrite(dump.text.data(), 1, dump.text.size(), stdout);
+    return dump.whole ? 0 : 1;
+}

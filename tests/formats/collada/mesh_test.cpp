@@ -1,0 +1,255 @@
+#include "formats/collada/collada_mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+ColladaSource Source(const std::string& id, const std::string& numbers, int32_t count, int32_t stride,
+                     int32_t accessorCount = -1) {
+    ColladaSource s;
+    s.id = id;
+    s.floatArray.count = count;
+    s.floatArray.text = ColladaRawText(numbers);
+    s.accessor.stride = stride;
+    s.accessor.count = accessorCount >= 0 ? accessorCount : count / stride;
+    return s;
+}
+
+ColladaInput Input(const std::string& semantic, const std::string& source, int32_t offset) {
+    ColladaInput in;
+    in.semantic = semantic;
+    in.source = source;
+    in.offset = offset;
+    return in;
+}
+
+ColladaMeshPrimitives Element(int32_t count, std::vector<ColladaInput> inputs, std::vector<std::string> p,
+                              const std::string& vcount = "", const std::string& material = "") {
+    ColladaMeshPrimitives e;
+    e.count = count;
+    e.inputs = std::move(inputs);
+    for (const std::string& text : p)
+        e.pTexts.emplace_back(text);
+    e.vcountText = ColladaRawText(vcount);
+    e.material = material;
+    return e;
+}
+
+// Five positions q0..q4 on the x axis (x = index), read through the mesh's vertices.
+ColladaMesh LineMesh() {
+    ColladaMesh m;
+    m.sources.push_back(Source("pos", "0 0 0  1 0 0  2 0 0  3 0 0  4 0 0", 15, 3));
+    m.vertices.inputs.push_back(Input("POSITION", "#pos", 0));
+    return m;
+}
+
+// The triangles as position x values (the vertex numbers of LineMesh).
+std::vector<std::array<int, 3>> Triangles(const ColladaMesh& m) {
+    std::vector<std::array<int, 3>> out;
+    for (size_t t = 0; t + 2 < m.builtIndices.size(); t += 3) {
+        std::array<int, 3> tri;
+        for (int k = 0; k < 3; ++k)
+            tri[k] = static_cast<int>(m.builtVertices[m.builtIndices[t + k]].position[0]);
+        out.push_back(tri);
+    }
+    return out;
+}
+
+TEST(ColladaMesh, ReferencesNameAnIdAfterOneCharacter) {
+    struct Case {
+        const char* reference;
+        const char* id;
+        bool matches;
+    };
+    for (const Case& c : {Case{"#pos", "pos", true}, Case{"xpos", "pos", true}, Case{"pos", "pos", false},
+                          Case{"#pos2", "pos", false}, Case{"#", "", true}, Case{"#a", "", false},
+                          Case{kColladaUndefined, "pos", false}, Case{"#pp", "p", false}}) {
+        EXPECT_EQ(ReferenceMatches(c.reference, c.id), c.matches) << c.reference << " " << c.id;
+    }
+}
+
+TEST(ColladaMesh, SourcesArePaddedToTheirCount) {
+    ColladaSource s = Source("s", "1 2 3", 6, 3);
+    ParseSourceValues(s);
+    EXPECT_EQ(s.values, (std::vector<float>{1, 2, 3, 0, 0, 0}));
+    ColladaSource more = Source("s", "1 2 3 4", 2, 1);
+    ParseSourceValues(more);
+    EXPECT_EQ(more.values.size(), 4u);
+    // A count far beyond the text is not padded out: the missing numbers read as 0 anyway.
+    ColladaSource huge = Source("s", "1", 0x7FFFFFFF, 3);
+    ParseSourceValues(huge);
+    EXPECT_EQ(huge.values.size(), 1 + kColladaMaxPadding);
+}
+
+TEST(ColladaMesh, PolygonsBecomeFansAndStripsAlternate) {
+    const auto vertex = [] { return std::vector<ColladaInput>{Input("VERTEX", "#v", 0)}; };
+    struct Case {
+        const char* what;
+        ColladaMeshPrimitives element;
+        bool polylist;
+        bool strip;
+        std::vector<std::array<int, 3>> triangles;
+        uint32_t partTriangles;
+    };
+    const Case cases[] = {
+        {"quad", Element(1, vertex(), {"0 1 2 3"}, "4"), true, false, {{0, 1, 2}, {0, 2, 3}}, 2},
+        {"polygon of two, then a triangle", Element(2, vertex(), {"0 1 2 3 4"}, "2 3"), true, false, {{2, 3, 4}}, 1},
+        {"pentagon", Element(1, vertex(), {"0 1 2 3 4"}, "5"), true, false, {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}}, 3},
+        {"vcount beyond the p list", Element(2, vertex(), {"0 1 2 3"}, "3 9"), true, false, {{0, 1, 2}}, 1},
+        {"strip of five", Element(1, vertex(), {"0 1 2 3 4"}), false, true, {{1, 0, 2}, {1, 2, 3}, {3, 2, 4}}, 3},
+        {"strip of two", Element(1, vertex(), {"0 1"}), false, true, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ColladaMesh m = LineMesh();
+        (c.strip ? m.tristrips : c.polylist ? m.polylists : m.polygons).push_back(c.element);
+        BuildColladaMesh(m, "G");
+        EXPECT_EQ(Triangles(m), c.triangles);
+        ASSERT_EQ(m.builtParts.size(), 1u);
+        EXPECT_EQ(m.builtParts[0].triangleCount, c.partTriangles);
+        EXPECT_EQ(m.builtParts[0].valuePair[0], -1);
+        EXPECT_EQ(m.builtParts[0].valuePair[1], -1);
+    }
+}
+
+TEST(ColladaMesh, PartsFollowTheKindOrderAndEmptyElements) {
+    ColladaMesh m = LineMesh();
+    const std::vector<ColladaInput> vertex{Input("VERTEX", "#v", 0)};
+    m.polylists.push_back(Element(1, vertex, {"0 1 2 3"}, "4", "quads"));
+    m.triangles.push_back(Element(1, vertex, {"2 3 4"}, "", "tris"));
+    m.triangles.push_back(Element(0, vertex, {}, "", "none"));
+    m.polygons.push_back(Element(0, vertex, {"0 1 2"}, "", "skipped"));
+    m.tristrips.push_back(Element(0, vertex, {"0 1 2"}, "", "skipped"));
+    m.lines.push_back(Element(1, vertex, {"0 1"}, "", "lines"));
+    BuildColladaMesh(m, "G");
+    EXPECT_EQ(m.partMaterialSymbols, (std::vector<std::string>{"tris", "none", "quads"}));
+    EXPECT_EQ(m.partLabels, (std::vector<std::string>{"G", "G", "G"}));
+    ASSERT_EQ(m.builtParts.size(), 3u);
+    EXPECT_EQ(m.builtParts[0].firstTriangle, 0u);
+    EXPECT_EQ(m.builtParts[1].triangleCount, 0u);
+    EXPECT_EQ(m.builtParts[2].firstTriangle, 1u);
+    EXPECT_EQ(m.builtParts[2].triangleCount, 2u);
+    // Elements never share vertices: 3 of the triangle, 4 of the quad.
+    EXPECT_EQ(m.builtVertices.size(), 7u);
+    EXPECT_EQ(Triangles(m), (std::vector<std::array<int, 3>>{{2, 3, 4}, {0, 1, 2}, {0, 2, 3}}));
+}
+
+TEST(ColladaMesh, TuplesAreDeduplicatedWithinAnElement) {
+    ColladaMesh m = LineMesh();
+    m.sources.push_back(Source("n", "0 0 1  0 1 0", 6, 3));
+    m.sources.push_back(Source("uv", "0.25 0.25  1 0", 4, 2));
+    // Same position with two normals: two vertices; repeated tuples: one vertex.
+    m.triangles.push_back(Element(2,
+                                  {Input("VERTEX", "#v", 0), Input("NORMAL", "#n", 1), Input("TEXCOORD", "#uv", 2),
+                                   Input("COLOR", "#c", 2)},
+                                  {"0 0 0  1 0 0  2 0 0", "0 1 1  1 0 0  2 0 0"}));
+    BuildColladaMesh(m, "G");
+    ASSERT_EQ(m.builtVertices.size(), 4u);
+    EXPECT_EQ(m.builtIndices, (std::vector<uint32_t>{0, 1, 2, 3, 1, 2}));
+    EXPECT_EQ(m.builtVertices[0].normal[2], 1.0f);
+    EXPECT_EQ(m.builtVertices[3].normal[1], 1.0f);
+    EXPECT_EQ(m.builtVertices[0].u, 0.25f);
+    EXPECT_EQ(m.builtVertices[0].v, 0.75f); // V is flipped
+    EXPECT_EQ(m.builtVertices[3].u, 1.0f);
+    EXPECT_EQ(m.builtVertices[3].v, 1.0f);
+
+    // Inputs at one offset give a stride of 1: four numbers are one quad.
+    ColladaMesh q = LineMesh();
+    q.sources.push_back(Source("n", "0 0 1", 3, 3));
+    q.polygons.push_back(Element(1, {Input("VERTEX", "#v", 0), Input("NORMAL", "#n", 0)}, {"0 1 2 3"}));
+    BuildColladaMesh(q, "G");
+    EXPECT_EQ(Triangles(q), (std::vector<std::array<int, 3>>{{0, 1, 2}, {0, 2, 3}}));
+}
+
+TEST(ColladaMesh, IndicesOutsideTheirSourceReadDefaults) {
+    ColladaMesh m;
+    m.sources.push_back(Source("pos", "1 2 3  4 5 6", 6, 3));
+    m.sources.push_back(Source("n", "0 1 0", 3, 3));
+    m.sources.push_back(Source("uv", "0.5", 1, 2, 5)); // the count claims more than the values hold
+    m.vertices.inputs.push_back(Input("POSITION", "#pos", 0));
+    m.triangles.push_back(Element(1,
+                                  {Input("VERTEX", "#v", 0), Input("NORMAL", "#n", 1), Input("TEXCOORD", "#uv", 2),
+                                   Input("NORMAL", "#missing", 1)},
+                                  {"0 0 0  1 1 1  7 0 2147483647"}));
+    BuildColladaMesh(m, "G");
+    ASSERT_EQ(m.builtVertices.size(), 3u);
+    const ColladaVertex& beyond = m.builtVertices[2];
+    EXPECT_EQ(std::vector<float>(beyond.position, beyond.position + 3), (std::vector<float>{0, 0, 1}));
+    EXPECT_EQ(m.builtVertices[1].normal[2], 1.0f); // index 1 is beyond the normals' count
+    EXPECT_EQ(m.builtVertices[0].u, 0.5f);
+    EXPECT_EQ(m.builtVertices[0].v, 1.0f); // the missing value reads 0
+    EXPECT_EQ(beyond.u, 0.0f);
+}
+
+TEST(ColladaMesh, ShortOrForgedListsConvertOnlyWhatTheyHold) {
+    struct Case {
+        const char* what;
+        ColladaMeshPrimitives element;
+        size_t vertices;
+        uint32_t triangles;
+        bool part;
+    };
+    const std::vector<ColladaInput> vertex{Input("VERTEX", "#v", 0)};
+    const std::vector<ColladaInput> twoOffsets{Input("VERTEX", "#v", 0), Input("NORMAL", "#v", 1)};
+    const Case cases[] = {
+        {"count beyond p", Element(1000000000, vertex, {"0 1 2 3 4"}), 3, 1, true},
+        {"half a tuple", Element(1, twoOffsets, {"0 0 1 1 2"}), 0, 0, true},
+        {"negative count", Element(-5, vertex, {"0 1 2"}), 0, 0, true},
+        {"negative offset", Element(1, {Input("VERTEX", "#v", -1)}, {"0 1 2"}), 0, 0, false},
+        {"huge offset", Element(1, {Input("VERTEX", "#v", 2147483647)}, {"0 1 2"}), 0, 0, true},
+        {"no inputs", Element(2, {}, {"5 6 7 8 9 10"}), 1, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ColladaMesh m = LineMesh();
+        m.triangles.push_back(c.element);
+        BuildColladaMesh(m, "G");
+        EXPECT_EQ(m.builtVertices.size(), c.vertices);
+        ASSERT_EQ(m.builtParts.size(), c.part ? 1u : 0u);
+        if (c.part) {
+            EXPECT_EQ(m.builtParts[0].triangleCount, c.triangles);
+        }
+        EXPECT_EQ(m.builtIndices.size(), size_t{c.triangles} * 3);
+        for (uint32_t index : m.builtIndices)
+            EXPECT_LT(index, m.builtVertices.size());
+    }
+}
+
+TEST(ColladaMesh, VerticesWithoutNormalTakeTheFirstFaceNormal) {
+    ColladaMesh m;
+    m.sources.push_back(Source("pos", "0 0 0  1 0 0  0 1 0  0 0 1", 12, 3));
+    m.sources.push_back(Source("n", "0 -1 0", 3, 3));
+    m.vertices.inputs.push_back(Input("POSITION", "#pos", 0));
+    // Vertex 0 is shared by both triangles; the second triangle's vertex 3 has a document normal.
+    m.triangles.push_back(Element(1, {Input("VERTEX", "#v", 0)}, {"0 1 2"}));
+    m.triangles.push_back(Element(1, {Input("VERTEX", "#v", 0), Input("NORMAL", "#n", 1)}, {"0 5 2 5 3 0"}));
+    BuildColladaMesh(m, "G");
+    ASSERT_EQ(m.builtVertices.size(), 6u);
+    const auto normal = [&](size_t i) {
+        const float* n = m.builtVertices[i].normal;
+        return std::vector<float>(n, n + 3);
+    };
+    EXPECT_EQ(normal(0), (std::vector<float>{0, 0, 1}));
+    EXPECT_EQ(normal(1), (std::vector<float>{0, 0, 1}));
+    // In the second element: index 5 is beyond the normal count, which gives (0, 0, 1) from the
+    // document; vertex 3's own normal (0, -1, 0) is kept.
+    EXPECT_EQ(normal(3), (std::vector<float>{0, 0, 1}));
+    EXPECT_EQ(normal(5), (std::vector<float>{0, -1, 0}));
+
+    // A vertex shared by two triangles keeps the first one's normal.
+    ColladaMesh shared;
+    shared.sources.push_back(Source("pos", "0 0 0  1 0 0  0 1 0  0 0 1", 12, 3));
+    shared.vertices.inputs.push_back(Input("POSITION", "#pos", 0));
+    shared.triangles.push_back(Element(2, {Input("VERTEX", "#v", 0)}, {"0 1 2  0 2 3"}));
+    BuildColladaMesh(shared, "G");
+    const auto sharedNormal = [&](size_t i) {
+        const float* n = shared.builtVertices[i].normal;
+        return std::vector<float>(n, n + 3);
+    };
+    EXPECT_EQ(sharedNormal(0), (std::vector<float>{0, 0, 1}));
+    EXPECT_EQ(sharedNormal(3), (std::vector<float>{1, 0, 0}));
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#include "formats/collada/collada_numbers.h"
+
+#include "collada_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+TEST(ColladaNumbers, FloatListsTokenizeAsAtofRunsWithEverythingElseSeparating) {
+    struct Case {
+        const char* text;
+        std::vector<float> numbers;
+    };
+    const float inf = INFINITY;
+    const Case cases[] = {
+        {"", {}},
+        {"  \n\t ,;", {}},
+        {"  0.5  ", {0.5f}},
+        {"1e3 -2.5E-1", {1000.0f, -0.25f}},
+        {"1,5", {1.0f, 5.0f}},
+        {"1-2", {1.0f}},           // the valid beginning of the run
+        {"- . +", {0.0f, 0.0f, 0.0f}}, // runs that are no number give 0
+        {"+.5 +-1 .5e", {0.5f, 0.0f, 0.5f}},
+        {"x1y2z3.25", {1.0f, 2.0f, 3.25f}},
+        {"1e999 -1e999", {inf, -inf}},
+        {"0.1", {0.1f}}, // through double, as atof then a float32 store
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<float> out{42.0f};
+        ParseFloatList(c.text, out);
+        ASSERT_EQ(out.size(), c.numbers.size() + 1);
+        for (size_t i = 0; i < c.numbers.size(); ++i)
+            EXPECT_EQ(out[i + 1], c.numbers[i]) << i;
+    }
+}
+
+TEST(ColladaNumbers, IntListsReadDigitsOnly) {
+    struct Case {
+        const char* text;
+        std::vector<int32_t> numbers;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"3 -4 5", {3, 4, 5}},
+        {"1.5", {1, 5}},
+        {" 12\n\n007 ", {12, 7}},
+        {"99999999999 2147483647 2147483648", {2147483647, 2147483647, 2147483647}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<int32_t> out;
+        ParseIntList(c.text, out);
+        EXPECT_EQ(out, c.numbers);
+    }
+}
+
+TEST(ColladaNumbers, SingleValuesReadLikeScanf) {
+    struct IntCase {
+        const char* text;
+        int32_t value;
+    };
+    for (const IntCase& c : {IntCase{"4", 4}, IntCase{"  -12x", -12}, IntCase{"+7", 7}, IntCase{"1.5", 1},
+                             IntCase{"a", 0}, IntCase{"", 0}, IntCase{"- 3", 0}, IntCase{"99999999999", 2147483647},
+                             IntCase{"-99999999999", -2147483647 - 1}}) {
+        EXPECT_EQ(ReadIntValue(c.text), c.value) << c.text;
+    }
+    struct FloatCase {
+        const char* text;
+        float value;
+    };
+    for (const FloatCase& c : {FloatCase{"0.0254", 0.0254f}, FloatCase{" 1e2", 100.0f}, FloatCase{"abc", 0.0f},
+                               FloatCase{"2.5 3", 2.5f}, FloatCase{"", 0.0f}}) {
+        EXPECT_EQ(ReadFloatValue(c.text), c.value) << c.text;
+    }
+}
+
+TEST(ColladaNumbers, ColoursTakeTheFirstFourNumbersAndKeepWhatIsMissing) {
+    float c[4] = {9, 9, 9, 9};
+    ParseColor4("1 0 0 1 5", c);
+    EXPECT_EQ(std::vector<float>(c, c + 4), (std::vector<float>{1, 0, 0, 1}));
+    ParseColor4("0.5,0.25", c);
+    EXPECT_EQ(std::vector<float>(c, c + 4), (std::vector<float>{0.5f, 0.25f, 0, 1}));
+}
+
+// Numbers read under a user locale with a decimal comma: the reading uses "C" on its own thread
+// only, and the process locale is the same afterwards.
+TEST(ColladaNumbers, DecimalCommaLocaleDoesNotChangeTheReading) {
+    const char* before = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = before ? before : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
+    EXPECT_EQ(ReadFloatValue("0.5"), 0.5f);
+    std::vector<float> list;
+    ParseFloatList("0.5 2.25", list);
+    EXPECT_EQ(list, (std::vector<float>{0.5f, 2.25f}));
+    {
+        const CLocaleGuard guard;
+        EXPECT_EQ(std::string(std::localeconv()->decimal_point), ".");
+        EXPECT_EQ(std::strtod("0.5", nullptr), 0.5);
+        // Another thread keeps the process locale meanwhile.
+        std::string other;
+        std::thread([&] { other = std::localeconv()->decimal_point; }).join();
+        EXPECT_EQ(other, ",");
+    }
+    EXPECT_EQ(std::string(std::localeconv()->decimal_point), ",");
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "de_DE.UTF-8");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+} // namespace
