@@ -49,7 +49,7 @@ Bytes WriteGeometryBlock(const PolygonGeometry& g, bool withTextureNames) {
     PutU32(out, static_cast<uint32_t>(g.normals.size()));
     PutU32(out, vertices);
     PutU32(out, faces);
-    out.resize(kGeometryBlockHeaderSize, 0);
+    out.resize(kPolygonBlockHeaderSize, 0);
     for (const auto& record : g.section0)
         out.insert(out.end(), record.begin(), record.end());
     for (const PolygonMaterial& m : g.materials) {

@@ -1,5 +1,6 @@
 // Reading and writing the animation block of object containers.
 #include "engine/scene/animation/animation_block.h"
+#include "engine/scene/animation/qpan.h"
 
 #include <algorithm>
 #include <cstring>
@@ -267,6 +268,17 @@ bool CreateKeyFrameAnimationFromBlock(const BYTE* block, UINT size, KeyFrameAnim
     }
     *animation = result;
     return true;
+}
+
+KeyFrameAnimation_* ReadAnimationRecord(const BYTE* data, UINT size) {
+    KeyFrameAnimation_* animation = nullptr;
+    if (!data || size == 0) return nullptr;
+    if (size >= sizeof kQpanMagic && std::memcmp(data, kQpanMagic, sizeof kQpanMagic) == 0) {
+        if (FAILED(CreateKeyFrameAnimation(data, size, &animation, nullptr))) return nullptr;
+        return animation;
+    }
+    CreateKeyFrameAnimationFromBlock(data, size, &animation);
+    return animation;
 }
 
 HRESULT SerializeKeyFrameAnimationBlock(const KeyFrameAnimation_* animation, const AnimatedModel* model, BYTE** data,

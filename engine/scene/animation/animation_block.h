@@ -46,6 +46,11 @@ constexpr uint32_t kBlockClipTrackRange = 4;
 // a null animation. Every offset, count, value index and parent is checked against the block.
 bool CreateKeyFrameAnimationFromBlock(const BYTE* block, UINT size, KeyFrameAnimation_** animation);
 
+// The animation of a model data record of type 20: QPAN when the record begins with its magic
+// (Bramo files and object blobs store that form), otherwise an animation block (object
+// containers). Null for data that neither reads.
+KeyFrameAnimation_* ReadAnimationRecord(const BYTE* data, UINT size);
+
 // Writes the block into a new[] array the caller frees. The binding table has one entry per part
 // of the model: the entry the part is bound by (its source index, or its part index in the other
 // binding mode; an index outside the table takes the first entry; -1 for all without a table).

@@ -102,7 +102,7 @@ bool ReadGeometryBlock(const BYTE* block, size_t length, bool withTextureNames, 
     SectionCounts n{};
     if (!c.U32(&n.section0) || !c.U32(&n.materials) || !c.U32(&n.textureNames) || !c.U32(&n.objects) ||
         !c.U32(&n.section4) || !c.U32(&n.normals) || !c.U32(&n.vertices) || !c.U32(&n.faces) ||
-        !c.Seek(kGeometryBlockHeaderSize))
+        !c.Seek(kPolygonBlockHeaderSize))
         return false;
     if (!withTextureNames) n.textureNames = 0;
     const bool wideVertices = n.vertices > kGeometryNarrowLimit;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-constexpr size_t kGeometryBlockHeaderSize = 64;
+constexpr size_t kPolygonBlockHeaderSize = 64;
 constexpr size_t kGeometrySection0RecordSize = 32;
 constexpr size_t kGeometryMaterialRecordSize = 64;
 constexpr size_t kGeometryTextureNameRecordSize = 256;

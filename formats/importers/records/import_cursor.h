@@ -28,11 +28,11 @@ inline float LoadLEFloat(const BYTE* p) {
     std::memcpy(&value, &bits, 4);
     return value;
 }
-inline void StoreLE16(BYTE* p, uint32_t v) {
+inline void PutLE16(BYTE* p, uint32_t v) {
     p[0] = static_cast<BYTE>(v);
     p[1] = static_cast<BYTE>(v >> 8);
 }
-inline void StoreLE32(BYTE* p, uint32_t v) {
+inline void PutLE32(BYTE* p, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<BYTE>(v >> (8 * i));
 }

@@ -74,9 +74,9 @@ bool AssembleModelBlob(const BYTE* geometry, size_t geometryLength, const char* 
         return false;
     blob->assign(kModelBlobHeaderSize, 0);
     std::memcpy(blob->data(), compact ? kModelBlobCompactMagic : kModelBlobMagic, 4);
-    StoreLE32(blob->data() + 4, 1u | (static_cast<uint32_t>(extraLength) << 8));
-    StoreLE32(blob->data() + kNameListLengthOffset, static_cast<uint32_t>(listLength));
-    StoreLE32(blob->data() + kGeometryLengthOffset, static_cast<uint32_t>(geometryLength));
+    PutLE32(blob->data() + 4, 1u | (static_cast<uint32_t>(extraLength) << 8));
+    PutLE32(blob->data() + kNameListLengthOffset, static_cast<uint32_t>(listLength));
+    PutLE32(blob->data() + kGeometryLengthOffset, static_cast<uint32_t>(geometryLength));
     auto append = [&](const void* bytes, size_t n) {
         if (n) blob->insert(blob->end(), static_cast<const BYTE*>(bytes), static_cast<const BYTE*>(bytes) + n);
     };
@@ -120,7 +120,7 @@ HRESULT ReplaceObjectDataNameList(const BYTE* data, DWORD size, const char* name
     if (newLength > UINT32_MAX || total > UINT32_MAX) return E_FAIL;
     BYTE* out = new BYTE[total];
     std::memcpy(out, data, offset);
-    StoreLE32(out + kNameListLengthOffset, static_cast<uint32_t>(newLength));
+    PutLE32(out + kNameListLengthOffset, static_cast<uint32_t>(newLength));
     std::memcpy(out + offset, nameList, newLength);
     std::memcpy(out + offset + newLength, data + offset + length, size - offset - length);
     *newData = out;
