@@ -147,12 +147,14 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
     const ImportedDataRecord* animationRecord = nullptr;
     const ImportedDataRecord* tableRecord = nullptr;
     bool keepApart = false;
-    std::vector<const ImportedDataRecord*> queued;
+    // Queued records are copied: the entry gives its bytes back once the model is attached to it.
+    std::vector<std::pair<uint32_t, std::vector<BYTE>>> queued;
     for (const ImportedDataRecord& r : in.records) {
         if (r.type == kRecordTypeAnimation) animationRecord = &r;
         if (r.type == kRecordTypeTextureTable) tableRecord = &r;
         if (r.type == kRecordTypeAnimation || r.type == kRecordTypeKeepObjectsApart) keepApart = true;
-        if (r.type != kRecordTypeAnimation && r.type != kRecordTypeTextureTable) queued.push_back(&r);
+        if (r.type != kRecordTypeAnimation && r.type != kRecordTypeTextureTable)
+            queued.emplace_back(r.type, std::vector<BYTE>(r.data, r.data + r.size));
     }
     // 2 to 9 and 13.
     PolygonMesh mesh;
@@ -215,8 +217,8 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
     model->createdAsIs = in.modelOption ? 1 : 0;
     StoreSwitches(model, in.switches);
     StoreModelNameList(model, in.nameList ? *in.nameList : TextureNameList(g.textureNames));
-    for (const ImportedDataRecord* r : queued)
-        model->ApplyDataRecord({r->type, const_cast<BYTE*>(r->data), r->size});
+    for (auto& [type, bytes] : queued)
+        model->ApplyDataRecord({type, bytes.empty() ? nullptr : bytes.data(), static_cast<DWORD>(bytes.size())});
     *out = model;
     return S_OK;
 }
