@@ -173,14 +173,13 @@ void Merge(Material_& t, const Material_& s) {
         t.d3dMaterial.Diffuse = t.baseDiffuse;
     // 9.
     TakeFlag(t, s, kMaterialAdditiveReflection);
-    // 10. A bump map derived from the colour texture follows the source only with d3.
+    // 10. Bump from colour follows the source only with d3; the bump stage then takes the colour
+    // texture itself.
     t.flags &= ~kMaterialBumpFromColor;
     if (d3 && (s.flags & kMaterialBumpFromColor) && t.colorTexture) {
-        Texture_* derived = nullptr;
-        if (SUCCEEDED(GetBumpTexture(t.colorTexture, &derived, D3DFMT_V8U8)) && derived) {
-            ReleaseHeldTexture(t.bumpTexture);
-            t.bumpTexture = derived;
-        }
+        t.colorTexture->AddRef();
+        ReleaseHeldTexture(t.bumpTexture);
+        t.bumpTexture = t.colorTexture;
         t.flags |= kMaterialBumpFromColor;
     }
     // 11. Transparency materials keep their diffuse alpha only with the engine's switch.

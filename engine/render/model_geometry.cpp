@@ -3,6 +3,7 @@
 #include "engine/render/model_geometry.h"
 
 #include "engine/render/all_globals.h"
+#include "engine/render/render_request.h"
 #include "engine/scene/material.h"
 
 #include <algorithm>

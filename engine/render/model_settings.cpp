@@ -18,8 +18,10 @@ void Model_::ApplyDataRecord(const ModelDataRecord& record) {
         return;
     case kDataRecordPoints:
     case kDataRecordPointsB:
-        // Points of a turned model are stored unturned.
-        if (ReadPointRecords(record.data, record.size) && Turned() && !pointRecords.empty()) {
+        // Points of a turned model are stored unturned; records that were read before a damaged
+        // part of the blob are turned as well.
+        ReadPointRecords(record.data, record.size);
+        if (Turned() && !pointRecords.empty()) {
             D3DXMATRIX turn;
             D3DXMatrixRotationZ(&turn, D3DX_PI);
             for (size_t i = 0; i < pointRecords.size(); ++i)

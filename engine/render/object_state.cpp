@@ -214,6 +214,18 @@ void AddDeformationStatesToDevice(Model_& model, DeviceSpecificModelData_& data)
         for (size_t s = 0; s < data.meshes.size(); ++s)
             if (QPXMesh_* section = data.meshes[s])
                 section->stateBuffers.push_back(BuildStateBuffers(*section, s == 0, *state));
+    // The new data shows what the model shows now: the state of its current object.
+    for (size_t k = 0; k < model.deformationStates.size(); ++k) {
+        const auto& objects = model.deformationStates[k]->objects;
+        if (std::find(objects.begin(), objects.end(), model.currentObject) == objects.end()) continue;
+        for (QPXMesh_* section : data.meshes)
+            if (section && k < section->stateBuffers.size()) {
+                section->stateVertexBuffer = section->stateBuffers[k].vertices;
+                section->currentBackFace = section->stateBuffers[k].backFace;
+                section->stateLineVertexBuffer = section->stateBuffers[k].lineVertices;
+            }
+        break;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

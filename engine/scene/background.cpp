@@ -3,11 +3,15 @@
 
 #include "engine/render/all_globals.h"
 #include "engine/scene/material.h"
+#include "engine/scene/model.h"
+#include "engine/scene/model_constructor.h"
+#include "engine/scene/object.h"
 #include "engine/scene/records/material_record.h"
 #include "engine/scene/texture.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <new>
 #include <string>
 
@@ -58,6 +62,27 @@ std::vector<OverlayItem> CopyItems(const OverlayItem* items, uint32_t count) {
 bool HasDrive(const std::string& name) {
     return name.size() >= 2 && name[1] == ':' &&
            ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
+// The piece's triangles into the constructor with its current material.
+void AddBackgroundPiece(ModelConstructor_& constructor, const BackgroundPiece& piece) {
+    static_assert(sizeof(D3DXVECTOR3) == 3 * sizeof(float) && sizeof(D3DXVECTOR2) == 2 * sizeof(float));
+    const auto* points = reinterpret_cast<const float*>(piece.positions.data());
+    const auto* uvs = reinterpret_cast<const float*>(piece.uvs.data());
+    const auto count = static_cast<UINT>(piece.positions.size());
+    switch (piece.kind) {
+    case BackgroundPiece::kConvexPolygon:
+        constructor.AddConvexPolygon(points, count, uvs);
+        break;
+    case BackgroundPiece::kIndexedTriangles:
+        constructor.AddIndexedFaces(points, count, static_cast<UINT>(piece.indices.size() / 3), 3,
+                                    piece.indices.data(), uvs);
+        break;
+    case BackgroundPiece::kIndexedFaces:
+        constructor.AddIndexedFaces(points, count, static_cast<UINT>(piece.indices.size() / 4), 4,
+                                    piece.indices.data(), uvs);
+        break;
+    }
 }
 
 } // namespace
@@ -137,7 +162,9 @@ Background_::~Background_() {
     if (desc.overlayPicture) ReleaseHeldTexture(desc.overlayPicture);
     FreeAligned(geometryMatrix);
     if (model) model->Release();
-    // Overlay objects exist once the engine has objects; the lists hold null entries until then.
+    for (auto* list : {&backgroundOverlayObjects, &foregroundOverlayObjects})
+        for (Object_* object : *list)
+            if (object) object->Release();
 }
 
 void Background_::MakeGradientTexture() {
@@ -169,9 +196,24 @@ float Background_::BuildGeometry() {
         SUCCEEDED(textures_[0]->GetSourceImageSize(&image.width, &image.height)))
         known = true;
     const BackgroundGeometry geometry = MakeBackgroundGeometry(desc, known ? &image : nullptr);
-    // The model constructor turns the pieces into the background's model, each piece with its face
-    // material (SetFaceMaterial); until the engine has a model constructor no model is built and
-    // the background only clears.
+    if (model) model->Release();
+    model = nullptr;
+    if (geometry.pieces.empty()) return geometry.scale;
+    ModelConstructor_ constructor;
+    // One material per face material number: pieces of one number (the sphere's grid and caps)
+    // then share their seam vertices.
+    std::map<uint32_t, Material_*> faceMaterials;
+    for (const BackgroundPiece& piece : geometry.pieces) {
+        Material_*& material = faceMaterials[piece.material];
+        if (!material) material = SetFaceMaterial(piece.material);
+        constructor.SetMaterial(material);
+        AddBackgroundPiece(constructor, piece);
+    }
+    constructor.SetMaterial(nullptr);
+    for (auto& entry : faceMaterials)
+        if (entry.second) entry.second->Release(); // the constructor holds the only references
+    Model_* built = nullptr;
+    if (SUCCEEDED(constructor.BuildModel(&built, 0, 1))) model = built;
     return geometry.scale;
 }
 
@@ -183,10 +225,15 @@ Material_* Background_::SetFaceMaterial(uint32_t n) const {
     return new Material_(&colors, texture, nullptr, nullptr, 0, 0, 0, 1.0f, 1.0f, 0, 0);
 }
 
-Object_* Background_::MakeOverlayObject(const OverlayItem&) {
-    // An overlay object is the unit quad (OverlayQuad) built with the item's material; it is made
-    // once the engine has objects.
-    return nullptr;
+Object_* Background_::MakeOverlayObject(const OverlayItem& item) {
+    ModelConstructor_ constructor;
+    constructor.SetMaterial(item.material);
+    AddBackgroundPiece(constructor, OverlayQuad());
+    Model_* quad = nullptr;
+    if (FAILED(constructor.BuildModel(&quad, 0, 1))) return nullptr;
+    auto* object = new Object_(quad, nullptr, nullptr, 0);
+    quad->Release(); // the object holds its own reference
+    return object;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -28,12 +28,14 @@ public:
     Background_(const Background_&) = delete;
     Background_& operator=(const Background_&) = delete;
 
-    // Builds the model of the description's geometry and gives the geometry's scale.
+    // Builds the model of the description's geometry (replacing one built before; none when the
+    // kind has no geometry or the build fails) and gives the geometry's scale.
     float BuildGeometry();
     // A new material (count 1) for face material n: black diffuse under texture n when the
     // description has it, else colour A as ambient without texture.
     Material_* SetFaceMaterial(uint32_t n) const;
-    // The flat object of an overlay item; null while the engine has no objects.
+    // The flat object of an overlay item: the unit quad in the item's material (count 1), or null
+    // when its model cannot be built.
     Object_* MakeOverlayObject(const OverlayItem& item);
 
     LoadedPart_* model = nullptr; // owned; null for kind 0 or when the build failed

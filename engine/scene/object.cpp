@@ -5,6 +5,7 @@
 #include "engine/render/all_globals.h"
 #include "engine/render/material_merge.h"
 #include "engine/render/model_geometry.h"
+#include "engine/scene/light.h"
 #include "engine/scene/material.h"
 #include "engine/scene/view.h"
 
@@ -76,8 +77,8 @@ Object_::~Object_() {
     // 4.
     for (IQORNUnknown* attached : attachments)
         if (attached) attached->Release();
-    for (IQORNUnknown* point : pointObjects)
-        if (point) point->Release();
+    for (Light_* point : pointObjects)
+        QVReleaseLight(&point);
     // 5.
     model->RemoveObjectFromStates(this);
     ReleaseHeldPart(model);
@@ -112,18 +113,13 @@ Object_* Object_::Clone() const {
         }
     if (extraMatrixCount) copy->CopyExtraMatrices(extraMatrices, extraMatrixCount);
     copy->alwaysPickable = alwaysPickable;
-    for (IQORNUnknown* point : pointObjects) {
-        if (point) point->AddRef();
+    for (Light_* point : pointObjects) {
+        QVLightAddRef(point);
         copy->pointObjects.push_back(point);
     }
     copy->overrides[0] = overrides[0];
     copy->overrides[1] = overrides[1];
     copy->deformations = deformations;
-    copy->highlight = highlight;
-    std::copy(std::begin(highlightColor), std::end(highlightColor), copy->highlightColor);
-    copy->drawMode = drawMode;
-    copy->drawFactor = drawFactor;
-    copy->clip = clip;
     return copy;
 }
 

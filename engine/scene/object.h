@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class Light_;
 class Texture_;
 class View_;
 
@@ -93,6 +94,9 @@ public:
     // The first part showing `old` gets an own copy with the source merged in; every later part
     // showing `old` shares that copy.
     void ApplyReplacementMaterial(Material_* old, Material_* source);
+    void ReplaceMaterial(Material_* old, Material_* replacement) {
+        ApplyReplacementMaterial(old, replacement);
+    }
     // Scales the colours of every material the object shows once, saving the old colours.
     void ScaleMaterialColors(float ka, float la, float kd, float ld, float ks, float ls);
     void RestoreMaterialColours();
@@ -122,8 +126,8 @@ public:
     float drawFactor = 1.0f;
     int32_t stateValue = 0; // handed to the model with the object
     std::vector<DeformationEntry> deformations;
-    std::vector<IQORNUnknown*> attachments;  // one reference each
-    std::vector<IQORNUnknown*> pointObjects; // per model point, or empty; one reference each
+    std::vector<IQORNUnknown*> attachments; // one reference each
+    std::vector<Light_*> pointObjects;      // the lights of the model points, or empty; one reference each
     PartOverrides overrides[2];
     // Bounds (world space).
     D3DXVECTOR3 boxMin{0, 0, 0};

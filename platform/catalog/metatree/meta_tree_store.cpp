@@ -765,7 +765,7 @@ MetaTreeStorePtr createMetaTreeStore() {
 
 } // namespace platform::catalog
 
-extern "C" void getIMetaTreeApi(metaTreeApi** api) {
+extern "C" __attribute__((visibility("default"))) void getIMetaTreeApi(metaTreeApi** api) {
     // Never destroyed: documents may still be released while the process shuts down.
     static platform::catalog::Store* store = new platform::catalog::Store;
     if (api) *api = store;

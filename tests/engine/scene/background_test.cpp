@@ -1,5 +1,8 @@
 #include "engine/scene/background.h"
 #include "engine/scene/material.h"
+#include "engine/scene/material_entries.h"
+#include "engine/scene/object.h"
+#include "tests/engine/scene/model_fixture.h"
 #include "tests/engine/scene/texture_fixture.h"
 
 #include <gtest/gtest.h>
@@ -235,15 +238,16 @@ TEST_F(Backgrounds, KindsAndTheirTextures) {
         int32_t given;
         int32_t kind;
         uint32_t textures;
+        LONG faceMaterials; // of the model, showing the red texture
     };
     const Case cases[] = {
-        {kBackgroundCube, kBackgroundCube, 6},
-        {kBackgroundPicture, kBackgroundPicture, 1},
-        {kBackgroundSphere, kBackgroundSphere, 1},
-        {kBackgroundPictureOffset, kBackgroundPictureOffset, 1},
-        {kBackgroundCylinder, kBackgroundCylinder, 9},
-        {kBackgroundSettingsColor, kBackgroundColor, 0},
-        {kBackgroundSettingsGradient, kBackgroundGradient, 1},
+        {kBackgroundCube, kBackgroundCube, 6, 5},
+        {kBackgroundPicture, kBackgroundPicture, 1, 1},
+        {kBackgroundSphere, kBackgroundSphere, 1, 1},
+        {kBackgroundPictureOffset, kBackgroundPictureOffset, 1, 1},
+        {kBackgroundCylinder, kBackgroundCylinder, 9, 8},
+        {kBackgroundSettingsColor, kBackgroundColor, 0, 0},
+        {kBackgroundSettingsGradient, kBackgroundGradient, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
@@ -258,7 +262,8 @@ TEST_F(Backgrounds, KindsAndTheirTextures) {
             EXPECT_NE(b->desc.textures, nine.data()) << "an array of its own";
             const uint32_t mine = c.kind == kBackgroundGradient ? 0 : std::min(c.textures, 9u);
             const LONG held = static_cast<LONG>(mine) - (mine > 2 ? 1 : 0);
-            EXPECT_EQ(red->refCount, before + held) << "one reference per texture it keeps";
+            EXPECT_EQ(red->refCount, before + held + c.faceMaterials)
+                << "one reference per texture it keeps and per face material that shows it";
         }
         EXPECT_EQ(red->refCount, before) << "given back";
     }
@@ -327,6 +332,88 @@ TEST_F(Backgrounds, OverlayItemsAreCopied) {
     EXPECT_EQ(b->foregroundOverlayItems[0].y0, 7.0f);
     EXPECT_EQ(b->backgroundOverlayObjects.size(), 2u) << "one per item";
     EXPECT_EQ(b->foregroundOverlayObjects.size(), 1u);
+}
+
+// The model each kind builds: its parts, and after welding its vertices and triangles.
+TEST_F(Backgrounds, GeometryBecomesTheModel) {
+    TexturePtr red = Color(RGB(255, 0, 0));
+    std::vector<Texture_*> textures(6, red.get());
+    struct Case {
+        int32_t kind;
+        uint32_t textureCount;
+        size_t parts;
+        UINT vertices;
+        UINT triangles;
+    };
+    const Case cases[] = {
+        // 33 x 15 grid vertices (the seam column twice, with u 1 and 0), the caps' rings welded to
+        // the first and last ring, the 32 pole vertices per cap that a triangle uses; 448 quads and
+        // 2 x 32 cap triangles.
+        {kBackgroundGradient, 0, 1, 33 * 15 + 2 * 32, 448 * 2 + 64},
+        {kBackgroundSphere, 1, 1, 33 * 15 + 2 * 32, 448 * 2 + 64},
+        {kBackgroundPicture, 1, 1, 4, 2},
+        {kBackgroundPictureWrap, 1, 1, 4, 2},
+        // Three segments of 10 slices: 22 wall vertices, the centre of the bottom and of the top
+        // once per slice (their u differ); 20 wall, 10 bottom and 10 top triangles each.
+        {kBackgroundCylinder, 3, 3, 3 * (22 + 10 + 10), 3 * 40},
+        {kBackgroundCube, 6, 6, 24, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        BackgroundDesc d = Defaults(c.kind);
+        d.textureCount = c.textureCount;
+        d.textures = textures.data();
+        BackgroundPtr b = Make(&d);
+        auto* model = static_cast<Model_*>(b->model);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->refCount, 1);
+        EXPECT_EQ(model->modelFlags[1], 0) << "built with flag 0";
+        EXPECT_EQ(model->parts.size(), c.parts);
+        ASSERT_EQ(model->SectionCount(), 1u);
+        ID3DXMesh* mesh = model->Section(0)->mesh;
+        EXPECT_EQ(mesh->GetNumVertices(), c.vertices);
+        EXPECT_EQ(mesh->GetNumFaces(), c.triangles);
+        for (const ModelPartEntry& part : model->parts) {
+            ASSERT_NE(part.material, nullptr);
+            EXPECT_EQ(part.material->refCount, 1) << "the model holds the only reference";
+        }
+    }
+    BackgroundPtr none = Make(nullptr);
+    EXPECT_EQ(none->model, nullptr) << "kind 0 only clears";
+}
+
+TEST_F(Backgrounds, OverlayObjectsAreUnitQuadsInTheirMaterial) {
+    Material_* blue = nullptr;
+    ASSERT_EQ(CreateColorMaterial(0, 0, 1, 1, &blue), S_OK);
+    OverlayItem items[] = {{0, 10, 0, 20, blue}, {5, 6, 7, 8, nullptr}};
+    BackgroundDesc d = Defaults(kBackgroundColor);
+    d.backgroundOverlayCount = 1;
+    d.backgroundOverlays = items;
+    d.foregroundOverlayCount = 2;
+    d.foregroundOverlays = items;
+    {
+        BackgroundPtr b = Make(&d);
+        ASSERT_EQ(b->backgroundOverlayObjects.size(), 1u);
+        ASSERT_EQ(b->foregroundOverlayObjects.size(), 2u);
+        const Object_* object = b->backgroundOverlayObjects[0];
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->refCount, 1);
+        EXPECT_EQ(object->model->refCount, 1) << "only the object holds its model";
+        ASSERT_EQ(object->model->parts.size(), 1u);
+        EXPECT_EQ(object->model->parts[0].material, blue);
+        EXPECT_EQ(blue->refCount, 3) << "ours and two overlay models'";
+        const std::vector<ModelVertex> v = wq5test::SectionVertices(object->model->Section(0));
+        ASSERT_EQ(v.size(), 4u);
+        for (const ModelVertex& corner : v) {
+            EXPECT_EQ(corner.position.z, 0.0f);
+            EXPECT_EQ(corner.u, corner.position.x);
+            EXPECT_EQ(corner.v, 1 - corner.position.y) << "(0, 0) at the top left";
+        }
+        ASSERT_NE(b->foregroundOverlayObjects[1], nullptr);
+        EXPECT_EQ(b->foregroundOverlayObjects[1]->model->parts[0].material, nullptr);
+    }
+    EXPECT_EQ(blue->refCount, 1) << "the objects went with the background";
+    QVReleaseMaterial(&blue);
 }
 
 TEST_F(Backgrounds, FlatEntriesNeedAStartedEngine) {

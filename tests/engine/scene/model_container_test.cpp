@@ -3,6 +3,9 @@
 #include "engine/geometry/geometry_encoder.h"
 #include "tests/engine/scene/model_fixture.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <utility>
 
@@ -157,4 +160,20 @@ TEST_F(ModelContainers, ContainersThatDoNotWhollyDecodeGiveAnEmptyModel) {
         EXPECT_EQ(model->SectionCount(), 0u);
         EXPECT_EQ(model->MainData(), nullptr);
     }
+}
+
+// Seeds of the model fuzz target: WQ5_MODEL_SEEDS names the corpus folder.
+TEST_F(ModelContainers, DISABLED_WriteFuzzSeeds) {
+    const char* root = std::getenv("WQ5_MODEL_SEEDS");
+    ASSERT_NE(root, nullptr);
+    auto write = [&](const char* name, BYTE selector, const Bytes& bytes) {
+        std::ofstream out(std::filesystem::path(root) / name, std::ios::binary);
+        out.put(static_cast<char>(selector));
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    const std::vector<ModelPoint> points{{{1, 2, 3}, {4, 5, 6}, 1}};
+    write("cube_container", 0, CubeContainer(Fields(), points));
+    write("cube_container_as_is", 2, CubeContainer(Fields(), {}));
+    const std::string x = CubeXText();
+    write("cube_x", 1, Bytes(x.begin(), x.end()));
 }

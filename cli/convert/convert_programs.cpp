@@ -1,0 +1,109 @@
+#include "cli/convert/convert_programs.h"
+
+#include "cli/cmdline/cmdline.h"
+#include "converter/drivers/object_file_format.h"
+#include "engine/scene/util/file_helpers.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+
+void ApplyCreaseAngle(P3DParams& params, double degrees) {
+    if (!(degrees > 0 && degrees < kMaxCreaseAngleDegrees)) return;
+    params.SharpEdgeOpt = 1;
+    params.SharpEdgeThreshold = static_cast<float>(degrees) * kDegreesToRadians;
+}
+
+int RunConvertObject(int argc, const char* const* argv, const std::string& programName, std::ostream& out,
+                     const ObjectConverter& convert) {
+    P3DParams params;
+    InitP3DParams(&params);
+    std::string source;
+    std::string target;
+    bool progress = false;
+    double angle = 0;
+
+    CommandLineParser parser(argc, argv);
+    parser.AddString(&source, true, "src\nQuelle");
+    parser.AddString(&target, false, "dst\nZiel");
+    parser.AddFloat("S", &angle, false, "Kantenschärfe");
+    parser.AddBool("P", &progress, false, "Fortschrittsanzeige");
+    if (parser.Parse() != kCmdLineOk) {
+        out << parser.Usage(programName) << '\n';
+        return kConsoleFailure;
+    }
+    parser.Apply();
+    if (target.empty()) target = MakeObjectFileName(source);
+    ApplyCreaseAngle(params, angle);
+
+    ConversionProgress dots;
+    if (progress) {
+        dots = [&out](float, const ConversionPathPair*) {
+            out << '.' << std::flush;
+            return true;
+        };
+    }
+    return convert(source, target, params, dots) ? kConsoleSuccess : kConsoleFailure;
+}
+
+bool IsAngleOption(const char* argument) {
+    return argument && (std::strncmp(argument, "/s:", 3) == 0 || std::strncmp(argument, "/S:", 3) == 0);
+}
+
+DirectoryArguments ParseDirectoryArguments(int argc, const char* const* argv) {
+    DirectoryArguments result;
+    if (argc < 2) {
+        result.error = DirectoryArguments::Error::kNoArguments;
+        return result;
+    }
+    int current = 1;
+    for (; current < argc && IsAngleOption(argv[current]); ++current)
+        result.angle = std::strtod(argv[current] + 3, nullptr);
+    if (current >= argc) {
+        result.error = DirectoryArguments::Error::kNoSource;
+        return result;
+    }
+    result.source = argv[current] ? argv[current] : "";
+    const char* target = current + 1 < argc ? argv[current + 1] : nullptr;
+    // An angle option after the source would otherwise become the target path.
+    if (IsAngleOption(target)) {
+        result.error = DirectoryArguments::Error::kOptionAfterFolder;
+        return result;
+    }
+    result.target = target ? target : result.source;
+    if (result.source.empty() || result.target.empty())
+        result.error = DirectoryArguments::Error::kEmptyFolder;
+    return result;
+}
+
+int RunConvertDirectory(int argc, const char* const* argv, const std::string& programName, std::ostream& out,
+                        std::ostream& err, const DirectoryConverter& convert) {
+    const std::string usage = "usage: " + programName + " [/s:<angle>]... <source folder> [<target folder>]";
+    const DirectoryArguments arguments = ParseDirectoryArguments(argc, argv);
+    switch (arguments.error) {
+    case DirectoryArguments::Error::kNone:
+        break;
+    case DirectoryArguments::Error::kOptionAfterFolder:
+        err << programName << ": angle options go before the source folder\n" << usage << '\n';
+        return kConsoleFailure;
+    case DirectoryArguments::Error::kEmptyFolder:
+        err << programName << ": a folder name is empty\n" << usage << '\n';
+        return kConsoleFailure;
+    default:
+        err << usage << '\n';
+        return kConsoleFailure;
+    }
+    if (!DirectoryExists(arguments.source.c_str())) {
+        err << programName << ": the source folder \"" << arguments.source << "\" does not exist\n";
+        return kConsoleFailure;
+    }
+
+    P3DParams params;
+    InitP3DParams(&params);
+    ApplyCreaseAngle(params, arguments.angle);
+    ConversionTally tally;
+    const bool converted = convert(arguments.source, arguments.target, params, tally);
+    out << programName << ": " << tally.converted << " converted, " << tally.refused << " refused, "
+        << tally.failed << " failed\n";
+    return converted ? kConsoleSuccess : kConsoleFailure;
+}

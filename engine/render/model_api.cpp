@@ -1,0 +1,218 @@
+// Flat entries on models and objects for the object-file readers and writers.
+#include "engine/scene/model_api.h"
+
+#include "engine/render/all_globals.h"
+#include "engine/render/model_geometry.h"
+#include "engine/scene/light.h"
+
+#include <cstring>
+#include <memory>
+
+HRESULT FreeEngineBuffer(BYTE** buffer) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!buffer) return E_INVALIDARG;
+    delete[] * buffer;
+    *buffer = nullptr;
+    return S_OK;
+}
+
+void FreePointList(UINT count, PointRecord* records, BYTE* blob) {
+    if (records) {
+        for (UINT i = 0; i < count; ++i)
+            FreePointRecordIndices(records[i]);
+        delete[] records;
+    }
+    delete[] blob;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Models
+
+HRESULT ModelGetBoundingBox(Model_* model, D3DXVECTOR3* minimum, D3DXVECTOR3* maximum) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!model || !minimum || !maximum) return E_INVALIDARG;
+    model->GetBoundingBox(minimum, maximum);
+    return S_OK;
+}
+
+HRESULT ModelGetCreatedAsIs(Model_* model, BYTE* asIs) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!model || !asIs) return E_INVALIDARG;
+    *asIs = model->createdAsIs;
+    return S_OK;
+}
+
+HRESULT ModelIsTurned(Model_* model, BYTE* turned) {
+    if (!model || !turned) return E_INVALIDARG;
+    *turned = model->Turned() ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT ModelGetFacePlane(Model_* model, int32_t part, uint32_t face, D3DXPLANE* plane) {
+    if (!model || !plane) return E_INVALIDARG;
+    *plane = D3DXPLANE(0, 0, 0, 0);
+    if (part < 0 || part >= model->PartCount()) return E_FAIL;
+    const ModelPartEntry& entry = model->parts[part];
+    const QPXMesh_* section = model->Section(entry.meshIndex);
+    if (!section || !section->mesh || face >= entry.triangleCount) return E_FAIL;
+    const uint64_t triangle = uint64_t{entry.firstTriangle} + face;
+    if (triangle >= section->mesh->GetNumFaces()) return E_FAIL;
+    LockedMeshBuffers locked;
+    if (!LockMeshBuffers(section, &locked, false, true, true)) return E_FAIL;
+    const DWORD vertexCount = section->mesh->GetNumVertices();
+    D3DXVECTOR3 corners[3];
+    bool readable = true;
+    for (int c = 0; c < 3; ++c) {
+        const uint16_t index = locked.indices[triangle * 3 + c];
+        readable = readable && index < vertexCount;
+        if (readable)
+            std::memcpy(&corners[c], locked.vertices + size_t{index} * section->vertexSize,
+                        sizeof corners[c]);
+    }
+    UnlockMeshBuffers(&locked);
+    if (!readable) return E_FAIL;
+    D3DXPlaneFromPoints(plane, &corners[0], &corners[1], &corners[2]);
+    return S_OK;
+}
+
+HRESULT ModelGetLights(Model_* model, UINT* count, ModelPoint** copy) {
+    if (!model || !count) return E_INVALIDARG;
+    *count = 0;
+    if (copy) *copy = nullptr;
+    model->GetLightSources(count, copy);
+    return S_OK;
+}
+
+HRESULT ModelGetPartParams(Model_* model, int32_t part, uint32_t* value, PartSettings* settings) {
+    if (!model || !value) return E_INVALIDARG;
+    return model->GetPartSettings(part, value, settings);
+}
+
+HRESULT ModelSetPartParams(Model_* model, int32_t part, uint32_t value, const PartSettings* settings) {
+    if (!model) return E_INVALIDARG;
+    return model->SetPartSettings(part, value, settings);
+}
+
+HRESULT ModelGetPointList(Model_* model, PointRecord** records, UINT* count, BYTE** blob, DWORD* size) {
+    if (!model || (!records != !count) || (!blob != !size)) return E_INVALIDARG;
+    model->GetPointRecords(records, count, blob, size);
+    return S_OK;
+}
+
+HRESULT ModelHasPointList(Model_* model, BYTE* has) {
+    if (!model || !has) return E_INVALIDARG;
+    *has = model->pointRecords.empty() ? 0 : 1;
+    return S_OK;
+}
+
+HRESULT ModelSetPointList(Model_* model, const PointRecord* records, UINT count) {
+    if (!model || (count && !records)) return E_INVALIDARG;
+    model->SetPointRecords(records, count);
+    return S_OK;
+}
+
+HRESULT ModelSetSerializedPointList(Model_* model, const BYTE* blob, DWORD size) {
+    if (!model) return E_INVALIDARG;
+    return model->ReadPointRecords(blob, size) ? S_OK : E_FAIL;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+namespace {
+
+bool LightSlotInRange(const Object_& object, UINT slot) {
+    return object.model && slot < object.model->points.size();
+}
+
+} // namespace
+
+HRESULT ObjectGetLight(Object_* object, UINT slot, Light_** light) {
+    if (!object || !light) return E_INVALIDARG;
+    *light = nullptr;
+    if (!LightSlotInRange(*object, slot)) return E_FAIL;
+    if (slot < object->pointObjects.size()) {
+        *light = object->pointObjects[slot];
+        QVLightAddRef(*light);
+    }
+    return S_OK;
+}
+
+HRESULT ObjectSetLight(Object_* object, UINT slot, Light_* light) {
+    if (!object) return E_INVALIDARG;
+    if (!LightSlotInRange(*object, slot)) return E_FAIL;
+    if (object->pointObjects.size() < object->model->points.size())
+        object->pointObjects.resize(object->model->points.size(), nullptr);
+    QVLightAddRef(light);
+    QVReleaseLight(&object->pointObjects[slot]);
+    object->pointObjects[slot] = light;
+    return S_OK;
+}
+
+namespace {
+
+template <class T> T* NewArray(size_t count) {
+    return count ? new T[count] : nullptr;
+}
+
+HRESULT FacePlanes(Object_* object, PartOverrideList which, UINT* count, uint32_t** parts, int32_t** faces,
+                   BYTE** flags) {
+    const PartOverrides& list = object->Overrides(which);
+    *count = static_cast<UINT>(list.size());
+    *parts = NewArray<uint32_t>(list.size());
+    *faces = NewArray<int32_t>(list.size());
+    if (flags) *flags = NewArray<BYTE>(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        (*parts)[i] = list[i].part;
+        (*faces)[i] = list[i].value;
+        if (flags) (*flags)[i] = list[i].backFace;
+    }
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT ObjectGetPrimaryFacePlanes(Object_* object, UINT* count, uint32_t** parts, int32_t** faces,
+                                   BYTE** flags) {
+    if (!object || !count || !parts || !faces) return E_INVALIDARG;
+    return FacePlanes(object, PartOverrideList::LightBuffer, count, parts, faces, flags);
+}
+
+HRESULT ObjectGetSecondaryFacePlanes(Object_* object, UINT* count, uint32_t** parts, int32_t** faces) {
+    if (!object || !count || !parts || !faces) return E_INVALIDARG;
+    return FacePlanes(object, PartOverrideList::Scene, count, parts, faces, nullptr);
+}
+
+HRESULT ObjectHasFacePlanes(Object_* object, BYTE* primary, BYTE* secondary) {
+    if (!object) return E_INVALIDARG;
+    if (primary) *primary = object->Overrides(PartOverrideList::LightBuffer).empty() ? 0 : 1;
+    if (secondary) *secondary = object->Overrides(PartOverrideList::Scene).empty() ? 0 : 1;
+    return S_OK;
+}
+
+HRESULT ObjectSetPrimaryFacePlane(Object_* object, uint32_t part, int32_t face, const D3DXPLANE* plane,
+                                  BYTE flag) {
+    return SetObjectLightBufferPartOverride(object, part, face, plane, flag);
+}
+
+HRESULT ObjectSetSecondaryFacePlane(Object_* object, uint32_t part, int32_t face, const D3DXPLANE* plane) {
+    return SetObjectPartOverride(object, part, face, plane);
+}
+
+HRESULT ObjectGetRawTransform(Object_* object, D3DXMATRIX* matrix) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!object || !matrix) return E_INVALIDARG;
+    *matrix = *object->world;
+    return S_OK;
+}
+
+HRESULT ObjectEnumWorldVertices(Object_* object, WorldVertexVisitor* visitor) {
+    if (!object || !visitor) return E_INVALIDARG;
+    object->EnumWorldVertices(visitor);
+    return S_OK;
+}
+
+void ClearObjectPartCaches(Object_* const* objects, UINT count) {
+    for (UINT i = 0; objects && i < count; ++i)
+        if (objects[i]) objects[i]->DropLightBuffers();
+}

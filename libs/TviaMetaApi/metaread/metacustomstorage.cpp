@@ -1,0 +1,205 @@
+#include "libs/TviaMetaApi/metaread/metacustomstorage.h"
+
+#include "libs/TviaMetaApi/metaread/metaref.h"
+#include "libs/TviaMetaApi/metaread/metatext.h"
+
+#include <vector>
+
+// Every walk here is iterative: trees built through the store may be deeper than a stack allows.
+
+namespace {
+
+using Hook = int32_t (metaObjectCustomStorageC::*)(metaTreePtrT);
+
+metaTreePtrT FirstChild(metaTreeApi* api, metaTreePtrT node) {
+    metaTreePtrT c = nullptr;
+    api->firstChild(node, &c);
+    return c;
+}
+
+metaTreePtrT NextSibling(metaTreeApi* api, metaTreePtrT node) {
+    metaTreePtrT s = nullptr;
+    api->nextSibling(node, &s);
+    return s;
+}
+
+metaTreePtrT Parent(metaTreeApi* api, metaTreePtrT node) {
+    metaTreePtrT p = nullptr;
+    api->parentNode(node, &p);
+    return p;
+}
+
+bool IsCustom(metaTreePtrT node) {
+    std::u16string_view tag;
+    return meta_detail::tagOf(node, &tag) && metaObjectInterfaceHlpGlbC::instance()->findInterface(
+                                                 metaObjectCustomStorageC::classNumber(), tag);
+}
+
+// Runs the hook of the node's class, bound to the node; 0 when it has none.
+int32_t RunHook(metaTreePtrT node, metaTreePtrT root, Hook hook) {
+    const auto found = metaObjectCustomStorageC::interfaceForNode(node);
+    if (!found.interface) return 0;
+    nodeRebindGuardC guard(*found.interface, node);
+    const int32_t result = (found.interface->*hook)(root);
+    guard.restore();
+    return result;
+}
+
+// Post-order over the covered tree: a node's children, then the node. Hooks change only the subtree
+// of their own node, so the walk's next step (sibling or parent of the node) stays in place.
+int32_t HookPass(metaTreeApi* api, metaTreePtrT root, metaTreePtrT start, int32_t onlyThisNode, Hook hook) {
+    if (!start) return 0;
+    int32_t sum = 0;
+    int64_t depth = 0;
+    auto deepestFirst = [&](metaTreePtrT n) {
+        for (metaTreePtrT c = FirstChild(api, n); c; c = FirstChild(api, n)) {
+            n = c;
+            ++depth;
+        }
+        return n;
+    };
+    metaTreePtrT n = deepestFirst(start);
+    for (;;) {
+        sum += RunHook(n, root, hook);
+        if (depth == 0) {
+            if (onlyThisNode) break;
+            metaTreePtrT next = NextSibling(api, n);
+            if (!next) break;
+            n = deepestFirst(next);
+            continue;
+        }
+        if (metaTreePtrT next = NextSibling(api, n)) {
+            n = deepestFirst(next);
+            continue;
+        }
+        n = Parent(api, n);
+        --depth;
+    }
+    return sum;
+}
+
+// The written-form copy, in pre-order: a node that `save` replaces stands for its subtree; any other
+// node is copied without children and its children's copies are appended under the copy.
+metaTreePtrT CopyBuild(metaTreeApi* api, metaTreePtrT root, metaTreePtrT start, int32_t onlyThisNode) {
+    metaTreePtrT head = nullptr;
+    metaTreePtrT previousTop = nullptr;
+    std::vector<metaTreePtrT> parents; // the produced copy on each level of the current path
+    metaTreePtrT n = start;
+    size_t depth = 0;
+    while (n) {
+        metaTreePtrT produced = nullptr;
+        bool standsForSubtree = false;
+        const auto found = metaObjectCustomStorageC::interfaceForNode(n);
+        if (found.interface) {
+            nodeRebindGuardC guard(*found.interface, n);
+            produced = found.interface->save(root);
+            guard.restore();
+            standsForSubtree = produced != nullptr;
+        }
+        if (!produced) api->copyShallow(n, &produced);
+        if (produced) {
+            if (depth == 0) {
+                if (previousTop)
+                    api->linkAfter(produced, previousTop);
+                else
+                    head = produced;
+                previousTop = produced;
+            } else if (api->appendChain(parents[depth - 1], produced) != metaOk) {
+                api->releaseNode(produced);
+                produced = nullptr;
+            }
+        }
+        metaTreePtrT child = produced && !standsForSubtree ? FirstChild(api, n) : nullptr;
+        if (child) {
+            parents.resize(depth + 1);
+            parents[depth] = produced;
+            n = child;
+            ++depth;
+            continue;
+        }
+        for (;;) {
+            if (depth == 0) {
+                n = onlyThisNode ? nullptr : NextSibling(api, n);
+                break;
+            }
+            if (metaTreePtrT next = NextSibling(api, n)) {
+                n = next;
+                break;
+            }
+            n = Parent(api, n);
+            --depth;
+        }
+    }
+    return head;
+}
+
+// The custom-storage classes of the core, registered while the library loads. They are registered
+// here, beside the chains that look them up, so that every program that reads or writes text has them.
+const metaClassRegistrationT<metaObjectCustomStorageC, metaObjectCRCC> g_registerChecksums;
+const metaClassRegistrationT<metaObjectCustomStorageC, metaObjectRefC> g_registerReferences;
+
+} // namespace
+
+int32_t metaObjectCustomStorageC::load(metaTreePtrT root) {
+    return metaDispatch(*this, int32_t(0), &metaObjectCustomStorageC::load, root);
+}
+metaTreePtrT metaObjectCustomStorageC::save(metaTreePtrT root) {
+    return metaDispatch(*this, metaTreePtrT(nullptr), &metaObjectCustomStorageC::save, root);
+}
+int32_t metaObjectCustomStorageC::beginSave(metaTreePtrT root) {
+    return metaDispatch(*this, int32_t(0), &metaObjectCustomStorageC::beginSave, root);
+}
+int32_t metaObjectCustomStorageC::endSave(metaTreePtrT root) {
+    return metaDispatch(*this, int32_t(0), &metaObjectCustomStorageC::endSave, root);
+}
+int32_t metaObjectCustomStorageC::beginLoad(metaTreePtrT root) {
+    return metaDispatch(*this, int32_t(0), &metaObjectCustomStorageC::beginLoad, root);
+}
+int32_t metaObjectCustomStorageC::endLoad(metaTreePtrT root) {
+    return metaDispatch(*this, int32_t(0), &metaObjectCustomStorageC::endLoad, root);
+}
+
+bool hasCustomStorage(metaTreePtrT start, int32_t onlyThisNode) {
+    metaTreeApi* api = start ? getMetaTreeApi() : nullptr;
+    if (!api) return false;
+    metaTreePtrT n = start;
+    int64_t depth = 0;
+    while (n) {
+        if (IsCustom(n)) return true;
+        if (metaTreePtrT child = FirstChild(api, n)) {
+            n = child;
+            ++depth;
+            continue;
+        }
+        for (;;) {
+            if (depth == 0) {
+                n = onlyThisNode ? nullptr : NextSibling(api, n);
+                break;
+            }
+            if (metaTreePtrT next = NextSibling(api, n)) {
+                n = next;
+                break;
+            }
+            n = Parent(api, n);
+            --depth;
+        }
+    }
+    return false;
+}
+
+void loadCustomStorage(metaTreePtrT root, int32_t onlyThisNode) {
+    if (!hasCustomStorage(root, onlyThisNode)) return;
+    metaTreeApi* api = getMetaTreeApi();
+    HookPass(api, root, root, onlyThisNode, &metaObjectCustomStorageC::beginLoad);
+    HookPass(api, root, root, onlyThisNode, &metaObjectCustomStorageC::load);
+    HookPass(api, root, root, onlyThisNode, &metaObjectCustomStorageC::endLoad);
+}
+
+metaTreePtrT saveCustomStorage(metaTreePtrT root, int32_t onlyThisNode) {
+    if (!hasCustomStorage(root, onlyThisNode)) return nullptr;
+    metaTreeApi* api = getMetaTreeApi();
+    HookPass(api, root, root, onlyThisNode, &metaObjectCustomStorageC::beginSave);
+    metaTreePtrT copy = CopyBuild(api, root, root, onlyThisNode);
+    if (copy) HookPass(api, copy, copy, onlyThisNode, &metaObjectCustomStorageC::endSave);
+    return copy;
+}

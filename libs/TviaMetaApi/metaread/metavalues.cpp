@@ -1,0 +1,274 @@
+#include "libs/TviaMetaApi/metaread/metavalues.h"
+
+#include "libs/TviaMetaApi/metaread/metatext.h"
+
+#include <string>
+
+namespace {
+
+enum class Kind { string, number, name };
+
+bool IsKind(metaTreeApi* api, metaTreePtrT node, Kind kind) {
+    int32_t yes = 0;
+    switch (kind) {
+    case Kind::string:
+        api->nodeIsString(node, &yes);
+        break;
+    case Kind::number:
+        api->nodeIsNumber(node, &yes);
+        break;
+    case Kind::name:
+        api->nodeIsNameToken(node, &yes);
+        break;
+    }
+    return yes != 0;
+}
+
+// The member's value node when it is of the kind; null otherwise.
+metaTreePtrT ValueOf(metaTreePtrT member, Kind kind, metaTreeApi** apiOut) {
+    metaTreeApi* api = member ? getMetaTreeApi() : nullptr;
+    *apiOut = api;
+    if (!api) return nullptr;
+    metaTreePtrT first = nullptr;
+    api->firstChild(member, &first);
+    return first && IsKind(api, first, kind) ? first : nullptr;
+}
+
+// The member setter: a first child of the kind is written, one of another kind is left alone, and a
+// member without value gets a new value node.
+template <class Write, class Create>
+void SetMember(metaTreePtrT member, Kind kind, Write&& write, Create&& create) {
+    metaTreeApi* api = member ? getMetaTreeApi() : nullptr;
+    if (!api) return;
+    metaTreePtrT first = nullptr;
+    api->firstChild(member, &first);
+    if (first) {
+        if (IsKind(api, first, kind)) write(api, first);
+        return;
+    }
+    metaTreePtrT value = nullptr;
+    create(api, &value);
+    if (value && api->attachValue(member, value) != metaOk) api->releaseNode(value);
+}
+
+mzComStringC StringOf(metaTreeApi* api, metaTreePtrT node, int32_t& ok) {
+    const char16_t* text = nullptr;
+    int32_t length = 0;
+    if (!node || api->nodeString(node, &text, &length) != metaOk || !text) return mzComStringC();
+    ok = 1;
+    return mzComStringC(text, length);
+}
+
+double NumberOf(metaTreeApi* api, metaTreePtrT node, int32_t& ok) {
+    double v = 0.0;
+    if (!node || api->nodeNumber(node, &v) != metaOk) return 0.0;
+    ok = 1;
+    return v;
+}
+
+int32_t ToInt(double v) {
+    return meta_detail::numberTraitsT<int32_t>::from(v);
+}
+
+void SetString(metaTreeApi* api, metaTreePtrT node, const std::u16string& text) {
+    api->setNodeString(node, text.data(), static_cast<int32_t>(text.size()));
+}
+
+void SetStringMember(metaTreePtrT member, const std::u16string& text) {
+    SetMember(
+        member, Kind::string, [&](metaTreeApi* api, metaTreePtrT n) { SetString(api, n, text); },
+        [&](metaTreeApi* api, metaTreePtrT* n) {
+            api->createStringNode(text.data(), static_cast<int32_t>(text.size()), n);
+        });
+}
+
+void SetKeyMember(metaTreePtrT member, const std::u16string& name) {
+    SetMember(
+        member, Kind::name,
+        [&](metaTreeApi* api, metaTreePtrT n) {
+            api->renameNode(n, name.data(), static_cast<int32_t>(name.size()));
+        },
+        [&](metaTreeApi* api, metaTreePtrT* n) {
+            api->createNameToken(name.data(), static_cast<int32_t>(name.size()), n);
+        });
+}
+
+} // namespace
+
+// --- Member views.
+
+mzComStringC metaObjStrC::getValue() const {
+    int32_t ok = 0;
+    return getValue(ok);
+}
+mzComStringC metaObjStrC::getValue(int32_t& ok) const {
+    ok = 0;
+    metaTreeApi* api = nullptr;
+    metaTreePtrT v = ValueOf(getNode(), Kind::string, &api);
+    return v ? StringOf(api, v, ok) : mzComStringC();
+}
+void metaObjStrC::setValue(const mzComStringC& value) const {
+    if (getNode()) SetStringMember(getNode(), value.toStdWString());
+}
+void metaObjStrC::setValue(const char* value) const {
+    if (getNode()) SetStringMember(getNode(), meta_detail::utf8ToUtf16(value ? value : ""));
+}
+
+int32_t metaObjIntC::getValue() const {
+    int32_t ok = 0;
+    return getValue(ok);
+}
+int32_t metaObjIntC::getValue(int32_t& ok) const {
+    ok = 0;
+    metaTreeApi* api = nullptr;
+    metaTreePtrT v = ValueOf(getNode(), Kind::number, &api);
+    return v ? ToInt(NumberOf(api, v, ok)) : 0;
+}
+void metaObjIntC::setValue(int32_t value) const {
+    SetMember(
+        getNode(), Kind::number, [&](metaTreeApi* api, metaTreePtrT n) { api->setNodeInt(n, value); },
+        [&](metaTreeApi* api, metaTreePtrT* n) { api->createIntNode(value, n); });
+}
+
+double metaObjDoubleC::getValue() const {
+    int32_t ok = 0;
+    return getValue(ok);
+}
+double metaObjDoubleC::getValue(int32_t& ok) const {
+    ok = 0;
+    metaTreeApi* api = nullptr;
+    metaTreePtrT v = ValueOf(getNode(), Kind::number, &api);
+    return v ? NumberOf(api, v, ok) : 0.0;
+}
+void metaObjDoubleC::setValue(double value) const {
+    SetMember(
+        getNode(), Kind::number, [&](metaTreeApi* api, metaTreePtrT n) { api->setNodeDouble(n, value); },
+        [&](metaTreeApi* api, metaTreePtrT* n) { api->createDoubleNode(value, n); });
+}
+
+mzComStringC metaObjKeyC::getValue() const {
+    int32_t ok = 0;
+    return getValue(ok);
+}
+mzComStringC metaObjKeyC::getValue(int32_t& ok) const {
+    ok = 0;
+    metaTreeApi* api = nullptr;
+    metaTreePtrT v = ValueOf(getNode(), Kind::name, &api);
+    std::u16string_view name;
+    if (!v || !meta_detail::nameOf(api, v, &name)) return mzComStringC();
+    ok = 1;
+    return meta_detail::toComString(name);
+}
+void metaObjKeyC::setValue(const mzComStringC& value) const {
+    if (getNode()) SetKeyMember(getNode(), value.toStdWString());
+}
+void metaObjKeyC::setValue(const char* value) const {
+    if (getNode()) SetKeyMember(getNode(), meta_detail::utf8ToUtf16(value ? value : ""));
+}
+
+// --- Node views.
+
+mzComStringC metaObjStrNodeC::getValue() const {
+    int32_t ok = 0;
+    return getValue(ok);
+}
+mzComStringC metaObjStrNodeC::getValue(int32_t& ok) const {
+    ok = 0;
+    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
+    if (!api || !IsKind(api, getNode(), Kind::string)) return mzComStringC();
+    return StringOf(api, getNode(), ok);
+}
+void metaObjStrNodeC::setValue(const mzComStringC& value) const {
+    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
+    if (api && IsKind(api, getNode(), Kind::string)) SetString(api, getNode(), value.toStdWString());
+}
+
+int32_t metaObjIntNodeC::getValue() const {
+    int32_t ok = 0;
+    return getValue(ok);
+}
+int32_t metaObjIntNodeC::getValue(int32_t& ok) const {
+    ok = 0;
+    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
+    if (!api || !IsKind(api, getNode(), Kind::number)) return 0;
+    return ToInt(NumberOf(api, getNode(), ok));
+}
+void metaObjIntNodeC::setValue(int32_t value) const {
+    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
+    if (api && IsKind(api, getNode(), Kind::number)) api->setNodeInt(getNode(), value);
+}
+
+double metaObjDoubleNodeC::getValue() const {
+    int32_t ok = 0;
+    return getValue(ok);
+}
+double metaObjDoubleNodeC::getValue(int32_t& ok) const {
+    ok = 0;
+    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
+    if (!api || !IsKind(api, getNode(), Kind::number)) return 0.0;
+    return NumberOf(api, getNode(), ok);
+}
+void metaObjDoubleNodeC::setValue(double value) const {
+    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
+    if (api && IsKind(api, getNode(), Kind::number)) api->setNodeDouble(getNode(), value);
+}
+
+// --- Points and matrices.
+
+vectorC2d<double> metaObjPoint2dC::getValue() const {
+    int32_t ok = 0;
+    return getValue(ok);
+}
+vectorC2d<double> metaObjPoint2dC::getValue(int32_t& ok) const {
+    double v[2];
+    ok = getExactly(v, 2) ? 1 : 0;
+    return ok ? vectorC2d<double>{v[0], v[1]} : vectorC2d<double>{};
+}
+void metaObjPoint2dC::setValue(const vectorC2d<double>& p) const {
+    const double v[2] = {p.x, p.y};
+    setValues(v, 2);
+}
+
+vectorC3d<double> metaObjPoint3dC::getValue() const {
+    int32_t ok = 0;
+    return getValue(ok);
+}
+vectorC3d<double> metaObjPoint3dC::getValue(int32_t& ok) const {
+    double v[3];
+    ok = getExactly(v, 3) ? 1 : 0;
+    return ok ? vectorC3d<double>{v[0], v[1], v[2]} : vectorC3d<double>{};
+}
+void metaObjPoint3dC::setValue(const vectorC3d<double>& p) const {
+    const double v[3] = {p.x, p.y, p.z};
+    setValues(v, 3);
+}
+
+metaObjPoint3dC& metaObjPoint3dC::transform(const double m[16]) {
+    const vectorC3d<double> p = getValue();
+    const double v[3] = {
+        p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12],
+        p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
+        p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14],
+    };
+    setValues(v, 3);
+    return *this;
+}
+
+matrixC4x4<double> metaObjMatrix4x4C::getValue() const {
+    int32_t ok = 0;
+    return getValue(ok);
+}
+matrixC4x4<double> metaObjMatrix4x4C::getValue(int32_t& ok) const {
+    matrixC4x4<double> m;
+    ok = getExactly(m.m, 16) ? 1 : 0;
+    return ok ? m : matrixC4x4<double>::identity();
+}
+void metaObjMatrix4x4C::setValue(const matrixC4x4<double>& m) const {
+    setValues(m.m, 16);
+}
+
+void metaObjListPoint3dContainerC::scalePoints(double factor) const {
+    metaObjEnumC it(enumChildren(), 1);
+    for (bool more = it.isValid() != 0; more; more = it.next() != 0)
+        metaObjPoint3dC(it.current(), 0).scaleValues(factor);
+}

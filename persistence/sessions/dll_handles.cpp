@@ -1,0 +1,109 @@
+#include "persistence/sessions/dll_handles.h"
+
+#include "platform/testing/seams.h"
+#include "platform/win32/files.h"
+#include "platform/win32/temp.h"
+
+#include <string>
+
+namespace {
+
+P3DCodecEntries& Entries() {
+    static P3DCodecEntries entries;
+    return entries;
+}
+
+void ResetEntries() {
+    Entries() = P3DCodecEntries{};
+}
+
+[[maybe_unused]] const bool kResetRegistered = [] {
+    platform::testing::RegisterReset(&ResetEntries);
+    return true;
+}();
+
+// The folder part of a path ("." for a bare name).
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+bool WriteAll(HANDLE file, const BYTE* data, DWORD size) {
+    while (size > 0) {
+        DWORD written = 0;
+        if (!WriteFile(file, data, size, &written, nullptr) || written == 0) return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// Writes the bytes to a new temporary file in the target's folder and moves it over the target.
+bool WriteFileReplacing(const char* path, const BYTE* data, DWORD size) {
+    char temporary[MAX_PATH];
+    if (GetTempFileNameA(FolderOf(path).c_str(), "z3q", 0, temporary) == 0) return false;
+    HANDLE file =
+        CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        DeleteFileA(temporary);
+        return false;
+    }
+    const bool written = WriteAll(file, data, size);
+    const bool closed = CloseHandle(file) != FALSE;
+    if (!written || !closed || !MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(temporary);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const P3DCodecEntries& CurrentP3DCodecEntries() {
+    return Entries();
+}
+
+void persistence::testing::SetP3DCodecEntries(const P3DCodecEntries& entries) {
+    Entries() = entries;
+}
+
+HRESULT CqornP3DDLL::Encode(Object_* const* objects, DWORD count, const P3DParams* params, BYTE** data,
+                            DWORD* size, NetworkRootList* networkRoots, const GUID* format,
+                            const P3DProgress& progress) {
+    const P3DCodecEntries& entries = CurrentP3DCodecEntries();
+    if (!entries.encode) return E_NOTIMPL;
+    return entries.encode(objects, count, params, data, size, networkRoots, format, progress);
+}
+
+HRESULT CqornP3DDLL::FreeBuffer(P3DBuffer* buffer) {
+    if (!buffer) return E_POINTER;
+    if (buffer->data) {
+        const P3DCodecEntries& entries = CurrentP3DCodecEntries();
+        if (entries.free)
+            entries.free(buffer->data);
+        else
+            delete[] buffer->data;
+    }
+    buffer->data = nullptr;
+    return S_OK;
+}
+
+bool CqornP3DDLL::EncodeToFile(const char* path, Object_* const* objects, DWORD count,
+                               const P3DParams* params, NetworkRootList* networkRoots, const GUID* format,
+                               const P3DProgress& progress) {
+    if (count == 0 || !objects || !format || !path) return false;
+    P3DBuffer buffer;
+    if (FAILED(Encode(objects, count, params, &buffer.data, &buffer.size, networkRoots, format, progress)))
+        return false;
+    const bool written = buffer.data && WriteFileReplacing(path, buffer.data, buffer.size);
+    FreeBuffer(&buffer);
+    return written;
+}
+
+HRESULT CqornP3DDLL::Decode(const char* path, const void* options, IqornVector<Object_*>* objects, void** loader) {
+    if (loader) *loader = nullptr;
+    const P3DCodecEntries& entries = CurrentP3DCodecEntries();
+    if (!entries.decode) return E_NOTIMPL;
+    return entries.decode(path, options, objects, loader);
+}

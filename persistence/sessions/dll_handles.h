@@ -1,0 +1,111 @@
+// Handles of the converter's component libraries. Every component is linked into the program, so
+// a handle loads no module: it names the library, counts references, answers that the component
+// is there, and forwards its operations to the component's flat entries.
+//
+//   CqornP3DDLL codec(0);
+//   if (!codec.IsLoaded()) return false;
+//   codec.EncodeToFile(...);
+#pragma once
+
+#include "engine/scene/qorn_vector.h"
+#include "persistence/sessions/p3d_params.h"
+#include "platform/win32/base.h"
+
+#include <functional>
+#include <string>
+
+class Object_;
+
+class CDllHandleOrLib {
+public:
+    // The name and the flag only identify the library.
+    CDllHandleOrLib(const char* libraryName, int flag) : libraryName_(libraryName) {}
+    virtual ~CDllHandleOrLib() = default;
+    CDllHandleOrLib(const CDllHandleOrLib&) = delete;
+    CDllHandleOrLib& operator=(const CDllHandleOrLib&) = delete;
+
+    virtual void AddRef() { ++refCount_; }
+    // From 1 to 0 the handle deletes itself (DeleteThis); only heap handles are counted.
+    virtual void Release() {
+        if (--refCount_ == 0) DeleteThis();
+    }
+    virtual void DeleteThis() { delete this; }
+    // The component is linked in.
+    virtual bool IsLoaded() { return true; }
+
+    int32_t RefCount() const { return refCount_; }
+    const char* LibraryName() const { return libraryName_; }
+
+private:
+    int32_t refCount_ = 0;
+    const char* libraryName_; // no module is ever loaded, so there is no module handle
+};
+
+constexpr char kP3DLibraryName[] = "qornP3D.dll";
+constexpr char kDBUILibraryName[] = "qornDBUI.dll";
+constexpr char kMatSelectorLibraryName[] = "qornMatSelector.dll";
+constexpr char k3DViewerLibraryName[] = "qorn3DViewer.dll";
+
+// Encoded object file bytes; the data comes from the codec and goes back through FreeBuffer.
+struct P3DBuffer {
+    BYTE* data = nullptr;
+    DWORD size = 0;
+};
+
+// The encoder's progress (0 to 1); false cancels the encoding.
+using P3DProgress = std::function<bool(float)>;
+// The list that receives network roots of texture paths.
+using NetworkRootList = IqornVector<std::string>;
+
+class CqornP3DDLL : public CDllHandleOrLib {
+public:
+    explicit CqornP3DDLL(int flag = 0) : CDllHandleOrLib(kP3DLibraryName, flag) {}
+
+    // Encodes the objects into an object file image (the codec's entry's HRESULT).
+    HRESULT Encode(Object_* const* objects, DWORD count, const P3DParams* params, BYTE** data, DWORD* size,
+                   NetworkRootList* networkRoots, const GUID* format, const P3DProgress& progress);
+    // Frees and nulls the buffer's data; E_POINTER for a null buffer.
+    HRESULT FreeBuffer(P3DBuffer* buffer);
+    // Encodes and writes the file. The bytes go to a temporary file beside the target, which
+    // replaces the target only once it is complete: a failed conversion never leaves a cut file
+    // that a later run would take for a converted one. False for no objects, a null array, format
+    // or path, an encoder failure, or a file that cannot be written.
+    bool EncodeToFile(const char* path, Object_* const* objects, DWORD count, const P3DParams* params,
+                      NetworkRootList* networkRoots, const GUID* format, const P3DProgress& progress);
+    // Decodes an object file into engine objects (each with one reference for the list's owner);
+    // the options pass through to the decoder; loader, when given, receives the decoder's loader
+    // object or null.
+    HRESULT Decode(const char* path, const void* options, IqornVector<Object_*>* objects, void** loader);
+};
+
+class CqornDBUIDLL : public CDllHandleOrLib {
+public:
+    explicit CqornDBUIDLL(int flag = 0) : CDllHandleOrLib(kDBUILibraryName, flag) {}
+};
+
+class CqornMatSelectorDLL : public CDllHandleOrLib {
+public:
+    explicit CqornMatSelectorDLL(int flag = 0) : CDllHandleOrLib(kMatSelectorLibraryName, flag) {}
+};
+
+class C3DViewerWrapper : public CDllHandleOrLib {
+public:
+    explicit C3DViewerWrapper(int flag = 0) : CDllHandleOrLib(k3DViewerLibraryName, flag) {}
+};
+
+// --- The codec's entries, as the handle reaches them.
+struct P3DCodecEntries {
+    HRESULT(*encode)
+    (Object_* const* objects, DWORD count, const P3DParams* params, BYTE** data, DWORD* size,
+     NetworkRootList* networkRoots, const GUID* format, const P3DProgress& progress) = nullptr;
+    // Frees a buffer the encoder made.
+    void (*free)(BYTE* data) = nullptr;
+    HRESULT (*decode)(const char* path, const void* options, IqornVector<Object_*>* objects, void** loader) = nullptr;
+};
+// The entries in use (none until the codec is installed: Encode and Decode answer E_NOTIMPL).
+const P3DCodecEntries& CurrentP3DCodecEntries();
+
+namespace persistence::testing {
+// Replaces the codec's entries for one test; reset before every test.
+void SetP3DCodecEntries(const P3DCodecEntries& entries);
+} // namespace persistence::testing
