@@ -101,9 +101,10 @@ bool CqornP3DDLL::EncodeToFile(const char* path, Object_* const* objects, DWORD 
     return written;
 }
 
-HRESULT CqornP3DDLL::Decode(const char* path, const void* options, IqornVector<Object_*>* objects, void** loader) {
+HRESULT CqornP3DDLL::Decode(const char* path, const GUID* const* accepted, IqornVector<Object_*>* objects,
+                            void** loader) {
     if (loader) *loader = nullptr;
     const P3DCodecEntries& entries = CurrentP3DCodecEntries();
     if (!entries.decode) return E_NOTIMPL;
-    return entries.decode(path, options, objects, loader);
+    return entries.decode(path, accepted, objects, loader);
 }

@@ -72,10 +72,11 @@ public:
     // or path, an encoder failure, or a file that cannot be written.
     bool EncodeToFile(const char* path, Object_* const* objects, DWORD count, const P3DParams* params,
                       NetworkRootList* networkRoots, const GUID* format, const P3DProgress& progress);
-    // Decodes an object file into engine objects (each with one reference for the list's owner);
-    // the options pass through to the decoder; loader, when given, receives the decoder's loader
-    // object or null.
-    HRESULT Decode(const char* path, const void* options, IqornVector<Object_*>* objects, void** loader);
+    // Decodes an object file of one of the accepted formats (a null-terminated list) into engine
+    // objects, each with one reference for the list's owner; loader, when given, receives the
+    // decoder's loader object or null.
+    HRESULT Decode(const char* path, const GUID* const* accepted, IqornVector<Object_*>* objects,
+                   void** loader);
 };
 
 class CqornDBUIDLL : public CDllHandleOrLib {
@@ -100,7 +101,8 @@ struct P3DCodecEntries {
      NetworkRootList* networkRoots, const GUID* format, const P3DProgress& progress) = nullptr;
     // Frees a buffer the encoder made.
     void (*free)(BYTE* data) = nullptr;
-    HRESULT (*decode)(const char* path, const void* options, IqornVector<Object_*>* objects, void** loader) = nullptr;
+    HRESULT (*decode)
+    (const char* path, const GUID* const* accepted, IqornVector<Object_*>* objects, void** loader) = nullptr;
 };
 // The entries in use (none until the codec is installed: Encode and Decode answer E_NOTIMPL).
 const P3DCodecEntries& CurrentP3DCodecEntries();

@@ -151,9 +151,9 @@ TEST_F(ObjectWrapperTest, TheLoadedSetIsNamedAfterItsFile) {
 // A decoder that hands out objects of one model file, counting what it was given.
 struct FakeDecoder {
     static inline std::string model;
-    static inline const void* options = nullptr;
+    static inline const GUID* const* options = nullptr;
     static inline int count = 0;
-    static HRESULT Decode(const char*, const void* given, IqornVector<Object_*>* objects, void**) {
+    static HRESULT Decode(const char*, const GUID* const* given, IqornVector<Object_*>* objects, void**) {
         options = given;
         for (int i = 0; i < count; ++i) {
             qvhObjectWrapper object(model.c_str(), nullptr);
@@ -169,15 +169,16 @@ TEST_F(ObjectWrapperTest, FilesTheImportersRefuseGoToTheObjectFileDecoder) {
     FakeDecoder::model = cube;
     FakeDecoder::count = 2;
     persistence::testing::SetP3DCodecEntries({nullptr, nullptr, &FakeDecoder::Decode});
-    const int format = 0;
+    const GUID format{};
+    const GUID* const formats[] = {&format, nullptr};
     LoadedObjectsOptions options;
     EXPECT_FALSE(CQVLoadedObjects(file.c_str(), options).HasObjects()) << "without a format no decoder";
 
-    options.objectFileFormat = &format;
+    options.acceptedFormats = formats;
     CQVLoadedObjects loaded(file.c_str(), options);
     ASSERT_EQ(loaded.Objects().size(), 2u);
     EXPECT_TRUE(loaded.IsLoadedThroughP3D());
-    EXPECT_EQ(FakeDecoder::options, &format);
+    EXPECT_EQ(FakeDecoder::options, formats);
     EXPECT_EQ(loaded.Objects()[0].Get()->refCount, 1) << "the decoder's reference was dropped";
     EXPECT_EQ(loaded.GetDisplayName(), "house");
 
