@@ -195,7 +195,7 @@ size_t BuildTuples(const ColladaMesh& mesh, const ColladaMeshPrimitives& element
     TupleSet tuples(width);
     std::vector<int32_t> tuple(static_cast<size_t>(stride));
     std::vector<int32_t> key(width);
-    indices.reserve(indices.size() + tupleCount);
+    ReserveMore(indices, tupleCount);
     size_t filled = 0;
     size_t made = 0;
     for (const ColladaRawText& p : element.pTexts) {
@@ -213,6 +213,7 @@ size_t BuildTuples(const ColladaMesh& mesh, const ColladaMeshPrimitives& element
 
     // Each vertex from its first tuple, the inputs applied in order.
     const size_t first = vertices.size();
+    ReserveMore(vertices, tuples.Count());
     vertices.resize(first + tuples.Count());
     for (size_t n = 0; n < tuples.Count(); ++n) {
         ColladaVertex& v = vertices[first + n];
@@ -270,7 +271,7 @@ void BuildElement(ColladaMesh& mesh, const ColladaMeshPrimitives& element, Kind 
         }
         std::vector<uint32_t> local;
         BuildTuples(mesh, element, stride, tuples, mesh.builtVertices, local, vertexBase);
-        mesh.builtIndices.reserve(mesh.builtIndices.size() + triangles * 3);
+        ReserveMore(mesh.builtIndices, triangles * 3);
         size_t o = 0;
         for (size_t k = 0; k < used; ++k) {
             const size_t v = static_cast<size_t>(sizes[k]);
