@@ -1,11 +1,12 @@
 // The directory converter over a copy of Debian's assimp test models (when the package is
-// installed): the run finishes with its summary line, and every model file of the source types,
-// converted one by one, is converted or refused cleanly.
+// installed): the run finishes with its summary line; and every model file of the source types,
+// converted one by one, is either refused or written as a whole object file holding the source's
+// triangles.
 #include "cli/convert/convert_programs.h"
 #include "converter/drivers/conversion_drivers.h"
 #include "persistence/sessions/sessions.h"
 
-#include "tests/converter/drivers/fake_encoder.h"
+#include "tests/converter/drivers/object_file_check.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -60,7 +61,6 @@ TEST(RealFilesTest, TheDirectoryConverterFinishesOverTheAssimpModels) {
     wq5test::TempDir dir;
     const std::vector<fs::path> sources = CopySources(models, dir.path() / "models");
     ASSERT_FALSE(sources.empty());
-    wq5test::FakeEncoder::Install();
 
     const std::string tree = (dir.path() / "models").string();
     const char* argv[] = {"WQ5ConvertDirectory", tree.c_str()};
@@ -85,6 +85,15 @@ TEST(RealFilesTest, TheDirectoryConverterFinishesOverTheAssimpModels) {
     EngineSession engine;
     for (const fs::path& source : sources) {
         SCOPED_TRACE(source.string());
+        long sourceTriangles = 0;
+        {
+            qornvis::CQVLoadedObjects loaded(source.string().c_str(), {});
+            for (const qornvis::qvhObjectWrapper& object : loaded.Objects()) {
+                ModelStatistics statistics{};
+                object.Get()->model->GetStatistics(&statistics, nullptr);
+                sourceTriangles += statistics.faceCount;
+            }
+        }
         const fs::path target = dir.path() / "single" / (source.stem().string() + ".z3q");
         fs::create_directories(target.parent_path());
         CqornP3DDLL codec;
@@ -94,6 +103,11 @@ TEST(RealFilesTest, TheDirectoryConverterFinishesOverTheAssimpModels) {
         ConvertOneObject(codec, source.string(), target.string(), params, nullptr, nullptr, &outcome);
         EXPECT_NE(outcome, ConversionOutcome::kFailed);
         EXPECT_EQ(fs::exists(target), outcome == ConversionOutcome::kConverted);
+        if (outcome == ConversionOutcome::kConverted) {
+            const wq5test::ObjectFileCheck check = wq5test::CheckObjectFile(target);
+            EXPECT_TRUE(check.whole);
+            EXPECT_EQ(check.triangles, sourceTriangles);
+        }
         fileConverted += outcome == ConversionOutcome::kConverted;
         fileRefused += outcome == ConversionOutcome::kRefused;
     }

@@ -153,7 +153,7 @@ struct FakeDecoder {
     static inline std::string model;
     static inline const GUID* const* options = nullptr;
     static inline int count = 0;
-    static HRESULT Decode(const char*, const GUID* const* given, IqornVector<Object_*>* objects, void**) {
+    static HRESULT Decode(const char*, const GUID* const* given, IqornVector<Object_*>* objects, IP3DLoader**) {
         options = given;
         for (int i = 0; i < count; ++i) {
             qvhObjectWrapper object(model.c_str(), nullptr);
