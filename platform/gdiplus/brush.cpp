@@ -16,6 +16,7 @@
 namespace Gdiplus::DllExports {
 
 using platform::gdiplus::detail::Affine;
+using platform::gdiplus::detail::WorldMapper;
 
 namespace {
 
@@ -63,12 +64,12 @@ GpStatus Fill(GpGraphics* graphics, GpBrush* brush, double x, double y, double w
     if (w < 0) x += w, w = -w;
     if (h < 0) y += h, h = -h;
     if (w == 0 || h == 0) return Ok;
+    const auto& m = graphics->world;
     // A singular world transform flattens everything to a line: nothing is painted.
-    Affine inverse;
-    if (!platform::gdiplus::detail::Invert(graphics->world, &inverse)) return Ok;
+    const double det = m.Determinant();
+    if (det == 0 || !std::isfinite(det)) return Ok;
 
     auto& frame = graphics->image->Active();
-    const auto& m = graphics->world;
     double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
     for (const double cx : {x, x + w})
         for (const double cy : {y, y + h}) {
@@ -84,6 +85,7 @@ GpStatus Fill(GpGraphics* graphics, GpBrush* brush, double x, double y, double w
     PixelRange(y0, y1, offset, frame.height, &j0, &j1);
     if (i0 >= i1 || j0 >= j1) return Ok;
 
+    const WorldMapper mapper(m, x, y, w, h);
     const auto n = static_cast<UINT>(i1 - i0);
     std::vector<ARGB> line(n);
     for (INT j = j0; j < j1; ++j) {
@@ -91,12 +93,9 @@ GpStatus Fill(GpGraphics* graphics, GpBrush* brush, double x, double y, double w
         platform::gdiplus::detail::DecodeRow(row, frame.format, frame.palette, static_cast<UINT>(i0), n,
                                              line.data());
         bool changed = false;
-        const double sy = j + offset;
         for (UINT k = 0; k < n; ++k) {
-            const double sx = i0 + static_cast<INT>(k) + offset;
-            const double wx = inverse.m11 * sx + inverse.m21 * sy + inverse.dx;
-            const double wy = inverse.m12 * sx + inverse.m22 * sy + inverse.dy;
-            if (!(wx >= x && wx < x + w && wy >= y && wy < y + h)) continue;
+            double wx, wy;
+            if (!mapper.Map(i0 + static_cast<INT>(k) + offset, j + offset, &wx, &wy)) continue;
             ARGB colour;
             if (!Sample(*brush, wx, wy, &colour)) continue;
             line[k] = platform::gdiplus::detail::CompositePixel(colour, line[k], graphics->compositing);

@@ -7,8 +7,6 @@
 
 namespace Gdiplus::DllExports {
 
-using platform::gdiplus::detail::Affine;
-
 namespace {
 
 // The platform's bounds of an infinite region.
@@ -96,11 +94,12 @@ GpStatus WINAPI GdipIsVisibleRegionPoint(GpRegion* region, REAL x, REAL y, GpGra
     if (region->kind == GpRegion::Kind::Infinite) *result = TRUE;
     if (region->kind != GpRegion::Kind::Rectangle) return Ok;
     // Back into the rectangle's own frame; a singular transform leaves no area.
-    Affine inverse;
-    if (!platform::gdiplus::detail::Invert(region->transform, &inverse)) return Ok;
-    const PointF p = platform::gdiplus::detail::Apply(inverse, x, y);
+    const double det = region->transform.Determinant();
+    if (det == 0 || !std::isfinite(det)) return Ok;
     const RectF& r = region->rect;
-    *result = p.X >= r.X && p.X < r.GetRight() && p.Y >= r.Y && p.Y < r.GetBottom() ? TRUE : FALSE;
+    const platform::gdiplus::detail::WorldMapper mapper(region->transform, r.X, r.Y, r.Width, r.Height);
+    double rx, ry;
+    *result = mapper.Map(x, y, &rx, &ry) ? TRUE : FALSE;
     return Ok;
 }
 
