@@ -9,7 +9,7 @@
 #include <ostream>
 
 void ApplyCreaseAngle(P3DParams& params, double degrees) {
-    if (!(degrees > 0 && degrees < kMaxCreaseAngle)) return;
+    if (!(degrees > 0 && degrees < kMaxCreaseAngleDegrees)) return;
     params.SharpEdgeOpt = 1;
     params.SharpEdgeThreshold = static_cast<float>(degrees) * kDegreesToRadians;
 }

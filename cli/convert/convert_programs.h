@@ -17,7 +17,7 @@ constexpr int kConsoleSuccess = 0;
 constexpr int kConsoleFailure = -1;
 
 // Crease angles are used only strictly between 0 and 360 degrees.
-constexpr double kMaxCreaseAngle = 360.0;
+constexpr double kMaxCreaseAngleDegrees = 360.0;
 constexpr float kDegreesToRadians = 0.017453292f;
 // Switches the sharp-edge option on with the angle in radians when the angle is inside the range;
 // other angles leave the record as it is.
@@ -63,3 +63,11 @@ using DirectoryConverter = std::function<bool(const std::string& source, const s
 // Reports usage errors and a missing source folder on err, the summary line on out.
 int RunConvertDirectory(int argc, const char* const* argv, const std::string& programName, std::ostream& out,
                         std::ostream& err, const DirectoryConverter& convert);
+
+// --- What the programs run: COM for the thread, an engine session in which the texture
+// protection check is active, and the conversion driver with no network-root list.
+bool ConvertObjectFromConsole(const std::string& source, const std::string& target, const P3DParams& params,
+                              const ConversionProgress& progress);
+// No options: existing targets are overwritten and sub-folders are visited.
+bool ConvertDirectoryFromConsole(const std::string& source, const std::string& target,
+                                 const P3DParams& params, ConversionTally& tally);

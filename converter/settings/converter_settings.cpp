@@ -5,6 +5,7 @@
 #include "engine/scene/loader_api.h"
 #include "engine/scene/texture.h"
 #include "engine/scene/util/file_helpers.h"
+#include "formats/collada/collada_loader.h"
 #include "platform/win32/modules.h"
 
 #include <vector>
@@ -69,21 +70,28 @@ ConverterSettings::ConverterSettings(Locations locations)
 }
 
 void ConverterSettings::Initialize() {
-    engineStarted_ = true;
+    initialized_ = true;
     InitEngine(nullptr);
     Exchange(false);
     ApplyTexturePaths();
     checkInstalled_ = SUCCEEDED(InstallTextureProtectionCheck());
     // Written object files can then embed the textures' source files.
     SetEngineOption(kLoaderKindTexture, 1);
+    SetColladaLoader(new CColladaLoader());
 }
 
 void ConverterSettings::Shutdown() {
-    if (checkInstalled_) RemoveTextureProtectionCheck();
+    if (initialized_) {
+        IQVColladaLoader* loader = nullptr;
+        GetColladaLoader(&loader);
+        SetColladaLoader(nullptr);
+        if (loader) loader->Release();
+        if (checkInstalled_) RemoveTextureProtectionCheck();
+    }
     checkInstalled_ = false;
     Exchange(true);
-    if (engineStarted_) ExitEngine();
-    engineStarted_ = false;
+    if (initialized_) ExitEngine();
+    initialized_ = false;
 }
 
 void ConverterSettings::Exchange(bool save) {

@@ -48,10 +48,12 @@ public:
     explicit ConverterSettings(Locations locations);
 
     // Takes a second engine reference, loads the settings, sets the texture search path, installs
-    // the texture protection check and makes the engine keep texture source bytes. Engine results
-    // are not reported: the converter works on with what the engine gives.
+    // the texture protection check, makes the engine keep texture source bytes and installs a
+    // COLLADA loader. Engine results are not reported: the converter works on with what the engine
+    // gives.
     void Initialize();
-    // The reverse of Initialize; the only point at which the settings are saved.
+    // The reverse of Initialize (the COLLADA loader is taken out of the engine and released); the
+    // only point at which the settings are saved.
     void Shutdown();
     // Loads (save false) or saves (save true) every section.
     void Exchange(bool save);
@@ -76,7 +78,7 @@ private:
     ConvSingleObjectOptions singleObject_;
     ConvDirectoryOptions directory_;
     std::vector<std::string> textureFolders_;
-    bool engineStarted_ = false;
+    bool initialized_ = false;
     bool checkInstalled_ = false;
 };
 

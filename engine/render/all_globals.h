@@ -22,6 +22,9 @@ constexpr uint32_t kEngineIdentityTag = 0x31455651; // "QVE1"
 // Sampler filters of texture stages 0 to 4 (D3DTEXF_LINEAR).
 constexpr int32_t kDefaultTextureFilter = 2;
 constexpr int kDefaultLoaderSlots = 4;
+// The light-buffer size limits at start: the largest size a part's projection asks for, so that
+// nothing is reduced until a caller lowers them.
+constexpr uint32_t kDefaultLightBufferLimit = 1024;
 
 // A default file loader and the record it reads.
 struct DefaultLoaderSlot {
@@ -81,6 +84,9 @@ public:
     // Drawing without the fixed-function replacement effect: never created here.
     ID3DXEffect* fixedFunctionEffect = nullptr;
     int32_t textureStageLimit = 0; // the devices' texture blend stages
+    // A part's light texture wider (higher) than these gets 512 texels on that axis.
+    uint32_t lightBufferWidthLimit = kDefaultLightBufferLimit;
+    uint32_t lightBufferHeightLimit = kDefaultLightBufferLimit;
     uint32_t identityTag = 0;
 };
 

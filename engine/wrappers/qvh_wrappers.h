@@ -6,6 +6,7 @@
 #include "engine/render/back_buffer.h"
 #include "engine/scene/light.h"
 #include "engine/scene/material.h"
+#include "engine/scene/material_entries.h"
 #include "engine/scene/texture.h"
 #include "engine/scene/view.h"
 
@@ -65,8 +66,28 @@ private:
     T* held_ = nullptr;
 };
 
-// Plain wrappers without constructors of their own.
-using qvhMaterialWrapper = qvhClassTemplate<Material_, &QVMaterialAddRef, &QVReleaseMaterial>;
+class qvhMaterialWrapper : public qvhClassTemplate<Material_, &QVMaterialAddRef, &QVReleaseMaterial> {
+public:
+    // Each constructor makes a new material; the wrapper stays empty when that fails.
+    // A plain grey material (0.7, 0.7, 0.7, alpha 1).
+    qvhMaterialWrapper();
+    qvhMaterialWrapper(float red, float green, float blue, float alpha);
+    qvhMaterialWrapper(float red, float green, float blue) : qvhMaterialWrapper(red, green, blue, 1.0f) {}
+    // White with the alpha.
+    explicit qvhMaterialWrapper(float alpha) : qvhMaterialWrapper(1.0f, 1.0f, 1.0f, alpha) {}
+    explicit qvhMaterialWrapper(const MaterialRecord& record);
+    // colors may be null; the texture becomes the colour texture.
+    qvhMaterialWrapper(const D3DMATERIAL9* colors, Texture_* texture);
+    qvhMaterialWrapper(const D3DMATERIAL9* colors, Texture_* texture, BYTE keepDiffuse, BYTE flag4,
+                       BYTE alphaTest, int32_t asReflection);
+    // Empty, for lists and out-parameters.
+    static qvhMaterialWrapper Empty() { return qvhMaterialWrapper(EmptyTag{}); }
+
+private:
+    struct EmptyTag {};
+    explicit qvhMaterialWrapper(EmptyTag) {}
+};
+
 using qvhBackBufferWrapper = qvhClassTemplate<BackBuffer_, &QVBackBufferAddRef, &QVReleaseBackBuffer>;
 
 class qvhTextureWrapper : public qvhClassTemplate<Texture_, &QVTextureAddRef, &QVReleaseTexture> {

@@ -100,3 +100,10 @@ bool CqornP3DDLL::EncodeToFile(const char* path, Object_* const* objects, DWORD 
     FreeBuffer(&buffer);
     return written;
 }
+
+HRESULT CqornP3DDLL::Decode(const char* path, const void* options, IqornVector<Object_*>* objects, void** loader) {
+    if (loader) *loader = nullptr;
+    const P3DCodecEntries& entries = CurrentP3DCodecEntries();
+    if (!entries.decode) return E_NOTIMPL;
+    return entries.decode(path, options, objects, loader);
+}

@@ -72,6 +72,10 @@ public:
     // or path, an encoder failure, or a file that cannot be written.
     bool EncodeToFile(const char* path, Object_* const* objects, DWORD count, const P3DParams* params,
                       NetworkRootList* networkRoots, const GUID* format, const P3DProgress& progress);
+    // Decodes an object file into engine objects (each with one reference for the list's owner);
+    // the options pass through to the decoder; loader, when given, receives the decoder's loader
+    // object or null.
+    HRESULT Decode(const char* path, const void* options, IqornVector<Object_*>* objects, void** loader);
 };
 
 class CqornDBUIDLL : public CDllHandleOrLib {
@@ -91,13 +95,14 @@ public:
 
 // --- The codec's entries, as the handle reaches them.
 struct P3DCodecEntries {
-    HRESULT (*encode)
+    HRESULT(*encode)
     (Object_* const* objects, DWORD count, const P3DParams* params, BYTE** data, DWORD* size,
      NetworkRootList* networkRoots, const GUID* format, const P3DProgress& progress) = nullptr;
     // Frees a buffer the encoder made.
     void (*free)(BYTE* data) = nullptr;
+    HRESULT (*decode)(const char* path, const void* options, IqornVector<Object_*>* objects, void** loader) = nullptr;
 };
-// The entries in use (none until an encoder is installed: Encode answers E_NOTIMPL).
+// The entries in use (none until the codec is installed: Encode and Decode answer E_NOTIMPL).
 const P3DCodecEntries& CurrentP3DCodecEntries();
 
 namespace persistence::testing {

@@ -1,6 +1,7 @@
 #include "persistence/sessions/sessions.h"
 
 #include "engine/render/engine_api.h"
+#include "formats/collada/collada_loader.h"
 #include "platform/gdiplus/flat.h"
 
 EngineSession::EngineSession(bool smallBackBuffer, bool thirdFlag, int32_t sampleCount) {
@@ -10,9 +11,22 @@ EngineSession::EngineSession(bool smallBackBuffer, bool thirdFlag, int32_t sampl
     params.createTinyBackBuffers = smallBackBuffer ? 1 : 0;
     params.addFullScreenDevices = thirdFlag ? 1 : 0;
     result_ = InitEngine(&params);
+    if (FAILED(result_)) return;
+    IQVColladaLoader* loader = nullptr;
+    GetColladaLoader(&loader);
+    if (loader)
+        loader->AddRef();
+    else
+        new CColladaLoader(); // registers itself; its first reference is this scope's
+    holdsLoader_ = true;
 }
 
 EngineSession::~EngineSession() {
+    if (holdsLoader_) {
+        IQVColladaLoader* loader = nullptr;
+        GetColladaLoader(&loader);
+        if (loader) loader->Release();
+    }
     // InitEngine counted a user even when it failed.
     ExitEngine();
 }

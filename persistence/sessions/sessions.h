@@ -1,7 +1,8 @@
 // The two scopes every conversion runs in. They nest freely: the outermost one decides.
 //
 // EngineSession makes sure the engine runs for the scope: it starts it with its own parameters
-// when it is not running, otherwise it only counts one more user. GdiplusSession brackets the
+// when it is not running, otherwise it only counts one more user; and it holds a reference of the
+// engine's COLLADA loader, creating one when none is installed. GdiplusSession brackets the
 // scope with GDI+ start-up and shut-down. Neither reports anything: a conversion without a running
 // engine fails later, in loading or writing.
 #pragma once
@@ -20,6 +21,7 @@ public:
 
 private:
     HRESULT result_;
+    bool holdsLoader_ = false;
 };
 
 class GdiplusSession {

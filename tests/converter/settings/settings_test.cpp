@@ -1,6 +1,7 @@
 #include "converter/settings/converter_settings.h"
 #include "converter/settings/texture_protection.h"
 #include "engine/scene/texture.h"
+#include "formats/collada/collada_loader.h"
 #include "tests/engine/scene/texture_fixture.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -177,6 +178,9 @@ TEST_F(ConverterSettingsEngineTest, InitializeAndShutdownBalanceTheEngineAndSave
         EXPECT_EQ(engine->loadNotify, &TextureProtectionCheck);
         EXPECT_EQ(engine->keepLoadedData[kLoaderKindTexture], 1);
         EXPECT_EQ(settings.GetSingleObjectOptions().openwq5Player, 0);
+        IQVColladaLoader* loader = nullptr;
+        GetColladaLoader(&loader);
+        EXPECT_NE(loader, nullptr);
         settings.GetDirectoryOptions().OverwriteExistingFiles = 0;
         EXPECT_EQ(wq5test::ReadFileBytes(In(dir).profileFile).find("OverwriteExistingFiles"),
                   std::string::npos);
@@ -184,6 +188,9 @@ TEST_F(ConverterSettingsEngineTest, InitializeAndShutdownBalanceTheEngineAndSave
     }
     EXPECT_EQ(engine->userCount, users);
     EXPECT_EQ(engine->loadNotify, nullptr);
+    IQVColladaLoader* loader = nullptr;
+    GetColladaLoader(&loader);
+    EXPECT_EQ(loader, nullptr);
     EXPECT_NE(wq5test::ReadFileBytes(In(dir).profileFile).find("OverwriteExistingFiles=0"),
               std::string::npos);
 }

@@ -2,8 +2,10 @@
 #include "persistence/sessions/sessions.h"
 
 #include "engine/render/all_globals.h"
+#include "formats/collada/collada_loader.h"
 #include "platform/gdiplus/seams.h"
 #include "platform/win32/files.h"
+#include "platform/win32/modules.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -17,7 +19,18 @@ namespace {
 
 using wq5test::TempDir;
 
-TEST(EngineSessionTest, WithoutARunningEngineItStartsSmallDevicesAndStopsAtTheEnd) {
+// A COLLADA loader that only counts.
+struct CountingLoader final : IQVColladaLoader {
+    ULONG refs = 1;
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    CColladaLoadContext* OpenLoadContext(const char*, std::string*) override { return nullptr; }
+    bool IsArchiveReference(const char*) const override { return false; }
+    bool SplitArchiveReference(const char*, std::string*) const override { return false; }
+    Model_* LoadArchiveModel(const char*, const BYTE*, DWORD) override { return nullptr; }
+};
+
+TEST(EngineSessionTest, WithoutARunningEngineItStartsTheEngineAndALoaderForTheScope) {
     wq5test::EngineStopper stopper;
     ASSERT_EQ(CurrentEngine(), nullptr);
     {
@@ -25,23 +38,57 @@ TEST(EngineSessionTest, WithoutARunningEngineItStartsSmallDevicesAndStopsAtTheEn
         AllGlobals_* engine = StartedEngine();
         ASSERT_NE(engine, nullptr);
         EXPECT_EQ(engine->userCount, 1);
+        IQVColladaLoader* loader = nullptr;
+        GetColladaLoader(&loader);
+        ASSERT_NE(loader, nullptr);
         {
             EngineSession inner;
             EXPECT_EQ(StartedEngine(), engine);
             EXPECT_EQ(engine->userCount, 2);
+            IQVColladaLoader* same = nullptr;
+            GetColladaLoader(&same);
+            EXPECT_EQ(same, loader);
         }
         EXPECT_EQ(engine->userCount, 1);
+        GetColladaLoader(&loader);
+        EXPECT_NE(loader, nullptr) << "the outer scope still holds it";
     }
+    IQVColladaLoader* loader = nullptr;
+    GetColladaLoader(&loader);
+    EXPECT_EQ(loader, nullptr);
     EXPECT_EQ(CurrentEngine(), nullptr);
 }
 
-TEST(EngineSessionTest, InsideARunningEngineTheUserCountComesBackAsItWas) {
+TEST(EngineSessionTest, InsideARunningEngineTheCountsComeBackAsTheyWere) {
     wq5test::EngineStopper stopper;
     ASSERT_EQ(InitEngine(nullptr), S_OK);
     AllGlobals_* engine = StartedEngine();
-    { EngineSession session; }
+    CountingLoader loader;
+    SetColladaLoader(&loader);
+    {
+        EngineSession session;
+        EXPECT_EQ(loader.refs, 2u);
+        EXPECT_EQ(engine->userCount, 2);
+    }
     EXPECT_EQ(StartedEngine(), engine);
     EXPECT_EQ(engine->userCount, 1);
+    EXPECT_EQ(loader.refs, 1u);
+    SetColladaLoader(nullptr);
+}
+
+TEST(EngineSessionTest, AFailedStartTakesNoLoaderAndStillStopsOnce) {
+    wq5test::EngineStopper stopper;
+    platform::win32::SetModuleAbsent("d3d9");
+    CountingLoader loader;
+    SetColladaLoader(&loader);
+    {
+        EngineSession session;
+        EXPECT_LT(session.StartResult(), 0);
+        EXPECT_EQ(loader.refs, 1u);
+    }
+    EXPECT_EQ(loader.refs, 1u);
+    EXPECT_EQ(CurrentEngine(), nullptr);
+    SetColladaLoader(nullptr);
 }
 
 TEST(GdiplusSessionTest, StartsAndShutsDownOnce) {

@@ -1,0 +1,9 @@
+#include "cli/cmdline/cmdline.h"
+#include "cli/convert/convert_programs.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    return RunConvertDirectory(argc, argv, RunningProgramName(), std::cout, std::cerr,
+                               &ConvertDirectoryFromConsole);
+}

@@ -1,0 +1,8 @@
+#include "cli/cmdline/cmdline.h"
+#include "cli/convert/convert_programs.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    return RunConvertObject(argc, argv, RunningProgramName(), std::cout, &ConvertObjectFromConsole);
+}

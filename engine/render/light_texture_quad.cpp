@@ -1,0 +1,98 @@
+// One texture, tinted by a colour, drawn over a whole render target: how light textures are
+// accumulated.
+#include "engine/render/all_globals.h"
+#include "engine/render/light_projection.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct QuadVertex {
+    float x, y, z, rhw;
+    float u, v;
+};
+static_assert(sizeof(QuadVertex) == 24);
+constexpr DWORD kQuadFVF = D3DFVF_XYZRHW | D3DFVF_TEX1;
+
+DWORD ColourByte(float channel) {
+    const float scaled = channel * 255.0f + 0.5f;
+    if (!(scaled > 0)) return 0;
+    return static_cast<DWORD>(std::min(scaled, 255.0f));
+}
+
+} // namespace
+
+bool DrawLightTextureQuad(IDirect3DSurface9* renderTarget, IDirect3DSurface9* depthStencil,
+                          IDirect3DBaseTexture9* texture, const float color[3], UINT width, UINT height,
+                          BOOL additive) {
+    const AllGlobals_* engine = CurrentEngine();
+    IDirect3DDevice9* device = engine ? engine->MainDevice() : nullptr;
+    // 1.
+    if (!device || device->TestCooperativeLevel() != D3D_OK) return false;
+
+    // 2.
+    const auto w = static_cast<float>(width);
+    const auto h = static_cast<float>(height);
+    const QuadVertex quad[4] = {
+        {0, 0, 0, 1, 0, 0}, {w, 0, 0, 1, 1, 0}, {w, h, 0, 1, 1, 1}, {0, h, 0, 1, 0, 1}};
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    if (FAILED(device->CreateVertexBuffer(sizeof quad, 0, kQuadFVF, D3DPOOL_MANAGED, &buffer, nullptr)) || !buffer)
+        return false;
+    void* data = nullptr;
+    if (FAILED(buffer->Lock(0, sizeof quad, &data, 0)) || !data) {
+        buffer->Release();
+        return false;
+    }
+    std::memcpy(data, quad, sizeof quad);
+    buffer->Unlock();
+
+    // 3.
+    device->SetVertexShader(nullptr);
+    device->SetFVF(kQuadFVF);
+    device->SetStreamSource(0, buffer, 0, sizeof(QuadVertex));
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    const D3DVIEWPORT9 viewport{0, 0, width, height, 0.0f, 1.0f};
+    device->SetRenderTarget(0, renderTarget);
+    device->SetDepthStencilSurface(depthStencil);
+    device->SetViewport(&viewport);
+    D3DMATRIX identity{};
+    identity._11 = identity._22 = identity._33 = identity._44 = 1;
+    device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+    device->SetTransform(D3DTS_TEXTURE0, &identity);
+    device->SetTexture(0, texture);
+    const float none[3] = {0, 0, 0};
+    const float* c = color ? color : none;
+    device->SetRenderState(D3DRS_TEXTUREFACTOR,
+                           D3DCOLOR_ARGB(0, ColourByte(c[0]), ColourByte(c[1]), ColourByte(c[2])));
+    device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+
+    // 4.
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, additive ? TRUE : FALSE);
+    if (additive) {
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    }
+
+    // 5.
+    if (SUCCEEDED(device->BeginScene())) {
+        device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2);
+        device->EndScene();
+    }
+    device->SetStreamSource(0, nullptr, 0, 0);
+    device->SetTexture(0, nullptr);
+    buffer->Release();
+    return true;
+}

@@ -1,0 +1,49 @@
+// The loaded-object set: the engine objects a source file gave, in load order, with the file's
+// name and whether they came from the object file decoder.
+#pragma once
+
+#include "engine/wrappers/object_wrappers.h"
+
+#include <functional>
+#include <string>
+
+namespace qornvis {
+
+struct LoadedObjectsOptions {
+    BYTE cache = 1;       // the loader table keeps and reuses the entry under the name
+    BYTE allow3ds = 1;    // 3DS data may be read
+    BYTE modelOption = 0; // handed to the model construction
+    bool recomputeNormals = false;
+    float creaseAngle = 0; // radians, with recomputeNormals
+    // Given: files the importers do not take are read by the object file decoder, which gets it
+    // as its options (the object file format descriptor).
+    const void* objectFileFormat = nullptr;
+};
+
+class CQVLoadedObjects {
+public:
+    // Loads the file: one object through the importers, else, with an object file format, the
+    // objects of the object file decoder. The set is valid when it holds at least one object.
+    CQVLoadedObjects(const char* fileName, const LoadedObjectsOptions& options);
+
+    bool HasObjects() const { return !objects_.empty(); }
+    bool IsLoadedThroughP3D() const { return loadedThroughP3D_; }
+    const std::string& GetFileName() const { return fileName_; }
+    // Empty without objects; otherwise the file's name without folder and extension, "TODO" when
+    // the file name is empty.
+    std::string GetDisplayName() const;
+
+    const ObjectWrapperVector& Objects() const { return objects_; }
+    ObjectWrapperVector& Objects() { return objects_; }
+    // Each object in order, with one added reference for the visitor when addRef is set.
+    void ForEachObject(const std::function<void(Object_*)>& visitor, bool addRef) const;
+
+private:
+    bool Load(const LoadedObjectsOptions& options);
+
+    ObjectWrapperVector objects_;
+    std::string fileName_;
+    bool loadedThroughP3D_ = false;
+};
+
+} // namespace qornvis

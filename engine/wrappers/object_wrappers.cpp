@@ -1,0 +1,192 @@
+#include "engine/wrappers/object_wrappers.h"
+
+#include "engine/scene/model_loading.h"
+
+#include <map>
+
+namespace qornvis {
+
+HRESULT LoadModelForWrappers(const char* name, BYTE cache, BYTE allow3ds, BYTE modelOption, Model_** model) {
+    // The scene model's own loading (DirectX data and geometry containers) until loading by
+    // content takes the other formats.
+    return LoadSceneModelEx(name, TRUE, TRUE, model);
+}
+
+qvhModelWrapper::qvhModelWrapper(const char* fileName) : qvhModelWrapper(fileName, 1, 1, 0) {}
+
+qvhModelWrapper::qvhModelWrapper(const char* fileName, BYTE cache, BYTE allow3ds, BYTE modelOption) {
+    if (!fileName) return;
+    Model_* model = nullptr;
+    if (SUCCEEDED(LoadModelForWrappers(fileName, cache, allow3ds, modelOption, &model)) && model)
+        Adopt(model);
+}
+
+int32_t qvhModelWrapper::GetMaterialCount() const {
+    return Get() ? Get()->PartCount() : 0;
+}
+
+int32_t qvhModelWrapper::GetLightCount() const {
+    return Get() ? static_cast<int32_t>(Get()->points.size()) : 0;
+}
+
+bool qvhModelWrapper::IsTurned() const {
+    return Get() && Get()->Turned();
+}
+
+bool qvhModelWrapper::GetBoundingBox(float box[6]) const {
+    ModelStatistics statistics{};
+    if (!Get() || FAILED(Get()->GetStatistics(&statistics, nullptr))) return false;
+    box[0] = statistics.boxMin.x, box[1] = statistics.boxMin.y, box[2] = statistics.boxMin.z;
+    box[3] = statistics.boxMax.x, box[4] = statistics.boxMax.y, box[5] = statistics.boxMax.z;
+    return true;
+}
+
+qvhObjectWrapper::qvhObjectWrapper(Object_* object) {
+    if (object) Attach(object, true);
+}
+
+qvhObjectWrapper::qvhObjectWrapper(Model_* model, const D3DXMATRIX* world) {
+    Object_* object = nullptr;
+    if (SUCCEEDED(CreateObject(model, &object, world)) && object) Adopt(object);
+}
+
+qvhObjectWrapper::qvhObjectWrapper(const char* fileName, const D3DXMATRIX* world)
+    : qvhObjectWrapper(fileName, 1, 1, 0, false, 0, world) {}
+
+qvhObjectWrapper::qvhObjectWrapper(const char* fileName, BYTE cache, BYTE allow3ds, BYTE modelOption,
+                                   bool recompute, float creaseAngle, const D3DXMATRIX* world) {
+    qvhModelWrapper model(fileName, cache, allow3ds, modelOption);
+    if (!model.IsValid()) return;
+    if (recompute) {
+        Model_* rebuilt = nullptr;
+        if (SUCCEEDED(ModelRecomputeNormals(model.Get(), creaseAngle, &rebuilt)) && rebuilt)
+            model.Attach(rebuilt, false);
+    }
+    Object_* object = nullptr;
+    if (SUCCEEDED(CreateObject(model.Get(), &object, world)) && object) Adopt(object);
+    // The model wrapper lets go here: the object holds the model.
+}
+
+bool qvhObjectWrapper::GetModel(qvhModelWrapper& out) const {
+    out.Release();
+    Model_* model = nullptr;
+    if (!Get() || FAILED(ObjectGetModel(Get(), &model)) || !model) return false;
+    out.Attach(model, false);
+    return true;
+}
+
+int32_t qvhObjectWrapper::GetMaterialCount() const {
+    qvhModelWrapper model;
+    return GetModel(model) ? model.GetMaterialCount() : 0;
+}
+
+bool qvhObjectWrapper::IsModelTurned() const {
+    qvhModelWrapper model;
+    return GetModel(model) && model.IsTurned();
+}
+
+bool qvhObjectWrapper::Clone(qvhObjectWrapper& out, const D3DXMATRIX* world) const {
+    out.Release();
+    Object_* copy = nullptr;
+    if (!Get() || FAILED(CloneObject(&copy, Get())) || !copy) return false;
+    if (world) copy->SetWorldMatrix(world, 0);
+    out.Attach(copy, false);
+    return true;
+}
+
+bool qvhObjectWrapper::MakeUnique(const D3DXMATRIX* world) {
+    qvhObjectWrapper copy;
+    if (!Clone(copy, world)) return false;
+    *this = copy;
+    return true;
+}
+
+void ToPointerArray(const ObjectWrapperVector& objects, DWORD* count, Object_*** array) {
+    *count = static_cast<DWORD>(objects.size());
+    if (objects.empty()) {
+        *array = nullptr;
+        return;
+    }
+    *array = new Object_*[objects.size() + 1];
+    for (size_t i = 0; i < objects.size(); ++i)
+        (*array)[i] = objects[i].Get();
+    (*array)[objects.size()] = nullptr;
+}
+
+void MakeAllUnique(ObjectWrapperVector& objects) {
+    for (qvhObjectWrapper& object : objects)
+        object.MakeUnique(nullptr);
+}
+
+void ShareModelsAndRecomputeNormals(ObjectWrapperVector& objects, float creaseAngle) {
+    // Source model -> rebuilt model, each holding one reference of the pass.
+    std::map<Model_*, qvhModelWrapper> rebuilt;
+    std::vector<qvhModelWrapper> sources;
+    for (qvhObjectWrapper& object : objects) {
+        Object_* old = object.Get();
+        if (!old || !old->model) continue;
+        Model_* source = old->model;
+        D3DXMATRIX world;
+        old->GetTransform(&world);
+        // The object's own materials (slots whose material does not come from the model).
+        std::vector<qvhMaterialWrapper> slots(old->materials.size(), qvhMaterialWrapper::Empty());
+        bool changed = false;
+        for (size_t slot = 0; slot < slots.size(); ++slot) {
+            BYTE fromModel = 1;
+            Material_* material = old->GetPartMaterial(static_cast<int32_t>(slot), &fromModel);
+            slots[slot].Attach(material, false);
+            changed = changed || fromModel == 0;
+        }
+        auto found = rebuilt.find(source);
+        if (found == rebuilt.end()) {
+            Model_* result = nullptr;
+            if (FAILED(ModelRecomputeNormals(source, creaseAngle, &result)) || !result) continue;
+            qvhModelWrapper kept;
+            kept.Attach(source, true);
+            sources.push_back(kept);
+            found = rebuilt.emplace(source, qvhModelWrapper()).first;
+            found->second.Attach(result, false);
+        }
+        qvhObjectWrapper replacement(found->second.Get(), &world);
+        if (!replacement.IsValid()) continue;
+        if (changed)
+            for (size_t slot = 0; slot < slots.size(); ++slot)
+                if (slots[slot].Get())
+                    replacement.Get()->SetSlotMaterial(slots[slot].Get(), static_cast<int32_t>(slot));
+        object = replacement;
+    }
+}
+
+std::vector<std::vector<size_t>> GroupIdentical(const MaterialVector& materials) {
+    std::vector<std::vector<size_t>> groups;
+    std::vector<size_t> groupOf(materials.size());
+    for (size_t i = 0; i < materials.size(); ++i) {
+        size_t first = i;
+        for (size_t j = 0; j < i; ++j) {
+            if (materials[j].Get() == materials[i].Get()) {
+                first = j;
+                break;
+            }
+        }
+        if (first == i) {
+            groupOf[i] = groups.size();
+            groups.push_back({i});
+        } else {
+            groupOf[i] = groupOf[first];
+            groups[groupOf[i]].push_back(i);
+        }
+    }
+    return groups;
+}
+
+void CollectDistinct(const MaterialVector& materials, IqornVector<qvhMaterialWrapper>& out) {
+    for (const std::vector<size_t>& group : GroupIdentical(materials))
+        out.PushBack(materials[group.front()]);
+}
+
+void IndicesOf(const MaterialVector& materials, const Material_* material, std::vector<size_t>& indices) {
+    for (size_t i = 0; i < materials.size(); ++i)
+        if (materials[i].Get() == material) indices.push_back(i);
+}
+
+} // namespace qornvis

@@ -1,0 +1,84 @@
+// The owning wrappers of objects and models, with the convenience members the converter uses.
+#pragma once
+
+#include "engine/scene/model.h"
+#include "engine/scene/object.h"
+#include "engine/scene/qorn_vector.h"
+#include "engine/wrappers/qvh_wrappers.h"
+
+#include <vector>
+
+namespace qornvis {
+
+// Loads a model by name with the loader table's cache flag, the 3DS switch and the model option;
+// one reference for the caller. The entry the wrappers load through.
+HRESULT LoadModelForWrappers(const char* name, BYTE cache, BYTE allow3ds, BYTE modelOption, Model_** model);
+
+class qvhModelWrapper : public qvhClassTemplate<Model_, &QVModelAddRef, &QVReleaseModel> {
+public:
+    qvhModelWrapper() = default;
+    // Loads the model with the default options; empty on failure.
+    explicit qvhModelWrapper(const char* fileName);
+    qvhModelWrapper(const char* fileName, BYTE cache, BYTE allow3ds, BYTE modelOption = 0);
+
+    // The model's material slots (one per part); 0 when empty.
+    int32_t GetMaterialCount() const;
+    // The model's light sources; 0 when empty.
+    int32_t GetLightCount() const;
+    bool IsTurned() const;
+    // Minimum x, y, z then maximum x, y, z; false when empty.
+    bool GetBoundingBox(float box[6]) const;
+};
+
+class qvhObjectWrapper : public qvhClassTemplate<Object_, &QVObjectAddRef, &QVReleaseObject> {
+public:
+    qvhObjectWrapper() = default;
+    // Holds the object with one added reference (none for null).
+    qvhObjectWrapper(Object_* object);
+    // A new object of the model; empty on failure.
+    qvhObjectWrapper(Model_* model, const D3DXMATRIX* world);
+    // Loads the model file and places an object of it; empty when the name is null or nothing loads.
+    qvhObjectWrapper(const char* fileName, const D3DXMATRIX* world);
+    // The same with the load options; with recompute set the normals are rebuilt at the crease
+    // angle (radians) before the object is made.
+    qvhObjectWrapper(const char* fileName, BYTE cache, BYTE allow3ds, BYTE modelOption, bool recompute,
+                     float creaseAngle, const D3DXMATRIX* world);
+
+    // The object's model, into out (empty when this wrapper is).
+    bool GetModel(qvhModelWrapper& out) const;
+    int32_t GetMaterialCount() const;
+    bool IsModelTurned() const;
+    // A copy of the object (placed by the matrix when one is given) into out; empty on failure.
+    bool Clone(qvhObjectWrapper& out, const D3DXMATRIX* world) const;
+    // Replaces the held object by such a copy.
+    bool MakeUnique(const D3DXMATRIX* world);
+};
+
+using ObjectWrapperVector = std::vector<qvhObjectWrapper>;
+using MaterialVector = std::vector<qvhMaterialWrapper>;
+
+// --- Object lists
+
+// A new[] array of count + 1 object pointers (no references added) whose last entry is null; with
+// no objects the count is 0 and the array null. The caller frees it with delete[].
+void ToPointerArray(const ObjectWrapperVector& objects, DWORD* count, Object_*** array);
+void MakeAllUnique(ObjectWrapperVector& objects);
+inline bool HasFewerThanTwo(const ObjectWrapperVector& objects) {
+    return objects.size() < 2;
+}
+
+// Every object replaced by an object of its model with normals rebuilt at the crease angle;
+// objects that shared a model share the rebuilt one. Placement and the objects' own materials
+// are kept.
+void ShareModelsAndRecomputeNormals(ObjectWrapperVector& objects, float creaseAngle);
+
+// --- Material lists: materials are equal when they are the same engine material.
+
+// For each material, the group of the first equal one; groups in order of first members.
+std::vector<std::vector<size_t>> GroupIdentical(const MaterialVector& materials);
+// The first material of each group, appended.
+void CollectDistinct(const MaterialVector& materials, IqornVector<qvhMaterialWrapper>& out);
+// Every index whose material is the given one.
+void IndicesOf(const MaterialVector& materials, const Material_* material, std::vector<size_t>& indices);
+
+} // namespace qornvis
