@@ -59,7 +59,8 @@ void PixelRange(double lo, double hi, double offset, UINT size, INT* first, INT*
 
 GpStatus Fill(GpGraphics* graphics, GpBrush* brush, double x, double y, double w, double h) {
     if (!graphics || !brush || !graphics->image) return InvalidParameter;
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h)) return InvalidParameter;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h))
+        return InvalidParameter;
     if (graphics->image->lock.active) return WrongState;
     if (w < 0) x += w, w = -w;
     if (h < 0) y += h, h = -h;
@@ -182,7 +183,8 @@ GpStatus WINAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, 
     return Fill(graphics, brush, x, y, width, height);
 }
 
-GpStatus WINAPI GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width, INT height) {
+GpStatus WINAPI GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width,
+                                   INT height) {
     return Fill(graphics, brush, x, y, width, height);
 }
 

@@ -142,7 +142,8 @@ GpStatus WINAPI GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, 
 
 // --- Matrices (m11, m12, m21, m22, dx, dy; points are row vectors)
 GpStatus WINAPI GdipCreateMatrix(GpMatrix** matrix);
-GpStatus WINAPI GdipCreateMatrix2(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy, GpMatrix** matrix);
+GpStatus WINAPI GdipCreateMatrix2(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy,
+                                  GpMatrix** matrix);
 GpStatus WINAPI GdipCloneMatrix(GpMatrix* matrix, GpMatrix** cloneMatrix);
 GpStatus WINAPI GdipDeleteMatrix(GpMatrix* matrix);
 GpStatus WINAPI GdipSetMatrixElements(GpMatrix* matrix, REAL m11, REAL m12, REAL m21, REAL m22, REAL dx,
@@ -166,7 +167,8 @@ GpStatus WINAPI GdipDeleteRegion(GpRegion* region);
 GpStatus WINAPI GdipTransformRegion(GpRegion* region, GpMatrix* matrix);
 // In world units; the graphics is not needed and may be null.
 GpStatus WINAPI GdipGetRegionBounds(GpRegion* region, GpGraphics* graphics, GpRectF* rect);
-GpStatus WINAPI GdipIsVisibleRegionPoint(GpRegion* region, REAL x, REAL y, GpGraphics* graphics, BOOL* result);
+GpStatus WINAPI GdipIsVisibleRegionPoint(GpRegion* region, REAL x, REAL y, GpGraphics* graphics,
+                                         BOOL* result);
 
 // --- Brushes. A texture brush holds a copy of the image's active frame, sampled at the nearest
 // pixel of the world position.

@@ -67,7 +67,8 @@ GpStatus WINAPI GdipCreateMatrix(GpMatrix** matrix) {
     return *matrix ? Ok : OutOfMemory;
 }
 
-GpStatus WINAPI GdipCreateMatrix2(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy, GpMatrix** matrix) {
+GpStatus WINAPI GdipCreateMatrix2(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy,
+                                  GpMatrix** matrix) {
     const GpStatus s = GdipCreateMatrix(matrix);
     if (s == Ok) (*matrix)->value = {m11, m12, m21, m22, dx, dy};
     return s;

@@ -19,7 +19,8 @@ GpStatus NewRegion(GpRegion** region, const RectF* rect) {
     if (!*region) return OutOfMemory;
     if (rect) {
         (*region)->rect = *rect;
-        (*region)->kind = rect->Width > 0 && rect->Height > 0 ? GpRegion::Kind::Rectangle : GpRegion::Kind::Empty;
+        (*region)->kind =
+            rect->Width > 0 && rect->Height > 0 ? GpRegion::Kind::Rectangle : GpRegion::Kind::Empty;
     }
     return Ok;
 }
@@ -75,10 +76,11 @@ GpStatus WINAPI GdipGetRegionBounds(GpRegion* region, GpGraphics*, GpRectF* rect
         break;
     }
     const RectF& r = region->rect;
-    const PointF corners[4] = {platform::gdiplus::detail::Apply(region->transform, r.X, r.Y),
-                               platform::gdiplus::detail::Apply(region->transform, r.GetRight(), r.Y),
-                               platform::gdiplus::detail::Apply(region->transform, r.X, r.GetBottom()),
-                               platform::gdiplus::detail::Apply(region->transform, r.GetRight(), r.GetBottom())};
+    const PointF corners[4] = {
+        platform::gdiplus::detail::Apply(region->transform, r.X, r.Y),
+        platform::gdiplus::detail::Apply(region->transform, r.GetRight(), r.Y),
+        platform::gdiplus::detail::Apply(region->transform, r.X, r.GetBottom()),
+        platform::gdiplus::detail::Apply(region->transform, r.GetRight(), r.GetBottom())};
     REAL x0 = corners[0].X, x1 = x0, y0 = corners[0].Y, y1 = y0;
     for (const PointF& p : corners) {
         x0 = std::min(x0, p.X), x1 = std::max(x1, p.X);

@@ -418,14 +418,17 @@ Status Graphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order) {
     return SetStatus(GdipTranslateWorldTransform(nativeGraphics, dx, dy, order));
 }
 Status Graphics::MultiplyTransform(const Matrix* matrix, MatrixOrder order) {
-    return SetStatus(GdipMultiplyWorldTransform(nativeGraphics, matrix ? matrix->nativeMatrix : nullptr, order));
+    return SetStatus(
+        GdipMultiplyWorldTransform(nativeGraphics, matrix ? matrix->nativeMatrix : nullptr, order));
 }
 
 Status Graphics::FillRectangle(const Brush* brush, INT x, INT y, INT width, INT height) {
-    return SetStatus(GdipFillRectangleI(nativeGraphics, brush ? brush->nativeBrush : nullptr, x, y, width, height));
+    return SetStatus(
+        GdipFillRectangleI(nativeGraphics, brush ? brush->nativeBrush : nullptr, x, y, width, height));
 }
 Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height) {
-    return SetStatus(GdipFillRectangle(nativeGraphics, brush ? brush->nativeBrush : nullptr, x, y, width, height));
+    return SetStatus(
+        GdipFillRectangle(nativeGraphics, brush ? brush->nativeBrush : nullptr, x, y, width, height));
 }
 Status Graphics::FillRectangle(const Brush* brush, const Rect& r) {
     return FillRectangle(brush, r.X, r.Y, r.Width, r.Height);

@@ -134,7 +134,8 @@ TransformedCanvas::TransformedCanvas(const RECT& pixels, int zoomPerMille, const
     if (s == 0) return;
 
     // Pixel to world: y upwards, the frame's centre on the world rectangle's centre.
-    const float pixelCentreX = (frame.left + frame.right) / 2.0f, pixelCentreY = (frame.top + frame.bottom) / 2.0f;
+    const float pixelCentreX = (frame.left + frame.right) / 2.0f,
+                pixelCentreY = (frame.top + frame.bottom) / 2.0f;
     const float worldCentreX = (corner1.X + corner2.X) / 2, worldCentreY = (corner1.Y + corner2.Y) / 2;
     D3DXMATRIX toWorld = IdentityMatrix();
     toWorld._11 = 1 / s;

@@ -43,28 +43,45 @@ TEST(Matrix, OperationsAgainstHandValues) {
         Elements want;
     };
     const Case cases[] = {
-        {"translate, prepended: the offset goes through the matrix", {2, 0, 0, 3, 10, 20},
-         [](Matrix& m) { m.Translate(1, 1); }, {2, 0, 0, 3, 12, 23}},
-        {"translate, appended", {2, 0, 0, 3, 10, 20}, [](Matrix& m) { m.Translate(1, 1, MatrixOrderAppend); },
+        {"translate, prepended: the offset goes through the matrix",
+         {2, 0, 0, 3, 10, 20},
+         [](Matrix& m) { m.Translate(1, 1); },
+         {2, 0, 0, 3, 12, 23}},
+        {"translate, appended",
+         {2, 0, 0, 3, 10, 20},
+         [](Matrix& m) { m.Translate(1, 1, MatrixOrderAppend); },
          {2, 0, 0, 3, 11, 21}},
-        {"scale, prepended", {1, 0, 0, 1, 10, 20}, [](Matrix& m) { m.Scale(2, 0.5f); }, {2, 0, 0, 0.5f, 10, 20}},
-        {"scale, appended", {1, 0, 0, 1, 10, 20}, [](Matrix& m) { m.Scale(2, 0.5f, MatrixOrderAppend); },
+        {"scale, prepended",
+         {1, 0, 0, 1, 10, 20},
+         [](Matrix& m) { m.Scale(2, 0.5f); },
+         {2, 0, 0, 0.5f, 10, 20}},
+        {"scale, appended",
+         {1, 0, 0, 1, 10, 20},
+         [](Matrix& m) { m.Scale(2, 0.5f, MatrixOrderAppend); },
          {2, 0, 0, 0.5f, 20, 10}},
-        {"multiply, appended", {1, 2, 3, 4, 5, 6},
+        {"multiply, appended",
+         {1, 2, 3, 4, 5, 6},
          [](Matrix& m) {
              Matrix swap(0, 1, 1, 0, 7, 8);
              m.Multiply(&swap, MatrixOrderAppend);
          },
          {2, 1, 4, 3, 13, 13}},
-        {"multiply, prepended", {1, 2, 3, 4, 5, 6},
+        {"multiply, prepended",
+         {1, 2, 3, 4, 5, 6},
          [](Matrix& m) {
              Matrix swap(0, 1, 1, 0, 7, 8);
              m.Multiply(&swap);
          },
          {3, 4, 1, 2, 36, 52}},
-        {"invert a scale with offset", {2, 0, 0, 4, 6, 8}, [](Matrix& m) { m.Invert(); }, {0.5f, 0, 0, 0.25f, -3, -2}},
+        {"invert a scale with offset",
+         {2, 0, 0, 4, 6, 8},
+         [](Matrix& m) { m.Invert(); },
+         {0.5f, 0, 0, 0.25f, -3, -2}},
         {"invert a quarter turn", {0, 1, -1, 0, 0, 0}, [](Matrix& m) { m.Invert(); }, {0, -1, 1, 0, 0, 0}},
-        {"invert a general matrix", {1, 2, 3, 4, 5, 6}, [](Matrix& m) { m.Invert(); }, {-2, 1, 1.5f, -0.5f, 1, -2}},
+        {"invert a general matrix",
+         {1, 2, 3, 4, 5, 6},
+         [](Matrix& m) { m.Invert(); },
+         {-2, 1, 1.5f, -0.5f, 1, -2}},
         {"reset", {1, 2, 3, 4, 5, 6}, [](Matrix& m) { m.Reset(); }, {1, 0, 0, 1, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -140,13 +157,19 @@ TEST(FillRectangle, SolidFillsUnderWorldTransforms) {
     };
     const Case cases[] = {
         {"identity", {1, 0, 0, 1, 0, 0}, {1, 1, 2, 1}, {"......", ".RR...", "......", "......"}},
-        {"negative sizes span back", {1, 0, 0, 1, 0, 0}, {3, 2, -2, -1}, {"......", ".RR...", "......", "......"}},
+        {"negative sizes span back",
+         {1, 0, 0, 1, 0, 0},
+         {3, 2, -2, -1},
+         {"......", ".RR...", "......", "......"}},
         {"translated", {1, 0, 0, 1, 3, 2}, {0, 0, 2, 2}, {"......", "......", "...RR.", "...RR."}},
         {"scaled", {2, 0, 0, 1.5f, 0, 0}, {1, 0, 1, 2}, {"..RR..", "..RR..", "..RR..", "......"}},
         // Device (3, 4] holds the sample point 4 only: the far edge is the one kept.
         {"a quarter turn", {0, 1, -1, 0, 4, 0}, {0, 0, 3, 1}, {"....R.", "....R.", "....R.", "......"}},
         {"y flipped", {1, 0, 0, -1, 0, 4}, {0, 1, 2, 1}, {"......", "......", "......", "RR...."}},
-        {"clipped at the edges", {1, 0, 0, 1, -1, -1}, {0, 0, 100, 2}, {"RRRRRR", "......", "......", "......"}},
+        {"clipped at the edges",
+         {1, 0, 0, 1, -1, -1},
+         {0, 0, 100, 2},
+         {"RRRRRR", "......", "......", "......"}},
         {"flattened to a line", {1, 0, 0, 0, 0, 0}, {0, 0, 3, 3}, {"......", "......", "......", "......"}},
     };
     SolidBrush red{Color(R)};
@@ -223,7 +246,8 @@ TEST(FillRectangle, TexturesKeepACopyAndBrushesCheckTheirArguments) {
     Bitmap target(2, 1);
     Graphics g(&target);
     g.FillRectangle(copy.get(), 0, 0, 2, 1);
-    EXPECT_EQ(Picture(target), std::vector<std::string>{"GG"}) << "the brush holds the pixels it was made with";
+    EXPECT_EQ(Picture(target), std::vector<std::string>{"GG"})
+        << "the brush holds the pixels it was made with";
 
     EXPECT_EQ(brush.SetWrapMode(static_cast<WrapMode>(5)), InvalidParameter);
     EXPECT_EQ(brush.GetWrapMode(), WrapModeTile);
@@ -288,8 +312,16 @@ TEST(Region, RectanglesUnderTransforms) {
         std::vector<PointF> inside, outside;
     };
     const Case cases[] = {
-        {"untransformed", {1, 0, 0, 1, 0, 0}, {1, 2, 4, 3}, {{1, 2}, {4.9f, 4.9f}}, {{5, 3}, {0.9f, 3}, {2, 5}}},
-        {"scaled and moved", {0.5f, 0, 0, 2, 10, -1}, {10.5f, 3, 2, 6}, {{11, 4}, {12.4f, 8.9f}}, {{10.4f, 4}, {11, 9}}},
+        {"untransformed",
+         {1, 0, 0, 1, 0, 0},
+         {1, 2, 4, 3},
+         {{1, 2}, {4.9f, 4.9f}},
+         {{5, 3}, {0.9f, 3}, {2, 5}}},
+        {"scaled and moved",
+         {0.5f, 0, 0, 2, 10, -1},
+         {10.5f, 3, 2, 6},
+         {{11, 4}, {12.4f, 8.9f}},
+         {{10.4f, 4}, {11, 9}}},
         {"y flipped", {1, 0, 0, -1, 0, 0}, {1, -5, 4, 3}, {{2, -3}, {1, -2.1f}}, {{2, 3}, {2, -1.9f}}},
         {"a quarter turn", {0, 1, -1, 0, 0, 0}, {-5, 1, 3, 4}, {{-3, 2}, {-4.5f, 4.5f}}, {{-1, 2}, {3, 2}}},
     };

@@ -143,7 +143,12 @@ TEST(DrawingHelpers, TransformedCanvasFitsTheWorldIntoThePixels) {
     const Case cases[] = {
         {"fitted by height", 0, {0, 0}, {4, 1}, false, {10, 0, 0, -10, 0, 15}, {0, -0.5f, 4, 2}},
         {"corners in either order", 0, {4, 1}, {0, 0}, false, {10, 0, 0, -10, 0, 15}, {0, -0.5f, 4, 2}},
-        {"zoomed about the world origin", 2000, {0, 0}, {4, 1}, false, {20, 0, 0, -20, 0, 15},
+        {"zoomed about the world origin",
+         2000,
+         {0, 0},
+         {4, 1},
+         false,
+         {20, 0, 0, -20, 0, 15},
          {0, -0.25f, 2, 1}},
         {"into a sub-rectangle", 0, {0, 0}, {4, 1}, true, {5, 0, 0, -5, 10, 12.5f}, {-2, -1.5f, 8, 4}},
         {"a world without height", 0, {0, 0}, {4, 0}, false, {10, 0, 0, -10, 0, 10}, {0, -1, 4, 2}},
