@@ -4,6 +4,7 @@
 #include "formats/collada/collada_mesh.h"
 
 #include "engine/scene/material.h"
+#include "engine/scene/material_entries.h"
 #include "platform/testing/seams.h"
 #include "platform/win32/shell.h"
 
@@ -11,9 +12,12 @@
 
 namespace {
 
+// The engine's material of the record (a started engine makes it), its diffuse alpha lowered when
+// its colour texture has transparent texels.
 HRESULT DefaultFactory(const MaterialRecord& record, Material_** material) {
-    *material = new Material_(record, nullptr);
-    return S_OK;
+    const HRESULT hr = CreateMaterialFromRecord(&record, material);
+    if (SUCCEEDED(hr) && *material) UseTextureTransparency(*material);
+    return hr;
 }
 
 ColladaMaterialFactory g_factory = nullptr;

@@ -27,7 +27,9 @@ void BuildColladaMaterialRecord(const ColladaDocument& document, const ColladaPr
 
 // Makes the engine material of a record (one reference for the caller); null on failure.
 using ColladaMaterialFactory = HRESULT (*)(const MaterialRecord& record, Material_** material);
-// Null restores the default, which builds a Material_ from the record. Reset before each test.
+// Null restores the default: CreateMaterialFromRecord (nothing while the engine is not started),
+// then the diffuse alpha lowered for a colour texture with transparent texels. Reset before each
+// test.
 void SetColladaMaterialFactory(ColladaMaterialFactory factory);
 
 // out = the material the target reference names, made once per document material (later calls

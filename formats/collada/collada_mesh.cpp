@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 bool ReferenceMatches(std::string_view reference, std::string_view id) {
     if (reference.size() != id.size() + 1) return false;
@@ -195,7 +196,7 @@ size_t BuildTuples(const ColladaMesh& mesh, const ColladaMeshPrimitives& element
     TupleSet tuples(width);
     std::vector<int32_t> tuple(static_cast<size_t>(stride));
     std::vector<int32_t> key(width);
-    indices.reserve(indices.size() + tupleCount);
+    ReserveMore(indices, tupleCount);
     size_t filled = 0;
     size_t made = 0;
     for (const ColladaRawText& p : element.pTexts) {
@@ -213,6 +214,7 @@ size_t BuildTuples(const ColladaMesh& mesh, const ColladaMeshPrimitives& element
 
     // Each vertex from its first tuple, the inputs applied in order.
     const size_t first = vertices.size();
+    ReserveMore(vertices, tuples.Count());
     vertices.resize(first + tuples.Count());
     for (size_t n = 0; n < tuples.Count(); ++n) {
         ColladaVertex& v = vertices[first + n];
@@ -245,13 +247,14 @@ namespace {
 
 enum class Kind { kTriangles, kPolylist, kPolygons, kStrips };
 
+// numbers: how many numbers the element's p lists hold, when counted already.
 void BuildElement(ColladaMesh& mesh, const ColladaMeshPrimitives& element, Kind kind, const std::string& label,
-                  uint32_t& triangleBase) {
+                  uint32_t& triangleBase, std::optional<size_t> numbers = std::nullopt) {
     const int64_t stride = PrimitiveStride(element);
     if (stride <= 0) return; // a negative offset: nothing can be read
     if (kind != Kind::kTriangles && element.count == 0) return;
 
-    const uint64_t available = NumbersOf(element) / static_cast<uint64_t>(stride);
+    const uint64_t available = (numbers ? *numbers : NumbersOf(element)) / static_cast<uint64_t>(stride);
     const uint32_t vertexBase = static_cast<uint32_t>(mesh.builtVertices.size());
     uint64_t triangles = 0;
     if (kind == Kind::kTriangles) {
@@ -270,7 +273,7 @@ void BuildElement(ColladaMesh& mesh, const ColladaMeshPrimitives& element, Kind 
         }
         std::vector<uint32_t> local;
         BuildTuples(mesh, element, stride, tuples, mesh.builtVertices, local, vertexBase);
-        mesh.builtIndices.reserve(mesh.builtIndices.size() + triangles * 3);
+        ReserveMore(mesh.builtIndices, triangles * 3);
         size_t o = 0;
         for (size_t k = 0; k < used; ++k) {
             const size_t v = static_cast<size_t>(sizes[k]);
@@ -315,8 +318,19 @@ bool BuildColladaMesh(ColladaMesh& mesh, const std::string& geometryName) {
     mesh.builtIndices.clear();
     mesh.builtParts.clear();
     uint32_t triangleBase = 0;
-    for (const ColladaMeshPrimitives& e : mesh.triangles)
-        BuildElement(mesh, e, Kind::kTriangles, geometryName, triangleBase);
+    // The triangle lists' indices in one piece: growing them list by list would hold the old and
+    // the new block at once.
+    std::vector<size_t> numbers;
+    size_t indices = 0;
+    for (const ColladaMeshPrimitives& e : mesh.triangles) {
+        numbers.push_back(NumbersOf(e));
+        const int64_t stride = PrimitiveStride(e);
+        if (stride > 0 && e.count > 0)
+            indices += std::min<size_t>(static_cast<size_t>(e.count), numbers.back() / static_cast<size_t>(stride) / 3) * 3;
+    }
+    mesh.builtIndices.reserve(indices);
+    for (size_t k = 0; k < mesh.triangles.size(); ++k)
+        BuildElement(mesh, mesh.triangles[k], Kind::kTriangles, geometryName, triangleBase, numbers[k]);
     for (const ColladaMeshPrimitives& e : mesh.polylists)
         BuildElement(mesh, e, Kind::kPolylist, geometryName, triangleBase);
     for (const ColladaMeshPrimitives& e : mesh.polygons)

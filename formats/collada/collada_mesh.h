@@ -4,11 +4,20 @@
 
 #include "formats/collada/collada_document.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 // Padding of a float_array whose count claims more numbers than its text holds stops this many
 // numbers beyond the text; the numbers that are missing read as 0 all the same.
 constexpr size_t kColladaMaxPadding = size_t{1} << 20;
+
+// Room for extra more elements; the capacity at least doubles, so that many small appends (one
+// per element or per instance) stay linear.
+template <class T> void ReserveMore(std::vector<T>& list, size_t extra) {
+    const size_t needed = list.size() + extra;
+    if (needed > list.capacity()) list.reserve(std::max(needed, list.capacity() * 2));
+}
 
 // A reference ("#id") names an id when it is exactly one character longer and, unless the id is
 // empty, the id first occurs at position 1. The first character itself is not examined.

@@ -156,9 +156,10 @@ HRESULT LoadDomDocument(const BYTE* data, DWORD size, IXMLDOMDocument** document
     return hr;
 }
 
-HRESULT ReadColladaGeometry(IXMLDOMDocument* dom, ColladaSceneOutput& out) {
-    if (!dom) return E_INVALIDARG;
-    ColladaDocument document;
+namespace {
+
+// The document element into the records: E_FAIL for a document element that is not "COLLADA".
+HRESULT ReadDocumentRecords(IXMLDOMDocument* dom, ColladaDocument& document) {
     IXMLDOMNodePtr root;
     {
         IXMLDOMElement* element = nullptr;
@@ -166,13 +167,14 @@ HRESULT ReadColladaGeometry(IXMLDOMDocument* dom, ColladaSceneOutput& out) {
         root = IXMLDOMNodePtr(static_cast<IXMLDOMNode*>(element), false);
     }
     if (!MatchElement(root, "COLLADA")) return E_FAIL;
-    {
-        const CLocaleGuard locale;
-        ReadDocumentElement(root, document);
-    }
+    const CLocaleGuard locale;
+    ReadDocumentElement(root, document);
     DropNumberTexts(document);
-    root = nullptr;
+    return S_OK;
+}
 
+// The scene flattened and its parts merged; out is replaced only on success.
+HRESULT ConvertDocument(ColladaDocument& document, ColladaSceneOutput& out) {
     ColladaSceneOutput scene;
     if (!ConvertColladaScene(document, scene) || scene.vertices.empty() || scene.indices.empty() ||
         scene.parts.empty())
@@ -186,22 +188,39 @@ HRESULT ReadColladaGeometry(IXMLDOMDocument* dom, ColladaSceneOutput& out) {
     return S_OK;
 }
 
+} // namespace
+
+HRESULT ReadColladaGeometry(IXMLDOMDocument* dom, ColladaSceneOutput& out) {
+    if (!dom) return E_INVALIDARG;
+    ColladaDocument document;
+    const HRESULT hr = ReadDocumentRecords(dom, document);
+    return FAILED(hr) ? hr : ConvertDocument(document, out);
+}
+
 HRESULT LoadColladaGeometry(const BYTE* data, DWORD size, ColladaSceneOutput& out) {
     IXMLDOMDocument* dom = nullptr;
     HRESULT hr = LoadDomDocument(data, size, &dom);
     if (!dom) return FAILED(hr) ? hr : E_FAIL;
-    if (SUCCEEDED(hr)) {
-        try {
-            hr = ReadColladaGeometry(dom, out);
-        } catch (const _com_error& e) {
-            hr = e.Error();
-        } catch (const std::bad_alloc&) {
-            hr = E_OUTOFMEMORY;
-        } catch (const std::length_error&) {
-            hr = E_OUTOFMEMORY;
-        }
+    if (FAILED(hr)) {
+        dom->Release();
+        return hr;
     }
-    dom->Release();
+    try {
+        ColladaDocument document;
+        hr = ReadDocumentRecords(dom, document);
+        // The records hold copies of every text they need: the parsed tree goes before the scene
+        // is flattened, so the two never take memory at the same time.
+        dom->Release();
+        dom = nullptr;
+        if (SUCCEEDED(hr)) hr = ConvertDocument(document, out);
+    } catch (const _com_error& e) {
+        hr = e.Error();
+    } catch (const std::bad_alloc&) {
+        hr = E_OUTOFMEMORY;
+    } catch (const std::length_error&) {
+        hr = E_OUTOFMEMORY;
+    }
+    if (dom) dom->Release();
     return hr;
 }
 

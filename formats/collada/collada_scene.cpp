@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace {
@@ -24,10 +25,18 @@ ColladaMatrix FromD3DX(const D3DXMATRIX& m) {
     return out;
 }
 
-// Library nodes being expanded through instance_node, innermost last, and the nesting depth.
+// Library nodes being expanded through instance_node, innermost last, the nesting depth and what
+// the conversion has spent of its limits.
 struct Expansion {
     std::vector<const ColladaNode*> libraryNodes;
     int depth = 0;
+    size_t visits = 0;
+    size_t bytes = 0;
+
+    void Spend(size_t more) {
+        if (more > kColladaMaxSceneBytes - bytes) throw std::length_error("COLLADA scene beyond its size limit");
+        bytes += more;
+    }
 };
 
 bool ConvertNode(ColladaDocument& document, const ColladaMatrix& parent, const ColladaNode& node,
@@ -41,7 +50,7 @@ bool ConvertNodes(ColladaDocument& document, const ColladaMatrix& parent, const 
 }
 
 void ConvertInstance(ColladaDocument& document, const D3DXMATRIX& world, const ColladaInstanceGeometry& instance,
-                     ColladaSceneOutput& out, const std::string& path) {
+                     ColladaSceneOutput& out, const std::string& path, Expansion& expansion) {
     const ColladaGeometry* geometry = nullptr;
     for (const ColladaGeometry& g : document.geometries)
         if (ReferenceMatches(instance.url, g.id)) {
@@ -50,6 +59,11 @@ void ConvertInstance(ColladaDocument& document, const D3DXMATRIX& world, const C
         }
     if (!geometry) return;
     const ColladaMesh& mesh = geometry->mesh;
+    size_t labelBytes = 0;
+    for (const std::string& label : mesh.partLabels)
+        labelBytes += path.size() + 1 + label.size();
+    expansion.Spend(mesh.builtVertices.size() * sizeof(ColladaVertex) + mesh.builtIndices.size() * sizeof(uint32_t) +
+                    mesh.builtParts.size() * sizeof(ColladaPart) + labelBytes);
     const size_t bV = out.vertices.size(), bI = out.indices.size(), bP = out.parts.size();
 
     // Normals go through the inverse transpose; a world without inverse leaves them as they are.
@@ -70,7 +84,7 @@ void ConvertInstance(ColladaDocument& document, const D3DXMATRIX& world, const C
         v.normal[1] = n.y;
         v.normal[2] = n.z;
     }
-    out.indices.reserve(bI + mesh.builtIndices.size());
+    ReserveMore(out.indices, mesh.builtIndices.size());
     for (const uint32_t index : mesh.builtIndices)
         out.indices.push_back(index + static_cast<uint32_t>(bV));
     out.parts.insert(out.parts.end(), mesh.builtParts.begin(), mesh.builtParts.end());
@@ -100,16 +114,18 @@ void ConvertInstance(ColladaDocument& document, const D3DXMATRIX& world, const C
 bool ConvertNode(ColladaDocument& document, const ColladaMatrix& parent, const ColladaNode& node,
                  ColladaSceneOutput& out, const std::string& prefix, Expansion& expansion) {
     if (expansion.depth >= kColladaMaxNodeDepth) return true; // deeper nesting is not converted
+    if (++expansion.visits > kColladaMaxNodeVisits) throw std::length_error("COLLADA scene beyond its node limit");
     ++expansion.depth;
     const D3DXMATRIX local = ToD3DX(node.matrix), parentMatrix = ToD3DX(parent);
     D3DXMATRIX world;
     D3DXMatrixMultiply(&world, &local, &parentMatrix);
     const ColladaMatrix worldMatrix = FromD3DX(world);
+    expansion.Spend(prefix.size() + 1 + node.name.size());
     const std::string path = prefix + " " + node.name;
 
     ConvertNodes(document, worldMatrix, node.children, out, path, expansion);
     for (const ColladaInstanceGeometry& instance : node.instanceGeometries)
-        ConvertInstance(document, world, instance, out, path);
+        ConvertInstance(document, world, instance, out, path, expansion);
     for (const std::string& url : node.instanceNodes) {
         const ColladaNode* target = nullptr;
         for (const ColladaNode& n : document.libraryNodes)

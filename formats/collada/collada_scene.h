@@ -20,10 +20,18 @@ struct ColladaSceneOutput {
     void ReleaseMaterials();
 };
 
+// What one conversion may produce: the bytes of its vertices, indices and labels together, and the
+// nodes it may visit. instance_node references can multiply a small document into any size; past
+// these the conversion stops with std::length_error (the load fails as out of memory). Indices are
+// 32-bit, so the vertex count stays far below their range.
+constexpr size_t kColladaMaxSceneBytes = size_t{1} << 30;
+constexpr size_t kColladaMaxNodeVisits = size_t{1} << 20;
+
 // The root matrix of an up axis: X up turns by pi/2 about Y, Y up by pi/2 about X, Z up is kept.
 ColladaMatrix ColladaUpAxisMatrix(int32_t upAxis);
 
-// False (nothing converted) when the document's scene names no visual scene.
+// False (nothing converted) when the document's scene names no visual scene. A scene beyond the
+// limits above throws std::length_error.
 bool ConvertColladaScene(ColladaDocument& document, ColladaSceneOutput& out);
 bool ConvertColladaNodes(ColladaDocument& document, const ColladaMatrix& parent, const std::vector<ColladaNode>& nodes,
                          ColladaSceneOutput& out, const std::string& prefix);

@@ -169,3 +169,18 @@ private:
         Base::operator=(other);                                                                              \
         return *this;                                                                                        \
     }
+
+// The same for a class with two bases that both reach metaObjectC (a document that is also a geometric
+// object): the first base that sets a node wins, so the one shared holder is set up once.
+#define META_VIEW_CONSTRUCTORS2(Class, Base1, Base2)                                                         \
+    Class() = default;                                                                                       \
+    Class(const metaTreePtrT& node, int32_t owned) : Base1(node, owned), Base2(node, owned) {}               \
+    Class(const metaObjectVirtualDataBaseC& other, int32_t owned = -1)                                       \
+        : Base1(other, owned), Base2(other, owned) {}                                                        \
+    Class(const Class& other)                                                                                \
+        : metaObjectVirtualDataBaseC(), Base1(static_cast<const metaObjectVirtualDataBaseC&>(other), -1),    \
+          Base2(static_cast<const metaObjectVirtualDataBaseC&>(other), -1) {}                                \
+    Class& operator=(const Class& other) {                                                                   \
+        metaObjectVirtualDataBaseC::operator=(other);                                                        \
+        return *this;                                                                                        \
+    }

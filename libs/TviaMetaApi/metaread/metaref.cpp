@@ -123,10 +123,13 @@ struct RefIndex {
         return it != byHandle.end() && list[static_cast<size_t>(*it)] == node ? *it + 1 : 0;
     }
 
-    metaTreePtrT nodeAt(int32_t position) {
+    // The identity the node at the position had when the index was built (0 for none). The load
+    // pass asks for this, not for the node: earlier load hooks have rewritten the target data of
+    // other references, and a position (outside data) may name a node that is gone since.
+    uint64_t identityAt(int32_t position) {
         refresh(false);
-        if (position < 1 || static_cast<size_t>(position) > list.size()) return nullptr;
-        return list[static_cast<size_t>(position - 1)];
+        if (position < 1 || static_cast<size_t>(position) > identities.size()) return 0;
+        return identities[static_cast<size_t>(position - 1)];
     }
 };
 
@@ -268,10 +271,7 @@ int32_t metaObjectRefC::beginLoad(metaTreePtrT root) {
 int32_t metaObjectRefC::load(metaTreePtrT root) {
     if (!getNode()) return 1;
     RefIndex& index = IndexFor(root);
-    const int32_t position = getStoredPosition();
-    metaTreePtrT target = index.nodeAt(position);
-    metaTreeApi* api = getMetaTreeApi();
-    StoreValue(getChild(kRefTargetKey), api ? Identity(api, target) : 0, 8);
+    StoreValue(getChild(kRefTargetKey), index.identityAt(getStoredPosition()), 8);
     return 1;
 }
 

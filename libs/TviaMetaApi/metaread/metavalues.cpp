@@ -268,6 +268,7 @@ void metaObjMatrix4x4C::setValue(const matrixC4x4<double>& m) const {
 }
 
 void metaObjListPoint3dContainerC::scalePoints(double factor) const {
-    for (metaObjEnumC it(enumChildren(), 1); it.isValid(); it.next())
+    metaObjEnumC it(enumChildren(), 1);
+    for (bool more = it.isValid() != 0; more; more = it.next() != 0)
         metaObjPoint3dC(it.current(), 0).scaleValues(factor);
 }

@@ -6,6 +6,10 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
 #include <thread>
 
 namespace {
@@ -36,6 +40,36 @@ TEST(ColladaNumbers, FloatListsTokenizeAsAtofRunsWithEverythingElseSeparating) {
         ASSERT_EQ(out.size(), c.numbers.size() + 1);
         for (size_t i = 0; i < c.numbers.size(); ++i)
             EXPECT_EQ(out[i + 1], c.numbers[i]) << i;
+    }
+}
+
+// Every shape of decimal text reads exactly as atof reads it, then stored as a float32: the short
+// forms that the reader converts itself as well as the long ones it leaves to the C library.
+TEST(ColladaNumbers, FloatListsAgreeWithAtofBitForBit) {
+    std::vector<std::string> texts{"-0", "0.0", "1.00000005960464477539062", "3.4028235e38", "1.17549435e-38",
+                                   "123456789012345", "1234567890123456", "0.1000000000000000055511151231257827",
+                                   "9007199254740993", "1e22", "1e23", "1e-22", "4.9e-324", "5.", ".5"};
+    std::mt19937 random(12345);
+    for (int i = 0; i < 20000; ++i) {
+        std::string t = random() % 4 == 0 ? "-" : "";
+        const int digits = 1 + static_cast<int>(random() % 18);
+        const int point = static_cast<int>(random() % (digits + 2)) - 1; // -1: no point
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) t += '.';
+            t += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 3 == 0) t += (random() % 2 ? "e" : "E-") + std::to_string(random() % 40);
+        texts.push_back(t);
+    }
+    std::string all;
+    for (const std::string& t : texts)
+        all += t + " ";
+    std::vector<float> out;
+    ParseFloatList(all, out);
+    ASSERT_EQ(out.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const float expected = static_cast<float>(std::strtod(texts[i].c_str(), nullptr));
+        EXPECT_EQ(std::memcmp(&out[i], &expected, sizeof expected), 0) << texts[i] << ": " << out[i];
     }
 }
 

@@ -284,3 +284,81 @@ TEST_F(ColladaScene, Utf16DocumentsLoad) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ColladaScene, OnlyTheFirstContributorMarksSketchUpTransparency) {
+    const std::string effects =
+        "<library_effects><effect id=\"e\"><profile_COMMON><technique><lambert><diffuse><color>0.5 0.5 0.5 1</color>"
+        "</diffuse><transparent><color>1 1 1 1</color></transparent><transparency><float>0.25</float></transparency>"
+        "</lambert></technique></profile_COMMON></effect></library_effects><library_materials><material id=\"m\">"
+        "<instance_effect url=\"#e\"/></material></library_materials>";
+    const std::string instance = "<instance_geometry url=\"#g\"><bind_material><technique_common><instance_material "
+                                 "symbol=\"mat\" target=\"#m\"/></technique_common></bind_material></instance_geometry>";
+    const auto tool = [](const std::string& name) {
+        return "<contributor><authoring_tool>" + name + "</authoring_tool></contributor>";
+    };
+    const struct {
+        const char* what;
+        std::string asset;
+        float alpha;
+    } cases[] = {
+        {"no contributor", "", 0.25f},
+        {"SketchUp 6", tool("Google SketchUp 6.0.515"), 0.75f},
+        {"SketchUp 7", tool("Google SketchUp 7"), 0.75f},
+        {"SketchUp 8", tool("Google SketchUp 8.0"), 0.25f},
+        {"case differs", tool("google sketchup 6"), 0.25f},
+        {"SketchUp second", tool("Exporter") + tool("Google SketchUp 5"), 0.25f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Factory::created = 0;
+        ColladaSceneOutput out;
+        // Two instances of one geometry: one material, a reference for each part until the merge.
+        const std::string nodes = "<node name=\"A\">" + instance + "</node><node name=\"B\">" + instance + "</node>";
+        IXMLDOMDocumentPtr dom = Dom(Document(c.asset, Libraries(Geometry("g", "G", "0 0 0  1 0 0  0 1 0", kTriangle),
+                                                                 effects),
+                                              nodes));
+        ASSERT_EQ(ReadColladaGeometry(dom, out), S_OK);
+        EXPECT_EQ(Factory::created, 1);
+        EXPECT_FLOAT_EQ(Factory::last.diffuse.a, c.alpha);
+        ASSERT_EQ(out.parts.size(), 1u);
+        EXPECT_EQ(out.parts[0].material->refCount, 1);
+        EXPECT_EQ(out.parts[0].triangleCount, 2u);
+        EXPECT_EQ(out.partLabels[0], " A G et.alt.");
+    }
+}
+
+// Library nodes that reference the next one several times multiply a small document.
+std::string Chain(int levels, int fanOut, const std::string& last) {
+    std::string nodes = "<library_nodes>";
+    for (int level = 0; level < levels; ++level) {
+        nodes += "<node id=\"n" + std::to_string(level) + "\">";
+        for (int k = 0; k < fanOut; ++k)
+            nodes += "<instance_node url=\"#n" + std::to_string(level + 1) + "\"/>";
+        nodes += "</node>";
+    }
+    return nodes + "<node id=\"n" + std::to_string(levels) + "\" " + last + "</node></library_nodes>";
+}
+
+TEST_F(ColladaScene, ExpansionBeyondTheLimitsIsRefused) {
+    const std::string geometry = Geometry("g", "G", "0 0 0  1 0 0  0 1 0", kTriangle);
+    const std::string scene = "<node><instance_node url=\"#n0\"/></node>";
+    const struct {
+        const char* what;
+        std::string nodes;
+        HRESULT result;
+    } cases[] = {
+        {"millions of node visits", Chain(5, 17, ">"), E_OUTOFMEMORY},
+        {"a gigabyte of labels", Chain(11, 2, "name=\"" + std::string(size_t{1} << 20, 'x') + "\">"), E_OUTOFMEMORY},
+        {"65,536 instances", Chain(4, 16, "><instance_geometry url=\"#g\"/>"), S_OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ColladaSceneOutput out;
+        EXPECT_EQ(Load(Document("", Libraries(geometry, c.nodes), scene), out), c.result);
+        EXPECT_EQ(out.indices.size(), c.result == S_OK ? 3u * 65536 : 0u);
+    }
+}
+
+} // namespace

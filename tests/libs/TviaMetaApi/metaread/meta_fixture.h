@@ -12,7 +12,7 @@
 namespace wq5test {
 
 class MetaStoreTest : public ::testing::Test {
-protected:
+public:
     MetaStoreTest() : store_(platform::catalog::createMetaTreeStore()), api(store_.get()) {
         mz_testing::SetMetaTreeApi(api);
     }
