@@ -73,6 +73,35 @@ HRESULT ObjectHasPartOverrides(Object_* object, BYTE* hasFirst, BYTE* hasSecond)
     return S_OK;
 }
 
+namespace {
+
+HRESULT CopyOverrides(const PartOverrides& list, UINT* count, uint32_t** parts, int32_t** values,
+                      BYTE** backFaces) {
+    *count = static_cast<UINT>(list.size());
+    *parts = list.empty() ? nullptr : new uint32_t[list.size()];
+    *values = list.empty() ? nullptr : new int32_t[list.size()];
+    if (backFaces) *backFaces = list.empty() ? nullptr : new BYTE[list.size()];
+    for (size_t i = 0; i < list.size(); ++i) {
+        (*parts)[i] = list[i].part;
+        (*values)[i] = list[i].value;
+        if (backFaces) (*backFaces)[i] = list[i].backFace;
+    }
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT ObjectGetLightBufferOverrides(Object_* object, UINT* count, uint32_t** parts, int32_t** values,
+                                      BYTE** backFaces) {
+    if (!object || !count || !parts || !values) return E_INVALIDARG;
+    return CopyOverrides(object->Overrides(PartOverrideList::LightBuffer), count, parts, values, backFaces);
+}
+
+HRESULT ObjectGetSceneOverrides(Object_* object, UINT* count, uint32_t** parts, int32_t** values) {
+    if (!object || !count || !parts || !values) return E_INVALIDARG;
+    return CopyOverrides(object->Overrides(PartOverrideList::Scene), count, parts, values, nullptr);
+}
+
 HRESULT ReleaseObjectList(IqornVector<Object_*>* list) {
     if (!list) return S_OK;
     const bool started = StartedEngine() != nullptr;
@@ -93,6 +122,61 @@ HRESULT ModelGetBlockByteSetting(Model_* model, BYTE* value) {
     if (!model || !value) return E_INVALIDARG;
     *value = model->modelByte;
     return S_OK;
+}
+
+HRESULT ModelGetStatistics(Model_* model, ModelStatistics* statistics, D3DXMATRIX* matrix) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!model) return E_INVALIDARG;
+    return SUCCEEDED(model->GetStatistics(statistics, matrix)) ? S_OK : static_cast<HRESULT>(-9);
+}
+
+HRESULT ModelGetPartSettings(Model_* model, int32_t part, uint32_t* typeWord, PartSettings* settings) {
+    if (!model || !typeWord) return E_INVALIDARG;
+    if (part < 0 || part >= model->PartCount()) return E_FAIL;
+    return model->GetPartSettings(part, typeWord, settings);
+}
+
+int32_t ModelVisitPartMaterials(Model_* model, void* context, Model_::PartReferenceVisitor visitor) {
+    return model ? model->VisitPartReferences(context, visitor) : 0;
+}
+
+bool ModelSetPartMaterialGroups(Model_* model, int32_t count, const int32_t* values, size_t valueCount) {
+    return model && model->SetPartReferences(count, values, valueCount);
+}
+
+HRESULT ModelSetPartMaterials(Model_* model, Material_* const* materials, UINT count) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!model || !materials || count == 0) return E_INVALIDARG;
+    return model->ApplyPartMaterialRecords(materials, count);
+}
+
+HRESULT ModelSetTextEntries(Model_* model, const std::vector<ModelTextEntry>& entries) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!model) return E_INVALIDARG;
+    model->SetTextEntries(entries);
+    return S_OK;
+}
+
+HRESULT ModelSetScaleRatios(Model_* model, float a, float b, float c, float d, float endParameter) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!model) return E_INVALIDARG;
+    const float s = d == 0 ? 1.0f : c / d;
+    const float ratio = b == 0 ? 1.0f : a / b;
+    model->SetParameterScale(0, D3DXVECTOR3(ratio * s, ratio * s, s), endParameter, D3DXVECTOR3(1, 1, 1));
+    return S_OK;
+}
+
+HRESULT CreateModelFromObjects(Object_* const* objects, UINT count, UINT maxVertices, UINT maxTriangles,
+                               BYTE mergeParts, Model_** model) {
+    if (!model) return E_INVALIDARG;
+    *model = nullptr;
+    if (count == 0) return S_OK;
+    if (!objects) return E_INVALIDARG;
+    bool anyParts = false;
+    for (UINT i = 0; i < count && !anyParts; ++i)
+        anyParts = objects[i] && objects[i]->model && objects[i]->model->PartCount() > 0;
+    if (!anyParts) return S_OK;
+    return MergeObjectsToModel(objects, count, maxVertices, maxTriangles, model, mergeParts);
 }
 
 HRESULT ModelReadPointRecords(Model_* model, const BYTE* blob, DWORD size) {

@@ -122,6 +122,54 @@ TEST_F(ModelEntriesTest, PlacementDrawModeAndPointRecords) {
     QVReleaseModel(&cube);
 }
 
+TEST_F(ModelEntriesTest, OverridesScaleRatiosAndMergedModels) {
+    Model_* cube = Cube();
+    Object_* object = nullptr;
+    ASSERT_EQ(CreateObject(cube, &object, nullptr), S_OK);
+    const D3DXPLANE plane(0, 0, 1, 0);
+    ASSERT_EQ(SetObjectLightBufferPartOverride(object, 0, 5, &plane, 1), S_OK);
+    UINT count = 0;
+    uint32_t* parts = nullptr;
+    int32_t* values = nullptr;
+    BYTE* backFaces = nullptr;
+    ASSERT_EQ(ObjectGetLightBufferOverrides(object, &count, &parts, &values, &backFaces), S_OK);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(values[0], 5);
+    EXPECT_EQ(backFaces[0], 1);
+    EXPECT_EQ(FreeArrays(&parts, &values, &backFaces), S_OK);
+    EXPECT_EQ(parts, nullptr);
+    ASSERT_EQ(ObjectGetSceneOverrides(object, &count, &parts, &values), S_OK);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(ObjectGetSceneOverrides(object, &count, nullptr, &values), E_INVALIDARG);
+
+    // s = c / d, the horizontal axes times a / b; d = 0 and b = 0 count as 1.
+    struct Ratio {
+        float a, b, c, d;
+        D3DXVECTOR3 scale;
+    };
+    for (const Ratio& r : {Ratio{2, 1, 3, 6, {1, 1, 0.5f}}, Ratio{4, 0, 3, 6, {0.5f, 0.5f, 0.5f}},
+                           Ratio{2, 1, 3, 0, {2, 2, 1}}}) {
+        ASSERT_EQ(ModelSetScaleRatios(cube, r.a, r.b, r.c, r.d, 10), S_OK);
+        EXPECT_EQ(cube->parameterScale.startScale, r.scale);
+        EXPECT_EQ(cube->parameterScale.endParameter, 10.0f);
+    }
+
+    Model_* merged = reinterpret_cast<Model_*>(1);
+    EXPECT_EQ(CreateModelFromObjects(&object, 0, 0, 0, 0, &merged), S_OK);
+    EXPECT_EQ(merged, nullptr);
+    Model_ empty;
+    Object_* emptyObject = new Object_(&empty, nullptr, nullptr, 0);
+    EXPECT_EQ(CreateModelFromObjects(&emptyObject, 1, 0, 0, 0, &merged), S_OK);
+    EXPECT_EQ(merged, nullptr);
+    emptyObject->Release();
+    ASSERT_EQ(CreateModelFromObjects(&object, 1, 0, 0, 0, &merged), S_OK);
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(wq5test::ModelTriangles(*merged).size(), 12u);
+    QVReleaseModel(&merged);
+    QVReleaseObject(&object);
+    QVReleaseModel(&cube);
+}
+
 TEST(ModelEntries, SupportedFileFilter) {
     const char* filter = nullptr;
     ASSERT_EQ(GetSupportedFileFilter(0, &filter), S_OK);
