@@ -109,6 +109,8 @@ struct SavedSettings {
     int32_t setting;
     float creaseAngle;
     std::string name;
+    std::string nameList;
+    UINT nameCount;
     std::vector<ModelTextEntry> textEntries;
     PointRecordList pointRecords;
     ParameterScale parameterScale;
@@ -124,6 +126,8 @@ SavedSettings Save(const Model_& m) {
                     m.setting,
                     m.creaseAngle,
                     m.name,
+                    m.nameList,
+                    m.nameCount,
                     m.textEntries,
                     m.pointRecords,
                     m.parameterScale};
@@ -141,6 +145,8 @@ void Restore(Model_& m, const SavedSettings& s) {
     m.setting = s.setting;
     m.creaseAngle = s.creaseAngle;
     m.name = s.name;
+    m.nameList = s.nameList;
+    m.nameCount = s.nameCount;
     m.textEntries = s.textEntries;
     m.pointRecords = s.pointRecords;
     m.parameterScale = s.parameterScale;

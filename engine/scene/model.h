@@ -324,6 +324,10 @@ public:
     UINT lineVertexCount = 0;
     std::vector<uint32_t> lineGroupStarts;
     std::string name;
+    // The names stored with the model: consecutive zero-terminated names and the empty name that
+    // ends them (so the text holds every zero but the final one); nameCount 0 without a list.
+    std::string nameList;
+    UINT nameCount = 0;
     std::vector<ModelTextEntry> textEntries;
     PointRecordList pointRecords;
     std::vector<ModelDataRecord> dataRecords; // at most one per type; data new[]

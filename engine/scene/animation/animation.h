@@ -38,6 +38,7 @@ constexpr float kNoClipStart = 1e10f;
 constexpr float kNoClipEnd = -1e10f;
 
 struct AnimationClip;
+struct KeyframerNode;
 
 struct AnimationKey {
     D3DXVECTOR4 value{0, 0, 0, 0}; // vector x, y, z and 0, or quaternion x, y, z, w
@@ -149,6 +150,13 @@ public:
 
     // Index of a track of this animation in the track array; -1 for any other pointer.
     int32_t TrackIndex(const AnimationTrack* track) const;
+
+    // Fills this empty animation from 3DS keyframer nodes (keyframer.h): one clip over all keys,
+    // one track per node of the list up to count, and a copy of the binding table (one node
+    // index per model part, or null). E_FAIL without nodes or keys, or with parents in a cycle;
+    // the caller then releases the animation.
+    HRESULT FromKeyframerNodes(const KeyframerNode* first, UINT count, const int32_t* bindingTable,
+                               UINT bindingCount);
 
     float frameRate = kDefaultAnimationFrameRate;
     int32_t refCount = 1;

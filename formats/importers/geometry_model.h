@@ -1,0 +1,41 @@
+// Engine models from polygon geometry blocks and object bodies: the mesh arrays of the block
+// (formats/importers/records/polygon_mesh.h), its materials with their textures (loaded by name,
+// else from the embedded texture table), the light sources of section 0, the animation record,
+// the name list and the data records the block came with.
+#pragma once
+
+#include "formats/importers/data_records.h"
+#include "formats/importers/records/bramo_file.h"
+#include "formats/importers/records/geometry_block.h"
+#include "formats/importers/records/object_body.h"
+
+#include <string>
+#include <vector>
+
+class Model_;
+struct LoadEntry;
+
+struct GeometryBuildInput {
+    BYTE modelOption = 0;
+    const PolygonGeometry* geometry = nullptr;
+    ModelSwitches switches;
+    // Narrow records were allowed (Bramo files, object blobs): triangles turn to their face normal.
+    bool narrowRecords = false;
+    // The blob's name list; null: the texture names make the list.
+    const std::vector<std::string>* nameList = nullptr;
+    std::vector<ImportedDataRecord> records;
+    LoadEntry* entry = nullptr;
+};
+
+// S_OK with a new model (one reference); E_FAIL when a corner names no vertex or the block gives
+// no triangle, or the model construction's failure. A failed model is released, or, when it was
+// built on an entry, left attached to it in *model for the caller to destroy with the entry.
+HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& input, Model_** model);
+
+// The geometry block of the body, built with wide records; the model takes the body's name.
+HRESULT BuildModelFromObjectBody(const ObjectBody& body, BYTE modelOption, std::vector<ImportedDataRecord> extra,
+                                 LoadEntry* entry, Model_** model);
+
+// Stores a name list on the model (ModelSetNameList): the names, each with its zero, and the empty
+// name that ends them.
+void StoreModelNameList(Model_* model, const std::vector<std::string>& names);

@@ -1,0 +1,305 @@
+// Building the model arrays of a polygon geometry block.
+#include "formats/importers/records/polygon_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numeric>
+#include <tuple>
+
+namespace {
+
+struct Vec3 {
+    float x, y, z;
+};
+Vec3 Sub(const Vec3& a, const Vec3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3 Cross(const Vec3& a, const Vec3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float Dot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec3 Position(const PolygonVertex& v) {
+    return {v.x, v.y, v.z};
+}
+float TriangleArea(const Vec3& a, const Vec3& b, const Vec3& c) {
+    const Vec3 n = Cross(Sub(b, a), Sub(c, a));
+    return 0.5f * std::sqrt(Dot(n, n));
+}
+
+// Quads are cut along the diagonal whose smaller triangle is the larger one; a cut along corners
+// 1 and 3 rotates corners and edges by one place, so that the triangles are always (0, 1, 2) and
+// (0, 2, 3).
+void ChooseQuadDiagonal(PolygonFace& f, const std::vector<PolygonVertex>& vertices) {
+    Vec3 p[4];
+    for (int i = 0; i < 4; ++i)
+        p[i] = Position(vertices[f.corners[i]]);
+    const float along02 = std::min(TriangleArea(p[0], p[1], p[2]), TriangleArea(p[0], p[2], p[3]));
+    const float along13 = std::min(TriangleArea(p[1], p[2], p[3]), TriangleArea(p[1], p[3], p[0]));
+    if (!(along13 > along02)) return;
+    std::rotate(f.corners, f.corners + 1, f.corners + 4);
+    std::rotate(f.neighbours, f.neighbours + 1, f.neighbours + 4);
+    const uint16_t hard = (f.flags >> 5) & 0xF;
+    const uint16_t rotated = static_cast<uint16_t>(((hard >> 1) | (hard << 3)) & 0xF);
+    f.flags = static_cast<uint16_t>((f.flags & ~(0xF << 5)) | (rotated << 5));
+}
+
+struct Use {
+    uint32_t face;
+    uint32_t corner;
+};
+
+bool HasSoftEdgeTo(const PolygonFace& g, uint32_t f) {
+    for (uint32_t e = 0; e < g.CornerCount(); ++e)
+        if (!g.HardEdge(e) && g.neighbours[e] == f) return true;
+    return false;
+}
+
+// Groups of the uses of one vertex record (uses in face order, then corner order).
+void GroupUses(const std::vector<PolygonFace>& faces, const PolygonVertex& vertex, BYTE modelOption,
+               const Use* uses, size_t count, uint32_t* groups) {
+    if (modelOption != 0) {
+        std::fill(groups, groups + count, 0u);
+        return;
+    }
+    if ((vertex.flags & kPolygonVertexEdgeSharing) == kPolygonVertexEdgeSharing) {
+        std::vector<bool> visited(count, false);
+        uint32_t next = 0;
+        for (size_t k = 0; k < count; ++k) {
+            if (visited[k]) continue;
+            const uint32_t group = next;
+            const PolygonFace& f = faces[uses[k].face];
+            const uint32_t n = f.CornerCount();
+            const uint32_t e1 = uses[k].corner;
+            const uint32_t e0 = (e1 + n - 1) % n;
+            const bool hard0 = f.HardEdge(e0);
+            const bool hard1 = f.HardEdge(e1);
+            if (hard0 != hard1) {
+                const uint32_t g = f.neighbours[hard0 ? e1 : e0];
+                if (HasSoftEdgeTo(faces[g], uses[k].face))
+                    for (size_t j = 0; j < count; ++j)
+                        if (uses[j].face == g) {
+                            groups[j] = group;
+                            visited[j] = true;
+                            break;
+                        }
+            } else if (!hard0) {
+                const uint32_t g0 = f.neighbours[e0];
+                const uint32_t g1 = f.neighbours[e1];
+                if (HasSoftEdgeTo(faces[g1], g0))
+                    for (size_t j = 0; j < count; ++j)
+                        if (uses[j].face == g0 || uses[j].face == g1) {
+                            groups[j] = group;
+                            visited[j] = true;
+                        }
+            }
+            groups[k] = group;
+            visited[k] = true;
+            next = group + 1;
+        }
+        return;
+    }
+    if (vertex.sharing == kPolygonVertexNoSharing) {
+        std::iota(groups, groups + count, 0u);
+        return;
+    }
+    std::fill(groups, groups + count, 0u);
+}
+
+} // namespace
+
+void SplitMaterialsByTexture(std::vector<PolygonMaterial>& materials, std::vector<PolygonFace>& faces,
+                             size_t textureCount) {
+    if (materials.empty()) return;
+    const size_t baseCount = materials.size();
+    std::map<std::tuple<uint32_t, uint32_t, bool>, uint16_t> copies;
+    for (PolygonFace& f : faces) {
+        if (!(f.flags & kPolygonFaceTextured)) continue;
+        const uint32_t m = f.material < baseCount ? f.material : 0;
+        const uint32_t texture = f.texture < textureCount ? f.texture : 0;
+        const PolygonMaterial& base = materials[m];
+        const uint32_t baseTexture = base.textureIndex < textureCount ? base.textureIndex : 0;
+        const bool bit4 = (f.flags & kPolygonFaceMaterialBit1) != 0;
+        const bool fits = (base.flags & kPolygonMaterialTextured) && !(bit4 && !(base.flags & kPolygonMaterialBit1)) &&
+                          baseTexture == texture;
+        if (fits) continue;
+        const auto key = std::make_tuple(m, texture, bit4);
+        auto found = copies.find(key);
+        if (found == copies.end()) {
+            // Face material indices are 16 bits: a block that would need more copies keeps the
+            // remaining faces on their own material.
+            if (materials.size() > 0xFFFF) continue;
+            PolygonMaterial copy = base;
+            copy.flags |= kPolygonMaterialTextured | (bit4 ? kPolygonMaterialBit1 : 0);
+            copy.textureIndex = texture;
+            materials.push_back(copy);
+            found = copies.emplace(key, static_cast<uint16_t>(materials.size() - 1)).first;
+        }
+        f.material = found->second;
+    }
+}
+
+bool BuildPolygonMesh(const PolygonGeometry& g, BYTE modelOption, bool keepObjectsApart, bool orientByNormals,
+                      PolygonMesh* mesh) {
+    *mesh = PolygonMesh{};
+    const size_t vertexCount = g.vertices.size();
+    const size_t faceCount = g.faces.size();
+    std::vector<PolygonFace> faces = g.faces;
+    // 5 (its checks first, so that the quad split reads only vertices that exist).
+    for (PolygonFace& f : faces) {
+        for (uint32_t i = 0; i < f.CornerCount(); ++i)
+            if (f.corners[i] >= vertexCount) return false;
+        for (uint32_t& neighbour : f.neighbours)
+            if (neighbour >= faceCount) neighbour = static_cast<uint32_t>(&f - faces.data());
+        if (f.normal >= g.normals.size()) f.normal = 0;
+    }
+    // 3.
+    mesh->materials = g.materials;
+    SplitMaterialsByTexture(mesh->materials, faces, g.textureNames.size());
+    // 4.
+    for (PolygonFace& f : faces)
+        if (f.flags & kPolygonFaceQuad) ChooseQuadDiagonal(f, g.vertices);
+    // 5. The uses of every vertex record, in face order and within a face in corner order.
+    std::vector<uint32_t> useStart(vertexCount + 1, 0);
+    for (const PolygonFace& f : faces)
+        for (uint32_t i = 0; i < f.CornerCount(); ++i)
+            ++useStart[f.corners[i] + 1];
+    std::partial_sum(useStart.begin(), useStart.end(), useStart.begin());
+    std::vector<Use> uses(useStart.back());
+    std::vector<uint32_t> fill(useStart.begin(), useStart.end() - 1);
+    // The use index of every (face, corner).
+    std::vector<uint32_t> cornerUse(faceCount * 4, 0);
+    for (uint32_t fi = 0; fi < faceCount; ++fi)
+        for (uint32_t i = 0; i < faces[fi].CornerCount(); ++i) {
+            const uint32_t slot = fill[faces[fi].corners[i]]++;
+            uses[slot] = {fi, i};
+            cornerUse[size_t{fi} * 4 + i] = slot;
+        }
+    std::vector<uint32_t> groups(uses.size(), 0);
+    std::vector<uint32_t> useOutput(uses.size(), 0);
+    std::vector<uint32_t> outputRecord; // output vertex -> vertex record
+    for (size_t v = 0; v < vertexCount; ++v) {
+        const size_t first = useStart[v];
+        const size_t count = useStart[v + 1] - first;
+        if (!count) continue;
+        GroupUses(faces, g.vertices[v], modelOption, &uses[first], count, &groups[first]);
+        // One output vertex per distinct group, in ascending group order.
+        std::vector<uint32_t> distinct(groups.begin() + first, groups.begin() + first + count);
+        std::sort(distinct.begin(), distinct.end());
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        const uint32_t base = static_cast<uint32_t>(outputRecord.size());
+        for (size_t k = 0; k < count; ++k)
+            useOutput[first + k] =
+                base + static_cast<uint32_t>(std::lower_bound(distinct.begin(), distinct.end(), groups[first + k]) -
+                                             distinct.begin());
+        outputRecord.insert(outputRecord.end(), distinct.size(), static_cast<uint32_t>(v));
+    }
+    // 6. Faces belong to the objects in order of their face counts.
+    std::vector<uint32_t> faceGroup(faceCount, 0);
+    std::vector<BYTE> faceMirrored(faceCount, 0);
+    {
+        uint64_t next = 0;
+        for (size_t o = 0; o < g.objects.size() && next < faceCount; ++o) {
+            const int64_t signedCount = g.objects[o].faceCount;
+            const uint64_t count = static_cast<uint64_t>(signedCount < 0 ? -signedCount : signedCount);
+            const uint64_t end = std::min<uint64_t>(faceCount, next + count);
+            for (uint64_t f = next; f < end; ++f) {
+                faceGroup[f] = keepObjectsApart ? static_cast<uint32_t>(o) : 0;
+                faceMirrored[f] = signedCount < 0;
+            }
+            next = end;
+        }
+    }
+    // 7.
+    std::vector<uint32_t> order(faceCount);
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return std::make_tuple(faceMirrored[a], faceGroup[a], faces[a].material) <
+               std::make_tuple(faceMirrored[b], faceGroup[b], faces[b].material);
+    });
+    // 8 and 9.
+    std::vector<uint32_t> triangles; // output vertex numbers
+    PolygonMeshPart* part = nullptr;
+    for (uint32_t fi : order) {
+        const PolygonFace& f = faces[fi];
+        const uint32_t n = f.CornerCount();
+        uint32_t out[4];
+        for (uint32_t i = 0; i < n; ++i)
+            out[i] = useOutput[cornerUse[size_t{fi} * 4 + i]];
+        Vec3 normal{0, 0, 0};
+        if (orientByNormals && f.normal < g.normals.size())
+            normal = {g.normals[f.normal][0], g.normals[f.normal][1], g.normals[f.normal][2]};
+        for (uint32_t t = 0; t + 2 < n; ++t) {
+            uint32_t tri[3] = {out[0], out[t + 1], out[t + 2]};
+            if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2]) continue;
+            if (orientByNormals) {
+                const Vec3 p0 = Position(g.vertices[outputRecord[tri[0]]]);
+                const Vec3 p1 = Position(g.vertices[outputRecord[tri[1]]]);
+                const Vec3 p2 = Position(g.vertices[outputRecord[tri[2]]]);
+                if (Dot(normal, Cross(Sub(p1, p0), Sub(p2, p0))) < 0) std::swap(tri[1], tri[2]);
+            }
+            const uint32_t material = f.material;
+            const bool mirrored = faceMirrored[fi] != 0;
+            if (!part || part->materialIndex != material || faceGroup[fi] != static_cast<uint32_t>(part->sourceIndex) ||
+                part->mirrored != mirrored) {
+                PolygonMeshPart next;
+                next.firstTriangle = static_cast<uint32_t>(triangles.size() / 3);
+                next.materialIndex = material;
+                next.mirrored = mirrored;
+                next.sourceIndex = static_cast<int32_t>(faceGroup[fi]);
+                mesh->parts.push_back(next);
+                part = &mesh->parts.back();
+            }
+            triangles.insert(triangles.end(), tri, tri + 3);
+            ++part->triangleCount;
+        }
+    }
+    for (size_t p = 0; p < mesh->parts.size(); ++p) {
+        PolygonMeshPart& entry = mesh->parts[p];
+        if (!keepObjectsApart) entry.sourceIndex = static_cast<int32_t>(p);
+        if (entry.materialIndex < mesh->materials.size()) {
+            const PolygonMaterial& m = mesh->materials[entry.materialIndex];
+            entry.textureIndex = (m.flags & kPolygonMaterialTextured) ? static_cast<int32_t>(m.textureIndex) : -1;
+        }
+    }
+    // 13. Only vertices that a kept triangle uses, in order of first use.
+    std::vector<uint32_t> renumber(outputRecord.size(), UINT32_MAX);
+    mesh->indices.reserve(triangles.size());
+    for (uint32_t o : triangles) {
+        if (renumber[o] == UINT32_MAX) {
+            renumber[o] = static_cast<uint32_t>(mesh->vertices.size());
+            const PolygonVertex& v = g.vertices[outputRecord[o]];
+            mesh->vertices.push_back({v.x, v.y, v.z, v.u, v.v});
+        }
+        mesh->indices.push_back(renumber[o]);
+    }
+    return true;
+}
+
+bool PolygonMaterialNamesTexture(const PolygonMaterial& m, const std::vector<std::string>& names) {
+    return (m.flags & kPolygonMaterialTextured) && m.textureIndex < names.size() && !names[m.textureIndex].empty() &&
+           names[m.textureIndex] != kPolygonNoTextureName;
+}
+
+bool PolygonTextureInSecondSlot(const PolygonMaterial& m, bool hasTexture) {
+    return hasTexture && (m.flags & kPolygonMaterialSecondTexture) && !(m.flags & kPolygonMaterialKeepColour);
+}
+
+D3DMATERIAL9 PolygonMaterialColours(const PolygonMaterial& m, bool namesTexture, bool hasTexture) {
+    D3DMATERIAL9 d{};
+    const float df = m.diffuseFactor, af = m.ambientFactor, sf = m.specularFactor;
+    d.Diffuse = {df * m.colour[0], df * m.colour[1], df * m.colour[2], m.opacity == 0 ? 1.0f : m.opacity};
+    d.Ambient = namesTexture ? D3DCOLORVALUE{af, af, af, 1.0f}
+                             : D3DCOLORVALUE{af * m.colour[0], af * m.colour[1], af * m.colour[2], 1.0f};
+    d.Specular = {sf * m.specular[0], sf * m.specular[1], sf * m.specular[2], 1.0f};
+    d.Emissive = (m.flags & kPolygonMaterialSelfIlluminated) ? d.Diffuse : D3DCOLORVALUE{0, 0, 0, 0};
+    d.Power = m.shininess > 1 ? m.shininess * m.shininess : 5.0f;
+    if (hasTexture) {
+        d.Specular = {0, 0, 0, 0};
+        if (!(m.flags & kPolygonMaterialKeepColour)) d.Diffuse = {df, df, df, d.Diffuse.a};
+        if (PolygonTextureInSecondSlot(m, hasTexture)) d.Ambient = {0, 0, 0, 0};
+    }
+    return d;
+}

@@ -1,0 +1,33 @@
+// "wq5!" object containers and the object bodies in them, down to the geometry block they give.
+#include "formats/importers/records/geometry_block.h"
+#include "formats/importers/records/object_body.h"
+#include "formats/importers/records/object_container.h"
+#include "formats/importers/records/polygon_mesh.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 1 << 20) return 0;
+    std::vector<BYTE> body;
+    const BYTE* bytes = data;
+    size_t length = size;
+    if (IsObjectContainerData(data, static_cast<DWORD>(size))) {
+        if (!UnpackObjectContainer(data, size, &body)) return 0;
+        // The unpacked body never passes the size the header announces.
+        if (body.size() > (size_t{data[16]} | size_t{data[17]} << 8 | size_t{data[18]} << 16 | size_t{data[19]} << 24))
+            abort();
+        bytes = body.data();
+        length = body.size();
+    }
+    ObjectBody read;
+    if (!ReadObjectBody(bytes, length, &read)) return 0;
+    for (const ObjectBodyRecord& record : read.records)
+        if (record.data < bytes || record.data + record.size > bytes + length) abort();
+    PolygonGeometry geometry;
+    ObjectBodyToGeometry(read, &geometry);
+    PolygonMesh mesh;
+    if (!BuildPolygonMesh(geometry, 0, true, false, &mesh)) abort(); // bodies name only their own vertices
+    for (uint32_t index : mesh.indices)
+        if (index >= mesh.vertices.size()) abort();
+    return 0;
+}

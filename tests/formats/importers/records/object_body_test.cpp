@@ -1,0 +1,250 @@
+#include "formats/importers/records/geometry_block.h"
+#include "formats/importers/records/import_cursor.h"
+#include "formats/importers/records/object_body.h"
+#include "formats/importers/records/object_container.h"
+#include "tests/support/importer_writers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using wq5test::Bytes;
+
+// The body of one coded part, its stream written by hand: three vertex records then a closing
+// record, as the container writer codes a lone triangle (vertex-only records for corners 1 and 0,
+// the closing record bringing corner 2 with the default back-references).
+Bytes HandTriangleBody() {
+    Bytes data(50, 0);
+    wq5test::SetU32(data, 30, 3);  // vertex total
+    wq5test::SetU32(data, 34, 1);  // face total
+    data[38] = 2;                  // name length
+    data[44] = 1;                  // one material
+    data[48] = 1;                  // one part
+    data.push_back('t');
+    data.push_back(0);
+    const BYTE material[20] = {255, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0xFF, 0xFF, 11, 0};
+    data.insert(data.end(), material, material + 20);
+    data.push_back(0); // coded part: box 0..2 on x and y, 0..0 on z; no texture range
+    for (float f : {0.0f, 0.0f, 0.0f, 2.0f, 2.0f, 0.0f, 1e10f, -1e10f, 1e10f, -1e10f})
+        wq5test::PutF32(data, f);
+    wq5test::PutU16(data, 3);
+    wq5test::PutU16(data, 1);
+    wq5test::PutU16(data, 3);
+    // Corner 1 at (2, 0): q x = 32767.
+    wq5test::PutU16(data, kStreamDeltaX | kStreamNoFace | kStreamStraightOrder);
+    wq5test::PutU16(data, 32767);
+    // Corner 0 at (0, 0).
+    wq5test::PutU16(data, kStreamDeltaX | kStreamNoFace | kStreamStraightOrder);
+    wq5test::PutU16(data, static_cast<uint16_t>(-32767));
+    // Corner 2 at (0, 2), closing (2, 0, 1) in stored order.
+    wq5test::PutU16(data, kStreamDeltaY | kStreamStraightOrder);
+    wq5test::PutU16(data, 32767);
+    Bytes body = {'W', 'Q', '5', '1'};
+    const uint32_t total = static_cast<uint32_t>(40 + data.size() + 8);
+    for (uint32_t v : {total, 1u, 0u, 0u, 40u, static_cast<uint32_t>(data.size()),
+                       static_cast<uint32_t>(40 + data.size()), 8u, 0u})
+        wq5test::PutU32(body, v);
+    body.insert(body.end(), data.begin(), data.end());
+    wq5test::PutU32(body, 0);
+    wq5test::PutU32(body, 0);
+    return body;
+}
+
+TEST(ObjectBody, DecodesAHandWrittenStream) {
+    const Bytes body = HandTriangleBody();
+    ObjectBody read;
+    ASSERT_TRUE(ReadObjectBody(body.data(), body.size(), &read));
+    EXPECT_EQ(read.name, "t");
+    ASSERT_EQ(read.objects.size(), 1u);
+    const ObjectBodyObject& o = read.objects[0];
+    ASSERT_EQ(o.vertices.size(), 3u);
+    EXPECT_FLOAT_EQ(o.vertices[0][0], 2.0f);
+    EXPECT_FLOAT_EQ(o.vertices[1][0], 0.0f);
+    EXPECT_FLOAT_EQ(o.vertices[2][1], 2.0f);
+    EXPECT_FLOAT_EQ(o.vertices[2][3], 0.0f) << "no texture range: u is 0";
+    ASSERT_EQ(o.faces.size(), 1u);
+    // (most recent, one before, two before) = vertices 2, 1, 0.
+    EXPECT_EQ(o.faces[0].corners[0], 2u);
+    EXPECT_EQ(o.faces[0].corners[1], 1u);
+    EXPECT_EQ(o.faces[0].corners[2], 0u);
+    EXPECT_EQ(read.materials[0].colour[0], 255);
+    EXPECT_EQ(read.materials[0].ambientRatio, 0x100);
+    EXPECT_EQ(read.materials[0].textureIndex, 0xFFFF);
+
+    // The swapped order takes the second and third corner the other way round.
+    Bytes swapped = body;
+    const size_t lastControl = swapped.size() - 8 - 4;
+    swapped[lastControl + 1] &= ~(kStreamStraightOrder >> 8);
+    ASSERT_TRUE(ReadObjectBody(swapped.data(), swapped.size(), &read));
+    EXPECT_EQ(read.objects[0].faces[0].corners[1], 0u);
+    EXPECT_EQ(read.objects[0].faces[0].corners[2], 1u);
+}
+
+wq5test::BodySpec TwoPartBody() {
+    wq5test::BodySpec spec;
+    spec.name = "scene";
+    spec.textureNames = {"", "wood.jpg"};
+    spec.points = {{{255, 128, 0}, {1, 2, 3}}};
+    spec.materials.resize(2);
+    spec.materials[1].texture = 1;
+    spec.materials[1].flags = 0x01;
+    spec.materials[1].opacity = 0x8000;
+    wq5test::BodyPart quad;
+    quad.vertices = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, 1}};
+    quad.faces = {{0, 1, 2}, {0, 2, 3}};
+    quad.faceMaterials = {0, 1};
+    wq5test::BodyPart copy;
+    copy.instanceOf = 0;
+    const float moved[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30};
+    std::memcpy(copy.transform, moved, sizeof moved);
+    spec.parts = {quad, copy};
+    spec.records = {{20, {1, 2, 3}}, {999, {}}, {256, {7, 7}}};
+    return spec;
+}
+
+TEST(ObjectBody, PartsInstancesMaterialsAndRecordsRoundTrip) {
+    const Bytes body = wq5test::WriteObjectBody(TwoPartBody());
+    ObjectBody read;
+    ASSERT_TRUE(ReadObjectBody(body.data(), body.size(), &read));
+    EXPECT_EQ(read.objectFlags & kObjectFlagAnimation, kObjectFlagAnimation);
+    EXPECT_EQ(read.textureNames, (std::vector<std::string>{"", "wood.jpg"}));
+    ASSERT_EQ(read.objects.size(), 2u);
+    ASSERT_EQ(read.objects[0].vertices.size(), 4u);
+    ASSERT_EQ(read.objects[1].faces.size(), 2u);
+    for (size_t v = 0; v < 4; ++v) {
+        EXPECT_NEAR(read.objects[1].vertices[v][0], read.objects[0].vertices[v][0] + 10, 1e-4);
+        EXPECT_NEAR(read.objects[1].vertices[v][2], 30, 1e-4);
+        EXPECT_EQ(read.objects[1].vertices[v][3], read.objects[0].vertices[v][3]);
+    }
+    EXPECT_NEAR(read.objects[0].vertices[2][1], 1.0f, 1.0f / 32767);
+    EXPECT_EQ(read.objects[0].faces[1].material, 1);
+    ASSERT_EQ(read.records.size(), 3u);
+    EXPECT_EQ(read.records[0].type, 20u);
+    EXPECT_EQ(read.records[0].size, 3u);
+    EXPECT_EQ(read.records[0].data[2], 3);
+    EXPECT_EQ(read.records[1].size, 0u);
+
+    PolygonGeometry g;
+    ObjectBodyToGeometry(read, &g);
+    ASSERT_EQ(g.section0.size(), 1u);
+    EXPECT_FLOAT_EQ(LoadLEFloat(g.section0[0].data()), 1.0f);
+    EXPECT_FLOAT_EQ(LoadLEFloat(g.section0[0].data() + 4), 128 / 255.0f);
+    EXPECT_FLOAT_EQ(LoadLEFloat(g.section0[0].data() + 20), 3.0f);
+    EXPECT_FLOAT_EQ(g.materials[1].opacity, 0.5f);
+    EXPECT_FLOAT_EQ(g.materials[0].diffuseFactor, 1.0f);
+    ASSERT_EQ(g.objects.size(), 2u);
+    EXPECT_EQ(g.objects[1].faceCount, 2);
+    EXPECT_EQ(g.vertices.size(), 8u);
+    ASSERT_EQ(g.faces.size(), 4u);
+    EXPECT_EQ(g.faces[2].corners[0], 4u) << "corners offset by the object's first vertex";
+    EXPECT_EQ(g.faces[1].flags, kPolygonFaceTextured | kPolygonFaceTransparent);
+    EXPECT_EQ(g.faces[1].texture, 1);
+    // The quad's two triangles share the edge 0-2 (running opposite ways); nothing links the
+    // parts to each other.
+    EXPECT_EQ(g.faces[0].neighbours[2], 1u);
+    EXPECT_EQ(g.faces[1].neighbours[0], 0u);
+    EXPECT_EQ(g.faces[0].neighbours[0], 0u);
+    EXPECT_EQ(g.faces[2].neighbours[2], 3u);
+}
+
+TEST(ObjectBody, DamagedBodiesAreRefused) {
+    const Bytes good = wq5test::WriteObjectBody(TwoPartBody());
+    const uint32_t dataOffset = LoadLE32(good.data() + 20);
+    const uint32_t dataSize = LoadLE32(good.data() + 24);
+    const struct {
+        const char* what;
+        size_t at;
+        uint32_t value;
+    } cases[] = {
+        {"total past the data", 4, static_cast<uint32_t>(good.size() + 1)},
+        {"total below the header", 4, 39},
+        {"version 2", 8, 2},
+        {"object data past the end", 24, dataSize + 100},
+        {"object data offset past the end", 20, 0xFFFFFF00},
+    };
+    ObjectBody read;
+    for (const auto& c : cases) {
+        Bytes b = good;
+        wq5test::SetU32(b, c.at, c.value);
+        EXPECT_FALSE(ReadObjectBody(b.data(), b.size(), &read)) << c.what;
+    }
+    // Head counts that reach past the object data.
+    for (size_t field : {38u, 40u, 42u, 44u, 46u, 48u}) {
+        Bytes b = good;
+        b[dataOffset + field] = 0xFF;
+        b[dataOffset + field + 1] = 0xFF;
+        EXPECT_FALSE(ReadObjectBody(b.data(), b.size(), &read)) << "head field " << field;
+    }
+    // Totals smaller than what the parts bring (an instance must not expand past them).
+    Bytes small = good;
+    wq5test::SetU32(small, dataOffset + 30, 5);
+    EXPECT_FALSE(ReadObjectBody(small.data(), small.size(), &read));
+}
+
+TEST(ObjectBody, ReferencesAndInstancesMustPointBack) {
+    Bytes body = HandTriangleBody();
+    // The closing record names a vertex three places back: there are only three.
+    const size_t lastControl = body.size() - 8 - 4;
+    Bytes tooFar = body;
+    tooFar[lastControl + 1] |= kStreamReference2 >> 8;
+    tooFar.insert(tooFar.begin() + lastControl + 4, 3);
+    wq5test::SetU32(tooFar, 4, static_cast<uint32_t>(tooFar.size()));
+    wq5test::SetU32(tooFar, 24, LoadLE32(body.data() + 24) + 1);
+    wq5test::SetU32(tooFar, 28, LoadLE32(body.data() + 28) + 1);
+    ObjectBody read;
+    EXPECT_FALSE(ReadObjectBody(tooFar.data(), tooFar.size(), &read));
+    Bytes justRight = tooFar;
+    justRight[lastControl + 4] = 2;
+    EXPECT_TRUE(ReadObjectBody(justRight.data(), justRight.size(), &read));
+
+    Bytes selfInstance = wq5test::WriteObjectBody(TwoPartBody());
+    // Head, "scene", the list "", "wood.jpg" and its final zero, one point, two materials.
+    const uint32_t dataOffset = LoadLE32(selfInstance.data() + 20);
+    const size_t partRecords = dataOffset + 50 + 6 + 11 + 15 + 40;
+    EXPECT_EQ(selfInstance[partRecords + 47], 1) << "the second record is an instance";
+    ASSERT_TRUE(ReadObjectBody(selfInstance.data(), selfInstance.size(), &read));
+    selfInstance[partRecords + 47 + 49] = 1; // the instance names itself
+    EXPECT_FALSE(ReadObjectBody(selfInstance.data(), selfInstance.size(), &read));
+}
+
+TEST(ObjectContainer, UnpacksStoredAndCompressedBodiesWithinTheirSize) {
+    const Bytes body = wq5test::WriteObjectBody(TwoPartBody());
+    std::vector<BYTE> out;
+    for (bool compressed : {false, true}) {
+        const Bytes file = wq5test::WriteObjectContainer(body, compressed);
+        ASSERT_TRUE(IsObjectContainerData(file.data(), static_cast<DWORD>(file.size())));
+        ASSERT_TRUE(UnpackObjectContainer(file.data(), file.size(), &out)) << compressed;
+        EXPECT_EQ(out, body) << compressed;
+    }
+    // A stored body followed by more bytes than the header announces is cut at the announced size.
+    Bytes longer = wq5test::WriteObjectContainer(body, false);
+    longer.resize(longer.size() + 1000, 0xEE);
+    ASSERT_TRUE(UnpackObjectContainer(longer.data(), longer.size(), &out));
+    EXPECT_EQ(out.size(), body.size() + 40);
+    // An announced size far beyond what the stream holds allocates only what inflates.
+    Bytes huge = wq5test::WriteObjectContainer(body, true);
+    wq5test::SetU32(huge, 16, 0xFFFFFFFF);
+    ASSERT_TRUE(UnpackObjectContainer(huge.data(), huge.size(), &out));
+    EXPECT_EQ(out, body);
+    EXPECT_LT(out.capacity(), size_t{1} << 20);
+    // A cut stream or one cut short by its announced size.
+    Bytes cut = wq5test::WriteObjectContainer(body, true);
+    cut.resize(cut.size() - 10);
+    EXPECT_FALSE(UnpackObjectContainer(cut.data(), cut.size(), &out));
+    Bytes limited = wq5test::WriteObjectContainer(body, true);
+    wq5test::SetU32(limited, 16, 100);
+    ASSERT_TRUE(UnpackObjectContainer(limited.data(), limited.size(), &out));
+    EXPECT_EQ(out.size(), 100u);
+    ObjectBody read;
+    EXPECT_FALSE(ReadObjectBody(out.data(), out.size(), &read)) << "the body's own length passes the buffer";
+    // The body's start must lie inside the file.
+    Bytes badStart = wq5test::WriteObjectContainer(body, false);
+    wq5test::SetU32(badStart, 8, static_cast<uint32_t>(badStart.size() + 1));
+    EXPECT_FALSE(IsObjectContainerData(badStart.data(), static_cast<DWORD>(badStart.size())));
+    EXPECT_FALSE(UnpackObjectContainer(badStart.data(), badStart.size(), &out));
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+// Small writers of the formats the model importers read, for test fixtures and fuzz seeds: the
+// polygon geometry block, Bramo object files, object blobs, object bodies and their "wq5!"
+// container, SP3D scenes and 3D Studio chunks. They write what the tests describe, nothing more.
+#pragma once
+
+#include "formats/importers/records/bramo_file.h"
+#include "formats/importers/records/geometry_block.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace wq5test {
+
+using Bytes = std::vector<BYTE>;
+
+void PutU16(Bytes& out, uint32_t v);
+void PutU32(Bytes& out, uint32_t v);
+void PutF32(Bytes& out, float v);
+void PutText(Bytes& out, const std::string& text, bool zero = true);
+void SetU32(Bytes& out, size_t at, uint32_t v);
+
+// The block in the layout the reader expects (narrow or wide records as the counts ask).
+Bytes WriteGeometryBlock(const PolygonGeometry& geometry, bool withTextureNames);
+
+struct BramoFileSpec {
+    std::string version = "JQO V1.0";
+    std::string objectName = "object";
+    uint32_t headerFlags = 0;
+    uint32_t modelValue = 0;
+    Bytes block;
+    int checksumDelta = 0; // added to the byte sum
+    struct Record {
+        uint32_t type;
+        Bytes data;
+    };
+    std::vector<Record> records;   // up to four in the header, more through the overflow table
+    bool forceOverflowTable = false;
+};
+Bytes WriteBramoFile(const BramoFileSpec& spec);
+
+// 0xA7B6C5D4, 0, block length, name-list length, 32 zeros, the names (each zero-terminated, one
+// more zero), the block.
+Bytes WriteObjectBlob(const std::vector<std::string>& names, const Bytes& block);
+
+// An object body with coded parts and instances.
+struct BodyPart {
+    std::vector<std::array<float, 5>> vertices; // x, y, z, u, v
+    std::vector<std::array<uint32_t, 3>> faces;
+    std::vector<uint16_t> faceMaterials; // one per face, or empty for material 0
+    int instanceOf = -1;                 // >= 0: an instance of that earlier part
+    float transform[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+};
+struct BodySpec {
+    std::string name = "body";
+    std::vector<std::string> textureNames;
+    struct Point {
+        BYTE colour[3];
+        float position[3];
+    };
+    std::vector<Point> points;
+    struct Material {
+        BYTE colour[3] = {128, 128, 128};
+        BYTE specular[3] = {};
+        uint16_t opacity = 0, ambient = 0, diffuse = 256, specularFactor = 0, shininess = 0;
+        uint16_t texture = 0xFFFF;
+        BYTE flags = 0;
+    };
+    std::vector<Material> materials;
+    std::vector<BodyPart> parts;
+    struct Record {
+        uint32_t type;
+        Bytes data;
+    };
+    std::vector<Record> records;
+};
+Bytes WriteObjectBody(const BodySpec& spec);
+// The 40-byte container header and the body, zlib-compressed or stored.
+Bytes WriteObjectContainer(const Bytes& body, bool compressed);
+
+struct Sp3dSpecPart {
+    int32_t texture = -1;
+    float colour[4] = {1, 1, 1, 1};
+    std::vector<std::array<float, 5>> vertices;
+    std::vector<std::array<uint32_t, 3>> triangles; // relative to the part's first vertex
+};
+Bytes WriteSP3D(const std::vector<std::pair<std::string, Bytes>>& textures, const std::vector<Sp3dSpecPart>& parts);
+
+// 3DS chunks: a chunk is written with its id, its length (header included) and its contents.
+struct Chunk3ds {
+    uint16_t id;
+    Bytes data;                  // the chunk's own bytes, before the sub-chunks
+    std::vector<Chunk3ds> children;
+};
+Bytes WriteChunk(const Chunk3ds& chunk);
+
+} // namespace wq5test
