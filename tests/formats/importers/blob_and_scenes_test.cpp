@@ -283,7 +283,7 @@ TEST_F(Scenes, ThreeDsMaterialConversionRules) {
     m.opacity.file = "tex.bmp";
     m.reflection.file = "env.bmp";
     m.reflection.strength = 0.75f;
-    m.bump.file = "C:\\bump.bmp";
+    m.bump.file = "C:\\maps\\bump.bmp";
     m.texture.uScale = 2;
     m.texture.rotation = 90;
     MaterialRecord r;
@@ -294,7 +294,7 @@ TEST_F(Scenes, ThreeDsMaterialConversionRules) {
     EXPECT_FLOAT_EQ(r.emissive.g, 0.5f * 0.7f);
     EXPECT_STREQ(r.colorTextureName, "tex.bmp");
     EXPECT_STREQ(r.reflectionTextureName, "env.bmp");
-    EXPECT_EQ(r.bumpTextureName, nullptr) << "a name that leaves the model's folders";
+    EXPECT_STREQ(r.bumpTextureName, "bump.bmp") << "a name outside the model's folders keeps its last part";
     EXPECT_FLOAT_EQ(r.reflectionStrength, 0.75f);
     EXPECT_EQ(r.keepDiffuse, 1);
     EXPECT_EQ(r.alphaTest, 1);
