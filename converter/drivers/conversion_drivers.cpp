@@ -102,7 +102,7 @@ bool ConvertOneObject(CqornP3DDLL& codec, const std::string& source, const std::
     for (int32_t kind : kForgottenKinds)
         InvalidateLoaderKind(kind);
     qornvis::LoadedObjectsOptions options;
-    options.objectFileFormat = &kObjectFileFormat;
+    options.acceptedFormats = kObjectFileFormats;
     const CQVLoadedObjects objects(source.c_str(), options);
     if (!objects.HasObjects()) {
         if (outcome) *outcome = ConversionOutcome::kRefused;

@@ -25,6 +25,9 @@ inline constexpr ObjectFileFormat kObjectFileFormat = {
     kP3DFormatGuid, 0, ".z3q", "z3q", " |*.z3q||", ".rtr", "rtr", " |*.rtr||",
 };
 
+// The object file formats the decoder takes for conversions (null-terminated).
+inline constexpr const GUID* kObjectFileFormats[] = {&kObjectFileFormat.format, nullptr};
+
 // The source extensions of directory conversions, in the order in which they are processed.
 inline constexpr const char* kDirectorySourceExtensions[] = {"wq5", "jqo",  "lmo", "p3d",
                                                              "x",   "sp3d", "3ds", "prj"};

@@ -6,6 +6,7 @@
 #include "engine/scene/texture.h"
 #include "engine/scene/util/file_helpers.h"
 #include "formats/collada/collada_loader.h"
+#include "formats/p3d/codec/p3d_encoder.h"
 #include "platform/win32/modules.h"
 
 #include <vector>
@@ -76,7 +77,7 @@ void ConverterSettings::Initialize() {
     ApplyTexturePaths();
     checkInstalled_ = SUCCEEDED(InstallTextureProtectionCheck());
     // Written object files can then embed the textures' source files.
-    SetEngineOption(kLoaderKindTexture, 1);
+    P3DSetKeepTextureSource(1);
     SetColladaLoader(new CColladaLoader());
 }
 
@@ -112,7 +113,7 @@ void ConverterSettings::Exchange(bool save) {
     ExchangeInt(p, save, s, "TextureHideOpts", params_.TextureHideOpts);
     ExchangeFlag(p, save, s, "StoreDropOutOpt", params_.StoreDropOutOpt);
     if (!save && (params_.SharpEdgeThreshold > kFullTurn || params_.SharpEdgeThreshold < -kFullTurn))
-        params_.SharpEdgeThreshold = kDefaultSharpEdgeThreshold;
+        params_.SharpEdgeThreshold = kP3DDefaultSharpEdgeThreshold;
 
     ExchangeFlag(p, save, kSingleObjectSection, kSingleObjectOpenKey, singleObject_.openwq5Player);
     ExchangeFlag(p, save, kDirectorySection, kOverwriteKey, directory_.OverwriteExistingFiles);

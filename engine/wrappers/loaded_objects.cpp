@@ -18,12 +18,12 @@ bool CQVLoadedObjects::Load(const LoadedObjectsOptions& options) {
         objects_.push_back(object);
         return true;
     }
-    if (!options.objectFileFormat) return false;
+    if (!options.acceptedFormats) return false;
 
     CqornP3DDLL codec;
     if (!codec.IsLoaded()) return false;
     qornVector<Object_*> decoded;
-    if (FAILED(codec.Decode(fileName_.c_str(), options.objectFileFormat, &decoded, nullptr))) {
+    if (FAILED(codec.Decode(fileName_.c_str(), options.acceptedFormats, &decoded, nullptr))) {
         for (Object_*& each : decoded.items())
             QVReleaseObject(&each);
         return false;

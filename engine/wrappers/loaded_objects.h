@@ -15,9 +15,9 @@ struct LoadedObjectsOptions {
     BYTE modelOption = 0; // handed to the model construction
     bool recomputeNormals = false;
     float creaseAngle = 0; // radians, with recomputeNormals
-    // Given: files the importers do not take are read by the object file decoder, which gets it
-    // as its options (the object file format descriptor).
-    const void* objectFileFormat = nullptr;
+    // Given: files the importers do not take are read by the object file decoder, which accepts
+    // the object file formats of this null-terminated list.
+    const GUID* const* acceptedFormats = nullptr;
 };
 
 class CQVLoadedObjects {

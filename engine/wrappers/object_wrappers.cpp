@@ -1,5 +1,6 @@
 #include "engine/wrappers/object_wrappers.h"
 
+#include "engine/render/model_entries.h"
 #include "engine/scene/model_loading.h"
 
 #include <map>
@@ -26,11 +27,13 @@ int32_t qvhModelWrapper::GetMaterialCount() const {
 }
 
 int32_t qvhModelWrapper::GetLightCount() const {
-    return Get() ? static_cast<int32_t>(Get()->points.size()) : 0;
+    UINT count = 0;
+    return Get() && SUCCEEDED(ModelGetLights(Get(), &count, nullptr)) ? static_cast<int32_t>(count) : 0;
 }
 
 bool qvhModelWrapper::IsTurned() const {
-    return Get() && Get()->Turned();
+    BYTE turned = 0;
+    return Get() && SUCCEEDED(ModelIsTurned(Get(), &turned)) && turned != 0;
 }
 
 bool qvhModelWrapper::GetBoundingBox(float box[6]) const {
@@ -89,7 +92,7 @@ bool qvhObjectWrapper::Clone(qvhObjectWrapper& out, const D3DXMATRIX* world) con
     out.Release();
     Object_* copy = nullptr;
     if (!Get() || FAILED(CloneObject(&copy, Get())) || !copy) return false;
-    if (world) copy->SetWorldMatrix(world, 0);
+    if (world) ObjectSetTransform(copy, world);
     out.Attach(copy, false);
     return true;
 }
@@ -127,7 +130,7 @@ void ShareModelsAndRecomputeNormals(ObjectWrapperVector& objects, float creaseAn
         if (!old || !old->model) continue;
         Model_* source = old->model;
         D3DXMATRIX world;
-        old->GetTransform(&world);
+        if (FAILED(ObjectGetTransform(old, &world))) continue;
         // The object's own materials (slots whose material does not come from the model).
         std::vector<qvhMaterialWrapper> slots(old->materials.size(), qvhMaterialWrapper::Empty());
         bool changed = false;

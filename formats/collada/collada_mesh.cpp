@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 bool ReferenceMatches(std::string_view reference, std::string_view id) {
     if (reference.size() != id.size() + 1) return false;
@@ -246,13 +247,14 @@ namespace {
 
 enum class Kind { kTriangles, kPolylist, kPolygons, kStrips };
 
+// numbers: how many numbers the element's p lists hold, when counted already.
 void BuildElement(ColladaMesh& mesh, const ColladaMeshPrimitives& element, Kind kind, const std::string& label,
-                  uint32_t& triangleBase) {
+                  uint32_t& triangleBase, std::optional<size_t> numbers = std::nullopt) {
     const int64_t stride = PrimitiveStride(element);
     if (stride <= 0) return; // a negative offset: nothing can be read
     if (kind != Kind::kTriangles && element.count == 0) return;
 
-    const uint64_t available = NumbersOf(element) / static_cast<uint64_t>(stride);
+    const uint64_t available = (numbers ? *numbers : NumbersOf(element)) / static_cast<uint64_t>(stride);
     const uint32_t vertexBase = static_cast<uint32_t>(mesh.builtVertices.size());
     uint64_t triangles = 0;
     if (kind == Kind::kTriangles) {
@@ -316,8 +318,19 @@ bool BuildColladaMesh(ColladaMesh& mesh, const std::string& geometryName) {
     mesh.builtIndices.clear();
     mesh.builtParts.clear();
     uint32_t triangleBase = 0;
-    for (const ColladaMeshPrimitives& e : mesh.triangles)
-        BuildElement(mesh, e, Kind::kTriangles, geometryName, triangleBase);
+    // The triangle lists' indices in one piece: growing them list by list would hold the old and
+    // the new block at once.
+    std::vector<size_t> numbers;
+    size_t indices = 0;
+    for (const ColladaMeshPrimitives& e : mesh.triangles) {
+        numbers.push_back(NumbersOf(e));
+        const int64_t stride = PrimitiveStride(e);
+        if (stride > 0 && e.count > 0)
+            indices += std::min<size_t>(static_cast<size_t>(e.count), numbers.back() / static_cast<size_t>(stride) / 3) * 3;
+    }
+    mesh.builtIndices.reserve(indices);
+    for (size_t k = 0; k < mesh.triangles.size(); ++k)
+        BuildElement(mesh, mesh.triangles[k], Kind::kTriangles, geometryName, triangleBase, numbers[k]);
     for (const ColladaMeshPrimitives& e : mesh.polylists)
         BuildElement(mesh, e, Kind::kPolylist, geometryName, triangleBase);
     for (const ColladaMeshPrimitives& e : mesh.polygons)

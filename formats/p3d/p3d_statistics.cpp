@@ -2,6 +2,7 @@
 
 #include "engine/geometry/geometry_decoder.h"
 #include "engine/scene/animation/qpan.h"
+#include "engine/scene/records/material_array.h"
 #include "engine/scene/util/mapped_file.h"
 #include "formats/codec/jpeg2000.h"
 #include "formats/p3d/p3d_file.h"
@@ -19,8 +20,10 @@
 const GUID kP3DJpeg2000Format{0xBF8D2ECF, 0xA402, 0x49C2, {0xB3, 0xB1, 0xDD, 0x6A, 0x10, 0x74, 0x4E, 0x71}};
 
 DWORD CountP3DMaterialArray(const BYTE* block, size_t size) {
-    P3DQpmaHeader header;
-    return ReadP3DQpmaHeader(P3DCursor(block, size), &header) ? header.entryCount : 0;
+    if (!block || size == 0 || size > UINT32_MAX) return 0;
+    DecodedMaterialArray decoded;
+    if (FAILED(DecodeMaterialArray(block, static_cast<DWORD>(size), &decoded))) return 0;
+    return static_cast<DWORD>(decoded.entries.size());
 }
 
 void ProbeP3DTextureImage(const BYTE* data, size_t size, P3DTextureStatistics* texture) {
@@ -65,7 +68,9 @@ struct ChunkRatio {
     }
 };
 
-void ScaleSection(GeometrySection& section, const ChunkRatio& ratio) { section.scaledSizeBits = ratio.Scale(section.sizeBits); }
+void ScaleSection(GeometrySection& section, const ChunkRatio& ratio) {
+    section.scaledSizeBits = ratio.Scale(section.sizeBits);
+}
 
 void ScaleLayout(GeometryContainerLayout& layout, const ChunkRatio& ratio) {
     ScaleSection(layout.container, ratio);
@@ -125,8 +130,8 @@ private:
         const DWORD size = static_cast<DWORD>(record.payload.Size());
         switch (record.type) {
         case RecMaterialArray:
-            materials_.push_back({CountP3DMaterialArray(record.payload.Here(), record.payload.Size()), size,
-                                  chunkStoredSize});
+            materials_.push_back(
+                {CountP3DMaterialArray(record.payload.Here(), record.payload.Size()), size, chunkStoredSize});
             break;
         case RecAnimation: {
             P3DAnimationRecord animation;
@@ -148,7 +153,8 @@ private:
             mesh.estimatedSize = ratio.Scale(size);
             P3DMeshRecord parsed;
             if (ParseP3DMeshRecord(record.type, record.payload, &parsed) && parsed.geometry.Size() &&
-                SUCCEEDED(GetGeometryBlockLayout(parsed.geometry.Here(), parsed.geometry.Size(), &mesh.layout)) &&
+                SUCCEEDED(
+                    GetGeometryBlockLayout(parsed.geometry.Here(), parsed.geometry.Size(), &mesh.layout)) &&
                 mesh.layout)
                 ScaleLayout(*mesh.layout, ratio);
             meshes_.push_back(mesh);
@@ -174,7 +180,8 @@ private:
             }
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -187,7 +194,8 @@ private:
 
 } // namespace
 
-HRESULT P3DScanStatistics(const BYTE* data, size_t size, const GUID* const* accepted, P3DStatistics* statistics) {
+HRESULT P3DScanStatistics(const BYTE* data, size_t size, const GUID* const* accepted,
+                          P3DStatistics* statistics) {
     if (!statistics) return E_INVALIDARG;
     *statistics = P3DStatistics{};
     if (size > std::numeric_limits<DWORD>::max()) return E_FAIL;
@@ -209,7 +217,8 @@ HRESULT P3DScanStatistics(const BYTE* data, size_t size, const GUID* const* acce
         overhead += kP3DChunkHeaderSize;
         overhead += end.stopHeader.storedSize ? end.stopHeader.storedSize : end.stopHeader.unpackedSize;
     }
-    statistics->overhead = static_cast<DWORD>(std::min<uint64_t>(overhead, std::numeric_limits<DWORD>::max()));
+    statistics->overhead =
+        static_cast<DWORD>(std::min<uint64_t>(overhead, std::numeric_limits<DWORD>::max()));
     scan.Finish(statistics);
     return S_OK;
 }

@@ -27,7 +27,7 @@ struct P3DMeshStatistics {
 
 struct P3DTextureStatistics {
     std::string name;
-    DWORD width;  // pixels, 0 when the image cannot be read
+    DWORD width; // pixels, 0 when the image cannot be read
     DWORD height;
     DWORD payloadSize;
     GUID format; // GDI+ raw format, kP3DJpeg2000Format, or all zero
@@ -59,7 +59,8 @@ extern const GUID kP3DJpeg2000Format;
 // statistics. The statistics are zeroed first: free earlier results before.
 HRESULT P3DGetStatistics(const char* path, const GUID* const* accepted, P3DStatistics* statistics);
 // The same scan over bytes in memory.
-HRESULT P3DScanStatistics(const BYTE* data, size_t size, const GUID* const* accepted, P3DStatistics* statistics);
+HRESULT P3DScanStatistics(const BYTE* data, size_t size, const GUID* const* accepted,
+                          P3DStatistics* statistics);
 // Frees every array of the statistics (layouts included) and zeroes them; S_OK (E_INVALIDARG for null).
 HRESULT P3DFreeStatistics(P3DStatistics* statistics);
 
@@ -67,8 +68,6 @@ HRESULT P3DFreeStatistics(P3DStatistics* statistics);
 // a memory stream. All zero when neither reads them. The name and payload size are not touched.
 void ProbeP3DTextureImage(const BYTE* data, size_t size, P3DTextureStatistics* texture);
 
-// The number of materials the scan reports for a material array record: the QPMA header's entry
-// count (the number of entries the material array reader hands out), 0 for a block whose header
-// does not read. The engine's material array reader is not below this library; this is where the
-// scan would call it.
+// The number of materials the scan reports for a material array record: the number of slots the
+// material array reader hands out, 0 for a block that does not read.
 DWORD CountP3DMaterialArray(const BYTE* block, size_t size);

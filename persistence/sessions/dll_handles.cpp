@@ -1,5 +1,6 @@
 #include "persistence/sessions/dll_handles.h"
 
+#include "formats/p3d/codec/p3d_decoder.h"
 #include "platform/testing/seams.h"
 #include "platform/win32/files.h"
 #include "platform/win32/temp.h"
@@ -8,13 +9,28 @@
 
 namespace {
 
+HRESULT DecodeEntry(const char* path, const GUID* const* accepted, IqornVector<Object_*>* objects,
+                    IP3DLoader** loader) {
+    return P3DDecode(path, accepted, objects, loader);
+}
+
+// The encoder's buffers are new[] arrays (FreeP3DBuffer).
+void FreeEntry(BYTE* data) {
+    P3DBuffer buffer{data, 0};
+    FreeP3DBuffer(&buffer, 0);
+}
+
+P3DCodecEntries CodecEntries() {
+    return {&P3DEncode, &FreeEntry, &DecodeEntry};
+}
+
 P3DCodecEntries& Entries() {
-    static P3DCodecEntries entries;
+    static P3DCodecEntries entries = CodecEntries();
     return entries;
 }
 
 void ResetEntries() {
-    Entries() = P3DCodecEntries{};
+    Entries() = CodecEntries();
 }
 
 [[maybe_unused]] const bool kResetRegistered = [] {
@@ -93,7 +109,7 @@ bool CqornP3DDLL::EncodeToFile(const char* path, Object_* const* objects, DWORD 
                                const P3DParams* params, NetworkRootList* networkRoots, const GUID* format,
                                const P3DProgress& progress) {
     if (count == 0 || !objects || !format || !path) return false;
-    P3DBuffer buffer;
+    P3DBuffer buffer{nullptr, 0};
     if (FAILED(Encode(objects, count, params, &buffer.data, &buffer.size, networkRoots, format, progress)))
         return false;
     const bool written = buffer.data && WriteFileReplacing(path, buffer.data, buffer.size);
@@ -101,9 +117,10 @@ bool CqornP3DDLL::EncodeToFile(const char* path, Object_* const* objects, DWORD 
     return written;
 }
 
-HRESULT CqornP3DDLL::Decode(const char* path, const void* options, IqornVector<Object_*>* objects, void** loader) {
+HRESULT CqornP3DDLL::Decode(const char* path, const GUID* const* accepted, IqornVector<Object_*>* objects,
+                            IP3DLoader** loader) {
     if (loader) *loader = nullptr;
     const P3DCodecEntries& entries = CurrentP3DCodecEntries();
     if (!entries.decode) return E_NOTIMPL;
-    return entries.decode(path, options, objects, loader);
+    return entries.decode(path, accepted, objects, loader);
 }

@@ -8,12 +8,14 @@
 #pragma once
 
 #include "engine/scene/qorn_vector.h"
+#include "formats/p3d/codec/p3d_encoder.h"
 #include "persistence/sessions/p3d_params.h"
 #include "platform/win32/base.h"
 
 #include <functional>
 #include <string>
 
+class IP3DLoader;
 class Object_;
 
 class CDllHandleOrLib {
@@ -46,14 +48,6 @@ constexpr char kDBUILibraryName[] = "qornDBUI.dll";
 constexpr char kMatSelectorLibraryName[] = "qornMatSelector.dll";
 constexpr char k3DViewerLibraryName[] = "qorn3DViewer.dll";
 
-// Encoded object file bytes; the data comes from the codec and goes back through FreeBuffer.
-struct P3DBuffer {
-    BYTE* data = nullptr;
-    DWORD size = 0;
-};
-
-// The encoder's progress (0 to 1); false cancels the encoding.
-using P3DProgress = std::function<bool(float)>;
 // The list that receives network roots of texture paths.
 using NetworkRootList = IqornVector<std::string>;
 
@@ -72,10 +66,11 @@ public:
     // or path, an encoder failure, or a file that cannot be written.
     bool EncodeToFile(const char* path, Object_* const* objects, DWORD count, const P3DParams* params,
                       NetworkRootList* networkRoots, const GUID* format, const P3DProgress& progress);
-    // Decodes an object file into engine objects (each with one reference for the list's owner);
-    // the options pass through to the decoder; loader, when given, receives the decoder's loader
-    // object or null.
-    HRESULT Decode(const char* path, const void* options, IqornVector<Object_*>* objects, void** loader);
+    // Decodes an object file of one of the accepted formats (a null-terminated list) into engine
+    // objects, each with one reference for the list's owner; loader, when given, receives the
+    // decoder's loader object or null.
+    HRESULT Decode(const char* path, const GUID* const* accepted, IqornVector<Object_*>* objects,
+                   IP3DLoader** loader);
 };
 
 class CqornDBUIDLL : public CDllHandleOrLib {
@@ -94,18 +89,22 @@ public:
 };
 
 // --- The codec's entries, as the handle reaches them.
+using P3DEncodeEntry = HRESULT (*)(Object_* const* objects, DWORD count, const P3DParams* params, BYTE** data,
+                                   DWORD* size, NetworkRootList* networkRoots, const GUID* format,
+                                   const P3DProgress& progress);
+using P3DFreeEntry = void (*)(BYTE* data); // a buffer the encoder made
+using P3DDecodeEntry = HRESULT (*)(const char* path, const GUID* const* accepted,
+                                   IqornVector<Object_*>* objects, IP3DLoader** loader);
 struct P3DCodecEntries {
-    HRESULT(*encode)
-    (Object_* const* objects, DWORD count, const P3DParams* params, BYTE** data, DWORD* size,
-     NetworkRootList* networkRoots, const GUID* format, const P3DProgress& progress) = nullptr;
-    // Frees a buffer the encoder made.
-    void (*free)(BYTE* data) = nullptr;
-    HRESULT (*decode)(const char* path, const void* options, IqornVector<Object_*>* objects, void** loader) = nullptr;
+    P3DEncodeEntry encode = nullptr;
+    P3DFreeEntry free = nullptr;
+    P3DDecodeEntry decode = nullptr;
 };
-// The entries in use (none until the codec is installed: Encode and Decode answer E_NOTIMPL).
+// The entries in use: the codec's own, unless a test replaced them. An entry left null answers
+// E_NOTIMPL.
 const P3DCodecEntries& CurrentP3DCodecEntries();
 
 namespace persistence::testing {
-// Replaces the codec's entries for one test; reset before every test.
+// Replaces the codec's entries for one test; the codec's own come back before every test.
 void SetP3DCodecEntries(const P3DCodecEntries& entries);
 } // namespace persistence::testing

@@ -1,4 +1,4 @@
-// Drawing one image into another, shared by Graphics and thumbnails.
+// Drawing one image into another, shared by Graphics and thumbnails, and pixel compositing.
 #pragma once
 
 #include "platform/gdiplus/image_impl.h"
@@ -10,5 +10,8 @@ namespace platform::gdiplus::detail {
 // compositing mode. Negative sizes mirror.
 Gdiplus::Status DrawImageRect(const Gdiplus::GpGraphics& settings, Gdiplus::GpImage* target,
                               Gdiplus::GpImage* src, Gdiplus::RectF dst, Gdiplus::RectF srcRect);
+
+// One source pixel over a destination pixel (straight ARGB) in the compositing mode.
+Gdiplus::ARGB CompositePixel(Gdiplus::ARGB src, Gdiplus::ARGB dst, Gdiplus::CompositingMode mode);
 
 } // namespace platform::gdiplus::detail

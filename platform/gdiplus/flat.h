@@ -1,4 +1,5 @@
-// The flat GDI+ interface (imaging, codecs and image drawing). Every image is a bitmap here.
+// The flat GDI+ interface (imaging, codecs, image drawing, matrices, world transforms, rectangle
+// regions, solid and texture brushes). Every image is a bitmap here.
 #pragma once
 
 #include "platform/com/stream.h"
@@ -11,6 +12,12 @@ struct GpImage;
 struct GpBitmap;
 struct GpGraphics;
 struct GpImageAttributes;
+struct GpMatrix;
+struct GpRegion;
+struct GpBrush;
+struct GpSolidFill;
+struct GpTexture;
+using GpPointF = PointF;
 
 Status WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
                              GdiplusStartupOutput* output);
@@ -119,6 +126,60 @@ GpStatus WINAPI GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT
                                        INT dstheight, INT srcx, INT srcy, INT srcwidth, INT srcheight,
                                        GpUnit srcUnit, const GpImageAttributes* imageAttributes,
                                        DrawImageAbort callback, void* callbackData);
+
+// World transforms apply to image drawing and fills, not to Clear. Images drawn under a transform
+// with rotation or shear give NotImplemented.
+GpStatus WINAPI GdipSetWorldTransform(GpGraphics* graphics, GpMatrix* matrix);
+GpStatus WINAPI GdipGetWorldTransform(GpGraphics* graphics, GpMatrix* matrix);
+GpStatus WINAPI GdipResetWorldTransform(GpGraphics* graphics);
+GpStatus WINAPI GdipTranslateWorldTransform(GpGraphics* graphics, REAL dx, REAL dy, GpMatrixOrder order);
+GpStatus WINAPI GdipMultiplyWorldTransform(GpGraphics* graphics, GpMatrix* matrix, GpMatrixOrder order);
+// Pixels whose sample point lies in the transformed rectangle (no anti-aliasing), composited
+// with the graphics' compositing mode.
+GpStatus WINAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
+                                  REAL height);
+GpStatus WINAPI GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width, INT height);
+
+// --- Matrices (m11, m12, m21, m22, dx, dy; points are row vectors)
+GpStatus WINAPI GdipCreateMatrix(GpMatrix** matrix);
+GpStatus WINAPI GdipCreateMatrix2(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy,
+                                  GpMatrix** matrix);
+GpStatus WINAPI GdipCloneMatrix(GpMatrix* matrix, GpMatrix** cloneMatrix);
+GpStatus WINAPI GdipDeleteMatrix(GpMatrix* matrix);
+GpStatus WINAPI GdipSetMatrixElements(GpMatrix* matrix, REAL m11, REAL m12, REAL m21, REAL m22, REAL dx,
+                                      REAL dy);
+GpStatus WINAPI GdipGetMatrixElements(const GpMatrix* matrix, REAL* matrixOut);
+GpStatus WINAPI GdipMultiplyMatrix(GpMatrix* matrix, GpMatrix* matrix2, GpMatrixOrder order);
+GpStatus WINAPI GdipTranslateMatrix(GpMatrix* matrix, REAL offsetX, REAL offsetY, GpMatrixOrder order);
+GpStatus WINAPI GdipScaleMatrix(GpMatrix* matrix, REAL scaleX, REAL scaleY, GpMatrixOrder order);
+// InvalidParameter (the matrix unchanged) when it is not invertible.
+GpStatus WINAPI GdipInvertMatrix(GpMatrix* matrix);
+GpStatus WINAPI GdipTransformMatrixPoints(GpMatrix* matrix, GpPointF* pts, INT count);
+GpStatus WINAPI GdipIsMatrixIdentity(const GpMatrix* matrix, BOOL* result);
+GpStatus WINAPI GdipIsMatrixInvertible(const GpMatrix* matrix, BOOL* result);
+
+// --- Regions: infinite, or a rectangle under a transform. Sizes of 0 or less make an empty one.
+GpStatus WINAPI GdipCreateRegion(GpRegion** region);
+GpStatus WINAPI GdipCreateRegionRect(const GpRectF* rect, GpRegion** region);
+GpStatus WINAPI GdipCreateRegionRectI(const GpRect* rect, GpRegion** region);
+GpStatus WINAPI GdipCloneRegion(GpRegion* region, GpRegion** cloneRegion);
+GpStatus WINAPI GdipDeleteRegion(GpRegion* region);
+GpStatus WINAPI GdipTransformRegion(GpRegion* region, GpMatrix* matrix);
+// In world units; the graphics is not needed and may be null.
+GpStatus WINAPI GdipGetRegionBounds(GpRegion* region, GpGraphics* graphics, GpRectF* rect);
+GpStatus WINAPI GdipIsVisibleRegionPoint(GpRegion* region, REAL x, REAL y, GpGraphics* graphics,
+                                         BOOL* result);
+
+// --- Brushes. A texture brush holds a copy of the image's active frame, sampled at the nearest
+// pixel of the world position.
+GpStatus WINAPI GdipCreateSolidFill(ARGB color, GpSolidFill** brush);
+GpStatus WINAPI GdipGetSolidFillColor(GpSolidFill* brush, ARGB* color);
+GpStatus WINAPI GdipCreateTexture(GpImage* image, GpWrapMode wrapMode, GpTexture** texture);
+GpStatus WINAPI GdipSetTextureWrapMode(GpTexture* brush, GpWrapMode wrapMode);
+GpStatus WINAPI GdipGetTextureWrapMode(GpTexture* brush, GpWrapMode* wrapMode);
+GpStatus WINAPI GdipGetBrushType(GpBrush* brush, GpBrushType* type);
+GpStatus WINAPI GdipCloneBrush(GpBrush* brush, GpBrush** cloneBrush);
+GpStatus WINAPI GdipDeleteBrush(GpBrush* brush);
 
 } // namespace DllExports
 

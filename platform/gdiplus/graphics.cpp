@@ -1,4 +1,5 @@
-// Graphics on an image: image drawing with separable resampling, and Clear.
+// Graphics on an image: image drawing with separable resampling, and Clear. Image drawing honours
+// world transforms without rotation or shear.
 //
 // Resampling: every destination pixel whose sample point lies in the destination rectangle is
 // mapped back into the source rectangle, and a separable filter is applied in premultiplied
@@ -160,6 +161,10 @@ void Copy(const Frame& src, Frame& dst, int dx, int dy, int sx, int sy, int w, i
 }
 
 } // namespace
+
+ARGB CompositePixel(ARGB src, ARGB dst, CompositingMode mode) {
+    return Composite(src, dst, mode);
+}
 
 Status DrawImageRect(const GpGraphics& settings, GpImage* target, GpImage* src, RectF dst, RectF srcRect) {
     if (!target || !src) return InvalidParameter;
@@ -350,6 +355,13 @@ void NaturalSize(GpGraphics* graphics, GpImage* image, REAL* w, REAL* h) {
 GpStatus Draw(GpGraphics* graphics, GpImage* image, RectF dst, RectF src, GpUnit unit) {
     if (!graphics || !image || !graphics->image) return InvalidParameter;
     if (unit != UnitPixel) return NotImplemented;
+    const auto& world = graphics->world;
+    if (!world.IsIdentity()) {
+        // Scales and offsets move the destination rectangle; turned images are not drawn.
+        if (!world.IsAxisAligned()) return NotImplemented;
+        dst = RectF(world.m11 * dst.X + world.dx, world.m22 * dst.Y + world.dy, world.m11 * dst.Width,
+                    world.m22 * dst.Height);
+    }
     return DrawImageRect(*graphics, graphics->image, image, dst, src);
 }
 

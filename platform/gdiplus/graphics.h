@@ -1,7 +1,8 @@
-// A GDI+ drawing surface. This part covers drawing images (for resizing and copying); shapes,
-// text, clipping and transforms come with the drawing half of the layer.
+// A GDI+ drawing surface: drawing images (for resizing and copying), filling rectangles and world
+// transforms. Shapes, text and clipping come with the drawing half of the layer.
 #pragma once
 
+#include "platform/gdiplus/drawing.h"
 #include "platform/gdiplus/image.h"
 
 namespace Gdiplus {
@@ -50,6 +51,18 @@ public:
                      Unit srcUnit, const ImageAttributes* imageAttributes = nullptr,
                      DrawImageAbort callback = nullptr, void* callbackData = nullptr);
 
+    // The world transform maps drawing coordinates to pixels; Clear ignores it.
+    Status SetTransform(const Matrix* matrix);
+    Status GetTransform(Matrix* matrix) const;
+    Status ResetTransform();
+    Status TranslateTransform(REAL dx, REAL dy, MatrixOrder order = MatrixOrderPrepend);
+    Status MultiplyTransform(const Matrix* matrix, MatrixOrder order = MatrixOrderPrepend);
+
+    Status FillRectangle(const Brush* brush, INT x, INT y, INT width, INT height);
+    Status FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height);
+    Status FillRectangle(const Brush* brush, const Rect& rect);
+    Status FillRectangle(const Brush* brush, const RectF& rect);
+
     Status GetLastStatus() const;
 
 private:
@@ -60,6 +73,7 @@ private:
     mutable Status lastResult = Ok;
 
     friend class Bitmap;
+    friend class Region;
 };
 
 } // namespace Gdiplus

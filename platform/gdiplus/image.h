@@ -67,6 +67,7 @@ protected:
 
     friend class Graphics;
     friend class Bitmap;
+    friend class TextureBrush;
 };
 
 class Bitmap : public Image {

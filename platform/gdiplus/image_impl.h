@@ -1,6 +1,7 @@
 // The native image objects behind the flat interface, shared by the folder's sources.
 #pragma once
 
+#include "platform/gdiplus/affine.h"
 #include "platform/gdiplus/flat.h"
 
 #include <memory>
@@ -82,6 +83,7 @@ struct GpGraphics {
     PixelOffsetMode pixelOffset = PixelOffsetModeNone;
     CompositingMode compositing = CompositingModeSourceOver;
     CompositingQuality compositingQuality = CompositingQualityDefault;
+    platform::gdiplus::detail::Affine world; // world to device pixels
 };
 
 } // namespace Gdiplus

@@ -100,6 +100,30 @@ enum FlushIntention {
 };
 using GpFlushIntention = FlushIntention;
 
+enum MatrixOrder {
+    MatrixOrderPrepend = 0, // the new operation applies first
+    MatrixOrderAppend = 1,
+};
+using GpMatrixOrder = MatrixOrder;
+
+enum WrapMode {
+    WrapModeTile = 0,
+    WrapModeTileFlipX = 1,
+    WrapModeTileFlipY = 2,
+    WrapModeTileFlipXY = 3,
+    WrapModeClamp = 4,
+};
+using GpWrapMode = WrapMode;
+
+enum BrushType {
+    BrushTypeSolidColor = 0,
+    BrushTypeHatchFill = 1,
+    BrushTypeTextureFill = 2,
+    BrushTypePathGradient = 3,
+    BrushTypeLinearGradient = 4,
+};
+using GpBrushType = BrushType;
+
 enum ImageType {
     ImageTypeUnknown = 0,
     ImageTypeBitmap = 1,

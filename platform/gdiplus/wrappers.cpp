@@ -405,4 +405,36 @@ Status Graphics::DrawImage(Image* image, const RectF& d, REAL srcx, REAL srcy, R
                                            srcy, srcwidth, srcheight, srcUnit, nullptr, callback, data));
 }
 
+Status Graphics::SetTransform(const Matrix* matrix) {
+    return SetStatus(GdipSetWorldTransform(nativeGraphics, matrix ? matrix->nativeMatrix : nullptr));
+}
+Status Graphics::GetTransform(Matrix* matrix) const {
+    return SetStatus(GdipGetWorldTransform(nativeGraphics, matrix ? matrix->nativeMatrix : nullptr));
+}
+Status Graphics::ResetTransform() {
+    return SetStatus(GdipResetWorldTransform(nativeGraphics));
+}
+Status Graphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order) {
+    return SetStatus(GdipTranslateWorldTransform(nativeGraphics, dx, dy, order));
+}
+Status Graphics::MultiplyTransform(const Matrix* matrix, MatrixOrder order) {
+    return SetStatus(
+        GdipMultiplyWorldTransform(nativeGraphics, matrix ? matrix->nativeMatrix : nullptr, order));
+}
+
+Status Graphics::FillRectangle(const Brush* brush, INT x, INT y, INT width, INT height) {
+    return SetStatus(
+        GdipFillRectangleI(nativeGraphics, brush ? brush->nativeBrush : nullptr, x, y, width, height));
+}
+Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height) {
+    return SetStatus(
+        GdipFillRectangle(nativeGraphics, brush ? brush->nativeBrush : nullptr, x, y, width, height));
+}
+Status Graphics::FillRectangle(const Brush* brush, const Rect& r) {
+    return FillRectangle(brush, r.X, r.Y, r.Width, r.Height);
+}
+Status Graphics::FillRectangle(const Brush* brush, const RectF& r) {
+    return FillRectangle(brush, r.X, r.Y, r.Width, r.Height);
+}
+
 } // namespace Gdiplus

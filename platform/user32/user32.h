@@ -159,6 +159,10 @@ BOOL GetWindowRect(HWND window, LPRECT rect);
 // Between a window's client coordinates and screen coordinates.
 BOOL ClientToScreen(HWND window, LPPOINT point);
 BOOL ScreenToClient(HWND window, LPPOINT point);
+// Moves the points from one window's client coordinates into another's (null: the screen) and
+// returns the shift as MAKELONG(horizontal, vertical); 0 with the last error set when a window is
+// unknown (a zero shift also returns 0, with the last error cleared).
+int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 // Moves and sizes a window (parent-client coordinates for a child) and sends WM_MOVE and WM_SIZE.
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 // The id of the thread that created the window, and its process (processId may be null).

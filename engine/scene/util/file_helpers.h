@@ -38,6 +38,18 @@ bool AppendNonEmpty(StringList& list, const std::string& text);
 // Fewer than two strings: padded with empty ones to two. More: the first, and the second followed
 // by ";" and every later non-empty string.
 void CompactPathList(StringList& list);
+// Appends every non-empty name of a model load-reference table to the list, in entry order. Any
+// table with GetCount() and GetObject(16-bit identifier) fits (both forms of the persistence
+// layer's query tables do); the name of an entry is read through ModelLoadRefName(entry), which
+// the entry type's namespace supplies.
+template <class Table> void CollectModelLoadRefNames(const Table& table, StringList& list) {
+    // Identifiers are 16-bit: entries past the 65 536th cannot be addressed.
+    const auto count = table.GetCount();
+    for (decltype(+count) id = 0; id < count && id <= 0xFFFF; ++id) {
+        const std::string name(ModelLoadRefName(table.GetObject(static_cast<unsigned short>(id))));
+        AppendNonEmpty(list, name);
+    }
+}
 
 // --- Colours and rectangles
 // 0x00BBGGRR -> 0xFFRRGGBB.

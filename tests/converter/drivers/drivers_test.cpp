@@ -4,6 +4,7 @@
 #include "engine/wrappers/wrapper_helpers.h"
 #include "platform/win32/message_box.h"
 #include "tests/converter/drivers/fake_encoder.h"
+#include "tests/converter/drivers/object_file_check.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -251,6 +252,46 @@ TEST(ConversionWarningsTest, NetworkRootsAreListedInOneWarning) {
         calls[0].text,
         "Textures on network paths:\r\n\\\\a\\x\r\n\\\\b\\y\r\nThey are stored relative to their share.");
     EXPECT_EQ(calls[0].type & MB_ICONWARNING, MB_ICONWARNING);
+}
+
+} // namespace
+
+namespace {
+
+// The real encoder: what the drivers write passes the decoder's checks and holds the source's
+// triangles.
+class RealEncoderTest : public wq5test::EngineTest {};
+
+TEST_F(RealEncoderTest, WrittenObjectFilesAreWholeAndHoldTheSourcesTriangles) {
+    TempDir dir;
+    dir.write("cube.x", wq5test::CubeX());
+    dir.write("sub/triangle.x", wq5test::TriangleX());
+    P3DParams params = Defaults();
+    ConversionTally tally;
+    ASSERT_TRUE(ConvertDirectoryTree(dir.path().string(), (dir.path() / "out").string(), params, nullptr,
+                                     nullptr, &tally));
+    EXPECT_EQ(tally.converted, 2);
+    struct Case {
+        const char* file;
+        long triangles;
+    };
+    for (const Case& c : {Case{"out/cube.z3q", 12}, Case{"out/sub/triangle.z3q", 1}}) {
+        const wq5test::ObjectFileCheck check = wq5test::CheckObjectFile(dir.path() / c.file);
+        EXPECT_TRUE(check.whole) << c.file;
+        EXPECT_EQ(check.objects, 1) << c.file;
+        EXPECT_EQ(check.triangles, c.triangles) << c.file;
+    }
+}
+
+TEST_F(RealEncoderTest, ACancelledEncodingLeavesTheEarlierTarget) {
+    TempDir dir;
+    dir.write("cube.x", wq5test::CubeX());
+    dir.write("cube.z3q", "older");
+    ConversionProgress cancel = [](float, const ConversionPathPair*) { return false; };
+    EXPECT_FALSE(ConvertObjectFile((dir.path() / "cube.x").string(), (dir.path() / "cube.z3q").string(),
+                                   Defaults(), nullptr, cancel));
+    EXPECT_EQ(wq5test::ReadFileBytes(dir.path() / "cube.z3q"), "older");
+    EXPECT_EQ(FilesBelow(dir.path()), (std::set<std::string>{"cube.x", "cube.z3q"}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/wrappers/loaded_objects.h"
 #include "engine/wrappers/object_wrappers.h"
 
+#include "persistence/sessions/dll_handles.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -145,6 +146,46 @@ TEST_F(ObjectWrapperTest, TheLoadedSetIsNamedAfterItsFile) {
     EXPECT_FALSE(missing.HasObjects());
     EXPECT_EQ(missing.GetDisplayName(), "") << "no objects, no name, even with a file name";
     EXPECT_EQ(missing.GetFileName(), (dir.path() / "missing.x").string());
+}
+
+// A decoder that hands out objects of one model file, counting what it was given.
+struct FakeDecoder {
+    static inline std::string model;
+    static inline const GUID* const* options = nullptr;
+    static inline int count = 0;
+    static HRESULT Decode(const char*, const GUID* const* given, IqornVector<Object_*>* objects, IP3DLoader**) {
+        options = given;
+        for (int i = 0; i < count; ++i) {
+            qvhObjectWrapper object(model.c_str(), nullptr);
+            if (!object.IsValid()) return E_FAIL;
+            objects->PushBack(object.GetAddRefed());
+        }
+        return count > 0 ? S_OK : E_FAIL;
+    }
+};
+
+TEST_F(ObjectWrapperTest, FilesTheImportersRefuseGoToTheObjectFileDecoder) {
+    const std::string file = dir.write("house.z3q", "not a model the importers take").string();
+    FakeDecoder::model = cube;
+    FakeDecoder::count = 2;
+    persistence::testing::SetP3DCodecEntries({nullptr, nullptr, &FakeDecoder::Decode});
+    const GUID format{};
+    const GUID* const formats[] = {&format, nullptr};
+    LoadedObjectsOptions options;
+    EXPECT_FALSE(CQVLoadedObjects(file.c_str(), options).HasObjects()) << "without a format no decoder";
+
+    options.acceptedFormats = formats;
+    CQVLoadedObjects loaded(file.c_str(), options);
+    ASSERT_EQ(loaded.Objects().size(), 2u);
+    EXPECT_TRUE(loaded.IsLoadedThroughP3D());
+    EXPECT_EQ(FakeDecoder::options, formats);
+    EXPECT_EQ(loaded.Objects()[0].Get()->refCount, 1) << "the decoder's reference was dropped";
+    EXPECT_EQ(loaded.GetDisplayName(), "house");
+
+    FakeDecoder::count = 0;
+    CQVLoadedObjects refused(file.c_str(), options);
+    EXPECT_FALSE(refused.HasObjects());
+    EXPECT_FALSE(refused.IsLoadedThroughP3D());
 }
 
 } // namespace

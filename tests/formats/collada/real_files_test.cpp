@@ -2,7 +2,11 @@
 // refused cleanly; the triangle counts are recorded and, where assimp's own tool is installed too,
 // compared with what it reports.
 #include "formats/collada/collada_loader.h"
+#include "formats/collada/collada_model.h"
 #include "formats/collada/collada_root.h"
+
+#include "engine/scene/model.h"
+#include "tests/support/engine_fixture.h"
 
 #include "collada_fixture.h"
 
@@ -165,6 +169,46 @@ TEST_F(ColladaRealFiles, TriangleCountsAgreeWithAssimpWhereTheRulesAgree) {
         }
     }
     RecordProperty("compared", static_cast<int>(compared));
+}
+
+// The same files as engine models: every file whose geometry loads becomes one model with the
+// same triangles.
+class ColladaRealModels : public wq5test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    }
+    void TearDown() override {
+        CoUninitialize();
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(ColladaRealModels, EveryLoadedFileBecomesOneModel) {
+    const fs::path folder = ModelFolder();
+    if (folder.empty()) GTEST_SKIP() << "assimp-testmodels is not installed";
+    for (const fs::path& file : ColladaFiles(folder)) {
+        SCOPED_TRACE(file.string());
+        const Result geometry = LoadFile(file);
+        const std::string bytes = DocumentBytes(file);
+        Model_* model = nullptr;
+        const HRESULT hr = bytes.empty() ? E_FAIL
+                                         : LoadColladaModel(reinterpret_cast<const BYTE*>(bytes.data()),
+                                                            static_cast<DWORD>(bytes.size()), &model);
+        ASSERT_EQ(hr, geometry.hr);
+        if (hr != S_OK) {
+            EXPECT_EQ(model, nullptr);
+            continue;
+        }
+        ASSERT_NE(model, nullptr);
+        size_t triangles = 0;
+        for (const ModelPartEntry& part : model->parts)
+            triangles += part.triangleCount;
+        EXPECT_EQ(triangles, geometry.triangles);
+        EXPECT_EQ(model->dataRecords.size(), 1u);
+        model->Release();
+    }
 }
 
 } // namespace

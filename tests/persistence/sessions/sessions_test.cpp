@@ -224,6 +224,7 @@ TEST(EncodeToFileTest, AFailedConversionLeavesThePreviousTargetAndNoOtherFile) {
 
 TEST(EncodeToFileTest, WithoutAnEncoderNothingIsWritten) {
     TempDir dir;
+    persistence::testing::SetP3DCodecEntries({});
     const std::string target = (dir.path() / "t.z3q").string();
     BYTE* data = nullptr;
     DWORD size = 0;

@@ -8,6 +8,30 @@
 
 #include <filesystem>
 
+// Stand-ins of the two model load-reference entry kinds and of a query table over them: the
+// extended entry holds a plain one, as the persistence layer's does.
+namespace refs {
+struct ModelLoadRef {
+    std::string name, secondName;
+};
+struct ModelLoadRefEx {
+    ModelLoadRef ref;
+    float extent[3];
+};
+inline const std::string& ModelLoadRefName(const ModelLoadRef& r) {
+    return r.name;
+}
+inline const std::string& ModelLoadRefName(const ModelLoadRefEx& r) {
+    return r.ref.name;
+}
+template <class Entry> struct Table {
+    std::vector<Entry> entries;
+    Entry none{};
+    uint32_t GetCount() const { return static_cast<uint32_t>(entries.size()); }
+    const Entry& GetObject(unsigned short id) const { return id < entries.size() ? entries[id] : none; }
+};
+} // namespace refs
+
 namespace {
 
 TEST(Helpers, ColoursAndAspect) {
@@ -72,6 +96,17 @@ TEST(Helpers, StringLists) {
     StringList single{"only"};
     CompactPathList(single);
     EXPECT_EQ(single, (StringList{"only", ""}));
+}
+
+TEST(Helpers, ModelLoadRefNamesOfBothTableKinds) {
+    refs::Table<refs::ModelLoadRef> plain{{{"tree.3ds", "x"}, {"", "only a second name"}, {"*db:17", ""}}};
+    refs::Table<refs::ModelLoadRefEx> extended{{{{"house.p3d", ""}, {1, 2, 3}}, {{"", ""}, {1, 1, 1}}}};
+    StringList names{"kept"};
+    CollectModelLoadRefNames(plain, names);
+    CollectModelLoadRefNames(extended, names);
+    EXPECT_EQ(names, (StringList{"kept", "tree.3ds", "*db:17", "house.p3d"}));
+    CollectModelLoadRefNames(refs::Table<refs::ModelLoadRef>{}, names);
+    EXPECT_EQ(names.size(), 4u);
 }
 
 TEST(Helpers, PathsOfAnyLength) {

@@ -1,0 +1,249 @@
+// Flat entries over objects and models that do not draw.
+#include "engine/render/model_entries.h"
+
+#include "engine/render/all_globals.h"
+#include "engine/render/geometry_block.h"
+#include "engine/render/model_geometry.h"
+#include "engine/scene/light.h"
+#include "engine/scene/material.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+HRESULT ObjectGetTransform(Object_* object, D3DXMATRIX* matrix) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!object || !matrix) return E_INVALIDARG;
+    object->GetTransform(matrix);
+    return S_OK;
+}
+
+HRESULT ObjectSetTransform(Object_* object, const D3DXMATRIX* matrix) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!object) return E_INVALIDARG;
+    object->SetWorldMatrix(matrix, 0);
+    return S_OK;
+}
+
+HRESULT ObjectGetUnscaledWorld(Object_* object, D3DXMATRIX* matrix) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!object || !matrix) return E_INVALIDARG;
+    object->GetUnscaledWorld(matrix);
+    return S_OK;
+}
+
+HRESULT ObjectSetWorldFromBase(Object_* object, const D3DXMATRIX* matrix) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!object) return E_INVALIDARG;
+    object->SetWorldFromBase(matrix);
+    return S_OK;
+}
+
+HRESULT ObjectGetBoundingBox(Object_* object, D3DXVECTOR3* minimum, D3DXVECTOR3* maximum) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!object || !minimum || !maximum) return E_INVALIDARG;
+    object->GetWorldBoundingBox(minimum, maximum);
+    return S_OK;
+}
+
+HRESULT ObjectSetDrawMode(Object_* object, int32_t mode, float factor) {
+    if (object) {
+        object->drawMode = mode;
+        object->drawFactor = factor;
+    }
+    return S_OK;
+}
+
+HRESULT ObjectSetAnimationTime(Object_* object, float seconds) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!object) return E_INVALIDARG;
+    object->animationTime = seconds;
+    object->boundsValid = 0;
+    return S_OK;
+}
+
+HRESULT ObjectHasPartOverrides(Object_* object, BYTE* hasFirst, BYTE* hasSecond) {
+    if (!object) return E_INVALIDARG;
+    if (hasFirst) *hasFirst = object->Overrides(PartOverrideList::LightBuffer).empty() ? 0 : 1;
+    if (hasSecond) *hasSecond = object->Overrides(PartOverrideList::Scene).empty() ? 0 : 1;
+    return S_OK;
+}
+
+namespace {
+
+HRESULT CopyOverrides(const PartOverrides& list, UINT* count, uint32_t** parts, int32_t** values,
+                      BYTE** backFaces) {
+    *count = static_cast<UINT>(list.size());
+    *parts = list.empty() ? nullptr : new uint32_t[list.size()];
+    *values = list.empty() ? nullptr : new int32_t[list.size()];
+    if (backFaces) *backFaces = list.empty() ? nullptr : new BYTE[list.size()];
+    for (size_t i = 0; i < list.size(); ++i) {
+        (*parts)[i] = list[i].part;
+        (*values)[i] = list[i].value;
+        if (backFaces) (*backFaces)[i] = list[i].backFace;
+    }
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT ObjectGetLightBufferOverrides(Object_* object, UINT* count, uint32_t** parts, int32_t** values,
+                                      BYTE** backFaces) {
+    if (!object || !count || !parts || !values) return E_INVALIDARG;
+    return CopyOverrides(object->Overrides(PartOverrideList::LightBuffer), count, parts, values, backFaces);
+}
+
+HRESULT ObjectGetSceneOverrides(Object_* object, UINT* count, uint32_t** parts, int32_t** values) {
+    if (!object || !count || !parts || !values) return E_INVALIDARG;
+    return CopyOverrides(object->Overrides(PartOverrideList::Scene), count, parts, values, nullptr);
+}
+
+HRESULT ReleaseObjectList(IqornVector<Object_*>* list) {
+    if (!list) return S_OK;
+    const bool started = StartedEngine() != nullptr;
+    for (size_t i = 0; i < list->Size(); ++i) {
+        Object_*& object = list->At(i);
+        if (object && started) object->Release();
+        object = nullptr;
+    }
+    list->Clear();
+    return S_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Models
+
+HRESULT ModelGetBlockByteSetting(Model_* model, BYTE* value) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!model || !value) return E_INVALIDARG;
+    *value = model->modelByte;
+    return S_OK;
+}
+
+HRESULT ModelGetStatistics(Model_* model, ModelStatistics* statistics, D3DXMATRIX* matrix) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!model) return E_INVALIDARG;
+    return SUCCEEDED(model->GetStatistics(statistics, matrix)) ? S_OK : static_cast<HRESULT>(-9);
+}
+
+HRESULT ModelGetPartSettings(Model_* model, int32_t part, uint32_t* typeWord, PartSettings* settings) {
+    if (!model || !typeWord) return E_INVALIDARG;
+    if (part < 0 || part >= model->PartCount()) return E_FAIL;
+    return model->GetPartSettings(part, typeWord, settings);
+}
+
+int32_t ModelVisitPartMaterials(Model_* model, void* context, Model_::PartReferenceVisitor visitor) {
+    return model ? model->VisitPartReferences(context, visitor) : 0;
+}
+
+bool ModelSetPartMaterialGroups(Model_* model, int32_t count, const int32_t* values, size_t valueCount) {
+    return model && model->SetPartReferences(count, values, valueCount);
+}
+
+HRESULT ModelSetPartMaterials(Model_* model, Material_* const* materials, UINT count) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!model || !materials || count == 0) return E_INVALIDARG;
+    return model->ApplyPartMaterialRecords(materials, count);
+}
+
+HRESULT ModelSetTextEntries(Model_* model, const std::vector<ModelTextEntry>& entries) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!model) return E_INVALIDARG;
+    model->SetTextEntries(entries);
+    return S_OK;
+}
+
+HRESULT ModelSetScaleRatios(Model_* model, float a, float b, float c, float d, float endParameter) {
+    if (!StartedEngine()) return E_FAIL;
+    if (!model) return E_INVALIDARG;
+    const float s = d == 0 ? 1.0f : c / d;
+    const float ratio = b == 0 ? 1.0f : a / b;
+    model->SetParameterScale(0, D3DXVECTOR3(ratio * s, ratio * s, s), endParameter, D3DXVECTOR3(1, 1, 1));
+    return S_OK;
+}
+
+HRESULT CreateModelFromObjects(Object_* const* objects, UINT count, UINT maxVertices, UINT maxTriangles,
+                               BYTE mergeParts, Model_** model) {
+    if (!model) return E_INVALIDARG;
+    *model = nullptr;
+    if (count == 0) return S_OK;
+    if (!objects) return E_INVALIDARG;
+    bool anyParts = false;
+    for (UINT i = 0; i < count && !anyParts; ++i)
+        anyParts = objects[i] && objects[i]->model && objects[i]->model->PartCount() > 0;
+    if (!anyParts) return S_OK;
+    return MergeObjectsToModel(objects, count, maxVertices, maxTriangles, model, mergeParts);
+}
+
+HRESULT ModelReadPointRecords(Model_* model, const BYTE* blob, DWORD size) {
+    if (!model) return E_INVALIDARG;
+    return blob && model->ReadPointRecords(blob, size) ? S_OK : E_FAIL;
+}
+
+HRESULT ModelHasPointRecords(Model_* model, BYTE* has) {
+    if (!model || !has) return E_INVALIDARG;
+    *has = model->pointRecords.empty() ? 0 : 1;
+    return S_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry containers
+
+HRESULT EncodeModelGeometryEx(Model_* model, DWORD positionBits, DWORD weightBits, DWORD textureBits,
+                              BYTE untexturedSubsets, float creaseAngle, BYTE** container,
+                              DWORD* containerSize, BYTE** dropOut, DWORD* dropOutSize) {
+    if (dropOut) *dropOut = nullptr;
+    if (dropOutSize) *dropOutSize = 0;
+    if (!StartedEngine()) return E_FAIL;
+    if (!model || !container || !containerSize) return E_INVALIDARG;
+    return EncodeGeometryBlock(model, positionBits, weightBits, textureBits, untexturedSubsets ? TRUE : FALSE,
+                               creaseAngle, container, containerSize, dropOut, dropOutSize);
+}
+
+HRESULT EncodeModelGeometry(Model_* model, DWORD positionBits, DWORD weightBits, DWORD textureBits,
+                            float creaseAngle, BYTE** container, DWORD* containerSize, BYTE** dropOut,
+                            DWORD* dropOutSize) {
+    return EncodeModelGeometryEx(model, positionBits, weightBits, textureBits, 0, creaseAngle, container,
+                                 containerSize, dropOut, dropOutSize);
+}
+
+HRESULT CreateModelFromBuffers(const BYTE* container, DWORD size, const BYTE* dropOut, DWORD dropOutSize,
+                               Model_** model) {
+    if (model) *model = nullptr;
+    if (!container || !size || !model) return E_INVALIDARG;
+    HRESULT hr = E_FAIL;
+    auto* made = new Model_(0, container, size, dropOut, dropOut ? dropOutSize : 0, nullptr, nullptr, &hr);
+    if (FAILED(hr)) {
+        made->Release();
+        return hr;
+    }
+    *model = made;
+    return S_OK;
+}
+
+HRESULT GetModelDataRecords(Model_* model, const ModelDataRecord** records, UINT* count) {
+    if (!model || !records || !count) return E_INVALIDARG;
+    *records = model->dataRecords.empty() ? nullptr : model->dataRecords.data();
+    *count = static_cast<UINT>(model->dataRecords.size());
+    return S_OK;
+}
+
+HRESULT ApplyModelDataRecord(Model_* model, const ModelDataRecord* record) {
+    if (!model || !record) return E_INVALIDARG;
+    model->ApplyDataRecord(*record);
+    return S_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arrays and texts
+
+HRESULT GetSupportedFileFilter(BYTE withImports, const char** filter) {
+    if (!filter) return E_INVALIDARG;
+    *filter = withImports ? "*.z3q;*.c3d;*.x;*.lmo;*.jqo;*.wq5;*.dae;*.kmz;*.sp3d;*.3ds;*.prj"
+                          : "*.z3q;*.c3d;*.x;*.lmo;*.jqo;*.wq5;*.dae;*.kmz;*.sp3d";
+    return S_OK;
+}

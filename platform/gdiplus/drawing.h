@@ -1,0 +1,113 @@
+// GDI+ matrices, regions and brushes. Like the image classes they never throw: a failed call
+// returns its Status and keeps it as the object's last status.
+#pragma once
+
+#include "platform/gdiplus/flat.h"
+
+namespace Gdiplus {
+
+class Graphics;
+class Image;
+
+class Matrix {
+public:
+    Matrix(); // the identity
+    Matrix(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy);
+    ~Matrix();
+    Matrix(const Matrix&) = delete;
+    Matrix& operator=(const Matrix&) = delete;
+
+    Matrix* Clone() const;
+    // m11, m12, m21, m22, dx, dy.
+    Status GetElements(REAL* elements) const;
+    Status SetElements(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy);
+    REAL OffsetX() const;
+    REAL OffsetY() const;
+    Status Reset();
+    // Prepend: the given operation applies before this matrix; append: after it.
+    Status Multiply(const Matrix* matrix, MatrixOrder order = MatrixOrderPrepend);
+    Status Translate(REAL offsetX, REAL offsetY, MatrixOrder order = MatrixOrderPrepend);
+    Status Scale(REAL scaleX, REAL scaleY, MatrixOrder order = MatrixOrderPrepend);
+    Status Invert();
+    Status TransformPoints(PointF* points, INT count = 1) const;
+    BOOL IsIdentity() const;
+    BOOL IsInvertible() const;
+    Status GetLastStatus() const;
+
+private:
+    Status SetStatus(Status status) const;
+
+    GpMatrix* nativeMatrix = nullptr;
+    mutable Status lastResult = Ok;
+
+    friend class Graphics;
+    friend class Region;
+};
+
+class Region {
+public:
+    Region(); // infinite
+    explicit Region(const RectF& rect);
+    explicit Region(const Rect& rect);
+    ~Region();
+    Region(const Region&) = delete;
+    Region& operator=(const Region&) = delete;
+
+    Region* Clone() const;
+    Status Transform(const Matrix* matrix);
+    Status GetBounds(RectF* rect, const Graphics* graphics) const;
+    BOOL IsVisible(const PointF& point, const Graphics* graphics = nullptr) const;
+    BOOL IsVisible(REAL x, REAL y, const Graphics* graphics = nullptr) const;
+    Status GetLastStatus() const;
+
+private:
+    explicit Region(GpRegion* region, Status status) : nativeRegion(region), lastResult(status) {}
+    Status SetStatus(Status status) const;
+
+    GpRegion* nativeRegion = nullptr;
+    mutable Status lastResult = Ok;
+};
+
+class Brush {
+public:
+    virtual ~Brush();
+    Brush(const Brush&) = delete;
+    Brush& operator=(const Brush&) = delete;
+
+    virtual Brush* Clone() const;
+    BrushType GetType() const;
+    Status GetLastStatus() const;
+
+protected:
+    Brush() = default;
+    Status SetStatus(Status status) const;
+
+    GpBrush* nativeBrush = nullptr;
+    mutable Status lastResult = Ok;
+
+    friend class Graphics;
+};
+
+class SolidBrush : public Brush {
+public:
+    explicit SolidBrush(const Color& color);
+    Status GetColor(Color* color) const;
+
+private:
+    SolidBrush() = default;
+    friend class Brush;
+};
+
+// Holds a copy of the image's current frame.
+class TextureBrush : public Brush {
+public:
+    explicit TextureBrush(Image* image, WrapMode wrapMode = WrapModeTile);
+    Status SetWrapMode(WrapMode wrapMode);
+    WrapMode GetWrapMode() const;
+
+private:
+    TextureBrush() = default;
+    friend class Brush;
+};
+
+} // namespace Gdiplus

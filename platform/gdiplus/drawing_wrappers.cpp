@@ -1,0 +1,210 @@
+// The C++ matrix, region and brush classes over the flat interface.
+#include "platform/gdiplus/drawing_impl.h"
+#include "platform/gdiplus/graphics.h"
+
+namespace Gdiplus {
+
+// --- Matrix
+
+Matrix::Matrix() {
+    lastResult = GdipCreateMatrix(&nativeMatrix);
+}
+
+Matrix::Matrix(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy) {
+    lastResult = GdipCreateMatrix2(m11, m12, m21, m22, dx, dy, &nativeMatrix);
+}
+
+Matrix::~Matrix() {
+    if (nativeMatrix) GdipDeleteMatrix(nativeMatrix);
+}
+
+Status Matrix::SetStatus(Status status) const {
+    if (status != Ok) lastResult = status;
+    return status;
+}
+
+Status Matrix::GetLastStatus() const {
+    const Status s = lastResult;
+    lastResult = Ok;
+    return s;
+}
+
+Matrix* Matrix::Clone() const {
+    REAL e[6];
+    if (SetStatus(GdipGetMatrixElements(nativeMatrix, e)) != Ok) return nullptr;
+    return new Matrix(e[0], e[1], e[2], e[3], e[4], e[5]);
+}
+
+Status Matrix::GetElements(REAL* elements) const {
+    return SetStatus(GdipGetMatrixElements(nativeMatrix, elements));
+}
+
+Status Matrix::SetElements(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy) {
+    return SetStatus(GdipSetMatrixElements(nativeMatrix, m11, m12, m21, m22, dx, dy));
+}
+
+REAL Matrix::OffsetX() const {
+    REAL e[6] = {};
+    GetElements(e);
+    return e[4];
+}
+
+REAL Matrix::OffsetY() const {
+    REAL e[6] = {};
+    GetElements(e);
+    return e[5];
+}
+
+Status Matrix::Reset() {
+    return SetElements(1, 0, 0, 1, 0, 0);
+}
+
+Status Matrix::Multiply(const Matrix* matrix, MatrixOrder order) {
+    return SetStatus(GdipMultiplyMatrix(nativeMatrix, matrix ? matrix->nativeMatrix : nullptr, order));
+}
+
+Status Matrix::Translate(REAL offsetX, REAL offsetY, MatrixOrder order) {
+    return SetStatus(GdipTranslateMatrix(nativeMatrix, offsetX, offsetY, order));
+}
+
+Status Matrix::Scale(REAL scaleX, REAL scaleY, MatrixOrder order) {
+    return SetStatus(GdipScaleMatrix(nativeMatrix, scaleX, scaleY, order));
+}
+
+Status Matrix::Invert() {
+    return SetStatus(GdipInvertMatrix(nativeMatrix));
+}
+
+Status Matrix::TransformPoints(PointF* points, INT count) const {
+    return SetStatus(GdipTransformMatrixPoints(nativeMatrix, points, count));
+}
+
+BOOL Matrix::IsIdentity() const {
+    BOOL result = FALSE;
+    SetStatus(GdipIsMatrixIdentity(nativeMatrix, &result));
+    return result;
+}
+
+BOOL Matrix::IsInvertible() const {
+    BOOL result = FALSE;
+    SetStatus(GdipIsMatrixInvertible(nativeMatrix, &result));
+    return result;
+}
+
+// --- Region
+
+Region::Region() {
+    lastResult = GdipCreateRegion(&nativeRegion);
+}
+
+Region::Region(const RectF& rect) {
+    lastResult = GdipCreateRegionRect(&rect, &nativeRegion);
+}
+
+Region::Region(const Rect& rect) {
+    lastResult = GdipCreateRegionRectI(&rect, &nativeRegion);
+}
+
+Region::~Region() {
+    if (nativeRegion) GdipDeleteRegion(nativeRegion);
+}
+
+Status Region::SetStatus(Status status) const {
+    if (status != Ok) lastResult = status;
+    return status;
+}
+
+Status Region::GetLastStatus() const {
+    const Status s = lastResult;
+    lastResult = Ok;
+    return s;
+}
+
+Region* Region::Clone() const {
+    GpRegion* copy = nullptr;
+    if (SetStatus(GdipCloneRegion(nativeRegion, &copy)) != Ok) return nullptr;
+    return new Region(copy, Ok);
+}
+
+Status Region::Transform(const Matrix* matrix) {
+    return SetStatus(GdipTransformRegion(nativeRegion, matrix ? matrix->nativeMatrix : nullptr));
+}
+
+Status Region::GetBounds(RectF* rect, const Graphics* graphics) const {
+    return SetStatus(GdipGetRegionBounds(nativeRegion, graphics ? graphics->nativeGraphics : nullptr, rect));
+}
+
+BOOL Region::IsVisible(const PointF& point, const Graphics* graphics) const {
+    return IsVisible(point.X, point.Y, graphics);
+}
+
+BOOL Region::IsVisible(REAL x, REAL y, const Graphics* graphics) const {
+    BOOL result = FALSE;
+    SetStatus(
+        GdipIsVisibleRegionPoint(nativeRegion, x, y, graphics ? graphics->nativeGraphics : nullptr, &result));
+    return result;
+}
+
+// --- Brushes
+
+Brush::~Brush() {
+    if (nativeBrush) GdipDeleteBrush(nativeBrush);
+}
+
+Status Brush::SetStatus(Status status) const {
+    if (status != Ok) lastResult = status;
+    return status;
+}
+
+Status Brush::GetLastStatus() const {
+    const Status s = lastResult;
+    lastResult = Ok;
+    return s;
+}
+
+BrushType Brush::GetType() const {
+    BrushType type = static_cast<BrushType>(-1);
+    SetStatus(GdipGetBrushType(nativeBrush, &type));
+    return type;
+}
+
+Brush* Brush::Clone() const {
+    GpBrush* copy = nullptr;
+    if (SetStatus(GdipCloneBrush(nativeBrush, &copy)) != Ok) return nullptr;
+    Brush* clone = copy->type == BrushTypeTextureFill ? static_cast<Brush*>(new TextureBrush)
+                                                      : static_cast<Brush*>(new SolidBrush);
+    clone->nativeBrush = copy;
+    return clone;
+}
+
+SolidBrush::SolidBrush(const Color& color) {
+    GpSolidFill* brush = nullptr;
+    lastResult = GdipCreateSolidFill(color.GetValue(), &brush);
+    nativeBrush = brush;
+}
+
+Status SolidBrush::GetColor(Color* color) const {
+    if (!color) return SetStatus(InvalidParameter);
+    ARGB argb = 0;
+    const Status s = SetStatus(GdipGetSolidFillColor(static_cast<GpSolidFill*>(nativeBrush), &argb));
+    if (s == Ok) color->SetValue(argb);
+    return s;
+}
+
+TextureBrush::TextureBrush(Image* image, WrapMode wrapMode) {
+    GpTexture* brush = nullptr;
+    lastResult = GdipCreateTexture(image ? image->nativeImage : nullptr, wrapMode, &brush);
+    nativeBrush = brush;
+}
+
+Status TextureBrush::SetWrapMode(WrapMode wrapMode) {
+    return SetStatus(GdipSetTextureWrapMode(static_cast<GpTexture*>(nativeBrush), wrapMode));
+}
+
+WrapMode TextureBrush::GetWrapMode() const {
+    WrapMode mode = WrapModeTile;
+    SetStatus(GdipGetTextureWrapMode(static_cast<GpTexture*>(nativeBrush), &mode));
+    return mode;
+}
+
+} // namespace Gdiplus
