@@ -6,6 +6,7 @@
 #include "engine/scene/texture.h"
 #include "engine/scene/util/file_helpers.h"
 #include "formats/collada/collada_loader.h"
+#include "formats/importers/model_loader.h"
 #include "formats/p3d/codec/p3d_encoder.h"
 #include "platform/win32/modules.h"
 
@@ -73,6 +74,7 @@ ConverterSettings::ConverterSettings(Locations locations)
 void ConverterSettings::Initialize() {
     initialized_ = true;
     InitEngine(nullptr);
+    InstallModelImporters();
     Exchange(false);
     ApplyTexturePaths();
     checkInstalled_ = SUCCEEDED(InstallTextureProtectionCheck());
