@@ -11,13 +11,6 @@ using namespace wq5test;
 
 namespace {
 
-struct ModelReleaser {
-    void operator()(Model_* m) const {
-        if (m) m->Release();
-    }
-};
-using ModelPtr = std::unique_ptr<Model_, ModelReleaser>;
-
 // Textures that only need to be told apart.
 struct Textures {
     Texture_* t[4];

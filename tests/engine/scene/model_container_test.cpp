@@ -13,13 +13,6 @@ using namespace wq5test;
 
 namespace {
 
-struct ModelReleaser {
-    void operator()(Model_* m) const {
-        if (m) m->Release();
-    }
-};
-using ModelPtr = std::unique_ptr<Model_, ModelReleaser>;
-
 using Bytes = std::vector<BYTE>;
 
 // The cube in two parts (the first three sides, the other three), encoded into a QPGY container.

@@ -11,13 +11,6 @@ using namespace wq5test;
 
 namespace {
 
-struct ModelReleaser {
-    void operator()(Model_* m) const {
-        if (m) m->Release();
-    }
-};
-using ModelPtr = std::unique_ptr<Model_, ModelReleaser>;
-
 constexpr float kSqrt3 = 1.7320508f;
 
 D3DXVECTOR3 Vec(const float (&v)[3]) {

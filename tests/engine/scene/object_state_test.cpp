@@ -10,20 +10,6 @@ using namespace wq5test;
 
 namespace {
 
-struct ModelReleaser {
-    void operator()(Model_* m) const {
-        if (m) m->Release();
-    }
-};
-using ModelPtr = std::unique_ptr<Model_, ModelReleaser>;
-
-struct ObjectReleaser {
-    void operator()(Object_* o) const {
-        if (o) o->Release();
-    }
-};
-using ObjectPtr = std::unique_ptr<Object_, ObjectReleaser>;
-
 // Stretches the slab |x| <= width / 2 to newWidth.
 DeformationEntry AlongX(float width, float newWidth) {
     DeformationEntry e;

@@ -13,20 +13,6 @@ using namespace wq5test;
 
 namespace {
 
-struct ModelReleaser {
-    void operator()(Model_* m) const {
-        if (m) m->Release();
-    }
-};
-using ModelPtr = std::unique_ptr<Model_, ModelReleaser>;
-
-struct ObjectReleaser {
-    void operator()(Object_* o) const {
-        if (o) o->Release();
-    }
-};
-using ObjectPtr = std::unique_ptr<Object_, ObjectReleaser>;
-
 // The cube in two parts.
 Model_* Cube(Material_* material = nullptr, BYTE turned = 0) {
     ModelBuildDesc desc;
