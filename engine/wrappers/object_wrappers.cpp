@@ -1,16 +1,14 @@
 #include "engine/wrappers/object_wrappers.h"
 
 #include "engine/render/model_entries.h"
-#include "engine/scene/model_loading.h"
+#include "formats/importers/model_loader.h"
 
 #include <map>
 
 namespace qornvis {
 
 HRESULT LoadModelForWrappers(const char* name, BYTE cache, BYTE allow3ds, BYTE modelOption, Model_** model) {
-    // The scene model's own loading (DirectX data and geometry containers) until loading by
-    // content takes the other formats.
-    return LoadSceneModelEx(name, TRUE, TRUE, model);
+    return LoadModelEx(name, cache, allow3ds, modelOption, model, 0, 0);
 }
 
 qvhModelWrapper::qvhModelWrapper(const char* fileName) : qvhModelWrapper(fileName, 1, 1, 0) {}
