@@ -6,6 +6,7 @@
 #include "engine/scene/texture.h"
 #include "engine/scene/util/file_helpers.h"
 #include "formats/collada/collada_loader.h"
+#include "formats/importers/model_loader.h"
 #include "formats/p3d/codec/p3d_encoder.h"
 #include "platform/win32/modules.h"
 
@@ -79,6 +80,8 @@ void ConverterSettings::Initialize() {
     // Written object files can then embed the textures' source files.
     P3DSetKeepTextureSource(1);
     SetColladaLoader(new CColladaLoader());
+    // Attached models of materials and the documents of KMZ archives load by content.
+    InstallModelImporters();
 }
 
 void ConverterSettings::Shutdown() {
