@@ -74,14 +74,13 @@ ConverterSettings::ConverterSettings(Locations locations)
 void ConverterSettings::Initialize() {
     initialized_ = true;
     InitEngine(nullptr);
+    InstallModelImporters();
     Exchange(false);
     ApplyTexturePaths();
     checkInstalled_ = SUCCEEDED(InstallTextureProtectionCheck());
     // Written object files can then embed the textures' source files.
     P3DSetKeepTextureSource(1);
     SetColladaLoader(new CColladaLoader());
-    // Attached models of materials and the documents of KMZ archives load by content.
-    InstallModelImporters();
 }
 
 void ConverterSettings::Shutdown() {

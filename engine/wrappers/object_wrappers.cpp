@@ -8,7 +8,7 @@
 namespace qornvis {
 
 HRESULT LoadModelForWrappers(const char* name, BYTE cache, BYTE allow3ds, BYTE modelOption, Model_** model) {
-    return LoadModelEx(name, cache, allow3ds, modelOption, model, 0, 0);
+    return LoadModelWithOptionsEx(name, cache, allow3ds, modelOption, model);
 }
 
 qvhModelWrapper::qvhModelWrapper(const char* fileName) : qvhModelWrapper(fileName, 1, 1, 0) {}

@@ -10,8 +10,9 @@
 
 namespace qornvis {
 
-// Loads a model by name with the loader table's cache flag, the 3DS switch and the model option;
-// one reference for the caller. The entry the wrappers load through.
+// Loads a model by name, recognised by content (LoadModelWithOptionsEx), with the loader table's
+// cache flag, the 3DS switch and the model option; one reference for the caller. S_OK with a null
+// model for recognised data that does not read.
 HRESULT LoadModelForWrappers(const char* name, BYTE cache, BYTE allow3ds, BYTE modelOption, Model_** model);
 
 class qvhModelWrapper : public qvhClassTemplate<Model_, &QVModelAddRef, &QVReleaseModel> {

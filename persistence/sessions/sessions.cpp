@@ -2,6 +2,7 @@
 
 #include "engine/render/engine_api.h"
 #include "formats/collada/collada_loader.h"
+#include "formats/importers/model_loader.h"
 #include "platform/gdiplus/flat.h"
 
 EngineSession::EngineSession(bool smallBackBuffer, bool thirdFlag, int32_t sampleCount) {
@@ -12,6 +13,8 @@ EngineSession::EngineSession(bool smallBackBuffer, bool thirdFlag, int32_t sampl
     params.addFullScreenDevices = thirdFlag ? 1 : 0;
     result_ = InitEngine(&params);
     if (FAILED(result_)) return;
+    // Models, and the models materials and archives name, load by content.
+    InstallModelImporters();
     IQVColladaLoader* loader = nullptr;
     GetColladaLoader(&loader);
     if (loader)

@@ -2,9 +2,9 @@
 //
 // EngineSession makes sure the engine runs for the scope: it starts it with its own parameters
 // when it is not running, otherwise it only counts one more user; and it holds a reference of the
-// engine's COLLADA loader, creating one when none is installed. GdiplusSession brackets the
-// scope with GDI+ start-up and shut-down. Neither reports anything: a conversion without a running
-// engine fails later, in loading or writing.
+// engine's COLLADA loader, creating one when none is installed. Models then load by content. GdiplusSession
+// brackets the scope with GDI+ start-up and shut-down. Neither reports anything: a conversion without a
+// running engine fails later, in loading or writing.
 #pragma once
 
 #include "platform/win32/base.h"
