@@ -3,6 +3,7 @@
 #include "engine/geometry/geometry_decoder.h"
 #include "engine/geometry/geometry_encoder.h"
 #include "tests/engine/scene/model_fixture.h"
+#include "tests/engine/scene/released_ptr.h"
 
 #include <gtest/gtest.h>
 

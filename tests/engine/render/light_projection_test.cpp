@@ -5,6 +5,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/view.h"
 #include "tests/engine/scene/model_fixture.h"
+#include "tests/engine/scene/released_ptr.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "engine/render/material_merge.h"
 #include "engine/scene/object.h"
 #include "tests/engine/scene/model_fixture.h"
+#include "tests/engine/scene/released_ptr.h"
 
 #include <functional>
 #include <memory>

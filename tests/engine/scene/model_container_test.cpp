@@ -2,6 +2,7 @@
 // back as a model with its parts, model fields and crease-angle normals.
 #include "engine/geometry/geometry_encoder.h"
 #include "tests/engine/scene/model_fixture.h"
+#include "tests/engine/scene/released_ptr.h"
 
 #include <cstdlib>
 #include <filesystem>

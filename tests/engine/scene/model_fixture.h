@@ -12,25 +12,10 @@
 #include <array>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-class Object_;
-
 namespace wq5test {
-
-// Owns one reference to an engine object and releases it, so a failing assertion leaks nothing.
-template <class T>
-struct Releaser {
-    void operator()(T* p) const {
-        if (p) p->Release();
-    }
-};
-template <class T>
-using ReleasedPtr = std::unique_ptr<T, Releaser<T>>;
-using ModelPtr = ReleasedPtr<Model_>;
-using ObjectPtr = ReleasedPtr<Object_>;
 
 // Corners of the cube from -1 to 1, and its six faces as quads wound the same way seen from outside.
 inline const std::vector<D3DXVECTOR3>& CubeCorners() {

@@ -3,6 +3,7 @@
 #include "engine/scene/model_loading.h"
 #include "platform/d3dx9/d3dx9xof.h"
 #include "tests/engine/scene/model_fixture.h"
+#include "tests/engine/scene/released_ptr.h"
 
 #include <cmath>
 #include <memory>

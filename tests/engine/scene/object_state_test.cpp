@@ -2,6 +2,7 @@
 // their release, further devices, and the parameter scale about the model's bottom.
 #include "engine/scene/object.h"
 #include "tests/engine/scene/model_fixture.h"
+#include "tests/engine/scene/released_ptr.h"
 
 #include <algorithm>
 #include <memory>

@@ -4,6 +4,7 @@
 #include "engine/scene/model_api.h"
 #include "engine/scene/view.h"
 #include "tests/engine/scene/model_fixture.h"
+#include "tests/engine/scene/released_ptr.h"
 
 #include <algorithm>
 #include <cmath>
