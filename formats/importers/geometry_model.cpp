@@ -47,11 +47,10 @@ public:
         }
         if (known == loaded_.end()) {
             Texture_* texture = nullptr;
-            // Names come from the file: only those that stay inside the searched folders are
-            // looked up by name (relative ones find the model's folder first).
-            const std::string& name = names_[index];
-            if (IsContainedTextureName(name.c_str()) && SUCCEEDED(LoadTexture(name.c_str(), nullptr, &texture)) &&
-                texture) {
+            // Names come from the file: they are looked up only inside the searched folders
+            // (relative ones find the model's folder first).
+            const std::string name = ContainedTextureName(names_[index]);
+            if (!name.empty() && SUCCEEDED(LoadTexture(name.c_str(), nullptr, &texture)) && texture) {
                 loaded_[index].reset(texture);
                 texture->AddRef();
                 return texture;
@@ -127,6 +126,13 @@ void StoreSwitches(Model_* model, const ModelSwitches& s) {
 }
 
 } // namespace
+
+std::string ContainedTextureName(const std::string& name) {
+    if (IsContainedTextureName(name.c_str())) return name;
+    const size_t last = name.find_last_of("\\/:");
+    const std::string base = last == std::string::npos ? name : name.substr(last + 1);
+    return !base.empty() && IsContainedTextureName(base.c_str()) ? base : std::string();
+}
 
 void StoreModelNameList(Model_* model, const std::vector<std::string>& names) {
     model->nameList.clear();

@@ -36,6 +36,12 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& input, Model_** mo
 HRESULT BuildModelFromObjectBody(const ObjectBody& body, BYTE modelOption, std::vector<ImportedDataRecord> extra,
                                  LoadEntry* entry, Model_** model);
 
+// The name under which a texture or map name from a file is looked up: the name itself when it
+// stays inside the searched folders, else its last part (after the last separator or drive), so
+// that "C:\\maps\\wood.jpg" or "../wood.jpg" finds "wood.jpg" next to the model and nowhere else;
+// empty when nothing usable is left.
+std::string ContainedTextureName(const std::string& name);
+
 // Stores a name list on the model (ModelSetNameList): the names, each with its zero, and the empty
 // name that ends them.
 void StoreModelNameList(Model_* model, const std::vector<std::string>& names);

@@ -2,7 +2,7 @@
 #include "formats/importers/import_3ds.h"
 
 #include "engine/render/all_globals.h"
-#include "engine/scene/background.h"
+#include "formats/importers/geometry_model.h"
 #include "engine/scene/material.h"
 #include "engine/scene/model.h"
 
@@ -112,9 +112,10 @@ void Convert3dsMaterialRecord(const Material3ds& m, MaterialRecord* r) {
                 {m.bump, &r->bumpTextureName, kBumpLayer},
                 {m.reflection, &r->reflectionTextureName, kReflectionLayer}};
     for (const auto& entry : maps) {
-        // Map names come from the file: one that leads outside the model's folders is not taken.
-        if (entry.map.file.empty() || !IsContainedTextureName(entry.map.file.c_str())) continue;
-        *entry.name = CopyText(entry.map.file);
+        // Map names come from the file: they are looked up only inside the model's folders.
+        const std::string file = ContainedTextureName(entry.map.file);
+        if (file.empty()) continue;
+        *entry.name = CopyText(file);
         const Map3ds& map = entry.map;
         if (map.uScale == 1 && map.vScale == 1 && map.uOffset == 0 && map.vOffset == 0 && map.rotation == 0) continue;
         TextureLayer& layer = r->layers[entry.layer];

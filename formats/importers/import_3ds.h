@@ -22,7 +22,7 @@ inline constexpr char k3dsDummyNodeName[] = "$$$DUMMY";
 HRESULT Build3dsModel(Scene3ds* scene, bool ignoreKeyframer, LoadEntry* entry, Model_** model);
 
 // The material record of a 3DS material (names are new[] copies; ClearMaterialRecord frees them).
-// Map names that would leave the model's folders are not taken.
+// Map names are taken as ContainedTextureName gives them (geometry_model.h).
 void Convert3dsMaterialRecord(const Material3ds& material, MaterialRecord* record);
 // A new material (one reference) from the record; null when it cannot be made.
 Material_* Convert3dsMaterial(const Material3ds& material);

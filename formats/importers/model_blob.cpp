@@ -2,6 +2,7 @@
 #include "formats/importers/model_blob.h"
 
 #include "engine/render/all_globals.h"
+#include "engine/render/geometry_block.h"
 #include "engine/scene/animation/qpan.h"
 #include "engine/scene/loader_api.h"
 #include "engine/scene/material.h"
@@ -9,6 +10,9 @@
 #include "engine/scene/model.h"
 #include "formats/importers/data_records.h"
 #include "formats/importers/records/bramo_file.h"
+
+#include <cstring>
+#include <memory>
 
 HRESULT ReadModelBlobData(const BYTE* data, DWORD size, const char* name, BYTE modelOption, LoadEntry* entry,
                           Model_** out) {
@@ -44,6 +48,49 @@ HRESULT ReadModelBlobData(const BYTE* data, DWORD size, const char* name, BYTE m
         if (material) QVReleaseMaterial(&material);
     *out = model;
     return hr;
+}
+
+HRESULT EncodeModelBlobEx(Model_* model, const char* nameList, DWORD positionBits, DWORD weightBits, DWORD textureBits,
+                          BYTE untexturedSubsets, float creaseAngle, BYTE compact, BYTE** buffer, DWORD* size) {
+    if (!model || !buffer || !size) return E_INVALIDARG;
+    *buffer = nullptr;
+    *size = 0;
+    // 2.
+    BYTE* geometry = nullptr;
+    DWORD geometrySize = 0;
+    BYTE* extra = nullptr;
+    DWORD extraSize = 0;
+    if (FAILED(EncodeGeometryBlock(model, positionBits, weightBits, textureBits, untexturedSubsets, creaseAngle,
+                                   &geometry, &geometrySize, &extra, &extraSize)))
+        return E_FAIL;
+    std::unique_ptr<BYTE[]> geometryHeld(geometry), extraHeld(extra);
+    // 3.
+    BYTE* animation = nullptr;
+    UINT animationSize = 0;
+    if (KeyFrameAnimation_* held = model->Animation())
+        if (FAILED(SerializeKeyFrameAnimation(held, &animation, &animationSize))) return E_FAIL;
+    std::unique_ptr<BYTE[]> animationHeld(animation);
+    // 1 and 4.
+    std::vector<BYTE> blob;
+    if (!AssembleModelBlob(geometry, geometrySize, nameList, animation, animationSize, extra, extraSize, compact != 0,
+                           &blob))
+        return E_FAIL;
+    *buffer = new BYTE[blob.size()];
+    std::memcpy(*buffer, blob.data(), blob.size());
+    *size = static_cast<DWORD>(blob.size());
+    return S_OK;
+}
+
+HRESULT EncodeModelBlob(Model_* model, const char* nameList, BYTE** buffer, DWORD* size) {
+    return EncodeModelBlobEx(model, nameList, kBlobPositionBits, kBlobWeightBits, kBlobTextureBits,
+                             kBlobUntexturedSubsets, kBlobCreaseAngle, 0, buffer, size);
+}
+
+HRESULT EncodeModelBlobWithOptions(Model_* model, const char* nameList, DWORD positionBits, DWORD weightBits,
+                                   DWORD textureBits, BYTE untexturedSubsets, float creaseAngle, BYTE** buffer,
+                                   DWORD* size) {
+    return EncodeModelBlobEx(model, nameList, positionBits, weightBits, textureBits, untexturedSubsets, creaseAngle, 0,
+                             buffer, size);
 }
 
 HRESULT FreeBufferIfAny(BYTE** buffer) {

@@ -12,6 +12,7 @@
 #include "engine/scene/texture.h"
 #include "formats/collada/collada_loader.h"
 #include "formats/collada/collada_archive.h"
+#include "formats/collada/collada_model.h"
 #include "formats/importers/data_records.h"
 #include "formats/importers/geometry_model.h"
 #include "formats/importers/import_3ds.h"
@@ -147,15 +148,22 @@ HRESULT Read3ds(const BYTE* data, DWORD size, LoadEntry* entry, Model_** out) {
     return hr;
 }
 
-HRESULT ReadCollada(const BYTE* data, DWORD size, LoadEntry* entry, Model_** out) {
-    const HRESULT hr = LoadColladaModel(data, size, entry, out);
+// The document is built without entry; the model and the entry then record each other and the
+// load notification runs.
+HRESULT ReadCollada(AllGlobals_* engine, const BYTE* data, DWORD size, LoadEntry* entry, Model_** out) {
+    const HRESULT hr = LoadColladaModel(data, size, out);
+    if (SUCCEEDED(hr) && *out) {
+        (*out)->entry = entry;
+        engine->loaders.AttachPart(entry, *out);
+        engine->NotifyPartLoaded(*entry, *out);
+    }
     SetArchiveBase(nullptr);
     return hr;
 }
 
 // The reader of the entry's bytes. S_OK with or without a model, or a failure code; a model made
 // is in *out also on failure (attached to the entry, or not yet).
-HRESULT Decode(const char* name, LoadEntry* entry, BYTE allow3ds, BYTE modelOption,
+HRESULT Decode(AllGlobals_* engine, const char* name, LoadEntry* entry, BYTE allow3ds, BYTE modelOption,
                Model_** out) {
     const BYTE* data = entry->data;
     const DWORD size = entry->size;
@@ -180,7 +188,7 @@ HRESULT Decode(const char* name, LoadEntry* entry, BYTE allow3ds, BYTE modelOpti
     case ModelContent::ObjectBlob:
         return ReadObjectBlobData(data, size, name, modelOption, entry, out);
     case ModelContent::Collada:
-        return ReadCollada(data, size, entry, out);
+        return ReadCollada(engine, data, size, entry, out);
     case ModelContent::Unknown:
         break;
     }
@@ -261,7 +269,7 @@ HRESULT LoadModelEx(const char* name, BYTE cache, BYTE allow3ds, BYTE modelOptio
     }
     // 6 and 7.
     Model_* model = nullptr;
-    const HRESULT hr = Decode(name, entry, allow3ds, modelOption, &model);
+    const HRESULT hr = Decode(engine, name, entry, allow3ds, modelOption, &model);
     if (FAILED(hr) || !model) {
         // The entry goes with whatever was built on it, so that a later load asks the loaders again.
         if (model && entry->part != model) model->Release();

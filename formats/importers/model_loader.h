@@ -35,7 +35,3 @@ void InstallModelImporters();
 // SP3D scene data: S_OK with a model, E_FAIL for data that does not read, or the construction's
 // failure.
 HRESULT LoadSP3DModel(const BYTE* data, DWORD size, LoadEntry* entry, Model_** model);
-
-// A COLLADA document: parsed, converted, its parts merged by material, made into one model with
-// the part-label record. The entry (or none) becomes the model's.
-HRESULT LoadColladaModel(const BYTE* data, DWORD size, LoadEntry* entry, Model_** model);

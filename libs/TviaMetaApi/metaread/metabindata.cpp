@@ -2,6 +2,7 @@
 
 #include "libs/TviaCore/loader/mzcomdsp.h"
 #include "libs/TviaMetaApi/metaread/metatext.h"
+#include "libs/TviaMetaApi/metaread/metawalk.h"
 #include "platform/win32/files.h"
 #include "platform/win32/objects.h"
 
@@ -77,8 +78,7 @@ bool DataText(const metaObjBinDataC& view, std::u16string_view* text, metaTreeAp
     *apiOut = api;
     if (!api) return false;
     metaTreePtrT data = view.findChild(kBinDataDataKey);
-    metaTreePtrT value = nullptr;
-    if (data) api->firstChild(data, &value);
+    metaTreePtrT value = data ? meta_detail::firstChild(api, data) : nullptr;
     const char16_t* chars = nullptr;
     int32_t length = 0;
     if (!value || api->nodeString(value, &chars, &length) != metaOk || !chars || length < 0) return false;

@@ -1,48 +1,20 @@
 #include "libs/TviaMetaApi/metaread/metacontainers.h"
 
 #include "libs/TviaMetaApi/metaread/metatext.h"
+#include "libs/TviaMetaApi/metaread/metawalk.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <new>
 
+using meta_detail::firstChild;
 using meta_detail::isNamedKey;
+using meta_detail::isNumber;
 using meta_detail::metaKeyTextC;
-
-namespace {
-
-metaTreePtrT FirstChild(metaTreeApi* api, metaTreePtrT node) {
-    metaTreePtrT c = nullptr;
-    api->firstChild(node, &c);
-    return c;
-}
-
-metaTreePtrT NextSibling(metaTreeApi* api, metaTreePtrT node) {
-    metaTreePtrT s = nullptr;
-    api->nextSibling(node, &s);
-    return s;
-}
-
-metaTreePtrT PreviousSibling(metaTreeApi* api, metaTreePtrT node) {
-    metaTreePtrT s = nullptr;
-    api->previousSibling(node, &s);
-    return s;
-}
-
-bool IsNumber(metaTreeApi* api, metaTreePtrT node) {
-    int32_t yes = 0;
-    api->nodeIsNumber(node, &yes);
-    return yes != 0;
-}
-
-double Number(metaTreeApi* api, metaTreePtrT node) {
-    double v = 0.0;
-    api->nodeNumber(node, &v);
-    return v;
-}
-
-} // namespace
+using meta_detail::nextSibling;
+using meta_detail::numberOf;
+using meta_detail::previousSibling;
 
 // ---------------------------------------------------------------------------------------------------
 // Matchers and searches.
@@ -72,10 +44,10 @@ namespace {
 // Depth-first from `first` along its chain; children (depth - 1) before the next sibling. The walk
 // is bounded by the depth, so recursion stays shallow.
 template <class Visit> metaTreePtrT Walk(metaTreeApi* api, metaTreePtrT first, int32_t depth, Visit&& visit) {
-    for (metaTreePtrT n = first; n; n = NextSibling(api, n)) {
+    for (metaTreePtrT n = first; n; n = nextSibling(api, n)) {
         if (visit(n)) return n;
         if (depth > 0)
-            if (metaTreePtrT hit = Walk(api, FirstChild(api, n), depth - 1, visit)) return hit;
+            if (metaTreePtrT hit = Walk(api, firstChild(api, n), depth - 1, visit)) return hit;
     }
     return nullptr;
 }
@@ -101,16 +73,16 @@ int32_t metaCountMatching(metaTreePtrT first, metaNodeCompareInterfaceC& matcher
 
 metaTreePtrT metaFindMatchingAfter(metaTreePtrT node, metaNodeCompareInterfaceC& matcher, int32_t depth) {
     metaTreeApi* api = node ? getMetaTreeApi() : nullptr;
-    return api ? metaFindMatching(NextSibling(api, node), matcher, depth) : nullptr;
+    return api ? metaFindMatching(nextSibling(api, node), matcher, depth) : nullptr;
 }
 
 metaTreePtrT metaFindMatchingBefore(metaTreePtrT node, metaNodeCompareInterfaceC& matcher, int32_t depth) {
     metaTreeApi* api = node ? getMetaTreeApi() : nullptr;
     if (!api) return nullptr;
-    for (metaTreePtrT n = PreviousSibling(api, node); n; n = PreviousSibling(api, n)) {
+    for (metaTreePtrT n = previousSibling(api, node); n; n = previousSibling(api, n)) {
         if (matcher.match(n)) return n;
         if (depth > 0)
-            if (metaTreePtrT hit = metaFindMatching(FirstChild(api, n), matcher, depth - 1)) return hit;
+            if (metaTreePtrT hit = metaFindMatching(firstChild(api, n), matcher, depth - 1)) return hit;
     }
     return nullptr;
 }
@@ -183,8 +155,8 @@ metaTreePtrT metaElementCacheC::access(metaTreePtrT container, int32_t index, st
         *count = count_;
         return nullptr;
     }
-    metaTreePtrT n = count_ ? NextSibling(api, slot(count_ - 1)) : FirstChild(api, container);
-    for (; n; n = NextSibling(api, n)) {
+    metaTreePtrT n = count_ ? nextSibling(api, slot(count_ - 1)) : firstChild(api, container);
+    for (; n; n = nextSibling(api, n)) {
         if (tagged && !isNamedKey(api, n, tag_)) continue;
         push(n);
         if (index >= 0 && count_ - 1 == index) {
@@ -375,7 +347,7 @@ void metaObjElementAccessC::clear() const {
 metaTreePtrT metaObjElementAccessC::findElementMatching(const metaObjectVirtualDataBaseC& probe) const {
     metaTreeApi* api = getNode() && probe.getNode() ? getMetaTreeApi() : nullptr;
     if (!api) return nullptr;
-    metaTreePtrT first = FirstChild(api, getNode());
+    metaTreePtrT first = firstChild(api, getNode());
     metaTreePtrT found = nullptr;
     if (first) api->findMatching(probe.getNode(), first, metaMatchProbe, &found);
     return found;
@@ -386,13 +358,13 @@ int32_t metaObjElementAccessC::collectElementsMatching(const metaObjectVirtualDa
     metaTreeApi* api = getNode() && probe.getNode() ? getMetaTreeApi() : nullptr;
     if (!api) return 0;
     int32_t n = 0;
-    for (metaTreePtrT from = FirstChild(api, getNode()); from;) {
+    for (metaTreePtrT from = firstChild(api, getNode()); from;) {
         metaTreePtrT found = nullptr;
         api->findMatching(probe.getNode(), from, metaMatchProbe, &found);
         if (!found) break;
         out.push(found);
         ++n;
-        from = NextSibling(api, found);
+        from = nextSibling(api, found);
     }
     return n;
 }
@@ -406,8 +378,8 @@ int32_t RemoveAll(metaTreePtrT node, std::u16string_view key) {
     metaTreeApi* api = node ? getMetaTreeApi() : nullptr;
     if (!api) return 0;
     int32_t removed = 0;
-    for (metaTreePtrT c = FirstChild(api, node); c;) {
-        metaTreePtrT next = NextSibling(api, c);
+    for (metaTreePtrT c = firstChild(api, node); c;) {
+        metaTreePtrT next = nextSibling(api, c);
         if (isNamedKey(api, c, key)) {
             metaTreePtrT detached = nullptr;
             api->unlinkNode(c, &detached);
@@ -499,9 +471,9 @@ template <class T> T metaObjListValContainerT<T>::getValueAt(int32_t i, int32_t&
     ok = 0;
     metaTreePtrT n = this->at(i);
     metaTreeApi* api = n ? getMetaTreeApi() : nullptr;
-    if (!api || !IsNumber(api, n)) return T(0);
+    if (!api || !isNumber(api, n)) return T(0);
     ok = 1;
-    return meta_detail::numberTraitsT<T>::from(Number(api, n));
+    return meta_detail::numberTraitsT<T>::from(numberOf(api, n));
 }
 
 template <class T> pageMemC<T> metaObjListValContainerT<T>::getValues() const {
@@ -519,10 +491,10 @@ template <class T> bool metaObjListValContainerT<T>::getExactly(T* values, int32
     if (!api || this->count() != n) return false;
     for (int32_t i = 0; i < n; ++i) {
         metaTreePtrT e = this->at(i);
-        if (!e || !IsNumber(api, e)) return false;
+        if (!e || !isNumber(api, e)) return false;
     }
     for (int32_t i = 0; i < n; ++i)
-        values[i] = meta_detail::numberTraitsT<T>::from(Number(api, this->at(i)));
+        values[i] = meta_detail::numberTraitsT<T>::from(numberOf(api, this->at(i)));
     return true;
 }
 
@@ -531,7 +503,7 @@ template <class T> void metaObjListValContainerT<T>::setValues(const T* values, 
     if (!api || n < 0 || (n > 0 && !values)) return;
     bool inPlace = this->count() == n;
     for (int32_t i = 0; inPlace && i < n; ++i)
-        inPlace = IsNumber(api, this->at(i));
+        inPlace = isNumber(api, this->at(i));
     if (inPlace) {
         // Collected first: each write moves the change stamp and so empties the cache.
         pageMemC<metaTreePtrT> nodes;
@@ -566,10 +538,10 @@ template <class T> void metaObjListValContainerT<T>::appendValues(const T* value
 template <class T> void metaObjListValContainerT<T>::scaleValues(double factor) const {
     metaTreeApi* api = this->getNode() ? getMetaTreeApi() : nullptr;
     if (!api) return;
-    for (metaTreePtrT n = FirstChild(api, this->getNode()); n; n = NextSibling(api, n))
-        if (IsNumber(api, n))
-            meta_detail::numberTraitsT<T>::set(api, n,
-                                               meta_detail::numberTraitsT<T>::from(Number(api, n) * factor));
+    for (metaTreePtrT n = firstChild(api, this->getNode()); n; n = nextSibling(api, n))
+        if (isNumber(api, n))
+            meta_detail::numberTraitsT<T>::set(
+                api, n, meta_detail::numberTraitsT<T>::from(numberOf(api, n) * factor));
 }
 
 template class metaObjListValContainerT<double>;

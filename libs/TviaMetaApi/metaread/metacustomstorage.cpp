@@ -2,32 +2,20 @@
 
 #include "libs/TviaMetaApi/metaread/metaref.h"
 #include "libs/TviaMetaApi/metaread/metatext.h"
+#include "libs/TviaMetaApi/metaread/metawalk.h"
 
 #include <vector>
+
+using meta_detail::firstChild;
+using meta_detail::nextSibling;
+using meta_detail::parentOf;
+using meta_detail::skipSubtree;
 
 // Every walk here is iterative: trees built through the store may be deeper than a stack allows.
 
 namespace {
 
 using Hook = int32_t (metaObjectCustomStorageC::*)(metaTreePtrT);
-
-metaTreePtrT FirstChild(metaTreeApi* api, metaTreePtrT node) {
-    metaTreePtrT c = nullptr;
-    api->firstChild(node, &c);
-    return c;
-}
-
-metaTreePtrT NextSibling(metaTreeApi* api, metaTreePtrT node) {
-    metaTreePtrT s = nullptr;
-    api->nextSibling(node, &s);
-    return s;
-}
-
-metaTreePtrT Parent(metaTreeApi* api, metaTreePtrT node) {
-    metaTreePtrT p = nullptr;
-    api->parentNode(node, &p);
-    return p;
-}
 
 bool IsCustom(metaTreePtrT node) {
     std::u16string_view tag;
@@ -50,9 +38,9 @@ int32_t RunHook(metaTreePtrT node, metaTreePtrT root, Hook hook) {
 int32_t HookPass(metaTreeApi* api, metaTreePtrT root, metaTreePtrT start, int32_t onlyThisNode, Hook hook) {
     if (!start) return 0;
     int32_t sum = 0;
-    int64_t depth = 0;
+    size_t depth = 0;
     auto deepestFirst = [&](metaTreePtrT n) {
-        for (metaTreePtrT c = FirstChild(api, n); c; c = FirstChild(api, n)) {
+        for (metaTreePtrT c = firstChild(api, n); c; c = firstChild(api, n)) {
             n = c;
             ++depth;
         }
@@ -61,18 +49,12 @@ int32_t HookPass(metaTreeApi* api, metaTreePtrT root, metaTreePtrT start, int32_
     metaTreePtrT n = deepestFirst(start);
     for (;;) {
         sum += RunHook(n, root, hook);
-        if (depth == 0) {
-            if (onlyThisNode) break;
-            metaTreePtrT next = NextSibling(api, n);
-            if (!next) break;
+        if (metaTreePtrT next = depth == 0 && onlyThisNode ? nullptr : nextSibling(api, n)) {
             n = deepestFirst(next);
             continue;
         }
-        if (metaTreePtrT next = NextSibling(api, n)) {
-            n = deepestFirst(next);
-            continue;
-        }
-        n = Parent(api, n);
+        if (depth == 0) break;
+        n = parentOf(api, n);
         --depth;
     }
     return sum;
@@ -109,7 +91,7 @@ metaTreePtrT CopyBuild(metaTreeApi* api, metaTreePtrT root, metaTreePtrT start, 
                 produced = nullptr;
             }
         }
-        metaTreePtrT child = produced && !standsForSubtree ? FirstChild(api, n) : nullptr;
+        metaTreePtrT child = produced && !standsForSubtree ? firstChild(api, n) : nullptr;
         if (child) {
             parents.resize(depth + 1);
             parents[depth] = produced;
@@ -117,18 +99,7 @@ metaTreePtrT CopyBuild(metaTreeApi* api, metaTreePtrT root, metaTreePtrT start, 
             ++depth;
             continue;
         }
-        for (;;) {
-            if (depth == 0) {
-                n = onlyThisNode ? nullptr : NextSibling(api, n);
-                break;
-            }
-            if (metaTreePtrT next = NextSibling(api, n)) {
-                n = next;
-                break;
-            }
-            n = Parent(api, n);
-            --depth;
-        }
+        n = skipSubtree(api, n, depth, onlyThisNode != 0);
     }
     return head;
 }
@@ -163,26 +134,15 @@ bool hasCustomStorage(metaTreePtrT start, int32_t onlyThisNode) {
     metaTreeApi* api = start ? getMetaTreeApi() : nullptr;
     if (!api) return false;
     metaTreePtrT n = start;
-    int64_t depth = 0;
+    size_t depth = 0;
     while (n) {
         if (IsCustom(n)) return true;
-        if (metaTreePtrT child = FirstChild(api, n)) {
+        if (metaTreePtrT child = firstChild(api, n)) {
             n = child;
             ++depth;
             continue;
         }
-        for (;;) {
-            if (depth == 0) {
-                n = onlyThisNode ? nullptr : NextSibling(api, n);
-                break;
-            }
-            if (metaTreePtrT next = NextSibling(api, n)) {
-                n = next;
-                break;
-            }
-            n = Parent(api, n);
-            --depth;
-        }
+        n = skipSubtree(api, n, depth, onlyThisNode != 0);
     }
     return false;
 }

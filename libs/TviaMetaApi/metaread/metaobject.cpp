@@ -2,32 +2,19 @@
 
 #include "libs/TviaMetaApi/metaread/metacustomstorage.h"
 #include "libs/TviaMetaApi/metaread/metatext.h"
+#include "libs/TviaMetaApi/metaread/metawalk.h"
+#include "platform/win32/text.h"
 
 #include <string>
 
 using meta_detail::findNamedFrom;
+using meta_detail::firstChild;
 using meta_detail::isNamedKey;
 using meta_detail::metaKeyTextC;
+using meta_detail::nextSibling;
+using meta_detail::parentOf;
 
 namespace {
-
-metaTreePtrT FirstChild(metaTreeApi* api, metaTreePtrT node) {
-    metaTreePtrT c = nullptr;
-    api->firstChild(node, &c);
-    return c;
-}
-
-metaTreePtrT NextSibling(metaTreeApi* api, metaTreePtrT node) {
-    metaTreePtrT s = nullptr;
-    api->nextSibling(node, &s);
-    return s;
-}
-
-metaTreePtrT Parent(metaTreeApi* api, metaTreePtrT node) {
-    metaTreePtrT p = nullptr;
-    api->parentNode(node, &p);
-    return p;
-}
 
 // Unlinks and releases a node; 1, or 0 for no node.
 int32_t Remove(metaTreeApi* api, metaTreePtrT node) {
@@ -40,14 +27,14 @@ int32_t Remove(metaTreeApi* api, metaTreePtrT node) {
 
 metaTreePtrT NthNamed(metaTreeApi* api, metaTreePtrT parent, int32_t n, std::u16string_view key) {
     if (n < 0) return nullptr;
-    for (metaTreePtrT c = findNamedFrom(api, FirstChild(api, parent), key); c;
-         c = findNamedFrom(api, NextSibling(api, c), key))
+    for (metaTreePtrT c = findNamedFrom(api, firstChild(api, parent), key); c;
+         c = findNamedFrom(api, nextSibling(api, c), key))
         if (n-- == 0) return c;
     return nullptr;
 }
 
 metaTreePtrT Nth(metaTreeApi* api, metaTreePtrT parent, int32_t n) {
-    metaTreePtrT first = FirstChild(api, parent);
+    metaTreePtrT first = firstChild(api, parent);
     if (!first) return nullptr;
     metaTreePtrT found = nullptr;
     api->findByNumber(first, n, metaFindNthNode, &found);
@@ -180,7 +167,7 @@ namespace {
 metaTreePtrT GetChild(metaTreePtrT node, const metaKeyTextC& key) {
     metaTreeApi* api = node ? getMetaTreeApi() : nullptr;
     if (!api) return nullptr;
-    if (metaTreePtrT found = findNamedFrom(api, FirstChild(api, node), key.view())) return found;
+    if (metaTreePtrT found = findNamedFrom(api, firstChild(api, node), key.view())) return found;
     metaTreePtrT created = NewNamed(api, key.view());
     if (!created) return nullptr;
     if (api->appendChain(node, created) != metaOk) {
@@ -192,12 +179,12 @@ metaTreePtrT GetChild(metaTreePtrT node, const metaKeyTextC& key) {
 
 metaTreePtrT FindChild(metaTreePtrT node, const metaKeyTextC& key) {
     metaTreeApi* api = node ? getMetaTreeApi() : nullptr;
-    return api ? findNamedFrom(api, FirstChild(api, node), key.view()) : nullptr;
+    return api ? findNamedFrom(api, firstChild(api, node), key.view()) : nullptr;
 }
 
 int32_t RemoveChild(metaTreePtrT node, const metaKeyTextC& key) {
     metaTreeApi* api = node ? getMetaTreeApi() : nullptr;
-    return api ? Remove(api, findNamedFrom(api, FirstChild(api, node), key.view())) : 0;
+    return api ? Remove(api, findNamedFrom(api, firstChild(api, node), key.view())) : 0;
 }
 
 metaTreePtrT FindByKeyNumber(metaTreePtrT node, int32_t n, const metaKeyTextC& key) {
@@ -209,8 +196,8 @@ int32_t CountNamed(metaTreePtrT node, const metaKeyTextC& key) {
     metaTreeApi* api = node ? getMetaTreeApi() : nullptr;
     if (!api) return 0;
     int32_t count = 0;
-    for (metaTreePtrT c = findNamedFrom(api, FirstChild(api, node), key.view()); c;
-         c = findNamedFrom(api, NextSibling(api, c), key.view()))
+    for (metaTreePtrT c = findNamedFrom(api, firstChild(api, node), key.view()); c;
+         c = findNamedFrom(api, nextSibling(api, c), key.view()))
         ++count;
     return count;
 }
@@ -238,9 +225,9 @@ int32_t Rename(metaTreePtrT node, const metaKeyTextC& name) {
 metaTreePtrT FindAncestor(metaTreePtrT node, const metaKeyTextC& key) {
     metaTreeApi* api = node ? getMetaTreeApi() : nullptr;
     if (!api) return nullptr;
-    metaTreePtrT p = Parent(api, node);
+    metaTreePtrT p = parentOf(api, node);
     if (key.empty()) return p;
-    for (; p; p = Parent(api, p))
+    for (; p; p = parentOf(api, p))
         if (isNamedKey(api, p, key.view())) return p;
     return nullptr;
 }
@@ -249,7 +236,7 @@ metaTreePtrT OutermostAncestor(metaTreePtrT node, const metaKeyTextC& key) {
     metaTreeApi* api = node ? getMetaTreeApi() : nullptr;
     if (!api) return nullptr;
     metaTreePtrT found = nullptr;
-    for (metaTreePtrT p = Parent(api, node); p; p = Parent(api, p))
+    for (metaTreePtrT p = parentOf(api, node); p; p = parentOf(api, p))
         if (key.empty() || isNamedKey(api, p, key.view())) found = p;
     return found;
 }
@@ -265,7 +252,7 @@ metaTreePtrT FillChild(metaTreeApi* api, metaTreePtrT child, metaTreePtrT conten
 metaTreePtrT SetChildContent(metaTreePtrT node, const metaKeyTextC& key, metaTreePtrT content, int32_t copy) {
     metaTreeApi* api = node ? getMetaTreeApi() : nullptr;
     if (!api) return nullptr;
-    metaTreePtrT child = findNamedFrom(api, FirstChild(api, node), key.view());
+    metaTreePtrT child = findNamedFrom(api, firstChild(api, node), key.view());
     if (!child)
         api->createNamedChild(node, key.view().data(), static_cast<int32_t>(key.view().size()), -1, &child);
     return FillChild(api, child, content, copy);
@@ -341,7 +328,7 @@ int32_t metaObjectVirtualDataBaseC::removeChildByKeyNumber(int32_t n, const mzCo
 int32_t metaObjectVirtualDataBaseC::getChildCount() const {
     metaTreeApi* api = node_ ? getMetaTreeApi() : nullptr;
     if (!api) return 0;
-    metaTreePtrT first = FirstChild(api, node_);
+    metaTreePtrT first = firstChild(api, node_);
     int32_t count = 0;
     if (first) api->chainLength(first, &count);
     return count;
@@ -382,10 +369,10 @@ void metaObjectVirtualDataBaseC::copyFrom(metaTreePtrT other, int32_t keepValue)
     metaTreeApi* api = node_ && other ? getMetaTreeApi() : nullptr;
     if (!api) return;
     // Copies first: other may lie below this node, and clearChildren would free it.
-    metaTreePtrT first = FirstChild(api, other);
+    metaTreePtrT first = firstChild(api, other);
     metaTreePtrT children = first ? CopyChain(api, first) : nullptr;
     bool inside = false;
-    for (metaTreePtrT p = Parent(api, other); p && !inside; p = Parent(api, p))
+    for (metaTreePtrT p = parentOf(api, other); p && !inside; p = parentOf(api, p))
         inside = p == node_;
     metaTreePtrT valueSource = other;
     if (inside && !keepValue) api->copyShallow(other, &valueSource);
@@ -404,7 +391,7 @@ int32_t metaObjectVirtualDataBaseC::rename(const mzComStringC& name) const {
 
 metaTreePtrT metaObjectVirtualDataBaseC::getParent() const {
     metaTreeApi* api = node_ ? getMetaTreeApi() : nullptr;
-    return api ? Parent(api, node_) : nullptr;
+    return api ? parentOf(api, node_) : nullptr;
 }
 
 metaTreePtrT metaObjectVirtualDataBaseC::findAncestor(const char* key) const {
@@ -494,7 +481,7 @@ mzComVariantC metaObjectVirtualDataBaseC::getVariantValue(int32_t& ok) const {
     ok = 0;
     metaTreeApi* api = node_ ? getMetaTreeApi() : nullptr;
     if (!api) return mzComVariantC();
-    metaTreePtrT value = FirstChild(api, node_);
+    metaTreePtrT value = firstChild(api, node_);
     int32_t yes = 0;
     if (value) api->nodeIsVariant(value, &yes);
     if (!yes) return mzComVariantC();
@@ -541,7 +528,7 @@ void metaObjectVirtualDataBaseC::setVariantValue(const mzComVariantC& value) con
         if (value.toString(s) == 0) v = metaVariantS::fromString(s.toStdWString());
         break;
     }
-    metaTreePtrT first = FirstChild(api, node_);
+    metaTreePtrT first = firstChild(api, node_);
     if (first) {
         int32_t yes = 0;
         api->nodeIsVariant(first, &yes);
@@ -558,7 +545,7 @@ void metaObjectVirtualDataBaseC::setVariantValue(const mzComVariantC& value) con
 metaObjEnumC metaObjectVirtualDataBaseC::enumChildren() const {
     metaTreeApi* api = node_ ? getMetaTreeApi() : nullptr;
     if (!api) return metaObjEnumC();
-    return metaObjEnumC(FirstChild(api, node_), 0);
+    return metaObjEnumC(firstChild(api, node_), 0);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -623,7 +610,7 @@ metaObjectC::metaObjectC(const metaObjectVirtualDataBaseC& other, int32_t owned)
 }
 
 metaObjectC::metaObjectC(const char* text, int32_t owned, int32_t loadHooks) {
-    const std::u16string wide = meta_detail::utf8ToUtf16(text ? text : "");
+    const std::u16string wide = platform::win32::Utf8ToUtf16(text ? text : "");
     parse(wide.data(), static_cast<int32_t>(wide.size()), owned, loadHooks);
 }
 

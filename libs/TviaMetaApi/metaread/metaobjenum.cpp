@@ -3,6 +3,7 @@
 #include "libs/TviaCore/mzcombase.h"
 #include "libs/TviaMetaApi/metaread/metatext.h"
 #include "libs/TviaMetaApi/metaread/metatreeapi.h"
+#include "libs/TviaMetaApi/metaread/metawalk.h"
 
 #include <map>
 
@@ -33,9 +34,7 @@ public:
     }
 
     metaTreePtrT firstChildOfParent() const {
-        metaTreePtrT c = nullptr;
-        if (parent) api()->firstChild(parent, &c);
-        return c;
+        return parent ? meta_detail::firstChild(api(), parent) : nullptr;
     }
 
     void start(metaTreePtrT node, bool mark = true) {
@@ -45,7 +44,7 @@ public:
         metaTreeApi* a = node ? api() : nullptr;
         if (!a) return;
         current = node;
-        a->parentNode(node, &parent);
+        parent = meta_detail::parentOf(a, node);
         stamp = stampNow();
         if (mark) position(node);
     }
@@ -61,9 +60,7 @@ public:
                 current = node;
                 return;
             }
-            metaTreePtrT next = nullptr;
-            a->nextSibling(node, &next);
-            node = next;
+            node = meta_detail::nextSibling(a, node);
         }
     }
 
@@ -73,12 +70,8 @@ public:
         if (!changed()) return;
         // Still among the parent's children: it stays current, and the check repeats next time.
         metaTreeApi* a = api();
-        for (metaTreePtrT c = firstChildOfParent(); c;) {
+        for (metaTreePtrT c = firstChildOfParent(); c; c = meta_detail::nextSibling(a, c))
             if (c == current) return;
-            metaTreePtrT next = nullptr;
-            a->nextSibling(c, &next);
-            c = next;
-        }
         stamp = stampNow();
         position(firstChildOfParent());
     }
@@ -90,8 +83,7 @@ public:
             return current ? 1 : 0;
         }
         if (!current) return 0;
-        metaTreePtrT sibling = nullptr;
-        api()->nextSibling(current, &sibling);
+        metaTreePtrT sibling = meta_detail::nextSibling(api(), current);
         if (!sibling) return 0; // current stays on the last child
         position(sibling);
         return current ? 1 : 0;
@@ -145,10 +137,7 @@ int32_t metaObjEnumC::next() {
 
 int32_t metaObjEnumC::hasNext() {
     d->resync();
-    if (!d->current) return 0;
-    metaTreePtrT sibling = nullptr;
-    d->api()->nextSibling(d->current, &sibling);
-    return sibling ? 1 : 0;
+    return d->current && meta_detail::nextSibling(d->api(), d->current) ? 1 : 0;
 }
 
 int32_t metaObjEnumC::isNamed(const char* key) {

@@ -2,6 +2,8 @@
 
 #include "libs/TviaCore/thread_slots.h"
 #include "libs/TviaMetaApi/metaread/metatext.h"
+#include "libs/TviaMetaApi/metaread/metawalk.h"
+#include "platform/win32/text.h"
 
 #include <zlib.h>
 
@@ -9,25 +11,12 @@
 #include <cstdlib>
 #include <vector>
 
+using meta_detail::firstChild;
+using meta_detail::nextSibling;
+using meta_detail::parentOf;
+using meta_detail::skipSubtree;
+
 namespace {
-
-metaTreePtrT FirstChild(metaTreeApi* api, metaTreePtrT node) {
-    metaTreePtrT c = nullptr;
-    api->firstChild(node, &c);
-    return c;
-}
-
-metaTreePtrT NextSibling(metaTreeApi* api, metaTreePtrT node) {
-    metaTreePtrT s = nullptr;
-    api->nextSibling(node, &s);
-    return s;
-}
-
-metaTreePtrT Parent(metaTreeApi* api, metaTreePtrT node) {
-    metaTreePtrT p = nullptr;
-    api->parentNode(node, &p);
-    return p;
-}
 
 uint64_t Identity(metaTreeApi* api, metaTreePtrT node) {
     uint64_t id = 0;
@@ -75,26 +64,15 @@ struct RefIndex {
         if (stamp != -1 && (!force || stamp == now)) return;
         list.clear();
         // Pre-order from the root, on to the root's following siblings, never above the root's level.
-        int64_t depth = 0;
+        size_t depth = 0;
         for (metaTreePtrT n = root; n;) {
             list.push_back(n);
-            if (metaTreePtrT c = FirstChild(api, n)) {
+            if (metaTreePtrT c = firstChild(api, n)) {
                 n = c;
                 ++depth;
                 continue;
             }
-            for (;;) {
-                if (metaTreePtrT s = NextSibling(api, n)) {
-                    n = s;
-                    break;
-                }
-                if (depth == 0) {
-                    n = nullptr;
-                    break;
-                }
-                n = Parent(api, n);
-                --depth;
-            }
+            n = skipSubtree(api, n, depth, false);
         }
         const auto count = static_cast<int32_t>(list.size());
         identities.resize(list.size());
@@ -194,9 +172,9 @@ void StoreValue(metaTreePtrT member, uint64_t value, int bytes) {
 metaTreePtrT SearchChain(metaTreeApi* api, metaTreePtrT start, int32_t depth, metaTreePtrT leaveOut,
                          int32_t lo, int32_t hi, uint64_t id) {
     if (depth < lo || depth > hi) return nullptr;
-    for (metaTreePtrT d = start; d; d = NextSibling(api, d)) {
+    for (metaTreePtrT d = start; d; d = nextSibling(api, d)) {
         if (Identity(api, d) == id) return d;
-        metaTreePtrT c = FirstChild(api, d);
+        metaTreePtrT c = firstChild(api, d);
         if (c && c != leaveOut)
             if (metaTreePtrT hit = SearchChain(api, c, depth + 1, d, lo, hi, id)) return hit;
     }
@@ -215,7 +193,7 @@ metaTreePtrT meta_detail::findIdentity(metaTreePtrT start, uint64_t id, int32_t 
     for (metaTreePtrT s = start; s;) {
         if (depth < lo || depth > hi) return nullptr;
         if (metaTreePtrT hit = SearchChain(api, s, depth, leaveOut, lo, hi, id)) return hit;
-        metaTreePtrT p = Parent(api, s);
+        metaTreePtrT p = parentOf(api, s);
         if (!p || p == leaveOut) return nullptr;
         leaveOut = s;
         s = p;
@@ -294,37 +272,33 @@ std::u16string meta_detail::crcText(metaTreePtrT node) {
     if (!api) return text;
     const int32_t customClass = metaObjectCustomStorageC::classNumber();
     metaObjectInterfaceHlpGlbC* registry = metaObjectInterfaceHlpGlbC::instance();
+    size_t depth = 0;
     for (metaTreePtrT n = node; n;) {
         bool descend = true;
         std::u16string_view name;
-        int32_t isNumber = 0;
         if (nameOf(api, n, &name) && registry->findInterface(customClass, name)) {
             descend = false; // other references and checksums do not enter the sum
-        } else if (api->nodeIsNumber(n, &isNumber), isNumber) {
+        } else if (isNumber(api, n)) {
             // Numbers enter only as a placeholder.
             text.append(u"VAL");
         } else {
             api->appendOwnText(n, &text);
         }
-        metaTreePtrT c = descend ? FirstChild(api, n) : nullptr;
+        metaTreePtrT c = descend ? firstChild(api, n) : nullptr;
         if (c) {
             n = c;
+            ++depth;
             continue;
         }
-        while (n && n != node) {
-            if (metaTreePtrT s = NextSibling(api, n)) {
-                n = s;
-                break;
-            }
-            n = Parent(api, n);
-        }
-        if (n == node) break;
+        n = skipSubtree(api, n, depth, true);
     }
     return text;
 }
 
 int32_t meta_detail::crcOfText(std::u16string_view text) {
-    const std::string bytes = utf16ToUtf8(text);
+    // The bytes a text file of the tree holds: an unpaired surrogate counts as U+FFFD. (The wide-name
+    // conversion of platform/win32/utf16.h keeps it as three bytes of its own and would not do.)
+    const std::string bytes = platform::win32::Utf16ToUtf8(text);
     uLong crc = crc32(0L, Z_NULL, 0);
     crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
     return static_cast<int32_t>(static_cast<uint32_t>(crc));

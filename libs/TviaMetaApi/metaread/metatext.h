@@ -30,9 +30,6 @@ private:
     std::u16string_view view_;
 };
 
-std::u16string utf8ToUtf16(std::string_view text);
-std::string utf16ToUtf8(std::u16string_view text);
-
 inline mzComStringC toComString(std::u16string_view text) {
     return mzComStringC(text.data(), static_cast<int32_t>(text.size()));
 }

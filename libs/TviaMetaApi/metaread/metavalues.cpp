@@ -1,6 +1,8 @@
 #include "libs/TviaMetaApi/metaread/metavalues.h"
 
 #include "libs/TviaMetaApi/metaread/metatext.h"
+#include "libs/TviaMetaApi/metaread/metawalk.h"
+#include "platform/win32/text.h"
 
 #include <string>
 
@@ -29,8 +31,7 @@ metaTreePtrT ValueOf(metaTreePtrT member, Kind kind, metaTreeApi** apiOut) {
     metaTreeApi* api = member ? getMetaTreeApi() : nullptr;
     *apiOut = api;
     if (!api) return nullptr;
-    metaTreePtrT first = nullptr;
-    api->firstChild(member, &first);
+    metaTreePtrT first = meta_detail::firstChild(api, member);
     return first && IsKind(api, first, kind) ? first : nullptr;
 }
 
@@ -40,8 +41,7 @@ template <class Write, class Create>
 void SetMember(metaTreePtrT member, Kind kind, Write&& write, Create&& create) {
     metaTreeApi* api = member ? getMetaTreeApi() : nullptr;
     if (!api) return;
-    metaTreePtrT first = nullptr;
-    api->firstChild(member, &first);
+    metaTreePtrT first = meta_detail::firstChild(api, member);
     if (first) {
         if (IsKind(api, first, kind)) write(api, first);
         return;
@@ -64,10 +64,6 @@ double NumberOf(metaTreeApi* api, metaTreePtrT node, int32_t& ok) {
     if (!node || api->nodeNumber(node, &v) != metaOk) return 0.0;
     ok = 1;
     return v;
-}
-
-int32_t ToInt(double v) {
-    return meta_detail::numberTraitsT<int32_t>::from(v);
 }
 
 void SetString(metaTreeApi* api, metaTreePtrT node, const std::u16string& text) {
@@ -93,6 +89,40 @@ void SetKeyMember(metaTreePtrT member, const std::u16string& name) {
         });
 }
 
+// The store, when there is one and the node is of the kind; null otherwise.
+metaTreeApi* ApiIfKind(metaTreePtrT node, Kind kind) {
+    metaTreeApi* api = node ? getMetaTreeApi() : nullptr;
+    return api && IsKind(api, node, kind) ? api : nullptr;
+}
+
+// Number views, member and node, for int32_t and double alike: numberTraitsT says how T is read,
+// written and created.
+
+template <class T> T MemberNumber(metaTreePtrT member, int32_t& ok) {
+    ok = 0;
+    metaTreeApi* api = nullptr;
+    metaTreePtrT v = ValueOf(member, Kind::number, &api);
+    return v ? meta_detail::numberTraitsT<T>::from(NumberOf(api, v, ok)) : T(0);
+}
+
+template <class T> void SetNumberMember(metaTreePtrT member, T value) {
+    SetMember(
+        member, Kind::number,
+        [&](metaTreeApi* api, metaTreePtrT n) { meta_detail::numberTraitsT<T>::set(api, n, value); },
+        [&](metaTreeApi* api, metaTreePtrT* n) { meta_detail::numberTraitsT<T>::create(api, value, n); });
+}
+
+template <class T> T NodeNumber(metaTreePtrT node, int32_t& ok) {
+    ok = 0;
+    metaTreeApi* api = ApiIfKind(node, Kind::number);
+    return api ? meta_detail::numberTraitsT<T>::from(NumberOf(api, node, ok)) : T(0);
+}
+
+template <class T> void SetNodeNumber(metaTreePtrT node, T value) {
+    if (metaTreeApi* api = ApiIfKind(node, Kind::number))
+        meta_detail::numberTraitsT<T>::set(api, node, value);
+}
+
 } // namespace
 
 // --- Member views.
@@ -111,7 +141,7 @@ void metaObjStrC::setValue(const mzComStringC& value) const {
     if (getNode()) SetStringMember(getNode(), value.toStdWString());
 }
 void metaObjStrC::setValue(const char* value) const {
-    if (getNode()) SetStringMember(getNode(), meta_detail::utf8ToUtf16(value ? value : ""));
+    if (getNode()) SetStringMember(getNode(), platform::win32::Utf8ToUtf16(value ? value : ""));
 }
 
 int32_t metaObjIntC::getValue() const {
@@ -119,15 +149,10 @@ int32_t metaObjIntC::getValue() const {
     return getValue(ok);
 }
 int32_t metaObjIntC::getValue(int32_t& ok) const {
-    ok = 0;
-    metaTreeApi* api = nullptr;
-    metaTreePtrT v = ValueOf(getNode(), Kind::number, &api);
-    return v ? ToInt(NumberOf(api, v, ok)) : 0;
+    return MemberNumber<int32_t>(getNode(), ok);
 }
 void metaObjIntC::setValue(int32_t value) const {
-    SetMember(
-        getNode(), Kind::number, [&](metaTreeApi* api, metaTreePtrT n) { api->setNodeInt(n, value); },
-        [&](metaTreeApi* api, metaTreePtrT* n) { api->createIntNode(value, n); });
+    SetNumberMember(getNode(), value);
 }
 
 double metaObjDoubleC::getValue() const {
@@ -135,15 +160,10 @@ double metaObjDoubleC::getValue() const {
     return getValue(ok);
 }
 double metaObjDoubleC::getValue(int32_t& ok) const {
-    ok = 0;
-    metaTreeApi* api = nullptr;
-    metaTreePtrT v = ValueOf(getNode(), Kind::number, &api);
-    return v ? NumberOf(api, v, ok) : 0.0;
+    return MemberNumber<double>(getNode(), ok);
 }
 void metaObjDoubleC::setValue(double value) const {
-    SetMember(
-        getNode(), Kind::number, [&](metaTreeApi* api, metaTreePtrT n) { api->setNodeDouble(n, value); },
-        [&](metaTreeApi* api, metaTreePtrT* n) { api->createDoubleNode(value, n); });
+    SetNumberMember(getNode(), value);
 }
 
 mzComStringC metaObjKeyC::getValue() const {
@@ -163,7 +183,7 @@ void metaObjKeyC::setValue(const mzComStringC& value) const {
     if (getNode()) SetKeyMember(getNode(), value.toStdWString());
 }
 void metaObjKeyC::setValue(const char* value) const {
-    if (getNode()) SetKeyMember(getNode(), meta_detail::utf8ToUtf16(value ? value : ""));
+    if (getNode()) SetKeyMember(getNode(), platform::win32::Utf8ToUtf16(value ? value : ""));
 }
 
 // --- Node views.
@@ -174,13 +194,12 @@ mzComStringC metaObjStrNodeC::getValue() const {
 }
 mzComStringC metaObjStrNodeC::getValue(int32_t& ok) const {
     ok = 0;
-    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
-    if (!api || !IsKind(api, getNode(), Kind::string)) return mzComStringC();
-    return StringOf(api, getNode(), ok);
+    metaTreeApi* api = ApiIfKind(getNode(), Kind::string);
+    return api ? StringOf(api, getNode(), ok) : mzComStringC();
 }
 void metaObjStrNodeC::setValue(const mzComStringC& value) const {
-    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
-    if (api && IsKind(api, getNode(), Kind::string)) SetString(api, getNode(), value.toStdWString());
+    if (metaTreeApi* api = ApiIfKind(getNode(), Kind::string))
+        SetString(api, getNode(), value.toStdWString());
 }
 
 int32_t metaObjIntNodeC::getValue() const {
@@ -188,14 +207,10 @@ int32_t metaObjIntNodeC::getValue() const {
     return getValue(ok);
 }
 int32_t metaObjIntNodeC::getValue(int32_t& ok) const {
-    ok = 0;
-    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
-    if (!api || !IsKind(api, getNode(), Kind::number)) return 0;
-    return ToInt(NumberOf(api, getNode(), ok));
+    return NodeNumber<int32_t>(getNode(), ok);
 }
 void metaObjIntNodeC::setValue(int32_t value) const {
-    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
-    if (api && IsKind(api, getNode(), Kind::number)) api->setNodeInt(getNode(), value);
+    SetNodeNumber(getNode(), value);
 }
 
 double metaObjDoubleNodeC::getValue() const {
@@ -203,14 +218,10 @@ double metaObjDoubleNodeC::getValue() const {
     return getValue(ok);
 }
 double metaObjDoubleNodeC::getValue(int32_t& ok) const {
-    ok = 0;
-    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
-    if (!api || !IsKind(api, getNode(), Kind::number)) return 0.0;
-    return NumberOf(api, getNode(), ok);
+    return NodeNumber<double>(getNode(), ok);
 }
 void metaObjDoubleNodeC::setValue(double value) const {
-    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
-    if (api && IsKind(api, getNode(), Kind::number)) api->setNodeDouble(getNode(), value);
+    SetNodeNumber(getNode(), value);
 }
 
 // --- Points and matrices.

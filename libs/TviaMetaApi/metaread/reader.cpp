@@ -2,6 +2,7 @@
 
 #include "libs/TviaCore/trace.h"
 #include "libs/TviaMetaApi/metaread/metatreeapi.h"
+#include "libs/TviaMetaApi/metaread/metawalk.h"
 
 namespace {
 
@@ -56,12 +57,8 @@ void metaReaderC::execute(metaTreePtrT root, void* data) {
     traceRoutine(site, [&] {
         if (!root) throw metaApiErrorC(mzComStringC(kReaderEmptyRoot));
         metaTreeApi* api = getMetaTreeApi();
-        for (metaTreePtrT node = root; node;) {
+        for (metaTreePtrT node = root; node; node = api ? meta_detail::nextSibling(api, node) : nullptr)
             exeNode(node, data, 0);
-            metaTreePtrT next = nullptr;
-            if (api) api->nextSibling(node, &next);
-            node = next;
-        }
     });
 }
 
@@ -87,8 +84,7 @@ void metaReaderC::exeNode(metaTreePtrT node, void* data, int32_t forceClass) {
             metaComC* command = commands_.at(i);
             if (!command || command->keyword != name) continue;
             Detail(75, "Start", name, location);
-            metaTreePtrT content = nullptr;
-            api->firstChild(node, &content);
+            metaTreePtrT content = meta_detail::firstChild(api, node);
             command->execute(*this, content, data);
             uint32_t after = 0;
             api->nodeLocation(node, &after);

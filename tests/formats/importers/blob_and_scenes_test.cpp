@@ -283,7 +283,7 @@ TEST_F(Scenes, ThreeDsMaterialConversionRules) {
     m.opacity.file = "tex.bmp";
     m.reflection.file = "env.bmp";
     m.reflection.strength = 0.75f;
-    m.bump.file = "C:\\bump.bmp";
+    m.bump.file = "C:\\maps\\bump.bmp";
     m.texture.uScale = 2;
     m.texture.rotation = 90;
     MaterialRecord r;
@@ -294,7 +294,7 @@ TEST_F(Scenes, ThreeDsMaterialConversionRules) {
     EXPECT_FLOAT_EQ(r.emissive.g, 0.5f * 0.7f);
     EXPECT_STREQ(r.colorTextureName, "tex.bmp");
     EXPECT_STREQ(r.reflectionTextureName, "env.bmp");
-    EXPECT_EQ(r.bumpTextureName, nullptr) << "a name that leaves the model's folders";
+    EXPECT_STREQ(r.bumpTextureName, "bump.bmp") << "a name outside the model's folders keeps its last part";
     EXPECT_FLOAT_EQ(r.reflectionStrength, 0.75f);
     EXPECT_EQ(r.keepDiffuse, 1);
     EXPECT_EQ(r.alphaTest, 1);
@@ -373,6 +373,54 @@ TEST_F(Scenes, DISABLED_WriteLoadModelSeeds) {
     ThreeDsSpec spec;
     spec.nodes = {{"box", "a", {{0, {0, 0, 0}}, {30, {0, 0, 100}}}}, {"box", "b", {{0, {1000, 0, 0}}}}};
     save("keyframed_3ds", Write3ds(spec));
+}
+
+} // namespace
+
+#include "formats/importers/model_blob.h"
+
+namespace {
+
+TEST_F(Scenes, ModelBlobsWrittenFromAModelReadBack) {
+    TempDir dir;
+    const Bytes bmp = Bmp2x2();
+    dir.write("a.bmp", std::string(bmp.begin(), bmp.end()));
+    dir.write("b.bmp", std::string(bmp.begin(), bmp.end()));
+    std::vector<ModelPartEntry> parts{Part(0, 6), Part(6, 6)};
+    ModelPtr source(BuildModel(ShortVertices(CubeCorners()), CubeTriangles(), parts));
+    const std::string a = (dir.path() / "a.bmp").string(), b = (dir.path() / "b.bmp").string();
+    const std::string names = a + std::string(1, '\0') + b + std::string(2, '\0');
+    BYTE* blob = nullptr;
+    DWORD size = 0;
+    ASSERT_EQ(EncodeModelBlob(source.get(), names.c_str(), &blob, &size), S_OK);
+    const Bytes bytes(blob, blob + size);
+    FreeBufferIfAny(&blob);
+    EXPECT_EQ(blob, nullptr);
+    ASSERT_GE(bytes.size(), 20u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "Q3DD");
+    EXPECT_EQ(LoadLE32(bytes.data() + 12), names.size());
+    const uint32_t geometry = LoadLE32(bytes.data() + 16);
+    EXPECT_EQ(std::string(bytes.begin() + 20 + geometry, bytes.begin() + 20 + geometry + names.size()), names);
+    EXPECT_EQ(bytes.size(), 20 + geometry + names.size() + ((LoadLE32(bytes.data() + 4) >> 8)))
+        << "no animation: header, geometry, names and the extra block";
+
+    ModelPtr loaded = LoadBytes("written", bytes);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->parts.size(), 2u);
+    EXPECT_EQ(TriangleCount(*loaded), 12u);
+    // Positions come back within the 15-bit quantisation of the cube's extent.
+    for (const D3DXVECTOR3& p : Positions(*loaded)) {
+        EXPECT_NEAR(std::fabs(p.x), 1, 2e-4);
+        EXPECT_NEAR(std::fabs(p.y), 1, 2e-4);
+        EXPECT_NEAR(std::fabs(p.z), 1, 2e-4);
+    }
+    for (const ModelPartEntry& part : loaded->parts) {
+        ASSERT_NE(part.material, nullptr);
+        EXPECT_NE(part.material->colorTexture, nullptr) << "each part's material loaded by its name";
+    }
+    EXPECT_EQ(EncodeModelBlob(nullptr, nullptr, &blob, &size), E_INVALIDARG);
+    ModelPtr empty(new Model_(nullptr));
+    EXPECT_EQ(EncodeModelBlob(empty.get(), nullptr, &blob, &size), E_FAIL) << "nothing to encode";
 }
 
 } // namespace

@@ -184,10 +184,14 @@ TEST_F(LoadModel, TexturesAreFoundNextToTheModelFile) {
     ModelPtr chair = Load((dir.path() / "models" / "chair.jqo").string());
     ASSERT_NE(chair, nullptr);
     EXPECT_TRUE(HasTexture(*chair));
-    // A name that leads out of the model's folder is not looked up.
+    // A name that leads out of the model's folder is looked up by its last part next to the model:
+    // the orange texture of the model's folder, not the blue one above it.
     ModelPtr outside = Load((dir.path() / "models" / "outside.jqo").string());
     ASSERT_NE(outside, nullptr);
-    EXPECT_FALSE(HasTexture(*outside));
+    ASSERT_TRUE(HasTexture(*outside));
+    float r = 0, g = 0, b = 0, a = 0;
+    ASSERT_EQ(outside->parts[0].material->colorTexture->GetAverageColor(&r, &g, &b, &a), S_OK);
+    EXPECT_GT(r, b);
 }
 
 TEST_F(LoadModel, WithoutAFolderTheCurrentDirectoryIsTheModelsFolder) {

@@ -237,6 +237,21 @@ TEST_F(Checksums, GoldenValueAndWhatEntersIt) {
     EXPECT_EQ(meta_detail::crcOfText(meta_detail::crcText(doc.getNode())), -2035287216);
 }
 
+TEST_F(Checksums, TheSumIsOverUtf8WithUnpairedSurrogatesAsReplacement) {
+    // The bytes a text file of the tree holds; a surrogate pair is one four-byte sequence.
+    struct Case {
+        std::u16string text;
+        int32_t crc;
+    } cases[] = {
+        {u"\U0001F600", 88978756},  // CRC-32 of F0 9F 98 80
+        {u"a\uFFFDz", -1009448588}, // CRC-32 of 61 EF BF BD 7A
+        {u"a\xD800z", -1009448588}, // a high surrogate alone
+        {u"a\xDC00z", -1009448588}, // a low surrogate alone
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(meta_detail::crcOfText(c.text), c.crc) << c.text.size();
+}
+
 TEST_F(Checksums, TheReferenceChoosesTheSubtreeAndTheParentStandsIn) {
     metaObjectC doc(Parse("DOC{A{X{\"1\"}} B{Y{\"2\"} MOREF} C{MOCRC{MOREF}} LONE}"), 1);
     metaObjectCRCC crc(metaObjectC(doc.findChild("C"), 0).findChild("MOCRC"), 0);

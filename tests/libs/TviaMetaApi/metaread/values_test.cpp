@@ -67,6 +67,32 @@ TEST_F(Values, ReadingAFreshMemberCreatesOnlyTheMemberAndSettingGivesItAValue) {
     EXPECT_EQ(Text(doc.getNode()), "DOC{COUNT{7} NAME{\"caf\xc3\xa9\"} TYPE{PART} LEN{0.10000000000000001}}");
 }
 
+TEST_F(Values, EightBitTextIsDecodedAsTheStringServiceDecodesIt) {
+    // Keys and values given as 8-bit text must be the ones an mzComStringC of the same bytes gives,
+    // also where the bytes are not UTF-8.
+    struct Case {
+        const char* bytes;
+        std::u16string text;
+    } cases[] = {
+        {"caf\xc3\xa9", u"caf\u00e9"},
+        {"\xf0\x9f\x98\x80", u"\U0001F600"},
+        {"a\xe2\x82z", u"a\uFFFDz"},               // cut short: one replacement
+        {"\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"},   // an encoded surrogate
+        {"\xff\xc0\xafz", u"\uFFFD\uFFFD\uFFFDz"}, // never valid, overlong
+    };
+    for (const Case& c : cases) {
+        const mzComStringC wide = mzComStringC::fromUtf8(c.bytes);
+        EXPECT_EQ(wide.toStdWString(), c.text) << c.bytes;
+        metaObjectC doc(Parse("DOC"), 1);
+        metaTreePtrT member = doc.getChild(c.bytes);
+        EXPECT_EQ(doc.findChild(wide), member) << c.bytes;
+        metaObjStrC(member, 0).setValue(c.bytes);
+        EXPECT_EQ(metaObjStrC(member, 0).getValue().toStdWString(), c.text) << c.bytes;
+        metaObjKeyC(doc.getChild("KEY"), 0).setValue(c.bytes);
+        EXPECT_EQ(metaObjKeyC(doc.findChild("KEY"), 0).getValue().toStdWString(), c.text) << c.bytes;
+    }
+}
+
 TEST_F(Values, SettersKeepTheValuesKind) {
     metaObjectC doc(Parse("DOC{NUM{3} DBL{2.5} STR{\"s\"} KEY{K} MANY{1 2}}"), 1);
     metaObjStrC(doc.getChild("NUM"), 0).setValue("text"); // a number stays a number
