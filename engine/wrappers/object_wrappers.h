@@ -6,6 +6,7 @@
 #include "engine/scene/qorn_vector.h"
 #include "engine/wrappers/qvh_wrappers.h"
 
+#include <functional>
 #include <vector>
 
 namespace qornvis {
@@ -47,7 +48,21 @@ public:
 
     // The object's model, into out (empty when this wrapper is).
     bool GetModel(qvhModelWrapper& out) const;
+    // The material slots of the object's model.
     int32_t GetMaterialCount() const;
+    // Appends the material of every slot (the object's own or the model's); the visitor, when
+    // given, gets each slot's flag (1: the model's material). False when empty.
+    bool CollectMaterials(std::vector<qvhMaterialWrapper>& materials,
+                          const std::function<void(BYTE fromModel)>& visitor = {}) const;
+    // The two material group numbers of every part of the model; the part count.
+    int32_t VisitPartMaterials(void* context, Model_::PartReferenceVisitor visitor) const;
+    bool SetPartMaterialGroups(int32_t count, const std::vector<int32_t>& values);
+    // The light of a light slot of the model (empty when the slot has none).
+    bool GetLight(UINT slot, qvhLightWrapper& out) const;
+    bool SetLight(UINT slot, const qvhLightWrapper& light);
+    // Updates the slot's light in place, or gives the slot a new light of the description; false
+    // for a slot at or beyond the model's light count.
+    bool SetLightDesc(UINT slot, const LightDesc& desc);
     bool IsModelTurned() const;
     // A copy of the object (placed by the matrix when one is given) into out; empty on failure.
     bool Clone(qvhObjectWrapper& out, const D3DXMATRIX* world) const;
@@ -64,6 +79,10 @@ using MaterialVector = std::vector<qvhMaterialWrapper>;
 // no objects the count is 0 and the array null. The caller frees it with delete[].
 void ToPointerArray(const ObjectWrapperVector& objects, DWORD* count, Object_*** array);
 void MakeAllUnique(ObjectWrapperVector& objects);
+// The light slots of all the objects' models.
+int32_t TotalLightCount(const ObjectWrapperVector& objects);
+// The light slot numbered across the objects in order; false beyond the total.
+bool SetLightDesc(ObjectWrapperVector& objects, UINT slot, const LightDesc& desc);
 inline bool HasFewerThanTwo(const ObjectWrapperVector& objects) {
     return objects.size() < 2;
 }
