@@ -4,6 +4,7 @@
 #include "engine/render/all_globals.h"
 #include "engine/render/geometry_block.h"
 #include "engine/render/model_geometry.h"
+#include "engine/scene/animation/animation_block.h"
 #include "engine/scene/light.h"
 #include "engine/scene/material.h"
 
@@ -234,7 +235,16 @@ HRESULT GetModelDataRecords(Model_* model, const ModelDataRecord** records, UINT
 
 HRESULT ApplyModelDataRecord(Model_* model, const ModelDataRecord* record) {
     if (!model || !record) return E_INVALIDARG;
-    model->ApplyDataRecord(*record);
+    if (record->type != kDataRecordAnimation) {
+        model->ApplyDataRecord(*record);
+        return S_OK;
+    }
+    // A key-frame animation (QPAN, or the container's animation block): attached with the model's
+    // binding mode; one that does not read leaves the model without animation.
+    if (!record->data || record->size == 0) return S_OK;
+    KeyFrameAnimation_* animation = ReadAnimationRecord(record->data, record->size);
+    model->AttachPartRecords(animation, model->BindingMode());
+    ReleaseKeyFrameAnimation(&animation);
     return S_OK;
 }
 

@@ -94,6 +94,10 @@ HRESULT CreateModelFromBuffers(const BYTE* container, DWORD size, const BYTE* dr
 
 // The model's own array of typed data records (it stays the model's; null when empty).
 HRESULT GetModelDataRecords(Model_* model, const ModelDataRecord** records, UINT* count);
+// A record of type 20 is a key-frame animation (QPAN or the object container's animation block,
+// told apart by the QPAN magic) attached with the model's binding mode; one that does not read
+// leaves the model without animation, an empty one changes nothing. Every other type goes to
+// Model_::ApplyDataRecord.
 HRESULT ApplyModelDataRecord(Model_* model, const ModelDataRecord* record);
 
 // --- Arrays and texts

@@ -211,3 +211,29 @@ TEST_F(GeometryModels, ABramoFileMayEmbedAnObjectBody) {
 }
 
 } // namespace
+
+#include "engine/render/model_entries.h"
+
+namespace {
+
+TEST_F(GeometryModels, ApplyModelDataRecordAttachesAnimations) {
+    ModelPtr model(BuildModel(ShortVertices(CubeCorners()), CubeTriangles()));
+    const Bytes qpan = TwoKeyQpan();
+    ModelDataRecord record{20, const_cast<BYTE*>(qpan.data()), static_cast<DWORD>(qpan.size())};
+    ASSERT_EQ(ApplyModelDataRecord(model.get(), &record), S_OK);
+    ASSERT_NE(model->Animation(), nullptr);
+    EXPECT_EQ(model->parts[0].track, &model->Animation()->tracks[0]);
+    EXPECT_TRUE(model->dataRecords.empty()) << "the animation is not kept as a record";
+    // An empty record changes nothing; one that does not read leaves the model without animation.
+    record.size = 0;
+    ASSERT_EQ(ApplyModelDataRecord(model.get(), &record), S_OK);
+    EXPECT_NE(model->Animation(), nullptr);
+    const Bytes garbage(120, 0x55);
+    record = {20, const_cast<BYTE*>(garbage.data()), static_cast<DWORD>(garbage.size())};
+    ASSERT_EQ(ApplyModelDataRecord(model.get(), &record), S_OK);
+    EXPECT_EQ(model->Animation(), nullptr);
+    EXPECT_EQ(model->parts[0].track, nullptr);
+    EXPECT_EQ(ApplyModelDataRecord(nullptr, &record), E_INVALIDARG);
+}
+
+} // namespace
