@@ -151,6 +151,34 @@ bool qvhObjectWrapper::MakeUnique(const D3DXMATRIX* world) {
     return true;
 }
 
+HRESULT QVModelConstructorAddRef(ModelConstructor_*) {
+    return S_OK;
+}
+
+HRESULT QVReleaseModelConstructor(ModelConstructor_** constructor) {
+    if (!constructor || !*constructor) return S_OK;
+    Model_* model = nullptr;
+    const HRESULT hr = CreateModelFromConstructor(constructor, &model, 1);
+    if (model) QVReleaseModel(&model);
+    *constructor = nullptr;
+    return hr;
+}
+
+qvhModelConstructorWrapper::qvhModelConstructorWrapper() {
+    ModelConstructor_* created = nullptr;
+    if (SUCCEEDED(CreateModelConstructor(&created)) && created) Adopt(created);
+}
+
+bool qvhModelConstructorWrapper::BuildModel(qvhModelWrapper& out, BYTE option) {
+    out.Release();
+    Model_* model = nullptr;
+    if (Get()) CreateModelFromConstructor(GetPointerAddress(), &model, option);
+    Release(); // already consumed; clears the held pointer
+    if (!model) return false;
+    out.Attach(model, false);
+    return true;
+}
+
 void ToPointerArray(const ObjectWrapperVector& objects, DWORD* count, Object_*** array) {
     *count = static_cast<DWORD>(objects.size());
     if (objects.empty()) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/scene/model.h"
+#include "engine/scene/model_constructor.h"
 #include "engine/scene/object.h"
 #include "engine/scene/qorn_vector.h"
 #include "engine/wrappers/qvh_wrappers.h"
@@ -68,6 +69,25 @@ public:
     bool Clone(qvhObjectWrapper& out, const D3DXMATRIX* world) const;
     // Replaces the held object by such a copy.
     bool MakeUnique(const D3DXMATRIX* world);
+};
+
+// A model constructor is not reference counted: its add-reference does nothing, and its release
+// builds the geometry gathered so far into a model that is released at once, deleting the
+// constructor. One wrapper only may hold a given constructor, so the wrapper cannot be copied.
+HRESULT QVModelConstructorAddRef(ModelConstructor_* constructor);
+HRESULT QVReleaseModelConstructor(ModelConstructor_** constructor);
+
+class qvhModelConstructorWrapper
+    : public qvhClassTemplate<ModelConstructor_, &QVModelConstructorAddRef, &QVReleaseModelConstructor> {
+public:
+    // CreateModelConstructor; empty on failure.
+    qvhModelConstructorWrapper();
+    qvhModelConstructorWrapper(const qvhModelConstructorWrapper&) = delete;
+    qvhModelConstructorWrapper& operator=(const qvhModelConstructorWrapper&) = delete;
+
+    // The held constructor's geometry into a model (out is emptied first; empty when no model
+    // results); the constructor is consumed either way.
+    bool BuildModel(qvhModelWrapper& out, BYTE option = 0);
 };
 
 using ObjectWrapperVector = std::vector<qvhObjectWrapper>;

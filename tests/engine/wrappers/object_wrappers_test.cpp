@@ -276,3 +276,33 @@ TEST_F(ObjectWrapperTest, SlotMaterialsTellWhetherTheyAreTheModels) {
 }
 
 } // namespace
+
+namespace {
+
+static_assert(!std::is_copy_constructible_v<qornvis::qvhModelConstructorWrapper>,
+              "a model constructor has one owner");
+
+TEST_F(ObjectLightsTest, AModelConstructorIsConsumedByItsBuildOrItsRelease) {
+    const float triangle[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    qornvis::qvhModelConstructorWrapper constructor;
+    ASSERT_TRUE(constructor.IsValid());
+    ASSERT_EQ(ModelConstructorAddConvexPolygon(constructor.Get(), triangle, 3, nullptr), S_OK);
+    qornvis::qvhModelWrapper model;
+    ASSERT_TRUE(constructor.BuildModel(model));
+    EXPECT_FALSE(constructor.IsValid());
+    ASSERT_TRUE(model.IsValid());
+    ModelStatistics statistics{};
+    ASSERT_EQ(model.Get()->GetStatistics(&statistics, nullptr), S_OK);
+    EXPECT_EQ(statistics.faceCount, 1u);
+    EXPECT_FALSE(constructor.BuildModel(model)) << "nothing left to build";
+    EXPECT_FALSE(model.IsValid());
+
+    qornvis::qvhModelConstructorWrapper released;
+    ASSERT_EQ(ModelConstructorAddConvexPolygon(released.Get(), triangle, 3, nullptr), S_OK);
+    released.Release(); // builds, releases the model, deletes the constructor (no leak under ASan)
+    EXPECT_FALSE(released.IsValid());
+    ModelConstructor_* none = nullptr;
+    EXPECT_EQ(qornvis::QVReleaseModelConstructor(&none), S_OK);
+}
+
+} // namespace
