@@ -145,6 +145,7 @@ void ConverterSettings::ApplyTexturePaths() {
 }
 
 std::string ConverterSettings::GetDefaultTextureFolder() const {
-    if (locations_.programFolder.empty()) return kDefaultTextureFolderName;
+    // Without a program folder there is no folder of its own (not one relative to the current one).
+    if (locations_.programFolder.empty()) return {};
     return locations_.programFolder + "/" + kDefaultTextureFolderName;
 }

@@ -67,6 +67,7 @@ public:
     void SetTextureFolders(const std::vector<std::string>& folders);
     // The user's folders, then the program's "Texturen" folder when it exists, to the engine.
     void ApplyTexturePaths();
+    // "<program folder>/Texturen"; empty when the program folder is not known.
     std::string GetDefaultTextureFolder() const;
 
     const Locations& GetLocations() const { return locations_; }

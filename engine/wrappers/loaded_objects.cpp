@@ -47,6 +47,15 @@ std::string CQVLoadedObjects::GetDisplayName() const {
     return name;
 }
 
+void CQVLoadedObjects::CollectMaterials(IqornVector<qvhMaterialWrapper>& materials) const {
+    for (const qvhObjectWrapper& object : objects_) {
+        std::vector<qvhMaterialWrapper> slots;
+        object.CollectMaterials(slots);
+        for (const qvhMaterialWrapper& material : slots)
+            materials.PushBack(material);
+    }
+}
+
 void CQVLoadedObjects::ForEachObject(const std::function<void(Object_*)>& visitor, bool addRef) const {
     for (const qvhObjectWrapper& object : objects_) {
         if (addRef) QVObjectAddRef(object.Get());

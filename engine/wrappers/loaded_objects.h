@@ -35,6 +35,8 @@ public:
 
     const ObjectWrapperVector& Objects() const { return objects_; }
     ObjectWrapperVector& Objects() { return objects_; }
+    // The materials of every object's slots, in object order.
+    void CollectMaterials(IqornVector<qvhMaterialWrapper>& materials) const;
     // Each object in order, with one added reference for the visitor when addRef is set.
     void ForEachObject(const std::function<void(Object_*)>& visitor, bool addRef) const;
 

@@ -1,6 +1,7 @@
 #include "engine/wrappers/object_wrappers.h"
 
 #include "engine/render/model_entries.h"
+#include "engine/scene/material_slots.h"
 #include "formats/importers/model_loader.h"
 
 #include <map>
@@ -21,7 +22,8 @@ qvhModelWrapper::qvhModelWrapper(const char* fileName, BYTE cache, BYTE allow3ds
 }
 
 int32_t qvhModelWrapper::GetMaterialCount() const {
-    return Get() ? Get()->PartCount() : 0;
+    DWORD count = 0;
+    return Get() && SUCCEEDED(GetModelMaterialCount(Get(), &count)) ? static_cast<int32_t>(count) : 0;
 }
 
 int32_t qvhModelWrapper::GetLightCount() const {
@@ -36,7 +38,7 @@ bool qvhModelWrapper::IsTurned() const {
 
 bool qvhModelWrapper::GetBoundingBox(float box[6]) const {
     ModelStatistics statistics{};
-    if (!Get() || FAILED(Get()->GetStatistics(&statistics, nullptr))) return false;
+    if (!Get() || FAILED(ModelGetStatistics(Get(), &statistics, nullptr))) return false;
     box[0] = statistics.boxMin.x, box[1] = statistics.boxMin.y, box[2] = statistics.boxMin.z;
     box[3] = statistics.boxMax.x, box[4] = statistics.boxMax.y, box[5] = statistics.boxMax.z;
     return true;
@@ -81,6 +83,53 @@ int32_t qvhObjectWrapper::GetMaterialCount() const {
     return GetModel(model) ? model.GetMaterialCount() : 0;
 }
 
+bool qvhObjectWrapper::CollectMaterials(std::vector<qvhMaterialWrapper>& materials,
+                                        const std::function<void(BYTE)>& visitor) const {
+    if (!Get()) return false;
+    const int32_t count = GetMaterialCount();
+    for (int32_t slot = 0; slot < count; ++slot) {
+        Material_* material = nullptr;
+        BYTE fromModel = 0;
+        if (FAILED(GetObjectMaterial(Get(), static_cast<DWORD>(slot), &material, &fromModel))) continue;
+        qvhMaterialWrapper wrapper = qvhMaterialWrapper::Empty();
+        wrapper.Attach(material, false);
+        materials.push_back(wrapper);
+        if (visitor) visitor(fromModel);
+    }
+    return true;
+}
+
+int32_t qvhObjectWrapper::VisitPartMaterials(void* context, Model_::PartReferenceVisitor visitor) const {
+    qvhModelWrapper model;
+    return GetModel(model) ? ModelVisitPartMaterials(model.Get(), context, visitor) : 0;
+}
+
+bool qvhObjectWrapper::SetPartMaterialGroups(int32_t count, const std::vector<int32_t>& values) {
+    qvhModelWrapper model;
+    return GetModel(model) && ModelSetPartMaterialGroups(model.Get(), count, values.data(), values.size());
+}
+
+bool qvhObjectWrapper::GetLight(UINT slot, qvhLightWrapper& out) const {
+    out.Release();
+    Light_* light = nullptr;
+    if (!Get() || FAILED(ObjectGetLight(Get(), slot, &light))) return false;
+    if (light) out.Attach(light, false);
+    return true;
+}
+
+bool qvhObjectWrapper::SetLight(UINT slot, const qvhLightWrapper& light) {
+    return Get() && SUCCEEDED(ObjectSetLight(Get(), slot, light.Get()));
+}
+
+bool qvhObjectWrapper::SetLightDesc(UINT slot, const LightDesc& desc) {
+    qvhModelWrapper model;
+    if (!GetModel(model) || slot >= static_cast<UINT>(model.GetLightCount())) return false;
+    qvhLightWrapper light;
+    if (GetLight(slot, light) && light.IsValid()) return SUCCEEDED(::SetLightDesc(light.Get(), &desc));
+    const qvhLightWrapper created(desc);
+    return created.IsValid() && SetLight(slot, created);
+}
+
 bool qvhObjectWrapper::IsModelTurned() const {
     qvhModelWrapper model;
     return GetModel(model) && model.IsTurned();
@@ -102,6 +151,34 @@ bool qvhObjectWrapper::MakeUnique(const D3DXMATRIX* world) {
     return true;
 }
 
+HRESULT QVModelConstructorAddRef(ModelConstructor_*) {
+    return S_OK;
+}
+
+HRESULT QVReleaseModelConstructor(ModelConstructor_** constructor) {
+    if (!constructor || !*constructor) return S_OK;
+    Model_* model = nullptr;
+    const HRESULT hr = CreateModelFromConstructor(constructor, &model, 1);
+    if (model) QVReleaseModel(&model);
+    *constructor = nullptr;
+    return hr;
+}
+
+qvhModelConstructorWrapper::qvhModelConstructorWrapper() {
+    ModelConstructor_* created = nullptr;
+    if (SUCCEEDED(CreateModelConstructor(&created)) && created) Adopt(created);
+}
+
+bool qvhModelConstructorWrapper::BuildModel(qvhModelWrapper& out, BYTE option) {
+    out.Release();
+    Model_* model = nullptr;
+    if (Get()) CreateModelFromConstructor(GetPointerAddress(), &model, option);
+    Release(); // already consumed; clears the held pointer
+    if (!model) return false;
+    out.Attach(model, false);
+    return true;
+}
+
 void ToPointerArray(const ObjectWrapperVector& objects, DWORD* count, Object_*** array) {
     *count = static_cast<DWORD>(objects.size());
     if (objects.empty()) {
@@ -119,6 +196,25 @@ void MakeAllUnique(ObjectWrapperVector& objects) {
         object.MakeUnique(nullptr);
 }
 
+int32_t TotalLightCount(const ObjectWrapperVector& objects) {
+    int32_t total = 0;
+    for (const qvhObjectWrapper& object : objects) {
+        qvhModelWrapper model;
+        if (object.GetModel(model)) total += model.GetLightCount();
+    }
+    return total;
+}
+
+bool SetLightDesc(ObjectWrapperVector& objects, UINT slot, const LightDesc& desc) {
+    for (qvhObjectWrapper& object : objects) {
+        qvhModelWrapper model;
+        const UINT count = object.GetModel(model) ? static_cast<UINT>(model.GetLightCount()) : 0;
+        if (slot < count) return object.SetLightDesc(slot, desc);
+        slot -= count;
+    }
+    return false;
+}
+
 void ShareModelsAndRecomputeNormals(ObjectWrapperVector& objects, float creaseAngle) {
     // Source model -> rebuilt model, each holding one reference of the pass.
     std::map<Model_*, qvhModelWrapper> rebuilt;
@@ -130,11 +226,14 @@ void ShareModelsAndRecomputeNormals(ObjectWrapperVector& objects, float creaseAn
         D3DXMATRIX world;
         if (FAILED(ObjectGetTransform(old, &world))) continue;
         // The object's own materials (slots whose material does not come from the model).
-        std::vector<qvhMaterialWrapper> slots(old->materials.size(), qvhMaterialWrapper::Empty());
+        DWORD slotCount = 0;
+        GetModelMaterialCount(source, &slotCount);
+        std::vector<qvhMaterialWrapper> slots(slotCount, qvhMaterialWrapper::Empty());
         bool changed = false;
-        for (size_t slot = 0; slot < slots.size(); ++slot) {
+        for (DWORD slot = 0; slot < slotCount; ++slot) {
+            Material_* material = nullptr;
             BYTE fromModel = 1;
-            Material_* material = old->GetPartMaterial(static_cast<int32_t>(slot), &fromModel);
+            if (FAILED(GetObjectMaterial(old, slot, &material, &fromModel))) continue;
             slots[slot].Attach(material, false);
             changed = changed || fromModel == 0;
         }
@@ -152,8 +251,7 @@ void ShareModelsAndRecomputeNormals(ObjectWrapperVector& objects, float creaseAn
         if (!replacement.IsValid()) continue;
         if (changed)
             for (size_t slot = 0; slot < slots.size(); ++slot)
-                if (slots[slot].Get())
-                    replacement.Get()->SetSlotMaterial(slots[slot].Get(), static_cast<int32_t>(slot));
+                SetObjectMaterialById(replacement.Get(), static_cast<uint32_t>(slot), slots[slot].Get());
         object = replacement;
     }
 }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "engine/scene/model.h"
+#include "engine/scene/model_constructor.h"
 #include "engine/scene/object.h"
 #include "engine/scene/qorn_vector.h"
 #include "engine/wrappers/qvh_wrappers.h"
 
+#include <functional>
 #include <vector>
 
 namespace qornvis {
@@ -47,12 +49,45 @@ public:
 
     // The object's model, into out (empty when this wrapper is).
     bool GetModel(qvhModelWrapper& out) const;
+    // The material slots of the object's model.
     int32_t GetMaterialCount() const;
+    // Appends the material of every slot (the object's own or the model's); the visitor, when
+    // given, gets each slot's flag (1: the model's material). False when empty.
+    bool CollectMaterials(std::vector<qvhMaterialWrapper>& materials,
+                          const std::function<void(BYTE fromModel)>& visitor = {}) const;
+    // The two material group numbers of every part of the model; the part count.
+    int32_t VisitPartMaterials(void* context, Model_::PartReferenceVisitor visitor) const;
+    bool SetPartMaterialGroups(int32_t count, const std::vector<int32_t>& values);
+    // The light of a light slot of the model (empty when the slot has none).
+    bool GetLight(UINT slot, qvhLightWrapper& out) const;
+    bool SetLight(UINT slot, const qvhLightWrapper& light);
+    // Updates the slot's light in place, or gives the slot a new light of the description; false
+    // for a slot at or beyond the model's light count.
+    bool SetLightDesc(UINT slot, const LightDesc& desc);
     bool IsModelTurned() const;
     // A copy of the object (placed by the matrix when one is given) into out; empty on failure.
     bool Clone(qvhObjectWrapper& out, const D3DXMATRIX* world) const;
     // Replaces the held object by such a copy.
     bool MakeUnique(const D3DXMATRIX* world);
+};
+
+// A model constructor is not reference counted: its add-reference does nothing, and its release
+// builds the geometry gathered so far into a model that is released at once, deleting the
+// constructor. One wrapper only may hold a given constructor, so the wrapper cannot be copied.
+HRESULT QVModelConstructorAddRef(ModelConstructor_* constructor);
+HRESULT QVReleaseModelConstructor(ModelConstructor_** constructor);
+
+class qvhModelConstructorWrapper
+    : public qvhClassTemplate<ModelConstructor_, &QVModelConstructorAddRef, &QVReleaseModelConstructor> {
+public:
+    // CreateModelConstructor; empty on failure.
+    qvhModelConstructorWrapper();
+    qvhModelConstructorWrapper(const qvhModelConstructorWrapper&) = delete;
+    qvhModelConstructorWrapper& operator=(const qvhModelConstructorWrapper&) = delete;
+
+    // The held constructor's geometry into a model (out is emptied first; empty when no model
+    // results); the constructor is consumed either way.
+    bool BuildModel(qvhModelWrapper& out, BYTE option = 0);
 };
 
 using ObjectWrapperVector = std::vector<qvhObjectWrapper>;
@@ -64,6 +99,10 @@ using MaterialVector = std::vector<qvhMaterialWrapper>;
 // no objects the count is 0 and the array null. The caller frees it with delete[].
 void ToPointerArray(const ObjectWrapperVector& objects, DWORD* count, Object_*** array);
 void MakeAllUnique(ObjectWrapperVector& objects);
+// The light slots of all the objects' models.
+int32_t TotalLightCount(const ObjectWrapperVector& objects);
+// The light slot numbered across the objects in order; false beyond the total.
+bool SetLightDesc(ObjectWrapperVector& objects, UINT slot, const LightDesc& desc);
 inline bool HasFewerThanTwo(const ObjectWrapperVector& objects) {
     return objects.size() < 2;
 }

@@ -1,6 +1,7 @@
 #include "persistence/sessions/dll_handles.h"
 
 #include "formats/p3d/codec/p3d_decoder.h"
+#include "formats/p3d/p3d_statistics.h"
 #include "platform/testing/seams.h"
 #include "platform/win32/files.h"
 #include "platform/win32/temp.h"
@@ -123,4 +124,17 @@ HRESULT CqornP3DDLL::Decode(const char* path, const GUID* const* accepted, Iqorn
     const P3DCodecEntries& entries = CurrentP3DCodecEntries();
     if (!entries.decode) return E_NOTIMPL;
     return entries.decode(path, accepted, objects, loader);
+}
+
+HRESULT CqornP3DDLL::LoadObjects(const char* path, IqornVector<Object_*>* objects, DWORD* timeLow,
+                                 DWORD* timeHigh, const GUID* const* accepted) {
+    return P3DLoadObjects(path, objects, timeLow, timeHigh, accepted);
+}
+
+HRESULT CqornP3DDLL::GetStatistics(const char* path, const GUID* const* accepted, P3DStatistics* statistics) {
+    return P3DGetStatistics(path, accepted, statistics);
+}
+
+HRESULT CqornP3DDLL::FreeStatistics(P3DStatistics* statistics) {
+    return P3DFreeStatistics(statistics);
 }

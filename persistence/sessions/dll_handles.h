@@ -17,6 +17,7 @@
 
 class IP3DLoader;
 class Object_;
+struct P3DStatistics;
 
 class CDllHandleOrLib {
 public:
@@ -71,6 +72,13 @@ public:
     // decoder's loader object or null.
     HRESULT Decode(const char* path, const GUID* const* accepted, IqornVector<Object_*>* objects,
                    IP3DLoader** loader);
+    // The objects of an object file (the list is cleared first; one reference each) and the
+    // file's time stamp (either half may be null).
+    HRESULT LoadObjects(const char* path, IqornVector<Object_*>* objects, DWORD* timeLow, DWORD* timeHigh,
+                        const GUID* const* accepted);
+    // The statistics scan of an object file (the record is zeroed first), and its release.
+    HRESULT GetStatistics(const char* path, const GUID* const* accepted, P3DStatistics* statistics);
+    HRESULT FreeStatistics(P3DStatistics* statistics);
 };
 
 class CqornDBUIDLL : public CDllHandleOrLib {

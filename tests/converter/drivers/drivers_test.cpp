@@ -2,6 +2,7 @@
 
 #include "engine/render/resources.h"
 #include "engine/wrappers/wrapper_helpers.h"
+#include "formats/p3d/p3d_statistics.h"
 #include "platform/win32/message_box.h"
 #include "tests/converter/drivers/fake_encoder.h"
 #include "tests/converter/drivers/object_file_check.h"
@@ -292,6 +293,33 @@ TEST_F(RealEncoderTest, ACancelledEncodingLeavesTheEarlierTarget) {
                                    Defaults(), nullptr, cancel));
     EXPECT_EQ(wq5test::ReadFileBytes(dir.path() / "cube.z3q"), "older");
     EXPECT_EQ(FilesBelow(dir.path()), (std::set<std::string>{"cube.x", "cube.z3q"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RealEncoderTest, TheCodecHandleReadsWrittenFilesBack) {
+    TempDir dir;
+    dir.write("cube.x", wq5test::CubeX());
+    const std::string target = (dir.path() / "cube.z3q").string();
+    ASSERT_TRUE(ConvertObjectFile((dir.path() / "cube.x").string(), target, Defaults(), nullptr, nullptr));
+    CqornP3DDLL codec;
+    P3DStatistics statistics{};
+    ASSERT_EQ(codec.GetStatistics(target.c_str(), kObjectFileFormats, &statistics), S_OK);
+    EXPECT_EQ(statistics.fileSize, fs::file_size(target));
+    EXPECT_EQ(codec.FreeStatistics(&statistics), S_OK);
+
+    qornVector<Object_*> objects;
+    DWORD low = 0, high = 0;
+    ASSERT_EQ(codec.LoadObjects(target.c_str(), &objects, &low, &high, kObjectFileFormats), S_OK);
+    EXPECT_EQ(objects.Size(), 1u);
+    EXPECT_NE(low | high, 0u) << "the file's time stamp";
+    ReleaseObjectList(&objects);
+
+    const GUID other{};
+    const GUID* const otherFormats[] = {&other, nullptr};
+    EXPECT_TRUE(FAILED(codec.LoadObjects(target.c_str(), &objects, nullptr, nullptr, otherFormats)));
 }
 
 } // namespace

@@ -153,7 +153,8 @@ struct FakeDecoder {
     static inline std::string model;
     static inline const GUID* const* options = nullptr;
     static inline int count = 0;
-    static HRESULT Decode(const char*, const GUID* const* given, IqornVector<Object_*>* objects, IP3DLoader**) {
+    static HRESULT Decode(const char*, const GUID* const* given, IqornVector<Object_*>* objects,
+                          IP3DLoader**) {
         options = given;
         for (int i = 0; i < count; ++i) {
             qvhObjectWrapper object(model.c_str(), nullptr);
@@ -186,6 +187,122 @@ TEST_F(ObjectWrapperTest, FilesTheImportersRefuseGoToTheObjectFileDecoder) {
     CQVLoadedObjects refused(file.c_str(), options);
     EXPECT_FALSE(refused.HasObjects());
     EXPECT_FALSE(refused.IsLoadedThroughP3D());
+}
+
+} // namespace
+
+#include "engine/scene/material_slots.h"
+#include "tests/engine/scene/model_fixture.h"
+
+namespace {
+
+using namespace qornvis;
+
+// A triangle model with the given number of light slots.
+Model_* ModelWithLights(UINT lights) {
+    std::vector<float> sources(8 * lights, 0.0f);
+    ModelBuildDesc desc;
+    desc.lightSources = sources.data();
+    desc.lightSourceCount = lights;
+    return wq5test::BuildModel(wq5test::ShortVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), {0, 1, 2}, {},
+                               nullptr, desc);
+}
+
+class ObjectLightsTest : public wq5test::EngineTest {};
+
+TEST_F(ObjectLightsTest, LightSlotsAreNumberedAcrossTheObjects) {
+    qvhModelWrapper two, one, none;
+    two.Attach(ModelWithLights(2), false);
+    one.Attach(ModelWithLights(1), false);
+    none.Attach(ModelWithLights(0), false);
+    ASSERT_EQ(two.GetLightCount(), 2);
+    ObjectWrapperVector objects{qvhObjectWrapper(none.Get(), nullptr), qvhObjectWrapper(two.Get(), nullptr),
+                                qvhObjectWrapper(one.Get(), nullptr)};
+    EXPECT_EQ(TotalLightCount(objects), 3);
+
+    LightDesc desc{};
+    desc.light.Range = 7;
+    ASSERT_TRUE(SetLightDesc(objects, 2, desc)); // the third object's first slot
+    qvhLightWrapper light;
+    ASSERT_TRUE(objects[2].GetLight(0, light));
+    ASSERT_TRUE(light.IsValid());
+    EXPECT_EQ(light.Get()->desc.light.Range, 7);
+
+    Light_* before = light.Get();
+    desc.light.Range = 9;
+    ASSERT_TRUE(objects[2].SetLightDesc(0, desc));
+    qvhLightWrapper again;
+    ASSERT_TRUE(objects[2].GetLight(0, again));
+    EXPECT_EQ(again.Get(), before) << "updated in place";
+    EXPECT_EQ(again.Get()->desc.light.Range, 9);
+
+    EXPECT_FALSE(SetLightDesc(objects, 3, desc));
+    EXPECT_FALSE(objects[0].SetLightDesc(0, desc));
+    qvhLightWrapper empty;
+    EXPECT_TRUE(objects[1].GetLight(1, empty));
+    EXPECT_FALSE(empty.IsValid());
+}
+
+TEST_F(ObjectWrapperTest, SlotMaterialsTellWhetherTheyAreTheModels) {
+    qvhObjectWrapper object(cube.c_str(), nullptr);
+    ASSERT_TRUE(object.IsValid());
+    qvhMaterialWrapper own(0, 0, 1);
+    ASSERT_EQ(SetObjectMaterial(object.Get(), 1, own.Get()), S_OK);
+    std::vector<qvhMaterialWrapper> materials;
+    std::vector<BYTE> flags;
+    ASSERT_TRUE(object.CollectMaterials(materials, [&](BYTE fromModel) { flags.push_back(fromModel); }));
+    ASSERT_EQ(materials.size(), 2u);
+    EXPECT_EQ(flags, (std::vector<BYTE>{1, 0}));
+    EXPECT_FALSE(qvhObjectWrapper().CollectMaterials(materials));
+
+    // The object's own material stays on the object whose normals were rebuilt.
+    ObjectWrapperVector objects{object};
+    Material_* ownCopy = materials[1].Get();
+    ShareModelsAndRecomputeNormals(objects, 0.5f);
+    Material_* after = nullptr;
+    BYTE fromModel = 1;
+    ASSERT_EQ(GetObjectMaterial(objects[0].Get(), 1, &after, &fromModel), S_OK);
+    EXPECT_EQ(fromModel, 0);
+    BYTE equal = 0;
+    MaterialsEqual(after, ownCopy, &equal);
+    EXPECT_EQ(equal, 1);
+    QVReleaseMaterial(&after);
+
+    CQVLoadedObjects loaded(cube.c_str(), {});
+    MaterialVector all;
+    qornVectorWrapper<qvhMaterialWrapper> out(all);
+    loaded.CollectMaterials(out);
+    EXPECT_EQ(all.size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+static_assert(!std::is_copy_constructible_v<qornvis::qvhModelConstructorWrapper>,
+              "a model constructor has one owner");
+
+TEST_F(ObjectLightsTest, AModelConstructorIsConsumedByItsBuildOrItsRelease) {
+    const float triangle[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    qornvis::qvhModelConstructorWrapper constructor;
+    ASSERT_TRUE(constructor.IsValid());
+    ASSERT_EQ(ModelConstructorAddConvexPolygon(constructor.Get(), triangle, 3, nullptr), S_OK);
+    qornvis::qvhModelWrapper model;
+    ASSERT_TRUE(constructor.BuildModel(model));
+    EXPECT_FALSE(constructor.IsValid());
+    ASSERT_TRUE(model.IsValid());
+    ModelStatistics statistics{};
+    ASSERT_EQ(model.Get()->GetStatistics(&statistics, nullptr), S_OK);
+    EXPECT_EQ(statistics.faceCount, 1u);
+    EXPECT_FALSE(constructor.BuildModel(model)) << "nothing left to build";
+    EXPECT_FALSE(model.IsValid());
+
+    qornvis::qvhModelConstructorWrapper released;
+    ASSERT_EQ(ModelConstructorAddConvexPolygon(released.Get(), triangle, 3, nullptr), S_OK);
+    released.Release(); // builds, releases the model, deletes the constructor (no leak under ASan)
+    EXPECT_FALSE(released.IsValid());
+    ModelConstructor_* none = nullptr;
+    EXPECT_EQ(qornvis::QVReleaseModelConstructor(&none), S_OK);
 }
 
 } // namespace
