@@ -139,3 +139,10 @@ using LPSTREAM = IStream*;
 HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM* ppstm);
 // E_INVALIDARG for a stream that is not one of CreateStreamOnHGlobal's.
 HRESULT GetHGlobalFromStream(IStream* pstm, HGLOBAL* phglobal);
+
+// ---------------------------------------------------------------------------------------------
+// A read-only stream over the caller's bytes, which are not copied and must outlive the stream.
+// Reads past the end return what is left and S_FALSE; seeking past the end is allowed (reads
+// there return nothing); Write and SetSize give STG_E_ACCESSDENIED; Clone and CopyTo are not
+// supported. E_INVALIDARG for null data with a size.
+HRESULT CreateReadOnlyMemoryStream(const BYTE* data, size_t size, IStream** stream);

@@ -1,25 +1,38 @@
-// The bounds-checked reader and the writer of the material formats (material blobs and QPMA
-// material arrays): little-endian fields, read field by field.
+// The bounds-checked reader and the writer of the scene records (material blobs, QPMA material
+// arrays, light and background records): little-endian fields, read field by field.
 #pragma once
 
 #include "platform/win32/base.h"
 
 #include <cstring>
+#include <string>
 
 namespace records {
 
 // Every read is checked against the end; a failed read leaves the cursor failed and yields zeros.
+// Null data reads as no bytes at all.
 class BlobCursor {
 public:
-    BlobCursor(const BYTE* data, size_t size, size_t position) : data_(data), size_(size), pos_(position) {
+    BlobCursor(const BYTE* data, size_t size, size_t position = 0)
+        : data_(data), size_(data ? size : 0), pos_(position) {
         if (pos_ > size_) ok_ = false;
     }
     bool ok() const { return ok_; }
     size_t position() const { return pos_; }
     size_t Remaining() const { return ok_ ? size_ - pos_ : 0; }
 
+    // A position beyond the end fails the cursor.
+    void Seek(size_t position) {
+        if (position > size_)
+            ok_ = false;
+        else
+            pos_ = position;
+    }
     bool Bytes(void* out, size_t n) {
-        if (!Has(n)) return false;
+        if (!Has(n)) {
+            if (n) std::memset(out, 0, n);
+            return false;
+        }
         std::memcpy(out, data_ + pos_, n);
         pos_ += n;
         return true;
@@ -71,6 +84,15 @@ public:
         const auto* text = reinterpret_cast<const char*>(data_ + pos_);
         pos_ = static_cast<size_t>(static_cast<const BYTE*>(end) - data_) + 1;
         return text;
+    }
+    // A text that ends at a zero byte or, without one, at the end of the data.
+    std::string TextUpToEnd() {
+        if (!ok_ || pos_ == size_) return {};
+        const auto* start = reinterpret_cast<const char*>(data_ + pos_);
+        const void* zero = std::memchr(start, 0, size_ - pos_);
+        const size_t n = zero ? static_cast<size_t>(static_cast<const char*>(zero) - start) : size_ - pos_;
+        pos_ += zero ? n + 1 : n;
+        return std::string(start, n);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "engine/geometry/geometry_decoder.h"
 #include "engine/geometry/geometry_encoder.h"
 #include "tests/engine/scene/model_fixture.h"
+#include "tests/engine/scene/released_ptr.h"
 
 #include <gtest/gtest.h>
 
@@ -76,10 +77,7 @@ using wq5test::CubeTriangles;
 using wq5test::Part;
 using wq5test::ShortVertices;
 
-struct ModelDeleter {
-    void operator()(Model_* m) const { m->Release(); }
-};
-using ModelPtr = std::unique_ptr<Model_, ModelDeleter>;
+using wq5test::ModelPtr;
 
 uint32_t U32(const std::vector<BYTE>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;

@@ -5,6 +5,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/view.h"
 #include "tests/engine/scene/model_fixture.h"
+#include "tests/engine/scene/released_ptr.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +44,6 @@ TEST(LightTextures, SizeByWorldLengthKindAndLimit) {
             << c.length << " units, kind " << c.kind << ", limit " << c.limit;
     EXPECT_EQ(LightTexelSize(7), 0.015f);
 }
-
-struct ObjectReleaser {
-    void operator()(Object_* o) const { o->Release(); }
-};
 
 // A rectangle of w x h in the plane z = 0 (or y = 0), one part, and an object of it.
 class LightProjections : public wq5test::EngineTest {
@@ -92,7 +89,7 @@ protected:
     }
 
     Model_* model = nullptr;
-    std::unique_ptr<Object_, ObjectReleaser> object;
+    wq5test::ObjectPtr object;
     PartLightBuffer record{};
     View_* view = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "engine/render/material_merge.h"
 #include "engine/scene/object.h"
 #include "tests/engine/scene/model_fixture.h"
+#include "tests/engine/scene/released_ptr.h"
 
 #include <functional>
 #include <memory>
@@ -10,13 +11,6 @@
 using namespace wq5test;
 
 namespace {
-
-struct ModelReleaser {
-    void operator()(Model_* m) const {
-        if (m) m->Release();
-    }
-};
-using ModelPtr = std::unique_ptr<Model_, ModelReleaser>;
 
 // Textures that only need to be told apart.
 struct Textures {

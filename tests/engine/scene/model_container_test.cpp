@@ -2,6 +2,7 @@
 // back as a model with its parts, model fields and crease-angle normals.
 #include "engine/geometry/geometry_encoder.h"
 #include "tests/engine/scene/model_fixture.h"
+#include "tests/engine/scene/released_ptr.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,13 +13,6 @@
 using namespace wq5test;
 
 namespace {
-
-struct ModelReleaser {
-    void operator()(Model_* m) const {
-        if (m) m->Release();
-    }
-};
-using ModelPtr = std::unique_ptr<Model_, ModelReleaser>;
 
 using Bytes = std::vector<BYTE>;
 

@@ -3,6 +3,7 @@
 #include "engine/scene/model_loading.h"
 #include "platform/d3dx9/d3dx9xof.h"
 #include "tests/engine/scene/model_fixture.h"
+#include "tests/engine/scene/released_ptr.h"
 
 #include <cmath>
 #include <memory>
@@ -10,13 +11,6 @@
 using namespace wq5test;
 
 namespace {
-
-struct ModelReleaser {
-    void operator()(Model_* m) const {
-        if (m) m->Release();
-    }
-};
-using ModelPtr = std::unique_ptr<Model_, ModelReleaser>;
 
 constexpr float kSqrt3 = 1.7320508f;
 

@@ -2,6 +2,7 @@
 // their release, further devices, and the parameter scale about the model's bottom.
 #include "engine/scene/object.h"
 #include "tests/engine/scene/model_fixture.h"
+#include "tests/engine/scene/released_ptr.h"
 
 #include <algorithm>
 #include <memory>
@@ -9,20 +10,6 @@
 using namespace wq5test;
 
 namespace {
-
-struct ModelReleaser {
-    void operator()(Model_* m) const {
-        if (m) m->Release();
-    }
-};
-using ModelPtr = std::unique_ptr<Model_, ModelReleaser>;
-
-struct ObjectReleaser {
-    void operator()(Object_* o) const {
-        if (o) o->Release();
-    }
-};
-using ObjectPtr = std::unique_ptr<Object_, ObjectReleaser>;
 
 // Stretches the slab |x| <= width / 2 to newWidth.
 DeformationEntry AlongX(float width, float newWidth) {

@@ -4,6 +4,7 @@
 #include "engine/scene/model_api.h"
 #include "engine/scene/view.h"
 #include "tests/engine/scene/model_fixture.h"
+#include "tests/engine/scene/released_ptr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,20 +13,6 @@
 using namespace wq5test;
 
 namespace {
-
-struct ModelReleaser {
-    void operator()(Model_* m) const {
-        if (m) m->Release();
-    }
-};
-using ModelPtr = std::unique_ptr<Model_, ModelReleaser>;
-
-struct ObjectReleaser {
-    void operator()(Object_* o) const {
-        if (o) o->Release();
-    }
-};
-using ObjectPtr = std::unique_ptr<Object_, ObjectReleaser>;
 
 // The cube in two parts.
 Model_* Cube(Material_* material = nullptr, BYTE turned = 0) {

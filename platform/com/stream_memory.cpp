@@ -1,0 +1,95 @@
+// IStream over bytes the caller keeps: nothing is copied, and nothing can be written.
+#include "platform/com/stream.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+namespace {
+
+class MemoryReadStream final : public IStream {
+public:
+    MemoryReadStream(const BYTE* data, size_t size) : data_(data), size_(size) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream) {
+            *ppv = static_cast<IStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG n = --refs_;
+        if (n == 0) delete this;
+        return n;
+    }
+    HRESULT STDMETHODCALLTYPE Read(void* pv, ULONG cb, ULONG* read) override {
+        if (!pv && cb) return STG_E_INVALIDPOINTER;
+        const uint64_t left = position_ < size_ ? size_ - position_ : 0;
+        const ULONG n = static_cast<ULONG>(cb < left ? cb : left);
+        if (n) std::memcpy(pv, data_ + position_, n);
+        position_ += n;
+        if (read) *read = n;
+        return n < cb ? S_FALSE : S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG* written) override {
+        if (written) *written = 0;
+        return STG_E_ACCESSDENIED;
+    }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override {
+        int64_t base = 0;
+        if (origin == STREAM_SEEK_CUR) base = static_cast<int64_t>(position_);
+        else if (origin == STREAM_SEEK_END) base = static_cast<int64_t>(size_);
+        else if (origin != STREAM_SEEK_SET) return STG_E_INVALIDFUNCTION;
+        const int64_t target = base + move.QuadPart;
+        if (target < 0) return STG_E_INVALIDFUNCTION;
+        position_ = static_cast<uint64_t>(target);
+        if (newPosition) newPosition->QuadPart = position_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return STG_E_ACCESSDENIED; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Revert() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+        return STG_E_INVALIDFUNCTION;
+    }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+        return STG_E_INVALIDFUNCTION;
+    }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD) override {
+        if (!stat) return STG_E_INVALIDPOINTER;
+        std::memset(stat, 0, sizeof *stat);
+        stat->type = STGTY_STREAM;
+        stat->cbSize.QuadPart = size_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Clone(IStream** out) override {
+        if (out) *out = nullptr;
+        return E_NOTIMPL;
+    }
+
+private:
+    ~MemoryReadStream() = default;
+    const BYTE* data_;
+    uint64_t size_;
+    uint64_t position_ = 0;
+    std::atomic<ULONG> refs_{1};
+};
+
+} // namespace
+
+HRESULT CreateReadOnlyMemoryStream(const BYTE* data, size_t size, IStream** stream) {
+    if (!stream) return E_POINTER;
+    *stream = nullptr;
+    if (!data && size) return E_INVALIDARG;
+    *stream = new (std::nothrow) MemoryReadStream(data, size);
+    return *stream ? S_OK : E_OUTOFMEMORY;
+}
