@@ -368,10 +368,13 @@ size_t Object_::RestorePartOverrides(PartOverrideList list) {
 
 namespace {
 
-PartOverrideEntry* FindOverride(PartOverrides& list, uint32_t part) {
+// The part's entry in the list, appended when the part has none yet.
+PartOverrideEntry& OverrideOf(PartOverrides& list, uint32_t part) {
     for (PartOverrideEntry& e : list)
-        if (e.part == part) return &e;
-    return nullptr;
+        if (e.part == part) return e;
+    list.push_back(PartOverrideEntry{});
+    list.back().part = part;
+    return list.back();
 }
 
 } // namespace
@@ -381,12 +384,7 @@ HRESULT SetObjectPartOverride(Object_* object, uint32_t part, int32_t value, con
     if (!object->model) return E_FAIL;
     object->MakeCurrent();
     PartOverrides& list = object->Overrides(PartOverrideList::Scene);
-    PartOverrideEntry* entry = FindOverride(list, part);
-    if (!entry) {
-        list.push_back(PartOverrideEntry{});
-        entry = &list.back();
-        entry->part = part;
-    }
+    PartOverrideEntry* entry = &OverrideOf(list, part);
     entry->value = value;
     entry->plane = *plane;
     return S_OK;
@@ -398,12 +396,7 @@ HRESULT SetObjectLightBufferPartOverride(Object_* object, uint32_t part, int32_t
     if (!object->model || part >= object->model->parts.size()) return E_FAIL;
     object->MakeCurrent();
     PartOverrides& list = object->Overrides(PartOverrideList::LightBuffer);
-    PartOverrideEntry* entry = FindOverride(list, part);
-    if (!entry) {
-        list.push_back(PartOverrideEntry{});
-        entry = &list.back();
-        entry->part = part;
-    }
+    PartOverrideEntry* entry = &OverrideOf(list, part);
     entry->value = value;
     entry->plane = *plane;
     entry->backFace = backFace;
