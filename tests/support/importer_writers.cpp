@@ -113,13 +113,13 @@ Bytes WriteGeometryBlock(const PolygonGeometry& g, bool withTextureNames) {
     return out;
 }
 
-Bytes WriteBramoFile(const BramoFileSpec& spec) {
+Bytes WriteBramoFile(const BramoFileLayout& layout) {
     Bytes out(kBramoHeaderSize, 0);
     out[0] = 8;
-    std::memcpy(out.data() + 1, spec.version.data(), std::min<size_t>(8, spec.version.size()));
+    std::memcpy(out.data() + 1, layout.version.data(), std::min<size_t>(8, layout.version.size()));
     // Records after the header, then the overflow table, then the block.
     std::vector<DataRecordDescriptor> descriptors;
-    for (const auto& record : spec.records) {
+    for (const auto& record : layout.records) {
         descriptors.push_back({record.type, static_cast<uint32_t>(out.size()), static_cast<uint32_t>(record.data.size()), 0});
         out.insert(out.end(), record.data.begin(), record.data.end());
     }
@@ -129,7 +129,7 @@ Bytes WriteBramoFile(const BramoFileSpec& spec) {
         SetU32(out, at + 8, d.size);
         SetU32(out, at + 12, d.reserved);
     };
-    if (descriptors.size() <= 4 && !spec.forceOverflowTable) {
+    if (descriptors.size() <= 4 && !layout.forceOverflowTable) {
         for (size_t i = 0; i < descriptors.size(); ++i)
             putDescriptor(24 + 16 * i, descriptors[i]);
     } else {
@@ -144,13 +144,13 @@ Bytes WriteBramoFile(const BramoFileSpec& spec) {
             putDescriptor(at, descriptors[i]);
         }
     }
-    SetU32(out, 92, spec.headerFlags);
-    SetU32(out, 108, spec.modelValue);
-    std::memcpy(out.data() + 121, spec.objectName.data(), std::min<size_t>(spec.objectName.size(), 98));
+    SetU32(out, 92, layout.headerFlags);
+    SetU32(out, 108, layout.modelValue);
+    std::memcpy(out.data() + 121, layout.objectName.data(), std::min<size_t>(layout.objectName.size(), 98));
     SetU32(out, 220, static_cast<uint32_t>(out.size()));
-    SetU32(out, 224, static_cast<uint32_t>(spec.block.size()));
-    SetU32(out, 228, GeometryBlockChecksum(spec.block.data(), spec.block.size()) + spec.checksumDelta);
-    out.insert(out.end(), spec.block.begin(), spec.block.end());
+    SetU32(out, 224, static_cast<uint32_t>(layout.block.size()));
+    SetU32(out, 228, GeometryBlockChecksum(layout.block.data(), layout.block.size()) + layout.checksumDelta);
+    out.insert(out.end(), layout.block.begin(), layout.block.end());
     return out;
 }
 
@@ -253,22 +253,22 @@ Bytes EncodePart(const BodyPart& part, float* box, float* uv, uint16_t* words) {
 
 } // namespace
 
-Bytes WriteObjectBody(const BodySpec& spec) {
+Bytes WriteObjectBody(const BodyLayout& layout) {
     Bytes data;
     // Head first with placeholders, filled once the parts are coded.
     data.resize(kObjectDataHeadSize, 0);
-    PutText(data, spec.name);
+    PutText(data, layout.name);
     const size_t listStart = data.size();
-    for (const std::string& name : spec.textureNames)
+    for (const std::string& name : layout.textureNames)
         PutText(data, name);
-    if (!spec.textureNames.empty()) data.push_back(0);
+    if (!layout.textureNames.empty()) data.push_back(0);
     const size_t listLength = data.size() - listStart;
-    for (const auto& p : spec.points) {
+    for (const auto& p : layout.points) {
         data.insert(data.end(), p.colour, p.colour + 3);
         for (float f : p.position)
             PutF32(data, f);
     }
-    for (const auto& m : spec.materials) {
+    for (const auto& m : layout.materials) {
         data.insert(data.end(), m.colour, m.colour + 3);
         data.insert(data.end(), m.specular, m.specular + 3);
         for (uint16_t v : {m.opacity, m.ambient, m.diffuse, m.specularFactor, m.shininess, m.texture})
@@ -279,14 +279,14 @@ Bytes WriteObjectBody(const BodySpec& spec) {
     Bytes streams;
     uint32_t vertexTotal = 0, faceTotal = 0;
     std::vector<uint32_t> partVertices;
-    for (const BodyPart& part : spec.parts) {
+    for (const BodyPart& part : layout.parts) {
         if (part.instanceOf >= 0) {
             data.push_back(1);
             for (float f : part.transform)
                 PutF32(data, f);
             PutU16(data, static_cast<uint32_t>(part.instanceOf));
-            vertexTotal += static_cast<uint32_t>(spec.parts[part.instanceOf].vertices.size());
-            faceTotal += static_cast<uint32_t>(spec.parts[part.instanceOf].faces.size());
+            vertexTotal += static_cast<uint32_t>(layout.parts[part.instanceOf].vertices.size());
+            faceTotal += static_cast<uint32_t>(layout.parts[part.instanceOf].faces.size());
             continue;
         }
         float box[6], uv[4];
@@ -311,21 +311,21 @@ Bytes WriteObjectBody(const BodySpec& spec) {
         PutF32(head, 0);
     PutF32(head, 0);
     bool animation = false;
-    for (const auto& r : spec.records)
+    for (const auto& r : layout.records)
         animation = animation || r.type == 20;
     PutU16(head, animation ? kObjectFlagAnimation : 0);
     PutU32(head, vertexTotal);
     PutU32(head, faceTotal);
-    PutU16(head, static_cast<uint32_t>(spec.name.size() + 1));
+    PutU16(head, static_cast<uint32_t>(layout.name.size() + 1));
     PutU16(head, static_cast<uint32_t>(listLength));
-    PutU16(head, static_cast<uint32_t>(spec.points.size()));
-    PutU16(head, static_cast<uint32_t>(spec.materials.size()));
-    PutU16(head, static_cast<uint32_t>(spec.textureNames.size()));
-    PutU16(head, static_cast<uint32_t>(spec.parts.size()));
+    PutU16(head, static_cast<uint32_t>(layout.points.size()));
+    PutU16(head, static_cast<uint32_t>(layout.materials.size()));
+    PutU16(head, static_cast<uint32_t>(layout.textureNames.size()));
+    PutU16(head, static_cast<uint32_t>(layout.parts.size()));
     std::copy(head.begin(), head.end(), data.begin());
 
     Bytes records;
-    for (const auto& r : spec.records) {
+    for (const auto& r : layout.records) {
         PutU32(records, r.type);
         PutU32(records, static_cast<uint32_t>(r.data.size()));
         records.insert(records.end(), r.data.begin(), r.data.end());
@@ -371,7 +371,7 @@ Bytes WriteObjectContainer(const Bytes& body, bool compressed) {
     return out;
 }
 
-Bytes WriteSP3D(const std::vector<std::pair<std::string, Bytes>>& textures, const std::vector<Sp3dSpecPart>& parts) {
+Bytes WriteSP3D(const std::vector<std::pair<std::string, Bytes>>& textures, const std::vector<Sp3dLayoutPart>& parts) {
     Bytes inner;
     PutText(inner, "SP3D", false);
     PutU32(inner, 0);

@@ -24,7 +24,7 @@ void SetU32(Bytes& out, size_t at, uint32_t v);
 // The block in the layout the reader expects (narrow or wide records as the counts ask).
 Bytes WriteGeometryBlock(const PolygonGeometry& geometry, bool withTextureNames);
 
-struct BramoFileSpec {
+struct BramoFileLayout {
     std::string version = "JQO V1.0";
     std::string objectName = "object";
     uint32_t headerFlags = 0;
@@ -38,7 +38,7 @@ struct BramoFileSpec {
     std::vector<Record> records;   // up to four in the header, more through the overflow table
     bool forceOverflowTable = false;
 };
-Bytes WriteBramoFile(const BramoFileSpec& spec);
+Bytes WriteBramoFile(const BramoFileLayout& layout);
 
 // 0xA7B6C5D4, 0, block length, name-list length, 32 zeros, the names (each zero-terminated, one
 // more zero), the block.
@@ -52,7 +52,7 @@ struct BodyPart {
     int instanceOf = -1;                 // >= 0: an instance of that earlier part
     float transform[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 };
-struct BodySpec {
+struct BodyLayout {
     std::string name = "body";
     std::vector<std::string> textureNames;
     struct Point {
@@ -75,17 +75,17 @@ struct BodySpec {
     };
     std::vector<Record> records;
 };
-Bytes WriteObjectBody(const BodySpec& spec);
+Bytes WriteObjectBody(const BodyLayout& layout);
 // The 40-byte container header and the body, zlib-compressed or stored.
 Bytes WriteObjectContainer(const Bytes& body, bool compressed);
 
-struct Sp3dSpecPart {
+struct Sp3dLayoutPart {
     int32_t texture = -1;
     float colour[4] = {1, 1, 1, 1};
     std::vector<std::array<float, 5>> vertices;
     std::vector<std::array<uint32_t, 3>> triangles; // relative to the part's first vertex
 };
-Bytes WriteSP3D(const std::vector<std::pair<std::string, Bytes>>& textures, const std::vector<Sp3dSpecPart>& parts);
+Bytes WriteSP3D(const std::vector<std::pair<std::string, Bytes>>& textures, const std::vector<Sp3dLayoutPart>& parts);
 
 // 3DS chunks: a chunk is written with its id, its length (header included) and its contents.
 struct Chunk3ds {

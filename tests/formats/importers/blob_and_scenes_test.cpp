@@ -83,7 +83,7 @@ TEST_F(Scenes, SP3DPartsOfEqualColourMerge) {
 
 // A 3DS file of one mesh "box" (four points, two faces, a material group), optionally with a
 // keyframer node (or several).
-struct ThreeDsSpec {
+struct ThreeDsLayout {
     float matrix[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     std::string groupMaterial = "wood";
     float transparency = 0;
@@ -114,29 +114,29 @@ Bytes Name(const std::string& s) {
     return b;
 }
 
-Bytes Write3ds(const ThreeDsSpec& spec) {
+Bytes Write3ds(const ThreeDsLayout& layout) {
     Bytes points, faces, group;
     PutU16(points, 4);
     points = Cat({points, Floats({0, 0, 0, 100, 0, 0, 100, 100, 0, 0, 100, 0})});
     for (uint16_t v : {2, 0, 1, 2, 0, 0, 2, 3, 0})
         PutU16(faces, v);
-    group = Name(spec.groupMaterial);
+    group = Name(layout.groupMaterial);
     for (uint16_t v : {2, 0, 1})
         PutU16(group, v);
     Bytes matrix;
-    for (float f : spec.matrix)
+    for (float f : layout.matrix)
         PutF32(matrix, f);
     Bytes transparency;
-    PutU16(transparency, static_cast<uint32_t>(std::lround(spec.transparency * 100)));
+    PutU16(transparency, static_cast<uint32_t>(std::lround(layout.transparency * 100)));
     Chunk3ds material{0xAFFF,
                       {},
                       {{0xA000, Name("wood"), {}},
                        {0xA020, {}, {{0x0010, Floats({1, 0.5f, 0}), {}}}},
                        {0xA050, {}, {{0x0030, transparency, {}}}},
                        {0xA200, {}, {{0xA300, Name("wood.bmp"), {}}}}}};
-    if (spec.hasAmbient) material.children.push_back({0xA010, {}, {{0x0010, Floats({0.1f, 0.1f, 0.1f}), {}}}});
+    if (layout.hasAmbient) material.children.push_back({0xA010, {}, {{0x0010, Floats({0.1f, 0.1f, 0.1f}), {}}}});
     Chunk3ds keyframer{0xB000, {}, {}};
-    for (const auto& node : spec.nodes) {
+    for (const auto& node : layout.nodes) {
         Bytes track;
         PutU16(track, 0);
         PutU32(track, 0);
@@ -164,7 +164,7 @@ Bytes Write3ds(const ThreeDsSpec& spec) {
                         {{0x4110, points, {}}, {0x4120, faces, {{0x4130, group, {}}}}, {0x4160, matrix, {}}}}}},
                      material}};
     Chunk3ds main{0x4D4D, {}, {editor}};
-    if (!spec.nodes.empty()) main.children.push_back(keyframer);
+    if (!layout.nodes.empty()) main.children.push_back(keyframer);
     return WriteChunk(main);
 }
 
@@ -194,9 +194,9 @@ TEST_F(Scenes, ThreeDsWithoutKeyframerScalesInchesToMetres) {
 }
 
 TEST_F(Scenes, ThreeDsKeyframerPlacesAndAnimatesInstances) {
-    ThreeDsSpec spec;
-    spec.nodes = {{"box", "", {{0, {0, 0, 0}}, {30, {0, 0, 100}}}}};
-    ModelPtr model = LoadBytes("anim.3ds", Write3ds(spec));
+    ThreeDsLayout layout;
+    layout.nodes = {{"box", "", {{0, {0, 0, 0}}, {30, {0, 0, 100}}}}};
+    ModelPtr model = LoadBytes("anim.3ds", Write3ds(layout));
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->parts.size(), 1u);
     EXPECT_NEAR(MaxX(*model), 100 * 0.0254f, 1e-5);
@@ -217,11 +217,11 @@ TEST_F(Scenes, ThreeDsKeyframerPlacesAndAnimatesInstances) {
     EXPECT_LT(moved.z, 0.8f * 100 * 0.0254f);
 
     // Dummies and names without a mesh make no instance; two nodes on one mesh make two.
-    spec.nodes = {{"$$$DUMMY", "", {{0, {0, 0, 0}}}},
+    layout.nodes = {{"$$$DUMMY", "", {{0, {0, 0, 0}}}},
                   {"nothing", "", {{0, {0, 0, 0}}}},
                   {"box", "a", {{0, {0, 0, 0}}}},
                   {"box", "b", {{0, {1000, 0, 0}}}}};
-    ModelPtr two = LoadBytes("two.3ds", Write3ds(spec));
+    ModelPtr two = LoadBytes("two.3ds", Write3ds(layout));
     ASSERT_NE(two, nullptr);
     ASSERT_EQ(two->parts.size(), 2u);
     EXPECT_EQ(two->parts[0].sourceIndex, 0);
@@ -242,9 +242,9 @@ float WindingZ(const Model_& model) {
 }
 
 TEST_F(Scenes, ThreeDsMirroredMeshMatrixReversesTheWinding) {
-    ThreeDsSpec plain;
+    ThreeDsLayout plain;
     plain.nodes = {{"box", "", {{0, {0, 0, 0}}}}};
-    ThreeDsSpec mirrored = plain;
+    ThreeDsLayout mirrored = plain;
     mirrored.matrix[0] = -1;
     ModelPtr a = LoadBytes("plain.3ds", Write3ds(plain));
     ModelPtr b = LoadBytes("mirrored.3ds", Write3ds(mirrored));
@@ -255,17 +255,17 @@ TEST_F(Scenes, ThreeDsMirroredMeshMatrixReversesTheWinding) {
 }
 
 TEST_F(Scenes, ThreeDsMaterialsAndGroups) {
-    ThreeDsSpec spec;
-    spec.transparency = 0.95f;
-    ModelPtr model = LoadBytes("glass.3ds", Write3ds(spec));
+    ThreeDsLayout layout;
+    layout.transparency = 0.95f;
+    ModelPtr model = LoadBytes("glass.3ds", Write3ds(layout));
     ASSERT_NE(model, nullptr);
     const Material_* m = model->parts[0].material;
     ASSERT_NE(m, nullptr);
     EXPECT_NEAR(m->baseDiffuse.a, 0.1f, 1e-6);
     EXPECT_NEAR(m->baseDiffuse.r, 0.7f, 1e-6) << "without an ambient colour, 0.7 x diffuse";
     EXPECT_NEAR(m->d3dMaterial.Ambient.r, 0.3f, 1e-6);
-    spec.groupMaterial = "stone";
-    ModelPtr unknown = LoadBytes("stone.3ds", Write3ds(spec));
+    layout.groupMaterial = "stone";
+    ModelPtr unknown = LoadBytes("stone.3ds", Write3ds(layout));
     ASSERT_NE(unknown, nullptr);
     EXPECT_EQ(unknown->parts[0].groupWords[1], -1);
 }
@@ -370,9 +370,9 @@ TEST_F(Scenes, DISABLED_WriteLoadModelSeeds) {
     save("directx", Bytes(x.begin(), x.end()));
     const std::string collada = ColladaTriangle();
     save("collada", Bytes(collada.begin(), collada.end()));
-    ThreeDsSpec spec;
-    spec.nodes = {{"box", "a", {{0, {0, 0, 0}}, {30, {0, 0, 100}}}}, {"box", "b", {{0, {1000, 0, 0}}}}};
-    save("keyframed_3ds", Write3ds(spec));
+    ThreeDsLayout layout;
+    layout.nodes = {{"box", "a", {{0, {0, 0, 0}}, {30, {0, 0, 100}}}}, {"box", "b", {{0, {1000, 0, 0}}}}};
+    save("keyframed_3ds", Write3ds(layout));
 }
 
 } // namespace

@@ -35,16 +35,16 @@ TEST_F(GeometryModels, BramoFieldsMaterialsAndRecords) {
     g.section0.resize(1);
     g.section0[0].fill(0);
     PutLE32(g.section0[0].data() + 12, 0x40000000); // position x = 2
-    BramoFileSpec spec;
-    spec.objectName = "Chair 12";
-    spec.headerFlags = 0x10; // the second switch
-    spec.modelValue = 0x3F000000;
-    spec.block = WriteGeometryBlock(g, true);
+    BramoFileLayout layout;
+    layout.objectName = "Chair 12";
+    layout.headerFlags = 0x10; // the second switch
+    layout.modelValue = 0x3F000000;
+    layout.block = WriteGeometryBlock(g, true);
     Bytes types;
     PutU32(types, 0);
     PutU32(types, 0x123000);
-    spec.records = {{277, types}, {999, {1, 2, 3}}};
-    ModelPtr model = LoadBytes("chair.jqo", WriteBramoFile(spec), 1);
+    layout.records = {{277, types}, {999, {1, 2, 3}}};
+    ModelPtr model = LoadBytes("chair.jqo", WriteBramoFile(layout), 1);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->name, "Chair 12");
     EXPECT_EQ(model->modelFlags[0], 0) << "the turn flag is not a switch";
@@ -104,10 +104,10 @@ TEST_F(GeometryModels, TexturesFromNamesAndTheEmbeddedTable) {
     // An 8 x 4 TGA image.
     Bytes tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 4, 0, 24, 0};
     tga.resize(tga.size() + 8 * 4 * 3, 0x80);
-    BramoFileSpec spec;
-    spec.block = WriteGeometryBlock(g, true);
-    spec.records = {{256, TableRecord({{0x8000, 0x00FF00}, {0x8001, 0xFF0000}, {2, static_cast<uint32_t>(tga.size())}}, tga)}};
-    ModelPtr model = LoadBytes("textured.jqo", WriteBramoFile(spec));
+    BramoFileLayout layout;
+    layout.block = WriteGeometryBlock(g, true);
+    layout.records = {{256, TableRecord({{0x8000, 0x00FF00}, {0x8001, 0xFF0000}, {2, static_cast<uint32_t>(tga.size())}}, tga)}};
+    ModelPtr model = LoadBytes("textured.jqo", WriteBramoFile(layout));
     ASSERT_NE(model, nullptr);
     ASSERT_EQ(model->parts.size(), 3u);
     EXPECT_EQ(model->parts[0].material->colorTexture, nullptr) << "\" \" names no texture, whatever the table says";
@@ -125,10 +125,10 @@ TEST_F(GeometryModels, AnAnimationRecordBindsTheObjectsParts) {
     g.objects[0].faceCount = 1;
     g.objects[1].faceCount = 1;
     g.faces.push_back(g.faces[0]);
-    BramoFileSpec spec;
-    spec.block = WriteGeometryBlock(g, true);
-    spec.records = {{20, TwoKeyQpan()}};
-    ModelPtr model = LoadBytes("moving.jqo", WriteBramoFile(spec));
+    BramoFileLayout layout;
+    layout.block = WriteGeometryBlock(g, true);
+    layout.records = {{20, TwoKeyQpan()}};
+    ModelPtr model = LoadBytes("moving.jqo", WriteBramoFile(layout));
     ASSERT_NE(model, nullptr);
     ASSERT_NE(model->Animation(), nullptr);
     ASSERT_EQ(model->parts.size(), 2u) << "the animation keeps the objects apart";
@@ -137,8 +137,8 @@ TEST_F(GeometryModels, AnAnimationRecordBindsTheObjectsParts) {
     EXPECT_EQ(model->parts[0].track, &model->Animation()->tracks[0]);
     EXPECT_EQ(model->parts[1].track, nullptr) << "the binding table has one entry";
     // A damaged animation record leaves the model without animation.
-    spec.records = {{20, Bytes(40, 7)}};
-    ModelPtr still = LoadBytes("still.jqo", WriteBramoFile(spec));
+    layout.records = {{20, Bytes(40, 7)}};
+    ModelPtr still = LoadBytes("still.jqo", WriteBramoFile(layout));
     ASSERT_NE(still, nullptr);
     EXPECT_EQ(still->Animation(), nullptr);
 }
@@ -158,7 +158,7 @@ TEST_F(GeometryModels, ObjectBlobsTakeTheirNamesAndTheLoadersRecords) {
 }
 
 TEST_F(GeometryModels, ObjectContainersWithTheirAnimationBlock) {
-    BodySpec body = SquareBody();
+    BodyLayout body = SquareBody();
     body.points = {{{255, 0, 0}, {1, 2, 3}}};
     // An animation block of one track bound to the body's only part.
     KeyframerNode node;
@@ -201,10 +201,10 @@ TEST_F(GeometryModels, ABramoFileMayEmbedAnObjectBody) {
     Bytes block(kEmbeddedObjectBodyTag, kEmbeddedObjectBodyTag + 16);
     const Bytes body = WriteObjectBody(SquareBody());
     block.insert(block.end(), body.begin(), body.end());
-    BramoFileSpec spec;
-    spec.objectName = "outer";
-    spec.block = block;
-    ModelPtr model = LoadBytes("embedded.jqo", WriteBramoFile(spec));
+    BramoFileLayout layout;
+    layout.objectName = "outer";
+    layout.block = block;
+    ModelPtr model = LoadBytes("embedded.jqo", WriteBramoFile(layout));
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(TriangleCount(*model), 2u);
     EXPECT_EQ(model->name, "outer") << "the file's name wins";

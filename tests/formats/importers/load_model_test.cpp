@@ -157,9 +157,9 @@ Bytes TexturedBramo(const std::string& textureName) {
     g.materials[0].flags = kPolygonMaterialTextured;
     g.materials[0].textureIndex = 0;
     g.textureNames = {textureName};
-    BramoFileSpec spec;
-    spec.block = WriteGeometryBlock(g, true);
-    return WriteBramoFile(spec);
+    BramoFileLayout layout;
+    layout.block = WriteGeometryBlock(g, true);
+    return WriteBramoFile(layout);
 }
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {

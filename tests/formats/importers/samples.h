@@ -108,32 +108,32 @@ inline PolygonGeometry SquareGeometry() {
 }
 
 inline Bytes BramoSquare(int checksumDelta = 0) {
-    BramoFileSpec spec;
-    spec.objectName = "square";
-    spec.block = WriteGeometryBlock(SquareGeometry(), true);
-    spec.checksumDelta = checksumDelta;
-    return WriteBramoFile(spec);
+    BramoFileLayout layout;
+    layout.objectName = "square";
+    layout.block = WriteGeometryBlock(SquareGeometry(), true);
+    layout.checksumDelta = checksumDelta;
+    return WriteBramoFile(layout);
 }
 
-inline BodySpec SquareBody() {
-    BodySpec spec;
-    spec.name = "body square";
-    spec.materials.resize(1);
+inline BodyLayout SquareBody() {
+    BodyLayout layout;
+    layout.name = "body square";
+    layout.materials.resize(1);
     BodyPart part;
     part.vertices = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, 1}};
     part.faces = {{0, 1, 2}, {0, 2, 3}};
-    spec.parts = {part};
-    return spec;
+    layout.parts = {part};
+    return layout;
 }
 
-inline std::vector<Sp3dSpecPart> Sp3dTriangles() {
-    Sp3dSpecPart a;
+inline std::vector<Sp3dLayoutPart> Sp3dTriangles() {
+    Sp3dLayoutPart a;
     a.colour[0] = 0.25f;
     a.vertices = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}};
     a.triangles = {{0, 1, 2}};
-    Sp3dSpecPart b = a;
+    Sp3dLayoutPart b = a;
     b.vertices = {{0, 0, 1, 0, 0}, {1, 0, 1, 1, 0}, {0, 1, 1, 0, 1}};
-    Sp3dSpecPart c = a;
+    Sp3dLayoutPart c = a;
     c.colour[0] = 0.75f;
     c.vertices = {{5, 0, 0, 0, 0}, {6, 0, 0, 1, 0}, {5, 1, 0, 0, 1}};
     return {a, b, c};

@@ -127,13 +127,13 @@ TEST(GeometryBlock, CountsBeyondTheBlockAreRefused) {
     EXPECT_FALSE(ReadGeometryBlock(block.data(), 63, true, &read));
 }
 
-wq5test::BramoFileSpec SmallBramo() {
+wq5test::BramoFileLayout SmallBramo() {
     PolygonGeometry g;
     g.vertices.resize(3);
     g.faces.resize(1);
-    wq5test::BramoFileSpec spec;
-    spec.block = wq5test::WriteGeometryBlock(g, true);
-    return spec;
+    wq5test::BramoFileLayout layout;
+    layout.block = wq5test::WriteGeometryBlock(g, true);
+    return layout;
 }
 
 TEST(BramoFile, ChecksumIsTheByteSumOrOneMore) {
@@ -142,22 +142,22 @@ TEST(BramoFile, ChecksumIsTheByteSumOrOneMore) {
         bool accepted;
     } cases[] = {{0, true}, {1, true}, {2, false}, {-1, false}};
     for (const auto& c : cases) {
-        wq5test::BramoFileSpec spec = SmallBramo();
-        spec.checksumDelta = c.delta;
-        const Bytes file = wq5test::WriteBramoFile(spec);
+        wq5test::BramoFileLayout layout = SmallBramo();
+        layout.checksumDelta = c.delta;
+        const Bytes file = wq5test::WriteBramoFile(layout);
         BramoFile read;
         EXPECT_EQ(ReadBramoFile(file.data(), file.size(), &read), c.accepted) << c.delta;
     }
 }
 
 TEST(BramoFile, HeaderFieldsAndDescriptors) {
-    wq5test::BramoFileSpec spec = SmallBramo();
-    spec.version = "LMO V1.1";
-    spec.objectName = "Chair 12";
-    spec.headerFlags = 0x28; // bits 3 and 5
-    spec.modelValue = 0x3F800000;
-    spec.records = {{20, {1, 2, 3}}, {256, {4}}, {277, Bytes(8, 0)}};
-    const Bytes file = wq5test::WriteBramoFile(spec);
+    wq5test::BramoFileLayout layout = SmallBramo();
+    layout.version = "LMO V1.1";
+    layout.objectName = "Chair 12";
+    layout.headerFlags = 0x28; // bits 3 and 5
+    layout.modelValue = 0x3F800000;
+    layout.records = {{20, {1, 2, 3}}, {256, {4}}, {277, Bytes(8, 0)}};
+    const Bytes file = wq5test::WriteBramoFile(layout);
     BramoFile read;
     ASSERT_TRUE(ReadBramoFile(file.data(), file.size(), &read));
     EXPECT_EQ(read.objectName, "Chair 12");
@@ -172,8 +172,8 @@ TEST(BramoFile, HeaderFieldsAndDescriptors) {
     EXPECT_EQ(read.descriptors[2].size, 8u);
 
     // Six records: three in the header and three through the overflow table.
-    spec.records = {{1, {1}}, {2, {2}}, {3, {3}}, {4, {4}}, {5, {5}}, {6, {6}}};
-    const Bytes many = wq5test::WriteBramoFile(spec);
+    layout.records = {{1, {1}}, {2, {2}}, {3, {3}}, {4, {4}}, {5, {5}}, {6, {6}}};
+    const Bytes many = wq5test::WriteBramoFile(layout);
     ASSERT_TRUE(ReadBramoFile(many.data(), many.size(), &read));
     ASSERT_EQ(read.descriptors.size(), 6u);
     for (uint32_t i = 0; i < 6; ++i) {
@@ -183,9 +183,9 @@ TEST(BramoFile, HeaderFieldsAndDescriptors) {
 }
 
 TEST(BramoFile, DamagedTablesAndPlacesAreRefused) {
-    wq5test::BramoFileSpec spec = SmallBramo();
-    spec.records = {{1, {1}}, {2, {2}}, {3, {3}}, {4, {4}}, {5, {5}}};
-    const Bytes file = wq5test::WriteBramoFile(spec);
+    wq5test::BramoFileLayout layout = SmallBramo();
+    layout.records = {{1, {1}}, {2, {2}}, {3, {3}}, {4, {4}}, {5, {5}}};
+    const Bytes file = wq5test::WriteBramoFile(layout);
     BramoFile read;
     ASSERT_TRUE(ReadBramoFile(file.data(), file.size(), &read));
     const struct {
@@ -268,10 +268,10 @@ TEST(EmbeddedTextureTable, EntriesColoursReferencesAndImages) {
 }
 
 TEST(SplitGeometryBlock, AnEmbeddedObjectBodyIsReadAsABody) {
-    wq5test::BodySpec spec;
-    spec.name = "inner";
+    wq5test::BodyLayout layout;
+    layout.name = "inner";
     Bytes block(kEmbeddedObjectBodyTag, kEmbeddedObjectBodyTag + 16);
-    const Bytes body = wq5test::WriteObjectBody(spec);
+    const Bytes body = wq5test::WriteObjectBody(layout);
     block.insert(block.end(), body.begin(), body.end());
     SplitBlock split;
     ASSERT_TRUE(SplitGeometryBlock(block.data(), block.size(), true, &split));

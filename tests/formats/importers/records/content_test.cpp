@@ -42,8 +42,8 @@ Bytes Bramo(const char* version) {
 }
 
 Bytes MinimalBody() {
-    wq5test::BodySpec spec;
-    return wq5test::WriteObjectBody(spec);
+    wq5test::BodyLayout layout;
+    return wq5test::WriteObjectBody(layout);
 }
 
 TEST(Content, EachFormatByItsBytesInTheFixedOrder) {

@@ -57,13 +57,13 @@ PolygonGeometry SampleGeometry(bool textureNames) {
     return g;
 }
 
-wq5test::BodySpec SampleBody() {
-    wq5test::BodySpec spec;
-    spec.textureNames = {"a.png"};
-    spec.points = {{{255, 255, 255}, {1, 2, 3}}};
-    spec.materials.resize(2);
-    spec.materials[1].texture = 0;
-    spec.materials[1].flags = 1;
+wq5test::BodyLayout SampleBody() {
+    wq5test::BodyLayout layout;
+    layout.textureNames = {"a.png"};
+    layout.points = {{{255, 255, 255}, {1, 2, 3}}};
+    layout.materials.resize(2);
+    layout.materials[1].texture = 0;
+    layout.materials[1].flags = 1;
     wq5test::BodyPart part;
     part.vertices = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, 1}};
     part.faces = {{0, 1, 2}, {0, 2, 3}};
@@ -71,9 +71,9 @@ wq5test::BodySpec SampleBody() {
     wq5test::BodyPart copy;
     copy.instanceOf = 0;
     copy.transform[9] = 5;
-    spec.parts = {part, copy};
-    spec.records = {{277, Bytes(8, 0)}};
-    return spec;
+    layout.parts = {part, copy};
+    layout.records = {{277, Bytes(8, 0)}};
+    return layout;
 }
 
 class TwoParts : public AnimatedModel {
@@ -168,7 +168,7 @@ Bytes Sample3ds() {
 }
 
 TEST(ImporterSeeds, DISABLED_WriteFuzzSeeds) {
-    wq5test::BramoFileSpec bramo;
+    wq5test::BramoFileLayout bramo;
     bramo.block = wq5test::WriteGeometryBlock(SampleGeometry(true), true);
     Bytes table;
     wq5test::PutU16(table, 2);
@@ -202,7 +202,7 @@ TEST(ImporterSeeds, DISABLED_WriteFuzzSeeds) {
     Save("fuzz_three_ds", "scene", Sample3ds());
     Save("fuzz_animation_block", "two_tracks", animation);
 
-    wq5test::Sp3dSpecPart part;
+    wq5test::Sp3dLayoutPart part;
     part.texture = 0;
     part.vertices = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}};
     part.triangles = {{0, 1, 2}};

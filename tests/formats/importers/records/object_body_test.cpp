@@ -83,15 +83,15 @@ TEST(ObjectBody, DecodesAHandWrittenStream) {
     EXPECT_EQ(read.objects[0].faces[0].corners[2], 1u);
 }
 
-wq5test::BodySpec TwoPartBody() {
-    wq5test::BodySpec spec;
-    spec.name = "scene";
-    spec.textureNames = {"", "wood.jpg"};
-    spec.points = {{{255, 128, 0}, {1, 2, 3}}};
-    spec.materials.resize(2);
-    spec.materials[1].texture = 1;
-    spec.materials[1].flags = 0x01;
-    spec.materials[1].opacity = 0x8000;
+wq5test::BodyLayout TwoPartBody() {
+    wq5test::BodyLayout layout;
+    layout.name = "scene";
+    layout.textureNames = {"", "wood.jpg"};
+    layout.points = {{{255, 128, 0}, {1, 2, 3}}};
+    layout.materials.resize(2);
+    layout.materials[1].texture = 1;
+    layout.materials[1].flags = 0x01;
+    layout.materials[1].opacity = 0x8000;
     wq5test::BodyPart quad;
     quad.vertices = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {1, 1, 0, 1, 1}, {0, 1, 0, 0, 1}};
     quad.faces = {{0, 1, 2}, {0, 2, 3}};
@@ -100,9 +100,9 @@ wq5test::BodySpec TwoPartBody() {
     copy.instanceOf = 0;
     const float moved[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30};
     std::memcpy(copy.transform, moved, sizeof moved);
-    spec.parts = {quad, copy};
-    spec.records = {{20, {1, 2, 3}}, {999, {}}, {256, {7, 7}}};
-    return spec;
+    layout.parts = {quad, copy};
+    layout.records = {{20, {1, 2, 3}}, {999, {}}, {256, {7, 7}}};
+    return layout;
 }
 
 TEST(ObjectBody, PartsInstancesMaterialsAndRecordsRoundTrip) {

@@ -8,12 +8,12 @@ namespace {
 
 using wq5test::Bytes;
 
-std::vector<wq5test::Sp3dSpecPart> TwoParts() {
-    wq5test::Sp3dSpecPart a;
+std::vector<wq5test::Sp3dLayoutPart> TwoParts() {
+    wq5test::Sp3dLayoutPart a;
     a.texture = 0;
     a.vertices = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}};
     a.triangles = {{0, 1, 2}};
-    wq5test::Sp3dSpecPart b = a;
+    wq5test::Sp3dLayoutPart b = a;
     b.texture = -1;
     b.triangles = {{2, 1, 0}, {0, 0, 1}};
     return {a, b};
@@ -44,7 +44,7 @@ TEST(SP3D, RefusesWhatDoesNotUnpackOrFit) {
     wq5test::SetU32(shortSize, 4, 40);
     EXPECT_FALSE(ReadSP3D(shortSize.data(), shortSize.size(), &scene)) << "unpacked size too small for the counts";
 
-    std::vector<wq5test::Sp3dSpecPart> parts = TwoParts();
+    std::vector<wq5test::Sp3dLayoutPart> parts = TwoParts();
     parts[0].triangles[0][2] = 3; // beyond the part's three vertices
     const Bytes outside = wq5test::WriteSP3D({}, parts);
     EXPECT_FALSE(ReadSP3D(outside.data(), outside.size(), &scene));
