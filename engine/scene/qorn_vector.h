@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 template <class T> class IqornVectorVisitor {
@@ -35,33 +36,32 @@ protected:
     ~IqornVector() = default;
 };
 
-// Over a vector of its own.
-template <class T, class Interface = IqornVector<T>, class Vector = std::vector<T>>
-class qornVector final : public Interface {
+// The operations over any std::vector-like storage; Self gives it through storage().
+template <class T, class Interface, class Vector, class Self> class qornVectorOver : public Interface {
 public:
-    void Clear() override { items_.clear(); }
+    void Clear() override { items().clear(); }
     void Reserve(size_t count) override {
-        if (count > items_.max_size()) throw std::length_error("vector<T> too long");
-        items_.reserve(count);
+        if (count > items().max_size()) throw std::length_error("vector<T> too long");
+        items().reserve(count);
     }
     // A copy of one of our own elements stays valid while the storage grows.
     void PushBack(const T& element) override {
         T copy = element;
-        items_.push_back(std::move(copy));
+        items().push_back(std::move(copy));
     }
-    size_t Size() const override { return items_.size(); }
+    size_t Size() const override { return items().size(); }
     const T& At(size_t index) const override {
-        if (index >= items_.size()) throw std::out_of_range("invalid vector<T> subscript");
-        return items_[index];
+        if (index >= items().size()) throw std::out_of_range("invalid vector<T> subscript");
+        return items()[index];
     }
     T& At(size_t index) override {
-        if (index >= items_.size()) throw std::out_of_range("invalid vector<T> subscript");
-        return items_[index];
+        if (index >= items().size()) throw std::out_of_range("invalid vector<T> subscript");
+        return items()[index];
     }
-    const T& Element(size_t index) const override { return items_[index]; }
-    T& Element(size_t index) override { return items_[index]; }
+    const T& Element(size_t index) const override { return items()[index]; }
+    T& Element(size_t index) override { return items()[index]; }
     void ForEach(IqornVectorVisitor<T>& visitor) override {
-        for (T& item : items_)
+        for (T& item : items())
             visitor.Visit(&item);
     }
     size_t Append(const IqornVector<T>& source, bool keep) override {
@@ -72,48 +72,31 @@ public:
         return n;
     }
 
-    Vector& items() { return items_; }
-    const Vector& items() const { return items_; }
+    Vector& items() { return static_cast<Self*>(this)->storage(); }
+    const Vector& items() const { return static_cast<const Self*>(this)->storage(); }
+
+protected:
+    ~qornVectorOver() = default;
+};
+
+// Over a vector of its own.
+template <class T, class Interface = IqornVector<T>, class Vector = std::vector<T>>
+class qornVector final : public qornVectorOver<T, Interface, Vector, qornVector<T, Interface, Vector>> {
+public:
+    Vector& storage() { return items_; }
+    const Vector& storage() const { return items_; }
 
 private:
     Vector items_;
 };
 
 // Over a vector that lives elsewhere.
-template <class T, class Vector = std::vector<T>> class qornVectorWrapper final : public IqornVector<T> {
+template <class T, class Vector = std::vector<T>>
+class qornVectorWrapper final : public qornVectorOver<T, IqornVector<T>, Vector, qornVectorWrapper<T, Vector>> {
 public:
     explicit qornVectorWrapper(Vector& items) : items_(items) {}
-    void Clear() override { items_.clear(); }
-    void Reserve(size_t count) override {
-        if (count > items_.max_size()) throw std::length_error("vector<T> too long");
-        items_.reserve(count);
-    }
-    void PushBack(const T& element) override {
-        T copy = element;
-        items_.push_back(std::move(copy));
-    }
-    size_t Size() const override { return items_.size(); }
-    const T& At(size_t index) const override {
-        if (index >= items_.size()) throw std::out_of_range("invalid vector<T> subscript");
-        return items_[index];
-    }
-    T& At(size_t index) override {
-        if (index >= items_.size()) throw std::out_of_range("invalid vector<T> subscript");
-        return items_[index];
-    }
-    const T& Element(size_t index) const override { return items_[index]; }
-    T& Element(size_t index) override { return items_[index]; }
-    void ForEach(IqornVectorVisitor<T>& visitor) override {
-        for (T& item : items_)
-            visitor.Visit(&item);
-    }
-    size_t Append(const IqornVector<T>& source, bool keep) override {
-        if (!keep) Clear();
-        const size_t n = source.Size();
-        for (size_t i = 0; i < n; ++i)
-            PushBack(source.Element(i));
-        return n;
-    }
+    Vector& storage() { return items_; }
+    const Vector& storage() const { return items_; }
 
 private:
     Vector& items_;

@@ -38,21 +38,6 @@ mzStatus NewStream(mzDataStreamHandle* out, std::vector<uint8_t> bytes) {
     return mzStatusOk;
 }
 
-class Rec {
-public:
-    Rec(const char* service, int operation) : service_(service), operation_(operation), on_(Recording()) {}
-    ~Rec() {
-        if (on_) AddRecord(service_, operation_, std::string());
-    }
-    Rec(const Rec&) = delete;
-    Rec& operator=(const Rec&) = delete;
-
-private:
-    const char* service_;
-    int operation_;
-    bool on_;
-};
-
 class CoreBinaryService final : public mzIBinaryService {
 public:
     mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
@@ -65,7 +50,7 @@ public:
     uint32_t addRef() override { return 2; }
     uint32_t release() override { return 1; }
 
-#define REC(n) Rec rec("binary", n)
+#define REC(n) RecordedOperation rec("binary", n)
     mzStatus create(mzBinaryHandle* out) override {
         REC(3);
         return NewBinary(out, {});
@@ -132,7 +117,7 @@ public:
     uint32_t addRef() override { return 2; }
     uint32_t release() override { return 1; }
 
-#define REC(n) Rec rec("stream", n)
+#define REC(n) RecordedOperation rec("stream", n)
     mzStatus create(mzDataStreamHandle* out) override {
         REC(3);
         return NewStream(out, {});

@@ -435,23 +435,6 @@ bool Equal(const Value& a, const Value& b, bool sameKind) {
     }
 }
 
-// --- Recording
-
-class Rec {
-public:
-    Rec(const char* service, int operation) : service_(service), operation_(operation), on_(Recording()) {}
-    ~Rec() {
-        if (on_) AddRecord(service_, operation_, std::string());
-    }
-    Rec(const Rec&) = delete;
-    Rec& operator=(const Rec&) = delete;
-
-private:
-    const char* service_;
-    int operation_;
-    bool on_;
-};
-
 // --- The variant service
 
 class CoreVariantService final : public mzIVariantService {
@@ -466,7 +449,7 @@ public:
     uint32_t addRef() override { return 2; }
     uint32_t release() override { return 1; }
 
-#define REC(n) Rec rec("variant", n)
+#define REC(n) RecordedOperation rec("variant", n)
     mzStatus create(mzVariantHandle* out) override {
         REC(3);
         return NewVariant(out, Value());
@@ -868,7 +851,7 @@ public:
     uint32_t addRef() override { return 2; }
     uint32_t release() override { return 1; }
 
-#define REC(n) Rec rec("array", n)
+#define REC(n) RecordedOperation rec("array", n)
     mzStatus create(mzVariantArrayHandle* out) override {
         REC(3);
         return NewArray(out, {});
