@@ -214,7 +214,9 @@ HRESULT Build3dsModel(Scene3ds* scene, bool ignoreKeyframer, LoadEntry* entry, M
             ++partTotal;
         }
     }
-    if (vertexTotal == 0 || triangleTotal == 0 || partTotal == 0 || vertexTotal > UINT32_MAX) return E_FAIL;
+    if (vertexTotal == 0 || triangleTotal == 0 || partTotal == 0 || vertexTotal > k3dsMaxTotalVertices ||
+        triangleTotal > k3dsMaxTotalTriangles)
+        return E_FAIL;
     // 4 and 5.
     std::vector<ShortVertex> vertices;
     vertices.reserve(vertexTotal);

@@ -120,8 +120,12 @@ struct P3DFileEnd {
     size_t trailingBytes = 0; // after the digest
 };
 
+// No chunk the writer makes comes near this; a few compressed bytes must not make the reader
+// allocate gigabytes.
+constexpr size_t kP3DDefaultMaxUnpackedChunk = size_t{256} << 20;
+
 struct P3DReadLimits {
-    size_t maxUnpackedChunk = SIZE_MAX; // chunks that unpack to more are reported kTooLarge
+    size_t maxUnpackedChunk = kP3DDefaultMaxUnpackedChunk; // chunks that unpack to more are reported kTooLarge
 };
 
 // Reads a file held in memory (the bytes must outlive the reader).

@@ -292,6 +292,10 @@ void ReadTrack(ImportCursor c, size_t valuesPerKey, KeyframerTrack* track) {
     uint32_t count = 0;
     if (!c.U16(&flags) || !c.Skip(8) || !c.U32(&count)) return;
     if (count >= k3dsKeyCountLimit) count = 0;
+    // Declared keys beyond those the chunk could hold are not made: a 20-byte chunk must not
+    // allocate megabytes. A key cut short by the chunk's end is still there, zeroed.
+    const size_t smallestKey = 6 + 4 * valuesPerKey;
+    count = static_cast<uint32_t>(std::min<size_t>(count, c.Remaining() / smallestKey + 1));
     track->flags = flags;
     track->keys.assign(count, KeyframerKey{});
     track->values.assign(size_t{count} * valuesPerKey, 0.0f);

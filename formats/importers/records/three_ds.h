@@ -71,6 +71,9 @@ constexpr size_t k3dsMaterialNameLimit = 16; // also material group names
 constexpr size_t k3dsMapNameLimit = 12;
 constexpr size_t k3dsTrackHeaderSize = 14;
 constexpr uint32_t k3dsKeyCountLimit = 65536; // counts from here on are taken as 0
+// Keyframer nodes copy meshes; a scene whose copies pass these totals is refused.
+constexpr uint64_t k3dsMaxTotalVertices = uint64_t{1} << 24;
+constexpr uint64_t k3dsMaxTotalTriangles = uint64_t{1} << 24;
 
 struct MaterialGroup3ds {
     std::string material;

@@ -425,10 +425,17 @@ void CP3DReadCodec::ReadTexture(const P3DRecord& record) {
 void CP3DReadCodec::ReadModelData(const P3DRecord& record) {
     P3DSubRecordReader walk(record.payload);
     P3DSubRecord sub;
-    while (walk.Next(&sub))
+    bool refused = false;
+    while (walk.Next(&sub)) {
+        // Numbers count mesh records; one near the top would wrap the next number given out.
+        if (sub.model >= kP3DMaxObjectSlot) {
+            refused = true;
+            continue;
+        }
         models_[sub.model].pending.push_back(
             {sub.type, std::vector<BYTE>(sub.data.Here(), sub.data.Here() + sub.data.Size())});
-    if (walk.Damaged()) ++report_.refusedRecords;
+    }
+    if (walk.Damaged() || refused) ++report_.refusedRecords;
 }
 
 void CP3DReadCodec::ReadLightSet(const P3DRecord& record) {

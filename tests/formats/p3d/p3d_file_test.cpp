@@ -297,6 +297,8 @@ TEST(P3DFile, CompressedChunkMustGiveExactlyItsUnpackedSize) {
         {"gives less", stream, 3001, SIZE_MAX, P3DChunkState::kUnpackFailed},
         // A huge claimed size with a small stream fails without allocating the claim.
         {"claims 4 GiB", stream, 0xFFFFFFFF, SIZE_MAX, P3DChunkState::kUnpackFailed},
+        {"claims 4 GiB, default limit", stream, 0xFFFFFFFF, P3DReadLimits{}.maxUnpackedChunk,
+         P3DChunkState::kTooLarge},
         {"not bzip2", garbage, 3000, SIZE_MAX, P3DChunkState::kUnpackFailed},
         {"above the limit", stream, 3000, 2000, P3DChunkState::kTooLarge},
     };

@@ -240,6 +240,16 @@ TEST(ThreeDs, TracksKeepTheirDeclaredKeysWhenCut) {
     EXPECT_EQ(position.keys[2].frame, 0u) << "the key not read stays zero";
     EXPECT_EQ(scene.nodes[0]->restPosition, D3DXVECTOR3(0, 0, 0)) << "and has the smallest frame";
     EXPECT_TRUE(scene.nodes[0]->keyframer.scale.keys.empty()) << "a count of 65536 or more is 0";
+
+    // A count the chunk cannot hold makes no more keys than it could: one read, one cut short.
+    const Chunk3ds boastful{k3dsObjectNode, {}, {Track(k3dsPositionTrack, 65535, Key(4, 0, {1, 2, 3}))}};
+    const Bytes small = File({Square()}, {boastful});
+    Scene3ds bounded;
+    ASSERT_TRUE(Parse3dsData(small.data(), small.size(), &bounded));
+    const KeyframerTrack& few = bounded.nodes[0]->keyframer.position;
+    ASSERT_EQ(few.keys.size(), 2u);
+    EXPECT_EQ(few.keys[0].frame, 4u);
+    EXPECT_EQ(few.values.size(), 6u);
 }
 
 } // namespace

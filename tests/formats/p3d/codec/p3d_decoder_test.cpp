@@ -72,6 +72,27 @@ TEST_F(P3DDecoderTest, HostileNumbersAreBounded) {
     EXPECT_EQ(decoded.report.droppedInstances, 2u);
 }
 
+// A model number at the top of the range would wrap the next legacy number onto model 0.
+TEST_F(P3DDecoderTest, ModelDataForNumbersOutOfRangeIsRefused) {
+    const Bytes geometry = CubeContainer();
+    P3DByteBuffer records;
+    const size_t data = BeginP3DRecord(records, RecModelData);
+    AppendP3DSubRecord(records, 4096, 0xFFFFFFFFu, "x", 1);
+    EndP3DRecord(records, data);
+    const P3DInstance first[1] = {At(0)};
+    AppendP3DMeshRecord(records, RecMesh, geometry.data(), static_cast<DWORD>(geometry.size()), first, 1);
+    const P3DInstance second[1] = {At(1)};
+    AppendP3DMeshRecord(records, RecLegacyMesh, geometry.data(), static_cast<DWORD>(geometry.size()), second, 1);
+    Decoded decoded;
+    Decode(FileOf({&records}), &decoded);
+    ASSERT_EQ(decoded.result, S_OK);
+    EXPECT_EQ(decoded.report.refusedRecords, 1u);
+    ASSERT_EQ(decoded.objects.size(), 2u);
+    ASSERT_NE(decoded.objects[0], nullptr);
+    ASSERT_NE(decoded.objects[1], nullptr);
+    EXPECT_NE(decoded.objects[0]->model, decoded.objects[1]->model) << "each mesh keeps its own model";
+}
+
 // A file's own names resolve inside the file or below its folder, never as paths of their own.
 TEST_F(P3DDecoderTest, NamesStayInsideTheFileAndItsFolder) {
     wq5test::TempDir dir;
