@@ -254,6 +254,25 @@ TEST_F(Scenes, ThreeDsMirroredMeshMatrixReversesTheWinding) {
     EXPECT_LT(WindingZ(*b), 0);
 }
 
+// Keyframer nodes copy meshes; copies that pass 2^24 vertices are refused before anything is
+// allocated for them.
+TEST_F(Scenes, ThreeDsCopiesBeyondTheTotalsAreRefused) {
+    Scene3ds scene;
+    Mesh3ds mesh;
+    mesh.name = "big";
+    mesh.points.assign(65535, D3DXVECTOR3(0, 0, 0));
+    mesh.faces.push_back({0, 1, 2});
+    scene.meshes.push_back(std::move(mesh));
+    for (int i = 0; i < 257; ++i) {
+        auto node = std::make_unique<Node3ds>();
+        node->name = "big";
+        scene.nodes.push_back(std::move(node));
+    }
+    Model_* model = nullptr;
+    EXPECT_EQ(Build3dsModel(&scene, false, nullptr, &model), E_FAIL);
+    EXPECT_EQ(model, nullptr);
+}
+
 TEST_F(Scenes, ThreeDsMaterialsAndGroups) {
     ThreeDsLayout layout;
     layout.transparency = 0.95f;
