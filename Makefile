@@ -1,7 +1,7 @@
 # Entry points; CMake presets do the real work (see CMakePresets.json).
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test demo bench fuzz format clean
+.PHONY: all deps build test lint demo bench fuzz format clean
 
 all: build
 
@@ -12,7 +12,7 @@ build: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
-test: deps
+test: deps lint
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
 	ctest --preset test -j $(JOBS)
@@ -29,6 +29,9 @@ fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	@tools/fuzz.sh build/fuzz $(FUZZ_SECONDS)
+
+lint: deps
+	@tools/lint.sh
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -111,9 +111,10 @@ void WriteDocument(const fs::path& path) {
          "<unit name=\"centimeter\" meter=\"0.01\"/><up_axis>Y_UP</up_axis></asset>\n"
          "<library_effects>\n";
     for (int m = 0; m < 2; ++m) {
-        w << "<effect id=\"e" + std::to_string(m) + "\"><profile_COMMON><technique sid=\"t\"><phong>"
-             "<diffuse><color>0.8 0.5 0.2 1</color></diffuse><shininess><float>20</float></shininess>"
-             "</phong></technique></profile_COMMON></effect>\n";
+        w << "<effect id=\"e" + std::to_string(m) +
+                 "\"><profile_COMMON><technique sid=\"t\"><phong>"
+                 "<diffuse><color>0.8 0.5 0.2 1</color></diffuse><shininess><float>20</float></shininess>"
+                 "</phong></technique></profile_COMMON></effect>\n";
     }
     w << "</library_effects>\n<library_materials>\n";
     for (int m = 0; m < 2; ++m)
@@ -125,19 +126,24 @@ void WriteDocument(const fs::path& path) {
     w << "<source id=\"p\"><float_array id=\"pa\" count=\"" + std::to_string(vertices * 3) + "\">";
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
-            w.Number("%.3f ", x * 0.5).Number("%.3f ", ((x * 7 + y * 13) % 17) * 0.01).Number("%.3f\n", y * 0.5);
+            w.Number("%.3f ", x * 0.5)
+                .Number("%.3f ", ((x * 7 + y * 13) % 17) * 0.01)
+                .Number("%.3f\n", y * 0.5);
     w << "</float_array><technique_common><accessor source=\"#pa\" count=\"" + std::to_string(vertices) +
              "\" stride=\"3\"><param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/>"
              "<param name=\"Z\" type=\"float\"/></accessor></technique_common></source>\n";
     w << "<source id=\"n\"><float_array id=\"na\" count=\"" + std::to_string(vertices * 3) + "\">";
     for (int i = 0; i < vertices; ++i)
-        w.Number("%.3f ", ((i * 5) % 11) * 0.01).Number("%.3f ", 0.999).Number("%.3f\n", ((i * 3) % 7) * 0.01);
+        w.Number("%.3f ", ((i * 5) % 11) * 0.01)
+            .Number("%.3f ", 0.999)
+            .Number("%.3f\n", ((i * 3) % 7) * 0.01);
     w << "</float_array><technique_common><accessor source=\"#na\" count=\"" + std::to_string(vertices) +
              "\" stride=\"3\"/></technique_common></source>\n";
     w << "<source id=\"t\"><float_array id=\"ta\" count=\"" + std::to_string(vertices * 2) + "\">";
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
-            w.Number("%.4f ", static_cast<double>(x) / kGrid).Number("%.4f\n", static_cast<double>(y) / kGrid);
+            w.Number("%.4f ", static_cast<double>(x) / kGrid)
+                .Number("%.4f\n", static_cast<double>(y) / kGrid);
     w << "</float_array><technique_common><accessor source=\"#ta\" count=\"" + std::to_string(vertices) +
              "\" stride=\"2\"/></technique_common></source>\n"
              "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/>"
@@ -171,7 +177,8 @@ void WriteDocument(const fs::path& path) {
 
 const fs::path& DocumentPath() {
     static const fs::path path = [] {
-        const fs::path p = fs::temp_directory_path() / ("wq5_bench_collada_" + std::to_string(getpid()) + ".dae");
+        const fs::path p =
+            fs::temp_directory_path() / ("wq5_bench_collada_" + std::to_string(getpid()) + ".dae");
         WriteDocument(p);
         return p;
     }();

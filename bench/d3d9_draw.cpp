@@ -14,7 +14,7 @@
 namespace {
 
 constexpr UINT kWidth = 1024, kHeight = 768;
-constexpr UINT kColumns = 1000, kRows = 500;  // 2 x 1000 x 500 = 1,000,000 triangles
+constexpr UINT kColumns = 1000, kRows = 500; // 2 x 1000 x 500 = 1,000,000 triangles
 constexpr UINT kTriangles = 2 * kColumns * kRows;
 
 struct Vertex {
@@ -45,7 +45,8 @@ struct Scene {
         pp.Windowed = TRUE;
         pp.EnableAutoDepthStencil = TRUE;
         pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device) != D3D_OK) {
+        if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
+                              &device) != D3D_OK) {
             error = "CreateDevice failed";
             return;
         }
@@ -61,11 +62,16 @@ struct Scene {
                 const float x = (static_cast<float>(c) / kColumns - 0.5f) * 8.f;
                 const float y = (static_cast<float>(r) / kRows - 0.5f) * 6.f;
                 const float z = 0.1f * std::sin(x * 3.f) * std::cos(y * 3.f);
-                *v++ = {x, y, z, -0.3f * std::cos(x * 3.f) * std::cos(y * 3.f), 0.3f * std::sin(x * 3.f) * std::sin(y * 3.f), -1.f};
+                *v++ = {x,
+                        y,
+                        z,
+                        -0.3f * std::cos(x * 3.f) * std::cos(y * 3.f),
+                        0.3f * std::sin(x * 3.f) * std::sin(y * 3.f),
+                        -1.f};
             }
         vertices->Unlock();
-        device->CreateIndexBuffer(kTriangles * 3 * 4, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_MANAGED, &indices,
-                                  nullptr);
+        device->CreateIndexBuffer(kTriangles * 3 * 4, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_MANAGED,
+                                  &indices, nullptr);
         indices->Lock(0, 0, &data, 0);
         auto* i = static_cast<DWORD*>(data);
         for (UINT r = 0; r < kRows; ++r)
@@ -116,8 +122,8 @@ struct Scene {
         device->BeginScene();
         const UINT per = kTriangles / draws;
         for (UINT d = 0; d < draws; ++d)
-            if (device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, (kColumns + 1) * (kRows + 1), d * per * 3, per) !=
-                D3D_OK)
+            if (device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, (kColumns + 1) * (kRows + 1),
+                                             d * per * 3, per) != D3D_OK)
                 return false;
         device->EndScene();
         return device->Present(nullptr, nullptr, nullptr, nullptr) == D3D_OK;
@@ -131,7 +137,7 @@ void DrawFrames(benchmark::State& state) {
         return;
     }
     const UINT draws = static_cast<UINT>(state.range(0));
-    scene.Frame(draws);  // uploads and shader compilation outside the measurement
+    scene.Frame(draws); // uploads and shader compilation outside the measurement
     scene.Frame(draws);
     for (auto _ : state)
         if (!scene.Frame(draws)) {
@@ -139,11 +145,12 @@ void DrawFrames(benchmark::State& state) {
             return;
         }
     state.SetLabel(platform::d3d9::gl::RendererOf(scene.device));
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["triangles/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTriangles,
-                                                       benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["triangles/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kTriangles, benchmark::Counter::kIsRate);
 }
 // One draw of a million triangles, and the same frame in 1000 draws of 1000 triangles.
 BENCHMARK(DrawFrames)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-}  // namespace
+} // namespace

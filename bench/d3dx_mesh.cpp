@@ -11,13 +11,13 @@
 
 namespace {
 
-constexpr DWORD kColumns = 708, kRows = 707;  // 1 001 112 triangles
+constexpr DWORD kColumns = 708, kRows = 707; // 1 001 112 triangles
 
 struct Scene {
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = nullptr;
-    ID3DXMesh* grid = nullptr;      // faces row by row
-    ID3DXMesh* shuffled = nullptr;  // the same faces in random order, each from a random corner
+    ID3DXMesh* grid = nullptr;     // faces row by row
+    ID3DXMesh* shuffled = nullptr; // the same faces in random order, each from a random corner
 
     Scene() {
         d3d = Direct3DCreate9(D3D_SDK_VERSION);
@@ -38,12 +38,14 @@ struct Scene {
         std::mt19937 random(7);
         const size_t faces = indices.size() / 3;
         std::vector<DWORD> order(faces), mixed;
-        for (size_t i = 0; i < faces; ++i) order[i] = static_cast<DWORD>(i);
+        for (size_t i = 0; i < faces; ++i)
+            order[i] = static_cast<DWORD>(i);
         std::shuffle(order.begin(), order.end(), random);
         mixed.reserve(indices.size());
         for (DWORD f : order) {
             const DWORD r = random() % 3;
-            for (DWORD k = 0; k < 3; ++k) mixed.push_back(indices[f * 3 + (k + r) % 3]);
+            for (DWORD k = 0; k < 3; ++k)
+                mixed.push_back(indices[f * 3 + (k + r) % 3]);
         }
         shuffled = Make(mixed);
     }
@@ -51,8 +53,8 @@ struct Scene {
     ID3DXMesh* Make(const std::vector<DWORD>& indices) {
         const DWORD vertices = (kColumns + 1) * (kRows + 1);
         ID3DXMesh* mesh = nullptr;
-        D3DXCreateMeshFVF(static_cast<DWORD>(indices.size() / 3), vertices, D3DXMESH_MANAGED | D3DXMESH_32BIT, 0x212,
-                          device, &mesh);
+        D3DXCreateMeshFVF(static_cast<DWORD>(indices.size() / 3), vertices, D3DXMESH_MANAGED | D3DXMESH_32BIT,
+                          0x212, device, &mesh);
         BYTE* v = nullptr;
         mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&v));
         for (DWORD y = 0; y <= kRows; ++y)
@@ -88,8 +90,12 @@ void Strips(benchmark::State& state, ID3DXMesh* mesh) {
     state.counters["indices"] = indices;
 }
 
-void BM_StripsOfGrid(benchmark::State& state) { Strips(state, TheScene().grid); }
-void BM_StripsOfShuffledFaces(benchmark::State& state) { Strips(state, TheScene().shuffled); }
+void BM_StripsOfGrid(benchmark::State& state) {
+    Strips(state, TheScene().grid);
+}
+void BM_StripsOfShuffledFaces(benchmark::State& state) {
+    Strips(state, TheScene().shuffled);
+}
 
 void BM_IntersectNearest(benchmark::State& state) {
     ID3DXMesh* mesh = TheScene().grid;
@@ -120,7 +126,8 @@ void BM_IntersectWithHitList(benchmark::State& state) {
 void BM_GenerateAdjacency(benchmark::State& state) {
     ID3DXMesh* mesh = TheScene().grid;
     std::vector<DWORD> adjacency(mesh->GetNumFaces() * 3);
-    for (auto _ : state) mesh->GenerateAdjacency(0.f, adjacency.data());
+    for (auto _ : state)
+        mesh->GenerateAdjacency(0.f, adjacency.data());
     state.counters["triangles"] = mesh->GetNumFaces();
 }
 
@@ -130,4 +137,4 @@ BENCHMARK(BM_IntersectNearest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntersectWithHitList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GenerateAdjacency)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

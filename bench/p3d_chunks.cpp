@@ -11,8 +11,8 @@
 namespace {
 
 constexpr size_t kTotal = 100u << 20;
-constexpr size_t kChunk = 4u << 20;      // records per chunk
-constexpr size_t kPayload = 64u << 10;   // bytes per record
+constexpr size_t kChunk = 4u << 20;    // records per chunk
+constexpr size_t kPayload = 64u << 10; // bytes per record
 
 // Mesh-like payloads: a wavy surface quantised to 12 bits with a little noise, as floats. bzip2
 // shrinks such data to roughly a third.
@@ -27,9 +27,11 @@ std::vector<P3DByteBuffer> MakeChunks() {
             const size_t record = BeginP3DRecord(chunk, RecDropOutData);
             for (size_t i = 0; i < kPayload / 4; ++i) {
                 seed = seed * 1664525u + 1013904223u;
-                const float x = static_cast<float>(i % 256), y = static_cast<float>(made / kPayload + i / 256);
+                const float x = static_cast<float>(i % 256),
+                            y = static_cast<float>(made / kPayload + i / 256);
                 const float z = std::round(std::sin(0.05f * x) * std::cos(0.03f * y) * 2048.0f) / 2048.0f;
-                chunk.AppendFloat(i % 3 == 2 ? z + static_cast<float>(seed >> 28) / 65536.0f : (i % 3 ? y : x));
+                chunk.AppendFloat(i % 3 == 2 ? z + static_cast<float>(seed >> 28) / 65536.0f
+                                             : (i % 3 ? y : x));
             }
             EndP3DRecord(chunk, record);
             made += kPayload + kP3DRecordHeaderSize;
@@ -91,9 +93,17 @@ void BM_ReadChunks(benchmark::State& state, P3DChunkPacking packing) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * RecordBytes()));
 }
 
-BENCHMARK_CAPTURE(BM_WriteChunks, bzip2, P3DChunkPacking::Compressed())->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(BM_ReadChunks, bzip2, P3DChunkPacking::Compressed())->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_WriteChunks, stored, P3DChunkPacking::Stored())->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_ReadChunks, stored, P3DChunkPacking::Stored())->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_WriteChunks, bzip2, P3DChunkPacking::Compressed())
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_ReadChunks, bzip2, P3DChunkPacking::Compressed())
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_WriteChunks, stored, P3DChunkPacking::Stored())
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ReadChunks, stored, P3DChunkPacking::Stored())
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
-}  // namespace
+} // namespace

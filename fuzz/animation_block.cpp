@@ -16,7 +16,8 @@ uint32_t Word(const BYTE* p) {
 // Equal header, tracks, clips, key records and binding table.
 bool SameBlock(const BYTE* a, const BYTE* b, UINT size) {
     const uint32_t values = Word(a + 100), bindings = Word(a + 104);
-    if (values != Word(b + 100) || bindings != Word(b + 104) || values > bindings || bindings > size) return false;
+    if (values != Word(b + 100) || bindings != Word(b + 104) || values > bindings || bindings > size)
+        return false;
     return std::memcmp(a, b, values) == 0 && std::memcmp(a + bindings, b + bindings, size - bindings) == 0;
 }
 

@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CColladaLoadContext context("fuzz.kmz", block.get(), static_cast<DWORD>(size), nullptr);
         std::string reference;
         context.GetModelReference(reference);
-        const int index = context.IsValid() ? context.FindMember(reference.substr(reference.find('*', 3) + 1)) : -1;
+        const int index =
+            context.IsValid() ? context.FindMember(reference.substr(reference.find('*', 3) + 1)) : -1;
         if (index >= 0) {
             BYTE* member = nullptr;
             DWORD memberSize = 0;

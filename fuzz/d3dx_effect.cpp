@@ -34,12 +34,13 @@ void Walk(ID3DXEffect* effect, D3DXHANDLE parameter, int depth) {
     effect->GetMatrixTranspose(parameter, &m);
     BYTE bytes[256] = {};
     effect->SetValue(parameter, bytes, desc.Bytes < sizeof bytes ? desc.Bytes : sizeof bytes);
-    for (UINT i = 0; i < desc.Elements && i < 8; ++i) Walk(effect, effect->GetParameterElement(parameter, i), depth + 1);
+    for (UINT i = 0; i < desc.Elements && i < 8; ++i)
+        Walk(effect, effect->GetParameterElement(parameter, i), depth + 1);
     for (UINT i = 0; i < desc.StructMembers && !desc.Elements; ++i)
         Walk(effect, effect->GetParameter(parameter, i), depth + 1);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ID3DXEffect* effect = nullptr;
@@ -49,10 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!effect) return 0;
     D3DXEFFECT_DESC desc{};
     effect->GetDesc(&desc);
-    for (UINT i = 0; i < desc.Parameters; ++i) Walk(effect, effect->GetParameter(nullptr, i), 0);
+    for (UINT i = 0; i < desc.Parameters; ++i)
+        Walk(effect, effect->GetParameter(nullptr, i), 0);
     for (UINT i = 0; i < desc.Techniques; ++i) {
         UINT passes = 0;
-        if (FAILED(effect->SetTechnique(effect->GetTechnique(i))) || FAILED(effect->Begin(&passes, 0))) continue;
+        if (FAILED(effect->SetTechnique(effect->GetTechnique(i))) || FAILED(effect->Begin(&passes, 0)))
+            continue;
         for (UINT p = 0; p < passes; ++p) {
             effect->BeginPass(p);
             effect->CommitChanges();

@@ -33,7 +33,7 @@ void ReadBack(IDirect3DTexture9* t) {
     t->Release();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     D3DXIMAGE_INFO info{};
@@ -45,10 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ReadBack(t);
     // A size of its own (at most 64 x 64, so that large images stay quick) in the file's format.
     const UINT w = info.Width % 64 + 1, h = info.Height % 64 + 1;
-    if (SUCCEEDED(D3DXCreateTextureFromFileInMemoryEx(Device(), data, static_cast<UINT>(size), w, h, D3DX_FROM_FILE, 0,
-                                                      D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
-                                                      D3DX_FILTER_LINEAR | D3DX_FILTER_MIRROR, D3DX_FILTER_POINT, 0,
-                                                      nullptr, nullptr, &t)))
+    if (SUCCEEDED(D3DXCreateTextureFromFileInMemoryEx(
+            Device(), data, static_cast<UINT>(size), w, h, D3DX_FROM_FILE, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+            D3DX_FILTER_LINEAR | D3DX_FILTER_MIRROR, D3DX_FILTER_POINT, 0, nullptr, nullptr, &t)))
         ReadBack(t);
     return 0;
 }

@@ -15,7 +15,7 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(doc.Serialize() == text);
     for (const auto& section : doc.SectionNames()) {
         Check(doc.HasSection(section));
-        for (const auto& key : doc.Keys(section)) Check(doc.Value(section, key).has_value());
+        for (const auto& key : doc.Keys(section))
+            Check(doc.Value(section, key).has_value());
         (void)doc.SectionLines(section);
     }
 

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     delete[] copy;
     BYTE* replaced = nullptr;
     DWORD replacedSize = 0;
-    if (SUCCEEDED(ReplaceObjectDataNameList(data, static_cast<DWORD>(size), "a\0bc\0", &replaced, &replacedSize))) {
+    if (SUCCEEDED(
+            ReplaceObjectDataNameList(data, static_cast<DWORD>(size), "a\0bc\0", &replaced, &replacedSize))) {
         // The new list is where the old one was, the rest unchanged.
         BYTE* again = nullptr;
         if (FAILED(ClassifyObjectData(replaced, replacedSize, nullptr, &again)) || !again ||

@@ -115,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                    reinterpret_cast<void**>(&doc)))) {
         LoadAndWalk(doc, data, size);
         // The same bytes as UTF-16 text.
-        BSTR text = SysAllocStringByteLen(reinterpret_cast<const char*>(data), static_cast<UINT>(size & ~size_t{1}));
+        BSTR text =
+            SysAllocStringByteLen(reinterpret_cast<const char*>(data), static_cast<UINT>(size & ~size_t{1}));
         VARIANT_BOOL ok = VARIANT_FALSE;
         doc->loadXML(text, &ok);
         SysFreeString(text);

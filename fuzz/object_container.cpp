@@ -1,7 +1,7 @@
 // "wq5!" object containers and the object bodies in them, down to the geometry block they give.
+#include "formats/importers/records/object_container.h"
 #include "formats/importers/records/geometry_block.h"
 #include "formats/importers/records/object_body.h"
-#include "formats/importers/records/object_container.h"
 #include "formats/importers/records/polygon_mesh.h"
 
 #include <cstdlib>
@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (IsObjectContainerData(data, static_cast<DWORD>(size))) {
         if (!UnpackObjectContainer(data, size, &body)) return 0;
         // The unpacked body never passes the size the header announces.
-        if (body.size() > (size_t{data[16]} | size_t{data[17]} << 8 | size_t{data[18]} << 16 | size_t{data[19]} << 24))
+        if (body.size() >
+            (size_t{data[16]} | size_t{data[17]} << 8 | size_t{data[18]} << 16 | size_t{data[19]} << 24))
             abort();
         bytes = body.data();
         length = body.size();

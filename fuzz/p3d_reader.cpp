@@ -22,14 +22,29 @@ void SubRecords(P3DCursor payload) {
         P3DBackgroundSubRecord background;
         P3DInformationText text;
         switch (sub.type) {
-        case kP3DSubViewings32: ParseP3DViewings32(sub.data, &v32); break;
-        case kP3DSubViewings60: ParseP3DViewings60(sub.data, &v60); break;
-        case kP3DSubViewingNames: ParseP3DViewingNames(sub.data, &names); break;
-        case kP3DSubCurrentViewing: ParseP3DCurrentViewing(sub.data, &current); break;
-        case kP3DSubPartParams: ParseP3DPartParams(sub.data, &params); break;
-        case kP3DSubBackground: ParseP3DBackground(sub.data, &background); break;
-        case kP3DSubInformation: ParseP3DInformationText(sub.data, &text); break;
-        default: break;
+        case kP3DSubViewings32:
+            ParseP3DViewings32(sub.data, &v32);
+            break;
+        case kP3DSubViewings60:
+            ParseP3DViewings60(sub.data, &v60);
+            break;
+        case kP3DSubViewingNames:
+            ParseP3DViewingNames(sub.data, &names);
+            break;
+        case kP3DSubCurrentViewing:
+            ParseP3DCurrentViewing(sub.data, &current);
+            break;
+        case kP3DSubPartParams:
+            ParseP3DPartParams(sub.data, &params);
+            break;
+        case kP3DSubBackground:
+            ParseP3DBackground(sub.data, &background);
+            break;
+        case kP3DSubInformation:
+            ParseP3DInformationText(sub.data, &text);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -40,7 +55,8 @@ void Records(P3DCursor bytes) {
     size_t offset = 0;
     while (reader.Next(&record)) {
         // Records follow each other without gaps and stay inside the chunk.
-        if (record.offset != offset || record.payload.Size() > bytes.Size() - record.offset - kP3DRecordHeaderSize)
+        if (record.offset != offset ||
+            record.payload.Size() > bytes.Size() - record.offset - kP3DRecordHeaderSize)
             abort();
         offset = record.offset + kP3DRecordHeaderSize + record.payload.Size();
         switch (record.type) {
@@ -67,7 +83,9 @@ void Records(P3DCursor bytes) {
                 abort();
             break;
         }
-        case RecModelData: SubRecords(record.payload); break;
+        case RecModelData:
+            SubRecords(record.payload);
+            break;
         case RecLightSet: {
             std::vector<P3DLightSetEntry> entries;
             ParseP3DLightSet(record.payload, &entries);
@@ -108,7 +126,8 @@ void Records(P3DCursor bytes) {
             ReadP3DQpmaHeader(record.payload, &qpma);
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 }
@@ -126,10 +145,11 @@ void File(const BYTE* data, size_t size) {
             abort();
         }
     }
-    if (reader.IsWhole() && (reader.DamagedChunks() != 0 || reader.End().digest != P3DDigestState::kValid)) abort();
+    if (reader.IsWhole() && (reader.DamagedChunks() != 0 || reader.End().digest != P3DDigestState::kValid))
+        abort();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;

@@ -48,4 +48,4 @@ inline std::vector<BYTE> Repaired(const uint8_t* data, size_t size) {
     return file;
 }
 
-}  // namespace p3dfuzz
+} // namespace p3dfuzz

@@ -1,5 +1,6 @@
 // P3D statistics scan: any file, as it comes and repaired so that the header, CRCs and digest
-// pass. For a whole file (with a plain end chunk) the overhead, the chunks' stored bytes and the digest add up to its size.
+// pass. For a whole file (with a plain end chunk) the overhead, the chunks' stored bytes and the digest add
+// up to its size.
 #include "formats/p3d/p3d_file.h"
 #include "formats/p3d/p3d_statistics.h"
 #include "fuzz/p3d_repair.h"
@@ -33,7 +34,7 @@ void Scan(const BYTE* data, size_t size) {
     P3DFreeStatistics(&statistics);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;

@@ -17,10 +17,14 @@ void Check(bool ok) {
 }
 
 // Fixed answers, so that a run depends on the bytes only.
-std::u16string Environment(const std::u16string&) { return u"xxABCxx64"; }
-bool Exists(const std::u16string& path) { return path.size() % 2 == 0; }
+std::u16string Environment(const std::u16string&) {
+    return u"xxABCxx64";
+}
+bool Exists(const std::u16string& path) {
+    return path.size() % 2 == 0;
+}
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

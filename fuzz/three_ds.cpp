@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i + 1 < scene.nodes.size(); ++i)
             scene.nodes[i]->keyframer.next = &scene.nodes[i + 1]->keyframer;
         KeyFrameAnimation_* animation = NewKeyFrameAnimation();
-        if (SUCCEEDED(animation->FromKeyframerNodes(&scene.nodes[0]->keyframer, static_cast<UINT>(scene.nodes.size()),
-                                                    nullptr, 0)))
+        if (SUCCEEDED(animation->FromKeyframerNodes(&scene.nodes[0]->keyframer,
+                                                    static_cast<UINT>(scene.nodes.size()), nullptr, 0)))
             for (AnimationTrack& track : animation->tracks)
                 for (float time : {0.0f, 1.0f, 1e6f})
                     EvaluateAnimationTrack(&track, &animation->clips[0], time, nullptr);

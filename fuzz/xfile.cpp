@@ -26,7 +26,7 @@ IDirect3DDevice9* Device() {
     return device;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ID3DXMesh* mesh = nullptr;
@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ID3DXBuffer* materials = nullptr;
     ID3DXBuffer* effects = nullptr;
     DWORD count = 0;
-    if (FAILED(D3DXLoadMeshFromXInMemory(data, static_cast<DWORD>(size), D3DXMESH_MANAGED, Device(), &adjacency,
-                                         &materials, &effects, &count, &mesh)))
+    if (FAILED(D3DXLoadMeshFromXInMemory(data, static_cast<DWORD>(size), D3DXMESH_MANAGED, Device(),
+                                         &adjacency, &materials, &effects, &count, &mesh)))
         return 0;
     DWORD ranges = 0;
     mesh->GetAttributeTable(nullptr, &ranges);

@@ -50,11 +50,11 @@ HRESULT EncodeGeometryBlock(Model_* model, DWORD positionBits, DWORD weightBits,
         BYTE* data = nullptr;
         BYTE* drop = nullptr;
         EncodedSection& out = sections[s];
-        const HRESULT hr = EncodeMeshBlock(positionBits, weightBits, textureBits, static_cast<DWORD>(parts.size()),
-                                           parts.data(), section->mesh, static_cast<DWORD>(s), true,
-                                           untexturedSubsets != 0, &data, &out.blockSize,
-                                           wantDropOut ? &drop : nullptr, wantDropOut ? &out.dropOutSize : nullptr,
-                                           s == 0 ? &firstStripEnd : nullptr);
+        const HRESULT hr =
+            EncodeMeshBlock(positionBits, weightBits, textureBits, static_cast<DWORD>(parts.size()),
+                            parts.data(), section->mesh, static_cast<DWORD>(s), true, untexturedSubsets != 0,
+                            &data, &out.blockSize, wantDropOut ? &drop : nullptr,
+                            wantDropOut ? &out.dropOutSize : nullptr, s == 0 ? &firstStripEnd : nullptr);
         out.block.reset(data);
         out.dropOut.reset(drop);
         if (FAILED(hr)) return hr;
@@ -71,6 +71,7 @@ HRESULT EncodeGeometryBlock(Model_* model, DWORD positionBits, DWORD weightBits,
         blocks[s] = {sections[s].block.get(), sections[s].blockSize, sections[s].dropOut.get(),
                      sections[s].dropOutSize};
     return WriteGeometryContainer(fields, model->points.data(), static_cast<DWORD>(model->points.size()),
-                                  blocks.data(), static_cast<DWORD>(blocks.size()), firstStripEnd, block, blockSize,
-                                  wantDropOut ? dropOut : nullptr, wantDropOut ? dropOutSize : nullptr);
+                                  blocks.data(), static_cast<DWORD>(blocks.size()), firstStripEnd, block,
+                                  blockSize, wantDropOut ? dropOut : nullptr,
+                                  wantDropOut ? dropOutSize : nullptr);
 }

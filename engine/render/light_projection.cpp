@@ -134,9 +134,10 @@ bool ProjectPartToLightBuffer(Object_& object, int32_t partIndex, int32_t kind, 
 
     // 6. Texture size.
     const AllGlobals_* engine = CurrentEngine();
-    record.width = LightTextureSize(worldWidth, kind, engine ? engine->lightBufferWidthLimit : kDefaultLightBufferLimit);
-    record.height =
-        LightTextureSize(worldHeight, kind, engine ? engine->lightBufferHeightLimit : kDefaultLightBufferLimit);
+    record.width =
+        LightTextureSize(worldWidth, kind, engine ? engine->lightBufferWidthLimit : kDefaultLightBufferLimit);
+    record.height = LightTextureSize(worldHeight, kind,
+                                     engine ? engine->lightBufferHeightLimit : kDefaultLightBufferLimit);
 
     // 7. The view down the normal (carried by the world matrix) onto the rectangle.
     const D3DXVECTOR3 worldNormal = Transform(normal, *object.world) - Transform({0, 0, 0}, *object.world);

@@ -37,7 +37,8 @@ bool DrawLightTextureQuad(IDirect3DSurface9* renderTarget, IDirect3DSurface9* de
     const QuadVertex quad[4] = {
         {0, 0, 0, 1, 0, 0}, {w, 0, 0, 1, 1, 0}, {w, h, 0, 1, 1, 1}, {0, h, 0, 1, 0, 1}};
     IDirect3DVertexBuffer9* buffer = nullptr;
-    if (FAILED(device->CreateVertexBuffer(sizeof quad, 0, kQuadFVF, D3DPOOL_MANAGED, &buffer, nullptr)) || !buffer)
+    if (FAILED(device->CreateVertexBuffer(sizeof quad, 0, kQuadFVF, D3DPOOL_MANAGED, &buffer, nullptr)) ||
+        !buffer)
         return false;
     void* data = nullptr;
     if (FAILED(buffer->Lock(0, sizeof quad, &data, 0)) || !data) {

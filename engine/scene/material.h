@@ -93,7 +93,7 @@ public:
     BYTE extraFlag = 0;
     BYTE reflectionOnly = 0;
     std::vector<std::pair<Material_*, int32_t>> alternatives; // one reference each, with category
-    BYTE colorsSaved = 0; // by ScaleColors
+    BYTE colorsSaved = 0;                                     // by ScaleColors
     D3DCOLORVALUE savedAmbient{};
     D3DCOLORVALUE savedDiffuse{};
     D3DCOLORVALUE savedSpecular{};

@@ -310,12 +310,12 @@ HRESULT ModelConstructor_::MakeModel(Model_** model, BYTE flag, BYTE option) con
         to.sourceIndex = static_cast<int32_t>(from.sourceIndex);
         to.groupWords[0] = from.groupWords[0];
         to.groupWords[1] = from.groupWords[1];
-        to.principalDirection = D3DXVECTOR3(from.principalDirection[0], from.principalDirection[1],
-                                            from.principalDirection[2]);
-        to.cullingPlane = D3DXPLANE(from.cullingPlane[0], from.cullingPlane[1], from.cullingPlane[2],
-                                    from.cullingPlane[3]);
-        to.mirrorPlane = D3DXPLANE(from.mirrorPlane[0], from.mirrorPlane[1], from.mirrorPlane[2],
-                                   from.mirrorPlane[3]);
+        to.principalDirection =
+            D3DXVECTOR3(from.principalDirection[0], from.principalDirection[1], from.principalDirection[2]);
+        to.cullingPlane =
+            D3DXPLANE(from.cullingPlane[0], from.cullingPlane[1], from.cullingPlane[2], from.cullingPlane[3]);
+        to.mirrorPlane =
+            D3DXPLANE(from.mirrorPlane[0], from.mirrorPlane[1], from.mirrorPlane[2], from.mirrorPlane[3]);
         to.hasCullingPlane = from.hasCullingPlane;
         to.hasMirrorPlane = from.hasMirrorPlane;
     }

@@ -92,7 +92,8 @@ private:
 
 // Over a vector that lives elsewhere.
 template <class T, class Vector = std::vector<T>>
-class qornVectorWrapper final : public qornVectorOver<T, IqornVector<T>, Vector, qornVectorWrapper<T, Vector>> {
+class qornVectorWrapper final
+    : public qornVectorOver<T, IqornVector<T>, Vector, qornVectorWrapper<T, Vector>> {
 public:
     explicit qornVectorWrapper(Vector& items) : items_(items) {}
     Vector& storage() { return items_; }

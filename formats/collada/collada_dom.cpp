@@ -48,7 +48,8 @@ std::string ElementText(IXMLDOMNodePtr& node) {
 ColladaRawText ElementRawText(IXMLDOMNodePtr& node) {
     // The ANSI code page is UTF-8, so the DOM's own UTF-8 is the converted text.
     platform::msxml::Utf8Text text;
-    if (node && platform::msxml::GetTextUtf8(node, &text) == S_OK) return ColladaRawText(text.text, std::move(text.owner));
+    if (node && platform::msxml::GetTextUtf8(node, &text) == S_OK)
+        return ColladaRawText(text.text, std::move(text.owner));
     return ColladaRawText(Narrow(node->Gettext()));
 }
 

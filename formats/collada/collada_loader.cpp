@@ -162,8 +162,8 @@ int CColladaLoadContext::FindMember(const std::string& name) const {
 CColladaLoader::CColladaLoader() : registration_(std::make_unique<ColladaLoaderRegistration>()) {
     registration_->owner = this;
     SetColladaLoader(this);
-    LoaderCallbacks callbacks{&ColladaArchiveRead, &ColladaArchiveFree, nullptr, registration_.get(),
-                              nullptr, nullptr, nullptr};
+    LoaderCallbacks callbacks{
+        &ColladaArchiveRead, &ColladaArchiveFree, nullptr, registration_.get(), nullptr, nullptr, nullptr};
     CreateLoader(kLoaderKindModel, &callbacks, TRUE, &registration_->modelLoader);
     callbacks.batch = &ColladaLoadBatch;
     CreateLoader(kLoaderKindTexture, &callbacks, TRUE, &registration_->textureLoader);
@@ -247,7 +247,8 @@ HRESULT LoadModelFromArchiveFile(const char* name, Model_** model) {
 // ---------------------------------------------------------------------------------------------
 // Loader callbacks
 
-int ColladaArchiveRead(const LoaderRequest* request, BYTE** data, DWORD* size, char** reportedName, DWORD* cookie) {
+int ColladaArchiveRead(const LoaderRequest* request, BYTE** data, DWORD* size, char** reportedName,
+                       DWORD* cookie) {
     std::string archive, member;
     if (!request || !SplitReference(request->name, &archive, &member)) return kLoaderNotMine;
     auto& r = *static_cast<ColladaLoaderRegistration*>(request->userData);

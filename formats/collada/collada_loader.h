@@ -59,7 +59,8 @@ public:
     // On the archive file.
     CColladaLoadContext(const char* path, ColladaLoaderRegistration* registration);
     // On archive bytes in memory (which must outlive the context), named by path.
-    CColladaLoadContext(const char* path, const BYTE* data, DWORD size, ColladaLoaderRegistration* registration);
+    CColladaLoadContext(const char* path, const BYTE* data, DWORD size,
+                        ColladaLoaderRegistration* registration);
     ~CColladaLoadContext() override;
 
     void Release() override { delete this; }
@@ -118,6 +119,7 @@ HRESULT LoadModelFromArchiveFile(const char* name, Model_** model);
 std::string NormalizeArchivePath(const std::string& path);
 
 // The loader callbacks.
-int ColladaArchiveRead(const LoaderRequest* request, BYTE** data, DWORD* size, char** reportedName, DWORD* cookie);
+int ColladaArchiveRead(const LoaderRequest* request, BYTE** data, DWORD* size, char** reportedName,
+                       DWORD* cookie);
 void ColladaArchiveFree(void* userData, BYTE* data, char* reportedName, DWORD cookie, LoadedPart_* part);
 void ColladaLoadBatch(void* userData, int begin);

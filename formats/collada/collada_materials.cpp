@@ -36,10 +36,14 @@ char* NewText(const std::string& text) {
 
 // A sampler wrap text as an address mode; true when it changes the default.
 bool WrapMode(const std::string& wrap, int32_t& mode) {
-    if (wrap == "MIRROR") mode = 2;
-    else if (wrap == "CLAMP") mode = 3;
-    else if (wrap == "BORDER") mode = 4;
-    else return false;
+    if (wrap == "MIRROR")
+        mode = 2;
+    else if (wrap == "CLAMP")
+        mode = 3;
+    else if (wrap == "BORDER")
+        mode = 4;
+    else
+        return false;
     return true;
 }
 
@@ -48,7 +52,8 @@ bool WrapMode(const std::string& wrap, int32_t& mode) {
 std::string LocalTextureName(const std::string& name) {
     if (name.empty() || !ArchiveBase().empty()) return name;
     const char* text = name.c_str();
-    if ((PathIsURLA(text) || !PathIsRelativeA(text)) && !PathFileExistsA(text)) return PathFindFileNameA(text);
+    if ((PathIsURLA(text) || !PathIsRelativeA(text)) && !PathFileExistsA(text))
+        return PathFindFileNameA(text);
     return name;
 }
 
@@ -61,15 +66,20 @@ std::array<float, 4> ColladaDiffuseColor(bool fromSketchUp, const ColladaShading
     if (fromSketchUp) t = 1.0f - t;
     const float* transparent = s.transparent.color;
     const std::string& mode = s.transparent.opaque;
-    if (mode == "A_ONE") c[3] = transparent[3] * t;
-    else if (mode == "A_ZERO") c[3] = 1.0f - transparent[3] * t;
-    else if (mode == "RGB_ONE") c[3] = transparent[0] * t;
-    else if (mode == "RGB_ZERO") c[3] = 1.0f - transparent[0] * t;
+    if (mode == "A_ONE")
+        c[3] = transparent[3] * t;
+    else if (mode == "A_ZERO")
+        c[3] = 1.0f - transparent[3] * t;
+    else if (mode == "RGB_ONE")
+        c[3] = transparent[0] * t;
+    else if (mode == "RGB_ZERO")
+        c[3] = 1.0f - transparent[0] * t;
     return c;
 }
 
 bool ResolveColladaTexture(const ColladaDocument& document, const ColladaProfileCommon& profile,
-                           const ColladaColorOrTexture& term, std::string& path, BYTE& flag, TextureLayer& settings) {
+                           const ColladaColorOrTexture& term, std::string& path, BYTE& flag,
+                           TextureLayer& settings) {
     path.clear();
     flag = 0;
     settings = IdentityTextureLayer(1);
@@ -129,7 +139,8 @@ void BuildColladaMaterialRecord(const ColladaDocument& document, const ColladaPr
                  {s.reflective, kReflectionLayer, &record.reflectionTextureName}};
     for (const auto& slot : slots) {
         std::string path;
-        ResolveColladaTexture(document, profile, slot.term, path, record.hasLayer[slot.layer], record.layers[slot.layer]);
+        ResolveColladaTexture(document, profile, slot.term, path, record.hasLayer[slot.layer],
+                              record.layers[slot.layer]);
         path = LocalTextureName(path);
         if (!path.empty()) *slot.name = NewText(path);
     }

@@ -3,8 +3,8 @@
 // material; textures of the diffuse and the reflective term become names with sampler settings.
 #pragma once
 
-#include "formats/collada/collada_document.h"
 #include "engine/scene/records/material_record.h"
+#include "formats/collada/collada_document.h"
 
 #include <array>
 #include <string>

@@ -86,13 +86,18 @@ struct ResolvedInput {
 void ApplyInput(const ResolvedInput& in, int64_t index, ColladaVertex& v) {
     if (!in.source.source) return;
     switch (in.semantic) {
-    case Semantic::kPosition: in.source.Vector(index, v.position); break;
-    case Semantic::kNormal: in.source.Vector(index, v.normal); break;
+    case Semantic::kPosition:
+        in.source.Vector(index, v.position);
+        break;
+    case Semantic::kNormal:
+        in.source.Vector(index, v.normal);
+        break;
     case Semantic::kTexcoord:
         v.u = in.source.Value(index, 0);
         v.v = 1.0f - in.source.Value(index, 1);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -179,8 +184,9 @@ int64_t PrimitiveStride(const ColladaMeshPrimitives& element) {
 namespace {
 
 // tupleCount tuples, which the p lists hold completely.
-size_t BuildTuples(const ColladaMesh& mesh, const ColladaMeshPrimitives& element, int64_t stride, size_t tupleCount,
-                   std::vector<ColladaVertex>& vertices, std::vector<uint32_t>& indices, uint32_t indexBase) {
+size_t BuildTuples(const ColladaMesh& mesh, const ColladaMeshPrimitives& element, int64_t stride,
+                   size_t tupleCount, std::vector<ColladaVertex>& vertices, std::vector<uint32_t>& indices,
+                   uint32_t indexBase) {
     if (tupleCount == 0) return 0;
 
     const size_t width = element.inputs.size();
@@ -233,9 +239,9 @@ size_t BuildTuples(const ColladaMesh& mesh, const ColladaMeshPrimitives& element
 
 } // namespace
 
-size_t BuildPrimitiveVertices(const ColladaMesh& mesh, const ColladaMeshPrimitives& element, size_t tupleCount,
-                              std::vector<ColladaVertex>& vertices, std::vector<uint32_t>& indices,
-                              uint32_t indexBase) {
+size_t BuildPrimitiveVertices(const ColladaMesh& mesh, const ColladaMeshPrimitives& element,
+                              size_t tupleCount, std::vector<ColladaVertex>& vertices,
+                              std::vector<uint32_t>& indices, uint32_t indexBase) {
     const int64_t stride = PrimitiveStride(element);
     if (stride <= 0) return 0;
     // Only tuples the p lists hold completely.
@@ -248,8 +254,9 @@ namespace {
 enum class Kind { kTriangles, kPolylist, kPolygons, kStrips };
 
 // numbers: how many numbers the element's p lists hold, when counted already.
-void BuildElement(ColladaMesh& mesh, const ColladaMeshPrimitives& element, Kind kind, const std::string& label,
-                  uint32_t& triangleBase, std::optional<size_t> numbers = std::nullopt) {
+void BuildElement(ColladaMesh& mesh, const ColladaMeshPrimitives& element, Kind kind,
+                  const std::string& label, uint32_t& triangleBase,
+                  std::optional<size_t> numbers = std::nullopt) {
     const int64_t stride = PrimitiveStride(element);
     if (stride <= 0) return; // a negative offset: nothing can be read
     if (kind != Kind::kTriangles && element.count == 0) return;
@@ -326,7 +333,9 @@ bool BuildColladaMesh(ColladaMesh& mesh, const std::string& geometryName) {
         numbers.push_back(NumbersOf(e));
         const int64_t stride = PrimitiveStride(e);
         if (stride > 0 && e.count > 0)
-            indices += std::min<size_t>(static_cast<size_t>(e.count), numbers.back() / static_cast<size_t>(stride) / 3) * 3;
+            indices += std::min<size_t>(static_cast<size_t>(e.count),
+                                        numbers.back() / static_cast<size_t>(stride) / 3) *
+                       3;
     }
     mesh.builtIndices.reserve(indices);
     for (size_t k = 0; k < mesh.triangles.size(); ++k)

@@ -34,9 +34,9 @@ int64_t PrimitiveStride(const ColladaMeshPrimitives& element);
 // distinct tuple in the order of first occurrence) and appends one index per tuple (indexBase plus
 // the tuple's vertex number). Tuples that the p lists do not hold completely are not made: the
 // number of tuples made is returned.
-size_t BuildPrimitiveVertices(const ColladaMesh& mesh, const ColladaMeshPrimitives& element, size_t tupleCount,
-                              std::vector<ColladaVertex>& vertices, std::vector<uint32_t>& indices,
-                              uint32_t indexBase = 0);
+size_t BuildPrimitiveVertices(const ColladaMesh& mesh, const ColladaMeshPrimitives& element,
+                              size_t tupleCount, std::vector<ColladaVertex>& vertices,
+                              std::vector<uint32_t>& indices, uint32_t indexBase = 0);
 
 // Parses the sources' values and fills the five working lists of the mesh: triangles, polylists,
 // polygons and tristrips in this order (lines are not converted), then face normals for vertices

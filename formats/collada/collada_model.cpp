@@ -21,7 +21,8 @@ HRESULT BuildColladaModel(ColladaSceneOutput& scene, Model_** model) {
     if (!model) return E_INVALIDARG;
     *model = nullptr;
     std::vector<ModelVertex> vertices(scene.vertices.size());
-    if (!vertices.empty()) std::memcpy(vertices.data(), scene.vertices.data(), vertices.size() * sizeof(ModelVertex));
+    if (!vertices.empty())
+        std::memcpy(vertices.data(), scene.vertices.data(), vertices.size() * sizeof(ModelVertex));
     std::vector<ColladaVertex>().swap(scene.vertices);
     std::vector<ModelPartEntry> parts(scene.parts.size());
     for (size_t i = 0; i < parts.size(); ++i) {

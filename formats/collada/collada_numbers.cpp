@@ -33,14 +33,16 @@ bool ConvertPlainDecimal(const char* p, const char* end, double& value) {
         bool down = false;
         if (p < end && (*p == '+' || *p == '-')) down = *p++ == '-';
         int exponent = 0, exponentDigits = 0;
-        for (; p < end && static_cast<unsigned char>(*p - '0') <= 9 && exponentDigits < 4; ++p, ++exponentDigits)
+        for (; p < end && static_cast<unsigned char>(*p - '0') <= 9 && exponentDigits < 4;
+             ++p, ++exponentDigits)
             exponent = exponent * 10 + (*p - '0');
         if (exponentDigits == 0) return false;
         scale += down ? -exponent : exponent;
     }
     if (p != end || scale < -22 || scale > 22) return false;
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const double m = static_cast<double>(mantissa);
     value = scale >= 0 ? m * kPowers[scale] : m / kPowers[-scale];
     if (negative) value = -value;

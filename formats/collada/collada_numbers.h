@@ -24,7 +24,7 @@ template <class Visit> bool ForEachInt(std::string_view text, Visit&& visit) {
     const char* p = text.data();
     const char* end = p + text.size();
     while (p < end) {
-        while (p < end && static_cast<unsigned char>(*p - '0') > 9)
+        while (p<end&& static_cast<unsigned char>(*p - '0')> 9)
             ++p;
         if (p == end) break;
         uint64_t value = 0;

@@ -17,10 +17,14 @@ void VisitAttributes(IXMLDOMNodePtr& node) {
 
 bool ReadAccessor(IXMLDOMNodePtr& node, ColladaAccessor& accessor) {
     ForEachAttribute(node, [&](const ColladaAttribute& a) {
-        if (a.Is("count")) accessor.count = ReadIntValue(a.Value());
-        else if (a.Is("source")) accessor.source = a.Value();
-        else if (a.Is("stride")) accessor.stride = ReadIntValue(a.Value());
-        else if (a.Is("offset")) accessor.offset = ReadIntValue(a.Value());
+        if (a.Is("count"))
+            accessor.count = ReadIntValue(a.Value());
+        else if (a.Is("source"))
+            accessor.source = a.Value();
+        else if (a.Is("stride"))
+            accessor.stride = ReadIntValue(a.Value());
+        else if (a.Is("offset"))
+            accessor.offset = ReadIntValue(a.Value());
     });
     ForEachChildElement(node, [&](const ColladaName& name, IXMLDOMNodePtr& child) {
         if (name == "param") ReadParam(child, accessor.params.emplace_back());
@@ -38,8 +42,10 @@ bool ReadAsset(IXMLDOMNodePtr& node, ColladaAsset& asset) {
             asset.modified = ElementText(child);
         } else if (name == "unit") {
             ForEachAttribute(child, [&](const ColladaAttribute& a) {
-                if (a.Is("name")) asset.unitName = a.Value();
-                else if (a.Is("meter")) asset.unitMeter = ReadFloatValue(a.Value());
+                if (a.Is("name"))
+                    asset.unitName = a.Value();
+                else if (a.Is("meter"))
+                    asset.unitMeter = ReadFloatValue(a.Value());
             });
         } else if (name == "up_axis") {
             const std::string axis = ElementText(child);
@@ -69,9 +75,12 @@ bool ReadBindMaterial(IXMLDOMNodePtr& node, std::vector<ColladaInstanceMaterial>
 
 bool ReadBindVertexInput(IXMLDOMNodePtr& node, ColladaBindVertexInput& binding) {
     ForEachAttribute(node, [&](const ColladaAttribute& a) {
-        if (a.Is("semantic")) binding.semantic = a.Value();
-        else if (a.Is("input_semantic")) binding.inputSemantic = a.Value();
-        else if (a.Is("input_set")) binding.inputSet = ReadIntValue(a.Value());
+        if (a.Is("semantic"))
+            binding.semantic = a.Value();
+        else if (a.Is("input_semantic"))
+            binding.inputSemantic = a.Value();
+        else if (a.Is("input_set"))
+            binding.inputSet = ReadIntValue(a.Value());
     });
     return true;
 }
@@ -142,8 +151,10 @@ bool ReadColorOrTexture(bool readOpaque, IXMLDOMNodePtr& node, ColladaColorOrTex
             term.texture = kColladaUndefined;
             term.texcoord = kColladaUndefined;
             ForEachAttribute(child, [&](const ColladaAttribute& a) {
-                if (a.Is("texture")) term.texture = a.Value();
-                else if (a.Is("texcoord")) term.texcoord = a.Value();
+                if (a.Is("texture"))
+                    term.texture = a.Value();
+                else if (a.Is("texcoord"))
+                    term.texcoord = a.Value();
             });
         }
     });
@@ -165,41 +176,62 @@ bool ReadFloatParam(IXMLDOMNodePtr& node, ColladaFloatParam& term) {
 bool ReadShading(int32_t level, IXMLDOMNodePtr& node, ColladaShading& s) {
     s.model = level;
     ForEachChildElement(node, [&](const ColladaName& name, IXMLDOMNodePtr& child) {
-        if (name == "emission") ReadColorOrTexture(false, child, s.emission);
-        else if (name == "reflective") ReadColorOrTexture(false, child, s.reflective);
-        else if (name == "transparent") ReadColorOrTexture(true, child, s.transparent);
-        else if (name == "index_of_refraction") ReadFloatParam(child, s.indexOfRefraction);
-        else if (name == "reflectivity") ReadFloatParam(child, s.reflectivity);
-        else if (name == "transparency") ReadFloatParam(child, s.transparency);
-        else if (level > kColladaConstant && name == "ambient") ReadColorOrTexture(false, child, s.ambient);
-        else if (level > kColladaConstant && name == "diffuse") ReadColorOrTexture(false, child, s.diffuse);
-        else if (level > kColladaLambert && name == "specular") ReadColorOrTexture(false, child, s.specular);
-        else if (level > kColladaLambert && name == "shininess") ReadFloatParam(child, s.shininess);
+        if (name == "emission")
+            ReadColorOrTexture(false, child, s.emission);
+        else if (name == "reflective")
+            ReadColorOrTexture(false, child, s.reflective);
+        else if (name == "transparent")
+            ReadColorOrTexture(true, child, s.transparent);
+        else if (name == "index_of_refraction")
+            ReadFloatParam(child, s.indexOfRefraction);
+        else if (name == "reflectivity")
+            ReadFloatParam(child, s.reflectivity);
+        else if (name == "transparency")
+            ReadFloatParam(child, s.transparency);
+        else if (level > kColladaConstant && name == "ambient")
+            ReadColorOrTexture(false, child, s.ambient);
+        else if (level > kColladaConstant && name == "diffuse")
+            ReadColorOrTexture(false, child, s.diffuse);
+        else if (level > kColladaLambert && name == "specular")
+            ReadColorOrTexture(false, child, s.specular);
+        else if (level > kColladaLambert && name == "shininess")
+            ReadFloatParam(child, s.shininess);
     });
     return true;
 }
 
 bool ReadContributor(IXMLDOMNodePtr& node, ColladaContributor& c) {
     ForEachChildElement(node, [&](const ColladaName& name, IXMLDOMNodePtr& child) {
-        if (name == "author") c.author = ElementText(child);
-        else if (name == "authoring_tool") c.authoringTool = ElementText(child);
-        else if (name == "author_email") c.authorEmail = ElementText(child);
-        else if (name == "author_website") c.authorWebsite = ElementText(child);
-        else if (name == "comments") c.comments = ElementText(child);
-        else if (name == "copyright") c.copyright = ElementText(child);
-        else if (name == "source_data") c.sourceData = ElementText(child);
+        if (name == "author")
+            c.author = ElementText(child);
+        else if (name == "authoring_tool")
+            c.authoringTool = ElementText(child);
+        else if (name == "author_email")
+            c.authorEmail = ElementText(child);
+        else if (name == "author_website")
+            c.authorWebsite = ElementText(child);
+        else if (name == "comments")
+            c.comments = ElementText(child);
+        else if (name == "copyright")
+            c.copyright = ElementText(child);
+        else if (name == "source_data")
+            c.sourceData = ElementText(child);
     });
     return true;
 }
 
 bool ReadEffect(IXMLDOMNodePtr& node, ColladaEffect& effect) {
     ForEachAttribute(node, [&](const ColladaAttribute& a) {
-        if (a.Is("id")) effect.id = a.Value();
-        else if (a.Is("name")) effect.name = a.Value();
+        if (a.Is("id"))
+            effect.id = a.Value();
+        else if (a.Is("name"))
+            effect.name = a.Value();
     });
     ForEachChildElement(node, [&](const ColladaName& name, IXMLDOMNodePtr& child) {
-        if (name == "profile_COMMON") ReadProfileCommon(child, effect.profiles.emplace_back());
-        else if (name == "extra") ReadEffectExtra(child);
+        if (name == "profile_COMMON")
+            ReadProfileCommon(child, effect.profiles.emplace_back());
+        else if (name == "extra")
+            ReadEffectExtra(child);
     });
     return true;
 }
@@ -226,8 +258,10 @@ bool ReadProfileExtra(IXMLDOMNodePtr& node, ColladaProfileCommon& profile) {
 
 bool ReadFloatArray(IXMLDOMNodePtr& node, ColladaFloatArray& floatArray) {
     ForEachAttribute(node, [&](const ColladaAttribute& a) {
-        if (a.Is("id")) floatArray.id = a.Value();
-        else if (a.Is("count")) floatArray.count = ReadIntValue(a.Value());
+        if (a.Is("id"))
+            floatArray.id = a.Value();
+        else if (a.Is("count"))
+            floatArray.count = ReadIntValue(a.Value());
     });
     floatArray.text = ElementRawText(node);
     return true;
@@ -235,8 +269,10 @@ bool ReadFloatArray(IXMLDOMNodePtr& node, ColladaFloatArray& floatArray) {
 
 bool ReadGeometry(IXMLDOMNodePtr& node, ColladaGeometry& geometry) {
     ForEachAttribute(node, [&](const ColladaAttribute& a) {
-        if (a.Is("id")) geometry.id = a.Value();
-        else if (a.Is("name")) geometry.name = a.Value();
+        if (a.Is("id"))
+            geometry.id = a.Value();
+        else if (a.Is("name"))
+            geometry.name = a.Value();
     });
     ForEachChildElement(node, [&](const ColladaName& name, IXMLDOMNodePtr& child) {
         if (name == "mesh") ReadMesh(child, geometry.mesh, geometry.name);

@@ -42,8 +42,10 @@ template <size_t N> bool TransformNumbers(IXMLDOMNodePtr& node, float (&x)[N]) {
 
 bool ReadImage(IXMLDOMNodePtr& node, ColladaImage& image) {
     ForEachAttribute(node, [&](const ColladaAttribute& a) {
-        if (a.Is("id")) image.id = a.Value();
-        else if (a.Is("name")) image.name = a.Value();
+        if (a.Is("id"))
+            image.id = a.Value();
+        else if (a.Is("name"))
+            image.name = a.Value();
     });
     ForEachChildElement(node, [&](const ColladaName& name, IXMLDOMNodePtr& child) {
         if (name == "init_from") ReadInitFrom(1, child, image.initFrom);
@@ -56,26 +58,34 @@ bool ReadInitFrom(int, IXMLDOMNodePtr& node, std::string& text) {
     // Every child node: a ref element gives its text, a text node the whole element's text.
     for (IXMLDOMNodePtr child = node->GetfirstChild(); child; child = child->GetnextSibling()) {
         const DOMNodeType type = child->GetnodeType();
-        if (type == NODE_ELEMENT && ColladaName(child->GetnodeName()) == "ref") text = ElementText(child);
-        else if (type == NODE_TEXT) text = ElementText(node);
+        if (type == NODE_ELEMENT && ColladaName(child->GetnodeName()) == "ref")
+            text = ElementText(child);
+        else if (type == NODE_TEXT)
+            text = ElementText(node);
     }
     return true;
 }
 
 bool ReadInput(IXMLDOMNodePtr& node, ColladaInput& input) {
     ForEachAttribute(node, [&](const ColladaAttribute& a) {
-        if (a.Is("offset")) input.offset = ReadIntValue(a.Value());
-        else if (a.Is("semantic")) input.semantic = a.Value();
-        else if (a.Is("source")) input.source = a.Value();
-        else if (a.Is("set")) input.set = ReadIntValue(a.Value());
+        if (a.Is("offset"))
+            input.offset = ReadIntValue(a.Value());
+        else if (a.Is("semantic"))
+            input.semantic = a.Value();
+        else if (a.Is("source"))
+            input.source = a.Value();
+        else if (a.Is("set"))
+            input.set = ReadIntValue(a.Value());
     });
     return true;
 }
 
 bool ReadInstanceGeometry(IXMLDOMNodePtr& node, ColladaInstanceGeometry& instance) {
     ForEachAttribute(node, [&](const ColladaAttribute& a) {
-        if (a.Is("url")) instance.url = a.Value();
-        else if (a.Is("name")) instance.name = a.Value();
+        if (a.Is("url"))
+            instance.url = a.Value();
+        else if (a.Is("name"))
+            instance.name = a.Value();
     });
     ForEachChildElement(node, [&](const ColladaName& name, IXMLDOMNodePtr& child) {
         if (name == "bind_material") ReadBindMaterial(child, instance.instanceMaterials);
@@ -85,8 +95,10 @@ bool ReadInstanceGeometry(IXMLDOMNodePtr& node, ColladaInstanceGeometry& instanc
 
 bool ReadInstanceMaterial(IXMLDOMNodePtr& node, ColladaInstanceMaterial& binding) {
     ForEachAttribute(node, [&](const ColladaAttribute& a) {
-        if (a.Is("target")) binding.target = a.Value();
-        else if (a.Is("symbol")) binding.symbol = a.Value();
+        if (a.Is("target"))
+            binding.target = a.Value();
+        else if (a.Is("symbol"))
+            binding.symbol = a.Value();
     });
     ForEachChildElement(node, [&](const ColladaName& name, IXMLDOMNodePtr& child) {
         if (name == "bind_vertex_input") ReadBindVertexInput(child, binding.bindVertexInputs.emplace_back());
@@ -143,7 +155,8 @@ bool ReadLibraryMaterials(IXMLDOMNodePtr& node, std::vector<ColladaMaterial>& li
     return ReadLibrary(node, "material", list, ReadMaterial);
 }
 bool ReadLibraryNodes(IXMLDOMNodePtr& node, std::vector<ColladaNode>& list) {
-    return ReadLibrary(node, "node", list, [](IXMLDOMNodePtr& n, ColladaNode& r) { return ReadNode(n, r, 1); });
+    return ReadLibrary(node, "node", list,
+                       [](IXMLDOMNodePtr& n, ColladaNode& r) { return ReadNode(n, r, 1); });
 }
 bool ReadLibraryVisualScenes(IXMLDOMNodePtr& node, std::vector<ColladaVisualScene>& list) {
     return ReadLibrary(node, "visual_scene", list, ReadVisualScene);
@@ -151,8 +164,10 @@ bool ReadLibraryVisualScenes(IXMLDOMNodePtr& node, std::vector<ColladaVisualScen
 
 bool ReadMaterial(IXMLDOMNodePtr& node, ColladaMaterial& material) {
     ForEachAttribute(node, [&](const ColladaAttribute& a) {
-        if (a.Is("id")) material.id = a.Value();
-        else if (a.Is("name")) material.name = a.Value();
+        if (a.Is("id"))
+            material.id = a.Value();
+        else if (a.Is("name"))
+            material.name = a.Value();
     });
     ForEachChildElement(node, [&](const ColladaName& name, IXMLDOMNodePtr& child) {
         if (name == "instance_effect") ReadInstanceUrl(child, material.instanceEffectUrl);
@@ -162,13 +177,20 @@ bool ReadMaterial(IXMLDOMNodePtr& node, ColladaMaterial& material) {
 
 bool ReadMesh(IXMLDOMNodePtr& node, ColladaMesh& mesh, const std::string& geometryName) {
     ForEachChildElement(node, [&](const ColladaName& name, IXMLDOMNodePtr& child) {
-        if (name == "vertices") ReadVertices(child, mesh.vertices);
-        else if (name == "source") ReadSource(child, mesh.sources.emplace_back());
-        else if (name == "triangles") ReadPrimitives(child, mesh.triangles.emplace_back());
-        else if (name == "lines") ReadPrimitives(child, mesh.lines.emplace_back());
-        else if (name == "polylist") ReadPrimitives(child, mesh.polylists.emplace_back());
-        else if (name == "polygons") ReadPrimitives(child, mesh.polygons.emplace_back());
-        else if (name == "tristrips") ReadPrimitives(child, mesh.tristrips.emplace_back());
+        if (name == "vertices")
+            ReadVertices(child, mesh.vertices);
+        else if (name == "source")
+            ReadSource(child, mesh.sources.emplace_back());
+        else if (name == "triangles")
+            ReadPrimitives(child, mesh.triangles.emplace_back());
+        else if (name == "lines")
+            ReadPrimitives(child, mesh.lines.emplace_back());
+        else if (name == "polylist")
+            ReadPrimitives(child, mesh.polylists.emplace_back());
+        else if (name == "polygons")
+            ReadPrimitives(child, mesh.polygons.emplace_back());
+        else if (name == "tristrips")
+            ReadPrimitives(child, mesh.tristrips.emplace_back());
         // linestrips and trifans are recognised and skipped
     });
     BuildColladaMesh(mesh, geometryName);
@@ -177,10 +199,14 @@ bool ReadMesh(IXMLDOMNodePtr& node, ColladaMesh& mesh, const std::string& geomet
 
 bool ReadNode(IXMLDOMNodePtr& node, ColladaNode& n, int depth) {
     ForEachAttribute(node, [&](const ColladaAttribute& a) {
-        if (a.Is("id")) n.id = a.Value();
-        else if (a.Is("name")) n.name = a.Value();
-        else if (a.Is("type")) n.joint = a.Value() == "JOINT";
-        else if (a.Is("sid")) n.sid = a.Value();
+        if (a.Is("id"))
+            n.id = a.Value();
+        else if (a.Is("name"))
+            n.name = a.Value();
+        else if (a.Is("type"))
+            n.joint = a.Value() == "JOINT";
+        else if (a.Is("sid"))
+            n.sid = a.Value();
     });
     ForEachChildElement(node, [&](const ColladaName& name, IXMLDOMNodePtr& child) {
         if (name == "node") {
@@ -265,7 +291,8 @@ bool ReadPerspective(IXMLDOMNodePtr& node) {
     ForEachChildElement(node, [&](const ColladaName& name, IXMLDOMNodePtr& child) {
         std::string sid;
         float value = 0;
-        if (name == "xfov" || name == "yfov" || name == "znear" || name == "zfar") ReadCameraValue(child, sid, value);
+        if (name == "xfov" || name == "yfov" || name == "znear" || name == "zfar")
+            ReadCameraValue(child, sid, value);
     });
     return true;
 }
@@ -280,16 +307,20 @@ bool ReadCameraValue(IXMLDOMNodePtr& node, std::string& sid, float& value) {
 
 bool ReadParam(IXMLDOMNodePtr& node, ColladaParam& param) {
     ForEachAttribute(node, [&](const ColladaAttribute& a) {
-        if (a.Is("name")) param.name = a.Value();
-        else if (a.Is("type")) param.type = a.Value();
+        if (a.Is("name"))
+            param.name = a.Value();
+        else if (a.Is("type"))
+            param.type = a.Value();
     });
     return true;
 }
 
 bool ReadPrimitives(IXMLDOMNodePtr& node, ColladaMeshPrimitives& primitives) {
     ForEachAttribute(node, [&](const ColladaAttribute& a) {
-        if (a.Is("count")) primitives.count = ReadIntValue(a.Value());
-        else if (a.Is("material")) primitives.material = a.Value();
+        if (a.Is("count"))
+            primitives.count = ReadIntValue(a.Value());
+        else if (a.Is("material"))
+            primitives.material = a.Value();
     });
     ForEachChildElement(node, [&](const ColladaName& name, IXMLDOMNodePtr& child) {
         if (name == "input") {
@@ -299,8 +330,10 @@ bool ReadPrimitives(IXMLDOMNodePtr& node, ColladaMeshPrimitives& primitives) {
         } else if (name == "ph") {
             ColladaPolygonWithHoles polygon;
             ForEachChildElement(child, [&](const ColladaName& inner, IXMLDOMNodePtr& part) {
-                if (inner == "p") polygon.pText = ElementRawText(part);
-                else if (inner == "h") polygon.hTexts.push_back(ElementRawText(part));
+                if (inner == "p")
+                    polygon.pText = ElementRawText(part);
+                else if (inner == "h")
+                    polygon.hTexts.push_back(ElementRawText(part));
             });
             primitives.polygonsWithHoles.push_back(std::move(polygon));
         } else if (name == "vcount") {
@@ -319,11 +352,16 @@ bool ReadProfileCommon(IXMLDOMNodePtr& node, ColladaProfileCommon& profile) {
             ReadProfileExtra(child, profile);
         } else if (name == "technique") {
             ForEachChildElement(child, [&](const ColladaName& inner, IXMLDOMNodePtr& shading) {
-                if (inner == "constant") ReadShading(kColladaConstant, shading, profile.shading);
-                else if (inner == "lambert") ReadShading(kColladaLambert, shading, profile.shading);
-                else if (inner == "phong") ReadShading(kColladaPhong, shading, profile.shading);
-                else if (inner == "blinn") ReadShading(kColladaBlinn, shading, profile.shading);
-                else if (inner == "extra") SkipElement(shading);
+                if (inner == "constant")
+                    ReadShading(kColladaConstant, shading, profile.shading);
+                else if (inner == "lambert")
+                    ReadShading(kColladaLambert, shading, profile.shading);
+                else if (inner == "phong")
+                    ReadShading(kColladaPhong, shading, profile.shading);
+                else if (inner == "blinn")
+                    ReadShading(kColladaBlinn, shading, profile.shading);
+                else if (inner == "extra")
+                    SkipElement(shading);
             });
         }
     });

@@ -14,17 +14,28 @@ void ReadDocumentElement(IXMLDOMNodePtr& root, ColladaDocument& document) {
         // version, xmlns, xmlns:xsi and xmlns:xsd are recognised; nothing is kept
     });
     ForEachChildElement(root, [&](const ColladaName& name, IXMLDOMNodePtr& child) {
-        if (name == "asset") ReadAsset(child, document.asset);
-        else if (name == "library_cameras") ReadLibraryCameras(child);
-        else if (name == "library_effects") ReadLibraryEffects(child, document.effects);
-        else if (name == "library_geometries") ReadLibraryGeometries(child, document.geometries);
-        else if (name == "library_images") ReadLibraryImages(child, document.images);
-        else if (name == "library_materials") ReadLibraryMaterials(child, document.materials);
-        else if (name == "library_nodes") ReadLibraryNodes(child, document.libraryNodes);
-        else if (name == "library_visual_scenes") ReadLibraryVisualScenes(child, document.visualScenes);
-        else if (name == "library_animations") {} // recognised and not read
-        else if (name == "scene") ReadScene(child, document);
-        else SkipElement(child);
+        if (name == "asset")
+            ReadAsset(child, document.asset);
+        else if (name == "library_cameras")
+            ReadLibraryCameras(child);
+        else if (name == "library_effects")
+            ReadLibraryEffects(child, document.effects);
+        else if (name == "library_geometries")
+            ReadLibraryGeometries(child, document.geometries);
+        else if (name == "library_images")
+            ReadLibraryImages(child, document.images);
+        else if (name == "library_materials")
+            ReadLibraryMaterials(child, document.materials);
+        else if (name == "library_nodes")
+            ReadLibraryNodes(child, document.libraryNodes);
+        else if (name == "library_visual_scenes")
+            ReadLibraryVisualScenes(child, document.visualScenes);
+        else if (name == "library_animations") {
+        } // recognised and not read
+        else if (name == "scene")
+            ReadScene(child, document);
+        else
+            SkipElement(child);
     });
 }
 
@@ -56,7 +67,8 @@ HRESULT LoadDomDocument(const BYTE* data, DWORD size, IXMLDOMDocument** document
         !unknown)
         return S_OK;
     IXMLDOMDocument* dom = nullptr;
-    if (SUCCEEDED(OleRun(unknown))) unknown->QueryInterface(IID_IXMLDOMDocument, reinterpret_cast<void**>(&dom));
+    if (SUCCEEDED(OleRun(unknown)))
+        unknown->QueryInterface(IID_IXMLDOMDocument, reinterpret_cast<void**>(&dom));
     unknown->Release();
     if (!dom) return S_OK;
     *document = dom;
@@ -154,8 +166,10 @@ bool ReadScene(IXMLDOMNodePtr& node, ColladaDocument& document) {
 
 bool ReadSource(IXMLDOMNodePtr& node, ColladaSource& source) {
     ForEachAttribute(node, [&](const ColladaAttribute& a) {
-        if (a.Is("id")) source.id = a.Value();
-        else if (a.Is("name")) source.name = a.Value();
+        if (a.Is("id"))
+            source.id = a.Value();
+        else if (a.Is("name"))
+            source.name = a.Value();
     });
     ForEachChildElement(node, [&](const ColladaName& name, IXMLDOMNodePtr& child) {
         if (name == "float_array") {
@@ -181,8 +195,10 @@ bool ReadVertices(IXMLDOMNodePtr& node, ColladaVertices& vertices) {
 
 bool ReadVisualScene(IXMLDOMNodePtr& node, ColladaVisualScene& scene) {
     ForEachAttribute(node, [&](const ColladaAttribute& a) {
-        if (a.Is("id")) scene.id = a.Value();
-        else if (a.Is("name")) scene.name = a.Value();
+        if (a.Is("id"))
+            scene.id = a.Value();
+        else if (a.Is("name"))
+            scene.name = a.Value();
     });
     ForEachChildElement(node, [&](const ColladaName& name, IXMLDOMNodePtr& child) {
         if (name == "node") ReadNode(child, scene.nodes.emplace_back(), 1);

@@ -34,7 +34,8 @@ struct Expansion {
     size_t bytes = 0;
 
     void Spend(size_t more) {
-        if (more > kColladaMaxSceneBytes - bytes) throw std::length_error("COLLADA scene beyond its size limit");
+        if (more > kColladaMaxSceneBytes - bytes)
+            throw std::length_error("COLLADA scene beyond its size limit");
         bytes += more;
     }
 };
@@ -42,15 +43,17 @@ struct Expansion {
 bool ConvertNode(ColladaDocument& document, const ColladaMatrix& parent, const ColladaNode& node,
                  ColladaSceneOutput& out, const std::string& prefix, Expansion& expansion);
 
-bool ConvertNodes(ColladaDocument& document, const ColladaMatrix& parent, const std::vector<ColladaNode>& nodes,
-                  ColladaSceneOutput& out, const std::string& prefix, Expansion& expansion) {
+bool ConvertNodes(ColladaDocument& document, const ColladaMatrix& parent,
+                  const std::vector<ColladaNode>& nodes, ColladaSceneOutput& out, const std::string& prefix,
+                  Expansion& expansion) {
     for (const ColladaNode& node : nodes)
         ConvertNode(document, parent, node, out, prefix, expansion);
     return true;
 }
 
-void ConvertInstance(ColladaDocument& document, const D3DXMATRIX& world, const ColladaInstanceGeometry& instance,
-                     ColladaSceneOutput& out, const std::string& path, Expansion& expansion) {
+void ConvertInstance(ColladaDocument& document, const D3DXMATRIX& world,
+                     const ColladaInstanceGeometry& instance, ColladaSceneOutput& out,
+                     const std::string& path, Expansion& expansion) {
     const ColladaGeometry* geometry = nullptr;
     for (const ColladaGeometry& g : document.geometries)
         if (ReferenceMatches(instance.url, g.id)) {
@@ -62,14 +65,17 @@ void ConvertInstance(ColladaDocument& document, const D3DXMATRIX& world, const C
     size_t labelBytes = 0;
     for (const std::string& label : mesh.partLabels)
         labelBytes += path.size() + 1 + label.size();
-    expansion.Spend(mesh.builtVertices.size() * sizeof(ColladaVertex) + mesh.builtIndices.size() * sizeof(uint32_t) +
+    expansion.Spend(mesh.builtVertices.size() * sizeof(ColladaVertex) +
+                    mesh.builtIndices.size() * sizeof(uint32_t) +
                     mesh.builtParts.size() * sizeof(ColladaPart) + labelBytes);
     const size_t bV = out.vertices.size(), bI = out.indices.size(), bP = out.parts.size();
 
     // Normals go through the inverse transpose; a world without inverse leaves them as they are.
     D3DXMATRIX inverse, normalMatrix;
-    if (D3DXMatrixInverse(&inverse, nullptr, &world)) D3DXMatrixTranspose(&normalMatrix, &inverse);
-    else D3DXMatrixIdentity(&normalMatrix);
+    if (D3DXMatrixInverse(&inverse, nullptr, &world))
+        D3DXMatrixTranspose(&normalMatrix, &inverse);
+    else
+        D3DXMatrixIdentity(&normalMatrix);
     const float unit = document.asset.unitMeter;
     out.vertices.insert(out.vertices.end(), mesh.builtVertices.begin(), mesh.builtVertices.end());
     for (size_t i = bV; i < out.vertices.size(); ++i) {
@@ -114,7 +120,8 @@ void ConvertInstance(ColladaDocument& document, const D3DXMATRIX& world, const C
 bool ConvertNode(ColladaDocument& document, const ColladaMatrix& parent, const ColladaNode& node,
                  ColladaSceneOutput& out, const std::string& prefix, Expansion& expansion) {
     if (expansion.depth >= kColladaMaxNodeDepth) return true; // deeper nesting is not converted
-    if (++expansion.visits > kColladaMaxNodeVisits) throw std::length_error("COLLADA scene beyond its node limit");
+    if (++expansion.visits > kColladaMaxNodeVisits)
+        throw std::length_error("COLLADA scene beyond its node limit");
     ++expansion.depth;
     const D3DXMATRIX local = ToD3DX(node.matrix), parentMatrix = ToD3DX(parent);
     D3DXMATRIX world;
@@ -157,9 +164,12 @@ void ColladaSceneOutput::ReleaseMaterials() {
 
 ColladaMatrix ColladaUpAxisMatrix(int32_t upAxis) {
     D3DXMATRIX m;
-    if (upAxis == kColladaXUp) D3DXMatrixRotationY(&m, 1.5707964f);
-    else if (upAxis == kColladaYUp) D3DXMatrixRotationX(&m, 1.5707964f);
-    else D3DXMatrixIdentity(&m);
+    if (upAxis == kColladaXUp)
+        D3DXMatrixRotationY(&m, 1.5707964f);
+    else if (upAxis == kColladaYUp)
+        D3DXMatrixRotationX(&m, 1.5707964f);
+    else
+        D3DXMatrixIdentity(&m);
     return FromD3DX(m);
 }
 
@@ -181,8 +191,9 @@ bool ConvertColladaScene(ColladaDocument& document, ColladaSceneOutput& out) {
     return true;
 }
 
-bool ConvertColladaNodes(ColladaDocument& document, const ColladaMatrix& parent, const std::vector<ColladaNode>& nodes,
-                         ColladaSceneOutput& out, const std::string& prefix) {
+bool ConvertColladaNodes(ColladaDocument& document, const ColladaMatrix& parent,
+                         const std::vector<ColladaNode>& nodes, ColladaSceneOutput& out,
+                         const std::string& prefix) {
     Expansion expansion;
     return ConvertNodes(document, parent, nodes, out, prefix, expansion);
 }

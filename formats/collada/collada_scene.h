@@ -8,7 +8,7 @@
 
 struct ColladaSceneOutput {
     std::vector<ColladaVertex> vertices;
-    std::vector<uint32_t> indices; // three per triangle
+    std::vector<uint32_t> indices;  // three per triangle
     std::vector<ColladaPart> parts; // each material with one reference the owner releases
     std::vector<std::string> partLabels;
 
@@ -33,8 +33,9 @@ ColladaMatrix ColladaUpAxisMatrix(int32_t upAxis);
 // False (nothing converted) when the document's scene names no visual scene. A scene beyond the
 // limits above throws std::length_error.
 bool ConvertColladaScene(ColladaDocument& document, ColladaSceneOutput& out);
-bool ConvertColladaNodes(ColladaDocument& document, const ColladaMatrix& parent, const std::vector<ColladaNode>& nodes,
-                         ColladaSceneOutput& out, const std::string& prefix);
+bool ConvertColladaNodes(ColladaDocument& document, const ColladaMatrix& parent,
+                         const std::vector<ColladaNode>& nodes, ColladaSceneOutput& out,
+                         const std::string& prefix);
 bool ConvertColladaNode(ColladaDocument& document, const ColladaMatrix& parent, const ColladaNode& node,
                         ColladaSceneOutput& out, const std::string& prefix);
 

@@ -14,13 +14,15 @@ void CollectChunkTableRecords(const char* name, CollectedRecords* records) {
     AllGlobals_* engine = StartedEngine();
     if (!engine || !name) return;
     LoadEntry* entry = nullptr;
-    if (engine->loaders.ResolveName(kLoaderKindChunkTable, name, false, &entry) != kLoaderLoaded || !entry) return;
+    if (engine->loaders.ResolveName(kLoaderKindChunkTable, name, false, &entry) != kLoaderLoaded || !entry)
+        return;
     if (entry->data && entry->size >= sizeof(ObjectChunkSet)) {
         const auto* set = reinterpret_cast<const ObjectChunkSet*>(entry->data);
         for (uint32_t i = 0; set->entries && i < set->count; ++i) {
             const ObjectChunkEntry& chunk = set->entries[i];
             const uint32_t size = chunk.data ? chunk.size : 0;
-            records->descriptors.push_back({chunk.id, static_cast<uint32_t>(records->buffer.size()), size, 0});
+            records->descriptors.push_back(
+                {chunk.id, static_cast<uint32_t>(records->buffer.size()), size, 0});
             if (size) records->buffer.insert(records->buffer.end(), chunk.data, chunk.data + size);
         }
     }

@@ -38,4 +38,5 @@ struct CollectedRecords {
 void CollectChunkTableRecords(const char* name, CollectedRecords* records);
 
 // The records of a file's descriptors (which ReadBramoFile has checked against the file).
-std::vector<ImportedDataRecord> RecordsOfDescriptors(const BYTE* base, const std::vector<DataRecordDescriptor>& descriptors);
+std::vector<ImportedDataRecord> RecordsOfDescriptors(const BYTE* base,
+                                                     const std::vector<DataRecordDescriptor>& descriptors);

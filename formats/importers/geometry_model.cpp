@@ -24,7 +24,8 @@ using TexturePtr = std::unique_ptr<Texture_, TextureRelease>;
 // The textures of one build: by texture index, from the names or the embedded table.
 class TextureSource {
 public:
-    TextureSource(const std::vector<std::string>& names, const BYTE* table, uint32_t tableSize) : names_(names) {
+    TextureSource(const std::vector<std::string>& names, const BYTE* table, uint32_t tableSize)
+        : names_(names) {
         if (table) ReadEmbeddedTextureTable(table, tableSize, &entries_);
         // Image entries become textures before any material is built, under their texture's name.
         images_.resize(entries_.size());
@@ -33,7 +34,8 @@ public:
             if (e.solidColour || !e.image) continue;
             const char* name = e.textureIndex < names_.size() ? names_[e.textureIndex].c_str() : nullptr;
             Texture_* texture = nullptr;
-            if (SUCCEEDED(CreateTextureFromFileData(e.image, e.imageSize, nullptr, &texture, name)) && texture)
+            if (SUCCEEDED(CreateTextureFromFileData(e.image, e.imageSize, nullptr, &texture, name)) &&
+                texture)
                 images_[i].reset(texture);
         }
     }
@@ -71,7 +73,8 @@ private:
             const EmbeddedTextureEntry& e = entries_[at];
             if (e.solidColour) {
                 Texture_* texture = nullptr;
-                const COLORREF colour = ((e.colour >> 16) & 0xFF) | (e.colour & 0xFF00) | ((e.colour & 0xFF) << 16);
+                const COLORREF colour =
+                    ((e.colour >> 16) & 0xFF) | (e.colour & 0xFF00) | ((e.colour & 0xFF) << 16);
                 if (SUCCEEDED(CreateColorTexture(colour, &texture, nullptr))) return texture;
                 return nullptr;
             }
@@ -95,7 +98,8 @@ struct MaterialRelease {
 };
 using MaterialPtr = std::unique_ptr<Material_, MaterialRelease>;
 
-MaterialPtr BuildMaterial(const PolygonMaterial& m, const std::vector<std::string>& names, TextureSource& textures) {
+MaterialPtr BuildMaterial(const PolygonMaterial& m, const std::vector<std::string>& names,
+                          TextureSource& textures) {
     const bool named = PolygonMaterialNamesTexture(m, names);
     TexturePtr texture(named ? textures.Get(m.textureIndex) : nullptr);
     const bool hasTexture = texture != nullptr;
@@ -166,7 +170,8 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
     PolygonMesh mesh;
     if (!BuildPolygonMesh(g, in.modelOption, keepApart, in.narrowRecords, &mesh)) return E_FAIL;
     // 10 to 12: one material per material index, shared by its parts.
-    TextureSource textures(g.textureNames, tableRecord ? tableRecord->data : nullptr, tableRecord ? tableRecord->size : 0);
+    TextureSource textures(g.textureNames, tableRecord ? tableRecord->data : nullptr,
+                           tableRecord ? tableRecord->size : 0);
     std::map<uint32_t, MaterialPtr> materials;
     std::vector<ModelPartEntry> parts(mesh.parts.size());
     for (size_t i = 0; i < mesh.parts.size(); ++i) {
@@ -180,7 +185,9 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
         if (p.materialIndex >= mesh.materials.size()) continue;
         auto found = materials.find(p.materialIndex);
         if (found == materials.end())
-            found = materials.emplace(p.materialIndex, BuildMaterial(mesh.materials[p.materialIndex], g.textureNames, textures))
+            found = materials
+                        .emplace(p.materialIndex,
+                                 BuildMaterial(mesh.materials[p.materialIndex], g.textureNames, textures))
                         .first;
         part.material = found->second.get();
     }
@@ -224,13 +231,14 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
     StoreSwitches(model, in.switches);
     StoreModelNameList(model, in.nameList ? *in.nameList : TextureNameList(g.textureNames));
     for (auto& [type, bytes] : queued)
-        model->ApplyDataRecord({type, bytes.empty() ? nullptr : bytes.data(), static_cast<DWORD>(bytes.size())});
+        model->ApplyDataRecord(
+            {type, bytes.empty() ? nullptr : bytes.data(), static_cast<DWORD>(bytes.size())});
     *out = model;
     return S_OK;
 }
 
-HRESULT BuildModelFromObjectBody(const ObjectBody& body, BYTE modelOption, std::vector<ImportedDataRecord> extra,
-                                 LoadEntry* entry, Model_** model) {
+HRESULT BuildModelFromObjectBody(const ObjectBody& body, BYTE modelOption,
+                                 std::vector<ImportedDataRecord> extra, LoadEntry* entry, Model_** model) {
     PolygonGeometry geometry;
     ObjectBodyToGeometry(body, &geometry);
     GeometryBuildInput in;

@@ -33,8 +33,8 @@ struct GeometryBuildInput {
 HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& input, Model_** model);
 
 // The geometry block of the body, built with wide records; the model takes the body's name.
-HRESULT BuildModelFromObjectBody(const ObjectBody& body, BYTE modelOption, std::vector<ImportedDataRecord> extra,
-                                 LoadEntry* entry, Model_** model);
+HRESULT BuildModelFromObjectBody(const ObjectBody& body, BYTE modelOption,
+                                 std::vector<ImportedDataRecord> extra, LoadEntry* entry, Model_** model);
 
 // The name under which a texture or map name from a file is looked up: the name itself when it
 // stays inside the searched folders, else its last part (after the last separator or drive), so

@@ -2,9 +2,9 @@
 #include "formats/importers/import_3ds.h"
 
 #include "engine/render/all_globals.h"
-#include "formats/importers/geometry_model.h"
 #include "engine/scene/material.h"
 #include "engine/scene/model.h"
+#include "formats/importers/geometry_model.h"
 
 #include <array>
 #include <cmath>
@@ -117,7 +117,8 @@ void Convert3dsMaterialRecord(const Material3ds& m, MaterialRecord* r) {
         if (file.empty()) continue;
         *entry.name = CopyText(file);
         const Map3ds& map = entry.map;
-        if (map.uScale == 1 && map.vScale == 1 && map.uOffset == 0 && map.vOffset == 0 && map.rotation == 0) continue;
+        if (map.uScale == 1 && map.vScale == 1 && map.uOffset == 0 && map.vOffset == 0 && map.rotation == 0)
+            continue;
         TextureLayer& layer = r->layers[entry.layer];
         layer = IdentityTextureLayer(1);
         D3DXMATRIX rotation, offset, scaling;
@@ -189,7 +190,8 @@ HRESULT Build3dsModel(Scene3ds* scene, bool ignoreKeyframer, LoadEntry* entry, M
             const D3DXMATRIX inverseMesh = Inverse(MeshMatrix(mesh->matrix));
             D3DXMATRIX pivot;
             D3DXMatrixTranslation(&pivot, -node.pivot.x, -node.pivot.y, -node.pivot.z);
-            instance.placement = inverseMesh * pivot * NodeLocal(node) * ParentChain(*scene, node) * unitScaling;
+            instance.placement =
+                inverseMesh * pivot * NodeLocal(node) * ParentChain(*scene, node) * unitScaling;
             instance.object = std::make_unique<KeyframerObject>();
             instance.object->placement = instance.placement;
             instance.object->inverseMesh = inverseMesh;
@@ -278,9 +280,14 @@ HRESULT Build3dsModel(Scene3ds* scene, bool ignoreKeyframer, LoadEntry* entry, M
     std::vector<float> points;
     for (const Light3ds& light : scene->lights) {
         if (light.off || !light.spotlight) continue;
-        const float values[8] = {light.colour.x * light.multiplier, light.colour.y * light.multiplier,
-                                 light.colour.z * light.multiplier, light.position.x * u, light.position.y * u,
-                                 light.position.z * u, 0, 0};
+        const float values[8] = {light.colour.x * light.multiplier,
+                                 light.colour.y * light.multiplier,
+                                 light.colour.z * light.multiplier,
+                                 light.position.x * u,
+                                 light.position.y * u,
+                                 light.position.z * u,
+                                 0,
+                                 0};
         points.insert(points.end(), values, values + 8);
     }
     // 8.

@@ -20,8 +20,8 @@ HRESULT ReadModelBlobData(const BYTE* data, DWORD size, const char* name, BYTE m
     if (!ReadModelBlob(data, size, &view) || view.geometryLength == 0) return S_OK;
     // 2.
     KeyFrameAnimation_* animation = nullptr;
-    if (view.animation && FAILED(CreateKeyFrameAnimation(view.animation, static_cast<UINT>(view.animationSpace),
-                                                         &animation, nullptr)))
+    if (view.animation && FAILED(CreateKeyFrameAnimation(
+                              view.animation, static_cast<UINT>(view.animationSpace), &animation, nullptr)))
         animation = nullptr;
     // 3. The materials in list order; a name no loader knows leaves its slot empty.
     std::vector<Material_*> materials;
@@ -36,9 +36,11 @@ HRESULT ReadModelBlobData(const BYTE* data, DWORD size, const char* name, BYTE m
     CollectChunkTableRecords(name, &collected);
     // 5.
     HRESULT hr = E_FAIL;
-    auto* model = new Model_(modelOption, view.geometry, view.geometryLength, nullptr, 0, animation, entry, &hr);
+    auto* model =
+        new Model_(modelOption, view.geometry, view.geometryLength, nullptr, 0, animation, entry, &hr);
     if (SUCCEEDED(hr)) {
-        if (!materials.empty()) model->ApplyPartMaterialRecords(materials.data(), static_cast<UINT>(materials.size()));
+        if (!materials.empty())
+            model->ApplyPartMaterialRecords(materials.data(), static_cast<UINT>(materials.size()));
         for (const ImportedDataRecord& r : collected.Records())
             model->ApplyDataRecord({r.type, const_cast<BYTE*>(r.data), r.size});
     }
@@ -50,8 +52,9 @@ HRESULT ReadModelBlobData(const BYTE* data, DWORD size, const char* name, BYTE m
     return hr;
 }
 
-HRESULT EncodeModelBlobEx(Model_* model, const char* nameList, DWORD positionBits, DWORD weightBits, DWORD textureBits,
-                          BYTE untexturedSubsets, float creaseAngle, BYTE compact, BYTE** buffer, DWORD* size) {
+HRESULT EncodeModelBlobEx(Model_* model, const char* nameList, DWORD positionBits, DWORD weightBits,
+                          DWORD textureBits, BYTE untexturedSubsets, float creaseAngle, BYTE compact,
+                          BYTE** buffer, DWORD* size) {
     if (!model || !buffer || !size) return E_INVALIDARG;
     *buffer = nullptr;
     *size = 0;
@@ -60,8 +63,8 @@ HRESULT EncodeModelBlobEx(Model_* model, const char* nameList, DWORD positionBit
     DWORD geometrySize = 0;
     BYTE* extra = nullptr;
     DWORD extraSize = 0;
-    if (FAILED(EncodeGeometryBlock(model, positionBits, weightBits, textureBits, untexturedSubsets, creaseAngle,
-                                   &geometry, &geometrySize, &extra, &extraSize)))
+    if (FAILED(EncodeGeometryBlock(model, positionBits, weightBits, textureBits, untexturedSubsets,
+                                   creaseAngle, &geometry, &geometrySize, &extra, &extraSize)))
         return E_FAIL;
     std::unique_ptr<BYTE[]> geometryHeld(geometry), extraHeld(extra);
     // 3.
@@ -72,8 +75,8 @@ HRESULT EncodeModelBlobEx(Model_* model, const char* nameList, DWORD positionBit
     std::unique_ptr<BYTE[]> animationHeld(animation);
     // 1 and 4.
     std::vector<BYTE> blob;
-    if (!AssembleModelBlob(geometry, geometrySize, nameList, animation, animationSize, extra, extraSize, compact != 0,
-                           &blob))
+    if (!AssembleModelBlob(geometry, geometrySize, nameList, animation, animationSize, extra, extraSize,
+                           compact != 0, &blob))
         return E_FAIL;
     *buffer = new BYTE[blob.size()];
     std::memcpy(*buffer, blob.data(), blob.size());
@@ -87,15 +90,15 @@ HRESULT EncodeModelBlob(Model_* model, const char* nameList, BYTE** buffer, DWOR
 }
 
 HRESULT EncodeModelBlobWithOptions(Model_* model, const char* nameList, DWORD positionBits, DWORD weightBits,
-                                   DWORD textureBits, BYTE untexturedSubsets, float creaseAngle, BYTE** buffer,
-                                   DWORD* size) {
-    return EncodeModelBlobEx(model, nameList, positionBits, weightBits, textureBits, untexturedSubsets, creaseAngle, 0,
-                             buffer, size);
+                                   DWORD textureBits, BYTE untexturedSubsets, float creaseAngle,
+                                   BYTE** buffer, DWORD* size) {
+    return EncodeModelBlobEx(model, nameList, positionBits, weightBits, textureBits, untexturedSubsets,
+                             creaseAngle, 0, buffer, size);
 }
 
 HRESULT FreeBufferIfAny(BYTE** buffer) {
     if (buffer && *buffer) {
-        delete[] *buffer;
+        delete[] * buffer;
         *buffer = nullptr;
     }
     return S_OK;

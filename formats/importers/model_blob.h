@@ -25,12 +25,13 @@ constexpr float kBlobCreaseAngle = 0.5235988f;
 // the material names of its parts, as the material loader knows them), its animation as QPAN and
 // the container's drop-out data. E_INVALIDARG for a null model or output; E_FAIL when the model
 // cannot be encoded.
-HRESULT EncodeModelBlobEx(Model_* model, const char* nameList, DWORD positionBits, DWORD weightBits, DWORD textureBits,
-                          BYTE untexturedSubsets, float creaseAngle, BYTE compact, BYTE** buffer, DWORD* size);
+HRESULT EncodeModelBlobEx(Model_* model, const char* nameList, DWORD positionBits, DWORD weightBits,
+                          DWORD textureBits, BYTE untexturedSubsets, float creaseAngle, BYTE compact,
+                          BYTE** buffer, DWORD* size);
 HRESULT EncodeModelBlob(Model_* model, const char* nameList, BYTE** buffer, DWORD* size);
 HRESULT EncodeModelBlobWithOptions(Model_* model, const char* nameList, DWORD positionBits, DWORD weightBits,
-                                   DWORD textureBits, BYTE untexturedSubsets, float creaseAngle, BYTE** buffer,
-                                   DWORD* size);
+                                   DWORD textureBits, BYTE untexturedSubsets, float creaseAngle,
+                                   BYTE** buffer, DWORD* size);
 
 // Deletes a buffer the blob operations returned (array delete) and nulls the pointer; S_OK.
 HRESULT FreeBufferIfAny(BYTE** buffer);

@@ -10,8 +10,8 @@
 #include "engine/scene/material_entries.h"
 #include "engine/scene/model.h"
 #include "engine/scene/texture.h"
-#include "formats/collada/collada_loader.h"
 #include "formats/collada/collada_archive.h"
+#include "formats/collada/collada_loader.h"
 #include "formats/collada/collada_model.h"
 #include "formats/importers/data_records.h"
 #include "formats/importers/geometry_model.h"
@@ -70,11 +70,13 @@ HRESULT ReadP3DData(const BYTE* data, DWORD size, BYTE modelOption, LoadEntry* e
     const BYTE* materialData = animationData + animationLength;
     const BYTE* geometry = materialData + materialLength;
     KeyFrameAnimation_* animation = nullptr;
-    if (animationLength && FAILED(CreateKeyFrameAnimation(animationData, animationLength, &animation, nullptr)))
+    if (animationLength &&
+        FAILED(CreateKeyFrameAnimation(animationData, animationLength, &animation, nullptr)))
         animation = nullptr;
     Material_** materials = nullptr;
     DWORD materialCount = 0;
-    if (materialLength && FAILED(LoadMaterialArray(materialData, materialLength, &materials, &materialCount, nullptr))) {
+    if (materialLength &&
+        FAILED(LoadMaterialArray(materialData, materialLength, &materials, &materialCount, nullptr))) {
         materials = nullptr;
         materialCount = 0;
     }
@@ -90,7 +92,8 @@ HRESULT ReadP3DData(const BYTE* data, DWORD size, BYTE modelOption, LoadEntry* e
 HRESULT ReadObjectContainer(const BYTE* data, DWORD size, BYTE modelOption, LoadEntry* entry, Model_** out) {
     std::vector<BYTE> body;
     ObjectBody read;
-    if (!UnpackObjectContainer(data, size, &body) || !ReadObjectBody(body.data(), body.size(), &read)) return S_OK;
+    if (!UnpackObjectContainer(data, size, &body) || !ReadObjectBody(body.data(), body.size(), &read))
+        return S_OK;
     return BuildModelFromObjectBody(read, modelOption, {}, entry, out);
 }
 
@@ -124,9 +127,11 @@ HRESULT ReadObjectBlobData(const BYTE* data, DWORD size, const char* name, BYTE 
     CollectChunkTableRecords(name, &collected);
     ObjectBlobView view;
     SplitBlock split;
-    if (!ReadObjectBlob(data, size, &view) || !SplitGeometryBlock(view.block, view.blockLength, false, &split))
+    if (!ReadObjectBlob(data, size, &view) ||
+        !SplitGeometryBlock(view.block, view.blockLength, false, &split))
         return S_OK;
-    if (split.isObjectBody) return BuildModelFromObjectBody(split.body, modelOption, collected.Records(), entry, out);
+    if (split.isObjectBody)
+        return BuildModelFromObjectBody(split.body, modelOption, collected.Records(), entry, out);
     // The list's names are the block's texture names by index.
     const std::vector<std::string> names = SplitNameList(view.nameList, view.nameListLength);
     split.geometry.textureNames = names;
@@ -213,10 +218,12 @@ void AddAlternatives(AllGlobals_* engine, Model_* model, const char* reference, 
                      BYTE modelOption) {
     qornVector<LoaderAlternativeStruct_TYP> alternatives;
     if (engine->loaders.GetAlternatives(kLoaderKindModel, reference, &alternatives) != 0) return;
-    const std::vector<LoaderAlternativeStruct_TYP> listed(alternatives.items().begin(), alternatives.items().end());
+    const std::vector<LoaderAlternativeStruct_TYP> listed(alternatives.items().begin(),
+                                                          alternatives.items().end());
     for (const LoaderAlternativeStruct_TYP& alternative : listed) {
         Model_* loaded = nullptr;
-        if (LoadModelEx(alternative.name.c_str(), cache, allow3ds, modelOption, &loaded, 0, 1) == S_OK && loaded)
+        if (LoadModelEx(alternative.name.c_str(), cache, allow3ds, modelOption, &loaded, 0, 1) == S_OK &&
+            loaded)
             model->alternatives.emplace_back(loaded, alternative.category);
     }
 }
@@ -260,7 +267,8 @@ HRESULT LoadModelEx(const char* name, BYTE cache, BYTE allow3ds, BYTE modelOptio
         *out = static_cast<Model_*>(delivered);
         return S_OK;
     }
-    if (found != kLoaderLoaded || !entry) return found != kLoaderLoaded ? static_cast<HRESULT>(found) : E_FAIL;
+    if (found != kLoaderLoaded || !entry)
+        return found != kLoaderLoaded ? static_cast<HRESULT>(found) : E_FAIL;
     // 5. A model the table already holds comes back as it is: loading its levels of detail and
     // alternatives again would append them to its lists a second time.
     if (entry->part) {
@@ -278,7 +286,8 @@ HRESULT LoadModelEx(const char* name, BYTE cache, BYTE allow3ds, BYTE modelOptio
     }
     // 8.
     const std::string reference = entry->referenceName ? entry->referenceName.get() : name;
-    if (!skipLevelsOfDetail) AddLevelsOfDetail(engine, model, reference.c_str(), cache, allow3ds, modelOption);
+    if (!skipLevelsOfDetail)
+        AddLevelsOfDetail(engine, model, reference.c_str(), cache, allow3ds, modelOption);
     if (!skipAlternatives) AddAlternatives(engine, model, reference.c_str(), cache, allow3ds, modelOption);
     *out = model;
     return S_OK;
@@ -292,7 +301,8 @@ HRESULT LoadModelWithOptions(const char* name, BYTE cache, BYTE allow3ds, Model_
     return LoadModelEx(name, cache, allow3ds, 0, model, 0, 0);
 }
 
-HRESULT LoadModelWithOptionsEx(const char* name, BYTE cache, BYTE allow3ds, BYTE modelOption, Model_** model) {
+HRESULT LoadModelWithOptionsEx(const char* name, BYTE cache, BYTE allow3ds, BYTE modelOption,
+                               Model_** model) {
     return LoadModelEx(name, cache, allow3ds, modelOption, model, 0, 0);
 }
 

@@ -17,8 +17,8 @@ HRESULT LoadSP3DModel(const BYTE* data, DWORD size, LoadEntry* entry, Model_** o
     for (size_t i = 0; i < scene.textures.size(); ++i) {
         const Sp3dTexture& t = scene.textures[i];
         if (!t.image.empty() &&
-            FAILED(CreateTextureFromMemory(t.image.data(), static_cast<DWORD>(t.image.size()), nullptr, &textures[i],
-                                           t.name.c_str())))
+            FAILED(CreateTextureFromMemory(t.image.data(), static_cast<DWORD>(t.image.size()), nullptr,
+                                           &textures[i], t.name.c_str())))
             textures[i] = nullptr;
     }
     // Consecutive parts of equal colour and texture become one model part.
@@ -37,8 +37,9 @@ HRESULT LoadSP3DModel(const BYTE* data, DWORD size, LoadEntry* entry, Model_** o
             colours.Ambient = {0.2f, 0.2f, 0.2f, 1.0f};
             colours.Specular = {0.6f, 0.6f, 0.6f, 1.0f};
             colours.Power = 8.0f;
-            Texture_* texture = p.texture >= 0 && static_cast<size_t>(p.texture) < textures.size() ? textures[p.texture]
-                                                                                                 : nullptr;
+            Texture_* texture = p.texture >= 0 && static_cast<size_t>(p.texture) < textures.size()
+                                    ? textures[p.texture]
+                                    : nullptr;
             Material_* material = nullptr;
             if (FAILED(CreateMaterial(&colours, texture, &material))) material = nullptr;
             materials.push_back(material);

@@ -111,8 +111,8 @@ public:
     void Append(const P3DByteBuffer& other) { Append(other.Data(), other.Size()); }
     void Append8(BYTE value) { bytes_.push_back(value); }
     void Append32(DWORD value) {
-        const BYTE b[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
-                           static_cast<BYTE>(value >> 24)};
+        const BYTE b[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8),
+                           static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 24)};
         Append(b, 4);
     }
     void AppendI32(INT value) { Append32(static_cast<DWORD>(value)); }

@@ -63,7 +63,9 @@ private:
     std::string text_;
 };
 
-std::string Guid(const GUID& guid) { return platform::win32::GuidToString(guid); }
+std::string Guid(const GUID& guid) {
+    return platform::win32::GuidToString(guid);
+}
 
 const char* FormatName(const GUID& guid) {
     if (guid == kP3DFormatObjectConversion) return "object conversion";
@@ -97,8 +99,8 @@ void Time(Out& out, const P3DFileHeader& header) {
     SYSTEMTIME t{};
     if (FileTimeToSystemTime(&file, &t)) {
         char buffer[64];
-        std::snprintf(buffer, sizeof buffer, " %04u-%02u-%02u %02u:%02u:%02u UTC", t.wYear, t.wMonth, t.wDay, t.wHour,
-                      t.wMinute, t.wSecond);
+        std::snprintf(buffer, sizeof buffer, " %04u-%02u-%02u %02u:%02u:%02u UTC", t.wYear, t.wMonth, t.wDay,
+                      t.wHour, t.wMinute, t.wSecond);
         out << buffer;
     }
     out << "\n";
@@ -108,8 +110,8 @@ void Header(Out& out, const P3DFileHeader& header) {
     BYTE signature[kP3DSignatureSize];
     GetP3DSignature(signature);
     out << "header\n";
-    out << "  signature  " << (std::memcmp(signature, header.signature, kP3DSignatureSize) == 0 ? "ok" : "wrong")
-        << "\n";
+    out << "  signature  "
+        << (std::memcmp(signature, header.signature, kP3DSignatureSize) == 0 ? "ok" : "wrong") << "\n";
     out << "  version    " << header.version << "\n";
     out << "  word       " << header.word << "\n";
     out << "  time       ";
@@ -133,8 +135,8 @@ void Mesh(Out& out, const P3DRecord& record) {
         out << "      instance " << i << ": slot " << instance.objectSlot << ", material array "
             << instance.materialArray;
         if (mesh.instanceSize > kP3DInstanceSize) out << ", light set " << instance.lightSet;
-        out << ", translation " << instance.world[12] << " " << instance.world[13] << " " << instance.world[14]
-            << "\n";
+        out << ", translation " << instance.world[12] << " " << instance.world[13] << " "
+            << instance.world[14] << "\n";
     }
 }
 
@@ -206,16 +208,19 @@ void SubRecordDetails(Out& out, const P3DSubRecord& sub) {
     case kP3DSubInformation: {
         P3DInformationText text;
         if (ParseP3DInformationText(sub.data, &text))
-            out << ": language " << std::string_view(text.language, kP3DLanguageTagSize) << ", value " << text.value;
+            out << ": language " << std::string_view(text.language, kP3DLanguageTagSize) << ", value "
+                << text.value;
         break;
     }
     case kP3DSubPointList: {
         DWORD magic = 0, count = 0;
         P3DCursor c = sub.data;
-        if (c.Read32(&magic) && magic == kP3DPointListMagic && c.Read32(&count)) out << ": " << count << " points";
+        if (c.Read32(&magic) && magic == kP3DPointListMagic && c.Read32(&count))
+            out << ": " << count << " points";
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -237,10 +242,16 @@ void RecordDetails(Out& out, const P3DRecord& record) {
     switch (record.type) {
     case RecLegacyMesh:
     case RecMeshV1:
-    case RecMesh: Mesh(out, record); return;
+    case RecMesh:
+        Mesh(out, record);
+        return;
     case RecTextureV1:
-    case RecTexture: Texture(out, record); return;
-    case RecModelData: ModelData(out, record); return;
+    case RecTexture:
+        Texture(out, record);
+        return;
+    case RecModelData:
+        ModelData(out, record);
+        return;
     case RecMaterialArray: {
         P3DQpmaHeader qpma;
         if (ReadP3DQpmaHeader(record.payload, &qpma))
@@ -287,7 +298,8 @@ void RecordDetails(Out& out, const P3DRecord& record) {
         P3DLightBufferOptionsRecord o;
         if (ParseP3DLightBufferOptions(record.payload, &o))
             out << ": word " << o.lightSetWord << ", on " << o.onWhat << ", resolution " << o.resolution
-                << ", intensity " << o.intensity << ", ambient " << o.ambientIntensity << ", flags " << o.flags;
+                << ", intensity " << o.intensity << ", ambient " << o.ambientIntensity << ", flags "
+                << o.flags;
         else
             out << ": too short";
         break;
@@ -327,8 +339,11 @@ void RecordDetails(Out& out, const P3DRecord& record) {
             out << ": too short";
         break;
     }
-    case RecDropOutData: break;
-    default: out << ": unknown type"; break;
+    case RecDropOutData:
+        break;
+    default:
+        out << ": unknown type";
+        break;
     }
     out << "\n";
 }

@@ -28,9 +28,10 @@ bool Compress(const BYTE* records, size_t size, int blockSize, std::vector<BYTE>
     if (bound > static_cast<double>(kMax32)) return false;
     unsigned int capacity = static_cast<unsigned int>(bound);
     out->resize(capacity);
-    const int result = BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out->data()), &capacity,
-                                                const_cast<char*>(reinterpret_cast<const char*>(records)),
-                                                static_cast<unsigned int>(size), blockSize, 0, kP3DBzip2WorkFactor);
+    const int result =
+        BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out->data()), &capacity,
+                                 const_cast<char*>(reinterpret_cast<const char*>(records)),
+                                 static_cast<unsigned int>(size), blockSize, 0, kP3DBzip2WorkFactor);
     if (result != BZ_OK) return false;
     out->resize(capacity);
     return true;
@@ -53,8 +54,9 @@ HRESULT AppendP3DChunk(std::vector<BYTE>& out, const BYTE* records, size_t size,
     if (packing.mode != P3DChunkPacking::Mode::kStored) {
         const bool smallest = packing.mode == P3DChunkPacking::Mode::kSmallest;
         if (Compress(records, size, smallest ? kP3DBzip2SmallBlockSize : kP3DBzip2BlockSize, &compressed)) {
-            useCompressed = !smallest || static_cast<float>(size) / (packing.thresholdPercent / 100.0f + 1.0f) >
-                                             static_cast<float>(compressed.size());
+            useCompressed =
+                !smallest || static_cast<float>(size) / (packing.thresholdPercent / 100.0f + 1.0f) >
+                                 static_cast<float>(compressed.size());
         }
     }
     const BYTE* stored = useCompressed ? compressed.data() : records;
@@ -69,11 +71,16 @@ HRESULT AppendP3DChunk(std::vector<BYTE>& out, const BYTE* records, size_t size,
 
 const char* P3DChunkStateText(P3DChunkState state) {
     switch (state) {
-    case P3DChunkState::kSound: return "ok";
-    case P3DChunkState::kCrcMismatch: return "CRC mismatch";
-    case P3DChunkState::kUnpackFailed: return "unpacking failed";
-    case P3DChunkState::kCut: return "cut off";
-    case P3DChunkState::kTooLarge: return "too large";
+    case P3DChunkState::kSound:
+        return "ok";
+    case P3DChunkState::kCrcMismatch:
+        return "CRC mismatch";
+    case P3DChunkState::kUnpackFailed:
+        return "unpacking failed";
+    case P3DChunkState::kCut:
+        return "cut off";
+    case P3DChunkState::kTooLarge:
+        return "too large";
     }
     return "?";
 }
@@ -185,9 +192,12 @@ HRESULT P3DFileWriter::Finish(BYTE** data, DWORD* size) {
 
 const char* P3DDigestStateText(P3DDigestState state) {
     switch (state) {
-    case P3DDigestState::kValid: return "ok";
-    case P3DDigestState::kMismatch: return "mismatch";
-    case P3DDigestState::kMissing: return "missing";
+    case P3DDigestState::kValid:
+        return "ok";
+    case P3DDigestState::kMismatch:
+        return "mismatch";
+    case P3DDigestState::kMissing:
+        return "missing";
     }
     return "?";
 }
@@ -204,11 +214,16 @@ P3DHeaderCheck P3DFileReader::CheckHeader(const GUID* const* accepted) {
 
 const char* P3DStopText(P3DStop stop) {
     switch (stop) {
-    case P3DStop::kEndChunk: return "end chunk";
-    case P3DStop::kOtherChunk: return "chunk of unknown type";
-    case P3DStop::kDataEnded: return "data ended without end chunk";
-    case P3DStop::kCutHeader: return "data ended inside a chunk header";
-    case P3DStop::kCutChunk: return "data ended inside a chunk";
+    case P3DStop::kEndChunk:
+        return "end chunk";
+    case P3DStop::kOtherChunk:
+        return "chunk of unknown type";
+    case P3DStop::kDataEnded:
+        return "data ended without end chunk";
+    case P3DStop::kCutHeader:
+        return "data ended inside a chunk header";
+    case P3DStop::kCutChunk:
+        return "data ended inside a chunk";
     }
     return "?";
 }
@@ -240,8 +255,9 @@ bool P3DFileReader::NextChunk(P3DChunkInfo* info, P3DCursor* records) {
             sha.Update(data_, digestAt);
             BYTE digest[kP3DDigestSize];
             sha.Final(digest);
-            end_.digest = std::memcmp(digest, data_ + digestAt, kP3DDigestSize) == 0 ? P3DDigestState::kValid
-                                                                                      : P3DDigestState::kMismatch;
+            end_.digest = std::memcmp(digest, data_ + digestAt, kP3DDigestSize) == 0
+                              ? P3DDigestState::kValid
+                              : P3DDigestState::kMismatch;
             end_.trailingBytes = size_ - digestAt - kP3DDigestSize;
         }
         return false;
@@ -271,7 +287,8 @@ bool P3DFileReader::NextChunk(P3DChunkInfo* info, P3DCursor* records) {
         else
             *records = P3DCursor(stored, header.storedSize);
     } else {
-        chunk.state = UnpackP3DChunk(header, stored, &unpacked_, &chunk.computedCrc, limits_.maxUnpackedChunk);
+        chunk.state =
+            UnpackP3DChunk(header, stored, &unpacked_, &chunk.computedCrc, limits_.maxUnpackedChunk);
         if (chunk.state == P3DChunkState::kSound) *records = P3DCursor(unpacked_.data(), unpacked_.size());
     }
     offset_ = storedAt + header.storedSize;
@@ -287,6 +304,6 @@ size_t P3DFileReader::DamagedChunks() const {
 }
 
 bool P3DFileReader::IsWhole() const {
-    return headerOk_ && done_ && DamagedChunks() == 0 && end_.stop == P3DStop::kEndChunk && end_.digest == P3DDigestState::kValid &&
-           end_.trailingBytes == 0;
+    return headerOk_ && done_ && DamagedChunks() == 0 && end_.stop == P3DStop::kEndChunk &&
+           end_.digest == P3DDigestState::kValid && end_.trailingBytes == 0;
 }

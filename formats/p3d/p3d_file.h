@@ -31,9 +31,9 @@ struct P3DChunkPacking {
     static P3DChunkPacking Smallest(float thresholdPercent) { return {Mode::kSmallest, thresholdPercent}; }
     static P3DChunkPacking Stored() { return {Mode::kStored, 0}; }
 };
-constexpr int kP3DBzip2BlockSize = 9;         // x 100 kB
-constexpr int kP3DBzip2SmallBlockSize = 1;    // x 100 kB, the geometry chunk's rule
-constexpr int kP3DBzip2WorkFactor = 0;        // the library's default
+constexpr int kP3DBzip2BlockSize = 9;      // x 100 kB
+constexpr int kP3DBzip2SmallBlockSize = 1; // x 100 kB, the geometry chunk's rule
+constexpr int kP3DBzip2WorkFactor = 0;     // the library's default
 
 // Appends one chunk (header and stored bytes) of these records to out. A compression that fails
 // falls back to a stored chunk. E_INVALIDARG for records of 4 GiB or more.
@@ -42,10 +42,10 @@ HRESULT AppendP3DChunk(std::vector<BYTE>& out, const BYTE* records, size_t size,
 // The state of one data chunk as a reader met it.
 enum class P3DChunkState {
     kSound,
-    kCrcMismatch,   // the stored bytes are not those written
-    kUnpackFailed,  // the CRC matched but the bzip2 stream does not give exactly the unpacked size
-    kCut,           // the stored bytes reach past the end of the data
-    kTooLarge,      // the unpacked size is above the reader's limit
+    kCrcMismatch,  // the stored bytes are not those written
+    kUnpackFailed, // the CRC matched but the bzip2 stream does not give exactly the unpacked size
+    kCut,          // the stored bytes reach past the end of the data
+    kTooLarge,     // the unpacked size is above the reader's limit
 };
 const char* P3DChunkStateText(P3DChunkState state);
 
@@ -68,8 +68,10 @@ public:
     // One data chunk of whole records. The caller leaves out a chunk that would hold nothing,
     // except where the format wants an empty one. E_INVALIDARG for 4 GiB of records or more, and
     // E_FAIL when the file would reach 4 GiB; E_UNEXPECTED after Finish.
-    HRESULT WriteChunk(const BYTE* records, size_t size, P3DChunkPacking packing = P3DChunkPacking::Compressed());
-    HRESULT WriteChunk(const P3DByteBuffer& records, P3DChunkPacking packing = P3DChunkPacking::Compressed()) {
+    HRESULT WriteChunk(const BYTE* records, size_t size,
+                       P3DChunkPacking packing = P3DChunkPacking::Compressed());
+    HRESULT WriteChunk(const P3DByteBuffer& records,
+                       P3DChunkPacking packing = P3DChunkPacking::Compressed()) {
         return WriteChunk(records.Data(), records.Size(), packing);
     }
     // Appends the end chunk and the digest and hands over the file (E_UNEXPECTED when called twice).
@@ -125,7 +127,8 @@ struct P3DFileEnd {
 constexpr size_t kP3DDefaultMaxUnpackedChunk = size_t{256} << 20;
 
 struct P3DReadLimits {
-    size_t maxUnpackedChunk = kP3DDefaultMaxUnpackedChunk; // chunks that unpack to more are reported kTooLarge
+    size_t maxUnpackedChunk =
+        kP3DDefaultMaxUnpackedChunk; // chunks that unpack to more are reported kTooLarge
 };
 
 // Reads a file held in memory (the bytes must outlive the reader).

@@ -14,37 +14,63 @@ const GUID* const kP3DSystemFormats[3] = {&kP3DFormatObjectConversion, &kP3DForm
 
 const char* P3DRecordTypeName(DWORD type) {
     switch (type) {
-    case RecLegacyMesh: return "RecLegacyMesh";
-    case RecMaterialArray: return "RecMaterialArray";
-    case RecAnimation: return "RecAnimation";
-    case RecTextureV1: return "RecTextureV1";
-    case RecMeshV1: return "RecMeshV1";
-    case RecTexture: return "RecTexture";
-    case RecModelData: return "RecModelData";
-    case RecMesh: return "RecMesh";
-    case RecLightSet: return "RecLightSet";
-    case RecLightSetList: return "RecLightSetList";
-    case RecLightBufferOptions: return "RecLightBufferOptions";
-    case RecValueList: return "RecValueList";
-    case RecFacePlanes: return "RecFacePlanes";
-    case RecMaterialEntries36: return "RecMaterialEntries36";
-    case RecMaterialEntries76: return "RecMaterialEntries76";
-    case RecDropOutData: return "RecDropOutData";
-    default: return nullptr;
+    case RecLegacyMesh:
+        return "RecLegacyMesh";
+    case RecMaterialArray:
+        return "RecMaterialArray";
+    case RecAnimation:
+        return "RecAnimation";
+    case RecTextureV1:
+        return "RecTextureV1";
+    case RecMeshV1:
+        return "RecMeshV1";
+    case RecTexture:
+        return "RecTexture";
+    case RecModelData:
+        return "RecModelData";
+    case RecMesh:
+        return "RecMesh";
+    case RecLightSet:
+        return "RecLightSet";
+    case RecLightSetList:
+        return "RecLightSetList";
+    case RecLightBufferOptions:
+        return "RecLightBufferOptions";
+    case RecValueList:
+        return "RecValueList";
+    case RecFacePlanes:
+        return "RecFacePlanes";
+    case RecMaterialEntries36:
+        return "RecMaterialEntries36";
+    case RecMaterialEntries76:
+        return "RecMaterialEntries76";
+    case RecDropOutData:
+        return "RecDropOutData";
+    default:
+        return nullptr;
     }
 }
 
 const char* P3DSubRecordTypeName(DWORD type) {
     switch (type) {
-    case kP3DSubViewings32: return "viewings (32 bytes each)";
-    case kP3DSubInformation: return "information text";
-    case kP3DSubPartParams: return "part parameters";
-    case kP3DSubBackground: return "background";
-    case kP3DSubViewings60: return "viewings (60 bytes each)";
-    case kP3DSubPointList: return "point list";
-    case kP3DSubCurrentViewing: return "current viewing";
-    case kP3DSubViewingNames: return "viewing names";
-    default: return nullptr;
+    case kP3DSubViewings32:
+        return "viewings (32 bytes each)";
+    case kP3DSubInformation:
+        return "information text";
+    case kP3DSubPartParams:
+        return "part parameters";
+    case kP3DSubBackground:
+        return "background";
+    case kP3DSubViewings60:
+        return "viewings (60 bytes each)";
+    case kP3DSubPointList:
+        return "point list";
+    case kP3DSubCurrentViewing:
+        return "current viewing";
+    case kP3DSubViewingNames:
+        return "viewing names";
+    default:
+        return nullptr;
     }
 }
 
@@ -106,12 +132,18 @@ bool LoadP3DFileHeader(const BYTE* data, size_t size, P3DFileHeader* header) {
 
 const char* P3DHeaderCheckText(P3DHeaderCheck check) {
     switch (check) {
-    case P3DHeaderCheck::kOk: return "ok";
-    case P3DHeaderCheck::kTooShort: return "shorter than the header";
-    case P3DHeaderCheck::kBadSignature: return "wrong signature";
-    case P3DHeaderCheck::kBadVersion: return "wrong version";
-    case P3DHeaderCheck::kFormatNotAccepted: return "format not accepted";
-    case P3DHeaderCheck::kBadWord: return "wrong header word";
+    case P3DHeaderCheck::kOk:
+        return "ok";
+    case P3DHeaderCheck::kTooShort:
+        return "shorter than the header";
+    case P3DHeaderCheck::kBadSignature:
+        return "wrong signature";
+    case P3DHeaderCheck::kBadVersion:
+        return "wrong version";
+    case P3DHeaderCheck::kFormatNotAccepted:
+        return "format not accepted";
+    case P3DHeaderCheck::kBadWord:
+        return "wrong header word";
     }
     return "?";
 }

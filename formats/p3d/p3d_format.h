@@ -37,7 +37,9 @@ enum P3DRecordType : DWORD {
 };
 constexpr DWORD kP3DFirstRecordType = RecLegacyMesh;
 constexpr DWORD kP3DLastRecordType = RecDropOutData;
-constexpr bool IsKnownP3DRecordType(DWORD type) { return type >= kP3DFirstRecordType && type <= kP3DLastRecordType; }
+constexpr bool IsKnownP3DRecordType(DWORD type) {
+    return type >= kP3DFirstRecordType && type <= kP3DLastRecordType;
+}
 // The record's name as the tables call it ("RecMesh"), or null for other types.
 const char* P3DRecordTypeName(DWORD type);
 
@@ -151,11 +153,11 @@ bool LoadP3DFileHeader(const BYTE* data, size_t size, P3DFileHeader* header);
 // The checks every reader makes, in this order; the first that fails is the answer.
 enum class P3DHeaderCheck {
     kOk,
-    kTooShort,         // under 76 bytes
-    kBadSignature,     // the first 16 bytes are not the signature
-    kBadVersion,       // not 3
+    kTooShort,          // under 76 bytes
+    kBadSignature,      // the first 16 bytes are not the signature
+    kBadVersion,        // not 3
     kFormatNotAccepted, // the format GUID is not in the caller's list (an empty list accepts none)
-    kBadWord,          // the word at offset 20 is not 1
+    kBadWord,           // the word at offset 20 is not 1
 };
 const char* P3DHeaderCheckText(P3DHeaderCheck check);
 // accepted: a null-terminated array of pointers to format GUIDs (null accepts none). The header
@@ -172,7 +174,9 @@ struct P3DChunkHeader {
 };
 void StoreP3DChunkHeader(const P3DChunkHeader& header, BYTE out[kP3DChunkHeaderSize]);
 bool LoadP3DChunkHeader(const BYTE* data, size_t size, P3DChunkHeader* header);
-constexpr bool IsP3DDataChunk(DWORD type) { return type == kP3DChunkCompressed || type == kP3DChunkStored; }
+constexpr bool IsP3DDataChunk(DWORD type) {
+    return type == kP3DChunkCompressed || type == kP3DChunkStored;
+}
 
 // The two-letter language tag of the writing user's default locale, upper case ("DE"); "XX" when
 // the locale gives fewer than two letters.

@@ -4,7 +4,9 @@
 
 namespace {
 
-bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
+bool IsSeparator(char ch) {
+    return ch == '\\' || ch == '/';
+}
 
 std::string Upper(std::string_view text) {
     std::string out(text);
@@ -22,13 +24,20 @@ bool Refuse(P3DNameRefusal why, P3DNameRefusal* refusal) {
 
 const char* P3DNameRefusalText(P3DNameRefusal refusal) {
     switch (refusal) {
-    case P3DNameRefusal::kNone: return "accepted";
-    case P3DNameRefusal::kEmpty: return "empty name";
-    case P3DNameRefusal::kAbsolute: return "absolute path";
-    case P3DNameRefusal::kNetwork: return "network path";
-    case P3DNameRefusal::kDrive: return "drive or stream name";
-    case P3DNameRefusal::kParent: return "parent folder";
-    case P3DNameRefusal::kLoaderReference: return "loader reference";
+    case P3DNameRefusal::kNone:
+        return "accepted";
+    case P3DNameRefusal::kEmpty:
+        return "empty name";
+    case P3DNameRefusal::kAbsolute:
+        return "absolute path";
+    case P3DNameRefusal::kNetwork:
+        return "network path";
+    case P3DNameRefusal::kDrive:
+        return "drive or stream name";
+    case P3DNameRefusal::kParent:
+        return "parent folder";
+    case P3DNameRefusal::kLoaderReference:
+        return "loader reference";
     }
     return "?";
 }

@@ -41,8 +41,8 @@ public:
 
     struct Result {
         enum class Kind { kEmbedded, kBesideFile, kRefused } kind = Kind::kRefused;
-        size_t recordIndex = 0;  // kEmbedded: the texture record
-        std::string path;        // kBesideFile: the file's folder joined with the relative name
+        size_t recordIndex = 0; // kEmbedded: the texture record
+        std::string path;       // kBesideFile: the file's folder joined with the relative name
         P3DNameRefusal refusal = P3DNameRefusal::kNone;
     };
     // The file's own record first, then the path below the file's folder.

@@ -8,7 +8,9 @@ namespace {
 
 constexpr size_t kMaxPayload = std::numeric_limits<DWORD>::max();
 
-DWORD Size32(size_t size) { return static_cast<DWORD>(std::min(size, kMaxPayload)); }
+DWORD Size32(size_t size) {
+    return static_cast<DWORD>(std::min(size, kMaxPayload));
+}
 
 } // namespace
 
@@ -101,11 +103,13 @@ bool ParseP3DMeshRecord(DWORD type, P3DCursor payload, P3DMeshRecord* mesh) {
     };
     switch (type) {
     case RecLegacyMesh:
-        if (!c.Read32(&geometrySize) || !c.Take(geometrySize, &geometry) || !c.Read32(&count) || !takeInstances())
+        if (!c.Read32(&geometrySize) || !c.Take(geometrySize, &geometry) || !c.Read32(&count) ||
+            !takeInstances())
             return false;
         break;
     case RecMeshV1:
-        if (!c.Read32(&geometrySize) || !c.Read32(&count) || !takeInstances() || !c.Take(geometrySize, &geometry))
+        if (!c.Read32(&geometrySize) || !c.Read32(&count) || !takeInstances() ||
+            !c.Take(geometrySize, &geometry))
             return false;
         break;
     case RecMesh:
@@ -113,7 +117,8 @@ bool ParseP3DMeshRecord(DWORD type, P3DCursor payload, P3DMeshRecord* mesh) {
             !takeInstances() || !c.Take(geometrySize, &geometry))
             return false;
         break;
-    default: return false;
+    default:
+        return false;
     }
     mesh->type = type;
     mesh->instanceCount = count;
@@ -210,7 +215,8 @@ bool ParseP3DLightSet(P3DCursor payload, std::vector<P3DLightSetEntry>* entries)
     while (!payload.AtEnd()) {
         P3DLightSetEntry entry;
         DWORD size = 0;
-        if (!payload.Read32(&entry.slot) || !payload.Read32(&size) || !payload.Take(size, &entry.light)) return false;
+        if (!payload.Read32(&entry.slot) || !payload.Read32(&size) || !payload.Take(size, &entry.light))
+            return false;
         entries->push_back(entry);
     }
     return true;
@@ -304,7 +310,8 @@ bool ParseP3DFacePlanes(P3DCursor payload, std::vector<P3DFacePlaneEntry>* entri
         P3DFacePlaneEntry entry;
         DWORD count = 0;
         if (!payload.Read32(&entry.objectSlot) || !payload.Read32(&count)) return false;
-        const DWORD whole = static_cast<DWORD>(std::min<size_t>(count, payload.Remaining() / kP3DFacePlaneItemSize));
+        const DWORD whole =
+            static_cast<DWORD>(std::min<size_t>(count, payload.Remaining() / kP3DFacePlaneItemSize));
         entry.items.resize(whole);
         for (P3DFacePlaneItem& item : entry.items) {
             payload.Read32(&item.part);
@@ -361,8 +368,10 @@ bool ParseP3DMaterialEntries36(P3DCursor payload, P3DMaterialEntries36Record* re
         return false;
     ReadEntries<kP3DMaterialEntry36Size>(payload, record->declaredCount, record->entrySize, &record->entries,
                                          [](P3DCursor& f, P3DMaterialEntry36& e) {
-                                             for (DWORD& v : e.values) f.Read32(&v);
-                                             for (DWORD& v : e.moreValues) f.Read32(&v);
+                                             for (DWORD& v : e.values)
+                                                 f.Read32(&v);
+                                             for (DWORD& v : e.moreValues)
+                                                 f.Read32(&v);
                                              f.Read32(&e.flags);
                                          });
     return true;
@@ -374,8 +383,10 @@ bool ParseP3DMaterialEntries76(P3DCursor payload, P3DMaterialEntries76Record* re
         return false;
     ReadEntries<kP3DMaterialEntry76Size>(payload, record->declaredCount, record->entrySize, &record->entries,
                                          [](P3DCursor& f, P3DMaterialEntry76& e) {
-                                             for (DWORD& v : e.values) f.Read32(&v);
-                                             for (DWORD& v : e.moreValues) f.Read32(&v);
+                                             for (DWORD& v : e.values)
+                                                 f.Read32(&v);
+                                             for (DWORD& v : e.moreValues)
+                                                 f.Read32(&v);
                                              f.Read32(&e.flags);
                                          });
     return true;
@@ -388,8 +399,10 @@ void AppendP3DMaterialEntries36(P3DByteBuffer& out, DWORD materialArray, const P
     out.Append32(materialArray);
     out.Append32(static_cast<DWORD>(kP3DMaterialEntry36Size));
     for (DWORD i = 0; i < count; ++i) {
-        for (DWORD v : entries[i].values) out.Append32(v);
-        for (DWORD v : entries[i].moreValues) out.Append32(v);
+        for (DWORD v : entries[i].values)
+            out.Append32(v);
+        for (DWORD v : entries[i].moreValues)
+            out.Append32(v);
         out.Append32(entries[i].flags);
     }
     EndP3DRecord(out, record);
@@ -403,8 +416,10 @@ void AppendP3DMaterialEntries76(P3DByteBuffer& out, DWORD callerValue, DWORD mat
     out.Append32(materialArray);
     out.Append32(static_cast<DWORD>(kP3DMaterialEntry76Size));
     for (DWORD i = 0; i < count; ++i) {
-        for (DWORD v : entries[i].values) out.Append32(v);
-        for (DWORD v : entries[i].moreValues) out.Append32(v);
+        for (DWORD v : entries[i].values)
+            out.Append32(v);
+        for (DWORD v : entries[i].moreValues)
+            out.Append32(v);
         out.Append32(entries[i].flags);
     }
     EndP3DRecord(out, record);
@@ -417,8 +432,9 @@ bool ReadP3DQpmaHeader(P3DCursor block, P3DQpmaHeader* header) {
     DWORD unused = 0;
     if (!block.ReadBytes(magic, 4) || std::memcmp(magic, "QPMA", 4) != 0) return false;
     if (!block.Read32(&header->version) || header->version > 1) return false;
-    return block.Read32(&unused) && block.Read32(&header->entryCount) && block.Read32(&header->materialCount) &&
-           block.Read32(&header->stringCount) && block.Read32(&header->stringTableSize);
+    return block.Read32(&unused) && block.Read32(&header->entryCount) &&
+           block.Read32(&header->materialCount) && block.Read32(&header->stringCount) &&
+           block.Read32(&header->stringTableSize);
 }
 
 // --- Viewings.
@@ -548,7 +564,8 @@ bool ParseP3DBackground(P3DCursor data, P3DBackgroundSubRecord* background) {
     if (!data.ReadZeroTerminated(&names)) return false;
     for (size_t start = 0;;) {
         const size_t end = names.find('\n', start);
-        background->textureNames.push_back(names.substr(start, end == std::string_view::npos ? end : end - start));
+        background->textureNames.push_back(
+            names.substr(start, end == std::string_view::npos ? end : end - start));
         if (end == std::string_view::npos) break;
         start = end + 1;
     }

@@ -16,11 +16,11 @@ int Run(const std::filesystem::path& file) {
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     return 1;
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     int count = 0;
-    LLVMFuzzerTestOneInput(nullptr, 0);  // the empty input is always part of the corpus
+    LLVMFuzzerTestOneInput(nullptr, 0); // the empty input is always part of the corpus
     for (int i = 1; i < argc; ++i) {
         std::filesystem::path p(argv[i]);
         if (std::filesystem::is_directory(p)) {
@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
             for (const auto& e : std::filesystem::recursive_directory_iterator(p))
                 if (e.is_regular_file()) files.push_back(e.path());
             std::sort(files.begin(), files.end());
-            for (const auto& f : files) count += Run(f);
+            for (const auto& f : files)
+                count += Run(f);
         } else if (std::filesystem::exists(p)) {
             count += Run(p);
         }

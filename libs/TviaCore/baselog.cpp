@@ -30,7 +30,8 @@ std::u16string LogFileName() {
 
 std::u16string Ascii(const char* text) {
     std::u16string out;
-    for (; *text; ++text) out.push_back(static_cast<char16_t>(static_cast<unsigned char>(*text)));
+    for (; *text; ++text)
+        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(*text)));
     return out;
 }
 
@@ -67,7 +68,8 @@ std::u16string FileNamePart(const std::u16string& path) {
 
 std::u16string ModuleFileOf(const void* address) {
     HMODULE module = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                             reinterpret_cast<LPCWSTR>(address), &module))
         return {};
     char16_t name[kPathChars];
@@ -75,16 +77,18 @@ std::u16string ModuleFileOf(const void* address) {
     return n == 0 || n >= kPathChars ? std::u16string() : FileNamePart(std::u16string(name, n));
 }
 
-}  // namespace
+} // namespace
 
-bool baselog_enabled() { return !LogFileName().empty(); }
+bool baselog_enabled() {
+    return !LogFileName().empty();
+}
 
 void baselog_message(const char16_t* text) {
     const std::u16string file = LogFileName();
     if (file.empty()) return;
     const std::u16string_view body = platform::win32::wide::View(text);
-    std::u16string line = u"[" + Field("%10lld", GetCurrentProcessId()) + u"][" +
-                          Field("%10lld", GetCurrentThreadId()) + u"] ";
+    std::u16string line =
+        u"[" + Field("%10lld", GetCurrentProcessId()) + u"][" + Field("%10lld", GetCurrentThreadId()) + u"] ";
     if (body.size() > static_cast<size_t>(kBaseLogMaxText))
         line += u"baselog_message(): LOG FAILURE";
     else

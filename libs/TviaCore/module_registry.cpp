@@ -15,7 +15,7 @@ namespace {
 
 constexpr DWORD kModuleNameChars = 2048;
 
-}  // namespace
+} // namespace
 
 // The registry singleton (modulesGlobal).
 struct modulesGlobal {
@@ -63,16 +63,20 @@ namespace {
 
 void DestroyRegistry();
 constinit mzRuntimeSingletonT<modulesGlobal> g_registry(kPriorityModuleRegistry, true, DestroyRegistry);
-void DestroyRegistry() { g_registry.destroy(); }
+void DestroyRegistry() {
+    g_registry.destroy();
+}
 
 std::mutex g_ownPathMutex;
 std::u16string g_ownPath;
 bool g_ownPathFilled = false;
 std::u16string g_ownPathOverride;
 
-}  // namespace
+} // namespace
 
-modulesGlobal* moduleRegistryInstance() { return g_registry.instance(); }
+modulesGlobal* moduleRegistryInstance() {
+    return g_registry.instance();
+}
 
 std::u16string moduleFileNameOf(const void* address, bool allowRefresh) {
     modulesGlobal* r = moduleRegistryInstance();
@@ -139,14 +143,14 @@ bool CallbackInModule(mzDestroyCallbackF callback, const void* file) {
 bool SlotInModule(mzThreadSlotDestructorF destructor, const void* file) {
     return InModule(reinterpret_cast<const void*>(destructor), file);
 }
-}  // namespace
+} // namespace
 
 void cleanupModule(const void* addressInModule) {
     char16_t name[kModuleNameChars];
     moduleFileNameOfAddress(addressInModule, name, kModuleNameChars);
     const std::u16string file(name);
     baselog_global_cleanup(file.c_str());
-    if (file.empty()) return;  // an address in no module names nothing to clean up
+    if (file.empty()) return; // an address in no module names nothing to clean up
     mzRunEntriesWhere(CallbackInModule, &file);
     threadSlotFreeWhere(SlotInModule, &file);
 }
@@ -157,11 +161,11 @@ void ClearOwnModulePath() {
     std::lock_guard lock(g_ownPathMutex);
     g_ownPathOverride.clear();
 }
-}  // namespace
+} // namespace
 
 void SetOwnModulePath(const std::u16string& path) {
     mzAddTestResetHook(ClearOwnModulePath);
     std::lock_guard lock(g_ownPathMutex);
     g_ownPathOverride = path;
 }
-}  // namespace mz_testing
+} // namespace mz_testing

@@ -26,4 +26,4 @@ void cleanupModule(const void* addressInModule);
 namespace mz_testing {
 // Makes ownModulePath answer this path (an empty text goes back to the real one).
 void SetOwnModulePath(const std::u16string& path);
-}  // namespace mz_testing
+} // namespace mz_testing

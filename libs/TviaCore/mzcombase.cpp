@@ -9,7 +9,9 @@ void* PMemManager::operator new(size_t bytes) {
     return memory;
 }
 
-void PMemManager::operator delete(void* memory) noexcept { std::free(memory); }
+void PMemManager::operator delete(void* memory) noexcept {
+    std::free(memory);
+}
 
 mzStatus mzComBaseC::queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) {
     if (iid == mzIUnknown::iid()) {
@@ -25,7 +27,9 @@ uint32_t mzComBaseC::addRef() {
     return static_cast<uint32_t>(refCount.fetch_add(1) + 1);
 }
 
-uint32_t mzComBaseC::release() { return releaseKeeping(false); }
+uint32_t mzComBaseC::release() {
+    return releaseKeeping(false);
+}
 
 uint32_t mzComBaseC::releaseKeeping(bool keep) {
     if (mzIUnknown* outer = outer_.load()) return outer->release();

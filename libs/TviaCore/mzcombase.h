@@ -59,8 +59,7 @@ public:
 };
 
 // The private part of a class: its only own field is the back pointer to the owner.
-template <class T>
-struct PPrivateData {
+template <class T> struct PPrivateData {
     explicit PPrivateData(T* owner) noexcept : q(owner) {}
     T* q;
 };

@@ -19,7 +19,9 @@ void ForgetStringService() {
     g_stringExport.store(nullptr);
 }
 
-mzIStringService* S() { return getStringService(); }
+mzIStringService* S() {
+    return getStringService();
+}
 
 // A text argument as a temporary handle, released also when the call in between fails.
 class Temporary {
@@ -41,7 +43,7 @@ private:
     mzStringHandle handle_ = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 mzIStringService* getStringService() {
     if (mzIStringService* service = g_stringService.load(std::memory_order_acquire)) return service;
@@ -74,11 +76,11 @@ mzComCharC mzComCharC::toLower() const {
     return mzComCharC(c);
 }
 
-#define MZ_CHAR_TEST(method, operation)          \
-    bool mzComCharC::method() const {            \
-        bool result = false;                     \
-        S()->operation(unicode(), &result);      \
-        return result;                           \
+#define MZ_CHAR_TEST(method, operation)                                                                      \
+    bool mzComCharC::method() const {                                                                        \
+        bool result = false;                                                                                 \
+        S()->operation(unicode(), &result);                                                                  \
+        return result;                                                                                       \
     }
 MZ_CHAR_TEST(isSpace, charIsSpace)
 MZ_CHAR_TEST(isLetter, charIsLetter)
@@ -94,7 +96,9 @@ uint32_t mzComCharC::value() const {
     return result;
 }
 
-void mzComCharRefC::store() { S()->setAt(handle_, index_, value_); }
+void mzComCharRefC::store() {
+    S()->setAt(handle_, index_, value_);
+}
 
 mzComCharRefC& mzComCharRefC::operator=(mzComCharC c) {
     value_ = c.unicode();
@@ -126,15 +130,25 @@ void mzComCharRefC::toLower() {
 
 // --- Construction and assignment
 
-mzComStringC::mzComStringC() { S()->create(&handle_); }
+mzComStringC::mzComStringC() {
+    S()->create(&handle_);
+}
 
-mzComStringC::mzComStringC(const mzComStringC& other) { S()->copy(other.handle_, &handle_); }
+mzComStringC::mzComStringC(const mzComStringC& other) {
+    S()->copy(other.handle_, &handle_);
+}
 
-mzComStringC::mzComStringC(const char* text, int32_t length) { S()->fromAscii(text, length, &handle_); }
+mzComStringC::mzComStringC(const char* text, int32_t length) {
+    S()->fromAscii(text, length, &handle_);
+}
 
-mzComStringC::mzComStringC(const char16_t* text, int32_t length) { S()->fromWChar(text, length, &handle_); }
+mzComStringC::mzComStringC(const char16_t* text, int32_t length) {
+    S()->fromWChar(text, length, &handle_);
+}
 
-mzComStringC::mzComStringC(const _bstr_t& text) { S()->fromWChar(static_cast<const OLECHAR*>(text), -1, &handle_); }
+mzComStringC::mzComStringC(const _bstr_t& text) {
+    S()->fromWChar(static_cast<const OLECHAR*>(text), -1, &handle_);
+}
 
 mzComStringC::mzComStringC(mzComCharC c) {
     const char16_t unit = c.unicode();
@@ -205,7 +219,9 @@ mzComStringC mzComStringC::fromWCharArray(const char16_t* text, int32_t length) 
     return mzComStringC(Adopt{}, h);
 }
 
-mzComStringC mzComStringC::fromBstr(const _bstr_t& text) { return mzComStringC(text); }
+mzComStringC mzComStringC::fromBstr(const _bstr_t& text) {
+    return mzComStringC(text);
+}
 
 // --- Reading
 
@@ -229,13 +245,17 @@ mzComCharRefC mzComStringC::operator[](int32_t index) {
     return mzComCharRefC(c, handle_, index);
 }
 
-#define MZ_NEW_TEXT(call)               \
-    mzStringHandle out = nullptr;       \
-    S()->call;                          \
+#define MZ_NEW_TEXT(call)                                                                                    \
+    mzStringHandle out = nullptr;                                                                            \
+    S()->call;                                                                                               \
     return mzComStringC(Adopt{}, out)
 
-mzComStringC mzComStringC::left(int32_t count) const { MZ_NEW_TEXT(left(handle_, count, &out)); }
-mzComStringC mzComStringC::right(int32_t count) const { MZ_NEW_TEXT(right(handle_, count, &out)); }
+mzComStringC mzComStringC::left(int32_t count) const {
+    MZ_NEW_TEXT(left(handle_, count, &out));
+}
+mzComStringC mzComStringC::right(int32_t count) const {
+    MZ_NEW_TEXT(right(handle_, count, &out));
+}
 mzComStringC mzComStringC::mid(int32_t position, int32_t count) const {
     MZ_NEW_TEXT(mid(handle_, position, count, &out));
 }
@@ -330,11 +350,21 @@ mzComStringC mzComStringC::argDouble(double value, char format, int32_t precisio
     MZ_NEW_TEXT(argDouble(handle_, value, fieldWidth, format, precision, fill.unicode(), &out));
 }
 
-mzComStringC mzComStringC::toUpper() const { MZ_NEW_TEXT(toUpper(handle_, &out)); }
-mzComStringC mzComStringC::toLower() const { MZ_NEW_TEXT(toLower(handle_, &out)); }
-void mzComStringC::makeUpper() { S()->makeUpper(handle_); }
-void mzComStringC::makeLower() { S()->makeLower(handle_); }
-mzComStringC mzComStringC::trimmed() const { MZ_NEW_TEXT(trimmed(handle_, &out)); }
+mzComStringC mzComStringC::toUpper() const {
+    MZ_NEW_TEXT(toUpper(handle_, &out));
+}
+mzComStringC mzComStringC::toLower() const {
+    MZ_NEW_TEXT(toLower(handle_, &out));
+}
+void mzComStringC::makeUpper() {
+    S()->makeUpper(handle_);
+}
+void mzComStringC::makeLower() {
+    S()->makeLower(handle_);
+}
+mzComStringC mzComStringC::trimmed() const {
+    MZ_NEW_TEXT(trimmed(handle_, &out));
+}
 mzComStringC mzComStringC::translated(const mzComStringC& domain) const {
     MZ_NEW_TEXT(translated(handle_, domain.handle_, &out));
 }
@@ -399,7 +429,8 @@ mzComStringC& mzComStringC::prepend(const mzComStringC& other) {
     return *this;
 }
 
-mzComStringC& mzComStringC::replace(const mzComStringC& before, const mzComStringC& after, int32_t caseSensitive) {
+mzComStringC& mzComStringC::replace(const mzComStringC& before, const mzComStringC& after,
+                                    int32_t caseSensitive) {
     S()->replaceAll(handle_, before.handle_, after.handle_, caseSensitive);
     return *this;
 }
@@ -414,25 +445,43 @@ mzComStringC& mzComStringC::replaceRegExp(const mzComStringC& pattern, const mzC
     return *this;
 }
 
-mzStatus mzComStringC::remove(int32_t position, int32_t count) { return S()->remove(handle_, position, count); }
-mzStatus mzComStringC::clear() { return S()->clear(handle_); }
+mzStatus mzComStringC::remove(int32_t position, int32_t count) {
+    return S()->remove(handle_, position, count);
+}
+mzStatus mzComStringC::clear() {
+    return S()->clear(handle_);
+}
 
 mzComStringC& mzComStringC::fill(mzComCharC c, int32_t count) {
     S()->fill(handle_, c.unicode(), count);
     return *this;
 }
 
-mzStatus mzComStringC::resize(int32_t count) { return S()->resize(handle_, count); }
-mzStatus mzComStringC::reserve(int32_t count) { return S()->reserve(handle_, count); }
-mzComStringC mzComStringC::escaped() const { MZ_NEW_TEXT(escaped(handle_, &out)); }
-mzComStringC mzComStringC::unescaped() const { MZ_NEW_TEXT(unescaped(handle_, &out)); }
+mzStatus mzComStringC::resize(int32_t count) {
+    return S()->resize(handle_, count);
+}
+mzStatus mzComStringC::reserve(int32_t count) {
+    return S()->reserve(handle_, count);
+}
+mzComStringC mzComStringC::escaped() const {
+    MZ_NEW_TEXT(escaped(handle_, &out));
+}
+mzComStringC mzComStringC::unescaped() const {
+    MZ_NEW_TEXT(unescaped(handle_, &out));
+}
 
 mzComStringC mzComStringC::number(double value, char format, int32_t precision) {
     MZ_NEW_TEXT(numberDouble(value, format, precision, &out));
 }
-mzComStringC mzComStringC::number(int32_t value, int32_t base) { MZ_NEW_TEXT(numberInt(value, base, &out)); }
-mzComStringC mzComStringC::numberLong(int32_t value, int32_t base) { MZ_NEW_TEXT(numberLong(value, base, &out)); }
-mzComStringC mzComStringC::number(int64_t value, int32_t base) { MZ_NEW_TEXT(numberInt64(value, base, &out)); }
+mzComStringC mzComStringC::number(int32_t value, int32_t base) {
+    MZ_NEW_TEXT(numberInt(value, base, &out));
+}
+mzComStringC mzComStringC::numberLong(int32_t value, int32_t base) {
+    MZ_NEW_TEXT(numberLong(value, base, &out));
+}
+mzComStringC mzComStringC::number(int64_t value, int32_t base) {
+    MZ_NEW_TEXT(numberInt64(value, base, &out));
+}
 
 #undef MZ_NEW_TEXT
 
@@ -470,4 +519,6 @@ mzComStringC operator+(const char16_t* a, const mzComStringC& b) {
     return out;
 }
 
-void mzComStringDebugOutput(const mzComStringC& text) { OutputDebugStringA(text.toAscii().c_str()); }
+void mzComStringDebugOutput(const mzComStringC& text) {
+    OutputDebugStringA(text.toAscii().c_str());
+}

@@ -114,7 +114,9 @@ public:
     bool contains(char c, int32_t caseSensitive = 1) const { return contains(mzComCharC(c), caseSensitive); }
     bool startsWith(const mzComStringC& other, int32_t caseSensitive = 1) const;
     bool startsWith(mzComCharC c, int32_t caseSensitive = 1) const;
-    bool startsWith(char c, int32_t caseSensitive = 1) const { return startsWith(mzComCharC(c), caseSensitive); }
+    bool startsWith(char c, int32_t caseSensitive = 1) const {
+        return startsWith(mzComCharC(c), caseSensitive);
+    }
     bool endsWith(const mzComStringC& other, int32_t caseSensitive = 1) const;
     bool endsWith(mzComCharC c, int32_t caseSensitive = 1) const;
     bool endsWith(char c, int32_t caseSensitive = 1) const { return endsWith(mzComCharC(c), caseSensitive); }
@@ -122,17 +124,20 @@ public:
     // the whole text, and this string becomes empty.
     mzComStringC takeToken(const mzComStringC& separator);
 
-    mzComStringC arg(const mzComStringC& argument, int32_t fieldWidth = 0, mzComCharC fill = mzComCharC(' ')) const;
-    mzComStringC arg(uint32_t value, int32_t base = 10, int32_t fieldWidth = 0, mzComCharC fill = mzComCharC(' ')) const;
-    mzComStringC arg(int32_t value, int32_t base = 10, int32_t fieldWidth = 0, mzComCharC fill = mzComCharC(' ')) const;
-    mzComStringC arg(int64_t value, int32_t base = 10, int32_t fieldWidth = 0, mzComCharC fill = mzComCharC(' ')) const;
+    mzComStringC arg(const mzComStringC& argument, int32_t fieldWidth = 0,
+                     mzComCharC fill = mzComCharC(' ')) const;
+    mzComStringC arg(uint32_t value, int32_t base = 10, int32_t fieldWidth = 0,
+                     mzComCharC fill = mzComCharC(' ')) const;
+    mzComStringC arg(int32_t value, int32_t base = 10, int32_t fieldWidth = 0,
+                     mzComCharC fill = mzComCharC(' ')) const;
+    mzComStringC arg(int64_t value, int32_t base = 10, int32_t fieldWidth = 0,
+                     mzComCharC fill = mzComCharC(' ')) const;
     // Only for floating-point values, so that integer arguments never take this form.
     template <class D>
-        requires std::is_floating_point_v<D>
-    mzComStringC arg(D value, char format = 'g', int32_t precision = -1, int32_t fieldWidth = 0,
-                     mzComCharC fill = mzComCharC(' ')) const {
-        return argDouble(static_cast<double>(value), format, precision, fieldWidth, fill);
-    }
+    requires std::is_floating_point_v<D> mzComStringC arg(D value, char format = 'g', int32_t precision = -1,
+                                                          int32_t fieldWidth = 0,
+                                                          mzComCharC fill = mzComCharC(' '))
+    const { return argDouble(static_cast<double>(value), format, precision, fieldWidth, fill); }
 
     mzComStringC toUpper() const;
     mzComStringC toLower() const;
@@ -185,7 +190,8 @@ public:
     friend bool operator>=(const mzComStringC& a, const mzComStringC& b) { return a.compare(b) > -1; }
 
 private:
-    mzComStringC argDouble(double value, char format, int32_t precision, int32_t fieldWidth, mzComCharC fill) const;
+    mzComStringC argDouble(double value, char format, int32_t precision, int32_t fieldWidth,
+                           mzComCharC fill) const;
     struct Adopt {};
     mzComStringC(Adopt, mzStringHandle handle) noexcept : handle_(handle) {}
     void adopt(mzStringHandle handle);

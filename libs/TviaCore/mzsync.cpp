@@ -11,7 +11,7 @@ namespace {
 // Marker value while one thread sets the section up.
 constexpr uintptr_t kSettingUp = 1;
 
-}  // namespace
+} // namespace
 
 // --- Critical section
 
@@ -51,7 +51,8 @@ void mzCriticalSectionC::unlock() {
 mzCriticalSectionC::~mzCriticalSectionC() {
     if (!ready()) return;
     DeleteCriticalSection(&section_);
-    for (auto& m : markers_) m.store(0);
+    for (auto& m : markers_)
+        m.store(0);
 }
 
 // --- Spin lock
@@ -99,8 +100,12 @@ int32_t mzAtomicAdd(volatile int32_t* cell, int32_t delta) {
     return __atomic_add_fetch(cell, delta, __ATOMIC_SEQ_CST);
 }
 
-uint32_t mzCurrentProcessId() { return static_cast<uint32_t>(_getpid()); }
-uint32_t mzCurrentThreadId() { return GetCurrentThreadId(); }
+uint32_t mzCurrentProcessId() {
+    return static_cast<uint32_t>(_getpid());
+}
+uint32_t mzCurrentThreadId() {
+    return GetCurrentThreadId();
+}
 
 // --- Threads
 
@@ -131,9 +136,10 @@ bool ExitCodeIsActive(HANDLE object, BOOL (*query)(HANDLE, LPDWORD)) {
     return object && query(object, &code) && code == STILL_ACTIVE;
 }
 
-}  // namespace
+} // namespace
 
-mzThreadHandleS::mzThreadHandleS(const mzThreadHandleS& other) : handle(Duplicate(other.handle)), id(other.id) {}
+mzThreadHandleS::mzThreadHandleS(const mzThreadHandleS& other)
+    : handle(Duplicate(other.handle)), id(other.id) {}
 
 mzThreadHandleS& mzThreadHandleS::operator=(const mzThreadHandleS& other) {
     if (this != &other) {
@@ -168,9 +174,13 @@ mzThreadHandleS mzThreadHandleS::current() {
     return record;
 }
 
-bool mzThreadHandleS::isRunning() const { return ExitCodeIsActive(handle, GetExitCodeThread); }
+bool mzThreadHandleS::isRunning() const {
+    return ExitCodeIsActive(handle, GetExitCodeThread);
+}
 
-bool mzThreadHandleS::isCurrent() const { return isRunning() && id == GetCurrentThreadId(); }
+bool mzThreadHandleS::isCurrent() const {
+    return isRunning() && id == GetCurrentThreadId();
+}
 
 bool mzThreadHandleS::join(uint32_t* exitCode) {
     if (!handle) return false;
@@ -230,8 +240,12 @@ uint32_t mzOwnerLockC::acquire(std::set<uint32_t>& mine, std::set<uint32_t>& oth
     }
 }
 
-uint32_t mzOwnerLockC::acquireA(uint32_t ticket) { return acquire(sideA_, sideB_, ticket); }
-uint32_t mzOwnerLockC::acquireB(uint32_t ticket) { return acquire(sideB_, sideA_, ticket); }
+uint32_t mzOwnerLockC::acquireA(uint32_t ticket) {
+    return acquire(sideA_, sideB_, ticket);
+}
+uint32_t mzOwnerLockC::acquireB(uint32_t ticket) {
+    return acquire(sideB_, sideA_, ticket);
+}
 
 void mzOwnerLockC::releaseA(uint32_t ticket) {
     mzCriticalSectionLockC hold(section_);

@@ -91,7 +91,8 @@ void TestReset() {
         if (g_resettable) singletons = *g_resettable;
         if (g_resetHooks) hooks = *g_resetHooks;
     }
-    for (auto hook : hooks) hook();
+    for (auto hook : hooks)
+        hook();
     std::stable_sort(singletons.begin(), singletons.end(), [](const Resettable& a, const Resettable& b) {
         return a.description->priority > b.description->priority;
     });
@@ -114,10 +115,11 @@ std::string Demangled(const char* mangled) {
 void Report(const mzSingletonDescriptionS& d, int event) {
     if (!baselog_enabled()) return;
     const std::string name = readableTypeName(*d.type, d.declaredAsStruct);
-    baselog_singleton_changed(name.c_str(), reinterpret_cast<const void*>(d.destroyCallback), d.priority, event);
+    baselog_singleton_changed(name.c_str(), reinterpret_cast<const void*>(d.destroyCallback), d.priority,
+                              event);
 }
 
-}  // namespace
+} // namespace
 
 std::string readableTypeName(const std::type_info& type, bool declaredAsStruct) {
     return (declaredAsStruct ? "struct " : "class ") + Demangled(type.name());
@@ -131,7 +133,9 @@ void singletonListAdd(mzDestroyCallbackF callback, int32_t priority) {
     g_list->push_back({priority, callback});
 }
 
-void mzRunDestructionList() { ExitRun(); }
+void mzRunDestructionList() {
+    ExitRun();
+}
 
 void mzRunEntriesWhere(bool (*belongs)(mzDestroyCallbackF, const void*), const void* context) {
     std::vector<Entry> moved;
@@ -139,7 +143,8 @@ void mzRunEntriesWhere(bool (*belongs)(mzDestroyCallbackF, const void*), const v
         mzSpinLockHolderC hold(g_listLock, false);
         if (g_list) {
             std::vector<Entry> kept;
-            for (const auto& e : *g_list) (belongs(e.callback, context) ? moved : kept).push_back(e);
+            for (const auto& e : *g_list)
+                (belongs(e.callback, context) ? moved : kept).push_back(e);
             *g_list = std::move(kept);
         }
     }

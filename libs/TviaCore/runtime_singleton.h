@@ -43,7 +43,7 @@ struct mzSingletonDescriptionS {
     const std::type_info* type;
     bool declaredAsStruct;
     int32_t priority;
-    mzDestroyCallbackF destroyCallback;  // the entry of the destruction list
+    mzDestroyCallbackF destroyCallback; // the entry of the destruction list
     void* (*create)();
     void (*destroy)(void*);
     // Stays alive between tests (the per-thread slot table, whose slots static objects own).
@@ -53,7 +53,7 @@ struct mzSingletonDescriptionS {
 struct mzSingletonStateS {
     std::atomic<int32_t> state{kSingletonNone};
     std::atomic<void*> instance{nullptr};
-    std::atomic<int32_t> listed{0};  // its entry waits in the destruction list
+    std::atomic<int32_t> listed{0}; // its entry waits in the destruction list
 };
 
 void* mzSingletonInstance(mzSingletonStateS& state, const mzSingletonDescriptionS& description);
@@ -66,12 +66,12 @@ void mzSingletonDestroy(mzSingletonStateS& state, const mzSingletonDescriptionS&
 //     void DestroyTables();
 //     constinit mzRuntimeSingletonT<mzSysTables> g_tables(kPriorityStartEnvironment, true, DestroyTables);
 //     void DestroyTables() { g_tables.destroy(); }
-template <class T>
-class mzRuntimeSingletonT {
+template <class T> class mzRuntimeSingletonT {
 public:
     constexpr mzRuntimeSingletonT(int32_t priority, bool declaredAsStruct, mzDestroyCallbackF destroyCallback,
                                   bool keptBetweenTests = false) noexcept
-        : description_{&typeid(T), declaredAsStruct, priority, destroyCallback, &Create, &Delete, keptBetweenTests} {}
+        : description_{&typeid(T), declaredAsStruct, priority,        destroyCallback,
+                       &Create,    &Delete,          keptBetweenTests} {}
 
     T* instance() { return static_cast<T*>(mzSingletonInstance(state_, description_)); }
     void destroy() { mzSingletonDestroy(state_, description_); }
@@ -90,7 +90,8 @@ private:
 
 // Takes the entries whose callback `belongs` out of the destruction list (the others keep their
 // order) and runs them from the highest priority down, swallowing their exceptions.
-void mzRunEntriesWhere(bool (*belongs)(mzDestroyCallbackF callback, const void* context), const void* context);
+void mzRunEntriesWhere(bool (*belongs)(mzDestroyCallbackF callback, const void* context),
+                       const void* context);
 
 // For tests: the exit run of the destruction list, as the C run time calls it at exit.
 void mzRunDestructionList();

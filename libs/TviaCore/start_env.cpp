@@ -26,11 +26,14 @@ constexpr UINT kFolderChars = 260;
 
 std::u16string Lower(std::u16string_view s) {
     std::u16string out(s);
-    for (char16_t& c : out) c = u16lower(c);
+    for (char16_t& c : out)
+        c = u16lower(c);
     return out;
 }
 
-bool EqualsNoCase(std::u16string_view a, std::u16string_view b) { return Lower(a) == Lower(b); }
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
+    return Lower(a) == Lower(b);
+}
 
 class VariableTable {
 public:
@@ -66,7 +69,7 @@ std::u16string FromSetter(const char* text) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 // The store of the start environment.
 struct mzSysTables {
@@ -84,7 +87,9 @@ namespace {
 
 void DestroyTables();
 constinit mzRuntimeSingletonT<mzSysTables> g_tables(kPriorityStartEnvironment, true, DestroyTables);
-void DestroyTables() { g_tables.destroy(); }
+void DestroyTables() {
+    g_tables.destroy();
+}
 
 bool IsNameChar(char16_t c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || (c >= u'0' && c <= u'9');
@@ -95,17 +100,21 @@ std::u16string EnvironmentValue(const std::u16string& name) {
     return v ? std::u16string(v) : std::u16string();
 }
 
-bool PathExists(const std::u16string& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool PathExists(const std::u16string& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
-bool ReadRegistryString(HKEY root, const std::u16string& key, const char16_t* valueName, std::u16string* out) {
+bool ReadRegistryString(HKEY root, const std::u16string& key, const char16_t* valueName,
+                        std::u16string* out) {
     HKEY h = nullptr;
     if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
     DWORD type = 0, size = 0;
     bool ok = RegQueryValueExW(h, valueName, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
               size <= kMaxRegistryValueBytes;
     std::string data(size, '\0');
-    if (ok) ok = RegQueryValueExW(h, valueName, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) ==
-                 ERROR_SUCCESS;
+    if (ok)
+        ok = RegQueryValueExW(h, valueName, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) ==
+             ERROR_SUCCESS;
     RegCloseKey(h);
     if (!ok) return false;
     std::u16string text(size / 2, u'\0');
@@ -113,7 +122,8 @@ bool ReadRegistryString(HKEY root, const std::u16string& key, const char16_t* va
         text[i] = static_cast<char16_t>(static_cast<unsigned char>(data[2 * i]) |
                                         (static_cast<unsigned char>(data[2 * i + 1]) << 8));
     if (type == REG_SZ || type == REG_EXPAND_SZ)
-        while (!text.empty() && text.back() == 0) text.pop_back();
+        while (!text.empty() && text.back() == 0)
+            text.pop_back();
     *out = std::move(text);
     return true;
 }
@@ -129,10 +139,12 @@ std::u16string SpecialFolder(const std::u16string& name) {
         return n > 0 && n < kFolderChars ? std::u16string(buffer, n) : std::u16string();
     }
     if (EqualsNoCase(name, u"UserAppData")) {
-        if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer)) && buffer[0])
+        if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer)) &&
+            buffer[0])
             return buffer;
         std::u16string value;
-        if (ReadRegistryString(HKEY_CURRENT_USER, u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+        if (ReadRegistryString(HKEY_CURRENT_USER,
+                               u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
                                u"AppData", &value))
             return value;
     }
@@ -143,8 +155,9 @@ bool LookupEnvironment(const std::u16string& name, std::u16string* value) {
     std::u16string v = EnvironmentValue(name);
     if (v.empty()) ReadRegistryString(HKEY_CURRENT_USER, u"Environment", name.c_str(), &v);
     if (v.empty())
-        ReadRegistryString(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment",
-                           name.c_str(), &v);
+        ReadRegistryString(HKEY_LOCAL_MACHINE,
+                           u"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment", name.c_str(),
+                           &v);
     if (v.empty()) v = SpecialFolder(name);
     if (v.empty()) return false;
     *value = std::move(v);
@@ -234,7 +247,7 @@ bool LookupSources(mzSysTables& tables, uint32_t sources, const std::u16string& 
     return false;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<mzVariableRefS> scanVariableRefs(std::u16string_view text) {
     std::vector<mzVariableRefS> refs;
@@ -257,7 +270,8 @@ std::vector<mzVariableRefS> scanVariableRefs(std::u16string_view text) {
         const char16_t open = text[next + 1];
         if (open == u'(' || open == u'{') {
             size_t end = next + 2;
-            while (end < text.size() && IsNameChar(text[end])) ++end;
+            while (end < text.size() && IsNameChar(text[end]))
+                ++end;
             if (end >= text.size()) break;
             const char16_t close = open == u'(' ? u')' : u'}';
             if (text[end] == close) {
@@ -270,7 +284,8 @@ std::vector<mzVariableRefS> scanVariableRefs(std::u16string_view text) {
             continue;
         }
         size_t end = next + 1;
-        while (end < text.size() && IsNameChar(text[end])) ++end;
+        while (end < text.size() && IsNameChar(text[end]))
+            ++end;
         refs.push_back({next, std::u16string(text.substr(next, end - next)),
                         std::u16string(text.substr(next + 1, end - next - 1))});
         i = end;
@@ -322,7 +337,8 @@ void mzSysTables::readStartFile(const mzFoundStartFileS& file) {
         std::u16string value = d.value;
         const auto refs = scanVariableRefs(value);
         for (auto it = refs.rbegin(); it != refs.rend(); ++it)
-            if (EqualsNoCase(it->name, kDirOfThisFileVariable)) value.replace(it->position, it->text.size(), file.folder);
+            if (EqualsNoCase(it->name, kDirOfThisFileVariable))
+                value.replace(it->position, it->text.size(), file.folder);
         startFiles.set(d.name, value);
     }
 }
@@ -335,7 +351,8 @@ void mzSysTables::loadStartFiles() {
     mzFoundStartFileS file;
     if (findStartFile(ownModulePath(), &file)) readStartFile(file);
     std::u16string installDir;
-    if (startFiles.find(kInstallDirVariable, &installDir) && findStartFile(installDir, &file)) readStartFile(file);
+    if (startFiles.find(kInstallDirVariable, &installDir) && findStartFile(installDir, &file))
+        readStartFile(file);
 }
 
 std::u16string expandEnvironment(std::u16string_view text, uint32_t sources) {
@@ -350,8 +367,10 @@ std::u16string expandEnvironment(std::u16string_view text, uint32_t sources) {
 std::u16string expandWithVariables(std::u16string_view text,
                                    const std::vector<std::pair<std::u16string, std::u16string>>& variables) {
     VariableTable table;
-    for (const auto& [name, value] : variables) table.set(name, value);
-    Resolver resolver([&](const std::u16string& name, std::u16string* value) { return table.find(name, value); });
+    for (const auto& [name, value] : variables)
+        table.set(name, value);
+    Resolver resolver(
+        [&](const std::u16string& name, std::u16string* value) { return table.find(name, value); });
     return resolver.expand(text);
 }
 
@@ -361,7 +380,9 @@ void setOverrideVariable(std::u16string_view name, std::u16string_view value) {
     tables->overrides.set(name, value);
 }
 
-void setOverrideVariable(const char* name, const char* value) { setOverrideVariable(FromSetter(name), FromSetter(value)); }
+void setOverrideVariable(const char* name, const char* value) {
+    setOverrideVariable(FromSetter(name), FromSetter(value));
+}
 
 void setRuntimeVariable(std::u16string_view name, std::u16string_view value) {
     mzSysTables* tables = g_tables.instance();
@@ -369,4 +390,6 @@ void setRuntimeVariable(std::u16string_view name, std::u16string_view value) {
     tables->runtime.set(name, value);
 }
 
-void setRuntimeVariable(const char* name, const char* value) { setRuntimeVariable(FromSetter(name), FromSetter(value)); }
+void setRuntimeVariable(const char* name, const char* value) {
+    setRuntimeVariable(FromSetter(name), FromSetter(value));
+}

@@ -57,7 +57,7 @@ std::vector<mzVariableRefS> scanVariableRefs(std::u16string_view text);
 // network path. A candidate that others than its owner and the administrator could have written
 // is passed over (see docs/plugin-runtime.md). Returns the candidate's folder and its bytes.
 struct mzFoundStartFileS {
-    std::u16string folder;  // with forward slashes, no trailing slash
+    std::u16string folder; // with forward slashes, no trailing slash
     std::string bytes;
 };
 bool findStartFile(std::u16string_view fromPath, mzFoundStartFileS* found);

@@ -35,7 +35,8 @@ private:
 
 std::u16string Lower(std::u16string_view s) {
     std::u16string out(s);
-    for (char16_t& c : out) c = u16lower(c);
+    for (char16_t& c : out)
+        c = u16lower(c);
     return out;
 }
 
@@ -69,7 +70,7 @@ bool HeaderIsActive(std::u16string_view line, const mzStartFileConditionsS& cond
     return StartsWith(lowered, u"[environs]");
 }
 
-}  // namespace
+} // namespace
 
 bool startFilePatternMatches(std::u16string_view pattern, std::u16string_view value) {
     const size_t n = pattern.size();
@@ -88,7 +89,8 @@ bool startFilePatternMatches(std::u16string_view pattern, std::u16string_view va
     return value == pattern;
 }
 
-std::vector<mzStartFileDefinitionS> parseStartFile(std::string_view bytes, const mzStartFileConditionsS& conditions) {
+std::vector<mzStartFileDefinitionS> parseStartFile(std::string_view bytes,
+                                                   const mzStartFileConditionsS& conditions) {
     std::vector<mzStartFileDefinitionS> out;
     LineCursor cursor(bytes);
     std::string raw;

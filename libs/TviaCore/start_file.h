@@ -25,7 +25,8 @@ struct mzStartFileConditionsS {
 
 // The definitions of the active sections, in file order. Bytes are UTF-8; carriage returns are
 // dropped; names and values are kept exactly as written around the first "=".
-std::vector<mzStartFileDefinitionS> parseStartFile(std::string_view bytes, const mzStartFileConditionsS& conditions);
+std::vector<mzStartFileDefinitionS> parseStartFile(std::string_view bytes,
+                                                   const mzStartFileConditionsS& conditions);
 
 // Pattern of an [environs(NAME=PATTERN)] header against a value (both lower-cased already).
 bool startFilePatternMatches(std::u16string_view pattern, std::u16string_view value);

@@ -19,15 +19,19 @@ constinit mzCriticalSectionC g_accessorLock;
 
 void DestroyLoader();
 constinit mzRuntimeSingletonT<TviaStartupLoader> g_loader(kPriorityStartupLoader, false, DestroyLoader);
-void DestroyLoader() { g_loader.destroy(); }
+void DestroyLoader() {
+    g_loader.destroy();
+}
 
-bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+bool IsSeparator(char16_t c) {
+    return c == u'/' || c == u'\\';
+}
 
 // A folder that names its root: a drive ("X:\"), a share or a rooted host path. A relative folder
 // (also one whose variable stayed unexpanded) would load from wherever the process stands.
 bool IsAbsoluteFolder(const std::u16string& folder) {
-    if (folder.size() >= 3 && ((folder[0] | 0x20) >= u'a' && (folder[0] | 0x20) <= u'z') && folder[1] == u':' &&
-        IsSeparator(folder[2]))
+    if (folder.size() >= 3 && ((folder[0] | 0x20) >= u'a' && (folder[0] | 0x20) <= u'z') &&
+        folder[1] == u':' && IsSeparator(folder[2]))
         return true;
     return !folder.empty() && IsSeparator(folder[0]);
 }
@@ -38,7 +42,8 @@ constinit std::vector<mzCoreServiceAccessorC*>* g_accessors = nullptr;
 void ForgetAccessors() {
     mzSpinLockHolderC hold(g_accessorsLock, true);
     if (g_accessors)
-        for (auto* a : *g_accessors) a->forget();
+        for (auto* a : *g_accessors)
+            a->forget();
 }
 
 void Remember(mzCoreServiceAccessorC* accessor) {
@@ -49,11 +54,13 @@ void Remember(mzCoreServiceAccessorC* accessor) {
         g_accessors->push_back(accessor);
 }
 
-}  // namespace
+} // namespace
 
 TviaStartupLoader::TviaStartupLoader() : binFolder_(expandEnvironment(kBinFolderTemplate, kSourceAll)) {}
 
-TviaStartupLoader* TviaStartupLoader::instance() { return g_loader.instance(); }
+TviaStartupLoader* TviaStartupLoader::instance() {
+    return g_loader.instance();
+}
 
 HMODULE TviaStartupLoader::loadModule(const std::u16string& moduleName) {
     // Modules come from the bin folder and nowhere else.
@@ -70,7 +77,8 @@ HMODULE TviaStartupLoader::loadModule(const std::u16string& moduleName) {
     return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
-bool TviaStartupLoader::getProcAddress(const std::u16string& moduleName, const char* exportName, mzExportCell& cell) {
+bool TviaStartupLoader::getProcAddress(const std::u16string& moduleName, const char* exportName,
+                                       mzExportCell& cell) {
     if (cell.load()) return true;
     auto it = modules_.find(moduleName);
     if (it == modules_.end()) it = modules_.emplace(moduleName, loadModule(moduleName)).first;
@@ -94,7 +102,9 @@ bool resolveModuleExport(const char16_t* moduleName, const char* exportName, mzE
     return TviaStartupLoader::instance()->getProcAddress(moduleName ? moduleName : u"", exportName, cell);
 }
 
-void showFatalStartupError(const char* text) { MessageBoxA(nullptr, text, kFatalStartupCaption, MB_OK); }
+void showFatalStartupError(const char* text) {
+    MessageBoxA(nullptr, text, kFatalStartupCaption, MB_OK);
+}
 
 void* mzCoreServiceAccessorC::get() {
     if (void* service = service_.load()) return service;

@@ -10,7 +10,8 @@
 #include "platform/win32/base.h"
 
 // The folder of the installation's modules, before expansion by the start environment.
-inline constexpr const char16_t* kBinFolderTemplate = sizeof(void*) == 8 ? u"$VELTRA/bin/x86/64" : u"$VELTRA/bin/x86/32";
+inline constexpr const char16_t* kBinFolderTemplate =
+    sizeof(void*) == 8 ? u"$VELTRA/bin/x86/64" : u"$VELTRA/bin/x86/32";
 inline constexpr char16_t kCoreModule[] = u"TviaCore";
 inline constexpr char16_t kMetaTreeModule[] = u"TviaMetaApi";
 inline constexpr char kFatalStartupCaption[] = "Fatal TVIA Startup Error";

@@ -16,7 +16,9 @@ namespace tx = platform::catalog::text;
 
 using Units = std::u16string;
 
-Units* AsText(mzStringHandle h) { return reinterpret_cast<Units*>(h); }
+Units* AsText(mzStringHandle h) {
+    return reinterpret_cast<Units*>(h);
+}
 
 mzStatus Store(mzStringHandle* out, Units units) {
     if (!out) return mzStatusFailed;
@@ -30,10 +32,13 @@ const Units& Of(mzStringHandle h) {
     return h ? *AsText(h) : empty;
 }
 
-bool IsCSpace(char16_t c) { return c == u' ' || (c >= 0x09 && c <= 0x0D); }
+bool IsCSpace(char16_t c) {
+    return c == u' ' || (c >= 0x09 && c <= 0x0D);
+}
 
 Units AsciiUpperCopy(Units u) {
-    for (char16_t& c : u) c = tx::AsciiUpper(c);
+    for (char16_t& c : u)
+        c = tx::AsciiUpper(c);
     return u;
 }
 
@@ -77,7 +82,8 @@ Units NumberText(double value, char format, int32_t precision) {
     if (format != 'f') return tx::FormatDouble(value, 'g', precision);
     Units text = tx::FormatDouble(value, 'f', precision);
     if (text.find(u'.') != Units::npos) {
-        while (!text.empty() && text.back() == u'0') text.pop_back();
+        while (!text.empty() && text.back() == u'0')
+            text.pop_back();
         if (!text.empty() && text.back() == u'.') text.pop_back();
     }
     return text;
@@ -110,8 +116,7 @@ mzStatus Deliver(mzIWCharReceiver* receiver, const Units& text) {
     return receiver->receive(copy.data(), static_cast<int32_t>(copy.size()));
 }
 
-template <class T>
-mzStatus ToInteger(const Units& text, T* result, bool* ok) {
+template <class T> mzStatus ToInteger(const Units& text, T* result, bool* ok) {
     const char16_t* begin = text.c_str();
     const char16_t* end = begin;
     errno = 0;
@@ -173,7 +178,9 @@ public:
     mzStatus fromWChar(const char16_t* text, int32_t length, mzStringHandle* out) override {
         return Copy16(text, length, out);
     }
-    mzStatus fromEncoded(const void*, const void*, uint32_t, mzStringHandle*) override { return mzStatusFailed; }
+    mzStatus fromEncoded(const void*, const void*, uint32_t, mzStringHandle*) override {
+        return mzStatusFailed;
+    }
     mzStatus fromUtf8(const char* text, int32_t length, mzStringHandle* out) override {
         return Decode(text, length, out);
     }
@@ -186,7 +193,9 @@ public:
     mzStatus toLocal8Bit(mzStringHandle text, mzIByteReceiver* receiver) override {
         return Deliver(receiver, Of(text), false);
     }
-    mzStatus toWChar(mzStringHandle text, mzIWCharReceiver* receiver) override { return Deliver(receiver, Of(text)); }
+    mzStatus toWChar(mzStringHandle text, mzIWCharReceiver* receiver) override {
+        return Deliver(receiver, Of(text));
+    }
     mzStatus toEncoded(mzStringHandle, void*, mzIByteReceiver*) override { return mzStatusFailed; }
     mzStatus toUtf8(mzStringHandle text, mzIByteReceiver* receiver) override {
         return Deliver(receiver, Of(text), true);
@@ -194,7 +203,9 @@ public:
     mzStatus toAscii(mzStringHandle text, mzIByteReceiver* receiver) override {
         return Deliver(receiver, Of(text), false);
     }
-    mzStatus toBstr(mzStringHandle text, mzIWCharReceiver* receiver) override { return Deliver(receiver, Of(text)); }
+    mzStatus toBstr(mzStringHandle text, mzIWCharReceiver* receiver) override {
+        return Deliver(receiver, Of(text));
+    }
     mzStatus append(mzStringHandle text, mzStringHandle other) override {
         if (!text) return mzStatusFailed;
         const Units tail = Of(other);
@@ -234,7 +245,8 @@ public:
     }
     mzStatus argDouble(mzStringHandle text, double value, int32_t fieldWidth, char format, int32_t precision,
                        char16_t fill, mzStringHandle* out) override {
-        return Store(out, tx::SubstituteArg(Of(text), NumberText(value, format, precision), fieldWidth, fill));
+        return Store(out,
+                     tx::SubstituteArg(Of(text), NumberText(value, format, precision), fieldWidth, fill));
     }
     mzStatus argLong(mzStringHandle text, int32_t value, int32_t fieldWidth, int32_t base, char16_t fill,
                      mzStringHandle* out) override {
@@ -251,7 +263,8 @@ public:
         tx::ReplaceAll(*AsText(text), b, a, caseSensitive == 1 ? tx::SameUnit : tx::AsciiUpper);
         return mzStatusOk;
     }
-    mzStatus replaceRange(mzStringHandle text, int32_t position, int32_t count, mzStringHandle after) override {
+    mzStatus replaceRange(mzStringHandle text, int32_t position, int32_t count,
+                          mzStringHandle after) override {
         if (!text || position < 0) return mzStatusFailed;
         Units& u = *AsText(text);
         const Units a = Of(after);
@@ -264,14 +277,19 @@ public:
         AsText(text)->clear();
         return mzStatusOk;
     }
-    mzStatus compare(mzStringHandle text, mzStringHandle other, int32_t caseSensitive, int32_t* result) override {
+    mzStatus compare(mzStringHandle text, mzStringHandle other, int32_t caseSensitive,
+                     int32_t* result) override {
         if (!result) return mzStatusFailed;
         *result = caseSensitive == 1 ? Compare(Of(text), Of(other))
                                      : Compare(AsciiUpperCopy(Of(text)), AsciiUpperCopy(Of(other)));
         return mzStatusOk;
     }
-    mzStatus unescaped(mzStringHandle text, mzStringHandle* out) override { return Store(out, tx::Unescape(Of(text))); }
-    mzStatus escaped(mzStringHandle text, mzStringHandle* out) override { return Store(out, tx::Escape(Of(text))); }
+    mzStatus unescaped(mzStringHandle text, mzStringHandle* out) override {
+        return Store(out, tx::Unescape(Of(text)));
+    }
+    mzStatus escaped(mzStringHandle text, mzStringHandle* out) override {
+        return Store(out, tx::Escape(Of(text)));
+    }
     mzStatus fill(mzStringHandle text, char16_t unit, int32_t count) override {
         if (!text || count < 0) return mzStatusFailed;
         AsText(text)->assign(static_cast<size_t>(count), unit);
@@ -289,11 +307,14 @@ public:
     mzStatus trimmed(mzStringHandle text, mzStringHandle* out) override {
         const Units& u = Of(text);
         size_t b = 0, e = u.size();
-        while (b < e && IsCSpace(u[b])) ++b;
-        while (e > b && IsCSpace(u[e - 1])) --e;
+        while (b < e && IsCSpace(u[b]))
+            ++b;
+        while (e > b && IsCSpace(u[e - 1]))
+            --e;
         return Store(out, u.substr(b, e - b));
     }
-    mzStatus indexOf(mzStringHandle text, mzStringHandle other, int32_t from, int32_t cs, int32_t* result) override {
+    mzStatus indexOf(mzStringHandle text, mzStringHandle other, int32_t from, int32_t cs,
+                     int32_t* result) override {
         if (!result) return mzStatusFailed;
         *result = Forward(Of(text), Of(other), from, cs);
         return mzStatusOk;
@@ -333,8 +354,12 @@ public:
         if (result) *result = v;
         return mzStatusOk;
     }
-    mzStatus toInt(mzStringHandle text, int32_t* result, bool* ok) override { return ToInteger(Of(text), result, ok); }
-    mzStatus toLong(mzStringHandle text, int32_t* result, bool* ok) override { return ToInteger(Of(text), result, ok); }
+    mzStatus toInt(mzStringHandle text, int32_t* result, bool* ok) override {
+        return ToInteger(Of(text), result, ok);
+    }
+    mzStatus toLong(mzStringHandle text, int32_t* result, bool* ok) override {
+        return ToInteger(Of(text), result, ok);
+    }
     mzStatus toShort(mzStringHandle text, int16_t* result, bool* ok) override {
         return ToInteger(Of(text), result, ok);
     }
@@ -348,7 +373,8 @@ public:
     }
     mzStatus makeUpper(mzStringHandle text) override {
         if (!text) return mzStatusFailed;
-        for (char16_t& c : *AsText(text)) c = tx::AsciiUpper(c);
+        for (char16_t& c : *AsText(text))
+            c = tx::AsciiUpper(c);
         return mzStatusOk;
     }
     mzStatus charToLower(char16_t* unit) override {
@@ -358,13 +384,17 @@ public:
     }
     mzStatus makeLower(mzStringHandle text) override {
         if (!text) return mzStatusFailed;
-        for (char16_t& c : *AsText(text)) c = tx::AsciiLower(c);
+        for (char16_t& c : *AsText(text))
+            c = tx::AsciiLower(c);
         return mzStatusOk;
     }
-    mzStatus toUpper(mzStringHandle text, mzStringHandle* out) override { return Store(out, AsciiUpperCopy(Of(text))); }
+    mzStatus toUpper(mzStringHandle text, mzStringHandle* out) override {
+        return Store(out, AsciiUpperCopy(Of(text)));
+    }
     mzStatus toLower(mzStringHandle text, mzStringHandle* out) override {
         Units u = Of(text);
-        for (char16_t& c : u) c = tx::AsciiLower(c);
+        for (char16_t& c : u)
+            c = tx::AsciiLower(c);
         return Store(out, std::move(u));
     }
     mzStatus at(mzStringHandle text, int32_t index, char16_t* unit) override {
@@ -414,13 +444,15 @@ public:
                       mzStringHandle* out) override {
         return Store(out, tx::SubstituteArg(Of(text), tx::FormatInteger(value, base), fieldWidth, fill));
     }
-    mzStatus toInt64(mzStringHandle text, int64_t* result, bool* ok) override { return ToInt64(Of(text), result, ok); }
+    mzStatus toInt64(mzStringHandle text, int64_t* result, bool* ok) override {
+        return ToInt64(Of(text), result, ok);
+    }
     mzStatus numberInt64(int64_t value, int32_t, mzStringHandle* out) override {
         return Store(out, tx::FormatInteger(value, 10));
     }
 };
 
-}  // namespace
+} // namespace
 
 void stringFallback(mzIStringService** out) {
     if (out) *out = static_cast<mzIStringService*>(new stringFallbackImplC);
@@ -430,7 +462,7 @@ mzIStringService* builtInStringService() {
     static mzIStringService* const service = [] {
         mzIStringService* s = nullptr;
         stringFallback(&s);
-        s->addRef();  // never released
+        s->addRef(); // never released
         return s;
     }();
     return service;

@@ -32,8 +32,7 @@ mzStatus mzIWCharReceiverImpl::receive(const char16_t* data, int32_t count) {
 
 namespace {
 
-template <class Receiver, class Deliver>
-auto Collect(Deliver deliver) {
+template <class Receiver, class Deliver> auto Collect(Deliver deliver) {
     // The counted pointer holds the receiver's only reference; its release destroys it.
     Receiver* receiver = new Receiver;
     mzComPtrT<mzIUnknown> held(static_cast<mzComBaseC*>(receiver));
@@ -41,10 +40,11 @@ auto Collect(Deliver deliver) {
     return receiver->collected;
 }
 
-}  // namespace
+} // namespace
 
 std::string mzComStringC::toStdString() const {
-    return Collect<mzIByteReceiverImpl>([&](mzIByteReceiver* r) { getStringService()->toLocal8Bit(handle_, r); });
+    return Collect<mzIByteReceiverImpl>(
+        [&](mzIByteReceiver* r) { getStringService()->toLocal8Bit(handle_, r); });
 }
 
 std::string mzComStringC::toAscii() const {
@@ -61,7 +61,8 @@ std::string mzComStringC::toEncoded(void* codec) const {
 }
 
 std::u16string mzComStringC::toStdWString() const {
-    return Collect<mzIWCharReceiverImpl>([&](mzIWCharReceiver* r) { getStringService()->toWChar(handle_, r); });
+    return Collect<mzIWCharReceiverImpl>(
+        [&](mzIWCharReceiver* r) { getStringService()->toWChar(handle_, r); });
 }
 
 _bstr_t mzComStringC::toBstr() const {

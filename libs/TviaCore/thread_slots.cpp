@@ -53,7 +53,9 @@ namespace {
 void DestroyTable();
 // Kept between tests: static objects own slots for the life of the process.
 constinit mzRuntimeSingletonT<mzTlsGlobal> g_table(kPrioritySlotTable, true, DestroyTable, true);
-void DestroyTable() { g_table.destroy(); }
+void DestroyTable() {
+    g_table.destroy();
+}
 
 // A thread id that OpenThread refuses as unknown belongs to a thread that has ended. Any other
 // refusal (rights) says nothing about the thread, which keeps its values.
@@ -66,7 +68,7 @@ bool ThreadHasEnded(uint32_t id) {
     return GetLastError() == ERROR_INVALID_PARAMETER;
 }
 
-}  // namespace
+} // namespace
 
 mzTlsGlobal::~mzTlsGlobal() {
     std::map<uint32_t, SlotValues*> all;
@@ -74,7 +76,8 @@ mzTlsGlobal::~mzTlsGlobal() {
         mzSpinLockHolderC hold(threadLock, false);
         all.swap(threads);
     }
-    for (auto& [id, values] : all) destroyValues(values);
+    for (auto& [id, values] : all)
+        destroyValues(values);
     TlsFree(tlsIndex);
 }
 
@@ -92,7 +95,8 @@ void mzTlsGlobal::purgeDeadThreads() {
             }
         }
     }
-    for (SlotValues* values : dead) destroyValues(values);
+    for (SlotValues* values : dead)
+        destroyValues(values);
 }
 
 int32_t threadSlotAlloc(mzThreadSlotDestructorF destructor) {
@@ -151,7 +155,8 @@ void threadSlotClearAll(int32_t index) {
     }
     const auto destructor = t->destructorOf(static_cast<size_t>(index));
     if (destructor)
-        for (void* v : old) destructor(v);
+        for (void* v : old)
+            destructor(v);
 }
 
 void threadSlotFree(int32_t index) {
@@ -183,7 +188,9 @@ void threadSlotFreeWhere(bool (*belongs)(mzThreadSlotDestructorF, const void*), 
     {
         mzSpinLockHolderC hold(t->tableLock, true);
         for (size_t i = 0; i < t->destructors.size(); ++i)
-            if (t->destructors[i] && belongs(t->destructors[i], context)) matching.push_back(static_cast<int32_t>(i));
+            if (t->destructors[i] && belongs(t->destructors[i], context))
+                matching.push_back(static_cast<int32_t>(i));
     }
-    for (int32_t index : matching) threadSlotFree(index);
+    for (int32_t index : matching)
+        threadSlotFree(index);
 }

@@ -94,7 +94,8 @@ void CZipArchiveReader::ReadMemberList() {
         }
         const uint64_t nameOffset = offset + kZipLocalHeaderSize;
         const uint64_t dataOffset = nameOffset + nameLength + extraLength;
-        if (!cursor.Fits(nameOffset, uint64_t{nameLength} + extraLength) || !cursor.Fits(dataOffset, storedSize))
+        if (!cursor.Fits(nameOffset, uint64_t{nameLength} + extraLength) ||
+            !cursor.Fits(dataOffset, storedSize))
             return;
         ZipMember member;
         member.name.assign(reinterpret_cast<const char*>(cursor.At(nameOffset)), nameLength);
@@ -151,14 +152,15 @@ bool CZipArchiveReader::ExtractMember(int index, BYTE** data, DWORD* size) const
     if (!m || !m->deflated) return false;
     // A size no deflate stream of this length can reach, or one nothing downstream can take, is
     // damage or a bomb: refused before anything is allocated.
-    if (m->size > kZipMaxMemberSize || m->size > uint64_t{m->storedSize} * kZipMaxInflateRatio + 1024) return false;
+    if (m->size > kZipMaxMemberSize || m->size > uint64_t{m->storedSize} * kZipMaxInflateRatio + 1024)
+        return false;
 
     // The block grows with what the stream really yields, so a header that lies about the size
     // costs nothing; the stream must end exactly at the declared size.
     const uint32_t wanted = m->size;
-    uint32_t capacity = std::min<uint32_t>(wanted, std::max<uint32_t>(64 * 1024, m->storedSize < 0x10000000u
-                                                                                     ? m->storedSize * 4u
-                                                                                     : 0x40000000u));
+    uint32_t capacity = std::min<uint32_t>(
+        wanted,
+        std::max<uint32_t>(64 * 1024, m->storedSize < 0x10000000u ? m->storedSize * 4u : 0x40000000u));
     std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[capacity ? capacity : 1]);
     if (!block) return false;
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 // Record signatures and the parts of a local file header.
-constexpr uint32_t kZipLocalHeaderSignature = 0x04034B50;      // "PK" 3 4
-constexpr uint32_t kZipCentralHeaderSignature = 0x02014B50;    // "PK" 1 2
-constexpr uint32_t kZipEndOfDirectorySignature = 0x06054B50;   // "PK" 5 6
+constexpr uint32_t kZipLocalHeaderSignature = 0x04034B50;    // "PK" 3 4
+constexpr uint32_t kZipCentralHeaderSignature = 0x02014B50;  // "PK" 1 2
+constexpr uint32_t kZipEndOfDirectorySignature = 0x06054B50; // "PK" 5 6
 constexpr uint32_t kZipLocalHeaderSize = 30;
 constexpr uint16_t kZipMethodStored = 0;
 constexpr uint16_t kZipMethodDeflated = 8;

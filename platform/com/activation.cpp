@@ -36,7 +36,8 @@ void ResetMissing() {
 
 } // namespace
 
-HRESULT CoRegisterClassObject(REFCLSID rclsid, LPUNKNOWN pUnk, DWORD dwClsContext, DWORD, LPDWORD lpdwRegister) {
+HRESULT CoRegisterClassObject(REFCLSID rclsid, LPUNKNOWN pUnk, DWORD dwClsContext, DWORD,
+                              LPDWORD lpdwRegister) {
     if (!pUnk || !lpdwRegister) return E_INVALIDARG;
     ClassTable& t = Table();
     std::lock_guard lock(t.mutex);
@@ -70,7 +71,8 @@ HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, COSERVERINFO*, REF
     {
         ClassTable& t = Table();
         std::lock_guard lock(t.mutex);
-        if (std::find(t.missing.begin(), t.missing.end(), rclsid) != t.missing.end()) return REGDB_E_CLASSNOTREG;
+        if (std::find(t.missing.begin(), t.missing.end(), rclsid) != t.missing.end())
+            return REGDB_E_CLASSNOTREG;
         for (auto it = t.registrations.rbegin(); it != t.registrations.rend(); ++it) {
             if (it->clsid == rclsid && (it->context & dwClsContext)) {
                 object = it->object;

@@ -18,47 +18,88 @@ namespace platform::com {
 
 const char* SystemMessage(HRESULT hr) {
     switch (static_cast<uint32_t>(hr)) {
-    case 0x00000000u: return "The operation completed successfully.\r\n";
-    case 0x8000FFFFu: return "Catastrophic failure\r\n";
-    case 0x80004001u: return "Not implemented\r\n";
-    case 0x80004002u: return "No such interface supported\r\n";
-    case 0x80004003u: return "Invalid pointer\r\n";
-    case 0x80004004u: return "Operation aborted\r\n";
-    case 0x80004005u: return "Unspecified error\r\n";
-    case 0x8000000Au: return "The data necessary to complete this operation is not yet available.\r\n";
-    case 0x80070002u: return "The system cannot find the file specified.\r\n";
-    case 0x80070003u: return "The system cannot find the path specified.\r\n";
-    case 0x80070005u: return "Access is denied.\r\n";
-    case 0x80070006u: return "The handle is invalid.\r\n";
-    case 0x8007000Eu: return "Not enough memory resources are available to complete this operation.\r\n";
-    case 0x80070057u: return "The parameter is incorrect.\r\n";
-    case 0x80020001u: return "Unknown interface.\r\n";
-    case 0x80020003u: return "Member not found.\r\n";
-    case 0x80020004u: return "Parameter not found.\r\n";
-    case 0x80020005u: return "Type mismatch.\r\n";
-    case 0x80020006u: return "Unknown name.\r\n";
-    case 0x80020007u: return "No named arguments.\r\n";
-    case 0x80020008u: return "Bad variable type.\r\n";
-    case 0x80020009u: return "Exception occurred.\r\n";
-    case 0x8002000Au: return "Out of present range.\r\n";
-    case 0x8002000Bu: return "Invalid index.\r\n";
-    case 0x8002000Cu: return "Unknown language.\r\n";
-    case 0x8002000Du: return "Memory is locked.\r\n";
-    case 0x8002000Eu: return "Invalid number of parameters.\r\n";
-    case 0x8002000Fu: return "Parameter not optional.\r\n";
-    case 0x80020010u: return "Invalid callee.\r\n";
-    case 0x80020011u: return "Does not support a collection.\r\n";
-    case 0x80020012u: return "Division by zero.\r\n";
-    case 0x8002801Du: return "Library not registered.\r\n";
-    case 0x8002802Bu: return "Element not found.\r\n";
-    case 0x80040110u: return "Class does not support aggregation (or class object is remote)\r\n";
-    case 0x80040111u: return "ClassFactory cannot supply requested class\r\n";
-    case 0x80040154u: return "Class not registered\r\n";
-    case 0x800401F0u: return "CoInitialize has not been called.\r\n";
-    case 0x800401F3u: return "Invalid class string\r\n";
-    case 0x800401FBu: return "Object is not registered\r\n";
-    case 0x80010106u: return "Cannot change thread mode after it is set.\r\n";
-    default: return nullptr;
+    case 0x00000000u:
+        return "The operation completed successfully.\r\n";
+    case 0x8000FFFFu:
+        return "Catastrophic failure\r\n";
+    case 0x80004001u:
+        return "Not implemented\r\n";
+    case 0x80004002u:
+        return "No such interface supported\r\n";
+    case 0x80004003u:
+        return "Invalid pointer\r\n";
+    case 0x80004004u:
+        return "Operation aborted\r\n";
+    case 0x80004005u:
+        return "Unspecified error\r\n";
+    case 0x8000000Au:
+        return "The data necessary to complete this operation is not yet available.\r\n";
+    case 0x80070002u:
+        return "The system cannot find the file specified.\r\n";
+    case 0x80070003u:
+        return "The system cannot find the path specified.\r\n";
+    case 0x80070005u:
+        return "Access is denied.\r\n";
+    case 0x80070006u:
+        return "The handle is invalid.\r\n";
+    case 0x8007000Eu:
+        return "Not enough memory resources are available to complete this operation.\r\n";
+    case 0x80070057u:
+        return "The parameter is incorrect.\r\n";
+    case 0x80020001u:
+        return "Unknown interface.\r\n";
+    case 0x80020003u:
+        return "Member not found.\r\n";
+    case 0x80020004u:
+        return "Parameter not found.\r\n";
+    case 0x80020005u:
+        return "Type mismatch.\r\n";
+    case 0x80020006u:
+        return "Unknown name.\r\n";
+    case 0x80020007u:
+        return "No named arguments.\r\n";
+    case 0x80020008u:
+        return "Bad variable type.\r\n";
+    case 0x80020009u:
+        return "Exception occurred.\r\n";
+    case 0x8002000Au:
+        return "Out of present range.\r\n";
+    case 0x8002000Bu:
+        return "Invalid index.\r\n";
+    case 0x8002000Cu:
+        return "Unknown language.\r\n";
+    case 0x8002000Du:
+        return "Memory is locked.\r\n";
+    case 0x8002000Eu:
+        return "Invalid number of parameters.\r\n";
+    case 0x8002000Fu:
+        return "Parameter not optional.\r\n";
+    case 0x80020010u:
+        return "Invalid callee.\r\n";
+    case 0x80020011u:
+        return "Does not support a collection.\r\n";
+    case 0x80020012u:
+        return "Division by zero.\r\n";
+    case 0x8002801Du:
+        return "Library not registered.\r\n";
+    case 0x8002802Bu:
+        return "Element not found.\r\n";
+    case 0x80040110u:
+        return "Class does not support aggregation (or class object is remote)\r\n";
+    case 0x80040111u:
+        return "ClassFactory cannot supply requested class\r\n";
+    case 0x80040154u:
+        return "Class not registered\r\n";
+    case 0x800401F0u:
+        return "CoInitialize has not been called.\r\n";
+    case 0x800401F3u:
+        return "Invalid class string\r\n";
+    case 0x800401FBu:
+        return "Object is not registered\r\n";
+    case 0x80010106u:
+        return "Cannot change thread mode after it is set.\r\n";
+    default:
+        return nullptr;
     }
 }
 
@@ -67,7 +108,8 @@ const char* SystemMessage(HRESULT hr) {
 // ---------------------------------------------------------------------------------------------
 // _com_error
 
-_com_error::_com_error(HRESULT hr, IErrorInfo* perrinfo, bool fAddRef) noexcept : hresult_(hr), info_(perrinfo) {
+_com_error::_com_error(HRESULT hr, IErrorInfo* perrinfo, bool fAddRef) noexcept
+    : hresult_(hr), info_(perrinfo) {
     if (info_ && fAddRef) info_->AddRef();
 }
 
@@ -431,15 +473,20 @@ _variant_t::_variant_t(VARIANT& var, bool fCopy) {
 _variant_t::_variant_t(SHORT value, VARTYPE type) {
     if (type != VT_I2 && type != VT_BOOL) _com_issue_error(E_INVALIDARG);
     vt = type;
-    if (type == VT_BOOL) boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    else iVal = value;
+    if (type == VT_BOOL)
+        boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+    else
+        iVal = value;
 }
 _variant_t::_variant_t(LONG value, VARTYPE type) {
     if (type != VT_I4 && type != VT_ERROR && type != VT_BOOL) _com_issue_error(E_INVALIDARG);
     vt = type;
-    if (type == VT_BOOL) boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    else if (type == VT_ERROR) scode = value;
-    else lVal = value;
+    if (type == VT_BOOL)
+        boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+    else if (type == VT_ERROR)
+        scode = value;
+    else
+        lVal = value;
 }
 _variant_t::_variant_t(FLOAT value) noexcept {
     vt = VT_R4;
@@ -625,23 +672,32 @@ bool _variant_t::operator==(const VARIANT& var) const noexcept {
     if (vt != var.vt) return false;
     switch (vt) {
     case VT_EMPTY:
-    case VT_NULL: return true;
-    case VT_BSTR: return _bstr_t(bstrVal, true) == _bstr_t(var.bstrVal, true);
+    case VT_NULL:
+        return true;
+    case VT_BSTR:
+        return _bstr_t(bstrVal, true) == _bstr_t(var.bstrVal, true);
     case VT_I1:
-    case VT_UI1: return bVal == var.bVal;
+    case VT_UI1:
+        return bVal == var.bVal;
     case VT_I2:
     case VT_UI2:
-    case VT_BOOL: return uiVal == var.uiVal;
+    case VT_BOOL:
+        return uiVal == var.uiVal;
     case VT_I4:
     case VT_UI4:
     case VT_INT:
     case VT_UINT:
-    case VT_ERROR: return ulVal == var.ulVal;
-    case VT_R4: return fltVal == var.fltVal;
+    case VT_ERROR:
+        return ulVal == var.ulVal;
+    case VT_R4:
+        return fltVal == var.fltVal;
     case VT_R8:
-    case VT_DATE: return dblVal == var.dblVal;
-    case VT_DECIMAL: return std::memcmp(&decVal, &var.decVal, sizeof(DECIMAL)) == 0;
-    default: return ullVal == var.ullVal; // 64-bit values, currency and pointers
+    case VT_DATE:
+        return dblVal == var.dblVal;
+    case VT_DECIMAL:
+        return std::memcmp(&decVal, &var.decVal, sizeof(DECIMAL)) == 0;
+    default:
+        return ullVal == var.ullVal; // 64-bit values, currency and pointers
     }
 }
 

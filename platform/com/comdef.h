@@ -140,10 +140,10 @@ public:
     _variant_t(_variant_t&& var) noexcept;
     // fCopy false takes the value over (var becomes VT_EMPTY).
     _variant_t(VARIANT& var, bool fCopy);
-    _variant_t(SHORT value, VARTYPE vt = VT_I2);   // VT_I2 or VT_BOOL
-    _variant_t(LONG value, VARTYPE vt = VT_I4);    // VT_I4, VT_ERROR or VT_BOOL
+    _variant_t(SHORT value, VARTYPE vt = VT_I2); // VT_I2 or VT_BOOL
+    _variant_t(LONG value, VARTYPE vt = VT_I4);  // VT_I4, VT_ERROR or VT_BOOL
     _variant_t(FLOAT value) noexcept;
-    _variant_t(DOUBLE value, VARTYPE vt = VT_R8);  // VT_R8 or VT_DATE
+    _variant_t(DOUBLE value, VARTYPE vt = VT_R8); // VT_R8 or VT_DATE
     _variant_t(const CY& value) noexcept;
     _variant_t(const _bstr_t& value);
     _variant_t(const OLECHAR* value);
@@ -168,7 +168,7 @@ public:
     operator _bstr_t() const;
     operator IDispatch*() const; // a new reference
     operator bool() const;
-    operator IUnknown*() const;  // a new reference
+    operator IUnknown*() const; // a new reference
     operator DECIMAL() const;
     operator BYTE() const;
     operator CHAR() const;
@@ -228,8 +228,7 @@ public:
     }
     // QueryInterface from a raw pointer to another interface.
     template <class Q>
-        requires(std::is_base_of_v<IUnknown, Q> && !std::is_same_v<Q, I>)
-    _com_ptr_t(Q* p) {
+    requires(std::is_base_of_v<IUnknown, Q> && !std::is_same_v<Q, I>) _com_ptr_t(Q* p) {
         if (p) p->QueryInterface(GetIID(), reinterpret_cast<void**>(&p_));
     }
     explicit _com_ptr_t(const CLSID& clsid, IUnknown* outer = nullptr, DWORD context = CLSCTX_ALL) {
@@ -251,8 +250,7 @@ public:
         return *this;
     }
     template <class Q>
-        requires(std::is_base_of_v<IUnknown, Q> && !std::is_same_v<Q, I>)
-    _com_ptr_t& operator=(Q* p) {
+    requires(std::is_base_of_v<IUnknown, Q> && !std::is_same_v<Q, I>) _com_ptr_t& operator=(Q* p) {
         _com_ptr_t(p).Swap(*this);
         return *this;
     }

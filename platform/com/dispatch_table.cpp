@@ -81,7 +81,8 @@ HRESULT DispatchCall::Fail(UINT i, HRESULT hr) {
 HRESULT DispatchCall::Default(UINT i, VARIANT* out, bool* owned) {
     const UINT count = member_.ArgumentCount();
     const UINT firstOptional = count - member_.defaultCount;
-    if (i < firstOptional) return Fail(i, params_->cNamedArgs ? DISP_E_PARAMNOTOPTIONAL : DISP_E_BADPARAMCOUNT);
+    if (i < firstOptional)
+        return Fail(i, params_->cNamedArgs ? DISP_E_PARAMNOTOPTIONAL : DISP_E_BADPARAMCOUNT);
     const DispatchDefault& d = member_.defaults[i - firstOptional];
     *owned = false;
     switch (d.vt) {
@@ -89,7 +90,9 @@ HRESULT DispatchCall::Default(UINT i, VARIANT* out, bool* owned) {
         out->vt = VT_ERROR;
         out->scode = DISP_E_PARAMNOTFOUND;
         return S_OK;
-    case VT_EMPTY: out->vt = VT_EMPTY; return S_OK;
+    case VT_EMPTY:
+        out->vt = VT_EMPTY;
+        return S_OK;
     case VT_BSTR:
         out->vt = VT_BSTR;
         out->bstrVal = SysAllocString(d.text ? d.text : u"");
@@ -371,7 +374,8 @@ public:
         f.invkind = static_cast<INVOKEKIND>(m.kind);
         f.callconv = CC_STDCALL;
         f.cParams = static_cast<SHORT>(count);
-        f.elemdescFunc = Elem(m.HasResult() ? static_cast<VARTYPE>(m.types[m.typeCount - 1] & ~VT_BYREF) : VARTYPE{VT_VOID},
+        f.elemdescFunc = Elem(m.HasResult() ? static_cast<VARTYPE>(m.types[m.typeCount - 1] & ~VT_BYREF)
+                                            : VARTYPE{VT_VOID},
                               PARAMFLAG_NONE);
         *out = &block.release()->desc;
         return S_OK;
@@ -386,8 +390,10 @@ public:
         block->desc.memid = m.dispid;
         block->desc.varkind = VAR_DISPATCH;
         VARTYPE vt = VT_VARIANT;
-        if (m.HasResult()) vt = static_cast<VARTYPE>(m.types[m.typeCount - 1] & ~VT_BYREF);
-        else if (m.typeCount > 0) vt = m.types[m.typeCount - 1];
+        if (m.HasResult())
+            vt = static_cast<VARTYPE>(m.types[m.typeCount - 1] & ~VT_BYREF);
+        else if (m.typeCount > 0)
+            vt = m.types[m.typeCount - 1];
         block->desc.elemdescVar = Elem(vt, PARAMFLAG_NONE);
         *out = &block->desc;
         return S_OK;
@@ -406,7 +412,9 @@ public:
                 names[(*count)++] = Bstr(member->paramNames[p]);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetRefTypeOfImplType(UINT, HREFTYPE*) override { return TYPE_E_ELEMENTNOTFOUND; }
+    HRESULT STDMETHODCALLTYPE GetRefTypeOfImplType(UINT, HREFTYPE*) override {
+        return TYPE_E_ELEMENTNOTFOUND;
+    }
     HRESULT STDMETHODCALLTYPE GetImplTypeFlags(UINT, INT* flags) override {
         if (flags) *flags = 0;
         return S_OK;
@@ -536,9 +544,12 @@ public:
     HRESULT STDMETHODCALLTYPE GetDocumentation(INT index, BSTR* name, BSTR* doc, DWORD* context,
                                                BSTR* helpFile) override {
         const OLECHAR* text = nullptr;
-        if (index == -1) text = lib_.Name();
-        else if (index >= 0 && static_cast<UINT>(index) < GetTypeInfoCount()) text = lib_.begin()[index]->Name();
-        else return TYPE_E_ELEMENTNOTFOUND;
+        if (index == -1)
+            text = lib_.Name();
+        else if (index >= 0 && static_cast<UINT>(index) < GetTypeInfoCount())
+            text = lib_.begin()[index]->Name();
+        else
+            return TYPE_E_ELEMENTNOTFOUND;
         if (name) *name = Bstr(text);
         if (doc) *doc = nullptr;
         if (context) *context = 0;

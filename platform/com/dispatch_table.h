@@ -51,8 +51,8 @@ enum DispatchFlags : uint16_t {
 // (VT_ERROR with DISP_E_PARAMNOTFOUND), as an optional VARIANT without default receives it.
 struct DispatchDefault {
     VARTYPE vt = VT_ERROR;
-    double number = 0;              // numbers and VT_BOOL (non-zero is true)
-    const OLECHAR* text = nullptr;  // VT_BSTR
+    double number = 0;             // numbers and VT_BOOL (non-zero is true)
+    const OLECHAR* text = nullptr; // VT_BSTR
 };
 
 struct DispatchMember {
@@ -122,7 +122,8 @@ class DispatchTable {
 public:
     template <size_t N>
     constexpr DispatchTable(const IID& iid, const OLECHAR* name, const DispatchMember (&members)[N],
-                            WORD typeFlags = TYPEFLAG_FDUAL | TYPEFLAG_FDISPATCHABLE | TYPEFLAG_FOLEAUTOMATION)
+                            WORD typeFlags = TYPEFLAG_FDUAL | TYPEFLAG_FDISPATCHABLE |
+                                             TYPEFLAG_FOLEAUTOMATION)
         : iid_(iid), name_(name), members_(members), count_(N), typeFlags_(typeFlags) {}
 
     const IID& Iid() const { return iid_; }
@@ -201,11 +202,12 @@ public:
         if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
         return kTable->GetIDsOfNames(rgszNames, cNames, rgDispId);
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags, DISPPARAMS* pDispParams,
-                                     VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override {
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags,
+                                     DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo,
+                                     UINT* puArgErr) override {
         if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
-        return kTable->Invoke(static_cast<Self*>(this), dispIdMember, wFlags, pDispParams, pVarResult, pExcepInfo,
-                              puArgErr);
+        return kTable->Invoke(static_cast<Self*>(this), dispIdMember, wFlags, pDispParams, pVarResult,
+                              pExcepInfo, puArgErr);
     }
 };
 
@@ -213,20 +215,18 @@ public:
 // How parameter types map to variants.
 namespace dispatch_detail {
 
-template <class P, class = void> struct Value {
-    static constexpr bool kIsValue = false;
-};
+template <class P, class = void> struct Value { static constexpr bool kIsValue = false; };
 
-#define WQ5_DISPATCH_PLAIN(P, kVt, field)             \
-    template <> struct Value<P> {                        \
-        static constexpr bool kIsValue = true;           \
-        static constexpr VARTYPE vt = kVt;               \
-        static P From(const VARIANT& v) { return v.field; } \
-        static void Into(VARIANT* v, P value) {          \
-            v->vt = kVt;                                 \
-            v->field = value;                            \
-        }                                                \
-        static void Free(P&) {}                          \
+#define WQ5_DISPATCH_PLAIN(P, kVt, field)                                                                    \
+    template <> struct Value<P> {                                                                            \
+        static constexpr bool kIsValue = true;                                                               \
+        static constexpr VARTYPE vt = kVt;                                                                   \
+        static P From(const VARIANT& v) { return v.field; }                                                  \
+        static void Into(VARIANT* v, P value) {                                                              \
+            v->vt = kVt;                                                                                     \
+            v->field = value;                                                                                \
+        }                                                                                                    \
+        static void Free(P&) {}                                                                              \
     }
 WQ5_DISPATCH_PLAIN(LONG, VT_I4, lVal);
 WQ5_DISPATCH_PLAIN(ULONG, VT_UI4, ulVal);
@@ -390,8 +390,8 @@ template <class T> struct OutSlot {
     }
 };
 
-template <class P> using SlotFor =
-    std::conditional_t<Value<P>::kIsValue, InSlot<P>, OutSlot<std::remove_pointer_t<P>>>;
+template <class P>
+using SlotFor = std::conditional_t<Value<P>::kIsValue, InSlot<P>, OutSlot<std::remove_pointer_t<P>>>;
 
 template <class F> struct MethodTraits;
 template <class C, class... A> struct MethodTraits<HRESULT (C::*)(A...)> {
@@ -399,7 +399,8 @@ template <class C, class... A> struct MethodTraits<HRESULT (C::*)(A...)> {
     using Types = TypeList<A...>;
     static constexpr size_t kCount = sizeof...(A);
 };
-template <class C, class... A> struct MethodTraits<HRESULT (C::*)(A...) noexcept> : MethodTraits<HRESULT (C::*)(A...)> {};
+template <class C, class... A>
+struct MethodTraits<HRESULT (C::*)(A...) noexcept> : MethodTraits<HRESULT (C::*)(A...)> {};
 template <class C, class... A> struct MethodTraits<HRESULT (C::*)(A...) const> {
     using Class = C;
     using Types = TypeList<A...>;
@@ -408,7 +409,9 @@ template <class C, class... A> struct MethodTraits<HRESULT (C::*)(A...) const> {
 
 template <class T, auto M, class F = decltype(M)> struct Thunk;
 template <class T, auto M, class C, class... A> struct Thunk<T, M, HRESULT (C::*)(A...)> {
-    static HRESULT Call(void* object, DispatchCall& call) { return Run(object, call, std::index_sequence_for<A...>{}); }
+    static HRESULT Call(void* object, DispatchCall& call) {
+        return Run(object, call, std::index_sequence_for<A...>{});
+    }
     template <size_t... I> static HRESULT Run(void* object, DispatchCall& call, std::index_sequence<I...>) {
         std::tuple<SlotFor<A>...> slots;
         HRESULT hr = S_OK;
@@ -432,26 +435,28 @@ struct Thunk<T, M, HRESULT (C::*)(A...) const> : Thunk<T, M, HRESULT (C::*)(A...
 
 // Table entries for the member functions of T (or of its bases).
 template <class T> struct DispatchOf {
-    template <auto M> static constexpr DispatchMember Method(const OLECHAR* name, DISPID dispid,
-                                                             uint16_t flags = kDispatchNone) {
+    template <auto M>
+    static constexpr DispatchMember Method(const OLECHAR* name, DISPID dispid,
+                                           uint16_t flags = kDispatchNone) {
         return Make<M>(name, dispid, INVOKE_FUNC, flags);
     }
-    template <auto M> static constexpr DispatchMember Get(const OLECHAR* name, DISPID dispid,
-                                                          uint16_t flags = kDispatchNone) {
+    template <auto M>
+    static constexpr DispatchMember Get(const OLECHAR* name, DISPID dispid, uint16_t flags = kDispatchNone) {
         return Make<M>(name, dispid, INVOKE_PROPERTYGET, static_cast<uint16_t>(flags | kDispatchResult));
     }
-    template <auto M> static constexpr DispatchMember Put(const OLECHAR* name, DISPID dispid,
-                                                          uint16_t flags = kDispatchNone) {
+    template <auto M>
+    static constexpr DispatchMember Put(const OLECHAR* name, DISPID dispid, uint16_t flags = kDispatchNone) {
         return Make<M>(name, dispid, INVOKE_PROPERTYPUT, static_cast<uint16_t>(flags & ~kDispatchResult));
     }
-    template <auto M> static constexpr DispatchMember PutRef(const OLECHAR* name, DISPID dispid,
-                                                             uint16_t flags = kDispatchNone) {
+    template <auto M>
+    static constexpr DispatchMember PutRef(const OLECHAR* name, DISPID dispid,
+                                           uint16_t flags = kDispatchNone) {
         return Make<M>(name, dispid, INVOKE_PROPERTYPUTREF, static_cast<uint16_t>(flags & ~kDispatchResult));
     }
 
 private:
-    template <auto M> static constexpr DispatchMember Make(const OLECHAR* name, DISPID dispid, WORD kind,
-                                                           uint16_t flags) {
+    template <auto M>
+    static constexpr DispatchMember Make(const OLECHAR* name, DISPID dispid, WORD kind, uint16_t flags) {
         using Traits = dispatch_detail::MethodTraits<decltype(M)>;
         static_assert(std::is_base_of_v<typename Traits::Class, T>, "a member of another class");
         return DispatchMember{name,

@@ -15,37 +15,50 @@ constexpr size_t kMaxBytes = size_t{1} << 31;
 ULONG ElementSize(VARTYPE vt) {
     switch (vt) {
     case VT_I1:
-    case VT_UI1: return 1;
+    case VT_UI1:
+        return 1;
     case VT_I2:
     case VT_UI2:
-    case VT_BOOL: return 2;
+    case VT_BOOL:
+        return 2;
     case VT_I4:
     case VT_UI4:
     case VT_R4:
     case VT_INT:
     case VT_UINT:
-    case VT_ERROR: return 4;
+    case VT_ERROR:
+        return 4;
     case VT_I8:
     case VT_UI8:
     case VT_R8:
     case VT_CY:
-    case VT_DATE: return 8;
+    case VT_DATE:
+        return 8;
     case VT_BSTR:
     case VT_UNKNOWN:
-    case VT_DISPATCH: return sizeof(void*);
-    case VT_VARIANT: return sizeof(VARIANT);
-    case VT_DECIMAL: return sizeof(DECIMAL);
-    default: return 0;
+    case VT_DISPATCH:
+        return sizeof(void*);
+    case VT_VARIANT:
+        return sizeof(VARIANT);
+    case VT_DECIMAL:
+        return sizeof(DECIMAL);
+    default:
+        return 0;
     }
 }
 
 USHORT FeaturesOf(VARTYPE vt) {
     switch (vt) {
-    case VT_BSTR: return FADF_BSTR;
-    case VT_UNKNOWN: return FADF_UNKNOWN;
-    case VT_DISPATCH: return FADF_DISPATCH;
-    case VT_VARIANT: return FADF_VARIANT;
-    default: return 0;
+    case VT_BSTR:
+        return FADF_BSTR;
+    case VT_UNKNOWN:
+        return FADF_UNKNOWN;
+    case VT_DISPATCH:
+        return FADF_DISPATCH;
+    case VT_VARIANT:
+        return FADF_VARIANT;
+    default:
+        return 0;
     }
 }
 
@@ -279,12 +292,18 @@ HRESULT SafeArrayGetUBound(SAFEARRAY* psa, UINT nDim, LONG* plUbound) {
 
 HRESULT SafeArrayGetVartype(SAFEARRAY* psa, VARTYPE* pvt) {
     if (!psa || !pvt) return E_INVALIDARG;
-    if (psa->fFeatures & FADF_HAVEVARTYPE) *pvt = *StoredType(psa);
-    else if (psa->fFeatures & FADF_BSTR) *pvt = VT_BSTR;
-    else if (psa->fFeatures & FADF_UNKNOWN) *pvt = VT_UNKNOWN;
-    else if (psa->fFeatures & FADF_DISPATCH) *pvt = VT_DISPATCH;
-    else if (psa->fFeatures & FADF_VARIANT) *pvt = VT_VARIANT;
-    else return E_INVALIDARG;
+    if (psa->fFeatures & FADF_HAVEVARTYPE)
+        *pvt = *StoredType(psa);
+    else if (psa->fFeatures & FADF_BSTR)
+        *pvt = VT_BSTR;
+    else if (psa->fFeatures & FADF_UNKNOWN)
+        *pvt = VT_UNKNOWN;
+    else if (psa->fFeatures & FADF_DISPATCH)
+        *pvt = VT_DISPATCH;
+    else if (psa->fFeatures & FADF_VARIANT)
+        *pvt = VT_VARIANT;
+    else
+        return E_INVALIDARG;
     return S_OK;
 }
 
@@ -331,8 +350,10 @@ HRESULT SafeArrayGetElement(SAFEARRAY* psa, LONG* rgIndices, void* pv) {
     if (psa->fFeatures & FADF_BSTR) {
         const BSTR source = *static_cast<BSTR*>(element);
         BSTR copy = platform::com::detail::CopyBstr(source);
-        if (source && !copy) hr = E_OUTOFMEMORY;
-        else *static_cast<BSTR*>(pv) = copy;
+        if (source && !copy)
+            hr = E_OUTOFMEMORY;
+        else
+            *static_cast<BSTR*>(pv) = copy;
     } else if (psa->fFeatures & (FADF_UNKNOWN | FADF_DISPATCH)) {
         IUnknown* item = *static_cast<IUnknown**>(element);
         if (item) item->AddRef();

@@ -43,9 +43,12 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override {
         int64_t base = 0;
-        if (origin == STREAM_SEEK_CUR) base = static_cast<int64_t>(position_);
-        else if (origin == STREAM_SEEK_END) base = static_cast<int64_t>(size_);
-        else if (origin != STREAM_SEEK_SET) return STG_E_INVALIDFUNCTION;
+        if (origin == STREAM_SEEK_CUR)
+            base = static_cast<int64_t>(position_);
+        else if (origin == STREAM_SEEK_END)
+            base = static_cast<int64_t>(size_);
+        else if (origin != STREAM_SEEK_SET)
+            return STG_E_INVALIDFUNCTION;
         const int64_t target = base + move.QuadPart;
         if (target < 0) return STG_E_INVALIDFUNCTION;
         position_ = static_cast<uint64_t>(target);

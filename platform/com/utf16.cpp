@@ -8,7 +8,9 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 } // namespace
 
-std::string Utf16ToUtf8(std::u16string_view text) { return platform::win32::Utf16ToUtf8(text); }
+std::string Utf16ToUtf8(std::u16string_view text) {
+    return platform::win32::Utf16ToUtf8(text);
+}
 
 std::string Utf16ToUtf8(const char16_t* text) {
     return text ? Utf16ToUtf8(std::u16string_view(text)) : std::string();
@@ -49,6 +51,8 @@ char32_t NextUtf8CodePoint(std::string_view text, size_t& i) {
     return c;
 }
 
-std::u16string Utf8ToUtf16(std::string_view text) { return platform::win32::Utf8ToUtf16(text); }
+std::u16string Utf8ToUtf16(std::string_view text) {
+    return platform::win32::Utf8ToUtf16(text);
+}
 
 } // namespace platform::com

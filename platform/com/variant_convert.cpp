@@ -34,30 +34,69 @@ HRESULT Dereference(const VARIANT& source, VARIANT* value) {
             *value = inner;
             return S_OK;
         }
-        case VT_I1: v.cVal = *source.pcVal; break;
-        case VT_UI1: v.bVal = *source.pbVal; break;
-        case VT_I2: v.iVal = *source.piVal; break;
-        case VT_UI2: v.uiVal = *source.puiVal; break;
-        case VT_BOOL: v.boolVal = *source.pboolVal; break;
-        case VT_I4: v.lVal = *source.plVal; break;
-        case VT_UI4: v.ulVal = *source.pulVal; break;
-        case VT_INT: v.intVal = *source.pintVal; break;
-        case VT_UINT: v.uintVal = *source.puintVal; break;
-        case VT_ERROR: v.scode = *source.pscode; break;
-        case VT_I8: v.llVal = *source.pllVal; break;
-        case VT_UI8: v.ullVal = *source.pullVal; break;
-        case VT_R4: v.fltVal = *source.pfltVal; break;
-        case VT_R8: v.dblVal = *source.pdblVal; break;
-        case VT_DATE: v.date = *source.pdate; break;
-        case VT_CY: v.cyVal = *source.pcyVal; break;
-        case VT_BSTR: v.bstrVal = *source.pbstrVal; break;
-        case VT_DISPATCH: v.pdispVal = *source.ppdispVal; break;
-        case VT_UNKNOWN: v.punkVal = *source.ppunkVal; break;
+        case VT_I1:
+            v.cVal = *source.pcVal;
+            break;
+        case VT_UI1:
+            v.bVal = *source.pbVal;
+            break;
+        case VT_I2:
+            v.iVal = *source.piVal;
+            break;
+        case VT_UI2:
+            v.uiVal = *source.puiVal;
+            break;
+        case VT_BOOL:
+            v.boolVal = *source.pboolVal;
+            break;
+        case VT_I4:
+            v.lVal = *source.plVal;
+            break;
+        case VT_UI4:
+            v.ulVal = *source.pulVal;
+            break;
+        case VT_INT:
+            v.intVal = *source.pintVal;
+            break;
+        case VT_UINT:
+            v.uintVal = *source.puintVal;
+            break;
+        case VT_ERROR:
+            v.scode = *source.pscode;
+            break;
+        case VT_I8:
+            v.llVal = *source.pllVal;
+            break;
+        case VT_UI8:
+            v.ullVal = *source.pullVal;
+            break;
+        case VT_R4:
+            v.fltVal = *source.pfltVal;
+            break;
+        case VT_R8:
+            v.dblVal = *source.pdblVal;
+            break;
+        case VT_DATE:
+            v.date = *source.pdate;
+            break;
+        case VT_CY:
+            v.cyVal = *source.pcyVal;
+            break;
+        case VT_BSTR:
+            v.bstrVal = *source.pbstrVal;
+            break;
+        case VT_DISPATCH:
+            v.pdispVal = *source.ppdispVal;
+            break;
+        case VT_UNKNOWN:
+            v.punkVal = *source.ppunkVal;
+            break;
         case VT_DECIMAL:
             v.decVal = *source.pdecVal;
             v.vt = VT_DECIMAL;
             break;
-        default: return DISP_E_BADVARTYPE;
+        default:
+            return DISP_E_BADVARTYPE;
         }
     }
     *value = v;
@@ -75,14 +114,14 @@ using platform::com::detail::Dereference;
 
 struct Number {
     enum Kind { kSigned, kUnsigned, kCurrency, kReal } kind = kSigned;
-    int64_t i = 0;  // kSigned, and kCurrency (scaled by 10 000)
-    uint64_t u = 0; // kUnsigned
-    double d = 0;   // kReal
+    int64_t i = 0;       // kSigned, and kCurrency (scaled by 10 000)
+    uint64_t u = 0;      // kUnsigned
+    double d = 0;        // kReal
     bool single = false; // a float32 source, formatted with 7 digits
 };
 
-constexpr double kDateMin = -657434.0;   // year 100
-constexpr double kDateMax = 2958466.0;   // just past 9999-12-31
+constexpr double kDateMin = -657434.0; // year 100
+constexpr double kDateMax = 2958466.0; // just past 9999-12-31
 constexpr double kTwo63 = 9223372036854775808.0;
 constexpr double kTwo64 = 18446744073709551616.0;
 
@@ -145,8 +184,8 @@ HRESULT DecimalFromDigits(const std::string& digits, int exponent, bool negative
         const std::string dropped = kept.substr(kept.size() - drop);
         kept.erase(kept.size() - drop);
         scale -= static_cast<long>(drop);
-        const bool aboveHalf = dropped[0] > '5' ||
-                               (dropped[0] == '5' && dropped.find_first_not_of('0', 1) != std::string::npos);
+        const bool aboveHalf =
+            dropped[0] > '5' || (dropped[0] == '5' && dropped.find_first_not_of('0', 1) != std::string::npos);
         const bool half = dropped[0] == '5' && !aboveHalf;
         const bool odd = !kept.empty() && ((kept.back() - '0') & 1);
         if (aboveHalf || (half && odd)) {
@@ -284,8 +323,10 @@ HRESULT NumberFromText(BSTR text, Number* n) {
     const auto result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
         // Underflow gives zero; overflow cannot be held.
-        if (p.exponent < 0) value = 0;
-        else return DISP_E_OVERFLOW;
+        if (p.exponent < 0)
+            value = 0;
+        else
+            return DISP_E_OVERFLOW;
     } else if (result.ec != std::errc{}) {
         return DISP_E_TYPEMISMATCH;
     }
@@ -303,7 +344,8 @@ std::u16string Widen(const std::string& ascii) {
 std::string RealText(double d, bool single) {
     if (d == 0) return "0";
     char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::general, single ? 7 : 15);
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::general, single ? 7 : 15);
     std::string text(buffer, end.ptr);
     for (char& c : text)
         if (c == 'e') c = 'E';
@@ -344,22 +386,71 @@ int64_t CurrencyToInteger(int64_t scaled) {
 
 HRESULT ReadNumber(const VARIANT& v, Number* n) {
     switch (v.vt) {
-    case VT_EMPTY: n->kind = Number::kSigned; n->i = 0; return S_OK;
-    case VT_I1: n->kind = Number::kSigned; n->i = v.cVal; return S_OK;
-    case VT_I2: n->kind = Number::kSigned; n->i = v.iVal; return S_OK;
-    case VT_I4: n->kind = Number::kSigned; n->i = v.lVal; return S_OK;
-    case VT_INT: n->kind = Number::kSigned; n->i = v.intVal; return S_OK;
-    case VT_I8: n->kind = Number::kSigned; n->i = v.llVal; return S_OK;
-    case VT_BOOL: n->kind = Number::kSigned; n->i = v.boolVal ? -1 : 0; return S_OK;
-    case VT_UI1: n->kind = Number::kUnsigned; n->u = v.bVal; return S_OK;
-    case VT_UI2: n->kind = Number::kUnsigned; n->u = v.uiVal; return S_OK;
-    case VT_UI4: n->kind = Number::kUnsigned; n->u = v.ulVal; return S_OK;
-    case VT_UINT: n->kind = Number::kUnsigned; n->u = v.uintVal; return S_OK;
-    case VT_UI8: n->kind = Number::kUnsigned; n->u = v.ullVal; return S_OK;
-    case VT_R4: n->kind = Number::kReal; n->d = v.fltVal; n->single = true; return S_OK;
-    case VT_R8: n->kind = Number::kReal; n->d = v.dblVal; return S_OK;
-    case VT_DATE: n->kind = Number::kReal; n->d = v.date; return S_OK;
-    case VT_CY: n->kind = Number::kCurrency; n->i = v.cyVal.int64; return S_OK;
+    case VT_EMPTY:
+        n->kind = Number::kSigned;
+        n->i = 0;
+        return S_OK;
+    case VT_I1:
+        n->kind = Number::kSigned;
+        n->i = v.cVal;
+        return S_OK;
+    case VT_I2:
+        n->kind = Number::kSigned;
+        n->i = v.iVal;
+        return S_OK;
+    case VT_I4:
+        n->kind = Number::kSigned;
+        n->i = v.lVal;
+        return S_OK;
+    case VT_INT:
+        n->kind = Number::kSigned;
+        n->i = v.intVal;
+        return S_OK;
+    case VT_I8:
+        n->kind = Number::kSigned;
+        n->i = v.llVal;
+        return S_OK;
+    case VT_BOOL:
+        n->kind = Number::kSigned;
+        n->i = v.boolVal ? -1 : 0;
+        return S_OK;
+    case VT_UI1:
+        n->kind = Number::kUnsigned;
+        n->u = v.bVal;
+        return S_OK;
+    case VT_UI2:
+        n->kind = Number::kUnsigned;
+        n->u = v.uiVal;
+        return S_OK;
+    case VT_UI4:
+        n->kind = Number::kUnsigned;
+        n->u = v.ulVal;
+        return S_OK;
+    case VT_UINT:
+        n->kind = Number::kUnsigned;
+        n->u = v.uintVal;
+        return S_OK;
+    case VT_UI8:
+        n->kind = Number::kUnsigned;
+        n->u = v.ullVal;
+        return S_OK;
+    case VT_R4:
+        n->kind = Number::kReal;
+        n->d = v.fltVal;
+        n->single = true;
+        return S_OK;
+    case VT_R8:
+        n->kind = Number::kReal;
+        n->d = v.dblVal;
+        return S_OK;
+    case VT_DATE:
+        n->kind = Number::kReal;
+        n->d = v.date;
+        return S_OK;
+    case VT_CY:
+        n->kind = Number::kCurrency;
+        n->i = v.cyVal.int64;
+        return S_OK;
     case VT_DECIMAL: {
         const DECIMAL& d = v.decVal;
         const U128 m = DecimalMagnitude(d);
@@ -381,17 +472,23 @@ HRESULT ReadNumber(const VARIANT& v, Number* n) {
         n->d = DecimalToDouble(d);
         return S_OK;
     }
-    case VT_BSTR: return NumberFromText(v.bstrVal, n);
-    default: return DISP_E_TYPEMISMATCH;
+    case VT_BSTR:
+        return NumberFromText(v.bstrVal, n);
+    default:
+        return DISP_E_TYPEMISMATCH;
     }
 }
 
 double AsDouble(const Number& n) {
     switch (n.kind) {
-    case Number::kSigned: return static_cast<double>(n.i);
-    case Number::kUnsigned: return static_cast<double>(n.u);
-    case Number::kCurrency: return static_cast<double>(n.i) / 10000.0;
-    case Number::kReal: return n.d;
+    case Number::kSigned:
+        return static_cast<double>(n.i);
+    case Number::kUnsigned:
+        return static_cast<double>(n.u);
+    case Number::kCurrency:
+        return static_cast<double>(n.i) / 10000.0;
+    case Number::kReal:
+        return n.d;
     }
     return 0;
 }
@@ -400,12 +497,16 @@ double AsDouble(const Number& n) {
 HRESULT ToSigned(const Number& n, int64_t lo, int64_t hi, int64_t* out) {
     int64_t v = 0;
     switch (n.kind) {
-    case Number::kSigned: v = n.i; break;
+    case Number::kSigned:
+        v = n.i;
+        break;
     case Number::kUnsigned:
         if (n.u > static_cast<uint64_t>(INT64_MAX)) return DISP_E_OVERFLOW;
         v = static_cast<int64_t>(n.u);
         break;
-    case Number::kCurrency: v = CurrencyToInteger(n.i); break;
+    case Number::kCurrency:
+        v = CurrencyToInteger(n.i);
+        break;
     case Number::kReal: {
         const double r = RoundEven(n.d);
         if (!(r >= -kTwo63 && r < kTwo63)) return DISP_E_OVERFLOW;
@@ -425,7 +526,9 @@ HRESULT ToUnsigned(const Number& n, uint64_t hi, uint64_t* out) {
         if (n.i < 0) return DISP_E_OVERFLOW;
         v = static_cast<uint64_t>(n.i);
         break;
-    case Number::kUnsigned: v = n.u; break;
+    case Number::kUnsigned:
+        v = n.u;
+        break;
     case Number::kCurrency: {
         const int64_t i = CurrencyToInteger(n.i);
         if (i < 0) return DISP_E_OVERFLOW;
@@ -446,7 +549,9 @@ HRESULT ToUnsigned(const Number& n, uint64_t hi, uint64_t* out) {
 
 HRESULT ToCurrency(const Number& n, int64_t* out) {
     switch (n.kind) {
-    case Number::kCurrency: *out = n.i; return S_OK;
+    case Number::kCurrency:
+        *out = n.i;
+        return S_OK;
     case Number::kSigned:
         if (n.i > INT64_MAX / 10000 || n.i < INT64_MIN / 10000) return DISP_E_OVERFLOW;
         *out = n.i * 10000;
@@ -473,7 +578,9 @@ HRESULT ToDecimal(const Number& n, DECIMAL* out) {
         *out = MakeDecimal(m, 0, negative);
         return S_OK;
     }
-    case Number::kUnsigned: *out = MakeDecimal(n.u, 0, false); return S_OK;
+    case Number::kUnsigned:
+        *out = MakeDecimal(n.u, 0, false);
+        return S_OK;
     case Number::kCurrency: {
         const bool negative = n.i < 0;
         const uint64_t m = negative ? 0 - static_cast<uint64_t>(n.i) : static_cast<uint64_t>(n.i);
@@ -484,8 +591,8 @@ HRESULT ToDecimal(const Number& n, DECIMAL* out) {
         if (!std::isfinite(n.d)) return DISP_E_OVERFLOW;
         // The real's shortest faithful decimal form (15 or 7 digits), held exactly.
         char buffer[64];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(n.d), std::chars_format::scientific,
-                                       n.single ? 6 : 14);
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(n.d),
+                                       std::chars_format::scientific, n.single ? 6 : 14);
         std::string text(buffer, end.ptr);
         const size_t e = text.find('e');
         std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
@@ -505,24 +612,36 @@ HRESULT DecimalFromText(BSTR text, DECIMAL* out) {
 HRESULT TextOf(const VARIANT& v, USHORT flags, BSTR* out) {
     std::string text;
     switch (v.vt) {
-    case VT_EMPTY: break;
+    case VT_EMPTY:
+        break;
     case VT_BOOL:
         if (flags & (VARIANT_ALPHABOOL | VARIANT_LOCALBOOL))
             text = v.boolVal ? "True" : "False";
         else
             text = v.boolVal ? "-1" : "0";
         break;
-    case VT_DECIMAL: text = DecimalText(v.decVal); break;
-    case VT_DATE: return DISP_E_TYPEMISMATCH; // dates have no text form here
+    case VT_DECIMAL:
+        text = DecimalText(v.decVal);
+        break;
+    case VT_DATE:
+        return DISP_E_TYPEMISMATCH; // dates have no text form here
     default: {
         Number n;
         const HRESULT hr = ReadNumber(v, &n);
         if (FAILED(hr)) return hr;
         switch (n.kind) {
-        case Number::kSigned: text = std::to_string(n.i); break;
-        case Number::kUnsigned: text = std::to_string(n.u); break;
-        case Number::kCurrency: text = CurrencyText(n.i); break;
-        case Number::kReal: text = RealText(n.d, n.single); break;
+        case Number::kSigned:
+            text = std::to_string(n.i);
+            break;
+        case Number::kUnsigned:
+            text = std::to_string(n.u);
+            break;
+        case Number::kCurrency:
+            text = CurrencyText(n.i);
+            break;
+        case Number::kReal:
+            text = RealText(n.d, n.single);
+            break;
         }
     }
     }
@@ -574,15 +693,17 @@ HRESULT ConvertObject(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT* out
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     VARIANT value;
     VariantInit(&value);
-    HRESULT hr = dispatch->Invoke(DISPID_VALUE, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &value, nullptr,
-                                  nullptr);
+    HRESULT hr =
+        dispatch->Invoke(DISPID_VALUE, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr);
     dispatch->Release();
     if (FAILED(hr)) return DISP_E_TYPEMISMATCH;
     VARIANT plain;
     hr = Dereference(value, &plain);
     if (SUCCEEDED(hr)) {
-        if (plain.vt & VT_ARRAY) hr = DISP_E_TYPEMISMATCH;
-        else hr = ConvertScalar(plain, flags | VARIANT_NOVALUEPROP, vt, out);
+        if (plain.vt & VT_ARRAY)
+            hr = DISP_E_TYPEMISMATCH;
+        else
+            hr = ConvertScalar(plain, flags | VARIANT_NOVALUEPROP, vt, out);
     }
     VariantClear(&value);
     return hr;
@@ -595,7 +716,8 @@ HRESULT ConvertScalar(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT* out
     }
     if (src.vt == VT_DISPATCH || src.vt == VT_UNKNOWN) return ConvertObject(src, flags, vt, out);
     if (src.vt == vt) return VariantCopy(out, &src);
-    if (src.vt == VT_NULL || vt == VT_NULL || src.vt == VT_ERROR || vt == VT_ERROR) return DISP_E_TYPEMISMATCH;
+    if (src.vt == VT_NULL || vt == VT_NULL || src.vt == VT_ERROR || vt == VT_ERROR)
+        return DISP_E_TYPEMISMATCH;
     if (vt == VT_DISPATCH || vt == VT_UNKNOWN) return DISP_E_TYPEMISMATCH;
 
     if (vt == VT_BSTR) {
@@ -669,7 +791,9 @@ HRESULT ConvertScalar(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT* out
         out->fltVal = static_cast<float>(d);
         break;
     }
-    case VT_R8: out->dblVal = AsDouble(n); break;
+    case VT_R8:
+        out->dblVal = AsDouble(n);
+        break;
     case VT_DATE: {
         if (src.vt == VT_BSTR) return DISP_E_TYPEMISMATCH; // no date parsing here
         const double d = AsDouble(n);
@@ -678,7 +802,8 @@ HRESULT ConvertScalar(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT* out
         break;
     }
     case VT_BOOL: {
-        const bool nonzero = n.kind == Number::kReal ? n.d != 0 : (n.kind == Number::kUnsigned ? n.u != 0 : n.i != 0);
+        const bool nonzero =
+            n.kind == Number::kReal ? n.d != 0 : (n.kind == Number::kUnsigned ? n.u != 0 : n.i != 0);
         out->boolVal = nonzero ? VARIANT_TRUE : VARIANT_FALSE;
         break;
     }
@@ -692,7 +817,8 @@ HRESULT ConvertScalar(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT* out
         out->decVal = d;
         break;
     }
-    default: return DISP_E_BADVARTYPE;
+    default:
+        return DISP_E_BADVARTYPE;
     }
     out->vt = vt;
     return S_OK;
@@ -700,7 +826,8 @@ HRESULT ConvertScalar(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT* out
 
 } // namespace
 
-HRESULT VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID, USHORT wFlags, VARTYPE vt) {
+HRESULT VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID, USHORT wFlags,
+                            VARTYPE vt) {
     using platform::com::detail::IsAutomationType;
     using platform::com::detail::IsValidVariantType;
     if (!pvargDest || !pvarSrc) return E_INVALIDARG;

@@ -28,11 +28,11 @@ struct DrawCall {
     D3DPRIMITIVETYPE type;
     UINT primitiveCount;
     bool indexed;
-    INT baseVertex;      // indexed draws
-    UINT minIndex;       // indexed draws
-    UINT numVertices;    // indexed draws
-    UINT startIndex;     // indexed draws
-    UINT startVertex;    // plain draws
+    INT baseVertex;   // indexed draws
+    UINT minIndex;    // indexed draws
+    UINT numVertices; // indexed draws
+    UINT startIndex;  // indexed draws
+    UINT startVertex; // plain draws
     // User-pointer draws: stream 0 and the indices come from caller memory for this call only.
     const void* userVertices;
     UINT userStride;
@@ -78,4 +78,4 @@ using BackendFactory = std::function<std::unique_ptr<Backend>(Device& device)>;
 void SetBackendFactory(BackendFactory factory);
 std::unique_ptr<Backend> MakeBackend(Device& device);
 
-}  // namespace platform::d3d9
+} // namespace platform::d3d9

@@ -11,16 +11,20 @@
 // {81BDCBCA-64D4-426D-AE8D-AD0147F4275C}
 constexpr IID IID_IDirect3D9{0x81bdcbca, 0x64d4, 0x426d, {0xae, 0x8d, 0xad, 0x01, 0x47, 0xf4, 0x27, 0x5c}};
 // {D0223B96-BF7A-43FD-92BD-A43B0D82B9EB}
-constexpr IID IID_IDirect3DDevice9{0xd0223b96, 0xbf7a, 0x43fd, {0x92, 0xbd, 0xa4, 0x3b, 0x0d, 0x82, 0xb9, 0xeb}};
+constexpr IID IID_IDirect3DDevice9{
+    0xd0223b96, 0xbf7a, 0x43fd, {0x92, 0xbd, 0xa4, 0x3b, 0x0d, 0x82, 0xb9, 0xeb}};
 // {05EEC05D-8F7D-4362-B999-D1BAF357C704}
-constexpr IID IID_IDirect3DResource9{0x05eec05d, 0x8f7d, 0x4362, {0xb9, 0x99, 0xd1, 0xba, 0xf3, 0x57, 0xc7, 0x04}};
+constexpr IID IID_IDirect3DResource9{
+    0x05eec05d, 0x8f7d, 0x4362, {0xb9, 0x99, 0xd1, 0xba, 0xf3, 0x57, 0xc7, 0x04}};
 // {580CA87E-1D3C-4D54-991D-B7D3E3C298CE}
 constexpr IID IID_IDirect3DBaseTexture9{
     0x580ca87e, 0x1d3c, 0x4d54, {0x99, 0x1d, 0xb7, 0xd3, 0xe3, 0xc2, 0x98, 0xce}};
 // {85C31227-3DE5-4F00-9B3A-F11AC38C18B5}
-constexpr IID IID_IDirect3DTexture9{0x85c31227, 0x3de5, 0x4f00, {0x9b, 0x3a, 0xf1, 0x1a, 0xc3, 0x8c, 0x18, 0xb5}};
+constexpr IID IID_IDirect3DTexture9{
+    0x85c31227, 0x3de5, 0x4f00, {0x9b, 0x3a, 0xf1, 0x1a, 0xc3, 0x8c, 0x18, 0xb5}};
 // {0CFBAF3A-9FF6-429A-99B3-A2796AF8B89B}
-constexpr IID IID_IDirect3DSurface9{0x0cfbaf3a, 0x9ff6, 0x429a, {0x99, 0xb3, 0xa2, 0x79, 0x6a, 0xf8, 0xb8, 0x9b}};
+constexpr IID IID_IDirect3DSurface9{
+    0x0cfbaf3a, 0x9ff6, 0x429a, {0x99, 0xb3, 0xa2, 0x79, 0x6a, 0xf8, 0xb8, 0x9b}};
 // {B64BB1B5-FD70-4DF6-BF91-19D0A12455E3}
 constexpr IID IID_IDirect3DVertexBuffer9{
     0xb64bb1b5, 0xfd70, 0x4df6, {0xbf, 0x91, 0x19, 0xd0, 0xa1, 0x24, 0x55, 0xe3}};
@@ -34,7 +38,8 @@ constexpr IID IID_IDirect3DVertexDeclaration9{
 constexpr IID IID_IDirect3DVertexShader9{
     0xefc5557e, 0x6265, 0x4613, {0x8a, 0x94, 0x43, 0x85, 0x78, 0x89, 0xeb, 0x36}};
 // {6D3BDBDC-5B02-4415-B852-CE5E8BCCB289}
-constexpr IID IID_IDirect3DPixelShader9{0x6d3bdbdc, 0x5b02, 0x4415, {0xb8, 0x52, 0xce, 0x5e, 0x8b, 0xcc, 0xb2, 0x89}};
+constexpr IID IID_IDirect3DPixelShader9{
+    0x6d3bdbdc, 0x5b02, 0x4415, {0xb8, 0x52, 0xce, 0x5e, 0x8b, 0xcc, 0xb2, 0x89}};
 
 struct IDirect3D9;
 struct IDirect3DDevice9;
@@ -78,7 +83,8 @@ protected:
 struct IDirect3DSurface9 : IDirect3DResource9 {
     virtual HRESULT STDMETHODCALLTYPE GetContainer(REFIID riid, void** ppContainer) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetDesc(D3DSURFACE_DESC* pDesc) = 0;
-    virtual HRESULT STDMETHODCALLTYPE LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) = 0;
+    virtual HRESULT STDMETHODCALLTYPE LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect,
+                                               DWORD Flags) = 0;
     virtual HRESULT STDMETHODCALLTYPE UnlockRect() = 0;
 
 protected:
@@ -86,7 +92,8 @@ protected:
 };
 
 struct IDirect3DVertexBuffer9 : IDirect3DResource9 {
-    virtual HRESULT STDMETHODCALLTYPE Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData,
+                                           DWORD Flags) = 0;
     virtual HRESULT STDMETHODCALLTYPE Unlock() = 0;
     virtual HRESULT STDMETHODCALLTYPE GetDesc(D3DVERTEXBUFFER_DESC* pDesc) = 0;
 
@@ -95,7 +102,8 @@ protected:
 };
 
 struct IDirect3DIndexBuffer9 : IDirect3DResource9 {
-    virtual HRESULT STDMETHODCALLTYPE Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData,
+                                           DWORD Flags) = 0;
     virtual HRESULT STDMETHODCALLTYPE Unlock() = 0;
     virtual HRESULT STDMETHODCALLTYPE GetDesc(D3DINDEXBUFFER_DESC* pDesc) = 0;
 
@@ -137,27 +145,30 @@ struct IDirect3DDevice9 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) = 0;
     virtual HRESULT STDMETHODCALLTYPE Present(const RECT* pSourceRect, const RECT* pDestRect,
                                               HWND hDestWindowOverride, const void* pDirtyRegion) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE Type,
+    virtual HRESULT STDMETHODCALLTYPE GetBackBuffer(UINT iSwapChain, UINT iBackBuffer,
+                                                    D3DBACKBUFFER_TYPE Type,
                                                     IDirect3DSurface9** ppBackBuffer) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage,
-                                                    D3DFORMAT Format, D3DPOOL Pool, IDirect3DTexture9** ppTexture,
-                                                    HANDLE* pSharedHandle) = 0;
+                                                    D3DFORMAT Format, D3DPOOL Pool,
+                                                    IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
                                                          IDirect3DVertexBuffer9** ppVertexBuffer,
                                                          HANDLE* pSharedHandle) = 0;
-    virtual HRESULT STDMETHODCALLTYPE CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                                                        IDirect3DIndexBuffer9** ppIndexBuffer,
+    virtual HRESULT STDMETHODCALLTYPE CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format,
+                                                        D3DPOOL Pool, IDirect3DIndexBuffer9** ppIndexBuffer,
                                                         HANDLE* pSharedHandle) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT Format,
-                                                         D3DMULTISAMPLE_TYPE MultiSample, DWORD MultisampleQuality,
-                                                         BOOL Lockable, IDirect3DSurface9** ppSurface,
+                                                         D3DMULTISAMPLE_TYPE MultiSample,
+                                                         DWORD MultisampleQuality, BOOL Lockable,
+                                                         IDirect3DSurface9** ppSurface,
                                                          HANDLE* pSharedHandle) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format,
                                                                 D3DMULTISAMPLE_TYPE MultiSample,
                                                                 DWORD MultisampleQuality, BOOL Discard,
                                                                 IDirect3DSurface9** ppSurface,
                                                                 HANDLE* pSharedHandle) = 0;
-    virtual HRESULT STDMETHODCALLTYPE UpdateSurface(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect,
+    virtual HRESULT STDMETHODCALLTYPE UpdateSurface(IDirect3DSurface9* pSourceSurface,
+                                                    const RECT* pSourceRect,
                                                     IDirect3DSurface9* pDestinationSurface,
                                                     const POINT* pDestPoint) = 0;
     virtual HRESULT STDMETHODCALLTYPE UpdateTexture(IDirect3DBaseTexture9* pSourceTexture,
@@ -202,8 +213,10 @@ struct IDirect3DDevice9 : IUnknown {
                                                            DWORD* pValue) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type,
                                                            DWORD Value) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD* pValue) = 0;
-    virtual HRESULT STDMETHODCALLTYPE SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type,
+                                                      DWORD* pValue) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type,
+                                                      DWORD Value) = 0;
     virtual HRESULT STDMETHODCALLTYPE ValidateDevice(DWORD* pNumPasses) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetScissorRect(const RECT* pRect) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetScissorRect(RECT* pRect) = 0;
@@ -211,15 +224,17 @@ struct IDirect3DDevice9 : IUnknown {
     virtual BOOL STDMETHODCALLTYPE GetSoftwareVertexProcessing() = 0;
     virtual HRESULT STDMETHODCALLTYPE DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex,
                                                     UINT PrimitiveCount) = 0;
-    virtual HRESULT STDMETHODCALLTYPE DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex,
-                                                           UINT MinVertexIndex, UINT NumVertices, UINT startIndex,
+    virtual HRESULT STDMETHODCALLTYPE DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType,
+                                                           INT BaseVertexIndex, UINT MinVertexIndex,
+                                                           UINT NumVertices, UINT startIndex,
                                                            UINT primCount) = 0;
     virtual HRESULT STDMETHODCALLTYPE DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,
                                                       const void* pVertexStreamZeroData,
                                                       UINT VertexStreamZeroStride) = 0;
-    virtual HRESULT STDMETHODCALLTYPE DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinVertexIndex,
-                                                             UINT NumVertices, UINT PrimitiveCount,
-                                                             const void* pIndexData, D3DFORMAT IndexDataFormat,
+    virtual HRESULT STDMETHODCALLTYPE DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType,
+                                                             UINT MinVertexIndex, UINT NumVertices,
+                                                             UINT PrimitiveCount, const void* pIndexData,
+                                                             D3DFORMAT IndexDataFormat,
                                                              const void* pVertexStreamZeroData,
                                                              UINT VertexStreamZeroStride) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements,
@@ -232,7 +247,8 @@ struct IDirect3DDevice9 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetVertexShader(IDirect3DVertexShader9** ppShader) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData,
                                                       UINT OffsetInBytes, UINT Stride) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9** ppStreamData,
+    virtual HRESULT STDMETHODCALLTYPE GetStreamSource(UINT StreamNumber,
+                                                      IDirect3DVertexBuffer9** ppStreamData,
                                                       UINT* pOffsetInBytes, UINT* pStride) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetIndices(IDirect3DIndexBuffer9* pIndexData) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetIndices(IDirect3DIndexBuffer9** ppIndexData) = 0;
@@ -251,8 +267,9 @@ struct IDirect3D9 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE EnumAdapterModes(UINT Adapter, D3DFORMAT Format, UINT Mode,
                                                        D3DDISPLAYMODE* pMode) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetAdapterDisplayMode(UINT Adapter, D3DDISPLAYMODE* pMode) = 0;
-    virtual HRESULT STDMETHODCALLTYPE CheckDeviceType(UINT Adapter, D3DDEVTYPE DevType, D3DFORMAT AdapterFormat,
-                                                      D3DFORMAT BackBufferFormat, BOOL bWindowed) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CheckDeviceType(UINT Adapter, D3DDEVTYPE DevType,
+                                                      D3DFORMAT AdapterFormat, D3DFORMAT BackBufferFormat,
+                                                      BOOL bWindowed) = 0;
     virtual HRESULT STDMETHODCALLTYPE CheckDeviceFormat(UINT Adapter, D3DDEVTYPE DeviceType,
                                                         D3DFORMAT AdapterFormat, DWORD Usage,
                                                         D3DRESOURCETYPE RType, D3DFORMAT CheckFormat) = 0;

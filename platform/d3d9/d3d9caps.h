@@ -67,8 +67,12 @@ constexpr DWORD D3DCAPS2_DYNAMICTEXTURES = 0x20000000;
 // PresentationIntervals
 constexpr DWORD D3DPRESENT_INTERVAL_CAPS_ALL = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE;
 
-constexpr DWORD D3DVS_VERSION(DWORD major, DWORD minor) { return 0xFFFE0000 | (major << 8) | minor; }
-constexpr DWORD D3DPS_VERSION(DWORD major, DWORD minor) { return 0xFFFF0000 | (major << 8) | minor; }
+constexpr DWORD D3DVS_VERSION(DWORD major, DWORD minor) {
+    return 0xFFFE0000 | (major << 8) | minor;
+}
+constexpr DWORD D3DPS_VERSION(DWORD major, DWORD minor) {
+    return 0xFFFF0000 | (major << 8) | minor;
+}
 
 // The fields keep the platform's order up to the ones read here; later fields are left out.
 struct D3DCAPS9 {

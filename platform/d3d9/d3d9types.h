@@ -13,22 +13,31 @@ using D3DCOLOR = DWORD;
 constexpr D3DCOLOR D3DCOLOR_ARGB(DWORD a, DWORD r, DWORD g, DWORD b) {
     return ((a & 0xff) << 24) | ((r & 0xff) << 16) | ((g & 0xff) << 8) | (b & 0xff);
 }
-constexpr D3DCOLOR D3DCOLOR_RGBA(DWORD r, DWORD g, DWORD b, DWORD a) { return D3DCOLOR_ARGB(a, r, g, b); }
-constexpr D3DCOLOR D3DCOLOR_XRGB(DWORD r, DWORD g, DWORD b) { return D3DCOLOR_ARGB(0xff, r, g, b); }
+constexpr D3DCOLOR D3DCOLOR_RGBA(DWORD r, DWORD g, DWORD b, DWORD a) {
+    return D3DCOLOR_ARGB(a, r, g, b);
+}
+constexpr D3DCOLOR D3DCOLOR_XRGB(DWORD r, DWORD g, DWORD b) {
+    return D3DCOLOR_ARGB(0xff, r, g, b);
+}
 constexpr D3DCOLOR D3DCOLOR_COLORVALUE(float r, float g, float b, float a) {
     return D3DCOLOR_RGBA(static_cast<DWORD>(r * 255.f), static_cast<DWORD>(g * 255.f),
                          static_cast<DWORD>(b * 255.f), static_cast<DWORD>(a * 255.f));
 }
 constexpr DWORD MAKEFOURCC(char a, char b, char c, char d) {
     return static_cast<DWORD>(static_cast<BYTE>(a)) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 8) |
-           (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) | (static_cast<DWORD>(static_cast<BYTE>(d)) << 24);
+           (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) |
+           (static_cast<DWORD>(static_cast<BYTE>(d)) << 24);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Result codes (facility 0x876)
 constexpr uint32_t D3D_FACILITY = 0x876;
-constexpr HRESULT MAKE_D3DHRESULT(uint32_t code) { return MAKE_HRESULT(1, D3D_FACILITY, code); }
-constexpr HRESULT MAKE_D3DSTATUS(uint32_t code) { return MAKE_HRESULT(0, D3D_FACILITY, code); }
+constexpr HRESULT MAKE_D3DHRESULT(uint32_t code) {
+    return MAKE_HRESULT(1, D3D_FACILITY, code);
+}
+constexpr HRESULT MAKE_D3DSTATUS(uint32_t code) {
+    return MAKE_HRESULT(0, D3D_FACILITY, code);
+}
 
 constexpr HRESULT D3D_OK = S_OK;
 constexpr HRESULT D3DERR_WRONGTEXTUREFORMAT = MAKE_D3DHRESULT(2072);
@@ -452,8 +461,18 @@ enum D3DRENDERSTATETYPE {
 };
 
 enum D3DZBUFFERTYPE { D3DZB_FALSE = 0, D3DZB_TRUE = 1, D3DZB_USEW = 2, D3DZB_FORCE_DWORD = 0x7fffffff };
-enum D3DFILLMODE { D3DFILL_POINT = 1, D3DFILL_WIREFRAME = 2, D3DFILL_SOLID = 3, D3DFILL_FORCE_DWORD = 0x7fffffff };
-enum D3DSHADEMODE { D3DSHADE_FLAT = 1, D3DSHADE_GOURAUD = 2, D3DSHADE_PHONG = 3, D3DSHADE_FORCE_DWORD = 0x7fffffff };
+enum D3DFILLMODE {
+    D3DFILL_POINT = 1,
+    D3DFILL_WIREFRAME = 2,
+    D3DFILL_SOLID = 3,
+    D3DFILL_FORCE_DWORD = 0x7fffffff
+};
+enum D3DSHADEMODE {
+    D3DSHADE_FLAT = 1,
+    D3DSHADE_GOURAUD = 2,
+    D3DSHADE_PHONG = 3,
+    D3DSHADE_FORCE_DWORD = 0x7fffffff
+};
 enum D3DCULL { D3DCULL_NONE = 1, D3DCULL_CW = 2, D3DCULL_CCW = 3, D3DCULL_FORCE_DWORD = 0x7fffffff };
 enum D3DCMPFUNC {
     D3DCMP_NEVER = 1,
@@ -503,7 +522,13 @@ enum D3DSTENCILOP {
     D3DSTENCILOP_DECR = 8,
     D3DSTENCILOP_FORCE_DWORD = 0x7fffffff
 };
-enum D3DFOGMODE { D3DFOG_NONE = 0, D3DFOG_EXP = 1, D3DFOG_EXP2 = 2, D3DFOG_LINEAR = 3, D3DFOG_FORCE_DWORD = 0x7fffffff };
+enum D3DFOGMODE {
+    D3DFOG_NONE = 0,
+    D3DFOG_EXP = 1,
+    D3DFOG_EXP2 = 2,
+    D3DFOG_LINEAR = 3,
+    D3DFOG_FORCE_DWORD = 0x7fffffff
+};
 enum D3DMATERIALCOLORSOURCE {
     D3DMCS_MATERIAL = 0,
     D3DMCS_COLOR1 = 1,
@@ -511,7 +536,11 @@ enum D3DMATERIALCOLORSOURCE {
     D3DMCS_FORCE_DWORD = 0x7fffffff
 };
 enum D3DVERTEXBLENDFLAGS { D3DVBF_DISABLE = 0, D3DVBF_FORCE_DWORD = 0x7fffffff };
-enum D3DPATCHEDGESTYLE { D3DPATCHEDGE_DISCRETE = 0, D3DPATCHEDGE_CONTINUOUS = 1, D3DPATCHEDGE_FORCE_DWORD = 0x7fffffff };
+enum D3DPATCHEDGESTYLE {
+    D3DPATCHEDGE_DISCRETE = 0,
+    D3DPATCHEDGE_CONTINUOUS = 1,
+    D3DPATCHEDGE_FORCE_DWORD = 0x7fffffff
+};
 enum D3DDEBUGMONITORTOKENS { D3DDMT_ENABLE = 0, D3DDMT_DISABLE = 1, D3DDMT_FORCE_DWORD = 0x7fffffff };
 enum D3DDEGREETYPE {
     D3DDEGREE_LINEAR = 1,
@@ -692,10 +721,18 @@ constexpr DWORD D3DFVF_TEXTUREFORMAT1 = 3;
 constexpr DWORD D3DFVF_TEXTUREFORMAT2 = 0;
 constexpr DWORD D3DFVF_TEXTUREFORMAT3 = 1;
 constexpr DWORD D3DFVF_TEXTUREFORMAT4 = 2;
-constexpr DWORD D3DFVF_TEXCOORDSIZE1(DWORD set) { return D3DFVF_TEXTUREFORMAT1 << (set * 2 + 16); }
-constexpr DWORD D3DFVF_TEXCOORDSIZE2(DWORD) { return D3DFVF_TEXTUREFORMAT2; }
-constexpr DWORD D3DFVF_TEXCOORDSIZE3(DWORD set) { return D3DFVF_TEXTUREFORMAT3 << (set * 2 + 16); }
-constexpr DWORD D3DFVF_TEXCOORDSIZE4(DWORD set) { return D3DFVF_TEXTUREFORMAT4 << (set * 2 + 16); }
+constexpr DWORD D3DFVF_TEXCOORDSIZE1(DWORD set) {
+    return D3DFVF_TEXTUREFORMAT1 << (set * 2 + 16);
+}
+constexpr DWORD D3DFVF_TEXCOORDSIZE2(DWORD) {
+    return D3DFVF_TEXTUREFORMAT2;
+}
+constexpr DWORD D3DFVF_TEXCOORDSIZE3(DWORD set) {
+    return D3DFVF_TEXTUREFORMAT3 << (set * 2 + 16);
+}
+constexpr DWORD D3DFVF_TEXCOORDSIZE4(DWORD set) {
+    return D3DFVF_TEXTUREFORMAT4 << (set * 2 + 16);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Vertex declarations
@@ -754,7 +791,8 @@ struct D3DVERTEXELEMENT9 {
     BYTE UsageIndex;
 };
 static_assert(sizeof(D3DVERTEXELEMENT9) == 8);
-#define D3DDECL_END() {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0}
+#define D3DDECL_END()                                                                                        \
+    { 0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0 }
 constexpr UINT MAXD3DDECLLENGTH = 64;
 
 // ---------------------------------------------------------------------------------------------

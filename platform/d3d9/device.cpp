@@ -10,19 +10,11 @@ namespace platform::d3d9 {
 
 Device::Device(Direct3D* direct3D, const AdapterConfig& adapter, UINT adapterIndex, D3DDEVTYPE type,
                HWND focusWindow, DWORD behaviorFlags, const D3DPRESENT_PARAMETERS& params)
-    : direct3D_(direct3D),
-      adapter_(adapterIndex),
-      type_(type),
-      focusWindow_(focusWindow),
-      behaviorFlags_(behaviorFlags),
-      caps_(adapter.caps),
-      displayMode_(adapter.displayMode),
-      availableTextureMem_(adapter.availableTextureMem),
-      textureFormats_(adapter.textureFormats),
-      renderTargetFormats_(adapter.renderTargetFormats),
-      depthFormats_(adapter.depthFormats),
-      multiSample_(adapter.multiSample),
-      params_(params) {
+    : direct3D_(direct3D), adapter_(adapterIndex), type_(type), focusWindow_(focusWindow),
+      behaviorFlags_(behaviorFlags), caps_(adapter.caps), displayMode_(adapter.displayMode),
+      availableTextureMem_(adapter.availableTextureMem), textureFormats_(adapter.textureFormats),
+      renderTargetFormats_(adapter.renderTargetFormats), depthFormats_(adapter.depthFormats),
+      multiSample_(adapter.multiSample), params_(params) {
     direct3D_->AddRef();
     caps_.DeviceType = type;
     caps_.AdapterOrdinal = adapterIndex;
@@ -37,7 +29,8 @@ Device::Device(Direct3D* direct3D, const AdapterConfig& adapter, UINT adapterInd
 Device::~Device() {
     UnregisterLiveDevice(this);
     UnbindAll();
-    for (auto& [fvf, declaration] : fvfDeclarations_) declaration->ReleaseInternal();
+    for (auto& [fvf, declaration] : fvfDeclarations_)
+        declaration->ReleaseInternal();
     fvfDeclarations_.clear();
     DestroySwapChain();
     assert(children_.empty());
@@ -56,7 +49,9 @@ HRESULT Device::QueryInterface(REFIID riid, void** ppv) {
     return E_NOINTERFACE;
 }
 
-ULONG Device::AddRef() { return ++refs_; }
+ULONG Device::AddRef() {
+    return ++refs_;
+}
 
 ULONG Device::Release() {
     const ULONG n = --refs_;
@@ -74,7 +69,9 @@ void Device::Unregister(DeviceChild* child) {
     children_.erase(child);
 }
 
-bool Device::logging() const { return CallLogEnabled(); }
+bool Device::logging() const {
+    return CallLogEnabled();
+}
 
 void Device::Record(const char* method, std::initializer_list<LoggedArg> args) {
     if (!logging()) return;
@@ -97,14 +94,16 @@ void Device::ClearCallLog() {
 HRESULT Device::CreateSwapChain() {
     const bool lockable = (params_.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0;
     for (UINT i = 0; i < params_.BackBufferCount; ++i) {
-        const D3DSURFACE_DESC desc{params_.BackBufferFormat, D3DRTYPE_SURFACE,        D3DUSAGE_RENDERTARGET,
-                                   D3DPOOL_DEFAULT,          params_.MultiSampleType, params_.MultiSampleQuality,
+        const D3DSURFACE_DESC desc{params_.BackBufferFormat, D3DRTYPE_SURFACE,
+                                   D3DUSAGE_RENDERTARGET,    D3DPOOL_DEFAULT,
+                                   params_.MultiSampleType,  params_.MultiSampleQuality,
                                    params_.BackBufferWidth,  params_.BackBufferHeight};
         backBuffers_.push_back(new Surface(this, Surface::Kind::BackBuffer, desc, lockable));
     }
     if (params_.EnableAutoDepthStencil) {
-        const D3DSURFACE_DESC desc{params_.AutoDepthStencilFormat, D3DRTYPE_SURFACE,        D3DUSAGE_DEPTHSTENCIL,
-                                   D3DPOOL_DEFAULT,                params_.MultiSampleType, params_.MultiSampleQuality,
+        const D3DSURFACE_DESC desc{params_.AutoDepthStencilFormat, D3DRTYPE_SURFACE,
+                                   D3DUSAGE_DEPTHSTENCIL,          D3DPOOL_DEFAULT,
+                                   params_.MultiSampleType,        params_.MultiSampleQuality,
                                    params_.BackBufferWidth,        params_.BackBufferHeight};
         const bool lockableDepth = params_.AutoDepthStencilFormat == D3DFMT_D16_LOCKABLE ||
                                    params_.AutoDepthStencilFormat == D3DFMT_D32F_LOCKABLE;
@@ -114,7 +113,8 @@ HRESULT Device::CreateSwapChain() {
 }
 
 void Device::DestroySwapChain() {
-    for (Surface* s : backBuffers_) delete s;
+    for (Surface* s : backBuffers_)
+        delete s;
     backBuffers_.clear();
     delete autoDepthStencil_;
     autoDepthStencil_ = nullptr;
@@ -178,7 +178,8 @@ HRESULT Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDe
     if ((pSourceRect || pDestRect) && !params_.Windowed) return D3DERR_INVALIDCALL;
     for (const RECT* r : {pSourceRect, pDestRect})
         if (r && (r->left >= r->right || r->top >= r->bottom)) return D3DERR_INVALIDCALL;
-    return backend_->Present(pSourceRect, pDestRect, hDestWindowOverride ? hDestWindowOverride : params_.hDeviceWindow);
+    return backend_->Present(pSourceRect, pDestRect,
+                             hDestWindowOverride ? hDestWindowOverride : params_.hDeviceWindow);
 }
 
 HRESULT Device::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE Type,
@@ -236,7 +237,8 @@ HRESULT Device::GetDisplayMode(UINT iSwapChain, D3DDISPLAYMODE* pMode) {
     if (!params_.Windowed) {
         pMode->Width = params_.BackBufferWidth;
         pMode->Height = params_.BackBufferHeight;
-        pMode->Format = params_.BackBufferFormat == D3DFMT_A8R8G8B8 ? D3DFMT_X8R8G8B8 : params_.BackBufferFormat;
+        pMode->Format =
+            params_.BackBufferFormat == D3DFMT_A8R8G8B8 ? D3DFMT_X8R8G8B8 : params_.BackBufferFormat;
     }
     return D3D_OK;
 }
@@ -249,4 +251,4 @@ HRESULT Device::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pParameters
     return D3D_OK;
 }
 
-}  // namespace platform::d3d9
+} // namespace platform::d3d9

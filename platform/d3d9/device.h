@@ -88,12 +88,12 @@ public:
     HRESULT STDMETHODCALLTYPE GetDisplayMode(UINT iSwapChain, D3DDISPLAYMODE* pMode) override;
     HRESULT STDMETHODCALLTYPE GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* pParameters) override;
     HRESULT STDMETHODCALLTYPE Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) override;
-    HRESULT STDMETHODCALLTYPE Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
-                                      const void* pDirtyRegion) override;
+    HRESULT STDMETHODCALLTYPE Present(const RECT* pSourceRect, const RECT* pDestRect,
+                                      HWND hDestWindowOverride, const void* pDirtyRegion) override;
     HRESULT STDMETHODCALLTYPE GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE Type,
                                             IDirect3DSurface9** ppBackBuffer) override;
-    HRESULT STDMETHODCALLTYPE CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format,
-                                            D3DPOOL Pool, IDirect3DTexture9** ppTexture,
+    HRESULT STDMETHODCALLTYPE CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage,
+                                            D3DFORMAT Format, D3DPOOL Pool, IDirect3DTexture9** ppTexture,
                                             HANDLE* pSharedHandle) override;
     HRESULT STDMETHODCALLTYPE CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
                                                  IDirect3DVertexBuffer9** ppVertexBuffer,
@@ -106,8 +106,9 @@ public:
                                                  BOOL Lockable, IDirect3DSurface9** ppSurface,
                                                  HANDLE* pSharedHandle) override;
     HRESULT STDMETHODCALLTYPE CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format,
-                                                        D3DMULTISAMPLE_TYPE MultiSample, DWORD MultisampleQuality,
-                                                        BOOL Discard, IDirect3DSurface9** ppSurface,
+                                                        D3DMULTISAMPLE_TYPE MultiSample,
+                                                        DWORD MultisampleQuality, BOOL Discard,
+                                                        IDirect3DSurface9** ppSurface,
                                                         HANDLE* pSharedHandle) override;
     HRESULT STDMETHODCALLTYPE UpdateSurface(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect,
                                             IDirect3DSurface9* pDestinationSurface,
@@ -119,12 +120,15 @@ public:
     HRESULT STDMETHODCALLTYPE StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect,
                                           IDirect3DSurface9* pDestSurface, const RECT* pDestRect,
                                           D3DTEXTUREFILTERTYPE Filter) override;
-    HRESULT STDMETHODCALLTYPE ColorFill(IDirect3DSurface9* pSurface, const RECT* pRect, D3DCOLOR color) override;
-    HRESULT STDMETHODCALLTYPE CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DPOOL Pool,
-                                                          IDirect3DSurface9** ppSurface,
+    HRESULT STDMETHODCALLTYPE ColorFill(IDirect3DSurface9* pSurface, const RECT* pRect,
+                                        D3DCOLOR color) override;
+    HRESULT STDMETHODCALLTYPE CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT Format,
+                                                          D3DPOOL Pool, IDirect3DSurface9** ppSurface,
                                                           HANDLE* pSharedHandle) override;
-    HRESULT STDMETHODCALLTYPE SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) override;
-    HRESULT STDMETHODCALLTYPE GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget) override;
+    HRESULT STDMETHODCALLTYPE SetRenderTarget(DWORD RenderTargetIndex,
+                                              IDirect3DSurface9* pRenderTarget) override;
+    HRESULT STDMETHODCALLTYPE GetRenderTarget(DWORD RenderTargetIndex,
+                                              IDirect3DSurface9** ppRenderTarget) override;
     HRESULT STDMETHODCALLTYPE SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) override;
     HRESULT STDMETHODCALLTYPE GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface) override;
     HRESULT STDMETHODCALLTYPE BeginScene() override;
@@ -149,8 +153,10 @@ public:
     HRESULT STDMETHODCALLTYPE SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture) override;
     HRESULT STDMETHODCALLTYPE GetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type,
                                                    DWORD* pValue) override;
-    HRESULT STDMETHODCALLTYPE SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value) override;
-    HRESULT STDMETHODCALLTYPE GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD* pValue) override;
+    HRESULT STDMETHODCALLTYPE SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type,
+                                                   DWORD Value) override;
+    HRESULT STDMETHODCALLTYPE GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type,
+                                              DWORD* pValue) override;
     HRESULT STDMETHODCALLTYPE SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value) override;
     HRESULT STDMETHODCALLTYPE ValidateDevice(DWORD* pNumPasses) override;
     HRESULT STDMETHODCALLTYPE SetScissorRect(const RECT* pRect) override;
@@ -166,8 +172,9 @@ public:
                                               const void* pVertexStreamZeroData,
                                               UINT VertexStreamZeroStride) override;
     HRESULT STDMETHODCALLTYPE DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinVertexIndex,
-                                                     UINT NumVertices, UINT PrimitiveCount, const void* pIndexData,
-                                                     D3DFORMAT IndexDataFormat, const void* pVertexStreamZeroData,
+                                                     UINT NumVertices, UINT PrimitiveCount,
+                                                     const void* pIndexData, D3DFORMAT IndexDataFormat,
+                                                     const void* pVertexStreamZeroData,
                                                      UINT VertexStreamZeroStride) override;
     HRESULT STDMETHODCALLTYPE CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements,
                                                       IDirect3DVertexDeclaration9** ppDecl) override;
@@ -218,8 +225,7 @@ private:
     HRESULT ResolvePresentParameters(D3DPRESENT_PARAMETERS& params) const;
     void ResetViewportAndScissor();
 
-    template <class T>
-    void Bind(T*& slot, T* value) {
+    template <class T> void Bind(T*& slot, T* value) {
         if (slot == value) return;
         if (value) value->AddRefInternal();
         T* old = slot;
@@ -255,7 +261,7 @@ private:
     std::vector<Surface*> backBuffers_;
     Surface* autoDepthStencil_ = nullptr;
     std::unordered_set<DeviceChild*> children_;
-    std::map<DWORD, VertexDeclaration*> fvfDeclarations_;  // what GetVertexDeclaration gives after SetFVF
+    std::map<DWORD, VertexDeclaration*> fvfDeclarations_; // what GetVertexDeclaration gives after SetFVF
 
     bool inScene_ = false;
     CooperativeLevel level_ = CooperativeLevel::Ok;
@@ -281,18 +287,20 @@ public:
     HRESULT STDMETHODCALLTYPE CheckDeviceType(UINT Adapter, D3DDEVTYPE DevType, D3DFORMAT AdapterFormat,
                                               D3DFORMAT BackBufferFormat, BOOL bWindowed) override;
     HRESULT STDMETHODCALLTYPE CheckDeviceFormat(UINT Adapter, D3DDEVTYPE DeviceType, D3DFORMAT AdapterFormat,
-                                                DWORD Usage, D3DRESOURCETYPE RType, D3DFORMAT CheckFormat) override;
+                                                DWORD Usage, D3DRESOURCETYPE RType,
+                                                D3DFORMAT CheckFormat) override;
     HRESULT STDMETHODCALLTYPE CheckDeviceMultiSampleType(UINT Adapter, D3DDEVTYPE DeviceType,
                                                          D3DFORMAT SurfaceFormat, BOOL Windowed,
                                                          D3DMULTISAMPLE_TYPE MultiSampleType,
                                                          DWORD* pQualityLevels) override;
-    HRESULT STDMETHODCALLTYPE CheckDepthStencilMatch(UINT Adapter, D3DDEVTYPE DeviceType, D3DFORMAT AdapterFormat,
-                                                     D3DFORMAT RenderTargetFormat,
+    HRESULT STDMETHODCALLTYPE CheckDepthStencilMatch(UINT Adapter, D3DDEVTYPE DeviceType,
+                                                     D3DFORMAT AdapterFormat, D3DFORMAT RenderTargetFormat,
                                                      D3DFORMAT DepthStencilFormat) override;
     HRESULT STDMETHODCALLTYPE GetDeviceCaps(UINT Adapter, D3DDEVTYPE DeviceType, D3DCAPS9* pCaps) override;
     HMONITOR STDMETHODCALLTYPE GetAdapterMonitor(UINT Adapter) override;
     HRESULT STDMETHODCALLTYPE CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow,
-                                           DWORD BehaviorFlags, D3DPRESENT_PARAMETERS* pPresentationParameters,
+                                           DWORD BehaviorFlags,
+                                           D3DPRESENT_PARAMETERS* pPresentationParameters,
                                            IDirect3DDevice9** ppReturnedDeviceInterface) override;
 
     // Checks and completes presentation parameters against an adapter, as CreateDevice and Reset do:
@@ -315,4 +323,4 @@ void RegisterLiveDevice(Device* device);
 void UnregisterLiveDevice(Device* device);
 Device* AsDevice(IDirect3DDevice9* device);
 
-}  // namespace platform::d3d9
+} // namespace platform::d3d9

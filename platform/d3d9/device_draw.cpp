@@ -36,7 +36,7 @@ DWORD ReadIndex(const BYTE* data, UINT size, UINT i) {
            (static_cast<DWORD>(p[3]) << 24);
 }
 
-}  // namespace
+} // namespace
 
 HRESULT Device::BeginScene() {
     std::lock_guard lock(mutex_);
@@ -54,7 +54,8 @@ HRESULT Device::EndScene() {
     return D3D_OK;
 }
 
-HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil) {
+HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z,
+                      DWORD Stencil) {
     std::lock_guard lock(mutex_);
     Record("Clear", {ArgU(Count), ArgP(pRects), ArgU(Flags), ArgU(Color), ArgF(Z), ArgU(Stencil)});
     constexpr DWORD kAll = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
@@ -64,7 +65,7 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
         if ((Flags & D3DCLEAR_STENCIL) && !state_.depthStencil->format().stencil) return D3DERR_INVALIDCALL;
     }
     if ((Flags & D3DCLEAR_ZBUFFER) && !(Z >= 0.f && Z <= 1.f)) return D3DERR_INVALIDCALL;
-    if (level_ != CooperativeLevel::Ok) return D3D_OK;  // a lost device accepts and drops the work
+    if (level_ != CooperativeLevel::Ok) return D3D_OK; // a lost device accepts and drops the work
     return ClearTargets({Count, pRects, Flags, Color, Z, Stencil});
 }
 
@@ -97,7 +98,8 @@ HRESULT Device::ClearTargets(const ClearCall& call) {
             const RECT r{std::max<LONG>(0, p.left), std::max<LONG>(0, p.top), std::min(w, p.right),
                          std::min(h, p.bottom)};
             for (LONG y = r.top; y < r.bottom; ++y)
-                for (LONG x = r.left; x < r.right; ++x) write(s.PixelAt(static_cast<UINT>(x), static_cast<UINT>(y)));
+                for (LONG x = r.left; x < r.right; ++x)
+                    write(s.PixelAt(static_cast<UINT>(x), static_cast<UINT>(y)));
         }
         if (s.container()) s.container()->MarkDirty();
         backend_->CpuBytesChanged(s, nullptr);
@@ -108,8 +110,10 @@ HRESULT Device::ClearTargets(const ClearCall& call) {
                 fill(*rt, [&](BYTE* p) { WriteArgb(rt->desc().Format, call.colour, p); });
     if ((call.flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && state_.depthStencil) {
         Surface* ds = state_.depthStencil;
-        const bool depth = (call.flags & D3DCLEAR_ZBUFFER) != 0, stencil = (call.flags & D3DCLEAR_STENCIL) != 0;
-        fill(*ds, [&](BYTE* p) { WriteDepthStencil(ds->desc().Format, call.z, call.stencil, depth, stencil, p); });
+        const bool depth = (call.flags & D3DCLEAR_ZBUFFER) != 0,
+                   stencil = (call.flags & D3DCLEAR_STENCIL) != 0;
+        fill(*ds,
+             [&](BYTE* p) { WriteDepthStencil(ds->desc().Format, call.z, call.stencil, depth, stencil, p); });
     }
     return D3D_OK;
 }
@@ -133,7 +137,8 @@ HRESULT Device::CheckDrawCommon(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT
 HRESULT Device::CheckStreams(UINT firstVertex, UINT vertexCount, bool userStream, UINT userStride) const {
     std::set<DWORD> streams;
     if (state_.declaration) {
-        for (const auto& e : state_.declaration->elements()) streams.insert(e.Stream);
+        for (const auto& e : state_.declaration->elements())
+            streams.insert(e.Stream);
     } else {
         streams.insert(0);
     }
@@ -233,9 +238,9 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinV
                                        UINT PrimitiveCount, const void* pIndexData, D3DFORMAT IndexDataFormat,
                                        const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) {
     std::lock_guard lock(mutex_);
-    Record("DrawIndexedPrimitiveUP",
-           {ArgU(PrimitiveType), ArgU(MinVertexIndex), ArgU(NumVertices), ArgU(PrimitiveCount), ArgP(pIndexData),
-            ArgU(IndexDataFormat), ArgP(pVertexStreamZeroData), ArgU(VertexStreamZeroStride)});
+    Record("DrawIndexedPrimitiveUP", {ArgU(PrimitiveType), ArgU(MinVertexIndex), ArgU(NumVertices),
+                                      ArgU(PrimitiveCount), ArgP(pIndexData), ArgU(IndexDataFormat),
+                                      ArgP(pVertexStreamZeroData), ArgU(VertexStreamZeroStride)});
     UINT indexCount = 0;
     HRESULT hr = CheckDrawCommon(PrimitiveType, PrimitiveCount, indexCount);
     if (FAILED(hr)) return hr;
@@ -270,4 +275,4 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinV
     return hr;
 }
 
-}  // namespace platform::d3d9
+} // namespace platform::d3d9

@@ -12,11 +12,14 @@
 namespace platform::d3d9 {
 namespace {
 
-bool IsPow2(UINT v) { return v && !(v & (v - 1)); }
+bool IsPow2(UINT v) {
+    return v && !(v & (v - 1));
+}
 
 UINT FullChain(UINT w, UINT h) {
     UINT levels = 1;
-    for (UINT size = std::max(w, h); size > 1; size >>= 1) ++levels;
+    for (UINT size = std::max(w, h); size > 1; size >>= 1)
+        ++levels;
     return levels;
 }
 
@@ -48,9 +51,11 @@ void CopyRect(Surface& src, const RECT& r, Surface& dst, LONG dx, LONG dy) {
     }
 }
 
-bool IsRenderTargetSurface(const Surface& s) { return (s.desc().Usage & D3DUSAGE_RENDERTARGET) != 0; }
+bool IsRenderTargetSurface(const Surface& s) {
+    return (s.desc().Usage & D3DUSAGE_RENDERTARGET) != 0;
+}
 
-}  // namespace
+} // namespace
 
 void Device::BindSurface(Surface*& slot, Surface* value) {
     if (slot == value) return;
@@ -60,14 +65,16 @@ void Device::BindSurface(Surface*& slot, Surface* value) {
 }
 
 void Device::UnbindAll() {
-    for (auto& t : state_.textures) Bind<Texture>(t, nullptr);
+    for (auto& t : state_.textures)
+        Bind<Texture>(t, nullptr);
     for (auto& s : state_.streams) {
         Bind<VertexBuffer>(s.buffer, nullptr);
         s.offset = s.stride = 0;
     }
     Bind<IndexBuffer>(state_.indices, nullptr);
     Bind<VertexDeclaration>(state_.declaration, nullptr);
-    for (auto& rt : state_.renderTargets) BindSurface(rt, nullptr);
+    for (auto& rt : state_.renderTargets)
+        BindSurface(rt, nullptr);
     BindSurface(state_.depthStencil, nullptr);
 }
 
@@ -100,15 +107,15 @@ HRESULT Device::CheckTextureRequest(UINT width, UINT height, UINT& levels, DWORD
     const UINT full = FullChain(width, height);
     if (usage & D3DUSAGE_AUTOGENMIPMAP) {
         if (pool == D3DPOOL_SYSTEMMEM || levels > 1) return D3DERR_INVALIDCALL;
-        levels = 1;  // the generated sublevels are not exposed
+        levels = 1; // the generated sublevels are not exposed
         return D3D_OK;
     }
     if (levels == 0) levels = full;
     return levels > full ? D3DERR_INVALIDCALL : D3D_OK;
 }
 
-HRESULT Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                              IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) {
+HRESULT Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format,
+                              D3DPOOL Pool, IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) {
     std::lock_guard lock(mutex_);
     Record("CreateTexture", {ArgU(Width), ArgU(Height), ArgU(Levels), ArgU(Usage), ArgU(Format), ArgU(Pool)});
     if (!ppTexture || pSharedHandle) return D3DERR_INVALIDCALL;
@@ -159,8 +166,8 @@ HRESULT Device::CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT Format, D3
                                    DWORD MultisampleQuality, BOOL Lockable, IDirect3DSurface9** ppSurface,
                                    HANDLE* pSharedHandle) {
     std::lock_guard lock(mutex_);
-    Record("CreateRenderTarget",
-           {ArgU(Width), ArgU(Height), ArgU(Format), ArgU(MultiSample), ArgU(MultisampleQuality), ArgU(Lockable)});
+    Record("CreateRenderTarget", {ArgU(Width), ArgU(Height), ArgU(Format), ArgU(MultiSample),
+                                  ArgU(MultisampleQuality), ArgU(Lockable)});
     if (!ppSurface || pSharedHandle) return D3DERR_INVALIDCALL;
     *ppSurface = nullptr;
     if (Width == 0 || Height == 0 || Width > caps_.MaxTextureWidth || Height > caps_.MaxTextureHeight ||
@@ -173,25 +180,32 @@ HRESULT Device::CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT Format, D3
     } else if (MultisampleQuality != 0) {
         return D3DERR_INVALIDCALL;
     }
-    const D3DSURFACE_DESC desc{Format, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, MultiSample,
-                               MultisampleQuality, Width, Height};
+    const D3DSURFACE_DESC desc{Format,
+                               D3DRTYPE_SURFACE,
+                               D3DUSAGE_RENDERTARGET,
+                               D3DPOOL_DEFAULT,
+                               MultiSample,
+                               MultisampleQuality,
+                               Width,
+                               Height};
     auto* surface = new Surface(this, Surface::Kind::RenderTarget, desc, Lockable != FALSE);
     surface->AddRefExternal();
     *ppSurface = surface;
     return D3D_OK;
 }
 
-HRESULT Device::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE MultiSample,
-                                          DWORD MultisampleQuality, BOOL Discard, IDirect3DSurface9** ppSurface,
+HRESULT Device::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format,
+                                          D3DMULTISAMPLE_TYPE MultiSample, DWORD MultisampleQuality,
+                                          BOOL Discard, IDirect3DSurface9** ppSurface,
                                           HANDLE* pSharedHandle) {
     std::lock_guard lock(mutex_);
-    Record("CreateDepthStencilSurface",
-           {ArgU(Width), ArgU(Height), ArgU(Format), ArgU(MultiSample), ArgU(MultisampleQuality), ArgU(Discard)});
+    Record("CreateDepthStencilSurface", {ArgU(Width), ArgU(Height), ArgU(Format), ArgU(MultiSample),
+                                         ArgU(MultisampleQuality), ArgU(Discard)});
     if (!ppSurface || pSharedHandle) return D3DERR_INVALIDCALL;
     *ppSurface = nullptr;
     const FormatInfo* info = FindFormat(Format);
-    if (Width == 0 || Height == 0 || Width > caps_.MaxTextureWidth || Height > caps_.MaxTextureHeight || !info ||
-        !info->depth || !FormatAllowed(depthFormats_, Format))
+    if (Width == 0 || Height == 0 || Width > caps_.MaxTextureWidth || Height > caps_.MaxTextureHeight ||
+        !info || !info->depth || !FormatAllowed(depthFormats_, Format))
         return D3DERR_INVALIDCALL;
     if (MultiSample != D3DMULTISAMPLE_NONE) {
         const auto m = std::find_if(multiSample_.begin(), multiSample_.end(),
@@ -200,8 +214,14 @@ HRESULT Device::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT For
     } else if (MultisampleQuality != 0) {
         return D3DERR_INVALIDCALL;
     }
-    const D3DSURFACE_DESC desc{Format, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, MultiSample,
-                               MultisampleQuality, Width, Height};
+    const D3DSURFACE_DESC desc{Format,
+                               D3DRTYPE_SURFACE,
+                               D3DUSAGE_DEPTHSTENCIL,
+                               D3DPOOL_DEFAULT,
+                               MultiSample,
+                               MultisampleQuality,
+                               Width,
+                               Height};
     const bool lockable = Format == D3DFMT_D16_LOCKABLE || Format == D3DFMT_D32F_LOCKABLE;
     auto* surface = new Surface(this, Surface::Kind::DepthStencil, desc, lockable);
     surface->AddRefExternal();
@@ -216,7 +236,8 @@ HRESULT Device::CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT F
     if (!ppSurface || pSharedHandle) return D3DERR_INVALIDCALL;
     *ppSurface = nullptr;
     const FormatInfo* info = FindFormat(Format);
-    if (Width == 0 || Height == 0 || !info || info->depth || Pool == D3DPOOL_MANAGED || Pool > D3DPOOL_SCRATCH)
+    if (Width == 0 || Height == 0 || !info || info->depth || Pool == D3DPOOL_MANAGED ||
+        Pool > D3DPOOL_SCRATCH)
         return D3DERR_INVALIDCALL;
     if (Pool != D3DPOOL_SCRATCH &&
         (Width > caps_.MaxTextureWidth || Height > caps_.MaxTextureHeight ||
@@ -328,11 +349,12 @@ HRESULT Device::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStre
     return D3D_OK;
 }
 
-HRESULT Device::GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9** ppStreamData, UINT* pOffsetInBytes,
-                                UINT* pStride) {
+HRESULT Device::GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9** ppStreamData,
+                                UINT* pOffsetInBytes, UINT* pStride) {
     std::lock_guard lock(mutex_);
     Record("GetStreamSource", {ArgU(StreamNumber)});
-    if (!ppStreamData || !pOffsetInBytes || !pStride || StreamNumber >= kStreamCount) return D3DERR_INVALIDCALL;
+    if (!ppStreamData || !pOffsetInBytes || !pStride || StreamNumber >= kStreamCount)
+        return D3DERR_INVALIDCALL;
     const StreamSource& s = state_.streams[StreamNumber];
     *ppStreamData = s.buffer;
     if (s.buffer) s.buffer->AddRef();
@@ -413,7 +435,7 @@ HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** ppDecl) {
 HRESULT Device::SetVertexShader(IDirect3DVertexShader9* pShader) {
     std::lock_guard lock(mutex_);
     Record("SetVertexShader", {ArgP(pShader)});
-    return pShader ? D3DERR_INVALIDCALL : D3D_OK;  // no shader can be created here
+    return pShader ? D3DERR_INVALIDCALL : D3D_OK; // no shader can be created here
 }
 
 HRESULT Device::GetVertexShader(IDirect3DVertexShader9** ppShader) {
@@ -444,19 +466,21 @@ HRESULT Device::GetPixelShader(IDirect3DPixelShader9** ppShader) {
 HRESULT Device::UpdateSurface(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect,
                               IDirect3DSurface9* pDestinationSurface, const POINT* pDestPoint) {
     std::lock_guard lock(mutex_);
-    Record("UpdateSurface", {ArgP(pSourceSurface), ArgP(pSourceRect), ArgP(pDestinationSurface), ArgP(pDestPoint)});
+    Record("UpdateSurface",
+           {ArgP(pSourceSurface), ArgP(pSourceRect), ArgP(pDestinationSurface), ArgP(pDestPoint)});
     Surface* src = AsSurface(pSourceSurface);
     Surface* dst = AsSurface(pDestinationSurface);
     if (!src || !dst || src->device() != this || dst->device() != this) return D3DERR_INVALIDCALL;
     if (src->desc().Pool != D3DPOOL_SYSTEMMEM || dst->desc().Pool != D3DPOOL_DEFAULT ||
         src->desc().Format != dst->desc().Format || src->format().depth ||
-        src->desc().MultiSampleType != D3DMULTISAMPLE_NONE || dst->desc().MultiSampleType != D3DMULTISAMPLE_NONE ||
-        src->locked() || dst->locked())
+        src->desc().MultiSampleType != D3DMULTISAMPLE_NONE ||
+        dst->desc().MultiSampleType != D3DMULTISAMPLE_NONE || src->locked() || dst->locked())
         return D3DERR_INVALIDCALL;
     const RECT r = pSourceRect ? *pSourceRect : WholeRect(*src);
     const LONG dx = pDestPoint ? pDestPoint->x : 0, dy = pDestPoint ? pDestPoint->y : 0;
     const RECT target{dx, dy, dx + (r.right - r.left), dy + (r.bottom - r.top)};
-    if (!RectInside(r, *src) || !RectInside(target, *dst) || !BlockAligned(r, *src) || !BlockAligned(target, *dst))
+    if (!RectInside(r, *src) || !RectInside(target, *dst) || !BlockAligned(r, *src) ||
+        !BlockAligned(target, *dst))
         return D3DERR_INVALIDCALL;
     backend_->SyncToCpu(*src);
     backend_->SyncToCpu(*dst);
@@ -466,7 +490,8 @@ HRESULT Device::UpdateSurface(IDirect3DSurface9* pSourceSurface, const RECT* pSo
     return D3D_OK;
 }
 
-HRESULT Device::UpdateTexture(IDirect3DBaseTexture9* pSourceTexture, IDirect3DBaseTexture9* pDestinationTexture) {
+HRESULT Device::UpdateTexture(IDirect3DBaseTexture9* pSourceTexture,
+                              IDirect3DBaseTexture9* pDestinationTexture) {
     std::lock_guard lock(mutex_);
     Record("UpdateTexture", {ArgP(pSourceTexture), ArgP(pDestinationTexture)});
     Texture* src = AsTexture(pSourceTexture);
@@ -515,13 +540,15 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DS
 }
 
 HRESULT Device::StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect,
-                            IDirect3DSurface9* pDestSurface, const RECT* pDestRect, D3DTEXTUREFILTERTYPE Filter) {
+                            IDirect3DSurface9* pDestSurface, const RECT* pDestRect,
+                            D3DTEXTUREFILTERTYPE Filter) {
     std::lock_guard lock(mutex_);
-    Record("StretchRect", {ArgP(pSourceSurface), ArgP(pSourceRect), ArgP(pDestSurface), ArgP(pDestRect),
-                           ArgU(Filter)});
+    Record("StretchRect",
+           {ArgP(pSourceSurface), ArgP(pSourceRect), ArgP(pDestSurface), ArgP(pDestRect), ArgU(Filter)});
     Surface* src = AsSurface(pSourceSurface);
     Surface* dst = AsSurface(pDestSurface);
-    if (!src || !dst || src->device() != this || dst->device() != this || src == dst) return D3DERR_INVALIDCALL;
+    if (!src || !dst || src->device() != this || dst->device() != this || src == dst)
+        return D3DERR_INVALIDCALL;
     if (src->desc().Pool != D3DPOOL_DEFAULT || dst->desc().Pool != D3DPOOL_DEFAULT || src->locked() ||
         dst->locked() || Filter > D3DTEXF_LINEAR)
         return D3DERR_INVALIDCALL;
@@ -550,11 +577,14 @@ HRESULT Device::StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSour
         for (LONG y = 0; y < dh; ++y) {
             const LONG syy = sr.top + static_cast<LONG>((2 * y + 1) * static_cast<int64_t>(sh) / (2 * dh));
             for (LONG x = 0; x < dw; ++x) {
-                const LONG sxx = sr.left + static_cast<LONG>((2 * x + 1) * static_cast<int64_t>(sw) / (2 * dw));
+                const LONG sxx =
+                    sr.left + static_cast<LONG>((2 * x + 1) * static_cast<int64_t>(sw) / (2 * dw));
                 const BYTE* from = src->PixelAt(static_cast<UINT>(sxx), static_cast<UINT>(syy));
                 BYTE* to = dst->PixelAt(static_cast<UINT>(dr.left + x), static_cast<UINT>(dr.top + y));
-                if (src->desc().Format == dst->desc().Format) std::memcpy(to, from, src->format().blockBytes);
-                else WriteArgb(dst->desc().Format, ReadArgb(src->desc().Format, from), to);
+                if (src->desc().Format == dst->desc().Format)
+                    std::memcpy(to, from, src->format().blockBytes);
+                else
+                    WriteArgb(dst->desc().Format, ReadArgb(src->desc().Format, from), to);
             }
         }
     }
@@ -583,4 +613,4 @@ HRESULT Device::ColorFill(IDirect3DSurface9* pSurface, const RECT* pRect, D3DCOL
     return D3D_OK;
 }
 
-}  // namespace platform::d3d9
+} // namespace platform::d3d9

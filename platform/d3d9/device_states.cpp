@@ -133,24 +133,15 @@ const StateDefault kRenderDefaults[] = {
 
 // Stage defaults; COLOROP, ALPHAOP and TEXCOORDINDEX depend on the stage number.
 const StateDefault kStageDefaults[] = {
-    {D3DTSS_COLOROP, D3DTOP_DISABLE},
-    {D3DTSS_COLORARG1, D3DTA_TEXTURE},
-    {D3DTSS_COLORARG2, D3DTA_CURRENT},
-    {D3DTSS_ALPHAOP, D3DTOP_DISABLE},
-    {D3DTSS_ALPHAARG1, D3DTA_TEXTURE},
-    {D3DTSS_ALPHAARG2, D3DTA_CURRENT},
-    {D3DTSS_BUMPENVMAT00, Bits(0.f)},
-    {D3DTSS_BUMPENVMAT01, Bits(0.f)},
-    {D3DTSS_BUMPENVMAT10, Bits(0.f)},
-    {D3DTSS_BUMPENVMAT11, Bits(0.f)},
-    {D3DTSS_TEXCOORDINDEX, 0},
-    {D3DTSS_BUMPENVLSCALE, Bits(0.f)},
-    {D3DTSS_BUMPENVLOFFSET, Bits(0.f)},
-    {D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE},
-    {D3DTSS_COLORARG0, D3DTA_CURRENT},
-    {D3DTSS_ALPHAARG0, D3DTA_CURRENT},
-    {D3DTSS_RESULTARG, D3DTA_CURRENT},
-    {D3DTSS_CONSTANT, 0},
+    {D3DTSS_COLOROP, D3DTOP_DISABLE},   {D3DTSS_COLORARG1, D3DTA_TEXTURE},
+    {D3DTSS_COLORARG2, D3DTA_CURRENT},  {D3DTSS_ALPHAOP, D3DTOP_DISABLE},
+    {D3DTSS_ALPHAARG1, D3DTA_TEXTURE},  {D3DTSS_ALPHAARG2, D3DTA_CURRENT},
+    {D3DTSS_BUMPENVMAT00, Bits(0.f)},   {D3DTSS_BUMPENVMAT01, Bits(0.f)},
+    {D3DTSS_BUMPENVMAT10, Bits(0.f)},   {D3DTSS_BUMPENVMAT11, Bits(0.f)},
+    {D3DTSS_TEXCOORDINDEX, 0},          {D3DTSS_BUMPENVLSCALE, Bits(0.f)},
+    {D3DTSS_BUMPENVLOFFSET, Bits(0.f)}, {D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE},
+    {D3DTSS_COLORARG0, D3DTA_CURRENT},  {D3DTSS_ALPHAARG0, D3DTA_CURRENT},
+    {D3DTSS_RESULTARG, D3DTA_CURRENT},  {D3DTSS_CONSTANT, 0},
 };
 
 const StateDefault kSamplerDefaults[] = {
@@ -169,9 +160,9 @@ const StateDefault kSamplerDefaults[] = {
     {D3DSAMP_DMAPOFFSET, 0},
 };
 
-template <size_t N>
-bool Listed(const StateDefault (&table)[N], DWORD state) {
-    return std::any_of(std::begin(table), std::end(table), [&](const StateDefault& d) { return d.state == state; });
+template <size_t N> bool Listed(const StateDefault (&table)[N], DWORD state) {
+    return std::any_of(std::begin(table), std::end(table),
+                       [&](const StateDefault& d) { return d.state == state; });
 }
 
 D3DMATRIX Identity() {
@@ -181,16 +172,19 @@ D3DMATRIX Identity() {
 }
 
 bool ValidTransform(DWORD state) {
-    return state == D3DTS_VIEW || state == D3DTS_PROJECTION || (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7) ||
-           (state >= 256 && state < kTransformSlots);
+    return state == D3DTS_VIEW || state == D3DTS_PROJECTION ||
+           (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7) || (state >= 256 && state < kTransformSlots);
 }
 
-bool Finite(float f) { return std::isfinite(f); }
+bool Finite(float f) {
+    return std::isfinite(f);
+}
 
 bool LightIsValid(const D3DLIGHT9& l) {
     if (l.Type < D3DLIGHT_POINT || l.Type > D3DLIGHT_DIRECTIONAL) return false;
     const float range = l.Range;
-    if (l.Type != D3DLIGHT_DIRECTIONAL && (!(range >= 0.f) || range > std::sqrt(3.402823466e38f))) return false;
+    if (l.Type != D3DLIGHT_DIRECTIONAL && (!(range >= 0.f) || range > std::sqrt(3.402823466e38f)))
+        return false;
     if (l.Type != D3DLIGHT_POINT) {
         const D3DVECTOR& d = l.Direction;
         if (d.x == 0.f && d.y == 0.f && d.z == 0.f) return false;
@@ -211,17 +205,24 @@ D3DLIGHT9 DefaultLight() {
     return l;
 }
 
-}  // namespace
+} // namespace
 
 int SamplerSlot(DWORD sampler) {
     if (sampler < 16) return static_cast<int>(sampler);
-    if (sampler >= D3DDMAPSAMPLER && sampler <= D3DVERTEXTEXTURESAMPLER3) return static_cast<int>(sampler - 240);
+    if (sampler >= D3DDMAPSAMPLER && sampler <= D3DVERTEXTEXTURESAMPLER3)
+        return static_cast<int>(sampler - 240);
     return -1;
 }
 
-bool IsRenderState(DWORD state) { return state < kRenderStateSlots && Listed(kRenderDefaults, state); }
-bool IsStageState(DWORD type) { return type < kStageStateSlots && Listed(kStageDefaults, type); }
-bool IsSamplerState(DWORD type) { return type < kSamplerStateSlots && Listed(kSamplerDefaults, type); }
+bool IsRenderState(DWORD state) {
+    return state < kRenderStateSlots && Listed(kRenderDefaults, state);
+}
+bool IsStageState(DWORD type) {
+    return type < kStageStateSlots && Listed(kStageDefaults, type);
+}
+bool IsSamplerState(DWORD type) {
+    return type < kSamplerStateSlots && Listed(kSamplerDefaults, type);
+}
 
 void Device::ResetViewportAndScissor() {
     Surface* rt = state_.renderTargets[0];
@@ -234,24 +235,28 @@ void Device::SetDefaultStates() {
     UnbindAll();
     DeviceState& s = state_;
     s.renderStates.fill(0);
-    for (const auto& d : kRenderDefaults) s.renderStates[d.state] = d.value;
+    for (const auto& d : kRenderDefaults)
+        s.renderStates[d.state] = d.value;
     s.renderStates[D3DRS_ZENABLE] = autoDepthStencil_ ? D3DZB_TRUE : D3DZB_FALSE;
     s.renderStates[D3DRS_POINTSIZE_MAX] = Bits(caps_.MaxPointSize);
     for (UINT stage = 0; stage < kStageCount; ++stage) {
         s.stageStates[stage].fill(0);
-        for (const auto& d : kStageDefaults) s.stageStates[stage][d.state] = d.value;
+        for (const auto& d : kStageDefaults)
+            s.stageStates[stage][d.state] = d.value;
         s.stageStates[stage][D3DTSS_TEXCOORDINDEX] = stage;
     }
     s.stageStates[0][D3DTSS_COLOROP] = D3DTOP_MODULATE;
     s.stageStates[0][D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
     for (auto& sampler : s.samplerStates) {
         sampler.fill(0);
-        for (const auto& d : kSamplerDefaults) sampler[d.state] = d.value;
+        for (const auto& d : kSamplerDefaults)
+            sampler[d.state] = d.value;
     }
     s.transforms.fill(Identity());
     s.lights.clear();
     s.material = {};
-    for (auto& plane : s.clipPlanes) plane.fill(0.f);
+    for (auto& plane : s.clipPlanes)
+        plane.fill(0.f);
     s.fvf = 0;
     s.softwareVertexProcessing = (behaviorFlags_ & D3DCREATE_SOFTWARE_VERTEXPROCESSING) != 0;
     BindSurface(s.renderTargets[0], backBuffers_.empty() ? nullptr : backBuffers_[0]);
@@ -316,7 +321,8 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatr
     if (logging()) {
         std::vector<LoggedArg> args{ArgU(State)};
         if (pMatrix)
-            for (int i = 0; i < 16; ++i) args.push_back(ArgF(pMatrix->m[i / 4][i % 4]));
+            for (int i = 0; i < 16; ++i)
+                args.push_back(ArgF(pMatrix->m[i / 4][i % 4]));
         log_.push_back({"SetTransform", std::move(args)});
     }
     if (!pMatrix || !ValidTransform(State)) return D3DERR_INVALIDCALL;
@@ -362,11 +368,11 @@ HRESULT Device::SetMaterial(const D3DMATERIAL9* pMaterial) {
     std::lock_guard lock(mutex_);
     if (pMaterial) {
         const D3DMATERIAL9& m = *pMaterial;
-        Record("SetMaterial", {ArgF(m.Diffuse.r), ArgF(m.Diffuse.g), ArgF(m.Diffuse.b), ArgF(m.Diffuse.a),
-                               ArgF(m.Ambient.r), ArgF(m.Ambient.g), ArgF(m.Ambient.b), ArgF(m.Ambient.a),
-                               ArgF(m.Specular.r), ArgF(m.Specular.g), ArgF(m.Specular.b), ArgF(m.Specular.a),
-                               ArgF(m.Emissive.r), ArgF(m.Emissive.g), ArgF(m.Emissive.b), ArgF(m.Emissive.a),
-                               ArgF(m.Power)});
+        Record("SetMaterial",
+               {ArgF(m.Diffuse.r), ArgF(m.Diffuse.g), ArgF(m.Diffuse.b), ArgF(m.Diffuse.a), ArgF(m.Ambient.r),
+                ArgF(m.Ambient.g), ArgF(m.Ambient.b), ArgF(m.Ambient.a), ArgF(m.Specular.r),
+                ArgF(m.Specular.g), ArgF(m.Specular.b), ArgF(m.Specular.a), ArgF(m.Emissive.r),
+                ArgF(m.Emissive.g), ArgF(m.Emissive.b), ArgF(m.Emissive.a), ArgF(m.Power)});
     } else {
         Record("SetMaterial", {ArgP(nullptr)});
     }
@@ -428,10 +434,12 @@ HRESULT Device::GetLightEnable(DWORD Index, BOOL* pEnable) {
 HRESULT Device::SetClipPlane(DWORD Index, const float* pPlane) {
     std::lock_guard lock(mutex_);
     if (pPlane)
-        Record("SetClipPlane", {ArgU(Index), ArgF(pPlane[0]), ArgF(pPlane[1]), ArgF(pPlane[2]), ArgF(pPlane[3])});
+        Record("SetClipPlane",
+               {ArgU(Index), ArgF(pPlane[0]), ArgF(pPlane[1]), ArgF(pPlane[2]), ArgF(pPlane[3])});
     else
         Record("SetClipPlane", {ArgU(Index), ArgP(nullptr)});
-    if (!pPlane || Index >= caps_.MaxUserClipPlanes || Index >= D3DMAXUSERCLIPPLANES) return D3DERR_INVALIDCALL;
+    if (!pPlane || Index >= caps_.MaxUserClipPlanes || Index >= D3DMAXUSERCLIPPLANES)
+        return D3DERR_INVALIDCALL;
     std::copy(pPlane, pPlane + 4, state_.clipPlanes[Index].begin());
     return D3D_OK;
 }
@@ -439,7 +447,8 @@ HRESULT Device::SetClipPlane(DWORD Index, const float* pPlane) {
 HRESULT Device::GetClipPlane(DWORD Index, float* pPlane) {
     std::lock_guard lock(mutex_);
     Record("GetClipPlane", {ArgU(Index)});
-    if (!pPlane || Index >= caps_.MaxUserClipPlanes || Index >= D3DMAXUSERCLIPPLANES) return D3DERR_INVALIDCALL;
+    if (!pPlane || Index >= caps_.MaxUserClipPlanes || Index >= D3DMAXUSERCLIPPLANES)
+        return D3DERR_INVALIDCALL;
     std::copy(state_.clipPlanes[Index].begin(), state_.clipPlanes[Index].end(), pPlane);
     return D3D_OK;
 }
@@ -447,7 +456,8 @@ HRESULT Device::GetClipPlane(DWORD Index, float* pPlane) {
 HRESULT Device::SetScissorRect(const RECT* pRect) {
     std::lock_guard lock(mutex_);
     if (pRect)
-        Record("SetScissorRect", {ArgI(pRect->left), ArgI(pRect->top), ArgI(pRect->right), ArgI(pRect->bottom)});
+        Record("SetScissorRect",
+               {ArgI(pRect->left), ArgI(pRect->top), ArgI(pRect->right), ArgI(pRect->bottom)});
     else
         Record("SetScissorRect", {ArgP(nullptr)});
     if (!pRect || pRect->left > pRect->right || pRect->top > pRect->bottom) return D3DERR_INVALIDCALL;
@@ -491,7 +501,8 @@ HRESULT Device::ValidateDevice(DWORD* pNumPasses) {
         return std::find(list.begin(), list.end(), value) != list.end();
     };
     DWORD stages = 0;
-    while (stages < kStageCount && state_.stageStates[stages][D3DTSS_COLOROP] != D3DTOP_DISABLE) ++stages;
+    while (stages < kStageCount && state_.stageStates[stages][D3DTSS_COLOROP] != D3DTOP_DISABLE)
+        ++stages;
     if (stages > policy.maxStages || stages > caps_.MaxTextureBlendStages) return D3DERR_TOOMANYOPERATIONS;
     // An operation the caps lack (or no operation at all) is as unsupported as a forbidden one.
     const auto supported = [&](DWORD op) {
@@ -513,14 +524,14 @@ HRESULT Device::ValidateDevice(DWORD* pNumPasses) {
             if (op == D3DTOP_MULTIPLYADD || op == D3DTOP_LERP) used.push_back(a0);
             return used;
         };
-        for (DWORD arg : argsUsed(st[D3DTSS_COLOROP], st[D3DTSS_COLORARG0], st[D3DTSS_COLORARG1],
-                                  st[D3DTSS_COLORARG2]))
+        for (DWORD arg :
+             argsUsed(st[D3DTSS_COLOROP], st[D3DTSS_COLORARG0], st[D3DTSS_COLORARG1], st[D3DTSS_COLORARG2]))
             if (forbidden(policy.forbiddenArgs, arg & D3DTA_SELECTMASK)) return D3DERR_UNSUPPORTEDCOLORARG;
         if (forbidden(policy.forbiddenArgs, st[D3DTSS_RESULTARG] & D3DTA_SELECTMASK))
             return D3DERR_UNSUPPORTEDCOLORARG;
         if (st[D3DTSS_ALPHAOP] == D3DTOP_DISABLE) continue;
-        for (DWORD arg : argsUsed(st[D3DTSS_ALPHAOP], st[D3DTSS_ALPHAARG0], st[D3DTSS_ALPHAARG1],
-                                  st[D3DTSS_ALPHAARG2]))
+        for (DWORD arg :
+             argsUsed(st[D3DTSS_ALPHAOP], st[D3DTSS_ALPHAARG0], st[D3DTSS_ALPHAARG1], st[D3DTSS_ALPHAARG2]))
             if (forbidden(policy.forbiddenArgs, arg & D3DTA_SELECTMASK)) return D3DERR_UNSUPPORTEDALPHAARG;
     }
     if (policy.custom) {
@@ -531,4 +542,4 @@ HRESULT Device::ValidateDevice(DWORD* pNumPasses) {
     return D3D_OK;
 }
 
-}  // namespace platform::d3d9
+} // namespace platform::d3d9

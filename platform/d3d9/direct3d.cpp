@@ -12,10 +12,11 @@ bool Contains(const std::vector<D3DFORMAT>& list, D3DFORMAT f) {
     return std::find(list.begin(), list.end(), f) != list.end();
 }
 
-constexpr DWORD kVertexProcessingFlags =
-    D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING;
+constexpr DWORD kVertexProcessingFlags = D3DCREATE_SOFTWARE_VERTEXPROCESSING |
+                                         D3DCREATE_HARDWARE_VERTEXPROCESSING |
+                                         D3DCREATE_MIXED_VERTEXPROCESSING;
 
-}  // namespace
+} // namespace
 
 Direct3D::Direct3D(std::vector<AdapterConfig> adapters) : adapters_(std::move(adapters)) {}
 
@@ -30,7 +31,9 @@ HRESULT Direct3D::QueryInterface(REFIID riid, void** ppv) {
     return E_NOINTERFACE;
 }
 
-ULONG Direct3D::AddRef() { return ++refs_; }
+ULONG Direct3D::AddRef() {
+    return ++refs_;
+}
 
 ULONG Direct3D::Release() {
     const ULONG n = --refs_;
@@ -46,7 +49,9 @@ bool Direct3D::TypeSupported(const AdapterConfig& a, D3DDEVTYPE type) const {
     return std::find(a.deviceTypes.begin(), a.deviceTypes.end(), type) != a.deviceTypes.end();
 }
 
-UINT Direct3D::GetAdapterCount() { return static_cast<UINT>(adapters_.size()); }
+UINT Direct3D::GetAdapterCount() {
+    return static_cast<UINT>(adapters_.size());
+}
 
 HRESULT Direct3D::GetAdapterIdentifier(UINT Adapter, DWORD Flags, D3DADAPTER_IDENTIFIER9* pIdentifier) {
     const AdapterConfig* a = adapter(Adapter);
@@ -58,8 +63,8 @@ HRESULT Direct3D::GetAdapterIdentifier(UINT Adapter, DWORD Flags, D3DADAPTER_IDE
 UINT Direct3D::GetAdapterModeCount(UINT Adapter, D3DFORMAT Format) {
     const AdapterConfig* a = adapter(Adapter);
     if (!a) return 0;
-    return static_cast<UINT>(
-        std::count_if(a->modes.begin(), a->modes.end(), [&](const D3DDISPLAYMODE& m) { return m.Format == Format; }));
+    return static_cast<UINT>(std::count_if(a->modes.begin(), a->modes.end(),
+                                           [&](const D3DDISPLAYMODE& m) { return m.Format == Format; }));
 }
 
 HRESULT Direct3D::EnumAdapterModes(UINT Adapter, D3DFORMAT Format, UINT Mode, D3DDISPLAYMODE* pMode) {
@@ -88,7 +93,8 @@ HRESULT Direct3D::CheckDeviceType(UINT Adapter, D3DDEVTYPE DevType, D3DFORMAT Ad
     const AdapterConfig* a = adapter(Adapter);
     if (!a) return D3DERR_INVALIDCALL;
     if (!TypeSupported(*a, DevType)) return D3DERR_NOTAVAILABLE;
-    if (!IsDisplayFormat(AdapterFormat) || !Contains(a->displayFormats, AdapterFormat)) return D3DERR_NOTAVAILABLE;
+    if (!IsDisplayFormat(AdapterFormat) || !Contains(a->displayFormats, AdapterFormat))
+        return D3DERR_NOTAVAILABLE;
     if (bWindowed && AdapterFormat != a->displayMode.Format) return D3DERR_NOTAVAILABLE;
     if (BackBufferFormat == D3DFMT_UNKNOWN) return bWindowed ? D3D_OK : D3DERR_INVALIDCALL;
     return BackBufferMatchesDisplay(AdapterFormat, BackBufferFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
@@ -98,7 +104,8 @@ HRESULT Direct3D::CheckDeviceFormat(UINT Adapter, D3DDEVTYPE DeviceType, D3DFORM
                                     D3DRESOURCETYPE RType, D3DFORMAT CheckFormat) {
     const AdapterConfig* a = adapter(Adapter);
     if (!a) return D3DERR_INVALIDCALL;
-    if (!TypeSupported(*a, DeviceType) || !Contains(a->displayFormats, AdapterFormat)) return D3DERR_NOTAVAILABLE;
+    if (!TypeSupported(*a, DeviceType) || !Contains(a->displayFormats, AdapterFormat))
+        return D3DERR_NOTAVAILABLE;
     if (Usage & D3DUSAGE_DEPTHSTENCIL)
         return Contains(a->depthFormats, CheckFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
     if (Usage & D3DUSAGE_RENDERTARGET) {
@@ -109,7 +116,8 @@ HRESULT Direct3D::CheckDeviceFormat(UINT Adapter, D3DDEVTYPE DeviceType, D3DFORM
     } else if (!Contains(a->textureFormats, CheckFormat)) {
         return D3DERR_NOTAVAILABLE;
     }
-    if ((Usage & D3DUSAGE_AUTOGENMIPMAP) && !(a->caps.Caps2 & D3DCAPS2_CANAUTOGENMIPMAP)) return D3DOK_NOAUTOGEN;
+    if ((Usage & D3DUSAGE_AUTOGENMIPMAP) && !(a->caps.Caps2 & D3DCAPS2_CANAUTOGENMIPMAP))
+        return D3DOK_NOAUTOGEN;
     return D3D_OK;
 }
 
@@ -137,7 +145,8 @@ HRESULT Direct3D::CheckDepthStencilMatch(UINT Adapter, D3DDEVTYPE DeviceType, D3
                                          D3DFORMAT RenderTargetFormat, D3DFORMAT DepthStencilFormat) {
     const AdapterConfig* a = adapter(Adapter);
     if (!a) return D3DERR_INVALIDCALL;
-    if (!TypeSupported(*a, DeviceType) || !Contains(a->displayFormats, AdapterFormat)) return D3DERR_NOTAVAILABLE;
+    if (!TypeSupported(*a, DeviceType) || !Contains(a->displayFormats, AdapterFormat))
+        return D3DERR_NOTAVAILABLE;
     const FormatInfo* rt = FindFormat(RenderTargetFormat);
     if (!rt || rt->depth || !Contains(a->depthFormats, DepthStencilFormat)) return D3DERR_NOTAVAILABLE;
     return D3D_OK;
@@ -204,7 +213,8 @@ HRESULT Direct3D::ResolvePresentParameters(UINT index, D3DDEVTYPE type, HWND foc
     }
     if (p.EnableAutoDepthStencil) {
         const FormatInfo* ds = FindFormat(p.AutoDepthStencilFormat);
-        if (!ds || !ds->depth || !Contains(a->depthFormats, p.AutoDepthStencilFormat)) return D3DERR_INVALIDCALL;
+        if (!ds || !ds->depth || !Contains(a->depthFormats, p.AutoDepthStencilFormat))
+            return D3DERR_INVALIDCALL;
     }
     // Render targets are bounded by the texture size limit, as drivers do.
     if (p.BackBufferWidth > a->caps.MaxTextureWidth || p.BackBufferHeight > a->caps.MaxTextureHeight)
@@ -236,11 +246,12 @@ HRESULT Direct3D::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusW
     if (FAILED(hr)) return hr;
     // As on Windows, the resolved values are written back into the caller's parameters.
     *pPresentationParameters = params;
-    *ppReturnedDeviceInterface = new Device(this, *a, Adapter, DeviceType, hFocusWindow, BehaviorFlags, params);
+    *ppReturnedDeviceInterface =
+        new Device(this, *a, Adapter, DeviceType, hFocusWindow, BehaviorFlags, params);
     return D3D_OK;
 }
 
-}  // namespace platform::d3d9
+} // namespace platform::d3d9
 
 IDirect3D9* WINAPI Direct3DCreate9(UINT SDKVersion) {
     using namespace platform::d3d9;

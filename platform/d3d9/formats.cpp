@@ -67,9 +67,13 @@ DWORD Expand(DWORD value, int bits) {
     return (value * 255 + max / 2) / max;
 }
 
-DWORD Reduce(DWORD value8, int bits) { return value8 >> (8 - bits); }
+DWORD Reduce(DWORD value8, int bits) {
+    return value8 >> (8 - bits);
+}
 
-WORD Load16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
+WORD Load16(const BYTE* p) {
+    return static_cast<WORD>(p[0] | (p[1] << 8));
+}
 void Store16(BYTE* p, WORD v) {
     p[0] = static_cast<BYTE>(v);
     p[1] = static_cast<BYTE>(v >> 8);
@@ -85,7 +89,7 @@ void Store32(BYTE* p, DWORD v) {
     p[3] = static_cast<BYTE>(v >> 24);
 }
 
-}  // namespace
+} // namespace
 
 const FormatInfo* FindFormat(D3DFORMAT format) {
     for (const FormatInfo& info : kFormats)
@@ -261,4 +265,4 @@ bool BackBufferMatchesDisplay(D3DFORMAT display, D3DFORMAT backBuffer) {
            (display == D3DFMT_X1R5G5B5 && backBuffer == D3DFMT_A1R5G5B5);
 }
 
-}  // namespace platform::d3d9
+} // namespace platform::d3d9

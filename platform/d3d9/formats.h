@@ -7,12 +7,12 @@ namespace platform::d3d9 {
 
 struct FormatInfo {
     D3DFORMAT format;
-    UINT blockBytes;   // bytes per pixel, or per 4 x 4 block for block-compressed formats
-    UINT blockSize;    // 1 for plain formats, 4 for DXT formats
-    bool depth;        // a depth(-stencil) format
-    bool stencil;      // has stencil bits
-    bool alpha;        // has an alpha channel that ReadArgb reports
-    bool colour;       // ReadArgb/WriteArgb know its layout
+    UINT blockBytes; // bytes per pixel, or per 4 x 4 block for block-compressed formats
+    UINT blockSize;  // 1 for plain formats, 4 for DXT formats
+    bool depth;      // a depth(-stencil) format
+    bool stencil;    // has stencil bits
+    bool alpha;      // has an alpha channel that ReadArgb reports
+    bool colour;     // ReadArgb/WriteArgb know its layout
 };
 
 // Null for formats that the layer cannot store.
@@ -36,4 +36,4 @@ bool IsDisplayFormat(D3DFORMAT format);
 // The back-buffer formats that a display format can present: itself and its alpha variant.
 bool BackBufferMatchesDisplay(D3DFORMAT display, D3DFORMAT backBuffer);
 
-}  // namespace platform::d3d9
+} // namespace platform::d3d9

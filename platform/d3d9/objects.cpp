@@ -23,12 +23,13 @@ UINT AlignedPitch(const FormatInfo& info, UINT width) {
     return (row + align - 1) / align * align;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // DeviceChild
 
-DeviceChild::DeviceChild(Device* device, bool ownedByDevice) : device_(device), ownedByDevice_(ownedByDevice) {
+DeviceChild::DeviceChild(Device* device, bool ownedByDevice)
+    : device_(device), ownedByDevice_(ownedByDevice) {
     device_->Register(this);
 }
 
@@ -49,12 +50,14 @@ ULONG DeviceChild::ReleaseExternal() {
         Device* device = device_;
         const bool dead = !ownedByDevice_ && internal_.load() == 0;
         if (dead) delete this;
-        device->Release();  // may destroy the device, which unbinds (and deletes) this object
+        device->Release(); // may destroy the device, which unbinds (and deletes) this object
     }
     return n;
 }
 
-void DeviceChild::AddRefInternal() { ++internal_; }
+void DeviceChild::AddRefInternal() {
+    ++internal_;
+}
 
 void DeviceChild::ReleaseInternal() {
     if (--internal_ == 0 && external_.load() == 0 && !ownedByDevice_) delete this;
@@ -64,26 +67,20 @@ void DeviceChild::ReleaseInternal() {
 // Surface
 
 Surface::Surface(Device* device, Kind kind, const D3DSURFACE_DESC& desc, bool lockable)
-    : DeviceChild(device, kind == Kind::BackBuffer || kind == Kind::AutoDepthStencil),
-      kind_(kind),
-      desc_(desc),
-      format_(FindFormat(desc.Format)),
-      pitch_(AlignedPitch(*format_, desc.Width)),
+    : DeviceChild(device, kind == Kind::BackBuffer || kind == Kind::AutoDepthStencil), kind_(kind),
+      desc_(desc), format_(FindFormat(desc.Format)), pitch_(AlignedPitch(*format_, desc.Width)),
       bytes_(static_cast<size_t>(pitch_) * RowCount(*format_, desc.Height)),
       lockable_(lockable && desc.MultiSampleType == D3DMULTISAMPLE_NONE) {}
 
 Surface::Surface(Texture* container, UINT level, const D3DSURFACE_DESC& desc, bool lockable)
-    : DeviceChild(container->device(), true),
-      kind_(Kind::TextureLevel),
-      desc_(desc),
-      format_(FindFormat(desc.Format)),
-      pitch_(AlignedPitch(*format_, desc.Width)),
-      bytes_(static_cast<size_t>(pitch_) * RowCount(*format_, desc.Height)),
-      lockable_(lockable),
-      container_(container),
-      level_(level) {}
+    : DeviceChild(container->device(), true), kind_(Kind::TextureLevel), desc_(desc),
+      format_(FindFormat(desc.Format)), pitch_(AlignedPitch(*format_, desc.Width)),
+      bytes_(static_cast<size_t>(pitch_) * RowCount(*format_, desc.Height)), lockable_(lockable),
+      container_(container), level_(level) {}
 
-Device* Surface::owner() const { return device(); }
+Device* Surface::owner() const {
+    return device();
+}
 
 HRESULT Surface::QueryInterface(REFIID riid, void** ppv) {
     if (!ppv) return E_POINTER;
@@ -96,26 +93,38 @@ HRESULT Surface::QueryInterface(REFIID riid, void** ppv) {
     return E_NOINTERFACE;
 }
 
-ULONG Surface::AddRef() { return container_ ? container_->AddRefExternal() : AddRefExternal(); }
-ULONG Surface::Release() { return container_ ? container_->ReleaseExternal() : ReleaseExternal(); }
+ULONG Surface::AddRef() {
+    return container_ ? container_->AddRefExternal() : AddRefExternal();
+}
+ULONG Surface::Release() {
+    return container_ ? container_->ReleaseExternal() : ReleaseExternal();
+}
 
 void Surface::BindInternal() {
-    if (container_) container_->AddRefInternal();
-    else AddRefInternal();
+    if (container_)
+        container_->AddRefInternal();
+    else
+        AddRefInternal();
 }
 void Surface::UnbindInternal() {
-    if (container_) container_->ReleaseInternal();
-    else ReleaseInternal();
+    if (container_)
+        container_->ReleaseInternal();
+    else
+        ReleaseInternal();
 }
 
-HRESULT Surface::GetDevice(IDirect3DDevice9** ppDevice) { return ReturnDevice(device(), ppDevice); }
+HRESULT Surface::GetDevice(IDirect3DDevice9** ppDevice) {
+    return ReturnDevice(device(), ppDevice);
+}
 
 DWORD Surface::SetPriority(DWORD priority) {
     if (container_) return container_->SetPriority(priority);
     if (desc_.Pool != D3DPOOL_MANAGED) return 0;
     return std::exchange(priority_, priority);
 }
-DWORD Surface::GetPriority() { return container_ ? container_->GetPriority() : priority_; }
+DWORD Surface::GetPriority() {
+    return container_ ? container_->GetPriority() : priority_;
+}
 
 HRESULT Surface::GetContainer(REFIID riid, void** ppContainer) {
     if (!ppContainer) return D3DERR_INVALIDCALL;
@@ -202,7 +211,8 @@ Texture::Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usa
 }
 
 Texture::~Texture() {
-    for (Surface* s : levels_) delete s;
+    for (Surface* s : levels_)
+        delete s;
 }
 
 HRESULT Texture::QueryInterface(REFIID riid, void** ppv) {
@@ -217,27 +227,37 @@ HRESULT Texture::QueryInterface(REFIID riid, void** ppv) {
     return E_NOINTERFACE;
 }
 
-HRESULT Texture::GetDevice(IDirect3DDevice9** ppDevice) { return ReturnDevice(device(), ppDevice); }
+HRESULT Texture::GetDevice(IDirect3DDevice9** ppDevice) {
+    return ReturnDevice(device(), ppDevice);
+}
 
 DWORD Texture::SetPriority(DWORD priority) {
     if (pool_ != D3DPOOL_MANAGED) return 0;
     return std::exchange(priority_, priority);
 }
-DWORD Texture::GetPriority() { return priority_; }
+DWORD Texture::GetPriority() {
+    return priority_;
+}
 
 DWORD Texture::SetLOD(DWORD lod) {
     if (pool_ != D3DPOOL_MANAGED) return 0;
     return std::exchange(lod_, std::min<DWORD>(lod, levelCount() - 1));
 }
-DWORD Texture::GetLOD() { return lod_; }
-DWORD Texture::GetLevelCount() { return levelCount(); }
+DWORD Texture::GetLOD() {
+    return lod_;
+}
+DWORD Texture::GetLevelCount() {
+    return levelCount();
+}
 
 HRESULT Texture::SetAutoGenFilterType(D3DTEXTUREFILTERTYPE FilterType) {
     if (FilterType == D3DTEXF_NONE || FilterType > D3DTEXF_GAUSSIANQUAD) return D3DERR_INVALIDCALL;
     autoGenFilter_ = FilterType;
     return D3D_OK;
 }
-D3DTEXTUREFILTERTYPE Texture::GetAutoGenFilterType() { return autoGenFilter_; }
+D3DTEXTUREFILTERTYPE Texture::GetAutoGenFilterType() {
+    return autoGenFilter_;
+}
 
 void Texture::GenerateMipSubLevels() {
     // Sublevels of automatic mip maps are not visible through this interface; a drawing back end
@@ -324,7 +344,9 @@ HRESULT VertexBuffer::QueryInterface(REFIID riid, void** ppv) {
     return E_NOINTERFACE;
 }
 
-HRESULT VertexBuffer::GetDevice(IDirect3DDevice9** ppDevice) { return ReturnDevice(device(), ppDevice); }
+HRESULT VertexBuffer::GetDevice(IDirect3DDevice9** ppDevice) {
+    return ReturnDevice(device(), ppDevice);
+}
 
 DWORD VertexBuffer::SetPriority(DWORD priority) {
     if (storage_.pool_ != D3DPOOL_MANAGED) return 0;
@@ -346,7 +368,8 @@ HRESULT VertexBuffer::Unlock() {
 
 HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* pDesc) {
     if (!pDesc) return D3DERR_INVALIDCALL;
-    *pDesc = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, storage_.usage_, storage_.pool_, storage_.size(), fvf_};
+    *pDesc = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, storage_.usage_,
+              storage_.pool_,    storage_.size(),       fvf_};
     return D3D_OK;
 }
 
@@ -364,7 +387,9 @@ HRESULT IndexBuffer::QueryInterface(REFIID riid, void** ppv) {
     return E_NOINTERFACE;
 }
 
-HRESULT IndexBuffer::GetDevice(IDirect3DDevice9** ppDevice) { return ReturnDevice(device(), ppDevice); }
+HRESULT IndexBuffer::GetDevice(IDirect3DDevice9** ppDevice) {
+    return ReturnDevice(device(), ppDevice);
+}
 
 DWORD IndexBuffer::SetPriority(DWORD priority) {
     if (storage_.pool_ != D3DPOOL_MANAGED) return 0;
@@ -418,7 +443,9 @@ HRESULT VertexDeclaration::QueryInterface(REFIID riid, void** ppv) {
     return E_NOINTERFACE;
 }
 
-HRESULT VertexDeclaration::GetDevice(IDirect3DDevice9** ppDevice) { return ReturnDevice(device(), ppDevice); }
+HRESULT VertexDeclaration::GetDevice(IDirect3DDevice9** ppDevice) {
+    return ReturnDevice(device(), ppDevice);
+}
 
 HRESULT VertexDeclaration::GetDeclaration(D3DVERTEXELEMENT9* pElement, UINT* pNumElements) {
     if (!pNumElements) return D3DERR_INVALIDCALL;
@@ -439,12 +466,20 @@ UINT VertexDeclaration::StreamSize(DWORD stream) const {
 
 // ---------------------------------------------------------------------------------------------
 
-Surface* AsSurface(IDirect3DSurface9* surface) { return dynamic_cast<Surface*>(surface); }
-Texture* AsTexture(IDirect3DBaseTexture9* texture) { return dynamic_cast<Texture*>(texture); }
-VertexBuffer* AsVertexBuffer(IDirect3DVertexBuffer9* buffer) { return dynamic_cast<VertexBuffer*>(buffer); }
-IndexBuffer* AsIndexBuffer(IDirect3DIndexBuffer9* buffer) { return dynamic_cast<IndexBuffer*>(buffer); }
+Surface* AsSurface(IDirect3DSurface9* surface) {
+    return dynamic_cast<Surface*>(surface);
+}
+Texture* AsTexture(IDirect3DBaseTexture9* texture) {
+    return dynamic_cast<Texture*>(texture);
+}
+VertexBuffer* AsVertexBuffer(IDirect3DVertexBuffer9* buffer) {
+    return dynamic_cast<VertexBuffer*>(buffer);
+}
+IndexBuffer* AsIndexBuffer(IDirect3DIndexBuffer9* buffer) {
+    return dynamic_cast<IndexBuffer*>(buffer);
+}
 VertexDeclaration* AsDeclaration(IDirect3DVertexDeclaration9* declaration) {
     return dynamic_cast<VertexDeclaration*>(declaration);
 }
 
-}  // namespace platform::d3d9
+} // namespace platform::d3d9

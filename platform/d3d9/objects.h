@@ -41,14 +41,21 @@ private:
     std::atomic<ULONG> external_{0};
     std::atomic<ULONG> internal_{0};
     Device* device_;
-    bool ownedByDevice_;  // implicit swap-chain surfaces: the device deletes them
+    bool ownedByDevice_; // implicit swap-chain surfaces: the device deletes them
 };
 
 // CPU storage and lock state of one surface (a texture level, a render target, a depth-stencil
 // surface, an off-screen plain surface or a back buffer).
 class Surface final : public IDirect3DSurface9, public DeviceChild {
 public:
-    enum class Kind { TextureLevel, RenderTarget, DepthStencil, OffscreenPlain, BackBuffer, AutoDepthStencil };
+    enum class Kind {
+        TextureLevel,
+        RenderTarget,
+        DepthStencil,
+        OffscreenPlain,
+        BackBuffer,
+        AutoDepthStencil
+    };
 
     // Standalone surfaces; implicit ones (back buffer, automatic depth-stencil) belong to the device.
     Surface(Device* device, Kind kind, const D3DSURFACE_DESC& desc, bool lockable);
@@ -113,7 +120,8 @@ private:
 class Texture final : public IDirect3DTexture9, public DeviceChild {
 public:
     // levels: the resolved level count (1 for automatic mip generation).
-    Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+            D3DPOOL pool);
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
     ULONG STDMETHODCALLTYPE AddRef() override { return AddRefExternal(); }
@@ -269,4 +277,4 @@ VertexBuffer* AsVertexBuffer(IDirect3DVertexBuffer9* buffer);
 IndexBuffer* AsIndexBuffer(IDirect3DIndexBuffer9* buffer);
 VertexDeclaration* AsDeclaration(IDirect3DVertexDeclaration9* declaration);
 
-}  // namespace platform::d3d9
+} // namespace platform::d3d9

@@ -63,23 +63,24 @@ void CopyText(char* dst, size_t size, const char* text) {
     std::strncpy(dst, text, size - 1);
 }
 
-}  // namespace
+} // namespace
 
 D3DCAPS9 DefaultCaps() {
     D3DCAPS9 c{};
     c.DeviceType = D3DDEVTYPE_HAL;
     c.AdapterOrdinal = 0;
-    c.Caps = 0x00020000;   // D3DCAPS_READ_SCANLINE
-    c.Caps2 = 0x00020000 | D3DCAPS2_CANAUTOGENMIPMAP | D3DCAPS2_DYNAMICTEXTURES;  // with FULLSCREENGAMMA
-    c.Caps3 = 0x00000320;  // ALPHA_FULLSCREEN_FLIP_OR_DISCARD, COPY_TO_VIDMEM, COPY_TO_SYSTEMMEM
-    c.PresentationIntervals = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_TWO |
-                              D3DPRESENT_INTERVAL_THREE | D3DPRESENT_INTERVAL_FOUR;
-    c.DevCaps = D3DDEVCAPS_EXECUTESYSTEMMEMORY | D3DDEVCAPS_EXECUTEVIDEOMEMORY | D3DDEVCAPS_TLVERTEXSYSTEMMEMORY |
-                D3DDEVCAPS_TLVERTEXVIDEOMEMORY | D3DDEVCAPS_TEXTUREVIDEOMEMORY | D3DDEVCAPS_DRAWPRIMTLVERTEX |
-                D3DDEVCAPS_CANRENDERAFTERFLIP | D3DDEVCAPS_DRAWPRIMITIVES2 | D3DDEVCAPS_DRAWPRIMITIVES2EX |
-                D3DDEVCAPS_HWTRANSFORMANDLIGHT | D3DDEVCAPS_HWRASTERIZATION | D3DDEVCAPS_PUREDEVICE;
-    c.PrimitiveMiscCaps = 0x0002AEF2;  // masks, all cull modes, colour write enable, blend ops, TSS temp
-    c.RasterCaps = 0x07732191;         // dither, z test, fog, LOD bias, anisotropy, scissor, depth bias
+    c.Caps = 0x00020000;                                                         // D3DCAPS_READ_SCANLINE
+    c.Caps2 = 0x00020000 | D3DCAPS2_CANAUTOGENMIPMAP | D3DCAPS2_DYNAMICTEXTURES; // with FULLSCREENGAMMA
+    c.Caps3 = 0x00000320; // ALPHA_FULLSCREEN_FLIP_OR_DISCARD, COPY_TO_VIDMEM, COPY_TO_SYSTEMMEM
+    c.PresentationIntervals = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE |
+                              D3DPRESENT_INTERVAL_TWO | D3DPRESENT_INTERVAL_THREE | D3DPRESENT_INTERVAL_FOUR;
+    c.DevCaps = D3DDEVCAPS_EXECUTESYSTEMMEMORY | D3DDEVCAPS_EXECUTEVIDEOMEMORY |
+                D3DDEVCAPS_TLVERTEXSYSTEMMEMORY | D3DDEVCAPS_TLVERTEXVIDEOMEMORY |
+                D3DDEVCAPS_TEXTUREVIDEOMEMORY | D3DDEVCAPS_DRAWPRIMTLVERTEX | D3DDEVCAPS_CANRENDERAFTERFLIP |
+                D3DDEVCAPS_DRAWPRIMITIVES2 | D3DDEVCAPS_DRAWPRIMITIVES2EX | D3DDEVCAPS_HWTRANSFORMANDLIGHT |
+                D3DDEVCAPS_HWRASTERIZATION | D3DDEVCAPS_PUREDEVICE;
+    c.PrimitiveMiscCaps = 0x0002AEF2; // masks, all cull modes, colour write enable, blend ops, TSS temp
+    c.RasterCaps = 0x07732191;        // dither, z test, fog, LOD bias, anisotropy, scissor, depth bias
     c.ZCmpCaps = 0xFF;
     c.AlphaCmpCaps = 0xFF;
     c.SrcBlendCaps = 0x3FFF;
@@ -87,10 +88,10 @@ D3DCAPS9 DefaultCaps() {
     c.ShadeCaps = 0x00084208;
     c.TextureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_PROJECTED |
                     D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_MIPMAP | D3DPTEXTURECAPS_MIPCUBEMAP;
-    c.TextureFilterCaps = 0x07030700;  // point, linear, anisotropic min/mag; point and linear mip
+    c.TextureFilterCaps = 0x07030700; // point, linear, anisotropic min/mag; point and linear mip
     c.CubeTextureFilterCaps = 0x03030300;
     c.VolumeTextureFilterCaps = 0x03030300;
-    c.TextureAddressCaps = 0x3F;  // wrap, mirror, clamp, border, independent UV, mirror once
+    c.TextureAddressCaps = 0x3F; // wrap, mirror, clamp, border, independent UV, mirror once
     c.VolumeTextureAddressCaps = 0x3F;
     c.LineCaps = 0x1F;
     c.MaxTextureWidth = 8192;
@@ -105,7 +106,7 @@ D3DCAPS9 DefaultCaps() {
     c.GuardBandRight = 32768.f;
     c.GuardBandBottom = 32768.f;
     c.StencilCaps = 0x1FF;
-    c.FVFCaps = 0x00180008;  // 8 texture coordinate sets, point size, elements not stripped
+    c.FVFCaps = 0x00180008; // 8 texture coordinate sets, point size, elements not stripped
     c.TextureOpCaps = 0x03FFFFFF;
     c.MaxTextureBlendStages = 8;
     c.MaxSimultaneousTextures = 8;
@@ -137,26 +138,29 @@ AdapterConfig DefaultAdapter() {
     CopyText(a.identifier.Description, sizeof a.identifier.Description, "CPU Direct3D 9 adapter");
     CopyText(a.identifier.DeviceName, sizeof a.identifier.DeviceName, "\\\\.\\DISPLAY1");
     a.identifier.DriverVersion.QuadPart = 0x0009000000000000LL;
-    a.identifier.VendorId = 0;  // no PCI vendor
+    a.identifier.VendorId = 0; // no PCI vendor
     a.identifier.DeviceId = 0;
     a.identifier.WHQLLevel = 1;
     a.displayMode = {1920, 1080, 60, D3DFMT_X8R8G8B8};
     for (D3DFORMAT f : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5})
-        for (auto [w, h] : {std::pair{640u, 480u}, {800u, 600u}, {1024u, 768u}, {1280u, 1024u}, {1920u, 1080u}})
+        for (auto [w, h] :
+             {std::pair{640u, 480u}, {800u, 600u}, {1024u, 768u}, {1280u, 1024u}, {1920u, 1080u}})
             a.modes.push_back({w, h, 60, f});
     a.monitor = reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(0x10001));
     a.deviceTypes = {D3DDEVTYPE_HAL};
     a.caps = DefaultCaps();
     a.displayFormats = {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5};
-    for (D3DFORMAT f : {D3DFMT_R8G8B8,   D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,   D3DFMT_X1R5G5B5,
-                        D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4, D3DFMT_X4R4G4B4, D3DFMT_A8,       D3DFMT_A8B8G8R8,
-                        D3DFMT_X8B8G8R8, D3DFMT_P8,       D3DFMT_L8,       D3DFMT_A8L8,     D3DFMT_V8U8,
-                        D3DFMT_L6V5U5,   D3DFMT_X8L8V8U8, D3DFMT_Q8W8V8U8, D3DFMT_V16U16,   D3DFMT_DXT1,
-                        D3DFMT_DXT2,     D3DFMT_DXT3,     D3DFMT_DXT4,     D3DFMT_DXT5,     D3DFMT_L16,
-                        D3DFMT_R16F,     D3DFMT_G16R16F,  D3DFMT_A16B16G16R16F, D3DFMT_R32F, D3DFMT_G32R32F,
-                        D3DFMT_A32B32G32R32F})
+    for (D3DFORMAT f : {D3DFMT_R8G8B8,   D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8,     D3DFMT_R5G6B5,
+                        D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4,     D3DFMT_X4R4G4B4,
+                        D3DFMT_A8,       D3DFMT_A8B8G8R8, D3DFMT_X8B8G8R8,     D3DFMT_P8,
+                        D3DFMT_L8,       D3DFMT_A8L8,     D3DFMT_V8U8,         D3DFMT_L6V5U5,
+                        D3DFMT_X8L8V8U8, D3DFMT_Q8W8V8U8, D3DFMT_V16U16,       D3DFMT_DXT1,
+                        D3DFMT_DXT2,     D3DFMT_DXT3,     D3DFMT_DXT4,         D3DFMT_DXT5,
+                        D3DFMT_L16,      D3DFMT_R16F,     D3DFMT_G16R16F,      D3DFMT_A16B16G16R16F,
+                        D3DFMT_R32F,     D3DFMT_G32R32F,  D3DFMT_A32B32G32R32F})
         a.textureFormats.push_back(f);
-    a.renderTargetFormats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5};
+    a.renderTargetFormats = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5,
+                             D3DFMT_A1R5G5B5};
     a.depthFormats = {D3DFMT_D24S8, D3DFMT_D24X8, D3DFMT_D16, D3DFMT_D32, D3DFMT_D16_LOCKABLE};
     a.multiSample = {{D3DMULTISAMPLE_NONMASKABLE, 4},
                      {D3DMULTISAMPLE_2_SAMPLES, 1},
@@ -190,7 +194,9 @@ void SetPitchAlignment(UINT bytes) {
     S();
     g_pitchAlignment = std::max(1u, bytes);
 }
-UINT PitchAlignment() { return g_pitchAlignment; }
+UINT PitchAlignment() {
+    return g_pitchAlignment;
+}
 
 void SetWindowSizeProvider(WindowSizeProvider provider) {
     std::lock_guard lock(g_mutex);
@@ -249,7 +255,7 @@ std::unique_ptr<Backend> MakeBackend(Device& device) {
     }
     if (factory)
         if (auto backend = factory(device)) return backend;
-    return std::make_unique<Backend>();  // the null back end
+    return std::make_unique<Backend>(); // the null back end
 }
 
 // --- Live devices
@@ -265,7 +271,9 @@ void UnregisterLiveDevice(Device* device) {
     live.erase(std::remove(live.begin(), live.end(), device), live.end());
 }
 
-Device* AsDevice(IDirect3DDevice9* device) { return Find(device); }
+Device* AsDevice(IDirect3DDevice9* device) {
+    return Find(device);
+}
 
 std::vector<IDirect3DDevice9*> LiveDevices() {
     std::lock_guard lock(g_liveMutex);
@@ -295,7 +303,9 @@ CooperativeLevel GetCooperativeLevel(IDirect3DDevice9* device) {
 
 // --- Call log
 
-bool CallLogEnabled() { return g_logEnabled.load(std::memory_order_relaxed); }
+bool CallLogEnabled() {
+    return g_logEnabled.load(std::memory_order_relaxed);
+}
 
 void EnableCallLog(bool enable) {
     S();
@@ -344,4 +354,4 @@ std::string LoggedCall::Text() const {
     return text + ")";
 }
 
-}  // namespace platform::d3d9
+} // namespace platform::d3d9

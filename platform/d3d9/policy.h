@@ -16,7 +16,7 @@ namespace platform::d3d9 {
 
 struct MultiSampleSupport {
     D3DMULTISAMPLE_TYPE type;
-    DWORD qualityLevels;  // CheckDeviceMultiSampleType's quality answer; at least 1
+    DWORD qualityLevels; // CheckDeviceMultiSampleType's quality answer; at least 1
 };
 
 struct AdapterConfig {
@@ -30,8 +30,8 @@ struct AdapterConfig {
     std::vector<D3DFORMAT> textureFormats;
     std::vector<D3DFORMAT> renderTargetFormats;
     std::vector<D3DFORMAT> depthFormats;
-    std::vector<MultiSampleSupport> multiSample;  // types other than NONE that surfaces accept
-    UINT availableTextureMem;                     // bytes, what GetAvailableTextureMem answers
+    std::vector<MultiSampleSupport> multiSample; // types other than NONE that surfaces accept
+    UINT availableTextureMem;                    // bytes, what GetAvailableTextureMem answers
 };
 
 // The default adapter: vendor 0x10DE is not used (a neutral vendor id), 1920 x 1080 at 60 Hz.
@@ -80,8 +80,8 @@ std::vector<DeviceRequest> DeviceRequests();
 // D3DERR_UNSUPPORTEDALPHAARG; then the custom check, when set, has the last word.
 struct ValidatePolicy {
     DWORD maxStages = 8;
-    std::vector<DWORD> forbiddenOps;   // D3DTOP_* values
-    std::vector<DWORD> forbiddenArgs;  // D3DTA_* values
+    std::vector<DWORD> forbiddenOps;  // D3DTOP_* values
+    std::vector<DWORD> forbiddenArgs; // D3DTA_* values
     std::function<HRESULT(IDirect3DDevice9* device)> custom;
 };
 void SetValidatePolicy(ValidatePolicy policy);
@@ -124,4 +124,4 @@ std::vector<LoggedCall> CallLog(IDirect3DDevice9* device);
 std::vector<std::string> CallLogText(IDirect3DDevice9* device, const std::vector<std::string>& methods = {});
 void ClearCallLog(IDirect3DDevice9* device);
 
-}  // namespace platform::d3d9
+} // namespace platform::d3d9

@@ -11,9 +11,17 @@ HRESULT OfferDeviceRequest(const DeviceRequest& request);
 bool WindowClientSize(HWND window, UINT& width, UINT& height);
 ValidatePolicy CurrentValidatePolicy();
 
-inline LoggedArg ArgU(uint64_t v) { return {LoggedArg::Kind::Uint, static_cast<int64_t>(v), v, static_cast<double>(v), nullptr}; }
-inline LoggedArg ArgI(int64_t v) { return {LoggedArg::Kind::Int, v, static_cast<uint64_t>(v), static_cast<double>(v), nullptr}; }
-inline LoggedArg ArgF(double v) { return {LoggedArg::Kind::Float, 0, 0, v, nullptr}; }
-inline LoggedArg ArgP(const void* v) { return {LoggedArg::Kind::Pointer, 0, reinterpret_cast<uintptr_t>(v), 0, v}; }
+inline LoggedArg ArgU(uint64_t v) {
+    return {LoggedArg::Kind::Uint, static_cast<int64_t>(v), v, static_cast<double>(v), nullptr};
+}
+inline LoggedArg ArgI(int64_t v) {
+    return {LoggedArg::Kind::Int, v, static_cast<uint64_t>(v), static_cast<double>(v), nullptr};
+}
+inline LoggedArg ArgF(double v) {
+    return {LoggedArg::Kind::Float, 0, 0, v, nullptr};
+}
+inline LoggedArg ArgP(const void* v) {
+    return {LoggedArg::Kind::Pointer, 0, reinterpret_cast<uintptr_t>(v), 0, v};
+}
 
-}  // namespace platform::d3d9
+} // namespace platform::d3d9

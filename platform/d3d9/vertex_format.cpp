@@ -21,15 +21,17 @@ UINT TexCoordFloats(DWORD fvf, UINT set) {
     }
 }
 
-BYTE FloatType(UINT count) { return static_cast<BYTE>(D3DDECLTYPE_FLOAT1 + (count - 1)); }
+BYTE FloatType(UINT count) {
+    return static_cast<BYTE>(D3DDECLTYPE_FLOAT1 + (count - 1));
+}
 
 // Position layout of an FVF: element type and usage of the position, blend weights and indices.
 struct PositionLayout {
     bool valid = false;
     BYTE positionType = D3DDECLTYPE_FLOAT3;
     BYTE positionUsage = D3DDECLUSAGE_POSITION;
-    UINT weights = 0;          // float blend weights
-    BYTE indicesType = 0xff;   // UBYTE4 or D3DCOLOR when the last beta holds indices
+    UINT weights = 0;        // float blend weights
+    BYTE indicesType = 0xff; // UBYTE4 or D3DCOLOR when the last beta holds indices
 };
 
 PositionLayout PositionOf(DWORD fvf) {
@@ -65,7 +67,7 @@ PositionLayout PositionOf(DWORD fvf) {
         return l;
     }
     case 0:
-        l.valid = true;  // no position at all
+        l.valid = true; // no position at all
         l.positionType = 0xff;
         return l;
     default:
@@ -73,7 +75,7 @@ PositionLayout PositionOf(DWORD fvf) {
     }
 }
 
-}  // namespace
+} // namespace
 
 UINT DeclTypeSize(BYTE type) {
     switch (type) {
@@ -129,7 +131,8 @@ UINT FvfVertexSize(DWORD fvf) {
     std::vector<D3DVERTEXELEMENT9> elements;
     if (!DeclarationFromFvf(fvf, elements)) return 0;
     UINT size = 0;
-    for (const auto& e : elements) size = std::max<UINT>(size, e.Offset + DeclTypeSize(e.Type));
+    for (const auto& e : elements)
+        size = std::max<UINT>(size, e.Offset + DeclTypeSize(e.Type));
     return size;
 }
 
@@ -223,9 +226,12 @@ bool FvfFromDeclaration(const D3DVERTEXELEMENT9* elements, DWORD& fvf) {
         UINT betas = weights + (indicesType != 0xff ? 1 : 0);
         if (betas > 5) return false;
         candidate = (candidate & ~D3DFVF_POSITION_MASK) | (D3DFVF_XYZRHW + betas * 2);
-        if (indicesType == D3DDECLTYPE_UBYTE4) candidate |= D3DFVF_LASTBETA_UBYTE4;
-        else if (indicesType == D3DDECLTYPE_D3DCOLOR) candidate |= D3DFVF_LASTBETA_D3DCOLOR;
-        else if (indicesType != 0xff) return false;
+        if (indicesType == D3DDECLTYPE_UBYTE4)
+            candidate |= D3DFVF_LASTBETA_UBYTE4;
+        else if (indicesType == D3DDECLTYPE_D3DCOLOR)
+            candidate |= D3DFVF_LASTBETA_D3DCOLOR;
+        else if (indicesType != 0xff)
+            return false;
     }
     candidate |= (texSets << D3DFVF_TEXCOUNT_SHIFT) | texBits;
     std::vector<D3DVERTEXELEMENT9> expected;
@@ -241,4 +247,4 @@ bool FvfFromDeclaration(const D3DVERTEXELEMENT9* elements, DWORD& fvf) {
     return true;
 }
 
-}  // namespace platform::d3d9
+} // namespace platform::d3d9

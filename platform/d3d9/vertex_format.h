@@ -31,7 +31,9 @@ UINT DeclarationStreamSize(const D3DVERTEXELEMENT9* elements, DWORD stream);
 // offsets on 4-byte boundaries, an end marker within MAXD3DDECLLENGTH elements.
 bool DeclarationIsValid(const D3DVERTEXELEMENT9* elements);
 
-inline bool IsDeclEnd(const D3DVERTEXELEMENT9& e) { return e.Stream == 0xFF && e.Type == D3DDECLTYPE_UNUSED; }
+inline bool IsDeclEnd(const D3DVERTEXELEMENT9& e) {
+    return e.Stream == 0xFF && e.Type == D3DDECLTYPE_UNUSED;
+}
 constexpr D3DVERTEXELEMENT9 kDeclEnd = D3DDECL_END();
 
-}  // namespace platform::d3d9
+} // namespace platform::d3d9

@@ -11,7 +11,7 @@ namespace platform::d3dx9 {
 namespace {
 
 uint32_t FloatKey(float f) {
-    if (f == 0.f) f = 0.f;  // -0 and +0 are one position
+    if (f == 0.f) f = 0.f; // -0 and +0 are one position
     uint32_t bits;
     std::memcpy(&bits, &f, 4);
     return bits;
@@ -29,7 +29,8 @@ struct PositionHash {
 };
 
 bool Close(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float epsilon) {
-    return std::fabs(a.x - b.x) <= epsilon && std::fabs(a.y - b.y) <= epsilon && std::fabs(a.z - b.z) <= epsilon;
+    return std::fabs(a.x - b.x) <= epsilon && std::fabs(a.y - b.y) <= epsilon &&
+           std::fabs(a.z - b.z) <= epsilon;
 }
 
 // For each vertex the smallest earlier vertex within epsilon that is itself a representative.
@@ -78,10 +79,10 @@ std::vector<DWORD> PointReps(const std::vector<D3DXVECTOR3>& p, float epsilon) {
     return reps;
 }
 
-}  // namespace
+} // namespace
 
-std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions, const std::vector<DWORD>& indices,
-                                    float epsilon) {
+std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,
+                                    const std::vector<DWORD>& indices, float epsilon) {
     const size_t faces = indices.size() / 3;
     std::vector<DWORD> adjacency(faces * 3, D3DX_ADJACENCY_NONE);
     const std::vector<DWORD> reps = PointReps(positions, epsilon);
@@ -89,7 +90,7 @@ std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions, c
         DWORD lo, hi;
         DWORD face;
         BYTE edge;
-        bool forward;  // runs from lo to hi
+        bool forward; // runs from lo to hi
     };
     std::vector<HalfEdge> edges;
     edges.reserve(faces * 3);
@@ -97,7 +98,8 @@ std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions, c
         for (int k = 0; k < 3; ++k) {
             const DWORD a = reps[indices[f * 3 + k]], b = reps[indices[f * 3 + (k + 1) % 3]];
             if (a == b) continue;
-            edges.push_back({std::min(a, b), std::max(a, b), static_cast<DWORD>(f), static_cast<BYTE>(k), a < b});
+            edges.push_back(
+                {std::min(a, b), std::max(a, b), static_cast<DWORD>(f), static_cast<BYTE>(k), a < b});
         }
     std::sort(edges.begin(), edges.end(), [](const HalfEdge& x, const HalfEdge& y) {
         if (x.lo != y.lo) return x.lo < y.lo;
@@ -108,7 +110,8 @@ std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions, c
     std::vector<bool> paired;
     for (size_t begin = 0; begin < edges.size();) {
         size_t end = begin + 1;
-        while (end < edges.size() && edges[end].lo == edges[begin].lo && edges[end].hi == edges[begin].hi) ++end;
+        while (end < edges.size() && edges[end].lo == edges[begin].lo && edges[end].hi == edges[begin].hi)
+            ++end;
         // Consistently wound neighbours (opposite directions) pair first, in face order; whatever
         // is left pairs regardless of direction. Every face edge gets at most one neighbour.
         paired.assign(end - begin, false);
@@ -134,7 +137,8 @@ std::vector<DWORD> PointRepsFromAdjacency(const std::vector<D3DXVECTOR3>& positi
     std::vector<DWORD> parent(positions.size());
     std::iota(parent.begin(), parent.end(), 0u);
     const auto find = [&](DWORD v) {
-        while (parent[v] != v) v = parent[v] = parent[parent[v]];
+        while (parent[v] != v)
+            v = parent[v] = parent[parent[v]];
         return v;
     };
     const auto unite = [&](DWORD a, DWORD b) {
@@ -164,7 +168,8 @@ std::vector<DWORD> PointRepsFromAdjacency(const std::vector<D3DXVECTOR3>& positi
                 unite(a, c), unite(b, d);
             }
         }
-    for (size_t v = 0; v < parent.size(); ++v) parent[v] = find(static_cast<DWORD>(v));
+    for (size_t v = 0; v < parent.size(); ++v)
+        parent[v] = find(static_cast<DWORD>(v));
     return parent;
 }
 
@@ -174,9 +179,10 @@ HRESULT Mesh::GenerateAdjacency(float Epsilon, DWORD* pAdjacency) {
     const std::vector<DWORD> indices = ReadIndices();
     for (DWORD i : indices)
         if (i >= GetNumVertices()) return D3DERR_INVALIDCALL;
-    const std::vector<DWORD> adjacency = ComputeAdjacency(PositionsOf(*this, ReadVertices()), indices, Epsilon);
+    const std::vector<DWORD> adjacency =
+        ComputeAdjacency(PositionsOf(*this, ReadVertices()), indices, Epsilon);
     std::copy(adjacency.begin(), adjacency.end(), pAdjacency);
     return D3D_OK;
 }
 
-}  // namespace platform::d3dx9
+} // namespace platform::d3dx9

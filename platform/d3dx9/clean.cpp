@@ -39,15 +39,18 @@ std::vector<std::pair<DWORD, DWORD>> BackToBackPairs(const std::vector<DWORD>& a
 
 struct Fan {
     DWORD vertex;
-    std::vector<DWORD> faces;  // in face order
+    std::vector<DWORD> faces; // in face order
 };
 
 // Fans around each vertex that has more than one; the first fan of a vertex holds its lowest face.
-std::vector<Fan> ExtraFans(const std::vector<DWORD>& indices, const std::vector<DWORD>& adjacency, DWORD vertices) {
+std::vector<Fan> ExtraFans(const std::vector<DWORD>& indices, const std::vector<DWORD>& adjacency,
+                           DWORD vertices) {
     const DWORD faces = static_cast<DWORD>(indices.size() / 3);
     std::vector<DWORD> start(vertices + 1, 0);
-    for (DWORD i : indices) ++start[i + 1];
-    for (DWORD v = 0; v < vertices; ++v) start[v + 1] += start[v];
+    for (DWORD i : indices)
+        ++start[i + 1];
+    for (DWORD v = 0; v < vertices; ++v)
+        start[v + 1] += start[v];
     std::vector<DWORD> incident(indices.size()), fill(start.begin(), start.end() - 1);
     for (DWORD f = 0; f < faces; ++f)
         for (int k = 0; k < 3; ++k) {
@@ -63,7 +66,8 @@ std::vector<Fan> ExtraFans(const std::vector<DWORD>& indices, const std::vector<
         parent.resize(n);
         std::iota(parent.begin(), parent.end(), 0u);
         const auto find = [&](DWORD i) {
-            while (parent[i] != i) i = parent[i] = parent[parent[i]];
+            while (parent[i] != i)
+                i = parent[i] = parent[parent[i]];
             return i;
         };
         for (DWORD i = 0; i < n; ++i) {
@@ -81,7 +85,7 @@ std::vector<Fan> ExtraFans(const std::vector<DWORD>& indices, const std::vector<
             }
         }
         for (DWORD i = 1; i < n; ++i) {
-            if (find(i) != i) continue;  // i is the first (lowest) face of its own fan
+            if (find(i) != i) continue; // i is the first (lowest) face of its own fan
             Fan fan{v, {}};
             for (DWORD j = i; j < n; ++j)
                 if (find(j) == i) fan.faces.push_back(list[j]);
@@ -91,14 +95,16 @@ std::vector<Fan> ExtraFans(const std::vector<DWORD>& indices, const std::vector<
     return extra;
 }
 
-void Append(std::string& text, const std::string& line) { text += line + "\n"; }
+void Append(std::string& text, const std::string& line) {
+    text += line + "\n";
+}
 
 ID3DXBuffer* TextBuffer(const std::string& text) {
     return text.empty() ? nullptr : MakeBuffer(text.c_str(), text.size() + 1);
 }
 
-}  // namespace
-}  // namespace platform::d3dx9
+} // namespace
+} // namespace platform::d3dx9
 
 HRESULT WINAPI D3DXCleanMesh(D3DXCLEANTYPE CleanType, ID3DXMesh* pMeshIn, const DWORD* pAdjacencyIn,
                              ID3DXMesh** ppMeshOut, DWORD* pAdjacencyOut, ID3DXBuffer** ppErrorsAndWarnings) {
@@ -134,7 +140,8 @@ HRESULT WINAPI D3DXCleanMesh(D3DXCLEANTYPE CleanType, ID3DXMesh* pMeshIn, const 
                 adjacency[static_cast<size_t>(f) * 3 + k] = D3DX_ADJACENCY_NONE;
                 adjacency[static_cast<size_t>(g) * 3 + k] = D3DX_ADJACENCY_NONE;
             }
-            Append(report, "Back-to-back faces " + std::to_string(f) + " and " + std::to_string(g) + " separated.");
+            Append(report,
+                   "Back-to-back faces " + std::to_string(f) + " and " + std::to_string(g) + " separated.");
         }
     }
     if (CleanType & D3DXCLEAN_BOWTIES) {
@@ -143,7 +150,8 @@ HRESULT WINAPI D3DXCleanMesh(D3DXCLEANTYPE CleanType, ID3DXMesh* pMeshIn, const 
             const DWORD copy = copyVertex(fan.vertex);
             for (DWORD f : fan.faces)
                 for (int k = 0; k < 3; ++k)
-                    if (indices[static_cast<size_t>(f) * 3 + k] == fan.vertex) indices[static_cast<size_t>(f) * 3 + k] = copy;
+                    if (indices[static_cast<size_t>(f) * 3 + k] == fan.vertex)
+                        indices[static_cast<size_t>(f) * 3 + k] = copy;
             Append(report, "Bowtie at vertex " + std::to_string(fan.vertex) + " split into vertex " +
                                std::to_string(copy) + ".");
         }
@@ -182,8 +190,8 @@ HRESULT WINAPI D3DXValidMesh(ID3DXMesh* pMeshIn, const DWORD* pAdjacency, ID3DXB
     for (DWORD f = 0; f < faces; ++f)
         for (int k = 0; k < 3; ++k)
             if (indices[f * 3 + k] >= vertices)
-                Append(report, "Face " + std::to_string(f) + " uses vertex " + std::to_string(indices[f * 3 + k]) +
-                                   ", which does not exist.");
+                Append(report, "Face " + std::to_string(f) + " uses vertex " +
+                                   std::to_string(indices[f * 3 + k]) + ", which does not exist.");
     if (report.empty() && pAdjacency) {
         const std::vector<DWORD> adjacency(pAdjacency, pAdjacency + static_cast<size_t>(faces) * 3);
         for (DWORD f = 0; f < faces; ++f)
@@ -191,14 +199,16 @@ HRESULT WINAPI D3DXValidMesh(ID3DXMesh* pMeshIn, const DWORD* pAdjacency, ID3DXB
                 const DWORD g = adjacency[f * 3 + k];
                 if (g == D3DX_ADJACENCY_NONE) continue;
                 if (g >= faces || g == f)
-                    Append(report, "Face " + std::to_string(f) + " has an invalid neighbour " + std::to_string(g) + ".");
+                    Append(report, "Face " + std::to_string(f) + " has an invalid neighbour " +
+                                       std::to_string(g) + ".");
                 else if (!Neighbours(adjacency.data(), g, f))
                     Append(report, "Faces " + std::to_string(f) + " and " + std::to_string(g) +
                                        " disagree about being neighbours.");
             }
         if (report.empty()) {
             for (auto [f, g] : BackToBackPairs(adjacency, faces))
-                Append(report, "Faces " + std::to_string(f) + " and " + std::to_string(g) + " lie back to back.");
+                Append(report,
+                       "Faces " + std::to_string(f) + " and " + std::to_string(g) + " lie back to back.");
             for (const Fan& fan : ExtraFans(indices, adjacency, vertices))
                 Append(report, "Vertex " + std::to_string(fan.vertex) + " is a bowtie (face " +
                                    std::to_string(fan.faces.front()) + ").");

@@ -90,7 +90,8 @@ using LPD3DXEFFECTPOOL = ID3DXEffectPool*;
 // {F6CEB4B3-4E4C-40DD-B883-8D8DE5EA0CD5}
 constexpr IID IID_ID3DXEffect{0xf6ceb4b3, 0x4e4c, 0x40dd, {0xb8, 0x83, 0x8d, 0x8d, 0xe5, 0xea, 0x0c, 0xd5}};
 // {017C18AC-103F-4417-8C51-6BF6EF1E56BE}
-constexpr IID IID_ID3DXBaseEffect{0x017c18ac, 0x103f, 0x4417, {0x8c, 0x51, 0x6b, 0xf6, 0xef, 0x1e, 0x56, 0xbe}};
+constexpr IID IID_ID3DXBaseEffect{
+    0x017c18ac, 0x103f, 0x4417, {0x8c, 0x51, 0x6b, 0xf6, 0xef, 0x1e, 0x56, 0xbe}};
 
 struct ID3DXBaseEffect : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetDesc(D3DXEFFECT_DESC* pDesc) = 0;
@@ -117,10 +118,12 @@ struct ID3DXBaseEffect : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetVector(D3DXHANDLE hParameter, D3DXVECTOR4* pVector) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetMatrix(D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetMatrix(D3DXHANDLE hParameter, D3DXMATRIX* pMatrix) = 0;
-    virtual HRESULT STDMETHODCALLTYPE SetMatrixTranspose(D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetMatrixTranspose(D3DXHANDLE hParameter,
+                                                         const D3DXMATRIX* pMatrix) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetMatrixTranspose(D3DXHANDLE hParameter, D3DXMATRIX* pMatrix) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetTexture(D3DXHANDLE hParameter, IDirect3DBaseTexture9* pTexture) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetTexture(D3DXHANDLE hParameter, IDirect3DBaseTexture9** ppTexture) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetTexture(D3DXHANDLE hParameter,
+                                                 IDirect3DBaseTexture9** ppTexture) = 0;
 
 protected:
     ~ID3DXBaseEffect() = default;
@@ -132,7 +135,8 @@ struct ID3DXEffect : ID3DXBaseEffect {
     // The answer of the layer's technique validator (platform/d3dx9/policy.h); D3D_OK by default.
     virtual HRESULT STDMETHODCALLTYPE ValidateTechnique(D3DXHANDLE hTechnique) = 0;
     // The first valid technique after hTechnique (from the first when null); null when none is.
-    virtual HRESULT STDMETHODCALLTYPE FindNextValidTechnique(D3DXHANDLE hTechnique, D3DXHANDLE* pTechnique) = 0;
+    virtual HRESULT STDMETHODCALLTYPE FindNextValidTechnique(D3DXHANDLE hTechnique,
+                                                             D3DXHANDLE* pTechnique) = 0;
     virtual HRESULT STDMETHODCALLTYPE Begin(UINT* pPasses, DWORD Flags) = 0;
     virtual HRESULT STDMETHODCALLTYPE BeginPass(UINT Pass) = 0;
     virtual HRESULT STDMETHODCALLTYPE CommitChanges() = 0;
@@ -154,4 +158,5 @@ using LPD3DXEFFECT = ID3DXEffect*;
 // not shared: every effect keeps its own parameters.
 HRESULT WINAPI D3DXCreateEffect(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataLen,
                                 const D3DXMACRO* pDefines, LPD3DXINCLUDE pInclude, DWORD Flags,
-                                LPD3DXEFFECTPOOL pPool, ID3DXEffect** ppEffect, ID3DXBuffer** ppCompilationErrors);
+                                LPD3DXEFFECTPOOL pPool, ID3DXEffect** ppEffect,
+                                ID3DXBuffer** ppCompilationErrors);

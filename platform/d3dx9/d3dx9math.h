@@ -11,8 +11,12 @@
 
 constexpr float D3DX_PI = 3.141592654f;
 constexpr float D3DX_1BYPI = 0.318309886f;
-constexpr float D3DXToRadian(float degree) { return degree * (D3DX_PI / 180.0f); }
-constexpr float D3DXToDegree(float radian) { return radian * (180.0f / D3DX_PI); }
+constexpr float D3DXToRadian(float degree) {
+    return degree * (D3DX_PI / 180.0f);
+}
+constexpr float D3DXToDegree(float radian) {
+    return radian * (180.0f / D3DX_PI);
+}
 
 struct D3DXVECTOR2 {
     float x, y;
@@ -76,7 +80,9 @@ struct D3DXVECTOR4 {
     D3DXVECTOR4 operator-(const D3DXVECTOR4& v) const { return {x - v.x, y - v.y, z - v.z, w - v.w}; }
     D3DXVECTOR4 operator*(float f) const { return {x * f, y * f, z * f, w * f}; }
     D3DXVECTOR4 operator/(float f) const { return {x / f, y / f, z / f, w / f}; }
-    friend D3DXVECTOR4 operator*(float f, const D3DXVECTOR4& v) { return {f * v.x, f * v.y, f * v.z, f * v.w}; }
+    friend D3DXVECTOR4 operator*(float f, const D3DXVECTOR4& v) {
+        return {f * v.x, f * v.y, f * v.z, f * v.w};
+    }
     bool operator==(const D3DXVECTOR4& v) const { return x == v.x && y == v.y && z == v.z && w == v.w; }
     bool operator!=(const D3DXVECTOR4& v) const { return !(*this == v); }
 };
@@ -88,8 +94,8 @@ struct D3DXMATRIX : D3DMATRIX {
     D3DXMATRIX() = default;
     D3DXMATRIX(const D3DMATRIX& m) : D3DMATRIX(m) {}
     explicit D3DXMATRIX(const float* p) { std::memcpy(&_11, p, sizeof(D3DMATRIX)); }
-    D3DXMATRIX(float f11, float f12, float f13, float f14, float f21, float f22, float f23, float f24, float f31,
-               float f32, float f33, float f34, float f41, float f42, float f43, float f44) {
+    D3DXMATRIX(float f11, float f12, float f13, float f14, float f21, float f22, float f23, float f24,
+               float f31, float f32, float f33, float f34, float f41, float f42, float f43, float f44) {
         _11 = f11, _12 = f12, _13 = f13, _14 = f14;
         _21 = f21, _22 = f22, _23 = f23, _24 = f24;
         _31 = f31, _32 = f32, _33 = f33, _34 = f34;
@@ -101,19 +107,23 @@ struct D3DXMATRIX : D3DMATRIX {
     operator const float*() const { return &_11; }
     D3DXMATRIX& operator*=(const D3DXMATRIX& o) { return *D3DXMatrixMultiply(this, this, &o); }
     D3DXMATRIX& operator+=(const D3DXMATRIX& o) {
-        for (int i = 0; i < 16; ++i) (&_11)[i] += (&o._11)[i];
+        for (int i = 0; i < 16; ++i)
+            (&_11)[i] += (&o._11)[i];
         return *this;
     }
     D3DXMATRIX& operator-=(const D3DXMATRIX& o) {
-        for (int i = 0; i < 16; ++i) (&_11)[i] -= (&o._11)[i];
+        for (int i = 0; i < 16; ++i)
+            (&_11)[i] -= (&o._11)[i];
         return *this;
     }
     D3DXMATRIX& operator*=(float f) {
-        for (int i = 0; i < 16; ++i) (&_11)[i] *= f;
+        for (int i = 0; i < 16; ++i)
+            (&_11)[i] *= f;
         return *this;
     }
     D3DXMATRIX& operator/=(float f) {
-        for (int i = 0; i < 16; ++i) (&_11)[i] /= f;
+        for (int i = 0; i < 16; ++i)
+            (&_11)[i] /= f;
         return *this;
     }
     D3DXMATRIX operator+() const { return *this; }
@@ -144,7 +154,8 @@ struct alignas(16) D3DXMATRIXA16 : D3DXMATRIX {
 static_assert(alignof(D3DXMATRIXA16) == 16 && sizeof(D3DXMATRIXA16) == 64);
 
 struct D3DXQUATERNION;
-D3DXQUATERNION* D3DXQuaternionMultiply(D3DXQUATERNION* pOut, const D3DXQUATERNION* pQ1, const D3DXQUATERNION* pQ2);
+D3DXQUATERNION* D3DXQuaternionMultiply(D3DXQUATERNION* pOut, const D3DXQUATERNION* pQ1,
+                                       const D3DXQUATERNION* pQ2);
 
 struct D3DXQUATERNION {
     float x, y, z, w;
@@ -153,8 +164,12 @@ struct D3DXQUATERNION {
     explicit D3DXQUATERNION(const float* p) : x(p[0]), y(p[1]), z(p[2]), w(p[3]) {}
     operator float*() { return &x; }
     operator const float*() const { return &x; }
-    D3DXQUATERNION& operator+=(const D3DXQUATERNION& q) { return x += q.x, y += q.y, z += q.z, w += q.w, *this; }
-    D3DXQUATERNION& operator-=(const D3DXQUATERNION& q) { return x -= q.x, y -= q.y, z -= q.z, w -= q.w, *this; }
+    D3DXQUATERNION& operator+=(const D3DXQUATERNION& q) {
+        return x += q.x, y += q.y, z += q.z, w += q.w, *this;
+    }
+    D3DXQUATERNION& operator-=(const D3DXQUATERNION& q) {
+        return x -= q.x, y -= q.y, z -= q.z, w -= q.w, *this;
+    }
     // q1 *= q2 means q1 followed by q2, as D3DXQuaternionMultiply.
     D3DXQUATERNION& operator*=(const D3DXQUATERNION& q) { return *D3DXQuaternionMultiply(this, this, &q); }
     D3DXQUATERNION& operator*=(float f) { return x *= f, y *= f, z *= f, w *= f, *this; }
@@ -239,7 +254,7 @@ using LPD3DXCOLOR = D3DXCOLOR*;
 float D3DXVec2Length(const D3DXVECTOR2* pV);
 float D3DXVec2LengthSq(const D3DXVECTOR2* pV);
 float D3DXVec2Dot(const D3DXVECTOR2* pV1, const D3DXVECTOR2* pV2);
-float D3DXVec2CCW(const D3DXVECTOR2* pV1, const D3DXVECTOR2* pV2);  // z of the 3D cross product
+float D3DXVec2CCW(const D3DXVECTOR2* pV1, const D3DXVECTOR2* pV2); // z of the 3D cross product
 D3DXVECTOR2* D3DXVec2Add(D3DXVECTOR2* pOut, const D3DXVECTOR2* pV1, const D3DXVECTOR2* pV2);
 D3DXVECTOR2* D3DXVec2Subtract(D3DXVECTOR2* pOut, const D3DXVECTOR2* pV1, const D3DXVECTOR2* pV2);
 D3DXVECTOR2* D3DXVec2Minimize(D3DXVECTOR2* pOut, const D3DXVECTOR2* pV1, const D3DXVECTOR2* pV2);
@@ -280,16 +295,18 @@ D3DXVECTOR3* D3DXVec3TransformNormal(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV, c
 // Array forms: strides in bytes between consecutive elements.
 D3DXVECTOR4* D3DXVec3TransformArray(D3DXVECTOR4* pOut, UINT OutStride, const D3DXVECTOR3* pV, UINT VStride,
                                     const D3DXMATRIX* pM, UINT n);
-D3DXVECTOR3* D3DXVec3TransformCoordArray(D3DXVECTOR3* pOut, UINT OutStride, const D3DXVECTOR3* pV, UINT VStride,
-                                         const D3DXMATRIX* pM, UINT n);
-D3DXVECTOR3* D3DXVec3TransformNormalArray(D3DXVECTOR3* pOut, UINT OutStride, const D3DXVECTOR3* pV, UINT VStride,
-                                          const D3DXMATRIX* pM, UINT n);
+D3DXVECTOR3* D3DXVec3TransformCoordArray(D3DXVECTOR3* pOut, UINT OutStride, const D3DXVECTOR3* pV,
+                                         UINT VStride, const D3DXMATRIX* pM, UINT n);
+D3DXVECTOR3* D3DXVec3TransformNormalArray(D3DXVECTOR3* pOut, UINT OutStride, const D3DXVECTOR3* pV,
+                                          UINT VStride, const D3DXMATRIX* pM, UINT n);
 // Object space to viewport (x, y in pixels, z between MinZ and MaxZ); null matrices are identity.
 D3DXVECTOR3* D3DXVec3Project(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV, const D3DVIEWPORT9* pViewport,
-                             const D3DXMATRIX* pProjection, const D3DXMATRIX* pView, const D3DXMATRIX* pWorld);
+                             const D3DXMATRIX* pProjection, const D3DXMATRIX* pView,
+                             const D3DXMATRIX* pWorld);
 // The inverse of D3DXVec3Project; null when the combined matrix is singular.
 D3DXVECTOR3* D3DXVec3Unproject(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV, const D3DVIEWPORT9* pViewport,
-                               const D3DXMATRIX* pProjection, const D3DXMATRIX* pView, const D3DXMATRIX* pWorld);
+                               const D3DXMATRIX* pProjection, const D3DXMATRIX* pView,
+                               const D3DXMATRIX* pWorld);
 
 // --- 4D vectors
 float D3DXVec4Length(const D3DXVECTOR4* pV);
@@ -327,11 +344,12 @@ D3DXMATRIX* D3DXMatrixRotationQuaternion(D3DXMATRIX* pOut, const D3DXQUATERNION*
 // Roll about z first, then pitch about x, then yaw about y.
 D3DXMATRIX* D3DXMatrixRotationYawPitchRoll(D3DXMATRIX* pOut, float Yaw, float Pitch, float Roll);
 // Scaling, rotation (a quaternion, optional) about a rotation centre (optional), then translation.
-D3DXMATRIX* D3DXMatrixAffineTransformation(D3DXMATRIX* pOut, float Scaling, const D3DXVECTOR3* pRotationCenter,
+D3DXMATRIX* D3DXMatrixAffineTransformation(D3DXMATRIX* pOut, float Scaling,
+                                           const D3DXVECTOR3* pRotationCenter,
                                            const D3DXQUATERNION* pRotation, const D3DXVECTOR3* pTranslation);
 // Scale, rotation and translation of an affine matrix; D3DERR_INVALIDCALL when a scale is 0.
-HRESULT D3DXMatrixDecompose(D3DXVECTOR3* pOutScale, D3DXQUATERNION* pOutRotation, D3DXVECTOR3* pOutTranslation,
-                            const D3DXMATRIX* pM);
+HRESULT D3DXMatrixDecompose(D3DXVECTOR3* pOutScale, D3DXQUATERNION* pOutRotation,
+                            D3DXVECTOR3* pOutTranslation, const D3DXMATRIX* pM);
 D3DXMATRIX* D3DXMatrixLookAtRH(D3DXMATRIX* pOut, const D3DXVECTOR3* pEye, const D3DXVECTOR3* pAt,
                                const D3DXVECTOR3* pUp);
 D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* pOut, const D3DXVECTOR3* pEye, const D3DXVECTOR3* pAt,
@@ -346,8 +364,10 @@ D3DXMATRIX* D3DXMatrixPerspectiveOffCenterLH(D3DXMATRIX* pOut, float l, float r,
                                              float zf);
 D3DXMATRIX* D3DXMatrixOrthoRH(D3DXMATRIX* pOut, float w, float h, float zn, float zf);
 D3DXMATRIX* D3DXMatrixOrthoLH(D3DXMATRIX* pOut, float w, float h, float zn, float zf);
-D3DXMATRIX* D3DXMatrixOrthoOffCenterRH(D3DXMATRIX* pOut, float l, float r, float b, float t, float zn, float zf);
-D3DXMATRIX* D3DXMatrixOrthoOffCenterLH(D3DXMATRIX* pOut, float l, float r, float b, float t, float zn, float zf);
+D3DXMATRIX* D3DXMatrixOrthoOffCenterRH(D3DXMATRIX* pOut, float l, float r, float b, float t, float zn,
+                                       float zf);
+D3DXMATRIX* D3DXMatrixOrthoOffCenterLH(D3DXMATRIX* pOut, float l, float r, float b, float t, float zn,
+                                       float zf);
 // Flattens geometry onto the plane (normalised first) away from the light: a direction when
 // its w is 0, a point when w is 1.
 D3DXMATRIX* D3DXMatrixShadow(D3DXMATRIX* pOut, const D3DXVECTOR4* pLight, const D3DXPLANE* pPlane);
@@ -367,17 +387,18 @@ D3DXQUATERNION* D3DXQuaternionRotationMatrix(D3DXQUATERNION* pOut, const D3DXMAT
 D3DXQUATERNION* D3DXQuaternionRotationAxis(D3DXQUATERNION* pOut, const D3DXVECTOR3* pV, float Angle);
 D3DXQUATERNION* D3DXQuaternionRotationYawPitchRoll(D3DXQUATERNION* pOut, float Yaw, float Pitch, float Roll);
 // The rotation Q1 followed by Q2, that is the Hamilton product Q2 Q1.
-D3DXQUATERNION* D3DXQuaternionMultiply(D3DXQUATERNION* pOut, const D3DXQUATERNION* pQ1, const D3DXQUATERNION* pQ2);
+D3DXQUATERNION* D3DXQuaternionMultiply(D3DXQUATERNION* pOut, const D3DXQUATERNION* pQ1,
+                                       const D3DXQUATERNION* pQ2);
 D3DXQUATERNION* D3DXQuaternionNormalize(D3DXQUATERNION* pOut, const D3DXQUATERNION* pQ);
 D3DXQUATERNION* D3DXQuaternionInverse(D3DXQUATERNION* pOut, const D3DXQUATERNION* pQ);
 // Spherical interpolation along the shorter arc.
-D3DXQUATERNION* D3DXQuaternionSlerp(D3DXQUATERNION* pOut, const D3DXQUATERNION* pQ1, const D3DXQUATERNION* pQ2,
-                                    float t);
+D3DXQUATERNION* D3DXQuaternionSlerp(D3DXQUATERNION* pOut, const D3DXQUATERNION* pQ1,
+                                    const D3DXQUATERNION* pQ2, float t);
 
 // --- Planes
 float D3DXPlaneDot(const D3DXPLANE* pP, const D3DXVECTOR4* pV);
-float D3DXPlaneDotCoord(const D3DXPLANE* pP, const D3DXVECTOR3* pV);   // a x + b y + c z + d
-float D3DXPlaneDotNormal(const D3DXPLANE* pP, const D3DXVECTOR3* pV);  // a x + b y + c z
+float D3DXPlaneDotCoord(const D3DXPLANE* pP, const D3DXVECTOR3* pV);  // a x + b y + c z + d
+float D3DXPlaneDotNormal(const D3DXPLANE* pP, const D3DXVECTOR3* pV); // a x + b y + c z
 D3DXPLANE* D3DXPlaneScale(D3DXPLANE* pOut, const D3DXPLANE* pP, float s);
 D3DXPLANE* D3DXPlaneNormalize(D3DXPLANE* pOut, const D3DXPLANE* pP);
 // The point where the line through V1 and V2 (not limited to the segment) meets the plane;
@@ -392,7 +413,7 @@ D3DXPLANE* D3DXPlaneFromPoints(D3DXPLANE* pOut, const D3DXVECTOR3* pV1, const D3
 D3DXPLANE* D3DXPlaneTransform(D3DXPLANE* pOut, const D3DXPLANE* pP, const D3DXMATRIX* pM);
 
 // --- Colours
-D3DXCOLOR* D3DXColorNegative(D3DXCOLOR* pOut, const D3DXCOLOR* pC);  // 1 - r, g, b; alpha kept
+D3DXCOLOR* D3DXColorNegative(D3DXCOLOR* pOut, const D3DXCOLOR* pC); // 1 - r, g, b; alpha kept
 D3DXCOLOR* D3DXColorAdd(D3DXCOLOR* pOut, const D3DXCOLOR* pC1, const D3DXCOLOR* pC2);
 D3DXCOLOR* D3DXColorSubtract(D3DXCOLOR* pOut, const D3DXCOLOR* pC1, const D3DXCOLOR* pC2);
 D3DXCOLOR* D3DXColorScale(D3DXCOLOR* pOut, const D3DXCOLOR* pC, float s);

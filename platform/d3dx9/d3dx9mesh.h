@@ -155,8 +155,9 @@ struct ID3DXMesh : ID3DXBaseMesh {
                                                DWORD* pFaceRemap, ID3DXBuffer** ppVertexRemap,
                                                ID3DXMesh** ppOptMesh) = 0;
     // Face remap: for each new face the old face; vertex remap: for each new vertex the old one.
-    virtual HRESULT STDMETHODCALLTYPE OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacencyOut,
-                                                      DWORD* pFaceRemap, ID3DXBuffer** ppVertexRemap) = 0;
+    virtual HRESULT STDMETHODCALLTYPE OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn,
+                                                      DWORD* pAdjacencyOut, DWORD* pFaceRemap,
+                                                      ID3DXBuffer** ppVertexRemap) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetAttributeTable(const D3DXATTRIBUTERANGE* pAttribTable,
                                                         DWORD cAttribTableSize) = 0;
 
@@ -202,15 +203,15 @@ HRESULT WINAPI D3DXIntersect(ID3DXBaseMesh* pMesh, const D3DXVECTOR3* pRayPos, c
                              BOOL* pHit, DWORD* pFaceIndex, float* pU, float* pV, float* pDist,
                              ID3DXBuffer** ppAllHits, DWORD* pCountOfHits);
 HRESULT WINAPI D3DXIntersectSubset(ID3DXBaseMesh* pMesh, DWORD AttribId, const D3DXVECTOR3* pRayPos,
-                                   const D3DXVECTOR3* pRayDir, BOOL* pHit, DWORD* pFaceIndex, float* pU, float* pV,
-                                   float* pDist, ID3DXBuffer** ppAllHits, DWORD* pCountOfHits);
+                                   const D3DXVECTOR3* pRayDir, BOOL* pHit, DWORD* pFaceIndex, float* pU,
+                                   float* pV, float* pDist, ID3DXBuffer** ppAllHits, DWORD* pCountOfHits);
 BOOL WINAPI D3DXIntersectTri(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2,
                              const D3DXVECTOR3* pRayPos, const D3DXVECTOR3* pRayDir, float* pU, float* pV,
                              float* pDist);
 // Whether the ray (from pos along dir, forwards only) meets the box or sphere; a ray starting
 // inside does.
-BOOL WINAPI D3DXBoxBoundProbe(const D3DXVECTOR3* pMin, const D3DXVECTOR3* pMax, const D3DXVECTOR3* pRayPosition,
-                              const D3DXVECTOR3* pRayDirection);
+BOOL WINAPI D3DXBoxBoundProbe(const D3DXVECTOR3* pMin, const D3DXVECTOR3* pMax,
+                              const D3DXVECTOR3* pRayPosition, const D3DXVECTOR3* pRayDirection);
 BOOL WINAPI D3DXSphereBoundProbe(const D3DXVECTOR3* pCenter, float Radius, const D3DXVECTOR3* pRayPosition,
                                  const D3DXVECTOR3* pRayDirection);
 HRESULT WINAPI D3DXComputeBoundingBox(const D3DXVECTOR3* pFirstPosition, DWORD NumVertices, DWORD dwStride,
@@ -234,6 +235,7 @@ UINT WINAPI D3DXGetDeclLength(const D3DVERTEXELEMENT9* pDecl);
 // material that has faces. The materials buffer holds the D3DXMATERIALs, then the texture file
 // names they point to; a mesh without a material list adds one white material. The adjacency
 // buffer holds three DWORDs per face; effect instances, when asked for, name no effect.
-HRESULT WINAPI D3DXLoadMeshFromXInMemory(LPCVOID Memory, DWORD SizeOfMemory, DWORD Options, IDirect3DDevice9* pD3DDevice,
-                                         ID3DXBuffer** ppAdjacency, ID3DXBuffer** ppMaterials,
-                                         ID3DXBuffer** ppEffectInstances, DWORD* pNumMaterials, ID3DXMesh** ppMesh);
+HRESULT WINAPI D3DXLoadMeshFromXInMemory(LPCVOID Memory, DWORD SizeOfMemory, DWORD Options,
+                                         IDirect3DDevice9* pD3DDevice, ID3DXBuffer** ppAdjacency,
+                                         ID3DXBuffer** ppMaterials, ID3DXBuffer** ppEffectInstances,
+                                         DWORD* pNumMaterials, ID3DXMesh** ppMesh);

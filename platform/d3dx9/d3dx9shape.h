@@ -30,5 +30,6 @@ using LPGLYPHMETRICSFLOAT = GLYPHMETRICSFLOAT*;
 // stands for the Latin-1 character of that value. pGlyphMetrics, when given, receives one record
 // per character. D3DERR_INVALIDCALL for a missing argument, negative sizes, no font, or text
 // without any outline (such as "" or " ").
-HRESULT WINAPI D3DXCreateTextA(IDirect3DDevice9* pDevice, HDC hDC, LPCSTR pText, FLOAT Deviation, FLOAT Extrusion,
-                               ID3DXMesh** ppMesh, ID3DXBuffer** ppAdjacency, LPGLYPHMETRICSFLOAT pGlyphMetrics);
+HRESULT WINAPI D3DXCreateTextA(IDirect3DDevice9* pDevice, HDC hDC, LPCSTR pText, FLOAT Deviation,
+                               FLOAT Extrusion, ID3DXMesh** ppMesh, ID3DXBuffer** ppAdjacency,
+                               LPGLYPHMETRICSFLOAT pGlyphMetrics);

@@ -58,9 +58,10 @@ struct D3DXIMAGE_INFO {
 // an unsupported format becomes the nearest supported one (D3DFMT_UNKNOWN: A8R8G8B8). Null
 // arguments are left alone.
 HRESULT WINAPI D3DXCheckTextureRequirements(IDirect3DDevice9* pDevice, UINT* pWidth, UINT* pHeight,
-                                            UINT* pNumMipLevels, DWORD Usage, D3DFORMAT* pFormat, D3DPOOL Pool);
-HRESULT WINAPI D3DXCreateTexture(IDirect3DDevice9* pDevice, UINT Width, UINT Height, UINT MipLevels, DWORD Usage,
-                                 D3DFORMAT Format, D3DPOOL Pool, IDirect3DTexture9** ppTexture);
+                                            UINT* pNumMipLevels, DWORD Usage, D3DFORMAT* pFormat,
+                                            D3DPOOL Pool);
+HRESULT WINAPI D3DXCreateTexture(IDirect3DDevice9* pDevice, UINT Width, UINT Height, UINT MipLevels,
+                                 DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, IDirect3DTexture9** ppTexture);
 
 // Copies a rectangle of one surface into a rectangle of another, converting colour formats and
 // scaling with the filter: D3DX_FILTER_NONE copies the overlap unscaled (transparent black
@@ -89,11 +90,12 @@ HRESULT WINAPI D3DXGetImageInfoFromFileInMemory(LPCVOID pSrcData, UINT SrcDataSi
 // D3DX_FILTER_MIRROR_U/V ask for mirroring. A ColorKey other than 0 turns texels of exactly that
 // A8R8G8B8 value (alpha included) into 0x00000000 before filtering. pSrcInfo receives the file's
 // description; palettes are not used.
-HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize,
-                                                   UINT Width, UINT Height, UINT MipLevels, DWORD Usage,
-                                                   D3DFORMAT Format, D3DPOOL Pool, DWORD Filter, DWORD MipFilter,
-                                                   D3DCOLOR ColorKey, D3DXIMAGE_INFO* pSrcInfo,
-                                                   PALETTEENTRY* pPalette, IDirect3DTexture9** ppTexture);
+HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* pDevice, LPCVOID pSrcData,
+                                                   UINT SrcDataSize, UINT Width, UINT Height, UINT MipLevels,
+                                                   DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, DWORD Filter,
+                                                   DWORD MipFilter, D3DCOLOR ColorKey,
+                                                   D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY* pPalette,
+                                                   IDirect3DTexture9** ppTexture);
 // The image's size and format, a full chain, a managed texture and the default filters.
-HRESULT WINAPI D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize,
-                                                 IDirect3DTexture9** ppTexture);
+HRESULT WINAPI D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSrcData,
+                                                 UINT SrcDataSize, IDirect3DTexture9** ppTexture);

@@ -26,7 +26,9 @@ D3DCOLOR Pack(const Rgb& c, int a) {
     return static_cast<D3DCOLOR>((a << 24) | (c.r << 16) | (c.g << 8) | c.b);
 }
 
-WORD Load16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
+WORD Load16(const BYTE* p) {
+    return static_cast<WORD>(p[0] | (p[1] << 8));
+}
 void Store16(BYTE* p, WORD v) {
     p[0] = static_cast<BYTE>(v);
     p[1] = static_cast<BYTE>(v >> 8);
@@ -50,16 +52,19 @@ void DecodeColour(const BYTE* block, bool dxt1, D3DCOLOR out[16]) {
     const WORD c0 = Load16(block), c1 = Load16(block + 2);
     D3DCOLOR palette[4];
     Palette(c0, c1, !dxt1 || c0 > c1, palette);
-    for (int i = 0; i < 16; ++i) out[i] = palette[(block[4 + i / 4] >> (2 * (i % 4))) & 3];
+    for (int i = 0; i < 16; ++i)
+        out[i] = palette[(block[4 + i / 4] >> (2 * (i % 4))) & 3];
 }
 
 void AlphaPalette(int a0, int a1, int out[8]) {
     out[0] = a0;
     out[1] = a1;
     if (a0 > a1) {
-        for (int i = 2; i < 8; ++i) out[i] = ((8 - i) * a0 + (i - 1) * a1 + 3) / 7;
+        for (int i = 2; i < 8; ++i)
+            out[i] = ((8 - i) * a0 + (i - 1) * a1 + 3) / 7;
     } else {
-        for (int i = 2; i < 6; ++i) out[i] = ((6 - i) * a0 + (i - 1) * a1 + 2) / 5;
+        for (int i = 2; i < 6; ++i)
+            out[i] = ((6 - i) * a0 + (i - 1) * a1 + 2) / 5;
         out[6] = 0;
         out[7] = 255;
     }
@@ -72,7 +77,8 @@ int Distance(D3DCOLOR a, const Rgb& b) {
 }
 
 Rgb ChannelsOf(D3DCOLOR c) {
-    return {static_cast<int>((c >> 16) & 0xff), static_cast<int>((c >> 8) & 0xff), static_cast<int>(c & 0xff)};
+    return {static_cast<int>((c >> 16) & 0xff), static_cast<int>((c >> 8) & 0xff),
+            static_cast<int>(c & 0xff)};
 }
 
 void EncodeColour(const D3DCOLOR in[16], bool dxt1, BYTE* block) {
@@ -111,18 +117,23 @@ void EncodeColour(const D3DCOLOR in[16], bool dxt1, BYTE* block) {
     }
     Store16(block, c0);
     Store16(block + 2, c1);
-    for (int k = 0; k < 4; ++k) block[4 + k] = static_cast<BYTE>(indices >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+        block[4 + k] = static_cast<BYTE>(indices >> (8 * k));
 }
 
-bool Premultiplied(D3DFORMAT f) { return f == D3DFMT_DXT2 || f == D3DFMT_DXT4; }
+bool Premultiplied(D3DFORMAT f) {
+    return f == D3DFMT_DXT2 || f == D3DFMT_DXT4;
+}
 
-}  // namespace
+} // namespace
 
 bool IsDxt(D3DFORMAT f) {
     return f == D3DFMT_DXT1 || f == D3DFMT_DXT2 || f == D3DFMT_DXT3 || f == D3DFMT_DXT4 || f == D3DFMT_DXT5;
 }
 
-UINT DxtBlockBytes(D3DFORMAT f) { return f == D3DFMT_DXT1 ? 8 : 16; }
+UINT DxtBlockBytes(D3DFORMAT f) {
+    return f == D3DFMT_DXT1 ? 8 : 16;
+}
 
 void DecodeDxtBlock(D3DFORMAT format, const BYTE* block, D3DCOLOR out[16]) {
     if (format == D3DFMT_DXT1) {
@@ -132,13 +143,16 @@ void DecodeDxtBlock(D3DFORMAT format, const BYTE* block, D3DCOLOR out[16]) {
     DecodeColour(block + 8, false, out);
     int alpha[16];
     if (format == D3DFMT_DXT2 || format == D3DFMT_DXT3) {
-        for (int i = 0; i < 16; ++i) alpha[i] = ((block[i / 2] >> (4 * (i % 2))) & 0xf) * 17;
+        for (int i = 0; i < 16; ++i)
+            alpha[i] = ((block[i / 2] >> (4 * (i % 2))) & 0xf) * 17;
     } else {
         int palette[8];
         AlphaPalette(block[0], block[1], palette);
         UINT64 bits = 0;
-        for (int k = 0; k < 6; ++k) bits |= static_cast<UINT64>(block[2 + k]) << (8 * k);
-        for (int i = 0; i < 16; ++i) alpha[i] = palette[(bits >> (3 * i)) & 7];
+        for (int k = 0; k < 6; ++k)
+            bits |= static_cast<UINT64>(block[2 + k]) << (8 * k);
+        for (int i = 0; i < 16; ++i)
+            alpha[i] = palette[(bits >> (3 * i)) & 7];
     }
     for (int i = 0; i < 16; ++i) {
         Rgb c = ChannelsOf(out[i]);
@@ -168,7 +182,8 @@ void EncodeDxtBlock(D3DFORMAT format, const D3DCOLOR in[16], BYTE* block) {
     }
     EncodeColour(colours, false, block + 8);
     if (format == D3DFMT_DXT2 || format == D3DFMT_DXT3) {
-        for (int k = 0; k < 8; ++k) block[k] = 0;
+        for (int k = 0; k < 8; ++k)
+            block[k] = 0;
         for (int i = 0; i < 16; ++i) {
             const int nibble = (static_cast<int>(in[i] >> 24) * 15 + 127) / 255;
             block[i / 2] = static_cast<BYTE>(block[i / 2] | (nibble << (4 * (i % 2))));
@@ -193,7 +208,8 @@ void EncodeDxtBlock(D3DFORMAT format, const D3DCOLOR in[16], BYTE* block) {
     }
     block[0] = static_cast<BYTE>(hi);
     block[1] = static_cast<BYTE>(lo);
-    for (int k = 0; k < 6; ++k) block[2 + k] = static_cast<BYTE>(bits >> (8 * k));
+    for (int k = 0; k < 6; ++k)
+        block[2 + k] = static_cast<BYTE>(bits >> (8 * k));
 }
 
 void DecodeDxt(D3DFORMAT format, const BYTE* blocks, size_t pitch, Pixels& out) {
@@ -216,9 +232,10 @@ void EncodeDxt(D3DFORMAT format, const Pixels& in, BYTE* blocks, size_t pitch) {
         for (UINT bx = 0; bx * 4 < std::max(in.width, 1u); ++bx) {
             // Texels past the image repeat its last row and column.
             for (UINT i = 0; i < 16; ++i)
-                texels[i] = in.at(std::min(bx * 4 + i % 4, in.width - 1), std::min(by * 4 + i / 4, in.height - 1));
+                texels[i] =
+                    in.at(std::min(bx * 4 + i % 4, in.width - 1), std::min(by * 4 + i / 4, in.height - 1));
             EncodeDxtBlock(format, texels, blocks + by * pitch + static_cast<size_t>(bx) * bytes);
         }
 }
 
-}  // namespace platform::d3dx9
+} // namespace platform::d3dx9

@@ -41,18 +41,18 @@ void ResetValidator() {
 }
 
 struct Node {
-    std::string name;      // the member or parameter name; empty for array elements
-    std::string fullName;  // what handles resolve to: "textrafs[2].iSource"
+    std::string name;     // the member or parameter name; empty for array elements
+    std::string fullName; // what handles resolve to: "textrafs[2].iSource"
     std::string semantic;
     D3DXPARAMETER_CLASS cls;
     D3DXPARAMETER_TYPE type;
     UINT rows, cols;
-    UINT elements = 0;       // for an array node
-    UINT structMembers = 0;  // of the (element) structure
+    UINT elements = 0;      // for an array node
+    UINT structMembers = 0; // of the (element) structure
     std::vector<Node*> children;
-    size_t slot = 0;   // byte offset of the first 4-byte value
-    size_t slots = 0;  // value slots under this node
-    int texture = -1;  // texture slot of object leaves
+    size_t slot = 0;  // byte offset of the first 4-byte value
+    size_t slots = 0; // value slots under this node
+    int texture = -1; // texture slot of object leaves
     bool Leaf() const { return children.empty(); }
     bool Numeric() const { return cls != D3DXPC_OBJECT && cls != D3DXPC_STRUCT; }
     UINT Bytes() const { return cls == D3DXPC_OBJECT && Leaf() ? 4 : static_cast<UINT>(slots * 4); }
@@ -72,8 +72,10 @@ public:
             top_.push_back(node);
             Defaults(node, p.defaults);
         }
-        for (const TechniqueDecl& t : decl.techniques) techniques_.push_back({t.name, t.passes});
-        for (auto& t : techniques_) techniqueByName_.emplace(t.name, &t);
+        for (const TechniqueDecl& t : decl.techniques)
+            techniques_.push_back({t.name, t.passes});
+        for (auto& t : techniques_)
+            techniqueByName_.emplace(t.name, &t);
         if (!techniques_.empty()) current_ = &techniques_.front();
     }
 
@@ -96,7 +98,8 @@ public:
 
     HRESULT STDMETHODCALLTYPE GetDesc(D3DXEFFECT_DESC* pDesc) override {
         if (!pDesc) return D3DERR_INVALIDCALL;
-        *pDesc = {"wq5 effect reader", static_cast<UINT>(top_.size()), static_cast<UINT>(techniques_.size()), 0};
+        *pDesc = {"wq5 effect reader", static_cast<UINT>(top_.size()), static_cast<UINT>(techniques_.size()),
+                  0};
         return D3D_OK;
     }
 
@@ -127,7 +130,7 @@ public:
     D3DXHANDLE STDMETHODCALLTYPE GetParameter(D3DXHANDLE parent, UINT index) override {
         if (!parent) return index < top_.size() ? Handle(top_[index]) : nullptr;
         const Node* n = Find(parent);
-        if (!n || n->elements) return nullptr;  // members only; elements come from GetParameterElement
+        if (!n || n->elements) return nullptr; // members only; elements come from GetParameterElement
         return index < n->children.size() ? Handle(n->children[index]) : nullptr;
     }
 
@@ -223,7 +226,8 @@ public:
         if (!n || (!pf && Count) || n->cls == D3DXPC_OBJECT) return D3DERR_INVALIDCALL;
         size_t i = 0;
         ForLeaves(n, [&](Node* leaf) {
-            for (size_t s = 0; s < leaf->slots && i < Count; ++s) Write(*leaf, leaf->slot + s * 4, pf[i++]);
+            for (size_t s = 0; s < leaf->slots && i < Count; ++s)
+                Write(*leaf, leaf->slot + s * 4, pf[i++]);
         });
         return D3D_OK;
     }
@@ -241,14 +245,16 @@ public:
     HRESULT STDMETHODCALLTYPE SetVector(D3DXHANDLE h, const D3DXVECTOR4* v) override {
         Node* n = Find(h);
         if (!n || !v || !n->Leaf() || !n->Numeric()) return D3DERR_INVALIDCALL;
-        for (size_t i = 0; i < std::min<size_t>(4, n->slots); ++i) Write(*n, n->slot + i * 4, (&v->x)[i]);
+        for (size_t i = 0; i < std::min<size_t>(4, n->slots); ++i)
+            Write(*n, n->slot + i * 4, (&v->x)[i]);
         return D3D_OK;
     }
     HRESULT STDMETHODCALLTYPE GetVector(D3DXHANDLE h, D3DXVECTOR4* v) override {
         Node* n = Find(h);
         if (!n || !v || !n->Leaf() || !n->Numeric()) return D3DERR_INVALIDCALL;
         *v = {0.f, 0.f, 0.f, 0.f};
-        for (size_t i = 0; i < std::min<size_t>(4, n->slots); ++i) (&v->x)[i] = static_cast<float>(Read(*n, n->slot + i * 4));
+        for (size_t i = 0; i < std::min<size_t>(4, n->slots); ++i)
+            (&v->x)[i] = static_cast<float>(Read(*n, n->slot + i * 4));
         return D3D_OK;
     }
 
@@ -257,7 +263,8 @@ public:
         if (!n || !m || !n->Leaf() || (n->cls != D3DXPC_MATRIX_ROWS && n->cls != D3DXPC_MATRIX_COLUMNS))
             return D3DERR_INVALIDCALL;
         for (UINT r = 0; r < n->rows; ++r)
-            for (UINT c = 0; c < n->cols; ++c) Write(*n, n->slot + (r * n->cols + c) * 4, m->m[r][c]);
+            for (UINT c = 0; c < n->cols; ++c)
+                Write(*n, n->slot + (r * n->cols + c) * 4, m->m[r][c]);
         return D3D_OK;
     }
     HRESULT STDMETHODCALLTYPE GetMatrix(D3DXHANDLE h, D3DXMATRIX* m) override {
@@ -266,7 +273,8 @@ public:
             return D3DERR_INVALIDCALL;
         D3DXMatrixIdentity(m);
         for (UINT r = 0; r < n->rows; ++r)
-            for (UINT c = 0; c < n->cols; ++c) m->m[r][c] = static_cast<float>(Read(*n, n->slot + (r * n->cols + c) * 4));
+            for (UINT c = 0; c < n->cols; ++c)
+                m->m[r][c] = static_cast<float>(Read(*n, n->slot + (r * n->cols + c) * 4));
         return D3D_OK;
     }
     HRESULT STDMETHODCALLTYPE SetMatrixTranspose(D3DXHANDLE h, const D3DXMATRIX* m) override {
@@ -303,7 +311,9 @@ public:
         current_ = t;
         return D3D_OK;
     }
-    D3DXHANDLE STDMETHODCALLTYPE GetCurrentTechnique() override { return current_ ? current_->name.c_str() : nullptr; }
+    D3DXHANDLE STDMETHODCALLTYPE GetCurrentTechnique() override {
+        return current_ ? current_->name.c_str() : nullptr;
+    }
 
     HRESULT STDMETHODCALLTYPE ValidateTechnique(D3DXHANDLE h) override {
         Technique* t = FindTechnique(h);
@@ -393,7 +403,8 @@ private:
         const size_t n = std::strlen(b);
         if (a.size() != n) return false;
         for (size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            if (std::tolower(static_cast<unsigned char>(a[i])) !=
+                std::tolower(static_cast<unsigned char>(b[i])))
                 return false;
         return true;
     }
@@ -454,17 +465,18 @@ private:
     void Defaults(Node* node, const std::vector<double>& defaults) {
         size_t i = 0;
         ForLeaves(node, [&](Node* leaf) {
-            for (size_t s = 0; s < leaf->slots && i < defaults.size(); ++s) Write(*leaf, leaf->slot + s * 4, defaults[i++]);
+            for (size_t s = 0; s < leaf->slots && i < defaults.size(); ++s)
+                Write(*leaf, leaf->slot + s * 4, defaults[i++]);
         });
     }
 
-    template <class F>
-    void ForLeaves(Node* n, F&& f) {
+    template <class F> void ForLeaves(Node* n, F&& f) {
         if (n->Leaf()) {
             if (n->Numeric()) f(n);
             return;
         }
-        for (Node* c : n->children) ForLeaves(c, f);
+        for (Node* c : n->children)
+            ForLeaves(c, f);
     }
 
     void Write(const Node& leaf, size_t offset, double value) {
@@ -473,8 +485,9 @@ private:
             const float f = static_cast<float>(value);
             std::memcpy(p, &f, 4);
         } else {
-            const int32_t i = leaf.type == D3DXPT_BOOL ? (value != 0.0 ? 1 : 0)
-                                                       : static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
+            const int32_t i = leaf.type == D3DXPT_BOOL
+                                  ? (value != 0.0 ? 1 : 0)
+                                  : static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
             std::memcpy(p, &i, 4);
         }
     }
@@ -519,7 +532,7 @@ private:
 
     std::atomic<ULONG> refs_{1};
     IDirect3DDevice9* device_;
-    std::deque<Node> nodes_;  // stable addresses: handles point into the names
+    std::deque<Node> nodes_; // stable addresses: handles point into the names
     std::vector<Node*> top_;
     std::unordered_map<std::string, Node*> byName_;
     std::vector<BYTE> values_;
@@ -533,7 +546,7 @@ private:
     std::vector<std::string> calls_;
 };
 
-}  // namespace
+} // namespace
 
 void SetTechniqueValidator(TechniqueValidator validator) {
     std::lock_guard lock(g_mutex);
@@ -549,11 +562,12 @@ void ClearEffectCalls(ID3DXEffect* effect) {
     if (auto* e = dynamic_cast<Effect*>(effect)) e->ClearCalls();
 }
 
-}  // namespace platform::d3dx9
+} // namespace platform::d3dx9
 
 HRESULT WINAPI D3DXCreateEffect(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataLen,
                                 const D3DXMACRO* pDefines, LPD3DXINCLUDE pInclude, DWORD Flags,
-                                LPD3DXEFFECTPOOL pPool, ID3DXEffect** ppEffect, ID3DXBuffer** ppCompilationErrors) {
+                                LPD3DXEFFECTPOOL pPool, ID3DXEffect** ppEffect,
+                                ID3DXBuffer** ppCompilationErrors) {
     using namespace platform::d3dx9;
     if (ppEffect) *ppEffect = nullptr;
     if (ppCompilationErrors) *ppCompilationErrors = nullptr;

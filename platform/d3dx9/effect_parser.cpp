@@ -25,7 +25,9 @@ struct Failure {
     std::string message;
 };
 
-[[noreturn]] void Fail(int line, const std::string& why) { throw Failure{"(" + std::to_string(line) + "): " + why}; }
+[[noreturn]] void Fail(int line, const std::string& why) {
+    throw Failure{"(" + std::to_string(line) + "): " + why};
+}
 
 // The bounds-checked reader of the source bytes.
 class SourceCursor {
@@ -42,8 +44,12 @@ private:
     size_t pos_ = 0;
 };
 
-bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsIdentStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsIdentChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 // Splits the source into logical lines (continuations joined, comments removed) and tokenises each.
 std::vector<std::vector<Token>> Lines(std::string_view source) {
@@ -63,15 +69,16 @@ std::vector<std::vector<Token>> Lines(std::string_view source) {
             c.Next();
             if (c.Peek() == '\r') c.Next();
             c.Next();
-            ++line;  // the logical line goes on
+            ++line; // the logical line goes on
         } else if (std::isspace(static_cast<unsigned char>(ch))) {
             c.Next();
         } else if (ch == '/' && c.Peek(1) == '/') {
-            while (!c.End() && c.Peek() != '\n') c.Next();
+            while (!c.End() && c.Peek() != '\n')
+                c.Next();
         } else if (ch == '/' && c.Peek(1) == '*') {
             c.Next(), c.Next();
             while (!c.End() && !(c.Peek() == '*' && c.Peek(1) == '/')) {
-                if (c.Next() == '\n') ++line;  // comment lines belong to the current logical line
+                if (c.Next() == '\n') ++line; // comment lines belong to the current logical line
             }
             if (c.End()) Fail(line, "unterminated comment");
             c.Next(), c.Next();
@@ -87,15 +94,18 @@ std::vector<std::vector<Token>> Lines(std::string_view source) {
             c.Next();
         } else if (IsIdentStart(ch)) {
             const size_t from = c.pos();
-            while (IsIdentChar(c.Peek())) c.Next();
+            while (IsIdentChar(c.Peek()))
+                c.Next();
             lines.back().push_back({Kind::Identifier, std::string(c.Slice(from)), line});
-        } else if (std::isdigit(static_cast<unsigned char>(ch)) || (ch == '.' && std::isdigit(static_cast<unsigned char>(c.Peek(1))))) {
+        } else if (std::isdigit(static_cast<unsigned char>(ch)) ||
+                   (ch == '.' && std::isdigit(static_cast<unsigned char>(c.Peek(1))))) {
             const size_t from = c.pos();
             const bool hex = ch == '0' && (c.Peek(1) == 'x' || c.Peek(1) == 'X');
             for (;;) {
                 const char next = c.Peek();
                 const char last = c.Slice(from).empty() ? '\0' : c.Slice(from).back();
-                if (IsIdentChar(next) || next == '.' || (!hex && (next == '+' || next == '-') && (last == 'e' || last == 'E')))
+                if (IsIdentChar(next) || next == '.' ||
+                    (!hex && (next == '+' || next == '-') && (last == 'e' || last == 'E')))
                     c.Next();
                 else
                     break;
@@ -120,7 +130,8 @@ public:
     explicit Preprocessor(const D3DXMACRO* defines) {
         for (const D3DXMACRO* d = defines; d && d->Name; ++d) {
             std::string text = std::string("#define ") + d->Name + " " + (d->Definition ? d->Definition : "");
-            for (const auto& line : Lines(text)) Directive(line);
+            for (const auto& line : Lines(text))
+                Directive(line);
         }
     }
 
@@ -133,7 +144,8 @@ public:
             if (line[0].kind == Kind::Punct && line[0].text == "#") {
                 Directive(line);
             } else if (Active()) {
-                for (const Token& t : line) Expand(t, out, 0);
+                for (const Token& t : line)
+                    Expand(t, out, 0);
             }
         }
         if (!conditions_.empty()) Fail(lastLine, "missing #endif");
@@ -166,7 +178,7 @@ private:
     void Directive(const std::vector<Token>& line) {
         const int n = line[0].line;
         if (line.size() < 2 || line[1].kind != Kind::Identifier) {
-            if (line.size() == 1) return;  // a lone '#'
+            if (line.size() == 1) return; // a lone '#'
             Fail(n, "malformed preprocessor line");
         }
         const std::string& name = line[1].text;
@@ -177,8 +189,10 @@ private:
         if (name == "if" || name == "ifdef" || name == "ifndef") {
             bool value = false;
             if (Active()) {
-                if (name == "if") value = Evaluate({line.begin() + 2, line.end()}, n) != 0;
-                else value = (macros_.count(argument()) != 0) == (name == "ifdef");
+                if (name == "if")
+                    value = Evaluate({line.begin() + 2, line.end()}, n) != 0;
+                else
+                    value = (macros_.count(argument()) != 0) == (name == "ifdef");
             }
             conditions_.push_back({Active(), value, Active() && value});
         } else if (name == "elif") {
@@ -236,12 +250,14 @@ private:
     }
     long long Or(const std::vector<Token>& t, size_t& p, int line, int depth) {
         long long v = And(t, p, line, depth);
-        while (p < t.size() && t[p].text == "||") v = (And(t, ++p, line, depth) || v) ? 1 : 0;
+        while (p < t.size() && t[p].text == "||")
+            v = (And(t, ++p, line, depth) || v) ? 1 : 0;
         return v;
     }
     long long And(const std::vector<Token>& t, size_t& p, int line, int depth) {
         long long v = Compare(t, p, line, depth);
-        while (p < t.size() && t[p].text == "&&") v = (Compare(t, ++p, line, depth) && v) ? 1 : 0;
+        while (p < t.size() && t[p].text == "&&")
+            v = (Compare(t, ++p, line, depth) && v) ? 1 : 0;
         return v;
     }
     long long Compare(const std::vector<Token>& t, size_t& p, int line, int depth) {
@@ -250,7 +266,12 @@ private:
         const std::string op = t[p].text;
         if (op != "==" && op != "!=" && op != "<" && op != ">" && op != "<=" && op != ">=") return a;
         const long long b = Unary(t, ++p, line, depth);
-        return op == "==" ? a == b : op == "!=" ? a != b : op == "<" ? a < b : op == ">" ? a > b : op == "<=" ? a <= b : a >= b;
+        return op == "=="   ? a == b
+               : op == "!=" ? a != b
+               : op == "<"  ? a < b
+               : op == ">"  ? a > b
+               : op == "<=" ? a <= b
+                            : a >= b;
     }
     long long Unary(const std::vector<Token>& t, size_t& p, int line, int depth) {
         if (depth > 64) Fail(line, "#if expression too deep");
@@ -265,7 +286,7 @@ private:
             return v;
         }
         if (tok.kind == Kind::Number) return std::strtoll(tok.text.c_str(), nullptr, 0);
-        if (tok.kind == Kind::Identifier) return 0;  // an undefined name
+        if (tok.kind == Kind::Identifier) return 0; // an undefined name
         Fail(line, "unexpected '" + tok.text + "' in #if");
     }
 
@@ -277,7 +298,8 @@ private:
 // --- Declarations
 
 std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -297,7 +319,8 @@ public:
                 if (!Accept(";")) Variables(TypeDecl{D3DXPC_STRUCT, D3DXPT_VOID, 1, 1, s}, false);
             } else if (tok.text == "typedef") {
                 SkipStatement();
-            } else if (word == "technique" || word == "technique9" || word == "technique10" || word == "technique11") {
+            } else if (word == "technique" || word == "technique9" || word == "technique10" ||
+                       word == "technique11") {
                 Next();
                 Technique();
             } else {
@@ -319,7 +342,8 @@ private:
         return false;
     }
     void Expect(const char* punct) {
-        if (!Accept(punct)) Fail(Peek().line, std::string("expected '") + punct + "' before '" + Peek().text + "'");
+        if (!Accept(punct))
+            Fail(Peek().line, std::string("expected '") + punct + "' before '" + Peek().text + "'");
     }
     std::string Identifier(const char* what) {
         if (Peek().kind != Kind::Identifier) Fail(Peek().line, std::string("expected ") + what);
@@ -334,17 +358,22 @@ private:
             if (AtEnd()) Fail(line, std::string("missing '") + close + "'");
             const Token& tok = Next();
             if (tok.kind != Kind::Punct) continue;
-            if (tok.text == open) ++depth;
-            else if (tok.text == close) --depth;
+            if (tok.text == open)
+                ++depth;
+            else if (tok.text == close)
+                --depth;
         }
     }
     void SkipStatement() {
         int depth = 0;
         while (!AtEnd()) {
             const Token& tok = Next();
-            if (tok.text == "{" || tok.text == "(") ++depth;
-            else if (tok.text == "}" || tok.text == ")") --depth;
-            else if (tok.text == ";" && depth <= 0) return;
+            if (tok.text == "{" || tok.text == "(")
+                ++depth;
+            else if (tok.text == "}" || tok.text == ")")
+                --depth;
+            else if (tok.text == ";" && depth <= 0)
+                return;
         }
     }
 
@@ -357,10 +386,14 @@ private:
     }
 
     bool Scalar(const std::string& w, D3DXPARAMETER_TYPE& type) const {
-        if (w == "bool") type = D3DXPT_BOOL;
-        else if (w == "int" || w == "uint" || w == "dword") type = D3DXPT_INT;
-        else if (w == "float" || w == "half" || w == "double") type = D3DXPT_FLOAT;
-        else return false;
+        if (w == "bool")
+            type = D3DXPT_BOOL;
+        else if (w == "int" || w == "uint" || w == "dword")
+            type = D3DXPT_INT;
+        else if (w == "float" || w == "half" || w == "double")
+            type = D3DXPT_FLOAT;
+        else
+            return false;
         return true;
     }
 
@@ -381,8 +414,10 @@ private:
                 t.cls = D3DXPC_VECTOR, t.cols = static_cast<UINT>(rest[0] - '0');
                 return t;
             }
-            if (rest.size() == 3 && rest[1] == 'x' && rest[0] >= '1' && rest[0] <= '4' && rest[2] >= '1' && rest[2] <= '4') {
-                t.cls = matrix, t.rows = static_cast<UINT>(rest[0] - '0'), t.cols = static_cast<UINT>(rest[2] - '0');
+            if (rest.size() == 3 && rest[1] == 'x' && rest[0] >= '1' && rest[0] <= '4' && rest[2] >= '1' &&
+                rest[2] <= '4') {
+                t.cls = matrix, t.rows = static_cast<UINT>(rest[0] - '0'),
+                t.cols = static_cast<UINT>(rest[2] - '0');
                 return t;
             }
         }
@@ -410,19 +445,32 @@ private:
             return t;
         }
         t.cls = D3DXPC_OBJECT;
-        if (w == "texture") t.type = D3DXPT_TEXTURE;
-        else if (w == "texture1d") t.type = D3DXPT_TEXTURE1D;
-        else if (w == "texture2d") t.type = D3DXPT_TEXTURE2D;
-        else if (w == "texture3d") t.type = D3DXPT_TEXTURE3D;
-        else if (w == "texturecube") t.type = D3DXPT_TEXTURECUBE;
-        else if (w == "sampler" || w == "sampler_state") t.type = D3DXPT_SAMPLER;
-        else if (w == "sampler1d") t.type = D3DXPT_SAMPLER1D;
-        else if (w == "sampler2d") t.type = D3DXPT_SAMPLER2D;
-        else if (w == "sampler3d") t.type = D3DXPT_SAMPLER3D;
-        else if (w == "samplercube") t.type = D3DXPT_SAMPLERCUBE;
-        else if (w == "string") t.type = D3DXPT_STRING;
-        else if (w == "pixelshader") t.type = D3DXPT_PIXELSHADER;
-        else if (w == "vertexshader") t.type = D3DXPT_VERTEXSHADER;
+        if (w == "texture")
+            t.type = D3DXPT_TEXTURE;
+        else if (w == "texture1d")
+            t.type = D3DXPT_TEXTURE1D;
+        else if (w == "texture2d")
+            t.type = D3DXPT_TEXTURE2D;
+        else if (w == "texture3d")
+            t.type = D3DXPT_TEXTURE3D;
+        else if (w == "texturecube")
+            t.type = D3DXPT_TEXTURECUBE;
+        else if (w == "sampler" || w == "sampler_state")
+            t.type = D3DXPT_SAMPLER;
+        else if (w == "sampler1d")
+            t.type = D3DXPT_SAMPLER1D;
+        else if (w == "sampler2d")
+            t.type = D3DXPT_SAMPLER2D;
+        else if (w == "sampler3d")
+            t.type = D3DXPT_SAMPLER3D;
+        else if (w == "samplercube")
+            t.type = D3DXPT_SAMPLERCUBE;
+        else if (w == "string")
+            t.type = D3DXPT_STRING;
+        else if (w == "pixelshader")
+            t.type = D3DXPT_PIXELSHADER;
+        else if (w == "vertexshader")
+            t.type = D3DXPT_VERTEXSHADER;
         else {
             std::string name = tok.text;
             if (name == "struct") name = Identifier("a structure name");
@@ -439,9 +487,12 @@ private:
         for (;;) {
             const std::string& w = Peek().text;
             if (Peek().kind != Kind::Identifier) return isStatic;
-            if (w == "static") isStatic = true;
-            else if (w == "row_major") rowMajor = true;
-            else if (w == "column_major") rowMajor = false;
+            if (w == "static")
+                isStatic = true;
+            else if (w == "row_major")
+                rowMajor = true;
+            else if (w == "column_major")
+                rowMajor = false;
             else if (w != "uniform" && w != "extern" && w != "shared" && w != "volatile" && w != "const" &&
                      w != "inline" && w != "precise" && w != "in" && w != "out" && w != "inout")
                 return isStatic;
@@ -463,8 +514,10 @@ private:
     void Semantic(VariableDecl& v) {
         while (Accept(":")) {
             const std::string s = Identifier("a semantic");
-            if (Peek().text == "(") SkipGroup("(", ")");
-            else v.semantic = s;
+            if (Peek().text == "(")
+                SkipGroup("(", ")");
+            else
+                v.semantic = s;
         }
     }
 
@@ -475,8 +528,10 @@ private:
     std::vector<double> Initialiser() {
         std::vector<double> numbers;
         if (Peek().text == "sampler_state" || Lower(Peek().text) == "compile") {
-            if (Next().text == "sampler_state") SkipGroup("{", "}");
-            else SkipStatementTail();
+            if (Next().text == "sampler_state")
+                SkipGroup("{", "}");
+            else
+                SkipStatementTail();
             return numbers;
         }
         int depth = 0;
@@ -485,13 +540,16 @@ private:
             const Token& tok = Peek();
             if (depth == 0 && (tok.text == ";" || tok.text == ",")) break;
             Next();
-            if (tok.text == "{" || tok.text == "(") ++depth;
-            else if (tok.text == "}" || tok.text == ")") --depth;
+            if (tok.text == "{" || tok.text == "(")
+                ++depth;
+            else if (tok.text == "}" || tok.text == ")")
+                --depth;
             if (depth < 0) Fail(tok.line, "unbalanced initialiser");
             if (tok.kind == Kind::Number) {
                 std::string text = tok.text;
                 const bool hex = text.size() > 2 && (text[1] == 'x' || text[1] == 'X');
-                while (!hex && !text.empty() && std::strchr("fFhHuUlL", text.back())) text.pop_back();
+                while (!hex && !text.empty() && std::strchr("fFhHuUlL", text.back()))
+                    text.pop_back();
                 const double v = hex ? static_cast<double>(std::strtoll(text.c_str(), nullptr, 16))
                                      : std::strtod(text.c_str(), nullptr);
                 numbers.push_back(negative ? -v : v);
@@ -510,8 +568,10 @@ private:
             const Token& tok = Peek();
             if (depth == 0 && tok.text == ";") return;
             Next();
-            if (tok.text == "{" || tok.text == "(") ++depth;
-            else if (tok.text == "}" || tok.text == ")") --depth;
+            if (tok.text == "{" || tok.text == "(")
+                ++depth;
+            else if (tok.text == "}" || tok.text == ")")
+                --depth;
         }
     }
 
@@ -619,7 +679,7 @@ uint64_t SlotsOfType(const TypeDecl& t, int depth) {
     return sum;
 }
 
-}  // namespace
+} // namespace
 
 uint64_t SlotCount(const VariableDecl& v) {
     uint64_t n = SlotsOfType(v.type, 0);
@@ -637,12 +697,14 @@ bool ParseEffect(std::string_view source, const D3DXMACRO* defines, EffectDecl& 
         return false;
     }
     // Sources handed over with their terminating zero.
-    while (!source.empty() && source.back() == '\0') source.remove_suffix(1);
+    while (!source.empty() && source.back() == '\0')
+        source.remove_suffix(1);
     try {
         Preprocessor pre(defines);
         Parser(pre.Run(source), out).Run();
         uint64_t total = 0;
-        for (const ParameterDecl& p : out.parameters) total += SlotCount(p.variable);
+        for (const ParameterDecl& p : out.parameters)
+            total += SlotCount(p.variable);
         if (total > kMaxParameterSlots) Fail(0, "parameters too large");
         return true;
     } catch (const Failure& f) {
@@ -652,4 +714,4 @@ bool ParseEffect(std::string_view source, const D3DXMACRO* defines, EffectDecl& 
     }
 }
 
-}  // namespace platform::d3dx9
+} // namespace platform::d3dx9

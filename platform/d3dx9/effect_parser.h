@@ -16,13 +16,13 @@ struct TypeDecl {
     D3DXPARAMETER_CLASS cls = D3DXPC_SCALAR;
     D3DXPARAMETER_TYPE type = D3DXPT_FLOAT;
     UINT rows = 1, cols = 1;
-    const StructDecl* structure = nullptr;  // for D3DXPC_STRUCT
+    const StructDecl* structure = nullptr; // for D3DXPC_STRUCT
 };
 
 struct VariableDecl {
     std::string name;
     TypeDecl type;
-    std::vector<UINT> dimensions;  // array sizes, outermost first
+    std::vector<UINT> dimensions; // array sizes, outermost first
     std::string semantic;
 };
 
@@ -33,7 +33,7 @@ struct StructDecl {
 
 struct ParameterDecl {
     VariableDecl variable;
-    std::vector<double> defaults;  // numbers of the initialiser, in order
+    std::vector<double> defaults; // numbers of the initialiser, in order
 };
 
 struct TechniqueDecl {
@@ -58,4 +58,4 @@ bool ParseEffect(std::string_view source, const D3DXMACRO* defines, EffectDecl& 
 // Number of 4-byte values a variable takes (objects count as one), saturating at kMaxParameterSlots + 1.
 uint64_t SlotCount(const VariableDecl& v);
 
-}  // namespace platform::d3dx9
+} // namespace platform::d3dx9

@@ -54,7 +54,8 @@ constexpr MaskFormat kMaskFormats[] = {
 
 constexpr DWORD FourCC(char a, char b, char c, char d) {
     return static_cast<DWORD>(static_cast<BYTE>(a)) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 8) |
-           (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) | (static_cast<DWORD>(static_cast<BYTE>(d)) << 24);
+           (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) |
+           (static_cast<DWORD>(static_cast<BYTE>(d)) << 24);
 }
 
 D3DFORMAT FormatOf(const PixelFormatRecord& pf) {
@@ -76,11 +77,12 @@ D3DFORMAT FormatOf(const PixelFormatRecord& pf) {
 
 UINT64 LevelBytes(D3DFORMAT format, UINT width, UINT height) {
     if (IsDxt(format))
-        return static_cast<UINT64>(std::max(1u, (width + 3) / 4)) * std::max(1u, (height + 3) / 4) * DxtBlockBytes(format);
+        return static_cast<UINT64>(std::max(1u, (width + 3) / 4)) * std::max(1u, (height + 3) / 4) *
+               DxtBlockBytes(format);
     return static_cast<UINT64>(width) * height * platform::d3d9::FindFormat(format)->blockBytes;
 }
 
-}  // namespace
+} // namespace
 
 HRESULT DecodeDds(const BYTE* data, size_t size, DecodeMode mode, DecodedImage* out) {
     ByteCursor in(data, size);
@@ -96,21 +98,31 @@ HRESULT DecodeDds(const BYTE* data, size_t size, DecodeMode mode, DecodedImage* 
     in.U32(depth);
     in.U32(mips);
     in.Skip(11 * 4);
-    for (DWORD* v : {&pf.size, &pf.flags, &pf.fourCC, &pf.bits, &pf.red, &pf.green, &pf.blue, &pf.alpha}) in.U32(*v);
+    for (DWORD* v : {&pf.size, &pf.flags, &pf.fourCC, &pf.bits, &pf.red, &pf.green, &pf.blue, &pf.alpha})
+        in.U32(*v);
     in.U32(caps);
     in.U32(caps2);
     in.Skip(3 * 4);
-    if (!in.ok() || magic != FourCC('D', 'D', 'S', ' ') || headerSize != kHeaderSize) return D3DXERR_INVALIDDATA;
-    if (width == 0 || height == 0 || width > kMaxDimension || height > kMaxDimension) return D3DXERR_INVALIDDATA;
+    if (!in.ok() || magic != FourCC('D', 'D', 'S', ' ') || headerSize != kHeaderSize)
+        return D3DXERR_INVALIDDATA;
+    if (width == 0 || height == 0 || width > kMaxDimension || height > kMaxDimension)
+        return D3DXERR_INVALIDDATA;
     const D3DFORMAT format = FormatOf(pf);
     if (format == D3DFMT_UNKNOWN) return D3DXERR_INVALIDDATA;
 
     UINT chain = 1;
-    for (UINT s = std::max(width, height); s > 1; s >>= 1) ++chain;
+    for (UINT s = std::max(width, height); s > 1; s >>= 1)
+        ++chain;
     const UINT levels = (flags & DDSD_MIPMAPCOUNT) && mips > 0 ? std::min<UINT>(mips, chain) : 1;
     const bool volume = (caps2 & DDSCAPS2_VOLUME) && (flags & DDSD_DEPTH) && depth > 0;
-    out->info = {width, height, volume ? depth : 1, levels, format,
-                 volume ? D3DRTYPE_VOLUMETEXTURE : (caps2 & DDSCAPS2_CUBEMAP) ? D3DRTYPE_CUBETEXTURE : D3DRTYPE_TEXTURE,
+    out->info = {width,
+                 height,
+                 volume ? depth : 1,
+                 levels,
+                 format,
+                 volume                       ? D3DRTYPE_VOLUMETEXTURE
+                 : (caps2 & DDSCAPS2_CUBEMAP) ? D3DRTYPE_CUBETEXTURE
+                                              : D3DRTYPE_TEXTURE,
                  D3DXIFF_DDS};
 
     // The levels of the first face (the first slice of a volume's first level only).
@@ -136,15 +148,16 @@ HRESULT DecodeDds(const BYTE* data, size_t size, DecodeMode mode, DecodedImage* 
         p.argb.resize(static_cast<size_t>(p.width) * p.height);
         const BYTE* bytes = stored[l].bytes;
         if (IsDxt(format)) {
-            DecodeDxt(format, bytes, static_cast<size_t>(std::max(1u, (p.width + 3) / 4)) * DxtBlockBytes(format), p);
+            DecodeDxt(format, bytes,
+                      static_cast<size_t>(std::max(1u, (p.width + 3) / 4)) * DxtBlockBytes(format), p);
             continue;
         }
         for (UINT y = 0; y < p.height; ++y)
             for (UINT x = 0; x < p.width; ++x)
-                p.at(x, y) = platform::d3d9::ReadArgb(
-                    format, bytes + (static_cast<size_t>(y) * p.width + x) * info->blockBytes);
+                p.at(x, y) = platform::d3d9::ReadArgb(format, bytes + (static_cast<size_t>(y) * p.width + x) *
+                                                                          info->blockBytes);
     }
     return D3D_OK;
 }
 
-}  // namespace platform::d3dx9
+} // namespace platform::d3dx9

@@ -19,10 +19,16 @@ bool StartsWith(const BYTE* data, size_t size, const char* magic, size_t n) {
     return size >= n && std::memcmp(data, magic, n) == 0;
 }
 
-D3DCOLOR Opaque(BYTE r, BYTE g, BYTE b) { return D3DCOLOR_ARGB(0xff, r, g, b); }
+D3DCOLOR Opaque(BYTE r, BYTE g, BYTE b) {
+    return D3DCOLOR_ARGB(0xff, r, g, b);
+}
 
-BYTE Expand5(WORD v) { return static_cast<BYTE>((v << 3) | (v >> 2)); }
-BYTE Expand6(WORD v) { return static_cast<BYTE>((v << 2) | (v >> 4)); }
+BYTE Expand5(WORD v) {
+    return static_cast<BYTE>((v << 3) | (v >> 2));
+}
+BYTE Expand6(WORD v) {
+    return static_cast<BYTE>((v << 2) | (v >> 4));
+}
 
 D3DFORMAT BmpFormat(DibFormat f) {
     switch (f) {
@@ -96,7 +102,8 @@ HRESULT DecodeBmpImage(const BYTE* data, size_t size, DecodeMode mode, DecodedIm
     p.argb.resize(static_cast<size_t>(p.width) * p.height);
     for (UINT y = 0; y < p.height; ++y) {
         const BYTE* row = bmp.pixels.data() + y * bmp.stride;
-        for (UINT x = 0; x < p.width; ++x) p.at(x, y) = BmpPixel(bmp, row, x);
+        for (UINT x = 0; x < p.width; ++x)
+            p.at(x, y) = BmpPixel(bmp, row, x);
     }
     return D3D_OK;
 }
@@ -131,7 +138,8 @@ HRESULT DecodeThroughGdiplus(const BYTE* data, size_t size, D3DXIMAGE_FILEFORMAT
             p.argb.resize(static_cast<size_t>(width) * height);
             for (UINT y = 0; y < height; ++y)
                 std::memcpy(&p.argb[static_cast<size_t>(y) * width],
-                            static_cast<const BYTE*>(locked.Scan0) + static_cast<ptrdiff_t>(y) * locked.Stride,
+                            static_cast<const BYTE*>(locked.Scan0) +
+                                static_cast<ptrdiff_t>(y) * locked.Stride,
                             static_cast<size_t>(width) * 4);
             GdipBitmapUnlockBits(bitmap, &locked);
         } else {
@@ -142,24 +150,31 @@ HRESULT DecodeThroughGdiplus(const BYTE* data, size_t size, D3DXIMAGE_FILEFORMAT
     return hr;
 }
 
-}  // namespace
+} // namespace
 
 UINT64 MaxPixelsFor(size_t size) {
-    return std::min<UINT64>(UINT64{1} << 28, std::max<UINT64>(UINT64{1} << 22, static_cast<UINT64>(size) * 1024));
+    return std::min<UINT64>(UINT64{1} << 28,
+                            std::max<UINT64>(UINT64{1} << 22, static_cast<UINT64>(size) * 1024));
 }
 
 HRESULT DecodeImageFile(const BYTE* data, size_t size, DecodeMode mode, DecodedImage* out) {
     *out = DecodedImage{};
     if (!data || size == 0) return D3DXERR_INVALIDDATA;
     HRESULT hr = D3DXERR_INVALIDDATA;
-    if (StartsWith(data, size, "BM", 2)) hr = DecodeBmpImage(data, size, mode, out);
-    else if (StartsWith(data, size, "\x89PNG\r\n\x1a\n", 8)) hr = DecodeThroughGdiplus(data, size, D3DXIFF_PNG, mode, out);
-    else if (StartsWith(data, size, "\xff\xd8\xff", 3)) hr = DecodeThroughGdiplus(data, size, D3DXIFF_JPG, mode, out);
-    else if (StartsWith(data, size, "DDS ", 4)) hr = DecodeDds(data, size, mode, out);
-    else if (size >= 2 && data[0] == 'P' && data[1] >= '2' && data[1] <= '6' && data[1] != '4') hr = DecodePpm(data, size, mode, out);
-    else if (LooksLikeTga(data, size)) hr = DecodeTga(data, size, mode, out);
+    if (StartsWith(data, size, "BM", 2))
+        hr = DecodeBmpImage(data, size, mode, out);
+    else if (StartsWith(data, size, "\x89PNG\r\n\x1a\n", 8))
+        hr = DecodeThroughGdiplus(data, size, D3DXIFF_PNG, mode, out);
+    else if (StartsWith(data, size, "\xff\xd8\xff", 3))
+        hr = DecodeThroughGdiplus(data, size, D3DXIFF_JPG, mode, out);
+    else if (StartsWith(data, size, "DDS ", 4))
+        hr = DecodeDds(data, size, mode, out);
+    else if (size >= 2 && data[0] == 'P' && data[1] >= '2' && data[1] <= '6' && data[1] != '4')
+        hr = DecodePpm(data, size, mode, out);
+    else if (LooksLikeTga(data, size))
+        hr = DecodeTga(data, size, mode, out);
     if (FAILED(hr)) *out = DecodedImage{};
     return hr;
 }
 
-}  // namespace platform::d3dx9
+} // namespace platform::d3dx9

@@ -27,9 +27,10 @@ struct StoredLevel {
 
 struct DecodedImage {
     D3DXIMAGE_INFO info{};
-    std::vector<Pixels> levels;       // the file's levels, at least one
-    D3DFORMAT storedFormat = D3DFMT_UNKNOWN;  // format of `stored`, when the file keeps its texels as Direct3D does
-    std::vector<StoredLevel> stored;  // one per level of `levels`, or empty
+    std::vector<Pixels> levels; // the file's levels, at least one
+    D3DFORMAT storedFormat =
+        D3DFMT_UNKNOWN;              // format of `stored`, when the file keeps its texels as Direct3D does
+    std::vector<StoredLevel> stored; // one per level of `levels`, or empty
 };
 
 // Whether to decode the pixels or only the description.
@@ -65,4 +66,4 @@ void EncodeDxtBlock(D3DFORMAT format, const D3DCOLOR in[16], BYTE* block);
 void DecodeDxt(D3DFORMAT format, const BYTE* blocks, size_t pitch, Pixels& out);
 void EncodeDxt(D3DFORMAT format, const Pixels& in, BYTE* blocks, size_t pitch);
 
-}  // namespace platform::d3dx9
+} // namespace platform::d3dx9

@@ -39,7 +39,8 @@ private:
     void SkipBlanks() {
         while (pos_ < size_) {
             if (data_[pos_] == '#') {
-                while (pos_ < size_ && data_[pos_] != '\n' && data_[pos_] != '\r') ++pos_;
+                while (pos_ < size_ && data_[pos_] != '\n' && data_[pos_] != '\r')
+                    ++pos_;
             } else if (std::isspace(data_[pos_])) {
                 ++pos_;
             } else {
@@ -53,7 +54,7 @@ private:
     size_t pos_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 HRESULT DecodePpm(const BYTE* data, size_t size, DecodeMode mode, DecodedImage* out) {
     if (size < 2 || data[0] != 'P') return D3DXERR_INVALIDDATA;
@@ -68,7 +69,8 @@ HRESULT DecodePpm(const BYTE* data, size_t size, DecodeMode mode, DecodedImage* 
     const UINT64 samples = static_cast<UINT64>(width) * height * (colour ? 3 : 1);
     const UINT sampleBytes = maxValue > 255 ? 2 : 1;
     // Binary samples take sampleBytes each, text samples at least a digit and a blank.
-    if (samples > (binary ? in.remaining() / sampleBytes : (in.remaining() + 1) / 2)) return D3DXERR_INVALIDDATA;
+    if (samples > (binary ? in.remaining() / sampleBytes : (in.remaining() + 1) / 2))
+        return D3DXERR_INVALIDDATA;
     if (static_cast<UINT64>(width) * height > MaxPixelsFor(size)) return E_OUTOFMEMORY;
     out->info = {width, height, 1, 1, colour ? D3DFMT_X8R8G8B8 : D3DFMT_L8, D3DRTYPE_TEXTURE, D3DXIFF_PPM};
     if (mode == DecodeMode::Info) return D3D_OK;
@@ -101,4 +103,4 @@ HRESULT DecodePpm(const BYTE* data, size_t size, DecodeMode mode, DecodedImage* 
     return D3D_OK;
 }
 
-}  // namespace platform::d3dx9
+} // namespace platform::d3dx9

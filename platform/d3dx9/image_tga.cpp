@@ -36,11 +36,13 @@ Header ReadHeader(const BYTE* p) {
     return {p[0], p[1], p[2], u16(3), u16(5), p[7], u16(12), u16(14), p[16], p[17]};
 }
 
-bool ValidColourBits(BYTE bits) { return bits == 15 || bits == 16 || bits == 24 || bits == 32; }
+bool ValidColourBits(BYTE bits) {
+    return bits == 15 || bits == 16 || bits == 24 || bits == 32;
+}
 
 bool Valid(const Header& h) {
     if (h.mapType > 1 || (h.imageType & ~(kRle | 7)) != 0 || h.width == 0 || h.height == 0) return false;
-    if ((h.descriptor & 0xc0) != 0) return false;  // interleaved rows
+    if ((h.descriptor & 0xc0) != 0) return false; // interleaved rows
     if (h.mapType == 1 && !ValidColourBits(h.mapEntryBits)) return false;
     switch (h.kind()) {
     case kMapped:
@@ -86,9 +88,11 @@ D3DFORMAT InfoFormat(const Header& h) {
     }
 }
 
-}  // namespace
+} // namespace
 
-bool LooksLikeTga(const BYTE* data, size_t size) { return size >= kHeaderBytes && Valid(ReadHeader(data)); }
+bool LooksLikeTga(const BYTE* data, size_t size) {
+    return size >= kHeaderBytes && Valid(ReadHeader(data));
+}
 
 HRESULT DecodeTga(const BYTE* data, size_t size, DecodeMode mode, DecodedImage* out) {
     if (!LooksLikeTga(data, size)) return D3DXERR_INVALIDDATA;
@@ -172,4 +176,4 @@ HRESULT DecodeTga(const BYTE* data, size_t size, DecodeMode mode, DecodedImage* 
     return D3D_OK;
 }
 
-}  // namespace platform::d3dx9
+} // namespace platform::d3dx9

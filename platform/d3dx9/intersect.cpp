@@ -14,8 +14,8 @@ struct Hit {
 };
 
 // Moeller-Trumbore in double precision, so that coplanar faces at one distance give one value.
-Hit IntersectTriangle(const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, const D3DXVECTOR3& p2, const D3DXVECTOR3& o,
-                      const D3DXVECTOR3& d) {
+Hit IntersectTriangle(const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, const D3DXVECTOR3& p2,
+                      const D3DXVECTOR3& o, const D3DXVECTOR3& d) {
     const double e1[3] = {double(p1.x) - p0.x, double(p1.y) - p0.y, double(p1.z) - p0.z};
     const double e2[3] = {double(p2.x) - p0.x, double(p2.y) - p0.y, double(p2.z) - p0.z};
     const double dir[3] = {d.x, d.y, d.z};
@@ -37,8 +37,8 @@ Hit IntersectTriangle(const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, const D3DXVE
 }
 
 HRESULT IntersectFaces(ID3DXBaseMesh* base, bool subsetOnly, DWORD attribId, const D3DXVECTOR3* pos,
-                       const D3DXVECTOR3* dir, BOOL* pHit, DWORD* pFaceIndex, float* pU, float* pV, float* pDist,
-                       ID3DXBuffer** ppAllHits, DWORD* pCountOfHits) {
+                       const D3DXVECTOR3* dir, BOOL* pHit, DWORD* pFaceIndex, float* pU, float* pV,
+                       float* pDist, ID3DXBuffer** ppAllHits, DWORD* pCountOfHits) {
     if (ppAllHits) *ppAllHits = nullptr;
     Mesh* mesh = AsMesh(base);
     if (!mesh || !pos || !dir || !pHit) return D3DERR_INVALIDCALL;
@@ -59,7 +59,7 @@ HRESULT IntersectFaces(ID3DXBaseMesh* base, bool subsetOnly, DWORD attribId, con
         const D3DXINTERSECTINFO info{f, h.u, h.v, h.t};
         if (ppAllHits) hits.push_back(info);
         ++count;
-        if (!any || info.Dist < best.Dist) best = info;  // the first one wins a tie
+        if (!any || info.Dist < best.Dist) best = info; // the first one wins a tie
         any = true;
     }
     *pHit = any ? TRUE : FALSE;
@@ -68,12 +68,13 @@ HRESULT IntersectFaces(ID3DXBaseMesh* base, bool subsetOnly, DWORD attribId, con
     if (pV) *pV = any ? best.V : 0.f;
     if (pDist) *pDist = any ? best.Dist : 0.f;
     if (pCountOfHits) *pCountOfHits = count;
-    if (ppAllHits && !hits.empty()) *ppAllHits = MakeBuffer(hits.data(), hits.size() * sizeof(D3DXINTERSECTINFO));
+    if (ppAllHits && !hits.empty())
+        *ppAllHits = MakeBuffer(hits.data(), hits.size() * sizeof(D3DXINTERSECTINFO));
     return D3D_OK;
 }
 
-}  // namespace
-}  // namespace platform::d3dx9
+} // namespace
+} // namespace platform::d3dx9
 
 HRESULT WINAPI D3DXIntersect(ID3DXBaseMesh* pMesh, const D3DXVECTOR3* pRayPos, const D3DXVECTOR3* pRayDir,
                              BOOL* pHit, DWORD* pFaceIndex, float* pU, float* pV, float* pDist,
@@ -83,10 +84,10 @@ HRESULT WINAPI D3DXIntersect(ID3DXBaseMesh* pMesh, const D3DXVECTOR3* pRayPos, c
 }
 
 HRESULT WINAPI D3DXIntersectSubset(ID3DXBaseMesh* pMesh, DWORD AttribId, const D3DXVECTOR3* pRayPos,
-                                   const D3DXVECTOR3* pRayDir, BOOL* pHit, DWORD* pFaceIndex, float* pU, float* pV,
-                                   float* pDist, ID3DXBuffer** ppAllHits, DWORD* pCountOfHits) {
-    return platform::d3dx9::IntersectFaces(pMesh, true, AttribId, pRayPos, pRayDir, pHit, pFaceIndex, pU, pV, pDist,
-                                           ppAllHits, pCountOfHits);
+                                   const D3DXVECTOR3* pRayDir, BOOL* pHit, DWORD* pFaceIndex, float* pU,
+                                   float* pV, float* pDist, ID3DXBuffer** ppAllHits, DWORD* pCountOfHits) {
+    return platform::d3dx9::IntersectFaces(pMesh, true, AttribId, pRayPos, pRayDir, pHit, pFaceIndex, pU, pV,
+                                           pDist, ppAllHits, pCountOfHits);
 }
 
 BOOL WINAPI D3DXIntersectTri(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2,
@@ -100,8 +101,8 @@ BOOL WINAPI D3DXIntersectTri(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const
     return TRUE;
 }
 
-BOOL WINAPI D3DXBoxBoundProbe(const D3DXVECTOR3* pMin, const D3DXVECTOR3* pMax, const D3DXVECTOR3* pRayPosition,
-                              const D3DXVECTOR3* pRayDirection) {
+BOOL WINAPI D3DXBoxBoundProbe(const D3DXVECTOR3* pMin, const D3DXVECTOR3* pMax,
+                              const D3DXVECTOR3* pRayPosition, const D3DXVECTOR3* pRayDirection) {
     double tmin = 0.0, tmax = std::numeric_limits<double>::infinity();
     const float* lo = *pMin;
     const float* hi = *pMax;
@@ -127,10 +128,10 @@ BOOL WINAPI D3DXSphereBoundProbe(const D3DXVECTOR3* pCenter, float Radius, const
                           double(pRayPosition->z) - pCenter->z};
     const double d[3] = {pRayDirection->x, pRayDirection->y, pRayDirection->z};
     const double c = oc[0] * oc[0] + oc[1] * oc[1] + oc[2] * oc[2] - double(Radius) * Radius;
-    if (c <= 0.0) return TRUE;  // starts inside
+    if (c <= 0.0) return TRUE; // starts inside
     const double a = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
     const double b = oc[0] * d[0] + oc[1] * d[1] + oc[2] * d[2];
-    if (a == 0.0 || b > 0.0) return FALSE;  // outside and not moving towards the centre
+    if (a == 0.0 || b > 0.0) return FALSE; // outside and not moving towards the centre
     return b * b - a * c >= 0.0 ? TRUE : FALSE;
 }
 
@@ -161,7 +162,8 @@ HRESULT WINAPI D3DXComputeBoundingSphere(const D3DXVECTOR3* pFirstPosition, DWOR
         std::memcpy(&v, p + static_cast<size_t>(i) * dwStride, sizeof v);
         sum[0] += v.x, sum[1] += v.y, sum[2] += v.z;
     }
-    const D3DXVECTOR3 centre(static_cast<float>(sum[0] / NumVertices), static_cast<float>(sum[1] / NumVertices),
+    const D3DXVECTOR3 centre(static_cast<float>(sum[0] / NumVertices),
+                             static_cast<float>(sum[1] / NumVertices),
                              static_cast<float>(sum[2] / NumVertices));
     float radius = 0.f;
     for (DWORD i = 0; i < NumVertices; ++i) {

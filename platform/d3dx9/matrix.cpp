@@ -20,7 +20,8 @@ double Minor3(const double a[4][4], int r0, int r1, int r2, int c0, int c1, int 
 
 void ToDouble(const D3DXMATRIX& m, double a[4][4]) {
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) a[r][c] = m.m[r][c];
+        for (int c = 0; c < 4; ++c)
+            a[r][c] = m.m[r][c];
 }
 
 // Cofactor of element (r, c).
@@ -39,12 +40,12 @@ D3DXMATRIX* LookAt(D3DXMATRIX* out, const D3DXVECTOR3& eye, const D3DXVECTOR3& z
     D3DXVec3Cross(&x, &up, &zaxis);
     D3DXVec3Normalize(&x, &x);
     D3DXVec3Cross(&y, &zaxis, &x);
-    *out = D3DXMATRIX(x.x, y.x, zaxis.x, 0.f, x.y, y.y, zaxis.y, 0.f, x.z, y.z, zaxis.z, 0.f, -D3DXVec3Dot(&x, &eye),
-                      -D3DXVec3Dot(&y, &eye), -D3DXVec3Dot(&zaxis, &eye), 1.f);
+    *out = D3DXMATRIX(x.x, y.x, zaxis.x, 0.f, x.y, y.y, zaxis.y, 0.f, x.z, y.z, zaxis.z, 0.f,
+                      -D3DXVec3Dot(&x, &eye), -D3DXVec3Dot(&y, &eye), -D3DXVec3Dot(&zaxis, &eye), 1.f);
     return out;
 }
 
-}  // namespace
+} // namespace
 
 D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out) {
     *out = Zero();
@@ -62,7 +63,8 @@ float D3DXMatrixDeterminant(const D3DXMATRIX* m) {
     double a[4][4];
     ToDouble(*m, a);
     double det = 0;
-    for (int c = 0; c < 4; ++c) det += a[0][c] * Cofactor(a, 0, c);
+    for (int c = 0; c < 4; ++c)
+        det += a[0][c] * Cofactor(a, 0, c);
     return static_cast<float>(det);
 }
 
@@ -79,7 +81,8 @@ D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXM
 D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* out, const D3DXMATRIX* m) {
     D3DXMATRIX r;
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) r.m[i][j] = m->m[j][i];
+        for (int j = 0; j < 4; ++j)
+            r.m[i][j] = m->m[j][i];
     *out = r;
     return out;
 }
@@ -95,14 +98,17 @@ D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMAT
     ToDouble(*m, a);
     double cof[4][4];
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) cof[r][c] = Cofactor(a, r, c);
+        for (int c = 0; c < 4; ++c)
+            cof[r][c] = Cofactor(a, r, c);
     double det = 0;
-    for (int c = 0; c < 4; ++c) det += a[0][c] * cof[0][c];
+    for (int c = 0; c < 4; ++c)
+        det += a[0][c] * cof[0][c];
     if (determinant) *determinant = static_cast<float>(det);
     if (det == 0.0) return nullptr;
     D3DXMATRIX r;
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) r.m[i][j] = static_cast<float>(cof[j][i] / det);
+        for (int j = 0; j < 4; ++j)
+            r.m[i][j] = static_cast<float>(cof[j][i] / det);
     *out = r;
     return out;
 }
@@ -209,7 +215,8 @@ D3DXMATRIX* D3DXMatrixAffineTransformation(D3DXMATRIX* out, float scaling, const
 
 HRESULT D3DXMatrixDecompose(D3DXVECTOR3* scale, D3DXQUATERNION* rotation, D3DXVECTOR3* translation,
                             const D3DXMATRIX* m) {
-    const D3DXVECTOR3 rows[3] = {{m->_11, m->_12, m->_13}, {m->_21, m->_22, m->_23}, {m->_31, m->_32, m->_33}};
+    const D3DXVECTOR3 rows[3] = {
+        {m->_11, m->_12, m->_13}, {m->_21, m->_22, m->_23}, {m->_31, m->_32, m->_33}};
     const D3DXVECTOR3 s(D3DXVec3Length(&rows[0]), D3DXVec3Length(&rows[1]), D3DXVec3Length(&rows[2]));
     if (s.x == 0.f || s.y == 0.f || s.z == 0.f) return D3DERR_INVALIDCALL;
     *translation = {m->_41, m->_42, m->_43};
@@ -326,7 +333,8 @@ D3DXMATRIX* D3DXMatrixOrthoLH(D3DXMATRIX* out, float w, float h, float zn, float
     return out;
 }
 
-D3DXMATRIX* D3DXMatrixOrthoOffCenterRH(D3DXMATRIX* out, float l, float r, float b, float t, float zn, float zf) {
+D3DXMATRIX* D3DXMatrixOrthoOffCenterRH(D3DXMATRIX* out, float l, float r, float b, float t, float zn,
+                                       float zf) {
     D3DXMatrixIdentity(out);
     out->_11 = 2.f / (r - l);
     out->_22 = 2.f / (t - b);
@@ -337,7 +345,8 @@ D3DXMATRIX* D3DXMatrixOrthoOffCenterRH(D3DXMATRIX* out, float l, float r, float 
     return out;
 }
 
-D3DXMATRIX* D3DXMatrixOrthoOffCenterLH(D3DXMATRIX* out, float l, float r, float b, float t, float zn, float zf) {
+D3DXMATRIX* D3DXMatrixOrthoOffCenterLH(D3DXMATRIX* out, float l, float r, float b, float t, float zn,
+                                       float zf) {
     D3DXMatrixIdentity(out);
     out->_11 = 2.f / (r - l);
     out->_22 = 2.f / (t - b);
@@ -356,7 +365,8 @@ D3DXMATRIX* D3DXMatrixShadow(D3DXMATRIX* out, const D3DXVECTOR4* light, const D3
     const float lv[4] = {light->x, light->y, light->z, light->w};
     D3DXMATRIX m;
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) m.m[i][j] = pv[i] * lv[j] + (i == j ? d : 0.f);
+        for (int j = 0; j < 4; ++j)
+            m.m[i][j] = pv[i] * lv[j] + (i == j ? d : 0.f);
     *out = m;
     return out;
 }
@@ -364,17 +374,21 @@ D3DXMATRIX* D3DXMatrixShadow(D3DXMATRIX* out, const D3DXVECTOR4* light, const D3
 D3DXMATRIX* D3DXMatrixReflect(D3DXMATRIX* out, const D3DXPLANE* plane) {
     D3DXPLANE p;
     D3DXPlaneNormalize(&p, plane);
-    *out = D3DXMATRIX(1.f - 2.f * p.a * p.a, -2.f * p.b * p.a, -2.f * p.c * p.a, 0.f,   //
-                      -2.f * p.a * p.b, 1.f - 2.f * p.b * p.b, -2.f * p.c * p.b, 0.f,   //
-                      -2.f * p.a * p.c, -2.f * p.b * p.c, 1.f - 2.f * p.c * p.c, 0.f,   //
+    *out = D3DXMATRIX(1.f - 2.f * p.a * p.a, -2.f * p.b * p.a, -2.f * p.c * p.a, 0.f, //
+                      -2.f * p.a * p.b, 1.f - 2.f * p.b * p.b, -2.f * p.c * p.b, 0.f, //
+                      -2.f * p.a * p.c, -2.f * p.b * p.c, 1.f - 2.f * p.c * p.c, 0.f, //
                       -2.f * p.a * p.d, -2.f * p.b * p.d, -2.f * p.c * p.d, 1.f);
     return out;
 }
 
 // --- Quaternions
 
-float D3DXQuaternionLength(const D3DXQUATERNION* q) { return std::sqrt(D3DXQuaternionLengthSq(q)); }
-float D3DXQuaternionLengthSq(const D3DXQUATERNION* q) { return q->x * q->x + q->y * q->y + q->z * q->z + q->w * q->w; }
+float D3DXQuaternionLength(const D3DXQUATERNION* q) {
+    return std::sqrt(D3DXQuaternionLengthSq(q));
+}
+float D3DXQuaternionLengthSq(const D3DXQUATERNION* q) {
+    return q->x * q->x + q->y * q->y + q->z * q->z + q->w * q->w;
+}
 float D3DXQuaternionDot(const D3DXQUATERNION* a, const D3DXQUATERNION* b) {
     return a->x * b->x + a->y * b->y + a->z * b->z + a->w * b->w;
 }
@@ -437,7 +451,8 @@ D3DXQUATERNION* D3DXQuaternionRotationYawPitchRoll(D3DXQUATERNION* out, float ya
     return D3DXQuaternionMultiply(out, out, &qy);
 }
 
-D3DXQUATERNION* D3DXQuaternionMultiply(D3DXQUATERNION* out, const D3DXQUATERNION* q1, const D3DXQUATERNION* q2) {
+D3DXQUATERNION* D3DXQuaternionMultiply(D3DXQUATERNION* out, const D3DXQUATERNION* q1,
+                                       const D3DXQUATERNION* q2) {
     // Hamilton product a b with a = q2, b = q1.
     const D3DXQUATERNION a = *q2, b = *q1;
     *out = {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,

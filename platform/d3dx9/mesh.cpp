@@ -67,7 +67,7 @@ void ConvertElement(const BYTE* from, BYTE fromType, BYTE* to, BYTE toType) {
     }
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Buffer
@@ -100,23 +100,19 @@ ID3DXBuffer* MakeBuffer(const void* data, size_t size) {
 
 Mesh::Mesh(IDirect3DDevice9* device, DWORD numFaces, DWORD numVertices, DWORD options,
            const std::vector<D3DVERTEXELEMENT9>& declaration, HRESULT& result)
-    : device_(device),
-      numFaces_(numFaces),
-      numVertices_(numVertices),
-      options_(options),
-      declaration_(declaration),
-      attributes_(numFaces, 0) {
+    : device_(device), numFaces_(numFaces), numVertices_(numVertices), options_(options),
+      declaration_(declaration), attributes_(numFaces, 0) {
     device_->AddRef();
     platform::d3d9::FvfFromDeclaration(declaration_.data(), fvf_);
     vertexSize_ = platform::d3d9::DeclarationStreamSize(declaration_.data(), 0);
     if (const D3DVERTEXELEMENT9* p = Element(D3DDECLUSAGE_POSITION, 0))
         if (p->Type >= D3DDECLTYPE_FLOAT3 && p->Type <= D3DDECLTYPE_FLOAT4) positionOffset_ = p->Offset;
-    result = device_->CreateVertexBuffer(numVertices * vertexSize_, VertexUsage(options), fvf_, VertexPool(options),
-                                         &vb_, nullptr);
+    result = device_->CreateVertexBuffer(numVertices * vertexSize_, VertexUsage(options), fvf_,
+                                         VertexPool(options), &vb_, nullptr);
     if (SUCCEEDED(result))
         result = device_->CreateIndexBuffer(numFaces * 3 * (is32Bit() ? 4 : 2), IndexUsage(options),
-                                            is32Bit() ? D3DFMT_INDEX32 : D3DFMT_INDEX16, IndexPool(options), &ib_,
-                                            nullptr);
+                                            is32Bit() ? D3DFMT_INDEX32 : D3DFMT_INDEX16, IndexPool(options),
+                                            &ib_, nullptr);
 }
 
 Mesh::~Mesh() {
@@ -175,10 +171,18 @@ HRESULT Mesh::GetIndexBuffer(IDirect3DIndexBuffer9** ppIB) {
     return D3D_OK;
 }
 
-HRESULT Mesh::LockVertexBuffer(DWORD Flags, void** ppData) { return vb_->Lock(0, 0, ppData, Flags); }
-HRESULT Mesh::UnlockVertexBuffer() { return vb_->Unlock(); }
-HRESULT Mesh::LockIndexBuffer(DWORD Flags, void** ppData) { return ib_->Lock(0, 0, ppData, Flags); }
-HRESULT Mesh::UnlockIndexBuffer() { return ib_->Unlock(); }
+HRESULT Mesh::LockVertexBuffer(DWORD Flags, void** ppData) {
+    return vb_->Lock(0, 0, ppData, Flags);
+}
+HRESULT Mesh::UnlockVertexBuffer() {
+    return vb_->Unlock();
+}
+HRESULT Mesh::LockIndexBuffer(DWORD Flags, void** ppData) {
+    return ib_->Lock(0, 0, ppData, Flags);
+}
+HRESULT Mesh::UnlockIndexBuffer() {
+    return ib_->Unlock();
+}
 
 HRESULT Mesh::LockAttributeBuffer(DWORD Flags, DWORD** ppData) {
     if (!ppData || attributesLocked_) return D3DERR_INVALIDCALL;
@@ -236,7 +240,8 @@ HRESULT Mesh::WriteVertices(const std::vector<BYTE>& bytes) {
     void* p = nullptr;
     const HRESULT hr = vb_->Lock(0, 0, &p, 0);
     if (FAILED(hr)) return hr;
-    std::memcpy(p, bytes.data(), std::min<size_t>(bytes.size(), static_cast<size_t>(numVertices_) * vertexSize_));
+    std::memcpy(p, bytes.data(),
+                std::min<size_t>(bytes.size(), static_cast<size_t>(numVertices_) * vertexSize_));
     return vb_->Unlock();
 }
 
@@ -246,8 +251,10 @@ HRESULT Mesh::WriteIndices(const std::vector<DWORD>& indices) {
     if (FAILED(hr)) return hr;
     const size_t n = std::min<size_t>(indices.size(), static_cast<size_t>(numFaces_) * 3);
     for (size_t i = 0; i < n; ++i) {
-        if (is32Bit()) static_cast<DWORD*>(p)[i] = indices[i];
-        else static_cast<WORD*>(p)[i] = static_cast<WORD>(indices[i]);
+        if (is32Bit())
+            static_cast<DWORD*>(p)[i] = indices[i];
+        else
+            static_cast<WORD*>(p)[i] = static_cast<WORD>(indices[i]);
     }
     return ib_->Unlock();
 }
@@ -289,7 +296,8 @@ HRESULT Mesh::CloneMesh(DWORD Options, const D3DVERTEXELEMENT9* pDeclaration, ID
         if (!source) continue;
         for (DWORD v = 0; v < numVertices_; ++v)
             ConvertElement(from.data() + static_cast<size_t>(v) * vertexSize_ + source->Offset, source->Type,
-                           to.data() + static_cast<size_t>(v) * clone->vertexSize_ + target.Offset, target.Type);
+                           to.data() + static_cast<size_t>(v) * clone->vertexSize_ + target.Offset,
+                           target.Type);
     }
     hr = clone->WriteVertices(to);
     if (SUCCEEDED(hr)) hr = clone->WriteIndices(ReadIndices());
@@ -303,17 +311,16 @@ HRESULT Mesh::CloneMesh(DWORD Options, const D3DVERTEXELEMENT9* pDeclaration, ID
     return D3D_OK;
 }
 
-Mesh* AsMesh(ID3DXBaseMesh* mesh) { return dynamic_cast<Mesh*>(mesh); }
+Mesh* AsMesh(ID3DXBaseMesh* mesh) {
+    return dynamic_cast<Mesh*>(mesh);
+}
 
 // ---------------------------------------------------------------------------------------------
 // MeshView
 
 MeshView::MeshView(Mesh& mesh)
-    : mesh_(mesh),
-      index32_(mesh.is32Bit()),
-      numFaces_(mesh.GetNumFaces()),
-      numVertices_(mesh.GetNumVertices()),
-      stride_(mesh.GetNumBytesPerVertex()),
+    : mesh_(mesh), index32_(mesh.is32Bit()), numFaces_(mesh.GetNumFaces()),
+      numVertices_(mesh.GetNumVertices()), stride_(mesh.GetNumBytesPerVertex()),
       positionOffset_(mesh.positionOffset()) {
     void* v = nullptr;
     void* i = nullptr;
@@ -338,15 +345,16 @@ std::vector<D3DXVECTOR3> PositionsOf(const Mesh& mesh, const std::vector<BYTE>& 
     const size_t count = stride ? vertices.size() / stride : 0;
     std::vector<D3DXVECTOR3> out(count, D3DXVECTOR3(0.f, 0.f, 0.f));
     if (mesh.positionOffset() < 0) return out;
-    for (size_t v = 0; v < count; ++v) std::memcpy(&out[v], vertices.data() + v * stride + mesh.positionOffset(), 12);
+    for (size_t v = 0; v < count; ++v)
+        std::memcpy(&out[v], vertices.data() + v * stride + mesh.positionOffset(), 12);
     return out;
 }
 
 void RecomputeVertexRanges(std::vector<D3DXATTRIBUTERANGE>& table, const std::vector<DWORD>& indices) {
     for (D3DXATTRIBUTERANGE& r : table) {
         DWORD lo = 0xFFFFFFFF, hi = 0;
-        for (size_t i = static_cast<size_t>(r.FaceStart) * 3; i < static_cast<size_t>(r.FaceStart + r.FaceCount) * 3;
-             ++i) {
+        for (size_t i = static_cast<size_t>(r.FaceStart) * 3;
+             i < static_cast<size_t>(r.FaceStart + r.FaceCount) * 3; ++i) {
             lo = std::min(lo, indices[i]);
             hi = std::max(hi, indices[i]);
         }
@@ -355,7 +363,7 @@ void RecomputeVertexRanges(std::vector<D3DXATTRIBUTERANGE>& table, const std::ve
     }
 }
 
-}  // namespace platform::d3dx9
+} // namespace platform::d3dx9
 
 // ---------------------------------------------------------------------------------------------
 // Creation and vertex-format helpers
@@ -377,7 +385,8 @@ HRESULT WINAPI D3DXCreateMesh(DWORD NumFaces, DWORD NumVertices, DWORD Options,
     if (!platform::d3d9::DeclarationIsValid(pDeclaration)) return D3DERR_INVALIDCALL;
     const std::vector<D3DVERTEXELEMENT9> decl = platform::d3dx9::Terminated(pDeclaration);
     for (const auto& e : decl)
-        if (!platform::d3d9::IsDeclEnd(e) && e.Stream != 0) return D3DERR_INVALIDCALL;  // meshes use one stream
+        if (!platform::d3d9::IsDeclEnd(e) && e.Stream != 0)
+            return D3DERR_INVALIDCALL; // meshes use one stream
     if (platform::d3d9::DeclarationStreamSize(decl.data(), 0) == 0) return D3DERR_INVALIDCALL;
     // 16-bit indices address at most 65535 vertices.
     if (!(Options & D3DXMESH_32BIT) && NumVertices > 0xFFFF) return D3DERR_INVALIDCALL;
@@ -401,7 +410,9 @@ HRESULT WINAPI D3DXCreateMeshFVF(DWORD NumFaces, DWORD NumVertices, DWORD Option
     return D3DXCreateMesh(NumFaces, NumVertices, Options, decl, pD3DDevice, ppMesh);
 }
 
-UINT WINAPI D3DXGetFVFVertexSize(DWORD FVF) { return platform::d3d9::FvfVertexSize(FVF); }
+UINT WINAPI D3DXGetFVFVertexSize(DWORD FVF) {
+    return platform::d3d9::FvfVertexSize(FVF);
+}
 
 HRESULT WINAPI D3DXDeclaratorFromFVF(DWORD FVF, D3DVERTEXELEMENT9 pDeclarator[MAX_FVF_DECL_SIZE]) {
     std::vector<D3DVERTEXELEMENT9> elements;

@@ -53,12 +53,14 @@ public:
     HRESULT STDMETHODCALLTYPE UnlockVertexBuffer() override;
     HRESULT STDMETHODCALLTYPE LockIndexBuffer(DWORD Flags, void** ppData) override;
     HRESULT STDMETHODCALLTYPE UnlockIndexBuffer() override;
-    HRESULT STDMETHODCALLTYPE GetAttributeTable(D3DXATTRIBUTERANGE* pAttribTable, DWORD* pAttribTableSize) override;
+    HRESULT STDMETHODCALLTYPE GetAttributeTable(D3DXATTRIBUTERANGE* pAttribTable,
+                                                DWORD* pAttribTableSize) override;
     HRESULT STDMETHODCALLTYPE GenerateAdjacency(float Epsilon, DWORD* pAdjacency) override;
     HRESULT STDMETHODCALLTYPE LockAttributeBuffer(DWORD Flags, DWORD** ppData) override;
     HRESULT STDMETHODCALLTYPE UnlockAttributeBuffer() override;
     HRESULT STDMETHODCALLTYPE Optimize(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacencyOut,
-                                       DWORD* pFaceRemap, ID3DXBuffer** ppVertexRemap, ID3DXMesh** ppOptMesh) override;
+                                       DWORD* pFaceRemap, ID3DXBuffer** ppVertexRemap,
+                                       ID3DXMesh** ppOptMesh) override;
     HRESULT STDMETHODCALLTYPE OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacencyOut,
                                               DWORD* pFaceRemap, ID3DXBuffer** ppVertexRemap) override;
     HRESULT STDMETHODCALLTYPE SetAttributeTable(const D3DXATTRIBUTERANGE* pAttribTable,
@@ -67,7 +69,7 @@ public:
     // --- Internal access
     IDirect3DDevice9* device() const { return device_; }
     bool is32Bit() const { return (options_ & D3DXMESH_32BIT) != 0; }
-    const std::vector<D3DVERTEXELEMENT9>& declaration() const { return declaration_; }  // with end marker
+    const std::vector<D3DVERTEXELEMENT9>& declaration() const { return declaration_; } // with end marker
     const std::vector<DWORD>& attributes() const { return attributes_; }
     std::vector<DWORD>& attributes() { return attributes_; }
     const std::vector<D3DXATTRIBUTERANGE>& attributeTable() const { return table_; }
@@ -135,8 +137,8 @@ private:
 };
 
 // Adjacency from positions (see ID3DXBaseMesh::GenerateAdjacency).
-std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions, const std::vector<DWORD>& indices,
-                                    float epsilon);
+std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,
+                                    const std::vector<DWORD>& indices, float epsilon);
 // Vertices joined through an adjacency array: for each vertex the smallest vertex of its group.
 std::vector<DWORD> PointRepsFromAdjacency(const std::vector<D3DXVECTOR3>& positions,
                                           const std::vector<DWORD>& indices, const DWORD* adjacency);
@@ -145,4 +147,4 @@ std::vector<D3DXVECTOR3> PositionsOf(const Mesh& mesh, const std::vector<BYTE>& 
 // Per attribute range, the lowest vertex and the count up to the highest one used by its faces.
 void RecomputeVertexRanges(std::vector<D3DXATTRIBUTERANGE>& table, const std::vector<DWORD>& indices);
 
-}  // namespace platform::d3dx9
+} // namespace platform::d3dx9

@@ -17,17 +17,19 @@ constexpr DWORD kOptimizeFlags = D3DXMESHOPT_COMPACT | D3DXMESHOPT_ATTRSORT | D3
                                  D3DXMESHOPT_STRIPREORDER | D3DXMESHOPT_IGNOREVERTS | D3DXMESHOPT_DONOTSPLIT |
                                  D3DXMESHOPT_DEVICEINDEPENDENT;
 
-std::vector<D3DXATTRIBUTERANGE> TableOfSorted(const std::vector<DWORD>& attributes, const std::vector<DWORD>& indices) {
+std::vector<D3DXATTRIBUTERANGE> TableOfSorted(const std::vector<DWORD>& attributes,
+                                              const std::vector<DWORD>& indices) {
     std::vector<D3DXATTRIBUTERANGE> table;
     for (DWORD f = 0; f < attributes.size(); ++f) {
-        if (table.empty() || table.back().AttribId != attributes[f]) table.push_back({attributes[f], f, 0, 0, 0});
+        if (table.empty() || table.back().AttribId != attributes[f])
+            table.push_back({attributes[f], f, 0, 0, 0});
         ++table.back().FaceCount;
     }
     RecomputeVertexRanges(table, indices);
     return table;
 }
 
-}  // namespace
+} // namespace
 
 HRESULT Mesh::OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacencyOut, DWORD* pFaceRemap,
                               ID3DXBuffer** ppVertexRemap) {
@@ -43,7 +45,7 @@ HRESULT Mesh::OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAd
     const bool sort = reorder || (Flags & D3DXMESHOPT_ATTRSORT);
     const bool touchVertices = !(Flags & D3DXMESHOPT_IGNOREVERTS);
 
-    std::vector<DWORD> faceOrder(faces);  // new face -> old face
+    std::vector<DWORD> faceOrder(faces); // new face -> old face
     std::iota(faceOrder.begin(), faceOrder.end(), 0u);
     if (sort)
         std::stable_sort(faceOrder.begin(), faceOrder.end(),
@@ -56,18 +58,21 @@ HRESULT Mesh::OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAd
         for (DWORD f : faceOrder)
             for (int k = 0; k < 3; ++k) {
                 const DWORD v = indices[static_cast<size_t>(f) * 3 + k];
-                if (newOfOld[v] == kUnset) newOfOld[v] = static_cast<DWORD>(oldOfNew.size()), oldOfNew.push_back(v);
+                if (newOfOld[v] == kUnset)
+                    newOfOld[v] = static_cast<DWORD>(oldOfNew.size()), oldOfNew.push_back(v);
             }
     } else if (touchVertices && (Flags & D3DXMESHOPT_COMPACT)) {
         std::vector<bool> used(vertices, false);
-        for (DWORD i : indices) used[i] = true;
+        for (DWORD i : indices)
+            used[i] = true;
         for (DWORD v = 0; v < vertices; ++v)
             if (used[v]) newOfOld[v] = static_cast<DWORD>(oldOfNew.size()), oldOfNew.push_back(v);
     }
     if (!(touchVertices && (Flags & D3DXMESHOPT_COMPACT)))
         for (DWORD v = 0; v < vertices; ++v)
-            if (newOfOld[v] == kUnset) newOfOld[v] = static_cast<DWORD>(oldOfNew.size()), oldOfNew.push_back(v);
-    if (oldOfNew.empty()) return D3DERR_INVALIDCALL;  // no face uses any vertex
+            if (newOfOld[v] == kUnset)
+                newOfOld[v] = static_cast<DWORD>(oldOfNew.size()), oldOfNew.push_back(v);
+    if (oldOfNew.empty()) return D3DERR_INVALIDCALL; // no face uses any vertex
 
     std::vector<DWORD> newIndices(indices.size()), newAttributes(faces), newOfOldFace(faces);
     for (DWORD n = 0; n < faces; ++n) {
@@ -83,22 +88,25 @@ HRESULT Mesh::OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAd
         for (DWORD n = 0; n < faces; ++n)
             for (int k = 0; k < 3; ++k) {
                 const DWORD g = pAdjacencyIn[static_cast<size_t>(faceOrder[n]) * 3 + k];
-                newAdjacency[static_cast<size_t>(n) * 3 + k] = g < faces ? newOfOldFace[g] : D3DX_ADJACENCY_NONE;
+                newAdjacency[static_cast<size_t>(n) * 3 + k] =
+                    g < faces ? newOfOldFace[g] : D3DX_ADJACENCY_NONE;
             }
     }
 
     const std::vector<BYTE> oldBytes = ReadVertices();
     std::vector<BYTE> newBytes(oldOfNew.size() * vertexSize_);
     for (size_t n = 0; n < oldOfNew.size(); ++n)
-        std::memcpy(newBytes.data() + n * vertexSize_, oldBytes.data() + static_cast<size_t>(oldOfNew[n]) * vertexSize_,
-                    vertexSize_);
+        std::memcpy(newBytes.data() + n * vertexSize_,
+                    oldBytes.data() + static_cast<size_t>(oldOfNew[n]) * vertexSize_, vertexSize_);
     HRESULT hr = ResizeVertices(static_cast<DWORD>(oldOfNew.size()));
     if (SUCCEEDED(hr)) hr = WriteVertices(newBytes);
     if (SUCCEEDED(hr)) hr = WriteIndices(newIndices);
     if (FAILED(hr)) return hr;
     attributes_ = std::move(newAttributes);
-    if (sort) table_ = TableOfSorted(attributes_, newIndices);
-    else RecomputeVertexRanges(table_, newIndices);
+    if (sort)
+        table_ = TableOfSorted(attributes_, newIndices);
+    else
+        RecomputeVertexRanges(table_, newIndices);
 
     if (pAdjacencyOut) std::copy(newAdjacency.begin(), newAdjacency.end(), pAdjacencyOut);
     if (pFaceRemap) std::copy(faceOrder.begin(), faceOrder.end(), pFaceRemap);
@@ -113,7 +121,8 @@ HRESULT Mesh::Optimize(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacency
     ID3DXMesh* clone = nullptr;
     HRESULT hr = CloneMesh(Flags & ~kOptimizeFlags, declaration_.data(), device_, &clone);
     if (FAILED(hr)) return hr;
-    hr = clone->OptimizeInplace(Flags & kOptimizeFlags, pAdjacencyIn, pAdjacencyOut, pFaceRemap, ppVertexRemap);
+    hr = clone->OptimizeInplace(Flags & kOptimizeFlags, pAdjacencyIn, pAdjacencyOut, pFaceRemap,
+                                ppVertexRemap);
     if (FAILED(hr)) {
         clone->Release();
         return hr;
@@ -122,7 +131,7 @@ HRESULT Mesh::Optimize(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacency
     return D3D_OK;
 }
 
-}  // namespace platform::d3dx9
+} // namespace platform::d3dx9
 
 HRESULT WINAPI D3DXComputeNormals(ID3DXBaseMesh* pMesh, const DWORD* pAdjacency) {
     using namespace platform::d3dx9;
@@ -137,8 +146,10 @@ HRESULT WINAPI D3DXComputeNormals(ID3DXBaseMesh* pMesh, const DWORD* pAdjacency)
     for (DWORD i : indices)
         if (i >= vertices) return D3DERR_INVALIDCALL;
     std::vector<DWORD> group(vertices);
-    if (pAdjacency) group = PointRepsFromAdjacency(positions, indices, pAdjacency);
-    else std::iota(group.begin(), group.end(), 0u);
+    if (pAdjacency)
+        group = PointRepsFromAdjacency(positions, indices, pAdjacency);
+    else
+        std::iota(group.begin(), group.end(), 0u);
 
     // Each face adds its unit normal to its corners, weighted by the corner angle.
     std::vector<D3DXVECTOR3> sums(vertices, D3DXVECTOR3(0.f, 0.f, 0.f));
@@ -150,7 +161,8 @@ HRESULT WINAPI D3DXComputeNormals(ID3DXBaseMesh* pMesh, const DWORD* pAdjacency)
         if (D3DXVec3LengthSq(&n) == 0.f) continue;
         D3DXVec3Normalize(&n, &n);
         for (int k = 0; k < 3; ++k) {
-            D3DXVECTOR3 a = positions[v[(k + 1) % 3]] - positions[v[k]], b = positions[v[(k + 2) % 3]] - positions[v[k]];
+            D3DXVECTOR3 a = positions[v[(k + 1) % 3]] - positions[v[k]],
+                        b = positions[v[(k + 2) % 3]] - positions[v[k]];
             D3DXVec3Normalize(&a, &a);
             D3DXVec3Normalize(&b, &b);
             const float angle = std::acos(std::clamp(D3DXVec3Dot(&a, &b), -1.f, 1.f));

@@ -21,4 +21,4 @@ void SetTechniqueValidator(TechniqueValidator validator);
 std::vector<std::string> EffectCalls(ID3DXEffect* effect);
 void ClearEffectCalls(ID3DXEffect* effect);
 
-}  // namespace platform::d3dx9
+} // namespace platform::d3dx9

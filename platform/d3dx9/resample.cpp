@@ -37,13 +37,16 @@ std::vector<std::vector<Tap>> AxisTaps(UINT from, UINT to, DWORD filter, bool mi
         const double centre = (x + 0.5) * scale - 0.5;
         switch (filter) {
         case D3DX_FILTER_POINT:
-            t.push_back({std::min<UINT>(from - 1, static_cast<UINT>((2 * static_cast<UINT64>(x) + 1) * from / (2 * static_cast<UINT64>(to)))), 1.f});
+            t.push_back({std::min<UINT>(from - 1, static_cast<UINT>((2 * static_cast<UINT64>(x) + 1) * from /
+                                                                    (2 * static_cast<UINT64>(to)))),
+                         1.f});
             break;
         case D3DX_FILTER_LINEAR: {
             const double base = std::floor(centre);
             const double f = centre - base;
             t.push_back({Address(static_cast<int64_t>(base), from, mirror), static_cast<float>(1 - f)});
-            if (f > 0) t.push_back({Address(static_cast<int64_t>(base) + 1, from, mirror), static_cast<float>(f)});
+            if (f > 0)
+                t.push_back({Address(static_cast<int64_t>(base) + 1, from, mirror), static_cast<float>(f)});
             break;
         }
         case D3DX_FILTER_TRIANGLE: {
@@ -55,18 +58,22 @@ std::vector<std::vector<Tap>> AxisTaps(UINT from, UINT to, DWORD filter, bool mi
             }
             break;
         }
-        default: {  // BOX
+        default: { // BOX
             const double a = x * scale, b = (x + 1) * scale;
-            for (int64_t i = static_cast<int64_t>(std::floor(a)); i < static_cast<int64_t>(std::ceil(b)); ++i) {
+            for (int64_t i = static_cast<int64_t>(std::floor(a)); i < static_cast<int64_t>(std::ceil(b));
+                 ++i) {
                 const double w = std::min<double>(b, i + 1) - std::max<double>(a, i);
-                if (w > 0) t.push_back({std::min<UINT>(static_cast<UINT>(i), from - 1), static_cast<float>(w)});
+                if (w > 0)
+                    t.push_back({std::min<UINT>(static_cast<UINT>(i), from - 1), static_cast<float>(w)});
             }
             break;
         }
         }
         float sum = 0;
-        for (const Tap& tap : t) sum += tap.weight;
-        for (Tap& tap : t) tap.weight /= sum;
+        for (const Tap& tap : t)
+            sum += tap.weight;
+        for (Tap& tap : t)
+            tap.weight /= sum;
     }
     return taps;
 }
@@ -75,7 +82,7 @@ BYTE Channel(float v) {
     return static_cast<BYTE>(std::clamp(std::floor(v + 0.5f), 0.f, 255.f));
 }
 
-}  // namespace
+} // namespace
 
 Pixels Resample(const Pixels& source, UINT width, UINT height, DWORD filter) {
     Pixels out;
@@ -85,7 +92,8 @@ Pixels Resample(const Pixels& source, UINT width, UINT height, DWORD filter) {
     const DWORD kind = filter & 0xff;
     if (kind == D3DX_FILTER_NONE) {
         for (UINT y = 0; y < std::min(height, source.height); ++y)
-            for (UINT x = 0; x < std::min(width, source.width); ++x) out.at(x, y) = source.at(x, y);
+            for (UINT x = 0; x < std::min(width, source.width); ++x)
+                out.at(x, y) = source.at(x, y);
         return out;
     }
     if (width == source.width && height == source.height) {
@@ -101,7 +109,8 @@ Pixels Resample(const Pixels& source, UINT width, UINT height, DWORD filter) {
         for (UINT x = 0; x < width; ++x)
             for (const Tap& tap : across[x]) {
                 const D3DCOLOR c = source.at(tap.index, y);
-                for (int k = 0; k < 4; ++k) row[x * 4 + k] += tap.weight * static_cast<float>((c >> (8 * k)) & 0xff);
+                for (int k = 0; k < 4; ++k)
+                    row[x * 4 + k] += tap.weight * static_cast<float>((c >> (8 * k)) & 0xff);
             }
     }
     std::vector<float> sum(static_cast<size_t>(width) * 4);
@@ -109,15 +118,17 @@ Pixels Resample(const Pixels& source, UINT width, UINT height, DWORD filter) {
         std::fill(sum.begin(), sum.end(), 0.f);
         for (const Tap& tap : down[y]) {
             const float* row = &rows[static_cast<size_t>(tap.index) * width * 4];
-            for (size_t i = 0; i < sum.size(); ++i) sum[i] += tap.weight * row[i];
+            for (size_t i = 0; i < sum.size(); ++i)
+                sum[i] += tap.weight * row[i];
         }
         for (UINT x = 0; x < width; ++x) {
             D3DCOLOR c = 0;
-            for (int k = 0; k < 4; ++k) c |= static_cast<D3DCOLOR>(Channel(sum[x * 4 + k])) << (8 * k);
+            for (int k = 0; k < 4; ++k)
+                c |= static_cast<D3DCOLOR>(Channel(sum[x * 4 + k])) << (8 * k);
             out.at(x, y) = c;
         }
     }
     return out;
 }
 
-}  // namespace platform::d3dx9
+} // namespace platform::d3dx9

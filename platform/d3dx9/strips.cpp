@@ -18,15 +18,19 @@ struct Triangle {
 class StripBuilder {
 public:
     StripBuilder(std::vector<Triangle> faces, DWORD numVertices)
-        : faces_(std::move(faces)), used_(faces_.size(), 0), stamp_(faces_.size(), 0), start_(numVertices + 1, 0) {
+        : faces_(std::move(faces)), used_(faces_.size(), 0), stamp_(faces_.size(), 0),
+          start_(numVertices + 1, 0) {
         // Outgoing directed edges per vertex, in face order (counting sort by the edge's first vertex).
         for (const Triangle& t : faces_)
-            for (DWORD a : t.v) ++start_[a + 1];
-        for (size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
+            for (DWORD a : t.v)
+                ++start_[a + 1];
+        for (size_t i = 1; i < start_.size(); ++i)
+            start_[i] += start_[i - 1];
         edges_.resize(faces_.size() * 3);
         std::vector<DWORD> fill(start_.begin(), start_.end() - 1);
         for (DWORD f = 0; f < faces_.size(); ++f)
-            for (int k = 0; k < 3; ++k) edges_[fill[faces_[f].v[k]]++] = {faces_[f].v[(k + 1) % 3], f, k};
+            for (int k = 0; k < 3; ++k)
+                edges_[fill[faces_[f].v[k]]++] = {faces_[f].v[(k + 1) % 3], f, k};
     }
 
     void Build(std::vector<DWORD>& indices, std::vector<DWORD>& lengths) {
@@ -40,7 +44,8 @@ public:
                 Grow(f, rotation, trial, trialFaces, ++simulation_);
                 if (trial.size() > best.size()) best.swap(trial), bestFaces.swap(trialFaces);
             }
-            for (DWORD taken : bestFaces) used_[taken] = 1;
+            for (DWORD taken : bestFaces)
+                used_[taken] = 1;
             lengths.push_back(static_cast<DWORD>(best.size() - 2));
             indices.insert(indices.end(), best.begin(), best.end());
         }
@@ -50,7 +55,7 @@ private:
     struct Edge {
         DWORD to;
         DWORD face;
-        int corner;  // the edge runs from corner to corner + 1 of face
+        int corner; // the edge runs from corner to corner + 1 of face
     };
 
     bool Taken(DWORD f, DWORD mark) const { return used_[f] || stamp_[f] == mark; }
@@ -88,11 +93,11 @@ private:
     std::vector<DWORD> stamp_;
     std::vector<DWORD> start_;
     std::vector<Edge> edges_;
-    DWORD simulation_ = 0;  // stamps start at 1, so 0 marks no attempt
+    DWORD simulation_ = 0; // stamps start at 1, so 0 marks no attempt
 };
 
-}  // namespace
-}  // namespace platform::d3dx9
+} // namespace
+} // namespace platform::d3dx9
 
 HRESULT WINAPI D3DXConvertMeshSubsetToStrips(ID3DXBaseMesh* MeshIn, DWORD AttribId, DWORD IBOptions,
                                              IDirect3DIndexBuffer9** ppIndexBuffer, DWORD* pNumIndices,
@@ -128,12 +133,13 @@ HRESULT WINAPI D3DXConvertMeshSubsetToStrips(ID3DXBaseMesh* MeshIn, DWORD Attrib
     if (IBOptions & D3DXMESH_IB_WRITEONLY) usage |= D3DUSAGE_WRITEONLY;
     if (IBOptions & D3DXMESH_IB_DYNAMIC) usage |= D3DUSAGE_DYNAMIC;
     if (IBOptions & D3DXMESH_IB_SOFTWAREPROCESSING) usage |= D3DUSAGE_SOFTWAREPROCESSING;
-    const D3DPOOL pool = (IBOptions & D3DXMESH_IB_SYSTEMMEM)  ? D3DPOOL_SYSTEMMEM
+    const D3DPOOL pool = (IBOptions & D3DXMESH_IB_SYSTEMMEM) ? D3DPOOL_SYSTEMMEM
                          : (IBOptions & D3DXMESH_IB_MANAGED) ? D3DPOOL_MANAGED
                                                              : D3DPOOL_DEFAULT;
     IDirect3DIndexBuffer9* ib = nullptr;
-    HRESULT hr = mesh->device()->CreateIndexBuffer(static_cast<UINT>(indices.size() * (wide ? 4 : 2)), usage,
-                                                   wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16, pool, &ib, nullptr);
+    HRESULT hr =
+        mesh->device()->CreateIndexBuffer(static_cast<UINT>(indices.size() * (wide ? 4 : 2)), usage,
+                                          wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16, pool, &ib, nullptr);
     if (FAILED(hr)) return hr;
     void* p = nullptr;
     hr = ib->Lock(0, 0, &p, 0);
@@ -142,8 +148,10 @@ HRESULT WINAPI D3DXConvertMeshSubsetToStrips(ID3DXBaseMesh* MeshIn, DWORD Attrib
         return hr;
     }
     for (size_t i = 0; i < indices.size(); ++i) {
-        if (wide) static_cast<DWORD*>(p)[i] = indices[i];
-        else static_cast<WORD*>(p)[i] = static_cast<WORD>(indices[i]);
+        if (wide)
+            static_cast<DWORD*>(p)[i] = indices[i];
+        else
+            static_cast<WORD*>(p)[i] = static_cast<WORD>(indices[i]);
     }
     ib->Unlock();
     *ppIndexBuffer = ib;

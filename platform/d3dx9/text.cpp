@@ -38,7 +38,7 @@ constexpr int kMaxCurveSegments = 256;
 struct Flattener {
     std::vector<Contour> contours;
     Point at{0, 0};
-    double tolerance;  // font units
+    double tolerance; // font units
 
     void LineTo(Point p) {
         if (contours.empty()) contours.emplace_back();
@@ -56,7 +56,8 @@ struct Flattener {
         const int n = Segments(std::hypot(from.x - 2 * c.x + to.x, from.y - 2 * c.y + to.y) / 4);
         for (int i = 1; i <= n; ++i) {
             const double t = static_cast<double>(i) / n, s = 1 - t;
-            LineTo({s * s * from.x + 2 * s * t * c.x + t * t * to.x, s * s * from.y + 2 * s * t * c.y + t * t * to.y});
+            LineTo({s * s * from.x + 2 * s * t * c.x + t * t * to.x,
+                    s * s * from.y + 2 * s * t * c.y + t * t * to.y});
         }
     }
     void Cubic(Point c1, Point c2, Point to) {
@@ -72,7 +73,9 @@ struct Flattener {
     }
 };
 
-Point P(const FT_Vector* v) { return {static_cast<double>(v->x), static_cast<double>(v->y)}; }
+Point P(const FT_Vector* v) {
+    return {static_cast<double>(v->x), static_cast<double>(v->y)};
+}
 
 int OutlineMoveTo(const FT_Vector* to, void* user) {
     auto* f = static_cast<Flattener*>(user);
@@ -100,7 +103,8 @@ std::vector<Contour> Clean(std::vector<Contour> contours) {
         Contour kept;
         for (const Point& p : c)
             if (kept.empty() || p.x != kept.back().x || p.y != kept.back().y) kept.push_back(p);
-        while (kept.size() > 1 && kept.front().x == kept.back().x && kept.front().y == kept.back().y) kept.pop_back();
+        while (kept.size() > 1 && kept.front().x == kept.back().x && kept.front().y == kept.back().y)
+            kept.pop_back();
         if (kept.size() >= 3) out.push_back(std::move(kept));
     }
     return out;
@@ -109,17 +113,23 @@ std::vector<Contour> Clean(std::vector<Contour> contours) {
 // --- Tessellation
 
 struct Tessellation {
-    std::deque<Point> points;             // the contour points, then points GLU adds at crossings
-    std::vector<size_t> triangles;        // three point indices each, counter-clockwise
-    std::vector<std::vector<size_t>> loops;  // boundary mode: closed loops, filled side on the left
+    std::deque<Point> points;               // the contour points, then points GLU adds at crossings
+    std::vector<size_t> triangles;          // three point indices each, counter-clockwise
+    std::vector<std::vector<size_t>> loops; // boundary mode: closed loops, filled side on the left
     std::vector<size_t> current;
     bool failed = false;
 };
 
-void* Id(size_t index) { return reinterpret_cast<void*>(index + 1); }
-size_t IndexOf(void* id) { return reinterpret_cast<size_t>(id) - 1; }
+void* Id(size_t index) {
+    return reinterpret_cast<void*>(index + 1);
+}
+size_t IndexOf(void* id) {
+    return reinterpret_cast<size_t>(id) - 1;
+}
 
-void GLAPIENTRY OnBegin(GLenum, void* data) { static_cast<Tessellation*>(data)->current.clear(); }
+void GLAPIENTRY OnBegin(GLenum, void* data) {
+    static_cast<Tessellation*>(data)->current.clear();
+}
 void GLAPIENTRY OnVertex(void* vertex, void* data) {
     auto* t = static_cast<Tessellation*>(data);
     t->current.push_back(IndexOf(vertex));
@@ -139,15 +149,19 @@ void GLAPIENTRY OnEndLoop(void* data) {
     auto* t = static_cast<Tessellation*>(data);
     if (t->current.size() >= 3) t->loops.push_back(t->current);
 }
-void GLAPIENTRY OnEdgeFlag(GLboolean, void*) {}  // asks GLU for independent triangles only
-void GLAPIENTRY OnCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* data) {
+void GLAPIENTRY OnEdgeFlag(GLboolean, void*) {} // asks GLU for independent triangles only
+void GLAPIENTRY OnCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* data) {
     auto* t = static_cast<Tessellation*>(data);
     t->points.push_back({coords[0], coords[1]});
     *out = Id(t->points.size() - 1);
 }
-void GLAPIENTRY OnError(GLenum, void* data) { static_cast<Tessellation*>(data)->failed = true; }
+void GLAPIENTRY OnError(GLenum, void* data) {
+    static_cast<Tessellation*>(data)->failed = true;
+}
 
-template <class F> _GLUfuncptr Callback(F f) { return reinterpret_cast<_GLUfuncptr>(f); }
+template <class F> _GLUfuncptr Callback(F f) {
+    return reinterpret_cast<_GLUfuncptr>(f);
+}
 
 // Triangles (boundary = false) or boundary loops (boundary = true) of the filled region.
 bool Tessellate(const std::vector<Contour>& contours, bool evenOdd, bool boundary, Tessellation& t) {
@@ -163,7 +177,8 @@ bool Tessellate(const std::vector<Contour>& contours, bool evenOdd, bool boundar
     gluTessCallback(tess, GLU_TESS_COMBINE_DATA, Callback(&OnCombine));
     gluTessCallback(tess, GLU_TESS_ERROR_DATA, Callback(&OnError));
     std::vector<GLdouble> coords;
-    for (const Contour& c : contours) coords.resize(coords.size() + 3 * c.size());
+    for (const Contour& c : contours)
+        coords.resize(coords.size() + 3 * c.size());
     size_t at = 0;
     gluTessBeginPolygon(tess, &t);
     for (const Contour& c : contours) {
@@ -203,7 +218,8 @@ struct Geometry {
 bool AddGlyph(const std::vector<Contour>& contours, bool evenOdd, double penX, double scale, float extrusion,
               Geometry& g) {
     Tessellation faces, boundary;
-    if (!Tessellate(contours, evenOdd, false, faces) || !Tessellate(contours, evenOdd, true, boundary)) return false;
+    if (!Tessellate(contours, evenOdd, false, faces) || !Tessellate(contours, evenOdd, true, boundary))
+        return false;
     const auto x = [&](const Point& p) { return static_cast<float>(penX + p.x * scale); };
     const auto y = [&](const Point& p) { return static_cast<float>(p.y * scale); };
     for (int side = 0; side < 2; ++side) {
@@ -214,11 +230,14 @@ bool AddGlyph(const std::vector<Contour>& contours, bool evenOdd, double penX, d
             DWORD corner[3];
             for (int k = 0; k < 3; ++k) {
                 const size_t p = faces.triangles[i + k];
-                if (index[p] == 0xFFFFFFFF) index[p] = g.Add(x(faces.points[p]), y(faces.points[p]), z, 0.f, 0.f, nz);
+                if (index[p] == 0xFFFFFFFF)
+                    index[p] = g.Add(x(faces.points[p]), y(faces.points[p]), z, 0.f, 0.f, nz);
                 corner[k] = index[p];
             }
-            if (side == 0) g.indices.insert(g.indices.end(), {corner[0], corner[1], corner[2]});
-            else g.indices.insert(g.indices.end(), {corner[0], corner[2], corner[1]});
+            if (side == 0)
+                g.indices.insert(g.indices.end(), {corner[0], corner[1], corner[2]});
+            else
+                g.indices.insert(g.indices.end(), {corner[0], corner[2], corner[1]});
         }
     }
     for (const std::vector<size_t>& loop : boundary.loops)
@@ -231,7 +250,8 @@ bool AddGlyph(const std::vector<Contour>& contours, bool evenOdd, double penX, d
             // The filled side is on the left, so the outside is on the right.
             const float nx = dy / length, ny = -dx / length;
             const DWORD a = g.Add(px, py, 0.f, nx, ny, 0.f), b = g.Add(qx, qy, 0.f, nx, ny, 0.f);
-            const DWORD c = g.Add(qx, qy, -extrusion, nx, ny, 0.f), d = g.Add(px, py, -extrusion, nx, ny, 0.f);
+            const DWORD c = g.Add(qx, qy, -extrusion, nx, ny, 0.f),
+                        d = g.Add(px, py, -extrusion, nx, ny, 0.f);
             g.indices.insert(g.indices.end(), {a, c, b, a, d, c});
         }
     return true;
@@ -259,15 +279,17 @@ char32_t NextCharacter(const unsigned char*& p) {
     return value;
 }
 
-}  // namespace
-}  // namespace platform::d3dx9
+} // namespace
+} // namespace platform::d3dx9
 
-HRESULT WINAPI D3DXCreateTextA(IDirect3DDevice9* pDevice, HDC hDC, LPCSTR pText, FLOAT Deviation, FLOAT Extrusion,
-                               ID3DXMesh** ppMesh, ID3DXBuffer** ppAdjacency, LPGLYPHMETRICSFLOAT pGlyphMetrics) {
+HRESULT WINAPI D3DXCreateTextA(IDirect3DDevice9* pDevice, HDC hDC, LPCSTR pText, FLOAT Deviation,
+                               FLOAT Extrusion, ID3DXMesh** ppMesh, ID3DXBuffer** ppAdjacency,
+                               LPGLYPHMETRICSFLOAT pGlyphMetrics) {
     using namespace platform::d3dx9;
     if (ppMesh) *ppMesh = nullptr;
     if (ppAdjacency) *ppAdjacency = nullptr;
-    if (!pDevice || !hDC || !pText || !ppMesh || !(Deviation >= 0) || !(Extrusion >= 0) || !std::isfinite(Extrusion))
+    if (!pDevice || !hDC || !pText || !ppMesh || !(Deviation >= 0) || !(Extrusion >= 0) ||
+        !std::isfinite(Extrusion))
         return D3DERR_INVALIDCALL;
     FT_Face face = platform::gdi::GetFontFace(static_cast<HFONT>(GetCurrentObject(hDC, OBJ_FONT)));
     if (!face || !face->units_per_EM) return D3DERR_INVALIDCALL;
@@ -280,22 +302,25 @@ HRESULT WINAPI D3DXCreateTextA(IDirect3DDevice9* pDevice, HDC hDC, LPCSTR pText,
     for (int character = 0; *p; ++character) {
         const char32_t c = NextCharacter(p);
         GLYPHMETRICSFLOAT metrics{};
-        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) ==
-            0) {
+        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, c),
+                          FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
             FT_GlyphSlot slot = face->glyph;
             if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points > 0) {
                 Flattener flat;
                 flat.tolerance = tolerance;
-                const FT_Outline_Funcs funcs{&OutlineMoveTo, &OutlineLineTo, &OutlineConicTo, &OutlineCubicTo, 0, 0};
+                const FT_Outline_Funcs funcs{
+                    &OutlineMoveTo, &OutlineLineTo, &OutlineConicTo, &OutlineCubicTo, 0, 0};
                 FT_Outline_Decompose(&slot->outline, &funcs, &flat);
                 const bool evenOdd = (slot->outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
                 const std::vector<Contour> contours = Clean(std::move(flat.contours));
-                if (!contours.empty() && !AddGlyph(contours, evenOdd, pen, scale, Extrusion, g)) return E_FAIL;
+                if (!contours.empty() && !AddGlyph(contours, evenOdd, pen, scale, Extrusion, g))
+                    return E_FAIL;
                 FT_BBox box;
                 FT_Outline_Get_CBox(&slot->outline, &box);
                 metrics.gmfBlackBoxX = static_cast<FLOAT>((box.xMax - box.xMin) * scale);
                 metrics.gmfBlackBoxY = static_cast<FLOAT>((box.yMax - box.yMin) * scale);
-                metrics.gmfptGlyphOrigin = {static_cast<FLOAT>(box.xMin * scale), static_cast<FLOAT>(box.yMax * scale)};
+                metrics.gmfptGlyphOrigin = {static_cast<FLOAT>(box.xMin * scale),
+                                            static_cast<FLOAT>(box.yMax * scale)};
             }
             metrics.gmfCellIncX = static_cast<FLOAT>(slot->advance.x * scale);
             metrics.gmfCellIncY = static_cast<FLOAT>(slot->advance.y * scale);
@@ -306,8 +331,9 @@ HRESULT WINAPI D3DXCreateTextA(IDirect3DDevice9* pDevice, HDC hDC, LPCSTR pText,
     if (g.indices.empty()) return D3DERR_INVALIDCALL;
 
     ComPtr<ID3DXMesh> mesh;
-    HRESULT hr = D3DXCreateMeshFVF(static_cast<DWORD>(g.indices.size() / 3), static_cast<DWORD>(g.vertices.size()),
-                                   D3DXMESH_MANAGED, D3DFVF_XYZ | D3DFVF_NORMAL, pDevice, mesh.ReleaseAndGetAddressOf());
+    HRESULT hr = D3DXCreateMeshFVF(static_cast<DWORD>(g.indices.size() / 3),
+                                   static_cast<DWORD>(g.vertices.size()), D3DXMESH_MANAGED,
+                                   D3DFVF_XYZ | D3DFVF_NORMAL, pDevice, mesh.ReleaseAndGetAddressOf());
     if (FAILED(hr)) return hr;
     void* v = nullptr;
     if (FAILED(hr = mesh->LockVertexBuffer(0, &v))) return hr;
@@ -315,7 +341,8 @@ HRESULT WINAPI D3DXCreateTextA(IDirect3DDevice9* pDevice, HDC hDC, LPCSTR pText,
     mesh->UnlockVertexBuffer();
     void* i = nullptr;
     if (FAILED(hr = mesh->LockIndexBuffer(0, &i))) return hr;
-    for (size_t k = 0; k < g.indices.size(); ++k) static_cast<WORD*>(i)[k] = static_cast<WORD>(g.indices[k]);
+    for (size_t k = 0; k < g.indices.size(); ++k)
+        static_cast<WORD*>(i)[k] = static_cast<WORD>(g.indices[k]);
     mesh->UnlockIndexBuffer();
     if (ppAdjacency) {
         D3DXCreateBuffer(mesh->GetNumFaces() * 3 * sizeof(DWORD), ppAdjacency);

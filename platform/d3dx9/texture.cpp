@@ -16,13 +16,15 @@ using platform::d3d9::WriteArgb;
 
 UINT NextPow2(UINT v) {
     UINT p = 1;
-    while (p < v && p < 0x80000000u) p <<= 1;
+    while (p < v && p < 0x80000000u)
+        p <<= 1;
     return p;
 }
 
 UINT FullChain(UINT w, UINT h) {
     UINT levels = 1;
-    for (UINT size = std::max(w, h); size > 1; size >>= 1) ++levels;
+    for (UINT size = std::max(w, h); size > 1; size >>= 1)
+        ++levels;
     return levels;
 }
 
@@ -34,8 +36,8 @@ bool Supported(IDirect3DDevice9* device, DWORD usage, D3DFORMAT format) {
     device->GetCreationParameters(&cp);
     device->GetDisplayMode(0, &mode);
     const HRESULT hr = d3d->CheckDeviceFormat(cp.AdapterOrdinal, cp.DeviceType, mode.Format,
-                                              usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL), D3DRTYPE_TEXTURE,
-                                              format);
+                                              usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL),
+                                              D3DRTYPE_TEXTURE, format);
     d3d->Release();
     return SUCCEEDED(hr);
 }
@@ -78,8 +80,8 @@ public:
         }
         IDirect3DDevice9* device = nullptr;
         if (FAILED(surface_->GetDevice(&device))) return;
-        if (SUCCEEDED(device->CreateOffscreenPlainSurface(desc_.Width, desc_.Height, desc_.Format, D3DPOOL_SYSTEMMEM,
-                                                          &copy_, nullptr)) &&
+        if (SUCCEEDED(device->CreateOffscreenPlainSurface(desc_.Width, desc_.Height, desc_.Format,
+                                                          D3DPOOL_SYSTEMMEM, &copy_, nullptr)) &&
             SUCCEEDED(device->GetRenderTargetData(surface_, copy_)) &&
             SUCCEEDED(copy_->LockRect(&locked_, nullptr, D3DLOCK_READONLY)))
             target_ = copy_;
@@ -91,7 +93,9 @@ public:
     }
     bool ok() const { return target_ != nullptr; }
     const D3DSURFACE_DESC& desc() const { return desc_; }
-    const BYTE* Row(UINT y) const { return static_cast<const BYTE*>(locked_.pBits) + static_cast<size_t>(y) * locked_.Pitch; }
+    const BYTE* Row(UINT y) const {
+        return static_cast<const BYTE*>(locked_.pBits) + static_cast<size_t>(y) * locked_.Pitch;
+    }
 
 private:
     IDirect3DSurface9* surface_;
@@ -102,14 +106,15 @@ private:
 };
 
 bool InsideOf(const RECT& r, const D3DSURFACE_DESC& d) {
-    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= static_cast<LONG>(d.Width) &&
-           r.bottom <= static_cast<LONG>(d.Height);
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
+           r.right <= static_cast<LONG>(d.Width) && r.bottom <= static_cast<LONG>(d.Height);
 }
 
-}  // namespace
+} // namespace
 
 HRESULT WINAPI D3DXCheckTextureRequirements(IDirect3DDevice9* pDevice, UINT* pWidth, UINT* pHeight,
-                                            UINT* pNumMipLevels, DWORD Usage, D3DFORMAT* pFormat, D3DPOOL Pool) {
+                                            UINT* pNumMipLevels, DWORD Usage, D3DFORMAT* pFormat,
+                                            D3DPOOL Pool) {
     if (!pDevice) return D3DERR_INVALIDCALL;
     D3DCAPS9 caps{};
     pDevice->GetDeviceCaps(&caps);
@@ -117,9 +122,12 @@ HRESULT WINAPI D3DXCheckTextureRequirements(IDirect3DDevice9* pDevice, UINT* pWi
     UINT w = pWidth ? *pWidth : 256, h = pHeight ? *pHeight : 256;
     bool keepSize = false;
     for (UINT* v : {&w, &h}) {
-        if (*v == D3DX_DEFAULT_NONPOW2) *v = 256, keepSize = true;
-        else if (*v == D3DX_DEFAULT) *v = 256;
-        else if (*v == 0) *v = 1;
+        if (*v == D3DX_DEFAULT_NONPOW2)
+            *v = 256, keepSize = true;
+        else if (*v == D3DX_DEFAULT)
+            *v = 256;
+        else if (*v == 0)
+            *v = 1;
     }
     UINT levels = pNumMipLevels ? *pNumMipLevels : 1;
     if (pow2 && !keepSize) {
@@ -133,13 +141,17 @@ HRESULT WINAPI D3DXCheckTextureRequirements(IDirect3DDevice9* pDevice, UINT* pWi
     if (pWidth) *pWidth = w;
     if (pHeight) *pHeight = h;
     if (pNumMipLevels) {
-        if (Usage & D3DUSAGE_AUTOGENMIPMAP) levels = 1;
-        else if (levels == 0 || levels == D3DX_DEFAULT) levels = FullChain(w, h);
-        else levels = std::min(levels, FullChain(w, h));
+        if (Usage & D3DUSAGE_AUTOGENMIPMAP)
+            levels = 1;
+        else if (levels == 0 || levels == D3DX_DEFAULT)
+            levels = FullChain(w, h);
+        else
+            levels = std::min(levels, FullChain(w, h));
         if (!(caps.TextureCaps & D3DPTEXTURECAPS_MIPMAP)) levels = 1;
         *pNumMipLevels = levels;
     }
-    if (pFormat && Pool != D3DPOOL_SCRATCH && (*pFormat == D3DFMT_UNKNOWN || !Supported(pDevice, Usage, *pFormat))) {
+    if (pFormat && Pool != D3DPOOL_SCRATCH &&
+        (*pFormat == D3DFMT_UNKNOWN || !Supported(pDevice, Usage, *pFormat))) {
         for (D3DFORMAT f : Substitutes(*pFormat))
             if (Supported(pDevice, Usage, f)) {
                 *pFormat = f;
@@ -149,35 +161,40 @@ HRESULT WINAPI D3DXCheckTextureRequirements(IDirect3DDevice9* pDevice, UINT* pWi
     return D3D_OK;
 }
 
-HRESULT WINAPI D3DXCreateTexture(IDirect3DDevice9* pDevice, UINT Width, UINT Height, UINT MipLevels, DWORD Usage,
-                                 D3DFORMAT Format, D3DPOOL Pool, IDirect3DTexture9** ppTexture) {
+HRESULT WINAPI D3DXCreateTexture(IDirect3DDevice9* pDevice, UINT Width, UINT Height, UINT MipLevels,
+                                 DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, IDirect3DTexture9** ppTexture) {
     if (!ppTexture) return D3DERR_INVALIDCALL;
     *ppTexture = nullptr;
-    const HRESULT hr = D3DXCheckTextureRequirements(pDevice, &Width, &Height, &MipLevels, Usage, &Format, Pool);
+    const HRESULT hr =
+        D3DXCheckTextureRequirements(pDevice, &Width, &Height, &MipLevels, Usage, &Format, Pool);
     if (FAILED(hr)) return hr;
     return pDevice->CreateTexture(Width, Height, MipLevels, Usage, Format, Pool, ppTexture, nullptr);
 }
 
-HRESULT WINAPI D3DXLoadSurfaceFromSurface(IDirect3DSurface9* pDestSurface, const PALETTEENTRY*, const RECT* pDestRect,
-                                          IDirect3DSurface9* pSrcSurface, const PALETTEENTRY*, const RECT* pSrcRect,
-                                          DWORD Filter, D3DCOLOR ColorKey) {
+HRESULT WINAPI D3DXLoadSurfaceFromSurface(IDirect3DSurface9* pDestSurface, const PALETTEENTRY*,
+                                          const RECT* pDestRect, IDirect3DSurface9* pSrcSurface,
+                                          const PALETTEENTRY*, const RECT* pSrcRect, DWORD Filter,
+                                          D3DCOLOR ColorKey) {
     if (!pDestSurface || !pSrcSurface) return D3DERR_INVALIDCALL;
     Readable src(pSrcSurface);
     if (!src.ok()) return D3DERR_INVALIDCALL;
     D3DSURFACE_DESC dd{};
     pDestSurface->GetDesc(&dd);
     const D3DSURFACE_DESC& sd = src.desc();
-    const RECT sr = pSrcRect ? *pSrcRect : RECT{0, 0, static_cast<LONG>(sd.Width), static_cast<LONG>(sd.Height)};
-    const RECT dr = pDestRect ? *pDestRect : RECT{0, 0, static_cast<LONG>(dd.Width), static_cast<LONG>(dd.Height)};
+    const RECT sr =
+        pSrcRect ? *pSrcRect : RECT{0, 0, static_cast<LONG>(sd.Width), static_cast<LONG>(sd.Height)};
+    const RECT dr =
+        pDestRect ? *pDestRect : RECT{0, 0, static_cast<LONG>(dd.Width), static_cast<LONG>(dd.Height)};
     if (!InsideOf(sr, sd) || !InsideOf(dr, dd)) return D3DERR_INVALIDCALL;
     const FormatInfo* sf = FindFormat(sd.Format);
     const FormatInfo* df = FindFormat(dd.Format);
     if (!sf || !df || sf->blockSize > 1 || df->blockSize > 1) return D3DERR_INVALIDCALL;
     const DWORD filter = Filter == D3DX_DEFAULT ? D3DX_FILTER_TRIANGLE : (Filter & 0xFF);
     if (filter < D3DX_FILTER_NONE || filter > D3DX_FILTER_BOX) return D3DERR_INVALIDCALL;
-    const LONG sw = sr.right - sr.left, sh = sr.bottom - sr.top, dw = dr.right - dr.left, dh = dr.bottom - dr.top;
-    const bool verbatim = sd.Format == dd.Format && ColorKey == 0 &&
-                          (filter == D3DX_FILTER_NONE || (sw == dw && sh == dh));
+    const LONG sw = sr.right - sr.left, sh = sr.bottom - sr.top, dw = dr.right - dr.left,
+               dh = dr.bottom - dr.top;
+    const bool verbatim =
+        sd.Format == dd.Format && ColorKey == 0 && (filter == D3DX_FILTER_NONE || (sw == dw && sh == dh));
     if (!verbatim && (!sf->colour || !df->colour)) return D3DERR_INVALIDCALL;
 
     // The destination: the surface itself, or a system-memory surface moved in by UpdateSurface.
@@ -187,8 +204,8 @@ HRESULT WINAPI D3DXLoadSurfaceFromSurface(IDirect3DSurface9* pDestSurface, const
     if (FAILED(pDestSurface->LockRect(&locked, &dr, 0))) {
         IDirect3DDevice9* device = nullptr;
         pDestSurface->GetDevice(&device);
-        const HRESULT hr = device->CreateOffscreenPlainSurface(static_cast<UINT>(dw), static_cast<UINT>(dh), dd.Format,
-                                                               D3DPOOL_SYSTEMMEM, &staging, nullptr);
+        const HRESULT hr = device->CreateOffscreenPlainSurface(
+            static_cast<UINT>(dw), static_cast<UINT>(dh), dd.Format, D3DPOOL_SYSTEMMEM, &staging, nullptr);
         device->Release();
         if (FAILED(hr) || FAILED(staging->LockRect(&locked, nullptr, 0))) {
             if (staging) staging->Release();
@@ -199,7 +216,8 @@ HRESULT WINAPI D3DXLoadSurfaceFromSurface(IDirect3DSurface9* pDestSurface, const
     BYTE* out = static_cast<BYTE*>(locked.pBits);
     const UINT sbpp = sf->blockBytes, dbpp = df->blockBytes;
     const auto pixel = [&](LONG x, LONG y) -> D3DCOLOR {
-        const D3DCOLOR c = ReadArgb(sd.Format, src.Row(static_cast<UINT>(sr.top + y)) + static_cast<size_t>(sr.left + x) * sbpp);
+        const D3DCOLOR c = ReadArgb(sd.Format, src.Row(static_cast<UINT>(sr.top + y)) +
+                                                   static_cast<size_t>(sr.left + x) * sbpp);
         return ColorKey != 0 && c == ColorKey ? 0 : c;
     };
     for (LONG y = 0; y < dh; ++y) {
@@ -208,10 +226,14 @@ HRESULT WINAPI D3DXLoadSurfaceFromSurface(IDirect3DSurface9* pDestSurface, const
             BYTE* to = row + static_cast<size_t>(x) * dbpp;
             if (filter == D3DX_FILTER_NONE) {
                 if (x >= sw || y >= sh) {
-                    if (df->colour) WriteArgb(dd.Format, 0, to);
-                    else std::memset(to, 0, dbpp);
+                    if (df->colour)
+                        WriteArgb(dd.Format, 0, to);
+                    else
+                        std::memset(to, 0, dbpp);
                 } else if (verbatim) {
-                    std::memcpy(to, src.Row(static_cast<UINT>(sr.top + y)) + static_cast<size_t>(sr.left + x) * sbpp, sbpp);
+                    std::memcpy(
+                        to, src.Row(static_cast<UINT>(sr.top + y)) + static_cast<size_t>(sr.left + x) * sbpp,
+                        sbpp);
                 } else {
                     WriteArgb(dd.Format, pixel(x, y), to);
                 }
@@ -221,7 +243,9 @@ HRESULT WINAPI D3DXLoadSurfaceFromSurface(IDirect3DSurface9* pDestSurface, const
             const LONG x0 = static_cast<LONG>(static_cast<int64_t>(x) * sw / dw);
             const LONG y0 = static_cast<LONG>(static_cast<int64_t>(y) * sh / dh);
             if (verbatim) {
-                std::memcpy(to, src.Row(static_cast<UINT>(sr.top + y0)) + static_cast<size_t>(sr.left + x0) * sbpp, sbpp);
+                std::memcpy(
+                    to, src.Row(static_cast<UINT>(sr.top + y0)) + static_cast<size_t>(sr.left + x0) * sbpp,
+                    sbpp);
                 continue;
             }
             if (filter == D3DX_FILTER_POINT) {
@@ -236,10 +260,12 @@ HRESULT WINAPI D3DXLoadSurfaceFromSurface(IDirect3DSurface9* pDestSurface, const
             for (LONG yy = y0; yy < y1; ++yy)
                 for (LONG xx = x0; xx < x1; ++xx, ++n) {
                     const D3DCOLOR c = pixel(xx, yy);
-                    for (int k = 0; k < 4; ++k) sum[k] += (c >> (8 * k)) & 0xff;
+                    for (int k = 0; k < 4; ++k)
+                        sum[k] += (c >> (8 * k)) & 0xff;
                 }
             D3DCOLOR c = 0;
-            for (int k = 0; k < 4; ++k) c |= static_cast<D3DCOLOR>((sum[k] + n / 2) / n) << (8 * k);
+            for (int k = 0; k < 4; ++k)
+                c |= static_cast<D3DCOLOR>((sum[k] + n / 2) / n) << (8 * k);
             WriteArgb(dd.Format, c, to);
         }
     }

@@ -38,20 +38,21 @@ void WriteLevel(D3DFORMAT format, const Pixels& p, const D3DLOCKED_RECT& locked)
     for (UINT y = 0; y < p.height; ++y) {
         BYTE* row = bits + static_cast<size_t>(y) * locked.Pitch;
         for (UINT x = 0; x < p.width; ++x) {
-            std::memset(row + static_cast<size_t>(x) * bytes, 0xff, bytes);  // unused bits set
+            std::memset(row + static_cast<size_t>(x) * bytes, 0xff, bytes); // unused bits set
             platform::d3d9::WriteArgb(format, p.at(x, y), row + static_cast<size_t>(x) * bytes);
         }
     }
 }
 
 // The file's own bytes of a level, row by row.
-void CopyStored(D3DFORMAT format, const StoredLevel& level, UINT width, UINT height, const D3DLOCKED_RECT& locked) {
+void CopyStored(D3DFORMAT format, const StoredLevel& level, UINT width, UINT height,
+                const D3DLOCKED_RECT& locked) {
     const auto* info = FindFormat(format);
     const size_t rowBytes = platform::d3d9::RowBytes(*info, width);
     const UINT rows = platform::d3d9::RowCount(*info, height);
     for (UINT r = 0; r < rows; ++r)
-        std::memcpy(static_cast<BYTE*>(locked.pBits) + static_cast<size_t>(r) * locked.Pitch, level.bytes + r * rowBytes,
-                    rowBytes);
+        std::memcpy(static_cast<BYTE*>(locked.pBits) + static_cast<size_t>(r) * locked.Pitch,
+                    level.bytes + r * rowBytes, rowBytes);
 }
 
 // Turns texels equal to the key into transparent black; true when any was.
@@ -63,8 +64,8 @@ bool ApplyColorKey(Pixels& p, D3DCOLOR key) {
     return any;
 }
 
-HRESULT Fill(IDirect3DTexture9* texture, D3DFORMAT format, DecodedImage& image, const std::vector<bool>& keyed,
-             DWORD filter, DWORD mipFilter) {
+HRESULT Fill(IDirect3DTexture9* texture, D3DFORMAT format, DecodedImage& image,
+             const std::vector<bool>& keyed, DWORD filter, DWORD mipFilter) {
     Pixels previous;
     for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
         D3DSURFACE_DESC desc{};
@@ -73,9 +74,12 @@ HRESULT Fill(IDirect3DTexture9* texture, D3DFORMAT format, DecodedImage& image, 
         const bool fromFile = level < image.levels.size() && image.levels[level].width == desc.Width &&
                               image.levels[level].height == desc.Height;
         Pixels current;
-        if (fromFile) current = image.levels[level];
-        else if (level == 0) current = Resample(image.levels[0], desc.Width, desc.Height, filter);
-        else current = Resample(previous, desc.Width, desc.Height, mipFilter);
+        if (fromFile)
+            current = image.levels[level];
+        else if (level == 0)
+            current = Resample(image.levels[0], desc.Width, desc.Height, filter);
+        else
+            current = Resample(previous, desc.Width, desc.Height, mipFilter);
 
         D3DLOCKED_RECT locked{};
         if (FAILED(texture->LockRect(level, &locked, nullptr, 0))) return D3DERR_INVALIDCALL;
@@ -89,23 +93,26 @@ HRESULT Fill(IDirect3DTexture9* texture, D3DFORMAT format, DecodedImage& image, 
     return D3D_OK;
 }
 
-}  // namespace
-}  // namespace platform::d3dx9
+} // namespace
+} // namespace platform::d3dx9
 
 using namespace platform::d3dx9;
 
-HRESULT WINAPI D3DXGetImageInfoFromFileInMemory(LPCVOID pSrcData, UINT SrcDataSize, D3DXIMAGE_INFO* pSrcInfo) {
+HRESULT WINAPI D3DXGetImageInfoFromFileInMemory(LPCVOID pSrcData, UINT SrcDataSize,
+                                                D3DXIMAGE_INFO* pSrcInfo) {
     if (!pSrcData || SrcDataSize == 0) return D3DERR_INVALIDCALL;
     DecodedImage image;
-    const HRESULT hr = DecodeImageFile(static_cast<const BYTE*>(pSrcData), SrcDataSize, DecodeMode::Info, &image);
+    const HRESULT hr =
+        DecodeImageFile(static_cast<const BYTE*>(pSrcData), SrcDataSize, DecodeMode::Info, &image);
     if (SUCCEEDED(hr) && pSrcInfo) *pSrcInfo = image.info;
     return hr;
 }
 
-HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize,
-                                                   UINT Width, UINT Height, UINT MipLevels, DWORD Usage,
-                                                   D3DFORMAT Format, D3DPOOL Pool, DWORD Filter, DWORD MipFilter,
-                                                   D3DCOLOR ColorKey, D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY*,
+HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* pDevice, LPCVOID pSrcData,
+                                                   UINT SrcDataSize, UINT Width, UINT Height, UINT MipLevels,
+                                                   DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, DWORD Filter,
+                                                   DWORD MipFilter, D3DCOLOR ColorKey,
+                                                   D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY*,
                                                    IDirect3DTexture9** ppTexture) {
     if (!ppTexture) return D3DERR_INVALIDCALL;
     *ppTexture = nullptr;
@@ -119,14 +126,17 @@ HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* pDevice, LP
     HRESULT hr = DecodeImageFile(static_cast<const BYTE*>(pSrcData), SrcDataSize, DecodeMode::Pixels, &image);
     if (FAILED(hr)) return hr;
     std::vector<bool> keyed;
-    for (Pixels& level : image.levels) keyed.push_back(ApplyColorKey(level, ColorKey));
+    for (Pixels& level : image.levels)
+        keyed.push_back(ApplyColorKey(level, ColorKey));
 
     const auto fromImage = [](UINT v) {
         return v == 0 || v == D3DX_DEFAULT || v == D3DX_DEFAULT_NONPOW2 || v == D3DX_FROM_FILE;
     };
     UINT width = fromImage(Width) ? image.info.Width : Width;
     UINT height = fromImage(Height) ? image.info.Height : Height;
-    UINT levels = MipLevels == D3DX_FROM_FILE ? image.info.MipLevels : MipLevels == D3DX_DEFAULT ? 0 : MipLevels;
+    UINT levels = MipLevels == D3DX_FROM_FILE ? image.info.MipLevels
+                  : MipLevels == D3DX_DEFAULT ? 0
+                                              : MipLevels;
     D3DFORMAT format = Format;
     if (format == D3DFMT_UNKNOWN || format == D3DFMT_FROM_FILE)
         format = Writable(image.info.Format) ? image.info.Format : D3DFMT_A8R8G8B8;
@@ -135,7 +145,8 @@ HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* pDevice, LP
     if (!Writable(format)) return D3DERR_NOTAVAILABLE;
 
     ComPtr<IDirect3DTexture9> texture;
-    hr = pDevice->CreateTexture(width, height, levels, Usage, format, Pool, texture.ReleaseAndGetAddressOf(), nullptr);
+    hr = pDevice->CreateTexture(width, height, levels, Usage, format, Pool, texture.ReleaseAndGetAddressOf(),
+                                nullptr);
     if (FAILED(hr)) return hr;
     // Textures that cannot be locked are filled through a system-memory copy.
     D3DLOCKED_RECT probe{};
@@ -156,9 +167,9 @@ HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* pDevice, LP
     return D3D_OK;
 }
 
-HRESULT WINAPI D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataSize,
-                                                 IDirect3DTexture9** ppTexture) {
-    return D3DXCreateTextureFromFileInMemoryEx(pDevice, pSrcData, SrcDataSize, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT,
-                                               0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                               nullptr, nullptr, ppTexture);
+HRESULT WINAPI D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSrcData,
+                                                 UINT SrcDataSize, IDirect3DTexture9** ppTexture) {
+    return D3DXCreateTextureFromFileInMemoryEx(pDevice, pSrcData, SrcDataSize, D3DX_DEFAULT, D3DX_DEFAULT,
+                                               D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT,
+                                               D3DX_DEFAULT, 0, nullptr, nullptr, ppTexture);
 }

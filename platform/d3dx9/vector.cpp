@@ -7,7 +7,7 @@
 namespace {
 
 struct Hermite {
-    float h1, h2, h3, h4;  // weights of v1, t1, v2, t2
+    float h1, h2, h3, h4; // weights of v1, t1, v2, t2
 };
 
 Hermite HermiteWeights(float s) {
@@ -15,14 +15,22 @@ Hermite HermiteWeights(float s) {
     return {2.f * s3 - 3.f * s2 + 1.f, s3 - 2.f * s2 + s, -2.f * s3 + 3.f * s2, s3 - s2};
 }
 
-}  // namespace
+} // namespace
 
 // --- 2D
 
-float D3DXVec2Length(const D3DXVECTOR2* v) { return std::sqrt(v->x * v->x + v->y * v->y); }
-float D3DXVec2LengthSq(const D3DXVECTOR2* v) { return v->x * v->x + v->y * v->y; }
-float D3DXVec2Dot(const D3DXVECTOR2* a, const D3DXVECTOR2* b) { return a->x * b->x + a->y * b->y; }
-float D3DXVec2CCW(const D3DXVECTOR2* a, const D3DXVECTOR2* b) { return a->x * b->y - a->y * b->x; }
+float D3DXVec2Length(const D3DXVECTOR2* v) {
+    return std::sqrt(v->x * v->x + v->y * v->y);
+}
+float D3DXVec2LengthSq(const D3DXVECTOR2* v) {
+    return v->x * v->x + v->y * v->y;
+}
+float D3DXVec2Dot(const D3DXVECTOR2* a, const D3DXVECTOR2* b) {
+    return a->x * b->x + a->y * b->y;
+}
+float D3DXVec2CCW(const D3DXVECTOR2* a, const D3DXVECTOR2* b) {
+    return a->x * b->y - a->y * b->x;
+}
 
 D3DXVECTOR2* D3DXVec2Add(D3DXVECTOR2* out, const D3DXVECTOR2* a, const D3DXVECTOR2* b) {
     *out = {a->x + b->x, a->y + b->y};
@@ -62,8 +70,8 @@ D3DXVECTOR2* D3DXVec2Hermite(D3DXVECTOR2* out, const D3DXVECTOR2* v1, const D3DX
 }
 D3DXVECTOR4* D3DXVec2Transform(D3DXVECTOR4* out, const D3DXVECTOR2* v, const D3DXMATRIX* m) {
     const float x = v->x, y = v->y;
-    *out = {x * m->_11 + y * m->_21 + m->_41, x * m->_12 + y * m->_22 + m->_42, x * m->_13 + y * m->_23 + m->_43,
-            x * m->_14 + y * m->_24 + m->_44};
+    *out = {x * m->_11 + y * m->_21 + m->_41, x * m->_12 + y * m->_22 + m->_42,
+            x * m->_13 + y * m->_23 + m->_43, x * m->_14 + y * m->_24 + m->_44};
     return out;
 }
 D3DXVECTOR2* D3DXVec2TransformCoord(D3DXVECTOR2* out, const D3DXVECTOR2* v, const D3DXMATRIX* m) {
@@ -80,9 +88,15 @@ D3DXVECTOR2* D3DXVec2TransformNormal(D3DXVECTOR2* out, const D3DXVECTOR2* v, con
 
 // --- 3D
 
-float D3DXVec3Length(const D3DXVECTOR3* v) { return std::sqrt(D3DXVec3LengthSq(v)); }
-float D3DXVec3LengthSq(const D3DXVECTOR3* v) { return v->x * v->x + v->y * v->y + v->z * v->z; }
-float D3DXVec3Dot(const D3DXVECTOR3* a, const D3DXVECTOR3* b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
+float D3DXVec3Length(const D3DXVECTOR3* v) {
+    return std::sqrt(D3DXVec3LengthSq(v));
+}
+float D3DXVec3LengthSq(const D3DXVECTOR3* v) {
+    return v->x * v->x + v->y * v->y + v->z * v->z;
+}
+float D3DXVec3Dot(const D3DXVECTOR3* a, const D3DXVECTOR3* b) {
+    return a->x * b->x + a->y * b->y + a->z * b->z;
+}
 
 D3DXVECTOR3* D3DXVec3Cross(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b) {
     *out = {a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z, a->x * b->y - a->y * b->x};
@@ -149,24 +163,26 @@ template <class Out, class In, class F>
 Out* ForArray(Out* out, UINT outStride, const In* in, UINT inStride, UINT n, F f) {
     for (UINT i = 0; i < n; ++i) {
         auto* o = reinterpret_cast<Out*>(reinterpret_cast<BYTE*>(out) + static_cast<size_t>(i) * outStride);
-        const auto* v = reinterpret_cast<const In*>(reinterpret_cast<const BYTE*>(in) + static_cast<size_t>(i) * inStride);
+        const auto* v = reinterpret_cast<const In*>(reinterpret_cast<const BYTE*>(in) +
+                                                    static_cast<size_t>(i) * inStride);
         f(o, v);
     }
     return out;
 }
-}  // namespace
+} // namespace
 
 D3DXVECTOR4* D3DXVec3TransformArray(D3DXVECTOR4* out, UINT outStride, const D3DXVECTOR3* v, UINT vStride,
                                     const D3DXMATRIX* m, UINT n) {
-    return ForArray(out, outStride, v, vStride, n, [&](D3DXVECTOR4* o, const D3DXVECTOR3* i) { D3DXVec3Transform(o, i, m); });
+    return ForArray(out, outStride, v, vStride, n,
+                    [&](D3DXVECTOR4* o, const D3DXVECTOR3* i) { D3DXVec3Transform(o, i, m); });
 }
 D3DXVECTOR3* D3DXVec3TransformCoordArray(D3DXVECTOR3* out, UINT outStride, const D3DXVECTOR3* v, UINT vStride,
                                          const D3DXMATRIX* m, UINT n) {
     return ForArray(out, outStride, v, vStride, n,
                     [&](D3DXVECTOR3* o, const D3DXVECTOR3* i) { D3DXVec3TransformCoord(o, i, m); });
 }
-D3DXVECTOR3* D3DXVec3TransformNormalArray(D3DXVECTOR3* out, UINT outStride, const D3DXVECTOR3* v, UINT vStride,
-                                          const D3DXMATRIX* m, UINT n) {
+D3DXVECTOR3* D3DXVec3TransformNormalArray(D3DXVECTOR3* out, UINT outStride, const D3DXVECTOR3* v,
+                                          UINT vStride, const D3DXMATRIX* m, UINT n) {
     return ForArray(out, outStride, v, vStride, n,
                     [&](D3DXVECTOR3* o, const D3DXVECTOR3* i) { D3DXVec3TransformNormal(o, i, m); });
 }
@@ -179,7 +195,7 @@ D3DXMATRIX Combined(const D3DXMATRIX* projection, const D3DXMATRIX* view, const 
         if (f) D3DXMatrixMultiply(&m, &m, f);
     return m;
 }
-}  // namespace
+} // namespace
 
 D3DXVECTOR3* D3DXVec3Project(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DVIEWPORT9* vp,
                              const D3DXMATRIX* projection, const D3DXMATRIX* view, const D3DXMATRIX* world) {
@@ -196,7 +212,8 @@ D3DXVECTOR3* D3DXVec3Project(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DVI
 }
 
 D3DXVECTOR3* D3DXVec3Unproject(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DVIEWPORT9* vp,
-                               const D3DXMATRIX* projection, const D3DXMATRIX* view, const D3DXMATRIX* world) {
+                               const D3DXMATRIX* projection, const D3DXMATRIX* view,
+                               const D3DXMATRIX* world) {
     D3DXMATRIX m = Combined(projection, view, world);
     if (!D3DXMatrixInverse(&m, nullptr, &m)) return nullptr;
     D3DXVECTOR3 p = *v;
@@ -211,8 +228,12 @@ D3DXVECTOR3* D3DXVec3Unproject(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3D
 
 // --- 4D
 
-float D3DXVec4Length(const D3DXVECTOR4* v) { return std::sqrt(D3DXVec4LengthSq(v)); }
-float D3DXVec4LengthSq(const D3DXVECTOR4* v) { return v->x * v->x + v->y * v->y + v->z * v->z + v->w * v->w; }
+float D3DXVec4Length(const D3DXVECTOR4* v) {
+    return std::sqrt(D3DXVec4LengthSq(v));
+}
+float D3DXVec4LengthSq(const D3DXVECTOR4* v) {
+    return v->x * v->x + v->y * v->y + v->z * v->z + v->w * v->w;
+}
 float D3DXVec4Dot(const D3DXVECTOR4* a, const D3DXVECTOR4* b) {
     return a->x * b->x + a->y * b->y + a->z * b->z + a->w * b->w;
 }
@@ -237,7 +258,8 @@ D3DXVECTOR4* D3DXVec4Scale(D3DXVECTOR4* out, const D3DXVECTOR4* v, float s) {
     return out;
 }
 D3DXVECTOR4* D3DXVec4Lerp(D3DXVECTOR4* out, const D3DXVECTOR4* a, const D3DXVECTOR4* b, float s) {
-    *out = {a->x + s * (b->x - a->x), a->y + s * (b->y - a->y), a->z + s * (b->z - a->z), a->w + s * (b->w - a->w)};
+    *out = {a->x + s * (b->x - a->x), a->y + s * (b->y - a->y), a->z + s * (b->z - a->z),
+            a->w + s * (b->w - a->w)};
     return out;
 }
 D3DXVECTOR4* D3DXVec4Normalize(D3DXVECTOR4* out, const D3DXVECTOR4* v) {
@@ -256,8 +278,9 @@ D3DXVECTOR4* D3DXVec4Hermite(D3DXVECTOR4* out, const D3DXVECTOR4* v1, const D3DX
 }
 D3DXVECTOR4* D3DXVec4Transform(D3DXVECTOR4* out, const D3DXVECTOR4* v, const D3DXMATRIX* m) {
     const float x = v->x, y = v->y, z = v->z, w = v->w;
-    *out = {x * m->_11 + y * m->_21 + z * m->_31 + w * m->_41, x * m->_12 + y * m->_22 + z * m->_32 + w * m->_42,
-            x * m->_13 + y * m->_23 + z * m->_33 + w * m->_43, x * m->_14 + y * m->_24 + z * m->_34 + w * m->_44};
+    *out = {
+        x * m->_11 + y * m->_21 + z * m->_31 + w * m->_41, x * m->_12 + y * m->_22 + z * m->_32 + w * m->_42,
+        x * m->_13 + y * m->_23 + z * m->_33 + w * m->_43, x * m->_14 + y * m->_24 + z * m->_34 + w * m->_44};
     return out;
 }
 
@@ -269,7 +292,9 @@ float D3DXPlaneDot(const D3DXPLANE* p, const D3DXVECTOR4* v) {
 float D3DXPlaneDotCoord(const D3DXPLANE* p, const D3DXVECTOR3* v) {
     return p->a * v->x + p->b * v->y + p->c * v->z + p->d;
 }
-float D3DXPlaneDotNormal(const D3DXPLANE* p, const D3DXVECTOR3* v) { return p->a * v->x + p->b * v->y + p->c * v->z; }
+float D3DXPlaneDotNormal(const D3DXPLANE* p, const D3DXVECTOR3* v) {
+    return p->a * v->x + p->b * v->y + p->c * v->z;
+}
 
 D3DXPLANE* D3DXPlaneScale(D3DXPLANE* out, const D3DXPLANE* p, float s) {
     *out = *p * s;
@@ -308,8 +333,9 @@ D3DXPLANE* D3DXPlaneFromPoints(D3DXPLANE* out, const D3DXVECTOR3* v1, const D3DX
 
 D3DXPLANE* D3DXPlaneTransform(D3DXPLANE* out, const D3DXPLANE* p, const D3DXMATRIX* m) {
     const float a = p->a, b = p->b, c = p->c, d = p->d;
-    *out = {a * m->_11 + b * m->_21 + c * m->_31 + d * m->_41, a * m->_12 + b * m->_22 + c * m->_32 + d * m->_42,
-            a * m->_13 + b * m->_23 + c * m->_33 + d * m->_43, a * m->_14 + b * m->_24 + c * m->_34 + d * m->_44};
+    *out = {
+        a * m->_11 + b * m->_21 + c * m->_31 + d * m->_41, a * m->_12 + b * m->_22 + c * m->_32 + d * m->_42,
+        a * m->_13 + b * m->_23 + c * m->_33 + d * m->_43, a * m->_14 + b * m->_24 + c * m->_34 + d * m->_44};
     return out;
 }
 
@@ -336,6 +362,7 @@ D3DXCOLOR* D3DXColorModulate(D3DXCOLOR* out, const D3DXCOLOR* a, const D3DXCOLOR
     return out;
 }
 D3DXCOLOR* D3DXColorLerp(D3DXCOLOR* out, const D3DXCOLOR* a, const D3DXCOLOR* b, float s) {
-    *out = {a->r + s * (b->r - a->r), a->g + s * (b->g - a->g), a->b + s * (b->b - a->b), a->a + s * (b->a - a->a)};
+    *out = {a->r + s * (b->r - a->r), a->g + s * (b->g - a->g), a->b + s * (b->b - a->b),
+            a->a + s * (b->a - a->a)};
     return out;
 }

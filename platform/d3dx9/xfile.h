@@ -14,13 +14,13 @@ namespace platform::d3dx9::xfile {
 
 // Limits that keep forged files from exhausting the stack or memory.
 constexpr int kMaxDepth = 64;                          // nested data objects
-constexpr size_t kMaxInflatedBytes = size_t{64} << 20;  // a compressed file's contents
-constexpr size_t kMszipBlockBytes = 32768;              // most bytes one compressed block holds
+constexpr size_t kMaxInflatedBytes = size_t{64} << 20; // a compressed file's contents
+constexpr size_t kMszipBlockBytes = 32768;             // most bytes one compressed block holds
 
 // One data value: a number (integers, floats and doubles alike) or a string.
 struct Value {
     double number = 0;
-    int string = -1;  // index into Object::strings, or -1 for a number
+    int string = -1; // index into Object::strings, or -1 for a number
 };
 
 struct Object;
@@ -40,7 +40,7 @@ struct Object {
 };
 
 struct Document {
-    std::vector<std::unique_ptr<Object>> objects;  // top-level data objects in file order
+    std::vector<std::unique_ptr<Object>> objects; // top-level data objects in file order
 };
 
 // D3D_OK, or a D3DXFERR_* code: BADFILETYPE (no "xof " header or an unknown format),
@@ -48,4 +48,4 @@ struct Document {
 // truncated contents, nesting past kMaxDepth).
 HRESULT Parse(const BYTE* data, size_t size, Document* out);
 
-}  // namespace platform::d3dx9::xfile
+} // namespace platform::d3dx9::xfile

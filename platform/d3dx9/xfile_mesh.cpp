@@ -54,8 +54,8 @@ private:
 
 // Faces as the file gives them: the corner lists back to back.
 struct Faces {
-    std::vector<DWORD> start;    // first corner of each face, plus the end
-    std::vector<DWORD> corners;  // vertex (or normal) indices
+    std::vector<DWORD> start;   // first corner of each face, plus the end
+    std::vector<DWORD> corners; // vertex (or normal) indices
     DWORD size(DWORD face) const { return start[face + 1] - start[face]; }
 };
 
@@ -101,7 +101,8 @@ Material DefaultMaterial() {
 bool ReadMaterial(const Object& o, Material& out) {
     Values in(o);
     float face[4], power, specular[3], emissive[3];
-    if (!in.Floats(face, 4) || !in.Float(power) || !in.Floats(specular, 3) || !in.Floats(emissive, 3)) return false;
+    if (!in.Floats(face, 4) || !in.Float(power) || !in.Floats(specular, 3) || !in.Floats(emissive, 3))
+        return false;
     out.d3d.Diffuse = {face[0], face[1], face[2], face[3]};
     out.d3d.Power = power;
     out.d3d.Specular = {specular[0], specular[1], specular[2], 1};
@@ -137,7 +138,9 @@ const Object* FirstChild(const Object& o, const char* type) {
     return nullptr;
 }
 
-bool SameBits(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 D3DCOLOR ToColour(const float c[4]) {
     const auto byte = [](float v) {
@@ -149,7 +152,8 @@ D3DCOLOR ToColour(const float c[4]) {
 class Loader {
 public:
     explicit Loader(const xfile::Document& doc) {
-        for (const auto& o : doc.objects) Index(*o, 0);
+        for (const auto& o : doc.objects)
+            Index(*o, 0);
     }
 
     HRESULT Run(const xfile::Document& doc, Built& out) {
@@ -182,7 +186,8 @@ private:
         D3DXMatrixMultiply(&frameWorld, &local, &world);
         for (const Child& c : o.children)
             if (c.object)
-                if (const HRESULT hr = Walk(*c.object, frameWorld, moved || hasLocal, out); FAILED(hr)) return hr;
+                if (const HRESULT hr = Walk(*c.object, frameWorld, moved || hasLocal, out); FAILED(hr))
+                    return hr;
         return D3D_OK;
     }
 
@@ -196,7 +201,8 @@ private:
         }
         Values in(*list);
         DWORD count = 0, indexCount = 0;
-        if (!in.Count(count) || !in.Count(indexCount) || indexCount > in.remaining()) return D3DXERR_INVALIDDATA;
+        if (!in.Count(count) || !in.Count(indexCount) || indexCount > in.remaining())
+            return D3DXERR_INVALIDDATA;
         if (count == 0) {
             materials.assign(1, DefaultMaterial());
             return indexCount == 0 ? D3D_OK : D3DXERR_INVALIDDATA;
@@ -207,7 +213,8 @@ private:
             if (i < faces) faceMaterial[i] = m;
         }
         // Faces past the list keep the last material listed.
-        for (DWORD f = indexCount; f < faces && indexCount > 0; ++f) faceMaterial[f] = faceMaterial[indexCount - 1];
+        for (DWORD f = indexCount; f < faces && indexCount > 0; ++f)
+            faceMaterial[f] = faceMaterial[indexCount - 1];
         for (const Child& c : list->children) {
             if (materials.size() == count) break;
             const Object* m = c.object.get();
@@ -232,13 +239,14 @@ private:
         const DWORD vertexCount = static_cast<DWORD>(positions.size());
         if (!ReadFaces(in, vertexCount, faces)) return D3DXERR_INVALIDDATA;
         const DWORD faceCount = static_cast<DWORD>(faces.start.size() - 1);
-        if (faceCount == 0) return D3D_OK;  // nothing to draw, no material slot
+        if (faceCount == 0) return D3D_OK; // nothing to draw, no material slot
 
         std::vector<D3DXVECTOR3> normals;
         Faces faceNormals;
         if (const Object* n = FirstChild(mesh, "MeshNormals")) {
             Values nin(*n);
-            if (!ReadVectors(nin, normals) || !ReadFaces(nin, static_cast<DWORD>(normals.size()), faceNormals) ||
+            if (!ReadVectors(nin, normals) ||
+                !ReadFaces(nin, static_cast<DWORD>(normals.size()), faceNormals) ||
                 faceNormals.start != faces.start)
                 return D3DXERR_INVALIDDATA;
             out.normals = true;
@@ -247,7 +255,8 @@ private:
         if (const Object* t = FirstChild(mesh, "MeshTextureCoords")) {
             Values tin(*t);
             DWORD count = 0;
-            if (!tin.Count(count) || count < vertexCount || count > tin.remaining() / 2) return D3DXERR_INVALIDDATA;
+            if (!tin.Count(count) || count < vertexCount || count > tin.remaining() / 2)
+                return D3DXERR_INVALIDDATA;
             for (Vertex& v : vertices)
                 if (!tin.Float(v.u) || !tin.Float(v.v)) return D3DXERR_INVALIDDATA;
             out.texcoords = true;
@@ -259,7 +268,8 @@ private:
             for (DWORD i = 0; i < count; ++i) {
                 DWORD index = 0;
                 float rgba[4];
-                if (!cin.Count(index) || index >= vertexCount || !cin.Floats(rgba, 4)) return D3DXERR_INVALIDDATA;
+                if (!cin.Count(index) || index >= vertexCount || !cin.Floats(rgba, 4))
+                    return D3DXERR_INVALIDDATA;
                 vertices[index].colour = ToColour(rgba);
             }
             out.colours = true;
@@ -292,7 +302,7 @@ private:
         const DWORD base = static_cast<DWORD>(out.vertices.size());
         std::vector<bool> used(vertexCount, false);
         std::vector<Vertex> copies;
-        std::multimap<DWORD, DWORD> copiesOf;  // file vertex -> index into copies
+        std::multimap<DWORD, DWORD> copiesOf; // file vertex -> index into copies
         std::vector<DWORD> cornerVertex(faces.corners.size());
         for (size_t corner = 0; corner < faces.corners.size(); ++corner) {
             const DWORD v = faces.corners[corner];
@@ -324,7 +334,8 @@ private:
         for (DWORD f = 0; f < faceCount; ++f) {
             const DWORD s = faces.start[f];
             for (DWORD k = 1; k + 1 < faces.size(f); ++k) {
-                out.indices.insert(out.indices.end(), {cornerVertex[s], cornerVertex[s + k], cornerVertex[s + k + 1]});
+                out.indices.insert(out.indices.end(),
+                                   {cornerVertex[s], cornerVertex[s + k], cornerVertex[s + k + 1]});
                 out.attributes.push_back(firstMaterial + faceMaterial[f]);
             }
         }
@@ -338,8 +349,9 @@ private:
 HRESULT MakeMesh(const Built& b, DWORD options, IDirect3DDevice9* device, ComPtr<ID3DXMesh>& mesh) {
     const DWORD fvf = D3DFVF_XYZ | (b.normals ? D3DFVF_NORMAL : 0) | (b.colours ? D3DFVF_DIFFUSE : 0) |
                       (b.texcoords ? D3DFVF_TEX1 : 0);
-    HRESULT hr = D3DXCreateMeshFVF(static_cast<DWORD>(b.attributes.size()), static_cast<DWORD>(b.vertices.size()),
-                                   options, fvf, device, mesh.ReleaseAndGetAddressOf());
+    HRESULT hr =
+        D3DXCreateMeshFVF(static_cast<DWORD>(b.attributes.size()), static_cast<DWORD>(b.vertices.size()),
+                          options, fvf, device, mesh.ReleaseAndGetAddressOf());
     if (FAILED(hr)) return hr;
     BYTE* v = nullptr;
     if (FAILED(hr = mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&v)))) return hr;
@@ -353,8 +365,10 @@ HRESULT MakeMesh(const Built& b, DWORD options, IDirect3DDevice9* device, ComPtr
     void* i = nullptr;
     if (FAILED(hr = mesh->LockIndexBuffer(0, &i))) return hr;
     for (size_t k = 0; k < b.indices.size(); ++k) {
-        if (options & D3DXMESH_32BIT) static_cast<DWORD*>(i)[k] = b.indices[k];
-        else static_cast<WORD*>(i)[k] = static_cast<WORD>(b.indices[k]);
+        if (options & D3DXMESH_32BIT)
+            static_cast<DWORD*>(i)[k] = b.indices[k];
+        else
+            static_cast<WORD*>(i)[k] = static_cast<WORD>(b.indices[k]);
     }
     mesh->UnlockIndexBuffer();
     DWORD* a = nullptr;
@@ -383,12 +397,13 @@ ComPtr<ID3DXBuffer> MaterialBuffer(const std::vector<Material>& materials) {
     return buffer;
 }
 
-}  // namespace
-}  // namespace platform::d3dx9
+} // namespace
+} // namespace platform::d3dx9
 
-HRESULT WINAPI D3DXLoadMeshFromXInMemory(LPCVOID Memory, DWORD SizeOfMemory, DWORD Options, IDirect3DDevice9* pD3DDevice,
-                                         ID3DXBuffer** ppAdjacency, ID3DXBuffer** ppMaterials,
-                                         ID3DXBuffer** ppEffectInstances, DWORD* pNumMaterials, ID3DXMesh** ppMesh) {
+HRESULT WINAPI D3DXLoadMeshFromXInMemory(LPCVOID Memory, DWORD SizeOfMemory, DWORD Options,
+                                         IDirect3DDevice9* pD3DDevice, ID3DXBuffer** ppAdjacency,
+                                         ID3DXBuffer** ppMaterials, ID3DXBuffer** ppEffectInstances,
+                                         DWORD* pNumMaterials, ID3DXMesh** ppMesh) {
     using namespace platform::d3dx9;
     for (ID3DXBuffer** out : {ppAdjacency, ppMaterials, ppEffectInstances})
         if (out) *out = nullptr;

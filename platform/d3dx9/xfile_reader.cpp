@@ -33,8 +33,9 @@ public:
     }
     bool U32(DWORD& v) {
         const BYTE* p = Take(4);
-        if (p) v = static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-                   (static_cast<DWORD>(p[3]) << 24);
+        if (p)
+            v = static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
+                (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
         return p != nullptr;
     }
     // n bytes in place, or null when fewer remain.
@@ -54,8 +55,8 @@ private:
 };
 
 double Float32(const BYTE* p) {
-    const DWORD bits = static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-                       (static_cast<DWORD>(p[3]) << 24);
+    const DWORD bits = static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
+                       (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
     float f;
     std::memcpy(&f, &bits, 4);
     return f;
@@ -63,7 +64,8 @@ double Float32(const BYTE* p) {
 
 double Float64(const BYTE* p) {
     uint64_t bits = 0;
-    for (int k = 0; k < 8; ++k) bits |= static_cast<uint64_t>(p[k]) << (8 * k);
+    for (int k = 0; k < 8; ++k)
+        bits |= static_cast<uint64_t>(p[k]) << (8 * k);
     double d;
     std::memcpy(&d, &bits, 8);
     return d;
@@ -74,7 +76,7 @@ HRESULT Inflate(const BYTE* data, size_t size, std::vector<BYTE>* out) {
     DWORD declared = 0;
     if (!in.U32(declared) || declared > kMaxInflatedBytes + kHeaderBytes) return D3DXFERR_BADFILE;
     out->clear();
-    size_t previous = 0, previousSize = 0;  // the last block, the next one's dictionary
+    size_t previous = 0, previousSize = 0; // the last block, the next one's dictionary
     while (!in.done()) {
         WORD inflated = 0, compressed = 0;
         if (!in.U16(inflated) || !in.U16(compressed)) return D3DXFERR_BADFILE;
@@ -87,7 +89,8 @@ HRESULT Inflate(const BYTE* data, size_t size, std::vector<BYTE>* out) {
         z_stream z{};
         if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return E_OUTOFMEMORY;
         int status = Z_OK;
-        if (previousSize) status = inflateSetDictionary(&z, out->data() + previous, static_cast<uInt>(previousSize));
+        if (previousSize)
+            status = inflateSetDictionary(&z, out->data() + previous, static_cast<uInt>(previousSize));
         z.next_in = const_cast<BYTE*>(block + 2);
         z.avail_in = compressed - 2u;
         z.next_out = out->data() + at;
@@ -105,13 +108,27 @@ HRESULT Inflate(const BYTE* data, size_t size, std::vector<BYTE>* out) {
 
 // --- Tokens
 
-enum class Tok { End, Name, String, Number, IntList, FloatList, Guid, OBrace, CBrace, Separator, Template, Other, Error };
+enum class Tok {
+    End,
+    Name,
+    String,
+    Number,
+    IntList,
+    FloatList,
+    Guid,
+    OBrace,
+    CBrace,
+    Separator,
+    Template,
+    Other,
+    Error
+};
 
 struct Token {
     Tok kind = Tok::End;
-    std::string_view text;       // Name, String
-    double number = 0;           // Number
-    const BYTE* list = nullptr;  // IntList, FloatList: the elements in place
+    std::string_view text;      // Name, String
+    double number = 0;          // Number
+    const BYTE* list = nullptr; // IntList, FloatList: the elements in place
     DWORD count = 0;
 };
 
@@ -139,19 +156,22 @@ public:
             ++p_;
             t.kind = Tok::Separator;
         } else if (c == '"') {
-            const char* close = static_cast<const char*>(std::memchr(p_ + 1, '"', static_cast<size_t>(end_ - p_ - 1)));
+            const char* close =
+                static_cast<const char*>(std::memchr(p_ + 1, '"', static_cast<size_t>(end_ - p_ - 1)));
             if (!close) return Error();
             t.kind = Tok::String;
             t.text = std::string_view(p_ + 1, static_cast<size_t>(close - p_ - 1));
             p_ = close + 1;
         } else if (c == '<') {
-            const char* close = static_cast<const char*>(std::memchr(p_, '>', static_cast<size_t>(end_ - p_)));
+            const char* close =
+                static_cast<const char*>(std::memchr(p_, '>', static_cast<size_t>(end_ - p_)));
             if (!close || close - p_ > 64) return Error();
             t.kind = Tok::Guid;
             p_ = close + 1;
         } else if (IsDigit(c) || c == '-' || c == '+' || (c == '.' && p_ + 1 < end_ && IsDigit(p_[1]))) {
             const char* start = p_;
-            while (p_ < end_ && (IsDigit(*p_) || *p_ == '-' || *p_ == '+' || *p_ == '.' || *p_ == 'e' || *p_ == 'E'))
+            while (p_ < end_ &&
+                   (IsDigit(*p_) || *p_ == '-' || *p_ == '+' || *p_ == '.' || *p_ == 'e' || *p_ == 'E'))
                 ++p_;
             const char* from = start + (*start == '+' ? 1 : 0);
             const auto parsed = std::from_chars(from, p_, t.number);
@@ -159,7 +179,8 @@ public:
             t.kind = Tok::Number;
         } else if (IsNameStart(c)) {
             const char* start = p_;
-            while (p_ < end_ && (IsNameStart(*p_) || IsDigit(*p_) || *p_ == '-')) ++p_;
+            while (p_ < end_ && (IsNameStart(*p_) || IsDigit(*p_) || *p_ == '-'))
+                ++p_;
             t.text = std::string_view(start, static_cast<size_t>(p_ - start));
             t.kind = t.text == "template" ? Tok::Template : Tok::Name;
         } else if (c == '[' || c == ']' || c == '(' || c == ')' || c == '.') {
@@ -179,9 +200,10 @@ private:
     void SkipBlanks() {
         while (p_ < end_) {
             if (*p_ == '#' || (*p_ == '/' && p_ + 1 < end_ && p_[1] == '/')) {
-                while (p_ < end_ && *p_ != '\n' && *p_ != '\r') ++p_;
-            } else if (*p_ == ' ' || *p_ == '\t' || *p_ == '\r' || *p_ == '\n' || *p_ == '\f' || *p_ == '\v' ||
-                       *p_ == '\0') {
+                while (p_ < end_ && *p_ != '\n' && *p_ != '\r')
+                    ++p_;
+            } else if (*p_ == ' ' || *p_ == '\t' || *p_ == '\r' || *p_ == '\n' || *p_ == '\f' ||
+                       *p_ == '\v' || *p_ == '\0') {
                 ++p_;
             } else {
                 break;
@@ -219,7 +241,8 @@ public:
             if (kind == kString) {
                 // A string carries its terminator token with it.
                 WORD terminator = 0;
-                if (!in_.U16(terminator) || (terminator != kComma && terminator != kSemicolon)) return Error();
+                if (!in_.U16(terminator) || (terminator != kComma && terminator != kSemicolon))
+                    return Error();
             }
             return t;
         }
@@ -267,8 +290,8 @@ public:
     double Element(const Token& t, DWORD i) const override {
         if (t.kind == Tok::IntList) {
             const BYTE* p = t.list + static_cast<size_t>(i) * 4;
-            return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-                   (static_cast<DWORD>(p[3]) << 24);
+            return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
+                   (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
         }
         const BYTE* p = t.list + static_cast<size_t>(i) * floatBytes_;
         return floatBytes_ == 8 ? Float64(p) : Float32(p);
@@ -367,7 +390,8 @@ private:
             case Tok::IntList:
             case Tok::FloatList:
                 object.values.reserve(object.values.size() + t.count);
-                for (DWORD i = 0; i < t.count; ++i) object.values.push_back({lexer_.Element(t, i), -1});
+                for (DWORD i = 0; i < t.count; ++i)
+                    object.values.push_back({lexer_.Element(t, i), -1});
                 break;
             case Tok::String:
                 object.values.push_back({0, static_cast<int>(object.strings.size())});
@@ -399,7 +423,7 @@ private:
                 break;
             }
             default:
-                return false;  // the end, a template inside data, or bytes that are no token
+                return false; // the end, a template inside data, or bytes that are no token
             }
         }
     }
@@ -407,7 +431,7 @@ private:
     Lexer& lexer_;
 };
 
-}  // namespace
+} // namespace
 
 HRESULT Parse(const BYTE* data, size_t size, Document* out) {
     out->objects.clear();
@@ -435,11 +459,13 @@ HRESULT Parse(const BYTE* data, size_t size, Document* out) {
         bodySize = inflated.size();
     }
     std::unique_ptr<Lexer> lexer;
-    if (text) lexer = std::make_unique<TextLexer>(body, bodySize);
-    else lexer = std::make_unique<BinaryLexer>(body, bodySize, floats == "0064" ? 8 : 4);
+    if (text)
+        lexer = std::make_unique<TextLexer>(body, bodySize);
+    else
+        lexer = std::make_unique<BinaryLexer>(body, bodySize, floats == "0064" ? 8 : 4);
     const HRESULT hr = Parser(*lexer).Run(out);
     if (FAILED(hr)) out->objects.clear();
     return hr;
 }
 
-}  // namespace platform::d3dx9::xfile
+} // namespace platform::d3dx9::xfile

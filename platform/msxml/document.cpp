@@ -37,7 +37,8 @@ struct ParseFailure {
 class ParseErrorObject;
 extern const com::DispatchTable kParseErrorTable;
 
-class ParseErrorObject final : public com::DispatchImpl<ParseErrorObject, IXMLDOMParseError, &kParseErrorTable> {
+class ParseErrorObject final
+    : public com::DispatchImpl<ParseErrorObject, IXMLDOMParseError, &kParseErrorTable> {
 public:
     explicit ParseErrorObject(const ParseFailure& failure) : failure_(failure) {}
 
@@ -137,25 +138,34 @@ struct StatusText {
 
 StatusText Describe(pugi::xml_parse_status status) {
     switch (status) {
-    case pugi::status_out_of_memory: return {E_OUTOFMEMORY, u"Not enough memory to parse the document.\r\n"};
+    case pugi::status_out_of_memory:
+        return {E_OUTOFMEMORY, u"Not enough memory to parse the document.\r\n"};
     case pugi::status_unrecognized_tag:
     case pugi::status_bad_start_element:
         return {XML_E_BADSTARTNAMECHAR, u"A name was started with an invalid character.\r\n"};
-    case pugi::status_bad_pi: return {XML_E_XMLDECLSYNTAX, u"Invalid syntax for a processing instruction.\r\n"};
-    case pugi::status_bad_comment: return {XML_E_COMMENTSYNTAX, u"Incorrect syntax was used in a comment.\r\n"};
-    case pugi::status_bad_cdata: return {XML_E_BADCHARDATA, u"A CDATA section was not closed.\r\n"};
-    case pugi::status_bad_doctype: return {XML_E_INVALIDATROOTLEVEL, kDtdProhibited};
-    case pugi::status_bad_pcdata: return {XML_E_BADCHARDATA, u"An invalid character was found in text content.\r\n"};
+    case pugi::status_bad_pi:
+        return {XML_E_XMLDECLSYNTAX, u"Invalid syntax for a processing instruction.\r\n"};
+    case pugi::status_bad_comment:
+        return {XML_E_COMMENTSYNTAX, u"Incorrect syntax was used in a comment.\r\n"};
+    case pugi::status_bad_cdata:
+        return {XML_E_BADCHARDATA, u"A CDATA section was not closed.\r\n"};
+    case pugi::status_bad_doctype:
+        return {XML_E_INVALIDATROOTLEVEL, kDtdProhibited};
+    case pugi::status_bad_pcdata:
+        return {XML_E_BADCHARDATA, u"An invalid character was found in text content.\r\n"};
     case pugi::status_bad_attribute:
-        return {XML_E_MISSINGQUOTE, u"A string literal was expected, but no opening quotation mark was found.\r\n"};
-    case pugi::status_bad_end_element: return {XML_E_EXPECTINGTAGEND, u"The character '>' was expected.\r\n"};
+        return {XML_E_MISSINGQUOTE,
+                u"A string literal was expected, but no opening quotation mark was found.\r\n"};
+    case pugi::status_bad_end_element:
+        return {XML_E_EXPECTINGTAGEND, u"The character '>' was expected.\r\n"};
     case pugi::status_end_element_mismatch:
         return {XML_E_ENDTAGMISMATCH, u"End tag does not match the start tag, or a tag was not closed.\r\n"};
     case pugi::status_append_invalid_root:
         return {XML_E_INVALIDATROOTLEVEL, u"Invalid at the top level of the document.\r\n"};
     case pugi::status_no_document_element:
         return {XML_E_MISSINGROOT, u"XML document must have a top level element.\r\n"};
-    default: return {E_FAIL, u"The document could not be parsed.\r\n"};
+    default:
+        return {E_FAIL, u"The document could not be parsed.\r\n"};
     }
 }
 
@@ -209,7 +219,8 @@ bool CheckStructure(const pugi::xml_document& doc, StatusText* problem, ptrdiff_
                 return false;
             }
             break;
-        default: break;
+        default:
+            break;
         }
         first = false;
     }
@@ -355,8 +366,8 @@ HRESULT ReadAll(IStream* stream, Buffer* out) {
         }
         const size_t room = capacity - length;
         ULONG got = 0;
-        const HRESULT hr = stream->Read(b.data.get() + length, room < kReadChunk ? static_cast<ULONG>(room) : kReadChunk,
-                                        &got);
+        const HRESULT hr = stream->Read(b.data.get() + length,
+                                        room < kReadChunk ? static_cast<ULONG>(room) : kReadChunk, &got);
         if (FAILED(hr)) return hr;
         if (got == 0) break;
         length += got;
@@ -371,7 +382,8 @@ HRESULT ReadAll(IStream* stream, Buffer* out) {
 class DomDocument;
 extern const com::DispatchTable kDocumentTable;
 
-class DomDocument final : public NodeBase<IXMLDOMDocument, &kDocumentTable, DomDocument>, public IPersistStreamInit {
+class DomDocument final : public NodeBase<IXMLDOMDocument, &kDocumentTable, DomDocument>,
+                          public IPersistStreamInit {
 public:
     DomDocument() : NodeBase(nullptr, NodeRef{}) { Replace(new Tree); }
     ~DomDocument() { Detach(); }
@@ -420,7 +432,9 @@ public:
         if (!ToUtf8(bytes, &text)) return Refuse(text.code, text.reason, bytes, text.offset);
         return Parse(std::move(bytes));
     }
-    HRESULT STDMETHODCALLTYPE Save(LPSTREAM, BOOL) override { return Failure(E_NOTIMPL, IID_IPersistStreamInit); }
+    HRESULT STDMETHODCALLTYPE Save(LPSTREAM, BOOL) override {
+        return Failure(E_NOTIMPL, IID_IPersistStreamInit);
+    }
     HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER*) override {
         return Failure(E_NOTIMPL, IID_IPersistStreamInit);
     }
@@ -436,7 +450,9 @@ public:
         *type = nullptr;
         return S_FALSE;
     }
-    HRESULT STDMETHODCALLTYPE get_implementation(IXMLDOMImplementation** impl) override { return NotOffered(impl); }
+    HRESULT STDMETHODCALLTYPE get_implementation(IXMLDOMImplementation** impl) override {
+        return NotOffered(impl);
+    }
     HRESULT STDMETHODCALLTYPE get_documentElement(IXMLDOMElement** element) override {
         if (!element) return Failure(E_INVALIDARG, IID_IXMLDOMDocument);
         *element = nullptr;
@@ -457,16 +473,23 @@ public:
     }
     HRESULT STDMETHODCALLTYPE createTextNode(BSTR, IXMLDOMText** out) override { return ReadOnly(out); }
     HRESULT STDMETHODCALLTYPE createComment(BSTR, IXMLDOMComment** out) override { return ReadOnly(out); }
-    HRESULT STDMETHODCALLTYPE createCDATASection(BSTR, IXMLDOMCDATASection** out) override { return ReadOnly(out); }
-    HRESULT STDMETHODCALLTYPE createProcessingInstruction(BSTR, BSTR, IXMLDOMProcessingInstruction** out) override {
+    HRESULT STDMETHODCALLTYPE createCDATASection(BSTR, IXMLDOMCDATASection** out) override {
+        return ReadOnly(out);
+    }
+    HRESULT STDMETHODCALLTYPE createProcessingInstruction(BSTR, BSTR,
+                                                          IXMLDOMProcessingInstruction** out) override {
         return ReadOnly(out);
     }
     HRESULT STDMETHODCALLTYPE createAttribute(BSTR, IXMLDOMAttribute** out) override { return ReadOnly(out); }
     HRESULT STDMETHODCALLTYPE createEntityReference(BSTR, IXMLDOMEntityReference** out) override {
         return ReadOnly(out);
     }
-    HRESULT STDMETHODCALLTYPE getElementsByTagName(BSTR, IXMLDOMNodeList** list) override { return NotOffered(list); }
-    HRESULT STDMETHODCALLTYPE createNode(VARIANT, BSTR, BSTR, IXMLDOMNode** out) override { return ReadOnly(out); }
+    HRESULT STDMETHODCALLTYPE getElementsByTagName(BSTR, IXMLDOMNodeList** list) override {
+        return NotOffered(list);
+    }
+    HRESULT STDMETHODCALLTYPE createNode(VARIANT, BSTR, BSTR, IXMLDOMNode** out) override {
+        return ReadOnly(out);
+    }
     HRESULT STDMETHODCALLTYPE nodeFromID(BSTR, IXMLDOMNode** node) override {
         if (!node) return Failure(E_INVALIDARG, IID_IXMLDOMDocument);
         *node = nullptr;
@@ -513,14 +536,22 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE save(VARIANT) override { return NotOffered(); }
-    HRESULT STDMETHODCALLTYPE get_validateOnParse(VARIANT_BOOL* value) override { return Flag(validate_, value); }
-    HRESULT STDMETHODCALLTYPE put_validateOnParse(VARIANT_BOOL value) override { return SetFlag(&validate_, value); }
+    HRESULT STDMETHODCALLTYPE get_validateOnParse(VARIANT_BOOL* value) override {
+        return Flag(validate_, value);
+    }
+    HRESULT STDMETHODCALLTYPE put_validateOnParse(VARIANT_BOOL value) override {
+        return SetFlag(&validate_, value);
+    }
     // Kept as a setting only: nothing outside the document is ever read.
-    HRESULT STDMETHODCALLTYPE get_resolveExternals(VARIANT_BOOL* value) override { return Flag(externals_, value); }
+    HRESULT STDMETHODCALLTYPE get_resolveExternals(VARIANT_BOOL* value) override {
+        return Flag(externals_, value);
+    }
     HRESULT STDMETHODCALLTYPE put_resolveExternals(VARIANT_BOOL value) override {
         return SetFlag(&externals_, value);
     }
-    HRESULT STDMETHODCALLTYPE get_preserveWhiteSpace(VARIANT_BOOL* value) override { return Flag(preserve_, value); }
+    HRESULT STDMETHODCALLTYPE get_preserveWhiteSpace(VARIANT_BOOL* value) override {
+        return Flag(preserve_, value);
+    }
     HRESULT STDMETHODCALLTYPE put_preserveWhiteSpace(VARIANT_BOOL value) override {
         return SetFlag(&preserve_, value);
     }
@@ -578,11 +609,12 @@ private:
         const bool markupOnly = MarkupOnlyAtTopLevel(utf8.data.get(), utf8.size, &stray);
         tree->text = std::move(utf8);
         tree->preserveWhiteSpace = preserve_;
-        unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute |
-                           pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration | pugi::parse_doctype;
+        unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
+                           pugi::parse_wconv_attribute | pugi::parse_comments | pugi::parse_pi |
+                           pugi::parse_declaration | pugi::parse_doctype;
         if (preserve_) options |= pugi::parse_ws_pcdata;
-        const pugi::xml_parse_result result =
-            tree->doc.load_buffer_inplace(tree->text.data.get(), tree->text.size, options, pugi::encoding_utf8);
+        const pugi::xml_parse_result result = tree->doc.load_buffer_inplace(
+            tree->text.data.get(), tree->text.size, options, pugi::encoding_utf8);
         StatusText problem{S_OK, nullptr};
         ptrdiff_t where = 0;
         if (!result) {
@@ -595,7 +627,8 @@ private:
             // problem and where are set
         }
         if (problem.code != S_OK) {
-            const HRESULT hr = Refuse(problem.code, problem.reason, tree->text, where > 0 ? static_cast<size_t>(where) : 0);
+            const HRESULT hr =
+                Refuse(problem.code, problem.reason, tree->text, where > 0 ? static_cast<size_t>(where) : 0);
             tree->Release();
             return hr;
         }
@@ -678,7 +711,8 @@ void RegisterClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
         DWORD cookie = 0;
-        CoRegisterClassObject(CLSID_DOMDocument60, &g_factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+        CoRegisterClassObject(CLSID_DOMDocument60, &g_factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                              &cookie);
     });
 }
 

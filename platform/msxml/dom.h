@@ -47,7 +47,8 @@ struct NodeRef {
 
 // The tree and node behind a node object of this DOM (GetTextUtf8 reaches them through it).
 // {6D0B7A51-3C2E-4F0B-9E77-5A1C0C4D2E91}
-inline constexpr IID IID_INodeAccess{0x6D0B7A51, 0x3C2E, 0x4F0B, {0x9E, 0x77, 0x5A, 0x1C, 0x0C, 0x4D, 0x2E, 0x91}};
+inline constexpr IID IID_INodeAccess{
+    0x6D0B7A51, 0x3C2E, 0x4F0B, {0x9E, 0x77, 0x5A, 0x1C, 0x0C, 0x4D, 0x2E, 0x91}};
 struct INodeAccess : IUnknown {
     virtual Tree* AccessTree() = 0;
     virtual const NodeRef& AccessRef() = 0;
@@ -76,7 +77,9 @@ HRESULT Failure(HRESULT hr, REFIID iid, const char16_t* description = nullptr);
 
 // IXMLDOMNode for Self, which implements Interface (IXMLDOMNode or an interface derived from it).
 template <class Interface, const com::DispatchTable* kTable, class Self>
-class NodeBase : public com::DispatchImpl<Self, Interface, kTable>, public ISupportErrorInfo, public INodeAccess {
+class NodeBase : public com::DispatchImpl<Self, Interface, kTable>,
+                 public ISupportErrorInfo,
+                 public INodeAccess {
 public:
     NodeBase(Tree* tree, NodeRef ref) : tree_(tree), ref_(ref) {
         if (tree_) tree_->AddRef();
@@ -187,9 +190,19 @@ public:
     HRESULT STDMETHODCALLTYPE cloneNode(VARIANT_BOOL, IXMLDOMNode** out) override { return ReadOnly(out); }
     HRESULT STDMETHODCALLTYPE get_nodeTypeString(BSTR* text) override {
         if (!text) return Failure(E_INVALIDARG, kTable->Iid());
-        static constexpr const char16_t* kNames[] = {
-            u"",      u"element", u"attribute", u"text",     u"cdatasection",     u"entityreference", u"entity",
-            u"processinginstruction", u"comment", u"document", u"documenttype", u"documentfragment", u"notation"};
+        static constexpr const char16_t* kNames[] = {u"",
+                                                     u"element",
+                                                     u"attribute",
+                                                     u"text",
+                                                     u"cdatasection",
+                                                     u"entityreference",
+                                                     u"entity",
+                                                     u"processinginstruction",
+                                                     u"comment",
+                                                     u"document",
+                                                     u"documenttype",
+                                                     u"documentfragment",
+                                                     u"notation"};
         *text = SysAllocString(kNames[TypeOf(ref_)]);
         return *text ? S_OK : Failure(E_OUTOFMEMORY, kTable->Iid());
     }
@@ -204,7 +217,9 @@ public:
         *specified = VARIANT_TRUE;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_definition(IXMLDOMNode** node) override { return Node(pugi::xml_node(), node); }
+    HRESULT STDMETHODCALLTYPE get_definition(IXMLDOMNode** node) override {
+        return Node(pugi::xml_node(), node);
+    }
     // No schema types: an element's typed value is its text, other nodes' their value.
     HRESULT STDMETHODCALLTYPE get_nodeTypedValue(VARIANT* value) override {
         if (!value) return Failure(E_INVALIDARG, kTable->Iid());
@@ -271,8 +286,9 @@ protected:
         const std::string_view name = ref_.IsAttribute() ? ref_.attribute.name() : ref_.node.name();
         const size_t colon = name.find(':');
         if (prefix && colon == std::string_view::npos) return S_FALSE;
-        const std::string_view part =
-            colon == std::string_view::npos ? name : (prefix ? name.substr(0, colon) : name.substr(colon + 1));
+        const std::string_view part = colon == std::string_view::npos
+                                          ? name
+                                          : (prefix ? name.substr(0, colon) : name.substr(colon + 1));
         *out = MakeBstr(part);
         return *out ? S_OK : Failure(E_OUTOFMEMORY, kTable->Iid());
     }
@@ -283,23 +299,23 @@ protected:
 };
 
 // The IXMLDOMNode members that script can call by name, for a table of class T.
-#define WQ5_MSXML_NODE_MEMBERS(T)                                                        \
-    com::DispatchOf<T>::Get<&T::get_nodeName>(u"nodeName", 2),                           \
-        com::DispatchOf<T>::Get<&T::get_nodeValue>(u"nodeValue", 3),                     \
-        com::DispatchOf<T>::Get<&T::get_nodeType>(u"nodeType", 4),                       \
-        com::DispatchOf<T>::Get<&T::get_parentNode>(u"parentNode", 6),                   \
-        com::DispatchOf<T>::Get<&T::get_childNodes>(u"childNodes", 7),                   \
-        com::DispatchOf<T>::Get<&T::get_firstChild>(u"firstChild", 8),                   \
-        com::DispatchOf<T>::Get<&T::get_lastChild>(u"lastChild", 9),                     \
-        com::DispatchOf<T>::Get<&T::get_previousSibling>(u"previousSibling", 10),        \
-        com::DispatchOf<T>::Get<&T::get_nextSibling>(u"nextSibling", 11),                \
-        com::DispatchOf<T>::Get<&T::get_attributes>(u"attributes", 12),                  \
-        com::DispatchOf<T>::Method<&T::hasChildNodes>(u"hasChildNodes", 19, com::kDispatchResult), \
-        com::DispatchOf<T>::Get<&T::get_ownerDocument>(u"ownerDocument", 20),            \
-        com::DispatchOf<T>::Get<&T::get_nodeTypeString>(u"nodeTypeString", 21),         \
-        com::DispatchOf<T>::Get<&T::get_text>(u"text", 24),                              \
-        com::DispatchOf<T>::Get<&T::get_nodeTypedValue>(u"nodeTypedValue", 25),         \
-        com::DispatchOf<T>::Get<&T::get_prefix>(u"prefix", 33),                          \
+#define WQ5_MSXML_NODE_MEMBERS(T)                                                                            \
+    com::DispatchOf<T>::Get<&T::get_nodeName>(u"nodeName", 2),                                               \
+        com::DispatchOf<T>::Get<&T::get_nodeValue>(u"nodeValue", 3),                                         \
+        com::DispatchOf<T>::Get<&T::get_nodeType>(u"nodeType", 4),                                           \
+        com::DispatchOf<T>::Get<&T::get_parentNode>(u"parentNode", 6),                                       \
+        com::DispatchOf<T>::Get<&T::get_childNodes>(u"childNodes", 7),                                       \
+        com::DispatchOf<T>::Get<&T::get_firstChild>(u"firstChild", 8),                                       \
+        com::DispatchOf<T>::Get<&T::get_lastChild>(u"lastChild", 9),                                         \
+        com::DispatchOf<T>::Get<&T::get_previousSibling>(u"previousSibling", 10),                            \
+        com::DispatchOf<T>::Get<&T::get_nextSibling>(u"nextSibling", 11),                                    \
+        com::DispatchOf<T>::Get<&T::get_attributes>(u"attributes", 12),                                      \
+        com::DispatchOf<T>::Method<&T::hasChildNodes>(u"hasChildNodes", 19, com::kDispatchResult),           \
+        com::DispatchOf<T>::Get<&T::get_ownerDocument>(u"ownerDocument", 20),                                \
+        com::DispatchOf<T>::Get<&T::get_nodeTypeString>(u"nodeTypeString", 21),                              \
+        com::DispatchOf<T>::Get<&T::get_text>(u"text", 24),                                                  \
+        com::DispatchOf<T>::Get<&T::get_nodeTypedValue>(u"nodeTypedValue", 25),                              \
+        com::DispatchOf<T>::Get<&T::get_prefix>(u"prefix", 33),                                              \
         com::DispatchOf<T>::Get<&T::get_baseName>(u"baseName", 34)
 
 } // namespace platform::msxml

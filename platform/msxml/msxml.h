@@ -18,7 +18,8 @@
 extern const CLSID CLSID_DOMDocument60;
 
 // {2933BF80-7B36-11D2-B20E-00C04F983E60} and the ids that follow it.
-inline constexpr IID IID_IXMLDOMNode{0x2933BF80, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+inline constexpr IID IID_IXMLDOMNode{
+    0x2933BF80, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
 inline constexpr IID IID_IXMLDOMDocument{
     0x2933BF81, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
 inline constexpr IID IID_IXMLDOMNodeList{
@@ -126,7 +127,8 @@ struct IXMLDOMNode : IDispatch {
     virtual HRESULT STDMETHODCALLTYPE get_namespaceURI(BSTR* namespaceURI) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_prefix(BSTR* prefixString) = 0;
     virtual HRESULT STDMETHODCALLTYPE get_baseName(BSTR* nameString) = 0;
-    virtual HRESULT STDMETHODCALLTYPE transformNodeToObject(IXMLDOMNode* stylesheet, VARIANT outputObject) = 0;
+    virtual HRESULT STDMETHODCALLTYPE transformNodeToObject(IXMLDOMNode* stylesheet,
+                                                            VARIANT outputObject) = 0;
 
     // Wrappers raising _com_error.
     _bstr_t GetnodeName();
@@ -242,7 +244,8 @@ struct IXMLDOMDocument : IXMLDOMNode {
     virtual HRESULT STDMETHODCALLTYPE createProcessingInstruction(BSTR target, BSTR data,
                                                                   IXMLDOMProcessingInstruction** pi) = 0;
     virtual HRESULT STDMETHODCALLTYPE createAttribute(BSTR name, IXMLDOMAttribute** attribute) = 0;
-    virtual HRESULT STDMETHODCALLTYPE createEntityReference(BSTR name, IXMLDOMEntityReference** entityRef) = 0;
+    virtual HRESULT STDMETHODCALLTYPE createEntityReference(BSTR name,
+                                                            IXMLDOMEntityReference** entityRef) = 0;
     virtual HRESULT STDMETHODCALLTYPE getElementsByTagName(BSTR tagName, IXMLDOMNodeList** resultList) = 0;
     virtual HRESULT STDMETHODCALLTYPE createNode(VARIANT Type, BSTR name, BSTR namespaceURI,
                                                  IXMLDOMNode** node) = 0;
@@ -316,35 +319,38 @@ template <class I> void Check(HRESULT hr, I* self, REFIID iid) {
 }
 } // namespace platform::msxml::detail
 
-#define WQ5_MSXML_BSTR_GETTER(Interface, Name, Raw, iid)      \
-    inline _bstr_t Interface::Name() {                          \
-        BSTR value = nullptr;                                   \
-        platform::msxml::detail::Check(Raw(&value), this, iid); \
-        return _bstr_t(value, false);                           \
+#define WQ5_MSXML_BSTR_GETTER(Interface, Name, Raw, iid)                                                     \
+    inline _bstr_t Interface::Name() {                                                                       \
+        BSTR value = nullptr;                                                                                \
+        platform::msxml::detail::Check(Raw(&value), this, iid);                                              \
+        return _bstr_t(value, false);                                                                        \
     }
-#define WQ5_MSXML_NODE_GETTER(Interface, Name, Raw, PtrType, Out, iid) \
-    inline PtrType Interface::Name() {                                 \
-        Out* value = nullptr;                                          \
-        platform::msxml::detail::Check(Raw(&value), this, iid);        \
-        return PtrType(value, false);                                  \
+#define WQ5_MSXML_NODE_GETTER(Interface, Name, Raw, PtrType, Out, iid)                                       \
+    inline PtrType Interface::Name() {                                                                       \
+        Out* value = nullptr;                                                                                \
+        platform::msxml::detail::Check(Raw(&value), this, iid);                                              \
+        return PtrType(value, false);                                                                        \
     }
-#define WQ5_MSXML_VALUE_GETTER(Interface, Name, Raw, Type, iid) \
-    inline Type Interface::Name() {                             \
-        Type value{};                                           \
-        platform::msxml::detail::Check(Raw(&value), this, iid); \
-        return value;                                           \
+#define WQ5_MSXML_VALUE_GETTER(Interface, Name, Raw, Type, iid)                                              \
+    inline Type Interface::Name() {                                                                          \
+        Type value{};                                                                                        \
+        platform::msxml::detail::Check(Raw(&value), this, iid);                                              \
+        return value;                                                                                        \
     }
 
 WQ5_MSXML_BSTR_GETTER(IXMLDOMNode, GetnodeName, get_nodeName, IID_IXMLDOMNode)
 WQ5_MSXML_VALUE_GETTER(IXMLDOMNode, GetnodeType, get_nodeType, DOMNodeType, IID_IXMLDOMNode)
-WQ5_MSXML_NODE_GETTER(IXMLDOMNode, GetparentNode, get_parentNode, IXMLDOMNodePtr, IXMLDOMNode, IID_IXMLDOMNode)
+WQ5_MSXML_NODE_GETTER(IXMLDOMNode, GetparentNode, get_parentNode, IXMLDOMNodePtr, IXMLDOMNode,
+                      IID_IXMLDOMNode)
 WQ5_MSXML_NODE_GETTER(IXMLDOMNode, GetchildNodes, get_childNodes, IXMLDOMNodeListPtr, IXMLDOMNodeList,
                       IID_IXMLDOMNode)
-WQ5_MSXML_NODE_GETTER(IXMLDOMNode, GetfirstChild, get_firstChild, IXMLDOMNodePtr, IXMLDOMNode, IID_IXMLDOMNode)
+WQ5_MSXML_NODE_GETTER(IXMLDOMNode, GetfirstChild, get_firstChild, IXMLDOMNodePtr, IXMLDOMNode,
+                      IID_IXMLDOMNode)
 WQ5_MSXML_NODE_GETTER(IXMLDOMNode, GetlastChild, get_lastChild, IXMLDOMNodePtr, IXMLDOMNode, IID_IXMLDOMNode)
 WQ5_MSXML_NODE_GETTER(IXMLDOMNode, GetpreviousSibling, get_previousSibling, IXMLDOMNodePtr, IXMLDOMNode,
                       IID_IXMLDOMNode)
-WQ5_MSXML_NODE_GETTER(IXMLDOMNode, GetnextSibling, get_nextSibling, IXMLDOMNodePtr, IXMLDOMNode, IID_IXMLDOMNode)
+WQ5_MSXML_NODE_GETTER(IXMLDOMNode, GetnextSibling, get_nextSibling, IXMLDOMNodePtr, IXMLDOMNode,
+                      IID_IXMLDOMNode)
 WQ5_MSXML_NODE_GETTER(IXMLDOMNode, Getattributes, get_attributes, IXMLDOMNamedNodeMapPtr, IXMLDOMNamedNodeMap,
                       IID_IXMLDOMNode)
 WQ5_MSXML_NODE_GETTER(IXMLDOMNode, GetownerDocument, get_ownerDocument, IXMLDOMDocumentPtr, IXMLDOMDocument,
@@ -367,7 +373,8 @@ inline VARIANT_BOOL IXMLDOMNode::hasChildNodes() {
     return value;
 }
 
-WQ5_MSXML_NODE_GETTER(IXMLDOMNamedNodeMap, nextNode, nextNode, IXMLDOMNodePtr, IXMLDOMNode, IID_IXMLDOMNamedNodeMap)
+WQ5_MSXML_NODE_GETTER(IXMLDOMNamedNodeMap, nextNode, nextNode, IXMLDOMNodePtr, IXMLDOMNode,
+                      IID_IXMLDOMNamedNodeMap)
 WQ5_MSXML_VALUE_GETTER(IXMLDOMNamedNodeMap, Getlength, get_length, LONG, IID_IXMLDOMNamedNodeMap)
 inline IXMLDOMNodePtr IXMLDOMNamedNodeMap::Getitem(LONG index) {
     IXMLDOMNode* value = nullptr;
@@ -376,7 +383,8 @@ inline IXMLDOMNodePtr IXMLDOMNamedNodeMap::Getitem(LONG index) {
 }
 inline IXMLDOMNodePtr IXMLDOMNamedNodeMap::getNamedItem(const _bstr_t& name) {
     IXMLDOMNode* value = nullptr;
-    platform::msxml::detail::Check(getNamedItem(static_cast<BSTR>(name), &value), this, IID_IXMLDOMNamedNodeMap);
+    platform::msxml::detail::Check(getNamedItem(static_cast<BSTR>(name), &value), this,
+                                   IID_IXMLDOMNamedNodeMap);
     return IXMLDOMNodePtr(value, false);
 }
 
@@ -397,7 +405,8 @@ inline _variant_t IXMLDOMElement::getAttribute(const _bstr_t& name) {
 }
 inline IXMLDOMAttributePtr IXMLDOMElement::getAttributeNode(const _bstr_t& name) {
     IXMLDOMAttribute* value = nullptr;
-    platform::msxml::detail::Check(getAttributeNode(static_cast<BSTR>(name), &value), this, IID_IXMLDOMElement);
+    platform::msxml::detail::Check(getAttributeNode(static_cast<BSTR>(name), &value), this,
+                                   IID_IXMLDOMElement);
     return IXMLDOMAttributePtr(value, false);
 }
 
@@ -409,8 +418,8 @@ inline _variant_t IXMLDOMAttribute::Getvalue() {
     return _variant_t(value, false);
 }
 
-WQ5_MSXML_NODE_GETTER(IXMLDOMDocument, GetdocumentElement, get_documentElement, IXMLDOMElementPtr, IXMLDOMElement,
-                      IID_IXMLDOMDocument)
+WQ5_MSXML_NODE_GETTER(IXMLDOMDocument, GetdocumentElement, get_documentElement, IXMLDOMElementPtr,
+                      IXMLDOMElement, IID_IXMLDOMDocument)
 WQ5_MSXML_NODE_GETTER(IXMLDOMDocument, GetparseError, get_parseError, IXMLDOMParseErrorPtr, IXMLDOMParseError,
                       IID_IXMLDOMDocument)
 WQ5_MSXML_VALUE_GETTER(IXMLDOMDocument, GetpreserveWhiteSpace, get_preserveWhiteSpace, VARIANT_BOOL,

@@ -17,26 +17,39 @@ namespace platform::msxml {
 DOMNodeType TypeOf(const NodeRef& ref) {
     if (ref.IsAttribute()) return NODE_ATTRIBUTE;
     switch (ref.node.type()) {
-    case pugi::node_element: return NODE_ELEMENT;
-    case pugi::node_pcdata: return NODE_TEXT;
-    case pugi::node_cdata: return NODE_CDATA_SECTION;
-    case pugi::node_comment: return NODE_COMMENT;
+    case pugi::node_element:
+        return NODE_ELEMENT;
+    case pugi::node_pcdata:
+        return NODE_TEXT;
+    case pugi::node_cdata:
+        return NODE_CDATA_SECTION;
+    case pugi::node_comment:
+        return NODE_COMMENT;
     case pugi::node_pi:
-    case pugi::node_declaration: return NODE_PROCESSING_INSTRUCTION;
-    case pugi::node_document: return NODE_DOCUMENT;
-    case pugi::node_doctype: return NODE_DOCUMENT_TYPE;
-    default: return NODE_INVALID;
+    case pugi::node_declaration:
+        return NODE_PROCESSING_INSTRUCTION;
+    case pugi::node_document:
+        return NODE_DOCUMENT;
+    case pugi::node_doctype:
+        return NODE_DOCUMENT_TYPE;
+    default:
+        return NODE_INVALID;
     }
 }
 
 BSTR NameOf(const NodeRef& ref) {
     if (ref.IsAttribute()) return MakeBstr(ref.attribute.name());
     switch (ref.node.type()) {
-    case pugi::node_pcdata: return SysAllocString(u"#text");
-    case pugi::node_cdata: return SysAllocString(u"#cdata-section");
-    case pugi::node_comment: return SysAllocString(u"#comment");
-    case pugi::node_document: return SysAllocString(u"#document");
-    default: return MakeBstr(ref.node.name()); // elements, PI targets ("xml" for the declaration)
+    case pugi::node_pcdata:
+        return SysAllocString(u"#text");
+    case pugi::node_cdata:
+        return SysAllocString(u"#cdata-section");
+    case pugi::node_comment:
+        return SysAllocString(u"#comment");
+    case pugi::node_document:
+        return SysAllocString(u"#document");
+    default:
+        return MakeBstr(ref.node.name()); // elements, PI targets ("xml" for the declaration)
     }
 }
 
@@ -122,7 +135,8 @@ BSTR TextOf(const Tree& tree, const NodeRef& ref) {
         if (!tree.preserveWhiteSpace) TrimPieces(pieces);
         return MakeBstr(pieces.data(), pieces.size());
     }
-    default: return ValueOf(ref); // attributes, CDATA, comments and instructions as they stand
+    default:
+        return ValueOf(ref); // attributes, CDATA, comments and instructions as they stand
     }
 }
 
@@ -163,7 +177,8 @@ HRESULT GetTextUtf8(IXMLDOMNode* node, Utf8Text* out) {
     try {
         if (pieces.size() == 1) {
             tree->AddRef();
-            out->owner = std::shared_ptr<const void>(tree, [](const void* t) { static_cast<Tree*>(const_cast<void*>(t))->Release(); });
+            out->owner = std::shared_ptr<const void>(
+                tree, [](const void* t) { static_cast<Tree*>(const_cast<void*>(t))->Release(); });
             out->text = pieces.front();
             return S_OK;
         }
@@ -420,7 +435,9 @@ public:
         if (out) *out = nullptr;
         return Failure(E_NOTIMPL, IID_IXMLDOMNamedNodeMap);
     }
-    HRESULT STDMETHODCALLTYPE removeQualifiedItem(BSTR, BSTR, IXMLDOMNode** out) override { return ReadOnly(out); }
+    HRESULT STDMETHODCALLTYPE removeQualifiedItem(BSTR, BSTR, IXMLDOMNode** out) override {
+        return ReadOnly(out);
+    }
 
 private:
     HRESULT ReadOnly(IXMLDOMNode** out) {
@@ -436,12 +453,14 @@ IXMLDOMNode* Wrap(Tree* tree, pugi::xml_node node) {
     if (!node) return nullptr;
     const NodeRef ref{node, pugi::xml_attribute()};
     switch (node.type()) {
-    case pugi::node_element: return new (std::nothrow) ElementNode(tree, ref);
+    case pugi::node_element:
+        return new (std::nothrow) ElementNode(tree, ref);
     case pugi::node_document: {
         IXMLDOMDocument* owner = tree->Owner();
         return owner ? static_cast<IXMLDOMNode*>(owner) : nullptr;
     }
-    default: return new (std::nothrow) PlainNode(tree, ref);
+    default:
+        return new (std::nothrow) PlainNode(tree, ref);
     }
 }
 
@@ -469,7 +488,8 @@ const com::DispatchMember kElementMembers[] = {
     WQ5_MSXML_NODE_MEMBERS(ElementNode),
     DispatchOf<ElementNode>::Get<&ElementNode::get_tagName>(u"tagName", 97),
     DispatchOf<ElementNode>::Method<&ElementNode::getAttribute>(u"getAttribute", 99, kDispatchResult),
-    DispatchOf<ElementNode>::Method<&ElementNode::getAttributeNode>(u"getAttributeNode", 102, kDispatchResult),
+    DispatchOf<ElementNode>::Method<&ElementNode::getAttributeNode>(u"getAttributeNode", 102,
+                                                                    kDispatchResult),
 };
 const com::DispatchMember kAttributeMembers[] = {
     WQ5_MSXML_NODE_MEMBERS(AttributeNode),

@@ -143,12 +143,13 @@ template <class Unit> bool FromUtf16(size_t count, Unit unit, Buffer* out, TextF
 
 // The 32 characters Windows-1252 puts at 0x80..0x9F; the five it leaves undefined keep their
 // C1 code points, as the platform's conversion does.
-constexpr char16_t kWindows1252[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kWindows1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-bool FromSingleByte(const unsigned char* p, size_t size, bool windows1252, Buffer* out, TextFailure* failure) {
+bool FromSingleByte(const unsigned char* p, size_t size, bool windows1252, Buffer* out,
+                    TextFailure* failure) {
     if (size > (SIZE_MAX - 1) / 3) return Fail(failure, E_OUTOFMEMORY, u"Out of memory.\r\n", 0);
     Buffer b = Buffer::Allocate(size * 3);
     if (!b.data) return Fail(failure, E_OUTOFMEMORY, u"Out of memory.\r\n", 0);
@@ -240,8 +241,9 @@ bool ToUtf8(Buffer& bytes, TextFailure* failure) {
         skip = 3;
     } else {
         const std::string encoding = DeclaredEncoding(bytes.data.get(), size);
-        if (encoding == "iso-8859-1" || encoding == "latin1" || encoding == "iso_8859-1" || encoding == "l1" ||
-            encoding == "iso8859-1" || encoding == "windows-1252" || encoding == "cp1252") {
+        if (encoding == "iso-8859-1" || encoding == "latin1" || encoding == "iso_8859-1" ||
+            encoding == "l1" || encoding == "iso8859-1" || encoding == "windows-1252" ||
+            encoding == "cp1252") {
             Buffer out;
             if (!FromSingleByte(p, size, encoding == "windows-1252" || encoding == "cp1252", &out, failure))
                 return false;
@@ -255,7 +257,8 @@ bool ToUtf8(Buffer& bytes, TextFailure* failure) {
             return Fail(failure, XML_E_BADCHARDATA, kUnsupportedEncoding, 0);
     }
     size_t bad = 0;
-    if (!ValidUtf8(p + skip, size - skip, &bad)) return Fail(failure, XML_E_BADCHARDATA, kInvalidCharacter, bad);
+    if (!ValidUtf8(p + skip, size - skip, &bad))
+        return Fail(failure, XML_E_BADCHARDATA, kInvalidCharacter, bad);
     if (skip) {
         std::memmove(bytes.data.get(), bytes.data.get() + skip, size - skip);
         bytes.size = size - skip;

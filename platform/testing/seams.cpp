@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <vector>
@@ -22,7 +22,8 @@ std::atomic<uint32_t> g_ticks{0};
 uint32_t RealTicks() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+    return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u +
+                                 static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
 }
 
 // System time
@@ -38,27 +39,29 @@ uint64_t RealSystemTime() {
 }
 
 // GUIDs
-std::function<GUID()> g_guidSource;  // empty: real
+std::function<GUID()> g_guidSource; // empty: real
 
 GUID RealGuid() {
     static std::mutex m;
     static std::random_device device;
-    static std::mt19937_64 engine(
-        (static_cast<uint64_t>(device()) << 32) ^ device() ^ static_cast<uint64_t>(RealSystemTime()));
+    static std::mt19937_64 engine((static_cast<uint64_t>(device()) << 32) ^ device() ^
+                                  static_cast<uint64_t>(RealSystemTime()));
     std::lock_guard lock(m);
     uint8_t b[16];
     for (int i = 0; i < 16; i += 8) {
         uint64_t v = engine();
-        for (int k = 0; k < 8; ++k) b[i + k] = static_cast<uint8_t>(v >> (8 * k));
+        for (int k = 0; k < 8; ++k)
+            b[i + k] = static_cast<uint8_t>(v >> (8 * k));
     }
-    b[7] = static_cast<uint8_t>((b[7] & 0x0f) | 0x40);  // version 4 (in Data3's high nibble)
-    b[8] = static_cast<uint8_t>((b[8] & 0x3f) | 0x80);  // RFC 4122 variant
+    b[7] = static_cast<uint8_t>((b[7] & 0x0f) | 0x40); // version 4 (in Data3's high nibble)
+    b[8] = static_cast<uint8_t>((b[8] & 0x3f) | 0x80); // RFC 4122 variant
     GUID g{};
-    g.Data1 = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
-              (static_cast<uint32_t>(b[3]) << 24);
+    g.Data1 = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+              (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
     g.Data2 = static_cast<uint16_t>(b[4] | (b[5] << 8));
     g.Data3 = static_cast<uint16_t>(b[6] | (b[7] << 8));
-    for (int k = 0; k < 8; ++k) g.Data4[k] = b[8 + k];
+    for (int k = 0; k < 8; ++k)
+        g.Data4[k] = b[8 + k];
     return g;
 }
 
@@ -85,9 +88,11 @@ std::vector<void (*)()>& Hooks() {
     return hooks;
 }
 
-}  // namespace
+} // namespace
 
-uint32_t Ticks() { return g_ticksFrozen ? g_ticks.load() : RealTicks(); }
+uint32_t Ticks() {
+    return g_ticksFrozen ? g_ticks.load() : RealTicks();
+}
 void SetTicks(uint32_t ms) {
     g_ticks = ms;
     g_ticksFrozen = true;
@@ -96,14 +101,20 @@ void AdvanceTicks(uint32_t ms) {
     if (!g_ticksFrozen) SetTicks(RealTicks());
     g_ticks += ms;
 }
-void UseRealClock() { g_ticksFrozen = false; }
+void UseRealClock() {
+    g_ticksFrozen = false;
+}
 
-uint64_t SystemTime() { return g_timeFrozen ? g_time.load() : RealSystemTime(); }
+uint64_t SystemTime() {
+    return g_timeFrozen ? g_time.load() : RealSystemTime();
+}
 void SetSystemTime(uint64_t filetime) {
     g_time = filetime;
     g_timeFrozen = true;
 }
-void UseRealSystemTime() { g_timeFrozen = false; }
+void UseRealSystemTime() {
+    g_timeFrozen = false;
+}
 
 GUID NextGuid() {
     std::function<GUID()> source;
@@ -124,7 +135,9 @@ void SetGuidSource(std::function<GUID()> source) {
     std::lock_guard lock(g_mutex);
     g_guidSource = std::move(source);
 }
-void UseRealGuids() { SetGuidSource({}); }
+void UseRealGuids() {
+    SetGuidSource({});
+}
 
 Locale LocaleFromName(const std::string& name) {
     std::string lang, country;
@@ -193,7 +206,8 @@ void ResetAll() {
         std::lock_guard lock(g_mutex);
         hooks = Hooks();
     }
-    for (auto h : hooks) h();
+    for (auto h : hooks)
+        h();
 }
 
-}  // namespace platform::testing
+} // namespace platform::testing

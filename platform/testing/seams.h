@@ -13,13 +13,13 @@ namespace platform::testing {
 
 // --- Clock: milliseconds, as GetTickCount and timeGetTime report them (wraps at 2^32).
 uint32_t Ticks();
-void SetTicks(uint32_t ms);      // freezes the clock at ms
-void AdvanceTicks(uint32_t ms);  // moves a frozen clock on (freezes a real one first)
+void SetTicks(uint32_t ms);     // freezes the clock at ms
+void AdvanceTicks(uint32_t ms); // moves a frozen clock on (freezes a real one first)
 void UseRealClock();
 
 // --- System time: 100 ns intervals since 1601-01-01 UTC.
 uint64_t SystemTime();
-void SetSystemTime(uint64_t filetime);  // freezes it
+void SetSystemTime(uint64_t filetime); // freezes it
 void UseRealSystemTime();
 
 // --- GUID source (CoCreateGuid).
@@ -31,9 +31,9 @@ void UseRealGuids();
 
 // --- User locale.
 struct Locale {
-    LCID lcid;            // 0x0409 en-US, 0x0407 de-DE, ...
-    std::string iso639;   // "en"
-    std::string iso3166;  // "US"
+    LCID lcid;           // 0x0409 en-US, 0x0407 de-DE, ...
+    std::string iso639;  // "en"
+    std::string iso3166; // "US"
 };
 Locale UserLocale();
 void SetUserLocale(const Locale& locale);
@@ -48,4 +48,4 @@ void RegisterReset(void (*hook)());
 void UnregisterReset(void (*hook)());
 void ResetAll();
 
-}  // namespace platform::testing
+} // namespace platform::testing

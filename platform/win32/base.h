@@ -53,7 +53,7 @@ using COLORREF = uint32_t;
 
 using WCHAR = char16_t;
 using OLECHAR = char16_t;
-using TCHAR = char;  // the system builds its "A" flavour; ANSI text is UTF-8 here
+using TCHAR = char; // the system builds its "A" flavour; ANSI text is UTF-8 here
 
 using PVOID = void*;
 using LPVOID = void*;
@@ -99,10 +99,10 @@ using LPCTSTR = LPCSTR;
 
 // ---------------------------------------------------------------------------------------------
 // Handles: distinct opaque pointer types, so that overloads and mistakes are caught by the compiler.
-#define WQ5_DECLARE_HANDLE(name) \
-    struct name##__ {            \
-        int unused;              \
-    };                           \
+#define WQ5_DECLARE_HANDLE(name)                                                                             \
+    struct name##__ {                                                                                        \
+        int unused;                                                                                          \
+    };                                                                                                       \
     using name = name##__*
 
 using HANDLE = void*;
@@ -128,18 +128,36 @@ using PHKEY = HKEY*;
 
 // ---------------------------------------------------------------------------------------------
 // Small helpers with Windows' semantics.
-constexpr WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xffff); }
-constexpr WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xffff); }
-constexpr BYTE LOBYTE(uintptr_t v) { return static_cast<BYTE>(v & 0xff); }
-constexpr BYTE HIBYTE(uintptr_t v) { return static_cast<BYTE>((v >> 8) & 0xff); }
-constexpr DWORD MAKELONG(WORD lo, WORD hi) { return static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16); }
-constexpr WORD MAKEWORD(BYTE lo, BYTE hi) { return static_cast<WORD>(lo | (hi << 8)); }
+constexpr WORD LOWORD(uintptr_t v) {
+    return static_cast<WORD>(v & 0xffff);
+}
+constexpr WORD HIWORD(uintptr_t v) {
+    return static_cast<WORD>((v >> 16) & 0xffff);
+}
+constexpr BYTE LOBYTE(uintptr_t v) {
+    return static_cast<BYTE>(v & 0xff);
+}
+constexpr BYTE HIBYTE(uintptr_t v) {
+    return static_cast<BYTE>((v >> 8) & 0xff);
+}
+constexpr DWORD MAKELONG(WORD lo, WORD hi) {
+    return static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16);
+}
+constexpr WORD MAKEWORD(BYTE lo, BYTE hi) {
+    return static_cast<WORD>(lo | (hi << 8));
+}
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
 }
-constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xff); }
-constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xff); }
-constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xff); }
+constexpr BYTE GetRValue(COLORREF c) {
+    return static_cast<BYTE>(c & 0xff);
+}
+constexpr BYTE GetGValue(COLORREF c) {
+    return static_cast<BYTE>((c >> 8) & 0xff);
+}
+constexpr BYTE GetBValue(COLORREF c) {
+    return static_cast<BYTE>((c >> 16) & 0xff);
+}
 
 constexpr DWORD MAX_PATH = 260;
 constexpr DWORD INFINITE = 0xFFFFFFFF;
@@ -152,14 +170,18 @@ constexpr DWORD INFINITE = 0xFFFFFFFF;
 constexpr HRESULT MAKE_HRESULT(uint32_t sev, uint32_t fac, uint32_t code) {
     return static_cast<HRESULT>((sev << 31) | (fac << 16) | code);
 }
-constexpr uint32_t HRESULT_CODE(HRESULT hr) { return static_cast<uint32_t>(hr) & 0xFFFF; }
-constexpr uint32_t HRESULT_FACILITY(HRESULT hr) { return (static_cast<uint32_t>(hr) >> 16) & 0x1FFF; }
+constexpr uint32_t HRESULT_CODE(HRESULT hr) {
+    return static_cast<uint32_t>(hr) & 0xFFFF;
+}
+constexpr uint32_t HRESULT_FACILITY(HRESULT hr) {
+    return (static_cast<uint32_t>(hr) >> 16) & 0x1FFF;
+}
 constexpr uint32_t FACILITY_WIN32 = 7;
 constexpr uint32_t FACILITY_ITF = 4;
 constexpr HRESULT HRESULT_FROM_WIN32(DWORD err) {
-    return static_cast<HRESULT>(err) <= 0 ? static_cast<HRESULT>(err)
-                                          : static_cast<HRESULT>((err & 0x0000FFFF) | (FACILITY_WIN32 << 16) |
-                                                                 0x80000000u);
+    return static_cast<HRESULT>(err) <= 0
+               ? static_cast<HRESULT>(err)
+               : static_cast<HRESULT>((err & 0x0000FFFF) | (FACILITY_WIN32 << 16) | 0x80000000u);
 }
 
 constexpr HRESULT S_OK = 0;
@@ -236,11 +258,21 @@ using REFCLSID = const CLSID&;
 using LPGUID = GUID*;
 using LPCLSID = CLSID*;
 
-inline bool operator==(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
-inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
-inline BOOL IsEqualGUID(REFGUID a, REFGUID b) { return a == b ? TRUE : FALSE; }
-inline BOOL IsEqualIID(REFIID a, REFIID b) { return IsEqualGUID(a, b); }
-inline BOOL IsEqualCLSID(REFCLSID a, REFCLSID b) { return IsEqualGUID(a, b); }
+inline bool operator==(const GUID& a, const GUID& b) {
+    return std::memcmp(&a, &b, sizeof(GUID)) == 0;
+}
+inline bool operator!=(const GUID& a, const GUID& b) {
+    return !(a == b);
+}
+inline BOOL IsEqualGUID(REFGUID a, REFGUID b) {
+    return a == b ? TRUE : FALSE;
+}
+inline BOOL IsEqualIID(REFIID a, REFIID b) {
+    return IsEqualGUID(a, b);
+}
+inline BOOL IsEqualCLSID(REFCLSID a, REFCLSID b) {
+    return IsEqualGUID(a, b);
+}
 constexpr GUID GUID_NULL{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
 // 100-nanosecond intervals since 1601-01-01 UTC, split into two 32-bit halves.

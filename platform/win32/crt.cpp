@@ -19,7 +19,9 @@ namespace {
 
 thread_local uint32_t t_randSeed = 1;
 
-void ResetRand() { t_randSeed = 1; }
+void ResetRand() {
+    t_randSeed = 1;
+}
 
 // Tests use the generator on the main thread; the reset brings it back to the run time's start.
 void EnsureRandReset() {
@@ -37,7 +39,7 @@ struct BitPair {
     unsigned mxcsr;
 };
 constexpr BitPair kMasks[] = {
-    {_EM_INVALID, 1u << 7},   {_EM_DENORMAL, 1u << 8},  {_EM_ZERODIVIDE, 1u << 9},
+    {_EM_INVALID, 1u << 7},   {_EM_DENORMAL, 1u << 8},   {_EM_ZERODIVIDE, 1u << 9},
     {_EM_OVERFLOW, 1u << 10}, {_EM_UNDERFLOW, 1u << 11}, {_EM_INEXACT, 1u << 12},
 };
 constexpr BitPair kFlags[] = {
@@ -63,24 +65,43 @@ unsigned WordFromMxcsr(unsigned csr) {
 
 unsigned MxcsrFromWord(unsigned word, unsigned csr) {
     csr &= ~(kRoundBits | kFtz | kDaz);
-    for (const auto& m : kMasks) csr = (word & m.windows) ? (csr | m.mxcsr) : (csr & ~m.mxcsr);
+    for (const auto& m : kMasks)
+        csr = (word & m.windows) ? (csr | m.mxcsr) : (csr & ~m.mxcsr);
     switch (word & _MCW_RC) {
-        case _RC_DOWN: csr |= 1u << kRoundShift; break;
-        case _RC_UP: csr |= 2u << kRoundShift; break;
-        case _RC_CHOP: csr |= 3u << kRoundShift; break;
-        default: break;
+    case _RC_DOWN:
+        csr |= 1u << kRoundShift;
+        break;
+    case _RC_UP:
+        csr |= 2u << kRoundShift;
+        break;
+    case _RC_CHOP:
+        csr |= 3u << kRoundShift;
+        break;
+    default:
+        break;
     }
     switch (word & _MCW_DN) {
-        case _DN_FLUSH: csr |= kFtz | kDaz; break;
-        case _DN_FLUSH_OPERANDS_SAVE_RESULTS: csr |= kDaz; break;
-        case _DN_SAVE_OPERANDS_FLUSH_RESULTS: csr |= kFtz; break;
-        default: break;
+    case _DN_FLUSH:
+        csr |= kFtz | kDaz;
+        break;
+    case _DN_FLUSH_OPERANDS_SAVE_RESULTS:
+        csr |= kDaz;
+        break;
+    case _DN_SAVE_OPERANDS_FLUSH_RESULTS:
+        csr |= kFtz;
+        break;
+    default:
+        break;
     }
     return csr;
 }
 
-unsigned CurrentWord() { return WordFromMxcsr(_mm_getcsr()); }
-void ApplyWord(unsigned word) { _mm_setcsr(MxcsrFromWord(word, _mm_getcsr())); }
+unsigned CurrentWord() {
+    return WordFromMxcsr(_mm_getcsr());
+}
+void ApplyWord(unsigned word) {
+    _mm_setcsr(MxcsrFromWord(word, _mm_getcsr()));
+}
 
 unsigned Status() {
     const unsigned csr = _mm_getcsr();
@@ -105,10 +126,17 @@ void ClearStatus() {
 unsigned CurrentWord() {
     unsigned word = _CW_DEFAULT & ~_MCW_RC;
     switch (std::fegetround()) {
-        case FE_DOWNWARD: word |= _RC_DOWN; break;
-        case FE_UPWARD: word |= _RC_UP; break;
-        case FE_TOWARDZERO: word |= _RC_CHOP; break;
-        default: break;
+    case FE_DOWNWARD:
+        word |= _RC_DOWN;
+        break;
+    case FE_UPWARD:
+        word |= _RC_UP;
+        break;
+    case FE_TOWARDZERO:
+        word |= _RC_CHOP;
+        break;
+    default:
+        break;
     }
     return word | _IC_AFFINE;
 }
@@ -125,7 +153,9 @@ unsigned Status() {
     if (std::fetestexcept(FE_INEXACT)) status |= _SW_INEXACT;
     return status;
 }
-void ClearStatus() { std::feclearexcept(FE_ALL_EXCEPT); }
+void ClearStatus() {
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
 #endif
 
 struct DebugLog {
@@ -153,7 +183,7 @@ void AppendLog(const std::string& text) {
     if (log.text.size() > kDebugLogLimit) log.text.erase(0, log.text.size() - kDebugLogLimit);
 }
 
-}  // namespace
+} // namespace
 
 int win_rand() {
     EnsureRandReset();
@@ -182,7 +212,9 @@ unsigned _controlfp(unsigned newValue, unsigned mask) {
     return word;
 }
 
-unsigned _statusfp() { return Status(); }
+unsigned _statusfp() {
+    return Status();
+}
 
 unsigned _clearfp() {
     const unsigned status = Status();
@@ -202,7 +234,9 @@ int MulDiv(int a, int b, int c) {
     return static_cast<int>(quotient);
 }
 
-int _getpid() { return static_cast<int>(getpid()); }
+int _getpid() {
+    return static_cast<int>(getpid());
+}
 
 void OutputDebugStringA(LPCSTR text) {
     if (text) AppendLog(text);
@@ -220,6 +254,8 @@ std::string DebugOutput() {
     return log.text;
 }
 
-void ClearDebugOutput() { ClearLog(); }
+void ClearDebugOutput() {
+    ClearLog();
+}
 
-}  // namespace platform::win32
+} // namespace platform::win32

@@ -73,4 +73,4 @@ void OutputDebugStringW(LPCWSTR text);
 namespace platform::win32 {
 std::string DebugOutput();
 void ClearDebugOutput();
-}  // namespace platform::win32
+} // namespace platform::win32

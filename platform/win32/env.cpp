@@ -41,7 +41,9 @@ std::string FoldName(std::string_view name) {
     return out;
 }
 
-bool ValidName(std::string_view name) { return !name.empty() && name.find('=') == std::string_view::npos; }
+bool ValidName(std::string_view name) {
+    return !name.empty() && name.find('=') == std::string_view::npos;
+}
 
 // Every spelling of a name in the environment, the exact one first. Call with EnvMutex() held.
 std::vector<std::string> Spellings(std::string_view name) {
@@ -79,12 +81,14 @@ bool Set(std::string_view name, const char* value) {
     std::lock_guard lock(EnvMutex());
     auto spellings = Spellings(name);
     if (!value) {
-        for (const auto& s : spellings) unsetenv(s.c_str());
+        for (const auto& s : spellings)
+            unsetenv(s.c_str());
         return true;
     }
     // One variable per name, as on Windows: keep the first spelling, drop the others.
     const std::string keep = spellings.empty() ? std::string(name) : spellings.front();
-    for (size_t i = 1; i < spellings.size(); ++i) unsetenv(spellings[i].c_str());
+    for (size_t i = 1; i < spellings.size(); ++i)
+        unsetenv(spellings[i].c_str());
     return setenv(keep.c_str(), value, 1) == 0;
 }
 
@@ -110,8 +114,7 @@ std::string Expand(std::string_view source) {
 }
 
 // Copies by GetEnvironmentVariable's rules.
-template <class Char>
-DWORD DeliverValue(const std::basic_string<Char>& value, Char* buffer, DWORD size) {
+template <class Char> DWORD DeliverValue(const std::basic_string<Char>& value, Char* buffer, DWORD size) {
     if (!buffer || value.size() + 1 > size) return static_cast<DWORD>(value.size() + 1);
     std::memcpy(buffer, value.c_str(), (value.size() + 1) * sizeof(Char));
     if (value.empty()) SetLastError(ERROR_SUCCESS);
@@ -119,8 +122,7 @@ DWORD DeliverValue(const std::basic_string<Char>& value, Char* buffer, DWORD siz
 }
 
 // Copies by ExpandEnvironmentStrings' rules: the count always includes the terminator.
-template <class Char>
-DWORD DeliverExpanded(const std::basic_string<Char>& value, Char* buffer, DWORD size) {
+template <class Char> DWORD DeliverExpanded(const std::basic_string<Char>& value, Char* buffer, DWORD size) {
     const auto needed = static_cast<DWORD>(value.size() + 1);
     if (buffer && needed <= size) std::memcpy(buffer, value.c_str(), needed * sizeof(Char));
     return needed;
@@ -142,7 +144,7 @@ std::string WindowsDirectory() {
     return configured && *configured ? configured : "C:\\Windows";
 }
 
-}  // namespace
+} // namespace
 
 DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
     std::string value;
@@ -212,11 +214,17 @@ char16_t* _wgetenv(const char16_t* name) {
     return slot->data();
 }
 
-int _wputenv(const char16_t* assignment) { return assignment ? PutEnv(Utf16ToUtf8(assignment)) : -1; }
+int _wputenv(const char16_t* assignment) {
+    return assignment ? PutEnv(Utf16ToUtf8(assignment)) : -1;
+}
 
-int _putenv(const char* assignment) { return assignment ? PutEnv(assignment) : -1; }
+int _putenv(const char* assignment) {
+    return assignment ? PutEnv(assignment) : -1;
+}
 
-UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) { return DeliverValue(WindowsDirectory(), buffer, size); }
+UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) {
+    return DeliverValue(WindowsDirectory(), buffer, size);
+}
 
 UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size) {
     return DeliverValue(Utf8ToUtf16(WindowsDirectory()), buffer, size);

@@ -22,8 +22,8 @@ public:
     void Close() override;
 
     int fd() const { return fd_; }
-    DWORD access() const { return access_; }  // kAccess* bits
-    DWORD share() const { return share_; }    // FILE_SHARE_* bits
+    DWORD access() const { return access_; } // kAccess* bits
+    DWORD share() const { return share_; }   // FILE_SHARE_* bits
     bool canWriteAttributes() const { return (access_ & kAccessWrite) || writeAttributes_; }
     const std::string& hostPath() const { return hostPath_; }
     dev_t device() const { return device_; }
@@ -61,4 +61,4 @@ bool IsReadOnly(const struct stat& st);
 // (names beginning with "."), else normal.
 DWORD AttributesOf(const struct stat& st, std::string_view leaf);
 
-}  // namespace platform::win32
+} // namespace platform::win32

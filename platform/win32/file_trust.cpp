@@ -16,4 +16,4 @@ bool IsTrustedConfigFile(std::string_view windowsPath) {
     return (st.st_mode & S_IWOTH) == 0;
 }
 
-}  // namespace platform::win32
+} // namespace platform::win32

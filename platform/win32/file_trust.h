@@ -11,4 +11,4 @@ namespace platform::win32 {
 // than its owner and its group cannot write. False for anything else, a missing file included.
 bool IsTrustedConfigFile(std::string_view windowsPath);
 
-}  // namespace platform::win32
+} // namespace platform::win32

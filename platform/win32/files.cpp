@@ -56,7 +56,9 @@ WriteFailure& Failure() {
     return *f;
 }
 
-void ResetWriteFailure() { platform::testing::StopFailingWrites(); }
+void ResetWriteFailure() {
+    platform::testing::StopFailingWrites();
+}
 
 const bool g_registered = [] {
     platform::testing::RegisterReset(&ResetWriteFailure);
@@ -97,10 +99,11 @@ HANDLE FailHandle(DWORD error) {
     return INVALID_HANDLE_VALUE;
 }
 
-}  // namespace
+} // namespace
 
 FileObject::FileObject(int fd, dev_t device, ino_t inode, DWORD access, DWORD share, std::string hostPath)
-    : fd_(fd), device_(device), inode_(inode), access_(access), share_(share), hostPath_(std::move(hostPath)) {}
+    : fd_(fd), device_(device), inode_(inode), access_(access), share_(share),
+      hostPath_(std::move(hostPath)) {}
 
 FileObject::~FileObject() {
     Unregister();
@@ -115,7 +118,8 @@ void FileObject::Close() {
     }
     if (deleteOnClose_) {
         struct stat st {};
-        if (::lstat(hostPath_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_) ::unlink(hostPath_.c_str());
+        if (::lstat(hostPath_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_)
+            ::unlink(hostPath_.c_str());
         deleteOnClose_ = false;
     }
 }
@@ -161,7 +165,7 @@ bool IsReadOnly(const struct stat& st) {
     return !(st.st_mode & S_IWOTH);
 }
 
-}  // namespace platform::win32
+} // namespace platform::win32
 
 namespace platform::testing {
 
@@ -190,7 +194,7 @@ void StopFailingWrites() {
     f.once = false;
 }
 
-}  // namespace platform::testing
+} // namespace platform::testing
 
 namespace pw = platform::win32;
 
@@ -200,15 +204,20 @@ HANDLE OpenFile(std::string_view name, DWORD desiredAccess, DWORD shareMode, DWO
     using pw::kAccessDelete;
     using pw::kAccessRead;
     using pw::kAccessWrite;
-    if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING) return pw::FailHandle(ERROR_INVALID_PARAMETER);
+    if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING)
+        return pw::FailHandle(ERROR_INVALID_PARAMETER);
 
     DWORD access = 0;
-    if (desiredAccess & (GENERIC_READ | GENERIC_ALL | GENERIC_EXECUTE | FILE_READ_DATA)) access |= kAccessRead;
-    if (desiredAccess & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA)) access |= kAccessWrite;
-    if ((desiredAccess & (DELETE | GENERIC_ALL)) || (flags & FILE_FLAG_DELETE_ON_CLOSE)) access |= kAccessDelete;
-    const bool appendOnly =
-        (desiredAccess & FILE_APPEND_DATA) && !(desiredAccess & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA));
-    if (disposition == TRUNCATE_EXISTING && !(access & kAccessWrite)) return pw::FailHandle(ERROR_INVALID_PARAMETER);
+    if (desiredAccess & (GENERIC_READ | GENERIC_ALL | GENERIC_EXECUTE | FILE_READ_DATA))
+        access |= kAccessRead;
+    if (desiredAccess & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA))
+        access |= kAccessWrite;
+    if ((desiredAccess & (DELETE | GENERIC_ALL)) || (flags & FILE_FLAG_DELETE_ON_CLOSE))
+        access |= kAccessDelete;
+    const bool appendOnly = (desiredAccess & FILE_APPEND_DATA) &&
+                            !(desiredAccess & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA));
+    if (disposition == TRUNCATE_EXISTING && !(access & kAccessWrite))
+        return pw::FailHandle(ERROR_INVALID_PARAMETER);
 
     pw::HostPath host;
     if (DWORD err = pw::MapToHost(name, host); err != ERROR_SUCCESS) return pw::FailHandle(err);
@@ -243,7 +252,7 @@ HANDLE OpenFile(std::string_view name, DWORD desiredAccess, DWORD shareMode, DWO
         if (fd >= 0) {
             created = true;
         } else if (errno == EEXIST && disposition != CREATE_NEW) {
-            existed = true;  // made by someone else meanwhile: open it as an existing file
+            existed = true; // made by someone else meanwhile: open it as an existing file
         } else {
             return pw::FailHandle(errno == EEXIST ? ERROR_FILE_EXISTS : pw::ErrorForPath(errno, host));
         }
@@ -267,27 +276,38 @@ HANDLE OpenFile(std::string_view name, DWORD desiredAccess, DWORD shareMode, DWO
     if (!file->Register()) return undo(ERROR_SHARING_VIOLATION);
     if (access != 0) {
         int op = ((shareMode & 7) == 0 ? LOCK_EX : LOCK_SH) | LOCK_NB;
-        if (::flock(fd, op) != 0) return undo(errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : pw::ErrorFromErrno(errno));
+        if (::flock(fd, op) != 0)
+            return undo(errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : pw::ErrorFromErrno(errno));
         file->setLocked(true);
     }
     // Truncate only once the sharing checks have passed, as Windows does.
-    if (!created && (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) && !S_ISDIR(st.st_mode)) {
+    if (!created && (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) &&
+        !S_ISDIR(st.st_mode)) {
         if (::ftruncate(fd, 0) != 0) return undo(pw::ErrorFromErrno(errno));
     }
     file->setDeleteOnClose((flags & FILE_FLAG_DELETE_ON_CLOSE) != 0);
     HANDLE h = pw::InsertHandle(file);
-    SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
-                                                                                          : ERROR_SUCCESS);
+    SetLastError(existed && (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS)
+                     ? ERROR_ALREADY_EXISTS
+                     : ERROR_SUCCESS);
     return h;
 }
 
 bool Seek(const pw::FileObject& file, int64_t distance, DWORD method, int64_t& position) {
     int whence;
     switch (method) {
-    case FILE_BEGIN: whence = SEEK_SET; break;
-    case FILE_CURRENT: whence = SEEK_CUR; break;
-    case FILE_END: whence = SEEK_END; break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return false;
+    case FILE_BEGIN:
+        whence = SEEK_SET;
+        break;
+    case FILE_CURRENT:
+        whence = SEEK_CUR;
+        break;
+    case FILE_END:
+        whence = SEEK_END;
+        break;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
     }
     int64_t base = 0;
     if (whence == SEEK_CUR) {
@@ -313,16 +333,16 @@ bool Seek(const pw::FileObject& file, int64_t distance, DWORD method, int64_t& p
     return true;
 }
 
-}  // namespace
+} // namespace
 
-HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES, DWORD creationDisposition,
-                   DWORD flagsAndAttributes, HANDLE) {
+HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES,
+                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE) {
     if (!fileName) return pw::FailHandle(ERROR_INVALID_PARAMETER);
     return OpenFile(fileName, desiredAccess, shareMode, creationDisposition, flagsAndAttributes);
 }
 
-HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES, DWORD creationDisposition,
-                   DWORD flagsAndAttributes, HANDLE) {
+HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES,
+                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE) {
     if (!fileName) return pw::FailHandle(ERROR_INVALID_PARAMETER);
     return OpenFile(pw::wide::ToUtf8(pw::wide::View(fileName)), desiredAccess, shareMode, creationDisposition,
                     flagsAndAttributes);
@@ -343,7 +363,7 @@ BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPO
             if (bytesRead) *bytesRead = done;
             return pw::Fail(errno == EISDIR ? ERROR_INVALID_FUNCTION : pw::ErrorFromErrno(errno));
         }
-        if (n == 0) break;  // end of file: success with a short count
+        if (n == 0) break; // end of file: success with a short count
         done += static_cast<DWORD>(n);
     }
     if (bytesRead) *bytesRead = done;
@@ -377,9 +397,11 @@ BOOL WriteFile(HANDLE h, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritte
 DWORD SetFilePointer(HANDLE h, LONG distance, LPLONG distanceHigh, DWORD moveMethod) {
     auto file = pw::FileFromHandle(h);
     if (!file) return INVALID_SET_FILE_POINTER;
-    int64_t move = distanceHigh ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32) |
-                                                       static_cast<uint32_t>(distance))
-                                : static_cast<int64_t>(distance);
+    int64_t move =
+        distanceHigh
+            ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32) |
+                                   static_cast<uint32_t>(distance))
+            : static_cast<int64_t>(distance);
     if (!distanceHigh) {
         // Without a high part the new position must fit in 32 bits: check before moving.
         int64_t dummy = 0;
@@ -456,8 +478,11 @@ BOOL GetFileTime(HANDLE h, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIM
     struct statx sx {};
     if (::statx(file->fd(), "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
         return pw::Fail(pw::ErrorFromErrno(errno));
-    auto ts = [](const struct statx_timestamp& t) { return timespec{static_cast<time_t>(t.tv_sec), static_cast<long>(t.tv_nsec)}; };
-    if (creation) *creation = pw::FileTimeFromTimespec(ts((sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime));
+    auto ts = [](const struct statx_timestamp& t) {
+        return timespec{static_cast<time_t>(t.tv_sec), static_cast<long>(t.tv_nsec)};
+    };
+    if (creation)
+        *creation = pw::FileTimeFromTimespec(ts((sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime));
     if (lastAccess) *lastAccess = pw::FileTimeFromTimespec(ts(sx.stx_atime));
     if (lastWrite) *lastWrite = pw::FileTimeFromTimespec(ts(sx.stx_mtime));
     return TRUE;

@@ -120,7 +120,8 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSEC
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 // Overlapped (asynchronous) input and output are not offered: a non-null OVERLAPPED fails.
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped);
-BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, LPOVERLAPPED overlapped);
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
+               LPOVERLAPPED overlapped);
 DWORD SetFilePointer(HANDLE file, LONG distance, LPLONG distanceHigh, DWORD moveMethod);
 BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPosition, DWORD moveMethod);
 DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh);
@@ -130,7 +131,8 @@ BOOL FlushFileBuffers(HANDLE file);
 // The creation time is the host's birth time where the file system keeps one, else the last
 // write time; SetFileTime cannot change it. A null or zero time is left as it is.
 BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite);
-BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite);
+BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess,
+                 const FILETIME* lastWrite);
 
 // --- Names
 BOOL DeleteFileA(LPCSTR fileName);
@@ -162,4 +164,4 @@ namespace platform::testing {
 void FailWritesAfter(uint64_t bytes, DWORD error = ERROR_DISK_FULL);
 void FailNextWrite(DWORD error = ERROR_DISK_FULL);
 void StopFailingWrites();
-}  // namespace platform::testing
+} // namespace platform::testing

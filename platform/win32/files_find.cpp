@@ -29,7 +29,9 @@ public:
     size_t next = 0;
 };
 
-bool IsSep(char c) { return c == '\\' || c == '/'; }
+bool IsSep(char c) {
+    return c == '\\' || c == '/';
+}
 
 FoundEntry Describe(const std::string& hostPath, std::string name) {
     FoundEntry e;
@@ -56,8 +58,8 @@ DWORD List(std::string_view pattern, std::vector<FoundEntry>& out) {
     std::string_view leafPattern;
     if (cut != std::string_view::npos) {
         dir = std::string(pattern.substr(0, cut == 0 ? 1 : cut));
-        if (cut == 2 && pattern[1] == ':') dir = std::string(pattern.substr(0, 3));  // "C:\*"
-        if (cut == 1 && IsSep(pattern[0])) return ERROR_BAD_NETPATH;                 // "\\*"
+        if (cut == 2 && pattern[1] == ':') dir = std::string(pattern.substr(0, 3)); // "C:\*"
+        if (cut == 1 && IsSep(pattern[0])) return ERROR_BAD_NETPATH;                // "\\*"
         leafPattern = pattern.substr(cut + 1);
     } else if (pattern.size() >= 2 && pattern[1] == ':') {
         dir = std::string(pattern.substr(0, 2)) + "\\";
@@ -79,7 +81,8 @@ DWORD List(std::string_view pattern, std::vector<FoundEntry>& out) {
         if (pw::MatchFilePattern(name, leafPattern)) names.emplace_back(name);
     }
     ::closedir(d);
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return pw::NameLess(a, b); });
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return pw::NameLess(a, b); });
 
     auto join = [&](std::string_view name) {
         std::string p = host.path;
@@ -91,12 +94,12 @@ DWORD List(std::string_view pattern, std::vector<FoundEntry>& out) {
         if (pw::MatchFilePattern(".", leafPattern)) out.push_back(Describe(host.path, "."));
         if (pw::MatchFilePattern("..", leafPattern)) out.push_back(Describe(join(".."), ".."));
     }
-    for (auto& name : names) out.push_back(Describe(join(name), name));
+    for (auto& name : names)
+        out.push_back(Describe(join(name), name));
     return out.empty() ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
 }
 
-template <class Data>
-void Fill(const FoundEntry& e, Data* data) {
+template <class Data> void Fill(const FoundEntry& e, Data* data) {
     data->dwFileAttributes = e.attributes;
     data->ftCreationTime = e.created;
     data->ftLastAccessTime = e.accessed;
@@ -108,7 +111,8 @@ void Fill(const FoundEntry& e, Data* data) {
     data->cAlternateFileName[0] = 0;
     if constexpr (sizeof(data->cFileName[0]) == 1) {
         size_t n = std::min<size_t>(e.name.size(), MAX_PATH - 1);
-        while (n > 0 && n < e.name.size() && (static_cast<unsigned char>(e.name[n]) & 0xC0) == 0x80) --n;
+        while (n > 0 && n < e.name.size() && (static_cast<unsigned char>(e.name[n]) & 0xC0) == 0x80)
+            --n;
         std::memcpy(data->cFileName, e.name.data(), n);
         data->cFileName[n] = 0;
     } else {
@@ -119,8 +123,7 @@ void Fill(const FoundEntry& e, Data* data) {
     }
 }
 
-template <class Data>
-HANDLE First(std::string_view pattern, Data* data) {
+template <class Data> HANDLE First(std::string_view pattern, Data* data) {
     if (!data) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
@@ -135,8 +138,7 @@ HANDLE First(std::string_view pattern, Data* data) {
     return pw::InsertHandle(find);
 }
 
-template <class Data>
-BOOL Next(HANDLE h, Data* data) {
+template <class Data> BOOL Next(HANDLE h, Data* data) {
     auto find = pw::LookupHandleAs<FindObject>(h);
     if (!find) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -154,7 +156,7 @@ BOOL Next(HANDLE h, Data* data) {
     return TRUE;
 }
 
-}  // namespace
+} // namespace
 
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
     if (!pattern) {
@@ -172,8 +174,12 @@ HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
     return First(pw::wide::ToUtf8(pw::wide::View(pattern)), data);
 }
 
-BOOL FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA data) { return Next(find, data); }
-BOOL FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW data) { return Next(find, data); }
+BOOL FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA data) {
+    return Next(find, data);
+}
+BOOL FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW data) {
+    return Next(find, data);
+}
 
 BOOL FindClose(HANDLE find) {
     if (!pw::LookupHandleAs<FindObject>(find) || !pw::RemoveHandle(find)) {

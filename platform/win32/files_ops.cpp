@@ -23,7 +23,7 @@ DWORD AttributesOf(const struct stat& st, std::string_view leaf) {
     return a ? a : FILE_ATTRIBUTE_NORMAL;
 }
 
-}  // namespace platform::win32
+} // namespace platform::win32
 
 namespace pw = platform::win32;
 
@@ -59,7 +59,8 @@ std::string_view Leaf(std::string_view hostPath) {
 
 // The last component of a Windows-style path as the caller spelled it.
 std::string_view CallerLeaf(std::string_view path) {
-    while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.remove_suffix(1);
+    while (!path.empty() && (path.back() == '\\' || path.back() == '/'))
+        path.remove_suffix(1);
     size_t cut = path.find_last_of("\\/:");
     return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
@@ -119,7 +120,8 @@ BOOL Delete(std::string_view name) {
     if (::lstat(host.path.c_str(), &st) != 0) return Fail(pw::ErrorForPath(errno, host));
     if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
     if (!S_ISLNK(st.st_mode) && pw::IsReadOnly(st)) return Fail(ERROR_ACCESS_DENIED);
-    if (!pw::SharingAllows(st.st_dev, st.st_ino, pw::kAccessDelete, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
+    if (!pw::SharingAllows(st.st_dev, st.st_ino, pw::kAccessDelete,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE))
         return Fail(ERROR_SHARING_VIOLATION);
     if (::unlink(host.path.c_str()) != 0) return Fail(pw::ErrorForPath(errno, host));
     return TRUE;
@@ -148,7 +150,7 @@ BOOL MakeDirectory(std::string_view name) {
     return TRUE;
 }
 
-}  // namespace
+} // namespace
 
 BOOL DeleteFileA(LPCSTR fileName) {
     if (!fileName) return Fail(ERROR_INVALID_PARAMETER);
@@ -160,7 +162,9 @@ BOOL DeleteFileW(LPCWSTR fileName) {
     return Delete(pw::wide::ToUtf8(pw::wide::View(fileName)));
 }
 
-BOOL MoveFileA(LPCSTR existingName, LPCSTR newName) { return MoveFileExA(existingName, newName, MOVEFILE_COPY_ALLOWED); }
+BOOL MoveFileA(LPCSTR existingName, LPCSTR newName) {
+    return MoveFileExA(existingName, newName, MOVEFILE_COPY_ALLOWED);
+}
 
 BOOL MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
     pw::HostPath from, to;
@@ -168,7 +172,8 @@ BOOL MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
     struct stat src {};
     if (::lstat(from.path.c_str(), &src) != 0) return Fail(pw::ErrorForPath(errno, from));
     constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    if (!pw::SharingAllows(src.st_dev, src.st_ino, pw::kAccessDelete, kShareAll)) return Fail(ERROR_SHARING_VIOLATION);
+    if (!pw::SharingAllows(src.st_dev, src.st_ino, pw::kAccessDelete, kShareAll))
+        return Fail(ERROR_SHARING_VIOLATION);
 
     std::string target = to.path;
     struct stat dst {};
@@ -180,7 +185,8 @@ BOOL MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
             target = ParentOf(to.path) + "/" + std::string(wanted);
         } else {
             if (!(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS);
-            if (S_ISDIR(dst.st_mode) || (!S_ISLNK(dst.st_mode) && pw::IsReadOnly(dst))) return Fail(ERROR_ACCESS_DENIED);
+            if (S_ISDIR(dst.st_mode) || (!S_ISLNK(dst.st_mode) && pw::IsReadOnly(dst)))
+                return Fail(ERROR_ACCESS_DENIED);
             if (!pw::SharingAllows(dst.st_dev, dst.st_ino, pw::kAccessDelete, kShareAll))
                 return Fail(ERROR_SHARING_VIOLATION);
         }
@@ -218,7 +224,8 @@ BOOL CopyFileA(LPCSTR existingName, LPCSTR newName, BOOL failIfExists) {
         if (failIfExists) return Fail(ERROR_FILE_EXISTS);
         if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return Fail(ERROR_SHARING_VIOLATION);
         if (S_ISDIR(dst.st_mode) || pw::IsReadOnly(dst)) return Fail(ERROR_ACCESS_DENIED);
-        if (!pw::SharingAllows(dst.st_dev, dst.st_ino, pw::kAccessWrite, 0)) return Fail(ERROR_SHARING_VIOLATION);
+        if (!pw::SharingAllows(dst.st_dev, dst.st_ino, pw::kAccessWrite, 0))
+            return Fail(ERROR_SHARING_VIOLATION);
     } else if (!to.parentExists) {
         return Fail(ERROR_PATH_NOT_FOUND);
     }
@@ -270,7 +277,8 @@ BOOL SetFileAttributesA(LPCSTR fileName, DWORD attributes) {
         mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
     else if (pw::IsReadOnly(st))
         mode |= S_IWUSR;
-    if (mode != (st.st_mode & 07777) && ::chmod(host.path.c_str(), mode) != 0) return Fail(pw::ErrorForPath(errno, host));
+    if (mode != (st.st_mode & 07777) && ::chmod(host.path.c_str(), mode) != 0)
+        return Fail(pw::ErrorForPath(errno, host));
     return TRUE;
 }
 
@@ -290,6 +298,7 @@ BOOL RemoveDirectoryA(LPCSTR pathName) {
     struct stat st {};
     if (::lstat(host.path.c_str(), &st) != 0) return Fail(pw::ErrorForPath(errno, host));
     if (!S_ISDIR(st.st_mode)) return Fail(ERROR_DIRECTORY);
-    if (::rmdir(host.path.c_str()) != 0) return Fail(errno == EEXIST ? ERROR_DIR_NOT_EMPTY : pw::ErrorForPath(errno, host));
+    if (::rmdir(host.path.c_str()) != 0)
+        return Fail(errno == EEXIST ? ERROR_DIR_NOT_EMPTY : pw::ErrorForPath(errno, host));
     return TRUE;
 }

@@ -4,10 +4,11 @@ namespace platform::win32 {
 namespace {
 
 // Offsets of the 32 hex digits in the bare form; hyphens sit at 8, 13, 18 and 23.
-constexpr bool IsHyphen(size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+constexpr bool IsHyphen(size_t i) {
+    return i == 8 || i == 13 || i == 18 || i == 23;
+}
 
-template <class Char>
-std::basic_string<Char> Format(const GUID& g, bool braces) {
+template <class Char> std::basic_string<Char> Format(const GUID& g, bool braces) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     uint8_t b[16];
     // Text order: Data1, Data2, Data3 most significant digit first, then Data4 in order.
@@ -19,7 +20,8 @@ std::basic_string<Char> Format(const GUID& g, bool braces) {
     b[5] = static_cast<uint8_t>(g.Data2);
     b[6] = static_cast<uint8_t>(g.Data3 >> 8);
     b[7] = static_cast<uint8_t>(g.Data3);
-    for (int i = 0; i < 8; ++i) b[8 + i] = g.Data4[i];
+    for (int i = 0; i < 8; ++i)
+        b[8 + i] = g.Data4[i];
     std::basic_string<Char> out;
     out.reserve(kGuidTextLength);
     if (braces) out.push_back(Char('{'));
@@ -39,8 +41,7 @@ int HexValue(char32_t c) {
     return -1;
 }
 
-template <class Char>
-bool Parse(std::basic_string_view<Char> text, GUID* guid) {
+template <class Char> bool Parse(std::basic_string_view<Char> text, GUID* guid) {
     if (text.size() == kGuidTextLength) {
         if (text.front() != Char('{') || text.back() != Char('}')) return false;
         text = text.substr(1, kGuidBareTextLength);
@@ -68,25 +69,36 @@ bool Parse(std::basic_string_view<Char> text, GUID* guid) {
               (static_cast<uint32_t>(b[2]) << 8) | b[3];
     g.Data2 = static_cast<uint16_t>((b[4] << 8) | b[5]);
     g.Data3 = static_cast<uint16_t>((b[6] << 8) | b[7]);
-    for (int i = 0; i < 8; ++i) g.Data4[i] = b[8 + i];
+    for (int i = 0; i < 8; ++i)
+        g.Data4[i] = b[8 + i];
     *guid = g;
     return true;
 }
 
-}  // namespace
+} // namespace
 
-std::string GuidToString(const GUID& guid, bool braces) { return Format<char>(guid, braces); }
-std::u16string GuidToU16String(const GUID& guid, bool braces) { return Format<char16_t>(guid, braces); }
-bool ParseGuid(std::string_view text, GUID* guid) { return Parse(text, guid); }
-bool ParseGuid(std::u16string_view text, GUID* guid) { return Parse(text, guid); }
+std::string GuidToString(const GUID& guid, bool braces) {
+    return Format<char>(guid, braces);
+}
+std::u16string GuidToU16String(const GUID& guid, bool braces) {
+    return Format<char16_t>(guid, braces);
+}
+bool ParseGuid(std::string_view text, GUID* guid) {
+    return Parse(text, guid);
+}
+bool ParseGuid(std::u16string_view text, GUID* guid) {
+    return Parse(text, guid);
+}
 
 void GuidToBytes(const GUID& guid, uint8_t bytes[16]) {
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(guid.Data1 >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<uint8_t>(guid.Data1 >> (8 * i));
     bytes[4] = static_cast<uint8_t>(guid.Data2);
     bytes[5] = static_cast<uint8_t>(guid.Data2 >> 8);
     bytes[6] = static_cast<uint8_t>(guid.Data3);
     bytes[7] = static_cast<uint8_t>(guid.Data3 >> 8);
-    for (int i = 0; i < 8; ++i) bytes[8 + i] = guid.Data4[i];
+    for (int i = 0; i < 8; ++i)
+        bytes[8 + i] = guid.Data4[i];
 }
 
 GUID GuidFromBytes(const uint8_t bytes[16]) {
@@ -95,8 +107,9 @@ GUID GuidFromBytes(const uint8_t bytes[16]) {
               (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
     g.Data2 = static_cast<uint16_t>(bytes[4] | (bytes[5] << 8));
     g.Data3 = static_cast<uint16_t>(bytes[6] | (bytes[7] << 8));
-    for (int i = 0; i < 8; ++i) g.Data4[i] = bytes[8 + i];
+    for (int i = 0; i < 8; ++i)
+        g.Data4[i] = bytes[8 + i];
     return g;
 }
 
-}  // namespace platform::win32
+} // namespace platform::win32

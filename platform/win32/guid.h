@@ -10,8 +10,8 @@
 
 namespace platform::win32 {
 
-constexpr size_t kGuidTextLength = 38;         // with braces, without terminator
-constexpr size_t kGuidBareTextLength = 36;     // without braces
+constexpr size_t kGuidTextLength = 38;     // with braces, without terminator
+constexpr size_t kGuidBareTextLength = 36; // without braces
 
 std::string GuidToString(const GUID& guid, bool braces = true);
 std::u16string GuidToU16String(const GUID& guid, bool braces = true);
@@ -23,4 +23,4 @@ bool ParseGuid(std::u16string_view text, GUID* guid);
 void GuidToBytes(const GUID& guid, uint8_t bytes[16]);
 GUID GuidFromBytes(const uint8_t bytes[16]);
 
-}  // namespace platform::win32
+} // namespace platform::win32

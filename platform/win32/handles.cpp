@@ -17,11 +17,11 @@ struct Table {
 };
 
 Table& TheTable() {
-    static Table* table = new Table;  // never destroyed: handles may be closed from static destructors
+    static Table* table = new Table; // never destroyed: handles may be closed from static destructors
     return *table;
 }
 
-}  // namespace
+} // namespace
 
 HANDLE InsertHandle(std::shared_ptr<KernelObject> object) {
     if (!object) return nullptr;
@@ -70,7 +70,7 @@ size_t OpenHandleCount() {
     return t.handles.size();
 }
 
-}  // namespace platform::win32
+} // namespace platform::win32
 
 BOOL CloseHandle(HANDLE handle) {
     using namespace platform::win32;

@@ -36,8 +36,7 @@ HANDLE InsertHandle(std::shared_ptr<KernelObject> object);
 // The object behind a handle (the pseudo-handles of the current thread and process included), or
 // null (the last error is not touched).
 std::shared_ptr<KernelObject> LookupHandle(HANDLE handle);
-template <class T>
-std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
+template <class T> std::shared_ptr<T> LookupHandleAs(HANDLE handle) {
     return std::dynamic_pointer_cast<T>(LookupHandle(handle));
 }
 // Drops one handle; false when the handle is not in the table.
@@ -45,8 +44,7 @@ bool RemoveHandle(HANDLE handle);
 // Handles currently open, for leak checks in tests.
 size_t OpenHandleCount();
 
-}  // namespace platform::win32
-
+} // namespace platform::win32
 
 // Closes a handle of any kind of kernel object. FALSE with ERROR_INVALID_HANDLE for an unknown one.
 BOOL CloseHandle(HANDLE handle);

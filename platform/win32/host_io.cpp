@@ -10,31 +10,48 @@ namespace platform::win32 {
 
 DWORD ErrorFromErrno(int err, bool missingParent) {
     switch (err) {
-    case 0: return ERROR_SUCCESS;
-    case ENOENT: return missingParent ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case 0:
+        return ERROR_SUCCESS;
+    case ENOENT:
+        return missingParent ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
     case EBUSY:
-    case ETXTBSY: return ERROR_ACCESS_DENIED;
-    case EEXIST: return ERROR_ALREADY_EXISTS;
-    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
+    case ETXTBSY:
+        return ERROR_ACCESS_DENIED;
+    case EEXIST:
+        return ERROR_ALREADY_EXISTS;
+    case ENOTEMPTY:
+        return ERROR_DIR_NOT_EMPTY;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return ERROR_DISK_FULL;
+    case EFBIG:
+        return ERROR_DISK_FULL;
     case EMFILE:
-    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case EXDEV: return ERROR_NOT_SAME_DEVICE;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case EWOULDBLOCK: return ERROR_SHARING_VIOLATION;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
-    case ELOOP: return ERROR_PATH_NOT_FOUND;
-    case EIO: return ERROR_WRITE_FAULT;
-    default: return ERROR_ACCESS_DENIED;
+    case ENFILE:
+        return ERROR_TOO_MANY_OPEN_FILES;
+    case ENAMETOOLONG:
+        return ERROR_FILENAME_EXCED_RANGE;
+    case EXDEV:
+        return ERROR_NOT_SAME_DEVICE;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case EBADF:
+        return ERROR_INVALID_HANDLE;
+    case EWOULDBLOCK:
+        return ERROR_SHARING_VIOLATION;
+    case EINVAL:
+        return ERROR_INVALID_PARAMETER;
+    case ELOOP:
+        return ERROR_PATH_NOT_FOUND;
+    case EIO:
+        return ERROR_WRITE_FAULT;
+    default:
+        return ERROR_ACCESS_DENIED;
     }
 }
 
@@ -65,7 +82,7 @@ std::optional<std::string> ReadHostFile(const std::string& hostPath, size_t maxB
             return std::nullopt;
         }
         if (n == 0) break;
-        if (bytes.size() + static_cast<size_t>(n) > maxBytes) {  // grew while we read
+        if (bytes.size() + static_cast<size_t>(n) > maxBytes) { // grew while we read
             ::close(fd);
             errno = EFBIG;
             return std::nullopt;
@@ -109,7 +126,7 @@ int WriteHostFileAtomically(const std::string& hostPath, std::string_view bytes)
 }
 
 namespace {
-constexpr int64_t kEpochDifference = 116444736000000000LL;  // 1601-01-01 to 1970-01-01 in 100 ns
+constexpr int64_t kEpochDifference = 116444736000000000LL; // 1601-01-01 to 1970-01-01 in 100 ns
 }
 
 FILETIME FileTimeFromTimespec(const timespec& t) {
@@ -122,7 +139,8 @@ FILETIME FileTimeFromTimespec(const timespec& t) {
 FILETIME CreationTimeOf(const std::string& hostPath, const struct stat& st) {
     struct statx sx {};
     if (::statx(AT_FDCWD, hostPath.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
-        return FileTimeFromTimespec(timespec{static_cast<time_t>(sx.stx_btime.tv_sec), static_cast<long>(sx.stx_btime.tv_nsec)});
+        return FileTimeFromTimespec(
+            timespec{static_cast<time_t>(sx.stx_btime.tv_sec), static_cast<long>(sx.stx_btime.tv_nsec)});
     return FileTimeFromTimespec(st.st_mtim);
 }
 
@@ -140,4 +158,4 @@ timespec TimespecFromFileTime(const FILETIME& t) {
     return out;
 }
 
-}  // namespace platform::win32
+} // namespace platform::win32

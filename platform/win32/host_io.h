@@ -19,8 +19,7 @@ DWORD ErrorFromErrno(int err, bool missingParent = false);
 
 // Windows' buffer rule for a path or text result: when it fits (with its NUL) it is copied and its
 // length is returned; otherwise nothing is written and the size needed, NUL included, is returned.
-template <class C>
-DWORD CopyOutString(std::basic_string_view<C> text, C* buffer, DWORD size) {
+template <class C> DWORD CopyOutString(std::basic_string_view<C> text, C* buffer, DWORD size) {
     if (buffer && size > text.size()) {
         std::memmove(buffer, text.data(), text.size() * sizeof(C));
         buffer[text.size()] = 0;
@@ -47,4 +46,4 @@ constexpr uint64_t FileTimeValue(const FILETIME& t) {
     return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
 }
 
-}  // namespace platform::win32
+} // namespace platform::win32

@@ -20,4 +20,4 @@ inline const HANDLE kPseudoCurrentThread = reinterpret_cast<HANDLE>(static_cast<
 std::shared_ptr<KernelObject> CurrentThreadObject();
 std::shared_ptr<KernelObject> CurrentProcessObject();
 
-}  // namespace platform::win32
+} // namespace platform::win32

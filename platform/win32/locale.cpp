@@ -157,7 +157,7 @@ Resolved UserLocale() {
 bool Resolve(LCID lcid, Resolved* out) {
     const LANGID id = LANGIDFROMLCID(lcid);
     if (id == LOCALE_NEUTRAL || id == LANG_USER_DEFAULT || id == LANG_SYSTEM_DEFAULT) {
-        *out = UserLocale();  // the system's locale is the user's here
+        *out = UserLocale(); // the system's locale is the user's here
         return true;
     }
     if (id == LOCALE_INVARIANT) {
@@ -226,50 +226,50 @@ bool FieldText(const Resolved& l, LCTYPE field, std::string* out) {
         return true;
     }
     switch (field) {
-        case LOCALE_ILANGUAGE:
-            std::snprintf(hex, sizeof hex, "%04x", static_cast<unsigned>(LANGIDFROMLCID(r.lcid)));
-            *out = hex;
-            return true;
-        case LOCALE_SLANGUAGE:
-            *out = std::string(r.englishLanguage) + " (" + r.englishCountry + ")";
-            return true;
-        case LOCALE_SENGLANGUAGE:
-            *out = r.englishLanguage;
-            return true;
-        case LOCALE_SNATIVELANGNAME:
-            *out = r.nativeLanguage;
-            return true;
-        case LOCALE_SCOUNTRY:
-        case LOCALE_SENGCOUNTRY:
-            *out = r.englishCountry;
-            return true;
-        case LOCALE_SNATIVECTRYNAME:
-            *out = r.nativeCountry;
-            return true;
-        case LOCALE_IDEFAULTCODEPAGE:
-        case LOCALE_IDEFAULTANSICODEPAGE:
-            *out = "65001";
-            return true;
-        case LOCALE_SLIST:
-            *out = r.list;
-            return true;
-        case LOCALE_SDECIMAL:
-            *out = r.decimal;
-            return true;
-        case LOCALE_STHOUSAND:
-            *out = r.thousand;
-            return true;
-        case LOCALE_SISO639LANGNAME:
-            *out = l.iso639;
-            return true;
-        case LOCALE_SISO3166CTRYNAME:
-            *out = l.iso3166;
-            return true;
-        case LOCALE_SNAME:
-            *out = l.iso639 + "-" + l.iso3166;
-            return true;
-        default:
-            return false;
+    case LOCALE_ILANGUAGE:
+        std::snprintf(hex, sizeof hex, "%04x", static_cast<unsigned>(LANGIDFROMLCID(r.lcid)));
+        *out = hex;
+        return true;
+    case LOCALE_SLANGUAGE:
+        *out = std::string(r.englishLanguage) + " (" + r.englishCountry + ")";
+        return true;
+    case LOCALE_SENGLANGUAGE:
+        *out = r.englishLanguage;
+        return true;
+    case LOCALE_SNATIVELANGNAME:
+        *out = r.nativeLanguage;
+        return true;
+    case LOCALE_SCOUNTRY:
+    case LOCALE_SENGCOUNTRY:
+        *out = r.englishCountry;
+        return true;
+    case LOCALE_SNATIVECTRYNAME:
+        *out = r.nativeCountry;
+        return true;
+    case LOCALE_IDEFAULTCODEPAGE:
+    case LOCALE_IDEFAULTANSICODEPAGE:
+        *out = "65001";
+        return true;
+    case LOCALE_SLIST:
+        *out = r.list;
+        return true;
+    case LOCALE_SDECIMAL:
+        *out = r.decimal;
+        return true;
+    case LOCALE_STHOUSAND:
+        *out = r.thousand;
+        return true;
+    case LOCALE_SISO639LANGNAME:
+        *out = l.iso639;
+        return true;
+    case LOCALE_SISO3166CTRYNAME:
+        *out = l.iso3166;
+        return true;
+    case LOCALE_SNAME:
+        *out = l.iso639 + "-" + l.iso3166;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -297,8 +297,7 @@ bool Lookup(LCID locale, LCTYPE type, std::string* text, DWORD* number, bool* as
     return true;
 }
 
-template <class Char>
-int Deliver(const std::basic_string<Char>& text, Char* data, int chars) {
+template <class Char> int Deliver(const std::basic_string<Char>& text, Char* data, int chars) {
     const int needed = static_cast<int>(text.size()) + 1;
     if (chars == 0) return needed;
     if (!data || chars < needed) return Fail(ERROR_INSUFFICIENT_BUFFER);
@@ -306,8 +305,7 @@ int Deliver(const std::basic_string<Char>& text, Char* data, int chars) {
     return needed;
 }
 
-template <class Char>
-int DeliverNumber(DWORD number, Char* data, int chars) {
+template <class Char> int DeliverNumber(DWORD number, Char* data, int chars) {
     constexpr int needed = sizeof(DWORD) / sizeof(Char);
     if (chars == 0) return needed;
     if (!data || chars < needed) return Fail(ERROR_INSUFFICIENT_BUFFER);
@@ -332,7 +330,7 @@ BOOL SetOverride(LCID locale, LCTYPE type, const std::string& value) {
     return TRUE;
 }
 
-}  // namespace
+} // namespace
 
 int GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int chars) {
     if (chars < 0) return Fail(ERROR_INVALID_PARAMETER);
@@ -387,14 +385,28 @@ BOOL IsValidLocale(LCID locale, DWORD) {
     return Resolve(locale, &l) ? TRUE : FALSE;
 }
 
-LCID GetUserDefaultLCID() { return UserLocale().record.lcid; }
-LCID GetSystemDefaultLCID() { return GetUserDefaultLCID(); }
-LANGID GetUserDefaultLangID() { return LANGIDFROMLCID(GetUserDefaultLCID()); }
-LANGID GetSystemDefaultLangID() { return GetUserDefaultLangID(); }
-LANGID GetUserDefaultUILanguage() { return GetUserDefaultLangID(); }
-LANGID GetSystemDefaultUILanguage() { return GetUserDefaultLangID(); }
+LCID GetUserDefaultLCID() {
+    return UserLocale().record.lcid;
+}
+LCID GetSystemDefaultLCID() {
+    return GetUserDefaultLCID();
+}
+LANGID GetUserDefaultLangID() {
+    return LANGIDFROMLCID(GetUserDefaultLCID());
+}
+LANGID GetSystemDefaultLangID() {
+    return GetUserDefaultLangID();
+}
+LANGID GetUserDefaultUILanguage() {
+    return GetUserDefaultLangID();
+}
+LANGID GetSystemDefaultUILanguage() {
+    return GetUserDefaultLangID();
+}
 
-LCID GetThreadLocale() { return t_threadLocale ? t_threadLocale : GetUserDefaultLCID(); }
+LCID GetThreadLocale() {
+    return t_threadLocale ? t_threadLocale : GetUserDefaultLCID();
+}
 
 BOOL SetThreadLocale(LCID locale) {
     Resolved l;
@@ -407,7 +419,9 @@ BOOL SetThreadLocale(LCID locale) {
     return TRUE;
 }
 
-LANGID GetThreadUILanguage() { return t_threadUILanguage ? t_threadUILanguage : GetUserDefaultUILanguage(); }
+LANGID GetThreadUILanguage() {
+    return t_threadUILanguage ? t_threadUILanguage : GetUserDefaultUILanguage();
+}
 
 LANGID SetThreadUILanguage(LANGID language) {
     EnsureResetRegistered();
@@ -445,4 +459,4 @@ ScopedCNumericLocale::~ScopedCNumericLocale() {
     if (scoped_) freelocale(scoped_);
 }
 
-}  // namespace platform::win32
+} // namespace platform::win32

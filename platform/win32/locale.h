@@ -36,11 +36,21 @@ constexpr WORD SUBLANG_DEFAULT = 0x01;
 constexpr WORD SUBLANG_SYS_DEFAULT = 0x02;
 constexpr WORD SORT_DEFAULT = 0x0;
 
-constexpr LANGID MAKELANGID(WORD primary, WORD sub) { return static_cast<LANGID>((sub << 10) | primary); }
-constexpr WORD PRIMARYLANGID(LANGID id) { return static_cast<WORD>(id & 0x3FF); }
-constexpr WORD SUBLANGID(LANGID id) { return static_cast<WORD>(id >> 10); }
-constexpr LCID MAKELCID(LANGID id, WORD sort) { return (static_cast<LCID>(sort) << 16) | id; }
-constexpr LANGID LANGIDFROMLCID(LCID lcid) { return static_cast<LANGID>(lcid & 0xFFFF); }
+constexpr LANGID MAKELANGID(WORD primary, WORD sub) {
+    return static_cast<LANGID>((sub << 10) | primary);
+}
+constexpr WORD PRIMARYLANGID(LANGID id) {
+    return static_cast<WORD>(id & 0x3FF);
+}
+constexpr WORD SUBLANGID(LANGID id) {
+    return static_cast<WORD>(id >> 10);
+}
+constexpr LCID MAKELCID(LANGID id, WORD sort) {
+    return (static_cast<LCID>(sort) << 16) | id;
+}
+constexpr LANGID LANGIDFROMLCID(LCID lcid) {
+    return static_cast<LANGID>(lcid & 0xFFFF);
+}
 
 constexpr LANGID LANG_USER_DEFAULT = MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT);
 constexpr LANGID LANG_SYSTEM_DEFAULT = MAKELANGID(LANG_NEUTRAL, SUBLANG_SYS_DEFAULT);
@@ -62,9 +72,9 @@ constexpr LCTYPE LOCALE_IDEFAULTCODEPAGE = 0x000B;
 constexpr LCTYPE LOCALE_SLIST = 0x000C;
 constexpr LCTYPE LOCALE_SDECIMAL = 0x000E;
 constexpr LCTYPE LOCALE_STHOUSAND = 0x000F;
-constexpr LCTYPE LOCALE_SMONTHNAME1 = 0x0038;  // ... LOCALE_SMONTHNAME12 = 0x0043
+constexpr LCTYPE LOCALE_SMONTHNAME1 = 0x0038; // ... LOCALE_SMONTHNAME12 = 0x0043
 constexpr LCTYPE LOCALE_SMONTHNAME12 = 0x0043;
-constexpr LCTYPE LOCALE_SABBREVMONTHNAME1 = 0x0044;  // ... LOCALE_SABBREVMONTHNAME12 = 0x004F
+constexpr LCTYPE LOCALE_SABBREVMONTHNAME1 = 0x0044; // ... LOCALE_SABBREVMONTHNAME12 = 0x004F
 constexpr LCTYPE LOCALE_SABBREVMONTHNAME12 = 0x004F;
 constexpr LCTYPE LOCALE_SISO639LANGNAME = 0x0059;
 constexpr LCTYPE LOCALE_SISO3166CTRYNAME = 0x005A;
@@ -126,4 +136,4 @@ private:
     locale_t scoped_;
 };
 
-}  // namespace platform::win32
+} // namespace platform::win32

@@ -39,10 +39,10 @@ Views& TheViews() {
     return *v;
 }
 
-}  // namespace
+} // namespace
 
-HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWORD maximumSizeHigh, DWORD maximumSizeLow,
-                          LPCSTR) {
+HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWORD maximumSizeHigh,
+                          DWORD maximumSizeLow, LPCSTR) {
     auto f = pw::LookupHandleAs<pw::FileObject>(file);
     if (!f) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -88,7 +88,8 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWO
     return pw::InsertHandle(std::make_shared<MappingObject>(fd, size, writable));
 }
 
-LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD fileOffsetHigh, DWORD fileOffsetLow, SIZE_T bytesToMap) {
+LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD fileOffsetHigh, DWORD fileOffsetLow,
+                     SIZE_T bytesToMap) {
     auto m = pw::LookupHandleAs<MappingObject>(mapping);
     if (!m) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -115,7 +116,8 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD fileOffsetHigh, 
     }
     const size_t length = bytesToMap ? bytesToMap : static_cast<size_t>(m->size() - offset);
     int prot = PROT_READ | ((wantsWrite || copy) ? PROT_WRITE : 0);
-    void* base = ::mmap(nullptr, length, prot, copy ? MAP_PRIVATE : MAP_SHARED, m->fd(), static_cast<off_t>(offset));
+    void* base =
+        ::mmap(nullptr, length, prot, copy ? MAP_PRIVATE : MAP_SHARED, m->fd(), static_cast<off_t>(offset));
     if (base == MAP_FAILED) {
         SetLastError(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

@@ -31,15 +31,19 @@ void Reset() {
 
 int FirstButton(UINT type) {
     switch (type & MB_TYPEMASK) {
-        case MB_ABORTRETRYIGNORE: return IDABORT;
-        case MB_YESNOCANCEL:
-        case MB_YESNO: return IDYES;
-        case MB_RETRYCANCEL: return IDRETRY;
-        default: return IDOK;
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+    case MB_YESNOCANCEL:
+    case MB_YESNO:
+        return IDYES;
+    case MB_RETRYCANCEL:
+        return IDRETRY;
+    default:
+        return IDOK;
     }
 }
 
-}  // namespace
+} // namespace
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const std::string t = text ? text : "";
@@ -65,4 +69,4 @@ void SetMessageBoxAnswer(int answer) {
     s.answer = answer;
 }
 
-}  // namespace platform::testing
+} // namespace platform::testing

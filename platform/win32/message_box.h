@@ -46,4 +46,4 @@ std::vector<MessageBoxCall> MessageBoxCalls();
 // The answer of later boxes; 0 (the default) answers with the box's first button.
 void SetMessageBoxAnswer(int answer);
 
-}  // namespace platform::testing
+} // namespace platform::testing

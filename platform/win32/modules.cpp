@@ -69,7 +69,7 @@ std::string DefaultMapper(std::string_view path) {
 }
 
 bool IsRegularFile(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -98,7 +98,7 @@ std::string CurrentDirectory() {
 // Images of the loaded shared objects
 
 struct Image {
-    uintptr_t base = 0;  // lowest mapped address: the module handle
+    uintptr_t base = 0; // lowest mapped address: the module handle
     uintptr_t end = 0;
     uintptr_t bias = 0;
     uintptr_t entry = 0;
@@ -108,7 +108,7 @@ struct Image {
 
 int CollectImage(dl_phdr_info* info, size_t, void* data) {
     auto* images = static_cast<std::vector<Image>*>(data);
-    const bool program = images->empty();  // the dynamic linker lists the program first
+    const bool program = images->empty(); // the dynamic linker lists the program first
     const char* name = info->dlpi_name;
     // Objects without a file (the vDSO) are not modules.
     if (!program && (!name || !std::strchr(name, '/'))) return 0;
@@ -174,14 +174,18 @@ uintptr_t ProgramBase() {
     return base;
 }
 
-HMODULE AsModule(uintptr_t base) { return reinterpret_cast<HMODULE>(base); }
-uintptr_t AsBase(HMODULE module) { return reinterpret_cast<uintptr_t>(module); }
+HMODULE AsModule(uintptr_t base) {
+    return reinterpret_cast<HMODULE>(base);
+}
+uintptr_t AsBase(HMODULE module) {
+    return reinterpret_cast<uintptr_t>(module);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The registry
 
 struct Linked {
-    std::string name;  // as first registered
+    std::string name; // as first registered
     std::map<std::string, void*> byName;
     std::map<WORD, void*> byOrdinal;
 
@@ -203,7 +207,7 @@ struct Linked {
 
 struct Loaded {
     void* handle;
-    std::string path;  // real path
+    std::string path; // real path
     long references;
 };
 
@@ -269,7 +273,8 @@ std::vector<std::string> Candidates(std::string_view name) {
         folders = {DirectoryOf(ProgramPath()), CurrentDirectory()};
     // Windows' rule: no extension means ".dll"; a trailing dot means no extension at all.
     if (!file.empty() && file.back() == '.') {
-        while (!file.empty() && file.back() == '.') file.pop_back();
+        while (!file.empty() && file.back() == '.')
+            file.pop_back();
     } else if (file.find('.') == std::string::npos) {
         file += ".dll";
     }
@@ -281,7 +286,8 @@ std::vector<std::string> Candidates(std::string_view name) {
     }
     std::vector<std::string> out;
     for (const auto& folder : folders)
-        for (const auto& f : files) out.push_back(folder == "/" ? "/" + f : folder + "/" + f);
+        for (const auto& f : files)
+            out.push_back(folder == "/" ? "/" + f : folder + "/" + f);
     return out;
 }
 
@@ -349,7 +355,7 @@ HMODULE Load(const char* name, HANDLE file, DWORD flags) {
             std::lock_guard lock(r.mutex);
             auto [it, inserted] = r.loaded.try_emplace(base, Loaded{handle, path, 1});
             if (!inserted) {
-                ++it->second.references;  // another thread loaded it meanwhile
+                ++it->second.references; // another thread loaded it meanwhile
                 extra = true;
             }
         }
@@ -406,8 +412,7 @@ bool FileNameOf(HMODULE module, std::string* out) {
     return true;
 }
 
-template <class Char>
-DWORD DeliverFileName(const std::basic_string<Char>& name, Char* buffer, DWORD size) {
+template <class Char> DWORD DeliverFileName(const std::basic_string<Char>& name, Char* buffer, DWORD size) {
     if (size == 0 || !buffer) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
@@ -486,9 +491,11 @@ BOOL HandleEx(DWORD flags, const char* name, HMODULE* module) {
     return TRUE;
 }
 
-bool IsCurrentProcess(HANDLE process) { return LookupHandle(process) == CurrentProcessObject(); }
+bool IsCurrentProcess(HANDLE process) {
+    return LookupHandle(process) == CurrentProcessObject();
+}
 
-}  // namespace
+} // namespace
 
 void RegisterLinkedModule(std::string_view name, const std::vector<LinkedExport>& exports) {
     auto& r = State();
@@ -528,15 +535,19 @@ uint32_t ModuleFileLoadAttempts() {
     return r.attempts;
 }
 
-}  // namespace platform::win32
+} // namespace platform::win32
 
 using namespace platform::win32;
 
-HMODULE LoadLibraryA(LPCSTR name) { return Load(name, nullptr, 0); }
+HMODULE LoadLibraryA(LPCSTR name) {
+    return Load(name, nullptr, 0);
+}
 HMODULE LoadLibraryW(LPCWSTR name) {
     return name ? Load(Utf16ToUtf8(name).c_str(), nullptr, 0) : Load(nullptr, nullptr, 0);
 }
-HMODULE LoadLibraryExA(LPCSTR name, HANDLE file, DWORD flags) { return Load(name, file, flags); }
+HMODULE LoadLibraryExA(LPCSTR name, HANDLE file, DWORD flags) {
+    return Load(name, file, flags);
+}
 HMODULE LoadLibraryExW(LPCWSTR name, HANDLE file, DWORD flags) {
     return name ? Load(Utf16ToUtf8(name).c_str(), file, flags) : Load(nullptr, file, flags);
 }
@@ -560,7 +571,7 @@ BOOL FreeLibrary(HMODULE module) {
         return TRUE;
     }
     Image image;
-    if (module && ImageAt(AsBase(module), &image)) return TRUE;  // not loaded through us: nothing to drop
+    if (module && ImageAt(AsBase(module), &image)) return TRUE; // not loaded through us: nothing to drop
     SetLastError(ERROR_MOD_NOT_FOUND);
     return FALSE;
 }
@@ -599,10 +610,16 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
     return reinterpret_cast<FARPROC>(address);
 }
 
-HMODULE GetModuleHandleA(LPCSTR name) { return Find(name); }
-HMODULE GetModuleHandleW(LPCWSTR name) { return name ? Find(Utf16ToUtf8(name).c_str()) : Find(nullptr); }
+HMODULE GetModuleHandleA(LPCSTR name) {
+    return Find(name);
+}
+HMODULE GetModuleHandleW(LPCWSTR name) {
+    return name ? Find(Utf16ToUtf8(name).c_str()) : Find(nullptr);
+}
 
-BOOL GetModuleHandleExA(DWORD flags, LPCSTR name, HMODULE* module) { return HandleEx(flags, name, module); }
+BOOL GetModuleHandleExA(DWORD flags, LPCSTR name, HMODULE* module) {
+    return HandleEx(flags, name, module);
+}
 
 BOOL GetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module) {
     if ((flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) || !name)
@@ -640,7 +657,8 @@ BOOL EnumProcessModules(HANDLE process, HMODULE* modules, DWORD bytes, LPDWORD b
     const auto images = Images();
     *bytesNeeded = static_cast<DWORD>(images.size() * sizeof(HMODULE));
     const size_t room = bytes / sizeof(HMODULE);
-    for (size_t i = 0; i < images.size() && i < room; ++i) modules[i] = AsModule(images[i].base);
+    for (size_t i = 0; i < images.size() && i < room; ++i)
+        modules[i] = AsModule(images[i].base);
     return TRUE;
 }
 

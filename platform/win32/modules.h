@@ -26,9 +26,15 @@ constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x00000004;
 constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
 
 // Small integers in the place of a name: resource ids, and export ordinals for GetProcAddress.
-inline bool IS_INTRESOURCE(const void* p) { return reinterpret_cast<uintptr_t>(p) <= 0xFFFF; }
-inline LPSTR MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<LPSTR>(static_cast<uintptr_t>(id)); }
-inline LPWSTR MAKEINTRESOURCEW(WORD id) { return reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(id)); }
+inline bool IS_INTRESOURCE(const void* p) {
+    return reinterpret_cast<uintptr_t>(p) <= 0xFFFF;
+}
+inline LPSTR MAKEINTRESOURCEA(WORD id) {
+    return reinterpret_cast<LPSTR>(static_cast<uintptr_t>(id));
+}
+inline LPWSTR MAKEINTRESOURCEW(WORD id) {
+    return reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(id));
+}
 
 // LOAD_WITH_ALTERED_SEARCH_PATH is accepted: a shared object finds its own dependencies through its
 // run path ($ORIGIN) anyway. Other flags and a file handle are refused (ERROR_INVALID_PARAMETER).
@@ -74,10 +80,9 @@ namespace platform::win32 {
 struct LinkedExport {
     std::string name;
     void* address;
-    WORD ordinal = 0;  // 0: by name only
+    WORD ordinal = 0; // 0: by name only
 };
-template <class Function>
-LinkedExport Export(std::string name, Function* function, WORD ordinal = 0) {
+template <class Function> LinkedExport Export(std::string name, Function* function, WORD ordinal = 0) {
     return {std::move(name), reinterpret_cast<void*>(function), ordinal};
 }
 
@@ -106,4 +111,4 @@ void SetModulePathMapper(ModulePathMapper mapper);
 void SetModuleAbsent(std::string_view name, bool absent = true);
 uint32_t ModuleFileLoadAttempts();
 
-}  // namespace platform::win32
+} // namespace platform::win32

@@ -37,7 +37,7 @@ size_t Decode(std::string_view s, size_t i, uint32_t& cp) {
         return 3;
     }
     if (b0 >= 0xF0 && b0 <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-        cp = 0;  // nothing above the BMP has a case we fold
+        cp = 0; // nothing above the BMP has a case we fold
         return 4;
     }
     return 0;
@@ -87,11 +87,12 @@ bool Glob(std::string_view name, std::string_view pat) {
         n = starN;
         p = starP;
     }
-    while (p < pat.size() && pat[p] == '*') ++p;
+    while (p < pat.size() && pat[p] == '*')
+        ++p;
     return p == pat.size();
 }
 
-}  // namespace
+} // namespace
 
 std::string FoldCase(std::string_view name) {
     std::string out;
@@ -139,4 +140,4 @@ bool MatchFilePattern(std::string_view name, std::string_view pattern) {
     return Glob(n, p);
 }
 
-}  // namespace platform::win32
+} // namespace platform::win32

@@ -37,7 +37,8 @@ DWORD WaitOn(const std::vector<std::shared_ptr<KernelObject>>& objects, bool wai
     for (;;) {
         if (waitAll && count > 0) {
             if (std::all_of(objects.begin(), objects.end(), [](const auto& o) { return o->Signaled(); })) {
-                for (const auto& o : objects) o->Consume();
+                for (const auto& o : objects)
+                    o->Consume();
                 return WAIT_OBJECT_0;
             }
         } else {
@@ -89,7 +90,7 @@ bool Collect(DWORD count, const HANDLE* handles, bool waitAll,
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::mutex& WaitMutex() {
     static auto* mutex = new std::mutex;
@@ -102,9 +103,11 @@ void NotifyWaiters() {
     WaitCondition().notify_all();
 }
 
-void SetMessageQueueProbe(MessageQueueProbe probe) { g_queueProbe = probe; }
+void SetMessageQueueProbe(MessageQueueProbe probe) {
+    g_queueProbe = probe;
+}
 
-}  // namespace platform::win32
+} // namespace platform::win32
 
 using namespace platform::win32;
 

@@ -47,4 +47,4 @@ void SetMessageQueueProbe(MessageQueueProbe probe);
 // Wakes every wait so that it looks at its objects (and the queue probe) again.
 void NotifyWaiters();
 
-}  // namespace platform::win32
+} // namespace platform::win32

@@ -19,9 +19,15 @@
 namespace platform::win32 {
 namespace {
 
-bool IsSep(char c) { return c == '\\' || c == '/'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+bool IsSep(char c) {
+    return c == '\\' || c == '/';
+}
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 struct Parsed {
     enum class Kind { Relative, Host, Drive, Unc } kind = Kind::Relative;
@@ -36,14 +42,16 @@ Parsed Parse(std::string_view s) {
     size_t i = 0;
     auto component = [&]() {
         size_t start = i;
-        while (i < s.size() && !IsSep(s[i])) ++i;
+        while (i < s.size() && !IsSep(s[i]))
+            ++i;
         return std::string(s.substr(start, i - start));
     };
     if (s.size() >= 2 && IsSep(s[0]) && IsSep(s[1])) {
         p.kind = Parsed::Kind::Unc;
         i = 2;
         p.server = component();
-        while (i < s.size() && IsSep(s[i])) ++i;
+        while (i < s.size() && IsSep(s[i]))
+            ++i;
         p.share = component();
     } else if (s.size() >= 2 && IsLetter(s[0]) && s[1] == ':') {
         p.kind = Parsed::Kind::Drive;
@@ -54,7 +62,8 @@ Parsed Parse(std::string_view s) {
     }
     std::string_view rest = s.substr(i);
     while (i < s.size()) {
-        while (i < s.size() && IsSep(s[i])) ++i;
+        while (i < s.size() && IsSep(s[i]))
+            ++i;
         if (i < s.size()) p.parts.push_back(component());
     }
     p.trailingSep = !rest.empty() && IsSep(rest.back()) && !p.parts.empty();
@@ -70,7 +79,7 @@ void Normalize(Parsed& p) {
                 out.pop_back();
             else if (p.kind == Parsed::Kind::Relative)
                 out.push_back(part);
-            continue;  // above a root: stay at the root
+            continue; // above a root: stay at the root
         }
         out.push_back(std::move(part));
     }
@@ -123,14 +132,15 @@ std::string NormalizeRoot(const std::string& root) {
     std::filesystem::path p = std::filesystem::absolute(root, ec);
     if (ec) p = root;
     std::string s = p.lexically_normal().string();
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
     return s;
 }
 
 struct Mappings {
     std::mutex mutex;
-    std::optional<std::string> drives[26];  // set: configured through SetDriveRoot
-    std::map<std::string, std::string> shares;  // folded "SERVER\SHARE" -> root
+    std::optional<std::string> drives[26];     // set: configured through SetDriveRoot
+    std::map<std::string, std::string> shares; // folded "SERVER\SHARE" -> root
     std::string initialDirectory;
 };
 
@@ -140,8 +150,10 @@ Mappings& TheMappings() {
 }
 
 std::string ShareKey(std::string_view share) {
-    while (!share.empty() && IsSep(share.front())) share.remove_prefix(1);
-    while (!share.empty() && IsSep(share.back())) share.remove_suffix(1);
+    while (!share.empty() && IsSep(share.front()))
+        share.remove_prefix(1);
+    while (!share.empty() && IsSep(share.back()))
+        share.remove_suffix(1);
     std::string key(share);
     for (char& c : key)
         if (c == '/') c = '\\';
@@ -184,8 +196,16 @@ bool ValidComponent(std::string_view part) {
         unsigned char c = static_cast<unsigned char>(ch);
         if (c < 0x20) return false;
         switch (c) {
-        case '<': case '>': case ':': case '"': case '|': case '?': case '*': return false;
-        default: break;
+        case '<':
+        case '>':
+        case ':':
+        case '"':
+        case '|':
+        case '?':
+        case '*':
+            return false;
+        default:
+            break;
         }
     }
     return true;
@@ -227,7 +247,7 @@ const bool g_registered = [] {
     return true;
 }();
 
-}  // namespace
+} // namespace
 
 void SetDriveRoot(char letter, const std::string& hostRoot) {
     letter = Upper(letter);
@@ -246,7 +266,9 @@ void ClearDriveRoot(char letter) {
     m.drives[letter - 'A'].reset();
 }
 
-std::string DriveRoot(char letter) { return DriveRootInfo(letter).first; }
+std::string DriveRoot(char letter) {
+    return DriveRootInfo(letter).first;
+}
 
 void SetUncRoot(std::string_view share, const std::string& hostRoot) {
     Mappings& m = TheMappings();
@@ -269,7 +291,8 @@ void ClearUncRoot(std::string_view share) {
 void ResetPathMappings() {
     Mappings& m = TheMappings();
     std::lock_guard lock(m.mutex);
-    for (auto& d : m.drives) d.reset();
+    for (auto& d : m.drives)
+        d.reset();
     m.shares.clear();
 }
 
@@ -281,7 +304,8 @@ std::string FromHostPath(std::string_view host) {
         auto [root, configured] = DriveRootInfo(letter);
         if (!configured || root.empty() || root.size() <= best.size()) continue;
         bool inside = root == "/" || host == root ||
-                      (host.size() > root.size() && host.compare(0, root.size(), root) == 0 && host[root.size()] == '/');
+                      (host.size() > root.size() && host.compare(0, root.size(), root) == 0 &&
+                       host[root.size()] == '/');
         if (inside) {
             best = root;
             bestLetter = letter;
@@ -289,13 +313,16 @@ std::string FromHostPath(std::string_view host) {
     }
     if (!bestLetter) return std::string(host);
     std::string rest(host.substr(best == "/" ? 1 : best.size()));
-    while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+    while (!rest.empty() && rest.front() == '/')
+        rest.erase(0, 1);
     for (char& c : rest)
         if (c == '/') c = '\\';
     return std::string(1, bestLetter) + ":\\" + rest;
 }
 
-std::string CurrentDirectoryPath() { return FromHostPath(HostCurrentDirectory()); }
+std::string CurrentDirectoryPath() {
+    return FromHostPath(HostCurrentDirectory());
+}
 
 namespace {
 // A relative path taken from the current directory.
@@ -306,7 +333,7 @@ Parsed ParseFromCurrent(std::string_view relative) {
     p.trailingSep = !relative.empty() && IsSep(relative.back());
     return p;
 }
-}  // namespace
+} // namespace
 
 std::string FullPathOf(std::string_view path) {
     if (path.empty()) return {};
@@ -379,16 +406,17 @@ std::string ToHostPath(std::string_view windowsPath) {
     return MapToHost(windowsPath, host) == ERROR_SUCCESS ? host.path : std::string();
 }
 
-DWORD ErrorForPath(int err, const HostPath& path) { return ErrorFromErrno(err, !path.parentExists); }
+DWORD ErrorForPath(int err, const HostPath& path) {
+    return ErrorFromErrno(err, !path.parentExists);
+}
 
-}  // namespace platform::win32
+} // namespace platform::win32
 
 namespace pw = platform::win32;
 
 namespace {
 
-template <class C>
-DWORD FullPathOut(const std::string& full, DWORD size, C* buffer, C** filePart) {
+template <class C> DWORD FullPathOut(const std::string& full, DWORD size, C* buffer, C** filePart) {
     std::basic_string<C> text;
     if constexpr (sizeof(C) == 1)
         text = full;
@@ -400,7 +428,8 @@ DWORD FullPathOut(const std::string& full, DWORD size, C* buffer, C** filePart) 
         if (r == text.size() && !text.empty() && text.back() != '\\' && text.back() != '/') {
             size_t cut = text.find_last_of(sizeof(C) == 1 ? static_cast<C>('\\') : static_cast<C>(u'\\'));
             size_t slash = text.find_last_of(static_cast<C>('/'));
-            if (cut == std::basic_string<C>::npos || (slash != std::basic_string<C>::npos && slash > cut)) cut = slash;
+            if (cut == std::basic_string<C>::npos || (slash != std::basic_string<C>::npos && slash > cut))
+                cut = slash;
             *filePart = buffer + (cut == std::basic_string<C>::npos ? 0 : cut + 1);
         }
     }
@@ -430,8 +459,7 @@ BOOL SetCurrent(std::string_view path) {
 }
 
 // Long and short names: the name itself, once the path is known to exist.
-template <class C>
-DWORD SameName(const C* in, C* out, DWORD size) {
+template <class C> DWORD SameName(const C* in, C* out, DWORD size) {
     if (!in) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -454,7 +482,7 @@ DWORD SameName(const C* in, C* out, DWORD size) {
     return pw::CopyOutString(std::basic_string_view<C>(text), out, size);
 }
 
-}  // namespace
+} // namespace
 
 DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR* filePart) {
     if (!fileName) {
@@ -509,7 +537,15 @@ BOOL SetCurrentDirectoryW(LPCWSTR pathName) {
     return SetCurrent(pw::wide::ToUtf8(pw::wide::View(pathName)));
 }
 
-DWORD GetLongPathNameA(LPCSTR shortPath, LPSTR longPath, DWORD bufferLength) { return SameName(shortPath, longPath, bufferLength); }
-DWORD GetLongPathNameW(LPCWSTR shortPath, LPWSTR longPath, DWORD bufferLength) { return SameName(shortPath, longPath, bufferLength); }
-DWORD GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD bufferLength) { return SameName(longPath, shortPath, bufferLength); }
-DWORD GetShortPathNameW(LPCWSTR longPath, LPWSTR shortPath, DWORD bufferLength) { return SameName(longPath, shortPath, bufferLength); }
+DWORD GetLongPathNameA(LPCSTR shortPath, LPSTR longPath, DWORD bufferLength) {
+    return SameName(shortPath, longPath, bufferLength);
+}
+DWORD GetLongPathNameW(LPCWSTR shortPath, LPWSTR longPath, DWORD bufferLength) {
+    return SameName(shortPath, longPath, bufferLength);
+}
+DWORD GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD bufferLength) {
+    return SameName(longPath, shortPath, bufferLength);
+}
+DWORD GetShortPathNameW(LPCWSTR longPath, LPWSTR shortPath, DWORD bufferLength) {
+    return SameName(longPath, shortPath, bufferLength);
+}

@@ -37,9 +37,9 @@ void ClearUncRoot(std::string_view share);
 void ResetPathMappings();
 
 struct HostPath {
-    std::string path;           // absolute host path
-    bool exists = false;        // every component was found
-    bool parentExists = false;  // every component but the last was found
+    std::string path;          // absolute host path
+    bool exists = false;       // every component was found
+    bool parentExists = false; // every component but the last was found
 };
 
 // Maps a Windows-style path. ERROR_SUCCESS, or ERROR_PATH_NOT_FOUND (empty path, unmapped drive),
@@ -60,7 +60,7 @@ std::string CurrentDirectoryPath();
 // The lexical full form of a path (what GetFullPathName gives); "" for an empty path.
 std::string FullPathOf(std::string_view windowsPath);
 
-}  // namespace platform::win32
+} // namespace platform::win32
 
 DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);
 DWORD GetFullPathNameW(LPCWSTR fileName, DWORD bufferLength, LPWSTR buffer, LPWSTR* filePart);

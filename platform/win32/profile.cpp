@@ -15,7 +15,7 @@ namespace pw = platform::win32;
 
 namespace {
 
-constexpr size_t kMaxProfileBytes = 64u << 20;  // an ini file beyond this is not read
+constexpr size_t kMaxProfileBytes = 64u << 20; // an ini file beyond this is not read
 
 std::mutex& ProfileMutex() {
     static std::mutex* m = new std::mutex;
@@ -26,7 +26,7 @@ struct Loaded {
     pw::ini::Document doc;
     pw::HostPath host;
     bool exists = false;
-    DWORD error = ERROR_SUCCESS;  // mapping failure or read failure other than "missing"
+    DWORD error = ERROR_SUCCESS; // mapping failure or read failure other than "missing"
 };
 
 Loaded Load(std::string_view fileName) {
@@ -45,8 +45,7 @@ Loaded Load(std::string_view fileName) {
     return l;
 }
 
-template <class C>
-DWORD PackText(std::basic_string_view<C> text, C* buffer, DWORD size) {
+template <class C> DWORD PackText(std::basic_string_view<C> text, C* buffer, DWORD size) {
     if (!buffer || size == 0) return 0;
     size_t n = std::min<size_t>(text.size(), size - 1);
     std::copy(text.begin(), text.begin() + static_cast<ptrdiff_t>(n), buffer);
@@ -54,8 +53,7 @@ DWORD PackText(std::basic_string_view<C> text, C* buffer, DWORD size) {
     return static_cast<DWORD>(n);
 }
 
-template <class C>
-DWORD PackList(const std::vector<std::basic_string<C>>& list, C* buffer, DWORD size) {
+template <class C> DWORD PackList(const std::vector<std::basic_string<C>>& list, C* buffer, DWORD size) {
     if (!buffer || size == 0) return 0;
     if (size == 1) {
         buffer[0] = 0;
@@ -69,7 +67,7 @@ DWORD PackList(const std::vector<std::basic_string<C>>& list, C* buffer, DWORD s
             buffer[pos++] = 0;
             continue;
         }
-        if (pos + 2 > size) {  // not even an empty piece fits: the list ends after the previous string
+        if (pos + 2 > size) { // not even an empty piece fits: the list ends after the previous string
             buffer[pos] = 0;
             return size - 2;
         }
@@ -86,7 +84,8 @@ DWORD PackList(const std::vector<std::basic_string<C>>& list, C* buffer, DWORD s
 }
 
 std::string TrimTrailingBlanks(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.pop_back();
     return s;
 }
 
@@ -97,8 +96,8 @@ struct Answer {
     std::string text;
 };
 
-Answer Query(const std::optional<std::string>& app, const std::optional<std::string>& key, const std::string& def,
-             const std::optional<std::string>& fileName) {
+Answer Query(const std::optional<std::string>& app, const std::optional<std::string>& key,
+             const std::string& def, const std::optional<std::string>& fileName) {
     Answer a;
     std::lock_guard lock(ProfileMutex());
     Loaded l = fileName ? Load(*fileName) : Loaded{};
@@ -118,7 +117,9 @@ Answer Query(const std::optional<std::string>& app, const std::optional<std::str
     return a;
 }
 
-bool Representable(const std::string& s) { return s.find_first_of("\r\n") == std::string::npos; }
+bool Representable(const std::string& s) {
+    return s.find_first_of("\r\n") == std::string::npos;
+}
 
 BOOL Fail(DWORD error) {
     SetLastError(error);
@@ -126,27 +127,29 @@ BOOL Fail(DWORD error) {
 }
 
 // Loads, edits and stores a profile file under the profile lock.
-template <class Edit>
-BOOL Modify(LPCSTR fileName, Edit edit) {
+template <class Edit> BOOL Modify(LPCSTR fileName, Edit edit) {
     if (!fileName) return Fail(ERROR_INVALID_PARAMETER);
     std::lock_guard lock(ProfileMutex());
     Loaded l = Load(fileName);
     if (l.error) return Fail(l.error);
-    if (!edit(l.doc)) return TRUE;  // nothing changed: the file stays as it is (or absent)
+    if (!edit(l.doc)) return TRUE; // nothing changed: the file stays as it is (or absent)
     if (!l.host.parentExists) return Fail(ERROR_PATH_NOT_FOUND);
     if (int err = pw::WriteHostFileAtomically(l.host.path, l.doc.Serialize()); err != 0)
         return Fail(pw::ErrorForPath(err, l.host));
     return TRUE;
 }
 
-std::optional<std::string> Opt(LPCSTR s) { return s ? std::optional<std::string>(s) : std::nullopt; }
+std::optional<std::string> Opt(LPCSTR s) {
+    return s ? std::optional<std::string>(s) : std::nullopt;
+}
 std::optional<std::string> Opt(LPCWSTR s) {
     return s ? std::optional<std::string>(pw::wide::ToUtf8(pw::wide::View(s))) : std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
-DWORD GetPrivateProfileStringA(LPCSTR app, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size, LPCSTR fileName) {
+DWORD GetPrivateProfileStringA(LPCSTR app, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
+                               LPCSTR fileName) {
     if (!buffer || size == 0) return 0;
     Answer a = Query(Opt(app), Opt(key), defaultValue ? defaultValue : "", Opt(fileName));
     if (a.isList) return PackList(a.list, buffer, size);
@@ -159,7 +162,8 @@ DWORD GetPrivateProfileStringW(LPCWSTR app, LPCWSTR key, LPCWSTR defaultValue, L
     Answer a = Query(Opt(app), Opt(key), defaultValue ? *Opt(defaultValue) : "", Opt(fileName));
     if (a.isList) {
         std::vector<std::u16string> wide;
-        for (const auto& s : a.list) wide.push_back(pw::wide::FromUtf8(s));
+        for (const auto& s : a.list)
+            wide.push_back(pw::wide::FromUtf8(s));
         return PackList(wide, buffer, size);
     }
     std::u16string w = pw::wide::FromUtf8(a.text);
@@ -170,7 +174,8 @@ UINT GetPrivateProfileIntA(LPCSTR app, LPCSTR key, INT defaultValue, LPCSTR file
     if (!app || !key) return static_cast<UINT>(defaultValue);
     Answer a = Query(Opt(app), Opt(key), "", Opt(fileName));
     std::string_view v = a.text;
-    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t'))
+        v.remove_prefix(1);
     if (v.empty()) return static_cast<UINT>(defaultValue);
     bool negative = false;
     if (v.front() == '-' || v.front() == '+') {
@@ -180,7 +185,7 @@ UINT GetPrivateProfileIntA(LPCSTR app, LPCSTR key, INT defaultValue, LPCSTR file
     uint32_t n = 0;
     for (char c : v) {
         if (c < '0' || c > '9') break;
-        n = n * 10u + static_cast<uint32_t>(c - '0');  // wraps as the 32-bit result does
+        n = n * 10u + static_cast<uint32_t>(c - '0'); // wraps as the 32-bit result does
     }
     return negative ? 0u - n : n;
 }
@@ -188,7 +193,8 @@ UINT GetPrivateProfileIntA(LPCSTR app, LPCSTR key, INT defaultValue, LPCSTR file
 BOOL WritePrivateProfileStringA(LPCSTR app, LPCSTR key, LPCSTR value, LPCSTR fileName) {
     if (!app) return FALSE;
     std::string section(app);
-    if (!Representable(section) || section.find(']') != std::string::npos) return Fail(ERROR_INVALID_PARAMETER);
+    if (!Representable(section) || section.find(']') != std::string::npos)
+        return Fail(ERROR_INVALID_PARAMETER);
     if (!key) return Modify(fileName, [&](pw::ini::Document& d) { return d.DeleteSection(section); });
     std::string k(key);
     if (!Representable(k) || k.find('=') != std::string::npos || (!k.empty() && (k[0] == '[' || k[0] == ';')))
@@ -212,7 +218,8 @@ DWORD GetPrivateProfileSectionA(LPCSTR app, LPSTR buffer, DWORD size, LPCSTR fil
 BOOL WritePrivateProfileSectionA(LPCSTR app, LPCSTR lines, LPCSTR fileName) {
     if (!app) return Fail(ERROR_INVALID_PARAMETER);
     std::string section(app);
-    if (!Representable(section) || section.find(']') != std::string::npos) return Fail(ERROR_INVALID_PARAMETER);
+    if (!Representable(section) || section.find(']') != std::string::npos)
+        return Fail(ERROR_INVALID_PARAMETER);
     if (!lines) return Modify(fileName, [&](pw::ini::Document& d) { return d.DeleteSection(section); });
     std::vector<std::string> entries;
     for (const char* p = lines; *p; p += std::strlen(p) + 1) {

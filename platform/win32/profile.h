@@ -15,7 +15,8 @@
 // a value to size - 1 characters (returns size - 1), a list with its last string cut and two
 // NULs (returns size - 2). A missing file, section or key gives the default (trailing blanks
 // removed; null is "").
-DWORD GetPrivateProfileStringA(LPCSTR app, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size, LPCSTR fileName);
+DWORD GetPrivateProfileStringA(LPCSTR app, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
+                               LPCSTR fileName);
 DWORD GetPrivateProfileStringW(LPCWSTR app, LPCWSTR key, LPCWSTR defaultValue, LPWSTR buffer, DWORD size,
                                LPCWSTR fileName);
 // The leading decimal number of the value (0 when there is none); the default for a missing or

@@ -5,15 +5,19 @@
 namespace platform::win32::ini {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
-}  // namespace
+} // namespace
 
 Document::Line Document::Classify(std::string text, std::string eol) {
     Line line;
@@ -37,7 +41,8 @@ Document::Line Document::Classify(std::string text, std::string eol) {
             line.hasValue = true;
             line.name = std::string(Trim(t.substr(0, eq)));
             std::string_view v = Trim(t.substr(eq + 1));
-            if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+            if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+                v = v.substr(1, v.size() - 2);
             line.value = std::string(v);
         }
     }
@@ -55,7 +60,8 @@ Document Document::Parse(std::string_view bytes) {
     size_t i = 0;
     while (i < bytes.size()) {
         size_t end = i;
-        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
         std::string eol;
         size_t next = end;
         if (end < bytes.size()) {
@@ -91,7 +97,8 @@ std::optional<std::pair<size_t, size_t>> Document::Find(std::string_view section
     for (size_t k = 0; k < lines_.size(); ++k) {
         if (lines_[k].kind != Kind::Section || FoldCase(lines_[k].name) != folded) continue;
         size_t end = k + 1;
-        while (end < lines_.size() && lines_[end].kind != Kind::Section) ++end;
+        while (end < lines_.size() && lines_[end].kind != Kind::Section)
+            ++end;
         return std::make_pair(k, end);
     }
     return std::nullopt;
@@ -104,7 +111,8 @@ std::vector<std::string> Document::SectionNames() const {
         if (line.kind != Kind::Section) continue;
         std::string folded = FoldCase(line.name);
         bool dup = false;
-        for (const auto& s : seen) dup = dup || s == folded;
+        for (const auto& s : seen)
+            dup = dup || s == folded;
         if (dup) continue;
         seen.push_back(std::move(folded));
         names.push_back(line.name);
@@ -112,7 +120,9 @@ std::vector<std::string> Document::SectionNames() const {
     return names;
 }
 
-bool Document::HasSection(std::string_view section) const { return Find(section).has_value(); }
+bool Document::HasSection(std::string_view section) const {
+    return Find(section).has_value();
+}
 
 std::vector<std::string> Document::Keys(std::string_view section) const {
     std::vector<std::string> keys;
@@ -123,7 +133,8 @@ std::vector<std::string> Document::Keys(std::string_view section) const {
         if (lines_[k].kind != Kind::Entry) continue;
         std::string folded = FoldCase(lines_[k].name);
         bool dup = false;
-        for (const auto& s : seen) dup = dup || s == folded;
+        for (const auto& s : seen)
+            dup = dup || s == folded;
         if (dup) continue;
         seen.push_back(std::move(folded));
         keys.push_back(lines_[k].name);
@@ -221,17 +232,21 @@ bool Document::ReplaceSection(std::string_view section, const std::vector<std::s
     auto range = Find(section);
     if (!range) {
         AppendLine("[" + std::string(section) + "]");
-        for (const auto& e : entries) AppendLine(e);
+        for (const auto& e : entries)
+            AppendLine(e);
         return true;
     }
     std::vector<Line> fresh;
-    for (const auto& e : entries) fresh.push_back(Classify(e, eol_));
+    for (const auto& e : entries)
+        fresh.push_back(Classify(e, eol_));
     const bool endsFile = range->second == lines_.size();
-    if (endsFile && lines_.back().eol.empty() && !fresh.empty()) fresh.back().eol.clear();  // keep a missing last line end
+    if (endsFile && lines_.back().eol.empty() && !fresh.empty())
+        fresh.back().eol.clear(); // keep a missing last line end
     if (lines_[range->first].eol.empty() && !fresh.empty()) lines_[range->first].eol = eol_;
-    lines_.erase(lines_.begin() + static_cast<ptrdiff_t>(range->first + 1), lines_.begin() + static_cast<ptrdiff_t>(range->second));
+    lines_.erase(lines_.begin() + static_cast<ptrdiff_t>(range->first + 1),
+                 lines_.begin() + static_cast<ptrdiff_t>(range->second));
     lines_.insert(lines_.begin() + static_cast<ptrdiff_t>(range->first + 1), fresh.begin(), fresh.end());
     return true;
 }
 
-}  // namespace platform::win32::ini
+} // namespace platform::win32::ini

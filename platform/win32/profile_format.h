@@ -38,9 +38,9 @@ private:
     enum class Kind { Blank, Comment, Section, Entry };
     struct Line {
         Kind kind = Kind::Blank;
-        std::string text;  // as stored, without the line end
-        std::string eol;   // "\r\n", "\n", "\r", or "" for a last line without one
-        std::string name;  // section name or key
+        std::string text; // as stored, without the line end
+        std::string eol;  // "\r\n", "\n", "\r", or "" for a last line without one
+        std::string name; // section name or key
         std::string value;
         bool hasValue = false;
     };
@@ -54,4 +54,4 @@ private:
     std::vector<Line> lines_;
 };
 
-}  // namespace platform::win32::ini
+} // namespace platform::win32::ini

@@ -23,19 +23,20 @@ namespace {
 
 constexpr int kHiveCount = 3;
 constexpr int kLocalMachine = 0, kCurrentUser = 1, kUsers = 2;
-constexpr const char* kHiveFiles[kHiveCount] = {"HKEY_LOCAL_MACHINE.txt", "HKEY_CURRENT_USER.txt", "HKEY_USERS.txt"};
+constexpr const char* kHiveFiles[kHiveCount] = {"HKEY_LOCAL_MACHINE.txt", "HKEY_CURRENT_USER.txt",
+                                                "HKEY_USERS.txt"};
 constexpr size_t kMaxKeyNameChars = 255;
 constexpr size_t kMaxValueNameChars = 16383;
 
 struct HiveState {
     std::shared_ptr<reg::Key> root;
-    bool damaged = false;  // the file on disk was not read completely; keep it before replacing it
+    bool damaged = false; // the file on disk was not read completely; keep it before replacing it
 };
 
 struct Registry {
     std::mutex mutex;
-    std::string folder;      // "" until chosen
-    std::string testFolder;  // made for the current test; removed by the next reset
+    std::string folder;     // "" until chosen
+    std::string testFolder; // made for the current test; removed by the next reset
     HiveState hives[kHiveCount];
 };
 
@@ -54,7 +55,8 @@ public:
 
 std::string DefaultFolder() {
     if (const char* dir = std::getenv("WQ5_REGISTRY_DIR"); dir && *dir) return dir;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/wq5/registry";
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/wq5/registry";
     const char* home = std::getenv("HOME");
     std::string h = home && *home ? home : "";
     if (h.empty())
@@ -101,7 +103,8 @@ LONG Save(Registry& r, int hive) {
     if (ec) return ERROR_CANTWRITE;
     std::string path = folder + "/" + kHiveFiles[hive];
     if (h.damaged) {
-        if (::rename(path.c_str(), (path + ".damaged").c_str()) != 0 && errno != ENOENT) return ERROR_CANTWRITE;
+        if (::rename(path.c_str(), (path + ".damaged").c_str()) != 0 && errno != ENOENT)
+            return ERROR_CANTWRITE;
         h.damaged = false;
     }
     if (pw::WriteHostFileAtomically(path, reg::WriteHive(*h.root)) != 0) return ERROR_CANTWRITE;
@@ -122,7 +125,8 @@ int PredefinedHive(HKEY key, bool& classes) {
     return -1;
 }
 
-std::shared_ptr<reg::Key> ChildPtr(reg::Key& parent, std::string_view name, bool create, bool* created = nullptr) {
+std::shared_ptr<reg::Key> ChildPtr(reg::Key& parent, std::string_view name, bool create,
+                                   bool* created = nullptr) {
     if (created) *created = false;
     auto it = parent.children.find(pw::FoldCase(name));
     if (it != parent.children.end()) return it->second;
@@ -160,7 +164,8 @@ LONG Resolve(Registry& r, HKEY handle, Target& t) {
 
 size_t Depth(const reg::Key& key) {
     size_t d = 0;
-    for (const reg::Key* k = &key; k->parent; k = k->parent) ++d;
+    for (const reg::Key* k = &key; k->parent; k = k->parent)
+        ++d;
     return d;
 }
 
@@ -198,10 +203,13 @@ REGSAM NormalizeAccess(REGSAM desired) {
 }
 
 HKEY NewHandle(std::shared_ptr<reg::Key> key, int hive, REGSAM access) {
-    return reinterpret_cast<HKEY>(pw::InsertHandle(std::make_shared<KeyObject>(std::move(key), hive, access)));
+    return reinterpret_cast<HKEY>(
+        pw::InsertHandle(std::make_shared<KeyObject>(std::move(key), hive, access)));
 }
 
-bool ValueNameFits(std::string_view name) { return pw::wide::FromUtf8(name).size() <= kMaxValueNameChars; }
+bool ValueNameFits(std::string_view name) {
+    return pw::wide::FromUtf8(name).size() <= kMaxValueNameChars;
+}
 
 // The bytes a query gives: the stored (narrow) form, or UTF-16 for the wide calls' strings.
 std::string ValueBytes(const reg::Value& v, bool wide) {
@@ -221,7 +229,8 @@ std::string StoredBytes(DWORD type, const BYTE* data, DWORD size, bool wide) {
     if (!wide || !reg::IsStringType(type)) return raw;
     std::u16string w;
     for (size_t k = 0; k + 1 < raw.size(); k += 2)
-        w.push_back(static_cast<char16_t>(static_cast<uint8_t>(raw[k]) | (static_cast<uint8_t>(raw[k + 1]) << 8)));
+        w.push_back(
+            static_cast<char16_t>(static_cast<uint8_t>(raw[k]) | (static_cast<uint8_t>(raw[k + 1]) << 8)));
     return pw::wide::ToUtf8(w);
 }
 
@@ -310,7 +319,9 @@ void Unlink(reg::Key& key) {
     if (key.parent) key.parent->children.erase(pw::FoldCase(key.name));
 }
 
-std::string Narrow(LPCWSTR s) { return s ? pw::wide::ToUtf8(pw::wide::View(s)) : std::string(); }
+std::string Narrow(LPCWSTR s) {
+    return s ? pw::wide::ToUtf8(pw::wide::View(s)) : std::string();
+}
 
 void ResetHook() {
     Registry& r = R();
@@ -320,8 +331,10 @@ void ResetHook() {
     if (!r.testFolder.empty()) std::filesystem::remove_all(r.testFolder, ec);
     static std::atomic<unsigned> counter{0};
     const char* base = std::getenv("WQ5_TEST_TMP");
-    std::filesystem::path root = base && *base ? std::filesystem::path(base) : std::filesystem::temp_directory_path(ec);
-    r.testFolder = (root / ("wq5-registry-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))).string();
+    std::filesystem::path root =
+        base && *base ? std::filesystem::path(base) : std::filesystem::temp_directory_path(ec);
+    r.testFolder =
+        (root / ("wq5-registry-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))).string();
     r.folder = r.testFolder;
 }
 
@@ -330,7 +343,7 @@ const bool g_registered = [] {
     return true;
 }();
 
-}  // namespace
+} // namespace
 
 LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM desired, PHKEY result) {
     return OpenKey(key, subKey ? subKey : "", desired, result);
@@ -340,14 +353,14 @@ LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM desired, PHKEY result
     return OpenKey(key, Narrow(subKey), desired, result);
 }
 
-LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM desired, LPSECURITY_ATTRIBUTES, PHKEY result,
-                     LPDWORD disposition) {
+LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM desired, LPSECURITY_ATTRIBUTES,
+                     PHKEY result, LPDWORD disposition) {
     if (!subKey) return ERROR_INVALID_PARAMETER;
     return CreateKey(key, subKey, desired, result, disposition);
 }
 
-LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM desired, LPSECURITY_ATTRIBUTES, PHKEY result,
-                     LPDWORD disposition) {
+LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM desired, LPSECURITY_ATTRIBUTES,
+                     PHKEY result, LPDWORD disposition) {
     if (!subKey) return ERROR_INVALID_PARAMETER;
     return CreateKey(key, Narrow(subKey), desired, result, disposition);
 }
@@ -412,8 +425,9 @@ LONG RegDeleteTreeA(HKEY key, LPCSTR subKey) {
     if (LONG err = SplitPath(subKey ? subKey : "", parts, Depth(*t.key))) return err;
     auto node = Walk(t.key, parts);
     if (!node) return ERROR_FILE_NOT_FOUND;
-    if (parts.empty()) {  // empty the key itself
-        for (auto& [folded, child] : node->children) child->MarkDeleted();
+    if (parts.empty()) { // empty the key itself
+        for (auto& [folded, child] : node->children)
+            child->MarkDeleted();
         node->children.clear();
         node->values.clear();
         node->valueIndex.clear();
@@ -424,8 +438,8 @@ LONG RegDeleteTreeA(HKEY key, LPCSTR subKey) {
     return Save(r, t.hive);
 }
 
-LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD, LPSTR keyClass, LPDWORD classLength,
-                   LPFILETIME lastWriteTime) {
+LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD, LPSTR keyClass,
+                   LPDWORD classLength, LPFILETIME lastWriteTime) {
     if (!name || !nameLength) return ERROR_INVALID_PARAMETER;
     Registry& r = R();
     std::lock_guard lock(r.mutex);
@@ -445,8 +459,8 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWOR
     return ERROR_SUCCESS;
 }
 
-LONG RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameLength, LPDWORD, LPDWORD type, LPBYTE data,
-                   LPDWORD dataSize) {
+LONG RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameLength, LPDWORD, LPDWORD type,
+                   LPBYTE data, LPDWORD dataSize) {
     if (!valueName || !valueNameLength) return ERROR_INVALID_PARAMETER;
     Registry& r = R();
     std::lock_guard lock(r.mutex);
@@ -462,16 +476,18 @@ LONG RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameLeng
     return CopyData(v.data, data, dataSize);
 }
 
-LONG RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD, LPDWORD subKeys, LPDWORD maxSubKeyLength,
-                      LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength, LPDWORD maxValueLength,
-                      LPDWORD securityDescriptorSize, LPFILETIME lastWriteTime) {
+LONG RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD, LPDWORD subKeys,
+                      LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
+                      LPDWORD maxValueNameLength, LPDWORD maxValueLength, LPDWORD securityDescriptorSize,
+                      LPFILETIME lastWriteTime) {
     Registry& r = R();
     std::lock_guard lock(r.mutex);
     Target t;
     if (LONG err = Resolve(r, key, t)) return err;
     if (!(t.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
     size_t maxKey = 0, maxName = 0, maxData = 0;
-    for (const auto& [folded, child] : t.key->children) maxKey = std::max(maxKey, child->name.size());
+    for (const auto& [folded, child] : t.key->children)
+        maxKey = std::max(maxKey, child->name.size());
     for (const auto& v : t.key->values) {
         maxName = std::max(maxName, v.name.size());
         maxData = std::max(maxData, v.data.size());
@@ -524,7 +540,8 @@ LONG RegSetValueA(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data, DWORD) {
     if (!node) {
         if (!(t.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
         node = t.key;
-        for (const auto& p : parts) node = ChildPtr(*node, p, true);
+        for (const auto& p : parts)
+            node = ChildPtr(*node, p, true);
     } else if (parts.empty() && !(t.access & KEY_SET_VALUE)) {
         return ERROR_ACCESS_DENIED;
     }
@@ -542,7 +559,7 @@ std::string DumpRegistry(HKEY key) {
     return reg::WriteHive(*t.key, false);
 }
 
-}  // namespace platform::win32
+} // namespace platform::win32
 
 namespace platform::testing {
 
@@ -565,4 +582,4 @@ void ReloadRegistry() {
     DropHives(r);
 }
 
-}  // namespace platform::testing
+} // namespace platform::testing

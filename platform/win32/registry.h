@@ -66,10 +66,13 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, 
 LONG RegCloseKey(HKEY key);
 // A null or empty name is the key's default value. With data null and size given, only the size
 // is reported; a buffer that is too small gives ERROR_MORE_DATA and the size needed.
-LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize);
-LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize);
+LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                      LPDWORD dataSize);
+LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                      LPDWORD dataSize);
 LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize);
-LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize);
+LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
+                    DWORD dataSize);
 LONG RegDeleteValueA(HKEY key, LPCSTR valueName);
 // Deletes a subkey without subkeys of its own (ERROR_ACCESS_DENIED otherwise); "" deletes `key`.
 LONG RegDeleteKeyA(HKEY key, LPCSTR subKey);
@@ -77,11 +80,12 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey);
 LONG RegDeleteTreeA(HKEY key, LPCSTR subKey);
 LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved, LPSTR keyClass,
                    LPDWORD classLength, LPFILETIME lastWriteTime);
-LONG RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameLength, LPDWORD reserved, LPDWORD type,
-                   LPBYTE data, LPDWORD dataSize);
+LONG RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameLength, LPDWORD reserved,
+                   LPDWORD type, LPBYTE data, LPDWORD dataSize);
 LONG RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD reserved, LPDWORD subKeys,
-                      LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength,
-                      LPDWORD maxValueLength, LPDWORD securityDescriptorSize, LPFILETIME lastWriteTime);
+                      LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values,
+                      LPDWORD maxValueNameLength, LPDWORD maxValueLength, LPDWORD securityDescriptorSize,
+                      LPFILETIME lastWriteTime);
 // The default value of a subkey as a string ("" when it is not set).
 LONG RegQueryValueA(HKEY key, LPCSTR subKey, LPSTR data, LPLONG dataSize);
 // Sets the default value of a subkey (created when missing); the type must be REG_SZ.
@@ -91,7 +95,7 @@ namespace platform::win32 {
 // The text form of a key and everything below it, paths relative to the key (for golden tests).
 // "" for an invalid key.
 std::string DumpRegistry(HKEY key);
-}  // namespace platform::win32
+} // namespace platform::win32
 
 namespace platform::testing {
 // Every test starts with an empty registry in a fresh temporary folder of its own.
@@ -101,4 +105,4 @@ void UseRegistryFolder(const std::string& hostFolder);
 std::string RegistryFolder();
 // Forgets the tree in memory, so that the next call reads the hive files again, as a new process would.
 void ReloadRegistry();
-}  // namespace platform::testing
+} // namespace platform::testing

@@ -31,7 +31,8 @@ public:
         return true;
     }
     void skipBlanks() {
-        while (!atEnd() && (s_[i_] == ' ' || s_[i_] == '\t')) ++i_;
+        while (!atEnd() && (s_[i_] == ' ' || s_[i_] == '\t'))
+            ++i_;
     }
 
 private:
@@ -65,18 +66,29 @@ bool ReadQuoted(LineCursor& c, std::string& out, size_t maxBytes) {
         if (ch == '\\') {
             if (!c.next(ch)) return false;
             switch (ch) {
-            case '\\': out.push_back('\\'); break;
-            case '"': out.push_back('"'); break;
-            case 'n': out.push_back('\n'); break;
-            case 'r': out.push_back('\r'); break;
-            case 't': out.push_back('\t'); break;
+            case '\\':
+                out.push_back('\\');
+                break;
+            case '"':
+                out.push_back('"');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
             case 'x': {
                 uint8_t b;
                 if (!ReadHexByte(c, b)) return false;
                 out.push_back(static_cast<char>(b));
                 break;
             }
-            default: return false;
+            default:
+                return false;
             }
         } else {
             out.push_back(ch);
@@ -88,7 +100,9 @@ bool ReadQuoted(LineCursor& c, std::string& out, size_t maxBytes) {
 // Length of a well-formed UTF-8 sequence at s[i] (surrogates excluded), 0 for none.
 size_t Utf8Length(std::string_view s, size_t i) {
     auto b = [&](size_t k) { return k < s.size() ? static_cast<uint8_t>(s[k]) : 0; };
-    auto cont = [&](size_t k, uint8_t lo = 0x80, uint8_t hi = 0xBF) { return k < s.size() && b(k) >= lo && b(k) <= hi; };
+    auto cont = [&](size_t k, uint8_t lo = 0x80, uint8_t hi = 0xBF) {
+        return k < s.size() && b(k) >= lo && b(k) <= hi;
+    };
     uint8_t b0 = b(i);
     if (b0 >= 0xC2 && b0 <= 0xDF) return cont(i + 1) ? 2 : 0;
     if (b0 == 0xE0) return cont(i + 1, 0xA0, 0xBF) && cont(i + 2) ? 3 : 0;
@@ -106,12 +120,28 @@ void AppendQuoted(std::string& out, std::string_view s) {
     for (size_t i = 0; i < s.size();) {
         const uint8_t c = static_cast<uint8_t>(s[i]);
         switch (c) {
-        case '\\': out += "\\\\"; ++i; continue;
-        case '"': out += "\\\""; ++i; continue;
-        case '\n': out += "\\n"; ++i; continue;
-        case '\r': out += "\\r"; ++i; continue;
-        case '\t': out += "\\t"; ++i; continue;
-        default: break;
+        case '\\':
+            out += "\\\\";
+            ++i;
+            continue;
+        case '"':
+            out += "\\\"";
+            ++i;
+            continue;
+        case '\n':
+            out += "\\n";
+            ++i;
+            continue;
+        case '\r':
+            out += "\\r";
+            ++i;
+            continue;
+        case '\t':
+            out += "\\t";
+            ++i;
+            continue;
+        default:
+            break;
         }
         if (c >= 0x20 && c < 0x7F) {
             out.push_back(static_cast<char>(c));
@@ -144,7 +174,7 @@ void AppendHex(std::string& out, std::string_view bytes) {
 bool SplitMulti(std::string_view data, std::vector<std::string_view>& items) {
     items.clear();
     if (data.size() < 2 || data.back() != '\0' || data[data.size() - 2] != '\0') return false;
-    std::string_view body = data.substr(0, data.size() - 1);  // each item followed by its NUL
+    std::string_view body = data.substr(0, data.size() - 1); // each item followed by its NUL
     while (!body.empty()) {
         size_t nul = body.find('\0');
         if (nul == 0 || nul == std::string_view::npos) return false;
@@ -178,12 +208,14 @@ void AppendValue(std::string& out, const Value& v) {
         }
     } else if (v.type == REG_DWORD && d.size() == 4) {
         uint32_t x = 0;
-        for (int k = 3; k >= 0; --k) x = (x << 8) | static_cast<uint8_t>(d[static_cast<size_t>(k)]);
+        for (int k = 3; k >= 0; --k)
+            x = (x << 8) | static_cast<uint8_t>(d[static_cast<size_t>(k)]);
         std::snprintf(num, sizeof num, "dword:%08x", x);
         out += num;
     } else if (v.type == REG_QWORD && d.size() == 8) {
         uint64_t x = 0;
-        for (int k = 7; k >= 0; --k) x = (x << 8) | static_cast<uint8_t>(d[static_cast<size_t>(k)]);
+        for (int k = 7; k >= 0; --k)
+            x = (x << 8) | static_cast<uint8_t>(d[static_cast<size_t>(k)]);
         std::snprintf(num, sizeof num, "qword:%016llx", static_cast<unsigned long long>(x));
         out += num;
     } else {
@@ -200,7 +232,8 @@ void AppendKey(std::string& out, const Key& key, const std::string& path, bool i
         out.push_back('[');
         AppendQuoted(out, path);
         out += "]\n";
-        for (const auto& v : key.values) AppendValue(out, v);
+        for (const auto& v : key.values)
+            AppendValue(out, v);
     }
     for (const auto& [folded, child] : key.children)
         AppendKey(out, *child, path.empty() ? child->name : path + "\\" + child->name, false);
@@ -247,7 +280,8 @@ bool ParseValueLine(LineCursor& c, Key& key) {
         type = REG_MULTI_SZ;
         std::string item;
         do {
-            if (!ReadQuoted(c, item, kMaxValueBytes) || data.size() + item.size() + 2 > kMaxValueBytes) return false;
+            if (!ReadQuoted(c, item, kMaxValueBytes) || data.size() + item.size() + 2 > kMaxValueBytes)
+                return false;
             data += item;
             data.push_back('\0');
         } while (c.take(','));
@@ -278,7 +312,8 @@ bool ParseValueLine(LineCursor& c, Key& key) {
 // ["path"]: the key it names, created below root; null for a line that does not read.
 Key* ParseKeyLine(LineCursor& c, Key& root) {
     std::string path;
-    if (!c.take('[') || !ReadQuoted(c, path, kMaxDepth * (kMaxKeyNameBytes + 1)) || !c.take(']')) return nullptr;
+    if (!c.take('[') || !ReadQuoted(c, path, kMaxDepth * (kMaxKeyNameBytes + 1)) || !c.take(']'))
+        return nullptr;
     c.skipBlanks();
     if (!c.atEnd()) return nullptr;
     Key* key = &root;
@@ -302,9 +337,11 @@ Key* ParseKeyLine(LineCursor& c, Key& root) {
     return key;
 }
 
-}  // namespace
+} // namespace
 
-bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+bool IsStringType(DWORD type) {
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
 
 Value* Key::FindValue(std::string_view n) {
     auto it = valueIndex.find(FoldCase(n));
@@ -331,7 +368,8 @@ bool Key::DeleteValue(std::string_view n) {
     if (it == valueIndex.end()) return false;
     values.erase(values.begin() + static_cast<ptrdiff_t>(it->second));
     valueIndex.clear();
-    for (size_t k = 0; k < values.size(); ++k) valueIndex.emplace(FoldCase(values[k].name), k);
+    for (size_t k = 0; k < values.size(); ++k)
+        valueIndex.emplace(FoldCase(values[k].name), k);
     return true;
 }
 
@@ -355,16 +393,18 @@ Key* Key::Child(std::string_view n, bool* created) {
 
 void Key::MarkDeleted() {
     deleted = true;
-    for (auto& [folded, child] : children) child->MarkDeleted();
+    for (auto& [folded, child] : children)
+        child->MarkDeleted();
 }
 
 ParseReport ParseHive(std::string_view text, Key& root) {
     root.values.clear();
     root.valueIndex.clear();
-    for (auto& [folded, child] : root.children) child->MarkDeleted();
+    for (auto& [folded, child] : root.children)
+        child->MarkDeleted();
     root.children.clear();
     ParseReport report;
-    Key* current = nullptr;  // values before any key line have no home
+    Key* current = nullptr; // values before any key line have no home
     bool first = true;
     while (!text.empty()) {
         size_t end = text.find('\n');
@@ -377,7 +417,8 @@ ParseReport ParseHive(std::string_view text, Key& root) {
             report.headerMissing = true;
         }
         std::string_view t = line;
-        while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+        while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
+            t.remove_prefix(1);
         if (t.empty() || t.front() == '#' || t.front() == ';') continue;
         LineCursor c(t);
         if (t.front() == '[') {
@@ -400,4 +441,4 @@ std::string WriteHive(const Key& root, bool withHeader) {
     return out;
 }
 
-}  // namespace platform::win32::reg
+} // namespace platform::win32::reg

@@ -8,11 +8,11 @@
 //   "Blob"=hex(3):00ff10
 //
 // A key line holds the key's path below the hive root (keys without values appear only where
-// no subkey implies them), a value line its name (@ for the default value), its type and its bytes. Strings are quoted with \\, \", \n, \r, \t and \xHH escapes (for
-// control characters and bytes that are not UTF-8), so every name and every value round-trips
-// exactly: sz, expand_sz and multi_sz are used only when the bytes are exactly a string (one
-// terminating NUL) or a list of strings (each with its NUL, one NUL more at the end), dword and
-// qword only for 4 and 8 bytes; everything else is written as hex(<type>) bytes.
+// no subkey implies them), a value line its name (@ for the default value), its type and its bytes. Strings
+// are quoted with \\, \", \n, \r, \t and \xHH escapes (for control characters and bytes that are not UTF-8),
+// so every name and every value round-trips exactly: sz, expand_sz and multi_sz are used only when the bytes
+// are exactly a string (one terminating NUL) or a list of strings (each with its NUL, one NUL more at the
+// end), dword and qword only for 4 and 8 bytes; everything else is written as hex(<type>) bytes.
 //
 // String values are kept in their narrow (UTF-8) form; subkeys are ordered by name without case
 // (as Windows enumerates them), values in the order they were first set.
@@ -29,8 +29,8 @@
 namespace platform::win32::reg {
 
 // Bounds of what a hive may hold; the parser refuses anything beyond them.
-constexpr size_t kMaxKeyNameBytes = 255 * 3;      // 255 UTF-16 characters
-constexpr size_t kMaxValueNameBytes = 16383 * 3;  // 16383 UTF-16 characters
+constexpr size_t kMaxKeyNameBytes = 255 * 3;     // 255 UTF-16 characters
+constexpr size_t kMaxValueNameBytes = 16383 * 3; // 16383 UTF-16 characters
 constexpr size_t kMaxValueBytes = 16u << 20;
 constexpr size_t kMaxDepth = 512;
 constexpr size_t kMaxHiveBytes = 256u << 20;
@@ -44,10 +44,10 @@ struct Value {
 struct Key {
     std::string name;
     Key* parent = nullptr;
-    bool deleted = false;  // removed from the tree; open handles see ERROR_KEY_DELETED
+    bool deleted = false; // removed from the tree; open handles see ERROR_KEY_DELETED
     std::vector<Value> values;
-    std::map<std::string, size_t> valueIndex;              // folded name -> position in values
-    std::map<std::string, std::shared_ptr<Key>> children;  // by folded name
+    std::map<std::string, size_t> valueIndex;             // folded name -> position in values
+    std::map<std::string, std::shared_ptr<Key>> children; // by folded name
 
     Value* FindValue(std::string_view name);
     const Value* FindValue(std::string_view name) const;
@@ -61,7 +61,7 @@ struct Key {
 };
 
 struct ParseReport {
-    size_t badLines = 0;  // lines that were not understood and skipped
+    size_t badLines = 0; // lines that were not understood and skipped
     bool headerMissing = false;
 };
 
@@ -74,4 +74,4 @@ std::string WriteHive(const Key& root, bool withHeader = true);
 
 bool IsStringType(DWORD type);
 
-}  // namespace platform::win32::reg
+} // namespace platform::win32::reg

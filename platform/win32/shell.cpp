@@ -10,20 +10,30 @@
 
 namespace {
 
-bool IsSep(char c) { return c == '\\' || c == '/'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsSep(char c) {
+    return c == '\\' || c == '/';
+}
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
-bool HasDrive(std::string_view s) { return s.size() >= 2 && IsLetter(s[0]) && s[1] == ':'; }
-bool IsUnc(std::string_view s) { return s.size() >= 2 && IsSep(s[0]) && IsSep(s[1]); }
+bool HasDrive(std::string_view s) {
+    return s.size() >= 2 && IsLetter(s[0]) && s[1] == ':';
+}
+bool IsUnc(std::string_view s) {
+    return s.size() >= 2 && IsSep(s[0]) && IsSep(s[1]);
+}
 
 // Length of the root: "\\server\share" (no separator after it), "X:\" or "X:", "\"; 0 for none.
 size_t RootLength(std::string_view s) {
     if (IsUnc(s)) {
         size_t i = 2;
-        while (i < s.size() && !IsSep(s[i])) ++i;  // server
+        while (i < s.size() && !IsSep(s[i]))
+            ++i; // server
         if (i < s.size()) {
             ++i;
-            while (i < s.size() && !IsSep(s[i])) ++i;  // share
+            while (i < s.size() && !IsSep(s[i]))
+                ++i; // share
         }
         return i;
     }
@@ -49,9 +59,11 @@ std::string Canonicalize(std::string_view s, char sep) {
     std::vector<std::string_view> parts;
     size_t i = rl;
     while (i < s.size()) {
-        while (i < s.size() && IsSep(s[i])) ++i;
+        while (i < s.size() && IsSep(s[i]))
+            ++i;
         size_t start = i;
-        while (i < s.size() && !IsSep(s[i])) ++i;
+        while (i < s.size() && !IsSep(s[i]))
+            ++i;
         std::string_view part = s.substr(start, i - start);
         if (part.empty() || part == ".") continue;
         if (part == "..") {
@@ -65,7 +77,8 @@ std::string Canonicalize(std::string_view s, char sep) {
     }
     const bool trailing = !s.empty() && IsSep(s.back()) && s.size() > rl;
     std::string out = root;
-    if (!parts.empty() && !out.empty() && !IsSep(out.back())) out.push_back(sep);  // "C:" + "x", "\\s\sh" + "x"
+    if (!parts.empty() && !out.empty() && !IsSep(out.back()))
+        out.push_back(sep); // "C:" + "x", "\\s\sh" + "x"
     for (size_t k = 0; k < parts.size(); ++k) {
         if (k) out.push_back(sep);
         out += parts[k];
@@ -98,7 +111,7 @@ std::string Combine(std::string_view dir, std::string_view file) {
     return Canonicalize(joined, sep);
 }
 
-}  // namespace
+} // namespace
 
 LPSTR PathCombineA(LPSTR dest, LPCSTR dir, LPCSTR file) {
     if (!dest) return nullptr;
@@ -118,7 +131,8 @@ BOOL PathAppendA(LPSTR path, LPCSTR more) {
     if (!path || !more) return FALSE;
     std::string_view m(more);
     if (!HasDrive(m) && !IsUnc(m))
-        while (!m.empty() && IsSep(m.front())) m.remove_prefix(1);
+        while (!m.empty() && IsSep(m.front()))
+            m.remove_prefix(1);
     std::string result = Combine(path, m);
     return Store(path, result) ? TRUE : FALSE;
 }
@@ -184,12 +198,15 @@ void PathStripPathA(LPSTR path) {
 LPSTR PathFindNextComponentA(LPCSTR path) {
     if (!path || !*path) return nullptr;
     const char* p = path;
-    while (*p && !IsSep(*p)) ++p;
+    while (*p && !IsSep(*p))
+        ++p;
     if (*p) ++p;
     return const_cast<LPSTR>(p);
 }
 
-BOOL PathIsNetworkPathA(LPCSTR path) { return path && IsUnc(path) ? TRUE : FALSE; }
+BOOL PathIsNetworkPathA(LPCSTR path) {
+    return path && IsUnc(path) ? TRUE : FALSE;
+}
 
 BOOL PathIsSameRootA(LPCSTR path1, LPCSTR path2) {
     if (!path1 || !path2) return FALSE;
@@ -200,7 +217,8 @@ BOOL PathIsSameRootA(LPCSTR path1, LPCSTR path2) {
         std::string r(root);
         for (char& c : r)
             if (IsSep(c)) c = '\\';
-        while (r.size() > 1 && r.back() == '\\' && r.size() != 2) r.pop_back();  // "C:\" -> "C:"
+        while (r.size() > 1 && r.back() == '\\' && r.size() != 2)
+            r.pop_back(); // "C:\" -> "C:"
         return r;
     };
     return platform::win32::EqualNoCase(norm(a.substr(0, ra)), norm(b.substr(0, rb))) ? TRUE : FALSE;
@@ -215,19 +233,22 @@ BOOL PathIsRelativeA(LPCSTR path) {
 BOOL PathIsURLA(LPCSTR path) {
     if (!path || !IsLetter(path[0])) return FALSE;
     size_t i = 1;
-    while (path[i] && (IsLetter(path[i]) || (path[i] >= '0' && path[i] <= '9') || path[i] == '+' || path[i] == '-' ||
-                       path[i] == '.'))
+    while (path[i] && (IsLetter(path[i]) || (path[i] >= '0' && path[i] <= '9') || path[i] == '+' ||
+                       path[i] == '-' || path[i] == '.'))
         ++i;
     return path[i] == ':' && i >= 2 ? TRUE : FALSE;
 }
 
-BOOL PathFileExistsA(LPCSTR path) { return path && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE; }
+BOOL PathFileExistsA(LPCSTR path) {
+    return path && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE;
+}
 
 BOOL PathIsDirectoryA(LPCSTR path) {
     if (!path) return FALSE;
     DWORD a = GetFileAttributesA(path);
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) ? static_cast<BOOL>(FILE_ATTRIBUTE_DIRECTORY)
-                                                                            : FALSE;
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)
+               ? static_cast<BOOL>(FILE_ATTRIBUTE_DIRECTORY)
+               : FALSE;
 }
 
 LPSTR PathAddBackslashA(LPSTR path) {
@@ -260,9 +281,10 @@ BOOL PathIsRootA(LPCSTR path) {
         size_t rl = RootLength(s);
         std::string_view server = s.substr(2);
         size_t sep = server.find_first_of("\\/");
-        if (sep == std::string_view::npos) return TRUE;                       // "\\server"
-        if (sep + 1 == server.size()) return FALSE;                          // "\\server\"
-        return rl == s.size() || (rl + 1 == s.size() && IsSep(s.back())) ? TRUE : FALSE;  // "\\server\share[\]"
+        if (sep == std::string_view::npos) return TRUE; // "\\server"
+        if (sep + 1 == server.size()) return FALSE;     // "\\server\"
+        return rl == s.size() || (rl + 1 == s.size() && IsSep(s.back())) ? TRUE
+                                                                         : FALSE; // "\\server\share[\]"
     }
     return FALSE;
 }
@@ -290,8 +312,10 @@ BOOL PathMatchSpecA(LPCSTR file, LPCSTR patterns) {
     while (true) {
         size_t cut = rest.find(';');
         std::string_view one = rest.substr(0, cut);
-        while (!one.empty() && one.front() == ' ') one.remove_prefix(1);
-        while (!one.empty() && one.back() == ' ') one.remove_suffix(1);
+        while (!one.empty() && one.front() == ' ')
+            one.remove_prefix(1);
+        while (!one.empty() && one.back() == ' ')
+            one.remove_suffix(1);
         if (!one.empty() && platform::win32::MatchFilePattern(file, one)) return TRUE;
         if (cut == std::string_view::npos) break;
         rest.remove_prefix(cut + 1);

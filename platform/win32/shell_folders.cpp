@@ -23,7 +23,7 @@ HRESULT FolderPath(int folder, std::string* out) {
     return S_OK;
 }
 
-}  // namespace
+} // namespace
 
 HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path) {
     if (!path) return E_INVALIDARG;

@@ -29,7 +29,9 @@ SectionImpl* Impl(LPCRITICAL_SECTION section) {
     return impl;
 }
 
-HANDLE OwnerToken(DWORD threadId) { return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(threadId)); }
+HANDLE OwnerToken(DWORD threadId) {
+    return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(threadId));
+}
 
 void TakeOwnership(LPCRITICAL_SECTION section) {
     // Only the owner writes these fields, so reading them needs no further lock.
@@ -91,7 +93,7 @@ BOOL SetEventState(HANDLE handle, bool signaled) {
     return TRUE;
 }
 
-}  // namespace
+} // namespace
 
 void InitializeCriticalSection(LPCRITICAL_SECTION section) {
     auto* impl = new SectionImpl;
@@ -150,5 +152,9 @@ HANDLE CreateEventW(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, 
     return CreateEventCommon(manualReset != FALSE, initialState != FALSE, &wide);
 }
 
-BOOL SetEvent(HANDLE event) { return SetEventState(event, true); }
-BOOL ResetEvent(HANDLE event) { return SetEventState(event, false); }
+BOOL SetEvent(HANDLE event) {
+    return SetEventState(event, true);
+}
+BOOL ResetEvent(HANDLE event) {
+    return SetEventState(event, false);
+}

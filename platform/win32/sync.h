@@ -11,7 +11,7 @@ struct CRITICAL_SECTION {
     void* DebugInfo;
     LONG LockCount;
     LONG RecursionCount;
-    HANDLE OwningThread;  // the owner's thread id, as on Windows
+    HANDLE OwningThread; // the owner's thread id, as on Windows
     HANDLE LockSemaphore;
     ULONG_PTR SpinCount;
 };

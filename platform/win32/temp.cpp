@@ -26,7 +26,8 @@ std::string TempFolder() {
         }
     std::string full = pw::FullPathOf(dir);
     if (full.empty()) full = "/tmp";
-    if (full.back() != '\\' && full.back() != '/') full.push_back(full.find('\\') != std::string::npos ? '\\' : '/');
+    if (full.back() != '\\' && full.back() != '/')
+        full.push_back(full.find('\\') != std::string::npos ? '\\' : '/');
     return full;
 }
 
@@ -35,7 +36,8 @@ std::string FirstCharacters(std::string_view text, size_t count) {
     size_t i = 0;
     while (i < text.size() && count > 0) {
         ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            ++i;
         --count;
     }
     return std::string(text.substr(0, i));
@@ -45,7 +47,8 @@ std::string FirstCharacters(std::string_view text, size_t count) {
 UINT MakeTempName(std::string_view path, std::string_view prefix, UINT unique, std::string& name) {
     std::string base(path);
     if (!base.empty() && base.back() != '\\' && base.back() != '/')
-        base.push_back(base.find('/') != std::string::npos && base.find('\\') == std::string::npos ? '/' : '\\');
+        base.push_back(base.find('/') != std::string::npos && base.find('\\') == std::string::npos ? '/'
+                                                                                                   : '\\');
     base += FirstCharacters(prefix, 3);
     auto form = [&](UINT n) {
         char hex[16];
@@ -54,7 +57,7 @@ UINT MakeTempName(std::string_view path, std::string_view prefix, UINT unique, s
     };
     if (unique != 0) {
         unique &= 0xFFFF;
-        if (unique == 0) unique = 1;  // the low 16 bits are what Windows uses; 0 would mean "choose"
+        if (unique == 0) unique = 1; // the low 16 bits are what Windows uses; 0 would mean "choose"
         name = form(unique);
         return unique;
     }
@@ -86,7 +89,7 @@ UINT MakeTempName(std::string_view path, std::string_view prefix, UINT unique, s
             SetLastError(ERROR_SUCCESS);
             return n;
         }
-        if (errno != EEXIST) {  // taken (in any spelling): try the next number
+        if (errno != EEXIST) { // taken (in any spelling): try the next number
             SetLastError(pw::ErrorForPath(errno, host));
             return 0;
         }
@@ -95,7 +98,7 @@ UINT MakeTempName(std::string_view path, std::string_view prefix, UINT unique, s
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer) {
     std::string dir = TempFolder();

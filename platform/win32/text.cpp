@@ -15,8 +15,8 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
 struct Decoded {
-    char32_t cp;    // U+FFFD when invalid
-    size_t length;  // bytes taken: the sequence, or the maximal invalid subsequence
+    char32_t cp;   // U+FFFD when invalid
+    size_t length; // bytes taken: the sequence, or the maximal invalid subsequence
     bool valid;
 };
 
@@ -26,20 +26,20 @@ Decoded DecodeOne(const unsigned char* s, size_t n) {
     if (b < 0x80) return {b, 1, true};
     int need;
     char32_t cp;
-    unsigned char lo = 0x80, hi = 0xBF;  // bounds of the second byte
+    unsigned char lo = 0x80, hi = 0xBF; // bounds of the second byte
     if (b >= 0xC2 && b <= 0xDF) {
         need = 1;
         cp = b & 0x1F;
     } else if (b >= 0xE0 && b <= 0xEF) {
         need = 2;
         cp = b & 0x0F;
-        if (b == 0xE0) lo = 0xA0;  // no overlong forms
-        if (b == 0xED) hi = 0x9F;  // no surrogates
+        if (b == 0xE0) lo = 0xA0; // no overlong forms
+        if (b == 0xED) hi = 0x9F; // no surrogates
     } else if (b >= 0xF0 && b <= 0xF4) {
         need = 3;
         cp = b & 0x07;
         if (b == 0xF0) lo = 0x90;
-        if (b == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+        if (b == 0xF4) hi = 0x8F; // nothing above U+10FFFF
     } else {
         return {kReplacement, 1, false};
     }
@@ -53,8 +53,7 @@ Decoded DecodeOne(const unsigned char* s, size_t n) {
 }
 
 // Decodes UTF-8; every maximal invalid subsequence becomes one U+FFFD and sets *invalid.
-template <class Sink>
-void DecodeUtf8(const unsigned char* s, size_t n, bool* invalid, Sink&& sink) {
+template <class Sink> void DecodeUtf8(const unsigned char* s, size_t n, bool* invalid, Sink&& sink) {
     for (size_t i = 0; i < n;) {
         const Decoded d = DecodeOne(s + i, n - i);
         if (!d.valid) *invalid = true;
@@ -64,8 +63,7 @@ void DecodeUtf8(const unsigned char* s, size_t n, bool* invalid, Sink&& sink) {
 }
 
 // Decodes UTF-16; an unpaired surrogate comes out as itself with lone set.
-template <class Sink>
-void DecodeUtf16(const char16_t* s, size_t n, Sink&& sink) {
+template <class Sink> void DecodeUtf16(const char16_t* s, size_t n, Sink&& sink) {
     for (size_t i = 0; i < n; ++i) {
         const char16_t u = s[i];
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
@@ -113,7 +111,9 @@ constexpr char16_t k1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char16_t From1252(unsigned char b) { return b >= 0x80 && b < 0xA0 ? k1252High[b - 0x80] : char16_t{b}; }
+char16_t From1252(unsigned char b) {
+    return b >= 0x80 && b < 0xA0 ? k1252High[b - 0x80] : char16_t{b};
+}
 
 // The byte of a code point in Windows-1252, or -1.
 int To1252(char32_t cp) {
@@ -127,17 +127,17 @@ enum class Page { Ansi, Utf8, W1252, Unknown };
 
 Page Resolve(UINT codePage) {
     switch (codePage) {
-        case CP_ACP:
-        case CP_OEMCP:
-        case CP_MACCP:
-        case CP_THREAD_ACP:
-            return Page::Ansi;  // UTF-8, with the lenient flag rules of a Windows ANSI code page
-        case CP_UTF8:
-            return Page::Utf8;
-        case CP_WINDOWS_1252:
-            return Page::W1252;
-        default:
-            return Page::Unknown;
+    case CP_ACP:
+    case CP_OEMCP:
+    case CP_MACCP:
+    case CP_THREAD_ACP:
+        return Page::Ansi; // UTF-8, with the lenient flag rules of a Windows ANSI code page
+    case CP_UTF8:
+        return Page::Utf8;
+    case CP_WINDOWS_1252:
+        return Page::W1252;
+    default:
+        return Page::Unknown;
     }
 }
 
@@ -147,8 +147,7 @@ int Fail(DWORD error) {
 }
 
 // Copies a converted text into a caller's buffer by the Windows rules.
-template <class Char>
-int Deliver(const std::basic_string<Char>& out, Char* buffer, int capacity) {
+template <class Char> int Deliver(const std::basic_string<Char>& out, Char* buffer, int capacity) {
     if (capacity == 0) return static_cast<int>(out.size());
     if (out.size() > static_cast<size_t>(capacity)) return Fail(ERROR_INSUFFICIENT_BUFFER);
     std::memcpy(buffer, out.data(), out.size() * sizeof(Char));
@@ -164,14 +163,14 @@ struct CaseRange {
     uint8_t step;
 };
 constexpr CaseRange kCaseRanges[] = {
-    {0x0041, 0x005A, 32, 1},  {0x00C0, 0x00D6, 32, 1},   {0x00D8, 0x00DE, 32, 1}, {0x0100, 0x012E, 1, 2},
-    {0x0132, 0x0136, 1, 2},   {0x0139, 0x0147, 1, 2},    {0x014A, 0x0176, 1, 2},  {0x0178, 0x0178, -121, 1},
-    {0x0179, 0x017D, 1, 2},   {0x01CD, 0x01DB, 1, 2},    {0x01DE, 0x01EE, 1, 2},  {0x01F8, 0x021E, 1, 2},
-    {0x0386, 0x0386, 38, 1},  {0x0388, 0x038A, 37, 1},   {0x038C, 0x038C, 64, 1}, {0x038E, 0x038F, 63, 1},
-    {0x0391, 0x03A1, 32, 1},  {0x03A3, 0x03AB, 32, 1},   {0x0400, 0x040F, 80, 1}, {0x0410, 0x042F, 32, 1},
-    {0x0460, 0x0480, 1, 2},   {0x048A, 0x04BE, 1, 2},    {0x04C0, 0x04C0, 15, 1}, {0x04C1, 0x04CD, 1, 2},
-    {0x04D0, 0x04FE, 1, 2},   {0x0531, 0x0556, 48, 1},   {0x1E00, 0x1E94, 1, 2},  {0x1EA0, 0x1EFE, 1, 2},
-    {0x2160, 0x216F, 16, 1},  {0x24B6, 0x24CF, 26, 1},   {0xFF21, 0xFF3A, 32, 1},
+    {0x0041, 0x005A, 32, 1}, {0x00C0, 0x00D6, 32, 1}, {0x00D8, 0x00DE, 32, 1}, {0x0100, 0x012E, 1, 2},
+    {0x0132, 0x0136, 1, 2},  {0x0139, 0x0147, 1, 2},  {0x014A, 0x0176, 1, 2},  {0x0178, 0x0178, -121, 1},
+    {0x0179, 0x017D, 1, 2},  {0x01CD, 0x01DB, 1, 2},  {0x01DE, 0x01EE, 1, 2},  {0x01F8, 0x021E, 1, 2},
+    {0x0386, 0x0386, 38, 1}, {0x0388, 0x038A, 37, 1}, {0x038C, 0x038C, 64, 1}, {0x038E, 0x038F, 63, 1},
+    {0x0391, 0x03A1, 32, 1}, {0x03A3, 0x03AB, 32, 1}, {0x0400, 0x040F, 80, 1}, {0x0410, 0x042F, 32, 1},
+    {0x0460, 0x0480, 1, 2},  {0x048A, 0x04BE, 1, 2},  {0x04C0, 0x04C0, 15, 1}, {0x04C1, 0x04CD, 1, 2},
+    {0x04D0, 0x04FE, 1, 2},  {0x0531, 0x0556, 48, 1}, {0x1E00, 0x1E94, 1, 2},  {0x1EA0, 0x1EFE, 1, 2},
+    {0x2160, 0x216F, 16, 1}, {0x24B6, 0x24CF, 26, 1}, {0xFF21, 0xFF3A, 32, 1},
 };
 // Mappings that have no way back: micro sign, dotless i, long s and final sigma go up; dotted
 // capital I goes down.
@@ -182,7 +181,9 @@ constexpr OneWay kUpperOnly[] = {{0x00B5, 0x039C}, {0x0131, 0x0049}, {0x017F, 0x
 constexpr OneWay kLowerOnly[] = {{0x0130, 0x0069}};
 
 // Simple case folding of a code point for the case-insensitive orders.
-char32_t Fold(char32_t cp) { return cp < 0x10000 ? u16lower(u16upper(static_cast<char16_t>(cp))) : cp; }
+char32_t Fold(char32_t cp) {
+    return cp < 0x10000 ? u16lower(u16upper(static_cast<char16_t>(cp))) : cp;
+}
 
 // Folded code points of UTF-8 text; an invalid sequence orders after every code point, by its
 // first byte.
@@ -202,23 +203,36 @@ int CompareFolded(const unsigned char* a, const unsigned char* b) {
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
 
-bool IsSingleChar(const void* p) { return reinterpret_cast<uintptr_t>(p) <= 0xFFFF; }
+bool IsSingleChar(const void* p) {
+    return reinterpret_cast<uintptr_t>(p) <= 0xFFFF;
+}
 
 // The ASCII prefix of a wide text, for the C library's parsers; the first other unit ends it.
 std::string AsciiPrefix(const char16_t* text) {
     std::string out;
-    for (const char16_t* p = text; *p && *p < 0x80; ++p) out.push_back(static_cast<char>(*p));
+    for (const char16_t* p = text; *p && *p < 0x80; ++p)
+        out.push_back(static_cast<char>(*p));
     return out;
 }
 
-}  // namespace
+} // namespace
 
-UINT GetACP() { return CP_UTF8; }
-UINT GetOEMCP() { return CP_UTF8; }
-BOOL IsDBCSLeadByte(BYTE) { return FALSE; }
+UINT GetACP() {
+    return CP_UTF8;
+}
+UINT GetOEMCP() {
+    return CP_UTF8;
+}
+BOOL IsDBCSLeadByte(BYTE) {
+    return FALSE;
+}
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWSTR wide, int wideChars) {
     const Page page = Resolve(codePage);
@@ -234,7 +248,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWS
     std::u16string out;
     out.reserve(length);
     if (page == Page::W1252) {
-        for (size_t i = 0; i < length; ++i) out.push_back(From1252(s[i]));
+        for (size_t i = 0; i < length; ++i)
+            out.push_back(From1252(s[i]));
     } else {
         bool invalid = false;
         DecodeUtf8(s, length, &invalid, [&](char32_t cp) { AppendUtf16(out, cp); });
@@ -290,14 +305,19 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideChars,
     return Deliver(out, text, bytes);
 }
 
-int lstrlenA(LPCSTR text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
-int lstrlenW(LPCWSTR text) { return text ? static_cast<int>(u16len(text)) : 0; }
+int lstrlenA(LPCSTR text) {
+    return text ? static_cast<int>(std::strlen(text)) : 0;
+}
+int lstrlenW(LPCWSTR text) {
+    return text ? static_cast<int>(u16len(text)) : 0;
+}
 
 LPSTR lstrcpynA(LPSTR destination, LPCSTR source, int max) {
     if (!destination || max <= 0) return destination;
     int i = 0;
     if (source)
-        for (; i < max - 1 && source[i]; ++i) destination[i] = source[i];
+        for (; i < max - 1 && source[i]; ++i)
+            destination[i] = source[i];
     destination[i] = '\0';
     return destination;
 }
@@ -312,7 +332,8 @@ LPSTR CharUpperA(LPSTR textOrChar) {
         const auto c = static_cast<char>(reinterpret_cast<uintptr_t>(textOrChar) & 0xFF);
         return reinterpret_cast<LPSTR>(static_cast<uintptr_t>(static_cast<unsigned char>(AsciiUpper(c))));
     }
-    for (char* p = textOrChar; *p; ++p) *p = AsciiUpper(*p);
+    for (char* p = textOrChar; *p; ++p)
+        *p = AsciiUpper(*p);
     return textOrChar;
 }
 
@@ -321,19 +342,22 @@ LPSTR CharLowerA(LPSTR textOrChar) {
         const auto c = static_cast<char>(reinterpret_cast<uintptr_t>(textOrChar) & 0xFF);
         return reinterpret_cast<LPSTR>(static_cast<uintptr_t>(static_cast<unsigned char>(AsciiLower(c))));
     }
-    for (char* p = textOrChar; *p; ++p) *p = AsciiLower(*p);
+    for (char* p = textOrChar; *p; ++p)
+        *p = AsciiLower(*p);
     return textOrChar;
 }
 
 DWORD CharUpperBuffA(LPSTR text, DWORD length) {
     if (!text) return 0;
-    for (DWORD i = 0; i < length; ++i) text[i] = AsciiUpper(text[i]);
+    for (DWORD i = 0; i < length; ++i)
+        text[i] = AsciiUpper(text[i]);
     return length;
 }
 
 DWORD CharLowerBuffA(LPSTR text, DWORD length) {
     if (!text) return 0;
-    for (DWORD i = 0; i < length; ++i) text[i] = AsciiLower(text[i]);
+    for (DWORD i = 0; i < length; ++i)
+        text[i] = AsciiLower(text[i]);
     return length;
 }
 
@@ -344,7 +368,9 @@ unsigned char* _mbsupr(unsigned char* text) {
     return text;
 }
 
-int _stricmp(const char* a, const char* b) { return _strnicmp(a, b, static_cast<size_t>(-1)); }
+int _stricmp(const char* a, const char* b) {
+    return _strnicmp(a, b, static_cast<size_t>(-1));
+}
 
 int _strnicmp(const char* a, const char* b, size_t count) {
     for (size_t i = 0; i < count; ++i) {
@@ -355,11 +381,14 @@ int _strnicmp(const char* a, const char* b, size_t count) {
     return 0;
 }
 
-int _mbsicoll(const unsigned char* a, const unsigned char* b) { return CompareFolded(a, b); }
+int _mbsicoll(const unsigned char* a, const unsigned char* b) {
+    return CompareFolded(a, b);
+}
 
 size_t u16len(const char16_t* text) {
     size_t n = 0;
-    while (text[n]) ++n;
+    while (text[n])
+        ++n;
     return n;
 }
 
@@ -368,7 +397,9 @@ int u16cmp(const char16_t* a, const char16_t* b) {
         if (*a != *b || *a == 0) return static_cast<int>(*a) - static_cast<int>(*b);
 }
 
-int u16icmp(const char16_t* a, const char16_t* b) { return u16nicmp(a, b, static_cast<size_t>(-1)); }
+int u16icmp(const char16_t* a, const char16_t* b) {
+    return u16nicmp(a, b, static_cast<size_t>(-1));
+}
 
 int u16nicmp(const char16_t* a, const char16_t* b, size_t count) {
     for (size_t i = 0; i < count; ++i) {
@@ -399,12 +430,14 @@ char16_t u16lower(char16_t c) {
 }
 
 char16_t* u16upr(char16_t* text) {
-    for (char16_t* p = text; *p; ++p) *p = u16upper(*p);
+    for (char16_t* p = text; *p; ++p)
+        *p = u16upper(*p);
     return text;
 }
 
 char16_t* u16lwr(char16_t* text) {
-    for (char16_t* p = text; *p; ++p) *p = u16lower(*p);
+    for (char16_t* p = text; *p; ++p)
+        *p = u16lower(*p);
     return text;
 }
 
@@ -435,15 +468,20 @@ LONG u16tol(const char16_t* text, const char16_t** end, int base) {
 
 namespace platform::win32 {
 
-std::u16string Utf8ToUtf16(std::string_view utf8) { return CodePageToUtf16(CP_UTF8, utf8); }
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+    return CodePageToUtf16(CP_UTF8, utf8);
+}
 
-std::string Utf16ToUtf8(std::u16string_view utf16) { return Utf16ToCodePage(CP_UTF8, utf16); }
+std::string Utf16ToUtf8(std::u16string_view utf16) {
+    return Utf16ToCodePage(CP_UTF8, utf16);
+}
 
 std::u16string CodePageToUtf16(UINT codePage, std::string_view bytes) {
     std::u16string out;
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     if (Resolve(codePage) == Page::W1252) {
-        for (unsigned char b : bytes) out.push_back(From1252(b));
+        for (unsigned char b : bytes)
+            out.push_back(From1252(b));
         return out;
     }
     bool invalid = false;
@@ -465,4 +503,4 @@ std::string Utf16ToCodePage(UINT codePage, std::u16string_view utf16) {
     return out;
 }
 
-}  // namespace platform::win32
+} // namespace platform::win32

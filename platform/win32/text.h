@@ -31,8 +31,8 @@ constexpr DWORD WC_NO_BEST_FIT_CHARS = 0x00000400;
 constexpr DWORD ERROR_INVALID_FLAGS = 1004;
 constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
 
-UINT GetACP();    // 65001
-UINT GetOEMCP();  // 65001
+UINT GetACP();   // 65001
+UINT GetOEMCP(); // 65001
 // UTF-8 has no lead bytes of double-byte code pages: always FALSE.
 BOOL IsDBCSLeadByte(BYTE value);
 
@@ -99,4 +99,4 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 std::u16string CodePageToUtf16(UINT codePage, std::string_view bytes);
 std::string Utf16ToCodePage(UINT codePage, std::u16string_view utf16);
 
-}  // namespace platform::win32
+} // namespace platform::win32

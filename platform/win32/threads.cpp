@@ -55,7 +55,9 @@ Registry& Threads() {
     return *registry;
 }
 
-DWORD NextThreadId() { return Threads().next.fetch_add(4); }
+DWORD NextThreadId() {
+    return Threads().next.fetch_add(4);
+}
 
 // Marks the thread's object ended when the thread's thread-local objects are destroyed, which is
 // the last thing a thread does, however it was started and however it ends.
@@ -96,7 +98,7 @@ void EnsureRegistered() {
     if (t_id != 0) return;
     DWORD id = NextThreadId();
     if (t_notifierGone) {
-        t_id = id;  // asked for during the thread's own teardown: an id, but no object any more
+        t_id = id; // asked for during the thread's own teardown: an id, but no object any more
         return;
     }
     Register(std::make_shared<ThreadObject>(id));
@@ -139,7 +141,7 @@ bool SlotAllocated(DWORD index) {
     return index < kSlotLimit && (g_slots[index / 64].load() >> (index % 64) & 1u) != 0;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<KernelObject> CurrentThreadObject() {
     EnsureRegistered();
@@ -152,7 +154,7 @@ std::shared_ptr<KernelObject> CurrentProcessObject() {
     return *self;
 }
 
-}  // namespace platform::win32
+} // namespace platform::win32
 
 using namespace platform::win32;
 
@@ -214,7 +216,7 @@ void ExitThread(DWORD exitCode) {
         object->exitCode = exitCode;
         object->exitCodeSet = true;
     }
-    pthread_exit(nullptr);  // unwinds the stack, then the thread-local objects go
+    pthread_exit(nullptr); // unwinds the stack, then the thread-local objects go
 }
 
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode) {
@@ -261,15 +263,21 @@ DWORD GetThreadId(HANDLE thread) {
     return object->id;
 }
 
-HANDLE GetCurrentThread() { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2)); }
-HANDLE GetCurrentProcess() { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)); }
+HANDLE GetCurrentThread() {
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
+}
+HANDLE GetCurrentProcess() {
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
+}
 
 DWORD GetCurrentThreadId() {
     EnsureRegistered();
     return t_id;
 }
 
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+DWORD GetCurrentProcessId() {
+    return static_cast<DWORD>(getpid());
+}
 
 HANDLE OpenProcess(DWORD, BOOL, DWORD processId) {
     if (processId == static_cast<DWORD>(getpid())) return InsertHandle(CurrentProcessObject());
@@ -298,12 +306,15 @@ void Sleep(DWORD milliseconds) {
         return;
     }
     if (milliseconds == INFINITE) {
-        for (;;) pause();
+        for (;;)
+            pause();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-BOOL SwitchToThread() { return sched_yield() == 0 ? TRUE : FALSE; }
+BOOL SwitchToThread() {
+    return sched_yield() == 0 ? TRUE : FALSE;
+}
 
 DWORD TlsAlloc() {
     pthread_key_t key;

@@ -40,8 +40,8 @@ BOOL TerminateThread(HANDLE thread, DWORD exitCode);
 HANDLE OpenThread(DWORD desiredAccess, BOOL inheritHandle, DWORD threadId);
 DWORD GetThreadId(HANDLE thread);
 
-HANDLE GetCurrentThread();   // pseudo-handle (-2)
-HANDLE GetCurrentProcess();  // pseudo-handle (-1)
+HANDLE GetCurrentThread();  // pseudo-handle (-2)
+HANDLE GetCurrentProcess(); // pseudo-handle (-1)
 DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
 // This process, or another one that exists; its exit code is STILL_ACTIVE while it runs.

@@ -7,15 +7,17 @@
 
 namespace {
 
-constexpr uint64_t kTicksPerSecond = 10000000;  // FILETIME counts 100 ns
+constexpr uint64_t kTicksPerSecond = 10000000; // FILETIME counts 100 ns
 constexpr uint64_t kTicksPerDay = kTicksPerSecond * 86400;
-constexpr uint64_t kUnixEpoch = 116444736000000000ull;  // 1970-01-01 as FILETIME
+constexpr uint64_t kUnixEpoch = 116444736000000000ull; // 1970-01-01 as FILETIME
 constexpr int64_t kDays1601To1970 = 134774;
 
 uint64_t ToU64(const FILETIME& t) {
     return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
 }
-FILETIME FromU64(uint64_t v) { return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)}; }
+FILETIME FromU64(uint64_t v) {
+    return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
+}
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's algorithms).
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
@@ -39,7 +41,9 @@ void CivilFromDays(int64_t z, int64_t* y, unsigned* m, unsigned* d) {
     *y = static_cast<int64_t>(yoe) + era * 400 + (*m <= 2);
 }
 
-bool IsLeap(unsigned y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(unsigned y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 unsigned DaysInMonth(unsigned y, unsigned m) {
     static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -55,7 +59,7 @@ void Split(uint64_t value, SYSTEMTIME* st) {
     st->wYear = static_cast<WORD>(y);
     st->wMonth = static_cast<WORD>(m);
     st->wDay = static_cast<WORD>(d);
-    st->wDayOfWeek = static_cast<WORD>((days + 1) % 7);  // 1601-01-01 was a Monday
+    st->wDayOfWeek = static_cast<WORD>((days + 1) % 7); // 1601-01-01 was a Monday
     st->wHour = static_cast<WORD>(rest / (kTicksPerSecond * 3600));
     rest %= kTicksPerSecond * 3600;
     st->wMinute = static_cast<WORD>(rest / (kTicksPerSecond * 60));
@@ -90,11 +94,15 @@ bool Shift(const FILETIME* in, FILETIME* out, int64_t offset) {
 
 // GetTickCount64's extension of the 32-bit clock: the wrap count above the last value seen.
 std::atomic<uint64_t> g_tick64{0};
-void ResetTick64() { g_tick64 = 0; }
+void ResetTick64() {
+    g_tick64 = 0;
+}
 
-}  // namespace
+} // namespace
 
-DWORD GetTickCount() { return platform::testing::Ticks(); }
+DWORD GetTickCount() {
+    return platform::testing::Ticks();
+}
 
 ULONGLONG GetTickCount64() {
     static const bool registered = (platform::testing::RegisterReset(ResetTick64), true);
@@ -111,7 +119,9 @@ ULONGLONG GetTickCount64() {
     }
 }
 
-DWORD timeGetTime() { return platform::testing::Ticks(); }
+DWORD timeGetTime() {
+    return platform::testing::Ticks();
+}
 
 void GetSystemTimeAsFileTime(LPFILETIME time) {
     if (time) *time = FromU64(platform::testing::SystemTime());

@@ -23,7 +23,7 @@ std::u16string FromUtf8(std::string_view s) {
         } else if (b0 >= 0xE0 && b0 <= 0xEF && cont(i + 1) && cont(i + 2)) {
             cp = ((b0 & 0x0Fu) << 12) | ((static_cast<uint8_t>(s[i + 1]) & 0x3Fu) << 6) |
                  (static_cast<uint8_t>(s[i + 2]) & 0x3Fu);
-            len = cp >= 0x800 ? 3 : 0;  // surrogates (0xD800..0xDFFF) pass: they come from unpaired units
+            len = cp >= 0x800 ? 3 : 0; // surrogates (0xD800..0xDFFF) pass: they come from unpaired units
         } else if (b0 >= 0xF0 && b0 <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
             cp = ((b0 & 0x07u) << 18) | ((static_cast<uint8_t>(s[i + 1]) & 0x3Fu) << 12) |
                  ((static_cast<uint8_t>(s[i + 2]) & 0x3Fu) << 6) | (static_cast<uint8_t>(s[i + 3]) & 0x3Fu);
@@ -77,8 +77,9 @@ std::string ToUtf8(std::u16string_view w) {
 size_t Length(LPCWSTR text) {
     if (!text) return 0;
     size_t n = 0;
-    while (text[n]) ++n;
+    while (text[n])
+        ++n;
     return n;
 }
 
-}  // namespace platform::win32::wide
+} // namespace platform::win32::wide

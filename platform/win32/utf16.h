@@ -18,6 +18,8 @@ std::string ToUtf8(std::u16string_view wide);
 // Length of a NUL-terminated wide string (0 for null).
 size_t Length(LPCWSTR text);
 // The NUL-terminated wide string as a view (empty for null).
-inline std::u16string_view View(LPCWSTR text) { return text ? std::u16string_view(text, Length(text)) : std::u16string_view(); }
+inline std::u16string_view View(LPCWSTR text) {
+    return text ? std::u16string_view(text, Length(text)) : std::u16string_view();
+}
 
-}  // namespace platform::win32::wide
+} // namespace platform::win32::wide

@@ -120,7 +120,8 @@ Bytes WriteBramoFile(const BramoFileLayout& layout) {
     // Records after the header, then the overflow table, then the block.
     std::vector<DataRecordDescriptor> descriptors;
     for (const auto& record : layout.records) {
-        descriptors.push_back({record.type, static_cast<uint32_t>(out.size()), static_cast<uint32_t>(record.data.size()), 0});
+        descriptors.push_back(
+            {record.type, static_cast<uint32_t>(out.size()), static_cast<uint32_t>(record.data.size()), 0});
         out.insert(out.end(), record.data.begin(), record.data.end());
     }
     auto putDescriptor = [&](size_t at, const DataRecordDescriptor& d) {
@@ -371,7 +372,8 @@ Bytes WriteObjectContainer(const Bytes& body, bool compressed) {
     return out;
 }
 
-Bytes WriteSP3D(const std::vector<std::pair<std::string, Bytes>>& textures, const std::vector<Sp3dLayoutPart>& parts) {
+Bytes WriteSP3D(const std::vector<std::pair<std::string, Bytes>>& textures,
+                const std::vector<Sp3dLayoutPart>& parts) {
     Bytes inner;
     PutText(inner, "SP3D", false);
     PutU32(inner, 0);

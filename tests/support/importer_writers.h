@@ -35,7 +35,7 @@ struct BramoFileLayout {
         uint32_t type;
         Bytes data;
     };
-    std::vector<Record> records;   // up to four in the header, more through the overflow table
+    std::vector<Record> records; // up to four in the header, more through the overflow table
     bool forceOverflowTable = false;
 };
 Bytes WriteBramoFile(const BramoFileLayout& layout);
@@ -85,12 +85,13 @@ struct Sp3dLayoutPart {
     std::vector<std::array<float, 5>> vertices;
     std::vector<std::array<uint32_t, 3>> triangles; // relative to the part's first vertex
 };
-Bytes WriteSP3D(const std::vector<std::pair<std::string, Bytes>>& textures, const std::vector<Sp3dLayoutPart>& parts);
+Bytes WriteSP3D(const std::vector<std::pair<std::string, Bytes>>& textures,
+                const std::vector<Sp3dLayoutPart>& parts);
 
 // 3DS chunks: a chunk is written with its id, its length (header included) and its contents.
 struct Chunk3ds {
     uint16_t id;
-    Bytes data;                  // the chunk's own bytes, before the sub-chunks
+    Bytes data; // the chunk's own bytes, before the sub-chunks
     std::vector<Chunk3ds> children;
 };
 Bytes WriteChunk(const Chunk3ds& chunk);

@@ -11,7 +11,8 @@ namespace wq5test {
 
 TempDir::TempDir() {
     const char* base = std::getenv("WQ5_TEST_TMP");
-    std::filesystem::path root = base && *base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
+    std::filesystem::path root =
+        base && *base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
     std::filesystem::create_directories(root);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "wq5";
@@ -42,4 +43,4 @@ std::string ReadFileBytes(const std::filesystem::path& file) {
     return s.str();
 }
 
-}  // namespace wq5test
+} // namespace wq5test

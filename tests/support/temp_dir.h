@@ -24,4 +24,4 @@ private:
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& file);
 
-}  // namespace wq5test
+} // namespace wq5test

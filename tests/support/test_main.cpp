@@ -9,7 +9,7 @@ class SeamReset : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { platform::testing::ResetAll(); }
     void OnTestEnd(const ::testing::TestInfo&) override { platform::testing::ResetAll(); }
 };
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

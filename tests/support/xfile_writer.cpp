@@ -51,8 +51,10 @@ public:
 
 std::string Number(double v, bool integer, bool doubles) {
     char buffer[40];
-    if (integer) std::snprintf(buffer, sizeof buffer, "%.0f", v);
-    else std::snprintf(buffer, sizeof buffer, doubles ? "%.17g" : "%.9g", v);
+    if (integer)
+        std::snprintf(buffer, sizeof buffer, "%.0f", v);
+    else
+        std::snprintf(buffer, sizeof buffer, doubles ? "%.17g" : "%.9g", v);
     return buffer;
 }
 
@@ -69,8 +71,10 @@ void WriteText(const Node& n, int depth, bool doubles, std::string& out) {
             out += (i ? "," : "") + Number(f.numbers[i], f.kind == Field::Kind::Ints, doubles);
         out += ";\n";
     }
-    for (const Node& c : n.children) WriteText(c, depth + 1, doubles, out);
-    for (const std::string& r : n.references) out += indent + "  { " + r + " }\n";
+    for (const Node& c : n.children)
+        WriteText(c, depth + 1, doubles, out);
+    for (const std::string& r : n.references)
+        out += indent + "  { " + r + " }\n";
     out += indent + "}\n";
 }
 
@@ -89,13 +93,17 @@ void WriteBinary(const Node& n, bool doubles, Bytes& out) {
             out.U16(f.kind == Field::Kind::Ints ? kIntegerList : kFloatList);
             out.U32(uint32_t(f.numbers.size()));
             for (double v : f.numbers) {
-                if (f.kind == Field::Kind::Ints) out.U32(uint32_t(v));
-                else if (doubles) out.F64(v);
-                else out.F32(float(v));
+                if (f.kind == Field::Kind::Ints)
+                    out.U32(uint32_t(v));
+                else if (doubles)
+                    out.F64(v);
+                else
+                    out.F32(float(v));
             }
         }
     }
-    for (const Node& c : n.children) WriteBinary(c, doubles, out);
+    for (const Node& c : n.children)
+        WriteBinary(c, doubles, out);
     for (const std::string& r : n.references) {
         out.U16(kOBrace);
         out.name(kName, r);
@@ -130,7 +138,7 @@ std::vector<uint8_t> Compress(const std::vector<uint8_t>& body) {
     return out.out;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> Write(const std::vector<Node>& nodes, const Options& o) {
     const bool text = o.form == Form::Text;
@@ -140,8 +148,10 @@ std::vector<uint8_t> Write(const std::vector<Node>& nodes, const Options& o) {
     std::vector<uint8_t> body;
     if (text) {
         std::string s = "\n";
-        if (o.templates) s += "template Coords2d {\n <F6F23F44-7686-11cf-8F52-0040333594A3>\n FLOAT u;\n FLOAT v;\n}\n\n";
-        for (const Node& n : nodes) WriteText(n, 0, o.doubles, s);
+        if (o.templates)
+            s += "template Coords2d {\n <F6F23F44-7686-11cf-8F52-0040333594A3>\n FLOAT u;\n FLOAT v;\n}\n\n";
+        for (const Node& n : nodes)
+            WriteText(n, 0, o.doubles, s);
         body.assign(s.begin(), s.end());
     } else {
         Bytes b;
@@ -150,7 +160,8 @@ std::vector<uint8_t> Write(const std::vector<Node>& nodes, const Options& o) {
             b.name(kName, "Coords2d");
             b.U16(kOBrace);
             b.U16(kGuid);
-            for (int i = 0; i < 16; ++i) b.raw({uint8_t(i)});
+            for (int i = 0; i < 16; ++i)
+                b.raw({uint8_t(i)});
             for (const char* member : {"u", "v"}) {
                 b.U16(kFloat);
                 b.name(kName, member);
@@ -158,7 +169,8 @@ std::vector<uint8_t> Write(const std::vector<Node>& nodes, const Options& o) {
             }
             b.U16(kCBrace);
         }
-        for (const Node& n : nodes) WriteBinary(n, o.doubles, b);
+        for (const Node& n : nodes)
+            WriteBinary(n, o.doubles, b);
         body = std::move(b.out);
     }
     std::vector<uint8_t> out(header.begin(), header.end());
@@ -167,4 +179,4 @@ std::vector<uint8_t> Write(const std::vector<Node>& nodes, const Options& o) {
     return out;
 }
 
-}  // namespace xfile_writer
+} // namespace xfile_writer

@@ -49,8 +49,8 @@ std::string ZipWriter::Finish(bool centralDirectory) const {
     std::string directory;
     for (const ZipEntry& e : entries_) {
         const std::string stored = e.method == 8 ? RawDeflate(e.data) : e.data;
-        const uint32_t crc =
-            static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size())));
+        const uint32_t crc = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size())));
         const uint32_t offset = static_cast<uint32_t>(out.size());
         const uint32_t size = e.declaredSize.value_or(static_cast<uint32_t>(e.data.size()));
         const uint32_t storedSize = e.declaredStoredSize.value_or(static_cast<uint32_t>(stored.size()));

@@ -11,12 +11,12 @@ namespace wq5test {
 
 struct ZipEntry {
     std::string name;
-    std::string data;           // uncompressed
-    uint16_t method = 8;        // 0 stored, 8 deflated, anything else as given (data then stored)
-    uint16_t flags = 0;         // 0x0800: the name is UTF-8
-    std::optional<uint32_t> declaredSize;       // replaces the uncompressed size in the header
+    std::string data;                     // uncompressed
+    uint16_t method = 8;                  // 0 stored, 8 deflated, anything else as given (data then stored)
+    uint16_t flags = 0;                   // 0x0800: the name is UTF-8
+    std::optional<uint32_t> declaredSize; // replaces the uncompressed size in the header
     std::optional<uint32_t> declaredStoredSize; // replaces the compressed size in the header
-    std::string extra;          // extra field bytes
+    std::string extra;                          // extra field bytes
 };
 
 class ZipWriter {

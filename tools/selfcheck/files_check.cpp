@@ -27,14 +27,15 @@ int CheckFiles() {
           "folders, the second reached in another case");
 
     const std::string file = root + "\\Maps\\Tex\\Wood.PNG";
-    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
     bool wrote = h != INVALID_HANDLE_VALUE && WriteFile(h, "wood", 4, &written, nullptr) && written == 4;
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
     check(wrote, "file with a mixed-case name written");
 
-    h = CreateFileA((root + "\\MAPS\\TEX\\wood.png").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    h = CreateFileA((root + "\\MAPS\\TEX\\wood.png").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     char bytes[8] = {};
     DWORD read = 0;
     bool found = h != INVALID_HANDLE_VALUE && ReadFile(h, bytes, sizeof bytes, &read, nullptr) && read == 4;
@@ -43,7 +44,8 @@ int CheckFiles() {
 
     WIN32_FIND_DATAA data{};
     HANDLE find = FindFirstFileA((root + "/maps/tex/*.png").c_str(), &data);
-    check(find != INVALID_HANDLE_VALUE && std::string(data.cFileName) == "Wood.PNG", "listed by the pattern *.png");
+    check(find != INVALID_HANDLE_VALUE && std::string(data.cFileName) == "Wood.PNG",
+          "listed by the pattern *.png");
     if (find != INVALID_HANDLE_VALUE) FindClose(find);
 
     const std::string ini = root + "\\settings.ini";
@@ -53,8 +55,8 @@ int CheckFiles() {
     check(stored && std::string(value) == "30", "ini value written and read back");
 
     bool cleaned = DeleteFileA(ini.c_str()) && DeleteFileA(file.c_str()) &&
-                   RemoveDirectoryA((root + "\\maps\\tex").c_str()) && RemoveDirectoryA((root + "\\maps").c_str()) &&
-                   RemoveDirectoryA(root.c_str());
+                   RemoveDirectoryA((root + "\\maps\\tex").c_str()) &&
+                   RemoveDirectoryA((root + "\\maps").c_str()) && RemoveDirectoryA(root.c_str());
     check(cleaned, "cleaned up");
     return failures;
 }

@@ -37,8 +37,10 @@ int CheckRuntime() {
     if (thread) CloseHandle(thread);
     CloseHandle(ready);
 
-    const std::u16string wide = platform::win32::Utf8ToUtf16("Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80");
-    check(wide.size() == 8 && platform::win32::Utf16ToUtf8(wide) == "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x98\x80",
+    const std::u16string wide = platform::win32::Utf8ToUtf16("Gr\xC3\xBC\xC3\x9F"
+                                                             "e \xF0\x9F\x98\x80");
+    check(wide.size() == 8 && platform::win32::Utf16ToUtf8(wide) == "Gr\xC3\xBC\xC3\x9F"
+                                                                    "e \xF0\x9F\x98\x80",
           "UTF-8 and UTF-16 round trip");
     win_srand(1);
     const int r0 = win_rand(), r1 = win_rand(), r2 = win_rand();

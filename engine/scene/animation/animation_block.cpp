@@ -116,14 +116,16 @@ bool ReadCurve(const BlockReader& in, uint64_t header, const Sections& s, bool r
 
 bool ReadBlock(const BlockReader& in, KeyFrameAnimation_& animation) {
     Sections s;
-    if (!in.F32(60, &s.frameRate) || !in.U32(64, &s.tracks) || !in.U32(68, &s.clips) || !in.U32(80, &s.values) ||
-        !in.U32(84, &s.bindings) || !in.U32(88, &s.trackOffset) || !in.U32(92, &s.clipOffset) ||
-        !in.U32(96, &s.keyOffset) || !in.U32(100, &s.valueOffset) || !in.U32(104, &s.bindingOffset))
+    if (!in.F32(60, &s.frameRate) || !in.U32(64, &s.tracks) || !in.U32(68, &s.clips) ||
+        !in.U32(80, &s.values) || !in.U32(84, &s.bindings) || !in.U32(88, &s.trackOffset) ||
+        !in.U32(92, &s.clipOffset) || !in.U32(96, &s.keyOffset) || !in.U32(100, &s.valueOffset) ||
+        !in.U32(104, &s.bindingOffset))
         return false;
     if (s.frameRate == 0) s.frameRate = kDefaultAnimationFrameRate;
     animation.frameRate = s.frameRate;
     if (s.tracks == 0 || !in.Fits(s.trackOffset, kAnimationBlockTrackSize * uint64_t{s.tracks}) ||
-        !in.Fits(s.valueOffset, 4 * uint64_t{s.values}) || !in.Fits(s.bindingOffset, 4 * uint64_t{s.bindings}) ||
+        !in.Fits(s.valueOffset, 4 * uint64_t{s.values}) ||
+        !in.Fits(s.bindingOffset, 4 * uint64_t{s.bindings}) ||
         !in.Fits(s.clipOffset, kAnimationBlockClipSize * uint64_t{s.clips}))
         return false;
 
@@ -172,7 +174,8 @@ bool ReadBlock(const BlockReader& in, KeyFrameAnimation_& animation) {
             !in.Fits(at + kAnimationBlockClipSize, 4 * uint64_t{extra}))
             return false;
         const char* name = reinterpret_cast<const char*>(in.At(at));
-        const size_t nameLimit = (flags & kBlockClipTrackRange) ? kAnimationBlockClipRangeOffset : kAnimationBlockClipNameSize;
+        const size_t nameLimit =
+            (flags & kBlockClipTrackRange) ? kAnimationBlockClipRangeOffset : kAnimationBlockClipNameSize;
         clip.name.assign(name, strnlen(name, nameLimit));
         clip.start /= s.frameRate;
         clip.end /= s.frameRate;
@@ -281,8 +284,8 @@ KeyFrameAnimation_* ReadAnimationRecord(const BYTE* data, UINT size) {
     return animation;
 }
 
-HRESULT SerializeKeyFrameAnimationBlock(const KeyFrameAnimation_* animation, const AnimatedModel* model, BYTE** data,
-                                        UINT* size) {
+HRESULT SerializeKeyFrameAnimationBlock(const KeyFrameAnimation_* animation, const AnimatedModel* model,
+                                        BYTE** data, UINT* size) {
     if (!animation || !model || !data || !size) return E_INVALIDARG;
     *data = nullptr;
     *size = 0;
@@ -334,7 +337,8 @@ HRESULT SerializeKeyFrameAnimationBlock(const KeyFrameAnimation_* animation, con
     for (const AnimationTrack& track : animation->tracks) {
         out.F32s(at, &track.pre._11, 16);
         out.F32s(at + 64, &track.post._11, 16);
-        out.U32(at + 128, (track.position ? kBlockTrackPosition : 0) | (track.rotation ? kBlockTrackRotation : 0) |
+        out.U32(at + 128, (track.position ? kBlockTrackPosition : 0) |
+                              (track.rotation ? kBlockTrackRotation : 0) |
                               (track.scale ? kBlockTrackScale : 0));
         out.F32s(at + 132, &track.pivot.x, 3);
         out.U32(at + 144, static_cast<uint32_t>(track.parent ? animation->TrackIndex(track.parent) : -1));
@@ -383,7 +387,8 @@ HRESULT SerializeKeyFrameAnimationBlock(const KeyFrameAnimation_* animation, con
     // 4. Clips; a name that does not fit keeps its first 127 bytes and a zero.
     at = clipOffset;
     for (const AnimationClip& clip : animation->clips) {
-        std::memcpy(out.At(at), clip.name.data(), std::min(clip.name.size(), kAnimationBlockClipNameSize - 1));
+        std::memcpy(out.At(at), clip.name.data(),
+                    std::min(clip.name.size(), kAnimationBlockClipNameSize - 1));
         out.U32(at + 128, static_cast<uint32_t>(clip.extra.size()));
         out.F32(at + 132, clip.start * rate);
         out.F32(at + 136, clip.end * rate);

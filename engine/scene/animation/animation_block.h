@@ -55,5 +55,5 @@ KeyFrameAnimation_* ReadAnimationRecord(const BYTE* data, UINT size);
 // of the model: the entry the part is bound by (its source index, or its part index in the other
 // binding mode; an index outside the table takes the first entry; -1 for all without a table).
 // E_INVALIDARG for a null argument (outputs cleared first); E_FAIL for a block past 4 GiB.
-HRESULT SerializeKeyFrameAnimationBlock(const KeyFrameAnimation_* animation, const AnimatedModel* model, BYTE** data,
-                                        UINT* size);
+HRESULT SerializeKeyFrameAnimationBlock(const KeyFrameAnimation_* animation, const AnimatedModel* model,
+                                        BYTE** data, UINT* size);

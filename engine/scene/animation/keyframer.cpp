@@ -40,13 +40,15 @@ std::unique_ptr<AnimationCurve> MakeCurve(const KeyframerTrack& track, bool rota
         key.bias = (in.flags & kKeyframerBias) ? in.bias : 0.0f;
         key.tangentsPresent = 0;
         if (!rotation) {
-            key.value = D3DXVECTOR4(ValueAt(track, 3 * i), ValueAt(track, 3 * i + 1), ValueAt(track, 3 * i + 2), 0);
+            key.value =
+                D3DXVECTOR4(ValueAt(track, 3 * i), ValueAt(track, 3 * i + 1), ValueAt(track, 3 * i + 2), 0);
             continue;
         }
         // Relative rotations: each key turns on from the previous one; the running product stays
         // unnormalised, the key takes it normalised.
         const float angle = ValueAt(track, 4 * i);
-        const D3DXVECTOR3 axis(ValueAt(track, 4 * i + 1), ValueAt(track, 4 * i + 2), ValueAt(track, 4 * i + 3));
+        const D3DXVECTOR3 axis(ValueAt(track, 4 * i + 1), ValueAt(track, 4 * i + 2),
+                               ValueAt(track, 4 * i + 3));
         D3DXQUATERNION q;
         D3DXQuaternionRotationAxis(&q, &axis, -angle);
         if (i == 0)
@@ -63,8 +65,8 @@ std::unique_ptr<AnimationCurve> MakeCurve(const KeyframerTrack& track, bool rota
 
 } // namespace
 
-HRESULT KeyFrameAnimation_::FromKeyframerNodes(const KeyframerNode* first, UINT count, const int32_t* bindingTable,
-                                               UINT bindingCount) {
+HRESULT KeyFrameAnimation_::FromKeyframerNodes(const KeyframerNode* first, UINT count,
+                                               const int32_t* bindingTable, UINT bindingCount) {
     frameRate = kKeyframerFrameRate;
     if (!first || count == 0) return E_FAIL;
     uint32_t lowest = std::numeric_limits<uint32_t>::max();

@@ -31,7 +31,8 @@ bool IsBramoObjectData(const BYTE* data, DWORD size) {
 }
 
 bool IsObjectBlob(const BYTE* data, DWORD size) {
-    return data && size >= kObjectBlobHeaderSize && LoadLE32(data) == kObjectBlobMagic && LoadLE32(data + 4) == 0;
+    return data && size >= kObjectBlobHeaderSize && LoadLE32(data) == kObjectBlobMagic &&
+           LoadLE32(data + 4) == 0;
 }
 
 bool ReadBramoFile(const BYTE* data, size_t size, BramoFile* file) {
@@ -52,7 +53,8 @@ bool ReadBramoFile(const BYTE* data, size_t size, BramoFile* file) {
             const uint32_t count = LoadLE32(data + kDescriptorCountOffset);
             const uint32_t offset = LoadLE32(data + kMoreDescriptorsOffset);
             // The marker takes the fourth slot, so a file with it names at least three descriptors.
-            if (count < 3 || !FitsIn(offset, uint64_t{count - 3} * kDataRecordDescriptorSize, size)) return false;
+            if (count < 3 || !FitsIn(offset, uint64_t{count - 3} * kDataRecordDescriptorSize, size))
+                return false;
             for (size_t i = 0; i < 3; ++i)
                 all.push_back(DescriptorAt(data + kDescriptorsOffset + i * kDataRecordDescriptorSize));
             for (size_t i = 0; i < count - 3; ++i)

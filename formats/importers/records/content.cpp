@@ -53,7 +53,8 @@ bool IsColladaData(const BYTE* data, DWORD size) {
         const size_t characters = std::min((examined - 2) / 2, examined / 2 - 1);
         for (size_t i = 0; i < characters; ++i) {
             const BYTE* p = data + 2 + 2 * i;
-            const uint16_t c = little ? static_cast<uint16_t>(p[0] | (p[1] << 8)) : static_cast<uint16_t>(p[1] | (p[0] << 8));
+            const uint16_t c = little ? static_cast<uint16_t>(p[0] | (p[1] << 8))
+                                      : static_cast<uint16_t>(p[1] | (p[0] << 8));
             if (c == 0) break;
             text.push_back(c < 0x80 ? static_cast<char>(c) : '?');
         }

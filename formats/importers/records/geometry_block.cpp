@@ -108,14 +108,14 @@ bool ReadGeometryBlock(const BYTE* block, size_t length, bool withTextureNames, 
     const bool wideVertices = n.vertices > kGeometryNarrowLimit;
     const bool wideFaces = n.faces > kGeometryNarrowLimit || n.vertices > kGeometryNarrowLimit;
     // Every section must fit before anything is allocated.
-    const uint64_t need = uint64_t{n.section0} * kGeometrySection0RecordSize +
-                          uint64_t{n.materials} * kGeometryMaterialRecordSize +
-                          uint64_t{n.textureNames} * kGeometryTextureNameRecordSize +
-                          uint64_t{n.objects} * kGeometryObjectRecordSize +
-                          uint64_t{n.section4} * kGeometrySection4RecordSize +
-                          uint64_t{n.normals} * kGeometryNormalRecordSize +
-                          uint64_t{n.vertices} * (wideVertices ? kGeometryVertexWideSize : kGeometryVertexNarrowSize) +
-                          uint64_t{n.faces} * (wideFaces ? kGeometryFaceWideSize : kGeometryFaceNarrowSize);
+    const uint64_t need =
+        uint64_t{n.section0} * kGeometrySection0RecordSize +
+        uint64_t{n.materials} * kGeometryMaterialRecordSize +
+        uint64_t{n.textureNames} * kGeometryTextureNameRecordSize +
+        uint64_t{n.objects} * kGeometryObjectRecordSize + uint64_t{n.section4} * kGeometrySection4RecordSize +
+        uint64_t{n.normals} * kGeometryNormalRecordSize +
+        uint64_t{n.vertices} * (wideVertices ? kGeometryVertexWideSize : kGeometryVertexNarrowSize) +
+        uint64_t{n.faces} * (wideFaces ? kGeometryFaceWideSize : kGeometryFaceNarrowSize);
     if (need > c.Remaining()) return false;
 
     g->section0.resize(n.section0);

@@ -107,4 +107,3 @@ bool GeometryChecksumMatches(uint32_t stored, uint32_t sum);
 // files); without it (object blobs) that section takes no bytes whatever its count says. False
 // when the header or any section does not fit the length.
 bool ReadGeometryBlock(const BYTE* block, size_t length, bool withTextureNames, PolygonGeometry* geometry);
-

@@ -65,12 +65,13 @@ bool IsUsableNameList(const BYTE* list, size_t length) {
     return true;
 }
 
-bool AssembleModelBlob(const BYTE* geometry, size_t geometryLength, const char* nameList, const BYTE* animation,
-                       size_t animationLength, const BYTE* extra, size_t extraLength, bool compact,
-                       std::vector<BYTE>* blob) {
+bool AssembleModelBlob(const BYTE* geometry, size_t geometryLength, const char* nameList,
+                       const BYTE* animation, size_t animationLength, const BYTE* extra, size_t extraLength,
+                       bool compact, std::vector<BYTE>* blob) {
     const size_t listLength = MeasureNameList(nameList);
     if (geometryLength > UINT32_MAX || listLength > UINT32_MAX || extraLength > kModelBlobExtraLengthLimit ||
-        uint64_t{kModelBlobHeaderSize} + geometryLength + listLength + animationLength + extraLength > UINT32_MAX)
+        uint64_t{kModelBlobHeaderSize} + geometryLength + listLength + animationLength + extraLength >
+            UINT32_MAX)
         return false;
     blob->assign(kModelBlobHeaderSize, 0);
     std::memcpy(blob->data(), compact ? kModelBlobCompactMagic : kModelBlobMagic, 4);
@@ -78,7 +79,8 @@ bool AssembleModelBlob(const BYTE* geometry, size_t geometryLength, const char* 
     PutLE32(blob->data() + kNameListLengthOffset, static_cast<uint32_t>(listLength));
     PutLE32(blob->data() + kGeometryLengthOffset, static_cast<uint32_t>(geometryLength));
     auto append = [&](const void* bytes, size_t n) {
-        if (n) blob->insert(blob->end(), static_cast<const BYTE*>(bytes), static_cast<const BYTE*>(bytes) + n);
+        if (n)
+            blob->insert(blob->end(), static_cast<const BYTE*>(bytes), static_cast<const BYTE*>(bytes) + n);
     };
     append(geometry, geometryLength);
     append(nameList, listLength);

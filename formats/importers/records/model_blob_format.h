@@ -42,9 +42,9 @@ size_t MeasureNameList(const char* list);
 bool IsUsableNameList(const BYTE* list, size_t length);
 
 // The blob of these blocks (any of them may be empty). False when a length passes its field.
-bool AssembleModelBlob(const BYTE* geometry, size_t geometryLength, const char* nameList, const BYTE* animation,
-                       size_t animationLength, const BYTE* extra, size_t extraLength, bool compact,
-                       std::vector<BYTE>* blob);
+bool AssembleModelBlob(const BYTE* geometry, size_t geometryLength, const char* nameList,
+                       const BYTE* animation, size_t animationLength, const BYTE* extra, size_t extraLength,
+                       bool compact, std::vector<BYTE>* blob);
 
 // For P3D, DirectX and 3DS data, object containers and Bramo files: S_OK and no list. An object
 // blob: *isObjectBlob = 1 and a copy of its name list (new[]; null when its length is 0); a model

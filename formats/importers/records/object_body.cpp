@@ -104,14 +104,16 @@ void CopyInstance(const ObjectBodyObject& source, const float* m, ObjectBodyObje
 
 bool ReadObjectData(ImportCursor c, ObjectBody* body) {
     uint32_t vertexTotal = 0, faceTotal = 0;
-    uint16_t nameLength = 0, listLength = 0, pointCount = 0, materialCount = 0, textureCount = 0, partCount = 0;
-    if (!c.F32s(body->box, 6) || !c.F32(&body->modelValue) || !c.U16(&body->objectFlags) || !c.U32(&vertexTotal) ||
-        !c.U32(&faceTotal) || !c.U16(&nameLength) || !c.U16(&listLength) || !c.U16(&pointCount) ||
-        !c.U16(&materialCount) || !c.U16(&textureCount) || !c.U16(&partCount))
+    uint16_t nameLength = 0, listLength = 0, pointCount = 0, materialCount = 0, textureCount = 0,
+             partCount = 0;
+    if (!c.F32s(body->box, 6) || !c.F32(&body->modelValue) || !c.U16(&body->objectFlags) ||
+        !c.U32(&vertexTotal) || !c.U32(&faceTotal) || !c.U16(&nameLength) || !c.U16(&listLength) ||
+        !c.U16(&pointCount) || !c.U16(&materialCount) || !c.U16(&textureCount) || !c.U16(&partCount))
         return false;
     const BYTE* name = nullptr;
     if (!c.Span(nameLength, &name)) return false;
-    body->name.assign(reinterpret_cast<const char*>(name), strnlen(reinterpret_cast<const char*>(name), nameLength));
+    body->name.assign(reinterpret_cast<const char*>(name),
+                      strnlen(reinterpret_cast<const char*>(name), nameLength));
     // The list counts every name, empty ones too, so the count (not the first empty name) ends it.
     ImportCursor list;
     if (!c.Sub(listLength, &list)) return false;
@@ -127,9 +129,9 @@ bool ReadObjectData(ImportCursor c, ObjectBody* body) {
     body->materials.resize(materialCount);
     for (ObjectBodyMaterial& m : body->materials) {
         BYTE unused = 0;
-        if (!c.Bytes(m.colour, 3) || !c.Bytes(m.specular, 3) || !c.U16(&m.opacity) || !c.U16(&m.ambientRatio) ||
-            !c.U16(&m.diffuseFactor) || !c.U16(&m.specularFactor) || !c.U16(&m.shininess) || !c.U16(&m.textureIndex) ||
-            !c.U8(&unused) || !c.U8(&m.flags))
+        if (!c.Bytes(m.colour, 3) || !c.Bytes(m.specular, 3) || !c.U16(&m.opacity) ||
+            !c.U16(&m.ambientRatio) || !c.U16(&m.diffuseFactor) || !c.U16(&m.specularFactor) ||
+            !c.U16(&m.shininess) || !c.U16(&m.textureIndex) || !c.U8(&unused) || !c.U8(&m.flags))
             return false;
     }
     if (uint64_t{partCount} * kObjectCodedPartSize > c.Remaining()) return false;
@@ -169,9 +171,9 @@ bool ReadObjectBody(const BYTE* data, size_t size, ObjectBody* body) {
     BYTE magic[4];
     uint32_t total = 0, version = 0, previewOffset = 0, previewSize = 0, objectOffset = 0, objectSize = 0,
              recordOffset = 0, recordSize = 0;
-    if (!c.Bytes(magic, 4) || std::memcmp(magic, kObjectBodyMagic, 4) != 0 || !c.U32(&total) || !c.U32(&version) ||
-        !c.U32(&previewOffset) || !c.U32(&previewSize) || !c.U32(&objectOffset) || !c.U32(&objectSize) ||
-        !c.U32(&recordOffset) || !c.U32(&recordSize))
+    if (!c.Bytes(magic, 4) || std::memcmp(magic, kObjectBodyMagic, 4) != 0 || !c.U32(&total) ||
+        !c.U32(&version) || !c.U32(&previewOffset) || !c.U32(&previewSize) || !c.U32(&objectOffset) ||
+        !c.U32(&objectSize) || !c.U32(&recordOffset) || !c.U32(&recordSize))
         return false;
     if (version != kObjectBodyVersion || total < kObjectBodyHeaderSize || total > size) return false;
     if (!FitsIn(objectOffset, objectSize, total)) return false;

@@ -58,7 +58,8 @@ constexpr uint16_t kStreamWideReferences = 0x0200;
 constexpr uint16_t kStreamReference0 = 0x0400;
 constexpr uint16_t kStreamReference1 = 0x0800;
 constexpr uint16_t kStreamReference2 = 0x1000;
-constexpr uint16_t kStreamNewVertex = kStreamDeltaX | kStreamDeltaY | kStreamDeltaZ | kStreamDeltaU | kStreamDeltaV;
+constexpr uint16_t kStreamNewVertex =
+    kStreamDeltaX | kStreamDeltaY | kStreamDeltaZ | kStreamDeltaU | kStreamDeltaV;
 
 // Object flag: the record section holds a key-frame animation.
 constexpr uint16_t kObjectFlagAnimation = 0x20;
@@ -71,13 +72,13 @@ struct ObjectBodyPoint {
 struct ObjectBodyMaterial {
     BYTE colour[3] = {};
     BYTE specular[3] = {};
-    uint16_t opacity = 0;        // 16 fraction bits
-    uint16_t ambientRatio = 0;   // 8 fraction bits, as the others
+    uint16_t opacity = 0;      // 16 fraction bits
+    uint16_t ambientRatio = 0; // 8 fraction bits, as the others
     uint16_t diffuseFactor = 0;
     uint16_t specularFactor = 0;
-    uint16_t shininess = 0;      // the square root of the power
+    uint16_t shininess = 0; // the square root of the power
     uint16_t textureIndex = 0xFFFF;
-    BYTE flags = 0;              // bits 0 to 5
+    BYTE flags = 0; // bits 0 to 5
 };
 
 struct ObjectBodyFace {

@@ -15,8 +15,8 @@ constexpr size_t kCompressedOffset = 12;
 constexpr size_t kBufferSizeOffset = 16;
 
 bool HeaderLooksRight(const BYTE* data, size_t size) {
-    return data && size >= 16 && std::memcmp(data, kObjectContainerMagic, 4) == 0 && LoadLE32(data + 4) == 0 &&
-           LoadLE32(data + kCompressedOffset) <= 1;
+    return data && size >= 16 && std::memcmp(data, kObjectContainerMagic, 4) == 0 &&
+           LoadLE32(data + 4) == 0 && LoadLE32(data + kCompressedOffset) <= 1;
 }
 
 bool BodyHeadLooksRight(const BYTE* head) {
@@ -46,7 +46,8 @@ Inflated InflateUpTo(const BYTE* in, size_t inSize, size_t limit, std::vector<BY
     }
     inflateEnd(&z);
     if (status == Z_STREAM_END) return Inflated::End;
-    if (status == Z_OK || status == Z_BUF_ERROR) return out->size() >= limit ? Inflated::More : Inflated::Error;
+    if (status == Z_OK || status == Z_BUF_ERROR)
+        return out->size() >= limit ? Inflated::More : Inflated::Error;
     return Inflated::Error;
 }
 
@@ -58,7 +59,8 @@ bool IsObjectContainerData(const BYTE* data, DWORD size) {
     if (start > size) return false;
     if (LoadLE32(data + kCompressedOffset) == 1) {
         std::vector<BYTE> head;
-        if (InflateUpTo(data + start, size - start, kObjectBodyHeaderSize, &head) != Inflated::More) return false;
+        if (InflateUpTo(data + start, size - start, kObjectBodyHeaderSize, &head) != Inflated::More)
+            return false;
         return BodyHeadLooksRight(head.data());
     }
     return size - start >= kObjectBodyHeaderSize && BodyHeadLooksRight(data + start);

@@ -122,8 +122,8 @@ void SplitMaterialsByTexture(std::vector<PolygonMaterial>& materials, std::vecto
         const PolygonMaterial& base = materials[m];
         const uint32_t baseTexture = base.textureIndex < textureCount ? base.textureIndex : 0;
         const bool bit4 = (f.flags & kPolygonFaceMaterialBit1) != 0;
-        const bool fits = (base.flags & kPolygonMaterialTextured) && !(bit4 && !(base.flags & kPolygonMaterialBit1)) &&
-                          baseTexture == texture;
+        const bool fits = (base.flags & kPolygonMaterialTextured) &&
+                          !(bit4 && !(base.flags & kPolygonMaterialBit1)) && baseTexture == texture;
         if (fits) continue;
         const auto key = std::make_tuple(m, texture, bit4);
         auto found = copies.find(key);
@@ -192,8 +192,9 @@ bool BuildPolygonMesh(const PolygonGeometry& g, BYTE modelOption, bool keepObjec
         const uint32_t base = static_cast<uint32_t>(outputRecord.size());
         for (size_t k = 0; k < count; ++k)
             useOutput[first + k] =
-                base + static_cast<uint32_t>(std::lower_bound(distinct.begin(), distinct.end(), groups[first + k]) -
-                                             distinct.begin());
+                base +
+                static_cast<uint32_t>(std::lower_bound(distinct.begin(), distinct.end(), groups[first + k]) -
+                                      distinct.begin());
         outputRecord.insert(outputRecord.end(), distinct.size(), static_cast<uint32_t>(v));
     }
     // 6. Faces belong to the objects in order of their face counts.
@@ -242,8 +243,8 @@ bool BuildPolygonMesh(const PolygonGeometry& g, BYTE modelOption, bool keepObjec
             }
             const uint32_t material = f.material;
             const bool mirrored = faceMirrored[fi] != 0;
-            if (!part || part->materialIndex != material || faceGroup[fi] != static_cast<uint32_t>(part->sourceIndex) ||
-                part->mirrored != mirrored) {
+            if (!part || part->materialIndex != material ||
+                faceGroup[fi] != static_cast<uint32_t>(part->sourceIndex) || part->mirrored != mirrored) {
                 PolygonMeshPart next;
                 next.firstTriangle = static_cast<uint32_t>(triangles.size() / 3);
                 next.materialIndex = material;
@@ -261,7 +262,8 @@ bool BuildPolygonMesh(const PolygonGeometry& g, BYTE modelOption, bool keepObjec
         if (!keepObjectsApart) entry.sourceIndex = static_cast<int32_t>(p);
         if (entry.materialIndex < mesh->materials.size()) {
             const PolygonMaterial& m = mesh->materials[entry.materialIndex];
-            entry.textureIndex = (m.flags & kPolygonMaterialTextured) ? static_cast<int32_t>(m.textureIndex) : -1;
+            entry.textureIndex =
+                (m.flags & kPolygonMaterialTextured) ? static_cast<int32_t>(m.textureIndex) : -1;
         }
     }
     // 13. Only vertices that a kept triangle uses, in order of first use.
@@ -279,8 +281,8 @@ bool BuildPolygonMesh(const PolygonGeometry& g, BYTE modelOption, bool keepObjec
 }
 
 bool PolygonMaterialNamesTexture(const PolygonMaterial& m, const std::vector<std::string>& names) {
-    return (m.flags & kPolygonMaterialTextured) && m.textureIndex < names.size() && !names[m.textureIndex].empty() &&
-           names[m.textureIndex] != kPolygonNoTextureName;
+    return (m.flags & kPolygonMaterialTextured) && m.textureIndex < names.size() &&
+           !names[m.textureIndex].empty() && names[m.textureIndex] != kPolygonNoTextureName;
 }
 
 bool PolygonTextureInSecondSlot(const PolygonMaterial& m, bool hasTexture) {

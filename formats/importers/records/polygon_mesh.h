@@ -21,9 +21,9 @@ struct PolygonMeshPart {
 };
 
 struct PolygonMesh {
-    std::vector<PolygonMaterial> materials;  // the block's, then one copy per retextured pair
+    std::vector<PolygonMaterial> materials;     // the block's, then one copy per retextured pair
     std::vector<std::array<float, 5>> vertices; // x, y, z, u, v, in order of first use
-    std::vector<uint32_t> indices;           // three per triangle
+    std::vector<uint32_t> indices;              // three per triangle
     std::vector<PolygonMeshPart> parts;
 };
 
@@ -43,7 +43,8 @@ bool BuildPolygonMesh(const PolygonGeometry& geometry, BYTE modelOption, bool ke
 
 // Whether a material's texture would be used: textured, its index below the texture count, a name
 // and not the no-texture name " ".
-bool PolygonMaterialNamesTexture(const PolygonMaterial& material, const std::vector<std::string>& textureNames);
+bool PolygonMaterialNamesTexture(const PolygonMaterial& material,
+                                 const std::vector<std::string>& textureNames);
 
 // The Direct3D colours of a material, given whether it ended up with a texture and whether that
 // texture goes into the second slot (see PolygonTextureInSecondSlot).

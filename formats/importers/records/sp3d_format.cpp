@@ -42,8 +42,9 @@ bool ReadSP3D(const BYTE* data, size_t size, Sp3dScene* scene) {
     ImportCursor c(unpacked.data(), unpacked.size());
     BYTE magic[4];
     uint32_t unused = 0, namesOffset = 0, textureCount = 0, partCount = 0, vertexCount = 0, triangleCount = 0;
-    if (!c.Bytes(magic, 4) || std::memcmp(magic, kSP3DMagic, 4) != 0 || !c.U32(&unused) || !c.U32(&namesOffset) ||
-        !c.U32(&textureCount) || !c.U32(&partCount) || !c.U32(&vertexCount) || !c.U32(&triangleCount))
+    if (!c.Bytes(magic, 4) || std::memcmp(magic, kSP3DMagic, 4) != 0 || !c.U32(&unused) ||
+        !c.U32(&namesOffset) || !c.U32(&textureCount) || !c.U32(&partCount) || !c.U32(&vertexCount) ||
+        !c.U32(&triangleCount))
         return false;
     if (partCount == 0 || !c.Seek(uint64_t{kSP3DInnerHeaderSize} + namesOffset)) return false;
     // Each name takes at least its zero, each image at least its length word.
@@ -68,7 +69,8 @@ bool ReadSP3D(const BYTE* data, size_t size, Sp3dScene* scene) {
         vertexSum += part.vertexCount;
         triangleSum += part.triangleCount;
     }
-    if (vertexSum > vertexCount || uint64_t{vertexCount} * 20 + triangleSum * 12 > c.Remaining()) return false;
+    if (vertexSum > vertexCount || uint64_t{vertexCount} * 20 + triangleSum * 12 > c.Remaining())
+        return false;
     scene->vertices.resize(vertexCount);
     for (auto& vertex : scene->vertices)
         c.F32s(vertex.data(), 5);

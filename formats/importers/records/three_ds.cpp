@@ -370,7 +370,8 @@ void ReadNode(ImportCursor c, uint16_t position, Scene3ds* scene) {
         node->restAxis = {value[1], value[2], value[3]};
     }
     const KeyframerTrack& s = node->keyframer.scale;
-    if (int64_t k = RestKey(s); k >= 0) node->restScale = {s.values[3 * k], s.values[3 * k + 1], s.values[3 * k + 2]};
+    if (int64_t k = RestKey(s); k >= 0)
+        node->restScale = {s.values[3 * k], s.values[3 * k + 1], s.values[3 * k + 2]};
     scene->nodes.push_back(std::move(node));
 }
 

@@ -66,7 +66,7 @@ constexpr uint16_t k3dsScaleTrack = 0xB022;
 constexpr uint16_t k3dsNodeId = 0xB030;
 
 constexpr size_t k3dsChunkHeaderSize = 6;
-constexpr size_t k3dsObjectNameLimit = 10; // also node and instance names
+constexpr size_t k3dsObjectNameLimit = 10;   // also node and instance names
 constexpr size_t k3dsMaterialNameLimit = 16; // also material group names
 constexpr size_t k3dsMapNameLimit = 12;
 constexpr size_t k3dsTrackHeaderSize = 14;

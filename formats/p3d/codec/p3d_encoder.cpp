@@ -180,7 +180,8 @@ DWORD P3DEncoder::LightSetOf(Object_* object) {
 
 void P3DEncoder::AddFacePlanes(Object_* object, DWORD slot) {
     BYTE hasPrimary = 0, hasSecondary = 0;
-    if (FAILED(ObjectHasFacePlanes(object, &hasPrimary, &hasSecondary)) || (!hasPrimary && !hasSecondary)) return;
+    if (FAILED(ObjectHasFacePlanes(object, &hasPrimary, &hasSecondary)) || (!hasPrimary && !hasSecondary))
+        return;
     FacePlanes entry;
     entry.objectSlot = slot;
     auto planeOf = [&](uint32_t part, int32_t face, P3DFacePlaneItem* item) {
@@ -201,7 +202,8 @@ void P3DEncoder::AddFacePlanes(Object_* object, DWORD slot) {
         for (UINT i = 0; i < count; ++i) {
             P3DFacePlaneItem item;
             planeOf(parts[i], faces[i], &item);
-            item.flags = flags && flags[i] ? kP3DFacePlanePrimary | kP3DFacePlanePrimaryFlag : kP3DFacePlanePrimary;
+            item.flags =
+                flags && flags[i] ? kP3DFacePlanePrimary | kP3DFacePlanePrimaryFlag : kP3DFacePlanePrimary;
             entry.items.push_back(item);
         }
     }

@@ -28,7 +28,8 @@ struct mzIIDS {
     constexpr mzIIDS() noexcept = default;
     // Longer names are cut to 31 characters; null is the empty name.
     constexpr explicit mzIIDS(const char* name) noexcept {
-        for (size_t i = 0; name && i < 31 && name[i]; ++i) data[i] = name[i];
+        for (size_t i = 0; name && i < 31 && name[i]; ++i)
+            data[i] = name[i];
     }
     // min(count, 32) bytes.
     mzIIDS(const void* bytes, uint32_t count) noexcept;
@@ -59,11 +60,14 @@ static_assert(sizeof(mzIIDS) == 36 && alignof(mzIIDS) == 4);
 inline mzIIDS::mzIIDS(const void* bytes, uint32_t count) noexcept {
     len = count < 32 ? count : 32;
     const auto* b = static_cast<const unsigned char*>(bytes);
-    for (uint32_t i = 0; b && i < len; ++i) data[i] = static_cast<char>(b[i]);
+    for (uint32_t i = 0; b && i < len; ++i)
+        data[i] = static_cast<char>(b[i]);
 }
 
 namespace mz_detail {
-constexpr char Lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char Lower(char c) noexcept {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 // Three-way comparison of two names held in 32-byte fields.
 inline int CompareNames(const char* a, const char* b, bool ignoreCase) noexcept {
     for (size_t i = 0; i < 32; ++i) {
@@ -74,7 +78,7 @@ inline int CompareNames(const char* a, const char* b, bool ignoreCase) noexcept 
     }
     return 0;
 }
-}  // namespace mz_detail
+} // namespace mz_detail
 
 inline bool mzIIDS::operator==(const mzIIDS& other) const noexcept {
     if (this == &other) return true;
@@ -111,14 +115,13 @@ inline bool mzIIDS::isNamed(const char* text) const noexcept {
 inline constexpr char kEmptyClassIdName[] = "MZIIDEMTPY";
 
 // The identifier record of an interface, named like it, reached through its static iid().
-#define MZ_INTERFACE_ID(name)                       \
-    static const mzIIDS& iid() noexcept {           \
-        static constexpr mzIIDS kIdentifier{#name}; \
-        return kIdentifier;                         \
+#define MZ_INTERFACE_ID(name)                                                                                \
+    static const mzIIDS& iid() noexcept {                                                                    \
+        static constexpr mzIIDS kIdentifier{#name};                                                          \
+        return kIdentifier;                                                                                  \
     }
 
-template <class T>
-class mzComPtrT;
+template <class T> class mzComPtrT;
 
 struct mzIUnknown {
     MZ_INTERFACE_ID(mzIUnknown)
@@ -134,8 +137,7 @@ protected:
 
 // A counted pointer to an interface: one pointer, holding one reference. Assignment and reset are
 // lock-free, so one pointer may be assigned and reset from several threads.
-template <class T>
-class mzComPtrT {
+template <class T> class mzComPtrT {
 public:
     mzComPtrT() noexcept = default;
     mzComPtrT(std::nullptr_t) noexcept {}
@@ -170,14 +172,12 @@ public:
     }
 
     // Asks the object for T; empty when it is null or refuses.
-    template <class U>
-    static mzComPtrT queryFrom(U* source) noexcept {
+    template <class U> static mzComPtrT queryFrom(U* source) noexcept {
         mzComPtrT out;
         out.attach(Queried(source));
         return out;
     }
-    template <class U>
-    static mzComPtrT queryFrom(const mzComPtrT<U>& source) noexcept {
+    template <class U> static mzComPtrT queryFrom(const mzComPtrT<U>& source) noexcept {
         return queryFrom(source.get());
     }
 
@@ -199,8 +199,7 @@ public:
     }
 
 private:
-    template <class U>
-    static T* Queried(U* source) noexcept {
+    template <class U> static T* Queried(U* source) noexcept {
         if (!source) return nullptr;
         mzComPtrT<mzIUnknown> out;
         if (source->queryInterface(T::iid(), out) != mzStatusOk) return nullptr;

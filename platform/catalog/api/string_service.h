@@ -54,7 +54,8 @@ struct mzIStringServiceBase : mzIUnknown {
     /* 18 */ virtual mzStatus toBstr(mzStringHandle text, mzIWCharReceiver* receiver) = 0;
     /* 19 */ virtual mzStatus append(mzStringHandle text, mzStringHandle other) = 0;
     /* 20 */ virtual mzStatus prepend(mzStringHandle text, mzStringHandle other) = 0;
-    /* 21 */ virtual mzStatus mid(mzStringHandle text, int32_t position, int32_t count, mzStringHandle* out) = 0;
+    /* 21 */ virtual mzStatus mid(mzStringHandle text, int32_t position, int32_t count,
+                                  mzStringHandle* out) = 0;
     /* 22 */ virtual mzStatus left(mzStringHandle text, int32_t count, mzStringHandle* out) = 0;
     /* 23 */ virtual mzStatus right(mzStringHandle text, int32_t count, mzStringHandle* out) = 0;
     /* 24 */ virtual mzStatus length(mzStringHandle text, int32_t* result) = 0;
@@ -78,14 +79,15 @@ struct mzIStringServiceBase : mzIUnknown {
     /* 34 */ virtual mzStatus unescaped(mzStringHandle text, mzStringHandle* out) = 0;
     /* 35 */ virtual mzStatus escaped(mzStringHandle text, mzStringHandle* out) = 0;
     /* 36 */ virtual mzStatus fill(mzStringHandle text, char16_t unit, int32_t count) = 0;
-    /* 37 */ virtual mzStatus numberDouble(double value, char format, int32_t precision, mzStringHandle* out) = 0;
+    /* 37 */ virtual mzStatus numberDouble(double value, char format, int32_t precision,
+                                           mzStringHandle* out) = 0;
     /* 38 */ virtual mzStatus numberInt(int32_t value, int32_t base, mzStringHandle* out) = 0;
     /* 39 */ virtual mzStatus numberLong(int32_t value, int32_t base, mzStringHandle* out) = 0;
     /* 40 */ virtual mzStatus trimmed(mzStringHandle text, mzStringHandle* out) = 0;
     // 41, 42: position of the first occurrence at or after from, of the last one starting at or
     // before from (-1: from the end); -1 when there is none.
-    /* 41 */ virtual mzStatus indexOf(mzStringHandle text, mzStringHandle other, int32_t from, int32_t caseSensitive,
-                                      int32_t* result) = 0;
+    /* 41 */ virtual mzStatus indexOf(mzStringHandle text, mzStringHandle other, int32_t from,
+                                      int32_t caseSensitive, int32_t* result) = 0;
     /* 42 */ virtual mzStatus lastIndexOf(mzStringHandle text, mzStringHandle other, int32_t from,
                                           int32_t caseSensitive, int32_t* result) = 0;
     /* 43 */ virtual mzStatus reserved43() = 0;
@@ -117,7 +119,8 @@ struct mzIStringServiceBase : mzIUnknown {
     /* 68 */ virtual mzStatus reserved68() = 0;
     /* 69 */ virtual mzStatus derived69(mzStringHandle text, mzStringHandle* out) = 0;
     /* 70 */ virtual mzStatus translated(mzStringHandle text, mzStringHandle domain, mzStringHandle* out) = 0;
-    /* 71 */ virtual mzStatus derived71(mzStringHandle a, mzStringHandle b, mzStringHandle c, mzStringHandle* out) = 0;
+    /* 71 */ virtual mzStatus derived71(mzStringHandle a, mzStringHandle b, mzStringHandle c,
+                                        mzStringHandle* out) = 0;
     /* 72 */ virtual mzStatus derived72(mzStringHandle a, mzStringHandle b, mzStringHandle* out) = 0;
     /* 73 */ virtual mzStatus derived73(mzStringHandle text, mzStringHandle* out) = 0;
     /* 74 */ virtual mzStatus derived74(mzStringHandle text, mzStringHandle* out) = 0;

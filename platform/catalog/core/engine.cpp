@@ -236,12 +236,31 @@ public:
     mzStatus marshallerOperation##n() override {                                                             \
         return mzStatusFailed;                                                                               \
     }
-    UNUSED(5)
-    UNUSED(6) UNUSED(7) UNUSED(8) UNUSED(9) UNUSED(10) UNUSED(11) UNUSED(12) UNUSED(13) UNUSED(14) UNUSED(15)
-        UNUSED(16) UNUSED(17) UNUSED(18) UNUSED(19) UNUSED(20) UNUSED(21) UNUSED(22) UNUSED(23) UNUSED(24)
-            UNUSED(27) UNUSED(28) UNUSED(29)
+    UNUSED(5);
+    UNUSED(6);
+    UNUSED(7);
+    UNUSED(8);
+    UNUSED(9);
+    UNUSED(10);
+    UNUSED(11);
+    UNUSED(12);
+    UNUSED(13);
+    UNUSED(14);
+    UNUSED(15);
+    UNUSED(16);
+    UNUSED(17);
+    UNUSED(18);
+    UNUSED(19);
+    UNUSED(20);
+    UNUSED(21);
+    UNUSED(22);
+    UNUSED(23);
+    UNUSED(24);
+    UNUSED(27);
+    UNUSED(28);
+    UNUSED(29);
 #undef UNUSED
-                mzStatus enable(int32_t flag) override {
+    mzStatus enable(int32_t flag) override {
         Journal("marshaller " + std::to_string(flag));
         enabled_.store(flag);
         return mzStatusOk;

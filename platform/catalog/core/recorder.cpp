@@ -21,9 +21,11 @@ std::vector<Record>& Records() {
     return records;
 }
 
-}  // namespace
+} // namespace
 
-bool Recording() { return g_recording.load(std::memory_order_relaxed); }
+bool Recording() {
+    return g_recording.load(std::memory_order_relaxed);
+}
 
 void StartRecording() {
     std::lock_guard lock(g_mutex);
@@ -31,7 +33,9 @@ void StartRecording() {
     g_recording = true;
 }
 
-void StopRecording() { g_recording = false; }
+void StopRecording() {
+    g_recording = false;
+}
 
 void AddRecord(const char* service, int operation, std::string arguments) {
     std::lock_guard lock(g_mutex);
@@ -53,11 +57,11 @@ const char* RecordArguments(size_t index) {
     return index < Records().size() ? Records()[index].arguments.c_str() : "";
 }
 
-}  // namespace platform::catalog::core
+} // namespace platform::catalog::core
 
 namespace platform::catalog::core {
 const char* RecordService(size_t index) {
     std::lock_guard lock(g_mutex);
     return index < Records().size() ? Records()[index].service : "";
 }
-}  // namespace platform::catalog::core
+} // namespace platform::catalog::core

@@ -33,4 +33,4 @@ private:
     bool on_;
 };
 
-}  // namespace platform::catalog::core
+} // namespace platform::catalog::core

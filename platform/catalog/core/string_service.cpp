@@ -27,8 +27,12 @@ struct Text {
 std::atomic<uint64_t> g_nextId{1};
 std::atomic<size_t> g_live{0};
 
-Text* AsText(mzStringHandle h) { return reinterpret_cast<Text*>(h); }
-mzStringHandle AsHandle(Text* t) { return reinterpret_cast<mzStringHandle>(t); }
+Text* AsText(mzStringHandle h) {
+    return reinterpret_cast<Text*>(h);
+}
+mzStringHandle AsHandle(Text* t) {
+    return reinterpret_cast<mzStringHandle>(t);
+}
 
 mzStringHandle NewText(std::u16string units) {
     g_live.fetch_add(1);
@@ -48,14 +52,18 @@ std::map<std::pair<std::u16string, std::u16string>, std::u16string>& Translation
 }
 
 // --- Recording: arguments rendered as text.
-void Render(std::string& out, mzStringHandle h) { out += "#" + std::to_string(h ? AsText(h)->id : 0); }
+void Render(std::string& out, mzStringHandle h) {
+    out += "#" + std::to_string(h ? AsText(h)->id : 0);
+}
 void Render(std::string& out, mzStringHandle* cell) {
     if (!cell)
         out += "null";
     else
         Render(out, *cell);
 }
-void Render(std::string& out, const char* text) { out += text ? "\"" + std::string(text) + "\"" : "null"; }
+void Render(std::string& out, const char* text) {
+    out += text ? "\"" + std::string(text) + "\"" : "null";
+}
 void Render(std::string& out, const char16_t* text) {
     out += text ? "\"" + platform::win32::Utf16ToUtf8(text) + "\"" : "null";
 }
@@ -70,26 +78,26 @@ void Render(std::string& out, char16_t unit) {
         out += buffer;
     }
 }
-void Render(std::string& out, char c) { Render(out, static_cast<char16_t>(static_cast<unsigned char>(c))); }
+void Render(std::string& out, char c) {
+    Render(out, static_cast<char16_t>(static_cast<unsigned char>(c)));
+}
 void Render(std::string& out, double v) {
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%g", v);
     out += buffer;
 }
 template <class T>
-    requires std::is_integral_v<T>
+requires std::is_integral_v<T>
 void Render(std::string& out, T v) {
     out += std::to_string(v);
 }
-template <class T>
-void Render(std::string& out, T* p) {
+template <class T> void Render(std::string& out, T* p) {
     out += p ? "*" : "null";
 }
 
 class Rec {
 public:
-    template <class... A>
-    Rec(int operation, const A&... args) : operation_(operation), on_(Recording()) {
+    template <class... A> Rec(int operation, const A&... args) : operation_(operation), on_(Recording()) {
         if (!on_) return;
         text_ = "(";
         bool first = true;
@@ -157,7 +165,9 @@ bool Copy16(const char16_t* text, int32_t length, std::u16string* out) {
     return true;
 }
 
-char16_t Fold(char16_t c) { return u16lower(c); }
+char16_t Fold(char16_t c) {
+    return u16lower(c);
+}
 
 int Compare(std::u16string_view a, std::u16string_view b, bool caseSensitive) {
     const size_t n = std::min(a.size(), b.size());
@@ -201,16 +211,18 @@ int32_t LastIndexOf(std::u16string_view text, std::u16string_view needle, int32_
 
 std::string Ascii(std::u16string_view units) {
     std::string out;
-    for (char16_t c : units) out.push_back(c < 0x80 ? static_cast<char>(c) : '\x7F');
+    for (char16_t c : units)
+        out.push_back(c < 0x80 ? static_cast<char>(c) : '\x7F');
     return out;
 }
 
 // Strict conversions: the whole text, blanks around it allowed.
-template <class T>
-bool ParseInteger(std::u16string_view units, T* value) {
+template <class T> bool ParseInteger(std::u16string_view units, T* value) {
     size_t b = 0, e = units.size();
-    while (b < e && tx::IsSpace(units[b])) ++b;
-    while (e > b && tx::IsSpace(units[e - 1])) --e;
+    while (b < e && tx::IsSpace(units[b]))
+        ++b;
+    while (e > b && tx::IsSpace(units[e - 1]))
+        --e;
     std::string s = Ascii(units.substr(b, e - b));
     if (!s.empty() && s[0] == '+') s.erase(0, 1);
     if (s.empty()) return false;
@@ -223,8 +235,10 @@ bool ParseInteger(std::u16string_view units, T* value) {
 
 bool ParseDouble(std::u16string_view units, double* value) {
     size_t b = 0, e = units.size();
-    while (b < e && tx::IsSpace(units[b])) ++b;
-    while (e > b && tx::IsSpace(units[e - 1])) --e;
+    while (b < e && tx::IsSpace(units[b]))
+        ++b;
+    while (e > b && tx::IsSpace(units[e - 1]))
+        --e;
     std::string s = Ascii(units.substr(b, e - b));
     if (!s.empty() && s[0] == '+') s.erase(0, 1);
     if (s.empty()) return false;
@@ -235,8 +249,7 @@ bool ParseDouble(std::u16string_view units, double* value) {
     return true;
 }
 
-template <class T>
-mzStatus Convert(std::u16string_view units, T* result, bool* ok) {
+template <class T> mzStatus Convert(std::u16string_view units, T* result, bool* ok) {
     T v{};
     const bool good = ParseInteger(units, &v);
     if (ok) *ok = good;
@@ -254,7 +267,8 @@ mzStatus Test(bool (*test)(char16_t), char16_t unit, bool* result) {
 class CoreStringService final : public mzIStringService {
 public:
     mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzIStringServiceBase::iid() || iid == mzIStringService::iid()) {
+        if (iid == mzIUnknown::iid() || iid == mzIStringServiceBase::iid() ||
+            iid == mzIStringService::iid()) {
             out = static_cast<mzIUnknown*>(this);
             return mzStatusOk;
         }
@@ -339,7 +353,7 @@ public:
     mzStatus append(mzStringHandle text, mzStringHandle other) override {
         Rec r(19, text, other);
         if (!text) return mzStatusFailed;
-        const std::u16string tail = UnitsOf(other);  // other may be text itself
+        const std::u16string tail = UnitsOf(other); // other may be text itself
         AsText(text)->units += tail;
         return mzStatusOk;
     }
@@ -392,14 +406,15 @@ public:
     mzStatus argDouble(mzStringHandle text, double value, int32_t fieldWidth, char format, int32_t precision,
                        char16_t fill, mzStringHandle* out) override {
         Rec r(27, text, value, fieldWidth, format, precision, fill);
-        return r.Out(out, Store(out, tx::SubstituteArg(UnitsOf(text), tx::FormatDouble(value, format, precision),
-                                                       fieldWidth, fill)));
+        return r.Out(out,
+                     Store(out, tx::SubstituteArg(UnitsOf(text), tx::FormatDouble(value, format, precision),
+                                                  fieldWidth, fill)));
     }
     mzStatus argLong(mzStringHandle text, int32_t value, int32_t fieldWidth, int32_t base, char16_t fill,
                      mzStringHandle* out) override {
         Rec r(28, text, value, fieldWidth, base, fill);
-        return r.Out(out, Store(out, tx::SubstituteArg(UnitsOf(text), tx::FormatInteger(value, base), fieldWidth,
-                                                       fill)));
+        return r.Out(out, Store(out, tx::SubstituteArg(UnitsOf(text), tx::FormatInteger(value, base),
+                                                       fieldWidth, fill)));
     }
     mzStatus argUInt(mzStringHandle text, uint32_t value, int32_t fieldWidth, int32_t base, char16_t fill,
                      mzStringHandle* out) override {
@@ -415,7 +430,8 @@ public:
         tx::ReplaceAll(AsText(text)->units, b, a, caseSensitive == 1 ? tx::SameUnit : Fold);
         return mzStatusOk;
     }
-    mzStatus replaceRange(mzStringHandle text, int32_t position, int32_t count, mzStringHandle after) override {
+    mzStatus replaceRange(mzStringHandle text, int32_t position, int32_t count,
+                          mzStringHandle after) override {
         Rec r(31, text, position, count, after);
         if (!text || position < 0) return mzStatusFailed;
         std::u16string& u = AsText(text)->units;
@@ -431,7 +447,8 @@ public:
         AsText(text)->units.clear();
         return mzStatusOk;
     }
-    mzStatus compare(mzStringHandle text, mzStringHandle other, int32_t caseSensitive, int32_t* result) override {
+    mzStatus compare(mzStringHandle text, mzStringHandle other, int32_t caseSensitive,
+                     int32_t* result) override {
         Rec r(33, text, other, caseSensitive, result);
         if (!result) return mzStatusFailed;
         *result = Compare(UnitsOf(text), UnitsOf(other), caseSensitive == 1);
@@ -468,8 +485,10 @@ public:
         Rec r(40, text);
         const std::u16string& u = UnitsOf(text);
         size_t b = 0, e = u.size();
-        while (b < e && tx::IsSpace(u[b])) ++b;
-        while (e > b && tx::IsSpace(u[e - 1])) --e;
+        while (b < e && tx::IsSpace(u[b]))
+            ++b;
+        while (e > b && tx::IsSpace(u[e - 1]))
+            --e;
         return r.Out(out, Store(out, u.substr(b, e - b)));
     }
     mzStatus indexOf(mzStringHandle text, mzStringHandle other, int32_t from, int32_t caseSensitive,
@@ -541,7 +560,8 @@ public:
     mzStatus makeUpper(mzStringHandle text) override {
         Rec r(53, text);
         if (!text) return mzStatusFailed;
-        for (char16_t& c : AsText(text)->units) c = u16upper(c);
+        for (char16_t& c : AsText(text)->units)
+            c = u16upper(c);
         return mzStatusOk;
     }
     mzStatus charToLower(char16_t* unit) override {
@@ -553,19 +573,22 @@ public:
     mzStatus makeLower(mzStringHandle text) override {
         Rec r(55, text);
         if (!text) return mzStatusFailed;
-        for (char16_t& c : AsText(text)->units) c = u16lower(c);
+        for (char16_t& c : AsText(text)->units)
+            c = u16lower(c);
         return mzStatusOk;
     }
     mzStatus toUpper(mzStringHandle text, mzStringHandle* out) override {
         Rec r(56, text);
         std::u16string u = UnitsOf(text);
-        for (char16_t& c : u) c = u16upper(c);
+        for (char16_t& c : u)
+            c = u16upper(c);
         return r.Out(out, Store(out, std::move(u)));
     }
     mzStatus toLower(mzStringHandle text, mzStringHandle* out) override {
         Rec r(57, text);
         std::u16string u = UnitsOf(text);
-        for (char16_t& c : u) c = u16lower(c);
+        for (char16_t& c : u)
+            c = u16lower(c);
         return r.Out(out, Store(out, std::move(u)));
     }
     mzStatus at(mzStringHandle text, int32_t index, char16_t* unit) override {
@@ -577,7 +600,8 @@ public:
     }
     mzStatus setAt(mzStringHandle text, int32_t index, char16_t unit) override {
         Rec r(59, text, index, unit);
-        if (!text || index < 0 || static_cast<size_t>(index) >= AsText(text)->units.size()) return mzStatusFailed;
+        if (!text || index < 0 || static_cast<size_t>(index) >= AsText(text)->units.size())
+            return mzStatusFailed;
         AsText(text)->units[static_cast<size_t>(index)] = unit;
         return mzStatusOk;
     }
@@ -643,8 +667,8 @@ public:
     mzStatus argInt64(mzStringHandle text, int64_t value, int32_t fieldWidth, int32_t base, char16_t fill,
                       mzStringHandle* out) override {
         Rec r(80, text, value, fieldWidth, base, fill);
-        return r.Out(out, Store(out, tx::SubstituteArg(UnitsOf(text), tx::FormatInteger(value, base), fieldWidth,
-                                                       fill)));
+        return r.Out(out, Store(out, tx::SubstituteArg(UnitsOf(text), tx::FormatInteger(value, base),
+                                                       fieldWidth, fill)));
     }
     mzStatus toInt64(mzStringHandle text, int64_t* result, bool* ok) override {
         Rec r(81, text, result, ok);
@@ -672,7 +696,7 @@ private:
     }
 };
 
-}  // namespace
+} // namespace
 
 mzIStringService* StringService() {
     // Kept to the end of the process: clients call it from their own exit handlers.
@@ -680,9 +704,13 @@ mzIStringService* StringService() {
     return service;
 }
 
-size_t LiveTexts() { return g_live.load(); }
+size_t LiveTexts() {
+    return g_live.load();
+}
 
-std::u16string TextUnits(mzStringHandle text) { return UnitsOf(text); }
+std::u16string TextUnits(mzStringHandle text) {
+    return UnitsOf(text);
+}
 
 void SetTextUnits(mzStringHandle& cell, std::u16string units) {
     if (cell)
@@ -703,4 +731,4 @@ void ForgetTranslations() {
     Translations().clear();
 }
 
-}  // namespace platform::catalog::core
+} // namespace platform::catalog::core

@@ -21,4 +21,4 @@ void SetTextUnits(mzStringHandle& cell, std::u16string units);
 void AddTranslation(const char* domain, const char* source, const char* translation);
 void ForgetTranslations();
 
-}  // namespace platform::catalog::core
+} // namespace platform::catalog::core

@@ -18,7 +18,8 @@ std::wstring ToCodePoints(std::u16string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
             out.push_back(static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00)));
             ++i;
         } else {
@@ -40,7 +41,9 @@ void AppendUnits(std::u16string& out, std::wstring_view codePoints) {
     }
 }
 
-bool IsWideDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsWideDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
 
 void ExpandReplacement(std::wstring& out, const std::wsmatch& match, std::wstring_view replacement) {
     const size_t groups = match.size() - 1;
@@ -87,7 +90,7 @@ void ExpandReplacement(std::wstring& out, const std::wsmatch& match, std::wstrin
     }
 }
 
-}  // namespace
+} // namespace
 
 bool ReplaceRegExp(std::u16string& text, std::u16string_view pattern, std::u16string_view replacement) {
     try {
@@ -111,4 +114,4 @@ bool ReplaceRegExp(std::u16string& text, std::u16string_view pattern, std::u16st
     }
 }
 
-}  // namespace platform::catalog::text
+} // namespace platform::catalog::text

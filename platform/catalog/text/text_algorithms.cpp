@@ -10,7 +10,9 @@ namespace platform::catalog::text {
 
 namespace {
 
-bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsAsciiDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 // Finds the placeholders %1 ... %99; 0 when there is none.
 int LowestPlaceholder(std::u16string_view text) {
@@ -37,9 +39,11 @@ std::u16string Padded(std::u16string_view argument, int32_t fieldWidth, char16_t
     return out;
 }
 
-std::u16string Widen(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string Widen(std::string_view ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
 
-}  // namespace
+} // namespace
 
 std::u16string SubstituteArg(std::u16string_view text, std::u16string_view argument, int32_t fieldWidth,
                              char16_t fill) {
@@ -91,7 +95,8 @@ std::u16string FormatDouble(double value, char format, int32_t precision) {
     if (result.ec != std::errc()) return u"";
     std::string s(buffer, static_cast<size_t>(result.ptr - buffer));
     if (format == 'E' || format == 'G')
-        for (char& c : s) c = c == 'e' ? 'E' : c;
+        for (char& c : s)
+            c = c == 'e' ? 'E' : c;
     return Widen(s);
 }
 
@@ -103,7 +108,8 @@ size_t ReplaceAll(std::u16string& text, std::u16string_view before, std::u16stri
     size_t i = 0;
     while (i < text.size()) {
         bool hit = i + before.size() <= text.size();
-        for (size_t k = 0; hit && k < before.size(); ++k) hit = fold(text[i + k]) == fold(before[k]);
+        for (size_t k = 0; hit && k < before.size(); ++k)
+            hit = fold(text[i + k]) == fold(before[k]);
         if (hit) {
             out.append(after);
             i += before.size();
@@ -146,7 +152,8 @@ std::u16string Unescape(std::u16string_view text) {
 
 bool IsSpace(char16_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
 }
 
 bool IsLetter(char16_t c) {
@@ -158,12 +165,17 @@ bool IsLetter(char16_t c) {
            (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF);
 }
 
-bool IsUpper(char16_t c) { return u16lower(c) != c; }
-bool IsLower(char16_t c) { return u16upper(c) != c || c == 0xDF; }
+bool IsUpper(char16_t c) {
+    return u16lower(c) != c;
+}
+bool IsLower(char16_t c) {
+    return u16upper(c) != c || c == 0xDF;
+}
 
 bool IsPunct(char16_t c) {
-    if (c < 0x80) return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
-                         (c >= 0x7B && c <= 0x7E);
+    if (c < 0x80)
+        return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
+               (c >= 0x7B && c <= 0x7E);
     if (c < 0x100)
         return (c >= 0xA1 && c <= 0xBF && c != 0xAA && c != 0xB2 && c != 0xB3 && c != 0xB5 && c != 0xB9 &&
                 c != 0xBA && c != 0xBC && c != 0xBD && c != 0xBE) ||
@@ -171,9 +183,15 @@ bool IsPunct(char16_t c) {
     return (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x205E) || (c >= 0x3001 && c <= 0x3003);
 }
 
-bool IsDigit(char16_t c) { return IsAsciiDigit(c); }
+bool IsDigit(char16_t c) {
+    return IsAsciiDigit(c);
+}
 
-char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
-char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+char16_t AsciiUpper(char16_t c) {
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+}
+char16_t AsciiLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+}
 
-}  // namespace platform::catalog::text
+} // namespace platform::catalog::text

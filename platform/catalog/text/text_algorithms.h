@@ -53,6 +53,8 @@ bool IsDigit(char16_t c);
 // The C library's "C" locale case change: ASCII letters only.
 char16_t AsciiUpper(char16_t c);
 char16_t AsciiLower(char16_t c);
-inline char16_t SameUnit(char16_t c) { return c; }
+inline char16_t SameUnit(char16_t c) {
+    return c;
+}
 
-}  // namespace platform::catalog::text
+} // namespace platform::catalog::text

@@ -7,14 +7,19 @@
 namespace platform::d3d9::gl {
 namespace {
 
-std::string N(int v) { return std::to_string(v); }
-std::string U(int slot) { return "U[" + N(slot) + "]"; }
+std::string N(int v) {
+    return std::to_string(v);
+}
+std::string U(int slot) {
+    return "U[" + N(slot) + "]";
+}
 
-const char* kCommon =
-    "#version 450 core\n"
-    "uniform vec4 U[" /* count follows */;
+const char* kCommon = "#version 450 core\n"
+                      "uniform vec4 U[" /* count follows */;
 
-std::string Header() { return std::string(kCommon) + N(Slot::kCount) + "];\n"; }
+std::string Header() {
+    return std::string(kCommon) + N(Slot::kCount) + "];\n";
+}
 
 // --- Vertex shader -------------------------------------------------------------------------
 
@@ -55,7 +60,9 @@ std::string FogFactor(int mode, const std::string& d) {
     }
 }
 
-bool StageSamples(const PipelineKey& k, int i) { return k.stages[i].texture != 0; }
+bool StageSamples(const PipelineKey& k, int i) {
+    return k.stages[i].texture != 0;
+}
 
 std::string VertexShader(const PipelineKey& k) {
     std::string s = Header();
@@ -70,7 +77,8 @@ std::string VertexShader(const PipelineKey& k) {
         if (StageSamples(k, i) && (k.stages[i].coordGen == 0 || k.transformed) && k.stages[i].coordSize)
             setUsed[k.stages[i].coordSet] = true;
     for (int set = 0; set < 8; ++set)
-        if (setUsed[set]) s += "layout(location = " + N(kAttrTexCoord0 + set) + ") in vec4 aTex" + N(set) + ";\n";
+        if (setUsed[set])
+            s += "layout(location = " + N(kAttrTexCoord0 + set) + ") in vec4 aTex" + N(set) + ";\n";
     s += interp + "out vec4 vDiffuse;\n" + interp + "out vec4 vSpecular;\n";
     s += "out float vFog;\n";
     for (int i = 0; i < k.stageCount; ++i)
@@ -86,7 +94,8 @@ std::string VertexShader(const PipelineKey& k) {
     if (k.transformed) {
         // Screen coordinates with D3D's pixel centres; rhw is 1 / w.
         s += "  float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;\n";
-        s += "  vec2 ndc = (aPosition.xy - " + U(Slot::kScreen) + ".xy) * " + U(Slot::kScreen) + ".zw - 1.0;\n";
+        s += "  vec2 ndc = (aPosition.xy - " + U(Slot::kScreen) + ".xy) * " + U(Slot::kScreen) +
+             ".zw - 1.0;\n";
         s += "  gl_Position = vec4(ndc * w, aPosition.z * w, w);\n";
     } else {
         s += "  vec4 clip = M4(" + N(Slot::kWorldViewProj) + ") * pos;\n";
@@ -145,8 +154,10 @@ std::string VertexShader(const PipelineKey& k) {
     }
     // Fog
     if (k.fogEnable && k.tableFog) {
-        if (k.transformed) s += k.tableFogW ? "  vFog = w;\n" : "  vFog = aPosition.z;\n";
-        else s += k.tableFogW ? "  vFog = clip.w;\n" : "  vFog = clip.w != 0.0 ? clip.z / clip.w : clip.z;\n";
+        if (k.transformed)
+            s += k.tableFogW ? "  vFog = w;\n" : "  vFog = aPosition.z;\n";
+        else
+            s += k.tableFogW ? "  vFog = clip.w;\n" : "  vFog = clip.w != 0.0 ? clip.z / clip.w : clip.z;\n";
     } else if (k.fogEnable && k.vertexFog && !k.transformed) {
         s += std::string("  float fogDistance = ") + (k.rangeFog ? "length(P)" : "P.z") + ";\n";
         s += "  vFog = " + FogFactor(k.vertexFog, "fogDistance") + ";\n";
@@ -157,8 +168,7 @@ std::string VertexShader(const PipelineKey& k) {
     // Texture coordinates, one set per sampling stage
     bool needReflection = false;
     for (int i = 0; i < k.stageCount; ++i)
-        if (StageSamples(k, i) && !k.transformed &&
-            (k.stages[i].coordGen == 3 || k.stages[i].coordGen == 4))
+        if (StageSamples(k, i) && !k.transformed && (k.stages[i].coordGen == 3 || k.stages[i].coordGen == 4))
             needReflection = true;
     if (needReflection) {
         s += k.localViewer ? "  vec3 eyeDir = dot(P, P) > 0.0 ? normalize(P) : vec3(0.0, 0.0, 1.0);\n"
@@ -187,18 +197,19 @@ std::string VertexShader(const PipelineKey& k) {
             src = ExpandTexCoord(st.coordSet, st.coordSize);
             break;
         }
-        if (st.transformCount && !k.transformed)
-            src = "M4(" + N(Slot::kTextureMatrix + 4 * i) + ") * " + src;
+        if (st.transformCount && !k.transformed) src = "M4(" + N(Slot::kTextureMatrix + 4 * i) + ") * " + src;
         s += "  vTex" + N(i) + " = " + src + ";\n";
     }
     if (clipCount) {
         s += "  vec4 worldPos = M4(" + N(Slot::kWorld) + ") * pos;\n";
         for (int p = 0; p < clipCount; ++p)
             s += "  gl_ClipDistance[" + N(p) + "] = " +
-                 ((k.clipPlanes & (1u << p)) ? "dot(" + U(Slot::kClipPlanes + p) + ", worldPos)" : "1.0") + ";\n";
+                 ((k.clipPlanes & (1u << p)) ? "dot(" + U(Slot::kClipPlanes + p) + ", worldPos)" : "1.0") +
+                 ";\n";
     }
-    s += std::string("  gl_PointSize = clamp(") + (k.hasPointSize ? "aPointSize" : U(Slot::kPointSize) + ".x") +
-         ", " + U(Slot::kPointSize) + ".y, " + U(Slot::kPointSize) + ".z);\n";
+    s += std::string("  gl_PointSize = clamp(") +
+         (k.hasPointSize ? "aPointSize" : U(Slot::kPointSize) + ".x") + ", " + U(Slot::kPointSize) + ".y, " +
+         U(Slot::kPointSize) + ".z);\n";
     s += "}\n";
     return s;
 }
@@ -290,13 +301,15 @@ std::string Operation(uint8_t op, const std::string& a0, const std::string& a1, 
     case D3DTOP_LERP:
         return "mix(" + x2 + ", " + x1 + ", " + x0 + ")";
     case D3DTOP_SELECTARG1:
-    case D3DTOP_PREMODULATE:  // simplified: the stage passes its first argument
+    case D3DTOP_PREMODULATE: // simplified: the stage passes its first argument
     default:
         return x1;
     }
 }
 
-bool IsBump(uint8_t op) { return op == D3DTOP_BUMPENVMAP || op == D3DTOP_BUMPENVMAPLUMINANCE; }
+bool IsBump(uint8_t op) {
+    return op == D3DTOP_BUMPENVMAP || op == D3DTOP_BUMPENVMAPLUMINANCE;
+}
 
 std::string FragmentShader(const PipelineKey& k) {
     std::string s = Header();
@@ -330,8 +343,8 @@ std::string FragmentShader(const PipelineKey& k) {
         s += "    bump = vec2(0.0);\n";
         std::string colour, alphaValue;
         if (IsBump(st.colourOp)) {
-            s += "    bump = vec2(dot(t" + n + ".rg, " + U(Slot::kBumpMatrix + i) + ".xz), dot(t" + n + ".rg, " +
-                 U(Slot::kBumpMatrix + i) + ".yw));\n";
+            s += "    bump = vec2(dot(t" + n + ".rg, " + U(Slot::kBumpMatrix + i) + ".xz), dot(t" + n +
+                 ".rg, " + U(Slot::kBumpMatrix + i) + ".yw));\n";
             colour = "cur.rgb";
         } else {
             s += "    vec4 c0 = " + Argument(st.colourArg[0], i) + ", c1 = " + Argument(st.colourArg[1], i) +
@@ -353,8 +366,8 @@ std::string FragmentShader(const PipelineKey& k) {
     }
     if (k.specularEnable) s += "  cur.rgb = clamp(cur.rgb + spe.rgb, 0.0, 1.0);\n";
     if (k.alphaFunc) {
-        static const char* kCompare[] = {"", "false", "a < ref", "a == ref", "a <= ref", "a > ref",
-                                         "a != ref", "a >= ref", "true"};
+        static const char* kCompare[] = {"",        "false",    "a < ref",  "a == ref", "a <= ref",
+                                         "a > ref", "a != ref", "a >= ref", "true"};
         s += "  float a = floor(cur.a * 255.0 + 0.5), ref = " + U(Slot::kAlphaRef) + ".x;\n";
         s += std::string("  if (!(") + kCompare[k.alphaFunc] + ")) discard;\n";
     }
@@ -366,8 +379,10 @@ std::string FragmentShader(const PipelineKey& k) {
     return s;
 }
 
-}  // namespace
+} // namespace
 
-ShaderSources GenerateShaders(const PipelineKey& key) { return {VertexShader(key), FragmentShader(key)}; }
+ShaderSources GenerateShaders(const PipelineKey& key) {
+    return {VertexShader(key), FragmentShader(key)};
+}
 
-}  // namespace platform::d3d9::gl
+} // namespace platform::d3d9::gl

@@ -24,50 +24,51 @@ enum AttributeLocation : int {
     kAttrPointSize = 2,
     kAttrDiffuse = 3,
     kAttrSpecular = 4,
-    kAttrTexCoord0 = 5,  // .. 12
+    kAttrTexCoord0 = 5, // .. 12
 };
 
 // Offsets (in vec4) into the uniform array.
 namespace Slot {
-constexpr int kWorldViewProj = 0;  // 4
-constexpr int kWorldView = 4;      // 4
-constexpr int kNormal = 8;         // 3: inverse transpose of the world-view matrix
-constexpr int kWorld = 11;         // 4
-constexpr int kScreen = 15;        // transformed vertices: (X - 0.5, Y - 0.5, 2 / W, 2 / H)
-constexpr int kPixelOffset = 16;   // (1 / W, 1 / H): D3D's pixel centres on GL's
+constexpr int kWorldViewProj = 0; // 4
+constexpr int kWorldView = 4;     // 4
+constexpr int kNormal = 8;        // 3: inverse transpose of the world-view matrix
+constexpr int kWorld = 11;        // 4
+constexpr int kScreen = 15;       // transformed vertices: (X - 0.5, Y - 0.5, 2 / W, 2 / H)
+constexpr int kPixelOffset = 16;  // (1 / W, 1 / H): D3D's pixel centres on GL's
 constexpr int kMaterialDiffuse = 17;
 constexpr int kMaterialAmbient = 18;
 constexpr int kMaterialSpecular = 19;
 constexpr int kMaterialEmissive = 20;
-constexpr int kMaterialPower = 21;  // x
+constexpr int kMaterialPower = 21; // x
 constexpr int kGlobalAmbient = 22;
-constexpr int kFog = 23;            // start, end, density
+constexpr int kFog = 23; // start, end, density
 constexpr int kFogColour = 24;
 constexpr int kTextureFactor = 25;
-constexpr int kAlphaRef = 26;       // x: reference 0..255
-constexpr int kPointSize = 27;      // size, min, max
-constexpr int kLights = 28;         // kLightSlots per light
-constexpr int kLightSlots = 7;  // diffuse, specular, ambient, position+range, direction+falloff, attenuation, spot cones
-constexpr int kTextureMatrix = kLights + kMaxLights * kLightSlots;  // 4 per stage
+constexpr int kAlphaRef = 26;  // x: reference 0..255
+constexpr int kPointSize = 27; // size, min, max
+constexpr int kLights = 28;    // kLightSlots per light
+constexpr int kLightSlots =
+    7; // diffuse, specular, ambient, position+range, direction+falloff, attenuation, spot cones
+constexpr int kTextureMatrix = kLights + kMaxLights * kLightSlots; // 4 per stage
 constexpr int kClipPlanes = kTextureMatrix + 4 * kMaxStages;
 constexpr int kStageConstant = kClipPlanes + kMaxClipPlanes;
-constexpr int kBumpMatrix = kStageConstant + kMaxStages;  // m00, m01, m10, m11 per stage
+constexpr int kBumpMatrix = kStageConstant + kMaxStages; // m00, m01, m10, m11 per stage
 constexpr int kCount = kBumpMatrix + kMaxStages;
-}  // namespace Slot
+} // namespace Slot
 
 enum class ColourSource : uint8_t { Material, Diffuse, Specular };
 
 struct StageKey {
-    uint8_t colourOp;  // D3DTOP_*; DISABLE ends the chain
-    uint8_t colourArg[3];  // arg0, arg1, arg2 with modifier bits
+    uint8_t colourOp;     // D3DTOP_*; DISABLE ends the chain
+    uint8_t colourArg[3]; // arg0, arg1, arg2 with modifier bits
     uint8_t alphaOp;
     uint8_t alphaArg[3];
-    uint8_t resultTemp;  // RESULTARG is TEMP
-    uint8_t texture;     // a texture is bound
-    uint8_t coordSet;    // TEXCOORDINDEX low bits
-    uint8_t coordGen;    // TEXCOORDINDEX high word >> 16
-    uint8_t coordSize;   // components of the set in the vertex (0 when absent)
-    uint8_t transformCount;  // D3DTTFF_COUNTn, 0 when disabled
+    uint8_t resultTemp;     // RESULTARG is TEMP
+    uint8_t texture;        // a texture is bound
+    uint8_t coordSet;       // TEXCOORDINDEX low bits
+    uint8_t coordGen;       // TEXCOORDINDEX high word >> 16
+    uint8_t coordSize;      // components of the set in the vertex (0 when absent)
+    uint8_t transformCount; // D3DTTFF_COUNTn, 0 when disabled
     uint8_t projected;
     uint8_t pad;
 };
@@ -76,8 +77,8 @@ struct StageKey {
 // padding surprises (all members are bytes) and zero it before filling.
 struct PipelineKey {
     // Vertex layout
-    uint8_t transformed;   // XYZRHW / POSITIONT
-    uint8_t positionSize;  // components of the position element
+    uint8_t transformed;  // XYZRHW / POSITIONT
+    uint8_t positionSize; // components of the position element
     uint8_t hasNormal;
     uint8_t hasDiffuse;
     uint8_t hasSpecular;
@@ -85,7 +86,7 @@ struct PipelineKey {
     // Lighting
     uint8_t lighting;
     uint8_t lightCount;
-    uint8_t lightType[kMaxLights];  // D3DLIGHTTYPE of each enabled light
+    uint8_t lightType[kMaxLights]; // D3DLIGHTTYPE of each enabled light
     uint8_t localViewer;
     uint8_t normalizeNormals;
     ColourSource diffuseSource, ambientSource, specularSource, emissiveSource;
@@ -98,9 +99,9 @@ struct PipelineKey {
     // Pixel stage
     uint8_t stageCount;
     uint8_t specularEnable;
-    uint8_t alphaFunc;  // D3DCMPFUNC, 0 when the alpha test is off
+    uint8_t alphaFunc; // D3DCMPFUNC, 0 when the alpha test is off
     uint8_t flatShading;
-    uint8_t clipPlanes;  // enabled user clip planes
+    uint8_t clipPlanes; // enabled user clip planes
     StageKey stages[kMaxStages];
 
     bool operator==(const PipelineKey& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
@@ -111,7 +112,8 @@ struct PipelineKeyHash {
     size_t operator()(const PipelineKey& k) const {
         const auto* p = reinterpret_cast<const unsigned char*>(&k);
         uint64_t h = 1469598103934665603ull;
-        for (size_t i = 0; i < sizeof k; ++i) h = (h ^ p[i]) * 1099511628211ull;
+        for (size_t i = 0; i < sizeof k; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
         return static_cast<size_t>(h);
     }
 };
@@ -123,4 +125,4 @@ struct ShaderSources {
 
 ShaderSources GenerateShaders(const PipelineKey& key);
 
-}  // namespace platform::d3d9::gl
+} // namespace platform::d3d9::gl

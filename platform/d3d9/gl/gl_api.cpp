@@ -30,7 +30,8 @@ bool HasExtension(const char* list, const char* name) {
 }
 
 EGLDisplay TryInitialise(EGLenum platform, void* nativeDisplay) {
-    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    auto getDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getDisplay) return EGL_NO_DISPLAY;
     EGLDisplay display = getDisplay(platform, nativeDisplay, nullptr);
     if (display == EGL_NO_DISPLAY) return EGL_NO_DISPLAY;
@@ -55,7 +56,8 @@ const DisplayState& Display() {
         if (HasExtension(clientExtensions, "EGL_MESA_platform_surfaceless"))
             display = TryInitialise(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY);
         if (display == EGL_NO_DISPLAY && HasExtension(clientExtensions, "EGL_EXT_platform_device")) {
-            auto queryDevices = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
+            auto queryDevices =
+                reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
             EGLDeviceEXT devices[8];
             EGLint count = 0;
             if (queryDevices && queryDevices(8, devices, &count))
@@ -82,7 +84,7 @@ const DisplayState& Display() {
 #define WQ5_GL_LOAD(type, name) g_api.name = reinterpret_cast<type>(eglGetProcAddress("gl" #name));
         WQ5_GL_FUNCTIONS(WQ5_GL_LOAD)
 #undef WQ5_GL_LOAD
-#define WQ5_GL_CHECK(type, name) \
+#define WQ5_GL_CHECK(type, name)                                                                             \
     if (!g_api.name && state.error.empty()) state.error = "missing OpenGL function gl" #name;
         WQ5_GL_FUNCTIONS(WQ5_GL_CHECK)
 #undef WQ5_GL_CHECK
@@ -91,9 +93,11 @@ const DisplayState& Display() {
     return state;
 }
 
-}  // namespace
+} // namespace
 
-const Api& GL() { return g_api; }
+const Api& GL() {
+    return g_api;
+}
 
 std::unique_ptr<Context> Context::Create(std::string& error) {
     const DisplayState& d = Display();
@@ -156,7 +160,7 @@ Context::Scope::Scope(Context& context) : context_(context) {
     if (previousApi_ != EGL_OPENGL_API) eglBindAPI(EGL_OPENGL_API);
     previousContext_ = eglGetCurrentContext();
     if (previousContext_ == context.context_) {
-        ok_ = true;  // nested scope on the same thread
+        ok_ = true; // nested scope on the same thread
         return;
     }
     previousDisplay_ = eglGetCurrentDisplay();
@@ -188,4 +192,4 @@ bool ContextAvailable(std::string* reason) {
     return available;
 }
 
-}  // namespace platform::d3d9::gl
+} // namespace platform::d3d9::gl

@@ -17,12 +17,17 @@ namespace {
 
 UINT FullChain(UINT w, UINT h) {
     UINT levels = 1;
-    for (UINT size = std::max(w, h); size > 1; size >>= 1) ++levels;
+    for (UINT size = std::max(w, h); size > 1; size >>= 1)
+        ++levels;
     return levels;
 }
 
-DeviceChild* Key(Surface& s) { return static_cast<DeviceChild*>(&s); }
-DeviceChild* Key(Texture& t) { return static_cast<DeviceChild*>(&t); }
+DeviceChild* Key(Surface& s) {
+    return static_cast<DeviceChild*>(&s);
+}
+DeviceChild* Key(Texture& t) {
+    return static_cast<DeviceChild*>(&t);
+}
 
 void ColourOf(D3DCOLOR c, float out[4]) {
     out[0] = static_cast<float>((c >> 16) & 0xff) / 255.f;
@@ -31,13 +36,16 @@ void ColourOf(D3DCOLOR c, float out[4]) {
     out[3] = static_cast<float>(c >> 24) / 255.f;
 }
 
-GLenum DepthAttachment(const GlFormat& f) { return f.stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT; }
+GLenum DepthAttachment(const GlFormat& f) {
+    return f.stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+}
 
 // All masks open and no scissor: what clears and blits of whole images need.
 void OpenMasks() {
     const Api& gl = GL();
     gl.Disable(GL_SCISSOR_TEST);
-    for (GLuint i = 0; i < kMaxRenderTargets; ++i) gl.ColorMaski(i, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    for (GLuint i = 0; i < kMaxRenderTargets; ++i)
+        gl.ColorMaski(i, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.DepthMask(GL_TRUE);
     gl.StencilMaskSeparate(GL_FRONT_AND_BACK, 0xff);
 }
@@ -51,7 +59,9 @@ public:
 
 std::atomic<bool> g_blocked{false};
 
-void ResetGlSettings() { g_blocked = false; }
+void ResetGlSettings() {
+    g_blocked = false;
+}
 
 void RegisterResetOnce() {
     static const bool registered = (platform::testing::RegisterReset(&ResetGlSettings), true);
@@ -63,7 +73,7 @@ GlBackend* GlBackendOf(IDirect3DDevice9* device) {
     return d ? dynamic_cast<GlBackend*>(&d->backend()) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 
@@ -138,7 +148,8 @@ Image* GlBackend::ImageOf(Surface& surface) {
     if (image.samples) {
         gl.CreateTextures(GL_TEXTURE_2D_MULTISAMPLE, 1, &image.texture);
         gl.TextureStorage2DMultisample(image.texture, image.samples, image.format->internal,
-                                       static_cast<GLsizei>(d.Width), static_cast<GLsizei>(d.Height), GL_TRUE);
+                                       static_cast<GLsizei>(d.Width), static_cast<GLsizei>(d.Height),
+                                       GL_TRUE);
     } else {
         gl.CreateTextures(GL_TEXTURE_2D, 1, &image.texture);
         gl.TextureStorage2D(image.texture, 1, image.format->internal, static_cast<GLsizei>(d.Width),
@@ -176,8 +187,10 @@ void GlBackend::Upload(Image& image, Surface& surface) {
         AttachTemporary(drawFramebuffer_, image);
         OpenMasks();
         const float zero[4] = {0, 0, 0, 0};
-        if (f.depth) gl.ClearNamedFramebufferfi(drawFramebuffer_, GL_DEPTH_STENCIL, 0, 0.f, 0);
-        else gl.ClearNamedFramebufferfv(drawFramebuffer_, GL_COLOR, 0, zero);
+        if (f.depth)
+            gl.ClearNamedFramebufferfi(drawFramebuffer_, GL_DEPTH_STENCIL, 0, 0.f, 0);
+        else
+            gl.ClearNamedFramebufferfv(drawFramebuffer_, GL_COLOR, 0, zero);
         return;
     }
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -196,8 +209,8 @@ void GlBackend::Upload(Image& image, Surface& surface) {
         if (pitch != rowBytes) {
             tight.resize(static_cast<size_t>(rowBytes) * rows);
             for (UINT r = 0; r < rows; ++r)
-                std::memcpy(tight.data() + static_cast<size_t>(r) * rowBytes, data + static_cast<size_t>(r) * pitch,
-                            rowBytes);
+                std::memcpy(tight.data() + static_cast<size_t>(r) * rowBytes,
+                            data + static_cast<size_t>(r) * pitch, rowBytes);
             data = tight.data();
         }
         gl.CompressedTextureSubImage2D(image.texture, image.level, 0, 0, w, h, f.internal,
@@ -221,8 +234,8 @@ void GlBackend::Upload(Image& image, Surface& surface) {
     }
     std::vector<BYTE> tight(static_cast<size_t>(rowBytes) * image.height);
     for (UINT r = 0; r < image.height; ++r)
-        std::memcpy(tight.data() + static_cast<size_t>(r) * rowBytes, surface.bytes() + static_cast<size_t>(r) * pitch,
-                    rowBytes);
+        std::memcpy(tight.data() + static_cast<size_t>(r) * rowBytes,
+                    surface.bytes() + static_cast<size_t>(r) * pitch, rowBytes);
     gl.TextureSubImage2D(image.texture, image.level, 0, 0, w, h, f.format, f.type, tight.data());
 }
 
@@ -263,11 +276,11 @@ void GlBackend::Download(Image& image, Surface& surface) {
         const UINT rowBytes = RowBytes(surface.format(), image.width);
         std::vector<BYTE> tight(static_cast<size_t>(rowBytes) * image.height);
         gl.PixelStorei(GL_PACK_ROW_LENGTH, 0);
-        gl.GetTextureSubImage(texture, level, 0, 0, 0, w, h, 1, f.format, f.type, static_cast<GLsizei>(tight.size()),
-                              tight.data());
+        gl.GetTextureSubImage(texture, level, 0, 0, 0, w, h, 1, f.format, f.type,
+                              static_cast<GLsizei>(tight.size()), tight.data());
         for (UINT r = 0; r < image.height; ++r)
-            std::memcpy(surface.bytes() + static_cast<size_t>(r) * pitch, tight.data() + static_cast<size_t>(r) * rowBytes,
-                        rowBytes);
+            std::memcpy(surface.bytes() + static_cast<size_t>(r) * pitch,
+                        tight.data() + static_cast<size_t>(r) * rowBytes, rowBytes);
     }
     if (resolved) gl.DeleteTextures(1, &resolved);
 }
@@ -288,7 +301,8 @@ void GlBackend::GpuWrote(Image& image, Surface& surface) {
 
 void GlBackend::PrepareTexture(Texture& texture) {
     TextureRecord& rec = TextureOf(texture);
-    for (UINT i = 0; i < texture.levelCount(); ++i) MakeCurrentOnGpu(rec.levels[i], *texture.level(i));
+    for (UINT i = 0; i < texture.levelCount(); ++i)
+        MakeCurrentOnGpu(rec.levels[i], *texture.level(i));
     if (rec.autoGen && rec.mipsStale) {
         GL().GenerateTextureMipmap(rec.name);
         rec.mipsStale = false;
@@ -309,8 +323,10 @@ GLuint GlBackend::BufferOf(DeviceChild& owner, BufferStorage& storage) {
     } else if (dirty) {
         // A whole rewrite gets new storage, so that draws still queued keep the old bytes
         // without a wait.
-        if (begin == 0 && end >= rec.size) gl.NamedBufferData(rec.name, rec.size, storage.bytes(), usage);
-        else gl.NamedBufferSubData(rec.name, begin, end - begin, storage.bytes() + begin);
+        if (begin == 0 && end >= rec.size)
+            gl.NamedBufferData(rec.name, rec.size, storage.bytes(), usage);
+        else
+            gl.NamedBufferSubData(rec.name, begin, end - begin, storage.bytes() + begin);
     }
     return rec.name;
 }
@@ -319,7 +335,8 @@ void GlBackend::DeleteTexture(GLuint name) {
     const Api& gl = GL();
     for (auto it = framebuffers_.begin(); it != framebuffers_.end();) {
         bool uses = false;
-        for (size_t i = 0; i < it->first.size(); i += 2) uses |= it->first[i] == name;
+        for (size_t i = 0; i < it->first.size(); i += 2)
+            uses |= it->first[i] == name;
         if (uses) {
             gl.DeleteFramebuffers(1, &it->second);
             it = framebuffers_.erase(it);
@@ -330,11 +347,15 @@ void GlBackend::DeleteTexture(GLuint name) {
     gl.DeleteTextures(1, &name);
 }
 
-GLuint GlBackend::Framebuffer(const std::array<const Image*, kMaxRenderTargets>& colours, const Image* depth) {
+GLuint GlBackend::Framebuffer(const std::array<const Image*, kMaxRenderTargets>& colours,
+                              const Image* depth) {
     std::array<GLuint, 2 * (kMaxRenderTargets + 1)> key{};
     for (size_t i = 0; i < kMaxRenderTargets; ++i)
-        if (colours[i]) key[2 * i] = colours[i]->texture, key[2 * i + 1] = static_cast<GLuint>(colours[i]->level);
-    if (depth) key[2 * kMaxRenderTargets] = depth->texture, key[2 * kMaxRenderTargets + 1] = static_cast<GLuint>(depth->level);
+        if (colours[i])
+            key[2 * i] = colours[i]->texture, key[2 * i + 1] = static_cast<GLuint>(colours[i]->level);
+    if (depth)
+        key[2 * kMaxRenderTargets] = depth->texture,
+                key[2 * kMaxRenderTargets + 1] = static_cast<GLuint>(depth->level);
     auto found = framebuffers_.find(key);
     if (found != framebuffers_.end()) return found->second;
     const Api& gl = GL();
@@ -409,7 +430,8 @@ void GlBackend::SyncToCpu(DeviceChild& resource) {
     if (auto* s = dynamic_cast<Surface*>(&resource)) {
         sync(*s);
     } else if (auto* t = dynamic_cast<Texture*>(&resource)) {
-        for (UINT i = 0; i < t->levelCount(); ++i) sync(*t->level(i));
+        for (UINT i = 0; i < t->levelCount(); ++i)
+            sync(*t->level(i));
     }
 }
 
@@ -430,7 +452,8 @@ void GlBackend::CpuBytesChanged(DeviceChild& resource, const RECT* area) {
     } else if (auto* t = dynamic_cast<Texture*>(&resource)) {
         auto it = textures_.find(Key(*t));
         if (it != textures_.end())
-            for (Image& image : it->second.levels) mark(image);
+            for (Image& image : it->second.levels)
+                mark(image);
     }
 }
 
@@ -524,7 +547,8 @@ bool GlBackend::StretchRect(Surface& source, const RECT& sr, Surface& dest, cons
     Image* to = ImageOf(dest);
     if (!to) return false;
     Image* from = ImageOf(source);
-    const LONG sw = sr.right - sr.left, sh = sr.bottom - sr.top, dw = dr.right - dr.left, dh = dr.bottom - dr.top;
+    const LONG sw = sr.right - sr.left, sh = sr.bottom - sr.top, dw = dr.right - dr.left,
+               dh = dr.bottom - dr.top;
     const bool scaled = sw != dw || sh != dh;
     const bool sameFormat = source.desc().Format == dest.desc().Format;
     Image temporary;
@@ -547,7 +571,8 @@ bool GlBackend::StretchRect(Surface& source, const RECT& sr, Surface& dest, cons
     }
     const bool depth = from->format->depth;
     if (to->samples && (from->samples != to->samples || scaled || !sameFormat)) {
-        for (GLuint t : temporaries) gl.DeleteTextures(1, &t);
+        for (GLuint t : temporaries)
+            gl.DeleteTextures(1, &t);
         return false;
     }
     OpenMasks();
@@ -571,13 +596,15 @@ bool GlBackend::StretchRect(Surface& source, const RECT& sr, Surface& dest, cons
     MakeCurrentOnGpu(*to, dest);
     AttachTemporary(readFramebuffer_, *from);
     AttachTemporary(drawFramebuffer_, *to);
-    const GLbitfield mask = depth ? (GL_DEPTH_BUFFER_BIT | (from->format->stencil ? GL_STENCIL_BUFFER_BIT : 0))
-                                  : GL_COLOR_BUFFER_BIT;
+    const GLbitfield mask = depth
+                                ? (GL_DEPTH_BUFFER_BIT | (from->format->stencil ? GL_STENCIL_BUFFER_BIT : 0))
+                                : GL_COLOR_BUFFER_BIT;
     const GLenum linear = (filter == D3DTEXF_LINEAR && !depth && scaled) ? GL_LINEAR : GL_NEAREST;
-    gl.BlitNamedFramebuffer(readFramebuffer_, drawFramebuffer_, sr.left, sr.top, sr.right, sr.bottom, dr.left, dr.top,
-                            dr.right, dr.bottom, mask, linear);
+    gl.BlitNamedFramebuffer(readFramebuffer_, drawFramebuffer_, sr.left, sr.top, sr.right, sr.bottom, dr.left,
+                            dr.top, dr.right, dr.bottom, mask, linear);
     GpuWrote(*to, dest);
-    for (GLuint t : temporaries) gl.DeleteTextures(1, &t);
+    for (GLuint t : temporaries)
+        gl.DeleteTextures(1, &t);
     return true;
 }
 
@@ -652,4 +679,4 @@ void SetOpenGlBlocked(bool blocked) {
     g_blocked = blocked;
 }
 
-}  // namespace platform::d3d9::gl
+} // namespace platform::d3d9::gl

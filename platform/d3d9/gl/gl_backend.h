@@ -25,10 +25,10 @@ struct Image {
     GLint level = 0;
     UINT width = 0;
     UINT height = 0;
-    GLsizei samples = 0;  // 0: single-sampled
+    GLsizei samples = 0; // 0: single-sampled
     const GlFormat* format = nullptr;
-    bool gpuNewer = false;  // GL holds pixels the CPU copy lacks
-    bool cpuNewer = true;   // the CPU copy holds pixels GL lacks
+    bool gpuNewer = false; // GL holds pixels the CPU copy lacks
+    bool cpuNewer = true;  // the CPU copy holds pixels GL lacks
 };
 
 struct TextureRecord {
@@ -70,9 +70,9 @@ public:
 
 private:
     // Resources
-    Image* ImageOf(Surface& surface);  // null for surfaces that stay in CPU memory
+    Image* ImageOf(Surface& surface); // null for surfaces that stay in CPU memory
     TextureRecord& TextureOf(Texture& texture);
-    void MakeCurrentOnGpu(Image& image, Surface& surface);  // uploads what the CPU changed
+    void MakeCurrentOnGpu(Image& image, Surface& surface); // uploads what the CPU changed
     void Upload(Image& image, Surface& surface);
     void Download(Image& image, Surface& surface);
     void PrepareTexture(Texture& texture);
@@ -114,4 +114,4 @@ private:
     GLint maxSamples_ = 4;
 };
 
-}  // namespace platform::d3d9::gl
+} // namespace platform::d3d9::gl

@@ -12,9 +12,11 @@
 namespace platform::d3d9::gl {
 namespace {
 
-constexpr GLenum kMaxAnisotropy = 0x84FE;  // GL_TEXTURE_MAX_ANISOTROPY
+constexpr GLenum kMaxAnisotropy = 0x84FE; // GL_TEXTURE_MAX_ANISOTROPY
 
-float F(DWORD bits) { return std::bit_cast<float>(bits); }
+float F(DWORD bits) {
+    return std::bit_cast<float>(bits);
+}
 
 void Colour(D3DCOLOR c, float* out) {
     out[0] = static_cast<float>((c >> 16) & 0xff) / 255.f;
@@ -26,15 +28,20 @@ void Colour(D3DCOLOR c, float* out) {
 void Put(float* u, int slot, float x, float y = 0, float z = 0, float w = 0) {
     u[4 * slot] = x, u[4 * slot + 1] = y, u[4 * slot + 2] = z, u[4 * slot + 3] = w;
 }
-void Put(float* u, int slot, const D3DCOLORVALUE& c) { Put(u, slot, c.r, c.g, c.b, c.a); }
-void Put(float* u, int slot, const D3DMATRIX& m) { std::memcpy(u + 4 * slot, &m, sizeof m); }
+void Put(float* u, int slot, const D3DCOLORVALUE& c) {
+    Put(u, slot, c.r, c.g, c.b, c.a);
+}
+void Put(float* u, int slot, const D3DMATRIX& m) {
+    std::memcpy(u + 4 * slot, &m, sizeof m);
+}
 
 D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
     D3DMATRIX r;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
             double s = 0;
-            for (int k = 0; k < 4; ++k) s += static_cast<double>(a.m[i][k]) * b.m[k][j];
+            for (int k = 0; k < 4; ++k)
+                s += static_cast<double>(a.m[i][k]) * b.m[k][j];
             r.m[i][j] = static_cast<float>(s);
         }
     return r;
@@ -73,7 +80,9 @@ GLenum Mode(D3DPRIMITIVETYPE type) {
 }
 
 // D3DCMP_NEVER..ALWAYS are in GL's order.
-GLenum Compare(DWORD f) { return f >= D3DCMP_NEVER && f <= D3DCMP_ALWAYS ? GL_NEVER + (f - 1) : GL_ALWAYS; }
+GLenum Compare(DWORD f) {
+    return f >= D3DCMP_NEVER && f <= D3DCMP_ALWAYS ? GL_NEVER + (f - 1) : GL_ALWAYS;
+}
 
 GLenum StencilOp(DWORD op) {
     switch (op) {
@@ -237,14 +246,15 @@ int LocationOf(const D3DVERTEXELEMENT9& e) {
 
 constexpr int kAttributeCount = kAttrTexCoord0 + 8;
 
-}  // namespace
+} // namespace
 
 void GlBackend::SetupVertexLayout(const std::vector<D3DVERTEXELEMENT9>& elements) {
     if (layoutValid_ && elements.size() == layout_.size() &&
         std::memcmp(elements.data(), layout_.data(), elements.size() * sizeof(D3DVERTEXELEMENT9)) == 0)
         return;
     const Api& gl = GL();
-    for (int i = 0; i < kAttributeCount; ++i) gl.DisableVertexArrayAttrib(vao_, static_cast<GLuint>(i));
+    for (int i = 0; i < kAttributeCount; ++i)
+        gl.DisableVertexArrayAttrib(vao_, static_cast<GLuint>(i));
     bool used[kAttributeCount] = {};
     for (const D3DVERTEXELEMENT9& e : elements) {
         const int location = LocationOf(e);
@@ -308,9 +318,9 @@ Program* GlBackend::ProgramFor(const PipelineKey& key) {
 }
 
 GLuint GlBackend::SamplerFor(const std::array<DWORD, kSamplerStateSlots>& s) {
-    const std::array<DWORD, 10> key{s[D3DSAMP_ADDRESSU],    s[D3DSAMP_ADDRESSV],      s[D3DSAMP_ADDRESSW],
-                                    s[D3DSAMP_BORDERCOLOR], s[D3DSAMP_MAGFILTER],     s[D3DSAMP_MINFILTER],
-                                    s[D3DSAMP_MIPFILTER],   s[D3DSAMP_MIPMAPLODBIAS], s[D3DSAMP_MAXMIPLEVEL],
+    const std::array<DWORD, 10> key{s[D3DSAMP_ADDRESSU],     s[D3DSAMP_ADDRESSV],      s[D3DSAMP_ADDRESSW],
+                                    s[D3DSAMP_BORDERCOLOR],  s[D3DSAMP_MAGFILTER],     s[D3DSAMP_MINFILTER],
+                                    s[D3DSAMP_MIPFILTER],    s[D3DSAMP_MIPMAPLODBIAS], s[D3DSAMP_MAXMIPLEVEL],
                                     s[D3DSAMP_MAXANISOTROPY]};
     auto found = samplers_.find(key);
     if (found != samplers_.end()) return found->second;
@@ -327,8 +337,10 @@ GLuint GlBackend::SamplerFor(const std::array<DWORD, kSamplerStateSlots>& s) {
     gl.SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, mag >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
     const bool linear = min >= D3DTEXF_LINEAR;
     GLint minFilter = linear ? GL_LINEAR : GL_NEAREST;
-    if (mip == D3DTEXF_POINT) minFilter = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    else if (mip >= D3DTEXF_LINEAR) minFilter = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    if (mip == D3DTEXF_POINT)
+        minFilter = linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    else if (mip >= D3DTEXF_LINEAR)
+        minFilter = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
     gl.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
     gl.SamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, F(key[7]));
     // D3D's largest level used is GL's smallest level of detail.
@@ -369,7 +381,8 @@ void GlBackend::ApplyStates(const DeviceState& st, bool hasDepth, bool hasStenci
                              StencilOp(rs[D3DRS_STENCILPASS]));
         // D3D's counter-clockwise faces are GL's back faces.
         const bool twoSided = rs[D3DRS_TWOSIDEDSTENCILMODE] != 0;
-        gl.StencilFuncSeparate(GL_BACK, Compare(rs[twoSided ? D3DRS_CCW_STENCILFUNC : D3DRS_STENCILFUNC]), ref, mask);
+        gl.StencilFuncSeparate(GL_BACK, Compare(rs[twoSided ? D3DRS_CCW_STENCILFUNC : D3DRS_STENCILFUNC]),
+                               ref, mask);
         gl.StencilOpSeparate(GL_BACK, StencilOp(rs[twoSided ? D3DRS_CCW_STENCILFAIL : D3DRS_STENCILFAIL]),
                              StencilOp(rs[twoSided ? D3DRS_CCW_STENCILZFAIL : D3DRS_STENCILZFAIL]),
                              StencilOp(rs[twoSided ? D3DRS_CCW_STENCILPASS : D3DRS_STENCILPASS]));
@@ -410,15 +423,18 @@ void GlBackend::ApplyStates(const DeviceState& st, bool hasDepth, bool hasStenci
         break;
     }
     const DWORD fill = rs[D3DRS_FILLMODE];
-    gl.PolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+    gl.PolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT       ? GL_POINT
+                                      : fill == D3DFILL_WIREFRAME ? GL_LINE
+                                                                  : GL_FILL);
     static constexpr D3DRENDERSTATETYPE kMasks[kMaxRenderTargets] = {
         D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3};
     for (size_t i = 0; i < kMaxRenderTargets; ++i) {
         const DWORD m = rs[kMasks[i]];
         // X formats keep alpha at one.
         const bool alpha = st.renderTargets[i] && GlFormatOf(st.renderTargets[i]->desc().Format).hasAlpha;
-        gl.ColorMaski(static_cast<GLuint>(i), (m & D3DCOLORWRITEENABLE_RED) != 0, (m & D3DCOLORWRITEENABLE_GREEN) != 0,
-                      (m & D3DCOLORWRITEENABLE_BLUE) != 0, alpha && (m & D3DCOLORWRITEENABLE_ALPHA) != 0);
+        gl.ColorMaski(static_cast<GLuint>(i), (m & D3DCOLORWRITEENABLE_RED) != 0,
+                      (m & D3DCOLORWRITEENABLE_GREEN) != 0, (m & D3DCOLORWRITEENABLE_BLUE) != 0,
+                      alpha && (m & D3DCOLORWRITEENABLE_ALPHA) != 0);
     }
     const float bias = F(rs[D3DRS_DEPTHBIAS]), slope = F(rs[D3DRS_SLOPESCALEDEPTHBIAS]);
     if (bias != 0.f || slope != 0.f) {
@@ -434,8 +450,10 @@ void GlBackend::ApplyStates(const DeviceState& st, bool hasDepth, bool hasStenci
         gl.Disable(GL_POLYGON_OFFSET_LINE);
         gl.Disable(GL_POLYGON_OFFSET_POINT);
     }
-    if (rs[D3DRS_MULTISAMPLEANTIALIAS]) gl.Enable(GL_MULTISAMPLE);
-    else gl.Disable(GL_MULTISAMPLE);
+    if (rs[D3DRS_MULTISAMPLEANTIALIAS])
+        gl.Enable(GL_MULTISAMPLE);
+    else
+        gl.Disable(GL_MULTISAMPLE);
 }
 
 void GlBackend::FillUniforms(const DeviceState& st, const PipelineKey& key, float* u) const {
@@ -445,7 +463,8 @@ void GlBackend::FillUniforms(const DeviceState& st, const PipelineKey& key, floa
     const D3DMATRIX& view = st.transforms[D3DTS_VIEW];
     const D3DMATRIX& proj = st.transforms[D3DTS_PROJECTION];
     const D3DVIEWPORT9& v = st.viewport;
-    const float w = static_cast<float>(std::max<DWORD>(1, v.Width)), h = static_cast<float>(std::max<DWORD>(1, v.Height));
+    const float w = static_cast<float>(std::max<DWORD>(1, v.Width)),
+                h = static_cast<float>(std::max<DWORD>(1, v.Height));
     Put(u, Slot::kScreen, static_cast<float>(v.X) - 0.5f, static_cast<float>(v.Y) - 0.5f, 2.f / w, 2.f / h);
     Put(u, Slot::kPixelOffset, 1.f / w, 1.f / h);
     if (!key.transformed) {
@@ -456,7 +475,8 @@ void GlBackend::FillUniforms(const DeviceState& st, const PipelineKey& key, floa
         // Normals go through the inverse transpose of the world-view matrix.
         double a[3][3];
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) a[i][j] = worldView.m[i][j];
+            for (int j = 0; j < 3; ++j)
+                a[i][j] = worldView.m[i][j];
         const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
                            a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
                            a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
@@ -502,13 +522,15 @@ void GlBackend::FillUniforms(const DeviceState& st, const PipelineKey& key, floa
             // Lights are given in world space; the pipeline lights in camera space.
             float p[3], d[3];
             for (int c = 0; c < 3; ++c) {
-                p[c] = l.Position.x * view.m[0][c] + l.Position.y * view.m[1][c] + l.Position.z * view.m[2][c] +
-                       view.m[3][c];
-                d[c] = l.Direction.x * view.m[0][c] + l.Direction.y * view.m[1][c] + l.Direction.z * view.m[2][c];
+                p[c] = l.Position.x * view.m[0][c] + l.Position.y * view.m[1][c] +
+                       l.Position.z * view.m[2][c] + view.m[3][c];
+                d[c] = l.Direction.x * view.m[0][c] + l.Direction.y * view.m[1][c] +
+                       l.Direction.z * view.m[2][c];
             }
             const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
             if (len > 0)
-                for (float& c : d) c /= len;
+                for (float& c : d)
+                    c /= len;
             Put(u, b + 3, p[0], p[1], p[2], l.Range);
             Put(u, b + 4, d[0], d[1], d[2], l.Falloff);
             Put(u, b + 5, l.Attenuation0, l.Attenuation1, l.Attenuation2);
@@ -587,10 +609,11 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& st) {
     for (UINT s = 0; s < 16; ++s) {
         if (!(streamsUsed & (1u << s))) continue;
         if (call.userVertices && s == 0) {
-            const UINT vertices = call.indexed ? call.minIndex + call.numVertices
-                                               : VertexCount(call.type, call.primitiveCount);
+            const UINT vertices =
+                call.indexed ? call.minIndex + call.numVertices : VertexCount(call.type, call.primitiveCount);
             const size_t bytes = static_cast<size_t>(vertices - 1) * call.userStride + stream0Size;
-            gl.NamedBufferData(streamVertices_, static_cast<GLsizeiptr>(bytes), call.userVertices, GL_STREAM_DRAW);
+            gl.NamedBufferData(streamVertices_, static_cast<GLsizeiptr>(bytes), call.userVertices,
+                               GL_STREAM_DRAW);
             gl.VertexArrayVertexBuffer(vao_, 0, streamVertices_, 0, static_cast<GLsizei>(call.userStride));
             continue;
         }
@@ -621,8 +644,10 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& st) {
     key.emissiveSource = source(D3DRS_EMISSIVEMATERIALSOURCE);
     key.fogEnable = rs[D3DRS_FOGENABLE] != 0;
     if (key.fogEnable) {
-        key.tableFog = rs[D3DRS_FOGTABLEMODE] <= D3DFOG_LINEAR ? static_cast<uint8_t>(rs[D3DRS_FOGTABLEMODE]) : 0;
-        key.vertexFog = rs[D3DRS_FOGVERTEXMODE] <= D3DFOG_LINEAR ? static_cast<uint8_t>(rs[D3DRS_FOGVERTEXMODE]) : 0;
+        key.tableFog =
+            rs[D3DRS_FOGTABLEMODE] <= D3DFOG_LINEAR ? static_cast<uint8_t>(rs[D3DRS_FOGTABLEMODE]) : 0;
+        key.vertexFog =
+            rs[D3DRS_FOGVERTEXMODE] <= D3DFOG_LINEAR ? static_cast<uint8_t>(rs[D3DRS_FOGVERTEXMODE]) : 0;
         key.rangeFog = rs[D3DRS_RANGEFOGENABLE] != 0;
         // A perspective projection gives eye-distance fog, any other depth fog, as D3D does.
         key.tableFogW = st.transforms[D3DTS_PROJECTION].m[3][3] == 0.f;
@@ -637,7 +662,8 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& st) {
         sk.colourArg[1] = static_cast<uint8_t>(ss[D3DTSS_COLORARG1] & 0x3f);
         sk.colourArg[2] = static_cast<uint8_t>(ss[D3DTSS_COLORARG2] & 0x3f);
         const DWORD alphaOp = ss[D3DTSS_ALPHAOP];
-        sk.alphaOp = static_cast<uint8_t>(alphaOp >= D3DTOP_DISABLE && alphaOp <= D3DTOP_LERP ? alphaOp : DWORD{D3DTOP_DISABLE});
+        sk.alphaOp = static_cast<uint8_t>(
+            alphaOp >= D3DTOP_DISABLE && alphaOp <= D3DTOP_LERP ? alphaOp : DWORD{D3DTOP_DISABLE});
         sk.alphaArg[0] = static_cast<uint8_t>(ss[D3DTSS_ALPHAARG0] & 0x3f);
         sk.alphaArg[1] = static_cast<uint8_t>(ss[D3DTSS_ALPHAARG1] & 0x3f);
         sk.alphaArg[2] = static_cast<uint8_t>(ss[D3DTSS_ALPHAARG2] & 0x3f);
@@ -655,11 +681,14 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& st) {
         key.stageCount = static_cast<uint8_t>(i + 1);
     }
     key.specularEnable = rs[D3DRS_SPECULARENABLE] != 0;
-    if (rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] >= D3DCMP_NEVER && rs[D3DRS_ALPHAFUNC] < D3DCMP_ALWAYS)
+    if (rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] >= D3DCMP_NEVER &&
+        rs[D3DRS_ALPHAFUNC] < D3DCMP_ALWAYS)
         key.alphaFunc = static_cast<uint8_t>(rs[D3DRS_ALPHAFUNC]);
     key.flatShading = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
     if (!key.transformed)
-        key.clipPlanes = static_cast<uint8_t>(rs[D3DRS_CLIPPLANEENABLE] & ((1u << std::min<DWORD>(kMaxClipPlanes, device_.caps().MaxUserClipPlanes)) - 1));
+        key.clipPlanes = static_cast<uint8_t>(
+            rs[D3DRS_CLIPPLANEENABLE] &
+            ((1u << std::min<DWORD>(kMaxClipPlanes, device_.caps().MaxUserClipPlanes)) - 1));
 
     Program* program = ProgramFor(key);
     if (!program) return D3DERR_DRIVERINTERNALERROR;
@@ -680,8 +709,10 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& st) {
     }
     ApplyStates(st, depth != nullptr, depth && depth->format->stencil);
     for (int p = 0; p < kMaxClipPlanes; ++p) {
-        if (key.clipPlanes & (1u << p)) gl.Enable(static_cast<GLenum>(GL_CLIP_DISTANCE0 + p));
-        else gl.Disable(static_cast<GLenum>(GL_CLIP_DISTANCE0 + p));
+        if (key.clipPlanes & (1u << p))
+            gl.Enable(static_cast<GLenum>(GL_CLIP_DISTANCE0 + p));
+        else
+            gl.Disable(static_cast<GLenum>(GL_CLIP_DISTANCE0 + p));
     }
 
     const GLenum mode = Mode(call.type);
@@ -690,7 +721,8 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& st) {
         gl.DrawArrays(mode, static_cast<GLint>(call.startVertex), count);
     } else if (call.userIndices) {
         const size_t size = call.userIndexFormat == D3DFMT_INDEX32 ? 4 : 2;
-        gl.NamedBufferData(streamIndices_, static_cast<GLsizeiptr>(size * count), call.userIndices, GL_STREAM_DRAW);
+        gl.NamedBufferData(streamIndices_, static_cast<GLsizeiptr>(size * count), call.userIndices,
+                           GL_STREAM_DRAW);
         gl.VertexArrayElementBuffer(vao_, streamIndices_);
         gl.DrawElementsBaseVertex(mode, count, size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr, 0);
     } else {
@@ -706,4 +738,4 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& st) {
     return D3D_OK;
 }
 
-}  // namespace platform::d3d9::gl
+} // namespace platform::d3d9::gl

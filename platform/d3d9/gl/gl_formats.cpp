@@ -6,9 +6,9 @@ namespace platform::d3d9::gl {
 namespace {
 
 // S3TC names come from an extension that the core header leaves out.
-constexpr GLenum kDxt1 = 0x83F1;  // GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
-constexpr GLenum kDxt3 = 0x83F2;  // GL_COMPRESSED_RGBA_S3TC_DXT3_EXT
-constexpr GLenum kDxt5 = 0x83F3;  // GL_COMPRESSED_RGBA_S3TC_DXT5_EXT
+constexpr GLenum kDxt1 = 0x83F1; // GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
+constexpr GLenum kDxt3 = 0x83F2; // GL_COMPRESSED_RGBA_S3TC_DXT3_EXT
+constexpr GLenum kDxt5 = 0x83F3; // GL_COMPRESSED_RGBA_S3TC_DXT5_EXT
 
 GlFormat Plain(GLenum internal, GLenum format, GLenum type, UINT bytes) {
     GlFormat f;
@@ -86,14 +86,15 @@ GlFormat Make(D3DFORMAT format) {
     case D3DFMT_A8:
         return Swizzled(Plain(GL_R8, GL_RED, GL_UNSIGNED_BYTE, 1), GL_ZERO, GL_ZERO, GL_ZERO, GL_RED);
     case D3DFMT_L8:
-    case D3DFMT_P8:  // no palettes: the index reads as a grey level
+    case D3DFMT_P8: // no palettes: the index reads as a grey level
         return Swizzled(Plain(GL_R8, GL_RED, GL_UNSIGNED_BYTE, 1), GL_RED, GL_RED, GL_RED, GL_ONE);
     case D3DFMT_A8P8:
     case D3DFMT_A8L8:
         return Swizzled(Plain(GL_RG8, GL_RG, GL_UNSIGNED_BYTE, 2), GL_RED, GL_RED, GL_RED, GL_GREEN);
     case D3DFMT_A4L4:
-        return Converted(Swizzled(Plain(GL_RG8, GL_RG, GL_UNSIGNED_BYTE, 2), GL_RED, GL_RED, GL_RED, GL_GREEN),
-                         Conversion::A4L4);
+        return Converted(
+            Swizzled(Plain(GL_RG8, GL_RG, GL_UNSIGNED_BYTE, 2), GL_RED, GL_RED, GL_RED, GL_GREEN),
+            Conversion::A4L4);
     case D3DFMT_L16:
         return Swizzled(Plain(GL_R16, GL_RED, GL_UNSIGNED_SHORT, 2), GL_RED, GL_RED, GL_RED, GL_ONE);
     case D3DFMT_V8U8:
@@ -108,7 +109,7 @@ GlFormat Make(D3DFORMAT format) {
         return Converted(Plain(GL_RGBA8_SNORM, GL_RGBA, GL_BYTE, 4), Conversion::X8L8V8U8);
     case D3DFMT_DXT1:
         return Compressed(kDxt1);
-    case D3DFMT_DXT2:  // premultiplied forms are sampled as stored
+    case D3DFMT_DXT2: // premultiplied forms are sampled as stored
     case D3DFMT_DXT3:
         return Compressed(kDxt3);
     case D3DFMT_DXT4:
@@ -157,9 +158,11 @@ struct Table {
     GlFormat dxt[5];
     GlFormat unknown = Make(D3DFMT_UNKNOWN);
     Table() {
-        for (int i = 0; i < kSize; ++i) small[i] = Make(static_cast<D3DFORMAT>(i));
+        for (int i = 0; i < kSize; ++i)
+            small[i] = Make(static_cast<D3DFORMAT>(i));
         const D3DFORMAT d[] = {D3DFMT_DXT1, D3DFMT_DXT2, D3DFMT_DXT3, D3DFMT_DXT4, D3DFMT_DXT5};
-        for (int i = 0; i < 5; ++i) dxt[i] = Make(d[i]);
+        for (int i = 0; i < 5; ++i)
+            dxt[i] = Make(d[i]);
     }
 };
 
@@ -169,7 +172,7 @@ signed char Signed5(unsigned v) {
     return static_cast<signed char>(s * 8);
 }
 
-}  // namespace
+} // namespace
 
 const GlFormat& GlFormatOf(D3DFORMAT format) {
     static const Table table;
@@ -229,4 +232,4 @@ void ConvertRow(Conversion conversion, const BYTE* from, BYTE* to, UINT width) {
     }
 }
 
-}  // namespace platform::d3d9::gl
+} // namespace platform::d3d9::gl

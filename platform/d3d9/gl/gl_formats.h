@@ -20,15 +20,15 @@ enum class Conversion {
 };
 
 struct GlFormat {
-    GLenum internal = 0;    // sized internal format
-    GLenum format = 0;      // pixel transfer format (uncompressed) of the converted bytes
-    GLenum type = 0;        // pixel transfer type
+    GLenum internal = 0; // sized internal format
+    GLenum format = 0;   // pixel transfer format (uncompressed) of the converted bytes
+    GLenum type = 0;     // pixel transfer type
     GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
     bool compressed = false;
     bool depth = false;
     bool stencil = false;
-    bool hasAlpha = true;   // false: render targets keep alpha at one (X formats)
-    UINT uploadBytes = 0;   // bytes per pixel of the converted upload rows (uncompressed)
+    bool hasAlpha = true; // false: render targets keep alpha at one (X formats)
+    UINT uploadBytes = 0; // bytes per pixel of the converted upload rows (uncompressed)
     Conversion conversion = Conversion::None;
 };
 
@@ -38,4 +38,4 @@ const GlFormat& GlFormatOf(D3DFORMAT format);
 // Converts one row of width pixels into the upload layout.
 void ConvertRow(Conversion conversion, const BYTE* from, BYTE* to, UINT width);
 
-}  // namespace platform::d3d9::gl
+} // namespace platform::d3d9::gl

@@ -30,4 +30,4 @@ UINT PresentCount(IDirect3DDevice9* device);
 // Test control: true makes OpenGL fail to start for devices created from now on.
 void SetOpenGlBlocked(bool blocked);
 
-}  // namespace platform::d3d9::gl
+} // namespace platform::d3d9::gl

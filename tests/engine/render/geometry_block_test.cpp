@@ -35,10 +35,10 @@ ReadBackContainer ReadBack(const BYTE* data, size_t size, IDirect3DDevice9* devi
     DWORD pointCount = 0;
     ModelPoint* points = nullptr;
     std::vector<GeometrySubsetValues> values;
-    out.result = DecodeGeometryContainer(kGeometryBlockVersion, data, size, nullptr, 0, D3DXMESH_MANAGED, device,
-                                         &out.partCounter, &meshes, &out.decodedBlocks, out.flags, &out.value,
-                                         &pointCount, &points, &out.flagByte, &values, &out.creaseAngle,
-                                         &out.secondFlag);
+    out.result = DecodeGeometryContainer(kGeometryBlockVersion, data, size, nullptr, 0, D3DXMESH_MANAGED,
+                                         device, &out.partCounter, &meshes, &out.decodedBlocks, out.flags,
+                                         &out.value, &pointCount, &points, &out.flagByte, &values,
+                                         &out.creaseAngle, &out.secondFlag);
     std::unique_ptr<ModelPoint[]> heldPoints(points);
     for (DWORD i = 0; meshes && i < out.decodedBlocks; ++i) {
         out.faces.push_back(meshes[i] ? meshes[i]->GetNumFaces() : 0);
@@ -50,8 +50,8 @@ ReadBackContainer ReadBack(const BYTE* data, size_t size, IDirect3DDevice9* devi
         out.subsetValues.insert(out.subsetValues.end(), {v.sourceIndex, v.groupWord0, v.groupWord1});
     for (DWORD i = 0; i < pointCount; ++i) {
         const ModelPoint& p = points[i];
-        out.points.insert(out.points.end(), {p.position[0], p.position[1], p.position[2], p.second[0], p.second[1],
-                                             p.second[2], p.scale});
+        out.points.insert(out.points.end(), {p.position[0], p.position[1], p.position[2], p.second[0],
+                                             p.second[1], p.second[2], p.scale});
     }
     return out;
 }

@@ -59,8 +59,9 @@ protected:
             part.principalDirection = D3DXVECTOR3(1, 0, 0);
         }
         HRESULT hr = E_FAIL;
-        model = wq5test::BuildModel(v, upright ? std::vector<uint32_t>{0, 2, 1, 0, 3, 2} : std::vector<uint32_t>{0, 1, 2, 0, 2, 3},
-                                    {part}, &hr);
+        model = wq5test::BuildModel(
+            v, upright ? std::vector<uint32_t>{0, 2, 1, 0, 3, 2} : std::vector<uint32_t>{0, 1, 2, 0, 2, 3},
+            {part}, &hr);
         ASSERT_EQ(hr, S_OK);
         Object_* o = nullptr;
         ASSERT_EQ(CreateObject(model, &o, nullptr), S_OK);
@@ -77,7 +78,8 @@ protected:
         uint16_t* i = nullptr;
         mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&v));
         mesh->LockIndexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(&i));
-        const bool done = ProjectPartToLightBuffer(*object, 0, kind, sizeof(ModelVertex), v, i, record, &view);
+        const bool done =
+            ProjectPartToLightBuffer(*object, 0, kind, sizeof(ModelVertex), v, i, record, &view);
         mesh->UnlockIndexBuffer();
         mesh->UnlockVertexBuffer();
         return done;
@@ -166,7 +168,8 @@ TEST_F(LightProjections, DegeneratePartsAndBadArguments) {
 
     BYTE vertices[40] = {};
     const uint16_t indices[3] = {};
-    EXPECT_FALSE(ProjectPartToLightBuffer(*object, 1, 0, 40, vertices, indices, record, &view)) << "no such part";
+    EXPECT_FALSE(ProjectPartToLightBuffer(*object, 1, 0, 40, vertices, indices, record, &view))
+        << "no such part";
     EXPECT_FALSE(ProjectPartToLightBuffer(*object, 0, 0, 40, nullptr, indices, record, &view));
     EXPECT_FALSE(ProjectPartToLightBuffer(*object, 0, 0, 20, vertices, indices, record, &view)) << "stride";
 }

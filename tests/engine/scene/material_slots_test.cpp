@@ -18,8 +18,15 @@ protected:
         EngineTest::SetUp();
         for (Material_*& m : materials)
             ASSERT_EQ(CreateColorMaterial(0.5f, 0.5f, 0.5f, 1, &m), S_OK);
-        const std::vector<ShortVertex> vertices = wq5test::ShortVertices(
-            {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {0, 0, 2}, {1, 0, 2}, {0, 1, 2}});
+        const std::vector<ShortVertex> vertices = wq5test::ShortVertices({{0, 0, 0},
+                                                                          {1, 0, 0},
+                                                                          {0, 1, 0},
+                                                                          {0, 0, 1},
+                                                                          {1, 0, 1},
+                                                                          {0, 1, 1},
+                                                                          {0, 0, 2},
+                                                                          {1, 0, 2},
+                                                                          {0, 1, 2}});
         HRESULT hr = E_FAIL;
         model = wq5test::BuildModel(vertices, {0, 1, 2, 3, 4, 5, 6, 7, 8},
                                     {wq5test::Part(0, 1, materials[0]), wq5test::Part(1, 1, materials[1]),

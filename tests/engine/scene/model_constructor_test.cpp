@@ -434,7 +434,8 @@ TEST_F(ModelConstructors, NormalsFollowTheWelding) {
             if (onEdge && !join) {
                 EXPECT_NEAR(std::fabs(vertex.normal.x), std::fabs(vertex.normal.z), 1e-5f) << "shared";
             } else {
-                EXPECT_NEAR(std::fabs(vertex.normal.x) + std::fabs(vertex.normal.z), 1, 1e-5f) << "a face's own";
+                EXPECT_NEAR(std::fabs(vertex.normal.x) + std::fabs(vertex.normal.z), 1, 1e-5f)
+                    << "a face's own";
             }
         }
         QVReleaseModel(&model);

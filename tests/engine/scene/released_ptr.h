@@ -9,14 +9,12 @@ class Object_;
 
 namespace wq5test {
 
-template <class T>
-struct Releaser {
+template <class T> struct Releaser {
     void operator()(T* p) const {
         if (p) p->Release();
     }
 };
-template <class T>
-using ReleasedPtr = std::unique_ptr<T, Releaser<T>>;
+template <class T> using ReleasedPtr = std::unique_ptr<T, Releaser<T>>;
 using ModelPtr = ReleasedPtr<Model_>;
 using ObjectPtr = ReleasedPtr<Object_>;
 

@@ -19,7 +19,8 @@ protected:
     // The parsed document; the test fails when it does not parse.
     static IXMLDOMDocumentPtr Dom(const std::string& xml) {
         IXMLDOMDocument* dom = nullptr;
-        const HRESULT hr = LoadDomDocument(reinterpret_cast<const BYTE*>(xml.data()), static_cast<DWORD>(xml.size()), &dom);
+        const HRESULT hr =
+            LoadDomDocument(reinterpret_cast<const BYTE*>(xml.data()), static_cast<DWORD>(xml.size()), &dom);
         EXPECT_EQ(hr, S_OK) << xml;
         return IXMLDOMDocumentPtr(dom, false);
     }
@@ -32,17 +33,20 @@ protected:
     }
     // The geometry of a whole document, or the failure.
     static HRESULT Load(const std::string& xml, ColladaSceneOutput& out) {
-        return LoadColladaGeometry(reinterpret_cast<const BYTE*>(xml.data()), static_cast<DWORD>(xml.size()), out);
+        return LoadColladaGeometry(reinterpret_cast<const BYTE*>(xml.data()), static_cast<DWORD>(xml.size()),
+                                   out);
     }
 };
 
 // A document around library and scene parts: asset, geometries, materials and effects, nodes of
 // the visual scene "#s".
-inline std::string Document(const std::string& asset, const std::string& libraries, const std::string& nodes) {
+inline std::string Document(const std::string& asset, const std::string& libraries,
+                            const std::string& nodes) {
     return "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
            "version=\"1.4.1\"><asset>" +
            asset + "</asset>" + libraries + "<library_visual_scenes><visual_scene id=\"s\">" + nodes +
-           "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>";
+           "</visual_scene></library_visual_scenes><scene><instance_visual_scene "
+           "url=\"#s\"/></scene></COLLADA>";
 }
 
 // A geometry of one element: positions, and the element (its inputs and p or vcount).
@@ -58,9 +62,9 @@ inline std::string Geometry(const std::string& id, const std::string& name, cons
                    in = part;
                }
                return n;
-           }()) + "\">" +
-           positions + "</float_array><technique_common><accessor source=\"#" + id + "-pos-array\" count=\"" +
-           std::to_string([&] {
+           }()) +
+           "\">" + positions + "</float_array><technique_common><accessor source=\"#" + id +
+           "-pos-array\" count=\"" + std::to_string([&] {
                size_t n = 0;
                bool in = false;
                for (char c : positions) {
@@ -69,7 +73,8 @@ inline std::string Geometry(const std::string& id, const std::string& name, cons
                    in = part;
                }
                return n / 3;
-           }()) + "\" stride=\"3\"/></technique_common></source>" + extraSources + "<vertices id=\"" + id +
+           }()) +
+           "\" stride=\"3\"/></technique_common></source>" + extraSources + "<vertices id=\"" + id +
            "-v\"><input semantic=\"POSITION\" source=\"#" + id + "-pos\"/></vertices>" + elements +
            "</mesh></geometry>";
 }

@@ -18,10 +18,10 @@ TEST(ColladaArchivePaths, NormalizeArchivePath) {
         const char* path;
         const char* normal;
     };
-    for (const Case& c : {Case{"models/../images/a.jpg", "images/a.jpg"}, Case{"./images//a.jpg", "images/a.jpg"},
-                          Case{"a/./b/.//c", "a/b/c"}, Case{"a/b/../../c", "c"}, Case{"../x.png", "x.png"},
-                          Case{"../../x.png", "x.png"}, Case{"a/b/c/../d", "a/b/d"}, Case{"plain.jpg", "plain.jpg"},
-                          Case{"", ""}}) {
+    for (const Case& c : {Case{"models/../images/a.jpg", "images/a.jpg"},
+                          Case{"./images//a.jpg", "images/a.jpg"}, Case{"a/./b/.//c", "a/b/c"},
+                          Case{"a/b/../../c", "c"}, Case{"../x.png", "x.png"}, Case{"../../x.png", "x.png"},
+                          Case{"a/b/c/../d", "a/b/d"}, Case{"plain.jpg", "plain.jpg"}, Case{"", ""}}) {
         EXPECT_EQ(NormalizeArchivePath(c.path), c.normal) << c.path;
     }
 }
@@ -36,10 +36,13 @@ protected:
         loader->Release();
         EngineTest::TearDown();
     }
-    std::string Kmz(const std::string& name, ZipWriter& writer) { return dir.write(name, writer.Finish()).string(); }
+    std::string Kmz(const std::string& name, ZipWriter& writer) {
+        return dir.write(name, writer.Finish()).string();
+    }
 
     // Reads a name through the loader table: the bytes and the reported name, or the failure code.
-    int Read(int32_t kind, const std::string& name, std::string* bytes = nullptr, std::string* reported = nullptr) {
+    int Read(int32_t kind, const std::string& name, std::string* bytes = nullptr,
+             std::string* reported = nullptr) {
         LoadEntry* entry = nullptr;
         const int r = engine->loaders.ResolveName(kind, name.c_str(), false, &entry);
         if (r != kLoaderLoaded) return r;
@@ -55,7 +58,9 @@ protected:
 
 TEST_F(ColladaLoaderTest, SelectsTheFirstColladaMemberAndSetsTheArchiveBase) {
     ZipWriter zip;
-    zip.Add("readme.dae.txt", "not this", 0).Add("models/house.DAE", "<COLLADA house/>", 8).Add("other.dae", "no", 0);
+    zip.Add("readme.dae.txt", "not this", 0)
+        .Add("models/house.DAE", "<COLLADA house/>", 8)
+        .Add("other.dae", "no", 0);
     const std::string path = Kmz("x.kmz", zip);
     IQVColladaLoader* current = nullptr;
     ASSERT_EQ(GetColladaLoader(&current), S_OK);
@@ -107,7 +112,9 @@ TEST_F(ColladaLoaderTest, RefusesArchivesWithoutDocument) {
 
 TEST_F(ColladaLoaderTest, ServesMembersByNormalizedNameWithoutRegardToCase) {
     ZipWriter zip;
-    zip.Add("models/house.dae", "<COLLADA/>", 0).Add("images/A.jpg", "JPEG-A", 8).Add("broken.png", "abcabcabc", 8);
+    zip.Add("models/house.dae", "<COLLADA/>", 0)
+        .Add("images/A.jpg", "JPEG-A", 8)
+        .Add("broken.png", "abcabcabc", 8);
     std::string archive = zip.Finish();
     archive[archive.find("broken.png") + 10] = '\x07'; // a reserved deflate block type
     const std::string path = dir.write("t.kmz", archive).string();

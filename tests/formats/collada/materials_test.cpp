@@ -31,8 +31,8 @@ TEST(ColladaMaterials, DiffuseAlphaFollowsTheOpaqueModeAndSketchUp) {
         {"RGB_ZERO", Shading(grey, {0.3f, 0.3f, 0.3f, 1}, "RGB_ZERO", 1.0f), false, 0.7f},
         {"RGB_ONE", Shading(grey, {0.3f, 0.3f, 0.3f, 1}, "RGB_ONE", 0.5f), false, 0.15f},
         {"A_ZERO", Shading(grey, {1, 1, 1, 0.4f}, "A_ZERO", 1.0f), false, 0.6f},
-        {"other mode keeps the diffuse alpha", Shading({0.5f, 0.5f, 0.5f, 0.9f}, {1, 1, 1, 1}, "a_one", 0.1f), false,
-         0.9f},
+        {"other mode keeps the diffuse alpha", Shading({0.5f, 0.5f, 0.5f, 0.9f}, {1, 1, 1, 1}, "a_one", 0.1f),
+         false, 0.9f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,12 +150,9 @@ TEST_F(ColladaTextures, AbsoluteNamesOfMissingFilesAreCutToTheirFileName) {
         std::string name;
     };
     const Case cases[] = {
-        {"/nowhere/at/all/a.jpg", "", "a.jpg"},
-        {"C:\\Models\\tex\\b.jpg", "", "b.jpg"},
-        {"file:///nowhere/c.png", "", "c.png"},
-        {existing, "", existing},
-        {"tex/d.png", "", "tex/d.png"},
-        {"/nowhere/e.jpg", "*3#x.kmz*", "*3#x.kmz*/nowhere/e.jpg"},
+        {"/nowhere/at/all/a.jpg", "", "a.jpg"}, {"C:\\Models\\tex\\b.jpg", "", "b.jpg"},
+        {"file:///nowhere/c.png", "", "c.png"}, {existing, "", existing},
+        {"tex/d.png", "", "tex/d.png"},         {"/nowhere/e.jpg", "*3#x.kmz*", "*3#x.kmz*/nowhere/e.jpg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.initFrom);

@@ -95,10 +95,25 @@ TEST(ColladaMesh, PolygonsBecomeFansAndStripsAlternate) {
     };
     const Case cases[] = {
         {"quad", Element(1, vertex(), {"0 1 2 3"}, "4"), true, false, {{0, 1, 2}, {0, 2, 3}}, 2},
-        {"polygon of two, then a triangle", Element(2, vertex(), {"0 1 2 3 4"}, "2 3"), true, false, {{2, 3, 4}}, 1},
-        {"pentagon", Element(1, vertex(), {"0 1 2 3 4"}, "5"), true, false, {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}}, 3},
+        {"polygon of two, then a triangle",
+         Element(2, vertex(), {"0 1 2 3 4"}, "2 3"),
+         true,
+         false,
+         {{2, 3, 4}},
+         1},
+        {"pentagon",
+         Element(1, vertex(), {"0 1 2 3 4"}, "5"),
+         true,
+         false,
+         {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}},
+         3},
         {"vcount beyond the p list", Element(2, vertex(), {"0 1 2 3"}, "3 9"), true, false, {{0, 1, 2}}, 1},
-        {"strip of five", Element(1, vertex(), {"0 1 2 3 4"}), false, true, {{1, 0, 2}, {1, 2, 3}, {3, 2, 4}}, 3},
+        {"strip of five",
+         Element(1, vertex(), {"0 1 2 3 4"}),
+         false,
+         true,
+         {{1, 0, 2}, {1, 2, 3}, {3, 2, 4}},
+         3},
         {"strip of two", Element(1, vertex(), {"0 1"}), false, true, {}, 0},
     };
     for (const Case& c : cases) {
@@ -142,8 +157,8 @@ TEST(ColladaMesh, TuplesAreDeduplicatedWithinAnElement) {
     m.sources.push_back(Source("uv", "0.25 0.25  1 0", 4, 2));
     // Same position with two normals: two vertices; repeated tuples: one vertex.
     m.triangles.push_back(Element(2,
-                                  {Input("VERTEX", "#v", 0), Input("NORMAL", "#n", 1), Input("TEXCOORD", "#uv", 2),
-                                   Input("COLOR", "#c", 2)},
+                                  {Input("VERTEX", "#v", 0), Input("NORMAL", "#n", 1),
+                                   Input("TEXCOORD", "#uv", 2), Input("COLOR", "#c", 2)},
                                   {"0 0 0  1 0 0  2 0 0", "0 1 1  1 0 0  2 0 0"}));
     BuildColladaMesh(m, "G");
     ASSERT_EQ(m.builtVertices.size(), 4u);
@@ -170,8 +185,8 @@ TEST(ColladaMesh, IndicesOutsideTheirSourceReadDefaults) {
     m.sources.push_back(Source("uv", "0.5", 1, 2, 5)); // the count claims more than the values hold
     m.vertices.inputs.push_back(Input("POSITION", "#pos", 0));
     m.triangles.push_back(Element(1,
-                                  {Input("VERTEX", "#v", 0), Input("NORMAL", "#n", 1), Input("TEXCOORD", "#uv", 2),
-                                   Input("NORMAL", "#missing", 1)},
+                                  {Input("VERTEX", "#v", 0), Input("NORMAL", "#n", 1),
+                                   Input("TEXCOORD", "#uv", 2), Input("NORMAL", "#missing", 1)},
                                   {"0 0 0  1 1 1  7 0 2147483647"}));
     BuildColladaMesh(m, "G");
     ASSERT_EQ(m.builtVertices.size(), 3u);

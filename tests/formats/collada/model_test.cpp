@@ -29,17 +29,19 @@ HRESULT LoadBytes(const std::string& xml, Model_** model) {
 }
 
 std::string Effects(const std::string& textureImage = "") {
-    const std::string diffuse = textureImage.empty()
-                                    ? "<color>0 1 0 1</color>"
-                                    : "<texture texture=\"smp\" texcoord=\"uv\"/>";
-    const std::string params = textureImage.empty()
-                                   ? ""
-                                   : "<newparam sid=\"surf\"><surface type=\"2D\"><init_from>img</init_from></surface>"
-                                     "</newparam><newparam sid=\"smp\"><sampler2D><source>surf</source></sampler2D>"
-                                     "</newparam>";
-    return (textureImage.empty() ? "" : "<library_images><image id=\"img\"><init_from>" + textureImage +
-                                            "</init_from></image></library_images>") +
-           "<library_effects><effect id=\"red\"><profile_COMMON><technique><lambert><diffuse><color>1 0 0 1</color>"
+    const std::string diffuse =
+        textureImage.empty() ? "<color>0 1 0 1</color>" : "<texture texture=\"smp\" texcoord=\"uv\"/>";
+    const std::string params =
+        textureImage.empty()
+            ? ""
+            : "<newparam sid=\"surf\"><surface type=\"2D\"><init_from>img</init_from></surface>"
+              "</newparam><newparam sid=\"smp\"><sampler2D><source>surf</source></sampler2D>"
+              "</newparam>";
+    return (textureImage.empty() ? ""
+                                 : "<library_images><image id=\"img\"><init_from>" + textureImage +
+                                       "</init_from></image></library_images>") +
+           "<library_effects><effect id=\"red\"><profile_COMMON><technique><lambert><diffuse><color>1 0 0 "
+           "1</color>"
            "</diffuse></lambert></technique></profile_COMMON></effect><effect id=\"green\"><profile_COMMON>" +
            params + "<technique><phong><diffuse>" + diffuse +
            "</diffuse></phong></technique></profile_COMMON></effect></library_effects><library_materials>"
@@ -56,13 +58,15 @@ std::string TwoNodeDocument(const std::string& textureImage = "") {
         "source=\"#g-v\" offset=\"0\"/><p>0 2 3</p></triangles>";
     const auto instance = [](const char* s0, const char* s1) {
         return std::string("<instance_geometry url=\"#g\"><bind_material><technique_common>") +
-               "<instance_material symbol=\"s0\" target=\"" + s0 + "\"/><instance_material symbol=\"s1\" target=\"" +
-               s1 + "\"/></technique_common></bind_material></instance_geometry>";
+               "<instance_material symbol=\"s0\" target=\"" + s0 +
+               "\"/><instance_material symbol=\"s1\" target=\"" + s1 +
+               "\"/></technique_common></bind_material></instance_geometry>";
     };
-    return Document("<up_axis>Z_UP</up_axis>",
-                    Libraries(Geometry("g", "G", "0 0 0  1 0 0  1 1 0  0 1 0", elements), Effects(textureImage)),
-                    "<node name=\"A\">" + instance("#m1", "#m2") + "</node><node name=\"B\">" +
-                        instance("#m2", "#m1") + "</node>");
+    return Document(
+        "<up_axis>Z_UP</up_axis>",
+        Libraries(Geometry("g", "G", "0 0 0  1 0 0  1 1 0  0 1 0", elements), Effects(textureImage)),
+        "<node name=\"A\">" + instance("#m1", "#m2") + "</node><node name=\"B\">" + instance("#m2", "#m1") +
+            "</node>");
 }
 
 UINT Faces(const Model_& model) {
@@ -91,9 +95,7 @@ TEST_F(ColladaModel, PartsMergedByMaterialWithTheirMaterialsAndLabels) {
     EXPECT_EQ(Faces(*model), 4u);
     ASSERT_EQ(model->parts.size(), 2u);
     // Red first (it appears first), A's s0 then B's s1; green: A's s1 then B's s0.
-    const struct {
-        float red, green;
-    } colours[] = {{1, 0}, {0, 1}};
+    const struct { float red, green; } colours[] = {{1, 0}, {0, 1}};
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const ModelPartEntry& part = model->parts[i];
@@ -109,8 +111,8 @@ TEST_F(ColladaModel, PartsMergedByMaterialWithTheirMaterialsAndLabels) {
     const ModelDataRecord& labels = model->dataRecords[0];
     EXPECT_EQ(labels.type, kColladaPartLabelRecordType);
     const std::string label = " A G et.alt.";
-    const std::string expected = "DE" + label + "\x01" + std::string(1, '\0') + "DE" + label + "\x01" +
-                                 std::string(2, '\0');
+    const std::string expected =
+        "DE" + label + "\x01" + std::string(1, '\0') + "DE" + label + "\x01" + std::string(2, '\0');
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(labels.data), labels.size), expected);
     model->Release();
 }
@@ -149,7 +151,8 @@ TEST_F(ColladaModel, RefusalsLeaveNoModel) {
 // loader table, the model from them.
 HRESULT LoadNamedModel(const char* name, Model_** model) {
     LoadEntry* entry = nullptr;
-    if (CurrentEngine()->loaders.ResolveName(kLoaderKindModel, name, false, &entry) != kLoaderLoaded) return E_FAIL;
+    if (CurrentEngine()->loaders.ResolveName(kLoaderKindModel, name, false, &entry) != kLoaderLoaded)
+        return E_FAIL;
     const HRESULT hr = LoadColladaModel(entry->data, entry->size, model);
     CurrentEngine()->loaders.DestroyEntry(entry);
     return hr;

@@ -26,7 +26,7 @@ TEST(ColladaNumbers, FloatListsTokenizeAsAtofRunsWithEverythingElseSeparating) {
         {"  0.5  ", {0.5f}},
         {"1e3 -2.5E-1", {1000.0f, -0.25f}},
         {"1,5", {1.0f, 5.0f}},
-        {"1-2", {1.0f}},           // the valid beginning of the run
+        {"1-2", {1.0f}},               // the valid beginning of the run
         {"- . +", {0.0f, 0.0f, 0.0f}}, // runs that are no number give 0
         {"+.5 +-1 .5e", {0.5f, 0.0f, 0.5f}},
         {"x1y2z3.25", {1.0f, 2.0f, 3.25f}},
@@ -46,9 +46,21 @@ TEST(ColladaNumbers, FloatListsTokenizeAsAtofRunsWithEverythingElseSeparating) {
 // Every shape of decimal text reads exactly as atof reads it, then stored as a float32: the short
 // forms that the reader converts itself as well as the long ones it leaves to the C library.
 TEST(ColladaNumbers, FloatListsAgreeWithAtofBitForBit) {
-    std::vector<std::string> texts{"-0", "0.0", "1.00000005960464477539062", "3.4028235e38", "1.17549435e-38",
-                                   "123456789012345", "1234567890123456", "0.1000000000000000055511151231257827",
-                                   "9007199254740993", "1e22", "1e23", "1e-22", "4.9e-324", "5.", ".5"};
+    std::vector<std::string> texts{"-0",
+                                   "0.0",
+                                   "1.00000005960464477539062",
+                                   "3.4028235e38",
+                                   "1.17549435e-38",
+                                   "123456789012345",
+                                   "1234567890123456",
+                                   "0.1000000000000000055511151231257827",
+                                   "9007199254740993",
+                                   "1e22",
+                                   "1e23",
+                                   "1e-22",
+                                   "4.9e-324",
+                                   "5.",
+                                   ".5"};
     std::mt19937 random(12345);
     for (int i = 0; i < 20000; ++i) {
         std::string t = random() % 4 == 0 ? "-" : "";
@@ -99,16 +111,16 @@ TEST(ColladaNumbers, SingleValuesReadLikeScanf) {
         int32_t value;
     };
     for (const IntCase& c : {IntCase{"4", 4}, IntCase{"  -12x", -12}, IntCase{"+7", 7}, IntCase{"1.5", 1},
-                             IntCase{"a", 0}, IntCase{"", 0}, IntCase{"- 3", 0}, IntCase{"99999999999", 2147483647},
-                             IntCase{"-99999999999", -2147483647 - 1}}) {
+                             IntCase{"a", 0}, IntCase{"", 0}, IntCase{"- 3", 0},
+                             IntCase{"99999999999", 2147483647}, IntCase{"-99999999999", -2147483647 - 1}}) {
         EXPECT_EQ(ReadIntValue(c.text), c.value) << c.text;
     }
     struct FloatCase {
         const char* text;
         float value;
     };
-    for (const FloatCase& c : {FloatCase{"0.0254", 0.0254f}, FloatCase{" 1e2", 100.0f}, FloatCase{"abc", 0.0f},
-                               FloatCase{"2.5 3", 2.5f}, FloatCase{"", 0.0f}}) {
+    for (const FloatCase& c : {FloatCase{"0.0254", 0.0254f}, FloatCase{" 1e2", 100.0f},
+                               FloatCase{"abc", 0.0f}, FloatCase{"2.5 3", 2.5f}, FloatCase{"", 0.0f}}) {
         EXPECT_EQ(ReadFloatValue(c.text), c.value) << c.text;
     }
 }

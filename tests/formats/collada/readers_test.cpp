@@ -35,8 +35,8 @@ TEST_F(ColladaReaders, AssetKeepsDefaultsAndComparesTheAxisExactly) {
         const char* axis;
         int32_t upAxis;
     };
-    for (const Case& c : {Case{"X_UP", 0}, Case{"Y_UP", 1}, Case{" Y_UP ", 1}, Case{"Z_UP", 2}, Case{"x_up", 2},
-                          Case{"y_up", 2}, Case{"", 2}}) {
+    for (const Case& c : {Case{"X_UP", 0}, Case{"Y_UP", 1}, Case{" Y_UP ", 1}, Case{"Z_UP", 2},
+                          Case{"x_up", 2}, Case{"y_up", 2}, Case{"", 2}}) {
         ColladaAsset asset;
         IXMLDOMNodePtr n = Element(std::string("<asset><up_axis>") + c.axis + "</up_axis></asset>");
         ReadAsset(n, asset);
@@ -81,7 +81,8 @@ TEST_F(ColladaReaders, AttributesMatchOnlyByTheirExactName) {
 
 TEST_F(ColladaReaders, ColourAndTextureTerms) {
     ColladaShading s;
-    EXPECT_EQ(std::vector<float>(s.transparent.color, s.transparent.color + 4), (std::vector<float>{1, 1, 1, 1}));
+    EXPECT_EQ(std::vector<float>(s.transparent.color, s.transparent.color + 4),
+              (std::vector<float>{1, 1, 1, 1}));
     EXPECT_EQ(s.transparent.opaque, "A_ONE");
     EXPECT_EQ(std::vector<float>(s.emission.color, s.emission.color + 4), (std::vector<float>{0, 0, 0, 1}));
 
@@ -89,7 +90,8 @@ TEST_F(ColladaReaders, ColourAndTextureTerms) {
         "<blinn><emission opaque=\"RGB_ZERO\"><color sid=\"e\">1 0 0 1 5</color></emission>"
         "<reflective><color>0.1,0.2,0.3,0.4</color></reflective>"
         "<transparent opaque=\"RGB_ZERO\"><color>0.3 0.3 0.3 1</color></transparent>"
-        "<index_of_refraction><float>1.5</float></index_of_refraction><reflectivity><float sid=\"r\">0.25</float>"
+        "<index_of_refraction><float>1.5</float></index_of_refraction><reflectivity><float "
+        "sid=\"r\">0.25</float>"
         "</reflectivity><transparency><float>0.75</float></transparency>"
         "<ambient><texture texture=\"amb\"/></ambient><diffuse><color>0 1 0 1</color><texture texture=\"d\" "
         "texcoord=\"UV\"/></diffuse><specular><color>1 1 1 1</color></specular><shininess><float>20</float>"
@@ -116,8 +118,9 @@ TEST_F(ColladaReaders, ColourAndTextureTerms) {
 
     // Terms a level does not admit are skipped.
     ColladaShading lambert;
-    node = Element("<lambert><specular><color>1 1 1 1</color></specular><shininess><float>9</float></shininess>"
-                   "<diffuse><color>0.5 0.5 0.5 1</color></diffuse></lambert>");
+    node =
+        Element("<lambert><specular><color>1 1 1 1</color></specular><shininess><float>9</float></shininess>"
+                "<diffuse><color>0.5 0.5 0.5 1</color></diffuse></lambert>");
     ReadShading(kColladaLambert, node, lambert);
     EXPECT_EQ(lambert.specular.color[0], 0.0f);
     EXPECT_EQ(lambert.shininess.value, 0.0f);
@@ -134,7 +137,8 @@ TEST_F(ColladaReaders, EffectsProfilesAndParameters) {
     ColladaEffect effect;
     IXMLDOMNodePtr node = Element(
         "<effect name=\"E\"><profile_COMMON><newparam sid=\"surf\"><surface type=\"2D\"><init_from>img"
-        "</init_from><format>A8R8G8B8</format></surface><sampler2D><source>surf</source><wrap_s>CLAMP</wrap_s>"
+        "</init_from><format>A8R8G8B8</format></surface><sampler2D><source>surf</source><wrap_s>CLAMP</"
+        "wrap_s>"
         "<magfilter>NEAREST</magfilter><border_color>1 0 0 0.5</border_color></sampler2D></newparam>"
         "<newparam sid=\"c\"><sampler2D><source>a<![CDATA[b]]></source></sampler2D></newparam>"
         "<technique sid=\"t\"><phong><diffuse><color>1 0 0 1</color></diffuse></phong></technique>"
@@ -172,9 +176,10 @@ TEST_F(ColladaReaders, FloatArraysKeepTheirTextForTheConversion) {
 
 TEST_F(ColladaReaders, NodesAndTheirTransforms) {
     ColladaNode n;
-    IXMLDOMNodePtr node = Element("<node id=\"a\" name=\"A\" sid=\"s\" type=\"joint\"><translate>1 2 3</translate>"
-                                  "<rotate>0 0 1 90</rotate><instance_node/><instance_node url=\"#lib\"/>"
-                                  "<instance_camera url=\"#cam\"/><node name=\"B\" type=\"JOINT\"/><extra/></node>");
+    IXMLDOMNodePtr node =
+        Element("<node id=\"a\" name=\"A\" sid=\"s\" type=\"joint\"><translate>1 2 3</translate>"
+                "<rotate>0 0 1 90</rotate><instance_node/><instance_node url=\"#lib\"/>"
+                "<instance_camera url=\"#cam\"/><node name=\"B\" type=\"JOINT\"/><extra/></node>");
     ReadNode(node, n);
     EXPECT_EQ(n.id, "a");
     EXPECT_EQ(n.sid, "s");
@@ -231,9 +236,10 @@ TEST_F(ColladaReaders, NodesNestOnlyBoundedlyDeep) {
 
 TEST_F(ColladaReaders, PrimitivesImagesInputsAndInstances) {
     ColladaMeshPrimitives p;
-    IXMLDOMNodePtr node = Element("<polygons count=\"2\" material=\"m\"><input semantic=\"VERTEX\" offset=\"1.5\" "
-                                  "source=\"#v\" set=\"2\"/><p>0 1 2</p><p>3 4 5</p><p>6 7 8</p><ph><p>1 2 3</p>"
-                                  "<h>4 5</h><h>6 7</h></ph><vcount>3 3</vcount></polygons>");
+    IXMLDOMNodePtr node =
+        Element("<polygons count=\"2\" material=\"m\"><input semantic=\"VERTEX\" offset=\"1.5\" "
+                "source=\"#v\" set=\"2\"/><p>0 1 2</p><p>3 4 5</p><p>6 7 8</p><ph><p>1 2 3</p>"
+                "<h>4 5</h><h>6 7</h></ph><vcount>3 3</vcount></polygons>");
     ReadPrimitives(node, p);
     EXPECT_EQ(p.count, 2);
     EXPECT_EQ(p.material, "m");
@@ -263,9 +269,10 @@ TEST_F(ColladaReaders, PrimitivesImagesInputsAndInstances) {
     EXPECT_EQ(doc.sceneUrl, "#two");
 
     ColladaInstanceGeometry g;
-    node = Element("<instance_geometry url=\"#g\"><bind_material><technique_common><instance_material symbol=\"s\" "
-                   "target=\"#m\"><bind_vertex_input semantic=\"UV\" input_semantic=\"TEXCOORD\" input_set=\"1\"/>"
-                   "</instance_material><instance_material/></technique_common></bind_material></instance_geometry>");
+    node = Element(
+        "<instance_geometry url=\"#g\"><bind_material><technique_common><instance_material symbol=\"s\" "
+        "target=\"#m\"><bind_vertex_input semantic=\"UV\" input_semantic=\"TEXCOORD\" input_set=\"1\"/>"
+        "</instance_material><instance_material/></technique_common></bind_material></instance_geometry>");
     ReadInstanceGeometry(node, g);
     EXPECT_EQ(g.url, "#g");
     ASSERT_EQ(g.instanceMaterials.size(), 2u);

@@ -41,7 +41,8 @@ std::vector<fs::path> ColladaFiles(const fs::path& folder) {
     std::vector<fs::path> files;
     for (const auto& e : fs::recursive_directory_iterator(folder)) {
         const std::string ext = Lower(e.path().extension().string());
-        if (e.is_regular_file() && (ext == ".dae" || ext == ".zae" || ext == ".kmz")) files.push_back(e.path());
+        if (e.is_regular_file() && (ext == ".dae" || ext == ".zae" || ext == ".kmz"))
+            files.push_back(e.path());
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -128,9 +129,9 @@ TEST_F(ColladaRealFiles, EveryFileLoadsOrIsRefusedCleanly) {
         SCOPED_TRACE(file.string());
         const Result r = LoadFile(file);
         loaded += r.hr == S_OK;
-        std::cout << fs::relative(file, folder).string() << ": hr=0x" << std::hex << static_cast<uint32_t>(r.hr)
-                  << std::dec << " triangles=" << r.triangles << " parts=" << r.parts << " time=" << r.seconds
-                  << "s\n";
+        std::cout << fs::relative(file, folder).string() << ": hr=0x" << std::hex
+                  << static_cast<uint32_t>(r.hr) << std::dec << " triangles=" << r.triangles
+                  << " parts=" << r.parts << " time=" << r.seconds << "s\n";
         EXPECT_LT(r.seconds, 30.0);
     }
     RecordProperty("loaded", static_cast<int>(loaded));
@@ -145,7 +146,8 @@ TEST_F(ColladaRealFiles, EveryFileLoadsOrIsRefusedCleanly) {
 TEST_F(ColladaRealFiles, TriangleCountsAgreeWithAssimpWhereTheRulesAgree) {
     const fs::path folder = ModelFolder();
     if (folder.empty()) GTEST_SKIP() << "assimp-testmodels is not installed";
-    if (std::system("command -v assimp > /dev/null 2>&1") != 0) GTEST_SKIP() << "assimp-utils is not installed";
+    if (std::system("command -v assimp > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "assimp-utils is not installed";
     const std::map<std::string, long> differing{
         {"anims_with_full_rotations_between_keys.DAE", 768}, // 64 equal boxes, each converted here
         {"box_nested_animation.dae", -1},                    // geometry only through a skin controller

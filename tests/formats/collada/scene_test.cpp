@@ -18,8 +18,9 @@ using colladatest::Document;
 using colladatest::Geometry;
 using colladatest::Libraries;
 
-const std::string kTriangle = "<triangles count=\"1\" material=\"mat\"><input semantic=\"VERTEX\" source=\"#g-v\" "
-                              "offset=\"0\"/><p>0 1 2</p></triangles>";
+const std::string kTriangle =
+    "<triangles count=\"1\" material=\"mat\"><input semantic=\"VERTEX\" source=\"#g-v\" "
+    "offset=\"0\"/><p>0 1 2</p></triangles>";
 
 // Materials the tests can count: each creation is recorded, each material is a plain one.
 struct Factory {
@@ -60,7 +61,8 @@ protected:
 };
 
 // A one-triangle geometry "g" instantiated by a node with the given transforms.
-std::string OneTriangle(const std::string& asset, const std::string& transforms, const std::string& positions) {
+std::string OneTriangle(const std::string& asset, const std::string& transforms,
+                        const std::string& positions) {
     return Document(asset, Libraries(Geometry("g", "G", positions, kTriangle)),
                     "<node name=\"N\">" + transforms + "<instance_geometry url=\"#g\"/></node>");
 }
@@ -76,10 +78,18 @@ TEST_F(ColladaScene, UpAxisUnitAndNodeTransformsPlaceVertices) {
     const Case cases[] = {
         {"no up_axis is Y up", "", "", "0 1 0  0 0 1  1 0 0", {0, 0, 1}, {0, -1, 0}},
         {"X up", "<up_axis>X_UP</up_axis>", "", "1 0 0  0 0 1  0 1 0", {0, 0, -1}, {1, 0, 0}},
-        {"Z up in inches", "<unit meter=\"0.0254\"/><up_axis>Z_UP</up_axis>", "", "10 0 0  0 10 0  0 0 10",
-         {0.254f, 0, 0}, {0, 0.254f, 0}},
-        {"translate, then rotate", "<up_axis>Z_UP</up_axis>", "<translate>1 2 3</translate><rotate>0 0 1 90</rotate>",
-         "1 0 0  0 1 0  0 0 0", {1, 3, 3}, {0, 2, 3}},
+        {"Z up in inches",
+         "<unit meter=\"0.0254\"/><up_axis>Z_UP</up_axis>",
+         "",
+         "10 0 0  0 10 0  0 0 10",
+         {0.254f, 0, 0},
+         {0, 0.254f, 0}},
+        {"translate, then rotate",
+         "<up_axis>Z_UP</up_axis>",
+         "<translate>1 2 3</translate><rotate>0 0 1 90</rotate>",
+         "1 0 0  0 1 0  0 0 0",
+         {1, 3, 3},
+         {0, 2, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,8 +115,8 @@ TEST_F(ColladaScene, DecimalCommaLocaleStillReadsPoints) {
     const std::string saved = before ? before : "C";
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
     ColladaSceneOutput out;
-    const HRESULT hr = Load(OneTriangle("<unit meter=\"0.5\"/><up_axis>Z_UP</up_axis>", "<scale>0.5 1 1</scale>",
-                                        "4 0 0  0 4 0  0 0 4"),
+    const HRESULT hr = Load(OneTriangle("<unit meter=\"0.5\"/><up_axis>Z_UP</up_axis>",
+                                        "<scale>0.5 1 1</scale>", "4 0 0  0 4 0  0 0 4"),
                             out);
     const std::string after = std::setlocale(LC_NUMERIC, nullptr);
     const std::string point = std::localeconv()->decimal_point;
@@ -119,15 +129,18 @@ TEST_F(ColladaScene, DecimalCommaLocaleStillReadsPoints) {
 }
 
 TEST_F(ColladaScene, PartsFollowTheNodeTreeWithPathLabels) {
-    const std::string geometries = Geometry("g", "C", "0 0 0  1 0 0  0 1 0", kTriangle) +
-                                   Geometry("h", "H", "0 0 0  1 0 0  0 0 1",
-                                            "<triangles count=\"1\" material=\"mat\"><input semantic=\"VERTEX\" "
-                                            "source=\"#h-v\" offset=\"0\"/><p>0 1 2</p></triangles>");
-    const std::string libraries = Libraries(geometries, "<library_nodes><node id=\"lib\" name=\"L\"><instance_geometry "
-                                                        "url=\"#h\"/></node></library_nodes>");
-    const std::string nodes = "<node name=\"A\"><instance_node url=\"#lib\"/><instance_geometry url=\"#h\"/>"
-                              "<node name=\"B\"><instance_geometry url=\"#g\"/></node><instance_node url=\"#none\"/>"
-                              "<instance_geometry url=\"#nothing\"/></node><node><instance_geometry url=\"#g\"/></node>";
+    const std::string geometries =
+        Geometry("g", "C", "0 0 0  1 0 0  0 1 0", kTriangle) +
+        Geometry("h", "H", "0 0 0  1 0 0  0 0 1",
+                 "<triangles count=\"1\" material=\"mat\"><input semantic=\"VERTEX\" "
+                 "source=\"#h-v\" offset=\"0\"/><p>0 1 2</p></triangles>");
+    const std::string libraries =
+        Libraries(geometries, "<library_nodes><node id=\"lib\" name=\"L\"><instance_geometry "
+                              "url=\"#h\"/></node></library_nodes>");
+    const std::string nodes =
+        "<node name=\"A\"><instance_node url=\"#lib\"/><instance_geometry url=\"#h\"/>"
+        "<node name=\"B\"><instance_geometry url=\"#g\"/></node><instance_node url=\"#none\"/>"
+        "<instance_geometry url=\"#nothing\"/></node><node><instance_geometry url=\"#g\"/></node>";
     ColladaSceneOutput out;
     ColladaDocument doc;
     IXMLDOMDocumentPtr dom = Dom(Document("<up_axis>Z_UP</up_axis>", libraries, nodes));
@@ -144,10 +157,11 @@ TEST_F(ColladaScene, ConversionKeepsPartsApartBeforeTheMerge) {
     ColladaDocument doc;
     const std::string xml = Document(
         "<up_axis>Z_UP</up_axis>",
-        Libraries(Geometry("g", "C", "0 0 0  1 0 0  0 1 0", kTriangle),
-                  "<library_nodes><node id=\"lib\" name=\"L\"><instance_geometry url=\"#g\"/><instance_node "
-                  "url=\"#lib\"/><instance_node url=\"#lib2\"/></node><node id=\"lib2\" name=\"M\"><instance_node "
-                  "url=\"#lib\"/></node></library_nodes>"),
+        Libraries(
+            Geometry("g", "C", "0 0 0  1 0 0  0 1 0", kTriangle),
+            "<library_nodes><node id=\"lib\" name=\"L\"><instance_geometry url=\"#g\"/><instance_node "
+            "url=\"#lib\"/><instance_node url=\"#lib2\"/></node><node id=\"lib2\" name=\"M\"><instance_node "
+            "url=\"#lib\"/></node></library_nodes>"),
         "<node name=\"A\"><instance_node url=\"#lib\"/><instance_geometry url=\"#g\"/><node name=\"B\">"
         "<instance_geometry url=\"#g\"/></node></node>");
     IXMLDOMDocumentPtr dom = Dom(xml);
@@ -156,11 +170,16 @@ TEST_F(ColladaScene, ConversionKeepsPartsApartBeforeTheMerge) {
     for (IXMLDOMNodePtr c = root->GetfirstChild(); c; c = c->GetnextSibling()) {
         const _bstr_t name = c->GetnodeName();
         const std::u16string n(static_cast<const OLECHAR*>(name), name.length());
-        if (n == u"asset") ReadAsset(c, doc.asset);
-        else if (n == u"library_geometries") ReadLibraryGeometries(c, doc.geometries);
-        else if (n == u"library_nodes") ReadLibraryNodes(c, doc.libraryNodes);
-        else if (n == u"library_visual_scenes") ReadLibraryVisualScenes(c, doc.visualScenes);
-        else if (n == u"scene") ReadScene(c, doc);
+        if (n == u"asset")
+            ReadAsset(c, doc.asset);
+        else if (n == u"library_geometries")
+            ReadLibraryGeometries(c, doc.geometries);
+        else if (n == u"library_nodes")
+            ReadLibraryNodes(c, doc.libraryNodes);
+        else if (n == u"library_visual_scenes")
+            ReadLibraryVisualScenes(c, doc.visualScenes);
+        else if (n == u"scene")
+            ReadScene(c, doc);
     }
     ColladaSceneOutput out;
     ASSERT_TRUE(ConvertColladaScene(doc, out));
@@ -183,26 +202,34 @@ TEST_F(ColladaScene, ConversionKeepsPartsApartBeforeTheMerge) {
 
 TEST_F(ColladaScene, MaterialsAreBoundBySymbolAndShared) {
     const std::string effects =
-        "<library_effects><effect id=\"e1\"><profile_COMMON><technique><lambert><diffuse><color>1 0 0 1</color>"
-        "</diffuse></lambert></technique></profile_COMMON></effect><effect id=\"e2\"><profile_COMMON><technique>"
+        "<library_effects><effect id=\"e1\"><profile_COMMON><technique><lambert><diffuse><color>1 0 0 "
+        "1</color>"
+        "</diffuse></lambert></technique></profile_COMMON></effect><effect "
+        "id=\"e2\"><profile_COMMON><technique>"
         "<phong><diffuse><color>0 1 0 1</color></diffuse></phong></technique></profile_COMMON></effect>"
-        "<effect id=\"bare\"/></library_effects><library_materials><material id=\"m1\"><instance_effect url=\"#e1\"/>"
+        "<effect id=\"bare\"/></library_effects><library_materials><material id=\"m1\"><instance_effect "
+        "url=\"#e1\"/>"
         "</material><material id=\"m2\"><instance_effect url=\"#e2\"/></material><material id=\"m3\">"
         "<instance_effect url=\"#bare\"/></material></library_materials>";
     const auto bind = [](const std::string& symbol, const std::string& target) {
         return "<instance_material symbol=\"" + symbol + "\" target=\"" + target + "\"/>";
     };
     const std::string nodes =
-        "<node name=\"A\"><instance_geometry url=\"#g\"><bind_material><technique_common>" + bind("other", "#m1") +
-        bind("x", "#m2") + "</technique_common></bind_material></instance_geometry></node>"
-        "<node name=\"B\"><instance_geometry url=\"#g\"><bind_material><technique_common>" + bind("mat", "#m2") +
+        "<node name=\"A\"><instance_geometry url=\"#g\"><bind_material><technique_common>" +
+        bind("other", "#m1") + bind("x", "#m2") +
         "</technique_common></bind_material></instance_geometry></node>"
-        "<node name=\"C\"><instance_geometry url=\"#g\"><bind_material><technique_common>" + bind("mat", "#m3") +
+        "<node name=\"B\"><instance_geometry url=\"#g\"><bind_material><technique_common>" +
+        bind("mat", "#m2") +
+        "</technique_common></bind_material></instance_geometry></node>"
+        "<node name=\"C\"><instance_geometry url=\"#g\"><bind_material><technique_common>" +
+        bind("mat", "#m3") +
         "</technique_common></bind_material></instance_geometry></node>"
         "<node name=\"D\"><instance_geometry url=\"#g\"/></node>";
     ColladaSceneOutput out;
-    ASSERT_EQ(Load(Document("", Libraries(Geometry("g", "G", "0 0 0  1 0 0  0 1 0", kTriangle), effects), nodes), out),
-              S_OK);
+    ASSERT_EQ(
+        Load(Document("", Libraries(Geometry("g", "G", "0 0 0  1 0 0  0 1 0", kTriangle), effects), nodes),
+             out),
+        S_OK);
     // A's symbol has no binding: the last one (m2) is taken; B binds m2 as well; C's effect has no
     // profile and D no bindings, so both are without material and merge.
     EXPECT_EQ(Factory::created, 1);
@@ -250,15 +277,19 @@ TEST_F(ColladaScene, RefusalsAndEmptyScenes) {
     lower.replace(lower.find("<COLLADA"), 8, "<collada");
     lower.replace(lower.rfind("</COLLADA>"), 10, "</collada>");
     std::string animations = good;
-    animations.insert(animations.find("<library_visual_scenes>"),
-                      "<library_animations><animation><channel source=\"#x\" target=\"N/translate\"/></animation>"
-                      "</library_animations><library_cameras><camera id=\"c\"/></library_cameras><unknown/>");
+    animations.insert(
+        animations.find("<library_visual_scenes>"),
+        "<library_animations><animation><channel source=\"#x\" target=\"N/translate\"/></animation>"
+        "</library_animations><library_cameras><camera id=\"c\"/></library_cameras><unknown/>");
     const Case cases[] = {
         {"lower-case root", lower, E_FAIL},
         {"animations and unknown elements", animations, S_OK},
         {"no scene", "<COLLADA><asset/></COLLADA>", E_FAIL},
-        {"an empty visual scene", Document("", Libraries(Geometry("g", "G", "0 0 0", kTriangle)), ""), E_FAIL},
-        {"no triangles", Document("", Libraries(Geometry("g", "G", "0 0 0", "")), "<node><instance_geometry url=\"#g\"/></node>"),
+        {"an empty visual scene", Document("", Libraries(Geometry("g", "G", "0 0 0", kTriangle)), ""),
+         E_FAIL},
+        {"no triangles",
+         Document("", Libraries(Geometry("g", "G", "0 0 0", "")),
+                  "<node><instance_geometry url=\"#g\"/></node>"),
          E_FAIL},
         {"not XML", "<COLLADA><asset></COLLADA>", static_cast<HRESULT>(0xC00CE56D)},
         {"empty", "", E_INVALIDARG},
@@ -289,12 +320,16 @@ namespace {
 
 TEST_F(ColladaScene, OnlyTheFirstContributorMarksSketchUpTransparency) {
     const std::string effects =
-        "<library_effects><effect id=\"e\"><profile_COMMON><technique><lambert><diffuse><color>0.5 0.5 0.5 1</color>"
-        "</diffuse><transparent><color>1 1 1 1</color></transparent><transparency><float>0.25</float></transparency>"
-        "</lambert></technique></profile_COMMON></effect></library_effects><library_materials><material id=\"m\">"
+        "<library_effects><effect id=\"e\"><profile_COMMON><technique><lambert><diffuse><color>0.5 0.5 0.5 "
+        "1</color>"
+        "</diffuse><transparent><color>1 1 1 "
+        "1</color></transparent><transparency><float>0.25</float></transparency>"
+        "</lambert></technique></profile_COMMON></effect></library_effects><library_materials><material "
+        "id=\"m\">"
         "<instance_effect url=\"#e\"/></material></library_materials>";
-    const std::string instance = "<instance_geometry url=\"#g\"><bind_material><technique_common><instance_material "
-                                 "symbol=\"mat\" target=\"#m\"/></technique_common></bind_material></instance_geometry>";
+    const std::string instance =
+        "<instance_geometry url=\"#g\"><bind_material><technique_common><instance_material "
+        "symbol=\"mat\" target=\"#m\"/></technique_common></bind_material></instance_geometry>";
     const auto tool = [](const std::string& name) {
         return "<contributor><authoring_tool>" + name + "</authoring_tool></contributor>";
     };
@@ -315,10 +350,10 @@ TEST_F(ColladaScene, OnlyTheFirstContributorMarksSketchUpTransparency) {
         Factory::created = 0;
         ColladaSceneOutput out;
         // Two instances of one geometry: one material, a reference for each part until the merge.
-        const std::string nodes = "<node name=\"A\">" + instance + "</node><node name=\"B\">" + instance + "</node>";
-        IXMLDOMDocumentPtr dom = Dom(Document(c.asset, Libraries(Geometry("g", "G", "0 0 0  1 0 0  0 1 0", kTriangle),
-                                                                 effects),
-                                              nodes));
+        const std::string nodes =
+            "<node name=\"A\">" + instance + "</node><node name=\"B\">" + instance + "</node>";
+        IXMLDOMDocumentPtr dom = Dom(Document(
+            c.asset, Libraries(Geometry("g", "G", "0 0 0  1 0 0  0 1 0", kTriangle), effects), nodes));
         ASSERT_EQ(ReadColladaGeometry(dom, out), S_OK);
         EXPECT_EQ(Factory::created, 1);
         EXPECT_FLOAT_EQ(Factory::last.diffuse.a, c.alpha);
@@ -350,7 +385,8 @@ TEST_F(ColladaScene, ExpansionBeyondTheLimitsIsRefused) {
         HRESULT result;
     } cases[] = {
         {"millions of node visits", Chain(5, 17, ">"), E_OUTOFMEMORY},
-        {"a gigabyte of labels", Chain(11, 2, "name=\"" + std::string(size_t{1} << 20, 'x') + "\">"), E_OUTOFMEMORY},
+        {"a gigabyte of labels", Chain(11, 2, "name=\"" + std::string(size_t{1} << 20, 'x') + "\">"),
+         E_OUTOFMEMORY},
         {"65,536 instances", Chain(4, 16, "><instance_geometry url=\"#g\"/>"), S_OK},
     };
     for (const auto& c : cases) {

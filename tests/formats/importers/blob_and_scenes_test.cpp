@@ -134,7 +134,8 @@ Bytes Write3ds(const ThreeDsLayout& layout) {
                        {0xA020, {}, {{0x0010, Floats({1, 0.5f, 0}), {}}}},
                        {0xA050, {}, {{0x0030, transparency, {}}}},
                        {0xA200, {}, {{0xA300, Name("wood.bmp"), {}}}}}};
-    if (layout.hasAmbient) material.children.push_back({0xA010, {}, {{0x0010, Floats({0.1f, 0.1f, 0.1f}), {}}}});
+    if (layout.hasAmbient)
+        material.children.push_back({0xA010, {}, {{0x0010, Floats({0.1f, 0.1f, 0.1f}), {}}}});
     Chunk3ds keyframer{0xB000, {}, {}};
     for (const auto& node : layout.nodes) {
         Bytes track;
@@ -154,15 +155,16 @@ Bytes Write3ds(const ThreeDsLayout& layout) {
         if (!node.instance.empty()) n.children.push_back({0xB011, Name(node.instance), {}});
         keyframer.children.push_back(n);
     }
-    Chunk3ds editor{0x3D3D,
-                    {},
-                    {{0x0100, Floats({1}), {}},
-                     {0x4000,
-                      Name("box"),
-                      {{0x4100,
-                        {},
-                        {{0x4110, points, {}}, {0x4120, faces, {{0x4130, group, {}}}}, {0x4160, matrix, {}}}}}},
-                     material}};
+    Chunk3ds editor{
+        0x3D3D,
+        {},
+        {{0x0100, Floats({1}), {}},
+         {0x4000,
+          Name("box"),
+          {{0x4100,
+            {},
+            {{0x4110, points, {}}, {0x4120, faces, {{0x4130, group, {}}}}, {0x4160, matrix, {}}}}}},
+         material}};
     Chunk3ds main{0x4D4D, {}, {editor}};
     if (!layout.nodes.empty()) main.children.push_back(keyframer);
     return WriteChunk(main);
@@ -218,9 +220,9 @@ TEST_F(Scenes, ThreeDsKeyframerPlacesAndAnimatesInstances) {
 
     // Dummies and names without a mesh make no instance; two nodes on one mesh make two.
     layout.nodes = {{"$$$DUMMY", "", {{0, {0, 0, 0}}}},
-                  {"nothing", "", {{0, {0, 0, 0}}}},
-                  {"box", "a", {{0, {0, 0, 0}}}},
-                  {"box", "b", {{0, {1000, 0, 0}}}}};
+                    {"nothing", "", {{0, {0, 0, 0}}}},
+                    {"box", "a", {{0, {0, 0, 0}}}},
+                    {"box", "b", {{0, {1000, 0, 0}}}}};
     ModelPtr two = LoadBytes("two.3ds", Write3ds(layout));
     ASSERT_NE(two, nullptr);
     ASSERT_EQ(two->parts.size(), 2u);
@@ -377,10 +379,12 @@ namespace {
 // Writes the seed corpus of the LoadModelEx fuzz target. Run by hand after a format change:
 //   test_formats_importers --gtest_also_run_disabled_tests --gtest_filter='*WriteLoadModelSeeds*'
 TEST_F(Scenes, DISABLED_WriteLoadModelSeeds) {
-    const std::filesystem::path folder = std::filesystem::path(WQ5_SOURCE_DIR) / "fuzz" / "corpus" / "fuzz_load_model";
+    const std::filesystem::path folder =
+        std::filesystem::path(WQ5_SOURCE_DIR) / "fuzz" / "corpus" / "fuzz_load_model";
     std::filesystem::create_directories(folder);
     auto save = [&](const std::string& name, const Bytes& bytes) {
-        std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     };
     const Bytes cube = CubeContainer();
     save("p3d", P3DData(TwoKeyQpan(), cube));
@@ -419,7 +423,8 @@ TEST_F(Scenes, ModelBlobsWrittenFromAModelReadBack) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "Q3DD");
     EXPECT_EQ(LoadLE32(bytes.data() + 12), names.size());
     const uint32_t geometry = LoadLE32(bytes.data() + 16);
-    EXPECT_EQ(std::string(bytes.begin() + 20 + geometry, bytes.begin() + 20 + geometry + names.size()), names);
+    EXPECT_EQ(std::string(bytes.begin() + 20 + geometry, bytes.begin() + 20 + geometry + names.size()),
+              names);
     EXPECT_EQ(bytes.size(), 20 + geometry + names.size() + ((LoadLE32(bytes.data() + 4) >> 8)))
         << "no animation: header, geometry, names and the extra block";
 

@@ -106,11 +106,14 @@ TEST_F(GeometryModels, TexturesFromNamesAndTheEmbeddedTable) {
     tga.resize(tga.size() + 8 * 4 * 3, 0x80);
     BramoFileLayout layout;
     layout.block = WriteGeometryBlock(g, true);
-    layout.records = {{256, TableRecord({{0x8000, 0x00FF00}, {0x8001, 0xFF0000}, {2, static_cast<uint32_t>(tga.size())}}, tga)}};
+    layout.records = {
+        {256,
+         TableRecord({{0x8000, 0x00FF00}, {0x8001, 0xFF0000}, {2, static_cast<uint32_t>(tga.size())}}, tga)}};
     ModelPtr model = LoadBytes("textured.jqo", WriteBramoFile(layout));
     ASSERT_NE(model, nullptr);
     ASSERT_EQ(model->parts.size(), 3u);
-    EXPECT_EQ(model->parts[0].material->colorTexture, nullptr) << "\" \" names no texture, whatever the table says";
+    EXPECT_EQ(model->parts[0].material->colorTexture, nullptr)
+        << "\" \" names no texture, whatever the table says";
     EXPECT_EQ(TextureWidth(model->parts[1].material), 1u) << "a solid colour gives a 1 x 1 texture";
     EXPECT_EQ(TextureWidth(model->parts[2].material), 8u);
     // With a texture the diffuse colour is the diffuse factor in grey, the specular colour 0.

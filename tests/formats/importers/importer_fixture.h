@@ -58,7 +58,9 @@ public:
         }
     }
     void Add(const std::string& name, const Bytes& bytes) { files[Upper(name)] = bytes; }
-    void Add(const std::string& name, const std::string& text) { files[Upper(name)] = Bytes(text.begin(), text.end()); }
+    void Add(const std::string& name, const std::string& text) {
+        files[Upper(name)] = Bytes(text.begin(), text.end());
+    }
 
 private:
     static char* Copy(const char* name) {
@@ -105,7 +107,8 @@ private:
         set->entries = new ObjectChunkEntry[set->count];
         for (uint32_t i = 0; i < set->count; ++i) {
             const Bytes& bytes = it->second[i].second;
-            set->entries[i] = {it->second[i].first, new BYTE[bytes.size() + 1], static_cast<uint32_t>(bytes.size())};
+            set->entries[i] = {it->second[i].first, new BYTE[bytes.size() + 1],
+                               static_cast<uint32_t>(bytes.size())};
             if (!bytes.empty()) std::memcpy(set->entries[i].data, bytes.data(), bytes.size());
         }
         *data = reinterpret_cast<BYTE*>(set);

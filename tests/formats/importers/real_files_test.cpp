@@ -42,7 +42,8 @@ TEST_F(RealFiles, AssimpTestModelsLoadOrAreRefusedCleanly) {
         const auto start = std::chrono::steady_clock::now();
         Model_* model = nullptr;
         const HRESULT hr = LoadModelEx(file.string().c_str(), 0, 1, 0, &model, 1, 1);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ModelPtr held(model);
         if (FAILED(hr)) {
             EXPECT_EQ(model, nullptr) << file;
@@ -50,9 +51,10 @@ TEST_F(RealFiles, AssimpTestModelsLoadOrAreRefusedCleanly) {
         auto& counts = byKind[Lower(file.extension().string())];
         ++counts.first;
         counts.second += model != nullptr;
-        std::cout << (model ? "model  " : "refused") << " hr=0x" << std::hex << static_cast<uint32_t>(hr) << std::dec
-                  << " triangles=" << (model ? TriangleCount(*model) : 0) << " parts=" << (model ? model->parts.size() : 0)
-                  << " " << seconds << "s " << fs::relative(file, folder).string() << "\n";
+        std::cout << (model ? "model  " : "refused") << " hr=0x" << std::hex << static_cast<uint32_t>(hr)
+                  << std::dec << " triangles=" << (model ? TriangleCount(*model) : 0)
+                  << " parts=" << (model ? model->parts.size() : 0) << " " << seconds << "s "
+                  << fs::relative(file, folder).string() << "\n";
     }
     for (const auto& [ext, counts] : byKind)
         std::cout << ext << ": " << counts.second << " of " << counts.first << " files give a model\n";

@@ -18,14 +18,14 @@ inline Bytes CubeContainer() {
     BYTE* block = nullptr;
     DWORD blockSize = 0;
     DWORD firstStripEnd = 0;
-    EXPECT_EQ(EncodeMeshBlock(0, 0, 0, 2, encoderParts, source->Section(0)->mesh, 0, true, false, &block, &blockSize,
-                              nullptr, nullptr, &firstStripEnd),
+    EXPECT_EQ(EncodeMeshBlock(0, 0, 0, 2, encoderParts, source->Section(0)->mesh, 0, true, false, &block,
+                              &blockSize, nullptr, nullptr, &firstStripEnd),
               S_OK);
     std::vector<GeometryBlockBytes> blocks{{block, blockSize, nullptr, 0}};
     BYTE* container = nullptr;
     DWORD size = 0;
-    EXPECT_EQ(WriteGeometryContainer(GeometryContainerFields{}, nullptr, 0, blocks.data(), 1, firstStripEnd, &container,
-                                     &size, nullptr, nullptr),
+    EXPECT_EQ(WriteGeometryContainer(GeometryContainerFields{}, nullptr, 0, blocks.data(), 1, firstStripEnd,
+                                     &container, &size, nullptr, nullptr),
               S_OK);
     delete[] block;
     Bytes out(container, container + size);
@@ -69,8 +69,8 @@ inline Bytes P3DData(const Bytes& animation, const Bytes& geometry, const std::s
 
 inline Bytes ModelBlob(const Bytes& geometry, const char* names, const Bytes& animation = {}) {
     Bytes blob;
-    EXPECT_TRUE(AssembleModelBlob(geometry.data(), geometry.size(), names, animation.data(), animation.size(), nullptr,
-                                  0, false, &blob));
+    EXPECT_TRUE(AssembleModelBlob(geometry.data(), geometry.size(), names, animation.data(), animation.size(),
+                                  nullptr, 0, false, &blob));
     return blob;
 }
 
@@ -153,22 +153,23 @@ inline Bytes ThreeDsSquare(float masterScale = 1) {
     points.insert(points.end(), xyz.begin(), xyz.end());
     for (uint16_t v : {2, 0, 1, 2, 0, 0, 2, 3, 0})
         PutU16(faces, v);
-    const Chunk3ds file{0x4D4D,
-                        {},
-                        {{0x3D3D,
-                          {},
-                          {{0x0100, floats({masterScale}), {}},
-                           {0x4000, {'s', 'q', 0}, {{0x4100, {}, {{0x4110, points, {}}, {0x4120, faces, {}}}}}}}}}};
+    const Chunk3ds file{
+        0x4D4D,
+        {},
+        {{0x3D3D,
+          {},
+          {{0x0100, floats({masterScale}), {}},
+           {0x4000, {'s', 'q', 0}, {{0x4100, {}, {{0x4110, points, {}}, {0x4120, faces, {}}}}}}}}}};
     return WriteChunk(file);
 }
 
 inline std::string ColladaTriangle() {
-    return colladatest::Document(
-        "<unit meter=\"1\"/><up_axis>Z_UP</up_axis>",
-        colladatest::Libraries(colladatest::Geometry(
-            "g", "tri", "0 0 0 1 0 0 0 1 0",
-            "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#g-v\" offset=\"0\"/><p>0 1 2</p></triangles>")),
-        "<node id=\"n\" name=\"n\"><instance_geometry url=\"#g\"/></node>");
+    return colladatest::Document("<unit meter=\"1\"/><up_axis>Z_UP</up_axis>",
+                                 colladatest::Libraries(colladatest::Geometry(
+                                     "g", "tri", "0 0 0 1 0 0 0 1 0",
+                                     "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#g-v\" "
+                                     "offset=\"0\"/><p>0 1 2</p></triangles>")),
+                                 "<node id=\"n\" name=\"n\"><instance_geometry url=\"#g\"/></node>");
 }
 
 } // namespace wq5test

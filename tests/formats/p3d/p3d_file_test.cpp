@@ -107,7 +107,9 @@ TEST(P3DFile, SameRecordsAndSeamsGiveTheSameBytes) {
     ASSERT_EQ(third.size(), first.size());
     for (size_t i = 0; i < first.size(); ++i) {
         const bool time = i >= 24 && i < 32, fileGuid = i >= 56 && i < 72, digest = i >= first.size() - 64;
-        if (!time && !fileGuid && !digest) { EXPECT_EQ(first[i], third[i]) << "offset " << i; }
+        if (!time && !fileGuid && !digest) {
+            EXPECT_EQ(first[i], third[i]) << "offset " << i;
+        }
     }
     EXPECT_NE(Bytes(first.begin() + 56, first.begin() + 72), Bytes(third.begin() + 56, third.begin() + 72));
 }
@@ -184,7 +186,9 @@ TEST(P3DFile, DamageLosesOnlyTheDamagedChunkAndIsReported) {
     const ReadBack intact = Read(good);
     ASSERT_EQ(intact.chunks.size(), 3u);
     const auto storedAt = [&](size_t chunk) { return intact.chunks[chunk].offset + kP3DChunkHeaderSize; };
-    const auto chunkEnd = [&](size_t chunk) { return storedAt(chunk) + intact.chunks[chunk].header.storedSize; };
+    const auto chunkEnd = [&](size_t chunk) {
+        return storedAt(chunk) + intact.chunks[chunk].header.storedSize;
+    };
 
     for (size_t damaged = 0; damaged < 3; ++damaged) {
         SCOPED_TRACE(damaged);
@@ -193,7 +197,8 @@ TEST(P3DFile, DamageLosesOnlyTheDamagedChunkAndIsReported) {
         const ReadBack back = Read(file);
         ASSERT_EQ(back.chunks.size(), 3u);
         for (size_t c = 0; c < 3; ++c) {
-            EXPECT_EQ(back.chunks[c].state, c == damaged ? P3DChunkState::kCrcMismatch : P3DChunkState::kSound);
+            EXPECT_EQ(back.chunks[c].state,
+                      c == damaged ? P3DChunkState::kCrcMismatch : P3DChunkState::kSound);
             EXPECT_EQ(back.records[c], c == damaged ? std::vector<SeenRecord>{} : intact.records[c]);
         }
         EXPECT_NE(back.chunks[damaged].computedCrc, back.chunks[damaged].header.crc);
@@ -278,8 +283,8 @@ TEST(P3DFile, CompressedChunkMustGiveExactlyItsUnpackedSize) {
     Bytes stream(4000);
     unsigned int size = static_cast<unsigned int>(stream.size());
     ASSERT_EQ(BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(stream.data()), &size,
-                                       const_cast<char*>(reinterpret_cast<const char*>(records.data())), 3000, 9,
-                                       0, 0),
+                                       const_cast<char*>(reinterpret_cast<const char*>(records.data())), 3000,
+                                       9, 0, 0),
               BZ_OK);
     stream.resize(size);
     Bytes garbage = stream;

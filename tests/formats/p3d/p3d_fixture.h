@@ -34,8 +34,12 @@ inline void PutFloat(Bytes& b, float f) {
     std::memcpy(&u, &f, 4);
     Put32(b, u);
 }
-inline void PutText(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
-inline uint32_t Get32(const Bytes& b, size_t at) { return P3DCursor::Load32(b.data() + at); }
+inline void PutText(Bytes& b, const std::string& s) {
+    b.insert(b.end(), s.begin(), s.end());
+}
+inline uint32_t Get32(const Bytes& b, size_t at) {
+    return P3DCursor::Load32(b.data() + at);
+}
 
 // Bytes that bzip2 shrinks well, and bytes it cannot shrink.
 inline Bytes Compressible(size_t size) {
@@ -118,7 +122,8 @@ inline SampleChunks MakeSampleChunks() {
     instances[1].materialArray = 1;
     instances[1].world[12] = 10;
     AppendP3DRecord(s.meshes, RecDropOutData, "drop", 4);
-    AppendP3DMeshRecord(s.meshes, RecMesh, geometry.data(), static_cast<DWORD>(geometry.size()), instances, 2);
+    AppendP3DMeshRecord(s.meshes, RecMesh, geometry.data(), static_cast<DWORD>(geometry.size()), instances,
+                        2);
 
     const Bytes image = Noise(300);
     AppendP3DTextureRecord(s.textures, RecTexture, 0, "wood.png", image.data(), image.size());

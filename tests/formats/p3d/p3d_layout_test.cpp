@@ -25,7 +25,9 @@ Bytes FromHex(const std::string& hex) {
     return out;
 }
 
-Bytes Of(const P3DByteBuffer& b) { return b.Bytes(); }
+Bytes Of(const P3DByteBuffer& b) {
+    return b.Bytes();
+}
 
 TEST(P3DLayout, SignatureIsTheMd5OfTheSystemValue) {
     // Every writer and reader of the system (the viewer's incremental reader too) uses these bytes.
@@ -40,10 +42,10 @@ TEST(P3DLayout, HeaderFieldsInOrderLittleEndian) {
     Bytes file;
     ASSERT_EQ(writer.Finish(&file), S_OK);
     ASSERT_EQ(file.size(), kP3DEmptyFileSize);
-    const Bytes expected = FromHex("9c146a0928b11fa5de3c0ee18c187b10" // signature
-                                   "03000000 01000000"                 // version, word
-                                   "f6e5d4c3 b2a1d901"                 // time low, high
-                                   "00000000 00000000"                 // zero
+    const Bytes expected = FromHex("9c146a0928b11fa5de3c0ee18c187b10"    // signature
+                                   "03000000 01000000"                   // version, word
+                                   "f6e5d4c3 b2a1d901"                   // time low, high
+                                   "00000000 00000000"                   // zero
                                    "b91c47c6 90db 184b 9d29cd29ff58a42f" // format GUID
                                    "44332211 6655 8877 99aabbccddeeff01" // file GUID
                                    "00000000"
@@ -160,7 +162,8 @@ TEST(P3DLayout, SmallFixedRecords) {
         P3DByteBuffer b;
         P3DLightBufferOptionsRecord o{5, 1, 512, 1.0f, 0.5f, kP3DAmbientOcclusion};
         AppendP3DLightBufferOptions(b, o);
-        cases.push_back({"light buffer", b, "0b000000 18000000 05000000 01000000 00020000 0000803f 0000003f 01000000"});
+        cases.push_back(
+            {"light buffer", b, "0b000000 18000000 05000000 01000000 00020000 0000803f 0000003f 01000000"});
     }
     {
         P3DByteBuffer b;

@@ -23,7 +23,9 @@ struct Payload {
     size_t size = 0;
 };
 
-P3DCursor Over(const Bytes& b) { return P3DCursor(b.data(), b.size()); }
+P3DCursor Over(const Bytes& b) {
+    return P3DCursor(b.data(), b.size());
+}
 
 TEST(P3DRecords, MeshSizesMustFitThePayload) {
     const Bytes geometry = Compressible(10);
@@ -226,7 +228,9 @@ TEST(P3DRecords, MaterialEntriesOfOtherSizes) {
         ASSERT_EQ(record.entries.size(), c.entries);
         if (c.entries == 0) continue;
         EXPECT_EQ(record.entries[0].values[0], 0x04030201u);
-        if (c.entrySize >= 36) { EXPECT_EQ(record.entries[0].flags, 0x24232221u); }
+        if (c.entrySize >= 36) {
+            EXPECT_EQ(record.entries[0].flags, 0x24232221u);
+        }
         if (c.entrySize == 8) {
             EXPECT_EQ(record.entries[0].values[2], 0u);
             EXPECT_EQ(record.entries[1].values[0], 0x0C0B0A09u);
@@ -354,7 +358,8 @@ TEST(P3DRecords, SubRecordSizeRules) {
     P3DCurrentViewing current;
     P3DInformationText text;
     P3DBackgroundSubRecord background;
-    const Bytes b33(33, 0), b60(60, 0), b47(47, 0), unterminated = {'a', 'b'}, info = {'D', 'E', 0, 0, 0, 0, 'x'};
+    const Bytes b33(33, 0), b60(60, 0), b47(47, 0), unterminated = {'a', 'b'},
+                                                    info = {'D', 'E', 0, 0, 0, 0, 'x'};
     EXPECT_FALSE(ParseP3DViewings32(Over(b33), &v32));
     EXPECT_TRUE(ParseP3DViewings60(Over(b60), &v60));
     EXPECT_EQ(v60.size(), 1u);

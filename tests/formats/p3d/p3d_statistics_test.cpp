@@ -43,14 +43,15 @@ Bytes GridContainer(IDirect3DDevice9* device, int columns, int rows) {
     part.materialHasColourTexture = true;
     BYTE* block = nullptr;
     DWORD blockSize = 0, firstStripEnd = 0;
-    EXPECT_EQ(EncodeMeshBlock(0, 0, 0, 1, &part, mesh.get(), 0, true, false, &block, &blockSize, nullptr, nullptr,
-                              &firstStripEnd),
+    EXPECT_EQ(EncodeMeshBlock(0, 0, 0, 1, &part, mesh.get(), 0, true, false, &block, &blockSize, nullptr,
+                              nullptr, &firstStripEnd),
               S_OK);
     GeometryBlockBytes bytes{block, blockSize, nullptr, 0};
     BYTE* container = nullptr;
     DWORD size = 0;
-    EXPECT_EQ(WriteGeometryContainer({}, nullptr, 0, &bytes, 1, firstStripEnd, &container, &size, nullptr, nullptr),
-              S_OK);
+    EXPECT_EQ(
+        WriteGeometryContainer({}, nullptr, 0, &bytes, 1, firstStripEnd, &container, &size, nullptr, nullptr),
+        S_OK);
     Bytes out(container, container + size);
     delete[] block;
     delete[] container;
@@ -123,12 +124,12 @@ protected:
         instances[1].objectSlot = 1;
         AppendP3DRecord(meshes, RecDropOutData, "drop-out", 8);
         size_t before = meshes.Size();
-        AppendP3DMeshRecord(meshes, RecMesh, sample.container0.data(), static_cast<DWORD>(sample.container0.size()),
-                            instances, 2);
+        AppendP3DMeshRecord(meshes, RecMesh, sample.container0.data(),
+                            static_cast<DWORD>(sample.container0.size()), instances, 2);
         sample.mesh0Payload = static_cast<DWORD>(meshes.Size() - before - kP3DRecordHeaderSize);
         before = meshes.Size();
-        AppendP3DMeshRecord(meshes, RecMeshV1, sample.container1.data(), static_cast<DWORD>(sample.container1.size()),
-                            instances, 1);
+        AppendP3DMeshRecord(meshes, RecMeshV1, sample.container1.data(),
+                            static_cast<DWORD>(sample.container1.size()), instances, 1);
         sample.mesh1Payload = static_cast<DWORD>(meshes.Size() - before - kP3DRecordHeaderSize);
 
         P3DByteBuffer materials;
@@ -167,7 +168,8 @@ protected:
         const Bytes j2k = smallImages ? J2kImage(4, 5) : J2kImage(32, 40), junk = Noise(50);
         AppendP3DTextureRecord(textures, RecTexture, 0, "wood.png", png.data(), png.size());
         AppendP3DTextureRecord(textures, RecTexture, 0, "{0A}", j2k.data(), j2k.size());
-        AppendP3DTextureRecord(textures, RecTexture, kP3DTextureNoEmbed, "junk.bmp", junk.data(), junk.size());
+        AppendP3DTextureRecord(textures, RecTexture, kP3DTextureNoEmbed, "junk.bmp", junk.data(),
+                               junk.size());
 
         P3DByteBuffer lost;
         r = BeginP3DRecord(lost, RecModelData);
@@ -214,7 +216,9 @@ TEST_F(P3DStatisticsTest, AgreesWithTheFileItScans) {
         ASSERT_EQ(s.meshCount, 2);
         const P3DMeshStatistics& mesh0 = s.meshes[0];
         EXPECT_EQ(mesh0.estimatedSize, Scaled(sample.mesh0Payload, chunks[1]));
-        if (storedMeshes) { EXPECT_EQ(mesh0.estimatedSize, sample.mesh0Payload); }
+        if (storedMeshes) {
+            EXPECT_EQ(mesh0.estimatedSize, sample.mesh0Payload);
+        }
         ASSERT_NE(mesh0.layout, nullptr);
         EXPECT_EQ(mesh0.layout->container.sizeBits, sample.container0.size() * 8);
         EXPECT_EQ(mesh0.layout->container.scaledSizeBits, Scaled(sample.container0.size() * 8, chunks[1]));
@@ -281,7 +285,8 @@ TEST_F(P3DStatisticsTest, RefusedFilesGiveOnlyTheirSize) {
     EXPECT_EQ(P3DScanStatistics(wrong.data(), wrong.size(), kP3DSystemFormats, &st.s), E_FAIL);
     EXPECT_EQ(P3DScanStatistics(wrong.data(), 20, kP3DSystemFormats, &st.s), E_FAIL);
     EXPECT_EQ(st.s.fileSize, 20u);
-    EXPECT_EQ(P3DScanStatistics(sample.file.data(), sample.file.size(), kP3DSystemFormats, nullptr), E_INVALIDARG);
+    EXPECT_EQ(P3DScanStatistics(sample.file.data(), sample.file.size(), kP3DSystemFormats, nullptr),
+              E_INVALIDARG);
 }
 
 TEST_F(P3DStatisticsTest, FromAFile) {
@@ -300,7 +305,8 @@ TEST_F(P3DStatisticsTest, FromAFile) {
     EXPECT_EQ(st.s.meshCount, 0);
 
     EXPECT_EQ(P3DGetStatistics(nullptr, kP3DSystemFormats, &st.s), E_FAIL);
-    EXPECT_EQ(P3DGetStatistics((dir.path() / "missing.z3q").string().c_str(), kP3DSystemFormats, &st.s), E_FAIL);
+    EXPECT_EQ(P3DGetStatistics((dir.path() / "missing.z3q").string().c_str(), kP3DSystemFormats, &st.s),
+              E_FAIL);
     EXPECT_EQ(st.s.fileSize, 0u);
 }
 
@@ -324,8 +330,8 @@ TEST_F(P3DStatisticsTest, DISABLED_WriteFuzzSeeds) {
     const auto write = [&](const char* target, const char* name, const Bytes& bytes) {
         const std::filesystem::path dir = std::filesystem::path(root) / target;
         std::filesystem::create_directories(dir);
-        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                         static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     };
     FixSeams();
     const Bytes allKinds = MakeSample(P3DChunkPacking::Compressed(), false, true).file;

@@ -1,8 +1,8 @@
 #include "libs/TviaCore/baselog.h"
 #include "platform/win32/files.h"
 #include "platform/win32/modules.h"
-#include "platform/win32/threads.h"
 #include "platform/win32/text.h"
+#include "platform/win32/threads.h"
 #include "tests/libs/TviaCore/runtime_test_support.h"
 
 #include <gtest/gtest.h>
@@ -62,15 +62,18 @@ TEST_F(BaseLog, OverlongTextsAreReplacedByAFailureLine) {
     baselog_message(tooLong.c_str());
     const std::u16string cleanup(300, u'c');
     baselog_global_cleanup(cleanup.c_str());
-    EXPECT_EQ(ReadUtf16(log), Prefix() + fits + u"\n" + Prefix() + u"baselog_message(): LOG FAILURE\n" + Prefix() +
-                                  u"baselog_global_cleanup(): LOG FAILURE\n" + Prefix() +
+    EXPECT_EQ(ReadUtf16(log), Prefix() + fits + u"\n" + Prefix() + u"baselog_message(): LOG FAILURE\n" +
+                                  Prefix() + u"baselog_global_cleanup(): LOG FAILURE\n" + Prefix() +
                                   u"[           ] GLOBAL CLEANUP OF      " + cleanup + u"\n");
 }
 
 TEST_F(BaseLog, SingletonLinesCarryPriorityNameProgramAndModule) {
-    baselog_singleton_changed("struct mzSysTables", reinterpret_cast<const void*>(&baselog_message), -1000001, 0);
-    baselog_singleton_changed("struct mzSysTables", reinterpret_cast<const void*>(&baselog_message), -1000001, 1);
-    baselog_singleton_changed("struct mzSysTables", reinterpret_cast<const void*>(&baselog_message), -1000001, 7);
+    baselog_singleton_changed("struct mzSysTables", reinterpret_cast<const void*>(&baselog_message), -1000001,
+                              0);
+    baselog_singleton_changed("struct mzSysTables", reinterpret_cast<const void*>(&baselog_message), -1000001,
+                              1);
+    baselog_singleton_changed("struct mzSysTables", reinterpret_cast<const void*>(&baselog_message), -1000001,
+                              7);
     char16_t exe[MAX_PATH];
     const std::u16string program(exe, GetModuleFileNameW(nullptr, exe, MAX_PATH));
     const std::u16string module = program.substr(program.find_last_of(u'/') + 1);
@@ -84,7 +87,7 @@ TEST_F(BaseLog, ALineWaitsForAFileHeldOpenAndIsLostWhenItStaysHeld) {
     HANDLE held = CreateFileW(platform::win32::Utf8ToUtf16(log.string()).c_str(), GENERIC_WRITE, 0, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    baselog_message(u"lost");  // six attempts over about 1.5 s, all refused
+    baselog_message(u"lost"); // six attempts over about 1.5 s, all refused
     std::thread release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         CloseHandle(held);
@@ -103,4 +106,4 @@ TEST(BaseLogName, ANameTooLongForItsBufferTurnsTheLogOff) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
-}  // namespace
+} // namespace

@@ -2,9 +2,9 @@
 #include "libs/TviaCore/startup_loader.h"
 #include "libs/TviaCore/string_fallback.h"
 #include "platform/catalog/core/control.h"
+#include "platform/testing/seams.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/modules.h"
-#include "platform/testing/seams.h"
 #include "platform/win32/paths.h"
 #include "platform/win32/text.h"
 #include "tests/libs/TviaCore/runtime_test_support.h"
@@ -141,8 +141,7 @@ using ExpandF = void (*)(const char16_t*, std::u16string*);
 using ResolveF = bool (*)(const char*);
 using BinFolderF = void (*)(std::u16string*);
 
-template <class F>
-F Export(HMODULE module, const char* name) {
+template <class F> F Export(HMODULE module, const char* name) {
     return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
@@ -156,7 +155,7 @@ TEST(PlugInStartFiles, APlantedStartFileAboveThePlugInCannotChooseTheCoreModule)
     std::filesystem::create_directories(pluginDir);
     std::filesystem::copy_file(WQ5_TEST_RUNTIME_PLUGIN, pluginDir / "cadlink.dll");
     const auto planted = dir.write("cad/start.env", "[environs]\nVELTRA=" + evil.string() + "\n");
-    ::chmod(planted.c_str(), 0666);  // anyone may have written it
+    ::chmod(planted.c_str(), 0666); // anyone may have written it
     wq5test::ScopedEnv veltra("VELTRA", inst.string());
     wq5test::ScopedEnv on("VELTRA_NOSTARTENV", std::nullopt);
 
@@ -180,4 +179,4 @@ TEST(PlugInStartFiles, APlantedStartFileAboveThePlugInCannotChooseTheCoreModule)
     FreeLibrary(plugin);
 }
 
-}  // namespace
+} // namespace

@@ -23,7 +23,7 @@ TEST(ModuleRegistry, FindsModulesLoadedLaterAndNothingForTheHeap) {
     const void* code = reinterpret_cast<const void*>(GetProcAddress(late, "PluginSetRecorder"));
     EXPECT_EQ(wq5test::Narrow(moduleFileNameOf(code)), copy.string());
     char16_t small[5];
-    EXPECT_EQ(moduleFileNameOfAddress(code, small, 5), 4u);  // cut to fit, terminated
+    EXPECT_EQ(moduleFileNameOfAddress(code, small, 5), 4u); // cut to fit, terminated
     EXPECT_EQ(small[4], u'\0');
     FreeLibrary(late);
 
@@ -46,4 +46,4 @@ TEST(ModuleRegistry, OwnModuleNameIsTheTextAfterTheLastSeparator) {
     }
 }
 
-}  // namespace
+} // namespace

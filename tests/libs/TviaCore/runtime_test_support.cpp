@@ -25,23 +25,26 @@ ScopedEnv::~ScopedEnv() {
 std::filesystem::path InstallCore(const std::filesystem::path& root, const char* builtModule) {
     const auto bin = root / "bin" / "x86" / "64";
     std::filesystem::create_directories(bin);
-    std::filesystem::copy_file(builtModule, bin / "TviaCore.dll", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(builtModule, bin / "TviaCore.dll",
+                               std::filesystem::copy_options::overwrite_existing);
     return bin;
 }
 
-std::string Narrow(const std::u16string& text) { return platform::win32::Utf16ToUtf8(text); }
+std::string Narrow(const std::u16string& text) {
+    return platform::win32::Utf16ToUtf8(text);
+}
 
 const Wq5CoreControl* CoreControlOf(const std::filesystem::path& bin) {
     HMODULE core = LoadLibraryA((bin / "TviaCore.dll").string().c_str());
     if (!core) return nullptr;
-    auto get = reinterpret_cast<Wq5CoreControlF>(reinterpret_cast<void (*)()>(GetProcAddress(core, kCoreControlExport)));
+    auto get = reinterpret_cast<Wq5CoreControlF>(
+        reinterpret_cast<void (*)()>(GetProcAddress(core, kCoreControlExport)));
     return get ? get() : nullptr;
 }
 
 InstalledCore::InstalledCore(const char* builtModule)
     : bin_(InstallCore(dir_.path() / "inst", builtModule)),
-      veltra_("VELTRA", (dir_.path() / "inst").string()),
-      noStartFiles_("VELTRA_NOSTARTENV", "1"),
+      veltra_("VELTRA", (dir_.path() / "inst").string()), noStartFiles_("VELTRA_NOSTARTENV", "1"),
       control_(CoreControlOf(bin_)) {
     if (control_) control_->reset();
 }
@@ -50,7 +53,8 @@ std::vector<std::string> InstalledCore::stop() {
     control_->stopRecording();
     std::vector<std::string> ops;
     for (size_t i = 0; i < control_->recordCount(); ++i)
-        ops.push_back(std::string(control_->recordService(i)) + ":" + std::to_string(control_->recordOperation(i)));
+        ops.push_back(std::string(control_->recordService(i)) + ":" +
+                      std::to_string(control_->recordOperation(i)));
     return ops;
 }
 
@@ -74,8 +78,9 @@ std::vector<InstalledCore::LogLine> InstalledCore::log() const {
 
 std::vector<std::string> InstalledCore::messages() const {
     std::vector<std::string> out;
-    for (const auto& l : log()) out.push_back(l.message);
+    for (const auto& l : log())
+        out.push_back(l.message);
     return out;
 }
 
-}  // namespace wq5test
+} // namespace wq5test

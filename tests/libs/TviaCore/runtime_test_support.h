@@ -69,4 +69,4 @@ private:
     const Wq5CoreControl* control_ = nullptr;
 };
 
-}  // namespace wq5test
+} // namespace wq5test

@@ -23,21 +23,26 @@ std::atomic<int> g_constructed{0};
 struct Counted {
     Counted() {
         ++g_constructed;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the others find it being made
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // let the others find it being made
     }
 };
 void DestroyCounted();
 constinit mzRuntimeSingletonT<Counted> g_counted(0, true, DestroyCounted);
-void DestroyCounted() { g_counted.destroy(); }
+void DestroyCounted() {
+    g_counted.destroy();
+}
 
 TEST(Singleton, ThreadsThatAskAtOnceGetOneInstance) {
     g_constructed = 0;
     std::vector<Counted*> seen(16);
     std::vector<std::thread> threads;
-    for (size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&, i] { seen[i] = g_counted.instance(); });
-    for (auto& t : threads) t.join();
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] { seen[i] = g_counted.instance(); });
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(g_constructed.load(), 1);
-    for (auto* p : seen) EXPECT_EQ(p, seen[0]);
+    for (auto* p : seen)
+        EXPECT_EQ(p, seen[0]);
     // Destroyed, it is made again when asked for.
     DestroyCounted();
     EXPECT_EQ(g_counted.existing(), nullptr);
@@ -53,7 +58,9 @@ struct FailsOnce {
 };
 void DestroyFailsOnce();
 constinit mzRuntimeSingletonT<FailsOnce> g_failsOnce(0, true, DestroyFailsOnce);
-void DestroyFailsOnce() { g_failsOnce.destroy(); }
+void DestroyFailsOnce() {
+    g_failsOnce.destroy();
+}
 
 TEST(Singleton, FailedCreationLetsTheNextCallerTryAgain) {
     EXPECT_THROW(g_failsOnce.instance(), std::bad_alloc);
@@ -74,8 +81,7 @@ void RecordEvent(const char* event) {
     g_events.emplace_back(event);
 }
 
-template <class F>
-F Export(HMODULE module, const char* name) {
+template <class F> F Export(HMODULE module, const char* name) {
     auto address = GetProcAddress(module, name);
     EXPECT_NE(address, nullptr) << name;
     return reinterpret_cast<F>(reinterpret_cast<void (*)()>(address));
@@ -116,11 +122,12 @@ TEST(DestructionList, ModuleUnloadRunsEntriesByPriorityPastAThrowAndLogsEachSing
 
     const auto lines = ReadUtf16Lines(log);
     ASSERT_EQ(lines.size(), 9u);
-    const std::regex line(R"(^\[ *\d+\]\[ *\d+\] \[ *(-?\d+)\] SINGLETON (INSTANTIATED|DESTROYING|DESTROYED   ) (\S.*) \[(.*), (.*)\]$)");
+    const std::regex line(
+        R"(^\[ *\d+\]\[ *\d+\] \[ *(-?\d+)\] SINGLETON (INSTANTIATED|DESTROYING|DESTROYED   ) (\S.*) \[(.*), (.*)\]$)");
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"-100000", "INSTANTIATED"}, {"0", "INSTANTIATED"},       {"1000", "INSTANTIATED"},
-        {"1000", "DESTROYING"},      {"1000", "DESTROYED   "},    {"0", "DESTROYING"},
-        {"0", "DESTROYED   "},       {"-100000", "DESTROYING"},   {"-100000", "DESTROYED   "},
+        {"-100000", "INSTANTIATED"}, {"0", "INSTANTIATED"},     {"1000", "INSTANTIATED"},
+        {"1000", "DESTROYING"},      {"1000", "DESTROYED   "},  {"0", "DESTROYING"},
+        {"0", "DESTROYED   "},       {"-100000", "DESTROYING"}, {"-100000", "DESTROYED   "},
     };
     for (size_t i = 0; i < lines.size(); ++i) {
         std::smatch m;
@@ -155,8 +162,10 @@ TEST(DestructionList, CleanupOfAModuleRunsItsEntriesOnce) {
     const std::string cleanup =
         "] [           ] GLOBAL CLEANUP OF      " + std::filesystem::path(WQ5_TEST_RUNTIME_PLUGIN).string();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [&](const std::string& l) { return l.size() >= cleanup.size() &&
-                                                               l.compare(l.size() - cleanup.size(), cleanup.size(), cleanup) == 0; }),
+                            [&](const std::string& l) {
+                                return l.size() >= cleanup.size() &&
+                                       l.compare(l.size() - cleanup.size(), cleanup.size(), cleanup) == 0;
+                            }),
               1);
 }
 
@@ -170,4 +179,4 @@ TEST(DestructionList, EntriesAddedBySixteenThreadsAtOnceAllRun) {
     EXPECT_EQ(ran.load(), 16000);
 }
 
-}  // namespace
+} // namespace

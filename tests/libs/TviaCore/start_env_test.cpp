@@ -44,7 +44,7 @@ TEST_F(StartEnv, NearestStartFileAboveThePlugInDefinesVariablesWithItsFolder) {
     Write("a/start.env", "; site\n[environs]\nVELTRA=$DirOfThisFile/..\n");
     Write("start.env", "[environs]\nVELTRA=wrong\nOTHER=1\n");
     EXPECT_EQ(Expand("$VELTRA/bin/x86/64"), "c:/a/../bin/x86/64");
-    EXPECT_EQ(Expand("$DirOfThisFile|$OTHER"), "c:/a|$OTHER");  // only the nearest file is read
+    EXPECT_EQ(Expand("$DirOfThisFile|$OTHER"), "c:/a|$OTHER"); // only the nearest file is read
 }
 
 TEST_F(StartEnv, SwitchVariableKeepsStartFilesUnread) {
@@ -57,14 +57,16 @@ TEST_F(StartEnv, SwitchVariableKeepsStartFilesUnread) {
         platform::testing::ResetAll();
         platform::win32::SetDriveRoot('C', c.string());
         mz_testing::SetOwnModulePath(u"c:\\a\\b\\plugin.dll");
-        wq5test::ScopedEnv sw("VELTRA_NOSTARTENV", k.value ? std::optional<std::string>(k.value) : std::nullopt);
+        wq5test::ScopedEnv sw("VELTRA_NOSTARTENV",
+                              k.value ? std::optional<std::string>(k.value) : std::nullopt);
         EXPECT_EQ(Expand("$VELTRA"), k.read ? "x" : "$VELTRA") << (k.value ? k.value : "unset");
     }
 }
 
 TEST_F(StartEnv, InstallDirFileIsReadSecondAndItsDefinitionsWin) {
     std::filesystem::create_directories(c / "inst");
-    Write("a/start.env", "[environs]\nVELTRA=$DirOfThisFile\nVELTRA_INSTALLDIR=c:\\inst\nKEEP=first\nBOTH=first\n");
+    Write("a/start.env",
+          "[environs]\nVELTRA=$DirOfThisFile\nVELTRA_INSTALLDIR=c:\\inst\nKEEP=first\nBOTH=first\n");
     Write("start.env", "[environs]\nBOTH=second\nWHERE=$DirOfThisFile\n");
     Write("inst/start.env", "[environs]\nBOTH=inner\n");
     // "c:\inst" without a trailing separator: the search starts in c:\ itself.
@@ -94,13 +96,12 @@ TEST_F(StartEnv, PrecedenceOverrideThenStartFileThenEnvironment) {
 }
 
 TEST_F(StartEnv, ReferencesAndSelfReferences) {
-    Write("a/start.env",
-          "[environs]\nTOOLS=$TOOLS;x\nA=$B\nB=$A\nVAR9=nine\nDEEP=$(TOOLS)-%VAR9%\nA = b\n");
+    Write("a/start.env", "[environs]\nTOOLS=$TOOLS;x\nA=$B\nB=$A\nVAR9=nine\nDEEP=$(TOOLS)-%VAR9%\nA = b\n");
     struct Case {
         const char* text;
         const char* expanded;
     } cases[] = {
-        {"$TOOLS", ";x"},                        // a self-reference becomes empty
+        {"$TOOLS", ";x"},                         // a self-reference becomes empty
         {"%NOSUCHVAR%\\bin", "%NOSUCHVAR%\\bin"}, // unknown stays
         {"x$(XYZ", "x$(XYZ"},                     // unclosed at the end: no reference
         {"$9", "$9"},                             // "9" is a name, an unknown one
@@ -109,7 +110,8 @@ TEST_F(StartEnv, ReferencesAndSelfReferences) {
         {"100%", "100%"},
         {"$", "$"},
     };
-    for (const auto& k : cases) EXPECT_EQ(Expand(k.text), k.expanded) << k.text;
+    for (const auto& k : cases)
+        EXPECT_EQ(Expand(k.text), k.expanded) << k.text;
     // A cycle of two variables ends.
     EXPECT_LE(Expand("$A").size(), 2u);
     // "A = b" defines the name "a " (with the blank) to " b".
@@ -123,48 +125,61 @@ TEST_F(StartEnv, SectionsAndTheirConditions) {
     wq5test::ScopedEnv z("WQ5Z", "ab*c");
     wq5test::ScopedEnv arch("WQ5ARCH", "AMD64");
     std::filesystem::create_directories(c / "site" / "override");
-    Write("a/start.env",
-          "V0=before any section\n"
-          "[ENVIRONS]\nV1=upper case header\n"
-          " [environs]\nV2=blank before the bracket: still in the section above\n"
-          "[environs(WQ5X=*abc*)]\nV3=contains\n"
-          "[environs(WQ5Y=*abc)]\nV4=ends with\n"
-          "[environs(WQ5Z=ab*c)]\nV5=star in the middle is a character\n"
-          "[environs(WQ5X=ab*c)]\nV6=no\n"
-          "[environs(WQ5ARCH=*64)]\nV7=yes\n"
-          "[environs(UNSETVARIABLE=)]\nV8=empty pattern\n"
-          "[environs(=x)]\nV9=no\n"
-          "[exists(c:/site/override)]\nV10=exists\n"
-          "[exists(c:/site/missing)]\nV11=no\n"
-          "[other]\nV12=unknown header\n"
-          "[environs]\n;V13=comment\n#V14=comment\nno equals sign\nV15=a=b\r\n");
+    Write("a/start.env", "V0=before any section\n"
+                         "[ENVIRONS]\nV1=upper case header\n"
+                         " [environs]\nV2=blank before the bracket: still in the section above\n"
+                         "[environs(WQ5X=*abc*)]\nV3=contains\n"
+                         "[environs(WQ5Y=*abc)]\nV4=ends with\n"
+                         "[environs(WQ5Z=ab*c)]\nV5=star in the middle is a character\n"
+                         "[environs(WQ5X=ab*c)]\nV6=no\n"
+                         "[environs(WQ5ARCH=*64)]\nV7=yes\n"
+                         "[environs(UNSETVARIABLE=)]\nV8=empty pattern\n"
+                         "[environs(=x)]\nV9=no\n"
+                         "[exists(c:/site/override)]\nV10=exists\n"
+                         "[exists(c:/site/missing)]\nV11=no\n"
+                         "[other]\nV12=unknown header\n"
+                         "[environs]\n;V13=comment\n#V14=comment\nno equals sign\nV15=a=b\r\n");
     struct Case {
         const char* name;
         const char* value;
     } cases[] = {
-        {"V0", "$V0"}, {"V1", "upper case header"}, {"V2", "blank before the bracket: still in the section above"},
-        {"V3", "contains"}, {"V4", "ends with"}, {"V5", "star in the middle is a character"}, {"V6", "$V6"},
-        {"V7", "yes"}, {"V8", "empty pattern"}, {"V9", "$V9"}, {"V10", "exists"}, {"V11", "$V11"},
-        {"V12", "$V12"}, {"V13", "$V13"}, {"V14", "$V14"}, {"V15", "a=b"},
+        {"V0", "$V0"},
+        {"V1", "upper case header"},
+        {"V2", "blank before the bracket: still in the section above"},
+        {"V3", "contains"},
+        {"V4", "ends with"},
+        {"V5", "star in the middle is a character"},
+        {"V6", "$V6"},
+        {"V7", "yes"},
+        {"V8", "empty pattern"},
+        {"V9", "$V9"},
+        {"V10", "exists"},
+        {"V11", "$V11"},
+        {"V12", "$V12"},
+        {"V13", "$V13"},
+        {"V14", "$V14"},
+        {"V15", "a=b"},
     };
-    for (const auto& k : cases) EXPECT_EQ(Expand(std::string("$") + k.name), k.value) << k.name;
+    for (const auto& k : cases)
+        EXPECT_EQ(Expand(std::string("$") + k.name), k.value) << k.name;
 }
 
 TEST_F(StartEnv, RegistryAndSpecialFolders) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\VELTRA\\PATH\\LONGNAME", 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\VELTRA\\PATH\\LONGNAME", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    const std::string longValue(300, 'v');  // far more than 255 bytes: still a value
+    const std::string longValue(300, 'v'); // far more than 255 bytes: still a value
     RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(longValue.c_str()),
                    static_cast<DWORD>(longValue.size() + 1));
     RegCloseKey(key);
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Wow6432Node\\VELTRA\\PATH\\MACHINE", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Wow6432Node\\VELTRA\\PATH\\MACHINE", 0, nullptr,
+                              0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>("m"), 2);
     RegCloseKey(key);
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Environment", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Environment", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
               ERROR_SUCCESS);
     RegSetValueExA(key, "REGVAR", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>("%keep%"), 7);
     RegCloseKey(key);
@@ -203,26 +218,27 @@ TEST_F(StartEnv, StartFilesOthersCouldWriteArePassedOver) {
     Write("a/b/start.env", "[environs]\nVELTRA=c:/planted\n");
     ::chmod((c / "a" / "b" / "start.env").c_str(), 0666);
     EXPECT_EQ(Expand("$VELTRA"), "c:/a");
-    if (::geteuid() != 0) return;  // only the administrator can give a file to another user
+    if (::geteuid() != 0) return; // only the administrator can give a file to another user
     platform::testing::ResetAll();
     platform::win32::SetDriveRoot('C', c.string());
     mz_testing::SetOwnModulePath(u"c:\\a\\b\\plugin.dll");
     ::chmod((c / "a" / "b" / "start.env").c_str(), 0644);
-    ASSERT_EQ(::chown((c / "a" / "b" / "start.env").c_str(), 4242, 4242), 0);  // another user's file
+    ASSERT_EQ(::chown((c / "a" / "b" / "start.env").c_str(), 4242, 4242), 0); // another user's file
     EXPECT_EQ(Expand("$VELTRA"), "c:/a");
 }
 
 TEST(StartFileReader, LinesAndDefinitions) {
     const mzStartFileConditionsS none{nullptr, nullptr};
     const std::string longLine = "LONG=" + std::string(kStartFileMaxLine, 'x') + "\n";
-    const auto defs = parseStartFile("[environs]\r\nA=1\r\n" + longLine + "B=\xC3\xA4\nC\n=empty name\nD=", none);
+    const auto defs =
+        parseStartFile("[environs]\r\nA=1\r\n" + longLine + "B=\xC3\xA4\nC\n=empty name\nD=", none);
     ASSERT_EQ(defs.size(), 4u);
     EXPECT_EQ(Narrow(defs[0].name), "A");
     EXPECT_EQ(Narrow(defs[0].value), "1");
-    EXPECT_EQ(defs[1].value, u"\u00e4");  // UTF-8 bytes, one character
+    EXPECT_EQ(defs[1].value, u"\u00e4"); // UTF-8 bytes, one character
     EXPECT_EQ(Narrow(defs[2].name), "");
     EXPECT_EQ(Narrow(defs[3].name), "D");
     EXPECT_EQ(Narrow(defs[3].value), "");
 }
 
-}  // namespace
+} // namespace

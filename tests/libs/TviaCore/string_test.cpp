@@ -14,12 +14,13 @@
 
 namespace {
 
-std::string U8(const mzComStringC& s) { return s.toUtf8(); }
+std::string U8(const mzComStringC& s) {
+    return s.toUtf8();
+}
 
 // --- Operation numbers are positions in the operation table (Itanium representation of a pointer
 // to a virtual member: 1 + the byte offset of its slot).
-template <class M>
-ptrdiff_t Slot(M member) {
+template <class M> ptrdiff_t Slot(M member) {
     struct {
         ptrdiff_t ptr, adj;
     } rep;
@@ -35,15 +36,16 @@ TEST(StringService, OperationNumbersArePositions) {
     struct Case {
         ptrdiff_t slot, number;
     } cases[] = {
-        {Slot(&S::create), 3},         {Slot(&S::releaseText), 6},   {Slot(&S::fromAscii), 11},
-        {Slot(&S::toLocal8Bit), 13},   {Slot(&S::toBstr), 18},       {Slot(&S::length), 24},
-        {Slot(&S::argText), 26},       {Slot(&S::argUInt), 29},      {Slot(&S::compare), 33},
-        {Slot(&S::numberDouble), 37},  {Slot(&S::indexOf), 41},      {Slot(&S::reserved43), 43},
-        {Slot(&S::toInt), 48},         {Slot(&S::at), 58},           {Slot(&S::setAt), 59},
-        {Slot(&S::charIsLetter), 61},  {Slot(&S::charIsDigit), 66},  {Slot(&S::translated), 70},
-        {Slot(&S::replaceRegExp), 79}, {Slot(&S::argInt64), 80},     {Slot(&S::numberInt64), 82},
+        {Slot(&S::create), 3},         {Slot(&S::releaseText), 6},  {Slot(&S::fromAscii), 11},
+        {Slot(&S::toLocal8Bit), 13},   {Slot(&S::toBstr), 18},      {Slot(&S::length), 24},
+        {Slot(&S::argText), 26},       {Slot(&S::argUInt), 29},     {Slot(&S::compare), 33},
+        {Slot(&S::numberDouble), 37},  {Slot(&S::indexOf), 41},     {Slot(&S::reserved43), 43},
+        {Slot(&S::toInt), 48},         {Slot(&S::at), 58},          {Slot(&S::setAt), 59},
+        {Slot(&S::charIsLetter), 61},  {Slot(&S::charIsDigit), 66}, {Slot(&S::translated), 70},
+        {Slot(&S::replaceRegExp), 79}, {Slot(&S::argInt64), 80},    {Slot(&S::numberInt64), 82},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.slot, c.number);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.slot, c.number);
     EXPECT_EQ(Slot(&mzIByteReceiver::receive), 3);
     EXPECT_EQ(Slot(&mzIWCharReceiver::receive), 3);
 }
@@ -65,7 +67,8 @@ public:
     std::vector<int> Stop() {
         control->stopRecording();
         std::vector<int> ops;
-        for (size_t i = 0; i < control->recordCount(); ++i) ops.push_back(control->recordOperation(i));
+        for (size_t i = 0; i < control->recordCount(); ++i)
+            ops.push_back(control->recordOperation(i));
         return ops;
     }
     std::string Args(size_t i) { return control->recordArguments(i); }
@@ -81,67 +84,334 @@ TEST_F(CoreStrings, EachOperationMakesExactlyItsServiceCalls) {
     using Ops = std::vector<int>;
     struct Case {
         const char* name;
-        std::function<void(CoreStrings&)> run;  // calls Start() where the recording begins
+        std::function<void(CoreStrings&)> run; // calls Start() where the recording begins
         Ops ops;
     };
     const Case cases[] = {
-        {"default", [](CoreStrings& t) { t.Start(); mzComStringC s; t.Stop(); }, {3}},
-        {"copy", [](CoreStrings& t) { mzComStringC a("a"); t.Start(); mzComStringC b(a); t.Stop(); }, {4}},
-        {"move", [](CoreStrings& t) { mzComStringC a("a"); t.Start(); mzComStringC b(std::move(a)); t.Stop(); }, {}},
-        {"8-bit", [](CoreStrings& t) { t.Start(); mzComStringC s("a"); t.Stop(); }, {11}},
-        {"utf-16", [](CoreStrings& t) { t.Start(); mzComStringC s(u"a"); t.Stop(); }, {8}},
-        {"char", [](CoreStrings& t) { t.Start(); mzComStringC s(mzComCharC('a')); t.Stop(); }, {12}},
-        {"bstr", [](CoreStrings& t) { _bstr_t b(u"x"); t.Start(); mzComStringC s(b); t.Stop(); }, {8}},
-        {"destroy", [](CoreStrings& t) { auto* s = new mzComStringC("a"); t.Start(); delete s; t.Stop(); }, {6}},
-        {"destroy moved-from", [](CoreStrings& t) {
+        {"default",
+         [](CoreStrings& t) {
+             t.Start();
+             mzComStringC s;
+             t.Stop();
+         },
+         {3}},
+        {"copy",
+         [](CoreStrings& t) {
+             mzComStringC a("a");
+             t.Start();
+             mzComStringC b(a);
+             t.Stop();
+         },
+         {4}},
+        {"move",
+         [](CoreStrings& t) {
+             mzComStringC a("a");
+             t.Start();
+             mzComStringC b(std::move(a));
+             t.Stop();
+         },
+         {}},
+        {"8-bit",
+         [](CoreStrings& t) {
+             t.Start();
+             mzComStringC s("a");
+             t.Stop();
+         },
+         {11}},
+        {"utf-16",
+         [](CoreStrings& t) {
+             t.Start();
+             mzComStringC s(u"a");
+             t.Stop();
+         },
+         {8}},
+        {"char",
+         [](CoreStrings& t) {
+             t.Start();
+             mzComStringC s(mzComCharC('a'));
+             t.Stop();
+         },
+         {12}},
+        {"bstr",
+         [](CoreStrings& t) {
+             _bstr_t b(u"x");
+             t.Start();
+             mzComStringC s(b);
+             t.Stop();
+         },
+         {8}},
+        {"destroy",
+         [](CoreStrings& t) {
+             auto* s = new mzComStringC("a");
+             t.Start();
+             delete s;
+             t.Stop();
+         },
+         {6}},
+        {"destroy moved-from",
+         [](CoreStrings& t) {
              mzComStringC a("a");
              mzComStringC b(std::move(a));
              t.Start();
              { mzComStringC gone(std::move(a)); }
              t.Stop();
-         }, {}},
-        {"assign", [](CoreStrings& t) { mzComStringC a("a"), b("b"); t.Start(); a = b; t.Stop(); }, {5}},
-        {"move assign", [](CoreStrings& t) { mzComStringC a("a"), b("b"); t.Start(); a = std::move(b); t.Stop(); }, {6}},
-        {"assign 8-bit", [](CoreStrings& t) { mzComStringC a("a"); t.Start(); a = "x"; t.Stop(); }, {11, 6}},
-        {"assign utf-16", [](CoreStrings& t) { mzComStringC a("a"); t.Start(); a = u"x"; t.Stop(); }, {8, 6}},
-        {"length", [](CoreStrings& t) { mzComStringC a("a"); t.Start(); (void)a.length(); t.Stop(); }, {24}},
-        {"at", [](CoreStrings& t) { mzComStringC a("a"); t.Start(); (void)a.at(0); t.Stop(); }, {58}},
-        {"[]", [](CoreStrings& t) { mzComStringC a("a"); t.Start(); (void)a[0]; t.Stop(); }, {58, 58}},
-        {"[]=", [](CoreStrings& t) { mzComStringC a("a"); auto r = a[0]; t.Start(); r = 'b'; t.Stop(); }, {59}},
-        {"ref toUpper", [](CoreStrings& t) { mzComStringC a("a"); auto r = a[0]; t.Start(); r.toUpper(); t.Stop(); }, {52, 59}},
-        {"char toUpper", [](CoreStrings& t) { t.Start(); (void)mzComCharC('a').toUpper(); t.Stop(); }, {52}},
-        {"char isLetter", [](CoreStrings& t) { t.Start(); (void)mzComCharC('a').isLetter(); t.Stop(); }, {61}},
-        {"==", [](CoreStrings& t) { mzComStringC a("a"), b("b"); t.Start(); (void)(a == b); t.Stop(); }, {33}},
-        {"contains char", [](CoreStrings& t) { mzComStringC a("a"); t.Start(); (void)a.contains('a'); t.Stop(); }, {12, 41, 6}},
-        {"startsWith", [](CoreStrings& t) { mzComStringC a("a"), b("b"); t.Start(); (void)a.startsWith(b); t.Stop(); }, {41}},
-        {"endsWith", [](CoreStrings& t) { mzComStringC a("a"), b("b"); t.Start(); (void)a.endsWith(b); t.Stop(); }, {24, 24, 41}},
-        {"endsWith char on empty", [](CoreStrings& t) { mzComStringC a(""); t.Start(); (void)a.endsWith('x'); t.Stop(); }, {24}},
-        {"endsWith char", [](CoreStrings& t) { mzComStringC a("ax"); t.Start(); (void)a.endsWith('x'); t.Stop(); }, {24, 12, 41, 6}},
-        {"takeToken found", [](CoreStrings& t) {
+         },
+         {}},
+        {"assign",
+         [](CoreStrings& t) {
+             mzComStringC a("a"), b("b");
+             t.Start();
+             a = b;
+             t.Stop();
+         },
+         {5}},
+        {"move assign",
+         [](CoreStrings& t) {
+             mzComStringC a("a"), b("b");
+             t.Start();
+             a = std::move(b);
+             t.Stop();
+         },
+         {6}},
+        {"assign 8-bit",
+         [](CoreStrings& t) {
+             mzComStringC a("a");
+             t.Start();
+             a = "x";
+             t.Stop();
+         },
+         {11, 6}},
+        {"assign utf-16",
+         [](CoreStrings& t) {
+             mzComStringC a("a");
+             t.Start();
+             a = u"x";
+             t.Stop();
+         },
+         {8, 6}},
+        {"length",
+         [](CoreStrings& t) {
+             mzComStringC a("a");
+             t.Start();
+             (void)a.length();
+             t.Stop();
+         },
+         {24}},
+        {"at",
+         [](CoreStrings& t) {
+             mzComStringC a("a");
+             t.Start();
+             (void)a.at(0);
+             t.Stop();
+         },
+         {58}},
+        {"[]",
+         [](CoreStrings& t) {
+             mzComStringC a("a");
+             t.Start();
+             (void)a[0];
+             t.Stop();
+         },
+         {58, 58}},
+        {"[]=",
+         [](CoreStrings& t) {
+             mzComStringC a("a");
+             auto r = a[0];
+             t.Start();
+             r = 'b';
+             t.Stop();
+         },
+         {59}},
+        {"ref toUpper",
+         [](CoreStrings& t) {
+             mzComStringC a("a");
+             auto r = a[0];
+             t.Start();
+             r.toUpper();
+             t.Stop();
+         },
+         {52, 59}},
+        {"char toUpper",
+         [](CoreStrings& t) {
+             t.Start();
+             (void)mzComCharC('a').toUpper();
+             t.Stop();
+         },
+         {52}},
+        {"char isLetter",
+         [](CoreStrings& t) {
+             t.Start();
+             (void)mzComCharC('a').isLetter();
+             t.Stop();
+         },
+         {61}},
+        {"==",
+         [](CoreStrings& t) {
+             mzComStringC a("a"), b("b");
+             t.Start();
+             (void)(a == b);
+             t.Stop();
+         },
+         {33}},
+        {"contains char",
+         [](CoreStrings& t) {
+             mzComStringC a("a");
+             t.Start();
+             (void)a.contains('a');
+             t.Stop();
+         },
+         {12, 41, 6}},
+        {"startsWith",
+         [](CoreStrings& t) {
+             mzComStringC a("a"), b("b");
+             t.Start();
+             (void)a.startsWith(b);
+             t.Stop();
+         },
+         {41}},
+        {"endsWith",
+         [](CoreStrings& t) {
+             mzComStringC a("a"), b("b");
+             t.Start();
+             (void)a.endsWith(b);
+             t.Stop();
+         },
+         {24, 24, 41}},
+        {"endsWith char on empty",
+         [](CoreStrings& t) {
+             mzComStringC a("");
+             t.Start();
+             (void)a.endsWith('x');
+             t.Stop();
+         },
+         {24}},
+        {"endsWith char",
+         [](CoreStrings& t) {
+             mzComStringC a("ax");
+             t.Start();
+             (void)a.endsWith('x');
+             t.Stop();
+         },
+         {24, 12, 41, 6}},
+        {"takeToken found",
+         [](CoreStrings& t) {
              mzComStringC a("k=v"), sep("=");
              t.Start();
              mzComStringC r = a.takeToken(sep);
              t.Stop();
-         }, {3, 41, 22, 6, 24, 21, 6}},
-        {"takeToken missing", [](CoreStrings& t) {
+         },
+         {3, 41, 22, 6, 24, 21, 6}},
+        {"takeToken missing",
+         [](CoreStrings& t) {
              mzComStringC a("kv"), sep("=");
              t.Start();
              mzComStringC r = a.takeToken(sep);
              t.Stop();
-         }, {3, 41, 5, 11, 6}},
-        {"+= text", [](CoreStrings& t) { mzComStringC a("a"); t.Start(); a += "b"; t.Stop(); }, {11, 19, 6}},
-        {"string + text", [](CoreStrings& t) { mzComStringC a("a"); t.Start(); mzComStringC r = a + "b"; t.Stop(); }, {4, 11, 19, 6}},
-        {"text + string", [](CoreStrings& t) { mzComStringC a("a"); t.Start(); mzComStringC r = "b" + a; t.Stop(); }, {11, 19}},
-        {"arg uint", [](CoreStrings& t) { mzComStringC a("%1"); t.Start(); mzComStringC r = a.arg(5u, 10, 3, '0'); t.Stop(); }, {29}},
-        {"toStdString", [](CoreStrings& t) { mzComStringC a("a"); t.Start(); (void)a.toStdString(); t.Stop(); }, {13}},
-        {"toAscii", [](CoreStrings& t) { mzComStringC a("a"); t.Start(); (void)a.toAscii(); t.Stop(); }, {17}},
-        {"toUtf8", [](CoreStrings& t) { mzComStringC a("a"); t.Start(); (void)a.toUtf8(); t.Stop(); }, {16}},
-        {"toStdWString", [](CoreStrings& t) { mzComStringC a("a"); t.Start(); (void)a.toStdWString(); t.Stop(); }, {14}},
-        {"toBstr", [](CoreStrings& t) { mzComStringC a("a"); t.Start(); (void)a.toBstr(); t.Stop(); }, {18}},
-        {"number", [](CoreStrings& t) { t.Start(); mzComStringC r = mzComStringC::number(1.5, 'f', 3); t.Stop(); }, {37}},
-        {"toInt", [](CoreStrings& t) { mzComStringC a("1"); t.Start(); (void)a.toInt(); t.Stop(); }, {48}},
-        {"translated", [](CoreStrings& t) { mzComStringC a("a"), d("d"); t.Start(); mzComStringC r = a.translated(d); t.Stop(); }, {70}},
-        {"replaceRegExp", [](CoreStrings& t) { mzComStringC a("a"), p("a"), w("b"); t.Start(); a.replaceRegExp(p, w); t.Stop(); }, {79}},
+         },
+         {3, 41, 5, 11, 6}},
+        {"+= text",
+         [](CoreStrings& t) {
+             mzComStringC a("a");
+             t.Start();
+             a += "b";
+             t.Stop();
+         },
+         {11, 19, 6}},
+        {"string + text",
+         [](CoreStrings& t) {
+             mzComStringC a("a");
+             t.Start();
+             mzComStringC r = a + "b";
+             t.Stop();
+         },
+         {4, 11, 19, 6}},
+        {"text + string",
+         [](CoreStrings& t) {
+             mzComStringC a("a");
+             t.Start();
+             mzComStringC r = "b" + a;
+             t.Stop();
+         },
+         {11, 19}},
+        {"arg uint",
+         [](CoreStrings& t) {
+             mzComStringC a("%1");
+             t.Start();
+             mzComStringC r = a.arg(5u, 10, 3, '0');
+             t.Stop();
+         },
+         {29}},
+        {"toStdString",
+         [](CoreStrings& t) {
+             mzComStringC a("a");
+             t.Start();
+             (void)a.toStdString();
+             t.Stop();
+         },
+         {13}},
+        {"toAscii",
+         [](CoreStrings& t) {
+             mzComStringC a("a");
+             t.Start();
+             (void)a.toAscii();
+             t.Stop();
+         },
+         {17}},
+        {"toUtf8",
+         [](CoreStrings& t) {
+             mzComStringC a("a");
+             t.Start();
+             (void)a.toUtf8();
+             t.Stop();
+         },
+         {16}},
+        {"toStdWString",
+         [](CoreStrings& t) {
+             mzComStringC a("a");
+             t.Start();
+             (void)a.toStdWString();
+             t.Stop();
+         },
+         {14}},
+        {"toBstr",
+         [](CoreStrings& t) {
+             mzComStringC a("a");
+             t.Start();
+             (void)a.toBstr();
+             t.Stop();
+         },
+         {18}},
+        {"number",
+         [](CoreStrings& t) {
+             t.Start();
+             mzComStringC r = mzComStringC::number(1.5, 'f', 3);
+             t.Stop();
+         },
+         {37}},
+        {"toInt",
+         [](CoreStrings& t) {
+             mzComStringC a("1");
+             t.Start();
+             (void)a.toInt();
+             t.Stop();
+         },
+         {48}},
+        {"translated",
+         [](CoreStrings& t) {
+             mzComStringC a("a"), d("d");
+             t.Start();
+             mzComStringC r = a.translated(d);
+             t.Stop();
+         },
+         {70}},
+        {"replaceRegExp",
+         [](CoreStrings& t) {
+             mzComStringC a("a"), p("a"), w("b");
+             t.Start();
+             a.replaceRegExp(p, w);
+             t.Stop();
+         },
+         {79}},
     };
     for (const auto& c : cases) {
         const size_t before = control->liveTexts();
@@ -155,7 +425,7 @@ TEST_F(CoreStrings, ArgumentsReachTheServiceInItsOrder) {
     mzComStringC a("VLT_%1");
     Start();
     mzComStringC r = a.arg(123456u, 10, 10, '0');
-    a = a;  // self-assignment: target and source are the same handle
+    a = a; // self-assignment: target and source are the same handle
     (void)(a == r);
     EXPECT_EQ(Stop(), (std::vector<int>{29, 5, 33}));
     const std::string self = Args(1);
@@ -171,8 +441,13 @@ TEST_F(CoreStrings, CoreServiceFeaturesThePlugInReliesOn) {
     control->addTranslation("VorOruStatic_md", "Datei", "File");
     EXPECT_EQ(U8(mzComStringC("Datei").translated("VorOruStatic_md")), "File");
     EXPECT_EQ(U8(mzComStringC("Datei").translated("other")), "Datei");
-    EXPECT_EQ(U8(mzComStringC("M\xC3\xBCller Hans").replaceRegExp("(\\S+) (\\S+)", "\\2,\\1")), "Hans,M\xC3\xBCller");
-    EXPECT_EQ(U8(mzComStringC::fromUtf8("stra\xC3\x9F" "e \xC3\xA4").toUpper()), "STRA\xC3\x9F" "E \xC3\x84");
+    EXPECT_EQ(U8(mzComStringC("M\xC3\xBCller Hans").replaceRegExp("(\\S+) (\\S+)", "\\2,\\1")),
+              "Hans,M\xC3\xBCller");
+    EXPECT_EQ(U8(mzComStringC::fromUtf8("stra\xC3\x9F"
+                                        "e \xC3\xA4")
+                     .toUpper()),
+              "STRA\xC3\x9F"
+              "E \xC3\x84");
     EXPECT_EQ(mzComStringC("\xC3\xA4").compare("\xC3\x84", 0), 0);
     bool ok = true;
     EXPECT_EQ(mzComStringC(" 42abc").toInt(&ok), 0);
@@ -212,7 +487,7 @@ TEST_P(Strings, TextInAndOut) {
     EXPECT_EQ(mzComStringC::fromLocal8Bit("a\xE4").toStdWString(), u"a\uFFFD");
     const mzComStringC smile(u"\U0001F600");
     EXPECT_EQ(smile.length(), 2);
-    EXPECT_EQ(smile.toUtf8(), "\xF0\x9F\x98\x80");  // one code point, four bytes
+    EXPECT_EQ(smile.toUtf8(), "\xF0\x9F\x98\x80"); // one code point, four bytes
     EXPECT_EQ(mzComStringC(u"\xD83Dx").toUtf8(), "\xEF\xBF\xBDx");
     const mzComStringC mixed("a\xC3\xA4z");
     EXPECT_EQ(mixed.toStdString(), mixed.toUtf8());
@@ -243,7 +518,7 @@ TEST_P(Strings, SearchesAndComparisons) {
     EXPECT_FALSE(mzComStringC("b").endsWith("ab"));
     EXPECT_FALSE(mzComStringC("").endsWith('x'));
     EXPECT_TRUE(mzComStringC("ax").endsWith('x'));
-    EXPECT_TRUE(mzComStringC(u"\uFFE4").contains('\xE4'));  // a char is sign-extended
+    EXPECT_TRUE(mzComStringC(u"\uFFE4").contains('\xE4')); // a char is sign-extended
     EXPECT_FALSE(mzComStringC(u"\u00E4").contains('\xE4'));
     EXPECT_EQ(mzComStringC("xyz").compare("XYW", 0), 1);
     EXPECT_EQ(mzComStringC("xyz").compare("XYZ", 0), 0);
@@ -284,7 +559,7 @@ TEST_P(Strings, EditingAndFormatting) {
     mzComStringC broken("abc");
     EXPECT_EQ(U8(broken.replaceRegExp("(", "x")), "abc");
 
-    EXPECT_EQ(U8(mzComStringC("aXa").replace("a", "aa")), "aaXaa");  // ends although after holds before
+    EXPECT_EQ(U8(mzComStringC("aXa").replace("a", "aa")), "aaXaa"); // ends although after holds before
     EXPECT_EQ(U8(mzComStringC("aXa").replace("", "y")), "aXa");
     EXPECT_EQ(U8(mzComStringC("aXA").replace("a", "-", 0)), "-X-");
     EXPECT_EQ(U8(mzComStringC("hello").replace(1, 3, "ipp")), "hippo");
@@ -318,7 +593,8 @@ TEST_P(Strings, EditingAndFormatting) {
     EXPECT_TRUE(ok);
 
     // Shortening a name keeps exactly its letters and digits.
-    for (char c : std::string("aZ09")) EXPECT_TRUE(mzComCharC(c).isLetter() || mzComCharC(c).isDigit()) << c;
+    for (char c : std::string("aZ09"))
+        EXPECT_TRUE(mzComCharC(c).isLetter() || mzComCharC(c).isDigit()) << c;
     EXPECT_TRUE(mzComCharC(u'\u00e4').isLetter());
     EXPECT_FALSE(mzComCharC('-').isLetter() || mzComCharC('-').isDigit());
     EXPECT_FALSE(mzComCharC(' ').isLetter() || mzComCharC(' ').isDigit());
@@ -340,13 +616,17 @@ protected:
 
 TEST_F(BuiltInStrings, ItsOwnRules) {
     bool ok = false;
-    EXPECT_EQ(mzComStringC(" 42abc").toInt(&ok), 42);  // the longest number at the start
+    EXPECT_EQ(mzComStringC(" 42abc").toInt(&ok), 42); // the longest number at the start
     EXPECT_TRUE(ok);
     EXPECT_EQ(U8(mzComStringC::number(1.5, 'f', 9)), "1.5");
-    EXPECT_EQ(U8(mzComStringC::number(12345.678, 'f', 3)), "12345.678");  // fixed stays fixed
+    EXPECT_EQ(U8(mzComStringC::number(12345.678, 'f', 3)), "12345.678"); // fixed stays fixed
     EXPECT_EQ(U8(mzComStringC::number(0.1, 'g', 3)), "0.1");
     EXPECT_EQ(U8(mzComStringC("Datei").translated("VorOruStatic_md")), "Datei");
-    EXPECT_EQ(U8(mzComStringC("stra\xC3\x9F" "e \xC3\xA4").toUpper()), "STRA\xC3\x9F" "E \xC3\xA4");  // ASCII only
+    EXPECT_EQ(U8(mzComStringC("stra\xC3\x9F"
+                              "e \xC3\xA4")
+                     .toUpper()),
+              "STRA\xC3\x9F"
+              "E \xC3\xA4"); // ASCII only
     // Operations it does not offer answer 1 and store nothing.
     mzStringHandle out = nullptr;
     EXPECT_EQ(getStringService()->derived69(nullptr, &out), mzStatusFailed);
@@ -370,4 +650,4 @@ TEST(Receivers, CollectEveryDeliveryInOrder) {
     EXPECT_TRUE(refused.isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -25,7 +25,7 @@ TEST(CriticalSection, WorksBeforeConstructionAndOnlyOnceSetUp) {
     EXPECT_EQ(g_lockedEarly, 1);
     alignas(mzCriticalSectionC) unsigned char storage[sizeof(mzCriticalSectionC)] = {};
     auto* zeroFilled = reinterpret_cast<mzCriticalSectionC*>(storage);
-    zeroFilled->unlock();  // never set up: nothing happens
+    zeroFilled->unlock(); // never set up: nothing happens
 
     // Many threads take a fresh lock at once; it is set up once and excludes them all.
     auto* section = new mzCriticalSectionC;
@@ -38,10 +38,11 @@ TEST(CriticalSection, WorksBeforeConstructionAndOnlyOnceSetUp) {
                 ++counter;
             }
         });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(counter, 16000);
     section->lock();
-    section->lock();  // recursive for its owner
+    section->lock(); // recursive for its owner
     section->unlock();
     section->unlock();
     delete section;
@@ -50,7 +51,7 @@ TEST(CriticalSection, WorksBeforeConstructionAndOnlyOnceSetUp) {
 TEST(SpinLock, SharedHoldersTogetherExclusiveWaits) {
     mzSpinRWLockC lock;
     mzSpinLockHolderC first(lock, true);
-    mzSpinLockHolderC second(lock, true);  // a second reader does not wait
+    mzSpinLockHolderC second(lock, true); // a second reader does not wait
 
     std::atomic<bool> writerIn{false};
     std::thread writer([&] {
@@ -83,7 +84,7 @@ TEST(OwnerLock, SidesExcludeEachOtherButALoneTicketMayHoldBoth) {
     mzOwnerLockC lock;
     const uint32_t a = lock.acquireA(0);
     EXPECT_EQ(lock.acquireA(a), a);
-    EXPECT_EQ(lock.acquireB(a), a);  // alone on A: may take B too
+    EXPECT_EQ(lock.acquireB(a), a); // alone on A: may take B too
     lock.releaseBoth(a);
     const uint32_t b = lock.acquireB(0);
     std::atomic<bool> gotA{false};
@@ -104,7 +105,8 @@ TEST(ThreadHandle, StartsJoinsAndTellsWhetherAThreadRuns) {
     mzThreadHandleS thread;
     ASSERT_TRUE(thread.start(
         [](void* argument) -> unsigned {
-            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return *static_cast<unsigned*>(argument);
         },
         &seven));
@@ -141,7 +143,9 @@ size_t DestroyedCount(intptr_t value) {
     std::lock_guard lock(g_destroyedMutex);
     return g_destroyed.count(value);
 }
-void* Value(intptr_t v) { return reinterpret_cast<void*>(v); }
+void* Value(intptr_t v) {
+    return reinterpret_cast<void*>(v);
+}
 
 class Slots : public ::testing::Test {
 protected:
@@ -150,7 +154,8 @@ protected:
         g_destroyed.clear();
     }
     void TearDown() override {
-        for (int32_t index : allocated_) threadSlotFree(index);
+        for (int32_t index : allocated_)
+            threadSlotFree(index);
     }
     int32_t Alloc(mzThreadSlotDestructorF destructor = Destroy) {
         const int32_t index = threadSlotAlloc(destructor);
@@ -162,12 +167,13 @@ protected:
 
 TEST_F(Slots, FreedIndicesComeBackLastFreedFirstAfterTheirValuesAreDestroyed) {
     std::vector<int32_t> s;
-    for (int i = 0; i < 6; ++i) s.push_back(threadSlotAlloc(Destroy));
+    for (int i = 0; i < 6; ++i)
+        s.push_back(threadSlotAlloc(Destroy));
     threadSlotGet(s[3]) = Value(103);
     threadSlotGet(s[5]) = Value(105);
     threadSlotFree(s[3]);
     threadSlotFree(s[5]);
-    threadSlotFree(s[5]);  // twice: still handed out once
+    threadSlotFree(s[5]); // twice: still handed out once
     EXPECT_EQ(DestroyedCount(103), 1u);
     EXPECT_EQ(DestroyedCount(105), 1u);
     const int32_t first = threadSlotAlloc(Destroy);
@@ -177,8 +183,9 @@ TEST_F(Slots, FreedIndicesComeBackLastFreedFirstAfterTheirValuesAreDestroyed) {
     EXPECT_EQ(second, s[3]);
     EXPECT_NE(third, s[3]);
     EXPECT_NE(third, s[5]);
-    EXPECT_EQ(threadSlotGet(first), nullptr);  // no value of the slot's earlier life
-    for (int32_t i : {s[0], s[1], s[2], s[4], first, second, third}) threadSlotFree(i);
+    EXPECT_EQ(threadSlotGet(first), nullptr); // no value of the slot's earlier life
+    for (int32_t i : {s[0], s[1], s[2], s[4], first, second, third})
+        threadSlotFree(i);
 }
 
 TEST_F(Slots, OutOfRangeIndexThrowsAndChangesNothing) {
@@ -196,12 +203,14 @@ TEST_F(Slots, SlotAllocatedAfterAThreadMadeItsCellsIsNullThere) {
     std::thread worker([&] {
         threadSlotGet(early) = Value(7);
         phase = 1;
-        while (phase.load() != 2) std::this_thread::yield();
+        while (phase.load() != 2)
+            std::this_thread::yield();
         seen = threadSlotGet(late);
         threadSlotGet(late) = Value(8);
         threadSlotReleaseCurrent();
     });
-    while (phase.load() != 1) std::this_thread::yield();
+    while (phase.load() != 1)
+        std::this_thread::yield();
     late = Alloc();
     phase = 2;
     worker.join();
@@ -240,15 +249,18 @@ TEST_F(Slots, ClearAllDestroysEachValueOnceAndLeavesEveryCellNull) {
         threads.emplace_back([&, t] {
             threadSlotGet(index) = Value(200 + t);
             ++ready;
-            while (!go) std::this_thread::yield();
+            while (!go)
+                std::this_thread::yield();
             after[static_cast<size_t>(t)] = threadSlotGet(index);
             threadSlotReleaseCurrent();
         });
-    while (ready.load() != 4) std::this_thread::yield();
+    while (ready.load() != 4)
+        std::this_thread::yield();
     threadSlotGet(index) = Value(300);
     threadSlotClearAll(index);
     go = true;
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     for (int t = 0; t < 4; ++t) {
         EXPECT_EQ(DestroyedCount(200 + t), 1u);
         EXPECT_EQ(after[static_cast<size_t>(t)], nullptr);
@@ -257,4 +269,4 @@ TEST_F(Slots, ClearAllDestroysEachValueOnceAndLeavesEveryCellNull) {
     EXPECT_EQ(threadSlotGet(index), nullptr);
 }
 
-}  // namespace
+} // namespace

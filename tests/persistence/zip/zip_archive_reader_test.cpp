@@ -16,7 +16,8 @@ using wq5test::ZipWriter;
 
 // The archive in a block of exactly its size, so that a read past its end is a sanitizer fault.
 struct Block {
-    explicit Block(const std::string& bytes) : size(bytes.size()), data(new BYTE[bytes.size() ? bytes.size() : 1]) {
+    explicit Block(const std::string& bytes)
+        : size(bytes.size()), data(new BYTE[bytes.size() ? bytes.size() : 1]) {
         if (size) std::memcpy(data.get(), bytes.data(), size);
     }
     size_t size;
@@ -106,8 +107,9 @@ TEST(ZipArchiveReader, ListsStoredAndDeflatedMembersWithTheirHeaderFields) {
 TEST(ZipArchiveReader, PinsTheLocalHeaderLayoutByteForByte) {
     // One stored member "a" holding "hi", by hand: signature, version, flags, method, time, date,
     // CRC, sizes, name and extra lengths, name, extra, data.
-    const unsigned char bytes[] = {'P', 'K', 3, 4, 20, 0, 0, 0, 0, 0, 0x34, 0x12, 0x78, 0x56, 0xEF, 0xBE, 0xAD, 0xDE,
-                                   2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 3, 0, 'a', 'X', 'Y', 'Z', 'h', 'i'};
+    const unsigned char bytes[] = {'P',  'K',  3,    4,    20,   0,    0,   0,   0,   0,   0x34, 0x12,
+                                   0x78, 0x56, 0xEF, 0xBE, 0xAD, 0xDE, 2,   0,   0,   0,   2,    0,
+                                   0,    0,    1,    0,    3,    0,    'a', 'X', 'Y', 'Z', 'h',  'i'};
     const Block block(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
     CZipArchiveReader zip(block.data.get(), static_cast<DWORD>(block.size));
     ASSERT_TRUE(zip.IsValid());
@@ -145,7 +147,8 @@ TEST(ZipArchiveReader, AbandonsOrEndsTheWalkAsTheRecordsSay) {
         {"method 12 empties the list", ZipWriter().Add("a.txt", "A", 0).Add(method12).Finish(), {}},
         {"data descriptor", ZipWriter().Add("a.txt", "A", 0).Add(descriptor).Finish(), {}},
         {"end record stops", ZipWriter().Add("a.txt", "A", 0).Finish(true) + good, {"a.txt"}},
-        {"without central directory", ZipWriter().Add("a.txt", "A", 0).Add("b", "B", 8).Finish(false),
+        {"without central directory",
+         ZipWriter().Add("a.txt", "A", 0).Add("b", "B", 8).Finish(false),
          {"a.txt", "b"}},
         {"stray bytes after the last member", good + "PK", {"a.txt"}},
         {"unknown record after a member", good + "JUNKJUNK", {}},
@@ -162,7 +165,8 @@ TEST(ZipArchiveReader, AbandonsOrEndsTheWalkAsTheRecordsSay) {
 TEST(ZipArchiveReader, NeverReadsPastTheArchive) {
     // Every cut of a two-member archive: the members that lie completely inside stay listed, the
     // cut one is dropped, and no read leaves the block.
-    const std::string whole = ZipWriter().Add("first.txt", "0123456789", 0).Add("second.txt", "abcdef", 8).Finish(false);
+    const std::string whole =
+        ZipWriter().Add("first.txt", "0123456789", 0).Add("second.txt", "abcdef", 8).Finish(false);
     const size_t firstEnd = 30 + 9 + 10;
     for (size_t cut = 0; cut < whole.size(); ++cut) {
         SCOPED_TRACE(cut);

@@ -72,7 +72,9 @@ TEST(CoCreateInstance, CreatesRegisteredClassesOnly) {
     CountedObject product;
     WidgetFactory factory(&product);
     DWORD cookie = 0;
-    ASSERT_EQ(CoRegisterClassObject(CLSID_Widget, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
+    ASSERT_EQ(
+        CoRegisterClassObject(CLSID_Widget, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+        S_OK);
     EXPECT_EQ(factory.refs, 2u); // the table keeps one
 
     void* p = reinterpret_cast<void*>(1);
@@ -110,7 +112,8 @@ TEST(CoCreateInstance, CreatesRegisteredClassesOnly) {
     // A test can make the class look missing; the switch is reset with the seams.
     platform::com::SetClassMissing(CLSID_Widget, true);
     EXPECT_EQ(CoCreateInstance(CLSID_Widget, nullptr, CLSCTX_ALL, IID_IUnknown, &p), REGDB_E_CLASSNOTREG);
-    EXPECT_EQ(CoGetClassObject(CLSID_Widget, CLSCTX_ALL, nullptr, IID_IClassFactory, &p), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(CoGetClassObject(CLSID_Widget, CLSCTX_ALL, nullptr, IID_IClassFactory, &p),
+              REGDB_E_CLASSNOTREG);
     platform::testing::ResetAll();
     ASSERT_EQ(CoInitialize(nullptr), S_OK); // the reset uninitialised the thread
     ASSERT_EQ(CoCreateInstance(CLSID_Widget, nullptr, CLSCTX_ALL, IID_IUnknown, &p), S_OK);
@@ -120,7 +123,9 @@ TEST(CoCreateInstance, CreatesRegisteredClassesOnly) {
     CountedObject other;
     WidgetFactory second(&other);
     DWORD cookie2 = 0;
-    ASSERT_EQ(CoRegisterClassObject(CLSID_Widget, &second, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie2), S_OK);
+    ASSERT_EQ(
+        CoRegisterClassObject(CLSID_Widget, &second, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie2),
+        S_OK);
     ASSERT_EQ(CoCreateInstance(CLSID_Widget, nullptr, CLSCTX_ALL, IID_IUnknown, &p), S_OK);
     EXPECT_EQ(p, static_cast<IUnknown*>(&other));
     static_cast<IUnknown*>(p)->Release();

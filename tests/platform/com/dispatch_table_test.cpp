@@ -136,7 +136,8 @@ struct Args {
     std::vector<VARIANT> laid;
     DISPPARAMS params{};
 
-    explicit Args(std::vector<_variant_t> v, std::vector<DISPID> n = {}) : values(std::move(v)), named(std::move(n)) {
+    explicit Args(std::vector<_variant_t> v, std::vector<DISPID> n = {})
+        : values(std::move(v)), named(std::move(n)) {
         // Named arguments come first in rgvarg, then the positional ones reversed.
         const size_t positional = values.size() - named.size();
         for (size_t i = 0; i < named.size(); ++i)
@@ -219,7 +220,8 @@ TEST(DispatchTable, InvokeTakesArgumentsLastFirstAndConvertsThem) {
 TEST(DispatchTable, PropertiesTakeTheirValueAsTheNamedArgument) {
     Calculator calc;
     Args put({_variant_t(u"new")}, {DISPID_PROPERTYPUT});
-    EXPECT_EQ(calc.Invoke(2, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put.params, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(calc.Invoke(2, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put.params, nullptr, nullptr, nullptr),
+              S_OK);
     EXPECT_EQ(calc.name, u"new");
     // A put called as a method is not a member.
     EXPECT_EQ(calc.Invoke(2, IID_NULL, 0, DISPATCH_METHOD, &put.params, nullptr, nullptr, nullptr),
@@ -229,8 +231,8 @@ TEST(DispatchTable, PropertiesTakeTheirValueAsTheNamedArgument) {
     VARIANT value;
     VariantInit(&value);
     // Script asks for properties with both flags.
-    ASSERT_EQ(calc.Invoke(2, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none.params, &value, nullptr,
-                          nullptr),
+    ASSERT_EQ(calc.Invoke(2, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none.params, &value,
+                          nullptr, nullptr),
               S_OK);
     EXPECT_EQ(std::u16string(value.bstrVal), u"new");
     VariantClear(&value);
@@ -280,7 +282,8 @@ TEST(DispatchTable, OptionalArgumentsTakeTheirDefaults) {
     for (Case& c : cases) {
         VARIANT result;
         VariantInit(&result);
-        EXPECT_EQ(calc.Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &c.args.params, &result, nullptr, nullptr), c.hr)
+        EXPECT_EQ(calc.Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &c.args.params, &result, nullptr, nullptr),
+                  c.hr)
             << c.what;
         if (c.text) {
             ASSERT_EQ(result.vt, VT_BSTR) << c.what;
@@ -371,7 +374,8 @@ TEST(DispatchTable, TypeInformationDescribesTheTable) {
     EXPECT_EQ(f->elemdescFunc.tdesc.vt, VT_BSTR);
     EXPECT_EQ(f->lprgelemdescParam[0].tdesc.vt, VT_BSTR);
     EXPECT_EQ(f->lprgelemdescParam[0].paramdesc.wParamFlags, PARAMFLAG_FIN);
-    EXPECT_EQ(f->lprgelemdescParam[1].paramdesc.wParamFlags, PARAMFLAG_FIN | PARAMFLAG_FOPT | PARAMFLAG_FHASDEFAULT);
+    EXPECT_EQ(f->lprgelemdescParam[1].paramdesc.wParamFlags,
+              PARAMFLAG_FIN | PARAMFLAG_FOPT | PARAMFLAG_FHASDEFAULT);
     EXPECT_EQ(f->lprgelemdescParam[1].paramdesc.pparamdescex->varDefaultValue.lVal, 3);
     EXPECT_EQ(f->lprgelemdescParam[2].tdesc.vt, VT_BOOL);
     info->ReleaseFuncDesc(f);

@@ -41,12 +41,14 @@ TEST(ReadOnlyMemoryStream, ReadsSeeksAndStatsOverTheCallersBytes) {
         LONGLONG move;
         DWORD origin;
         HRESULT hr;
-        ULONGLONG position;  // after the call; unchanged on failure
-        std::string next;    // what a read of up to 8 bytes then gives
+        ULONGLONG position; // after the call; unchanged on failure
+        std::string next;   // what a read of up to 8 bytes then gives
     };
     const Case cases[] = {
-        {1, STREAM_SEEK_SET, S_OK, 1, "bcdef"},  {-2, STREAM_SEEK_END, S_OK, 4, "ef"},
-        {-3, STREAM_SEEK_CUR, S_OK, 3, "def"},   {10, STREAM_SEEK_SET, S_OK, 10, ""},
+        {1, STREAM_SEEK_SET, S_OK, 1, "bcdef"},
+        {-2, STREAM_SEEK_END, S_OK, 4, "ef"},
+        {-3, STREAM_SEEK_CUR, S_OK, 3, "def"},
+        {10, STREAM_SEEK_SET, S_OK, 10, ""},
         {-1, STREAM_SEEK_SET, STG_E_INVALIDFUNCTION, 6, ""},
         {0, 7, STG_E_INVALIDFUNCTION, 6, ""},
     };

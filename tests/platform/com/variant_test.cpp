@@ -25,7 +25,8 @@ VARIANT Bstr(const char16_t* text) {
 VARIANT Decimal(const char16_t* text) {
     VARIANT s = Bstr(text), d;
     VariantInit(&d);
-    EXPECT_EQ(VariantChangeType(&d, &s, 0, VT_DECIMAL), S_OK) << std::string(text, text + std::char_traits<char16_t>::length(text));
+    EXPECT_EQ(VariantChangeType(&d, &s, 0, VT_DECIMAL), S_OK)
+        << std::string(text, text + std::char_traits<char16_t>::length(text));
     VariantClear(&s);
     return d;
 }
@@ -203,9 +204,9 @@ TEST(VariantChangeType, ConvertsAsThePlatformDoes) {
         const HRESULT hr = VariantChangeType(&out, &c.from, c.flags, c.to);
         EXPECT_EQ(hr, c.hr) << c.what;
         if (hr == S_OK && c.hr == S_OK) {
-            EXPECT_TRUE(c.expected == out) << c.what << ": got type " << out.vt
-                                           << (out.vt == VT_BSTR ? " text " + std::string(_bstr_t(out.bstrVal, true))
-                                                                 : std::string());
+            EXPECT_TRUE(c.expected == out)
+                << c.what << ": got type " << out.vt
+                << (out.vt == VT_BSTR ? " text " + std::string(_bstr_t(out.bstrVal, true)) : std::string());
         } else {
             EXPECT_EQ(out.vt, VT_EMPTY) << c.what << ": a failure leaves the destination alone";
         }

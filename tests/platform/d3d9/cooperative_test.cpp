@@ -12,7 +12,7 @@ TEST_F(D3d9Cooperative, LostDeviceRefusesPresentUntilReset) {
     EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICELOST);
     EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
     D3DPRESENT_PARAMETERS pp = WindowedParams(320, 240);
-    EXPECT_EQ(device_->Reset(&pp), D3DERR_DEVICELOST);  // not yet resettable
+    EXPECT_EQ(device_->Reset(&pp), D3DERR_DEVICELOST); // not yet resettable
     // While lost, work is accepted and dropped.
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
     EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.f, 0), D3D_OK);
@@ -34,9 +34,10 @@ TEST_F(D3d9Cooperative, LostDeviceRefusesPresentUntilReset) {
 
 TEST_F(D3d9Cooperative, ResetFailsWhileDefaultPoolResourcesLive) {
     Com<IDirect3DTexture9> managed, target;
-    ASSERT_EQ(device_->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, managed.out(), nullptr), D3D_OK);
-    ASSERT_EQ(device_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, target.out(),
-                                     nullptr),
+    ASSERT_EQ(device_->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, managed.out(), nullptr),
+              D3D_OK);
+    ASSERT_EQ(device_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                     target.out(), nullptr),
               D3D_OK);
     D3DLOCKED_RECT l{};
     managed->LockRect(0, &l, nullptr, 0);
@@ -91,19 +92,20 @@ TEST_F(D3d9Cooperative, ResetRestoresDefaultStates) {
     D3DVIEWPORT9 vp{};
     device_->GetViewport(&vp);
     EXPECT_EQ(vp.Width, 100u);
-    EXPECT_EQ(device_->BeginScene(), D3D_OK);  // the scene was ended by the reset
+    EXPECT_EQ(device_->BeginScene(), D3D_OK); // the scene was ended by the reset
     device_->EndScene();
 }
 
 TEST_F(D3d9Cooperative, ValidateDeviceAnswersFromThePolicy) {
     // Five stages under a three-stage policy.
     SetValidatePolicy({3, {}, {}, {}});
-    for (DWORD stage = 0; stage < 5; ++stage) device_->SetTextureStageState(stage, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    for (DWORD stage = 0; stage < 5; ++stage)
+        device_->SetTextureStageState(stage, D3DTSS_COLOROP, D3DTOP_MODULATE);
     DWORD passes = 7;
     EXPECT_EQ(device_->ValidateDevice(&passes), D3DERR_TOOMANYOPERATIONS);
     EXPECT_EQ(passes, 0u);
     device_->SetTextureStageState(3, D3DTSS_COLOROP, D3DTOP_DISABLE);
-    EXPECT_EQ(device_->ValidateDevice(&passes), D3D_OK);  // stages after the first disabled one do not count
+    EXPECT_EQ(device_->ValidateDevice(&passes), D3D_OK); // stages after the first disabled one do not count
     EXPECT_EQ(passes, 1u);
 
     ValidatePolicy policy;
@@ -112,7 +114,7 @@ TEST_F(D3d9Cooperative, ValidateDeviceAnswersFromThePolicy) {
     SetValidatePolicy(policy);
     device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_BLENDFACTORALPHA);
     EXPECT_EQ(device_->ValidateDevice(&passes), D3DERR_UNSUPPORTEDCOLOROPERATION);
-    device_->SetTextureStageState(1, D3DTSS_COLOROP, 40);  // no such operation
+    device_->SetTextureStageState(1, D3DTSS_COLOROP, 40); // no such operation
     EXPECT_EQ(device_->ValidateDevice(&passes), D3DERR_UNSUPPORTEDCOLOROPERATION);
     device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
     device_->SetTextureStageState(2, D3DTSS_ALPHAOP, D3DTOP_MULTIPLYADD);
@@ -145,7 +147,8 @@ TEST_F(D3d9Cooperative, PresentRectanglesOnlyForWindowedDevices) {
     EXPECT_EQ(device_->Present(&r, &r, nullptr, nullptr), D3D_OK);
     EXPECT_EQ(device_->Present(&empty, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
     D3DPRESENT_PARAMETERS pp = WindowedParams();
-    pp.Windowed = FALSE, pp.BackBufferWidth = 800, pp.BackBufferHeight = 600, pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.Windowed = FALSE, pp.BackBufferWidth = 800, pp.BackBufferHeight = 600,
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
     Com<IDirect3DDevice9> full;
     ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, reinterpret_cast<HWND>(static_cast<uintptr_t>(5)),
                                  D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, full.out()),

@@ -8,8 +8,7 @@
 
 #include <utility>
 
-template <class T>
-class Com {
+template <class T> class Com {
 public:
     Com() = default;
     explicit Com(T* p) : p_(p) {}

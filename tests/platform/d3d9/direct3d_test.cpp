@@ -19,7 +19,7 @@ AdapterConfig SecondAdapter() {
     return a;
 }
 
-}  // namespace
+} // namespace
 
 TEST(D3d9Direct3D, CreationFollowsVersionAndAvailability) {
     EXPECT_EQ(Direct3DCreate9(31), nullptr);
@@ -49,24 +49,28 @@ TEST(D3d9Direct3D, DefaultAdapterAnswers) {
 
     EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, TRUE), D3D_OK);
     EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, TRUE), D3D_OK);
-    EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, TRUE), D3DERR_NOTAVAILABLE);
-    EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_SW, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, TRUE), D3DERR_NOTAVAILABLE);
-    EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_REF, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, TRUE), D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, TRUE),
+              D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_SW, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, TRUE),
+              D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(d3d->CheckDeviceType(0, D3DDEVTYPE_REF, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, TRUE),
+              D3DERR_NOTAVAILABLE);
 
     // The depth formats the engine tries, in its order: the stencil ones first.
     const D3DFORMAT depth[] = {D3DFMT_D24S8, D3DFMT_D24X4S4, D3DFMT_D15S1, D3DFMT_D32, D3DFMT_D16};
     const HRESULT expected[] = {D3D_OK, D3DERR_NOTAVAILABLE, D3DERR_NOTAVAILABLE, D3D_OK, D3D_OK};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
-                                         depth[i]),
+        EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL,
+                                         D3DRTYPE_SURFACE, depth[i]),
                   expected[i])
             << depth[i];
         EXPECT_EQ(d3d->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, depth[i]),
                   expected[i]);
     }
-    EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_R8G8B8), D3D_OK);
-    EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE,
-                                     D3DFMT_P8),
+    EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_R8G8B8),
+              D3D_OK);
+    EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET,
+                                     D3DRTYPE_TEXTURE, D3DFMT_P8),
               D3DERR_NOTAVAILABLE);
 
     D3DCAPS9 caps{};
@@ -87,21 +91,19 @@ TEST(D3d9Direct3D, MultiSampleTypesAndQualityLevels) {
         HRESULT result;
         DWORD quality;
     } cases[] = {
-        {D3DMULTISAMPLE_NONE, D3D_OK, 1},
-        {D3DMULTISAMPLE_NONMASKABLE, D3D_OK, 4},
-        {D3DMULTISAMPLE_2_SAMPLES, D3D_OK, 1},
-        {D3DMULTISAMPLE_3_SAMPLES, D3DERR_NOTAVAILABLE, 0},
-        {D3DMULTISAMPLE_8_SAMPLES, D3D_OK, 1},
-        {D3DMULTISAMPLE_9_SAMPLES, D3DERR_NOTAVAILABLE, 0},
+        {D3DMULTISAMPLE_NONE, D3D_OK, 1},      {D3DMULTISAMPLE_NONMASKABLE, D3D_OK, 4},
+        {D3DMULTISAMPLE_2_SAMPLES, D3D_OK, 1}, {D3DMULTISAMPLE_3_SAMPLES, D3DERR_NOTAVAILABLE, 0},
+        {D3DMULTISAMPLE_8_SAMPLES, D3D_OK, 1}, {D3DMULTISAMPLE_9_SAMPLES, D3DERR_NOTAVAILABLE, 0},
     };
     for (const Case& c : cases) {
         DWORD quality = 99;
-        EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, c.type, &quality), c.result)
+        EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, c.type, &quality),
+                  c.result)
             << c.type;
         EXPECT_EQ(quality, c.quality) << c.type;
     }
-    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_4_SAMPLES,
-                                              nullptr),
+    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE,
+                                              D3DMULTISAMPLE_4_SAMPLES, nullptr),
               D3D_OK);
 }
 
@@ -114,17 +116,19 @@ TEST(D3d9Direct3D, ConfiguredAdapterTable) {
     D3DADAPTER_IDENTIFIER9 id{};
     ASSERT_EQ(d3d->GetAdapterIdentifier(1, 0, &id), D3D_OK);
     EXPECT_EQ(id.VendorId, 0x10DEu);
-    EXPECT_EQ(d3d->CheckDeviceType(1, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, D3DFMT_R5G6B5, TRUE), D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(d3d->CheckDeviceType(1, D3DDEVTYPE_HAL, D3DFMT_R5G6B5, D3DFMT_R5G6B5, TRUE),
+              D3DERR_NOTAVAILABLE);
     EXPECT_EQ(d3d->CheckDeviceType(1, D3DDEVTYPE_REF, D3DFMT_R5G6B5, D3DFMT_R5G6B5, TRUE), D3D_OK);
     // Windowed devices present in the desktop format only.
-    EXPECT_EQ(d3d->CheckDeviceType(1, D3DDEVTYPE_REF, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, TRUE), D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(d3d->CheckDeviceType(1, D3DDEVTYPE_REF, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, TRUE),
+              D3DERR_NOTAVAILABLE);
     D3DCAPS9 caps{};
     ASSERT_EQ(d3d->GetDeviceCaps(1, D3DDEVTYPE_REF, &caps), D3D_OK);
     EXPECT_EQ(caps.MaxTextureWidth, 2048u);
     EXPECT_EQ(caps.AdapterOrdinal, 1u);
     DWORD quality = 0;
-    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(1, D3DDEVTYPE_REF, D3DFMT_R5G6B5, TRUE, D3DMULTISAMPLE_4_SAMPLES,
-                                              &quality),
+    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(1, D3DDEVTYPE_REF, D3DFMT_R5G6B5, TRUE,
+                                              D3DMULTISAMPLE_4_SAMPLES, &quality),
               D3D_OK);
     EXPECT_EQ(quality, 3u);
     EXPECT_EQ(d3d->GetAdapterMonitor(1), reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(0x20002)));
@@ -135,7 +139,9 @@ TEST(D3d9Direct3D, ConfiguredAdapterTable) {
     IDirect3DDevice9* device = nullptr;
     EXPECT_EQ(d3d->CreateDevice(1, D3DDEVTYPE_REF, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &pp, &device),
               D3DERR_INVALIDCALL);
-    ASSERT_EQ(d3d->CreateDevice(1, D3DDEVTYPE_REF, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device), D3D_OK);
+    ASSERT_EQ(
+        d3d->CreateDevice(1, D3DDEVTYPE_REF, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
+        D3D_OK);
     EXPECT_EQ(pp.BackBufferFormat, D3DFMT_R5G6B5);
     EXPECT_EQ(device->Release(), 0u);
 }
@@ -154,8 +160,9 @@ TEST(D3d9Direct3D, CreateDeviceResolvesAndChecksParameters) {
     // Size 0 takes the device window's client size; without a known window the desktop's.
     D3DPRESENT_PARAMETERS pp = WindowedParams();
     pp.hDeviceWindow = reinterpret_cast<HWND>(static_cast<uintptr_t>(7));
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, device.out()),
-              D3D_OK);
+    ASSERT_EQ(
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, device.out()),
+        D3D_OK);
     EXPECT_EQ(pp.BackBufferWidth, 300u);
     EXPECT_EQ(pp.BackBufferHeight, 200u);
     EXPECT_EQ(pp.BackBufferFormat, D3DFMT_X8R8G8B8);
@@ -169,8 +176,9 @@ TEST(D3d9Direct3D, CreateDeviceResolvesAndChecksParameters) {
     device.reset();
 
     pp = WindowedParams();
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, device.out()),
-              D3D_OK);
+    ASSERT_EQ(
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, device.out()),
+        D3D_OK);
     EXPECT_EQ(pp.BackBufferWidth, 1920u);
     EXPECT_EQ(pp.BackBufferHeight, 1080u);
     EXPECT_EQ(asked, 2u);
@@ -188,10 +196,14 @@ TEST(D3d9Direct3D, CreateDeviceResolvesAndChecksParameters) {
         {"unsupported multisample", D3DCREATE_HARDWARE_VERTEXPROCESSING,
          [](D3DPRESENT_PARAMETERS& p) { p.MultiSampleType = D3DMULTISAMPLE_9_SAMPLES; }, D3DERR_INVALIDCALL},
         {"multisample quality too high", D3DCREATE_HARDWARE_VERTEXPROCESSING,
-         [](D3DPRESENT_PARAMETERS& p) { p.MultiSampleType = D3DMULTISAMPLE_2_SAMPLES, p.MultiSampleQuality = 1; },
+         [](D3DPRESENT_PARAMETERS& p) {
+             p.MultiSampleType = D3DMULTISAMPLE_2_SAMPLES, p.MultiSampleQuality = 1;
+         },
          D3DERR_INVALIDCALL},
         {"multisample with copy", D3DCREATE_HARDWARE_VERTEXPROCESSING,
-         [](D3DPRESENT_PARAMETERS& p) { p.MultiSampleType = D3DMULTISAMPLE_2_SAMPLES, p.SwapEffect = D3DSWAPEFFECT_COPY; },
+         [](D3DPRESENT_PARAMETERS& p) {
+             p.MultiSampleType = D3DMULTISAMPLE_2_SAMPLES, p.SwapEffect = D3DSWAPEFFECT_COPY;
+         },
          D3DERR_INVALIDCALL},
         {"unsupported depth format", D3DCREATE_HARDWARE_VERTEXPROCESSING,
          [](D3DPRESENT_PARAMETERS& p) { p.AutoDepthStencilFormat = D3DFMT_D15S1; }, D3DERR_INVALIDCALL},
@@ -211,28 +223,33 @@ TEST(D3d9Direct3D, CreateDeviceResolvesAndChecksParameters) {
     for (const Bad& b : bad) {
         pp = WindowedParams(64, 64);
         b.edit(pp);
-        EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, focus, b.flags, &pp, device.out()), b.result) << b.what;
+        EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, focus, b.flags, &pp, device.out()), b.result)
+            << b.what;
         EXPECT_FALSE(device) << b.what;
     }
     pp = WindowedParams();
-    pp.Windowed = FALSE, pp.BackBufferWidth = 1024, pp.BackBufferHeight = 768, pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.Windowed = FALSE, pp.BackBufferWidth = 1024, pp.BackBufferHeight = 768,
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
     pp.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
-    EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, focus, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, device.out()),
-              D3D_OK);
+    EXPECT_EQ(
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, focus, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, device.out()),
+        D3D_OK);
 }
 
 TEST(D3d9Direct3D, RequestHookDrivesFallbackChains) {
     // A machine whose video memory only holds back buffers up to 1024 x 768.
     SetDeviceRequestHook([](const DeviceRequest& r) {
-        return r.params.BackBufferWidth * r.params.BackBufferHeight > 1024u * 768u ? D3DERR_OUTOFVIDEOMEMORY : D3D_OK;
+        return r.params.BackBufferWidth * r.params.BackBufferHeight > 1024u * 768u ? D3DERR_OUTOFVIDEOMEMORY
+                                                                                   : D3D_OK;
     });
     Com<IDirect3D9> d3d(Direct3DCreate9(D3D_SDK_VERSION));
     Com<IDirect3DDevice9> device;
     UINT accepted = 0;
     for (auto [w, h] : {std::pair{1920u, 1080u}, {1280u, 1024u}, {1024u, 768u}}) {
         D3DPRESENT_PARAMETERS pp = WindowedParams(w, h);
-        if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING | D3DCREATE_MULTITHREADED,
-                              &pp, device.out()) == D3D_OK) {
+        if (d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
+                              D3DCREATE_MIXED_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &pp,
+                              device.out()) == D3D_OK) {
             accepted = w;
             break;
         }

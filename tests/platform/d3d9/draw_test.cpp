@@ -12,7 +12,8 @@ protected:
     void SetUp() override {
         DeviceTest::SetUp();
         ASSERT_EQ(device_->CreateVertexBuffer(4 * 40, 0, 0x212, D3DPOOL_MANAGED, vb_.out(), nullptr), D3D_OK);
-        ASSERT_EQ(device_->CreateIndexBuffer(6 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, ib_.out(), nullptr), D3D_OK);
+        ASSERT_EQ(device_->CreateIndexBuffer(6 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, ib_.out(), nullptr),
+                  D3D_OK);
         void* p = nullptr;
         ib_->Lock(0, 0, &p, 0);
         const WORD indices[] = {0, 1, 2, 2, 1, 3};
@@ -33,7 +34,7 @@ protected:
     Com<IDirect3DIndexBuffer9> ib_;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(D3d9Draw, ScenesDoNotNest) {
     EXPECT_EQ(device_->EndScene(), D3DERR_INVALIDCALL);
@@ -53,21 +54,23 @@ TEST_F(D3d9Draw, DrawsAreCheckedAgainstTheBoundBuffers) {
         HRESULT (*draw)(IDirect3DDevice9*);
         HRESULT result;
     } cases[] = {
-        {"fan over the four vertices", [](IDirect3DDevice9* d) { return d->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2); },
-         D3D_OK},
+        {"fan over the four vertices",
+         [](IDirect3DDevice9* d) { return d->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2); }, D3D_OK},
         {"list past the end", [](IDirect3DDevice9* d) { return d->DrawPrimitive(D3DPT_TRIANGLELIST, 2, 1); },
          D3DERR_INVALIDCALL},
-        {"line strip to the last vertex", [](IDirect3DDevice9* d) { return d->DrawPrimitive(D3DPT_LINESTRIP, 0, 3); },
-         D3D_OK},
+        {"line strip to the last vertex",
+         [](IDirect3DDevice9* d) { return d->DrawPrimitive(D3DPT_LINESTRIP, 0, 3); }, D3D_OK},
         {"no primitives", [](IDirect3DDevice9* d) { return d->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 0); },
          D3DERR_INVALIDCALL},
         {"unknown primitive type",
          [](IDirect3DDevice9* d) { return d->DrawPrimitive(static_cast<D3DPRIMITIVETYPE>(7), 0, 1); },
          D3DERR_INVALIDCALL},
         {"indexed, both triangles",
-         [](IDirect3DDevice9* d) { return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2); }, D3D_OK},
+         [](IDirect3DDevice9* d) { return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2); },
+         D3D_OK},
         {"indexed, second triangle in its own range",
-         [](IDirect3DDevice9* d) { return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 1, 3, 3, 1); }, D3D_OK},
+         [](IDirect3DDevice9* d) { return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 1, 3, 3, 1); },
+         D3D_OK},
         {"index outside the announced range",
          [](IDirect3DDevice9* d) { return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 3, 1); },
          D3DERR_INVALIDCALL},
@@ -81,7 +84,8 @@ TEST_F(D3d9Draw, DrawsAreCheckedAgainstTheBoundBuffers) {
          [](IDirect3DDevice9* d) { return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, -1, 0, 4, 0, 2); },
          D3DERR_INVALIDCALL},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.draw(device_), c.result) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.draw(device_), c.result) << c.what;
 
     // A stride shorter than the vertex format is refused.
     device_->SetStreamSource(0, vb_.get(), 0, 20);
@@ -112,7 +116,7 @@ TEST_F(D3d9Draw, UserPointerDrawsUnbindWhatTheyReplace) {
     device_->GetStreamSource(0, stream.out(), &offset, &stride);
     EXPECT_FALSE(stream);
     EXPECT_EQ(stride, 0u);
-    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, 16), D3DERR_INVALIDCALL);  // stride < 24
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, 16), D3DERR_INVALIDCALL); // stride < 24
     EXPECT_EQ(device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, quad,
                                               sizeof(Vertex)),
               D3D_OK);
@@ -121,12 +125,12 @@ TEST_F(D3d9Draw, UserPointerDrawsUnbindWhatTheyReplace) {
     EXPECT_FALSE(ib);
     EXPECT_EQ(device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 3, 2, indices, D3DFMT_INDEX16, quad,
                                               sizeof(Vertex)),
-              D3DERR_INVALIDCALL);  // index 3 is outside the three vertices
+              D3DERR_INVALIDCALL); // index 3 is outside the three vertices
     device_->EndScene();
 }
 
 TEST_F(D3d9Draw, CallLogRecordsCallsInOrderWithArguments) {
-    device_->SetRenderState(D3DRS_LIGHTING, FALSE);  // before the log is on: not recorded
+    device_->SetRenderState(D3DRS_LIGHTING, FALSE); // before the log is on: not recorded
     EnableCallLog(true);
     device_->SetRenderState(D3DRS_ALPHAREF, 254);
     device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
@@ -146,7 +150,8 @@ TEST_F(D3d9Draw, CallLogRecordsCallsInOrderWithArguments) {
         "SetViewport(0,0,10,10,0,1)",
     };
     EXPECT_EQ(CallLogText(device_), expected);
-    EXPECT_EQ(CallLogText(device_, {"BeginScene", "EndScene"}), (std::vector<std::string>{"BeginScene()", "EndScene()"}));
+    EXPECT_EQ(CallLogText(device_, {"BeginScene", "EndScene"}),
+              (std::vector<std::string>{"BeginScene()", "EndScene()"}));
     const std::vector<LoggedCall> calls = CallLog(device_);
     EXPECT_EQ(calls[0].U(1), 254u);
 

@@ -9,7 +9,8 @@ using D3d9Resources = DeviceTest;
 
 TEST_F(D3d9Resources, TexturesHaveTheirMipChainAndPitches) {
     Com<IDirect3DTexture9> texture;
-    ASSERT_EQ(device_->CreateTexture(64, 16, 0, 0, D3DFMT_R8G8B8, D3DPOOL_MANAGED, texture.out(), nullptr), D3D_OK);
+    ASSERT_EQ(device_->CreateTexture(64, 16, 0, 0, D3DFMT_R8G8B8, D3DPOOL_MANAGED, texture.out(), nullptr),
+              D3D_OK);
     ASSERT_EQ(texture->GetLevelCount(), 7u);
     const UINT widths[] = {64, 32, 16, 8, 4, 2, 1}, heights[] = {16, 8, 4, 2, 1, 1, 1};
     for (UINT i = 0; i < 7; ++i) {
@@ -27,7 +28,7 @@ TEST_F(D3d9Resources, TexturesHaveTheirMipChainAndPitches) {
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(texture->LockRect(5, &locked, nullptr, 0), D3D_OK);
     EXPECT_EQ(locked.Pitch, 8);
-    EXPECT_EQ(texture->LockRect(5, &locked, nullptr, 0), D3DERR_INVALIDCALL);  // already locked
+    EXPECT_EQ(texture->LockRect(5, &locked, nullptr, 0), D3DERR_INVALIDCALL); // already locked
     ASSERT_EQ(texture->UnlockRect(5), D3D_OK);
     EXPECT_EQ(texture->UnlockRect(5), D3DERR_INVALIDCALL);
 
@@ -44,7 +45,8 @@ TEST_F(D3d9Resources, TexturesHaveTheirMipChainAndPitches) {
 
     SetPitchAlignment(64);
     Com<IDirect3DTexture9> padded;
-    ASSERT_EQ(device_->CreateTexture(5, 5, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, padded.out(), nullptr), D3D_OK);
+    ASSERT_EQ(device_->CreateTexture(5, 5, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, padded.out(), nullptr),
+              D3D_OK);
     ASSERT_EQ(padded->LockRect(0, &locked, nullptr, 0), D3D_OK);
     EXPECT_EQ(locked.Pitch, 64);
     padded->UnlockRect(0);
@@ -76,14 +78,15 @@ TEST_F(D3d9Resources, TextureCreationRules) {
         {"non power of two", 100, 30, 0, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, D3D_OK},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(device_->CreateTexture(c.w, c.h, c.levels, c.usage, c.format, c.pool, t.out(), nullptr), c.result)
+        EXPECT_EQ(device_->CreateTexture(c.w, c.h, c.levels, c.usage, c.format, c.pool, t.out(), nullptr),
+                  c.result)
             << c.what;
         EXPECT_EQ(t.get() != nullptr, c.result == D3D_OK) << c.what;
     }
-    ASSERT_EQ(device_->CreateTexture(256, 256, 0, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, t.out(),
-                                     nullptr),
+    ASSERT_EQ(device_->CreateTexture(256, 256, 0, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                     t.out(), nullptr),
               D3D_OK);
-    EXPECT_EQ(t->GetLevelCount(), 1u);  // generated sublevels are not exposed
+    EXPECT_EQ(t->GetLevelCount(), 1u); // generated sublevels are not exposed
     EXPECT_EQ(t->GetAutoGenFilterType(), D3DTEXF_LINEAR);
     EXPECT_EQ(t->SetAutoGenFilterType(D3DTEXF_POINT), D3D_OK);
     EXPECT_EQ(t->SetAutoGenFilterType(D3DTEXF_NONE), D3DERR_INVALIDCALL);
@@ -108,8 +111,9 @@ TEST_F(D3d9Resources, TextureCreationRules) {
     Com<IDirect3D9> d3d(Direct3DCreate9(D3D_SDK_VERSION));
     D3DPRESENT_PARAMETERS pp = WindowedParams(16, 16);
     Com<IDirect3DDevice9> device;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, device.out()),
-              D3D_OK);
+    ASSERT_EQ(
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, device.out()),
+        D3D_OK);
     EXPECT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_R8G8B8, D3DPOOL_MANAGED, t.out(), nullptr),
               D3DERR_INVALIDCALL);
     EXPECT_EQ(device->CreateTexture(12, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, t.out(), nullptr),
@@ -134,19 +138,22 @@ TEST_F(D3d9Resources, LockabilityFollowsPoolAndUsage) {
     device_->CreateRenderTarget(8, 8, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, TRUE, s.out(), nullptr);
     EXPECT_EQ(s->LockRect(&locked, nullptr, 0), D3D_OK);
     s->UnlockRect();
-    EXPECT_EQ(device_->CreateRenderTarget(8, 8, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_4_SAMPLES, 0, TRUE, s.out(), nullptr),
+    EXPECT_EQ(device_->CreateRenderTarget(8, 8, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_4_SAMPLES, 0, TRUE, s.out(),
+                                          nullptr),
               D3DERR_INVALIDCALL);
     device_->CreateDepthStencilSurface(8, 8, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, s.out(), nullptr);
     EXPECT_EQ(s->LockRect(&locked, nullptr, 0), D3DERR_INVALIDCALL);
-    device_->CreateDepthStencilSurface(8, 8, D3DFMT_D16_LOCKABLE, D3DMULTISAMPLE_NONE, 0, FALSE, s.out(), nullptr);
+    device_->CreateDepthStencilSurface(8, 8, D3DFMT_D16_LOCKABLE, D3DMULTISAMPLE_NONE, 0, FALSE, s.out(),
+                                       nullptr);
     EXPECT_EQ(s->LockRect(&locked, nullptr, 0), D3D_OK);
     s->UnlockRect();
     device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, s.out());
-    EXPECT_EQ(s->LockRect(&locked, nullptr, 0), D3DERR_INVALIDCALL);  // no lockable back-buffer flag
+    EXPECT_EQ(s->LockRect(&locked, nullptr, 0), D3DERR_INVALIDCALL); // no lockable back-buffer flag
     EXPECT_EQ(device_->CreateOffscreenPlainSurface(8, 8, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, s.out(), nullptr),
               D3DERR_INVALIDCALL);
-    ASSERT_EQ(device_->CreateOffscreenPlainSurface(8, 8, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, s.out(), nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        device_->CreateOffscreenPlainSurface(8, 8, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, s.out(), nullptr),
+        D3D_OK);
     EXPECT_EQ(s->LockRect(&locked, nullptr, 0), D3D_OK);
     s->UnlockRect();
 }
@@ -165,7 +172,7 @@ TEST_F(D3d9Resources, BuffersLockByOffsetAndSize) {
     void* all = nullptr;
     void* part = nullptr;
     ASSERT_EQ(vb->Lock(0, 0, &all, 0), D3D_OK);
-    ASSERT_EQ(vb->Lock(120, 40, &part, D3DLOCK_READONLY), D3D_OK);  // nested locks are allowed
+    ASSERT_EQ(vb->Lock(120, 40, &part, D3DLOCK_READONLY), D3D_OK); // nested locks are allowed
     EXPECT_EQ(static_cast<BYTE*>(part) - static_cast<BYTE*>(all), 120);
     vb->Unlock();
     vb->Unlock();
@@ -173,7 +180,8 @@ TEST_F(D3d9Resources, BuffersLockByOffsetAndSize) {
     EXPECT_EQ(vb->Lock(360, 41, &part, 0), D3DERR_INVALIDCALL);
     EXPECT_EQ(vb->Lock(401, 0, &part, 0), D3DERR_INVALIDCALL);
     // A vertex buffer with an FVF holds at least one vertex.
-    EXPECT_EQ(device_->CreateVertexBuffer(39, 0, 0x212, D3DPOOL_MANAGED, vb.out(), nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->CreateVertexBuffer(39, 0, 0x212, D3DPOOL_MANAGED, vb.out(), nullptr),
+              D3DERR_INVALIDCALL);
 
     for (D3DFORMAT format : {D3DFMT_INDEX16, D3DFMT_INDEX32}) {
         Com<IDirect3DIndexBuffer9> ib;
@@ -190,7 +198,8 @@ TEST_F(D3d9Resources, BuffersLockByOffsetAndSize) {
 
 TEST_F(D3d9Resources, ReferenceCountsAndInterfaces) {
     Com<IDirect3DTexture9> texture;
-    ASSERT_EQ(device_->CreateTexture(4, 4, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.out(), nullptr), D3D_OK);
+    ASSERT_EQ(device_->CreateTexture(4, 4, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.out(), nullptr),
+              D3D_OK);
     // Surface levels share the texture's count.
     IDirect3DSurface9* level = nullptr;
     ASSERT_EQ(texture->GetSurfaceLevel(1, &level), D3D_OK);
@@ -203,7 +212,8 @@ TEST_F(D3d9Resources, ReferenceCountsAndInterfaces) {
     EXPECT_EQ(level->Release(), 1u);
 
     void* p = nullptr;
-    for (const IID& iid : {IID_IUnknown, IID_IDirect3DResource9, IID_IDirect3DBaseTexture9, IID_IDirect3DTexture9}) {
+    for (const IID& iid :
+         {IID_IUnknown, IID_IDirect3DResource9, IID_IDirect3DBaseTexture9, IID_IDirect3DTexture9}) {
         ASSERT_EQ(texture->QueryInterface(iid, &p), S_OK);
         static_cast<IUnknown*>(p)->Release();
     }
@@ -218,18 +228,19 @@ TEST_F(D3d9Resources, ReferenceCountsAndInterfaces) {
     EXPECT_EQ(got, texture.get());
     EXPECT_EQ(got->Release(), 1u);
     IDirect3DTexture9* raw = texture.get();
-    texture.out();  // released by the caller, still bound
+    texture.out(); // released by the caller, still bound
     ASSERT_EQ(device_->GetTexture(2, &got), D3D_OK);
     EXPECT_EQ(got, raw);
     D3DSURFACE_DESC d{};
     EXPECT_EQ(static_cast<IDirect3DTexture9*>(got)->GetLevelDesc(0, &d), D3D_OK);
     EXPECT_EQ(got->Release(), 0u);
-    EXPECT_EQ(device_->SetTexture(2, nullptr), D3D_OK);  // destroys it
+    EXPECT_EQ(device_->SetTexture(2, nullptr), D3D_OK); // destroys it
     ASSERT_EQ(device_->GetTexture(2, &got), D3D_OK);
     EXPECT_EQ(got, nullptr);
 
     // System-memory textures cannot be bound.
-    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, texture.out(), nullptr), D3D_OK);
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, texture.out(), nullptr),
+              D3D_OK);
     EXPECT_EQ(device_->SetTexture(0, texture.get()), D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->SetTexture(16, nullptr), D3DERR_INVALIDCALL);
 
@@ -261,7 +272,7 @@ TEST_F(D3d9Resources, ReferenceCountsAndInterfaces) {
     EXPECT_EQ(device_->GetRenderTarget(1, rt.out()), D3DERR_NOTFOUND);
     EXPECT_EQ(device_->SetRenderTarget(0, nullptr), D3DERR_INVALIDCALL);
     ASSERT_EQ(device_->GetDepthStencilSurface(ds.out()), D3D_OK);
-    EXPECT_EQ(device_->SetRenderTarget(0, ds.get()), D3DERR_INVALIDCALL);  // not a render target
+    EXPECT_EQ(device_->SetRenderTarget(0, ds.get()), D3DERR_INVALIDCALL); // not a render target
     EXPECT_EQ(device_->SetDepthStencilSurface(back.get()), D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->SetDepthStencilSurface(nullptr), D3D_OK);
     EXPECT_EQ(device_->GetDepthStencilSurface(ds.out()), D3DERR_NOTFOUND);
@@ -271,18 +282,19 @@ TEST(D3d9Lifetime, ResourcesKeepTheirDeviceAlive) {
     Com<IDirect3D9> d3d(Direct3DCreate9(D3D_SDK_VERSION));
     D3DPRESENT_PARAMETERS pp = WindowedParams(16, 16);
     IDirect3DDevice9* device = nullptr;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
-              D3D_OK);
+    ASSERT_EQ(
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
+        D3D_OK);
     IDirect3DTexture9* texture = nullptr;
     ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
     device->SetTexture(0, texture);
-    EXPECT_EQ(device->Release(), 1u);  // the texture holds the device
+    EXPECT_EQ(device->Release(), 1u); // the texture holds the device
     EXPECT_EQ(LiveDevices().size(), 1u);
     IDirect3DDevice9* owner = nullptr;
     ASSERT_EQ(texture->GetDevice(&owner), D3D_OK);
     EXPECT_EQ(owner, device);
     owner->Release();
-    EXPECT_EQ(texture->Release(), 0u);  // last reference: the device goes, and unbinds the texture
+    EXPECT_EQ(texture->Release(), 0u); // last reference: the device goes, and unbinds the texture
     EXPECT_TRUE(LiveDevices().empty());
 }
 
@@ -304,7 +316,7 @@ TEST_F(D3d9Resources, DeclarationsAndFvf) {
     ASSERT_EQ(device_->SetVertexDeclaration(decl.get()), D3D_OK);
     DWORD fvf = 0;
     device_->GetFVF(&fvf);
-    EXPECT_EQ(fvf, 0x212u);  // the declaration has an FVF form
+    EXPECT_EQ(fvf, 0x212u); // the declaration has an FVF form
 
     ASSERT_EQ(device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1), D3D_OK);
     Com<IDirect3DVertexDeclaration9> fromFvf;
@@ -324,14 +336,16 @@ TEST_F(D3d9Resources, DeclarationsAndFvf) {
 
 TEST_F(D3d9Resources, CopiesAndFillsWriteThePixels) {
     Com<IDirect3DSurface9> rt, sys;
-    ASSERT_EQ(device_->CreateRenderTarget(4, 4, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, rt.out(), nullptr),
-              D3D_OK);
-    ASSERT_EQ(device_->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, sys.out(), nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        device_->CreateRenderTarget(4, 4, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, rt.out(), nullptr),
+        D3D_OK);
+    ASSERT_EQ(
+        device_->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, sys.out(), nullptr),
+        D3D_OK);
     ASSERT_EQ(device_->ColorFill(rt.get(), nullptr, 0xFF112233), D3D_OK);
     const RECT corner{2, 2, 4, 4};
     ASSERT_EQ(device_->ColorFill(rt.get(), &corner, 0x80FFFFFF), D3D_OK);
-    EXPECT_EQ(device_->ColorFill(sys.get(), nullptr, 0), D3DERR_INVALIDCALL);  // not in the default pool
+    EXPECT_EQ(device_->ColorFill(sys.get(), nullptr, 0), D3DERR_INVALIDCALL); // not in the default pool
     ASSERT_EQ(device_->GetRenderTargetData(rt.get(), sys.get()), D3D_OK);
     const auto pixel = [](IDirect3DSurface9* s, int x, int y) {
         D3DLOCKED_RECT l{};
@@ -347,22 +361,25 @@ TEST_F(D3d9Resources, CopiesAndFillsWriteThePixels) {
 
     // Stretching a 4 x 4 target onto 2 x 2 samples pixel centres; formats convert.
     Com<IDirect3DSurface9> small;
-    ASSERT_EQ(device_->CreateRenderTarget(2, 2, D3DFMT_R5G6B5, D3DMULTISAMPLE_NONE, 0, TRUE, small.out(), nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        device_->CreateRenderTarget(2, 2, D3DFMT_R5G6B5, D3DMULTISAMPLE_NONE, 0, TRUE, small.out(), nullptr),
+        D3D_OK);
     ASSERT_EQ(device_->StretchRect(rt.get(), nullptr, small.get(), nullptr, D3DTEXF_POINT), D3D_OK);
     D3DLOCKED_RECT l{};
     small->LockRect(&l, nullptr, D3DLOCK_READONLY);
     WORD texels[2];
     std::memcpy(texels, static_cast<BYTE*>(l.pBits) + l.Pitch, 4);
     small->UnlockRect();
-    EXPECT_EQ(texels[0], 0x1106);  // (0x11, 0x22, 0x33) in 5:6:5
+    EXPECT_EQ(texels[0], 0x1106); // (0x11, 0x22, 0x33) in 5:6:5
     EXPECT_EQ(texels[1], 0xFFFF);
     EXPECT_EQ(device_->StretchRect(rt.get(), nullptr, sys.get(), nullptr, D3DTEXF_NONE), D3DERR_INVALIDCALL);
 
     // System memory to the default pool, and texture to texture down the chain.
     Com<IDirect3DTexture9> src, dst;
-    ASSERT_EQ(device_->CreateTexture(8, 8, 0, 0, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, src.out(), nullptr), D3D_OK);
-    ASSERT_EQ(device_->CreateTexture(4, 4, 0, 0, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, dst.out(), nullptr), D3D_OK);
+    ASSERT_EQ(device_->CreateTexture(8, 8, 0, 0, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, src.out(), nullptr),
+              D3D_OK);
+    ASSERT_EQ(device_->CreateTexture(4, 4, 0, 0, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, dst.out(), nullptr),
+              D3D_OK);
     for (UINT level = 0; level < src->GetLevelCount(); ++level) {
         src->LockRect(level, &l, nullptr, 0);
         std::memset(l.pBits, static_cast<int>(level + 1), static_cast<size_t>(l.Pitch));
@@ -371,15 +388,16 @@ TEST_F(D3d9Resources, CopiesAndFillsWriteThePixels) {
     ASSERT_EQ(device_->UpdateTexture(src.get(), dst.get()), D3D_OK);
     Com<IDirect3DSurface9> dstTop, readBack;
     dst->GetSurfaceLevel(0, dstTop.out());
-    ASSERT_EQ(device_->CreateOffscreenPlainSurface(4, 4, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, readBack.out(), nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        device_->CreateOffscreenPlainSurface(4, 4, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, readBack.out(), nullptr),
+        D3D_OK);
     Com<IDirect3DSurface9> srcLevel;
     src->GetSurfaceLevel(1, srcLevel.out());
     const POINT at{0, 0};
     EXPECT_EQ(device_->UpdateSurface(srcLevel.get(), nullptr, readBack.get(), &at), D3D_OK);
     EXPECT_EQ(device_->UpdateSurface(readBack.get(), nullptr, dstTop.get(), &at), D3DERR_INVALIDCALL);
     readBack->LockRect(&l, nullptr, D3DLOCK_READONLY);
-    EXPECT_EQ(static_cast<BYTE*>(l.pBits)[0], 2);  // level 1 of the source matches the destination's top
+    EXPECT_EQ(static_cast<BYTE*>(l.pBits)[0], 2); // level 1 of the source matches the destination's top
     readBack->UnlockRect();
     Com<IDirect3DTexture9> tooSmall;
     device_->CreateTexture(16, 16, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, tooSmall.out(), nullptr);
@@ -389,7 +407,8 @@ TEST_F(D3d9Resources, CopiesAndFillsWriteThePixels) {
 TEST_F(D3d9Resources, ClearWritesTargetsWithinTheViewport) {
     Com<IDirect3DSurface9> rt, ds, sys;
     device_->CreateRenderTarget(4, 4, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, TRUE, rt.out(), nullptr);
-    device_->CreateDepthStencilSurface(4, 4, D3DFMT_D16_LOCKABLE, D3DMULTISAMPLE_NONE, 0, FALSE, ds.out(), nullptr);
+    device_->CreateDepthStencilSurface(4, 4, D3DFMT_D16_LOCKABLE, D3DMULTISAMPLE_NONE, 0, FALSE, ds.out(),
+                                       nullptr);
     device_->SetRenderTarget(0, rt.get());
     device_->SetDepthStencilSurface(ds.get());
     D3DVIEWPORT9 vp{1, 1, 2, 2, 0.f, 1.f};
@@ -398,7 +417,8 @@ TEST_F(D3d9Resources, ClearWritesTargetsWithinTheViewport) {
     const D3DRECT only{2, 2, 10, 10};
     ASSERT_EQ(device_->Clear(1, &only, D3DCLEAR_TARGET, 0xFF000001, 0.f, 0), D3D_OK);
     EXPECT_EQ(device_->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 0.f, 0), D3DERR_INVALIDCALL);
-    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 0.f, 0), D3DERR_INVALIDCALL);  // D16 has no stencil
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 0.f, 0),
+              D3DERR_INVALIDCALL); // D16 has no stencil
     EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 2.f, 0), D3DERR_INVALIDCALL);
 
     D3DLOCKED_RECT l{};

@@ -12,7 +12,7 @@ DWORD Bits(float f) {
     return d;
 }
 
-}  // namespace
+} // namespace
 
 using D3d9States = DeviceTest;
 
@@ -21,7 +21,7 @@ TEST_F(D3d9States, DefaultsOfANewDevice) {
         D3DRENDERSTATETYPE state;
         DWORD value;
     } renderStates[] = {
-        {D3DRS_ZENABLE, D3DZB_TRUE},  // there is an automatic depth buffer
+        {D3DRS_ZENABLE, D3DZB_TRUE}, // there is an automatic depth buffer
         {D3DRS_FILLMODE, D3DFILL_SOLID},
         {D3DRS_SHADEMODE, D3DSHADE_GOURAUD},
         {D3DRS_ZWRITEENABLE, TRUE},
@@ -94,7 +94,8 @@ TEST_F(D3d9States, DefaultsOfANewDevice) {
     }
 
     D3DMATRIX m{};
-    for (D3DTRANSFORMSTATETYPE t : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION, D3DTS_TEXTURE7, D3DTS_WORLDMATRIX(255)}) {
+    for (D3DTRANSFORMSTATETYPE t :
+         {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION, D3DTS_TEXTURE7, D3DTS_WORLDMATRIX(255)}) {
         ASSERT_EQ(device_->GetTransform(t, &m), D3D_OK);
         EXPECT_EQ(m._11, 1.f);
         EXPECT_EQ(m._44, 1.f);
@@ -119,8 +120,9 @@ TEST(D3d9StatesNoDepth, ZEnableIsOffWithoutAutomaticDepthBuffer) {
     D3DPRESENT_PARAMETERS pp = WindowedParams(32, 32);
     pp.EnableAutoDepthStencil = FALSE;
     Com<IDirect3DDevice9> device;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, device.out()),
-              D3D_OK);
+    ASSERT_EQ(
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, device.out()),
+        D3D_OK);
     DWORD z = 7;
     device->GetRenderState(D3DRS_ZENABLE, &z);
     EXPECT_EQ(z, static_cast<DWORD>(D3DZB_FALSE));
@@ -135,7 +137,8 @@ TEST(D3d9StatesNoDepth, ZEnableIsOffWithoutAutomaticDepthBuffer) {
 TEST_F(D3d9States, SetValuesReadBackAndUnknownOnesAreRefused) {
     ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
     ASSERT_EQ(device_->SetRenderState(D3DRS_FOGSTART, Bits(2.5f)), D3D_OK);
-    ASSERT_EQ(device_->SetTextureStageState(6, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEPOSITION | 1), D3D_OK);
+    ASSERT_EQ(device_->SetTextureStageState(6, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEPOSITION | 1),
+              D3D_OK);
     ASSERT_EQ(device_->SetSamplerState(D3DVERTEXTEXTURESAMPLER0, D3DSAMP_BORDERCOLOR, 0x12345678), D3D_OK);
     D3DMATRIX t{};
     t._11 = 2.f, t._42 = 3.f, t._44 = 1.f;
@@ -163,7 +166,8 @@ TEST_F(D3d9States, SetValuesReadBackAndUnknownOnesAreRefused) {
     EXPECT_EQ(device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(138), 1), D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(1000), 1), D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->SetTextureStageState(8, D3DTSS_COLOROP, D3DTOP_DISABLE), D3DERR_INVALIDCALL);
-    EXPECT_EQ(device_->SetTextureStageState(0, static_cast<D3DTEXTURESTAGESTATETYPE>(12), 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->SetTextureStageState(0, static_cast<D3DTEXTURESTAGESTATETYPE>(12), 0),
+              D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->SetSamplerState(16, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP), D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(4), &t), D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->SetTransform(D3DTS_WORLD, nullptr), D3DERR_INVALIDCALL);
@@ -212,11 +216,16 @@ TEST_F(D3d9States, LightsFollowTheRulesOnUnsetIndices) {
     } bad[] = {
         {"unknown type", [](D3DLIGHT9& l) { l.Type = static_cast<D3DLIGHTTYPE>(4); }},
         {"negative range", [](D3DLIGHT9& l) { l.Range = -1.f; }},
-        {"directional without direction", [](D3DLIGHT9& l) { l.Type = D3DLIGHT_DIRECTIONAL, l.Direction = {}; }},
+        {"directional without direction",
+         [](D3DLIGHT9& l) { l.Type = D3DLIGHT_DIRECTIONAL, l.Direction = {}; }},
         {"spot cone wider than half a turn",
-         [](D3DLIGHT9& l) { l.Type = D3DLIGHT_SPOT, l.Direction = {0, 0, 1}, l.Theta = 0.5f, l.Phi = 4.f; }},
+         [](D3DLIGHT9& l) {
+             l.Type = D3DLIGHT_SPOT, l.Direction = {0, 0, 1}, l.Theta = 0.5f, l.Phi = 4.f;
+         }},
         {"spot inner cone wider than outer",
-         [](D3DLIGHT9& l) { l.Type = D3DLIGHT_SPOT, l.Direction = {0, 0, 1}, l.Theta = 1.f, l.Phi = 0.5f; }},
+         [](D3DLIGHT9& l) {
+             l.Type = D3DLIGHT_SPOT, l.Direction = {0, 0, 1}, l.Theta = 1.f, l.Phi = 0.5f;
+         }},
     };
     for (const Bad& b : bad) {
         D3DLIGHT9 l = point;
@@ -242,8 +251,8 @@ TEST_F(D3d9States, ViewportScissorAndClipPlanes) {
 
     // Setting render target 0 resets the viewport and the scissor rectangle to the target.
     Com<IDirect3DSurface9> target;
-    ASSERT_EQ(device_->CreateRenderTarget(128, 64, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, target.out(),
-                                          nullptr),
+    ASSERT_EQ(device_->CreateRenderTarget(128, 64, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                          target.out(), nullptr),
               D3D_OK);
     ASSERT_EQ(device_->SetRenderTarget(0, target.get()), D3D_OK);
     device_->GetViewport(&got);
@@ -260,7 +269,7 @@ TEST_F(D3d9States, ViewportScissorAndClipPlanes) {
     float back[4] = {};
     ASSERT_EQ(device_->GetClipPlane(5, back), D3D_OK);
     EXPECT_EQ(back[3], -2.f);
-    EXPECT_EQ(device_->SetClipPlane(6, plane), D3DERR_INVALIDCALL);  // the caps allow six planes
+    EXPECT_EQ(device_->SetClipPlane(6, plane), D3DERR_INVALIDCALL); // the caps allow six planes
     EXPECT_EQ(device_->GetClipPlane(0, back), D3D_OK);
     EXPECT_EQ(back[1], 0.f);
 

@@ -58,8 +58,8 @@ protected:
     void SetUp() override {
         DeviceTest::SetUp();
         Com<ID3DXBuffer> errors;
-        ASSERT_EQ(D3DXCreateEffect(device_, kSource, sizeof kSource, nullptr, nullptr, 0, nullptr, effect_.out(),
-                                   errors.out()),
+        ASSERT_EQ(D3DXCreateEffect(device_, kSource, sizeof kSource, nullptr, nullptr, 0, nullptr,
+                                   effect_.out(), errors.out()),
                   D3D_OK)
             << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
     }
@@ -74,18 +74,18 @@ HRESULT Compile(IDirect3DDevice9* device, const std::string& source, std::string
                 const D3DXMACRO* defines = nullptr) {
     Com<ID3DXEffect> effect;
     Com<ID3DXBuffer> buffer;
-    const HRESULT hr = D3DXCreateEffect(device, source.data(), static_cast<UINT>(source.size()), defines, nullptr, 0,
-                                        nullptr, effect.out(), buffer.out());
+    const HRESULT hr = D3DXCreateEffect(device, source.data(), static_cast<UINT>(source.size()), defines,
+                                        nullptr, 0, nullptr, effect.out(), buffer.out());
     if (errors) *errors = buffer ? static_cast<const char*>(buffer->GetBufferPointer()) : "";
     return hr;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(D3dxEffect, DeclarationsBecomeParameters) {
     D3DXEFFECT_DESC desc{};
     effect_->GetDesc(&desc);
-    EXPECT_EQ(desc.Parameters, 10u);  // the static variable is not a parameter
+    EXPECT_EQ(desc.Parameters, 10u); // the static variable is not a parameter
     EXPECT_EQ(desc.Techniques, 2u);
 
     D3DXPARAMETER_DESC p{};
@@ -99,7 +99,7 @@ TEST_F(D3dxEffect, DeclarationsBecomeParameters) {
     EXPECT_EQ(p.Rows, 4u);
     EXPECT_STREQ(p.Name, "matTraf");
     ASSERT_EQ(effect_->GetParameterDesc("Material", &p), D3D_OK);
-    EXPECT_EQ(p.Bytes, 68u);  // the size of D3DMATERIAL9
+    EXPECT_EQ(p.Bytes, 68u); // the size of D3DMATERIAL9
     ASSERT_EQ(effect_->GetParameterDesc("tex0", &p), D3D_OK);
     EXPECT_EQ(p.Type, D3DXPT_TEXTURE);
     ASSERT_EQ(effect_->GetParameterDesc("lightDir[2]", &p), D3D_OK);
@@ -109,7 +109,8 @@ TEST_F(D3dxEffect, DeclarationsBecomeParameters) {
 
     // Handles by name, by element and member, by semantic: all the same parameter.
     const D3DXHANDLE byName = effect_->GetParameterByName(nullptr, "textrafs[3].iSource");
-    const D3DXHANDLE element = effect_->GetParameterElement(effect_->GetParameterByName(nullptr, "textrafs"), 3);
+    const D3DXHANDLE element =
+        effect_->GetParameterElement(effect_->GetParameterByName(nullptr, "textrafs"), 3);
     ASSERT_NE(byName, nullptr);
     EXPECT_EQ(effect_->GetParameterByName(element, "iSource"), byName);
     EXPECT_EQ(effect_->GetParameter(element, 0), byName);
@@ -148,14 +149,15 @@ TEST_F(D3dxEffect, ValuesRoundTripWithTheirTypes) {
     D3DXMatrixTranslation(&m, 1, 2, 3);
     ASSERT_EQ(effect_->SetMatrixTranspose("textrafs[2].matTraf", &m), D3D_OK);
     ASSERT_EQ(effect_->GetMatrix("textrafs[2].matTraf", &back), D3D_OK);
-    EXPECT_EQ(back._14, 1.f);  // stored transposed
+    EXPECT_EQ(back._14, 1.f); // stored transposed
     EXPECT_EQ(back._41, 0.f);
     ASSERT_EQ(effect_->GetMatrixTranspose("textrafs[2].matTraf", &back), D3D_OK);
     EXPECT_EQ(back, m);
     EXPECT_EQ(effect_->SetMatrix("iTexTrafNum", &m), D3DERR_INVALIDCALL);
 
     // The material arrives as the 68 bytes of D3DMATERIAL9.
-    const D3DMATERIAL9 material{{0.1f, 0.2f, 0.3f, 0.4f}, {0.5f, 0.5f, 0.5f, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}, 32.f};
+    const D3DMATERIAL9 material{
+        {0.1f, 0.2f, 0.3f, 0.4f}, {0.5f, 0.5f, 0.5f, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}, 32.f};
     ASSERT_EQ(effect_->SetValue("Material", &material, sizeof material), D3D_OK);
     D3DMATERIAL9 read{};
     ASSERT_EQ(effect_->GetValue("Material", &read, sizeof read), D3D_OK);
@@ -178,17 +180,18 @@ TEST_F(D3dxEffect, ValuesRoundTripWithTheirTypes) {
     ASSERT_EQ(effect_->SetVector("lightDir[1]", &dir), D3D_OK);
     D3DXVECTOR4 got;
     effect_->GetVector("lightDir[1]", &got);
-    EXPECT_EQ(got, D3DXVECTOR4(1, 2, 3, 0));  // three components are stored
+    EXPECT_EQ(got, D3DXVECTOR4(1, 2, 3, 0)); // three components are stored
     float all[24] = {};
     ASSERT_EQ(effect_->GetFloatArray("lightDir", all, 24), D3D_OK);
     EXPECT_EQ(all[3], 1.f);
     EXPECT_EQ(all[5], 3.f);
     EXPECT_EQ(effect_->SetInt("unknown", 1), D3DERR_INVALIDCALL);
-    EXPECT_EQ(effect_->SetInt("textrafs[1]", 1), D3DERR_INVALIDCALL);  // a structure
+    EXPECT_EQ(effect_->SetInt("textrafs[1]", 1), D3DERR_INVALIDCALL); // a structure
 
     // Textures are held with a reference.
     Com<IDirect3DTexture9> texture;
-    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.out(), nullptr), D3D_OK);
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.out(), nullptr),
+              D3D_OK);
     ASSERT_EQ(effect_->SetTexture("tex0", texture.get()), D3D_OK);
     EXPECT_EQ(texture->AddRef(), 3u);
     texture->Release();
@@ -227,7 +230,7 @@ TEST_F(D3dxEffect, TechniquesValidateFromThePolicyAndPassesAreRecorded) {
     platform::d3d9::EnableCallLog(true);
     ASSERT_EQ(effect_->SetTechnique("DX9FixedFuncReplacementEffect"), D3D_OK);
     UINT passes = 0;
-    EXPECT_EQ(effect_->BeginPass(0), D3DERR_INVALIDCALL);  // not begun
+    EXPECT_EQ(effect_->BeginPass(0), D3DERR_INVALIDCALL); // not begun
     ASSERT_EQ(effect_->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
     EXPECT_EQ(passes, 2u);
     EXPECT_EQ(effect_->Begin(&passes, 0), D3DERR_INVALIDCALL);
@@ -235,15 +238,24 @@ TEST_F(D3dxEffect, TechniquesValidateFromThePolicyAndPassesAreRecorded) {
     ASSERT_EQ(effect_->BeginPass(1), D3D_OK);
     EXPECT_EQ(effect_->BeginPass(0), D3DERR_INVALIDCALL);
     effect_->CommitChanges();
-    EXPECT_EQ(effect_->End(), D3DERR_INVALIDCALL);  // a pass is open
+    EXPECT_EQ(effect_->End(), D3DERR_INVALIDCALL); // a pass is open
     ASSERT_EQ(effect_->EndPass(), D3D_OK);
     ASSERT_EQ(effect_->End(), D3D_OK);
     effect_->OnLostDevice();
     effect_->OnResetDevice();
-    const std::vector<std::string> expected = {
-        "SetTechnique(DX9FixedFuncReplacementEffect)", "BeginPass(0)", "Begin(1)", "Begin(0)",
-        "SetTechnique(DX9FixedFuncReplacementEffectNoLs)", "BeginPass(1)", "BeginPass(0)", "CommitChanges()",
-        "End()", "EndPass()", "End()", "OnLostDevice()", "OnResetDevice()"};
+    const std::vector<std::string> expected = {"SetTechnique(DX9FixedFuncReplacementEffect)",
+                                               "BeginPass(0)",
+                                               "Begin(1)",
+                                               "Begin(0)",
+                                               "SetTechnique(DX9FixedFuncReplacementEffectNoLs)",
+                                               "BeginPass(1)",
+                                               "BeginPass(0)",
+                                               "CommitChanges()",
+                                               "End()",
+                                               "EndPass()",
+                                               "End()",
+                                               "OnLostDevice()",
+                                               "OnResetDevice()"};
     EXPECT_EQ(platform::d3dx9::EffectCalls(effect_.get()), expected);
     platform::d3dx9::ClearEffectCalls(effect_.get());
     EXPECT_TRUE(platform::d3dx9::EffectCalls(effect_.get()).empty());
@@ -252,7 +264,8 @@ TEST_F(D3dxEffect, TechniquesValidateFromThePolicyAndPassesAreRecorded) {
 TEST_F(D3dxEffect, PreprocessorAndErrors) {
     const D3DXMACRO defines[] = {{"NO_SPECULAR", nullptr}, {nullptr, nullptr}};
     Com<ID3DXEffect> effect;
-    ASSERT_EQ(D3DXCreateEffect(device_, kSource, sizeof kSource, defines, nullptr, 0, nullptr, effect.out(), nullptr),
+    ASSERT_EQ(D3DXCreateEffect(device_, kSource, sizeof kSource, defines, nullptr, 0, nullptr, effect.out(),
+                               nullptr),
               D3D_OK);
     float power = 1;
     effect->GetFloat("Material.Power", &power);
@@ -279,6 +292,7 @@ TEST_F(D3dxEffect, PreprocessorAndErrors) {
         EXPECT_EQ(Compile(device_, b.source, &errors), E_FAIL) << b.source;
         EXPECT_NE(errors.find(b.line), std::string::npos) << b.source << " -> " << errors;
     }
-    EXPECT_EQ(D3DXCreateEffect(nullptr, kSource, sizeof kSource, nullptr, nullptr, 0, nullptr, effect.out(), nullptr),
+    EXPECT_EQ(D3DXCreateEffect(nullptr, kSource, sizeof kSource, nullptr, nullptr, 0, nullptr, effect.out(),
+                               nullptr),
               D3DERR_INVALIDCALL);
 }

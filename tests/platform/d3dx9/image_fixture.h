@@ -15,18 +15,20 @@
 
 namespace image_fixture {
 
-using Argb = std::vector<D3DCOLOR>;  // rows top-down
+using Argb = std::vector<D3DCOLOR>; // rows top-down
 
 inline void Put16(std::vector<BYTE>& out, unsigned v) {
     out.push_back(static_cast<BYTE>(v));
     out.push_back(static_cast<BYTE>(v >> 8));
 }
 inline void Put32(std::vector<BYTE>& out, DWORD v) {
-    for (int k = 0; k < 4; ++k) out.push_back(static_cast<BYTE>(v >> (8 * k)));
+    for (int k = 0; k < 4; ++k)
+        out.push_back(static_cast<BYTE>(v >> (8 * k)));
 }
 
 inline std::vector<BYTE> Png(UINT w, UINT h, const Argb& px) {
-    std::unique_ptr<Gdiplus::Bitmap> b(gdiplus_test::FromPixels(static_cast<INT>(w), static_cast<INT>(h), px));
+    std::unique_ptr<Gdiplus::Bitmap> b(
+        gdiplus_test::FromPixels(static_cast<INT>(w), static_cast<INT>(h), px));
     return gdiplus_test::SaveToBytes(*b, u"image/png");
 }
 
@@ -37,7 +39,8 @@ inline std::vector<BYTE> Bmp24(UINT w, UINT h, const Argb& px) {
     std::vector<BYTE> packed;
     for (UINT y = 0; y < h; ++y)
         for (UINT x = 0; x < w; ++x)
-            for (int k = 0; k < 3; ++k) packed.push_back(rows[(static_cast<size_t>(y) * w + x) * 4 + k]);
+            for (int k = 0; k < 3; ++k)
+                packed.push_back(rows[(static_cast<size_t>(y) * w + x) * 4 + k]);
     return platform::gdi::EncodeBmp(w, h, 24, packed.data(), static_cast<ptrdiff_t>(w) * 3, nullptr, 0, 0, 0);
 }
 
@@ -53,11 +56,15 @@ inline std::vector<BYTE> BmpV4TopDown(UINT w, UINT h, const Argb& px) {
     Put32(out, static_cast<DWORD>(-static_cast<LONG>(h)));
     Put16(out, 1);
     Put16(out, 32);
-    Put32(out, 3);  // BI_BITFIELDS
-    for (int i = 0; i < 5; ++i) Put32(out, 0);
-    for (DWORD mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}) Put32(out, mask);
-    while (out.size() < 122) out.push_back(0);
-    for (D3DCOLOR c : px) Put32(out, c);
+    Put32(out, 3); // BI_BITFIELDS
+    for (int i = 0; i < 5; ++i)
+        Put32(out, 0);
+    for (DWORD mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
+        Put32(out, mask);
+    while (out.size() < 122)
+        out.push_back(0);
+    for (D3DCOLOR c : px)
+        Put32(out, c);
     return out;
 }
 
@@ -74,18 +81,21 @@ inline std::vector<BYTE> Bmp8TopDown(UINT w, UINT h, const std::vector<BYTE>& in
     Put32(out, static_cast<DWORD>(-static_cast<LONG>(h)));
     Put16(out, 1);
     Put16(out, 8);
-    for (int i = 0; i < 6; ++i) Put32(out, 0);
-    for (UINT i = 0; i < 256; ++i) Put32(out, i < palette.size() ? palette[i] & 0xFFFFFF : 0);
+    for (int i = 0; i < 6; ++i)
+        Put32(out, 0);
+    for (UINT i = 0; i < 256; ++i)
+        Put32(out, i < palette.size() ? palette[i] & 0xFFFFFF : 0);
     for (UINT y = 0; y < h; ++y) {
-        for (UINT x = 0; x < w; ++x) out.push_back(indices[static_cast<size_t>(y) * w + x]);
+        for (UINT x = 0; x < w; ++x)
+            out.push_back(indices[static_cast<size_t>(y) * w + x]);
         out.resize(out.size() + stride - w, 0);
     }
     return out;
 }
 
 struct TgaLayout {
-    int bits;         // 8 (grey or colour-mapped), 16, 24, 32
-    bool mapped;      // 8-bit indices into a 24-bit colour map of the image's colours
+    int bits;    // 8 (grey or colour-mapped), 16, 24, 32
+    bool mapped; // 8-bit indices into a 24-bit colour map of the image's colours
     bool topDown;
     bool rightToLeft;
     bool rle;
@@ -106,19 +116,24 @@ inline std::vector<BYTE> Tga(UINT w, UINT h, const Argb& px, const TgaLayout& l)
     Put16(out, w);
     Put16(out, h);
     out.push_back(static_cast<BYTE>(l.bits));
-    out.push_back(static_cast<BYTE>((l.bits == 32 ? 8 : l.bits == 16 ? 1 : 0) | (l.rightToLeft ? 0x10 : 0) |
-                                    (l.topDown ? 0x20 : 0)));
+    out.push_back(static_cast<BYTE>((l.bits == 32   ? 8
+                                     : l.bits == 16 ? 1
+                                                    : 0) |
+                                    (l.rightToLeft ? 0x10 : 0) | (l.topDown ? 0x20 : 0)));
     for (D3DCOLOR c : palette)
-        for (int k = 0; k < 3; ++k) out.push_back(static_cast<BYTE>(c >> (8 * k)));
+        for (int k = 0; k < 3; ++k)
+            out.push_back(static_cast<BYTE>(c >> (8 * k)));
     const auto pixel = [&](D3DCOLOR c, std::vector<BYTE>& to) {
         if (l.mapped) {
             to.push_back(static_cast<BYTE>(std::find(palette.begin(), palette.end(), c) - palette.begin()));
         } else if (l.bits == 8) {
             to.push_back(static_cast<BYTE>(c));
         } else if (l.bits == 16) {
-            Put16(to, ((c >> 31) << 15) | (((c >> 19) & 31) << 10) | (((c >> 11) & 31) << 5) | ((c >> 3) & 31));
+            Put16(to,
+                  ((c >> 31) << 15) | (((c >> 19) & 31) << 10) | (((c >> 11) & 31) << 5) | ((c >> 3) & 31));
         } else {
-            for (int k = 0; k < l.bits / 8; ++k) to.push_back(static_cast<BYTE>(c >> (8 * k)));
+            for (int k = 0; k < l.bits / 8; ++k)
+                to.push_back(static_cast<BYTE>(c >> (8 * k)));
         }
     };
     std::vector<D3DCOLOR> order;
@@ -128,13 +143,15 @@ inline std::vector<BYTE> Tga(UINT w, UINT h, const Argb& px, const TgaLayout& l)
             order.push_back(px[static_cast<size_t>(y) * w + x]);
         }
     if (!l.rle) {
-        for (D3DCOLOR c : order) pixel(c, out);
+        for (D3DCOLOR c : order)
+            pixel(c, out);
         return out;
     }
     // Runs of equal pixels, single raw pixels otherwise; packets may cross rows.
     for (size_t i = 0; i < order.size();) {
         size_t n = 1;
-        while (i + n < order.size() && n < 128 && order[i + n] == order[i]) ++n;
+        while (i + n < order.size() && n < 128 && order[i + n] == order[i])
+            ++n;
         out.push_back(static_cast<BYTE>(n > 1 ? 0x80 | (n - 1) : 0));
         pixel(order[i], out);
         i += n;
@@ -153,29 +170,36 @@ inline std::vector<BYTE> Dds(UINT w, UINT h, D3DFORMAT format, const std::vector
     Put32(out, 0);
     Put32(out, 0);
     Put32(out, static_cast<DWORD>(levels.size()));
-    for (int i = 0; i < 11; ++i) Put32(out, 0);
+    for (int i = 0; i < 11; ++i)
+        Put32(out, 0);
     Put32(out, 32);
     const bool fourCC = format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8 && format != D3DFMT_R5G6B5;
     Put32(out, fourCC ? 0x4 : format == D3DFMT_A8R8G8B8 ? 0x41 : 0x40);
     Put32(out, fourCC ? static_cast<DWORD>(format) : 0);
     Put32(out, format == D3DFMT_R5G6B5 ? 16 : fourCC ? 0 : 32);
     if (format == D3DFMT_R5G6B5) {
-        for (DWORD m : {0xF800u, 0x07E0u, 0x001Fu, 0u}) Put32(out, m);
+        for (DWORD m : {0xF800u, 0x07E0u, 0x001Fu, 0u})
+            Put32(out, m);
     } else if (fourCC) {
-        for (int i = 0; i < 4; ++i) Put32(out, 0);
+        for (int i = 0; i < 4; ++i)
+            Put32(out, 0);
     } else {
-        for (DWORD m : {0xFF0000u, 0xFF00u, 0xFFu, format == D3DFMT_A8R8G8B8 ? 0xFF000000u : 0u}) Put32(out, m);
+        for (DWORD m : {0xFF0000u, 0xFF00u, 0xFFu, format == D3DFMT_A8R8G8B8 ? 0xFF000000u : 0u})
+            Put32(out, m);
     }
     Put32(out, 0x1000);
     Put32(out, caps2);
-    for (int i = 0; i < 3; ++i) Put32(out, 0);
-    for (const auto& level : levels) out.insert(out.end(), level.begin(), level.end());
+    for (int i = 0; i < 3; ++i)
+        Put32(out, 0);
+    for (const auto& level : levels)
+        out.insert(out.end(), level.begin(), level.end());
     return out;
 }
 
 inline std::vector<BYTE> Bytes32(const Argb& px) {
     std::vector<BYTE> out;
-    for (D3DCOLOR c : px) Put32(out, c);
+    for (D3DCOLOR c : px)
+        Put32(out, c);
     return out;
 }
 
@@ -187,9 +211,10 @@ inline Argb Texels(IDirect3DTexture9* t, UINT level = 0) {
     EXPECT_EQ(t->LockRect(level, &l, nullptr, D3DLOCK_READONLY), D3D_OK);
     Argb out(static_cast<size_t>(d.Width) * d.Height);
     for (UINT y = 0; y < d.Height; ++y)
-        std::memcpy(&out[static_cast<size_t>(y) * d.Width], static_cast<BYTE*>(l.pBits) + y * l.Pitch, d.Width * 4);
+        std::memcpy(&out[static_cast<size_t>(y) * d.Width], static_cast<BYTE*>(l.pBits) + y * l.Pitch,
+                    d.Width * 4);
     t->UnlockRect(level);
     return out;
 }
 
-}  // namespace image_fixture
+} // namespace image_fixture

@@ -24,9 +24,9 @@ TEST_F(D3dxIntersect, BarycentricsAndDistanceAlongTheDirection) {
 
 TEST_F(D3dxIntersect, AllHitsInFaceOrderAndTiesGoToTheFirst) {
     // Face 0 lies further away; faces 1 and 2 overlap at z = 0, face 3 belongs to another subset.
-    const std::vector<D3DXVECTOR3> positions = {{-1, -1, -1}, {3, -1, -1}, {-1, 3, -1}, {-1, -1, 0}, {3, -1, 0},
-                                                {-1, 3, 0},   {-2, -2, 0}, {2, -2, 0},  {-2, 2, 0},  {-1, -1, 2},
-                                                {3, -1, 2},   {-1, 3, 2}};
+    const std::vector<D3DXVECTOR3> positions = {{-1, -1, -1}, {3, -1, -1}, {-1, 3, -1}, {-1, -1, 0},
+                                                {3, -1, 0},   {-1, 3, 0},  {-2, -2, 0}, {2, -2, 0},
+                                                {-2, 2, 0},   {-1, -1, 2}, {3, -1, 2},  {-1, 3, 2}};
     const std::vector<DWORD> indices = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     Com<ID3DXMesh> mesh(MakeMesh(device_, positions, indices, {0, 0, 0, 1}));
     const D3DXVECTOR3 pos(0, 0, 5), dir(0, 0, -1);
@@ -34,9 +34,10 @@ TEST_F(D3dxIntersect, AllHitsInFaceOrderAndTiesGoToTheFirst) {
     DWORD face = 99, count = 0;
     float u = 0, v = 0, dist = 0;
     Com<ID3DXBuffer> all;
-    ASSERT_EQ(D3DXIntersectSubset(mesh.get(), 0, &pos, &dir, &hit, &face, &u, &v, &dist, all.out(), &count), D3D_OK);
+    ASSERT_EQ(D3DXIntersectSubset(mesh.get(), 0, &pos, &dir, &hit, &face, &u, &v, &dist, all.out(), &count),
+              D3D_OK);
     EXPECT_TRUE(hit);
-    EXPECT_EQ(face, 1u);  // faces 1 and 2 are equally near; the first wins
+    EXPECT_EQ(face, 1u); // faces 1 and 2 are equally near; the first wins
     EXPECT_FLOAT_EQ(dist, 5.f);
     ASSERT_EQ(count, 3u);
     ASSERT_EQ(all->GetBufferSize(), 3 * sizeof(D3DXINTERSECTINFO));
@@ -55,7 +56,8 @@ TEST_F(D3dxIntersect, AllHitsInFaceOrderAndTiesGoToTheFirst) {
 
     // A miss: no hit, no list.
     const D3DXVECTOR3 side(10, 10, 5);
-    ASSERT_EQ(D3DXIntersectSubset(mesh.get(), 0, &side, &dir, &hit, &face, &u, &v, &dist, all.out(), &count), D3D_OK);
+    ASSERT_EQ(D3DXIntersectSubset(mesh.get(), 0, &side, &dir, &hit, &face, &u, &v, &dist, all.out(), &count),
+              D3D_OK);
     EXPECT_FALSE(hit);
     EXPECT_EQ(count, 0u);
     EXPECT_FALSE(all);
@@ -63,7 +65,9 @@ TEST_F(D3dxIntersect, AllHitsInFaceOrderAndTiesGoToTheFirst) {
     const Grid grid = MakeGrid(1, 1);
     Com<ID3DXMesh> quad(MakeMesh(device_, grid.positions, grid.indices));
     const D3DXVECTOR3 diagonal(0.5f, 0.5f, 1);
-    ASSERT_EQ(D3DXIntersect(quad.get(), &diagonal, &dir, &hit, &face, nullptr, nullptr, &dist, nullptr, &count), D3D_OK);
+    ASSERT_EQ(
+        D3DXIntersect(quad.get(), &diagonal, &dir, &hit, &face, nullptr, nullptr, &dist, nullptr, &count),
+        D3D_OK);
     EXPECT_EQ(count, 2u);
     EXPECT_EQ(face, 0u);
 }
@@ -84,7 +88,8 @@ TEST(D3dxProbe, BoxAndSphereRays) {
         {"passing by a corner", {3, 0, 0}, {-1, 1.01f, 0}, FALSE},
         {"short direction still a ray", {0, 0, 100}, {0, 0, -0.001f}, TRUE},
     };
-    for (const Case& c : cases) EXPECT_EQ(D3DXBoxBoundProbe(&lo, &hi, &c.pos, &c.dir), c.box) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(D3DXBoxBoundProbe(&lo, &hi, &c.pos, &c.dir), c.box) << c.what;
 
     const D3DXVECTOR3 centre(0, 0, 0);
     struct SphereCase {
@@ -99,7 +104,8 @@ TEST(D3dxProbe, BoxAndSphereRays) {
         {"passing by", {1.5f, 0, 5}, {0, 0, -1}, FALSE},
         {"where the box corner was", {2, 2, 0}, {-1, -1, 0}, TRUE},
     };
-    for (const SphereCase& c : spheres) EXPECT_EQ(D3DXSphereBoundProbe(&centre, 1.f, &c.pos, &c.dir), c.hit) << c.what;
+    for (const SphereCase& c : spheres)
+        EXPECT_EQ(D3DXSphereBoundProbe(&centre, 1.f, &c.pos, &c.dir), c.hit) << c.what;
 }
 
 TEST(D3dxBounds, BoxAndSphereOfStridedPositions) {
@@ -116,6 +122,6 @@ TEST(D3dxBounds, BoxAndSphereOfStridedPositions) {
     EXPECT_NEAR(centre.x, 1.f, 1e-6f);
     EXPECT_NEAR(centre.y, 5.f / 3.f, 1e-6f);
     EXPECT_NEAR(centre.z, 4.f / 3.f, 1e-6f);
-    EXPECT_NEAR(radius, std::sqrt(158.f) / 3.f, 1e-5f);  // to (3, -2, 1), the furthest point
+    EXPECT_NEAR(radius, std::sqrt(158.f) / 3.f, 1e-5f); // to (3, -2, 1), the furthest point
     EXPECT_EQ(D3DXComputeBoundingBox(&v[0].p, 0, sizeof(Vertex), &lo, &hi), D3DERR_INVALIDCALL);
 }

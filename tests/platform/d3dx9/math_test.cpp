@@ -11,7 +11,8 @@ constexpr float kTol = 1e-5f;
 
 void ExpectNear(const D3DXMATRIX& a, const D3DXMATRIX& b, const char* what, float tol = kTol) {
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], tol) << what << " at " << r << "," << c;
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(a.m[r][c], b.m[r][c], tol) << what << " at " << r << "," << c;
 }
 
 void ExpectNear(const D3DXVECTOR3& a, const D3DXVECTOR3& b, const char* what, float tol = kTol) {
@@ -25,7 +26,7 @@ D3DXVECTOR3 Apply(const D3DXMATRIX& m, D3DXVECTOR3 v) {
     return v;
 }
 
-}  // namespace
+} // namespace
 
 TEST(D3dxMatrix, TableOfHandComputedResults) {
     const D3DXVECTOR3 eye(3, 0, 0), at(0, 0, 0), up(0, 0, 1);
@@ -68,7 +69,8 @@ TEST(D3dxMatrix, TableOfHandComputedResults) {
                            &static_cast<const D3DXPLANE&>(D3DXPLANE(0, 1, 0, 0))),
          D3DXMATRIX(-10, 0, 0, 0, 0, 0, 0, 1, 0, 0, -10, 0, 0, 0, 0, -10)},
     };
-    for (const Case& c : cases) ExpectNear(c.actual, c.expected, c.what);
+    for (const Case& c : cases)
+        ExpectNear(c.actual, c.expected, c.what);
 
     // What the formulas mean for points.
     ExpectNear(Apply(m[0], {0, 0, 0}), {0, 0, -3}, "the target lies ahead, down -z");
@@ -164,7 +166,8 @@ TEST(D3dxMatrix, InverseDeterminantAndDecomposition) {
     EXPECT_EQ(transposed._41, m._14);
 
     auto aligned = std::make_unique<D3DXMATRIXA16[]>(3);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(reinterpret_cast<uintptr_t>(&aligned[i]) % 16, 0u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(&aligned[i]) % 16, 0u);
 }
 
 TEST(D3dxQuaternion, MultiplicationOrderMatchesMatrices) {
@@ -183,7 +186,8 @@ TEST(D3dxQuaternion, MultiplicationOrderMatchesMatrices) {
 
     // Back from matrices, including half turns where w is 0.
     for (float angle : {0.f, 0.5f, 2.f, D3DX_PI, -3.f})
-        for (const D3DXVECTOR3& axis : {D3DXVECTOR3(1, 0, 0), D3DXVECTOR3(0, 1, 0), D3DXVECTOR3(0, 0, 1), a1, a2}) {
+        for (const D3DXVECTOR3& axis :
+             {D3DXVECTOR3(1, 0, 0), D3DXVECTOR3(0, 1, 0), D3DXVECTOR3(0, 0, 1), a1, a2}) {
             D3DXQUATERNION q, back;
             D3DXMATRIX rm, rm2;
             D3DXQuaternionRotationAxis(&q, &axis, angle);
@@ -236,7 +240,7 @@ TEST(D3dxVector, TransformsHermiteAndNormalisation) {
     D3DXMatrixTranslation(&translation, 10, 20, 30);
     const D3DXVECTOR3 p(1, 1, 2);
     D3DXVECTOR3 out;
-    D3DXVec3TransformCoord(&out, &p, &projection);  // divided by w = z = 2
+    D3DXVec3TransformCoord(&out, &p, &projection); // divided by w = z = 2
     ExpectNear(out, {0.5f, 0.5f, 0.75f}, "TransformCoord");
     D3DXVECTOR4 full;
     D3DXVec3Transform(&full, &p, &projection);
@@ -265,7 +269,7 @@ TEST(D3dxVector, TransformsHermiteAndNormalisation) {
 
     const D3DXVECTOR3 zero(0, 0, 0), v(3, 0, 4);
     D3DXVec3Normalize(&out, &zero);
-    EXPECT_EQ(out, zero);  // the zero vector stays zero
+    EXPECT_EQ(out, zero); // the zero vector stays zero
     D3DXVec3Normalize(&out, &v);
     ExpectNear(out, {0.6f, 0, 0.8f}, "normalised");
     D3DXVECTOR3 cross;
@@ -303,7 +307,7 @@ TEST(D3dxPlane, PointsLinesAndTransforms) {
     EXPECT_EQ(plane, D3DXPLANE(0, 0, 1, -2));
     const D3DXVECTOR3 normal(0, 0, 3);
     D3DXPLANE fromNormal;
-    D3DXPlaneFromPointNormal(&fromNormal, &a, &normal);  // not normalised
+    D3DXPlaneFromPointNormal(&fromNormal, &a, &normal); // not normalised
     EXPECT_EQ(fromNormal, D3DXPLANE(0, 0, 3, -6));
     const D3DXVECTOR3 p(5, 5, 7);
     EXPECT_EQ(D3DXPlaneDotCoord(&plane, &p), 5.f);

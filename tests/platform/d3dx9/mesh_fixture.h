@@ -19,13 +19,16 @@ inline ID3DXMesh* MakeMesh(IDirect3DDevice9* device, const std::vector<D3DXVECTO
     if (!mesh) return nullptr;
     BYTE* v = nullptr;
     mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&v));
-    for (size_t i = 0; i < positions.size(); ++i) std::memcpy(v + i * 40, &positions[i], 12);
+    for (size_t i = 0; i < positions.size(); ++i)
+        std::memcpy(v + i * 40, &positions[i], 12);
     mesh->UnlockVertexBuffer();
     void* ib = nullptr;
     mesh->LockIndexBuffer(0, &ib);
     for (size_t i = 0; i < indices.size(); ++i) {
-        if (options & D3DXMESH_32BIT) static_cast<DWORD*>(ib)[i] = indices[i];
-        else static_cast<WORD*>(ib)[i] = static_cast<WORD>(indices[i]);
+        if (options & D3DXMESH_32BIT)
+            static_cast<DWORD*>(ib)[i] = indices[i];
+        else
+            static_cast<WORD*>(ib)[i] = static_cast<WORD>(indices[i]);
     }
     mesh->UnlockIndexBuffer();
     if (!attributes.empty()) {
@@ -51,7 +54,8 @@ inline std::vector<D3DXVECTOR3> Positions(ID3DXBaseMesh* mesh) {
     std::vector<D3DXVECTOR3> out(mesh->GetNumVertices());
     BYTE* p = nullptr;
     mesh->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(&p));
-    for (size_t i = 0; i < out.size(); ++i) std::memcpy(&out[i], p + i * mesh->GetNumBytesPerVertex(), 12);
+    for (size_t i = 0; i < out.size(); ++i)
+        std::memcpy(&out[i], p + i * mesh->GetNumBytesPerVertex(), 12);
     mesh->UnlockVertexBuffer();
     return out;
 }
@@ -73,7 +77,8 @@ struct Grid {
 inline Grid MakeGrid(DWORD columns, DWORD rows) {
     Grid g;
     for (DWORD y = 0; y <= rows; ++y)
-        for (DWORD x = 0; x <= columns; ++x) g.positions.emplace_back(float(x), float(y), 0.f);
+        for (DWORD x = 0; x <= columns; ++x)
+            g.positions.emplace_back(float(x), float(y), 0.f);
     const auto at = [&](DWORD x, DWORD y) { return y * (columns + 1) + x; };
     for (DWORD y = 0; y < rows; ++y)
         for (DWORD x = 0; x < columns; ++x) {

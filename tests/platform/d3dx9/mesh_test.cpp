@@ -43,24 +43,31 @@ TEST_F(D3dxMesh, CreationFollowsOptionsAndFormat) {
     ASSERT_EQ(mesh->GetAttributeTable(nullptr, &size), D3D_OK);
     EXPECT_EQ(size, 0u);
 
-    ASSERT_EQ(D3DXCreateMeshFVF(1, 70000, D3DXMESH_32BIT | D3DXMESH_SYSTEMMEM, D3DFVF_XYZ, device_, mesh.out()),
-              D3D_OK);
+    ASSERT_EQ(
+        D3DXCreateMeshFVF(1, 70000, D3DXMESH_32BIT | D3DXMESH_SYSTEMMEM, D3DFVF_XYZ, device_, mesh.out()),
+        D3D_OK);
     mesh->GetIndexBuffer(ib.out());
     ib->GetDesc(&id);
     EXPECT_EQ(id.Format, D3DFMT_INDEX32);
     EXPECT_EQ(id.Pool, D3DPOOL_SYSTEMMEM);
 
     const D3DVERTEXELEMENT9 twoStreams[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
-                                            {1, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}, D3DDECL_END()};
+                                            {1, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                            D3DDECL_END()};
     struct Bad {
         const char* what;
         HRESULT (*create)(IDirect3DDevice9*, ID3DXMesh**);
     } bad[] = {
         {"16-bit indices over 65535 vertices",
-         [](IDirect3DDevice9* d, ID3DXMesh** m) { return D3DXCreateMeshFVF(1, 70000, D3DXMESH_MANAGED, D3DFVF_XYZ, d, m); }},
-        {"no faces", [](IDirect3DDevice9* d, ID3DXMesh** m) { return D3DXCreateMeshFVF(0, 3, 0, D3DFVF_XYZ, d, m); }},
-        {"invalid FVF", [](IDirect3DDevice9* d, ID3DXMesh** m) { return D3DXCreateMeshFVF(1, 3, 0, 0x4004, d, m); }},
-        {"no device", [](IDirect3DDevice9*, ID3DXMesh** m) { return D3DXCreateMeshFVF(1, 3, 0, D3DFVF_XYZ, nullptr, m); }},
+         [](IDirect3DDevice9* d, ID3DXMesh** m) {
+             return D3DXCreateMeshFVF(1, 70000, D3DXMESH_MANAGED, D3DFVF_XYZ, d, m);
+         }},
+        {"no faces",
+         [](IDirect3DDevice9* d, ID3DXMesh** m) { return D3DXCreateMeshFVF(0, 3, 0, D3DFVF_XYZ, d, m); }},
+        {"invalid FVF",
+         [](IDirect3DDevice9* d, ID3DXMesh** m) { return D3DXCreateMeshFVF(1, 3, 0, 0x4004, d, m); }},
+        {"no device",
+         [](IDirect3DDevice9*, ID3DXMesh** m) { return D3DXCreateMeshFVF(1, 3, 0, D3DFVF_XYZ, nullptr, m); }},
     };
     for (const Bad& b : bad) {
         EXPECT_EQ(b.create(device_, mesh.out()), D3DERR_INVALIDCALL) << b.what;
@@ -101,8 +108,8 @@ TEST_F(D3dxMesh, ClonesConvertVerticesAndKeepTopology) {
     mesh->SetAttributeTable(table, 2);
 
     Com<ID3DXMesh> clone;
-    ASSERT_EQ(mesh->CloneMeshFVF(D3DXMESH_MANAGED | D3DXMESH_WRITEONLY | D3DXMESH_32BIT, D3DFVF_XYZ | D3DFVF_TEX1,
-                                 device_, clone.out()),
+    ASSERT_EQ(mesh->CloneMeshFVF(D3DXMESH_MANAGED | D3DXMESH_WRITEONLY | D3DXMESH_32BIT,
+                                 D3DFVF_XYZ | D3DFVF_TEX1, device_, clone.out()),
               D3D_OK);
     EXPECT_EQ(clone->GetNumBytesPerVertex(), 20u);
     EXPECT_EQ(Indices(clone.get()), grid.indices);
@@ -137,8 +144,9 @@ TEST_F(D3dxMesh, ClonesConvertVerticesAndKeepTopology) {
     // Onto another device: the clone's buffers belong to it.
     Com<IDirect3DDevice9> other;
     D3DPRESENT_PARAMETERS pp = WindowedParams(8, 8);
-    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, other.out()),
-              D3D_OK);
+    ASSERT_EQ(
+        d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, other.out()),
+        D3D_OK);
     ASSERT_EQ(mesh->CloneMeshFVF(0x660, 0x212, other.get(), clone.out()), D3D_OK);
     Com<IDirect3DDevice9> owner;
     clone->GetDevice(owner.out());
@@ -157,7 +165,8 @@ TEST(D3dxVertexFormat, HelpersRoundTrip) {
         EXPECT_EQ(back, fvf);
         EXPECT_EQ(D3DXGetDeclVertexSize(decl, 0), D3DXGetFVFVertexSize(fvf));
     }
-    const D3DVERTEXELEMENT9 shorts[] = {{0, 0, D3DDECLTYPE_SHORT4, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
+    const D3DVERTEXELEMENT9 shorts[] = {{0, 0, D3DDECLTYPE_SHORT4, 0, D3DDECLUSAGE_POSITION, 0},
+                                        D3DDECL_END()};
     DWORD fvf = 0;
     EXPECT_EQ(D3DXFVFFromDeclarator(shorts, &fvf), D3DERR_INVALIDCALL);
     EXPECT_EQ(D3DXGetDeclVertexSize(shorts, 0), 8u);

@@ -29,7 +29,8 @@ Strips Convert(ID3DXMesh* mesh, DWORD attribute) {
     void* p = nullptr;
     ib->Lock(0, 0, &p, D3DLOCK_READONLY);
     for (DWORD i = 0; i < s.numIndices; ++i)
-        s.indices.push_back(desc.Format == D3DFMT_INDEX32 ? static_cast<DWORD*>(p)[i] : static_cast<WORD*>(p)[i]);
+        s.indices.push_back(desc.Format == D3DFMT_INDEX32 ? static_cast<DWORD*>(p)[i]
+                                                          : static_cast<WORD*>(p)[i]);
     ib->Unlock();
     EXPECT_EQ(lengths->GetBufferSize(), s.numStrips * 4);
     const DWORD* l = static_cast<const DWORD*>(lengths->GetBufferPointer());
@@ -48,13 +49,15 @@ std::array<DWORD, 3> Canonical(DWORD a, DWORD b, DWORD c) {
 // Decodes strips with the alternating rule and checks that they are exactly the expected faces.
 void ExpectCovers(const Strips& s, const std::vector<DWORD>& indices, const std::vector<DWORD>& faces) {
     std::multiset<std::array<DWORD, 3>> expected, decoded;
-    for (DWORD f : faces) expected.insert(Canonical(indices[f * 3], indices[f * 3 + 1], indices[f * 3 + 2]));
+    for (DWORD f : faces)
+        expected.insert(Canonical(indices[f * 3], indices[f * 3 + 1], indices[f * 3 + 2]));
     size_t at = 0, total = 0;
     for (DWORD length : s.lengths) {
         ASSERT_GE(length, 1u);
         for (DWORD k = 0; k < length; ++k) {
             const DWORD* v = &s.indices[at + k];
-            const std::array<DWORD, 3> t = (k % 2 == 0) ? Canonical(v[0], v[1], v[2]) : Canonical(v[1], v[0], v[2]);
+            const std::array<DWORD, 3> t =
+                (k % 2 == 0) ? Canonical(v[0], v[1], v[2]) : Canonical(v[1], v[0], v[2]);
             EXPECT_TRUE(t[0] != t[1] && t[1] != t[2] && t[0] != t[2]) << "degenerate triangle in a strip";
             decoded.insert(t);
         }
@@ -68,11 +71,12 @@ void ExpectCovers(const Strips& s, const std::vector<DWORD>& indices, const std:
 
 std::vector<DWORD> AllFaces(size_t n) {
     std::vector<DWORD> f(n);
-    for (size_t i = 0; i < n; ++i) f[i] = static_cast<DWORD>(i);
+    for (size_t i = 0; i < n; ++i)
+        f[i] = static_cast<DWORD>(i);
     return f;
 }
 
-}  // namespace
+} // namespace
 
 using D3dxStrips = DeviceTest;
 
@@ -82,7 +86,7 @@ TEST_F(D3dxStrips, GridOfFourQuadsIsCoveredWithAlternatingWinding) {
     const Strips s = Convert(mesh.get(), 0);
     EXPECT_EQ(s.format, D3DFMT_INDEX16);
     ExpectCovers(s, grid.indices, AllFaces(8));
-    EXPECT_EQ(s.lengths.front(), 4u);  // the first row runs as one strip
+    EXPECT_EQ(s.lengths.front(), 4u); // the first row runs as one strip
     // Deterministic: the same mesh always gives the same strips.
     const Strips again = Convert(mesh.get(), 0);
     EXPECT_EQ(again.indices, s.indices);
@@ -101,7 +105,7 @@ TEST_F(D3dxStrips, ARowOfQuadsIsOneStrip) {
 TEST_F(D3dxStrips, OnlyTheSubsetsFacesAndNoDegenerateOnes) {
     const Grid grid = MakeGrid(3, 2);
     std::vector<DWORD> indices = grid.indices;
-    indices.insert(indices.end(), {0, 0, 1});  // a face without area
+    indices.insert(indices.end(), {0, 0, 1}); // a face without area
     std::vector<DWORD> attributes = {1, 1, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1};
     Com<ID3DXMesh> mesh(MakeMesh(device_, grid.positions, indices, attributes));
     std::vector<DWORD> ones;
@@ -114,8 +118,9 @@ TEST_F(D3dxStrips, OnlyTheSubsetsFacesAndNoDegenerateOnes) {
     Com<IDirect3DIndexBuffer9> ib;
     Com<ID3DXBuffer> lengths;
     DWORD numIndices = 9, numStrips = 9;
-    ASSERT_EQ(D3DXConvertMeshSubsetToStrips(mesh.get(), 5, 0, ib.out(), &numIndices, lengths.out(), &numStrips),
-              D3D_OK);
+    ASSERT_EQ(
+        D3DXConvertMeshSubsetToStrips(mesh.get(), 5, 0, ib.out(), &numIndices, lengths.out(), &numStrips),
+        D3D_OK);
     EXPECT_FALSE(ib);
     EXPECT_FALSE(lengths);
     EXPECT_EQ(numIndices, 0u);
@@ -130,8 +135,9 @@ TEST_F(D3dxStrips, ShuffledMeshesAreCoveredExactly) {
         std::vector<DWORD> order = AllFaces(faces), indices, attributes;
         std::shuffle(order.begin(), order.end(), random);
         for (DWORD f : order) {
-            const DWORD r = random() % 3;  // start each face at any corner
-            for (DWORD k = 0; k < 3; ++k) indices.push_back(grid.indices[f * 3 + (k + r) % 3]);
+            const DWORD r = random() % 3; // start each face at any corner
+            for (DWORD k = 0; k < 3; ++k)
+                indices.push_back(grid.indices[f * 3 + (k + r) % 3]);
             attributes.push_back(random() % 2);
         }
         const DWORD options = round % 2 ? D3DXMESH_MANAGED | D3DXMESH_32BIT : D3DXMESH_MANAGED;

@@ -37,7 +37,7 @@ bool Covers(const Face& f, float x, float y) {
     const auto side = [&](int a, int b) {
         return (f.p[b].x - f.p[a].x) * (y - f.p[a].y) - (f.p[b].y - f.p[a].y) * (x - f.p[a].x);
     };
-    return side(0, 1) >= 0 && side(1, 2) >= 0 && side(2, 0) >= 0;  // counter-clockwise in xy
+    return side(0, 1) >= 0 && side(1, 2) >= 0 && side(2, 0) >= 0; // counter-clockwise in xy
 }
 
 class D3dxText : public DeviceTest {
@@ -59,8 +59,8 @@ protected:
     }
     HRESULT Text(const char* text, float deviation, float extrusion, Com<ID3DXMesh>& mesh,
                  GLYPHMETRICSFLOAT* metrics = nullptr, Com<ID3DXBuffer>* adjacency = nullptr) {
-        return D3DXCreateTextA(device_, dc_, text, deviation, extrusion, mesh.out(), adjacency ? adjacency->out() : nullptr,
-                               metrics);
+        return D3DXCreateTextA(device_, dc_, text, deviation, extrusion, mesh.out(),
+                               adjacency ? adjacency->out() : nullptr, metrics);
     }
 
     HFONT font_ = nullptr;
@@ -68,7 +68,7 @@ protected:
     HGDIOBJ old_ = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(D3dxText, ExtrudedLettersHaveExactFaceAndSideNormals) {
     Com<ID3DXMesh> mesh;
@@ -82,7 +82,7 @@ TEST_F(D3dxText, ExtrudedLettersHaveExactFaceAndSideNormals) {
         const Kind kind = KindOf(f.n[0]);
         ++count[static_cast<int>(kind)];
         for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(KindOf(f.n[k]), kind);  // faces never share vertices across the edges
+            EXPECT_EQ(KindOf(f.n[k]), kind); // faces never share vertices across the edges
             EXPECT_TRUE(f.p[k].z == 0 || f.p[k].z == -0.3f);
             top = std::max(top, f.p[k].y);
         }
@@ -102,11 +102,12 @@ TEST_F(D3dxText, ExtrudedLettersHaveExactFaceAndSideNormals) {
     EXPECT_EQ(count[0], count[1]);
     EXPECT_GT(count[2], 0);
     EXPECT_EQ(count[3], 0);
-    EXPECT_GT(top, 0.5f);  // about one unit per em
+    EXPECT_GT(top, 0.5f); // about one unit per em
     EXPECT_LT(top, 1.f);
     // A closed solid: every edge has a neighbour.
     const auto* adj = static_cast<const DWORD*>(adjacency->GetBufferPointer());
-    for (DWORD i = 0; i < mesh->GetNumFaces() * 3; ++i) EXPECT_NE(adj[i], D3DX_ADJACENCY_NONE) << i;
+    for (DWORD i = 0; i < mesh->GetNumFaces() * 3; ++i)
+        EXPECT_NE(adj[i], D3DX_ADJACENCY_NONE) << i;
 }
 
 TEST_F(D3dxText, CountersStayOpen) {
@@ -128,7 +129,8 @@ TEST_F(D3dxText, CountersStayOpen) {
             ring |= Covers(f, left + 0.02f, cy);
         }
         // Walls of the counter face its middle.
-        if (KindOf(f.n[0]) == Kind::Side && std::hypot(f.p[0].x - cx, f.p[0].y - cy) < 0.42f * (right - left)) {
+        if (KindOf(f.n[0]) == Kind::Side &&
+            std::hypot(f.p[0].x - cx, f.p[0].y - cy) < 0.42f * (right - left)) {
             ++inner;
             EXPECT_GT(f.n[0].x * (cx - f.p[0].x) + f.n[0].y * (cy - f.p[0].y), 0.f);
         }
@@ -153,7 +155,7 @@ TEST_F(D3dxText, MetricsAndDeviation) {
             if (p.x > m[0].gmfCellIncX) left = std::min(left, p.x);
     EXPECT_NEAR(left, m[0].gmfCellIncX + m[1].gmfptGlyphOrigin.x, 0.01f);
     ASSERT_EQ(Text("Ao", 0.05f, 0.1f, coarse), D3D_OK);
-    EXPECT_LT(coarse->GetNumVertices(), fine->GetNumVertices());  // curves follow the deviation
+    EXPECT_LT(coarse->GetNumVertices(), fine->GetNumVertices()); // curves follow the deviation
 }
 
 TEST_F(D3dxText, TextIsUtf8WithLatin1Bytes) {
@@ -170,7 +172,8 @@ TEST_F(D3dxText, RefusesWhatGivesNoMesh) {
     EXPECT_EQ(Text("  ", 0.01f, 0.1f, mesh), D3DERR_INVALIDCALL);
     EXPECT_EQ(Text("A", 0.01f, -1.f, mesh), D3DERR_INVALIDCALL);
     EXPECT_EQ(Text("A", -0.01f, 1.f, mesh), D3DERR_INVALIDCALL);
-    EXPECT_EQ(D3DXCreateTextA(device_, nullptr, "A", 0.01f, 0.1f, mesh.out(), nullptr, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXCreateTextA(device_, nullptr, "A", 0.01f, 0.1f, mesh.out(), nullptr, nullptr),
+              D3DERR_INVALIDCALL);
     EXPECT_FALSE(mesh);
     // A deviation of 0 means one font unit.
     EXPECT_EQ(Text("A", 0.f, 0.1f, mesh), D3D_OK);

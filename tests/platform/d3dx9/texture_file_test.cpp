@@ -20,9 +20,9 @@ Loaded Load(IDirect3DDevice9* device, const std::vector<BYTE>& file, Com<IDirect
             DWORD filter = D3DX_DEFAULT, DWORD mipFilter = D3DX_DEFAULT, D3DCOLOR key = 0, DWORD usage = 0,
             D3DPOOL pool = D3DPOOL_MANAGED) {
     Loaded r{};
-    r.hr = D3DXCreateTextureFromFileInMemoryEx(device, file.data(), static_cast<UINT>(file.size()), width, height,
-                                               levels, usage, format, pool, filter, mipFilter, key, &r.info, nullptr,
-                                               texture.out());
+    r.hr = D3DXCreateTextureFromFileInMemoryEx(device, file.data(), static_cast<UINT>(file.size()), width,
+                                               height, levels, usage, format, pool, filter, mipFilter, key,
+                                               &r.info, nullptr, texture.out());
     return r;
 }
 
@@ -33,13 +33,14 @@ D3DSURFACE_DESC Desc(IDirect3DTexture9* t, UINT level = 0) {
 }
 
 Argb Opaque(Argb px) {
-    for (D3DCOLOR& c : px) c |= 0xFF000000u;
+    for (D3DCOLOR& c : px)
+        c |= 0xFF000000u;
     return px;
 }
 
 const Argb kSix = {0xFF102030, 0x80405060, 0xFF708090, 0x01A0B0C0, 0xFFD0E0F0, 0x7F0F1F2F};
 
-}  // namespace
+} // namespace
 
 using D3dxTextureFile = DeviceTest;
 
@@ -82,7 +83,8 @@ TEST_F(D3dxTextureFile, FilesAtSizeZeroKeepTheirSizeAndTexels) {
         EXPECT_EQ(r.info.ImageFileFormat, c.fileFormat);
 
         D3DXIMAGE_INFO info{};
-        ASSERT_EQ(D3DXGetImageInfoFromFileInMemory(c.file.data(), static_cast<UINT>(c.file.size()), &info), D3D_OK);
+        ASSERT_EQ(D3DXGetImageInfoFromFileInMemory(c.file.data(), static_cast<UINT>(c.file.size()), &info),
+                  D3D_OK);
         EXPECT_EQ(std::memcmp(&info, &r.info, sizeof info), 0);
     }
 }
@@ -94,7 +96,7 @@ TEST_F(D3dxTextureFile, UnknownFormatFollowsTheFile) {
     } cases[] = {
         {Png(3, 2, kSix), D3DFMT_A8R8G8B8},
         {Bmp24(3, 2, kSix), D3DFMT_R8G8B8},
-        {Tga(3, 2, kSix, {8, true, false, false, false}), D3DFMT_A8R8G8B8},  // palettes are not kept
+        {Tga(3, 2, kSix, {8, true, false, false, false}), D3DFMT_A8R8G8B8}, // palettes are not kept
     };
     for (const Case& c : cases) {
         Com<IDirect3DTexture9> t;
@@ -127,14 +129,14 @@ TEST_F(D3dxTextureFilePow2, NonPowerOfTwoImagesAreBoxFilteredUp) {
     const Argb texels = Texels(t.get());
     EXPECT_EQ(Argb(texels.begin(), texels.begin() + 4), expected);
     EXPECT_EQ(Argb(texels.begin() + 4, texels.end()), expected);
-    EXPECT_EQ(r.info.Width, 3u);  // the file's size
+    EXPECT_EQ(r.info.Width, 3u); // the file's size
 }
 
 TEST_F(D3dxTextureFile, ColorKeyClearsExactlyTheMatchingTexels) {
     const Argb px = {0xFF000000, 0xFE000000, 0xFF000001, 0xFF000000};
     Com<IDirect3DTexture9> t;
-    ASSERT_EQ(Load(device_, BmpV4TopDown(4, 1, px), t, 0, 0, 1, D3DFMT_A8R8G8B8, D3DX_FILTER_NONE, D3DX_DEFAULT,
-                   0xFF000000)
+    ASSERT_EQ(Load(device_, BmpV4TopDown(4, 1, px), t, 0, 0, 1, D3DFMT_A8R8G8B8, D3DX_FILTER_NONE,
+                   D3DX_DEFAULT, 0xFF000000)
                   .hr,
               D3D_OK);
     EXPECT_EQ(Texels(t.get()), (Argb{0, 0xFE000000, 0xFF000001, 0}));
@@ -152,11 +154,13 @@ TEST_F(D3dxTextureFile, MipChainsEndInTheAverageColour) {
     const D3DCOLOR a = 0xFF400000, b = 0xFF004000, c = 0xFF000040, d = 0x00404040;
     Argb px;
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) px.push_back(y < 2 ? (x < 2 ? a : b) : (x < 2 ? c : d));
+        for (int x = 0; x < 4; ++x)
+            px.push_back(y < 2 ? (x < 2 ? a : b) : (x < 2 ? c : d));
     for (DWORD filter : {D3DX_FILTER_BOX, D3DX_FILTER_TRIANGLE}) {
         SCOPED_TRACE(filter);
         Com<IDirect3DTexture9> t;
-        ASSERT_EQ(Load(device_, BmpV4TopDown(4, 4, px), t, 0, 0, 0, D3DFMT_A8R8G8B8, filter, filter).hr, D3D_OK);
+        ASSERT_EQ(Load(device_, BmpV4TopDown(4, 4, px), t, 0, 0, 0, D3DFMT_A8R8G8B8, filter, filter).hr,
+                  D3D_OK);
         ASSERT_EQ(t->GetLevelCount(), 3u);
         EXPECT_EQ(Desc(t.get(), 2).Width, 1u);
         EXPECT_EQ(Texels(t.get(), 2), Argb{0xBF202020});
@@ -177,16 +181,16 @@ TEST_F(D3dxTextureFile, TgaLayoutsGiveTheSameTexels) {
         Argb expected;
         D3DFORMAT infoFormat;
     } kinds[] = {
-        {32, false, &px, px, D3DFMT_A8R8G8B8},
-        {24, false, &px, Opaque(px), D3DFMT_R8G8B8},
-        {16, false, &px, px, D3DFMT_A1R5G5B5},
-        {8, true, &px, Opaque(px), D3DFMT_P8},
+        {32, false, &px, px, D3DFMT_A8R8G8B8}, {24, false, &px, Opaque(px), D3DFMT_R8G8B8},
+        {16, false, &px, px, D3DFMT_A1R5G5B5}, {8, true, &px, Opaque(px), D3DFMT_P8},
         {8, false, &grey, grey, D3DFMT_L8},
     };
     for (const Case& k : kinds)
         for (int variant = 0; variant < 8; ++variant) {
-            const TgaLayout layout{k.bits, k.mapped, (variant & 1) != 0, (variant & 2) != 0, (variant & 4) != 0};
-            SCOPED_TRACE(testing::Message() << k.bits << (k.mapped ? " mapped" : "") << " variant " << variant);
+            const TgaLayout layout{k.bits, k.mapped, (variant & 1) != 0, (variant & 2) != 0,
+                                   (variant & 4) != 0};
+            SCOPED_TRACE(testing::Message()
+                         << k.bits << (k.mapped ? " mapped" : "") << " variant " << variant);
             Com<IDirect3DTexture9> t;
             const Loaded r = Load(device_, Tga(3, 2, *k.source, layout), t);
             ASSERT_EQ(r.hr, D3D_OK);
@@ -225,12 +229,14 @@ TEST_F(D3dxTextureFile, DxtBlocksAreKeptOrDecoded) {
     dxt5.insert(dxt5.end(), fourColour.begin(), fourColour.end());
     const auto rows = [](D3DCOLOR r0, D3DCOLOR r1, D3DCOLOR r2, D3DCOLOR r3) {
         Argb out;
-        for (D3DCOLOR c : {r0, r1, r2, r3}) out.insert(out.end(), 4, c);
+        for (D3DCOLOR c : {r0, r1, r2, r3})
+            out.insert(out.end(), 4, c);
         return out;
     };
     Argb alpha = rows(0xFFFF0000, 0xFF0000FF, 0xFFAA0055, 0xFF5500AA);
     const int alphas[8] = {255, 0, 219, 182, 146, 109, 73, 36};
-    for (int i = 0; i < 8; ++i) alpha[i] = (alpha[i] & 0xFFFFFF) | (static_cast<D3DCOLOR>(alphas[i]) << 24);
+    for (int i = 0; i < 8; ++i)
+        alpha[i] = (alpha[i] & 0xFFFFFF) | (static_cast<D3DCOLOR>(alphas[i]) << 24);
     struct Case {
         D3DFORMAT format;
         std::vector<BYTE> block;
@@ -261,7 +267,8 @@ TEST_F(D3dxTextureFile, DxtFormatsAreEncodedOnRequest) {
     // Two 4 x 4 blocks: solid red, and green with transparent black texels.
     Argb px;
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 8; ++x) px.push_back(x < 4 ? 0xFFFF0000 : (x + y) % 2 ? 0xFF00FF00 : 0);
+        for (int x = 0; x < 8; ++x)
+            px.push_back(x < 4 ? 0xFFFF0000 : (x + y) % 2 ? 0xFF00FF00 : 0);
     for (D3DFORMAT format : {D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5}) {
         SCOPED_TRACE(format);
         Com<IDirect3DTexture9> t;
@@ -279,14 +286,15 @@ TEST_F(D3dxTextureFile, DxtFormatsAreEncodedOnRequest) {
 
 TEST_F(D3dxTextureFile, UnlockableTexturesAreFilledThroughACopy) {
     Com<IDirect3DTexture9> t;
-    ASSERT_EQ(Load(device_, BmpV4TopDown(3, 2, kSix), t, 0, 0, 1, D3DFMT_A8R8G8B8, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                   D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT)
+    ASSERT_EQ(Load(device_, BmpV4TopDown(3, 2, kSix), t, 0, 0, 1, D3DFMT_A8R8G8B8, D3DX_DEFAULT, D3DX_DEFAULT,
+                   0, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT)
                   .hr,
               D3D_OK);
     Com<IDirect3DSurface9> level, copy;
     ASSERT_EQ(t->GetSurfaceLevel(0, level.out()), D3D_OK);
-    ASSERT_EQ(device_->CreateOffscreenPlainSurface(3, 2, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, copy.out(), nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        device_->CreateOffscreenPlainSurface(3, 2, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, copy.out(), nullptr),
+        D3D_OK);
     ASSERT_EQ(device_->GetRenderTargetData(level.get(), copy.get()), D3D_OK);
     D3DLOCKED_RECT l{};
     ASSERT_EQ(copy->LockRect(&l, nullptr, D3DLOCK_READONLY), D3D_OK);
@@ -301,10 +309,12 @@ TEST_F(D3dxTextureFile, UnreadableBytesFailCleanly) {
     const std::vector<BYTE> rle = Tga(3, 2, kSix, {32, false, false, false, true});
     const std::vector<BYTE> dds = Dds(2, 2, D3DFMT_A8R8G8B8, {Bytes32(Argb(4, 0))});
     std::vector<BYTE> badIndex = Tga(3, 2, kSix, {8, true, false, false, false});
-    badIndex.back() = 200;  // beyond the six map entries
+    badIndex.back() = 200; // beyond the six map entries
     std::vector<BYTE> hugeDds = Dds(2, 2, D3DFMT_A8R8G8B8, {});
     hugeDds[12] = hugeDds[13] = hugeDds[16] = hugeDds[17] = 0xFF;
-    const auto cut = [](const std::vector<BYTE>& v, size_t keep) { return std::vector<BYTE>(v.begin(), v.begin() + keep); };
+    const auto cut = [](const std::vector<BYTE>& v, size_t keep) {
+        return std::vector<BYTE>(v.begin(), v.begin() + keep);
+    };
     struct Case {
         const char* name;
         std::vector<BYTE> file;
@@ -317,7 +327,8 @@ TEST_F(D3dxTextureFile, UnreadableBytesFailCleanly) {
         {"dds header only", cut(dds, 60)},
         {"dds without texels", hugeDds},
         {"tga index beyond the map", badIndex},
-        {"gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'}},
+        {"gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0,   0, 0, ',', 0,
+                 0,   0,   0,   1,   0,   1,   0, 0, 2, 2, 'D', 1, 0, ';'}},
         {"text", {'h', 'e', 'l', 'l', 'o'}},
     };
     for (const Case& c : cases) {
@@ -327,9 +338,11 @@ TEST_F(D3dxTextureFile, UnreadableBytesFailCleanly) {
         EXPECT_FALSE(t);
     }
     Com<IDirect3DTexture9> t;
-    EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(device_, png.data(), 0, 0, 0, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                                  D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, t.out()),
+    EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(device_, png.data(), 0, 0, 0, 1, 0, D3DFMT_A8R8G8B8,
+                                                  D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr,
+                                                  nullptr, t.out()),
               D3DERR_INVALIDCALL);
-    for (DWORD filter : {0u, 6u}) EXPECT_EQ(Load(device_, png, t, 0, 0, 1, D3DFMT_A8R8G8B8, filter).hr, D3DERR_INVALIDCALL);
+    for (DWORD filter : {0u, 6u})
+        EXPECT_EQ(Load(device_, png, t, 0, 0, 1, D3DFMT_A8R8G8B8, filter).hr, D3DERR_INVALIDCALL);
     EXPECT_FALSE(t);
 }

@@ -9,8 +9,10 @@ namespace {
 // vertices of its own (24), otherwise the 8 corners are shared.
 Grid MakeCube(bool split) {
     Grid g;
-    for (int i = 0; i < 8; ++i) g.positions.emplace_back(float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1));
-    const DWORD quads[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+    for (int i = 0; i < 8; ++i)
+        g.positions.emplace_back(float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1));
+    const DWORD quads[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                               {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
     std::vector<D3DXVECTOR3> corners = g.positions;
     if (split) g.positions.clear();
     for (const auto& q : quads) {
@@ -34,9 +36,11 @@ std::vector<DWORD> Adjacency(ID3DXMesh* mesh, float epsilon = 0.f) {
     return adjacency;
 }
 
-std::string Text(ID3DXBuffer* buffer) { return buffer ? static_cast<const char*>(buffer->GetBufferPointer()) : ""; }
+std::string Text(ID3DXBuffer* buffer) {
+    return buffer ? static_cast<const char*>(buffer->GetBufferPointer()) : "";
+}
 
-}  // namespace
+} // namespace
 
 using D3dxTopology = DeviceTest;
 
@@ -97,14 +101,14 @@ TEST_F(D3dxTopology, CleanSeparatesBackToBackFacesAndBowties) {
     ASSERT_EQ(D3DXCleanMesh(D3DXCLEAN_SIMPLIFICATION, mesh.get(), adjacency.data(), cleaned.out(),
                             cleanedAdjacency.data(), report.out()),
               D3D_OK);
-    EXPECT_EQ(cleaned->GetNumFaces(), 4u);  // no face is removed
-    EXPECT_EQ(cleaned->GetNumVertices(), 12u);  // three copies for face 1, one for the second fan
+    EXPECT_EQ(cleaned->GetNumFaces(), 4u);     // no face is removed
+    EXPECT_EQ(cleaned->GetNumVertices(), 12u); // three copies for face 1, one for the second fan
     const std::vector<DWORD> out = Indices(cleaned.get());
     EXPECT_EQ(std::vector<DWORD>(out.begin(), out.begin() + 3), (std::vector<DWORD>{0, 1, 2}));
     EXPECT_EQ(std::vector<DWORD>(out.begin() + 3, out.begin() + 6), (std::vector<DWORD>{8, 9, 10}));
     EXPECT_EQ(out[9], 11u);
     const std::vector<D3DXVECTOR3> p = Positions(cleaned.get());
-    EXPECT_EQ(p[9], positions[2]);  // copies keep their positions
+    EXPECT_EQ(p[9], positions[2]); // copies keep their positions
     EXPECT_EQ(p[11], positions[3]);
     EXPECT_EQ(cleanedAdjacency[0], D3DX_ADJACENCY_NONE);
     EXPECT_EQ(D3DXValidMesh(cleaned.get(), cleanedAdjacency.data(), nullptr), D3D_OK);
@@ -118,8 +122,8 @@ TEST_F(D3dxTopology, CleanSeparatesBackToBackFacesAndBowties) {
     EXPECT_EQ(back[1].VertexStart, 3u);
 
     // Back-facing cleaning alone leaves the bowtie; the output adjacency may be the input array.
-    ASSERT_EQ(D3DXCleanMesh(D3DXCLEAN_BACKFACING, mesh.get(), adjacency.data(), cleaned.out(), adjacency.data(),
-                            nullptr),
+    ASSERT_EQ(D3DXCleanMesh(D3DXCLEAN_BACKFACING, mesh.get(), adjacency.data(), cleaned.out(),
+                            adjacency.data(), nullptr),
               D3D_OK);
     EXPECT_EQ(cleaned->GetNumVertices(), 11u);
     EXPECT_EQ(D3DXValidMesh(cleaned.get(), adjacency.data(), nullptr), D3DXERR_INVALIDMESH);
@@ -131,7 +135,7 @@ TEST_F(D3dxTopology, CleanSeparatesBackToBackFacesAndBowties) {
     Com<ID3DXMesh> sound(MakeMesh(device_, grid.positions, grid.indices));
     std::vector<DWORD> gridAdjacency = Adjacency(sound.get());
     EXPECT_EQ(D3DXValidMesh(sound.get(), gridAdjacency.data(), nullptr), D3D_OK);
-    gridAdjacency[0] = 7;  // face 7 does not name face 0
+    gridAdjacency[0] = 7; // face 7 does not name face 0
     EXPECT_EQ(D3DXValidMesh(sound.get(), gridAdjacency.data(), nullptr), D3DXERR_INVALIDMESH);
     Com<ID3DXMesh> broken(MakeMesh(device_, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 5}));
     EXPECT_EQ(D3DXValidMesh(broken.get(), nullptr, nullptr), D3DXERR_INVALIDMESH);
@@ -141,17 +145,18 @@ TEST_F(D3dxTopology, NormalsWeightByAngleAndFollowAdjacency) {
     const Grid grid = MakeGrid(2, 1);
     Com<ID3DXMesh> flat(MakeMesh(device_, grid.positions, grid.indices));
     ASSERT_EQ(D3DXComputeNormals(flat.get(), nullptr), D3D_OK);
-    for (DWORD v = 0; v < flat->GetNumVertices(); ++v) EXPECT_EQ(NormalOf(flat.get(), v), D3DXVECTOR3(0, 0, -1));
+    for (DWORD v = 0; v < flat->GetNumVertices(); ++v)
+        EXPECT_EQ(NormalOf(flat.get(), v), D3DXVECTOR3(0, 0, -1));
 
     const Grid cube = MakeCube(true);
     Com<ID3DXMesh> mesh(MakeMesh(device_, cube.positions, cube.indices));
     ASSERT_EQ(D3DXComputeNormals(mesh.get(), nullptr), D3D_OK);
-    EXPECT_EQ(NormalOf(mesh.get(), 0), D3DXVECTOR3(-1, 0, 0));  // its own face only
+    EXPECT_EQ(NormalOf(mesh.get(), 0), D3DXVECTOR3(-1, 0, 0)); // its own face only
     const std::vector<DWORD> adjacency = Adjacency(mesh.get());
     ASSERT_EQ(D3DXComputeNormals(mesh.get(), adjacency.data()), D3D_OK);
     // Joined through the adjacency, each corner averages its three faces equally.
     const float s = 1.f / std::sqrt(3.f);
-    for (DWORD v : {0u, 8u, 16u}) {  // corner (0, 0, 0) in three quads
+    for (DWORD v : {0u, 8u, 16u}) { // corner (0, 0, 0) in three quads
         const D3DXVECTOR3 n = NormalOf(mesh.get(), v);
         EXPECT_NEAR(n.x, -s, 1e-5f);
         EXPECT_NEAR(n.y, -s, 1e-5f);
@@ -165,17 +170,17 @@ TEST_F(D3dxTopology, NormalsWeightByAngleAndFollowAdjacency) {
 
 TEST_F(D3dxTopology, AttributeSortMakesOneRangePerAttribute) {
     Grid grid = MakeGrid(3, 1);
-    grid.positions.emplace_back(9.f, 9.f, 9.f);  // used by no face
+    grid.positions.emplace_back(9.f, 9.f, 9.f); // used by no face
     const std::vector<DWORD> attributes = {2, 0, 2, 1, 0, 1};
     Com<ID3DXMesh> mesh(MakeMesh(device_, grid.positions, grid.indices, attributes));
     const std::vector<DWORD> adjacency = Adjacency(mesh.get());
 
     std::vector<DWORD> newAdjacency(adjacency.size()), faceRemap(6);
     Com<ID3DXBuffer> vertexRemap;
-    ASSERT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, adjacency.data(), newAdjacency.data(), faceRemap.data(),
-                                    vertexRemap.out()),
+    ASSERT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, adjacency.data(), newAdjacency.data(),
+                                    faceRemap.data(), vertexRemap.out()),
               D3D_OK);
-    EXPECT_EQ(faceRemap, (std::vector<DWORD>{1, 4, 3, 5, 0, 2}));  // stable within an attribute
+    EXPECT_EQ(faceRemap, (std::vector<DWORD>{1, 4, 3, 5, 0, 2})); // stable within an attribute
     D3DXATTRIBUTERANGE table[3];
     DWORD size = 0;
     mesh->GetAttributeTable(nullptr, &size);
@@ -189,7 +194,7 @@ TEST_F(D3dxTopology, AttributeSortMakesOneRangePerAttribute) {
     // Faces 1 and 4 (new 0 and 1) use vertices 1, 4, 5 and 2, 6, 3: the range is 1..6.
     EXPECT_EQ(table[0].VertexStart, 1u);
     EXPECT_EQ(table[0].VertexCount, 6u);
-    EXPECT_EQ(mesh->GetNumVertices(), 9u);  // the sort alone keeps the vertices
+    EXPECT_EQ(mesh->GetNumVertices(), 9u); // the sort alone keeps the vertices
     // The remapped adjacency is what the new mesh gives.
     EXPECT_EQ(newAdjacency, Adjacency(mesh.get()));
     DWORD* a = nullptr;
@@ -205,15 +210,16 @@ TEST_F(D3dxTopology, AttributeSortMakesOneRangePerAttribute) {
     ASSERT_EQ(vertexRemap->GetBufferSize(), 8u * 4);
     const DWORD* remap = static_cast<const DWORD*>(vertexRemap->GetBufferPointer());
     const std::vector<D3DXVECTOR3> moved = Positions(mesh.get());
-    for (DWORD v = 0; v < 8; ++v) EXPECT_EQ(moved[v], grid.positions[remap[v]]) << v;
+    for (DWORD v = 0; v < 8; ++v)
+        EXPECT_EQ(moved[v], grid.positions[remap[v]]) << v;
     const std::vector<DWORD> indices = Indices(mesh.get());
     EXPECT_EQ(std::vector<DWORD>(indices.begin(), indices.begin() + 3), (std::vector<DWORD>{0, 1, 2}));
     EXPECT_EQ(newAdjacency, Adjacency(mesh.get()));
     mesh->GetAttributeTable(table, &size);
     EXPECT_EQ(table[0].VertexStart, 0u);
 
-    EXPECT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_VERTEXCACHE | D3DXMESHOPT_STRIPREORDER, nullptr, nullptr, nullptr,
-                                    nullptr),
+    EXPECT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_VERTEXCACHE | D3DXMESHOPT_STRIPREORDER, nullptr, nullptr,
+                                    nullptr, nullptr),
               D3DERR_INVALIDCALL);
     EXPECT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, nullptr, newAdjacency.data(), nullptr, nullptr),
               D3DERR_INVALIDCALL);
@@ -221,8 +227,8 @@ TEST_F(D3dxTopology, AttributeSortMakesOneRangePerAttribute) {
     // Optimize leaves the source as it is and returns a new mesh with the given options.
     Com<ID3DXMesh> source(MakeMesh(device_, grid.positions, grid.indices, attributes));
     Com<ID3DXMesh> optimised;
-    ASSERT_EQ(source->Optimize(D3DXMESHOPT_ATTRSORT | D3DXMESHOPT_COMPACT | D3DXMESH_SYSTEMMEM, nullptr, nullptr,
-                               nullptr, nullptr, optimised.out()),
+    ASSERT_EQ(source->Optimize(D3DXMESHOPT_ATTRSORT | D3DXMESHOPT_COMPACT | D3DXMESH_SYSTEMMEM, nullptr,
+                               nullptr, nullptr, nullptr, optimised.out()),
               D3D_OK);
     EXPECT_EQ(optimised->GetOptions(), D3DXMESH_SYSTEMMEM);
     EXPECT_EQ(optimised->GetNumVertices(), 8u);

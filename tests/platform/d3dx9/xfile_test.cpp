@@ -108,23 +108,43 @@ Frame Root {
 // The same cube as data objects, for the writer.
 std::vector<Node> CubeNodes() {
     Node header{"Header", "", {Ints({1}), Ints({0}), Ints({1})}, {}, {}};
-    Node textured{"Material", "Textured", {Floats({1, 1, 1, 0.5}), Floats({0}), Floats({0, 0, 0}), Floats({.25, .25, .25})},
-                  {Node{"TextureFilename", "", {Text("cube.png")}, {}, {}}}, {}};
-    Node red{"Material", "Red", {Floats({1, 0, 0, 1}), Floats({10}), Floats({1, 1, 1}), Floats({0, 0, 0})}, {}, {}};
-    Node materials{"MeshMaterialList", "", {Ints({2}), Ints({6}), Ints({0, 0, 0, 1, 1, 1})}, {red}, {"Textured"}};
+    Node textured{"Material",
+                  "Textured",
+                  {Floats({1, 1, 1, 0.5}), Floats({0}), Floats({0, 0, 0}), Floats({.25, .25, .25})},
+                  {Node{"TextureFilename", "", {Text("cube.png")}, {}, {}}},
+                  {}};
+    Node red{"Material",
+             "Red",
+             {Floats({1, 0, 0, 1}), Floats({10}), Floats({1, 1, 1}), Floats({0, 0, 0})},
+             {},
+             {}};
+    Node materials{
+        "MeshMaterialList", "", {Ints({2}), Ints({6}), Ints({0, 0, 0, 1, 1, 1})}, {red}, {"Textured"}};
     const std::vector<double> faces = {6, 4, 0, 1, 2, 3, 4, 7, 6, 5, 4, 4, 4, 5, 1, 0,
                                        4, 3, 2, 6, 7, 4, 1, 5, 6, 2, 4, 4, 0, 3, 7};
     std::vector<double> faceNormals = {6};
-    for (double n = 0; n < 6; ++n) faceNormals.insert(faceNormals.end(), {4, n, n, n, n});
-    Node normals{"MeshNormals", "",
-                 {Ints({6}), Floats({0, 0, -1, 0, 0, 1, -1, 0, 0, 1, 0, 0, 0, 1, 0, 0, -1, 0}), Ints(faceNormals)}, {}, {}};
-    Node uv{"MeshTextureCoords", "", {Ints({8}), Floats({0, 1, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1, 1})}, {}, {}};
-    Node mesh{"Mesh", "Cube",
+    for (double n = 0; n < 6; ++n)
+        faceNormals.insert(faceNormals.end(), {4, n, n, n, n});
+    Node normals{
+        "MeshNormals",
+        "",
+        {Ints({6}), Floats({0, 0, -1, 0, 0, 1, -1, 0, 0, 1, 0, 0, 0, 1, 0, 0, -1, 0}), Ints(faceNormals)},
+        {},
+        {}};
+    Node uv{"MeshTextureCoords",
+            "",
+            {Ints({8}), Floats({0, 1, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1, 1})},
+            {},
+            {}};
+    Node mesh{"Mesh",
+              "Cube",
               {Ints({8}),
                Floats({-1, -1, -1, -1, 1, -1, 1, 1, -1, 1, -1, -1, -1, -1, 1, -1, 1, 1, 1, 1, 1, 1, -1, 1}),
                Ints(faces)},
-              {normals, uv, materials}, {}};
-    Node transform{"FrameTransformMatrix", "", {Floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1})}, {}, {}};
+              {normals, uv, materials},
+              {}};
+    Node transform{
+        "FrameTransformMatrix", "", {Floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1})}, {}, {}};
     Node frame{"Frame", "Root", {}, {transform, mesh}, {}};
     return {header, textured, frame};
 }
@@ -155,7 +175,8 @@ struct Result {
     std::vector<BYTE> vertexBytes() const {
         void* p = nullptr;
         mesh->LockVertexBuffer(D3DLOCK_READONLY, &p);
-        std::vector<BYTE> out(static_cast<BYTE*>(p), static_cast<BYTE*>(p) + mesh->GetNumVertices() * mesh->GetNumBytesPerVertex());
+        std::vector<BYTE> out(static_cast<BYTE*>(p),
+                              static_cast<BYTE*>(p) + mesh->GetNumVertices() * mesh->GetNumBytesPerVertex());
         mesh->UnlockVertexBuffer();
         return out;
     }
@@ -166,10 +187,11 @@ void LoadX(IDirect3DDevice9* device, const void* bytes, size_t size, Result& r) 
                                      &r.materials, &r.effects, &r.count, &r.mesh);
 }
 
-void LoadX(IDirect3DDevice9* device, const std::string& text, Result& r) { LoadX(device, text.data(), text.size(), r); }
+void LoadX(IDirect3DDevice9* device, const std::string& text, Result& r) {
+    LoadX(device, text.data(), text.size(), r);
+}
 
-
-}  // namespace
+} // namespace
 
 using D3dxXFile = DeviceTest;
 
@@ -179,7 +201,7 @@ TEST_F(D3dxXFile, TheCubeReadsAlikeInEveryForm) {
     ASSERT_EQ(text.hr, D3D_OK);
     EXPECT_EQ(text.mesh->GetFVF(), DWORD(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1));
     EXPECT_EQ(text.mesh->GetNumFaces(), 12u);
-    EXPECT_EQ(text.mesh->GetNumVertices(), 24u);  // every corner meets three normals
+    EXPECT_EQ(text.mesh->GetNumVertices(), 24u); // every corner meets three normals
     EXPECT_EQ(text.mesh->GetOptions(), D3DXMESH_MANAGED);
     ASSERT_EQ(text.count, 2u);
     EXPECT_EQ(text.material(0).pTextureFilename, nullptr);
@@ -202,15 +224,17 @@ TEST_F(D3dxXFile, TheCubeReadsAlikeInEveryForm) {
     EXPECT_EQ(table[1].AttribId, 1u);
     EXPECT_EQ(table[1].FaceCount, 6u);
     for (const D3DXVECTOR3& p : Positions(text.mesh)) {
-        EXPECT_TRUE(p.x == 9.f || p.x == 11.f) << p.x;  // moved by the frame
+        EXPECT_TRUE(p.x == 9.f || p.x == 11.f) << p.x; // moved by the frame
         EXPECT_EQ(std::abs(p.y), 1.f);
     }
     // A closed cube: every edge has a neighbour.
     const auto* adjacency = static_cast<const DWORD*>(text.adjacency->GetBufferPointer());
     ASSERT_EQ(text.adjacency->GetBufferSize(), 12u * 3 * sizeof(DWORD));
-    for (int i = 0; i < 36; ++i) EXPECT_LT(adjacency[i], 12u);
+    for (int i = 0; i < 36; ++i)
+        EXPECT_LT(adjacency[i], 12u);
     ASSERT_EQ(text.effects->GetBufferSize(), 2 * sizeof(D3DXEFFECTINSTANCE));
-    EXPECT_EQ(static_cast<const D3DXEFFECTINSTANCE*>(text.effects->GetBufferPointer())[1].pEffectFilename, nullptr);
+    EXPECT_EQ(static_cast<const D3DXEFFECTINSTANCE*>(text.effects->GetBufferPointer())[1].pEffectFilename,
+              nullptr);
 
     struct Case {
         const char* name;
@@ -270,7 +294,7 @@ Frame Outer {
     EXPECT_EQ(r.material(1).MatD3D.Diffuse.g, 1.f);
     EXPECT_EQ(r.material(1).MatD3D.Diffuse.r, 0.f);
     const auto p = Positions(r.mesh);
-    EXPECT_EQ(p[1], D3DXVECTOR3(1, 0, 0));  // the loose mesh stays put
+    EXPECT_EQ(p[1], D3DXVECTOR3(1, 0, 0)); // the loose mesh stays put
     // (1,0,0) scaled to (2,0,0), turned to (0,2,0), moved to (5,2,0).
     EXPECT_NEAR(p[3].x, 5.f, 1e-6f);
     EXPECT_NEAR(p[3].y, 2.f, 1e-6f);
@@ -278,7 +302,7 @@ Frame Outer {
     EXPECT_NEAR(p[5].z, 2.f, 1e-6f);
     const D3DXVECTOR3 n = NormalOf(r.mesh, 3);
     EXPECT_NEAR(n.x, 0.f, 1e-6f);
-    EXPECT_NEAR(n.y, 1.f, 1e-6f);  // turned with the frame, unit length again
+    EXPECT_NEAR(n.y, 1.f, 1e-6f); // turned with the frame, unit length again
     const auto table = r.table();
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table[1].AttribId, 1u);
@@ -304,7 +328,7 @@ Mesh {
         return c;
     };
     EXPECT_EQ(colour(0), 0xFFFF0000u);
-    EXPECT_EQ(colour(1), 0xFFFFFFFFu);  // vertices without a colour are white
+    EXPECT_EQ(colour(1), 0xFFFFFFFFu); // vertices without a colour are white
     EXPECT_EQ(colour(3), 0x800000FFu);
 }
 
@@ -315,26 +339,29 @@ TEST_F(D3dxXFile, DamagedFilesGiveErrors) {
     std::vector<uint8_t> zipped = Write(CubeNodes(), {Form::Text, true, false, true});
     zipped[zipped.size() / 2] ^= 0x55;
     std::string deep = "xof 0303txt 0032\n";
-    for (int i = 0; i < 100; ++i) deep += "Frame {\n";
+    for (int i = 0; i < 100; ++i)
+        deep += "Frame {\n";
     struct Case {
         const char* name;
         std::string bytes;
         HRESULT expected;
     } cases[] = {
         {"index beyond the vertices", mesh + "3;;}\n", D3DXERR_INVALIDDATA},
-        {"more faces than values", "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 4000000000; 3;0,1,2;; }",
-         D3DXERR_INVALIDDATA},
+        {"more faces than values",
+         "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 4000000000; 3;0,1,2;; }", D3DXERR_INVALIDDATA},
         {"a face of two corners", "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 2;0,1;; }",
          D3DXERR_INVALIDDATA},
-        {"normals for other faces",
-         mesh + "2;; MeshNormals { 1; 0;0;1;; 1; 4;0,0,0,0;; } }", D3DXERR_INVALIDDATA},
+        {"normals for other faces", mesh + "2;; MeshNormals { 1; 0;0;1;; 1; 4;0,0,0,0;; } }",
+         D3DXERR_INVALIDDATA},
         {"material beyond the list",
-         mesh + "2;; MeshMaterialList { 1; 1; 1;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } } }", D3DXERR_INVALIDDATA},
+         mesh + "2;; MeshMaterialList { 1; 1; 1;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } } }",
+         D3DXERR_INVALIDDATA},
         {"too few materials", mesh + "2;; MeshMaterialList { 2; 1; 1;; } }", D3DXERR_INVALIDDATA},
         {"unknown material name", mesh + "2;; MeshMaterialList { 1; 1; 0;; { Nowhere } } }",
          D3DXFERR_BADDATAREFERENCE},
         {"truncated text", cube.substr(0, cube.size() / 2), D3DXFERR_PARSEERROR},
-        {"truncated binary", std::string(binary.begin(), binary.begin() + binary.size() / 2), D3DXFERR_PARSEERROR},
+        {"truncated binary", std::string(binary.begin(), binary.begin() + binary.size() / 2),
+         D3DXFERR_PARSEERROR},
         {"damaged compressed data", std::string(zipped.begin(), zipped.end()), D3DXFERR_BADFILE},
         {"nested too deep", deep, D3DXFERR_PARSEERROR},
         {"no mesh", "xof 0303txt 0032\nHeader { 1; 0; 1; }\n", D3DXERR_LOADEDMESHASNODATA},
@@ -362,9 +389,12 @@ TEST_F(D3dxXFile, DamagedFilesGiveErrors) {
 TEST_F(D3dxXFile, CompressedFilesSpanManyBlocks) {
     // A strip of 3000 quads: far more than one 32 KB block of text, with repeats across blocks.
     std::vector<double> positions, faces = {3000};
-    for (int i = 0; i <= 3000; ++i) positions.insert(positions.end(), {double(i), 0, 0, double(i), 1, 0});
-    for (int i = 0; i < 3000; ++i) faces.insert(faces.end(), {4, 2.0 * i, 2.0 * i + 1, 2.0 * i + 3, 2.0 * i + 2});
-    const std::vector<Node> nodes = {Node{"Mesh", "Strip", {Ints({6002}), Floats(positions), Ints(faces)}, {}, {}}};
+    for (int i = 0; i <= 3000; ++i)
+        positions.insert(positions.end(), {double(i), 0, 0, double(i), 1, 0});
+    for (int i = 0; i < 3000; ++i)
+        faces.insert(faces.end(), {4, 2.0 * i, 2.0 * i + 1, 2.0 * i + 3, 2.0 * i + 2});
+    const std::vector<Node> nodes = {
+        Node{"Mesh", "Strip", {Ints({6002}), Floats(positions), Ints(faces)}, {}, {}}};
     for (Form form : {Form::Text, Form::Binary}) {
         const std::vector<uint8_t> plain = Write(nodes, {form, false, false, false});
         const std::vector<uint8_t> zipped = Write(nodes, {form, true, false, false});

@@ -176,19 +176,19 @@ TEST_F(Dom, WalksElementsAttributesAndTextAsTheReadersDo) {
 }
 
 TEST_F(Dom, NodeKindsHaveTheirTypesNamesAndValues) {
-    IXMLDOMDocumentPtr doc = Parsed(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!--note--><?app do this?>"
-        "<r>text<![CDATA[<raw>]]><e/></r>");
+    IXMLDOMDocumentPtr doc = Parsed("<?xml version=\"1.0\" encoding=\"UTF-8\"?><!--note--><?app do this?>"
+                                    "<r>text<![CDATA[<raw>]]><e/></r>");
     struct Expected {
         DOMNodeType type;
         const char16_t* name;
         VARTYPE valueType;
         const char16_t* value;
     };
-    const Expected top[] = {{NODE_PROCESSING_INSTRUCTION, u"xml", VT_BSTR, u"version=\"1.0\" encoding=\"UTF-8\""},
-                            {NODE_COMMENT, u"#comment", VT_BSTR, u"note"},
-                            {NODE_PROCESSING_INSTRUCTION, u"app", VT_BSTR, u"do this"},
-                            {NODE_ELEMENT, u"r", VT_NULL, nullptr}};
+    const Expected top[] = {
+        {NODE_PROCESSING_INSTRUCTION, u"xml", VT_BSTR, u"version=\"1.0\" encoding=\"UTF-8\""},
+        {NODE_COMMENT, u"#comment", VT_BSTR, u"note"},
+        {NODE_PROCESSING_INSTRUCTION, u"app", VT_BSTR, u"do this"},
+        {NODE_ELEMENT, u"r", VT_NULL, nullptr}};
     const Expected inner[] = {{NODE_TEXT, u"#text", VT_BSTR, u"text"},
                               {NODE_CDATA_SECTION, u"#cdata-section", VT_BSTR, u"<raw>"},
                               {NODE_ELEMENT, u"e", VT_NULL, nullptr}};
@@ -217,9 +217,8 @@ TEST_F(Dom, NodeKindsHaveTheirTypesNamesAndValues) {
 }
 
 TEST_F(Dom, TextTrimsItsEndsUnlessWhiteSpaceIsPreserved) {
-    const std::string xml =
-        "<r>\n  <up_axis>  Y_UP \n</up_axis>\n  <m> x <b> y </b> z </m>\n"
-        "  <source><![CDATA[ s ]]></source>\n  <blank>   </blank>\n</r>";
+    const std::string xml = "<r>\n  <up_axis>  Y_UP \n</up_axis>\n  <m> x <b> y </b> z </m>\n"
+                            "  <source><![CDATA[ s ]]></source>\n  <blank>   </blank>\n</r>";
     IXMLDOMDocumentPtr doc = Parsed(xml);
     std::vector<IXMLDOMNodePtr> e = Elements(doc->GetdocumentElement());
     ASSERT_EQ(e.size(), 4u);
@@ -258,7 +257,8 @@ std::string Utf16(const std::u16string& text, bool bigEndian, bool mark) {
 }
 
 TEST_F(Dom, ReadsTheEncodingFromTheMarkOrTheDeclaration) {
-    const std::u16string doc16 = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><r a=\"\u00E9\u20AC\">\U0001F600</r>";
+    const std::u16string doc16 =
+        u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><r a=\"\u00E9\u20AC\">\U0001F600</r>";
     struct Case {
         const char* what;
         std::string bytes;
@@ -388,7 +388,8 @@ TEST_F(Dom, LargeShapesStayCheap) {
     IXMLDOMNamedNodeMapPtr attributes = many->GetdocumentElement()->Getattributes();
     EXPECT_EQ(attributes->Getlength(), 50000);
     for (LONG i = 0; i < attributes->Getlength(); i += 997)
-        EXPECT_EQ(Str(_bstr_t(attributes->Getitem(i)->GetnodeValue())), Str(_bstr_t(std::to_string(i).c_str())));
+        EXPECT_EQ(Str(_bstr_t(attributes->Getitem(i)->GetnodeValue())),
+                  Str(_bstr_t(std::to_string(i).c_str())));
     EXPECT_EQ(Load(many, wide + " a49999=\"again\"/>"), XML_E_BADNAMECHAR);
 }
 

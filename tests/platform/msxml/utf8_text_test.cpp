@@ -26,7 +26,8 @@ protected:
     }
     static std::string TextProperty(IXMLDOMNode* node) {
         const _bstr_t text = node->Gettext();
-        return platform::com::Utf16ToUtf8(std::u16string_view(static_cast<const OLECHAR*>(text), text.length()));
+        return platform::com::Utf16ToUtf8(
+            std::u16string_view(static_cast<const OLECHAR*>(text), text.length()));
     }
     static std::string Utf8(IXMLDOMNode* node) {
         platform::msxml::Utf8Text t;
@@ -36,8 +37,8 @@ protected:
 };
 
 TEST_F(Utf8Text, MatchesTheTextPropertyForEveryKindOfNode) {
-    IXMLDOMDocumentPtr doc =
-        Parsed(u"<r a=\"x\ty&amp;\"><n>  1 2\n3  </n><m>a<![CDATA[ <b> ]]><k>c</k>\u00e4</m><e/><!--c--><?pi v?></r>");
+    IXMLDOMDocumentPtr doc = Parsed(u"<r a=\"x\ty&amp;\"><n>  1 2\n3  </n><m>a<![CDATA[ <b> "
+                                    u"]]><k>c</k>\u00e4</m><e/><!--c--><?pi v?></r>");
     IXMLDOMElementPtr root = doc->GetdocumentElement();
     EXPECT_EQ(Utf8(root), TextProperty(root));
     for (IXMLDOMNodePtr c = root->GetfirstChild(); c; c = c->GetnextSibling()) {

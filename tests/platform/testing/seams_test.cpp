@@ -10,7 +10,7 @@ TEST(Seams, FrozenClockAdvancesAndWraps) {
     pt::SetTicks(0xFFFFFFF0u);
     EXPECT_EQ(pt::Ticks(), 0xFFFFFFF0u);
     pt::AdvanceTicks(0x20);
-    EXPECT_EQ(pt::Ticks(), 0x10u);  // 32-bit wrap, as GetTickCount does
+    EXPECT_EQ(pt::Ticks(), 0x10u); // 32-bit wrap, as GetTickCount does
     pt::UseRealClock();
     uint32_t a = pt::Ticks(), b = pt::Ticks();
     EXPECT_LE(static_cast<uint32_t>(b - a), 1000u);
@@ -31,7 +31,7 @@ TEST(Seams, GuidSequenceIsDeterministicAndRealGuidsDiffer) {
     std::set<uint32_t> seen;
     for (int i = 0; i < 100; ++i) {
         GUID g = pt::NextGuid();
-        EXPECT_EQ(g.Data3 >> 12, 4);  // version 4
+        EXPECT_EQ(g.Data3 >> 12, 4); // version 4
         seen.insert(g.Data1);
     }
     EXPECT_GT(seen.size(), 95u);
@@ -55,8 +55,10 @@ TEST(Seams, LocaleNames) {
 
 namespace {
 int g_hookCalls = 0;
-void Hook() { ++g_hookCalls; }
-}  // namespace
+void Hook() {
+    ++g_hookCalls;
+}
+} // namespace
 
 TEST(Seams, ResetRestoresDefaultsAndRunsHooksOnce) {
     pt::RegisterReset(&Hook);

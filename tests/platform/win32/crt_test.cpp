@@ -35,7 +35,7 @@ TEST(Win32Crt, RandMatchesTheWindowsGenerator) {
     std::thread([&] { other = win_rand(); }).join();
     EXPECT_EQ(other, 41);
 
-    platform::testing::ResetAll();  // the test main's reset brings the seed back to 1
+    platform::testing::ResetAll(); // the test main's reset brings the seed back to 1
     EXPECT_EQ(win_rand(), 41);
 }
 
@@ -56,8 +56,9 @@ TEST(Win32Crt, ControlWordMasksAndRestores) {
     EXPECT_EQ(scaled, 0.0f) << "denormal results flush to zero";
 
     // The geometry codec's word: exceptions masked, 53-bit precision, denormals kept.
-    ASSERT_EQ(_controlfp_s(&word, _EM_INVALID | _EM_ZERODIVIDE | _EM_OVERFLOW | _EM_UNDERFLOW | _EM_INEXACT |
-                                      _EM_DENORMAL | _PC_53 | _DN_SAVE | _RC_NEAR,
+    ASSERT_EQ(_controlfp_s(&word,
+                           _EM_INVALID | _EM_ZERODIVIDE | _EM_OVERFLOW | _EM_UNDERFLOW | _EM_INEXACT |
+                               _EM_DENORMAL | _PC_53 | _DN_SAVE | _RC_NEAR,
                            _MCW_EM | _MCW_PC | _MCW_DN | _MCW_RC),
               0);
     _clearfp();
@@ -86,7 +87,7 @@ TEST(Win32Crt, ControlWordOfEachRoundingMode) {
     volatile float one = 1.0f, minusOne = -1.0f, three = 3.0f;
     struct Result {
         unsigned rc;
-        float positive, negative;  // 1/3 and -1/3 in that mode
+        float positive, negative; // 1/3 and -1/3 in that mode
     };
     Result results[] = {{_RC_NEAR, 0, 0}, {_RC_DOWN, 0, 0}, {_RC_UP, 0, 0}, {_RC_CHOP, 0, 0}};
     for (auto& r : results) {
@@ -110,8 +111,9 @@ TEST(Win32Crt, MulDivRoundsLikeWindows) {
         int a, b, c, expected;
     };
     const Case cases[] = {
-        {10, 72, 96, 8},         {-11, 96, 72, -15},   {1, 1, 2, 1},   {-1, 1, 2, -1},  {3, 1, -2, -2},
-        {7, 3, 0, -1},           {0x7FFFFFFF, 2, 1, -1}, {0x7FFFFFFF, 2, 2, 0x7FFFFFFF}, {5, 5, 5, 5},
+        {10, 72, 96, 8}, {-11, 96, 72, -15}, {1, 1, 2, 1},           {-1, 1, 2, -1},
+        {3, 1, -2, -2},  {7, 3, 0, -1},      {0x7FFFFFFF, 2, 1, -1}, {0x7FFFFFFF, 2, 2, 0x7FFFFFFF},
+        {5, 5, 5, 5},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
@@ -127,4 +129,4 @@ TEST(Win32Crt, DebugOutputIsCaptured) {
     EXPECT_EQ(_getpid(), static_cast<int>(getpid()));
 }
 
-}  // namespace
+} // namespace

@@ -110,7 +110,8 @@ TEST_F(Environment, ConcurrentChangesAreSafe) {
                 _wgetenv(u"WQ5_ENV_A");
             }
         });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     char buffer[32];
     EXPECT_EQ(GetEnvironmentVariableA("WQ5_ENV_A", buffer, sizeof buffer), 3u);
     EXPECT_STREQ(buffer, "499");
@@ -131,7 +132,8 @@ TEST_F(Environment, MachineNames) {
     ASSERT_TRUE(GetComputerNameA(name, &size));
     EXPECT_EQ(size, std::string(name).size());
     EXPECT_LE(size, MAX_COMPUTERNAME_LENGTH);
-    for (char c : std::string(name)) EXPECT_FALSE(c >= 'a' && c <= 'z');
+    for (char c : std::string(name))
+        EXPECT_FALSE(c >= 'a' && c <= 'z');
     DWORD tiny = 1;
     if (size > 0) {
         EXPECT_FALSE(GetComputerNameA(name, &tiny));
@@ -148,4 +150,4 @@ TEST_F(Environment, MachineNames) {
     EXPECT_EQ(tiny, size);
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,7 @@ TEST(FileTrust, OnlyFilesThatNoOtherUserCanChangeAreTrusted) {
     const auto file = dir.write("start.env", "x");
     ::chmod(file.c_str(), 0644);
     EXPECT_TRUE(platform::win32::IsTrustedConfigFile(file.string()));
-    ::chmod(file.c_str(), 0664);  // the owner's group may write: still the owner's choice
+    ::chmod(file.c_str(), 0664); // the owner's group may write: still the owner's choice
     EXPECT_TRUE(platform::win32::IsTrustedConfigFile(file.string()));
     ::chmod(file.c_str(), 0646);
     EXPECT_FALSE(platform::win32::IsTrustedConfigFile(file.string()));

@@ -32,7 +32,8 @@ protected:
     std::string root;
 };
 
-HANDLE Open(const char* name, DWORD access, DWORD share, DWORD disposition, DWORD flags = FILE_ATTRIBUTE_NORMAL) {
+HANDLE Open(const char* name, DWORD access, DWORD share, DWORD disposition,
+            DWORD flags = FILE_ATTRIBUTE_NORMAL) {
     return CreateFileA(name, access, share, nullptr, disposition, flags, nullptr);
 }
 
@@ -45,7 +46,8 @@ std::string ReadAll(HANDLE h) {
     std::string out;
     char buf[64];
     DWORD n = 0;
-    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) out.append(buf, n);
+    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0)
+        out.append(buf, n);
     return out;
 }
 
@@ -54,7 +56,7 @@ bool Write(HANDLE h, const std::string& bytes) {
     return WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr) && n == bytes.size();
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(FilesTest, DispositionsOnExistingAndMissingFiles) {
     struct Case {
@@ -62,7 +64,7 @@ TEST_F(FilesTest, DispositionsOnExistingAndMissingFiles) {
         bool exists;
         bool opens;
         DWORD lastError;
-        const char* contentAfter;  // after opening and closing, "" = empty, null = no file
+        const char* contentAfter; // after opening and closing, "" = empty, null = no file
     } const cases[] = {
         {CREATE_NEW, false, true, ERROR_SUCCESS, ""},
         {CREATE_NEW, true, false, ERROR_FILE_EXISTS, "old"},
@@ -76,7 +78,8 @@ TEST_F(FilesTest, DispositionsOnExistingAndMissingFiles) {
         {TRUNCATE_EXISTING, true, true, ERROR_SUCCESS, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "disposition " << c.disposition << (c.exists ? " existing" : " missing"));
+        SCOPED_TRACE(testing::Message()
+                     << "disposition " << c.disposition << (c.exists ? " existing" : " missing"));
         fs::remove(Host("f.bin"));
         fs::remove(Host("F.BIN"));
         if (c.exists) dir.write("f.bin", "old");
@@ -89,7 +92,7 @@ TEST_F(FilesTest, DispositionsOnExistingAndMissingFiles) {
         }
         if (c.contentAfter) {
             EXPECT_EQ(wq5test::ReadFileBytes(pw::ToHostPath("C:\\f.bin")), c.contentAfter);
-            EXPECT_EQ(fs::exists(Host("F.BIN")), !c.exists);  // a new file takes the caller's spelling
+            EXPECT_EQ(fs::exists(Host("F.BIN")), !c.exists); // a new file takes the caller's spelling
         } else {
             EXPECT_FALSE(Exists("C:\\f.bin"));
         }
@@ -99,7 +102,8 @@ TEST_F(FilesTest, DispositionsOnExistingAndMissingFiles) {
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(Open("C:\\f.bin", GENERIC_READ, 0, 0), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(Open("C:\\f.bin", GENERIC_READ, 0, TRUNCATE_EXISTING), INVALID_HANDLE_VALUE);  // needs write access
+    EXPECT_EQ(Open("C:\\f.bin", GENERIC_READ, 0, TRUNCATE_EXISTING),
+              INVALID_HANDLE_VALUE); // needs write access
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
@@ -126,7 +130,7 @@ TEST_F(FilesTest, ReadWritePositionsAndSizes) {
     SetLastError(0);
     EXPECT_EQ(SetFilePointer(h, -20, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
     EXPECT_EQ(GetLastError(), ERROR_NEGATIVE_SEEK);
-    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 7u);  // a failed move leaves the position
+    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 7u); // a failed move leaves the position
     EXPECT_EQ(SetFilePointer(h, 0, nullptr, 9), INVALID_SET_FILE_POINTER);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 
@@ -134,7 +138,7 @@ TEST_F(FilesTest, ReadWritePositionsAndSizes) {
     LONG hi = 1;
     EXPECT_EQ(SetFilePointer(h, 5, &hi, FILE_BEGIN), 5u);
     EXPECT_EQ(hi, 1);
-    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);  // does not fit 32 bits
+    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER); // does not fit 32 bits
     LARGE_INTEGER to{}, now{};
     to.QuadPart = 4;
     EXPECT_TRUE(SetFilePointerEx(h, to, &now, FILE_BEGIN));
@@ -144,7 +148,7 @@ TEST_F(FilesTest, ReadWritePositionsAndSizes) {
     to.QuadPart = 0;
     EXPECT_TRUE(SetFilePointerEx(h, to, &now, FILE_END));
     EXPECT_EQ(now.QuadPart, 4);
-    EXPECT_TRUE(ReadFile(h, &c, 1, &n, nullptr));  // at the end: success, nothing read
+    EXPECT_TRUE(ReadFile(h, &c, 1, &n, nullptr)); // at the end: success, nothing read
     EXPECT_EQ(n, 0u);
     EXPECT_TRUE(FlushFileBuffers(h));
     EXPECT_TRUE(CloseHandle(h));
@@ -183,7 +187,8 @@ TEST_F(FilesTest, AccessIsChecked) {
 
 TEST_F(FilesTest, AppendOnlyWritesGoToTheEnd) {
     dir.write("log.txt", "first\n");
-    HANDLE h = CreateFileW(u"C:\\LOG.TXT", FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(u"C:\\LOG.TXT", FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     SetFilePointer(h, 0, nullptr, FILE_BEGIN);
@@ -202,17 +207,18 @@ TEST_F(FilesTest, SharingBetweenOpensOfTheProcess) {
     } const cases[] = {
         {R, SR, R, SR, true},
         {R, SR, R, SR | SW, true},
-        {R, SR, W, SR, false},            // the first does not share writing
-        {W, SR, R, SR, false},            // the second does not allow the first's writing
+        {R, SR, W, SR, false}, // the first does not share writing
+        {W, SR, R, SR, false}, // the second does not allow the first's writing
         {W, SR, R, SR | SW, true},
-        {RW, 0, R, SR | SW | SD, false},  // nothing shared
+        {RW, 0, R, SR | SW | SD, false}, // nothing shared
         {R, SR | SW, RW, SR | SW, true},
-        {0, 0, RW, 0, true},              // attribute-only opens take no part
+        {0, 0, RW, 0, true}, // attribute-only opens take no part
         {R, SR, DELETE, SR | SW | SD, false},
         {R, SR | SD, DELETE, SR | SW | SD, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.access1 << "/" << c.share1 << " then " << c.access2 << "/" << c.share2);
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << c.access1 << "/" << c.share1 << " then " << c.access2 << "/" << c.share2);
         HANDLE first = Open("C:\\s.txt", c.access1, c.share1, OPEN_EXISTING);
         ASSERT_NE(first, INVALID_HANDLE_VALUE);
         SetLastError(0);
@@ -247,7 +253,7 @@ TEST_F(FilesTest, UnsharedOpenExcludesOtherProcessesThroughTheAdvisoryLock) {
     EXPECT_EQ(Open("C:\\base.log", FILE_APPEND_DATA, 0, OPEN_ALWAYS), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
     HANDLE reader = Open("C:\\base.log", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-    EXPECT_NE(reader, INVALID_HANDLE_VALUE);  // shared opens coexist
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE); // shared opens coexist
     CloseHandle(reader);
     ::close(other);
 }
@@ -260,7 +266,8 @@ TEST_F(FilesTest, SecondProcessCannotOpenTheBaseLogWhileItIsOpen) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        HANDLE h = CreateFileA(name.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h = CreateFileA(name.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
         char ok = h != INVALID_HANDLE_VALUE ? 'y' : 'n';
         (void)!::write(ready[1], &ok, 1);
         (void)!::read(release[0], &ok, 1);
@@ -270,7 +277,8 @@ TEST_F(FilesTest, SecondProcessCannotOpenTheBaseLogWhileItIsOpen) {
     char ok = 0;
     ASSERT_EQ(::read(ready[0], &ok, 1), 1);
     ASSERT_EQ(ok, 'y');
-    EXPECT_EQ(CreateFileA("C:\\BASE.LOG", FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileA("C:\\BASE.LOG", FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, 0, nullptr),
+              INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
     (void)!::write(release[1], &ok, 1);
     int status = 0;
@@ -278,7 +286,8 @@ TEST_F(FilesTest, SecondProcessCannotOpenTheBaseLogWhileItIsOpen) {
     HANDLE h = CreateFileA("C:\\BASE.LOG", FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
     EXPECT_NE(h, INVALID_HANDLE_VALUE);
     CloseHandle(h);
-    for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
 }
 
 TEST_F(FilesTest, DeletingOrRenamingAnOpenFileNeedsSharedDeletion) {
@@ -297,7 +306,8 @@ TEST_F(FilesTest, DeletingOrRenamingAnOpenFileNeedsSharedDeletion) {
 }
 
 TEST_F(FilesTest, DeleteOnCloseRemovesTheFileWithItsLastHandle) {
-    HANDLE h = Open("C:\\temp.bin", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE);
+    HANDLE h = Open("C:\\temp.bin", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, CREATE_NEW,
+                    FILE_FLAG_DELETE_ON_CLOSE);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(Write(h, "abc"));
     EXPECT_TRUE(fs::exists(Host("temp.bin")));
@@ -311,7 +321,7 @@ TEST_F(FilesTest, InjectedWriteFailures) {
     DWORD n = 99;
     SetLastError(0);
     EXPECT_FALSE(WriteFile(h, "12345678", 8, &n, nullptr));
-    EXPECT_EQ(n, 5u);  // what fitted was written and counted
+    EXPECT_EQ(n, 5u); // what fitted was written and counted
     EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
     EXPECT_FALSE(WriteFile(h, "9", 1, &n, nullptr));
     EXPECT_EQ(n, 0u);
@@ -322,7 +332,7 @@ TEST_F(FilesTest, InjectedWriteFailures) {
     EXPECT_FALSE(WriteFile(h, "cd", 2, &n, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
     EXPECT_EQ(n, 0u);
-    EXPECT_TRUE(Write(h, "ef"));  // only one write fails
+    EXPECT_TRUE(Write(h, "ef")); // only one write fails
     CloseHandle(h);
     EXPECT_EQ(Read("out.bin"), "12345abef");
 }
@@ -375,11 +385,11 @@ TEST_F(FilesTest, MoveAndCopy) {
     EXPECT_FALSE(MoveFileA("C:\\a.txt", "C:\\B.TXT"));
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     EXPECT_TRUE(MoveFileExA("C:\\a.txt", "C:\\B.TXT", MOVEFILE_REPLACE_EXISTING));
-    EXPECT_EQ(Read("b.txt"), "A");  // replaced under its existing name
+    EXPECT_EQ(Read("b.txt"), "A"); // replaced under its existing name
     EXPECT_FALSE(fs::exists(Host("a.txt")));
 
     EXPECT_TRUE(MoveFileA("C:\\b.txt", "C:\\Renamed.TXT"));
-    EXPECT_TRUE(MoveFileA("C:\\renamed.txt", "C:\\RENAMED.txt"));  // a change of case only
+    EXPECT_TRUE(MoveFileA("C:\\renamed.txt", "C:\\RENAMED.txt")); // a change of case only
     EXPECT_TRUE(fs::exists(Host("RENAMED.txt")));
     EXPECT_FALSE(fs::exists(Host("Renamed.TXT")));
     EXPECT_FALSE(MoveFileA("C:\\none.txt", "C:\\x.txt"));
@@ -392,7 +402,7 @@ TEST_F(FilesTest, MoveAndCopy) {
     dir.write("other.txt", "longer content");
     EXPECT_TRUE(CopyFileA("C:\\other.txt", "C:\\copy.txt", FALSE));
     EXPECT_EQ(Read("copy.txt"), "longer content");
-    EXPECT_FALSE(CopyFileA("C:\\other.txt", "C:\\OTHER.txt", FALSE));  // onto itself: refused, not truncated
+    EXPECT_FALSE(CopyFileA("C:\\other.txt", "C:\\OTHER.txt", FALSE)); // onto itself: refused, not truncated
     EXPECT_EQ(Read("other.txt"), "longer content");
     HANDLE busy = Open("C:\\copy.txt", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
     EXPECT_FALSE(CopyFileA("C:\\other.txt", "C:\\copy.txt", FALSE));
@@ -424,26 +434,29 @@ TEST_F(FilesTest, Folders) {
 }
 
 TEST_F(FilesTest, ListingsAreSortedAndMatchWithoutCase) {
-    for (const char* name : {"b.dae", "A.DAE", "c.x", "readme", "a.dae.bak", ".dot"}) dir.write(std::string("models/") + name, "");
+    for (const char* name : {"b.dae", "A.DAE", "c.x", "readme", "a.dae.bak", ".dot"})
+        dir.write(std::string("models/") + name, "");
     fs::create_directories(Host("models/Sub"));
     auto list = [](const char* pattern) {
         std::vector<std::string> names;
         WIN32_FIND_DATAA data{};
         HANDLE h = FindFirstFileA(pattern, &data);
         if (h == INVALID_HANDLE_VALUE) return names;
-        do names.push_back(data.cFileName);
+        do
+            names.push_back(data.cFileName);
         while (FindNextFileA(h, &data));
         EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
         EXPECT_TRUE(FindClose(h));
         return names;
     };
     using V = std::vector<std::string>;
-    EXPECT_EQ(list("C:\\MODELS\\*.*"), (V{".", "..", ".dot", "A.DAE", "a.dae.bak", "b.dae", "c.x", "readme", "Sub"}));
+    EXPECT_EQ(list("C:\\MODELS\\*.*"),
+              (V{".", "..", ".dot", "A.DAE", "a.dae.bak", "b.dae", "c.x", "readme", "Sub"}));
     EXPECT_EQ(list("c:/models/*.dae"), (V{"A.DAE", "b.dae"}));
     EXPECT_EQ(list("C:\\models\\?.DAE"), (V{"A.DAE", "b.dae"}));
     EXPECT_EQ(list("C:\\models\\*."), (V{"readme", "Sub"}));
     EXPECT_EQ(list("C:\\models\\sub"), (V{"Sub"}));
-    EXPECT_EQ(list("C:\\*"), (V{"models"}));  // a root has no "." and ".."
+    EXPECT_EQ(list("C:\\*"), (V{"models"})); // a root has no "." and ".."
 
     WIN32_FIND_DATAA data{};
     SetLastError(0);
@@ -464,13 +477,14 @@ TEST_F(FilesTest, ListingsAreSortedAndMatchWithoutCase) {
 }
 
 TEST_F(FilesTest, WideNamesRoundTrip) {
-    HANDLE h = CreateFileW(u"C:\\Grüße.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFileW(u"C:\\Grüße.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     CloseHandle(h);
     EXPECT_TRUE(fs::exists(Host("Grüße.txt")));
     WIN32_FIND_DATAW data{};
     h = FindFirstFileW(u"C:\\GRÜSSE.TXT", &data);
-    EXPECT_EQ(h, INVALID_HANDLE_VALUE);  // no "ß" to "SS" expansion
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE); // no "ß" to "SS" expansion
     h = FindFirstFileW(u"C:\\GRÜßE.*", &data);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     EXPECT_EQ(std::u16string(data.cFileName), u"Grüße.txt");
@@ -481,7 +495,7 @@ TEST_F(FilesTest, WideNamesRoundTrip) {
 TEST_F(FilesTest, FileTimes) {
     HANDLE h = Open("C:\\t.bin", GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
     FILETIME when{};
-    const uint64_t stamp = 132000000000000000ull;  // 2019
+    const uint64_t stamp = 132000000000000000ull; // 2019
     when.dwLowDateTime = static_cast<DWORD>(stamp);
     when.dwHighDateTime = static_cast<DWORD>(stamp >> 32);
     ASSERT_TRUE(SetFileTime(h, &when, &when, &when));
@@ -491,7 +505,7 @@ TEST_F(FilesTest, FileTimes) {
     EXPECT_EQ(written.dwHighDateTime, when.dwHighDateTime);
     EXPECT_EQ(accessed.dwHighDateTime, when.dwHighDateTime);
     FILETIME zero{0, 0};
-    ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &zero));  // zero: left as it is
+    ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &zero)); // zero: left as it is
     ASSERT_TRUE(GetFileTime(h, nullptr, nullptr, &written));
     EXPECT_EQ(written.dwLowDateTime, when.dwLowDateTime);
     CloseHandle(h);

@@ -45,16 +45,16 @@ TEST(Win32Guid, ParsesBothFormsAndRoundTrips) {
 TEST(Win32Guid, RejectsAnythingElse) {
     const char* bad[] = {
         "",
-        "{0123ABCD-4567-89EF-FEDC-BA9876543210",    // no closing brace
-        "0123ABCD-4567-89EF-FEDC-BA9876543210}",    // no opening brace
-        "(0123ABCD-4567-89EF-FEDC-BA9876543210)",   // other brackets
-        "{0123ABCD-4567-89EF-FEDC-BA987654321}",    // one digit short
-        "{0123ABCD-4567-89EF-FEDC-BA98765432100}",  // one digit long
-        "{0123ABCD-4567-89EF-FEDCBA98-76543210}",   // hyphen misplaced
-        "{0123ABCD_4567-89EF-FEDC-BA9876543210}",   // not a hyphen
-        "{0123ABCG-4567-89EF-FEDC-BA9876543210}",   // not hex
-        "{ 123ABCD-4567-89EF-FEDC-BA9876543210}",   // blank
-        "0123ABCD4567089EF0FEDC0BA98765432100",     // digits where hyphens go
+        "{0123ABCD-4567-89EF-FEDC-BA9876543210",   // no closing brace
+        "0123ABCD-4567-89EF-FEDC-BA9876543210}",   // no opening brace
+        "(0123ABCD-4567-89EF-FEDC-BA9876543210)",  // other brackets
+        "{0123ABCD-4567-89EF-FEDC-BA987654321}",   // one digit short
+        "{0123ABCD-4567-89EF-FEDC-BA98765432100}", // one digit long
+        "{0123ABCD-4567-89EF-FEDCBA98-76543210}",  // hyphen misplaced
+        "{0123ABCD_4567-89EF-FEDC-BA9876543210}",  // not a hyphen
+        "{0123ABCG-4567-89EF-FEDC-BA9876543210}",  // not hex
+        "{ 123ABCD-4567-89EF-FEDC-BA9876543210}",  // blank
+        "0123ABCD4567089EF0FEDC0BA98765432100",    // digits where hyphens go
     };
     for (const char* text : bad) {
         GUID g = kSample;
@@ -62,10 +62,10 @@ TEST(Win32Guid, RejectsAnythingElse) {
         EXPECT_EQ(g, kSample) << "left unchanged";
     }
     GUID g{};
-    const char16_t wide[] = {u'{', 0x0660, u'1', u'2', u'3', 0};  // Arabic-Indic digit zero
+    const char16_t wide[] = {u'{', 0x0660, u'1', u'2', u'3', 0}; // Arabic-Indic digit zero
     EXPECT_FALSE(ParseGuid(std::u16string_view(wide), &g));
     std::u16string nonAscii = u"{0123ABCD-4567-89EF-FEDC-BA9876543210}";
-    nonAscii[1] = static_cast<char16_t>(0x0130);  // would alias '0' if truncated to 8 bits
+    nonAscii[1] = static_cast<char16_t>(0x0130); // would alias '0' if truncated to 8 bits
     EXPECT_FALSE(ParseGuid(std::u16string_view(nonAscii), &g));
 }
 
@@ -78,4 +78,4 @@ TEST(Win32Guid, ByteFormIsWindowsMemoryLayout) {
     EXPECT_EQ(GuidFromBytes(expected), kSample);
 }
 
-}  // namespace
+} // namespace

@@ -13,14 +13,14 @@ public:
 private:
     int* closes_;
 };
-}  // namespace
+} // namespace
 
 TEST(Handles, CloseRunsOnceWhenTheLastHandleGoes) {
     int closes = 0;
     auto object = std::make_shared<Counted>(&closes);
     const size_t before = pw::OpenHandleCount();
     HANDLE a = pw::InsertHandle(object);
-    HANDLE b = pw::InsertHandle(object);  // a duplicate
+    HANDLE b = pw::InsertHandle(object); // a duplicate
     ASSERT_NE(a, nullptr);
     EXPECT_NE(a, INVALID_HANDLE_VALUE);
     EXPECT_NE(a, b);

@@ -77,8 +77,8 @@ TEST(Win32Locale, ExplicitLocalesAndLanguageIds) {
         const char* iso3166;
     };
     const Case cases[] = {
-        {0x0407, "de", "DE"}, {0x0807, "de", "CH"}, {0x0809, "en", "GB"}, {0x040C, "fr", "FR"},
-        {0x0411, "ja", "JP"}, {MAKELANGID(LANG_GERMAN, SUBLANG_NEUTRAL), "de", "DE"},
+        {0x0407, "de", "DE"}, {0x0807, "de", "CH"}, {0x0809, "en", "GB"},
+        {0x040C, "fr", "FR"}, {0x0411, "ja", "JP"}, {MAKELANGID(LANG_GERMAN, SUBLANG_NEUTRAL), "de", "DE"},
     };
     for (const auto& c : cases) {
         const LCID lcid = MAKELCID(c.id, SORT_DEFAULT);
@@ -138,7 +138,7 @@ TEST(Win32Locale, UserOverridesOfSeparators) {
     EXPECT_EQ(Info(0x0C07, LOCALE_SDECIMAL), ",") << "only the user's own locale is overridden";
     EXPECT_FALSE(SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SISO639LANGNAME, "xx"));
 
-    pt::ResetAll();  // what the test main does between tests
+    pt::ResetAll(); // what the test main does between tests
     pt::SetUserLocale(pt::LocaleFromName("de_DE"));
     EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL), ",");
 }
@@ -197,9 +197,7 @@ TEST(Win32Locale, CNumericBlockLeavesTheProcessLocaleAlone) {
             std::snprintf(other, sizeof other, "%.1f", 0.5);
             EXPECT_STREQ(other, "0,5") << "other threads keep the process locale";
         }).join();
-        {
-            platform::win32::ScopedCNumericLocale nested;
-        }
+        { platform::win32::ScopedCNumericLocale nested; }
         std::snprintf(text, sizeof text, "%.1f", 2.5);
         EXPECT_STREQ(text, "2.5") << "a nested block restores the outer one";
     }
@@ -210,4 +208,4 @@ TEST(Win32Locale, CNumericBlockLeavesTheProcessLocaleAlone) {
     std::setlocale(LC_ALL, saved.c_str());
 }
 
-}  // namespace
+} // namespace

@@ -13,10 +13,11 @@ namespace fs = std::filesystem;
 namespace {
 
 HANDLE OpenRead(const fs::path& p) {
-    return CreateFileA(p.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileA(p.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Mapping, ReadOnlyViewOfASmallFileOutlivesItsHandles) {
     wq5test::TempDir dir;
@@ -47,9 +48,10 @@ TEST(Mapping, EmptyFilesAndBadRequestsAreRefused) {
 
     auto file = dir.write("data.bin", std::string(3 * kAllocationGranularity, 'x'));
     h = OpenRead(file);
-    EXPECT_EQ(CreateFileMappingA(h, nullptr, PAGE_READWRITE, 0, 0, nullptr), nullptr);  // the handle only reads
+    EXPECT_EQ(CreateFileMappingA(h, nullptr, PAGE_READWRITE, 0, 0, nullptr),
+              nullptr); // the handle only reads
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(CreateFileMappingA(h, nullptr, PAGE_READONLY, 1, 0, nullptr), nullptr);  // larger than the file
+    EXPECT_EQ(CreateFileMappingA(h, nullptr, PAGE_READONLY, 1, 0, nullptr), nullptr); // larger than the file
     EXPECT_EQ(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READONLY, 0, 16, nullptr), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     HANDLE m = CreateFileMappingA(h, nullptr, PAGE_READONLY, 0, 0, nullptr);
@@ -90,7 +92,7 @@ TEST(Mapping, WritableViewsReachTheFileAndMayGrowIt) {
     std::memcpy(view + 4, "efgh", 4);
     auto* copy = static_cast<char*>(MapViewOfFile(m, FILE_MAP_COPY, 0, 0, 4));
     ASSERT_NE(copy, nullptr);
-    copy[0] = 'Z';  // private to the view
+    copy[0] = 'Z'; // private to the view
     UnmapViewOfFile(copy);
     UnmapViewOfFile(view);
     CloseHandle(m);

@@ -15,7 +15,7 @@ TEST(MessageBox, RecordsEachCallAndAnswersWithTheFirstButtonOrTheSeam) {
     EXPECT_EQ(calls[0].text, "text");
     EXPECT_EQ(calls[0].caption, "caption");
     EXPECT_EQ(calls[1].type, MB_YESNO | MB_ICONQUESTION);
-    EXPECT_EQ(calls[2].caption, "Error");  // Windows' caption for a null one
+    EXPECT_EQ(calls[2].caption, "Error"); // Windows' caption for a null one
     EXPECT_NE(platform::win32::DebugOutput().find("caption: text\n"), std::string::npos);
 }
 

@@ -16,26 +16,30 @@
 #include <climits>
 #include <filesystem>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace platform::win32;
 namespace fs = std::filesystem;
 
-int LinkedEntry() { return 7; }
-int LinkedOther() { return 8; }
-int ProgramBehaviour() { return 9; }
+int LinkedEntry() {
+    return 7;
+}
+int LinkedOther() {
+    return 8;
+}
+int ProgramBehaviour() {
+    return 9;
+}
 
 // FARPROC is cast through void (*)(), the one function type that converts to every other
 // without a warning.
-template <class Function>
-Function* As(FARPROC proc) {
+template <class Function> Function* As(FARPROC proc) {
     return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(proc));
 }
-template <class Function>
-void* Address(Function* function) {
+template <class Function> void* Address(Function* function) {
     return reinterpret_cast<void*>(function);
 }
 
@@ -50,8 +54,10 @@ TEST(Win32Modules, LinkedInModulesAnswerByNameAndOrdinal) {
     static int run = 0;
     const std::string name = "qornTestLib" + std::to_string(run++);
     auto upper = name, lower = name;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 
     RegisterLinkedModule(name, {Export("Entry", &LinkedEntry, 2), Export("Other", &LinkedOther)});
     HMODULE module = LoadLibraryA((upper + ".DLL").c_str());
@@ -298,4 +304,4 @@ TEST_F(PluginTest, ModuleOfAnAddress) {
     EXPECT_FALSE(GetModuleHandleExA(0, "x", nullptr));
 }
 
-}  // namespace
+} // namespace

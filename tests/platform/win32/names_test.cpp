@@ -19,12 +19,13 @@ TEST(Names, CompareWithoutCaseAcrossScripts) {
         {"Łódź", "ŁÓDŹ", true},
         {"Привет", "ПРИВЕТ", true},
         {"ΣΟΦΙΑ", "σοφια", true},
-        {"straße", "STRASSE", false},  // no expansion: ß stays ß
+        {"straße", "STRASSE", false}, // no expansion: ß stays ß
         {"a", "b", false},
-        {"\xff", "\xff", true},         // stray bytes compare as they are
+        {"\xff", "\xff", true}, // stray bytes compare as they are
         {"\xff", "\xfe", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(pw::EqualNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    for (const auto& c : cases)
+        EXPECT_EQ(pw::EqualNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
 }
 
 TEST(Names, OrderIsFoldedThenExact) {
@@ -41,13 +42,24 @@ TEST(Names, FilePatterns) {
         bool match;
     };
     const Case cases[] = {
-        {"model.dae", "*.dae", true},   {"MODEL.DAE", "*.dae", true},    {"model.dae.bak", "*.dae", false},
-        {"readme", "*.*", true},        {"a.b.c", "*.*", true},          {"x", "*", true},
-        {"abc", "a?c", true},           {"ac", "a?c", false},            {"aäc", "a?c", true},
-        {"abc", "a*.*", true},          {"abc", "*.", true},             {"a.c", "*.", false},
+        {"model.dae", "*.dae", true},
+        {"MODEL.DAE", "*.dae", true},
+        {"model.dae.bak", "*.dae", false},
+        {"readme", "*.*", true},
+        {"a.b.c", "*.*", true},
+        {"x", "*", true},
+        {"abc", "a?c", true},
+        {"ac", "a?c", false},
+        {"aäc", "a?c", true},
+        {"abc", "a*.*", true},
+        {"abc", "*.", true},
+        {"a.c", "*.", false},
         {"t0001R7.jpg", "?0001R*.jpg", true},
-        {"aaa", "*a*a*a*", true},       {"aa", "*a*a*a*", false},        {".", "*.*", true},
+        {"aaa", "*a*a*a*", true},
+        {"aa", "*a*a*a*", false},
+        {".", "*.*", true},
         {"..", "*.dae", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(pw::MatchFilePattern(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
+    for (const auto& c : cases)
+        EXPECT_EQ(pw::MatchFilePattern(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
 }

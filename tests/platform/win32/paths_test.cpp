@@ -22,7 +22,9 @@ protected:
         root = fs::canonical(dir.path()).string();
         pw::SetDriveRoot('C', root);
     }
-    std::string Host(const std::string& relative) const { return relative.empty() ? root : root + "/" + relative; }
+    std::string Host(const std::string& relative) const {
+        return relative.empty() ? root : root + "/" + relative;
+    }
 
     wq5test::TempDir dir;
     std::string root;
@@ -34,12 +36,12 @@ std::string FullPath(const char* path) {
     return n && n < MAX_PATH ? std::string(buffer, n) : std::string("<fail>");
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(PathsTest, MapsDrivePathsWithoutCaseInsideTheRoot) {
     struct Case {
         const char* path;
-        const char* host;  // below the root
+        const char* host; // below the root
         bool exists;
         bool parentExists;
     };
@@ -48,12 +50,12 @@ TEST_F(PathsTest, MapsDrivePathsWithoutCaseInsideTheRoot) {
         {"c:/maps/tex/wood.png", "maps/tex/Wood.png", true, true},
         {"C:\\Maps\\.\\Tex\\\\Wood.png", "maps/tex/Wood.png", true, true},
         {"C:\\maps\\..\\DATA\\A.TXT", "data/a.txt", true, true},
-        {"C:\\..\\..\\..\\data\\a.txt", "data/a.txt", true, true},  // ".." above the root stays there
+        {"C:\\..\\..\\..\\data\\a.txt", "data/a.txt", true, true}, // ".." above the root stays there
         {"C:\\maps\\TEX\\new.png", "maps/tex/new.png", false, true},
         {"C:\\MAPS\\nowhere\\new.png", "maps/nowhere/new.png", false, false},
         {"C:\\", "", true, true},
         {"C:", "", true, true},
-        {"C:maps\\tex", "maps/tex", true, true},  // drive-relative: from the drive's root
+        {"C:maps\\tex", "maps/tex", true, true}, // drive-relative: from the drive's root
     };
     for (const auto& c : cases) {
         pw::HostPath host;
@@ -71,8 +73,10 @@ TEST_F(PathsTest, SeveralSpellingsChooseExactThenFirstInNameOrder) {
     struct Case {
         const char* path;
         const char* leaf;
-    } const cases[] = {{"C:\\mixed\\aB.txt", "aB.txt"}, {"C:\\mixed\\ab.TXT", "ab.TXT"}, {"C:\\mixed\\AB.TXT", "Ab.txt"}};
-    for (const auto& c : cases) EXPECT_EQ(pw::ToHostPath(c.path), Host(std::string("mixed/") + c.leaf)) << c.path;
+    } const cases[] = {
+        {"C:\\mixed\\aB.txt", "aB.txt"}, {"C:\\mixed\\ab.TXT", "ab.TXT"}, {"C:\\mixed\\AB.TXT", "Ab.txt"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(pw::ToHostPath(c.path), Host(std::string("mixed/") + c.leaf)) << c.path;
 }
 
 TEST_F(PathsTest, RefusesWhatCannotBeMapped) {
@@ -81,7 +85,7 @@ TEST_F(PathsTest, RefusesWhatCannotBeMapped) {
         DWORD error;
     } const cases[] = {
         {"", ERROR_PATH_NOT_FOUND},
-        {"Q:\\x", ERROR_PATH_NOT_FOUND},  // no root for Q:
+        {"Q:\\x", ERROR_PATH_NOT_FOUND}, // no root for Q:
         {"\\\\server\\share\\x.txt", ERROR_BAD_NETPATH},
         {"//server/share", ERROR_BAD_NETPATH},
         {"\\\\server", ERROR_BAD_NETPATH},
@@ -100,13 +104,13 @@ TEST_F(PathsTest, RefusesWhatCannotBeMapped) {
 TEST_F(PathsTest, SharesAndOtherDrivesOnceConfigured) {
     pw::SetUncRoot("\\\\Server\\Share", Host("maps"));
     EXPECT_EQ(pw::ToHostPath("\\\\SERVER\\share\\tex\\wood.png"), Host("maps/tex/Wood.png"));
-    EXPECT_EQ(pw::ToHostPath("\\\\server\\share\\..\\..\\data"), Host("maps/data"));  // stays inside the share
+    EXPECT_EQ(pw::ToHostPath("\\\\server\\share\\..\\..\\data"), Host("maps/data")); // stays inside the share
     pw::ClearUncRoot("server\\share");
     EXPECT_EQ(pw::ToHostPath("\\\\server\\share\\tex"), "");
 
     ASSERT_EQ(setenv("WQ5_DRIVE_D", Host("data").c_str(), 1), 0);
     EXPECT_EQ(pw::ToHostPath("d:\\A.TXT"), Host("data/a.txt"));
-    pw::SetDriveRoot('d', Host("maps"));  // the setting wins over the environment
+    pw::SetDriveRoot('d', Host("maps")); // the setting wins over the environment
     EXPECT_EQ(pw::DriveRoot('D'), Host("maps"));
     pw::ClearDriveRoot('D');
     EXPECT_EQ(pw::DriveRoot('D'), Host("data"));
@@ -114,7 +118,7 @@ TEST_F(PathsTest, SharesAndOtherDrivesOnceConfigured) {
     EXPECT_EQ(pw::DriveRoot('D'), "");
 
     pw::ResetPathMappings();
-    EXPECT_EQ(pw::DriveRoot('C'), "/");  // the built-in default
+    EXPECT_EQ(pw::DriveRoot('C'), "/"); // the built-in default
     EXPECT_EQ(pw::ToHostPath("C:\\"), "/");
 }
 
@@ -128,9 +132,9 @@ TEST_F(PathsTest, CurrentDirectoryRelativePathsAndHowPathsComeBack) {
     ASSERT_TRUE(SetCurrentDirectoryA("c:\\MAPS"));
     char buffer[MAX_PATH];
     DWORD n = GetCurrentDirectoryA(MAX_PATH, buffer);
-    EXPECT_EQ(std::string(buffer, n), "C:\\maps");  // inside a configured drive: drive form, real spelling
+    EXPECT_EQ(std::string(buffer, n), "C:\\maps"); // inside a configured drive: drive form, real spelling
     EXPECT_EQ(pw::ToHostPath("TEX\\wood.png"), Host("maps/tex/Wood.png"));
-    EXPECT_EQ(pw::ToHostPath("..\\..\\..\\data\\a.txt"), Host("data/a.txt"));  // clamped at C:'s root
+    EXPECT_EQ(pw::ToHostPath("..\\..\\..\\data\\a.txt"), Host("data/a.txt")); // clamped at C:'s root
     EXPECT_EQ(FullPath("tex\\..\\x.png"), "C:\\maps\\x.png");
 
     // Buffer rules: too small gives the size needed with its NUL, and leaves the buffer alone.
@@ -172,7 +176,8 @@ TEST(Paths, FullPathNamesAreLexical) {
         {"/tmp//x/../y", "/tmp/y"},
         {"\\tmp\\y", "/tmp/y"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FullPath(c.path), c.full) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(FullPath(c.path), c.full) << c.path;
 }
 
 TEST(Paths, FullPathNameBufferAndFilePart) {
@@ -183,8 +188,8 @@ TEST(Paths, FullPathNameBufferAndFilePart) {
     ASSERT_NE(filePart, nullptr);
     EXPECT_STREQ(filePart, "wood.png");
     EXPECT_EQ(GetFullPathNameA("C:\\maps\\", MAX_PATH, buffer, &filePart), 8u);
-    EXPECT_EQ(filePart, nullptr);  // a folder with a trailing separator has no file part
-    EXPECT_EQ(GetFullPathNameA("C:\\maps\\tex\\wood.png", 20, buffer, &filePart), 21u);  // no room for the NUL
+    EXPECT_EQ(filePart, nullptr); // a folder with a trailing separator has no file part
+    EXPECT_EQ(GetFullPathNameA("C:\\maps\\tex\\wood.png", 20, buffer, &filePart), 21u); // no room for the NUL
 
     WCHAR wide[MAX_PATH];
     LPWSTR widePart = nullptr;
@@ -202,7 +207,7 @@ TEST_F(PathsTest, LongAndShortNamesAreTheNamesOfExistingFiles) {
     char buffer[MAX_PATH];
     EXPECT_EQ(GetLongPathNameA("C:\\MAPS\\tex\\WOOD.png", buffer, MAX_PATH), 20u);
     EXPECT_STREQ(buffer, "C:\\MAPS\\tex\\WOOD.png");
-    EXPECT_EQ(GetShortPathNameA("C:\\MAPS\\tex\\WOOD.png", buffer, 5), 21u);  // size needed
+    EXPECT_EQ(GetShortPathNameA("C:\\MAPS\\tex\\WOOD.png", buffer, 5), 21u); // size needed
     WCHAR wide[MAX_PATH];
     EXPECT_EQ(GetShortPathNameW(u"C:\\data\\a.txt", wide, MAX_PATH), 13u);
     EXPECT_EQ(GetLongPathNameW(u"C:\\data\\a.txt", wide, MAX_PATH), 13u);
@@ -218,6 +223,7 @@ TEST_F(PathsTest, LongAndShortNamesAreTheNamesOfExistingFiles) {
 TEST(Paths, WideTextRoundTripsEverySixteenBitSequence) {
     const std::u16string samples[] = {u"plain", u"Grüße", u"\U0001F600", std::u16string(1, u'\xD800') + u"x",
                                       std::u16string(1, u'\xDC00')};
-    for (const auto& s : samples) EXPECT_EQ(pw::wide::FromUtf8(pw::wide::ToUtf8(s)), s);
+    for (const auto& s : samples)
+        EXPECT_EQ(pw::wide::FromUtf8(pw::wide::ToUtf8(s)), s);
     EXPECT_EQ(pw::wide::FromUtf8("a\xff"), u"a\uFFFD");
 }

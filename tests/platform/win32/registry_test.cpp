@@ -19,7 +19,9 @@ namespace {
 
 HKEY Create(HKEY root, const char* path, REGSAM access = KEY_ALL_ACCESS) {
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     return key;
 }
 
@@ -28,17 +30,19 @@ LONG SetDword(HKEY key, const char* name, DWORD v) {
 }
 
 LONG SetString(HKEY key, const char* name, const std::string& v, DWORD type = REG_SZ) {
-    return RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(v.c_str()), static_cast<DWORD>(v.size() + 1));
+    return RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(v.c_str()),
+                          static_cast<DWORD>(v.size() + 1));
 }
 
 std::string QueryString(HKEY key, const char* name) {
     char buf[260];
     DWORD size = sizeof buf, type = 0;
-    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size) != ERROR_SUCCESS) return "<none>";
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size) != ERROR_SUCCESS)
+        return "<none>";
     return std::string(buf, size);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Registry, EveryTestStartsEmptyInATemporaryFolder) {
     const std::string folder = pt::RegistryFolder();
@@ -60,25 +64,26 @@ TEST(Registry, NamesWithoutCaseAndTypedValues) {
     ASSERT_EQ(SetString(key, "ObjectPath", "C:\\Objects"), ERROR_SUCCESS);
     RegCloseKey(key);
 
-    HKEY again = Create(HKEY_CURRENT_USER, "SOFTWARE\\HALVIK\\WQ5 Player");  // another spelling of the same key
+    HKEY again =
+        Create(HKEY_CURRENT_USER, "SOFTWARE\\HALVIK\\WQ5 Player"); // another spelling of the same key
     DWORD disposition = 0;
     HKEY third = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "software\\halvik\\wq5 player", 0, nullptr, 0, KEY_READ, nullptr, &third,
-                              &disposition),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "software\\halvik\\wq5 player", 0, nullptr, 0, KEY_READ,
+                              nullptr, &third, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
     DWORD value = 0, size = sizeof value, type = 0;
-    ASSERT_EQ(RegQueryValueExA(again, "LASTCHECKFORUPDATE", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegQueryValueExA(again, "LASTCHECKFORUPDATE", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(type, REG_DWORD);
     EXPECT_EQ(value, 1234u);
     EXPECT_EQ(QueryString(third, "objectpath"), std::string("C:\\Objects", 11));
     // The spelling of the first creation stays.
-    EXPECT_EQ(pw::DumpRegistry(HKEY_CURRENT_USER),
-              "[\"Software\\\\Halvik\\\\WQ5 Player\"]\n"
-              "\"lastCheckForUpdate\"=dword:000004d2\n"
-              "\"ObjectPath\"=sz:\"C:\\\\Objects\"\n");
-    EXPECT_EQ(SetDword(third, "x", 1), ERROR_ACCESS_DENIED);  // opened for reading
+    EXPECT_EQ(pw::DumpRegistry(HKEY_CURRENT_USER), "[\"Software\\\\Halvik\\\\WQ5 Player\"]\n"
+                                                   "\"lastCheckForUpdate\"=dword:000004d2\n"
+                                                   "\"ObjectPath\"=sz:\"C:\\\\Objects\"\n");
+    EXPECT_EQ(SetDword(third, "x", 1), ERROR_ACCESS_DENIED); // opened for reading
     RegCloseKey(again);
     RegCloseKey(third);
     EXPECT_EQ(RegCloseKey(third), ERROR_INVALID_HANDLE);
@@ -89,42 +94,47 @@ TEST(Registry, SizesAndMoreData) {
     HKEY key = Create(HKEY_CURRENT_USER, "Software\\Test");
     ASSERT_EQ(SetString(key, "Path", "0123456789"), ERROR_SUCCESS);
     DWORD size = 0, type = 0;
-    EXPECT_EQ(RegQueryValueExA(key, "Path", nullptr, &type, nullptr, &size), ERROR_SUCCESS);  // size only
+    EXPECT_EQ(RegQueryValueExA(key, "Path", nullptr, &type, nullptr, &size), ERROR_SUCCESS); // size only
     EXPECT_EQ(size, 11u);
     EXPECT_EQ(type, REG_SZ);
     char small[4] = "abc";
     size = sizeof small;
-    EXPECT_EQ(RegQueryValueExA(key, "Path", nullptr, nullptr, reinterpret_cast<BYTE*>(small), &size), ERROR_MORE_DATA);
+    EXPECT_EQ(RegQueryValueExA(key, "Path", nullptr, nullptr, reinterpret_cast<BYTE*>(small), &size),
+              ERROR_MORE_DATA);
     EXPECT_EQ(size, 11u);
-    EXPECT_STREQ(small, "abc");  // untouched
+    EXPECT_STREQ(small, "abc"); // untouched
     EXPECT_EQ(RegQueryValueExA(key, "Path", nullptr, nullptr, reinterpret_cast<BYTE*>(small), nullptr),
               ERROR_INVALID_PARAMETER);
     EXPECT_EQ(RegQueryValueExA(key, "Absent", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(RegQueryValueExA(key, "Path", nullptr, &type, nullptr, nullptr), ERROR_SUCCESS);  // existence only
+    EXPECT_EQ(RegQueryValueExA(key, "Path", nullptr, &type, nullptr, nullptr),
+              ERROR_SUCCESS); // existence only
 
     // A value of another type than expected is reported with its real type and size.
     ASSERT_EQ(SetString(key, "PicCompQuality", "high"), ERROR_SUCCESS);
     DWORD quality = 0;
     size = sizeof quality;
-    EXPECT_EQ(RegQueryValueExA(key, "PicCompQuality", nullptr, &type, reinterpret_cast<BYTE*>(&quality), &size),
-              ERROR_MORE_DATA);
+    EXPECT_EQ(
+        RegQueryValueExA(key, "PicCompQuality", nullptr, &type, reinterpret_cast<BYTE*>(&quality), &size),
+        ERROR_MORE_DATA);
     EXPECT_EQ(type, REG_SZ);
     RegCloseKey(key);
 }
 
 TEST(Registry, WideAndNarrowCallsSeeTheSameStrings) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Größe", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Größe", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
               ERROR_SUCCESS);
     const std::u16string text = u"Grüße";
     ASSERT_EQ(RegSetValueExW(key, u"Text", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                              static_cast<DWORD>((text.size() + 1) * 2)),
               ERROR_SUCCESS);
-    EXPECT_EQ(QueryString(key, "TEXT"), std::string("Grüße", 8));  // UTF-8 with its NUL
+    EXPECT_EQ(QueryString(key, "TEXT"), std::string("Grüße", 8)); // UTF-8 with its NUL
     ASSERT_EQ(SetString(key, "Narrow", "ölig", REG_EXPAND_SZ), ERROR_SUCCESS);
     WCHAR wide[16];
     DWORD size = sizeof wide, type = 0;
-    ASSERT_EQ(RegQueryValueExW(key, u"narrow", nullptr, &type, reinterpret_cast<BYTE*>(wide), &size), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueExW(key, u"narrow", nullptr, &type, reinterpret_cast<BYTE*>(wide), &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(type, REG_EXPAND_SZ);
     EXPECT_EQ(size, 10u);
     EXPECT_EQ(std::u16string(wide), u"ölig");
@@ -136,7 +146,8 @@ TEST(Registry, WideAndNarrowCallsSeeTheSameStrings) {
     EXPECT_EQ(std::memcmp(back, blob, 3), 0);
     RegCloseKey(key);
     HKEY opened = nullptr;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "software\\GRÖSSE", 0, KEY_READ, &opened), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "software\\GRÖSSE", 0, KEY_READ, &opened),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "software\\GRÖßE", 0, KEY_READ, &opened), ERROR_SUCCESS);
     RegCloseKey(opened);
 }
@@ -144,17 +155,19 @@ TEST(Registry, WideAndNarrowCallsSeeTheSameStrings) {
 TEST(Registry, SurvivesAReopenOfTheProcess) {
     HKEY key = Create(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment");
     ASSERT_EQ(SetString(key, "VELTRA", "/opt/veltra"), ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueA(HKEY_CURRENT_USER, "Software\\VELTRA\\PATH\\bin", REG_SZ, "/opt/veltra/bin", 0), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueA(HKEY_CURRENT_USER, "Software\\VELTRA\\PATH\\bin", REG_SZ, "/opt/veltra/bin", 0),
+              ERROR_SUCCESS);
     const std::string folder = pt::RegistryFolder();
     EXPECT_TRUE(fs::exists(fs::path(folder) / "HKEY_LOCAL_MACHINE.txt"));
     EXPECT_TRUE(fs::exists(fs::path(folder) / "HKEY_CURRENT_USER.txt"));
 
-    pt::ReloadRegistry();  // the tree in memory is gone, as after a restart
+    pt::ReloadRegistry(); // the tree in memory is gone, as after a restart
     EXPECT_EQ(SetString(key, "x", "y"), ERROR_KEY_DELETED);
     RegCloseKey(key);
     HKEY reopened = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "system\\currentcontrolset\\control\\session manager\\environment", 0,
-                            KEY_READ, &reopened),
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                            "system\\currentcontrolset\\control\\session manager\\environment", 0, KEY_READ,
+                            &reopened),
               ERROR_SUCCESS);
     EXPECT_EQ(QueryString(reopened, "veltra"), std::string("/opt/veltra", 12));
     RegCloseKey(reopened);
@@ -172,10 +185,11 @@ TEST(Registry, SurvivesAReopenOfTheProcess) {
 
 TEST(Registry, EnumerationAndInformation) {
     HKEY key = Create(HKEY_CURRENT_USER, "Software\\kelvora\\ulmo\\Main");
-    for (const char* name : {"zeta", "Alpha", "beta", "_under"}) RegCloseKey(Create(key, name));
+    for (const char* name : {"zeta", "Alpha", "beta", "_under"})
+        RegCloseKey(Create(key, name));
     ASSERT_EQ(SetDword(key, "second", 2), ERROR_SUCCESS);
     ASSERT_EQ(SetString(key, "first", "1"), ERROR_SUCCESS);
-    ASSERT_EQ(SetDword(key, "SECOND", 3), ERROR_SUCCESS);  // replaces, keeps its place
+    ASSERT_EQ(SetDword(key, "SECOND", 3), ERROR_SUCCESS); // replaces, keeps its place
 
     std::vector<std::string> keys;
     char name[1000];
@@ -201,13 +215,14 @@ TEST(Registry, EnumerationAndInformation) {
     }
     EXPECT_EQ(values, (std::vector<std::string>{"second:4:4", "first:1:2"}));
     DWORD dword = 0, dsize = 2, nameLen = sizeof name;
-    EXPECT_EQ(RegEnumValueA(key, 0, name, &nameLen, nullptr, nullptr, reinterpret_cast<BYTE*>(&dword), &dsize),
-              ERROR_MORE_DATA);
+    EXPECT_EQ(
+        RegEnumValueA(key, 0, name, &nameLen, nullptr, nullptr, reinterpret_cast<BYTE*>(&dword), &dsize),
+        ERROR_MORE_DATA);
     EXPECT_EQ(dsize, 4u);
 
     DWORD subKeys = 0, maxSub = 0, count = 0, maxName = 0, maxData = 0;
-    ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, &maxSub, nullptr, &count, &maxName, &maxData,
-                               nullptr, nullptr),
+    ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, &maxSub, nullptr, &count, &maxName,
+                               &maxData, nullptr, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(subKeys, 4u);
     EXPECT_EQ(maxSub, 6u);
@@ -219,10 +234,12 @@ TEST(Registry, EnumerationAndInformation) {
 
 TEST(Registry, Deleting) {
     HKEY key = Create(HKEY_CLASSES_ROOT, "CLSID\\{63F5A1B0-CD37-11D1-9D47-00A0C9251384}\\LocalServer32");
-    ASSERT_EQ(RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>("player"), 7), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>("player"), 7),
+              ERROR_SUCCESS);
     // HKEY_CLASSES_ROOT is HKEY_LOCAL_MACHINE\Software\Classes.
     HKEY same = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\clsid\\{63f5a1b0-cd37-11d1-9d47-00a0c9251384}\\LocalServer32",
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                            "SOFTWARE\\Classes\\clsid\\{63f5a1b0-cd37-11d1-9d47-00a0c9251384}\\LocalServer32",
                             0, KEY_READ, &same),
               ERROR_SUCCESS);
     EXPECT_EQ(QueryString(same, ""), std::string("player", 7));
@@ -230,9 +247,11 @@ TEST(Registry, Deleting) {
     EXPECT_EQ(RegDeleteValueA(key, "absent"), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegDeleteValueA(key, nullptr), ERROR_SUCCESS);
     EXPECT_EQ(QueryString(same, nullptr), "<none>");
-    EXPECT_EQ(RegDeleteKeyA(HKEY_CLASSES_ROOT, "CLSID"), ERROR_ACCESS_DENIED);  // it has subkeys
-    EXPECT_EQ(RegDeleteKeyA(HKEY_CLASSES_ROOT, "CLSID\\{63F5A1B0-CD37-11D1-9D47-00A0C9251384}\\LocalServer32"), ERROR_SUCCESS);
-    EXPECT_EQ(SetDword(key, "x", 1), ERROR_KEY_DELETED);  // open handles see the deletion
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CLASSES_ROOT, "CLSID"), ERROR_ACCESS_DENIED); // it has subkeys
+    EXPECT_EQ(
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, "CLSID\\{63F5A1B0-CD37-11D1-9D47-00A0C9251384}\\LocalServer32"),
+        ERROR_SUCCESS);
+    EXPECT_EQ(SetDword(key, "x", 1), ERROR_KEY_DELETED); // open handles see the deletion
     EXPECT_EQ(QueryString(same, nullptr), "<none>");
     RegCloseKey(key);
     RegCloseKey(same);
@@ -248,9 +267,9 @@ TEST(Registry, Deleting) {
     HKEY parent = Create(HKEY_CURRENT_USER, "Software\\Tree");
     RegCloseKey(Create(parent, "a\\b"));
     SetDword(parent, "v", 1);
-    EXPECT_EQ(RegDeleteTreeA(parent, nullptr), ERROR_SUCCESS);  // empties the key, keeps it
+    EXPECT_EQ(RegDeleteTreeA(parent, nullptr), ERROR_SUCCESS); // empties the key, keeps it
     EXPECT_EQ(pw::DumpRegistry(parent), "");
-    EXPECT_EQ(RegDeleteKeyA(parent, ""), ERROR_SUCCESS);  // the key itself
+    EXPECT_EQ(RegDeleteKeyA(parent, ""), ERROR_SUCCESS); // the key itself
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Tree", 0, KEY_READ, &gone), ERROR_FILE_NOT_FOUND);
     RegCloseKey(parent);
     EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, ""), ERROR_ACCESS_DENIED);
@@ -258,41 +277,44 @@ TEST(Registry, Deleting) {
 
 TEST(Registry, BadNamesAndHandles) {
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "\\Leading", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_BAD_PATHNAME);
-    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, std::string(256, 'k').c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "\\Leading", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                               nullptr),
+              ERROR_BAD_PATHNAME);
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, std::string(256, 'k').c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
               ERROR_INVALID_PARAMETER);
     EXPECT_EQ(RegOpenKeyExA(reinterpret_cast<HKEY>(0x1234), "x", 0, KEY_READ, &key), ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "x", 0, KEY_READ, nullptr), ERROR_INVALID_PARAMETER);
     HKEY reader = Create(HKEY_CURRENT_USER, "Software\\ReadOnly", KEY_READ);
-    EXPECT_EQ(RegCreateKeyExA(reader, "child", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegCreateKeyExA(reader, "child", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_ACCESS_DENIED);
     EXPECT_EQ(RegSetValueA(HKEY_CURRENT_USER, "Software\\X", REG_DWORD, "1", 0), ERROR_INVALID_PARAMETER);
     RegCloseKey(reader);
     // "/" is part of a name, not a separator (MIME types).
     HKEY mime = Create(HKEY_CLASSES_ROOT, "MIME\\Database\\Content Type\\application/x-wq5-object");
-    EXPECT_NE(pw::DumpRegistry(HKEY_CLASSES_ROOT).find("[\"MIME\\\\Database\\\\Content Type\\\\application/x-wq5-object\"]"),
+    EXPECT_NE(pw::DumpRegistry(HKEY_CLASSES_ROOT)
+                  .find("[\"MIME\\\\Database\\\\Content Type\\\\application/x-wq5-object\"]"),
               std::string::npos);
     RegCloseKey(mime);
 }
 
 TEST(Registry, DamagedHiveIsReadAsFarAsPossibleAndKept) {
     wq5test::TempDir dir;
-    const std::string text =
-        "wq5 registry 1\n"
-        "[\"Software\\\\Good\"]\n"
-        "\"Kept\"=dword:00000007\n"
-        "\"Broken\"=dword:zz\n"
-        "[\"unterminated\n"
-        "\"Also\"=sz:\"fine\"\n";
+    const std::string text = "wq5 registry 1\n"
+                             "[\"Software\\\\Good\"]\n"
+                             "\"Kept\"=dword:00000007\n"
+                             "\"Broken\"=dword:zz\n"
+                             "[\"unterminated\n"
+                             "\"Also\"=sz:\"fine\"\n";
     dir.write("HKEY_CURRENT_USER.txt", text);
     pt::UseRegistryFolder(dir.path().string());
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "software\\good", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
     DWORD v = 0, size = 4;
-    EXPECT_EQ(RegQueryValueExA(key, "Kept", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExA(key, "Kept", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(v, 7u);
-    EXPECT_EQ(QueryString(key, "Also"), "<none>");  // after a bad key line, its values have no home
+    EXPECT_EQ(QueryString(key, "Also"), "<none>"); // after a bad key line, its values have no home
     ASSERT_EQ(SetDword(key, "New", 1), ERROR_SUCCESS);
     EXPECT_EQ(wq5test::ReadFileBytes(dir.path() / "HKEY_CURRENT_USER.txt.damaged"), text);
     EXPECT_EQ(wq5test::ReadFileBytes(dir.path() / "HKEY_CURRENT_USER.txt"),
@@ -305,7 +327,8 @@ TEST(Registry, UnwritableFolderIsReported) {
     dir.write("file", "not a folder");
     pt::UseRegistryFolder((dir.path() / "file" / "registry").string());
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
               ERROR_CANTWRITE);
 }
 
@@ -335,7 +358,8 @@ TEST(RegistryFile, EveryValueRoundTripsExactly) {
         {"ünïcode \x01 \xff", REG_SZ, std::string("Grüße \xfe\xff", 11)},
     };
     reg::Key* key = root.Child("Software")->Child("Round Trip");
-    for (const auto& c : cases) key->SetValue(c.name, c.type, c.data);
+    for (const auto& c : cases)
+        key->SetValue(c.name, c.type, c.data);
     root.SetValue("", REG_SZ, std::string("root default", 13));
     root.Child("Empty Key");
     const std::string text = reg::WriteHive(root);
@@ -367,7 +391,7 @@ TEST(RegistryFile, EveryValueRoundTripsExactly) {
 TEST(RegistryFile, DamagedLinesAreSkippedAndCounted) {
     const char* bad[] = {
         "[no quotes]",
-        "[\"a\\\\\\\\b\"]",  // an empty component
+        "[\"a\\\\\\\\b\"]", // an empty component
         "[\"x\"] trailing",
         "\"v\"=dword:123",
         "\"v\"=qword:00",
@@ -392,7 +416,8 @@ TEST(RegistryFile, DamagedLinesAreSkippedAndCounted) {
     }
     reg::Key root;
     std::string deep = "wq5 registry 1\n[\"";
-    for (size_t i = 0; i <= reg::kMaxDepth; ++i) deep += (i ? "\\\\" : "") + std::string("k");
+    for (size_t i = 0; i <= reg::kMaxDepth; ++i)
+        deep += (i ? "\\\\" : "") + std::string("k");
     deep += "\"]\n";
     EXPECT_EQ(reg::ParseHive(deep, root).badLines, 1u);
     EXPECT_TRUE(root.children.empty());

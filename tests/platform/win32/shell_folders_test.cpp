@@ -30,11 +30,12 @@ struct Env {
 
 std::string AppData() {
     char16_t path[MAX_PATH] = u"junk";
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path))) return "<failed>";
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path)))
+        return "<failed>";
     return platform::win32::Utf16ToUtf8(path);
 }
 
-}  // namespace
+} // namespace
 
 TEST(ShellFolders, ApplicationDataFolderFollowsItsVariables) {
     Env home("HOME", "/home/someone");

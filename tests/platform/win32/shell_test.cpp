@@ -17,15 +17,14 @@ std::string Combine(const char* dir, const char* file) {
     return r ? std::string(out) : "<null:" + std::string(out) + ">";
 }
 
-template <class F>
-std::string InPlace(const char* path, F f) {
+template <class F> std::string InPlace(const char* path, F f) {
     char buf[MAX_PATH];
     std::strcpy(buf, path);
     f(buf);
     return buf;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Shell, PathCombine) {
     struct Case {
@@ -36,10 +35,10 @@ TEST(Shell, PathCombine) {
         {"C:\\maps", "tex\\wood.png", "C:\\maps\\tex\\wood.png"},
         {"C:\\maps\\", "tex", "C:\\maps\\tex"},
         {"C:\\maps", "..\\tex", "C:\\tex"},
-        {"C:\\maps\\a", "..\\..\\..\\tex", "C:\\tex"},  // ".." stops at the root
+        {"C:\\maps\\a", "..\\..\\..\\tex", "C:\\tex"}, // ".." stops at the root
         {"C:\\maps", ".\\a\\.\\b\\", "C:\\maps\\a\\b\\"},
-        {"C:\\maps", "D:\\other\\x", "D:\\other\\x"},   // a drive wins
-        {"C:\\maps\\deep", "\\root.txt", "C:\\root.txt"},  // a leading separator keeps only the drive
+        {"C:\\maps", "D:\\other\\x", "D:\\other\\x"},     // a drive wins
+        {"C:\\maps\\deep", "\\root.txt", "C:\\root.txt"}, // a leading separator keeps only the drive
         {"\\\\srv\\share\\x", "..\\..\\y", "\\\\srv\\share\\y"},
         {"\\\\srv\\share\\x", "\\y", "\\\\srv\\share\\y"},
         {"C:\\maps", "\\\\srv\\share\\z", "\\\\srv\\share\\z"},
@@ -47,19 +46,21 @@ TEST(Shell, PathCombine) {
         {"C:\\maps", nullptr, "C:\\maps"},
         {nullptr, "a\\b", "a\\b"},
         {"", "a\\..\\b", "b"},
-        {"rel", "..\\..\\x", "..\\x"},                  // a relative path keeps what it cannot resolve
-        {"/tmp/x", "a.png", "/tmp/x/a.png"},             // a slash-only path stays so
+        {"rel", "..\\..\\x", "..\\x"},       // a relative path keeps what it cannot resolve
+        {"/tmp/x", "a.png", "/tmp/x/a.png"}, // a slash-only path stays so
         {"/tmp/x", "../y", "/tmp/y"},
         {"C:", "x", "C:\\x"},
         {"C:\\", "..", "C:\\"},
         {nullptr, nullptr, "<null:>"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Combine(c.dir, c.file), c.result) << (c.dir ? c.dir : "null") << " + " << (c.file ? c.file : "null");
+        EXPECT_EQ(Combine(c.dir, c.file), c.result)
+            << (c.dir ? c.dir : "null") << " + " << (c.file ? c.file : "null");
 
     const std::string longName(MAX_PATH - 5, 'n');
-    EXPECT_EQ(Combine("C:\\maps", longName.c_str()), "<null:>");  // would not fit: refused, emptied
-    EXPECT_EQ(Combine(("C:\\" + std::string(MAX_PATH - 5, 'n')).c_str(), ""), "C:\\" + std::string(MAX_PATH - 5, 'n'));
+    EXPECT_EQ(Combine("C:\\maps", longName.c_str()), "<null:>"); // would not fit: refused, emptied
+    EXPECT_EQ(Combine(("C:\\" + std::string(MAX_PATH - 5, 'n')).c_str(), ""),
+              "C:\\" + std::string(MAX_PATH - 5, 'n'));
 }
 
 TEST(Shell, AppendTakesTheSecondPartAsRelative) {
@@ -71,7 +72,7 @@ TEST(Shell, AppendTakesTheSecondPartAsRelative) {
     std::string big(MAX_PATH, 'a');
     big.back() = 0;
     EXPECT_FALSE(PathAppendA(buf, big.c_str()));
-    EXPECT_STREQ(buf, "C:\\maps\\tex\\x");  // unchanged
+    EXPECT_STREQ(buf, "C:\\maps\\tex\\x"); // unchanged
 }
 
 TEST(Shell, Extensions) {
@@ -79,20 +80,21 @@ TEST(Shell, Extensions) {
         const char* path;
         const char* extension;
         const char* removed;
-        const char* renamed;  // with ".z3q"
+        const char* renamed; // with ".z3q"
     } const cases[] = {
         {"C:\\maps\\model.dae", ".dae", "C:\\maps\\model", "C:\\maps\\model.z3q"},
         {"C:\\maps.old\\model", "", "C:\\maps.old\\model", "C:\\maps.old\\model.z3q"},
         {"a.tar.gz", ".gz", "a.tar", "a.tar.z3q"},
         {"/tmp/v1.2/file", "", "/tmp/v1.2/file", "/tmp/v1.2/file.z3q"},
-        {"name.my ext", "", "name.my ext", "name.my ext.z3q"},  // a dot followed by a space starts none
+        {"name.my ext", "", "name.my ext", "name.my ext.z3q"}, // a dot followed by a space starts none
         {".hidden", ".hidden", "", ".z3q"},
         {"", "", "", ".z3q"},
     };
     for (const auto& c : cases) {
         EXPECT_STREQ(PathFindExtensionA(c.path), c.extension) << c.path;
         EXPECT_EQ(InPlace(c.path, [](char* p) { PathRemoveExtensionA(p); }), c.removed) << c.path;
-        EXPECT_EQ(InPlace(c.path, [](char* p) { EXPECT_TRUE(PathRenameExtensionA(p, ".z3q")); }), c.renamed) << c.path;
+        EXPECT_EQ(InPlace(c.path, [](char* p) { EXPECT_TRUE(PathRenameExtensionA(p, ".z3q")); }), c.renamed)
+            << c.path;
     }
     char buf[MAX_PATH];
     std::string name(MAX_PATH - 3, 'n');
@@ -132,7 +134,7 @@ TEST(Shell, ComponentsAndNames) {
     struct Case {
         const char* path;
         const char* fileName;
-        const char* next;  // null: none
+        const char* next; // null: none
     } const cases[] = {
         {"C:\\path1\\path2\\file.txt", "file.txt", "path1\\path2\\file.txt"},
         {"C:\\dir\\", "dir\\", "dir\\"},
@@ -158,8 +160,8 @@ TEST(Shell, Roots) {
     struct Case {
         const char* path;
         BOOL isRoot, relative, network;
-        const char* stripped;  // PathStripToRoot, null when FALSE
-        const char* skipped;   // PathSkipRoot, null when none
+        const char* stripped; // PathStripToRoot, null when FALSE
+        const char* skipped;  // PathSkipRoot, null when none
     } const cases[] = {
         {"C:\\", TRUE, FALSE, FALSE, "C:\\", ""},
         {"C:\\dir\\f", FALSE, FALSE, FALSE, "C:\\", "dir\\f"},
@@ -215,17 +217,18 @@ TEST(Shell, Backslashes) {
         {"", "", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(InPlace(c.path, [](char* p) { EXPECT_NE(PathAddBackslashA(p), nullptr); }), c.added) << c.path;
+        EXPECT_EQ(InPlace(c.path, [](char* p) { EXPECT_NE(PathAddBackslashA(p), nullptr); }), c.added)
+            << c.path;
         EXPECT_EQ(InPlace(c.added, [](char* p) { PathRemoveBackslashA(p); }), c.removed) << c.path;
     }
     char buf[MAX_PATH];
     std::memset(buf, 'a', MAX_PATH - 1);
     buf[MAX_PATH - 1] = 0;
-    EXPECT_EQ(PathAddBackslashA(buf), nullptr);  // no room
+    EXPECT_EQ(PathAddBackslashA(buf), nullptr); // no room
     EXPECT_EQ(std::strlen(buf), MAX_PATH - 1);
     std::strcpy(buf, "C:\\dir\\");
     EXPECT_EQ(PathRemoveBackslashA(buf), buf + 6);
-    EXPECT_EQ(*PathRemoveBackslashA(buf), 'r');  // nothing more to remove: the last character
+    EXPECT_EQ(*PathRemoveBackslashA(buf), 'r'); // nothing more to remove: the last character
 }
 
 TEST(Shell, UrlsAndSpecs) {

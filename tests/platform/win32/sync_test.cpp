@@ -1,7 +1,7 @@
 #include "platform/win32/sync.h"
 
-#include "platform/win32/threads.h"
 #include "platform/win32/files.h"
+#include "platform/win32/threads.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ TEST(Win32CriticalSection, OwnerReentersWhileAnotherThreadWaits) {
     CRITICAL_SECTION cs;
     InitializeCriticalSection(&cs);
     EnterCriticalSection(&cs);
-    EnterCriticalSection(&cs);  // recursion must not deadlock
+    EnterCriticalSection(&cs); // recursion must not deadlock
     EXPECT_EQ(cs.RecursionCount, 2);
     EXPECT_EQ(cs.OwningThread, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(GetCurrentThreadId())));
 
@@ -32,7 +32,8 @@ TEST(Win32CriticalSection, OwnerReentersWhileAnotherThreadWaits) {
         entered = true;
         LeaveCriticalSection(&cs);
     });
-    while (!triedWhileHeld) std::this_thread::yield();
+    while (!triedWhileHeld)
+        std::this_thread::yield();
     EXPECT_FALSE(tryResult);
     LeaveCriticalSection(&cs);
     std::this_thread::sleep_for(20ms);
@@ -49,7 +50,7 @@ TEST(Win32CriticalSection, OwnerReentersWhileAnotherThreadWaits) {
     EXPECT_EQ(cs.RecursionCount, 1);
     LeaveCriticalSection(&cs);
     DeleteCriticalSection(&cs);
-    DeleteCriticalSection(&cs);  // a second delete is harmless
+    DeleteCriticalSection(&cs); // a second delete is harmless
 }
 
 TEST(Win32CriticalSection, SpinCountFormSucceedsAndProtectsACounter) {
@@ -66,7 +67,8 @@ TEST(Win32CriticalSection, SpinCountFormSucceedsAndProtectsACounter) {
                 LeaveCriticalSection(&cs);
             }
         });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(counter, 80000);
     DeleteCriticalSection(&cs);
 }
@@ -133,7 +135,8 @@ TEST(Win32Event, NamedEventIsSharedByName) {
 
 TEST(Win32Wait, MultipleObjectsAnyAllAndTimeout) {
     HANDLE e[3];
-    for (auto& h : e) h = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    for (auto& h : e)
+        h = CreateEventA(nullptr, FALSE, FALSE, nullptr);
 
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(WaitForMultipleObjects(3, e, FALSE, 50), WAIT_TIMEOUT);
@@ -156,7 +159,8 @@ TEST(Win32Wait, MultipleObjectsAnyAllAndTimeout) {
     });
     EXPECT_EQ(WaitForMultipleObjects(3, e, TRUE, 2000), WAIT_OBJECT_0);
     late.join();
-    for (auto h : e) EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_TIMEOUT);
+    for (auto h : e)
+        EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_TIMEOUT);
 
     // Refusals.
     HANDLE twice[2] = {e[0], e[0]};
@@ -167,11 +171,14 @@ TEST(Win32Wait, MultipleObjectsAnyAllAndTimeout) {
     HANDLE bogus[2] = {e[0], reinterpret_cast<HANDLE>(0x1234)};
     EXPECT_EQ(WaitForMultipleObjects(2, bogus, FALSE, 0), WAIT_FAILED);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
-    for (auto h : e) CloseHandle(h);
+    for (auto h : e)
+        CloseHandle(h);
 }
 
 std::atomic<bool> g_queueHasInput{false};
-bool ProbeQueue(DWORD mask) { return (mask & QS_POSTMESSAGE) && g_queueHasInput; }
+bool ProbeQueue(DWORD mask) {
+    return (mask & QS_POSTMESSAGE) && g_queueHasInput;
+}
 
 TEST(Win32Wait, MessageWaitEndsOnObjectOrQueueInput) {
     HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -212,7 +219,8 @@ TEST(Win32Handles, CloseAndDuplicateEventsAndFiles) {
     // Files share the table: they duplicate and close like events, but are never waited for.
     wq5test::TempDir dir;
     std::string path = (dir.path() / "f.bin").string();
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     HANDLE fileCopy = nullptr;
     EXPECT_TRUE(DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &fileCopy, 0, FALSE, 0));
@@ -236,11 +244,13 @@ TEST(Win32Interlocked, CountersFromEightThreadsAndReturnValues) {
                 if (i % 2) InterlockedDecrement(&counter);
                 // A compare-exchange loop as the system's spin locks write it.
                 LONG seen;
-                do seen = exchanged;
+                do
+                    seen = exchanged;
                 while (InterlockedCompareExchange(&exchanged, seen + 1, seen) != seen);
             }
         });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(counter, 40000);
     EXPECT_EQ(total, 240000);
     EXPECT_EQ(exchanged, 80000);
@@ -264,4 +274,4 @@ TEST(Win32Interlocked, CountersFromEightThreadsAndReturnValues) {
     EXPECT_EQ(slot, nullptr);
 }
 
-}  // namespace
+} // namespace

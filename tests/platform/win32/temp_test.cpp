@@ -47,7 +47,7 @@ std::string TempPath() {
     return std::string(buffer, n);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Temp, TempPathComesFromTheEnvironmentWithASeparator) {
     wq5test::TempDir dir;
@@ -62,17 +62,17 @@ TEST(Temp, TempPathComesFromTheEnvironmentWithASeparator) {
     env.Set("TEMP", nullptr);
     env.Set("TMPDIR", nullptr);
     EXPECT_EQ(TempPath(), "/tmp/");
-    env.Set("WQ5_TEST_TMP", (folder + "/x/../y/").c_str());  // tests keep their files in the build tree
+    env.Set("WQ5_TEST_TMP", (folder + "/x/../y/").c_str()); // tests keep their files in the build tree
     env.Set("TMP", "/ignored");
     EXPECT_EQ(TempPath(), folder + "/y/");
 
-    pw::SetDriveRoot('C', folder);  // inside a configured drive the drive form comes back
+    pw::SetDriveRoot('C', folder); // inside a configured drive the drive form comes back
     EXPECT_EQ(TempPath(), "C:\\y\\");
     WCHAR wide[MAX_PATH];
     EXPECT_EQ(GetTempPathW(MAX_PATH, wide), 5u);
     EXPECT_EQ(std::u16string(wide), u"C:\\y\\");
     char tiny[3];
-    EXPECT_EQ(GetTempPathA(sizeof tiny, tiny), 6u);  // the size needed, with its NUL
+    EXPECT_EQ(GetTempPathA(sizeof tiny, tiny), 6u); // the size needed, with its NUL
 }
 
 TEST(Temp, TempFileNames) {
@@ -83,10 +83,11 @@ TEST(Temp, TempFileNames) {
     ASSERT_NE(a, 0u);
     const std::string first = name;
     const std::string prefix = folder + "/JQO";
-    ASSERT_EQ(first.rfind(prefix, 0), 0u) << first;  // three characters of the prefix
+    ASSERT_EQ(first.rfind(prefix, 0), 0u) << first; // three characters of the prefix
     const std::string number = first.substr(prefix.size(), first.size() - prefix.size() - 4);
     EXPECT_EQ(first.substr(first.size() - 4), ".tmp");
-    EXPECT_TRUE(!number.empty() && number.size() <= 4 && number.find_first_not_of("0123456789ABCDEF") == std::string::npos)
+    EXPECT_TRUE(!number.empty() && number.size() <= 4 &&
+                number.find_first_not_of("0123456789ABCDEF") == std::string::npos)
         << first;
     EXPECT_TRUE(fs::exists(first));
     EXPECT_EQ(fs::file_size(first), 0u);
@@ -107,7 +108,7 @@ TEST(Temp, TempFileNames) {
     UINT c = GetTempFileNameA("C:\\", "tb", 0, name);
     ASSERT_NE(c, 0u);
     HANDLE h = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    EXPECT_EQ(h, INVALID_HANDLE_VALUE);  // it exists: GetTempFileName created it
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE); // it exists: GetTempFileName created it
     EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
 
     SetLastError(0);
@@ -121,5 +122,6 @@ TEST(Temp, TempFileNames) {
     EXPECT_EQ(wname.rfind(u"C:\\KVZ", 0), 0u);
     EXPECT_EQ(wname.substr(wname.size() - 4), u".tmp");
     char narrow[MAX_PATH];
-    EXPECT_GT(GetLongPathNameA(std::string(wname.begin(), wname.end()).c_str(), narrow, MAX_PATH), 0u);  // exists
+    EXPECT_GT(GetLongPathNameA(std::string(wname.begin(), wname.end()).c_str(), narrow, MAX_PATH),
+              0u); // exists
 }

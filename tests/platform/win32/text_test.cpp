@@ -109,12 +109,12 @@ TEST(Win32Text, InvalidUtf8BecomesReplacementPerMaximalSequence) {
         std::u16string expected;
     };
     const Case cases[] = {
-        {"a\x80z", u"a\uFFFDz"},                  // lone continuation byte
-        {"\xC3", u"\uFFFD"},                      // truncated at the end
-        {"\xE6\x97z", u"\uFFFDz"},                // truncated three-byte sequence: one replacement
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong: each byte on its own
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
-        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+        {"a\x80z", u"a\uFFFDz"},                           // lone continuation byte
+        {"\xC3", u"\uFFFD"},                               // truncated at the end
+        {"\xE6\x97z", u"\uFFFDz"},                         // truncated three-byte sequence: one replacement
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},                     // overlong: each byte on its own
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},           // an encoded surrogate
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // above U+10FFFF
         {"\xF0\x9F\x98", u"\uFFFD"},
         {"\xFF", u"\uFFFD"},
     };
@@ -133,7 +133,9 @@ TEST(Win32Text, InvalidUtf8BecomesReplacementPerMaximalSequence) {
     const char16_t lone[] = {u'a', 0xD800, u'b', 0};
     char out[16];
     int n = WideCharToMultiByte(CP_UTF8, 0, lone, -1, out, 16, nullptr, nullptr);
-    EXPECT_EQ(std::string(out, static_cast<size_t>(n)), std::string("a\xEF\xBF\xBD" "b", 6));
+    EXPECT_EQ(std::string(out, static_cast<size_t>(n)), std::string("a\xEF\xBF\xBD"
+                                                                    "b",
+                                                                    6));
     BOOL used = FALSE;
     n = WideCharToMultiByte(CP_ACP, 0, lone, 3, out, 16, "#", &used);
     EXPECT_EQ(std::string(out, static_cast<size_t>(n)), "a#b");
@@ -169,7 +171,8 @@ TEST(Win32Text, Windows1252IsARealTable) {
     }
     // Every byte survives a round trip.
     std::string all;
-    for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+    for (int b = 1; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
     EXPECT_EQ(Utf16ToCodePage(CP_WINDOWS_1252, CodePageToUtf16(CP_WINDOWS_1252, all)), all);
 
     // Characters outside the code page become the default character.
@@ -205,9 +208,12 @@ TEST(Win32Text, NarrowHelpers) {
         int sign;
     };
     const Compare compares[] = {
-        {"Hello", "hELLO", 0}, {"abc", "abd", -1}, {"abd", "ABC", 1}, {"ab", "abc", -1},
-        {"\xC3\x84pfel", "\xC3\xA4PFEL", 0},  // Äpfel: case-insensitive beyond ASCII
-        {"\xC3\xA4", "b", 1},                 // by code point, not linguistically
+        {"Hello", "hELLO", 0},
+        {"abc", "abd", -1},
+        {"abd", "ABC", 1},
+        {"ab", "abc", -1},
+        {"\xC3\x84pfel", "\xC3\xA4PFEL", 0}, // Äpfel: case-insensitive beyond ASCII
+        {"\xC3\xA4", "b", 1},                // by code point, not linguistically
     };
     for (const auto& c : compares) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
@@ -256,8 +262,8 @@ TEST(Win32Text, WideCaseMapping) {
         {u'A', u'a'},     {u'Z', u'z'},     {0x00C4, 0x00E4}, {0x00DE, 0x00FE}, {0x0178, 0x00FF},
         {0x0100, 0x0101}, {0x0141, 0x0142}, {0x0150, 0x0151}, {0x017D, 0x017E}, {0x01CD, 0x01CE},
         {0x0386, 0x03AC}, {0x03A3, 0x03C3}, {0x03A9, 0x03C9}, {0x0401, 0x0451}, {0x042F, 0x044F},
-        {0x0490, 0x0491}, {0x0531, 0x0561}, {0x1E80, 0x1E81}, {0x1EF8, 0x1EF9},
-        {0x2160, 0x2170}, {0xFF21, 0xFF41},
+        {0x0490, 0x0491}, {0x0531, 0x0561}, {0x1E80, 0x1E81}, {0x1EF8, 0x1EF9}, {0x2160, 0x2170},
+        {0xFF21, 0xFF41},
     };
     for (const auto& p : pairs) {
         SCOPED_TRACE(static_cast<int>(p.upper));
@@ -267,9 +273,9 @@ TEST(Win32Text, WideCaseMapping) {
         EXPECT_EQ(u16lower(p.lower), p.lower);
     }
     // One-way mappings and characters without case.
-    EXPECT_EQ(u16upper(0x03C2), 0x03A3);  // final sigma
-    EXPECT_EQ(u16upper(0x0131), u'I');    // dotless i
-    EXPECT_EQ(u16upper(0x00B5), 0x039C);  // micro sign
+    EXPECT_EQ(u16upper(0x03C2), 0x03A3); // final sigma
+    EXPECT_EQ(u16upper(0x0131), u'I');   // dotless i
+    EXPECT_EQ(u16upper(0x00B5), 0x039C); // micro sign
     EXPECT_EQ(u16lower(0x0130), u'i');
     for (char16_t same : {char16_t{0x00DF}, char16_t{u'1'}, char16_t{0x00D7}, char16_t{0x00F7},
                           char16_t{0x65E5}, char16_t{0x0138}, char16_t{0xD83D}})
@@ -300,7 +306,7 @@ TEST(Win32Text, WideNumbersParseInTheCLocale) {
     };
     const Case cases[] = {
         {u"  3.25xyz", 3.25, 6}, {u"-1e3", -1000.0, 4}, {u"2,5", 2.0, 1},
-        {u"\t.5", 0.5, 3},        {u"abc", 0.0, 0},     {u"7\u00B2", 7.0, 1},
+        {u"\t.5", 0.5, 3},       {u"abc", 0.0, 0},      {u"7\u00B2", 7.0, 1},
     };
     for (const auto& c : cases) {
         const char16_t* end = nullptr;
@@ -324,4 +330,4 @@ TEST(Win32Text, WideNumbersParseInTheCLocale) {
     EXPECT_EQ(*end, u'x');
 }
 
-}  // namespace
+} // namespace

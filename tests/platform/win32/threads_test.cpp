@@ -14,7 +14,9 @@
 
 namespace {
 
-DWORD ReturnParameter(LPVOID p) { return static_cast<DWORD>(reinterpret_cast<uintptr_t>(p)); }
+DWORD ReturnParameter(LPVOID p) {
+    return static_cast<DWORD>(reinterpret_cast<uintptr_t>(p));
+}
 
 TEST(Win32Thread, ExitCodeIdAndHandleSignal) {
     HANDLE gate = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -130,7 +132,8 @@ TEST(Win32Thread, IdsAreStableAndDistinctAndOpenThreadFollowsLife) {
             std::lock_guard lock(m);
             ids.insert(GetCurrentThreadId());
         });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(ids.size(), 9u);
 
     // A thread the runtime did not start can be opened while it lives and not after it ended.
@@ -140,7 +143,8 @@ TEST(Win32Thread, IdsAreStableAndDistinctAndOpenThreadFollowsLife) {
         foreignId = GetCurrentThreadId();
         WaitForSingleObject(release, INFINITE);
     });
-    while (!foreignId) std::this_thread::yield();
+    while (!foreignId)
+        std::this_thread::yield();
     HANDLE opened = OpenThread(THREAD_QUERY_INFORMATION, FALSE, foreignId);
     ASSERT_NE(opened, nullptr);
     DWORD code = 0;
@@ -226,4 +230,4 @@ TEST(Win32Thread, SleepAndSwitch) {
     SwitchToThread();
 }
 
-}  // namespace
+} // namespace

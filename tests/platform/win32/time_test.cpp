@@ -12,8 +12,12 @@ namespace {
 
 namespace pt = platform::testing;
 
-uint64_t U64(const FILETIME& f) { return (static_cast<uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime; }
-FILETIME Ft(uint64_t v) { return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)}; }
+uint64_t U64(const FILETIME& f) {
+    return (static_cast<uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime;
+}
+FILETIME Ft(uint64_t v) {
+    return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
+}
 
 TEST(Win32Time, TickClocksFollowTheSeamAndWrap) {
     pt::SetTicks(1000);
@@ -29,7 +33,7 @@ TEST(Win32Time, TickClocksFollowTheSeamAndWrap) {
     EXPECT_EQ(GetTickCount(), 0x10u) << "the 32-bit clock wraps";
     EXPECT_EQ(timeGetTime() - 0xFFFFFFF0u, 0x20u) << "unsigned differences survive the wrap";
     EXPECT_EQ(GetTickCount64(), 0x100000010ull) << "the 64-bit clock does not";
-    pt::SetTicks(0x0F);  // a clock set back a little is no wrap
+    pt::SetTicks(0x0F); // a clock set back a little is no wrap
     EXPECT_EQ(GetTickCount64(), 0x10000000Full);
 
     pt::UseRealClock();
@@ -39,7 +43,7 @@ TEST(Win32Time, TickClocksFollowTheSeamAndWrap) {
 
 struct Calendar {
     uint64_t filetime;
-    SYSTEMTIME st;  // year, month, day of week, day, hour, minute, second, ms
+    SYSTEMTIME st; // year, month, day of week, day, hour, minute, second, ms
 };
 constexpr Calendar kCalendar[] = {
     {0, {1601, 1, 1, 1, 0, 0, 0, 0}},
@@ -70,7 +74,7 @@ TEST(Win32Time, FileTimeAndSystemTimeConvertBothWays) {
         ExpectSame(st, c.st);
         FILETIME back{};
         SYSTEMTIME withWrongWeekday = c.st;
-        withWrongWeekday.wDayOfWeek = 6;  // ignored
+        withWrongWeekday.wDayOfWeek = 6; // ignored
         ASSERT_TRUE(SystemTimeToFileTime(&withWrongWeekday, &back));
         EXPECT_EQ(U64(back), c.filetime);
     }
@@ -81,9 +85,9 @@ TEST(Win32Time, FileTimeAndSystemTimeConvertBothWays) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 
     const SYSTEMTIME bad[] = {
-        {2100, 2, 0, 29, 0, 0, 0, 0},  // 2100 is no leap year
-        {2001, 13, 0, 1, 0, 0, 0, 0}, {2001, 4, 0, 31, 0, 0, 0, 0}, {2001, 1, 0, 0, 0, 0, 0, 0},
-        {2001, 1, 0, 1, 24, 0, 0, 0}, {2001, 1, 0, 1, 0, 60, 0, 0}, {2001, 1, 0, 1, 0, 0, 60, 0},
+        {2100, 2, 0, 29, 0, 0, 0, 0}, // 2100 is no leap year
+        {2001, 13, 0, 1, 0, 0, 0, 0},   {2001, 4, 0, 31, 0, 0, 0, 0},  {2001, 1, 0, 0, 0, 0, 0, 0},
+        {2001, 1, 0, 1, 24, 0, 0, 0},   {2001, 1, 0, 1, 0, 60, 0, 0},  {2001, 1, 0, 1, 0, 0, 60, 0},
         {2001, 1, 0, 1, 0, 0, 0, 1000}, {1600, 12, 0, 31, 0, 0, 0, 0},
     };
     for (const auto& b : bad) {
@@ -104,7 +108,7 @@ TEST(Win32Time, SystemTimeComesFromTheSeam) {
 
     pt::SetSystemTime(kCalendar[4].filetime);
     EXPECT_EQ(platform_time32(), 0x80000000u) << "2038-01-19 03:14:08 is 2^31 seconds";
-    pt::SetSystemTime(kCalendar[1].filetime - 5000000);  // half a second before 1970
+    pt::SetSystemTime(kCalendar[1].filetime - 5000000); // half a second before 1970
     EXPECT_EQ(platform_time32(), 0xFFFFFFFFu);
 }
 
@@ -166,4 +170,4 @@ TEST(Win32Time, CompareFileTimeAndPerformanceCounter) {
     EXPECT_GE(t1.QuadPart, t0.QuadPart);
 }
 
-}  // namespace
+} // namespace

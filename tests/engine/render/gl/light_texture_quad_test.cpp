@@ -24,8 +24,8 @@ protected:
         EngineTest::SetUp();
         device = engine->MainDevice();
         ASSERT_NE(device, nullptr);
-        ASSERT_EQ(device->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                        &target, nullptr),
+        ASSERT_EQ(device->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                        D3DPOOL_DEFAULT, &target, nullptr),
                   D3D_OK);
         ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
     }
@@ -51,7 +51,8 @@ protected:
     }
     std::vector<D3DCOLOR> Pixels() {
         IDirect3DSurface9* copy = nullptr;
-        EXPECT_EQ(device->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+        EXPECT_EQ(device->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
+                                                      nullptr),
                   D3D_OK);
         EXPECT_EQ(device->GetRenderTargetData(surface, copy), D3D_OK);
         D3DLOCKED_RECT lr;
@@ -59,7 +60,8 @@ protected:
         std::vector<D3DCOLOR> out;
         for (UINT y = 0; y < kSize; ++y)
             for (UINT x = 0; x < kSize; ++x)
-                out.push_back(reinterpret_cast<const D3DCOLOR*>(static_cast<const BYTE*>(lr.pBits) + y * lr.Pitch)[x]);
+                out.push_back(
+                    reinterpret_cast<const D3DCOLOR*>(static_cast<const BYTE*>(lr.pBits) + y * lr.Pitch)[x]);
         copy->UnlockRect();
         copy->Release();
         return out;
@@ -73,7 +75,8 @@ protected:
 
 ::testing::AssertionResult NearRgb(D3DCOLOR expected, D3DCOLOR actual) {
     for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(static_cast<int>((expected >> shift) & 0xFF) - static_cast<int>((actual >> shift) & 0xFF)) > 1)
+        if (std::abs(static_cast<int>((expected >> shift) & 0xFF) -
+                     static_cast<int>((actual >> shift) & 0xFF)) > 1)
             return ::testing::AssertionFailure() << std::hex << "expected " << expected << ", got " << actual;
     return ::testing::AssertionSuccess();
 }

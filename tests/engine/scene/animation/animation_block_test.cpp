@@ -39,11 +39,11 @@ void PutF(Bytes& b, size_t at, float f) {
 Bytes HandBlock() {
     Bytes b(500, 0);
     PutF(b, 60, 30.0f);
-    Put32(b, 64, 1);   // tracks
-    Put32(b, 68, 1);   // clips
-    Put32(b, 76, 2);   // keys
-    Put32(b, 80, 6);   // values
-    Put32(b, 84, 2);   // bindings
+    Put32(b, 64, 1); // tracks
+    Put32(b, 68, 1); // clips
+    Put32(b, 76, 2); // keys
+    Put32(b, 80, 6); // values
+    Put32(b, 84, 2); // bindings
     Put32(b, 88, 108);
     Put32(b, 92, 288);
     Put32(b, 96, 436);
@@ -108,16 +108,17 @@ TEST(AnimationBlock, ReadsAHandMadeBlock) {
     EXPECT_EQ(a->clips[0].flag, 1);
     EXPECT_EQ(a->clips[0].reverse, 1);
     EXPECT_EQ(a->clips[0].trackCount, 1u);
-    EXPECT_EQ(a->bindings, (std::vector<int32_t>{0, -1})) << "an entry equal to the track count names no track";
+    EXPECT_EQ(a->bindings, (std::vector<int32_t>{0, -1}))
+        << "an entry equal to the track count names no track";
     ReleaseKeyFrameAnimation(&a);
 }
 
 TEST(AnimationBlock, DefaultsForZeroRateMissingMatrixAndNoClips) {
     Bytes b = HandBlock();
-    PutF(b, 60, 0);           // frame rate 0
-    PutF(b, 108 + 60, 0);     // pre matrix _44 = 0
-    PutF(b, 108 + 48, 9);     // and a translation that must not survive
-    Put32(b, 68, 0);          // no clips
+    PutF(b, 60, 0);       // frame rate 0
+    PutF(b, 108 + 60, 0); // pre matrix _44 = 0
+    PutF(b, 108 + 48, 9); // and a translation that must not survive
+    Put32(b, 68, 0);      // no clips
     KeyFrameAnimation_* a = Read(b);
     ASSERT_NE(a, nullptr);
     EXPECT_FLOAT_EQ(a->frameRate, 15.0f);
@@ -234,8 +235,8 @@ TEST(AnimationBlock, WrittenBlocksReadBackWithTheirTangents) {
     }
     for (size_t k = 0; k < 3; ++k)
         for (int i = 0; i < 4; ++i)
-            EXPECT_NEAR((&b->tracks[0].rotation->keys[k].value.x)[i], (&a->tracks[0].rotation->keys[k].value.x)[i],
-                        1e-6f);
+            EXPECT_NEAR((&b->tracks[0].rotation->keys[k].value.x)[i],
+                        (&a->tracks[0].rotation->keys[k].value.x)[i], 1e-6f);
     EXPECT_EQ(b->tracks[1].scale->keys[0].tangentsPresent, 0);
     EXPECT_FLOAT_EQ(b->tracks[1].scale->keys[0].tension, 0.5f);
     EXPECT_FLOAT_EQ(b->tracks[1].scale->keys[0].bias, -0.5f);

@@ -78,7 +78,8 @@ TEST(Keyframer, RotationKeysAccumulateFromTheKeyBefore) {
     for (int k = 0; k < 2; ++k) {
         const D3DXVECTOR4& v = curve.keys[k].value;
         // q and -q are the same rotation.
-        const float dot = v.x * expected[k].x + v.y * expected[k].y + v.z * expected[k].z + v.w * expected[k].w;
+        const float dot =
+            v.x * expected[k].x + v.y * expected[k].y + v.z * expected[k].z + v.w * expected[k].w;
         EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-5f) << "key " << k;
     }
 }
@@ -148,7 +149,8 @@ TEST(Keyframer, TrackFlagsChooseTheRangeBehaviour) {
     const struct {
         uint16_t flags;
         AnimationRangeMode mode;
-    } cases[] = {{0, kRangeConstant}, {1, kRangeLoop}, {2, kRangeRepeat}, {3, kRangeLoop}, {0xFFF8, kRangeConstant}};
+    } cases[] = {
+        {0, kRangeConstant}, {1, kRangeLoop}, {2, kRangeRepeat}, {3, kRangeLoop}, {0xFFF8, kRangeConstant}};
     for (const auto& c : cases) {
         KeyframerNode node;
         node.scale = VectorTrack({{0, {1, 1, 1}}, {5, {2, 2, 2}}}, c.flags);

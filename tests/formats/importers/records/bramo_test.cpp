@@ -27,16 +27,16 @@ TEST(GeometryBlock, ReadsTheFieldsWhereTheLayoutPutsThem) {
     const uint32_t counts[8] = {0, 1, 1, 1, 0, 1, 3, 1};
     for (int i = 0; i < 8; ++i)
         wq5test::SetU32(b, 4 * i, counts[i]);
-    PutF32At(b, 64 + 4, 0.5f);  // colour green
-    PutF32At(b, 64 + 24, 0.25f); // opacity
-    PutF32At(b, 64 + 40, 3.0f); // shininess
+    PutF32At(b, 64 + 4, 0.5f);      // colour green
+    PutF32At(b, 64 + 24, 0.25f);    // opacity
+    PutF32At(b, 64 + 40, 3.0f);     // shininess
     wq5test::SetU32(b, 64 + 44, 7); // texture index
     wq5test::SetU32(b, 64 + 48, 0x21);
     b[128] = 5;
     std::memcpy(b.data() + 129, "a.png", 6);
     wq5test::SetU32(b, 384 + 28, static_cast<uint32_t>(-2)); // mirrored object of two faces
     PutF32At(b, 424 + 8, 1.0f);
-    PutF32At(b, 436 + 24 + 16, 0.75f); // vertex 1: v
+    PutF32At(b, 436 + 24 + 16, 0.75f);  // vertex 1: v
     PutU16At(b, 436 + 24 + 20, 0xFFFF); // sharing mode
     PutU16At(b, 436 + 24 + 22, 0x7E10); // flags
     const size_t face = 508;
@@ -99,7 +99,8 @@ TEST(GeometryBlock, RecordWidthsFollowTheCounts) {
     for (const auto& c : cases) {
         const PolygonGeometry g = FacesAndVertices(c.faces, c.vertices);
         const Bytes block = wq5test::WriteGeometryBlock(g, true);
-        ASSERT_EQ(block.size(), 64 + c.faces * c.faceSize + c.vertices * c.vertexSize) << c.faces << " " << c.vertices;
+        ASSERT_EQ(block.size(), 64 + c.faces * c.faceSize + c.vertices * c.vertexSize)
+            << c.faces << " " << c.vertices;
         PolygonGeometry read;
         ASSERT_TRUE(ReadGeometryBlock(block.data(), block.size(), true, &read));
         EXPECT_EQ(read.faces.back().material, 5);
@@ -241,13 +242,13 @@ TEST(EmbeddedTextureTable, EntriesColoursReferencesAndImages) {
     wq5test::PutU16(t, 5);
     wq5test::PutU16(t, 0x8003); // solid colour for texture 3
     wq5test::PutU32(t, 0xFF112233);
-    wq5test::PutU16(t, 1);      // an image of 4 bytes
+    wq5test::PutU16(t, 1); // an image of 4 bytes
     wq5test::PutU32(t, 4);
-    wq5test::PutU16(t, 2);      // the image of entry 1
+    wq5test::PutU16(t, 2); // the image of entry 1
     wq5test::PutU32(t, 0x80000001);
-    wq5test::PutU16(t, 4);      // a reference to a later entry: none
+    wq5test::PutU16(t, 4); // a reference to a later entry: none
     wq5test::PutU32(t, 0x80000004);
-    wq5test::PutU16(t, 6);      // an image that runs past the record
+    wq5test::PutU16(t, 6); // an image that runs past the record
     wq5test::PutU32(t, 100);
     const Bytes image = {'I', 'M', 'G', '!'};
     t.insert(t.end(), image.begin(), image.end());

@@ -74,11 +74,35 @@ TEST(Content, EachFormatByItsBytesInTheFixedOrder) {
         Bytes data;
         ModelContent expected;
     } cases[] = {
-        {"P3D", [] { Bytes b = Text("QP3D"); b.resize(20); return b; }(), ModelContent::P3D},
-        {"P3D too short", [] { Bytes b = Text("QP3D"); b.resize(19); return b; }(), ModelContent::Unknown},
+        {"P3D",
+         [] {
+             Bytes b = Text("QP3D");
+             b.resize(20);
+             return b;
+         }(),
+         ModelContent::P3D},
+        {"P3D too short",
+         [] {
+             Bytes b = Text("QP3D");
+             b.resize(19);
+             return b;
+         }(),
+         ModelContent::Unknown},
         {"P3D wins over COLLADA", qp3dWithCollada, ModelContent::P3D},
-        {"model blob", [] { Bytes b = Text("Q3DD"); b.resize(20); return b; }(), ModelContent::ModelBlob},
-        {"compact model blob", [] { Bytes b = Text("Q3dD"); b.resize(20); return b; }(), ModelContent::ModelBlob},
+        {"model blob",
+         [] {
+             Bytes b = Text("Q3DD");
+             b.resize(20);
+             return b;
+         }(),
+         ModelContent::ModelBlob},
+        {"compact model blob",
+         [] {
+             Bytes b = Text("Q3dD");
+             b.resize(20);
+             return b;
+         }(),
+         ModelContent::ModelBlob},
         {"model blob too short", Text("Q3DD0123"), ModelContent::Unknown},
         {"SP3D", Text("SP3D"), ModelContent::SP3D},
         {"DirectX", Text("xof 0303txt 0032 <COLLADA"), ModelContent::DirectX},
@@ -92,7 +116,13 @@ TEST(Content, EachFormatByItsBytesInTheFixedOrder) {
         {"container with flag 2", containerFlag2, ModelContent::Unknown},
         {"Bramo JQO V1.0", Bramo("JQO V1.0"), ModelContent::Bramo},
         {"Bramo LMO V1.1", Bramo("LMO V1.1"), ModelContent::Bramo},
-        {"Bramo of 255 bytes", [] { Bytes b = Bramo("JQO V1.1"); b.pop_back(); return b; }(), ModelContent::Unknown},
+        {"Bramo of 255 bytes",
+         [] {
+             Bytes b = Bramo("JQO V1.1");
+             b.pop_back();
+             return b;
+         }(),
+         ModelContent::Unknown},
         {"Bramo with another version", Bramo("JQO V2.0"), ModelContent::Unknown},
         {"object blob", objectBlob, ModelContent::ObjectBlob},
         {"object blob without its zero word", objectBlobNotZero, ModelContent::Unknown},
@@ -106,8 +136,9 @@ TEST(Content, EachFormatByItsBytesInTheFixedOrder) {
         {"nothing", Bytes{}, ModelContent::Unknown},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DetectModelContent(c.data.empty() ? nullptr : c.data.data(), static_cast<DWORD>(c.data.size())),
-                  c.expected)
+        EXPECT_EQ(
+            DetectModelContent(c.data.empty() ? nullptr : c.data.data(), static_cast<DWORD>(c.data.size())),
+            c.expected)
             << c.what;
 }
 

@@ -17,7 +17,8 @@ using wq5test::Bytes;
 void Save(const std::string& target, const std::string& name, const Bytes& bytes) {
     const std::filesystem::path folder = std::filesystem::path(WQ5_SOURCE_DIR) / "fuzz" / "corpus" / target;
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 PolygonGeometry SampleGeometry(bool textureNames) {
@@ -142,15 +143,17 @@ Bytes Sample3ds() {
         wq5test::PutU16(track, 1);
         track = cat({track, floats({0.5f, float(frame), 0, 0})});
     }
-    const Chunk3ds mesh{0x4000,
-                        name("box"),
-                        {{0x4100,
-                          {},
-                          {{0x4110, cat({u16s({4}), floats({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0})}), {}},
-                           {0x4120, u16s({2, 0, 1, 2, 0, 0, 2, 3, 0}), {{0x4130, cat({name("mat"), u16s({1, 1})}), {}}}},
-                           {0x4140, cat({u16s({4}), floats({0, 0, 1, 0, 1, 1, 0, 1})}), {}},
-                           {0x4160, floats({-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}), {}}}}}};
-    const Chunk3ds light{0x4000, name("spot"), {{0x4600, floats({1, 1, 1}), {{0x4610, floats({0, 0, 0, 0, 0}), {}}}}}};
+    const Chunk3ds mesh{
+        0x4000,
+        name("box"),
+        {{0x4100,
+          {},
+          {{0x4110, cat({u16s({4}), floats({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0})}), {}},
+           {0x4120, u16s({2, 0, 1, 2, 0, 0, 2, 3, 0}), {{0x4130, cat({name("mat"), u16s({1, 1})}), {}}}},
+           {0x4140, cat({u16s({4}), floats({0, 0, 1, 0, 1, 1, 0, 1})}), {}},
+           {0x4160, floats({-1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}), {}}}}}};
+    const Chunk3ds light{
+        0x4000, name("spot"), {{0x4600, floats({1, 1, 1}), {{0x4610, floats({0, 0, 0, 0, 0}), {}}}}}};
     const Chunk3ds material{0xAFFF,
                             {},
                             {{0xA000, name("mat"), {}},
@@ -159,11 +162,11 @@ Bytes Sample3ds() {
                              {0xA200, {}, {{0xA300, name("t.png"), {}}, {0xA35C, floats({45}), {}}}}}};
     const Chunk3ds node{0xB002,
                         {},
-                        {{0xB010, cat({name("box"), u16s({0, 0, 0xFFFF})}), {}}, {0xB011, name("copy"), {}},
+                        {{0xB010, cat({name("box"), u16s({0, 0, 0xFFFF})}), {}},
+                         {0xB011, name("copy"), {}},
                          {0xB020, track, {}}}};
-    const Chunk3ds file{0x4D4D,
-                        {},
-                        {{0x3D3D, {}, {{0x0100, floats({1}), {}}, mesh, light, material}}, {0xB000, {}, {node}}}};
+    const Chunk3ds file{
+        0x4D4D, {}, {{0x3D3D, {}, {{0x0100, floats({1}), {}}, mesh, light, material}}, {0xB000, {}, {node}}}};
     return wq5test::WriteChunk(file);
 }
 
@@ -194,8 +197,8 @@ TEST(ImporterSeeds, DISABLED_WriteFuzzSeeds) {
     Bytes blob;
     const Bytes geometry = {'Q', 'P', 'G', 'Y', 0, 0, 0, 0};
     const Bytes animation = SampleAnimationBlock();
-    AssembleModelBlob(geometry.data(), geometry.size(), "wood\0metal\0", animation.data(), animation.size(), nullptr,
-                      0, false, &blob);
+    AssembleModelBlob(geometry.data(), geometry.size(), "wood\0metal\0", animation.data(), animation.size(),
+                      nullptr, 0, false, &blob);
     Save("fuzz_model_blob", "model_blob", blob);
     Save("fuzz_model_blob", "object_blob", wq5test::WriteObjectBlob({"a", "b"}, Bytes(64, 0)));
 

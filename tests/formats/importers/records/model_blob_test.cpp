@@ -63,13 +63,10 @@ TEST(ModelBlob, UsableNameLists) {
         std::string bytes;
         bool usable;
     } cases[] = {
-        {std::string("a\0b\0\0", 5), true},
-        {std::string("a\0\0", 3), true},
+        {std::string("a\0b\0\0", 5), true}, {std::string("a\0\0", 3), true},
         {std::string("\0\0", 2), true}, // no name at all, but no zeros before the final two
-        {std::string("\0", 1), false},
-        {std::string("a\0\0b\0\0", 6), false},
-        {std::string("a\0b\0", 4), false},
-        {std::string("ab", 2), false},
+        {std::string("\0", 1), false},      {std::string("a\0\0b\0\0", 6), false},
+        {std::string("a\0b\0", 4), false},  {std::string("ab", 2), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsUsableNameList(reinterpret_cast<const BYTE*>(c.bytes.data()), c.bytes.size()), c.usable)
@@ -105,7 +102,8 @@ TEST(ModelBlob, ClassifyObjectData) {
     for (const auto& c : cases) {
         BYTE flag = 7;
         BYTE* copy = reinterpret_cast<BYTE*>(1);
-        EXPECT_EQ(ClassifyObjectData(c.data->data(), static_cast<DWORD>(c.data->size()), &flag, &copy), c.hr) << c.what;
+        EXPECT_EQ(ClassifyObjectData(c.data->data(), static_cast<DWORD>(c.data->size()), &flag, &copy), c.hr)
+            << c.what;
         EXPECT_EQ(flag, c.isObjectBlob) << c.what;
         const size_t length = c.list.size();
         EXPECT_EQ(copy == nullptr, length == 0) << c.what;
@@ -119,7 +117,8 @@ TEST(ModelBlob, ClassifyObjectData) {
     EXPECT_EQ(ClassifyObjectData(x.data(), 6, nullptr, nullptr), E_INVALIDARG);
     Bytes lyingList = model;
     wq5test::SetU32(lyingList, 12, 1000);
-    EXPECT_EQ(ClassifyObjectData(lyingList.data(), static_cast<DWORD>(lyingList.size()), nullptr, &copy), E_FAIL);
+    EXPECT_EQ(ClassifyObjectData(lyingList.data(), static_cast<DWORD>(lyingList.size()), nullptr, &copy),
+              E_FAIL);
 }
 
 TEST(ModelBlob, ReplaceNameListKeepsEveryOtherByte) {
@@ -128,7 +127,8 @@ TEST(ModelBlob, ReplaceNameListKeepsEveryOtherByte) {
     const Bytes model = Blob("old\0", animation, extra);
     BYTE* out = nullptr;
     DWORD outSize = 0;
-    ASSERT_EQ(ReplaceObjectDataNameList(model.data(), static_cast<DWORD>(model.size()), "newer\0x\0", &out, &outSize),
+    ASSERT_EQ(ReplaceObjectDataNameList(model.data(), static_cast<DWORD>(model.size()), "newer\0x\0", &out,
+                                        &outSize),
               S_OK);
     const Bytes replaced(out, out + outSize);
     delete[] out;
@@ -136,7 +136,9 @@ TEST(ModelBlob, ReplaceNameListKeepsEveryOtherByte) {
     EXPECT_EQ(replaced, expected);
 
     const Bytes object = ObjectBlob();
-    ASSERT_EQ(ReplaceObjectDataNameList(object.data(), static_cast<DWORD>(object.size()), "z\0", &out, &outSize), S_OK);
+    ASSERT_EQ(
+        ReplaceObjectDataNameList(object.data(), static_cast<DWORD>(object.size()), "z\0", &out, &outSize),
+        S_OK);
     const Bytes replacedObject(out, out + outSize);
     delete[] out;
     EXPECT_EQ(replacedObject, wq5test::WriteObjectBlob({"z"}, Bytes(64, 0)));
@@ -146,13 +148,15 @@ TEST(ModelBlob, ReplaceNameListKeepsEveryOtherByte) {
     const Bytes noList = Blob(nullptr, {}, {});
     for (const Bytes* refused : {&x, &unknown, &noList}) {
         out = reinterpret_cast<BYTE*>(1);
-        EXPECT_EQ(ReplaceObjectDataNameList(refused->data(), static_cast<DWORD>(refused->size()), "a\0", &out, &outSize),
+        EXPECT_EQ(ReplaceObjectDataNameList(refused->data(), static_cast<DWORD>(refused->size()), "a\0", &out,
+                                            &outSize),
                   E_FAIL);
         EXPECT_EQ(out, nullptr);
         EXPECT_EQ(outSize, 0u);
     }
-    EXPECT_EQ(ReplaceObjectDataNameList(model.data(), static_cast<DWORD>(model.size()), nullptr, &out, &outSize),
-              E_INVALIDARG);
+    EXPECT_EQ(
+        ReplaceObjectDataNameList(model.data(), static_cast<DWORD>(model.size()), nullptr, &out, &outSize),
+        E_INVALIDARG);
 }
 
 } // namespace

@@ -18,11 +18,11 @@ using wq5test::Bytes;
 // the closing record bringing corner 2 with the default back-references).
 Bytes HandTriangleBody() {
     Bytes data(50, 0);
-    wq5test::SetU32(data, 30, 3);  // vertex total
-    wq5test::SetU32(data, 34, 1);  // face total
-    data[38] = 2;                  // name length
-    data[44] = 1;                  // one material
-    data[48] = 1;                  // one part
+    wq5test::SetU32(data, 30, 3); // vertex total
+    wq5test::SetU32(data, 34, 1); // face total
+    data[38] = 2;                 // name length
+    data[44] = 1;                 // one material
+    data[48] = 1;                 // one part
     data.push_back('t');
     data.push_back(0);
     const BYTE material[20] = {255, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0xFF, 0xFF, 11, 0};

@@ -42,7 +42,8 @@ TEST(SP3D, RefusesWhatDoesNotUnpackOrFit) {
     EXPECT_FALSE(ReadSP3D(truncated.data(), truncated.size(), &scene)) << "the stream is cut";
     Bytes shortSize = good;
     wq5test::SetU32(shortSize, 4, 40);
-    EXPECT_FALSE(ReadSP3D(shortSize.data(), shortSize.size(), &scene)) << "unpacked size too small for the counts";
+    EXPECT_FALSE(ReadSP3D(shortSize.data(), shortSize.size(), &scene))
+        << "unpacked size too small for the counts";
 
     std::vector<wq5test::Sp3dLayoutPart> parts = TwoParts();
     parts[0].triangles[0][2] = 3; // beyond the part's three vertices

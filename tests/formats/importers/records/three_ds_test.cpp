@@ -72,20 +72,21 @@ Bytes File(std::vector<Chunk3ds> editor, std::vector<Chunk3ds> keyframer = {}) {
 }
 
 TEST(ThreeDs, ReadsMeshesMaterialsLightsAndNodes) {
-    const Chunk3ds material{
-        k3dsMaterial,
-        {},
-        {
-            {k3dsMaterialName, Name("red"), {}},
-            {k3dsAmbient, {}, {{k3dsColourBytes, {51, 102, 255}, {}}}},
-            {k3dsDiffuse, {}, {{k3dsColourFloat, Floats({1, 0, 0}), {}}}},
-            {k3dsShininess, {}, {{k3dsPercent, U16s({50}), {}}}},
-            {k3dsTransparency, {}, {{k3dsPercent, U16s({95}), {}}}},
-            {k3dsTwoSided, {}, {}},
-            {k3dsTextureMap,
-             {},
-             {{k3dsPercent, U16s({40}), {}}, {k3dsMapFile, Name("t.bmp"), {}}, {k3dsMapUScale, Floats({2}), {}}}},
-        }};
+    const Chunk3ds material{k3dsMaterial,
+                            {},
+                            {
+                                {k3dsMaterialName, Name("red"), {}},
+                                {k3dsAmbient, {}, {{k3dsColourBytes, {51, 102, 255}, {}}}},
+                                {k3dsDiffuse, {}, {{k3dsColourFloat, Floats({1, 0, 0}), {}}}},
+                                {k3dsShininess, {}, {{k3dsPercent, U16s({50}), {}}}},
+                                {k3dsTransparency, {}, {{k3dsPercent, U16s({95}), {}}}},
+                                {k3dsTwoSided, {}, {}},
+                                {k3dsTextureMap,
+                                 {},
+                                 {{k3dsPercent, U16s({40}), {}},
+                                  {k3dsMapFile, Name("t.bmp"), {}},
+                                  {k3dsMapUScale, Floats({2}), {}}}},
+                            }};
     const Chunk3ds light{k3dsNamedObject,
                          Name("lamp"),
                          {{k3dsLight,
@@ -93,16 +94,16 @@ TEST(ThreeDs, ReadsMeshesMaterialsLightsAndNodes) {
                            {{k3dsColourFloat, Floats({1, 0.5f, 0}), {}},
                             {k3dsSpotlight, Floats({0, 0, 0, 30, 40}), {}},
                             {k3dsLightMultiplier, Floats({2}), {}}}}}};
-    const Chunk3ds node{k3dsObjectNode,
-                        {},
-                        {
-                            {k3dsNodeHeader, Cat({Name("box"), U16s({0, 0, 0xFFFF})}), {}},
-                            {k3dsPivot, Floats({1, 1, 1}), {}},
-                            Track(k3dsPositionTrack, 2,
-                                  Cat({Key(10, 1, {0.5f, 4, 5, 6}), Key(3, 0, {7, 8, 9})})),
-                            Track(k3dsRotationTrack, 1, Key(0, 0, {1.5f, 0, 0, 0})),
-                            {k3dsNodeId, U16s({5}), {}},
-                        }};
+    const Chunk3ds node{
+        k3dsObjectNode,
+        {},
+        {
+            {k3dsNodeHeader, Cat({Name("box"), U16s({0, 0, 0xFFFF})}), {}},
+            {k3dsPivot, Floats({1, 1, 1}), {}},
+            Track(k3dsPositionTrack, 2, Cat({Key(10, 1, {0.5f, 4, 5, 6}), Key(3, 0, {7, 8, 9})})),
+            Track(k3dsRotationTrack, 1, Key(0, 0, {1.5f, 0, 0, 0})),
+            {k3dsNodeId, U16s({5}), {}},
+        }};
     const Chunk3ds second{k3dsObjectNode, {}, {{k3dsNodeHeader, Cat({Name("box"), U16s({0, 0, 5})}), {}}}};
     const Bytes file = File({{k3dsMasterScale, Floats({2}), {}}, Square(), light, material}, {node, second});
     Scene3ds scene;
@@ -170,7 +171,8 @@ TEST(ThreeDs, NamesAboveTheirLimitsAreDropped) {
                              {k3dsTextureMap, {}, {{k3dsMapFile, Name("thirteen.bmp1"), {}}}}}};
     Chunk3ds groupTooLong = Square();
     groupTooLong.children[0].children[1].children[0].data = Cat({Name(std::string(17, 'g')), U16s({1, 0})});
-    const Bytes file = File({Mesh(std::string(11, 'o'), Square().children[0].children), groupTooLong, material});
+    const Bytes file =
+        File({Mesh(std::string(11, 'o'), Square().children[0].children), groupTooLong, material});
     Scene3ds scene;
     ASSERT_TRUE(Parse3dsData(file.data(), file.size(), &scene));
     ASSERT_EQ(scene.meshes.size(), 1u) << "the object of 11 characters is skipped";
@@ -206,15 +208,17 @@ TEST(ThreeDs, TruncatedChunksEndTheirParentsWalk) {
 }
 
 TEST(ThreeDs, IndicesAndTextureCoordinatesAreCheckedAgainstThePoints) {
-    const Bytes facesFirst = File({Mesh("a", {
-                                                 {k3dsFaces, U16s({1, 0, 1, 9, 0}), {}},
-                                                 Points({0, 0, 0, 1, 0, 0, 0, 1, 0}, 3),
-                                                 {k3dsTexCoords, Cat({U16s({2}), Floats({0, 0, 1, 1})}), {}},
-                                             }),
-                                   Mesh("b", {
-                                                 Points({0, 0, 0, 1, 0, 0, 0, 1, 0}, 3),
-                                                 {k3dsFaces, U16s({1, 3, 1, 2, 0}), {}},
-                                             }),
+    const Bytes facesFirst = File({Mesh("a",
+                                        {
+                                            {k3dsFaces, U16s({1, 0, 1, 9, 0}), {}},
+                                            Points({0, 0, 0, 1, 0, 0, 0, 1, 0}, 3),
+                                            {k3dsTexCoords, Cat({U16s({2}), Floats({0, 0, 1, 1})}), {}},
+                                        }),
+                                   Mesh("b",
+                                        {
+                                            Points({0, 0, 0, 1, 0, 0, 0, 1, 0}, 3),
+                                            {k3dsFaces, U16s({1, 3, 1, 2, 0}), {}},
+                                        }),
                                    Mesh("c", {Points({0, 0, 0}, 1)})});
     Scene3ds scene;
     ASSERT_TRUE(Parse3dsData(facesFirst.data(), facesFirst.size(), &scene));

@@ -82,7 +82,8 @@ TEST_F(P3DDecoderTest, ModelDataForNumbersOutOfRangeIsRefused) {
     const P3DInstance first[1] = {At(0)};
     AppendP3DMeshRecord(records, RecMesh, geometry.data(), static_cast<DWORD>(geometry.size()), first, 1);
     const P3DInstance second[1] = {At(1)};
-    AppendP3DMeshRecord(records, RecLegacyMesh, geometry.data(), static_cast<DWORD>(geometry.size()), second, 1);
+    AppendP3DMeshRecord(records, RecLegacyMesh, geometry.data(), static_cast<DWORD>(geometry.size()), second,
+                        1);
     Decoded decoded;
     Decode(FileOf({&records}), &decoded);
     ASSERT_EQ(decoded.result, S_OK);

@@ -385,8 +385,8 @@ TEST_F(P3DEncoderTest, TurnedModelsKeepTheirPlacement) {
     ModelBuildDesc desc;
     desc.turned = 1;
     HRESULT hr = E_FAIL;
-    Model_* model = wq5test::BuildModel(wq5test::ShortVertices(wq5test::CubeCorners()), wq5test::CubeTriangles(), {},
-                                        &hr, desc);
+    Model_* model = wq5test::BuildModel(wq5test::ShortVertices(wq5test::CubeCorners()),
+                                        wq5test::CubeTriangles(), {}, &hr, desc);
     ASSERT_EQ(hr, S_OK);
     ASSERT_TRUE(model->Turned());
     Object_* object = Place(model, 2);
@@ -397,8 +397,8 @@ TEST_F(P3DEncoderTest, TurnedModelsKeepTheirPlacement) {
     ASSERT_EQ(decoded.objects.size(), 1u);
     EXPECT_TRUE(decoded.objects[0]->model->Turned());
     for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(static_cast<const float*>(*decoded.objects[0]->world)[i], static_cast<const float*>(before)[i],
-                    1e-6f);
+        EXPECT_NEAR(static_cast<const float*>(*decoded.objects[0]->world)[i],
+                    static_cast<const float*>(before)[i], 1e-6f);
     QVReleaseObject(&object);
     QVReleaseModel(&model);
 }

@@ -39,9 +39,15 @@ void DestroyThird();
 constinit mzRuntimeSingletonT<First> g_first(1000, true, DestroyFirst);
 constinit mzRuntimeSingletonT<Second> g_second(0, true, DestroySecond);
 constinit mzRuntimeSingletonT<Third> g_third(-100000, false, DestroyThird);
-void DestroyFirst() { g_first.destroy(); }
-void DestroySecond() { g_second.destroy(); }
-void DestroyThird() { g_third.destroy(); }
+void DestroyFirst() {
+    g_first.destroy();
+}
+void DestroySecond() {
+    g_second.destroy();
+}
+void DestroyThird() {
+    g_third.destroy();
+}
 
 void Throwing() {
     Record("throw");
@@ -49,11 +55,15 @@ void Throwing() {
 }
 
 std::atomic<int>* g_counter = nullptr;
-void Count() { g_counter->fetch_add(1); }
+void Count() {
+    g_counter->fetch_add(1);
+}
 
-}  // namespace
+} // namespace
 
-PLUGIN_EXPORT void PluginSetRecorder(void (*record)(const char*)) { g_record = record; }
+PLUGIN_EXPORT void PluginSetRecorder(void (*record)(const char*)) {
+    g_record = record;
+}
 
 // Creation order differs from the priority order on purpose.
 PLUGIN_EXPORT void PluginCreateSingletons() {
@@ -64,26 +74,36 @@ PLUGIN_EXPORT void PluginCreateSingletons() {
 }
 
 // Runs the plug-in's own entries of the destruction list now, as a clean-up of its module.
-PLUGIN_EXPORT void PluginCleanup() { cleanupModule(reinterpret_cast<const void*>(&PluginCleanup)); }
+PLUGIN_EXPORT void PluginCleanup() {
+    cleanupModule(reinterpret_cast<const void*>(&PluginCleanup));
+}
 
 PLUGIN_EXPORT void PluginAddEntries(std::atomic<int>* counter, int threads, int perThread) {
     g_counter = counter;
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t)
         workers.emplace_back([perThread] {
-            for (int i = 0; i < perThread; ++i) singletonListAdd(Count, i % 7);
+            for (int i = 0; i < perThread; ++i)
+                singletonListAdd(Count, i % 7);
         });
-    for (auto& w : workers) w.join();
+    for (auto& w : workers)
+        w.join();
 }
 
-PLUGIN_EXPORT void PluginExpand(const char16_t* text, std::u16string* out) { *out = expandEnvironment(text, kSourceAll); }
+PLUGIN_EXPORT void PluginExpand(const char16_t* text, std::u16string* out) {
+    *out = expandEnvironment(text, kSourceAll);
+}
 
 PLUGIN_EXPORT bool PluginResolveCore(const char* exportName) {
     mzExportCell cell{nullptr};
     return resolveCoreExport(exportName, cell);
 }
 
-PLUGIN_EXPORT void PluginBinFolder(std::u16string* out) { *out = TviaStartupLoader::instance()->binFolder(); }
+PLUGIN_EXPORT void PluginBinFolder(std::u16string* out) {
+    *out = TviaStartupLoader::instance()->binFolder();
+}
 
 // The UTF-8 text of a string made from `text` by whichever string service the plug-in found.
-PLUGIN_EXPORT void PluginStringRoundTrip(const char* text, std::string* out) { *out = mzComStringC(text).toUtf8(); }
+PLUGIN_EXPORT void PluginStringRoundTrip(const char* text, std::string* out) {
+    *out = mzComStringC(text).toUtf8();
+}

@@ -18,7 +18,9 @@ TEST(OpenGlUnavailable, DevicesKeepStateButDrawsFail) {
     pp.BackBufferFormat = D3DFMT_A8R8G8B8;
     pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
     IDirect3DDevice9* device = nullptr;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device), D3D_OK);
+    ASSERT_EQ(
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
+        D3D_OK);
     EXPECT_EQ(platform::d3d9::gl::RendererOf(device), "");
     ASSERT_EQ(device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
     DWORD value = 0;
@@ -72,7 +74,9 @@ TEST_F(PixelTest, ThreadsTakeTurnsOnOneDevice) {
 TEST_F(PixelTest, TwoDevicesKeepTheirOwnPixels) {
     IDirect3DDevice9* other = nullptr;
     D3DPRESENT_PARAMETERS pp = Params();
-    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &other), D3D_OK);
+    ASSERT_EQ(
+        d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &other),
+        D3D_OK);
     Clear(kRed);
     ASSERT_EQ(other->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.f, 0), D3D_OK);
     FillRect(0, 0, 4, 4, kGreen);
@@ -81,8 +85,8 @@ TEST_F(PixelTest, TwoDevicesKeepTheirOwnPixels) {
     {
         Com<IDirect3DSurface9> back, copy;
         ASSERT_EQ(other->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, back.out()), D3D_OK);
-        ASSERT_EQ(other->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, copy.out(),
-                                                     nullptr),
+        ASSERT_EQ(other->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                     copy.out(), nullptr),
                   D3D_OK);
         ASSERT_EQ(other->GetRenderTargetData(back.get(), copy.get()), D3D_OK);
         D3DLOCKED_RECT lr;
@@ -120,13 +124,15 @@ protected:
 
 TEST_F(MultisampleTest, EdgesBlendAfterTheResolve) {
     Clear(kBlack);
-    const std::vector<ScreenVertex> tri = {{0, 0, 0.5f, 1, kWhite}, {16, 0, 0.5f, 1, kWhite}, {0, 16, 0.5f, 1, kWhite}};
+    const std::vector<ScreenVertex> tri = {
+        {0, 0, 0.5f, 1, kWhite}, {16, 0, 0.5f, 1, kWhite}, {0, 16, 0.5f, 1, kWhite}};
     DrawUp(D3DPT_TRIANGLELIST, kScreenFvf, tri, 1);
     Com<IDirect3DSurface9> resolved;
     ASSERT_EQ(device_->CreateRenderTarget(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE,
                                           resolved.out(), nullptr),
               D3D_OK);
-    ASSERT_EQ(device_->StretchRect(backBuffer_.get(), nullptr, resolved.get(), nullptr, D3DTEXF_NONE), D3D_OK);
+    ASSERT_EQ(device_->StretchRect(backBuffer_.get(), nullptr, resolved.get(), nullptr, D3DTEXF_NONE),
+              D3D_OK);
     const std::vector<D3DCOLOR> pixels = Read(resolved.get());
     EXPECT_EQ(pixels[2 * kWidth + 2], kWhite);
     EXPECT_EQ(pixels[14 * kWidth + 14], kBlack);
@@ -166,8 +172,8 @@ TEST_F(PixelTest, SixteenBitTargetsReadBackInTheirLayout) {
     for (D3DFORMAT format : {D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5}) {
         SCOPED_TRACE(format);
         Com<IDirect3DSurface9> target;
-        ASSERT_EQ(device_->CreateRenderTarget(kWidth, kHeight, format, D3DMULTISAMPLE_NONE, 0, FALSE, target.out(),
-                                              nullptr),
+        ASSERT_EQ(device_->CreateRenderTarget(kWidth, kHeight, format, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                              target.out(), nullptr),
                   D3D_OK);
         ASSERT_EQ(device_->SetRenderTarget(0, target.get()), D3D_OK);
         Clear(kBlack);
@@ -203,4 +209,4 @@ TEST_F(PixelTest, TextureFormatsSampleAsTheirChannels) {
     }
 }
 
-}  // namespace
+} // namespace

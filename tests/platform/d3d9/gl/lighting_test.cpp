@@ -9,9 +9,15 @@ namespace {
 struct Vec {
     double x, y, z;
 };
-Vec Sub(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec Add(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec Sub(Vec a, Vec b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec Add(Vec a, Vec b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+double Dot(Vec a, Vec b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 Vec Normalise(Vec a) {
     const double l = std::sqrt(Dot(a, a));
     return {a.x / l, a.y / l, a.z / l};
@@ -26,9 +32,11 @@ D3DCOLOR Pack(Rgb c) {
     return D3DCOLOR_XRGB(q(c.r), q(c.g), q(c.b));
 }
 
-D3DCOLORVALUE Cv(float r, float g, float b, float a = 1) { return {r, g, b, a}; }
+D3DCOLORVALUE Cv(float r, float g, float b, float a = 1) {
+    return {r, g, b, a};
+}
 
-struct LitVertex {  // D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE
+struct LitVertex { // D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE
     float x, y, z, nx, ny, nz;
     D3DCOLOR colour;
 };
@@ -56,8 +64,9 @@ TEST_F(LightingTest, DirectionalLightOnASphereFollowsTheFormula) {
         for (int j = 0; j <= segments; ++j) {
             const double t = M_PI * i / rings, p = 2 * M_PI * j / segments;
             const Vec n{std::sin(t) * std::cos(p), std::cos(t), std::sin(t) * std::sin(p)};
-            vertices.push_back({static_cast<float>(r * n.x), static_cast<float>(r * n.y), static_cast<float>(r * n.z),
-                                static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z), kWhite});
+            vertices.push_back({static_cast<float>(r * n.x), static_cast<float>(r * n.y),
+                                static_cast<float>(r * n.z), static_cast<float>(n.x), static_cast<float>(n.y),
+                                static_cast<float>(n.z), kWhite});
         }
     std::vector<WORD> indices;
     for (int i = 0; i < rings; ++i)
@@ -71,7 +80,8 @@ TEST_F(LightingTest, DirectionalLightOnASphereFollowsTheFormula) {
     light.Type = D3DLIGHT_DIRECTIONAL;
     light.Diffuse = Cv(1.0f, 0.8f, 0.6f);
     light.Ambient = Cv(0.1f, 0.1f, 0.2f);
-    light.Direction = {static_cast<float>(direction.x), static_cast<float>(direction.y), static_cast<float>(direction.z)};
+    light.Direction = {static_cast<float>(direction.x), static_cast<float>(direction.y),
+                       static_cast<float>(direction.z)};
     ASSERT_EQ(device_->SetLight(0, &light), D3D_OK);
     ASSERT_EQ(device_->LightEnable(0, TRUE), D3D_OK);
     D3DMATERIAL9 material{};
@@ -85,8 +95,8 @@ TEST_F(LightingTest, DirectionalLightOnASphereFollowsTheFormula) {
     ASSERT_EQ(device_->SetFVF(kLitFvf), D3D_OK);
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
     ASSERT_EQ(device_->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(vertices.size()),
-                                              static_cast<UINT>(indices.size() / 3), indices.data(), D3DFMT_INDEX16,
-                                              vertices.data(), sizeof(LitVertex)),
+                                              static_cast<UINT>(indices.size() / 3), indices.data(),
+                                              D3DFMT_INDEX16, vertices.data(), sizeof(LitVertex)),
               D3D_OK);
     ASSERT_EQ(device_->EndScene(), D3D_OK);
     const std::vector<D3DCOLOR> pixels = Read();
@@ -95,7 +105,7 @@ TEST_F(LightingTest, DirectionalLightOnASphereFollowsTheFormula) {
     for (UINT py = 0; py < kHeight; ++py)
         for (UINT px = 0; px < kWidth; ++px) {
             const double x = px - 8.0, y = 8.0 - py;
-            if (x * x + y * y > 0.8 * 0.8 * r * r) continue;  // away from the silhouette
+            if (x * x + y * y > 0.8 * 0.8 * r * r) continue; // away from the silhouette
             const Vec n = Normalise({x, y, -std::sqrt(r * r - x * x - y * y)});
             const double nl = std::max(0.0, -Dot(n, direction));
             const Rgb expected{0.5 * (ga + 0.1) + 0.9 * 1.0 * nl, 0.5 * (ga + 0.1) + 0.7 * 0.8 * nl,
@@ -122,11 +132,13 @@ TEST_F(LightingTest, PointAndSpotLightsAttenuateAndCut) {
         D3DLIGHTTYPE type;
         float a0, a1, a2, range, theta, phi, falloff;
         bool vertexDiffuse, specular;
-        double spot;  // expected spot factor (1 for point lights)
+        double spot; // expected spot factor (1 for point lights)
     };
-    const float inside = static_cast<float>(cornerAngle * 2 + 0.2), outside = static_cast<float>(cornerAngle * 2 - 0.2);
+    const float inside = static_cast<float>(cornerAngle * 2 + 0.2),
+                outside = static_cast<float>(cornerAngle * 2 - 0.2);
     const double rho = std::cos(cornerAngle);
-    const double between = std::pow((rho - std::cos(inside / 2 + 0.3)) / (std::cos(outside / 2) - std::cos(inside / 2 + 0.3)), 2.0);
+    const double between = std::pow(
+        (rho - std::cos(inside / 2 + 0.3)) / (std::cos(outside / 2) - std::cos(inside / 2 + 0.3)), 2.0);
     const Case cases[] = {
         {"constant", D3DLIGHT_POINT, 1, 0, 0, 100, 0, 0, 1, false, false, 1},
         {"linear", D3DLIGHT_POINT, 0, 0.5f, 0, 100, 0, 0, 1, false, false, 1},
@@ -161,7 +173,8 @@ TEST_F(LightingTest, PointAndSpotLightsAttenuateAndCut) {
         material.Power = 8;
         ASSERT_EQ(device_->SetMaterial(&material), D3D_OK);
         device_->SetRenderState(D3DRS_AMBIENT, 0);
-        device_->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, c.vertexDiffuse ? D3DMCS_COLOR1 : D3DMCS_MATERIAL);
+        device_->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE,
+                                c.vertexDiffuse ? D3DMCS_COLOR1 : D3DMCS_MATERIAL);
         device_->SetRenderState(D3DRS_SPECULARENABLE, c.specular);
         const double att = c.range < d ? 0 : 1 / (c.a0 + c.a1 * d + c.a2 * d * d);
         const double k = att * c.spot;
@@ -192,9 +205,10 @@ TEST_F(LightingTest, PointAndSpotLightsAttenuateAndCut) {
 TEST_F(LightingTest, WithoutLightingVerticesKeepTheirColours) {
     OrthoCamera();
     ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
-    const std::vector<LitVertex> quad = {
-        {-8, 8, 0, 0, 0, -1, 0xff336699}, {8, 8, 0, 0, 0, -1, 0xff336699},
-        {8, -8, 0, 0, 0, -1, 0xff336699}, {-8, -8, 0, 0, 0, -1, 0xff336699}};
+    const std::vector<LitVertex> quad = {{-8, 8, 0, 0, 0, -1, 0xff336699},
+                                         {8, 8, 0, 0, 0, -1, 0xff336699},
+                                         {8, -8, 0, 0, 0, -1, 0xff336699},
+                                         {-8, -8, 0, 0, 0, -1, 0xff336699}};
     Clear(kBlack);
     DrawUp(D3DPT_TRIANGLEFAN, kLitFvf, quad, 2);
     EXPECT_EQ(Pixel(4, 4), 0xff336699u);
@@ -237,7 +251,7 @@ TEST_F(LightingTest, FogMixesTheFogColourByDistance) {
         SCOPED_TRACE(testing::Message() << c.table << " " << c.vertex << " " << c.z);
         device_->SetRenderState(D3DRS_FOGTABLEMODE, c.table);
         device_->SetRenderState(D3DRS_FOGVERTEXMODE, c.vertex);
-        const float s = c.z * 2;  // fills the 90 degree view
+        const float s = c.z * 2; // fills the 90 degree view
         const std::vector<WorldVertex> quad = {
             {-s, s, c.z, kRed}, {s, s, c.z, kRed}, {s, -s, c.z, kRed}, {-s, -s, c.z, kRed}};
         Clear(kBlack);
@@ -248,4 +262,4 @@ TEST_F(LightingTest, FogMixesTheFogColourByDistance) {
     }
 }
 
-}  // namespace
+} // namespace

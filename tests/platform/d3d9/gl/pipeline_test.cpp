@@ -16,7 +16,7 @@ TEST_F(PixelTest, ClearFillsTheViewportCutByRectanglesAndScissor) {
     EXPECT_EQ(pixels[3 * kWidth + 2], kRed);
     EXPECT_EQ(pixels[4 * kWidth + 5], kRed);
     EXPECT_EQ(pixels[5 * kWidth + 5], kBlue);
-    EXPECT_EQ(pixels[15 * kWidth + 15], kRed);  // cut at the target's edge
+    EXPECT_EQ(pixels[15 * kWidth + 15], kRed); // cut at the target's edge
     EXPECT_EQ(pixels[9 * kWidth + 10], kBlue);
 
     const D3DVIEWPORT9 vp{4, 4, 4, 4, 0.f, 1.f};
@@ -69,8 +69,10 @@ TEST_F(PixelTest, PixelCentresLieAtIntegerCoordinates) {
 
 TEST_F(PixelTest, CullModesDropTrianglesByScreenWinding) {
     // Clockwise on screen (y down) is D3D's front face.
-    const std::vector<ScreenVertex> clockwise = {{0, 0, 0.5f, 1, kRed}, {16, 0, 0.5f, 1, kRed}, {0, 16, 0.5f, 1, kRed}};
-    const std::vector<ScreenVertex> counter = {{0, 0, 0.5f, 1, kRed}, {0, 16, 0.5f, 1, kRed}, {16, 0, 0.5f, 1, kRed}};
+    const std::vector<ScreenVertex> clockwise = {
+        {0, 0, 0.5f, 1, kRed}, {16, 0, 0.5f, 1, kRed}, {0, 16, 0.5f, 1, kRed}};
+    const std::vector<ScreenVertex> counter = {
+        {0, 0, 0.5f, 1, kRed}, {0, 16, 0.5f, 1, kRed}, {16, 0, 0.5f, 1, kRed}};
     struct Case {
         DWORD cull;
         bool drawsClockwise, drawsCounter;
@@ -93,7 +95,7 @@ TEST_F(PixelTest, TransformedTriangleLandsWhereTheMatricesPutIt) {
     // A red triangle in world space, seen through view and projection; the default cull mode
     // keeps it, its mirror image is culled.
     D3DMATRIX view = IdentityMatrix();
-    view._43 = 5;  // the camera 5 units behind the origin
+    view._43 = 5; // the camera 5 units behind the origin
     ASSERT_EQ(device_->SetTransform(D3DTS_VIEW, &view), D3D_OK);
     const D3DMATRIX proj = Ortho(16, 16, 1, 10);
     ASSERT_EQ(device_->SetTransform(D3DTS_PROJECTION, &proj), D3D_OK);
@@ -178,14 +180,15 @@ TEST_F(PixelTest, UserClipPlaneCutsInWorldSpace) {
     const D3DMATRIX proj = Ortho(16, 16, 1, 10);
     ASSERT_EQ(device_->SetTransform(D3DTS_PROJECTION, &proj), D3D_OK);
     D3DMATRIX world = IdentityMatrix();
-    world._41 = 2;  // the plane sees the moved vertices
+    world._41 = 2; // the plane sees the moved vertices
     ASSERT_EQ(device_->SetTransform(D3DTS_WORLD, &world), D3D_OK);
     ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
     ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
-    const float keepLeftOfZero[4] = {-1, 0, 0, 0};  // points with -x >= 0 stay
+    const float keepLeftOfZero[4] = {-1, 0, 0, 0}; // points with -x >= 0 stay
     ASSERT_EQ(device_->SetClipPlane(0, keepLeftOfZero), D3D_OK);
     ASSERT_EQ(device_->SetRenderState(D3DRS_CLIPPLANEENABLE, D3DCLIPPLANE0), D3D_OK);
-    const std::vector<WorldVertex> quad = {{-10, 8, 0, kRed}, {6, 8, 0, kRed}, {6, -8, 0, kRed}, {-10, -8, 0, kRed}};
+    const std::vector<WorldVertex> quad = {
+        {-10, 8, 0, kRed}, {6, 8, 0, kRed}, {6, -8, 0, kRed}, {-10, -8, 0, kRed}};
     Clear(kBlack);
     DrawUp(D3DPT_TRIANGLEFAN, kWorldFvf, quad, 2);
     ExpectRect(Read(), 0, 0, 8, 16, kRed, kBlack);
@@ -228,8 +231,9 @@ TEST_F(PixelTest, BlendingCombinesSourceAndDestination) {
 
 TEST_F(PixelTest, ColourWriteMaskKeepsMaskedChannels) {
     Clear(0xff102030);
-    ASSERT_EQ(device_->SetRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_BLUE),
-              D3D_OK);
+    ASSERT_EQ(
+        device_->SetRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_BLUE),
+        D3D_OK);
     FillRect(0, 0, 16, 16, 0xffa0b0c0);
     EXPECT_EQ(Pixel(3, 3), 0xffa020c0u);
 }
@@ -242,8 +246,9 @@ TEST_F(PixelTest, AlphaTestDropsTheColourKeyMark) {
         bool drawn;
     };
     const Case cases[] = {
-        {D3DCMP_NOTEQUAL, 254, 254, false}, {D3DCMP_NOTEQUAL, 254, 255, true}, {D3DCMP_NOTEQUAL, 254, 253, true},
-        {D3DCMP_GREATER, 76, 76, false},    {D3DCMP_GREATER, 76, 77, true},    {D3DCMP_NOTEQUAL, 255, 255, false},
+        {D3DCMP_NOTEQUAL, 254, 254, false}, {D3DCMP_NOTEQUAL, 254, 255, true},
+        {D3DCMP_NOTEQUAL, 254, 253, true},  {D3DCMP_GREATER, 76, 76, false},
+        {D3DCMP_GREATER, 76, 77, true},     {D3DCMP_NOTEQUAL, 255, 255, false},
     };
     ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE), D3D_OK);
     for (const Case& c : cases) {
@@ -262,8 +267,8 @@ TEST_F(PixelTest, WireframeAndPointFillDrawOnlyEdgesAndCorners) {
     ASSERT_EQ(device_->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME), D3D_OK);
     FillRect(2, 2, 12, 12, kRed);
     std::vector<D3DCOLOR> pixels = Read();
-    EXPECT_EQ(pixels[2 * kWidth + 6], kRed);  // top edge
-    EXPECT_EQ(pixels[5 * kWidth + 9], kBlack);  // inside, off the diagonal
+    EXPECT_EQ(pixels[2 * kWidth + 6], kRed);   // top edge
+    EXPECT_EQ(pixels[5 * kWidth + 9], kBlack); // inside, off the diagonal
     Clear(kBlack);
     ASSERT_EQ(device_->SetRenderState(D3DRS_FILLMODE, D3DFILL_POINT), D3D_OK);
     FillRect(2, 2, 12, 12, kRed);
@@ -273,7 +278,8 @@ TEST_F(PixelTest, WireframeAndPointFillDrawOnlyEdgesAndCorners) {
 }
 
 TEST_F(PixelTest, FlatShadingTakesTheFirstVertexColour) {
-    const std::vector<ScreenVertex> tri = {{0, 0, 0.5f, 1, kRed}, {16, 0, 0.5f, 1, kGreen}, {0, 16, 0.5f, 1, kBlue}};
+    const std::vector<ScreenVertex> tri = {
+        {0, 0, 0.5f, 1, kRed}, {16, 0, 0.5f, 1, kGreen}, {0, 16, 0.5f, 1, kBlue}};
     ASSERT_EQ(device_->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT), D3D_OK);
     Clear(kBlack);
     DrawUp(D3DPT_TRIANGLELIST, kScreenFvf, tri, 1);
@@ -283,4 +289,4 @@ TEST_F(PixelTest, FlatShadingTakesTheFirstVertexColour) {
     EXPECT_NE(Pixel(6, 6), kRed);
 }
 
-}  // namespace
+} // namespace

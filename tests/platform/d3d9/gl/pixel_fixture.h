@@ -15,20 +15,20 @@
 #include <string>
 #include <vector>
 
-struct ScreenVertex {  // D3DFVF_XYZRHW | D3DFVF_DIFFUSE
+struct ScreenVertex { // D3DFVF_XYZRHW | D3DFVF_DIFFUSE
     float x, y, z, rhw;
     D3DCOLOR colour;
 };
 constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 
-struct ScreenTexVertex {  // D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1
+struct ScreenTexVertex { // D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1
     float x, y, z, rhw;
     D3DCOLOR colour;
     float u, v;
 };
 constexpr DWORD kScreenTexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
-struct WorldVertex {  // D3DFVF_XYZ | D3DFVF_DIFFUSE
+struct WorldVertex { // D3DFVF_XYZ | D3DFVF_DIFFUSE
     float x, y, z;
     D3DCOLOR colour;
 };
@@ -37,7 +37,8 @@ constexpr DWORD kWorldFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 // Channels of two colours differ by at most tolerance steps.
 inline ::testing::AssertionResult Near(D3DCOLOR expected, D3DCOLOR actual, int tolerance = 1) {
     for (int shift = 0; shift < 32; shift += 8) {
-        const int e = static_cast<int>((expected >> shift) & 0xff), a = static_cast<int>((actual >> shift) & 0xff);
+        const int e = static_cast<int>((expected >> shift) & 0xff),
+                  a = static_cast<int>((actual >> shift) & 0xff);
         if (std::abs(e - a) > tolerance) {
             char text[64];
             std::snprintf(text, sizeof text, "expected %08x, got %08x", static_cast<unsigned>(expected),
@@ -69,7 +70,8 @@ protected:
     void CreateDevice(D3DPRESENT_PARAMETERS pp) {
         d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(d3d_, nullptr);
-        ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device_),
+        ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
+                                     &device_),
                   D3D_OK);
         ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer_.out()), D3D_OK);
     }
@@ -87,8 +89,8 @@ protected:
         D3DSURFACE_DESC d;
         target->GetDesc(&d);
         Com<IDirect3DSurface9> copy;
-        EXPECT_EQ(device_->CreateOffscreenPlainSurface(d.Width, d.Height, d.Format, D3DPOOL_SYSTEMMEM, copy.out(),
-                                                       nullptr),
+        EXPECT_EQ(device_->CreateOffscreenPlainSurface(d.Width, d.Height, d.Format, D3DPOOL_SYSTEMMEM,
+                                                       copy.out(), nullptr),
                   D3D_OK);
         EXPECT_EQ(device_->GetRenderTargetData(target, copy.get()), D3D_OK);
         D3DLOCKED_RECT lr;
@@ -106,8 +108,9 @@ protected:
     D3DCOLOR Pixel(UINT x, UINT y) { return Read()[y * kWidth + x]; }
 
     void Clear(D3DCOLOR colour) {
-        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, colour, 1.f, 0),
-                  D3D_OK);
+        ASSERT_EQ(
+            device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, colour, 1.f, 0),
+            D3D_OK);
     }
 
     template <class Vertex>
@@ -131,7 +134,8 @@ protected:
         for (UINT y = 0; y < kHeight; ++y)
             for (UINT x = 0; x < kWidth; ++x) {
                 const bool in = x >= x0 && x < x1 && y >= y0 && y < y1;
-                ASSERT_TRUE(Near(in ? inside : outside, pixels[y * kWidth + x], 0)) << "at " << x << ", " << y;
+                ASSERT_TRUE(Near(in ? inside : outside, pixels[y * kWidth + x], 0))
+                    << "at " << x << ", " << y;
             }
     }
 
@@ -145,7 +149,8 @@ protected:
         const UINT bytes = platform::d3d9::FindFormat(format)->blockBytes;
         for (UINT y = 0; y < h; ++y)
             for (UINT x = 0; x < w; ++x)
-                platform::d3d9::WriteArgb(format, texels[y * w + x], static_cast<BYTE*>(lr.pBits) + y * lr.Pitch + x * bytes);
+                platform::d3d9::WriteArgb(format, texels[y * w + x],
+                                          static_cast<BYTE*>(lr.pBits) + y * lr.Pitch + x * bytes);
         EXPECT_EQ(t->UnlockRect(0), D3D_OK);
         return t;
     }

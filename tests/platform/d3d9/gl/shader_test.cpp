@@ -14,7 +14,9 @@ namespace {
 using namespace platform::d3d9::gl;
 
 PipelineKey RandomKey(std::mt19937& rng) {
-    const auto pick = [&](int lo, int hi) { return static_cast<uint8_t>(std::uniform_int_distribution<int>(lo, hi)(rng)); };
+    const auto pick = [&](int lo, int hi) {
+        return static_cast<uint8_t>(std::uniform_int_distribution<int>(lo, hi)(rng));
+    };
     PipelineKey k;
     std::memset(&k, 0, sizeof k);
     k.transformed = pick(0, 3) == 0;
@@ -26,7 +28,8 @@ PipelineKey RandomKey(std::mt19937& rng) {
     k.lighting = !k.transformed && pick(0, 1);
     if (k.lighting) {
         k.lightCount = pick(0, kMaxLights);
-        for (int i = 0; i < k.lightCount; ++i) k.lightType[i] = pick(1, 3);
+        for (int i = 0; i < k.lightCount; ++i)
+            k.lightType[i] = pick(1, 3);
     }
     k.localViewer = pick(0, 1);
     k.normalizeNormals = pick(0, 1);
@@ -101,4 +104,4 @@ TEST(FixedFunctionShaders, EveryCombinationCompilesAndLinks) {
     }
 }
 
-}  // namespace
+} // namespace

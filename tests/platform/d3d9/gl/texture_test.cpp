@@ -8,8 +8,8 @@
 namespace {
 
 // A quad covering [x0, x1) x [y0, y1) with texture coordinates u0..u1, v0..v1.
-std::vector<ScreenTexVertex> TexQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                                     D3DCOLOR colour = kWhite) {
+std::vector<ScreenTexVertex> TexQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                                     float v1, D3DCOLOR colour = kWhite) {
     return {{x0, y0, 0.5f, 1, colour, u0, v0},
             {x1, y0, 0.5f, 1, colour, u1, v0},
             {x1, y1, 0.5f, 1, colour, u1, v1},
@@ -30,7 +30,8 @@ constexpr D3DCOLOR kYellow = 0xffffff00;
 // With pixel centres at integers, a quad from -0.5 to 3.5 maps texel (i, j) onto pixel (i, j).
 TEST_F(TextureTest, TexelsMapOneToOneOntoPixelsOffsetByHalf) {
     std::vector<D3DCOLOR> texels(16);
-    for (UINT i = 0; i < 16; ++i) texels[i] = D3DCOLOR_XRGB(i * 16, 255 - i * 16, (i % 4) * 60);
+    for (UINT i = 0; i < 16; ++i)
+        texels[i] = D3DCOLOR_XRGB(i * 16, 255 - i * 16, (i % 4) * 60);
     Com<IDirect3DTexture9> t(MakeTexture(4, 4, texels));
     ASSERT_EQ(device_->SetTexture(0, t.get()), D3D_OK);
     ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1), D3D_OK);
@@ -38,7 +39,8 @@ TEST_F(TextureTest, TexelsMapOneToOneOntoPixelsOffsetByHalf) {
     DrawUp(D3DPT_TRIANGLEFAN, kScreenTexFvf, TexQuad(-0.5f, -0.5f, 3.5f, 3.5f, 0, 0, 1, 1), 2);
     const std::vector<D3DCOLOR> pixels = Read();
     for (UINT y = 0; y < 4; ++y)
-        for (UINT x = 0; x < 4; ++x) EXPECT_EQ(pixels[y * kWidth + x], texels[y * 4 + x]) << x << ", " << y;
+        for (UINT x = 0; x < 4; ++x)
+            EXPECT_EQ(pixels[y * kWidth + x], texels[y * 4 + x]) << x << ", " << y;
     EXPECT_EQ(pixels[4 * kWidth + 4], kBlack);
     ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
 }
@@ -51,7 +53,7 @@ TEST_F(TextureTest, AddressModesRepeatMirrorClampAndBorder) {
     PointSampling();
     struct Case {
         DWORD mode;
-        D3DCOLOR row0[4];  // pixels x = 0, 2, 4, 6 of the first row (u = 0.125, 0.625, 1.125, 1.625)
+        D3DCOLOR row0[4]; // pixels x = 0, 2, 4, 6 of the first row (u = 0.125, 0.625, 1.125, 1.625)
     };
     const D3DCOLOR border = 0xff808080;
     const Case cases[] = {
@@ -68,7 +70,8 @@ TEST_F(TextureTest, AddressModesRepeatMirrorClampAndBorder) {
         Clear(kBlack);
         DrawUp(D3DPT_TRIANGLEFAN, kScreenTexFvf, TexQuad(-0.5f, -0.5f, 7.5f, 7.5f, 0, 0, 2, 2), 2);
         const std::vector<D3DCOLOR> pixels = Read();
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(pixels[2 * i + 1], c.row0[i]) << "pixel " << 2 * i + 1;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(pixels[2 * i + 1], c.row0[i]) << "pixel " << 2 * i + 1;
     }
     ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
 }
@@ -88,26 +91,54 @@ TEST_F(TextureTest, StageOperationsCombineTheirArguments) {
         const char* name;
         Stage colour0, colour1;
         Stage alpha0;
-        D3DCOLOR expected;  // A8R8G8B8 of the pixel
+        D3DCOLOR expected; // A8R8G8B8 of the pixel
     };
     const DWORD T = D3DTA_TEXTURE, C = D3DTA_CURRENT, D = D3DTA_DIFFUSE, F = D3DTA_TFACTOR;
     const Case cases[] = {
-        {"modulate then select", {D3DTOP_MODULATE, T, D, 0}, {D3DTOP_SELECTARG1, C, 0, 0},
-         {D3DTOP_SELECTARG1, T, 0, 0}, 0xc0203008},
-        {"select then modulate", {D3DTOP_SELECTARG1, T, 0, 0}, {D3DTOP_MODULATE, T, C, 0},
-         {D3DTOP_SELECTARG1, T, 0, 0}, 0xc0803000},
-        {"add saturates", {D3DTOP_ADD, T, D, 0}, {D3DTOP_ADD, T, C, 0}, {D3DTOP_SELECTARG1, D, 0, 0}, 0x80ffff60},
-        {"subtract", {D3DTOP_SUBTRACT, T, D, 0}, {D3DTOP_SELECTARG1, C, 0, 0}, {D3DTOP_SELECTARG1, T, 0, 0},
+        {"modulate then select",
+         {D3DTOP_MODULATE, T, D, 0},
+         {D3DTOP_SELECTARG1, C, 0, 0},
+         {D3DTOP_SELECTARG1, T, 0, 0},
+         0xc0203008},
+        {"select then modulate",
+         {D3DTOP_SELECTARG1, T, 0, 0},
+         {D3DTOP_MODULATE, T, C, 0},
+         {D3DTOP_SELECTARG1, T, 0, 0},
+         0xc0803000},
+        {"add saturates",
+         {D3DTOP_ADD, T, D, 0},
+         {D3DTOP_ADD, T, C, 0},
+         {D3DTOP_SELECTARG1, D, 0, 0},
+         0x80ffff60},
+        {"subtract",
+         {D3DTOP_SUBTRACT, T, D, 0},
+         {D3DTOP_SELECTARG1, C, 0, 0},
+         {D3DTOP_SELECTARG1, T, 0, 0},
          0xc0400020},
-        {"blend by factor alpha", {D3DTOP_SELECTARG1, T, 0, 0}, {D3DTOP_BLENDFACTORALPHA, T, C, 0},
-         {D3DTOP_SELECTARG1, T, 0, 0}, 0xc0c07020},
-        {"blend by current alpha", {D3DTOP_SELECTARG1, D, 0, 0}, {D3DTOP_BLENDCURRENTALPHA, T, C, 0},
-         {D3DTOP_SELECTARG1, T, 0, 0}, 0xc0d08008},
-        {"multiply add", {D3DTOP_MULTIPLYADD, T, F, D}, {D3DTOP_SELECTARG1, C, 0, 0}, {D3DTOP_SELECTARG1, T, 0, 0},
+        {"blend by factor alpha",
+         {D3DTOP_SELECTARG1, T, 0, 0},
+         {D3DTOP_BLENDFACTORALPHA, T, C, 0},
+         {D3DTOP_SELECTARG1, T, 0, 0},
+         0xc0c07020},
+        {"blend by current alpha",
+         {D3DTOP_SELECTARG1, D, 0, 0},
+         {D3DTOP_BLENDCURRENTALPHA, T, C, 0},
+         {D3DTOP_SELECTARG1, T, 0, 0},
+         0xc0d08008},
+        {"multiply add",
+         {D3DTOP_MULTIPLYADD, T, F, D},
+         {D3DTOP_SELECTARG1, C, 0, 0},
+         {D3DTOP_SELECTARG1, T, 0, 0},
          0xc0488c2c},
-        {"complement and replicate", {D3DTOP_SELECTARG1, T | D3DTA_COMPLEMENT, 0, 0},
-         {D3DTOP_MODULATE, C, T | D3DTA_ALPHAREPLICATE, 0}, {D3DTOP_SELECTARG1, T, 0, 0}, 0xc0202830},
-        {"alpha modulate", {D3DTOP_SELECTARG1, D, 0, 0}, {D3DTOP_SELECTARG1, C, 0, 0}, {D3DTOP_MODULATE, T, D, 0},
+        {"complement and replicate",
+         {D3DTOP_SELECTARG1, T | D3DTA_COMPLEMENT, 0, 0},
+         {D3DTOP_MODULATE, C, T | D3DTA_ALPHAREPLICATE, 0},
+         {D3DTOP_SELECTARG1, T, 0, 0},
+         0xc0202830},
+        {"alpha modulate",
+         {D3DTOP_SELECTARG1, D, 0, 0},
+         {D3DTOP_SELECTARG1, C, 0, 0},
+         {D3DTOP_MODULATE, T, D, 0},
          0x60408020},
     };
     for (const Case& c : cases) {
@@ -160,7 +191,7 @@ TEST_F(TextureTest, EveryOperationOnOneStage) {
         {D3DTOP_DOTPRODUCT3, T, D, 0, 0x808080},
         {D3DTOP_LERP, T, D, F, 0x7c2cf3},
         {D3DTOP_SELECTARG1, D3DTA_CONSTANT, 0, 0, 0x123456},
-        {D3DTOP_SELECTARG2, T, D3DTA_SPECULAR, 0, 0x000000},  // no specular colour: black
+        {D3DTOP_SELECTARG2, T, D3DTA_SPECULAR, 0, 0x000000}, // no specular colour: black
     };
     device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
@@ -190,7 +221,7 @@ TEST_F(TextureTest, TempRegisterAndDisabledStagesEndTheChain) {
     device_->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     device_->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
     device_->SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_DISABLE);
-    device_->SetTextureStageState(3, D3DTSS_COLOROP, D3DTOP_SELECTARG1);  // after DISABLE: ignored
+    device_->SetTextureStageState(3, D3DTSS_COLOROP, D3DTOP_SELECTARG1); // after DISABLE: ignored
     device_->SetTextureStageState(3, D3DTSS_COLORARG1, D3DTA_TFACTOR);
     Clear(kBlack);
     DrawUp(D3DPT_TRIANGLEFAN, kScreenTexFvf, TexQuad(0, 0, 16, 16, 0, 0, 1, 1, 0xff101010), 2);
@@ -299,12 +330,12 @@ TEST_F(TextureTest, CameraSpaceNormalAndReflectionVectorAsCoordinates) {
         D3DCOLOR expected;
     };
     const Case cases[] = {
-        {D3DTSS_TCI_CAMERASPACENORMAL, 0, -1, kGreen},         // u' = 0.75
-        {D3DTSS_TCI_CAMERASPACENORMAL, 1, 0, kGreen},          // u' = 0.75
-        {D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR, 0, -1, kGreen},  // R = (0, 0, -1): u' = 0.75
-        {D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR, h, -h, kGreen},  // R = (1, 0, 0): u' = 0.75
-        {D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR, -h, -h, kRed},   // R = (-1, 0, 0): u' = -0.25, clamped
-        {D3DTSS_TCI_CAMERASPACENORMAL, -1, 0, kRed},           // u' = -0.25
+        {D3DTSS_TCI_CAMERASPACENORMAL, 0, -1, kGreen},           // u' = 0.75
+        {D3DTSS_TCI_CAMERASPACENORMAL, 1, 0, kGreen},            // u' = 0.75
+        {D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR, 0, -1, kGreen}, // R = (0, 0, -1): u' = 0.75
+        {D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR, h, -h, kGreen}, // R = (1, 0, 0): u' = 0.75
+        {D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR, -h, -h, kRed},  // R = (-1, 0, 0): u' = -0.25, clamped
+        {D3DTSS_TCI_CAMERASPACENORMAL, -1, 0, kRed},             // u' = -0.25
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.source << " " << c.nx << " " << c.nz);
@@ -323,8 +354,8 @@ TEST_F(TextureTest, BumpMapShiftsTheNextStageLookup) {
     ASSERT_EQ(device_->CreateTexture(1, 1, 1, 0, D3DFMT_V8U8, D3DPOOL_MANAGED, bump.out(), nullptr), D3D_OK);
     D3DLOCKED_RECT lr;
     ASSERT_EQ(bump->LockRect(0, &lr, nullptr, 0), D3D_OK);
-    static_cast<BYTE*>(lr.pBits)[0] = 127;  // du = 1
-    static_cast<BYTE*>(lr.pBits)[1] = 0;    // dv = 0
+    static_cast<BYTE*>(lr.pBits)[0] = 127; // du = 1
+    static_cast<BYTE*>(lr.pBits)[1] = 0;   // dv = 0
     ASSERT_EQ(bump->UnlockRect(0), D3D_OK);
     Com<IDirect3DTexture9> colour(MakeTexture(2, 1, {kRed, kGreen}));
     ASSERT_EQ(device_->SetTexture(0, bump.get()), D3D_OK);
@@ -339,7 +370,7 @@ TEST_F(TextureTest, BumpMapShiftsTheNextStageLookup) {
     device_->SetSamplerState(1, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
     Clear(kBlack);
     DrawUp(D3DPT_TRIANGLEFAN, kScreenTexFvf, TexQuad(-0.5f, -0.5f, 15.5f, 15.5f, 0, 0, 1, 1), 2);
-    EXPECT_EQ(Pixel(2, 2), kGreen);  // u = 0.16 + 0.5
+    EXPECT_EQ(Pixel(2, 2), kGreen); // u = 0.16 + 0.5
     device_->SetTextureStageState(0, D3DTSS_BUMPENVMAT00, 0);
     DrawUp(D3DPT_TRIANGLEFAN, kScreenTexFvf, TexQuad(-0.5f, -0.5f, 15.5f, 15.5f, 0, 0, 1, 1), 2);
     EXPECT_EQ(Pixel(2, 2), kRed);
@@ -353,8 +384,8 @@ TEST_F(TextureTest, LockedChangesReachTheNextDraw) {
     ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1), D3D_OK);
     Com<IDirect3DVertexBuffer9> vb;
     const auto quad = TexQuad(0, 0, 16, 16, 0, 0, 1, 1);
-    ASSERT_EQ(device_->CreateVertexBuffer(sizeof(ScreenTexVertex) * 4, 0, kScreenTexFvf, D3DPOOL_MANAGED, vb.out(),
-                                          nullptr),
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof(ScreenTexVertex) * 4, 0, kScreenTexFvf, D3DPOOL_MANAGED,
+                                          vb.out(), nullptr),
               D3D_OK);
     void* data = nullptr;
     ASSERT_EQ(vb->Lock(0, 0, &data, 0), D3D_OK);
@@ -379,8 +410,8 @@ TEST_F(TextureTest, LockedChangesReachTheNextDraw) {
     // A partial lock of the vertex buffer: move the second half of the quad off the left.
     ASSERT_EQ(vb->Lock(2 * sizeof(ScreenTexVertex), 2 * sizeof(ScreenTexVertex), &data, 0), D3D_OK);
     auto* v = static_cast<ScreenTexVertex*>(data);
-    v[0].x = 8;  // vertex 2
-    v[1].x = 0;  // vertex 3 (unchanged)
+    v[0].x = 8; // vertex 2
+    v[1].x = 0; // vertex 3 (unchanged)
     ASSERT_EQ(vb->Unlock(), D3D_OK);
     Clear(kBlack);
     draw();
@@ -392,8 +423,8 @@ TEST_F(TextureTest, LockedChangesReachTheNextDraw) {
 
 TEST_F(TextureTest, RenderToTextureThenReadAndSampleIt) {
     Com<IDirect3DTexture9> target;
-    ASSERT_EQ(device_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, target.out(),
-                                     nullptr),
+    ASSERT_EQ(device_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                     target.out(), nullptr),
               D3D_OK);
     Com<IDirect3DSurface9> level;
     ASSERT_EQ(target->GetSurfaceLevel(0, level.out()), D3D_OK);
@@ -403,7 +434,8 @@ TEST_F(TextureTest, RenderToTextureThenReadAndSampleIt) {
     FillRect(0, 0, 4, 8, kRed);
     const std::vector<D3DCOLOR> drawn = Read(level.get());
     for (UINT y = 0; y < 8; ++y)
-        for (UINT x = 0; x < 8; ++x) ASSERT_EQ(drawn[y * 8 + x], x < 4 ? kRed : kBlue) << x << ", " << y;
+        for (UINT x = 0; x < 8; ++x)
+            ASSERT_EQ(drawn[y * 8 + x], x < 4 ? kRed : kBlue) << x << ", " << y;
 
     // Back to the back buffer, the texture on a quad.
     ASSERT_EQ(device_->SetRenderTarget(0, backBuffer_.get()), D3D_OK);
@@ -415,13 +447,17 @@ TEST_F(TextureTest, RenderToTextureThenReadAndSampleIt) {
     const std::vector<D3DCOLOR> pixels = Read();
     for (UINT y = 0; y < kHeight; ++y)
         for (UINT x = 0; x < kWidth; ++x)
-            ASSERT_EQ(pixels[y * kWidth + x], x >= 8 || y >= 8 ? kBlack : x < 4 ? kRed : kBlue) << x << ", " << y;
+            ASSERT_EQ(pixels[y * kWidth + x], x >= 8 || y >= 8 ? kBlack
+                                              : x < 4          ? kRed
+                                                               : kBlue)
+                << x << ", " << y;
     ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
 }
 
 TEST_F(TextureTest, StretchRectAndColorFillWorkOnTargets) {
     Com<IDirect3DSurface9> target;
-    ASSERT_EQ(device_->CreateRenderTarget(8, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, TRUE, target.out(), nullptr),
+    ASSERT_EQ(device_->CreateRenderTarget(8, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, TRUE, target.out(),
+                                          nullptr),
               D3D_OK);
     Clear(kBlack);
     FillRect(0, 0, 8, 16, kRed);
@@ -436,7 +472,8 @@ TEST_F(TextureTest, StretchRectAndColorFillWorkOnTargets) {
     D3DLOCKED_RECT lr;
     ASSERT_EQ(target->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
     const auto at = [&](int x, int y) {
-        return platform::d3d9::ReadArgb(D3DFMT_A8R8G8B8, static_cast<const BYTE*>(lr.pBits) + y * lr.Pitch + x * 4);
+        return platform::d3d9::ReadArgb(D3DFMT_A8R8G8B8,
+                                        static_cast<const BYTE*>(lr.pBits) + y * lr.Pitch + x * 4);
     };
     EXPECT_EQ(at(2, 2), kGreen);
     EXPECT_EQ(at(1, 1), kRed);
@@ -444,8 +481,9 @@ TEST_F(TextureTest, StretchRectAndColorFillWorkOnTargets) {
     ASSERT_EQ(target->UnlockRect(), D3D_OK);
     // From an off-screen plain surface in CPU memory onto the back buffer.
     Com<IDirect3DSurface9> plain;
-    ASSERT_EQ(device_->CreateOffscreenPlainSurface(2, 2, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, plain.out(), nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        device_->CreateOffscreenPlainSurface(2, 2, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, plain.out(), nullptr),
+        D3D_OK);
     ASSERT_EQ(plain->LockRect(&lr, nullptr, 0), D3D_OK);
     for (int i = 0; i < 4; ++i)
         platform::d3d9::WriteArgb(D3DFMT_A8R8G8B8, i < 2 ? kBlue : kWhite,
@@ -459,4 +497,4 @@ TEST_F(TextureTest, StretchRectAndColorFillWorkOnTargets) {
     EXPECT_EQ(pixels[9 * kWidth + 2], kRed);
 }
 
-}  // namespace
+} // namespace

@@ -9,15 +9,23 @@ int g_loads = 0;
 struct CountLoads {
     CountLoads() { ++g_loads; }
 } g_countLoads;
-}  // namespace
+} // namespace
 
 extern "C" {
 
-__attribute__((visibility("default"))) int PluginAnswer() { return 42; }
-__attribute__((visibility("default"))) int PluginTwice(int value) { return 2 * value; }
-__attribute__((visibility("default"))) int PluginLoads() { return g_loads; }
+__attribute__((visibility("default"))) int PluginAnswer() {
+    return 42;
+}
+__attribute__((visibility("default"))) int PluginTwice(int value) {
+    return 2 * value;
+}
+__attribute__((visibility("default"))) int PluginLoads() {
+    return g_loads;
+}
 // Keeps the C library a dependency whose symbols dlsym would also find.
-__attribute__((visibility("default"))) void* PluginAllocate(size_t bytes) { return std::malloc(bytes); }
+__attribute__((visibility("default"))) void* PluginAllocate(size_t bytes) {
+    return std::malloc(bytes);
+}
 
 __attribute__((visibility("default"))) extern const platform::win32::ExportOrdinal wq5_export_ordinals[] = {
     {2, "PluginAnswer"},
