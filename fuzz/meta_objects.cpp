@@ -1,12 +1,15 @@
 // Neutral model documents read through the meta-object core: the text is parsed with the load chain
-// (references from positions of any value), every node is read as binary data, reference and
-// checksum, and the tree is written with the save chain, whose text must parse again.
+// (references from positions of any value) and written with the save chain; read back, every
+// reference names the node at its target's place. Then every node is read as binary data, reference
+// and checksum, and the tree is written again, whose text must parse.
 #include "libs/TviaMetaApi/metaread/metaref.h"
 #include "platform/catalog/metatree/meta_tree_store.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -20,7 +23,8 @@ void Check(bool ok) {
     if (!ok) __builtin_trap();
 }
 
-// Every node of the tree, taken before anything reads members (reads may create them).
+// Every node of the chain from root with their subtrees, in pre-order, taken before anything reads
+// members (reads may create them).
 std::vector<metaTreePtrT> Nodes(metaTreeApi* api, metaTreePtrT root) {
     std::vector<metaTreePtrT> nodes;
     for (metaTreePtrT n = root; n;) {
@@ -36,6 +40,75 @@ std::vector<metaTreePtrT> Nodes(metaTreeApi* api, metaTreePtrT root) {
     return nodes;
 }
 
+// The deepest level of the chain from root (a top-level node is on level 1).
+size_t Depth(metaTreeApi* api, metaTreePtrT root) {
+    size_t depth = 0, deepest = 0;
+    for (metaTreePtrT n = root; n;) {
+        deepest = std::max(deepest, depth + 1);
+        metaTreePtrT next = nullptr;
+        api->firstChild(n, &next);
+        if (next) ++depth;
+        while (!next && n) {
+            api->nextSibling(n, &next);
+            if (!next) {
+                api->parentNode(n, &n);
+                if (n) --depth;
+            }
+        }
+        n = next;
+    }
+    return deepest;
+}
+
+// again is doc written with the save chain and read back: the reader refuses it exactly when the
+// written tree is deeper than it takes (complete target data and members made by reads add levels).
+bool ReadBack(metaTreeApi* api, const metaObjectC& doc, const metaObjectC& again) {
+    const bool readable = Depth(api, doc.getNode()) <= static_cast<size_t>(platform::catalog::kMaxTextDepth);
+    Check((again.getNode() != nullptr) == readable);
+    return readable;
+}
+
+bool Named(metaTreePtrT node, const char* name) {
+    return node && metaObjectC(node, 0).isNamed(name);
+}
+
+// Written and read back, each reference of doc names the node at its target's pre-order place.
+// References and targets inside a reference's target data are left out: the passes rewrite that data.
+void CheckReferencesRoundTrip(metaTreeApi* api, metaObjectC& doc) {
+    metaObjectC again(doc.toText(0, 0), 1, 1);
+    if (!ReadBack(api, doc, again)) return;
+    const std::vector<metaTreePtrT> before = Nodes(api, doc.getNode()); // the save completed every reference
+    const std::vector<metaTreePtrT> after = Nodes(api, again.getNode());
+    Check(before.size() == after.size());
+    std::unordered_map<metaTreePtrT, size_t> placeBefore, placeAfter;
+    std::vector<bool> inTargetData(before.size());
+    for (size_t k = 0; k < before.size(); ++k) {
+        placeBefore[before[k]] = k;
+        placeAfter[after[k]] = k;
+        metaTreePtrT parent = nullptr;
+        api->parentNode(before[k], &parent);
+        if (!parent) continue;
+        metaTreePtrT grandparent = nullptr;
+        api->parentNode(parent, &grandparent);
+        inTargetData[k] =
+            inTargetData[placeBefore[parent]] || (Named(parent, "REFTRGPTR") && Named(grandparent, "MOREF"));
+    }
+    for (size_t k = 0; k < before.size(); ++k) {
+        if (!Named(before[k], "MOREF") || inTargetData[k]) continue;
+        Check(Named(after[k], "MOREF"));
+        metaTreePtrT target = metaObjectRefC(before[k], 0).getTarget();
+        metaTreePtrT found = metaObjectRefC(after[k], 0).getTarget();
+        const auto t = target ? placeBefore.find(target) : placeBefore.end();
+        if (t != placeBefore.end() && inTargetData[t->second]) continue;
+        if (t == placeBefore.end()) {
+            Check(found == nullptr);
+        } else {
+            const auto f = found ? placeAfter.find(found) : placeAfter.end();
+            Check(f != placeAfter.end() && f->second == t->second);
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,25 +117,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     metaObjectC doc(text.c_str(), 1, 1);
     if (!doc.getNode()) return 0;
+    CheckReferencesRoundTrip(api, doc);
 
     std::vector<uint8_t> buffer;
     for (metaTreePtrT n : Nodes(api, doc.getNode())) {
         metaObjBinDataC bin(n, 0);
         const int32_t size = bin.getSize();
+        mzComStringC asText;
+        const int32_t decoded = bin.getDataAsString(asText);
+        Check(decoded >= 0 && decoded <= std::max(size, 0));
         if (size > 0 && size <= (1 << 16)) {
             buffer.assign(static_cast<size_t>(size), 0);
             const int32_t got = bin.getData(buffer.data(), size);
-            Check(got >= 0 && got <= size);
-            mzComStringC asText;
-            Check(bin.getDataAsString(asText) == got);
+            Check(got == decoded);
         }
-        if (metaObjectC(n, 0).isNamed("MOREF")) metaObjectRefC(n, 0).getTarget();
-        if (metaObjectC(n, 0).isNamed("MOCRC")) metaObjectCRCC(n, 0).verifyCrc();
+        if (Named(n, "MOREF")) metaObjectRefC(n, 0).getTarget();
+        if (Named(n, "MOCRC")) metaObjectCRCC(n, 0).verifyCrc();
     }
 
-    const mzComStringC written = doc.toText(0, 0);
-    metaObjectC again(written, 1, 1);
-    Check(again.getNode() != nullptr);
-    again.toText(0, 1);
+    metaObjectC again(doc.toText(0, 0), 1, 1);
+    if (ReadBack(api, doc, again)) again.toText(0, 1);
     return 0;
 }
