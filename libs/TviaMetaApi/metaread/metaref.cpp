@@ -232,11 +232,11 @@ void StoreValue(metaTreePtrT member, uint64_t value, int bytes) {
     mRefTargetPtrC(member, 0).setData(buffer, bytes, 0);
 }
 
-// True when the reference's target data is what setData writes: CODE, SIZE and DATA, in that order,
-// each holding one value.
-bool HasFullTargetData(metaTreeApi* api, const metaObjectRefC& ref) {
-    metaTreePtrT member = ref.findChild(kRefTargetKey);
+// True when member (a reference's target data) is what setData writes: CODE, SIZE and DATA, in that
+// order, each holding one value; the three value nodes go to values.
+bool IsFullTargetData(metaTreeApi* api, metaTreePtrT member, metaTreePtrT (&values)[3]) {
     metaTreePtrT c = member ? firstChild(api, member) : nullptr;
+    int k = 0;
     for (const char16_t* key : {u"CODE", u"SIZE", u"DATA"}) {
         if (!c || !meta_detail::isNamedKey(api, c, key)) return false;
         metaTreePtrT value = firstChild(api, c);
@@ -244,9 +244,27 @@ bool HasFullTargetData(metaTreeApi* api, const metaObjectRefC& ref) {
         if (!value || nextSibling(api, value) || firstChild(api, value) ||
             meta_detail::nameOf(api, value, &name))
             return false;
+        values[k++] = value;
         c = nextSibling(api, c);
     }
     return c == nullptr;
+}
+
+// The written form of a reference, the copy that stands for it: the position goes into its target
+// data in place when that has the full form (the same nodes setData would make), else by setData.
+void StorePosition(metaTreeApi* api, metaTreePtrT copy, int32_t position) {
+    metaObjectRefC written(copy, 0);
+    metaTreePtrT values[3] = {};
+    if (!IsFullTargetData(api, written.findChild(kRefTargetKey), values)) {
+        StoreValue(written.getChild(kRefTargetKey), static_cast<uint32_t>(position), 4);
+        return;
+    }
+    uint8_t bytes[4] = {};
+    PutLittleEndian(bytes, static_cast<uint32_t>(position), 4);
+    const std::u16string text = meta_detail::encodeBinData(bytes, 4);
+    api->setNodeInt(values[0], 0);
+    api->setNodeInt(values[1], 4);
+    api->setNodeString(values[2], text.data(), static_cast<int32_t>(text.size()));
 }
 
 // The references below ref's node (not inside the target data of a reference), each with its node in
@@ -350,7 +368,9 @@ int32_t metaObjectRefC::beginSave(metaTreePtrT root) {
     // CODE, SIZE, DATA form: a reference that holds another form (none, an empty member, extra
     // nodes) takes the full one now, so that every node keeps its position in the written copy.
     metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
-    if (api && !HasFullTargetData(api, *this)) StoreValue(getChild(kRefTargetKey), StoredValue(*this, 8), 8);
+    metaTreePtrT values[3] = {};
+    if (api && !IsFullTargetData(api, findChild(kRefTargetKey), values))
+        StoreValue(getChild(kRefTargetKey), StoredValue(*this, 8), 8);
     return beginPass(root);
 }
 int32_t metaObjectRefC::beginLoad(metaTreePtrT root) {
@@ -376,7 +396,7 @@ metaTreePtrT metaObjectRefC::save(metaTreePtrT root) {
     for (const auto& [held, out] : written) {
         const int32_t position = index.positionOfTarget(held, StoredValue(metaObjectRefC(held, 0), 8),
                                                         -kRefSearchWindow, kRefSearchWindow);
-        StoreValue(metaObjectRefC(out, 0).getChild(kRefTargetKey), static_cast<uint32_t>(position), 4);
+        StorePosition(api, out, position);
     }
     return copy;
 }
