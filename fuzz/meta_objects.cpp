@@ -1,7 +1,7 @@
 // Neutral model documents read through the meta-object core: the text is parsed with the load chain
-// (references from positions of any value) and written with the save chain; read back, every
-// reference names the node at its target's place. Then every node is read as binary data, reference
-// and checksum, and the tree is written again, whose text must parse.
+// (references from positions of any value), every node is read as binary data, reference and
+// checksum, and the tree is written with the save chain; read back, every reference names the node
+// at its target's place.
 #include "libs/TviaMetaApi/metaread/metaref.h"
 #include "platform/catalog/metatree/meta_tree_store.h"
 
@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,44 +68,55 @@ bool ReadBack(metaTreeApi* api, const metaObjectC& doc, const metaObjectC& again
     return readable;
 }
 
+// The place of each node in a pre-order list, found by handle.
+class Places {
+public:
+    explicit Places(const std::vector<metaTreePtrT>& nodes) {
+        byNode_.reserve(nodes.size());
+        for (size_t k = 0; k < nodes.size(); ++k)
+            byNode_.emplace_back(nodes[k], k);
+        std::sort(byNode_.begin(), byNode_.end());
+    }
+    // SIZE_MAX for a node that is not in the list.
+    size_t of(metaTreePtrT node) const {
+        const auto it = std::lower_bound(byNode_.begin(), byNode_.end(), std::make_pair(node, size_t{0}));
+        return it != byNode_.end() && it->first == node ? it->second : SIZE_MAX;
+    }
+
+private:
+    std::vector<std::pair<metaTreePtrT, size_t>> byNode_;
+};
+
 bool Named(metaTreePtrT node, const char* name) {
     return node && metaObjectC(node, 0).isNamed(name);
 }
 
 // Written and read back, each reference of doc names the node at its target's pre-order place.
 // References and targets inside a reference's target data are left out: the passes rewrite that data.
-void CheckReferencesRoundTrip(metaTreeApi* api, metaObjectC& doc) {
-    metaObjectC again(doc.toText(0, 0), 1, 1);
+void CheckReferencesRoundTrip(metaTreeApi* api, metaObjectC& doc, int32_t layout) {
+    metaObjectC again(doc.toText(0, layout), 1, 1);
     if (!ReadBack(api, doc, again)) return;
     const std::vector<metaTreePtrT> before = Nodes(api, doc.getNode()); // the save completed every reference
     const std::vector<metaTreePtrT> after = Nodes(api, again.getNode());
     Check(before.size() == after.size());
-    std::unordered_map<metaTreePtrT, size_t> placeBefore, placeAfter;
+    const Places placeBefore(before), placeAfter(after);
     std::vector<bool> inTargetData(before.size());
     for (size_t k = 0; k < before.size(); ++k) {
-        placeBefore[before[k]] = k;
-        placeAfter[after[k]] = k;
         metaTreePtrT parent = nullptr;
         api->parentNode(before[k], &parent);
         if (!parent) continue;
         metaTreePtrT grandparent = nullptr;
         api->parentNode(parent, &grandparent);
-        inTargetData[k] =
-            inTargetData[placeBefore[parent]] || (Named(parent, "REFTRGPTR") && Named(grandparent, "MOREF"));
+        inTargetData[k] = inTargetData[placeBefore.of(parent)] ||
+                          (Named(parent, "REFTRGPTR") && Named(grandparent, "MOREF"));
     }
     for (size_t k = 0; k < before.size(); ++k) {
         if (!Named(before[k], "MOREF") || inTargetData[k]) continue;
         Check(Named(after[k], "MOREF"));
-        metaTreePtrT target = metaObjectRefC(before[k], 0).getTarget();
+        const size_t target = placeBefore.of(metaObjectRefC(before[k], 0).getTarget());
+        if (target != SIZE_MAX && inTargetData[target]) continue;
         metaTreePtrT found = metaObjectRefC(after[k], 0).getTarget();
-        const auto t = target ? placeBefore.find(target) : placeBefore.end();
-        if (t != placeBefore.end() && inTargetData[t->second]) continue;
-        if (t == placeBefore.end()) {
-            Check(found == nullptr);
-        } else {
-            const auto f = found ? placeAfter.find(found) : placeAfter.end();
-            Check(f != placeAfter.end() && f->second == t->second);
-        }
+        Check(target == SIZE_MAX ? found == nullptr : placeAfter.of(found) == target);
     }
 }
 
@@ -117,7 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     metaObjectC doc(text.c_str(), 1, 1);
     if (!doc.getNode()) return 0;
-    CheckReferencesRoundTrip(api, doc);
 
     std::vector<uint8_t> buffer;
     for (metaTreePtrT n : Nodes(api, doc.getNode())) {
@@ -134,8 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (Named(n, "MOREF")) metaObjectRefC(n, 0).getTarget();
         if (Named(n, "MOCRC")) metaObjectCRCC(n, 0).verifyCrc();
     }
-
-    metaObjectC again(doc.toText(0, 0), 1, 1);
-    if (ReadBack(api, doc, again)) again.toText(0, 1);
+    // The reads made members (SIZE everywhere, target data of references): the tree is written and
+    // read back as it is now, in the layout the input's length chooses.
+    CheckReferencesRoundTrip(api, doc, static_cast<int32_t>(size % 2));
     return 0;
 }
