@@ -265,7 +265,10 @@ def main():
                     permitted = header_owners & allowed.get(owner, set())
                     if not permitted:
                         names = ", ".join(sorted(header_owners))
-                        errors.append(f"{current} includes {header} of {names}, which {owner} does not link")
+                        error = f"{current} includes {header} of {names}, which {owner} does not link"
+                        if owner in rank and any(rank.get(other, -1) >= rank[owner] for other in header_owners):
+                            error += f", on a later line of {doc_name}: up the order"
+                        errors.append(error)
                         continue
                     for other in permitted:
                         if owner in rank and other in rank:
