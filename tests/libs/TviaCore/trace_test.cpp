@@ -81,7 +81,7 @@ TEST(Tracing, CallsAndFramesWriteTheirEnterAndLeaveTexts) {
     EXPECT_EQ(&traceLeaveCallResult(text, kFile, kSignature, 7, "name()", 5000), &text);
     EXPECT_EQ(core.messages(),
               (std::vector<std::string>{"Enter Call UF_ask", "Leave Call UF_ask", "Enter Frame routine",
-                                        "Leave Frame routine", "Enter Frame ", "Leave Frame",
+                                        "Leave Frame routine", "Enter Frame ", "Leave Frame ",
                                         "Leave Call count() -> -1", "Leave Call name() -> unknown"}));
 }
 
