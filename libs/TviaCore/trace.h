@@ -127,3 +127,11 @@ const T& traceLeaveCallResult(const T& value, const char* file, const char* sign
         traceLeaveCallText(traceUnknownValueText(), file, signature, line, callText, level);
     return value;
 }
+
+// One record of the default channel; the message expression is evaluated only when the channel
+// admits the level, so a disabled record builds no text.
+#define TVIA_TRACE(file, level, message)                                                                     \
+    do {                                                                                                     \
+        if (traceAdmits(g_traceDefault, (level)))                                                            \
+            traceWrite(g_traceDefault, (level), (file), __PRETTY_FUNCTION__, __LINE__, mzComStringC(message));  \
+    } while (0)
