@@ -76,8 +76,8 @@ void splashButtonC::setText(const char* text) {
 
 bool TviaCadCommInit(int flags) {
     traceFrameC frame(kTraceFile, __PRETTY_FUNCTION__, __LINE__, "TviaCadCommInit", kTraceLevelDetail);
-    TRACE(kTraceLevelDetail,
-          mzComStringC("Module:'") + moduleFileNameString(reinterpret_cast<const void*>(&TviaCadCommInit)) + "'");
+    TRACE(kTraceLevelDetail, mzComStringC("Module:'") +
+                                 moduleFileNameString(reinterpret_cast<const void*>(&TviaCadCommInit)) + "'");
     if (mzComEngineStartup(static_cast<uint32_t>(flags)) != mzStatusOk) return false;
     TRACE(kTraceLevelDetail, "Engine startup complete");
     enableSystemMarshaller(1);
@@ -109,15 +109,16 @@ bool setUserApplication(const mzComPtrT<mzIDispatch>& application, const mzComSt
         for (const lifecycleSignalS& s : kLifecycleSignals) {
             const mzComVariantC object = variantFromObject(receiver);
             mzComVariantC answer;
-            if (TviaCadXchg::invokeDispatchMethodRaw(target, mzComStringC("connectsignal"), kInvokeMethod, answer,
-                                                     s.signal, object, s.receiver) != 0)
+            if (TviaCadXchg::invokeDispatchMethodRaw(target, mzComStringC("connectsignal"), kInvokeMethod,
+                                                     answer, s.signal, object, s.receiver) != 0)
                 displayLastInvokeException();
         }
     } else {
         TRACE(kTraceLevelInfo, "Skip Application Proxy");
     }
     splash.addDot();
-    if (app->registerIdentity(name, version, mzComStringC("tvia"), mzComStringC("ifaces"), name) != mzStatusOk)
+    if (app->registerIdentity(name, version, mzComStringC("tvia"), mzComStringC("ifaces"), name) !=
+        mzStatusOk)
         return false;
     splash.addDot();
     userApplicationName = name.toNarrowString();
@@ -129,7 +130,8 @@ bool setUserApplication(const mzComPtrT<mzIDispatch>& application, const mzComSt
     return true;
 }
 
-bool loadEnvironment(const mzComPtrT<mzIDispatch>& application, const char* name, const mzComStringC& version) {
+bool loadEnvironment(const mzComPtrT<mzIDispatch>& application, const char* name,
+                     const mzComStringC& version) {
     traceFrameC frame(kTraceFile, __PRETTY_FUNCTION__, __LINE__, "loadEnvironment", kTraceLevelDetail);
     userApplication = mzIDispatchC(mzComPtrT<mzIDispatch>::queryFrom(application.get()));
     userApplicationName = name ? name : "";

@@ -28,7 +28,8 @@ bool TviaCadCommInit(int flags);
 bool setUserApplication(const mzComPtrT<mzIDispatch>& application, const mzComStringC& name,
                         const mzComStringC& version);
 // The registration of the identity only, without user interface and signals.
-bool loadEnvironment(const mzComPtrT<mzIDispatch>& application, const char* name, const mzComStringC& version);
+bool loadEnvironment(const mzComPtrT<mzIDispatch>& application, const char* name,
+                     const mzComStringC& version);
 // True when the context and configuration services can be created.
 bool TviaCadEnvironmentCheck();
 // Asks the framework's service loop to quit; true when delivered or when there is nothing to ask.

@@ -104,8 +104,8 @@ mzComVariantC globalOptionsC::getOption(const mzComStringC& section, const mzCom
     TRACE(kTraceLevelInfo, "APICTXENTRY");
     const apiContextGuardC context;
     mzComVariantC value;
-    const int status = invokeDispatchMethodRaw(*this, mzComStringC("GetGlobalOption"), kInvokeMethod, value,
-                                               section, key);
+    const int status =
+        invokeDispatchMethodRaw(*this, mzComStringC("GetGlobalOption"), kInvokeMethod, value, section, key);
     if (status == 0 && !value.isEmpty()) {
         TRACE(kTraceLevelInfo, "return config Value");
         return value;
@@ -115,8 +115,8 @@ mzComVariantC globalOptionsC::getOption(const mzComStringC& section, const mzCom
     return defaultValue;
 }
 
-mzComVariantArrayC globalOptionsC::readArray(const char* method, const char* record, const mzComStringC& section,
-                                             const mzComStringC& key) const {
+mzComVariantArrayC globalOptionsC::readArray(const char* method, const char* record,
+                                             const mzComStringC& section, const mzComStringC& key) const {
     TRACE(kTraceLevelInfo, mzComStringC(record) + section + "," + key);
     TRACE(kTraceLevelInfo, "APICTXENTRY");
     const apiContextGuardC context;
@@ -135,7 +135,8 @@ mzComVariantArrayC globalOptionsC::readArray(const char* method, const char* rec
     return {};
 }
 
-mzComVariantArrayC globalOptionsC::getOptionArray(const mzComStringC& section, const mzComStringC& key) const {
+mzComVariantArrayC globalOptionsC::getOptionArray(const mzComStringC& section,
+                                                  const mzComStringC& key) const {
     return readArray("GetGlobalOptionArray", "getGlobalOptionArray:", section, key);
 }
 

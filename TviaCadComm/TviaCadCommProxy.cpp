@@ -12,8 +12,8 @@ using Self = cadApplicationProxyC;
 
 // A method table's entry: its signature in describe mode (no object), else the member.
 #define PROXY_ENTRY(name, body, ...)                                                                         \
-    void name(void* object, proxyArgumentListC& args, proxyAutoTypeCastC& result, proxySignatureT& signature, \
-              bool flag) {                                                                                   \
+    void name(void* object, proxyArgumentListC& args, proxyAutoTypeCastC& result,                            \
+              proxySignatureT& signature, bool flag) {                                                       \
         static const std::type_info* const kSignature[] = {__VA_ARGS__, nullptr};                            \
         signature = kSignature;                                                                              \
         if (!object) return;                                                                                 \
@@ -36,20 +36,22 @@ PROXY_ENTRY(CommandLineInitialized, result.value = self->OnCommandLineInitialize
 PROXY_ENTRY(ApplicationTerminated, result.value = self->OnApplicationTerminated(), &typeid(int*))
 PROXY_ENTRY(Name, result.value = self->CadName(), &typeid(mzComStringC*))
 PROXY_ENTRY(Version, result.value = self->CadVersion(), &typeid(mzComStringC*))
-PROXY_ENTRY(GetObjectEntry,
-            {
-                mzComPtrT<mzIDispatch> made;
-                self->getObject(args.at(0).toString(flag), made);
-                result.value = DispatchValue(made);
-            },
-            &typeid(mzComPtrT<mzIDispatch>*), &typeid(mzComStringC*))
-PROXY_ENTRY(CreateObjectEntry,
-            {
-                mzComPtrT<mzIDispatch> made;
-                self->createObject(args.at(0).toString(flag), made);
-                result.value = DispatchValue(made);
-            },
-            &typeid(mzComPtrT<mzIDispatch>*), &typeid(mzComStringC*))
+PROXY_ENTRY(
+    GetObjectEntry,
+    {
+        mzComPtrT<mzIDispatch> made;
+        self->getObject(args.at(0).toString(flag), made);
+        result.value = DispatchValue(made);
+    },
+    &typeid(mzComPtrT<mzIDispatch>*), &typeid(mzComStringC*))
+PROXY_ENTRY(
+    CreateObjectEntry,
+    {
+        mzComPtrT<mzIDispatch> made;
+        self->createObject(args.at(0).toString(flag), made);
+        result.value = DispatchValue(made);
+    },
+    &typeid(mzComPtrT<mzIDispatch>*), &typeid(mzComStringC*))
 
 const proxyMethodEntryS kMethods[] = {
     {"OnApplicationInitialized", kProxyCall, 0, &ApplicationInitialized},
@@ -135,7 +137,8 @@ unsigned cadApplicationProxyC::getExternalConnectionCount(int& count) {
     const mzIDispatchC framework = getFramework();
     if (!framework) return 1;
     int32_t number = 0;
-    if (framework.getProperty(mzComStringC("externalConnectionCount")).toInt(number) != mzStatusOk) number = 0;
+    if (framework.getProperty(mzComStringC("externalConnectionCount")).toInt(number) != mzStatusOk)
+        number = 0;
     count = number;
     TRACE(kTraceLevelInfo, mzComStringC("Connections:") + mzComStringC::number(int64_t{number}, 10));
     return 0;

@@ -10,7 +10,9 @@
 
 namespace TviaCadComm {
 
-class cadApplicationProxyC : public proxyObjectC, public mzComServerStateEventC, public mzIComAppMessageIface {
+class cadApplicationProxyC : public proxyObjectC,
+                             public mzComServerStateEventC,
+                             public mzIComAppMessageIface {
 public:
     cadApplicationProxyC();
 

@@ -45,8 +45,8 @@ mzIDispatchC argumentToDispatch(proxyAutoTypeCastC& argument) {
 
 mzIDispatchC getDispatchFromMetaObject(metaTreePtrT node, int32_t flag) {
     const mzComStringC name = metaObjectC(node, 0).getName();
-    traceFrameC frame(kSourceFile, kMetaSignature, __LINE__, mzComStringC("getDispatchFromMetaObject for:") + name,
-                      kTraceLevelInfo);
+    traceFrameC frame(kSourceFile, kMetaSignature, __LINE__,
+                      mzComStringC("getDispatchFromMetaObject for:") + name, kTraceLevelInfo);
     const mzIDispatchC factory = mzIDispatchC::create("vuredoru.metaobjectfactory");
     if (!factory) return {};
     mzComVariantC made;

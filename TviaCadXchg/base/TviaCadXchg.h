@@ -203,13 +203,14 @@ inline int invokeDispatchMethod1ObjectRaw(const mzIDispatchC& o, const mzComStri
                                           mzComVariantC& r, const mzIDispatchC& a) {
     return invokeDispatchMethodRaw(o, m, k, r, a);
 }
-inline int invokeDispatchMethod4Raw(const mzIDispatchC& o, const mzComStringC& m, uint32_t k, mzComVariantC& r,
-                                    const mzComStringC& a, int32_t b, int32_t c, const mzComVariantArrayC& d) {
+inline int invokeDispatchMethod4Raw(const mzIDispatchC& o, const mzComStringC& m, uint32_t k,
+                                    mzComVariantC& r, const mzComStringC& a, int32_t b, int32_t c,
+                                    const mzComVariantArrayC& d) {
     return invokeDispatchMethodRaw(o, m, k, r, a, b, c, d);
 }
-inline int invokeDispatchMethod5Raw(const mzIDispatchC& o, const mzComStringC& m, uint32_t k, mzComVariantC& r,
-                                    const mzComStringC& a, int32_t b, int32_t c, const mzComVariantArrayC& d,
-                                    mzIUnknown* e) {
+inline int invokeDispatchMethod5Raw(const mzIDispatchC& o, const mzComStringC& m, uint32_t k,
+                                    mzComVariantC& r, const mzComStringC& a, int32_t b, int32_t c,
+                                    const mzComVariantArrayC& d, mzIUnknown* e) {
     return invokeDispatchMethodRaw(o, m, k, r, a, b, c, d, e);
 }
 
@@ -225,19 +226,20 @@ inline mzComVariantC dispatchInvokeNoArgs(const mzIDispatchC& o, const mzComStri
 inline mzComVariantC dispatchInvokeInt(const mzIDispatchC& o, const mzComStringC& m, int32_t a) {
     return dispatchInvoke(o, m, a);
 }
-inline mzComVariantC dispatchInvoke1Object(const mzIDispatchC& o, const mzComStringC& m, const mzIDispatchC& a) {
+inline mzComVariantC dispatchInvoke1Object(const mzIDispatchC& o, const mzComStringC& m,
+                                           const mzIDispatchC& a) {
     return dispatchInvoke(o, m, a);
 }
-inline mzComVariantC dispatchInvoke2Object(const mzIDispatchC& o, const mzComStringC& m, const mzIDispatchC& a,
-                                           const mzComStringC& b) {
+inline mzComVariantC dispatchInvoke2Object(const mzIDispatchC& o, const mzComStringC& m,
+                                           const mzIDispatchC& a, const mzComStringC& b) {
     return dispatchInvoke(o, m, a, b);
 }
 inline mzComVariantC dispatchInvoke2(const mzIDispatchC& o, const mzComStringC& m, const mzComStringC& a,
                                      const mzComVariantC& b) {
     return dispatchInvoke(o, m, a, b);
 }
-inline mzComVariantC dispatchInvoke2Variants(const mzIDispatchC& o, const mzComStringC& m, const mzComVariantC& a,
-                                             const mzComVariantC& b) {
+inline mzComVariantC dispatchInvoke2Variants(const mzIDispatchC& o, const mzComStringC& m,
+                                             const mzComVariantC& a, const mzComVariantC& b) {
     return dispatchInvoke(o, m, a, b);
 }
 inline mzComVariantC dispatchInvoke3(const mzIDispatchC& o, const mzComStringC& m, const mzComStringC& a,

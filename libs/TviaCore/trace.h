@@ -133,5 +133,6 @@ const T& traceLeaveCallResult(const T& value, const char* file, const char* sign
 #define TVIA_TRACE(file, level, message)                                                                     \
     do {                                                                                                     \
         if (traceAdmits(g_traceDefault, (level)))                                                            \
-            traceWrite(g_traceDefault, (level), (file), __PRETTY_FUNCTION__, __LINE__, mzComStringC(message));  \
+            traceWrite(g_traceDefault, (level), (file), __PRETTY_FUNCTION__, __LINE__,                       \
+                       mzComStringC(message));                                                               \
     } while (0)

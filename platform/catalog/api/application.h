@@ -45,7 +45,8 @@ protected:
 struct mzIComAppMessageIfaceExt : mzIComAppMessageIface {
     MZ_INTERFACE_ID(mzIComAppMessageIfaceExt)
     // Shows an exception chain; the text is shown with it (may be empty).
-    /* 5 */ virtual mzStatus showException(const mzComPtrT<mzIException>& exception, const mzComStringC& text) = 0;
+    /* 5 */ virtual mzStatus showException(const mzComPtrT<mzIException>& exception,
+                                           const mzComStringC& text) = 0;
 
 protected:
     ~mzIComAppMessageIfaceExt() = default;

@@ -265,8 +265,8 @@ void Store::append(std::u16string_view sectionName, std::u16string_view key, std
 bool IsConfigName(std::u16string_view name) {
     if (name.empty() || name.size() > 64 || name.front() == u'.') return false;
     for (char16_t c : name) {
-        const bool allowed = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-                             c == u'_' || c == u'-' || c == u'.';
+        const bool allowed = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                             (c >= u'0' && c <= u'9') || c == u'_' || c == u'-' || c == u'.';
         if (!allowed) return false;
     }
     return true;

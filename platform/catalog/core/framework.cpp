@@ -63,7 +63,8 @@ bool Observed() {
     return g_recording.load(std::memory_order_relaxed) || g_anyFailure.load(std::memory_order_relaxed);
 }
 
-void Raise(mzComPtrT<mzIException>& exception, const std::u16string& category, const std::u16string& message) {
+void Raise(mzComPtrT<mzIException>& exception, const std::u16string& category,
+           const std::u16string& message) {
     exception.attach(NewCoreException(category, message));
 }
 
@@ -87,7 +88,9 @@ struct ValueHandles {
         VariantArrayService()->releaseArray(&arguments);
         if (result) VariantService()->releaseValue(&result);
     }
-    const mzComVariantArrayC& args() const { return *reinterpret_cast<const mzComVariantArrayC*>(&arguments); }
+    const mzComVariantArrayC& args() const {
+        return *reinterpret_cast<const mzComVariantArrayC*>(&arguments);
+    }
     mzComVariantC& answer() { return *reinterpret_cast<mzComVariantC*>(&result); }
 };
 
@@ -158,7 +161,8 @@ public:
         std::u16string error;
         const mzStatus status = call(Lower(member), flags, args, answer, error);
         if (status != mzStatusOk) {
-            if (error.empty()) error = u"'" + U16(member) + u"' is not member of object '" + U16(name_) + u"'";
+            if (error.empty())
+                error = u"'" + U16(member) + u"' is not member of object '" + U16(name_) + u"'";
             Raise(exception, u"Framework", error);
             return status;
         }
@@ -205,8 +209,8 @@ public:
     FrameworkObject() : ScriptObject("framework", true) {}
 
 protected:
-    mzStatus call(const std::string& member, uint32_t flags, std::vector<ScriptValue>& args, ScriptValue& result,
-                  std::u16string& error) override {
+    mzStatus call(const std::string& member, uint32_t flags, std::vector<ScriptValue>& args,
+                  ScriptValue& result, std::u16string& error) override {
         if (member == "connectsignal") {
             if (args.size() != 3) return WrongArguments(error);
             if (args[0].kind != kVariantString || args[2].kind != kVariantString || !args[1].object) {
@@ -286,8 +290,9 @@ public:
     uint32_t addRef() override { return 2; }
     uint32_t release() override { return 1; }
 
-    mzStatus registerIdentity(const mzComStringC& name, const mzComStringC& version, const mzComStringC& vendor,
-                              const mzComStringC& interfaces, const mzComStringC& module) override {
+    mzStatus registerIdentity(const mzComStringC& name, const mzComStringC& version,
+                              const mzComStringC& vendor, const mzComStringC& interfaces,
+                              const mzComStringC& module) override {
         if (Recorded("app op3 " + U8(UnitsOf(name)) + "," + U8(UnitsOf(version)) + "," + U8(UnitsOf(vendor)) +
                      "," + U8(UnitsOf(interfaces)) + "," + U8(UnitsOf(module))))
             return mzStatusFailed;
@@ -296,7 +301,8 @@ public:
         return mzStatusOk;
     }
     mzStatus setApplicationObject(const mzComPtrT<mzIDispatch>& object, uint32_t flags) override {
-        if (Recorded("app op4 " + std::to_string(flags) + (object ? " object" : " null"))) return mzStatusFailed;
+        if (Recorded("app op4 " + std::to_string(flags) + (object ? " object" : " null")))
+            return mzStatusFailed;
         if (flags & kApplicationTerminating) {
             StopFramework();
             return mzStatusOk;
@@ -330,7 +336,8 @@ public:
     mzStatus quitServiceLoop() override { return Recorded("app quit") ? mzStatusFailed : mzStatusOk; }
 
     mzStatus showMessageBox(const mzComStringC& message, int32_t buttons, int32_t& reply) override {
-        if (Recorded("shown box " + std::to_string(buttons) + " " + U8(UnitsOf(message)))) return mzStatusFailed;
+        if (Recorded("shown box " + std::to_string(buttons) + " " + U8(UnitsOf(message))))
+            return mzStatusFailed;
         reply = 1;
         return mzStatusOk;
     }
@@ -503,8 +510,8 @@ public:
     void add(ScriptValue key, ScriptValue value) { entries_.emplace_back(std::move(key), std::move(value)); }
 
 protected:
-    mzStatus call(const std::string& member, uint32_t flags, std::vector<ScriptValue>& args, ScriptValue& result,
-                  std::u16string& error) override {
+    mzStatus call(const std::string& member, uint32_t flags, std::vector<ScriptValue>& args,
+                  ScriptValue& result, std::u16string& error) override {
         std::lock_guard lock(mutex_);
         if (member == "add") {
             if (args.size() != 2) return WrongArguments(error);
