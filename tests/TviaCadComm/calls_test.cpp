@@ -42,13 +42,15 @@ TEST_F(TypedCalls, StatusesResultsAndTheReasonsTheyLeave) {
         {"an empty handle", true, "number", 1, 7, "/Invoke/Call on NULL object"},
         {"a string answer to an int call", false, "text", 2, 7,
          "/Typeconversion/Error convert return value in method 'Item'"},
-        {"an empty answer", false, "missing", 1, 7, "/Typeconversion/Error convert return value in method 'Item'"},
+        {"an empty answer", false, "missing", 1, 7,
+         "/Typeconversion/Error convert return value in method 'Item'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int32_t result = 7;
-        const int status = invokeDispatchMethod1(c.emptyHandle ? mzIDispatchC() : dictionary, mzComStringC("Item"),
-                                                 kInvokeMethod, result, mzComStringC(c.key));
+        const int status =
+            invokeDispatchMethod1(c.emptyHandle ? mzIDispatchC() : dictionary, mzComStringC("Item"),
+                                  kInvokeMethod, result, mzComStringC(c.key));
         EXPECT_EQ(status != 0, c.status != 0);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(LastErrorText(), c.error);
@@ -70,18 +72,21 @@ TEST_F(TypedCalls, StatusesResultsAndTheReasonsTheyLeave) {
 TEST_F(TypedCalls, ArgumentsArriveEncodedAndAnEmptyObjectAsNoObject) {
     int32_t ignored = 0;
     mzComVariantC raw;
-    EXPECT_EQ(invokeDispatchMethodRaw(dictionary, mzComStringC("Add"), kInvokeMethod, raw, "null", mzIDispatchC()), 0);
+    EXPECT_EQ(
+        invokeDispatchMethodRaw(dictionary, mzComStringC("Add"), kInvokeMethod, raw, "null", mzIDispatchC()),
+        0);
     EXPECT_EQ(invokeDispatchMethodRaw(dictionary, mzComStringC("Add"), kInvokeMethod, raw, "flag", true), 0);
-    EXPECT_EQ(invokeDispatchMethodRaw(dictionary, mzComStringC("Add"), kInvokeMethod, raw, 2.5, int32_t{-1}), 0);
+    EXPECT_EQ(invokeDispatchMethodRaw(dictionary, mzComStringC("Add"), kInvokeMethod, raw, 2.5, int32_t{-1}),
+              0);
     EXPECT_EQ(invokeDispatchMethodRaw(dictionary, mzComStringC("Add"), kInvokeMethod, raw,
-                                      mzIDispatchC::create("scripting.dictionary"), argumentArray(int32_t{1}, "x")),
+                                      mzIDispatchC::create("scripting.dictionary"),
+                                      argumentArray(int32_t{1}, "x")),
               0);
     (void)ignored;
     EXPECT_EQ(core.journal("call dictionary Add"),
               (Lines{"call dictionary Add(\"text\", \"answer\")", "call dictionary Add(\"number\", 42)",
                      "call dictionary Add(\"null\", empty)", "call dictionary Add(\"flag\", 1)",
-                     "call dictionary Add(2.5, -1)",
-                     "call dictionary Add(object, [1,\"x\"])"}));
+                     "call dictionary Add(2.5, -1)", "call dictionary Add(object, [1,\"x\"])"}));
     TviaComApi::DictionaryObj items(dictionary);
     EXPECT_EQ(items.Count(), 6);
     EXPECT_TRUE(items.Item(mzComVariantC(mzComStringC("null"))).isEmpty());
@@ -195,8 +200,8 @@ class otherProxyC : public proxyObjectC {
 public:
     static const proxyTypeDescriptorC* staticTypeInfo() {
         static const proxyTypeDescriptorC* const bases[] = {proxyObjectC::staticTypeInfo(), nullptr};
-        static const proxyTypeDescriptorC d{"otherProxyC", &proxyCastT<otherProxyC>, bases, nullptr,
-                                            nullptr, 0, nullptr};
+        static const proxyTypeDescriptorC d{
+            "otherProxyC", &proxyCastT<otherProxyC>, bases, nullptr, nullptr, 0, nullptr};
         return &d;
     }
     const proxyTypeDescriptorC* getStaticTypeInfo() const override { return staticTypeInfo(); }
@@ -234,7 +239,8 @@ TEST_F(Display, AnExceptionGoesToTheExtendedInterfaceElseAsOneText) {
     EXPECT_TRUE(displayException(mzComPtrT<mzIException>()));
     EXPECT_EQ(core.log().size(), records) << "a null exception writes nothing";
     EXPECT_TRUE(displayException(Chain()));
-    EXPECT_EQ(core.journal("shown"), Lines{"shown exception Outer: first | Inner: second"}) << "only the extended one";
+    EXPECT_EQ(core.journal("shown"), Lines{"shown exception Outer: first | Inner: second"})
+        << "only the extended one";
     EXPECT_EQ(Messages(kTraceLevelDetail).back(), "displayException :\nOuter\nfirst\nInner\nsecond");
     core.control()->setEngineOptions(kCoreEngineNoAppMessageExt);
     EXPECT_TRUE(displayException(Chain()));
@@ -248,13 +254,15 @@ TEST_F(Display, AnExceptionGoesToTheExtendedInterfaceElseAsOneText) {
 }
 
 TEST_F(Display, TheLastInvokeExceptionIsTheCallingThreadsOwn) {
-    invokeDispatchMethodRaw(mzIDispatchC(), mzComStringC("X"), kInvokeMethod, *std::make_unique<mzComVariantC>());
+    invokeDispatchMethodRaw(mzIDispatchC(), mzComStringC("X"), kInvokeMethod,
+                            *std::make_unique<mzComVariantC>());
     bool clean = true;
     std::thread([&] { clean = displayLastInvokeException(); }).join();
     EXPECT_FALSE(clean);
     EXPECT_EQ(Messages(kTraceLevelError), Lines{"unknown invoke exception"});
     EXPECT_TRUE(displayLastInvokeException());
-    EXPECT_EQ(Messages(kTraceLevelError), (Lines{"unknown invoke exception", "\nInvoke\nCall on NULL object"}));
+    EXPECT_EQ(Messages(kTraceLevelError),
+              (Lines{"unknown invoke exception", "\nInvoke\nCall on NULL object"}));
     EXPECT_EQ(core.journal("shown"), Lines{"shown exception Invoke: Call on NULL object"});
 }
 
@@ -277,7 +285,7 @@ TEST_F(Display, TextsConvertBetweenCharacterSetsOrStayAsTheyWere) {
         {"CP1252", "\x80 5", "UTF-8", 1, "\xE2\x82\xAC 5"},
         {"UTF-8", "\xE2\x82\xAC", "CP1252", 1, "\x80"},
         {"UTF-8", "\xE2\x82\xAC", "ISO-8859-1", 0, "\xE2\x82\xAC"}, // no euro sign in Latin-1
-        {"UTF-8", "caf\xC3", "ISO-8859-1", 0, "caf\xC3"},            // cut in a sequence
+        {"UTF-8", "caf\xC3", "ISO-8859-1", 0, "caf\xC3"},           // cut in a sequence
         {"NO-SUCH-SET", "abc", "UTF-8", 0, "abc"},
         {"UTF-8", "abc", "", 0, "abc"},
     };

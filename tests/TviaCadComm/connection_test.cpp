@@ -71,8 +71,8 @@ TEST_F(Connection, StartRegistrationAndStopMakeTheFrameworksCallsInOrder) {
          Lines{"engine op8", "app op7", "app op3 cadlink,1.2.3 Build 4,tvia,ifaces,cadlink", "app op8 null"},
          "Trovia....."},
         {"no framework object", true, "app op7", false, Lines{"engine op8", "app op7"}, "Trovia.."},
-        {"identity refused", true, "app op3", false,
-         Lines(kRegistration.begin(), kRegistration.end() - 1), "Trovia..."},
+        {"identity refused", true, "app op3", false, Lines(kRegistration.begin(), kRegistration.end() - 1),
+         "Trovia..."},
         {"a failed signal", true, "call framework connectsignal(\"guiInitialized()\"", true, kFailedSignal,
          "Trovia....."},
     };
@@ -140,7 +140,8 @@ TEST_F(Connection, TheEnvironmentCheckNeedsBothServicesAndSaysWhyAtTheFailureLev
     core.control()->failCalls("create iface.contextservice");
     const size_t from = JournalSize();
     EXPECT_FALSE(TviaCadEnvironmentCheck());
-    EXPECT_EQ(Journal(from, {"create"}), Lines{"create iface.contextservice"}) << "the second is not looked for";
+    EXPECT_EQ(Journal(from, {"create"}), Lines{"create iface.contextservice"})
+        << "the second is not looked for";
     EXPECT_EQ(Messages(kTraceLevelError), Lines{"contextservice failed"});
     core.control()->failCalls(nullptr);
     core.control()->failCalls("create iface.configservice");
@@ -167,9 +168,9 @@ TEST_F(Connection, TheSplashIsCentredOnTheForegroundWindow) {
         {{-400, -300, -100, -100}, {-325, -220, -175, -180}},
     };
     for (const Case& c : cases) {
-        const HWND under = CreateWindowExA(0, "button", "host", WS_POPUP | WS_VISIBLE, c.under.left, c.under.top,
-                                           c.under.right - c.under.left, c.under.bottom - c.under.top, nullptr,
-                                           nullptr, nullptr, nullptr);
+        const HWND under = CreateWindowExA(0, "button", "host", WS_POPUP | WS_VISIBLE, c.under.left,
+                                           c.under.top, c.under.right - c.under.left,
+                                           c.under.bottom - c.under.top, nullptr, nullptr, nullptr, nullptr);
         ASSERT_TRUE(SetForegroundWindow(under));
         {
             splashButtonC splash("Trovia");
@@ -204,8 +205,9 @@ TEST_F(ApplicationProxy, TheFrameworksSignalsReachTheProxysMethods) {
     ASSERT_TRUE(setUserApplication(NewAppProxy(&proxy), mzComStringC("cadlink"), versionText(1, 0, 0, 0)));
     for (const lifecycleSignalS& s : kLifecycleSignals)
         EXPECT_EQ(core.control()->raiseSignal(s.signal), 1) << s.signal;
-    EXPECT_EQ(proxy->received, (Lines{"OnCommandLineInitialized", "OnGuiInitialized", "OnScriptingInitialized",
-                                      "OnApplicationInitialized", "OnApplicationTerminated"}));
+    EXPECT_EQ(proxy->received,
+              (Lines{"OnCommandLineInitialized", "OnGuiInitialized", "OnScriptingInitialized",
+                     "OnApplicationInitialized", "OnApplicationTerminated"}));
     EXPECT_EQ(core.journal("signal commandLineInitialized()"),
               Lines{"signal commandLineInitialized() -> OncommandLineInitialized 0"});
     EXPECT_TRUE(TviaCadCommTerm());

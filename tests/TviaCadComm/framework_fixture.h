@@ -25,8 +25,8 @@ public:
     int OnApplicationTerminated() override { return Received("OnApplicationTerminated"); }
     static const proxyTypeDescriptorC* staticTypeInfo() {
         static const proxyTypeDescriptorC* const bases[] = {cadApplicationProxyC::staticTypeInfo(), nullptr};
-        static const proxyTypeDescriptorC d{"testAppProxyC", &proxyCastT<testAppProxyC>, bases, nullptr,
-                                            nullptr, 0, nullptr};
+        static const proxyTypeDescriptorC d{
+            "testAppProxyC", &proxyCastT<testAppProxyC>, bases, nullptr, nullptr, 0, nullptr};
         return &d;
     }
     const proxyTypeDescriptorC* getStaticTypeInfo() const override { return staticTypeInfo(); }
@@ -48,7 +48,9 @@ inline mzComPtrT<mzIDispatch> NewAppProxy(testAppProxyC** raw = nullptr) {
 
 class FrameworkTest : public ::testing::Test {
 public:
-    explicit FrameworkTest(int32_t level = kTraceLevelInfo) { core.control()->setLoggerLevel(kTraceLoggerDefault, level); }
+    explicit FrameworkTest(int32_t level = kTraceLevelInfo) {
+        core.control()->setLoggerLevel(kTraceLoggerDefault, level);
+    }
     ~FrameworkTest() override {
         while (mzComEngineStartCount() > 0)
             TviaCadComm::TviaCadCommTerm();

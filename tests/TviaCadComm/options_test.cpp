@@ -75,7 +75,8 @@ TEST_F(Options, ReadersAnswerFromTheStoreOrTheirDefaultInsideOneContextEach) {
         if (std::string(c.reader) == "option") {
             const mzComVariantC value = options.getOption(section, key, mzComVariantC("default"));
             mzComVariantArrayC array;
-            answer = value.isArray() && value.getVariantArray(array) == 0 ? joined(array) : value.asString().toUtf8();
+            answer = value.isArray() && value.getVariantArray(array) == 0 ? joined(array)
+                                                                          : value.asString().toUtf8();
         } else if (std::string(c.reader) == "array") {
             answer = joined(options.getOptionArray(section, key));
         } else {
@@ -94,12 +95,14 @@ TEST_F(Options, AnEmptyNameOpensTheRegisteredApplicationsConfiguration) {
     ASSERT_TRUE(setUserApplication(NewAppProxy(), mzComStringC("cadlink"), versionText(1, 0, 0, 0)));
     const globalOptionsC options = getGlobalOptions(mzComStringC());
     EXPECT_EQ(core.journal("call config1 Open"), Lines{"call config1 Open()"});
-    EXPECT_EQ(options.getOption(mzComStringC("Placement"), mzComStringC("PL_DisplayPreviewImages"), mzComVariantC())
-                  .asString()
-                  .toUtf8(),
-              "1");
+    EXPECT_EQ(
+        options.getOption(mzComStringC("Placement"), mzComStringC("PL_DisplayPreviewImages"), mzComVariantC())
+            .asString()
+            .toUtf8(),
+        "1");
     // The context of every operation carries the registered application.
-    EXPECT_EQ(core.journal("call context1 AddVariable"), Lines{"call context1 AddVariable(\"UserApp\", object)"});
+    EXPECT_EQ(core.journal("call context1 AddVariable"),
+              Lines{"call context1 AddVariable(\"UserApp\", object)"});
 }
 
 TEST_F(Options, WithoutTheConfigurationServiceTheDefaultsComeBackAndTheFailureIsShown) {
@@ -108,13 +111,15 @@ TEST_F(Options, WithoutTheConfigurationServiceTheDefaultsComeBackAndTheFailureIs
     EXPECT_FALSE(options);
     EXPECT_EQ(Messages(kTraceLevelError), Lines{"failed to retrieve iface.configservice"});
     const size_t from = JournalSize();
-    EXPECT_EQ(options.getOption(mzComStringC("Placement"), mzComStringC("PL_DisplayPreviewImages"), mzComVariantC(5))
-                  .asString()
-                  .toUtf8(),
-              "5");
+    EXPECT_EQ(
+        options
+            .getOption(mzComStringC("Placement"), mzComStringC("PL_DisplayPreviewImages"), mzComVariantC(5))
+            .asString()
+            .toUtf8(),
+        "5");
     EXPECT_EQ(options.getOptionArray(mzComStringC("Placement"), mzComStringC("Icons")).count(), 0);
-    EXPECT_EQ(Journal(from, {"shown"}),
-              (Lines{"shown exception Invoke: Call on NULL object", "shown exception Invoke: Call on NULL object"}));
+    EXPECT_EQ(Journal(from, {"shown"}), (Lines{"shown exception Invoke: Call on NULL object",
+                                               "shown exception Invoke: Call on NULL object"}));
     EXPECT_EQ(ContextCalls(from), (std::pair<size_t, size_t>{2, 2}));
 }
 
@@ -123,8 +128,9 @@ TEST_F(Options, ConfigurationNamesThatAreNoPlainFileNamesAreRefused) {
         const size_t from = JournalSize();
         const globalOptionsC options = getGlobalOptions(mzComStringC(name));
         EXPECT_EQ(Journal(from, {"shown exception"}).size(), 1u) << name;
-        EXPECT_TRUE(options.getOption(mzComStringC("Placement"), mzComStringC("PL_DisplayPreviewImages"),
-                                      mzComVariantC())
+        EXPECT_TRUE(options
+                        .getOption(mzComStringC("Placement"), mzComStringC("PL_DisplayPreviewImages"),
+                                   mzComVariantC())
                         .isEmpty())
             << name;
     }
@@ -137,8 +143,8 @@ TEST_F(Contexts, AGuardDeactivatesItsContextAlsoWhenTheOperationThrows) {
     struct Failure {};
     try {
         const apiContextGuardC guard;
-        EXPECT_EQ(core.journal("call context1"), (Lines{"call context1 AddVariable(\"UserApp\", empty)",
-                                                         "call context1 activate()"}));
+        EXPECT_EQ(core.journal("call context1"),
+                  (Lines{"call context1 AddVariable(\"UserApp\", empty)", "call context1 activate()"}));
         throw Failure{};
     } catch (const Failure&) {
     }
@@ -154,8 +160,9 @@ TEST_F(Contexts, AServiceThatMakesNoContextStillGetsTheVariableCallOnTheEmptyOne
     core.control()->failCalls("call contextservice CreateContext");
     const contextC context = getLocalContext();
     EXPECT_FALSE(context);
-    EXPECT_EQ(core.journal("shown exception"), (Lines{"shown exception Framework: contextservice.CreateContext failed",
-                                                      "shown exception Invoke: Call on NULL object"}));
+    EXPECT_EQ(core.journal("shown exception"),
+              (Lines{"shown exception Framework: contextservice.CreateContext failed",
+                     "shown exception Invoke: Call on NULL object"}));
     core.control()->failCalls("create iface.contextservice");
     EXPECT_FALSE(getLocalContext());
     EXPECT_EQ(Messages(kTraceLevelError).back(), "failed to retrieve iface.contextservice");

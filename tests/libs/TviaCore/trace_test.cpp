@@ -87,13 +87,12 @@ TEST(Tracing, CallsAndFramesWriteTheirEnterAndLeaveTexts) {
     EXPECT_EQ(&traceLeaveCallResult(no, kFile, kSignature, 11, "quiet()", 4000), &no);
     { traceFrameC frame(kFile, kSignature, 12, mzComStringC("getGlobalOptions appname'cadlink'"), 5000); }
     EXPECT_EQ(core.messages(),
-              (std::vector<std::string>{"Enter Call UF_ask", "Leave Call UF_ask", "Enter Frame routine",
-                                        "Leave Frame routine", "Enter Frame ", "Leave Frame ",
-                                        "Leave Call count() -> -1", "Leave Call name() -> unknown",
-                                        "Leave Call ok() -> 0", "Leave Call ok() -> 1",
-                                        "Leave Call name() -> part 1",
-                                        "Enter Frame getGlobalOptions appname'cadlink'",
-                                        "Leave Frame getGlobalOptions appname'cadlink'"}));
+              (std::vector<std::string>{
+                  "Enter Call UF_ask", "Leave Call UF_ask", "Enter Frame routine", "Leave Frame routine",
+                  "Enter Frame ", "Leave Frame ", "Leave Call count() -> -1", "Leave Call name() -> unknown",
+                  "Leave Call ok() -> 0", "Leave Call ok() -> 1", "Leave Call name() -> part 1",
+                  "Enter Frame getGlobalOptions appname'cadlink'",
+                  "Leave Frame getGlobalOptions appname'cadlink'"}));
 }
 
 struct Failure {

@@ -8,8 +8,8 @@
 namespace {
 
 TEST(WindowText, AButtonKeepsItsTextAndHandsItOutWithinTheBuffer) {
-    const HWND button = CreateWindowExA(0, "BUTTON", "Trovia", WS_POPUP | WS_VISIBLE | BS_FLAT, 10, 20, 150, 40,
-                                        GetDesktopWindow(), nullptr, nullptr, nullptr);
+    const HWND button = CreateWindowExA(0, "BUTTON", "Trovia", WS_POPUP | WS_VISIBLE | BS_FLAT, 10, 20, 150,
+                                        40, GetDesktopWindow(), nullptr, nullptr, nullptr);
     ASSERT_NE(button, nullptr) << "the system class exists without registration";
     char text[16] = "?";
     EXPECT_EQ(GetWindowTextA(button, text, sizeof text), 6);
@@ -26,7 +26,8 @@ TEST(WindowText, AButtonKeepsItsTextAndHandsItOutWithinTheBuffer) {
 
 TEST(WindowText, TheForegroundWindowAndVisibilityFollowTheCalls) {
     EXPECT_EQ(GetForegroundWindow(), nullptr);
-    const HWND a = CreateWindowExA(0, "button", "a", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    const HWND a =
+        CreateWindowExA(0, "button", "a", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     EXPECT_FALSE(IsWindowVisible(a));
     EXPECT_FALSE(ShowWindow(a, SW_SHOW)) << "was hidden";
     EXPECT_TRUE(IsWindowVisible(a));

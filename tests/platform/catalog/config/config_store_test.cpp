@@ -112,7 +112,8 @@ TEST(ConfigStore, FilesAreReadUpToALimitAndNamesArePlainFileNames) {
     std::ofstream(file) << "[S]\nk = v\n";
     ASSERT_TRUE(Store::Load(file));
     EXPECT_EQ(Store::Load(file)->find(u"s", u"K")->text, u"v");
-    std::ofstream(file, std::ios::binary) << std::string(platform::catalog::config::kMaxConfigFileBytes + 1, '#');
+    std::ofstream(file, std::ios::binary)
+        << std::string(platform::catalog::config::kMaxConfigFileBytes + 1, '#');
     EXPECT_FALSE(Store::Load(file)) << "too large";
     for (const char16_t* good : {u"cadlink", u"a.b-c_d", u"X9"})
         EXPECT_TRUE(platform::catalog::config::IsConfigName(good));
