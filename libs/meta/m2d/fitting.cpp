@@ -2,6 +2,11 @@
 //
 // The fit reads the points once, front to back. A point that the description removes from its working
 // copy is one the read position steps over, so each point is looked at a bounded number of times.
+//
+// An arc grows while each next point lies on the circle through its start, its second point and its
+// current end. Beyond that test an arc is accepted only when its segments turn one way and span at
+// most kFitMaxSegmentAngleDeg each, and when every point it passes over stays within the tolerance of
+// the final arc (the circle moves with its end, so the first test alone lets earlier points drift).
 #include "libs/meta/m2d/shapes2d.h"
 
 #include "libs/TviaMetaApi/metaread/metawalk.h"
@@ -28,6 +33,44 @@ double SpanDeg(const vectorC2d<double>& centre, const vectorC2d<double>& p, cons
     const vectorC2d<double> u = p - centre, v = q - centre;
     return std::atan2(std::fabs(cross(u, v)), dot(u, v)) * 180.0 / kPi;
 }
+
+// The circles through two points A and B have their centres on the bisector of AB: c(s) = M + s n.
+// For a point X the centres of the circles that pass within tol of X form an interval of s, so the
+// points an arc passes over can be kept within tol of the final arc at a constant cost per point.
+class CirclesThrough {
+public:
+    CirclesThrough(const vectorC2d<double>& a, const vectorC2d<double>& b, double tol)
+        : m_(0.5 * (a + b)), n_(withLength(perpendicular(b - a), 1.0)), h2_(dot(b - a, b - a) / 4),
+          tol_(tol) {}
+
+    // The centre parameter of the circle through A, B and X (not finite for X on the line AB).
+    double through(const vectorC2d<double>& x) const {
+        const vectorC2d<double> d = x - m_;
+        return (dot(d, d) - h2_) / (2 * dot(n_, d));
+    }
+
+    // Narrows [lo, hi] to the circles that pass within tol of X; false when none is left.
+    bool keep(const vectorC2d<double>& x) {
+        const vectorC2d<double> d = x - m_;
+        const double k = dot(d, d) - h2_ - tol_ * tol_, l = dot(n_, d);
+        // |k - 2 s l| <= 2 tol r(s), r(s)^2 = h^2 + s^2, squared: a s^2 + b s + c <= 0.
+        const double qa = 4 * (l * l - tol_ * tol_), qb = -4 * k * l, qc = k * k - 4 * tol_ * tol_ * h2_;
+        if (!(qa > 0)) return true; // X within tol of the line AB: every circle near it qualifies
+        const double disc = qb * qb - 4 * qa * qc;
+        if (!(disc >= 0)) return false;
+        const double root = std::sqrt(disc);
+        lo_ = std::max(lo_, (-qb - root) / (2 * qa));
+        hi_ = std::min(hi_, (-qb + root) / (2 * qa));
+        return lo_ <= hi_;
+    }
+
+    bool admits(double s) const { return s >= lo_ && s <= hi_; }
+
+private:
+    vectorC2d<double> m_, n_;
+    double h2_, tol_;
+    double lo_ = -INFINITY, hi_ = INFINITY;
+};
 
 // The detached nodes of the fitted shapes, built by the store's links.
 class ShapeBuilder {
@@ -132,7 +175,8 @@ int32_t fitPointsToShapes(const point2dListT& in, double tol, metaTreePtrT outpu
         }
         vectorC2d<double> centre;
         int turn = 0;
-        if (arcStarts(centre, turn)) {
+        CirclesThrough circles(at(0), at(1), tol);
+        if (arcStarts(centre, turn) && circles.keep(at(2)) && circles.admits(circles.through(at(3)))) {
             const vectorC2d<double> a = at(0), b = at(1);
             int64_t e = r + 3; // the arc's end: in[r + 2] is passed over
             bool closed = false;
@@ -147,6 +191,10 @@ int32_t fitPointsToShapes(const point2dListT& in, double tol, metaTreePtrT outpu
                 if (Turn(in.at(e - 1), in.at(e), q) != turn) break;
                 circleCentre(a, b, in.at(e), centre);
                 if (!(SpanDeg(centre, in.at(e), q) <= kFitMaxSegmentAngleDeg + 1e-9)) break;
+                // The arc through Q must still pass within tol of every point it passes over.
+                CirclesThrough narrowed = circles;
+                if (!narrowed.keep(in.at(e)) || !narrowed.admits(narrowed.through(q))) break;
+                circles = narrowed;
                 ++e;
             }
             done.push_back(a);

@@ -24,12 +24,15 @@ std::string ReadFile(const std::filesystem::path& path) {
     return s.str();
 }
 
-const std::filesystem::path kDrawingDims = std::filesystem::path(WQ5_SAMPLES_DIR) / "meta" / "drawing_dims.mtt";
+const std::filesystem::path kDrawingDims =
+    std::filesystem::path(WQ5_SAMPLES_DIR) / "meta" / "drawing_dims.mtt";
 
 class FixturesTest : public ModelTest {
 public:
     // Parsed with the custom-storage load step; owned by the test.
-    metaObjectC Load(const std::string& text) { return metaObjectC(mzComStringC::fromUtf8(text.c_str()), 1, 1); }
+    metaObjectC Load(const std::string& text) {
+        return metaObjectC(mzComStringC::fromUtf8(text.c_str()), 1, 1);
+    }
 };
 
 TEST_F(FixturesTest, DrawingDimsRoundTripsInBothLayouts) {
@@ -78,7 +81,9 @@ TEST_F(FixturesTest, ConversionsUndoEachOther) {
         m2dDocumentC d(doc.getNode(), 0);
         c.run(d);
         // Compared in their written form, where references are positions rather than identities.
-        EXPECT_EQ(CompareTrees(api, Doc(reference.toText(1, 0).toUtf8()), Doc(doc.toText(1, 0).toUtf8()), 1e-12), "");
+        EXPECT_EQ(
+            CompareTrees(api, Doc(reference.toText(1, 0).toUtf8()), Doc(doc.toText(1, 0).toUtf8()), 1e-12),
+            "");
     }
 }
 
@@ -97,7 +102,8 @@ TEST_F(FixturesTest, MetatoolWritesOrFailsCleanly) {
         std::string error; // empty: success
     } cases[] = {
         {"scale " + bad.string() + " 2 -o " + out.string(), bad.string() + ": not a meta-tree text\n"},
-        {"scale " + kDrawingDims.string() + " two -o " + out.string(), kDrawingDims.string() + ": not a number: two\n"},
+        {"scale " + kDrawingDims.string() + " two -o " + out.string(),
+         kDrawingDims.string() + ": not a number: two\n"},
         {"merge-centre-lines " + (dir.path() / "none.mtt").string() + " -o " + out.string(),
          (dir.path() / "none.mtt").string() + ": cannot be read\n"},
         {"png " + kDrawingDims.string(), kDrawingDims.string() + ": png needs -o out.png\n"},
@@ -118,7 +124,8 @@ TEST_F(FixturesTest, MetatoolWritesOrFailsCleanly) {
     const metaObjectC converted = Load(ReadFile(out));
     const m2dDrawingC drawing(converted.getNode(), 0);
     EXPECT_EQ(drawing.getDrawingPrefs().getUnitBaseValue(), 25.4);
-    EXPECT_NEAR(mBaseCircle2dC(drawing.getItems().getFigure(0).getItems().at(6), 0).getRadius(), 8 / 25.4, 1e-15);
+    EXPECT_NEAR(mBaseCircle2dC(drawing.getItems().getFigure(0).getItems().at(6), 0).getRadius(), 8 / 25.4,
+                1e-15);
 }
 
 } // namespace
