@@ -1,16 +1,15 @@
 // Points, lines, three-point arcs and circles.
-#include "libs/meta/m2d/shapes2d.h"
+#include "libs/meta/m2d/m2d_detail.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-// Degrees are converted by one product, as the stored parameters expect their polylines to count.
-constexpr double kDegToRad = kPi / 180.0;
-// Polylines never hold more points than this; wilder parameters from a document give the end points.
-constexpr double kMaxPolylineSegments = double(1 << 20);
+using m2d_detail::kDegToRad;
+using m2d_detail::kMaxPolylineSegments;
+using m2d_detail::kPi;
+using m2d_detail::usableStep;
 
 // Degrees of the direction from c to p, in [0, 360].
 double DirectionAngle(const vectorC2d<double>& c, const vectorC2d<double>& p) {
@@ -18,11 +17,6 @@ double DirectionAngle(const vectorC2d<double>& c, const vectorC2d<double>& p) {
     if (a > 360.0) a -= 360.0;
     if (a < 0.0) a += 360.0;
     return a;
-}
-
-double UsableStep(double step) {
-    // Callers pass 0 (the default) or a positive step; anything else takes the default.
-    return step > 0.0 ? step : kDefaultPolylineStep;
 }
 
 metaObjPoint2dC Member(const metaObjectVirtualDataBaseC& view, const char* key) {
@@ -35,7 +29,7 @@ double DoubleMember(const metaObjectVirtualDataBaseC& view, const char* key) {
 
 // A full turn from angle 0, the closing point at 2 pi: the loop of circles and ellipses.
 template <class F> void FullTurn(double step, F&& pointAt, point2dListT& list) {
-    step = UsableStep(step);
+    step = usableStep(step);
     const double end = 2.0 * kPi - step;
     double t = 0.0;
     for (int64_t n = 0; t < end && n < int64_t(kMaxPolylineSegments); ++n, t += step)
@@ -234,7 +228,7 @@ int32_t mBaseArc2dC::polylinePoints(point2dListT& list, double step) {
     const vectorC2d<double> c = getCenter();
     const double r = ::length(start - c);
     const bool clockwise = isClockwise() != 0;
-    step = UsableStep(step);
+    step = usableStep(step);
     double g = DirectionAngle(c, start) * kDegToRad;
     double f = DirectionAngle(c, end) * kDegToRad;
     if (clockwise) std::swap(g, f);

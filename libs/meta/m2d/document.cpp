@@ -1,6 +1,6 @@
 // Drawings and figures: dispatch, unit base, documents, boxes, scaling, attributes and preferences.
 #include "libs/meta/m2d/document.h"
-#include "libs/meta/m2d/dispatch.h"
+#include "libs/meta/m2d/m2d_detail.h"
 
 #include "libs/TviaMetaApi/metaread/metawalk.h"
 
@@ -14,15 +14,6 @@ namespace {
 // The document classes register in this source, the one every user of m2dDocumentC links.
 const metaClassRegistrationT<m2dDocumentC, m2dDrawingC, m2dBaseObjC> registerDrawing;
 const metaClassRegistrationT<m2dDocumentC, m2dFigureC, m2dBaseObjC> registerFigure;
-
-std::vector<metaTreePtrT> Children(metaTreePtrT node) {
-    std::vector<metaTreePtrT> children;
-    metaTreeApi* api = node ? getMetaTreeApi() : nullptr;
-    if (!api) return children;
-    for (metaTreePtrT c = meta_detail::firstChild(api, node); c; c = meta_detail::nextSibling(api, c))
-        children.push_back(c);
-    return children;
-}
 
 void SetUnitBase(m2dDocumentC& document, const mDocumentPrefsC& prefs, double unitBase) {
     if (unitBase == 0.0) return;
@@ -145,7 +136,7 @@ m2dDocPrefsC m2dFigureC::getPreferences() {
 int32_t m2dDrawingC::update(int32_t mode, const tagListT& tags) {
     int32_t sum = 0;
     // A figure's update replaces its children; the list is taken before the first one runs.
-    for (metaTreePtrT child : Children(getItems().getNode()))
+    for (metaTreePtrT child : m2d_detail::childrenOf(getItems().getNode()))
         sum += m2dDocumentC(child, 0).update(mode, tags);
     return sum;
 }
@@ -158,7 +149,7 @@ void m2dDrawingC::setUnitBase(double unitBase) {
     if (unitBase == 0.0 || unitBase == old) return;
     // The figures' content was rescaled with the drawing: their own unit base follows, so that a
     // later conversion of a figure alone does not rescale it again.
-    for (metaTreePtrT child : Children(getItems().getNode()))
+    for (metaTreePtrT child : m2d_detail::childrenOf(getItems().getNode()))
         m2dFigureC(child, 0).getFigurePrefs().setUnitBaseValue(unitBase);
 }
 
@@ -177,7 +168,7 @@ int32_t m2dDrawingC::boundingBox(vectorC2d<double>& min, vectorC2d<double>& max)
     min = {1e10, 1e10};
     max = {-1e10, -1e10};
     int32_t found = 0;
-    for (metaTreePtrT child : Children(getItems().getNode())) {
+    for (metaTreePtrT child : m2d_detail::childrenOf(getItems().getNode())) {
         vectorC2d<double> a, b;
         if (!m2dFigureC(child, 0).getItems().boundingBox(a, b)) continue;
         min.x = std::min({min.x, a.x, b.x});
@@ -191,7 +182,7 @@ int32_t m2dDrawingC::boundingBox(vectorC2d<double>& min, vectorC2d<double>& max)
 
 void m2dDrawingC::scale(double factor) {
     if (!getNode()) return;
-    for (metaTreePtrT child : Children(getItems().getNode())) {
+    for (metaTreePtrT child : m2d_detail::childrenOf(getItems().getNode())) {
         m2dFigureC figure(child, 0);
         figure.m2dFigureC::scale(factor);
     }

@@ -1,14 +1,14 @@
 // Ellipses and elliptic arcs.
-#include "libs/meta/m2d/shapes2d.h"
+#include "libs/meta/m2d/m2d_detail.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-// Degrees are converted by one product, as the stored parameters expect their polylines to count.
-constexpr double kDegToRad = kPi / 180.0;
-constexpr double kMaxPolylineSegments = double(1 << 20);
+using m2d_detail::kDegToRad;
+using m2d_detail::kMaxPolylineSegments;
+using m2d_detail::kPi;
+using m2d_detail::usableStep;
 
 double Normalised(double degrees) {
     if (degrees > 360.0) degrees -= 360.0;
@@ -27,10 +27,6 @@ double Member(const metaObjectVirtualDataBaseC& view, const char* key) {
 
 void SetMember(const metaObjectVirtualDataBaseC& view, const char* key, double v) {
     metaObjDoubleC(view.getChild(key), 0).setValue(v);
-}
-
-double UsableStep(double step) {
-    return step > 0.0 ? step : kDefaultPolylineStep;
 }
 
 } // namespace
@@ -109,7 +105,7 @@ int32_t mBaseEllipse2dC::polylinePoints(point2dListT& list, double step) {
     const vectorC2d<double> c = getCenter();
     const double a = getRadius1(), b = getRadius2(), theta = getAngle() * kDegToRad;
     const auto at = [&](double t) { return c + Rotated({a * std::cos(t), b * std::sin(t)}, theta); };
-    step = UsableStep(step);
+    step = usableStep(step);
     const double end = 2.0 * kPi - step;
     double t = 0.0;
     for (int64_t n = 0; t < end && n < int64_t(kMaxPolylineSegments); ++n, t += step)
@@ -180,7 +176,7 @@ int32_t mBaseEllipseArc2dC::polylinePoints(point2dListT& list, double step) {
     const double t1 = getStartParam() * kDegToRad;
     double t2 = getEndParam() * kDegToRad;
     if (t1 > t2) t2 += 2.0 * kPi;
-    step = UsableStep(step);
+    step = usableStep(step);
     const double steps = (t2 - t1) / step;
     if (steps <= kMaxPolylineSegments) {
         const double end = t2 - step;

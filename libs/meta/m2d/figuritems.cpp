@@ -1,5 +1,6 @@
 // Figure item lists: detached lists, the classification filter and the centre-line merge.
 #include "libs/meta/m2d/document.h"
+#include "libs/meta/m2d/m2d_detail.h"
 
 #include "libs/TviaMetaApi/metaread/metawalk.h"
 
@@ -7,15 +8,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<metaTreePtrT> Children(metaTreePtrT node) {
-    std::vector<metaTreePtrT> children;
-    metaTreeApi* api = node ? getMetaTreeApi() : nullptr;
-    if (!api) return children;
-    for (metaTreePtrT c = meta_detail::firstChild(api, node); c; c = meta_detail::nextSibling(api, c))
-        children.push_back(c);
-    return children;
-}
 
 // The tokens of a filter text; empty tokens ("A,,B", ",A") are skipped, so none is lost.
 std::vector<mzComStringC> Tokens(mzComStringC text) {
@@ -41,7 +33,7 @@ m2dFigurItemsC m2dFigurItemsC::createDetached(int32_t owned) {
 
 void m2dFigurItemsC::filterByClassification(const mzComStringC& filter) const {
     const std::vector<mzComStringC> tokens = Tokens(filter);
-    const std::vector<metaTreePtrT> items = Children(getNode());
+    const std::vector<metaTreePtrT> items = m2d_detail::childrenOf(getNode());
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         const mzComStringC c = m2dShapeBaseC(*it, 0).getClassification();
         bool keep = false;
@@ -69,7 +61,7 @@ void m2dDrawingC::mergeCentreLines() const {
     for (int32_t i = 0; i < figures; ++i) {
         const m2dFigureC figure(items.at(i, "FIGURE"), 0);
         bool collecting = false;
-        for (metaTreePtrT item : Children(figure.getItems().getNode())) {
+        for (metaTreePtrT item : m2d_detail::childrenOf(figure.getItems().getNode())) {
             if (isShapeAttr(item)) {
                 int32_t ok = 0;
                 const bool centre = m2dShapeAttrC(item, 0).getShapeType(ok) == kShapeTypeCentreLine;

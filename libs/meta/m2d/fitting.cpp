@@ -7,7 +7,7 @@
 // current end. Beyond that test an arc is accepted only when its segments turn one way and span at
 // most kFitMaxSegmentAngleDeg each, and when every point it passes over stays within the tolerance of
 // the final arc (the circle moves with its end, so the first test alone lets earlier points drift).
-#include "libs/meta/m2d/shapes2d.h"
+#include "libs/meta/m2d/m2d_detail.h"
 
 #include "libs/TviaMetaApi/metaread/metawalk.h"
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using m2d_detail::kPi;
 
 bool SamePoint(const vectorC2d<double>& a, const vectorC2d<double>& b) {
     return std::fabs(a.x - b.x) <= kPointsEqualEps && std::fabs(a.y - b.y) <= kPointsEqualEps;

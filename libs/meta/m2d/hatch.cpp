@@ -1,5 +1,6 @@
 // Hatches: numbering into the referenced shapes, scaling, and the figure update.
 #include "libs/meta/m2d/document.h"
+#include "libs/meta/m2d/m2d_detail.h"
 
 #include "libs/TviaMetaApi/metaread/metawalk.h"
 
@@ -7,15 +8,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<metaTreePtrT> Children(metaTreePtrT node) {
-    std::vector<metaTreePtrT> children;
-    metaTreeApi* api = node ? getMetaTreeApi() : nullptr;
-    if (!api) return children;
-    for (metaTreePtrT c = meta_detail::firstChild(api, node); c; c = meta_detail::nextSibling(api, c))
-        children.push_back(c);
-    return children;
-}
 
 void ReleaseChild(const metaObjectVirtualDataBaseC& parent, const char* key) {
     if (metaTreePtrT child = parent.findChild(key)) {
@@ -35,7 +27,7 @@ int32_t m2dHatchShapeC::getHatchIndex(int32_t& ok) const {
 }
 
 void m2dHatchLoopRefListC::setHatchIndex(int32_t index) const {
-    for (metaTreePtrT entry : Children(getNode()))
+    for (metaTreePtrT entry : m2d_detail::childrenOf(getNode()))
         m2dHatchShapeC(m2dHatchLoopRefListEntryC(entry, 0).getTarget(), 0).setHatchIndex(index);
 }
 
@@ -50,12 +42,12 @@ m2dHatchLoopShapeListC m2dHatchLoopShapeListC::createDetached(int32_t owned) {
 }
 
 void m2dHatchLoopsC::setHatchIndex(int32_t index) const {
-    for (metaTreePtrT loop : Children(getNode()))
+    for (metaTreePtrT loop : m2d_detail::childrenOf(getNode()))
         m2dHatchLoopC(loop, 0).setHatchIndex(index);
 }
 
 void m2dHatchLoopsC::scale(double factor) const {
-    for (metaTreePtrT loop : Children(getNode()))
+    for (metaTreePtrT loop : m2d_detail::childrenOf(getNode()))
         m2dHatchLoopC(loop, 0).scale(factor);
 }
 
@@ -71,13 +63,13 @@ void m2dHatchC::scale(double factor) const {
 
 int32_t m2dHatchesC::assignHatchIndices() const {
     int32_t i = 0;
-    for (metaTreePtrT hatch : Children(getNode()))
+    for (metaTreePtrT hatch : m2d_detail::childrenOf(getNode()))
         m2dHatchC(hatch, 0).setHatchIndex(i++);
     return i;
 }
 
 void m2dHatchesC::scale(double factor) const {
-    for (metaTreePtrT hatch : Children(getNode()))
+    for (metaTreePtrT hatch : m2d_detail::childrenOf(getNode()))
         m2dHatchC(hatch, 0).scale(factor);
 }
 

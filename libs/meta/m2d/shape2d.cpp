@@ -1,7 +1,6 @@
 // The dispatched bodies of mBaseShape2dC, the shape list and the registrations of the shape classes.
-#include "libs/meta/m2d/dispatch.h"
 #include "libs/meta/m2d/drawshapes.h"
-#include "libs/meta/m2d/shapes2d.h"
+#include "libs/meta/m2d/m2d_detail.h"
 
 #include "libs/TviaMetaApi/metaread/metawalk.h"
 
