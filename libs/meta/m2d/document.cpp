@@ -171,10 +171,7 @@ int32_t m2dDrawingC::boundingBox(vectorC2d<double>& min, vectorC2d<double>& max)
     for (metaTreePtrT child : m2d_detail::childrenOf(getItems().getNode())) {
         vectorC2d<double> a, b;
         if (!m2dFigureC(child, 0).getItems().boundingBox(a, b)) continue;
-        min.x = std::min({min.x, a.x, b.x});
-        min.y = std::min({min.y, a.y, b.y});
-        max.x = std::max({max.x, a.x, b.x});
-        max.y = std::max({max.y, a.y, b.y});
+        m2d_detail::widenBox(min, max, a, b);
         found = 1;
     }
     return found;

@@ -7,6 +7,7 @@
 #include "libs/TviaMetaApi/metaread/metawalk.h"
 #include "libs/meta/m2d/shapes2d.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace m2d_detail {
@@ -20,6 +21,15 @@ inline constexpr double kMaxPolylineSegments = double(1 << 20);
 // Callers pass 0 (the default) or a positive step; anything else takes the default.
 inline double usableStep(double step) {
     return step > 0.0 ? step : kDefaultPolylineStep;
+}
+
+// Widens the box by both corners of another, whichever way round they are.
+inline void widenBox(vectorC2d<double>& min, vectorC2d<double>& max, const vectorC2d<double>& a,
+                     const vectorC2d<double>& b) {
+    min.x = std::min({min.x, a.x, b.x});
+    min.y = std::min({min.y, a.y, b.y});
+    max.x = std::max({max.x, a.x, b.x});
+    max.y = std::max({max.y, a.y, b.y});
 }
 
 inline std::vector<metaTreePtrT> childrenOf(metaTreePtrT node) {

@@ -123,10 +123,7 @@ int32_t mBaseShapes2dC::boundingBox(vectorC2d<double>& min, vectorC2d<double>& m
         if (!mBaseShape2dC::interfaceFor(c).interface) return;
         vectorC2d<double> a, b;
         if (!shape.boundingBox(a, b)) return;
-        min.x = std::min({min.x, a.x, b.x});
-        min.y = std::min({min.y, a.y, b.y});
-        max.x = std::max({max.x, a.x, b.x});
-        max.y = std::max({max.y, a.y, b.y});
+        m2d_detail::widenBox(min, max, a, b);
         found = 1;
     });
     return found;
