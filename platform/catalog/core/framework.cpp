@@ -3,6 +3,7 @@
 #include "platform/catalog/api/application.h"
 #include "platform/catalog/api/engine.h"
 #include "platform/catalog/api/handle_cells.h"
+#include "platform/catalog/api/object.h"
 #include "platform/catalog/config/config_store.h"
 #include "platform/catalog/core/engine.h"
 #include "platform/catalog/core/journal.h"
@@ -23,6 +24,10 @@
 namespace platform::catalog::core {
 
 namespace {
+
+using platform::catalog::Answers;
+using platform::catalog::Object;
+using platform::catalog::StaticObject;
 
 std::string U8(std::u16string_view s) {
     return platform::win32::Utf16ToUtf8(s);
@@ -104,78 +109,55 @@ mzStatus CallByName(mzIUnknown* object, std::u16string_view method) {
     return dispatch->invokeByName(name.ref(), kInvokeMethod, values.args(), values.answer(), exception);
 }
 
-// --- Counting: objects made per request are counted from 0; the framework's own objects live as
-// long as the module.
-
-class Counting {
-public:
-    explicit Counting(bool lasting) : lasting_(lasting) {}
-    virtual ~Counting() = default;
-    uint32_t AddRef() { return lasting_ ? 2 : static_cast<uint32_t>(count_.fetch_add(1) + 1); }
-    uint32_t Release() {
-        if (lasting_) return 1;
-        const int32_t n = count_.fetch_sub(1) - 1;
-        if (n == 0) delete this;
-        return static_cast<uint32_t>(n);
-    }
-
-private:
-    bool lasting_;
-    std::atomic<int32_t> count_{0};
-};
-
-// A script object of the framework: members are found without regard to case, every call is
+// --- Script objects of the framework: members are found without regard to case, every call is
 // journalled as "call <object> <member>(<arguments>)" and fails when a test asked for it.
-class ScriptObject : public mzIDispatch, public Counting {
+
+class ScriptMembers {
 public:
-    ScriptObject(std::string name, bool lasting) : Counting(lasting), name_(std::move(name)) {}
-
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzIDispatch::iid()) {
-            out = static_cast<mzIDispatch*>(this);
-            return mzStatusOk;
-        }
-        if (mzIUnknown* part = otherInterface(iid)) {
-            out = part;
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    uint32_t addRef() override { return AddRef(); }
-    uint32_t release() override { return Release(); }
-
-    mzStatus invokeByName(const mzComStringC& name, uint32_t flags, const mzComVariantArrayC& arguments,
-                          mzComVariantC& result, mzComPtrT<mzIException>& exception) override {
-        const std::string member = U8(UnitsOf(name));
-        std::vector<ScriptValue> args = VariantAccess::Arguments(mzHandleOf<mzVariantArrayHandle>(arguments));
-        if (Observed()) {
-            std::string line = "call " + name_ + " " + member + "(";
-            for (size_t n = 0; n < args.size(); ++n)
-                line += (n ? ", " : "") + args[n].describe();
-            if (Recorded(line + ")")) {
-                Raise(exception, u"Framework", U16(name_ + "." + member + " failed"));
-                return mzStatusFailed;
-            }
-        }
-        ScriptValue answer;
-        std::u16string error;
-        const mzStatus status = call(Lower(member), flags, args, answer, error);
-        if (status != mzStatusOk) {
-            if (error.empty())
-                error = u"'" + U16(member) + u"' is not member of object '" + U16(name_) + u"'";
-            Raise(exception, u"Framework", error);
-            return status;
-        }
-        VariantAccess::Store(mzHandleCell<mzVariantHandle>(result), answer);
-        return mzStatusOk;
-    }
-
-protected:
     // 4 for a member the object does not have; any other failure sets error.
     virtual mzStatus call(const std::string& member, uint32_t flags, std::vector<ScriptValue>& args,
                           ScriptValue& result, std::u16string& error) = 0;
-    virtual mzIUnknown* otherInterface(const mzIIDS&) { return nullptr; }
 
+protected:
+    ~ScriptMembers() = default;
+};
+
+mzStatus RunScriptCall(ScriptMembers& members, const std::string& object, const mzComStringC& name,
+                       uint32_t flags, const mzComVariantArrayC& arguments, mzComVariantC& result,
+                       mzComPtrT<mzIException>& exception) {
+    const std::string member = U8(UnitsOf(name));
+    std::vector<ScriptValue> args = VariantAccess::Arguments(mzHandleOf<mzVariantArrayHandle>(arguments));
+    if (Observed()) {
+        std::string line = "call " + object + " " + member + "(";
+        for (size_t n = 0; n < args.size(); ++n)
+            line += (n ? ", " : "") + args[n].describe();
+        if (Recorded(line + ")")) {
+            Raise(exception, u"Framework", U16(object + "." + member + " failed"));
+            return mzStatusFailed;
+        }
+    }
+    ScriptValue answer;
+    std::u16string error;
+    const mzStatus status = members.call(Lower(member), flags, args, answer, error);
+    if (status != mzStatusOk) {
+        if (error.empty()) error = u"'" + U16(member) + u"' is not member of object '" + U16(object) + u"'";
+        Raise(exception, u"Framework", error);
+        return status;
+    }
+    VariantAccess::Store(mzHandleCell<mzVariantHandle>(result), answer);
+    return mzStatusOk;
+}
+
+// Base is the object base with mzIDispatch first (counted, or lasting for the framework's own).
+template <class Base> class ScriptObjectT : public Base, protected ScriptMembers {
+public:
+    explicit ScriptObjectT(std::string name) : name_(std::move(name)) {}
+    mzStatus invokeByName(const mzComStringC& name, uint32_t flags, const mzComVariantArrayC& arguments,
+                          mzComVariantC& result, mzComPtrT<mzIException>& exception) override {
+        return RunScriptCall(*this, name_, name, flags, arguments, result, exception);
+    }
+
+protected:
     static mzStatus WrongArguments(std::u16string& error) {
         error = u"wrong number of arguments";
         return mzStatusFailed;
@@ -184,6 +166,8 @@ protected:
 
     std::string name_;
 };
+
+using ScriptObject = ScriptObjectT<Object<mzIDispatch>>;
 
 std::u16string TextArgument(const std::vector<ScriptValue>& args, size_t index) {
     return index < args.size() && args[index].kind == kVariantString ? args[index].text : std::u16string();
@@ -204,9 +188,9 @@ std::vector<Connection>& Connections() {
 }
 std::atomic<int32_t> g_externalConnections{0};
 
-class FrameworkObject final : public ScriptObject {
+class FrameworkObject final : public ScriptObjectT<StaticObject<mzIDispatch>> {
 public:
-    FrameworkObject() : ScriptObject("framework", true) {}
+    FrameworkObject() : ScriptObjectT("framework") {}
 
 protected:
     mzStatus call(const std::string& member, uint32_t flags, std::vector<ScriptValue>& args,
@@ -268,27 +252,19 @@ std::string ExceptionText(const mzComPtrT<mzIException>& exception) {
     return out;
 }
 
-class ApplicationObjectC final : public mzIComApplication,
-                                 public mzIComServiceFramework,
-                                 public mzIComAppMessageIfaceExt {
+class ApplicationObjectC final
+    : public StaticObject<mzIComApplication, mzIComServiceFramework,
+                          Answers<mzIComAppMessageIfaceExt, mzIComAppMessageIface>> {
 public:
+    // The engine's options take interfaces away, as a framework without them would answer.
     mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
         const uint32_t options = EngineOptions();
-        mzIUnknown* part = nullptr;
-        if (iid == mzIUnknown::iid() || iid == mzIComApplication::iid())
-            part = static_cast<mzIComApplication*>(this);
-        else if (iid == mzIComServiceFramework::iid() && !(options & kEngineNoServiceFramework))
-            part = static_cast<mzIComServiceFramework*>(this);
-        else if (iid == mzIComAppMessageIfaceExt::iid() && !(options & kEngineNoAppMessageExt))
-            part = static_cast<mzIComAppMessageIfaceExt*>(this);
-        else if (iid == mzIComAppMessageIface::iid() && !(options & kEngineNoAppMessage))
-            part = static_cast<mzIComAppMessageIface*>(static_cast<mzIComAppMessageIfaceExt*>(this));
-        if (!part) return mzStatusFailed;
-        out = part;
-        return mzStatusOk;
+        if ((iid == mzIComServiceFramework::iid() && (options & kEngineNoServiceFramework)) ||
+            (iid == mzIComAppMessageIfaceExt::iid() && (options & kEngineNoAppMessageExt)) ||
+            (iid == mzIComAppMessageIface::iid() && (options & kEngineNoAppMessage)))
+            return mzStatusFailed;
+        return StaticObject::queryInterface(iid, out);
     }
-    uint32_t addRef() override { return 2; }
-    uint32_t release() override { return 1; }
 
     mzStatus registerIdentity(const mzComStringC& name, const mzComStringC& version,
                               const mzComStringC& vendor, const mzComStringC& interfaces,
@@ -364,7 +340,7 @@ std::atomic<int32_t> g_configs{0};
 
 class ContextObject final : public ScriptObject {
 public:
-    ContextObject() : ScriptObject("context" + std::to_string(++g_contexts), false) {}
+    ContextObject() : ScriptObject("context" + std::to_string(++g_contexts)) {}
 
 protected:
     mzStatus call(const std::string& member, uint32_t, std::vector<ScriptValue>& args, ScriptValue& result,
@@ -404,7 +380,7 @@ private:
 
 class ContextService final : public ScriptObject {
 public:
-    ContextService() : ScriptObject("contextservice", false) {}
+    ContextService() : ScriptObject("contextservice") {}
 
 protected:
     mzStatus call(const std::string& member, uint32_t, std::vector<ScriptValue>&, ScriptValue& result,
@@ -428,7 +404,7 @@ ScriptValue OptionValue(const config::Option* option) {
 
 class ConfigObject final : public ScriptObject {
 public:
-    ConfigObject() : ScriptObject("config" + std::to_string(++g_configs), false) {}
+    ConfigObject() : ScriptObject("config" + std::to_string(++g_configs)) {}
 
 protected:
     mzStatus call(const std::string& member, uint32_t, std::vector<ScriptValue>& args, ScriptValue& result,
@@ -491,7 +467,7 @@ private:
 
 class ConfigService final : public ScriptObject {
 public:
-    ConfigService() : ScriptObject("configservice", false) {}
+    ConfigService() : ScriptObject("configservice") {}
 
 protected:
     mzStatus call(const std::string& member, uint32_t, std::vector<ScriptValue>&, ScriptValue& result,
@@ -506,7 +482,7 @@ protected:
 
 class DictionaryObject final : public ScriptObject {
 public:
-    DictionaryObject() : ScriptObject("dictionary", false) {}
+    DictionaryObject() : ScriptObject("dictionary") {}
     void add(ScriptValue key, ScriptValue value) { entries_.emplace_back(std::move(key), std::move(value)); }
 
 protected:
@@ -594,14 +570,9 @@ std::set<std::u16string>& MetaClasses() {
     return *classes;
 }
 
-class MetaObject final : public ScriptObject, public prxMetaBaseI {
+class MetaObject final : public ScriptObjectT<Object<mzIDispatch, prxMetaBaseI>> {
 public:
-    explicit MetaObject(std::u16string name) : ScriptObject("metaobject", false), name_(std::move(name)) {}
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        return ScriptObject::queryInterface(iid, out);
-    }
-    uint32_t addRef() override { return AddRef(); }
-    uint32_t release() override { return Release(); }
+    explicit MetaObject(std::u16string name) : ScriptObjectT("metaobject"), name_(std::move(name)) {}
     mzStatus getNode(metaTreeNodeS** node, int32_t) override {
         if (!node) return mzStatusFailed;
         *node = node_.load();
@@ -615,9 +586,6 @@ public:
     }
 
 protected:
-    mzIUnknown* otherInterface(const mzIIDS& iid) override {
-        return iid == prxMetaBaseI::iid() ? static_cast<prxMetaBaseI*>(this) : nullptr;
-    }
     mzStatus call(const std::string& member, uint32_t, std::vector<ScriptValue>&, ScriptValue& result,
                   std::u16string&) override {
         if (member == "name") {
@@ -643,7 +611,7 @@ private:
 
 class MetaObjectFactory final : public ScriptObject {
 public:
-    MetaObjectFactory() : ScriptObject("metaobjectfactory", false) {}
+    MetaObjectFactory() : ScriptObject("metaobjectfactory") {}
 
 protected:
     mzStatus call(const std::string& member, uint32_t, std::vector<ScriptValue>& args, ScriptValue& result,
@@ -664,17 +632,10 @@ protected:
 
 // --- Character sets, through the C library's converters
 
-class CharsetConverter final : public mzICharsetConverter, public Counting {
+class CharsetConverter final : public Object<mzICharsetConverter> {
 public:
-    explicit CharsetConverter(iconv_t handle) : Counting(false), handle_(handle) {}
+    explicit CharsetConverter(iconv_t handle) : handle_(handle) {}
     ~CharsetConverter() override { iconv_close(handle_); }
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid != mzIUnknown::iid() && iid != mzICharsetConverter::iid()) return mzStatusFailed;
-        out = static_cast<mzICharsetConverter*>(this);
-        return mzStatusOk;
-    }
-    uint32_t addRef() override { return AddRef(); }
-    uint32_t release() override { return Release(); }
     mzStatus converterOperation3() override { return mzStatusFailed; }
     mzStatus convert(const mzComStringC& input, mzComStringC& output) override {
         const std::u16string units = UnitsOf(input);
@@ -716,16 +677,8 @@ private:
     iconv_t handle_;
 };
 
-class CharsetFactory final : public mzICharsetFactory, public Counting {
+class CharsetFactory final : public Object<mzICharsetFactory> {
 public:
-    CharsetFactory() : Counting(false) {}
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid != mzIUnknown::iid() && iid != mzICharsetFactory::iid()) return mzStatusFailed;
-        out = static_cast<mzICharsetFactory*>(this);
-        return mzStatusOk;
-    }
-    uint32_t addRef() override { return AddRef(); }
-    uint32_t release() override { return Release(); }
     mzStatus factoryOperation3() override { return mzStatusFailed; }
     mzStatus factoryOperation4() override { return mzStatusFailed; }
     mzStatus createConverter(const mzComStringC& from, const mzComStringC& to,

@@ -1,6 +1,7 @@
 #include "platform/catalog/core/values.h"
 
 #include "platform/catalog/api/handle_cells.h"
+#include "platform/catalog/api/object.h"
 #include "platform/catalog/core/recorder.h"
 #include "platform/catalog/core/stream_format.h"
 #include "platform/catalog/core/string_service.h"
@@ -445,18 +446,8 @@ bool Equal(const Value& a, const Value& b, bool sameKind) {
 
 // --- The variant service
 
-class CoreVariantService final : public mzIVariantService {
+class CoreVariantService final : public StaticObject<mzIVariantService> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzIVariantService::iid()) {
-            out = this;
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    uint32_t addRef() override { return 2; }
-    uint32_t release() override { return 1; }
-
 #define REC(n) RecordedOperation rec("variant", n)
     mzStatus create(mzVariantHandle* out) override {
         REC(3);
@@ -847,18 +838,8 @@ private:
 
 // --- The variant-array service
 
-class CoreVariantArrayService final : public mzIVariantArrayService {
+class CoreVariantArrayService final : public StaticObject<mzIVariantArrayService> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzIVariantArrayService::iid()) {
-            out = this;
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    uint32_t addRef() override { return 2; }
-    uint32_t release() override { return 1; }
-
 #define REC(n) RecordedOperation rec("array", n)
     mzStatus create(mzVariantArrayHandle* out) override {
         REC(3);
