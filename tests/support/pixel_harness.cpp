@@ -1,0 +1,188 @@
+#include "tests/support/pixel_harness.h"
+
+#include "platform/d3d9/gl/opengl.h"
+#include "tests/support/engine_fixture.h"
+
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace wq5test {
+
+bool WritePng(const std::string& path, UINT width, UINT height, const std::vector<D3DCOLOR>& pixels) {
+    if (pixels.size() < static_cast<size_t>(width) * height) return false;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = false;
+    if (png && info && !setjmp(png_jmpbuf(png))) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<png_byte> row(static_cast<size_t>(width) * 4);
+        for (UINT y = 0; y < height; ++y) {
+            for (UINT x = 0; x < width; ++x) {
+                const D3DCOLOR c = pixels[static_cast<size_t>(y) * width + x];
+                row[x * 4 + 0] = static_cast<png_byte>(c >> 16);
+                row[x * 4 + 1] = static_cast<png_byte>(c >> 8);
+                row[x * 4 + 2] = static_cast<png_byte>(c);
+                row[x * 4 + 3] = static_cast<png_byte>(c >> 24);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    return std::fclose(file) == 0 && ok;
+}
+
+std::string RenderPath(const std::string& name) {
+    std::filesystem::path folder;
+    if (const char* dir = std::getenv("WQ5_RENDER_DIR"); dir && *dir)
+        folder = dir;
+    else if (const char* tmp = std::getenv("WQ5_TEST_TMP"); tmp && *tmp)
+        folder = std::filesystem::path(tmp) / "renders";
+    else
+        folder = std::filesystem::temp_directory_path() / "wq5-renders";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return (folder / name).string();
+}
+
+::testing::AssertionResult NearColour(D3DCOLOR expected, D3DCOLOR actual, int tolerance, bool ignoreAlpha) {
+    for (int shift = 0; shift < (ignoreAlpha ? 24 : 32); shift += 8) {
+        const int e = static_cast<int>((expected >> shift) & 0xFF), a = static_cast<int>((actual >> shift) & 0xFF);
+        if (std::abs(e - a) > tolerance) {
+            char text[64];
+            std::snprintf(text, sizeof text, "expected %08x, got %08x", static_cast<unsigned>(expected),
+                          static_cast<unsigned>(actual));
+            return ::testing::AssertionFailure() << text;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+D3DCOLOR ColourOf(float r, float g, float b, float a) {
+    auto channel = [](float v) {
+        const float c = std::round(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f);
+        return static_cast<D3DCOLOR>(c);
+    };
+    return channel(a) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
+}
+
+std::vector<bool> Picture::Mask(const std::function<bool(D3DCOLOR)>& test) const {
+    std::vector<bool> mask(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i)
+        mask[i] = test(pixels[i]);
+    return mask;
+}
+
+::testing::AssertionResult Picture::Covers(const std::vector<bool>& mask, const RECT& rect) const {
+    for (UINT y = 0; y < height; ++y)
+        for (UINT x = 0; x < width; ++x) {
+            const bool inside = static_cast<LONG>(x) >= rect.left && static_cast<LONG>(x) < rect.right &&
+                                static_cast<LONG>(y) >= rect.top && static_cast<LONG>(y) < rect.bottom;
+            if (mask[static_cast<size_t>(y) * width + x] != inside)
+                return ::testing::AssertionFailure()
+                       << "pixel " << x << ", " << y << (inside ? " is not covered" : " is covered") << std::hex
+                       << " (" << At(x, y) << ")";
+        }
+    return ::testing::AssertionSuccess();
+}
+
+bool Picture::Save(const std::string& name) const {
+    return WritePng(RenderPath(name), width, height, pixels);
+}
+
+PixelTarget::PixelTarget(Device_* device, UINT width, UINT height)
+    : device_(device), buffer_(nullptr, &result_),
+      part_(device, RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)}, &buffer_, 0, 0) {
+    buffer_.screenRect = RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+    IDirect3DDevice9* d = Device();
+    EXPECT_EQ(d->CreateRenderTarget(width, height, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &target_,
+                                    nullptr),
+              D3D_OK);
+    EXPECT_EQ(d->CreateDepthStencilSurface(width, height, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, &depth_,
+                                           nullptr),
+              D3D_OK);
+    Bind();
+}
+
+PixelTarget::~PixelTarget() {
+    if (IDirect3DDevice9* d = Device()) {
+        // Give the device its own back buffer back before the surfaces go.
+        IDirect3DSurface9* own = nullptr;
+        if (SUCCEEDED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &own)) && own) {
+            d->SetRenderTarget(0, own);
+            own->Release();
+        }
+        d->SetDepthStencilSurface(nullptr);
+    }
+    if (depth_) depth_->Release();
+    if (target_) target_->Release();
+}
+
+void PixelTarget::Bind() {
+    IDirect3DDevice9* d = Device();
+    d->SetRenderTarget(0, target_);
+    d->SetDepthStencilSurface(depth_);
+    d->SetViewport(&part_.viewport);
+}
+
+void PixelTarget::Clear(D3DCOLOR colour, DWORD stencil) {
+    Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, colour, 1.0f, stencil);
+}
+
+Picture PixelTarget::Read() {
+    Picture picture;
+    D3DSURFACE_DESC desc{};
+    target_->GetDesc(&desc);
+    IDirect3DSurface9* copy = nullptr;
+    IDirect3DDevice9* d = Device();
+    EXPECT_EQ(d->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
+                                             nullptr),
+              D3D_OK);
+    if (!copy) return picture;
+    EXPECT_EQ(d->GetRenderTargetData(target_, copy), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+        picture.width = desc.Width;
+        picture.height = desc.Height;
+        picture.pixels.resize(static_cast<size_t>(desc.Width) * desc.Height);
+        for (UINT y = 0; y < desc.Height; ++y) {
+            const auto* row = reinterpret_cast<const D3DCOLOR*>(static_cast<const BYTE*>(locked.pBits) +
+                                                                static_cast<size_t>(y) * locked.Pitch);
+            std::copy(row, row + desc.Width, picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * desc.Width);
+        }
+        copy->UnlockRect();
+    }
+    copy->Release();
+    return picture;
+}
+
+void GlEngineTest::SetUp() {
+    std::string reason;
+    if (!platform::d3d9::gl::OpenGlAvailable(&reason)) GTEST_SKIP() << "no OpenGL here: " << reason;
+    platform::d3d9::gl::UseOpenGlBackend();
+    EngineStartParams params{};
+    params.createTinyBackBuffers = 1;
+    ASSERT_EQ(InitEngine(&params), S_OK);
+    engine = CurrentEngine();
+    ASSERT_NE(engine, nullptr);
+    drawing = engine->devices.defaultDevice;
+    ASSERT_NE(drawing, nullptr);
+    device = drawing->d3dDevice;
+    ASSERT_NE(device, nullptr);
+}
+
+void GlEngineTest::TearDown() {
+    StopEngine();
+}
+
+} // namespace wq5test
