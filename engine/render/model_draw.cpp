@@ -1,8 +1,8 @@
 // Drawing one model for its current object on one device: opaque parts first, then translucent
 // ones, each as front faces and then back faces, with material alternatives, mirrors, animated
 // parts, stencil marking and line segments.
-#include "engine/render/all_globals.h"
 #include "engine/render/model_draw.h"
+#include "engine/render/all_globals.h"
 #include "engine/render/model_geometry.h"
 #include "engine/render/render_request.h"
 #include "engine/scene/material.h"
@@ -43,10 +43,12 @@ bool Translucent(const Object_& instance, const Material_* material) {
 }
 
 float Opacity(const Object_& instance, const Material_& material) {
-    return instance.ownOpacity ? material.d3dMaterial.Diffuse.a * instance.opacity : material.d3dMaterial.Diffuse.a;
+    return instance.ownOpacity ? material.d3dMaterial.Diffuse.a * instance.opacity
+                               : material.d3dMaterial.Diffuse.a;
 }
 
-bool QualifiesAsMirrorPart(const ModelPartEntry& part, const Material_* material, const RenderRequest* request) {
+bool QualifiesAsMirrorPart(const ModelPartEntry& part, const Material_* material,
+                           const RenderRequest* request) {
     return request && material && part.hasMirrorPlane &&
            material->QualifiesAsMirror(part.typeWord, request->mirrorLevel, request->minMirrorReflectivity,
                                        request->minTranslucentMirrorReflectivity);
@@ -174,8 +176,8 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
                 if (part.track) {
                     if (request && request->outStillChanging) *request->outStillChanging = 1;
                     const D3DXMATRIX* animated = nullptr;
-                    EvaluateKeyFrameAnimation(model->Animation(), part.track, instance->clip, instance->animationTime,
-                                              &animated);
+                    EvaluateKeyFrameAnimation(model->Animation(), part.track, instance->clip,
+                                              instance->animationTime, &animated);
                     if (animated) partWorld = *animated * world;
                 } else if (part.hasCullingPlane && !mirrored && instance->deformations.empty() &&
                            (!twoSided || instance->ownOpacity) &&
@@ -188,7 +190,8 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
                 d->SetRenderState(D3DRS_CULLMODE, clockwise ? D3DCULL_CW : D3DCULL_CCW);
 
                 // 7.6 Material state, skipped while material and light-buffer texture repeat.
-                const PartLightBuffer* own = p < instance->lightBuffers.size() ? instance->lightBuffers[p] : nullptr;
+                const PartLightBuffer* own =
+                    p < instance->lightBuffers.size() ? instance->lightBuffers[p] : nullptr;
                 Texture_* light = own ? own->texture : nullptr;
                 if (!instance->instanceEntries.empty() && instance->instanceEntries[0].clippedPlacement) {
                     const PartLightBuffer* placed = instance->instanceEntries[0].lightBuffer;
@@ -196,9 +199,10 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
                 }
                 if (twoSided && (!own || own->backFace != side)) light = nullptr;
                 const bool identifiers = mode == kModeIdentifierA || mode == kModeIdentifierB;
-                const D3DCOLOR colour =
-                    identifiers ? EncodeIdColor(static_cast<uint32_t>(instance->objectNumber), static_cast<uint32_t>(p))
-                                : 0;
+                const D3DCOLOR colour = identifiers
+                                            ? EncodeIdColor(static_cast<uint32_t>(instance->objectNumber),
+                                                            static_cast<uint32_t>(p))
+                                            : 0;
                 if (material && (!setUp || mode == kModeTintedOutline || material != lastMaterial ||
                                  light != lastLight || colour != lastColour)) {
                     d->SetRenderState(D3DRS_ALPHAREF, 0xFE);
@@ -211,7 +215,8 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
                     lastLight = light;
                     lastColour = colour;
                 }
-                if (material && mode < kModeIdentifierA && !(material->flags & (kMaterialAlphaTest | kMaterialTransparency)) &&
+                if (material && mode < kModeIdentifierA &&
+                    !(material->flags & (kMaterialAlphaTest | kMaterialTransparency)) &&
                     Opacity(*instance, *material) > 0.8f) {
                     d->SetRenderState(D3DRS_ALPHAREF, 76);
                     d->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
@@ -220,17 +225,18 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
 
                 // 7.7 Geometry.
                 if (part.triangleCount && section) {
-                    const bool depthFirst =
-                        DepthFirstListed(request) && mode != kModeDepthFirst && IsDepthFirstCategory(part.typeWord);
+                    const bool depthFirst = DepthFirstListed(request) && mode != kModeDepthFirst &&
+                                            IsDepthFirstCategory(part.typeWord);
                     const bool test = (mirror && mirror->testStencil) || depthFirst;
-                    DWORD reference = mirror && mirror->plane ? static_cast<DWORD>(mirror->mirrorNumber)
-                                                              : static_cast<DWORD>(part.renderState.mirrorGroup);
+                    DWORD reference = mirror && mirror->plane
+                                          ? static_cast<DWORD>(mirror->mirrorNumber)
+                                          : static_cast<DWORD>(part.renderState.mirrorGroup);
                     if (depthFirst) reference = 0;
                     if (mode == kModeDepthFirst) reference = 1;
                     const bool mark = mode == kModeMirrorPrepass || mode == kModeDepthFirst;
                     for (int32_t i = 0; i < passes; ++i)
-                        section->DrawPart(&context, static_cast<int32_t>(p), &instance->instanceEntries, extra, mark,
-                                          test, reference);
+                        section->DrawPart(&context, static_cast<int32_t>(p), &instance->instanceEntries,
+                                          extra, mark, test, reference);
                     // The decals of texture-effect layers leave other states behind.
                     for (const Model_::ExtraPass& layer : model->extraPasses)
                         if (layer.part == static_cast<int32_t>(p)) setUp = false;

@@ -108,7 +108,8 @@ HRESULT Object_::Draw(BackBufferPart_* target, const D3DXVECTOR3* eye, uint32_t 
     D3DXVECTOR3 viewpoint;
     if (eye) D3DXVec3TransformCoord(&viewpoint, eye, inverseWorld);
     // 4.
-    const HRESULT hr = model->DrawForObject(target, this, eye ? &viewpoint : nullptr, mode, request, light, mirror);
+    const HRESULT hr =
+        model->DrawForObject(target, this, eye ? &viewpoint : nullptr, mode, request, light, mirror);
     if (turn) {
         *world = savedWorld;
         *inverseWorld = savedInverse;
@@ -149,8 +150,8 @@ void Object_::FaceView(View_* view, bool verticalOnly) {
     StoreWorld(*world * to * r * back);
 }
 
-bool Object_::SphereInPlanes(const std::vector<D3DXPLANE>& planes, const D3DXMATRIX* matrix, float* nearDistance,
-                             float* farDistance) {
+bool Object_::SphereInPlanes(const std::vector<D3DXPLANE>& planes, const D3DXMATRIX* matrix,
+                             float* nearDistance, float* farDistance) {
     // 1.
     const bool depth = nearDistance && farDistance;
     if (planes.empty() || (!depth && planes.size() < 2)) return false;
@@ -169,11 +170,12 @@ bool Object_::SphereInPlanes(const std::vector<D3DXPLANE>& planes, const D3DXMAT
         return true;
     }
     // 4.
-    return D3DXPlaneDotCoord(&planes[0], &centre) >= -radius && D3DXPlaneDotCoord(&planes[1], &centre) >= -radius;
+    return D3DXPlaneDotCoord(&planes[0], &centre) >= -radius &&
+           D3DXPlaneDotCoord(&planes[1], &centre) >= -radius;
 }
 
-HRESULT Model_::DrawForObject(BackBufferPart_* target, Object_* object, const D3DXVECTOR3* point, uint32_t mode,
-                              RenderRequest* request, Light_* light, MirrorContext* mirror) {
+HRESULT Model_::DrawForObject(BackBufferPart_* target, Object_* object, const D3DXVECTOR3* point,
+                              uint32_t mode, RenderRequest* request, Light_* light, MirrorContext* mirror) {
     // 1.
     if (parts.empty() || !object || !target || !target->device) return 0;
     // 2. The drawn flag is set before the visibility test.
@@ -218,7 +220,8 @@ void QPXMesh_::BindStreams(bool backFace) {
             void* from = nullptr;
             void* to = nullptr;
             if (bytes && vertexSize >= 24 &&
-                SUCCEEDED(device->CreateVertexBuffer(bytes, 0, mesh->GetFVF(), D3DPOOL_MANAGED, &made, nullptr))) {
+                SUCCEEDED(
+                    device->CreateVertexBuffer(bytes, 0, mesh->GetFVF(), D3DPOOL_MANAGED, &made, nullptr))) {
                 if (SUCCEEDED(source->Lock(0, bytes, &from, D3DLOCK_READONLY))) {
                     if (SUCCEEDED(made->Lock(0, bytes, &to, 0))) {
                         std::memcpy(to, from, bytes);
@@ -246,8 +249,9 @@ void QPXMesh_::BindStreams(bool backFace) {
     device->SetIndices(indexBuffer);
 }
 
-void QPXMesh_::DrawPart(MaterialDrawContext* context, int32_t part, const std::vector<InstanceEntry>* instances,
-                        const D3DXMATRIX* extra, bool markStencil, bool testStencil, DWORD reference) {
+void QPXMesh_::DrawPart(MaterialDrawContext* context, int32_t part,
+                        const std::vector<InstanceEntry>* instances, const D3DXMATRIX* extra,
+                        bool markStencil, bool testStencil, DWORD reference) {
     IDirect3DDevice9* d = context->device;
     // 1.
     if (markStencil) {
@@ -365,9 +369,11 @@ bool Material_::QualifiesAsMirror(uint32_t typeWord, int32_t mirrorLevel, float 
     if (kind & kPartTypeForced) return true;
     static constexpr uint32_t kLevel1[] = {0x5000, 0x11000, 0x13000};
     static constexpr uint32_t kLevel2[] = {0x2000, 0x3000, 0x5000, 0x6000, 0x11000, 0x13000};
-    static constexpr uint32_t kLevel3[] = {0x2000, 0x3000, 0x5000, 0x6000, 0x8000, 0x9000,
+    static constexpr uint32_t kLevel3[] = {0x2000, 0x3000, 0x5000, 0x6000, 0x8000,  0x9000,
                                            0xA000, 0xB000, 0xE000, 0xF000, 0x11000, 0x13000};
-    auto in = [kind](const auto& list) { return std::find(std::begin(list), std::end(list), kind) != std::end(list); };
+    auto in = [kind](const auto& list) {
+        return std::find(std::begin(list), std::end(list), kind) != std::end(list);
+    };
     switch (mirrorLevel) {
     case 1:
         return in(kLevel1);

@@ -145,8 +145,8 @@ UINT SetSceneLights(Device_* device, RenderRequest* request, UINT lightCount, Li
                     } else {
                         if (mirror) D3DXVec3TransformCoord(&position, &position, mirror);
                         const float s = request && request->lightScale ? *request->lightScale : 1.0f;
-                        const D3DCOLORVALUE colour{source.second[0] * s, source.second[1] * s, source.second[2] * s,
-                                                   source.scale * s};
+                        const D3DCOLORVALUE colour{source.second[0] * s, source.second[1] * s,
+                                                   source.second[2] * s, source.scale * s};
                         light.Type = D3DLIGHT_POINT;
                         light.Range = 10000.0f;
                         light.Falloff = 1.0f;
@@ -227,7 +227,8 @@ void SetClipPlane(IDirect3DDevice9* device, DWORD index, const float plane[4]) {
     device->SetClipPlane(index, plane);
 }
 
-DWORD SetSceneClipPlanes(IDirect3DDevice9* device, const RenderRequest* request, const D3DXPLANE* mirrorPlane) {
+DWORD SetSceneClipPlanes(IDirect3DDevice9* device, const RenderRequest* request,
+                         const D3DXPLANE* mirrorPlane) {
     DWORD mask = 0;
     if (request && request->clipPlane) {
         SetClipPlane(device, 0, *request->clipPlane);
@@ -248,10 +249,12 @@ DWORD SetSceneClipPlanes(IDirect3DDevice9* device, const RenderRequest* request,
     return mask;
 }
 
-HRESULT DrawPartBackgroundTexture(IDirect3DDevice9* device, const RECT& rect, IDirect3DBaseTexture9* texture) {
+HRESULT DrawPartBackgroundTexture(IDirect3DDevice9* device, const RECT& rect,
+                                  IDirect3DBaseTexture9* texture) {
     const auto w = static_cast<float>(rect.right - rect.left);
     const auto h = static_cast<float>(rect.bottom - rect.top);
-    const QuadVertex quad[4] = {{0, 0, 0, 1, 0, 0}, {w, 0, 0, 1, 1, 0}, {w, h, 0, 1, 1, 1}, {0, h, 0, 1, 0, 1}};
+    const QuadVertex quad[4] = {
+        {0, 0, 0, 1, 0, 0}, {w, 0, 0, 1, 1, 0}, {w, h, 0, 1, 1, 1}, {0, h, 0, 1, 0, 1}};
     IDirect3DVertexBuffer9* buffer = nullptr;
     HRESULT hr = device->CreateVertexBuffer(sizeof quad, 0, kQuadFvf, D3DPOOL_MANAGED, &buffer, nullptr);
     if (FAILED(hr) || !buffer) return FAILED(hr) ? hr : E_FAIL;

@@ -31,7 +31,8 @@ void GetShadowProjection(const Light_* light, D3DXVECTOR4* point, D3DXVECTOR4* c
 void ApplyFog(const Fog_* fog, float nearDistance, float farDistance, IDirect3DDevice9* device);
 // The request's clip plane as plane 0, the negated mirror plane as plane 1, the extra planes from
 // plane 2; the mask written to CLIPPLANEENABLE.
-DWORD SetSceneClipPlanes(IDirect3DDevice9* device, const RenderRequest* request, const D3DXPLANE* mirrorPlane);
+DWORD SetSceneClipPlanes(IDirect3DDevice9* device, const RenderRequest* request,
+                         const D3DXPLANE* mirrorPlane);
 void SetClipPlane(IDirect3DDevice9* device, DWORD index, const float plane[4]);
 // The texture over the rectangle's size, leaving out texels whose alpha is 255.
 HRESULT DrawPartBackgroundTexture(IDirect3DDevice9* device, const RECT& rect, IDirect3DBaseTexture9* texture);

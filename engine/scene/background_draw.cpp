@@ -55,7 +55,8 @@ uint32_t ModeOf(const RenderRequest* request) {
     return request ? RenderMode(request->flags) : 0;
 }
 
-template <class Vertex> IDirect3DVertexBuffer9* QuadBuffer(IDirect3DDevice9* device, const Vertex (&quad)[4], DWORD fvf) {
+template <class Vertex>
+IDirect3DVertexBuffer9* QuadBuffer(IDirect3DDevice9* device, const Vertex (&quad)[4], DWORD fvf) {
     IDirect3DVertexBuffer9* buffer = nullptr;
     if (FAILED(device->CreateVertexBuffer(sizeof quad, 0, fvf, D3DPOOL_MANAGED, &buffer, nullptr)) || !buffer)
         return nullptr;
@@ -85,7 +86,8 @@ HRESULT StencilColorFill(IDirect3DDevice9* device, D3DCOLOR colour, BYTE inner) 
     device->GetViewport(&viewport);
     const auto w = static_cast<float>(viewport.Width);
     const auto h = static_cast<float>(viewport.Height);
-    const FillVertex quad[4] = {{0, 0, 0, 1, colour}, {w, 0, 0, 1, colour}, {w, h, 0, 1, colour}, {0, h, 0, 1, colour}};
+    const FillVertex quad[4] = {
+        {0, 0, 0, 1, colour}, {w, 0, 0, 1, colour}, {w, h, 0, 1, colour}, {0, h, 0, 1, colour}};
     device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
@@ -238,7 +240,8 @@ void Background_::Draw(View_* view, BackBufferPart_* target, RenderRequest* requ
                         material->flags |= kMaterialLayer0;
                         D3DXMATRIX scaling, translation;
                         D3DXMatrixScaling(&scaling, j, i, 1);
-                        D3DXMatrixTranslation(&translation, 0.5f - j / 2 + m + k, 1 - i / 2 + nn + l - desc.zOffset, 0);
+                        D3DXMatrixTranslation(&translation, 0.5f - j / 2 + m + k,
+                                              1 - i / 2 + nn + l - desc.zOffset, 0);
                         layer.matrix = scaling * translation;
                         const int32_t address =
                             desc.kind == kBackgroundPictureWrap ? D3DTADDRESS_WRAP : D3DTADDRESS_MIRROR;
@@ -305,7 +308,8 @@ void Background_::Draw(View_* view, BackBufferPart_* target, RenderRequest* requ
     if (mirror) mirror->plane = plane;
 }
 
-void Background_::DrawOverlays(int which, RenderRequest* request, BackBufferPart_* target, MirrorContext* mirror) {
+void Background_::DrawOverlays(int which, RenderRequest* request, BackBufferPart_* target,
+                               MirrorContext* mirror) {
     const std::vector<OverlayItem>& items = which == 0 ? backgroundOverlayItems : foregroundOverlayItems;
     const std::vector<Object_*>& objects = which == 0 ? backgroundOverlayObjects : foregroundOverlayObjects;
     IDirect3DDevice9* device = DeviceOf(target);
@@ -380,9 +384,11 @@ HRESULT Background_::DrawOverlayPicture(BackBufferPart_* target, int32_t viewpor
     Texture_* picture = desc.overlayPicture;
     if (!device || !picture) return S_OK;
     IDirect3DBaseTexture9* texture = nullptr;
-    if (auto* data = static_cast<DeviceSpecificTextureData_*>(picture->DeviceDataFor(device))) texture = data->texture;
+    if (auto* data = static_cast<DeviceSpecificTextureData_*>(picture->DeviceDataFor(device)))
+        texture = data->texture;
     UINT width = 0, height = 0;
-    if (!texture || FAILED(picture->GetSourceImageSize(&width, &height)) || width == 0 || height == 0) return S_OK;
+    if (!texture || FAILED(picture->GetSourceImageSize(&width, &height)) || width == 0 || height == 0)
+        return S_OK;
     const auto w = static_cast<int32_t>(std::min<UINT>(width, 0x7FFFFFFF));
     const auto h = static_cast<int32_t>(std::min<UINT>(height, 0x7FFFFFFF));
     const int64_t x = desc.overlayPictureX;
@@ -390,8 +396,10 @@ HRESULT Background_::DrawOverlayPicture(BackBufferPart_* target, int32_t viewpor
     // 1.
     const auto fx = static_cast<float>(x), fb = static_cast<float>(bottom);
     const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
-    const PictureVertex quad[4] = {
-        {fx, fb - fh, 0, 1, 0, 0}, {fx + fw, fb - fh, 0, 1, 1, 0}, {fx + fw, fb, 0, 1, 1, 1}, {fx, fb, 0, 1, 0, 1}};
+    const PictureVertex quad[4] = {{fx, fb - fh, 0, 1, 0, 0},
+                                   {fx + fw, fb - fh, 0, 1, 1, 0},
+                                   {fx + fw, fb, 0, 1, 1, 1},
+                                   {fx, fb, 0, 1, 0, 1}};
     // 2. The viewport is the picture's rectangle, cut at the left and top edges.
     int64_t vx = x, vw = w, vy = bottom - h, vh = h;
     if (vx < 0) {
@@ -410,8 +418,12 @@ HRESULT Background_::DrawOverlayPicture(BackBufferPart_* target, int32_t viewpor
     device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
-    const D3DVIEWPORT9 viewport{static_cast<DWORD>(vx), static_cast<DWORD>(vy), static_cast<DWORD>(vw),
-                                static_cast<DWORD>(vh), 0.0f, 1.0f};
+    const D3DVIEWPORT9 viewport{static_cast<DWORD>(vx),
+                                static_cast<DWORD>(vy),
+                                static_cast<DWORD>(vw),
+                                static_cast<DWORD>(vh),
+                                0.0f,
+                                1.0f};
     HRESULT hr = device->SetViewport(&viewport);
     D3DMATRIX identity{};
     identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;

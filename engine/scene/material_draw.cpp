@@ -32,7 +32,8 @@ bool TexturedKind(uint32_t kind) {
 // The texture drawn instead for this request: first an alternative of the request's category, then
 // one that matches it under a mask of the request's list, in list order.
 Texture_* Alternative(Texture_* texture, const RenderRequest* request) {
-    if (!texture || !request || request->alternativeMask == 0 || texture->alternatives.empty()) return texture;
+    if (!texture || !request || request->alternativeMask == 0 || texture->alternatives.empty())
+        return texture;
     const uint32_t category = request->alternativeMask;
     for (const auto& [alternative, key] : texture->alternatives)
         if (alternative && static_cast<uint32_t>(key) == category) return alternative;
@@ -41,7 +42,8 @@ Texture_* Alternative(Texture_* texture, const RenderRequest* request) {
             const uint32_t* mask = masks->Key(i);
             if (!mask) continue;
             for (const auto& [alternative, key] : texture->alternatives)
-                if (alternative && (static_cast<uint32_t>(key) & *mask) == (category & *mask)) return alternative;
+                if (alternative && (static_cast<uint32_t>(key) & *mask) == (category & *mask))
+                    return alternative;
         }
     }
     return texture;
@@ -87,7 +89,8 @@ void ObjectDisplay(D3DMATERIAL9& m, const Object_& object) {
 int32_t Material_::ApplyDeviceStates(MaterialDrawContext* context, const DecalLayer* decal) {
     IDirect3DDevice9* device = context->device;
     // 1.
-    context->colorStage = context->secondColorStage = context->lightMapStage = context->secondLightMapStage = -1;
+    context->colorStage = context->secondColorStage = context->lightMapStage = context->secondLightMapStage =
+        -1;
     const uint32_t kind = context->pass & kPassKindMask;
     TextureLayer* colourLayer = context->plainLayer ? nullptr : layers[kColorLayer].get();
 
@@ -125,14 +128,16 @@ int32_t Material_::ApplyDeviceStates(MaterialDrawContext* context, const DecalLa
         work.colour = DeviceTexture(colour, device);
     if (kind == kPassStandard || kind == kPassFlat || kind == kPassStandardB || kind == kPassTinted) {
         work.reflection = DeviceTexture(reflection, device);
-        Texture_* bumpDrawn = (flags & kMaterialLayered) && bump && bump->bumpSource ? bump->bumpSource : bump;
+        Texture_* bumpDrawn =
+            (flags & kMaterialLayered) && bump && bump->bumpSource ? bump->bumpSource : bump;
         work.bump = DeviceTexture(bumpDrawn, device);
     }
     if ((textured && kind != kPassFill) || kind == kPassLightMapOnly)
         work.lightMap = DeviceTexture(context->lightMap, device);
 
     // 6.
-    if (request && request->averageColour && colour && (kind == kPassUntextured || kind == kPassUntexturedFlat))
+    if (request && request->averageColour && colour &&
+        (kind == kPassUntextured || kind == kPassUntexturedFlat))
         colour->GetAverageColor(&local.Diffuse.r, &local.Diffuse.g, &local.Diffuse.b, &local.Diffuse.a);
     // 7.
     if (flags & kMaterialLayered) {
@@ -142,8 +147,8 @@ int32_t Material_::ApplyDeviceStates(MaterialDrawContext* context, const DecalLa
     // 8.
     if (context->plainLayer && local.Diffuse.a != 1.0f) local.Diffuse.a *= 0.5f;
     // 9.
-    device->SetRenderState(D3DRS_SHADEMODE,
-                           kind == kPassFlat || kind == kPassUntexturedFlat ? D3DSHADE_FLAT : D3DSHADE_GOURAUD);
+    device->SetRenderState(
+        D3DRS_SHADEMODE, kind == kPassFlat || kind == kPassUntexturedFlat ? D3DSHADE_FLAT : D3DSHADE_GOURAUD);
     // 10.
     if (context->useTransparency && (flags & kMaterialTransparency)) local.Diffuse.a = 1.0f - transparency;
 
@@ -178,10 +183,9 @@ int32_t Material_::ApplyDeviceStates(MaterialDrawContext* context, const DecalLa
     } else if (kind == kPassTinted) {
         const D3DCOLOR tint = request ? request->tintColour : 0;
         device->SetRenderState(D3DRS_TEXTUREFACTOR, tint);
-        const D3DCOLORVALUE t{static_cast<float>((tint >> 16) & 0xFF) / 255.0f,
-                              static_cast<float>((tint >> 8) & 0xFF) / 255.0f,
-                              static_cast<float>(tint & 0xFF) / 255.0f,
-                              static_cast<float>((tint >> 24) & 0xFF) / 255.0f};
+        const D3DCOLORVALUE t{
+            static_cast<float>((tint >> 16) & 0xFF) / 255.0f, static_cast<float>((tint >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(tint & 0xFF) / 255.0f, static_cast<float>((tint >> 24) & 0xFF) / 255.0f};
         appliedMaterial = local;
         Tint(appliedMaterial.Diffuse, t);
         Tint(appliedMaterial.Ambient, t);
@@ -237,6 +241,8 @@ int32_t Material_::ApplyDeviceStates(MaterialDrawContext* context, const DecalLa
         device->SetTextureStageState(0, D3DTSS_RESULTARG, D3DTA_TEMP);
         device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
         device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        // The mask takes the first coordinate set rather than whatever the last draw left there.
+        device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
     }
     // 15.
     device->SetTextureStageState(decal ? 1 : 0, D3DTSS_RESULTARG, D3DTA_CURRENT);

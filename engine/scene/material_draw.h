@@ -31,15 +31,15 @@ constexpr uint32_t kPassTinted = 0x103;
 // Filled by the caller for each call of Material_::ApplyDeviceStates; the section drawing of the
 // renderer reads the stage outputs from it.
 struct MaterialDrawContext {
-    IDirect3DDevice9* device = nullptr; // never null
-    ID3DXEffect* effect = nullptr;      // the fixed-function replacement effect, or null
+    IDirect3DDevice9* device = nullptr;         // never null
+    ID3DXEffect* effect = nullptr;              // the fixed-function replacement effect, or null
     StageValidationTable* validation = nullptr; // of this device; never null
     Object_* object = nullptr;                  // never null
     uint32_t pass = 0;                          // the pass kind in the low 12 bits
     RenderRequest* request = nullptr;           // may be null
     Texture_* lightMap = nullptr;               // drawn with the second coordinate set, or null
-    BYTE useTransparency = 0; // with material flag 0x10000 the transparency decides the opacity
-    BYTE fullQuality = 0;     // out: 0 when features were dropped or a reflection blend rejected
+    BYTE useTransparency = 0;         // with material flag 0x10000 the transparency decides the opacity
+    BYTE fullQuality = 0;             // out: 0 when features were dropped or a reflection blend rejected
     D3DCOLOR identificationColor = 0; // pass kinds 8 and 9
     BYTE plainLayer = 0;              // the colour texture without its colour layer; translucency halved
     // Out: the stages of the colour textures and light maps, -1 for none; counted without the decal
@@ -52,7 +52,7 @@ struct MaterialDrawContext {
 
 // The second argument of ApplyDeviceStates in a model's extra drawing passes.
 struct DecalLayer {
-    Material_* material = nullptr;                    // its colour texture and colours count with a light map
-    IDirect3DBaseTexture9* maskTexture = nullptr;     // its alpha cuts the layer out; used directly
+    Material_* material = nullptr;                // its colour texture and colours count with a light map
+    IDirect3DBaseTexture9* maskTexture = nullptr; // its alpha cuts the layer out; used directly
     float maskTransform[4] = {1.0f, 1.0f, 0.0f, 0.0f}; // scale u, scale v, offset u, offset v
 };

@@ -88,7 +88,8 @@ struct Row {
 // --- Standard recipes (C colour, R reflection, U bump map, L light map)
 
 constexpr Row kStandard[] = {
-    // code stage texture  coordinates colour                              alpha                    layer  other
+    // code stage texture  coordinates colour                              alpha                    layer
+    // other
     {0x00, 0, kNoTex, kUnset, DISABLE, None, kNoLayer, 0},
 
     {0x01, 0, kColourTex, kBase, MODULATE(TEXTURE, DIFFUSE), MODULATE(TEXTURE, DIFFUSE), kColourLayer, 0},
@@ -185,7 +186,8 @@ constexpr AdditiveRecipe kAdditive[] = {
 // layer. With flag 0x80000 the reflection stage takes reflection coordinates and TTFF COUNT3.
 
 constexpr Row kLayered[] = {
-    // code stage texture  coordinates colour                              alpha                    layer  other
+    // code stage texture  coordinates colour                              alpha                    layer
+    // other
     {0x43, 0, kColourTex, kBase, MODULATE(TEXTURE, DIFFUSE), None, kColourLayer, 0},
     {0x43, 1, kBumpTex, kBase, SELECTARG1(CURRENT), MODULATE(TEXTURE, TFACTOR), kBumpMapLayer, 0},
     {0x43, 2, kBumpTex, kBase, BLENDCURRENTALPHA(TEXTURE, CURRENT), SELECTARG1(DIFFUSE), kBumpMapLayer, 0},
@@ -230,12 +232,14 @@ constexpr Row kLayered[] = {
 
     {0x5B, 0, kBumpTex, kBase, BLENDFACTORALPHA(TEXTURE, TFACTOR), None, kBumpMapLayer, 0},
     {0x5B, 1, kColourTex, kBase, MODULATE(TEXTURE, CURRENT), SELECTARG1(TEXTURE), kColourLayer, 0},
-    {0x5B, 2, kLightMapTex, kSet1, MODULATE(TEXTURE, CURRENT), MODULATE(DIFFUSE, CURRENT), kNoLayer, kClampOnly},
+    {0x5B, 2, kLightMapTex, kSet1, MODULATE(TEXTURE, CURRENT), MODULATE(DIFFUSE, CURRENT), kNoLayer,
+     kClampOnly},
     {0x5B, 3, kNoTex, kUnset, DISABLE, None, kNoLayer, 0},
 
     {0x5F, 0, kBumpTex, kBase, BLENDFACTORALPHA(TEXTURE, TFACTOR), None, kBumpMapLayer, 0},
     {0x5F, 1, kColourTex, kBase, MODULATE(TEXTURE, CURRENT), SELECTARG1(TEXTURE), kColourLayer, 0},
-    {0x5F, 2, kLightMapTex, kSet1, MODULATE(TEXTURE, CURRENT), MODULATE(DIFFUSE, CURRENT), kNoLayer, kClampOnly},
+    {0x5F, 2, kLightMapTex, kSet1, MODULATE(TEXTURE, CURRENT), MODULATE(DIFFUSE, CURRENT), kNoLayer,
+     kClampOnly},
     {0x5F, 3, kReflectionTex, kBase, BLENDTEXTUREALPHA(TEXTURE, CURRENT), SELECTARG1(CURRENT), kReflectLayer,
      0},
     {0x5F, 4, kNoTex, kUnset, DISABLE, None, kNoLayer, 0},
@@ -339,8 +343,7 @@ bool TextureFactor(uint32_t code, uint32_t passKind, const Material_& material, 
 }
 
 bool UsesFactor(const Op& op) {
-    return op.op == D3DTOP_BLENDFACTORALPHA || op.arg0 == TFACTOR || op.arg1 == TFACTOR ||
-           op.arg2 == TFACTOR;
+    return op.op == D3DTOP_BLENDFACTORALPHA || op.arg0 == TFACTOR || op.arg1 == TFACTOR || op.arg2 == TFACTOR;
 }
 
 // The recipe's rows for this call: pass-kind variants, the layered reflection rule, bump from
@@ -381,10 +384,11 @@ std::vector<Row> RecipeRows(uint32_t code, const StageWork& work) {
 
     if (decal) {
         if (base == 0x00) {
-            rows.insert(rows.begin(), Row{static_cast<BYTE>(code), 0, kNoTex, kSet0, SELECTARG1(DIFFUSE), MODULATE(DIFFUSE, TEMP),
-                                          kNoLayer, kTtffOff});
+            rows.insert(rows.begin(), Row{static_cast<BYTE>(code), 0, kNoTex, kSet0, SELECTARG1(DIFFUSE),
+                                          MODULATE(DIFFUSE, TEMP), kNoLayer, kTtffOff});
         } else if (base == 0x01 || base == 0x05) {
-            Row extra{static_cast<BYTE>(code), 0, kNoTex, kUnset, SELECTARG1(CURRENT), MODULATE(CURRENT, TEMP), kNoLayer, 0};
+            Row extra{static_cast<BYTE>(code), 0,        kNoTex, kUnset, SELECTARG1(CURRENT),
+                      MODULATE(CURRENT, TEMP), kNoLayer, 0};
             rows.insert(rows.end() - 1, extra);
         } else if (base == 0x10) {
             rows[0].colour = MODULATE(TEXTURE, DIFFUSE);
@@ -448,9 +452,12 @@ DWORD CoordinateIndex(const StageWork& work, Coords coords) {
 void SetOp(IDirect3DDevice9* device, DWORD stage, const Op& op, bool alpha) {
     if (op.op == 0) return;
     device->SetTextureStageState(stage, alpha ? D3DTSS_ALPHAOP : D3DTSS_COLOROP, op.op);
-    if (op.arg0 != kNoArg) device->SetTextureStageState(stage, alpha ? D3DTSS_ALPHAARG0 : D3DTSS_COLORARG0, op.arg0);
-    if (op.arg1 != kNoArg) device->SetTextureStageState(stage, alpha ? D3DTSS_ALPHAARG1 : D3DTSS_COLORARG1, op.arg1);
-    if (op.arg2 != kNoArg) device->SetTextureStageState(stage, alpha ? D3DTSS_ALPHAARG2 : D3DTSS_COLORARG2, op.arg2);
+    if (op.arg0 != kNoArg)
+        device->SetTextureStageState(stage, alpha ? D3DTSS_ALPHAARG0 : D3DTSS_COLORARG0, op.arg0);
+    if (op.arg1 != kNoArg)
+        device->SetTextureStageState(stage, alpha ? D3DTSS_ALPHAARG1 : D3DTSS_COLORARG1, op.arg1);
+    if (op.arg2 != kNoArg)
+        device->SetTextureStageState(stage, alpha ? D3DTSS_ALPHAARG2 : D3DTSS_COLORARG2, op.arg2);
 }
 
 void WriteOutputs(uint32_t code, MaterialDrawContext* context) {
@@ -463,7 +470,8 @@ void WriteOutputs(uint32_t code, MaterialDrawContext* context) {
             context->secondLightMapStage = outputs.secondLightMap;
             return;
         }
-    context->colorStage = context->secondColorStage = context->lightMapStage = context->secondLightMapStage = -1;
+    context->colorStage = context->secondColorStage = context->lightMapStage = context->secondLightMapStage =
+        -1;
 }
 
 // The layered recipe with colour, second layer and reflection, and the one without reflection
@@ -571,17 +579,19 @@ DWORD LayOutStageRecipe(StageWork& work, uint32_t code) {
             for (const Row& other : rows)
                 if (other.layer == row.layer && found < 2) stages[found++] = other.stage;
             TextureLayer* layer = row.layer == kColourLayer ? work.colourLayer
-                                  : row.layer == kBumpMapLayer ? material.layers[kTextureLayerBump].get()
-                                                            : material.layers[kTextureLayerReflection].get();
+                                  : row.layer == kBumpMapLayer
+                                      ? material.layers[kTextureLayerBump].get()
+                                      : material.layers[kTextureLayerReflection].get();
             const BYTE alphaTest = row.layer == kColourLayer && (material.flags & kMaterialAlphaTest) ? 1 : 0;
             if (const CTexEffect* effect = EffectFor(layer))
-                effect->ApplyLayer(alphaTest, context->object ? context->object->inverseWorld : nullptr, device,
-                                   material.creationTime, request && request->fixedEffectTime ? 1 : 0,
+                effect->ApplyLayer(alphaTest, context->object ? context->object->inverseWorld : nullptr,
+                                   device, material.creationTime, request && request->fixedEffectTime ? 1 : 0,
                                    &material.effectTime, layer, request ? request->outStillChanging : nullptr,
                                    first, stages[0], stages[1]);
         }
         if (row.other & kLightMapSet) {
-            device->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(D3DTS_TEXTURE0 + first + row.stage), &identity);
+            device->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(D3DTS_TEXTURE0 + first + row.stage),
+                                 &identity);
             device->SetTextureStageState(first + row.stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
         }
         if (row.other & (kLightMapSet | kClampOnly)) {
@@ -606,7 +616,8 @@ DWORD LayOutStageRecipe(StageWork& work, uint32_t code) {
             device->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, CoordinateIndex(work, row.coords));
         SetOp(device, stage, row.colour, false);
         SetOp(device, stage, row.alpha, true);
-        if (row.other & kTtff3) device->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3);
+        if (row.other & kTtff3)
+            device->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT3);
         if (row.other & kTtffOff)
             device->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
         if (row.other & kBumpMat) {

@@ -30,7 +30,7 @@ struct StageWork {
     IDirect3DBaseTexture9* lightMap = nullptr;
     bool additive = false; // reflection present and material flag 0x100
     bool decal = false;
-    DWORD baseCoords = 0;                // D3DTSS_TCI_PASSTHRU, or camera-space position for a projected layer
+    DWORD baseCoords = 0; // D3DTSS_TCI_PASSTHRU, or camera-space position for a projected layer
     TextureLayer* colourLayer = nullptr; // null under the plain-layer flag
     uint32_t passKind = 0;
 };

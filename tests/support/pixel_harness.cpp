@@ -57,7 +57,8 @@ std::string RenderPath(const std::string& name) {
 
 ::testing::AssertionResult NearColour(D3DCOLOR expected, D3DCOLOR actual, int tolerance, bool ignoreAlpha) {
     for (int shift = 0; shift < (ignoreAlpha ? 24 : 32); shift += 8) {
-        const int e = static_cast<int>((expected >> shift) & 0xFF), a = static_cast<int>((actual >> shift) & 0xFF);
+        const int e = static_cast<int>((expected >> shift) & 0xFF),
+                  a = static_cast<int>((actual >> shift) & 0xFF);
         if (std::abs(e - a) > tolerance) {
             char text[64];
             std::snprintf(text, sizeof text, "expected %08x, got %08x", static_cast<unsigned>(expected),
@@ -90,8 +91,8 @@ std::vector<bool> Picture::Mask(const std::function<bool(D3DCOLOR)>& test) const
                                 static_cast<LONG>(y) >= rect.top && static_cast<LONG>(y) < rect.bottom;
             if (mask[static_cast<size_t>(y) * width + x] != inside)
                 return ::testing::AssertionFailure()
-                       << "pixel " << x << ", " << y << (inside ? " is not covered" : " is covered") << std::hex
-                       << " (" << At(x, y) << ")";
+                       << "pixel " << x << ", " << y << (inside ? " is not covered" : " is covered")
+                       << std::hex << " (" << At(x, y) << ")";
         }
     return ::testing::AssertionSuccess();
 }
@@ -108,8 +109,8 @@ PixelTarget::PixelTarget(Device_* device, UINT width, UINT height)
     EXPECT_EQ(d->CreateRenderTarget(width, height, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &target_,
                                     nullptr),
               D3D_OK);
-    EXPECT_EQ(d->CreateDepthStencilSurface(width, height, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, &depth_,
-                                           nullptr),
+    EXPECT_EQ(d->CreateDepthStencilSurface(width, height, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                           &depth_, nullptr),
               D3D_OK);
     Bind();
 }
@@ -145,8 +146,8 @@ Picture PixelTarget::Read() {
     target_->GetDesc(&desc);
     IDirect3DSurface9* copy = nullptr;
     IDirect3DDevice9* d = Device();
-    EXPECT_EQ(d->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
-                                             nullptr),
+    EXPECT_EQ(d->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                             &copy, nullptr),
               D3D_OK);
     if (!copy) return picture;
     EXPECT_EQ(d->GetRenderTargetData(target_, copy), D3D_OK);
@@ -158,7 +159,8 @@ Picture PixelTarget::Read() {
         for (UINT y = 0; y < desc.Height; ++y) {
             const auto* row = reinterpret_cast<const D3DCOLOR*>(static_cast<const BYTE*>(locked.pBits) +
                                                                 static_cast<size_t>(y) * locked.Pitch);
-            std::copy(row, row + desc.Width, picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * desc.Width);
+            std::copy(row, row + desc.Width,
+                      picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * desc.Width);
         }
         copy->UnlockRect();
     }

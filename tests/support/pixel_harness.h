@@ -23,7 +23,8 @@ bool WritePng(const std::string& path, UINT width, UINT height, const std::vecto
 std::string RenderPath(const std::string& name);
 
 // Channels of two colours differ by at most tolerance steps (alpha too unless ignoreAlpha).
-::testing::AssertionResult NearColour(D3DCOLOR expected, D3DCOLOR actual, int tolerance, bool ignoreAlpha = false);
+::testing::AssertionResult NearColour(D3DCOLOR expected, D3DCOLOR actual, int tolerance,
+                                      bool ignoreAlpha = false);
 // A colour from channels 0 to 1, rounded.
 D3DCOLOR ColourOf(float r, float g, float b, float a = 1.0f);
 
@@ -78,7 +79,7 @@ protected:
     void TearDown() override;
 
     AllGlobals_* engine = nullptr;
-    Device_* drawing = nullptr;       // the engine's default device
+    Device_* drawing = nullptr;         // the engine's default device
     IDirect3DDevice9* device = nullptr; // its Direct3D device
 };
 
