@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -97,8 +98,14 @@ std::vector<bool> Picture::Mask(const std::function<bool(D3DCOLOR)>& test) const
     return ::testing::AssertionSuccess();
 }
 
-bool Picture::Save(const std::string& name) const {
-    return WritePng(RenderPath(name), width, height, pixels);
+bool Picture::Save(const std::string& name, UINT scale, bool opaque) const {
+    scale = std::max(scale, 1u);
+    std::vector<D3DCOLOR> out(static_cast<size_t>(width) * height * scale * scale);
+    for (UINT y = 0; y < height * scale; ++y)
+        for (UINT x = 0; x < width * scale; ++x)
+            out[static_cast<size_t>(y) * width * scale + x] =
+                At(x / scale, y / scale) | (opaque ? 0xFF000000 : 0);
+    return WritePng(RenderPath(name), width * scale, height * scale, out);
 }
 
 PixelTarget::PixelTarget(Device_* device, UINT width, UINT height)

@@ -39,8 +39,9 @@ struct Picture {
     std::vector<bool> Mask(const std::function<bool(D3DCOLOR)>& test) const;
     // Whether the pixels that pass are exactly those of [left, right) x [top, bottom).
     ::testing::AssertionResult Covers(const std::vector<bool>& mask, const RECT& rect) const;
-    // Saves the picture under RenderPath(name).
-    bool Save(const std::string& name) const;
+    // Saves the picture under RenderPath(name), each pixel as scale x scale pixels; opaque writes
+    // alpha 255 (pictures whose alpha carries numbers, such as identification colours).
+    bool Save(const std::string& name, UINT scale = 1, bool opaque = false) const;
 };
 
 // An off-screen A8R8G8B8 target with a D24S8 depth-stencil surface on a device, and a back-buffer

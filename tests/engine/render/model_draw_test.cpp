@@ -65,8 +65,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         device = engine->MainDevice();
-        part = std::make_unique<BackBufferPart_>(engine->devices.defaultDevice, RECT{0, 0, 64, 64}, &target.buffer,
-                                                 0, 0);
+        part = std::make_unique<BackBufferPart_>(engine->devices.defaultDevice, RECT{0, 0, 64, 64},
+                                                 &target.buffer, 0, 0);
     }
     void TearDown() override {
         platform::d3d9::EnableCallLog(false);
@@ -92,14 +92,16 @@ protected:
         const std::vector<D3DXVECTOR3> p{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                          {2, 0, 0}, {3, 0, 0}, {3, 1, 0}, {2, 1, 0}};
         std::vector<ModelPartEntry> parts{wq5test::Part(0, 2, first), wq5test::Part(2, 2, second)};
-        Model_* model = wq5test::BuildModel(wq5test::ShortVertices(p), {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}, parts);
+        Model_* model =
+            wq5test::BuildModel(wq5test::ShortVertices(p), {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}, parts);
         models.push_back(model);
         return model;
     }
     // One quad in one part.
     Model_* Quad(Material_* material) {
-        Model_* model = wq5test::BuildModel(wq5test::ShortVertices({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}),
-                                            {0, 1, 2, 0, 2, 3}, {wq5test::Part(0, 2, material)});
+        Model_* model =
+            wq5test::BuildModel(wq5test::ShortVertices({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}),
+                                {0, 1, 2, 0, 2, 3}, {wq5test::Part(0, 2, material)});
         models.push_back(model);
         return model;
     }
@@ -217,7 +219,8 @@ TEST_F(ModelDrawTest, MirroredInstancesAndMirrorPassesSwapTheCulling) {
     D3DXMATRIX reflect;
     D3DXMatrixReflect(&reflect, &plane);
     for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(draws[0].world.m[i / 4][i % 4], reflect.m[i / 4][i % 4], 1e-6) << "the world carried by the reflection";
+        EXPECT_NEAR(draws[0].world.m[i / 4][i % 4], reflect.m[i / 4][i % 4], 1e-6)
+            << "the world carried by the reflection";
 }
 
 TEST_F(ModelDrawTest, APlanarPartFacingAwayIsSkippedUnlessTheInstanceIsMirrored) {
@@ -396,10 +399,12 @@ TEST_F(ModelDrawTest, QualifiesAsMirrorByFlagReflectivityAndLevel) {
          {Case{0x5000, 1, true}, Case{0x11000, 1, true}, Case{0x13000, 1, true}, Case{0x2000, 1, false},
           Case{0x2000, 2, true}, Case{0xE000, 2, false}, Case{0xE000, 3, true}, Case{0x5123, 1, true},
           Case{0x80000000, 1, true}, Case{0x5000, 0, false}, Case{0x5000, 4, false}, Case{0, 3, false}})
-        EXPECT_EQ(m->QualifiesAsMirror(c.type, c.level, 0.05f, 0.2f), c.mirror) << std::hex << c.type << " " << c.level;
+        EXPECT_EQ(m->QualifiesAsMirror(c.type, c.level, 0.05f, 0.2f), c.mirror)
+            << std::hex << c.type << " " << c.level;
     m->d3dMaterial.Diffuse.a = 0.5f;
     m->transparency = 0.1f;
-    EXPECT_FALSE(m->QualifiesAsMirror(0x5000, 1, 0.05f, 0.2f)) << "a translucent mirror needs its own minimum";
+    EXPECT_FALSE(m->QualifiesAsMirror(0x5000, 1, 0.05f, 0.2f))
+        << "a translucent mirror needs its own minimum";
     m->transparency = 0.25f;
     EXPECT_TRUE(m->QualifiesAsMirror(0x5000, 1, 0.05f, 0.2f));
     m->flags &= ~kMaterialTransparency;

@@ -49,10 +49,13 @@ protected:
     }
     // A material of the colours (diffuse (0.8, 0.6, 0.4, alpha), ambient (0.3, 0.3, 0.3, 1),
     // specular (0.2, 0.2, 0.2, 1), emissive (0.1, 0.1, 0.1, 1), power 10) and these textures.
-    Material_* MakeMaterial(Texture_* colour = nullptr, Texture_* reflection = nullptr, Texture_* bump = nullptr,
-                            float alpha = 1.0f) {
-        const D3DMATERIAL9 colours{
-            {0.8f, 0.6f, 0.4f, alpha}, {0.3f, 0.3f, 0.3f, 1}, {0.2f, 0.2f, 0.2f, 1}, {0.1f, 0.1f, 0.1f, 1}, 10};
+    Material_* MakeMaterial(Texture_* colour = nullptr, Texture_* reflection = nullptr,
+                            Texture_* bump = nullptr, float alpha = 1.0f) {
+        const D3DMATERIAL9 colours{{0.8f, 0.6f, 0.4f, alpha},
+                                   {0.3f, 0.3f, 0.3f, 1},
+                                   {0.2f, 0.2f, 0.2f, 1},
+                                   {0.1f, 0.1f, 0.1f, 1},
+                                   10};
         auto* m = new Material_(&colours, nullptr, nullptr, nullptr, 1, 0, 0, 0.4f, 0.25f, 0, 0);
         m->colorTexture = colour;
         m->reflectionTexture = reflection;

@@ -133,8 +133,9 @@ TEST_F(MaterialDrawTest, ShadeModeAndAlphaTestFollowTheKindAndFlags) {
         DWORD shade = 0, test = 0;
         device->GetRenderState(D3DRS_SHADEMODE, &shade);
         device->GetRenderState(D3DRS_ALPHATESTENABLE, &test);
-        EXPECT_EQ(shade, static_cast<DWORD>(kind == kPassFlat || kind == kPassUntexturedFlat ? D3DSHADE_FLAT
-                                                                                               : D3DSHADE_GOURAUD))
+        EXPECT_EQ(shade,
+                  static_cast<DWORD>(kind == kPassFlat || kind == kPassUntexturedFlat ? D3DSHADE_FLAT
+                                                                                      : D3DSHADE_GOURAUD))
             << kind;
         EXPECT_EQ(test, 1u);
         EXPECT_TRUE(Calls("SetTexture").empty()) << "untextured kinds fetch nothing";
@@ -233,8 +234,9 @@ TEST_F(MaterialDrawTest, TheEffectReceivesTheStageSetUp) {
                           "float Material[17];\n"
                           "technique DX9FixedFuncReplacementEffect { pass P0 { } }\n";
     ID3DXEffect* effect = nullptr;
-    ASSERT_EQ(D3DXCreateEffect(device, source, sizeof source - 1, nullptr, nullptr, 0, nullptr, &effect, nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        D3DXCreateEffect(device, source, sizeof source - 1, nullptr, nullptr, 0, nullptr, &effect, nullptr),
+        D3D_OK);
     context.effect = effect;
     Material_* material = MakeMaterial(Colour(0x0000FF), Colour(0x00FF00));
     context.lightMap = Colour(0x808080);

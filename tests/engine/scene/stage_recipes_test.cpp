@@ -27,24 +27,25 @@ DWORD FloatBits(float f) {
 }
 
 DWORD Arg(const std::string& name) {
-    static const std::map<std::string, DWORD> args{
-        {"DIFFUSE", D3DTA_DIFFUSE}, {"CURRENT", D3DTA_CURRENT}, {"TEXTURE", D3DTA_TEXTURE},
-        {"TFACTOR", D3DTA_TFACTOR}, {"TEMP", D3DTA_TEMP}};
+    static const std::map<std::string, DWORD> args{{"DIFFUSE", D3DTA_DIFFUSE},
+                                                   {"CURRENT", D3DTA_CURRENT},
+                                                   {"TEXTURE", D3DTA_TEXTURE},
+                                                   {"TFACTOR", D3DTA_TFACTOR},
+                                                   {"TEMP", D3DTA_TEMP}};
     return args.at(name);
 }
 
 // "OP(A,B)" into the operation and its arguments as the recipe tables write them.
 void ParseOp(const std::string& text, DWORD stage, bool alpha, StageMap& out) {
-    static const std::map<std::string, DWORD> ops{
-        {"DISABLE", D3DTOP_DISABLE},
-        {"SELECTARG1", D3DTOP_SELECTARG1},
-        {"SELECTARG2", D3DTOP_SELECTARG2},
-        {"MODULATE", D3DTOP_MODULATE},
-        {"BLENDFACTORALPHA", D3DTOP_BLENDFACTORALPHA},
-        {"BLENDCURRENTALPHA", D3DTOP_BLENDCURRENTALPHA},
-        {"BLENDTEXTUREALPHA", D3DTOP_BLENDTEXTUREALPHA},
-        {"MULTIPLYADD", D3DTOP_MULTIPLYADD},
-        {"BUMPENVMAP", D3DTOP_BUMPENVMAP}};
+    static const std::map<std::string, DWORD> ops{{"DISABLE", D3DTOP_DISABLE},
+                                                  {"SELECTARG1", D3DTOP_SELECTARG1},
+                                                  {"SELECTARG2", D3DTOP_SELECTARG2},
+                                                  {"MODULATE", D3DTOP_MODULATE},
+                                                  {"BLENDFACTORALPHA", D3DTOP_BLENDFACTORALPHA},
+                                                  {"BLENDCURRENTALPHA", D3DTOP_BLENDCURRENTALPHA},
+                                                  {"BLENDTEXTUREALPHA", D3DTOP_BLENDTEXTUREALPHA},
+                                                  {"MULTIPLYADD", D3DTOP_MULTIPLYADD},
+                                                  {"BUMPENVMAP", D3DTOP_BUMPENVMAP}};
     const size_t open = text.find('(');
     const std::string name = text.substr(0, open);
     const DWORD op = ops.at(name);
@@ -93,7 +94,8 @@ StageMap ParseRecipe(const std::string& text, DWORD baseCoords, float bumpStreng
             } else if (token.rfind("ttff=", 0) == 0) {
                 out[{stage, D3DTSS_TEXTURETRANSFORMFLAGS}] = static_cast<DWORD>(std::stoul(token.substr(5)));
             } else if (token == "bm") {
-                out[{stage, D3DTSS_BUMPENVMAT00}] = out[{stage, D3DTSS_BUMPENVMAT10}] = FloatBits(bumpStrength);
+                out[{stage, D3DTSS_BUMPENVMAT00}] = out[{stage, D3DTSS_BUMPENVMAT10}] =
+                    FloatBits(bumpStrength);
             } else if (token == "clamp") {
                 out[{stage, kClampKey}] = 1;
             } else if (token == "res=current") {
@@ -157,192 +159,381 @@ constexpr const char* kDecal = "0: M set0 SELECTARG1(DIFFUSE) a=SELECTARG1(TEXTU
 const RecipeCase kRecipes[] = {
     // Standard recipes.
     {"0x00", "", 0, 0, "0: DISABLE res=current", -1, {-1, -1, -1, -1}},
-    {"0x01", "C", 0, 0,
-     "0: C base MODULATE(TEXTURE,DIFFUSE) a=MODULATE(TEXTURE,DIFFUSE) ttff=2 res=current | 1: DISABLE", -1,
+    {"0x01",
+     "C",
+     0,
+     0,
+     "0: C base MODULATE(TEXTURE,DIFFUSE) a=MODULATE(TEXTURE,DIFFUSE) ttff=2 res=current | 1: DISABLE",
+     -1,
      {0, -1, -1, -1}},
-    {"0x02", "R", 0, 0,
+    {"0x02",
+     "R",
+     0,
+     0,
      "0: R refl MODULATE(DIFFUSE,TEXTURE) ttff=3 res=current | 1: BLENDFACTORALPHA(CURRENT,DIFFUSE) "
      "a=SELECTARG1(DIFFUSE) | 2: DISABLE",
-     0x66000000, {-1, -1, -1, -1}},
-    {"0x03", "CR", 0, 0,
+     0x66000000,
+     {-1, -1, -1, -1}},
+    {"0x03",
+     "CR",
+     0,
+     0,
      "0: R refl SELECTARG1(TEXTURE) ttff=2 res=current | 1: C base BLENDFACTORALPHA(TEXTURE,CURRENT) "
      "a=SELECTARG1(TEXTURE) ttff=2 | 2: MODULATE(CURRENT,DIFFUSE) a=MODULATE(CURRENT,DIFFUSE) | 3: DISABLE",
-     0x99000000, {1, -1, -1, -1}},
-    {"0x05", "CU", 0, 0,
+     0x99000000,
+     {1, -1, -1, -1}},
+    {"0x05",
+     "CU",
+     0,
+     0,
      "0: U set0 BUMPENVMAP ttff=2 bm res=current | 1: C base MODULATE(TEXTURE,DIFFUSE) "
      "a=MODULATE(TEXTURE,DIFFUSE) ttff=2 | 2: DISABLE",
-     -1, {-1, -1, -1, -1}},
-    {"0x06", "RU", 0, 0,
+     -1,
+     {-1, -1, -1, -1}},
+    {"0x06",
+     "RU",
+     0,
+     0,
      "0: U set0 BUMPENVMAP ttff=2 bm res=current | 1: R refl MODULATE(DIFFUSE,TEXTURE) ttff=3 | 2: "
      "BLENDFACTORALPHA(CURRENT,DIFFUSE) a=SELECTARG1(DIFFUSE) | 3: DISABLE",
-     0x66000000, {-1, -1, -1, -1}},
-    {"0x07", "CRU", 0, 0,
+     0x66000000,
+     {-1, -1, -1, -1}},
+    {"0x07",
+     "CRU",
+     0,
+     0,
      "0: U set0 BUMPENVMAP ttff=2 bm res=current | 1: R refl SELECTARG1(TEXTURE) ttff=3 | 2: C base "
      "BLENDFACTORALPHA(TEXTURE,CURRENT) a=SELECTARG1(TEXTURE) ttff=2 | 3: MODULATE(CURRENT,DIFFUSE) "
      "a=MODULATE(CURRENT,DIFFUSE) | 4: DISABLE",
-     0x99000000, {-1, -1, -1, -1}},
-    {"0x10", "L", 0, 0,
-     "0: L set1 SELECTARG1(TEXTURE) a=SELECTARG1(DIFFUSE) ttff=2 clamp res=current | 1: DISABLE", -1,
+     0x99000000,
+     {-1, -1, -1, -1}},
+    {"0x10",
+     "L",
+     0,
+     0,
+     "0: L set1 SELECTARG1(TEXTURE) a=SELECTARG1(DIFFUSE) ttff=2 clamp res=current | 1: DISABLE",
+     -1,
      {-1, -1, 0, -1}},
-    {"0x11", "CL", 0, 0,
+    {"0x11",
+     "CL",
+     0,
+     0,
      "0: C base SELECTARG1(TEXTURE) a=MODULATE(TEXTURE,DIFFUSE) ttff=2 res=current | 1: L set1 "
      "MODULATE(CURRENT,TEXTURE) a=SELECTARG1(CURRENT) ttff=2 clamp | 2: DISABLE",
-     -1, {0, -1, 1, -1}},
-    {"0x12", "RL", 0, 0,
-     "0: R refl SELECTARG1(TEXTURE) ttff=3 res=current | 1: L set1 MODULATE(CURRENT,TEXTURE) ttff=2 clamp | 2: "
+     -1,
+     {0, -1, 1, -1}},
+    {"0x12",
+     "RL",
+     0,
+     0,
+     "0: R refl SELECTARG1(TEXTURE) ttff=3 res=current | 1: L set1 MODULATE(CURRENT,TEXTURE) ttff=2 clamp | "
+     "2: "
      "L set1 BLENDFACTORALPHA(CURRENT,TEXTURE) a=SELECTARG1(DIFFUSE) ttff=2 clamp | 3: DISABLE",
-     0x66000000, {-1, -1, 1, 2}},
-    {"0x13", "CRL", 0, 0,
+     0x66000000,
+     {-1, -1, 1, 2}},
+    {"0x13",
+     "CRL",
+     0,
+     0,
      "0: R refl SELECTARG1(TEXTURE) ttff=2 res=current | 1: C base BLENDFACTORALPHA(TEXTURE,CURRENT) "
      "a=SELECTARG1(TEXTURE) ttff=2 | 2: L set1 MODULATE(CURRENT,TEXTURE) a=MODULATE(CURRENT,DIFFUSE) ttff=2 "
      "clamp | 3: DISABLE",
-     0x99000000, {1, -1, 2, -1}},
-    {"0x15", "CUL", 0, 0,
-     "0: U set0 BUMPENVMAP ttff=2 bm res=current | 1: C base SELECTARG1(TEXTURE) a=SELECTARG1(TEXTURE) ttff=2 | "
+     0x99000000,
+     {1, -1, 2, -1}},
+    {"0x15",
+     "CUL",
+     0,
+     0,
+     "0: U set0 BUMPENVMAP ttff=2 bm res=current | 1: C base SELECTARG1(TEXTURE) a=SELECTARG1(TEXTURE) "
+     "ttff=2 | "
      "2: L set1 MODULATE(CURRENT,TEXTURE) a=MODULATE(CURRENT,DIFFUSE) ttff=2 clamp | 3: DISABLE",
-     -1, {-1, -1, 2, -1}},
-    {"0x16", "RUL", 0, 0,
+     -1,
+     {-1, -1, 2, -1}},
+    {"0x16",
+     "RUL",
+     0,
+     0,
      "0: U set0 BUMPENVMAP ttff=2 bm res=current | 1: R refl SELECTARG1(TEXTURE) ttff=3 | 2: L set1 "
-     "MODULATE(TEXTURE,CURRENT) ttff=2 clamp | 3: L set1 BLENDFACTORALPHA(CURRENT,TEXTURE) a=SELECTARG1(DIFFUSE) "
+     "MODULATE(TEXTURE,CURRENT) ttff=2 clamp | 3: L set1 BLENDFACTORALPHA(CURRENT,TEXTURE) "
+     "a=SELECTARG1(DIFFUSE) "
      "ttff=2 clamp | 4: DISABLE",
-     0x66000000, {-1, -1, 2, 3}},
-    {"0x17", "CRUL", 0, 0,
+     0x66000000,
+     {-1, -1, 2, 3}},
+    {"0x17",
+     "CRUL",
+     0,
+     0,
      "0: U set0 BUMPENVMAP ttff=2 bm res=current | 1: R refl SELECTARG1(TEXTURE) ttff=3 | 2: C base "
      "BLENDFACTORALPHA(TEXTURE,CURRENT) a=SELECTARG1(TEXTURE) ttff=2 | 3: L set1 MODULATE(CURRENT,TEXTURE) "
      "a=MODULATE(DIFFUSE,CURRENT) ttff=2 clamp | 4: DISABLE",
-     0x99000000, {-1, -1, 3, -1}},
+     0x99000000,
+     {-1, -1, 3, -1}},
     // Additive reflection.
-    {"0x0A", "R", kMaterialAdditiveReflection, 0,
+    {"0x0A",
+     "R",
+     kMaterialAdditiveReflection,
+     0,
      "0: R refl MODULATE(DIFFUSE,TEXTURE) ttff=3 res=current | 1: MULTIPLYADD(DIFFUSE,TFACTOR,CURRENT) "
      "a=SELECTARG1(DIFFUSE) | 2: DISABLE",
-     0x66666666, {-1, -1, -1, -1}},
-    {"0x0B", "CR", kMaterialAdditiveReflection, 0,
+     0x66666666,
+     {-1, -1, -1, -1}},
+    {"0x0B",
+     "CR",
+     kMaterialAdditiveReflection,
+     0,
      "0: R refl SELECTARG1(TEXTURE) ttff=2 res=current | 1: C base MULTIPLYADD(TEXTURE,TFACTOR,CURRENT) "
-     "a=SELECTARG1(TEXTURE) ttff=2 | 2: set0 MODULATE(CURRENT,DIFFUSE) a=MODULATE(CURRENT,DIFFUSE) | 3: DISABLE",
-     0x66666666, {1, -1, -1, -1}},
-    {"0x0E", "RU", kMaterialAdditiveReflection, 0,
+     "a=SELECTARG1(TEXTURE) ttff=2 | 2: set0 MODULATE(CURRENT,DIFFUSE) a=MODULATE(CURRENT,DIFFUSE) | 3: "
+     "DISABLE",
+     0x66666666,
+     {1, -1, -1, -1}},
+    {"0x0E",
+     "RU",
+     kMaterialAdditiveReflection,
+     0,
      "0: U set0 BUMPENVMAP ttff=2 bm res=current | 1: R refl MODULATE(DIFFUSE,TEXTURE) ttff=3 | 2: "
      "MULTIPLYADD(DIFFUSE,TFACTOR,CURRENT) a=SELECTARG1(DIFFUSE) | 3: DISABLE",
-     0x66666666, {-1, -1, -1, -1}},
-    {"0x0F", "CRU", kMaterialAdditiveReflection, 0,
+     0x66666666,
+     {-1, -1, -1, -1}},
+    {"0x0F",
+     "CRU",
+     kMaterialAdditiveReflection,
+     0,
      "0: U set0 BUMPENVMAP ttff=2 bm res=current | 1: R refl SELECTARG1(TEXTURE) ttff=3 | 2: C base "
      "MULTIPLYADD(TEXTURE,TFACTOR,CURRENT) a=SELECTARG1(TEXTURE) ttff=2 | 3: set0 MODULATE(CURRENT,DIFFUSE) "
      "a=MODULATE(CURRENT,DIFFUSE) | 4: DISABLE",
-     0x66666666, {-1, -1, -1, -1}},
-    {"0x1A", "RL", kMaterialAdditiveReflection, 0,
-     "0: R refl SELECTARG1(TEXTURE) ttff=3 res=current | 1: L set1 MODULATE(CURRENT,TEXTURE) ttff=2 clamp | 2: "
+     0x66666666,
+     {-1, -1, -1, -1}},
+    {"0x1A",
+     "RL",
+     kMaterialAdditiveReflection,
+     0,
+     "0: R refl SELECTARG1(TEXTURE) ttff=3 res=current | 1: L set1 MODULATE(CURRENT,TEXTURE) ttff=2 clamp | "
+     "2: "
      "L set1 MULTIPLYADD(TEXTURE,TFACTOR,CURRENT) a=SELECTARG1(DIFFUSE) ttff=2 clamp | 3: DISABLE",
-     0x66666666, {-1, -1, 1, 2}},
-    {"0x1B", "CRL", kMaterialAdditiveReflection, 0,
+     0x66666666,
+     {-1, -1, 1, 2}},
+    {"0x1B",
+     "CRL",
+     kMaterialAdditiveReflection,
+     0,
      "0: R refl SELECTARG1(TEXTURE) ttff=2 res=current | 1: C base MULTIPLYADD(TEXTURE,TFACTOR,CURRENT) "
      "a=SELECTARG1(TEXTURE) ttff=2 | 2: L set1 MODULATE(CURRENT,TEXTURE) a=MODULATE(CURRENT,DIFFUSE) ttff=2 "
      "clamp | 3: DISABLE",
-     0x66666666, {1, -1, 2, -1}},
-    {"0x1E", "RUL", kMaterialAdditiveReflection, 0,
+     0x66666666,
+     {1, -1, 2, -1}},
+    {"0x1E",
+     "RUL",
+     kMaterialAdditiveReflection,
+     0,
      "0: U set0 BUMPENVMAP ttff=2 bm res=current | 1: R refl SELECTARG1(TEXTURE) ttff=3 | 2: L set1 "
      "MODULATE(TEXTURE,CURRENT) ttff=2 clamp | 3: L set1 MULTIPLYADD(CURRENT,TFACTOR,TEXTURE) "
      "a=SELECTARG1(DIFFUSE) ttff=2 clamp | 4: DISABLE",
-     0x66666666, {-1, -1, 2, 3}},
-    {"0x1F", "CRUL", kMaterialAdditiveReflection, 0,
+     0x66666666,
+     {-1, -1, 2, 3}},
+    {"0x1F",
+     "CRUL",
+     kMaterialAdditiveReflection,
+     0,
      "0: U set0 BUMPENVMAP ttff=2 bm res=current | 1: R refl SELECTARG1(TEXTURE) ttff=3 | 2: C base "
-     "MULTIPLYADD(TEXTURE,TFACTOR,CURRENT) a=SELECTARG1(TEXTURE) ttff=2 | 3: L set1 MODULATE(CURRENT,TEXTURE) "
+     "MULTIPLYADD(TEXTURE,TFACTOR,CURRENT) a=SELECTARG1(TEXTURE) ttff=2 | 3: L set1 "
+     "MODULATE(CURRENT,TEXTURE) "
      "a=MODULATE(DIFFUSE,CURRENT) ttff=2 clamp | 4: DISABLE",
-     0x66666666, {-1, -1, 3, -1}},
+     0x66666666,
+     {-1, -1, 3, -1}},
     // Layered recipes.
-    {"0x43", "CU", kMaterialLayered, 0,
+    {"0x43",
+     "CU",
+     kMaterialLayered,
+     0,
      "0: C base MODULATE(TEXTURE,DIFFUSE) ttff=2 res=current | 1: U base SELECTARG1(CURRENT) "
-     "a=MODULATE(TEXTURE,TFACTOR) ttff=2 | 2: U base BLENDCURRENTALPHA(TEXTURE,CURRENT) a=SELECTARG1(DIFFUSE) "
+     "a=MODULATE(TEXTURE,TFACTOR) ttff=2 | 2: U base BLENDCURRENTALPHA(TEXTURE,CURRENT) "
+     "a=SELECTARG1(DIFFUSE) "
      "ttff=2 | 3: C base SELECTARG1(CURRENT) a=MODULATE(CURRENT,TEXTURE) ttff=2 | 4: DISABLE",
-     0x3F000000, {3, -1, -1, -1}},
-    {"0x47", "CRU", kMaterialLayered, 0,
+     0x3F000000,
+     {3, -1, -1, -1}},
+    {"0x47",
+     "CRU",
+     kMaterialLayered,
+     0,
      "0: C base MODULATE(TEXTURE,DIFFUSE) ttff=2 res=current | 1: U base SELECTARG1(CURRENT) "
-     "a=MODULATE(TEXTURE,TFACTOR) ttff=2 | 2: U base BLENDCURRENTALPHA(TEXTURE,CURRENT) a=SELECTARG1(DIFFUSE) "
+     "a=MODULATE(TEXTURE,TFACTOR) ttff=2 | 2: U base BLENDCURRENTALPHA(TEXTURE,CURRENT) "
+     "a=SELECTARG1(DIFFUSE) "
      "ttff=2 | 3: C base SELECTARG1(CURRENT) a=MODULATE(CURRENT,TEXTURE) ttff=2 | 4: R base "
      "BLENDTEXTUREALPHA(TEXTURE,CURRENT) a=SELECTARG1(CURRENT) ttff=2 | 5: DISABLE",
-     0x3F000000, {0, 3, -1, -1}},
-    {"0x47 with reflection coordinates", "CRU", kMaterialLayered | kMaterialLayeredReflection, 0,
+     0x3F000000,
+     {0, 3, -1, -1}},
+    {"0x47 with reflection coordinates",
+     "CRU",
+     kMaterialLayered | kMaterialLayeredReflection,
+     0,
      "0: C base MODULATE(TEXTURE,DIFFUSE) ttff=2 res=current | 1: U base SELECTARG1(CURRENT) "
-     "a=MODULATE(TEXTURE,TFACTOR) ttff=2 | 2: U base BLENDCURRENTALPHA(TEXTURE,CURRENT) a=SELECTARG1(DIFFUSE) "
+     "a=MODULATE(TEXTURE,TFACTOR) ttff=2 | 2: U base BLENDCURRENTALPHA(TEXTURE,CURRENT) "
+     "a=SELECTARG1(DIFFUSE) "
      "ttff=2 | 3: C base SELECTARG1(CURRENT) a=MODULATE(CURRENT,TEXTURE) ttff=2 | 4: R refl "
      "BLENDTEXTUREALPHA(TEXTURE,CURRENT) a=SELECTARG1(CURRENT) ttff=3 | 5: DISABLE",
-     0x3F000000, {0, 3, -1, -1}},
-    {"0x53", "CUL", kMaterialLayered, 0,
+     0x3F000000,
+     {0, 3, -1, -1}},
+    {"0x53",
+     "CUL",
+     kMaterialLayered,
+     0,
      "0: C base SELECTARG1(TEXTURE) ttff=2 res=current | 1: U base SELECTARG1(CURRENT) "
-     "a=MODULATE(TEXTURE,TFACTOR) ttff=2 | 2: U base BLENDCURRENTALPHA(TEXTURE,CURRENT) a=SELECTARG1(DIFFUSE) "
+     "a=MODULATE(TEXTURE,TFACTOR) ttff=2 | 2: U base BLENDCURRENTALPHA(TEXTURE,CURRENT) "
+     "a=SELECTARG1(DIFFUSE) "
      "ttff=2 | 3: C base SELECTARG1(CURRENT) a=MODULATE(CURRENT,TEXTURE) ttff=2 | 4: L set1 "
      "MODULATE(TEXTURE,CURRENT) a=SELECTARG1(CURRENT) ttff=2 clamp | 5: DISABLE",
-     0x3F000000, {0, 3, 4, -1}},
-    {"0x57", "CRUL", kMaterialLayered, 0,
+     0x3F000000,
+     {0, 3, 4, -1}},
+    {"0x57",
+     "CRUL",
+     kMaterialLayered,
+     0,
      "0: C base SELECTARG1(TEXTURE) ttff=2 res=current | 1: U base SELECTARG1(CURRENT) "
-     "a=MODULATE(TEXTURE,TFACTOR) ttff=2 | 2: U base BLENDCURRENTALPHA(TEXTURE,CURRENT) a=SELECTARG1(DIFFUSE) "
+     "a=MODULATE(TEXTURE,TFACTOR) ttff=2 | 2: U base BLENDCURRENTALPHA(TEXTURE,CURRENT) "
+     "a=SELECTARG1(DIFFUSE) "
      "ttff=2 | 3: C base SELECTARG1(CURRENT) a=MODULATE(CURRENT,TEXTURE) ttff=2 | 4: L set1 "
-     "MODULATE(TEXTURE,CURRENT) a=SELECTARG1(CURRENT) ttff=2 clamp | 5: R base BLENDTEXTUREALPHA(TEXTURE,CURRENT) "
+     "MODULATE(TEXTURE,CURRENT) a=SELECTARG1(CURRENT) ttff=2 clamp | 5: R base "
+     "BLENDTEXTUREALPHA(TEXTURE,CURRENT) "
      "a=SELECTARG1(CURRENT) ttff=2 | 6: DISABLE",
-     0x3F000000, {0, 3, 4, -1}},
-    {"0x4B", "CU", kMaterialLayered | kMaterialLayeredModulate, 0,
+     0x3F000000,
+     {0, 3, 4, -1}},
+    {"0x4B",
+     "CU",
+     kMaterialLayered | kMaterialLayeredModulate,
+     0,
      "0: U base BLENDFACTORALPHA(TEXTURE,TFACTOR) ttff=2 res=current | 1: C base MODULATE(TEXTURE,CURRENT) "
-     "a=SELECTARG1(TEXTURE) ttff=2 | 2: set0 MODULATE(DIFFUSE,CURRENT) a=MODULATE(DIFFUSE,CURRENT) | 3: DISABLE",
-     0x3FFFFFFF, {1, -1, -1, -1}},
-    {"0x4F", "CRU", kMaterialLayered | kMaterialLayeredModulate, 0,
-     "0: U base BLENDFACTORALPHA(TEXTURE,TFACTOR) ttff=2 res=current | 1: C base MODULATE(TEXTURE,CURRENT) "
-     "a=SELECTARG1(TEXTURE) ttff=2 | 2: set0 MODULATE(DIFFUSE,CURRENT) a=MODULATE(DIFFUSE,CURRENT) | 3: R base "
-     "BLENDTEXTUREALPHA(TEXTURE,CURRENT) a=SELECTARG1(CURRENT) ttff=2 | 4: DISABLE",
-     0x3FFFFFFF, {1, -1, -1, -1}},
-    {"0x5B", "CUL", kMaterialLayered | kMaterialLayeredModulate, 0,
-     "0: U base BLENDFACTORALPHA(TEXTURE,TFACTOR) ttff=2 res=current | 1: C base MODULATE(TEXTURE,CURRENT) "
-     "a=SELECTARG1(TEXTURE) ttff=2 | 2: L set1 MODULATE(TEXTURE,CURRENT) a=MODULATE(DIFFUSE,CURRENT) clamp | 3: "
+     "a=SELECTARG1(TEXTURE) ttff=2 | 2: set0 MODULATE(DIFFUSE,CURRENT) a=MODULATE(DIFFUSE,CURRENT) | 3: "
      "DISABLE",
-     0x3FFFFFFF, {1, -1, 2, -1}},
-    {"0x5F", "CRUL", kMaterialLayered | kMaterialLayeredModulate, 0,
+     0x3FFFFFFF,
+     {1, -1, -1, -1}},
+    {"0x4F",
+     "CRU",
+     kMaterialLayered | kMaterialLayeredModulate,
+     0,
      "0: U base BLENDFACTORALPHA(TEXTURE,TFACTOR) ttff=2 res=current | 1: C base MODULATE(TEXTURE,CURRENT) "
-     "a=SELECTARG1(TEXTURE) ttff=2 | 2: L set1 MODULATE(TEXTURE,CURRENT) a=MODULATE(DIFFUSE,CURRENT) clamp | 3: "
+     "a=SELECTARG1(TEXTURE) ttff=2 | 2: set0 MODULATE(DIFFUSE,CURRENT) a=MODULATE(DIFFUSE,CURRENT) | 3: R "
+     "base "
+     "BLENDTEXTUREALPHA(TEXTURE,CURRENT) a=SELECTARG1(CURRENT) ttff=2 | 4: DISABLE",
+     0x3FFFFFFF,
+     {1, -1, -1, -1}},
+    {"0x5B",
+     "CUL",
+     kMaterialLayered | kMaterialLayeredModulate,
+     0,
+     "0: U base BLENDFACTORALPHA(TEXTURE,TFACTOR) ttff=2 res=current | 1: C base MODULATE(TEXTURE,CURRENT) "
+     "a=SELECTARG1(TEXTURE) ttff=2 | 2: L set1 MODULATE(TEXTURE,CURRENT) a=MODULATE(DIFFUSE,CURRENT) clamp | "
+     "3: "
+     "DISABLE",
+     0x3FFFFFFF,
+     {1, -1, 2, -1}},
+    {"0x5F",
+     "CRUL",
+     kMaterialLayered | kMaterialLayeredModulate,
+     0,
+     "0: U base BLENDFACTORALPHA(TEXTURE,TFACTOR) ttff=2 res=current | 1: C base MODULATE(TEXTURE,CURRENT) "
+     "a=SELECTARG1(TEXTURE) ttff=2 | 2: L set1 MODULATE(TEXTURE,CURRENT) a=MODULATE(DIFFUSE,CURRENT) clamp | "
+     "3: "
      "R base BLENDTEXTUREALPHA(TEXTURE,CURRENT) a=SELECTARG1(CURRENT) ttff=2 | 4: DISABLE",
-     0x3FFFFFFF, {1, -1, 2, -1}},
+     0x3FFFFFFF,
+     {1, -1, 2, -1}},
     // Decal forms: the decal stage in front, the recipe one stage up.
-    {"0x20", "D", 0, 0, "1: set0 SELECTARG1(DIFFUSE) a=MODULATE(DIFFUSE,TEMP) ttff=0 res=current | 2: DISABLE", -1,
+    {"0x20",
+     "D",
+     0,
+     0,
+     "1: set0 SELECTARG1(DIFFUSE) a=MODULATE(DIFFUSE,TEMP) ttff=0 res=current | 2: DISABLE",
+     -1,
      {-1, -1, -1, -1}},
-    {"0x21", "CD", 0, 0,
+    {"0x21",
+     "CD",
+     0,
+     0,
      "1: C base MODULATE(TEXTURE,DIFFUSE) a=MODULATE(TEXTURE,DIFFUSE) ttff=2 res=current | 2: "
      "SELECTARG1(CURRENT) a=MODULATE(CURRENT,TEMP) | 3: DISABLE",
-     -1, {0, -1, -1, -1}},
-    {"0x25", "CUD", 0, 0,
+     -1,
+     {0, -1, -1, -1}},
+    {"0x25",
+     "CUD",
+     0,
+     0,
      "1: U set0 BUMPENVMAP ttff=2 bm res=current | 2: C base MODULATE(TEXTURE,DIFFUSE) "
      "a=MODULATE(TEXTURE,DIFFUSE) ttff=2 | 3: SELECTARG1(CURRENT) a=MODULATE(CURRENT,TEMP) | 4: DISABLE",
-     -1, {-1, -1, -1, -1}},
-    {"0x30", "LD", 0, 0,
-     "1: L set1 MODULATE(TEXTURE,DIFFUSE) a=MODULATE(DIFFUSE,TEMP) ttff=2 clamp res=current | 2: DISABLE", -1,
+     -1,
+     {-1, -1, -1, -1}},
+    {"0x30",
+     "LD",
+     0,
+     0,
+     "1: L set1 MODULATE(TEXTURE,DIFFUSE) a=MODULATE(DIFFUSE,TEMP) ttff=2 clamp res=current | 2: DISABLE",
+     -1,
      {-1, -1, 0, -1}},
-    {"0x23", "CRD", 0, 0,
+    {"0x23",
+     "CRD",
+     0,
+     0,
      "1: R refl SELECTARG1(TEXTURE) ttff=2 res=current | 2: C base BLENDFACTORALPHA(TEXTURE,CURRENT) "
-     "a=MODULATE(TEXTURE,TEMP) ttff=2 | 3: MODULATE(CURRENT,DIFFUSE) a=MODULATE(CURRENT,DIFFUSE) | 4: DISABLE",
-     0x99000000, {1, -1, -1, -1}},
-    {"0x36", "RULD", 0, 0,
+     "a=MODULATE(TEXTURE,TEMP) ttff=2 | 3: MODULATE(CURRENT,DIFFUSE) a=MODULATE(CURRENT,DIFFUSE) | 4: "
+     "DISABLE",
+     0x99000000,
+     {1, -1, -1, -1}},
+    {"0x36",
+     "RULD",
+     0,
+     0,
      "1: U set0 BUMPENVMAP ttff=2 bm res=current | 2: R refl SELECTARG1(TEXTURE) ttff=3 | 3: L set1 "
-     "MODULATE(TEXTURE,CURRENT) ttff=2 clamp | 4: L set1 BLENDFACTORALPHA(CURRENT,TEXTURE) a=MODULATE(DIFFUSE,TEMP) "
+     "MODULATE(TEXTURE,CURRENT) ttff=2 clamp | 4: L set1 BLENDFACTORALPHA(CURRENT,TEXTURE) "
+     "a=MODULATE(DIFFUSE,TEMP) "
      "ttff=2 clamp | 5: DISABLE",
-     0x66000000, {-1, -1, 2, 3}},
-    {"0x63", "CUD", kMaterialLayered, 0,
+     0x66000000,
+     {-1, -1, 2, 3}},
+    {"0x63",
+     "CUD",
+     kMaterialLayered,
+     0,
      "1: C base MODULATE(TEXTURE,DIFFUSE) ttff=2 res=current | 2: U base SELECTARG1(CURRENT) "
-     "a=MODULATE(TEXTURE,TFACTOR) ttff=2 | 3: U base BLENDCURRENTALPHA(TEXTURE,CURRENT) a=MODULATE(DIFFUSE,TEMP) "
+     "a=MODULATE(TEXTURE,TFACTOR) ttff=2 | 3: U base BLENDCURRENTALPHA(TEXTURE,CURRENT) "
+     "a=MODULATE(DIFFUSE,TEMP) "
      "ttff=2 | 4: C base SELECTARG1(CURRENT) a=MODULATE(CURRENT,TEXTURE) ttff=2 | 5: DISABLE",
-     0x3F000000, {3, -1, -1, -1}},
+     0x3F000000,
+     {3, -1, -1, -1}},
     // Pass-kind variants.
-    {"kind 3 0x01", "C", kMaterialAlphaTest, kPassFill,
-     "0: C base SELECTARG2(DIFFUSE) a=MODULATE(TEXTURE,DIFFUSE) ttff=2 res=current | 1: DISABLE", -1,
+    {"kind 3 0x01",
+     "C",
+     kMaterialAlphaTest,
+     kPassFill,
+     "0: C base SELECTARG2(DIFFUSE) a=MODULATE(TEXTURE,DIFFUSE) ttff=2 res=current | 1: DISABLE",
+     -1,
      {0, -1, -1, -1}},
-    {"kind 0x103 0x01", "CRU", 0, kPassTinted,
-     "0: C base BLENDFACTORALPHA(TEXTURE,DIFFUSE) a=MODULATE(TEXTURE,DIFFUSE) ttff=2 res=current | 1: DISABLE",
-     0x80FF0000, {0, -1, -1, -1}},
-    {"kind 0x103 0x11", "CL", 0, kPassTinted,
+    {"kind 0x103 0x01",
+     "CRU",
+     0,
+     kPassTinted,
+     "0: C base BLENDFACTORALPHA(TEXTURE,DIFFUSE) a=MODULATE(TEXTURE,DIFFUSE) ttff=2 res=current | 1: "
+     "DISABLE",
+     0x80FF0000,
+     {0, -1, -1, -1}},
+    {"kind 0x103 0x11",
+     "CL",
+     0,
+     kPassTinted,
      "0: C base SELECTARG1(TEXTURE) a=MODULATE(TEXTURE,DIFFUSE) ttff=2 res=current | 1: L set1 "
      "MODULATE(CURRENT,TEXTURE) a=SELECTARG1(CURRENT) ttff=2 clamp | 2: BLENDFACTORALPHA(CURRENT,DIFFUSE) "
      "a=SELECTARG1(CURRENT) | 3: DISABLE",
-     0x80FF0000, {0, -1, 1, -1}},
-    {"kind 10 0x00", "C", 0, kPassLightMapOnly,
-     "0: set0 SELECTARG1(TFACTOR) a=SELECTARG1(TFACTOR) ttff=0 res=current | 1: DISABLE", 0xFFFFFFFF,
+     0x80FF0000,
+     {0, -1, 1, -1}},
+    {"kind 10 0x00",
+     "C",
+     0,
+     kPassLightMapOnly,
+     "0: set0 SELECTARG1(TFACTOR) a=SELECTARG1(TFACTOR) ttff=0 res=current | 1: DISABLE",
+     0xFFFFFFFF,
      {-1, -1, -1, -1}},
-    {"kind 10 0x10", "CL", 0, kPassLightMapOnly,
-     "0: L set1 SELECTARG1(TEXTURE) a=SELECTARG1(DIFFUSE) ttff=2 clamp res=current | 1: DISABLE", -1,
+    {"kind 10 0x10",
+     "CL",
+     0,
+     kPassLightMapOnly,
+     "0: L set1 SELECTARG1(TEXTURE) a=SELECTARG1(DIFFUSE) ttff=2 clamp res=current | 1: DISABLE",
+     -1,
      {-1, -1, 0, -1}},
 };
 
@@ -372,7 +563,8 @@ TEST_P(StageRecipes, LayOutTheirTablesWithFactorAndStageOutputs) {
     IDirect3DTexture9* mask = nullptr;
     DecalLayer decal;
     if (has('D')) {
-        ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &mask, nullptr), D3D_OK);
+        ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &mask, nullptr),
+                  D3D_OK);
         decal.maskTexture = mask;
     }
     request.tintColour = 0x80FF0000;
@@ -395,7 +587,8 @@ TEST_P(StageRecipes, LayOutTheirTablesWithFactorAndStageOutputs) {
         if (call.method == "SetTexture") {
             actual[{static_cast<DWORD>(call.U(0)), kTextureKey}] = static_cast<DWORD>(letterOf.at(call.P(1)));
         } else if (call.method == "SetTextureStageState" && Tracked(static_cast<DWORD>(call.U(1)))) {
-            actual[{static_cast<DWORD>(call.U(0)), static_cast<DWORD>(call.U(1))}] = static_cast<DWORD>(call.U(2));
+            actual[{static_cast<DWORD>(call.U(0)), static_cast<DWORD>(call.U(1))}] =
+                static_cast<DWORD>(call.U(2));
         } else if (call.method == "SetSamplerState" && call.U(1) == D3DSAMP_ADDRESSU) {
             address[static_cast<DWORD>(call.U(0))].first = static_cast<DWORD>(call.U(2));
         } else if (call.method == "SetSamplerState" && call.U(1) == D3DSAMP_ADDRESSV) {
@@ -405,12 +598,14 @@ TEST_P(StageRecipes, LayOutTheirTablesWithFactorAndStageOutputs) {
         }
     }
     for (const auto& [stage, modes] : address)
-        if (modes.first == D3DTADDRESS_CLAMP && modes.second == D3DTADDRESS_CLAMP) actual[{stage, kClampKey}] = 1;
+        if (modes.first == D3DTADDRESS_CLAMP && modes.second == D3DTADDRESS_CLAMP)
+            actual[{stage, kClampKey}] = 1;
 
     std::string text = c.stages;
     if (has('D')) text = kDecal + text;
     const StageMap expected = ParseRecipe(text, D3DTSS_TCI_PASSTHRU, material->bumpStrength);
-    EXPECT_EQ(actual, expected) << "\n  got:     " << Describe(actual) << "\n  expected:" << Describe(expected);
+    EXPECT_EQ(actual, expected) << "\n  got:     " << Describe(actual)
+                                << "\n  expected:" << Describe(expected);
     EXPECT_EQ(factor, c.factor) << std::hex << factor;
     const int32_t outputs[4] = {context.colorStage, context.secondColorStage, context.lightMapStage,
                                 context.secondLightMapStage};
@@ -428,11 +623,11 @@ INSTANTIATE_TEST_SUITE_P(Tables, StageRecipes, ::testing::ValuesIn(kRecipes), []
 TEST(StageRecipeCandidates, FollowTheOrderOfTheFeaturesLeft) {
     using V = std::vector<uint32_t>;
     // C R U L without flags; C R L; layered C R U L with additive reflection; layered C U L.
-    EXPECT_EQ(StageRecipeCandidates(0x17, false), (V{0x17, 0x15, 0x11, 0x16, 0x12, 0x10, 0x07, 0x05, 0x01, 0x06, 0x02,
-                                                     0x00}));
+    EXPECT_EQ(StageRecipeCandidates(0x17, false),
+              (V{0x17, 0x15, 0x11, 0x16, 0x12, 0x10, 0x07, 0x05, 0x01, 0x06, 0x02, 0x00}));
     EXPECT_EQ(StageRecipeCandidates(0x13, false), (V{0x13, 0x11, 0x12, 0x10, 0x03, 0x01, 0x02, 0x00}));
-    EXPECT_EQ(StageRecipeCandidates(0x5F, false), (V{0x57, 0x15, 0x11, 0x1E, 0x16, 0x1A, 0x12, 0x10, 0x47, 0x05, 0x01,
-                                                     0x0E, 0x06, 0x0A, 0x02, 0x00}));
+    EXPECT_EQ(StageRecipeCandidates(0x5F, false), (V{0x57, 0x15, 0x11, 0x1E, 0x16, 0x1A, 0x12, 0x10, 0x47,
+                                                     0x05, 0x01, 0x0E, 0x06, 0x0A, 0x02, 0x00}));
     EXPECT_EQ(StageRecipeCandidates(0x55, false), (V{0x53, 0x15, 0x11, 0x10, 0x43, 0x05, 0x01, 0x00}));
     // The modulating second layer, and a decal in every candidate.
     EXPECT_EQ(StageRecipeCandidates(0x45, true), (V{0x4B, 0x05, 0x01, 0x00}));
