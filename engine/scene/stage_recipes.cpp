@@ -270,13 +270,39 @@ template <class T, size_t N> bool Contains(const T (&list)[N], uint32_t code) {
     return std::find(std::begin(list), std::end(list), static_cast<T>(code)) != std::end(list);
 }
 
-template <size_t N> void CopyRows(const Row (&table)[N], uint32_t code, std::vector<Row>& rows) {
+// The rows of one recipe for one call (a recipe and its rules need at most 8).
+struct Rows {
+    static constexpr size_t kCapacity = 10;
+    Row items[kCapacity];
+    size_t count = 0;
+    bool empty() const { return count == 0; }
+    Row* begin() { return items; }
+    Row* end() { return items + count; }
+    const Row* begin() const { return items; }
+    const Row* end() const { return items + count; }
+    Row& operator[](size_t i) { return items[i]; }
+    Row& back() { return items[count - 1]; }
+    const Row& back() const { return items[count - 1]; }
+    void push_back(const Row& row) {
+        if (count < kCapacity) items[count++] = row;
+    }
+    // Before position at (0 to count).
+    void insert(size_t at, const Row& row) {
+        if (count >= kCapacity) return;
+        for (size_t i = count; i > at; --i)
+            items[i] = items[i - 1];
+        items[at] = row;
+        ++count;
+    }
+};
+
+template <size_t N> void CopyRows(const Row (&table)[N], uint32_t code, Rows& rows) {
     for (const Row& row : table)
         if (row.code == code) rows.push_back(row);
 }
 
 // The rows of a recipe code without the decal bit, before the pass-kind and decal rules.
-void BaseRows(uint32_t code, std::vector<Row>& rows) {
+void BaseRows(uint32_t code, Rows& rows) {
     CopyRows(kStandard, code, rows);
     if (!rows.empty()) return;
     CopyRows(kLayered, code, rows);
@@ -348,12 +374,11 @@ bool UsesFactor(const Op& op) {
 
 // The recipe's rows for this call: pass-kind variants, the layered reflection rule, bump from
 // colour, then the decal rules (stages still counted from the first recipe stage).
-std::vector<Row> RecipeRows(uint32_t code, const StageWork& work) {
+Rows RecipeRows(uint32_t code, const StageWork& work) {
     const uint32_t base = code & ~kFeatureDecal;
     const bool decal = (code & kFeatureDecal) != 0;
     const Material_& material = *work.material;
-    std::vector<Row> rows;
-    rows.reserve(8);
+    Rows rows;
     BaseRows(base, rows);
 
     // Pass-kind variants.
@@ -365,11 +390,11 @@ std::vector<Row> RecipeRows(uint32_t code, const StageWork& work) {
         Row extra = rows.back();
         extra.colour = BLENDFACTORALPHA(CURRENT, DIFFUSE);
         extra.alpha = SELECTARG1(CURRENT);
-        rows.insert(rows.end() - 1, extra);
+        rows.insert(rows.count - 1, extra);
     }
     if (work.passKind == kPassLightMapOnly && base == 0x00 && !decal) {
         Row white{0x00, 0, kNoTex, kSet0, SELECTARG1(TFACTOR), SELECTARG1(TFACTOR), kNoLayer, kTtffOff};
-        rows.insert(rows.begin(), white);
+        rows.insert(0, white);
     }
 
     if ((base & kFeatureLayered) && (material.flags & kMaterialLayeredReflection))
@@ -384,12 +409,12 @@ std::vector<Row> RecipeRows(uint32_t code, const StageWork& work) {
 
     if (decal) {
         if (base == 0x00) {
-            rows.insert(rows.begin(), Row{static_cast<BYTE>(code), 0, kNoTex, kSet0, SELECTARG1(DIFFUSE),
-                                          MODULATE(DIFFUSE, TEMP), kNoLayer, kTtffOff});
+            rows.insert(0, Row{static_cast<BYTE>(code), 0, kNoTex, kSet0, SELECTARG1(DIFFUSE),
+                               MODULATE(DIFFUSE, TEMP), kNoLayer, kTtffOff});
         } else if (base == 0x01 || base == 0x05) {
             Row extra{static_cast<BYTE>(code), 0,        kNoTex, kUnset, SELECTARG1(CURRENT),
                       MODULATE(CURRENT, TEMP), kNoLayer, 0};
-            rows.insert(rows.end() - 1, extra);
+            rows.insert(rows.count - 1, extra);
         } else if (base == 0x10) {
             rows[0].colour = MODULATE(TEXTURE, DIFFUSE);
             rows[0].alpha = MODULATE(DIFFUSE, TEMP);
@@ -401,7 +426,7 @@ std::vector<Row> RecipeRows(uint32_t code, const StageWork& work) {
                 }
         }
     }
-    for (size_t i = 0; i < rows.size(); ++i)
+    for (size_t i = 0; i < rows.count; ++i)
         rows[i].stage = static_cast<BYTE>(i);
     return rows;
 }
@@ -514,12 +539,12 @@ uint32_t StartFeatureCode(const StageWork& work) {
     return code;
 }
 
-std::vector<uint32_t> StageRecipeCandidates(uint32_t features, bool layeredModulate) {
+StageRecipeList StageRecipeCandidates(uint32_t features, bool layeredModulate) {
     const bool c = features & kFeatureColour, r = features & kFeatureReflection, u = features & kFeatureBump,
                additive = features & kFeatureAdditive, y = features & kFeatureLayered;
     const uint32_t d = features & kFeatureDecal;
-    std::vector<uint32_t> list;
-    auto add = [&](uint32_t code) { list.push_back(code | d); };
+    StageRecipeList list;
+    auto add = [&](uint32_t code) { list.Add(code | d); };
     for (const uint32_t l : {kFeatureLightMap, 0u}) {
         if (l && !(features & kFeatureLightMap)) continue;
         if (c) {
@@ -559,7 +584,7 @@ DWORD LayOutStageRecipe(StageWork& work, uint32_t code) {
     IDirect3DDevice9* device = context->device;
     Material_& material = *work.material;
     const DWORD first = work.decal ? 1 : 0;
-    const std::vector<Row> rows = RecipeRows(code, work);
+    const Rows rows = RecipeRows(code, work);
     const uint32_t base = code & ~kFeatureDecal;
 
     // Textures.
@@ -673,7 +698,7 @@ int32_t ChooseStageRecipe(StageWork& work) {
     }
     const AllGlobals_* engine = CurrentEngine();
     const DWORD stageLimit = engine ? static_cast<DWORD>(std::max(engine->textureStageLimit, 0)) : 8;
-    const std::vector<uint32_t> candidates =
+    const StageRecipeList candidates =
         StageRecipeCandidates(code, (work.material->flags & kMaterialLayeredModulate) != 0);
     for (const uint32_t candidate : candidates) {
         const DWORD terminator = LayOutStageRecipe(work, candidate);

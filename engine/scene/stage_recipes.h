@@ -5,6 +5,7 @@
 
 #include "engine/scene/material_draw.h"
 
+#include <cstddef>
 #include <vector>
 
 struct TextureLayer;
@@ -37,9 +38,21 @@ struct StageWork {
 
 // The start code of the working values (A and Y as the material says).
 uint32_t StartFeatureCode(const StageWork& work);
-// The recipes tried, first to last, for a feature set after the reduction (A: additive
-// reflection); the layered recipes get their A bit from the material's modulating flag.
-std::vector<uint32_t> StageRecipeCandidates(uint32_t features, bool layeredModulate);
+// The recipes tried, first to last (kept without allocation: they are listed on every call).
+struct StageRecipeList {
+    static constexpr size_t kCapacity = 24;
+    uint32_t codes[kCapacity];
+    size_t count = 0;
+    void Add(uint32_t code) {
+        if (count < kCapacity) codes[count++] = code;
+    }
+    const uint32_t* begin() const { return codes; }
+    const uint32_t* end() const { return codes + count; }
+    std::vector<uint32_t> ToVector() const { return {begin(), end()}; }
+};
+// The candidates for a feature set after the reduction (A: additive reflection); the layered
+// recipes get their A bit from the material's modulating flag.
+StageRecipeList StageRecipeCandidates(uint32_t features, bool layeredModulate);
 // Sets the recipe's stages (its blend check included) on the device and writes the stage outputs;
 // the device stage of its terminator.
 DWORD LayOutStageRecipe(StageWork& work, uint32_t code);

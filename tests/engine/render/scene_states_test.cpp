@@ -54,7 +54,8 @@ protected:
         }
         return on;
     }
-    UINT Set(Device_* on, UINT count, uint32_t mode = 0, Object_* const* objects = nullptr, UINT objectCount = 0) {
+    UINT Set(Device_* on, UINT count, uint32_t mode = 0, Object_* const* objects = nullptr,
+             UINT objectCount = 0) {
         return SetSceneLights(on, &request, count, lights.data(), objects, objectCount, mode, nullptr);
     }
 

@@ -137,7 +137,8 @@ TEST_F(BackgroundDrawTest, MirrorPassesFillOnlyBelowTheStencilReference) {
         const auto log = Logged([&] { background->Draw(view, part.get(), &request, &mirror, nullptr); });
         std::map<DWORD, DWORD> states;
         for (const LoggedCall& call : log)
-            if (call.method == "SetRenderState" && call.U(0) != D3DRS_STENCILENABLE && call.U(0) != D3DRS_ZENABLE)
+            if (call.method == "SetRenderState" && call.U(0) != D3DRS_STENCILENABLE &&
+                call.U(0) != D3DRS_ZENABLE)
                 states[static_cast<DWORD>(call.U(0))] = static_cast<DWORD>(call.U(1));
         EXPECT_EQ(states[D3DRS_STENCILFUNC], static_cast<DWORD>(D3DCMP_GREATER));
         EXPECT_EQ(states[D3DRS_STENCILREF], inner ? 2u : 1u);
@@ -161,8 +162,9 @@ TEST_F(BackgroundDrawTest, TheOverlayPictureCoversItsPixelRectangle) {
     auto log = Logged([&] { background->DrawOverlayPicture(part.get(), 480); });
     auto viewports = Only(log, "SetViewport");
     ASSERT_EQ(viewports.size(), 1u);
-    EXPECT_EQ(std::vector<uint64_t>({viewports[0].U(0), viewports[0].U(1), viewports[0].U(2), viewports[0].U(3)}),
-              (std::vector<uint64_t>{10, 428, 64, 32}));
+    EXPECT_EQ(
+        std::vector<uint64_t>({viewports[0].U(0), viewports[0].U(1), viewports[0].U(2), viewports[0].U(3)}),
+        (std::vector<uint64_t>{10, 428, 64, 32}));
     EXPECT_EQ(Only(log, "DrawPrimitive").size(), 1u);
 
     // Cut at the left edge; nothing when nothing is left.

@@ -73,8 +73,8 @@ TEST_F(TechniqueCache, TheFirstValidationOfASlotDecidesForEveryName) {
 
 size_t KindThreeLoaders(const AllGlobals_& engine) {
     const auto& loaders = engine.loaders.Loaders();
-    return static_cast<size_t>(
-        std::count_if(loaders.begin(), loaders.end(), [](const Loader_* l) { return l->kind == kLoaderKindConstruction; }));
+    return static_cast<size_t>(std::count_if(
+        loaders.begin(), loaders.end(), [](const Loader_* l) { return l->kind == kLoaderKindConstruction; }));
 }
 
 TEST(KindThreeLoader, IsRegisteredOnceOverTwoStarts) {

@@ -62,7 +62,8 @@ TEST_F(GlEngineTest, TheSkySphereIsBlueAboveAndGreenBelow) {
         EXPECT_GT(Green(below), Blue(below)) << x;
         EXPECT_GT(Green(below), Red(below)) << x;
     }
-    EXPECT_TRUE(sky.Mask([](D3DCOLOR c) { return c == 0xFFFF00FF; }) == std::vector<bool>(sky.pixels.size(), false))
+    EXPECT_TRUE(sky.Mask([](D3DCOLOR c) { return c == 0xFFFF00FF; }) ==
+                std::vector<bool>(sky.pixels.size(), false))
         << "the sphere covers the whole view";
     ReleaseBackground(&background);
     QVReleaseView(&view);

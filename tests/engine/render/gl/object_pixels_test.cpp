@@ -51,7 +51,8 @@ protected:
     // A quad over pixels [x0, x1) x [y0, y1), texture coordinates 0 to 1 from its top left.
     Model_* Quad(float x0, float y0, float x1, float y1, Material_* material) {
         const float l = EdgeX(x0), r = EdgeX(x1), t = EdgeY(y0), b = EdgeY(y1);
-        const std::vector<ShortVertex> v{{{l, b, 0}, 0, 1}, {{r, b, 0}, 1, 1}, {{r, t, 0}, 1, 0}, {{l, t, 0}, 0, 0}};
+        const std::vector<ShortVertex> v{
+            {{l, b, 0}, 0, 1}, {{r, b, 0}, 1, 1}, {{r, t, 0}, 1, 0}, {{l, t, 0}, 0, 0}};
         Model_* model = wq5test::BuildModel(v, {0, 1, 2, 0, 2, 3}, {wq5test::Part(0, 2, material)});
         models.push_back(model);
         return model;
@@ -122,7 +123,8 @@ TEST_F(ObjectPixels, AnUnlitTextureAtOneTexelPerPixelIsExact) {
     picture.Save("unlit_texture.png", 8);
     for (UINT y = 0; y < 4; ++y)
         for (UINT x = 0; x < 4; ++x)
-            EXPECT_TRUE(wq5test::NearColour(texels[y * 4 + x], picture.At(9 + x, 5 + y), 0)) << x << ", " << y;
+            EXPECT_TRUE(wq5test::NearColour(texels[y * 4 + x], picture.At(9 + x, 5 + y), 0))
+                << x << ", " << y;
     EXPECT_TRUE(picture.Covers(picture.Mask([](D3DCOLOR c) { return c != 0xFF000000; }), RECT{9, 5, 13, 9}));
 }
 
@@ -144,7 +146,8 @@ TEST_F(ObjectPixels, ADirectionalLightGivesDiffuseTimesNDotL) {
         const wq5test::Picture picture = Draw({object}, 0, 0xFF000000, true);
         if (angle == 60.0f) picture.Save("directional_light.png", 8);
         const float k = std::cos(a);
-        EXPECT_TRUE(wq5test::NearColour(wq5test::ColourOf(0.8f * k, 0.6f * k, 0.4f * k), picture.At(16, 16), 2, true))
+        EXPECT_TRUE(
+            wq5test::NearColour(wq5test::ColourOf(0.8f * k, 0.6f * k, 0.4f * k), picture.At(16, 16), 2, true))
             << angle;
         EXPECT_TRUE(wq5test::NearColour(picture.At(16, 16), picture.At(3, 28), 0)) << "flat: one colour";
     }

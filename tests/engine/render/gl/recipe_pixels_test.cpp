@@ -29,7 +29,8 @@ Rgba operator*(Rgba x, Rgba y) {
     return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a};
 }
 Rgba Lerp(Rgba x, Rgba y, float t) { // x t + y (1 - t)
-    return {x.r * t + y.r * (1 - t), x.g * t + y.g * (1 - t), x.b * t + y.b * (1 - t), x.a * t + y.a * (1 - t)};
+    return {x.r * t + y.r * (1 - t), x.g * t + y.g * (1 - t), x.b * t + y.b * (1 - t),
+            x.a * t + y.a * (1 - t)};
 }
 Rgba Clamped(Rgba x) {
     auto c = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
@@ -109,9 +110,9 @@ protected:
 
 TEST_F(RecipePixels, QuadsShowTheStageFormulasAtTexelCentres) {
     const float reflection = 0.4f, bump = 0.25f;
-    const float f = (AlphaFactor(1 - reflection) >> 24) / 255.0f;   // colour weight of 0x03 and 0x13
-    const float g = (GreyFactor(reflection) & 0xFF) / 255.0f;         // additive weight
-    const float fb = (AlphaFactor(bump) >> 24) / 255.0f;              // second layer weight
+    const float f = (AlphaFactor(1 - reflection) >> 24) / 255.0f; // colour weight of 0x03 and 0x13
+    const float g = (GreyFactor(reflection) & 0xFF) / 255.0f;     // additive weight
+    const float fb = (AlphaFactor(bump) >> 24) / 255.0f;          // second layer weight
     const Rgba r = Of(kReflection), l = Of(kLightMap);
     auto rgb = [](Rgba x) { return Rgba{x.r, x.g, x.b, 1}; };
     const SheetCase cases[] = {
@@ -137,7 +138,10 @@ TEST_F(RecipePixels, QuadsShowTheStageFormulasAtTexelCentres) {
          }},
         {"0x21 decal mask", 0x21, "CD", 0, 0,
          [&](Rgba c, Rgba, float m) { return rgb(Lerp(c * kDiffuse, Of(kBackground), m)); }},
-        {"kind 10 0x00", 0x00, "C", 0, kPassLightMapOnly, [&](Rgba, Rgba, float) { return Rgba{1, 1, 1, 1}; }},
+        {"kind 10 0x00", 0x00, "C", 0, kPassLightMapOnly,
+         [&](Rgba, Rgba, float) {
+             return Rgba{1, 1, 1, 1};
+         }},
     };
 
     Texture_* colour = Texture(kTexels, kTexels, ColourTexel);
@@ -157,7 +161,8 @@ TEST_F(RecipePixels, QuadsShowTheStageFormulasAtTexelCentres) {
     ASSERT_EQ(mask->LockRect(0, &locked, nullptr, 0), D3D_OK);
     for (UINT y = 0; y < kTexels; ++y)
         for (UINT x = 0; x < kTexels; ++x)
-            reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = MaskTexel(x, y);
+            reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] =
+                MaskTexel(x, y);
     mask->UnlockRect(0);
 
     wq5test::PixelTarget target(drawing, kColumns * kCell, kRows * kCell);
@@ -188,10 +193,10 @@ TEST_F(RecipePixels, QuadsShowTheStageFormulasAtTexelCentres) {
         const SheetCase& c = cases[i];
         const std::string letters = c.textures;
         auto has = [&](char letter) { return letters.find(letter) != std::string::npos; };
-        const D3DMATERIAL9 colours{{0.3f, 0.3f, 0.3f, 1}, {0, 0, 0, 1}, {0, 0, 0, 1},
-                                   {kDiffuse.r, kDiffuse.g, kDiffuse.b, 1}, 10};
-        auto* material = new Material_(&colours, has('C') ? colour : nullptr, nullptr, nullptr, 1, 0, 0, reflection,
-                                       bump, 0, 0);
+        const D3DMATERIAL9 colours{
+            {0.3f, 0.3f, 0.3f, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {kDiffuse.r, kDiffuse.g, kDiffuse.b, 1}, 10};
+        auto* material = new Material_(&colours, has('C') ? colour : nullptr, nullptr, nullptr, 1, 0, 0,
+                                       reflection, bump, 0, 0);
         materials.push_back(material);
         material->flags |= c.flags;
         if (has('R')) {
@@ -218,7 +223,8 @@ TEST_F(RecipePixels, QuadsShowTheStageFormulasAtTexelCentres) {
                                      {{x0, y0 + s, 0.5f}, {0, 0, -1}, 0, 1, 0, 1},
                                      {{x0 + s, y0 + s, 0.5f}, {0, 0, -1}, 1, 1, 1, 1}};
         device->SetFVF(kModelFVF);
-        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ModelVertex)), D3D_OK) << c.name;
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ModelVertex)), D3D_OK)
+            << c.name;
     }
     device->EndScene();
 
@@ -232,7 +238,8 @@ TEST_F(RecipePixels, QuadsShowTheStageFormulasAtTexelCentres) {
                 const UINT px = static_cast<UINT>((i % kColumns) * kCell + 2) + kScale * tx + kScale / 2;
                 const UINT py = static_cast<UINT>((i / kColumns) * kCell + 2) + kScale * ty + kScale / 2;
                 const float m = (MaskTexel(tx, ty) >> 24) / 255.0f;
-                const D3DCOLOR want = ToColour(c.expected(Of(ColourTexel(tx, ty)), Of(SecondTexel(tx, ty)), m));
+                const D3DCOLOR want =
+                    ToColour(c.expected(Of(ColourTexel(tx, ty)), Of(SecondTexel(tx, ty)), m));
                 EXPECT_TRUE(wq5test::NearColour(want, sheet.At(px, py), 2, true))
                     << c.name << " texel " << tx << ", " << ty;
             }
