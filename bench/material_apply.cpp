@@ -27,7 +27,8 @@ struct Scene {
         for (int i = 0; i < 4; ++i)
             CreateColorTexture(colours[i], &textures[i], nullptr);
         for (int i = 0; i < 2; ++i) {
-            const D3DMATERIAL9 c{{0.8f, 0.6f, 0.4f, 1}, {0.2f, 0.2f, 0.2f, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, 10};
+            const D3DMATERIAL9 c{
+                {0.8f, 0.6f, 0.4f, 1}, {0.2f, 0.2f, 0.2f, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, 10};
             materials[i] = new Material_(&c, textures[i], nullptr, nullptr, 0, 0, 0, 1, 1, 0, 0);
         }
         const ShortVertex v[3] = {{{0, 0, 0}, 0, 0}, {{1, 0, 0}, 1, 0}, {{0, 1, 0}, 0, 1}};
@@ -87,8 +88,8 @@ void AlternatingLightMappedMaterials(benchmark::State& state) {
             ++i;
         }
         state.SetItemsProcessed(state.iterations());
-        state.counters["applications/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                              benchmark::Counter::kIsRate);
+        state.counters["applications/s"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         state.counters["state changes/call"] = static_cast<double>(changes) / kCounted;
         state.counters["validations"] =
             static_cast<double>(platform::d3d9::ValidateDeviceCallCount(device) - validationsBefore);

@@ -21,23 +21,6 @@ constexpr uint32_t kModeTintedOutline = 259;
 // Shadow kind of a material in the light-image pass: drawn from both sides.
 constexpr BYTE kShadowBothSides = 2;
 
-// The material drawn for a part: the request's alternative of it, when there is one.
-Material_* AlternativeOf(Material_* material, const RenderRequest* request) {
-    if (!material || !request || request->alternativeMask == 0 || material->alternatives.empty())
-        return material;
-    const uint32_t mask = request->alternativeMask;
-    for (const auto& [alternative, key] : material->alternatives)
-        if (alternative && static_cast<uint32_t>(key) == mask) return alternative;
-    if (const AlternativeSelector* selector = request->alternativeSelector)
-        for (uint32_t i = 0; i < selector->Count(); ++i) {
-            const uint32_t* item = selector->Key(i);
-            if (!item) continue;
-            for (const auto& [alternative, key] : material->alternatives)
-                if (alternative && (static_cast<uint32_t>(key) & *item) == (mask & *item)) return alternative;
-        }
-    return material;
-}
-
 bool Translucent(const Object_& instance, const Material_* material) {
     return instance.ownOpacity || (material && material->d3dMaterial.Diffuse.a != 1.0f);
 }
@@ -92,7 +75,7 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
         Material_* m = p < instance->materials.size() ? instance->materials[p] : nullptr;
         if (!m) m = model->parts[p].material;
         if (!m) m = defaultMaterial;
-        return AlternativeOf(m, request);
+        return RequestedAlternative(m, request);
     };
 
     // 5. Whether a mirror surface is in view.

@@ -157,3 +157,23 @@ struct RenderRequest {
     uint32_t fixedEffectTime; // non-zero: texture effects reuse the stored effect time
     BYTE averageColour;       // untextured pass kinds 1 and 5 use the colour texture's average
 };
+
+// The alternative of a part (a material or a texture, whose alternatives are pairs of part and
+// key) that the request asks for: the first whose key equals the request's key, else, for each of the
+// request's further keys in order, the first whose key masked by it equals the request's key
+// masked by it; the part itself without a key (0), without alternatives or when none matches.
+template <class Part> Part* RequestedAlternative(Part* part, const RenderRequest* request) {
+    if (!part || !request || request->alternativeMask == 0 || part->alternatives.empty()) return part;
+    const auto& alternatives = part->alternatives;
+    const uint32_t key = request->alternativeMask;
+    for (const auto& [alternative, own] : alternatives)
+        if (alternative && static_cast<uint32_t>(own) == key) return alternative;
+    if (const AlternativeSelector* selector = request->alternativeSelector)
+        for (uint32_t i = 0; i < selector->Count(); ++i) {
+            const uint32_t* mask = selector->Key(i);
+            if (!mask) continue;
+            for (const auto& [alternative, own] : alternatives)
+                if (alternative && (static_cast<uint32_t>(own) & *mask) == (key & *mask)) return alternative;
+        }
+    return part;
+}

@@ -4,6 +4,7 @@
 
 #include "engine/render/all_globals.h"
 #include "engine/render/render_request.h"
+#include "engine/render/screen_quad.h"
 #include "engine/scene/light.h"
 #include "engine/scene/object.h"
 #include "engine/scene/view.h"
@@ -49,12 +50,6 @@ bool NoLightMode(uint32_t mode) {
     return mode == 6 || mode == 8 || mode == 9 || mode == 256 || mode == 258;
 }
 
-struct QuadVertex {
-    float x, y, z, rhw;
-    float u, v;
-};
-constexpr DWORD kQuadFvf = D3DFVF_XYZRHW | D3DFVF_TEX1;
-
 } // namespace
 
 void FillDeviceLight(const LightDesc& desc, D3DLIGHT9* out, float factor, const D3DXMATRIX* mirror) {
@@ -93,7 +88,10 @@ UINT SetSceneLights(Device_* device, RenderRequest* request, UINT lightCount, Li
         const bool headlight = request && request->headlight;
         if (((lights && lightCount) || !headlight) && mode != 3) {
             for (UINT k = 0; lights && k < lightCount; ++k) {
-                if (!lights[k]) continue;
+                if (!lights[k]) {
+                    d->LightEnable(k, FALSE); // an empty entry leaves its slot dark
+                    continue;
+                }
                 D3DLIGHT9 light;
                 FillDeviceLight(lights[k]->desc, &light, factor, mirror);
                 d->SetLight(k, &light);
@@ -253,24 +251,16 @@ HRESULT DrawPartBackgroundTexture(IDirect3DDevice9* device, const RECT& rect,
                                   IDirect3DBaseTexture9* texture) {
     const auto w = static_cast<float>(rect.right - rect.left);
     const auto h = static_cast<float>(rect.bottom - rect.top);
-    const QuadVertex quad[4] = {
+    const ScreenTexVertex quad[4] = {
         {0, 0, 0, 1, 0, 0}, {w, 0, 0, 1, 1, 0}, {w, h, 0, 1, 1, 1}, {0, h, 0, 1, 0, 1}};
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    HRESULT hr = device->CreateVertexBuffer(sizeof quad, 0, kQuadFvf, D3DPOOL_MANAGED, &buffer, nullptr);
-    if (FAILED(hr) || !buffer) return FAILED(hr) ? hr : E_FAIL;
-    void* data = nullptr;
-    if (FAILED(hr = buffer->Lock(0, sizeof quad, &data, 0))) {
-        buffer->Release();
-        return hr;
-    }
-    std::memcpy(data, quad, sizeof quad);
-    buffer->Unlock();
+    IDirect3DVertexBuffer9* buffer = MakeQuadBuffer(device, quad, kScreenTexFvf);
+    if (!buffer) return E_FAIL;
 
     D3DMATRIX identity{};
     identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
     device->SetVertexShader(nullptr);
-    device->SetFVF(kQuadFvf);
-    device->SetStreamSource(0, buffer, 0, sizeof(QuadVertex));
+    device->SetFVF(kScreenTexFvf);
+    device->SetStreamSource(0, buffer, 0, sizeof(ScreenTexVertex));
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
     device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
@@ -291,7 +281,7 @@ HRESULT DrawPartBackgroundTexture(IDirect3DDevice9* device, const RECT& rect,
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    hr = device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2);
+    const HRESULT hr = device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2);
     device->SetStreamSource(0, nullptr, 0, 0);
     device->SetTexture(0, nullptr);
     device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);

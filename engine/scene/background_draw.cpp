@@ -7,6 +7,7 @@
 #include "engine/render/model_draw.h"
 #include "engine/render/render_request.h"
 #include "engine/render/scene_states.h"
+#include "engine/render/screen_quad.h"
 #include "engine/scene/background.h"
 #include "engine/scene/material.h"
 #include "engine/scene/object.h"
@@ -18,19 +19,6 @@
 #include <memory>
 
 namespace {
-
-struct PictureVertex {
-    float x, y, z, rhw;
-    float u, v;
-};
-static_assert(sizeof(PictureVertex) == 24);
-constexpr DWORD kPictureFvf = D3DFVF_XYZRHW | D3DFVF_TEX1;
-
-struct FillVertex {
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-};
-constexpr DWORD kFillFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 
 constexpr uint32_t kDisplayModeMask = 0xFFFF;
 
@@ -55,26 +43,11 @@ uint32_t ModeOf(const RenderRequest* request) {
     return request ? RenderMode(request->flags) : 0;
 }
 
-template <class Vertex>
-IDirect3DVertexBuffer9* QuadBuffer(IDirect3DDevice9* device, const Vertex (&quad)[4], DWORD fvf) {
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    if (FAILED(device->CreateVertexBuffer(sizeof quad, 0, fvf, D3DPOOL_MANAGED, &buffer, nullptr)) || !buffer)
-        return nullptr;
-    void* data = nullptr;
-    if (FAILED(buffer->Lock(0, sizeof quad, &data, 0)) || !data) {
-        buffer->Release();
-        return nullptr;
-    }
-    std::memcpy(data, quad, sizeof quad);
-    buffer->Unlock();
-    return buffer;
-}
-
 // The current window as a part of the full window, -1 to 1 on both axes.
 ViewExtents NormalisedWindow(const ViewDesc& view) {
     const ViewExtents& c = view.extents;
     const ViewExtents& f = view.baseExtents;
-    const float w = f.right - f.left, h = f.top - f.bottom;
+    const float w = OneIfZero(f.right - f.left), h = OneIfZero(f.top - f.bottom);
     return {2 * (c.left - f.left) / w - 1, 2 * (c.right - f.left) / w - 1, 2 * (c.top - f.bottom) / h - 1,
             2 * (c.bottom - f.bottom) / h - 1};
 }
@@ -86,7 +59,7 @@ HRESULT StencilColorFill(IDirect3DDevice9* device, D3DCOLOR colour, BYTE inner) 
     device->GetViewport(&viewport);
     const auto w = static_cast<float>(viewport.Width);
     const auto h = static_cast<float>(viewport.Height);
-    const FillVertex quad[4] = {
+    const ScreenColourVertex quad[4] = {
         {0, 0, 0, 1, colour}, {w, 0, 0, 1, colour}, {w, h, 0, 1, colour}, {0, h, 0, 1, colour}};
     device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -98,15 +71,15 @@ HRESULT StencilColorFill(IDirect3DDevice9* device, D3DCOLOR colour, BYTE inner) 
     device->SetRenderState(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
     device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_ZERO);
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    IDirect3DVertexBuffer9* buffer = QuadBuffer(device, quad, kFillFvf);
+    IDirect3DVertexBuffer9* buffer = MakeQuadBuffer(device, quad, kScreenColourFvf);
     if (!buffer) {
         device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
         device->SetRenderState(D3DRS_STENCILENABLE, FALSE);
         return E_FAIL;
     }
     device->SetVertexShader(nullptr);
-    device->SetFVF(kFillFvf);
-    device->SetStreamSource(0, buffer, 0, sizeof(FillVertex));
+    device->SetFVF(kScreenColourFvf);
+    device->SetStreamSource(0, buffer, 0, sizeof(ScreenColourVertex));
     device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2);
     device->SetStreamSource(0, nullptr, 0, 0);
     buffer->Release();
@@ -315,6 +288,10 @@ void Background_::DrawOverlays(int which, RenderRequest* request, BackBufferPart
     IDirect3DDevice9* device = DeviceOf(target);
     if (!request || !request->view || !device || items.empty()) return;
     if (NoOverlays(request->flags & kDisplayModeMask)) return;
+    // A window without width or height places nothing.
+    const ViewExtents& c = request->view->Desc().extents;
+    const ViewExtents& f = request->view->Desc().baseExtents;
+    if (c.right == c.left || c.top == c.bottom || f.right == f.left || f.top == f.bottom) return;
     // 1. A view of the unit square, the current window as a part of the full window.
     const ViewDesc& source = request->view->Desc();
     ViewDesc overlay = source;
@@ -323,8 +300,6 @@ void Background_::DrawOverlays(int which, RenderRequest* request, BackBufferPart
     overlay.up = D3DXVECTOR3(0, 1, 0);
     overlay.nearPlane = 0.1f;
     overlay.farPlane = 10.0f;
-    const ViewExtents& c = source.extents;
-    const ViewExtents& f = source.baseExtents;
     overlay.extents = {(c.left - f.left) / (f.right - f.left), (c.right - f.left) / (f.right - f.left),
                        (c.top - f.bottom) / (f.top - f.bottom), (c.bottom - f.bottom) / (f.top - f.bottom)};
     View_ overlayView(overlay);
@@ -356,7 +331,8 @@ void Background_::DrawOverlays(int which, RenderRequest* request, BackBufferPart
     const float hy = (f.bottom - f.top) / (c.bottom - c.top);
     const float a = static_cast<float>(rect.left) * hx, bx = static_cast<float>(rect.right) * hx;
     const float cc = static_cast<float>(rect.top) * hy, dd = static_cast<float>(rect.bottom) * hy;
-    for (size_t i = 0; i < items.size() && i < objects.size(); ++i) {
+    const size_t placed = bx != a && dd != cc ? std::min(items.size(), objects.size()) : 0;
+    for (size_t i = 0; i < placed; ++i) {
         Object_* object = objects[i];
         if (!object) continue;
         const OverlayItem& item = items[i];
@@ -396,10 +372,10 @@ HRESULT Background_::DrawOverlayPicture(BackBufferPart_* target, int32_t viewpor
     // 1.
     const auto fx = static_cast<float>(x), fb = static_cast<float>(bottom);
     const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
-    const PictureVertex quad[4] = {{fx, fb - fh, 0, 1, 0, 0},
-                                   {fx + fw, fb - fh, 0, 1, 1, 0},
-                                   {fx + fw, fb, 0, 1, 1, 1},
-                                   {fx, fb, 0, 1, 0, 1}};
+    const ScreenTexVertex quad[4] = {{fx, fb - fh, 0, 1, 0, 0},
+                                     {fx + fw, fb - fh, 0, 1, 1, 0},
+                                     {fx + fw, fb, 0, 1, 1, 1},
+                                     {fx, fb, 0, 1, 0, 1}};
     // 2. The viewport is the picture's rectangle, cut at the left and top edges.
     int64_t vx = x, vw = w, vy = bottom - h, vh = h;
     if (vx < 0) {
@@ -411,7 +387,7 @@ HRESULT Background_::DrawOverlayPicture(BackBufferPart_* target, int32_t viewpor
         vy = 0;
     }
     if (vw <= 0 || vh <= 0 || vx > 0x7FFFFFFF || vy > 0x7FFFFFFF) return S_OK;
-    IDirect3DVertexBuffer9* buffer = QuadBuffer(device, quad, kPictureFvf);
+    IDirect3DVertexBuffer9* buffer = MakeQuadBuffer(device, quad, kScreenTexFvf);
     if (!buffer) return E_FAIL;
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
@@ -444,8 +420,8 @@ HRESULT Background_::DrawOverlayPicture(BackBufferPart_* target, int32_t viewpor
     // 3. Nothing is drawn where the viewport could not be set (it would reach past the target).
     if (SUCCEEDED(hr)) {
         device->SetVertexShader(nullptr);
-        device->SetFVF(kPictureFvf);
-        device->SetStreamSource(0, buffer, 0, sizeof(PictureVertex));
+        device->SetFVF(kScreenTexFvf);
+        device->SetStreamSource(0, buffer, 0, sizeof(ScreenTexVertex));
         hr = device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2);
     }
     device->SetStreamSource(0, nullptr, 0, 0);

@@ -29,26 +29,6 @@ bool TexturedKind(uint32_t kind) {
     }
 }
 
-// The texture drawn instead for this request: first an alternative of the request's category, then
-// one that matches it under a mask of the request's list, in list order.
-Texture_* Alternative(Texture_* texture, const RenderRequest* request) {
-    if (!texture || !request || request->alternativeMask == 0 || texture->alternatives.empty())
-        return texture;
-    const uint32_t category = request->alternativeMask;
-    for (const auto& [alternative, key] : texture->alternatives)
-        if (alternative && static_cast<uint32_t>(key) == category) return alternative;
-    if (const AlternativeSelector* masks = request->alternativeSelector) {
-        for (uint32_t i = 0; i < masks->Count(); ++i) {
-            const uint32_t* mask = masks->Key(i);
-            if (!mask) continue;
-            for (const auto& [alternative, key] : texture->alternatives)
-                if (alternative && (static_cast<uint32_t>(key) & *mask) == (category & *mask))
-                    return alternative;
-        }
-    }
-    return texture;
-}
-
 // A texture without device data, or whose data hold no texture, counts as absent.
 IDirect3DBaseTexture9* DeviceTexture(Texture_* texture, IDirect3DDevice9* device) {
     if (!texture) return nullptr;
@@ -113,9 +93,9 @@ int32_t Material_::ApplyDeviceStates(MaterialDrawContext* context, const DecalLa
     D3DMATERIAL9 local = d3dMaterial;
     const RenderRequest* request = context->request;
     // 4.
-    Texture_* colour = Alternative(colorTexture, request);
-    Texture_* reflection = Alternative(reflectionTexture, request);
-    Texture_* bump = Alternative(bumpTexture, request);
+    Texture_* colour = RequestedAlternative(colorTexture, request);
+    Texture_* reflection = RequestedAlternative(reflectionTexture, request);
+    Texture_* bump = RequestedAlternative(bumpTexture, request);
 
     // 5.
     StageWork work;

@@ -53,13 +53,6 @@ std::vector<Draw> Draws(const std::vector<LoggedCall>& log) {
     return draws;
 }
 
-// A back buffer of a screen area without window (its parts are made by hand).
-struct TestBackBuffer {
-    explicit TestBackBuffer(RECT area) { buffer.screenRect = area; }
-    int32_t result = 0;
-    BackBuffer_ buffer{nullptr, &result};
-};
-
 class ModelDrawTest : public wq5test::EngineTest {
 protected:
     void SetUp() override {
@@ -70,12 +63,7 @@ protected:
     }
     void TearDown() override {
         platform::d3d9::EnableCallLog(false);
-        for (Object_* o : objects)
-            o->Release();
-        for (Model_* m : models)
-            m->Release();
-        for (Material_* m : materials)
-            m->Release();
+        held.ReleaseAll();
         part.reset();
         EngineTest::TearDown();
     }
@@ -124,13 +112,14 @@ protected:
     }
 
     IDirect3DDevice9* device = nullptr;
-    TestBackBuffer target{RECT{0, 0, 64, 64}};
+    wq5test::TestBackBuffer target{RECT{0, 0, 64, 64}};
     std::unique_ptr<BackBufferPart_> part;
     RenderRequest request{};
     std::vector<LoggedCall> log;
-    std::vector<Object_*> objects;
-    std::vector<Model_*> models;
-    std::vector<Material_*> materials;
+    wq5test::HeldParts held;
+    std::vector<Object_*>& objects = held.objects;
+    std::vector<Model_*>& models = held.models;
+    std::vector<Material_*>& materials = held.materials;
 };
 
 TEST_F(ModelDrawTest, OpaqueAndTranslucentPartsDrawInTheirPasses) {

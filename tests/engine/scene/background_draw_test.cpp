@@ -21,12 +21,6 @@ namespace {
 
 using platform::d3d9::LoggedCall;
 
-struct TestBackBuffer {
-    explicit TestBackBuffer(RECT area) { buffer.screenRect = area; }
-    int32_t result = 0;
-    BackBuffer_ buffer{nullptr, &result};
-};
-
 class CompleteClear final : public RenderTargetQuery {
 public:
     bool MustClearCompletely() override { return true; }
@@ -72,7 +66,7 @@ protected:
     }
 
     IDirect3DDevice9* device = nullptr;
-    TestBackBuffer target{RECT{0, 0, 200, 480}};
+    wq5test::TestBackBuffer target{RECT{0, 0, 200, 480}};
     std::unique_ptr<BackBufferPart_> part;
     View_* view = nullptr;
     RenderRequest request{};

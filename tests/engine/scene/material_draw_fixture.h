@@ -31,10 +31,7 @@ protected:
     }
     void TearDown() override {
         platform::d3d9::EnableCallLog(false);
-        for (Material_* m : materials)
-            m->Release();
-        for (Texture_* t : textures)
-            t->Release();
+        held.ReleaseAll();
         if (object) object->Release();
         if (model) model->Release();
         EngineTest::TearDown();
@@ -108,8 +105,9 @@ protected:
     MaterialDrawContext context;
     RenderRequest request{};
     std::vector<platform::d3d9::LoggedCall> log;
-    std::vector<Material_*> materials;
-    std::vector<Texture_*> textures;
+    wq5test::HeldParts held;
+    std::vector<Material_*>& materials = held.materials;
+    std::vector<Texture_*>& textures = held.textures;
 };
 
 } // namespace wq5test

@@ -33,14 +33,7 @@ protected:
         request.flags = 0;
     }
     void TearDown() override {
-        for (Object_* o : objects)
-            o->Release();
-        for (Model_* m : models)
-            m->Release();
-        for (Material_* m : materials)
-            m->Release();
-        for (Texture_* t : textures)
-            t->Release();
+        held.ReleaseAll();
         if (view) QVReleaseView(&view);
         target.reset();
         GlEngineTest::TearDown();
@@ -86,10 +79,11 @@ protected:
     std::unique_ptr<wq5test::PixelTarget> target;
     View_* view = nullptr;
     RenderRequest request{};
-    std::vector<Object_*> objects;
-    std::vector<Model_*> models;
-    std::vector<Material_*> materials;
-    std::vector<Texture_*> textures;
+    wq5test::HeldParts held;
+    std::vector<Object_*>& objects = held.objects;
+    std::vector<Model_*>& models = held.models;
+    std::vector<Material_*>& materials = held.materials;
+    std::vector<Texture_*>& textures = held.textures;
 };
 
 TEST_F(ObjectPixels, TheWhitePassDrawsPureWhite) {

@@ -75,10 +75,7 @@ protected:
         object = new Object_(model, nullptr, nullptr, 0);
     }
     void TearDown() override {
-        for (Material_* m : materials)
-            m->Release();
-        for (Texture_* t : textures)
-            t->Release();
+        held.ReleaseAll();
         if (mask) mask->Release();
         if (object) object->Release();
         if (model) model->Release();
@@ -104,8 +101,9 @@ protected:
     Model_* model = nullptr;
     Object_* object = nullptr;
     IDirect3DTexture9* mask = nullptr;
-    std::vector<Material_*> materials;
-    std::vector<Texture_*> textures;
+    wq5test::HeldParts held;
+    std::vector<Material_*>& materials = held.materials;
+    std::vector<Texture_*>& textures = held.textures;
 };
 
 TEST_F(RecipePixels, QuadsShowTheStageFormulasAtTexelCentres) {
