@@ -9,6 +9,8 @@
 #include "platform/catalog/api/mz_unknown.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace platform::catalog::core {
@@ -22,6 +24,10 @@ bool Recorded(const std::string& line);
 mzIUnknown* ApplicationObject();
 // An object of a framework class, or unknown when the class is none of the framework's.
 FrameworkCreation CreateFrameworkObject(const mzIIDS& classId, mzComPtrT<mzIUnknown>& out);
+// The name under which the application registered (engine application operation 3); empty before.
+std::u16string RegisteredApplicationName();
+// The installation's setup folder (VELTRA_SETUP); nullopt when it is not set.
+std::optional<std::filesystem::path> SetupFolder();
 // The objects that clients handed to the framework are let go (the engine stopped).
 void StopFramework();
 // Also forgets the failures, the meta classes and the counts a test set.
