@@ -181,8 +181,8 @@ bool cadIfaceUIC::testMenuItem(int index, const mzComStringC& word) const {
 
 cadIfaceUIEntriesC cadIfaceUIC::getMenuListForEnvironment(const mzComStringC& environment) const {
     mzIDispatchC list;
-    if (invokeDispatchMethod(*this, mzComStringC("GetMenuListForEnvironment"), kInvokeMethod, list, environment) !=
-        0) {
+    if (invokeDispatchMethod(*this, mzComStringC("GetMenuListForEnvironment"), kInvokeMethod, list,
+                             environment) != 0) {
         displayLastInvokeException();
         return {};
     }
@@ -220,13 +220,14 @@ mzComStringC cadIfaceUIC::getToolbarExtraLargeIcon() const {
 
 // --- Dialogs of the communication service
 
-mzComStringC openFileDialog(const mzComStringC& first, const mzComStringC& second, const mzComStringC& third) {
+mzComStringC openFileDialog(const mzComStringC& first, const mzComStringC& second,
+                            const mzComStringC& third) {
     traceFrameC frame(kTraceFileUI, __PRETTY_FUNCTION__, __LINE__, __PRETTY_FUNCTION__, kTraceLevelInfo);
     const mzIDispatchC service = fetchCommService();
     if (!service) return {};
     mzComStringC chosen;
-    if (invokeDispatchMethod(service, mzComStringC("openFileDialog"), kInvokeMethod, chosen, first, second, third) !=
-        0) {
+    if (invokeDispatchMethod(service, mzComStringC("openFileDialog"), kInvokeMethod, chosen, first, second,
+                             third) != 0) {
         displayLastInvokeException();
         return {};
     }
@@ -267,12 +268,13 @@ mzComVariantArrayC& appendTextArgument(mzComVariantArrayC& array, const mzComStr
     return array;
 }
 
-mzComVariantC invokeWithTextArgs(const mzIDispatchC& object, const mzComStringC& method, const mzComStringC& a) {
+mzComVariantC invokeWithTextArgs(const mzIDispatchC& object, const mzComStringC& method,
+                                 const mzComStringC& a) {
     return TviaCadXchg::dispatchInvoke(object, method, a);
 }
 
-mzComVariantC invokeWithTextArgs(const mzIDispatchC& object, const mzComStringC& method, const mzComStringC& a,
-                                 const mzComStringC& b) {
+mzComVariantC invokeWithTextArgs(const mzIDispatchC& object, const mzComStringC& method,
+                                 const mzComStringC& a, const mzComStringC& b) {
     return TviaCadXchg::dispatchInvoke(object, method, a, b);
 }
 
@@ -285,18 +287,21 @@ void showMessageBox(const mzComStringC& first, const mzComStringC& second, const
     // The box is the framework's: neither its status nor its answer is examined.
     const mzIDispatchC service = fetchCommService();
     mzComVariantC answer;
-    invokeDispatchMethodRaw(service, mzComStringC("ShowMessageBox"), kInvokeMethod, answer, first, second, third,
-                            fourth);
+    invokeDispatchMethodRaw(service, mzComStringC("ShowMessageBox"), kInvokeMethod, answer, first, second,
+                            third, fourth);
 }
 
-mzComStringC showVLTMessageBox(const mzComStringC& title, const mzComStringC& text, const mzComStringC& dialogType,
-                               const mzComStringC& iconType, const mzComStringC& informativeText,
-                               const mzComStringC& detailedText) {
+mzComStringC showVLTMessageBox(const mzComStringC& title, const mzComStringC& text,
+                               const mzComStringC& dialogType, const mzComStringC& iconType,
+                               const mzComStringC& informativeText, const mzComStringC& detailedText) {
     traceFrameC frame(kTraceFileUI, __PRETTY_FUNCTION__, __LINE__, __PRETTY_FUNCTION__, kTraceLevelInfo);
     const std::pair<const char*, const mzComStringC*> properties[] = {
-        {"title", &title},           {"text", &text},
-        {"dialogtype", &dialogType}, {"icontype", &iconType},
-        {"informativetext", &informativeText}, {"detailedtext", &detailedText},
+        {"title", &title},
+        {"text", &text},
+        {"dialogtype", &dialogType},
+        {"icontype", &iconType},
+        {"informativetext", &informativeText},
+        {"detailedtext", &detailedText},
     };
     for (const auto& [name, value] : properties)
         TRACE(kTraceLevelInfo, *value);
@@ -312,7 +317,8 @@ mzComStringC showVLTMessageBox(const mzComStringC& title, const mzComStringC& te
         return mzComStringC();
     };
     int32_t available = 0;
-    if (invokeDispatchMethod(manager, mzComStringC("HasDialog"), kInvokeMethod, available, "ConfirmUI") != 0 ||
+    if (invokeDispatchMethod(manager, mzComStringC("HasDialog"), kInvokeMethod, available, "ConfirmUI") !=
+            0 ||
         available == 0)
         return notAvailable();
     mzIDispatchC dialog;
@@ -320,11 +326,13 @@ mzComStringC showVLTMessageBox(const mzComStringC& title, const mzComStringC& te
         return notAvailable();
     for (const auto& [name, value] : properties) {
         mzComVariantC answer;
-        if (invokeDispatchMethodRaw(dialog, mzComStringC("SetProperty"), kInvokeMethod, answer, name, *value) != 0)
+        if (invokeDispatchMethodRaw(dialog, mzComStringC("SetProperty"), kInvokeMethod, answer, name,
+                                    *value) != 0)
             return notAvailable();
     }
     mzComVariantC answer;
-    if (invokeDispatchMethodRaw(dialog, mzComStringC("ShowModal"), kInvokeMethod, answer) != 0) return notAvailable();
+    if (invokeDispatchMethodRaw(dialog, mzComStringC("ShowModal"), kInvokeMethod, answer) != 0)
+        return notAvailable();
     return variantToString(answer);
 }
 
@@ -336,8 +344,8 @@ mzComStringC translateResourceText(const mzComStringC& input, const mzComStringC
         const apiContextGuardC context;
         TRACE(kTraceLevelInfo, mzComStringC("Input :") + input);
         mzComStringC translated;
-        if (invokeDispatchMethod(getMenuService(), mzComStringC("TranslateResourceText"), kInvokeMethod, translated,
-                                 input, module) != 0) {
+        if (invokeDispatchMethod(getMenuService(), mzComStringC("TranslateResourceText"), kInvokeMethod,
+                                 translated, input, module) != 0) {
             displayLastInvokeException();
             return mzComStringC();
         }

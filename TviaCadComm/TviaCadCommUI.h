@@ -107,9 +107,10 @@ mzComStringC variantToString(const mzComVariantC& value);
 mzComVariantArrayC& appendTextArgument(mzComVariantArrayC& array, const mzComStringC& text);
 // The method's answer for one or two text arguments, as it came (empty after a failure); no status,
 // no message.
-mzComVariantC invokeWithTextArgs(const mzIDispatchC& object, const mzComStringC& method, const mzComStringC& a);
-mzComVariantC invokeWithTextArgs(const mzIDispatchC& object, const mzComStringC& method, const mzComStringC& a,
-                                 const mzComStringC& b);
+mzComVariantC invokeWithTextArgs(const mzIDispatchC& object, const mzComStringC& method,
+                                 const mzComStringC& a);
+mzComVariantC invokeWithTextArgs(const mzIDispatchC& object, const mzComStringC& method,
+                                 const mzComStringC& a, const mzComStringC& b);
 
 // --- Message boxes and translation
 
@@ -118,11 +119,12 @@ void showMessageBox(const mzComStringC& first, const mzComStringC& second, const
                     const mzComStringC& fourth);
 // The CAD assistant's confirmation dialog "ConfirmUI" with the six properties; the user's answer,
 // "" on any failure. Each failure is written at 40000 and nothing is shown.
-mzComStringC showVLTMessageBox(const mzComStringC& title, const mzComStringC& text, const mzComStringC& dialogType,
-                               const mzComStringC& iconType, const mzComStringC& informativeText,
-                               const mzComStringC& detailedText);
+mzComStringC showVLTMessageBox(const mzComStringC& title, const mzComStringC& text,
+                               const mzComStringC& dialogType, const mzComStringC& iconType,
+                               const mzComStringC& informativeText, const mzComStringC& detailedText);
 // The resource text or message identifier in the user's language, as the framework translates it
 // for the module; "" after a shown failure.
-mzComStringC translateResourceText(const mzComStringC& input, const mzComStringC& module = vorOruModuleName());
+mzComStringC translateResourceText(const mzComStringC& input,
+                                   const mzComStringC& module = vorOruModuleName());
 
 } // namespace TviaCadComm

@@ -30,8 +30,8 @@ int evalVBSExpression(const mzComStringC& expression, mzComVariantC& value) {
     const mzIDispatchC service = mzIDispatchC::create("iface.commservice");
     if (!service) return 0;
     mzComVariantC result;
-    if (TviaCadXchg::invokeDispatchMethodRaw(service, mzComStringC("EvalVBSExpression"), kInvokeMethod, result,
-                                             expression) != 0) {
+    if (TviaCadXchg::invokeDispatchMethodRaw(service, mzComStringC("EvalVBSExpression"), kInvokeMethod,
+                                             result, expression) != 0) {
         displayLastInvokeException();
         return 0;
     }

@@ -24,9 +24,11 @@ mzComStringC DocumentName(metaTreePtrT node) {
 // carry script text of their own.
 bool MayRun(const mzComStringC& code) {
     const TviaCadComm::globalOptionsC options = TviaCadComm::getGlobalOptions(mzComStringC(kApplication));
-    if (options.getOption(mzComStringC("Callbacks"), code, mzComVariantC()).asString().length() > 0) return true;
+    if (options.getOption(mzComStringC("Callbacks"), code, mzComVariantC()).asString().length() > 0)
+        return true;
     int32_t allowed = 0;
-    return options.getOption(mzComStringC("INTERFACE"), mzComStringC("AllowDocumentScripts"), mzComVariantC(0))
+    return options.getOption(mzComStringC("INTERFACE"), mzComStringC("AllowDocumentScripts"),
+                             mzComVariantC(0))
                    .toInt(allowed) == mzStatusOk &&
            allowed == 1;
 }
@@ -36,8 +38,10 @@ std::atomic<creationWarningRecorderC*> g_recorder{nullptr};
 } // namespace
 
 bool executeCallback(const mzComStringC& callbackcode, metaTreePtrT metaPtr, mzIDispatchC sysObj,
-                     mzComVariantC& retValue, const mzComVariantC& defRetValue, mzComPtrT<mzIException>& exp) {
-    static constexpr char kCallText[] = "executeCallback(callbackcode,metaPtr,sysObj,retValue,defRetValue,exp)";
+                     mzComVariantC& retValue, const mzComVariantC& defRetValue,
+                     mzComPtrT<mzIException>& exp) {
+    static constexpr char kCallText[] =
+        "executeCallback(callbackcode,metaPtr,sysObj,retValue,defRetValue,exp)";
     const traceSiteS site{kTraceFileXchg, __PRETTY_FUNCTION__, __LINE__, kCallText, kTraceLevelDetail};
     return traceRoutine(site, [&] {
         TRACE(kTraceLevelDetail, mzComStringC("Code :") + callbackcode);
@@ -71,8 +75,8 @@ bool executeCallback(const mzComStringC& callbackcode, metaTreePtrT metaPtr, mzI
         dispatchInvoke(arguments, mzComStringC("add"), "metaobj", object);
         dispatchInvoke(arguments, mzComStringC("add"), "sysobj", sysObj);
         dispatchInvoke(arguments, mzComStringC("add"), "context", static_cast<const mzIDispatchC&>(context));
-        if (invokeDispatchMethodRaw(service, mzComStringC("ExecuteCallback"), kInvokeMethod, retValue, callbackcode,
-                                    arguments) != 0) {
+        if (invokeDispatchMethodRaw(service, mzComStringC("ExecuteCallback"), kInvokeMethod, retValue,
+                                    callbackcode, arguments) != 0) {
             exp = mzComGetLastError();
             return false;
         }
@@ -88,7 +92,8 @@ bool executeCallback(const mzComStringC& callbackcode, metaTreePtrT metaPtr, mzI
 bool executeCallback(const mzComStringC& callbackcode, metaTreePtrT metaPtr, mzIDispatchC sysObj,
                      mzComVariantC& retValue, const mzComVariantC& defRetValue) {
     mzComPtrT<mzIException> exception;
-    const bool done = executeCallback(callbackcode, metaPtr, std::move(sysObj), retValue, defRetValue, exception);
+    const bool done =
+        executeCallback(callbackcode, metaPtr, std::move(sysObj), retValue, defRetValue, exception);
     if (!done && exception) TviaCadComm::displayException(exception);
     return done;
 }
@@ -100,13 +105,14 @@ bool displayCreationWarningI(warnLevel level, const mzComStringC& source, const 
     if (traceAdmits(g_traceDefault, kTraceLevelInfo)) {
         traceWrite(g_traceDefault, kTraceLevelInfo, file ? file : "", function ? function : "", line,
                    mzComStringC("Creation Warning: ") + message);
-        TRACE(kTraceLevelInfo, mzComStringC("Level =") + mzComStringC::number(static_cast<int64_t>(level), 10));
+        TRACE(kTraceLevelInfo,
+              mzComStringC("Level =") + mzComStringC::number(static_cast<int64_t>(level), 10));
         TRACE(kTraceLevelInfo, mzComStringC("Source=") + source);
         TRACE(kTraceLevelInfo, mzComStringC("Msg   =") + message);
     }
     if (creationWarningRecorderC* recorder = g_recorder.load())
-        recorder->add({static_cast<int>(level), source.toUtf8(), message.toUtf8(), detail.toUtf8(), file ? file : "",
-                       function ? function : "", line});
+        recorder->add({static_cast<int>(level), source.toUtf8(), message.toUtf8(), detail.toUtf8(),
+                       file ? file : "", function ? function : "", line});
     return true;
 }
 

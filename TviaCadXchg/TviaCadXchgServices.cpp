@@ -42,10 +42,10 @@ bool SetupOptions(const char* callText, metaTreePtrT node, const mzComStringC* a
         if (!service) return false;
         TRACE(kTraceLevelInfo, "Checkpoint");
         int32_t answer = 0;
-        const int status =
-            appName ? invokeDispatchMethod(service, mzComStringC("SetupObjectWithConfigName"), kInvokeMethod, answer,
-                                           object, *appName)
-                    : invokeDispatchMethod(service, mzComStringC("SetupObject"), kInvokeMethod, answer, object);
+        const int status = appName ? invokeDispatchMethod(service, mzComStringC("SetupObjectWithConfigName"),
+                                                          kInvokeMethod, answer, object, *appName)
+                                   : invokeDispatchMethod(service, mzComStringC("SetupObject"), kInvokeMethod,
+                                                          answer, object);
         if (status != 0) {
             exception = mzComGetLastError();
             return false;
@@ -73,8 +73,8 @@ bool closeSeamlessDialog() {
 }
 
 bool startGeoSearch(const mzComStringC& fileName, const mzComStringC& startupFolder) {
-    const traceSiteS site{kTraceFileXchg, __PRETTY_FUNCTION__, __LINE__, "startGeoSearch(fileName,startupFolder)",
-                          kTraceLevelInfo};
+    const traceSiteS site{kTraceFileXchg, __PRETTY_FUNCTION__, __LINE__,
+                          "startGeoSearch(fileName,startupFolder)", kTraceLevelInfo};
     return traceRoutine(site, [&] {
         TRACE(kTraceLevelInfo, fileName);
         TRACE(kTraceLevelInfo, startupFolder);
@@ -82,8 +82,8 @@ bool startGeoSearch(const mzComStringC& fileName, const mzComStringC& startupFol
         const TviaCadComm::apiContextGuardC context;
         // A missing service is the failed call on the empty object, shown as such.
         bool found = false;
-        if (invokeDispatchMethod(ExchangeService(), mzComStringC("startGeoSearch"), kInvokeMethod, found, fileName,
-                                 startupFolder) != 0) {
+        if (invokeDispatchMethod(ExchangeService(), mzComStringC("startGeoSearch"), kInvokeMethod, found,
+                                 fileName, startupFolder) != 0) {
             TviaCadComm::displayLastInvokeException();
             return false;
         }
@@ -95,7 +95,8 @@ bool setupMetaCreationOptions(metaTreePtrT node, mzComPtrT<mzIException>& except
     return SetupOptions("setupMetaCreationOptions(anyObject)", node, nullptr, exception);
 }
 
-bool setupMetaCreationOptions(metaTreePtrT node, const mzComStringC& appName, mzComPtrT<mzIException>& exception) {
+bool setupMetaCreationOptions(metaTreePtrT node, const mzComStringC& appName,
+                              mzComPtrT<mzIException>& exception) {
     return SetupOptions("setupMetaCreationOptions(anyObject,appName,exp)", node, &appName, exception);
 }
 

@@ -18,7 +18,8 @@ bool startGeoSearch(const mzComStringC& fileName, const mzComStringC& startupFol
 // false without a message when the node has no script object or the service is missing. The forms
 // with an exception hand the framework's exception back; the others show it.
 bool setupMetaCreationOptions(metaTreePtrT node, mzComPtrT<mzIException>& exception);
-bool setupMetaCreationOptions(metaTreePtrT node, const mzComStringC& appName, mzComPtrT<mzIException>& exception);
+bool setupMetaCreationOptions(metaTreePtrT node, const mzComStringC& appName,
+                              mzComPtrT<mzIException>& exception);
 bool setupMetaCreationOptions(metaTreePtrT node);
 bool setupMetaCreationOptions(metaTreePtrT node, const mzComStringC& appName);
 

@@ -16,7 +16,8 @@ bool StartsWithName(std::u16string_view text, std::u16string_view prefix) {
 }
 
 bool Contains(const std::vector<std::u16string>& words, std::u16string_view word) {
-    return std::any_of(words.begin(), words.end(), [&](const std::u16string& w) { return SameName(w, word); });
+    return std::any_of(words.begin(), words.end(),
+                       [&](const std::u16string& w) { return SameName(w, word); });
 }
 
 // Reads the properties of one section; counts what does not fit.

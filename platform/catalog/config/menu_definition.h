@@ -24,8 +24,8 @@ struct MenuBar {
 struct MenuEntry {
     std::u16string section; // the section's label after "Entry "
     std::optional<int32_t> key;
-    std::optional<std::u16string> displayText, displayShortText, helpText, smallIcon, largeIcon, extraLargeIcon,
-        parent, callback;
+    std::optional<std::u16string> displayText, displayShortText, helpText, smallIcon, largeIcon,
+        extraLargeIcon, parent, callback;
     std::optional<bool> separator;
     // The lists the entry appears in ("menu", "toolbar", "context", ...) and the context words in
     // which it may run ("app", "part", "asm").

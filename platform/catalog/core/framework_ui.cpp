@@ -67,7 +67,8 @@ ScriptValue OptionalText(const std::optional<std::u16string>& text) {
 class MenuEntryObject final : public ScriptObject {
 public:
     MenuEntryObject(Definition definition, const MenuEntry* entry)
-        : ScriptObject("menuentry " + U8(entry->section)), definition_(std::move(definition)), entry_(entry) {}
+        : ScriptObject("menuentry " + U8(entry->section)), definition_(std::move(definition)), entry_(entry) {
+    }
 
 protected:
     mzStatus call(const std::string& member, uint32_t, std::vector<ScriptValue>&, ScriptValue& result,
@@ -81,9 +82,11 @@ protected:
         };
         for (const auto& [name, text] : texts)
             if (member == name) return Property(text->has_value(), OptionalText(*text), result, error);
-        if (member == "key") return Property(e.key.has_value(), ScriptValue::Int(e.key.value_or(0)), result, error);
+        if (member == "key")
+            return Property(e.key.has_value(), ScriptValue::Int(e.key.value_or(0)), result, error);
         if (member == "separator")
-            return Property(e.separator.has_value(), ScriptValue::Bool(e.separator.value_or(false)), result, error);
+            return Property(e.separator.has_value(), ScriptValue::Bool(e.separator.value_or(false)), result,
+                            error);
         return NotMember();
     }
 
@@ -153,8 +156,8 @@ protected:
             }
             // The entry's callback runs; a callback without script answers that it ran.
             const ScriptValue ran = ScriptValue::Bool(true);
-            return RunScript(kScriptMenu, entry->callback.value_or(u""), {ScriptValue::Int(key)}, &ran, result,
-                             error);
+            return RunScript(kScriptMenu, entry->callback.value_or(u""), {ScriptValue::Int(key)}, &ran,
+                             result, error);
         }
         const std::pair<const char*, const std::u16string*> names[] = {
             {"getmenuname", &definition_->menu().name},
@@ -216,14 +219,16 @@ std::shared_ptr<const config::ResourceTexts> ModuleTexts(const std::filesystem::
     LoadedTexts& slot = TextCache()[file];
     if (!slot.texts || slot.written != written || slot.size != size) {
         std::optional<config::ResourceTexts> loaded = config::ResourceTexts::Load(file);
-        slot = {written, size, loaded ? std::make_shared<const config::ResourceTexts>(std::move(*loaded)) : nullptr};
+        slot = {written, size,
+                loaded ? std::make_shared<const config::ResourceTexts>(std::move(*loaded)) : nullptr};
     }
     return slot.texts;
 }
 
 std::u16string UserLanguage() {
     char language[16] = {};
-    if (GetLocaleInfoA(GetUserDefaultLCID(), LOCALE_SISO639LANGNAME, language, sizeof language) <= 0) return u"en";
+    if (GetLocaleInfoA(GetUserDefaultLCID(), LOCALE_SISO639LANGNAME, language, sizeof language) <= 0)
+        return u"en";
     return U16(language);
 }
 
@@ -397,7 +402,8 @@ protected:
         const ScriptValue loaded = ScriptValue::Int(1);
         const mzStatus status = RunScript(kScriptLoad, args[0].text, {args[1]}, &loaded, result, error);
         int64_t answer = 0;
-        if (status == mzStatusOk && (result.kind == kVariantBool ? result.boolean : result.toInt(answer) && answer)) {
+        if (status == mzStatusOk &&
+            (result.kind == kVariantBool ? result.boolean : result.toInt(answer) && answer)) {
             std::lock_guard lock(g_mutex);
             LoadedModules().insert(args[1].text);
         }
@@ -444,8 +450,9 @@ protected:
             if (!args.empty()) return WrongArguments(error);
             const ScriptValue done = ScriptValue::Int(1);
             return RunScript(kScriptSeamless,
-                             member == "startseamlessdialog" ? u"StartSeamlessDialog" : u"CloseSeamlessDialog", {},
-                             &done, result, error);
+                             member == "startseamlessdialog" ? u"StartSeamlessDialog"
+                                                             : u"CloseSeamlessDialog",
+                             {}, &done, result, error);
         }
         if (member == "startgeosearch") {
             if (args.size() != 2 || args[0].kind != kVariantString || args[1].kind != kVariantString)
@@ -483,8 +490,9 @@ protected:
     }
 };
 
-constexpr const char* kUiClasses[] = {"iface.menuservice",      "iface.commservice", "iface.cadassistdlgmgr",
-                                      "vuredoru.scriptmanager", "iface.xchgservice", "iface.metaoptionservice"};
+constexpr const char* kUiClasses[] = {"iface.menuservice",     "iface.commservice",
+                                      "iface.cadassistdlgmgr", "vuredoru.scriptmanager",
+                                      "iface.xchgservice",     "iface.metaoptionservice"};
 
 } // namespace
 

@@ -25,7 +25,8 @@ metaTreeApi* Store() {
     if (metaTreeApi* known = store.load()) return known;
     HMODULE self = nullptr;
     char path[4096] = {};
-    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                             reinterpret_cast<LPCSTR>(&Store), &self))
         return nullptr;
     const DWORD length = GetModuleFileNameA(self, path, sizeof path);
@@ -49,7 +50,8 @@ bool NamedNode(metaTreeApi& api, metaTreePtrT node, std::u16string_view name) {
     const char16_t* text = nullptr;
     int32_t length = 0;
     return api.nodeIsNameToken(node, &token) == metaOk && token &&
-           api.nodeName(node, &text, &length) == metaOk && std::u16string_view(text, static_cast<size_t>(length)) == name;
+           api.nodeName(node, &text, &length) == metaOk &&
+           std::u16string_view(text, static_cast<size_t>(length)) == name;
 }
 
 metaTreePtrT FindChild(metaTreeApi& api, metaTreePtrT parent, std::u16string_view name) {
@@ -117,7 +119,8 @@ bool SetupCreationOptions(metaTreeNodeS* document, const std::u16string& configu
         error = u"the meta tree store is not available";
         return false;
     }
-    const std::optional<config::Store> options = config::Store::Load(config::ConfigFile(*setup, configuration));
+    const std::optional<config::Store> options =
+        config::Store::Load(config::ConfigFile(*setup, configuration));
     const config::Section* section = options ? options->section(kSection) : nullptr;
     if (!section) return true;
     const metaTreePtrT settings = Member(*api, Member(*api, document, u"CREAOPTS"), u"CREAOPTSETS");

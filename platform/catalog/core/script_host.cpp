@@ -58,7 +58,8 @@ bool ParseAnswer(std::string_view text, ScriptOutcome& out) {
 // The table host: one outcome per kind and code.
 class TableHost final : public ScriptHost {
 public:
-    ScriptOutcome run(std::string_view kind, std::u16string_view code, const std::vector<ScriptValue>&) override {
+    ScriptOutcome run(std::string_view kind, std::u16string_view code,
+                      const std::vector<ScriptValue>&) override {
         std::lock_guard lock(g_mutex);
         const auto it = Rows().find({std::string(kind), std::u16string(code)});
         return it == Rows().end() ? ScriptOutcome{} : it->second;

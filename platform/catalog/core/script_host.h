@@ -18,8 +18,8 @@ inline constexpr char kScriptExpression[] = "expression"; // code: the expressio
 inline constexpr char kScriptCallback[] = "callback";     // code: the callback code; argument: the dictionary
 inline constexpr char kScriptMenu[] = "menu";             // code: the entry's callback; argument: its key
 inline constexpr char kScriptLoad[] = "load";             // code: what to load; argument: the module name
-inline constexpr char kScriptSeamless[] = "seamless";     // code: "StartSeamlessDialog" or "CloseSeamlessDialog"
-inline constexpr char kScriptGeoSearch[] = "geosearch";   // code: the file name; argument: the start folder
+inline constexpr char kScriptSeamless[] = "seamless"; // code: "StartSeamlessDialog" or "CloseSeamlessDialog"
+inline constexpr char kScriptGeoSearch[] = "geosearch"; // code: the file name; argument: the start folder
 
 struct ScriptOutcome {
     enum class Kind { unknown, answered, raised };
