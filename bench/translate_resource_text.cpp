@@ -3,8 +3,7 @@
 // module in the user's language, from the resource texts of the installation's setup folder.
 // Reports calls per second and what one call creates.
 #include "TviaCadComm/TviaCadCommUI.h"
-#include "platform/catalog/core/control.h"
-#include "platform/win32/modules.h"
+#include "bench/catalog_installation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,24 +18,14 @@ namespace fs = std::filesystem;
 
 const Wq5CoreControl* Installation() {
     static const Wq5CoreControl* control = [] {
-        char pattern[] = "/tmp/wq5-bench-XXXXXX";
-        const fs::path root = mkdtemp(pattern);
-        const fs::path bin = root / "bin" / "x86" / "64";
-        fs::create_directories(bin);
+        fs::path root;
+        const Wq5CoreControl* c = wq5bench::InstallCatalogCore(WQ5_BENCH_CORE_MODULE, &root);
         fs::create_directories(root / "setup");
-        fs::copy_file(WQ5_BENCH_CORE_MODULE, bin / "TviaCore.dll");
         std::ofstream(root / "setup" / "cadlink.texts")
             << "[de]\nMsg_placement_014 = Bitte eine Baugruppe\n"
                "[en]\nMsg_placement_014 = Please choose an assembly\n";
-        setenv("VELTRA", root.c_str(), 1);
         setenv("VELTRA_SETUP", (root / "setup").c_str(), 1);
-        setenv("VELTRA_NOSTARTENV", "1", 1);
         setenv("LC_ALL", "de_DE.UTF-8", 1);
-        HMODULE core = LoadLibraryA((bin / "TviaCore.dll").c_str());
-        auto get = reinterpret_cast<Wq5CoreControlF>(
-            reinterpret_cast<void (*)()>(GetProcAddress(core, kCoreControlExport)));
-        const Wq5CoreControl* c = get();
-        c->setLoggerLevel(nullptr, kTraceLevelSilent);
         TviaCadComm::TviaCadCommInit(1);
         return c;
     }();

@@ -267,6 +267,10 @@ TEST_F(FrameworkUI, TheConfirmationDialogAnswersOrSaysWhyItIsNotAvailable) {
         "call dialog ConfirmUI SetProperty(\"informativetext\", \"\")",
         "call dialog ConfirmUI SetProperty(\"detailedtext\", \"bolt.prt\")",
     };
+    Lines everyCall{"call cadassistdlgmgr HasDialog(\"ConfirmUI\")",
+                    "call cadassistdlgmgr CreateDialog(\"ConfirmUI\")"};
+    everyCall.insert(everyCall.end(), allProperties.begin(), allProperties.end());
+    everyCall.push_back("call dialog ConfirmUI ShowModal()");
     struct Case {
         const char* name;
         const char* failing;   // a journal prefix that fails
@@ -275,15 +279,7 @@ TEST_F(FrameworkUI, TheConfirmationDialogAnswersOrSaysWhyItIsNotAvailable) {
         Lines calls;        // of the manager and the dialog
         const char* record; // at 40000
     } cases[] = {
-        {"answered", nullptr, false, "Yes",
-         [&] {
-             Lines l{"call cadassistdlgmgr HasDialog(\"ConfirmUI\")",
-                     "call cadassistdlgmgr CreateDialog(\"ConfirmUI\")"};
-             l.insert(l.end(), allProperties.begin(), allProperties.end());
-             l.push_back("call dialog ConfirmUI ShowModal()");
-             return l;
-         }(),
-         nullptr},
+        {"answered", nullptr, false, "Yes", everyCall, nullptr},
         {"HasDialog answers 0",
          nullptr,
          true,
@@ -304,14 +300,7 @@ TEST_F(FrameworkUI, TheConfirmationDialogAnswersOrSaysWhyItIsNotAvailable) {
          {"call cadassistdlgmgr HasDialog(\"ConfirmUI\")",
           "call cadassistdlgmgr CreateDialog(\"ConfirmUI\")"},
          "Message Box CAD Dialog Not Available"},
-        {"ShowModal fails", "call dialog ConfirmUI ShowModal", false, "",
-         [&] {
-             Lines l{"call cadassistdlgmgr HasDialog(\"ConfirmUI\")",
-                     "call cadassistdlgmgr CreateDialog(\"ConfirmUI\")"};
-             l.insert(l.end(), allProperties.begin(), allProperties.end());
-             l.push_back("call dialog ConfirmUI ShowModal()");
-             return l;
-         }(),
+        {"ShowModal fails", "call dialog ConfirmUI ShowModal", false, "", everyCall,
          "Message Box CAD Dialog Not Available"},
         {"no dialog manager",
          "create iface.cadassistdlgmgr",

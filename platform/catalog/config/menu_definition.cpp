@@ -4,12 +4,21 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace platform::catalog::config {
 
 namespace {
 
 constexpr std::u16string_view kEntryPrefix = u"Entry ";
+
+// The text properties of an entry by their keys.
+const std::pair<std::u16string_view, std::optional<std::u16string> MenuEntry::*> kEntryTexts[] = {
+    {u"DisplayText", &MenuEntry::displayText}, {u"DisplayShortText", &MenuEntry::displayShortText},
+    {u"HelpText", &MenuEntry::helpText},       {u"SmallIcon", &MenuEntry::smallIcon},
+    {u"LargeIcon", &MenuEntry::largeIcon},     {u"ExtraLargeIcon", &MenuEntry::extraLargeIcon},
+    {u"Parent", &MenuEntry::parent},           {u"Callback", &MenuEntry::callback},
+};
 
 bool StartsWithName(std::u16string_view text, std::u16string_view prefix) {
     return text.size() >= prefix.size() && SameName(text.substr(0, prefix.size()), prefix);
@@ -111,14 +120,8 @@ MenuDefinition MenuDefinition::Parse(std::string_view bytes) {
             MenuEntry& e = out.entries_.emplace_back();
             e.section = section.name.substr(kEntryPrefix.size());
             read.integer(u"Key", e.key);
-            read.text(u"DisplayText", e.displayText);
-            read.text(u"DisplayShortText", e.displayShortText);
-            read.text(u"HelpText", e.helpText);
-            read.text(u"SmallIcon", e.smallIcon);
-            read.text(u"LargeIcon", e.largeIcon);
-            read.text(u"ExtraLargeIcon", e.extraLargeIcon);
-            read.text(u"Parent", e.parent);
-            read.text(u"Callback", e.callback);
+            for (const auto& [key, member] : kEntryTexts)
+                read.text(key, e.*member);
             read.flag(u"Separator", e.separator);
             read.words(u"Lists", e.lists);
             read.words(u"Contexts", e.contexts);

@@ -353,17 +353,9 @@ protected:
 
 private:
     mzStatus open(const std::u16string& name, std::u16string& error) {
-        // The name comes from a script: only a plain file name of the setup folder is opened.
-        if (!config::IsConfigName(name)) {
-            error = u"invalid configuration name '" + name + u"'";
-            return mzStatusFailed;
-        }
-        const std::optional<std::filesystem::path> setup = SetupFolder();
-        if (!setup) {
-            error = u"the installation has no setup folder";
-            return mzStatusFailed;
-        }
-        std::optional<config::Store> loaded = config::Store::Load(config::ConfigFile(*setup, name));
+        const std::optional<std::filesystem::path> file = SetupFileOf(name, ".cfg", u"configuration", error);
+        if (!file) return mzStatusFailed;
+        std::optional<config::Store> loaded = config::Store::Load(*file);
         std::lock_guard lock(mutex_);
         store_ = loaded ? std::move(*loaded) : config::Store();
         return mzStatusOk;
@@ -707,6 +699,21 @@ std::optional<std::filesystem::path> SetupFolder() {
     const char* setup = std::getenv("VELTRA_SETUP");
     if (!setup || !*setup) return std::nullopt;
     return std::filesystem::path(setup);
+}
+
+std::optional<std::filesystem::path> SetupFileOf(std::u16string_view name, std::string_view extension,
+                                                 std::u16string_view what, std::u16string& error) {
+    // Names come from scripts and callers: only a plain file name of the setup folder is opened.
+    if (!config::IsConfigName(name)) {
+        error = u"invalid " + std::u16string(what) + u" name '" + std::u16string(name) + u"'";
+        return std::nullopt;
+    }
+    const std::optional<std::filesystem::path> setup = SetupFolder();
+    if (!setup) {
+        error = u"the installation has no setup folder";
+        return std::nullopt;
+    }
+    return config::SetupFile(*setup, name, extension);
 }
 
 void StopFramework() {

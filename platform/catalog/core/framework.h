@@ -28,6 +28,11 @@ FrameworkCreation CreateFrameworkObject(const mzIIDS& classId, mzComPtrT<mzIUnkn
 std::u16string RegisteredApplicationName();
 // The installation's setup folder (VELTRA_SETUP); nullopt when it is not set.
 std::optional<std::filesystem::path> SetupFolder();
+// The setup folder's file "<name><extension>" for a name that comes from a caller, who names what
+// it is ("configuration", "module", ...); nullopt with the reason when the name is no plain file
+// name or the installation has no setup folder.
+std::optional<std::filesystem::path> SetupFileOf(std::u16string_view name, std::string_view extension,
+                                                 std::u16string_view what, std::u16string& error);
 // The objects that clients handed to the framework are let go (the engine stopped).
 void StopFramework();
 // Also forgets the failures, the meta classes and the counts a test set.

@@ -179,12 +179,12 @@ protected:
 
 private:
     mzStatus open(ScriptValue& result, std::u16string& error) {
-        const std::optional<std::filesystem::path> setup = SetupFolder();
-        if (!setup) return Failed(error, u"the installation has no setup folder");
         std::u16string application = RegisteredApplicationName();
         if (application.empty()) application = u"default";
-        if (!config::IsConfigName(application)) return Failed(error, u"invalid application name");
-        std::optional<MenuDefinition> loaded = MenuDefinition::Load(config::MenuFile(*setup, application));
+        const std::optional<std::filesystem::path> file =
+            SetupFileOf(application, ".menu", u"application", error);
+        if (!file) return mzStatusFailed;
+        std::optional<MenuDefinition> loaded = MenuDefinition::Load(*file);
         // An installation without a menu definition has an empty menu.
         result = ScriptValue::Int(loaded ? 1 : 0);
         definition_ = std::make_shared<MenuDefinition>(loaded ? std::move(*loaded) : MenuDefinition());

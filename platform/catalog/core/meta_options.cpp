@@ -104,23 +104,15 @@ std::u16string Upper(std::u16string_view text) {
 bool SetupCreationOptions(metaTreeNodeS* document, const std::u16string& configuration, int32_t& applied,
                           std::u16string& error) {
     applied = 0;
-    // The name comes from a script: only a plain file name of the setup folder is opened.
-    if (!config::IsConfigName(configuration)) {
-        error = u"invalid configuration name '" + configuration + u"'";
-        return false;
-    }
-    const std::optional<std::filesystem::path> setup = SetupFolder();
-    if (!setup) {
-        error = u"the installation has no setup folder";
-        return false;
-    }
+    const std::optional<std::filesystem::path> file =
+        SetupFileOf(configuration, ".cfg", u"configuration", error);
+    if (!file) return false;
     metaTreeApi* api = Store();
     if (!api) {
         error = u"the meta tree store is not available";
         return false;
     }
-    const std::optional<config::Store> options =
-        config::Store::Load(config::ConfigFile(*setup, configuration));
+    const std::optional<config::Store> options = config::Store::Load(*file);
     const config::Section* section = options ? options->section(kSection) : nullptr;
     if (!section) return true;
     const metaTreePtrT settings = Member(*api, Member(*api, document, u"CREAOPTS"), u"CREAOPTSETS");
