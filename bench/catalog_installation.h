@@ -11,7 +11,8 @@
 
 namespace wq5bench {
 
-inline const Wq5CoreControl* InstallCatalogCore(const char* builtModule, std::filesystem::path* rootOut = nullptr) {
+inline const Wq5CoreControl* InstallCatalogCore(const char* builtModule,
+                                                std::filesystem::path* rootOut = nullptr) {
     namespace fs = std::filesystem;
     char pattern[] = "/tmp/wq5-bench-XXXXXX";
     const fs::path root = mkdtemp(pattern);
