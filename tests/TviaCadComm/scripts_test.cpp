@@ -1,7 +1,12 @@
 // Script evaluation through the framework: expressions of the communication service and modules
-// of the script manager, answered by the framework's script host from the test's table.
+// of the script manager, answered by the framework's script host from the test's table or, without
+// a row, by its Lua session.
 #include "TviaCadComm/TviaCadCommVBS.h"
+#include "libs/TviaCore/mzsync.h"
 #include "tests/TviaCadComm/framework_fixture.h"
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -27,7 +32,9 @@ TEST_F(Scripts, ExpressionsAreEvaluatedOrTheValueStaysAsItWas) {
         {"1+2", 1, "3", {}},
         {"Part.Name", 1, "bolt", {}},
         {"1/0", 0, "kept", {"Framework: division by zero"}},
-        {"unknown(", 0, "kept", {"Framework: no script for expression 'unknown('"}},
+        // Without a row the expression is Lua.
+        {"2*3+1", 1, "7", {}},
+        {"unknown(", 0, "kept", {"Framework: expression:1: unexpected symbol near <eof>"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expression);
@@ -51,6 +58,7 @@ TEST_F(Scripts, ExpressionsAreEvaluatedOrTheValueStaysAsItWas) {
 }
 
 TEST_F(Scripts, ModulesAreLoadedInsideOneContextAndFoundByName) {
+    core.control()->setScriptAnswer("load", "placement.lua", "int:1");
     core.control()->setScriptAnswer("load", "refused.lua", "int:0");
     core.control()->setScriptAnswer("load", "broken.lua", "raise:syntax error");
     struct Case {
@@ -89,6 +97,78 @@ TEST_F(Scripts, ModulesAreLoadedInsideOneContextAndFoundByName) {
     EXPECT_FALSE(getVBSModule(mzComStringC("placement")));
     EXPECT_EQ(ContextCalls(from), (std::pair<size_t, size_t>{1, 1}));
     EXPECT_EQ(Shown(from), Lines{});
+}
+
+} // namespace
+
+namespace {
+
+using namespace wq5test;
+using namespace TviaCadComm;
+
+class LuaScripts : public CatalogSetupTest {
+public:
+    void WriteScript(const std::filesystem::path& relative, const std::string& text) const {
+        const auto file = setupFolder / "scripts" / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    }
+};
+
+TEST_F(LuaScripts, PackagesLoadOnceFromTheScriptFolderAndAMissingOneIsNotFatal) {
+    WriteScript("package/cadproxy/core.lua",
+                "Loaded = (Loaded or 0) + 1\nprint('core ' .. select(1, ...))\n");
+    const size_t from = JournalSize();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(loadVBSModule(mzComStringC("package.cadproxy.core"), mzComStringC("cadproxy")));
+    EXPECT_EQ(Journal(from, {"script "}),
+              (Lines{"script load package.cadproxy.core run", "script print core cadproxy",
+                     "script load package.cadproxy.core already"}));
+    // The module ran in the framework's session, where expressions see what it left.
+    mzComVariantC value;
+    EXPECT_EQ(evalVBSExpression(mzComStringC("Loaded"), value), 1);
+    int32_t loaded = 0;
+    EXPECT_EQ(value.getInt(loaded), mzStatusOk);
+    EXPECT_EQ(loaded, 1);
+
+    // Missing modules, and names that are no plain module names, load nothing and show nothing.
+    for (const char* source : {"package.nothing", "../setup/cadlink", "package..core", "/etc/passwd"}) {
+        SCOPED_TRACE(source);
+        const size_t before = JournalSize();
+        EXPECT_FALSE(loadVBSModule(mzComStringC(source), mzComStringC("other")));
+        EXPECT_EQ(Journal(before, {"script load"}), Lines{"script load " + std::string(source) + " missing"});
+        EXPECT_EQ(Shown(before), Lines{});
+    }
+    // A module that fails is shown and not kept.
+    WriteScript("broken.lua", "error('no')");
+    EXPECT_FALSE(loadVBSModule(mzComStringC("broken.lua"), mzComStringC("broken")));
+}
+
+TEST_F(LuaScripts, ALuaObjectCalledFromAnotherThreadRunsOnItsOwnThread) {
+    mzComVariantC made;
+    ASSERT_EQ(evalVBSExpression(mzComStringC("Dispatch{ N = 0, Bump = function(self) self.N = self.N + 1 "
+                                             "return self.N end }"),
+                                made),
+              1);
+    mzComPtrT<mzIDispatch> object;
+    ASSERT_EQ(made.getDispatch(object), mzStatusOk);
+    const uint32_t mine = mzCurrentThreadId();
+    std::atomic<mzStatus> status{99};
+    std::atomic<int32_t> answer{0};
+    std::thread other([&] {
+        mzComVariantC result;
+        mzComPtrT<mzIException> e;
+        status = object->invokeByName(mzComStringC("Bump"), kInvokeMethod, mzComVariantArrayC(), result, e);
+        int32_t n = 0;
+        result.getInt(n);
+        answer = n;
+    });
+    // The call waits in this thread's queue until this thread runs it.
+    EXPECT_EQ(core.control()->runQueuedCalls(mine, 1, 10000), 1);
+    other.join();
+    EXPECT_EQ(status.load(), mzStatusOk);
+    EXPECT_EQ(answer.load(), 1);
+    EXPECT_EQ(Journal(0, {"marshal "}), Lines{"marshal " + std::to_string(mine) + " Bump 1"});
 }
 
 } // namespace

@@ -230,10 +230,7 @@ public:
     mzStatus invokeOnThread(uint64_t threadId, mzIDispatch* object, const mzComStringC& name, uint32_t flags,
                             const mzComVariantArrayC& arguments, mzComVariantC& result,
                             mzComPtrT<mzIException>& exception) override {
-        Journal("marshal " + std::to_string(threadId) + " " + NameOf(name) + " " + std::to_string(flags));
-        if (!object) return mzStatusFailed;
-        PendingCall call{threadId, object, &name, flags, &arguments, &result, &exception};
-        return Marshal(call);
+        return MarshalCall(threadId, object, name, flags, arguments, result, exception);
     }
 
 private:
@@ -573,6 +570,15 @@ mzIException* NewCoreException(const std::u16string& category, const std::u16str
     auto* exception = new CoreException(category, message);
     exception->addRef();
     return exception;
+}
+
+mzStatus MarshalCall(uint64_t threadId, mzIDispatch* object, const mzComStringC& name, uint32_t flags,
+                     const mzComVariantArrayC& arguments, mzComVariantC& result,
+                     mzComPtrT<mzIException>& exception) {
+    Journal("marshal " + std::to_string(threadId) + " " + NameOf(name) + " " + std::to_string(flags));
+    if (!object) return mzStatusFailed;
+    PendingCall call{threadId, object, &name, flags, &arguments, &result, &exception};
+    return Marshal(call);
 }
 
 int RunQueuedCalls(uint64_t threadId, int maxCalls, uint32_t waitMs) {
