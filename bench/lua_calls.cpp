@@ -120,8 +120,7 @@ void TenMillionCallsMemory(benchmark::State& state) {
     session.run("Loop(...)", "bench", {object.handle(), warm.handle()}, nullptr, e);
     const long rssBefore = ResidentKiB();
     for (auto _ : state) {
-        session.run("Loop(...)", "bench",
-                    {object.handle(), count.handle()}, nullptr, e);
+        session.run("Loop(...)", "bench", {object.handle(), count.handle()}, nullptr, e);
         const mzComStringC name("Ping");
         const mzComVariantArrayC args;
         mzComVariantC result;

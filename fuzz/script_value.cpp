@@ -1,6 +1,7 @@
-// A variant decoded from stored bytes crosses into a script session and back: nothing but arrays
-// nested too deep may fail, and what comes back is written as the same bytes, except that a 64-bit
-// integer within the int range comes back as an int.
+// A variant decoded from stored bytes crosses into a script session and back: what comes back is
+// written as the same bytes, except that a 64-bit integer within the int range comes back as an int
+// and a text that is no valid UTF-16 comes back as the string service converts it; a second
+// crossing changes nothing.
 #include "platform/catalog/core/string_service.h"
 #include "platform/catalog/core/values.h"
 #include "platform/catalog/script/lua_session.h"
@@ -14,12 +15,12 @@ namespace script = platform::catalog::script;
 
 namespace {
 
-// Whether the value holds a 64-bit integer (such values may come back as ints).
-bool HasInt64(mzVariantHandle value, int depth) {
+// Whether the value holds a 64-bit integer or a text (which may come back normalised).
+bool MayChange(mzVariantHandle value, int depth) {
     mzIVariantService* v = core::VariantService();
     uint32_t kind = 0;
     v->kind(value, &kind);
-    if (kind == kVariantInt64) return true;
+    if (kind == kVariantInt64 || kind == kVariantString) return true;
     if (kind != kVariantArray || depth > 70) return false;
     mzVariantArrayHandle items = nullptr;
     v->getArray(value, reinterpret_cast<mzComVariantArrayC*>(&items));
@@ -29,11 +30,17 @@ bool HasInt64(mzVariantHandle value, int depth) {
     for (int32_t i = 0; i < count && !found; ++i) {
         mzVariantHandle item = nullptr;
         core::VariantArrayService()->at(items, i, &item);
-        found = HasInt64(item, depth + 1);
+        found = MayChange(item, depth + 1);
         v->releaseValue(&item);
     }
     core::VariantArrayService()->releaseArray(&items);
     return found;
+}
+
+bool Same(mzDataStreamHandle a, mzDataStreamHandle b) {
+    const auto x = core::DataStreamBytes(a);
+    const auto y = core::DataStreamBytes(b);
+    return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin());
 }
 
 } // namespace
@@ -61,12 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             s->create(&second);
             s->writeVariant(first, value);
             s->writeVariant(second, back);
-            const auto a = core::DataStreamBytes(first);
-            const auto b = core::DataStreamBytes(second);
-            const bool same = a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
-            if (!same && !HasInt64(value, 0)) std::abort();
+            if (!Same(first, second) && !MayChange(value, 0)) std::abort();
+            mzVariantHandle again = nullptr;
+            if (session->roundTrip(back, &again, exception) != mzStatusOk) std::abort();
+            mzDataStreamHandle third = nullptr;
+            s->create(&third);
+            s->writeVariant(third, again);
+            if (!Same(second, third)) std::abort();
+            v->releaseValue(&again);
             s->releaseStream(&first);
             s->releaseStream(&second);
+            s->releaseStream(&third);
         }
         if (back) v->releaseValue(&back);
     }

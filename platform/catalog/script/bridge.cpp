@@ -374,9 +374,11 @@ mzVariantHandle TableToVariant(lua_State* L, int idx, int depth) {
         if (depth >= kMaxArrayDepth) luaL_error(L, "arrays nest deeper than %d levels", kMaxArrayDepth);
         luaL_checkstack(L, 4, "values nest too deep");
         lua_getfield(L, idx, "n");
-        lua_Integer count = lua_isinteger(L, -1) ? lua_tointeger(L, -1) : static_cast<lua_Integer>(lua_rawlen(L, idx));
+        lua_Integer count =
+            lua_isinteger(L, -1) ? lua_tointeger(L, -1) : static_cast<lua_Integer>(lua_rawlen(L, idx));
         lua_pop(L, 1);
-        if (count < 0 || count > INT32_MAX) luaL_error(L, "array count %d out of range", static_cast<int>(count));
+        if (count < 0 || count > INT32_MAX)
+            luaL_error(L, "array count %d out of range", static_cast<int>(count));
         VariantArray items{s.services.arrays};
         s.services.arrays->create(&items.h);
         for (lua_Integer i = 1; i <= count; ++i) {
@@ -426,7 +428,8 @@ mzVariantHandle TableToVariant(lua_State* L, int idx, int depth) {
 
 // --- Exceptions in Lua
 
-void PushExceptionTable(lua_State* L, int32_t code, std::u16string_view source, std::u16string_view description) {
+void PushExceptionTable(lua_State* L, int32_t code, std::u16string_view source,
+                        std::u16string_view description) {
     SessionState& s = StateOf(L);
     lua_createtable(L, 0, 3);
     lua_pushinteger(L, code);
@@ -578,7 +581,8 @@ int MemberCall(lua_State* L) {
     const int last = objectIndex - 1;
     int first = 2;
     // obj:Name(...) passes the object (or the member it was reached through) first.
-    if (last >= 2 && (lua_rawequal(L, 2, objectIndex) || (!lua_isnil(L, aliasIndex) && lua_rawequal(L, 2, aliasIndex))))
+    if (last >= 2 &&
+        (lua_rawequal(L, 2, objectIndex) || (!lua_isnil(L, aliasIndex) && lua_rawequal(L, 2, aliasIndex))))
         first = 3;
     if (!box) return luaL_error(L, "the member's object is gone");
     return Invoke(L, box->dispatch, member->name, kInvokeMethod, first, last);
@@ -830,8 +834,8 @@ int RegisterClass(lua_State* L) {
     s.services.variants->getObject(factory.h, &object);
     mzComPtrT<mzIDispatch> dispatch = mzComPtrT<mzIDispatch>::queryFrom(object);
     if (!dispatch) return luaL_error(L, "a class factory is an object (Dispatch(t))");
-    const mzStatus status = s.services.registerClass(Utf16Of(s.services.strings, std::string_view(name, length)),
-                                                     dispatch.get());
+    const mzStatus status =
+        s.services.registerClass(Utf16Of(s.services.strings, std::string_view(name, length)), dispatch.get());
     lua_pushboolean(L, status == mzStatusOk);
     return 1;
 }
@@ -902,14 +906,10 @@ void OpenBridge(lua_State* L) {
         lua_setfield(L, LUA_REGISTRYINDEX, weak);
     }
 
-    const luaL_Reg globals[] = {{"Array", ArrayMark},
-                                {"Dispatch", DispatchMark},
-                                {"Exception", ExceptionMark},
-                                {"Ref", RefOf},
-                                {"Value", ValueOf},
-                                {"CreateObject", CreateObject},
-                                {"GetObject", GetObject},
-                                {"RegisterClass", RegisterClass}};
+    const luaL_Reg globals[] = {{"Array", ArrayMark},         {"Dispatch", DispatchMark},
+                                {"Exception", ExceptionMark}, {"Ref", RefOf},
+                                {"Value", ValueOf},           {"CreateObject", CreateObject},
+                                {"GetObject", GetObject},     {"RegisterClass", RegisterClass}};
     for (const luaL_Reg& g : globals) {
         lua_pushcfunction(L, g.func);
         lua_setglobal(L, g.name);
@@ -937,7 +937,8 @@ mzComPtrT<mzIException> ExceptionOf(lua_State* L, int idx) {
     const char* message = lua_type(L, idx) == LUA_TSTRING || lua_type(L, idx) == LUA_TNUMBER
                               ? lua_tostring(L, idx)
                               : luaL_typename(L, idx);
-    return NewException(s.services.strings, 1, u"Script", Utf16Of(s.services.strings, message ? message : ""));
+    return NewException(s.services.strings, 1, u"Script",
+                        Utf16Of(s.services.strings, message ? message : ""));
 }
 
 std::string Utf8Of(mzIStringService* strings, mzStringHandle text) {
@@ -1070,8 +1071,8 @@ void CallTable(lua_State* L, void* context) {
     const int key = table + 2;
     int32_t count = 0;
     if (call.arguments) s.services.arrays->count(call.arguments, &count);
-    const bool isFunction = lua_isfunction(L, member) || (luaL_getmetafield(L, member, "__call") != LUA_TNIL &&
-                                                          (lua_pop(L, 1), true));
+    const bool isFunction = lua_isfunction(L, member) ||
+                            (luaL_getmetafield(L, member, "__call") != LUA_TNIL && (lua_pop(L, 1), true));
     const uint32_t kind = call.flags & kInvokeKindMask;
     auto pushArguments = [&] {
         luaL_checkstack(L, count + 4, "too many arguments");
@@ -1107,8 +1108,9 @@ void CallTable(lua_State* L, void* context) {
 
 } // namespace
 
-mzStatus LuaTableObject::invokeByName(const mzComStringC& name, uint32_t flags, const mzComVariantArrayC& arguments,
-                                      mzComVariantC& result, mzComPtrT<mzIException>& exception) {
+mzStatus LuaTableObject::invokeByName(const mzComStringC& name, uint32_t flags,
+                                      const mzComVariantArrayC& arguments, mzComVariantC& result,
+                                      mzComPtrT<mzIException>& exception) {
     SessionState& s = *s_;
     const Services& services = s.services;
     if (services.currentThread && services.marshal && services.currentThread() != s.creatorThread)

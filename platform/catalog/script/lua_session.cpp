@@ -334,7 +334,8 @@ mzStatus Session::global(std::string_view name, mzVariantHandle* result, mzComPt
     return Protected(*state_, RoundTrip, &call, exception);
 }
 
-mzStatus Session::roundTrip(mzVariantHandle value, mzVariantHandle* result, mzComPtrT<mzIException>& exception) {
+mzStatus Session::roundTrip(mzVariantHandle value, mzVariantHandle* result,
+                            mzComPtrT<mzIException>& exception) {
     std::lock_guard lock(state_->mutex);
     if (!state_->L) return Closed(*state_, exception);
     Entry entry(*state_);
@@ -360,7 +361,8 @@ void SetUnits(mzIStringService* strings, mzComStringC& target, const std::u16str
 
 class ScriptException final : public Object<mzIException> {
 public:
-    ScriptException(mzIStringService* strings, int32_t code, std::u16string source, std::u16string description)
+    ScriptException(mzIStringService* strings, int32_t code, std::u16string source,
+                    std::u16string description)
         : strings_(strings), code_(code), source_(std::move(source)), description_(std::move(description)) {}
     mzStatus getCategory(mzComStringC& category) override {
         SetUnits(strings_, category, source_);
@@ -399,7 +401,8 @@ private:
 
 mzComPtrT<mzIException> NewException(mzIStringService* strings, int32_t code, std::u16string source,
                                      std::u16string description) {
-    return mzComPtrT<mzIException>(new ScriptException(strings, code, std::move(source), std::move(description)));
+    return mzComPtrT<mzIException>(
+        new ScriptException(strings, code, std::move(source), std::move(description)));
 }
 
 } // namespace platform::catalog::script

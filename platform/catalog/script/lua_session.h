@@ -79,10 +79,12 @@ public:
     // new variant; empty without a result). A failure leaves an exception: source "Script" and
     // the message with chunk and line for a Lua error, the fields of an Exception table, "Script
     // timeout" after the budget, "not enough memory" beyond the allowance.
-    mzStatus run(std::string_view code, std::string_view chunkName, const std::vector<mzVariantHandle>& arguments,
-                 mzVariantHandle* result, mzComPtrT<mzIException>& exception);
+    mzStatus run(std::string_view code, std::string_view chunkName,
+                 const std::vector<mzVariantHandle>& arguments, mzVariantHandle* result,
+                 mzComPtrT<mzIException>& exception);
     // An expression: "return <expression>" run as a chunk.
-    mzStatus evaluate(std::string_view expression, mzVariantHandle* result, mzComPtrT<mzIException>& exception);
+    mzStatus evaluate(std::string_view expression, mzVariantHandle* result,
+                      mzComPtrT<mzIException>& exception);
     // The global of that name as a native value (a Dispatch object, a table made one by the
     // bridge only when it is marked); empty when there is none.
     mzStatus global(std::string_view name, mzVariantHandle* result, mzComPtrT<mzIException>& exception);

@@ -13,8 +13,8 @@ bool Yes(const mzComVariantC& v) {
 
 TEST_F(SandboxTest, LibrariesOutsideTheSandboxAreAbsent) {
     script::Session session(CoreServices());
-    for (const char* absent : {"io", "os", "require", "dofile", "loadfile", "package", "debug", "string.dump",
-                               "coroutine"}) {
+    for (const char* absent :
+         {"io", "os", "require", "dofile", "loadfile", "package", "debug", "string.dump", "coroutine"}) {
         SCOPED_TRACE(absent);
         EXPECT_TRUE(Yes(Run(session, std::string("return ") + absent + " == nil")));
     }
@@ -43,9 +43,9 @@ TEST_F(SandboxTest, AnEndlessLoopEndsAfterTheBudget) {
 
 TEST_F(SandboxTest, AnAllocationBeyondTheCapFailsTheScript) {
     script::Session session(CoreServices(), {.instructions = 500'000'000, .memoryBytes = size_t{8} << 20});
-    for (const char* code : {"return string.rep('x', 1 << 30)",
-                             "local t = {} for i = 1, 1e9 do t[i] = ('x'):rep(100) .. i end",
-                             "local t = {} while true do local ok = pcall(function() t[#t + 1] = {} end) end"}) {
+    for (const char* code :
+         {"return string.rep('x', 1 << 30)", "local t = {} for i = 1, 1e9 do t[i] = ('x'):rep(100) .. i end",
+          "local t = {} while true do local ok = pcall(function() t[#t + 1] = {} end) end"}) {
         const auto e = Fails(session, code);
         EXPECT_EQ(Message(e), "not enough memory") << code;
     }

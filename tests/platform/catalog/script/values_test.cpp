@@ -96,13 +96,14 @@ TEST_F(ValueTest, EveryKindCrossesUnchanged) {
 TEST_F(ValueTest, LuaSeesTheSubtypes) {
     script::Session session(CoreServices());
     const mzComVariantC args[] = {mzComVariantC(int32_t{7}), mzComVariantC(7.0), mzComVariantC(),
-                                  mzComVariantC(static_cast<mzIUnknown*>(nullptr)), mzComVariantC(u"\U0001F600")};
-    const mzComVariantC answer = Run(session, R"(
+                                  mzComVariantC(static_cast<mzIUnknown*>(nullptr)),
+                                  mzComVariantC(u"\U0001F600")};
+    const mzComVariantC answer =
+        Run(session, R"(
         local i, d, e, n, t = ...
         return math.type(i) .. " " .. math.type(d) .. " " .. tostring(e == nil) .. " " ..
                tostring(n == Null) .. " " .. #t .. " " .. utf8.len(t))",
-                                     {args[0].handle(), args[1].handle(), args[2].handle(), args[3].handle(),
-                                      args[4].handle()});
+            {args[0].handle(), args[1].handle(), args[2].handle(), args[3].handle(), args[4].handle()});
     mzComStringC text;
     ASSERT_EQ(answer.getString(text), mzStatusOk);
     EXPECT_EQ(text.toUtf8(), "integer float true true 4 1");
