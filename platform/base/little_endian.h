@@ -99,15 +99,24 @@ constexpr float BitsFloat(uint32_t bits) {
 
 // The load of one type by name, for code written once over several (ByteView, ByteCursor).
 template <class T> constexpr T Load(const uint8_t* p) {
-    if constexpr (std::is_same_v<T, uint8_t>) return LoadU8(p);
-    else if constexpr (std::is_same_v<T, uint16_t>) return LoadU16(p);
-    else if constexpr (std::is_same_v<T, uint32_t>) return LoadU32(p);
-    else if constexpr (std::is_same_v<T, uint64_t>) return LoadU64(p);
-    else if constexpr (std::is_same_v<T, int8_t>) return LoadI8(p);
-    else if constexpr (std::is_same_v<T, int16_t>) return LoadI16(p);
-    else if constexpr (std::is_same_v<T, int32_t>) return LoadI32(p);
-    else if constexpr (std::is_same_v<T, int64_t>) return LoadI64(p);
-    else if constexpr (std::is_same_v<T, float>) return LoadF32(p);
+    if constexpr (std::is_same_v<T, uint8_t>)
+        return LoadU8(p);
+    else if constexpr (std::is_same_v<T, uint16_t>)
+        return LoadU16(p);
+    else if constexpr (std::is_same_v<T, uint32_t>)
+        return LoadU32(p);
+    else if constexpr (std::is_same_v<T, uint64_t>)
+        return LoadU64(p);
+    else if constexpr (std::is_same_v<T, int8_t>)
+        return LoadI8(p);
+    else if constexpr (std::is_same_v<T, int16_t>)
+        return LoadI16(p);
+    else if constexpr (std::is_same_v<T, int32_t>)
+        return LoadI32(p);
+    else if constexpr (std::is_same_v<T, int64_t>)
+        return LoadI64(p);
+    else if constexpr (std::is_same_v<T, float>)
+        return LoadF32(p);
     else {
         static_assert(std::is_same_v<T, double>, "a fixed-width integer, float or double");
         return LoadF64(p);

@@ -27,7 +27,8 @@ Inflated Inflate(platform::base::ByteView in, const InflateOptions& options, std
         return Inflated::kNoMemory;
     stream.open = true;
     if (!options.dictionary.Empty() &&
-        inflateSetDictionary(&z, options.dictionary.Data(), static_cast<uInt>(options.dictionary.Size())) != Z_OK)
+        inflateSetDictionary(&z, options.dictionary.Data(), static_cast<uInt>(options.dictionary.Size())) !=
+            Z_OK)
         return Inflated::kDamaged;
 
     // zlib counts in 32 bits: larger inputs and rooms go in pieces.

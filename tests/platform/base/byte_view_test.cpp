@@ -25,8 +25,8 @@ TEST(ByteView, SubViewsAreChecked) {
     struct Case {
         uint64_t offset, length;
         bool fits;
-    } cases[] = {{0, 10, true}, {10, 0, true}, {9, 1, true}, {9, 2, false}, {11, 0, false},
-                 {kHuge, 1, false}, {1, kHuge, false}, {kHuge - 5, 10, false}};
+    } cases[] = {{0, 10, true},  {10, 0, true},     {9, 1, true},      {9, 2, false},
+                 {11, 0, false}, {kHuge, 1, false}, {1, kHuge, false}, {kHuge - 5, 10, false}};
     for (const Case& c : cases) {
         ByteView part(kData, 3);
         EXPECT_EQ(view.Sub(c.offset, c.length, &part), c.fits) << c.offset << "+" << c.length;

@@ -59,12 +59,13 @@ TEST(LittleEndian, FitsInNeverWraps) {
         uint64_t offset, length, size;
         bool fits;
     } cases[] = {
-        {0, 0, 0, true},       {0, 1, 0, false},       {10, 0, 10, true},    {11, 0, 10, false},
-        {4, 6, 10, true},      {4, 7, 10, false},      {kMax, 2, 10, false}, {2, kMax, 10, false},
+        {0, 0, 0, true},        {0, 1, 0, false},          {10, 0, 10, true},     {11, 0, 10, false},
+        {4, 6, 10, true},       {4, 7, 10, false},         {kMax, 2, 10, false},  {2, kMax, 10, false},
         {kMax, 1, kMax, false}, {kMax - 1, 1, kMax, true}, {0, kMax, kMax, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FitsIn(c.offset, c.length, c.size), c.fits) << c.offset << " + " << c.length << " in " << c.size;
+        EXPECT_EQ(FitsIn(c.offset, c.length, c.size), c.fits)
+            << c.offset << " + " << c.length << " in " << c.size;
 }
 
 } // namespace

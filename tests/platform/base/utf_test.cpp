@@ -30,7 +30,8 @@ const Utf8Case kUtf8Cases[] = {
     {"overlong three bytes", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD", u"\uFFFD\uFFFD\uFFFD"},
     {"overlong four bytes", "\xF0\x80\x80\xAF", u"\uFFFD\uFFFD\uFFFD\uFFFD", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
     {"encoded high surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", std::u16string(1, char16_t(0xD800))},
-    {"encoded low surrogate", "\xED\xBF\xBFz", u"\uFFFD\uFFFD\uFFFDz", std::u16string(1, char16_t(0xDFFF)) + u"z"},
+    {"encoded low surrogate", "\xED\xBF\xBFz", u"\uFFFD\uFFFD\uFFFDz",
+     std::u16string(1, char16_t(0xDFFF)) + u"z"},
     {"encoded surrogate cut short", "\xED\xA0", u"\uFFFD\uFFFD", u"\uFFFD"},
     {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
     {"bytes that never start a sequence", "\xF5\xFF\xFE", u"\uFFFD\uFFFD\uFFFD", u"\uFFFD\uFFFD\uFFFD"},
@@ -91,8 +92,8 @@ TEST(Utf, Utf16ToUtf8UnderEachPolicy) {
 TEST(Utf, LosslessKeepsEvery16BitTextThroughUtf8) {
     // Every sequence of two units drawn from the classes that matter: ASCII, BMP letters, both
     // surrogate halves, and the ends of their ranges.
-    const char16_t units[] = {0x0000, 0x0041, 0x07FF, 0x0800, 0xD7FF, 0xD800, 0xDBFF,
-                              0xDC00, 0xDFFF, 0xE000, 0xFFFD, 0xFFFF};
+    const char16_t units[] = {0x0000, 0x0041, 0x07FF, 0x0800, 0xD7FF, 0xD800,
+                              0xDBFF, 0xDC00, 0xDFFF, 0xE000, 0xFFFD, 0xFFFF};
     for (char16_t a : units)
         for (char16_t b : units) {
             const std::u16string text = Units({a, b});

@@ -23,11 +23,14 @@ std::vector<uint8_t> Text(size_t size) {
 }
 
 // Deflates in the given format, with a preset dictionary when one is given.
-std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data, Format format, const std::vector<uint8_t>& dictionary = {}) {
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data, Format format,
+                             const std::vector<uint8_t>& dictionary = {}) {
     z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, format == Format::kRaw ? -MAX_WBITS : MAX_WBITS, 8, Z_DEFAULT_STRATEGY),
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, format == Format::kRaw ? -MAX_WBITS : MAX_WBITS, 8,
+                           Z_DEFAULT_STRATEGY),
               Z_OK);
-    if (!dictionary.empty()) deflateSetDictionary(&z, dictionary.data(), static_cast<uInt>(dictionary.size()));
+    if (!dictionary.empty())
+        deflateSetDictionary(&z, dictionary.data(), static_cast<uInt>(dictionary.size()));
     std::vector<uint8_t> out(deflateBound(&z, data.size()) + 16);
     z.next_in = const_cast<Bytef*>(data.data());
     z.avail_in = static_cast<uInt>(data.size());
@@ -83,7 +86,8 @@ TEST(BoundedInflate, CutShortOrDamagedStreamsSayWhatCameOut) {
             std::vector<uint8_t> out;
             EXPECT_EQ(Run(cut, format, 1'000'000, &out), Inflated::kDamaged) << keep;
             EXPECT_LT(out.size(), text.size());
-            EXPECT_TRUE(std::equal(out.begin(), out.end(), text.begin())) << "what came out is the real prefix";
+            EXPECT_TRUE(std::equal(out.begin(), out.end(), text.begin()))
+                << "what came out is the real prefix";
         }
     }
     const std::vector<uint8_t> garbage = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x12, 0x34};
