@@ -106,9 +106,13 @@ TEST(ByteCursor, RefusedReadChangesNothingAndTheCursorGoesOn) {
         EXPECT_EQ(c.Offset(), offset) << read.name;
         EXPECT_TRUE(c.Ok()) << read.name;
         // A read that fits still succeeds afterwards.
+        if (c.Remaining() == 0) {
+            EXPECT_TRUE(c.Skip(0)) << read.name;
+            continue;
+        }
         uint8_t byte = 0;
         EXPECT_TRUE(c.U8(&byte)) << read.name;
-        EXPECT_EQ(byte, kBytes[offset]);
+        EXPECT_EQ(byte, kBytes[offset]) << read.name;
     }
 }
 

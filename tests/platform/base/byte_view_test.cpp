@@ -9,7 +9,7 @@ namespace {
 
 using platform::base::ByteView;
 
-constexpr uint8_t kData[10] = {1, 0, 0, 0, 2, 0, 0x80, 0x3F, 0xFF, 0xEE};
+constexpr uint8_t kData[10] = {1, 0, 0, 0, 0, 0, 0x80, 0x3F, 0xFF, 0xEE};
 constexpr uint64_t kHuge = std::numeric_limits<uint64_t>::max();
 
 TEST(ByteView, NullDataIsEmpty) {

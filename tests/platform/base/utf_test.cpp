@@ -98,7 +98,7 @@ TEST(Utf, LosslessKeepsEvery16BitTextThroughUtf8) {
         for (char16_t b : units) {
             const std::u16string text = Units({a, b});
             EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(text, Malformed::kLossless), Malformed::kLossless), text)
-                << std::hex << a << " " << b;
+                << std::hex << int{a} << " " << int{b};
         }
 }
 

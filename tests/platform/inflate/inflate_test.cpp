@@ -42,8 +42,8 @@ std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data, Format format,
     return out;
 }
 
-Inflated Run(const std::vector<uint8_t>& stream, Format format, size_t limit, std::vector<uint8_t>* out,
-             size_t firstRoom = 64 * 1024) {
+Inflated InflateWith(const std::vector<uint8_t>& stream, Format format, size_t limit,
+                     std::vector<uint8_t>* out, size_t firstRoom = 64 * 1024) {
     InflateOptions options;
     options.format = format;
     options.limit = limit;
@@ -70,7 +70,7 @@ TEST(BoundedInflate, LimitsAgainstWhatTheStreamHolds) {
         const std::vector<uint8_t> stream = Deflate(text, format);
         for (const Case& c : cases) {
             std::vector<uint8_t> out;
-            EXPECT_EQ(Run(stream, format, c.limit, &out), c.result) << c.what;
+            EXPECT_EQ(InflateWith(stream, format, c.limit, &out), c.result) << c.what;
             ASSERT_EQ(out.size(), c.size) << c.what;
             EXPECT_TRUE(std::equal(out.begin(), out.end(), text.begin())) << c.what;
         }
@@ -84,23 +84,23 @@ TEST(BoundedInflate, CutShortOrDamagedStreamsSayWhatCameOut) {
         for (const size_t keep : {size_t{0}, size_t{1}, stream.size() / 2, stream.size() - 1}) {
             const std::vector<uint8_t> cut(stream.begin(), stream.begin() + static_cast<ptrdiff_t>(keep));
             std::vector<uint8_t> out;
-            EXPECT_EQ(Run(cut, format, 1'000'000, &out), Inflated::kDamaged) << keep;
-            EXPECT_LT(out.size(), text.size());
+            EXPECT_EQ(InflateWith(cut, format, 1'000'000, &out), Inflated::kDamaged) << keep;
+            EXPECT_LE(out.size(), text.size()); // the last byte cut may leave only the check or the end code
             EXPECT_TRUE(std::equal(out.begin(), out.end(), text.begin()))
                 << "what came out is the real prefix";
         }
     }
     const std::vector<uint8_t> garbage = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x12, 0x34};
     std::vector<uint8_t> out;
-    EXPECT_EQ(Run(garbage, Format::kZlib, 100, &out), Inflated::kDamaged);
-    EXPECT_EQ(Run(garbage, Format::kRaw, 100, &out), Inflated::kDamaged);
+    EXPECT_EQ(InflateWith(garbage, Format::kZlib, 100, &out), Inflated::kDamaged);
+    EXPECT_EQ(InflateWith(garbage, Format::kRaw, 100, &out), Inflated::kDamaged);
     // A raw stream is no zlib stream (its first bytes are no zlib header).
-    EXPECT_EQ(Run(Deflate(text, Format::kRaw), Format::kZlib, 1'000'000, &out), Inflated::kDamaged);
+    EXPECT_EQ(InflateWith(Deflate(text, Format::kRaw), Format::kZlib, 1'000'000, &out), Inflated::kDamaged);
     // A corrupted Adler-32 is found at the end.
     std::vector<uint8_t> badCheck = Deflate(text, Format::kZlib);
     badCheck.back() ^= 1;
     out.clear();
-    EXPECT_EQ(Run(badCheck, Format::kZlib, 1'000'000, &out), Inflated::kDamaged);
+    EXPECT_EQ(InflateWith(badCheck, Format::kZlib, 1'000'000, &out), Inflated::kDamaged);
     EXPECT_EQ(out.size(), text.size());
 }
 
@@ -108,13 +108,14 @@ TEST(BoundedInflate, GrowsOnlyWithWhatComesOut) {
     // A limit far beyond the stream allocates by what the stream yields, not by the limit.
     const std::vector<uint8_t> small = Deflate(Text(10), Format::kZlib);
     std::vector<uint8_t> out;
-    EXPECT_EQ(Run(small, Format::kZlib, size_t{1} << 40, &out), Inflated::kEnd);
+    EXPECT_EQ(InflateWith(small, Format::kZlib, size_t{1} << 40, &out), Inflated::kEnd);
     EXPECT_EQ(out.size(), 10u);
     EXPECT_LE(out.capacity(), 64u * 1024);
     // A tiny first room doubles its way through a long stream.
     const std::vector<uint8_t> text = Text(200'000);
     out = {};
-    EXPECT_EQ(Run(Deflate(text, Format::kRaw), Format::kRaw, text.size() + 1, &out, 1), Inflated::kEnd);
+    EXPECT_EQ(InflateWith(Deflate(text, Format::kRaw), Format::kRaw, text.size() + 1, &out, 1),
+              Inflated::kEnd);
     EXPECT_EQ(out, text);
     EXPECT_LE(out.capacity(), 2 * text.size());
 }
@@ -122,7 +123,7 @@ TEST(BoundedInflate, GrowsOnlyWithWhatComesOut) {
 TEST(BoundedInflate, AppendsAndCountsTheLimitFromWhatItAppends) {
     const std::vector<uint8_t> text = Text(1000);
     std::vector<uint8_t> out = {7, 7, 7};
-    EXPECT_EQ(Run(Deflate(text, Format::kZlib), Format::kZlib, 500, &out), Inflated::kLimit);
+    EXPECT_EQ(InflateWith(Deflate(text, Format::kZlib), Format::kZlib, 500, &out), Inflated::kLimit);
     ASSERT_EQ(out.size(), 503u);
     EXPECT_EQ(out[2], 7);
     EXPECT_EQ(out[3], text[0]);
@@ -142,7 +143,7 @@ TEST(BoundedInflate, PresetDictionaryOfARawStream) {
     EXPECT_TRUE(std::equal(out.begin() + 4000, out.end(), text.begin(), text.end()));
     // Without it the back references point before the stream.
     std::vector<uint8_t> blind;
-    EXPECT_EQ(Run(stream, Format::kRaw, text.size() + 1, &blind), Inflated::kDamaged);
+    EXPECT_EQ(InflateWith(stream, Format::kRaw, text.size() + 1, &blind), Inflated::kDamaged);
 }
 
 } // namespace
