@@ -19,6 +19,7 @@
 
 #include "platform/base/utf.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -400,7 +401,7 @@ bool allChildless(const Node* n) {
 }
 
 void indent(size_t depth, std::u16string& out) {
-    out.append(2 * depth, u' ');
+    out.append(2 * std::min(depth, static_cast<size_t>(kMaxTextIndentLevels)), u' ');
 }
 
 } // namespace
