@@ -2,6 +2,7 @@
 // of the script manager, answered by the framework's script host from the test's table or, without
 // a row, by its Lua session.
 #include "TviaCadComm/TviaCadCommVBS.h"
+#include "libs/TviaCore/loader/mzcomdsp.h"
 #include "libs/TviaCore/mzsync.h"
 #include "tests/TviaCadComm/framework_fixture.h"
 
@@ -142,6 +143,104 @@ TEST_F(LuaScripts, PackagesLoadOnceFromTheScriptFolderAndAMissingOneIsNotFatal) 
     // A module that fails is shown and not kept.
     WriteScript("broken.lua", "error('no')");
     EXPECT_FALSE(loadVBSModule(mzComStringC("broken.lua"), mzComStringC("broken")));
+}
+
+// A call by name: its status, result and exception.
+struct Answer {
+    mzStatus status;
+    mzComVariantC value;
+    mzComPtrT<mzIException> exception;
+};
+Answer Call(const mzIDispatchC& object, const char* name, std::initializer_list<mzComVariantC> values,
+            uint32_t flags = kInvokeMethod) {
+    mzComVariantArrayC args;
+    for (const auto& v : values)
+        args.append(v);
+    Answer a{mzStatusFailed, mzComVariantC(), {}};
+    a.status = object->invokeByName(mzComStringC(name), flags, args, a.value, a.exception);
+    return a;
+}
+std::string Category(const mzComPtrT<mzIException>& e) {
+    mzComStringC text;
+    if (e) e->getCategory(text);
+    return text.toUtf8();
+}
+int32_t IntOf(const Answer& a) {
+    int32_t n = -99;
+    EXPECT_EQ(a.status, mzStatusOk);
+    EXPECT_EQ(a.value.getInt(n), mzStatusOk) << a.value.valueText().toUtf8();
+    return n;
+}
+
+TEST_F(LuaScripts, ThePackageRegistersTheCatalogsStandIns) {
+    std::filesystem::create_directories(setupFolder / "scripts");
+    std::filesystem::copy(std::filesystem::path(WQ5_SOURCE_DIR) / "platform/catalog/script/package",
+                          setupFolder / "scripts" / "package", std::filesystem::copy_options::recursive);
+    EXPECT_FALSE(mzIDispatchC::create("iface.cadconstantfactory")) << "no class before the package";
+    ASSERT_TRUE(loadVBSModule(mzComStringC("package.cadproxy.core"), mzComStringC("cadproxy")));
+
+    // Constants: not contiguous, a name in two categories with two codes, names in any case.
+    const mzIDispatchC constants = mzIDispatchC::create("iface.cadconstantfactory");
+    ASSERT_TRUE(constants);
+    struct Case {
+        const char* method;
+        const char* name;
+        int32_t code;
+    } cases[] = {
+        {"GetAttributeClassConstant", "CAD", 0x1},
+        {"GetAttributeClassConstant", "PARAMETER", 0x10},
+        {"GetAttributeClassConstant", "CONTAINER", 0x80},
+        {"getattributetypeconstant", "CONTAINER", 20},
+        {"GetModelTypeConstant", "DRAWING", 8},
+        {"GetFeatureStatusConstant", "SUPPRESSED", 16},
+        {"GetRepresentationTypeConstant", "EXPLOSION", 64},
+        {"GetAttributeTypeConstant", "INVALID", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IntOf(Call(constants, c.method, {mzComVariantC(c.name)})), c.code)
+            << c.method << " " << c.name;
+    const Answer unknown = Call(constants, "GetModelTypeConstant", {mzComVariantC("BOLT")});
+    EXPECT_NE(unknown.status, mzStatusOk);
+    EXPECT_EQ(Category(unknown.exception), "iface.cadconstantfactory");
+    mzComVariantArrayC types;
+    ASSERT_EQ(Call(constants, "GetModelTypes", {}).value.getVariantArray(types), mzStatusOk);
+    ASSERT_EQ(types.count(), 5);
+    EXPECT_EQ(types[4].asString().toUtf8(), "DRAWING");
+
+    // The object factory: builders by name (with or without the root), classes otherwise.
+    mzComVariantC builder;
+    ASSERT_EQ(evalVBSExpression(mzComStringC("Dispatch{ Create = function() return "
+                                             "CreateObject('scripting.dictionary') end }"),
+                                builder),
+              1);
+    const mzIDispatchC factory = mzIDispatchC::create("iface.cadobjectfactory");
+    ASSERT_TRUE(factory);
+    const mzComVariantC root(static_cast<mzIUnknown*>(nullptr));
+    EXPECT_EQ(IntOf(Call(factory, "RegisterBuilder", {root, mzComVariantC("thing"), builder})), 1);
+    EXPECT_EQ(IntOf(Call(factory, "RegisterBuilder", {mzComVariantC("other"), builder})), 1);
+    mzComVariantArrayC names;
+    ASSERT_EQ(Call(factory, "GetBuilderNames", {}).value.getVariantArray(names), mzStatusOk);
+    ASSERT_EQ(names.count(), 2);
+    EXPECT_EQ(names[0].asString().toUtf8(), "other");
+    for (const char* name : {"thing", "scripting.dictionary"}) {
+        const Answer built = Call(factory, "Build", {mzComVariantC(name)});
+        mzComPtrT<mzIDispatch> made;
+        EXPECT_EQ(built.value.getDispatch(made), mzStatusOk) << name;
+        EXPECT_TRUE(made) << name;
+    }
+    EXPECT_EQ(IntOf(Call(factory, "UnregisterBuilder", {root, mzComVariantC("thing")})), 1);
+    EXPECT_EQ(IntOf(Call(factory, "UnregisterBuilder", {mzComVariantC("thing")})), 0);
+
+    // The instance reference answers ints; the exception object keeps its properties.
+    const mzIDispatchC ref = mzIDispatchC::create("iface.cadinstanceref");
+    EXPECT_EQ(IntOf(Call(ref, "SetRef", {builder})), 1);
+    EXPECT_EQ(IntOf(Call(ref, "Enable", {})), 1);
+    EXPECT_EQ(IntOf(Call(ref, "SetRef", {mzComVariantC()})), 1);
+    const mzIDispatchC exception = mzIDispatchC::create("vuredoru.exception");
+    EXPECT_EQ(Call(exception, "Number", {mzComVariantC(int32_t{7})}, kInvokePut).status, mzStatusOk);
+    EXPECT_EQ(IntOf(Call(exception, "number", {}, kInvokeGet)), 7);
+    EXPECT_EQ(IntOf(Call(mzIDispatchC::create("vuredoru.process"), "CurrentPID", {}, kInvokeGet)),
+              static_cast<int32_t>(mzCurrentProcessId()));
 }
 
 TEST_F(LuaScripts, ALuaObjectCalledFromAnotherThreadRunsOnItsOwnThread) {

@@ -1,4 +1,5 @@
 #include "platform/catalog/core/engine.h"
+#include "platform/catalog/core/script_host.h"
 
 #include "platform/catalog/api/handle_cells.h"
 #include "platform/catalog/api/object.h"
@@ -436,6 +437,7 @@ public:
         for (const auto& f : factories)
             if (auto factory = mzComPtrT<mzIClassFactory>::queryFrom(f.get()))
                 if (factory->createInstance(outer, classId, out) == mzStatusOk) return mzStatusOk;
+        if (CreateScriptClassObject(classId, out)) return out ? mzStatusOk : mzStatusFailed;
         return mzStatusFailed;
     }
 

@@ -83,6 +83,21 @@ mzStatus ObjectOfClass(std::u16string_view name, bool running, mzComPtrT<mzIUnkn
     return factory ? factory->createInstance(nullptr, classId, out) : mzStatusFailed;
 }
 
+// Classes that scripts registered, by name.
+std::map<mzIIDS, mzComPtrT<mzIDispatch>>& ScriptClasses() {
+    static auto* classes = new std::map<mzIIDS, mzComPtrT<mzIDispatch>>;
+    return *classes;
+}
+
+mzStatus RegisterScriptClass(std::u16string_view name, mzIDispatch* factory) {
+    const std::string text = U8(name);
+    if (text.empty() || text.size() > 31 || !factory) return mzStatusFailed;
+    Journal("script class " + text);
+    std::lock_guard lock(g_mutex);
+    ScriptClasses()[mzIIDS(text.c_str())] = factory;
+    return mzStatusOk;
+}
+
 script::Services FrameworkServices() {
     script::Services s;
     s.strings = StringService();
@@ -94,6 +109,7 @@ script::Services FrameworkServices() {
     s.getObject = [](std::u16string_view name, mzComPtrT<mzIUnknown>& out) {
         return ObjectOfClass(name, true, out);
     };
+    s.registerClass = RegisterScriptClass;
     s.currentThread = [] { return static_cast<uint64_t>(::GetCurrentThreadId()); };
     s.marshal = MarshalCall;
     s.print = [](std::string_view line) { Journal("script print " + std::string(line)); };
@@ -295,9 +311,37 @@ std::u16string ModalAnswer(std::string_view dialog) {
     return it == ModalAnswers().end() ? std::u16string() : it->second;
 }
 
-void ResetScriptHost() {
+bool CreateScriptClassObject(const mzIIDS& classId, mzComPtrT<mzIUnknown>& out) {
+    mzComPtrT<mzIDispatch> factory;
     {
         std::lock_guard lock(g_mutex);
+        const auto it = ScriptClasses().find(classId);
+        if (it == ScriptClasses().end()) return false;
+        factory = it->second;
+    }
+    mzStringHandle name = nullptr;
+    StringService()->fromUtf8("Create", -1, &name);
+    mzVariantArrayHandle args = nullptr;
+    VariantArrayService()->create(&args);
+    mzVariantHandle result = nullptr;
+    mzComPtrT<mzIException> exception;
+    const mzStatus status =
+        factory->invokeByName(*reinterpret_cast<const mzComStringC*>(&name), kInvokeMethod,
+                              *reinterpret_cast<const mzComVariantArrayC*>(&args),
+                              *reinterpret_cast<mzComVariantC*>(&result), exception);
+    mzIUnknown* object = nullptr;
+    if (status == mzStatusOk && VariantAccess::IsObject(result, &object) && object) out = object;
+    VariantAccess::Release(result);
+    VariantArrayService()->releaseArray(&args);
+    StringService()->releaseText(&name);
+    return true;
+}
+
+void ResetScriptHost() {
+    std::map<mzIIDS, mzComPtrT<mzIDispatch>> classes;
+    {
+        std::lock_guard lock(g_mutex);
+        classes.swap(ScriptClasses());
         Rows().clear();
         ModalAnswers().clear();
         RunModules().clear();
