@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     std::stringstream text;
     text << in.rdbuf();
 
-    if (mzComEngineStartup() != mzStatusOk || !getStringService()) return Fail("the catalog engine did not start");
+    if (mzComEngineStartup() != mzStatusOk || !getStringService())
+        return Fail("the catalog engine did not start");
     script::Services services;
     services.strings = getStringService();
     services.variants = getVariantService();
