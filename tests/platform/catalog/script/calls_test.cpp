@@ -17,6 +17,10 @@ TEST_F(CallTest, ScriptsCallNativeMethodsAndPropertiesInAnyCase) {
         p.VALUE = 42
         assert(Value(p.value) == 42)
         assert(p.Value + 1 == 43)
+        -- A property's object, its members and properties.
+        assert(p.Child:Add(1, 2) == 3)
+        p.Child.Value = 8
+        assert(Value(p.Child.Value) == 8)
         local ok, e = pcall(function() return p:fail() end)
         assert(not ok and e.Number == 5 and e.Source == "Cat" and e.Description == "Txt")
         return tostring(p.Value))",
@@ -25,8 +29,12 @@ TEST_F(CallTest, ScriptsCallNativeMethodsAndPropertiesInAnyCase) {
     ASSERT_EQ(answer.getString(text), mzStatusOk);
     EXPECT_EQ(text.toUtf8(), "42");
     // Kinds: 1 method, 2 property get, 4 property put; names as the script wrote them.
-    EXPECT_EQ(proxy->calls, (std::vector<std::string>{"1 Add/2", "1 aDD/2", "4 VALUE/1", "2 value/0",
-                                                      "2 Value/0", "1 fail/0", "2 Value/0"}));
+    EXPECT_EQ(proxy->calls,
+              (std::vector<std::string>{"1 Add/2", "1 aDD/2", "4 VALUE/1", "2 value/0", "2 Value/0",
+                                        "2 Child/0", "2 Child/0", "2 Child/0", "1 fail/0", "2 Value/0"}));
+    auto* child = static_cast<NativeProxy*>(proxy->child.get());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->calls, (std::vector<std::string>{"1 Add/2", "4 Value/1", "2 Value/0"}));
 }
 
 TEST_F(CallTest, ErrorsReachNativeCodeAsExceptions) {

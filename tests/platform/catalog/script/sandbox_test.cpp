@@ -24,8 +24,10 @@ TEST_F(SandboxTest, LibrariesOutsideTheSandboxAreAbsent) {
     EXPECT_TRUE(Yes(Run(session, R"(local f, err = load("\27LuaT", "x", "b")
                                     return f == nil)")));
     EXPECT_TRUE(Yes(Run(session, "return load('return 2')() == 2")));
-    // The bridge's metatables cannot be changed.
-    Fails(session, "setmetatable(Null, {})");
+    // The bridge's metatables cannot be read or changed.
+    EXPECT_TRUE(Yes(Run(session, "return type(getmetatable(Null)) == 'string'")));
+    const auto e = Fails(session, "setmetatable(Array{}, nil)");
+    EXPECT_NE(Message(e).find("protected metatable"), std::string::npos) << Message(e);
 }
 
 TEST_F(SandboxTest, AnEndlessLoopEndsAfterTheBudget) {

@@ -58,8 +58,9 @@ inline std::string Lower(std::string s) {
     return s;
 }
 
-// Members, without regard to case: Add(a, b) and Ping() as methods, Value as a property, Fail()
-// raising (5, "Cat", "Txt"), Call(object, name, value) calling the object back by name.
+// Members, without regard to case: Add(a, b) and Ping() as methods, Value and Child (another such
+// object) as properties, Fail() raising (5, "Cat", "Txt"), Call(object, name, value) calling the
+// object back by name.
 class NativeProxy final : public platform::catalog::Object<mzIDispatch> {
 public:
     mzStatus invokeByName(const mzComStringC& name, uint32_t flags, const mzComVariantArrayC& arguments,
@@ -87,6 +88,11 @@ public:
         if (member == "value" && kind == kInvokePut && args.count() == 1) {
             return args[0].getInt(value);
         }
+        if (member == "child" && kind == kInvokeGet) {
+            if (!child) child = mzComPtrT<mzIDispatch>(new NativeProxy);
+            result = mzComVariantC(child);
+            return mzStatusOk;
+        }
         if (member == "fail") {
             exception = script::NewException(getStringService(), 5, u"Cat", u"Txt");
             return 5;
@@ -104,6 +110,7 @@ public:
         return mzStatusFailed;
     }
 
+    mzComPtrT<mzIDispatch> child;
     bool record = true;
     std::vector<std::string> calls;
     int32_t value = 0;
