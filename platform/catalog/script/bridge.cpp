@@ -1096,12 +1096,12 @@ void CallTable(lua_State* L, void* context) {
         lua_pushnil(L);
     } else if ((kind & kInvokeGet) && !lua_isnil(L, member) && count == 0) {
         lua_pushvalue(L, member);
-    } else if (lua_isnil(L, member)) {
-        RaiseException(L, 1, u"Script",
-                       u"'" + Utf16Of(s.services.strings, *call.name) + u"' is not member of the Lua object");
     } else {
-        RaiseException(L, 1, u"Script",
-                       u"'" + Utf16Of(s.services.strings, *call.name) + u"' cannot be called that way");
+        // Appended piece by piece: GCC 12 warns falsely about a literal + string here.
+        std::u16string text(1, u'\'');
+        text += Utf16Of(s.services.strings, *call.name);
+        text += lua_isnil(L, member) ? u"' is not member of the Lua object" : u"' cannot be called that way";
+        RaiseException(L, 1, u"Script", text);
     }
     *call.result = ToVariant(L, -1);
 }
