@@ -149,16 +149,12 @@ void RunChunk(lua_State* L, void* context) {
 
 struct ValueCall {
     mzVariantHandle value;
-    const char* global;
     mzVariantHandle* result;
 };
 
 void RoundTrip(lua_State* L, void* context) {
     auto& call = *static_cast<ValueCall*>(context);
-    if (call.global)
-        lua_getglobal(L, call.global);
-    else
-        PushVariant(L, call.value);
+    PushVariant(L, call.value);
     *call.result = ToVariant(L, -1);
 }
 
@@ -295,11 +291,6 @@ void Session::setLimits(Limits limits) {
     state_->limits = limits;
 }
 
-Limits Session::limits() const {
-    std::lock_guard lock(state_->mutex);
-    return state_->limits;
-}
-
 namespace {
 
 mzStatus Closed(SessionState& s, mzComPtrT<mzIException>& exception) {
@@ -325,21 +316,12 @@ mzStatus Session::evaluate(std::string_view expression, mzVariantHandle* result,
     return run(code, "expression", {}, result, exception);
 }
 
-mzStatus Session::global(std::string_view name, mzVariantHandle* result, mzComPtrT<mzIException>& exception) {
-    std::lock_guard lock(state_->mutex);
-    if (!state_->L) return Closed(*state_, exception);
-    Entry entry(*state_);
-    const std::string global(name);
-    ValueCall call{nullptr, global.c_str(), result};
-    return Protected(*state_, RoundTrip, &call, exception);
-}
-
 mzStatus Session::roundTrip(mzVariantHandle value, mzVariantHandle* result,
                             mzComPtrT<mzIException>& exception) {
     std::lock_guard lock(state_->mutex);
     if (!state_->L) return Closed(*state_, exception);
     Entry entry(*state_);
-    ValueCall call{value, nullptr, result};
+    ValueCall call{value, result};
     return Protected(*state_, RoundTrip, &call, exception);
 }
 

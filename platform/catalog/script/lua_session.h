@@ -73,7 +73,6 @@ public:
     Session& operator=(const Session&) = delete;
 
     void setLimits(Limits limits);
-    Limits limits() const;
 
     // Runs a chunk of Lua text with the arguments as `...`; its first result goes to result (a
     // new variant; empty without a result). A failure leaves an exception: source "Script" and
@@ -85,13 +84,8 @@ public:
     // An expression: "return <expression>" run as a chunk.
     mzStatus evaluate(std::string_view expression, mzVariantHandle* result,
                       mzComPtrT<mzIException>& exception);
-    // The global of that name as a native value (a Dispatch object, a table made one by the
-    // bridge only when it is marked); empty when there is none.
-    mzStatus global(std::string_view name, mzVariantHandle* result, mzComPtrT<mzIException>& exception);
     // The value carried into the state and back, as every crossing does.
     mzStatus roundTrip(mzVariantHandle value, mzVariantHandle* result, mzComPtrT<mzIException>& exception);
-
-    const std::shared_ptr<SessionState>& state() const { return state_; }
 
 private:
     std::shared_ptr<SessionState> state_;
