@@ -5,7 +5,7 @@
 #include "engine/render/device_queue.h"
 #include "engine/render/engine_api.h"
 #include "engine/scene/stage_validation.h"
-#include "platform/user32/region.h"
+#include "platform/gdi/region.h"
 #include "platform/user32/user32.h"
 
 #include <vector>
