@@ -45,7 +45,8 @@ bool ForStretched(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src,
             const LONG sy = sy0 + static_cast<LONG>((int64_t{2} * j + 1) * hSrc / (int64_t{2} * hDest));
             for (LONG i = iBegin; i < iEnd; ++i) {
                 const LONG sx = sx0 + static_cast<LONG>((int64_t{2} * i + 1) * wSrc / (int64_t{2} * wDest));
-                f(*canvas.bitmap, dx0 + i, dy0 + j, detail::DecodeRaw(*s.bitmap, detail::ReadRaw(*s.bitmap, sx, sy)));
+                f(*canvas.bitmap, dx0 + i, dy0 + j,
+                  detail::DecodeRaw(*s.bitmap, detail::ReadRaw(*s.bitmap, sx, sy)));
             }
         }
     }
@@ -58,8 +59,8 @@ uint32_t Mul(uint32_t a, uint32_t b) {
 
 } // namespace
 
-BOOL TransparentBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc, int ySrc, int wSrc,
-                    int hSrc, UINT transparent) {
+BOOL TransparentBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc, int ySrc,
+                    int wSrc, int hSrc, UINT transparent) {
     std::lock_guard lock(detail::TableMutex());
     const uint32_t key = detail::RgbOf(transparent);
     return ForStretched(dest, xDest, yDest, wDest, hDest, src, xSrc, ySrc, wSrc, hSrc,

@@ -151,11 +151,13 @@ void BlendCoverage(const Canvas& canvas, const RECT& box, const uint8_t* alpha, 
                     Put(bm, x, y, rgb, R2_COPYPEN);
                     continue;
                 }
-                const uint32_t d = Fast32(bm) ? reinterpret_cast<uint32_t*>(bm.Row(y))[x]
-                                              : DecodeRaw(bm, ReadRaw(bm, x, y));
-                const auto mix = [k](uint32_t s, uint32_t dv) { return (s * k + dv * (255 - k) + 127) / 255; };
-                const uint32_t out = (mix(sr, (d >> 16) & 0xFF) << 16) | (mix(sg, (d >> 8) & 0xFF) << 8) |
-                                     mix(sb, d & 0xFF);
+                const uint32_t d =
+                    Fast32(bm) ? reinterpret_cast<uint32_t*>(bm.Row(y))[x] : DecodeRaw(bm, ReadRaw(bm, x, y));
+                const auto mix = [k](uint32_t s, uint32_t dv) {
+                    return (s * k + dv * (255 - k) + 127) / 255;
+                };
+                const uint32_t out =
+                    (mix(sr, (d >> 16) & 0xFF) << 16) | (mix(sg, (d >> 8) & 0xFF) << 8) | mix(sb, d & 0xFF);
                 Put(bm, x, y, out, R2_COPYPEN);
             }
         });
@@ -174,7 +176,8 @@ Mask RasteriseWith(const Canvas& canvas, RECT box, bool fill, bool winding, void
     const int w = box.right - box.left, h = box.bottom - box.top;
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
     std::vector<uint8_t> pixels(static_cast<size_t>(stride) * h, 0);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_A8, w, h, stride);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_A8, w, h, stride);
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_translate(cr, -box.left, -box.top);
@@ -189,8 +192,8 @@ Mask RasteriseWith(const Canvas& canvas, RECT box, bool fill, bool winding, void
     cairo_surface_destroy(surface);
     mask.alpha.resize(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
-        std::memcpy(mask.alpha.data() + static_cast<size_t>(y) * w, pixels.data() + static_cast<size_t>(y) * stride,
-                    static_cast<size_t>(w));
+        std::memcpy(mask.alpha.data() + static_cast<size_t>(y) * w,
+                    pixels.data() + static_cast<size_t>(y) * stride, static_cast<size_t>(w));
     return mask;
 }
 

@@ -13,10 +13,10 @@ namespace platform::gdi::detail {
 
 struct Canvas {
     BitmapObject* bitmap = nullptr;
-    LONG dx = 0, dy = 0;    // bitmap = logical + (dx, dy)
+    LONG dx = 0, dy = 0;     // bitmap = logical + (dx, dy)
     LONG devX = 0, devY = 0; // bitmap = device + (devX, devY)
-    std::vector<RECT> clip; // bitmap coordinates, inside the bitmap, canonical
-    RECT box{};             // bounds of clip
+    std::vector<RECT> clip;  // bitmap coordinates, inside the bitmap, canonical
+    RECT box{};              // bounds of clip
     bool Empty() const { return clip.empty(); }
     POINT ToBitmap(LONG x, LONG y) const { return {x + dx, y + dy}; }
 };

@@ -38,7 +38,7 @@ HBRUSH StockBrush(int index) {
     if (slot >= brushes.size() || !known) return nullptr;
     if (!brushes[slot]) {
         static constexpr COLORREF kColors[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
-                                               RGB(64, 64, 64), RGB(0, 0, 0), 0};
+                                               RGB(64, 64, 64),    RGB(0, 0, 0),       0};
         auto brush = std::make_unique<BrushObject>();
         brush->stock = true;
         brush->style = index == NULL_BRUSH ? BS_NULL : BS_SOLID;
@@ -94,13 +94,15 @@ template <class T, class F> T WithDc(HDC hdc, T failure, F&& f) {
 } // namespace
 
 COLORREF SetDCBrushColor(HDC hdc, COLORREF color) {
-    return WithDc(hdc, CLR_INVALID, [&](DcObject& dc) { return std::exchange(dc.dcBrushColor, color & 0xFFFFFF); });
+    return WithDc(hdc, CLR_INVALID,
+                  [&](DcObject& dc) { return std::exchange(dc.dcBrushColor, color & 0xFFFFFF); });
 }
 COLORREF GetDCBrushColor(HDC hdc) {
     return WithDc(hdc, CLR_INVALID, [](DcObject& dc) { return dc.dcBrushColor; });
 }
 COLORREF SetDCPenColor(HDC hdc, COLORREF color) {
-    return WithDc(hdc, CLR_INVALID, [&](DcObject& dc) { return std::exchange(dc.dcPenColor, color & 0xFFFFFF); });
+    return WithDc(hdc, CLR_INVALID,
+                  [&](DcObject& dc) { return std::exchange(dc.dcPenColor, color & 0xFFFFFF); });
 }
 COLORREF GetDCPenColor(HDC hdc) {
     return WithDc(hdc, CLR_INVALID, [](DcObject& dc) { return dc.dcPenColor; });
@@ -109,13 +111,15 @@ COLORREF GetDCPenColor(HDC hdc) {
 // --- Attributes
 
 COLORREF SetTextColor(HDC hdc, COLORREF color) {
-    return WithDc(hdc, CLR_INVALID, [&](DcObject& dc) { return std::exchange(dc.textColor, color & 0xFFFFFF); });
+    return WithDc(hdc, CLR_INVALID,
+                  [&](DcObject& dc) { return std::exchange(dc.textColor, color & 0xFFFFFF); });
 }
 COLORREF GetTextColor(HDC hdc) {
     return WithDc(hdc, CLR_INVALID, [](DcObject& dc) { return dc.textColor; });
 }
 COLORREF SetBkColor(HDC hdc, COLORREF color) {
-    return WithDc(hdc, CLR_INVALID, [&](DcObject& dc) { return std::exchange(dc.bkColor, color & 0xFFFFFF); });
+    return WithDc(hdc, CLR_INVALID,
+                  [&](DcObject& dc) { return std::exchange(dc.bkColor, color & 0xFFFFFF); });
 }
 COLORREF GetBkColor(HDC hdc) {
     return WithDc(hdc, CLR_INVALID, [](DcObject& dc) { return dc.bkColor; });
@@ -329,7 +333,8 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
     DcObject* dc = detail::FindDc(hdc);
     if (!dc) return ERROR;
     const std::vector<RECT> current = dc->hasClip ? dc->clip : Whole(*dc);
-    dc->clip = detail::CombineRects(current, detail::RectList(Device(*dc, left, top, right, bottom)), RGN_AND);
+    dc->clip =
+        detail::CombineRects(current, detail::RectList(Device(*dc, left, top, right, bottom)), RGN_AND);
     dc->hasClip = true;
     return KindOf(Visible(*dc));
 }
@@ -339,7 +344,8 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
     DcObject* dc = detail::FindDc(hdc);
     if (!dc) return ERROR;
     const std::vector<RECT> current = dc->hasClip ? dc->clip : Whole(*dc);
-    dc->clip = detail::CombineRects(current, detail::RectList(Device(*dc, left, top, right, bottom)), RGN_DIFF);
+    dc->clip =
+        detail::CombineRects(current, detail::RectList(Device(*dc, left, top, right, bottom)), RGN_DIFF);
     dc->hasClip = true;
     return KindOf(Visible(*dc));
 }

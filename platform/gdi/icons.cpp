@@ -49,7 +49,8 @@ HICON CreateIconIndirect(PICONINFO info) {
             icon->argb[i] = color ? Pixel(*color, x, y) : (Pixel(*mask, x, y + icon->height) | 0xFF000000u);
         }
     if (color && color->bitCount == 32)
-        icon->hasAlpha = std::any_of(icon->argb.begin(), icon->argb.end(), [](uint32_t v) { return (v >> 24) != 0; });
+        icon->hasAlpha =
+            std::any_of(icon->argb.begin(), icon->argb.end(), [](uint32_t v) { return (v >> 24) != 0; });
     if (!icon->hasAlpha)
         for (uint32_t& v : icon->argb)
             v |= 0xFF000000u;
@@ -119,9 +120,11 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, 
         const LONG x0 = std::max<LONG>(o.x, c.left), x1 = std::min<LONG>(o.x + width, c.right);
         const LONG y0 = std::max<LONG>(o.y, c.top), y1 = std::min<LONG>(o.y + height, c.bottom);
         for (LONG py = y0; py < y1; ++py) {
-            const LONG sy = static_cast<LONG>((int64_t{2} * (py - o.y) + 1) * i->height / (int64_t{2} * height));
+            const LONG sy =
+                static_cast<LONG>((int64_t{2} * (py - o.y) + 1) * i->height / (int64_t{2} * height));
             for (LONG px = x0; px < x1; ++px) {
-                const LONG sx = static_cast<LONG>((int64_t{2} * (px - o.x) + 1) * i->width / (int64_t{2} * width));
+                const LONG sx =
+                    static_cast<LONG>((int64_t{2} * (px - o.x) + 1) * i->width / (int64_t{2} * width));
                 const size_t k = static_cast<size_t>(sy) * i->width + sx;
                 const uint32_t d = detail::DecodeRaw(b, detail::ReadRaw(b, px, py)) & 0xFFFFFF;
                 const uint32_t s = i->argb[k];
@@ -130,7 +133,8 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, 
                     const uint32_t a = s >> 24;
                     out = 0;
                     for (int shift = 0; shift < 24; shift += 8)
-                        out |= ((((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * (255 - a) + 127) / 255) << shift;
+                        out |= ((((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * (255 - a) + 127) / 255)
+                               << shift;
                 } else if ((flags & DI_NORMAL) == DI_NORMAL) {
                     out = ((i->mask[k] ? d : 0) ^ s) & 0xFFFFFF;
                 } else if (flags & DI_MASK) {

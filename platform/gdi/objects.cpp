@@ -8,8 +8,8 @@
 #include "platform/testing/seams.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -420,8 +420,8 @@ HBITMAP ScreenSurface() {
     const ScreenSettings s = Screen();
     BitmapObject* b = g_screenSurface;
     if (!b || b->width != s.width || b->height != s.height) {
-        auto fresh = NewBitmap(std::max(1, s.width), std::max(1, s.height), 32,
-                               DdbStride(std::max(1, s.width), 32));
+        auto fresh =
+            NewBitmap(std::max(1, s.width), std::max(1, s.height), 32, DdbStride(std::max(1, s.width), 32));
         if (!fresh) return nullptr;
         fresh->stock = true; // never deleted by DeleteObject
         if (b) detail::Unregister(b);
@@ -863,8 +863,10 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
     }
 
     for (const RECT& c : canvas.clip) {
-        const int64_t iBegin = std::max<int64_t>(0, c.left - dx0), iEnd = std::min<int64_t>(dw, c.right - dx0);
-        const int64_t jBegin = std::max<int64_t>(0, c.top - dy0), jEnd = std::min<int64_t>(dh, c.bottom - dy0);
+        const int64_t iBegin = std::max<int64_t>(0, c.left - dx0),
+                      iEnd = std::min<int64_t>(dw, c.right - dx0);
+        const int64_t jBegin = std::max<int64_t>(0, c.top - dy0),
+                      jEnd = std::min<int64_t>(dh, c.bottom - dy0);
         for (int64_t j = jBegin; j < jEnd; ++j) {
             const LONG dy = static_cast<LONG>(dy0 + j);
             int64_t sy = 0;

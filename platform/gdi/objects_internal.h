@@ -5,8 +5,8 @@
 
 #include <map>
 #include <memory>
-#include <string>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace platform::gdi::detail {
@@ -41,8 +41,8 @@ struct BitmapObject : Object {
 
 // Glyphs of a font, rendered from unhinted outlines and kept by the font.
 struct Glyph {
-    LONG advance = 0;       // whole pixels
-    int left = 0, top = 0;  // bitmap origin from the pen position on the baseline (top upwards)
+    LONG advance = 0;      // whole pixels
+    int left = 0, top = 0; // bitmap origin from the pen position on the baseline (top upwards)
     int width = 0, rows = 0;
     std::vector<uint8_t> coverage; // width * rows, 0..255
 };
@@ -86,8 +86,8 @@ struct IconObject : Object {
     bool isIcon = true;
     POINT hotspot{};
     LONG width = 0, height = 0;
-    std::vector<uint32_t> argb;  // the colour image, rows top-down (alpha straight when hasAlpha)
-    std::vector<uint8_t> mask;   // 1: the screen shows through (the AND mask)
+    std::vector<uint32_t> argb; // the colour image, rows top-down (alpha straight when hasAlpha)
+    std::vector<uint8_t> mask;  // 1: the screen shows through (the AND mask)
     bool hasAlpha = false;
 };
 
@@ -171,7 +171,7 @@ BitmapObject* ScreenSource();
 struct FontLayout {
     LONG ascent = 0, descent = 0, height = 0, externalLeading = 0;
     LONG underlinePosition = 0, underlineThickness = 1; // from the baseline, downwards
-    LONG strikeoutPosition = 0;                          // from the baseline, upwards
+    LONG strikeoutPosition = 0;                         // from the baseline, upwards
     bool underline = false, strikeOut = false;
 };
 // Takes the font's face lock for the call; the glyphs stay valid while the font exists.

@@ -37,7 +37,8 @@ Pen PenOf(const DcObject& dc) {
 
 // On and off lengths of the styled cosmetic pens.
 const std::vector<int>& Pattern(int style) {
-    static const std::vector<int> solid{}, dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3};
+    static const std::vector<int> solid{}, dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6},
+        dashDotDot{9, 3, 3, 3, 3, 3};
     switch (style) {
     case PS_DASH:
         return dash;
@@ -98,7 +99,8 @@ RECT BoxOf(const POINT* pts, int n, LONG grow) {
 }
 
 // A wide pen's stroke through the points (bitmap coordinates, pixel centres), round caps and joins.
-void WideStroke(const Canvas& canvas, const DcObject& dc, const Pen& pen, const std::vector<POINT>& pts, bool closed) {
+void WideStroke(const Canvas& canvas, const DcObject& dc, const Pen& pen, const std::vector<POINT>& pts,
+                bool closed) {
     if (pts.size() < 2) return;
     const RECT box = BoxOf(pts.data(), static_cast<int>(pts.size()), pen.width);
     const Mask mask = detail::Rasterise(canvas, box, false, false, [&](cairo_t* cr) {
@@ -113,7 +115,8 @@ void WideStroke(const Canvas& canvas, const DcObject& dc, const Pen& pen, const 
     detail::FillMask(canvas, mask, pen.rgb, dc.rop2);
 }
 
-void Outline(const Canvas& canvas, const DcObject& dc, const Pen& pen, const std::vector<POINT>& pts, bool closed) {
+void Outline(const Canvas& canvas, const DcObject& dc, const Pen& pen, const std::vector<POINT>& pts,
+             bool closed) {
     if (!pen.visible || pts.size() < 2) return;
     if (pen.width > 1) {
         WideStroke(canvas, dc, pen, pts, closed);
@@ -281,12 +284,15 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
         }
         if (!pen.visible || r.right - r.left < 1 || r.bottom - r.top < 1) return;
         if (pen.width > 1) {
-            Outline(canvas, dc, pen, {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}},
-                    true);
+            Outline(
+                canvas, dc, pen,
+                {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}},
+                true);
             return;
         }
         Outline(canvas, dc, pen,
-                {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}}, true);
+                {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}},
+                true);
     });
 }
 
@@ -335,7 +341,8 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
         const RECT r = Ordered(canvas, left, top, right, bottom);
         uint32_t rgb;
         if (detail::BrushColor(&dc, dc.brush, &rgb)) {
-            const Mask m = detail::Rasterise(canvas, r, true, true, [&](cairo_t* cr) { EllipsePath(cr, r, 0); });
+            const Mask m =
+                detail::Rasterise(canvas, r, true, true, [&](cairo_t* cr) { EllipsePath(cr, r, 0); });
             detail::FillMask(canvas, m, rgb, dc.rop2);
         }
         const Pen pen = PenOf(dc);

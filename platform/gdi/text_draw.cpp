@@ -17,7 +17,8 @@ namespace {
 
 std::u32string FromUtf8(LPCSTR text, int count) {
     if (!text) return {};
-    const std::string_view view(text, count < 0 ? std::char_traits<char>::length(text) : static_cast<size_t>(count));
+    const std::string_view view(text, count < 0 ? std::char_traits<char>::length(text)
+                                                : static_cast<size_t>(count));
     std::u32string out;
     for (size_t i = 0; i < view.size();)
         out += platform::com::NextUtf8CodePoint(view, i);
@@ -89,7 +90,8 @@ Canvas ClippedTo(const Canvas& canvas, const RECT& box) {
     return c;
 }
 
-BOOL TextOutAt(HDC hdc, int x, int y, UINT options, const RECT* rect, const std::u32string& text, const INT* dx) {
+BOOL TextOutAt(HDC hdc, int x, int y, UINT options, const RECT* rect, const std::u32string& text,
+               const INT* dx) {
     std::lock_guard lock(detail::TableMutex());
     DcObject* dc = detail::FindDc(hdc);
     Canvas canvas;
@@ -119,15 +121,15 @@ BOOL TextOutAt(HDC hdc, int x, int y, UINT options, const RECT* rect, const std:
 
     RECT box{};
     if (rect) {
-        const POINT a = canvas.ToBitmap(rect->left, rect->top), b = canvas.ToBitmap(rect->right, rect->bottom);
+        const POINT a = canvas.ToBitmap(rect->left, rect->top),
+                    b = canvas.ToBitmap(rect->right, rect->bottom);
         box = {a.x, a.y, b.x, b.y};
     }
-    if ((options & ETO_OPAQUE) && rect)
-        detail::FillBox(canvas, box, detail::RgbOf(dc->bkColor), R2_COPYPEN);
+    if ((options & ETO_OPAQUE) && rect) detail::FillBox(canvas, box, detail::RgbOf(dc->bkColor), R2_COPYPEN);
     const Canvas target = (options & ETO_CLIPPED) && rect ? ClippedTo(canvas, box) : canvas;
     if (dc->bkMode == OPAQUE && !(options & ETO_OPAQUE))
-        detail::FillBox(target, {left, top, left + laid.width, top + laid.layout.height}, detail::RgbOf(dc->bkColor),
-                        R2_COPYPEN);
+        detail::FillBox(target, {left, top, left + laid.width, top + laid.layout.height},
+                        detail::RgbOf(dc->bkColor), R2_COPYPEN);
     Ink(target, laid, left, baseline, dx, detail::RgbOf(dc->textColor));
     if (updateCp && (dc->textAlign & 6) == TA_LEFT) dc->position.x += laid.width;
     return TRUE;
@@ -281,7 +283,8 @@ int DrawTextU(HDC hdc, const std::u32string& text, LPRECT rect, UINT format) {
         DcObject* dc = detail::FindDc(hdc);
         Canvas canvas;
         if (!detail::MakeCanvas(dc, &canvas)) return 0;
-        const POINT a = canvas.ToBitmap(rect->left, rect->top), b = canvas.ToBitmap(rect->right, rect->bottom);
+        const POINT a = canvas.ToBitmap(rect->left, rect->top),
+                    b = canvas.ToBitmap(rect->right, rect->bottom);
         const Canvas target = (format & DT_NOCLIP) ? canvas : ClippedTo(canvas, {a.x, a.y, b.x, b.y});
         const uint32_t text_rgb = detail::RgbOf(dc->textColor);
         LONG y = top;
@@ -295,8 +298,8 @@ int DrawTextU(HDC hdc, const std::u32string& text, LPRECT rect, UINT format) {
                 x = rect->right - laid.width;
             const POINT p = canvas.ToBitmap(x, y);
             if (dc->bkMode == OPAQUE)
-                detail::FillBox(target, {p.x, p.y, p.x + laid.width, p.y + laid.layout.height}, detail::RgbOf(dc->bkColor),
-                                R2_COPYPEN);
+                detail::FillBox(target, {p.x, p.y, p.x + laid.width, p.y + laid.layout.height},
+                                detail::RgbOf(dc->bkColor), R2_COPYPEN);
             const LONG baseline = p.y + laid.layout.ascent;
             if (!(format & DT_PREFIXONLY)) Ink(target, laid, p.x, baseline, nullptr, text_rgb);
             if (line.prefix >= 0 && !(format & DT_HIDEPREFIX)) {
@@ -305,7 +308,8 @@ int DrawTextU(HDC hdc, const std::u32string& text, LPRECT rect, UINT format) {
                     ux += laid.glyphs[static_cast<size_t>(i)]->advance;
                 const LONG uw = laid.glyphs[static_cast<size_t>(line.prefix)]->advance;
                 const LONG uy = baseline + laid.layout.underlinePosition;
-                detail::FillBox(target, {ux, uy, ux + uw, uy + laid.layout.underlineThickness}, text_rgb, R2_COPYPEN);
+                detail::FillBox(target, {ux, uy, ux + uw, uy + laid.layout.underlineThickness}, text_rgb,
+                                R2_COPYPEN);
             }
             y += lineHeight;
         }
@@ -325,7 +329,8 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count) {
     return TextOutAt(hdc, x, y, 0, nullptr, FromUtf16(text, count), nullptr);
 }
 
-BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx) {
+BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
+                 const INT* dx) {
     const std::u32string s = FromUtf8(text, static_cast<int>(count));
     // Advances are given per character of the string, which for ANSI text counts bytes; keep one
     // per code point.
@@ -345,7 +350,8 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR t
     return TextOutAt(hdc, x, y, options, rect, s, dx ? perChar.data() : nullptr);
 }
 
-BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx) {
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
+                 const INT* dx) {
     return TextOutAt(hdc, x, y, options, rect, FromUtf16(text, static_cast<int>(count)), dx);
 }
 

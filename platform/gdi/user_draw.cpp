@@ -92,7 +92,8 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     if (!rect) return 0;
     return Draw(hdc, [&](DcObject& dc, Canvas& canvas) {
         uint32_t rgb;
-        if (detail::BrushOrSysColor(&dc, brush, &rgb)) detail::FillBox(canvas, ToBitmap(canvas, *rect), rgb, R2_COPYPEN);
+        if (detail::BrushOrSysColor(&dc, brush, &rgb))
+            detail::FillBox(canvas, ToBitmap(canvas, *rect), rgb, R2_COPYPEN);
     });
 }
 
@@ -112,7 +113,8 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 
 BOOL InvertRect(HDC hdc, const RECT* rect) {
     if (!rect) return FALSE;
-    return Draw(hdc, [&](DcObject&, Canvas& canvas) { detail::FillBox(canvas, ToBitmap(canvas, *rect), 0, R2_NOT); });
+    return Draw(
+        hdc, [&](DcObject&, Canvas& canvas) { detail::FillBox(canvas, ToBitmap(canvas, *rect), 0, R2_NOT); });
 }
 
 BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
@@ -143,8 +145,10 @@ BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags) {
         // One ring: the top and left lines, then the bottom and right ones over the corners.
         const auto ring = [&](uint32_t topLeft, uint32_t bottomRight) {
             if (r.left >= r.right || r.top >= r.bottom) return;
-            if (flags & BF_TOP) detail::FillBox(canvas, {r.left, r.top, r.right, r.top + 1}, topLeft, R2_COPYPEN);
-            if (flags & BF_LEFT) detail::FillBox(canvas, {r.left, r.top, r.left + 1, r.bottom}, topLeft, R2_COPYPEN);
+            if (flags & BF_TOP)
+                detail::FillBox(canvas, {r.left, r.top, r.right, r.top + 1}, topLeft, R2_COPYPEN);
+            if (flags & BF_LEFT)
+                detail::FillBox(canvas, {r.left, r.top, r.left + 1, r.bottom}, topLeft, R2_COPYPEN);
             if (flags & BF_BOTTOM)
                 detail::FillBox(canvas, {r.left, r.bottom - 1, r.right, r.bottom}, bottomRight, R2_COPYPEN);
             if (flags & BF_RIGHT)
@@ -176,7 +180,8 @@ BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags) {
             else
                 ring(Sys(COLOR_3DDKSHADOW), Sys(COLOR_3DLIGHT));
         }
-        if (flags & BF_MIDDLE) detail::FillBox(canvas, r, Sys(mono ? COLOR_WINDOW : COLOR_3DFACE), R2_COPYPEN);
+        if (flags & BF_MIDDLE)
+            detail::FillBox(canvas, r, Sys(mono ? COLOR_WINDOW : COLOR_3DFACE), R2_COPYPEN);
         if (flags & BF_ADJUST) {
             const POINT back = {r.left - canvas.dx, r.top - canvas.dy};
             const POINT backEnd = {r.right - canvas.dx, r.bottom - canvas.dy};
