@@ -136,7 +136,13 @@ const std::vector<Case>& Cases() {
          [](HDC dc) {
              WithPen(dc, kRed, 1, [&] { WithBrush(dc, kBlue, [&] { Rectangle(dc, 2, 2, 10, 8); }); });
          },
-         {{2, 2, kRed}, {9, 2, kRed}, {9, 7, kRed}, {2, 7, kRed}, {3, 3, kBlue}, {8, 6, kBlue}, {10, 2, kWhite},
+         {{2, 2, kRed},
+          {9, 2, kRed},
+          {9, 7, kRed},
+          {2, 7, kRed},
+          {3, 3, kBlue},
+          {8, 6, kBlue},
+          {10, 2, kWhite},
           {2, 8, kWhite}}},
         {"rectangle without a pen fills one pixel less",
          [](HDC dc) {
@@ -290,8 +296,8 @@ TEST_P(Drawing, TextInkMatchesItsExtent) {
     for (const char* text : {"Hello", "Window 42", "Ag"}) {
         SCOPED_TRACE(text);
         Canvas canvas(GetParam(), 120);
-        HFONT font = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0,
-                                 "Arial");
+        HFONT font = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY,
+                                 0, "Arial");
         HGDIOBJ old = SelectObject(canvas.dc(), font);
         SIZE extent{};
         ASSERT_TRUE(GetTextExtentPoint32A(canvas.dc(), text, static_cast<int>(strlen(text)), &extent));
@@ -396,7 +402,8 @@ TEST_P(Drawing, IconsDrawThroughTheirMask) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, Drawing,
-                         ::testing::Values(Target::TopDown32, Target::BottomUp32, Target::BottomUp24, Target::Device),
+                         ::testing::Values(Target::TopDown32, Target::BottomUp32, Target::BottomUp24,
+                                           Target::Device),
                          [](const auto& info) { return Name(info.param); });
 
 TEST(Screen, TheScreenDcHasPixels) {
