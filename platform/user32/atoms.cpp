@@ -15,7 +15,9 @@ namespace platform::user32::detail {
 namespace {
 
 struct NoCase {
-    bool operator()(const std::string& a, const std::string& b) const { return _stricmp(a.c_str(), b.c_str()) < 0; }
+    bool operator()(const std::string& a, const std::string& b) const {
+        return _stricmp(a.c_str(), b.c_str()) < 0;
+    }
 };
 
 struct AtomTable {
@@ -79,7 +81,8 @@ ATOM AtomFor(LPCSTR name, bool add) {
 
 ATOM AtomForWide(LPCWSTR name, bool add) {
     if (!name) return 0;
-    if (reinterpret_cast<uintptr_t>(name) <= 0xFFFF) return static_cast<ATOM>(reinterpret_cast<uintptr_t>(name));
+    if (reinterpret_cast<uintptr_t>(name) <= 0xFFFF)
+        return static_cast<ATOM>(reinterpret_cast<uintptr_t>(name));
     return Intern(platform::com::Utf16ToUtf8(name), add, false);
 }
 
@@ -297,7 +300,9 @@ HANDLE GetClipboardData(UINT format) {
 BOOL IsClipboardFormatAvailable(UINT format) {
     Clipboard& c = Board();
     std::lock_guard lock(c.mutex);
-    return std::any_of(c.data.begin(), c.data.end(), [&](const auto& d) { return d.first == format; }) ? TRUE : FALSE;
+    return std::any_of(c.data.begin(), c.data.end(), [&](const auto& d) { return d.first == format; })
+               ? TRUE
+               : FALSE;
 }
 
 int CountClipboardFormats() {

@@ -75,11 +75,15 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             style = w->style;
         }
         if (!(wp->flags & 0x1000 /* no client move */))
-            Send(window, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(client.left), static_cast<WORD>(client.top)));
+            Send(window, WM_MOVE, 0,
+                 MAKELPARAM(static_cast<WORD>(client.left), static_cast<WORD>(client.top)));
         if (!(wp->flags & 0x0800 /* no client size */)) {
-            const WPARAM kind = (style & WS_MINIMIZE) ? SIZE_MINIMIZED : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+            const WPARAM kind = (style & WS_MINIMIZE)   ? SIZE_MINIMIZED
+                                : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                                        : SIZE_RESTORED;
             Send(window, WM_SIZE, kind,
-                 MAKELPARAM(static_cast<WORD>(client.right - client.left), static_cast<WORD>(client.bottom - client.top)));
+                 MAKELPARAM(static_cast<WORD>(client.right - client.left),
+                            static_cast<WORD>(client.bottom - client.top)));
         }
         return 0;
     }

@@ -30,7 +30,7 @@ struct InputState {
     HWND capture = nullptr;
     std::vector<HWND> captureNotified; // windows being told of a capture change
     HWND foreground = nullptr;
-    BYTE async[256] = {};   // 0x80 down, 0x01 pressed since the last GetAsyncKeyState
+    BYTE async[256] = {}; // 0x80 down, 0x01 pressed since the last GetAsyncKeyState
     Caret caret;
     UINT caretBlink = 530;
     UINT doubleClickTime = 500;
@@ -112,7 +112,8 @@ HWND NextActivatable(Queue* q, HWND except) {
     for (HWND h : Find(Desktop())->children) {
         const Window* w = Find(h);
         if (h == except || !w || w->queue != q || w->destroying) continue;
-        if ((w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !(w->exStyle & WS_EX_NOACTIVATE)) return h;
+        if ((w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !(w->exStyle & WS_EX_NOACTIVATE))
+            return h;
     }
     return nullptr;
 }
@@ -123,7 +124,8 @@ HWND Activate(HWND window, bool mouse) {
     if (old == window) return old;
     if (window && HasHooks(WH_CBT)) {
         CBTACTIVATESTRUCT cbt{mouse ? TRUE : FALSE, old};
-        if (CallHooks(WH_CBT, HCBT_ACTIVATE, reinterpret_cast<WPARAM>(window), reinterpret_cast<LPARAM>(&cbt)))
+        if (CallHooks(WH_CBT, HCBT_ACTIVATE, reinterpret_cast<WPARAM>(window),
+                      reinterpret_cast<LPARAM>(&cbt)))
             return nullptr;
     }
     HWND oldForeground;
@@ -131,8 +133,10 @@ HWND Activate(HWND window, bool mouse) {
         std::lock_guard lock(Mutex());
         q->active = window;
         oldForeground = In().foreground;
-        if (window) In().foreground = window;
-        else if (In().foreground == old) In().foreground = nullptr;
+        if (window)
+            In().foreground = window;
+        else if (In().foreground == old)
+            In().foreground = nullptr;
     }
     const auto minimized = [](HWND h) -> WORD { return IsIconic(h) ? 1 : 0; };
     if (old && IsWindow(old)) {
@@ -230,14 +234,18 @@ bool TakeInput(Queue* q, const InputEvent& e, MSG* msg) {
             HWND below = WindowAt(e.pt, true);
             if (!below || QueueOfWindow(below) != q) return false;
             target = below;
-            hit = Send(target, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(e.pt.x), static_cast<WORD>(e.pt.y)));
+            hit = Send(target, WM_NCHITTEST, 0,
+                       MAKELPARAM(static_cast<WORD>(e.pt.x), static_cast<WORD>(e.pt.y)));
         }
     }
     UINT message = e.message;
-    const bool buttonDown = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
+    const bool buttonDown =
+        message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
     const bool buttonUp = message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
     if (buttonDown || buttonUp) {
-        const int vk = message <= WM_LBUTTONDBLCLK ? VK_LBUTTON : message <= WM_RBUTTONDBLCLK ? VK_RBUTTON : VK_MBUTTON;
+        const int vk = message <= WM_LBUTTONDBLCLK   ? VK_LBUTTON
+                       : message <= WM_RBUTTONDBLCLK ? VK_RBUTTON
+                                                     : VK_MBUTTON;
         SetKey(q->keyState, vk, buttonDown, false);
     }
     // Leaving a tracked window.
@@ -271,8 +279,8 @@ bool TakeInput(Queue* q, const InputEvent& e, MSG* msg) {
         }
         const int cx = GetSystemMetrics(SM_CXDOUBLECLK) / 2, cy = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
         if (dblclks && q->lastClickWindow == target && q->lastClickMessage == message &&
-            e.time - q->lastClickTime <= GetDoubleClickTime() && std::abs(e.pt.x - q->lastClickPoint.x) <= cx &&
-            std::abs(e.pt.y - q->lastClickPoint.y) <= cy) {
+            e.time - q->lastClickTime <= GetDoubleClickTime() &&
+            std::abs(e.pt.x - q->lastClickPoint.x) <= cx && std::abs(e.pt.y - q->lastClickPoint.y) <= cy) {
             message += 2; // WM_xBUTTONDBLCLK
             q->lastClickWindow = nullptr;
         } else {
@@ -285,11 +293,19 @@ bool TakeInput(Queue* q, const InputEvent& e, MSG* msg) {
     if (hit == HTCLIENT) {
         POINT client = e.pt;
         ScreenToClient(target, &client);
-        *msg = {target, message, MouseKeys(q->keyState),
-                MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)), e.time, e.pt};
+        *msg = {target,
+                message,
+                MouseKeys(q->keyState),
+                MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)),
+                e.time,
+                e.pt};
     } else {
-        *msg = {target, message - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit),
-                MAKELPARAM(static_cast<WORD>(e.pt.x), static_cast<WORD>(e.pt.y)), e.time, e.pt};
+        *msg = {target,
+                message - WM_MOUSEMOVE + WM_NCMOUSEMOVE,
+                static_cast<WPARAM>(hit),
+                MAKELPARAM(static_cast<WORD>(e.pt.x), static_cast<WORD>(e.pt.y)),
+                e.time,
+                e.pt};
     }
     return true;
 }
@@ -455,8 +471,8 @@ BOOL GetClipCursor(LPRECT rect) {
         const auto layout = MonitorLayout();
         RECT all = layout.front().rect;
         for (const auto& m : layout)
-            all = {std::min(all.left, m.rect.left), std::min(all.top, m.rect.top), std::max(all.right, m.rect.right),
-                   std::max(all.bottom, m.rect.bottom)};
+            all = {std::min(all.left, m.rect.left), std::min(all.top, m.rect.top),
+                   std::max(all.right, m.rect.right), std::max(all.bottom, m.rect.bottom)};
         *rect = all;
     }
     return TRUE;
@@ -477,8 +493,11 @@ BOOL CreateCaret(HWND window, HBITMAP, int width, int height) {
     std::lock_guard lock(Mutex());
     const Window* w = Find(window);
     if (!w || w->threadId != GetCurrentThreadId()) return FALSE;
-    In().caret = Caret{window, width ? width : GetSystemMetrics(SM_CXBORDER),
-                       height ? height : GetSystemMetrics(SM_CYBORDER), {0, 0}, 1};
+    In().caret = Caret{window,
+                       width ? width : GetSystemMetrics(SM_CXBORDER),
+                       height ? height : GetSystemMetrics(SM_CYBORDER),
+                       {0, 0},
+                       1};
     return TRUE;
 }
 
@@ -570,18 +589,20 @@ void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR) {
 UINT MapVirtualKeyA(UINT code, UINT mapType) {
     // Scan codes of a US keyboard for the keys the system names; MAPVK_VK_TO_VSC (0) and back (1).
     static const std::pair<UINT, UINT> kScans[] = {
-        {VK_ESCAPE, 0x01}, {'1', 0x02},      {'2', 0x03},     {'3', 0x04},    {'4', 0x05},      {'5', 0x06},
-        {'6', 0x07},       {'7', 0x08},      {'8', 0x09},     {'9', 0x0A},    {'0', 0x0B},      {VK_BACK, 0x0E},
-        {VK_TAB, 0x0F},    {'Q', 0x10},      {'W', 0x11},     {'E', 0x12},    {'R', 0x13},      {'T', 0x14},
-        {'Y', 0x15},       {'U', 0x16},      {'I', 0x17},     {'O', 0x18},    {'P', 0x19},      {VK_RETURN, 0x1C},
-        {VK_CONTROL, 0x1D}, {'A', 0x1E},     {'S', 0x1F},     {'D', 0x20},    {'F', 0x21},      {'G', 0x22},
-        {'H', 0x23},       {'J', 0x24},      {'K', 0x25},     {'L', 0x26},    {VK_SHIFT, 0x2A}, {'Z', 0x2C},
-        {'X', 0x2D},       {'C', 0x2E},      {'V', 0x2F},     {'B', 0x30},    {'N', 0x31},      {'M', 0x32},
-        {VK_MENU, 0x38},   {VK_SPACE, 0x39}, {VK_F1, 0x3B},   {VK_F2, 0x3C},  {VK_F3, 0x3D},    {VK_F4, 0x3E},
-        {VK_F5, 0x3F},     {VK_F6, 0x40},    {VK_F7, 0x41},   {VK_F8, 0x42},  {VK_F9, 0x43},    {VK_F10, 0x44},
-        {VK_HOME, 0x47},   {VK_UP, 0x48},    {VK_PRIOR, 0x49}, {VK_LEFT, 0x4B}, {VK_RIGHT, 0x4D}, {VK_END, 0x4F},
-        {VK_DOWN, 0x50},   {VK_NEXT, 0x51},  {VK_INSERT, 0x52}, {VK_DELETE, 0x53}, {VK_F11, 0x57}, {VK_F12, 0x58},
-        {VK_LSHIFT, 0x2A}, {VK_RSHIFT, 0x36}, {VK_LCONTROL, 0x1D}, {VK_LMENU, 0x38}};
+        {VK_ESCAPE, 0x01}, {'1', 0x02},       {'2', 0x03},       {'3', 0x04},         {'4', 0x05},
+        {'5', 0x06},       {'6', 0x07},       {'7', 0x08},       {'8', 0x09},         {'9', 0x0A},
+        {'0', 0x0B},       {VK_BACK, 0x0E},   {VK_TAB, 0x0F},    {'Q', 0x10},         {'W', 0x11},
+        {'E', 0x12},       {'R', 0x13},       {'T', 0x14},       {'Y', 0x15},         {'U', 0x16},
+        {'I', 0x17},       {'O', 0x18},       {'P', 0x19},       {VK_RETURN, 0x1C},   {VK_CONTROL, 0x1D},
+        {'A', 0x1E},       {'S', 0x1F},       {'D', 0x20},       {'F', 0x21},         {'G', 0x22},
+        {'H', 0x23},       {'J', 0x24},       {'K', 0x25},       {'L', 0x26},         {VK_SHIFT, 0x2A},
+        {'Z', 0x2C},       {'X', 0x2D},       {'C', 0x2E},       {'V', 0x2F},         {'B', 0x30},
+        {'N', 0x31},       {'M', 0x32},       {VK_MENU, 0x38},   {VK_SPACE, 0x39},    {VK_F1, 0x3B},
+        {VK_F2, 0x3C},     {VK_F3, 0x3D},     {VK_F4, 0x3E},     {VK_F5, 0x3F},       {VK_F6, 0x40},
+        {VK_F7, 0x41},     {VK_F8, 0x42},     {VK_F9, 0x43},     {VK_F10, 0x44},      {VK_HOME, 0x47},
+        {VK_UP, 0x48},     {VK_PRIOR, 0x49},  {VK_LEFT, 0x4B},   {VK_RIGHT, 0x4D},    {VK_END, 0x4F},
+        {VK_DOWN, 0x50},   {VK_NEXT, 0x51},   {VK_INSERT, 0x52}, {VK_DELETE, 0x53},   {VK_F11, 0x57},
+        {VK_F12, 0x58},    {VK_LSHIFT, 0x2A}, {VK_RSHIFT, 0x36}, {VK_LCONTROL, 0x1D}, {VK_LMENU, 0x38}};
     for (const auto& [vk, scan] : kScans) {
         if (mapType == 0 && vk == code) return scan;
         if (mapType == 1 && scan == code) return vk;
@@ -639,7 +660,8 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track) {
     {
         std::lock_guard lock(Mutex());
         const Window* w = Find(track->hwndTrack);
-        inside = Contains(nonclient ? ScreenRect(*w) : ScreenClient(*w), p) && WindowAt(p, false) == track->hwndTrack;
+        inside = Contains(nonclient ? ScreenRect(*w) : ScreenClient(*w), p) &&
+                 WindowAt(p, false) == track->hwndTrack;
     }
     if (!inside) {
         PostMessageA(track->hwndTrack, nonclient ? 0x02A2 : WM_MOUSELEAVE, 0, 0);
@@ -710,7 +732,8 @@ void InjectMouseButton(int button, bool down, POINT screen) {
     if (!target) target = WindowAt(screen, false);
     Queue* q = target ? QueueOfWindow(target) : nullptr;
     if (!q) return;
-    PostInput(q, {down ? kDown[button] : kDown[button] + 1, target, screen, platform::testing::Ticks(), 0, 0, 0});
+    PostInput(
+        q, {down ? kDown[button] : kDown[button] + 1, target, screen, platform::testing::Ticks(), 0, 0, 0});
 }
 
 namespace {
@@ -740,7 +763,8 @@ void Key(int vk, bool down, char32_t character) {
     LPARAM lParam = 1 | (static_cast<LPARAM>(scan & 0xFF) << 16);
     if (alt) lParam |= LPARAM{1} << 29;
     if (!down) lParam |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
-    PostInput(q, {message, target, {}, platform::testing::Ticks(), static_cast<WPARAM>(vk), lParam, character});
+    PostInput(q,
+              {message, target, {}, platform::testing::Ticks(), static_cast<WPARAM>(vk), lParam, character});
 }
 } // namespace
 

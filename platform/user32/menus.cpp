@@ -235,13 +235,23 @@ void DrawPopup(HWND window, HDC dc) {
         }
         const bool grayed = (item.state & MFS_GRAYED) != 0;
         if (item.type & MFT_OWNERDRAW) {
-            DRAWITEMSTRUCT dis{ODT_MENU,  0,   item.id, ODA_DRAWENTIRE, static_cast<UINT>((grayed ? ODS_GRAYED : 0) | ((item.state & MFS_CHECKED) ? ODS_CHECKED : 0)),
-                               reinterpret_cast<HWND>(p->menu), dc, r, item.data};
+            DRAWITEMSTRUCT dis{
+                ODT_MENU,
+                0,
+                item.id,
+                ODA_DRAWENTIRE,
+                static_cast<UINT>((grayed ? ODS_GRAYED : 0) | ((item.state & MFS_CHECKED) ? ODS_CHECKED : 0)),
+                reinterpret_cast<HWND>(p->menu),
+                dc,
+                r,
+                item.data};
             Send(p->owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
             continue;
         }
         if (item.state & MFS_HILITE) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
-        SetTextColor(dc, GetSysColor(grayed ? COLOR_GRAYTEXT : (item.state & MFS_HILITE) ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+        SetTextColor(dc, GetSysColor(grayed                      ? COLOR_GRAYTEXT
+                                     : (item.state & MFS_HILITE) ? COLOR_HIGHLIGHTTEXT
+                                                                 : COLOR_MENUTEXT));
         if (item.state & MFS_CHECKED) {
             RECT mark{r.left + 4, r.top, r.left + 18, r.bottom};
             DrawTextA(dc, "\xE2\x9C\x93", -1, &mark, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
@@ -250,7 +260,8 @@ void DrawPopup(HWND window, HDC dc) {
         const size_t tab = item.text.find('\t');
         DrawTextA(dc, item.text.substr(0, tab).c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
         if (tab != std::string::npos)
-            DrawTextA(dc, item.text.substr(tab + 1).c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+            DrawTextA(dc, item.text.substr(tab + 1).c_str(), -1, &text,
+                      DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
         if (item.sub) {
             RECT arrow{r.right - 14, r.top, r.right - 4, r.bottom};
             DrawTextA(dc, "\xE2\x96\xB8", -1, &arrow, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
@@ -321,9 +332,9 @@ HWND ShowPopup(Popup& p, int x, int y, UINT flags) {
         y -= p.size.cy;
     else if (flags & TPM_VCENTERALIGN)
         y -= p.size.cy / 2;
-    HWND w = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_DLGMODALFRAME, "wq5.PopupMenu",
-                             "", WS_POPUP | WS_CLIPSIBLINGS, x, y, p.size.cx + 6, p.size.cy + 6, nullptr, nullptr,
-                             nullptr, nullptr);
+    HWND w = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_DLGMODALFRAME,
+                             "wq5.PopupMenu", "", WS_POPUP | WS_CLIPSIBLINGS, x, y, p.size.cx + 6,
+                             p.size.cy + 6, nullptr, nullptr, nullptr, nullptr);
     if (!w) return nullptr;
     SetPropA(w, "wq5.menu", &p);
     // Item rectangles on the screen, for GetMenuItemRect while the menu is up.
@@ -371,7 +382,7 @@ void DrawMenuBarInto(HWND window, HDC dc, const RECT& bar) {
         if (item.type & MFT_SEPARATOR) continue;
         RECT r = Offset(item.rect, -wr.left, -wr.top);
         if (item.state & MFS_HILITE) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
-        SetTextColor(dc, GetSysColor((item.state & MFS_GRAYED) ? COLOR_GRAYTEXT
+        SetTextColor(dc, GetSysColor((item.state & MFS_GRAYED)   ? COLOR_GRAYTEXT
                                      : (item.state & MFS_HILITE) ? COLOR_HIGHLIGHTTEXT
                                                                  : COLOR_MENUTEXT));
         DrawTextA(dc, item.text.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
@@ -462,7 +473,8 @@ BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR item
 }
 
 BOOL InsertMenuItemA(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOA info) {
-    if (!info || (info->cbSize != sizeof(MENUITEMINFOA) && info->cbSize != sizeof(MENUITEMINFOA) - sizeof(HBITMAP))) {
+    if (!info ||
+        (info->cbSize != sizeof(MENUITEMINFOA) && info->cbSize != sizeof(MENUITEMINFOA) - sizeof(HBITMAP))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -479,7 +491,8 @@ BOOL InsertMenuItemA(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOA in
         if (info->fMask & MIIM_ID) i.id = info->wID;
         if (info->fMask & MIIM_SUBMENU) i.sub = info->hSubMenu;
         if (info->fMask & MIIM_DATA) i.data = info->dwItemData;
-        if ((info->fMask & (MIIM_STRING | MIIM_TYPE)) && info->dwTypeData && !(i.type & (MFT_SEPARATOR | MFT_OWNERDRAW)))
+        if ((info->fMask & (MIIM_STRING | MIIM_TYPE)) && info->dwTypeData &&
+            !(i.type & (MFT_SEPARATOR | MFT_OWNERDRAW)))
             i.text = info->dwTypeData;
         if (info->fMask & MIIM_BITMAP) i.bitmap = info->hbmpItem;
         Menu* target = m;
@@ -506,7 +519,8 @@ BOOL GetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFOA in
         return FALSE;
     }
     const Item& i = m->items[index];
-    if (info->fMask & (MIIM_FTYPE | MIIM_TYPE)) info->fType = i.type | (i.bitmap && (info->fMask & MIIM_TYPE) ? MFT_BITMAP : 0);
+    if (info->fMask & (MIIM_FTYPE | MIIM_TYPE))
+        info->fType = i.type | (i.bitmap && (info->fMask & MIIM_TYPE) ? MFT_BITMAP : 0);
     if (info->fMask & MIIM_STATE) info->fState = i.state;
     if (info->fMask & MIIM_ID) info->wID = i.id;
     if (info->fMask & MIIM_SUBMENU) info->hSubMenu = i.sub;
@@ -778,7 +792,8 @@ BOOL SetMenu(HWND window, HMENU menu) {
         w->menu = menu;
         if (Menu* m = FindMenu(menu)) m->window = window;
     }
-    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     return TRUE;
 }
 
@@ -810,9 +825,11 @@ BOOL GetMenuItemRect(HWND window, HMENU menu, UINT item, LPRECT rect) {
             style = w->style;
             ex = w->exStyle;
         }
-        const RECT above = NonClientInsets(style & ~(WS_VSCROLL | WS_HSCROLL), ex & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), false);
+        const RECT above = NonClientInsets(style & ~(WS_VSCROLL | WS_HSCROLL),
+                                           ex & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), false);
         const int frame = above.left;
-        RECT barRect{wr.left + frame, wr.top + above.top, wr.right - frame, wr.top + above.top + GetSystemMetrics(SM_CYMENU)};
+        RECT barRect{wr.left + frame, wr.top + above.top, wr.right - frame,
+                     wr.top + above.top + GetSystemMetrics(SM_CYMENU)};
         LayoutBar(window, menu, barRect);
     }
     std::lock_guard lock(Mutex());

@@ -177,7 +177,9 @@ void PaintNonClient(HWND window, HDC dc) {
     if (thick || l.frame == GetSystemMetrics(SM_CXDLGFRAME)) {
         DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
         for (int i = 2; i < l.frame; ++i) {
-            FrameRect(dc, &r, GetSysColorBrush(thick ? (l.active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER) : COLOR_3DFACE));
+            FrameRect(dc, &r,
+                      GetSysColorBrush(thick ? (l.active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)
+                                             : COLOR_3DFACE));
             r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
         }
     } else if (l.frame == 1) {
@@ -186,13 +188,15 @@ void PaintNonClient(HWND window, HDC dc) {
     if (!Empty(l.caption)) {
         // A gradient from the caption colour to its gradient colour, left to right.
         const COLORREF a = GetSysColor(l.active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-        const COLORREF b = GetSysColor(l.active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
+        const COLORREF b =
+            GetSysColor(l.active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
         const LONG width = std::max<LONG>(1, l.caption.right - l.caption.left);
         for (LONG x = l.caption.left; x < l.caption.right; ++x) {
             const LONG t = x - l.caption.left;
             const auto mix = [&](int ca, int cb) { return static_cast<BYTE>(ca + (cb - ca) * t / width); };
-            HBRUSH brush = CreateSolidBrush(RGB(mix(GetRValue(a), GetRValue(b)), mix(GetGValue(a), GetGValue(b)),
-                                                mix(GetBValue(a), GetBValue(b))));
+            HBRUSH brush =
+                CreateSolidBrush(RGB(mix(GetRValue(a), GetRValue(b)), mix(GetGValue(a), GetGValue(b)),
+                                     mix(GetBValue(a), GetBValue(b))));
             RECT column{x, l.caption.top, x + 1, l.caption.bottom};
             FillRect(dc, &column, brush);
             DeleteObject(brush);
@@ -201,7 +205,8 @@ void PaintNonClient(HWND window, HDC dc) {
         RECT textBox = l.caption;
         textBox.left += 4;
         if (!Empty(l.icon)) {
-            if (l.smallIcon) DrawIconEx(dc, l.icon.left, l.icon.top, l.smallIcon, 16, 16, 0, nullptr, DI_NORMAL);
+            if (l.smallIcon)
+                DrawIconEx(dc, l.icon.left, l.icon.top, l.smallIcon, 16, 16, 0, nullptr, DI_NORMAL);
             textBox.left = l.icon.right + 3;
         }
         if (!Empty(l.minimize))
@@ -211,7 +216,8 @@ void PaintNonClient(HWND window, HDC dc) {
         HGDIOBJ oldFont = SelectObject(dc, CaptionFont());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(l.active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-        DrawTextA(dc, l.text.c_str(), -1, &textBox, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
+        DrawTextA(dc, l.text.c_str(), -1, &textBox,
+                  DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
         SelectObject(dc, oldFont);
         CaptionButton(dc, l.close, 0);
         CaptionButton(dc, l.maximize, 1);
@@ -334,7 +340,8 @@ LRESULT DefaultNonClientMessage(HWND window, UINT message, WPARAM wParam, LPARAM
         return TRUE;
     }
     case WM_NCLBUTTONDOWN:
-        if (wParam == static_cast<WPARAM>(HTMENU)) MenuBarClick(window, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        if (wParam == static_cast<WPARAM>(HTMENU))
+            MenuBarClick(window, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     case WM_NCLBUTTONUP:
         switch (static_cast<LRESULT>(wParam)) {
@@ -342,7 +349,8 @@ LRESULT DefaultNonClientMessage(HWND window, UINT message, WPARAM wParam, LPARAM
             Send(window, WM_SYSCOMMAND, 0xF060 /* SC_CLOSE */, lParam);
             break;
         case HTMAXBUTTON:
-            Send(window, WM_SYSCOMMAND, IsZoomed(window) ? 0xF120 /* SC_RESTORE */ : 0xF030 /* SC_MAXIMIZE */, lParam);
+            Send(window, WM_SYSCOMMAND, IsZoomed(window) ? 0xF120 /* SC_RESTORE */ : 0xF030 /* SC_MAXIMIZE */,
+                 lParam);
             break;
         case HTMINBUTTON:
             Send(window, WM_SYSCOMMAND, 0xF020 /* SC_MINIMIZE */, lParam);
@@ -379,7 +387,8 @@ void MenuBarClick(HWND window, POINT screen) {
             if (command) PostMessageA(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
         } else {
             const UINT id = GetMenuItemID(menu, i);
-            if (id != static_cast<UINT>(-1) && !(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED))
+            if (id != static_cast<UINT>(-1) &&
+                !(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED))
                 PostMessageA(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
         }
         return;

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 
 namespace platform::user32::detail {
 namespace {
@@ -63,7 +63,8 @@ Rects Union(const Rects& a, const RECT& r) {
     if (a.empty()) return {r};
     for (const RECT& x : a)
         if (x.left <= r.left && x.top <= r.top && x.right >= r.right && x.bottom >= r.bottom) return a;
-    if (a.size() == 1 && r.left <= a[0].left && r.top <= a[0].top && r.right >= a[0].right && r.bottom >= a[0].bottom)
+    if (a.size() == 1 && r.left <= a[0].left && r.top <= a[0].top && r.right >= a[0].right &&
+        r.bottom >= a[0].bottom)
         return {r};
     return Combine(a, {r}, RGN_OR);
 }
@@ -170,7 +171,8 @@ std::vector<RECT> VisibleRegion(const Window& w, bool client, bool clipChildren)
     return region;
 }
 
-void InvalidateRects(HWND window, const std::vector<RECT>& clientRects, bool erase, int children, bool frame) {
+void InvalidateRects(HWND window, const std::vector<RECT>& clientRects, bool erase, int children,
+                     bool frame) {
     Queue* q = nullptr;
     std::vector<std::pair<HWND, std::vector<RECT>>> below;
     {
@@ -404,8 +406,9 @@ void PrintWindowInto(HWND window, HDC dc, LPARAM flags) {
         children = w->children;
     }
     // The DC's origin is the window's top-left with PRF_NONCLIENT, else its client origin.
-    const POINT clientOffset = (flags & PRF_NONCLIENT) ? POINT{client.left - windowRect.left, client.top - windowRect.top}
-                                                       : POINT{0, 0};
+    const POINT clientOffset = (flags & PRF_NONCLIENT)
+                                   ? POINT{client.left - windowRect.left, client.top - windowRect.top}
+                                   : POINT{0, 0};
     if (flags & PRF_NONCLIENT) {
         const int saved = SaveDC(dc);
         ExcludeClipRect(dc, clientOffset.x, clientOffset.y, clientOffset.x + client.right - client.left,
@@ -679,8 +682,9 @@ HWND WindowFromDC(HDC dc) {
 
 BOOL PrintWindow(HWND window, HDC dc, UINT flags) {
     if (!IsWindow(window) || !dc) return FALSE;
-    const LPARAM prf = (flags & 1 /* PW_CLIENTONLY */) ? PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN
-                                                       : PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN;
+    const LPARAM prf = (flags & 1 /* PW_CLIENTONLY */)
+                           ? PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN
+                           : PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN;
     Send(window, WM_PRINT, reinterpret_cast<WPARAM>(dc), prf);
     return TRUE;
 }

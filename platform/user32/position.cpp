@@ -64,7 +64,10 @@ RECT NonClientInsets(DWORD style, DWORD exStyle, bool menuBar) {
     const bool thick = (style & WS_THICKFRAME) != 0;
     const bool dialog = (exStyle & WS_EX_DLGMODALFRAME) || ((style & WS_DLGFRAME) && !thick);
     const bool thin = !thick && !dialog && ((style & WS_BORDER) || !(style & (WS_CHILD | WS_POPUP)));
-    const int frame = thick ? GetSystemMetrics(SM_CXFRAME) : dialog ? GetSystemMetrics(SM_CXDLGFRAME) : thin ? 1 : 0;
+    const int frame = thick    ? GetSystemMetrics(SM_CXFRAME)
+                      : dialog ? GetSystemMetrics(SM_CXDLGFRAME)
+                      : thin   ? 1
+                               : 0;
     in = {frame, frame, frame, frame};
     if ((style & WS_CAPTION) == WS_CAPTION)
         in.top += GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
@@ -157,7 +160,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     }
     // What needs painting again.
     if (!(flags & SWP_NOREDRAW)) {
-        const bool changed = moved || sized || (flags & (SWP_FRAMECHANGED | SWP_SHOWWINDOW | SWP_HIDEWINDOW)) ||
+        const bool changed = moved || sized ||
+                             (flags & (SWP_FRAMECHANGED | SWP_SHOWWINDOW | SWP_HIDEWINDOW)) ||
                              !(flags & SWP_NOZORDER);
         if (changed && (wasVisible || nowVisible)) {
             if (child && wasVisible && (moved || sized || !nowVisible || !(flags & SWP_NOZORDER))) {
@@ -181,9 +185,11 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
         if (activatable) SetActiveWindow(window);
     }
     if (wasVisible && !nowVisible) WindowHidden(window);
-    WINDOWPOS done{window, wp.hwndInsertAfter, newRect.left, newRect.top, newRect.right - newRect.left,
-                   newRect.bottom - newRect.top, flags};
-    if (!(moved || sized || (flags & SWP_FRAMECHANGED))) done.flags |= kNoClientSize | kNoClientMove;
+    WINDOWPOS done{window,      wp.hwndInsertAfter,           newRect.left,
+                   newRect.top, newRect.right - newRect.left, newRect.bottom - newRect.top,
+                   flags};
+    if (!(moved || sized || (flags & SWP_FRAMECHANGED)))
+        done.flags |= kNoClientSize | kNoClientMove;
     else {
         if (client.right - client.left == oldClient.right - oldClient.left &&
             client.bottom - client.top == oldClient.bottom - oldClient.top)
@@ -196,7 +202,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
 }
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
-    return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    return SetWindowPos(window, nullptr, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 BOOL BringWindowToTop(HWND window) {
@@ -267,7 +274,8 @@ RECT MaximizedRect(HWND window) {
         style = w->style;
         ex = w->exStyle;
     }
-    const RECT in = NonClientInsets(style & ~(WS_CAPTION | WS_VSCROLL | WS_HSCROLL), ex & ~WS_EX_CLIENTEDGE, false);
+    const RECT in =
+        NonClientInsets(style & ~(WS_CAPTION | WS_VSCROLL | WS_HSCROLL), ex & ~WS_EX_CLIENTEDGE, false);
     RECT r = info.rcWork;
     r = {r.left - in.left, r.top - in.top, r.right + in.right, r.bottom + in.bottom};
     MINMAXINFO mmi{};
@@ -364,10 +372,12 @@ BOOL ShowWindow(HWND window, int command) {
         if (Window* w = Find(window)) w->style |= WS_MAXIMIZE;
     }
     if (show != wasVisible) flags |= show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
-    if (!activate || child) flags |= SWP_NOACTIVATE;
-    else if (show) flags &= ~SWP_NOZORDER;
-    SetWindowPos(window, HWND_TOP, target.left, target.top, target.right - target.left, target.bottom - target.top,
-                 flags);
+    if (!activate || child)
+        flags |= SWP_NOACTIVATE;
+    else if (show)
+        flags &= ~SWP_NOZORDER;
+    SetWindowPos(window, HWND_TOP, target.left, target.top, target.right - target.left,
+                 target.bottom - target.top, flags);
     if (state == 2 && !activate && GetActiveWindow() == window) WindowHidden(window);
     return wasVisible ? TRUE : FALSE;
 }
@@ -477,7 +487,9 @@ BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
         w->normal = r;
         restored = !(w->style & (WS_MINIMIZE | WS_MAXIMIZE));
     }
-    if (restored) SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (restored)
+        SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(window, static_cast<int>(placement->showCmd));
     return TRUE;
 }
@@ -529,8 +541,8 @@ int GetSystemMetrics(int index) {
     const RECT primary = layout[PrimaryMonitor(layout)].rect;
     RECT all = layout.front().rect;
     for (const auto& m : layout)
-        all = {std::min(all.left, m.rect.left), std::min(all.top, m.rect.top), std::max(all.right, m.rect.right),
-               std::max(all.bottom, m.rect.bottom)};
+        all = {std::min(all.left, m.rect.left), std::min(all.top, m.rect.top),
+               std::max(all.right, m.rect.right), std::max(all.bottom, m.rect.bottom)};
     switch (index) {
     case SM_CXSCREEN:
         return primary.right - primary.left;
@@ -663,7 +675,8 @@ BOOL SystemParametersInfoA(UINT action, UINT uiParam, PVOID pvParam, UINT) {
     }
     case SPI_GETNONCLIENTMETRICS: {
         auto* m = static_cast<NONCLIENTMETRICSA*>(pvParam);
-        if (!m || (m->cbSize != sizeof(NONCLIENTMETRICSA) && m->cbSize != sizeof(NONCLIENTMETRICSA) - sizeof(int)))
+        if (!m ||
+            (m->cbSize != sizeof(NONCLIENTMETRICSA) && m->cbSize != sizeof(NONCLIENTMETRICSA) - sizeof(int)))
             return FALSE;
         const UINT size = m->cbSize;
         NONCLIENTMETRICSA full{};

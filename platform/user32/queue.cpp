@@ -302,7 +302,8 @@ bool Gather(Queue* q, LPMSG msg, HWND filter, UINT min, UINT max, UINT flags) {
         // The quit message: a thread message.
         if (q->quit && (!filter || filter == reinterpret_cast<HWND>(static_cast<intptr_t>(-1))) &&
             RangeMatches(min, max, WM_QUIT)) {
-            *msg = {nullptr, WM_QUIT, static_cast<WPARAM>(q->quitCode), 0, platform::testing::Ticks(), q->last.pt};
+            *msg = {nullptr,   WM_QUIT, static_cast<WPARAM>(q->quitCode), 0, platform::testing::Ticks(),
+                    q->last.pt};
             if (remove) q->quit = false;
             return true;
         }
@@ -316,8 +317,9 @@ bool Gather(Queue* q, LPMSG msg, HWND filter, UINT min, UINT max, UINT flags) {
                 // A look without taking: the client form, without the messages taking sends.
                 POINT client = e.pt;
                 ScreenToClient(e.window, &client);
-                *msg = {e.window, e.message, e.wParam, MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)),
-                        e.time, e.pt};
+                *msg = {e.window, e.message,
+                        e.wParam, MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)),
+                        e.time,   e.pt};
                 if (e.message >= WM_KEYDOWN && e.message <= WM_SYSCHAR) msg->lParam = e.lParam;
                 return true;
             }
@@ -745,7 +747,8 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
         if (!window) {
             // A thread timer gets an id of its own.
             const auto taken = [&](UINT_PTR v) {
-                return std::any_of(q->timers.begin(), q->timers.end(), [&](const Timer& t) { return !t.window && t.id == v; });
+                return std::any_of(q->timers.begin(), q->timers.end(),
+                                   [&](const Timer& t) { return !t.window && t.id == v; });
             };
             do
                 id = q->nextTimerId++;
@@ -775,7 +778,8 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
     const size_t before = q->timers.size();
     std::erase_if(q->timers, [&](const Timer& t) { return t.window == window && t.id == id; });
     // A WM_TIMER of that timer already in the queue goes too.
-    std::erase_if(q->posted, [&](const MSG& m) { return m.message == WM_TIMER && m.hwnd == window && m.wParam == id; });
+    std::erase_if(q->posted,
+                  [&](const MSG& m) { return m.message == WM_TIMER && m.hwnd == window && m.wParam == id; });
     return q->timers.size() != before ? TRUE : FALSE;
 }
 
@@ -819,8 +823,8 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
     {
         Hooks& h = HookTable();
         std::lock_guard lock(h.mutex);
-        while (it != chain.end() &&
-               std::none_of(h.list.begin(), h.list.end(), [&](const Hook& x) { return x.handle == it->handle; }))
+        while (it != chain.end() && std::none_of(h.list.begin(), h.list.end(),
+                                                 [&](const Hook& x) { return x.handle == it->handle; }))
             ++it;
     }
     if (it == chain.end()) return 0;
@@ -829,6 +833,8 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
 
 BOOL CallMsgFilterA(LPMSG msg, int code) {
     if (!msg) return FALSE;
-    if (HasHooks(WH_SYSMSGFILTER) && CallHooks(WH_SYSMSGFILTER, code, 0, reinterpret_cast<LPARAM>(msg))) return TRUE;
-    return HasHooks(WH_MSGFILTER) && CallHooks(WH_MSGFILTER, code, 0, reinterpret_cast<LPARAM>(msg)) ? TRUE : FALSE;
+    if (HasHooks(WH_SYSMSGFILTER) && CallHooks(WH_SYSMSGFILTER, code, 0, reinterpret_cast<LPARAM>(msg)))
+        return TRUE;
+    return HasHooks(WH_MSGFILTER) && CallHooks(WH_MSGFILTER, code, 0, reinterpret_cast<LPARAM>(msg)) ? TRUE
+                                                                                                     : FALSE;
 }

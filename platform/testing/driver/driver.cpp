@@ -65,7 +65,8 @@ void AdvanceClock(uint32_t ms) {
             auto* q = platform::user32::detail::CurrentQueue();
             std::lock_guard lock(q->mutex);
             for (const auto& t : q->timers)
-                if (static_cast<int32_t>(t.due - now) > 0 && static_cast<int32_t>(t.due - next) < 0) next = t.due;
+                if (static_cast<int32_t>(t.due - now) > 0 && static_cast<int32_t>(t.due - next) < 0)
+                    next = t.due;
         }
         SetTicks(next);
         PumpUntilIdle();
@@ -127,7 +128,8 @@ void TypeText(const std::string& utf8) {
         size_t n = 1;
         if (c >= 0xF0 && i + 3 < utf8.size() + 0) {
             n = 4;
-            cp = ((c & 0x07u) << 18) | ((utf8[i + 1] & 0x3Fu) << 12) | ((utf8[i + 2] & 0x3Fu) << 6) | (utf8[i + 3] & 0x3Fu);
+            cp = ((c & 0x07u) << 18) | ((utf8[i + 1] & 0x3Fu) << 12) | ((utf8[i + 2] & 0x3Fu) << 6) |
+                 (utf8[i + 3] & 0x3Fu);
         } else if (c >= 0xE0 && i + 2 < utf8.size()) {
             n = 3;
             cp = ((c & 0x0Fu) << 12) | ((utf8[i + 1] & 0x3Fu) << 6) | (utf8[i + 2] & 0x3Fu);
@@ -220,7 +222,8 @@ Image Printed(HWND window) {
     HBITMAP bitmap = CreateBitmap(w, h, 1, 32, nullptr);
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    SendMessageA(window, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+    SendMessageA(window, WM_PRINT, reinterpret_cast<WPARAM>(dc),
+                 PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
     SelectObject(dc, old);
     DeleteDC(dc);
     Image image = FromBitmap(bitmap, {0, 0, w, h});
@@ -277,7 +280,8 @@ bool WritePng(const Image& image, const std::string& path) {
     }
     png_init_io(png, f);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<png_byte> row(static_cast<size_t>(image.width) * 3);
     for (int y = 0; y < image.height; ++y) {

@@ -6,8 +6,8 @@
 // programs alike); without it SaveSnapshot writes nothing and answers an empty path.
 #pragma once
 
-#include "platform/user32/user32.h"
 #include "platform/user32/seams.h"
+#include "platform/user32/user32.h"
 
 #include <cstdint>
 #include <functional>
