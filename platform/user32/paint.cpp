@@ -428,7 +428,7 @@ void PrintWindowInto(HWND window, HDC dc, LPARAM flags) {
                 std::lock_guard lock(Mutex());
                 const Window* c = Find(*it);
                 if (!c || !(c->style & WS_VISIBLE)) continue;
-                r = Offset(c->rect, -client.left, -client.top);
+                r = c->rect; // already in this window's client coordinates
             }
             const int s = SaveDC(dc);
             IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace platform::testing {
 namespace {
@@ -318,6 +319,8 @@ bool ReadPng(const std::string& path, Image* image) {
 std::string SaveSnapshot(HWND window, const std::string& name) {
     const char* dir = std::getenv("WQ5_SNAPSHOT_DIR");
     if (!dir || !*dir) return {};
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
     const std::string path = std::string(dir) + "/" + name + ".png";
     return WritePng(Snapshot(window), path) ? path : std::string{};
 }
