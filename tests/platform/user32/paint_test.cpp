@@ -65,12 +65,13 @@ protected:
         AppendMenuA(file, MF_STRING, 102, "E&xit");
         AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
         AppendMenuA(bar, MF_STRING, 103, "&Help");
-        frame = CreateWindowExA(0, "PaintTest", "Window tree", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 60, 40, 400,
-                                300, nullptr, bar, nullptr, nullptr);
+        frame = CreateWindowExA(0, "PaintTest", "Window tree", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 60, 40,
+                                400, 300, nullptr, bar, nullptr, nullptr);
         const DWORD childStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-        a = CreateWindowExA(0, "PaintTest", "", childStyle, 10, 10, 140, 100, frame, nullptr, nullptr, nullptr);
-        b = CreateWindowExA(WS_EX_CLIENTEDGE, "PaintTest", "", childStyle, 100, 60, 150, 100, frame, nullptr, nullptr,
+        a = CreateWindowExA(0, "PaintTest", "", childStyle, 10, 10, 140, 100, frame, nullptr, nullptr,
                             nullptr);
+        b = CreateWindowExA(WS_EX_CLIENTEDGE, "PaintTest", "", childStyle, 100, 60, 150, 100, frame, nullptr,
+                            nullptr, nullptr);
         c = CreateWindowExA(0, "PaintTest", "", childStyle, 100, 50, 100, 100, b, nullptr, nullptr, nullptr);
         g_colors = {{a, kRed}, {b, kBlue}, {c, kGreen}};
         ShowWindow(frame, SW_SHOW);
@@ -102,8 +103,8 @@ TEST_F(Painting, AWindowTreePaintsWithItsClippingAndFrame) {
         return image.ColorAt(f.x, f.y);
     };
     EXPECT_EQ(at(a, {5, 5}), kRed);
-    EXPECT_EQ(at(a, {120, 80}), kBlue);     // under the upper sibling
-    EXPECT_EQ(at(b, {110, 60}), kGreen);    // the child, inside its parent
+    EXPECT_EQ(at(a, {120, 80}), kBlue);                           // under the upper sibling
+    EXPECT_EQ(at(b, {110, 60}), kGreen);                          // the child, inside its parent
     EXPECT_EQ(at(frame, {250, 200}), GetSysColor(COLOR_BTNFACE)); // the child cut off at its parent's edge
     EXPECT_EQ(at(b, {-2, 20}), GetSysColor(COLOR_3DSHADOW));      // the sunken client edge, outer ring
     EXPECT_EQ(at(b, {-1, 20}), GetSysColor(COLOR_3DDKSHADOW));    // and inner ring
@@ -219,7 +220,8 @@ TEST_F(Painting, APopupMenuIsShownWhileItsScriptChooses) {
     RECT item;
     ASSERT_TRUE(GetMenuItemRect(frame, bar, 0, &item));
     static UINT command = 0;
-    SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    SetWindowLongPtrA(frame, GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
                           if (m == WM_COMMAND) command = LOWORD(wp);
                           return Painter(w, m, wp, lp);
                       }));
