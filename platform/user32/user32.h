@@ -184,6 +184,9 @@ constexpr DWORD WS_EX_OVERLAPPEDWINDOW = 0x00000300;
 constexpr DWORD WS_EX_LAYERED = 0x00080000;
 constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 
+// Button styles (the system class "Button"; its behaviour comes with the controls).
+constexpr DWORD BS_FLAT = 0x00008000;
+
 // Class styles
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
