@@ -950,19 +950,3 @@ int TranslateAcceleratorA(HWND window, HACCEL table, LPMSG msg) {
     }
     return 0;
 }
-
-// Menu and accelerator resources come with the resource bundles.
-HMENU LoadMenuIndirectA(const void*) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-}
-
-HMENU LoadMenuA(HINSTANCE, LPCSTR) {
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return nullptr;
-}
-
-HACCEL LoadAcceleratorsA(HINSTANCE, LPCSTR) {
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return nullptr;
-}

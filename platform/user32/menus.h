@@ -6,7 +6,6 @@
 #include "platform/user32/user32.h"
 
 constexpr DWORD ERROR_MENU_ITEM_NOT_FOUND = 1456;
-constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 
 constexpr UINT MF_INSERT = 0x00000000;
 constexpr UINT MF_CHANGE = 0x00000080;
@@ -160,9 +159,12 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, TPMPARAMS* params);
 BOOL EndMenu();
 
-// Menu templates (RT_MENU): the classic form (version 0) and the extended one (version 1).
+// Menu templates (RT_MENU): the classic form (version 0) and the extended one (version 1). A
+// template inside a loaded resource is read within that resource; one elsewhere within 64 KiB.
 HMENU LoadMenuIndirectA(const void* menuTemplate);
 HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
+// The menu of a template's bytes; null when they are not a whole template.
+HMENU MenuFromTemplate(const uint8_t* data, size_t size);
 
 // Owner-draw records.
 constexpr UINT ODT_MENU = 1;

@@ -18,6 +18,7 @@
 #include "platform/gdi/draw.h"
 #include "platform/win32/base.h"
 #include "platform/win32/objects.h"
+#include "platform/win32/resources.h"
 
 // ---------------------------------------------------------------------------------------------
 // Messages
@@ -1131,6 +1132,54 @@ static_assert(sizeof(NONCLIENTMETRICSA) == 344);
 BOOL SystemParametersInfoA(UINT action, UINT uiParam, PVOID pvParam, UINT winIni);
 
 BOOL MessageBeep(UINT type);
+
+// ---------------------------------------------------------------------------------------------
+// Images from resources
+constexpr UINT IMAGE_BITMAP = 0;
+constexpr UINT IMAGE_ICON = 1;
+constexpr UINT IMAGE_CURSOR = 2;
+constexpr UINT LR_DEFAULTCOLOR = 0x00000000;
+constexpr UINT LR_MONOCHROME = 0x00000001;
+constexpr UINT LR_LOADFROMFILE = 0x00000010;
+constexpr UINT LR_DEFAULTSIZE = 0x00000040;
+constexpr UINT LR_CREATEDIBSECTION = 0x00002000;
+constexpr UINT LR_SHARED = 0x00008000;
+inline LPCSTR MakeIntResource(WORD id) {
+    return reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(id));
+}
+// The system's cursors and icons (a null instance).
+inline const LPCSTR IDC_ARROW = MakeIntResource(32512);
+inline const LPCSTR IDC_IBEAM = MakeIntResource(32513);
+inline const LPCSTR IDC_WAIT = MakeIntResource(32514);
+inline const LPCSTR IDC_CROSS = MakeIntResource(32515);
+inline const LPCSTR IDC_UPARROW = MakeIntResource(32516);
+inline const LPCSTR IDC_SIZENWSE = MakeIntResource(32642);
+inline const LPCSTR IDC_SIZENESW = MakeIntResource(32643);
+inline const LPCSTR IDC_SIZEWE = MakeIntResource(32644);
+inline const LPCSTR IDC_SIZENS = MakeIntResource(32645);
+inline const LPCSTR IDC_SIZEALL = MakeIntResource(32646);
+inline const LPCSTR IDC_NO = MakeIntResource(32648);
+inline const LPCSTR IDC_HAND = MakeIntResource(32649);
+inline const LPCSTR IDC_APPSTARTING = MakeIntResource(32650);
+inline const LPCSTR IDC_HELP = MakeIntResource(32651);
+inline const LPCSTR IDI_APPLICATION = MakeIntResource(32512);
+inline const LPCSTR IDI_ERROR = MakeIntResource(32513);
+inline const LPCSTR IDI_QUESTION = MakeIntResource(32514);
+inline const LPCSTR IDI_WARNING = MakeIntResource(32515);
+inline const LPCSTR IDI_INFORMATION = MakeIntResource(32516);
+
+// An icon or cursor from the bytes of one RT_ICON / RT_CURSOR image (a DIB with its AND mask;
+// cursors start with their hot spot).
+HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL icon, DWORD version, int cx, int cy,
+                               UINT flags);
+HICON CreateIconFromResource(const BYTE* bits, DWORD size, BOOL icon, DWORD version);
+// From a group resource, the image closest to the size asked (the system size for 0).
+HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+// A device-dependent 32-bit bitmap from an RT_BITMAP packed DIB (1, 4, 8, 24 or 32 bits).
+HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
+// Loading from files (LR_LOADFROMFILE) is not offered. Shared images are made once.
+HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
 // ---------------------------------------------------------------------------------------------
 // Monitors (the layout is a test seam, see seams.h)
 constexpr DWORD MONITOR_DEFAULTTONULL = 0x00000000;
