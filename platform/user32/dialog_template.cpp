@@ -70,7 +70,8 @@ bool ReadDialogTemplate(const uint8_t* data, size_t size, DialogTemplate* out) {
         t.style = static_cast<DWORD>(version) | (static_cast<DWORD>(signature) << 16);
         if (!in.U32(t.exStyle)) return false;
     }
-    if (!in.U16(count) || !Short(in, &t.x) || !Short(in, &t.y) || !Short(in, &t.cx) || !Short(in, &t.cy)) return false;
+    if (!in.U16(count) || !Short(in, &t.x) || !Short(in, &t.y) || !Short(in, &t.cx) || !Short(in, &t.cy))
+        return false;
     if (!Name(in, &t.menu) || !Name(in, &t.windowClass) || !Text(in, &t.title)) return false;
     constexpr DWORD kSetFont = 0x40, kShellFont = 0x48;
     if ((t.style & kSetFont) || (t.style & kShellFont) == kShellFont) {
@@ -90,7 +91,8 @@ bool ReadDialogTemplate(const uint8_t* data, size_t size, DialogTemplate* out) {
         } else if (!in.U32(item.style) || !in.U32(item.exStyle)) {
             return false;
         }
-        if (!Short(in, &item.x) || !Short(in, &item.y) || !Short(in, &item.cx) || !Short(in, &item.cy)) return false;
+        if (!Short(in, &item.x) || !Short(in, &item.y) || !Short(in, &item.cx) || !Short(in, &item.cy))
+            return false;
         if (t.extended) {
             if (!in.U32(item.id)) return false;
         } else {

@@ -110,8 +110,10 @@ bool NeedsPaint(const Window& w) {
 }
 
 void ReleaseSurface(Window& w) {
-    if (w.surface) DeleteObject(w.surface);
+    if (!w.surface) return;
+    DeleteObject(w.surface);
     w.surface = nullptr;
+    RefreshCompose();
 }
 
 void SurfaceResized(Window& w) {
@@ -124,8 +126,8 @@ void SurfaceResized(Window& w) {
         if (bm.bmWidth == width && bm.bmHeight == height) return;
         DeleteObject(w.surface);
     }
-    // Surfaces start in the window colour, as a fresh window's area would show before painting.
     w.surface = CreateBitmap(width, height, 1, 32, nullptr);
+    RefreshCompose();
 }
 
 POINT SurfaceOrigin(const Window& w, bool client) {
@@ -285,6 +287,11 @@ int ReleaseDcHook(HWND window, HDC dc) {
     return 1;
 }
 
+// The visible top-level windows, bottom to top, as the screen composes them. Kept apart from the
+// window table under a lock of its own, because GDI reads the screen with its own lock held.
+std::mutex g_composeMutex;
+std::vector<std::pair<HBITMAP, RECT>> g_composeList;
+
 // The screen with its windows: the desktop's pixels with every visible top-level window's surface
 // over them, bottom to top.
 HBITMAP ComposeScreen() {
@@ -307,17 +314,11 @@ HBITMAP ComposeScreen() {
     BitBlt(to, 0, 0, bm.bmWidth, bm.bmHeight, from, 0, 0, SRCCOPY);
     std::vector<std::pair<HBITMAP, RECT>> tops;
     {
-        std::lock_guard lock(Mutex());
-        const Window* d = Find(Desktop());
-        const auto layout = MonitorLayout();
-        const RECT origin = layout[PrimaryMonitor(layout)].rect;
-        for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) {
-            const Window* w = Find(*it);
-            if (w && (w->style & WS_VISIBLE) && w->surface)
-                tops.emplace_back(w->surface, Offset(w->rect, -origin.left, -origin.top));
-        }
+        std::lock_guard lock(g_composeMutex);
+        tops = g_composeList;
     }
     for (const auto& [surface, r] : tops) {
+        if (GetObjectType(surface) != OBJ_BITMAP) continue;
         SelectObject(from, surface);
         BitBlt(to, r.left, r.top, r.right - r.left, r.bottom - r.top, from, 0, 0, SRCCOPY);
     }
@@ -329,6 +330,23 @@ HBITMAP ComposeScreen() {
 }
 
 } // namespace
+
+void RefreshCompose() {
+    std::vector<std::pair<HBITMAP, RECT>> list;
+    {
+        std::lock_guard lock(Mutex());
+        const Window* d = Find(Desktop());
+        const auto layout = MonitorLayout();
+        const RECT origin = layout[PrimaryMonitor(layout)].rect;
+        for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) {
+            const Window* w = Find(*it);
+            if (w && (w->style & WS_VISIBLE) && w->surface)
+                list.emplace_back(w->surface, Offset(w->rect, -origin.left, -origin.top));
+        }
+    }
+    std::lock_guard lock(g_composeMutex);
+    g_composeList = std::move(list);
+}
 
 void InstallDcHooks() {
     platform::gdi::WindowDcHooks hooks;

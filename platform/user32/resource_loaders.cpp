@@ -46,7 +46,8 @@ bool ClassicItems(ByteCursor& in, HMENU menu, int depth) {
                 DestroyMenu(sub);
                 return false;
             }
-            AppendMenuA(menu, (flags & ~(MF_END | MF_POPUP)) | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), text.c_str());
+            AppendMenuA(menu, (flags & ~(MF_END | MF_POPUP)) | MF_POPUP, reinterpret_cast<UINT_PTR>(sub),
+                        text.c_str());
         } else {
             WORD id;
             if (!in.U16(id) || !MenuText(in, &text)) return false;
@@ -70,7 +71,8 @@ bool ExtendedItems(ByteCursor& in, HMENU menu, int depth) {
         DWORD type, state, id;
         WORD flags;
         std::string text;
-        if (!in.U32(type) || !in.U32(state) || !in.U32(id) || !in.U16(flags) || !MenuText(in, &text)) return false;
+        if (!in.U32(type) || !in.U32(state) || !in.U32(id) || !in.U16(flags) || !MenuText(in, &text))
+            return false;
         if (!Align4(in)) return false;
         MENUITEMINFOA info{};
         info.cbSize = sizeof info;
@@ -106,8 +108,8 @@ const uint8_t* ResourceBytes(HINSTANCE instance, LPCSTR name, LPCSTR type, DWORD
 
 struct Decoded {
     LONG width = 0, height = 0;
-    std::vector<uint32_t> argb;  // top-down
-    std::vector<uint8_t> mask;   // icons: 1 = transparent
+    std::vector<uint32_t> argb; // top-down
+    std::vector<uint8_t> mask;  // icons: 1 = transparent
     bool hasAlpha = false;
 };
 
@@ -123,7 +125,8 @@ bool DecodeDib(const uint8_t* data, size_t size, bool icon, Decoded* out) {
     const bool topDown = h.biHeight < 0 && !icon;
     const WORD bits = h.biBitCount;
     if (h.biWidth <= 0 || height <= 0 || h.biWidth > 4096 || height > 4096) return false;
-    if (h.biCompression != BI_RGB || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)) return false;
+    if (h.biCompression != BI_RGB || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32))
+        return false;
     size_t colours = 0;
     if (bits <= 8) colours = h.biClrUsed && h.biClrUsed < (1u << bits) ? h.biClrUsed : (1u << bits);
     const size_t tableAt = h.biSize;
@@ -134,7 +137,8 @@ bool DecodeDib(const uint8_t* data, size_t size, bool icon, Decoded* out) {
     const size_t maskStride = platform::gdi::DibStride(static_cast<size_t>(h.biWidth), 1);
     const size_t pixelBytes = stride * static_cast<size_t>(height);
     const size_t maskBytes = icon ? maskStride * static_cast<size_t>(height) : 0;
-    if (pixelsAt > size || pixelBytes > size - pixelsAt || maskBytes > size - pixelsAt - pixelBytes) return false;
+    if (pixelsAt > size || pixelBytes > size - pixelsAt || maskBytes > size - pixelsAt - pixelBytes)
+        return false;
     out->width = h.biWidth;
     out->height = static_cast<LONG>(height);
     out->argb.assign(static_cast<size_t>(h.biWidth) * static_cast<size_t>(height), 0);
@@ -149,7 +153,8 @@ bool DecodeDib(const uint8_t* data, size_t size, bool icon, Decoded* out) {
                     (static_cast<uint32_t>(src[4 * x + 3]) << 24);
                 if (v >> 24) out->hasAlpha = true;
             } else if (bits == 24) {
-                v = 0xFF000000u | static_cast<uint32_t>(src[3 * x] | (src[3 * x + 1] << 8) | (src[3 * x + 2] << 16));
+                v = 0xFF000000u |
+                    static_cast<uint32_t>(src[3 * x] | (src[3 * x + 1] << 8) | (src[3 * x + 2] << 16));
             } else {
                 const size_t bit = static_cast<size_t>(x) * bits;
                 const unsigned index = (src[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
@@ -183,10 +188,12 @@ HICON IconFrom(const Decoded& d, bool isIcon, POINT hotspot) {
     const size_t stride = static_cast<size_t>((d.width + 15) / 16 * 2);
     for (LONG y = 0; y < d.height; ++y)
         for (LONG x = 0; x < d.width; ++x)
-            if (d.mask[static_cast<size_t>(y) * d.width + x] || (d.hasAlpha && (d.argb[static_cast<size_t>(y) * d.width + x] >> 24) == 0))
+            if (d.mask[static_cast<size_t>(y) * d.width + x] ||
+                (d.hasAlpha && (d.argb[static_cast<size_t>(y) * d.width + x] >> 24) == 0))
                 maskBits[static_cast<size_t>(y) * stride + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     HBITMAP mask = CreateBitmap(d.width, d.height, 1, 1, maskBits.data());
-    ICONINFO info{isIcon ? TRUE : FALSE, static_cast<DWORD>(hotspot.x), static_cast<DWORD>(hotspot.y), mask, color};
+    ICONINFO info{isIcon ? TRUE : FALSE, static_cast<DWORD>(hotspot.x), static_cast<DWORD>(hotspot.y), mask,
+                  color};
     HICON icon = CreateIconIndirect(&info);
     DeleteObject(color);
     DeleteObject(mask);
@@ -214,7 +221,8 @@ bool PickFromGroup(const uint8_t* data, DWORD size, bool icon, int want, WORD* i
         } else {
             WORD w, h, planes, bits;
             DWORD bytes;
-            if (!in.U16(w) || !in.U16(h) || !in.U16(planes) || !in.U16(bits) || !in.U32(bytes) || !in.U16(entryId))
+            if (!in.U16(w) || !in.U16(h) || !in.U16(planes) || !in.U16(bits) || !in.U32(bytes) ||
+                !in.U16(entryId))
                 return false;
             width = w;
         }
@@ -300,7 +308,8 @@ HMENU LoadMenuIndirectA(const void* menuTemplate) {
     const uint8_t* begin = nullptr;
     size_t size = 0;
     const auto* p = static_cast<const uint8_t*>(menuTemplate);
-    if (platform::win32::ResourceExtent(p, &begin, &size)) return MenuFromTemplate(p, size - static_cast<size_t>(p - begin));
+    if (platform::win32::ResourceExtent(p, &begin, &size))
+        return MenuFromTemplate(p, size - static_cast<size_t>(p - begin));
     return MenuFromTemplate(p, kUnknownTemplateBound);
 }
 
@@ -347,7 +356,8 @@ HICON CreateIconFromResource(const BYTE* bits, DWORD size, BOOL icon, DWORD vers
 }
 
 HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
-    if (!instance && IS_INTRESOURCE(name)) return SystemImage(static_cast<WORD>(reinterpret_cast<uintptr_t>(name)), false);
+    if (!instance && IS_INTRESOURCE(name))
+        return SystemImage(static_cast<WORD>(reinterpret_cast<uintptr_t>(name)), false);
     return FromGroup(instance, name, true, GetSystemMetrics(SM_CXICON));
 }
 

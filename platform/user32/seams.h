@@ -55,6 +55,15 @@ struct MenuTrack {
 };
 void SetMenuScript(std::function<UINT(const MenuTrack&)> script);
 
+// --- The presenter. Programs show their top-level windows on the display DISPLAY names; tests
+// start without one and may ask for one (an Xvfb server they start). False when the display
+// cannot be opened; null turns the presenter off.
+bool SetPresenterDisplay(const char* display);
+// Waits until every change of the windows so far is on the display.
+void FlushPresenter();
+// The X window that shows a top-level window (0 without one).
+unsigned long PresentedWindow(HWND window);
+
 // --- Records.
 struct KeybdEventRecord {
     BYTE virtualKey;

@@ -189,6 +189,7 @@ bool NeedsPaint(const Window& window); // table lock held
 void SurfaceResized(Window& window);   // table lock held
 void ReleaseSurface(Window& window);   // table lock held
 void InstallDcHooks();
+void RefreshCompose(); // after a top-level window is shown, hidden, moved, restacked or resized
 LRESULT DefaultPaintMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
 LRESULT DefaultNonClientMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
 void PaintNonClient(HWND window, HDC dc); // into a window DC

@@ -17,8 +17,8 @@ uint16_t Load16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 uint32_t Load32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 void Put16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v));
@@ -45,8 +45,10 @@ ResourceKey FromText(std::string text) {
         uint32_t v = 0;
         bool digits = true;
         for (size_t i = 1; i < text.size(); ++i) {
-            if (text[i] < '0' || text[i] > '9') digits = false;
-            else v = v * 10 + static_cast<uint32_t>(text[i] - '0');
+            if (text[i] < '0' || text[i] > '9')
+                digits = false;
+            else
+                v = v * 10 + static_cast<uint32_t>(text[i] - '0');
             if (v > 0xFFFF) digits = false;
             if (!digits) break;
         }

@@ -68,8 +68,8 @@ struct BundleView {
 // False (and an empty view) when the bytes are not a well-formed bundle.
 bool ReadBundle(const uint8_t* data, size_t size, BundleView* out);
 inline bool LooksLikeBundle(const uint8_t* data, size_t size) {
-    return size >= sizeof kBundleMagic && std::string_view(reinterpret_cast<const char*>(data), 8) ==
-                                              std::string_view(kBundleMagic, 8);
+    return size >= sizeof kBundleMagic &&
+           std::string_view(reinterpret_cast<const char*>(data), 8) == std::string_view(kBundleMagic, 8);
 }
 
 } // namespace platform::win32

@@ -92,7 +92,8 @@ const BundleView::Entry* Look(HMODULE module, const ResourceKey& type, const Res
     const auto exact = [&](int l) { return Exact(bundles, type, name, l); };
     if (language >= 0) {
         if (auto* e = exact(language)) return e;
-        if (auto* e = exact(MAKELANGID(PRIMARYLANGID(static_cast<LANGID>(language)), SUBLANG_NEUTRAL))) return e;
+        if (auto* e = exact(MAKELANGID(PRIMARYLANGID(static_cast<LANGID>(language)), SUBLANG_NEUTRAL)))
+            return e;
         if (auto* e = exact(LANG_NEUTRAL)) return e;
         if (!fallback) return nullptr;
         if (auto* e = Primary(bundles, type, name, PRIMARYLANGID(static_cast<LANGID>(language)))) return e;

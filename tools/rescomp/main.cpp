@@ -29,10 +29,12 @@ int Embed(const std::string& bundle, const std::string& source) {
     const std::string data = bytes.str();
     std::ofstream out(source, std::ios::trunc);
     out << "// Made by rescomp from " << bundle << ".\n"
-        << "#include \"platform/win32/resources.h\"\n\nnamespace {\nalignas(8) const unsigned char kBundle[] = {";
+        << "#include \"platform/win32/resources.h\"\n\nnamespace {\nalignas(8) const unsigned char kBundle[] "
+           "= {";
     for (size_t i = 0; i < data.size(); ++i)
         out << (i % 24 ? "" : "\n    ") << static_cast<unsigned>(static_cast<unsigned char>(data[i])) << ",";
-    out << "\n};\nconst bool kRegistered = (platform::win32::RegisterProgramResources(kBundle, sizeof kBundle), true);\n"
+    out << "\n};\nconst bool kRegistered = (platform::win32::RegisterProgramResources(kBundle, sizeof "
+           "kBundle), true);\n"
         << "} // namespace\n";
     return out ? 0 : 1;
 }
@@ -52,7 +54,8 @@ int main(int argc, char** argv) {
         } else if (a == "-D") {
             const std::string d = args[++i];
             const size_t eq = d.find('=');
-            options.defines[d.substr(0, eq)] = eq == std::string::npos ? 1 : std::stoll(d.substr(eq + 1), nullptr, 0);
+            options.defines[d.substr(0, eq)] =
+                eq == std::string::npos ? 1 : std::stoll(d.substr(eq + 1), nullptr, 0);
         } else if (a == "-o") {
             output = args[++i];
         } else if (input.empty()) {

@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
-#include <memory>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 
 namespace rescomp {
@@ -49,61 +49,213 @@ std::string Upper(std::string s) {
 // Constants the scripts name: styles, keys and languages, with Windows' values.
 const std::map<std::string, long long>& Known() {
     static const std::map<std::string, long long> table = {
-        {"WS_OVERLAPPED", 0x00000000}, {"WS_POPUP", 0x80000000}, {"WS_CHILD", 0x40000000},
-        {"WS_MINIMIZE", 0x20000000}, {"WS_VISIBLE", 0x10000000}, {"WS_DISABLED", 0x08000000},
-        {"WS_CLIPSIBLINGS", 0x04000000}, {"WS_CLIPCHILDREN", 0x02000000}, {"WS_MAXIMIZE", 0x01000000},
-        {"WS_CAPTION", 0x00C00000}, {"WS_BORDER", 0x00800000}, {"WS_DLGFRAME", 0x00400000},
-        {"WS_VSCROLL", 0x00200000}, {"WS_HSCROLL", 0x00100000}, {"WS_SYSMENU", 0x00080000},
-        {"WS_THICKFRAME", 0x00040000}, {"WS_GROUP", 0x00020000}, {"WS_TABSTOP", 0x00010000},
-        {"WS_MINIMIZEBOX", 0x00020000}, {"WS_MAXIMIZEBOX", 0x00010000}, {"WS_OVERLAPPEDWINDOW", 0x00CF0000},
-        {"WS_POPUPWINDOW", 0x80880000}, {"WS_EX_DLGMODALFRAME", 0x1}, {"WS_EX_NOPARENTNOTIFY", 0x4},
-        {"WS_EX_TOPMOST", 0x8}, {"WS_EX_ACCEPTFILES", 0x10}, {"WS_EX_TRANSPARENT", 0x20},
-        {"WS_EX_TOOLWINDOW", 0x80}, {"WS_EX_WINDOWEDGE", 0x100}, {"WS_EX_CLIENTEDGE", 0x200},
-        {"WS_EX_CONTEXTHELP", 0x400}, {"WS_EX_RIGHT", 0x1000}, {"WS_EX_CONTROLPARENT", 0x10000},
-        {"WS_EX_STATICEDGE", 0x20000}, {"WS_EX_APPWINDOW", 0x40000}, {"WS_EX_NOACTIVATE", 0x08000000},
-        {"DS_ABSALIGN", 0x1}, {"DS_SYSMODAL", 0x2}, {"DS_LOCALEDIT", 0x20}, {"DS_SETFONT", 0x40},
-        {"DS_MODALFRAME", 0x80}, {"DS_NOIDLEMSG", 0x100}, {"DS_SETFOREGROUND", 0x200}, {"DS_3DLOOK", 0x4},
-        {"DS_FIXEDSYS", 0x8}, {"DS_NOFAILCREATE", 0x10}, {"DS_CONTROL", 0x400}, {"DS_CENTER", 0x800},
-        {"DS_CENTERMOUSE", 0x1000}, {"DS_CONTEXTHELP", 0x2000}, {"DS_SHELLFONT", 0x48},
-        {"BS_PUSHBUTTON", 0x0}, {"BS_DEFPUSHBUTTON", 0x1}, {"BS_CHECKBOX", 0x2}, {"BS_AUTOCHECKBOX", 0x3},
-        {"BS_RADIOBUTTON", 0x4}, {"BS_3STATE", 0x5}, {"BS_AUTO3STATE", 0x6}, {"BS_GROUPBOX", 0x7},
-        {"BS_USERBUTTON", 0x8}, {"BS_AUTORADIOBUTTON", 0x9}, {"BS_OWNERDRAW", 0xB}, {"BS_LEFTTEXT", 0x20},
-        {"BS_ICON", 0x40}, {"BS_BITMAP", 0x80}, {"BS_LEFT", 0x100}, {"BS_RIGHT", 0x200}, {"BS_CENTER", 0x300},
-        {"BS_TOP", 0x400}, {"BS_BOTTOM", 0x800}, {"BS_VCENTER", 0xC00}, {"BS_PUSHLIKE", 0x1000},
-        {"BS_MULTILINE", 0x2000}, {"BS_NOTIFY", 0x4000}, {"BS_FLAT", 0x8000},
-        {"ES_LEFT", 0x0}, {"ES_CENTER", 0x1}, {"ES_RIGHT", 0x2}, {"ES_MULTILINE", 0x4}, {"ES_UPPERCASE", 0x8},
-        {"ES_LOWERCASE", 0x10}, {"ES_PASSWORD", 0x20}, {"ES_AUTOVSCROLL", 0x40}, {"ES_AUTOHSCROLL", 0x80},
-        {"ES_NOHIDESEL", 0x100}, {"ES_OEMCONVERT", 0x400}, {"ES_READONLY", 0x800}, {"ES_WANTRETURN", 0x1000},
-        {"ES_NUMBER", 0x2000}, {"SS_LEFT", 0x0}, {"SS_CENTER", 0x1}, {"SS_RIGHT", 0x2}, {"SS_ICON", 0x3},
-        {"SS_BLACKRECT", 0x4}, {"SS_GRAYRECT", 0x5}, {"SS_WHITERECT", 0x6}, {"SS_BLACKFRAME", 0x7},
-        {"SS_GRAYFRAME", 0x8}, {"SS_WHITEFRAME", 0x9}, {"SS_SIMPLE", 0xB}, {"SS_LEFTNOWORDWRAP", 0xC},
-        {"SS_OWNERDRAW", 0xD}, {"SS_BITMAP", 0xE}, {"SS_ETCHEDHORZ", 0x10}, {"SS_ETCHEDVERT", 0x11},
-        {"SS_ETCHEDFRAME", 0x12}, {"SS_NOPREFIX", 0x80}, {"SS_NOTIFY", 0x100}, {"SS_CENTERIMAGE", 0x200},
-        {"SS_SUNKEN", 0x1000}, {"SS_ENDELLIPSIS", 0x4000}, {"SS_PATHELLIPSIS", 0x8000},
-        {"CBS_SIMPLE", 0x1}, {"CBS_DROPDOWN", 0x2}, {"CBS_DROPDOWNLIST", 0x3}, {"CBS_OWNERDRAWFIXED", 0x10},
-        {"CBS_OWNERDRAWVARIABLE", 0x20}, {"CBS_AUTOHSCROLL", 0x40}, {"CBS_SORT", 0x100}, {"CBS_HASSTRINGS", 0x200},
-        {"CBS_NOINTEGRALHEIGHT", 0x400}, {"LBS_NOTIFY", 0x1}, {"LBS_SORT", 0x2}, {"LBS_NOREDRAW", 0x4},
-        {"LBS_MULTIPLESEL", 0x8}, {"LBS_OWNERDRAWFIXED", 0x10}, {"LBS_HASSTRINGS", 0x40},
-        {"LBS_NOINTEGRALHEIGHT", 0x100}, {"LBS_EXTENDEDSEL", 0x800}, {"LBS_STANDARD", 0xA00003},
-        {"SBS_HORZ", 0x0}, {"SBS_VERT", 0x1}, {"SBS_RIGHTALIGN", 0x4}, {"TBS_VERT", 0x2}, {"TBS_NOTICKS", 0x10},
-        {"UDS_SETBUDDYINT", 0x2}, {"UDS_ALIGNRIGHT", 0x4}, {"UDS_ARROWKEYS", 0x20}, {"UDS_HOTTRACK", 0x100},
-        {"TCS_MULTILINE", 0x200}, {"TCS_HOTTRACK", 0x40},
-        {"VK_BACK", 0x08}, {"VK_TAB", 0x09}, {"VK_RETURN", 0x0D}, {"VK_SHIFT", 0x10}, {"VK_CONTROL", 0x11},
-        {"VK_MENU", 0x12}, {"VK_ESCAPE", 0x1B}, {"VK_SPACE", 0x20}, {"VK_PRIOR", 0x21}, {"VK_NEXT", 0x22},
-        {"VK_END", 0x23}, {"VK_HOME", 0x24}, {"VK_LEFT", 0x25}, {"VK_UP", 0x26}, {"VK_RIGHT", 0x27},
-        {"VK_DOWN", 0x28}, {"VK_INSERT", 0x2D}, {"VK_DELETE", 0x2E}, {"VK_F1", 0x70}, {"VK_F2", 0x71},
-        {"VK_F3", 0x72}, {"VK_F4", 0x73}, {"VK_F5", 0x74}, {"VK_F6", 0x75}, {"VK_F7", 0x76}, {"VK_F8", 0x77},
-        {"VK_F9", 0x78}, {"VK_F10", 0x79}, {"VK_F11", 0x7A}, {"VK_F12", 0x7B}, {"VK_ADD", 0x6B},
+        {"WS_OVERLAPPED", 0x00000000},
+        {"WS_POPUP", 0x80000000},
+        {"WS_CHILD", 0x40000000},
+        {"WS_MINIMIZE", 0x20000000},
+        {"WS_VISIBLE", 0x10000000},
+        {"WS_DISABLED", 0x08000000},
+        {"WS_CLIPSIBLINGS", 0x04000000},
+        {"WS_CLIPCHILDREN", 0x02000000},
+        {"WS_MAXIMIZE", 0x01000000},
+        {"WS_CAPTION", 0x00C00000},
+        {"WS_BORDER", 0x00800000},
+        {"WS_DLGFRAME", 0x00400000},
+        {"WS_VSCROLL", 0x00200000},
+        {"WS_HSCROLL", 0x00100000},
+        {"WS_SYSMENU", 0x00080000},
+        {"WS_THICKFRAME", 0x00040000},
+        {"WS_GROUP", 0x00020000},
+        {"WS_TABSTOP", 0x00010000},
+        {"WS_MINIMIZEBOX", 0x00020000},
+        {"WS_MAXIMIZEBOX", 0x00010000},
+        {"WS_OVERLAPPEDWINDOW", 0x00CF0000},
+        {"WS_POPUPWINDOW", 0x80880000},
+        {"WS_EX_DLGMODALFRAME", 0x1},
+        {"WS_EX_NOPARENTNOTIFY", 0x4},
+        {"WS_EX_TOPMOST", 0x8},
+        {"WS_EX_ACCEPTFILES", 0x10},
+        {"WS_EX_TRANSPARENT", 0x20},
+        {"WS_EX_TOOLWINDOW", 0x80},
+        {"WS_EX_WINDOWEDGE", 0x100},
+        {"WS_EX_CLIENTEDGE", 0x200},
+        {"WS_EX_CONTEXTHELP", 0x400},
+        {"WS_EX_RIGHT", 0x1000},
+        {"WS_EX_CONTROLPARENT", 0x10000},
+        {"WS_EX_STATICEDGE", 0x20000},
+        {"WS_EX_APPWINDOW", 0x40000},
+        {"WS_EX_NOACTIVATE", 0x08000000},
+        {"DS_ABSALIGN", 0x1},
+        {"DS_SYSMODAL", 0x2},
+        {"DS_LOCALEDIT", 0x20},
+        {"DS_SETFONT", 0x40},
+        {"DS_MODALFRAME", 0x80},
+        {"DS_NOIDLEMSG", 0x100},
+        {"DS_SETFOREGROUND", 0x200},
+        {"DS_3DLOOK", 0x4},
+        {"DS_FIXEDSYS", 0x8},
+        {"DS_NOFAILCREATE", 0x10},
+        {"DS_CONTROL", 0x400},
+        {"DS_CENTER", 0x800},
+        {"DS_CENTERMOUSE", 0x1000},
+        {"DS_CONTEXTHELP", 0x2000},
+        {"DS_SHELLFONT", 0x48},
+        {"BS_PUSHBUTTON", 0x0},
+        {"BS_DEFPUSHBUTTON", 0x1},
+        {"BS_CHECKBOX", 0x2},
+        {"BS_AUTOCHECKBOX", 0x3},
+        {"BS_RADIOBUTTON", 0x4},
+        {"BS_3STATE", 0x5},
+        {"BS_AUTO3STATE", 0x6},
+        {"BS_GROUPBOX", 0x7},
+        {"BS_USERBUTTON", 0x8},
+        {"BS_AUTORADIOBUTTON", 0x9},
+        {"BS_OWNERDRAW", 0xB},
+        {"BS_LEFTTEXT", 0x20},
+        {"BS_ICON", 0x40},
+        {"BS_BITMAP", 0x80},
+        {"BS_LEFT", 0x100},
+        {"BS_RIGHT", 0x200},
+        {"BS_CENTER", 0x300},
+        {"BS_TOP", 0x400},
+        {"BS_BOTTOM", 0x800},
+        {"BS_VCENTER", 0xC00},
+        {"BS_PUSHLIKE", 0x1000},
+        {"BS_MULTILINE", 0x2000},
+        {"BS_NOTIFY", 0x4000},
+        {"BS_FLAT", 0x8000},
+        {"ES_LEFT", 0x0},
+        {"ES_CENTER", 0x1},
+        {"ES_RIGHT", 0x2},
+        {"ES_MULTILINE", 0x4},
+        {"ES_UPPERCASE", 0x8},
+        {"ES_LOWERCASE", 0x10},
+        {"ES_PASSWORD", 0x20},
+        {"ES_AUTOVSCROLL", 0x40},
+        {"ES_AUTOHSCROLL", 0x80},
+        {"ES_NOHIDESEL", 0x100},
+        {"ES_OEMCONVERT", 0x400},
+        {"ES_READONLY", 0x800},
+        {"ES_WANTRETURN", 0x1000},
+        {"ES_NUMBER", 0x2000},
+        {"SS_LEFT", 0x0},
+        {"SS_CENTER", 0x1},
+        {"SS_RIGHT", 0x2},
+        {"SS_ICON", 0x3},
+        {"SS_BLACKRECT", 0x4},
+        {"SS_GRAYRECT", 0x5},
+        {"SS_WHITERECT", 0x6},
+        {"SS_BLACKFRAME", 0x7},
+        {"SS_GRAYFRAME", 0x8},
+        {"SS_WHITEFRAME", 0x9},
+        {"SS_SIMPLE", 0xB},
+        {"SS_LEFTNOWORDWRAP", 0xC},
+        {"SS_OWNERDRAW", 0xD},
+        {"SS_BITMAP", 0xE},
+        {"SS_ETCHEDHORZ", 0x10},
+        {"SS_ETCHEDVERT", 0x11},
+        {"SS_ETCHEDFRAME", 0x12},
+        {"SS_NOPREFIX", 0x80},
+        {"SS_NOTIFY", 0x100},
+        {"SS_CENTERIMAGE", 0x200},
+        {"SS_SUNKEN", 0x1000},
+        {"SS_ENDELLIPSIS", 0x4000},
+        {"SS_PATHELLIPSIS", 0x8000},
+        {"CBS_SIMPLE", 0x1},
+        {"CBS_DROPDOWN", 0x2},
+        {"CBS_DROPDOWNLIST", 0x3},
+        {"CBS_OWNERDRAWFIXED", 0x10},
+        {"CBS_OWNERDRAWVARIABLE", 0x20},
+        {"CBS_AUTOHSCROLL", 0x40},
+        {"CBS_SORT", 0x100},
+        {"CBS_HASSTRINGS", 0x200},
+        {"CBS_NOINTEGRALHEIGHT", 0x400},
+        {"LBS_NOTIFY", 0x1},
+        {"LBS_SORT", 0x2},
+        {"LBS_NOREDRAW", 0x4},
+        {"LBS_MULTIPLESEL", 0x8},
+        {"LBS_OWNERDRAWFIXED", 0x10},
+        {"LBS_HASSTRINGS", 0x40},
+        {"LBS_NOINTEGRALHEIGHT", 0x100},
+        {"LBS_EXTENDEDSEL", 0x800},
+        {"LBS_STANDARD", 0xA00003},
+        {"SBS_HORZ", 0x0},
+        {"SBS_VERT", 0x1},
+        {"SBS_RIGHTALIGN", 0x4},
+        {"TBS_VERT", 0x2},
+        {"TBS_NOTICKS", 0x10},
+        {"UDS_SETBUDDYINT", 0x2},
+        {"UDS_ALIGNRIGHT", 0x4},
+        {"UDS_ARROWKEYS", 0x20},
+        {"UDS_HOTTRACK", 0x100},
+        {"TCS_MULTILINE", 0x200},
+        {"TCS_HOTTRACK", 0x40},
+        {"VK_BACK", 0x08},
+        {"VK_TAB", 0x09},
+        {"VK_RETURN", 0x0D},
+        {"VK_SHIFT", 0x10},
+        {"VK_CONTROL", 0x11},
+        {"VK_MENU", 0x12},
+        {"VK_ESCAPE", 0x1B},
+        {"VK_SPACE", 0x20},
+        {"VK_PRIOR", 0x21},
+        {"VK_NEXT", 0x22},
+        {"VK_END", 0x23},
+        {"VK_HOME", 0x24},
+        {"VK_LEFT", 0x25},
+        {"VK_UP", 0x26},
+        {"VK_RIGHT", 0x27},
+        {"VK_DOWN", 0x28},
+        {"VK_INSERT", 0x2D},
+        {"VK_DELETE", 0x2E},
+        {"VK_F1", 0x70},
+        {"VK_F2", 0x71},
+        {"VK_F3", 0x72},
+        {"VK_F4", 0x73},
+        {"VK_F5", 0x74},
+        {"VK_F6", 0x75},
+        {"VK_F7", 0x76},
+        {"VK_F8", 0x77},
+        {"VK_F9", 0x78},
+        {"VK_F10", 0x79},
+        {"VK_F11", 0x7A},
+        {"VK_F12", 0x7B},
+        {"VK_ADD", 0x6B},
         {"VK_SUBTRACT", 0x6D},
-        {"LANG_NEUTRAL", 0x00}, {"LANG_ENGLISH", 0x09}, {"LANG_GERMAN", 0x07}, {"LANG_FRENCH", 0x0C},
-        {"LANG_ITALIAN", 0x10}, {"LANG_SPANISH", 0x0A}, {"LANG_DUTCH", 0x13}, {"LANG_POLISH", 0x15},
-        {"LANG_CZECH", 0x05}, {"LANG_RUSSIAN", 0x19}, {"LANG_JAPANESE", 0x11}, {"LANG_CHINESE", 0x04},
-        {"SUBLANG_NEUTRAL", 0x00}, {"SUBLANG_DEFAULT", 0x01}, {"SUBLANG_SYS_DEFAULT", 0x02},
-        {"SUBLANG_ENGLISH_US", 0x01}, {"SUBLANG_ENGLISH_UK", 0x02}, {"SUBLANG_GERMAN", 0x01},
-        {"SUBLANG_GERMAN_SWISS", 0x02}, {"SUBLANG_GERMAN_AUSTRIAN", 0x03}, {"SUBLANG_FRENCH", 0x01},
-        {"SUBLANG_ITALIAN", 0x01}, {"SUBLANG_SPANISH", 0x01}, {"SUBLANG_DUTCH", 0x01},
-        {"IDOK", 1}, {"IDCANCEL", 2}, {"IDABORT", 3}, {"IDRETRY", 4}, {"IDIGNORE", 5}, {"IDYES", 6}, {"IDNO", 7},
-        {"IDCLOSE", 8}, {"IDHELP", 9}, {"IDC_STATIC", -1},
+        {"LANG_NEUTRAL", 0x00},
+        {"LANG_ENGLISH", 0x09},
+        {"LANG_GERMAN", 0x07},
+        {"LANG_FRENCH", 0x0C},
+        {"LANG_ITALIAN", 0x10},
+        {"LANG_SPANISH", 0x0A},
+        {"LANG_DUTCH", 0x13},
+        {"LANG_POLISH", 0x15},
+        {"LANG_CZECH", 0x05},
+        {"LANG_RUSSIAN", 0x19},
+        {"LANG_JAPANESE", 0x11},
+        {"LANG_CHINESE", 0x04},
+        {"SUBLANG_NEUTRAL", 0x00},
+        {"SUBLANG_DEFAULT", 0x01},
+        {"SUBLANG_SYS_DEFAULT", 0x02},
+        {"SUBLANG_ENGLISH_US", 0x01},
+        {"SUBLANG_ENGLISH_UK", 0x02},
+        {"SUBLANG_GERMAN", 0x01},
+        {"SUBLANG_GERMAN_SWISS", 0x02},
+        {"SUBLANG_GERMAN_AUSTRIAN", 0x03},
+        {"SUBLANG_FRENCH", 0x01},
+        {"SUBLANG_ITALIAN", 0x01},
+        {"SUBLANG_SPANISH", 0x01},
+        {"SUBLANG_DUTCH", 0x01},
+        {"IDOK", 1},
+        {"IDCANCEL", 2},
+        {"IDABORT", 3},
+        {"IDRETRY", 4},
+        {"IDIGNORE", 5},
+        {"IDYES", 6},
+        {"IDNO", 7},
+        {"IDCLOSE", 8},
+        {"IDHELP", 9},
+        {"IDC_STATIC", -1},
     };
     return table;
 }
@@ -128,14 +280,18 @@ public:
         }
     }
 
-    [[noreturn]] void Fail(int line, const std::string& message) const { throw ScriptError(file_, line, message); }
+    [[noreturn]] void Fail(int line, const std::string& message) const {
+        throw ScriptError(file_, line, message);
+    }
 
 private:
     bool skipping() const {
         return std::any_of(conditions_.begin(), conditions_.end(), [](bool on) { return !on; });
     }
 
-    int Peek(size_t k = 0) const { return pos_ + k < text_.size() ? static_cast<unsigned char>(text_[pos_ + k]) : -1; }
+    int Peek(size_t k = 0) const {
+        return pos_ + k < text_.size() ? static_cast<unsigned char>(text_[pos_ + k]) : -1;
+    }
 
     void SkipSpace() {
         for (;;) {
@@ -285,7 +441,8 @@ private:
             return;
         }
         if (word == "include") {
-            if (arg.size() < 2 || !((arg.front() == '"' && arg.back() == '"') || (arg.front() == '<' && arg.back() == '>')))
+            if (arg.size() < 2 ||
+                !((arg.front() == '"' && arg.back() == '"') || (arg.front() == '<' && arg.back() == '>')))
                 Fail(line, "#include needs a file name in quotes");
             const std::string name = arg.substr(1, arg.size() - 2);
             const std::string path = Locate(name);
@@ -293,7 +450,8 @@ private:
             if (depth_ > 16) Fail(line, "files include each other too deeply");
             const std::string ext = Upper(std::filesystem::path(name).extension().string());
             const bool headerOnly = definesOnly_ || ext == ".H" || ext == ".HPP";
-            nested_ = std::make_unique<Lexer>(path, ReadFile(path), headerOnly, defines_, options_, depth_ + 1);
+            nested_ =
+                std::make_unique<Lexer>(path, ReadFile(path), headerOnly, defines_, options_, depth_ + 1);
             return;
         }
         // #pragma and the rest change nothing here.
@@ -484,7 +642,8 @@ Pixels LoadPng(const std::string& path, const Token& at) {
     image.format = PNG_FORMAT_BGRA;
     if (image.width == 0 || image.height == 0 || image.width > 4096 || image.height > 4096) {
         png_image_free(&image);
-        throw ScriptError(at.file, at.line, "the PNG file \"" + path + "\" is empty or larger than 4096 pixels");
+        throw ScriptError(at.file, at.line,
+                          "the PNG file \"" + path + "\" is empty or larger than 4096 pixels");
     }
     Pixels p;
     p.width = image.width;
@@ -518,7 +677,8 @@ std::vector<uint8_t> Dib(const Pixels& p, bool icon) {
         for (uint32_t y = p.height; y-- > 0;) {
             std::vector<uint8_t> row(maskStride, 0);
             for (uint32_t x = 0; x < p.width; ++x)
-                if (p.bgra[(y * p.width + x) * 4 + 3] == 0) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                if (p.bgra[(y * p.width + x) * 4 + 3] == 0)
+                    row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
             out.insert(out.end(), row.begin(), row.end());
         }
     }
@@ -532,7 +692,8 @@ struct Dialog;
 class Parser {
 public:
     Parser(const std::string& path, const Options& options)
-        : defines_(options.defines), lexer_(path, ReadFile(path), false, &defines_, options, 0), options_(options) {
+        : defines_(options.defines), lexer_(path, ReadFile(path), false, &defines_, options, 0),
+          options_(options) {
         if (!std::filesystem::is_regular_file(path)) throw ScriptError(path, 0, "cannot open the script");
         Advance();
     }
@@ -702,7 +863,8 @@ private:
         return Id(Word("a resource id"));
     }
 
-    void Add(ResourceKey type, ResourceKey name, uint16_t language, std::vector<uint8_t> data, const Token* at = nullptr) {
+    void Add(ResourceKey type, ResourceKey name, uint16_t language, std::vector<uint8_t> data,
+             const Token* at = nullptr) {
         for (const BundleEntry& e : entries_)
             if (e.type == type && e.name == name && e.language == language) {
                 if (at) Fail(*at, "a resource of that type, name and language exists already");
@@ -846,13 +1008,20 @@ private:
         UINT flags = 0;
         for (;;) {
             SkipComma();
-            if (IsWord("CHECKED")) flags |= 0x08;
-            else if (IsWord("GRAYED")) flags |= 0x01;
-            else if (IsWord("INACTIVE")) flags |= 0x02;
-            else if (IsWord("MENUBARBREAK")) flags |= 0x20;
-            else if (IsWord("MENUBREAK")) flags |= 0x40;
-            else if (IsWord("HELP")) flags |= 0x4000;
-            else return flags;
+            if (IsWord("CHECKED"))
+                flags |= 0x08;
+            else if (IsWord("GRAYED"))
+                flags |= 0x01;
+            else if (IsWord("INACTIVE"))
+                flags |= 0x02;
+            else if (IsWord("MENUBARBREAK"))
+                flags |= 0x20;
+            else if (IsWord("MENUBREAK"))
+                flags |= 0x40;
+            else if (IsWord("HELP"))
+                flags |= 0x4000;
+            else
+                return flags;
             Advance();
         }
     }
@@ -943,7 +1112,8 @@ private:
                     s = s.substr(1);
                 }
                 if (s.size() != 1) Fail(at, "an accelerator key is one character (or ^ and one)");
-                key = static_cast<uint8_t>(control ? std::toupper(static_cast<unsigned char>(s[0])) - '@' : s[0]);
+                key = static_cast<uint8_t>(control ? std::toupper(static_cast<unsigned char>(s[0])) - '@'
+                                                   : s[0]);
             } else {
                 key = Word("an accelerator key");
             }
@@ -953,13 +1123,20 @@ private:
             bool virt = false;
             while (IsPunct(",")) {
                 Advance();
-                if (IsWord("VIRTKEY")) virt = true;
-                else if (IsWord("ASCII")) virt = false;
-                else if (IsWord("NOINVERT")) flags |= 0x02;
-                else if (IsWord("SHIFT")) flags |= 0x04;
-                else if (IsWord("CONTROL")) flags |= 0x08;
-                else if (IsWord("ALT")) flags |= 0x10;
-                else Fail(tok_, "unknown accelerator option");
+                if (IsWord("VIRTKEY"))
+                    virt = true;
+                else if (IsWord("ASCII"))
+                    virt = false;
+                else if (IsWord("NOINVERT"))
+                    flags |= 0x02;
+                else if (IsWord("SHIFT"))
+                    flags |= 0x04;
+                else if (IsWord("CONTROL"))
+                    flags |= 0x08;
+                else if (IsWord("ALT"))
+                    flags |= 0x10;
+                else
+                    Fail(tok_, "unknown accelerator option");
                 Advance();
             }
             if (virt) {
@@ -990,7 +1167,8 @@ private:
             hx = Expression();
             Expect(",");
             hy = Expression();
-            if (hx < 0 || hy < 0 || hx >= p.width || hy >= p.height) Fail(fileToken, "the hot spot lies outside the cursor");
+            if (hx < 0 || hy < 0 || hx >= p.width || hy >= p.height)
+                Fail(fileToken, "the hot spot lies outside the cursor");
         }
         std::vector<uint8_t> image;
         if (!icon) {
@@ -1092,15 +1270,24 @@ private:
             bool hasText;
         };
         static const Short kShort[] = {
-            {"LTEXT", 0x82, 0x00000 | 0x20000, true},          {"RTEXT", 0x82, 0x2 | 0x20000, true},
-            {"CTEXT", 0x82, 0x1 | 0x20000, true},              {"PUSHBUTTON", 0x80, 0x0 | 0x10000, true},
-            {"DEFPUSHBUTTON", 0x80, 0x1 | 0x10000, true},      {"CHECKBOX", 0x80, 0x2 | 0x10000, true},
-            {"AUTOCHECKBOX", 0x80, 0x3 | 0x10000, true},       {"RADIOBUTTON", 0x80, 0x4, true},
-            {"AUTORADIOBUTTON", 0x80, 0x9, true},              {"STATE3", 0x80, 0x5 | 0x10000, true},
-            {"AUTO3STATE", 0x80, 0x6 | 0x10000, true},         {"GROUPBOX", 0x80, 0x7, true},
-            {"PUSHBOX", 0x80, 0xA | 0x10000, true},            {"EDITTEXT", 0x81, 0x00800000 | 0x10000, false},
-            {"COMBOBOX", 0x85, 0x1 | 0x10000, false},          {"LISTBOX", 0x83, 0x1 | 0x00800000, false},
-            {"SCROLLBAR", 0x84, 0x0, false},                   {"ICON", 0x82, 0x3, true},
+            {"LTEXT", 0x82, 0x00000 | 0x20000, true},
+            {"RTEXT", 0x82, 0x2 | 0x20000, true},
+            {"CTEXT", 0x82, 0x1 | 0x20000, true},
+            {"PUSHBUTTON", 0x80, 0x0 | 0x10000, true},
+            {"DEFPUSHBUTTON", 0x80, 0x1 | 0x10000, true},
+            {"CHECKBOX", 0x80, 0x2 | 0x10000, true},
+            {"AUTOCHECKBOX", 0x80, 0x3 | 0x10000, true},
+            {"RADIOBUTTON", 0x80, 0x4, true},
+            {"AUTORADIOBUTTON", 0x80, 0x9, true},
+            {"STATE3", 0x80, 0x5 | 0x10000, true},
+            {"AUTO3STATE", 0x80, 0x6 | 0x10000, true},
+            {"GROUPBOX", 0x80, 0x7, true},
+            {"PUSHBOX", 0x80, 0xA | 0x10000, true},
+            {"EDITTEXT", 0x81, 0x00800000 | 0x10000, false},
+            {"COMBOBOX", 0x85, 0x1 | 0x10000, false},
+            {"LISTBOX", 0x83, 0x1 | 0x00800000, false},
+            {"SCROLLBAR", 0x84, 0x0, false},
+            {"ICON", 0x82, 0x3, true},
         };
         Control c;
         const Token at = tok_;
@@ -1120,8 +1307,8 @@ private:
             if (tok_.kind == Kind::String) {
                 const std::string name = Upper(Text());
                 static const std::map<std::string, uint16_t> ordinals = {
-                    {"BUTTON", 0x80}, {"EDIT", 0x81}, {"STATIC", 0x82}, {"LISTBOX", 0x83}, {"SCROLLBAR", 0x84},
-                    {"COMBOBOX", 0x85}};
+                    {"BUTTON", 0x80},  {"EDIT", 0x81},      {"STATIC", 0x82},
+                    {"LISTBOX", 0x83}, {"SCROLLBAR", 0x84}, {"COMBOBOX", 0x85}};
                 if (auto it = ordinals.find(name); it != ordinals.end())
                     c.cls = ClassOrdinal(it->second);
                 else
@@ -1193,7 +1380,8 @@ private:
             help = static_cast<uint32_t>(Expression());
         }
         uint16_t language = language_;
-        uint32_t style = 0x80000000 | 0x00C00000 | 0x00080000 | 0x10000000 * 0; // WS_POPUP | WS_CAPTION | WS_SYSMENU
+        uint32_t style =
+            0x80000000 | 0x00C00000 | 0x00080000 | 0x10000000 * 0; // WS_POPUP | WS_CAPTION | WS_SYSMENU
         bool styleGiven = false;
         uint32_t exStyle = 0;
         std::string caption;

@@ -29,11 +29,9 @@ TEST(Resources, StringsFollowTheThreadLanguageWithFallbacks) {
         const char* greeting;
     };
     const std::vector<Case> cases = {
-        {0x0409, "Hello"},
-        {0x0407, "Hallo"},
-        {0x0807, "Hallo"}, // German (Switzerland): its primary language
-        {0x0809, "Hello"}, // English (United Kingdom)
-        {0x040C, "Hello"}, // French: none, so the default
+        {0x0409, "Hello"}, {0x0407, "Hallo"}, {0x0807, "Hallo"}, // German (Switzerland): its primary language
+        {0x0809, "Hello"},                                       // English (United Kingdom)
+        {0x040C, "Hello"},                                       // French: none, so the default
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -50,7 +48,8 @@ TEST(Resources, StringsFollowTheThreadLanguageWithFallbacks) {
     EXPECT_EQ(LoadStringA(nullptr, 9999, small, sizeof small), 0);
     // FindResourceEx with a language that has it, and with one that does not.
     EXPECT_NE(FindResourceExA(nullptr, RT_STRING, MAKEINTRESOURCEA(IDS_GREETING / 16 + 1), 0x0407), nullptr);
-    EXPECT_EQ(FindResourceExA(nullptr, RT_STRING, MAKEINTRESOURCEA(IDS_ONLY_ENGLISH / 16 + 1), 0x0407), nullptr);
+    EXPECT_EQ(FindResourceExA(nullptr, RT_STRING, MAKEINTRESOURCEA(IDS_ONLY_ENGLISH / 16 + 1), 0x0407),
+              nullptr);
     SetThreadUILanguage(0);
 }
 

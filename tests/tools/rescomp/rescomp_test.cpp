@@ -21,8 +21,8 @@ ResourceKey Id(uint16_t id) {
     return k;
 }
 
-const BundleEntry* Entry(const std::vector<BundleEntry>& entries, const ResourceKey& type, const ResourceKey& name,
-                         uint16_t language) {
+const BundleEntry* Entry(const std::vector<BundleEntry>& entries, const ResourceKey& type,
+                         const ResourceKey& name, uint16_t language) {
     for (const BundleEntry& e : entries)
         if (e.type == type && e.name == name && e.language == language) return &e;
     return nullptr;
@@ -83,8 +83,8 @@ TEST(Rescomp, TheTestScriptRoundTripsThroughItsBundle) {
     // Accelerators: 8 bytes each, the last marked.
     const BundleEntry* keys = Entry(entries, Id(9), Id(300), 0x0409);
     ASSERT_NE(keys, nullptr);
-    EXPECT_EQ(keys->data, (std::vector<uint8_t>{0x09, 0, 'O', 0, 201, 0, 0, 0, 0x01, 0, 0x70, 0, 203, 0, 0, 0, 0x80,
-                                                0, 17, 0, 202, 0, 0, 0}));
+    EXPECT_EQ(keys->data, (std::vector<uint8_t>{0x09, 0, 'O', 0, 201,  0, 0,  0, 0x01, 0, 0x70, 0,
+                                                203,  0, 0,   0, 0x80, 0, 17, 0, 202,  0, 0,    0}));
     // An icon is a group with one image; the cursor's image starts with its hot spot.
     const BundleEntry* group = Entry(entries, Id(14), Id(400), 0x0409);
     ASSERT_NE(group, nullptr);
@@ -154,8 +154,9 @@ TEST(Rescomp, ErrorsNameTheFileAndLine) {
 TEST(Rescomp, HeadersGiveTheirDefinesAndNothingElse) {
     wq5test::TempDir dir;
     std::ofstream(dir.path() / "ids.h") << "#pragma once\n#define A_ID 7 // seven\nstruct X { int y; };\n"
-                                         << "#define B_ID (A_ID + 1)\n#define MACRO(x) x\n";
-    std::ofstream(dir.path() / "r.rc") << "#include \"ids.h\"\nSTRINGTABLE\nBEGIN\n A_ID \"a\"\n B_ID \"b\"\nEND\n";
+                                        << "#define B_ID (A_ID + 1)\n#define MACRO(x) x\n";
+    std::ofstream(dir.path() / "r.rc")
+        << "#include \"ids.h\"\nSTRINGTABLE\nBEGIN\n A_ID \"a\"\n B_ID \"b\"\nEND\n";
     const auto entries = rescomp::Compile((dir.path() / "r.rc").string(), {});
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].data[2 * 7 + 0], 1); // string 7: one character
