@@ -1,7 +1,7 @@
 // Any bytes through the resource bundle reader, and what reads a bundle's resources after it:
 // string tables, menu and accelerator templates, icon and cursor images.
-#include "platform/user32/user32.h"
 #include "platform/win32/resource_bundle.h"
+#include "platform/user32/user32.h"
 
 #include <cstdint>
 

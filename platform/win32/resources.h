@@ -4,8 +4,9 @@
 // which LoadLibrary opens as data, never as code.
 //
 // Without a language, look-ups follow the calling thread's UI language: that language, its
-// primary language with SUBLANG_NEUTRAL, any sub-language of the primary language, LANG_NEUTRAL,
-// the user's default UI language, English (United States), then the first language there is.
+// primary language with SUBLANG_NEUTRAL, LANG_NEUTRAL, any sub-language of the primary language,
+// the user's default UI language, English (United States), then the first language there is
+// (docs/resources.md).
 #pragma once
 
 #include "platform/win32/base.h"

@@ -31,8 +31,8 @@ public:
         if (pid_ == 0) {
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -91,8 +91,8 @@ TEST(Presenter, AWindowShowsOnTheDisplayAndTakesItsClicks) {
     wc.lpfnWndProc = Painted;
     wc.lpszClassName = "PresenterTest";
     ASSERT_TRUE(RegisterClassA(&wc));
-    HWND w = CreateWindowExA(0, "PresenterTest", "X", WS_POPUP | WS_BORDER | WS_VISIBLE, 100, 120, 240, 160, nullptr,
-                             nullptr, nullptr, nullptr);
+    HWND w = CreateWindowExA(0, "PresenterTest", "X", WS_POPUP | WS_BORDER | WS_VISIBLE, 100, 120, 240, 160,
+                             nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(w, nullptr);
     const platform::testing::Image snapshot = platform::testing::Snapshot(w);
     platform::user32::FlushPresenter();
