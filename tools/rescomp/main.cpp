@@ -6,6 +6,7 @@
 #include "tools/rescomp/script.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -28,7 +29,7 @@ int Embed(const std::string& bundle, const std::string& source) {
     bytes << in.rdbuf();
     const std::string data = bytes.str();
     std::ofstream out(source, std::ios::trunc);
-    out << "// Made by rescomp from " << bundle << ".\n"
+    out << "// Made by rescomp from " << std::filesystem::path(bundle).filename().string() << ".\n"
         << "#include \"platform/win32/resources.h\"\n\nnamespace {\nalignas(8) const unsigned char kBundle[] "
            "= {";
     for (size_t i = 0; i < data.size(); ++i)
