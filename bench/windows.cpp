@@ -38,7 +38,8 @@ const char* Class(const char* name, WNDPROC proc) {
 }
 
 void SendToWindow(benchmark::State& state) {
-    HWND w = CreateWindowExA(0, Class("BenchEcho", Echo), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND w = CreateWindowExA(0, Class("BenchEcho", Echo), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                             nullptr, nullptr);
     WPARAM i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(SendMessageA(w, WM_USER, ++i, 0));
@@ -48,7 +49,8 @@ void SendToWindow(benchmark::State& state) {
 BENCHMARK(SendToWindow);
 
 void PostGetDispatch(benchmark::State& state) {
-    HWND w = CreateWindowExA(0, Class("BenchEcho", Echo), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND w = CreateWindowExA(0, Class("BenchEcho", Echo), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                             nullptr, nullptr);
     MSG msg;
     for (auto _ : state) {
         PostMessageA(w, WM_USER, 1, 0);
@@ -62,11 +64,11 @@ BENCHMARK(PostGetDispatch);
 
 // A 1280 x 800 frame with 300 children in a grid (20 x 15, each 64 x 53), all painted again.
 void PaintTree(benchmark::State& state) {
-    HWND frame = CreateWindowExA(0, Class("BenchPaint", Painter), "", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1280, 800,
-                                 nullptr, nullptr, nullptr, nullptr);
+    HWND frame = CreateWindowExA(0, Class("BenchPaint", Painter), "", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1280,
+                                 800, nullptr, nullptr, nullptr, nullptr);
     for (int i = 0; i < 300; ++i)
-        CreateWindowExA(0, "BenchPaint", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, (i % 20) * 64, (i / 20) * 53, 64, 53,
-                        frame, nullptr, nullptr, nullptr);
+        CreateWindowExA(0, "BenchPaint", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, (i % 20) * 64,
+                        (i / 20) * 53, 64, 53, frame, nullptr, nullptr, nullptr);
     ShowWindow(frame, SW_SHOWNA);
     UpdateWindow(frame);
     for (auto _ : state) {
@@ -79,8 +81,8 @@ BENCHMARK(PaintTree)->Unit(benchmark::kMillisecond);
 
 // Bytes the heap gives out for each child window without extra bytes.
 void MemoryPerWindow(benchmark::State& state) {
-    HWND frame = CreateWindowExA(0, Class("BenchEcho", Echo), "", WS_POPUP, 0, 0, 1280, 800, nullptr, nullptr, nullptr,
-                                 nullptr);
+    HWND frame = CreateWindowExA(0, Class("BenchEcho", Echo), "", WS_POPUP, 0, 0, 1280, 800, nullptr, nullptr,
+                                 nullptr, nullptr);
     constexpr int kWindows = 5000;
     for (auto _ : state) {
         state.PauseTiming();
@@ -88,8 +90,8 @@ void MemoryPerWindow(benchmark::State& state) {
         std::vector<HWND> made;
         state.ResumeTiming();
         for (int i = 0; i < kWindows; ++i)
-            made.push_back(CreateWindowExA(0, "BenchEcho", "", WS_CHILD | WS_VISIBLE, i % 1000, i / 1000, 10, 10, frame,
-                                           nullptr, nullptr, nullptr));
+            made.push_back(CreateWindowExA(0, "BenchEcho", "", WS_CHILD | WS_VISIBLE, i % 1000, i / 1000, 10,
+                                           10, frame, nullptr, nullptr, nullptr));
         state.PauseTiming();
         const size_t after = mallinfo2().uordblks;
         state.counters["bytes_per_window"] = static_cast<double>(after - before) / kWindows;

@@ -75,6 +75,16 @@ template <class Path> Mask Rasterise(const Canvas& canvas, RECT box, bool fill, 
         static_cast<void*>(&path));
 }
 
+// Runs f(dc, canvas) with the table lock held; FALSE for a DC without pixels.
+template <class F> BOOL WithCanvas(HDC hdc, F&& f) {
+    std::lock_guard lock(TableMutex());
+    DcObject* dc = FindDc(hdc);
+    Canvas canvas;
+    if (!MakeCanvas(dc, &canvas)) return FALSE;
+    f(*dc, canvas);
+    return TRUE;
+}
+
 // The brush's colour in a DC (DC_BRUSH takes the DC's brush colour); false for the null brush.
 bool BrushColor(const DcObject* dc, HBRUSH brush, uint32_t* rgb);
 // A brush handle may be a system colour index + 1.

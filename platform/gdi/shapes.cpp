@@ -128,15 +128,6 @@ void Outline(const Canvas& canvas, const DcObject& dc, const Pen& pen, const std
     if (closed) ThinLine(canvas, dc, pen, pts.back(), pts.front(), step);
 }
 
-template <class F> BOOL Draw(HDC hdc, F&& f) {
-    std::lock_guard lock(detail::TableMutex());
-    DcObject* dc = detail::FindDc(hdc);
-    Canvas canvas;
-    if (!detail::MakeCanvas(dc, &canvas)) return FALSE;
-    f(*dc, canvas);
-    return TRUE;
-}
-
 std::vector<POINT> ToBitmap(const Canvas& canvas, const POINT* pts, int n) {
     std::vector<POINT> out(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
@@ -193,7 +184,7 @@ void EllipsePath(cairo_t* cr, const RECT& r, double inset) {
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     COLORREF result = CLR_INVALID;
-    Draw(hdc, [&](DcObject&, Canvas& canvas) {
+    detail::WithCanvas(hdc, [&](DcObject&, Canvas& canvas) {
         const POINT p = canvas.ToBitmap(x, y);
         bool inside = false;
         detail::ForClippedRuns(canvas, p.y, p.x, p.x + 1, [&](LONG, LONG) { inside = true; });
@@ -244,7 +235,7 @@ BOOL GetCurrentPositionEx(HDC hdc, LPPOINT position) {
 }
 
 BOOL LineTo(HDC hdc, int x, int y) {
-    return Draw(hdc, [&](DcObject& dc, Canvas& canvas) {
+    return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         Outline(canvas, dc, PenOf(dc), {canvas.ToBitmap(dc.position.x, dc.position.y), canvas.ToBitmap(x, y)},
                 false);
         dc.position = {x, y};
@@ -253,14 +244,14 @@ BOOL LineTo(HDC hdc, int x, int y) {
 
 BOOL Polyline(HDC hdc, const POINT* points, int count) {
     if (!points || count < 2) return FALSE;
-    return Draw(hdc, [&](DcObject& dc, Canvas& canvas) {
+    return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         Outline(canvas, dc, PenOf(dc), ToBitmap(canvas, points, count), false);
     });
 }
 
 BOOL PolylineTo(HDC hdc, const POINT* points, int count) {
     if (!points || count < 1) return FALSE;
-    return Draw(hdc, [&](DcObject& dc, Canvas& canvas) {
+    return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         std::vector<POINT> pts{canvas.ToBitmap(dc.position.x, dc.position.y)};
         for (int i = 0; i < count; ++i)
             pts.push_back(canvas.ToBitmap(points[i].x, points[i].y));
@@ -272,7 +263,7 @@ BOOL PolylineTo(HDC hdc, const POINT* points, int count) {
 // --- Shapes
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
-    return Draw(hdc, [&](DcObject& dc, Canvas& canvas) {
+    return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         const RECT r = Ordered(canvas, left, top, right, bottom);
         const Pen pen = PenOf(dc);
         uint32_t rgb;
@@ -297,7 +288,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
-    return Draw(hdc, [&](DcObject& dc, Canvas& canvas) {
+    return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         const RECT r = Ordered(canvas, left, top, right, bottom);
         const double rx = std::min(width, static_cast<int>(r.right - r.left)) / 2.0;
         const double ry = std::min(height, static_cast<int>(r.bottom - r.top)) / 2.0;
@@ -337,7 +328,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
-    return Draw(hdc, [&](DcObject& dc, Canvas& canvas) {
+    return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         const RECT r = Ordered(canvas, left, top, right, bottom);
         uint32_t rgb;
         if (detail::BrushColor(&dc, dc.brush, &rgb)) {
@@ -357,7 +348,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 
 BOOL Polygon(HDC hdc, const POINT* points, int count) {
     if (!points || count < 2) return FALSE;
-    return Draw(hdc, [&](DcObject& dc, Canvas& canvas) {
+    return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         const std::vector<POINT> pts = ToBitmap(canvas, points, count);
         FillPolygons(canvas, dc, {pts});
         Outline(canvas, dc, PenOf(dc), pts, true);
@@ -366,7 +357,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
 
 BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) {
     if (!points || !counts || polygons < 1) return FALSE;
-    return Draw(hdc, [&](DcObject& dc, Canvas& canvas) {
+    return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         std::vector<std::vector<POINT>> polys;
         const POINT* p = points;
         for (int i = 0; i < polygons; ++i) {
@@ -381,7 +372,7 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) 
 }
 
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
-    return Draw(hdc, [&](DcObject& dc, Canvas& canvas) {
+    return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         const RECT r = Ordered(canvas, x, y, x + width, y + height);
         uint32_t rgb = 0;
         const bool brush = detail::BrushColor(&dc, dc.brush, &rgb);

@@ -49,15 +49,6 @@ bool HasColor(int index) {
     return index >= 0 && static_cast<size_t>(index) < kSysColors.size() && index != 25;
 }
 
-template <class F> BOOL Draw(HDC hdc, F&& f) {
-    std::lock_guard lock(detail::TableMutex());
-    DcObject* dc = detail::FindDc(hdc);
-    Canvas canvas;
-    if (!detail::MakeCanvas(dc, &canvas)) return FALSE;
-    f(*dc, canvas);
-    return TRUE;
-}
-
 RECT ToBitmap(const Canvas& canvas, const RECT& r) {
     const POINT a = canvas.ToBitmap(r.left, r.top), b = canvas.ToBitmap(r.right, r.bottom);
     return {a.x, a.y, b.x, b.y};
@@ -90,7 +81,7 @@ HBRUSH GetSysColorBrush(int index) {
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     if (!rect) return 0;
-    return Draw(hdc, [&](DcObject& dc, Canvas& canvas) {
+    return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         uint32_t rgb;
         if (detail::BrushOrSysColor(&dc, brush, &rgb))
             detail::FillBox(canvas, ToBitmap(canvas, *rect), rgb, R2_COPYPEN);
@@ -99,7 +90,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     if (!rect) return 0;
-    return Draw(hdc, [&](DcObject& dc, Canvas& canvas) {
+    return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         uint32_t rgb;
         if (!detail::BrushOrSysColor(&dc, brush, &rgb)) return;
         const RECT r = ToBitmap(canvas, *rect);
@@ -113,13 +104,13 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 
 BOOL InvertRect(HDC hdc, const RECT* rect) {
     if (!rect) return FALSE;
-    return Draw(
+    return detail::WithCanvas(
         hdc, [&](DcObject&, Canvas& canvas) { detail::FillBox(canvas, ToBitmap(canvas, *rect), 0, R2_NOT); });
 }
 
 BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
     if (!rect) return FALSE;
-    return Draw(hdc, [&](DcObject& dc, Canvas& canvas) {
+    return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         const RECT r = ToBitmap(canvas, *rect);
         if (r.left >= r.right || r.top >= r.bottom) return;
         // Every other pixel of the frame, by the pixel's position in the DC, is inverted.
@@ -140,7 +131,7 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
 
 BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags) {
     if (!rect) return FALSE;
-    const BOOL ok = Draw(hdc, [&](DcObject&, Canvas& canvas) {
+    const BOOL ok = detail::WithCanvas(hdc, [&](DcObject&, Canvas& canvas) {
         RECT r = ToBitmap(canvas, *rect);
         // One ring: the top and left lines, then the bottom and right ones over the corners.
         const auto ring = [&](uint32_t topLeft, uint32_t bottomRight) {

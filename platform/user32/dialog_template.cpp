@@ -14,16 +14,7 @@ using platform::gdi::ByteCursor;
 constexpr size_t kMaxText = 32768;
 
 bool Text(ByteCursor& in, std::string* out) {
-    std::u16string w;
-    for (;;) {
-        WORD c;
-        if (!in.U16(c)) return false;
-        if (!c) break;
-        if (w.size() >= kMaxText) return false;
-        w += static_cast<char16_t>(c);
-    }
-    *out = platform::win32::wide::ToUtf8(w);
-    return true;
+    return ReadTemplateText(in, out);
 }
 
 bool Name(ByteCursor& in, TemplateName* out) {
@@ -53,6 +44,19 @@ bool Short(ByteCursor& in, int16_t* v) {
 }
 
 } // namespace
+
+bool ReadTemplateText(ByteCursor& in, std::string* out) {
+    std::u16string w;
+    for (;;) {
+        WORD c;
+        if (!in.U16(c)) return false;
+        if (!c) break;
+        if (w.size() >= kMaxText) return false;
+        w += static_cast<char16_t>(c);
+    }
+    *out = platform::win32::wide::ToUtf8(w);
+    return true;
+}
 
 bool ReadDialogTemplate(const uint8_t* data, size_t size, DialogTemplate* out) {
     *out = DialogTemplate{};

@@ -135,6 +135,18 @@ Item FromFlags(UINT flags, UINT_PTR id, LPCSTR text) {
     return i;
 }
 
+// The fields of a MENUITEMINFO that its mask names.
+void Apply(Item& i, const MENUITEMINFOA& info) {
+    if (info.fMask & (MIIM_FTYPE | MIIM_TYPE)) i.type = info.fType & ~MFT_BITMAP;
+    if (info.fMask & MIIM_STATE) i.state = info.fState;
+    if (info.fMask & MIIM_ID) i.id = info.wID;
+    if (info.fMask & MIIM_SUBMENU) i.sub = info.hSubMenu;
+    if (info.fMask & MIIM_DATA) i.data = info.dwItemData;
+    if (info.fMask & MIIM_BITMAP) i.bitmap = info.hbmpItem;
+    if ((info.fMask & (MIIM_STRING | MIIM_TYPE)) && !(i.type & (MFT_SEPARATOR | MFT_OWNERDRAW)))
+        i.text = info.dwTypeData ? info.dwTypeData : "";
+}
+
 void Changed(HMENU h) {
     HWND window = nullptr;
     {
@@ -549,15 +561,7 @@ BOOL SetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOA i
             SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
             return FALSE;
         }
-        Item& i = m->items[index];
-        if (info->fMask & (MIIM_FTYPE | MIIM_TYPE)) i.type = info->fType & ~MFT_BITMAP;
-        if (info->fMask & MIIM_STATE) i.state = info->fState;
-        if (info->fMask & MIIM_ID) i.id = info->wID;
-        if (info->fMask & MIIM_SUBMENU) i.sub = info->hSubMenu;
-        if (info->fMask & MIIM_DATA) i.data = info->dwItemData;
-        if (info->fMask & MIIM_BITMAP) i.bitmap = info->hbmpItem;
-        if ((info->fMask & (MIIM_STRING | MIIM_TYPE)) && !(i.type & (MFT_SEPARATOR | MFT_OWNERDRAW)))
-            i.text = info->dwTypeData ? info->dwTypeData : "";
+        Apply(m->items[index], *info);
     }
     Changed(menu);
     return TRUE;

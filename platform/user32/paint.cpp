@@ -1,5 +1,6 @@
 // Painting: update regions, WM_PAINT and WM_ERASEBKGND, BeginPaint, window DCs over the surfaces
 // of top-level windows, WM_PRINT, and the screen composed from the desktop and its windows.
+#include "platform/gdi/objects_internal.h"
 #include "platform/gdi/surface.h"
 #include "platform/user32/window_table.h"
 #include "platform/win32/threads.h"
@@ -15,28 +16,10 @@ namespace {
 using Rects = std::vector<RECT>;
 
 Rects Combine(const Rects& a, const Rects& b, int mode) {
-    // Region arithmetic through GDI's regions, which keep the canonical banded form.
-    HRGN ra = CreateRectRgn(0, 0, 0, 0), rb = CreateRectRgn(0, 0, 0, 0), out = CreateRectRgn(0, 0, 0, 0);
-    const auto fill = [](HRGN r, const Rects& rects) {
-        for (const RECT& x : rects) {
-            HRGN one = CreateRectRgnIndirect(&x);
-            CombineRgn(r, r, one, RGN_OR);
-            DeleteObject(one);
-        }
-    };
-    fill(ra, a);
-    fill(rb, b);
-    CombineRgn(out, ra, rb, mode);
-    const DWORD size = GetRegionData(out, 0, nullptr);
-    std::vector<char> bytes(size);
-    auto* data = reinterpret_cast<RGNDATA*>(bytes.data());
-    GetRegionData(out, size, data);
-    Rects result(data->rdh.nCount);
-    if (data->rdh.nCount) std::memcpy(result.data(), data->Buffer, data->rdh.nCount * sizeof(RECT));
-    DeleteObject(ra);
-    DeleteObject(rb);
-    DeleteObject(out);
-    return result;
+    // GDI's region arithmetic keeps the canonical banded form; it needs GDI's lock.
+    std::lock_guard lock(platform::gdi::detail::TableMutex());
+    return platform::gdi::detail::CombineRects(platform::gdi::detail::CombineRects(a, {}, RGN_OR),
+                                               platform::gdi::detail::CombineRects(b, {}, RGN_OR), mode);
 }
 
 // Rectangles are usually few and disjoint; the common cases need no region at all.

@@ -716,24 +716,29 @@ DWORD GetMessagePos() {
 
 // --- Timers
 
+namespace {
+// The queue that holds a window's timers (the calling thread's for a null window); null when the
+// window is unknown, or, with mine, of another thread.
+Queue* TimerQueue(HWND window, bool mine) {
+    if (!window) return CurrentQueue();
+    std::lock_guard lock(Mutex());
+    const Window* w = Find(window);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    if (mine && w->threadId != GetCurrentThreadId()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return w->queue;
+}
+} // namespace
+
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     Install();
-    Queue* q;
-    if (window) {
-        std::lock_guard lock(Mutex());
-        const Window* w = Find(window);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
-        if (w->threadId != GetCurrentThreadId()) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return 0;
-        }
-        q = w->queue;
-    } else {
-        q = CurrentQueue();
-    }
+    Queue* q = TimerQueue(window, true);
+    if (!q) return 0;
     elapse = std::clamp(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
     const uint32_t due = platform::testing::Ticks() + elapse;
     {
@@ -762,18 +767,8 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
 }
 
 BOOL KillTimer(HWND window, UINT_PTR id) {
-    Queue* q;
-    if (window) {
-        std::lock_guard lock(Mutex());
-        const Window* w = Find(window);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
-        q = w->queue;
-    } else {
-        q = CurrentQueue();
-    }
+    Queue* q = TimerQueue(window, false);
+    if (!q) return FALSE;
     std::lock_guard lock(q->mutex);
     const size_t before = q->timers.size();
     std::erase_if(q->timers, [&](const Timer& t) { return t.window == window && t.id == id; });

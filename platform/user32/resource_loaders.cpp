@@ -2,6 +2,7 @@
 // icons. Every reader checks the resource's bytes before it uses them.
 #include "platform/gdi/dib.h"
 #include "platform/testing/seams.h"
+#include "platform/user32/dialog_template.h"
 #include "platform/user32/window_table.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/resources.h"
@@ -20,16 +21,7 @@ constexpr size_t kUnknownTemplateBound = 64 * 1024;
 constexpr int kMaxMenuDepth = 32;
 
 bool MenuText(ByteCursor& in, std::string* out) {
-    std::u16string w;
-    for (;;) {
-        WORD c;
-        if (!in.U16(c)) return false;
-        if (!c) break;
-        if (w.size() > 4096) return false;
-        w += static_cast<char16_t>(c);
-    }
-    *out = platform::win32::wide::ToUtf8(w);
-    return true;
+    return platform::user32::ReadTemplateText(in, out);
 }
 
 // The items of one level of a classic template, up to the one marked MF_END.
