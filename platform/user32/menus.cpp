@@ -34,6 +34,7 @@ struct Menus {
     std::map<HMENU, std::unique_ptr<Menu>> table;
     uintptr_t next = 0x00030000;
     std::function<UINT(const MenuTrack&)> script;
+    std::function<void(const platform::user32::ModalLoop&)> modal;
     std::map<HACCEL, std::vector<ACCEL>> accelerators;
     uintptr_t nextAccel = 0x00040000;
 };
@@ -51,6 +52,7 @@ void ResetMenus() {
     std::lock_guard lock(Mutex());
     M().table.clear();
     M().script = nullptr;
+    M().modal = nullptr;
     M().accelerators.clear();
 }
 
@@ -857,6 +859,7 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, TPMPARAM
     Measure(popup);
     t_popups.push_back(&popup);
     HWND window = ShowPopup(popup, x, y, flags);
+    platform::user32::NotifyModalLoop({MSGF_MENU, window});
     std::function<UINT(const MenuTrack&)> script;
     {
         std::lock_guard lock(Mutex());
@@ -888,6 +891,20 @@ namespace platform::user32 {
 void SetMenuScript(std::function<UINT(const MenuTrack&)> script) {
     std::lock_guard lock(Mutex());
     M().script = std::move(script);
+}
+
+void SetModalScript(std::function<void(const ModalLoop&)> script) {
+    std::lock_guard lock(Mutex());
+    M().modal = std::move(script);
+}
+
+void NotifyModalLoop(const ModalLoop& loop) {
+    std::function<void(const ModalLoop&)> script;
+    {
+        std::lock_guard lock(Mutex());
+        script = M().modal;
+    }
+    if (script) script(loop);
 }
 } // namespace platform::user32
 

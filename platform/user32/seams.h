@@ -55,6 +55,17 @@ struct MenuTrack {
 };
 void SetMenuScript(std::function<UINT(const MenuTrack&)> script);
 
+// --- Modal loops (dialogs, message boxes, menus, drag loops) tell the script when they start,
+// with the kind (MSGF_DIALOGBOX, MSGF_MESSAGEBOX, MSGF_MENU, ...) and the window they run for; the
+// script acts as the user would (input, posted commands) before the loop runs on.
+struct ModalLoop {
+    int kind;
+    HWND window;
+};
+void SetModalScript(std::function<void(const ModalLoop&)> script);
+// Called by a modal loop as it starts.
+void NotifyModalLoop(const ModalLoop& loop);
+
 // --- The presenter. Programs show their top-level windows on the display DISPLAY names; tests
 // start without one and may ask for one (an Xvfb server they start). False when the display
 // cannot be opened; null turns the presenter off.

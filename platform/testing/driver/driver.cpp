@@ -185,6 +185,10 @@ UINT FindMenuCommand(HMENU menu, const std::string& text) {
     return 0;
 }
 
+void OnModalLoop(std::function<void(const platform::user32::ModalLoop&)> script) {
+    platform::user32::SetModalScript(std::move(script));
+}
+
 void ChooseMenuItem(const std::string& text) {
     OnMenu([text](const platform::user32::MenuTrack& track) { return FindMenuCommand(track.menu, text); });
 }

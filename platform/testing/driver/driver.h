@@ -47,6 +47,9 @@ void OnMenu(std::function<UINT(const platform::user32::MenuTrack&)> script);
 void ChooseMenuItem(const std::string& text);
 UINT FindMenuCommand(HMENU menu, const std::string& text);
 
+// Modal loops: the script runs when a loop starts (see platform/user32/seams.h).
+void OnModalLoop(std::function<void(const platform::user32::ModalLoop&)> script);
+
 // An image of pixels, 0xAARRGGBB, rows top-down.
 struct Image {
     int width = 0, height = 0;
