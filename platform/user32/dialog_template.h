@@ -3,7 +3,7 @@
 // bytes given.
 #pragma once
 
-#include "platform/gdi/dib.h"
+#include "platform/base/byte_cursor.h"
 #include "platform/user32/user32.h"
 
 #include <cstdint>
@@ -46,6 +46,6 @@ bool ReadDialogTemplate(const uint8_t* data, size_t size, DialogTemplate* out);
 
 // A NUL-terminated UTF-16 string of a template (dialog or menu) as UTF-8; false when it does not end
 // within the bytes or is longer than any template string can be.
-bool ReadTemplateText(platform::gdi::ByteCursor& in, std::string* out);
+bool ReadTemplateText(platform::base::ByteCursor& in, std::string* out);
 
 } // namespace platform::user32

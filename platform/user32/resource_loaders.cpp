@@ -15,24 +15,22 @@
 
 namespace {
 
-using platform::gdi::ByteCursor;
+using platform::base::ByteCursor;
+using platform::base::ShortRead;
+using platform::user32::ReadTemplateText;
 
 constexpr size_t kUnknownTemplateBound = 64 * 1024;
 constexpr int kMaxMenuDepth = 32;
-
-bool MenuText(ByteCursor& in, std::string* out) {
-    return platform::user32::ReadTemplateText(in, out);
-}
 
 // The items of one level of a classic template, up to the one marked MF_END.
 bool ClassicItems(ByteCursor& in, HMENU menu, int depth) {
     if (depth > kMaxMenuDepth) return false;
     for (;;) {
         WORD flags;
-        if (!in.U16(flags)) return false;
+        if (!in.U16(&flags)) return false;
         std::string text;
         if (flags & MF_POPUP) {
-            if (!MenuText(in, &text)) return false;
+            if (!ReadTemplateText(in, &text)) return false;
             HMENU sub = CreatePopupMenu();
             if (!ClassicItems(in, sub, depth + 1)) {
                 DestroyMenu(sub);
@@ -42,7 +40,7 @@ bool ClassicItems(ByteCursor& in, HMENU menu, int depth) {
                         text.c_str());
         } else {
             WORD id;
-            if (!in.U16(id) || !MenuText(in, &text)) return false;
+            if (!in.U16(&id) || !ReadTemplateText(in, &text)) return false;
             if (!id && text.empty() && !(flags & ~MF_END))
                 AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
             else
@@ -53,7 +51,7 @@ bool ClassicItems(ByteCursor& in, HMENU menu, int depth) {
 }
 
 bool Align4(ByteCursor& in) {
-    const size_t pad = (4 - in.offset() % 4) % 4;
+    const size_t pad = (4 - in.Offset() % 4) % 4;
     return in.Skip(pad);
 }
 
@@ -63,7 +61,8 @@ bool ExtendedItems(ByteCursor& in, HMENU menu, int depth) {
         DWORD type, state, id;
         WORD flags;
         std::string text;
-        if (!in.U32(type) || !in.U32(state) || !in.U32(id) || !in.U16(flags) || !MenuText(in, &text))
+        if (!in.U32(&type) || !in.U32(&state) || !in.U32(&id) || !in.U16(&flags) ||
+            !ReadTemplateText(in, &text))
             return false;
         if (!Align4(in)) return false;
         MENUITEMINFOA info{};
@@ -75,7 +74,7 @@ bool ExtendedItems(ByteCursor& in, HMENU menu, int depth) {
         info.dwTypeData = text.data();
         if (flags & 0x01) { // a popup: its help id, then its items
             DWORD help;
-            if (!in.U32(help)) return false;
+            if (!in.U32(&help)) return false;
             HMENU sub = CreatePopupMenu();
             if (!ExtendedItems(in, sub, depth + 1)) {
                 DestroyMenu(sub);
@@ -108,7 +107,7 @@ struct Decoded {
 // A packed DIB: BITMAPINFOHEADER, colour table, pixels (and, for icons, the AND mask after them,
 // with the height counted twice).
 bool DecodeDib(const uint8_t* data, size_t size, bool icon, Decoded* out) {
-    ByteCursor in(data, size);
+    ByteCursor in(data, size, ShortRead::kFail);
     BITMAPINFOHEADER h{};
     if (!platform::gdi::ReadBitmapInfoHeader(in, &h)) return false;
     if (h.biSize < 40 || h.biSize > size) return false;
@@ -141,8 +140,7 @@ bool DecodeDib(const uint8_t* data, size_t size, bool icon, Decoded* out) {
         for (LONG x = 0; x < h.biWidth; ++x) {
             uint32_t v = 0;
             if (bits == 32) {
-                v = static_cast<uint32_t>(src[4 * x] | (src[4 * x + 1] << 8) | (src[4 * x + 2] << 16)) |
-                    (static_cast<uint32_t>(src[4 * x + 3]) << 24);
+                v = platform::base::LoadU32(src + 4 * x);
                 if (v >> 24) out->hasAlpha = true;
             } else if (bits == 24) {
                 v = 0xFF000000u |
@@ -194,10 +192,10 @@ HICON IconFrom(const Decoded& d, bool isIcon, POINT hotspot) {
 
 // A group resource: the entry closest to the wanted size, and its image's id.
 bool PickFromGroup(const uint8_t* data, DWORD size, bool icon, int want, WORD* id) {
-    ByteCursor in(data, size);
+    ByteCursor in(data, size, ShortRead::kFail);
     WORD reserved, type, count;
-    if (!in.U16(reserved) || !in.U16(type) || !in.U16(count)) return false;
-    if (reserved != 0 || type != (icon ? 1 : 2) || count == 0 || count > in.remaining() / 14) return false;
+    if (!in.U16(&reserved) || !in.U16(&type) || !in.U16(&count)) return false;
+    if (reserved != 0 || type != (icon ? 1 : 2) || count == 0 || count > in.Remaining() / 14) return false;
     int best = -1;
     for (WORD i = 0; i < count; ++i) {
         int width;
@@ -206,15 +204,15 @@ bool PickFromGroup(const uint8_t* data, DWORD size, bool icon, int want, WORD* i
             BYTE w, h, colours, r;
             WORD planes, bits;
             DWORD bytes;
-            if (!in.U8(w) || !in.U8(h) || !in.U8(colours) || !in.U8(r) || !in.U16(planes) || !in.U16(bits) ||
-                !in.U32(bytes) || !in.U16(entryId))
+            if (!in.U8(&w) || !in.U8(&h) || !in.U8(&colours) || !in.U8(&r) || !in.U16(&planes) ||
+                !in.U16(&bits) || !in.U32(&bytes) || !in.U16(&entryId))
                 return false;
             width = w ? w : 256;
         } else {
             WORD w, h, planes, bits;
             DWORD bytes;
-            if (!in.U16(w) || !in.U16(h) || !in.U16(planes) || !in.U16(bits) || !in.U32(bytes) ||
-                !in.U16(entryId))
+            if (!in.U16(&w) || !in.U16(&h) || !in.U16(&planes) || !in.U16(&bits) || !in.U32(&bytes) ||
+                !in.U16(&entryId))
                 return false;
             width = w;
         }
@@ -277,9 +275,9 @@ HICON SystemImage(WORD id, bool cursor) {
 } // namespace
 
 HMENU MenuFromTemplate(const uint8_t* data, size_t size) {
-    ByteCursor in(data, size);
+    ByteCursor in(data, size, ShortRead::kFail);
     WORD version, offset;
-    if (!in.U16(version) || !in.U16(offset)) return nullptr;
+    if (!in.U16(&version) || !in.U16(&offset)) return nullptr;
     HMENU menu = CreateMenu();
     bool ok = false;
     if (version == 0) {
@@ -316,11 +314,11 @@ HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name) {
     DWORD size = 0;
     const uint8_t* data = ResourceBytes(instance, name, RT_ACCELERATOR, &size);
     if (!data) return nullptr;
-    ByteCursor in(data, size);
+    ByteCursor in(data, size, ShortRead::kFail);
     std::vector<ACCEL> entries;
     for (;;) {
         WORD flags, key, cmd, pad;
-        if (!in.U16(flags) || !in.U16(key) || !in.U16(cmd) || !in.U16(pad)) return nullptr;
+        if (!in.U16(&flags) || !in.U16(&key) || !in.U16(&cmd) || !in.U16(&pad)) return nullptr;
         entries.push_back({static_cast<BYTE>(flags & 0x7F), key, cmd});
         if (flags & 0x80) break;
     }
@@ -331,9 +329,9 @@ HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL icon, DWORD ve
     if (!bits || version != 0x00030000) return nullptr;
     POINT hot{0, 0};
     if (!icon) {
-        ByteCursor in(bits, size);
+        ByteCursor in(bits, size, ShortRead::kFail);
         WORD hx, hy;
-        if (!in.U16(hx) || !in.U16(hy)) return nullptr;
+        if (!in.U16(&hx) || !in.U16(&hy)) return nullptr;
         hot = {hx, hy};
         bits += 4;
         size -= 4;

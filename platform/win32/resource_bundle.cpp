@@ -1,6 +1,7 @@
 // The bundle format: writer and checked reader.
 #include "platform/win32/resource_bundle.h"
 
+#include "platform/base/byte_cursor.h"
 #include "platform/win32/text.h"
 #include "platform/win32/utf16.h"
 
@@ -11,15 +12,13 @@
 namespace platform::win32 {
 namespace {
 
+using platform::base::ByteCursor;
+using platform::base::ByteView;
+using platform::base::StoreU16;
+using platform::base::StoreU32;
+
 constexpr uint32_t kNameFlag = 0x80000000u;
 
-uint16_t Load16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t Load32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 void Put16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
@@ -28,11 +27,6 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-void Set32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 std::string Upper(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -124,12 +118,11 @@ std::vector<uint8_t> WriteBundle(std::vector<BundleEntry> entries) {
         while (out.size() % 4)
             out.push_back(0);
         const size_t at = table + i * kBundleEntrySize;
-        Set32(out, at, typeKeys[i]);
-        Set32(out, at + 4, nameKeys[i]);
-        out[at + 8] = static_cast<uint8_t>(entries[i].language);
-        out[at + 9] = static_cast<uint8_t>(entries[i].language >> 8);
-        Set32(out, at + 12, static_cast<uint32_t>(out.size()));
-        Set32(out, at + 16, static_cast<uint32_t>(entries[i].data.size()));
+        StoreU32(out.data() + at, typeKeys[i]);
+        StoreU32(out.data() + at + 4, nameKeys[i]);
+        StoreU16(out.data() + at + 8, entries[i].language);
+        StoreU32(out.data() + at + 12, static_cast<uint32_t>(out.size()));
+        StoreU32(out.data() + at + 16, static_cast<uint32_t>(entries[i].data.size()));
         out.insert(out.end(), entries[i].data.begin(), entries[i].data.end());
     }
     return out;
@@ -137,39 +130,53 @@ std::vector<uint8_t> WriteBundle(std::vector<BundleEntry> entries) {
 
 bool ReadBundle(const uint8_t* data, size_t size, BundleView* out) {
     out->entries.clear();
-    if (!data || size < kBundleHeaderSize || !LooksLikeBundle(data, size)) return false;
-    if (Load32(data + 8) != kBundleVersion) return false;
-    const uint32_t count = Load32(data + 12);
-    const uint32_t namesSize = Load32(data + 16);
-    // Every size is checked before it is multiplied or added.
-    if (count > (size - kBundleHeaderSize) / kBundleEntrySize) return false;
-    const size_t table = kBundleHeaderSize;
-    const size_t namesAt = table + static_cast<size_t>(count) * kBundleEntrySize;
-    if (namesSize > size - namesAt) return false;
-    const uint8_t* names = data + namesAt;
+    const ByteView bytes(data, size);
+    if (!LooksLikeBundle(bytes.Data(), bytes.Size())) return false;
+    ByteCursor in(bytes);
+    uint32_t version = 0, count = 0, namesSize = 0;
+    if (!in.Skip(sizeof kBundleMagic) || !in.U32(&version) || !in.U32(&count) || !in.U32(&namesSize))
+        return false;
+    if (version != kBundleVersion) return false;
+    // The entry table and the names block must both lie in the bytes; each is checked before the
+    // next size is added to it.
+    ByteCursor table, names;
+    if (count > in.Remaining() / kBundleEntrySize || !in.Sub(uint64_t{count} * kBundleEntrySize, &table) ||
+        !in.Sub(namesSize, &names))
+        return false;
     const auto key = [&](uint32_t raw, ResourceKey* k) {
         if (!(raw & kNameFlag)) {
             if (raw > 0xFFFF) return false;
             k->id = static_cast<uint16_t>(raw);
             return true;
         }
-        const uint32_t offset = raw & ~kNameFlag;
-        if (namesSize < 2 || offset > namesSize - 2) return false;
-        const uint16_t length = Load16(names + offset);
-        if (length == 0 || length > kMaxResourceName || length > namesSize - 2 - offset) return false;
-        k->name.assign(reinterpret_cast<const char*>(names + offset + 2), length);
+        ByteCursor name = names;
+        uint16_t length = 0;
+        const uint8_t* text = nullptr;
+        if (!name.Seek(raw & ~kNameFlag) || !name.U16(&length) || length == 0 || length > kMaxResourceName ||
+            !name.Span(length, &text))
+            return false;
+        k->name.assign(reinterpret_cast<const char*>(text), length);
         return true;
     };
     std::vector<BundleView::Entry> entries;
     entries.reserve(count);
+    // The table holds exactly count entries, so its reads cannot come short.
     for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* e = data + table + static_cast<size_t>(i) * kBundleEntrySize;
+        uint32_t typeKey = 0, nameKey = 0, offset = 0, length = 0;
+        uint16_t language = 0;
+        table.U32(&typeKey);
+        table.U32(&nameKey);
+        table.U16(&language);
+        table.Skip(2);
+        table.U32(&offset);
+        table.U32(&length);
+        table.Skip(4);
         BundleView::Entry entry{};
-        if (!key(Load32(e), &entry.type) || !key(Load32(e + 4), &entry.name)) return false;
-        entry.language = Load16(e + 8);
-        const uint32_t offset = Load32(e + 12), length = Load32(e + 16);
-        if (offset > size || length > size - offset) return false;
-        entry.data = data + offset;
+        entry.language = language;
+        ByteView body;
+        if (!key(typeKey, &entry.type) || !key(nameKey, &entry.name) || !bytes.Sub(offset, length, &body))
+            return false;
+        entry.data = body.Data();
         entry.size = length;
         entries.push_back(std::move(entry));
     }

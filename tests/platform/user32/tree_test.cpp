@@ -19,8 +19,8 @@ std::vector<UINT> g_seen;
 
 LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     if (m == WM_NCHITTEST && GetPropA(w, "transparent")) return HTTRANSPARENT;
-    if (m == WM_WINDOWPOSCHANGING || m == WM_WINDOWPOSCHANGED || m == WM_MOVE || m == WM_SIZE || m == WM_SHOWWINDOW ||
-        m == WM_STYLECHANGED || m == WM_NCCALCSIZE)
+    if (m == WM_WINDOWPOSCHANGING || m == WM_WINDOWPOSCHANGED || m == WM_MOVE || m == WM_SIZE ||
+        m == WM_SHOWWINDOW || m == WM_STYLECHANGED || m == WM_NCCALCSIZE)
         g_seen.push_back(m);
     return DefWindowProcA(w, m, wp, lp);
 }
@@ -36,8 +36,8 @@ protected:
         ASSERT_TRUE(RegisterClassA(&wc));
     }
     static HWND Make(DWORD style, RECT r, HWND parent = nullptr, DWORD ex = 0) {
-        return CreateWindowExA(ex, "TreeTest", "", style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
-                               nullptr, nullptr, nullptr);
+        return CreateWindowExA(ex, "TreeTest", "", style, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                               parent, nullptr, nullptr, nullptr);
     }
 };
 
@@ -81,16 +81,24 @@ TEST_F(Tree, NonClientAreasFollowTheStyles) {
     // Hit tests of a sizing frame with caption, system menu and menu bar.
     HMENU bar = CreateMenu();
     AppendMenuA(bar, MF_STRING, 1, "&Item");
-    HWND f = CreateWindowExA(0, "TreeTest", "t", WS_OVERLAPPEDWINDOW, 100, 100, 300, 200, nullptr, bar, nullptr, nullptr);
+    HWND f = CreateWindowExA(0, "TreeTest", "t", WS_OVERLAPPEDWINDOW, 100, 100, 300, 200, nullptr, bar,
+                             nullptr, nullptr);
     struct Hit {
         POINT at;
         LRESULT code;
     };
-    for (const Hit& h : std::vector<Hit>{{{50, 50}, HTNOWHERE},     {{101, 150}, HTLEFT},       {{101, 101}, HTTOPLEFT},
-                                         {{398, 298}, HTBOTTOMRIGHT}, {{250, 110}, HTCAPTION},  {{390, 110}, HTCLOSE},
-                                         {{110, 112}, HTSYSMENU},   {{150, 133}, HTMENU},       {{250, 200}, HTCLIENT}}) {
+    for (const Hit& h : std::vector<Hit>{{{50, 50}, HTNOWHERE},
+                                         {{101, 150}, HTLEFT},
+                                         {{101, 101}, HTTOPLEFT},
+                                         {{398, 298}, HTBOTTOMRIGHT},
+                                         {{250, 110}, HTCAPTION},
+                                         {{390, 110}, HTCLOSE},
+                                         {{110, 112}, HTSYSMENU},
+                                         {{150, 133}, HTMENU},
+                                         {{250, 200}, HTCLIENT}}) {
         SCOPED_TRACE(std::to_string(h.at.x) + "," + std::to_string(h.at.y));
-        EXPECT_EQ(SendMessageA(f, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(h.at.x), static_cast<WORD>(h.at.y))),
+        EXPECT_EQ(SendMessageA(f, WM_NCHITTEST, 0,
+                               MAKELPARAM(static_cast<WORD>(h.at.x), static_cast<WORD>(h.at.y))),
                   h.code);
     }
     DestroyWindow(f);
@@ -116,7 +124,8 @@ TEST_F(Tree, PositionsZOrderAndDeferredBatches) {
     // The messages of a move and size, and their defaults.
     g_seen.clear();
     SetWindowPos(b, nullptr, 5, 6, 40, 30, SWP_NOZORDER | SWP_NOACTIVATE);
-    EXPECT_EQ(g_seen, (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}));
+    EXPECT_EQ(g_seen, (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE,
+                                         WM_SIZE}));
     g_seen.clear();
     SetWindowPos(b, nullptr, 7, 8, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
     EXPECT_EQ(g_seen, (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE}));
@@ -222,10 +231,13 @@ TEST_F(Tree, LongsSubclassingParentsAndWalks) {
     EXPECT_EQ(GetAncestor(c, GA_ROOT), q);
     EXPECT_EQ(SetParent(q, c), nullptr); // not into its own descendant
     std::vector<HWND> mine;
-    EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM l) {
-        reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&mine));
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM l) {
+            reinterpret_cast<std::vector<HWND>*>(l)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&mine));
     EXPECT_EQ(mine, (std::vector<HWND>{q, p}));
     EXPECT_EQ(FindWindowExA(q, nullptr, "treetest", "renamed"), c);
     EXPECT_EQ(FindWindowA("TreeTest", "nothing"), nullptr);
@@ -263,7 +275,8 @@ TEST_F(Tree, PropertiesAtomsAndTheClipboard) {
     ASSERT_GE(atom, 0xC000);
     EXPECT_EQ(GlobalFindAtomW(u"oledroptargetinterface"), atom);
     SetPropA(w, "OleDropTargetInterface", reinterpret_cast<HANDLE>(5));
-    EXPECT_EQ(GetPropW(w, reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(atom))), reinterpret_cast<HANDLE>(5));
+    EXPECT_EQ(GetPropW(w, reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(atom))),
+              reinterpret_cast<HANDLE>(5));
     EXPECT_EQ(RemovePropA(w, "OleDropTargetInterface"), reinterpret_cast<HANDLE>(5));
     EXPECT_EQ(GetPropA(w, "OleDropTargetInterface"), nullptr);
     // Registered messages, clipboard formats and atoms share one table.
