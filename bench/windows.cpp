@@ -86,8 +86,9 @@ void MemoryPerWindow(benchmark::State& state) {
     constexpr int kWindows = 5000;
     for (auto _ : state) {
         state.PauseTiming();
-        const size_t before = mallinfo2().uordblks;
         std::vector<HWND> made;
+        made.reserve(kWindows); // the list itself is not the windows' cost
+        const size_t before = mallinfo2().uordblks;
         state.ResumeTiming();
         for (int i = 0; i < kWindows; ++i)
             made.push_back(CreateWindowExA(0, "BenchEcho", "", WS_CHILD | WS_VISIBLE, i % 1000, i / 1000, 10,

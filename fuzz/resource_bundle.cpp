@@ -1,5 +1,5 @@
 // Any bytes through the resource bundle reader, and what reads a bundle's resources after it:
-// string tables, menu and accelerator templates, icon and cursor images.
+// menu templates and icon and cursor images.
 #include "platform/win32/resource_bundle.h"
 #include "platform/user32/user32.h"
 
