@@ -499,6 +499,61 @@ TEST_F(Messages, LeavingATrackedWindowPostsMouseLeaveOnce) {
     DestroyWindow(b);
 }
 
+// A window that answers WM_SETCURSOR itself keeps the cursor it set; the others take their class
+// cursor in the client area through the default procedure, a child's parent asked first.
+LRESULT OwnCursor(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_SETCURSOR && LOWORD(static_cast<uintptr_t>(lp)) == HTCLIENT) {
+        SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+        return TRUE;
+    }
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+TEST_F(Messages, TheCursorComesFromTheWindowUnderItAndTheCaretStaysWithItsWindow) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Proc;
+    wc.lpszClassName = "MsgTestHand";
+    wc.hCursor = LoadCursorA(nullptr, IDC_HAND);
+    ASSERT_TRUE(RegisterClassA(&wc));
+    wc.lpfnWndProc = OwnCursor;
+    wc.lpszClassName = "MsgTestOwnCursor";
+    ASSERT_TRUE(RegisterClassA(&wc));
+    HWND top = Top({0, 0, 300, 200});
+    HWND hand = Child(top, {0, 0, 100, 100}, "MsgTestHand");
+    HWND plain = Child(top, {100, 0, 200, 100});
+    HWND own = Child(top, {200, 0, 300, 100}, "MsgTestOwnCursor");
+    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    struct Case {
+        HWND window;
+        HCURSOR expected;
+    } cases[] = {
+        {hand, LoadCursorA(nullptr, IDC_HAND)},
+        {plain, arrow}, // no class cursor: the cursor stays as it was
+        {own, LoadCursorA(nullptr, IDC_WAIT)},
+    };
+    for (const Case& c : cases) {
+        SetCursor(arrow);
+        platform::testing::MoveMouse(c.window, {50, 50});
+        EXPECT_EQ(GetCursor(), c.expected);
+    }
+
+    // The caret: hidden until shown as often as hidden, moved in client coordinates, only its owner
+    // shows it, and it goes with its window.
+    ASSERT_TRUE(CreateCaret(plain, nullptr, 2, 14));
+    POINT at{};
+    ASSERT_TRUE(SetCaretPos(7, 9));
+    ASSERT_TRUE(GetCaretPos(&at));
+    EXPECT_EQ(at.x, 7);
+    EXPECT_EQ(at.y, 9);
+    EXPECT_FALSE(ShowCaret(hand));
+    EXPECT_TRUE(ShowCaret(plain));
+    EXPECT_TRUE(HideCaret(nullptr));
+    DestroyWindow(plain);
+    EXPECT_FALSE(ShowCaret(nullptr));
+    EXPECT_FALSE(DestroyCaret());
+    DestroyWindow(top);
+}
+
 TEST_F(Messages, RecordsOfWhatIsOnlyNotedDown) {
     keybd_event(VK_SHIFT, 0, 0, 0);
     keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);

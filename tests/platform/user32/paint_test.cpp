@@ -155,6 +155,61 @@ TEST_F(Painting, PrintingGivesWhatTheWindowShows) {
     DestroyWindow(frame);
 }
 
+// WM_PRINT draws what its flags ask for and nothing else: sampled in a frame pixel, a client pixel
+// no child covers, and pixels of the children a and c.
+TEST_F(Painting, PrintFlagsChooseTheParts) {
+    MakeTree();
+    constexpr COLORREF kUntouched = RGB(1, 2, 3);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    struct Case {
+        LPARAM flags;
+        bool hidden;
+        COLORREF frameEdge, client, inA, inC; // kUntouched: not drawn
+    } cases[] = {
+        {PRF_NONCLIENT, false, GetSysColor(COLOR_3DLIGHT), kUntouched, kUntouched, kUntouched},
+        {PRF_ERASEBKGND, false, kUntouched, face, face, face},
+        {PRF_CLIENT | PRF_ERASEBKGND, false, kUntouched, face, face, face},
+        {PRF_CHILDREN, false, kUntouched, kUntouched, kUntouched, kUntouched}, // children get the same flags
+        {PRF_CLIENT | PRF_CHILDREN, false, kUntouched, kUntouched, kRed, kGreen},
+        {PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN, false, GetSysColor(COLOR_3DLIGHT), face,
+         kRed, kGreen},
+        {PRF_CHECKVISIBLE | PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN, true, kUntouched,
+         kUntouched, kUntouched, kUntouched},
+        {PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN, true, GetSysColor(COLOR_3DLIGHT), face,
+         kRed, kGreen},
+    };
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 400, 300);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    HBRUSH untouched = CreateSolidBrush(kUntouched);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << "flags " << k.flags << (k.hidden ? ", hidden" : ""));
+        ShowWindow(frame, k.hidden ? SW_HIDE : SW_SHOWNA);
+        RECT all{0, 0, 400, 300};
+        FillRect(dc, &all, untouched);
+        SendMessageA(frame, WM_PRINT, reinterpret_cast<WPARAM>(dc), k.flags);
+        // With PRF_NONCLIENT the DC's origin is the frame's corner, else its client area's.
+        const POINT client = (k.flags & PRF_NONCLIENT) ? InFrame(frame, {0, 0}) : POINT{0, 0};
+        const auto at = [&](HWND w, POINT p) {
+            MapWindowPoints(w, frame, &p, 1);
+            return GetPixel(dc, client.x + p.x, client.y + p.y);
+        };
+        if (k.flags & PRF_NONCLIENT) {
+            EXPECT_EQ(GetPixel(dc, 0, 0), k.frameEdge);
+        }
+        EXPECT_EQ(at(frame, {300, 200}), k.client);
+        EXPECT_EQ(at(a, {5, 5}), k.inA);
+        EXPECT_EQ(at(c, {10, 10}), k.inC);
+    }
+    SelectObject(dc, old);
+    DeleteObject(untouched);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    DestroyWindow(frame);
+}
+
 TEST_F(Painting, TheScreenShowsTheDesktopWithItsWindows) {
     HDC screen = GetDC(nullptr);
     RECT patch{0, 0, 1920, 1080};
