@@ -320,13 +320,18 @@ bool ReadPng(const std::string& path, Image* image) {
     return true;
 }
 
-std::string SaveSnapshot(HWND window, const std::string& name) {
+std::string SaveImage(const Image& image, const std::string& name) {
     const char* dir = std::getenv("WQ5_SNAPSHOT_DIR");
     if (!dir || !*dir) return {};
     std::error_code ignored;
     std::filesystem::create_directories(dir, ignored);
     const std::string path = std::string(dir) + "/" + name + ".png";
-    return WritePng(Snapshot(window), path) ? path : std::string{};
+    return WritePng(image, path) ? path : std::string{};
+}
+
+std::string SaveSnapshot(HWND window, const std::string& name) {
+    if (!std::getenv("WQ5_SNAPSHOT_DIR")) return {};
+    return SaveImage(Snapshot(window), name);
 }
 
 } // namespace platform::testing

@@ -67,5 +67,6 @@ bool WritePng(const Image& image, const std::string& path);
 bool ReadPng(const std::string& path, Image* image);
 // Writes <WQ5_SNAPSHOT_DIR>/<name>.png when the variable is set; answers the path or "".
 std::string SaveSnapshot(HWND window, const std::string& name);
+std::string SaveImage(const Image& image, const std::string& name);
 
 } // namespace platform::testing

@@ -1,6 +1,7 @@
 // Drawing calls and the pixels they leave, on every kind of target bitmap.
 #include "platform/gdi/draw.h"
 #include "platform/gdi/surface.h"
+#include "platform/testing/driver/driver.h"
 
 #include <gtest/gtest.h>
 
@@ -405,6 +406,55 @@ INSTANTIATE_TEST_SUITE_P(Targets, Drawing,
                          ::testing::Values(Target::TopDown32, Target::BottomUp32, Target::BottomUp24,
                                            Target::Device),
                          [](const auto& info) { return Name(info.param); });
+
+// The cases side by side, four times enlarged, and a few lines of text, as an image to look at
+// (written where WQ5_SNAPSHOT_DIR says).
+TEST(DrawingSheet, WrittenForALook) {
+    constexpr int kCell = 20, kScale = 4, kGap = 4, kColumns = 6, kText = 160;
+    const std::vector<Case>& cases = Cases();
+    const int rows = static_cast<int>((cases.size() + kColumns - 1) / kColumns);
+    platform::testing::Image sheet;
+    sheet.width = kGap + kColumns * (kCell * kScale + kGap);
+    sheet.height = kGap + rows * (kCell * kScale + kGap) + kText + kGap;
+    sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height, 0xFF808080u);
+    const auto put = [&](int x, int y, COLORREF c) {
+        sheet.pixels[static_cast<size_t>(y) * sheet.width + x] =
+            0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        Canvas canvas(Target::TopDown32);
+        cases[i].draw(canvas.dc());
+        const int left = kGap + static_cast<int>(i % kColumns) * (kCell * kScale + kGap);
+        const int top = kGap + static_cast<int>(i / kColumns) * (kCell * kScale + kGap);
+        for (int y = 0; y < kCell * kScale; ++y)
+            for (int x = 0; x < kCell * kScale; ++x)
+                put(left + x, top + y, GetPixel(canvas.dc(), x / kScale, y / kScale));
+    }
+    Canvas text(Target::TopDown32, kText);
+    SetBkMode(text.dc(), TRANSPARENT);
+    int y = 4;
+    for (int weight : {FW_NORMAL, FW_BOLD}) {
+        HFONT font = CreateFontA(-16, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0,
+                                 "Arial");
+        HGDIOBJ old = SelectObject(text.dc(), font);
+        TextOutA(text.dc(), 4, y, "Hello, Window 42", 16);
+        y += 24;
+        SelectObject(text.dc(), old);
+        DeleteObject(font);
+    }
+    RECT box{4, y, kText - 4, y + 40};
+    FrameRect(text.dc(), &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    DrawTextA(text.dc(), "&Centred", -1, &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    RECT edge{4, y + 50, 60, y + 80};
+    DrawEdge(text.dc(), &edge, EDGE_RAISED, BF_RECT);
+    RECT sunken{70, y + 50, 126, y + 80};
+    DrawEdge(text.dc(), &sunken, EDGE_SUNKEN, BF_RECT);
+    const int textTop = kGap + rows * (kCell * kScale + kGap);
+    for (int ty = 0; ty < kText; ++ty)
+        for (int tx = 0; tx < kText; ++tx)
+            put(kGap + tx, textTop + ty, GetPixel(text.dc(), tx, ty));
+    platform::testing::SaveImage(sheet, "gdi_drawing_cases");
+}
 
 TEST(Screen, TheScreenDcHasPixels) {
     HDC screen = GetDC(nullptr);
