@@ -125,6 +125,28 @@ TEST(Resources, ImagesLoadWithTheirPixels) {
     // The system's cursors exist and stay the same.
     EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
     EXPECT_EQ(LoadCursorA(nullptr, IDC_SIZENS), LoadCursorA(nullptr, IDC_SIZENS));
+    // LoadImage reaches the same resources by type; files and unknown types are refused.
+    struct Case {
+        LPCSTR name;
+        UINT type, flags;
+        bool loads;
+    } cases[] = {
+        {MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 0, true},
+        {MAKEINTRESOURCEA(IDC_POINTER), IMAGE_CURSOR, 0, true},
+        {MAKEINTRESOURCEA(IDB_STRIPES), IMAGE_BITMAP, 0, true},
+        {MAKEINTRESOURCEA(IDB_STRIPES), IMAGE_ICON, 0, false},
+        {MAKEINTRESOURCEA(IDI_APP), 7, 0, false},
+        {"app.ico", IMAGE_ICON, LR_LOADFROMFILE, false},
+    };
+    for (const Case& c : cases) {
+        HANDLE image = LoadImageA(self, c.name, c.type, 0, 0, c.flags);
+        EXPECT_EQ(image != nullptr, c.loads) << c.type;
+        if (!image) continue;
+        if (c.type == IMAGE_BITMAP)
+            DeleteObject(image);
+        else
+            DestroyIcon(static_cast<HICON>(image));
+    }
 }
 
 TEST(Resources, DialogTemplatesReadBack) {
