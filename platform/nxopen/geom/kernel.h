@@ -163,12 +163,12 @@ enum EdgeType : int {
 // The analytic data of a face (the record of UF_MODL_ask_face_data).
 struct FaceData {
     int type = 0;
-    Vec3 point{};     // a point on the surface: plane origin, axis point of a cylinder or cone
-                      // (the foot of the axis at the face's lowest parameter), sphere centre
-    Vec3 direction{}; // plane: its outward normal; cylinder, cone, torus: the axis
+    Vec3 point{};                // a point on the surface: plane origin, axis point of a cylinder or cone
+                                 // (the foot of the axis at the face's lowest parameter), sphere centre
+    Vec3 direction{};            // plane: its outward normal; cylinder, cone, torus: the axis
     std::array<double, 6> box{}; // min x, y, z, max x, y, z of the face
-    double radius = 0;  // cylinder, cone (at point), sphere, torus major radius
-    double radData = 0; // cone half angle, torus minor radius
+    double radius = 0;           // cylinder, cone (at point), sphere, torus major radius
+    double radData = 0;          // cone half angle, torus minor radius
     // +1 when the face's outward normal points away from the axis or centre (a boss, a ball), -1
     // when towards it (a hole); always +1 for a plane, whose direction is already outward.
     int normalSense = 1;
@@ -217,7 +217,7 @@ struct MassProps {
     std::array<double, 9> inertiaCentroid{};
     std::array<double, 9> inertiaOrigin{};
 };
-const MassProps& Mass(const Shape& shape);
+MassProps Mass(const Shape& shape);
 
 // A sub-shape of a body, or the whole body (index -1).
 struct Part {
@@ -247,8 +247,7 @@ struct RayHit {
 };
 // Hits of the ray (origin, unit direction) with the shape's faces at distances in [0, maxDistance],
 // nearest first; equal distances in face order.
-std::vector<RayHit> Ray(const Shape& shape, const Vec3& origin, const Vec3& direction,
-                        double maxDistance);
+std::vector<RayHit> Ray(const Shape& shape, const Vec3& origin, const Vec3& direction, double maxDistance);
 
 // Triangles of the shape for display and STL: per face, vertices, normals and index triples.
 struct FaceMesh {
@@ -262,7 +261,7 @@ struct Mesh {
 };
 // Faceted with the given chordal deviation (0: a default from the shape's size); cached per
 // deviation.
-const Mesh& Facets(const Shape& shape, double deviation = 0);
+std::shared_ptr<const Mesh> Facets(const Shape& shape, double deviation = 0);
 
 // ---- files ---------------------------------------------------------------------------------
 
@@ -273,8 +272,9 @@ Result<Shape> Import(const std::string& path, FileKind kind);
 bool ExportStl(const std::vector<Shape>& shapes, const std::string& path, bool ascii, double deviation);
 bool ExportStep(const std::vector<Shape>& shapes, const std::string& path);
 
-// The shape as OCCT's text BREP form and back (the bodies of part files). Reading never trusts
-// the text: a malformed one gives an error.
+// The shape as OCCT's text BREP form and back (the bodies of part files). OCCT's reader is not
+// made for hostile input (a cut text can make it allocate without bound), so FromBrep takes only
+// text that ToBrep wrote: the part-file reader checks the file's digest before it gets here.
 std::string ToBrep(const Shape& shape);
 Result<Shape> FromBrep(std::string_view text);
 

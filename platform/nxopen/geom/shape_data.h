@@ -1,0 +1,65 @@
+// What a Shape handle holds: the OCCT shape and the caches its queries fill. Only the kernel's
+// sources include this header.
+#pragma once
+
+#include "platform/nxopen/geom/kernel.h"
+
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <IntCurvesFace_Intersector.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace nxopen::geom::detail {
+
+// Faces and edges as the session numbers them. Seam edges (where a closed surface meets itself)
+// and degenerate edges (the poles of a sphere) are not edges of the body to a CAD user and are
+// left out.
+struct Topology {
+    TopTools_IndexedMapOfShape faces;
+    TopTools_IndexedMapOfShape edges;
+    std::vector<std::vector<int>> edgeFaces; // per edge, face indices ascending
+    std::vector<std::vector<int>> faceEdges; // per face, edge indices in the face's wire order
+};
+
+// The ray cache: one intersector and one box per face, built on the first ray.
+struct RayFace {
+    std::unique_ptr<IntCurvesFace_Intersector> intersector;
+    std::array<double, 6> box{};
+};
+
+struct ShapeData {
+    TopoDS_Shape shape;
+
+    mutable std::mutex mutex;
+    mutable std::unique_ptr<Topology> topology;
+    mutable std::optional<MassProps> mass;
+    mutable std::optional<std::array<double, 6>> box;
+    mutable std::vector<RayFace> rayFaces;
+    mutable bool raysReady = false;
+    mutable std::map<double, std::shared_ptr<const Mesh>> meshes;
+};
+
+// Counts one kernel call.
+void Count();
+
+Shape Make(const TopoDS_Shape& shape);
+const TopoDS_Shape& Occ(const Shape& shape);
+// The topology, built on first use; the caller holds no lock.
+const Topology& Topo(const Shape& shape);
+const TopoDS_Face& FaceAt(const Shape& shape, int face);
+const TopoDS_Edge& EdgeAt(const Shape& shape, int edge);
+
+// The tight axis-aligned box of any OCCT shape.
+std::array<double, 6> TightBox(const TopoDS_Shape& shape);
+
+} // namespace nxopen::geom::detail
