@@ -7,6 +7,7 @@
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepClass_FaceClassifier.hxx>
@@ -61,10 +62,16 @@ using detail::Occ;
 
 namespace {
 
-gp_Pnt P(const Vec3& v) { return gp_Pnt(v[0], v[1], v[2]); }
-gp_Dir D(const Vec3& v) { return gp_Dir(v[0], v[1], v[2]); }
+gp_Pnt P(const Vec3& v) {
+    return gp_Pnt(v[0], v[1], v[2]);
+}
+gp_Dir D(const Vec3& v) {
+    return gp_Dir(v[0], v[1], v[2]);
+}
 
-bool Unit(const Vec3& v) { return std::abs(std::hypot(v[0], v[1], v[2]) - 1.0) < 1e-9; }
+bool Unit(const Vec3& v) {
+    return std::abs(std::hypot(v[0], v[1], v[2]) - 1.0) < 1e-9;
+}
 
 Vec3 Cross(const Vec3& a, const Vec3& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
@@ -204,7 +211,9 @@ gp_Vec Normal(const TopoDS_Face& face) {
 
 } // namespace
 
-Matrix4 Identity4() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+Matrix4 Identity4() {
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
 
 Result<Shape> Block(const Frame& frame, double dx, double dy, double dz) {
     Count();
@@ -264,9 +273,9 @@ Result<Shape> Extrude(const Section& section, const Vec3& direction, double star
         if (faces.empty()) { // an open section sweeps into a sheet
             if (draftAngle != 0) throw Standard_Failure("a draft needs a closed section");
             for (const TopoDS_Wire& w : wires)
-                parts.push_back(
-                    BRepPrimAPI_MakePrism(BRepBuilderAPI_Transform(w, toStart, true).Shape(), dir * (end - start))
-                        .Shape());
+                parts.push_back(BRepPrimAPI_MakePrism(BRepBuilderAPI_Transform(w, toStart, true).Shape(),
+                                                      dir * (end - start))
+                                    .Shape());
             return Fuse(parts);
         }
         for (const TopoDS_Face& f0 : faces) {
@@ -296,7 +305,8 @@ Result<Shape> Revolve(const Section& section, const Vec3& axisPoint, const Vec3&
     if (section.curves.empty()) return Fail<Shape>("revolve: the section is empty");
     if (!Unit(axisDirection)) return Fail<Shape>("revolve: the axis is not a unit vector");
     const double sweep = endAngle - startAngle;
-    if (!(sweep > 0 && sweep <= 2 * M_PI + 1e-12)) return Fail<Shape>("revolve: the angle range is out of range");
+    if (!(sweep > 0 && sweep <= 2 * M_PI + 1e-12))
+        return Fail<Shape>("revolve: the angle range is out of range");
     return Guarded("revolve", [&]() -> TopoDS_Shape {
         const gp_Ax1 axis(P(axisPoint), D(axisDirection));
         gp_Trsf toStart;
@@ -308,11 +318,13 @@ Result<Shape> Revolve(const Section& section, const Vec3& axisPoint, const Vec3&
         if (faces.empty()) {
             for (const TopoDS_Wire& w : wires)
                 parts.push_back(
-                    BRepPrimAPI_MakeRevol(BRepBuilderAPI_Transform(w, toStart, true).Shape(), axis, angle).Shape());
+                    BRepPrimAPI_MakeRevol(BRepBuilderAPI_Transform(w, toStart, true).Shape(), axis, angle)
+                        .Shape());
         } else {
             for (const TopoDS_Face& f : faces)
                 parts.push_back(
-                    BRepPrimAPI_MakeRevol(BRepBuilderAPI_Transform(f, toStart, true).Shape(), axis, angle).Shape());
+                    BRepPrimAPI_MakeRevol(BRepBuilderAPI_Transform(f, toStart, true).Shape(), axis, angle)
+                        .Shape());
         }
         return Fuse(parts);
     });
@@ -367,8 +379,21 @@ Result<BooleanResult> Boolean(BooleanOp op, const Shape& target, const Shape& to
         trace(b.edges, topo.edges, out.edgeOrigins, Origin::From::kTool);
         return Done(std::move(out));
     } catch (const Standard_Failure& e) {
-        return Fail<BooleanResult>(std::string("boolean: ") + (e.GetMessageString() ? e.GetMessageString() : ""));
+        return Fail<BooleanResult>(std::string("boolean: ") +
+                                   (e.GetMessageString() ? e.GetMessageString() : ""));
     }
+}
+
+Result<Shape> CurveShape(const Curve& curve) {
+    Count();
+    if (curve.kind == Curve::Kind::kArc && !(curve.radius > 0))
+        return Fail<Shape>("curve: the radius must be positive");
+    return Guarded("curve", [&] { return TopoDS_Shape(MakeEdge(curve)); });
+}
+
+Shape PointShape(const Vec3& point) {
+    Count();
+    return Make(BRepBuilderAPI_MakeVertex(P(point)).Vertex());
 }
 
 Shape Transformed(const Shape& shape, const Matrix4& m) {

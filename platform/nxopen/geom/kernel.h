@@ -118,6 +118,11 @@ struct BooleanResult {
 };
 Result<BooleanResult> Boolean(BooleanOp op, const Shape& target, const Shape& tool);
 
+// A curve or a point as a shape of its own (a wire edge, a vertex), for distances and
+// intersections with curves that are not edges of a body.
+Result<Shape> CurveShape(const Curve& curve);
+Shape PointShape(const Vec3& point);
+
 // The shape moved by a rigid transform; faces and edges keep their order.
 Shape Transformed(const Shape& shape, const Matrix4& transform);
 // Several shapes as one compound (for export and drawing); faces in the order of the parts.

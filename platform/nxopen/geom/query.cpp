@@ -39,7 +39,9 @@ namespace {
 std::atomic<uint64_t> g_calls{0};
 }
 
-void Count() { g_calls.fetch_add(1, std::memory_order_relaxed); }
+void Count() {
+    g_calls.fetch_add(1, std::memory_order_relaxed);
+}
 
 Shape Make(const TopoDS_Shape& shape) {
     auto data = std::make_shared<ShapeData>();
@@ -73,7 +75,8 @@ const Topology& Topo(const Shape& shape) {
                 faces.push_back(t->faces.FindIndex(f) - 1);
         std::sort(faces.begin(), faces.end());
         faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
-        if (faces.size() == 1 && BRep_Tool::IsClosed(e, TopoDS::Face(t->faces(faces[0] + 1)))) continue; // seam
+        if (faces.size() == 1 && BRep_Tool::IsClosed(e, TopoDS::Face(t->faces(faces[0] + 1))))
+            continue; // seam
         t->edges.Add(e);
         t->edgeFaces.push_back(std::move(faces));
     }
@@ -123,12 +126,22 @@ using detail::Topo;
 
 namespace {
 
-Vec3 V(const gp_Pnt& p) { return {p.X(), p.Y(), p.Z()}; }
-Vec3 V(const gp_Dir& p) { return {p.X(), p.Y(), p.Z()}; }
-Vec3 V(const gp_Vec& p) { return {p.X(), p.Y(), p.Z()}; }
-gp_Pnt P(const Vec3& v) { return gp_Pnt(v[0], v[1], v[2]); }
+Vec3 V(const gp_Pnt& p) {
+    return {p.X(), p.Y(), p.Z()};
+}
+Vec3 V(const gp_Dir& p) {
+    return {p.X(), p.Y(), p.Z()};
+}
+Vec3 V(const gp_Vec& p) {
+    return {p.X(), p.Y(), p.Z()};
+}
+gp_Pnt P(const Vec3& v) {
+    return gp_Pnt(v[0], v[1], v[2]);
+}
 
-bool Reversed(const TopoDS_Face& f) { return f.Orientation() == TopAbs_REVERSED; }
+bool Reversed(const TopoDS_Face& f) {
+    return f.Orientation() == TopAbs_REVERSED;
+}
 
 // The outward unit normal of the face at (u, v); zero where the surface has none.
 gp_Vec OutwardNormal(const BRepAdaptor_Surface& s, const TopoDS_Face& f, double u, double v, gp_Pnt* at) {
@@ -644,8 +657,12 @@ std::shared_ptr<const Mesh> Facets(const Shape& shape, double deviation) {
     return made;
 }
 
-uint64_t KernelCalls() { return detail::g_calls.load(std::memory_order_relaxed); }
-void ResetKernelCalls() { detail::g_calls.store(0, std::memory_order_relaxed); }
+uint64_t KernelCalls() {
+    return detail::g_calls.load(std::memory_order_relaxed);
+}
+void ResetKernelCalls() {
+    detail::g_calls.store(0, std::memory_order_relaxed);
+}
 
 } // namespace nxopen::geom
 

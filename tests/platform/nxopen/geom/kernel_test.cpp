@@ -18,7 +18,9 @@ g::Shape Ok(g::Result<g::Shape> r) {
     return r.value ? *r.value : g::Shape();
 }
 
-g::Frame At(double x, double y, double z) { return g::Frame{{x, y, z}, {1, 0, 0}, {0, 1, 0}}; }
+g::Frame At(double x, double y, double z) {
+    return g::Frame{{x, y, z}, {1, 0, 0}, {0, 1, 0}};
+}
 
 g::Curve Line(g::Vec3 a, g::Vec3 b) {
     g::Curve c;
@@ -94,15 +96,15 @@ TEST(GeomKernel, VolumesMatchClosedFormsAndOcct) {
 
 TEST(GeomKernel, SweptSectionsDraftAndRevolve) {
     g::Section square;
-    square.curves = {Line({0, 0, 0}, {10, 0, 0}), Line({10, 0, 0}, {10, 10, 0}), Line({10, 10, 0}, {0, 10, 0}),
-                     Line({0, 10, 0}, {0, 0, 0})};
+    square.curves = {Line({0, 0, 0}, {10, 0, 0}), Line({10, 0, 0}, {10, 10, 0}),
+                     Line({10, 10, 0}, {0, 10, 0}), Line({0, 10, 0}, {0, 0, 0})};
     // Drafted inwards by atan(0.1) over height 10: a frustum from 10×10 to 8×8.
     const g::Shape drafted = Ok(g::Extrude(square, {0, 0, 1}, 0, 10, -std::atan(0.1)));
     EXPECT_NEAR(g::Mass(drafted).volume, 10.0 / 3 * (100 + 64 + 80), 1e-6);
     // The square 20..30 from the axis, revolved half way round: half a square tube.
     g::Section ring;
-    ring.curves = {Line({20, 0, 0}, {30, 0, 0}), Line({30, 0, 0}, {30, 0, 10}), Line({30, 0, 10}, {20, 0, 10}),
-                   Line({20, 0, 10}, {20, 0, 0})};
+    ring.curves = {Line({20, 0, 0}, {30, 0, 0}), Line({30, 0, 0}, {30, 0, 10}),
+                   Line({30, 0, 10}, {20, 0, 10}), Line({20, 0, 10}, {20, 0, 0})};
     const g::Shape half = Ok(g::Revolve(ring, {0, 0, 0}, {0, 0, 1}, 0, M_PI));
     EXPECT_NEAR(g::Mass(half).volume, M_PI * (900 - 400) * 10 / 2, 1e-6);
     // An open section sweeps into a sheet.
@@ -264,7 +266,8 @@ TEST(GeomKernel, TransformsCompoundsAndFacets) {
         for (const auto& t : f.triangles) {
             const g::Vec3 &a = f.vertices[t[0]], &b = f.vertices[t[1]], &c = f.vertices[t[2]];
             const g::Vec3 u{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-            area += 0.5 * std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]);
+            area += 0.5 * std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                                     u[0] * v[1] - u[1] * v[0]);
         }
     }
     const double exact = 2 * (100 * 50 - M_PI * 100) + 2 * (100 + 50) * 10 + 2 * M_PI * 10 * 10;
