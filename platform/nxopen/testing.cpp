@@ -5,16 +5,23 @@
 
 namespace nxopen::test {
 
-void Reset() { core::Reset(); }
+void Reset() {
+    core::Reset();
+}
 
 void SetLogging(bool on) {
     core::H().logging = on;
     core::UpdateWatching();
 }
-const std::vector<core::CallRecord>& Log() { return core::H().log; }
-void ClearLog() { core::H().log.clear(); }
+const std::vector<core::CallRecord>& Log() {
+    return core::H().log;
+}
+void ClearLog() {
+    core::H().log.clear();
+}
 
-void FailCall(const std::string& call, int code, int nth, int times, bool exception, const std::string& message) {
+void FailCall(const std::string& call, int code, int nth, int times, bool exception,
+              const std::string& message) {
     core::Injection i;
     i.call = call;
     i.code = code;
@@ -31,8 +38,12 @@ void ClearFailures() {
     core::UpdateWatching();
 }
 
-size_t OutstandingAllocations() { return core::H().allocations.size(); }
-const std::vector<std::string>& MemoryFaults() { return core::H().memoryFaults; }
+size_t OutstandingAllocations() {
+    return core::H().allocations.size();
+}
+const std::vector<std::string>& MemoryFaults() {
+    return core::H().memoryFaults;
+}
 
 void SetVariable(const std::string& name, std::optional<std::string> value) {
     if (value)
@@ -40,23 +51,51 @@ void SetVariable(const std::string& name, std::optional<std::string> value) {
     else
         core::H().variables.erase(name);
 }
-void SetCustomerDefault(const std::string& name, const std::string& value) { core::H().customerDefaults[name] = value; }
-void SetApplicationModule(int module) { core::H().applicationModule = module; }
-void SetTeamcenter(bool active) { core::H().ugmanager = active; }
+void SetCustomerDefault(const std::string& name, const std::string& value) {
+    core::H().customerDefaults[name] = value;
+}
+void SetApplicationModule(int module) {
+    core::H().applicationModule = module;
+}
+void SetTeamcenter(bool active) {
+    core::H().ugmanager = active;
+}
 
-const std::string& Listing() { return core::H().listing; }
-const std::string& Syslog() { return core::H().syslog; }
-const std::string& Status() { return core::H().status; }
-const std::string& Prompt() { return core::H().prompt; }
-int InitializeCount() { return core::H().initialized; }
+const std::string& Listing() {
+    return core::H().listing;
+}
+const std::string& Syslog() {
+    return core::H().syslog;
+}
+const std::string& Status() {
+    return core::H().status;
+}
+const std::string& Prompt() {
+    return core::H().prompt;
+}
+int InitializeCount() {
+    return core::H().initialized;
+}
 
-void SetShapeEvaluation(bool on) { core::H().evaluate = on; }
-uint64_t KernelCalls() { return geom::KernelCalls(); }
-void ResetKernelCalls() { geom::ResetKernelCalls(); }
+void SetShapeEvaluation(bool on) {
+    core::H().evaluate = on;
+}
+uint64_t KernelCalls() {
+    return geom::KernelCalls();
+}
+void ResetKernelCalls() {
+    geom::ResetKernelCalls();
+}
 
-const model::Model& Model() { return core::H().model; }
-ui::State& UserInterface() { return ui::S(); }
+const model::Model& Model() {
+    return core::H().model;
+}
+ui::State& UserInterface() {
+    return ui::S();
+}
 
-std::string Dump(model::Tag part, bool bodies) { return model::DumpPart(part, bodies); }
+std::string Dump(model::Tag part, bool bodies) {
+    return model::DumpPart(part, bodies);
+}
 
 } // namespace nxopen::test

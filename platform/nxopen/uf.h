@@ -84,5 +84,4 @@ int UF_ask_application_module(int* module_id);
 int UF_ask_codeset(int* codeset);
 int UF_TEXT_set_text_mode(int mode);
 int UF_TEXT_ask_text_mode(int* mode);
-
 }

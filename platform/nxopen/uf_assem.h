@@ -57,5 +57,4 @@ int UF_ASSEM_ask_ref_set_data(tag_t refset, char name[31], double origin[3], dou
 int UF_ASSEM_add_ref_set_members(tag_t refset, int count, tag_t* members);
 int UF_ASSEM_remove_ref_set_members(tag_t refset, int count, tag_t* members);
 int UF_ASSEM_ask_ref_sets(tag_t object, int* count, tag_t** refsets);
-
 }

@@ -17,8 +17,8 @@ typedef struct UF_ATTR_value_s {
         logical boolean;
         int integer;
         double real;
-        char* string;   // on read, allocated: free with UF_free
-        int time[2];    // seconds since 1970, high and low 32 bits
+        char* string; // on read, allocated: free with UF_free
+        int time[2];  // seconds since 1970, high and low 32 bits
         char* reference;
     } value;
 } UF_ATTR_value_t, *UF_ATTR_value_p_t;
@@ -32,5 +32,4 @@ int UF_ATTR_delete(tag_t object, int type, const char* title);
 int UF_ATTR_count_attributes(tag_t object, int type, int* count);
 // The index-th attribute of the type (1-based, 0 starts): title and value; 0 when no more.
 int UF_ATTR_cycle(tag_t object, int* index, int type, char title[51], UF_ATTR_value_p_t value);
-
 }

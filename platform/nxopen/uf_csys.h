@@ -20,5 +20,4 @@ int UF_CSYS_set_wcs(tag_t csys);
 int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix);
 // Maps a point between absolute (1), work (2) coordinates and absolute within the WCS's part (3).
 int UF_CSYS_map_point(int input_csys, double input_point[3], int output_csys, double output_point[3]);
-
 }

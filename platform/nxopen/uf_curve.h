@@ -29,5 +29,4 @@ int UF_CURVE_create_arc(UF_CURVE_arc_p_t arc, tag_t* arc_tag);
 int UF_CURVE_create_arc_thru_3pts(int create_flag, double p1[3], double p2[3], double p3[3], tag_t* arc_tag);
 // Of an arc or a circular edge: the centre in the coordinates of the arc's matrix object.
 int UF_CURVE_ask_arc_data(tag_t arc, UF_CURVE_arc_p_t data);
-
 }

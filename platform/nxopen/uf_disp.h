@@ -21,5 +21,4 @@ int UF_DISP_ask_color_count(int* count);
 // Name (allocated, UF_free) and RGB values 0..1 of a colour of the work part's table.
 int UF_DISP_ask_color(int index, int model, char** name, double values[3]);
 int UF_DISP_set_color(int index, int model, const char* name, double values[3]);
-
 }

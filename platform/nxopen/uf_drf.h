@@ -15,9 +15,9 @@ int UF_DRAW_ask_drawings(int* count, tag_t** drawings);
 int UF_DRAW_set_display_state(int display_state);
 // The drafting preferences of the work part: 100 integers and 70 reals.
 int UF_DRF_ask_preferences(int mpi[100], double mpr[70], char* radius_value, char* diameter_value);
-int UF_DRF_set_preferences(int mpi[100], double mpr[70], const char* radius_value, const char* diameter_value);
+int UF_DRF_set_preferences(int mpi[100], double mpr[70], const char* radius_value,
+                           const char* diameter_value);
 // A note of num_lines lines at origin (orientation 0: horizontal).
 int UF_DRF_create_note(int num_lines, char* text[], double origin[3], int orientation, tag_t* note);
 int UF_DRF_ask_note_text(tag_t note, int* num_lines, char*** text);
-
 }

@@ -19,5 +19,4 @@ int UF_EVAL_initialize(tag_t curve, UF_EVAL_p_t* evaluator);
 int UF_EVAL_is_arc(UF_EVAL_p_t evaluator, logical* is_arc);
 int UF_EVAL_ask_arc(UF_EVAL_p_t evaluator, UF_EVAL_arc_p_t arc);
 int UF_EVAL_free(UF_EVAL_p_t evaluator);
-
 }

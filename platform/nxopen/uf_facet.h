@@ -40,5 +40,4 @@ int UF_FACET_ask_vertices_of_facet(tag_t model, int facet, int* count, double ve
 int UF_FACET_ask_normals_of_facet(tag_t model, int facet, int* count, double normals[][3]);
 int UF_FACET_ask_face_id_of_solid_face(tag_t model, tag_t face, int* face_id);
 int UF_FACET_cycle_facets_in_face(tag_t model, int face_id, int* facet);
-
 }

@@ -12,5 +12,4 @@ int UF_GROUP_ungroup_all(tag_t group);
 // The group an object belongs to, NULL_TAG when none.
 int UF_GROUP_ask_group_of_tag(tag_t object, tag_t* group);
 int UF_GROUP_ask_all_owning_groups(tag_t object, int* count, tag_t** groups);
-
 }

@@ -27,5 +27,4 @@ int UF_LAYER_ask_category_info(tag_t category, UF_LAYER_category_info_p_t info);
 int UF_LAYER_edit_category_layer(tag_t category, logical layer_mask[256]);
 // Next object of the work part on the layer after *object (NULL_TAG starts and ends).
 int UF_LAYER_cycle_by_layer(int layer, tag_t* object);
-
 }

@@ -102,7 +102,8 @@ int UF_MODL_ask_next_feature(tag_t feature, tag_t* next);
 int UF_MODL_is_browseable_feature(tag_t feature, logical* browseable);
 int UF_MODL_is_body_feature(tag_t feature, logical* is_body_feature);
 // Parents and children of features; allocated arrays.
-int UF_MODL_ask_feat_relatives(tag_t feature, int* n_parents, tag_t** parents, int* n_children, tag_t** children);
+int UF_MODL_ask_feat_relatives(tag_t feature, int* n_parents, tag_t** parents, int* n_children,
+                               tag_t** children);
 int UF_MODL_create_set_of_feature(const char* name, tag_t* features, int count, int embed, tag_t* set);
 int UF_MODL_ask_set_from_name(const char* name, tag_t* set);
 
@@ -128,8 +129,8 @@ int UF_MODL_ask_edge_faces(tag_t edge, uf_list_p_t* faces);
 int UF_MODL_ask_face_body(tag_t face, tag_t* body);
 int UF_MODL_ask_edge_body(tag_t edge, tag_t* body);
 int UF_MODL_ask_face_type(tag_t face, int* type);
-int UF_MODL_ask_face_data(tag_t face, int* type, double point[3], double dir[3], double box[6], double* radius,
-                          double* rad_data, int* norm_dir);
+int UF_MODL_ask_face_data(tag_t face, int* type, double point[3], double dir[3], double box[6],
+                          double* radius, double* rad_data, int* norm_dir);
 int UF_MODL_ask_face_loops_count(tag_t face, int* count);
 int UF_MODL_ask_face_uv_minmax(tag_t face, double uv_min_max[4]);
 int UF_MODL_ask_face_parm(tag_t face, double ref_pnt[3], double parm[2], double face_pnt[3]);
@@ -157,11 +158,11 @@ int UF_MODL_ask_minimum_dist_3(int guess_option, tag_t object1, tag_t object2, i
                                double pt_on_obj1[3], double pt_on_obj2[3], double* accuracy);
 // Intersection points of two objects (faces, edges, curves, bodies); allocated array of tags of
 // new point objects.
-int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, int* count, tag_t** intersections);
+int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, int* count,
+                              tag_t** intersections);
 // Hits of the ray with the bodies after transforming origin and direction by the 4×4 matrix
 // (row-major, translation at [3], [7], [11]); nearest first, at most n_desired; allocated.
 int UF_MODL_trace_a_ray(int num_bodies, tag_t* bodies, double origin[3], double direction[3],
                         double transform[16], int num_desired, int* num_results,
                         UF_MODL_ray_hit_point_info_t** hit_list);
-
 }

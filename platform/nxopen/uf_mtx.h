@@ -22,7 +22,6 @@ void UF_VEC3_unitize(const double vec[3], double tolerance, double* magnitude, d
 void UF_VEC3_midpt(const double a[3], const double b[3], double mid[3]);
 void UF_VEC3_distance(const double a[3], const double b[3], double* distance);
 // Signed distance of the point from the plane through plane_point with the normal.
-int UF_VEC3_distance_to_plane(const double point[3], const double plane_point[3], const double plane_normal[3],
-                              double tolerance, double* distance);
-
+int UF_VEC3_distance_to_plane(const double point[3], const double plane_point[3],
+                              const double plane_normal[3], double tolerance, double* distance);
 }

@@ -44,7 +44,8 @@ int UF_OBJ_ask_owning_part(tag_t object, tag_t* owning_part);
 // creation order. Faces and edges are reached through their bodies, not cycled.
 int UF_OBJ_cycle_objs_in_part(tag_t part, int type, tag_t* object);
 int UF_OBJ_cycle_by_name(const char* name, tag_t* object);
-int UF_OBJ_cycle_by_name_and_type(tag_t part, const char* name, int type, logical fully_qualified, tag_t* object);
+int UF_OBJ_cycle_by_name_and_type(tag_t part, const char* name, int type, logical fully_qualified,
+                                  tag_t* object);
 int UF_OBJ_ask_name(tag_t object, char name[31]);
 int UF_OBJ_set_name(tag_t object, const char* name);
 int UF_OBJ_delete_name(tag_t object);
@@ -57,5 +58,4 @@ int UF_OBJ_set_blank_status(tag_t object, int blank_status);
 int UF_OBJ_set_translucency(tag_t object, int translucency);
 int UF_OBJ_is_displayable(tag_t object, int* is_displayable);
 int UF_OBJ_delete_object(tag_t object);
-
 }

@@ -42,5 +42,4 @@ int UF_PART_is_family_instance(tag_t part, logical* is_instance);
 int UF_PART_is_family_template(tag_t part, logical* is_template);
 int UF_PART_ask_num_parts(void);
 tag_t UF_PART_ask_nth_part(int index);
-
 }

@@ -78,15 +78,15 @@ int UF_UI_set_cursor_view(int state);
 int UF_UI_dismiss_dialog_area_2(void);
 int UF_UI_set_sel_mask(UF_UI_selection_p_t select, int action, int count, UF_UI_mask_p_t masks);
 int UF_UI_set_sel_procs(UF_UI_selection_p_t select, void* filter, void* callback, void* user_data);
-int UF_UI_select_with_class_dialog(const char* message, const char* title, int scope, UF_UI_sel_init_fn_t init,
-                                   void* user_data, int* response, int* count, tag_t** objects);
-int UF_UI_select_with_single_dialog(const char* message, const char* title, int scope, UF_UI_sel_init_fn_t init,
-                                    void* user_data, int* response, tag_t* object, double cursor[3],
-                                    tag_t* view);
+int UF_UI_select_with_class_dialog(const char* message, const char* title, int scope,
+                                   UF_UI_sel_init_fn_t init, void* user_data, int* response, int* count,
+                                   tag_t** objects);
+int UF_UI_select_with_single_dialog(const char* message, const char* title, int scope,
+                                    UF_UI_sel_init_fn_t init, void* user_data, int* response, tag_t* object,
+                                    double cursor[3], tag_t* view);
 int UF_UI_specify_screen_position(const char* message, UF_UI_motion_fn_t motion, void* motion_data,
                                   double screen_pos[3], tag_t* view, int* response);
 int UF_UI_message_dialog(const char* title, int type, const char** messages, int count, logical translate,
                          UF_UI_message_buttons_t* buttons, int* response);
 int UF_UI_ask_global_sel_object_list(int* count, tag_t** objects);
-
 }

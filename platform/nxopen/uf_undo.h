@@ -13,5 +13,4 @@ int UF_UNDO_set_mark(UF_UNDO_mark_visibility_t visibility, const char* name, UF_
 int UF_UNDO_undo_to_mark(UF_UNDO_mark_id_t mark_id, const char* fail_stage);
 int UF_UNDO_delete_mark(UF_UNDO_mark_id_t mark_id, const char* fail_stage);
 int UF_UNDO_ask_mark_exist(UF_UNDO_mark_id_t mark_id, const char* name, logical* exists);
-
 }

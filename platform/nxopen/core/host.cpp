@@ -111,7 +111,8 @@ bool Free(const void* p, const char* call) {
     Host& h = H();
     auto it = h.allocations.find(p);
     if (it == h.allocations.end()) {
-        h.memoryFaults.push_back(std::string(call) + ": a pointer the session did not hand out, or freed twice");
+        h.memoryFaults.push_back(std::string(call) +
+                                 ": a pointer the session did not hand out, or freed twice");
         return false;
     }
     h.allocations.erase(it);
@@ -126,7 +127,9 @@ std::vector<void (*)()>& Hooks() {
 }
 } // namespace
 
-void AddResetHook(void (*hook)()) { Hooks().push_back(hook); }
+void AddResetHook(void (*hook)()) {
+    Hooks().push_back(hook);
+}
 
 void Reset() {
     Host& h = H();

@@ -48,8 +48,8 @@ std::string FailMessage(int code, bool* known = nullptr);
 struct CallRecord {
     std::string name;
     std::string args;
-    int injected = 0;     // the failure code injected, 0 for none
-    bool threw = false;   // injected as an NXException
+    int injected = 0;   // the failure code injected, 0 for none
+    bool threw = false; // injected as an NXException
 };
 
 struct Injection {
@@ -111,7 +111,9 @@ Host& H();
 
 // Whether calls are watched (logged or maybe failing): the one test on every call's fast path.
 extern bool g_watching;
-inline bool Watching() { return g_watching; }
+inline bool Watching() {
+    return g_watching;
+}
 void UpdateWatching();
 
 // A watched call: logs it and answers the injected failure (0 to go on). Exceptions are thrown
@@ -123,9 +125,15 @@ struct Span {
     const double* values;
     int count;
 };
-inline void Put(std::ostringstream& o, const char* s) { o << (s ? "\"" + std::string(s) + "\"" : "NULL"); }
-inline void Put(std::ostringstream& o, char* s) { Put(o, static_cast<const char*>(s)); }
-inline void Put(std::ostringstream& o, const std::string& s) { o << '"' << s << '"'; }
+inline void Put(std::ostringstream& o, const char* s) {
+    o << (s ? "\"" + std::string(s) + "\"" : "NULL");
+}
+inline void Put(std::ostringstream& o, char* s) {
+    Put(o, static_cast<const char*>(s));
+}
+inline void Put(std::ostringstream& o, const std::string& s) {
+    o << '"' << s << '"';
+}
 inline void Put(std::ostringstream& o, const Span& s) {
     if (!s.values) {
         o << "NULL";
@@ -136,9 +144,15 @@ inline void Put(std::ostringstream& o, const Span& s) {
         o << (i ? "," : "") << s.values[i];
     o << ']';
 }
-inline void Put(std::ostringstream& o, bool b) { o << (b ? "true" : "false"); }
-template <class T> void Put(std::ostringstream& o, T* p) { o << (p ? "&" : "NULL"); }
-template <class T> void Put(std::ostringstream& o, const T& v) { o << v; }
+inline void Put(std::ostringstream& o, bool b) {
+    o << (b ? "true" : "false");
+}
+template <class T> void Put(std::ostringstream& o, T* p) {
+    o << (p ? "&" : "NULL");
+}
+template <class T> void Put(std::ostringstream& o, const T& v) {
+    o << v;
+}
 template <class... A> std::string Args(const A&... a) {
     std::ostringstream o;
     o.precision(17);
@@ -168,26 +182,28 @@ void AddResetHook(void (*hook)());
 } // namespace nxopen::core
 
 // The first statement of every UF function: watched calls are logged and may fail.
-#define NX_ENTER(name, ...)                                                                                   \
-    do {                                                                                                      \
-        if (::nxopen::core::Watching()) {                                                                     \
-            const int nx_code_ =                                                                              \
-                ::nxopen::core::EnterWatched(name, [&] { return ::nxopen::core::Args(__VA_ARGS__); }, false); \
-            if (nx_code_) return nx_code_;                                                                    \
-        }                                                                                                     \
+#define NX_ENTER(name, ...)                                                                                  \
+    do {                                                                                                     \
+        if (::nxopen::core::Watching()) {                                                                    \
+            const int nx_code_ = ::nxopen::core::EnterWatched(                                               \
+                name, [&] { return ::nxopen::core::Args(__VA_ARGS__); }, false);                             \
+            if (nx_code_) return nx_code_;                                                                   \
+        }                                                                                                    \
     } while (0)
 
 // For functions that answer a value instead of a code: a failure answers the given value.
-#define NX_ENTER_OR(value, name, ...)                                                                         \
-    do {                                                                                                      \
-        if (::nxopen::core::Watching() &&                                                                     \
-            ::nxopen::core::EnterWatched(name, [&] { return ::nxopen::core::Args(__VA_ARGS__); }, false))     \
-            return value;                                                                                     \
+#define NX_ENTER_OR(value, name, ...)                                                                        \
+    do {                                                                                                     \
+        if (::nxopen::core::Watching() &&                                                                    \
+            ::nxopen::core::EnterWatched(                                                                    \
+                name, [&] { return ::nxopen::core::Args(__VA_ARGS__); }, false))                             \
+            return value;                                                                                    \
     } while (0)
 
 // The same for NXOpen members: an injected code is thrown as an NXException.
-#define NX_ENTER_CXX(name, ...)                                                                          \
-    do {                                                                                                 \
-        if (::nxopen::core::Watching())                                                                  \
-            ::nxopen::core::EnterWatched(name, [&] { return ::nxopen::core::Args(__VA_ARGS__); }, true); \
+#define NX_ENTER_CXX(name, ...)                                                                              \
+    do {                                                                                                     \
+        if (::nxopen::core::Watching())                                                                      \
+            ::nxopen::core::EnterWatched(                                                                    \
+                name, [&] { return ::nxopen::core::Args(__VA_ARGS__); }, true);                              \
     } while (0)

@@ -23,8 +23,12 @@ const bool g_hooked = [] {
     return true;
 }();
 
-OccurrenceData& EditOcc(Tag occ) { return M().Edit(occ, true).As<OccurrenceData>(); }
-const OccurrenceData& Occ(Tag occ) { return Get(occ).As<OccurrenceData>(); }
+OccurrenceData& EditOcc(Tag occ) {
+    return M().Edit(occ, true).As<OccurrenceData>();
+}
+const OccurrenceData& Occ(Tag occ) {
+    return Get(occ).As<OccurrenceData>();
+}
 
 // The part occurrence of an instance under a parent occurrence, with its subtree.
 Tag MakeOccurrence(Tag parentOcc, Tag instance, Tag treePart) {
@@ -88,7 +92,8 @@ Matrix4 Compose(const Matrix4& a, const Matrix4& b) {
 
 Matrix4 InstanceTransform(const InstanceData& i) {
     const Matrix3& m = i.matrix;
-    return {m[0], m[3], m[6], i.origin[0], m[1], m[4], m[7], i.origin[1], m[2], m[5], m[8], i.origin[2], 0, 0, 0, 1};
+    return {m[0], m[3], m[6], i.origin[0], m[1], m[4], m[7], i.origin[1],
+            m[2], m[5], m[8], i.origin[2], 0,    0,    0,    1};
 }
 
 Tag RootOccurrence(Tag part) {
@@ -129,7 +134,8 @@ Tag AddComponent(Tag parentPart, Tag childPart, const std::string& name, const s
     // Every occurrence that shows the parent part gets the new child, the parent's own tree too.
     std::vector<Tag> shows;
     M().ForEach([&](const Object& o) {
-        if (o.alive && o.Is<OccurrenceData>() && o.As<OccurrenceData>().prototype == parentPart) shows.push_back(o.tag);
+        if (o.alive && o.Is<OccurrenceData>() && o.As<OccurrenceData>().prototype == parentPart)
+            shows.push_back(o.tag);
     });
     for (Tag occ : shows) {
         const Tag made = MakeOccurrence(occ, inst, Get(occ).part);
@@ -163,7 +169,8 @@ void MoveInstance(Tag instance, const Vec3& origin, const Matrix3& matrix) {
     const Matrix4 own = InstanceTransform(d);
     std::vector<Tag> occs;
     M().ForEach([&](const Object& o) {
-        if (o.alive && o.Is<OccurrenceData>() && o.As<OccurrenceData>().instance == instance) occs.push_back(o.tag);
+        if (o.alive && o.Is<OccurrenceData>() && o.As<OccurrenceData>().instance == instance)
+            occs.push_back(o.tag);
     });
     for (Tag occ : occs) {
         EditOcc(occ).ownTransform = own;
@@ -177,7 +184,8 @@ int RemoveComponent(Tag partOccurrence) {
     if (instance == kNullTag) return core::kErrBadArgument;
     std::vector<Tag> occs;
     M().ForEach([&](const Object& o) {
-        if (o.alive && o.Is<OccurrenceData>() && o.As<OccurrenceData>().instance == instance) occs.push_back(o.tag);
+        if (o.alive && o.Is<OccurrenceData>() && o.As<OccurrenceData>().instance == instance)
+            occs.push_back(o.tag);
     });
     for (Tag occ : occs) {
         const Tag parent = Occ(occ).parent;
@@ -205,7 +213,8 @@ std::optional<geom::Part> GeomOf(Tag object) {
         const Object* b = M().Alive(d.body);
         if (!b) return std::nullopt;
         return geom::Part{b->As<BodyData>().shape,
-                          o->subtype == kSubFace ? geom::Part::Kind::kFace : geom::Part::Kind::kEdge, d.index};
+                          o->subtype == kSubFace ? geom::Part::Kind::kFace : geom::Part::Kind::kEdge,
+                          d.index};
     }
     auto proto = GeomOf(d.prototype);
     if (!proto || proto->shape.Empty()) return proto;

@@ -18,7 +18,9 @@ std::string G(double v, int digits = 9) {
     return buf;
 }
 
-std::string V3(const Vec3& v) { return "(" + G(v[0]) + "," + G(v[1]) + "," + G(v[2]) + ")"; }
+std::string V3(const Vec3& v) {
+    return "(" + G(v[0]) + "," + G(v[1]) + "," + G(v[2]) + ")";
+}
 
 std::string Quote(const std::string& s) {
     std::string out = "\"";
@@ -165,8 +167,8 @@ std::string DumpPart(Tag part, bool bodies) {
             const geom::MassProps m = geom::Mass(b.shape);
             const double toM3 = std::pow(p.units == 2 ? 0.0254 : 0.001, 3);
             out << (geom::KindOf(b.shape) == geom::BodyKind::kSolid ? " solid" : " sheet");
-            out << " volume=" << G(m.volume) << " mass=" << G(m.volume * toM3 * b.density.value_or(kDefaultDensity))
-                << "kg";
+            out << " volume=" << G(m.volume)
+                << " mass=" << G(m.volume * toM3 * b.density.value_or(kDefaultDensity)) << "kg";
             std::map<int, int> faces, edges;
             for (int i = 0; i < geom::FaceCount(b.shape); ++i)
                 ++faces[geom::FaceInfo(b.shape, i).type];
@@ -196,10 +198,12 @@ std::string DumpPart(Tag part, bool bodies) {
     for (Tag t : Members(part, kTypeInstance)) {
         const InstanceData& i = Get(t).As<InstanceData>();
         const Object* child = M().Alive(i.childPart);
-        out << "component " << Quote(i.name) << " part=" << Quote(child ? child->As<PartData>().name : i.childPath);
+        out << "component " << Quote(i.name)
+            << " part=" << Quote(child ? child->As<PartData>().name : i.childPath);
         if (!child) out << " (not loaded)";
-        out << " refset=" << Quote(i.referenceSet.empty() ? "Entire Part" : i.referenceSet) << " origin=" << V3(i.origin)
-            << " x=" << V3({i.matrix[0], i.matrix[1], i.matrix[2]}) << " y=" << V3({i.matrix[3], i.matrix[4], i.matrix[5]});
+        out << " refset=" << Quote(i.referenceSet.empty() ? "Entire Part" : i.referenceSet)
+            << " origin=" << V3(i.origin) << " x=" << V3({i.matrix[0], i.matrix[1], i.matrix[2]})
+            << " y=" << V3({i.matrix[3], i.matrix[4], i.matrix[5]});
         if (i.suppressed) out << " suppressed";
         out << "\n";
     }
@@ -207,8 +211,9 @@ std::string DumpPart(Tag part, bool bodies) {
     std::map<int, int> others;
     for (Tag t : p.members) {
         const Object* o = M().Alive(t);
-        if (!o || o->Is<BodyData>() || o->Is<FeatureData>() || o->Is<ExpressionData>() || o->Is<ReferenceSetData>() ||
-            o->Is<InstanceData>() || o->Is<LayerCategory>() || o->Is<ViewData>() || o->Is<MatrixData>())
+        if (!o || o->Is<BodyData>() || o->Is<FeatureData>() || o->Is<ExpressionData>() ||
+            o->Is<ReferenceSetData>() || o->Is<InstanceData>() || o->Is<LayerCategory>() ||
+            o->Is<ViewData>() || o->Is<MatrixData>())
             continue;
         ++others[o->type];
         if (!o->name.empty() || o->display.color != 1 || !o->attributes.empty()) {

@@ -12,10 +12,16 @@ namespace {
 
 constexpr double kDeg = M_PI / 180.0;
 
-bool IsVecKind(ExprKind k) { return k == ExprKind::kPoint || k == ExprKind::kVector; }
+bool IsVecKind(ExprKind k) {
+    return k == ExprKind::kPoint || k == ExprKind::kVector;
+}
 
-bool NameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool NameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool NameStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool NameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -279,8 +285,8 @@ private:
         if (collect_) return Number(0);
         std::optional<Value> v = resolve_ ? resolve_(name) : std::nullopt;
         if (!v) throw Error{"no expression is named '" + name + "'"};
-        if ((v->kind == ExprKind::kNumber || v->kind == ExprKind::kInteger) && !v->unit.empty() && !unit_.empty() &&
-            v->unit != unit_) {
+        if ((v->kind == ExprKind::kNumber || v->kind == ExprKind::kInteger) && !v->unit.empty() &&
+            !unit_.empty() && v->unit != unit_) {
             double from = 1, to = 1;
             std::string df, dt;
             if (UnitInfo(v->unit, &from, &df) && UnitInfo(unit_, &to, &dt) && df == dt && !df.empty())

@@ -21,7 +21,9 @@ Vec3 Normalized(Vec3 v) {
 Vec3 Cross(const Vec3& a, const Vec3& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-double Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double Dot(const Vec3& a, const Vec3& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 // A frame with the given z axis and, when it is not parallel, x taken from the hint.
 geom::Frame FrameOf(const Vec3& origin, Vec3 z, Vec3 xHint = {1, 0, 0}) {
@@ -38,10 +40,16 @@ geom::Frame FrameOf(const Vec3& origin, Vec3 z, Vec3 xHint = {1, 0, 0}) {
     return geom::Frame{origin, x, Cross(z, x)};
 }
 
-PartData& EditPart(Tag part) { return M().Edit(part).As<PartData>(); }
-const PartData& ReadPart(Tag part) { return Get(part).As<PartData>(); }
+PartData& EditPart(Tag part) {
+    return M().Edit(part).As<PartData>();
+}
+const PartData& ReadPart(Tag part) {
+    return Get(part).As<PartData>();
+}
 
-std::string PartLengthUnit(Tag part) { return ReadPart(part).units == 2 ? "Inch" : "MilliMeter"; }
+std::string PartLengthUnit(Tag part) {
+    return ReadPart(part).units == 2 ? "Inch" : "MilliMeter";
+}
 
 // The expression's number in the part's length unit, or radians for an angle.
 double ValueIn(Tag expression, Tag part) {
@@ -165,13 +173,14 @@ void Retag(Tag body, const geom::Shape& shape, const FeatureData* step) {
     BodyData& b = M().Edit(body, true).As<BodyData>();
     b.shape = shape;
     if (!before.topologyTagged) return;
-    auto remap = [&](const std::vector<Tag>& old, const std::vector<geom::Origin>* origins, int count, int subtype,
-                     std::vector<Tag>& out) {
+    auto remap = [&](const std::vector<Tag>& old, const std::vector<geom::Origin>* origins, int count,
+                     int subtype, std::vector<Tag>& out) {
         out.assign(count, kNullTag);
         std::set<Tag> kept;
         for (int i = 0; origins && i < count && i < static_cast<int>(origins->size()); ++i) {
             const geom::Origin& o = (*origins)[i];
-            if (o.from != geom::Origin::From::kTarget || o.index < 0 || o.index >= static_cast<int>(old.size()))
+            if (o.from != geom::Origin::From::kTarget || o.index < 0 ||
+                o.index >= static_cast<int>(old.size()))
                 continue;
             const Tag t = old[o.index];
             if (t == kNullTag || kept.count(t)) continue;
@@ -511,8 +520,8 @@ std::optional<expr::Value> EvaluateOne(Tag part, const ExpressionData& e, std::s
 }
 
 bool Store(ExpressionData& e, const expr::Value& v) {
-    const bool changed = e.number != v.number || e.text != v.text || e.boolean != v.boolean ||
-                         e.vector != v.vector || e.error;
+    const bool changed =
+        e.number != v.number || e.text != v.text || e.boolean != v.boolean || e.vector != v.vector || e.error;
     e.number = v.number;
     e.text = v.text;
     e.boolean = v.boolean;
@@ -562,7 +571,14 @@ int EditExpression(Tag expression, const std::string& rhs) {
     if (!v) return core::kErrExpression;
     const bool changed = Store(e, *v);
     M().Edit(expression).As<ExpressionData>() = e;
-    if (changed) EvaluateExpressions(part);
+    if (changed) {
+        // Its features and, through the other expressions, theirs change at the next update.
+        for (Tag f : ReadPart(part).features) {
+            const auto& used = Get(f).As<FeatureData>().recipe.expressions;
+            if (std::find(used.begin(), used.end(), expression) != used.end()) MarkDirty(f);
+        }
+        EvaluateExpressions(part);
+    }
     return 0;
 }
 

@@ -66,7 +66,9 @@ int Check(Tag tag, int type) {
     return 0;
 }
 
-const Object& Get(Tag tag) { return *M().Find(tag); }
+const Object& Get(Tag tag) {
+    return *M().Find(tag);
+}
 
 bool ValidName(const std::string& name, std::string* stored) {
     size_t a = 0, b = name.size();
@@ -122,9 +124,9 @@ std::vector<Colour> DefaultColours() {
                 const int index = 1 + (5 - g) * 36 + (5 - r) * 6 + (5 - b);
                 table[index] = {"Color " + std::to_string(index), {r / 5.0, g / 5.0, b / 5.0}};
             }
-    const std::pair<int, const char*> named[] = {{1, "White"},    {6, "Yellow"}, {31, "Cyan"},  {36, "Green"},
-                                                 {181, "Magenta"}, {186, "Red"}, {211, "Blue"}, {216, "Black"},
-                                                 {87, "Medium Gray"}};
+    const std::pair<int, const char*> named[] = {{1, "White"},  {6, "Yellow"},    {31, "Cyan"},
+                                                 {36, "Green"}, {181, "Magenta"}, {186, "Red"},
+                                                 {211, "Blue"}, {216, "Black"},   {87, "Medium Gray"}};
     for (auto [index, name] : named)
         table[index].name = name;
     return table;
@@ -208,7 +210,9 @@ void SetDisplay(Tag part) {
     m.workOccurrence = kNullTag;
 }
 
-void SetWork(Tag part) { M().work = part; }
+void SetWork(Tag part) {
+    M().work = part;
+}
 
 void ClosePart(Tag part) {
     Model& m = M();
@@ -294,7 +298,8 @@ int UndoToMark(int id) {
 
 int DeleteMark(int id) {
     core::Host& h = core::H();
-    auto it = std::find_if(h.marks.begin(), h.marks.end(), [&](const core::UndoMark& m) { return m.id == id; });
+    auto it =
+        std::find_if(h.marks.begin(), h.marks.end(), [&](const core::UndoMark& m) { return m.id == id; });
     if (it == h.marks.end()) return core::kErrNoMark;
     h.marks.erase(it);
     return 0;

@@ -119,14 +119,14 @@ struct LayerCategory {
 };
 
 struct PartData {
-    std::string path;        // full path on disk ("" until saved or opened)
-    std::string name;        // the part's name: its leaf without extension
-    int units = 1;           // 1 millimetres, 2 inches (UF numbering)
+    std::string path; // full path on disk ("" until saved or opened)
+    std::string name; // the part's name: its leaf without extension
+    int units = 1;    // 1 millimetres, 2 inches (UF numbering)
     std::string description;
     bool modified = false;
-    int loadState = 1;       // 1 fully loaded, 2 partially loaded
-    std::vector<Tag> members;   // every object of the part, in creation order
-    std::vector<Tag> features;  // the history, in time-stamp order
+    int loadState = 1;         // 1 fully loaded, 2 partially loaded
+    std::vector<Tag> members;  // every object of the part, in creation order
+    std::vector<Tag> features; // the history, in time-stamp order
     int nextTimestamp = 0;
     int workLayer = 1;
     std::array<int, kLayerCount + 1> layerStatus{}; // kLayerActive unless set
@@ -145,8 +145,8 @@ struct PartData {
 enum class CurveKind : uint8_t { kPoint, kLine, kArc };
 struct CurveData {
     CurveKind kind = CurveKind::kLine;
-    Vec3 start{}, end{};       // line; a point uses start
-    Vec3 centre{};             // arc centre, absolute
+    Vec3 start{}, end{}; // line; a point uses start
+    Vec3 centre{};       // arc centre, absolute
     double radius = 0, startAngle = 0, endAngle = 0;
     Matrix3 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1}; // the arc's plane (rows x, y, z)
     Tag matrixTag = kNullTag;
@@ -197,7 +197,7 @@ struct SectionData {
 enum class ExprKind : uint8_t { kNumber, kInteger, kBoolean, kString, kPoint, kVector };
 struct ExpressionData {
     std::string name;
-    std::string rhs;  // as written, comments included
+    std::string rhs; // as written, comments included
     ExprKind kind = ExprKind::kNumber;
     std::string unit; // of a number: "MilliMeter", "Inch", "Degrees", ... ("" none)
     bool system = false;
@@ -212,14 +212,14 @@ struct ExpressionData {
 // What a feature builds, with the expressions that drive it.
 struct FeatureRecipe {
     enum class Kind : uint8_t {
-        kNone,      // bookkeeping only (groups, sets)
-        kCylinder,  // point, direction; diameter, height
-        kCone,      // point, direction; base diameter, top diameter, height
-        kSphere,    // point (centre); diameter
-        kBlock,     // point (corner), frame x and y; three edge lengths
-        kExtrude,   // section; direction; start, end; draft angle
-        kRevolve,   // section; point and direction of the axis; start, end angle
-        kImport,    // the body as read from a file
+        kNone,     // bookkeeping only (groups, sets)
+        kCylinder, // point, direction; diameter, height
+        kCone,     // point, direction; base diameter, top diameter, height
+        kSphere,   // point (centre); diameter
+        kBlock,    // point (corner), frame x and y; three edge lengths
+        kExtrude,  // section; direction; start, end; draft angle
+        kRevolve,  // section; point and direction of the axis; start, end angle
+        kImport,   // the body as read from a file
         kDatumPlane,
         kDatumAxis,
         kDatumCsys,
@@ -231,7 +231,7 @@ struct FeatureRecipe {
     Vec3 xDirection{1, 0, 0};
     Tag section = kNullTag;
     std::vector<Tag> expressions; // the driving values, in the order the kind lists them
-    geom::Shape imported;          // kImport: the shape, kept in the part file
+    geom::Shape imported;         // kImport: the shape, kept in the part file
     std::string importedFrom;
 };
 
@@ -239,8 +239,8 @@ struct FeatureRecipe {
 enum Boolean : int { kBoolCreate = 0, kBoolUnite = 1, kBoolSubtract = 2, kBoolIntersect = 3, kBoolNone = 4 };
 
 struct FeatureData {
-    std::string type;  // NX's type text: "CYLINDER", "EXTRUDE", "DATUM_PLANE", ...
-    std::string name;  // as given; the display name is type + "(" + time stamp + ")"
+    std::string type; // NX's type text: "CYLINDER", "EXTRUDE", "DATUM_PLANE", ...
+    std::string name; // as given; the display name is type + "(" + time stamp + ")"
     int timestamp = 0;
     bool suppressed = false;
     bool browseable = true;
@@ -248,7 +248,7 @@ struct FeatureData {
     int boolean = kBoolNone;
     Tag target = kNullTag; // the body a boolean feature works on
     std::vector<Tag> parents;
-    Tag body = kNullTag;   // the body it made or changed
+    Tag body = kNullTag;      // the body it made or changed
     std::vector<Tag> members; // a group's features
     std::vector<std::string> errors, warnings;
     FeatureRecipe recipe;
@@ -262,12 +262,12 @@ struct FeatureData {
 };
 
 struct BodyData {
-    geom::Shape shape;        // current: after the last unsuppressed feature
-    std::vector<Tag> faces;   // by face index of the shape; tags made on first request
+    geom::Shape shape;      // current: after the last unsuppressed feature
+    std::vector<Tag> faces; // by face index of the shape; tags made on first request
     std::vector<Tag> edges;
     bool topologyTagged = false;
     std::optional<double> density; // kg/m³, when set on the body
-    bool sheet = false;       // what the features make when the kernel is off
+    bool sheet = false;            // what the features make when the kernel is off
 };
 
 struct FaceEdgeData {
@@ -290,10 +290,10 @@ struct OccurrenceData {
     Tag parent = kNullTag;    // the parent part occurrence (none for a root)
     Tag instance = kNullTag;  // the instance in the parent's part
     std::vector<Tag> children;
-    Matrix4 transform = geom::Identity4(); // absolute, NX's order
-    bool overridden = false;  // position overridden in the work component
+    Matrix4 transform = geom::Identity4();    // absolute, NX's order
+    bool overridden = false;                  // position overridden in the work component
     Matrix4 ownTransform = geom::Identity4(); // relative to the parent, from the instance
-    std::map<Tag, Tag> objects; // prototype face, edge or body -> its occurrence here
+    std::map<Tag, Tag> objects;               // prototype face, edge or body -> its occurrence here
 };
 
 // An instance of a part in a parent part: what a component is made of.
@@ -336,10 +336,10 @@ struct DrawingData {
     int projection = 1;
 };
 
-using Payload = std::variant<std::monostate, PartData, FeatureData, BodyData, FaceEdgeData, CurveData, MatrixData,
-                             CsysData, ViewData, DatumData, SketchData, SectionData, ExpressionData,
-                             ReferenceSetData, OccurrenceData, InstanceData, NoteData, GroupData, DrawingData,
-                             LayerCategory, FacetData>;
+using Payload =
+    std::variant<std::monostate, PartData, FeatureData, BodyData, FaceEdgeData, CurveData, MatrixData,
+                 CsysData, ViewData, DatumData, SketchData, SectionData, ExpressionData, ReferenceSetData,
+                 OccurrenceData, InstanceData, NoteData, GroupData, DrawingData, LayerCategory, FacetData>;
 
 struct Object {
     Tag tag = kNullTag;
@@ -377,7 +377,8 @@ public:
     Object& Edit(Tag tag, bool quiet = false);
     // A new object of the part (none for a part itself), alive and, unless it is derived from
     // others (faces, edges, occurrences of objects), a member of the part.
-    Object& Create(int type, int subtype, Tag part, Payload data, bool displayable = false, bool member = true);
+    Object& Create(int type, int subtype, Tag part, Payload data, bool displayable = false,
+                   bool member = true);
     // Marks the object and what only it holds as deleted; it stays a member of its part.
     void Delete(Tag tag);
 

@@ -12,8 +12,12 @@
 
 namespace nxopen::model {
 
-inline Model& M() { return core::H().model; }
-inline bool Evaluating() { return core::H().evaluate; }
+inline Model& M() {
+    return core::H().model;
+}
+inline bool Evaluating() {
+    return core::H().evaluate;
+}
 
 // ---- objects -----------------------------------------------------------------------------------
 

@@ -89,16 +89,19 @@ public:
         bool first = true;
         for (Tag t : v) {
             if (!Saved(t)) continue;
-            out_ << (first ? "" : ",") << t;
+            out_ << (first ? "" : ",") << Id(t);
             first = false;
         }
         return *this;
     }
-    Writer& Ref(const char* key, Tag t) { return Int(key, Saved(t) ? t : 0); }
+    Writer& Ref(const char* key, Tag t) { return Int(key, Saved(t) ? Id(t) : 0); }
+    // Objects are numbered 1, 2, ... in the order the file holds them, so that a part saved
+    // twice gives the same file whatever its tags are.
+    Tag Id(Tag t) const { return saved.at(t); }
     void End() { out_ << '\n'; }
     void Raw(const std::string& s) { out_ << s; }
     std::string Text() const { return out_.str(); }
-    std::set<Tag> saved; // the objects the file holds
+    std::map<Tag, Tag> saved; // the objects the file holds, with their ids
 
 private:
     bool Saved(Tag t) const { return saved.count(t) > 0; }
@@ -110,7 +113,9 @@ private:
     std::ostringstream out_;
 };
 
-std::vector<int> ToInts(const std::array<int, kLayerCount + 1>& a) { return std::vector<int>(a.begin(), a.end()); }
+std::vector<int> ToInts(const std::array<int, kLayerCount + 1>& a) {
+    return std::vector<int>(a.begin(), a.end());
+}
 
 bool SavedKind(const Object& o) {
     return o.alive && !o.Is<FaceEdgeData>() && !o.Is<OccurrenceData>() && !o.Is<FacetData>() &&
@@ -124,7 +129,10 @@ void WritePayload(Writer& w, const Object& o) {
             if constexpr (std::is_same_v<T, MatrixData>) {
                 w.Str("kind", "matrix").Nums("values", d.values);
             } else if constexpr (std::is_same_v<T, CsysData>) {
-                w.Str("kind", "csys").Nums("origin", d.origin).Ref("matrix", d.matrix).Nums("values", d.values);
+                w.Str("kind", "csys")
+                    .Nums("origin", d.origin)
+                    .Ref("matrix", d.matrix)
+                    .Nums("values", d.values);
             } else if constexpr (std::is_same_v<T, ViewData>) {
                 w.Str("kind", "view").Str("vname", d.name).Nums("matrix", d.matrix).Nums("origin", d.origin);
                 w.Num("scale", d.scale);
@@ -134,12 +142,21 @@ void WritePayload(Writer& w, const Object& o) {
             } else if constexpr (std::is_same_v<T, CurveData>) {
                 w.Str("kind", "curve").Int("ckind", static_cast<int>(d.kind)).Nums("start", d.start);
                 w.Nums("end", d.end).Nums("centre", d.centre).Num("radius", d.radius).Num("a0", d.startAngle);
-                w.Num("a1", d.endAngle).Nums("matrix", d.matrix).Ref("mtag", d.matrixTag).Ref("sketch", d.sketch);
+                w.Num("a1", d.endAngle)
+                    .Nums("matrix", d.matrix)
+                    .Ref("mtag", d.matrixTag)
+                    .Ref("sketch", d.sketch);
             } else if constexpr (std::is_same_v<T, DatumData>) {
-                w.Str("kind", "datum").Nums("point", d.point).Nums("dir", d.direction).Ref("feature", d.feature);
+                w.Str("kind", "datum")
+                    .Nums("point", d.point)
+                    .Nums("dir", d.direction)
+                    .Ref("feature", d.feature);
                 w.Ref("expr", d.expression).Ref("pt", d.pointObject).Ref("dirobj", d.directionObject);
             } else if constexpr (std::is_same_v<T, SketchData>) {
-                w.Str("kind", "sketch").Str("sname", d.name).Nums("origin", d.origin).Nums("matrix", d.matrix);
+                w.Str("kind", "sketch")
+                    .Str("sname", d.name)
+                    .Nums("origin", d.origin)
+                    .Nums("matrix", d.matrix);
                 w.Tags("curves", d.curves).Int("active", d.active).Ref("feature", d.feature);
             } else if constexpr (std::is_same_v<T, SectionData>) {
                 w.Str("kind", "section").Tags("curves", d.curves).Num("dtol", d.distanceTolerance);
@@ -147,20 +164,34 @@ void WritePayload(Writer& w, const Object& o) {
             } else if constexpr (std::is_same_v<T, FeatureData>) {
                 w.Str("kind", "feature").Str("ftype", d.type).Str("fname", d.name).Int("ts", d.timestamp);
                 w.Int("supp", d.suppressed).Int("browse", d.browseable).Int("internal", d.internal);
-                w.Int("bool", d.boolean).Ref("target", d.target).Tags("parents", d.parents).Ref("body", d.body);
+                w.Int("bool", d.boolean)
+                    .Ref("target", d.target)
+                    .Tags("parents", d.parents)
+                    .Ref("body", d.body);
                 w.Tags("members", d.members).Int("rkind", static_cast<int>(d.recipe.kind));
-                w.Nums("point", d.recipe.point).Nums("dir", d.recipe.direction).Nums("xdir", d.recipe.xDirection);
+                w.Nums("point", d.recipe.point)
+                    .Nums("dir", d.recipe.direction)
+                    .Nums("xdir", d.recipe.xDirection);
                 w.Ref("section", d.recipe.section).Tags("exprs", d.recipe.expressions);
                 w.Str("from", d.recipe.importedFrom);
             } else if constexpr (std::is_same_v<T, BodyData>) {
                 w.Str("kind", "body").Int("sheet", d.sheet);
                 if (d.density) w.Num("density", *d.density);
             } else if constexpr (std::is_same_v<T, ReferenceSetData>) {
-                w.Str("kind", "refset").Str("rname", d.name).Tags("members", d.members).Nums("origin", d.origin);
+                w.Str("kind", "refset")
+                    .Str("rname", d.name)
+                    .Tags("members", d.members)
+                    .Nums("origin", d.origin);
                 w.Nums("matrix", d.matrix);
             } else if constexpr (std::is_same_v<T, InstanceData>) {
-                w.Str("kind", "instance").Str("child", d.childPath).Str("iname", d.name).Str("refset", d.referenceSet);
-                w.Nums("origin", d.origin).Nums("matrix", d.matrix).Int("supp", d.suppressed).Int("ilayer", d.layer);
+                w.Str("kind", "instance")
+                    .Str("child", d.childPath)
+                    .Str("iname", d.name)
+                    .Str("refset", d.referenceSet);
+                w.Nums("origin", d.origin)
+                    .Nums("matrix", d.matrix)
+                    .Int("supp", d.suppressed)
+                    .Int("ilayer", d.layer);
             } else if constexpr (std::is_same_v<T, NoteData>) {
                 std::string lines;
                 for (size_t i = 0; i < d.lines.size(); ++i)
@@ -171,12 +202,18 @@ void WritePayload(Writer& w, const Object& o) {
                 w.Str("kind", "group").Tags("members", d.members);
             } else if constexpr (std::is_same_v<T, DrawingData>) {
                 w.Str("kind", "drawing").Str("dname", d.name).Int("size", d.size).Num("height", d.height);
-                w.Num("length", d.length).Num("scale", d.scale).Int("dunits", d.units).Int("proj", d.projection);
+                w.Num("length", d.length)
+                    .Num("scale", d.scale)
+                    .Int("dunits", d.units)
+                    .Int("proj", d.projection);
             } else if constexpr (std::is_same_v<T, LayerCategory>) {
                 std::string bits;
                 for (int l = 1; l <= kLayerCount; ++l)
                     bits += d.layers.test(l) ? '1' : '0';
-                w.Str("kind", "category").Str("cname", d.name).Str("descr", d.description).Str("layers", bits);
+                w.Str("kind", "category")
+                    .Str("cname", d.name)
+                    .Str("descr", d.description)
+                    .Str("layers", bits);
             }
         },
         o.data);
@@ -190,7 +227,7 @@ std::string WritePart(Tag part) {
     const PartData& p = po.As<PartData>();
     for (Tag t : p.members) {
         const Object* o = M().Alive(t);
-        if (o && SavedKind(*o)) w.saved.insert(t);
+        if (o && SavedKind(*o)) w.saved.emplace(t, static_cast<Tag>(w.saved.size() + 1));
     }
     w.Raw(std::string(kPartFileMagic) + "\n");
     w.Begin("part").Int("units", p.units).Str("description", p.description).Int("worklayer", p.workLayer);
@@ -215,16 +252,20 @@ std::string WritePart(Tag part) {
         if (!w.saved.count(t)) continue;
         const Object& o = Get(t);
         const Display& d = o.display;
-        w.Begin("object").Int("id", t).Int("type", o.type).Int("subtype", o.subtype).Str("name", o.name);
+        w.Begin("object")
+            .Int("id", w.Id(t))
+            .Int("type", o.type)
+            .Int("subtype", o.subtype)
+            .Str("name", o.name);
         w.Ints("disp", {d.layer, d.color, d.font, d.width, d.blank, d.translucency});
         w.Int("displayable", o.displayable);
         WritePayload(w, o);
         w.End();
-        attributes(o, t);
+        attributes(o, w.Id(t));
         auto brep = [&](const char* record, const geom::Shape& s) {
             if (s.Empty() || !Evaluating()) return;
             const std::string text = geom::ToBrep(s);
-            w.Begin(record).Int("of", t).Int("bytes", static_cast<int64_t>(text.size())).End();
+            w.Begin(record).Int("of", w.Id(t)).Int("bytes", static_cast<int64_t>(text.size())).End();
             w.Raw(text);
             w.Raw("\n");
         };
@@ -257,7 +298,9 @@ public:
 Record Parse(std::string_view line, size_t lineNo) {
     Record r;
     size_t i = 0;
-    auto fail = [&](const std::string& what) { throw Refused("line " + std::to_string(lineNo) + ": " + what); };
+    auto fail = [&](const std::string& what) {
+        throw Refused("line " + std::to_string(lineNo) + ": " + what);
+    };
     while (i < line.size() && line[i] != ' ')
         ++i;
     r.kind = std::string(line.substr(0, i));
@@ -400,7 +443,8 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
         bool ended = false;
         while (pos < body.size()) {
             const size_t nl = body.find('\n', pos);
-            if (nl == std::string_view::npos) throw Refused("line " + std::to_string(lineNo) + ": no line end");
+            if (nl == std::string_view::npos)
+                throw Refused("line " + std::to_string(lineNo) + ": no line end");
             const std::string_view line = body.substr(pos, nl - pos);
             pos = nl + 1;
             if (line == "end") {
@@ -422,7 +466,8 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
             ++lineNo;
         }
         if (!ended || pos != body.size()) throw Refused("the records do not end with 'end'");
-        if (records.empty() || records.front().first.kind != "part") throw Refused("the part record is missing");
+        if (records.empty() || records.front().first.kind != "part")
+            throw Refused("the part record is missing");
 
         // Objects first (their ids), so that references can be checked before anything is made.
         std::map<int64_t, size_t> ids;
@@ -538,7 +583,8 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                 if (it == pendingOf.end()) f.Fail("a body text belongs to no object before it");
                 Pending& p = objects[it->second];
                 if (r.kind == "brep" && !p.object.Is<BodyData>()) f.Fail("a body text belongs to no body");
-                if (r.kind == "import" && !p.object.Is<FeatureData>()) f.Fail("an import text belongs to no feature");
+                if (r.kind == "import" && !p.object.Is<FeatureData>())
+                    f.Fail("an import text belongs to no feature");
                 (r.kind == "brep" ? p.brep : p.imported) = r.payload;
             } else if (r.kind == "object") {
                 Pending p;
@@ -559,7 +605,8 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                 } else if (kind == "csys") {
                     o.data = CsysData{f.Nums<3>("origin"), ref(f, "matrix", "matrix"), f.Nums<9>("values")};
                 } else if (kind == "view") {
-                    o.data = ViewData{f.Str("vname"), f.Nums<9>("matrix"), f.Nums<3>("origin"), f.Num("scale")};
+                    o.data =
+                        ViewData{f.Str("vname"), f.Nums<9>("matrix"), f.Nums<3>("origin"), f.Num("scale")};
                 } else if (kind == "expression") {
                     ExpressionData e;
                     e.name = f.Str("ename");
@@ -652,8 +699,10 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     size_t start = 0;
                     for (int64_t k = 0; k < count; ++k) {
                         const size_t nl = lines.find('\n', start);
-                        if (k + 1 < count && nl == std::string::npos) f.Fail("the note has fewer lines than counted");
-                        n.lines.push_back(lines.substr(start, k + 1 < count ? nl - start : std::string::npos));
+                        if (k + 1 < count && nl == std::string::npos)
+                            f.Fail("the note has fewer lines than counted");
+                        n.lines.push_back(
+                            lines.substr(start, k + 1 < count ? nl - start : std::string::npos));
                         start = nl + 1;
                     }
                     n.origin = f.Nums<3>("origin");
@@ -696,10 +745,12 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                             if (o.type == t) return t;
                     if (kind == "csys" && o.type == kTypeXform) return int(kTypeXform);
                     static const std::map<std::string, int> kTypes = {
-                        {"matrix", kTypeMatrix},       {"csys", kTypeCsys},         {"view", kTypeView},
-                        {"expression", kTypeExpression}, {"sketch", kTypeSketch},   {"section", kTypeSection},
-                        {"feature", kTypeFeature},     {"body", kTypeSolid},        {"refset", kTypeReferenceSet},
-                        {"instance", kTypeInstance},   {"note", kTypeDraftingEntity}, {"group", kTypeGroup},
+                        {"matrix", kTypeMatrix},       {"csys", kTypeCsys},
+                        {"view", kTypeView},           {"expression", kTypeExpression},
+                        {"sketch", kTypeSketch},       {"section", kTypeSection},
+                        {"feature", kTypeFeature},     {"body", kTypeSolid},
+                        {"refset", kTypeReferenceSet}, {"instance", kTypeInstance},
+                        {"note", kTypeDraftingEntity}, {"group", kTypeGroup},
                         {"drawing", kTypeDrawing},     {"category", kTypeLayerCategory}};
                     return kTypes.at(kind);
                 }();
@@ -812,7 +863,8 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
             if (child == kNullTag) {
                 std::filesystem::path file(inst.childPath);
                 if (file.is_relative()) file = folder / file;
-                if (!std::filesystem::exists(file)) file = folder / std::filesystem::path(inst.childPath).filename();
+                if (!std::filesystem::exists(file))
+                    file = folder / std::filesystem::path(inst.childPath).filename();
                 if (std::filesystem::exists(file)) {
                     child = FindPart(file.string());
                     if (child == kNullTag) {
@@ -822,7 +874,8 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                         if (!r.error.empty()) result.missing.push_back(inst.childPath + ": " + r.error);
                     }
                 } else {
-                    result.missing.push_back(inst.childPath + ": " + core::FailMessage(core::kErrFileNotFound));
+                    result.missing.push_back(inst.childPath + ": " +
+                                             core::FailMessage(core::kErrFileNotFound));
                 }
             }
             m.Edit(t, true).As<InstanceData>().childPart = child;

@@ -22,7 +22,7 @@ std::string WritePart(Tag part);
 
 struct ReadResult {
     Tag part = kNullTag;
-    std::string error;               // why the file was refused ("" when read)
+    std::string error;                // why the file was refused ("" when read)
     std::vector<std::string> missing; // component files that could not be loaded
 };
 // Reads part text into the session as a new loaded part with the given path. Components are

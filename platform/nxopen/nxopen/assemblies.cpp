@@ -26,7 +26,9 @@ const InstanceData* I(tag_t occ) {
     const Object* o = M().Alive(i);
     return o ? &o->As<InstanceData>() : nullptr;
 }
-Matrix3 Rows(const Matrix3x3& m) { return {m.Xx, m.Xy, m.Xz, m.Yx, m.Yy, m.Yz, m.Zx, m.Zy, m.Zz}; }
+Matrix3 Rows(const Matrix3x3& m) {
+    return {m.Xx, m.Xy, m.Xz, m.Yx, m.Yy, m.Yz, m.Zx, m.Zy, m.Zz};
+}
 } // namespace
 
 std::vector<Component*> Component::GetChildren() {
@@ -36,9 +38,15 @@ std::vector<Component*> Component::GetChildren() {
     return out;
 }
 
-Component* Component::Parent() { return As<Component>(O(Tag()).parent); }
-BasePart* Component::Prototype() { return As<BasePart>(O(Tag()).prototype); }
-NXString Component::DisplayName() { return Get(Tag()).name; }
+Component* Component::Parent() {
+    return As<Component>(O(Tag()).parent);
+}
+BasePart* Component::Prototype() {
+    return As<BasePart>(O(Tag()).prototype);
+}
+NXString Component::DisplayName() {
+    return Get(Tag()).name;
+}
 
 NXString Component::ReferenceSet() {
     const InstanceData* i = I(Tag());
@@ -95,8 +103,9 @@ Component* ComponentAssembly::AddComponent(BasePart* part, const NXString& refse
     if (stored.empty()) stored = Get(part->Tag()).As<PartData>().name;
     for (char& c : stored)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const tag_t occ = nxopen::model::AddComponent(part_, part->Tag(), stored, refset.str(), {base.X, base.Y, base.Z},
-                                                Rows(orientation), layer, nullptr);
+    const tag_t occ =
+        nxopen::model::AddComponent(part_, part->Tag(), stored, refset.str(), {base.X, base.Y, base.Z},
+                                    Rows(orientation), layer, nullptr);
     if (occ == kNullTag) Throw(core::kErrBadArgument); // a part cannot contain itself
     if (status) *status = nxopen::cxx::Keep(new PartLoadStatus);
     return As<Component>(occ);
@@ -116,7 +125,8 @@ void ComponentAssembly::RemoveComponent(Component* component) {
     Throw(nxopen::model::RemoveComponent(component->Tag()));
 }
 
-void ComponentAssembly::MoveComponent(Component* component, const Vector3d& translation, const Matrix3x3& rotation) {
+void ComponentAssembly::MoveComponent(Component* component, const Vector3d& translation,
+                                      const Matrix3x3& rotation) {
     NX_ENTER_CXX("ComponentAssembly::MoveComponent", part_, component ? component->Tag() : 0);
     if (!component || !I(component->Tag())) Throw(core::kErrBadArgument);
     const InstanceData inst = *I(component->Tag());
@@ -130,11 +140,13 @@ void ComponentAssembly::MoveComponent(Component* component, const Vector3d& tran
     Vec3 o{};
     for (int j = 0; j < 3; ++j)
         o[j] = inst.origin[0] * r[0 * 3 + j] + inst.origin[1] * r[1 * 3 + j] + inst.origin[2] * r[2 * 3 + j];
-    MoveInstance(O(component->Tag()).instance, {o[0] + translation.X, o[1] + translation.Y, o[2] + translation.Z}, m);
+    MoveInstance(O(component->Tag()).instance,
+                 {o[0] + translation.X, o[1] + translation.Y, o[2] + translation.Z}, m);
 }
 
 void ComponentAssembly::ReplaceReferenceSet(Component* component, const NXString& refset) {
-    NX_ENTER_CXX("ComponentAssembly::ReplaceReferenceSet", part_, component ? component->Tag() : 0, refset.str());
+    NX_ENTER_CXX("ComponentAssembly::ReplaceReferenceSet", part_, component ? component->Tag() : 0,
+                 refset.str());
     if (!component || !I(component->Tag())) Throw(core::kErrBadArgument);
     const tag_t child = O(component->Tag()).prototype;
     const std::string& name = refset.str();

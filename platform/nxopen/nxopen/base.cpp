@@ -11,13 +11,17 @@ namespace NXOpen {
 
 using namespace nxopen::model;
 
-NXException NXException::Create(int code) { return NXException(code, nxopen::core::FailMessage(code)); }
+NXException NXException::Create(int code) {
+    return NXException(code, nxopen::core::FailMessage(code));
+}
 
 void TaggedObject::CheckAlive() const {
     if (int rc = nxopen::model::Check(tag_)) throw NXException::Create(rc);
 }
 
-TaggedObject* TaggedObjectManager::GetTaggedObject(tag_t tag) { return nxopen::cxx::Wrap(tag); }
+TaggedObject* TaggedObjectManager::GetTaggedObject(tag_t tag) {
+    return nxopen::cxx::Wrap(tag);
+}
 
 } // namespace NXOpen
 
@@ -95,7 +99,9 @@ void Set(tag_t t, const NXString& title, int index, int type, const std::functio
 
 } // namespace
 
-NXString NXObject::Name() const { return Live(Tag()).name; }
+NXString NXObject::Name() const {
+    return Live(Tag()).name;
+}
 
 void NXObject::SetName(const NXString& name) {
     NX_ENTER_CXX("NXObject::SetName", Tag(), name.str());
@@ -138,7 +144,8 @@ bool NXObject::GetBooleanUserAttribute(const NXString& title, int index) const {
     return Need(Tag(), title, kAttrBoolean, index).boolean;
 }
 
-NXObject::AttributeInformation NXObject::GetUserAttribute(const NXString& title, AttributeType type, int index) const {
+NXObject::AttributeInformation NXObject::GetUserAttribute(const NXString& title, AttributeType type,
+                                                          int index) const {
     NX_ENTER_CXX("NXObject::GetUserAttribute", Tag(), title.str(), static_cast<int>(type), index);
     return Info(Need(Tag(), title, type, index));
 }
@@ -193,19 +200,25 @@ const Object& DisplayedRead(tag_t t) {
 }
 } // namespace
 
-int DisplayableObject::Layer() const { return DisplayedRead(Tag()).display.layer; }
+int DisplayableObject::Layer() const {
+    return DisplayedRead(Tag()).display.layer;
+}
 void DisplayableObject::SetLayer(int layer) {
     NX_ENTER_CXX("DisplayableObject::SetLayer", Tag(), layer);
     if (layer < 1 || layer > kLayerCount) Throw(core::kErrBadArgument);
     Displayed(Tag()).display.layer = layer;
 }
-int DisplayableObject::Color() const { return DisplayedRead(Tag()).display.color; }
+int DisplayableObject::Color() const {
+    return DisplayedRead(Tag()).display.color;
+}
 void DisplayableObject::SetColor(int color) {
     NX_ENTER_CXX("DisplayableObject::SetColor", Tag(), color);
     if (color < 1 || color > 216) Throw(core::kErrBadArgument);
     Displayed(Tag()).display.color = color;
 }
-bool DisplayableObject::IsBlanked() const { return DisplayedRead(Tag()).display.blank != 0; }
+bool DisplayableObject::IsBlanked() const {
+    return DisplayedRead(Tag()).display.blank != 0;
+}
 void DisplayableObject::Blank() {
     NX_ENTER_CXX("DisplayableObject::Blank", Tag());
     Displayed(Tag()).display.blank = 1;
@@ -222,7 +235,11 @@ void DisplayableObject::Unhighlight() {
     Throw(nxopen::model::Check(Tag()));
     M().Edit(Tag(), true).highlight = 0;
 }
-void DisplayableObject::RedisplayObject() { Throw(nxopen::model::Check(Tag())); }
-void DisplayableObject::SetNameLocation(const Point3d&) { Throw(nxopen::model::Check(Tag())); }
+void DisplayableObject::RedisplayObject() {
+    Throw(nxopen::model::Check(Tag()));
+}
+void DisplayableObject::SetNameLocation(const Point3d&) {
+    Throw(nxopen::model::Check(Tag()));
+}
 
 } // namespace NXOpen

@@ -136,7 +136,8 @@ public:
     void SetUserAttribute(const NXString& title, int index, int value, int updateOption);
     void SetUserAttribute(const NXString& title, int index, double value, int updateOption);
     void SetBooleanUserAttribute(const NXString& title, int index, bool value, int updateOption);
-    void DeleteUserAttribute(AttributeType type, const NXString& title, bool deleteEntireArray, int updateOption);
+    void DeleteUserAttribute(AttributeType type, const NXString& title, bool deleteEntireArray,
+                             int updateOption);
     void SetAttributeLocked(const NXString& title, int index, bool locked);
 
 protected:

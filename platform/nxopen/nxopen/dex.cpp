@@ -41,7 +41,9 @@ NXObject* Importer::Commit() {
     return As<NXObject>(body);
 }
 
-void Importer::Destroy() { nxopen::cxx::Release(this); }
+void Importer::Destroy() {
+    nxopen::cxx::Release(this);
+}
 
 namespace {
 std::vector<geom::Shape> Shapes(const ObjectSelector& selection) {
@@ -66,7 +68,9 @@ NXObject* StlCreator::Commit() {
     return nullptr;
 }
 
-void StlCreator::Destroy() { nxopen::cxx::Release(this); }
+void StlCreator::Destroy() {
+    nxopen::cxx::Release(this);
+}
 
 NXObject* StepCreator::Commit() {
     NX_ENTER_CXX("StepCreator::Commit", file_.str());
@@ -75,12 +79,24 @@ NXObject* StepCreator::Commit() {
     return nullptr;
 }
 
-void StepCreator::Destroy() { nxopen::cxx::Release(this); }
+void StepCreator::Destroy() {
+    nxopen::cxx::Release(this);
+}
 
-Step214Importer* DexManager::CreateStep214Importer() { return Keep(new Step214Importer); }
-IgesImporter* DexManager::CreateIgesImporter() { return Keep(new IgesImporter); }
-StlImporter* DexManager::CreateStlImporter() { return Keep(new StlImporter); }
-StlCreator* DexManager::CreateStlCreator() { return Keep(new StlCreator); }
-StepCreator* DexManager::CreateStepCreator() { return Keep(new StepCreator); }
+Step214Importer* DexManager::CreateStep214Importer() {
+    return Keep(new Step214Importer);
+}
+IgesImporter* DexManager::CreateIgesImporter() {
+    return Keep(new IgesImporter);
+}
+StlImporter* DexManager::CreateStlImporter() {
+    return Keep(new StlImporter);
+}
+StlCreator* DexManager::CreateStlCreator() {
+    return Keep(new StlCreator);
+}
+StepCreator* DexManager::CreateStepCreator() {
+    return Keep(new StepCreator);
+}
 
 } // namespace NXOpen

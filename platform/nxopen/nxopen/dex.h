@@ -11,7 +11,9 @@ class Body;
 
 class ObjectSelector {
 public:
-    void Add(const std::vector<NXObject*>& objects) { objects_.insert(objects_.end(), objects.begin(), objects.end()); }
+    void Add(const std::vector<NXObject*>& objects) {
+        objects_.insert(objects_.end(), objects.begin(), objects.end());
+    }
     void Add(NXObject* object) { objects_.push_back(object); }
     std::vector<NXObject*> objects_;
 };

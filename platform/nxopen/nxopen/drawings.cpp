@@ -24,12 +24,19 @@ void DrawingSheet::Open() {
     D(Tag());
     M().Edit(Get(Tag()).part).As<PartData>().currentDrawing = Tag();
 }
-double DrawingSheet::Length() { return D(Tag()).length; }
-double DrawingSheet::Height() { return D(Tag()).height; }
-double DrawingSheet::Scale() { return D(Tag()).scale; }
+double DrawingSheet::Length() {
+    return D(Tag()).length;
+}
+double DrawingSheet::Height() {
+    return D(Tag()).height;
+}
+double DrawingSheet::Scale() {
+    return D(Tag()).scale;
+}
 
-DrawingSheet* DrawingSheetCollection::InsertSheet(const NXString& name, DrawingSheet::Unit unit, double length,
-                                                  double height, double numerator, double denominator,
+DrawingSheet* DrawingSheetCollection::InsertSheet(const NXString& name, DrawingSheet::Unit unit,
+                                                  double length, double height, double numerator,
+                                                  double denominator,
                                                   DrawingSheet::ProjectionAngleType angle) {
     NX_ENTER_CXX("DrawingSheetCollection::InsertSheet", part_, name.str(), length, height);
     Throw(nxopen::model::Check(part_, kTypePart));

@@ -23,7 +23,8 @@ class DrawingSheetCollection {
 public:
     explicit DrawingSheetCollection(tag_t part) : part_(part) {}
     DrawingSheet* InsertSheet(const NXString& name, DrawingSheet::Unit unit, double length, double height,
-                              double scaleNumerator, double scaleDenominator, DrawingSheet::ProjectionAngleType angle);
+                              double scaleNumerator, double scaleDenominator,
+                              DrawingSheet::ProjectionAngleType angle);
     DrawingSheet* CurrentDrawingSheet();
     DrawingSheet* FindObject(const NXString& name);
     std::vector<DrawingSheet*> ToArray();

@@ -31,8 +31,12 @@ Expression* NewValue(tag_t part, const char* rhs, const char* unit = "") {
     return As<Expression>(t);
 }
 
-Vec3 V(const Point3d& p) { return {p.X, p.Y, p.Z}; }
-Vec3 V(const Vector3d& p) { return {p.X, p.Y, p.Z}; }
+Vec3 V(const Point3d& p) {
+    return {p.X, p.Y, p.Z};
+}
+Vec3 V(const Vector3d& p) {
+    return {p.X, p.Y, p.Z};
+}
 
 int BooleanOf(const GeometricUtilities::BooleanOperation& b, Tag* target) {
     const auto targets = b.GetTargetBodies();
@@ -60,7 +64,8 @@ Features::Feature* Commit(tag_t part, FeatureData f) {
     const tag_t t = AddFeature(part, std::move(f));
     const FeatureData& made = Get(t).As<FeatureData>();
     if (made.failed) {
-        const std::string message = made.errors.empty() ? core::FailMessage(core::kErrKernel) : made.errors.front();
+        const std::string message =
+            made.errors.empty() ? core::FailMessage(core::kErrKernel) : made.errors.front();
         DeleteFeatures({t});
         throw NXException(core::kErrKernel, message);
     }
@@ -71,10 +76,18 @@ Features::Feature* Commit(tag_t part, FeatureData f) {
 
 namespace Features {
 
-NXString Feature::FeatureType() { return F(Tag()).type; }
-int Feature::Timestamp() { return F(Tag()).timestamp; }
-NXString Feature::GetFeatureName() { return FeatureDisplayName(F(Tag())); }
-bool Feature::Suppressed() { return F(Tag()).suppressed; }
+NXString Feature::FeatureType() {
+    return F(Tag()).type;
+}
+int Feature::Timestamp() {
+    return F(Tag()).timestamp;
+}
+NXString Feature::GetFeatureName() {
+    return FeatureDisplayName(F(Tag()));
+}
+bool Feature::Suppressed() {
+    return F(Tag()).suppressed;
+}
 
 void Feature::Suppress() {
     NX_ENTER_CXX("Feature::Suppress", Tag());
@@ -161,7 +174,9 @@ void Feature::MakeCurrentFeature() {
 
 // ---- builders ----------------------------------------------------------------------------------
 
-NXObject* Builder::Commit() { return CommitFeature(); }
+NXObject* Builder::Commit() {
+    return CommitFeature();
+}
 
 Feature* Builder::CommitFeature() {
     NX_ENTER_CXX("Builder::CommitFeature", part_);
@@ -171,7 +186,9 @@ Feature* Builder::CommitFeature() {
     return made_;
 }
 
-void Builder::Destroy() { nxopen::cxx::Release(this); }
+void Builder::Destroy() {
+    nxopen::cxx::Release(this);
+}
 
 CylinderBuilder::CylinderBuilder(tag_t part)
     : BodyFeatureBuilder(part), diameter_(NewValue(part, "50")), height_(NewValue(part, "100")) {}
@@ -189,8 +206,8 @@ Feature* CylinderBuilder::Build() {
 }
 
 ConeBuilder::ConeBuilder(tag_t part)
-    : BodyFeatureBuilder(part), base_(NewValue(part, "50")), top_(NewValue(part, "0")), height_(NewValue(part, "25")),
-      halfAngle_(NewValue(part, "45", "Degrees")) {}
+    : BodyFeatureBuilder(part), base_(NewValue(part, "50")), top_(NewValue(part, "0")),
+      height_(NewValue(part, "25")), halfAngle_(NewValue(part, "45", "Degrees")) {}
 
 Feature* ConeBuilder::Build() {
     if (!axis_) Throw(core::kErrBadArgument);
@@ -221,8 +238,8 @@ Feature* SphereBuilder::Build() {
 
 BlockFeatureBuilder::BlockFeatureBuilder(tag_t part) : BodyFeatureBuilder(part) {}
 
-void BlockFeatureBuilder::SetOriginAndLengths(const Point3d& origin, const NXString& length, const NXString& width,
-                                              const NXString& height) {
+void BlockFeatureBuilder::SetOriginAndLengths(const Point3d& origin, const NXString& length,
+                                              const NXString& width, const NXString& height) {
     origin_ = origin;
     lengths_[0] = length;
     lengths_[1] = width;
@@ -305,7 +322,8 @@ Feature* Datum(tag_t part, const char* type, int objectType, const Vec3& point, 
 } // namespace
 
 Feature* DatumPlaneBuilder::Build() {
-    return Datum(part_, "DATUM_PLANE", kTypeDatumPlane, V(origin_), V(normal_), FeatureRecipe::Kind::kDatumPlane);
+    return Datum(part_, "DATUM_PLANE", kTypeDatumPlane, V(origin_), V(normal_),
+                 FeatureRecipe::Kind::kDatumPlane);
 }
 
 Feature* DatumAxisBuilder::Build() {

@@ -17,7 +17,12 @@ namespace GeometricUtilities {
 
 class BooleanOperation {
 public:
-    enum BooleanType { BooleanTypeCreate = 0, BooleanTypeUnite = 1, BooleanTypeSubtract = 2, BooleanTypeIntersect = 3 };
+    enum BooleanType {
+        BooleanTypeCreate = 0,
+        BooleanTypeUnite = 1,
+        BooleanTypeSubtract = 2,
+        BooleanTypeIntersect = 3
+    };
     BooleanType Type() const { return type_; }
     void SetType(BooleanType type) { type_ = type; }
     void SetTargetBodies(const std::vector<Body*>& bodies) { targets_ = bodies; }
@@ -131,7 +136,11 @@ private:
 
 class ConeBuilder : public BodyFeatureBuilder {
 public:
-    enum Types { TypesDiametersAndHeight = 0, TypesDiametersAndHalfAngle = 1, TypesBaseDiameterHeightAndHalfAngle = 2 };
+    enum Types {
+        TypesDiametersAndHeight = 0,
+        TypesDiametersAndHalfAngle = 1,
+        TypesBaseDiameterHeightAndHalfAngle = 2
+    };
     explicit ConeBuilder(tag_t part);
     void SetType(Types type) { type_ = type; }
     Expression* BaseDiameter() { return base_; }

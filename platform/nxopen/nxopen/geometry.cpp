@@ -24,10 +24,18 @@ const Object& Need(tag_t t, int type) {
     return Get(t);
 }
 
-Vec3 V(const Point3d& p) { return {p.X, p.Y, p.Z}; }
-Vec3 V(const Vector3d& p) { return {p.X, p.Y, p.Z}; }
-Point3d P(const Vec3& v) { return {v[0], v[1], v[2]}; }
-Vector3d D(const Vec3& v) { return {v[0], v[1], v[2]}; }
+Vec3 V(const Point3d& p) {
+    return {p.X, p.Y, p.Z};
+}
+Vec3 V(const Vector3d& p) {
+    return {p.X, p.Y, p.Z};
+}
+Point3d P(const Vec3& v) {
+    return {v[0], v[1], v[2]};
+}
+Vector3d D(const Vec3& v) {
+    return {v[0], v[1], v[2]};
+}
 
 Vec3 UnitVec(Vec3 v) {
     const double n = std::hypot(v[0], v[1], v[2]);
@@ -37,7 +45,9 @@ Vec3 UnitVec(Vec3 v) {
 Vec3 Cross(const Vec3& a, const Vec3& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-double Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double Dot(const Vec3& a, const Vec3& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 // A frame from an x and a y direction: x normalised, y made orthogonal to it.
 Matrix3 FrameRows(const Vec3& x0, const Vec3& y0) {
@@ -48,7 +58,9 @@ Matrix3 FrameRows(const Vec3& x0, const Vec3& y0) {
     return {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2]};
 }
 
-void CheckPart(tag_t part) { Throw(nxopen::model::Check(part, kTypePart)); }
+void CheckPart(tag_t part) {
+    Throw(nxopen::model::Check(part, kTypePart));
+}
 
 std::vector<tag_t> TopologyOf(tag_t body, bool faces) {
     const tag_t b = body;
@@ -88,7 +100,9 @@ std::vector<Edge*> Face::GetEdges() {
     return out;
 }
 
-Body* Face::GetBody() { return As<Body>(BodyOf(Need(Tag(), kTypeSolid).tag)); }
+Body* Face::GetBody() {
+    return As<Body>(BodyOf(Need(Tag(), kTypeSolid).tag));
+}
 
 Edge::EdgeType Edge::SolidEdgeType() {
     Need(Tag(), kTypeSolid);
@@ -108,7 +122,9 @@ std::vector<Face*> Edge::GetFaces() {
     return out;
 }
 
-Body* Edge::GetBody() { return As<Body>(BodyOf(Need(Tag(), kTypeSolid).tag)); }
+Body* Edge::GetBody() {
+    return As<Body>(BodyOf(Need(Tag(), kTypeSolid).tag));
+}
 
 double Edge::GetLength() {
     Need(Tag(), kTypeSolid);
@@ -162,7 +178,8 @@ void Body::SetDensity(double density) {
     if (!o.Is<BodyData>()) Throw(core::kErrWrongType);
     if (!(density > 0)) Throw(core::kErrBadArgument);
     const bool inch = Get(o.part).As<PartData>().units == 2;
-    M().Edit(Tag()).As<BodyData>().density = inch ? density * 0.45359237 / std::pow(0.0254, 3) : density * 1e9;
+    M().Edit(Tag()).As<BodyData>().density =
+        inch ? density * 0.45359237 / std::pow(0.0254, 3) : density * 1e9;
 }
 
 std::vector<Face*> Body::GetFaces() {
@@ -206,7 +223,9 @@ Body* BodyCollection::FindObject(const NXString& id) {
 
 // ---- points, directions, axes, transforms, coordinate systems ---------------------------------------
 
-Point3d Point::Coordinates() { return P(Need(Tag(), kTypePoint).As<CurveData>().start); }
+Point3d Point::Coordinates() {
+    return P(Need(Tag(), kTypePoint).As<CurveData>().start);
+}
 void Point::SetCoordinates(const Point3d& p) {
     Need(Tag(), kTypePoint);
     M().Edit(Tag()).As<CurveData>().start = V(p);
@@ -214,10 +233,13 @@ void Point::SetCoordinates(const Point3d& p) {
 
 Vector3d Direction::Vector() {
     const DatumData& d = Need(Tag(), kTypeDirection).As<DatumData>();
-    if (d.expression != kNullTag && M().Alive(d.expression)) return D(UnitVec(Get(d.expression).As<ExpressionData>().vector));
+    if (d.expression != kNullTag && M().Alive(d.expression))
+        return D(UnitVec(Get(d.expression).As<ExpressionData>().vector));
     return D(d.direction);
 }
-Point3d Direction::Origin() { return P(Need(Tag(), kTypeDirection).As<DatumData>().point); }
+Point3d Direction::Origin() {
+    return P(Need(Tag(), kTypeDirection).As<DatumData>().point);
+}
 void Direction::ReverseDirection() {
     Need(Tag(), kTypeDirection);
     DatumData& d = M().Edit(Tag()).As<DatumData>();
@@ -225,24 +247,38 @@ void Direction::ReverseDirection() {
         c = -c;
 }
 
-Point3d Axis::Origin() { return P(Need(Tag(), kTypeAxis).As<DatumData>().point); }
-Vector3d Axis::DirectionVector() { return D(Need(Tag(), kTypeAxis).As<DatumData>().direction); }
-NXOpen::Point* Axis::Point() { return As<NXOpen::Point>(Need(Tag(), kTypeAxis).As<DatumData>().pointObject); }
-Direction* Axis::Direction() { return As<NXOpen::Direction>(Need(Tag(), kTypeAxis).As<DatumData>().directionObject); }
+Point3d Axis::Origin() {
+    return P(Need(Tag(), kTypeAxis).As<DatumData>().point);
+}
+Vector3d Axis::DirectionVector() {
+    return D(Need(Tag(), kTypeAxis).As<DatumData>().direction);
+}
+NXOpen::Point* Axis::Point() {
+    return As<NXOpen::Point>(Need(Tag(), kTypeAxis).As<DatumData>().pointObject);
+}
+Direction* Axis::Direction() {
+    return As<NXOpen::Direction>(Need(Tag(), kTypeAxis).As<DatumData>().directionObject);
+}
 
 Matrix3x3 NXMatrix::Element() {
     const Matrix3& m = Need(Tag(), kTypeMatrix).As<MatrixData>().values;
     return {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]};
 }
 
-Point3d Xform::Origin() { return P(Need(Tag(), kTypeXform).As<CsysData>().origin); }
+Point3d Xform::Origin() {
+    return P(Need(Tag(), kTypeXform).As<CsysData>().origin);
+}
 Matrix3x3 Xform::Matrix() {
     const Matrix3& m = Need(Tag(), kTypeXform).As<CsysData>().values;
     return {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]};
 }
 
-Point3d CoordinateSystem::Origin() { return P(Need(Tag(), kTypeCsys).As<CsysData>().origin); }
-NXMatrix* CoordinateSystem::Orientation() { return As<NXMatrix>(Need(Tag(), kTypeCsys).As<CsysData>().matrix); }
+Point3d CoordinateSystem::Origin() {
+    return P(Need(Tag(), kTypeCsys).As<CsysData>().origin);
+}
+NXMatrix* CoordinateSystem::Orientation() {
+    return As<NXMatrix>(Need(Tag(), kTypeCsys).As<CsysData>().matrix);
+}
 void CoordinateSystem::SetOrientation(NXMatrix* matrix) {
     Need(Tag(), kTypeCsys);
     if (!matrix) Throw(core::kErrBadArgument);
@@ -287,7 +323,8 @@ Direction* DirectionCollection::CreateDirection(const Point3d& origin, const Vec
     return As<Direction>(M().Create(kTypeDirection, 0, part_, d).tag);
 }
 
-Direction* DirectionCollection::CreateDirection(Expression* vector, Direction::Sense sense, SmartObject::UpdateOption) {
+Direction* DirectionCollection::CreateDirection(Expression* vector, Direction::Sense sense,
+                                                SmartObject::UpdateOption) {
     NX_ENTER_CXX("DirectionCollection::CreateDirection", vector ? vector->Tag() : 0, static_cast<int>(sense));
     CheckPart(part_);
     if (!vector) Throw(core::kErrBadArgument);
@@ -323,9 +360,9 @@ Xform* XformCollection::CreateXform(const Point3d& origin, const Vector3d& x, co
     return As<Xform>(M().Create(kTypeXform, 0, part_, c).tag);
 }
 
-Xform* XformCollection::CreateXformByPlaneXDirPoint(DatumPlane* plane, Direction* xDirection, NXOpen::Point* point,
-                                                    SmartObject::UpdateOption update, double scale, bool reverseX,
-                                                    bool reverseY) {
+Xform* XformCollection::CreateXformByPlaneXDirPoint(DatumPlane* plane, Direction* xDirection,
+                                                    NXOpen::Point* point, SmartObject::UpdateOption update,
+                                                    double scale, bool reverseX, bool reverseY) {
     NX_ENTER_CXX("XformCollection::CreateXformByPlaneXDirPoint", plane ? plane->Tag() : 0);
     if (!plane || !xDirection || !point) Throw(core::kErrBadArgument);
     const Vec3 n = V(plane->Normal());
@@ -358,7 +395,8 @@ CartesianCoordinateSystem* CoordinateSystemCollection::CreateCoordinateSystem(co
     return As<CartesianCoordinateSystem>(M().Create(kTypeCsys, 1, part_, c, true).tag);
 }
 
-CartesianCoordinateSystem* CoordinateSystemCollection::CreateCoordinateSystem(Xform* xform, SmartObject::UpdateOption) {
+CartesianCoordinateSystem* CoordinateSystemCollection::CreateCoordinateSystem(Xform* xform,
+                                                                              SmartObject::UpdateOption) {
     NX_ENTER_CXX("CoordinateSystemCollection::CreateCoordinateSystem", xform ? xform->Tag() : 0);
     CheckPart(part_);
     if (!xform) Throw(core::kErrBadArgument);
@@ -383,8 +421,12 @@ double Curve::GetLength() {
     return 0;
 }
 
-Point3d Line::StartPoint() { return P(Need(Tag(), kTypeLine).As<CurveData>().start); }
-Point3d Line::EndPoint() { return P(Need(Tag(), kTypeLine).As<CurveData>().end); }
+Point3d Line::StartPoint() {
+    return P(Need(Tag(), kTypeLine).As<CurveData>().start);
+}
+Point3d Line::EndPoint() {
+    return P(Need(Tag(), kTypeLine).As<CurveData>().end);
+}
 void Line::SetEndPoints(const Point3d& start, const Point3d& end) {
     Need(Tag(), kTypeLine);
     CurveData& c = M().Edit(Tag()).As<CurveData>();
@@ -392,11 +434,21 @@ void Line::SetEndPoints(const Point3d& start, const Point3d& end) {
     c.end = V(end);
 }
 
-Point3d Arc::CenterPoint() { return P(Need(Tag(), kTypeArc).As<CurveData>().centre); }
-double Arc::Radius() { return Need(Tag(), kTypeArc).As<CurveData>().radius; }
-double Arc::StartAngle() { return Need(Tag(), kTypeArc).As<CurveData>().startAngle; }
-double Arc::EndAngle() { return Need(Tag(), kTypeArc).As<CurveData>().endAngle; }
-NXMatrix* Arc::Matrix() { return As<NXMatrix>(Need(Tag(), kTypeArc).As<CurveData>().matrixTag); }
+Point3d Arc::CenterPoint() {
+    return P(Need(Tag(), kTypeArc).As<CurveData>().centre);
+}
+double Arc::Radius() {
+    return Need(Tag(), kTypeArc).As<CurveData>().radius;
+}
+double Arc::StartAngle() {
+    return Need(Tag(), kTypeArc).As<CurveData>().startAngle;
+}
+double Arc::EndAngle() {
+    return Need(Tag(), kTypeArc).As<CurveData>().endAngle;
+}
+NXMatrix* Arc::Matrix() {
+    return As<NXMatrix>(Need(Tag(), kTypeArc).As<CurveData>().matrixTag);
+}
 
 Line* CurveCollection::CreateLine(const Point3d& start, const Point3d& end) {
     NX_ENTER_CXX("CurveCollection::CreateLine", start.X, start.Y, start.Z, end.X, end.Y, end.Z);
@@ -438,13 +490,21 @@ std::vector<Curve*> CurveCollection::ToArray() {
 
 // ---- datums ------------------------------------------------------------------------------------
 
-Point3d DatumPlane::Origin() { return P(Need(Tag(), kTypeDatumPlane).As<DatumData>().point); }
-Vector3d DatumPlane::Normal() { return D(Need(Tag(), kTypeDatumPlane).As<DatumData>().direction); }
+Point3d DatumPlane::Origin() {
+    return P(Need(Tag(), kTypeDatumPlane).As<DatumData>().point);
+}
+Vector3d DatumPlane::Normal() {
+    return D(Need(Tag(), kTypeDatumPlane).As<DatumData>().direction);
+}
 Features::Feature* DatumPlane::Feature() {
     return As<Features::Feature>(Need(Tag(), kTypeDatumPlane).As<DatumData>().feature);
 }
-Point3d DatumAxis::Origin() { return P(Need(Tag(), kTypeDatumAxis).As<DatumData>().point); }
-Vector3d DatumAxis::Direction() { return D(Need(Tag(), kTypeDatumAxis).As<DatumData>().direction); }
+Point3d DatumAxis::Origin() {
+    return P(Need(Tag(), kTypeDatumAxis).As<DatumData>().point);
+}
+Vector3d DatumAxis::Direction() {
+    return D(Need(Tag(), kTypeDatumAxis).As<DatumData>().direction);
+}
 Features::Feature* DatumAxis::Feature() {
     return As<Features::Feature>(Need(Tag(), kTypeDatumAxis).As<DatumData>().feature);
 }
@@ -517,7 +577,9 @@ std::vector<TaggedObject*> ScCollector::GetObjects() {
     return out;
 }
 
-void ScCollector::Destroy() { nxopen::cxx::Release(this); }
+void ScCollector::Destroy() {
+    nxopen::cxx::Release(this);
+}
 
 ScCollector* ScCollectorCollection::CreateCollector() {
     CheckPart(part_);
@@ -538,7 +600,9 @@ void Section::SetChainingTolerance(double tolerance) {
     if (!(tolerance > 0)) Throw(core::kErrBadArgument);
     M().Edit(Tag()).As<SectionData>().chainingTolerance = tolerance;
 }
-double Section::DistanceTolerance() { return Need(Tag(), kTypeSection).As<SectionData>().distanceTolerance; }
+double Section::DistanceTolerance() {
+    return Need(Tag(), kTypeSection).As<SectionData>().distanceTolerance;
+}
 
 void Section::AddToSection(const std::vector<SelectionIntentRule*>& rules, NXObject*, NXObject*, NXObject*,
                            const Point3d&, Mode, bool) {
@@ -573,7 +637,8 @@ void Section::AddToSection(const std::vector<SelectionIntentRule*>& rules, NXObj
             } else {
                 Throw(core::kErrWrongType);
             }
-            add.push_back(M().Create(c.kind == CurveKind::kArc ? kTypeArc : kTypeLine, 0, part, c, false).tag);
+            add.push_back(
+                M().Create(c.kind == CurveKind::kArc ? kTypeArc : kTypeLine, 0, part, c, false).tag);
         }
     }
     auto& curves = M().Edit(Tag()).As<SectionData>().curves;
@@ -596,12 +661,15 @@ Section* SectionCollection::CreateSection(double distanceTolerance, double chain
     NX_ENTER_CXX("SectionCollection::CreateSection", distanceTolerance, chainingTolerance);
     CheckPart(part_);
     SectionData s;
-    s.distanceTolerance = distanceTolerance > 0 ? distanceTolerance : Get(part_).As<PartData>().distanceTolerance;
+    s.distanceTolerance =
+        distanceTolerance > 0 ? distanceTolerance : Get(part_).As<PartData>().distanceTolerance;
     s.chainingTolerance = chainingTolerance > 0 ? chainingTolerance : s.distanceTolerance * 0.95;
     return As<Section>(M().Create(kTypeSection, 0, part_, s).tag);
 }
 
-Section* SectionCollection::CreateSection() { return CreateSection(0, 0, 0); }
+Section* SectionCollection::CreateSection() {
+    return CreateSection(0, 0, 0);
+}
 
 // ---- sketches ----------------------------------------------------------------------------------
 
@@ -635,7 +703,9 @@ std::vector<NXObject*> Sketch::GetAllGeometry() {
     return out;
 }
 
-Point3d Sketch::Origin() { return P(Need(Tag(), kTypeSketch).As<SketchData>().origin); }
+Point3d Sketch::Origin() {
+    return P(Need(Tag(), kTypeSketch).As<SketchData>().origin);
+}
 
 NXMatrix* Sketch::Orientation() {
     const Object& o = Need(Tag(), kTypeSketch);
@@ -644,7 +714,9 @@ NXMatrix* Sketch::Orientation() {
     return As<NXMatrix>(M().Create(kTypeMatrix, 0, o.part, m).tag);
 }
 
-Features::Feature* Sketch::Feature() { return As<Features::Feature>(Need(Tag(), kTypeSketch).As<SketchData>().feature); }
+Features::Feature* Sketch::Feature() {
+    return As<Features::Feature>(Need(Tag(), kTypeSketch).As<SketchData>().feature);
+}
 
 void SketchInPlaceBuilder::SetSketchOrigin(NXOpen::Point* origin) {
     if (!origin) Throw(core::kErrBadArgument);
@@ -683,7 +755,8 @@ NXObject* SketchInPlaceBuilder::Commit() {
     CheckPart(part_);
     SketchData s;
     s.origin = V(origin_);
-    s.matrix = {matrix_.Xx, matrix_.Xy, matrix_.Xz, matrix_.Yx, matrix_.Yy, matrix_.Yz, matrix_.Zx, matrix_.Zy, matrix_.Zz};
+    s.matrix = {matrix_.Xx, matrix_.Xy, matrix_.Xz, matrix_.Yx, matrix_.Yy,
+                matrix_.Yz, matrix_.Zx, matrix_.Zy, matrix_.Zz};
     const tag_t sketch = M().Create(kTypeSketch, 0, part_, s, true).tag;
     FeatureData f;
     f.type = "SKETCH";
@@ -693,7 +766,9 @@ NXObject* SketchInPlaceBuilder::Commit() {
     return As<NXObject>(sketch);
 }
 
-void SketchInPlaceBuilder::Destroy() { nxopen::cxx::Release(this); }
+void SketchInPlaceBuilder::Destroy() {
+    nxopen::cxx::Release(this);
+}
 
 SketchInPlaceBuilder* SketchCollection::CreateSketchInPlaceBuilder2(Sketch* sketch) {
     NX_ENTER_CXX("SketchCollection::CreateSketchInPlaceBuilder2", sketch ? sketch->Tag() : 0);

@@ -15,7 +15,11 @@ class Feature;
 
 class SmartObject : public DisplayableObject {
 public:
-    enum UpdateOption { UpdateOptionDontUpdate = 0, UpdateOptionWithinModeling = 1, UpdateOptionAfterModeling = 2 };
+    enum UpdateOption {
+        UpdateOptionDontUpdate = 0,
+        UpdateOptionWithinModeling = 1,
+        UpdateOptionAfterModeling = 2
+    };
 
 protected:
     using DisplayableObject::DisplayableObject;
@@ -42,7 +46,12 @@ public:
 
 class Edge : public DisplayableObject {
 public:
-    enum EdgeType { EdgeTypeLinear = 3001, EdgeTypeCircular = 3002, EdgeTypeElliptical = 3003, EdgeTypeIntersection = 3004 };
+    enum EdgeType {
+        EdgeTypeLinear = 3001,
+        EdgeTypeCircular = 3002,
+        EdgeTypeElliptical = 3003,
+        EdgeTypeIntersection = 3004
+    };
     explicit Edge(tag_t tag) : DisplayableObject(tag) {}
     EdgeType SolidEdgeType();
     std::vector<Face*> GetFaces();
@@ -225,8 +234,9 @@ public:
     void SetChainingTolerance(double tolerance);
     double DistanceTolerance();
     // Adds what the rules take: curves as they are, circular and linear edges as arcs and lines.
-    void AddToSection(const std::vector<SelectionIntentRule*>& rules, NXObject* seed, NXObject* startConnector,
-                      NXObject* endConnector, const Point3d& helpPoint, Mode mode, bool chainWithinFeature);
+    void AddToSection(const std::vector<SelectionIntentRule*>& rules, NXObject* seed,
+                      NXObject* startConnector, NXObject* endConnector, const Point3d& helpPoint, Mode mode,
+                      bool chainWithinFeature);
     std::vector<NXObject*> GetCurves();
     void Clear();
 };
@@ -256,8 +266,10 @@ private:
 class DirectionCollection {
 public:
     explicit DirectionCollection(tag_t part) : part_(part) {}
-    Direction* CreateDirection(const Point3d& origin, const Vector3d& vector, SmartObject::UpdateOption update);
-    Direction* CreateDirection(class Expression* vector, Direction::Sense sense, SmartObject::UpdateOption update);
+    Direction* CreateDirection(const Point3d& origin, const Vector3d& vector,
+                               SmartObject::UpdateOption update);
+    Direction* CreateDirection(class Expression* vector, Direction::Sense sense,
+                               SmartObject::UpdateOption update);
 
 private:
     tag_t part_;
@@ -279,7 +291,8 @@ public:
                        SmartObject::UpdateOption update, double scale);
     // Origin at the point, z the plane's normal, x the projection of the direction.
     Xform* CreateXformByPlaneXDirPoint(DatumPlane* plane, Direction* xDirection, Point* point,
-                                       SmartObject::UpdateOption update, double scale, bool reverseX, bool reverseY);
+                                       SmartObject::UpdateOption update, double scale, bool reverseX,
+                                       bool reverseY);
 
 private:
     tag_t part_;
@@ -297,7 +310,8 @@ private:
 class CoordinateSystemCollection {
 public:
     explicit CoordinateSystemCollection(tag_t part) : part_(part) {}
-    CartesianCoordinateSystem* CreateCoordinateSystem(const Point3d& origin, NXMatrix* matrix, bool temporary);
+    CartesianCoordinateSystem* CreateCoordinateSystem(const Point3d& origin, NXMatrix* matrix,
+                                                      bool temporary);
     CartesianCoordinateSystem* CreateCoordinateSystem(Xform* xform, SmartObject::UpdateOption update);
 
 private:
@@ -309,8 +323,8 @@ public:
     explicit CurveCollection(tag_t part) : part_(part) {}
     Line* CreateLine(const Point3d& start, const Point3d& end);
     // Counter-clockwise about x × y from startAngle to endAngle (radians).
-    Arc* CreateArc(const Point3d& center, const Vector3d& xDirection, const Vector3d& yDirection, double radius,
-                   double startAngle, double endAngle);
+    Arc* CreateArc(const Point3d& center, const Vector3d& xDirection, const Vector3d& yDirection,
+                   double radius, double startAngle, double endAngle);
     std::vector<Curve*> ToArray();
 
 private:
@@ -321,7 +335,10 @@ class Sketch : public DisplayableObject {
 public:
     enum ViewReorient { ViewReorientFalse = 0, ViewReorientTrue = 1 };
     enum UpdateLevel { UpdateLevelSketchOnly = 0, UpdateLevelModel = 1 };
-    enum InferConstraintsOption { InferConstraintsOptionInferNoConstraints = 0, InferConstraintsOptionInferCoincidentConstraints = 1 };
+    enum InferConstraintsOption {
+        InferConstraintsOptionInferNoConstraints = 0,
+        InferConstraintsOptionInferCoincidentConstraints = 1
+    };
     explicit Sketch(tag_t tag) : DisplayableObject(tag) {}
     void Activate(ViewReorient reorient);
     void Deactivate(ViewReorient reorient, UpdateLevel update);

@@ -44,7 +44,8 @@ MeasureBodies* MeasureManager::NewMassProperties(const std::vector<Unit*>& units
     return result;
 }
 
-MeasureBodies* MeasureManager::NewMassProperties(const std::vector<Unit*>& units, const std::vector<double>& accuracy,
+MeasureBodies* MeasureManager::NewMassProperties(const std::vector<Unit*>& units,
+                                                 const std::vector<double>& accuracy,
                                                  const std::vector<Body*>& bodies) {
     return NewMassProperties(units, accuracy.empty() ? 0.99 : accuracy.front(), bodies);
 }

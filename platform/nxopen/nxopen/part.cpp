@@ -25,8 +25,8 @@ namespace geom = nxopen::geom;
 struct BasePart::Collections {
     explicit Collections(tag_t p)
         : expressions(p), units(p), measure(p), assembly(p), views(p), bodies(p), features(p), points(p),
-          directions(p), axes(p), xforms(p), csys(p), matrices(p), curves(p), sections(p), sketches(p), rules(p),
-          collectors(p), preferences(p), drawings(p) {}
+          directions(p), axes(p), xforms(p), csys(p), matrices(p), curves(p), sections(p), sketches(p),
+          rules(p), collectors(p), preferences(p), drawings(p) {}
     ExpressionCollection expressions;
     class UnitCollection units;
     class MeasureManager measure;
@@ -59,24 +59,34 @@ const PartData& P(tag_t part) {
 }
 } // namespace
 
-NXString BasePart::Leaf() { return P(Tag()).name; }
+NXString BasePart::Leaf() {
+    return P(Tag()).name;
+}
 
 NXString BasePart::FullPath() {
     const PartData& p = P(Tag());
     return p.path.empty() ? p.name : p.path;
 }
 
-bool BasePart::IsModified() { return P(Tag()).modified; }
-bool BasePart::IsFullyLoaded() { return P(Tag()).loadState == 1; }
+bool BasePart::IsModified() {
+    return P(Tag()).modified;
+}
+bool BasePart::IsFullyLoaded() {
+    return P(Tag()).loadState == 1;
+}
 
 void BasePart::LoadFully() {
     NX_ENTER_CXX("BasePart::LoadFully", Tag());
     P(Tag());
     M().Edit(Tag(), true).As<PartData>().loadState = 1;
 }
-void BasePart::LoadThisPartFully() { LoadFully(); }
+void BasePart::LoadThisPartFully() {
+    LoadFully();
+}
 
-BasePart::Units BasePart::PartUnits() { return P(Tag()).units == 2 ? UnitsInches : UnitsMillimeters; }
+BasePart::Units BasePart::PartUnits() {
+    return P(Tag()).units == 2 ? UnitsInches : UnitsMillimeters;
+}
 
 PartSaveStatus* BasePart::Save(SaveComponents components, CloseAfterSave close) {
     NX_ENTER_CXX("BasePart::Save", Tag(), static_cast<int>(components), static_cast<int>(close));
@@ -86,7 +96,8 @@ PartSaveStatus* BasePart::Save(SaveComponents components, CloseAfterSave close) 
         const PartData& d = Get(part).As<PartData>();
         const std::string path = d.path.empty() ? d.name + ".prt" : d.path;
         std::string error;
-        if (int rc = SavePartFile(part, path, &error)) status->parts_.push_back({As<BasePart>(part), rc, error});
+        if (int rc = SavePartFile(part, path, &error))
+            status->parts_.push_back({As<BasePart>(part), rc, error});
     };
     if (components == SaveComponentsTrue)
         for (tag_t i : Members(Tag(), kTypeInstance)) {
@@ -127,11 +138,21 @@ void BasePart::AssignPermanentName(const NXString& file) {
     p.name = nxopen::model::Leaf(file.str());
 }
 
-ExpressionCollection* BasePart::Expressions() { return &c_->expressions; }
-UnitCollection* BasePart::UnitCollection() { return &c_->units; }
-MeasureManager* BasePart::MeasureManager() { return &c_->measure; }
-Assemblies::ComponentAssembly* BasePart::ComponentAssembly() { return &c_->assembly; }
-ViewCollection* BasePart::Views() { return &c_->views; }
+ExpressionCollection* BasePart::Expressions() {
+    return &c_->expressions;
+}
+UnitCollection* BasePart::UnitCollection() {
+    return &c_->units;
+}
+MeasureManager* BasePart::MeasureManager() {
+    return &c_->measure;
+}
+Assemblies::ComponentAssembly* BasePart::ComponentAssembly() {
+    return &c_->assembly;
+}
+ViewCollection* BasePart::Views() {
+    return &c_->views;
+}
 
 ReferenceSet* BasePart::CreateReferenceSet() {
     NX_ENTER_CXX("BasePart::CreateReferenceSet", Tag());
@@ -166,28 +187,62 @@ std::vector<ReferenceSet*> BasePart::GetAllReferenceSets() {
     return out;
 }
 
-BodyCollection* Part::Bodies() { return &c_->bodies; }
-Features::FeatureCollection* Part::Features() { return &c_->features; }
-PointCollection* Part::Points() { return &c_->points; }
-DirectionCollection* Part::Directions() { return &c_->directions; }
-AxisCollection* Part::Axes() { return &c_->axes; }
-XformCollection* Part::Xforms() { return &c_->xforms; }
-CoordinateSystemCollection* Part::CoordinateSystems() { return &c_->csys; }
-NXMatrixCollection* Part::NXMatrices() { return &c_->matrices; }
-CurveCollection* Part::Curves() { return &c_->curves; }
-SectionCollection* Part::Sections() { return &c_->sections; }
-SketchCollection* Part::Sketches() { return &c_->sketches; }
-ScRuleFactory* Part::ScRuleFactory() { return &c_->rules; }
-ScCollectorCollection* Part::ScCollectors() { return &c_->collectors; }
-PartPreferences* Part::Preferences() { return &c_->preferences; }
-Drawings::DrawingSheetCollection* Part::DrawingSheets() { return &c_->drawings; }
+BodyCollection* Part::Bodies() {
+    return &c_->bodies;
+}
+Features::FeatureCollection* Part::Features() {
+    return &c_->features;
+}
+PointCollection* Part::Points() {
+    return &c_->points;
+}
+DirectionCollection* Part::Directions() {
+    return &c_->directions;
+}
+AxisCollection* Part::Axes() {
+    return &c_->axes;
+}
+XformCollection* Part::Xforms() {
+    return &c_->xforms;
+}
+CoordinateSystemCollection* Part::CoordinateSystems() {
+    return &c_->csys;
+}
+NXMatrixCollection* Part::NXMatrices() {
+    return &c_->matrices;
+}
+CurveCollection* Part::Curves() {
+    return &c_->curves;
+}
+SectionCollection* Part::Sections() {
+    return &c_->sections;
+}
+SketchCollection* Part::Sketches() {
+    return &c_->sketches;
+}
+ScRuleFactory* Part::ScRuleFactory() {
+    return &c_->rules;
+}
+ScCollectorCollection* Part::ScCollectors() {
+    return &c_->collectors;
+}
+PartPreferences* Part::Preferences() {
+    return &c_->preferences;
+}
+Drawings::DrawingSheetCollection* Part::DrawingSheets() {
+    return &c_->drawings;
+}
 
-bool PartModelingPreferences::OptimizeCurve() { return P(part_).optimizeCurve; }
+bool PartModelingPreferences::OptimizeCurve() {
+    return P(part_).optimizeCurve;
+}
 void PartModelingPreferences::SetOptimizeCurve(bool optimize) {
     P(part_);
     M().Edit(part_).As<PartData>().optimizeCurve = optimize;
 }
-double PartModelingPreferences::DistanceToleranceData() { return P(part_).distanceTolerance; }
+double PartModelingPreferences::DistanceToleranceData() {
+    return P(part_).distanceTolerance;
+}
 void PartModelingPreferences::SetDistanceToleranceData(double tolerance) {
     P(part_);
     if (!(tolerance > 0)) Throw(core::kErrBadArgument);
@@ -249,8 +304,12 @@ const ExpressionData& E(tag_t t) {
 }
 } // namespace
 
-NXString Expression::Name() { return E(Tag()).name; }
-NXString Expression::RightHandSide() { return E(Tag()).rhs; }
+NXString Expression::Name() {
+    return E(Tag()).name;
+}
+NXString Expression::RightHandSide() {
+    return E(Tag()).rhs;
+}
 
 void Expression::SetRightHandSide(const NXString& rhs) {
     NX_ENTER_CXX("Expression::SetRightHandSide", Tag(), rhs.str());
@@ -258,8 +317,12 @@ void Expression::SetRightHandSide(const NXString& rhs) {
     Throw(EditExpression(Tag(), rhs.str()));
 }
 
-NXString Expression::Equation() { return E(Tag()).name + "=" + E(Tag()).rhs; }
-NXString Expression::Type() { return expr::KindName(E(Tag()).kind); }
+NXString Expression::Equation() {
+    return E(Tag()).name + "=" + E(Tag()).rhs;
+}
+NXString Expression::Type() {
+    return expr::KindName(E(Tag()).kind);
+}
 
 double Expression::Value() {
     const ExpressionData& e = E(Tag());
@@ -273,7 +336,9 @@ void Expression::SetValue(double value) {
     SetRightHandSide(buf);
 }
 
-int Expression::IntegerValue() { return static_cast<int>(std::lround(Value())); }
+int Expression::IntegerValue() {
+    return static_cast<int>(std::lround(Value()));
+}
 
 bool Expression::BooleanValue() {
     const ExpressionData& e = E(Tag());
@@ -411,7 +476,9 @@ Point3d View::Origin() {
     const auto& o = V(Tag()).origin;
     return {o[0], o[1], o[2]};
 }
-double View::Scale() { return V(Tag()).scale; }
+double View::Scale() {
+    return V(Tag()).scale;
+}
 Matrix3x3 View::Matrix() {
     const auto& m = V(Tag()).matrix;
     return {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]};
@@ -447,7 +514,9 @@ std::vector<DisplayableObject*> View::AskVisibleObjects() {
     return out;
 }
 
-View* ViewCollection::WorkView() { return As<View>(P(part_).workView); }
+View* ViewCollection::WorkView() {
+    return As<View>(P(part_).workView);
+}
 
 View* ViewCollection::FindObject(const NXString& name) {
     NX_ENTER_CXX("ViewCollection::FindObject", name.str());

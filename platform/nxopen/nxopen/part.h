@@ -50,7 +50,11 @@ public:
     enum SaveComponents { SaveComponentsFalse = 0, SaveComponentsTrue = 1 };
     enum CloseAfterSave { CloseAfterSaveFalse = 0, CloseAfterSaveTrue = 1 };
     enum CloseWholeTree { CloseWholeTreeFalse = 0, CloseWholeTreeTrue = 1 };
-    enum CloseModified { CloseModifiedUseResponses = 0, CloseModifiedCloseModified = 1, CloseModifiedDontCloseModified = 2 };
+    enum CloseModified {
+        CloseModifiedUseResponses = 0,
+        CloseModifiedCloseModified = 1,
+        CloseModifiedDontCloseModified = 2
+    };
 
     explicit BasePart(tag_t tag);
     ~BasePart() override;

@@ -31,7 +31,9 @@ NXString PartLoadStatus::GetStatusDescription(int index) const {
     if (index < 0 || index >= NumberUnloadedParts()) Throw(nxopen::core::kErrBadArgument);
     return parts_[index].description;
 }
-void PartLoadStatus::Dispose() { nxopen::cxx::Release(this); }
+void PartLoadStatus::Dispose() {
+    nxopen::cxx::Release(this);
+}
 
 BasePart* PartSaveStatus::GetPart(int index) const {
     if (index < 0 || index >= NumberUnsavedParts()) Throw(nxopen::core::kErrBadArgument);
@@ -45,7 +47,9 @@ NXString PartSaveStatus::GetStatusDescription(int index) const {
     if (index < 0 || index >= NumberUnsavedParts()) Throw(nxopen::core::kErrBadArgument);
     return parts_[index].description;
 }
-void PartSaveStatus::Dispose() { nxopen::cxx::Release(this); }
+void PartSaveStatus::Dispose() {
+    nxopen::cxx::Release(this);
+}
 
 // ---- session -----------------------------------------------------------------------------------
 
@@ -110,8 +114,8 @@ struct App {
     const char* name;
     int module;
 };
-constexpr App kApps[] = {{"UG_APP_GATEWAY", 0},   {"UG_APP_MODELING", 1},   {"UG_APP_DRAFTING", 2},
-                         {"UG_APP_ASSEMBLIES", 40}, {"UG_APP_SBSM", 48},     {"UG_APP_NOPART", 0}};
+constexpr App kApps[] = {{"UG_APP_GATEWAY", 0},     {"UG_APP_MODELING", 1}, {"UG_APP_DRAFTING", 2},
+                         {"UG_APP_ASSEMBLIES", 40}, {"UG_APP_SBSM", 48},    {"UG_APP_NOPART", 0}};
 } // namespace
 
 void Session::ApplicationSwitchImmediate(const NXString& application) {
@@ -168,10 +172,18 @@ void ListingWindow::WriteFullline(const NXString& text) {
 
 // ---- parts -------------------------------------------------------------------------------------
 
-Part* PartCollection::Work() { return As<Part>(M().work); }
-BasePart* PartCollection::BaseWork() { return As<BasePart>(M().work); }
-Part* PartCollection::Display() { return As<Part>(M().display); }
-BasePart* PartCollection::BaseDisplay() { return As<BasePart>(M().display); }
+Part* PartCollection::Work() {
+    return As<Part>(M().work);
+}
+BasePart* PartCollection::BaseWork() {
+    return As<BasePart>(M().work);
+}
+Part* PartCollection::Display() {
+    return As<Part>(M().display);
+}
+BasePart* PartCollection::BaseDisplay() {
+    return As<BasePart>(M().display);
+}
 
 BasePart* PartCollection::FindObject(const NXString& name) {
     NX_ENTER_CXX("PartCollection::FindObject", name.str());
@@ -201,7 +213,8 @@ PartLoadStatus* LoadStatus(const ReadResult& r, const std::string& file) {
     auto* status = nxopen::cxx::Keep(new PartLoadStatus);
     if (!r.error.empty()) status->parts_.push_back({file, nxopen::core::kErrFileRefused, r.error});
     for (const std::string& m : r.missing)
-        status->parts_.push_back({m, nxopen::core::kErrFileNotFound, nxopen::core::FailMessage(nxopen::core::kErrFileNotFound)});
+        status->parts_.push_back(
+            {m, nxopen::core::kErrFileNotFound, nxopen::core::FailMessage(nxopen::core::kErrFileNotFound)});
     return status;
 }
 } // namespace
@@ -216,7 +229,8 @@ BasePart* PartCollection::OpenBase(const NXString& file, PartLoadStatus** status
         }
         const ReadResult r = OpenPartFile(file.str());
         if (status) *status = LoadStatus(r, file.str());
-        if (r.part == kNullTag) throw NXException(nxopen::core::kErrFileRefused, "'" + file.str() + "': " + r.error);
+        if (r.part == kNullTag)
+            throw NXException(nxopen::core::kErrFileRefused, "'" + file.str() + "': " + r.error);
         t = r.part;
     } else if (status) {
         *status = LoadStatus({}, file.str());
@@ -224,7 +238,8 @@ BasePart* PartCollection::OpenBase(const NXString& file, PartLoadStatus** status
     return As<BasePart>(t);
 }
 
-BasePart* PartCollection::OpenActiveDisplay(const NXString& file, DisplayPartOption option, PartLoadStatus** status) {
+BasePart* PartCollection::OpenActiveDisplay(const NXString& file, DisplayPartOption option,
+                                            PartLoadStatus** status) {
     BasePart* p = OpenBase(file, status);
     nxopen::model::SetDisplay(p->Tag());
     return p;

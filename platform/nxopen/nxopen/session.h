@@ -50,7 +50,11 @@ public:
 
 class Session {
 public:
-    enum MarkVisibility { MarkVisibilityInvisible = 0, MarkVisibilityVisible = 1, MarkVisibilityAnyVisibility = 2 };
+    enum MarkVisibility {
+        MarkVisibilityInvisible = 0,
+        MarkVisibilityVisible = 1,
+        MarkVisibilityAnyVisibility = 2
+    };
     typedef int UndoMarkId;
 
     static Session* GetSession();

@@ -11,15 +11,25 @@ namespace NXOpen {
 
 class NXMessageBox {
 public:
-    enum DialogType { DialogTypeError = 0, DialogTypeWarning = 1, DialogTypeInformation = 2, DialogTypeQuestion = 3 };
+    enum DialogType {
+        DialogTypeError = 0,
+        DialogTypeWarning = 1,
+        DialogTypeInformation = 2,
+        DialogTypeQuestion = 3
+    };
     // The button pressed (1 = the first).
     int Show(const NXString& title, DialogType type, const NXString& message);
 };
 
 class Selection {
 public:
-    enum Response { ResponseBack = 1, ResponseCancel = 2, ResponseOk = 3, ResponseObjectSelected = 4,
-                    ResponseObjectSelectedByName = 5 };
+    enum Response {
+        ResponseBack = 1,
+        ResponseCancel = 2,
+        ResponseOk = 3,
+        ResponseObjectSelected = 4,
+        ResponseObjectSelectedByName = 5
+    };
     enum SelectionScope { SelectionScopeWorkPart = 0, SelectionScopeAnyInAssembly = 2 };
     enum SelectionAction { SelectionActionClearAndEnableSpecific = 1 };
     struct MaskTriple {

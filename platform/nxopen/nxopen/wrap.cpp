@@ -108,7 +108,9 @@ NXOpen::TaggedObject* Wrap(tag_t tag) {
     return objects.emplace(tag, Make(*o)).first->second.get();
 }
 
-void KeepErased(void* object, void (*destroy)(void*)) { Instance()->kept.emplace(object, destroy); }
+void KeepErased(void* object, void (*destroy)(void*)) {
+    Instance()->kept.emplace(object, destroy);
+}
 
 void Release(void* object) {
     auto& kept = Instance()->kept;

@@ -8,7 +8,9 @@ namespace nxopen::cxx {
 
 // Null for a tag that names nothing.
 NXOpen::TaggedObject* Wrap(tag_t tag);
-template <class T> T* As(tag_t tag) { return dynamic_cast<T*>(Wrap(tag)); }
+template <class T> T* As(tag_t tag) {
+    return dynamic_cast<T*>(Wrap(tag));
+}
 // Objects that are not NX objects (builders, collections) are owned here too, until reset.
 template <class T> T* Keep(T* object);
 void KeepErased(void* object, void (*destroy)(void*));

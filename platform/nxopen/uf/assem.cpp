@@ -64,8 +64,8 @@ int UF_ASSEM_set_work_part(tag_t part) {
     const Tag root = Get(M().display).As<PartData>().rootOccurrence;
     if (root != kNullTag && part != M().display)
         M().ForEach([&](const Object& o) {
-            if (M().workOccurrence == kNullTag && o.alive && o.Is<OccurrenceData>() && o.part == M().display &&
-                o.As<OccurrenceData>().prototype == part)
+            if (M().workOccurrence == kNullTag && o.alive && o.Is<OccurrenceData>() &&
+                o.part == M().display && o.As<OccurrenceData>().prototype == part)
                 M().workOccurrence = o.tag;
         });
     return 0;
@@ -131,7 +131,8 @@ tag_t UF_ASSEM_ask_prototype_of_occ(tag_t occurrence) {
     const Object* o = M().Alive(occurrence);
     if (!o) return NULL_TAG;
     if (o->Is<OccurrenceData>()) return o->As<OccurrenceData>().prototype;
-    if (o->Is<FaceEdgeData>() && o->As<FaceEdgeData>().prototype != kNullTag) return o->As<FaceEdgeData>().prototype;
+    if (o->Is<FaceEdgeData>() && o->As<FaceEdgeData>().prototype != kNullTag)
+        return o->As<FaceEdgeData>().prototype;
     return occurrence;
 }
 
@@ -276,8 +277,8 @@ int UF_ASSEM_ensure_child_loaded(tag_t instance, int* status) {
 }
 
 int UF_ASSEM_add_part_to_assembly(tag_t parent_part, const char* part_name, const char* refset_name,
-                                  const char* instance_name, double origin[3], double csys_matrix[6], int layer,
-                                  tag_t* instance, UF_ASSEM_options_t* load_status) {
+                                  const char* instance_name, double origin[3], double csys_matrix[6],
+                                  int layer, tag_t* instance, UF_ASSEM_options_t* load_status) {
     NX_ENTER("UF_ASSEM_add_part_to_assembly", parent_part, part_name, refset_name, instance_name, layer);
     if (int rc = Check(parent_part, kTypePart)) return rc;
     if (!part_name || !origin || !csys_matrix || !instance) return nxopen::core::kErrBadArgument;
@@ -295,8 +296,8 @@ int UF_ASSEM_add_part_to_assembly(tag_t parent_part, const char* part_name, cons
     if (name.empty()) name = Get(child).As<PartData>().name;
     if (!ValidName(name, &stored)) return nxopen::core::kErrBadArgument;
     Tag inst = kNullTag;
-    if (AddComponent(parent_part, child, stored, refset_name ? refset_name : "", In3(origin), m, layer, &inst) ==
-        kNullTag)
+    if (AddComponent(parent_part, child, stored, refset_name ? refset_name : "", In3(origin), m, layer,
+                     &inst) == kNullTag)
         return nxopen::core::kErrBadArgument;
     *instance = inst;
     if (load_status) load_status->load_options = 0;
@@ -330,7 +331,8 @@ int UF_ASSEM_create_ref_set(const char* name, double origin[3], double matrix[9]
     Tag part;
     if (int rc = WorkPart(&part)) return rc;
     std::string stored;
-    if (!name || !ValidName(name, &stored) || stored.size() > 30 || !refset || count < 0 || (count && !members))
+    if (!name || !ValidName(name, &stored) || stored.size() > 30 || !refset || count < 0 ||
+        (count && !members))
         return nxopen::core::kErrBadArgument;
     for (Tag t : Members(part, kTypeReferenceSet))
         if (Get(t).name == stored) return nxopen::core::kErrNameInUse;
@@ -342,7 +344,8 @@ int UF_ASSEM_create_ref_set(const char* name, double origin[3], double matrix[9]
             d.matrix[k] = matrix[k];
     for (int k = 0; k < count; ++k) {
         if (int rc = Check(members[k])) return rc;
-        if (std::find(d.members.begin(), d.members.end(), members[k]) == d.members.end()) d.members.push_back(members[k]);
+        if (std::find(d.members.begin(), d.members.end(), members[k]) == d.members.end())
+            d.members.push_back(members[k]);
     }
     Object& o = M().Create(kTypeReferenceSet, 0, part, d, true);
     o.name = stored;

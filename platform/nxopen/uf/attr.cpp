@@ -50,7 +50,8 @@ int UF_ATTR_assign(tag_t object, const char* title, UF_ATTR_value_t value) {
         a.real = value.value.real;
         break;
     case UF_ATTR_time:
-        a.time = (static_cast<int64_t>(value.value.time[0]) << 32) | static_cast<uint32_t>(value.value.time[1]);
+        a.time =
+            (static_cast<int64_t>(value.value.time[0]) << 32) | static_cast<uint32_t>(value.value.time[1]);
         break;
     case UF_ATTR_string:
     case UF_ATTR_reference:

@@ -39,6 +39,8 @@ bool IsList(uf_list_p_t list);
 inline void Copy3(const Vec3& v, double* out) {
     if (out) out[0] = v[0], out[1] = v[1], out[2] = v[2];
 }
-inline Vec3 In3(const double* v) { return v ? Vec3{v[0], v[1], v[2]} : Vec3{}; }
+inline Vec3 In3(const double* v) {
+    return v ? Vec3{v[0], v[1], v[2]} : Vec3{};
+}
 
 } // namespace nxopen::uf

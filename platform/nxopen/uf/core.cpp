@@ -25,7 +25,9 @@ int UF_terminate(void) {
     return 0;
 }
 
-logical UF_is_initialized(void) { return H().initialized > 0; }
+logical UF_is_initialized(void) {
+    return H().initialized > 0;
+}
 
 int UF_get_fail_message(int fail_code, char message[133]) {
     if (!message) return nxopen::core::kErrBadArgument;
@@ -50,7 +52,9 @@ void* UF_allocate_memory(unsigned int nbytes, int* status) {
     return nxopen::core::Allocate(nbytes);
 }
 
-void UF_free(void* data) { nxopen::core::Free(data, "UF_free"); }
+void UF_free(void* data) {
+    nxopen::core::Free(data, "UF_free");
+}
 
 void UF_free_string_array(int n_strings, char** string_array) {
     if (!string_array) return;

@@ -134,7 +134,8 @@ int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix) {
             z = geom::FaceInfo(g->shape, g->index).direction;
         }
         const Vec3 hint = std::abs(z[0]) < 0.9 ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
-        Vec3 y{z[1] * hint[2] - z[2] * hint[1], z[2] * hint[0] - z[0] * hint[2], z[0] * hint[1] - z[1] * hint[0]};
+        Vec3 y{z[1] * hint[2] - z[2] * hint[1], z[2] * hint[0] - z[0] * hint[2],
+               z[0] * hint[1] - z[1] * hint[0]};
         const double ny = std::hypot(y[0], y[1], y[2]);
         for (double& c : y)
             c /= ny;

@@ -52,7 +52,8 @@ int UF_CURVE_ask_point_data(tag_t point, double coords[3]) {
 }
 
 int UF_CURVE_create_line(UF_CURVE_line_p_t line, tag_t* line_tag) {
-    NX_ENTER("UF_CURVE_create_line", line ? nxopen::core::Span{line->start_point, 3} : nxopen::core::Span{nullptr, 0},
+    NX_ENTER("UF_CURVE_create_line",
+             line ? nxopen::core::Span{line->start_point, 3} : nxopen::core::Span{nullptr, 0},
              line ? nxopen::core::Span{line->end_point, 3} : nxopen::core::Span{nullptr, 0});
     Tag part;
     if (int rc = WorkPart(&part)) return rc;

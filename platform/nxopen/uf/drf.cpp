@@ -55,7 +55,8 @@ int UF_DRF_ask_preferences(int mpi[100], double mpr[70], char* radius_value, cha
     return 0;
 }
 
-int UF_DRF_set_preferences(int mpi[100], double mpr[70], const char* radius_value, const char* diameter_value) {
+int UF_DRF_set_preferences(int mpi[100], double mpr[70], const char* radius_value,
+                           const char* diameter_value) {
     NX_ENTER("UF_DRF_set_preferences");
     Tag part;
     if (int rc = WorkPart(&part)) return rc;

@@ -30,7 +30,8 @@ int UF_EVAL_initialize(tag_t curve, UF_EVAL_p_t* evaluator) {
             e->arc = true;
             e->data.radius = a.radius;
             for (int i = 0; i < 3; ++i) {
-                e->data.center[i] = a.arc_center[0] * m[i] + a.arc_center[1] * m[3 + i] + a.arc_center[2] * m[6 + i];
+                e->data.center[i] =
+                    a.arc_center[0] * m[i] + a.arc_center[1] * m[3 + i] + a.arc_center[2] * m[6 + i];
                 e->data.x_axis[i] = m[i];
                 e->data.y_axis[i] = m[3 + i];
             }

@@ -122,7 +122,8 @@ int UF_FACET_ask_num_verts_in_facet(tag_t model, int facet, int* count) {
     int rc;
     const FacetData* d = Faceted(model, &rc);
     if (!d) return rc;
-    if (!count || facet < 0 || facet >= static_cast<int>(d->triangles.size())) return nxopen::core::kErrBadArgument;
+    if (!count || facet < 0 || facet >= static_cast<int>(d->triangles.size()))
+        return nxopen::core::kErrBadArgument;
     *count = 3;
     return 0;
 }

@@ -105,7 +105,8 @@ int UF_LAYER_cycle_by_layer(int layer, tag_t* object) {
     if (int rc = WorkPart(&part)) return rc;
     if (layer < 1 || layer > kLayerCount || !object) return nxopen::core::kErrBadArgument;
     const std::vector<Tag>& members = Get(part).As<PartData>().members;
-    auto it = *object == NULL_TAG ? members.begin() : std::upper_bound(members.begin(), members.end(), *object);
+    auto it =
+        *object == NULL_TAG ? members.begin() : std::upper_bound(members.begin(), members.end(), *object);
     for (; it != members.end(); ++it) {
         const Object* o = M().Alive(*it);
         if (o && o->displayable && o->display.layer == layer) {

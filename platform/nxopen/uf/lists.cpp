@@ -38,7 +38,9 @@ std::vector<Tag> Items(uf_list_p_t list) {
     return out;
 }
 
-bool IsList(uf_list_p_t list) { return list && H().allocations.count(list); }
+bool IsList(uf_list_p_t list) {
+    return list && H().allocations.count(list);
+}
 
 } // namespace nxopen::uf
 

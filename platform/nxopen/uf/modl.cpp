@@ -23,7 +23,9 @@ int FeatureList(uf_list_p_t list, std::vector<Tag>* out) {
     return 0;
 }
 
-std::string ExprText(const ExpressionData& e) { return e.name + "=" + e.rhs; }
+std::string ExprText(const ExpressionData& e) {
+    return e.name + "=" + e.rhs;
+}
 
 } // namespace
 
@@ -289,7 +291,8 @@ int UF_MODL_is_body_feature(tag_t feature, logical* is_body_feature) {
     return 0;
 }
 
-int UF_MODL_ask_feat_relatives(tag_t feature, int* n_parents, tag_t** parents, int* n_children, tag_t** children) {
+int UF_MODL_ask_feat_relatives(tag_t feature, int* n_parents, tag_t** parents, int* n_children,
+                               tag_t** children) {
     NX_ENTER("UF_MODL_ask_feat_relatives", feature);
     int rc;
     const FeatureData* f = FeatureOf(feature, &rc);

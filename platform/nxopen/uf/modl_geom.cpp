@@ -53,7 +53,8 @@ int Measurable(tag_t object, geom::Part* out) {
         g.end = c.end;
     } else {
         g.kind = geom::Curve::Kind::kArc;
-        g.frame = {c.centre, {c.matrix[0], c.matrix[1], c.matrix[2]}, {c.matrix[3], c.matrix[4], c.matrix[5]}};
+        g.frame = {
+            c.centre, {c.matrix[0], c.matrix[1], c.matrix[2]}, {c.matrix[3], c.matrix[4], c.matrix[5]}};
         g.radius = c.radius;
         g.startAngle = c.startAngle;
         g.endAngle = c.endAngle;
@@ -220,8 +221,8 @@ int UF_MODL_ask_face_type(tag_t face, int* type) {
     return 0;
 }
 
-int UF_MODL_ask_face_data(tag_t face, int* type, double point[3], double dir[3], double box[6], double* radius,
-                          double* rad_data, int* norm_dir) {
+int UF_MODL_ask_face_data(tag_t face, int* type, double point[3], double dir[3], double box[6],
+                          double* radius, double* rad_data, int* norm_dir) {
     NX_ENTER("UF_MODL_ask_face_data", face);
     geom::Part g;
     if (int rc = Geometry(face, kSubFace, &g)) return rc;
@@ -270,8 +271,8 @@ int UF_MODL_ask_face_parm(tag_t face, double ref_pnt[3], double parm[2], double 
     return 0;
 }
 
-int UF_MODL_ask_face_props(tag_t face, double param[2], double point[3], double u1[3], double v1[3], double u2[3],
-                           double v2[3], double unit_norm[3], double radii[2]) {
+int UF_MODL_ask_face_props(tag_t face, double param[2], double point[3], double u1[3], double v1[3],
+                           double u2[3], double v2[3], double unit_norm[3], double radii[2]) {
     NX_ENTER("UF_MODL_ask_face_props", face);
     geom::Part g;
     if (int rc = Geometry(face, kSubFace, &g)) return rc;
@@ -287,7 +288,8 @@ int UF_MODL_ask_face_props(tag_t face, double param[2], double point[3], double 
     return 0;
 }
 
-int UF_MODL_ask_face_min_radii(tag_t face, int* num_radii, double radii[2], double positions[6], double params[4]) {
+int UF_MODL_ask_face_min_radii(tag_t face, int* num_radii, double radii[2], double positions[6],
+                               double params[4]) {
     NX_ENTER("UF_MODL_ask_face_min_radii", face);
     geom::Part g;
     if (int rc = Geometry(face, kSubFace, &g)) return rc;
@@ -418,7 +420,8 @@ int UF_MODL_ask_mass_props_3d(tag_t* objects, int count, int type, int units, do
         if (int rc = Geometry(objects[i], kSubBody, &g)) return rc;
         const geom::BodyKind kind = geom::KindOf(g.shape);
         if ((type == 1) != (kind == geom::BodyKind::kSolid)) return nxopen::core::kErrWrongType;
-        const int partUnits = Get(Get(objects[i]).part).Is<PartData>() ? Get(Get(objects[i]).part).As<PartData>().units : 1;
+        const int partUnits =
+            Get(Get(objects[i]).part).Is<PartData>() ? Get(Get(objects[i]).part).As<PartData>().units : 1;
         const double L = LengthFactor(partUnits, units);
         // The body's own density wins over the one given.
         const auto own = OwnDensity(objects[i]);
@@ -469,9 +472,9 @@ int UF_MODL_ask_mass_props_3d(tag_t* objects, int count, int type, int units, do
     return 0;
 }
 
-int UF_MODL_ask_minimum_dist_3(int guess_option, tag_t object1, tag_t object2, int guess1_given, double guess1[3],
-                               int guess2_given, double guess2[3], double* distance, double pt_on_obj1[3],
-                               double pt_on_obj2[3], double* accuracy) {
+int UF_MODL_ask_minimum_dist_3(int guess_option, tag_t object1, tag_t object2, int guess1_given,
+                               double guess1[3], int guess2_given, double guess2[3], double* distance,
+                               double pt_on_obj1[3], double pt_on_obj2[3], double* accuracy) {
     NX_ENTER("UF_MODL_ask_minimum_dist_3", guess_option, object1, object2);
     if (!distance) return nxopen::core::kErrBadArgument;
     geom::Part a, b;
@@ -486,7 +489,8 @@ int UF_MODL_ask_minimum_dist_3(int guess_option, tag_t object1, tag_t object2, i
     return 0;
 }
 
-int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, int* count, tag_t** intersections) {
+int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, int* count,
+                              tag_t** intersections) {
     NX_ENTER("UF_MODL_intersect_objects", object1, object2, tolerance);
     if (!count || !intersections) return nxopen::core::kErrBadArgument;
     geom::Part a, b;
@@ -514,7 +518,8 @@ int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, in
         points = geom::IntersectLine(p, d, a);
     else {
         auto dist = geom::MinimumDistance(a, b);
-        if (dist.Ok() && dist.value->distance <= std::max(tolerance, 1e-7)) points.push_back(dist.value->pointA);
+        if (dist.Ok() && dist.value->distance <= std::max(tolerance, 1e-7))
+            points.push_back(dist.value->pointA);
     }
     std::vector<Tag> made;
     for (const Vec3& q : points) {
@@ -528,10 +533,11 @@ int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, in
     return 0;
 }
 
-int UF_MODL_trace_a_ray(int num_bodies, tag_t* bodies, double origin[3], double direction[3], double transform[16],
-                        int num_desired, int* num_results, UF_MODL_ray_hit_point_info_t** hit_list) {
-    NX_ENTER("UF_MODL_trace_a_ray", num_bodies, nxopen::core::Span{origin, 3}, nxopen::core::Span{direction, 3},
-             num_desired);
+int UF_MODL_trace_a_ray(int num_bodies, tag_t* bodies, double origin[3], double direction[3],
+                        double transform[16], int num_desired, int* num_results,
+                        UF_MODL_ray_hit_point_info_t** hit_list) {
+    NX_ENTER("UF_MODL_trace_a_ray", num_bodies, nxopen::core::Span{origin, 3},
+             nxopen::core::Span{direction, 3}, num_desired);
     if (num_bodies < 1 || !bodies || !origin || !direction || !num_results || !hit_list || num_desired < 1)
         return nxopen::core::kErrBadArgument;
     *num_results = 0;

@@ -21,7 +21,8 @@ int UF_MTX3_initialize(const double x_vec[3], const double y_vec[3], double mtx[
         c /= ny;
     mtx[0] = x[0], mtx[1] = x[1], mtx[2] = x[2];
     mtx[3] = y[0], mtx[4] = y[1], mtx[5] = y[2];
-    mtx[6] = x[1] * y[2] - x[2] * y[1], mtx[7] = x[2] * y[0] - x[0] * y[2], mtx[8] = x[0] * y[1] - x[1] * y[0];
+    mtx[6] = x[1] * y[2] - x[2] * y[1], mtx[7] = x[2] * y[0] - x[0] * y[2],
+    mtx[8] = x[0] * y[1] - x[1] * y[0];
     return 0;
 }
 
@@ -104,7 +105,9 @@ void UF_VEC3_cross(const double a[3], const double b[3], double cross[3]) {
         cross[i] = r[i];
 }
 
-void UF_VEC3_dot(const double a[3], const double b[3], double* dot) { *dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+void UF_VEC3_dot(const double a[3], const double b[3], double* dot) {
+    *dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 void UF_VEC3_unitize(const double vec[3], double tolerance, double* magnitude, double unit[3]) {
     const double m = std::hypot(vec[0], vec[1], vec[2]);
@@ -122,8 +125,8 @@ void UF_VEC3_distance(const double a[3], const double b[3], double* distance) {
     *distance = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
 }
 
-int UF_VEC3_distance_to_plane(const double point[3], const double plane_point[3], const double plane_normal[3],
-                              double tolerance, double* distance) {
+int UF_VEC3_distance_to_plane(const double point[3], const double plane_point[3],
+                              const double plane_normal[3], double tolerance, double* distance) {
     if (!point || !plane_point || !plane_normal || !distance) return nxopen::core::kErrBadArgument;
     const double n = std::hypot(plane_normal[0], plane_normal[1], plane_normal[2]);
     if (n <= tolerance || n == 0) return nxopen::core::kErrBadArgument;

@@ -47,7 +47,8 @@ int UF_OBJ_cycle_objs_in_part(tag_t part, int type, tag_t* object) {
     if (!object) return nxopen::core::kErrBadArgument;
     const std::vector<Tag>& members = Get(part).As<PartData>().members;
     // Members are in creation order, so tags ascend: start after the given one.
-    auto it = *object == NULL_TAG ? members.begin() : std::upper_bound(members.begin(), members.end(), *object);
+    auto it =
+        *object == NULL_TAG ? members.begin() : std::upper_bound(members.begin(), members.end(), *object);
     for (; it != members.end(); ++it) {
         const Object* o = M().Alive(*it);
         if (o && o->type == type) {
@@ -59,7 +60,8 @@ int UF_OBJ_cycle_objs_in_part(tag_t part, int type, tag_t* object) {
     return 0;
 }
 
-int UF_OBJ_cycle_by_name_and_type(tag_t part, const char* name, int type, logical fully_qualified, tag_t* object) {
+int UF_OBJ_cycle_by_name_and_type(tag_t part, const char* name, int type, logical fully_qualified,
+                                  tag_t* object) {
     NX_ENTER("UF_OBJ_cycle_by_name_and_type", part, name, type, fully_qualified, object ? *object : 0);
     if (int rc = Check(part, kTypePart)) return rc;
     if (!name || !object) return nxopen::core::kErrBadArgument;
@@ -69,7 +71,8 @@ int UF_OBJ_cycle_by_name_and_type(tag_t part, const char* name, int type, logica
         return 0;
     }
     const std::vector<Tag>& members = Get(part).As<PartData>().members;
-    auto it = *object == NULL_TAG ? members.begin() : std::upper_bound(members.begin(), members.end(), *object);
+    auto it =
+        *object == NULL_TAG ? members.begin() : std::upper_bound(members.begin(), members.end(), *object);
     for (; it != members.end(); ++it) {
         const Object* o = M().Alive(*it);
         if (o && o->type == type && o->name == wanted) {
@@ -92,7 +95,8 @@ int UF_OBJ_cycle_by_name(const char* name, tag_t* object) {
         return 0;
     }
     const std::vector<Tag>& members = Get(part).As<PartData>().members;
-    auto it = *object == NULL_TAG ? members.begin() : std::upper_bound(members.begin(), members.end(), *object);
+    auto it =
+        *object == NULL_TAG ? members.begin() : std::upper_bound(members.begin(), members.end(), *object);
     for (; it != members.end(); ++it) {
         const Object* o = M().Alive(*it);
         if (o && o->name == wanted) {
@@ -122,7 +126,8 @@ int UF_OBJ_set_name(tag_t object, const char* name) {
     NX_ENTER("UF_OBJ_set_name", object, name);
     if (int rc = Check(object)) return rc;
     std::string stored;
-    if (!name || !ValidName(name, &stored) || stored.size() > UF_OBJ_NAME_LEN) return nxopen::core::kErrBadArgument;
+    if (!name || !ValidName(name, &stored) || stored.size() > UF_OBJ_NAME_LEN)
+        return nxopen::core::kErrBadArgument;
     M().Edit(object).name = stored;
     return 0;
 }
@@ -152,37 +157,43 @@ int UF_OBJ_ask_display_properties(tag_t object, UF_OBJ_disp_props_p_t props) {
 int UF_OBJ_set_color(tag_t object, int color) {
     NX_ENTER("UF_OBJ_set_color", object, color);
     if (color < 1 || color > 216) return nxopen::core::kErrBadArgument;
-    return EditDisplay(object, [](Display& d, int v) { d.color = v; }, color);
+    return EditDisplay(
+        object, [](Display& d, int v) { d.color = v; }, color);
 }
 
 int UF_OBJ_set_font(tag_t object, int font) {
     NX_ENTER("UF_OBJ_set_font", object, font);
     if (font < 1 || font > 7) return nxopen::core::kErrBadArgument;
-    return EditDisplay(object, [](Display& d, int v) { d.font = v; }, font);
+    return EditDisplay(
+        object, [](Display& d, int v) { d.font = v; }, font);
 }
 
 int UF_OBJ_set_line_width(tag_t object, int width) {
     NX_ENTER("UF_OBJ_set_line_width", object, width);
     if (width < 0 || width > 2) return nxopen::core::kErrBadArgument;
-    return EditDisplay(object, [](Display& d, int v) { d.width = v; }, width);
+    return EditDisplay(
+        object, [](Display& d, int v) { d.width = v; }, width);
 }
 
 int UF_OBJ_set_layer(tag_t object, int layer) {
     NX_ENTER("UF_OBJ_set_layer", object, layer);
     if (layer < 1 || layer > kLayerCount) return nxopen::core::kErrBadArgument;
-    return EditDisplay(object, [](Display& d, int v) { d.layer = v; }, layer);
+    return EditDisplay(
+        object, [](Display& d, int v) { d.layer = v; }, layer);
 }
 
 int UF_OBJ_set_blank_status(tag_t object, int blank_status) {
     NX_ENTER("UF_OBJ_set_blank_status", object, blank_status);
     if (blank_status != 0 && blank_status != 1) return nxopen::core::kErrBadArgument;
-    return EditDisplay(object, [](Display& d, int v) { d.blank = v; }, blank_status);
+    return EditDisplay(
+        object, [](Display& d, int v) { d.blank = v; }, blank_status);
 }
 
 int UF_OBJ_set_translucency(tag_t object, int translucency) {
     NX_ENTER("UF_OBJ_set_translucency", object, translucency);
     if (translucency < 0 || translucency > 100) return nxopen::core::kErrBadArgument;
-    return EditDisplay(object, [](Display& d, int v) { d.translucency = v; }, translucency);
+    return EditDisplay(
+        object, [](Display& d, int v) { d.translucency = v; }, translucency);
 }
 
 int UF_OBJ_is_displayable(tag_t object, int* is_displayable) {

@@ -74,7 +74,8 @@ void UF_PART_free_load_status(UF_PART_load_status_p_t status) {
 int UF_PART_save(void) {
     NX_ENTER("UF_PART_save");
     const Tag part = M().work;
-    if (int rc = Check(part, kTypePart)) return rc == nxopen::core::kErrInvalidTag ? nxopen::core::kErrNoWorkPart : rc;
+    if (int rc = Check(part, kTypePart))
+        return rc == nxopen::core::kErrInvalidTag ? nxopen::core::kErrNoWorkPart : rc;
     const PartData& p = Get(part).As<PartData>();
     return SavePartFile(part, p.path.empty() ? p.name + ".prt" : p.path, nullptr);
 }
@@ -82,7 +83,8 @@ int UF_PART_save(void) {
 int UF_PART_save_as(const char* new_part_name) {
     NX_ENTER("UF_PART_save_as", new_part_name);
     const Tag part = M().work;
-    if (int rc = Check(part, kTypePart)) return rc == nxopen::core::kErrInvalidTag ? nxopen::core::kErrNoWorkPart : rc;
+    if (int rc = Check(part, kTypePart))
+        return rc == nxopen::core::kErrInvalidTag ? nxopen::core::kErrNoWorkPart : rc;
     if (!new_part_name || !*new_part_name) return nxopen::core::kErrBadArgument;
     return SavePartFile(part, new_part_name, nullptr);
 }
@@ -148,7 +150,8 @@ logical UF_PART_is_modified(tag_t part) {
 int UF_PART_set_description(tag_t part, const char* description) {
     NX_ENTER("UF_PART_set_description", part, description);
     if (int rc = Check(part, kTypePart)) return rc;
-    if (!description || std::strlen(description) > UF_UI_MAX_STRING_LEN - 1) return nxopen::core::kErrBadArgument;
+    if (!description || std::strlen(description) > UF_UI_MAX_STRING_LEN - 1)
+        return nxopen::core::kErrBadArgument;
     M().Edit(part).As<PartData>().description = description;
     return 0;
 }

@@ -1,8 +1,7 @@
 // UF_UI: the listing window, status and prompt, the lock and the scripted dialogs.
-#include "platform/nxopen/ui/state.h"
 #include "platform/nxopen/uf/common.h"
 #include "platform/nxopen/uf_ui.h"
-
+#include "platform/nxopen/ui/state.h"
 
 using namespace nxopen::uf;
 namespace ui = nxopen::ui;
@@ -123,8 +122,9 @@ int UF_UI_set_sel_procs(UF_UI_selection_p_t select, void* filter, void* callback
     return select ? 0 : nxopen::core::kErrBadArgument;
 }
 
-int UF_UI_select_with_class_dialog(const char* message, const char* title, int scope, UF_UI_sel_init_fn_t init,
-                                   void* user_data, int* response, int* count, tag_t** objects) {
+int UF_UI_select_with_class_dialog(const char* message, const char* title, int scope,
+                                   UF_UI_sel_init_fn_t init, void* user_data, int* response, int* count,
+                                   tag_t** objects) {
     NX_ENTER("UF_UI_select_with_class_dialog", message, title, scope);
     if (!response || !count || !objects) return nxopen::core::kErrBadArgument;
     int selection = 0;
@@ -141,8 +141,9 @@ int UF_UI_select_with_class_dialog(const char* message, const char* title, int s
     return 0;
 }
 
-int UF_UI_select_with_single_dialog(const char* message, const char* title, int scope, UF_UI_sel_init_fn_t init,
-                                    void* user_data, int* response, tag_t* object, double cursor[3], tag_t* view) {
+int UF_UI_select_with_single_dialog(const char* message, const char* title, int scope,
+                                    UF_UI_sel_init_fn_t init, void* user_data, int* response, tag_t* object,
+                                    double cursor[3], tag_t* view) {
     NX_ENTER("UF_UI_select_with_single_dialog", message, title, scope);
     if (!response || !object) return nxopen::core::kErrBadArgument;
     int selection = 0;
@@ -193,7 +194,8 @@ int UF_UI_message_dialog(const char* title, int type, const char** messages, int
     }
     // The response of the pressed button as the caller defined it.
     int value = pressed;
-    if (buttons) value = pressed == 1 ? buttons->response1 : pressed == 2 ? buttons->response2 : buttons->response3;
+    if (buttons)
+        value = pressed == 1 ? buttons->response1 : pressed == 2 ? buttons->response2 : buttons->response3;
     *response = value;
     s.shown.push_back({"message", title ? title : "", text, value});
     return 0;

@@ -121,8 +121,10 @@ MenuScript ReadMenuScript(std::string_view text) {
                 continue;
             }
             for (std::string& f : Words(rest))
-                if (Name(f)) attachment->menuFiles.push_back(std::move(f));
-                else error("a menu file name is not valid");
+                if (Name(f))
+                    attachment->menuFiles.push_back(std::move(f));
+                else
+                    error("a menu file name is not valid");
         } else if (keyword == "AFTER" || keyword == "BEFORE") {
             if (!Name(rest)) {
                 error(std::string(keyword) + " needs a button name");

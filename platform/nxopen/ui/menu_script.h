@@ -25,8 +25,8 @@ struct ScriptButton {
 
 struct ScriptCascade {
     std::string name, label;
-    std::string menu;     // the menu it opens
-    std::string anchor;   // AFTER/BEFORE button it is placed by
+    std::string menu;   // the menu it opens
+    std::string anchor; // AFTER/BEFORE button it is placed by
 };
 
 struct ScriptMenu {

@@ -14,7 +14,8 @@ namespace {
 
 // NX's own buttons (the application buttons of the gateway).
 void AddBuiltinButtons(MenuBar& b) {
-    for (const char* name : {"UG_APP_GATEWAY", "UG_APP_MODELING", "UG_APP_DRAFTING", "UG_APP_ASSEMBLIES", "UG_APP_SBSM"}) {
+    for (const char* name :
+         {"UG_APP_GATEWAY", "UG_APP_MODELING", "UG_APP_DRAFTING", "UG_APP_ASSEMBLIES", "UG_APP_SBSM"}) {
         Button button;
         button.script.name = name;
         button.script.toggle = true;
@@ -59,7 +60,9 @@ std::vector<std::filesystem::path> Files(const std::filesystem::path& dir, const
 
 } // namespace
 
-MenuBar& Bar() { return *Instance(); }
+MenuBar& Bar() {
+    return *Instance();
+}
 
 Button* FindButton(const std::string& name) {
     for (Button& b : Bar().buttons)
@@ -145,14 +148,21 @@ namespace ui = nxopen::ui;
 namespace {
 ui::Button& B(int index) {
     auto& buttons = ui::Bar().buttons;
-    if (index < 0 || index >= static_cast<int>(buttons.size())) nxopen::cxx::Throw(nxopen::core::kErrInvalidTag);
+    if (index < 0 || index >= static_cast<int>(buttons.size()))
+        nxopen::cxx::Throw(nxopen::core::kErrInvalidTag);
     return buttons[index];
 }
 } // namespace
 
-NXString MenuButton::ButtonName() { return B(index_).script.name; }
-NXString MenuButton::Label() { return B(index_).script.label; }
-NXString MenuButton::Message() { return B(index_).script.message; }
+NXString MenuButton::ButtonName() {
+    return B(index_).script.name;
+}
+NXString MenuButton::Label() {
+    return B(index_).script.label;
+}
+NXString MenuButton::Message() {
+    return B(index_).script.message;
+}
 NXString MenuButton::ActionName() {
     const auto& a = B(index_).script.actions;
     return a.empty() ? NXString() : NXString(a.front());
@@ -164,11 +174,16 @@ void MenuButton::SetButtonSensitivity(SensitivityStatus status) {
     NX_ENTER_CXX("MenuButton::SetButtonSensitivity", B(index_).script.name, static_cast<int>(status));
     B(index_).sensitivity = status;
 }
-MenuButton::Toggle MenuButton::ToggleStatus() { return static_cast<Toggle>(B(index_).toggle); }
-void MenuButton::SetToggleStatus(Toggle status) { B(index_).toggle = status; }
+MenuButton::Toggle MenuButton::ToggleStatus() {
+    return static_cast<Toggle>(B(index_).toggle);
+}
+void MenuButton::SetToggleStatus(Toggle status) {
+    B(index_).toggle = status;
+}
 
 void ContextMenu::AddMenuButton(MenuButton* button, int position) {
-    if (!button || position < 0 || position > NumberOfEntries()) nxopen::cxx::Throw(nxopen::core::kErrBadArgument);
+    if (!button || position < 0 || position > NumberOfEntries())
+        nxopen::cxx::Throw(nxopen::core::kErrBadArgument);
     entries_.insert(entries_.begin() + position, button->ButtonName().str());
 }
 

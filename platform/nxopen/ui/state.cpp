@@ -16,7 +16,9 @@ const bool g_hooked = [] {
 }();
 } // namespace
 
-State& S() { return *Instance(); }
+State& S() {
+    return *Instance();
+}
 
 SelectionAnswer RunSelection(const std::string& title, const std::string& message, int cancelResponse) {
     State& s = S();

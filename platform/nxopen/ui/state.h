@@ -18,11 +18,11 @@ using model::Tag;
 // One answer of a selection dialog. While the dialog is open, during runs (it may call back into
 // the plug-in, which may cancel the dialog).
 struct SelectionAnswer {
-    int response = 3;            // UF_UI_OK unless set
-    std::vector<Tag> objects;    // the selected objects
+    int response = 3;         // UF_UI_OK unless set
+    std::vector<Tag> objects; // the selected objects
     model::Vec3 cursor{};
     Tag view = model::kNullTag;
-    int exceptionCode = 0;       // non-zero: the dialog throws an NXException with this code
+    int exceptionCode = 0; // non-zero: the dialog throws an NXException with this code
     std::function<void()> during;
 };
 
@@ -34,7 +34,7 @@ struct ScreenPick {
 
 // A dialog shown, as recorded.
 struct Shown {
-    std::string kind;  // "selection", "position", "message", "messagebox", "blockstyler"
+    std::string kind; // "selection", "position", "message", "messagebox", "blockstyler"
     std::string title;
     std::string text;
     int response = 0;
@@ -54,9 +54,9 @@ struct State {
     int dismissed = 0;
     std::deque<SelectionAnswer> selections;
     std::deque<ScreenPick> picks;
-    std::deque<int> messageAnswers;      // the button pressed (1-based); empty: the first button
+    std::deque<int> messageAnswers; // the button pressed (1-based); empty: the first button
     std::map<std::string, BlockStylerScript> blockStylers; // by dialog file
-    std::vector<Tag> globalSelection;    // what the user had selected before the call
+    std::vector<Tag> globalSelection;                      // what the user had selected before the call
     std::vector<Shown> shown;
     void* defaultParent = reinterpret_cast<void*>(0x4e58); // an opaque window handle
 };

@@ -48,9 +48,10 @@ int NXMessageBox::Show(const NXString& title, DialogType type, const NXString& m
     return pressed;
 }
 
-Selection::Response Selection::SelectTaggedObject(const NXString& message, const NXString& title, SelectionScope,
-                                                  SelectionAction, bool, bool, const std::vector<MaskTriple>&,
-                                                  TaggedObject** object, Point3d* cursor) {
+Selection::Response Selection::SelectTaggedObject(const NXString& message, const NXString& title,
+                                                  SelectionScope, SelectionAction, bool, bool,
+                                                  const std::vector<MaskTriple>&, TaggedObject** object,
+                                                  Point3d* cursor) {
     NX_ENTER_CXX("Selection::SelectTaggedObject", message.str(), title.str());
     if (!object) Throw(core::kErrBadArgument);
     const ui::SelectionAnswer a = Ask(title, message);
@@ -59,8 +60,9 @@ Selection::Response Selection::SelectTaggedObject(const NXString& message, const
     return static_cast<Response>(a.response);
 }
 
-Selection::Response Selection::SelectTaggedObjects(const NXString& message, const NXString& title, SelectionScope,
-                                                   SelectionAction, bool, bool, const std::vector<MaskTriple>&,
+Selection::Response Selection::SelectTaggedObjects(const NXString& message, const NXString& title,
+                                                   SelectionScope, SelectionAction, bool, bool,
+                                                   const std::vector<MaskTriple>&,
                                                    std::vector<TaggedObject*>* objects) {
     NX_ENTER_CXX("Selection::SelectTaggedObjects", message.str(), title.str());
     if (!objects) Throw(core::kErrBadArgument);
@@ -94,7 +96,9 @@ BlockStyler::BlockDialog::DialogResponse BlockStyler::BlockDialog::Show() {
     return static_cast<DialogResponse>(response);
 }
 
-void BlockStyler::BlockDialog::Dispose() { nxopen::cxx::Release(this); }
+void BlockStyler::BlockDialog::Dispose() {
+    nxopen::cxx::Release(this);
+}
 
 int ResourceBarManager::Create(const NXString& title, const NXString& icon) {
     NX_ENTER_CXX("ResourceBarManager::Create", title.str(), icon.str());

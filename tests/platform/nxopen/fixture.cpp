@@ -25,8 +25,8 @@ void Boolean(Features::BodyFeatureBuilder* b, int boolean, Body* target) {
 }
 } // namespace
 
-Features::Feature* Block(Part* part, double x, double y, double z, double dx, double dy, double dz, int boolean,
-                         Body* target) {
+Features::Feature* Block(Part* part, double x, double y, double z, double dx, double dy, double dz,
+                         int boolean, Body* target) {
     auto* b = part->Features()->CreateBlockFeatureBuilder(nullptr);
     b->SetOriginAndLengths({x, y, z}, Num(dx), Num(dy), Num(dz));
     Boolean(b, boolean, target);
@@ -35,13 +35,14 @@ Features::Feature* Block(Part* part, double x, double y, double z, double dx, do
     return f;
 }
 
-Features::Feature* Cylinder(Part* part, double x, double y, double z, double diameter, double height, int boolean,
-                            Body* target, Vector3d direction) {
+Features::Feature* Cylinder(Part* part, double x, double y, double z, double diameter, double height,
+                            int boolean, Body* target, Vector3d direction) {
     auto* b = part->Features()->CreateCylinderBuilder(nullptr);
     b->Diameter()->SetRightHandSide(Num(diameter));
     b->Height()->SetRightHandSide(Num(height));
     Point* p = part->Points()->CreatePoint({x, y, z});
-    Direction* d = part->Directions()->CreateDirection({x, y, z}, direction, SmartObject::UpdateOptionWithinModeling);
+    Direction* d =
+        part->Directions()->CreateDirection({x, y, z}, direction, SmartObject::UpdateOptionWithinModeling);
     b->SetAxis(part->Axes()->CreateAxis(p, d, SmartObject::UpdateOptionWithinModeling));
     Boolean(b, boolean, target);
     Features::Feature* f = b->CommitFeature();
@@ -51,15 +52,15 @@ Features::Feature* Cylinder(Part* part, double x, double y, double z, double dia
 
 Features::Feature* Plate(Part* part, double w, double h, double t) {
     Section* s = part->Sections()->CreateSection(0.0095, 0.01, 0.5);
-    std::vector<IBaseCurve*> curves = {part->Curves()->CreateLine({0, 0, 0}, {w, 0, 0}),
-                                       part->Curves()->CreateLine({w, 0, 0}, {w, h, 0}),
-                                       part->Curves()->CreateLine({w, h, 0}, {0, h, 0}),
-                                       part->Curves()->CreateLine({0, h, 0}, {0, 0, 0})};
+    std::vector<IBaseCurve*> curves = {
+        part->Curves()->CreateLine({0, 0, 0}, {w, 0, 0}), part->Curves()->CreateLine({w, 0, 0}, {w, h, 0}),
+        part->Curves()->CreateLine({w, h, 0}, {0, h, 0}), part->Curves()->CreateLine({0, h, 0}, {0, 0, 0})};
     s->AddToSection({part->ScRuleFactory()->CreateRuleCurveDumb(curves)}, nullptr, nullptr, nullptr, {},
                     Section::ModeCreate, false);
     auto* b = part->Features()->CreateExtrudeBuilder(nullptr);
     b->SetSection(s);
-    b->SetDirection(part->Directions()->CreateDirection({0, 0, 0}, {0, 0, 1}, SmartObject::UpdateOptionWithinModeling));
+    b->SetDirection(
+        part->Directions()->CreateDirection({0, 0, 0}, {0, 0, 1}, SmartObject::UpdateOptionWithinModeling));
     b->Limits()->StartExtend()->Value()->SetRightHandSide("0");
     b->Limits()->EndExtend()->Value()->SetRightHandSide(Num(t));
     Features::Feature* f = b->CommitFeature();

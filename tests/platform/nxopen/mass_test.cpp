@@ -23,7 +23,7 @@ double OcctVolume(tag_t body) {
     return p.Mass();
 }
 
-class Mass : public nxtest::Session {};
+class Mass : public nxtest::Fresh {};
 
 TEST_F(Mass, BothFacesAgreeWithOcctAndClosedForms) {
     Part* part = nxtest::NewPart("mass");
@@ -66,9 +66,8 @@ TEST_F(Mass, BothFacesAgreeWithOcctAndClosedForms) {
             EXPECT_NEAR(props[2] / (c.volume * l3 * u.density), 1, 1e-6) << c.name << " units " << u.code;
         }
         c.body->SetDensity(kDensity * 1e-6); // kg/mm³
-        MeasureBodies* m =
-            part->MeasureManager()->NewMassProperties({}, std::vector<double>{0.01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-                                                      {c.body});
+        MeasureBodies* m = part->MeasureManager()->NewMassProperties(
+            {}, std::vector<double>{0.01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {c.body});
         EXPECT_NEAR(m->Volume() / occt, 1, 1e-9) << c.name;
         EXPECT_NEAR(m->Volume() / c.volume, 1, 1e-6) << c.name;
         EXPECT_NEAR(m->Mass() / (c.volume * kDensity * 1e-6), 1, 1e-6) << c.name;
