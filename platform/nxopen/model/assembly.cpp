@@ -115,6 +115,8 @@ Tag AddComponent(Tag parentPart, Tag childPart, const std::string& name, const s
                  const Vec3& origin, const Matrix3& matrix, int layer, Tag* instance) {
     if (Check(parentPart, kTypePart) || Check(childPart, kTypePart)) return kNullTag;
     if (Contains(childPart, parentPart)) return kNullTag;
+    // The parent's tree first: made now, it must not already show the new instance.
+    const Tag root = RootOccurrence(parentPart);
     InstanceData d;
     d.parentPart = parentPart;
     d.childPart = childPart;
@@ -129,7 +131,6 @@ Tag AddComponent(Tag parentPart, Tag childPart, const std::string& name, const s
     io.name = name;
     const Tag inst = io.tag;
     if (instance) *instance = inst;
-    const Tag root = RootOccurrence(parentPart);
     Tag result = kNullTag;
     // Every occurrence that shows the parent part gets the new child, the parent's own tree too.
     std::vector<Tag> shows;

@@ -43,13 +43,17 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
     std::istringstream x(a), y(b);
     std::string l, r;
     for (int n = 1;; ++n) {
-        const bool more = static_cast<bool>(std::getline(x, l)), other = static_cast<bool>(std::getline(y, r));
+        const bool more = static_cast<bool>(std::getline(x, l)),
+                   other = static_cast<bool>(std::getline(y, r));
         if (!more && !other) return "";
-        if (more != other || l != r) return "line " + std::to_string(n) + ":\n" + l.substr(0, 300) + "\n" + r.substr(0, 300);
+        if (more != other || l != r)
+            return "line " + std::to_string(n) + ":\n" + l.substr(0, 300) + "\n" + r.substr(0, 300);
     }
 }
 
-void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 // An assembly: a plate with 19 holes and an extruded boss, attributes of several kinds, a
 // category, a reference set and three components of two part files.
@@ -157,7 +161,8 @@ TEST_F(Files, ACutOrAlteredFileIsRefusedWithAMessage) {
             Session::GetSession()->Parts()->OpenBase(path, &status);
             ADD_FAILURE() << c.name << " was opened";
         } catch (const NXException& e) {
-            EXPECT_NE(std::string(e.Message()).find(c.message), std::string::npos) << c.name << ": " << e.Message();
+            EXPECT_NE(std::string(e.Message()).find(c.message), std::string::npos)
+                << c.name << ": " << e.Message();
         }
         ASSERT_NE(status, nullptr);
         ASSERT_EQ(status->NumberUnloadedParts(), 1) << c.name;
@@ -223,8 +228,9 @@ TEST_P(Import, AFileOfOcctMiscImportsWithOcctsVolume) {
 INSTANTIATE_TEST_SUITE_P(OcctMisc, Import,
                          ::testing::Values("step/linkrods.step", "step/screw.step", "iges/bearing.iges",
                                            "iges/hammer.iges", "stl/TR12J_OCC.stl", "stl/TR12J_OCC64K.stl",
-                                           "stl/bearing.stl", "stl/head.stl", "stl/motor.stl", "stl/propeller.stl",
-                                           "stl/sh1.stl", "stl/sh2.stl", "stl/shape.stl", "stl/video_part.stl"));
+                                           "stl/bearing.stl", "stl/head.stl", "stl/motor.stl",
+                                           "stl/propeller.stl", "stl/sh1.stl", "stl/sh2.stl", "stl/shape.stl",
+                                           "stl/video_part.stl"));
 
 TEST_F(Files, AFileThatIsNotWhatItSaysIsRefusedWithTheReadersMessage) {
     nxtest::NewPart("imports");

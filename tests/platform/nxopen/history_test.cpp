@@ -74,9 +74,10 @@ TEST_F(History, EditsReplayTheFeaturesAfterThem) {
     // A feature the kernel cannot build is not committed.
     auto* b = part->Features()->CreateCylinderBuilder(nullptr);
     b->Diameter()->SetRightHandSide("-4");
-    b->SetAxis(part->Axes()->CreateAxis(part->Points()->CreatePoint({0, 0, 0}),
-                                        part->Directions()->CreateDirection({}, {0, 0, 1}, SmartObject::UpdateOptionWithinModeling),
-                                        SmartObject::UpdateOptionWithinModeling));
+    b->SetAxis(part->Axes()->CreateAxis(
+        part->Points()->CreatePoint({0, 0, 0}),
+        part->Directions()->CreateDirection({}, {0, 0, 1}, SmartObject::UpdateOptionWithinModeling),
+        SmartObject::UpdateOptionWithinModeling));
     EXPECT_THROW(b->CommitFeature(), NXException);
     b->Destroy();
     EXPECT_EQ(part->Features()->ToArray().size(), 2u);

@@ -65,7 +65,8 @@ TEST_F(Topology, APlateWithAThroughHoleHasOneCircularEdgeBetweenAHoledPlaneAndAC
         ASSERT_EQ(UF_CSYS_ask_matrix_values(arc.matrix_tag, m), 0);
         double centre[3];
         for (int i = 0; i < 3; ++i)
-            centre[i] = arc.arc_center[0] * m[i] + arc.arc_center[1] * m[3 + i] + arc.arc_center[2] * m[6 + i];
+            centre[i] =
+                arc.arc_center[0] * m[i] + arc.arc_center[1] * m[3 + i] + arc.arc_center[2] * m[6 + i];
         EXPECT_NEAR(centre[0], 30, 1e-9);
         EXPECT_NEAR(centre[1], 25, 1e-9);
         ++circular;
