@@ -16,6 +16,8 @@
 #include <Bnd_Box.hxx>
 #include <GCPnts_TangentialDeflection.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom2d_Line.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Standard_Failure.hxx>
@@ -545,6 +547,74 @@ std::vector<Vec3> IntersectLine(const Vec3& point, const Vec3& direction, const 
     return out;
 }
 
+namespace {
+
+// The face's wires in parameter space, sampled; the band is twice the largest distance seen
+// between a segment's midpoint and the curve, plus a margin.
+void BuildLoops(const TopoDS_Face& face, detail::RayFace* rf) {
+    double band = 1e-9;
+    for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next()) {
+        detail::UvLoop loop;
+        loop.box = {1e300, 1e300, -1e300, -1e300};
+        for (TopExp_Explorer e(w.Current(), TopAbs_EDGE); e.More(); e.Next()) {
+            const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+            double f = 0, l = 0;
+            Handle(Geom2d_Curve) c = BRep_Tool::CurveOnSurface(edge, face, f, l);
+            if (c.IsNull()) continue;
+            const bool straight = c->DynamicType() == STANDARD_TYPE(Geom2d_Line);
+            const int n = straight ? 1 : 48;
+            gp_Pnt2d prev = c->Value(f);
+            for (int k = 1; k <= n; ++k) {
+                const double t = f + (l - f) * k / n;
+                const gp_Pnt2d p = c->Value(t);
+                if (!straight) {
+                    const gp_Pnt2d mid = c->Value(f + (l - f) * (k - 0.5) / n);
+                    band = std::max(
+                        band, 2 * mid.Distance(gp_Pnt2d((prev.X() + p.X()) / 2, (prev.Y() + p.Y()) / 2)));
+                }
+                loop.segments.push_back({prev.X(), prev.Y(), p.X(), p.Y()});
+                for (const gp_Pnt2d& q : {prev, p}) {
+                    loop.box[0] = std::min(loop.box[0], q.X()), loop.box[1] = std::min(loop.box[1], q.Y());
+                    loop.box[2] = std::max(loop.box[2], q.X()), loop.box[3] = std::max(loop.box[3], q.Y());
+                }
+                prev = p;
+            }
+        }
+        if (!loop.segments.empty()) rf->loops.push_back(std::move(loop));
+    }
+    rf->band = band + 1e-9;
+}
+
+double SegmentDistance(const std::array<double, 4>& s, double u, double v) {
+    const double du = s[2] - s[0], dv = s[3] - s[1];
+    const double len2 = du * du + dv * dv;
+    double t = len2 > 0 ? ((u - s[0]) * du + (v - s[1]) * dv) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(s[0] + t * du - u, s[1] + t * dv - v);
+}
+
+// Inside the face by the parity of crossings of the loops whose box holds the point; near a
+// boundary the exact classifier decides.
+bool InsideFace(const detail::RayFace& rf, const TopoDS_Face& face, double u, double v) {
+    int crossings = 0;
+    bool near = false;
+    for (const detail::UvLoop& loop : rf.loops) {
+        if (u < loop.box[0] - rf.band || u > loop.box[2] + rf.band || v < loop.box[1] - rf.band ||
+            v > loop.box[3] + rf.band)
+            continue;
+        for (const auto& s : loop.segments) {
+            if ((s[1] > v) != (s[3] > v) && s[0] + (v - s[1]) * (s[2] - s[0]) / (s[3] - s[1]) > u)
+                ++crossings;
+            if (!near && SegmentDistance(s, u, v) < rf.band) near = true;
+        }
+    }
+    if (!near) return crossings % 2 == 1;
+    BRepClass_FaceClassifier cls(face, gp_Pnt2d(u, v), 1e-7);
+    return cls.State() == TopAbs_IN || cls.State() == TopAbs_ON;
+}
+
+} // namespace
+
 std::vector<RayHit> Ray(const Shape& shape, const Vec3& origin, const Vec3& direction, double maxDistance) {
     Count();
     std::vector<RayHit> hits;
@@ -557,8 +627,9 @@ std::vector<RayHit> Ray(const Shape& shape, const Vec3& origin, const Vec3& dire
         for (int i = 0; i < topo.faces.Extent(); ++i) {
             const TopoDS_Face& f = TopoDS::Face(topo.faces(i + 1));
             if (BRep_Tool::Surface(f).IsNull()) continue;
-            d.rayFaces[i].intersector = std::make_unique<IntCurvesFace_Intersector>(f, 1e-7);
+            d.rayFaces[i].intersector = std::make_unique<IntCurvesFace_Intersector>(f, 1e-7, Standard_False);
             d.rayFaces[i].box = detail::TightBox(f);
+            BuildLoops(f, &d.rayFaces[i]);
         }
         d.raysReady = true;
     }
@@ -591,6 +662,7 @@ std::vector<RayHit> Ray(const Shape& shape, const Vec3& origin, const Vec3& dire
         if (!inter.IsDone()) continue;
         const TopoDS_Face& f = TopoDS::Face(topo.faces(static_cast<int>(i) + 1));
         for (int k = 1; k <= inter.NbPnt(); ++k) {
+            if (!InsideFace(rf, f, inter.UParameter(k), inter.VParameter(k))) continue;
             RayHit h;
             h.face = static_cast<int>(i);
             h.point = V(inter.Pnt(k));

@@ -31,10 +31,19 @@ struct Topology {
     std::vector<std::vector<int>> faceEdges; // per face, edge indices in the face's wire order
 };
 
-// The ray cache: one intersector and one box per face, built on the first ray.
+// The ray cache, built on the first ray: per face its box, an intersector with the untrimmed
+// surface and the face's boundary in parameter space as segments, so that a hit is classified
+// by counting crossings among the few loops whose box holds it; a hit near a boundary (within
+// the chord error of the segments) is classified exactly.
+struct UvLoop {
+    std::array<double, 4> box{};                 // u min, v min, u max, v max
+    std::vector<std::array<double, 4>> segments; // u0, v0, u1, v1
+};
 struct RayFace {
     std::unique_ptr<IntCurvesFace_Intersector> intersector;
     std::array<double, 6> box{};
+    std::vector<UvLoop> loops;
+    double band = 0; // how close to a segment a hit is classified exactly
 };
 
 struct ShapeData {

@@ -235,8 +235,11 @@ std::string WritePart(Tag part) {
     w.Int("optimize", p.optimizeCurve).Ref("wcs", p.wcs).Ref("workview", p.workView);
     w.Ref("drawing", p.currentDrawing).Ints("layers", ToInts(p.layerStatus)).Ints("dints", p.draftingInts);
     w.Reals("dreals", p.draftingReals).End();
-    for (size_t i = 0; i < p.colours.size(); ++i) {
+    // The colours the part changed from NX's palette.
+    static const std::vector<Colour> kPalette = DefaultColours();
+    for (size_t i = 0; i < p.colours.size() && i < kPalette.size(); ++i) {
         const Colour& c = p.colours[i];
+        if (c.name == kPalette[i].name && c.rgb == kPalette[i].rgb) continue;
         w.Begin("colour").Int("index", static_cast<int64_t>(i)).Str("cname", c.name).Nums("rgb", c.rgb).End();
     }
     auto attributes = [&](const Object& o, Tag id) {
@@ -273,9 +276,12 @@ std::string WritePart(Tag part) {
         if (o.Is<FeatureData>()) brep("import", o.As<FeatureData>().recipe.imported);
     }
     w.Raw("end\n");
-    std::string text = w.Text();
-    text += "digest " + Hex(Digest(text)) + "\n";
-    return text;
+    return SealPartText(w.Text());
+}
+
+std::string SealPartText(std::string records) {
+    records += "digest " + Hex(Digest(records)) + "\n";
+    return records;
 }
 
 // ---- reading -----------------------------------------------------------------------------------
@@ -533,7 +539,7 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
         std::vector<Pending> objects;
         std::map<int64_t, size_t> pendingOf;
         std::vector<std::pair<int64_t, Attribute>> attrs;
-        std::vector<Colour> colours;
+        std::vector<Colour> colours = DefaultColours();
         auto tags = [&](const Fields& f, const char* key, const char* kind = nullptr) {
             std::vector<Tag> out;
             for (int64_t v : f.Ints(key)) {
@@ -555,9 +561,11 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
             const auto& [r, line] = records[i];
             Fields f(r, line);
             if (r.kind == "colour") {
-                const int64_t index = f.Int("index", 0, 216);
-                if (index != static_cast<int64_t>(colours.size())) f.Fail("colours are out of order");
-                colours.push_back({f.Str("cname"), f.Nums<3>("rgb")});
+                const int64_t index = f.Int("index", 0, static_cast<int64_t>(colours.size()) - 1);
+                const std::array<double, 3> rgb = f.Nums<3>("rgb");
+                for (double v : rgb)
+                    if (v < 0 || v > 1) f.Fail("a colour value is out of range");
+                colours[index] = {f.Str("cname"), rgb};
             } else if (r.kind == "attr") {
                 Attribute a;
                 const int64_t of = f.Int("of", 0, UINT32_MAX); // 0: the part
@@ -762,7 +770,6 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                 f.Fail("unknown record '" + r.kind + "'");
             }
         }
-        if (colours.size() != 217) throw Refused("the colour table has the wrong length");
 
         // Checked: now the session gets the part. File ids map to new tags in file order.
         const Tag part = m.Create(kTypePart, 0, kNullTag, std::move(pd)).tag;

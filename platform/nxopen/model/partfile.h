@@ -19,6 +19,8 @@ constexpr std::string_view kPartFileMagic = "NXPART 1";
 
 // The part as text.
 std::string WritePart(Tag part);
+// Text of records closed with its digest line, as WritePart closes it.
+std::string SealPartText(std::string records);
 
 struct ReadResult {
     Tag part = kNullTag;

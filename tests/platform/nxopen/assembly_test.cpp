@@ -25,12 +25,14 @@ TEST_F(Assembly, TransformsComposeInNXsOrderDownTheTree) {
     const Matrix3x3 quarter{0, 1, 0, -1, 0, 0, 0, 0, 1};
     sub->ComponentAssembly()->AddComponent(leaf, "", "LEAF", {100, 0, 0}, quarter, -1, nullptr);
     Part* top = nxtest::NewPart("top");
-    Assemblies::Component* s = top->ComponentAssembly()->AddComponent(sub, "", "SUB", {0, 50, 0}, {}, -1, nullptr);
+    Assemblies::Component* s =
+        top->ComponentAssembly()->AddComponent(sub, "", "SUB", {0, 50, 0}, {}, -1, nullptr);
     ASSERT_EQ(s->GetChildren().size(), 1u);
     Assemblies::Component* l = s->GetChildren()[0];
     EXPECT_EQ(l->Parent(), s);
     EXPECT_EQ(l->Prototype(), leaf);
-    EXPECT_EQ(top->ComponentAssembly()->RootComponent()->GetChildren(), std::vector<Assemblies::Component*>{s});
+    EXPECT_EQ(top->ComponentAssembly()->RootComponent()->GetChildren(),
+              std::vector<Assemblies::Component*>{s});
 
     // A 4 × 4 with the rotation in [0..2][0..2] and the translation at [0][3], [1][3], [2][3].
     double m[4][4];

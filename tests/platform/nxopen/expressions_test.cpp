@@ -53,7 +53,8 @@ TEST(ExpressionText, EvaluatesTheSixKinds) {
         {"count > 3 && !(count == 5)", ExprKind::kBoolean, "", 0, nullptr, true},
         {"false || count < 3", ExprKind::kBoolean, "", 0, nullptr, false},
         {"label + \"10\"", ExprKind::kString, "", 0, "M10", false},
-        {"\"a \\\"quoted\\\" // not a comment\"", ExprKind::kString, "", 0, "a \"quoted\" // not a comment", false},
+        {"\"a \\\"quoted\\\" // not a comment\"", ExprKind::kString, "", 0, "a \"quoted\" // not a comment",
+         false},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -4,6 +4,8 @@
 
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <IntCurvesFace_ShapeIntersector.hxx>
+#include <gp_Lin.hxx>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -305,4 +307,44 @@ TEST(GeomKernel, EveryEntryCountsAKernelCall) {
     g::Mass(b);
     g::FaceCount(b);
     EXPECT_EQ(g::KernelCalls(), 3u);
+}
+
+// The fast classification of ray hits against OCCT's own restricted intersection, on rays that
+// pass through, beside and along the rims of holes and walls.
+TEST(GeomKernel, RayHitsAgreeWithOcctsShapeIntersector) {
+    g::Shape plate = Ok(g::Block(At(0, 0, 0), 60, 60, 10));
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            auto cut = g::Boolean(g::BooleanOp::kSubtract, plate,
+                                  Ok(g::Cylinder(At(10 + 20 * i, 10 + 20 * j, -1), 4, 12)));
+            ASSERT_TRUE(cut.Ok());
+            plate = cut.value->shape;
+        }
+    IntCurvesFace_ShapeIntersector occt;
+    occt.Load(g::detail::Occ(plate), 1e-7);
+    uint32_t seed = 12345;
+    auto next = [&] { return (seed = seed * 1664525u + 1013904223u) / 4294967296.0; };
+    int compared = 0, hitsSeen = 0;
+    for (int k = 0; k < 600; ++k) {
+        // Half the rays start near a rim, at a radius just inside or outside 4.
+        const int hole = k % 9;
+        const double cx = 10 + 20 * (hole / 3), cy = 10 + 20 * (hole % 3);
+        const double a = next() * 2 * M_PI, r = k % 2 ? 4 + (next() - 0.5) * 0.02 : next() * 30;
+        g::Vec3 o{cx + r * std::cos(a), cy + r * std::sin(a), 20};
+        g::Vec3 d{(next() - 0.5) * 0.6, (next() - 0.5) * 0.6, -1};
+        const double n = std::hypot(d[0], d[1], d[2]);
+        for (double& c : d)
+            c /= n;
+        const auto ours = g::Ray(plate, o, d, 1e9);
+        occt.Perform(gp_Lin(gp_Pnt(o[0], o[1], o[2]), gp_Dir(d[0], d[1], d[2])), 0, 1e9);
+        ASSERT_TRUE(occt.IsDone());
+        ASSERT_EQ(ours.size(), static_cast<size_t>(occt.NbPnt())) << "ray " << k;
+        occt.SortResult();
+        for (int i = 0; i < occt.NbPnt(); ++i)
+            EXPECT_NEAR(ours[i].distance, occt.WParameter(i + 1), 1e-7) << "ray " << k;
+        hitsSeen += occt.NbPnt();
+        ++compared;
+    }
+    EXPECT_EQ(compared, 600);
+    EXPECT_GT(hitsSeen, 600);
 }
