@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 traceChannelS g_traceDefault{{kTraceLevelUnread}, kTraceLoggerDefault};
 traceChannelS g_traceProxy{{kTraceLevelUnread}, kTraceLoggerProxy};
@@ -16,18 +17,8 @@ traceChannelS g_traceProxy{{kTraceLevelUnread}, kTraceLoggerProxy};
 namespace {
 
 // Drops every record; its threshold stays unread.
-class mzILogServiceFallback : public mzComBaseC, public mzILogService {
+class mzILogServiceFallback : public mzComBaseImplT<mzILogService> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        out.release();
-        if (iid == mzILogService::iid()) {
-            out = static_cast<mzILogService*>(this);
-            return mzStatusOk;
-        }
-        return mzComBaseC::queryInterface(iid, out) == mzStatusOk ? mzStatusOk : mzStatusFailed;
-    }
-    uint32_t addRef() override { return mzComBaseC::addRef(); }
-    uint32_t release() override { return mzComBaseC::release(); }
     mzStatus readLevel(traceChannelS*) override { return mzStatusOk; }
     mzStatus writeValues(traceChannelS*, int32_t, const char*, const char*, int32_t, uintptr_t, uintptr_t,
                          uintptr_t, uintptr_t) override {
@@ -145,27 +136,35 @@ traceFrameC::traceFrameC(const char* file, const char* signature, int32_t line, 
                          int32_t level)
     : level_(level) {
     if (!traceAdmits(g_traceDefault, level)) return;
-    if (text) {
-        const size_t size = std::strlen(text) + 1;
-        text_ = static_cast<char*>(std::malloc(size));
-        if (text_) std::memcpy(text_, text, size);
-    }
+    text_ = new (std::nothrow) mzComStringC(mzComStringC::fromUtf8(text ? text : ""));
     file_ = file;
     signature_ = signature;
     line_ = line;
-    Write(file_, signature_, line_, level_,
-          mzComStringC("Enter Frame ") + mzComStringC::fromUtf8(text_ ? text_ : ""));
+    if (traceAdmits(g_traceDefault, level_) && text_)
+        Write(file_, signature_, line_, level_, mzComStringC("Enter Frame ") + *text_);
+}
+
+traceFrameC::traceFrameC(const char* file, const char* signature, int32_t line, const mzComStringC& text,
+                         int32_t level)
+    : level_(level) {
+    if (!traceAdmits(g_traceDefault, level)) return;
+    text_ = new (std::nothrow) mzComStringC(text);
+    file_ = file;
+    signature_ = signature;
+    line_ = line;
+    if (traceAdmits(g_traceDefault, level_) && text_)
+        Write(file_, signature_, line_, level_, mzComStringC("Enter Frame ") + *text_);
 }
 
 traceFrameC::~traceFrameC() {
-    if (traceAdmits(g_traceDefault, level_)) {
-        if (text_)
-            Write(file_, signature_, line_, level_,
-                  mzComStringC("Leave Frame ") + mzComStringC::fromUtf8(text_));
-        else
-            Write(file_, signature_, line_, level_, mzComStringC("Leave Frame"));
-    }
-    std::free(text_);
+    if (text_ && traceAdmits(g_traceDefault, level_))
+        Write(file_, signature_, line_, level_, mzComStringC("Leave Frame ") + *text_);
+    delete text_;
+}
+
+traceChannelS& traceChannelDefault() {
+    traceAdmits(g_traceDefault, kTraceLevelInfo);
+    return g_traceDefault;
 }
 
 void traceException(const traceSiteS& site) {

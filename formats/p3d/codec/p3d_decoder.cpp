@@ -92,7 +92,7 @@ CTempBlobLoader::~CTempBlobLoader() {
 }
 
 ULONG CTempBlobLoader::Release() {
-    const ULONG left = --refCount_;
+    const ULONG left = refCount_.Release();
     if (left == 0) delete this;
     return left;
 }
@@ -604,7 +604,7 @@ void CP3DReadCodec::ApplyFacePlanes(const std::vector<Object_*>& objects) {
 // Loader codec
 
 ULONG CP3DLoaderReadCodec::Release() {
-    const ULONG left = --refCount_;
+    const ULONG left = refCount_.Release();
     if (left == 0) Destroy();
     return left;
 }
