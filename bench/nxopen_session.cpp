@@ -39,14 +39,17 @@ double PeakMiB() {
     return u.ru_maxrss / 1024.0;
 }
 
-std::string Num(double v) { return std::to_string(v); }
+std::string Num(double v) {
+    return std::to_string(v);
+}
 
 Features::Feature* Hole(Part* part, Body* plate, double x, double y) {
     auto* b = part->Features()->CreateCylinderBuilder(nullptr);
     b->Diameter()->SetRightHandSide("4");
     b->Height()->SetRightHandSide("12");
     Point* p = part->Points()->CreatePoint({x, y, -1});
-    Direction* d = part->Directions()->CreateDirection({x, y, -1}, {0, 0, 1}, SmartObject::UpdateOptionWithinModeling);
+    Direction* d =
+        part->Directions()->CreateDirection({x, y, -1}, {0, 0, 1}, SmartObject::UpdateOptionWithinModeling);
     b->SetAxis(part->Axes()->CreateAxis(p, d, SmartObject::UpdateOptionWithinModeling));
     b->BooleanOption()->SetType(GeometricUtilities::BooleanOperation::BooleanTypeSubtract);
     b->BooleanOption()->SetTargetBodies({plate});
@@ -92,8 +95,9 @@ void BM_PlateOcct(benchmark::State& state) {
         TopoDS_Shape s = BRepPrimAPI_MakeBox(200, 200, 10).Shape();
         for (int i = 0; i < kGrid; ++i)
             for (int j = 0; j < kGrid; ++j) {
-                const TopoDS_Shape c =
-                    BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5 + 10 * i, 5 + 10 * j, -1), gp_Dir(0, 0, 1)), 2, 12).Shape();
+                const TopoDS_Shape c = BRepPrimAPI_MakeCylinder(
+                                           gp_Ax2(gp_Pnt(5 + 10 * i, 5 + 10 * j, -1), gp_Dir(0, 0, 1)), 2, 12)
+                                           .Shape();
                 BRepAlgoAPI_Cut cut(s, c);
                 s = cut.Shape();
             }

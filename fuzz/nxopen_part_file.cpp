@@ -13,7 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     nxopen::test::Reset();
     nxopen::test::SetShapeEvaluation(false);
-    const std::string text = nxopen::model::SealPartText(std::string(reinterpret_cast<const char*>(data), size));
+    const std::string text =
+        nxopen::model::SealPartText(std::string(reinterpret_cast<const char*>(data), size));
     const nxopen::model::ReadResult r = nxopen::model::ReadPart(text, "/nonexistent/fuzz.prt");
     if (r.part != nxopen::model::kNullTag) {
         // What was read writes, and reads back as the same part.

@@ -14,11 +14,14 @@
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <ElSLib.hxx>
 #include <GCPnts_TangentialDeflection.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom2d_Line.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <IntAna_IntConicQuad.hxx>
+#include <IntAna_Quadric.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
@@ -627,9 +630,28 @@ std::vector<RayHit> Ray(const Shape& shape, const Vec3& origin, const Vec3& dire
         for (int i = 0; i < topo.faces.Extent(); ++i) {
             const TopoDS_Face& f = TopoDS::Face(topo.faces(i + 1));
             if (BRep_Tool::Surface(f).IsNull()) continue;
-            d.rayFaces[i].intersector = std::make_unique<IntCurvesFace_Intersector>(f, 1e-7, Standard_False);
-            d.rayFaces[i].box = detail::TightBox(f);
-            BuildLoops(f, &d.rayFaces[i]);
+            detail::RayFace& rf = d.rayFaces[i];
+            BRepAdaptor_Surface s(f, Standard_False);
+            switch (s.GetType()) {
+            case GeomAbs_Plane:
+                rf.analytic = 1, rf.plane = s.Plane();
+                break;
+            case GeomAbs_Cylinder:
+                rf.analytic = 2, rf.cylinder = s.Cylinder();
+                break;
+            case GeomAbs_Cone:
+                rf.analytic = 3, rf.cone = s.Cone();
+                break;
+            case GeomAbs_Sphere:
+                rf.analytic = 4, rf.sphere = s.Sphere();
+                break;
+            default:
+                rf.intersector = std::make_unique<IntCurvesFace_Intersector>(f, 1e-7, Standard_False);
+            }
+            double u1, v0, v1;
+            BRepTools::UVBounds(f, rf.uMin, u1, v0, v1);
+            rf.box = detail::TightBox(f);
+            BuildLoops(f, &rf);
         }
         d.raysReady = true;
     }
@@ -640,7 +662,7 @@ std::vector<RayHit> Ray(const Shape& shape, const Vec3& origin, const Vec3& dire
     constexpr double kSlack = 1e-6;
     for (size_t i = 0; i < d.rayFaces.size(); ++i) {
         const detail::RayFace& rf = d.rayFaces[i];
-        if (!rf.intersector) continue;
+        if (!rf.intersector && !rf.analytic) continue;
         // Slab test of the face's box, widened a little so that grazing hits are not lost.
         double t0 = 0, t1 = maxDistance;
         bool miss = false;
@@ -657,19 +679,64 @@ std::vector<RayHit> Ray(const Shape& shape, const Vec3& origin, const Vec3& dire
             miss = t0 > t1;
         }
         if (miss) continue;
-        IntCurvesFace_Intersector& inter = *rf.intersector;
-        inter.Perform(line, 0, maxDistance);
-        if (!inter.IsDone()) continue;
         const TopoDS_Face& f = TopoDS::Face(topo.faces(static_cast<int>(i) + 1));
-        for (int k = 1; k <= inter.NbPnt(); ++k) {
-            if (!InsideFace(rf, f, inter.UParameter(k), inter.VParameter(k))) continue;
+        // The hits with the surface: (distance along the ray, u, v).
+        std::vector<std::array<double, 3>> candidates;
+        if (rf.analytic) {
+            IntAna_IntConicQuad q;
+            switch (rf.analytic) {
+            case 1:
+                q.Perform(line, rf.plane, 1e-12);
+                break;
+            case 2:
+                q.Perform(line, IntAna_Quadric(rf.cylinder));
+                break;
+            case 3:
+                q.Perform(line, IntAna_Quadric(rf.cone));
+                break;
+            default:
+                q.Perform(line, IntAna_Quadric(rf.sphere));
+            }
+            if (!q.IsDone() || q.IsParallel() || q.IsInQuadric()) continue;
+            for (int k = 1; k <= q.NbPoints(); ++k) {
+                const double w = q.ParamOnConic(k);
+                if (w < 0 || w > maxDistance) continue;
+                const gp_Pnt& p = q.Point(k);
+                double u = 0, v = 0;
+                switch (rf.analytic) {
+                case 1:
+                    ElSLib::Parameters(rf.plane, p, u, v);
+                    break;
+                case 2:
+                    ElSLib::Parameters(rf.cylinder, p, u, v);
+                    break;
+                case 3:
+                    ElSLib::Parameters(rf.cone, p, u, v);
+                    break;
+                default:
+                    ElSLib::Parameters(rf.sphere, p, u, v);
+                }
+                // A periodic parameter into the face's own period.
+                if (rf.analytic > 1)
+                    u = rf.uMin + std::fmod(std::fmod(u - rf.uMin, 2 * M_PI) + 2 * M_PI, 2 * M_PI);
+                candidates.push_back({w, u, v});
+            }
+        } else {
+            IntCurvesFace_Intersector& inter = *rf.intersector;
+            inter.Perform(line, 0, maxDistance);
+            if (!inter.IsDone()) continue;
+            for (int k = 1; k <= inter.NbPnt(); ++k)
+                candidates.push_back({inter.WParameter(k), inter.UParameter(k), inter.VParameter(k)});
+        }
+        for (const auto& [w, u, v] : candidates) {
+            if (!InsideFace(rf, f, u, v)) continue;
             RayHit h;
             h.face = static_cast<int>(i);
-            h.point = V(inter.Pnt(k));
-            h.distance = inter.WParameter(k);
+            h.point = V(line.Location().Translated(gp_Vec(line.Direction()) * w));
+            h.distance = w;
             BRepAdaptor_Surface s(f, Standard_False);
             gp_Pnt p;
-            h.normal = V(OutwardNormal(s, f, inter.UParameter(k), inter.VParameter(k), &p));
+            h.normal = V(OutwardNormal(s, f, u, v, &p));
             hits.push_back(h);
         }
     }

@@ -11,6 +11,10 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
+#include <gp_Cone.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Sphere.hxx>
 
 #include <atomic>
 #include <map>
@@ -40,6 +44,14 @@ struct UvLoop {
     std::vector<std::array<double, 4>> segments; // u0, v0, u1, v1
 };
 struct RayFace {
+    // Planes, cylinders, cones and spheres are met analytically; other surfaces through OCCT's
+    // intersector (which costs time in proportion to the face's wires on every ray).
+    int analytic = 0; // 0 none, 1 plane, 2 cylinder, 3 cone, 4 sphere
+    gp_Pln plane;
+    gp_Cylinder cylinder;
+    gp_Cone cone;
+    gp_Sphere sphere;
+    double uMin = 0; // where the face's periodic parameter starts
     std::unique_ptr<IntCurvesFace_Intersector> intersector;
     std::array<double, 6> box{};
     std::vector<UvLoop> loops;

@@ -2,8 +2,8 @@
 // that the core module is found, and its static server-state objects register its catalogues,
 // translation domains and proxy classes with the engine when the engine starts.
 #include "platform/catalog/api/mz_unknown.h"
-#include "platform/win32/modules.h"
 #include "platform/nxopen/testing.h"
+#include "platform/win32/modules.h"
 #include "tests/libs/TviaCore/runtime_test_support.h"
 
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 #include "platform/nxopen/model/partfile.h"
 #include "platform/nxopen/nxopen/menubar.h"
 #include "platform/nxopen/testing.h"
-#include "platform/nxopen/ui/menubar.h"
 #include "platform/nxopen/uf_part.h"
+#include "platform/nxopen/ui/menubar.h"
 
 #include <dlfcn.h>
 
@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
         } else if (a == "--new" && hasValue) {
             tag_t part;
             if (int rc = UF_PART_new(value.c_str(), UF_PART_METRIC, &part)) {
-                std::fprintf(stderr, "nxhost: --new %s: %s\n", value.c_str(), nxopen::core::FailMessage(rc).c_str());
+                std::fprintf(stderr, "nxhost: --new %s: %s\n", value.c_str(),
+                             nxopen::core::FailMessage(rc).c_str());
                 status = 1;
             }
             ++i;
@@ -106,11 +107,13 @@ int main(int argc, char** argv) {
             tag_t part;
             UF_PART_load_status_t load;
             if (int rc = UF_PART_open(value.c_str(), &part, &load)) {
-                std::fprintf(stderr, "nxhost: --open %s: %s\n", value.c_str(), nxopen::core::FailMessage(rc).c_str());
+                std::fprintf(stderr, "nxhost: --open %s: %s\n", value.c_str(),
+                             nxopen::core::FailMessage(rc).c_str());
                 status = 1;
             }
             for (int k = 0; k < load.n_parts; ++k)
-                std::fprintf(stderr, "nxhost: %s: %s\n", load.file_names[k], nxopen::core::FailMessage(load.statuses[k]).c_str());
+                std::fprintf(stderr, "nxhost: %s: %s\n", load.file_names[k],
+                             nxopen::core::FailMessage(load.statuses[k]).c_str());
             UF_PART_free_load_status(&load);
             ++i;
         } else if (a == "--save") {
@@ -120,14 +123,16 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--save-as" && hasValue) {
             if (int rc = UF_PART_save_as(value.c_str())) {
-                std::fprintf(stderr, "nxhost: --save-as %s: %s\n", value.c_str(), nxopen::core::FailMessage(rc).c_str());
+                std::fprintf(stderr, "nxhost: --save-as %s: %s\n", value.c_str(),
+                             nxopen::core::FailMessage(rc).c_str());
                 status = 1;
             }
             ++i;
         } else if (a == "--press" && hasValue) {
             const int rc = nxopen::ui::Press(value);
             if (rc < 0) {
-                std::fprintf(stderr, "nxhost: --press %s: no such button, or it has no action\n", value.c_str());
+                std::fprintf(stderr, "nxhost: --press %s: no such button, or it has no action\n",
+                             value.c_str());
                 status = 1;
             } else {
                 std::printf("pressed %s: %d\n", value.c_str(), rc);
@@ -154,8 +159,10 @@ int main(int argc, char** argv) {
     }
     for (auto it = libraries.rbegin(); it != libraries.rend(); ++it)
         if (auto cleanup = reinterpret_cast<Cleanup>(dlsym(it->handle, "ufusr_cleanup"))) cleanup();
-    if (!nxopen::test::Listing().empty()) std::printf("--- listing window ---\n%s", nxopen::test::Listing().c_str());
-    if (!nxopen::test::Syslog().empty()) std::printf("\n--- system log ---\n%s\n", nxopen::test::Syslog().c_str());
+    if (!nxopen::test::Listing().empty())
+        std::printf("--- listing window ---\n%s", nxopen::test::Listing().c_str());
+    if (!nxopen::test::Syslog().empty())
+        std::printf("\n--- system log ---\n%s\n", nxopen::test::Syslog().c_str());
     // The libraries stay loaded to the end: NX unloads user functions at termination.
     nxopen::test::Reset();
     return status;

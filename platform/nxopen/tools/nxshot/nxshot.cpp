@@ -104,10 +104,11 @@ int main(int argc, char** argv) {
             NXOpen::Session* s = NXOpen::Session::GetSession();
             part = s->Parts()->NewDisplay("picture", 1)->Tag();
             NXOpen::DexManager* dex = s->DexManager();
-            NXOpen::Importer* importer =
-                EndsWith(input, ".stl")                           ? static_cast<NXOpen::Importer*>(dex->CreateStlImporter())
-                : EndsWith(input, ".igs") || EndsWith(input, ".iges") ? static_cast<NXOpen::Importer*>(dex->CreateIgesImporter())
-                                                                   : static_cast<NXOpen::Importer*>(dex->CreateStep214Importer());
+            NXOpen::Importer* importer = EndsWith(input, ".stl")
+                                             ? static_cast<NXOpen::Importer*>(dex->CreateStlImporter())
+                                         : EndsWith(input, ".igs") || EndsWith(input, ".iges")
+                                             ? static_cast<NXOpen::Importer*>(dex->CreateIgesImporter())
+                                             : static_cast<NXOpen::Importer*>(dex->CreateStep214Importer());
             importer->SetInputFile(input);
             importer->Commit();
             importer->Destroy();

@@ -11,7 +11,9 @@ namespace nxshot {
 
 namespace {
 
-double Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double Dot(const Vec3& a, const Vec3& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 Vec3 Norm(Vec3 v) {
     const double n = std::sqrt(Dot(v, v));
     return n > 0 ? Vec3{v[0] / n, v[1] / n, v[2] / n} : Vec3{0, 0, 1};
@@ -21,7 +23,9 @@ struct Canvas {
     int w, h;
     std::vector<double> depth;
     std::vector<Rgb> colour;
-    Canvas(int width, int height) : w(width), h(height), depth(size_t(width) * height, -std::numeric_limits<double>::infinity()), colour(size_t(width) * height) {
+    Canvas(int width, int height)
+        : w(width), h(height), depth(size_t(width) * height, -std::numeric_limits<double>::infinity()),
+          colour(size_t(width) * height) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 // NX's background: light grey-blue, darker at the bottom.
@@ -72,7 +76,8 @@ Image Render(const Scene& scene, const View& view, int width, int height) {
                            0.3 * view.right[2] + 0.6 * view.up[2] + view.towards[2]});
     for (const Triangle& t : scene.triangles) {
         const Vec3 s[3] = {screen(t.p[0]), screen(t.p[1]), screen(t.p[2])};
-        const double area = (s[1][0] - s[0][0]) * (s[2][1] - s[0][1]) - (s[2][0] - s[0][0]) * (s[1][1] - s[0][1]);
+        const double area =
+            (s[1][0] - s[0][0]) * (s[2][1] - s[0][1]) - (s[2][0] - s[0][0]) * (s[1][1] - s[0][1]);
         if (std::abs(area) < 1e-12) continue;
         const int x0 = std::max(0, int(std::floor(std::min({s[0][0], s[1][0], s[2][0]}))));
         const int x1 = std::min(c.w - 1, int(std::ceil(std::max({s[0][0], s[1][0], s[2][0]}))));
@@ -89,15 +94,18 @@ Image Render(const Scene& scene, const View& view, int width, int height) {
                 const size_t i = size_t(y) * c.w + x;
                 if (z <= c.depth[i]) continue;
                 c.depth[i] = z;
-                Vec3 n = Norm({w0 * t.n[0][0] + w1 * t.n[1][0] + w2 * t.n[2][0], w0 * t.n[0][1] + w1 * t.n[1][1] + w2 * t.n[2][1],
+                Vec3 n = Norm({w0 * t.n[0][0] + w1 * t.n[1][0] + w2 * t.n[2][0],
+                               w0 * t.n[0][1] + w1 * t.n[1][1] + w2 * t.n[2][1],
                                w0 * t.n[0][2] + w1 * t.n[1][2] + w2 * t.n[2][2]});
                 if (Dot(n, view.towards) < 0) n = {-n[0], -n[1], -n[2]}; // the inside of an open mesh
                 const double diffuse = std::max(0.0, Dot(n, key));
                 const double fill = std::max(0.0, Dot(n, view.towards));
-                const Vec3 h = Norm({key[0] + view.towards[0], key[1] + view.towards[1], key[2] + view.towards[2]});
+                const Vec3 h =
+                    Norm({key[0] + view.towards[0], key[1] + view.towards[1], key[2] + view.towards[2]});
                 const double spec = std::pow(std::max(0.0, Dot(n, h)), 40) * 0.35;
                 for (int k = 0; k < 3; ++k)
-                    c.colour[i][k] = std::min(1.0, t.colour[k] * (0.22 + 0.58 * diffuse + 0.25 * fill) + spec);
+                    c.colour[i][k] =
+                        std::min(1.0, t.colour[k] * (0.22 + 0.58 * diffuse + 0.25 * fill) + spec);
             }
     }
     // Edges: dark, over the faces they lie on (a little depth slack), about 1.5 pixels wide.
@@ -109,7 +117,8 @@ Image Render(const Scene& scene, const View& view, int width, int height) {
             const int steps = std::max(1, int(std::ceil(len * 2)));
             for (int s = 0; s <= steps; ++s) {
                 const double f = double(s) / steps;
-                const double x = a[0] + (b[0] - a[0]) * f, y = a[1] + (b[1] - a[1]) * f, z = a[2] + (b[2] - a[2]) * f;
+                const double x = a[0] + (b[0] - a[0]) * f, y = a[1] + (b[1] - a[1]) * f,
+                             z = a[2] + (b[2] - a[2]) * f;
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
                         if (std::abs(dx) + std::abs(dy) > 1) continue;
@@ -132,7 +141,8 @@ Image Render(const Scene& scene, const View& view, int width, int height) {
                 for (int sy = 0; sy < kScale; ++sy)
                     for (int sx = 0; sx < kScale; ++sx)
                         sum += c.colour[size_t(y * kScale + sy) * c.w + x * kScale + sx][k];
-                out.rgb[(size_t(y) * width + x) * 3 + k] = uint8_t(std::lround(255 * sum / (kScale * kScale)));
+                out.rgb[(size_t(y) * width + x) * 3 + k] =
+                    uint8_t(std::lround(255 * sum / (kScale * kScale)));
             }
     return out;
 }

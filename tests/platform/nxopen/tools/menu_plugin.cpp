@@ -30,14 +30,16 @@ extern "C" void ufsta(char*, int*, int) {
     const std::filesystem::path root(folder);
     std::filesystem::create_directories(root / "startup");
     std::filesystem::create_directories(root / "application");
-    std::ofstream(root / "startup" / "test.men") << "VERSION 120\r\nEDIT UG_GATEWAY_MAIN_MENUBAR\r\n\r\nMODIFY\r\n"
-                                                    "APPLICATION_BUTTON UG_APP_NOPART\r\nMENU_FILES test.men\r\n\r\n"
-                                                    "END_OF_MODIFY";
-    std::ofstream(root / "application" / "test.men") << "VERSION 120\r\nEDIT UG_GATEWAY_MAIN_MENUBAR\r\n\r\n"
-                                                        "AFTER UG_APPLICATION\r\nCASCADE_BUTTON TEST_POOL\r\n"
-                                                        "LABEL Test\r\nEND_OF_AFTER\r\n\r\nMENU TEST_POOL\r\n"
-                                                        "BUTTON VLT_BTN7\r\nLABEL Seven\r\nMESSAGE The seventh\r\n"
-                                                        "BITMAP seven.bmp\r\nACTIONS callback_7\r\nEND_OF_MENU\r\n";
+    std::ofstream(root / "startup" / "test.men")
+        << "VERSION 120\r\nEDIT UG_GATEWAY_MAIN_MENUBAR\r\n\r\nMODIFY\r\n"
+           "APPLICATION_BUTTON UG_APP_NOPART\r\nMENU_FILES test.men\r\n\r\n"
+           "END_OF_MODIFY";
+    std::ofstream(root / "application" / "test.men")
+        << "VERSION 120\r\nEDIT UG_GATEWAY_MAIN_MENUBAR\r\n\r\n"
+           "AFTER UG_APPLICATION\r\nCASCADE_BUTTON TEST_POOL\r\n"
+           "LABEL Test\r\nEND_OF_AFTER\r\n\r\nMENU TEST_POOL\r\n"
+           "BUTTON VLT_BTN7\r\nLABEL Seven\r\nMESSAGE The seventh\r\n"
+           "BITMAP seven.bmp\r\nACTIONS callback_7\r\nEND_OF_MENU\r\n";
     UF_terminate();
 }
 
@@ -46,6 +48,10 @@ extern "C" void ufusr(char* param, int*, int) {
     UF_UI_write_listing_window(("ufusr " + std::string(param) + "\n").c_str());
 }
 
-extern "C" int ufusr_ask_unload(void) { return 3; }
+extern "C" int ufusr_ask_unload(void) {
+    return 3;
+}
 
-extern "C" void ufusr_cleanup(void) { UF_print_syslog("cleanup", false); }
+extern "C" void ufusr_cleanup(void) {
+    UF_print_syslog("cleanup", false);
+}

@@ -34,8 +34,8 @@ std::string Folder(const std::string& name) {
 
 TEST(NxHost, APluginsButtonIsThereAtTheNextStartAndPressingItRunsTheCallback) {
     const std::string menus = Folder("menus");
-    const std::string host = std::string(WQ5_NXHOST) + " --menus " + menus + " --variable TEST_MENU_FOLDER=" + menus +
-                             " --library " + WQ5_MENU_PLUGIN;
+    const std::string host = std::string(WQ5_NXHOST) + " --menus " + menus +
+                             " --variable TEST_MENU_FOLDER=" + menus + " --library " + WQ5_MENU_PLUGIN;
     int status = 0;
     // First start: the plug-in writes its menu files; NX read the folder before, so no button.
     std::string out = Shell(host + " --buttons", &status);
@@ -48,7 +48,8 @@ TEST(NxHost, APluginsButtonIsThereAtTheNextStartAndPressingItRunsTheCallback) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("button VLT_BTN7 \"Seven\" -> callback_7"), std::string::npos) << out;
     EXPECT_NE(out.find("pressed VLT_BTN7: 0"), std::string::npos) << out;
-    EXPECT_NE(out.find("--- listing window ---\npressed VLT_BTN7\nufusr VLT_BTN3\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("--- listing window ---\npressed VLT_BTN7\nufusr VLT_BTN3\n"), std::string::npos)
+        << out;
     // A button nobody defined is refused.
     out = Shell(host + " --press VLT_BTN9", &status);
     EXPECT_EQ(status, 1) << out;
@@ -69,8 +70,9 @@ TEST(NxTools, NxDumpAndNxShotReadAPartFile) {
     EXPECT_NE(out.find("cut short"), std::string::npos) << out;
     out = Shell(std::string(WQ5_NXSHOT) + " " + dir + "/empty.prt " + dir + "/empty.png", &status);
     EXPECT_EQ(status, 1) << "nothing to draw: " << out;
-    out = Shell(std::string(WQ5_NXSHOT) + " /usr/share/opencascade/data/step/screw.step " + dir + "/screw.png --size 320x240",
-              &status);
+    out = Shell(std::string(WQ5_NXSHOT) + " /usr/share/opencascade/data/step/screw.step " + dir +
+                    "/screw.png --size 320x240",
+                &status);
     EXPECT_EQ(status, 0) << out;
     // A PNG of that size.
     std::ifstream png(dir + "/screw.png", std::ios::binary);
