@@ -244,6 +244,7 @@ private:
             const size_t start = pos_;
             while (pos_ < s_.size() && NameChar(s_[pos_]))
                 ++pos_;
+            if (pos_ - start > 128) throw Error{"a name is too long"};
             const std::string name(s_.substr(start, pos_ - start));
             Skip();
             if (pos_ < s_.size() && s_[pos_] == '(') {

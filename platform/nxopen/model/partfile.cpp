@@ -877,6 +877,8 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     if (child == kNullTag) {
                         ReadResult r = OpenPartFile(file.string());
                         child = r.part;
+                        // Components load partially, as NX loads them; LoadFully completes them.
+                        if (child != kNullTag) m.Edit(child, true).As<PartData>().loadState = 2;
                         result.missing.insert(result.missing.end(), r.missing.begin(), r.missing.end());
                         if (!r.error.empty()) result.missing.push_back(inst.childPath + ": " + r.error);
                     }

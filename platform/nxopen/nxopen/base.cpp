@@ -37,6 +37,20 @@ const Object& Live(tag_t t) {
     return Get(t);
 }
 
+// An attribute linked to an expression of its part has the expression's value.
+Attribute Resolved(Attribute a, tag_t owner) {
+    if (a.expression.empty()) return a;
+    const Tag e = FindExpression(Get(owner).part, a.expression);
+    const Object* o = M().Alive(e);
+    if (!o) return a;
+    const ExpressionData& d = o->As<ExpressionData>();
+    a.real = d.number;
+    a.integer = static_cast<int64_t>(d.number);
+    a.boolean = d.boolean;
+    a.text = d.text;
+    return a;
+}
+
 NXObject::AttributeInformation Info(const Attribute& a) {
     NXObject::AttributeInformation i;
     i.Type = static_cast<NXObject::AttributeType>(a.type);
@@ -78,10 +92,10 @@ NXObject::AttributeInformation Info(const Attribute& a) {
     return i;
 }
 
-const Attribute& Need(tag_t t, const NXString& title, int type, int index) {
+Attribute Need(tag_t t, const NXString& title, int type, int index) {
     const Attribute* a = FindAttribute(Live(t), title.str(), type, index);
     if (!a) Throw(core::kErrNotFound);
-    return *a;
+    return Resolved(*a, t);
 }
 
 void Set(tag_t t, const NXString& title, int index, int type, const std::function<void(Attribute&)>& fill) {
@@ -153,7 +167,7 @@ NXObject::AttributeInformation NXObject::GetUserAttribute(const NXString& title,
 std::vector<NXObject::AttributeInformation> NXObject::GetUserAttributes() const {
     std::vector<AttributeInformation> out;
     for (const Attribute& a : Live(Tag()).attributes)
-        out.push_back(Info(a));
+        out.push_back(Info(Resolved(a, Tag())));
     return out;
 }
 
