@@ -240,6 +240,19 @@ const Attribute* FindAttribute(const Object& o, const std::string& title, int ty
     return nullptr;
 }
 
+Attribute ValueOf(const Object& owner, Attribute a) {
+    if (a.expression.empty()) return a;
+    const Object* o = M().Alive(FindExpression(owner.part, a.expression));
+    if (!o) return a; // a dangling link keeps the last value written
+    const ExpressionData& d = o->As<ExpressionData>();
+    a.real = d.number;
+    // An integer attribute takes the rounded number; one out of range keeps its own value.
+    if (std::isfinite(d.number) && std::fabs(d.number) < 9.2e18) a.integer = std::llround(d.number);
+    a.boolean = d.boolean;
+    a.text = d.text;
+    return a;
+}
+
 int SetAttribute(Tag object, Attribute a) {
     if (int rc = Check(object)) return rc;
     if (a.title.empty() || a.title.size() > 128) return 512044;

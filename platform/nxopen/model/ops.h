@@ -90,6 +90,8 @@ double NumberOf(Tag expression);
 // ---- attributes --------------------------------------------------------------------------------
 
 const Attribute* FindAttribute(const Object& o, const std::string& title, int type, int index);
+// The attribute as read: one linked to an expression of the owner's part has the expression's value.
+Attribute ValueOf(const Object& owner, Attribute a);
 int SetAttribute(Tag object, Attribute a);
 int DeleteAttribute(Tag object, const std::string& title, int type, int index, bool wholeArray);
 

@@ -37,20 +37,6 @@ const Object& Live(tag_t t) {
     return Get(t);
 }
 
-// An attribute linked to an expression of its part has the expression's value.
-Attribute Resolved(Attribute a, tag_t owner) {
-    if (a.expression.empty()) return a;
-    const Tag e = FindExpression(Get(owner).part, a.expression);
-    const Object* o = M().Alive(e);
-    if (!o) return a;
-    const ExpressionData& d = o->As<ExpressionData>();
-    a.real = d.number;
-    a.integer = static_cast<int64_t>(d.number);
-    a.boolean = d.boolean;
-    a.text = d.text;
-    return a;
-}
-
 NXObject::AttributeInformation Info(const Attribute& a) {
     NXObject::AttributeInformation i;
     i.Type = static_cast<NXObject::AttributeType>(a.type);
@@ -95,7 +81,7 @@ NXObject::AttributeInformation Info(const Attribute& a) {
 Attribute Need(tag_t t, const NXString& title, int type, int index) {
     const Attribute* a = FindAttribute(Live(t), title.str(), type, index);
     if (!a) Throw(core::kErrNotFound);
-    return Resolved(*a, t);
+    return ValueOf(Get(t), *a);
 }
 
 void Set(tag_t t, const NXString& title, int index, int type, const std::function<void(Attribute&)>& fill) {
@@ -166,8 +152,9 @@ NXObject::AttributeInformation NXObject::GetUserAttribute(const NXString& title,
 
 std::vector<NXObject::AttributeInformation> NXObject::GetUserAttributes() const {
     std::vector<AttributeInformation> out;
-    for (const Attribute& a : Live(Tag()).attributes)
-        out.push_back(Info(Resolved(a, Tag())));
+    const Object& o = Live(Tag());
+    for (const Attribute& a : o.attributes)
+        out.push_back(Info(ValueOf(o, a)));
     return out;
 }
 

@@ -71,7 +71,7 @@ int UF_ATTR_read_value(tag_t object, const char* title, int type, UF_ATTR_value_
     value->type = 0;
     value->value.string = nullptr;
     const Attribute* a = FindAttribute(Get(object), title, type, -1);
-    if (a) Fill(*a, value);
+    if (a) Fill(ValueOf(Get(object), *a), value);
     return 0;
 }
 
@@ -101,7 +101,7 @@ int UF_ATTR_cycle(tag_t object, int* index, int type, char title[51], UF_ATTR_va
         if (++seen <= *index) continue;
         *index = seen;
         CopyOut(a.title, title, 51);
-        Fill(a, value);
+        Fill(ValueOf(Get(object), a), value);
         return 0;
     }
     *index = 0;

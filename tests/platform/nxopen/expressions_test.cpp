@@ -3,6 +3,8 @@
 #include "tests/platform/nxopen/fixture.h"
 
 #include "platform/nxopen/model/expressions.h"
+#include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/uf_attr.h"
 #include "platform/nxopen/uf_modl.h"
 
 #include <cmath>
@@ -109,6 +111,8 @@ TEST(ExpressionText, RefusesWhatItCannotEvaluateWithAMessage) {
     EXPECT_FALSE(ex::Evaluate(deep, ExprKind::kNumber, "", none, &error));
     EXPECT_NE(error.find("nests too deeply"), std::string::npos);
     EXPECT_FALSE(ex::Evaluate(std::string(ex::kMaxLength + 1, '1'), ExprKind::kNumber, "", none, &error));
+    EXPECT_FALSE(ex::Evaluate(std::string(129, 'a') + " + 1", ExprKind::kNumber, "", none, &error));
+    EXPECT_NE(error.find("name is too long"), std::string::npos) << error;
     EXPECT_EQ(ex::References("a + b*a + sin(c) // d"), (std::vector<std::string>{"a", "b", "c"}));
     std::string name, rhs;
     EXPECT_TRUE(ex::SplitDefinition(" p12 = 3*p1 ", &name, &rhs));
@@ -145,6 +149,39 @@ TEST_F(Expressions, PartExpressionsReferEachOtherAndRefuseCycles) {
     char text[133];
     ASSERT_EQ(UF_MODL_ask_exp("half", text), 0);
     EXPECT_STREQ(text, "half=length/2");
+}
+
+// An attribute linked to an expression reads the expression's current value through both faces;
+// once the expression is gone it keeps the value last written.
+TEST_F(Expressions, ALinkedAttributeReadsTheExpressionsValue) {
+    NXOpen::Part* part = nxtest::NewPart("linked");
+    NXOpen::Expression* length = part->Expressions()->CreateExpression("Number", "length=100.4");
+    nxopen::model::Attribute a;
+    a.title = "LEN";
+    a.type = UF_ATTR_real;
+    a.real = 1;
+    a.expression = "length";
+    ASSERT_EQ(nxopen::model::SetAttribute(part->Tag(), a), 0);
+    a.title = "COUNT";
+    a.type = UF_ATTR_integer;
+    a.integer = 7;
+    ASSERT_EQ(nxopen::model::SetAttribute(part->Tag(), a), 0);
+
+    auto uf = [&](const char* title, int type) {
+        UF_ATTR_value_t v{};
+        EXPECT_EQ(UF_ATTR_read_value(part->Tag(), title, type, &v), 0);
+        return type == UF_ATTR_real ? v.value.real : static_cast<double>(v.value.integer);
+    };
+    EXPECT_DOUBLE_EQ(part->GetRealUserAttribute("LEN", -1), 100.4);
+    EXPECT_EQ(part->GetIntegerUserAttribute("COUNT", -1), 100);
+    length->SetRightHandSide("250.6");
+    EXPECT_DOUBLE_EQ(uf("LEN", UF_ATTR_real), 250.6);
+    EXPECT_EQ(uf("COUNT", UF_ATTR_integer), 251);
+    EXPECT_DOUBLE_EQ(part->GetUserAttributes().front().RealValue, 250.6);
+
+    part->Expressions()->Delete(length);
+    EXPECT_DOUBLE_EQ(part->GetRealUserAttribute("LEN", -1), 1);
+    EXPECT_EQ(uf("COUNT", UF_ATTR_integer), 7);
 }
 
 } // namespace

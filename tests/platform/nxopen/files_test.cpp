@@ -116,6 +116,15 @@ TEST_F(Files, APartSavedClosedAndOpenedIsThePartItWas) {
     UF_PART_free_load_status(&status);
     EXPECT_EQ(t::Dump(opened), before);
     EXPECT_EQ(UF_PART_ask_num_parts(), 3) << "the components' parts came with it";
+    // The components come partially loaded, the assembly fully, until one is loaded fully.
+    EXPECT_EQ(UF_PART_is_loaded((dir + "/assembly.prt").c_str()), 1);
+    EXPECT_EQ(UF_PART_is_loaded((dir + "/pin.prt").c_str()), 2);
+    auto* pin =
+        dynamic_cast<BasePart*>(NXObjectManager::Get(UF_PART_ask_part_tag((dir + "/pin.prt").c_str())));
+    ASSERT_NE(pin, nullptr);
+    EXPECT_FALSE(pin->IsFullyLoaded());
+    pin->LoadFully();
+    EXPECT_EQ(UF_PART_is_loaded((dir + "/pin.prt").c_str()), 1);
     // The assembly is whole again: three children of the root, the nut turned.
     tag_t* children = nullptr;
     const int n = UF_ASSEM_ask_part_occ_children(UF_ASSEM_ask_root_part_occ(opened), &children);
