@@ -26,6 +26,20 @@ int Wcs(Tag* csys) {
     return Check(*csys, kTypeCsys);
 }
 
+// A coordinate system of the work part; a temporary one is neither saved nor displayed.
+int CreateCsys(const double origin[3], tag_t matrix, bool permanent, tag_t* csys) {
+    Tag part;
+    if (int rc = WorkPart(&part)) return rc;
+    if (int rc = Check(matrix, kTypeMatrix)) return rc;
+    if (!origin || !csys) return nxopen::core::kErrBadArgument;
+    CsysData c;
+    c.origin = In3(origin);
+    c.matrix = matrix;
+    c.values = Get(matrix).As<MatrixData>().values;
+    *csys = M().Create(kTypeCsys, 1, part, c, permanent, permanent).tag;
+    return 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -54,30 +68,12 @@ int UF_CSYS_ask_matrix_values(tag_t matrix, double matrix_values[9]) {
 
 int UF_CSYS_create_csys(const double origin[3], tag_t matrix, tag_t* csys) {
     NX_ENTER("UF_CSYS_create_csys", nxopen::core::Span{origin, 3}, matrix);
-    Tag part;
-    if (int rc = WorkPart(&part)) return rc;
-    if (int rc = Check(matrix, kTypeMatrix)) return rc;
-    if (!origin || !csys) return nxopen::core::kErrBadArgument;
-    CsysData c;
-    c.origin = In3(origin);
-    c.matrix = matrix;
-    c.values = Get(matrix).As<MatrixData>().values;
-    *csys = M().Create(kTypeCsys, 1, part, c, true).tag;
-    return 0;
+    return CreateCsys(origin, matrix, true, csys);
 }
 
 int UF_CSYS_create_temp_csys(const double origin[3], tag_t matrix, tag_t* csys) {
     NX_ENTER("UF_CSYS_create_temp_csys", nxopen::core::Span{origin, 3}, matrix);
-    Tag part;
-    if (int rc = WorkPart(&part)) return rc;
-    if (int rc = Check(matrix, kTypeMatrix)) return rc;
-    if (!origin || !csys) return nxopen::core::kErrBadArgument;
-    CsysData c;
-    c.origin = In3(origin);
-    c.matrix = matrix;
-    c.values = Get(matrix).As<MatrixData>().values;
-    *csys = M().Create(kTypeCsys, 1, part, c, false, false).tag;
-    return 0;
+    return CreateCsys(origin, matrix, false, csys);
 }
 
 int UF_CSYS_ask_csys_info(tag_t csys, tag_t* matrix, double origin[3]) {

@@ -2,6 +2,7 @@
 #include "platform/nxopen/uf/common.h"
 #include "platform/nxopen/uf_mtx.h"
 
+#include <algorithm>
 #include <cmath>
 
 extern "C" {
@@ -68,16 +69,11 @@ void UF_MTX4_identity(double mtx[16]) {
 }
 
 void UF_MTX4_multiply(const double a[16], const double b[16], double product[16]) {
-    double r[16];
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            double s = 0;
-            for (int k = 0; k < 4; ++k)
-                s += a[i * 4 + k] * b[k * 4 + j];
-            r[i * 4 + j] = s;
-        }
-    for (int i = 0; i < 16; ++i)
-        product[i] = r[i];
+    nxopen::model::Matrix4 ma, mb;
+    std::copy(a, a + 16, ma.begin());
+    std::copy(b, b + 16, mb.begin());
+    const nxopen::model::Matrix4 r = nxopen::model::Compose(ma, mb);
+    std::copy(r.begin(), r.end(), product);
 }
 
 // The point moved by the transform (translation in [3], [7], [11]).

@@ -15,6 +15,23 @@ int EditDisplay(tag_t object, void (*change)(Display&, int), int value) {
     return 0;
 }
 
+// The next alive member of the part after *object (members are in creation order, so tags
+// ascend) that the test accepts; NULL_TAG when there is none.
+template <class Accept> int CycleMembers(Tag part, tag_t* object, Accept accept) {
+    const std::vector<Tag>& members = Get(part).As<PartData>().members;
+    auto it =
+        *object == NULL_TAG ? members.begin() : std::upper_bound(members.begin(), members.end(), *object);
+    for (; it != members.end(); ++it) {
+        const Object* o = M().Alive(*it);
+        if (o && accept(*o)) {
+            *object = *it;
+            return 0;
+        }
+    }
+    *object = NULL_TAG;
+    return 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -45,19 +62,7 @@ int UF_OBJ_cycle_objs_in_part(tag_t part, int type, tag_t* object) {
     NX_ENTER("UF_OBJ_cycle_objs_in_part", part, type, object ? *object : 0);
     if (int rc = Check(part, kTypePart)) return rc;
     if (!object) return nxopen::core::kErrBadArgument;
-    const std::vector<Tag>& members = Get(part).As<PartData>().members;
-    // Members are in creation order, so tags ascend: start after the given one.
-    auto it =
-        *object == NULL_TAG ? members.begin() : std::upper_bound(members.begin(), members.end(), *object);
-    for (; it != members.end(); ++it) {
-        const Object* o = M().Alive(*it);
-        if (o && o->type == type) {
-            *object = *it;
-            return 0;
-        }
-    }
-    *object = NULL_TAG;
-    return 0;
+    return CycleMembers(part, object, [&](const Object& o) { return o.type == type; });
 }
 
 int UF_OBJ_cycle_by_name_and_type(tag_t part, const char* name, int type, logical fully_qualified,
@@ -70,18 +75,7 @@ int UF_OBJ_cycle_by_name_and_type(tag_t part, const char* name, int type, logica
         *object = NULL_TAG;
         return 0;
     }
-    const std::vector<Tag>& members = Get(part).As<PartData>().members;
-    auto it =
-        *object == NULL_TAG ? members.begin() : std::upper_bound(members.begin(), members.end(), *object);
-    for (; it != members.end(); ++it) {
-        const Object* o = M().Alive(*it);
-        if (o && o->type == type && o->name == wanted) {
-            *object = *it;
-            return 0;
-        }
-    }
-    *object = NULL_TAG;
-    return 0;
+    return CycleMembers(part, object, [&](const Object& o) { return o.type == type && o.name == wanted; });
 }
 
 int UF_OBJ_cycle_by_name(const char* name, tag_t* object) {
@@ -94,18 +88,7 @@ int UF_OBJ_cycle_by_name(const char* name, tag_t* object) {
         *object = NULL_TAG;
         return 0;
     }
-    const std::vector<Tag>& members = Get(part).As<PartData>().members;
-    auto it =
-        *object == NULL_TAG ? members.begin() : std::upper_bound(members.begin(), members.end(), *object);
-    for (; it != members.end(); ++it) {
-        const Object* o = M().Alive(*it);
-        if (o && o->name == wanted) {
-            *object = *it;
-            return 0;
-        }
-    }
-    *object = NULL_TAG;
-    return 0;
+    return CycleMembers(part, object, [&](const Object& o) { return o.name == wanted; });
 }
 
 int UF_OBJ_ask_name(tag_t object, char name[31]) {
