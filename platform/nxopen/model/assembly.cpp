@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace nxopen::model {
 
@@ -30,6 +31,49 @@ const OccurrenceData& Occ(Tag occ) {
     return Get(occ).As<OccurrenceData>();
 }
 
+// Where an occurrence's override is held: the part and the entry's index.
+struct Held {
+    Tag part = kNullTag;
+    size_t index = 0;
+};
+
+// The override that places the occurrence: the one held by its topmost ancestor (two levels up
+// or more) whose part holds one for the path down to it.
+std::optional<Held> OverrideOf(Tag occ) {
+    std::optional<Held> found;
+    std::vector<Tag> path; // instances from the ancestor reached down to occ
+    for (Tag cur = occ; path.size() < 64;) {
+        const OccurrenceData& d = Occ(cur);
+        if (d.instance == kNullTag || d.parent == kNullTag) break;
+        path.insert(path.begin(), d.instance);
+        cur = d.parent;
+        if (path.size() < 2) continue;
+        const Tag part = Occ(cur).prototype;
+        const Object* po = M().Alive(part);
+        if (!po) continue;
+        const std::vector<PositionOverride>& held = po->As<PartData>().overrides;
+        for (size_t i = 0; i < held.size(); ++i)
+            if (held[i].path == path) found = Held{part, i};
+    }
+    return found;
+}
+
+// The occurrence's own transform as its override or its instance gives it.
+void Place(Tag occ) {
+    const OccurrenceData& d = Occ(occ);
+    const std::optional<Held> held = OverrideOf(occ);
+    Matrix4 own;
+    if (held)
+        own = Get(held->part).As<PartData>().overrides[held->index].transform;
+    else if (const Object* i = M().Alive(d.instance))
+        own = InstanceTransform(i->As<InstanceData>());
+    else
+        return;
+    OccurrenceData& e = EditOcc(occ);
+    e.overridden = held.has_value();
+    e.ownTransform = own;
+}
+
 // The part occurrence of an instance under a parent occurrence, with its subtree.
 Tag MakeOccurrence(Tag parentOcc, Tag instance, Tag treePart) {
     const InstanceData& inst = Get(instance).As<InstanceData>();
@@ -44,6 +88,8 @@ Tag MakeOccurrence(Tag parentOcc, Tag instance, Tag treePart) {
     o.display.layer = inst.layer > 0 ? inst.layer : o.display.layer;
     const Tag tag = o.tag;
     EditOcc(parentOcc).children.push_back(tag);
+    Place(tag);
+    EditOcc(tag).transform = Compose(Occ(parentOcc).transform, Occ(tag).ownTransform);
     if (inst.childPart != kNullTag)
         for (Tag child : Members(inst.childPart, kTypeInstance))
             MakeOccurrence(tag, child, treePart);
@@ -163,20 +209,65 @@ Tag ObjectOccurrence(Tag partOccurrence, Tag prototype) {
     return tag;
 }
 
-void MoveInstance(Tag instance, const Vec3& origin, const Matrix3& matrix) {
-    InstanceData& d = M().Edit(instance).As<InstanceData>();
-    d.origin = origin;
-    d.matrix = matrix;
-    const Matrix4 own = InstanceTransform(d);
+namespace {
+
+// Every occurrence of the instance placed again, with its subtree.
+void Replace(Tag instance) {
     std::vector<Tag> occs;
     M().ForEach([&](const Object& o) {
         if (o.alive && o.Is<OccurrenceData>() && o.As<OccurrenceData>().instance == instance)
             occs.push_back(o.tag);
     });
     for (Tag occ : occs) {
-        EditOcc(occ).ownTransform = own;
+        Place(occ);
         UpdateTransforms(occ);
     }
+}
+
+} // namespace
+
+void MoveInstance(Tag instance, const Vec3& origin, const Matrix3& matrix) {
+    InstanceData& d = M().Edit(instance).As<InstanceData>();
+    d.origin = origin;
+    d.matrix = matrix;
+    Replace(instance);
+}
+
+std::vector<Tag> InstancePath(Tag ancestor, Tag partOccurrence) {
+    std::vector<Tag> path;
+    for (Tag cur = partOccurrence; cur != ancestor; cur = Occ(cur).parent) {
+        if (cur == kNullTag || Occ(cur).instance == kNullTag) return {};
+        path.insert(path.begin(), Occ(cur).instance);
+    }
+    return path;
+}
+
+int EstablishPositionOverride(Tag partOccurrence, Tag holder) {
+    if (int rc = Check(partOccurrence, kTypeComponent)) return rc;
+    if (holder == kNullTag)
+        for (holder = partOccurrence; Occ(holder).parent != kNullTag;)
+            holder = Occ(holder).parent;
+    else if (int rc = Check(holder, kTypeComponent))
+        return rc;
+    // A component right below the holder is placed by the holder's own instance already.
+    const std::vector<Tag> path = InstancePath(holder, partOccurrence);
+    if (path.size() < 2) return core::kErrBadArgument;
+    const Tag part = Occ(holder).prototype;
+    if (int rc = Check(part, kTypePart)) return rc;
+    for (const PositionOverride& o : Get(part).As<PartData>().overrides)
+        if (o.path == path) return 0;
+    M().Edit(part).As<PartData>().overrides.push_back({path, Occ(partOccurrence).ownTransform});
+    Replace(path.back());
+    return 0;
+}
+
+int MoveOverridden(Tag partOccurrence, const Matrix4& own) {
+    if (int rc = Check(partOccurrence, kTypeComponent)) return rc;
+    const std::optional<Held> held = OverrideOf(partOccurrence);
+    if (!held) return core::kErrBadArgument;
+    M().Edit(held->part).As<PartData>().overrides[held->index].transform = own;
+    Replace(Occ(partOccurrence).instance);
+    return 0;
 }
 
 int RemoveComponent(Tag partOccurrence) {

@@ -3,6 +3,7 @@
 #include "platform/nxopen/model/expressions.h"
 #include "platform/nxopen/model/ops.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -206,6 +207,17 @@ std::string DumpPart(Tag part, bool bodies) {
             << " y=" << V3({i.matrix[3], i.matrix[4], i.matrix[5]});
         if (i.suppressed) out << " suppressed";
         out << "\n";
+    }
+    for (const PositionOverride& o : p.overrides) {
+        // One whose component is gone places nothing and is not saved.
+        if (!std::all_of(o.path.begin(), o.path.end(), [](Tag i) { return M().Alive(i) != nullptr; }))
+            continue;
+        std::string names;
+        for (Tag i : o.path)
+            names += (names.empty() ? "" : "/") + Get(i).name;
+        const Matrix4& t = o.transform;
+        out << "override " << Quote(names) << " origin=" << V3({t[3], t[7], t[11]})
+            << " x=" << V3({t[0], t[4], t[8]}) << " y=" << V3({t[1], t[5], t[9]}) << "\n";
     }
     // Other displayable objects, by type, with their names and display properties.
     std::map<int, int> others;

@@ -118,6 +118,13 @@ struct LayerCategory {
     std::bitset<kLayerCount + 1> layers; // bit l for layer l
 };
 
+// A component's position held by a part above the component's parent: the path of instances
+// from the holding part down to the component, and its transform relative to its parent.
+struct PositionOverride {
+    std::vector<Tag> path;
+    Matrix4 transform = geom::Identity4();
+};
+
 struct PartData {
     std::string path; // full path on disk ("" until saved or opened)
     std::string name; // the part's name: its leaf without extension
@@ -134,7 +141,8 @@ struct PartData {
     Tag wcs = kNullTag;
     Tag workView = kNullTag;
     Tag currentDrawing = kNullTag;
-    Tag rootOccurrence = kNullTag; // the part occurrence at the top of this part's assembly
+    Tag rootOccurrence = kNullTag;           // the part occurrence at the top of this part's assembly
+    std::vector<PositionOverride> overrides; // of components below this part's own components
     std::vector<int> draftingInts = std::vector<int>(100, 0);
     std::vector<double> draftingReals = std::vector<double>(70, 0.0);
     double distanceTolerance = 0.0254;
@@ -291,8 +299,8 @@ struct OccurrenceData {
     Tag instance = kNullTag;  // the instance in the parent's part
     std::vector<Tag> children;
     Matrix4 transform = geom::Identity4();    // absolute, NX's order
-    bool overridden = false;                  // position overridden in the work component
-    Matrix4 ownTransform = geom::Identity4(); // relative to the parent, from the instance
+    bool overridden = false;                  // ownTransform comes from a position override
+    Matrix4 ownTransform = geom::Identity4(); // relative to the parent: the instance's or the override's
     std::map<Tag, Tag> objects;               // prototype face, edge or body -> its occurrence here
 };
 

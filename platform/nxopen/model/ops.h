@@ -108,6 +108,14 @@ Tag ObjectOccurrence(Tag partOccurrence, Tag prototype);
 Matrix4 Compose(const Matrix4& a, const Matrix4& b); // a after b
 Matrix4 InstanceTransform(const InstanceData& i);
 void MoveInstance(Tag instance, const Vec3& origin, const Matrix3& matrix);
+// Lets the part occurrence keep a position of its own, held by the part of `holder` (an
+// occurrence above the occurrence's parent; null: the root of its tree), whatever its instance
+// does later. The override starts at the current position.
+int EstablishPositionOverride(Tag partOccurrence, Tag holder);
+// Sets an overridden occurrence's own transform (relative to its parent) in its override.
+int MoveOverridden(Tag partOccurrence, const Matrix4& own);
+// The instances from the ancestor occurrence down to the occurrence, or empty when it is not below.
+std::vector<Tag> InstancePath(Tag ancestor, Tag partOccurrence);
 int RemoveComponent(Tag partOccurrence);
 
 // ---- undo --------------------------------------------------------------------------------------

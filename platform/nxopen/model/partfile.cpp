@@ -4,6 +4,7 @@
 
 #include "platform/nxopen/model/ops.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -275,6 +276,20 @@ std::string WritePart(Tag part) {
         if (o.Is<BodyData>()) brep("brep", o.As<BodyData>().shape);
         if (o.Is<FeatureData>()) brep("import", o.As<FeatureData>().recipe.imported);
     }
+    // Position overrides of deeper components: each level of the path is the instance's place
+    // among its part's instances, as the files list them.
+    for (const PositionOverride& o : p.overrides) {
+        std::vector<int> path;
+        for (Tag i : o.path) {
+            const Object* io = M().Alive(i);
+            if (!io) break;
+            const std::vector<Tag> siblings = Members(io->As<InstanceData>().parentPart, kTypeInstance);
+            path.push_back(
+                static_cast<int>(std::find(siblings.begin(), siblings.end(), i) - siblings.begin()));
+        }
+        if (path.size() == o.path.size())
+            w.Begin("override").Ints("path", path).Nums("transform", o.transform).End();
+    }
     w.Raw("end\n");
     return SealPartText(w.Text());
 }
@@ -540,6 +555,7 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
         std::map<int64_t, size_t> pendingOf;
         std::vector<std::pair<int64_t, Attribute>> attrs;
         std::vector<Colour> colours = DefaultColours();
+        std::vector<std::pair<std::vector<int64_t>, Matrix4>> overrides;
         auto tags = [&](const Fields& f, const char* key, const char* kind = nullptr) {
             std::vector<Tag> out;
             for (int64_t v : f.Ints(key)) {
@@ -566,6 +582,12 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                 for (double v : rgb)
                     if (v < 0 || v > 1) f.Fail("a colour value is out of range");
                 colours[index] = {f.Str("cname"), rgb};
+            } else if (r.kind == "override") {
+                std::vector<int64_t> path = f.Ints("path");
+                if (path.size() < 2 || path.size() > 64) f.Fail("an override's path has a bad length");
+                for (int64_t v : path)
+                    if (v < 0 || v > INT32_MAX) f.Fail("an override's path is out of range");
+                overrides.emplace_back(std::move(path), f.Nums<16>("transform"));
             } else if (r.kind == "attr") {
                 Attribute a;
                 const int64_t of = f.Int("of", 0, UINT32_MAX); // 0: the part
@@ -888,6 +910,19 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                 }
             }
             m.Edit(t, true).As<InstanceData>().childPart = child;
+        }
+        // Overrides whose components are all loaded; the others have nothing to place.
+        for (auto& [places, transform] : overrides) {
+            PositionOverride o{{}, transform};
+            Tag at = part;
+            for (int64_t place : places) {
+                const std::vector<Tag> instances = Members(at, kTypeInstance);
+                if (at == kNullTag || place >= static_cast<int64_t>(instances.size())) break;
+                o.path.push_back(instances[static_cast<size_t>(place)]);
+                at = Get(o.path.back()).As<InstanceData>().childPart;
+            }
+            if (o.path.size() == places.size())
+                m.Edit(part, true).As<PartData>().overrides.push_back(std::move(o));
         }
         m.parts.push_back(part);
         if (m.display == kNullTag) m.display = part;

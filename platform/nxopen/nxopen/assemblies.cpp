@@ -29,6 +29,22 @@ const InstanceData* I(tag_t occ) {
 Matrix3 Rows(const Matrix3x3& m) {
     return {m.Xx, m.Xy, m.Xz, m.Yx, m.Yy, m.Yz, m.Zx, m.Zy, m.Zz};
 }
+// The inverse of a rigid transform.
+Matrix4 Inverse(const Matrix4& t) {
+    Matrix4 r = nxopen::geom::Identity4();
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            r[i * 4 + j] = t[j * 4 + i];
+        r[i * 4 + 3] = -(t[0 * 4 + i] * t[3] + t[1 * 4 + i] * t[7] + t[2 * 4 + i] * t[11]);
+    }
+    return r;
+}
+// The absolute transform of the component's nearest ancestor showing the part (identity when none).
+Matrix4 FrameOf(tag_t occ, tag_t part) {
+    for (tag_t cur = O(occ).parent; cur != kNullTag; cur = O(cur).parent)
+        if (O(cur).prototype == part) return O(cur).transform;
+    return nxopen::geom::Identity4();
+}
 } // namespace
 
 std::vector<Component*> Component::GetChildren() {
@@ -70,6 +86,11 @@ void Component::Unsuppress() {
     M().Edit(O(Tag()).instance).As<InstanceData>().suppressed = false;
 }
 
+void Component::EstablishPositionOverride(Component* workComponent) {
+    NX_ENTER_CXX("Component::EstablishPositionOverride", Tag(), workComponent ? workComponent->Tag() : 0);
+    Throw(nxopen::model::EstablishPositionOverride(Tag(), workComponent ? workComponent->Tag() : kNullTag));
+}
+
 void Component::GetPosition(Point3d* position, Matrix3x3* orientation) {
     const Matrix4& t = O(Tag()).transform;
     if (position) *position = {t[3], t[7], t[11]};
@@ -88,7 +109,9 @@ NXObject* Component::FindOccurrence(NXObject* prototype) {
 Component* ComponentAssembly::RootComponent() {
     Throw(nxopen::model::Check(part_, kTypePart));
     const tag_t root = Get(part_).As<PartData>().rootOccurrence;
-    return root != kNullTag && M().Alive(root) ? As<Component>(root) : nullptr;
+    if (root != kNullTag && M().Alive(root)) return As<Component>(root);
+    // An opened assembly gets its tree when first asked for it.
+    return Members(part_, kTypeInstance).empty() ? nullptr : As<Component>(RootOccurrence(part_));
 }
 
 Component* ComponentAssembly::AddComponent(BasePart* part, const NXString& refset, const NXString& name,
@@ -119,6 +142,11 @@ Component* ComponentAssembly::AddComponent(const NXString& file, const NXString&
     return AddComponent(part, refset, name, base, orientation, layer, status);
 }
 
+Positioning::ComponentPositioner* ComponentAssembly::Positioner() {
+    Throw(nxopen::model::Check(part_, kTypePart));
+    return nxopen::cxx::Keep(new Positioning::ComponentPositioner(part_));
+}
+
 void ComponentAssembly::RemoveComponent(Component* component) {
     NX_ENTER_CXX("ComponentAssembly::RemoveComponent", part_, component ? component->Tag() : 0);
     if (!component) Throw(core::kErrBadArgument);
@@ -132,6 +160,16 @@ void ComponentAssembly::MoveComponent(Component* component, const Vector3d& tran
     const InstanceData inst = *I(component->Tag());
     // The rotation acts on the placement, then the translation moves it.
     const Matrix3 r = Rows(rotation);
+    const tag_t occ = component->Tag();
+    if (O(occ).overridden) {
+        // Only this component moves, in this assembly's frame; its instance stays.
+        const Matrix4 motion = {r[0], r[3], r[6], translation.X, r[1], r[4], r[7], translation.Y,
+                                r[2], r[5], r[8], translation.Z, 0,    0,    0,    1};
+        const Matrix4 frame = FrameOf(occ, part_);
+        const Matrix4 moved = Compose(frame, Compose(motion, Compose(Inverse(frame), O(occ).transform)));
+        Throw(MoveOverridden(occ, Compose(Inverse(O(O(occ).parent).transform), moved)));
+        return;
+    }
     Matrix3 m{};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
@@ -159,3 +197,15 @@ void ComponentAssembly::ReplaceReferenceSet(Component* component, const NXString
 
 } // namespace Assemblies
 } // namespace NXOpen
+
+namespace NXOpen::Positioning {
+
+void ComponentPositioner::LoadConstraintGeometry(const std::vector<NXObject*>& objects) {
+    NX_ENTER_CXX("ComponentPositioner::LoadConstraintGeometry", part_, static_cast<int>(objects.size()));
+    Throw(nxopen::model::Check(part_, kTypePart));
+    // Parts here are whole in memory: the geometry the constraints need is always there.
+    for (NXObject* o : objects)
+        if (!o) Throw(nxopen::core::kErrBadArgument);
+}
+
+} // namespace NXOpen::Positioning

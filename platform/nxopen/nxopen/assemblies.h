@@ -10,6 +10,10 @@ namespace NXOpen {
 
 class ReferenceSet;
 
+namespace Positioning {
+class ComponentPositioner;
+}
+
 namespace Assemblies {
 
 class Component : public DisplayableObject {
@@ -29,6 +33,9 @@ public:
     void GetPosition(Point3d* position, Matrix3x3* orientation);
     // The occurrence in this component of an object of its part.
     NXObject* FindOccurrence(NXObject* prototype);
+    // Lets the component keep its position in the work component (null: the top of its
+    // assembly) whatever its instance does; for components below the work component's own.
+    void EstablishPositionOverride(Component* workComponent);
     static NXString EntirePartRefsetName() { return "Entire Part"; }
     static NXString EmptyPartRefsetName() { return "Empty"; }
 };
@@ -46,6 +53,7 @@ public:
     Component* AddComponent(BasePart* part, const NXString& referenceSet, const NXString& name,
                             const Point3d& basePoint, const Matrix3x3& orientation, int layer,
                             PartLoadStatus** loadStatus);
+    Positioning::ComponentPositioner* Positioner();
     void RemoveComponent(Component* component);
     void MoveComponent(Component* component, const Vector3d& translation, const Matrix3x3& rotation);
     void ReplaceReferenceSet(Component* component, const NXString& referenceSet);
@@ -55,4 +63,19 @@ private:
 };
 
 } // namespace Assemblies
+
+namespace Positioning {
+
+// The positioner of a part's assembly: constraints come with the placement; here only what the
+// position overrides need.
+class ComponentPositioner {
+public:
+    explicit ComponentPositioner(tag_t part) : part_(part) {}
+    void LoadConstraintGeometry(const std::vector<NXObject*>& objects);
+
+private:
+    tag_t part_;
+};
+
+} // namespace Positioning
 } // namespace NXOpen

@@ -3,6 +3,7 @@
 
 #include "platform/nxopen/model/ops.h"
 #include "platform/nxopen/model/partfile.h"
+#include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/dex.h"
 #include "platform/nxopen/nxopen/menubar.h"
 #include "platform/nxopen/nxopen/part.h"
@@ -177,6 +178,9 @@ Part* PartCollection::Work() {
 }
 BasePart* PartCollection::BaseWork() {
     return As<BasePart>(M().work);
+}
+Assemblies::Component* PartCollection::WorkComponent() {
+    return M().Alive(M().workOccurrence) ? As<Assemblies::Component>(M().workOccurrence) : nullptr;
 }
 Part* PartCollection::Display() {
     return As<Part>(M().display);

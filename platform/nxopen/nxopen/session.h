@@ -17,6 +17,9 @@ class UI;
 namespace MenuBar {
 class MenuBarManager;
 }
+namespace Assemblies {
+class Component;
+}
 
 class PartLoadStatus {
 public:
@@ -101,6 +104,8 @@ public:
     BasePart* BaseWork();
     Part* Display();
     BasePart* BaseDisplay();
+    // The component the work part is edited in; null when the work part is the displayed part.
+    Assemblies::Component* WorkComponent();
     // The loaded part of that name or path; throws when none is loaded.
     BasePart* FindObject(const NXString& name);
     // units: 1 millimetres, 0 inches.

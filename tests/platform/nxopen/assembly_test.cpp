@@ -142,4 +142,74 @@ TEST_F(Assembly, InstancesComponentDataWorkOccurrenceAndReferenceSets) {
     EXPECT_EQ(nxopen::test::OutstandingAllocations(), 0u);
 }
 
+// A position override keeps one deep component where the assembly puts it: its instance moves
+// the others, moving it moves only it, and undo and the part file keep it.
+TEST_F(Assembly, APositionOverrideHoldsOneDeepComponentWhereTheAssemblyPutsIt) {
+    const std::string dir = nxtest::TempDir("override");
+    Part* pin = nxtest::NewPart(dir + "/pin.prt");
+    nxtest::Cylinder(pin, 0, 0, 0, 4, 20);
+    Part* sub = nxtest::NewPart(dir + "/sub.prt");
+    Assemblies::Component* subPin =
+        sub->ComponentAssembly()->AddComponent(pin, "", "PIN", {10, 0, 0}, {}, -1, nullptr);
+    Part* top = nxtest::NewPart(dir + "/top.prt");
+    Assemblies::ComponentAssembly* assembly = top->ComponentAssembly();
+    Assemblies::Component* left = assembly->AddComponent(sub, "", "LEFT", {0, 0, 0}, {}, -1, nullptr);
+    Assemblies::Component* right = assembly->AddComponent(sub, "", "RIGHT", {0, 100, 0}, {}, -1, nullptr);
+    Assemblies::Component* held = left->GetChildren().at(0);
+    Assemblies::Component* free = right->GetChildren().at(0);
+    auto at = [](Assemblies::Component* c) {
+        Point3d p;
+        c->GetPosition(&p, nullptr);
+        return std::vector<double>{p.X, p.Y, p.Z};
+    };
+    Session* s = Session::GetSession();
+    EXPECT_EQ(s->Parts()->WorkComponent(), nullptr) << "the work part is the displayed part";
+    const std::string plain = nxopen::test::Dump(top->Tag(), false);
+    const Session::UndoMarkId mark = s->SetUndoMark(Session::MarkVisibilityVisible, "override");
+
+    EXPECT_THROW(left->EstablishPositionOverride(nullptr), NXException) << "the top's own instance places it";
+    held->EstablishPositionOverride(nullptr);
+    held->EstablishPositionOverride(nullptr); // once is enough
+    assembly->Positioner()->LoadConstraintGeometry({});
+    // The instance in sub moves: the free pin follows, the held one stays.
+    sub->ComponentAssembly()->MoveComponent(subPin, {5, 0, 0}, {});
+    EXPECT_EQ(at(subPin), (std::vector<double>{15, 0, 0}));
+    EXPECT_EQ(at(free), (std::vector<double>{15, 100, 0}));
+    EXPECT_EQ(at(held), (std::vector<double>{10, 0, 0}));
+    // Moving the held pin in the top assembly moves it alone, turned a quarter about z.
+    const Matrix3x3 quarter{0, 1, 0, -1, 0, 0, 0, 0, 1};
+    assembly->MoveComponent(held, {0, 0, 7}, quarter);
+    const std::vector<double> moved = at(held);
+    EXPECT_NEAR(moved[0], 0, 1e-12);
+    EXPECT_NEAR(moved[1], 10, 1e-12);
+    EXPECT_NEAR(moved[2], 7, 1e-12);
+    EXPECT_EQ(at(free), (std::vector<double>{15, 100, 0}));
+    EXPECT_EQ(at(subPin), (std::vector<double>{15, 0, 0}));
+    const std::string overridden = nxopen::test::Dump(top->Tag(), false);
+    EXPECT_NE(overridden.find("override \"LEFT/PIN\" origin=(0,10,7)"), std::string::npos) << overridden;
+
+    // Saved, then undone: the override goes with the moves made after the mark.
+    pin->Save(BasePart::SaveComponentsFalse, BasePart::CloseAfterSaveFalse);
+    sub->Save(BasePart::SaveComponentsFalse, BasePart::CloseAfterSaveFalse);
+    top->Save(BasePart::SaveComponentsFalse, BasePart::CloseAfterSaveFalse);
+    s->UndoToMark(mark, "");
+    EXPECT_EQ(nxopen::test::Dump(top->Tag(), false), plain);
+    EXPECT_EQ(at(held), (std::vector<double>{10, 0, 0}));
+
+    // Closed and opened, the file has it, and it still holds its pin.
+    UF_PART_close_all();
+    tag_t opened = NULL_TAG;
+    ASSERT_EQ(UF_PART_open((dir + "/top.prt").c_str(), &opened, nullptr), 0);
+    EXPECT_EQ(nxopen::test::Dump(opened, false), overridden);
+    auto* reopened = dynamic_cast<Part*>(NXObjectManager::Get(opened));
+    ASSERT_NE(reopened, nullptr);
+    const std::vector<Assemblies::Component*> subs =
+        reopened->ComponentAssembly()->RootComponent()->GetChildren();
+    ASSERT_EQ(subs.size(), 2u);
+    const std::vector<double> again = at(subs[0]->GetChildren().at(0));
+    EXPECT_NEAR(again[1], 10, 1e-12);
+    EXPECT_NEAR(again[2], 7, 1e-12);
+    EXPECT_EQ(at(subs[1]->GetChildren().at(0)), (std::vector<double>{15, 100, 0}));
+}
+
 } // namespace
