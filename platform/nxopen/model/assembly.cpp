@@ -317,6 +317,20 @@ std::optional<geom::Part> GeomOf(Tag object) {
     return proto;
 }
 
+std::vector<Tag> BodyTopology(Tag body, bool faces) {
+    const Object& o = Get(body);
+    if (o.Is<FaceEdgeData>()) {
+        const FaceEdgeData& d = o.As<FaceEdgeData>();
+        std::vector<Tag> out;
+        for (Tag t : BodyTopology(d.prototype, faces))
+            out.push_back(ObjectOccurrence(d.occurrence, t));
+        return out;
+    }
+    TagTopology(body);
+    const BodyData& b = Get(body).As<BodyData>();
+    return faces ? b.faces : b.edges;
+}
+
 Tag BodyOf(Tag faceOrEdge) {
     const Object* o = M().Alive(faceOrEdge);
     if (!o) return kNullTag;

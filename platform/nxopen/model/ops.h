@@ -63,6 +63,8 @@ std::vector<Tag> FeaturesOf(Tag object);
 // Bodies of the part in creation order; faces and edges of a body after its topology is tagged.
 std::vector<Tag> Bodies(Tag part);
 void TagTopology(Tag body);
+// Faces or edges of a body, tagged first; of a body occurrence, the occurrences of its prototype's.
+std::vector<Tag> BodyTopology(Tag body, bool faces);
 // The shape of a body, face or edge and its place in it (an occurrence: moved into the assembly).
 std::optional<geom::Part> GeomOf(Tag object);
 geom::Shape BodyShape(Tag body); // the moved shape for a body occurrence

@@ -105,28 +105,26 @@ std::vector<Body*> Feature::GetBodies() {
     return out;
 }
 
-std::vector<Face*> Feature::GetFaces() {
-    std::vector<Face*> out;
-    const tag_t body = F(Tag()).body;
+namespace {
+// The faces or edges of the feature's body that the feature made or changed.
+template <class T> std::vector<T*> OwnTopology(tag_t feature, bool faces) {
+    std::vector<T*> out;
+    const tag_t body = F(feature).body;
     if (body == kNullTag || !M().Alive(body)) return out;
-    TagTopology(body);
-    for (tag_t face : Get(body).As<BodyData>().faces) {
-        const auto owners = FeaturesOf(face);
-        if (std::find(owners.begin(), owners.end(), Tag()) != owners.end()) out.push_back(As<Face>(face));
+    for (tag_t t : BodyTopology(body, faces)) {
+        const auto owners = FeaturesOf(t);
+        if (std::find(owners.begin(), owners.end(), feature) != owners.end()) out.push_back(As<T>(t));
     }
     return out;
 }
+} // namespace
+
+std::vector<Face*> Feature::GetFaces() {
+    return OwnTopology<Face>(Tag(), true);
+}
 
 std::vector<Edge*> Feature::GetEdges() {
-    std::vector<Edge*> out;
-    const tag_t body = F(Tag()).body;
-    if (body == kNullTag || !M().Alive(body)) return out;
-    TagTopology(body);
-    for (tag_t edge : Get(body).As<BodyData>().edges) {
-        const auto owners = FeaturesOf(edge);
-        if (std::find(owners.begin(), owners.end(), Tag()) != owners.end()) out.push_back(As<Edge>(edge));
-    }
-    return out;
+    return OwnTopology<Edge>(Tag(), false);
 }
 
 std::vector<Feature*> Feature::GetParents() {

@@ -62,21 +62,6 @@ void CheckPart(tag_t part) {
     Throw(nxopen::model::Check(part, kTypePart));
 }
 
-std::vector<tag_t> TopologyOf(tag_t body, bool faces) {
-    const tag_t b = body;
-    const Object& o = Get(b);
-    if (o.Is<FaceEdgeData>()) { // a body occurrence: the occurrences of its prototype's faces
-        const FaceEdgeData& d = o.As<FaceEdgeData>();
-        std::vector<tag_t> out;
-        for (tag_t t : TopologyOf(d.prototype, faces))
-            out.push_back(ObjectOccurrence(d.occurrence, t));
-        return out;
-    }
-    TagTopology(b);
-    const BodyData& bd = Get(b).As<BodyData>();
-    return faces ? bd.faces : bd.edges;
-}
-
 } // namespace
 
 // ---- faces and edges ---------------------------------------------------------------------------
@@ -94,7 +79,7 @@ std::vector<Edge*> Face::GetEdges() {
     std::vector<Edge*> out;
     if (!g || g->shape.Empty()) return out;
     const tag_t body = BodyOf(Tag());
-    const std::vector<tag_t> edges = TopologyOf(body, false);
+    const std::vector<tag_t> edges = BodyTopology(body, false);
     for (int e : geom::FaceEdges(g->shape, g->index))
         out.push_back(As<Edge>(edges[e]));
     return out;
@@ -116,7 +101,7 @@ std::vector<Face*> Edge::GetFaces() {
     auto g = GeomOf(Tag());
     std::vector<Face*> out;
     if (!g || g->shape.Empty()) return out;
-    const std::vector<tag_t> faces = TopologyOf(BodyOf(Tag()), true);
+    const std::vector<tag_t> faces = BodyTopology(BodyOf(Tag()), true);
     for (int f : geom::EdgeFaces(g->shape, g->index))
         out.push_back(As<Face>(faces[f]));
     return out;
@@ -185,7 +170,7 @@ void Body::SetDensity(double density) {
 std::vector<Face*> Body::GetFaces() {
     Need(Tag(), kTypeSolid);
     std::vector<Face*> out;
-    for (tag_t t : TopologyOf(Tag(), true))
+    for (tag_t t : BodyTopology(Tag(), true))
         out.push_back(As<Face>(t));
     return out;
 }
@@ -193,7 +178,7 @@ std::vector<Face*> Body::GetFaces() {
 std::vector<Edge*> Body::GetEdges() {
     Need(Tag(), kTypeSolid);
     std::vector<Edge*> out;
-    for (tag_t t : TopologyOf(Tag(), false))
+    for (tag_t t : BodyTopology(Tag(), false))
         out.push_back(As<Edge>(t));
     return out;
 }

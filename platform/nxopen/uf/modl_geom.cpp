@@ -20,21 +20,6 @@ int Geometry(tag_t object, int subtype, geom::Part* out) {
     return 0;
 }
 
-// Faces or edges of a body as tags: occurrences for a body occurrence.
-std::vector<Tag> Topology(tag_t body, bool faces) {
-    const Object& o = Get(body);
-    if (o.Is<FaceEdgeData>()) {
-        const FaceEdgeData& d = o.As<FaceEdgeData>();
-        std::vector<Tag> out;
-        for (Tag t : Topology(d.prototype, faces))
-            out.push_back(ObjectOccurrence(d.occurrence, t));
-        return out;
-    }
-    TagTopology(body);
-    const BodyData& b = Get(body).As<BodyData>();
-    return faces ? b.faces : b.edges;
-}
-
 // Any object the measurements take: bodies, faces, edges, curves and points.
 int Measurable(tag_t object, geom::Part* out) {
     if (int rc = Check(object)) return rc;
@@ -157,7 +142,7 @@ int UF_MODL_ask_body_faces(tag_t body, uf_list_p_t* faces) {
     geom::Part g;
     if (int rc = Geometry(body, kSubBody, &g)) return rc;
     if (!faces) return nxopen::core::kErrBadArgument;
-    *faces = ListOf(Topology(body, true));
+    *faces = ListOf(BodyTopology(body, true));
     return 0;
 }
 
@@ -166,7 +151,7 @@ int UF_MODL_ask_body_edges(tag_t body, uf_list_p_t* edges) {
     geom::Part g;
     if (int rc = Geometry(body, kSubBody, &g)) return rc;
     if (!edges) return nxopen::core::kErrBadArgument;
-    *edges = ListOf(Topology(body, false));
+    *edges = ListOf(BodyTopology(body, false));
     return 0;
 }
 
@@ -175,7 +160,7 @@ int UF_MODL_ask_face_edges(tag_t face, uf_list_p_t* edges) {
     geom::Part g;
     if (int rc = Geometry(face, kSubFace, &g)) return rc;
     if (!edges) return nxopen::core::kErrBadArgument;
-    const std::vector<Tag> all = Topology(BodyOf(face), false);
+    const std::vector<Tag> all = BodyTopology(BodyOf(face), false);
     std::vector<Tag> out;
     for (int e : geom::FaceEdges(g.shape, g.index))
         out.push_back(all[e]);
@@ -188,7 +173,7 @@ int UF_MODL_ask_edge_faces(tag_t edge, uf_list_p_t* faces) {
     geom::Part g;
     if (int rc = Geometry(edge, kSubEdge, &g)) return rc;
     if (!faces) return nxopen::core::kErrBadArgument;
-    const std::vector<Tag> all = Topology(BodyOf(edge), true);
+    const std::vector<Tag> all = BodyTopology(BodyOf(edge), true);
     std::vector<Tag> out;
     for (int f : geom::EdgeFaces(g.shape, g.index))
         out.push_back(all[f]);
@@ -563,7 +548,7 @@ int UF_MODL_trace_a_ray(int num_bodies, tag_t* bodies, double origin[3], double 
     for (int i = 0; i < num_bodies; ++i) {
         geom::Part g;
         if (int rc = Geometry(bodies[i], kSubBody, &g)) return rc;
-        const std::vector<Tag> faces = Topology(bodies[i], true);
+        const std::vector<Tag> faces = BodyTopology(bodies[i], true);
         for (const geom::RayHit& h : geom::Ray(g.shape, o, d, 1e300)) {
             Hit hit{h.distance, static_cast<int>(hits.size()), {}};
             hit.info.hit_body = bodies[i];
