@@ -4,6 +4,7 @@
 
 #include "platform/nxopen/geom/shape_data.h"
 #include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/model/partfile.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/dex.h"
 #include "platform/nxopen/nxopen/geometry.h"
@@ -152,6 +153,11 @@ TEST_F(Files, ACutOrAlteredFileIsRefusedWithAMessage) {
     const std::string good = Read(dir + "/good.prt");
     std::string altered = good;
     altered[altered.find("units=1")] = 'U';
+    // Sealed again, so that the record reader sees a bad override.
+    auto withOverride = [&](const std::string& path) {
+        return nxopen::model::SealPartText(good.substr(0, good.find("end\n")) + "override path=" + path +
+                                           " transform=1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1\nend\n");
+    };
     struct Case {
         const char* name;
         std::string text;
@@ -161,6 +167,8 @@ TEST_F(Files, ACutOrAlteredFileIsRefusedWithAMessage) {
         {"altered", altered, "altered"},
         {"empty", "", "cut short"},
         {"foreign", "PK\x03\x04 not a part", "cut short"},
+        {"shallow override", withOverride("0"), "bad length"},
+        {"negative override", withOverride("0,-1"), "out of range"},
     };
     for (const Case& c : cases) {
         const std::string path = dir + "/" + c.name + ".prt";
