@@ -7,6 +7,7 @@
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/measure.h"
 #include "platform/nxopen/uf_modl.h"
+#include "platform/nxopen/uf_part.h"
 
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
@@ -99,7 +100,20 @@ TEST_F(Mass, ABodysOwnDensityWinsOverTheArgument) {
     EXPECT_NE(UF_MODL_ask_mass_props_3d(&none, 1, 1, 3, 5.0, 1, acc, props, stats), 0);
 }
 
+// The two faces number units differently: UF 1 mm and 2 in, NXOpen 1 mm and 0 in.
 TEST_F(Mass, InchPartsMeasureInInches) {
+    struct {
+        int uf;
+        BasePart::Units cxx;
+    } const codes[] = {{1, BasePart::UnitsMillimeters}, {2, BasePart::UnitsInches}};
+    for (const auto& c : codes) {
+        tag_t made = NULL_TAG;
+        ASSERT_EQ(UF_PART_new(("uf" + std::to_string(c.uf)).c_str(), c.uf, &made), 0);
+        EXPECT_EQ(dynamic_cast<BasePart*>(NXObjectManager::Get(made))->PartUnits(), c.cxx);
+        int units = 0;
+        ASSERT_EQ(UF_PART_ask_units(nxtest::NewPart("cxx" + std::to_string(c.uf), c.cxx)->Tag(), &units), 0);
+        EXPECT_EQ(units, c.uf);
+    }
     Part* part = nxtest::NewPart("inch", BasePart::UnitsInches);
     Body* b = nxtest::Block(part, 0, 0, 0, 1, 2, 3)->GetBodies().front();
     tag_t t = b->Tag();
