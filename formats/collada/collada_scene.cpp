@@ -8,6 +8,7 @@
 #include "platform/d3dx9/d3dx9math.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <unordered_map>
@@ -89,6 +90,12 @@ void ConvertInstance(ColladaDocument& document, const D3DXMATRIX& world,
         v.normal[0] = n.x;
         v.normal[1] = n.y;
         v.normal[2] = n.z;
+        if (!std::isfinite(v.position[0]) || !std::isfinite(v.position[1]) || !std::isfinite(v.position[2])) {
+            // nan or inf would go into the object file as they are: the mesh is refused.
+            out.vertices.resize(bV);
+            out.refusals.push_back("mesh \"" + geometry->id + "\": a position is not a finite number");
+            return;
+        }
     }
     ReserveMore(out.indices, mesh.builtIndices.size());
     for (const uint32_t index : mesh.builtIndices)
