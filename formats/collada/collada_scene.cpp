@@ -124,6 +124,17 @@ void ConvertInstance(ColladaDocument& document, const D3DXMATRIX& world,
     }
 }
 
+// The node of that id among the nodes and their children, depth first; bounded by the nesting
+// the conversion goes to.
+const ColladaNode* FindNode(const std::vector<ColladaNode>& nodes, const std::string& url, int depth = 0) {
+    if (depth >= kColladaMaxNodeDepth) return nullptr;
+    for (const ColladaNode& n : nodes) {
+        if (ReferenceMatches(url, n.id)) return &n;
+        if (const ColladaNode* inner = FindNode(n.children, url, depth + 1)) return inner;
+    }
+    return nullptr;
+}
+
 bool ConvertNode(ColladaDocument& document, const ColladaMatrix& parent, const ColladaNode& node,
                  ColladaSceneOutput& out, const std::string& prefix, Expansion& expansion) {
     if (expansion.depth >= kColladaMaxNodeDepth) return true; // deeper nesting is not converted
@@ -147,6 +158,9 @@ bool ConvertNode(ColladaDocument& document, const ColladaMatrix& parent, const C
                 target = &n;
                 break;
             }
+        // Exporters also instance nodes of a visual scene.
+        for (size_t v = 0; !target && v < document.visualScenes.size(); ++v)
+            target = FindNode(document.visualScenes[v].nodes, url);
         if (!target) continue;
         // A reference back to a node that is being expanded would never end: it is refused.
         const auto& open = expansion.libraryNodes;

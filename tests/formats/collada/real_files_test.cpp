@@ -155,6 +155,7 @@ TEST_F(ColladaRealFiles, TriangleCountsAgreeWithAssimpWhereTheRulesAgree) {
         {"cameras.dae", -1},                                 // the scene instantiates cameras only
         {"lights.dae", -1},                                  // the scene instantiates lights only
         {"cube_UTF16LE.dae", 12},                            // assimp's reader refuses UTF-16
+        {"teapot_instancenodes.DAE", 2048}, // two teapots, one an instance_node of a scene node
     };
     size_t compared = 0;
     for (const fs::path& file : ColladaFiles(folder)) {

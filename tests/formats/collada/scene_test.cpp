@@ -197,6 +197,26 @@ TEST_F(ColladaScene, PartsFollowTheNodeTreeWithPathLabels) {
     EXPECT_EQ(out.vertices.size(), 12u);
 }
 
+// instance_node may name a node of the visual scene itself (also a child); a reference to the
+// node that holds it expands once and stops.
+TEST_F(ColladaScene, InstanceNodesOfTheVisualScene) {
+    const std::string nodes =
+        "<node id=\"t1\" name=\"T1\"><node id=\"inner\" name=\"I\"><instance_geometry "
+        "url=\"#g\"/></node></node>"
+        "<node name=\"T2\"><translate>5 0 0</translate><instance_node url=\"#t1\"/></node>"
+        "<node name=\"T3\"><translate>0 5 0</translate><instance_node url=\"#inner\"/></node>"
+        "<node id=\"self\" name=\"S\"><translate>0 0 5</translate><instance_node url=\"#self\"/></node>";
+    ColladaSceneOutput out;
+    ASSERT_EQ(Load(Document("<up_axis>Z_UP</up_axis>",
+                            Libraries(Geometry("g", "G", "0 0 0  1 0 0  0 1 0", kTriangle)), nodes),
+                   out),
+              S_OK);
+    ASSERT_EQ(out.vertices.size(), 9u);
+    ExpectNear(Position(out, 0), {0, 0, 0});
+    ExpectNear(Position(out, 3), {5, 0, 0});
+    ExpectNear(Position(out, 6), {0, 5, 0});
+}
+
 TEST_F(ColladaScene, ConversionKeepsPartsApartBeforeTheMerge) {
     ColladaDocument doc;
     const std::string xml = Document(
