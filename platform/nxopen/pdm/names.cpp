@@ -23,11 +23,17 @@ std::vector<std::string_view> Split(std::string_view text) {
 
 const char* NameErrorText(NameError error) {
     switch (error) {
-    case NameError::kNone: return "";
-    case NameError::kNotEncoded: return "The name is not an encoded part file name";
-    case NameError::kBadFields: return "An encoded part file name has a number and a revision, and a dataset type and name for a representation";
-    case NameError::kEmptyField: return "A field of the encoded part file name is empty";
-    case NameError::kBadCharacter: return "A field of the encoded part file name holds a control character";
+    case NameError::kNone:
+        return "";
+    case NameError::kNotEncoded:
+        return "The name is not an encoded part file name";
+    case NameError::kBadFields:
+        return "An encoded part file name has a number and a revision, and a dataset type and name for a "
+               "representation";
+    case NameError::kEmptyField:
+        return "A field of the encoded part file name is empty";
+    case NameError::kBadCharacter:
+        return "A field of the encoded part file name holds a control character";
     }
     return "Unknown name error";
 }

@@ -76,11 +76,20 @@ bool SyncPath(const std::filesystem::path& path, bool directory) {
 
 const char* StatusText(Status status) {
     switch (status) {
-    case Status::kOk: return "ok";
-    case Status::kNotFound: return "not found";
-    case Status::kExists: return "exists";
-    case Status::kInvalid: return "invalid";
-    case Status::kStorage: return "storage failure";
+    case Status::kOk:
+        return "ok";
+    case Status::kNotFound:
+        return "not found";
+    case Status::kExists:
+        return "exists";
+    case Status::kInvalid:
+        return "invalid";
+    case Status::kStorage:
+        return "storage failure";
+    case Status::kBadRequest:
+        return "bad request";
+    case Status::kNoServer:
+        return "no server";
     }
     return "unknown status";
 }
@@ -107,7 +116,8 @@ public:
 
     bool Ok() const { return stmt_ != nullptr; }
     Statement& Bind(int index, const std::string& text) {
-        if (stmt_) sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        if (stmt_)
+            sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
         return *this;
     }
     Statement& Bind(int index, int64_t value) {
@@ -119,7 +129,8 @@ public:
     int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
     std::string Text(int column) const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-        return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+        return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
+                    : std::string();
     }
 
 private:
@@ -160,9 +171,11 @@ Status Store::Open(const std::filesystem::path& dir, std::unique_ptr<Store>* sto
         return Status::kStorage;
     }
     const std::filesystem::path file = dir / "pdm.sqlite";
-    if (sqlite3_open_v2(file.c_str(), &made->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+    if (sqlite3_open_v2(file.c_str(), &made->db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
-        *error = "cannot open " + file.string() + ": " + (made->db_ ? sqlite3_errmsg(made->db_) : "no memory");
+        *error =
+            "cannot open " + file.string() + ": " + (made->db_ ? sqlite3_errmsg(made->db_) : "no memory");
         return Status::kStorage;
     }
     sqlite3_busy_timeout(made->db_, 5000);
@@ -187,14 +200,18 @@ Status Store::Open(const std::filesystem::path& dir, std::unique_ptr<Store>* sto
     return Status::kOk;
 }
 
-Store::~Store() { sqlite3_close(db_); }
+Store::~Store() {
+    sqlite3_close(db_);
+}
 
 Status Store::Fail(Status status, std::string text) {
     error_ = std::move(text);
     return status;
 }
 
-Status Store::Sql(const char* what) { return Fail(Status::kStorage, std::string(what) + ": " + sqlite3_errmsg(db_)); }
+Status Store::Sql(const char* what) {
+    return Fail(Status::kStorage, std::string(what) + ": " + sqlite3_errmsg(db_));
+}
 
 bool Store::IntegrityOk() {
     Statement check(db_, "PRAGMA integrity_check");
@@ -235,7 +252,8 @@ Status Store::FolderExists(int64_t folder) {
 
 Status Store::InsertItem(const NewItem& item) {
     if (!IsNameField(item.number) || !IsNameField(item.revision) || !IsNameField(item.type))
-        return Fail(Status::kInvalid, "an item needs a number, a type and a revision without \"/\" or control characters");
+        return Fail(Status::kInvalid,
+                    "an item needs a number, a type and a revision without \"/\" or control characters");
     if (item.withMaster && !item.masterFile.empty() && !IsVaultFileName(item.masterFile))
         return Fail(Status::kInvalid, "the vault file name \"" + item.masterFile + "\" is refused");
     int64_t folder = item.folder;
@@ -244,13 +262,17 @@ Status Store::InsertItem(const NewItem& item) {
     }
     if (const Status status = FolderExists(folder); status != Status::kOk) return status;
     int64_t existing = 0;
-    if (ItemRow(item.number, &existing) == Status::kOk) return Fail(Status::kExists, "item " + item.number + " exists");
+    if (ItemRow(item.number, &existing) == Status::kOk)
+        return Fail(Status::kExists, "item " + item.number + " exists");
     Statement insert(db_, "INSERT INTO items (number, type, folder) VALUES (?, ?, ?)");
-    if (insert.Bind(1, item.number).Bind(2, item.type).Bind(3, folder).Step() != SQLITE_DONE) return Sql("adding an item");
+    if (insert.Bind(1, item.number).Bind(2, item.type).Bind(3, folder).Step() != SQLITE_DONE)
+        return Sql("adding an item");
     const int64_t id = sqlite3_last_insert_rowid(db_);
-    const std::pair<const char*, const std::string*> attributes[] = {
-        {"DB_PART_NO", &item.number}, {"DB_PART_REV", &item.revision}, {"DB_PART_NAME", &item.name},
-        {"DB_PART_DESC", &item.description}, {"DB_PART_TYPE", &item.type}};
+    const std::pair<const char*, const std::string*> attributes[] = {{"DB_PART_NO", &item.number},
+                                                                     {"DB_PART_REV", &item.revision},
+                                                                     {"DB_PART_NAME", &item.name},
+                                                                     {"DB_PART_DESC", &item.description},
+                                                                     {"DB_PART_TYPE", &item.type}};
     for (const auto& [title, value] : attributes) {
         Statement set(db_, "INSERT INTO attributes (item, title, value) VALUES (?, ?, ?)");
         if (set.Bind(1, id).Bind(2, std::string(title)).Bind(3, *value).Step() != SQLITE_DONE)
@@ -260,14 +282,22 @@ Status Store::InsertItem(const NewItem& item) {
     if (revision.Bind(1, id).Bind(2, item.revision).Step() != SQLITE_DONE) return Sql("adding a revision");
     const int64_t revisionId = sqlite3_last_insert_rowid(db_);
     if (item.withMaster) {
-        Statement dataset(db_, "INSERT INTO datasets (revision, type, name, file, attribute_count) VALUES (?, ?, '', ?, ?)");
-        if (dataset.Bind(1, revisionId).Bind(2, std::string(kMasterType)).Bind(3, item.masterFile)
-                .Bind(4, item.masterAttributes).Step() != SQLITE_DONE)
+        Statement dataset(
+            db_,
+            "INSERT INTO datasets (revision, type, name, file, attribute_count) VALUES (?, ?, '', ?, ?)");
+        if (dataset.Bind(1, revisionId)
+                .Bind(2, std::string(kMasterType))
+                .Bind(3, item.masterFile)
+                .Bind(4, item.masterAttributes)
+                .Step() != SQLITE_DONE)
             return Sql("adding a dataset");
     }
     Statement entry(db_, "INSERT INTO entries (folder, kind, ref, name) VALUES (?, ?, ?, ?)");
-    if (entry.Bind(1, folder).Bind(2, static_cast<int64_t>(EntryKind::kItem)).Bind(3, id).Bind(4, item.number).Step() !=
-        SQLITE_DONE)
+    if (entry.Bind(1, folder)
+            .Bind(2, static_cast<int64_t>(EntryKind::kItem))
+            .Bind(3, id)
+            .Bind(4, item.number)
+            .Step() != SQLITE_DONE)
         return Sql("filing an item");
     return Status::kOk;
 }
@@ -319,12 +349,14 @@ Status Store::SetAttribute(const std::string& number, const std::string& title, 
     int64_t item = 0;
     if (const Status status = ItemRow(number, &item); status != Status::kOk) return status;
     Statement set(db_, "INSERT OR REPLACE INTO attributes (item, title, value) VALUES (?, ?, ?)");
-    if (set.Bind(1, item).Bind(2, title).Bind(3, value).Step() != SQLITE_DONE) return Sql("setting an attribute");
+    if (set.Bind(1, item).Bind(2, title).Bind(3, value).Step() != SQLITE_DONE)
+        return Sql("setting an attribute");
     return tx.Commit() ? Status::kOk : Sql("committing an attribute");
 }
 
 Status Store::AddRevision(const std::string& number, const std::string& revision) {
-    if (!IsNameField(revision)) return Fail(Status::kInvalid, "a revision needs a text without \"/\" or control characters");
+    if (!IsNameField(revision))
+        return Fail(Status::kInvalid, "a revision needs a text without \"/\" or control characters");
     Transaction tx(db_);
     if (!tx.Began()) return Sql("starting a transaction");
     int64_t item = 0;
@@ -335,7 +367,8 @@ Status Store::AddRevision(const std::string& number, const std::string& revision
     Statement insert(db_, "INSERT INTO revisions (item, revision) VALUES (?, ?)");
     if (insert.Bind(1, item).Bind(2, revision).Step() != SQLITE_DONE) return Sql("adding a revision");
     Statement set(db_, "UPDATE attributes SET value = ? WHERE item = ? AND title = 'DB_PART_REV'");
-    if (set.Bind(1, revision).Bind(2, item).Step() != SQLITE_DONE) return Sql("setting the revision attribute");
+    if (set.Bind(1, revision).Bind(2, item).Step() != SQLITE_DONE)
+        return Sql("setting the revision attribute");
     return tx.Commit() ? Status::kOk : Sql("committing a revision");
 }
 
@@ -364,18 +397,26 @@ Status Store::AddDataset(const std::string& number, const std::string& revision,
     if (!tx.Began()) return Sql("starting a transaction");
     int64_t row = 0;
     if (const Status status = RevisionRow(number, revision, &row); status != Status::kOk) return status;
-    Statement insert(db_, "INSERT INTO datasets (revision, type, name, file, attribute_count) VALUES (?, ?, ?, ?, ?)");
-    const int step = insert.Bind(1, row).Bind(2, dataset.type).Bind(3, dataset.name).Bind(4, dataset.file)
-                         .Bind(5, dataset.attributeCount).Step();
-    if (step == SQLITE_CONSTRAINT) return Fail(Status::kExists, "the dataset " + dataset.type + "/" + dataset.name + " exists");
+    Statement insert(
+        db_, "INSERT INTO datasets (revision, type, name, file, attribute_count) VALUES (?, ?, ?, ?, ?)");
+    const int step = insert.Bind(1, row)
+                         .Bind(2, dataset.type)
+                         .Bind(3, dataset.name)
+                         .Bind(4, dataset.file)
+                         .Bind(5, dataset.attributeCount)
+                         .Step();
+    if (step == SQLITE_CONSTRAINT)
+        return Fail(Status::kExists, "the dataset " + dataset.type + "/" + dataset.name + " exists");
     if (step != SQLITE_DONE) return Sql("adding a dataset");
     return tx.Commit() ? Status::kOk : Sql("committing a dataset");
 }
 
-Status Store::Datasets(const std::string& number, const std::string& revision, std::vector<DatasetInfo>* datasets) {
+Status Store::Datasets(const std::string& number, const std::string& revision,
+                       std::vector<DatasetInfo>* datasets) {
     int64_t row = 0;
     if (const Status status = RevisionRow(number, revision, &row); status != Status::kOk) return status;
-    Statement list(db_, "SELECT type, name, file, attribute_count FROM datasets WHERE revision = ? ORDER BY id");
+    Statement list(db_,
+                   "SELECT type, name, file, attribute_count FROM datasets WHERE revision = ? ORDER BY id");
     list.Bind(1, row);
     std::vector<DatasetInfo> out;
     int step = 0;
@@ -386,7 +427,8 @@ Status Store::Datasets(const std::string& number, const std::string& revision, s
         info.file = list.Text(2);
         info.attributeCount = static_cast<int32_t>(list.Int(3));
         std::error_code ec;
-        info.resolves = IsVaultFileName(info.file) && std::filesystem::is_regular_file(vault_ / info.file, ec);
+        info.resolves =
+            IsVaultFileName(info.file) && std::filesystem::is_regular_file(vault_ / info.file, ec);
         out.push_back(std::move(info));
     }
     if (step != SQLITE_DONE) return Sql("listing datasets");
@@ -396,30 +438,43 @@ Status Store::Datasets(const std::string& number, const std::string& revision, s
 
 Status Store::FindDataset(const PartName& name, DatasetInfo* dataset) {
     std::vector<DatasetInfo> all;
-    if (const Status status = Datasets(name.number, name.revision, &all); status != Status::kOk) return status;
+    if (const Status status = Datasets(name.number, name.revision, &all); status != Status::kOk)
+        return status;
     const std::string type = name.IsMaster() ? kMasterType : name.datasetType;
     for (DatasetInfo& info : all)
         if (info.type == type && info.name == name.datasetName) {
             *dataset = std::move(info);
             return Status::kOk;
         }
-    return Fail(Status::kNotFound, "no dataset " + type + "/" + name.datasetName + " in " + name.number + "/" + name.revision);
+    return Fail(Status::kNotFound,
+                "no dataset " + type + "/" + name.datasetName + " in " + name.number + "/" + name.revision);
 }
 
 Status Store::StoreFile(const PartName& name, const std::filesystem::path& source, int32_t attributeCount) {
+    std::ifstream in(source, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    if (!in) return Fail(Status::kStorage, "cannot read " + source.string());
+    return StoreBytes(name, bytes.str(), attributeCount);
+}
+
+Status Store::StoreBytes(const PartName& name, const std::string& bytes, int32_t attributeCount) {
     if (attributeCount < 0) return Fail(Status::kInvalid, "a negative attribute count");
     Transaction tx(db_);
     if (!tx.Began()) return Sql("starting a transaction");
     int64_t revision = 0;
-    if (const Status status = RevisionRow(name.number, name.revision, &revision); status != Status::kOk) return status;
+    if (const Status status = RevisionRow(name.number, name.revision, &revision); status != Status::kOk)
+        return status;
     const std::string type = name.IsMaster() ? kMasterType : name.datasetType;
     Statement find(db_, "SELECT id FROM datasets WHERE revision = ? AND type = ? AND name = ?");
-    int step = find.Bind(1, revision).Bind(2, type).Bind(3, name.datasetName).Step();
+    const int step = find.Bind(1, revision).Bind(2, type).Bind(3, name.datasetName).Step();
     int64_t dataset = 0;
     if (step == SQLITE_ROW) {
         dataset = find.Int(0);
     } else if (step == SQLITE_DONE) {
-        Statement insert(db_, "INSERT INTO datasets (revision, type, name, file, attribute_count) VALUES (?, ?, ?, '', 0)");
+        Statement insert(
+            db_,
+            "INSERT INTO datasets (revision, type, name, file, attribute_count) VALUES (?, ?, ?, '', 0)");
         if (insert.Bind(1, revision).Bind(2, type).Bind(3, name.datasetName).Step() != SQLITE_DONE)
             return Sql("adding a dataset");
         dataset = sqlite3_last_insert_rowid(db_);
@@ -431,10 +486,18 @@ Status Store::StoreFile(const PartName& name, const std::filesystem::path& sourc
     const std::string file = "d" + std::to_string(dataset) + ".prt";
     const std::filesystem::path target = vault_ / file;
     const std::filesystem::path partial = vault_ / (file + ".part");
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return Fail(Status::kStorage, "cannot write " + partial.string());
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    const bool synced = written == bytes.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced) return Fail(Status::kStorage, "cannot write " + partial.string());
     std::error_code ec;
-    std::filesystem::copy_file(source, partial, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) return Fail(Status::kStorage, "cannot copy " + source.string() + " into the vault: " + ec.message());
-    if (!SyncPath(partial, false)) return Fail(Status::kStorage, "cannot sync " + partial.string());
     std::filesystem::rename(partial, target, ec);
     if (ec || !SyncPath(vault_, true)) return Fail(Status::kStorage, "cannot place " + target.string());
     Statement update(db_, "UPDATE datasets SET file = ?, attribute_count = ? WHERE id = ?");
@@ -443,8 +506,23 @@ Status Store::StoreFile(const PartName& name, const std::filesystem::path& sourc
     return tx.Commit() ? Status::kOk : Sql("committing a vault file");
 }
 
+Status Store::FetchBytes(const PartName& name, std::string* bytes) {
+    DatasetInfo dataset;
+    if (const Status status = FindDataset(name, &dataset); status != Status::kOk) return status;
+    if (!dataset.resolves)
+        return Fail(Status::kNotFound,
+                    "the file of " + name.number + "/" + name.revision + " is not in the vault");
+    std::ifstream in(vault_ / dataset.file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) return Fail(Status::kStorage, "cannot read " + dataset.file);
+    *bytes = text.str();
+    return Status::kOk;
+}
+
 Status Store::UserFolder(const std::string& user, int64_t* folder) {
-    if (!IsNameField(user)) return Fail(Status::kInvalid, "a user name without \"/\" or control characters is needed");
+    if (!IsNameField(user))
+        return Fail(Status::kInvalid, "a user name without \"/\" or control characters is needed");
     Transaction tx(db_);
     if (!tx.Began()) return Sql("starting a transaction");
     Statement find(db_, "SELECT id FROM folders WHERE parent = 1 AND owner = ?");
@@ -458,7 +536,8 @@ Status Store::UserFolder(const std::string& user, int64_t* folder) {
     if (insert.Bind(1, user).Bind(2, user).Step() != SQLITE_DONE) return Sql("adding a user folder");
     const int64_t id = sqlite3_last_insert_rowid(db_);
     Statement entry(db_, "INSERT INTO entries (folder, kind, ref, name) VALUES (1, ?, ?, ?)");
-    if (entry.Bind(1, static_cast<int64_t>(EntryKind::kFolder)).Bind(2, id).Bind(3, user).Step() != SQLITE_DONE)
+    if (entry.Bind(1, static_cast<int64_t>(EntryKind::kFolder)).Bind(2, id).Bind(3, user).Step() !=
+        SQLITE_DONE)
         return Sql("filing a user folder");
     if (!tx.Commit()) return Sql("committing a user folder");
     *folder = id;
@@ -471,15 +550,19 @@ Status Store::CreateFolder(int64_t parent, const std::string& name, int64_t* fol
     if (!tx.Began()) return Sql("starting a transaction");
     if (const Status status = FolderExists(parent); status != Status::kOk) return status;
     Statement taken(db_, "SELECT 1 FROM entries WHERE folder = ? AND kind = ? AND name = ?");
-    const int step = taken.Bind(1, parent).Bind(2, static_cast<int64_t>(EntryKind::kFolder)).Bind(3, name).Step();
+    const int step =
+        taken.Bind(1, parent).Bind(2, static_cast<int64_t>(EntryKind::kFolder)).Bind(3, name).Step();
     if (step == SQLITE_ROW) return Fail(Status::kExists, "the folder " + name + " exists");
     if (step != SQLITE_DONE) return Sql("finding a folder");
     Statement insert(db_, "INSERT INTO folders (parent, name, owner) VALUES (?, ?, NULL)");
     if (insert.Bind(1, parent).Bind(2, name).Step() != SQLITE_DONE) return Sql("adding a folder");
     const int64_t id = sqlite3_last_insert_rowid(db_);
     Statement entry(db_, "INSERT INTO entries (folder, kind, ref, name) VALUES (?, ?, ?, ?)");
-    if (entry.Bind(1, parent).Bind(2, static_cast<int64_t>(EntryKind::kFolder)).Bind(3, id).Bind(4, name).Step() !=
-        SQLITE_DONE)
+    if (entry.Bind(1, parent)
+            .Bind(2, static_cast<int64_t>(EntryKind::kFolder))
+            .Bind(3, id)
+            .Bind(4, name)
+            .Step() != SQLITE_DONE)
         return Sql("filing a folder");
     if (!tx.Commit()) return Sql("committing a folder");
     *folder = id;
@@ -492,7 +575,8 @@ Status Store::AddOtherEntry(int64_t folder, const std::string& name) {
     if (!tx.Began()) return Sql("starting a transaction");
     if (const Status status = FolderExists(folder); status != Status::kOk) return status;
     Statement entry(db_, "INSERT INTO entries (folder, kind, ref, name) VALUES (?, ?, 0, ?)");
-    if (entry.Bind(1, folder).Bind(2, static_cast<int64_t>(EntryKind::kOther)).Bind(3, name).Step() != SQLITE_DONE)
+    if (entry.Bind(1, folder).Bind(2, static_cast<int64_t>(EntryKind::kOther)).Bind(3, name).Step() !=
+        SQLITE_DONE)
         return Sql("filing an entry");
     return tx.Commit() ? Status::kOk : Sql("committing an entry");
 }
@@ -536,7 +620,8 @@ Status Store::DefaultFolder(int64_t* folder) {
 }
 
 Status Store::AssignNumber(const std::string& type, std::string* number) {
-    if (!IsNameField(type)) return Fail(Status::kInvalid, "an item type without \"/\" or control characters is needed");
+    if (!IsNameField(type))
+        return Fail(Status::kInvalid, "an item type without \"/\" or control characters is needed");
     Transaction tx(db_);
     if (!tx.Began()) return Sql("starting a transaction");
     Statement get(db_, "SELECT next FROM generators WHERE type = ?");
@@ -562,7 +647,8 @@ Status Store::AssignNumber(const std::string& type, std::string* number) {
 }
 
 Status Store::AssignRevision(const std::string& type, const std::string& number, std::string* revision) {
-    if (!IsNameField(type)) return Fail(Status::kInvalid, "an item type without \"/\" or control characters is needed");
+    if (!IsNameField(type))
+        return Fail(Status::kInvalid, "an item type without \"/\" or control characters is needed");
     std::vector<std::string> revisions;
     const Status status = Revisions(number, &revisions);
     if (status == Status::kNotFound) {
@@ -621,8 +707,11 @@ Status Store::RecordCheckIn(const CheckIn& checkIn) {
     if (const Status status = RevisionRow(checkIn.number, checkIn.revision, &revision); status != Status::kOk)
         return status;
     Statement insert(db_, "INSERT INTO checkins (number, revision, user, comment) VALUES (?, ?, ?, ?)");
-    if (insert.Bind(1, checkIn.number).Bind(2, checkIn.revision).Bind(3, checkIn.user).Bind(4, checkIn.comment).Step() !=
-        SQLITE_DONE)
+    if (insert.Bind(1, checkIn.number)
+            .Bind(2, checkIn.revision)
+            .Bind(3, checkIn.user)
+            .Bind(4, checkIn.comment)
+            .Step() != SQLITE_DONE)
         return Sql("recording a check-in");
     return tx.Commit() ? Status::kOk : Sql("committing a check-in");
 }
@@ -658,7 +747,8 @@ Status Store::Invocations(std::vector<Invocation>* invocations) {
     std::vector<Invocation> out;
     int step = 0;
     while ((step = list.Step()) == SQLITE_ROW)
-        out.push_back({static_cast<int32_t>(list.Int(0)), list.Text(1), static_cast<int32_t>(list.Int(2)), list.Int(3) != 0});
+        out.push_back({static_cast<int32_t>(list.Int(0)), list.Text(1), static_cast<int32_t>(list.Int(2)),
+                       list.Int(3) != 0});
     if (step != SQLITE_DONE) return Sql("listing server function calls");
     *invocations = std::move(out);
     return Status::kOk;

@@ -20,11 +20,13 @@ namespace nxopen::pdm {
 
 enum class Status : int32_t {
     kOk = 0,
-    kNotFound = 1, // no such item, revision, dataset, folder or site function
-    kExists = 2,   // the number, revision, dataset or folder name is taken
-    kInvalid = 3,  // a text that may not stand where it is given (an empty number, a vault name
-                   // that leads outside the vault, ...)
-    kStorage = 4,  // the database or the vault failed
+    kNotFound = 1,   // no such item, revision, dataset, folder or site function
+    kExists = 2,     // the number, revision, dataset or folder name is taken
+    kInvalid = 3,    // a text that may not stand where it is given (an empty number, a vault name
+                     // that leads outside the vault, ...)
+    kStorage = 4,    // the database or the vault failed
+    kBadRequest = 5, // (server) a request of an unknown operation, or values that do not fit it
+    kNoServer = 6,   // (client) the server cannot be reached or went away
 };
 const char* StatusText(Status status);
 
@@ -32,10 +34,10 @@ const char* StatusText(Status status);
 inline constexpr const char* kMasterType = "UGMASTER";
 
 struct DatasetInfo {
-    std::string type;          // kMasterType for the master
-    std::string name;          // empty for the master
-    std::string file;          // the file's name in the vault (empty: none)
-    bool resolves = false;     // the vault holds the file
+    std::string type;           // kMasterType for the master
+    std::string name;           // empty for the master
+    std::string file;           // the file's name in the vault (empty: none)
+    bool resolves = false;      // the vault holds the file
     int32_t attributeCount = 0; // attributes the part file carries
 };
 
@@ -103,11 +105,15 @@ public:
     Status AddRevision(const std::string& number, const std::string& revision);
     Status Revisions(const std::string& number, std::vector<std::string>* revisions);
     Status AddDataset(const std::string& number, const std::string& revision, const DatasetInfo& dataset);
-    Status Datasets(const std::string& number, const std::string& revision, std::vector<DatasetInfo>* datasets);
+    Status Datasets(const std::string& number, const std::string& revision,
+                    std::vector<DatasetInfo>* datasets);
     Status FindDataset(const PartName& name, DatasetInfo* dataset);
     // Copies a part file into the vault as the file of a dataset (made when missing) and records
     // how many attributes it carries.
     Status StoreFile(const PartName& name, const std::filesystem::path& source, int32_t attributeCount);
+    Status StoreBytes(const PartName& name, const std::string& bytes, int32_t attributeCount);
+    // The bytes of a dataset's vault file (kNotFound when it does not resolve).
+    Status FetchBytes(const PartName& name, std::string* bytes);
 
     // Folders.
     int64_t RootFolder() const { return 1; }

@@ -31,10 +31,14 @@ TEST(PdmNames, MalformedNamesAreRefusedWithTheirReason) {
         const char* text;
         NameError error;
     } cases[] = {
-        {"C:/parts/a.prt", NameError::kNotEncoded}, {"@db/1/A", NameError::kNotEncoded},
-        {"@DB/1", NameError::kBadFields},           {"@DB/1/A/UGALTREP", NameError::kBadFields},
-        {"@DB/1/A/t/n/x", NameError::kBadFields},   {"@DB//A", NameError::kEmptyField},
-        {"@DB/1/A/t/", NameError::kEmptyField},     {"@DB/1\n/A", NameError::kBadCharacter},
+        {"C:/parts/a.prt", NameError::kNotEncoded},
+        {"@db/1/A", NameError::kNotEncoded},
+        {"@DB/1", NameError::kBadFields},
+        {"@DB/1/A/UGALTREP", NameError::kBadFields},
+        {"@DB/1/A/t/n/x", NameError::kBadFields},
+        {"@DB//A", NameError::kEmptyField},
+        {"@DB/1/A/t/", NameError::kEmptyField},
+        {"@DB/1\n/A", NameError::kBadCharacter},
         {"", NameError::kNotEncoded},
     };
     for (const auto& c : cases) {
@@ -52,7 +56,9 @@ TEST(PdmNames, MalformedNamesAreRefusedWithTheirReason) {
 TEST(PdmSiteFunctions, EntriesCommentsAndFaults) {
     SiteFunctions functions;
     std::string error;
-    ASSERT_TRUE(ParseSiteFunctions("# site\n1 = 0\n  42=-7  # answer\r\n\n-3 = 2147483647", &functions, &error)) << error;
+    ASSERT_TRUE(
+        ParseSiteFunctions("# site\n1 = 0\n  42=-7  # answer\r\n\n-3 = 2147483647", &functions, &error))
+        << error;
     EXPECT_EQ(functions.outputs, (std::map<int32_t, int32_t>{{1, 0}, {42, -7}, {-3, 2147483647}}));
     const struct {
         const char* text;

@@ -105,7 +105,8 @@ TEST_F(PdmStore, VaultFilesResolveOnlyInsideTheVault) {
 
     dir_.write("outside.prt", "x");
     for (const char* file : {"../outside.prt", "/etc/passwd", ".hidden", "a/b.prt", "..", "a\\b", "x\n"}) {
-        EXPECT_EQ(store_->AddDataset("2000", "A", {"UGPART", "bad", file, false, 0}), Status::kInvalid) << file;
+        EXPECT_EQ(store_->AddDataset("2000", "A", {"UGPART", "bad", file, false, 0}), Status::kInvalid)
+            << file;
         NewItem item = Item(std::string("bad") + std::to_string(file[0]));
         item.masterFile = file;
         EXPECT_EQ(store_->CreateItem(item), Status::kInvalid) << file;
@@ -118,7 +119,8 @@ TEST_F(PdmStore, FoldersWalkFileAndTakeNewItems) {
     int64_t a = 0, b = 0, lower = 0, user = 0, again = 0;
     ASSERT_EQ(store_->CreateFolder(store_->RootFolder(), "A", &a), Status::kOk);
     ASSERT_EQ(store_->CreateFolder(a, "B", &b), Status::kOk);
-    ASSERT_EQ(store_->CreateFolder(store_->RootFolder(), "a", &lower), Status::kOk) << "names are case-sensitive";
+    ASSERT_EQ(store_->CreateFolder(store_->RootFolder(), "a", &lower), Status::kOk)
+        << "names are case-sensitive";
     EXPECT_EQ(store_->CreateFolder(store_->RootFolder(), "A", &again), Status::kExists);
     EXPECT_EQ(store_->CreateFolder(4711, "C", &again), Status::kNotFound);
     ASSERT_EQ(store_->AddOtherEntry(a, "a note"), Status::kOk);
