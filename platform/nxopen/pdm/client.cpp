@@ -13,18 +13,24 @@ namespace nxopen::pdm {
 
 namespace {
 
-Value T(std::string text) { return Value::Text(std::move(text)); }
-Value I(int64_t number) { return Value::Int(number); }
+Value T(std::string text) {
+    return Value::Text(std::move(text));
+}
+Value I(int64_t number) {
+    return Value::Int(number);
+}
 
 bool Shaped(const std::vector<Value>& values, std::string_view shape, bool repeat) {
-    if (repeat ? (shape.empty() || values.size() % shape.size() != 0) : values.size() != shape.size()) return false;
+    if (repeat ? (shape.empty() || values.size() % shape.size() != 0) : values.size() != shape.size())
+        return false;
     for (size_t i = 0; i < values.size(); ++i)
         if (values[i].isText != (shape[i % shape.size()] == 't')) return false;
     return true;
 }
 
 DatasetInfo DatasetAt(const std::vector<Value>& v, size_t i) {
-    return {v[i].text, v[i + 1].text, v[i + 2].text, v[i + 3].number != 0, static_cast<int32_t>(v[i + 4].number)};
+    return {v[i].text, v[i + 1].text, v[i + 2].text, v[i + 3].number != 0,
+            static_cast<int32_t>(v[i + 4].number)};
 }
 
 } // namespace
@@ -87,7 +93,8 @@ Status Client::Call(const Request& request, Reply* reply) {
     std::string payload(length, '\0');
     if (!receive(payload.data(), length)) return lost("reading a reply");
     std::string why;
-    if (!ReadReply(platform::base::ByteView(reinterpret_cast<const uint8_t*>(payload.data()), length), reply, &why)) {
+    if (!ReadReply(platform::base::ByteView(reinterpret_cast<const uint8_t*>(payload.data()), length), reply,
+                   &why)) {
         errno = 0;
         return lost(("a malformed reply: " + why).c_str());
     }
@@ -103,7 +110,8 @@ Status Client::Ask(Op op, std::vector<Value> values, const char* shape, bool rep
         return Status::kBadRequest;
     }
     if (status != Status::kOk) {
-        error_ = !reply->values.empty() && reply->values[0].isText ? reply->values[0].text : StatusText(status);
+        error_ =
+            !reply->values.empty() && reply->values[0].isText ? reply->values[0].text : StatusText(status);
         return status;
     }
     if (!Shaped(reply->values, shape, repeat)) {
@@ -121,8 +129,8 @@ Status Client::Ping() {
 Status Client::CreateItem(const NewItem& item) {
     Reply r;
     return Ask(Op::kCreateItem,
-               {T(item.number), T(item.type), T(item.revision), T(item.name), T(item.description), I(item.folder),
-                I(item.withMaster ? 1 : 0), T(item.masterFile), I(item.masterAttributes)},
+               {T(item.number), T(item.type), T(item.revision), T(item.name), T(item.description),
+                I(item.folder), I(item.withMaster ? 1 : 0), T(item.masterFile), I(item.masterAttributes)},
                "", false, &r);
 }
 
@@ -132,8 +140,9 @@ Status Client::FindItem(const std::string& number, ItemInfo* item) {
     if (const Status status = Call(request, &r); status != Status::kOk) return status;
     if (r.status != 0) {
         error_ = !r.values.empty() && r.values[0].isText ? r.values[0].text : "";
-        return r.status > 0 && r.status <= static_cast<int32_t>(Status::kNoServer) ? static_cast<Status>(r.status)
-                                                                                   : Status::kBadRequest;
+        return r.status > 0 && r.status <= static_cast<int32_t>(Status::kNoServer)
+                   ? static_cast<Status>(r.status)
+                   : Status::kBadRequest;
     }
     const auto& v = r.values;
     if (v.size() < 3 || !v[0].isText || !v[1].isText || v[2].isText ||
@@ -176,23 +185,28 @@ Status Client::AddRevision(const std::string& number, const std::string& revisio
 
 Status Client::Revisions(const std::string& number, std::vector<std::string>* revisions) {
     Reply r;
-    if (const Status status = Ask(Op::kRevisions, {T(number)}, "t", true, &r); status != Status::kOk) return status;
+    if (const Status status = Ask(Op::kRevisions, {T(number)}, "t", true, &r); status != Status::kOk)
+        return status;
     revisions->clear();
     for (Value& v : r.values)
         revisions->push_back(std::move(v.text));
     return Status::kOk;
 }
 
-Status Client::AddDataset(const std::string& number, const std::string& revision, const DatasetInfo& dataset) {
+Status Client::AddDataset(const std::string& number, const std::string& revision,
+                          const DatasetInfo& dataset) {
     Reply r;
     return Ask(Op::kAddDataset,
-               {T(number), T(revision), T(dataset.type), T(dataset.name), T(dataset.file), I(dataset.attributeCount)},
+               {T(number), T(revision), T(dataset.type), T(dataset.name), T(dataset.file),
+                I(dataset.attributeCount)},
                "", false, &r);
 }
 
-Status Client::Datasets(const std::string& number, const std::string& revision, std::vector<DatasetInfo>* datasets) {
+Status Client::Datasets(const std::string& number, const std::string& revision,
+                        std::vector<DatasetInfo>* datasets) {
     Reply r;
-    if (const Status status = Ask(Op::kDatasets, {T(number), T(revision)}, "tttii", true, &r); status != Status::kOk)
+    if (const Status status = Ask(Op::kDatasets, {T(number), T(revision)}, "tttii", true, &r);
+        status != Status::kOk)
         return status;
     datasets->clear();
     for (size_t i = 0; i < r.values.size(); i += 5)
@@ -202,7 +216,8 @@ Status Client::Datasets(const std::string& number, const std::string& revision, 
 
 Status Client::FindDataset(const std::string& encodedName, DatasetInfo* dataset) {
     Reply r;
-    if (const Status status = Ask(Op::kFindDataset, {T(encodedName)}, "tttii", false, &r); status != Status::kOk)
+    if (const Status status = Ask(Op::kFindDataset, {T(encodedName)}, "tttii", false, &r);
+        status != Status::kOk)
         return status;
     *dataset = DatasetAt(r.values, 0);
     return Status::kOk;
@@ -230,14 +245,16 @@ Status Client::RootFolder(int64_t* folder) {
 
 Status Client::UserFolder(const std::string& user, int64_t* folder) {
     Reply r;
-    if (const Status status = Ask(Op::kUserFolder, {T(user)}, "i", false, &r); status != Status::kOk) return status;
+    if (const Status status = Ask(Op::kUserFolder, {T(user)}, "i", false, &r); status != Status::kOk)
+        return status;
     *folder = r.values[0].number;
     return Status::kOk;
 }
 
 Status Client::CreateFolder(int64_t parent, const std::string& name, int64_t* folder) {
     Reply r;
-    if (const Status status = Ask(Op::kCreateFolder, {I(parent), T(name)}, "i", false, &r); status != Status::kOk)
+    if (const Status status = Ask(Op::kCreateFolder, {I(parent), T(name)}, "i", false, &r);
+        status != Status::kOk)
         return status;
     *folder = r.values[0].number;
     return Status::kOk;
@@ -250,7 +267,8 @@ Status Client::AddOtherEntry(int64_t folder, const std::string& name) {
 
 Status Client::FolderName(int64_t folder, std::string* name) {
     Reply r;
-    if (const Status status = Ask(Op::kFolderName, {I(folder)}, "t", false, &r); status != Status::kOk) return status;
+    if (const Status status = Ask(Op::kFolderName, {I(folder)}, "t", false, &r); status != Status::kOk)
+        return status;
     *name = std::move(r.values[0].text);
     return Status::kOk;
 }
@@ -261,7 +279,8 @@ Status Client::FolderContents(int64_t folder, std::vector<FolderEntry>* entries)
         return status;
     entries->clear();
     for (size_t i = 0; i < r.values.size(); i += 3)
-        entries->push_back({static_cast<EntryKind>(r.values[i].number), r.values[i + 1].number, r.values[i + 2].text});
+        entries->push_back(
+            {static_cast<EntryKind>(r.values[i].number), r.values[i + 1].number, r.values[i + 2].text});
     return Status::kOk;
 }
 
@@ -272,21 +291,24 @@ Status Client::SetDefaultFolder(int64_t folder) {
 
 Status Client::DefaultFolder(int64_t* folder) {
     Reply r;
-    if (const Status status = Ask(Op::kDefaultFolder, {}, "i", false, &r); status != Status::kOk) return status;
+    if (const Status status = Ask(Op::kDefaultFolder, {}, "i", false, &r); status != Status::kOk)
+        return status;
     *folder = r.values[0].number;
     return Status::kOk;
 }
 
 Status Client::AssignNumber(const std::string& type, std::string* number) {
     Reply r;
-    if (const Status status = Ask(Op::kAssignNumber, {T(type)}, "t", false, &r); status != Status::kOk) return status;
+    if (const Status status = Ask(Op::kAssignNumber, {T(type)}, "t", false, &r); status != Status::kOk)
+        return status;
     *number = std::move(r.values[0].text);
     return Status::kOk;
 }
 
 Status Client::AssignRevision(const std::string& type, const std::string& number, std::string* revision) {
     Reply r;
-    if (const Status status = Ask(Op::kAssignRevision, {T(type), T(number)}, "t", false, &r); status != Status::kOk)
+    if (const Status status = Ask(Op::kAssignRevision, {T(type), T(number)}, "t", false, &r);
+        status != Status::kOk)
         return status;
     *revision = std::move(r.values[0].text);
     return Status::kOk;
@@ -311,7 +333,8 @@ Status Client::AssignProject(const std::string& number, const std::string& proje
 
 Status Client::Projects(const std::string& number, std::vector<std::string>* projects) {
     Reply r;
-    if (const Status status = Ask(Op::kProjects, {T(number)}, "t", true, &r); status != Status::kOk) return status;
+    if (const Status status = Ask(Op::kProjects, {T(number)}, "t", true, &r); status != Status::kOk)
+        return status;
     projects->clear();
     for (Value& v : r.values)
         projects->push_back(std::move(v.text));
@@ -328,7 +351,8 @@ Status Client::CheckIns(std::vector<CheckIn>* checkIns) {
     if (const Status status = Ask(Op::kCheckIns, {}, "tttt", true, &r); status != Status::kOk) return status;
     checkIns->clear();
     for (size_t i = 0; i < r.values.size(); i += 4)
-        checkIns->push_back({r.values[i].text, r.values[i + 1].text, r.values[i + 2].text, r.values[i + 3].text});
+        checkIns->push_back(
+            {r.values[i].text, r.values[i + 1].text, r.values[i + 2].text, r.values[i + 3].text});
     return Status::kOk;
 }
 
@@ -343,7 +367,8 @@ Status Client::InvokeSiteFunction(int32_t function, const std::string& input, in
 
 Status Client::Invocations(std::vector<Invocation>* invocations) {
     Reply r;
-    if (const Status status = Ask(Op::kInvocations, {}, "itii", true, &r); status != Status::kOk) return status;
+    if (const Status status = Ask(Op::kInvocations, {}, "itii", true, &r); status != Status::kOk)
+        return status;
     invocations->clear();
     for (size_t i = 0; i < r.values.size(); i += 4)
         invocations->push_back({static_cast<int32_t>(r.values[i].number), r.values[i + 1].text,

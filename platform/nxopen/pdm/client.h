@@ -32,7 +32,8 @@ public:
     Status AddRevision(const std::string& number, const std::string& revision);
     Status Revisions(const std::string& number, std::vector<std::string>* revisions);
     Status AddDataset(const std::string& number, const std::string& revision, const DatasetInfo& dataset);
-    Status Datasets(const std::string& number, const std::string& revision, std::vector<DatasetInfo>* datasets);
+    Status Datasets(const std::string& number, const std::string& revision,
+                    std::vector<DatasetInfo>* datasets);
     Status FindDataset(const std::string& encodedName, DatasetInfo* dataset);
     Status StoreBytes(const std::string& encodedName, const std::string& bytes, int32_t attributeCount);
     Status FetchBytes(const std::string& encodedName, std::string* bytes);

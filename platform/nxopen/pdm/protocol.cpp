@@ -10,7 +10,9 @@ namespace {
 using platform::base::ByteCursor;
 using platform::base::ByteView;
 
-void Put(std::string* out, const void* bytes, size_t size) { out->append(static_cast<const char*>(bytes), size); }
+void Put(std::string* out, const void* bytes, size_t size) {
+    out->append(static_cast<const char*>(bytes), size);
+}
 
 void PutU16(std::string* out, uint16_t v) {
     uint8_t b[2];

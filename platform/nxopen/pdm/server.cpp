@@ -20,7 +20,9 @@ namespace nxopen::pdm {
 namespace {
 
 volatile sig_atomic_t g_stop = 0;
-void OnStop(int) { g_stop = 1; }
+void OnStop(int) {
+    g_stop = 1;
+}
 
 struct Connection {
     int fd = -1;
@@ -61,7 +63,8 @@ bool Drain(Store& store, Connection& c) {
         if (c.in.size() - at - 4 < length) break;
         Request request;
         std::string error;
-        const platform::base::ByteView payload(reinterpret_cast<const uint8_t*>(c.in.data() + at + 4), length);
+        const platform::base::ByteView payload(reinterpret_cast<const uint8_t*>(c.in.data() + at + 4),
+                                               length);
         Reply reply;
         if (ReadRequest(payload, &request, &error)) {
             reply = Serve(store, request);
@@ -82,7 +85,8 @@ bool RunServer(Store& store, const std::string& socketPath, std::string* error) 
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) {
-        *error = "the socket path is empty or longer than " + std::to_string(sizeof address.sun_path - 1) + " bytes";
+        *error = "the socket path is empty or longer than " + std::to_string(sizeof address.sun_path - 1) +
+                 " bytes";
         return false;
     }
     std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);

@@ -14,8 +14,12 @@ bool Shaped(const Request& request, std::string_view kinds) {
     return true;
 }
 
-Value T(std::string text) { return Value::Text(std::move(text)); }
-Value I(int64_t number) { return Value::Int(number); }
+Value T(std::string text) {
+    return Value::Text(std::move(text));
+}
+Value I(int64_t number) {
+    return Value::Int(number);
+}
 
 bool Int32(int64_t value, int32_t* out) {
     if (value < INT32_MIN || value > INT32_MAX) return false;
@@ -39,12 +43,15 @@ Reply Serve(Store& store, const Request& request) {
     const auto bad = [&] {
         Reply refused;
         refused.status = kBadRequest;
-        refused.values.push_back(T("the request's values do not fit operation " + std::to_string(request.op)));
+        refused.values.push_back(
+            T("the request's values do not fit operation " + std::to_string(request.op)));
         return refused;
     };
     const auto text = [&](size_t i) -> const std::string& { return v[i].text; };
     const auto num = [&](size_t i) { return v[i].number; };
-    const auto name = [&](size_t i, PartName* out) { return DecodePartName(text(i), out) == NameError::kNone; };
+    const auto name = [&](size_t i, PartName* out) {
+        return DecodePartName(text(i), out) == NameError::kNone;
+    };
     Status status = Status::kOk;
     switch (static_cast<Op>(request.op)) {
     case Op::kPing:
@@ -281,7 +288,8 @@ Reply Serve(Store& store, const Request& request) {
         }
         break;
     }
-    default: return bad();
+    default:
+        return bad();
     }
     reply.status = static_cast<int32_t>(status);
     if (status != Status::kOk) reply.values = {T(store.LastError())};

@@ -13,8 +13,9 @@ platform::base::ByteView Body(const std::string& frame) {
 }
 
 TEST(PdmProtocol, RequestsAndRepliesRoundTrip) {
-    const Request request{static_cast<uint16_t>(Op::kCreateItem),
-                          {Value::Text("100"), Value::Int(-5), Value::Text(std::string("a\0b", 3)), Value::Text("")}};
+    const Request request{
+        static_cast<uint16_t>(Op::kCreateItem),
+        {Value::Text("100"), Value::Int(-5), Value::Text(std::string("a\0b", 3)), Value::Text("")}};
     const std::string frame = EncodeRequest(request);
     ASSERT_EQ(frame.size() - 4, uint32_t(uint8_t(frame[0])) | uint32_t(uint8_t(frame[1])) << 8);
     Request back;
@@ -44,16 +45,16 @@ TEST(PdmProtocol, MalformedRequestsAreRefusedBeforeUse) {
         return out;
     };
     const std::string cases[] = {
-        "",                                                  // no operation
-        bytes({1, 0}),                                       // no count
-        bytes({1, 0, 1, 0, 0}),                              // no count (3 of 4 bytes)
-        bytes({1, 0, 1, 0, 0, 0}),                           // one value promised, none there
-        bytes({1, 0, 0xff, 0xff, 0xff, 0xff, 1}),            // a count far beyond the bytes
+        "",                                                   // no operation
+        bytes({1, 0}),                                        // no count
+        bytes({1, 0, 1, 0, 0}),                               // no count (3 of 4 bytes)
+        bytes({1, 0, 1, 0, 0, 0}),                            // one value promised, none there
+        bytes({1, 0, 0xff, 0xff, 0xff, 0xff, 1}),             // a count far beyond the bytes
         bytes({1, 0, 1, 0, 0, 0, 2, 0xff, 0xff, 0xff, 0xff}), // a text longer than the message
-        bytes({1, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0}),            // an unknown kind
-        bytes({1, 0, 1, 0, 0, 0, 1, 0, 0, 0}),               // an integer cut off
-        good + "x",                                          // bytes after the values
-        good.substr(0, good.size() - 1),                     // cut short
+        bytes({1, 0, 1, 0, 0, 0, 3, 0, 0, 0, 0}),             // an unknown kind
+        bytes({1, 0, 1, 0, 0, 0, 1, 0, 0, 0}),                // an integer cut off
+        good + "x",                                           // bytes after the values
+        good.substr(0, good.size() - 1),                      // cut short
     };
     for (const std::string& c : cases) {
         Request request{77, {}};
@@ -84,7 +85,8 @@ TEST(PdmProtocol, TheServiceChecksEveryOperationsValues) {
         {static_cast<uint16_t>(Op::kFolderContents), {Value::Text("1")}},
         {static_cast<uint16_t>(Op::kInvokeSiteFunction), {Value::Int(int64_t(1) << 40), Value::Text("")}},
         {static_cast<uint16_t>(Op::kAddDataset),
-         {Value::Text("1"), Value::Text("A"), Value::Text("t"), Value::Text("n"), Value::Text(""), Value::Int(-1LL << 33)}},
+         {Value::Text("1"), Value::Text("A"), Value::Text("t"), Value::Text("n"), Value::Text(""),
+          Value::Int(-1LL << 33)}},
     };
     for (const Request& request : refused) {
         const Reply reply = Serve(*store, request);

@@ -64,8 +64,9 @@ ServerProcess::~ServerProcess() {
 bool ServerProcess::Start() {
     if (socket_.empty() || pid_ > 0) return false;
     const std::string store = store_.string();
-    char* args[] = {const_cast<char*>(WQ5_PDMSERVER), const_cast<char*>("--store"), const_cast<char*>(store.c_str()),
-                    const_cast<char*>("--socket"), const_cast<char*>(socket_.c_str()), nullptr};
+    char* args[] = {const_cast<char*>(WQ5_PDMSERVER),   const_cast<char*>("--store"),
+                    const_cast<char*>(store.c_str()),   const_cast<char*>("--socket"),
+                    const_cast<char*>(socket_.c_str()), nullptr};
     if (posix_spawn(&pid_, WQ5_PDMSERVER, nullptr, nullptr, args, environ) != 0) {
         pid_ = -1;
         return false;

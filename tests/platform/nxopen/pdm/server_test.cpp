@@ -30,11 +30,14 @@ TEST_F(PdmServer, AnItemMadeByOneProcessIsFoundByAnotherAfterARestart) {
     ASSERT_TRUE(server_.Start());
     const auto part = dir_.write("bracket.prt", "a part file\n");
     std::string output;
-    ASSERT_EQ(pdmtest::RunProgram({WQ5_PDMCTL, "--socket", server_.Socket(), "import", part.string(), "4711", "A", "3"},
-                                  &output),
-              0);
+    ASSERT_EQ(
+        pdmtest::RunProgram(
+            {WQ5_PDMCTL, "--socket", server_.Socket(), "import", part.string(), "4711", "A", "3"}, &output),
+        0);
     EXPECT_EQ(output, "@DB/4711/A\n");
-    ASSERT_EQ(pdmtest::RunProgram({WQ5_PDMCTL, "--socket", server_.Socket(), "create-folder", "1", "Projects"}, &output), 0);
+    ASSERT_EQ(pdmtest::RunProgram(
+                  {WQ5_PDMCTL, "--socket", server_.Socket(), "create-folder", "1", "Projects"}, &output),
+              0);
     {
         auto writer = server_.Connect();
         ASSERT_TRUE(writer);
@@ -72,7 +75,8 @@ TEST_F(PdmServer, AnItemMadeByOneProcessIsFoundByAnotherAfterARestart) {
 
     ASSERT_EQ(pdmtest::RunProgram({WQ5_PDMCTL, "--socket", server_.Socket(), "item", "4711"}, &output), 0);
     EXPECT_NE(output.find("revision B"), std::string::npos) << output;
-    EXPECT_NE(output.find("dataset UGMASTER/\tfile d1.prt\tresolves\t3 attributes"), std::string::npos) << output;
+    EXPECT_NE(output.find("dataset UGMASTER/\tfile d1.prt\tresolves\t3 attributes"), std::string::npos)
+        << output;
     ASSERT_EQ(pdmtest::RunProgram({WQ5_PDMCTL, "--socket", server_.Socket(), "folder"}, &output), 0);
     EXPECT_EQ(output, "item\t1\t4711\nfolder\t2\tProjects\n");
     ASSERT_EQ(pdmtest::RunProgram({WQ5_PDMCTL, "--socket", server_.Socket(), "checkins"}, &output), 0);
@@ -85,8 +89,8 @@ TEST_F(PdmServer, AMalformedRequestClosesOnlyItsOwnConnection) {
     auto bystander = server_.Connect();
     ASSERT_TRUE(bystander);
     const std::string frames[] = {
-        std::string("\x02\x00\x00\x00\x01\x00", 6),         // a request without its value count
-        std::string("\xff\xff\xff\xff", 4),                 // a frame beyond the largest message
+        std::string("\x02\x00\x00\x00\x01\x00", 6),                      // a request without its value count
+        std::string("\xff\xff\xff\xff", 4),                              // a frame beyond the largest message
         std::string("\x07\x00\x00\x00\x01\x00\x01\x00\x00\x00\x09", 11), // an unknown value kind
     };
     for (const std::string& frame : frames) {
@@ -160,7 +164,8 @@ TEST_F(PdmServer, SigkillDuringWritesKeepsEveryAnsweredWriteWhole) {
         }
         for (const std::string& number : answered)
             ASSERT_TRUE(kept.count(number)) << "answered write lost: " << number << " in round " << round;
-        EXPECT_LE(kept.size(), answered.size() + static_cast<size_t>(round + 1)) << "at most the write in flight each round";
+        EXPECT_LE(kept.size(), answered.size() + static_cast<size_t>(round + 1))
+            << "at most the write in flight each round";
     }
 }
 

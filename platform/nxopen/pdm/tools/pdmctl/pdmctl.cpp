@@ -63,7 +63,8 @@ int Run(Client& client, const std::vector<std::string>& a) {
         for (const std::string& revision : revisions) {
             std::printf("revision %s\n", revision.c_str());
             std::vector<DatasetInfo> datasets;
-            if ((status = client.Datasets(a[1], revision, &datasets)) != Status::kOk) return Fail(client, status);
+            if ((status = client.Datasets(a[1], revision, &datasets)) != Status::kOk)
+                return Fail(client, status);
             for (const DatasetInfo& d : datasets)
                 std::printf("  dataset %s/%s\tfile %s\t%s\t%d attributes\n", d.type.c_str(), d.name.c_str(),
                             d.file.empty() ? "-" : d.file.c_str(), d.resolves ? "resolves" : "unresolved",
@@ -84,18 +85,22 @@ int Run(Client& client, const std::vector<std::string>& a) {
     if (command == "folder" && n <= 2) {
         int64_t folder = 0;
         if (n == 2 ? !Number(a[1].c_str(), &folder) : (status = client.RootFolder(&folder)) != Status::kOk)
-            return n == 2 ? (std::fprintf(stderr, "pdmctl: not a folder id: %s\n", a[1].c_str()), 2) : Fail(client, status);
+            return n == 2 ? (std::fprintf(stderr, "pdmctl: not a folder id: %s\n", a[1].c_str()), 2)
+                          : Fail(client, status);
         std::vector<FolderEntry> entries;
         if ((status = client.FolderContents(folder, &entries)) != Status::kOk) return Fail(client, status);
         for (const FolderEntry& e : entries) {
-            const char* kind = e.kind == EntryKind::kFolder ? "folder" : e.kind == EntryKind::kItem ? "item" : "other";
+            const char* kind = e.kind == EntryKind::kFolder ? "folder"
+                               : e.kind == EntryKind::kItem ? "item"
+                                                            : "other";
             std::printf("%s\t%lld\t%s\n", kind, static_cast<long long>(e.id), e.name.c_str());
         }
         return 0;
     }
     if (command == "create-folder" && n == 3) {
         int64_t parent = 0, folder = 0;
-        if (!Number(a[1].c_str(), &parent)) return (std::fprintf(stderr, "pdmctl: not a folder id: %s\n", a[1].c_str()), 2);
+        if (!Number(a[1].c_str(), &parent))
+            return (std::fprintf(stderr, "pdmctl: not a folder id: %s\n", a[1].c_str()), 2);
         if ((status = client.CreateFolder(parent, a[2], &folder)) != Status::kOk) return Fail(client, status);
         std::printf("%lld\n", static_cast<long long>(folder));
         return 0;
@@ -103,7 +108,8 @@ int Run(Client& client, const std::vector<std::string>& a) {
     if (command == "default-folder" && n <= 2) {
         int64_t folder = 0;
         if (n == 2) {
-            if (!Number(a[1].c_str(), &folder)) return (std::fprintf(stderr, "pdmctl: not a folder id: %s\n", a[1].c_str()), 2);
+            if (!Number(a[1].c_str(), &folder))
+                return (std::fprintf(stderr, "pdmctl: not a folder id: %s\n", a[1].c_str()), 2);
             if ((status = client.SetDefaultFolder(folder)) != Status::kOk) return Fail(client, status);
             return 0;
         }
@@ -132,7 +138,8 @@ int Run(Client& client, const std::vector<std::string>& a) {
         std::string encoded;
         if (!EncodePartName({item.number, item.revision, "", ""}, &encoded))
             return (std::fprintf(stderr, "pdmctl: the number or revision cannot be encoded\n"), 2);
-        if ((status = client.StoreBytes(encoded, bytes.str(), static_cast<int32_t>(attributes))) != Status::kOk)
+        if ((status = client.StoreBytes(encoded, bytes.str(), static_cast<int32_t>(attributes))) !=
+            Status::kOk)
             return Fail(client, status);
         std::printf("%s\n", encoded.c_str());
         return 0;
@@ -141,7 +148,8 @@ int Run(Client& client, const std::vector<std::string>& a) {
         std::vector<CheckIn> checkIns;
         if ((status = client.CheckIns(&checkIns)) != Status::kOk) return Fail(client, status);
         for (const CheckIn& c : checkIns)
-            std::printf("%s/%s\t%s\t%s\n", c.number.c_str(), c.revision.c_str(), c.user.c_str(), c.comment.c_str());
+            std::printf("%s/%s\t%s\t%s\n", c.number.c_str(), c.revision.c_str(), c.user.c_str(),
+                        c.comment.c_str());
         return 0;
     }
     std::fputs(kUsage, stderr);
