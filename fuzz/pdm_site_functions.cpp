@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [function, code] : functions.outputs)
         printed += std::to_string(function) + " = " + std::to_string(code) + "\n";
     nxopen::pdm::SiteFunctions again;
-    if (!nxopen::pdm::ParseSiteFunctions(printed, &again, &error) || again.outputs != functions.outputs) std::abort();
+    if (!nxopen::pdm::ParseSiteFunctions(printed, &again, &error) || again.outputs != functions.outputs)
+        std::abort();
     return 0;
 }

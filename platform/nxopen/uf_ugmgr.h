@@ -28,8 +28,9 @@ typedef int UF_UGMGR_tag_t;
 
 // "@DB/number/revision", with "/type/name" for a dataset other than the master (type and name
 // both null or empty for the master).
-int UF_UGMGR_encode_part_filename(const char* part_number, const char* part_revision, const char* part_file_type,
-                                  const char* part_file_name, char encoded_name[UF_UGMGR_ENCODED_BUFSIZE]);
+int UF_UGMGR_encode_part_filename(const char* part_number, const char* part_revision,
+                                  const char* part_file_type, const char* part_file_name,
+                                  char encoded_name[UF_UGMGR_ENCODED_BUFSIZE]);
 // The four fields of an encoded name; type and name are empty for a master.
 int UF_UGMGR_decode_part_file_name(const char* encoded_name, char part_number[UF_UGMGR_PARTNO_BUFSIZE],
                                    char part_revision[UF_UGMGR_PARTREV_BUFSIZE],

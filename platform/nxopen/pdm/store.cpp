@@ -104,17 +104,37 @@ bool IsVaultFileName(std::string_view name) {
     return true;
 }
 
-// One prepared statement; texts and numbers are bound, never spliced into the SQL.
+// One prepared statement; texts and numbers are bound, never spliced into the SQL. Statements
+// are prepared once per store and kept; one in use is not handed out again (a fresh one is made).
 class Store::Statement {
 public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+    Statement(Store* store, const char* sql) : store_(store), sql_(sql) {
+        auto& cached = store->statements_[sql];
+        if (cached.stmt && !cached.busy) {
+            stmt_ = cached.stmt;
+            cached.busy = true;
+            owned_ = false;
+        } else if (sqlite3_prepare_v2(store->db_, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+            stmt_ = nullptr;
+        } else if (!cached.stmt) {
+            cached.stmt = stmt_;
+            cached.busy = true;
+            owned_ = false;
+        }
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    ~Statement() {
+        if (!stmt_) return;
+        if (owned_) {
+            sqlite3_finalize(stmt_);
+            return;
+        }
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        store_->statements_[sql_].busy = false;
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    bool Ok() const { return stmt_ != nullptr; }
     Statement& Bind(int index, const std::string& text) {
         if (stmt_)
             sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -134,8 +154,10 @@ public:
     }
 
 private:
-    sqlite3* db_;
+    Store* store_;
+    const char* sql_;
     sqlite3_stmt* stmt_ = nullptr;
+    bool owned_ = true;
 };
 
 // BEGIN IMMEDIATE ... COMMIT; rolled back unless committed.
@@ -201,6 +223,8 @@ Status Store::Open(const std::filesystem::path& dir, std::unique_ptr<Store>* sto
 }
 
 Store::~Store() {
+    for (auto& [sql, cached] : statements_)
+        sqlite3_finalize(cached.stmt);
     sqlite3_close(db_);
 }
 
@@ -214,12 +238,12 @@ Status Store::Sql(const char* what) {
 }
 
 bool Store::IntegrityOk() {
-    Statement check(db_, "PRAGMA integrity_check");
+    Statement check(this, "PRAGMA integrity_check");
     return check.Step() == SQLITE_ROW && check.Text(0) == "ok";
 }
 
 Status Store::ItemRow(const std::string& number, int64_t* id) {
-    Statement find(db_, "SELECT id FROM items WHERE number = ?");
+    Statement find(this, "SELECT id FROM items WHERE number = ?");
     const int step = find.Bind(1, number).Step();
     if (step == SQLITE_ROW) {
         *id = find.Int(0);
@@ -232,7 +256,7 @@ Status Store::ItemRow(const std::string& number, int64_t* id) {
 Status Store::RevisionRow(const std::string& number, const std::string& revision, int64_t* id) {
     int64_t item = 0;
     if (const Status status = ItemRow(number, &item); status != Status::kOk) return status;
-    Statement find(db_, "SELECT id FROM revisions WHERE item = ? AND revision = ?");
+    Statement find(this, "SELECT id FROM revisions WHERE item = ? AND revision = ?");
     const int step = find.Bind(1, item).Bind(2, revision).Step();
     if (step == SQLITE_ROW) {
         *id = find.Int(0);
@@ -243,7 +267,7 @@ Status Store::RevisionRow(const std::string& number, const std::string& revision
 }
 
 Status Store::FolderExists(int64_t folder) {
-    Statement find(db_, "SELECT 1 FROM folders WHERE id = ?");
+    Statement find(this, "SELECT 1 FROM folders WHERE id = ?");
     const int step = find.Bind(1, folder).Step();
     if (step == SQLITE_ROW) return Status::kOk;
     if (step != SQLITE_DONE) return Sql("finding a folder");
@@ -264,7 +288,7 @@ Status Store::InsertItem(const NewItem& item) {
     int64_t existing = 0;
     if (ItemRow(item.number, &existing) == Status::kOk)
         return Fail(Status::kExists, "item " + item.number + " exists");
-    Statement insert(db_, "INSERT INTO items (number, type, folder) VALUES (?, ?, ?)");
+    Statement insert(this, "INSERT INTO items (number, type, folder) VALUES (?, ?, ?)");
     if (insert.Bind(1, item.number).Bind(2, item.type).Bind(3, folder).Step() != SQLITE_DONE)
         return Sql("adding an item");
     const int64_t id = sqlite3_last_insert_rowid(db_);
@@ -274,16 +298,16 @@ Status Store::InsertItem(const NewItem& item) {
                                                                      {"DB_PART_DESC", &item.description},
                                                                      {"DB_PART_TYPE", &item.type}};
     for (const auto& [title, value] : attributes) {
-        Statement set(db_, "INSERT INTO attributes (item, title, value) VALUES (?, ?, ?)");
+        Statement set(this, "INSERT INTO attributes (item, title, value) VALUES (?, ?, ?)");
         if (set.Bind(1, id).Bind(2, std::string(title)).Bind(3, *value).Step() != SQLITE_DONE)
             return Sql("adding an attribute");
     }
-    Statement revision(db_, "INSERT INTO revisions (item, revision) VALUES (?, ?)");
+    Statement revision(this, "INSERT INTO revisions (item, revision) VALUES (?, ?)");
     if (revision.Bind(1, id).Bind(2, item.revision).Step() != SQLITE_DONE) return Sql("adding a revision");
     const int64_t revisionId = sqlite3_last_insert_rowid(db_);
     if (item.withMaster) {
         Statement dataset(
-            db_,
+            this,
             "INSERT INTO datasets (revision, type, name, file, attribute_count) VALUES (?, ?, '', ?, ?)");
         if (dataset.Bind(1, revisionId)
                 .Bind(2, std::string(kMasterType))
@@ -292,7 +316,7 @@ Status Store::InsertItem(const NewItem& item) {
                 .Step() != SQLITE_DONE)
             return Sql("adding a dataset");
     }
-    Statement entry(db_, "INSERT INTO entries (folder, kind, ref, name) VALUES (?, ?, ?, ?)");
+    Statement entry(this, "INSERT INTO entries (folder, kind, ref, name) VALUES (?, ?, ?, ?)");
     if (entry.Bind(1, folder)
             .Bind(2, static_cast<int64_t>(EntryKind::kItem))
             .Bind(3, id)
@@ -310,7 +334,7 @@ Status Store::CreateItem(const NewItem& item) {
 }
 
 Status Store::FindItem(const std::string& number, ItemInfo* item) {
-    Statement find(db_, "SELECT id, type, folder FROM items WHERE number = ?");
+    Statement find(this, "SELECT id, type, folder FROM items WHERE number = ?");
     const int step = find.Bind(1, number).Step();
     if (step == SQLITE_DONE) return Fail(Status::kNotFound, "no item " + number);
     if (step != SQLITE_ROW) return Sql("finding an item");
@@ -318,7 +342,7 @@ Status Store::FindItem(const std::string& number, ItemInfo* item) {
     out.number = number;
     out.type = find.Text(1);
     out.folder = find.Int(2);
-    Statement attributes(db_, "SELECT title, value FROM attributes WHERE item = ?");
+    Statement attributes(this, "SELECT title, value FROM attributes WHERE item = ?");
     attributes.Bind(1, find.Int(0));
     int row = 0;
     while ((row = attributes.Step()) == SQLITE_ROW)
@@ -329,7 +353,7 @@ Status Store::FindItem(const std::string& number, ItemInfo* item) {
 }
 
 Status Store::ListItems(std::vector<ItemInfo>* items) {
-    Statement list(db_, "SELECT number FROM items ORDER BY id");
+    Statement list(this, "SELECT number FROM items ORDER BY id");
     std::vector<std::string> numbers;
     int row = 0;
     while ((row = list.Step()) == SQLITE_ROW)
@@ -348,7 +372,7 @@ Status Store::SetAttribute(const std::string& number, const std::string& title, 
     if (!tx.Began()) return Sql("starting a transaction");
     int64_t item = 0;
     if (const Status status = ItemRow(number, &item); status != Status::kOk) return status;
-    Statement set(db_, "INSERT OR REPLACE INTO attributes (item, title, value) VALUES (?, ?, ?)");
+    Statement set(this, "INSERT OR REPLACE INTO attributes (item, title, value) VALUES (?, ?, ?)");
     if (set.Bind(1, item).Bind(2, title).Bind(3, value).Step() != SQLITE_DONE)
         return Sql("setting an attribute");
     return tx.Commit() ? Status::kOk : Sql("committing an attribute");
@@ -364,9 +388,9 @@ Status Store::AddRevision(const std::string& number, const std::string& revision
     int64_t existing = 0;
     if (RevisionRow(number, revision, &existing) == Status::kOk)
         return Fail(Status::kExists, "revision " + revision + " of item " + number + " exists");
-    Statement insert(db_, "INSERT INTO revisions (item, revision) VALUES (?, ?)");
+    Statement insert(this, "INSERT INTO revisions (item, revision) VALUES (?, ?)");
     if (insert.Bind(1, item).Bind(2, revision).Step() != SQLITE_DONE) return Sql("adding a revision");
-    Statement set(db_, "UPDATE attributes SET value = ? WHERE item = ? AND title = 'DB_PART_REV'");
+    Statement set(this, "UPDATE attributes SET value = ? WHERE item = ? AND title = 'DB_PART_REV'");
     if (set.Bind(1, revision).Bind(2, item).Step() != SQLITE_DONE)
         return Sql("setting the revision attribute");
     return tx.Commit() ? Status::kOk : Sql("committing a revision");
@@ -375,7 +399,7 @@ Status Store::AddRevision(const std::string& number, const std::string& revision
 Status Store::Revisions(const std::string& number, std::vector<std::string>* revisions) {
     int64_t item = 0;
     if (const Status status = ItemRow(number, &item); status != Status::kOk) return status;
-    Statement list(db_, "SELECT revision FROM revisions WHERE item = ? ORDER BY id");
+    Statement list(this, "SELECT revision FROM revisions WHERE item = ? ORDER BY id");
     list.Bind(1, item);
     std::vector<std::string> out;
     int row = 0;
@@ -398,7 +422,7 @@ Status Store::AddDataset(const std::string& number, const std::string& revision,
     int64_t row = 0;
     if (const Status status = RevisionRow(number, revision, &row); status != Status::kOk) return status;
     Statement insert(
-        db_, "INSERT INTO datasets (revision, type, name, file, attribute_count) VALUES (?, ?, ?, ?, ?)");
+        this, "INSERT INTO datasets (revision, type, name, file, attribute_count) VALUES (?, ?, ?, ?, ?)");
     const int step = insert.Bind(1, row)
                          .Bind(2, dataset.type)
                          .Bind(3, dataset.name)
@@ -415,7 +439,7 @@ Status Store::Datasets(const std::string& number, const std::string& revision,
                        std::vector<DatasetInfo>* datasets) {
     int64_t row = 0;
     if (const Status status = RevisionRow(number, revision, &row); status != Status::kOk) return status;
-    Statement list(db_,
+    Statement list(this,
                    "SELECT type, name, file, attribute_count FROM datasets WHERE revision = ? ORDER BY id");
     list.Bind(1, row);
     std::vector<DatasetInfo> out;
@@ -466,14 +490,14 @@ Status Store::StoreBytes(const PartName& name, const std::string& bytes, int32_t
     if (const Status status = RevisionRow(name.number, name.revision, &revision); status != Status::kOk)
         return status;
     const std::string type = name.IsMaster() ? kMasterType : name.datasetType;
-    Statement find(db_, "SELECT id FROM datasets WHERE revision = ? AND type = ? AND name = ?");
+    Statement find(this, "SELECT id FROM datasets WHERE revision = ? AND type = ? AND name = ?");
     const int step = find.Bind(1, revision).Bind(2, type).Bind(3, name.datasetName).Step();
     int64_t dataset = 0;
     if (step == SQLITE_ROW) {
         dataset = find.Int(0);
     } else if (step == SQLITE_DONE) {
         Statement insert(
-            db_,
+            this,
             "INSERT INTO datasets (revision, type, name, file, attribute_count) VALUES (?, ?, ?, '', 0)");
         if (insert.Bind(1, revision).Bind(2, type).Bind(3, name.datasetName).Step() != SQLITE_DONE)
             return Sql("adding a dataset");
@@ -500,7 +524,7 @@ Status Store::StoreBytes(const PartName& name, const std::string& bytes, int32_t
     std::error_code ec;
     std::filesystem::rename(partial, target, ec);
     if (ec || !SyncPath(vault_, true)) return Fail(Status::kStorage, "cannot place " + target.string());
-    Statement update(db_, "UPDATE datasets SET file = ?, attribute_count = ? WHERE id = ?");
+    Statement update(this, "UPDATE datasets SET file = ?, attribute_count = ? WHERE id = ?");
     if (update.Bind(1, file).Bind(2, attributeCount).Bind(3, dataset).Step() != SQLITE_DONE)
         return Sql("recording a vault file");
     return tx.Commit() ? Status::kOk : Sql("committing a vault file");
@@ -525,17 +549,17 @@ Status Store::UserFolder(const std::string& user, int64_t* folder) {
         return Fail(Status::kInvalid, "a user name without \"/\" or control characters is needed");
     Transaction tx(db_);
     if (!tx.Began()) return Sql("starting a transaction");
-    Statement find(db_, "SELECT id FROM folders WHERE parent = 1 AND owner = ?");
+    Statement find(this, "SELECT id FROM folders WHERE parent = 1 AND owner = ?");
     const int step = find.Bind(1, user).Step();
     if (step == SQLITE_ROW) {
         *folder = find.Int(0);
         return Status::kOk;
     }
     if (step != SQLITE_DONE) return Sql("finding a user folder");
-    Statement insert(db_, "INSERT INTO folders (parent, name, owner) VALUES (1, ?, ?)");
+    Statement insert(this, "INSERT INTO folders (parent, name, owner) VALUES (1, ?, ?)");
     if (insert.Bind(1, user).Bind(2, user).Step() != SQLITE_DONE) return Sql("adding a user folder");
     const int64_t id = sqlite3_last_insert_rowid(db_);
-    Statement entry(db_, "INSERT INTO entries (folder, kind, ref, name) VALUES (1, ?, ?, ?)");
+    Statement entry(this, "INSERT INTO entries (folder, kind, ref, name) VALUES (1, ?, ?, ?)");
     if (entry.Bind(1, static_cast<int64_t>(EntryKind::kFolder)).Bind(2, id).Bind(3, user).Step() !=
         SQLITE_DONE)
         return Sql("filing a user folder");
@@ -549,15 +573,15 @@ Status Store::CreateFolder(int64_t parent, const std::string& name, int64_t* fol
     Transaction tx(db_);
     if (!tx.Began()) return Sql("starting a transaction");
     if (const Status status = FolderExists(parent); status != Status::kOk) return status;
-    Statement taken(db_, "SELECT 1 FROM entries WHERE folder = ? AND kind = ? AND name = ?");
+    Statement taken(this, "SELECT 1 FROM entries WHERE folder = ? AND kind = ? AND name = ?");
     const int step =
         taken.Bind(1, parent).Bind(2, static_cast<int64_t>(EntryKind::kFolder)).Bind(3, name).Step();
     if (step == SQLITE_ROW) return Fail(Status::kExists, "the folder " + name + " exists");
     if (step != SQLITE_DONE) return Sql("finding a folder");
-    Statement insert(db_, "INSERT INTO folders (parent, name, owner) VALUES (?, ?, NULL)");
+    Statement insert(this, "INSERT INTO folders (parent, name, owner) VALUES (?, ?, NULL)");
     if (insert.Bind(1, parent).Bind(2, name).Step() != SQLITE_DONE) return Sql("adding a folder");
     const int64_t id = sqlite3_last_insert_rowid(db_);
-    Statement entry(db_, "INSERT INTO entries (folder, kind, ref, name) VALUES (?, ?, ?, ?)");
+    Statement entry(this, "INSERT INTO entries (folder, kind, ref, name) VALUES (?, ?, ?, ?)");
     if (entry.Bind(1, parent)
             .Bind(2, static_cast<int64_t>(EntryKind::kFolder))
             .Bind(3, id)
@@ -574,7 +598,7 @@ Status Store::AddOtherEntry(int64_t folder, const std::string& name) {
     Transaction tx(db_);
     if (!tx.Began()) return Sql("starting a transaction");
     if (const Status status = FolderExists(folder); status != Status::kOk) return status;
-    Statement entry(db_, "INSERT INTO entries (folder, kind, ref, name) VALUES (?, ?, 0, ?)");
+    Statement entry(this, "INSERT INTO entries (folder, kind, ref, name) VALUES (?, ?, 0, ?)");
     if (entry.Bind(1, folder).Bind(2, static_cast<int64_t>(EntryKind::kOther)).Bind(3, name).Step() !=
         SQLITE_DONE)
         return Sql("filing an entry");
@@ -582,7 +606,7 @@ Status Store::AddOtherEntry(int64_t folder, const std::string& name) {
 }
 
 Status Store::FolderName(int64_t folder, std::string* name) {
-    Statement find(db_, "SELECT name FROM folders WHERE id = ?");
+    Statement find(this, "SELECT name FROM folders WHERE id = ?");
     const int step = find.Bind(1, folder).Step();
     if (step == SQLITE_DONE) return Fail(Status::kNotFound, "no folder " + std::to_string(folder));
     if (step != SQLITE_ROW) return Sql("finding a folder");
@@ -592,7 +616,7 @@ Status Store::FolderName(int64_t folder, std::string* name) {
 
 Status Store::FolderContents(int64_t folder, std::vector<FolderEntry>* entries) {
     if (const Status status = FolderExists(folder); status != Status::kOk) return status;
-    Statement list(db_, "SELECT kind, ref, name FROM entries WHERE folder = ? ORDER BY seq");
+    Statement list(this, "SELECT kind, ref, name FROM entries WHERE folder = ? ORDER BY seq");
     list.Bind(1, folder);
     std::vector<FolderEntry> out;
     int step = 0;
@@ -607,13 +631,13 @@ Status Store::SetDefaultFolder(int64_t folder) {
     Transaction tx(db_);
     if (!tx.Began()) return Sql("starting a transaction");
     if (const Status status = FolderExists(folder); status != Status::kOk) return status;
-    Statement set(db_, "UPDATE settings SET value = ? WHERE key = 'default_folder'");
+    Statement set(this, "UPDATE settings SET value = ? WHERE key = 'default_folder'");
     if (set.Bind(1, folder).Step() != SQLITE_DONE) return Sql("setting the default folder");
     return tx.Commit() ? Status::kOk : Sql("committing the default folder");
 }
 
 Status Store::DefaultFolder(int64_t* folder) {
-    Statement get(db_, "SELECT value FROM settings WHERE key = 'default_folder'");
+    Statement get(this, "SELECT value FROM settings WHERE key = 'default_folder'");
     if (get.Step() != SQLITE_ROW) return Sql("reading the default folder");
     *folder = get.Int(0);
     return Status::kOk;
@@ -624,7 +648,7 @@ Status Store::AssignNumber(const std::string& type, std::string* number) {
         return Fail(Status::kInvalid, "an item type without \"/\" or control characters is needed");
     Transaction tx(db_);
     if (!tx.Began()) return Sql("starting a transaction");
-    Statement get(db_, "SELECT next FROM generators WHERE type = ?");
+    Statement get(this, "SELECT next FROM generators WHERE type = ?");
     const int step = get.Bind(1, type).Step();
     if (step != SQLITE_ROW && step != SQLITE_DONE) return Sql("reading a generator");
     int64_t next = step == SQLITE_ROW ? get.Int(0) : 1;
@@ -639,7 +663,7 @@ Status Store::AssignNumber(const std::string& type, std::string* number) {
         if (found == Status::kNotFound) break;
         if (found != Status::kOk) return found;
     }
-    Statement set(db_, "INSERT OR REPLACE INTO generators (type, next) VALUES (?, ?)");
+    Statement set(this, "INSERT OR REPLACE INTO generators (type, next) VALUES (?, ?)");
     if (set.Bind(1, type).Bind(2, next).Step() != SQLITE_DONE) return Sql("advancing a generator");
     if (!tx.Commit()) return Sql("committing a generator");
     *number = candidate;
@@ -663,13 +687,13 @@ Status Store::AssignRevision(const std::string& type, const std::string& number,
 Status Store::SetAutoLock(bool on) {
     Transaction tx(db_);
     if (!tx.Began()) return Sql("starting a transaction");
-    Statement set(db_, "UPDATE settings SET value = ? WHERE key = 'autolock'");
+    Statement set(this, "UPDATE settings SET value = ? WHERE key = 'autolock'");
     if (set.Bind(1, on ? 1 : 0).Step() != SQLITE_DONE) return Sql("setting auto-lock");
     return tx.Commit() ? Status::kOk : Sql("committing auto-lock");
 }
 
 Status Store::AutoLock(bool* on) {
-    Statement get(db_, "SELECT value FROM settings WHERE key = 'autolock'");
+    Statement get(this, "SELECT value FROM settings WHERE key = 'autolock'");
     if (get.Step() != SQLITE_ROW) return Sql("reading auto-lock");
     *on = get.Int(0) != 0;
     return Status::kOk;
@@ -681,7 +705,7 @@ Status Store::AssignProject(const std::string& number, const std::string& projec
     if (!tx.Began()) return Sql("starting a transaction");
     int64_t item = 0;
     if (const Status status = ItemRow(number, &item); status != Status::kOk) return status;
-    Statement insert(db_, "INSERT OR IGNORE INTO projects (item, project) VALUES (?, ?)");
+    Statement insert(this, "INSERT OR IGNORE INTO projects (item, project) VALUES (?, ?)");
     if (insert.Bind(1, item).Bind(2, project).Step() != SQLITE_DONE) return Sql("assigning a project");
     return tx.Commit() ? Status::kOk : Sql("committing a project");
 }
@@ -689,7 +713,7 @@ Status Store::AssignProject(const std::string& number, const std::string& projec
 Status Store::Projects(const std::string& number, std::vector<std::string>* projects) {
     int64_t item = 0;
     if (const Status status = ItemRow(number, &item); status != Status::kOk) return status;
-    Statement list(db_, "SELECT project FROM projects WHERE item = ? ORDER BY rowid");
+    Statement list(this, "SELECT project FROM projects WHERE item = ? ORDER BY rowid");
     list.Bind(1, item);
     std::vector<std::string> out;
     int step = 0;
@@ -706,7 +730,7 @@ Status Store::RecordCheckIn(const CheckIn& checkIn) {
     int64_t revision = 0;
     if (const Status status = RevisionRow(checkIn.number, checkIn.revision, &revision); status != Status::kOk)
         return status;
-    Statement insert(db_, "INSERT INTO checkins (number, revision, user, comment) VALUES (?, ?, ?, ?)");
+    Statement insert(this, "INSERT INTO checkins (number, revision, user, comment) VALUES (?, ?, ?, ?)");
     if (insert.Bind(1, checkIn.number)
             .Bind(2, checkIn.revision)
             .Bind(3, checkIn.user)
@@ -717,7 +741,7 @@ Status Store::RecordCheckIn(const CheckIn& checkIn) {
 }
 
 Status Store::CheckIns(std::vector<CheckIn>* checkIns) {
-    Statement list(db_, "SELECT number, revision, user, comment FROM checkins ORDER BY seq");
+    Statement list(this, "SELECT number, revision, user, comment FROM checkins ORDER BY seq");
     std::vector<CheckIn> out;
     int step = 0;
     while ((step = list.Step()) == SQLITE_ROW)
@@ -733,7 +757,7 @@ Status Store::InvokeSiteFunction(int32_t function, const std::string& input, int
     const int32_t code = known ? found->second : 0;
     Transaction tx(db_);
     if (!tx.Began()) return Sql("starting a transaction");
-    Statement insert(db_, "INSERT INTO invocations (function, input, output, known) VALUES (?, ?, ?, ?)");
+    Statement insert(this, "INSERT INTO invocations (function, input, output, known) VALUES (?, ?, ?, ?)");
     if (insert.Bind(1, function).Bind(2, input).Bind(3, code).Bind(4, known ? 1 : 0).Step() != SQLITE_DONE)
         return Sql("recording a server function");
     if (!tx.Commit()) return Sql("committing a server function");
@@ -743,7 +767,7 @@ Status Store::InvokeSiteFunction(int32_t function, const std::string& input, int
 }
 
 Status Store::Invocations(std::vector<Invocation>* invocations) {
-    Statement list(db_, "SELECT function, input, output, known FROM invocations ORDER BY seq");
+    Statement list(this, "SELECT function, input, output, known FROM invocations ORDER BY seq");
     std::vector<Invocation> out;
     int step = 0;
     while ((step = list.Step()) == SQLITE_ROW)

@@ -15,6 +15,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace nxopen::pdm {
 
@@ -157,7 +158,12 @@ private:
     Status FolderExists(int64_t folder);
     Status InsertItem(const NewItem& item);
 
+    struct Cached {
+        sqlite3_stmt* stmt = nullptr;
+        bool busy = false;
+    };
     sqlite3* db_ = nullptr;
+    std::map<const char*, Cached> statements_; // by the SQL text's address: each is a literal
     std::filesystem::path vault_;
     SiteFunctions functions_;
     std::string error_;

@@ -18,7 +18,7 @@ namespace pdm = nxopen::pdm;
 namespace {
 
 struct DbObject {
-    int type = 0;     // UF_UGMGR_type_*
+    int type = 0;       // UF_UGMGR_type_*
     std::string number; // items and revisions
     std::string revision;
     int64_t folder = 0; // folders
@@ -33,8 +33,7 @@ struct Link {
     std::map<std::tuple<int, std::string, std::string, int64_t>, UF_UGMGR_tag_t> tags;
 
     UF_UGMGR_tag_t Tag(const DbObject& object) {
-        const auto key = std::make_tuple(object.type, object.number, object.revision,
-                                         object.folder);
+        const auto key = std::make_tuple(object.type, object.number, object.revision, object.folder);
         // Other entries are told apart by their folder and name.
         const auto fullKey = object.type == UF_UGMGR_type_other
                                  ? std::make_tuple(object.type, object.name, std::string(), object.folder)
@@ -64,13 +63,20 @@ void Disconnect() {
 // The session's code for a server status; a lost server ends the connection.
 int Code(pdm::Status status) {
     switch (status) {
-    case pdm::Status::kOk: return 0;
-    case pdm::Status::kNotFound: return core::kErrPdmNotFound;
-    case pdm::Status::kExists: return core::kErrPdmExists;
+    case pdm::Status::kOk:
+        return 0;
+    case pdm::Status::kNotFound:
+        return core::kErrPdmNotFound;
+    case pdm::Status::kExists:
+        return core::kErrPdmExists;
     case pdm::Status::kInvalid:
-    case pdm::Status::kBadRequest: return core::kErrPdmRefused;
-    case pdm::Status::kStorage: return core::kErrPdmServer;
-    case pdm::Status::kNoServer: Disconnect(); return core::kErrPdmNotConnected;
+    case pdm::Status::kBadRequest:
+        return core::kErrPdmRefused;
+    case pdm::Status::kStorage:
+        return core::kErrPdmServer;
+    case pdm::Status::kNoServer:
+        Disconnect();
+        return core::kErrPdmNotConnected;
     }
     return core::kErrPdmServer;
 }
@@ -121,12 +127,14 @@ void DisconnectPdm() {
 
 extern "C" {
 
-int UF_UGMGR_encode_part_filename(const char* part_number, const char* part_revision, const char* part_file_type,
-                                  const char* part_file_name, char encoded_name[UF_UGMGR_ENCODED_BUFSIZE]) {
+int UF_UGMGR_encode_part_filename(const char* part_number, const char* part_revision,
+                                  const char* part_file_type, const char* part_file_name,
+                                  char encoded_name[UF_UGMGR_ENCODED_BUFSIZE]) {
     NX_ENTER("UF_UGMGR_encode_part_filename", part_number, part_revision, part_file_type, part_file_name);
     if (!part_number || !part_revision || !encoded_name) return core::kErrBadArgument;
     std::string encoded;
-    if (!pdm::EncodePartName({part_number, part_revision, OrEmpty(part_file_type), OrEmpty(part_file_name)}, &encoded))
+    if (!pdm::EncodePartName({part_number, part_revision, OrEmpty(part_file_type), OrEmpty(part_file_name)},
+                             &encoded))
         return core::kErrPdmBadName;
     return Copy(encoded, encoded_name, UF_UGMGR_ENCODED_BUFSIZE) ? 0 : core::kErrBadArgument;
 }
@@ -141,7 +149,8 @@ int UF_UGMGR_decode_part_file_name(const char* encoded_name, char part_number[UF
     pdm::PartName name;
     if (pdm::DecodePartName(encoded_name, &name) != pdm::NameError::kNone) return core::kErrPdmBadName;
     if (name.number.size() >= UF_UGMGR_PARTNO_BUFSIZE || name.revision.size() >= UF_UGMGR_PARTREV_BUFSIZE ||
-        name.datasetType.size() >= UF_UGMGR_FTYPE_BUFSIZE || name.datasetName.size() >= UF_UGMGR_FNAME_BUFSIZE)
+        name.datasetType.size() >= UF_UGMGR_FTYPE_BUFSIZE ||
+        name.datasetName.size() >= UF_UGMGR_FNAME_BUFSIZE)
         return core::kErrBadArgument;
     Copy(name.number, part_number, UF_UGMGR_PARTNO_BUFSIZE);
     Copy(name.revision, part_revision, UF_UGMGR_PARTREV_BUFSIZE);
@@ -190,7 +199,8 @@ int UF_UGMGR_list_part_revisions(UF_UGMGR_tag_t part, int* count, UF_UGMGR_tag_t
     if (object->type != UF_UGMGR_type_part) return core::kErrWrongType;
     const std::string number = object->number;
     std::vector<std::string> ids;
-    if (const pdm::Status status = client.Revisions(number, &ids); status != pdm::Status::kOk) return Code(status);
+    if (const pdm::Status status = client.Revisions(number, &ids); status != pdm::Status::kOk)
+        return Code(status);
     std::vector<UF_UGMGR_tag_t> tags;
     for (const std::string& id : ids)
         tags.push_back(L().Tag({UF_UGMGR_type_part_revision, number, id, 0, ""}));
@@ -224,9 +234,12 @@ int UF_UGMGR_ask_user_folder(UF_UGMGR_tag_t* folder) {
     PDM_CLIENT;
     const auto user = H().variables.find("USER");
     const char* fromEnvironment = std::getenv("USER");
-    const std::string name = user != H().variables.end() ? user->second : fromEnvironment ? fromEnvironment : "user";
+    const std::string name = user != H().variables.end() ? user->second
+                             : fromEnvironment           ? fromEnvironment
+                                                         : "user";
     int64_t id = 0;
-    if (const pdm::Status status = client.UserFolder(name, &id); status != pdm::Status::kOk) return Code(status);
+    if (const pdm::Status status = client.UserFolder(name, &id); status != pdm::Status::kOk)
+        return Code(status);
     *folder = L().Tag({UF_UGMGR_type_folder, "", "", id, ""});
     return 0;
 }
@@ -312,7 +325,8 @@ int UF_UGMGR_assign_part_number(const char* number_template, const char* item_ty
     PDM_CLIENT;
     std::string number;
     const std::string type = item_type && *item_type ? item_type : "Item";
-    if (const pdm::Status status = client.AssignNumber(type, &number); status != pdm::Status::kOk) return Code(status);
+    if (const pdm::Status status = client.AssignNumber(type, &number); status != pdm::Status::kOk)
+        return Code(status);
     *modifiable = true;
     return Copy(number, part_number, UF_UGMGR_PARTNO_BUFSIZE) ? 0 : core::kErrBadArgument;
 }
@@ -324,7 +338,8 @@ int UF_UGMGR_assign_part_rev(const char* part_number, const char* item_type,
     PDM_CLIENT;
     std::string revision;
     const std::string type = item_type && *item_type ? item_type : "Item";
-    if (const pdm::Status status = client.AssignRevision(type, part_number, &revision); status != pdm::Status::kOk)
+    if (const pdm::Status status = client.AssignRevision(type, part_number, &revision);
+        status != pdm::Status::kOk)
         return Code(status);
     *modifiable = true;
     return Copy(revision, part_revision, UF_UGMGR_PARTREV_BUFSIZE) ? 0 : core::kErrBadArgument;

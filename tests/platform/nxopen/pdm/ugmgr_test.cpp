@@ -86,8 +86,9 @@ TEST_F(Ugmgr, NamesWorkWithoutAServerAndOtherCallsNeedOne) {
     }
     EXPECT_EQ(UF_UGMGR_encode_part_filename("47/11", "A", nullptr, nullptr, encoded), core::kErrPdmBadName);
     const std::string longNumber(UF_UGMGR_PARTNO_BUFSIZE, '1');
-    EXPECT_EQ(UF_UGMGR_decode_part_file_name(("@DB/" + longNumber + "/A").c_str(), number, revision, type, name),
-              core::kErrBadArgument);
+    EXPECT_EQ(
+        UF_UGMGR_decode_part_file_name(("@DB/" + longNumber + "/A").c_str(), number, revision, type, name),
+        core::kErrBadArgument);
 
     UF_UGMGR_tag_t tag = 0;
     EXPECT_EQ(UF_UGMGR_ask_part_tag("4711", &tag), core::kErrPdmNotConnected);
