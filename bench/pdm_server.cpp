@@ -7,10 +7,10 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <thread>
-#include <vector>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -77,7 +77,8 @@ void BM_Reads(benchmark::State& state) {
     for (auto _ : state) {
         const std::string number = "B" + std::to_string(n++ % 100);
         if (f.client->FindDataset("@DB/" + number + "/A", &dataset) != Status::kOk ||
-            f.client->FindItem(number, &item) != Status::kOk || f.client->Revisions(number, &revisions) != Status::kOk)
+            f.client->FindItem(number, &item) != Status::kOk ||
+            f.client->Revisions(number, &revisions) != Status::kOk)
             return state.SkipWithError("a read failed");
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 3);

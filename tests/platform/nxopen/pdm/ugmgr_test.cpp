@@ -218,3 +218,30 @@ TEST_F(Ugmgr, SiteFunctionsAreAnsweredRecordedAndCanBeMadeToFail) {
 }
 
 } // namespace
+
+namespace {
+
+// One process files an item (pdmctl), a host process under Teamcenter finds it with its
+// revisions; after the server restarts a second host process still does.
+TEST_F(Ugmgr, HostProcessesFindWhatAnotherProcessFiled) {
+    const auto part = dir_.write("bracket.prt", "part\n");
+    std::string output;
+    ASSERT_EQ(pdmtest::RunProgram({WQ5_PDMCTL, "--socket", server_.Socket(), "import", part.string(), "4711"},
+                                  &output),
+              0);
+    ASSERT_EQ(admin_->AddRevision("4711", "B"), Status::kOk);
+    admin_.reset();
+    const std::vector<std::string> host = {WQ5_NXHOST, "--pdm", server_.Socket(), "--library", WQ5_PDM_PLUGIN,
+                                           "--ufusr",  "4711",  "--ufusr",        "4712"};
+    ASSERT_EQ(pdmtest::RunProgram(host, &output), 0);
+    EXPECT_NE(output.find("active 1\nrevisions A B\ncli 4711/B\nactive 1\nno item 4712\n"), std::string::npos)
+        << output;
+    server_.Stop();
+    ASSERT_TRUE(server_.Start());
+    ASSERT_EQ(pdmtest::RunProgram(host, &output), 0);
+    EXPECT_NE(output.find("revisions A B\n"), std::string::npos) << output;
+    server_.Stop();
+    EXPECT_EQ(pdmtest::RunProgram(host, &output), 1) << "no server, no session under Teamcenter";
+}
+
+} // namespace
