@@ -65,6 +65,36 @@ int UF_UGMGR_assign_part_number(const char* number_template, const char* item_ty
 int UF_UGMGR_assign_part_rev(const char* part_number, const char* item_type,
                              char part_revision[UF_UGMGR_PARTREV_BUFSIZE], logical* modifiable);
 
+// One part file to resolve: either an encoded name, or a number, a revision and a kind ("master",
+// or "altrep" with the representation's dataset name). Null fields are empty.
+typedef struct UF_UGMGR_part_file_request_s {
+    const char* encoded_name;
+    const char* part_number;
+    const char* part_revision;
+    const char* dataset_name;
+    const char* kind;
+} UF_UGMGR_part_file_request_t;
+
+// What a request resolved to: eight texts (UF_free each), whether the vault holds the file, and
+// the request's failure code (0 when it resolved; the texts are then empty but allocated).
+typedef struct UF_UGMGR_part_file_info_s {
+    char* encoded_name;  // 1
+    char* part_number;   // 2
+    char* part_revision; // 3
+    char* dataset_name;  // 4: the representation's name, empty for a master
+    char* cli_name;      // 5
+    char* vault_file;    // 6
+    char* dataset_type;  // 7: "UGMASTER" or the representation's type ("UGALTREP")
+    char* kind;          // 8: "master" or "altrep"
+    logical file_exists;
+    int failure;
+} UF_UGMGR_part_file_info_t;
+
+// Resolves count requests into an array of as many infos (UF_free it). A request that fails sets
+// its failure; the call fails only for bad arguments or without a server.
+int UF_UGMGR_resolve_part_file_infos(int count, const UF_UGMGR_part_file_request_t* requests,
+                                     UF_UGMGR_part_file_info_t** infos);
+
 // Runs a site function: its output code; output is an empty text (UF_free it).
 int UF_UGMGR_invoke_pdm_server(int function, const char* input, char** output, int* output_code);
 

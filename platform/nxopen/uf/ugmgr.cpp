@@ -345,6 +345,64 @@ int UF_UGMGR_assign_part_rev(const char* part_number, const char* item_type,
     return Copy(revision, part_revision, UF_UGMGR_PARTREV_BUFSIZE) ? 0 : core::kErrBadArgument;
 }
 
+int UF_UGMGR_resolve_part_file_infos(int count, const UF_UGMGR_part_file_request_t* requests,
+                                     UF_UGMGR_part_file_info_t** infos) {
+    NX_ENTER("UF_UGMGR_resolve_part_file_infos", count);
+    if (!infos || count < 0 || (count > 0 && !requests)) return core::kErrBadArgument;
+    *infos = nullptr;
+    PDM_CLIENT;
+    std::vector<UF_UGMGR_part_file_info_t> out(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const UF_UGMGR_part_file_request_t& request = requests[i];
+        UF_UGMGR_part_file_info_t& info = out[static_cast<size_t>(i)];
+        pdm::PartName name;
+        int failure = 0;
+        if (*OrEmpty(request.encoded_name)) {
+            if (pdm::DecodePartName(request.encoded_name, &name) != pdm::NameError::kNone)
+                failure = core::kErrPdmBadName;
+        } else {
+            const std::string kind = OrEmpty(request.kind);
+            name.number = OrEmpty(request.part_number);
+            name.revision = OrEmpty(request.part_revision);
+            if (kind == "altrep") {
+                name.datasetType = "UGALTREP";
+                name.datasetName = OrEmpty(request.dataset_name);
+            } else if (kind != "master") {
+                failure = core::kErrBadArgument;
+            }
+        }
+        std::string encoded, cli;
+        pdm::DatasetInfo dataset;
+        if (!failure && !pdm::EncodePartName(name, &encoded)) failure = core::kErrPdmBadName;
+        if (!failure) {
+            const pdm::Status status = client.FindDataset(encoded, &dataset);
+            if (status == pdm::Status::kNoServer) {
+                for (int j = 0; j < i; ++j)
+                    for (char* text :
+                         {out[j].encoded_name, out[j].part_number, out[j].part_revision, out[j].dataset_name,
+                          out[j].cli_name, out[j].vault_file, out[j].dataset_type, out[j].kind})
+                        UF_free(text);
+                return Code(status);
+            }
+            failure = Code(status);
+        }
+        if (!failure) pdm::EncodedToCli(encoded, &cli);
+        const bool ok = failure == 0;
+        info.encoded_name = core::AllocateString(ok ? encoded : "");
+        info.part_number = core::AllocateString(ok ? name.number : "");
+        info.part_revision = core::AllocateString(ok ? name.revision : "");
+        info.dataset_name = core::AllocateString(ok ? name.datasetName : "");
+        info.cli_name = core::AllocateString(ok ? cli : "");
+        info.vault_file = core::AllocateString(ok ? dataset.file : "");
+        info.dataset_type = core::AllocateString(ok ? dataset.type : "");
+        info.kind = core::AllocateString(ok ? (name.IsMaster() ? "master" : "altrep") : "");
+        info.file_exists = ok && dataset.resolves;
+        info.failure = failure;
+    }
+    *infos = core::AllocateArray(out);
+    return 0;
+}
+
 int UF_UGMGR_invoke_pdm_server(int function, const char* input, char** output, int* output_code) {
     NX_ENTER("UF_UGMGR_invoke_pdm_server", function, input);
     if (!output || !output_code) return core::kErrBadArgument;

@@ -245,3 +245,50 @@ TEST_F(Ugmgr, HostProcessesFindWhatAnotherProcessFiled) {
 }
 
 } // namespace
+
+namespace {
+
+// What an item-existence check sees: 1 for a resolving file, -2 for an error or a file the vault
+// does not hold.
+TEST_F(Ugmgr, PartFileInfosTellWhetherTheFileResolves) {
+    ASSERT_EQ(admin_->CreateItem({"4711", "Item", "A", "", "", 0, false, "", 0}), Status::kOk);
+    ASSERT_EQ(admin_->StoreBytes("@DB/4711/A", "part\n", 2), Status::kOk);
+    ASSERT_EQ(admin_->StoreBytes("@DB/4711/A/UGALTREP/light", "light\n", 0), Status::kOk);
+    ASSERT_EQ(admin_->AddDataset("4711", "A", {"UGALTREP", "gone", "gone.prt", false, 0}), Status::kOk);
+    Connect();
+    const UF_UGMGR_part_file_request_t requests[] = {
+        {nullptr, "4711", "A", nullptr, "master"},
+        {nullptr, "4711", "A", "light", "altrep"},
+        {"@DB/4711/A/UGALTREP/gone", nullptr, nullptr, nullptr, nullptr},
+        {nullptr, "4712", "A", nullptr, "master"},
+        {"4711/A", nullptr, nullptr, nullptr, nullptr},
+        {nullptr, "4711", "A", nullptr, "other"},
+    };
+    UF_UGMGR_part_file_info_t* infos = nullptr;
+    ASSERT_EQ(UF_UGMGR_resolve_part_file_infos(6, requests, &infos), 0);
+    EXPECT_STREQ(infos[0].encoded_name, "@DB/4711/A");
+    EXPECT_STREQ(infos[0].dataset_type, "UGMASTER");
+    EXPECT_TRUE(infos[0].file_exists);
+    EXPECT_EQ(infos[0].failure, 0);
+    EXPECT_STREQ(infos[1].encoded_name, "@DB/4711/A/UGALTREP/light");
+    EXPECT_STREQ(infos[1].dataset_name, "light");
+    EXPECT_STREQ(infos[1].dataset_type, "UGALTREP");
+    EXPECT_STREQ(infos[1].kind, "altrep");
+    EXPECT_STREQ(infos[1].cli_name, "4711/A/UGALTREP/light");
+    EXPECT_TRUE(infos[1].file_exists);
+    EXPECT_EQ(infos[2].failure, 0);
+    EXPECT_FALSE(infos[2].file_exists);
+    EXPECT_EQ(infos[3].failure, core::kErrPdmNotFound);
+    EXPECT_EQ(infos[4].failure, core::kErrPdmBadName);
+    EXPECT_EQ(infos[5].failure, core::kErrBadArgument);
+    EXPECT_STREQ(infos[5].encoded_name, "");
+    for (int i = 0; i < 6; ++i)
+        for (char* text :
+             {infos[i].encoded_name, infos[i].part_number, infos[i].part_revision, infos[i].dataset_name,
+              infos[i].cli_name, infos[i].vault_file, infos[i].dataset_type, infos[i].kind})
+            UF_free(text);
+    UF_free(infos);
+    EXPECT_EQ(UF_UGMGR_resolve_part_file_infos(-1, requests, &infos), core::kErrBadArgument);
+}
+
+} // namespace
