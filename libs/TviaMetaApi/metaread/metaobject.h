@@ -109,6 +109,13 @@ public:
     int32_t isNamed(const mzComStringC& key) const;
     mzComStringC getName() const;
 
+    // "NAME" (created when missing) as a string: "" with ok 0 when it holds none. Most model objects
+    // carry their name there.
+    mzComStringC getNameValue() const;
+    mzComStringC getNameValue(int32_t& ok) const;
+    void setNameValue(const mzComStringC& name) const;
+    void setNameValue(const char* name) const;
+
     // The view's node taken as a member holding a variant (its first child).
     mzComVariantC getVariantValue() const;
     mzComVariantC getVariantValue(int32_t& ok) const;

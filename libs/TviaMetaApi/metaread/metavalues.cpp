@@ -126,6 +126,23 @@ template <class T> void SetNodeNumber(metaTreePtrT node, T value) {
 
 } // namespace
 
+// --- The NAME member of any view.
+
+mzComStringC metaObjectVirtualDataBaseC::getNameValue() const {
+    int32_t ok = 0;
+    return getNameValue(ok);
+}
+mzComStringC metaObjectVirtualDataBaseC::getNameValue(int32_t& ok) const {
+    ok = 0;
+    return getNode() ? metaObjStrC(getChild("NAME"), 0).getValue(ok) : mzComStringC();
+}
+void metaObjectVirtualDataBaseC::setNameValue(const mzComStringC& name) const {
+    if (getNode()) metaObjStrC(getChild("NAME"), 0).setValue(name);
+}
+void metaObjectVirtualDataBaseC::setNameValue(const char* name) const {
+    if (getNode()) metaObjStrC(getChild("NAME"), 0).setValue(name);
+}
+
 // --- Member views.
 
 mzComStringC metaObjStrC::getValue() const {
@@ -277,6 +294,26 @@ matrixC4x4<double> metaObjMatrix4x4C::getValue(int32_t& ok) const {
 }
 void metaObjMatrix4x4C::setValue(const matrixC4x4<double>& m) const {
     setValues(m.m, 16);
+}
+
+void mObjMatrix4x4C::scaleTranslation(double factor) const {
+    matrixC4x4<double> m = getValue();
+    m[12] *= factor;
+    m[13] *= factor;
+    m[14] *= factor;
+    setValues(m.m, 16);
+}
+
+void mObjMatrix4x4C::setMatrix(const double m[16]) const {
+    setValues(m, 16);
+}
+
+mObjPoint3dC metaObjListPoint3dContainerC::getPoint(int32_t index) const {
+    return mObjPoint3dC(at(index, "POINT3D"), 0);
+}
+
+void metaObjListPoint3dContainerC::setPoint(int32_t index, const vectorC3d<double>& p) const {
+    getPoint(index).setValue(p);
 }
 
 void metaObjListPoint3dContainerC::scalePoints(double factor) const {
