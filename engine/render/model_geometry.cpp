@@ -111,8 +111,6 @@ DeviceSpecificModelData_::~DeviceSpecificModelData_() {
     ReleaseCom(declaration);
 }
 
-void DeviceSpecificModelData_::Prepare(MaterialDrawContext*, RenderRequest*) {}
-
 // ---------------------------------------------------------------------------------------------
 // Locks
 
