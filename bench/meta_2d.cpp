@@ -5,9 +5,9 @@
 #include "libs/meta/m2d/document.h"
 #include "platform/catalog/metatree/meta_tree_store.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/heap_accounting.h"
 
-#include <malloc.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,31 +15,6 @@
 #include <cstdlib>
 #include <new>
 #include <string>
-
-namespace {
-// Heap accounting, switched on only for the memory run: the timed runs allocate at full speed.
-std::atomic<bool> g_counting{false};
-std::atomic<long long> g_live{0}, g_peak{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-    void* p = std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    if (!g_counting.load(std::memory_order_relaxed)) return p;
-    const long long live = g_live += static_cast<long long>(malloc_usable_size(p));
-    long long peak = g_peak.load();
-    while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
-    }
-    return p;
-}
-void operator delete(void* p) noexcept {
-    if (p && g_counting.load(std::memory_order_relaxed))
-        g_live -= static_cast<long long>(malloc_usable_size(p));
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
-}
 
 namespace {
 
@@ -107,15 +82,15 @@ void BM_FigureUpdate(benchmark::State& state) {
     // One run with the heap counted (everything made while the text is parsed and updated is freed
     // with the figure, so live bytes measure the figure): the peak against the figure before and after.
     metaObjectC figure;
-    g_counting = true;
-    const long long base = g_live.load();
+    heap_accounting::counting = true;
+    const long long base = heap_accounting::live.load();
     figure = Parse(text);
-    const long long before = g_live.load() - base;
-    g_peak = g_live.load();
+    const long long before = heap_accounting::live.load() - base;
+    heap_accounting::peak = heap_accounting::live.load();
     m2dDocumentC(figure.getNode(), 0).update(0, tags);
-    const long long after = g_live.load() - base, peak = g_peak.load() - base;
+    const long long after = heap_accounting::live.load() - base, peak = heap_accounting::peak.load() - base;
     figure.reset();
-    g_counting = false;
+    heap_accounting::counting = false;
     state.counters["figure_MB_before"] = static_cast<double>(before) / 1e6;
     state.counters["figure_MB_after"] = static_cast<double>(after) / 1e6;
     state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;

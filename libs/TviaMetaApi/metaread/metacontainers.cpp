@@ -488,31 +488,33 @@ template <class T> pageMemC<T> metaObjListValContainerT<T>::getValues() const {
     return values;
 }
 
+// Points and matrices are read and written on every geometric operation: these two walk the sibling
+// chain directly, without the element cache, so that they take no lock and allocate nothing.
 template <class T> bool metaObjListValContainerT<T>::getExactly(T* values, int32_t n) const {
     metaTreeApi* api = this->getNode() ? getMetaTreeApi() : nullptr;
-    if (!api || this->count() != n) return false;
-    for (int32_t i = 0; i < n; ++i) {
-        metaTreePtrT e = this->at(i);
-        if (!e || !isNumber(api, e)) return false;
-    }
-    for (int32_t i = 0; i < n; ++i)
-        values[i] = meta_detail::numberTraitsT<T>::from(numberOf(api, this->at(i)));
+    if (!api || n < 0) return false;
+    metaTreePtrT c = firstChild(api, this->getNode());
+    for (int32_t i = 0; i < n; ++i, c = nextSibling(api, c))
+        if (!c || !isNumber(api, c)) return false;
+    if (c) return false;
+    c = firstChild(api, this->getNode());
+    for (int32_t i = 0; i < n; ++i, c = nextSibling(api, c))
+        values[i] = meta_detail::numberTraitsT<T>::from(numberOf(api, c));
     return true;
 }
 
 template <class T> void metaObjListValContainerT<T>::setValues(const T* values, int32_t n) const {
     metaTreeApi* api = this->getNode() ? getMetaTreeApi() : nullptr;
     if (!api || n < 0 || (n > 0 && !values)) return;
-    bool inPlace = this->count() == n;
-    for (int32_t i = 0; inPlace && i < n; ++i)
-        inPlace = isNumber(api, this->at(i));
-    if (inPlace) {
-        // Collected first: each write moves the change stamp and so empties the cache.
-        pageMemC<metaTreePtrT> nodes;
-        for (int32_t i = 0; i < n; ++i)
-            nodes.push(this->at(i));
-        for (int32_t i = 0; i < n; ++i)
-            meta_detail::numberTraitsT<T>::set(api, nodes.at(i), values[i]);
+    // In place when the list holds exactly n numbers: writing a value changes no link.
+    metaTreePtrT c = firstChild(api, this->getNode());
+    bool inPlace = true;
+    for (int32_t i = 0; inPlace && i < n; ++i, c = nextSibling(api, c))
+        inPlace = c && isNumber(api, c);
+    if (inPlace && !c) {
+        c = firstChild(api, this->getNode());
+        for (int32_t i = 0; i < n; ++i, c = nextSibling(api, c))
+            meta_detail::numberTraitsT<T>::set(api, c, values[i]);
         return;
     }
     api->clearChildren(this->getNode());

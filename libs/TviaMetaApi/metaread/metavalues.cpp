@@ -309,17 +309,29 @@ void mObjMatrix4x4C::setMatrix(const double m[16]) const {
 }
 
 mObjPoint3dC metaObjListPoint3dContainerC::getPoint(int32_t index) const {
-    return mObjPoint3dC(at(index, "POINT3D"), 0);
+    return mObjPoint3dC(findChildByKeyNumber(index, "POINT3D"), 0);
 }
 
 void metaObjListPoint3dContainerC::setPoint(int32_t index, const vectorC3d<double>& p) const {
     getPoint(index).setValue(p);
 }
 
+namespace {
+
+// The point-list walks follow the sibling chain from the current child, as a fixed enumerator does,
+// without allocating one.
+template <class F> void ForEachChild(const metaObjectVirtualDataBaseC& list, F&& f) {
+    metaTreeApi* api = list.getNode() ? getMetaTreeApi() : nullptr;
+    if (!api) return;
+    for (metaTreePtrT c = meta_detail::firstChild(api, list.getNode()); c;
+         c = meta_detail::nextSibling(api, c))
+        f(c);
+}
+
+} // namespace
+
 void metaObjListPoint3dContainerC::scalePoints(double factor) const {
-    metaObjEnumC it(enumChildren(), 1);
-    for (bool more = it.isValid() != 0; more; more = it.next() != 0)
-        metaObjPoint3dC(it.current(), 0).scaleValues(factor);
+    ForEachChild(*this, [&](metaTreePtrT c) { metaObjPoint3dC(c, 0).scaleValues(factor); });
 }
 
 int32_t metaObjListPoint2dContainerC::getPoints(pageMemC<vectorC2d<double>>& out) const {
@@ -332,17 +344,14 @@ int32_t metaObjListPoint2dContainerC::getPoints(pageMemC<vectorC2d<double>>& out
 }
 
 void metaObjListPoint2dContainerC::scalePoints(double factor) const {
-    metaObjEnumC it(enumChildren(), 1);
-    for (bool more = it.isValid() != 0; more; more = it.next() != 0)
-        metaObjPoint2dC(it.current(), 0).scaleValues(factor);
+    ForEachChild(*this, [&](metaTreePtrT c) { metaObjPoint2dC(c, 0).scaleValues(factor); });
 }
 
 void metaObjListPoint2dContainerC::transformPoints(const double m[9]) const {
-    metaObjEnumC it(enumChildren(), 1);
-    for (bool more = it.isValid() != 0; more; more = it.next() != 0) {
-        const metaObjPoint2dC p(it.current(), 0);
+    ForEachChild(*this, [&](metaTreePtrT c) {
+        const metaObjPoint2dC p(c, 0);
         p.setValue(transformPoint2d(p.getValue(), m));
-    }
+    });
 }
 
 mObjPoint2dC metaObjListPoint2dContainerC::getLastPoint() const {
@@ -359,9 +368,7 @@ int32_t metaObjListPoint3dContainerC::getPoints(pageMemC<vectorC3d<double>>& out
 }
 
 void metaObjListPoint3dContainerC::transformPoints(const double m[16]) const {
-    metaObjEnumC it(enumChildren(), 1);
-    for (bool more = it.isValid() != 0; more; more = it.next() != 0)
-        metaObjPoint3dC(it.current(), 0).transform(m);
+    ForEachChild(*this, [&](metaTreePtrT c) { metaObjPoint3dC(c, 0).transform(m); });
 }
 
 mObjPoint3dC metaObjListPoint3dContainerC::getLastPoint() const {

@@ -6,6 +6,7 @@
 #include "libs/TviaMetaApi/metaread/metatext.h"
 #include "libs/TviaMetaApi/metaread/metawalk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -115,8 +116,15 @@ ChildWalkS MakeWalk(metaTreePtrT parent, const mzComStringC& name) {
     return walk;
 }
 
-double Length(const vectorC3d<double>& v) {
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+// The vector divided by its length, computed without overflow; false for a zero vector and for one
+// that is not finite.
+bool Normalise(vectorC3d<double>& v) {
+    const double m = std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+    if (!(m > 0.0) || !std::isfinite(m)) return false;
+    const vectorC3d<double> s{v.x / m, v.y / m, v.z / m};
+    const double length = std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
+    v = {s.x / length, s.y / length, s.z / length};
+    return true;
 }
 
 vectorC3d<double> Cross(const vectorC3d<double>& a, const vectorC3d<double>& b) {
@@ -189,12 +197,8 @@ int32_t point3dMemberTransform(const metaObjectVirtualDataBaseC& view, const mat
 }
 
 double angleAboutAxis(vectorC3d<double> a, vectorC3d<double> b, vectorC3d<double> c) {
-    const double la = Length(a), lb = Length(b), lc = Length(c);
-    // There is no angle about or from a zero vector.
-    if (!(la > 0.0) || !(lb > 0.0) || !(lc > 0.0)) return 0.0;
-    a = {a.x / la, a.y / la, a.z / la};
-    b = {b.x / lb, b.y / lb, b.z / lb};
-    c = {c.x / lc, c.y / lc, c.z / lc};
+    // There is no angle about or from a zero vector (nor one that is not finite).
+    if (!Normalise(a) || !Normalise(b) || !Normalise(c)) return 0.0;
     const vectorC3d<double> y = Cross(a, b);
     const double ux = Dot(b, b), uy = Dot(b, y), vx = Dot(c, b), vy = Dot(c, y);
     double angle = std::atan2(vy * ux - vx * uy, vx * ux + vy * uy) * 180.0 / 3.141592653589793;

@@ -66,7 +66,8 @@ int32_t point3dMemberScale(const metaObjectVirtualDataBaseC& view, double factor
 int32_t point3dMemberTransform(const metaObjectVirtualDataBaseC& view, const matrixC4x4<double>& m);
 
 // The angle in degrees, in [0, 360), from b to c turning about a by the right-hand rule, of c's
-// projection onto the plane through b and a x b. A zero vector among the three gives 0.
+// projection onto the plane through b and a x b. A zero vector among the three (or one that is not
+// finite) gives 0.
 double angleAboutAxis(vectorC3d<double> a, vectorC3d<double> b, vectorC3d<double> c);
 
 // A box by two stored corners: "POINTS3D" entry 0 the minimum, entry 1 the maximum.

@@ -18,7 +18,7 @@
 #include "libs/TviaMetaApi/metaread/metavalues.h"
 #include "libs/meta/common/pagemem.h"
 
-inline constexpr int64_t kRuntimeClassMaxItems = int64_t(1) << 20;
+inline constexpr int64_t kRuntimeClassMaxItems = int64_t(1) << 16;
 
 class mRCBaseC : public metaObjectC {
 public:

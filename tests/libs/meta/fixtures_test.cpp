@@ -131,7 +131,7 @@ TEST_F(FixturesTest, MetatoolWritesOrFailsCleanly) {
         {"instantiate " + kRuntimeClasses.string() + " Nope -o " + out.string(),
          kRuntimeClasses.string() + ": no class Nope in the pool\n"},
         {"instantiate " + kRuntimeClasses.string() + " Loop -o " + out.string(),
-         kRuntimeClasses.string() + ": class Loop reaches itself or makes more than 1048576 properties and "
+         kRuntimeClasses.string() + ": class Loop reaches itself or makes more than 65536 properties and "
                                     "instances\n"},
         {"unitbase " + kDrawingDims.string() + " 25.4 -o " + out.string(), ""},
     };

@@ -9,14 +9,9 @@
 namespace {
 
 using wq5test::ModelTest;
+using wq5test::Translation;
 
 class AnnotationsTest : public ModelTest {};
-
-matrixC4x4<double> Move(double x, double y, double z) {
-    matrixC4x4<double> m;
-    m[12] = x, m[13] = y, m[14] = z;
-    return m;
-}
 
 TEST_F(AnnotationsTest, PointAnnotationsAndAttributes) {
     // Edges, points and reference points share their POINT3D bodies.
@@ -26,7 +21,7 @@ TEST_F(AnnotationsTest, PointAnnotationsAndAttributes) {
         m3dGeomOpBaseC view(a, 0);
         EXPECT_EQ(view.scale(3), 1);
         EXPECT_EQ(Text(a), std::string(tag) + "{POINT3D{3.0 6.0}}");
-        EXPECT_EQ(view.transform(Move(1, 2, 3)), 1);
+        EXPECT_EQ(view.transform(Translation(1, 2, 3)), 1);
         EXPECT_EQ(Text(a), std::string(tag) + "{POINT3D{1.0 2.0 3.0}}");
         metaTreePtrT b = Doc(tag);
         m3dGeomOpBaseC(b, 0).scale(3);
@@ -77,7 +72,7 @@ TEST_F(AnnotationsTest, CustomDimensionsAndTheirViews) {
         SCOPED_TRACE(c.dim);
         metaTreePtrT dim = Doc(c.dim);
         m3dGeomOpBaseC view(dim, 0);
-        EXPECT_EQ(c.scale ? view.scale(2) : view.transform(Move(10, 0, 0)), 1);
+        EXPECT_EQ(c.scale ? view.scale(2) : view.transform(Translation(10, 0, 0)), 1);
         EXPECT_EQ(Text(dim), c.after);
     }
     const m3dAnnotationCustomDimBaseC dim(Doc("ANNOCUSTDIMP2P"), 0);
@@ -124,7 +119,7 @@ TEST_F(AnnotationsTest, ThreadSpecifications) {
               "ANNOFTDIASTARTPNT{0.0 0.0 0.0} ANNOFTDIAENDPNT{0.0 0.0 0.0}}");
     // Transform without direction or axis point: a zero direction, the axis point at the translation.
     metaTreePtrT bare = Doc("ANNOTATIONCONTHREADSPEC");
-    EXPECT_EQ(m3dGeomOpBaseC(bare, 0).transform(Move(1, 2, 3)), 1);
+    EXPECT_EQ(m3dGeomOpBaseC(bare, 0).transform(Translation(1, 2, 3)), 1);
     EXPECT_EQ(Text(bare), "ANNOTATIONCONTHREADSPEC{ANNOTHAXISDIR{0.0 0.0 0.0} ANNOTHAXISPNT{1.0 2.0 3.0} "
                           "ANNOTHDIASTARTPNT{1.0 2.0 3.0} ANNOTHDIAENDPNT{1.0 2.0 3.0} "
                           "ANNOFTDIASTARTPNT{1.0 2.0 3.0} ANNOFTDIAENDPNT{1.0 2.0 3.0}}");
@@ -172,7 +167,7 @@ TEST_F(AnnotationsTest, ThreadSpecifications) {
     metaTreePtrT spec =
         Doc("ANNOTATIONCYLTHREADSPEC{ANNOTHAXISPNT{1e6 -3e5 7.25} ANNOTHAXISDIR{0.1 0.2 0.3}}");
     m3dAnnotationThreadSpecificationC threads(spec, 0);
-    threads.transform(Move(123.456, -7e4, 0.001));
+    threads.transform(Translation(123.456, -7e4, 0.001));
     const vectorC3d<double> d = threads.getAxisDirection();
     EXPECT_NEAR(d.x, 0.1, 1e-9);
     EXPECT_NEAR(d.y, 0.2, 1e-9);

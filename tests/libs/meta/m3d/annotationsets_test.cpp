@@ -138,4 +138,23 @@ TEST_F(AnnotationSetsTest, ClassificationSearch) {
     EXPECT_EQ(m3dAnnotationSetC().findClassifiedAnnotations("Pump", metaObjectC(owner, 0)).count(), 0);
 }
 
+// A classification whose identifiers lie in a base instance nested as deep as the text form allows:
+// the property lookups walk it without recursion.
+TEST_F(AnnotationSetsTest, ClassificationsNestedAsDeepAsTheTextForm) {
+    const int kLevels = 2497; // RCCIBC and RCCINS each; the values sit 4 998 names deep
+    std::string instance = "RCCINS{NAME{\"ECLASSREF\"} RCIPL{" + Property("CLASSNAME", "Pump") + "} ";
+    for (int i = 0; i < kLevels; ++i)
+        instance += "RCCIBC{RCCINS{NAME{\"L" + std::to_string(i) + "\"} ";
+    instance += "RCIPL{" + Property("CLASSID", "C1") + Property("INSTID", "I1") + "}";
+    for (int i = 0; i < kLevels; ++i)
+        instance += "}}";
+    instance += "}";
+    metaTreePtrT set = Doc("ANNOTATIONSETFACE{ANNOTATIONFACE{" + Facd(instance) + "}}");
+    metaTreePtrT owner = Doc("MEMBER{CLASSID{\"C1\"} INSTID{\"I1\"}}");
+    const pageMemC<m3dAnnotationC> found =
+        m3dAnnotationSetC(set, 0).findClassifiedAnnotations("Pump", metaObjectC(owner, 0));
+    ASSERT_EQ(found.count(), 1);
+    EXPECT_EQ(found.at(0).getNode(), Child(set, 0));
+}
+
 } // namespace

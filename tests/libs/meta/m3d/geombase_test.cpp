@@ -13,14 +13,9 @@
 namespace {
 
 using wq5test::ModelTest;
+using wq5test::Translation;
 
 class GeomBaseTest : public ModelTest {};
-
-matrixC4x4<double> Translation(double x, double y, double z) {
-    matrixC4x4<double> m;
-    m[12] = x, m[13] = y, m[14] = z;
-    return m;
-}
 
 matrixC4x4<double> Uniform(double s) {
     matrixC4x4<double> m;

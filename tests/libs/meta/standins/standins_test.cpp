@@ -276,6 +276,39 @@ TEST_F(StandinsTest, ToolDocumentsStayWhereThePartMovesThem) {
     EXPECT_NEAR(after.z, before.z * 25.4, 1e-11);
 }
 
+// Tool documents holding parts with tool documents, as deep as the text form allows: the part's
+// walks queue one another instead of nesting.
+TEST_F(StandinsTest, ToolDocumentsAsDeepAsTheTextForm) {
+    const int kUnits = 1664; // TOOLDOCS, TOOLDOC and PART each
+    std::string text = "PART{";
+    for (int i = 0; i < kUnits; ++i)
+        text += "ANNOTATIONSETS{ANNOTATIONSETPOINT{ANNOTATIONPOINT{POINT3D{1.0 0.0 0.0}}}} "
+                "TOOLDOCS{TOOLDOC{MAT{" +
+                kId + "1.0 0.0 0.0 1.0} PART{";
+    for (int i = 0; i < kUnits; ++i)
+        text += "}}}";
+    text += "}";
+    metaTreePtrT doc = Doc(text);
+    ASSERT_NE(doc, nullptr);
+    m3dGeomOpBaseC part(doc, 0);
+    EXPECT_EQ(part.scale(2), 1);
+    matrixC4x4<double> m;
+    m[12] = 1;
+    EXPECT_EQ(part.transform(m), 1);
+    // Each level's MAT moves it by 1 in x from the level above: scaled, by 2. Every point, at 1 in its
+    // own frame, is at 2 after the scale; the motion by 1 of the whole part reaches every level as a
+    // motion by 1 in its own frame (the placements are translations), so each point ends at 3.
+    metaTreePtrT level = doc;
+    for (int k = 0; k < kUnits; ++k) {
+        const vectorC3d<double> p =
+            metaObjPoint3dC(Find(Child(Child(Child(level, 0), 0), 0), "POINT3D"), 0).getValue();
+        ASSERT_EQ(p, (vectorC3d<double>{3, 0, 0})) << k;
+        metaTreePtrT tool = Child(Child(level, 1), 0);
+        ASSERT_EQ(mObjMatrix4x4C(Find(tool, "MAT"), 0).getValue()[12], 2.0) << k;
+        level = Find(tool, "PART");
+    }
+}
+
 TEST_F(StandinsTest, FeatureOperationsAndRenames) {
     metaTreePtrT feature =
         Doc("FOEFEAT{USED{\"S\"} HISTORY{BASE{USED{\"S\"}} BASE{USED{\"T\"} HISTORY{BASE{USED{\"S\"}} "
