@@ -273,13 +273,21 @@ void metaObjPoint3dC::setValue(const vectorC3d<double>& p) const {
 }
 
 metaObjPoint3dC& metaObjPoint3dC::transform(const double m[16]) {
-    const vectorC3d<double> p = getValue();
+    // Read once and written back into the same nodes; a list of another shape reads as (0, 0, 0) and
+    // is rebuilt.
+    double in[3] = {0, 0, 0};
+    metaTreePtrT nodes[3];
+    const bool exact = readExactly(in, nodes, 3);
+    const vectorC3d<double> p{in[0], in[1], in[2]};
     const double v[3] = {
         p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12],
         p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
         p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14],
     };
-    setValues(v, 3);
+    if (exact)
+        writeInPlace(nodes, v, 3);
+    else
+        setValues(v, 3);
     return *this;
 }
 

@@ -3,24 +3,57 @@
 #include "libs/TviaMetaApi/metaread/metawalk.h"
 #include "libs/meta/parametric/runtimeclass.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace {
 
-// The string VALUE of the instance's property of that name (exact name); "" when it has none.
-mzComStringC PropertyValue(const mRCClassInstanceC& instance, const char* name) {
-    return mRCClassInstanceStringPropertyC(instance.findProperty(mzComStringC(name), true), 0).getValue();
+// The string value of the view's member key (created when missing) as it lies in the store; empty
+// when the member holds no string. The search compares every parsed classification this way.
+std::u16string_view StringText(const metaObjectVirtualDataBaseC& view, const char* key) {
+    metaTreeApi* api = view.getNode() ? getMetaTreeApi() : nullptr;
+    if (!api) return {};
+    metaTreePtrT value = meta_detail::firstChild(api, view.getChild(key));
+    const char16_t* text = nullptr;
+    int32_t length = 0;
+    if (!value || api->nodeString(value, &text, &length) != metaOk || !text || length < 0) return {};
+    return std::u16string_view(text, static_cast<size_t>(length));
+}
+
+// What one search compares with: the class name, and the owner's identifiers, read when first needed
+// (reading creates them on the owner) and kept, as nothing the search does changes them.
+struct WantedS {
+    std::u16string className;
+    const metaObjectVirtualDataBaseC& owner;
+    std::optional<std::u16string> classId, instId;
+
+    const std::u16string& ownerClassId() {
+        if (!classId) classId = getClassIdValue(owner).toStdWString();
+        return *classId;
+    }
+    const std::u16string& ownerInstId() {
+        if (!instId) instId = getInstIdValue(owner).toStdWString();
+        return *instId;
+    }
+};
+
+// The VALUE of the instance's property of that name (exact name); empty when it has none.
+bool PropertyIs(const mRCClassInstanceC& instance, const char* name, std::u16string_view wanted) {
+    const mRCClassInstancePropertyC property = instance.findProperty(mzComStringC(name), true);
+    return StringText(property, "VALUE") == wanted;
 }
 
 // Whether the annotation's FACD refers to the class and to the owner's identifiers. The parsed
 // instance owns its node and releases it on return.
-bool IsClassified(const m3dAnnotationC& annotation, const mzComStringC& className,
-                  const metaObjectVirtualDataBaseC& owner) {
+bool IsClassified(const m3dAnnotationC& annotation, WantedS& wanted) {
     const mzComStringC text = annotation.getAttributeText();
     mRCClassInstanceC instance;
     instance.setNode(metaObjectC(text, 0, 1).getNode(), 1);
-    if (instance.getNameValue() != mzComStringC("ECLASSREF")) return false;
-    if (PropertyValue(instance, "CLASSNAME") != className) return false;
-    if (PropertyValue(instance, "CLASSID") != getClassIdValue(owner)) return false;
-    return PropertyValue(instance, "INSTID") == getInstIdValue(owner);
+    if (StringText(instance, "NAME") != u"ECLASSREF") return false;
+    if (!PropertyIs(instance, "CLASSNAME", wanted.className)) return false;
+    if (!PropertyIs(instance, "CLASSID", wanted.ownerClassId())) return false;
+    return PropertyIs(instance, "INSTID", wanted.ownerInstId());
 }
 
 } // namespace
@@ -31,13 +64,13 @@ m3dAnnotationSetC::findClassifiedAnnotations(const char* className,
     pageMemC<m3dAnnotationC> found;
     metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
     if (!api) return found;
-    const mzComStringC wanted = mzComStringC::fromUtf8(className ? className : "");
+    WantedS wanted{mzComStringC::fromUtf8(className ? className : "").toStdWString(), owner, {}, {}};
     // Element by element along the sibling chain: the search only adds members below the elements
     // (and to the owner, which may be the set itself, at its end), so this is the indexed walk that
     // reads the count again after every element, without rebuilding the element cache each time.
     for (metaTreePtrT e = meta_detail::firstChild(api, getNode()); e; e = meta_detail::nextSibling(api, e)) {
         const m3dAnnotationC annotation(e, 0);
-        if (IsClassified(annotation, wanted, owner)) found.push(annotation);
+        if (IsClassified(annotation, wanted)) found.push(annotation);
     }
     return found;
 }

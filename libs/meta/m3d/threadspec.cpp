@@ -1,5 +1,10 @@
 #include "libs/meta/m3d/threadspec.h"
 
+#include "libs/TviaMetaApi/metaread/metatext.h"
+#include "libs/TviaMetaApi/metaread/metawalk.h"
+
+#include <string_view>
+
 namespace {
 
 metaObjDoubleC Member(const metaObjectVirtualDataBaseC& view, const char* key) {
@@ -34,9 +39,10 @@ M3D_THREAD_LENGTH(getFeatureDiameter, setFeatureDiameter, "THFEATDIA")
 M3D_THREAD_LENGTH(getPitch, setPitch, "THPITCH")
 #undef M3D_THREAD_LENGTH
 
+// By the key as bytes: a transform reads every point, and the key text allocates nothing.
 #define M3D_THREAD_POINT(Get, Class)                                                                         \
     Class m3dAnnotationThreadSpecificationC::Get() const {                                                   \
-        return Class(getChild(Class::tag()), 0);                                                             \
+        return Class(getChild(Class::kKey), 0);                                                              \
     }
 M3D_THREAD_POINT(getAxisStartPointView, m3dAnnotationThreadAxisStartPointC)
 M3D_THREAD_POINT(getAxisDirectionView, m3dAnnotationThreadAxisDirectionC)
@@ -59,18 +65,60 @@ int32_t m3dAnnotationThreadSpecificationC::scale(double factor) {
     return 1;
 }
 
+namespace {
+
+// The six points in the order a transform creates the missing ones: the axis direction and point,
+// then the diameter points.
+constexpr int kPoints = 6;
+constexpr const char* kPointKeys[kPoints] = {m3dAnnotationThreadAxisDirectionC::kKey,
+                                             m3dAnnotationThreadAxisStartPointC::kKey,
+                                             m3dAnnotationThreadDiameterStartPointC::kKey,
+                                             m3dAnnotationThreadDiameterEndPointC::kKey,
+                                             m3dAnnotationThreadFeatureDiameterStartPointC::kKey,
+                                             m3dAnnotationThreadFeatureDiameterEndPointC::kKey};
+
+bool IsKey(std::u16string_view name, const char* key) {
+    size_t i = 0;
+    for (; key[i]; ++i)
+        if (i >= name.size() || name[i] != static_cast<char16_t>(key[i])) return false;
+    return i == name.size();
+}
+
+// The first member of each key, found in one pass over the members (a transform runs on every thread
+// of a part), the missing ones created as getChild creates them.
+void FindPoints(const metaObjectVirtualDataBaseC& spec, metaObjPoint3dC (&points)[kPoints]) {
+    metaTreeApi* api = spec.getNode() ? getMetaTreeApi() : nullptr;
+    if (!api) return;
+    metaTreePtrT found[kPoints] = {};
+    for (metaTreePtrT c = meta_detail::firstChild(api, spec.getNode()); c;
+         c = meta_detail::nextSibling(api, c)) {
+        std::u16string_view name;
+        if (!meta_detail::nameOf(api, c, &name)) continue;
+        for (int k = 0; k < kPoints; ++k)
+            if (!found[k] && IsKey(name, kPointKeys[k])) {
+                found[k] = c;
+                break;
+            }
+    }
+    for (int k = 0; k < kPoints; ++k)
+        points[k].setNode(found[k] ? found[k] : spec.getChild(kPointKeys[k]), 0);
+}
+
+} // namespace
+
 int32_t m3dAnnotationThreadSpecificationC::transform(const matrixC4x4<double>& m) {
-    const vectorC3d<double> d = getAxisDirection();
-    const m3dAnnotationThreadAxisStartPointC axis = getAxisStartPointView();
+    metaObjPoint3dC points[kPoints];
+    FindPoints(*this, points);
+    const metaObjPoint3dC& direction = points[0];
+    const metaObjPoint3dC& axis = points[1];
+    const vectorC3d<double> d = direction.getValue();
     const vectorC3d<double> p = axis.getValue();
     // The direction is rebuilt from the mapped tip of the axis vector, so a zero direction stays zero.
     const vectorC3d<double> tip = transformPoint3d({p.x + d.x, p.y + d.y, p.z + d.z}, m.m);
-    axis.setValue(transformPoint3d(p, m.m));
-    setAxisDirection(tip - axis.getValue());
-    for (const metaObjPoint3dC& point :
-         {metaObjPoint3dC(getDiameterStartPointView()), metaObjPoint3dC(getDiameterEndPointView()),
-          metaObjPoint3dC(getFeatureDiameterStartPointView()),
-          metaObjPoint3dC(getFeatureDiameterEndPointView())})
-        point.setValue(transformPoint3d(point.getValue(), m.m));
+    const vectorC3d<double> q = transformPoint3d(p, m.m);
+    axis.setValue(q);
+    direction.setValue(tip - q);
+    for (int k = 2; k < kPoints; ++k)
+        points[k].transform(m.m);
     return 1;
 }

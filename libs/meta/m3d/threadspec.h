@@ -17,7 +17,8 @@
     public:                                                                                                  \
         META_VIEW_CONSTRUCTORS(Class, metaObjPoint3dC)                                                       \
         ~Class() override = default;                                                                         \
-        static mzComStringC tag() { return mzComStringC(Key); }                                              \
+        static constexpr const char* kKey = Key;                                                             \
+        static mzComStringC tag() { return mzComStringC(kKey); }                                             \
     };
 M3D_THREAD_POINT_VIEW(m3dAnnotationThreadAxisStartPointC, "ANNOTHAXISPNT")
 M3D_THREAD_POINT_VIEW(m3dAnnotationThreadAxisDirectionC, "ANNOTHAXISDIR")

@@ -2,11 +2,13 @@
 // its own stack, so pools and instances of any depth are handled without recursion.
 #include "libs/meta/parametric/runtimeclass.h"
 
+#include "libs/TviaMetaApi/metaread/metatext.h"
 #include "libs/TviaMetaApi/metaread/metawalk.h"
 
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -19,6 +21,19 @@ mzComStringC StringOf(const metaObjectVirtualDataBaseC& view, const char* key, i
 
 void SetString(const metaObjectVirtualDataBaseC& view, const char* key, const mzComStringC& value) {
     metaObjStrC(view.getChild(key), 0).setValue(value);
+}
+
+// The string value of the view's NAME (created when missing, as getNameValue does) as it lies in the
+// store; empty when NAME holds no string. The property searches compare names this way: they run over
+// every property of every instance they pass.
+std::u16string_view NameText(const metaObjectVirtualDataBaseC& view) {
+    metaTreeApi* api = view.getNode() ? getMetaTreeApi() : nullptr;
+    if (!api) return {};
+    metaTreePtrT value = meta_detail::firstChild(api, view.getChild("NAME"));
+    const char16_t* text = nullptr;
+    int32_t length = 0;
+    if (!value || api->nodeString(value, &text, &length) != metaOk || !text || length < 0) return {};
+    return std::u16string_view(text, static_cast<size_t>(length));
 }
 
 bool IsNamedNode(metaTreePtrT node, const char* tag) {
@@ -509,27 +524,36 @@ mRCClassInstancePropertyC mRCClassInstanceC::findProperty(const mzComStringC& na
         return text;
     };
     const mzComStringC key = fold(name), stop = fold(stopClass);
+    const std::u16string keyText = key.toStdWString(), stopText = stop.toStdWString();
+    // Exact names are compared where they lie; folded ones as folded copies.
+    const auto named = [&](const metaObjectVirtualDataBaseC& view, const mzComStringC& folded,
+                           const std::u16string& text) {
+        return caseSensitive ? NameText(view) == text : fold(view.getNameValue()) == folded;
+    };
+    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
     // Depth first: an instance's own properties, then its bases in order. A match at the top is the
     // answer; below, a match counts only when it is a name token, and otherwise ends that subtree.
     std::vector<metaTreePtrT> open{getNode()};
     for (bool top = true; !open.empty(); top = false) {
         const mRCClassInstanceC instance(open.back(), 0);
         open.pop_back();
-        const mzComStringC own = fold(instance.getNameValue());
-        if (!includeStop && own == stop) {
+        const bool atStop = named(instance, stop, stopText);
+        if (!includeStop && atStop) {
             if (top) return mRCClassInstancePropertyC();
             continue;
         }
         const mRCClassInstancePropertiesC properties = instance.getProperties();
         bool ended = false;
-        for (int32_t i = 0; i < properties.count(); ++i) {
-            const mRCClassInstancePropertyC property = properties.at(i);
-            if (fold(property.getNameValue()) != key) continue;
+        // Along the sibling chain: reading the names adds members below the properties only.
+        for (metaTreePtrT p = api ? meta_detail::firstChild(api, properties.getNode()) : nullptr; p;
+             p = meta_detail::nextSibling(api, p)) {
+            const mRCClassInstancePropertyC property(p, 0);
+            if (!named(property, key, keyText)) continue;
             if (top || property.isNameToken()) return property;
             ended = true;
             break;
         }
-        if (ended || own == stop) {
+        if (ended || atStop) {
             if (top) return mRCClassInstancePropertyC();
             continue;
         }
