@@ -38,10 +38,10 @@ struct WantedS {
     }
 };
 
-// The VALUE of the instance's property of that name (exact name); empty when it has none.
-bool PropertyIs(const mRCClassInstanceC& instance, const char* name, std::u16string_view wanted) {
-    const mRCClassInstancePropertyC property = instance.findProperty(mzComStringC(name), true);
-    return StringText(property, "VALUE") == wanted;
+// Whether the VALUE of the instance's property of that name (exact name) is the wanted text; a
+// property that is missing reads as empty.
+bool PropertyIs(const mRCClassInstanceC& instance, std::u16string_view name, std::u16string_view wanted) {
+    return StringText(instance.findPropertyExact(name), "VALUE") == wanted;
 }
 
 // Whether the annotation's FACD refers to the class and to the owner's identifiers. The parsed
@@ -51,9 +51,9 @@ bool IsClassified(const m3dAnnotationC& annotation, WantedS& wanted) {
     mRCClassInstanceC instance;
     instance.setNode(metaObjectC(text, 0, 1).getNode(), 1);
     if (StringText(instance, "NAME") != u"ECLASSREF") return false;
-    if (!PropertyIs(instance, "CLASSNAME", wanted.className)) return false;
-    if (!PropertyIs(instance, "CLASSID", wanted.ownerClassId())) return false;
-    return PropertyIs(instance, "INSTID", wanted.ownerInstId());
+    if (!PropertyIs(instance, u"CLASSNAME", wanted.className)) return false;
+    if (!PropertyIs(instance, u"CLASSID", wanted.ownerClassId())) return false;
+    return PropertyIs(instance, u"INSTID", wanted.ownerInstId());
 }
 
 } // namespace

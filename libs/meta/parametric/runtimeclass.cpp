@@ -516,28 +516,24 @@ void mRCClassInstanceC::setBaseClasses(const metaObjectVirtualDataBaseC& bases) 
     getBaseClasses().copyFrom(bases.getNode(), 0);
 }
 
-mRCClassInstancePropertyC mRCClassInstanceC::findProperty(const mzComStringC& name,
-                                                          const mzComStringC& stopClass, bool includeStop,
-                                                          bool caseSensitive) const {
-    const auto fold = [&](mzComStringC text) {
-        if (!caseSensitive) text.makeLower();
-        return text;
-    };
-    const mzComStringC key = fold(name), stop = fold(stopClass);
-    const std::u16string keyText = key.toStdWString(), stopText = stop.toStdWString();
-    // Exact names are compared where they lie; folded ones as folded copies.
-    const auto named = [&](const metaObjectVirtualDataBaseC& view, const mzComStringC& folded,
-                           const std::u16string& text) {
-        return caseSensitive ? NameText(view) == text : fold(view.getNameValue()) == folded;
-    };
-    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
+namespace {
+
+// The walk of findProperty, with the name tests given: isKey for a property, isStop for an instance.
+template <class IsKey, class IsStop>
+mRCClassInstancePropertyC FindProperty(metaTreePtrT start, IsKey&& isKey, IsStop&& isStop, bool includeStop) {
+    metaTreeApi* api = start ? getMetaTreeApi() : nullptr;
     // Depth first: an instance's own properties, then its bases in order. A match at the top is the
     // answer; below, a match counts only when it is a name token, and otherwise ends that subtree.
-    std::vector<metaTreePtrT> open{getNode()};
-    for (bool top = true; !open.empty(); top = false) {
-        const mRCClassInstanceC instance(open.back(), 0);
-        open.pop_back();
-        const bool atStop = named(instance, stop, stopText);
+    std::vector<metaTreePtrT> open; // the bases still to search, the next at the back
+    metaTreePtrT next = start;
+    for (bool top = true;; top = false) {
+        if (!top) {
+            if (open.empty()) break;
+            next = open.back();
+            open.pop_back();
+        }
+        const mRCClassInstanceC instance(next, 0);
+        const bool atStop = isStop(instance);
         if (!includeStop && atStop) {
             if (top) return mRCClassInstancePropertyC();
             continue;
@@ -548,7 +544,7 @@ mRCClassInstancePropertyC mRCClassInstanceC::findProperty(const mzComStringC& na
         for (metaTreePtrT p = api ? meta_detail::firstChild(api, properties.getNode()) : nullptr; p;
              p = meta_detail::nextSibling(api, p)) {
             const mRCClassInstancePropertyC property(p, 0);
-            if (!named(property, key, keyText)) continue;
+            if (!isKey(property)) continue;
             if (top || property.isNameToken()) return property;
             ended = true;
             break;
@@ -564,9 +560,37 @@ mRCClassInstancePropertyC mRCClassInstanceC::findProperty(const mzComStringC& na
     return mRCClassInstancePropertyC();
 }
 
+} // namespace
+
+mRCClassInstancePropertyC mRCClassInstanceC::findProperty(const mzComStringC& name,
+                                                          const mzComStringC& stopClass, bool includeStop,
+                                                          bool caseSensitive) const {
+    if (caseSensitive) {
+        // Exact names are compared where they lie in the store.
+        const std::u16string key = name.toStdWString(), stop = stopClass.toStdWString();
+        return FindProperty(
+            getNode(), [&](const metaObjectVirtualDataBaseC& v) { return NameText(v) == key; },
+            [&](const metaObjectVirtualDataBaseC& v) { return NameText(v) == stop; }, includeStop);
+    }
+    const auto fold = [](mzComStringC text) {
+        text.makeLower();
+        return text;
+    };
+    const mzComStringC key = fold(name), stop = fold(stopClass);
+    return FindProperty(
+        getNode(), [&](const metaObjectVirtualDataBaseC& v) { return fold(v.getNameValue()) == key; },
+        [&](const metaObjectVirtualDataBaseC& v) { return fold(v.getNameValue()) == stop; }, includeStop);
+}
+
 mRCClassInstancePropertyC mRCClassInstanceC::findProperty(const mzComStringC& name,
                                                           bool caseSensitive) const {
     return findProperty(name, mzComStringC(), true, caseSensitive);
+}
+
+mRCClassInstancePropertyC mRCClassInstanceC::findPropertyExact(std::u16string_view name) const {
+    return FindProperty(
+        getNode(), [&](const metaObjectVirtualDataBaseC& v) { return NameText(v) == name; },
+        [](const metaObjectVirtualDataBaseC& v) { return NameText(v).empty(); }, true);
 }
 
 void mRCClassInstanceC::collectProperties(pageMemC<mRCClassInstancePropertyC>& out,

@@ -18,6 +18,8 @@
 #include "libs/TviaMetaApi/metaread/metavalues.h"
 #include "libs/meta/common/pagemem.h"
 
+#include <string_view>
+
 inline constexpr int64_t kRuntimeClassMaxItems = int64_t(1) << 16;
 
 class mRCBaseC : public metaObjectC {
@@ -291,6 +293,9 @@ public:
     mRCClassInstancePropertyC findProperty(const mzComStringC& name, const mzComStringC& stopClass,
                                            bool includeStop, bool caseSensitive) const;
     mRCClassInstancePropertyC findProperty(const mzComStringC& name, bool caseSensitive) const;
+    // findProperty (name, true) for a name given as text: the classification search's lookup, which
+    // makes no string of its own.
+    mRCClassInstancePropertyC findPropertyExact(std::u16string_view name) const;
     // Appends the properties, the instance's own first, then its bases' depth first, skipping names
     // already in out; the same stop class rules (case-sensitive).
     void collectProperties(pageMemC<mRCClassInstancePropertyC>& out, const mzComStringC& stopClass,

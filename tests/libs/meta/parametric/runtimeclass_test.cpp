@@ -242,6 +242,10 @@ TEST_F(RuntimeClassTest, InstanceLookups) {
         SCOPED_TRACE(std::string(c.name) + " stop " + c.stop);
         EXPECT_EQ(value(instance.findProperty(S(c.name), S(c.stop), c.includeStop, c.caseSensitive)),
                   c.value);
+        // The search's lookup by text is findProperty with an exact name and no stop class.
+        if (c.caseSensitive && !*c.stop && c.includeStop) {
+            EXPECT_EQ(value(instance.findPropertyExact(S(c.name).toStdWString())), c.value);
+        }
     }
     EXPECT_EQ(value(instance.findProperty(S("Z"), true)), 4);
     EXPECT_EQ(mRCClassInstanceC().findProperty(S("X"), true).getNode(), nullptr);
