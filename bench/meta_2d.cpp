@@ -3,9 +3,9 @@
 // 5 000 centre lines across 50 figures. The update also reports its peak of live heap bytes against
 // the figure's own.
 #include "libs/meta/m2d/document.h"
-#include "platform/catalog/metatree/meta_tree_store.h"
 
 #include "bench/heap_accounting.h"
+#include "bench/meta_bench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,21 +20,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct Store {
-    platform::catalog::MetaTreeStorePtr store = platform::catalog::createMetaTreeStore();
-    Store() { mz_testing::SetMetaTreeApi(store.get()); }
-};
-
-Store& TheStore() {
-    static Store s;
-    return s;
-}
-
-std::string Num(double v) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.6f", v);
-    return buffer;
-}
+using meta_bench::Num;
+using meta_bench::TheStore;
 
 std::string Ellipse(const char* tag, double x, double y, double a, double b, double angle, bool arc) {
     std::string s = std::string(tag) + "{POINT{" + Num(x) + " " + Num(y) + "} RAD1{" + Num(a) + "} RAD2{" +

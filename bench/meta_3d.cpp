@@ -5,36 +5,22 @@
 // instance is released), and each run its peak of live heap bytes.
 #include "libs/meta/m3d/annotationsets.h"
 #include "libs/meta/m3d/connections.h"
-#include "platform/catalog/metatree/meta_tree_store.h"
 
 #include "bench/heap_accounting.h"
+#include "bench/meta_bench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
 
 namespace {
 
-struct Store {
-    platform::catalog::MetaTreeStorePtr store = platform::catalog::createMetaTreeStore();
-    Store() { mz_testing::SetMetaTreeApi(store.get()); }
-};
-
-Store& TheStore() {
-    static Store s;
-    return s;
-}
-
-std::string Num(double v) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.6f", v);
-    return buffer;
-}
+using meta_bench::Num;
+using meta_bench::TheStore;
 
 std::string Point(const char* key, double x, double y, double z) {
     return std::string(key) + "{" + Num(x) + " " + Num(y) + " " + Num(z) + "}";

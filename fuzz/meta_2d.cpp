@@ -7,29 +7,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 
 namespace {
 
 using meta_fuzz::Check;
-using meta_fuzz::IsOwn;
-using meta_fuzz::Next;
 
 const double kMirror[9] = {-1, 0, 0, 0, 1, 0, 3, -2, 1};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    metaTreeApi* api = meta_fuzz::Store();
-    mz_testing::SetMetaTreeApi(api);
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    metaObjectC doc(text.c_str(), 1, 1);
-    if (!doc.getNode()) return 0;
+    metaObjectC doc;
+    if (!meta_fuzz::Parse(data, size, doc)) return 0;
 
     // Operations that change values or add members, never remove a node.
-    const std::unordered_set<uint64_t> own = meta_fuzz::OwnNodes(api, doc.getNode());
-    for (metaTreePtrT n = doc.getNode(); n; n = Next(api, n, doc.getNode())) {
-        if (!IsOwn(api, own, n)) continue;
+    meta_fuzz::ForEachOwnNode(doc.getNode(), [&](metaTreePtrT n) {
         mBaseShape2dC shape(n, 0);
         vectorC2d<double> a, b;
         point2dListT points;
@@ -50,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         m2dDocumentC(n, 0).boundingBox(a, b);
         m2dDocumentC(n, 0).collectDocuments();
         mExtAttrListC(n, 0).getAttribute(mzComStringC("VLT_CLASSIFICATION")).getValue();
-    }
+    });
 
     // Operations on the document that replace or remove nodes.
     m2dDocumentC root(doc.getNode(), 0);

@@ -11,13 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 
 namespace {
 
 using meta_fuzz::Check;
-using meta_fuzz::IsOwn;
-using meta_fuzz::Next;
 
 // A rotation, a move and a mirror in z.
 const matrixC4x4<double> kMirror = {{0, 1, 0, 0, -1, 0, 0, 0, 0, 0, -1, 0, 3, -2, 5, 1}};
@@ -25,15 +22,10 @@ const matrixC4x4<double> kMirror = {{0, 1, 0, 0, -1, 0, 0, 0, 0, 0, -1, 0, 3, -2
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    metaTreeApi* api = meta_fuzz::Store();
-    mz_testing::SetMetaTreeApi(api);
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    metaObjectC doc(text.c_str(), 1, 1);
-    if (!doc.getNode()) return 0;
+    metaObjectC doc;
+    if (!meta_fuzz::Parse(data, size, doc)) return 0;
 
-    const std::unordered_set<uint64_t> own = meta_fuzz::OwnNodes(api, doc.getNode());
-    for (metaTreePtrT n = doc.getNode(); n; n = Next(api, n, doc.getNode())) {
-        if (!IsOwn(api, own, n)) continue;
+    meta_fuzz::ForEachOwnNode(doc.getNode(), [&](metaTreePtrT n) {
         m3dGeomOpBaseC geometric(n, 0);
         geometric.scale(2);
         geometric.transform(kMirror);
@@ -57,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const vectorC3d<double> v = metaObjPoint3dC(n, 0).getValue();
         const double angle = angleAboutAxis(v, {v.y, v.z, v.x}, {1, 0, 0});
         Check(angle >= 0.0 && angle < 360.0);
-    }
+    });
 
     // The children walks of the root, and a tool document's placement.
     const m3dGeomOpBaseC root(doc.getNode(), 0);

@@ -30,11 +30,9 @@ void Instances(metaTreeApi* api, metaTreePtrT root, std::vector<metaTreePtrT>& o
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    metaObjectC doc;
+    if (!meta_fuzz::Parse(data, size, doc)) return 0;
     metaTreeApi* api = meta_fuzz::Store();
-    mz_testing::SetMetaTreeApi(api);
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    metaObjectC doc(text.c_str(), 1, 1);
-    if (!doc.getNode()) return 0;
     std::vector<metaTreePtrT> instances;
     Instances(api, doc.getNode(), instances);
 
