@@ -57,19 +57,28 @@ matrixC4x4<double> Motion() {
 
 void BM_TransformPart(benchmark::State& state) {
     TheStore();
-    metaObjectC part(PartText().c_str(), 1, 0);
+    const std::string text = PartText();
+    // The part's own heap (the store's nodes), counted while it is parsed.
+    heap_accounting::counting = true;
+    const long long empty = heap_accounting::live.load();
+    metaObjectC part(text.c_str(), 1, 0);
+    const long long parsed = heap_accounting::live.load();
+    heap_accounting::counting = false;
     const m3dGeomOpBaseC view(part.getNode(), 0);
     const matrixC4x4<double> m = Motion();
     view.transformChildren(m, mzComStringC()); // the members a transform creates
     for (auto _ : state)
         view.transformChildren(m, mzComStringC());
     state.SetItemsProcessed(state.iterations() * 100000);
+    // One transform with the heap counted: what it needs beyond the part.
     heap_accounting::counting = true;
-    heap_accounting::peak = heap_accounting::live.load();
     const long long base = heap_accounting::live.load();
+    heap_accounting::peak = base;
     view.transformChildren(m, mzComStringC());
-    state.counters["peak_MB"] = static_cast<double>(heap_accounting::peak.load() - base) / 1e6;
+    const long long peak = heap_accounting::peak.load() - base;
     heap_accounting::counting = false;
+    state.counters["part_MB"] = static_cast<double>(parsed - empty) / 1e6;
+    state.counters["transform_peak_bytes"] = static_cast<double>(peak);
 }
 BENCHMARK(BM_TransformPart)->Unit(benchmark::kMillisecond);
 
@@ -130,9 +139,10 @@ void BM_ClassificationSearch(benchmark::State& state) {
     const long long base = heap_accounting::live.load();
     heap_accounting::peak = base;
     { benchmark::DoNotOptimize(view.findClassifiedAnnotations("PipeConnector", owner).count()); }
-    state.counters["peak_KB"] = static_cast<double>(heap_accounting::peak.load() - base) / 1e3;
-    state.counters["left_bytes"] = static_cast<double>(heap_accounting::live.load() - base);
+    const long long peak = heap_accounting::peak.load() - base, left = heap_accounting::live.load() - base;
     heap_accounting::counting = false;
+    state.counters["peak_KB"] = static_cast<double>(peak) / 1e3;
+    state.counters["left_bytes"] = static_cast<double>(left);
 }
 BENCHMARK(BM_ClassificationSearch)->Unit(benchmark::kMillisecond);
 
@@ -169,9 +179,9 @@ void BM_WarmDispatch(benchmark::State& state) {
     const long long before = heap_accounting::allocations.load();
     for (int i = 0; i < 1000; ++i)
         run();
-    state.counters["allocations_per_dispatch"] =
-        static_cast<double>(heap_accounting::allocations.load() - before) / 8000.0;
+    const long long made = heap_accounting::allocations.load() - before;
     heap_accounting::counting = false;
+    state.counters["allocations_per_dispatch"] = static_cast<double>(made) / 8000.0;
 }
 BENCHMARK(BM_WarmDispatch);
 
