@@ -47,9 +47,9 @@ bool PropertyIs(const mRCClassInstanceC& instance, std::u16string_view name, std
 // Whether the annotation's FACD refers to the class and to the owner's identifiers. The parsed
 // instance owns its node and releases it on return.
 bool IsClassified(const m3dAnnotationC& annotation, WantedS& wanted) {
-    const mzComStringC text = annotation.getAttributeText();
+    // The FACD text (created when missing, as getAttributeText does) is parsed where it lies.
     mRCClassInstanceC instance;
-    instance.setNode(metaObjectC(text, 0, 1).getNode(), 1);
+    instance.setNode(metaObjectC(StringText(annotation, "FACD"), 0, 1).getNode(), 1);
     if (StringText(instance, "NAME") != u"ECLASSREF") return false;
     if (!PropertyIs(instance, u"CLASSNAME", wanted.className)) return false;
     if (!PropertyIs(instance, u"CLASSID", wanted.ownerClassId())) return false;

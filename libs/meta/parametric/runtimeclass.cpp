@@ -29,7 +29,9 @@ void SetString(const metaObjectVirtualDataBaseC& view, const char* key, const mz
 std::u16string_view NameText(const metaObjectVirtualDataBaseC& view) {
     metaTreeApi* api = view.getNode() ? getMetaTreeApi() : nullptr;
     if (!api) return {};
-    metaTreePtrT value = meta_detail::firstChild(api, view.getChild("NAME"));
+    metaTreePtrT name =
+        meta_detail::findNamedFrom(api, meta_detail::firstChild(api, view.getNode()), u"NAME");
+    metaTreePtrT value = meta_detail::firstChild(api, name ? name : view.getChild("NAME"));
     const char16_t* text = nullptr;
     int32_t length = 0;
     if (!value || api->nodeString(value, &text, &length) != metaOk || !text || length < 0) return {};
