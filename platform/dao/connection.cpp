@@ -38,7 +38,8 @@ const bool g_resetRegistered = [] {
 
 bool StartsWithNoCase(const char* text, const char* prefix) {
     for (; *prefix; ++text, ++prefix)
-        if (std::tolower(static_cast<unsigned char>(*text)) != std::tolower(static_cast<unsigned char>(*prefix)))
+        if (std::tolower(static_cast<unsigned char>(*text)) !=
+            std::tolower(static_cast<unsigned char>(*prefix)))
             return false;
     return true;
 }
@@ -76,7 +77,7 @@ ColumnType ParseDeclaredType(const char* declared) {
     };
     // Longer names first where one is a prefix of another.
     static constexpr Name kNames[] = {
-        {"LongBinary", 11, 0}, {"LongText", 12, 0}, {"Long", 4, 4},   {"Text", 10, 255},
+        {"LongBinary", 11, 0}, {"LongText", 12, 0}, {"Long", 4, 4},    {"Text", 10, 255},
         {"Single", 6, 4},      {"Double", 7, 8},    {"Boolean", 1, 1}, {"Memo", 12, 0},
     };
     for (const Name& n : kNames) {
@@ -160,7 +161,8 @@ void ThrowSqlite(sqlite3* db, int rc) {
 
 bool IsJetHeader(const unsigned char* bytes, size_t size) {
     if (size < 20 || bytes[0] != 0 || bytes[1] != 1 || bytes[2] != 0 || bytes[3] != 0) return false;
-    return std::memcmp(bytes + 4, "Standard Jet DB", 15) == 0 || std::memcmp(bytes + 4, "Standard ACE DB", 15) == 0;
+    return std::memcmp(bytes + 4, "Standard Jet DB", 15) == 0 ||
+           std::memcmp(bytes + 4, "Standard ACE DB", 15) == 0;
 }
 
 // --- Statements.
@@ -291,7 +293,8 @@ void Statement::Reset() {
 
 // --- Connections.
 
-Connection::Connection(const std::string& hostPath, const std::string& displayName, bool exclusive, bool readOnly)
+Connection::Connection(const std::string& hostPath, const std::string& displayName, bool exclusive,
+                       bool readOnly)
     : readOnly_(readOnly), displayName_(displayName) {
     FILE* file = std::fopen(hostPath.c_str(), "rb");
     if (!file) ThrowJet(jet::kFileNotFound, displayName.c_str());
@@ -354,8 +357,8 @@ Connection::~Connection() {
 Statement Connection::Prepare(const std::string& sql) {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &stmt, &tail);
+    const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
     if (rc != SQLITE_OK) ThrowSqlite(db_, rc);
     Statement statement(db_, stmt, sql);
     if (!stmt) ThrowJet(jet::kInvalidStatement);

@@ -31,7 +31,8 @@ constexpr const char* kTextCollation = "JETTEXT";
 class Statement {
 public:
     Statement() = default;
-    Statement(sqlite3* db, sqlite3_stmt* stmt, std::string sql) : db_(db), stmt_(stmt), sql_(std::move(sql)) {}
+    Statement(sqlite3* db, sqlite3_stmt* stmt, std::string sql)
+        : db_(db), stmt_(stmt), sql_(std::move(sql)) {}
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;
     ~Statement();

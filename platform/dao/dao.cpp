@@ -111,9 +111,9 @@ COleVariant ConvertForColumn(const VARIANT& v, const ColumnType& type, const std
         out.vt = VT_NULL;
         return out;
     }
-    const bool number = v.vt == VT_I2 || v.vt == VT_I4 || v.vt == VT_UI1 || v.vt == VT_UI2 || v.vt == VT_UI4 ||
-                        v.vt == VT_INT || v.vt == VT_UINT || v.vt == VT_I8 || v.vt == VT_BOOL || v.vt == VT_R4 ||
-                        v.vt == VT_R8;
+    const bool number = v.vt == VT_I2 || v.vt == VT_I4 || v.vt == VT_UI1 || v.vt == VT_UI2 ||
+                        v.vt == VT_UI4 || v.vt == VT_INT || v.vt == VT_UINT || v.vt == VT_I8 ||
+                        v.vt == VT_BOOL || v.vt == VT_R4 || v.vt == VT_R8;
     const auto asDouble = [&]() -> double {
         switch (v.vt) {
         case VT_R4:
@@ -172,8 +172,8 @@ COleVariant ConvertForColumn(const VARIANT& v, const ColumnType& type, const std
     case dbMemo:
         if (v.vt != VT_BSTR) ThrowJet(jet::kConversionError);
         if (type.daoType == dbText && v.bstrVal &&
-            CharacterCount(std::string_view(reinterpret_cast<const char*>(v.bstrVal), SysStringByteLen(v.bstrVal))) >
-                static_cast<size_t>(type.size))
+            CharacterCount(std::string_view(reinterpret_cast<const char*>(v.bstrVal),
+                                            SysStringByteLen(v.bstrVal))) > static_cast<size_t>(type.size))
             ThrowJet(jet::kFieldTooSmall, field.c_str());
         return out;
     case dbLongBinary:
@@ -231,7 +231,7 @@ public:
     struct Field {
         std::string name;
         ColumnType type;
-        int column = 0;      // index in the statement's result
+        int column = 0;       // index in the statement's result
         int tableColumn = -1; // index into `columns` when the field is a column of `table`
     };
 
@@ -451,7 +451,8 @@ std::string IndexSql(const std::string& table, const TableDefState::Index& index
 }
 
 std::string ColumnSql(const CDaoFieldInfo& f) {
-    std::string sql = QuoteIdentifier(static_cast<LPCSTR>(f.m_strName)) + " " + DeclaredType(f.m_nType, f.m_lSize);
+    std::string sql =
+        QuoteIdentifier(static_cast<LPCSTR>(f.m_strName)) + " " + DeclaredType(f.m_nType, f.m_lSize);
     if (f.m_bRequired) sql += " NOT NULL";
     return sql;
 }
@@ -463,9 +464,10 @@ void FillFieldInfo(const Connection::Column& c, short ordinal, CDaoFieldInfo& in
     info.m_lSize = c.type.size;
     info.m_nOrdinalPosition = ordinal;
     info.m_bRequired = c.notNull;
-    info.m_lAttributes = (c.type.daoType == dbText || c.type.daoType == dbMemo || c.type.daoType == dbLongBinary)
-                             ? dbVariableField | dbUpdatableField
-                             : dbFixedField | dbUpdatableField;
+    info.m_lAttributes =
+        (c.type.daoType == dbText || c.type.daoType == dbMemo || c.type.daoType == dbLongBinary)
+            ? dbVariableField | dbUpdatableField
+            : dbFixedField | dbUpdatableField;
 }
 
 } // namespace platform::dao
@@ -544,8 +546,8 @@ void CDaoWorkspace::Rollback() {
 // --- CDaoDatabase
 
 CDaoDatabase::CDaoDatabase(CDaoWorkspace* pWorkspace)
-    : m_pWorkspace(pWorkspace ? pWorkspace : &CDaoWorkspace::Default()), m_pDAOTableDefs(&m_tableDefs),
-      m_tableDefs{this} {
+    : m_pWorkspace(pWorkspace ? pWorkspace : &CDaoWorkspace::Default()),
+      m_pDAOTableDefs(&m_tableDefs), m_tableDefs{this} {
     m_pWorkspace->Join(this);
 }
 
@@ -559,7 +561,8 @@ void CDaoDatabase::Open(LPCSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCSTR
     const std::string name = lpszName ? lpszName : "";
     const std::string host = platform::win32::ToHostPath(name);
     if (host.empty()) ThrowJet(jet::kBadPath, name.c_str());
-    m_connection = std::make_unique<platform::dao::Connection>(host, name, bExclusive != FALSE, bReadOnly != FALSE);
+    m_connection =
+        std::make_unique<platform::dao::Connection>(host, name, bExclusive != FALSE, bReadOnly != FALSE);
 }
 
 void CDaoDatabase::Create(LPCSTR lpszName, LPCSTR, int) {
@@ -572,8 +575,8 @@ void CDaoDatabase::Create(LPCSTR lpszName, LPCSTR, int) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(host.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     // Writing the schema version gives the file its header, so it opens as a database afterwards.
-    const int written = rc == SQLITE_OK ? sqlite3_exec(db, "PRAGMA user_version=0; VACUUM", nullptr, nullptr, nullptr)
-                                        : rc;
+    const int written =
+        rc == SQLITE_OK ? sqlite3_exec(db, "PRAGMA user_version=0; VACUUM", nullptr, nullptr, nullptr) : rc;
     sqlite3_close(db);
     if (written != SQLITE_OK) ThrowJet(jet::kCannotOpen, name.c_str());
     m_connection = std::make_unique<platform::dao::Connection>(host, name, false, false);
@@ -628,7 +631,8 @@ short CDaoDatabase::GetTableDefCount() {
 
 void CDaoDatabase::GetTableDefInfo(int nIndex, CDaoTableDefInfo& info, DWORD) {
     const std::vector<std::string> tables = Connection().Tables();
-    if (nIndex < 0 || static_cast<size_t>(nIndex) >= tables.size()) ThrowJet(jet::kItemNotFound, nullptr, "DAO.TableDefs");
+    if (nIndex < 0 || static_cast<size_t>(nIndex) >= tables.size())
+        ThrowJet(jet::kItemNotFound, nullptr, "DAO.TableDefs");
     info = CDaoTableDefInfo();
     info.m_strName = tables[static_cast<size_t>(nIndex)].c_str();
     info.m_bUpdatable = CanUpdate();
@@ -720,7 +724,8 @@ void CDaoTableDef::CreateField(CDaoFieldInfo& fieldinfo) {
         return;
     }
     for (const CDaoFieldInfo& f : m_state->fields)
-        if (platform::dao::TextEqualNoCase(static_cast<LPCSTR>(f.m_strName), static_cast<LPCSTR>(fieldinfo.m_strName)))
+        if (platform::dao::TextEqualNoCase(static_cast<LPCSTR>(f.m_strName),
+                                           static_cast<LPCSTR>(fieldinfo.m_strName)))
             ThrowJet(jet::kFieldDefinedTwice, fieldinfo.m_strName);
     m_state->fields.push_back(fieldinfo);
 }
@@ -734,7 +739,8 @@ void CDaoTableDef::CreateIndex(CDaoIndexInfo& indexinfo) {
     index.unique = indexinfo.m_bUnique || indexinfo.m_bPrimary;
     for (short i = 0; i < indexinfo.m_nFields; ++i) {
         platform::dao::CheckName(indexinfo.m_pFieldInfos[i].m_strName);
-        index.fields.emplace_back(indexinfo.m_pFieldInfos[i].m_strName, indexinfo.m_pFieldInfos[i].m_bDescending != 0);
+        index.fields.emplace_back(indexinfo.m_pFieldInfos[i].m_strName,
+                                  indexinfo.m_pFieldInfos[i].m_bDescending != 0);
     }
     for (const auto& other : m_state->indexes)
         if (platform::dao::TextEqualNoCase(static_cast<LPCSTR>(other.name), static_cast<LPCSTR>(index.name)))
@@ -793,7 +799,8 @@ void CDaoTableDef::GetFieldInfo(int nIndex, CDaoFieldInfo& fieldinfo, DWORD) {
         return;
     }
     const auto columns = m_pDatabase->Connection().Columns(m_state->name);
-    if (nIndex < 0 || static_cast<size_t>(nIndex) >= columns.size()) ThrowJet(jet::kItemNotFound, nullptr, "DAO.Fields");
+    if (nIndex < 0 || static_cast<size_t>(nIndex) >= columns.size())
+        ThrowJet(jet::kItemNotFound, nullptr, "DAO.Fields");
     platform::dao::FillFieldInfo(columns[static_cast<size_t>(nIndex)], static_cast<short>(nIndex), fieldinfo);
 }
 
@@ -801,7 +808,8 @@ void CDaoTableDef::GetFieldInfo(LPCSTR lpszName, CDaoFieldInfo& fieldinfo, DWORD
     const short count = GetFieldCount();
     for (short i = 0; i < count; ++i) {
         GetFieldInfo(i, fieldinfo, dwInfoOptions);
-        if (platform::dao::TextEqualNoCase(static_cast<LPCSTR>(fieldinfo.m_strName), lpszName ? lpszName : ""))
+        if (platform::dao::TextEqualNoCase(static_cast<LPCSTR>(fieldinfo.m_strName),
+                                           lpszName ? lpszName : ""))
             return;
     }
     ThrowJet(jet::kItemNotFound, nullptr, "DAO.Fields");
@@ -896,7 +904,8 @@ bool LooksLikeTableName(const std::string& text) {
 }
 
 std::string Unbracket(const std::string& text) {
-    return text.size() >= 2 && text.front() == '[' && text.back() == ']' ? text.substr(1, text.size() - 2) : text;
+    return text.size() >= 2 && text.front() == '[' && text.back() == ']' ? text.substr(1, text.size() - 2)
+                                                                         : text;
 }
 
 } // namespace
@@ -931,10 +940,12 @@ void CDaoRecordset::Open(int nOpenType, LPCSTR lpszSQL, int nOptions) {
             cursor->updatable = !readOnly;
         }
     } else {
-        const std::string jetText = LooksLikeTableName(text) ? "SELECT * FROM [" + Unbracket(text) + "]" : text;
+        const std::string jetText =
+            LooksLikeTableName(text) ? "SELECT * FROM [" + Unbracket(text) + "]" : text;
         platform::dao::Translation t = platform::dao::TranslateJet(jetText);
         if (t.verb != "SELECT") ThrowJet(jet::kInvalidOperation);
-        if (!t.parameters.empty()) ThrowJet(jet::kTooFewParameters, std::to_string(t.parameters.size()).c_str());
+        if (!t.parameters.empty())
+            ThrowJet(jet::kTooFewParameters, std::to_string(t.parameters.size()).c_str());
         std::string table;
         if (t.singleTable && !readOnly) table = c.FindTable(t.table);
         if (!table.empty()) {
@@ -984,8 +995,10 @@ void CDaoRecordset::Open(CDaoQueryDef* pQueryDef, int nOpenType, int nOptions) {
         q.statementInUse = true;
         cursor->borrowedFrom = &q;
         cursor->stmt = q.statement.get();
-        if (!q.statement.Step()) cursor->eof = true;
-        else cursor->eof = false;
+        if (!q.statement.Step())
+            cursor->eof = true;
+        else
+            cursor->eof = false;
     } else {
         cursor->owned = c.Prepare(q.translation.sql);
         q.Bind(cursor->owned);

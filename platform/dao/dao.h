@@ -152,7 +152,8 @@ public:
     // Opens an SQLite file under a Windows-style path. Read-only when asked or when the file lacks
     // write permission; exclusive holds SQLite's exclusive lock for as long as the database is
     // open. A Jet (Access) file is refused with an error that names the import tool.
-    virtual void Open(LPCSTR lpszName, BOOL bExclusive = FALSE, BOOL bReadOnly = FALSE, LPCSTR lpszConnect = "");
+    virtual void Open(LPCSTR lpszName, BOOL bExclusive = FALSE, BOOL bReadOnly = FALSE,
+                      LPCSTR lpszConnect = "");
     // Creates a new, empty database file; an existing file is refused (3204).
     virtual void Create(LPCSTR lpszName, LPCSTR lpszLocale = dbLangGeneral, int dwOptions = 0);
     virtual void Close();
@@ -168,7 +169,8 @@ public:
 
     // Tables in the order they were created (system tables are not listed).
     short GetTableDefCount();
-    void GetTableDefInfo(int nIndex, CDaoTableDefInfo& tabledefinfo, DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
+    void GetTableDefInfo(int nIndex, CDaoTableDefInfo& tabledefinfo,
+                         DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
     void GetTableDefInfo(LPCSTR lpszName, CDaoTableDefInfo& tabledefinfo,
                          DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
     void DeleteTableDef(LPCSTR lpszName);

@@ -20,54 +20,57 @@ constexpr JetText kTexts[] = {
      "name and the path name correctly."},
     {jet::kUpdateWithoutEdit, "Update or CancelUpdate without AddNew or Edit."},
     {jet::kNoCurrentRecord, "No current record."},
-    {jet::kDuplicateValues,
-     "The changes you requested to the table were not successful because they would create duplicate values in "
-     "the index, primary key, or relationship."},
+    {jet::kDuplicateValues, "The changes you requested to the table were not successful because they would "
+                            "create duplicate values in "
+                            "the index, primary key, or relationship."},
     {jet::kFileNotFound, "Could not find file '%s'."},
     {jet::kDiskFull, "Not enough space on disk."},
     {jet::kReadOnly, "Cannot update. Database or object is read-only."},
-    {jet::kNoTransaction, "You tried to commit or rollback a transaction without first beginning a transaction."},
+    {jet::kNoTransaction,
+     "You tried to commit or rollback a transaction without first beginning a transaction."},
     {jet::kResourceExceeded, "System resource exceeded."},
     {jet::kDiskIO, "Disk or network error."},
     {jet::kBadPath, "'%s' is not a valid path."},
     {jet::kFileInUse, "Could not use '%s'; file already in use."},
-    {jet::kCorrupt,
-     "Cannot open database '%s'. It may not be a database that your application recognizes, or the file may be "
-     "corrupt."},
-    {jet::kCannotOpen,
-     "The database engine cannot open the file '%s'. It is already opened exclusively by another user, or you "
-     "need permission to view its data."},
+    {jet::kCorrupt, "Cannot open database '%s'. It may not be a database that your application recognizes, "
+                    "or the file may be "
+                    "corrupt."},
+    {jet::kCannotOpen, "The database engine cannot open the file '%s'. It is already opened exclusively by "
+                       "another user, or you "
+                       "need permission to view its data."},
     {jet::kTooFewParameters, "Too few parameters. Expected %s."},
     {jet::kSelectNotExecutable, "Cannot execute a select query."},
     {jet::kSyntaxError, "Syntax error in query expression '%s'."},
     {jet::kUndefinedFunction, "Undefined function '%s' in expression."},
-    {jet::kInvalidStatement, "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'."},
-    {jet::kInputTableNotFound,
-     "The database engine cannot find the input table or query '%s'. Make sure it exists and that its name is "
-     "spelled correctly."},
+    {jet::kInvalidStatement,
+     "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'."},
+    {jet::kInputTableNotFound, "The database engine cannot find the input table or query '%s'. Make sure it "
+                               "exists and that its name is "
+                               "spelled correctly."},
     {jet::kInvalidName, "'%s' is not a valid name. Make sure that it does not include invalid characters or "
                         "punctuation and that it is not too long."},
     {jet::kCharactersAfterEnd, "Characters found after end of SQL statement."},
-    {jet::kFieldTooSmall,
-     "The field is too small to accept the amount of data you attempted to add. Try inserting or pasting less "
-     "data."},
+    {jet::kFieldTooSmall, "The field is too small to accept the amount of data you attempted to add. Try "
+                          "inserting or pasting less "
+                          "data."},
     {jet::kFieldNotUpdatable, "Field '%s' cannot be updated."},
     {jet::kRecordDeleted, "Record is deleted."},
     {jet::kFieldDefinedTwice, "Cannot define field '%s' more than once."},
     {jet::kDatabaseExists, "Database '%s' already exists."},
-    {jet::kTableInUse,
-     "The database engine could not lock table '%s' because it is already in use by another person or process."},
+    {jet::kTableInUse, "The database engine could not lock table '%s' because it is already in use by "
+                       "another person or process."},
     {jet::kRecordLocked, "Could not update; currently locked."},
     {jet::kInvalidOperation, "Invalid operation."},
     {jet::kNotSupported, "Operation is not supported for this type of object."},
     {jet::kNoFieldDefined, "No field defined--cannot append TableDef or Index."},
     {jet::kItemNotFound, "Item not found in this collection."},
     {jet::kIndexExists, "Index '%s' already exists."},
-    {jet::kRequiredNull,
-     "The field '%s' cannot contain a Null value because the Required property for this field is set to True. "
-     "Enter a value in this field."},
+    {jet::kRequiredNull, "The field '%s' cannot contain a Null value because the Required property for this "
+                         "field is set to True. "
+                         "Enter a value in this field."},
     {jet::kZeroLengthString, "Field '%s' cannot be a zero-length string."},
-    {jet::kValidationRule, "One or more values are prohibited by the validation rule '%s' set for the table."},
+    {jet::kValidationRule,
+     "One or more values are prohibited by the validation rule '%s' set for the table."},
     {jet::kUnrecognizedFormat, "Unrecognized database format '%s'."},
     {jet::kNumericOverflow, "Numeric field overflow."},
     {jet::kConversionError, "Data type conversion error."},

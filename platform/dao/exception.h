@@ -77,8 +77,8 @@ public:
     // Makes error nIndex the current one (m_pErrorInfo).
     void GetErrorInfo(int nIndex);
 
-    SCODE m_scode;          // 0x800A0000 | the Jet error number
-    int m_nAfxDaoError;     // NO_AFX_DAO_ERROR or an AFX_DAO_ERROR_ value
+    SCODE m_scode;      // 0x800A0000 | the Jet error number
+    int m_nAfxDaoError; // NO_AFX_DAO_ERROR or an AFX_DAO_ERROR_ value
     CDaoErrorInfo* m_pErrorInfo;
 
 private:

@@ -122,7 +122,8 @@ size_t ReadParameters(const std::vector<Token>& t, size_t i, std::vector<Paramet
             i = SkipSpace(t, i + 1);
         }
         for (const Parameter& q : out)
-            if (platform::mfc::CompareNoCase(q.name, p.name) == 0) ThrowJet(jet::kFieldDefinedTwice, p.name.c_str());
+            if (platform::mfc::CompareNoCase(q.name, p.name) == 0)
+                ThrowJet(jet::kFieldDefinedTwice, p.name.c_str());
         out.push_back(std::move(p));
         if (i < t.size() && IsPunct(t[i], ',')) {
             i = SkipSpace(t, i + 1);
@@ -196,7 +197,8 @@ Translation TranslateJet(std::string_view jet) {
             if (tok.kind != Token::kSpace) ThrowJet(jet::kCharactersAfterEnd);
             continue;
         }
-        const bool qualified = (i > 0 && IsPunct(t[i - 1], '.')) || (i + 1 < t.size() && IsPunct(t[i + 1], '.'));
+        const bool qualified =
+            (i > 0 && IsPunct(t[i - 1], '.')) || (i + 1 < t.size() && IsPunct(t[i + 1], '.'));
         switch (tok.kind) {
         case Token::kSpace:
             out.sql += ' ';

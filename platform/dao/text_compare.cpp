@@ -114,13 +114,15 @@ bool Match(const std::vector<Element>& p, const std::u32string& s) {
 }
 
 int Collate(void*, int n1, const void* a, int n2, const void* b) {
-    return platform::mfc::CompareNoCase(std::string_view(static_cast<const char*>(a), static_cast<size_t>(n1)),
-                                        std::string_view(static_cast<const char*>(b), static_cast<size_t>(n2)));
+    return platform::mfc::CompareNoCase(
+        std::string_view(static_cast<const char*>(a), static_cast<size_t>(n1)),
+        std::string_view(static_cast<const char*>(b), static_cast<size_t>(n2)));
 }
 
 std::string_view Text(sqlite3_value* v) {
     const auto* bytes = sqlite3_value_text(v);
-    return bytes ? std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(sqlite3_value_bytes(v)))
+    return bytes ? std::string_view(reinterpret_cast<const char*>(bytes),
+                                    static_cast<size_t>(sqlite3_value_bytes(v)))
                  : std::string_view();
 }
 

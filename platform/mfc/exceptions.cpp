@@ -47,7 +47,8 @@ BOOL CSimpleException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pn
 }
 
 CMemoryException::CMemoryException() : CSimpleException("Out of memory.") {}
-CNotSupportedException::CNotSupportedException() : CSimpleException("An unsupported operation was attempted.") {}
+CNotSupportedException::CNotSupportedException()
+    : CSimpleException("An unsupported operation was attempted.") {}
 CInvalidArgException::CInvalidArgException() : CSimpleException("Encountered an improper argument.") {}
 CResourceException::CResourceException() : CSimpleException("A required resource was unavailable.") {}
 
@@ -84,27 +85,44 @@ BOOL CFileException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHe
 
 int CFileException::OsErrorToException(LONG lOsError) {
     switch (lOsError) {
-    case 0: return none;
-    case 2: return fileNotFound;     // ERROR_FILE_NOT_FOUND
-    case 3: return badPath;          // ERROR_PATH_NOT_FOUND
-    case 4: return tooManyOpenFiles; // ERROR_TOO_MANY_OPEN_FILES
-    case 5: return accessDenied;     // ERROR_ACCESS_DENIED
-    case 6: return invalidFile;      // ERROR_INVALID_HANDLE
-    case 16: return removeCurrentDir;
-    case 18: return directoryFull;
-    case 25: return badSeek;         // ERROR_SEEK
+    case 0:
+        return none;
+    case 2:
+        return fileNotFound; // ERROR_FILE_NOT_FOUND
+    case 3:
+        return badPath; // ERROR_PATH_NOT_FOUND
+    case 4:
+        return tooManyOpenFiles; // ERROR_TOO_MANY_OPEN_FILES
+    case 5:
+        return accessDenied; // ERROR_ACCESS_DENIED
+    case 6:
+        return invalidFile; // ERROR_INVALID_HANDLE
+    case 16:
+        return removeCurrentDir;
+    case 18:
+        return directoryFull;
+    case 25:
+        return badSeek; // ERROR_SEEK
     case 29:
     case 30:
-    case 31: return hardIO;          // write, read, general failure
-    case 32: return sharingViolation;
-    case 33: return lockViolation;
-    case 38: return endOfFile;       // ERROR_HANDLE_EOF
+    case 31:
+        return hardIO; // write, read, general failure
+    case 32:
+        return sharingViolation;
+    case 33:
+        return lockViolation;
+    case 38:
+        return endOfFile; // ERROR_HANDLE_EOF
     case 39:
-    case 112: return diskFull;       // ERROR_HANDLE_DISK_FULL, ERROR_DISK_FULL
+    case 112:
+        return diskFull; // ERROR_HANDLE_DISK_FULL, ERROR_DISK_FULL
     case 123:
-    case 161: return badPath;        // ERROR_INVALID_NAME, ERROR_BAD_PATHNAME
-    case 131: return badSeek;        // ERROR_NEGATIVE_SEEK
-    default: return genericException;
+    case 161:
+        return badPath; // ERROR_INVALID_NAME, ERROR_BAD_PATHNAME
+    case 131:
+        return badSeek; // ERROR_NEGATIVE_SEEK
+    default:
+        return genericException;
     }
 }
 
@@ -147,10 +165,15 @@ int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp) {
     if ((nType & kIconMask) == 0) {
         switch (nType & MB_TYPEMASK) {
         case MB_OK:
-        case MB_OKCANCEL: nType |= MB_ICONWARNING; break;
+        case MB_OKCANCEL:
+            nType |= MB_ICONWARNING;
+            break;
         case MB_YESNO:
-        case MB_YESNOCANCEL: nType |= MB_ICONQUESTION; break;
-        default: break;
+        case MB_YESNOCANCEL:
+            nType |= MB_ICONQUESTION;
+            break;
+        default:
+            break;
         }
     }
     return MessageBoxA(nullptr, lpszText, AfxGetAppName(), nType);

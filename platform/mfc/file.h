@@ -29,7 +29,7 @@ public:
     CFile();
     explicit CFile(HANDLE hFile);
     CFile(LPCSTR lpszFileName, UINT nOpenFlags); // throws on failure
-    ~CFile() override;                          // closes without throwing
+    ~CFile() override;                           // closes without throwing
 
     // FALSE on failure, with the cause in *pError when given.
     virtual BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);

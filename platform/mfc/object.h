@@ -60,13 +60,14 @@ public:                                                                         
     DECLARE_DYNAMIC(class_name)                                                                              \
     static CObject* CreateObject();
 
-#define WQ5_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, create)                               \
-    const CRuntimeClass class_name::class##class_name = {#class_name, sizeof(class_name), schema, create,   \
+#define WQ5_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, create)                              \
+    const CRuntimeClass class_name::class##class_name = {#class_name, sizeof(class_name), schema, create,    \
                                                          RUNTIME_CLASS(base_class_name)};                    \
     const CRuntimeClass* class_name::GetRuntimeClass() const {                                               \
         return RUNTIME_CLASS(class_name);                                                                    \
     }                                                                                                        \
-    static const platform::mfc::ClassRegistration wq5_class_registration_##class_name(RUNTIME_CLASS(class_name));
+    static const platform::mfc::ClassRegistration wq5_class_registration_##class_name(                       \
+        RUNTIME_CLASS(class_name));
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name)                                                       \
     WQ5_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, nullptr)

@@ -164,19 +164,28 @@ BOOL COleVariant::operator==(const VARIANT& other) const {
     if (vt != other.vt) return FALSE;
     switch (vt) {
     case VT_EMPTY:
-    case VT_NULL: return TRUE;
-    case VT_UI1: return bVal == other.bVal;
-    case VT_I2: return iVal == other.iVal;
-    case VT_BOOL: return boolVal == other.boolVal;
+    case VT_NULL:
+        return TRUE;
+    case VT_UI1:
+        return bVal == other.bVal;
+    case VT_I2:
+        return iVal == other.iVal;
+    case VT_BOOL:
+        return boolVal == other.boolVal;
     case VT_I4:
-    case VT_ERROR: return lVal == other.lVal;
-    case VT_R4: return fltVal == other.fltVal;
+    case VT_ERROR:
+        return lVal == other.lVal;
+    case VT_R4:
+        return fltVal == other.fltVal;
     case VT_R8:
-    case VT_DATE: return dblVal == other.dblVal;
-    case VT_CY: return cyVal.int64 == other.cyVal.int64;
+    case VT_DATE:
+        return dblVal == other.dblVal;
+    case VT_CY:
+        return cyVal.int64 == other.cyVal.int64;
     case VT_BSTR: {
         const UINT n = SysStringByteLen(bstrVal);
-        return n == SysStringByteLen(other.bstrVal) && (n == 0 || std::memcmp(bstrVal, other.bstrVal, n) == 0);
+        return n == SysStringByteLen(other.bstrVal) &&
+               (n == 0 || std::memcmp(bstrVal, other.bstrVal, n) == 0);
     }
     case VT_ARRAY | VT_UI1: {
         if (parray == nullptr || other.parray == nullptr) return parray == other.parray;
@@ -185,7 +194,8 @@ BOOL COleVariant::operator==(const VARIANT& other) const {
         return n == other.parray->rgsabound[0].cElements &&
                (n == 0 || std::memcmp(parray->pvData, other.parray->pvData, n) == 0);
     }
-    default: return std::memcmp(&llVal, &other.llVal, sizeof(llVal)) == 0;
+    default:
+        return std::memcmp(&llVal, &other.llVal, sizeof(llVal)) == 0;
     }
 }
 

@@ -24,8 +24,8 @@ public:
     COleVariant(LPCSTR lpszSrc, VARTYPE vtSrc); // VT_BSTR or VT_BSTRT
     COleVariant(const CString& strSrc);
     COleVariant(BYTE nSrc);
-    COleVariant(short nSrc, VARTYPE vtSrc = VT_I2);  // VT_I2 or VT_BOOL
-    COleVariant(LONG lSrc, VARTYPE vtSrc = VT_I4);   // VT_I4, VT_ERROR or VT_BOOL
+    COleVariant(short nSrc, VARTYPE vtSrc = VT_I2); // VT_I2 or VT_BOOL
+    COleVariant(LONG lSrc, VARTYPE vtSrc = VT_I4);  // VT_I4, VT_ERROR or VT_BOOL
     COleVariant(float fltSrc);
     COleVariant(double dblSrc);
     ~COleVariant();
