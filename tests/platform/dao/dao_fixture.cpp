@@ -76,8 +76,8 @@ std::string Rows(CDaoDatabase& db, const std::string& jet) {
     } catch (CDaoException* e) {
         char text[2000];
         e->GetErrorMessage(text, sizeof text);
-        const std::string out = "error " + std::to_string(e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : 0) +
-                                ": " + text;
+        const std::string out =
+            "error " + std::to_string(e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : 0) + ": " + text;
         e->Delete();
         return out;
     }

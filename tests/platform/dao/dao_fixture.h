@@ -35,8 +35,7 @@ COleVariant Bytes(const std::string& bytes);
 COleVariant Text(const std::string& text);
 
 // Runs a statement and returns the Jet error number it throws, 0 when it throws none.
-template <typename F>
-long JetError(F&& f) {
+template <typename F> long JetError(F&& f) {
     try {
         f();
     } catch (CDaoException* e) {

@@ -15,27 +15,48 @@ protected:
     void SetUp() override {
         path_ = (dir_.path() / "objects.mdb").string();
         db_.Create(path_.c_str());
-        MakeTable(db_, "tInfo", {{"DBID", dbLong, 4}, {"Name", dbLong, 4}, {"Icon", dbLong, 4}, {"Flags", dbLong, 4},
-                                 {"Encyclopaedia", dbText, 255}});
+        MakeTable(db_, "tInfo",
+                  {{"DBID", dbLong, 4},
+                   {"Name", dbLong, 4},
+                   {"Icon", dbLong, 4},
+                   {"Flags", dbLong, 4},
+                   {"Encyclopaedia", dbText, 255}});
         MakeTable(db_, "tRoots", {{"RootID", dbLong, 4}, {"Type", dbLong, 4}});
-        MakeTable(db_, "tHier", {{"ID", dbLong, 4}, {"Parent", dbLong, 4}, {"Name", dbLong, 4},
-                                 {"Preview", dbLong, 4}, {"GUID", dbText, 38}});
-        MakeTable(db_, "tObj", {{"ID", dbLong, 4}, {"Name", dbLong, 4}, {"Preview", dbLong, 4}, {"GUID", dbText, 38},
-                                {"ParentID", dbLong, 4}, {"Tag", dbLong, 4}, {"Threshold", dbSingle, 4},
-                                {"EncycRef", dbLong, 4}});
+        MakeTable(db_, "tHier",
+                  {{"ID", dbLong, 4},
+                   {"Parent", dbLong, 4},
+                   {"Name", dbLong, 4},
+                   {"Preview", dbLong, 4},
+                   {"GUID", dbText, 38}});
+        MakeTable(db_, "tObj",
+                  {{"ID", dbLong, 4},
+                   {"Name", dbLong, 4},
+                   {"Preview", dbLong, 4},
+                   {"GUID", dbText, 38},
+                   {"ParentID", dbLong, 4},
+                   {"Tag", dbLong, 4},
+                   {"Threshold", dbSingle, 4},
+                   {"EncycRef", dbLong, 4}});
         MakeTable(db_, "tObjHierLink", {{"Obj", dbLong, 4}, {"Parent", dbLong, 4}});
         MakeTable(db_, "tChunks", {{"ID", dbLong, 4}, {"ChunkID", dbLong, 4}, {"Data", dbLongBinary, 0}});
-        MakeTable(db_, "tChunkStrRef", {{"ObjID", dbLong, 4}, {"ChunkID", dbLong, 4}, {"StringID", dbLong, 4}});
-        MakeTable(db_, "tForeignStrChunkRef",
-                  {{"ObjID", dbLong, 4}, {"ChunkID", dbLong, 4}, {"OrigStrID", dbLong, 4}, {"NewStrID", dbLong, 4}},
-                  {"ObjID", "ChunkID"});
-        MakeTable(db_, "tStrings", {{"ID", dbLong, 4}, {"use", dbLong, 4}, {"de", dbText, 255}, {"en", dbText, 255}});
+        MakeTable(db_, "tChunkStrRef",
+                  {{"ObjID", dbLong, 4}, {"ChunkID", dbLong, 4}, {"StringID", dbLong, 4}});
+        MakeTable(
+            db_, "tForeignStrChunkRef",
+            {{"ObjID", dbLong, 4}, {"ChunkID", dbLong, 4}, {"OrigStrID", dbLong, 4}, {"NewStrID", dbLong, 4}},
+            {"ObjID", "ChunkID"});
+        MakeTable(db_, "tStrings",
+                  {{"ID", dbLong, 4}, {"use", dbLong, 4}, {"de", dbText, 255}, {"en", dbText, 255}});
         MakeTable(db_, "tPic", {{"ID", dbLong, 4}, {"use", dbLong, 4}, {"Pic", dbLongBinary, 0}});
         MakeTable(db_, "tKeywords", {{"ObjID", dbLong, 4}, {"StrID", dbLong, 4}});
-        MakeTable(db_, "tPropDefs", {{"PropID", dbLong, 4}, {"Name", dbLong, 4}, {"GUID", dbText, 38},
-                                     {"Type", dbLong, 4}});
-        MakeTable(db_, "tProps", {{"ID", dbLong, 4}, {"PropID", dbLong, 4}, {"strVal", dbLong, 4},
-                                  {"dblVal", dbDouble, 8}, {"SubItem", dbLong, 4}});
+        MakeTable(db_, "tPropDefs",
+                  {{"PropID", dbLong, 4}, {"Name", dbLong, 4}, {"GUID", dbText, 38}, {"Type", dbLong, 4}});
+        MakeTable(db_, "tProps",
+                  {{"ID", dbLong, 4},
+                   {"PropID", dbLong, 4},
+                   {"strVal", dbLong, 4},
+                   {"dblVal", dbDouble, 8},
+                   {"SubItem", dbLong, 4}});
         MakeTable(db_, "tSubPropDefs", {{"ObjID", dbLong, 4}, {"SubItem", dbLong, 4}, {"Count", dbLong, 4}});
         MakeTable(db_, "tTempMatCRCs", {{"ID", dbLong, 4}, {"CRC", dbLong, 4}});
         MakeTable(db_, "tTempImpTrans", {{"origFileName", dbText, 255}, {"dbReloadID", dbText, 255}});
@@ -141,25 +162,33 @@ TEST_F(JetStatements, QueriesGiveTheirRows) {
         {"SELECT ID FROM tObj WHERE GUID='{H2}';", ""},
         {"SELECT ID,GUID,Tag,Threshold FROM tObj WHERE  Tag IS NULL AND  ParentID=10;", "12|{O12}|NULL|7.5"},
         {"SELECT ID,GUID,Tag,Threshold FROM tObj WHERE  Tag IS NOT NULL AND  ParentID=10;", "11|{O11}|5|2.5"},
-        {"SELECT DISTINCT ID, EncycRef FROM tObj WHERE EncycRef IN (100, 101, 102) AND ParentID IS NULL;", "10|100"},
+        {"SELECT DISTINCT ID, EncycRef FROM tObj WHERE EncycRef IN (100, 101, 102) AND ParentID IS NULL;",
+         "10|100"},
         {"SELECT DISTINCT ID, EncycRef FROM tObj WHERE EncycRef IN (101);", "12|101"},
-        {"SELECT tHier.ID, tStrings.en, tHier.GUID FROM tStrings INNER JOIN tHier ON tStrings.ID = tHier.Name "
+        {"SELECT tHier.ID, tStrings.en, tHier.GUID FROM tStrings INNER JOIN tHier ON tStrings.ID = "
+         "tHier.Name "
          "WHERE tHier.Parent = 1;",
          "2|Folder|{H2}"},
-        {"SELECT tHier.ID, tStrings.en, tHier.GUID, tPic.Pic FROM tStrings INNER JOIN (tPic INNER JOIN tHier ON "
+        {"SELECT tHier.ID, tStrings.en, tHier.GUID, tPic.Pic FROM tStrings INNER JOIN (tPic INNER JOIN tHier "
+         "ON "
          "tPic.ID = tHier.Preview) ON tStrings.ID = tHier.Name WHERE tHier.Parent = 0;",
          "1|Root|{H1}|<4>"},
-        {"SELECT tHier.ID, tStrings.en, tHier.GUID, tPic.Pic FROM tStrings INNER JOIN (tPic INNER JOIN tHier ON "
+        {"SELECT tHier.ID, tStrings.en, tHier.GUID, tPic.Pic FROM tStrings INNER JOIN (tPic INNER JOIN tHier "
+         "ON "
          "tPic.ID = tHier.Preview) ON tStrings.ID = tHier.Name WHERE tHier.Parent = 1;",
          ""},
-        {"SELECT tObj.ID, tStrings.en, tObj.GUID FROM tStrings INNER JOIN (tObj INNER JOIN tObjHierLink ON tObj.ID = "
+        {"SELECT tObj.ID, tStrings.en, tObj.GUID FROM tStrings INNER JOIN (tObj INNER JOIN tObjHierLink ON "
+         "tObj.ID = "
          "tObjHierLink.Obj) ON tStrings.ID = tObj.Name WHERE tObjHierLink.Parent=2 ORDER BY tObj.ID;",
          "10|Apple|{O10};11|ÄB|{O11};12|abc|{O12}"},
-        {"SELECT tObj.ID, tStrings.en, tObj.GUID, tPic.Pic FROM tPic INNER JOIN (tStrings INNER JOIN (tObj INNER "
-         "JOIN tObjHierLink ON tObj.ID = tObjHierLink.Obj) ON tStrings.ID = tObj.Name) ON tPic.ID = tObj.Preview "
+        {"SELECT tObj.ID, tStrings.en, tObj.GUID, tPic.Pic FROM tPic INNER JOIN (tStrings INNER JOIN (tObj "
+         "INNER "
+         "JOIN tObjHierLink ON tObj.ID = tObjHierLink.Obj) ON tStrings.ID = tObj.Name) ON tPic.ID = "
+         "tObj.Preview "
          "WHERE tObjHierLink.Parent=2 ORDER BY tObj.ID;",
          "10|Apple|{O10}|<4>;12|abc|{O12}|<4>"},
-        {"SELECT tObj.ID, tStrings.en, tObj.GUID FROM tStrings INNER JOIN tObj ON tStrings.ID = tObj.Name WHERE "
+        {"SELECT tObj.ID, tStrings.en, tObj.GUID FROM tStrings INNER JOIN tObj ON tStrings.ID = tObj.Name "
+         "WHERE "
          "tStrings.en LIKE \"a*\" ORDER BY tObj.ID;",
          "10|Apple|{O10};12|abc|{O12}"},
         {"SELECT ChunkID,Data FROM tChunks WHERE ID=10;", "1|<8>;2|<3>"},
@@ -185,26 +214,35 @@ TEST_F(JetStatements, QueriesGiveTheirRows) {
          "tKeywords.ObjID=10;",
          "keyword"},
         {"SELECT PropID, Type, GUID FROM tPropDefs;", "1|2|{P1};2|1|{P2}"},
-        {"SELECT tStrings.en, tPropDefs.GUID, tPropDefs.Type FROM tPropDefs INNER JOIN tStrings ON tPropDefs.Name = "
+        {"SELECT tStrings.en, tPropDefs.GUID, tPropDefs.Type FROM tPropDefs INNER JOIN tStrings ON "
+         "tPropDefs.Name = "
          "tStrings.ID;",
          "Colour|{P1}|2;Folder|{P2}|1"},
-        {"SELECT tPropDefs.Type, tPropDefs.GUID, tStrings.en AS PropName, tStrings1.en AS strVal, tProps.dblVal FROM "
-         "((tProps INNER JOIN tPropDefs ON tProps.PropID = tPropDefs.PropID) LEFT JOIN tStrings ON tPropDefs.Name = "
-         "tStrings.ID) LEFT JOIN tStrings AS tStrings1 ON tProps.strVal = tStrings1.ID WHERE tProps.ID=10 AND "
+        {"SELECT tPropDefs.Type, tPropDefs.GUID, tStrings.en AS PropName, tStrings1.en AS strVal, "
+         "tProps.dblVal FROM "
+         "((tProps INNER JOIN tPropDefs ON tProps.PropID = tPropDefs.PropID) LEFT JOIN tStrings ON "
+         "tPropDefs.Name = "
+         "tStrings.ID) LEFT JOIN tStrings AS tStrings1 ON tProps.strVal = tStrings1.ID WHERE tProps.ID=10 "
+         "AND "
          "tProps.SubItem IS NULL;",
          "2|{P1}|Colour|red|NULL;1|{P2}|Folder|NULL|1.5"},
-        {"SELECT tPropDefs.Type, tPropDefs.GUID, tStrings.en AS PropName, tStrings1.en AS strVal, tProps.dblVal, "
-         "tProps.SubItem FROM ((tProps INNER JOIN tPropDefs ON tProps.PropID = tPropDefs.PropID) LEFT JOIN tStrings "
-         "ON tPropDefs.Name = tStrings.ID) LEFT JOIN tStrings AS tStrings1 ON tProps.strVal = tStrings1.ID WHERE "
+        {"SELECT tPropDefs.Type, tPropDefs.GUID, tStrings.en AS PropName, tStrings1.en AS strVal, "
+         "tProps.dblVal, "
+         "tProps.SubItem FROM ((tProps INNER JOIN tPropDefs ON tProps.PropID = tPropDefs.PropID) LEFT JOIN "
+         "tStrings "
+         "ON tPropDefs.Name = tStrings.ID) LEFT JOIN tStrings AS tStrings1 ON tProps.strVal = tStrings1.ID "
+         "WHERE "
          "(tProps.ID=10 AND tProps.SubItem IS NOT NULL )ORDER BY tProps.SubItem;",
          "2|{P1}|Colour|red|NULL|3"},
         {"SELECT strVal FROM tProps WHERE ID=10 AND tProps.SubItem IS NULL;", "7;0"},
         {"SELECT SubItem, Count FROM tSubPropDefs WHERE ObjID=10;", "3|2"},
-        {"SELECT tObj.ID, tChunks.Data FROM (tTempMatCRCs INNER JOIN tObj ON tTempMatCRCs.ID = tObj.ID) INNER JOIN "
+        {"SELECT tObj.ID, tChunks.Data FROM (tTempMatCRCs INNER JOIN tObj ON tTempMatCRCs.ID = tObj.ID) "
+         "INNER JOIN "
          "tChunks ON tObj.ID = tChunks.ID WHERE (((tTempMatCRCs.CRC)=-123456) AND ((tChunks.ChunkID)=1));",
          "10|<8>"},
         {"SELECT dbReloadID FROM tTempImpTrans WHERE origFileName='C:\\tex\\O''Brien.png';", "ref1"},
-        {"SELECT DISTINCT ID, DBID FROM tTempTexRefCache WHERE (TexID='WOOD.jpg' AND Use=0) OR (TexID='bark.png' AND "
+        {"SELECT DISTINCT ID, DBID FROM tTempTexRefCache WHERE (TexID='WOOD.jpg' AND Use=0) OR "
+         "(TexID='bark.png' AND "
          "Use=1) ORDER BY DBID;",
          "10|7;11|7"},
     };
@@ -221,13 +259,15 @@ TEST_F(JetStatements, ChangesLeaveTheirRows) {
         const char* check;
         const char* rows;
     } cases[] = {
-        {"DELETE * FROM tChunkStrRef WHERE ObjID=10 AND ChunkID=1;", "SELECT StringID FROM tChunkStrRef;", "6"},
+        {"DELETE * FROM tChunkStrRef WHERE ObjID=10 AND ChunkID=1;", "SELECT StringID FROM tChunkStrRef;",
+         "6"},
         {"DELETE * FROM tChunks WHERE ID=10;", "SELECT ID, ChunkID FROM tChunks;", "11|1"},
-        {"DELETE * FROM tForeignStrChunkRef WHERE ObjID=10;", "SELECT COUNT(*) FROM tForeignStrChunkRef;", "0"},
+        {"DELETE * FROM tForeignStrChunkRef WHERE ObjID=10;", "SELECT COUNT(*) FROM tForeignStrChunkRef;",
+         "0"},
         {"DELETE * FROM tHier WHERE ID=2;", "SELECT ID FROM tHier;", "1"},
         {"DELETE * FROM tObj WHERE ID=11;", "SELECT ID FROM tObj;", "10;12"},
-        {"DELETE * FROM tObjHierLink WHERE Obj=12 AND Parent=1;", "SELECT Obj, Parent FROM tObjHierLink WHERE Obj=12;",
-         "12|2"},
+        {"DELETE * FROM tObjHierLink WHERE Obj=12 AND Parent=1;",
+         "SELECT Obj, Parent FROM tObjHierLink WHERE Obj=12;", "12|2"},
         {"DELETE * FROM tObjHierLink WHERE Obj=12;", "SELECT COUNT(*) FROM tObjHierLink;", "2"},
         {"DELETE * FROM tPic WHERE ID=1;", "SELECT COUNT(*) FROM tPic;", "0"},
         {"DELETE * FROM tRoots WHERE RootID=1;", "SELECT COUNT(*) FROM tRoots;", "0"},
@@ -235,7 +275,8 @@ TEST_F(JetStatements, ChangesLeaveTheirRows) {
         {"DELETE * FROM tTempTexRefCache WHERE DBID=7 AND ID=10;", "SELECT ID FROM tTempTexRefCache;", "11"},
         {"DELETE FROM tChunks WHERE ID=10 AND ChunkID=2;", "SELECT ChunkID FROM tChunks WHERE ID=10;", "1"},
         {"DELETE FROM tKeywords WHERE ObjID=10;", "SELECT COUNT(*) FROM tKeywords;", "0"},
-        {"DELETE FROM tProps WHERE ID=10 AND tProps.SubItem IS NOT NULL;", "SELECT PropID FROM tProps;", "1;2"},
+        {"DELETE FROM tProps WHERE ID=10 AND tProps.SubItem IS NOT NULL;", "SELECT PropID FROM tProps;",
+         "1;2"},
         {"DELETE FROM tSubPropDefs WHERE ObjID=10;", "SELECT COUNT(*) FROM tSubPropDefs;", "0"},
         {"UPDATE tObj SET Name=8 WHERE ID=10;", "SELECT Name FROM tObj WHERE ID=10;", "8"},
         {"UPDATE tHier SET Preview=0 WHERE ID=1;", "SELECT Preview FROM tHier WHERE ID=1;", "0"},
@@ -260,9 +301,10 @@ TEST_F(JetStatements, LikeFollowsJetWildcardsWithoutCase) {
         const char* pattern;
         const char* ids; // tStrings.ID whose en matches, in order
     } cases[] = {
-        {"a*", "3;5"},        {"A*", "3;5"},      {"äb", "4"},     {"ÄB", "4"},      {"?b", "4"},
-        {"*o*", "1;2;6;8"},   {"[a-c]*", "3;5;6"}, {"[!a-c]*", "1;2;4;7;8"}, {"r??", "7"}, {"*[*]*", ""},
-        {"Colour", "6"},      {"#*", ""},          {"%", ""},        {"_bc", ""},
+        {"a*", "3;5"}, {"A*", "3;5"},      {"äb", "4"},         {"ÄB", "4"},
+        {"?b", "4"},   {"*o*", "1;2;6;8"}, {"[a-c]*", "3;5;6"}, {"[!a-c]*", "1;2;4;7;8"},
+        {"r??", "7"},  {"*[*]*", ""},      {"Colour", "6"},     {"#*", ""},
+        {"%", ""},     {"_bc", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
@@ -276,7 +318,9 @@ TEST_F(JetStatements, LikeFollowsJetWildcardsWithoutCase) {
     EXPECT_EQ(Rows(db_, "SELECT ID FROM tStrings WHERE en LIKE \"*[*]*\";"), "9");
     EXPECT_EQ(Rows(db_, "SELECT ID FROM tStrings WHERE en LIKE \"*%\";"), "9");
     // A malformed pattern is an error, not a silent match.
-    EXPECT_NE(daotest::JetError([&] { daotest::OpenSnapshot(db_, "SELECT ID FROM tStrings WHERE en LIKE \"[a\";"); }), 0);
+    EXPECT_NE(daotest::JetError(
+                  [&] { daotest::OpenSnapshot(db_, "SELECT ID FROM tStrings WHERE en LIKE \"[a\";"); }),
+              0);
 }
 
 TEST_F(JetStatements, MalformedTextIsRefusedWithJetErrors) {
@@ -303,7 +347,8 @@ TEST_F(JetStatements, MalformedTextIsRefusedWithJetErrors) {
 }
 
 TEST_F(JetStatements, BracketedNamesWithSpacesAndUmlauts) {
-    MakeTable(db_, "Tabelle1", {{"ID", dbLong, 4}, {"Wuchshöhe bis (in cm)", dbDouble, 8}, {"Name \"x\"", dbText, 20}});
+    MakeTable(db_, "Tabelle1",
+              {{"ID", dbLong, 4}, {"Wuchshöhe bis (in cm)", dbDouble, 8}, {"Name \"x\"", dbText, 20}});
     db_.Execute("INSERT INTO Tabelle1 VALUES (1, 120.5, \"Ahorn\");", dbFailOnError);
     db_.Execute("INSERT INTO Tabelle1 VALUES (2, 30, \"Birke\");", dbFailOnError);
     EXPECT_EQ(Rows(db_, "SELECT [Name \"x\"] FROM Tabelle1 WHERE [Wuchshöhe bis (in cm)] > 100;"), "Ahorn");
