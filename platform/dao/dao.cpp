@@ -512,35 +512,70 @@ void CDaoWorkspace::Leave(CDaoDatabase* database) {
 
 void CDaoWorkspace::BeginTrans() {
     if (m_level >= platform::dao::kMaxTransactionLevels) ThrowJet(jet::kTooManyTransactions);
-    for (CDaoDatabase* d : m_databases) {
-        if (!d->IsOpen() || d->m_transactionLevel != m_level) continue;
-        Connection& c = d->Connection();
-        c.Run(m_level == 0 ? (c.readOnly() ? "BEGIN" : "BEGIN IMMEDIATE")
-                           : "SAVEPOINT " + platform::dao::Savepoint(m_level + 1));
-        d->m_transactionLevel = m_level + 1;
+    std::vector<CDaoDatabase*> started;
+    try {
+        for (CDaoDatabase* d : m_databases) {
+            if (!d->IsOpen() || d->m_transactionLevel != m_level) continue;
+            Connection& c = d->Connection();
+            c.Run(m_level == 0 ? (c.readOnly() ? "BEGIN" : "BEGIN IMMEDIATE")
+                               : "SAVEPOINT " + platform::dao::Savepoint(m_level + 1));
+            d->m_transactionLevel = m_level + 1;
+            started.push_back(d);
+        }
+    } catch (...) {
+        // All databases of the workspace begin together or none does.
+        for (CDaoDatabase* d : started) {
+            const std::string sp = platform::dao::Savepoint(m_level + 1);
+            try {
+                d->Connection().Run(m_level == 0 ? "ROLLBACK" : "ROLLBACK TO " + sp + "; RELEASE " + sp);
+            } catch (CDaoException* e) {
+                e->Delete();
+            }
+            d->m_transactionLevel = m_level;
+        }
+        throw;
     }
     ++m_level;
 }
 
-void CDaoWorkspace::CommitTrans() {
+// Ends the innermost level in every database that took part. The level ends even when a
+// database fails: a failed commit is rolled back there, and the first error is thrown after all
+// databases have been handled, so the workspace never stays at a level no database is at.
+void CDaoWorkspace::EndLevel(bool commit) {
     if (m_level == 0) ThrowJet(jet::kNoTransaction);
+    CDaoException* first = nullptr;
+    const std::string sp = platform::dao::Savepoint(m_level);
+    const std::string rollback = m_level == 1 ? "ROLLBACK" : "ROLLBACK TO " + sp + "; RELEASE " + sp;
     for (CDaoDatabase* d : m_databases) {
         if (!d->IsOpen() || d->m_transactionLevel != m_level) continue;
-        d->Connection().Run(m_level == 1 ? "COMMIT" : "RELEASE " + platform::dao::Savepoint(m_level));
+        Connection& c = d->Connection();
+        try {
+            c.Run(commit ? (m_level == 1 ? "COMMIT" : "RELEASE " + sp) : rollback);
+        } catch (CDaoException* e) {
+            if (first)
+                e->Delete();
+            else
+                first = e;
+            if (commit && sqlite3_get_autocommit(c.db()) == 0) {
+                try {
+                    c.Run(rollback);
+                } catch (CDaoException* again) {
+                    again->Delete();
+                }
+            }
+        }
         d->m_transactionLevel = m_level - 1;
     }
     --m_level;
+    if (first) throw first;
+}
+
+void CDaoWorkspace::CommitTrans() {
+    EndLevel(true);
 }
 
 void CDaoWorkspace::Rollback() {
-    if (m_level == 0) ThrowJet(jet::kNoTransaction);
-    for (CDaoDatabase* d : m_databases) {
-        if (!d->IsOpen() || d->m_transactionLevel != m_level) continue;
-        const std::string sp = platform::dao::Savepoint(m_level);
-        d->Connection().Run(m_level == 1 ? "ROLLBACK" : "ROLLBACK TO " + sp + "; RELEASE " + sp);
-        d->m_transactionLevel = m_level - 1;
-    }
-    --m_level;
+    EndLevel(false);
 }
 
 // --- CDaoDatabase

@@ -114,7 +114,8 @@ class TableDefState;
 } // namespace platform::dao
 
 // A transaction scope over the databases opened in it. Transactions nest up to five levels; an
-// inner one commits into the outer one or rolls back to where it began. Databases constructed
+// inner one commits into the outer one or rolls back to where it began. A commit that fails rolls
+// its level back and throws; the level is over either way. Databases constructed
 // without a workspace belong to the default workspace of the process.
 class CDaoWorkspace : public CObject {
     DECLARE_DYNAMIC(CDaoWorkspace)
@@ -137,6 +138,7 @@ private:
     friend class CDaoDatabase;
     void Join(CDaoDatabase* database);
     void Leave(CDaoDatabase* database);
+    void EndLevel(bool commit);
 
     BOOL m_bOpen = FALSE;
     int m_level = 0;

@@ -132,7 +132,9 @@ TEST_F(Records, ReadOnlyDatabasesAndRecordSetsRefuseWrites) {
             rs.Open(dbOpenDynaset, "SELECT L FROM tAll;", 0);
             rs.Edit();
         },
-        +[](CDaoDatabase& d) { daotest::MakeTable(d, "tNew", {{"X", dbLong, 4}}); },
+        +[](CDaoDatabase& d) {
+            daotest::MakeTable(d, "tNew", {{"X", dbLong, 4}});
+        },
         +[](CDaoDatabase& d) { d.DeleteTableDef("tAll"); },
     };
     for (auto write : writes)
@@ -171,7 +173,8 @@ TEST_F(Records, AFailedOpenLeavesTheRecordSetClosed) {
 }
 
 TEST_F(Records, FieldsEnumerateInCreationOrder) {
-    MakeTable(db_, "tStrings", {{"ID", dbLong, 4}, {"use", dbLong, 4}, {"en", dbText, 255}, {"de", dbText, 255}});
+    MakeTable(db_, "tStrings",
+              {{"ID", dbLong, 4}, {"use", dbLong, 4}, {"en", dbText, 255}, {"de", dbText, 255}});
     CDaoTableDef def(&db_);
     def.Open("TSTRINGS");
     def.CreateField("fr", dbText, 255, 0); // a column added later comes last
@@ -179,8 +182,8 @@ TEST_F(Records, FieldsEnumerateInCreationOrder) {
     CDaoFieldInfo info;
     for (short i = 0; i < def.GetFieldCount(); ++i) {
         def.GetFieldInfo(i, info);
-        names += std::string(info.m_strName) + ":" + std::to_string(info.m_nType) + ":" + std::to_string(info.m_lSize) +
-                 " ";
+        names += std::string(info.m_strName) + ":" + std::to_string(info.m_nType) + ":" +
+                 std::to_string(info.m_lSize) + " ";
     }
     EXPECT_EQ(names, "ID:4:4 use:4:4 en:10:255 de:10:255 fr:10:255 ");
     EXPECT_EQ(JetError([&] { def.CreateField("EN", dbText, 10, 0); }), jet::kFieldDefinedTwice);
@@ -210,8 +213,8 @@ TEST_F(Records, FieldsEnumerateInCreationOrder) {
 TEST_F(Records, ParameterTextsNeverReachTheStatements) {
     MakeTable(db_, "tStrings", {{"ID", dbLong, 4}, {"en", dbText, 255}}, {"en"});
     const char* names[] = {
-        "say \"hi\"", "it's", "a; DROP TABLE tStrings", "x' OR '1'='1", "--comment", "[en]", "star*", "100%",
-        "\"\"", "'; DELETE FROM tStrings; --",
+        "say \"hi\"", "it's", "a; DROP TABLE tStrings",      "x' OR '1'='1", "--comment", "[en]", "star*",
+        "100%",       "\"\"", "'; DELETE FROM tStrings; --",
     };
     platform::dao::SetStatementLogging(true);
     CDaoRecordset rs(&db_);
