@@ -42,10 +42,10 @@ void CreateTable(CDaoDatabase& db) {
 sqlite3* OpenRaw(const std::string& path, const char* journal) {
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, (std::string("PRAGMA journal_mode=") + journal + "; PRAGMA synchronous=FULL;").c_str(), nullptr,
-                 nullptr, nullptr);
-    sqlite3_exec(db, "CREATE TABLE tRows (ID INTEGER, Name TEXT, Value REAL); CREATE INDEX ix ON tRows (ID);", nullptr,
-                 nullptr, nullptr);
+    sqlite3_exec(db, (std::string("PRAGMA journal_mode=") + journal + "; PRAGMA synchronous=FULL;").c_str(),
+                 nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE tRows (ID INTEGER, Name TEXT, Value REAL); CREATE INDEX ix ON tRows (ID);",
+                 nullptr, nullptr, nullptr);
     return db;
 }
 
@@ -91,7 +91,8 @@ void BM_AppendRows_SQLite(benchmark::State& state) {
         const std::string path = FreshPath("append_raw");
         sqlite3* db = OpenRaw(path, "DELETE");
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO tRows (ID, Name, Value) VALUES (?1, ?2, ?3)", -1, &insert, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO tRows (ID, Name, Value) VALUES (?1, ?2, ?3)", -1, &insert,
+                           nullptr);
         state.ResumeTiming();
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         for (int i = 0; i < kRows; ++i) {

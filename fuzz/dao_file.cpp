@@ -14,8 +14,7 @@ std::string FilePath() {
     return std::string(tmp && *tmp ? tmp : "/tmp") + "/wq5_fuzz_dao_" + std::to_string(getpid()) + ".mdb";
 }
 
-template <typename F>
-void Guarded(F&& f) {
+template <typename F> void Guarded(F&& f) {
     try {
         f();
     } catch (CException* e) {
@@ -67,8 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 // Ordering and matching use the text collation and the Jet LIKE of the columns.
                 Guarded([&] {
                     CDaoRecordset rs(&db);
-                    const std::string sql = "SELECT * FROM [" + std::string(info.m_strName) + "] WHERE [" + first +
-                                            "] LIKE \"*a?[b-d]#*\" OR [" + first + "]=\"x\" ORDER BY [" + first + "];";
+                    const std::string sql = "SELECT * FROM [" + std::string(info.m_strName) + "] WHERE [" +
+                                            first + "] LIKE \"*a?[b-d]#*\" OR [" + first +
+                                            "]=\"x\" ORDER BY [" + first + "];";
                     rs.Open(dbOpenSnapshot, sql.c_str(), dbReadOnly | dbForwardOnly);
                     ReadRows(rs);
                 });

@@ -335,8 +335,8 @@ Connection::Connection(const std::string& hostPath, const std::string& displayNa
         probe = Statement();
         if (exclusive) Run("PRAGMA locking_mode=EXCLUSIVE");
         if (!readOnly_) {
-            // Rollback journal with a sync at every commit (docs/dao.md).
-            Run("PRAGMA journal_mode=DELETE");
+            // Write-ahead log while the file is open, synced at every commit (docs/dao.md).
+            Run("PRAGMA journal_mode=WAL");
             Run("PRAGMA synchronous=FULL");
             if (exclusive) Run("BEGIN IMMEDIATE; COMMIT");
         } else if (exclusive) {
@@ -351,6 +351,10 @@ Connection::Connection(const std::string& hostPath, const std::string& displayNa
 }
 
 Connection::~Connection() {
+    // A file at rest is a rollback-journal file again, so that it opens where no log can be
+    // written (a folder without write permission); another connection still using the log
+    // keeps it, and the last one to close switches.
+    if (db_ && !readOnly_) sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_);
 }
 

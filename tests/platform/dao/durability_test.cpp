@@ -1,5 +1,6 @@
 // Nothing committed is lost: a process killed inside a transaction, and a power cut that loses
-// every write not yet synced, leave the committed transactions and none of the cut one.
+// every write not yet synced, leave the committed transactions and none of the cut one (a cut
+// inside a commit's own writes leaves all of that transaction or none of it).
 #include "platform/dao/text_compare.h"
 #include "tests/platform/dao/dao_fixture.h"
 
@@ -133,7 +134,8 @@ TEST(Durability, KilledProcessesLoseOnlyTheCutTransaction) {
         const Contents c = Inspect(path);
         ASSERT_EQ(c.integrity, "ok");
         for (size_t tx = 1; tx < committed.size(); ++tx)
-            ASSERT_EQ(c.rowsPerTransaction.size() > tx ? c.rowsPerTransaction[tx] : 0, committed[tx] ? kRowsPerTransaction : 0)
+            ASSERT_EQ(c.rowsPerTransaction.size() > tx ? c.rowsPerTransaction[tx] : 0,
+                      committed[tx] ? kRowsPerTransaction : 0)
                 << "transaction " << tx;
         ASSERT_LE(c.rowsPerTransaction.size(), committed.size()) << "the cut transaction is there";
         nextTx = static_cast<int>(committed.size()) + 1; // the cut number is never reused
@@ -190,7 +192,8 @@ int ShimRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
 int ShimWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
     if (!CountWrite()) return Off();
     std::string& image = *Shim(f)->image;
-    if (image.size() < static_cast<size_t>(offset + amount)) image.resize(static_cast<size_t>(offset + amount));
+    if (image.size() < static_cast<size_t>(offset + amount))
+        image.resize(static_cast<size_t>(offset + amount));
     std::memcpy(image.data() + offset, data, static_cast<size_t>(amount));
     return SQLITE_OK;
 }
@@ -234,11 +237,41 @@ int ShimSectorSize(sqlite3_file*) {
 int ShimDeviceCharacteristics(sqlite3_file*) {
     return 0;
 }
+// The log's index is shared memory, not storage: it is rebuilt from the log after a cut.
+int ShimShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+    if (PowerCut::off) return Off();
+    return Shim(f)->real->pMethods->xShmMap(Shim(f)->real, region, size, extend, out);
+}
+int ShimShmLock(sqlite3_file* f, int offset, int n, int flags) {
+    return Shim(f)->real->pMethods->xShmLock(Shim(f)->real, offset, n, flags);
+}
+void ShimShmBarrier(sqlite3_file* f) {
+    Shim(f)->real->pMethods->xShmBarrier(Shim(f)->real);
+}
+int ShimShmUnmap(sqlite3_file* f, int deleteFlag) {
+    return Shim(f)->real->pMethods->xShmUnmap(Shim(f)->real, deleteFlag);
+}
 
 const sqlite3_io_methods kShimMethods = {
-    1,           ShimClose,  ShimRead,          ShimWrite,       ShimTruncate,   ShimSync,
-    ShimFileSize, ShimLock,  ShimUnlock,        ShimCheckReserved, ShimFileControl, ShimSectorSize,
-    ShimDeviceCharacteristics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    2,
+    ShimClose,
+    ShimRead,
+    ShimWrite,
+    ShimTruncate,
+    ShimSync,
+    ShimFileSize,
+    ShimLock,
+    ShimUnlock,
+    ShimCheckReserved,
+    ShimFileControl,
+    ShimSectorSize,
+    ShimDeviceCharacteristics,
+    ShimShmMap,
+    ShimShmLock,
+    ShimShmBarrier,
+    ShimShmUnmap,
+    nullptr,
+    nullptr,
 };
 
 int ShimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
@@ -305,12 +338,13 @@ TEST(Durability, APowerCutLosesOnlyUnsyncedWork) {
             rs.Open(dbOpenTable, "tRows", 0);
             PowerCut::writesUntilCut = cutAfter;
             for (int tx = 1; tx <= 8; ++tx) {
-                bool done = false, open = false;
+                bool done = false, open = false, committing = false;
                 try {
                     db.m_pWorkspace->BeginTrans();
                     open = true;
                     AddRows(rs, tx, 0, kRowsPerTransaction);
                     open = false; // a commit ends the transaction even when it fails
+                    committing = true;
                     db.m_pWorkspace->CommitTrans();
                     done = true;
                 } catch (CDaoException* e) {
@@ -323,7 +357,7 @@ TEST(Durability, APowerCutLosesOnlyUnsyncedWork) {
                         e->Delete();
                     }
                 }
-                committed.push_back(done ? 1 : 0);
+                committed.push_back(done ? 1 : committing ? 2 : 0);
                 if (!done) break;
             }
             PowerCut::off = true; // whatever is still unsynced is gone
@@ -332,10 +366,14 @@ TEST(Durability, APowerCutLosesOnlyUnsyncedWork) {
         }
         const Contents c = Inspect(path);
         ASSERT_EQ(c.integrity, "ok");
-        for (size_t tx = 1; tx < committed.size(); ++tx)
-            EXPECT_EQ(c.rowsPerTransaction.size() > tx ? c.rowsPerTransaction[tx] : 0,
-                      committed[tx] ? kRowsPerTransaction : 0)
-                << "transaction " << tx;
+        for (size_t tx = 1; tx < committed.size(); ++tx) {
+            const int rows = c.rowsPerTransaction.size() > tx ? c.rowsPerTransaction[tx] : 0;
+            if (committed[tx] == 2) // cut inside its commit: all of it or nothing
+                EXPECT_TRUE(rows == 0 || rows == kRowsPerTransaction) << "transaction " << tx << ": " << rows;
+            else
+                EXPECT_EQ(rows, committed[tx] ? kRowsPerTransaction : 0) << "transaction " << tx;
+        }
+        EXPECT_LE(c.rowsPerTransaction.size(), committed.size());
     }
 }
 

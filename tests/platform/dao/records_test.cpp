@@ -373,3 +373,29 @@ TEST(DaoFiles, TriggersInAFileDoNotRun) {
 }
 
 } // namespace
+
+namespace {
+
+// Open files write ahead into a log; a closed file is a plain rollback-journal file again, so
+// that it opens where no log can be created.
+TEST(DaoFiles, ClosedFilesAreLeftWithoutALog) {
+    wq5test::TempDir dir;
+    const std::string path = (dir.path() / "rest.mdb").string();
+    {
+        CDaoDatabase db;
+        db.Create(path.c_str());
+        daotest::MakeTable(db, "t", {{"x", dbLong, 4}});
+        db.Execute("INSERT INTO t VALUES (1);", dbFailOnError);
+        EXPECT_TRUE(std::filesystem::exists(path + "-wal"));
+    }
+    const std::string bytes = wq5test::ReadFileBytes(path);
+    ASSERT_GT(bytes.size(), 20u);
+    EXPECT_EQ(bytes[18], 1) << "write version";
+    EXPECT_EQ(bytes[19], 1) << "read version";
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    CDaoDatabase ro;
+    ro.Open(path.c_str(), FALSE, TRUE);
+    EXPECT_EQ(daotest::Rows(ro, "SELECT x FROM t;"), "1");
+}
+
+} // namespace
