@@ -1,5 +1,7 @@
-// The DAO layer against the same work through SQLite's C API: appending rows in one transaction,
-// a parameterised indexed lookup, and durable commits (one row per commit) in both journal modes.
+// The DAO layer against the same work through SQLite's C API (with the layer's settings: log
+// mode, synced commits): appending rows in one transaction, a parameterised indexed lookup, and
+// durable commits of one row each, also with the rollback journal for comparison. Rates are per
+// second of wall time.
 #include "platform/dao/dao.h"
 
 #include <benchmark/benchmark.h>
@@ -83,13 +85,13 @@ void BM_AppendRows_Dao(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_AppendRows_Dao)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendRows_Dao)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AppendRows_SQLite(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         const std::string path = FreshPath("append_raw");
-        sqlite3* db = OpenRaw(path, "DELETE");
+        sqlite3* db = OpenRaw(path, "WAL");
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO tRows (ID, Name, Value) VALUES (?1, ?2, ?3)", -1, &insert,
                            nullptr);
@@ -111,7 +113,7 @@ void BM_AppendRows_SQLite(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_AppendRows_SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendRows_SQLite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 constexpr int kLookupRows = 10000;
 
@@ -150,11 +152,11 @@ void BM_Lookup_Dao(benchmark::State& state) {
     db.Close();
     std::remove(path.c_str());
 }
-BENCHMARK(BM_Lookup_Dao);
+BENCHMARK(BM_Lookup_Dao)->UseRealTime();
 
 void BM_Lookup_SQLite(benchmark::State& state) {
     const std::string path = FreshPath("lookup_raw");
-    sqlite3* db = OpenRaw(path, "DELETE");
+    sqlite3* db = OpenRaw(path, "WAL");
     sqlite3_stmt* s = nullptr;
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO tRows VALUES (?1, 'name', ?2)", -1, &s, nullptr);
@@ -181,7 +183,7 @@ void BM_Lookup_SQLite(benchmark::State& state) {
     sqlite3_close(db);
     std::remove(path.c_str());
 }
-BENCHMARK(BM_Lookup_SQLite);
+BENCHMARK(BM_Lookup_SQLite)->UseRealTime();
 
 // One row per commit, each commit synced.
 void BM_DurableCommits_Dao(benchmark::State& state) {
@@ -202,7 +204,7 @@ void BM_DurableCommits_Dao(benchmark::State& state) {
     db.Close();
     std::remove(path.c_str());
 }
-BENCHMARK(BM_DurableCommits_Dao)->MinTime(2.0);
+BENCHMARK(BM_DurableCommits_Dao)->MinTime(2.0)->UseRealTime();
 
 void DurableCommitsRaw(benchmark::State& state, const char* journal) {
     const std::string path = FreshPath(journal);
@@ -226,11 +228,11 @@ void DurableCommitsRaw(benchmark::State& state, const char* journal) {
 void BM_DurableCommits_SQLite_RollbackJournal(benchmark::State& state) {
     DurableCommitsRaw(state, "DELETE");
 }
-BENCHMARK(BM_DurableCommits_SQLite_RollbackJournal)->MinTime(2.0);
+BENCHMARK(BM_DurableCommits_SQLite_RollbackJournal)->MinTime(2.0)->UseRealTime();
 
 void BM_DurableCommits_SQLite_Wal(benchmark::State& state) {
     DurableCommitsRaw(state, "WAL");
 }
-BENCHMARK(BM_DurableCommits_SQLite_Wal)->MinTime(2.0);
+BENCHMARK(BM_DurableCommits_SQLite_Wal)->MinTime(2.0)->UseRealTime();
 
 } // namespace

@@ -199,13 +199,13 @@ void Note(std::vector<std::string>& logged, int index, std::string text) {
 void Statement::BindText(int index, std::string_view text) {
     const int rc = sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     if (rc != SQLITE_OK) ThrowSqlite(db_, rc);
-    Note(logged_, index, std::string(text));
+    if (g_logging) Note(logged_, index, std::string(text));
 }
 
 void Statement::BindInt(int index, sqlite3_int64 value) {
     const int rc = sqlite3_bind_int64(stmt_, index, value);
     if (rc != SQLITE_OK) ThrowSqlite(db_, rc);
-    Note(logged_, index, std::to_string(value));
+    if (g_logging) Note(logged_, index, std::to_string(value));
 }
 
 void Statement::BindDouble(int index, double value) {
@@ -222,13 +222,13 @@ void Statement::BindBlob(int index, const void* data, size_t size) {
     const int rc = size ? sqlite3_bind_blob64(stmt_, index, data, size, SQLITE_TRANSIENT)
                         : sqlite3_bind_zeroblob(stmt_, index, 0);
     if (rc != SQLITE_OK) ThrowSqlite(db_, rc);
-    Note(logged_, index, "<" + std::to_string(size) + " bytes>");
+    if (g_logging) Note(logged_, index, "<" + std::to_string(size) + " bytes>");
 }
 
 void Statement::BindNull(int index) {
     const int rc = sqlite3_bind_null(stmt_, index);
     if (rc != SQLITE_OK) ThrowSqlite(db_, rc);
-    Note(logged_, index, "NULL");
+    if (g_logging) Note(logged_, index, "NULL");
 }
 
 void Statement::BindVariant(int index, const VARIANT& v) {

@@ -102,14 +102,13 @@ COleVariant ReadValue(sqlite3_stmt* s, int column, const ColumnType& type) {
     return out;
 }
 
-// Converts a value to be stored into a column of the given type; throws 3421 when it cannot be,
-// 3163 when a text is longer than its field.
-COleVariant ConvertForColumn(const VARIANT& v, const ColumnType& type, const std::string& field) {
-    COleVariant out(v);
+// Converts a value to be stored into a column of the given type, into `out`; throws 3421 when it
+// cannot be, 3163 when a text is longer than its field.
+void ConvertForColumn(const VARIANT& v, const ColumnType& type, const std::string& field, COleVariant& out) {
     if (v.vt == VT_NULL || v.vt == VT_EMPTY) {
         out.Clear();
         out.vt = VT_NULL;
-        return out;
+        return;
     }
     const bool number = v.vt == VT_I2 || v.vt == VT_I4 || v.vt == VT_UI1 || v.vt == VT_UI2 ||
                         v.vt == VT_UI4 || v.vt == VT_INT || v.vt == VT_UINT || v.vt == VT_I8 ||
@@ -148,26 +147,26 @@ COleVariant ConvertForColumn(const VARIANT& v, const ColumnType& type, const std
         out.Clear();
         out.vt = VT_I4;
         out.lVal = v.vt == VT_R4 || v.vt == VT_R8 ? static_cast<LONG>(std::llround(d)) : static_cast<LONG>(d);
-        return out;
+        return;
     }
     case dbBoolean:
         if (!number) ThrowJet(jet::kConversionError);
         out.Clear();
         out.vt = VT_BOOL;
         out.boolVal = asDouble() != 0 ? VARIANT_TRUE : VARIANT_FALSE;
-        return out;
+        return;
     case dbSingle:
         if (!number) ThrowJet(jet::kConversionError);
         out.Clear();
         out.vt = VT_R4;
         out.fltVal = static_cast<float>(asDouble());
-        return out;
+        return;
     case dbDouble:
         if (!number) ThrowJet(jet::kConversionError);
         out.Clear();
         out.vt = VT_R8;
         out.dblVal = asDouble();
-        return out;
+        return;
     case dbText:
     case dbMemo:
         if (v.vt != VT_BSTR) ThrowJet(jet::kConversionError);
@@ -175,12 +174,15 @@ COleVariant ConvertForColumn(const VARIANT& v, const ColumnType& type, const std
             CharacterCount(std::string_view(reinterpret_cast<const char*>(v.bstrVal),
                                             SysStringByteLen(v.bstrVal))) > static_cast<size_t>(type.size))
             ThrowJet(jet::kFieldTooSmall, field.c_str());
-        return out;
+        out = v;
+        return;
     case dbLongBinary:
         if (v.vt != (VT_ARRAY | VT_UI1)) ThrowJet(jet::kConversionError);
-        return out;
+        out = v;
+        return;
     default:
-        return out; // a column of a foreign type takes the value as it is
+        out = v; // a column of a foreign type takes the value as it is
+        return;
     }
 }
 
@@ -298,9 +300,12 @@ public:
     }
 
     int FieldIndex(LPCSTR name) const {
-        if (name)
+        if (name) {
+            for (size_t i = 0; i < fields.size(); ++i) // the spelling of the table, most often
+                if (fields[i].name == name) return static_cast<int>(i);
             for (size_t i = 0; i < fields.size(); ++i)
                 if (TextEqualNoCase(fields[i].name, name)) return static_cast<int>(i);
+        }
         ThrowJet(jet::kItemNotFound, nullptr, "DAO.Fields");
     }
 
@@ -342,7 +347,9 @@ public:
             if (deleted) ThrowJet(jet::kRecordDeleted);
         }
         mode = m;
-        pending.assign(columns.size(), COleVariant());
+        if (pending.size() != columns.size()) pending.resize(columns.size());
+        for (COleVariant& v : pending)
+            v.Clear();
         pendingSet.assign(columns.size(), false);
     }
 
@@ -351,7 +358,7 @@ public:
         if (mode == Mode::kNone) ThrowJet(jet::kUpdateWithoutEdit);
         if (f.tableColumn < 0) ThrowJet(jet::kFieldNotUpdatable, f.name.c_str());
         const auto k = static_cast<size_t>(f.tableColumn);
-        pending[k] = ConvertForColumn(value, columns[k].type, columns[k].name);
+        ConvertForColumn(value, columns[k].type, columns[k].name, pending[k]);
         pendingSet[k] = true;
     }
 
