@@ -79,10 +79,11 @@ long CopyTable(MdbHandle* mdb, MdbTableDef* table, CDaoDatabase& db) {
         info.m_strName = c.name.c_str();
         info.m_nType = c.type;
         // Jet 4 sizes texts in bytes of UTF-16; Jet 3 in bytes of its code page.
-        info.m_lSize = c.type == dbText ? std::max(1, std::min(255, mdb->f->jet_version == MDB_VER_JET3
-                                                                          ? c.mdb->col_size
-                                                                          : c.mdb->col_size / 2))
-                                        : 0;
+        info.m_lSize =
+            c.type == dbText
+                ? std::max(1, std::min(255, mdb->f->jet_version == MDB_VER_JET3 ? c.mdb->col_size
+                                                                                : c.mdb->col_size / 2))
+                : 0;
         info.m_nOrdinalPosition = ordinal++;
         def.CreateField(info);
     }
@@ -105,11 +106,12 @@ long CopyTable(MdbHandle* mdb, MdbTableDef* table, CDaoDatabase& db) {
             const std::string value(text, size);
             switch (c.type) {
             case dbBoolean:
-                rs.SetFieldValue(static_cast<int>(i), COleVariant(short(value == "0" ? VARIANT_FALSE : VARIANT_TRUE),
-                                                                  VT_BOOL));
+                rs.SetFieldValue(static_cast<int>(i),
+                                 COleVariant(short(value == "0" ? VARIANT_FALSE : VARIANT_TRUE), VT_BOOL));
                 break;
             case dbLong:
-                rs.SetFieldValue(static_cast<int>(i), COleVariant(static_cast<LONG>(std::strtol(value.c_str(), nullptr, 10))));
+                rs.SetFieldValue(static_cast<int>(i),
+                                 COleVariant(static_cast<LONG>(std::strtol(value.c_str(), nullptr, 10))));
                 break;
             case dbSingle:
                 rs.SetFieldValue(static_cast<int>(i), COleVariant(std::strtof(value.c_str(), nullptr)));
@@ -168,7 +170,8 @@ int main(int argc, char** argv) {
             auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
             if (entry->object_type != MDB_TABLE || mdb_is_system_table(entry)) continue;
             MdbTableDef* table = mdb_read_table(entry);
-            if (!table) throw std::runtime_error(std::string("table ") + entry->object_name + " cannot be read");
+            if (!table)
+                throw std::runtime_error(std::string("table ") + entry->object_name + " cannot be read");
             const long rows = CopyTable(mdb, table, db);
             std::printf("%s\t%ld\t%u\n", table->name, rows, table->num_rows);
             mdb_free_tabledef(table);

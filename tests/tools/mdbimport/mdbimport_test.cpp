@@ -27,7 +27,8 @@ std::string Quoted(const std::string& s) {
 }
 
 ImportRun Import(const std::string& jet, const std::string& out) {
-    const std::string command = Quoted(WQ5_MDBIMPORT) + " " + Quoted(jet) + " " + Quoted(out) + " 2>/dev/null";
+    const std::string command =
+        Quoted(WQ5_MDBIMPORT) + " " + Quoted(jet) + " " + Quoted(out) + " 2>/dev/null";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     ImportRun run{-1, {}};
     char buffer[4096];
