@@ -242,6 +242,9 @@ Translation TranslateJet(std::string_view jet) {
                 ended = true;
                 break;
             }
+            // SQLite's placeholders mean nothing in Jet; values come only through literals and
+            // declared parameters.
+            if (c == '?' || c == ':' || c == '@' || c == '$') ThrowJet(jet::kSyntaxError, tok.text.c_str());
             out.sql += c;
             // Jet has no comments: a second '-' or a '*' after '/' is an operator, not a comment.
             if ((c == '-' || c == '/') && i + 1 < t.size() && t[i + 1].kind == Token::kPunct &&

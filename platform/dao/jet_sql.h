@@ -4,7 +4,8 @@
 // becomes a bound value, so no text the caller spliced in ever reaches SQLite's parser as SQL.
 // Bracketed names become quoted identifiers; `DELETE *` loses its star; a `--` or `/*` outside a
 // literal is split so that it cannot comment out the rest of the statement; nothing may follow
-// the first `;`. Declared parameters (a leading PARAMETERS clause) become numbered placeholders.
+// the first `;`; SQLite's own placeholders (`?`, `:a`, `@a`, `$a`) are refused. Declared parameters
+// (a leading PARAMETERS clause) become numbered placeholders.
 // `=` and `LIKE` keep their Jet meaning through the collation and the like function that every
 // connection registers (text_compare.h), not through rewriting.
 #pragma once

@@ -333,6 +333,7 @@ TEST_F(JetStatements, MalformedTextIsRefusedWithJetErrors) {
         {"SELECT ID FROM tStrings; DELETE FROM tStrings;", jet::kCharactersAfterEnd},
         {"SELECT ID FROM tMissing;", jet::kInputTableNotFound},
         {"SELECT Missing FROM tStrings;", jet::kTooFewParameters},
+        {"SELECT ID FROM tStrings WHERE en=? OR en=:x;", jet::kSyntaxError},
         // Jet has no comments: "--" is two minus signs, so nothing after it is dropped.
         {"SELECT ID FROM tStrings WHERE ID=3--1;", 0},
     };

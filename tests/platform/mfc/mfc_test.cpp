@@ -14,8 +14,7 @@
 
 namespace {
 
-template <typename F>
-bool ThrowsMemory(F&& f) {
+template <typename F> bool ThrowsMemory(F&& f) {
     try {
         f();
     } catch (CMemoryException* e) {
@@ -79,9 +78,16 @@ TEST(MfcString, CompareNoCaseFoldsEveryScript) {
         const char* b;
         int sign;
     } cases[] = {
-        {"ID", "id", 0},         {"ÄB", "äb", 0},         {"ΣΊΣΥΦΟΣ", "σίσυφος", 0}, {"Straße", "STRASSE", 1},
-        {"apple", "Apples", -1}, {"b", "A", 1},           {"Ǆ", "ǆ", 0},             {"\xC3", "\xC3\xA4", 1},
-        {"\xFF", "\xFE", 1},     {"Привет", "пРИВЕТ", 0},
+        {"ID", "id", 0},
+        {"ÄB", "äb", 0},
+        {"ΣΊΣΥΦΟΣ", "σίσυφος", 0},
+        {"Straße", "STRASSE", 1},
+        {"apple", "Apples", -1},
+        {"b", "A", 1},
+        {"Ǆ", "ǆ", 0},
+        {"\xC3", "\xC3\xA4", 1},
+        {"\xFF", "\xFE", 1},
+        {"Привет", "пРИВЕТ", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
