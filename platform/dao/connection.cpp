@@ -343,6 +343,15 @@ Connection::Connection(const std::string& hostPath, const std::string& displayNa
             Statement hold = Prepare("SELECT count(*) FROM sqlite_schema");
             hold.Step();
         }
+    } catch (CDaoException* e) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        // Locked while opening: another connection holds the file exclusively.
+        if (e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == jet::kRecordLocked) {
+            e->Delete();
+            ThrowJet(jet::kFileInUse, displayName.c_str());
+        }
+        throw;
     } catch (...) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -354,7 +363,10 @@ Connection::~Connection() {
     // A file at rest is a rollback-journal file again, so that it opens where no log can be
     // written (a folder without write permission); another connection still using the log
     // keeps it, and the last one to close switches.
-    if (db_ && !readOnly_) sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    if (db_ && !readOnly_) {
+        sqlite3_busy_timeout(db_, 0); // others still open: leave the switch to them at once
+        sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    }
     sqlite3_close_v2(db_);
 }
 

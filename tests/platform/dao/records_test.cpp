@@ -305,7 +305,7 @@ TEST_F(Records, ExclusiveOpensKeepOthersOut) {
     first.Open(path_.c_str(), TRUE, FALSE);
     first.Execute("INSERT INTO tAll (L) VALUES (1);", dbFailOnError);
     CDaoDatabase second;
-    EXPECT_NE(JetError([&] { second.Open(path_.c_str(), FALSE, TRUE); }), 0);
+    EXPECT_EQ(JetError([&] { second.Open(path_.c_str(), FALSE, TRUE); }), jet::kFileInUse);
     EXPECT_FALSE(second.IsOpen());
     first.Close();
     second.Open(path_.c_str(), FALSE, TRUE);
