@@ -237,10 +237,10 @@ public:
         int tableColumn = -1; // index into `columns` when the field is a column of `table`
     };
 
-    Connection* connection = nullptr;
+    std::weak_ptr<Connection> link;
     Statement owned;
     sqlite3_stmt* stmt = nullptr;
-    QueryState* borrowedFrom = nullptr;
+    std::shared_ptr<QueryState> borrowedFrom;
     bool hasRowId = false;
     bool eof = true;
     bool deleted = false;
@@ -258,6 +258,12 @@ public:
 
     Statement insert;
     std::vector<bool> insertMask;
+
+    Connection& Conn() const {
+        const std::shared_ptr<Connection> c = link.lock();
+        if (!c) AfxThrowDaoException(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
+        return *c; // the database still holds it
+    }
 
     ~Cursor() {
         if (borrowedFrom) {
@@ -296,7 +302,7 @@ public:
             return;
         }
         eof = true;
-        if (rc != SQLITE_DONE) ThrowSqlite(connection->db(), rc);
+        if (rc != SQLITE_DONE) ThrowSqlite(Conn().db(), rc);
     }
 
     int FieldIndex(LPCSTR name) const {
@@ -341,7 +347,7 @@ public:
 
     void Begin(Mode m) {
         if (!updatable) ThrowJet(jet::kReadOnly);
-        connection->RequireWritable();
+        Conn().RequireWritable();
         if (m == Mode::kEditing) {
             if (eof) ThrowJet(jet::kNoCurrentRecord);
             if (deleted) ThrowJet(jet::kRecordDeleted);
@@ -378,7 +384,7 @@ public:
                 }
                 sql += n ? ") VALUES (" + values + ")" : ") VALUES (NULL)";
                 if (n == 0) sql = "INSERT INTO " + QuoteIdentifier(table) + " DEFAULT VALUES";
-                insert = connection->Prepare(sql);
+                insert = Conn().Prepare(sql);
                 insertMask = pendingSet;
             }
             int n = 0;
@@ -396,7 +402,7 @@ public:
             }
             if (n > 0) {
                 sql += " WHERE _rowid_=?" + std::to_string(n + 1);
-                Statement s = connection->Prepare(sql);
+                Statement s = Conn().Prepare(sql);
                 n = 0;
                 for (size_t k = 0; k < columns.size(); ++k)
                     if (pendingSet[k]) s.BindVariant(++n, pending[k]);
@@ -416,17 +422,17 @@ public:
 
     void Delete() {
         if (!updatable) ThrowJet(jet::kReadOnly);
-        connection->RequireWritable();
+        Conn().RequireWritable();
         if (eof) ThrowJet(jet::kNoCurrentRecord);
         if (deleted) ThrowJet(jet::kRecordDeleted);
-        Statement s = connection->Prepare("DELETE FROM " + QuoteIdentifier(table) + " WHERE _rowid_=?1");
+        Statement s = Conn().Prepare("DELETE FROM " + QuoteIdentifier(table) + " WHERE _rowid_=?1");
         s.BindInt(1, sqlite3_column_int64(stmt, 0));
         s.Step();
         deleted = true;
     }
 };
 
-Connection* Checked(const std::unique_ptr<Connection>& c) {
+Connection* Checked(const std::shared_ptr<Connection>& c) {
     if (!c) AfxThrowDaoException(AFX_DAO_ERROR_OBJECT_NOT_OPEN);
     return c.get();
 }
@@ -604,7 +610,7 @@ void CDaoDatabase::Open(LPCSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCSTR
     const std::string host = platform::win32::ToHostPath(name);
     if (host.empty()) ThrowJet(jet::kBadPath, name.c_str());
     m_connection =
-        std::make_unique<platform::dao::Connection>(host, name, bExclusive != FALSE, bReadOnly != FALSE);
+        std::make_shared<platform::dao::Connection>(host, name, bExclusive != FALSE, bReadOnly != FALSE);
 }
 
 void CDaoDatabase::Create(LPCSTR lpszName, LPCSTR, int) {
@@ -621,7 +627,7 @@ void CDaoDatabase::Create(LPCSTR lpszName, LPCSTR, int) {
         rc == SQLITE_OK ? sqlite3_exec(db, "PRAGMA user_version=0; VACUUM", nullptr, nullptr, nullptr) : rc;
     sqlite3_close(db);
     if (written != SQLITE_OK) ThrowJet(jet::kCannotOpen, name.c_str());
-    m_connection = std::make_unique<platform::dao::Connection>(host, name, false, false);
+    m_connection = std::make_shared<platform::dao::Connection>(host, name, false, false);
 }
 
 void CDaoDatabase::Close() {
@@ -866,7 +872,7 @@ CDaoQueryDef::~CDaoQueryDef() = default;
 void CDaoQueryDef::Create(LPCSTR lpszName, LPCSTR lpszSQL) {
     if (lpszName && *lpszName) ThrowJet(jet::kNotSupported);
     platform::dao::Connection& c = m_pDatabase->Connection();
-    auto state = std::make_unique<platform::dao::QueryState>();
+    auto state = std::make_shared<platform::dao::QueryState>();
     state->jet = lpszSQL ? lpszSQL : "";
     state->translation = platform::dao::TranslateJet(state->jet);
     state->statement = c.Prepare(state->translation.sql);
@@ -876,7 +882,6 @@ void CDaoQueryDef::Create(LPCSTR lpszName, LPCSTR lpszSQL) {
 }
 
 void CDaoQueryDef::Close() {
-    if (m_state && m_state->statementInUse) ThrowJet(jet::kInvalidOperation);
     m_state.reset();
 }
 
@@ -962,7 +967,7 @@ void CDaoRecordset::Open(int nOpenType, LPCSTR lpszSQL, int nOptions) {
     const std::string text = lpszSQL ? lpszSQL : "";
     const bool readOnly = nOpenType == dbOpenSnapshot || (nOptions & dbReadOnly) || c.readOnly();
     auto cursor = std::make_unique<platform::dao::Cursor>();
-    cursor->connection = &c;
+    cursor->link = m_pDatabase->m_connection;
 
     if (nOpenType == dbOpenTable) {
         if (!LooksLikeTableName(text)) ThrowJet(jet::kInvalidOperation);
@@ -1029,13 +1034,13 @@ void CDaoRecordset::Open(CDaoQueryDef* pQueryDef, int nOpenType, int nOptions) {
     if (nOpenType != dbOpenDynaset && nOpenType != dbOpenSnapshot) ThrowJet(jet::kInvalidArgument);
     platform::dao::Connection& c = pQueryDef->m_pDatabase->Connection();
     auto cursor = std::make_unique<platform::dao::Cursor>();
-    cursor->connection = &c;
+    cursor->link = pQueryDef->m_pDatabase->m_connection;
     (void)nOptions; // a query's rows are read, not changed, through this layer
     if (!q.statementInUse) {
         q.statement.Reset();
         q.Bind(q.statement);
         q.statementInUse = true;
-        cursor->borrowedFrom = &q;
+        cursor->borrowedFrom = pQueryDef->m_state;
         cursor->stmt = q.statement.get();
         if (!q.statement.Step())
             cursor->eof = true;
@@ -1082,7 +1087,7 @@ BOOL CDaoRecordset::IsEOF() const {
 }
 
 BOOL CDaoRecordset::CanUpdate() const {
-    return Current().updatable && !Current().connection->readOnly();
+    return Current().updatable && !Current().Conn().readOnly();
 }
 
 BOOL CDaoRecordset::CanAppend() const {

@@ -192,7 +192,10 @@ public:
 
 private:
     friend class CDaoWorkspace;
-    std::unique_ptr<platform::dao::Connection> m_connection;
+    friend class CDaoRecordset;
+    // Shared with the record sets, which hold it weakly: a record set that outlives its
+    // database's Close throws instead of touching a closed connection.
+    std::shared_ptr<platform::dao::Connection> m_connection;
     TableDefs m_tableDefs;
     LONG m_lRecordsAffected = 0;
     int m_transactionLevel = 0;
@@ -259,7 +262,9 @@ public:
     platform::dao::QueryState& State() const;
 
 private:
-    std::unique_ptr<platform::dao::QueryState> m_state;
+    friend class CDaoRecordset;
+    // Shared with a record set reading through the prepared statement, so that either may go first.
+    std::shared_ptr<platform::dao::QueryState> m_state;
     LONG m_lRecordsAffected = 0;
 };
 

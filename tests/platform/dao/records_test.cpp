@@ -399,3 +399,39 @@ TEST(DaoFiles, ClosedFilesAreLeftWithoutALog) {
 }
 
 } // namespace
+
+namespace {
+
+// Record sets that outlive their database or their query throw instead of touching freed state.
+TEST(DaoLifetimes, RecordSetsOutlivingTheirOwners) {
+    wq5test::TempDir dir;
+    const std::string path = (dir.path() / "life.mdb").string();
+    CDaoRecordset early(nullptr);
+    CDaoRecordset viaQuery(nullptr);
+    {
+        CDaoDatabase db;
+        db.Create(path.c_str());
+        daotest::MakeTable(db, "t", {{"x", dbLong, 4}});
+        db.Execute("INSERT INTO t VALUES (1);", dbFailOnError);
+        early.m_pDatabase = &db;
+        early.Open(dbOpenTable, "t", 0);
+        {
+            CDaoQueryDef query(&db);
+            query.Create(nullptr, "PARAMETERS v Long; SELECT x FROM t WHERE x=v;");
+            query.SetParamValue("v", COleVariant(LONG(1)));
+            viaQuery.Open(&query, dbOpenSnapshot, 0);
+        } // the query definition goes first
+        EXPECT_EQ(viaQuery.GetFieldValue(0).lVal, 1);
+    } // the database goes before its record set
+    try {
+        early.AddNew();
+        FAIL() << "a record set of a closed database added a row";
+    } catch (CDaoException* e) {
+        EXPECT_EQ(e->m_nAfxDaoError, AFX_DAO_ERROR_OBJECT_NOT_OPEN);
+        e->Delete();
+    }
+    early.Close();
+    viaQuery.Close();
+}
+
+} // namespace
