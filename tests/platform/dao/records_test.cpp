@@ -1,5 +1,6 @@
 // Column types, record sets, parameters, transactions and the files the layer refuses.
 #include "platform/dao/statement_log.h"
+#include "platform/win32/message_box.h"
 #include "tests/platform/dao/dao_fixture.h"
 
 #include <gtest/gtest.h>
@@ -327,6 +328,10 @@ TEST(DaoFiles, JetFilesAreRefusedByNameAndLeftUnchanged) {
         EXPECT_NE(std::string(text).find("mdbimport"), std::string::npos) << text;
         EXPECT_NE(std::string(text).find("plants.mdb"), std::string::npos) << text;
         EXPECT_EQ(e->m_pErrorInfo->m_lErrorCode, jet::kUnrecognizedFormat);
+        e->ReportError();
+        const auto boxes = platform::testing::MessageBoxCalls();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, text);
         e->Delete();
     }
     EXPECT_FALSE(db.IsOpen());
@@ -396,6 +401,18 @@ TEST(DaoFiles, ClosedFilesAreLeftWithoutALog) {
     CDaoDatabase ro;
     ro.Open(path.c_str(), FALSE, TRUE);
     EXPECT_EQ(daotest::Rows(ro, "SELECT x FROM t;"), "1");
+    ro.Close();
+
+    // A file another program left in log mode opens read-only too.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(raw, "PRAGMA journal_mode=WAL; INSERT INTO t VALUES (2);", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(raw);
+    ASSERT_EQ(wq5test::ReadFileBytes(path)[18], 2);
+    ro.Open(path.c_str(), FALSE, TRUE);
+    EXPECT_EQ(daotest::Rows(ro, "SELECT x FROM t;"), "1;2");
 }
 
 } // namespace
