@@ -292,7 +292,6 @@ public:
     }
 
     void Advance() {
-        Statement view;
         shown.clear();
         shownSet.clear();
         deleted = false;
@@ -488,7 +487,6 @@ void FillFieldInfo(const Connection::Column& c, short ordinal, CDaoFieldInfo& in
 using platform::dao::Checked;
 using platform::dao::Connection;
 using platform::dao::ThrowJet;
-namespace jetcodes = jet;
 
 // --- CDaoWorkspace
 
@@ -1015,11 +1013,7 @@ void CDaoRecordset::Open(int nOpenType, LPCSTR lpszSQL, int nOptions) {
     cursor->stmt = cursor->owned.get();
     if (cursor->owned) {
         // The statement log sees the first step.
-        if (cursor->owned.Step()) {
-            cursor->eof = false;
-        } else {
-            cursor->eof = true;
-        }
+        cursor->eof = !cursor->owned.Step();
     }
     cursor->Describe();
     Opened(std::move(cursor), nOpenType);
@@ -1042,10 +1036,7 @@ void CDaoRecordset::Open(CDaoQueryDef* pQueryDef, int nOpenType, int nOptions) {
         q.statementInUse = true;
         cursor->borrowedFrom = pQueryDef->m_state;
         cursor->stmt = q.statement.get();
-        if (!q.statement.Step())
-            cursor->eof = true;
-        else
-            cursor->eof = false;
+        cursor->eof = !q.statement.Step();
     } else {
         cursor->owned = c.Prepare(q.translation.sql);
         q.Bind(cursor->owned);
