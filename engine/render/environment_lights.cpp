@@ -74,7 +74,8 @@ void BuildEnvironmentLights(int set, const LightingEnvironment* environment, Vie
         const D3DXMATRIX before = aboutX * aboutZ;
         built[n++] = PlacedLight(s.lights[LightSet::kHead], eye, target - eye, &before);
     }
-    if (top) built[n++] = PlacedLight(s.lights[LightSet::kTop], D3DXVECTOR3(0, 0, 2.5f), D3DXVECTOR3(0, 0, -1));
+    if (top)
+        built[n++] = PlacedLight(s.lights[LightSet::kTop], D3DXVECTOR3(0, 0, 2.5f), D3DXVECTOR3(0, 0, -1));
     if (extra)
         for (UINT i = 0; i < extraCount; ++i)
             built[n++] = PlacedLight(s.lights[LightSet::kExtraTemplate], environment->extraLightPositions[i],
@@ -89,7 +90,8 @@ void BuildEnvironmentLights(int set, const LightingEnvironment* environment, Vie
     // 5.
     const float* k = s.materialAdjustment;
     for (UINT i = 0; objects && i < objectCount; ++i)
-        if (objects[i] && objects[i]->model) objects[i]->ScaleMaterialColors(k[0], k[1], k[2], k[3], k[4], k[5]);
+        if (objects[i] && objects[i]->model)
+            objects[i]->ScaleMaterialColors(k[0], k[1], k[2], k[3], k[4], k[5]);
 }
 
 void ReleaseEnvironmentLights(int, const LightingEnvironment* environment, View_*, UINT objectCount,

@@ -29,7 +29,8 @@ HRESULT DrawOnce(RenderRequest& r, UINT objectCount, Object_* const* objects, UI
                  Light_* const* lights) {
     const uint32_t flags = r.flags;
     r.flags = flags & ~kRenderMirrors;
-    const HRESULT hr = ScenePass(&r, objectCount, objects, lightCount, lights, nullptr, 0, nullptr, nullptr, true);
+    const HRESULT hr =
+        ScenePass(&r, objectCount, objects, lightCount, lights, nullptr, 0, nullptr, nullptr, true);
     r.flags = flags;
     return hr;
 }
@@ -93,7 +94,8 @@ HRESULT RenderToTexture(RenderRequest& r, UINT objectCount, Object_* const* obje
         if (SUCCEEDED(result)) {
             IDirect3DSurface9* to = nullptr;
             copy->GetSurfaceLevel(0, &to);
-            result = D3DXLoadSurfaceFromSurface(to, nullptr, nullptr, level, nullptr, nullptr, D3DX_FILTER_NONE, 0);
+            result = D3DXLoadSurfaceFromSurface(to, nullptr, nullptr, level, nullptr, nullptr,
+                                                D3DX_FILTER_NONE, 0);
             if (to) to->Release();
             if (SUCCEEDED(result)) {
                 *out = new Texture_(nullptr, copy, nullptr, 0, 0, 0);
@@ -159,8 +161,8 @@ void CollectMirrors(RenderRequest& r, UINT objectCount, Object_* const* objects,
         for (size_t b = a + 1; b < records.size(); ++b) {
             MirrorRecord& other = records[b];
             if (other.grouped) continue;
-            const float dot = first.plane.a * other.plane.a + first.plane.b * other.plane.b +
-                              first.plane.c * other.plane.c;
+            const float dot =
+                first.plane.a * other.plane.a + first.plane.b * other.plane.b + first.plane.c * other.plane.c;
             if (dot > kMirrorGroupDot && std::fabs(first.plane.d - other.plane.d) < kMirrorGroupDistance) {
                 other.grouped = true;
                 other.group = next;
@@ -305,7 +307,8 @@ HRESULT RenderWithMirrors(RenderRequest& r, UINT objectCount, Object_* const* ob
     r.view->autoNearFar = autoNearFar;
     r.depthFirstObjects = depthFirst;
     r.flags = plain | kRenderFinalMirrorPass;
-    const HRESULT result = ScenePass(&r, objectCount, objects, lightCount, lights, nullptr, 0, &records, list, true);
+    const HRESULT result =
+        ScenePass(&r, objectCount, objects, lightCount, lights, nullptr, 0, &records, list, true);
     r.flags = flags;
     // A sequence that ended early (a failed pass) leaves nothing behind.
     for (CaptureSurfaces& c : captures)
@@ -322,8 +325,9 @@ bool IsPartMirror(Object_* object, int32_t part, const RenderRequest* request, c
     if (!object || !object->model || part < 0 || part >= object->model->PartCount()) return false;
     const ModelPartEntry& entry = object->model->parts[static_cast<size_t>(part)];
     if (!entry.hasMirrorPlane) return false;
-    Material_* m = static_cast<size_t>(part) < object->materials.size() ? object->materials[static_cast<size_t>(part)]
-                                                                         : nullptr;
+    Material_* m = static_cast<size_t>(part) < object->materials.size()
+                       ? object->materials[static_cast<size_t>(part)]
+                       : nullptr;
     if (!m) m = entry.material;
     if (material) *material = m;
     if (!m || !request) return false;
@@ -362,7 +366,8 @@ HRESULT RenderScene(RenderRequest* request, UINT objectCount, Object_* const* ob
     Fog_* environmentFog = nullptr;
     if (r.environment && r.environment->fogEnabled) {
         const LightingEnvironment& e = *r.environment;
-        environmentFog = new Fog_(e.fogStart, e.fogEnd, e.fogColour, e.fogReplacesBackground, e.fogEndFromFar);
+        environmentFog =
+            new Fog_(e.fogStart, e.fogEnd, e.fogColour, e.fogReplacesBackground, e.fogEndFromFar);
         r.fog = environmentFog;
     }
     // 6.

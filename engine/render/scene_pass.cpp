@@ -64,7 +64,8 @@ Model_* ChooseModel(Object_& object, const RenderRequest& request, float width, 
                 const uint32_t* mask = request.alternativeSelector->Key(i);
                 if (!mask) continue;
                 for (const auto& [alternative, key] : chosen->alternatives)
-                    if (alternative && (static_cast<uint32_t>(key) & *mask) == (request.alternativeMask & *mask)) {
+                    if (alternative &&
+                        (static_cast<uint32_t>(key) & *mask) == (request.alternativeMask & *mask)) {
                         found = alternative;
                         break;
                     }
@@ -168,10 +169,10 @@ bool BindCapture(IDirect3DDevice9* d, CaptureList* list, size_t index, CaptureSu
         D3DSURFACE_DESC target{}, depth{};
         c.savedTarget->GetDesc(&target);
         c.savedDepth->GetDesc(&depth);
-        ok = SUCCEEDED(d->CreateDepthStencilSurface(depth.Width, depth.Height, depth.Format, D3DMULTISAMPLE_NONE, 0,
-                                                    FALSE, &c.depth, nullptr)) &&
-             SUCCEEDED(d->CreateRenderTarget(target.Width, target.Height, target.Format, D3DMULTISAMPLE_NONE, 0,
-                                             TRUE, &c.target, nullptr));
+        ok = SUCCEEDED(d->CreateDepthStencilSurface(depth.Width, depth.Height, depth.Format,
+                                                    D3DMULTISAMPLE_NONE, 0, FALSE, &c.depth, nullptr)) &&
+             SUCCEEDED(d->CreateRenderTarget(target.Width, target.Height, target.Format, D3DMULTISAMPLE_NONE,
+                                             0, TRUE, &c.target, nullptr));
     }
     if (!ok) {
         if (c.savedTarget) d->SetRenderTarget(0, c.savedTarget);
@@ -232,7 +233,8 @@ template <class Fn> void WithChosenModel(Object_* object, Model_* chosen, Fn&& f
 void DrawShadows(PartDraw& s, UINT objectCount, Object_* const* objects) {
     for (UINT i = 0; i < objectCount; ++i) {
         Object_* object = objects[i];
-        if (!object || !object->model || object->shadowLights.empty() || object->shadowPlanes.empty()) continue;
+        if (!object || !object->model || object->shadowLights.empty() || object->shadowPlanes.empty())
+            continue;
         for (Light_* light : object->shadowLights) {
             if (!light) continue;
             for (const D3DXPLANE& plane : object->shadowPlanes) {
@@ -245,11 +247,22 @@ void DrawShadows(PartDraw& s, UINT objectCount, Object_* const* objects) {
                 }
                 D3DXMATRIX shadow;
                 D3DXMatrixShadow(&shadow, &point, &plane);
+                // The flattening gives the points between plane and light a negative w, which clipping
+                // throws away; the negated matrix is the same projection with w positive.
+                D3DXPLANE unit;
+                D3DXPlaneNormalize(&unit, &plane);
+                if (unit.a * point.x + unit.b * point.y + unit.c * point.z + unit.d * point.w > 0)
+                    shadow *= -1.0f;
                 const D3DXMATRIX placed = world * shadow;
                 Material_* material = nullptr;
                 if (FAILED(CreateColorMaterial(colour.x, colour.y, colour.z, colour.w, &material))) continue;
-                auto* cast = new (std::nothrow) Object_(object->model, &placed, material, 1);
+                auto* cast = new (std::nothrow) Object_(object->model, nullptr, material, 1);
                 if (cast) {
+                    // The flattening has no inverse, which an object's placement refuses: the shadow
+                    // takes it as it is and keeps the caster's view of its parts.
+                    *cast->world = placed;
+                    *cast->inverseWorld = *object->inverseWorld;
+                    cast->determinant = object->determinant;
                     cast->Draw(s.part, &s.eye, s.mode, s.request, nullptr, &s.mirror);
                     cast->Release();
                 }
@@ -320,7 +333,8 @@ bool SameInstanceAttributes(const Model_& model, const Object_& a, const Object_
     }
     if (a.determinant * b.determinant < 0) return false;
     if (a.highlight != b.highlight) return false;
-    if (a.highlight && !std::equal(std::begin(a.highlightColor), std::end(a.highlightColor), b.highlightColor))
+    if (a.highlight &&
+        !std::equal(std::begin(a.highlightColor), std::end(a.highlightColor), b.highlightColor))
         return false;
     if (!DeformationEntriesEqual(a.deformations, b.deformations)) return false;
     if (a.drawMode != b.drawMode) return false;
@@ -385,8 +399,8 @@ HRESULT FitDevicesToBackBuffer(BackBuffer_* backBuffer, CaptureList* captures) {
 }
 
 HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* objects, UINT lightCount,
-                  Light_* const* lights, const D3DXPLANE* mirrorPlane, int32_t passNumber, MirrorRecords* mirrors,
-                  CaptureList* captures, bool final) {
+                  Light_* const* lights, const D3DXPLANE* mirrorPlane, int32_t passNumber,
+                  MirrorRecords* mirrors, CaptureList* captures, bool final) {
     AllGlobals_* engine = CurrentEngine();
     if (!engine || !request || !request->backBuffer || !request->view) return E_FAIL;
     RenderRequest& r = *request;
@@ -505,8 +519,9 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
         for (Model_* model : groupedModels) {
             const bool dissolve = PerObjectParts(*model);
             for (Model_::InstanceGroup& group : model->instanceGroups) {
-                const bool oneSided = std::any_of(group.members.begin(), group.members.end(),
-                                                  [](const Object_* o) { return o->hasVisibilityPlane != 0; });
+                const bool oneSided =
+                    std::any_of(group.members.begin(), group.members.end(),
+                                [](const Object_* o) { return o->hasVisibilityPlane != 0; });
                 if (dissolve || oneSided) {
                     drawList.push_back({group.leader, model});
                     for (Object_* member : group.members)
@@ -563,12 +578,14 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
         }
         const bool identifiers = m == kRenderModeIdentifierA || m == kRenderModeIdentifierB;
         if (identifiers) d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-        if (m == kRenderModeWhiteUnlit) d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
+        if (m == kRenderModeWhiteUnlit)
+            d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
         // 7.16
         if (!identifiers && m != kRenderModeWhiteUnlit) {
             Fog_* fog = r.fog;
             if (fog && fog->replacesBackground && fog->enabled) {
-                fog->ApplyWithClear(fittedNear, fittedFar, d, s.mirror.testStencil, s.mirror.mirrorSurfacePass);
+                fog->ApplyWithClear(fittedNear, fittedFar, d, s.mirror.testStencil,
+                                    s.mirror.mirrorSurfacePass);
                 d->SetRenderState(D3DRS_ZFUNC, zfunc);
             } else {
                 d->SetRenderState(D3DRS_FOGENABLE, FALSE);
@@ -607,7 +624,8 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
             s.mirror.mirrorsOnly = 1;
             for (const DrawEntry& e : drawList)
                 if (HasMirrorPart(*e.object, request))
-                    WithChosenModel(e.object, e.model, [&](Model_* model) { DrawEntryObject(s, e.object, model); });
+                    WithChosenModel(e.object, e.model,
+                                    [&](Model_* model) { DrawEntryObject(s, e.object, model); });
             s.mirror.mirrorsOnly = 0;
             s.mirror.skipMirrorSurfaces = 1;
         }

@@ -48,7 +48,8 @@ int FirstCorner(unsigned bits) {
 // Builds the edge list (strips false) or the strip list of every part.
 bool BuildOutlines(Model_& model, View_* view, bool strips) {
     const size_t sectionCount = model.SectionCount();
-    if (!view || !model.MainData() || sectionCount == 0 || model.adjacency.size() < sectionCount) return false;
+    if (!view || !model.MainData() || sectionCount == 0 || model.adjacency.size() < sectionCount)
+        return false;
     for (size_t s = 0; s < sectionCount; ++s)
         if (!model.Section(s) || !model.Section(s)->mesh || !model.adjacency[s]) return false;
 
@@ -98,8 +99,8 @@ bool BuildOutlines(Model_& model, View_* view, bool strips) {
             D3DXMATRIX world = *instance->world;
             if (part.track) {
                 const D3DXMATRIX* animated = nullptr;
-                EvaluateKeyFrameAnimation(model.Animation(), part.track, instance->clip, instance->animationTime,
-                                          &animated);
+                EvaluateKeyFrameAnimation(model.Animation(), part.track, instance->clip,
+                                          instance->animationTime, &animated);
                 if (animated) world = *animated * world;
             }
             if (!D3DXMatrixInverse(&toPart, nullptr, &world)) D3DXMatrixIdentity(&toPart);
@@ -108,9 +109,9 @@ bool BuildOutlines(Model_& model, View_* view, bool strips) {
         D3DXVec3TransformCoord(&e, &eye, &toPart);
         D3DXVec3TransformCoord(&t, &target, &toPart);
         // 2.3
-        Material_* material =
-            instance && p < instance->materials.size() && instance->materials[p] ? instance->materials[p]
-                                                                                  : part.material;
+        Material_* material = instance && p < instance->materials.size() && instance->materials[p]
+                                  ? instance->materials[p]
+                                  : part.material;
         const bool twoSided = material && (material->flags & kTwoSided);
         // 2.5 One facing value per face of the range.
         const DWORD first = range->FaceStart, count = range->FaceCount;

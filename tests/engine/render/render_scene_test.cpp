@@ -99,13 +99,15 @@ protected:
         return model;
     }
     Model_* Cube(Material_* material = nullptr) {
-        return Keep(wq5test::BuildModel(wq5test::ShortVertices(wq5test::CubeCorners()), wq5test::CubeTriangles(),
-                                        {wq5test::Part(0, 12, material)}));
+        return Keep(wq5test::BuildModel(wq5test::ShortVertices(wq5test::CubeCorners()),
+                                        wq5test::CubeTriangles(), {wq5test::Part(0, 12, material)}));
     }
     // A horizontal quad at height z facing up.
     Model_* Floor(float z, Material_* material, float half = 2) {
-        const std::vector<D3DXVECTOR3> p{{-half, -half, z}, {-half, half, z}, {half, half, z}, {half, -half, z}};
-        return Keep(wq5test::BuildModel(wq5test::ShortVertices(p), {0, 1, 2, 0, 2, 3}, {wq5test::Part(0, 2, material)}));
+        const std::vector<D3DXVECTOR3> p{
+            {-half, -half, z}, {half, -half, z}, {half, half, z}, {-half, half, z}};
+        return Keep(wq5test::BuildModel(wq5test::ShortVertices(p), {0, 1, 2, 0, 2, 3},
+                                        {wq5test::Part(0, 2, material)}));
     }
     // A mirror floor: its part reflects at the plane z = height.
     Model_* MirrorFloor(float z, float half = 2) {
@@ -422,7 +424,8 @@ TEST_F(RenderSceneTest, ALostDeviceSkipsItsPartAndANotResetOneIsResetOnTheDevice
     EXPECT_EQ(platform::d3d9::GetCooperativeLevel(device), platform::d3d9::CooperativeLevel::Ok);
 
     // A reset that fails makes the frame fail; the next frame tries again.
-    platform::d3d9::SetDeviceRequestHook([](const platform::d3d9::DeviceRequest&) { return D3DERR_INVALIDCALL; });
+    platform::d3d9::SetDeviceRequestHook(
+        [](const platform::d3d9::DeviceRequest&) { return D3DERR_INVALIDCALL; });
     platform::d3d9::SetCooperativeLevel(device, platform::d3d9::CooperativeLevel::NotReset);
     log = Logged({cube}, E_FAIL);
     EXPECT_EQ(Count(log, "BeginScene"), 0u);
@@ -514,7 +517,8 @@ protected:
         ASSERT_EQ(CreateView(&eye, &at, &up, orthographic, 4, 3, 0.5f, 100, &view), S_OK);
     }
     // The corner positions of an edge list's edges.
-    static std::vector<std::pair<D3DXVECTOR3, D3DXVECTOR3>> EdgeEnds(const Model_& model, const ModelPartEntry& part) {
+    static std::vector<std::pair<D3DXVECTOR3, D3DXVECTOR3>> EdgeEnds(const Model_& model,
+                                                                     const ModelPartEntry& part) {
         const std::vector<ModelVertex> v = wq5test::SectionVertices(model.Section(part.meshIndex));
         std::vector<std::pair<D3DXVECTOR3, D3DXVECTOR3>> ends;
         for (size_t i = 0; i + 1 < part.silhouetteEdges.size(); i += 2)
@@ -573,8 +577,8 @@ TEST_F(Outlines, AnOpenQuadHasBorderEdgesOnlyWhereItIsSeenOrTwoSided) {
     Material_* material = Plain();
     const std::vector<D3DXVECTOR3> p{{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}};
     // Wound to face +y.
-    Model_* model = Keep(wq5test::BuildModel(wq5test::ShortVertices(p), {0, 1, 2, 0, 2, 3},
-                                             {wq5test::Part(0, 2, material)}));
+    Model_* model = Keep(
+        wq5test::BuildModel(wq5test::ShortVertices(p), {0, 1, 2, 0, 2, 3}, {wq5test::Part(0, 2, material)}));
     Object_* object = Place(model);
     object->MakeCurrent();
     struct Case {
@@ -638,7 +642,8 @@ TEST_F(Outlines, OutlineModesDrawLinesInTheEdgeColour) {
     bool edgeMaterial = false;
     for (const LoggedCall& c : log)
         if (c.method == "SetMaterial" && c.args.size() >= 17)
-            edgeMaterial |= std::abs(c.F(12) - 0x20 / 255.0) < 1e-6 && std::abs(c.F(14) - 0x80 / 255.0) < 1e-6;
+            edgeMaterial |=
+                std::abs(c.F(12) - 0x20 / 255.0) < 1e-6 && std::abs(c.F(14) - 0x80 / 255.0) < 1e-6;
     EXPECT_TRUE(edgeMaterial);
     EXPECT_TRUE(model->parts[0].silhouetteEdges.empty()); // freed after the object
 

@@ -130,6 +130,14 @@ protected:
         held.materials.push_back(m);
         return m;
     }
+    // A material that shows its colour whatever the lights: emissive only, opacity a.
+    Material_* Unlit(float r, float g, float b, float a = 1.0f, uint32_t flags = 0) {
+        const D3DMATERIAL9 colours{{0, 0, 0, a}, {0, 0, 0, a}, {0, 0, 0, 1}, {r, g, b, 1}, 10};
+        auto* m = new Material_(&colours, nullptr, nullptr, nullptr, 0, 0, 0, 1, 1, 0, 0);
+        m->flags |= flags;
+        held.materials.push_back(m);
+        return m;
+    }
     Model_* Keep(Model_* model) {
         held.models.push_back(model);
         return model;
@@ -143,12 +151,12 @@ protected:
     }
     // A horizontal quad from (x0, y0) to (x1, y1) at height z, facing up.
     Model_* Floor(float x0, float y0, float x1, float y1, float z, Material_* material) {
-        const std::vector<D3DXVECTOR3> p{{x0, y0, z}, {x0, y1, z}, {x1, y1, z}, {x1, y0, z}};
+        const std::vector<D3DXVECTOR3> p{{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}};
         return Keep(BuildModel(ShortVertices(p), {0, 1, 2, 0, 2, 3}, {Part(0, 2, material)}));
     }
     // A quad facing -y (towards a viewer on the negative y axis) at depth y.
     Model_* Wall(float x0, float z0, float x1, float z1, float y, Material_* material) {
-        const std::vector<D3DXVECTOR3> p{{x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0}};
+        const std::vector<D3DXVECTOR3> p{{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}};
         return Keep(BuildModel(ShortVertices(p), {0, 1, 2, 0, 2, 3}, {Part(0, 2, material)}));
     }
     Object_* Place(Model_* model, const D3DXMATRIX* world = nullptr) {
@@ -190,7 +198,8 @@ inline D3DXVECTOR3 ProjectToPixel(View_* view, const D3DXVECTOR3& p, UINT width,
     view->GetViewProjection(&vp);
     D3DXVECTOR3 ndc;
     D3DXVec3TransformCoord(&ndc, &p, &vp);
-    return {(ndc.x + 1) * 0.5f * static_cast<float>(width), (ndc.y + 1) * 0.5f * static_cast<float>(height), ndc.z};
+    return {(ndc.x + 1) * 0.5f * static_cast<float>(width), (ndc.y + 1) * 0.5f * static_cast<float>(height),
+            ndc.z};
 }
 
 } // namespace wq5test
