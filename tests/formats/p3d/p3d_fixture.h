@@ -38,7 +38,7 @@ inline void PutText(Bytes& b, const std::string& s) {
     b.insert(b.end(), s.begin(), s.end());
 }
 inline uint32_t Get32(const Bytes& b, size_t at) {
-    return P3DCursor::Load32(b.data() + at);
+    return platform::base::LoadU32(b.data() + at);
 }
 
 // Bytes that bzip2 shrinks well, and bytes it cannot shrink.
