@@ -41,7 +41,10 @@ std::vector<RealModel> Models() {
     return {
         {"real_house.png", fs::path(WQ5_SAMPLES_DIR) / "house", "house.dae", {{"brick.png"}, {"roof.png"}}},
         {"real_duck.png", kTestModels / "Collada", "duck.dae", {{"duckCM.tga"}}},
-        {"real_cube_with_diffuse_texture.png", kTestModels / "3DS", "cube_with_diffuse_texture.3DS", {{"test.png", "TEST.PNG"}}},
+        {"real_cube_with_diffuse_texture.png",
+         kTestModels / "3DS",
+         "cube_with_diffuse_texture.3DS",
+         {{"test.png", "TEST.PNG"}}},
         {"real_cubes_with_alpha.png", kTestModels / "3DS", "cubes_with_alpha.3DS", {}},
         {"real_testwuson.png", kTestModels / "X", "Testwuson.X", {}},
     };
@@ -105,13 +108,14 @@ protected:
         const float perPixel = 2 * distance * std::tan(opening / 2) / height;
         D3DXVECTOR3 target = centre;
         for (int round = 0; round < 4; ++round) {
-            LookAt(target + direction * distance, target, opening, std::max(distance - 2 * radius, distance / 1000),
-                   distance + 2 * radius);
+            LookAt(target + direction * distance, target, opening,
+                   std::max(distance - 2 * radius, distance / 1000), distance + 2 * radius);
             float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
             for (int i = 0; i < 8; ++i) {
                 const D3DXVECTOR3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
                 const D3DXVECTOR3 p = wq5test::ProjectToPixel(view, corner, width, height);
-                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y),
+                y1 = std::max(y1, p.y);
             }
             target += right * (((x0 + x1) / 2 - width / 2.0f) * perPixel);
             target -= above * (((y0 + y1) / 2 - height / 2.0f) * perPixel);
