@@ -24,6 +24,32 @@ void Release(IDirect3DSurface9*& surface) {
     surface = nullptr;
 }
 
+// A device's render target 0 and depth surface, taken while the scene draws into others and put
+// back by Restore; the references go with it.
+class SavedTargets {
+public:
+    explicit SavedTargets(IDirect3DDevice9* device) : device_(device) {
+        device_->GetRenderTarget(0, &target_);
+        device_->GetDepthStencilSurface(&depth_);
+    }
+    ~SavedTargets() {
+        Release(target_);
+        Release(depth_);
+    }
+    SavedTargets(const SavedTargets&) = delete;
+    SavedTargets& operator=(const SavedTargets&) = delete;
+    IDirect3DSurface9* depth() const { return depth_; }
+    void Restore() {
+        device_->SetRenderTarget(0, target_);
+        device_->SetDepthStencilSurface(depth_);
+    }
+
+private:
+    IDirect3DDevice9* device_;
+    IDirect3DSurface9* target_ = nullptr;
+    IDirect3DSurface9* depth_ = nullptr;
+};
+
 // Draws once with the caller's flags less the mirror bit.
 HRESULT DrawOnce(RenderRequest& r, UINT objectCount, Object_* const* objects, UINT lightCount,
                  Light_* const* lights) {
@@ -52,15 +78,12 @@ HRESULT RenderToTexture(RenderRequest& r, UINT objectCount, Object_* const* obje
                                 nullptr)))
         return E_FAIL;
     // 2.
-    IDirect3DSurface9* savedTarget = nullptr;
-    IDirect3DSurface9* savedDepth = nullptr;
+    SavedTargets saved(d);
     IDirect3DSurface9* level = nullptr;
     IDirect3DSurface9* depth = nullptr;
-    d->GetRenderTarget(0, &savedTarget);
-    d->GetDepthStencilSurface(&savedDepth);
     D3DSURFACE_DESC depthDesc{};
     depthDesc.Format = D3DFMT_D24S8;
-    if (savedDepth) savedDepth->GetDesc(&depthDesc);
+    if (saved.depth()) saved.depth()->GetDesc(&depthDesc);
     texture->GetSurfaceLevel(0, &level);
     d->CreateDepthStencilSurface(w, h, depthDesc.Format, D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr);
     d->SetRenderTarget(0, level);
@@ -106,12 +129,9 @@ HRESULT RenderToTexture(RenderRequest& r, UINT objectCount, Object_* const* obje
         }
     }
     // 5.
-    d->SetRenderTarget(0, savedTarget);
-    d->SetDepthStencilSurface(savedDepth);
+    saved.Restore();
     Release(level);
     Release(depth);
-    Release(savedTarget);
-    Release(savedDepth);
     if (texture) texture->Release();
     return result;
 }
@@ -204,20 +224,15 @@ bool RenderMirrorBackgrounds(RenderRequest& r, UINT objectCount, Object_* const*
             continue;
         }
         // 6.2
-        IDirect3DSurface9* savedTarget = nullptr;
-        IDirect3DSurface9* savedDepth = nullptr;
+        SavedTargets saved(d);
         IDirect3DSurface9* depth = nullptr;
-        d->GetRenderTarget(0, &savedTarget);
-        d->GetDepthStencilSurface(&savedDepth);
         D3DSURFACE_DESC desc{};
-        if (savedDepth) savedDepth->GetDesc(&desc);
-        if (savedDepth && desc.MultiSampleType != D3DMULTISAMPLE_NONE &&
+        if (saved.depth()) saved.depth()->GetDesc(&desc);
+        if (saved.depth() && desc.MultiSampleType != D3DMULTISAMPLE_NONE &&
             FAILED(d->CreateDepthStencilSurface(desc.Width, desc.Height, desc.Format, D3DMULTISAMPLE_NONE, 0,
                                                 FALSE, &depth, nullptr))) {
             part->backgroundTexture->Release();
             part->backgroundTexture = nullptr;
-            Release(savedTarget);
-            Release(savedDepth);
             DropTranslucent(records, translucentCount);
             if (records.empty()) return false;
             continue;
@@ -226,7 +241,7 @@ bool RenderMirrorBackgrounds(RenderRequest& r, UINT objectCount, Object_* const*
         IDirect3DSurface9* level = nullptr;
         part->backgroundTexture->GetSurfaceLevel(0, &level);
         d->SetRenderTarget(0, level);
-        d->SetDepthStencilSurface(depth ? depth : savedDepth);
+        d->SetDepthStencilSurface(depth ? depth : saved.depth());
         for (MirrorRecord& m : records)
             if (m.opacity < 1.0f && m.material) m.material->flags &= ~kMaterialTransparency;
         // 6.4
@@ -256,12 +271,9 @@ bool RenderMirrorBackgrounds(RenderRequest& r, UINT objectCount, Object_* const*
         part->backgroundTexture = texture;
         for (MirrorRecord& m : records)
             if (m.opacity < 1.0f && m.material) m.material->flags = m.flags;
-        d->SetRenderTarget(0, savedTarget);
-        d->SetDepthStencilSurface(savedDepth);
+        saved.Restore();
         Release(level);
         Release(depth);
-        Release(savedTarget);
-        Release(savedDepth);
     }
     return true;
 }
