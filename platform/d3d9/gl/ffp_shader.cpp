@@ -126,7 +126,8 @@ std::string VertexShader(const PipelineKey& k) {
         if (k.hasNormal) {
             s += "  N = mat3(" + U(Slot::kNormal) + ".xyz, " + U(Slot::kNormal + 1) + ".xyz, " +
                  U(Slot::kNormal + 2) + ".xyz) * aNormal;\n";
-            if (k.normalizeNormals) s += "  if (dot(N, N) > 0.0) N = normalize(N);\n";
+            // Branch-free: a zero normal stays zero.
+            if (k.normalizeNormals) s += "  N *= inversesqrt(max(dot(N, N), 1e-37));\n";
         }
     }
     // Colours
@@ -163,12 +164,15 @@ std::string VertexShader(const PipelineKey& k) {
             }
             s += "    amb += att * " + U(b + 2) + ".rgb;\n";
             s += "    float nl = dot(N, L);\n";
-            s += "    if (nl > 0.0) {\n      dif += att * nl * " + U(b) + ".rgb;\n";
             if (k.specularLight) {
+                s += "    if (nl > 0.0) {\n      dif += att * nl * " + U(b) + ".rgb;\n";
                 s += "      vec3 H = normalize(V + L);\n      float nh = dot(N, H);\n";
-                s += "      if (nh > 0.0) spe += att * pow(nh, power) * " + U(b + 1) + ".rgb;\n";
+                s += "      if (nh > 0.0) spe += att * pow(nh, power) * " + U(b + 1) + ".rgb;\n    }\n";
+            } else {
+                // Without highlights the diffuse term needs no branch.
+                s += "    dif += att * max(nl, 0.0) * " + U(b) + ".rgb;\n";
             }
-            s += "    }\n  }\n";
+            s += "  }\n";
         }
         s += "  vDiffuse = vec4(clamp(me.rgb + ma.rgb * (" + U(Slot::kGlobalAmbient) +
              ".rgb + amb) + md.rgb * dif, 0.0, 1.0), clamp(md.a, 0.0, 1.0));\n";
