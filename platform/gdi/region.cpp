@@ -1,6 +1,4 @@
 // Regions as banded rectangle lists, kept in the GDI object table.
-#include "platform/user32/region.h"
-
 #include "platform/gdi/objects_internal.h"
 
 #include <algorithm>
@@ -9,26 +7,16 @@
 
 namespace {
 
-using platform::gdi::detail::Object;
+using platform::gdi::detail::BoundsOf;
+using platform::gdi::detail::CombineRects;
+using platform::gdi::detail::FindRegion;
+using platform::gdi::detail::RegionObject;
 
 struct Span {
     LONG left;
     LONG right;
     bool operator==(const Span&) const = default;
 };
-
-struct RegionObject : Object {
-    RegionObject() : Object(OBJ_REGION) {}
-    std::vector<RECT> rects; // canonical banded form
-};
-
-RegionObject* FindRegion(HRGN region) {
-    return platform::gdi::detail::FindAs<RegionObject>(region, OBJ_REGION);
-}
-
-int KindOf(const std::vector<RECT>& rects) {
-    return rects.empty() ? NULLREGION : rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
 
 // The spans of the band that covers the row interval [top, bottom), which lies inside one band
 // of the region or outside all of them.
@@ -79,9 +67,13 @@ std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vector<Spa
     return out;
 }
 
+} // namespace
+
+namespace platform::gdi::detail {
+
 // Every row interval between consecutive edges is combined on its own; bands that touch and hold
 // the same spans are merged, which gives the canonical form.
-std::vector<RECT> Combine(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode) {
+std::vector<RECT> CombineRects(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode) {
     std::vector<LONG> ys;
     for (const RECT& r : a)
         ys.insert(ys.end(), {r.top, r.bottom});
@@ -112,7 +104,7 @@ std::vector<RECT> Combine(const std::vector<RECT>& a, const std::vector<RECT>& b
     return out;
 }
 
-RECT Bounds(const std::vector<RECT>& rects) {
+RECT BoundsOf(const std::vector<RECT>& rects) {
     if (rects.empty()) return {0, 0, 0, 0};
     RECT b = rects.front();
     for (const RECT& r : rects) {
@@ -124,6 +116,26 @@ RECT Bounds(const std::vector<RECT>& rects) {
     return b;
 }
 
+std::vector<RECT> RectList(const RECT& r) {
+    if (r.left >= r.right || r.top >= r.bottom) return {};
+    return {r};
+}
+
+void OffsetRects(std::vector<RECT>& rects, LONG dx, LONG dy) {
+    for (RECT& rect : rects) {
+        rect.left += dx;
+        rect.right += dx;
+        rect.top += dy;
+        rect.bottom += dy;
+    }
+}
+
+} // namespace platform::gdi::detail
+
+namespace {
+int KindOf(const std::vector<RECT>& rects) {
+    return rects.empty() ? NULLREGION : rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
 } // namespace
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
@@ -151,7 +163,7 @@ int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return ERROR;
     }
-    d->rects = mode == RGN_COPY ? a->rects : Combine(a->rects, b->rects, mode);
+    d->rects = mode == RGN_COPY ? a->rects : CombineRects(a->rects, b->rects, mode);
     return KindOf(d->rects);
 }
 
@@ -159,12 +171,7 @@ int OffsetRgn(HRGN region, int dx, int dy) {
     std::lock_guard lock(platform::gdi::detail::TableMutex());
     RegionObject* r = FindRegion(region);
     if (!r) return ERROR;
-    for (RECT& rect : r->rects) {
-        rect.left += dx;
-        rect.right += dx;
-        rect.top += dy;
-        rect.bottom += dy;
-    }
+    platform::gdi::detail::OffsetRects(r->rects, dx, dy);
     return KindOf(r->rects);
 }
 
@@ -172,7 +179,7 @@ int GetRgnBox(HRGN region, LPRECT rect) {
     std::lock_guard lock(platform::gdi::detail::TableMutex());
     const RegionObject* r = FindRegion(region);
     if (!r || !rect) return ERROR;
-    *rect = Bounds(r->rects);
+    *rect = BoundsOf(r->rects);
     return KindOf(r->rects);
 }
 
@@ -188,7 +195,7 @@ DWORD GetRegionData(HRGN region, DWORD size, LPRGNDATA data) {
     data->rdh.iType = RDH_RECTANGLES;
     data->rdh.nCount = static_cast<DWORD>(r->rects.size());
     data->rdh.nRgnSize = rectBytes;
-    data->rdh.rcBound = Bounds(r->rects);
+    data->rdh.rcBound = BoundsOf(r->rects);
     if (rectBytes) std::memcpy(data->Buffer, r->rects.data(), rectBytes);
     return size;
 }

@@ -1,4 +1,4 @@
-#include "platform/user32/region.h"
+#include "platform/gdi/region.h"
 
 #include <gtest/gtest.h>
 
