@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(size >= 8 && out.size() == (data[4] | data[5] << 8 | data[6] << 16 | uint32_t{data[7]} << 24));
     const std::vector<uint8_t> again = persistence::db::EncodeBlob(out.data(), out.size());
     std::vector<uint8_t> back;
-    Require(persistence::db::DecodeBlob(platform::base::ByteView(again.data(), again.size()), &back) && back == out);
+    Require(persistence::db::DecodeBlob(platform::base::ByteView(again.data(), again.size()), &back) &&
+            back == out);
     return 0;
 }

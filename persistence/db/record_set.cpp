@@ -41,6 +41,15 @@ const uint8_t* ArrayBytes(const VARIANT& v, size_t* size) {
     return static_cast<const uint8_t*>(v.parray->pvData);
 }
 
+struct ReleaseStream {
+    void operator()(IStream* stream) const { stream->Release(); }
+};
+
+struct UnlockBlock {
+    HGLOBAL block;
+    void operator()(void*) const { GlobalUnlock(block); }
+};
+
 } // namespace
 
 CQDBRecordSet::CQDBRecordSet(CDaoDatabase* database) : CDaoRecordset(database) {}
@@ -118,7 +127,8 @@ bool CQDBRecordSet::GetFieldString(int index, CString& text) {
     try {
         const COleVariant v = GetFieldValue(index);
         if (v.vt == VT_BSTR) {
-            text = CString(reinterpret_cast<const char*>(v.bstrVal), static_cast<int>(SysStringByteLen(v.bstrVal)));
+            text = CString(reinterpret_cast<const char*>(v.bstrVal),
+                           static_cast<int>(SysStringByteLen(v.bstrVal)));
             return true;
         }
     } catch (CDaoException* e) {
@@ -147,7 +157,8 @@ bool CQDBRecordSet::GetFieldBlob(int index, uint8_t*& data, uint32_t& size) {
     size_t valueSize = 0;
     const uint8_t* value = ArrayBytes(v, &valueSize);
     std::vector<uint8_t> decoded;
-    if (!value || !persistence::db::DecodeBlob(platform::base::ByteView(value, valueSize), &decoded)) return false;
+    if (!value || !persistence::db::DecodeBlob(platform::base::ByteView(value, valueSize), &decoded))
+        return false;
     data = new uint8_t[decoded.size()];
     std::memcpy(data, decoded.data(), decoded.size());
     size = static_cast<uint32_t>(decoded.size());
@@ -155,24 +166,29 @@ bool CQDBRecordSet::GetFieldBlob(int index, uint8_t*& data, uint32_t& size) {
 }
 
 Gdiplus::Bitmap* CQDBRecordSet::GetFieldImage(int index) {
-    uint8_t* raw = nullptr;
+    uint8_t* bytes = nullptr;
     uint32_t size = 0;
-    if (!GetFieldBlob(index, raw, size)) return nullptr;
-    const std::unique_ptr<uint8_t[]> data(raw);
+    if (!GetFieldBlob(index, bytes, size)) return nullptr;
+    const std::unique_ptr<uint8_t[]> data(bytes);
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
     if (!block) return nullptr;
-    std::memcpy(GlobalLock(block), data.get(), size);
-    GlobalUnlock(block);
-    IStream* stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream))) {
+    void* target = GlobalLock(block);
+    if (!target) {
         GlobalFree(block);
         return nullptr;
     }
+    std::memcpy(target, data.get(), size);
+    GlobalUnlock(block);
+    IStream* raw = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(block, TRUE, &raw))) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    const std::unique_ptr<IStream, ReleaseStream> stream(raw);
     ULARGE_INTEGER streamSize{};
     streamSize.QuadPart = size;
     stream->SetSize(streamSize);
-    Gdiplus::Bitmap* bitmap = Gdiplus::Bitmap::FromStream(stream, FALSE);
-    stream->Release();
+    Gdiplus::Bitmap* bitmap = Gdiplus::Bitmap::FromStream(stream.get(), FALSE);
     if (bitmap && bitmap->GetLastStatus() != Gdiplus::Ok) {
         delete bitmap;
         return nullptr;
@@ -226,30 +242,22 @@ bool CQDBRecordSet::SetFieldBlob(LPCSTR name, const uint8_t* data, uint32_t size
 bool CQDBRecordSet::SetFieldImage(LPCSTR name, Gdiplus::Bitmap* bitmap, int format) {
     if (!bitmap || (format != 0 && format != 1)) return false;
     CLSID encoder{};
-    if (!Gdiplus::CqpImageEncoders().GetCodecByMimeType(format == 0 ? "image/png" : "image/jpeg", &encoder)) return false;
-    IStream* stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &stream))) return false;
-    const Gdiplus::Status status = bitmap->Save(stream, &encoder, nullptr);
-    bool stored = false;
-    if (status == Gdiplus::Ok) {
-        LARGE_INTEGER zero{};
-        ULARGE_INTEGER end{};
-        stream->Seek(zero, STREAM_SEEK_END, &end);
-        HGLOBAL block = nullptr;
-        if (SUCCEEDED(GetHGlobalFromStream(stream, &block)) && end.QuadPart <= std::numeric_limits<uint32_t>::max()) {
-            const auto* bytes = static_cast<const uint8_t*>(GlobalLock(block));
-            try {
-                stored = SetFieldBlob(name, bytes, static_cast<uint32_t>(end.QuadPart));
-            } catch (...) {
-                GlobalUnlock(block);
-                stream->Release();
-                throw;
-            }
-            GlobalUnlock(block);
-        }
-    }
-    stream->Release();
-    return stored;
+    if (!Gdiplus::CqpImageEncoders().GetCodecByMimeType(format == 0 ? "image/png" : "image/jpeg", &encoder))
+        return false;
+    IStream* raw = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &raw))) return false;
+    const std::unique_ptr<IStream, ReleaseStream> stream(raw);
+    if (bitmap->Save(stream.get(), &encoder, nullptr) != Gdiplus::Ok) return false;
+    LARGE_INTEGER zero{};
+    ULARGE_INTEGER end{};
+    HGLOBAL block = nullptr;
+    if (FAILED(stream->Seek(zero, STREAM_SEEK_END, &end)) ||
+        FAILED(GetHGlobalFromStream(stream.get(), &block)) ||
+        end.QuadPart > std::numeric_limits<uint32_t>::max())
+        return false;
+    const std::unique_ptr<void, UnlockBlock> bytes(GlobalLock(block), UnlockBlock{block});
+    return bytes &&
+           SetFieldBlob(name, static_cast<const uint8_t*>(bytes.get()), static_cast<uint32_t>(end.QuadPart));
 }
 
 std::pair<size_t, WCHAR*> AnsiToWide(const char* text) {

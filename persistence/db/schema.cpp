@@ -69,7 +69,8 @@ std::vector<std::string> SchemaStatements(std::string_view schema) {
     size_t start = 0;
     for (size_t semicolon; (semicolon = text.find(';', start)) != std::string::npos; start = semicolon + 1)
         statements.push_back(text.substr(start, semicolon + 1 - start));
-    if (text.find_first_not_of(" \t\r\n", start) != std::string::npos) statements.push_back(text.substr(start));
+    if (text.find_first_not_of(" \t\r\n", start) != std::string::npos)
+        statements.push_back(text.substr(start));
     return statements;
 }
 

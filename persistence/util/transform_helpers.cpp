@@ -61,7 +61,8 @@ void CartesianToSpherical(const D3DXVECTOR3& v, double* length, double* azimuth,
     *elevation = r > 1e-15 ? std::atan2(z, r) : (z > 0 ? M_PI / 2 : -M_PI / 2);
 }
 
-D3DXVECTOR3* ProjectPointOnLine(D3DXVECTOR3* out, const D3DXVECTOR3& p, const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+D3DXVECTOR3* ProjectPointOnLine(D3DXVECTOR3* out, const D3DXVECTOR3& p, const D3DXVECTOR3& a,
+                                const D3DXVECTOR3& b) {
     const D3DXVECTOR3 d(b.x - a.x, b.y - a.y, b.z - a.z);
     const float dd = d.x * d.x + d.y * d.y + d.z * d.z;
     if (dd <= 1e-16f) {

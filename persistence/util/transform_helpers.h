@@ -28,7 +28,8 @@ D3DXVECTOR2* WeightedSum2D(D3DXVECTOR2* out, const D3DXVECTOR2& a, const D3DXVEC
 // most 1e-15, elevation +-pi/2 on the z axis.
 void CartesianToSpherical(const D3DXVECTOR3& v, double* length, double* azimuth, double* elevation);
 // The foot of p on the unbounded line through a and b; a when a and b (nearly) coincide.
-D3DXVECTOR3* ProjectPointOnLine(D3DXVECTOR3* out, const D3DXVECTOR3& p, const D3DXVECTOR3& a, const D3DXVECTOR3& b);
+D3DXVECTOR3* ProjectPointOnLine(D3DXVECTOR3* out, const D3DXVECTOR3& p, const D3DXVECTOR3& a,
+                                const D3DXVECTOR3& b);
 
 // The zero GUID, or with create a new one. False (out left zero) when no GUID could be created,
 // so that no zero GUID becomes an identity.

@@ -15,7 +15,8 @@ using platform::base::ByteView;
 std::vector<uint8_t> Random(size_t n) {
     std::mt19937 rng(7);
     std::vector<uint8_t> bytes(n);
-    for (auto& b : bytes) b = static_cast<uint8_t>(rng());
+    for (auto& b : bytes)
+        b = static_cast<uint8_t>(rng());
     return bytes;
 }
 

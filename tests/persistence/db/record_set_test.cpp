@@ -113,7 +113,8 @@ TEST_F(ObjectDatabaseFile, OpeningStates) {
 }
 
 TEST_F(ObjectDatabaseFile, TypedGettersReadOnlyTheirOwnType) {
-    Run("INSERT INTO tObj (ID, Name, GUID, Threshold) VALUES (1, NULL, '{00112233-4455-6677-8899-AABBCCDDEEFF}', 0.5);");
+    Run("INSERT INTO tObj (ID, Name, GUID, Threshold) VALUES (1, NULL, "
+        "'{00112233-4455-6677-8899-AABBCCDDEEFF}', 0.5);");
     Run("INSERT INTO tObj (ID, GUID) VALUES (2, 'not a guid');");
     Run("INSERT INTO tProps (ID, dblVal) VALUES (1, 2.5);");
     Run("INSERT INTO tProps (ID, dblVal) VALUES (2, NULL);");
@@ -123,7 +124,8 @@ TEST_F(ObjectDatabaseFile, TypedGettersReadOnlyTheirOwnType) {
     EXPECT_EQ(obj.GetFieldLong(1), 0) << "NULL";
     EXPECT_EQ(obj.GetFieldLong(3), 0) << "a float is not a long";
     EXPECT_EQ(obj.GetFieldFloat(3, false), 0.5f);
-    EXPECT_EQ(std::bit_cast<uint64_t>(obj.GetFieldDouble(3, true)), 0xFFF8000000000000u) << "a float is not a double";
+    EXPECT_EQ(std::bit_cast<uint64_t>(obj.GetFieldDouble(3, true)), 0xFFF8000000000000u)
+        << "a float is not a double";
     EXPECT_EQ(std::bit_cast<uint32_t>(obj.GetFieldFloat(0, true)), 0xFFC00000u);
     EXPECT_EQ(obj.GetFieldFloat(0, false), 0.0f);
     GUID guid{};
@@ -153,7 +155,8 @@ TEST_F(ObjectDatabaseFile, SettersWriteAndTheBlobColumnHoldsTheFormat) {
     std::vector<uint8_t> zeros(1000, 0);
     std::vector<uint8_t> random(1000);
     std::mt19937 rng(3);
-    for (auto& b : random) b = static_cast<uint8_t>(rng());
+    for (auto& b : random)
+        b = static_cast<uint8_t>(rng());
     const GUID guid = {0xA1B2C3D4, 0x1234, 0xABCD, {1, 2, 3, 4, 5, 6, 7, 8}};
     {
         CQDBRecordSet rs(&db);
@@ -212,7 +215,8 @@ TEST_F(ObjectDatabaseFile, PicturesRoundTripAsPngAndJpeg) {
     Gdiplus::Bitmap bitmap(8, 6, Gdiplus::PixelFormat32bppARGB);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x)
-            bitmap.SetPixel(x, y, Gdiplus::Color(255, static_cast<BYTE>(x * 30), static_cast<BYTE>(y * 40), 90));
+            bitmap.SetPixel(x, y,
+                            Gdiplus::Color(255, static_cast<BYTE>(x * 30), static_cast<BYTE>(y * 40), 90));
     {
         CQDBRecordSet rs(&db);
         ASSERT_TRUE(rs.OpenTable("tPic"));
@@ -268,17 +272,42 @@ TEST(LanguageColumns, ChoiceTable) {
         bool acceptEmpty;
         const char* expected;
     } cases[] = {
-        {"data only in en, German asked", "ID Long, use Long, de Text(255), en Text(255)", {"1, 1, NULL, 'x'"}, 0x0407,
-         false, "en"},
-        {"data in de", "ID Long, use Long, de Text(255), en Text(255)", {"1, 1, 'x', 'y'"}, 0x0407, false, "de"},
-        {"empty column taken when accepted", "ID Long, use Long, de Text(255), en Text(255)", {"1, 1, NULL, 'y'"},
-         0x0407, true, "de"},
-        {"language column before ID and use", "de Text(255), ID Long, use Long, en Text(255)", {"'x', 1, 1, NULL"},
-         0x040C, false, ""},
-        {"Swiss German falls back to de", "ID Long, use Long, de_CH Text(255), de Text(255)", {"1, 1, NULL, 'x'"},
-         0x0807, false, "de"},
-        {"Swiss German column", "ID Long, use Long, de Text(255), DE_ch Text(255)", {"1, 1, 'x', 'y'"}, 0x0807,
-         false, "DE_ch"},
+        {"data only in en, German asked",
+         "ID Long, use Long, de Text(255), en Text(255)",
+         {"1, 1, NULL, 'x'"},
+         0x0407,
+         false,
+         "en"},
+        {"data in de",
+         "ID Long, use Long, de Text(255), en Text(255)",
+         {"1, 1, 'x', 'y'"},
+         0x0407,
+         false,
+         "de"},
+        {"empty column taken when accepted",
+         "ID Long, use Long, de Text(255), en Text(255)",
+         {"1, 1, NULL, 'y'"},
+         0x0407,
+         true,
+         "de"},
+        {"language column before ID and use",
+         "de Text(255), ID Long, use Long, en Text(255)",
+         {"'x', 1, 1, NULL"},
+         0x040C,
+         false,
+         ""},
+        {"Swiss German falls back to de",
+         "ID Long, use Long, de_CH Text(255), de Text(255)",
+         {"1, 1, NULL, 'x'"},
+         0x0807,
+         false,
+         "de"},
+        {"Swiss German column",
+         "ID Long, use Long, de Text(255), DE_ch Text(255)",
+         {"1, 1, 'x', 'y'"},
+         0x0807,
+         false,
+         "DE_ch"},
         {"no data anywhere", "ID Long, use Long, de Text(255), en Text(255)", {}, 0x0407, false, ""},
     };
     for (const auto& c : cases) {
@@ -299,10 +328,11 @@ TEST(LanguageColumns, ANameThatCannotBeBracketedIsNeverTaken) {
     const std::string path = (dir.path() / "foreign.mdb").string();
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw,
-                           "CREATE TABLE tStrings (ID Long, use Long, \"x]) FROM tObj; --\" Text(255), en Text(255));"
-                           "INSERT INTO tStrings VALUES (1, 1, 'a', 'b');",
-                           nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(
+                  raw,
+                  "CREATE TABLE tStrings (ID Long, use Long, \"x]) FROM tObj; --\" Text(255), en Text(255));"
+                  "INSERT INTO tStrings VALUES (1, 1, 'a', 'b');",
+                  nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(raw);
     CDaoDatabase db;
@@ -311,7 +341,8 @@ TEST(LanguageColumns, ANameThatCannotBeBracketedIsNeverTaken) {
     EXPECT_EQ(ChooseLanguageColumn(db, 0x0410, false), "en");
     const auto log = platform::dao::LoggedStatements();
     EXPECT_FALSE(log.empty());
-    for (const auto& entry : log) EXPECT_EQ(entry.sql.find("tObj"), std::string::npos) << entry.sql;
+    for (const auto& entry : log)
+        EXPECT_EQ(entry.sql.find("tObj"), std::string::npos) << entry.sql;
     platform::dao::SetStatementLogging(false);
 }
 

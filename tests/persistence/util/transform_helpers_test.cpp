@@ -23,7 +23,8 @@ TEST(Transform2D, ComposeAndDecomposeInvertEachOther) {
     D3DXMATRIX m;
     ComposeTransform2D(&m, 0, 0, 0, 1, 1);
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(m(r, c), r == c ? 1.0f : 0.0f);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_FLOAT_EQ(m(r, c), r == c ? 1.0f : 0.0f);
 
     float angle = 0;
     D3DXVECTOR2 origin, scale;
@@ -53,7 +54,8 @@ TEST(Transform3D, DecomposeGivesBackTheComposedValues) {
     D3DXMatrixTranslation(&t, 1, 2, 3);
     const D3DXMATRIX expected = s * rx * rz * t;
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(m(r, c), expected(r, c));
+        for (int c = 0; c < 4; ++c)
+            EXPECT_FLOAT_EQ(m(r, c), expected(r, c));
 
     float z = 0, x = 0;
     D3DXVECTOR3 translation;
