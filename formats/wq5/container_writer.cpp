@@ -167,7 +167,8 @@ std::set<std::string> LosslessNames(Object_* object) {
 
 bool FlipImageRows(uint8_t* bytes, size_t size, size_t offset, uint32_t width, uint32_t height) {
     const size_t stride = ((width % 65536u) + 3u) & ~size_t{3};
-    if (!bytes || offset > size || height == 0 || stride == 0 || height > (size - offset) / stride) return false;
+    if (!bytes || offset > size || height == 0 || stride == 0 || height > (size - offset) / stride)
+        return false;
     std::vector<uint8_t> row(stride);
     uint8_t* rows = bytes + offset;
     for (uint32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
@@ -199,20 +200,22 @@ bool EncodeJpegImageBlob(ByteView source, Texture_* texture, LONG quality, std::
     if (!Gdiplus::CqpImageEncoders().GetCodecByMimeType("image/jpeg", &jpeg)) return false;
     BYTE* data = nullptr;
     DWORD size = 0;
-    if (!ReencodeImage(source.Data(), static_cast<DWORD>(source.Size()), texture, jpeg, quality, &data, &size))
+    if (!ReencodeImage(source.Data(), static_cast<DWORD>(source.Size()), texture, jpeg, quality, &data,
+                       &size))
         return false;
     out->assign(data, data + size);
     delete[] data;
     return !out->empty();
 }
 
-bool ReencodeTextureImage(ByteView source, Texture_* texture, LONG quality, bool png, std::vector<uint8_t>* out) {
+bool ReencodeTextureImage(ByteView source, Texture_* texture, LONG quality, bool png,
+                          std::vector<uint8_t>* out) {
     if (!png) return EncodeJpegImageBlob(source, texture, quality, out);
     out->clear();
     BYTE* data = nullptr;
     DWORD size = 0;
-    if (!ReencodeImage(source.Data(), static_cast<DWORD>(source.Size()), texture, Gdiplus::GetPngEncoderClsid(), 0, &data,
-                       &size))
+    if (!ReencodeImage(source.Data(), static_cast<DWORD>(source.Size()), texture,
+                       Gdiplus::GetPngEncoderClsid(), 0, &data, &size))
         return false;
     out->assign(data, data + size);
     delete[] data;
@@ -319,8 +322,9 @@ DWORD WriteContainerFile(const char* path, const BYTE* body, DWORD size, const F
     return static_cast<DWORD>(payloadSize);
 }
 
-HRESULT WriteObjectContainer(const char* path, const char* name, Object_* const* objects, UINT count, BOOL merge,
-                             const BYTE* extraRecords, DWORD extraSize, Wq5PreviewHolder* preview) {
+HRESULT WriteObjectContainer(const char* path, const char* name, Object_* const* objects, UINT count,
+                             BOOL merge, const BYTE* extraRecords, DWORD extraSize,
+                             Wq5PreviewHolder* preview) {
     if (!path || (!objects && count) || (!extraRecords && extraSize)) return E_INVALIDARG;
     if (!StartedEngine()) return E_FAIL;
     // 1. Objects whose models were created as-is are not written.
@@ -405,7 +409,8 @@ HRESULT WriteObjectContainer(const char* path, const char* name, Object_* const*
     const std::vector<uint8_t> table = TextureTableRecord(entries);
     std::vector<uint8_t>& body = block.bytes;
     const uint64_t grown = uint64_t{table.size()} + extraSize;
-    if (body.size() - kWq5EndRecordSize + grown + kWq5EndRecordSize > 0xFFFFFFFFu - kWq5FileHeaderSize) return E_FAIL;
+    if (body.size() - kWq5EndRecordSize + grown + kWq5EndRecordSize > 0xFFFFFFFFu - kWq5FileHeaderSize)
+        return E_FAIL;
     body.resize(body.size() - kWq5EndRecordSize);
     body.insert(body.end(), table.begin(), table.end());
     if (extraSize) body.insert(body.end(), extraRecords, extraRecords + extraSize);

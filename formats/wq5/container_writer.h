@@ -37,8 +37,9 @@ struct Wq5PreviewHolder {
 // S_OK when the file was written; E_ACCESSDENIED (no file) when every object's model was created
 // as-is; E_FAIL when the objects carry no geometry, the block cannot be encoded or the file
 // cannot be written (an existing file then stays as it was); a failed merge's result.
-HRESULT WriteObjectContainer(const char* path, const char* name, Object_* const* objects, UINT count, BOOL merge,
-                             const BYTE* extraRecords, DWORD extraSize, Wq5PreviewHolder* preview);
+HRESULT WriteObjectContainer(const char* path, const char* name, Object_* const* objects, UINT count,
+                             BOOL merge, const BYTE* extraRecords, DWORD extraSize,
+                             Wq5PreviewHolder* preview);
 
 // Writes header and body (compressed when deflate makes it smaller) through a temporary file moved
 // over the target. The number of body bytes written after the header; 0 when nothing was written
@@ -67,9 +68,9 @@ bool EncodeJpegImageBlob(platform::base::ByteView source, Texture_* texture, LON
 // The entry of a texture: its source bytes (what it was loaded from, else the file its own file
 // loader read) unless a re-encoding is below 80 % of their size. Takes over the texture reference.
 // Null for a null texture and when no image bytes can be had.
-std::unique_ptr<TextureImageEntry> MakeTextureImageEntry(uint16_t textureIndex, const std::string& name,
-                                                         Texture_* texture, LONG quality, bool png,
-                                                         const TextureReencoder& reencoder = ReencodeTextureImage);
+std::unique_ptr<TextureImageEntry>
+MakeTextureImageEntry(uint16_t textureIndex, const std::string& name, Texture_* texture, LONG quality,
+                      bool png, const TextureReencoder& reencoder = ReencodeTextureImage);
 // The image an entry stores of source bytes and their re-encoding: the source (its rows put in
 // the other order when it is an uncompressed 8-bit BMP whose header fits its bytes) unless the
 // re-encoding is below 80 % of its size; the re-encoding without source bytes.

@@ -106,9 +106,9 @@ void GrowBox(float* box, const ExportVertex& v) {
 // texture and flags (the opacity takes no part).
 int CompareMaterials(const ExportMaterial& a, const ExportMaterial& b) {
     if (a.source && a.source == b.source) return 0;
-    const float av[10] = {a.colour[0],   a.colour[1],   a.colour[2],     a.specular[0],      a.specular[1],
+    const float av[10] = {a.colour[0],   a.colour[1],    a.colour[2],     a.specular[0],    a.specular[1],
                           a.specular[2], a.ambientRatio, a.diffuseFactor, a.specularFactor, a.power};
-    const float bv[10] = {b.colour[0],   b.colour[1],   b.colour[2],     b.specular[0],      b.specular[1],
+    const float bv[10] = {b.colour[0],   b.colour[1],    b.colour[2],     b.specular[0],    b.specular[1],
                           b.specular[2], b.ambientRatio, b.diffuseFactor, b.specularFactor, b.power};
     for (int i = 0; i < 10; ++i) {
         if (av[i] < bv[i] - 0.001f) return -1;
@@ -164,7 +164,8 @@ std::unique_ptr<ExportModel> BuildExportModel(Object_* object) {
         meshUv.reserve(vertexCount);
         for (DWORD v = 0; v < vertexCount; ++v) {
             ModelVertex vertex;
-            std::memcpy(&vertex, locked.vertices + static_cast<size_t>(v) * section->vertexSize, sizeof vertex);
+            std::memcpy(&vertex, locked.vertices + static_cast<size_t>(v) * section->vertexSize,
+                        sizeof vertex);
             D3DXVECTOR3 p;
             D3DXVec3TransformCoord(&p, &vertex.position, &world);
             out->vertices.push_back({p.x, p.y, p.z, vertex.u, vertex.v});
@@ -187,8 +188,9 @@ std::unique_ptr<ExportModel> BuildExportModel(Object_* object) {
             const uint16_t materialIndex = static_cast<uint16_t>(out->materials.size());
             out->materials.push_back(MaterialOf(material, model.Turned(), &faceFlags));
             if (material && (material->colorTexture || material->reflectionTexture))
-                textureUses.emplace_back(ReferenceNameOf(material->colorTexture ? material->colorTexture
-                                                                                : material->reflectionTexture),
+                textureUses.emplace_back(ReferenceNameOf(material->colorTexture
+                                                             ? material->colorTexture
+                                                             : material->reflectionTexture),
                                          materialIndex);
             D3DXMATRIX layerMatrix;
             const bool transformUv = ColourLayerMatrix(material, &layerMatrix);
@@ -209,8 +211,8 @@ std::unique_ptr<ExportModel> BuildExportModel(Object_* object) {
                     if (index >= vertexCount) return nullptr;
                     face.corners[k] = vertexBase + index;
                     const DWORD n = adjacency ? adjacency[3 * triangle + k] : 0xFFFFFFFFu;
-                    if (n != 0xFFFFFFFFu && n >= entry.firstTriangle && n - entry.firstTriangle < entry.triangleCount &&
-                        n != triangle) {
+                    if (n != 0xFFFFFFFFu && n >= entry.firstTriangle &&
+                        n - entry.firstTriangle < entry.triangleCount && n != triangle) {
                         face.neighbours[k] = part.firstFace + (n - entry.firstTriangle);
                         face.flags |= kExportFaceHasNeighbour;
                     } else {
@@ -246,11 +248,13 @@ std::unique_ptr<ExportModel> BuildExportModel(Object_* object) {
     std::vector<uint32_t> order(textureUses.size());
     for (uint32_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    StableSortIndices(order, [&](uint32_t a, uint32_t b) { return textureUses[a].first < textureUses[b].first; });
+    StableSortIndices(order,
+                      [&](uint32_t a, uint32_t b) { return textureUses[a].first < textureUses[b].first; });
     for (uint32_t i : order) {
         if (out->textureNames.empty() || out->textureNames.back() != textureUses[i].first)
             out->textureNames.push_back(textureUses[i].first);
-        out->materials[textureUses[i].second].textureIndex = static_cast<int32_t>(out->textureNames.size() - 1);
+        out->materials[textureUses[i].second].textureIndex =
+            static_cast<int32_t>(out->textureNames.size() - 1);
     }
     UINT pointCount = 0;
     ModelPoint* points = nullptr;

@@ -136,8 +136,8 @@ bool WriteObjectBlock(const ExportModel& model, const ObjectBlockOptions& option
     }
     const uint64_t objectSize = kWq5ObjectHeadSize + name.size() + 1 + list.size() +
                                 kWq5PointRecordSize * model.points.size() +
-                                kWq5MaterialRecordSize * merged.materials.size() + kWq5CodedPartSize * partCount +
-                                4 * instances + streamBytes;
+                                kWq5MaterialRecordSize * merged.materials.size() +
+                                kWq5CodedPartSize * partCount + 4 * instances + streamBytes;
     const uint64_t previewSize = options.preview.empty() ? 0 : 4 + uint64_t{options.preview.size()};
     const uint64_t total = kWq5BlockHeaderSize + previewSize + objectSize + options.recordSection.size();
     if (total > 0xFFFFFFFFu || vertexTotal > 0xFFFFFFFFu || faceTotal > 0xFFFFFFFFu) return false;

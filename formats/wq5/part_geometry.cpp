@@ -34,8 +34,10 @@ public:
                 out_->uvRange[3] = std::max(out_->uvRange[3], v.v);
             }
         }
-        const float minimum[5] = {part_.box[0], part_.box[1], part_.box[2], out_->uvRange[0], out_->uvRange[2]};
-        const float maximum[5] = {part_.box[3], part_.box[4], part_.box[5], out_->uvRange[1], out_->uvRange[3]};
+        const float minimum[5] = {part_.box[0], part_.box[1], part_.box[2], out_->uvRange[0],
+                                  out_->uvRange[2]};
+        const float maximum[5] = {part_.box[3], part_.box[4], part_.box[5], out_->uvRange[1],
+                                  out_->uvRange[3]};
         for (int i = 0; i < 5; ++i) {
             origin_[i] = minimum[i];
             const float extent = maximum[i] - minimum[i];
@@ -248,7 +250,8 @@ bool FaceFrame(const ExportModel& model, uint32_t face, D3DXMATRIX* frame) {
     D3DXVECTOR3 n;
     D3DXVec3Cross(&n, &e1, &e2);
     if (D3DXVec3LengthSq(&n) < 1e-8f) return false;
-    *frame = D3DXMATRIX(n.x, n.y, n.z, 0, e1.x, e1.y, e1.z, 0, e2.x, e2.y, e2.z, 0, c[0].x, c[0].y, c[0].z, 1);
+    *frame =
+        D3DXMATRIX(n.x, n.y, n.z, 0, e1.x, e1.y, e1.z, 0, e2.x, e2.y, e2.z, 0, c[0].x, c[0].y, c[0].z, 1);
     return true;
 }
 
@@ -331,7 +334,8 @@ bool FindPartInstance(const ExportModel& model, const MergedMaterials& merged, u
             for (int k = 0; k < 3 && matched; ++k) {
                 const ExportVertex& target = model.vertices[model.faces[cf].corners[(k + turn) % 3]];
                 const ExportVertex& from = model.vertices[model.faces[sf].corners[k]];
-                matched = Near(moved[k].x, target.x) && Near(moved[k].y, target.y) && Near(moved[k].z, target.z) &&
+                matched = Near(moved[k].x, target.x) && Near(moved[k].y, target.y) &&
+                          Near(moved[k].z, target.z) &&
                           (!uv || (Near(from.u, target.u) && Near(from.v, target.v)));
             }
         }

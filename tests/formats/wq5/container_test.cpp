@@ -142,8 +142,8 @@ TEST_F(ContainerTest, TheConsoleConverterTurnsAContainerIntoAnObjectFile) {
     ASSERT_EQ(Write(path, {Place(TexturedCube())}), S_OK);
     const auto target = dir.path() / "cube.z3q";
     const std::string log = (dir.path() / "log.txt").string();
-    ASSERT_EQ(std::system((std::string(WQ5_CONVERT_OBJECT) + " " + path.string() + " " + target.string() + " >" +
-                           log + " 2>&1")
+    ASSERT_EQ(std::system((std::string(WQ5_CONVERT_OBJECT) + " " + path.string() + " " + target.string() +
+                           " >" + log + " 2>&1")
                               .c_str()),
               0)
         << wq5test::ReadFileBytes(log);

@@ -4,8 +4,8 @@
 
 #include "engine/render/all_globals.h"
 #include "engine/scene/loader_api.h"
-#include "engine/scene/material_entries.h"
 #include "engine/scene/material.h"
+#include "engine/scene/material_entries.h"
 #include "engine/scene/model.h"
 #include "engine/scene/object.h"
 #include "engine/scene/texture.h"
@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,9 @@ inline Bytes BodyOf(const Bytes& file) {
     const uint32_t size = LoadU32(file.data() + 16) - 40;
     if (LoadU32(file.data() + 12) == 0) return Bytes(file.begin() + 40, file.end());
     Bytes body;
-    const auto result = platform::inflate::Inflate(
-        platform::base::ByteView(file.data() + 40, file.size() - 40), platform::inflate::Format::kZlib,
-        size_t{size} + 1, &body);
+    const auto result =
+        platform::inflate::Inflate(platform::base::ByteView(file.data() + 40, file.size() - 40),
+                                   platform::inflate::Format::kZlib, size_t{size} + 1, &body);
     EXPECT_EQ(result, platform::inflate::Inflated::kEnd);
     return body;
 }
@@ -85,10 +86,10 @@ public:
     }
 
     Material_* ColouredMaterial(float r, float g, float b, Texture_* texture = nullptr, float power = 8.0f,
-                                float alpha = 1.0f) {
+                                float alpha = 1.0f, const D3DCOLORVALUE* ambient = nullptr) {
         D3DMATERIAL9 colours = kDefaultMaterialColors;
         colours.Diffuse = {r, g, b, alpha};
-        colours.Ambient = {r / 2, g / 2, b / 2, 1.0f};
+        colours.Ambient = ambient ? *ambient : D3DCOLORVALUE{r / 2, g / 2, b / 2, 1.0f};
         colours.Power = power;
         Material_* material = nullptr;
         EXPECT_EQ(CreateMaterial(&colours, texture, &material), S_OK);
@@ -98,8 +99,25 @@ public:
 
     // Quads (four corners each, wound as seen from outside) as one model: two triangles per quad,
     // u and v 0 to 1 over each quad, one part per entry of `partQuads` with its material.
-    Model_* QuadModel(const std::vector<Side>& quads, const std::vector<std::pair<uint32_t, Material_*>>& partQuads,
-                      BYTE asIs = 0) {
+    // One triangle per entry of `triangles` (three corners), one part over all of them.
+    Model_* TriangleModel(const std::vector<std::array<D3DXVECTOR3, 3>>& triangles, Material_* material) {
+        std::vector<ShortVertex> vertices;
+        std::vector<uint32_t> indices;
+        for (const auto& t : triangles)
+            for (const D3DXVECTOR3& c : t) {
+                indices.push_back(static_cast<uint32_t>(vertices.size()));
+                vertices.push_back({c, c.x, c.y});
+            }
+        HRESULT hr = E_FAIL;
+        Model_* model = wq5test::BuildModel(
+            vertices, indices, {wq5test::Part(0, static_cast<uint32_t>(triangles.size()), material)}, &hr);
+        EXPECT_EQ(hr, S_OK);
+        models_.push_back(model);
+        return model;
+    }
+
+    Model_* QuadModel(const std::vector<Side>& quads,
+                      const std::vector<std::pair<uint32_t, Material_*>>& partQuads, BYTE asIs = 0) {
         std::vector<ShortVertex> vertices;
         std::vector<uint32_t> triangles;
         const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -126,7 +144,8 @@ public:
 
     static std::vector<Side> CubeSides(float x = 0) {
         const std::vector<D3DXVECTOR3>& c = wq5test::CubeCorners();
-        const int quads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}};
+        const int quads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                 {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}};
         std::vector<Side> sides;
         for (const auto& q : quads) {
             Side s;
@@ -143,7 +162,8 @@ public:
         Texture_* texture = NamedTexture("CUBE.PNG", texturePng_);
         Material_* textured = ColouredMaterial(1, 1, 1, texture);
         Material_* plain = ColouredMaterial(0.2f, 0.6f, 0.8f);
-        return QuadModel(CubeSides(), {{1, textured}, {1, textured}, {1, textured}, {1, plain}, {1, plain}, {1, plain}});
+        return QuadModel(CubeSides(),
+                         {{1, textured}, {1, textured}, {1, textured}, {1, plain}, {1, plain}, {1, plain}});
     }
 
     Object_* Place(Model_* model, float x = 0, float y = 0, float z = 0) {
@@ -157,9 +177,9 @@ public:
 
     HRESULT Write(const std::filesystem::path& path, const std::vector<Object_*>& objects, BOOL merge = TRUE,
                   const Bytes& extra = {}, Wq5PreviewHolder* preview = nullptr) {
-        return WriteObjectContainer(path.string().c_str(), "cube", objects.data(),
-                                    static_cast<UINT>(objects.size()), merge, extra.empty() ? nullptr : extra.data(),
-                                    static_cast<DWORD>(extra.size()), preview);
+        return WriteObjectContainer(
+            path.string().c_str(), "cube", objects.data(), static_cast<UINT>(objects.size()), merge,
+            extra.empty() ? nullptr : extra.data(), static_cast<DWORD>(extra.size()), preview);
     }
 
     // Releases everything the engine holds and starts it again.
