@@ -18,21 +18,23 @@ Wq5Listing ListingOf(const std::filesystem::path& path) {
 }
 
 D3DXVECTOR3 Apply(const float* m, const std::array<float, 5>& v) {
-    return D3DXVECTOR3(v[0] * m[0] + v[1] * m[3] + v[2] * m[6] + m[9], v[0] * m[1] + v[1] * m[4] + v[2] * m[7] + m[10],
+    return D3DXVECTOR3(v[0] * m[0] + v[1] * m[3] + v[2] * m[6] + m[9],
+                       v[0] * m[1] + v[1] * m[4] + v[2] * m[7] + m[10],
                        v[0] * m[2] + v[1] * m[5] + v[2] * m[8] + m[11]);
 }
 
 // Whether every decoded vertex of the instance's source, moved by its transform, lies within the
 // tolerance of one of the corners.
-bool InstanceMapsOnto(const Wq5Listing& l, size_t part, const std::vector<D3DXVECTOR3>& corners, float tolerance) {
+bool InstanceMapsOnto(const Wq5Listing& l, size_t part, const std::vector<D3DXVECTOR3>& corners,
+                      float tolerance) {
     const Wq5PartListing& p = l.parts[part];
     if (!p.instance || l.parts[p.source].vertices.empty()) return false;
     for (const auto& v : l.parts[p.source].vertices) {
         const D3DXVECTOR3 moved = Apply(p.transform, v);
         bool found = false;
         for (const D3DXVECTOR3& c : corners)
-            found = found || (std::fabs(moved.x - c.x) <= tolerance && std::fabs(moved.y - c.y) <= tolerance &&
-                              std::fabs(moved.z - c.z) <= tolerance);
+            found = found || (std::fabs(moved.x - c.x) <= tolerance &&
+                              std::fabs(moved.y - c.y) <= tolerance && std::fabs(moved.z - c.z) <= tolerance);
         if (!found) return false;
     }
     return true;
@@ -66,8 +68,8 @@ TEST_F(ExportCasesTest, StreamsInstancesMaterialsAndNames) {
     const ExportCase cases[] = {
         {"a lone triangle: corners 1 and 0 alone, then the record closing it with corner 2",
          [](ContainerTest& t) {
-             return std::vector<Object_*>{
-                 t.Place(t.TriangleModel({{{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}}}, t.ColouredMaterial(1, 0, 0)))};
+             return std::vector<Object_*>{t.Place(
+                 t.TriangleModel({{{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}}}, t.ColouredMaterial(1, 0, 0)))};
          },
          TRUE,
          [](const Wq5Listing& l) {
@@ -91,7 +93,8 @@ TEST_F(ExportCasesTest, StreamsInstancesMaterialsAndNames) {
          }},
         {"a quad: the second face brings one vertex and refers to two",
          [](ContainerTest& t) {
-             return std::vector<Object_*>{t.Place(t.QuadModel({Quad(0, 0, 2)}, {{1, t.ColouredMaterial(0, 1, 0)}}))};
+             return std::vector<Object_*>{
+                 t.Place(t.QuadModel({Quad(0, 0, 2)}, {{1, t.ColouredMaterial(0, 1, 0)}}))};
          },
          TRUE,
          [](const Wq5Listing& l) {
@@ -162,11 +165,11 @@ TEST_F(ExportCasesTest, StreamsInstancesMaterialsAndNames) {
         {"materials equal within 0.001 merge, others do not",
          [](ContainerTest& t) {
              // Parts of one, two and three quads: none can copy another.
-             Model_* model = t.QuadModel({Quad(0, 0, 1), Quad(2, 0, 1), Quad(4, 0, 1), Quad(0, 2, 1), Quad(2, 2, 1),
-                                          Quad(4, 2, 1)},
-                                         {{1, t.ColouredMaterial(0.5f, 0.5f, 0.5f)},
-                                          {2, t.ColouredMaterial(0.5004f, 0.5f, 0.5f)},
-                                          {3, t.ColouredMaterial(0.52f, 0.5f, 0.5f)}});
+             Model_* model = t.QuadModel(
+                 {Quad(0, 0, 1), Quad(2, 0, 1), Quad(4, 0, 1), Quad(0, 2, 1), Quad(2, 2, 1), Quad(4, 2, 1)},
+                 {{1, t.ColouredMaterial(0.5f, 0.5f, 0.5f)},
+                  {2, t.ColouredMaterial(0.5004f, 0.5f, 0.5f)},
+                  {3, t.ColouredMaterial(0.52f, 0.5f, 0.5f)}});
              return std::vector<Object_*>{t.Place(model)};
          },
          TRUE,
@@ -180,8 +183,9 @@ TEST_F(ExportCasesTest, StreamsInstancesMaterialsAndNames) {
          [](ContainerTest& t) {
              Texture_* small = t.NamedTexture("SMALL.PNG", wq5test::PngBytes(4, 4, Noise(4, 4, 1)));
              Texture_* large = t.NamedTexture("LARGE.PNG", wq5test::PngBytes(4, 4, Noise(4, 4, 2)));
-             Model_* model = t.QuadModel({Quad(0, 0, 1), Quad(2, 0, 3)},
-                                         {{1, t.ColouredMaterial(1, 1, 1, small)}, {1, t.ColouredMaterial(1, 1, 1, large)}});
+             Model_* model =
+                 t.QuadModel({Quad(0, 0, 1), Quad(2, 0, 3)}, {{1, t.ColouredMaterial(1, 1, 1, small)},
+                                                              {1, t.ColouredMaterial(1, 1, 1, large)}});
              return std::vector<Object_*>{t.Place(model)};
          },
          TRUE,
