@@ -110,8 +110,8 @@ TEST_F(ContainerTest, NamesThatDifferInBlanksShareOneImage) {
     const std::string png = wq5test::PngBytes(8, 8, Noise(8, 8, 3));
     Texture_* plain = NamedTexture("WOOD.PNG", png);
     Texture_* blanks = NamedTexture(" WOOD.PNG ", png);
-    Model_* model = QuadModel({CubeSides()[0], CubeSides()[1]},
-                              {{1, ColouredMaterial(1, 1, 1, plain)}, {1, ColouredMaterial(1, 1, 1, blanks)}});
+    Model_* model = QuadModel({CubeSides()[0], CubeSides()[1]}, {{1, ColouredMaterial(1, 1, 1, plain)},
+                                                                 {1, ColouredMaterial(1, 1, 1, blanks)}});
     const auto path = dir.path() / "blanks.wq5";
     ASSERT_EQ(Write(path, {Place(model)}), S_OK);
     const Wq5Listing l = ListingOf(path);
@@ -142,8 +142,8 @@ TEST_F(ContainerTest, APreviewHolderGivesAJpegPreviewRecord) {
             picture.SetPixel(x, y, Gdiplus::Color(0xFF000000u | (x * 16) << 16 | (y * 16) << 8));
     Wq5PreviewHolder holder{&picture, 0};
     const auto path = dir.path() / "preview.wq5";
-    ASSERT_EQ(Write(path, {Place(QuadModel(CubeSides(), {{6, ColouredMaterial(0.5f, 0.5f, 0.5f)}}))}, TRUE, {},
-                    &holder),
+    ASSERT_EQ(Write(path, {Place(QuadModel(CubeSides(), {{6, ColouredMaterial(0.5f, 0.5f, 0.5f)}}))}, TRUE,
+                    {}, &holder),
               S_OK);
     EXPECT_EQ(holder.status, 0);
     const Wq5Listing l = ListingOf(path);
