@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Wq5RecordListing& r : listing.records)
         if (r.offset > body || r.size > body - r.offset) abort();
     for (const Wq5TextureEntryListing& e : listing.textures)
-        if (!(e.sizeWord & 0x80000000u) && (e.imageOffset > body || e.sizeWord > body - e.imageOffset)) abort();
+        if (!(e.sizeWord & 0x80000000u) && (e.imageOffset > body || e.sizeWord > body - e.imageOffset))
+            abort();
     for (const Wq5PartListing& p : listing.parts)
         for (const Wq5StreamRecord& r : p.records)
             if (r.closesFace && (r.face[0] >= p.vertices.size() || r.face[1] >= p.vertices.size() ||

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> image = ChooseTextureImage(source, reencoded);
     if (image != reencoded && image.size() != source.Size()) abort();
     // Kept source bytes change only when they are an 8-bit BMP whose rows were reversed.
-    if (image != reencoded && source.Size() > 0 && std::memcmp(image.data(), source.Data(), source.Size()) != 0 &&
+    if (image != reencoded && source.Size() > 0 &&
+        std::memcmp(image.data(), source.Data(), source.Size()) != 0 &&
         (source.Size() <= 54 || source.Data()[0] != 'B' || source.Data()[1] != 'M'))
         abort();
     return 0;

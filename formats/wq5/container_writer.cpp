@@ -295,7 +295,7 @@ std::vector<uint8_t> TextureTableRecord(const TextureImageEntries& entries) {
 }
 
 DWORD WriteContainerFile(const char* path, const BYTE* body, DWORD size, const FILETIME& saveTime) {
-    if (!path || !body || size == 0 || size > 0xFFFFFFFFu - kWq5FileHeaderSize) return 0;
+    if (!path || !body || size == 0 || size > 0xFFFFFFFFu - kObjectContainerHeaderSize) return 0;
     std::vector<uint8_t> packed(size_t{size} + size / 20 + 12);
     size_t packedSize = 0;
     z_stream z{};
@@ -309,11 +309,11 @@ DWORD WriteContainerFile(const char* path, const BYTE* body, DWORD size, const F
     }
     // A stream that could not be made, or is not smaller, leaves the body raw.
     const bool compressed = packedSize > 0 && packedSize < size;
-    uint8_t header[kWq5FileHeaderSize] = {};
-    std::memcpy(header, kWq5FileMagic, 4);
-    StoreU32(header + 8, kWq5FileHeaderSize);
+    uint8_t header[kObjectContainerHeaderSize] = {};
+    std::memcpy(header, kObjectContainerMagic, 4);
+    StoreU32(header + 8, kObjectContainerHeaderSize);
     StoreU32(header + 12, compressed ? 1 : 0);
-    StoreU32(header + 16, size + static_cast<uint32_t>(kWq5FileHeaderSize));
+    StoreU32(header + 16, size + static_cast<uint32_t>(kObjectContainerHeaderSize));
     StoreU32(header + 20, saveTime.dwLowDateTime);
     StoreU32(header + 24, saveTime.dwHighDateTime);
     const BYTE* payload = compressed ? packed.data() : body;
@@ -409,7 +409,8 @@ HRESULT WriteObjectContainer(const char* path, const char* name, Object_* const*
     const std::vector<uint8_t> table = TextureTableRecord(entries);
     std::vector<uint8_t>& body = block.bytes;
     const uint64_t grown = uint64_t{table.size()} + extraSize;
-    if (body.size() - kWq5EndRecordSize + grown + kWq5EndRecordSize > 0xFFFFFFFFu - kWq5FileHeaderSize)
+    if (body.size() - kWq5EndRecordSize + grown + kWq5EndRecordSize >
+        0xFFFFFFFFu - kObjectContainerHeaderSize)
         return E_FAIL;
     body.resize(body.size() - kWq5EndRecordSize);
     body.insert(body.end(), table.begin(), table.end());

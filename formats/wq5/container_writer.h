@@ -3,6 +3,7 @@
 // embedded texture images (the texture table) and the caller's records.
 #pragma once
 
+#include "formats/importers/records/object_container.h"
 #include "platform/base/byte_view.h"
 #include "platform/win32/base.h"
 
@@ -18,8 +19,6 @@ namespace Gdiplus {
 class Image;
 }
 
-inline constexpr uint8_t kWq5FileMagic[4] = {'w', 'q', '5', '!'};
-constexpr size_t kWq5FileHeaderSize = 40;
 constexpr LONG kWq5JpegQuality = 85;
 // Built-in maximum of the merge into one model (vertices and triangles per mesh section).
 constexpr UINT kWq5MergeSectionLimit = 0x5000;

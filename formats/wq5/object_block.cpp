@@ -134,22 +134,22 @@ bool WriteObjectBlock(const ExportModel& model, const ObjectBlockOptions& option
         else
             streamBytes += p.stream.bytes.size();
     }
-    const uint64_t objectSize = kWq5ObjectHeadSize + name.size() + 1 + list.size() +
-                                kWq5PointRecordSize * model.points.size() +
-                                kWq5MaterialRecordSize * merged.materials.size() +
-                                kWq5CodedPartSize * partCount + 4 * instances + streamBytes;
+    const uint64_t objectSize = kObjectDataHeadSize + name.size() + 1 + list.size() +
+                                kObjectPointRecordSize * model.points.size() +
+                                kObjectMaterialRecordSize * merged.materials.size() +
+                                kObjectCodedPartSize * partCount + 4 * instances + streamBytes;
     const uint64_t previewSize = options.preview.empty() ? 0 : 4 + uint64_t{options.preview.size()};
-    const uint64_t total = kWq5BlockHeaderSize + previewSize + objectSize + options.recordSection.size();
+    const uint64_t total = kObjectBodyHeaderSize + previewSize + objectSize + options.recordSection.size();
     if (total > 0xFFFFFFFFu || vertexTotal > 0xFFFFFFFFu || faceTotal > 0xFFFFFFFFu) return false;
     std::vector<uint8_t>& bytes = out->bytes;
     bytes.reserve(static_cast<size_t>(total));
     BlockWriter w(bytes);
-    const uint32_t objectOffset = static_cast<uint32_t>(kWq5BlockHeaderSize + previewSize);
+    const uint32_t objectOffset = static_cast<uint32_t>(kObjectBodyHeaderSize + previewSize);
     const uint32_t recordOffset = static_cast<uint32_t>(objectOffset + objectSize);
-    w.Bytes(kWq5BlockMagic, 4);
+    w.Bytes(kObjectBodyMagic, 4);
     w.U32(static_cast<uint32_t>(total));
-    w.U32(kWq5BlockVersion);
-    w.U32(previewSize ? static_cast<uint32_t>(kWq5BlockHeaderSize) : 0);
+    w.U32(kObjectBodyVersion);
+    w.U32(previewSize ? static_cast<uint32_t>(kObjectBodyHeaderSize) : 0);
     w.U32(static_cast<uint32_t>(options.preview.size()));
     w.U32(objectOffset);
     w.U32(static_cast<uint32_t>(objectSize));
@@ -165,7 +165,7 @@ bool WriteObjectBlock(const ExportModel& model, const ObjectBlockOptions& option
         w.F32(f);
     w.F32(model.modelValue);
     uint16_t objectFlags = ObjectFlagsOf(model.exportFlags);
-    if (HoldsRecord(options.recordSection, kWq5RecordAnimation)) objectFlags |= kWq5ObjectFlagAnimation;
+    if (HoldsRecord(options.recordSection, kWq5RecordAnimation)) objectFlags |= kObjectFlagAnimation;
     w.U16(objectFlags);
     w.U32(static_cast<uint32_t>(vertexTotal));
     w.U32(static_cast<uint32_t>(faceTotal));

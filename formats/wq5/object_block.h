@@ -3,6 +3,7 @@
 // the geometry streams of the coded parts) and the record section.
 #pragma once
 
+#include "formats/importers/records/object_body.h"
 #include "formats/wq5/export_model.h"
 
 #include <cstdint>
@@ -11,18 +12,9 @@
 
 class Object_;
 
-inline constexpr uint8_t kWq5BlockMagic[4] = {'W', 'Q', '5', '1'};
-constexpr uint32_t kWq5BlockVersion = 1;
-constexpr size_t kWq5BlockHeaderSize = 40;
-constexpr size_t kWq5ObjectHeadSize = 50;
-constexpr size_t kWq5PointRecordSize = 15;
-constexpr size_t kWq5MaterialRecordSize = 20;
-constexpr size_t kWq5CodedPartSize = 47;
-constexpr size_t kWq5InstancePartSize = 51;
 constexpr uint8_t kWq5MaterialRecordTag = 11;
 constexpr uint32_t kWq5RecordAnimation = 20;
 constexpr uint32_t kWq5RecordTextureTable = 256;
-constexpr uint16_t kWq5ObjectFlagAnimation = 0x20;
 constexpr size_t kWq5EndRecordSize = 8;
 
 struct ObjectBlockOptions {

@@ -42,9 +42,9 @@ public:
             origin_[i] = minimum[i];
             const float extent = maximum[i] - minimum[i];
             if (i < 3)
-                scale_[i] = extent == 0 ? 0.0f : kWq5QuantisationSteps / extent;
+                scale_[i] = extent == 0 ? 0.0f : kObjectQuantisationSteps / extent;
             else
-                scale_[i] = std::fabs(extent) <= 1e-10f ? extent : kWq5QuantisationSteps / extent;
+                scale_[i] = std::fabs(extent) <= 1e-10f ? extent : kObjectQuantisationSteps / extent;
         }
         out_->bytes.reserve(out_->bytes.size() + 16 * size_t{part_.faceCount});
         for (uint32_t f = part_.firstFace; f < end && ok_; ++f)
@@ -139,7 +139,8 @@ private:
             history_[0] = vertex;
             const ExportVertex& v = model_.vertices[vertex];
             const float values[5] = {v.x, v.y, v.z, v.u, v.v};
-            const uint16_t bits[5] = {kWq5DeltaX, kWq5DeltaY, kWq5DeltaZ, kWq5DeltaU, kWq5DeltaV};
+            const uint16_t bits[5] = {kStreamDeltaX, kStreamDeltaY, kStreamDeltaZ, kStreamDeltaU,
+                                      kStreamDeltaV};
             const int axes = Textured(f) ? 5 : 3;
             uint16_t delta[5] = {};
             for (int i = 0; i < axes; ++i) {
@@ -148,7 +149,7 @@ private:
                 previous_[i] = q;
                 if (delta[i]) control |= bits[i];
             }
-            if (!(control & kWq5NewVertex)) control |= kWq5DeltaX;
+            if (!(control & kStreamNewVertex)) control |= kStreamDeltaX;
             for (int i = 0; i < axes; ++i)
                 if (control & bits[i]) PutU16(bytes, delta[i]);
         }
@@ -188,7 +189,7 @@ private:
             uint32_t references[3];
             for (int i = 0; i < 3; ++i)
                 references[i] = vertexCounter_ - scratch_.emission[corners[i]] - 1;
-            const uint16_t referenceBits[3] = {kWq5Reference0, kWq5Reference1, kWq5Reference2};
+            const uint16_t referenceBits[3] = {kStreamReference0, kStreamReference1, kStreamReference2};
             bool wide = false;
             for (int i = 0; i < 3; ++i) {
                 if (references[i] != static_cast<uint32_t>(i)) control |= referenceBits[i];
@@ -196,11 +197,11 @@ private:
             }
             const uint16_t material = merged_.faceMaterials[f];
             if (material != currentMaterial_) {
-                control |= kWq5Material;
+                control |= kStreamMaterial;
                 PutU16(bytes, material);
                 currentMaterial_ = material;
             }
-            if (wide) control |= kWq5WideReferences;
+            if (wide) control |= kStreamWideReferences;
             for (int i = 0; i < 3; ++i) {
                 if (!(control & referenceBits[i])) continue;
                 if (wide)
@@ -209,9 +210,9 @@ private:
                     bytes.push_back(static_cast<uint8_t>(references[i]));
             }
         } else {
-            control |= kWq5NoFace;
+            control |= kStreamNoFace;
         }
-        if (!swapped) control |= kWq5StraightOrder;
+        if (!swapped) control |= kStreamStraightOrder;
         bytes[controlAt] = static_cast<uint8_t>(control);
         bytes[controlAt + 1] = static_cast<uint8_t>(control >> 8);
         ++out_->wordCount;

@@ -2,27 +2,12 @@
 // deltas and back-references, and the test whether a part is a transformed copy of another.
 #pragma once
 
+#include "formats/importers/records/object_body.h"
 #include "formats/wq5/export_model.h"
 
 #include <cstdint>
 #include <vector>
 
-// Control word bits of a geometry stream record.
-constexpr uint16_t kWq5DeltaX = 0x0002;
-constexpr uint16_t kWq5DeltaY = 0x0004;
-constexpr uint16_t kWq5DeltaZ = 0x0008;
-constexpr uint16_t kWq5DeltaU = 0x0010;
-constexpr uint16_t kWq5DeltaV = 0x0020;
-constexpr uint16_t kWq5Material = 0x0040;
-constexpr uint16_t kWq5NoFace = 0x0080;
-constexpr uint16_t kWq5StraightOrder = 0x0100;
-constexpr uint16_t kWq5WideReferences = 0x0200;
-constexpr uint16_t kWq5Reference0 = 0x0400;
-constexpr uint16_t kWq5Reference1 = 0x0800;
-constexpr uint16_t kWq5Reference2 = 0x1000;
-constexpr uint16_t kWq5NewVertex = kWq5DeltaX | kWq5DeltaY | kWq5DeltaZ | kWq5DeltaU | kWq5DeltaV;
-
-constexpr float kWq5QuantisationSteps = 32767.0f;
 // The depth-first walk over neighbours goes no deeper; faces it leaves start walks of their own.
 constexpr int kWq5MaxTraversalDepth = 1000;
 

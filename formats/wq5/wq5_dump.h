@@ -46,8 +46,8 @@ struct Wq5PointListing {
 
 struct Wq5TextureEntryListing {
     uint16_t textureIndex = 0;
-    uint32_t sizeWord = 0;   // the image size, or 0x80000000 | an earlier entry
-    size_t imageOffset = 0;  // into the body; the image has sizeWord bytes unless a reference
+    uint32_t sizeWord = 0;  // the image size, or 0x80000000 | an earlier entry
+    size_t imageOffset = 0; // into the body; the image has sizeWord bytes unless a reference
 };
 
 struct Wq5RecordListing {
@@ -66,8 +66,8 @@ struct Wq5Listing {
     uint32_t timeLow = 0, timeHigh = 0;
     std::vector<uint8_t> body; // the block as read (inflated or copied)
     // Block header.
-    uint32_t blockLength = 0, version = 0, previewOffset = 0, previewSize = 0, objectOffset = 0, objectSize = 0,
-             recordOffset = 0, recordSize = 0;
+    uint32_t blockLength = 0, version = 0, previewOffset = 0, previewSize = 0, objectOffset = 0,
+             objectSize = 0, recordOffset = 0, recordSize = 0;
     // Object data.
     float box[6] = {};
     float modelValue = 0;

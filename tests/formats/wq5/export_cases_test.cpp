@@ -79,11 +79,12 @@ TEST_F(ExportCasesTest, StreamsInstancesMaterialsAndNames) {
              EXPECT_EQ(p.vertexCount, 3u);
              EXPECT_EQ(p.faceCount, 1u);
              for (int w = 0; w < 2; ++w) {
-                 EXPECT_EQ(p.records[w].control & ~kWq5NewVertex, kWq5NoFace | kWq5StraightOrder);
-                 EXPECT_NE(p.records[w].control & kWq5NewVertex, 0);
+                 EXPECT_EQ(p.records[w].control & ~kStreamNewVertex, kStreamNoFace | kStreamStraightOrder);
+                 EXPECT_NE(p.records[w].control & kStreamNewVertex, 0);
              }
-             EXPECT_EQ(p.records[2].control & ~kWq5NewVertex, kWq5StraightOrder) << "default references";
-             EXPECT_NE(p.records[2].control & kWq5NewVertex, 0);
+             EXPECT_EQ(p.records[2].control & ~kStreamNewVertex, kStreamStraightOrder)
+                 << "default references";
+             EXPECT_NE(p.records[2].control & kStreamNewVertex, 0);
              // Corner 1 (2, 0, 0) came first, corner 0 second; the face keeps its turn.
              EXPECT_NEAR(p.vertices[0][0], 1.0f, 1e-4f) << "centred: x 0..2 becomes -1..1";
              EXPECT_NEAR(p.vertices[1][0], -1.0f, 1e-4f);
@@ -104,7 +105,7 @@ TEST_F(ExportCasesTest, StreamsInstancesMaterialsAndNames) {
              EXPECT_EQ(p.vertexCount, 4u);
              EXPECT_EQ(p.faceCount, 2u);
              const Wq5StreamRecord& last = p.records[3];
-             EXPECT_NE(last.control & kWq5NewVertex, 0);
+             EXPECT_NE(last.control & kStreamNewVertex, 0);
              EXPECT_TRUE(last.closesFace);
              EXPECT_EQ(last.face[0], 3u) << "the vertex it brings";
              EXPECT_LT(last.face[1], 3u);
@@ -198,7 +199,7 @@ TEST_F(ExportCasesTest, StreamsInstancesMaterialsAndNames) {
              EXPECT_EQ(l.textures[1].textureIndex, 1u);
              // Textured parts carry u and v.
              for (const Wq5PartListing& p : l.parts)
-                 EXPECT_NE(p.records[0].control & (kWq5DeltaU | kWq5DeltaV), 0);
+                 EXPECT_NE(p.records[0].control & (kStreamDeltaU | kStreamDeltaV), 0);
          }},
     };
     for (const ExportCase& c : cases)

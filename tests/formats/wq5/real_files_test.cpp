@@ -15,18 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace wq5test;
 
-fs::path ModelFolder() {
-    for (const char* folder : {"/usr/share/assimp/models", "/usr/share/assimp-testmodels"})
-        if (fs::is_directory(folder)) return folder;
-    return {};
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 struct ObjectReleaser {
     void operator()(Object_* o) const { QVReleaseObject(&o); }
 };
@@ -34,13 +22,11 @@ struct ObjectReleaser {
 class RealContainers : public ImporterTest {};
 
 TEST_F(RealContainers, AssimpTestModelsRoundTrip) {
-    const fs::path folder = ModelFolder();
+    const fs::path folder = AssimpModelFolder();
     if (folder.empty()) GTEST_SKIP() << "assimp-testmodels is not installed";
     std::vector<fs::path> files;
-    for (const auto& e : fs::recursive_directory_iterator(folder)) {
-        const std::string ext = Lower(e.path().extension().string());
-        if (e.is_regular_file() && (ext == ".3ds" || ext == ".x" || ext == ".dae")) files.push_back(e.path());
-    }
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file() && IsAssimpImportKind(e.path())) files.push_back(e.path());
     std::sort(files.begin(), files.end());
     TempDir dir;
     const fs::path target = dir.path() / "model.wq5";
@@ -58,9 +44,10 @@ TEST_F(RealContainers, AssimpTestModelsRoundTrip) {
         std::unique_ptr<Object_, ObjectReleaser> object(placed);
         D3DXVECTOR3 minimum, maximum;
         object->GetWorldBoundingBox(&minimum, &maximum);
-        const HRESULT hr = WriteObjectContainer(target.string().c_str(), "model", &placed, 1, TRUE, nullptr, 0, nullptr);
-        std::cout << "hr=0x" << std::hex << static_cast<uint32_t>(hr) << std::dec << " triangles=" << triangles << " "
-                  << fs::relative(file, folder).string() << "\n";
+        const HRESULT hr =
+            WriteObjectContainer(target.string().c_str(), "model", &placed, 1, TRUE, nullptr, 0, nullptr);
+        std::cout << "hr=0x" << std::hex << static_cast<uint32_t>(hr) << std::dec
+                  << " triangles=" << triangles << " " << fs::relative(file, folder).string() << "\n";
         EXPECT_EQ(hr, S_OK);
         if (FAILED(hr)) continue;
         ++written;
@@ -78,8 +65,8 @@ TEST_F(RealContainers, AssimpTestModelsRoundTrip) {
         if (file.filename() == "duck.dae") {
             sawDuck = true;
             const std::string bytes = ReadFileBytes(target);
-            const Wq5Listing listing =
-                ReadWq5Listing(platform::base::ByteView(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+            const Wq5Listing listing = ReadWq5Listing(
+                platform::base::ByteView(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
             ASSERT_TRUE(listing.whole) << listing.problem;
             EXPECT_FALSE(listing.textures.empty()) << "the duck keeps its texture in the table";
         }

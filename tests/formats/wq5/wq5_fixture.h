@@ -36,7 +36,7 @@ inline Bytes FileBytes(const std::filesystem::path& path) {
 
 // The body of a container file: inflated, or as stored.
 inline Bytes BodyOf(const Bytes& file) {
-    if (file.size() < kWq5FileHeaderSize) return {};
+    if (file.size() < kObjectContainerHeaderSize) return {};
     const uint32_t size = LoadU32(file.data() + 16) - 40;
     if (LoadU32(file.data() + 12) == 0) return Bytes(file.begin() + 40, file.end());
     Bytes body;
@@ -64,14 +64,7 @@ inline std::vector<uint32_t> Noise(UINT width, UINT height, uint32_t seed = 7) {
 class ContainerTest : public wq5test::EngineTest {
 public:
     void TearDown() override {
-        for (Object_*& o : objects_)
-            QVReleaseObject(&o);
-        for (Model_*& m : models_)
-            QVReleaseModel(&m);
-        for (Material_*& m : materials_)
-            QVReleaseMaterial(&m);
-        for (Texture_*& t : textures_)
-            QVReleaseTexture(&t);
+        ReleaseAll();
         wq5test::EngineTest::TearDown();
     }
 
@@ -184,6 +177,17 @@ public:
 
     // Releases everything the engine holds and starts it again.
     void RestartEngine() {
+        ReleaseAll();
+        wq5test::StopEngine();
+        ASSERT_EQ(InitEngine(nullptr), S_OK);
+        engine = CurrentEngine();
+    }
+
+    wq5test::TempDir dir;
+    std::string texturePng_;
+
+private:
+    void ReleaseAll() {
         for (Object_*& o : objects_)
             QVReleaseObject(&o);
         for (Model_*& m : models_)
@@ -196,15 +200,8 @@ public:
         models_.clear();
         materials_.clear();
         textures_.clear();
-        wq5test::StopEngine();
-        ASSERT_EQ(InitEngine(nullptr), S_OK);
-        engine = CurrentEngine();
     }
 
-    wq5test::TempDir dir;
-    std::string texturePng_;
-
-private:
     std::vector<Object_*> objects_;
     std::vector<Model_*> models_;
     std::vector<Material_*> materials_;
