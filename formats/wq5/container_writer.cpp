@@ -354,7 +354,7 @@ HRESULT WriteObjectContainer(const char* path, const char* name, Object_* const*
                           -(minimum.z + maximum.z) / 2);
     Object_* placed = nullptr;
     if (FAILED(CreateObject(model.get(), &placed, &centre)) || !placed) return E_FAIL;
-    const ObjectPtr object(placed);
+    ObjectPtr object(placed);
     // 4. to 6. The record section: the animation, then the end record.
     ObjectBlockOptions options;
     KeyFrameAnimation_* animation = nullptr;
@@ -380,10 +380,17 @@ HRESULT WriteObjectContainer(const char* path, const char* name, Object_* const*
     options.name = name ? name : kDefaultObjectName;
     options.mergeMaterials = options.mergeTextureNames = merge != FALSE;
     options.writeTextureNames = true;
-    ObjectBlock block;
-    if (FAILED(EncodeObjectBlock(object.get(), options, &block)) || block.bytes.empty()) return E_FAIL;
-    // 9. and 10. Texture entries, by position in the name list.
+    // The names whose images stay lossless come from the object's materials; then the merged model
+    // goes before the block is laid out, so that it and the export model are not held together
+    // with the streams.
     const std::set<std::string> lossless = LosslessNames(object.get());
+    std::unique_ptr<ExportModel> exported = BuildExportModel(object.get());
+    object.reset();
+    if (!exported) return E_FAIL;
+    ObjectBlock block;
+    if (!WriteObjectBlock(*exported, options, &block) || block.bytes.empty()) return E_FAIL;
+    exported.reset();
+    // 9. and 10. Texture entries, by position in the name list.
     TextureImageEntries entries;
     for (size_t i = 0; i < block.textureNames.size() && i <= 0xFFFF; ++i) {
         const std::string trimmed = Trimmed(block.textureNames[i]);

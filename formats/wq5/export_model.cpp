@@ -151,6 +151,17 @@ std::unique_ptr<ExportModel> BuildExportModel(Object_* object) {
                            (model.modelFlags[3] ? 0x20u : 0u);
     }
     const D3DXMATRIX& world = *object->world;
+    size_t vertexTotal = 0, faceTotal = 0;
+    for (size_t s = 0; s < model.SectionCount(); ++s)
+        if (const QPXMesh_* section = model.Section(s); section && section->mesh)
+            vertexTotal += section->mesh->GetNumVertices();
+    for (const ModelPartEntry& entry : model.parts)
+        faceTotal += entry.triangleCount;
+    // Sized once: growing by doubling would hold both copies for a moment.
+    out->vertices.reserve(vertexTotal);
+    out->faces.reserve(faceTotal);
+    out->parts.reserve(model.parts.size());
+    out->materials.reserve(model.parts.size());
     std::vector<std::pair<std::string, uint32_t>> textureUses; // name, material
     for (size_t s = 0; s < model.SectionCount(); ++s) {
         const QPXMesh_* section = model.Section(s);
@@ -180,7 +191,9 @@ std::unique_ptr<ExportModel> BuildExportModel(Object_* object) {
         for (size_t p = 0; p < model.parts.size(); ++p) {
             const ModelPartEntry& entry = model.parts[p];
             if (entry.meshIndex != s) continue;
-            if (uint64_t{entry.firstTriangle} + entry.triangleCount > sectionFaces) return nullptr;
+            if (uint64_t{entry.firstTriangle} + entry.triangleCount > sectionFaces ||
+                entry.triangleCount > 0xFFFF)
+                return nullptr;
             if (out->parts.size() >= 0xFFFF || out->materials.size() >= 0xFFFF) return nullptr;
             const Material_* material =
                 p < object->materials.size() && object->materials[p] ? object->materials[p] : entry.material;
@@ -213,10 +226,10 @@ std::unique_ptr<ExportModel> BuildExportModel(Object_* object) {
                     const DWORD n = adjacency ? adjacency[3 * triangle + k] : 0xFFFFFFFFu;
                     if (n != 0xFFFFFFFFu && n >= entry.firstTriangle &&
                         n - entry.firstTriangle < entry.triangleCount && n != triangle) {
-                        face.neighbours[k] = part.firstFace + (n - entry.firstTriangle);
+                        face.neighbours[k] = static_cast<uint16_t>(n - entry.firstTriangle);
                         face.flags |= kExportFaceHasNeighbour;
                     } else {
-                        face.neighbours[k] = part.firstFace + t;
+                        face.neighbours[k] = static_cast<uint16_t>(t);
                     }
                     ExportVertex& corner = out->vertices[face.corners[k]];
                     GrowBox(part.box, corner);

@@ -36,12 +36,15 @@ struct ExportVertex {
     float u = 0, v = 0;
 };
 
+// A part holds at most 0xFFFF faces (its record counts them in 16 bits), so neighbours are
+// numbered within the part; 24 bytes a face keep the export model small beside the mesh.
 struct ExportFace {
+    uint32_t corners[3] = {}; // into the vertices
     uint32_t flags = 0;
-    uint32_t corners[3] = {};    // into the vertices
-    uint32_t neighbours[3] = {}; // edge k joins corner k and k+1; the face itself: none
+    uint16_t neighbours[3] = {}; // within the part; edge k joins corner k and k+1; the face's own: none
     uint16_t material = 0;
 };
+static_assert(sizeof(ExportFace) == 24);
 
 struct ExportPart {
     float box[6] = {}; // minimum x, y, z, maximum x, y, z (world space)
@@ -79,7 +82,8 @@ struct ExportModel {
     uint32_t exportFlags = kExportDefaultFlags;
 };
 
-// Null when the object has no model or its geometry cannot be read (the engine must be started).
+// Null when the object has no model, its geometry cannot be read or a part has more than 0xFFFF
+// faces (the engine must be started).
 std::unique_ptr<ExportModel> BuildExportModel(Object_* object);
 
 // The materials and texture names as the block stores them.

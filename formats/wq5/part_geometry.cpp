@@ -83,8 +83,8 @@ private:
                 std::swap(order[j], order[j - 1]);
         for (int k : order) {
             const uint32_t n = face.neighbours[k];
-            if (n == f || n < part_.firstFace || n - part_.firstFace >= part_.faceCount) continue;
-            Visit(n, depth + 1);
+            if (n == f - part_.firstFace || n >= part_.faceCount) continue;
+            Visit(part_.firstFace + n, depth + 1);
         }
     }
 
@@ -109,8 +109,9 @@ private:
         case 2:
             return Emit(f, fresh[0], false) && Emit(f, fresh[1], true);
         default:
-            if (face.neighbours[0] != f) return Emit(f, 2, false) && Emit(f, 1, false) && Emit(f, 0, true);
-            if (face.neighbours[1] != f) return Emit(f, 0, false) && Emit(f, 2, false) && Emit(f, 1, true);
+            const uint32_t own = f - part_.firstFace;
+            if (face.neighbours[0] != own) return Emit(f, 2, false) && Emit(f, 1, false) && Emit(f, 0, true);
+            if (face.neighbours[1] != own) return Emit(f, 0, false) && Emit(f, 2, false) && Emit(f, 1, true);
             return Emit(f, 1, false) && Emit(f, 0, false) && Emit(f, 2, true);
         }
     }
