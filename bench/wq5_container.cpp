@@ -60,12 +60,14 @@ struct Scene {
             std::vector<ShortVertex> vertices;
             for (int y = 0; y <= kRows; ++y)
                 for (int x = 0; x <= kColumns; ++x)
-                    vertices.push_back({{static_cast<float>(x), static_cast<float>(y), random()}, x / 25.0f, y / 10.0f});
+                    vertices.push_back(
+                        {{static_cast<float>(x), static_cast<float>(y), random()}, x / 25.0f, y / 10.0f});
             std::vector<uint32_t> indices;
             const auto at = [](int x, int y) { return static_cast<uint32_t>(y * (kColumns + 1) + x); };
             for (int y = 0; y < kRows; ++y)
                 for (int x = 0; x < kColumns; ++x)
-                    for (uint32_t i : {at(x, y), at(x, y + 1), at(x + 1, y), at(x + 1, y), at(x, y + 1), at(x + 1, y + 1)})
+                    for (uint32_t i :
+                         {at(x, y), at(x, y + 1), at(x + 1, y), at(x + 1, y), at(x, y + 1), at(x + 1, y + 1)})
                         indices.push_back(i);
             D3DMATERIAL9 colours = kDefaultMaterialColors;
             colours.Diffuse = {random(), random(), random(), 1.0f};
@@ -100,8 +102,8 @@ struct Scene {
         }
         BYTE* data = nullptr;
         DWORD size = 0;
-        if (SUCCEEDED(P3DEncode(objects.data(), static_cast<DWORD>(objects.size()), nullptr, &data, &size, nullptr,
-                                &kP3DFormatObjectConversion))) {
+        if (SUCCEEDED(P3DEncode(objects.data(), static_cast<DWORD>(objects.size()), nullptr, &data, &size,
+                                nullptr, &kP3DFormatObjectConversion))) {
             p3dSize = size;
             P3DBuffer buffer{data, size};
             FreeP3DBuffer(&buffer, size);
@@ -130,14 +132,15 @@ void BM_WriteObjectContainer(benchmark::State& state) {
     for (auto _ : state) {
         const size_t before = Resident();
         ResetPeak();
-        const HRESULT hr = WriteObjectContainer(scene.path.c_str(), "bench", scene.objects.data(),
-                                                static_cast<UINT>(scene.objects.size()), TRUE, nullptr, 0, nullptr);
+        const HRESULT hr =
+            WriteObjectContainer(scene.path.c_str(), "bench", scene.objects.data(),
+                                 static_cast<UINT>(scene.objects.size()), TRUE, nullptr, 0, nullptr);
         const size_t peak = PeakResident();
         peakGrowth = std::max(peakGrowth, peak > before ? peak - before : 0);
         if (hr != S_OK) state.SkipWithError("the container was not written");
     }
-    state.counters["triangles/s"] =
-        benchmark::Counter(static_cast<double>(scene.triangles), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["triangles/s"] = benchmark::Counter(static_cast<double>(scene.triangles),
+                                                       benchmark::Counter::kIsIterationInvariantRate);
     state.counters["container_bytes"] = static_cast<double>(std::filesystem::file_size(scene.path));
     state.counters["p3d_bytes"] = static_cast<double>(scene.p3dSize);
     state.counters["mesh_bytes"] = static_cast<double>(scene.meshBytes);
@@ -146,4 +149,3 @@ void BM_WriteObjectContainer(benchmark::State& state) {
 BENCHMARK(BM_WriteObjectContainer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
