@@ -4,6 +4,7 @@
 
 #include "engine/scene/model_api.h"
 #include "formats/importers/model_loader.h"
+#include "formats/wq5/object_block.h"
 #include "platform/testing/seams.h"
 #include "platform/win32/files.h"
 
@@ -209,6 +210,13 @@ TEST_F(ContainerTest, FailuresWriteNoFileAndReportNoSuccess) {
     EXPECT_EQ(WriteObjectContainer(nullptr, nullptr, nullptr, 0, TRUE, nullptr, 0, nullptr), E_INVALIDARG);
     EXPECT_EQ(WriteObjectContainer(path.string().c_str(), nullptr, nullptr, 1, TRUE, nullptr, 0, nullptr),
               E_INVALIDARG);
+    // The block encoder on its own.
+    ObjectBlock block;
+    EXPECT_EQ(EncodeObjectBlock(nullptr, {}, &block), E_INVALIDARG);
+    EXPECT_EQ(EncodeObjectBlock(Place(QuadModel(CubeSides(), {{6, plain}})), {}, nullptr), E_INVALIDARG);
+    ASSERT_EQ(EncodeObjectBlock(Place(QuadModel(CubeSides(), {{6, plain}})), {}, &block), S_OK);
+    ASSERT_GE(block.bytes.size(), 40u);
+    EXPECT_EQ(std::string(block.bytes.begin(), block.bytes.begin() + 4), "WQ51");
     size_t leftovers = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
         leftovers += e.path() != path;
