@@ -1,5 +1,7 @@
 #include "engine/geometry/symbol_table.h"
 
+#include "platform/win32/entry_guard.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -162,7 +164,7 @@ HRESULT BuildSymbolTable(const void* values, uint32_t elementStride, uint32_t bi
     if (static_cast<uint64_t>(bitOffset) + valueBits > static_cast<uint64_t>(elementStride) * 8)
         return E_INVALIDARG;
 
-    try {
+    return platform::GuardEntry([&]() -> HRESULT {
         std::vector<uint32_t> cut(valueCount);
         const BYTE* element = static_cast<const BYTE*>(values);
         for (uint32_t i = 0; i < valueCount; ++i, element += elementStride)
@@ -190,9 +192,7 @@ HRESULT BuildSymbolTable(const void* values, uint32_t elementStride, uint32_t bi
         *dataBits = best->dataBits;
         *table = best.release();
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT WriteSymbolTable(const SymbolEncoderTable* table, BYTE** bytes, DWORD* byteCount) {
@@ -302,7 +302,7 @@ HRESULT ReadSymbolTable(const BYTE* bytes, size_t byteCount, SymbolDecoderTable*
     const bool raw = std::memcmp(bytes, kSymbolTableRawMagic, 4) == 0;
     if (!raw && byteCount < kSymbolTableHuffmanHeaderSize) return E_FAIL;
 
-    try {
+    return platform::GuardEntry([&]() -> HRESULT {
         auto t = std::make_unique<SymbolDecoderTable>();
         if (raw) {
             t->valueBits = Load16(bytes + 4);
@@ -352,9 +352,7 @@ HRESULT ReadSymbolTable(const BYTE* bytes, size_t byteCount, SymbolDecoderTable*
         BuildLookup(*t);
         *table = t.release();
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT EncodeSymbolValue(const SymbolEncoderTable* table, uint32_t value, BYTE* output, size_t outputBytes,

@@ -8,6 +8,7 @@
 
 #include "platform/gdi/bitmap_access.h"
 #include "platform/testing/seams.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <atomic>
@@ -94,24 +95,28 @@ GpStatus Save(GpImage* image, const CLSID* clsid, const EncoderParameters* param
 GpStatus WINAPI GdipLoadImageFromStream(IStream* stream, GpImage** image) {
     if (!stream || !image) return InvalidParameter;
     *image = nullptr;
-    std::vector<BYTE> bytes;
-    if (const Status s = platform::gdiplus::detail::ReadStream(stream, &bytes); s != Ok) return s;
-    GpBitmap* bitmap = nullptr;
-    const Status s = Decode(bytes, &bitmap);
-    *image = bitmap;
-    return s;
+    return platform::GuardEntry(OutOfMemory, GenericError, [&] {
+        std::vector<BYTE> bytes;
+        if (const Status s = platform::gdiplus::detail::ReadStream(stream, &bytes); s != Ok) return s;
+        GpBitmap* bitmap = nullptr;
+        const Status s = Decode(bytes, &bitmap);
+        *image = bitmap;
+        return s;
+    });
 }
 
 // Unreadable files give OutOfMemory, as they do on the platform.
 GpStatus WINAPI GdipLoadImageFromFile(const WCHAR* filename, GpImage** image) {
     if (!filename || !image) return InvalidParameter;
     *image = nullptr;
-    std::vector<BYTE> bytes;
-    if (const Status s = platform::gdiplus::detail::ReadWholeFile(filename, &bytes); s != Ok) return s;
-    GpBitmap* bitmap = nullptr;
-    const Status s = Decode(bytes, &bitmap);
-    *image = bitmap;
-    return s == InvalidParameter ? OutOfMemory : s;
+    return platform::GuardEntry(OutOfMemory, GenericError, [&] {
+        std::vector<BYTE> bytes;
+        if (const Status s = platform::gdiplus::detail::ReadWholeFile(filename, &bytes); s != Ok) return s;
+        GpBitmap* bitmap = nullptr;
+        const Status s = Decode(bytes, &bitmap);
+        *image = bitmap;
+        return s == InvalidParameter ? OutOfMemory : s;
+    });
 }
 
 GpStatus WINAPI GdipLoadImageFromStreamICM(IStream* stream, GpImage** image) {
