@@ -1,6 +1,6 @@
 // The meta-object core over a document of about 100 000 nodes: text written and parsed through the
-// views (with the custom-storage chains), indexed reads through a list container's element cache, and
-// registry dispatch.
+// views (with the custom-storage chains), indexed reads through a list container's element cache,
+// registry dispatch, and a document of many references to one ancestor written as text.
 #include "libs/TviaMetaApi/metaread/metaref.h"
 #include "platform/catalog/metatree/meta_tree_store.h"
 
@@ -107,6 +107,22 @@ void BM_AtReads(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * reads);
 }
 
+// DOC{PART{MOREF ...}}: range(0) references that all name DOC, written as text. Each reference's
+// position comes from the index, not from a search along the siblings that follow it (the target is
+// expected well under a second for 100 000 references).
+void BM_WriteReferencesToOneAncestor(benchmark::State& state) {
+    Store s;
+    metaObjectC doc = metaObjectC::createNamed("DOC", 1);
+    metaObjectC part(doc.getChild("PART"), 0);
+    for (int64_t i = 0; i < state.range(0); ++i)
+        metaObjectRefC(part.addChild("MOREF", nullptr, 0), 0).setTarget(doc.getNode());
+    for (auto _ : state) {
+        const mzComStringC text = doc.toText(1, 0);
+        benchmark::DoNotOptimize(text.handle());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_RegistryDispatch(benchmark::State& state) {
     Store s;
     metaObjectC doc(metaObjectC("DOC{PART LINE}", 0, 0).getNode(), 1);
@@ -130,3 +146,5 @@ BENCHMARK(BM_ParseText)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond);
 // Argument: 1 = a store change before every read.
 BENCHMARK(BM_AtReads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegistryDispatch)->Unit(benchmark::kMillisecond);
+// Argument: the number of references.
+BENCHMARK(BM_WriteReferencesToOneAncestor)->Arg(8000)->Arg(100000)->Unit(benchmark::kMillisecond);

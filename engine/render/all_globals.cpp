@@ -2,6 +2,7 @@
 // helpers of the flat interface.
 #include "engine/render/all_globals.h"
 
+#include "engine/scene/engine_services.h"
 #include "engine/scene/model_loading.h"
 #include "platform/testing/seams.h"
 #include "platform/win32/modules.h"
@@ -96,7 +97,8 @@ AllGlobals_::~AllGlobals_() {
             if (texture) texture->Release();
             texture = nullptr;
         }
-    for (int32_t kind : {kLoaderKindConstruction, kLoaderKindTexture, kLoaderKindMaterial, kLoaderKindModel})
+    UnregisterDefaultFileLoaderKind3(*this);
+    for (int32_t kind : {kLoaderKindTexture, kLoaderKindMaterial, kLoaderKindModel})
         UnregisterDefaultLoader(kind);
     DeleteCriticalSection(&engineLock);
     // The vectors, the loader table and the device layer go with the members, in this order.
@@ -192,9 +194,9 @@ HRESULT InitEngineCore(const EngineStartParams* params, AllGlobals_* foreign) {
             auto* created = new (std::nothrow) AllGlobals_(block);
             if (!created) return E_FAIL;
             g_module.own = g_module.current = created;
-            for (int32_t kind :
-                 {kLoaderKindTexture, kLoaderKindMaterial, kLoaderKindModel, kLoaderKindConstruction})
+            for (int32_t kind : {kLoaderKindTexture, kLoaderKindMaterial, kLoaderKindModel})
                 created->RegisterDefaultLoader(kind);
+            RegisterDefaultFileLoaderKind3(*created);
             CreateTextureEffects(*created);
             InstallSceneModelLoader();
             if (!foreign) ++created->userCount;

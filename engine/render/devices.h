@@ -4,6 +4,7 @@
 
 #include "engine/render/device_queue.h"
 #include "engine/render/engine_api.h"
+#include "engine/scene/engine_services.h"
 #include "engine/scene/stage_validation.h"
 #include "platform/user32/region.h"
 #include "platform/user32/user32.h"
@@ -64,6 +65,8 @@ public:
     RECT area{};
     StageValidationTable materialSetupCache{};
     BYTE needsResize = 0;
+    UINT lightSlotsInUse = 0;    // device light slots the previous part switched on
+    DeviceEffectData effectData; // the fixed-function replacement effect's techniques
 };
 
 class AllDevices_ {

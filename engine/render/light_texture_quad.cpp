@@ -2,18 +2,12 @@
 // accumulated.
 #include "engine/render/all_globals.h"
 #include "engine/render/light_projection.h"
+#include "engine/render/screen_quad.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-struct QuadVertex {
-    float x, y, z, rhw;
-    float u, v;
-};
-static_assert(sizeof(QuadVertex) == 24);
-constexpr DWORD kQuadFVF = D3DFVF_XYZRHW | D3DFVF_TEX1;
 
 DWORD ColourByte(float channel) {
     const float scaled = channel * 255.0f + 0.5f;
@@ -34,24 +28,15 @@ bool DrawLightTextureQuad(IDirect3DSurface9* renderTarget, IDirect3DSurface9* de
     // 2.
     const auto w = static_cast<float>(width);
     const auto h = static_cast<float>(height);
-    const QuadVertex quad[4] = {
+    const ScreenTexVertex quad[4] = {
         {0, 0, 0, 1, 0, 0}, {w, 0, 0, 1, 1, 0}, {w, h, 0, 1, 1, 1}, {0, h, 0, 1, 0, 1}};
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    if (FAILED(device->CreateVertexBuffer(sizeof quad, 0, kQuadFVF, D3DPOOL_MANAGED, &buffer, nullptr)) ||
-        !buffer)
-        return false;
-    void* data = nullptr;
-    if (FAILED(buffer->Lock(0, sizeof quad, &data, 0)) || !data) {
-        buffer->Release();
-        return false;
-    }
-    std::memcpy(data, quad, sizeof quad);
-    buffer->Unlock();
+    IDirect3DVertexBuffer9* buffer = MakeQuadBuffer(device, quad, kScreenTexFvf);
+    if (!buffer) return false;
 
     // 3.
     device->SetVertexShader(nullptr);
-    device->SetFVF(kQuadFVF);
-    device->SetStreamSource(0, buffer, 0, sizeof(QuadVertex));
+    device->SetFVF(kScreenTexFvf);
+    device->SetStreamSource(0, buffer, 0, sizeof(ScreenTexVertex));
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
     device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);

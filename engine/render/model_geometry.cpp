@@ -113,8 +113,6 @@ DeviceSpecificModelData_::~DeviceSpecificModelData_() {
     ReleaseCom(declaration);
 }
 
-void DeviceSpecificModelData_::Prepare(MaterialDrawContext*, RenderRequest*) {}
-
 // ---------------------------------------------------------------------------------------------
 // Locks
 

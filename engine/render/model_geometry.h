@@ -8,16 +8,22 @@
 #include <vector>
 
 struct DeformationEntry;
+struct InstanceEntry;
+struct MaterialDrawContext;
 
 // The vertex buffers one deformation state of a model uses in a section.
 struct SectionStateBuffers {
     IDirect3DVertexBuffer9* vertices = nullptr;     // one reference; null when it could not be made
-    IDirect3DIndexBuffer9* backFace = nullptr;      // the state's back-face buffer slot (drawing)
+    IDirect3DVertexBuffer9* backFace = nullptr;     // the state's back-face buffer, made by the drawing
     IDirect3DVertexBuffer9* lineVertices = nullptr; // section 0 only
 };
 
 // One mesh section of a model on one device.
 class QPXMesh_ {
+public:
+    static constexpr int32_t kOwnState = -1; // the section's own buffers
+    static constexpr int32_t kNoState = -2;  // a state that was removed
+
 public:
     // Takes over the caller's reference of the mesh. With attributeSlots 0 the map has the largest
     // attribute number + 1 slots; extraSlots are added.
@@ -41,6 +47,20 @@ public:
     }
     // The attribute range of an attribute number, or null.
     const D3DXATTRIBUTERANGE* RangeOf(DWORD attribute) const;
+    // The back-face buffer slot of the state the current object selected (the own one when none is
+    // selected); null when the selected state has no buffers.
+    IDirect3DVertexBuffer9** BackFaceSlot();
+    // --- Drawing (engine/render/object_draw.cpp)
+    // Stream 0 and the indices: the current vertex buffer, or for the back face its copy with
+    // negated normals (made on first use).
+    void BindStreams(bool backFace);
+    // Draws a part's triangles: plainly, once more per texture-effect layer of the model, and once
+    // per instance entry; optionally marking or testing the stencil with the reference.
+    void DrawPart(MaterialDrawContext* context, int32_t part, const std::vector<InstanceEntry>* instances,
+                  const D3DXMATRIX* extra, bool markStencil, bool testStencil, DWORD stencilReference);
+    // Draws a part's line segments from the bound line vertex buffer, and once per instance entry.
+    void DrawPartLines(MaterialDrawContext* context, int32_t part, UINT segments,
+                       const std::vector<InstanceEntry>* instances, const D3DXMATRIX* extra);
     // A new vertex buffer with the deformation entries applied to the own (or line) vertices.
     IDirect3DVertexBuffer9* BuildDeformedBuffer(bool lines, const DeformationEntry* entries,
                                                 size_t count) const;
@@ -62,9 +82,9 @@ public:
     IDirect3DIndexBuffer9* indexBuffer = nullptr;
     IDirect3DVertexBuffer9* lineVertexBuffer = nullptr;      // section 0 of a model with lines
     IDirect3DVertexBuffer9* stateLineVertexBuffer = nullptr; // not owned
-    IDirect3DIndexBuffer9* backFaceBuffer = nullptr;         // own back-face slot (drawing)
-    IDirect3DIndexBuffer9* currentBackFace = nullptr;        // not owned
-    IDirect3DDevice9* device = nullptr;                      // one reference
+    IDirect3DVertexBuffer9* backFaceBuffer = nullptr;        // own back-face buffer (drawing)
+    int32_t currentState = kOwnState;   // the deformation state selected, or kOwnState, or kNoState
+    IDirect3DDevice9* device = nullptr; // one reference
     UINT vertexSize = 0;
 };
 
@@ -81,8 +101,8 @@ public:
     DeviceSpecificModelData_(IDirect3DDevice9* device, Model_* model, std::vector<QPXMesh_*> meshes,
                              std::vector<SectionExtra*> extras);
     ~DeviceSpecificModelData_() override;
-    // The per-frame preparation belongs to the drawing code; nothing is prepared here.
-    void Prepare(MaterialDrawContext* context, RenderRequest* request) override;
+    // Draws the model's current object on this device (model_draw.cpp).
+    void Apply(RenderRequest* request, MirrorContext* mirror) override;
 
     std::vector<QPXMesh_*> meshes;
     std::vector<SectionExtra*> extras; // empty, or one entry (possibly null) per section

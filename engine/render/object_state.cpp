@@ -43,7 +43,7 @@ void SelectOwnBuffers(Model_& model) {
         for (QPXMesh_* section : data.meshes)
             if (section) {
                 section->stateVertexBuffer = section->vertexBuffer;
-                section->currentBackFace = section->backFaceBuffer;
+                section->currentState = QPXMesh_::kOwnState;
                 section->stateLineVertexBuffer = section->lineVertexBuffer;
             }
     });
@@ -63,7 +63,7 @@ void SelectState(Model_& model, size_t k) {
             if (section && k < section->stateBuffers.size()) {
                 const SectionStateBuffers& b = section->stateBuffers[k];
                 section->stateVertexBuffer = b.vertices;
-                section->currentBackFace = b.backFace;
+                section->currentState = static_cast<int32_t>(k);
                 section->stateLineVertexBuffer = b.lineVertices;
             }
     });
@@ -169,7 +169,7 @@ void Model_::ApplyObjectState(Object_* object) {
         for (QPXMesh_* section : data.meshes)
             if (section) {
                 section->stateVertexBuffer = section->stateBuffers[k].vertices;
-                section->currentBackFace = section->stateBuffers[k].backFace;
+                section->currentState = static_cast<int32_t>(k);
                 section->stateLineVertexBuffer = section->stateBuffers[k].lineVertices;
             }
     });
@@ -195,7 +195,10 @@ void Model_::RemoveObjectFromStates(Object_* object) {
                 if (!section || k >= section->stateBuffers.size()) continue;
                 SectionStateBuffers& b = section->stateBuffers[k];
                 if (section->stateVertexBuffer == b.vertices) section->stateVertexBuffer = nullptr;
-                if (section->currentBackFace == b.backFace) section->currentBackFace = nullptr;
+                if (section->currentState == static_cast<int32_t>(k))
+                    section->currentState = QPXMesh_::kNoState;
+                else if (section->currentState > static_cast<int32_t>(k))
+                    --section->currentState;
                 if (section->stateLineVertexBuffer == b.lineVertices)
                     section->stateLineVertexBuffer = nullptr;
                 ReleaseCom(b.vertices);
@@ -221,7 +224,7 @@ void AddDeformationStatesToDevice(Model_& model, DeviceSpecificModelData_& data)
         for (QPXMesh_* section : data.meshes)
             if (section && k < section->stateBuffers.size()) {
                 section->stateVertexBuffer = section->stateBuffers[k].vertices;
-                section->currentBackFace = section->stateBuffers[k].backFace;
+                section->currentState = static_cast<int32_t>(k);
                 section->stateLineVertexBuffer = section->stateBuffers[k].lineVertices;
             }
         break;

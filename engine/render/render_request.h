@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/scene/records/light_record.h"
+#include "platform/d3d9/d3d9.h"
 #include "platform/d3dx9/d3dx9math.h"
 
 class BackBuffer_;
@@ -37,6 +38,16 @@ inline uint32_t RenderMode(uint32_t flags) {
 // the end to the far plane instead when endFromFar is set, else to the start.
 class Fog_ {
 public:
+    Fog_() = default;
+    // Enabled, count 1; without a colour the colour is zero.
+    Fog_(float start, float end, const float* colour, BYTE replacesBackground, BYTE endFromFar);
+    // Linear table fog for the scene's near and far distances; nothing is cleared.
+    void Apply(float nearDistance, float farDistance, IDirect3DDevice9* device) const;
+    // Fog on, the target cleared with the fog colour (through the stencil fill when fill is set),
+    // then Apply; S_OK.
+    HRESULT ApplyWithClear(float nearDistance, float farDistance, IDirect3DDevice9* device, BYTE fill,
+                           BYTE inner) const;
+
     float start = 0;
     float end = 0;
     float colour[4] = {}; // red, green, blue, alpha
@@ -47,6 +58,9 @@ public:
     int32_t refCount = 1;
 };
 using FogSettings = Fog_;
+// E_FAIL before the engine is started, E_INVALIDARG for a null pointer; drops one reference (the
+// fog is freed at 0) and nulls the pointer.
+HRESULT ReleaseFog(Fog_** fog);
 
 // The lights of one use of a lighting environment.
 struct LightSet {
@@ -143,3 +157,23 @@ struct RenderRequest {
     uint32_t fixedEffectTime; // non-zero: texture effects reuse the stored effect time
     BYTE averageColour;       // untextured pass kinds 1 and 5 use the colour texture's average
 };
+
+// The alternative of a part (a material or a texture, whose alternatives are pairs of part and
+// key) that the request asks for: the first whose key equals the request's key, else, for each of the
+// request's further keys in order, the first whose key masked by it equals the request's key
+// masked by it; the part itself without a key (0), without alternatives or when none matches.
+template <class Part> Part* RequestedAlternative(Part* part, const RenderRequest* request) {
+    if (!part || !request || request->alternativeMask == 0 || part->alternatives.empty()) return part;
+    const auto& alternatives = part->alternatives;
+    const uint32_t key = request->alternativeMask;
+    for (const auto& [alternative, own] : alternatives)
+        if (alternative && static_cast<uint32_t>(own) == key) return alternative;
+    if (const AlternativeSelector* selector = request->alternativeSelector)
+        for (uint32_t i = 0; i < selector->Count(); ++i) {
+            const uint32_t* mask = selector->Key(i);
+            if (!mask) continue;
+            for (const auto& [alternative, own] : alternatives)
+                if (alternative && (static_cast<uint32_t>(own) & *mask) == (key & *mask)) return alternative;
+        }
+    return part;
+}

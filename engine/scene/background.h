@@ -7,13 +7,18 @@
 #include "engine/scene/background_geometry.h"
 #include "engine/scene/loaded_part.h"
 #include "engine/scene/records/background_record.h"
+#include "platform/d3d9/d3d9.h"
 #include "platform/d3dx9/d3dx9math.h"
 
 #include <vector>
 
+class BackBufferPart_;
 class Material_;
 class Object_;
 class Texture_;
+class View_;
+struct MirrorContext;
+struct RenderRequest;
 
 // The gradient sky of kind 1: one column of rows from the zenith colour down to the horizon
 // colours and on to the nadir colour.
@@ -37,6 +42,21 @@ public:
     // The flat object of an overlay item: the unit quad in the item's material (count 1), or null
     // when its model cannot be built.
     Object_* MakeOverlayObject(const OverlayItem& item);
+
+    // --- Drawing (background_draw.cpp), on the target's device.
+    // Clears (only depth where the model covers the screen), draws the model around the eye, or
+    // over the view for flat pictures, then the background overlays. out (may be null) receives
+    // the model's world x view-projection of the background view.
+    void Draw(View_* view, BackBufferPart_* target, RenderRequest* request, MirrorContext* mirror,
+              D3DXMATRIX* out);
+    // The background (0) or foreground (1) overlay objects over the viewport; none in display
+    // modes 3, 6, 7, 9 and 10.
+    void DrawOverlays(int which, RenderRequest* request, BackBufferPart_* target, MirrorContext* mirror);
+    // The overlay picture at its pixel size, its lower left corner at (x, y) from the viewport's
+    // left and bottom edges; the last device result.
+    HRESULT DrawOverlayPicture(BackBufferPart_* target, int32_t viewportHeight);
+    // A background made from a description has no foreground model: nothing is drawn.
+    void DrawForeground(RenderRequest* request, BackBufferPart_* target, MirrorContext* mirror);
 
     LoadedPart_* model = nullptr; // owned; null for kind 0 or when the build failed
     LONG refCount = 1;
@@ -62,6 +82,10 @@ void MakeGradientRows(const BackgroundDesc& desc, uint32_t rows[kGradientRows]);
 // Whether a name from outside data stays inside the folders the loaders search: relative, without
 // a drive, a root, a network host or a ".." part.
 bool IsContainedTextureName(const char* name);
+
+// Fills the viewport with the colour where the stencil is below 1 (2 with inner), resetting the
+// stencil there to 0; the depth buffer is cleared first. E_FAIL when the quad cannot be made.
+HRESULT StencilColorFill(IDirect3DDevice9* device, D3DCOLOR colour, BYTE inner);
 
 // --- Flat interface.
 

@@ -9,10 +9,6 @@
 
 namespace {
 
-bool IsStreamInterface(REFIID riid) {
-    return riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream;
-}
-
 // The seek rule of both streams: the low 32 bits of the offset with 32-bit wrap-around; a target
 // past the end leaves the position where it was.
 HRESULT SeekWithin(DWORD size, DWORD& position, LARGE_INTEGER offset, DWORD origin, ULARGE_INTEGER* out) {
@@ -52,23 +48,13 @@ void StatOf(DWORD size, STATSTG* stat) {
 CSimpleBlobStream::CSimpleBlobStream(const BYTE* data, DWORD size, BYTE ownsData)
     : data_(data), size_(size), ownsData_(ownsData) {}
 
-HRESULT CSimpleBlobStream::QueryInterface(REFIID riid, void** object) {
-    if (!object) return E_POINTER;
-    if (!IsStreamInterface(riid)) {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    *object = static_cast<IStream*>(this);
-    return S_OK;
-}
-
 ULONG CSimpleBlobStream::AddRef() {
-    return ++refCount_;
+    return refCount_.AddRef();
 }
 
 ULONG CSimpleBlobStream::Release() {
-    if (refCount_ > 1) return --refCount_;
+    const ULONG left = refCount_.Release();
+    if (left > 0) return left;
     if (ownsData_) delete[] data_;
     delete this;
     return 0;
@@ -142,25 +128,14 @@ HRESULT CSimpleBlobStream::Clone(IStream** clone) {
 // ---------------------------------------------------------------------------------------------
 // CWriteBlobStream
 
-HRESULT CWriteBlobStream::QueryInterface(REFIID riid, void** object) {
-    if (!object) return E_POINTER;
-    if (!IsStreamInterface(riid)) {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    AddRef();
-    *object = static_cast<IStream*>(this);
-    return S_OK;
-}
-
 ULONG CWriteBlobStream::AddRef() {
-    return ++refCount_;
+    return refCount_.AddRef();
 }
 
 ULONG CWriteBlobStream::Release() {
-    if (refCount_ > 1) return --refCount_;
-    delete this;
-    return 0;
+    const ULONG left = refCount_.Release();
+    if (left == 0) delete this;
+    return left;
 }
 
 HRESULT CWriteBlobStream::Read(void*, ULONG, ULONG* read) {

@@ -2,18 +2,18 @@
 // re-encoder built on them.
 #pragma once
 
+#include "platform/com/object.h"
 #include "platform/com/stream.h"
 #include "platform/gdiplus/gdiplus.h"
 
 class Texture_;
 
 // Reads a block of bytes in place. Writes are ignored.
-class CSimpleBlobStream final : public IStream {
+class CSimpleBlobStream final : public platform::com::Implements<IStream> {
 public:
     // The bytes are not copied; with ownsData the last Release deletes them (a new[] buffer).
     CSimpleBlobStream(const BYTE* data, DWORD size, BYTE ownsData);
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
     ULONG STDMETHODCALLTYPE AddRef() override;
     ULONG STDMETHODCALLTYPE Release() override;
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG count, ULONG* read) override;
@@ -37,16 +37,15 @@ private:
     const BYTE* data_;
     DWORD size_;
     DWORD position_ = 0;
-    ULONG refCount_ = 1;
+    platform::com::RefCount refCount_;
     BYTE ownsData_;
 };
 
 // Collects written bytes. Reads give nothing.
-class CWriteBlobStream final : public IStream {
+class CWriteBlobStream final : public platform::com::Implements<IStream> {
 public:
     CWriteBlobStream() = default;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
     ULONG STDMETHODCALLTYPE AddRef() override;
     ULONG STDMETHODCALLTYPE Release() override;
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG count, ULONG* read) override;
@@ -75,7 +74,7 @@ private:
     BYTE* data_ = nullptr;
     DWORD length_ = 0;
     DWORD position_ = 0; // only Seek moves it
-    ULONG refCount_ = 1;
+    platform::com::RefCount refCount_;
     DWORD capacity_ = 0; // bytes allocated; grows geometrically so that many small writes stay linear
 };
 

@@ -19,9 +19,7 @@ DeviceSpecificDataHandler_::~DeviceSpecificDataHandler_() {
     defaultData.reset();
 }
 
-DeviceSpecificDataContainer_* DeviceSpecificDataHandler_::GetDeviceData(IDirect3DDevice9* device,
-                                                                        MaterialDrawContext* context,
-                                                                        RenderRequest* request) {
+DeviceSpecificDataContainer_* DeviceSpecificDataHandler_::DeviceDataFor(IDirect3DDevice9* device) {
     AllGlobals_* engine = CurrentEngine();
     const IDirect3DDevice9* mainDevice = engine        ? engine->MainDevice()
                                          : defaultData ? defaultData->device
@@ -44,6 +42,13 @@ DeviceSpecificDataContainer_* DeviceSpecificDataHandler_::GetDeviceData(IDirect3
         }
     }
     lastData = found;
-    if (found) found->Prepare(context, request);
+    return found;
+}
+
+DeviceSpecificDataContainer_* DeviceSpecificDataHandler_::GetDeviceData(IDirect3DDevice9* device,
+                                                                        RenderRequest* request,
+                                                                        MirrorContext* mirror) {
+    DeviceSpecificDataContainer_* found = DeviceDataFor(device);
+    if (found) found->Apply(request, mirror);
     return found;
 }

@@ -8,15 +8,16 @@
 #include <memory>
 #include <vector>
 
-struct MaterialDrawContext;
+struct MirrorContext;
 struct RenderRequest;
 
 // The data of one object on one device.
 class DeviceSpecificDataContainer_ {
 public:
     explicit DeviceSpecificDataContainer_(IDirect3DDevice9* device) : device(device) {}
-    // Called each time the container is handed out.
-    virtual void Prepare(MaterialDrawContext* context, RenderRequest* request) = 0;
+    // Called each time the container is handed out by GetDeviceData: a model's data draw the
+    // model's current object; a texture's do nothing.
+    virtual void Apply(RenderRequest* request, MirrorContext* mirror) = 0;
     virtual ~DeviceSpecificDataContainer_() = default;
     DeviceSpecificDataContainer_(const DeviceSpecificDataContainer_&) = delete;
     DeviceSpecificDataContainer_& operator=(const DeviceSpecificDataContainer_&) = delete;
@@ -39,11 +40,12 @@ public:
     // Builds the data for a further device.
     virtual DeviceSpecificDataContainer_* CreateDeviceData(IDirect3DDevice9* device) = 0;
 
-    // The main device's data for the engine's main device; else the data of that device, made now
-    // when there are none. The result is prepared with the context and request before it is
-    // handed out.
-    DeviceSpecificDataContainer_* GetDeviceData(IDirect3DDevice9* device, MaterialDrawContext* context,
-                                                RenderRequest* request);
+    // The main device's data for the engine's main device; else the data of that device (the last
+    // one found first), made now when there are none.
+    DeviceSpecificDataContainer_* DeviceDataFor(IDirect3DDevice9* device);
+    // DeviceDataFor, then the container's Apply with the request and the mirror context.
+    DeviceSpecificDataContainer_* GetDeviceData(IDirect3DDevice9* device, RenderRequest* request,
+                                                MirrorContext* mirror);
 
     std::unique_ptr<DeviceSpecificDataContainer_> defaultData;             // the main device's
     std::vector<std::unique_ptr<DeviceSpecificDataContainer_>> deviceData; // in order of creation

@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+struct MaterialDrawContext;
+struct DecalLayer;
+
 // The twenty values and the further value a material carries for the slot-assignment rules.
 struct MaterialSettingsBlock {
     int32_t values[kSettingsValueCount];
@@ -70,6 +73,17 @@ public:
                      float specularFactor, float specularLimit);
     // Puts the saved colours back.
     void RestoreColors();
+
+    // Puts the material on the context's device for one drawn slot: lighting material, alpha test,
+    // textures and texture stages (material_draw.cpp). The number of passes to draw.
+    int32_t ApplyDeviceStates(MaterialDrawContext* context, const DecalLayer* decal);
+    // Copies the stage set-up into the context's fixed-function replacement effect; nothing
+    // without one.
+    void CommitEffectStages(MaterialDrawContext* context);
+    // Whether a part of this type word is drawn as a mirror under the request's thresholds
+    // (object_draw.cpp).
+    bool QualifiesAsMirror(uint32_t typeWord, int32_t mirrorLevel, float minReflectivity,
+                           float minTranslucentReflectivity) const;
 
     D3DMATERIAL9 d3dMaterial{};
     D3DMATERIAL9 appliedMaterial{}; // filled by the device-state code

@@ -174,6 +174,10 @@ Model_::~Model_() {
             ReleaseHeldPart(pass.second);
         }
     }
+    for (ExtraPass& pass : extraPasses) {
+        ReleaseCom(pass.firstMask);
+        ReleaseCom(pass.secondMask);
+    }
     for (ID3DXBuffer*& buffer : adjacency)
         ReleaseCom(buffer);
     FreeDataRecords();

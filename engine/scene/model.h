@@ -22,10 +22,15 @@
 #include <utility>
 #include <vector>
 
+class BackBufferPart_;
+class Light_;
 class Material_;
 class Object_;
 class QPXMesh_;
 class DeviceSpecificModelData_;
+struct MirrorContext;
+struct RenderRequest;
+struct StageValidationTable;
 
 constexpr DWORD kModelFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX2; // 0x212
 constexpr UINT kModelVertexStride = 40;
@@ -270,6 +275,12 @@ public:
     void AttachPartRecords(KeyFrameAnimation_* animation, BYTE byId);
     void SetTextEntries(const std::vector<ModelTextEntry>& entries);
 
+    // --- Drawing (engine/render/object_draw.cpp)
+    // Stores the draw settings, makes the object current and has the target device's data draw
+    // it (nothing when the object's visibility plane hides it); 0.
+    HRESULT DrawForObject(BackBufferPart_* target, Object_* object, const D3DXVECTOR3* viewpoint,
+                          uint32_t mode, RenderRequest* request, Light_* light, MirrorContext* mirror);
+
     // --- Per-object state (object_state.cpp)
     // Makes the model show the object's deformation state and its bounding boxes.
     void ApplyObjectState(Object_* object);
@@ -284,8 +295,13 @@ public:
     // Extra drawing passes: up to two materials each (one reference each).
     struct ExtraPass {
         Material_* first = nullptr;
-        Material_* second = nullptr;
+        Material_* second = nullptr; // drawn first, in the first's place
         int32_t part = 0;
+        // The mask of each material: its alpha cuts the layer out; one reference each.
+        IDirect3DBaseTexture9* firstMask = nullptr;
+        IDirect3DBaseTexture9* secondMask = nullptr;
+        float firstMaskTransform[4] = {1, 1, 0, 0}; // scale u, scale v, offset u, offset v
+        float secondMaskTransform[4] = {1, 1, 0, 0};
     };
     std::vector<ExtraPass> extraPasses;
     // Levels of detail in ascending switch distance, and alternatives by category; one reference each.
@@ -333,6 +349,11 @@ public:
     std::vector<ModelDataRecord> dataRecords; // at most one per type; data new[]
     std::vector<std::unique_ptr<DeformationState>> deformationStates;
     ParameterScale parameterScale;
+    // Draw settings of the object draw in progress, read by the per-device draw code.
+    D3DXVECTOR3 viewpoint{0, 0, 0}; // the eye in object space
+    uint32_t renderMode = 0;
+    Light_* lightBufferLight = nullptr;                 // of a light-image pass; not owned
+    StageValidationTable* materialSetupCache = nullptr; // of the target's device
 
     bool Turned() const { return modelFlags[0] != 0; }
 

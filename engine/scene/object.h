@@ -11,9 +11,12 @@
 
 #include <vector>
 
+class BackBufferPart_;
 class Light_;
 class Texture_;
 class View_;
+struct MirrorContext;
+struct RenderRequest;
 
 // Light-buffer data of one part (owned by the object).
 struct PartLightBuffer {
@@ -36,6 +39,19 @@ public:
 protected:
     ~WorldVertexVisitor() = default;
 };
+
+// An entry of the batch list the scene pass attaches to one object of an instance group: another
+// object drawn with it, or a clipped placement (a tile of a surface) with its own clip planes,
+// placement, texture matrix and the light buffer of the surface it lies on.
+struct InstanceEntry {
+    Object_* object = nullptr; // not owned
+    BYTE clippedPlacement = 0;
+    D3DXPLANE clipPlanes[3]{};
+    D3DXMATRIX world{};
+    D3DXMATRIX textureMatrix{};
+    PartLightBuffer* lightBuffer = nullptr; // not owned
+};
+using InstanceList = std::vector<InstanceEntry>;
 
 // A determinant beyond this magnitude resets the world matrix and its inverse to the identity.
 constexpr float kMaxWorldDeterminant = 1e12f;
@@ -102,6 +118,19 @@ public:
     void RestoreMaterialColours();
     bool HasNonOpaqueMaterial() const;
 
+    // --- Drawing (engine/render/object_draw.cpp)
+    // Draws the object's model on the target's device; E_FAIL without a model. eye (world space,
+    // may be null) becomes the model's viewpoint.
+    HRESULT Draw(BackBufferPart_* target, const D3DXVECTOR3* eye, uint32_t mode, RenderRequest* request,
+                 Light_* light, MirrorContext* mirror);
+    // Turns the world matrix towards the view about the object's centre (about the vertical axis
+    // only when asked).
+    void FaceView(View_* view, bool verticalOnly);
+    // The bounding sphere (centre carried by the matrix when given) against planes whose first two
+    // are the near and far planes; with the outputs the depth range instead of those two tests.
+    bool SphereInPlanes(const std::vector<D3DXPLANE>& planes, const D3DXMATRIX* matrix, float* nearDistance,
+                        float* farDistance);
+
     // --- Screen size
     float ProjectedDiameter(float width, float height, View_* view);
     bool IsSmallOnScreen(float threshold, float width, float height, View_* view);
@@ -146,6 +175,16 @@ public:
     BYTE ownOpacity = 0;
     float opacity = 1.0f;
     BYTE alwaysPickable = 0;
+    // Drawing.
+    int32_t objectNumber = 0; // its place in the scene's object array (identifier colours)
+    BYTE billboard = 0;       // turns towards the viewer about the vertical axis
+    BYTE hasVisibilityPlane = 0;
+    D3DXPLANE visibilityPlane{0, 0, 0, 0}; // seen only from its positive side (object space)
+    BYTE drawn = 0;                        // set on every draw; cleared when drawn with features dropped
+    BYTE noOcclusion = 0;                  // casts no light-buffer shadow
+    BYTE lampsOn = 0;                      // its model's light sources light the scene
+    Light_* boundLight = nullptr;          // the light-buffer light it is bound to; not owned
+    InstanceList instanceEntries;          // attached by the scene pass for one frame
 
 private:
     void StoreWorld(const D3DXMATRIX& m);
@@ -169,6 +208,8 @@ HRESULT ObjectGetModel(Object_* object, Model_** model);
 HRESULT SetObjectPartOverride(Object_* object, uint32_t part, int32_t value, const D3DXPLANE* plane);
 HRESULT SetObjectLightBufferPartOverride(Object_* object, uint32_t part, int32_t value,
                                          const D3DXPLANE* plane, BYTE backFace);
+// The object's drawn flag; E_INVALIDARG for null arguments (no started engine needed).
+HRESULT ObjectWasDrawn(Object_* object, BYTE* drawn);
 // One model for the placed geometry of all the objects (MergeObjectsToModel).
 HRESULT MergeObjectsToModel(Object_* const* objects, UINT count, UINT maxVertices, UINT maxTriangles,
                             Model_** model, BYTE mergeParts);

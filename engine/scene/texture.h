@@ -54,7 +54,7 @@ public:
     // Takes the caller's reference of the texture (which may be null).
     DeviceSpecificTextureData_(IDirect3DDevice9* device, IDirect3DTexture9* texture, Texture_* owner)
         : DeviceSpecificDataContainer_(device), texture(texture), owner(owner) {}
-    void Prepare(MaterialDrawContext*, RenderRequest*) override {}
+    void Apply(RenderRequest*, MirrorContext*) override {}
     ~DeviceSpecificTextureData_() override {
         if (texture) texture->Release();
     }

@@ -183,7 +183,7 @@ CColladaLoader::~CColladaLoader() {
 }
 
 ULONG CColladaLoader::Release() {
-    const ULONG n = --refs_;
+    const ULONG n = refs_.Release();
     if (n == 0) {
         SetColladaLoader(nullptr);
         delete this;

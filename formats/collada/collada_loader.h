@@ -6,6 +6,7 @@
 
 #include "engine/scene/loaders.h"
 #include "persistence/zip/zip_archive_reader.h"
+#include "platform/com/object.h"
 
 #include <map>
 #include <memory>
@@ -91,7 +92,7 @@ public:
     // Count 1; becomes the current loader and registers its loaders (when the engine is started).
     CColladaLoader();
 
-    ULONG AddRef() override { return ++refs_; }
+    ULONG AddRef() override { return refs_.AddRef(); }
     ULONG Release() override;
     CColladaLoadContext* OpenLoadContext(const char* path, std::string* reference) override;
     bool IsArchiveReference(const char* text) const override;
@@ -102,7 +103,7 @@ public:
 
 private:
     ~CColladaLoader();
-    ULONG refs_ = 1;
+    platform::com::RefCount refs_;
     std::unique_ptr<ColladaLoaderRegistration> registration_;
 };
 

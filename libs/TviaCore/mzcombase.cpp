@@ -46,12 +46,3 @@ bool mzComBaseC::setOuter(mzIUnknown* outer) {
     mzIUnknown* expected = nullptr;
     return outer_.compare_exchange_strong(expected, outer);
 }
-
-mzStatus mzComDispatchBaseC::queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) {
-    out.release();
-    if (iid == mzIDispatch::iid()) {
-        out = static_cast<mzIDispatch*>(this);
-        return mzStatusOk;
-    }
-    return mzComBaseC::queryInterface(iid, out) == mzStatusOk ? mzStatusOk : mzStatusFailed;
-}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/catalog/api/dispatch.h"
+#include "platform/catalog/api/object.h"
 
 #include <atomic>
 #include <cstddef>
@@ -50,13 +51,27 @@ private:
     std::atomic<mzIUnknown*> outer_{nullptr};
 };
 
-// Answers mzIDispatch itself; the calls by name are the concrete class's.
-class mzComDispatchBaseC : public mzComBaseC, public mzIDispatch {
+// An mzComBaseC object that implements the interfaces of the list (entries as for
+// platform::catalog::Object): it answers them with its own parts and leaves mzIUnknown and every
+// other request to mzComBaseC, so that an aggregated object still answers its own interfaces. The
+// parts' root operations are the object's own.
+template <class... Entries>
+class mzComBaseImplT : public mzComBaseC, public platform::catalog::PartOf<Entries>... {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override;
+    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
+        out.release();
+        if (mzIUnknown* part = platform::catalog::FindInterface<Entries...>(this, iid)) {
+            out = part;
+            return mzStatusOk;
+        }
+        return mzComBaseC::queryInterface(iid, out) == mzStatusOk ? mzStatusOk : mzStatusFailed;
+    }
     uint32_t addRef() override { return mzComBaseC::addRef(); }
     uint32_t release() override { return mzComBaseC::release(); }
 };
+
+// Answers mzIDispatch itself; the calls by name are the concrete class's.
+class mzComDispatchBaseC : public mzComBaseImplT<mzIDispatch> {};
 
 // The private part of a class: its only own field is the back pointer to the owner.
 template <class T> struct PPrivateData {

@@ -39,19 +39,8 @@ mzStatus Flag(bool* result, bool value) {
 constexpr mzStatus kNoHandle = mzStatusFailed;
 constexpr mzStatus kNotSupported = mzStatusFailed;
 
-class pathFallbackImplC : public mzComBaseC, public mzIPathService2 {
+class pathFallbackImplC : public mzComBaseImplT<platform::catalog::Answers<mzIPathService2, mzIPathService>> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        out.release();
-        if (iid == mzIPathService::iid() || iid == mzIPathService2::iid()) {
-            out = static_cast<mzIPathService2*>(this);
-            return mzStatusOk;
-        }
-        return mzComBaseC::queryInterface(iid, out) == mzStatusOk ? mzStatusOk : mzStatusFailed;
-    }
-    uint32_t addRef() override { return mzComBaseC::addRef(); }
-    uint32_t release() override { return mzComBaseC::release(); }
-
     mzStatus fromText(const mzComStringC& text, mzPathHandle* out) override {
         return NewPath(out, text.toStdWString());
     }

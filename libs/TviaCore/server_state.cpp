@@ -209,15 +209,6 @@ mzComDefaultClassFactory::~mzComDefaultClassFactory() {
     delete d;
 }
 
-mzStatus mzComDefaultClassFactory::queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) {
-    out.release();
-    if (iid == mzIClassFactory::iid()) {
-        out = static_cast<mzIClassFactory*>(this);
-        return mzStatusOk;
-    }
-    return mzComBaseC::queryInterface(iid, out) == mzStatusOk ? mzStatusOk : mzStatusFailed;
-}
-
 void mzComDefaultClassFactory::registerCreator(const mzIIDS& classId, mzComInstanceCreatorF creator) {
     d->creators.emplace(classId, creator);
 }

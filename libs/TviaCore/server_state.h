@@ -109,13 +109,10 @@ class mzComDefaultClassFactoryPrivate;
 
 // Creates instances of the classes registered with it: a registered instance first, else its
 // creator.
-class mzComDefaultClassFactory : public mzComBaseC, public mzIClassFactory {
+class mzComDefaultClassFactory : public mzComBaseImplT<mzIClassFactory> {
 public:
     mzComDefaultClassFactory();
 
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override;
-    uint32_t addRef() override { return mzComBaseC::addRef(); }
-    uint32_t release() override { return mzComBaseC::release(); }
     mzStatus createInstance(mzIUnknown* outer, const mzIIDS& classId, mzComPtrT<mzIUnknown>& out) override;
     // Hands each creator's class to the receiver's mzIClassReceiver with the creator's module file.
     mzStatus enumerateClasses(mzIUnknown* receiver, int32_t* changeCounter) override;

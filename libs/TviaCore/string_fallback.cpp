@@ -146,19 +146,8 @@ mzStatus Test(bool (*test)(char16_t), char16_t unit, bool* result) {
     return mzStatusOk;
 }
 
-class stringFallbackImplC final : public mzComBaseC, public mzIStringService {
+class stringFallbackImplC final : public mzComBaseImplT<mzIStringService> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        out.release();
-        if (iid == mzIStringService::iid()) {
-            out = static_cast<mzIStringService*>(this);
-            return mzStatusOk;
-        }
-        return mzComBaseC::queryInterface(iid, out) == mzStatusOk ? mzStatusOk : mzStatusFailed;
-    }
-    uint32_t addRef() override { return mzComBaseC::addRef(); }
-    uint32_t release() override { return mzComBaseC::release(); }
-
     mzStatus create(mzStringHandle* out) override { return Store(out, {}); }
     mzStatus copy(mzStringHandle text, mzStringHandle* out) override { return Store(out, Of(text)); }
     mzStatus assign(mzStringHandle target, mzStringHandle source) override {

@@ -2,27 +2,9 @@
 
 #include "libs/TviaCore/mzcomstring.h"
 
-mzStatus mzIByteReceiverImpl::queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) {
-    out.release();
-    if (iid == mzIByteReceiver::iid()) {
-        out = static_cast<mzIByteReceiver*>(this);
-        return mzStatusOk;
-    }
-    return mzComBaseC::queryInterface(iid, out) == mzStatusOk ? mzStatusOk : mzStatusFailed;
-}
-
 mzStatus mzIByteReceiverImpl::receive(const char* data, int32_t count) {
     if (data && count > 0) collected.append(data, static_cast<size_t>(count));
     return mzStatusOk;
-}
-
-mzStatus mzIWCharReceiverImpl::queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) {
-    out.release();
-    if (iid == mzIWCharReceiver::iid()) {
-        out = static_cast<mzIWCharReceiver*>(this);
-        return mzStatusOk;
-    }
-    return mzComBaseC::queryInterface(iid, out) == mzStatusOk ? mzStatusOk : mzStatusFailed;
 }
 
 mzStatus mzIWCharReceiverImpl::receive(const char16_t* data, int32_t count) {

@@ -7,11 +7,8 @@
 
 #include <string>
 
-class mzIByteReceiverImpl : public mzComBaseC, public mzIByteReceiver {
+class mzIByteReceiverImpl : public mzComBaseImplT<mzIByteReceiver> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override;
-    uint32_t addRef() override { return mzComBaseC::addRef(); }
-    uint32_t release() override { return mzComBaseC::release(); }
     // Appends exactly count bytes (none for a count of 0 or less).
     mzStatus receive(const char* data, int32_t count) override;
 
@@ -19,11 +16,8 @@ public:
     std::string collected;
 };
 
-class mzIWCharReceiverImpl : public mzComBaseC, public mzIWCharReceiver {
+class mzIWCharReceiverImpl : public mzComBaseImplT<mzIWCharReceiver> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override;
-    uint32_t addRef() override { return mzComBaseC::addRef(); }
-    uint32_t release() override { return mzComBaseC::release(); }
     mzStatus receive(const char16_t* data, int32_t count) override;
 
     std::u16string text() const { return collected; }

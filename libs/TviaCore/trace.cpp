@@ -16,18 +16,8 @@ traceChannelS g_traceProxy{{kTraceLevelUnread}, kTraceLoggerProxy};
 namespace {
 
 // Drops every record; its threshold stays unread.
-class mzILogServiceFallback : public mzComBaseC, public mzILogService {
+class mzILogServiceFallback : public mzComBaseImplT<mzILogService> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        out.release();
-        if (iid == mzILogService::iid()) {
-            out = static_cast<mzILogService*>(this);
-            return mzStatusOk;
-        }
-        return mzComBaseC::queryInterface(iid, out) == mzStatusOk ? mzStatusOk : mzStatusFailed;
-    }
-    uint32_t addRef() override { return mzComBaseC::addRef(); }
-    uint32_t release() override { return mzComBaseC::release(); }
     mzStatus readLevel(traceChannelS*) override { return mzStatusOk; }
     mzStatus writeValues(traceChannelS*, int32_t, const char*, const char*, int32_t, uintptr_t, uintptr_t,
                          uintptr_t, uintptr_t) override {

@@ -61,6 +61,7 @@ struct IClassFactory : IUnknown {
 protected:
     ~IClassFactory() = default;
 };
+WQ5_COM_INTERFACE(IClassFactory, IUnknown, IID_IClassFactory);
 using LPCLASSFACTORY = IClassFactory*;
 
 // Slot order: IUnknown (3), GetRunningClass, Run, IsRunning, LockRunning, SetContainedObject.
@@ -74,6 +75,7 @@ struct IRunnableObject : IUnknown {
 protected:
     ~IRunnableObject() = default;
 };
+WQ5_COM_INTERFACE(IRunnableObject, IUnknown, IID_IRunnableObject);
 
 // The table keeps a reference on pUnk until CoRevokeClassObject. A later registration of the same
 // class shadows an earlier one until it is revoked. Registration does not need CoInitialize.

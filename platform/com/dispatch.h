@@ -94,6 +94,7 @@ struct IDispatch : IUnknown {
 protected:
     ~IDispatch() = default;
 };
+WQ5_COM_INTERFACE(IDispatch, IUnknown, IID_IDispatch);
 using LPDISPATCH = IDispatch*;
 
 namespace platform::com {

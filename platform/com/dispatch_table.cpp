@@ -277,7 +277,8 @@ struct VarBlock {
     VARDESC desc{};
 };
 
-class TableTypeInfo final : public ITypeInfo {
+// Lives for the process, as a loaded type library does.
+class TableTypeInfo final : public StaticObject<ITypeInfo> {
 public:
     explicit TableTypeInfo(const DispatchTable& table) : table_(table) {
         for (const DispatchMember& m : table_) {
@@ -291,19 +292,6 @@ public:
             }
         }
     }
-
-    // The object lives for the process, as a loaded type library does.
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_ITypeInfo) {
-            *ppv = static_cast<ITypeInfo*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
 
     HRESULT STDMETHODCALLTYPE GetTypeAttr(TYPEATTR** out) override {
         if (!out) return E_INVALIDARG;
@@ -488,21 +476,9 @@ private:
     std::vector<const DispatchMember*> variables_;
 };
 
-class TableTypeLib final : public ITypeLib {
+class TableTypeLib final : public StaticObject<ITypeLib> {
 public:
     explicit TableTypeLib(const DispatchLibrary& lib) : lib_(lib) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_ITypeLib) {
-            *ppv = static_cast<ITypeLib*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
 
     UINT STDMETHODCALLTYPE GetTypeInfoCount() override {
         return static_cast<UINT>(lib_.end() - lib_.begin());

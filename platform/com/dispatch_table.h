@@ -17,7 +17,9 @@
 //         D::Method<&Player::LoadObject>(u"LoadObject", 0x6A, platform::com::kDispatchResult),
 //     };
 //     const platform::com::DispatchTable kTable(IID_IPlayer, u"IPlayer", kMembers);
-//     class Player : public platform::com::DispatchImpl<Player, IPlayer, &kTable> { ... };
+//     class Player : public platform::com::Object<platform::com::DispatchImpl<Player, IPlayer, &kTable>> {
+//         ...
+//     };
 //
 // Invoke follows the platform's rules: arguments arrive last first; a put takes its value as the
 // named argument DISPID_PROPERTYPUT; given arguments are converted with VariantChangeType (a failure
@@ -27,6 +29,7 @@
 // the calling thread's error object (SetErrorInfo) in its texts.
 #pragma once
 
+#include "platform/com/object.h"
 #include "platform/com/typeinfo.h"
 
 #include <atomic>
@@ -183,9 +186,12 @@ private:
     mutable std::atomic<ITypeLib*> typeLib_{nullptr};
 };
 
-// IDispatch of Self through Interface (a dual interface), answered from the table.
+// IDispatch of Self through Interface (a dual interface), answered from the table. As an entry of
+// an object's interface list (platform/com/object.h) it stands for Interface.
 template <class Self, class Interface, const DispatchTable* kTable> class DispatchImpl : public Interface {
 public:
+    using ComInterface = Interface;
+
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) override {
         if (!pctinfo) return E_INVALIDARG;
         *pctinfo = 1;

@@ -1,35 +1,15 @@
 #include "platform/com/errorinfo.h"
 
 #include "platform/com/com_ptr.h"
+#include "platform/com/object.h"
 #include "platform/testing/seams.h"
 
-#include <atomic>
 #include <string>
 
 namespace {
 
-class ErrorInfo final : public IErrorInfo, public ICreateErrorInfo {
+class ErrorInfo final : public platform::com::Object<IErrorInfo, ICreateErrorInfo> {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IErrorInfo) {
-            *ppv = static_cast<IErrorInfo*>(this);
-        } else if (riid == IID_ICreateErrorInfo) {
-            *ppv = static_cast<ICreateErrorInfo*>(this);
-        } else {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG n = --refs_;
-        if (n == 0) delete this;
-        return n;
-    }
-
     HRESULT STDMETHODCALLTYPE GetGUID(GUID* pGUID) override {
         if (!pGUID) return E_INVALIDARG;
         *pGUID = guid_;
@@ -75,7 +55,6 @@ private:
         return S_OK;
     }
 
-    std::atomic<ULONG> refs_{1};
     GUID guid_ = GUID_NULL;
     Text source_, description_, helpFile_;
     DWORD helpContext_ = 0;

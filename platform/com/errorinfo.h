@@ -26,6 +26,7 @@ struct IErrorInfo : IUnknown {
 protected:
     ~IErrorInfo() = default;
 };
+WQ5_COM_INTERFACE(IErrorInfo, IUnknown, IID_IErrorInfo);
 
 // Slot order: IUnknown (3), SetGUID, SetSource, SetDescription, SetHelpFile, SetHelpContext.
 struct ICreateErrorInfo : IUnknown {
@@ -38,6 +39,7 @@ struct ICreateErrorInfo : IUnknown {
 protected:
     ~ICreateErrorInfo() = default;
 };
+WQ5_COM_INTERFACE(ICreateErrorInfo, IUnknown, IID_ICreateErrorInfo);
 
 // S_OK when the object sets error information for failures of that interface.
 struct ISupportErrorInfo : IUnknown {
@@ -46,6 +48,7 @@ struct ISupportErrorInfo : IUnknown {
 protected:
     ~ISupportErrorInfo() = default;
 };
+WQ5_COM_INTERFACE(ISupportErrorInfo, IUnknown, IID_ISupportErrorInfo);
 
 // A new, empty error object; ask it for IErrorInfo to hand it to SetErrorInfo.
 HRESULT CreateErrorInfo(ICreateErrorInfo** pperrinfo);

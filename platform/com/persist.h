@@ -21,6 +21,7 @@ struct IPersist : IUnknown {
 protected:
     ~IPersist() = default;
 };
+WQ5_COM_INTERFACE(IPersist, IUnknown, IID_IPersist);
 
 // Slot order: IPersist (4), IsDirty, Load, Save, GetSizeMax.
 struct IPersistStream : IPersist {
@@ -32,6 +33,7 @@ struct IPersistStream : IPersist {
 protected:
     ~IPersistStream() = default;
 };
+WQ5_COM_INTERFACE(IPersistStream, IPersist, IID_IPersistStream);
 
 // Slot order: IPersist (4), IsDirty, Load, Save, GetSizeMax, InitNew.
 struct IPersistStreamInit : IPersist {
@@ -44,3 +46,4 @@ struct IPersistStreamInit : IPersist {
 protected:
     ~IPersistStreamInit() = default;
 };
+WQ5_COM_INTERFACE(IPersistStreamInit, IPersist, IID_IPersistStreamInit);

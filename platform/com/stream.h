@@ -110,6 +110,7 @@ struct ISequentialStream : IUnknown {
 protected:
     ~ISequentialStream() = default;
 };
+WQ5_COM_INTERFACE(ISequentialStream, IUnknown, IID_ISequentialStream);
 
 struct IStream : ISequentialStream {
     virtual HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin,
@@ -129,6 +130,7 @@ struct IStream : ISequentialStream {
 protected:
     ~IStream() = default;
 };
+WQ5_COM_INTERFACE(IStream, ISequentialStream, IID_IStream);
 using LPSTREAM = IStream*;
 
 // ---------------------------------------------------------------------------------------------

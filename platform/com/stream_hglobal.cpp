@@ -2,9 +2,9 @@
 #include "platform/com/stream.h"
 
 #include "platform/com/hglobal_internal.h"
+#include "platform/com/object.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -26,29 +26,12 @@ struct Shared {
     }
 };
 
-class HGlobalStream final : public IStream {
+class HGlobalStream final : public platform::com::Object<IStream> {
 public:
     HGlobalStream(std::shared_ptr<Shared> shared, ULONGLONG position)
         : shared_(std::move(shared)), position_(position) {}
 
     HGLOBAL Handle() const { return shared_->handle; }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream) {
-            *ppv = static_cast<IStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
 
     HRESULT STDMETHODCALLTYPE Read(void* pv, ULONG cb, ULONG* pcbRead) override {
         if (pcbRead) *pcbRead = 0;
@@ -172,7 +155,7 @@ public:
     }
 
 private:
-    ~HGlobalStream() = default;
+    ~HGlobalStream() override = default;
 
     bool EnsureBlock(ULONGLONG bytes) {
         SIZE_T blockSize;
@@ -182,7 +165,6 @@ private:
 
     std::shared_ptr<Shared> shared_;
     ULONGLONG position_;
-    std::atomic<ULONG> refs_{1};
 };
 
 } // namespace

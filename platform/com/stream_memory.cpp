@@ -1,33 +1,18 @@
 // IStream over bytes the caller keeps: nothing is copied, and nothing can be written.
 #include "platform/com/stream.h"
 
-#include <atomic>
+#include "platform/com/object.h"
+
 #include <cstdint>
 #include <cstring>
 #include <new>
 
 namespace {
 
-class MemoryReadStream final : public IStream {
+class MemoryReadStream final : public platform::com::Object<IStream> {
 public:
     MemoryReadStream(const BYTE* data, size_t size) : data_(data), size_(size) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream) {
-            *ppv = static_cast<IStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG n = --refs_;
-        if (n == 0) delete this;
-        return n;
-    }
     HRESULT STDMETHODCALLTYPE Read(void* pv, ULONG cb, ULONG* read) override {
         if (!pv && cb) return STG_E_INVALIDPOINTER;
         const uint64_t left = position_ < size_ ? size_ - position_ : 0;
@@ -80,11 +65,10 @@ public:
     }
 
 private:
-    ~MemoryReadStream() = default;
+    ~MemoryReadStream() override = default;
     const BYTE* data_;
     uint64_t size_;
     uint64_t position_ = 0;
-    std::atomic<ULONG> refs_{1};
 };
 
 } // namespace

@@ -226,6 +226,7 @@ struct ITypeInfo : IUnknown {
 protected:
     ~ITypeInfo() = default;
 };
+WQ5_COM_INTERFACE(ITypeInfo, IUnknown, IID_ITypeInfo);
 using LPTYPEINFO = ITypeInfo*;
 
 // Slot order: IUnknown (3), then the 10 below: 13 in all.
@@ -246,4 +247,5 @@ struct ITypeLib : IUnknown {
 protected:
     ~ITypeLib() = default;
 };
+WQ5_COM_INTERFACE(ITypeLib, IUnknown, IID_ITypeLib);
 using LPTYPELIB = ITypeLib*;

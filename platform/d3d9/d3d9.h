@@ -55,6 +55,7 @@ struct IDirect3DResource9 : IUnknown {
 protected:
     ~IDirect3DResource9() = default;
 };
+WQ5_COM_INTERFACE(IDirect3DResource9, IUnknown, IID_IDirect3DResource9);
 
 struct IDirect3DBaseTexture9 : IDirect3DResource9 {
     virtual DWORD STDMETHODCALLTYPE SetLOD(DWORD LODNew) = 0;
@@ -67,6 +68,7 @@ struct IDirect3DBaseTexture9 : IDirect3DResource9 {
 protected:
     ~IDirect3DBaseTexture9() = default;
 };
+WQ5_COM_INTERFACE(IDirect3DBaseTexture9, IDirect3DResource9, IID_IDirect3DBaseTexture9);
 
 struct IDirect3DTexture9 : IDirect3DBaseTexture9 {
     virtual HRESULT STDMETHODCALLTYPE GetLevelDesc(UINT Level, D3DSURFACE_DESC* pDesc) = 0;
@@ -79,6 +81,7 @@ struct IDirect3DTexture9 : IDirect3DBaseTexture9 {
 protected:
     ~IDirect3DTexture9() = default;
 };
+WQ5_COM_INTERFACE(IDirect3DTexture9, IDirect3DBaseTexture9, IID_IDirect3DTexture9);
 
 struct IDirect3DSurface9 : IDirect3DResource9 {
     virtual HRESULT STDMETHODCALLTYPE GetContainer(REFIID riid, void** ppContainer) = 0;
@@ -90,6 +93,7 @@ struct IDirect3DSurface9 : IDirect3DResource9 {
 protected:
     ~IDirect3DSurface9() = default;
 };
+WQ5_COM_INTERFACE(IDirect3DSurface9, IDirect3DResource9, IID_IDirect3DSurface9);
 
 struct IDirect3DVertexBuffer9 : IDirect3DResource9 {
     virtual HRESULT STDMETHODCALLTYPE Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData,
@@ -100,6 +104,7 @@ struct IDirect3DVertexBuffer9 : IDirect3DResource9 {
 protected:
     ~IDirect3DVertexBuffer9() = default;
 };
+WQ5_COM_INTERFACE(IDirect3DVertexBuffer9, IDirect3DResource9, IID_IDirect3DVertexBuffer9);
 
 struct IDirect3DIndexBuffer9 : IDirect3DResource9 {
     virtual HRESULT STDMETHODCALLTYPE Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData,
@@ -110,6 +115,7 @@ struct IDirect3DIndexBuffer9 : IDirect3DResource9 {
 protected:
     ~IDirect3DIndexBuffer9() = default;
 };
+WQ5_COM_INTERFACE(IDirect3DIndexBuffer9, IDirect3DResource9, IID_IDirect3DIndexBuffer9);
 
 struct IDirect3DVertexDeclaration9 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice9** ppDevice) = 0;
@@ -119,6 +125,7 @@ struct IDirect3DVertexDeclaration9 : IUnknown {
 protected:
     ~IDirect3DVertexDeclaration9() = default;
 };
+WQ5_COM_INTERFACE(IDirect3DVertexDeclaration9, IUnknown, IID_IDirect3DVertexDeclaration9);
 
 // Shaders are never created here; the interfaces exist so that the system can bind null.
 struct IDirect3DVertexShader9 : IUnknown {
@@ -127,12 +134,14 @@ struct IDirect3DVertexShader9 : IUnknown {
 protected:
     ~IDirect3DVertexShader9() = default;
 };
+WQ5_COM_INTERFACE(IDirect3DVertexShader9, IUnknown, IID_IDirect3DVertexShader9);
 struct IDirect3DPixelShader9 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice9** ppDevice) = 0;
 
 protected:
     ~IDirect3DPixelShader9() = default;
 };
+WQ5_COM_INTERFACE(IDirect3DPixelShader9, IUnknown, IID_IDirect3DPixelShader9);
 
 struct IDirect3DDevice9 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE TestCooperativeLevel() = 0;
@@ -258,6 +267,7 @@ struct IDirect3DDevice9 : IUnknown {
 protected:
     ~IDirect3DDevice9() = default;
 };
+WQ5_COM_INTERFACE(IDirect3DDevice9, IUnknown, IID_IDirect3DDevice9);
 
 struct IDirect3D9 : IUnknown {
     virtual UINT STDMETHODCALLTYPE GetAdapterCount() = 0;
@@ -291,6 +301,7 @@ struct IDirect3D9 : IUnknown {
 protected:
     ~IDirect3D9() = default;
 };
+WQ5_COM_INTERFACE(IDirect3D9, IUnknown, IID_IDirect3D9);
 
 using LPDIRECT3D9 = IDirect3D9*;
 using LPDIRECT3DDEVICE9 = IDirect3DDevice9*;

@@ -68,16 +68,11 @@ bool IsRenderState(DWORD state);
 bool IsStageState(DWORD type);
 bool IsSamplerState(DWORD type);
 
-class Device final : public IDirect3DDevice9 {
+class Device final : public com::Object<IDirect3DDevice9> {
 public:
     // Creates a device after CreateDevice validated the request; params are the resolved ones.
     Device(Direct3D* direct3D, const AdapterConfig& adapter, UINT adapterIndex, D3DDEVTYPE type,
            HWND focusWindow, DWORD behaviorFlags, const D3DPRESENT_PARAMETERS& params);
-
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     // IDirect3DDevice9
     HRESULT STDMETHODCALLTYPE TestCooperativeLevel() override;
@@ -212,7 +207,7 @@ public:
     void ClearCallLog();
 
 private:
-    ~Device();
+    ~Device() override;
 
     // Argument recording; cheap when the call log is off.
     void Record(const char* method, std::initializer_list<LoggedArg> args);
@@ -242,7 +237,6 @@ private:
                                 D3DPOOL pool) const;
     bool FormatAllowed(const std::vector<D3DFORMAT>& list, D3DFORMAT format) const;
 
-    std::atomic<ULONG> refs_{1};
     std::recursive_mutex mutex_;
     Direct3D* direct3D_;
     UINT adapter_;
@@ -270,13 +264,10 @@ private:
 };
 
 // The IDirect3D9 object: a snapshot of the adapter table taken when it was created.
-class Direct3D final : public IDirect3D9 {
+class Direct3D final : public com::Object<IDirect3D9> {
 public:
     explicit Direct3D(std::vector<AdapterConfig> adapters);
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
     UINT STDMETHODCALLTYPE GetAdapterCount() override;
     HRESULT STDMETHODCALLTYPE GetAdapterIdentifier(UINT Adapter, DWORD Flags,
                                                    D3DADAPTER_IDENTIFIER9* pIdentifier) override;
@@ -311,10 +302,9 @@ public:
     const AdapterConfig* adapter(UINT index) const;
 
 private:
-    ~Direct3D() = default;
+    ~Direct3D() override = default;
     bool TypeSupported(const AdapterConfig& a, D3DDEVTYPE type) const;
 
-    std::atomic<ULONG> refs_{1};
     std::vector<AdapterConfig> adapters_;
 };
 

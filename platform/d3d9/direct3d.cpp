@@ -20,27 +20,6 @@ constexpr DWORD kVertexProcessingFlags = D3DCREATE_SOFTWARE_VERTEXPROCESSING |
 
 Direct3D::Direct3D(std::vector<AdapterConfig> adapters) : adapters_(std::move(adapters)) {}
 
-HRESULT Direct3D::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDirect3D9) {
-        *ppv = static_cast<IDirect3D9*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG Direct3D::AddRef() {
-    return ++refs_;
-}
-
-ULONG Direct3D::Release() {
-    const ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-}
-
 const AdapterConfig* Direct3D::adapter(UINT index) const {
     return index < adapters_.size() ? &adapters_[index] : nullptr;
 }

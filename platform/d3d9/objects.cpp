@@ -83,17 +83,6 @@ Device* Surface::owner() const {
     return device();
 }
 
-HRESULT Surface::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDirect3DResource9 || riid == IID_IDirect3DSurface9) {
-        *ppv = static_cast<IDirect3DSurface9*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
 ULONG Surface::AddRef() {
     return container_ ? container_->AddRefExternal() : AddRefExternal();
 }
@@ -222,18 +211,6 @@ Texture::~Texture() {
         delete s;
 }
 
-HRESULT Texture::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDirect3DResource9 || riid == IID_IDirect3DBaseTexture9 ||
-        riid == IID_IDirect3DTexture9) {
-        *ppv = static_cast<IDirect3DTexture9*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
 HRESULT Texture::GetDevice(IDirect3DDevice9** ppDevice) {
     return ReturnDevice(device(), ppDevice);
 }
@@ -340,17 +317,6 @@ HRESULT BufferStorage::Unlock() {
 VertexBuffer::VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
     : DeviceChild(device, false), storage_(length, usage, pool), fvf_(fvf) {}
 
-HRESULT VertexBuffer::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDirect3DResource9 || riid == IID_IDirect3DVertexBuffer9) {
-        *ppv = static_cast<IDirect3DVertexBuffer9*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
 HRESULT VertexBuffer::GetDevice(IDirect3DDevice9** ppDevice) {
     return ReturnDevice(device(), ppDevice);
 }
@@ -382,17 +348,6 @@ HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* pDesc) {
 
 IndexBuffer::IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
     : DeviceChild(device, false), storage_(length, usage, pool), format_(format) {}
-
-HRESULT IndexBuffer::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDirect3DResource9 || riid == IID_IDirect3DIndexBuffer9) {
-        *ppv = static_cast<IDirect3DIndexBuffer9*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
 
 HRESULT IndexBuffer::GetDevice(IDirect3DDevice9** ppDevice) {
     return ReturnDevice(device(), ppDevice);
@@ -437,17 +392,6 @@ VertexDeclaration::VertexDeclaration(Device* device, std::vector<D3DVERTEXELEMEN
     std::vector<D3DVERTEXELEMENT9> terminated = elements_;
     terminated.push_back(kDeclEnd);
     FvfFromDeclaration(terminated.data(), fvf_);
-}
-
-HRESULT VertexDeclaration::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDirect3DVertexDeclaration9) {
-        *ppv = static_cast<IDirect3DVertexDeclaration9*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
 }
 
 HRESULT VertexDeclaration::GetDevice(IDirect3DDevice9** ppDevice) {

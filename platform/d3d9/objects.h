@@ -6,6 +6,7 @@
 // that a resource released by the caller but still bound stays alive until it is unbound.
 #pragma once
 
+#include "platform/com/object.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/formats.h"
 
@@ -46,7 +47,7 @@ private:
 
 // CPU storage and lock state of one surface (a texture level, a render target, a depth-stencil
 // surface, an off-screen plain surface or a back buffer).
-class Surface final : public IDirect3DSurface9, public DeviceChild {
+class Surface final : public com::Implements<IDirect3DSurface9>, public DeviceChild {
 public:
     enum class Kind {
         TextureLevel,
@@ -63,7 +64,6 @@ public:
     Surface(Texture* container, UINT level, const D3DSURFACE_DESC& desc, bool lockable);
 
     // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
     ULONG STDMETHODCALLTYPE AddRef() override;
     ULONG STDMETHODCALLTYPE Release() override;
     // IDirect3DResource9
@@ -117,13 +117,12 @@ private:
     DWORD priority_ = 0;
 };
 
-class Texture final : public IDirect3DTexture9, public DeviceChild {
+class Texture final : public com::Implements<IDirect3DTexture9>, public DeviceChild {
 public:
     // levels: the resolved level count (1 for automatic mip generation).
     Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
             D3DPOOL pool);
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
     ULONG STDMETHODCALLTYPE AddRef() override { return AddRefExternal(); }
     ULONG STDMETHODCALLTYPE Release() override { return ReleaseExternal(); }
     HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice9** ppDevice) override;
@@ -189,11 +188,10 @@ public:
     UINT dirtyEnd_ = static_cast<UINT>(bytes_.size());
 };
 
-class VertexBuffer final : public IDirect3DVertexBuffer9, public DeviceChild {
+class VertexBuffer final : public com::Implements<IDirect3DVertexBuffer9>, public DeviceChild {
 public:
     VertexBuffer(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
     ULONG STDMETHODCALLTYPE AddRef() override { return AddRefExternal(); }
     ULONG STDMETHODCALLTYPE Release() override { return ReleaseExternal(); }
     HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice9** ppDevice) override;
@@ -217,11 +215,10 @@ private:
     DWORD priority_ = 0;
 };
 
-class IndexBuffer final : public IDirect3DIndexBuffer9, public DeviceChild {
+class IndexBuffer final : public com::Implements<IDirect3DIndexBuffer9>, public DeviceChild {
 public:
     IndexBuffer(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
     ULONG STDMETHODCALLTYPE AddRef() override { return AddRefExternal(); }
     ULONG STDMETHODCALLTYPE Release() override { return ReleaseExternal(); }
     HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice9** ppDevice) override;
@@ -248,12 +245,11 @@ private:
     DWORD priority_ = 0;
 };
 
-class VertexDeclaration final : public IDirect3DVertexDeclaration9, public DeviceChild {
+class VertexDeclaration final : public com::Implements<IDirect3DVertexDeclaration9>, public DeviceChild {
 public:
     // elements: without the end marker.
     VertexDeclaration(Device* device, std::vector<D3DVERTEXELEMENT9> elements);
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
     ULONG STDMETHODCALLTYPE AddRef() override { return AddRefExternal(); }
     ULONG STDMETHODCALLTYPE Release() override { return ReleaseExternal(); }
     HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice9** ppDevice) override;

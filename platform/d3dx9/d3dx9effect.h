@@ -128,6 +128,7 @@ struct ID3DXBaseEffect : IUnknown {
 protected:
     ~ID3DXBaseEffect() = default;
 };
+WQ5_COM_INTERFACE(ID3DXBaseEffect, IUnknown, IID_ID3DXBaseEffect);
 
 struct ID3DXEffect : ID3DXBaseEffect {
     virtual HRESULT STDMETHODCALLTYPE SetTechnique(D3DXHANDLE hTechnique) = 0;
@@ -149,6 +150,7 @@ struct ID3DXEffect : ID3DXBaseEffect {
 protected:
     ~ID3DXEffect() = default;
 };
+WQ5_COM_INTERFACE(ID3DXEffect, ID3DXBaseEffect, IID_ID3DXEffect);
 
 using LPD3DXBASEEFFECT = ID3DXBaseEffect*;
 using LPD3DXEFFECT = ID3DXEffect*;

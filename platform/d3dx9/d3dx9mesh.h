@@ -113,6 +113,7 @@ struct ID3DXBuffer : IUnknown {
 protected:
     ~ID3DXBuffer() = default;
 };
+WQ5_COM_INTERFACE(ID3DXBuffer, IUnknown, IID_ID3DXBuffer);
 
 struct ID3DXMesh;
 
@@ -146,6 +147,7 @@ struct ID3DXBaseMesh : IUnknown {
 protected:
     ~ID3DXBaseMesh() = default;
 };
+WQ5_COM_INTERFACE(ID3DXBaseMesh, IUnknown, IID_ID3DXBaseMesh);
 
 struct ID3DXMesh : ID3DXBaseMesh {
     virtual HRESULT STDMETHODCALLTYPE LockAttributeBuffer(DWORD Flags, DWORD** ppData) = 0;
@@ -164,6 +166,7 @@ struct ID3DXMesh : ID3DXBaseMesh {
 protected:
     ~ID3DXMesh() = default;
 };
+WQ5_COM_INTERFACE(ID3DXMesh, ID3DXBaseMesh, IID_ID3DXMesh);
 
 using LPD3DXBUFFER = ID3DXBuffer*;
 using LPD3DXBASEMESH = ID3DXBaseMesh*;

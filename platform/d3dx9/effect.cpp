@@ -63,7 +63,7 @@ struct Technique {
     std::vector<std::string> passes;
 };
 
-class Effect final : public ID3DXEffect {
+class Effect final : public com::Object<ID3DXEffect> {
 public:
     Effect(IDirect3DDevice9* device, const EffectDecl& decl) : device_(device) {
         device_->AddRef();
@@ -77,23 +77,6 @@ public:
         for (auto& t : techniques_)
             techniqueByName_.emplace(t.name, &t);
         if (!techniques_.empty()) current_ = &techniques_.front();
-    }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_ID3DXBaseEffect || riid == IID_ID3DXEffect) {
-            *ppv = static_cast<ID3DXEffect*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG n = --refs_;
-        if (n == 0) delete this;
-        return n;
     }
 
     HRESULT STDMETHODCALLTYPE GetDesc(D3DXEFFECT_DESC* pDesc) override {
@@ -393,7 +376,7 @@ public:
     }
 
 private:
-    ~Effect() {
+    ~Effect() override {
         for (IDirect3DBaseTexture9* t : textures_)
             if (t) t->Release();
         device_->Release();
@@ -530,7 +513,6 @@ private:
         return it == techniqueByName_.end() ? nullptr : it->second;
     }
 
-    std::atomic<ULONG> refs_{1};
     IDirect3DDevice9* device_;
     std::deque<Node> nodes_; // stable addresses: handles point into the names
     std::vector<Node*> top_;

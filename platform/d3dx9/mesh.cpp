@@ -73,23 +73,6 @@ void ConvertElement(const BYTE* from, BYTE fromType, BYTE* to, BYTE toType) {
 // ---------------------------------------------------------------------------------------------
 // Buffer
 
-HRESULT Buffer::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ID3DXBuffer) {
-        *ppv = static_cast<ID3DXBuffer*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG Buffer::Release() {
-    const ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-}
-
 ID3DXBuffer* MakeBuffer(const void* data, size_t size) {
     auto* buffer = new Buffer(size);
     if (size) std::memcpy(buffer->GetBufferPointer(), data, size);
@@ -121,23 +104,6 @@ Mesh::~Mesh() {
     if (ib_) ib_->Release();
     if (vb_) vb_->Release();
     device_->Release();
-}
-
-HRESULT Mesh::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ID3DXBaseMesh || riid == IID_ID3DXMesh) {
-        *ppv = static_cast<ID3DXMesh*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG Mesh::Release() {
-    const ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
 }
 
 const D3DVERTEXELEMENT9* Mesh::Element(BYTE usage, BYTE index) const {

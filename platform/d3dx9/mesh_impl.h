@@ -1,41 +1,34 @@
 // Internal to D3DX: the buffer and mesh objects and the geometry access the mesh functions share.
 #pragma once
 
+#include "platform/com/object.h"
 #include "platform/d3dx9/d3dx9mesh.h"
 
-#include <atomic>
 #include <cstring>
 #include <vector>
 
 namespace platform::d3dx9 {
 
-class Buffer final : public ID3DXBuffer {
+class Buffer final : public com::Object<ID3DXBuffer> {
 public:
     explicit Buffer(size_t size) : bytes_(size) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override;
     void* STDMETHODCALLTYPE GetBufferPointer() override { return bytes_.empty() ? nullptr : bytes_.data(); }
     DWORD STDMETHODCALLTYPE GetBufferSize() override { return static_cast<DWORD>(bytes_.size()); }
 
 private:
-    ~Buffer() = default;
-    std::atomic<ULONG> refs_{1};
+    ~Buffer() override = default;
     std::vector<BYTE> bytes_;
 };
 
 // A new buffer holding a copy of the bytes.
 ID3DXBuffer* MakeBuffer(const void* data, size_t size);
 
-class Mesh final : public ID3DXMesh {
+class Mesh final : public com::Object<ID3DXMesh> {
 public:
     // Creates the buffers on the device; check ok() afterwards.
     Mesh(IDirect3DDevice9* device, DWORD numFaces, DWORD numVertices, DWORD options,
          const std::vector<D3DVERTEXELEMENT9>& declaration, HRESULT& result);
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override;
     DWORD STDMETHODCALLTYPE GetNumFaces() override { return numFaces_; }
     DWORD STDMETHODCALLTYPE GetNumVertices() override { return numVertices_; }
     DWORD STDMETHODCALLTYPE GetFVF() override { return fvf_; }
@@ -88,9 +81,8 @@ public:
     HRESULT ResizeVertices(DWORD numVertices);
 
 private:
-    ~Mesh();
+    ~Mesh() override;
 
-    std::atomic<ULONG> refs_{1};
     IDirect3DDevice9* device_;
     DWORD numFaces_, numVertices_, options_;
     std::vector<D3DVERTEXELEMENT9> declaration_;

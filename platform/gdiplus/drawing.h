@@ -110,4 +110,25 @@ private:
     friend class Brush;
 };
 
+// A solid pen: colour and width (world units).
+class Pen {
+public:
+    explicit Pen(const Color& color, REAL width = 1.0f);
+    ~Pen();
+    Pen(const Pen&) = delete;
+    Pen& operator=(const Pen&) = delete;
+
+    Status GetColor(Color* color) const;
+    REAL GetWidth() const;
+    Status GetLastStatus() const;
+
+private:
+    Status SetStatus(Status status) const;
+
+    GpPen* nativePen = nullptr;
+    mutable Status lastResult = Ok;
+
+    friend class Graphics;
+};
+
 } // namespace Gdiplus

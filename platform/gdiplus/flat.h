@@ -17,6 +17,7 @@ struct GpRegion;
 struct GpBrush;
 struct GpSolidFill;
 struct GpTexture;
+struct GpPen;
 using GpPointF = PointF;
 
 Status WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
@@ -180,6 +181,16 @@ GpStatus WINAPI GdipGetTextureWrapMode(GpTexture* brush, GpWrapMode* wrapMode);
 GpStatus WINAPI GdipGetBrushType(GpBrush* brush, GpBrushType* type);
 GpStatus WINAPI GdipCloneBrush(GpBrush* brush, GpBrush** cloneBrush);
 GpStatus WINAPI GdipDeleteBrush(GpBrush* brush);
+
+// --- Pens and lines: a solid pen of a colour and a width in world units; lines are drawn with flat
+// ends, covering the pixels whose centres lie within half the width of the segment (anti-aliased
+// at that edge under the anti-aliasing smoothing modes).
+GpStatus WINAPI GdipCreatePen1(ARGB color, REAL width, GpUnit unit, GpPen** pen);
+GpStatus WINAPI GdipDeletePen(GpPen* pen);
+GpStatus WINAPI GdipGetPenColor(GpPen* pen, ARGB* color);
+GpStatus WINAPI GdipGetPenWidth(GpPen* pen, REAL* width);
+GpStatus WINAPI GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
+GpStatus WINAPI GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count);
 
 } // namespace DllExports
 

@@ -1,5 +1,5 @@
 // A GDI+ drawing surface: drawing images (for resizing and copying), filling rectangles and world
-// transforms. Shapes, text and clipping come with the drawing half of the layer.
+// transforms, and lines with solid pens. Other shapes, text and clipping come with the drawing half.
 #pragma once
 
 #include "platform/gdiplus/drawing.h"
@@ -62,6 +62,10 @@ public:
     Status FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height);
     Status FillRectangle(const Brush* brush, const Rect& rect);
     Status FillRectangle(const Brush* brush, const RectF& rect);
+
+    Status DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
+    Status DrawLine(const Pen* pen, const PointF& a, const PointF& b);
+    Status DrawLines(const Pen* pen, const PointF* points, INT count);
 
     Status GetLastStatus() const;
 

@@ -38,26 +38,9 @@ class ParseErrorObject;
 extern const com::DispatchTable kParseErrorTable;
 
 class ParseErrorObject final
-    : public com::DispatchImpl<ParseErrorObject, IXMLDOMParseError, &kParseErrorTable> {
+    : public com::Object<com::DispatchImpl<ParseErrorObject, IXMLDOMParseError, &kParseErrorTable>> {
 public:
     explicit ParseErrorObject(const ParseFailure& failure) : failure_(failure) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IXMLDOMParseError) {
-            *ppv = static_cast<IXMLDOMParseError*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG n = --refs_;
-        if (n == 0) delete this;
-        return n;
-    }
 
     HRESULT STDMETHODCALLTYPE get_errorCode(LONG* code) override { return Number(failure_.code, code); }
     HRESULT STDMETHODCALLTYPE get_url(BSTR* url) override {
@@ -84,7 +67,6 @@ private:
         *out = SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
         return *out ? S_OK : E_OUTOFMEMORY;
     }
-    std::atomic<ULONG> refs_{1};
     ParseFailure failure_;
 };
 
@@ -382,39 +364,13 @@ HRESULT ReadAll(IStream* stream, Buffer* out) {
 class DomDocument;
 extern const com::DispatchTable kDocumentTable;
 
-class DomDocument final : public NodeBase<IXMLDOMDocument, &kDocumentTable, DomDocument>,
-                          public IPersistStreamInit {
+class DomDocument final : public NodeBase<IXMLDOMDocument, &kDocumentTable, DomDocument, IPersistStreamInit> {
 public:
     DomDocument() : NodeBase(nullptr, NodeRef{}) { Replace(new Tree); }
-    ~DomDocument() { Detach(); }
+    ~DomDocument() override { Detach(); }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (QueryNode(riid, ppv)) return S_OK;
-        if (riid == IID_IXMLDOMDocument) {
-            *ppv = static_cast<IXMLDOMDocument*>(this);
-        } else if (riid == IID_IPersistStreamInit || riid == IID_IPersist) {
-            *ppv = static_cast<IPersistStreamInit*>(this);
-        } else {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG n = --refs_;
-        if (n == 0) delete this;
-        return n;
-    }
     // For the nodes' way back to their document: fails once the count has reached zero.
-    bool TryAddRef() {
-        ULONG n = refs_.load();
-        while (n != 0)
-            if (refs_.compare_exchange_weak(n, n + 1)) return true;
-        return false;
-    }
+    using NodeBase::TryAddRef;
 
     // --- IPersistStreamInit
     HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override {
@@ -672,19 +628,8 @@ const com::DispatchMember kDocumentMembers[] = {
 };
 
 // The class object: one for the process.
-class DocumentFactory final : public IClassFactory {
+class DocumentFactory final : public com::StaticObject<IClassFactory> {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-            *ppv = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
         if (!ppv) return E_POINTER;
         *ppv = nullptr;

@@ -56,6 +56,7 @@ struct INodeAccess : IUnknown {
 protected:
     ~INodeAccess() = default;
 };
+WQ5_COM_INTERFACE(INodeAccess, IUnknown, IID_INodeAccess);
 
 DOMNodeType TypeOf(const NodeRef& ref);
 // A new node object for a node of the tree (the owner document for the document node);
@@ -75,41 +76,21 @@ BSTR TextOf(const Tree& tree, const NodeRef& ref);
 // Sets the thread's error object for a failing DOM call and returns hr.
 HRESULT Failure(HRESULT hr, REFIID iid, const char16_t* description = nullptr);
 
-// IXMLDOMNode for Self, which implements Interface (IXMLDOMNode or an interface derived from it).
-template <class Interface, const com::DispatchTable* kTable, class Self>
-class NodeBase : public com::DispatchImpl<Self, Interface, kTable>,
-                 public ISupportErrorInfo,
-                 public INodeAccess {
+// IXMLDOMNode for Self, which implements Interface (IXMLDOMNode or an interface derived from it)
+// and the further interfaces Extra.
+template <class Interface, const com::DispatchTable* kTable, class Self, class... Extra>
+class NodeBase : public com::Object<com::DispatchImpl<Self, Interface, kTable>, ISupportErrorInfo,
+                                    INodeAccess, Extra...> {
 public:
     NodeBase(Tree* tree, NodeRef ref) : tree_(tree), ref_(ref) {
         if (tree_) tree_->AddRef();
     }
-    ~NodeBase() {
+    ~NodeBase() override {
         if (tree_) tree_->Release();
     }
     NodeBase(const NodeBase&) = delete;
     NodeBase& operator=(const NodeBase&) = delete;
 
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG n = --refs_;
-        if (n == 0) delete static_cast<Self*>(this);
-        return n;
-    }
-    // The interfaces every node answers; Self adds its own.
-    bool QueryNode(REFIID riid, void** ppv) {
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IXMLDOMNode) {
-            *ppv = static_cast<IXMLDOMNode*>(static_cast<Interface*>(this));
-        } else if (riid == IID_ISupportErrorInfo) {
-            *ppv = static_cast<ISupportErrorInfo*>(this);
-        } else if (riid == IID_INodeAccess) {
-            *ppv = static_cast<INodeAccess*>(this);
-        } else {
-            return false;
-        }
-        AddRef();
-        return true;
-    }
     Tree* AccessTree() override { return tree_; }
     const NodeRef& AccessRef() override { return ref_; }
     HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override {
@@ -301,7 +282,6 @@ protected:
 
     Tree* tree_;
     NodeRef ref_;
-    std::atomic<ULONG> refs_{1};
 };
 
 // The IXMLDOMNode members that script can call by name, for a table of class T.

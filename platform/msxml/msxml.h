@@ -152,6 +152,7 @@ struct IXMLDOMNode : IDispatch {
 protected:
     ~IXMLDOMNode() = default;
 };
+WQ5_COM_INTERFACE(IXMLDOMNode, IDispatch, IID_IXMLDOMNode);
 
 // Slot order: IDispatch (7), getNamedItem, setNamedItem, removeNamedItem, get_item, get_length,
 // getQualifiedItem, removeQualifiedItem, nextNode, reset, get__newEnum: 17 in all.
@@ -177,6 +178,7 @@ struct IXMLDOMNamedNodeMap : IDispatch {
 protected:
     ~IXMLDOMNamedNodeMap() = default;
 };
+WQ5_COM_INTERFACE(IXMLDOMNamedNodeMap, IDispatch, IID_IXMLDOMNamedNodeMap);
 
 // Slot order: IDispatch (7), get_item, get_length, nextNode, reset, get__newEnum: 12 in all.
 struct IXMLDOMNodeList : IDispatch {
@@ -193,6 +195,7 @@ struct IXMLDOMNodeList : IDispatch {
 protected:
     ~IXMLDOMNodeList() = default;
 };
+WQ5_COM_INTERFACE(IXMLDOMNodeList, IDispatch, IID_IXMLDOMNodeList);
 
 // Slot order: IXMLDOMNode (43), then the 9 below: 52 in all.
 struct IXMLDOMElement : IXMLDOMNode {
@@ -216,6 +219,7 @@ struct IXMLDOMElement : IXMLDOMNode {
 protected:
     ~IXMLDOMElement() = default;
 };
+WQ5_COM_INTERFACE(IXMLDOMElement, IXMLDOMNode, IID_IXMLDOMElement);
 
 // Slot order: IXMLDOMNode (43), get_name, get_value, put_value: 46 in all.
 struct IXMLDOMAttribute : IXMLDOMNode {
@@ -229,6 +233,7 @@ struct IXMLDOMAttribute : IXMLDOMNode {
 protected:
     ~IXMLDOMAttribute() = default;
 };
+WQ5_COM_INTERFACE(IXMLDOMAttribute, IXMLDOMNode, IID_IXMLDOMAttribute);
 
 // Slot order: IXMLDOMNode (43), then the 33 below: 76 in all.
 struct IXMLDOMDocument : IXMLDOMNode {
@@ -279,6 +284,7 @@ struct IXMLDOMDocument : IXMLDOMNode {
 protected:
     ~IXMLDOMDocument() = default;
 };
+WQ5_COM_INTERFACE(IXMLDOMDocument, IXMLDOMNode, IID_IXMLDOMDocument);
 
 // Slot order: IDispatch (7), get_errorCode, get_url, get_reason, get_srcText, get_line,
 // get_linepos, get_filepos: 14 in all.
@@ -301,6 +307,7 @@ struct IXMLDOMParseError : IDispatch {
 protected:
     ~IXMLDOMParseError() = default;
 };
+WQ5_COM_INTERFACE(IXMLDOMParseError, IDispatch, IID_IXMLDOMParseError);
 
 namespace platform::msxml {
 // Test switch: DOMDocument60 looks not installed (CoCreateInstance answers REGDB_E_CLASSNOTREG).

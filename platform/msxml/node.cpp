@@ -244,18 +244,6 @@ class ElementNode final : public NodeBase<IXMLDOMElement, &kElementTable, Elemen
 public:
     using NodeBase::NodeBase;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (QueryNode(riid, ppv)) return S_OK;
-        if (riid == IID_IXMLDOMElement) {
-            *ppv = static_cast<IXMLDOMElement*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-
     HRESULT STDMETHODCALLTYPE get_tagName(BSTR* name) override { return get_nodeName(name); }
     HRESULT STDMETHODCALLTYPE getAttribute(BSTR name, VARIANT* value) override {
         if (!value) return Failure(E_INVALIDARG, IID_IXMLDOMElement);
@@ -295,17 +283,6 @@ class AttributeNode final : public NodeBase<IXMLDOMAttribute, &kAttributeTable, 
 public:
     using NodeBase::NodeBase;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (QueryNode(riid, ppv)) return S_OK;
-        if (riid == IID_IXMLDOMAttribute) {
-            *ppv = static_cast<IXMLDOMAttribute*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
     HRESULT STDMETHODCALLTYPE get_name(BSTR* name) override { return get_nodeName(name); }
     HRESULT STDMETHODCALLTYPE get_value(VARIANT* value) override { return get_nodeValue(value); }
     HRESULT STDMETHODCALLTYPE put_value(VARIANT) override { return ReadOnly(); }
@@ -315,44 +292,18 @@ public:
 class PlainNode final : public NodeBase<IXMLDOMNode, &kNodeTable, PlainNode> {
 public:
     using NodeBase::NodeBase;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (QueryNode(riid, ppv)) return S_OK;
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
 };
 
 // Common parts of the two collections: reference counts, the tree, error information. Item is the
 // handle the collection walks (a child node or an attribute).
 template <class Interface, const com::DispatchTable* kTable, class Self, class Item>
-class Collection : public com::DispatchImpl<Self, Interface, kTable>, public ISupportErrorInfo {
+class Collection : public com::Object<com::DispatchImpl<Self, Interface, kTable>, ISupportErrorInfo> {
 public:
     Collection(Tree* tree, pugi::xml_node owner) : tree_(tree), owner_(owner) { tree_->AddRef(); }
-    ~Collection() { tree_->Release(); }
+    ~Collection() override { tree_->Release(); }
     Collection(const Collection&) = delete;
     Collection& operator=(const Collection&) = delete;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == kTable->Iid()) {
-            *ppv = static_cast<Interface*>(this);
-        } else if (riid == IID_ISupportErrorInfo) {
-            *ppv = static_cast<ISupportErrorInfo*>(this);
-        } else {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG n = --refs_;
-        if (n == 0) delete static_cast<Self*>(this);
-        return n;
-    }
     HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override {
         return riid == kTable->Iid() ? S_OK : S_FALSE;
     }
@@ -409,7 +360,6 @@ protected:
     pugi::xml_node owner_;
 
 private:
-    std::atomic<ULONG> refs_{1};
     LONG length_ = -1;
     Item cursor_{};
     LONG cursorIndex_ = 0;

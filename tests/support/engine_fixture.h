@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/render/all_globals.h"
+#include "engine/render/back_buffer.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,13 @@ protected:
     }
     void TearDown() override { StopEngine(); }
     AllGlobals_* engine = nullptr;
+};
+
+// A back buffer of a screen area without window; its parts are made by hand.
+struct TestBackBuffer {
+    explicit TestBackBuffer(RECT area) { buffer.screenRect = area; }
+    int32_t result = 0;
+    BackBuffer_ buffer{nullptr, &result};
 };
 
 } // namespace wq5test

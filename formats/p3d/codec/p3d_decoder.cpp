@@ -94,7 +94,7 @@ CTempBlobLoader::~CTempBlobLoader() {
 }
 
 ULONG CTempBlobLoader::Release() {
-    const ULONG left = --refCount_;
+    const ULONG left = refCount_.Release();
     if (left == 0) delete this;
     return left;
 }
@@ -616,7 +616,7 @@ void CP3DReadCodec::ApplyFacePlanes(const std::vector<Object_*>& objects) {
 // Loader codec
 
 ULONG CP3DLoaderReadCodec::Release() {
-    const ULONG left = --refCount_;
+    const ULONG left = refCount_.Release();
     if (left == 0) Destroy();
     return left;
 }

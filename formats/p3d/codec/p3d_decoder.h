@@ -19,6 +19,7 @@
 #include "formats/p3d/p3d_file.h"
 #include "formats/p3d/p3d_names.h"
 #include "formats/p3d/p3d_records.h"
+#include "platform/com/object.h"
 
 #include <map>
 #include <memory>
@@ -72,7 +73,7 @@ protected:
 class CTempBlobLoader final : public IP3DBlobContainer {
 public:
     CTempBlobLoader();
-    ULONG AddRef() override { return ++refCount_; }
+    ULONG AddRef() override { return refCount_.AddRef(); }
     ULONG Release() override;
     void SetBlob(const char* name, const BYTE* bytes, DWORD size);
     void ClearBlob();
@@ -83,7 +84,7 @@ private:
     static int Read(const LoaderRequest* request, BYTE** data, DWORD* size, char** name, DWORD* cookie);
     static void Free(void* user, BYTE* data, char* name, DWORD cookie, LoadedPart_* part);
 
-    ULONG refCount_ = 1;
+    platform::com::RefCount refCount_;
     std::string name_;
     const BYTE* bytes_ = nullptr;
     DWORD size_ = 0;
@@ -229,7 +230,7 @@ protected:
 class CP3DLoaderReadCodec final : public CP3DReadCodec, public IP3DLoader {
 public:
     using CP3DReadCodec::CP3DReadCodec;
-    ULONG AddRef() override { return ++refCount_; }
+    ULONG AddRef() override { return refCount_.AddRef(); }
     ULONG Release() override;
     void Destroy() override { delete this; }
     Model_* GetModel(DWORD index) override;
@@ -238,7 +239,7 @@ public:
     bool GetValueList(std::vector<DWORD>* values) override;
 
 private:
-    ULONG refCount_ = 1;
+    platform::com::RefCount refCount_;
 };
 
 // --- Flat entries. accepted: a null-terminated array of pointers to format GUIDs.

@@ -6,20 +6,10 @@
 namespace {
 
 // A name bound to its object: calls by name go to the bound name, whatever name they carry.
-class proxyTargetS : public mzComBaseC, public mzIDispatch {
+class proxyTargetS : public mzComBaseImplT<mzIDispatch> {
 public:
     proxyTargetS(const mzComStringC& name, mzComPtrT<mzIDispatch> target)
         : name_(name), target_(std::move(target)) {}
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        out.release();
-        if (iid == mzIDispatch::iid()) {
-            out = static_cast<mzIDispatch*>(this);
-            return mzStatusOk;
-        }
-        return mzComBaseC::queryInterface(iid, out) == mzStatusOk ? mzStatusOk : mzStatusFailed;
-    }
-    uint32_t addRef() override { return mzComBaseC::addRef(); }
-    uint32_t release() override { return mzComBaseC::release(); }
     mzStatus invokeByName(const mzComStringC&, uint32_t flags, const mzComVariantArrayC& arguments,
                           mzComVariantC& result, mzComPtrT<mzIException>& exception) override {
         if (!target_) return mzStatusFailed;

@@ -6,6 +6,7 @@
 #include "platform/win32/files.h"
 #include "platform/win32/objects.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -93,7 +94,8 @@ bool Decoded(const metaObjBinDataC& view, std::vector<uint8_t>* bytes) {
     std::u16string_view text;
     metaTreeApi* api = nullptr;
     DataText(view, &text, &api);
-    bytes->assign(static_cast<size_t>(size), 0);
+    // SIZE may state any amount; the buffer holds what the text can decode, 6 bits a character.
+    bytes->assign(std::min(static_cast<size_t>(size), text.size() / 4 * 3 + text.size() % 4 * 3 / 4), 0);
     const size_t n = meta_detail::decodeBinData(text, bytes->data(), bytes->size());
     bytes->resize(n);
     return n == static_cast<size_t>(size);

@@ -245,6 +245,8 @@ void metaObjElementAccessC::setStringAt(int32_t i, const mzComStringC& value, in
 metaTreePtrT metaObjElementAccessC::getOrCreate(std::u16string_view tag, int32_t i) const {
     metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
     if (!api || i < 0) return nullptr;
+    // Beyond the bound an element is found, never made.
+    if (i >= kMetaListMaxElements) return atTag(i, tag);
     const int32_t missing = i + 1 - countTag(tag);
     if (missing > 0) {
         // Chained first, appended at once: the list changes in one step.

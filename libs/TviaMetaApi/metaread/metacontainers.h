@@ -15,6 +15,8 @@
 
 // Handles per page of the element cache.
 inline constexpr int32_t kElementCachePage = 32;
+// The elements of one tag that getOrCreateAt and ensureCount make a list grow to, at most.
+inline constexpr int32_t kMetaListMaxElements = 1 << 20;
 
 // Matchers of the searches by key.
 class metaNodeCompareInterfaceC {
@@ -112,6 +114,7 @@ public:
     void setNameAt(int32_t i, const mzComStringC& name, int32_t& ok) const;
     void setStringAt(int32_t i, const mzComStringC& text, int32_t& ok) const;
     // Makes the missing elements named tag (up to i + 1) and appends them at once; then at(i, tag).
+    // Indices from kMetaListMaxElements on make nothing (ensureCount likewise for larger counts).
     metaTreePtrT getOrCreateAt(const char* tag, int32_t i) const;
     metaTreePtrT getOrCreateAt(const mzComStringC& tag, int32_t i) const;
     void ensureCount(const char* tag, int32_t n) const;

@@ -18,6 +18,9 @@ using meta_detail::skipSubtree;
 
 namespace {
 
+constexpr char16_t kRefTag[] = u"MOREF";
+constexpr char16_t kRefTargetKey16[] = u"REFTRGPTR";
+
 uint64_t Identity(metaTreeApi* api, metaTreePtrT node) {
     uint64_t id = 0;
     if (node) api->nodeIdentity(node, &id);
@@ -45,6 +48,10 @@ struct RefIndex {
     std::vector<int32_t> byHandle;    // list positions sorted by handle
     std::vector<int32_t> byIdentity;  // positions of nodes with an identity, sorted by it
     std::vector<uint64_t> identities; // the identity of each list position
+    std::vector<int32_t> depths;      // levels below the root's level
+    std::vector<int32_t> parents;     // the parent's list position, -1 on the root's level
+    std::vector<int32_t> ends;        // one past the last list position of the node's subtree
+    int64_t rootDepth = 0;            // the root's ancestors in the store
     int64_t stamp = -1;               // -1: not built
 
     void setRoot(metaTreePtrT r) {
@@ -53,6 +60,10 @@ struct RefIndex {
         byHandle.clear();
         byIdentity.clear();
         identities.clear();
+        depths.clear();
+        parents.clear();
+        ends.clear();
+        rootDepth = 0;
         stamp = -1;
     }
 
@@ -63,17 +74,39 @@ struct RefIndex {
         api->changeStamp(&now);
         if (stamp != -1 && (!force || stamp == now)) return;
         list.clear();
+        depths.clear();
+        parents.clear();
+        ends.clear();
         // Pre-order from the root, on to the root's following siblings, never above the root's level.
-        size_t depth = 0;
+        std::vector<int32_t> open; // the list positions of the current path
         for (metaTreePtrT n = root; n;) {
+            const auto position = static_cast<int32_t>(list.size());
             list.push_back(n);
+            depths.push_back(static_cast<int32_t>(open.size()));
+            parents.push_back(open.empty() ? -1 : open.back());
+            ends.push_back(position + 1);
             if (metaTreePtrT c = firstChild(api, n)) {
+                open.push_back(position);
                 n = c;
-                ++depth;
                 continue;
             }
-            n = skipSubtree(api, n, depth, false);
+            for (;;) {
+                if (open.empty()) {
+                    n = nextSibling(api, n);
+                    break;
+                }
+                if (metaTreePtrT next = nextSibling(api, n)) {
+                    n = next;
+                    break;
+                }
+                ends[static_cast<size_t>(open.back())] = static_cast<int32_t>(list.size());
+                open.pop_back();
+                n = parentOf(api, n);
+            }
         }
+        rootDepth = 0;
+        for (metaTreePtrT p = parentOf(api, root); p; p = parentOf(api, p))
+            ++rootDepth;
         const auto count = static_cast<int32_t>(list.size());
         identities.resize(list.size());
         byHandle.resize(list.size());
@@ -90,15 +123,46 @@ struct RefIndex {
         stamp = now;
     }
 
-    // From 1; 0 for a node that is not in the list.
-    int32_t positionOf(metaTreePtrT node) {
+    // The list position from 0; -1 for a node that is not in the list.
+    int32_t indexOf(metaTreePtrT node) {
         refresh(false);
-        if (!node) return 0;
+        if (!node) return -1;
         const auto it =
             std::lower_bound(byHandle.begin(), byHandle.end(), node, [&](int32_t i, metaTreePtrT n) {
                 return std::less<metaTreePtrT>()(list[static_cast<size_t>(i)], n);
             });
-        return it != byHandle.end() && list[static_cast<size_t>(*it)] == node ? *it + 1 : 0;
+        return it != byHandle.end() && list[static_cast<size_t>(*it)] == node ? *it : -1;
+    }
+
+    // From 1; 0 for a node that is not in the list.
+    int32_t positionOf(metaTreePtrT node) { return indexOf(node) + 1; }
+
+    // The position of the node that the identity search from start within [lo, hi] finds, without
+    // walking the tree: the store's identities are unique, so the search can only find the one node
+    // with that identity, and it does when that node lies in the part of the tree the search covers.
+    // Climbing k levels to the ancestor a, the search has covered a's subtree and the subtrees of a's
+    // following siblings, which is one range of the pre-order list; it goes down hi levels at most.
+    // 0 when the search would find nothing or a node outside the list.
+    int32_t positionOfTarget(metaTreePtrT start, uint64_t id, int32_t lo, int32_t hi) {
+        refresh(false);
+        if (!id || lo > 0 || hi < 0) return 0;
+        const int32_t s = indexOf(start);
+        if (s < 0) return positionOf(meta_detail::findIdentity(start, id, lo, hi));
+        const auto found = std::lower_bound(byIdentity.begin(), byIdentity.end(), id,
+                                            [&](int32_t i, uint64_t v) { return identities[i] < v; });
+        if (found == byIdentity.end() || identities[static_cast<size_t>(*found)] != id) return 0;
+        const int32_t t = *found;
+        const int64_t startDepth = depths[static_cast<size_t>(s)];
+        if (depths[static_cast<size_t>(t)] - startDepth > hi) return 0;
+        const int64_t climb = std::min(rootDepth + startDepth, -static_cast<int64_t>(lo));
+        // Above the root's level the covered part holds the whole list.
+        if (climb > startDepth) return t + 1;
+        int32_t a = s;
+        for (int64_t k = 0; k < climb; ++k)
+            a = parents[static_cast<size_t>(a)];
+        const int32_t p = parents[static_cast<size_t>(a)];
+        const int32_t end = p < 0 ? static_cast<int32_t>(list.size()) : ends[static_cast<size_t>(p)];
+        return t >= a && t < end ? t + 1 : 0;
     }
 
     // The identity the node at the position had when the index was built (0 for none). The load
@@ -168,6 +232,59 @@ void StoreValue(metaTreePtrT member, uint64_t value, int bytes) {
     mRefTargetPtrC(member, 0).setData(buffer, bytes, 0);
 }
 
+// True when member (a reference's target data) is what setData writes: CODE, SIZE and DATA, in that
+// order, each holding one value; the three value nodes go to values.
+bool IsFullTargetData(metaTreeApi* api, metaTreePtrT member, metaTreePtrT (&values)[3]) {
+    metaTreePtrT c = member ? firstChild(api, member) : nullptr;
+    int k = 0;
+    for (const char16_t* key : {u"CODE", u"SIZE", u"DATA"}) {
+        if (!c || !meta_detail::isNamedKey(api, c, key)) return false;
+        metaTreePtrT value = firstChild(api, c);
+        std::u16string_view name;
+        if (!value || nextSibling(api, value) || firstChild(api, value) ||
+            meta_detail::nameOf(api, value, &name))
+            return false;
+        values[k++] = value;
+        c = nextSibling(api, c);
+    }
+    return c == nullptr;
+}
+
+// The written form of a reference, the copy that stands for it: the position goes into its target
+// data in place when that has the full form (the same nodes setData would make), else by setData.
+void StorePosition(metaTreeApi* api, metaTreePtrT copy, int32_t position) {
+    metaObjectRefC written(copy, 0);
+    metaTreePtrT values[3] = {};
+    if (!IsFullTargetData(api, written.findChild(kRefTargetKey), values)) {
+        StoreValue(written.getChild(kRefTargetKey), static_cast<uint32_t>(position), 4);
+        return;
+    }
+    uint8_t bytes[4] = {};
+    PutLittleEndian(bytes, static_cast<uint32_t>(position), 4);
+    const std::u16string text = meta_detail::encodeBinData(bytes, 4);
+    api->setNodeInt(values[0], 0);
+    api->setNodeInt(values[1], 4);
+    api->setNodeString(values[2], text.data(), static_cast<int32_t>(text.size()));
+}
+
+// The references below ref's node (not inside the target data of a reference), each with its node in
+// copy, which is a copySingle of ref's node: the two subtrees have the same shape.
+std::vector<std::pair<metaTreePtrT, metaTreePtrT>> NestedReferences(metaTreeApi* api, metaTreePtrT held,
+                                                                    metaTreePtrT copy) {
+    std::vector<std::pair<metaTreePtrT, metaTreePtrT>> found;
+    std::vector<std::pair<metaTreePtrT, metaTreePtrT>> pending{{held, copy}};
+    while (!pending.empty()) {
+        const auto [a, b] = pending.back();
+        pending.pop_back();
+        const bool isRef = meta_detail::isNamedKey(api, a, kRefTag);
+        if (isRef && a != held) found.emplace_back(a, b);
+        for (metaTreePtrT ca = firstChild(api, a), cb = firstChild(api, b); ca && cb;
+             ca = nextSibling(api, ca), cb = nextSibling(api, cb))
+            if (!isRef || !meta_detail::isNamedKey(api, ca, kRefTargetKey16)) pending.emplace_back(ca, cb);
+    }
+    return found;
+}
+
 // The chain from start at depth, each node's subtree searched before the next sibling.
 metaTreePtrT SearchChain(metaTreeApi* api, metaTreePtrT start, int32_t depth, metaTreePtrT leaveOut,
                          int32_t lo, int32_t hi, uint64_t id) {
@@ -188,6 +305,13 @@ metaTreePtrT meta_detail::findIdentity(metaTreePtrT start, uint64_t id, int32_t 
     if (!api) return nullptr;
     // Widening outwards: the start's chain and subtrees, then from its parent (leaving out the part
     // already searched), and so on up to the root or the window's edge.
+    if (lo > 0 || hi < 0) return nullptr;
+    // The store's identities are unique, so the order of the search does not change what it finds.
+    // The ancestors within the window come first: a reference to its own part or document is the
+    // common case, and the widening search would walk every following sibling before it climbs.
+    int32_t level = 0;
+    for (metaTreePtrT a = start; a && level >= lo; a = parentOf(api, a), --level)
+        if (Identity(api, a) == id) return a;
     metaTreePtrT leaveOut = nullptr;
     int32_t depth = 0;
     for (metaTreePtrT s = start; s;) {
@@ -240,6 +364,13 @@ int32_t metaObjectRefC::beginPass(metaTreePtrT) {
 }
 
 int32_t metaObjectRefC::beginSave(metaTreePtrT root) {
+    // Positions are counted in this tree, and the written copy's target data is always the full
+    // CODE, SIZE, DATA form: a reference that holds another form (none, an empty member, extra
+    // nodes) takes the full one now, so that every node keeps its position in the written copy.
+    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
+    metaTreePtrT values[3] = {};
+    if (api && !IsFullTargetData(api, findChild(kRefTargetKey), values))
+        StoreValue(getChild(kRefTargetKey), StoredValue(*this, 8), 8);
     return beginPass(root);
 }
 int32_t metaObjectRefC::beginLoad(metaTreePtrT root) {
@@ -254,12 +385,19 @@ int32_t metaObjectRefC::load(metaTreePtrT root) {
 }
 
 metaTreePtrT metaObjectRefC::save(metaTreePtrT root) {
-    if (!getNode()) return nullptr;
+    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
+    if (!api) return nullptr;
     RefIndex& index = IndexFor(root);
-    const int32_t position = index.positionOf(getTarget());
     metaTreePtrT copy = copyNode(1);
     if (!copy) return nullptr;
-    StoreValue(metaObjectRefC(copy, 0).getChild(kRefTargetKey), static_cast<uint32_t>(position), 4);
+    // The copy stands for the whole subtree, so references inside it get their positions here.
+    auto written = NestedReferences(api, getNode(), copy);
+    written.emplace_back(getNode(), copy);
+    for (const auto& [held, out] : written) {
+        const int32_t position = index.positionOfTarget(held, StoredValue(metaObjectRefC(held, 0), 8),
+                                                        -kRefSearchWindow, kRefSearchWindow);
+        StorePosition(api, out, position);
+    }
     return copy;
 }
 

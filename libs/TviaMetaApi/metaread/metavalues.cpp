@@ -5,6 +5,7 @@
 #include "platform/win32/text.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -282,4 +283,81 @@ void metaObjListPoint3dContainerC::scalePoints(double factor) const {
     metaObjEnumC it(enumChildren(), 1);
     for (bool more = it.isValid() != 0; more; more = it.next() != 0)
         metaObjPoint3dC(it.current(), 0).scaleValues(factor);
+}
+
+int32_t metaObjListPoint2dContainerC::getPoints(pageMemC<vectorC2d<double>>& out) const {
+    out.dropAll();
+    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
+    if (!api) return 0;
+    for (metaTreePtrT c = meta_detail::firstChild(api, getNode()); c; c = meta_detail::nextSibling(api, c))
+        out.push(metaObjPoint2dC(c, 0).getValue());
+    return static_cast<int32_t>(out.count());
+}
+
+void metaObjListPoint2dContainerC::scalePoints(double factor) const {
+    metaObjEnumC it(enumChildren(), 1);
+    for (bool more = it.isValid() != 0; more; more = it.next() != 0)
+        metaObjPoint2dC(it.current(), 0).scaleValues(factor);
+}
+
+void metaObjListPoint2dContainerC::transformPoints(const double m[9]) const {
+    metaObjEnumC it(enumChildren(), 1);
+    for (bool more = it.isValid() != 0; more; more = it.next() != 0) {
+        const metaObjPoint2dC p(it.current(), 0);
+        p.setValue(transformPoint2d(p.getValue(), m));
+    }
+}
+
+mObjPoint2dC metaObjListPoint2dContainerC::getLastPoint() const {
+    return mObjPoint2dC(last("POINT"), 0);
+}
+
+int32_t metaObjListPoint3dContainerC::getPoints(pageMemC<vectorC3d<double>>& out) const {
+    out.dropAll();
+    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
+    if (!api) return 0;
+    for (metaTreePtrT c = meta_detail::firstChild(api, getNode()); c; c = meta_detail::nextSibling(api, c))
+        out.push(metaObjPoint3dC(c, 0).getValue());
+    return static_cast<int32_t>(out.count());
+}
+
+void metaObjListPoint3dContainerC::transformPoints(const double m[16]) const {
+    metaObjEnumC it(enumChildren(), 1);
+    for (bool more = it.isValid() != 0; more; more = it.next() != 0)
+        metaObjPoint3dC(it.current(), 0).transform(m);
+}
+
+mObjPoint3dC metaObjListPoint3dContainerC::getLastPoint() const {
+    return mObjPoint3dC(last("POINT3D"), 0);
+}
+
+void metaObjListPoint3dContainerC::setPoints(const vectorC3d<double>* points, int32_t count) const {
+    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
+    if (!api || count <= 0 || !points) return;
+    metaTreePtrT head = nullptr;
+    metaTreePtrT tail = nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        metaTreePtrT p = nullptr;
+        api->createNameToken(u"POINT3D", 7, &p);
+        if (!p) break;
+        const double v[3] = {points[i].x, points[i].y, points[i].z};
+        metaObjPoint3dC(p, 0).appendValues(v, 3);
+        if (tail)
+            api->insertAfter(p, tail);
+        else
+            head = p;
+        tail = p;
+    }
+    if (head && api->appendChain(getNode(), head) != metaOk) api->releaseNode(head);
+}
+
+void metaObjListPoint3dContainerC::setPoints(const pageMemC<vectorC3d<double>>& points) const {
+    std::vector<vectorC3d<double>> flat(static_cast<size_t>(points.count()));
+    for (int64_t i = 0; i < points.count(); ++i)
+        flat[static_cast<size_t>(i)] = points.at(i);
+    setPoints(flat.data(), static_cast<int32_t>(flat.size()));
+}
+
+bool isPoint3dNode(metaTreePtrT node) {
+    return metaObjectC(node, 0).isNamed("POINT3D") != 0;
 }

@@ -139,10 +139,18 @@ public:
 };
 
 // Lists of points: the children named "POINT" or "POINT3D".
+// The point-list helpers walk every child, whatever its name; getLastPoint takes the last element.
 class metaObjListPoint2dContainerC : public metaObjKeyContainerTemplateC<mObjPoint2dC> {
 public:
     META_VIEW_CONSTRUCTORS(metaObjListPoint2dContainerC, metaObjKeyContainerTemplateC<mObjPoint2dC>)
     ~metaObjListPoint2dContainerC() override = default;
+    // The list is emptied first; a child without exactly two values reads as (0, 0). The count.
+    int32_t getPoints(pageMemC<vectorC2d<double>>& out) const;
+    // Every number of every child times the factor.
+    void scalePoints(double factor) const;
+    // Every child replaced by its image under the nine-element matrix (two values written).
+    void transformPoints(const double m[9]) const;
+    mObjPoint2dC getLastPoint() const;
 };
 
 class metaObjListPoint3dContainerC : public metaObjKeyContainerTemplateC<mObjPoint3dC> {
@@ -151,7 +159,17 @@ public:
     ~metaObjListPoint3dContainerC() override = default;
     // Every double of every child (whatever its name or value count) times the factor.
     void scalePoints(double factor) const;
+    int32_t getPoints(pageMemC<vectorC3d<double>>& out) const;
+    // Every child replaced by its image under the 4x4 matrix (three values written).
+    void transformPoints(const double m[16]) const;
+    mObjPoint3dC getLastPoint() const;
+    // One new "POINT3D" element per point after the existing children, attached in one step.
+    void setPoints(const vectorC3d<double>* points, int32_t count) const;
+    void setPoints(const pageMemC<vectorC3d<double>>& points) const;
 };
+
+// The node is a name token named "POINT3D".
+bool isPoint3dNode(metaTreePtrT node);
 
 class mObjPoints3dC : public metaObjListPoint3dContainerC {
 public:

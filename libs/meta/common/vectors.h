@@ -3,6 +3,7 @@
 // vectors, with the translation in elements 12 to 14.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 template <class T> struct vectorC2d {
@@ -27,3 +28,44 @@ template <class T> struct matrixC4x4 {
     const T& operator[](int32_t i) const { return m[i]; }
     friend bool operator==(const matrixC4x4&, const matrixC4x4&) = default;
 };
+
+// --- Arithmetic of the 2D and 3D values.
+template <class T> vectorC2d<T> operator+(const vectorC2d<T>& a, const vectorC2d<T>& b) {
+    return {a.x + b.x, a.y + b.y};
+}
+template <class T> vectorC2d<T> operator-(const vectorC2d<T>& a, const vectorC2d<T>& b) {
+    return {a.x - b.x, a.y - b.y};
+}
+template <class T> vectorC2d<T> operator*(const vectorC2d<T>& a, T f) {
+    return {a.x * f, a.y * f};
+}
+template <class T> vectorC2d<T> operator*(T f, const vectorC2d<T>& a) {
+    return {a.x * f, a.y * f};
+}
+template <class T> vectorC3d<T> operator-(const vectorC3d<T>& a, const vectorC3d<T>& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+template <class T> T dot(const vectorC2d<T>& a, const vectorC2d<T>& b) {
+    return a.x * b.x + a.y * b.y;
+}
+// The z component of the 3D cross product: positive when b turns counter-clockwise from a.
+template <class T> T cross(const vectorC2d<T>& a, const vectorC2d<T>& b) {
+    return a.x * b.y - a.y * b.x;
+}
+inline double length(const vectorC2d<double>& a) {
+    return std::sqrt(a.x * a.x + a.y * a.y);
+}
+// The vector scaled to the length; a zero vector stays the zero vector (there is no direction to keep).
+inline vectorC2d<double> withLength(const vectorC2d<double>& a, double len) {
+    const double l = length(a);
+    return l > 0.0 ? a * (len / l) : vectorC2d<double>{};
+}
+// A quarter turn counter-clockwise.
+template <class T> vectorC2d<T> perpendicular(const vectorC2d<T>& a) {
+    return {-a.y, a.x};
+}
+// The point (x, y, 1) as a row vector times the nine-element matrix (row-major); the third column is
+// not used.
+inline vectorC2d<double> transformPoint2d(const vectorC2d<double>& p, const double m[9]) {
+    return {p.x * m[0] + p.y * m[3] + m[6], p.x * m[1] + p.y * m[4] + m[7]};
+}

@@ -1,6 +1,7 @@
 #include "platform/catalog/core/engine.h"
 
 #include "platform/catalog/api/handle_cells.h"
+#include "platform/catalog/api/object.h"
 #include "platform/catalog/core/journal.h"
 #include "platform/catalog/core/string_service.h"
 #include "platform/catalog/core/values.h"
@@ -40,42 +41,12 @@ std::string NameOf(const mzComStringC& text) {
     return U8(TextUnits(mzHandleOf<mzStringHandle>(text)));
 }
 
-// A counted object of the module.
-template <class Self> class Counted {
-public:
-    uint32_t AddRef() { return static_cast<uint32_t>(++count_); }
-    uint32_t Release() {
-        const int32_t n = --count_;
-        if (n == 0) delete static_cast<Self*>(this);
-        return static_cast<uint32_t>(n);
-    }
-
-private:
-    std::atomic<int32_t> count_{0};
-};
-
-#define CORE_COUNTED                                                                                         \
-    uint32_t addRef() override {                                                                             \
-        return AddRef();                                                                                     \
-    }                                                                                                        \
-    uint32_t release() override {                                                                            \
-        return Release();                                                                                    \
-    }
-
 // --- Exceptions of the engine's objects
 
-class CoreException final : public mzIException, public Counted<CoreException> {
+class CoreException final : public Object<mzIException> {
 public:
     CoreException(std::u16string category, std::u16string message)
         : category_(std::move(category)), message_(std::move(message)) {}
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzIException::iid()) {
-            out = this;
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    CORE_COUNTED
     mzStatus getCategory(mzComStringC& out) override {
         SetTextUnits(mzHandleCell<mzStringHandle>(out), category_);
         return mzStatusOk;
@@ -116,17 +87,9 @@ std::atomic<int32_t> g_changeCounter{0};
 
 // --- Script symbols
 
-class SymbolObject final : public mzScriptSymbolRefI, public Counted<SymbolObject> {
+class SymbolObject final : public Object<Answers<mzScriptSymbolRefI, mzIDispatch>> {
 public:
     ~SymbolObject() { VariantAccess::Release(value_); }
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzIDispatch::iid() || iid == mzScriptSymbolRefI::iid()) {
-            out = this;
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    CORE_COUNTED
     mzStatus invokeByName(const mzComStringC& name, uint32_t flags, const mzComVariantArrayC& arguments,
                           mzComVariantC& result, mzComPtrT<mzIException>& exception) override {
         if (TextUnits(mzHandleOf<mzStringHandle>(name)).empty()) {
@@ -207,23 +170,9 @@ mzStatus Marshal(PendingCall& call) {
     return call.status;
 }
 
-class MarshallerObject final : public mzISystemMarshallerV5,
-                               public mzIExternalConStateV2,
-                               public Counted<MarshallerObject> {
+class MarshallerObject final : public Object<Answers<mzISystemMarshallerV5, mzISystemMarshaller>,
+                                             Answers<mzIExternalConStateV2, mzIExternalConState>> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzISystemMarshaller::iid() ||
-            iid == mzISystemMarshallerV5::iid()) {
-            out = static_cast<mzISystemMarshallerV5*>(this);
-            return mzStatusOk;
-        }
-        if (iid == mzIExternalConState::iid() || iid == mzIExternalConStateV2::iid()) {
-            out = static_cast<mzIExternalConStateV2*>(this);
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    CORE_COUNTED
     mzStatus registerFirstPair(const mzIIDS& a, const mzIIDS& b, const void*) override {
         Journal("pair1 " + IdText(a) + " " + IdText(b));
         return mzStatusOk;
@@ -291,28 +240,12 @@ private:
 };
 
 // A plain object that the managers hand out.
-class PlainObject final : public mzIUnknown, public Counted<PlainObject> {
+class PlainObject final : public Object<mzIUnknown> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid()) {
-            out = this;
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    CORE_COUNTED
 };
 
-class MutexManager final : public mzIComMutexMgr, public Counted<MutexManager> {
+class MutexManager final : public Object<mzIComMutexMgr> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzIComMutexMgr::iid()) {
-            out = this;
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    CORE_COUNTED
     mzStatus createMutex(const mzIIDS& name, int32_t number, mzComPtrT<mzIUnknown>& out) override {
         Journal("mutex " + IdText(name) + " " + std::to_string(number));
         out = new PlainObject;
@@ -320,16 +253,8 @@ public:
     }
 };
 
-class SharedMemoryManager final : public mzIComSharedMemoryMgr, public Counted<SharedMemoryManager> {
+class SharedMemoryManager final : public Object<mzIComSharedMemoryMgr> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzIComSharedMemoryMgr::iid()) {
-            out = this;
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    CORE_COUNTED
     mzStatus createSharedMemory(const mzIIDS& name, int32_t size, int32_t flags,
                                 mzComPtrT<mzIUnknown>& out) override {
         Journal("sharedmemory " + IdText(name) + " " + std::to_string(size) + " " + std::to_string(flags));
@@ -338,47 +263,23 @@ public:
     }
 };
 
-class ServiceFramework final : public mzIComServiceFramework, public Counted<ServiceFramework> {
+class ServiceFramework final : public Object<mzIComServiceFramework> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzIComServiceFramework::iid()) {
-            out = this;
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    CORE_COUNTED
     mzStatus frameworkOperation3(uintptr_t, uintptr_t) override { return mzStatusOk; }
     mzStatus frameworkOperation4(uintptr_t, uintptr_t) override { return mzStatusOk; }
     mzStatus frameworkOperation5() override { return mzStatusOk; }
 };
 
-class RemoteApi final : public mzIComRemoteApi, public Counted<RemoteApi> {
+class RemoteApi final : public Object<mzIComRemoteApi> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzIComRemoteApi::iid()) {
-            out = this;
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    CORE_COUNTED
     mzStatus remoteObject(uintptr_t, uintptr_t, uintptr_t, mzComPtrT<mzIUnknown>& out) override {
         out = new PlainObject;
         return mzStatusOk;
     }
 };
 
-class ObjectStub final : public mzIComObjectStub, public Counted<ObjectStub> {
+class ObjectStub final : public Object<mzIComObjectStub> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzIComObjectStub::iid()) {
-            out = this;
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    CORE_COUNTED
     mzStatus stubOperation3() override { return mzStatusFailed; }
     mzStatus stubOperation4() override { return mzStatusFailed; }
     mzStatus stubOperation5() override { return mzStatusFailed; }
@@ -390,20 +291,8 @@ public:
 };
 
 // Learns the classes a registered factory creates.
-class ClassReceiver final : public mzIClassReceiver, public mzIClassRegistrar, public Counted<ClassReceiver> {
+class ClassReceiver final : public Object<mzIClassReceiver, mzIClassRegistrar> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzIClassReceiver::iid()) {
-            out = static_cast<mzIClassReceiver*>(this);
-            return mzStatusOk;
-        }
-        if (iid == mzIClassRegistrar::iid()) {
-            out = static_cast<mzIClassRegistrar*>(this);
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    CORE_COUNTED
     mzStatus receiveClass(mzIClassFactory*, const mzIIDS& classId, const mzComStringC&) override {
         Journal("class " + IdText(classId));
         return mzStatusOk;
@@ -416,36 +305,20 @@ public:
 
 // --- The engine
 
-class Engine final : public mzIComEngineRemote,
-                     public mzIComEngine,
-                     public mzIComEngineFactory,
-                     public mzIComEngineROT2,
-                     public mzIResourceRegistry,
-                     public mzITranslationRegistry {
+// The engine lives as long as the module.
+class Engine final : public StaticObject<mzIComEngineRemote, mzIComEngine, mzIComEngineFactory,
+                                         Answers<mzIComEngineROT2, mzIComEngineROT>, mzIResourceRegistry,
+                                         mzITranslationRegistry> {
 public:
+    // The engine options withhold some of the newer interfaces.
     mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
         const uint32_t options = g_options.load();
-        mzIUnknown* answer = nullptr;
-        if (iid == mzIUnknown::iid() || iid == mzIComEngineRemote::iid())
-            answer = static_cast<mzIComEngineRemote*>(this);
-        else if (iid == mzIComEngine::iid())
-            answer = static_cast<mzIComEngine*>(this);
-        else if (iid == mzIComEngineFactory::iid())
-            answer = static_cast<mzIComEngineFactory*>(this);
-        else if (iid == mzIComEngineROT::iid() ||
-                 (iid == mzIComEngineROT2::iid() && !(options & kEngineNoRot2)))
-            answer = static_cast<mzIComEngineROT2*>(this);
-        else if (iid == mzIResourceRegistry::iid() && !(options & kEngineNoResourceRegistry))
-            answer = static_cast<mzIResourceRegistry*>(this);
-        else if (iid == mzITranslationRegistry::iid() && !(options & kEngineNoTranslationRegistry))
-            answer = static_cast<mzITranslationRegistry*>(this);
-        if (!answer) return mzStatusFailed;
-        out = answer;
-        return mzStatusOk;
+        if (((options & kEngineNoRot2) && iid == mzIComEngineROT2::iid()) ||
+            ((options & kEngineNoResourceRegistry) && iid == mzIResourceRegistry::iid()) ||
+            ((options & kEngineNoTranslationRegistry) && iid == mzITranslationRegistry::iid()))
+            return mzStatusFailed;
+        return StaticObject::queryInterface(iid, out);
     }
-    // The engine lives as long as the module.
-    uint32_t addRef() override { return 2; }
-    uint32_t release() override { return 1; }
 
     // Export object
     mzStatus remoteOperation3() override { return mzStatusFailed; }

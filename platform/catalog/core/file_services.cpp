@@ -1,6 +1,7 @@
 #include "platform/catalog/core/file_services.h"
 
 #include "platform/catalog/api/handle_cells.h"
+#include "platform/catalog/api/object.h"
 #include "platform/catalog/core/string_service.h"
 #include "platform/catalog/text/path_text.h"
 #include "platform/win32/env.h"
@@ -110,17 +111,8 @@ std::u16string Expand(const std::u16string& text, int depth) {
     return out.size() > kLongest ? text : out;
 }
 
-class CoreResolver final : public mzIResolverService {
+class CoreResolver final : public StaticObject<mzIResolverService> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzIResolverService::iid()) {
-            out = this;
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    uint32_t addRef() override { return 2; }
-    uint32_t release() override { return 1; }
     mzStatus resolve(const mzComStringC& input, mzComStringC& output, uint32_t) override {
         Out(output, Expand(In(input), 0));
         return mzStatusOk;
@@ -180,18 +172,8 @@ std::u16string TempFolder() {
     return folder;
 }
 
-class CorePathService final : public mzIPathService2 {
+class CorePathService final : public StaticObject<Answers<mzIPathService2, mzIPathService>> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzIPathService::iid() || iid == mzIPathService2::iid()) {
-            out = this;
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    uint32_t addRef() override { return 2; }
-    uint32_t release() override { return 1; }
-
     mzStatus fromText(const mzComStringC& text, mzPathHandle* out) override { return NewPath(out, In(text)); }
     uint64_t pathOperation4(const void*) override { return 0; }
     mzStatus exists(mzPathHandle path, bool* result) override {
@@ -317,17 +299,8 @@ FileObject* AsFile(mzFileHandle h) {
     return reinterpret_cast<FileObject*>(h);
 }
 
-class CoreFileService final : public mzIFileService {
+class CoreFileService final : public StaticObject<mzIFileService> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzIFileService::iid()) {
-            out = this;
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    uint32_t addRef() override { return 2; }
-    uint32_t release() override { return 1; }
     mzStatus create(mzFileHandle* out) override {
         if (!out) return mzStatusFailed;
         *out = reinterpret_cast<mzFileHandle>(new FileObject);
@@ -419,17 +392,8 @@ std::string Encode(const std::u16string& text, const std::string& codec) {
     return Utf16ToUtf8(text);
 }
 
-class CoreTextStreamService final : public mzITextStreamService {
+class CoreTextStreamService final : public StaticObject<mzITextStreamService> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzITextStreamService::iid()) {
-            out = this;
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    uint32_t addRef() override { return 2; }
-    uint32_t release() override { return 1; }
     mzStatus create(mzFileHandle file, mzTextStreamHandle* out) override {
         if (!out || !file || !AsFile(file)->file) return mzStatusFailed;
         *out = reinterpret_cast<mzTextStreamHandle>(new StreamObject{AsFile(file)});
@@ -505,17 +469,8 @@ struct EnvObject {
     uintptr_t value;
 };
 
-class CoreEnvService final : public mzIEnvService {
+class CoreEnvService final : public StaticObject<mzIEnvService> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzIEnvService::iid()) {
-            out = this;
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    uint32_t addRef() override { return 2; }
-    uint32_t release() override { return 1; }
     mzStatus create(uintptr_t value, mzEnvHandle* out) override {
         if (!out) return mzStatusFailed;
         *out = reinterpret_cast<mzEnvHandle>(new EnvObject{value});

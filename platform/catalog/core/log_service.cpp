@@ -1,6 +1,7 @@
 #include "platform/catalog/core/log_service.h"
 
 #include "platform/catalog/api/handle_cells.h"
+#include "platform/catalog/api/object.h"
 #include "platform/catalog/core/journal.h"
 #include "platform/catalog/core/string_service.h"
 #include "platform/win32/text.h"
@@ -26,18 +27,8 @@ LogState& State() {
     return *state;
 }
 
-class CoreLogService final : public mzILogService {
+class CoreLogService final : public StaticObject<mzILogService> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzILogService::iid()) {
-            out = this;
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    uint32_t addRef() override { return 2; }
-    uint32_t release() override { return 1; }
-
     mzStatus readLevel(traceChannelS* channel) override {
         if (!channel) return mzStatusFailed;
         auto& s = State();

@@ -16,6 +16,9 @@ namespace platform::catalog::core {
 
 // Nesting of arrays inside variants.
 constexpr int kStreamMaxDepth = 64;
+// Elements that the arrays of one variant read from a stream may hold together (about 30 MiB of
+// values); a stream that states more is refused.
+constexpr size_t kStreamMaxArrayElements = size_t{1} << 18;
 
 enum StreamTag : uint8_t {
     kTagBool = 'b',

@@ -1,4 +1,5 @@
 // The binary and data-stream services of the core module.
+#include "platform/catalog/api/object.h"
 #include "platform/catalog/core/recorder.h"
 #include "platform/catalog/core/stream_format.h"
 #include "platform/catalog/core/string_service.h"
@@ -38,18 +39,8 @@ mzStatus NewStream(mzDataStreamHandle* out, std::vector<uint8_t> bytes) {
     return mzStatusOk;
 }
 
-class CoreBinaryService final : public mzIBinaryService {
+class CoreBinaryService final : public StaticObject<mzIBinaryService> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzIBinaryService::iid()) {
-            out = this;
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    uint32_t addRef() override { return 2; }
-    uint32_t release() override { return 1; }
-
 #define REC(n) RecordedOperation rec("binary", n)
     mzStatus create(mzBinaryHandle* out) override {
         REC(3);
@@ -105,18 +96,8 @@ public:
 #undef REC
 };
 
-class CoreDataStreamService final : public mzIDataStreamService {
+class CoreDataStreamService final : public StaticObject<mzIDataStreamService> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzIDataStreamService::iid()) {
-            out = this;
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    uint32_t addRef() override { return 2; }
-    uint32_t release() override { return 1; }
-
 #define REC(n) RecordedOperation rec("stream", n)
     mzStatus create(mzDataStreamHandle* out) override {
         REC(3);

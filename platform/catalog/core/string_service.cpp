@@ -1,5 +1,6 @@
 #include "platform/catalog/core/string_service.h"
 
+#include "platform/catalog/api/object.h"
 #include "platform/catalog/core/recorder.h"
 #include "platform/catalog/text/text_algorithms.h"
 #include "platform/win32/text.h"
@@ -264,20 +265,9 @@ mzStatus Test(bool (*test)(char16_t), char16_t unit, bool* result) {
     return mzStatusOk;
 }
 
-class CoreStringService final : public mzIStringService {
+// The service lives as long as the module.
+class CoreStringService final : public StaticObject<Answers<mzIStringService, mzIStringServiceBase>> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzIStringServiceBase::iid() ||
-            iid == mzIStringService::iid()) {
-            out = static_cast<mzIUnknown*>(this);
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    // The service lives as long as the module.
-    uint32_t addRef() override { return 2; }
-    uint32_t release() override { return 1; }
-
     mzStatus create(mzStringHandle* out) override {
         Rec r(3);
         return r.Out(out, Store(out, {}));

@@ -1,6 +1,7 @@
 #include "platform/catalog/core/values.h"
 
 #include "platform/catalog/api/handle_cells.h"
+#include "platform/catalog/api/object.h"
 #include "platform/catalog/core/recorder.h"
 #include "platform/catalog/core/stream_format.h"
 #include "platform/catalog/core/string_service.h"
@@ -400,14 +401,22 @@ bool IsNumeric(uint32_t kind) {
     return kind == kVariantInt || kind == kVariantInt64 || kind == kVariantDouble;
 }
 
+// Integers compare as integers; an integer and a double compare by value, neither rounded (through
+// double, 2^53 + 1 would equal 2^53).
+bool SameNumber(const Value& a, const Value& b) {
+    auto integer = [](const Value& v) { return v.kind == kVariantInt ? int64_t{v.i} : v.l; };
+    if (a.kind != kVariantDouble && b.kind != kVariantDouble) return integer(a) == integer(b);
+    if (a.kind == kVariantDouble && b.kind == kVariantDouble) return a.d == b.d;
+    const double d = a.kind == kVariantDouble ? a.d : b.d;
+    const int64_t n = integer(a.kind == kVariantDouble ? b : a);
+    // Only a whole double in [-2^63, 2^63) can equal an int64, and it converts exactly.
+    if (!(d >= -0x1p63 && d < 0x1p63) || d != std::trunc(d)) return false;
+    return static_cast<int64_t>(d) == n;
+}
+
 bool Equal(const Value& a, const Value& b, bool sameKind) {
     if (sameKind && a.kind != b.kind) return false;
-    if (IsNumeric(a.kind) && IsNumeric(b.kind)) {
-        double x = 0, y = 0;
-        ToDouble(a, x);
-        ToDouble(b, y);
-        return x == y;
-    }
+    if (IsNumeric(a.kind) && IsNumeric(b.kind)) return SameNumber(a, b);
     if (a.kind != b.kind) return false;
     switch (a.kind) {
     case kVariantEmpty:
@@ -437,18 +446,8 @@ bool Equal(const Value& a, const Value& b, bool sameKind) {
 
 // --- The variant service
 
-class CoreVariantService final : public mzIVariantService {
+class CoreVariantService final : public StaticObject<mzIVariantService> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzIVariantService::iid()) {
-            out = this;
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    uint32_t addRef() override { return 2; }
-    uint32_t release() override { return 1; }
-
 #define REC(n) RecordedOperation rec("variant", n)
     mzStatus create(mzVariantHandle* out) override {
         REC(3);
@@ -839,18 +838,8 @@ private:
 
 // --- The variant-array service
 
-class CoreVariantArrayService final : public mzIVariantArrayService {
+class CoreVariantArrayService final : public StaticObject<mzIVariantArrayService> {
 public:
-    mzStatus queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) override {
-        if (iid == mzIUnknown::iid() || iid == mzIVariantArrayService::iid()) {
-            out = this;
-            return mzStatusOk;
-        }
-        return mzStatusFailed;
-    }
-    uint32_t addRef() override { return 2; }
-    uint32_t release() override { return 1; }
-
 #define REC(n) RecordedOperation rec("array", n)
     mzStatus create(mzVariantArrayHandle* out) override {
         REC(3);
@@ -1059,7 +1048,16 @@ void WriteValueOf(StreamWriter& out, const Value& v, int depth) {
     }
 }
 
-bool ReadValueOf(StreamReader& in, Value& v, int depth) {
+// What the arrays of one read may still claim. A stream states each count before the elements, and a
+// value takes far more memory than its kind byte: the counts together are bounded by the elements
+// left to give out, and by the bytes, since every element stated by an open array and not begun yet
+// takes one byte at least.
+struct ReadBudget {
+    size_t elements = kStreamMaxArrayElements;
+    size_t pending = 0;
+};
+
+bool ReadValueOf(StreamReader& in, Value& v, int depth, ReadBudget& budget) {
     uint8_t kind = 0;
     if (depth > kStreamMaxDepth || !in.u8(kind)) return false;
     switch (kind) {
@@ -1104,11 +1102,18 @@ bool ReadValueOf(StreamReader& in, Value& v, int depth) {
     }
     case kVariantArray: {
         uint32_t count = 0;
-        // Every element takes at least its kind byte.
-        if (!in.u32(count) || count > in.remaining()) return false;
-        std::vector<Value> items(count);
-        for (auto& item : items)
-            if (!ReadValueOf(in, item, depth + 1)) return false;
+        if (!in.u32(count) || count > budget.elements || budget.pending + count > in.remaining())
+            return false;
+        budget.elements -= count;
+        budget.pending += count;
+        std::vector<Value> items;
+        items.reserve(count);
+        for (uint32_t k = 0; k < count; ++k) {
+            --budget.pending;
+            Value item;
+            if (!ReadValueOf(in, item, depth + 1, budget)) return false;
+            items.push_back(std::move(item));
+        }
         v = Value::Array(std::move(items));
         return true;
     }
@@ -1139,7 +1144,8 @@ void WriteValue(StreamWriter& out, mzVariantHandle handle) {
 
 bool ReadValue(StreamReader& in, mzVariantHandle handle) {
     Value v;
-    if (!ReadValueOf(in, v, 0)) return false;
+    ReadBudget budget;
+    if (!ReadValueOf(in, v, 0, budget)) return false;
     if (handle) AsVariant(handle)->value = std::move(v);
     return true;
 }

@@ -13,6 +13,9 @@ namespace platform::catalog {
 // Deepest nesting parseText accepts (a top-level node is at depth 1). Deeper text is refused, so that
 // code walking a parsed tree recursively stays within its stack.
 inline constexpr int kMaxTextDepth = 5000;
+// Levels the indented layout indents (two spaces each); deeper levels keep that indentation, so the
+// text grows with the number of nodes, not with depth times nodes.
+inline constexpr int kMaxTextIndentLevels = 32;
 
 struct MetaTreeStoreDeleter {
     void operator()(metaTreeApi* store) const;

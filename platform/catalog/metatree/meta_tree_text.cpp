@@ -17,6 +17,7 @@
 #include "platform/catalog/metatree/meta_tree_node.h"
 #include "platform/catalog/metatree/meta_tree_store.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -402,7 +403,7 @@ bool allChildless(const Node* n) {
 }
 
 void indent(size_t depth, std::u16string& out) {
-    out.append(2 * depth, u' ');
+    out.append(2 * std::min(depth, static_cast<size_t>(kMaxTextIndentLevels)), u' ');
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "engine/scene/blob_stream.h"
 
+#include "engine/scene/imaging/image_codecs.h"
 #include "engine/scene/texture.h"
-#include "engine/scene/util/image_codecs.h"
 
 #include <gtest/gtest.h>
 

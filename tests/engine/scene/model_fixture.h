@@ -4,6 +4,8 @@
 #include "engine/render/model_geometry.h"
 #include "engine/scene/loader_api.h"
 #include "engine/scene/material.h"
+#include "engine/scene/object.h"
+#include "engine/scene/texture.h"
 #include "tests/support/engine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,29 @@
 #include <vector>
 
 namespace wq5test {
+
+// Engine objects a test made, released together before the engine stops: objects, then models,
+// materials and textures.
+struct HeldParts {
+    std::vector<Object_*> objects;
+    std::vector<Model_*> models;
+    std::vector<Material_*> materials;
+    std::vector<Texture_*> textures;
+    void ReleaseAll() {
+        for (Object_* o : objects)
+            o->Release();
+        for (Model_* m : models)
+            m->Release();
+        for (Material_* m : materials)
+            m->Release();
+        for (Texture_* t : textures)
+            t->Release();
+        objects.clear();
+        models.clear();
+        materials.clear();
+        textures.clear();
+    }
+};
 
 // Corners of the cube from -1 to 1, and its six faces as quads wound the same way seen from outside.
 inline const std::vector<D3DXVECTOR3>& CubeCorners() {

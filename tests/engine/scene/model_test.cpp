@@ -390,7 +390,7 @@ TEST_F(Models, FurtherDevicesGetClonesAndTheLineVertices) {
     ModelPtr model(BuildModel(ShortVertices(CubeCorners()), CubeTriangles(), parts, nullptr, desc));
     IDirect3DDevice9* other = SecondDevice(*engine);
     ASSERT_NE(other, nullptr);
-    auto* data = static_cast<DeviceSpecificModelData_*>(model->GetDeviceData(other, nullptr, nullptr));
+    auto* data = static_cast<DeviceSpecificModelData_*>(model->DeviceDataFor(other));
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->device, other);
     EXPECT_NE(data, model->MainData());
@@ -413,7 +413,7 @@ TEST_F(Models, FurtherDevicesGetClonesAndTheLineVertices) {
     clone->lineVertexBuffer->Unlock();
     source->lineVertexBuffer->Unlock();
     // The same container comes back; entering the release cache drops it.
-    EXPECT_EQ(model->GetDeviceData(other, nullptr, nullptr), data);
+    EXPECT_EQ(model->DeviceDataFor(other), data);
     model->DropDeviceData();
     EXPECT_TRUE(model->deviceData.empty());
     EXPECT_NE(model->MainData(), nullptr);

@@ -126,7 +126,7 @@ TEST_F(ObjectStates, FurtherDevicesGetTheStatesInUse) {
     object->MakeCurrent();
     IDirect3DDevice9* second = SecondDevice(*engine);
     ASSERT_NE(second, nullptr);
-    auto* data = static_cast<DeviceSpecificModelData_*>(model->GetDeviceData(second, nullptr, nullptr));
+    auto* data = static_cast<DeviceSpecificModelData_*>(model->DeviceDataFor(second));
     ASSERT_NE(data, nullptr);
     ASSERT_EQ(data->meshes.size(), 1u);
     QPXMesh_* section = data->meshes[0];

@@ -26,13 +26,6 @@ void ExpectMatrix(const D3DXMATRIX& m, const D3DXMATRIX& expected) {
             EXPECT_NEAR(m(r, c), expected(r, c), 1e-6) << r << "," << c;
 }
 
-// A back buffer of a screen area without window; its parts are made by hand.
-struct TestBackBuffer {
-    explicit TestBackBuffer(RECT area) { buffer.screenRect = area; }
-    int32_t result = 0;
-    BackBuffer_ buffer{nullptr, &result};
-};
-
 D3DXVECTOR3 Transform(const D3DXVECTOR3& p, const D3DXMATRIX& m) {
     D3DXVECTOR3 out;
     D3DXVec3TransformCoord(&out, &p, &m);
@@ -119,7 +112,7 @@ TEST_F(ViewTest, AnEyeOnTheTargetFailsEveryMatrixRead) {
     EXPECT_EQ(view->GetViewMatrix(&m), E_FAIL);
     EXPECT_EQ(GetViewViewProjection(view, &m), E_FAIL);
     EXPECT_EQ(GetViewInverseViewProjection(view, &m), E_FAIL);
-    TestBackBuffer target(RECT{0, 0, 200, 100});
+    wq5test::TestBackBuffer target(RECT{0, 0, 200, 100});
     BackBufferPart_ part(engine->devices.defaultDevice, RECT{0, 0, 200, 100}, &target.buffer, 0, 0);
     EXPECT_EQ(view->ApplyTransforms(&part), E_FAIL);
     EXPECT_EQ(view->GetViewportProjection(&m), E_FAIL);
@@ -139,7 +132,7 @@ TEST_F(ViewTest, AnEyeOnTheTargetFailsEveryMatrixRead) {
 
 TEST_F(ViewTest, ViewportProjectionFitsThePartAndReachesTheDevice) {
     View_* view = MakeView(1);
-    TestBackBuffer target(RECT{0, 0, 200, 100});
+    wq5test::TestBackBuffer target(RECT{0, 0, 200, 100});
     IDirect3DDevice9* device = engine->MainDevice();
     ASSERT_NE(device, nullptr);
     Device_* drawing = engine->devices.defaultDevice;
@@ -190,7 +183,7 @@ TEST_F(ViewTest, ViewportProjectionFitsThePartAndReachesTheDevice) {
     ASSERT_EQ(SetViewCamera(view, &eye, nullptr, nullptr), S_OK);
     EXPECT_EQ(view->GetViewportProjection(&m), E_FAIL);
 
-    TestBackBuffer empty(RECT{});
+    wq5test::TestBackBuffer empty(RECT{});
     BackBufferPart_ none(drawing, RECT{}, &empty.buffer, 0, 0);
     EXPECT_EQ(view->ApplyTransforms(&none), E_FAIL);
     BackBufferPart_ orphan(drawing, RECT{}, nullptr, 0, 0);
@@ -233,7 +226,7 @@ TEST_F(ViewTest, FrustumPlanes) {
 TEST_F(ViewTest, AspectHelpers) {
     View_* view = nullptr;
     ASSERT_EQ(CreateDefaultView(&view), S_OK);
-    TestBackBuffer target(RECT{10, 20, 210, 120}); // 200 x 100
+    wq5test::TestBackBuffer target(RECT{10, 20, 210, 120}); // 200 x 100
     BackBuffer_& buffer = target.buffer;
     float w = 100, h = 100;
     ASSERT_EQ(FitToViewportAspect(view, &buffer, TRUE, &w, &h), S_OK);
@@ -289,7 +282,7 @@ TEST(View, FlatEntriesNeedAStartedEngine) {
     EXPECT_EQ(view, nullptr);
     EXPECT_EQ(CreateView(nullptr, nullptr, nullptr, 1, 1, 1, 0, 1, &view), E_FAIL);
     EXPECT_EQ(QVReleaseView(&view), E_FAIL);
-    TestBackBuffer target(RECT{0, 0, 1, 1});
+    wq5test::TestBackBuffer target(RECT{0, 0, 1, 1});
     float w = 1, h = 1;
     EXPECT_EQ(FitToViewportAspect(nullptr, &target.buffer, TRUE, &w, &h), E_FAIL);
 }

@@ -3,6 +3,7 @@
 #include "libs/TviaCore/mzcombase.h"
 #include "libs/TviaCore/mzcomobjects.h"
 #include "platform/catalog/api/core_exports.h"
+#include "platform/catalog/api/string_service.h"
 #include "tests/libs/TviaCore/runtime_test_support.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,59 @@ TEST(ComObjects, AnAggregatedObjectCountsOnItsOuterAndAnswersItsIdentity) {
     EXPECT_EQ(finals, 0);
     // The inner one is not counted itself; it goes with the test.
     delete inner;
+}
+
+// A component with two interfaces of its own on the aggregatable base.
+class Receivers final : public mzComBaseImplT<mzIByteReceiver, mzIWCharReceiver> {
+public:
+    mzStatus receive(const char*, int32_t) override { return mzStatusOk; }
+    mzStatus receive(const char16_t*, int32_t) override { return mzStatusOk; }
+};
+
+TEST(ComObjects, OwnInterfacesAnswerFromTheObjectAndTheRestFromItsBase) {
+    int finals = 0;
+    int32_t during = 0;
+    auto* outer = new Counted(&finals, &during);
+    mzComPtrT<mzIUnknown> holdOuter(outer);
+    auto* plain = new Receivers;
+    mzComPtrT<mzIUnknown> holdPlain(static_cast<mzComBaseC*>(plain));
+    auto* inner = new Receivers;
+    ASSERT_TRUE(inner->setOuter(outer));
+
+    const mzIUnknown* kOuter = outer;
+    const auto byteOf = [](Receivers* r) -> mzIUnknown* { return static_cast<mzIByteReceiver*>(r); };
+    const auto wideOf = [](Receivers* r) -> mzIUnknown* { return static_cast<mzIWCharReceiver*>(r); };
+    struct Ask {
+        Receivers* object;
+        mzIIDS iid;
+        mzStatus status;
+        const mzIUnknown* answer;
+    } asks[] = {
+        {plain, mzIByteReceiver::iid(), mzStatusOk, byteOf(plain)},
+        {plain, mzIWCharReceiver::iid(), mzStatusOk, wideOf(plain)},
+        {plain, mzIUnknown::iid(), mzStatusOk, static_cast<mzComBaseC*>(plain)},
+        {plain, mzIDispatch::iid(), mzStatusFailed, nullptr},
+        // Aggregated: its own interfaces still from itself, its identity and the rest from the outer
+        // object (which refuses the dispatch interface).
+        {inner, mzIByteReceiver::iid(), mzStatusOk, byteOf(inner)},
+        {inner, mzIWCharReceiver::iid(), mzStatusOk, wideOf(inner)},
+        {inner, mzIUnknown::iid(), mzStatusOk, kOuter},
+        {inner, mzIDispatch::iid(), mzStatusFailed, nullptr},
+    };
+    for (const Ask& a : asks) {
+        SCOPED_TRACE(std::string(a.object == inner ? "aggregated " : "plain ") + a.iid.data);
+        // Every part asks the object: the derived form empties the out pointer first.
+        for (mzIUnknown* from : {byteOf(a.object), wideOf(a.object)}) {
+            mzComPtrT<mzIUnknown> out(outer);
+            EXPECT_EQ(from->queryInterface(a.iid, out), a.status);
+            EXPECT_EQ(out.get(), a.answer);
+        }
+    }
+    EXPECT_EQ(plain->addRef(), 2u);
+    EXPECT_EQ(plain->release(), 1u);
+    EXPECT_EQ(byteOf(inner)->addRef(), 2u) << "the outer object's count";
+    EXPECT_EQ(wideOf(inner)->release(), 1u);
+    delete inner; // not counted itself, as above
 }
 
 TEST(ComObjects, CountedPointersAskForTheirInterface) {

@@ -85,9 +85,11 @@ TEST_F(ProxyThreads, AThreadSafeObjectRunsCallsAtTheSameTime) {
     auto held = Hold(proxy);
     proxy->setThreadSafe();
     EXPECT_TRUE(proxy->isThreadSafe());
+    // Each call waits until both have been inside at once (the second one leaves at once, so the
+    // recorded maximum is what the first can wait for); serialised calls would wait out the 10 s.
     proxy->slowBody = [&] {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (proxy->inside.load() < 2 && std::chrono::steady_clock::now() < until)
+        while (proxy->mostInside.load() < 2 && std::chrono::steady_clock::now() < until)
             std::this_thread::yield();
     };
     std::thread a([&] { CallOn(held, "Slow", mzComVariantArrayC()); });

@@ -2,6 +2,7 @@
 // service operations each handle operation makes, and the values they carry.
 #include "libs/TviaCore/mzcomdata.h"
 #include "libs/TviaCore/mzcomvariant.h"
+#include "platform/catalog/core/stream_format.h"
 #include "platform/testing/seams.h"
 #include "platform/win32/message_box.h"
 #include "tests/libs/TviaCore/runtime_test_support.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 
 namespace {
@@ -163,6 +166,32 @@ TEST(Variants, ValuesKeepTheirKindAndConvert) {
     EXPECT_EQ(array.count(), 2) << "values, not references";
 }
 
+TEST(Variants, NumbersCompareExactlyAcrossKinds) {
+    InstalledCore core;
+    constexpr int64_t two53 = int64_t{1} << 53;
+    struct Case {
+        mzComVariantC a, b;
+        bool equal;
+    } cases[] = {
+        {mzComVariantC(two53 + 1), mzComVariantC(two53), false},
+        {mzComVariantC(INT64_MAX), mzComVariantC(INT64_MAX - 1), false},
+        {mzComVariantC(INT64_MAX), mzComVariantC(0x1p63), false},
+        {mzComVariantC(two53 + 1), mzComVariantC(0x1p53), false},
+        {mzComVariantC(two53), mzComVariantC(0x1p53), true},
+        {mzComVariantC(INT64_MIN), mzComVariantC(-0x1p63), true},
+        {mzComVariantC(int64_t{42}), mzComVariantC(int32_t{42}), true},
+        {mzComVariantC(int32_t{-7}), mzComVariantC(int64_t{-7}), true},
+        {mzComVariantC(int32_t{42}), mzComVariantC(42.5), false},
+        {mzComVariantC(int64_t{0}), mzComVariantC(-0.0), true},
+        {mzComVariantC(int64_t{0}), mzComVariantC(std::nan("")), false},
+        {mzComVariantC(2.5), mzComVariantC(2.5), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.a.equals(c.b), c.equal) << c.a.valueText().toUtf8() << " " << c.b.valueText().toUtf8();
+        EXPECT_EQ(c.b.equals(c.a), c.equal) << c.a.valueText().toUtf8() << " " << c.b.valueText().toUtf8();
+    }
+}
+
 TEST(Variants, ObjectsAreHeldWithAReferenceAndReadAsDispatch) {
     InstalledCore core;
     wq5test::ScriptedObject* raw = nullptr;
@@ -238,6 +267,41 @@ TEST(DataStreams, ValuesComeBackInOrderAndAMismatchMakesTheStreamBad) {
     EXPECT_EQ(bytes.size(), 3u);
     mzComBinaryC copy(bytes);
     EXPECT_EQ(std::string(static_cast<const char*>(copy.data()), copy.size()), "abc");
+}
+
+TEST(DataStreams, TheArraysOfOneReadHoldABoundedNumberOfElementsTogether) {
+    InstalledCore core;
+    // [[a empties], [b empties]]: 2 + a + b elements in all.
+    auto nested = [](size_t a, size_t b) {
+        mzComVariantArrayC outer;
+        for (size_t n : {a, b}) {
+            mzComVariantArrayC inner;
+            for (size_t k = 0; k < n; ++k)
+                inner.append(mzComVariantC());
+            outer.append(mzComVariantC(inner));
+        }
+        return mzComVariantC(outer);
+    };
+    constexpr size_t half = platform::catalog::core::kStreamMaxArrayElements / 2;
+    struct Case {
+        size_t a, b;
+        bool read;
+    } cases[] = {
+        {half, half - 2, true}, {half, half - 1, false}, {2 * half, 0, false}, {2 * half - 2, 0, true}};
+    for (const Case& c : cases) {
+        mzComDataStreamC stream;
+        getDataStreamService()->writeVariant(stream.handle(), nested(c.a, c.b).handle());
+        mzComDataStreamC reader = stream.reader();
+        mzComVariantC back;
+        EXPECT_EQ(getDataStreamService()->readVariant(reader.handle(), back.handle()) == 0, c.read)
+            << c.a << " " << c.b;
+        EXPECT_EQ(reader.isGood(), c.read);
+        mzComVariantArrayC items;
+        if (c.read) {
+            EXPECT_EQ(back.getVariantArray(items), 0u);
+            EXPECT_EQ(items.count(), 2);
+        }
+    }
 }
 
 TEST(Variants, WithoutTheServicesTheFatalMessageShowsAndNothingIsCalled) {

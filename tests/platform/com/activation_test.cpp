@@ -1,6 +1,7 @@
 #include "platform/com/activation.h"
 
 #include "platform/com/objbase.h"
+#include "platform/com/object.h"
 #include "platform/testing/seams.h"
 
 #include "counted_object.h"
@@ -17,18 +18,9 @@ constexpr CLSID CLSID_Widget{0x0F6B1E2A, 0x95C4, 0x4D0C, {0x8A, 0x61, 0x2C, 0x3E
 constexpr CLSID CLSID_Nothing{0x0F6B1E2A, 0x95C4, 0x4D0C, {0x8A, 0x61, 0x2C, 0x3E, 0x4B, 0x5A, 0x6D, 0x02}};
 
 // Hands out one object and counts what it was asked for.
-class WidgetFactory final : public IClassFactory {
+class WidgetFactory final : public platform::com::Implements<IClassFactory> {
 public:
     explicit WidgetFactory(IDispatch* product) : product_(product) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-            *ppv = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
     ULONG STDMETHODCALLTYPE Release() override { return --refs; }
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
@@ -45,18 +37,8 @@ private:
     IDispatch* product_;
 };
 
-class Runnable final : public IRunnableObject {
+class Runnable final : public platform::com::StaticObject<IRunnableObject> {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown || riid == IID_IRunnableObject) {
-            *ppv = static_cast<IRunnableObject*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
     HRESULT STDMETHODCALLTYPE GetRunningClass(LPCLSID) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Run(LPBINDCTX) override {
         running = true;

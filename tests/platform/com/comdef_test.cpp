@@ -2,6 +2,7 @@
 
 #include "platform/com/errorinfo.h"
 #include "platform/com/objbase.h"
+#include "platform/com/object.h"
 
 #include "counted_object.h"
 
@@ -70,18 +71,8 @@ TEST(ComError, MessagesFollowThePlatformsRules) {
 
 TEST(ComError, CarriesTheErrorObjectOfTheFailingInterface) {
     // An object that says it sets error information for IDispatch.
-    class Supporting final : public ISupportErrorInfo {
+    class Supporting final : public platform::com::StaticObject<ISupportErrorInfo> {
     public:
-        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-            if (riid == IID_IUnknown || riid == IID_ISupportErrorInfo) {
-                *ppv = static_cast<ISupportErrorInfo*>(this);
-                return S_OK;
-            }
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-        ULONG STDMETHODCALLTYPE Release() override { return 1; }
         HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override {
             return riid == IID_IDispatch ? S_OK : S_FALSE;
         }

@@ -3,25 +3,17 @@
 #pragma once
 
 #include "platform/com/dispatch.h"
+#include "platform/com/object.h"
 
 namespace test_support {
 
-class CountedObject final : public IDispatch {
+class CountedObject final : public platform::com::Implements<IDispatch> {
 public:
     // Starts with one reference, the test's own.
     ULONG refs = 1;
     bool deleted = false;
     VARIANT value{}; // what DISPID_VALUE answers; VT_EMPTY answers DISP_E_MEMBERNOTFOUND
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown || riid == IID_IDispatch) {
-            *ppv = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
     // The test owns the memory; reaching 0 only marks the object.
     ULONG STDMETHODCALLTYPE Release() override {

@@ -30,21 +30,14 @@ struct ICalc : IDispatch {
     virtual HRESULT Round(DOUBLE value, Rounding mode, LONG* result) = 0;
     virtual HRESULT get_Count(LONG* count) = 0;
 };
+WQ5_COM_INTERFACE(ICalc, IDispatch, IID_ICalc);
 
 class Calculator;
 extern const platform::com::DispatchTable kCalcTable;
 
-class Calculator final : public platform::com::DispatchImpl<Calculator, ICalc, &kCalcTable> {
+class Calculator final
+    : public platform::com::Implements<platform::com::DispatchImpl<Calculator, ICalc, &kCalcTable>> {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_ICalc) {
-            *ppv = static_cast<ICalc*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
     ULONG STDMETHODCALLTYPE Release() override { return --refs; }
 

@@ -372,4 +372,47 @@ TEST(Region, RectanglesUnderTransforms) {
     EXPECT_EQ(region.GetLastStatus(), InvalidParameter);
 }
 
+TEST(DrawLine, SolidPensCoverTheBandAroundTheSegment) {
+    struct Case {
+        const char* what;
+        PointF a, b;
+        REAL width;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"horizontal", {1, 1}, {4, 1}, 1, {"......", ".RRRR.", "......", "......"}},
+        {"vertical, thick", {2, 0}, {2, 3}, 2, {".RRR..", ".RRR..", ".RRR..", ".RRR.."}},
+        {"diagonal", {0, 0}, {3, 3}, 1, {"R.....", ".R....", "..R...", "...R.."}},
+        {"a point", {5, 3}, {5, 3}, 1, {"......", "......", "......", ".....R"}},
+        {"outside", {-9, -9}, {-5, -5}, 1, {"......", "......", "......", "......"}},
+    };
+    Pen red(Color(R), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bitmap target(6, 4);
+        Graphics g(&target);
+        Pen pen(Color(R), c.width);
+        ASSERT_EQ(g.DrawLine(&pen, c.a, c.b), Ok);
+        EXPECT_EQ(Picture(target), c.want);
+    }
+    // Under a world transform the width scales (2 pixels: the corner samples within 1 of the
+    // segments), as polylines, and anti-aliased at the band's edge.
+    Bitmap target(6, 4);
+    Graphics g(&target);
+    Matrix twice(2, 0, 0, 2, 0, 0);
+    g.SetTransform(&twice);
+    const PointF corner[3] = {{0, 0.5f}, {2, 0.5f}, {2, 1.5f}};
+    ASSERT_EQ(g.DrawLines(&red, corner, 3), Ok);
+    EXPECT_EQ(Picture(target), (std::vector<std::string>{"RRRRR.", "RRRRRR", "RRRRRR", "...RRR"}));
+    EXPECT_EQ(g.DrawLines(&red, corner, 1), InvalidParameter);
+    Bitmap soft(5, 1);
+    Graphics s(&soft);
+    s.SetSmoothingMode(SmoothingModeAntiAlias);
+    s.DrawLine(&red, 0.0f, 0.3f, 4.0f, 0.3f);
+    Color px;
+    soft.GetPixel(2, 0, &px);
+    EXPECT_GT(px.GetA(), 0);
+    EXPECT_LT(px.GetA(), 255);
+}
+
 } // namespace

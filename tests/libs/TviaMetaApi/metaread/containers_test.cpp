@@ -74,6 +74,16 @@ TEST_F(Containers, EmptyListsAndGrowth) {
     line.ensureCount("CTRL", 2);
     EXPECT_EQ(Text(line.getNode()), "LINE{POINT{1} X POINT POINT CTRL CTRL}");
 
+    // Indices and counts beyond the bound make nothing and change nothing.
+    const uint32_t stamp = Stamp();
+    for (int32_t i : {INT32_MAX, INT32_MAX - 1, kMetaListMaxElements}) {
+        EXPECT_EQ(line.getOrCreateAt("POINT", i), nullptr) << i;
+        EXPECT_EQ(line.getOrCreateAt(mzComStringC("POINT"), i), nullptr) << i;
+        line.ensureCount("POINT", i + (i == INT32_MAX ? 0 : 1));
+        line.ensureCount(mzComStringC("CTRL"), i + (i == INT32_MAX ? 0 : 1));
+    }
+    EXPECT_EQ(Stamp(), stamp);
+
     metaObjListContainerC none;
     EXPECT_EQ(none.count(), 0);
     EXPECT_EQ(none.at(0), nullptr);

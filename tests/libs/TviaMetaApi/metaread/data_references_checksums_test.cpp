@@ -2,6 +2,7 @@
 #include "tests/libs/TviaMetaApi/metaread/meta_fixture.h"
 
 #include "libs/TviaMetaApi/metaread/metaref.h"
+#include "tests/libs/TviaMetaApi/metaread/allocations.h"
 #include "tests/support/temp_dir.h"
 
 #include <cstdlib>
@@ -114,6 +115,23 @@ TEST_F(BinaryData, FilesRoundTripAndFailuresChangeNothing) {
     EXPECT_EQ(metaObjBinDataC().loadFile(mzComStringC(source.string().c_str())), 0);
 }
 
+TEST_F(BinaryData, AStatedSizeAllocatesNoMoreThanTheTextDecodes) {
+    // SIZE is outside data: the buffer follows what DATA can give.
+    wq5test::TempDir dir;
+    const auto file = dir.path() / "never.bin";
+    for (const char* size : {"2147483647", "1000000000", "4"}) {
+        SCOPED_TRACE(size);
+        metaObjBinDataC data(Parse(std::string("BIN{SIZE{") + size + "} DATA{\"YWJj\"}}"), 1);
+        mzComStringC text;
+        wq5test::ThreadAllocations() = {};
+        EXPECT_EQ(data.getDataAsString(text), 3);
+        EXPECT_EQ(data.saveFile(mzComStringC(file.string().c_str())), 0);
+        EXPECT_LT(wq5test::ThreadAllocations().largest, 4096u);
+        EXPECT_EQ(text.toUtf8(), "abc");
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 TEST_F(BinaryData, TheDigestNeedsTheFrameworksObject) {
     metaObjBinDataC data(Parse("BIN"), 1);
     data.setData("abc", 3, 0);
@@ -215,6 +233,221 @@ TEST_F(References, TheSearchWidensOutwardsWithinItsWindow) {
     ref.setTarget(nullptr);
     EXPECT_EQ(ref.getTarget(), nullptr);
     EXPECT_EQ(metaObjectRefC().getTarget(), nullptr);
+}
+
+// A node's path from root as child numbers; empty when it is not in root's subtree (root: {-1}).
+std::vector<int32_t> PathOf(MetaStoreTest& t, metaTreePtrT root, metaTreePtrT node) {
+    std::vector<int32_t> path;
+    for (metaTreePtrT n = node; n && n != root;) {
+        int32_t number = 0;
+        for (metaTreePtrT p = nullptr; t.api->previousSibling(n, &p), p; n = p)
+            ++number;
+        path.insert(path.begin(), number);
+        t.api->parentNode(n, &n);
+        if (!n) return {};
+    }
+    if (!node) return {};
+    if (path.empty()) path.push_back(-1);
+    return path;
+}
+
+metaTreePtrT NodeAt(MetaStoreTest& t, metaTreePtrT root, const std::vector<int32_t>& path) {
+    if (path == std::vector<int32_t>{-1}) return root;
+    metaTreePtrT n = path.empty() ? nullptr : root;
+    for (int32_t number : path)
+        n = n ? t.Child(n, number) : nullptr;
+    return n;
+}
+
+// Every reference below root, in pre-order.
+std::vector<metaTreePtrT> ReferencesIn(MetaStoreTest& t, metaTreePtrT root) {
+    std::vector<metaTreePtrT> refs;
+    for (metaTreePtrT n = root; n;) {
+        if (metaObjectC(n, 0).isNamed("MOREF")) refs.push_back(n);
+        metaTreePtrT next = nullptr;
+        t.api->firstChild(n, &next);
+        while (!next && n && n != root) {
+            t.api->nextSibling(n, &next);
+            if (!next) t.api->parentNode(n, &n);
+        }
+        n = next;
+    }
+    return refs;
+}
+
+TEST_F(References, AReferenceWithoutFullTargetDataShiftsNoOtherTarget) {
+    // SITE holds a reference that has no complete target data yet; the references around it name
+    // targets before and after it in pre-order.
+    struct Case {
+        const char* name;
+        const char* site;
+        void (*lack)(metaTreePtrT site);
+    } cases[] = {
+        {"a bare reference", "MOREF", [](metaTreePtrT) {}},
+        {"target data made by reading it", "MOREF",
+         [](metaTreePtrT n) { metaObjectRefC(n, 0).getTargetPtr(); }},
+        {"a checksum's reference made by reading it", "MOCRC",
+         [](metaTreePtrT n) { metaObjectCRCC(n, 0).getReference(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        metaObjectC doc(
+            Parse(std::string("DOC{A{X{\"x\"} MOREF MOREF} ") + c.site + " B{Y{\"y\"} MOREF MOREF} MOREF}"),
+            1);
+        metaTreePtrT a = Child(doc.getNode(), 0);
+        metaTreePtrT b = Child(doc.getNode(), 2);
+        const std::pair<metaTreePtrT, metaTreePtrT> links[] = {
+            {Child(a, 1), Child(b, 0)},           // to a target after the site
+            {Child(a, 2), doc.getNode()},         // to the root
+            {Child(b, 1), Child(a, 0)},           // to a target before the site
+            {Child(b, 2), Child(Child(b, 0), 0)}, // to a value after the site
+            {Child(doc.getNode(), 3), b},         // from the end
+        };
+        for (const auto& [ref, target] : links)
+            metaObjectRefC(ref, 0).setTarget(target);
+        c.lack(Child(doc.getNode(), 1));
+
+        const mzComStringC written = doc.toText();
+        metaObjectC parsed(written, 1, 1);
+        ASSERT_NE(parsed.getNode(), nullptr);
+        for (const auto& [ref, target] : links) {
+            metaObjectRefC back(NodeAt(*this, parsed.getNode(), PathOf(*this, doc.getNode(), ref)), 0);
+            ASSERT_NE(back.getNode(), nullptr);
+            EXPECT_EQ(PathOf(*this, parsed.getNode(), back.getTarget()), PathOf(*this, doc.getNode(), target))
+                << written.toUtf8();
+        }
+        for (metaTreePtrT ref : ReferencesIn(*this, Child(parsed.getNode(), 1)))
+            EXPECT_EQ(metaObjectRefC(ref, 0).getTarget(), nullptr);
+        EXPECT_EQ(parsed.toText(), written);
+        EXPECT_EQ(doc.toText(), written) << "the first write brought the site to its full form";
+    }
+}
+
+TEST_F(References, RandomTreesKeepEveryTargetThroughWritingAndReading) {
+    std::mt19937 random(107);
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE(round);
+        metaObjectC doc = metaObjectC::createNamed("DOC", 1);
+        metaObjectC other = metaObjectC::createNamed("ELSEWHERE", 1);
+        std::vector<metaTreePtrT> names{doc.getNode()};
+        std::vector<metaTreePtrT> targets{doc.getNode()}; // nodes outside any reference's target data
+        std::vector<metaTreePtrT> refs;
+        const int nodes = 5 + static_cast<int>(pick(60));
+        for (int k = 0; k < nodes; ++k) {
+            metaObjectC parent(names[pick(names.size())], 0);
+            switch (pick(7)) {
+            case 0:
+            case 1: {
+                metaObjectC child(parent.addChild(k % 2 ? "PART" : "ITEM", nullptr, 0), 0);
+                names.push_back(child.getNode());
+                targets.push_back(child.getNode());
+                break;
+            }
+            case 2: {
+                metaObjStrC member(parent.addChild("NAME", nullptr, 0), 0);
+                member.setValue(mzComStringC(std::to_string(k).c_str()));
+                targets.push_back(member.getNode());
+                targets.push_back(Child(member.getNode(), 0));
+                break;
+            }
+            case 3: {
+                metaTreePtrT crc = parent.addChild("MOCRC", nullptr, 0);
+                if (pick(2)) refs.push_back(metaObjectCRCC(crc, 0).getReference().getNode());
+                targets.push_back(crc);
+                break;
+            }
+            default: {
+                // References, some of them holding more below them.
+                metaTreePtrT ref = parent.addChild("MOREF", nullptr, 0);
+                refs.push_back(ref);
+                targets.push_back(ref);
+                if (pick(4) == 0) names.push_back(ref);
+                break;
+            }
+            }
+        }
+        metaTreePtrT away = other.addChild("GONE", nullptr, 0);
+        std::vector<std::vector<int32_t>> expected;
+        for (metaTreePtrT ref : refs) {
+            metaObjectRefC view(ref, 0);
+            switch (pick(5)) {
+            case 0: // no target data at all
+                expected.emplace_back();
+                break;
+            case 1:
+                view.getTargetPtr();
+                expected.emplace_back();
+                break;
+            case 2:
+                view.setTarget(away);
+                expected.emplace_back();
+                break;
+            default: {
+                metaTreePtrT target = targets[pick(targets.size())];
+                view.setTarget(target);
+                expected.push_back(PathOf(*this, doc.getNode(), target));
+            }
+            }
+        }
+        std::vector<std::vector<int32_t>> at;
+        for (metaTreePtrT ref : refs)
+            at.push_back(PathOf(*this, doc.getNode(), ref));
+
+        const mzComStringC written = doc.toText(1, round % 2);
+        metaObjectC parsed(written, 1, 1);
+        ASSERT_NE(parsed.getNode(), nullptr);
+        for (size_t k = 0; k < refs.size(); ++k) {
+            metaObjectRefC back(NodeAt(*this, parsed.getNode(), at[k]), 0);
+            ASSERT_TRUE(back.isNamed("MOREF"));
+            EXPECT_EQ(PathOf(*this, parsed.getNode(), back.getTarget()), expected[k])
+                << k << " " << written.toUtf8();
+        }
+    }
+}
+
+TEST_F(References, WrittenPositionsFollowTheSearchWindow) {
+    // L0{L1{...L1002{MOREF MOREF MOREF}} MOREF MOREF}: the search reaches 1000 levels up and down from a
+    // reference, no further.
+    metaObjectC doc = metaObjectC::createNamed("L0", 1);
+    std::vector<metaTreePtrT> level{doc.getNode()};
+    for (int k = 1; k <= 1002; ++k)
+        level.push_back(metaObjectC(level.back(), 0).addChild(("L" + std::to_string(k)).c_str(), nullptr, 0));
+    metaObjectC deepest(level.back(), 0);
+    metaTreePtrT top = doc.addChild("MOREF", nullptr, 0);
+    struct Case {
+        metaTreePtrT ref;
+        metaTreePtrT target;
+        bool found;
+    } cases[] = {
+        {deepest.addChild("MOREF", nullptr, 0), level[3], true},  // 1000 levels up
+        {deepest.addChild("MOREF", nullptr, 0), level[2], false}, // 1001 up
+        {deepest.addChild("MOREF", nullptr, 0), top, false},      // beside L1: reached from L1 only
+        {top, level[1001], true},                                 // 1000 down from L1's level
+        {doc.addChild("MOREF", nullptr, 0), level[1002], false},
+    };
+    for (const Case& c : cases)
+        metaObjectRefC(c.ref, 0).setTarget(c.target);
+    metaObjectC parsed(doc.toText(), 1, 1);
+    ASSERT_NE(parsed.getNode(), nullptr);
+    for (const Case& c : cases) {
+        EXPECT_EQ(metaObjectRefC(c.ref, 0).getTarget() != nullptr, c.found);
+        metaObjectRefC back(NodeAt(*this, parsed.getNode(), PathOf(*this, doc.getNode(), c.ref)), 0);
+        EXPECT_EQ(PathOf(*this, parsed.getNode(), back.getTarget()),
+                  c.found ? PathOf(*this, doc.getNode(), c.target) : std::vector<int32_t>{});
+    }
+
+    // Written from a node inside the tree, a target above it is not in what is written.
+    metaObjectC inner(level[500], 0);
+    metaObjectRefC up(inner.addChild("MOREF", nullptr, 0), 0);
+    up.setTarget(level[10]);
+    metaObjectRefC down(inner.addChild("MOREF", nullptr, 0), 0);
+    down.setTarget(level[600]);
+    metaObjectC part(inner.toText(), 1, 1);
+    EXPECT_EQ(metaObjectRefC(part.findChild("MOREF"), 0).getTarget(), nullptr);
+    EXPECT_EQ(
+        PathOf(*this, part.getNode(), metaObjectRefC(part.findChildByKeyNumber(1, "MOREF"), 0).getTarget()),
+        PathOf(*this, level[500], level[600]));
 }
 
 TEST_F(Checksums, GoldenValueAndWhatEntersIt) {

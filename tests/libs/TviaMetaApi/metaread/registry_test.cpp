@@ -5,36 +5,12 @@
 #include "libs/TviaMetaApi/metaread/metaref.h"
 #include "libs/TviaMetaApi/metaread/metaregistry.h"
 #include "libs/TviaMetaApi/metaread/metavalues.h"
+#include "tests/libs/TviaMetaApi/metaread/allocations.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <stdexcept>
 #include <thread>
 #include <vector>
-
-// Allocations of the calling thread, for the dispatch that must allocate nothing once warm.
-namespace {
-thread_local long t_allocations = 0;
-}
-
-// The replacements pair malloc with free; the compiler cannot see that through the nothrow form.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++t_allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size) {
-    ++t_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -219,11 +195,11 @@ TEST_F(Registry, AWarmDispatchAllocatesNothing) {
     testShapeC circle(Child(doc.getNode(), 1), 0);
     ASSERT_EQ(square.area(1), 16);
     ASSERT_EQ(circle.area(1), -1);
-    const long before = t_allocations;
+    const long before = wq5test::ThreadAllocations().count;
     int64_t sum = 0;
     for (int i = 0; i < 100000; ++i)
         sum += square.area(1) + circle.area(1);
-    EXPECT_EQ(t_allocations, before);
+    EXPECT_EQ(wq5test::ThreadAllocations().count, before);
     EXPECT_EQ(sum, 1500000);
 }
 

@@ -216,10 +216,19 @@ TEST_F(TextForm, NestingIsBoundedAndDeepTreesRoundTrip) {
     api->writeText(deepest, &t, 1, 0);
     EXPECT_EQ(t, nested(max));
     api->writeText(deepest, &t, 1, 1);
+    // The indentation stops deepening, so the text grows with the nodes only.
+    EXPECT_LT(t.size(), static_cast<size_t>(max) * (4 * platform::catalog::kMaxTextIndentLevels + 16));
+    EXPECT_NE(t.find(u"\n" + std::u16string(2 * platform::catalog::kMaxTextIndentLevels, u' ') + u"A {"),
+              std::u16string::npos);
+    EXPECT_EQ(t.find(std::u16string(2 * platform::catalog::kMaxTextIndentLevels + 1, u' ')),
+              std::u16string::npos);
     metaTreePtrT again = parse(t);
     int32_t equal = 0;
     api->compareNodes(deepest, again, metaCompareDeep, &equal);
     EXPECT_EQ(equal, 1);
+    std::u16string rewritten;
+    api->writeText(again, &rewritten, 1, 1);
+    EXPECT_EQ(rewritten, t);
 
     metaTreePtrT root = nullptr;
     EXPECT_EQ(api->parseText(nested(max + 1).c_str(), -1, &root), metaUnreadable);

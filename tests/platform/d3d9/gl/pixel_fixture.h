@@ -7,6 +7,7 @@
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/d3d9/policy.h"
 #include "tests/platform/d3d9/device_fixture.h"
+#include "tests/support/pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -36,17 +37,7 @@ constexpr DWORD kWorldFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
 // Channels of two colours differ by at most tolerance steps.
 inline ::testing::AssertionResult Near(D3DCOLOR expected, D3DCOLOR actual, int tolerance = 1) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int e = static_cast<int>((expected >> shift) & 0xff),
-                  a = static_cast<int>((actual >> shift) & 0xff);
-        if (std::abs(e - a) > tolerance) {
-            char text[64];
-            std::snprintf(text, sizeof text, "expected %08x, got %08x", static_cast<unsigned>(expected),
-                          static_cast<unsigned>(actual));
-            return ::testing::AssertionFailure() << text;
-        }
-    }
-    return ::testing::AssertionSuccess();
+    return wq5test::NearColour(expected, actual, tolerance);
 }
 
 class PixelTest : public ::testing::Test {

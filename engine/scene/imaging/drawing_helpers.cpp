@@ -1,5 +1,5 @@
 // Matrix and drawing helpers.
-#include "engine/scene/util/drawing_helpers.h"
+#include "engine/scene/imaging/drawing_helpers.h"
 
 #include "platform/user32/user32.h"
 

@@ -3,7 +3,7 @@
 // parent's background behind a child window, and an off-screen canvas in world units.
 #pragma once
 
-#include "engine/scene/util/image_codecs.h"
+#include "engine/scene/imaging/image_codecs.h"
 #include "platform/d3dx9/d3dx9math.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "engine/scene/util/image_codecs.h"
+#include "engine/scene/imaging/image_codecs.h"
 #include "platform/com/stream.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/scene/util/drawing_helpers.h"
+#include "engine/scene/imaging/drawing_helpers.h"
 #include "engine/scene/util/file_helpers.h"
 #include "platform/user32/user32.h"
 

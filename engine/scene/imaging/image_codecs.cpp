@@ -1,5 +1,5 @@
 // Codec lists and the image holder.
-#include "engine/scene/util/image_codecs.h"
+#include "engine/scene/imaging/image_codecs.h"
 
 #include "platform/win32/text.h"
 

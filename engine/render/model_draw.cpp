@@ -1,0 +1,245 @@
+// Drawing one model for its current object on one device: opaque parts first, then translucent
+// ones, each as front faces and then back faces, with material alternatives, mirrors, animated
+// parts, stencil marking and line segments.
+#include "engine/render/model_draw.h"
+#include "engine/render/all_globals.h"
+#include "engine/render/model_geometry.h"
+#include "engine/render/render_request.h"
+#include "engine/scene/material.h"
+#include "engine/scene/material_draw.h"
+#include "engine/scene/object.h"
+
+namespace {
+
+constexpr uint32_t kTwoSided = kMaterialFlag4; // bit 2 of the material flags
+constexpr uint32_t kModeLightImage = 3;
+constexpr uint32_t kModeMirrorPrepass = 6;
+constexpr uint32_t kModeDepthFirst = 7;
+constexpr uint32_t kModeIdentifierA = 8;
+constexpr uint32_t kModeIdentifierB = 9;
+constexpr uint32_t kModeTintedOutline = 259;
+// Shadow kind of a material in the light-image pass: drawn from both sides.
+constexpr BYTE kShadowBothSides = 2;
+
+bool Translucent(const Object_& instance, const Material_* material) {
+    return instance.ownOpacity || (material && material->d3dMaterial.Diffuse.a != 1.0f);
+}
+
+float Opacity(const Object_& instance, const Material_& material) {
+    return instance.ownOpacity ? material.d3dMaterial.Diffuse.a * instance.opacity
+                               : material.d3dMaterial.Diffuse.a;
+}
+
+bool QualifiesAsMirrorPart(const ModelPartEntry& part, const Material_* material,
+                           const RenderRequest* request) {
+    return request && material && part.hasMirrorPlane &&
+           material->QualifiesAsMirror(part.typeWord, request->mirrorLevel, request->minMirrorReflectivity,
+                                       request->minTranslucentMirrorReflectivity);
+}
+
+bool DepthFirstListed(const RenderRequest* request) {
+    return request && request->depthFirstObjects && request->depthFirstObjects[0];
+}
+
+void Unbind(IDirect3DDevice9* device) {
+    device->SetStreamSource(0, nullptr, 0, 0);
+    device->SetIndices(nullptr);
+}
+
+} // namespace
+
+void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirror) {
+    IDirect3DDevice9* d = device;
+    AllGlobals_* engine = CurrentEngine();
+    // 1.
+    Material_* defaultMaterial = engine ? engine->GetDefaultMaterial() : nullptr;
+    Object_* instance = model->currentObject;
+    if (!instance || !d || !model->materialSetupCache) return;
+    // 2.
+    const uint32_t mode = model->renderMode & kRenderModeMask;
+    if (mode == kModeLightImage && instance->noOcclusion) return;
+
+    // 3.
+    D3DXMATRIX world = *instance->world;
+    bool mirrored = instance->determinant < 0;
+    D3DXMATRIX reflection;
+    const D3DXMATRIX* extra = nullptr;
+    if (mirror && mirror->plane) {
+        D3DXMatrixReflect(&reflection, mirror->plane);
+        world = world * reflection;
+        mirrored = !mirrored;
+        extra = &reflection;
+    }
+
+    auto materialOf = [&](size_t p) {
+        Material_* m = p < instance->materials.size() ? instance->materials[p] : nullptr;
+        if (!m) m = model->parts[p].material;
+        if (!m) m = defaultMaterial;
+        return RequestedAlternative(m, request);
+    };
+
+    // 5. Whether a mirror surface is in view.
+    if (request && request->outMirrorVisible && *request->outMirrorVisible == 0)
+        for (size_t p = 0; p < model->parts.size(); ++p)
+            if (QualifiesAsMirrorPart(model->parts[p], materialOf(p), request)) {
+                *request->outMirrorVisible = 1;
+                break;
+            }
+
+    MaterialDrawContext context;
+    context.device = d;
+    context.effect = engine ? engine->fixedFunctionEffect : nullptr;
+    context.validation = model->materialSetupCache;
+    context.object = instance;
+    context.pass = mode;
+    context.request = request;
+    context.useTransparency = mirror ? mirror->mirrorSurfacePass : 0;
+    context.fullQuality = 1;
+
+    const DWORD savedFvf = fvf;
+    QPXMesh_* bound = nullptr;
+    bool boundLines = false;
+    bool setUp = false;
+    const Material_* lastMaterial = nullptr;
+    const Texture_* lastLight = nullptr;
+    D3DCOLOR lastColour = 0;
+    int32_t passes = 1;
+
+    // 6.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1 && (mode == kModeMirrorPrepass || mode == kModeIdentifierB)) break;
+        for (int side = 0; side < 2; ++side) {
+            if (bound) Unbind(d);
+            bound = nullptr;
+            for (size_t p = 0; p < model->parts.size(); ++p) {
+                const ModelPartEntry& part = model->parts[p];
+                Material_* material = materialOf(p);
+                if (part.triangleCount == 0 && part.lineCount == 0) continue;
+                if (mode == kModeLightImage) {
+                    const bool boundToLight = part.lightSource && model->lightBufferLight &&
+                                              instance->boundLight == model->lightBufferLight;
+                    const uint32_t category = part.typeWord & ~0xFFFu;
+                    if (boundToLight || category == 0xA000 || category == 0xB000) continue;
+                }
+                if (Translucent(*instance, material) != (pass == 1)) continue;
+                const bool twoSided =
+                    material && ((material->flags & kTwoSided) ||
+                                 (mode == kModeLightImage && material->alphaMode == kShadowBothSides));
+                if (side == 1 && material && !twoSided && !instance->ownOpacity) continue;
+
+                // 7.1 Depth and blending.
+                const bool mirrorPart = QualifiesAsMirrorPart(part, material, request);
+                if (mirrorPart && mirror && mirror->mirrorSurfacePass) {
+                    if (mirror->skipMirrorSurfaces) continue;
+                    d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+                    d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+                } else {
+                    if (mirror && mirror->mirrorSurfacePass && mirror->mirrorsOnly) continue;
+                    const bool writes = pass == 0 || (material && Opacity(*instance, *material) > 0.8f);
+                    d->SetRenderState(D3DRS_ZWRITEENABLE, writes ? TRUE : FALSE);
+                    d->SetRenderState(D3DRS_ALPHABLENDENABLE, pass == 1 ? TRUE : FALSE);
+                }
+                if (mirrorPart && mirror && mirror->mirrorNumber >= 2 &&
+                    part.renderState.mirrorGroup == mirror->mirrorNumber)
+                    continue;
+
+                // 7.2
+                QPXMesh_* section = part.meshIndex < meshes.size() ? meshes[part.meshIndex] : nullptr;
+                if (part.triangleCount && section && (section != bound || boundLines)) {
+                    if (bound) Unbind(d);
+                    section->BindStreams(side == 1);
+                    bound = section;
+                    boundLines = false;
+                }
+                // 7.3
+                d->SetVertexShader(nullptr);
+                d->SetFVF(savedFvf);
+                // 7.4 World transform; a planar part facing away is not drawn.
+                D3DXMATRIX partWorld = world;
+                if (part.track) {
+                    if (request && request->outStillChanging) *request->outStillChanging = 1;
+                    const D3DXMATRIX* animated = nullptr;
+                    EvaluateKeyFrameAnimation(model->Animation(), part.track, instance->clip,
+                                              instance->animationTime, &animated);
+                    if (animated) partWorld = *animated * world;
+                } else if (part.hasCullingPlane && !mirrored && instance->deformations.empty() &&
+                           (!twoSided || instance->ownOpacity) &&
+                           D3DXPlaneDotCoord(&part.cullingPlane, &model->viewpoint) < 0) {
+                    continue;
+                }
+                SetWorldTransform(d, partWorld);
+                // 7.5
+                const bool clockwise = (side == 0) != mirrored;
+                d->SetRenderState(D3DRS_CULLMODE, clockwise ? D3DCULL_CW : D3DCULL_CCW);
+
+                // 7.6 Material state, skipped while material and light-buffer texture repeat.
+                const PartLightBuffer* own =
+                    p < instance->lightBuffers.size() ? instance->lightBuffers[p] : nullptr;
+                Texture_* light = own ? own->texture : nullptr;
+                if (!instance->instanceEntries.empty() && instance->instanceEntries[0].clippedPlacement) {
+                    const PartLightBuffer* placed = instance->instanceEntries[0].lightBuffer;
+                    light = placed ? placed->texture : nullptr;
+                }
+                if (twoSided && (!own || own->backFace != side)) light = nullptr;
+                const bool identifiers = mode == kModeIdentifierA || mode == kModeIdentifierB;
+                const D3DCOLOR colour = identifiers
+                                            ? EncodeIdColor(static_cast<uint32_t>(instance->objectNumber),
+                                                            static_cast<uint32_t>(p))
+                                            : 0;
+                if (material && (!setUp || mode == kModeTintedOutline || material != lastMaterial ||
+                                 light != lastLight || colour != lastColour)) {
+                    d->SetRenderState(D3DRS_ALPHAREF, 0xFE);
+                    d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_NOTEQUAL);
+                    context.lightMap = light;
+                    context.identificationColor = colour;
+                    passes = material->ApplyDeviceStates(&context, nullptr);
+                    setUp = true;
+                    lastMaterial = material;
+                    lastLight = light;
+                    lastColour = colour;
+                }
+                if (material && mode < kModeIdentifierA &&
+                    !(material->flags & (kMaterialAlphaTest | kMaterialTransparency)) &&
+                    Opacity(*instance, *material) > 0.8f) {
+                    d->SetRenderState(D3DRS_ALPHAREF, 76);
+                    d->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+                    d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+                }
+
+                // 7.7 Geometry.
+                if (part.triangleCount && section) {
+                    const bool depthFirst = DepthFirstListed(request) && mode != kModeDepthFirst &&
+                                            IsDepthFirstCategory(part.typeWord);
+                    const bool test = (mirror && mirror->testStencil) || depthFirst;
+                    DWORD reference = mirror && mirror->plane
+                                          ? static_cast<DWORD>(mirror->mirrorNumber)
+                                          : static_cast<DWORD>(part.renderState.mirrorGroup);
+                    if (depthFirst) reference = 0;
+                    if (mode == kModeDepthFirst) reference = 1;
+                    const bool mark = mode == kModeMirrorPrepass || mode == kModeDepthFirst;
+                    for (int32_t i = 0; i < passes; ++i)
+                        section->DrawPart(&context, static_cast<int32_t>(p), &instance->instanceEntries,
+                                          extra, mark, test, reference);
+                    // The decals of texture-effect layers leave other states behind.
+                    for (const Model_::ExtraPass& layer : model->extraPasses)
+                        if (layer.part == static_cast<int32_t>(p)) setUp = false;
+                }
+                // 7.8 Line segments.
+                QPXMesh_* first = meshes.empty() ? nullptr : meshes[0];
+                if (!first) continue;
+                if (model->lineVertexCount && part.lineCount && first->CurrentLineBuffer()) {
+                    d->SetStreamSource(0, first->CurrentLineBuffer(), 0, first->vertexSize);
+                    bound = first;
+                    boundLines = true;
+                    for (int32_t i = 0; i < passes; ++i)
+                        first->DrawPartLines(&context, static_cast<int32_t>(p), part.lineCount,
+                                             &instance->instanceEntries, extra);
+                }
+                // 7.9
+                if (!context.fullQuality) instance->drawn = 0;
+            }
+        }
+    }
+    // 8.
+    if (bound) Unbind(d);
+}

@@ -1,0 +1,189 @@
+// metatool <verb> in.mtt [args] [-o out]: one model operation on a document file, written as indented
+// text to the output file (or to standard output). Verbs: show, scale f, transform m0 .. m8,
+// unitbase u, update mode tags, filter text, merge-centre-lines, png [width] (needs -o).
+// A file that cannot be read or an operation that does not apply gives one line naming the file and
+// the reason, exit code 1, and no output: files are written under a temporary name and renamed.
+#include "libs/meta/m2d/document.h"
+#include "libs/meta/tools/metatool/picture.h"
+#include "platform/catalog/metatree/meta_tree_store.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Failure {
+    std::string reason;
+};
+
+double Number(const std::string& text) {
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) throw Failure{"not a number: " + text};
+    return v;
+}
+
+int Integer(const std::string& text) {
+    int v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) throw Failure{"not an integer: " + text};
+    return v;
+}
+
+void Need(const std::vector<std::string>& args, size_t n, const char* what) {
+    if (args.size() != n) throw Failure{std::string("expects ") + what};
+}
+
+m2dDocumentC Document(metaTreePtrT root) {
+    const metaObjectC view(root, 0);
+    if (!view.isNamed("DRAWING") && !view.isNamed("FIGURE"))
+        throw Failure{"not a 2D document (the root is " + view.getName().toUtf8() + ")"};
+    return m2dDocumentC(root, 0);
+}
+
+void TransformFigure(const m2dFigureC& figure, const double m[9]) {
+    figure.getItems().transform(m);
+    figure.getExplodedDims().transform(m);
+    figure.getDims().transform(m);
+    if (figure.hasHatches()) {
+        const m2dHatchesC hatches = figure.getHatches();
+        for (int32_t i = 0; i < hatches.countHatches(); ++i) {
+            const m2dHatchC hatch = hatches.getHatch(i);
+            mBaseShapes2dC(hatch.getHatchLines().getNode(), 0).transform(m);
+            const m2dHatchLoopsC loops = hatch.getLoops();
+            for (int32_t j = 0; j < loops.countLoops(); ++j)
+                loops.getLoop(j).getGeometry().transform(m);
+        }
+    }
+    // The plane's motion as a 4x4 matrix for the connection points.
+    const double m4[16] = {m[0], m[1], 0, 0, m[3], m[4], 0, 0, 0, 0, 1, 0, m[6], m[7], 0, 1};
+    figure.getConnections().transform(m4);
+    const mObjPoint2dC insert = getPointView(figure.getInsertPoint());
+    insert.setValue(transformPoint2d(insert.getValue(), m));
+}
+
+void Run(const std::string& verb, metaTreePtrT root, const std::vector<std::string>& args,
+         const std::string& out) {
+    if (verb == "show") {
+        Need(args, 0, "no arguments");
+    } else if (verb == "scale") {
+        Need(args, 1, "a factor");
+        Document(root).scale(Number(args[0]));
+    } else if (verb == "unitbase") {
+        Need(args, 1, "a unit base");
+        Document(root).setUnitBase(Number(args[0]));
+    } else if (verb == "transform") {
+        Need(args, 9, "nine matrix elements");
+        double m[9];
+        for (int i = 0; i < 9; ++i)
+            m[i] = Number(args[static_cast<size_t>(i)]);
+        m2dDocumentC doc = Document(root);
+        if (doc.isNamed("FIGURE")) {
+            TransformFigure(m2dFigureC(root, 0), m);
+        } else {
+            const m2dDrawingC drawing(root, 0);
+            const m2dDrawingItemsC items = drawing.getItems();
+            for (int32_t i = 0; i < items.countFigures(); ++i)
+                TransformFigure(items.getFigure(i), m);
+            drawing.getExplodedDims().transform(m);
+            drawing.getDims().transform(m);
+        }
+    } else if (verb == "update") {
+        if (args.empty() || args.size() > 2) throw Failure{"expects a mode and a comma-separated tag list"};
+        tagListT tags;
+        std::stringstream list(args.size() > 1 ? args[1] : "");
+        for (std::string tag; std::getline(list, tag, ',');)
+            if (!tag.empty()) tags.push(mzComStringC::fromUtf8(tag.c_str()));
+        const int32_t made = Document(root).update(Integer(args[0]), tags);
+        std::fprintf(stderr, "update: %d shapes made\n", made);
+    } else if (verb == "filter") {
+        Need(args, 1, "a filter text");
+        const mzComStringC filter = mzComStringC::fromUtf8(args[0].c_str());
+        m2dDocumentC doc = Document(root);
+        if (doc.isNamed("FIGURE")) {
+            m2dFigureC(root, 0).getItems().filterByClassification(filter);
+        } else {
+            const m2dDrawingItemsC items = m2dDrawingC(root, 0).getItems();
+            for (int32_t i = 0; i < items.countFigures(); ++i)
+                items.getFigure(i).getItems().filterByClassification(filter);
+        }
+    } else if (verb == "merge-centre-lines") {
+        Need(args, 0, "no arguments");
+        if (!metaObjectC(root, 0).isNamed("DRAWING")) throw Failure{"centre lines are merged in drawings"};
+        m2dDrawingC(root, 0).mergeCentreLines();
+    } else if (verb == "png") {
+        if (args.size() > 1) throw Failure{"expects at most a width"};
+        if (out.empty()) throw Failure{"png needs -o out.png"};
+        const int width = args.empty() ? 1200 : Integer(args[0]);
+        if (width < 64 || width > 16384) throw Failure{"width out of range 64..16384"};
+        Document(root);
+        const std::filesystem::path temp = out + ".tmp";
+        const std::string error = metatool::WritePicture(root, temp.string(), width);
+        if (!error.empty()) throw Failure{error};
+        std::filesystem::rename(temp, out);
+    } else {
+        throw Failure{"unknown verb " + verb};
+    }
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: metatool <show|scale|transform|unitbase|update|filter|merge-centre-lines|png> "
+                 "in.mtt [args] [-o out]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return Usage();
+    const std::string verb = argv[1], in = argv[2];
+    std::vector<std::string> args;
+    std::string out;
+    for (int i = 3; i < argc; ++i) {
+        if (std::string(argv[i]) == "-o" && i + 1 < argc)
+            out = argv[++i];
+        else
+            args.push_back(argv[i]);
+    }
+    platform::catalog::MetaTreeStorePtr store = platform::catalog::createMetaTreeStore();
+    mz_testing::SetMetaTreeApi(store.get());
+    try {
+        std::ifstream file(in, std::ios::binary);
+        if (!file) throw Failure{"cannot be read"};
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        const std::string text = bytes.str();
+        const std::u16string wide = platform::catalog::utf8ToUtf16(text);
+        const metaObjectC doc(mzComStringC(wide.data(), static_cast<int32_t>(wide.size())), 1, 1);
+        if (!doc.getNode()) throw Failure{"not a meta-tree text"};
+        Run(verb, doc.getNode(), args, verb == "png" ? out : std::string());
+        if (verb == "png") return 0;
+        const std::string written = doc.toText(1, 1).toUtf8();
+        if (out.empty()) {
+            std::fwrite(written.data(), 1, written.size(), stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        const std::string temp = out + ".tmp";
+        {
+            std::ofstream o(temp, std::ios::binary | std::ios::trunc);
+            o.write(written.data(), static_cast<std::streamsize>(written.size()));
+            if (!o.flush()) throw Failure{"cannot write " + out};
+        }
+        std::filesystem::rename(temp, out);
+        return 0;
+    } catch (const Failure& f) {
+        std::fprintf(stderr, "%s: %s\n", in.c_str(), f.reason.c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", in.c_str(), e.what());
+    }
+    std::error_code ignored;
+    if (!out.empty()) std::filesystem::remove(out + ".tmp", ignored);
+    return 1;
+}

@@ -1,0 +1,15 @@
+// The picture of a 2D document: its figures' items, hatch lines, exploded dimensions, texts as their
+// boxes, drawn through the GDI+ layer into a PNG file.
+#pragma once
+
+#include "libs/TviaMetaApi/metaread/metaobject.h"
+
+#include <string>
+
+namespace metatool {
+
+// Draws the document at the given pixel width (the height follows the drawing). An empty string on
+// success, else the reason.
+std::string WritePicture(metaTreePtrT document, const std::string& path, int width);
+
+} // namespace metatool

@@ -1,0 +1,179 @@
+// Solid pens and lines. A line covers the pixels whose sample points (centres, or corners without the
+// half-pixel offset modes) lie within half the pen's device width of the segment, ends cut square at
+// the end points; a pen thinner than one pixel draws one pixel wide. The anti-aliasing smoothing modes
+// shade the outer pixel of that band by its distance; the others draw it hard.
+#include "platform/gdiplus/draw.h"
+#include "platform/gdiplus/drawing_impl.h"
+#include "platform/gdiplus/graphics.h"
+#include "platform/gdiplus/pixels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+namespace Gdiplus {
+
+struct GpPen {
+    ARGB color = 0;
+    REAL width = 1;
+};
+
+namespace DllExports {
+
+namespace {
+
+ARGB WithCoverage(ARGB colour, double coverage) {
+    const auto alpha = static_cast<ARGB>(std::lround(((colour >> 24) & 0xff) * coverage));
+    return (alpha << 24) | (colour & 0x00ffffff);
+}
+
+void Segment(GpGraphics& g, const GpPen& pen, double x1, double y1, double x2, double y2) {
+    const auto& m = g.world;
+    const double det = m.Determinant();
+    if (det == 0 || !std::isfinite(det)) return;
+    const double ax = m.m11 * x1 + m.m21 * y1 + m.dx, ay = m.m12 * x1 + m.m22 * y1 + m.dy;
+    const double bx = m.m11 * x2 + m.m21 * y2 + m.dx, by = m.m12 * x2 + m.m22 * y2 + m.dy;
+    if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) return;
+    const double half = std::max(1.0, pen.width * std::sqrt(std::fabs(det))) / 2;
+    const bool smooth = g.smoothing == SmoothingModeAntiAlias || g.smoothing == SmoothingModeHighQuality ||
+                        g.smoothing == SmoothingModeAntiAlias8x8;
+    const double offset =
+        (g.pixelOffset == PixelOffsetModeHalf || g.pixelOffset == PixelOffsetModeHighQuality) ? 0.5 : 0.0;
+    auto& frame = g.image->Active();
+    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    const double reach = half + 1;
+    const double top = std::max(0.0, std::floor(std::min(ay, by) - reach));
+    const double bottom = std::min(static_cast<double>(frame.height), std::ceil(std::max(ay, by) + reach));
+    std::vector<ARGB> row;
+    for (double j = top; j < bottom; ++j) {
+        const double py = j + offset;
+        // The columns this row can touch: where the band around the segment crosses it.
+        double lo = std::min(ax, bx) - reach, hi = std::max(ax, bx) + reach;
+        if (std::fabs(dy) > 1e-12) {
+            const double t0 = (py - reach - ay) / dy, t1 = (py + reach - ay) / dy;
+            const double ta = std::clamp(std::min(t0, t1), 0.0, 1.0),
+                         tb = std::clamp(std::max(t0, t1), 0.0, 1.0);
+            const double extra = reach * std::fabs(dx / dy) + reach;
+            lo = std::max(lo, std::min(ax + ta * dx, ax + tb * dx) - extra);
+            hi = std::min(hi, std::max(ax + ta * dx, ax + tb * dx) + extra);
+        }
+        const double i0 = std::max(0.0, std::floor(lo)),
+                     i1 = std::min(static_cast<double>(frame.width), std::ceil(hi));
+        if (i0 >= i1) continue;
+        const auto first = static_cast<UINT>(i0), n = static_cast<UINT>(i1 - i0);
+        row.resize(n);
+        BYTE* bytes = frame.Row(static_cast<UINT>(j));
+        platform::gdiplus::detail::DecodeRow(bytes, frame.format, frame.palette, first, n, row.data());
+        bool changed = false;
+        for (UINT k = 0; k < n; ++k) {
+            const double px = first + k + offset;
+            double t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0.0;
+            if (t < 0 || t > 1) {
+                // Flat ends: beyond an end point only the point itself for a zero-length segment.
+                if (len2 > 0) continue;
+                t = 0;
+            }
+            const double ex = ax + t * dx - px, ey = ay + t * dy - py;
+            const double d = std::sqrt(ex * ex + ey * ey);
+            double coverage = smooth ? std::clamp(half + 0.5 - d, 0.0, 1.0) : (d <= half ? 1.0 : 0.0);
+            if (coverage <= 0) continue;
+            row[k] = platform::gdiplus::detail::CompositePixel(WithCoverage(pen.color, coverage), row[k],
+                                                               g.compositing);
+            changed = true;
+        }
+        if (changed) platform::gdiplus::detail::EncodeRow(row.data(), n, bytes, frame.format, first);
+    }
+}
+
+} // namespace
+
+GpStatus WINAPI GdipCreatePen1(ARGB color, REAL width, GpUnit unit, GpPen** pen) {
+    if (!pen) return InvalidParameter;
+    *pen = nullptr;
+    if (!(width >= 0) || (unit != UnitWorld && unit != UnitPixel)) return InvalidParameter;
+    *pen = new (std::nothrow) GpPen{color, width};
+    return *pen ? Ok : OutOfMemory;
+}
+
+GpStatus WINAPI GdipDeletePen(GpPen* pen) {
+    if (!pen) return InvalidParameter;
+    delete pen;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetPenColor(GpPen* pen, ARGB* color) {
+    if (!pen || !color) return InvalidParameter;
+    *color = pen->color;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetPenWidth(GpPen* pen, REAL* width) {
+    if (!pen || !width) return InvalidParameter;
+    *width = pen->width;
+    return Ok;
+}
+
+GpStatus WINAPI GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
+    if (!graphics || !pen || !graphics->image) return InvalidParameter;
+    if (graphics->image->lock.active) return WrongState;
+    Segment(*graphics, *pen, x1, y1, x2, y2);
+    return Ok;
+}
+
+GpStatus WINAPI GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count) {
+    if (!graphics || !pen || !graphics->image || !points || count < 2) return InvalidParameter;
+    if (graphics->image->lock.active) return WrongState;
+    for (INT i = 0; i + 1 < count; ++i)
+        Segment(*graphics, *pen, points[i].X, points[i].Y, points[i + 1].X, points[i + 1].Y);
+    return Ok;
+}
+
+} // namespace DllExports
+
+Pen::Pen(const Color& color, REAL width) {
+    lastResult = GdipCreatePen1(color.GetValue(), width, UnitWorld, &nativePen);
+}
+
+Pen::~Pen() {
+    if (nativePen) GdipDeletePen(nativePen);
+}
+
+Status Pen::GetColor(Color* color) const {
+    if (!color) return SetStatus(InvalidParameter);
+    ARGB argb = 0;
+    const Status s = SetStatus(GdipGetPenColor(nativePen, &argb));
+    if (s == Ok) *color = Color(argb);
+    return s;
+}
+
+REAL Pen::GetWidth() const {
+    REAL width = 0;
+    SetStatus(GdipGetPenWidth(nativePen, &width));
+    return width;
+}
+
+Status Pen::GetLastStatus() const {
+    const Status s = lastResult;
+    lastResult = Ok;
+    return s;
+}
+
+Status Pen::SetStatus(Status status) const {
+    if (status != Ok) lastResult = status;
+    return status;
+}
+
+Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
+    return SetStatus(GdipDrawLine(nativeGraphics, pen ? pen->nativePen : nullptr, x1, y1, x2, y2));
+}
+
+Status Graphics::DrawLine(const Pen* pen, const PointF& a, const PointF& b) {
+    return DrawLine(pen, a.X, a.Y, b.X, b.Y);
+}
+
+Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
+    return SetStatus(GdipDrawLines(nativeGraphics, pen ? pen->nativePen : nullptr, points, count));
+}
+
+} // namespace Gdiplus

@@ -1,0 +1,45 @@
+// A store of the test's own and helpers to build neutral model documents from their text form.
+#pragma once
+
+#include "tests/libs/TviaMetaApi/metaread/meta_fixture.h"
+
+#include "libs/TviaMetaApi/metaread/metavalues.h"
+#include "libs/meta/common/vectors.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace wq5test {
+
+class ModelTest : public MetaStoreTest {
+public:
+    ~ModelTest() override {
+        for (metaTreePtrT n : roots_)
+            api->releaseNode(n);
+    }
+
+    // The parsed document, released with the test.
+    metaTreePtrT Doc(const std::string& text) {
+        metaTreePtrT root = Parse(text);
+        roots_.push_back(root);
+        return root;
+    }
+
+    // The first child named key of the node (nullptr when none).
+    metaTreePtrT Find(metaTreePtrT node, const char* key) { return metaObjectC(node, 0).findChild(key); }
+
+    vectorC2d<double> Point(metaTreePtrT node) { return metaObjPoint2dC(node, 0).getValue(); }
+    double Number(metaTreePtrT member) { return metaObjDoubleC(member, 0).getValue(); }
+
+private:
+    std::vector<metaTreePtrT> roots_;
+};
+
+inline void ExpectNear(const vectorC2d<double>& a, const vectorC2d<double>& b, double eps = 1e-9) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+}
+
+} // namespace wq5test

@@ -1,0 +1,172 @@
+// The registered view classes: every registration the model makes, by lookup class and tag. Rows of
+// classes that are not built yet are pending: each must then be absent, so that the issue adding a
+// class also switches its row on. The totals are those of the complete table.
+#include "tests/libs/meta/model_fixture.h"
+
+#include "libs/TviaMetaApi/metaread/metaregistry.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <utility>
+
+namespace {
+
+struct Registration {
+    const char* lookup;
+    const char* tag;
+    const char* cls;
+    const char* handedOutThrough; // empty: the lookup class
+    bool pending;
+};
+
+const Registration kRegistrations[] = {
+    {"m3dGeomOpBaseC", "ANNOCUSTDIMP2P", "m3dAnnotationCustomDimP2PC", "", true},
+    {"m3dGeomOpBaseC", "ANNOCUSTDIMREFPOINT", "m3dAnnotationCustomDimRefPointC", "", true},
+    {"m3dGeomOpBaseC", "ANNOCUSTDIMREFPOINTS", "m3dAnnotationCustomDimRefPointListC", "", true},
+    {"m3dGeomOpBaseC", "ANNOCUSTDIMVIEW", "m3dAnnotationCustomDimViewC", "", true},
+    {"m3dGeomOpBaseC", "ANNOCUSTDIMVIEWLIST", "m3dAnnotationCustomDimViewListC", "", true},
+    {"m3dGeomOpBaseC", "ANNOTATIONCONTHREADSPEC", "m3dAnnotationConicThreadSpecificationC", "", true},
+    {"m3dGeomOpBaseC", "ANNOTATIONCOSSKETCH", "m3dAnnotationCosSketchC", "", true},
+    {"m3dGeomOpBaseC", "ANNOTATIONCYLTHREADSPEC", "m3dAnnotationCylinderThreadSpecificationC", "", true},
+    {"m3dGeomOpBaseC", "ANNOTATIONEDGE", "m3dAnnotationEdgeC", "", true},
+    {"m3dGeomOpBaseC", "ANNOTATIONFACE", "m3dAnnotationFaceC", "", true},
+    {"m3dGeomOpBaseC", "ANNOTATIONPOINT", "m3dAnnotationPointC", "", true},
+    {"m3dGeomOpBaseC", "ANNOTATIONSETCOSDRAWS", "m3dAnnotationSetCosmeticDrawsC", "", true},
+    {"m3dGeomOpBaseC", "ANNOTATIONSETCUSTOMDIM", "m3dAnnotationSetCustomDimC", "", true},
+    {"m3dGeomOpBaseC", "ANNOTATIONSETEDGE", "m3dAnnotationSetEdgeC", "", true},
+    {"m3dGeomOpBaseC", "ANNOTATIONSETFACE", "m3dAnnotationSetFaceC", "", true},
+    {"m3dGeomOpBaseC", "ANNOTATIONSETPOINT", "m3dAnnotationSetPointC", "", true},
+    {"m3dGeomOpBaseC", "ANNOTATIONSETS", "m3dAnnotationSetsC", "", true},
+    {"m3dGeomOpBaseC", "ANNOTATIONSETTHREAD", "m3dAnnotationSetThreadC", "", true},
+    {"m3dGeomOpBaseC", "ANNOTATIONTHREAD", "m3dAnnotationThreadC", "", true},
+    {"m3dGeomOpBaseC", "ANNOTATIONTHREADSPEC", "m3dAnnotationThreadSpecificationContainerC", "", true},
+    {"m3dGeomOpBaseC", "ASSEMBLY", "m3dAsmC", "", true},
+    {"m3dGeomOpBaseC", "BASE", "m3dFeatBaseC", "", true},
+    {"m3dGeomOpBaseC", "BBOX3D", "m3dBoundingBoxC", "", true},
+    {"m3dGeomOpBaseC", "BLEND", "m3dFeatBlendC", "", true},
+    {"m3dGeomOpBaseC", "BLENDFACES", "m3dFeatBlendFacesC", "", true},
+    {"m3dGeomOpBaseC", "BLENDFACESINTER", "m3dFeatBlendFacesIntersectionC", "", true},
+    {"m3dGeomOpBaseC", "BLENDSURREF", "m3dBlendRefSurfaceC", "", true},
+    {"m3dGeomOpBaseC", "CONNECT", "m3dConnectionsC", "", true},
+    {"m3dGeomOpBaseC", "CONNPOINT", "m3dConnPointC", "", true},
+    {"m3dGeomOpBaseC", "CUT", "m3dFeatCutC", "", true},
+    {"m3dGeomOpBaseC", "DRILLING", "m3dFeatDrillingC", "", true},
+    {"m3dGeomOpBaseC", "FEATPATTERN", "m3dFeatPatternC", "", true},
+    {"m3dGeomOpBaseC", "FPBASEFEAT", "m3dFeatPatternBaseFeatC", "", true},
+    {"m3dGeomOpBaseC", "FPSKETCH", "m3dFeatPatternSketchC", "", true},
+    {"m3dGeomOpBaseC", "ITEMS", "m3dPartItemsC", "", true},
+    {"m3dGeomOpBaseC", "MATES", "m3dMatesC", "", true},
+    {"m3dGeomOpBaseC", "MEMBER", "m3dMemberC", "", true},
+    {"m3dGeomOpBaseC", "PART", "m3dPartC", "", true},
+    {"m3dGeomOpBaseC", "PLANE", "m3dPlaneC", "", true},
+    {"m3dGeomOpBaseC", "SKETCH", "m3dSketchC", "m3dFeatGenC", true},
+    {"m3dGeomOpBaseC", "SKETCHON", "m3dSketchOnC", "", true},
+    {"m3dGeomOpBaseC", "SWEEP", "m3dFeatSweepC", "", true},
+    {"m3dGeomOpBaseC", "TOOLDOC", "m3dToolDocumentC", "", true},
+    {"m3dGeomOpBaseC", "TOOLDOCS", "m3dToolDocumentsC", "", true},
+    {"m3dGeomOpBaseC", "TRANSZ", "m3dMateTransZC", "", true},
+    {"m3dDocumentC", "ASSEMBLY", "m3dAsmC", "m3dGeomOpBaseC", true},
+    {"m3dDocumentC", "PART", "m3dPartC", "m3dGeomOpBaseC", true},
+    {"m3dDocumentC", "PDOC", "m3dParamDocumentC", "m3dGeomOpBaseC", true},
+    {"m3dFeatGenC", "BASE", "m3dFeatBaseC", "", true},
+    {"m3dFeatGenC", "BLEND", "m3dFeatBlendC", "", true},
+    {"m3dFeatGenC", "CUT", "m3dFeatCutC", "", true},
+    {"m3dFeatGenC", "DRILLING", "m3dFeatDrillingC", "", true},
+    {"m3dFeatGenC", "FEATPATTERN", "m3dFeatPatternC", "", true},
+    {"m3dFeatGenC", "PLANE", "m3dPlaneC", "", true},
+    {"m3dFeatGenC", "SKETCH", "m3dSketchC", "", true},
+    {"m3dFeatGenC", "SWEEP", "m3dFeatSweepC", "", true},
+    {"m3dParamEntityC", "PANNO", "m3dParamAnnotationC", "", true},
+    {"m3dParamEntityC", "PANNOI", "m3dParamAnnotationInstanceC", "", true},
+    {"m3dParamEntityC", "PATTACH", "m3dParamAttachmentC", "", true},
+    {"m3dParamEntityC", "PATTACHI", "m3dParamAttachmentInstanceC", "", true},
+    {"m3dParamEntityC", "PATTR", "m3dParamAttributeC", "", true},
+    {"m3dParamEntityC", "PATTRI", "m3dParamAttributeInstanceC", "", true},
+    {"m3dParamEntityC", "PCLASS", "m3dParamClassificationC", "", true},
+    {"m3dParamEntityC", "PCLASSENTRY", "m3dParamClassificationEntryC", "", true},
+    {"m3dParamEntityC", "PCLASSENTRYI", "m3dParamClassificationEntryInstanceC", "", true},
+    {"m3dParamEntityC", "PCLASSVALUE", "m3dParamClassificationValueC", "", true},
+    {"m3dParamEntityC", "PCLASSVALUEI", "m3dParamClassificationValueInstanceC", "", true},
+    {"m3dParamEntityC", "PFEAETVECV2DESC", "m3dParamFeatureVectorVector2dElementDescC", "", true},
+    {"m3dParamEntityC", "PFEAETVECV3DESC", "m3dParamFeatureVectorVector3dElementDescC", "", true},
+    {"m3dParamEntityC", "PFEAT", "m3dParamFeatureC", "", true},
+    {"m3dParamEntityC", "PFEATI", "m3dParamFeatureInstanceC", "", true},
+    {"m3dParamEntityC", "PFEATVEC", "m3dParamFeatureVectorC", "", true},
+    {"m3dParamEntityC", "PFEATVECDDESC", "m3dParamFeatureVectorDoubleElementDescC", "", true},
+    {"m3dParamEntityC", "PFEATVECDESC", "m3dParamFeatureVectorDescC", "", true},
+    {"m3dParamEntityC", "PLOC", "m3dParamLocationC", "", true},
+    {"m3dParamEntityC", "PMODEL", "m3dParamModelC", "", true},
+    {"m3dParamEntityC", "PMODELI", "m3dParamModelInstanceC", "", true},
+    {"m3dParamModelC", "PASM", "m3dParamAssemblyC", "", true},
+    {"m3dParamModelC", "PPART", "m3dParamPartC", "", true},
+    {"m3dParamModelInstanceC", "PASMI", "m3dParamAssemblyInstanceC", "", true},
+    {"m3dParamModelInstanceC", "PPARTI", "m3dParamPartInstanceC", "", true},
+    {"m2dDocumentC", "DRAWING", "m2dDrawingC", "m2dBaseObjC", false},
+    {"m2dDocumentC", "FIGURE", "m2dFigureC", "m2dBaseObjC", false},
+    {"mBaseShape2dC", "ARC", "mBaseArc2dC", "", false},
+    {"mBaseShape2dC", "CENTER", "m3dCenterLineC", "", true},
+    {"mBaseShape2dC", "CIRCLE", "mBaseCircle2dC", "", false},
+    {"mBaseShape2dC", "ELLIPSE", "mBaseEllipse2dC", "", false},
+    {"mBaseShape2dC", "ELLIPSEARC", "mBaseEllipseArc2dC", "", false},
+    {"mBaseShape2dC", "ICRV2D", "mBaseIntCrv2dC", "", false},
+    {"mBaseShape2dC", "LINE", "mBaseLine2dC", "", false},
+    {"mBaseShape2dC", "SPOINT", "mBasePoint2dC", "", false},
+    {"mBaseShape2dC", "TEXT", "m2dTextC", "", false},
+    {"mGeomRepresentationC", "ALTFMTREP", "mGeomRepAltFormatC", "", true},
+    {"mGeomRepresentationC", "MESHREPCONTENT", "mMeshGeomRepContentC", "", true},
+    {"mMeshDocC", "MESHASM", "mMeshAsmC", "mMesh3dBaseC", true},
+    {"mMeshDocC", "MESHPART", "mMeshPartC", "mMesh3dBaseC", true},
+    {"mExtAttrBaseC", "EXTATTRSTR", "mExtAttrStrC", "", false},
+    {"mExtAttrBaseC", "EXTATTRVAL", "mExtAttrValC", "", false},
+    {"mExtAttrBaseC", "EXTATTRVAR", "mExtAttrVarC", "", false},
+    {"metaObjectCustomStorageC", "MOCRC", "metaObjectCRCC", "", false},
+    {"metaObjectCustomStorageC", "MOREF", "metaObjectRefC", "", false},
+};
+
+std::string Demangled(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? name.get() : type.name();
+}
+
+TEST(RegisteredClasses, TheTableIsComplete) {
+    std::set<std::string> lookups, classes, tags;
+    std::set<std::pair<std::string, std::string>> helperTypes;
+    for (const Registration& r : kRegistrations) {
+        lookups.insert(r.lookup);
+        classes.insert(r.cls);
+        tags.insert(r.tag);
+        helperTypes.insert({r.cls, *r.handedOutThrough ? r.handedOutThrough : r.lookup});
+    }
+    EXPECT_EQ(std::size(kRegistrations), 101u);
+    EXPECT_EQ(lookups.size(), 12u);
+    EXPECT_EQ(helperTypes.size(), 98u);
+    EXPECT_EQ(classes.size(), 91u);
+    EXPECT_EQ(tags.size(), 91u);
+}
+
+TEST(RegisteredClasses, EachRowIsRegisteredOnceItsClassExists) {
+    metaObjectInterfaceHlpGlbC* registry = metaObjectInterfaceHlpGlbC::instance();
+    int pending = 0;
+    for (const Registration& r : kRegistrations) {
+        SCOPED_TRACE(std::string(r.lookup) + " " + r.tag);
+        metaObjectC* object = registry->findInterface(registry->classId(r.lookup), mzComStringC(r.tag));
+        if (r.pending) {
+            ++pending;
+            EXPECT_EQ(object, nullptr) << "registered: switch the row on";
+            continue;
+        }
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(Demangled(typeid(*object)), r.cls);
+    }
+    // Until every class exists only the table's totals are checked; then every row is registered.
+    if (pending == 0) SUCCEED() << "all 101 registrations present";
+}
+
+} // namespace
