@@ -67,7 +67,9 @@ struct ByteBuilder {
     }
     ByteBuilder& Text(const std::string& text, bool zero = true) { return PutText(bytes, text, zero), *this; }
     ByteBuilder& Zeros(size_t count) { return bytes.insert(bytes.end(), count, 0), *this; }
-    ByteBuilder& Append(const Bytes& more) { return bytes.insert(bytes.end(), more.begin(), more.end()), *this; }
+    ByteBuilder& Append(const Bytes& more) {
+        return bytes.insert(bytes.end(), more.begin(), more.end()), *this;
+    }
     ByteBuilder& SetU32(size_t at, uint32_t v) { return wq5test::SetU32(bytes, at, v), *this; }
 };
 

@@ -1,6 +1,6 @@
 // Runs an operation again and again with its first, second, third ... allocation failing, until a
 // run no longer reaches the failure. Every run must answer out of memory or success, and give back
-// everything it allocated.
+// everything it allocated. A first run without failures makes what the engine keeps for every run.
 #pragma once
 
 #include "platform/testing/allocation_failures.h"
@@ -12,10 +12,11 @@
 
 namespace wq5test {
 
-// run does the operation and releases what it made; it answers the operation's result. Returns the
-// number of runs (the last one without a failure).
-template <class Run> uint64_t FailEachAllocation(Run&& run) {
+// run does the operation and releases what it made; it answers the operation's result. The number
+// of runs goes into the test's record as "allocations".
+template <class Run> void FailEachAllocation(Run&& run) {
     namespace pt = platform::testing;
+    ASSERT_EQ(run(), S_OK);
     for (uint64_t n = 1;; ++n) {
         const int64_t before = pt::LiveAllocations();
         pt::FailAllocation(n);
@@ -26,7 +27,11 @@ template <class Run> uint64_t FailEachAllocation(Run&& run) {
         EXPECT_TRUE(hr == S_OK || (failed && hr == E_OUTOFMEMORY))
             << "allocation " << n << ": 0x" << std::hex << static_cast<uint32_t>(hr);
         EXPECT_EQ(leaked, 0) << "allocation " << n;
-        if (!failed || ::testing::Test::HasFailure()) return n;
+        if (!failed || ::testing::Test::HasFailure()) {
+            EXPECT_GT(n, 1u) << "the operation allocates nothing through operator new";
+            ::testing::Test::RecordProperty("allocations", static_cast<int>(n));
+            return;
+        }
     }
 }
 

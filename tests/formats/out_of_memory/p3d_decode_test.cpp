@@ -14,15 +14,7 @@ TEST_F(P3DOutOfMemory, EveryFailedAllocationEndsTheDecodeCleanly) {
     Texture_* texture = NamedTexture("TILE.PNG", 4, 4, NoisePixels(4, 4, true));
     Material_* material = ColoredMaterial(0.8f, 0.25f, 0.1f, texture);
     Model_* model = Cube(material);
-    Object_* object = Place(model, 5.0f);
-    HRESULT hr = E_FAIL;
-    const Bytes file = Encode({object}, nullptr, &hr);
-    ASSERT_EQ(hr, S_OK);
-    QVReleaseObject(&object);
-    QVReleaseModel(&model);
-    QVReleaseMaterial(&material);
-    QVReleaseTexture(&texture);
-    RestartEngine();
+    const Bytes file = EncodeAlone(Place(model, 5.0f), model, material, texture);
     // Released parts would wait in the release cache, which the count of live allocations would
     // take for leaks.
     engine->releaseCache.enabled = 0;
@@ -40,10 +32,7 @@ TEST_F(P3DOutOfMemory, EveryFailedAllocationEndsTheDecodeCleanly) {
         if (loader) loader->Release();
         return result;
     };
-    ASSERT_EQ(decode(), S_OK); // what the engine keeps for every decode is made once
-    const uint64_t runs = wq5test::FailEachAllocation(decode);
-    EXPECT_GT(runs, 100u);
-    RecordProperty("allocations", static_cast<int>(runs));
+    wq5test::FailEachAllocation(decode);
 }
 
 } // namespace

@@ -13,12 +13,16 @@ TEST(D3d9DrawRules, VerticesPerPrimitiveRun) {
         D3DPRIMITIVETYPE type;
         UINT primitives, vertices;
     } cases[] = {
-        {D3DPT_POINTLIST, 5, 5},       {D3DPT_LINELIST, 5, 10},
-        {D3DPT_LINESTRIP, 5, 6},       {D3DPT_TRIANGLELIST, 5, 15},
-        {D3DPT_TRIANGLESTRIP, 5, 7},   {D3DPT_TRIANGLEFAN, 5, 7},
+        {D3DPT_POINTLIST, 5, 5},
+        {D3DPT_LINELIST, 5, 10},
+        {D3DPT_LINESTRIP, 5, 6},
+        {D3DPT_TRIANGLELIST, 5, 15},
+        {D3DPT_TRIANGLESTRIP, 5, 7},
+        {D3DPT_TRIANGLEFAN, 5, 7},
         {D3DPT_TRIANGLELIST, 0, 0},
         // Unknown types count nothing, so the device refuses them.
-        {static_cast<D3DPRIMITIVETYPE>(0), 5, 0}, {static_cast<D3DPRIMITIVETYPE>(7), 5, 0},
+        {static_cast<D3DPRIMITIVETYPE>(0), 5, 0},
+        {static_cast<D3DPRIMITIVETYPE>(7), 5, 0},
         {static_cast<D3DPRIMITIVETYPE>(0x7FFFFFFF), 5, 0},
     };
     for (const auto& c : cases)
