@@ -80,9 +80,13 @@ function(wq5_test name)
   target_compile_definitions(${name} PRIVATE
     WQ5_SOURCE_DIR="${PROJECT_SOURCE_DIR}" WQ5_SAMPLES_DIR="${PROJECT_SOURCE_DIR}/samples")
   include(GoogleTest)
-  set(env "WQ5_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" ${A_ENV})
+  # gtest_discover_tests flattens a property's list, so that only the first of several variables
+  # would reach ENVIRONMENT; the program's own variables are set by running it through `cmake -E env`.
+  if(A_ENV)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND}" -E env ${A_ENV})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}")
+    PROPERTIES ENVIRONMENT "WQ5_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
 
 # wq5_bench(name SOURCES ... [DEPS ...])
