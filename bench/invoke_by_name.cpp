@@ -1,11 +1,13 @@
 // Calls by name on a proxy with a warm method map (one overload, and an overload found after a
-// failed candidate), a call carried to the creator thread by the marshaller, and the cost of trace
-// records: disabled (with the number of allocations it makes), enabled, and through the logger
-// that stands in without a log service.
+// failed candidate), a call carried to the creator thread by the marshaller, typed calls by name
+// on a framework object of the core module, the cost of trace records, frames and call records:
+// disabled (with the number of allocations they make) and enabled, and appends to a paged array.
+#include "TviaCadXchg/base/TviaCadXchg.h"
 #include "libs/TviaCore/loader/proxyobj.h"
 #include "libs/TviaCore/mzcomengine.h"
 #include "libs/TviaCore/mzsync.h"
 #include "libs/TviaCore/trace.h"
+#include "libs/meta/common/pagemem.h"
 #include "platform/catalog/core/control.h"
 #include "platform/win32/modules.h"
 
@@ -175,10 +177,58 @@ void TraceRecordEnabled(benchmark::State& state) {
     Installation()->setLoggerLevel(nullptr, kTraceLevelSilent);
 }
 
+// A frame, a call record and a result record of a routine while tracing is off.
+void TraceFrameAndCallsDisabled(benchmark::State& state) {
+    const Wq5CoreControl* control = Installation();
+    control->setLoggerLevel(kTraceLoggerDefault, kTraceLevelSilent);
+    g_traceDefault.level.store(kTraceLevelUnread);
+    traceAdmits(g_traceDefault, kTraceLevelInfo);
+    const uint64_t before = g_allocations.load();
+    for (auto _ : state) {
+        traceFrameC frame("bench", "void __cdecl bench(void)", 1, "routine", kTraceLevelInfo);
+        traceCall("bench", "void __cdecl bench(void)", 2, false, "UF_call(tag)", kTraceLevelInfo);
+        const int32_t result = 7;
+        benchmark::DoNotOptimize(traceLeaveCallResult(result, "bench", "void __cdecl bench(void)", 3,
+                                                      "UF_call(tag)", kTraceLevelInfo));
+    }
+    state.counters["allocations_per_routine"] = benchmark::Counter(
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+
+// invokeDispatchMethod with a string argument and an int answer on the core's "scripting.dictionary".
+void TypedCallOnFrameworkObject(benchmark::State& state) {
+    const Wq5CoreControl* control = Installation();
+    control->recordCalls(0);
+    const mzIDispatchC dictionary = mzIDispatchC::create("scripting.dictionary");
+    TviaCadXchg::dispatchInvoke(dictionary, mzComStringC("Add"), mzComStringC("number"), int32_t{42});
+    const mzComStringC method("Item"), key("number");
+    int32_t answer = 0;
+    for (auto _ : state) {
+        const int status = TviaCadXchg::invokeDispatchMethod(dictionary, method, kInvokeMethod, answer, key);
+        benchmark::DoNotOptimize(status);
+    }
+    if (answer != 42) state.SkipWithError("wrong answer");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+    control->recordCalls(1);
+}
+
+// 10^6 appends to a paged array of unsigned.
+void PageMemAppend(benchmark::State& state) {
+    for (auto _ : state) {
+        pageMemC<unsigned> values;
+        for (unsigned i = 0; i < 1000000; ++i)
+            values.push(i);
+        benchmark::DoNotOptimize(values.at(999999));
+    }
+}
+
 } // namespace
 
 BENCHMARK(InvokeByNameWarm);
 BENCHMARK(InvokeByNameSecondOverload);
 BENCHMARK(InvokeByNameMarshalled)->UseRealTime();
 BENCHMARK(TraceRecordDisabled);
+BENCHMARK(TraceFrameAndCallsDisabled);
+BENCHMARK(TypedCallOnFrameworkObject);
+BENCHMARK(PageMemAppend)->Unit(benchmark::kMillisecond);
 BENCHMARK(TraceRecordEnabled)->Iterations(200000);

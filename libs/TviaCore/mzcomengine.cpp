@@ -262,18 +262,41 @@ mzStatus createEngineSharedMemory(const mzIIDS& name, int32_t size, int32_t flag
     return manager->createSharedMemory(name, size, flags, out);
 }
 
-mzStatus engineServiceFramework(mzComPtrT<mzIComServiceFramework>& out) {
+mzStatus engineApplicationObject(mzComPtrT<mzIUnknown>& out) {
+    out.release();
     mzComPtrT<mzIComEngine> engine;
     if (mzComGetEngine(engine) != mzStatusOk) return mzStatusFailed;
-    mzComPtrT<mzIUnknown> framework;
-    const mzStatus status = engine->serviceFramework(framework);
-    out = mzComPtrT<mzIComServiceFramework>::queryFrom(framework.get());
+    const mzStatus status = engine->applicationObject(out);
+    if (status != mzStatusOk) out.release();
     return status == mzStatusOk && out ? mzStatusOk : mzStatusFailed;
 }
 
-mzStatus engineFactoryOperation6(uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d) {
+mzStatus engineApplicationObject(mzComPtrT<mzIComApplication>& out) {
+    mzComPtrT<mzIUnknown> object;
+    const mzStatus status = engineApplicationObject(object);
+    out = mzComPtrT<mzIComApplication>::queryFrom(object.get());
+    return status == mzStatusOk && out ? mzStatusOk : mzStatusFailed;
+}
+
+mzStatus engineServiceFramework(mzComPtrT<mzIComServiceFramework>& out) {
+    mzComPtrT<mzIUnknown> application;
+    const mzStatus status = engineApplicationObject(application);
+    out = mzComPtrT<mzIComServiceFramework>::queryFrom(application.get());
+    return status == mzStatusOk && out ? mzStatusOk : mzStatusFailed;
+}
+
+mzStatus createObjectByClassNameEx(const char* className, const mzIIDS& iid, int32_t argument,
+                                   mzComPtrT<mzIUnknown>& out, uintptr_t extra) {
+    out.release();
     auto factory = EngineInterface<mzIComEngineFactory>();
-    return factory ? factory->factoryOperation6(a, b, c, d) : mzStatusFailed;
+    if (!factory) return mzStatusFailed;
+    mzComPtrT<mzIUnknown> made;
+    const mzIIDS classId(className ? className : kEmptyClassIdName);
+    if (const mzStatus status = factory->createInstanceEx(nullptr, classId, argument, extra, made);
+        status != mzStatusOk)
+        return status;
+    if (!made) return mzStatusFailed;
+    return made->queryInterface(iid, out);
 }
 
 mzStatus engineRemoteObject(uintptr_t a, uintptr_t b, uintptr_t c, mzComPtrT<mzIUnknown>& out) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "libs/TviaCore/mzcomstring.h"
+#include "platform/catalog/api/application.h"
 #include "platform/catalog/api/engine.h"
 
 #include <cstdint>
@@ -73,8 +74,15 @@ mzStatus createEngineMutex(const mzIIDS& name, int32_t number, mzComPtrT<mzIUnkn
 mzStatus createEngineMutex(mzComPtrT<mzIUnknown>& out);
 mzStatus createEngineSharedMemory(const mzIIDS& name, int32_t size, int32_t flags,
                                   mzComPtrT<mzIUnknown>& out);
+// The engine application object (engine operation 8), as it is or asked for an interface.
+mzStatus engineApplicationObject(mzComPtrT<mzIUnknown>& out);
+mzStatus engineApplicationObject(mzComPtrT<mzIComApplication>& out);
+// The engine application object's mzIComServiceFramework.
 mzStatus engineServiceFramework(mzComPtrT<mzIComServiceFramework>& out);
-mzStatus engineFactoryOperation6(uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d);
+// The extended creation by class name (a null name stands for the empty identifier): the argument
+// goes to the engine's extended factory operation unchanged; the object asked for iid.
+mzStatus createObjectByClassNameEx(const char* className, const mzIIDS& iid, int32_t argument,
+                                   mzComPtrT<mzIUnknown>& out, uintptr_t extra = 0);
 // The engine's remote interface and object stub (made with their interface identifiers as class).
 mzStatus engineRemoteObject(uintptr_t a, uintptr_t b, uintptr_t c, mzComPtrT<mzIUnknown>& out);
 mzStatus engineObjectStub(uintptr_t value);

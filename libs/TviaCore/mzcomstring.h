@@ -175,6 +175,8 @@ public:
 
     // Conversions through receivers.
     std::string toStdString() const;
+    // The same 8-bit text (local code page).
+    std::string toNarrowString() const { return toStdString(); }
     std::string toAscii() const;
     std::string toLatin1() const { return toAscii(); }
     std::string toUtf8() const;

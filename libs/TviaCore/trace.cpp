@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 traceChannelS g_traceDefault{{kTraceLevelUnread}, kTraceLoggerDefault};
 traceChannelS g_traceProxy{{kTraceLevelUnread}, kTraceLoggerProxy};
@@ -135,27 +136,35 @@ traceFrameC::traceFrameC(const char* file, const char* signature, int32_t line, 
                          int32_t level)
     : level_(level) {
     if (!traceAdmits(g_traceDefault, level)) return;
-    if (text) {
-        const size_t size = std::strlen(text) + 1;
-        text_ = static_cast<char*>(std::malloc(size));
-        if (text_) std::memcpy(text_, text, size);
-    }
+    text_ = new (std::nothrow) mzComStringC(mzComStringC::fromUtf8(text ? text : ""));
     file_ = file;
     signature_ = signature;
     line_ = line;
-    Write(file_, signature_, line_, level_,
-          mzComStringC("Enter Frame ") + mzComStringC::fromUtf8(text_ ? text_ : ""));
+    if (traceAdmits(g_traceDefault, level_) && text_)
+        Write(file_, signature_, line_, level_, mzComStringC("Enter Frame ") + *text_);
+}
+
+traceFrameC::traceFrameC(const char* file, const char* signature, int32_t line, const mzComStringC& text,
+                         int32_t level)
+    : level_(level) {
+    if (!traceAdmits(g_traceDefault, level)) return;
+    text_ = new (std::nothrow) mzComStringC(text);
+    file_ = file;
+    signature_ = signature;
+    line_ = line;
+    if (traceAdmits(g_traceDefault, level_) && text_)
+        Write(file_, signature_, line_, level_, mzComStringC("Enter Frame ") + *text_);
 }
 
 traceFrameC::~traceFrameC() {
-    if (traceAdmits(g_traceDefault, level_)) {
-        if (text_)
-            Write(file_, signature_, line_, level_,
-                  mzComStringC("Leave Frame ") + mzComStringC::fromUtf8(text_));
-        else
-            Write(file_, signature_, line_, level_, mzComStringC("Leave Frame"));
-    }
-    std::free(text_);
+    if (text_ && traceAdmits(g_traceDefault, level_))
+        Write(file_, signature_, line_, level_, mzComStringC("Leave Frame ") + *text_);
+    delete text_;
+}
+
+traceChannelS& traceChannelDefault() {
+    traceAdmits(g_traceDefault, kTraceLevelInfo);
+    return g_traceDefault;
 }
 
 void traceException(const traceSiteS& site) {

@@ -60,6 +60,8 @@ void traceCall(const char* file, const char* signature, int32_t line, bool leave
 class traceFrameC {
 public:
     traceFrameC(const char* file, const char* signature, int32_t line, const char* text, int32_t level);
+    traceFrameC(const char* file, const char* signature, int32_t line, const mzComStringC& text,
+                int32_t level);
     ~traceFrameC();
     traceFrameC(const traceFrameC&) = delete;
     traceFrameC& operator=(const traceFrameC&) = delete;
@@ -68,9 +70,13 @@ private:
     const char* file_ = nullptr;
     const char* signature_ = nullptr;
     int32_t line_ = 0;
-    char* text_ = nullptr;
+    // A heap copy, only for a frame whose level passed.
+    mzComStringC* text_ = nullptr;
     int32_t level_;
 };
+
+// The default channel, its threshold read; for routines that test the level themselves.
+traceChannelS& traceChannelDefault();
 
 // Where a traced routine stands and how it is shown.
 struct traceSiteS {
@@ -109,10 +115,24 @@ template <class T>
 const T& traceLeaveCallResult(const T& value, const char* file, const char* signature, int32_t line,
                               const char* callText, int32_t level) {
     if (!traceAdmits(g_traceDefault, level)) return value;
-    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>)
+    if constexpr (std::is_same_v<T, mzComStringC>)
+        traceLeaveCallText(value, file, signature, line, callText, level);
+    else if constexpr (std::is_same_v<T, bool>)
+        traceLeaveCallText(mzComStringC::number(static_cast<int64_t>(static_cast<unsigned char>(value)), 10),
+                           file, signature, line, callText, level);
+    else if constexpr (std::is_integral_v<T>)
         traceLeaveCallText(mzComStringC::number(static_cast<int64_t>(value), 10), file, signature, line,
                            callText, level);
     else
         traceLeaveCallText(traceUnknownValueText(), file, signature, line, callText, level);
     return value;
 }
+
+// One record of the default channel; the message expression is evaluated only when the channel
+// admits the level, so a disabled record builds no text.
+#define TVIA_TRACE(file, level, message)                                                                     \
+    do {                                                                                                     \
+        if (traceAdmits(g_traceDefault, (level)))                                                            \
+            traceWrite(g_traceDefault, (level), (file), __PRETTY_FUNCTION__, __LINE__,                       \
+                       mzComStringC(message));                                                               \
+    } while (0)

@@ -52,6 +52,14 @@ constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_THICKFRAME = 0x00040000;
 constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+// Button styles (the system class "button").
+constexpr DWORD BS_FLAT = 0x00008000;
+
+// ShowWindow commands
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOW = 5;
+constexpr int SW_RESTORE = 9;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 
 // Class styles
@@ -133,8 +141,21 @@ inline HWND CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int 
 // WM_NCDESTROY. The desktop window cannot be destroyed.
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
-// The default answers: TRUE for WM_NCCREATE, 0 for everything else.
+// The default answers: TRUE for WM_NCCREATE; WM_SETTEXT keeps the text (TRUE), WM_GETTEXT copies
+// at most wParam - 1 characters and a terminating zero (the count copied), WM_GETTEXTLENGTH gives
+// the length; 0 for everything else. The system class "button" runs it (no painting yet).
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// WM_SETTEXT and WM_GETTEXT by another name.
+BOOL SetWindowTextA(HWND window, LPCSTR text);
+int GetWindowTextA(HWND window, LPSTR buffer, int size);
+// The foreground window: null until one is set; a destroyed window stops being it.
+HWND GetForegroundWindow();
+BOOL SetForegroundWindow(HWND window);
+// SW_HIDE clears WS_VISIBLE, every other command sets it; whether the window was visible.
+BOOL ShowWindow(HWND window, int command);
+BOOL IsWindowVisible(HWND window);
+// Sends WM_PAINT to a visible window; FALSE for an unknown window.
+BOOL UpdateWindow(HWND window);
 // Calls the window procedure and returns its answer; 0 with ERROR_INVALID_WINDOW_HANDLE for a
 // window that does not exist.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -15,6 +15,7 @@ struct Tables {
     std::map<HWND, std::unique_ptr<Window>> windows;
     std::vector<std::unique_ptr<WindowClass>> classes;
     HWND desktop = nullptr;
+    HWND foreground = nullptr;
     uintptr_t nextHandle = 0x00020010;
     ATOM nextAtom = 0xC000;
 };
@@ -40,6 +41,7 @@ void ResetTables() {
         }
     }
     t.classes.clear();
+    t.foreground = nullptr;
 }
 
 } // namespace
@@ -101,6 +103,20 @@ bool IsAtom(LPCSTR name) {
     return reinterpret_cast<uintptr_t>(name) <= 0xFFFF;
 }
 
+WindowClass* FindClass(Tables& t, LPCSTR name, HINSTANCE instance);
+
+// The system classes exist from their first use on (after a reset again).
+WindowClass* SystemClass(Tables& t, LPCSTR name) {
+    if (!name || IsAtom(name) || _stricmp(name, "button") != 0) return nullptr;
+    auto c = std::make_unique<WindowClass>();
+    c->name = "Button";
+    c->atom = t.nextAtom++;
+    c->info.lpfnWndProc = DefWindowProcA;
+    c->info.lpszClassName = c->name.c_str();
+    t.classes.push_back(std::move(c));
+    return t.classes.back().get();
+}
+
 // A class of the caller's instance first, else any class of that name.
 WindowClass* FindClass(Tables& t, LPCSTR name, HINSTANCE instance) {
     if (!name) return nullptr;
@@ -112,7 +128,7 @@ WindowClass* FindClass(Tables& t, LPCSTR name, HINSTANCE instance) {
         if (c->info.hInstance == instance) return c.get();
         if (!any) any = c.get();
     }
-    return any;
+    return any ? any : SystemClass(t, name);
 }
 
 WNDPROC ProcOf(HWND window) {
@@ -129,6 +145,7 @@ void Remove(HWND handle) {
     if (!w) return;
     if (Window* parent = Find(w->parent)) std::erase(parent->children, handle);
     if (w->windowClass) --w->windowClass->windows;
+    if (t.foreground == handle) t.foreground = nullptr;
     t.windows.erase(handle);
 }
 
@@ -329,8 +346,94 @@ BOOL IsWindow(HWND window) {
     return Find(window) ? TRUE : FALSE;
 }
 
-LRESULT DefWindowProcA(HWND, UINT message, WPARAM, LPARAM) {
-    return message == WM_NCCREATE ? TRUE : 0;
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_NCCREATE:
+        return TRUE;
+    case WM_SETTEXT: {
+        std::lock_guard lock(Mutex());
+        Window* w = Find(window);
+        if (!w) return FALSE;
+        const char* text = reinterpret_cast<const char*>(lParam);
+        w->text = text ? text : "";
+        return TRUE;
+    }
+    case WM_GETTEXT: {
+        std::lock_guard lock(Mutex());
+        const Window* w = Find(window);
+        char* buffer = reinterpret_cast<char*>(lParam);
+        if (!w || !buffer || wParam == 0) return 0;
+        const size_t copied = std::min<size_t>(w->text.size(), static_cast<size_t>(wParam) - 1);
+        std::copy_n(w->text.data(), copied, buffer);
+        buffer[copied] = '\0';
+        return static_cast<LRESULT>(copied);
+    }
+    case WM_GETTEXTLENGTH: {
+        std::lock_guard lock(Mutex());
+        const Window* w = Find(window);
+        return w ? static_cast<LRESULT>(w->text.size()) : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+BOOL SetWindowTextA(HWND window, LPCSTR text) {
+    if (!IsWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+}
+
+int GetWindowTextA(HWND window, LPSTR buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    buffer[0] = '\0';
+    if (!IsWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return static_cast<int>(
+        SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+}
+
+HWND GetForegroundWindow() {
+    std::lock_guard lock(Mutex());
+    return State().foreground;
+}
+
+BOOL SetForegroundWindow(HWND window) {
+    std::lock_guard lock(Mutex());
+    if (!Find(window)) return FALSE;
+    State().foreground = window;
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND window, int command) {
+    std::lock_guard lock(Mutex());
+    Window* w = Find(window);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    const BOOL wasVisible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
+    if (command == SW_HIDE)
+        w->style &= ~WS_VISIBLE;
+    else
+        w->style |= WS_VISIBLE;
+    return wasVisible;
+}
+
+BOOL IsWindowVisible(HWND window) {
+    std::lock_guard lock(Mutex());
+    const Window* w = Find(window);
+    return w && (w->style & WS_VISIBLE) ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND window) {
+    if (!IsWindow(window)) return FALSE;
+    if (IsWindowVisible(window)) SendMessageA(window, WM_PAINT, 0, 0);
+    return TRUE;
 }
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

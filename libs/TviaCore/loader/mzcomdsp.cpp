@@ -225,6 +225,12 @@ mzIDispatchC mzIDispatchC::create(const char* className) {
     return mzComPtrT<mzIDispatch>::queryFrom(object.get());
 }
 
+mzIDispatchC mzIDispatchC::create(const char* className, int32_t argument) {
+    mzComPtrT<mzIUnknown> object;
+    if (createObjectByClassNameEx(className, mzIDispatch::iid(), argument, object) != mzStatusOk) return {};
+    return mzComPtrT<mzIDispatch>::queryFrom(object.get());
+}
+
 mzIDispatchC mzIDispatchC::getRunningObject(const char* name, uint32_t flags) {
     mzComPtrT<mzIUnknown> object;
     if (getRunningObjectByName(name, mzIDispatch::iid(), flags, object, 0) != mzStatusOk) return {};

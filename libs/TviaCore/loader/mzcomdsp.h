@@ -63,6 +63,8 @@ public:
     mzStatus putDefaultPropertyUnchecked(const mzComVariantC& value) const;
 
     static mzIDispatchC create(const char* className);
+    // The extended creation: the argument goes to the engine's extended factory unchanged.
+    static mzIDispatchC create(const char* className, int32_t argument);
     static mzIDispatchC getRunningObject(const char* name, uint32_t flags);
     bool isDispatch() const;
     bool isSymbolRef() const;

@@ -80,3 +80,23 @@ mzComStringC proxyTypeDisplayName(const std::type_info& element) {
     if (element == typeid(proxyAutoParaListC**)) return "list of any";
     return typeNameOf(element);
 }
+
+mzComStringC proxyAutoTypeCastC::toString(bool flag) const {
+    mzComStringC text;
+    if ((flag ? value.getString(text) : value.toString(text)) != mzStatusOk) raiseTypeCastError();
+    return text;
+}
+
+int32_t proxyAutoTypeCastC::toInt(bool flag) const {
+    int32_t number = 0;
+    if (!flag && !value.isValid()) raiseTypeCastError();
+    if (value.getInt(number) != mzStatusOk) raiseTypeCastError();
+    return number;
+}
+
+mzComVariantArrayC proxyAutoTypeCastC::toVariantArray(bool flag) const {
+    mzComVariantArrayC array;
+    if ((flag ? value.getVariantArray(array) : value.toVariantArray(array)) != mzStatusOk)
+        raiseTypeCastError();
+    return array;
+}

@@ -28,6 +28,14 @@ public:
 
     bool isObject() const { return value.hasObject(); }
 
+    // The reads of method tables' entries; each raises the type-cast error when it fails. With the
+    // runtime's conversion flag set the string and array reads are strict (the held kind only),
+    // else converting; the int read refuses an argument without value while the flag is clear.
+    mzComStringC toString(bool flag) const;
+    int32_t toInt(bool flag) const;
+    mzComVariantC toVariant() const { return value; }
+    mzComVariantArrayC toVariantArray(bool flag) const;
+
     mzComVariantC value;
     // Owned by the converter.
     proxyCompletionC* completion = nullptr;

@@ -98,14 +98,12 @@ mzStatus mzComAutoTranslator::serverInit() {
 namespace TviaCadComm {
 
 mzStatus TviaCadCommCleanupC::serverInit() {
-    traceFrameC frame(kCommSourceFile, kInitSignature, __LINE__, "TviaCadCommCleanupC::serverInit",
-                      kTraceLevelInfo);
+    traceFrameC frame(kCommSourceFile, kInitSignature, __LINE__, "TviaCadComm Server Init", kTraceLevelInfo);
     return mzStatusOk;
 }
 
 mzStatus TviaCadCommCleanupC::serverDone() {
-    traceFrameC frame(kCommSourceFile, kDoneSignature, __LINE__, "TviaCadCommCleanupC::serverDone",
-                      kTraceLevelInfo);
+    traceFrameC frame(kCommSourceFile, kDoneSignature, __LINE__, "TviaCadComm Server Done", kTraceLevelInfo);
     return mzStatusOk;
 }
 

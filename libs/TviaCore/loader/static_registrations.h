@@ -9,6 +9,7 @@
 #include "platform/catalog/api/engine.h"
 
 #include <cstdint>
+#include <utility>
 
 // NX's variable lookup, provided by the host process (resolved when the plug-in is loaded); the
 // translation stays NX's. 0 on success.
@@ -58,16 +59,42 @@ private:
 
 namespace TviaCadComm {
 
-// A framework API pointer that is released when the component server stops.
-template <class T> class mzComApiPtrT : public mzComServerStateEventC {
+// A framework API pointer that is also a listener of the component server: it lets its object go
+// when the server stops, so that framework objects held anywhere, static ones included, are
+// released before the engine goes. T is a counted pointer (mzIDispatchC).
+template <class T> class mzComApiPtrT : public mzComServerStateEventC, public T {
 public:
-    mzComApiPtrT() : mzComServerStateEventC(kServerStatePriorityDefault) {}
-    ~mzComApiPtrT() override { pointer.release(); }
+    mzComApiPtrT() : mzComServerStateEventC(kServerStatePriorityDefault) { fireIfRunning(); }
+    mzComApiPtrT(const T& pointer) : mzComServerStateEventC(kServerStatePriorityDefault), T(pointer) {
+        fireIfRunning();
+    }
+    // Takes the argument's reference; the argument is empty afterwards.
+    mzComApiPtrT(T&& pointer) : mzComServerStateEventC(kServerStatePriorityDefault), T(std::move(pointer)) {
+        fireIfRunning();
+    }
+    mzComApiPtrT(const mzComApiPtrT& other)
+        : mzComServerStateEventC(kServerStatePriorityDefault), T(static_cast<const T&>(other)) {
+        fireIfRunning();
+    }
+    ~mzComApiPtrT() override { T::release(); }
+
+    // The other's ordering value first (re-linked), then its object with a new reference.
+    mzComApiPtrT& operator=(const mzComApiPtrT& other) {
+        if (this == &other) return *this;
+        mzComServerStateEventC::operator=(other);
+        T::operator=(static_cast<const T&>(other));
+        return *this;
+    }
+    mzComApiPtrT& operator=(const T& pointer) {
+        T::operator=(pointer);
+        return *this;
+    }
+
+    mzStatus serverInit() override { return mzStatusOk; }
     mzStatus serverDone() override {
-        pointer.release();
+        T::release();
         return mzStatusOk;
     }
-    T pointer;
 };
 
 // Traces the framework connection's server start and stop.

@@ -1,6 +1,9 @@
-// pageMemC<T>: the growable array in which the neutral model passes and returns lists. Elements live
-// in pages of 8 that never move, so a reference to an element stays valid while the array lives;
-// growing reallocates only the table of page pointers, by exactly one entry per new page.
+// pageMemC<T>: the growable array in which the neutral model and the plug-in's interfaces pass and
+// return lists (of proxy pointers, integers, model views). Elements live in pages of 8 that never
+// move, so a reference to an element stays valid while the array lives. Only the table of page
+// pointers is reallocated, and it grows geometrically, so appending n elements copies O(n) page
+// pointers (one entry more per page would copy O(n^2 / 8)). Elements are assigned with their own
+// assignment: a ProxyPtrT element takes its reference first and swaps atomically.
 #pragma once
 
 #include <cstdint>
@@ -61,12 +64,16 @@ public:
         const int64_t bytes = (pageCount_ + 1) * static_cast<int64_t>(sizeof(T*));
         T* page = static_cast<T*>(std::calloc(kPageMemElements, sizeof(T)));
         if (!page) throw std::bad_alloc();
-        auto** table = static_cast<T**>(std::realloc(table_, static_cast<size_t>(bytes)));
-        if (!table) {
-            std::free(page);
-            throw std::bad_alloc();
+        if (pageCount_ == capacity_) {
+            const int64_t capacity = capacity_ < 8 ? 8 : capacity_ * 2;
+            auto** table = static_cast<T**>(std::realloc(table_, static_cast<size_t>(capacity) * sizeof(T*)));
+            if (!table) {
+                std::free(page);
+                throw std::bad_alloc();
+            }
+            table_ = table;
+            capacity_ = capacity;
         }
-        table_ = table;
         int64_t made = 0;
         try {
             for (; made < kPageMemElements; ++made)
@@ -114,6 +121,7 @@ public:
         table_ = nullptr;
         tableSize_ = 0;
         pageCount_ = 0;
+        capacity_ = 0;
     }
 
     // The 2D model's list operations: fewer elements at the end (not below 0), no elements at all,
@@ -138,7 +146,8 @@ private:
     }
 
     T** table_ = nullptr;
-    int64_t tableSize_ = 0; // bytes: 8 x page count
+    int64_t tableSize_ = 0; // bytes in use: 8 x page count
     int64_t pageCount_ = 0;
+    int64_t capacity_ = 0; // pages the table holds
     int64_t count_ = 0;
 };

@@ -29,7 +29,8 @@ struct mzIComEngine : mzIUnknown {
     /* 5 */ virtual mzStatus engineOperation5() = 0;
     /* 6 */ virtual mzStatus engineOperation6() = 0;
     /* 7 */ virtual mzStatus engineOperation7() = 0;
-    /* 8 */ virtual mzStatus serviceFramework(mzComPtrT<mzIUnknown>& out) = 0;
+    // The engine application object (mzIComApplication).
+    /* 8 */ virtual mzStatus applicationObject(mzComPtrT<mzIUnknown>& out) = 0;
 
 protected:
     ~mzIComEngine() = default;
@@ -43,7 +44,10 @@ struct mzIComEngineFactory : mzIUnknown {
     // Fails while the engine is not started.
     /* 5 */ virtual mzStatus createInstance(mzIUnknown* outer, const mzIIDS& classId,
                                             mzComPtrT<mzIUnknown>& out) = 0;
-    /* 6 */ virtual mzStatus factoryOperation6(uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d) = 0;
+    // The extended creation: the argument goes to the class unchanged, extra is a further
+    // creation argument (0 for none).
+    /* 6 */ virtual mzStatus createInstanceEx(mzIUnknown* outer, const mzIIDS& classId, int32_t argument,
+                                              uintptr_t extra, mzComPtrT<mzIUnknown>& out) = 0;
 
 protected:
     ~mzIComEngineFactory() = default;
@@ -160,7 +164,8 @@ struct mzIComServiceFramework : mzIUnknown {
     MZ_INTERFACE_ID(mzIComServiceFramework)
     /* 3 */ virtual mzStatus frameworkOperation3(uintptr_t a, uintptr_t b) = 0;
     /* 4 */ virtual mzStatus frameworkOperation4(uintptr_t a, uintptr_t b) = 0;
-    /* 5 */ virtual mzStatus frameworkOperation5() = 0;
+    // Asks the framework's service loop to quit.
+    /* 5 */ virtual mzStatus quitServiceLoop() = 0;
 
 protected:
     ~mzIComServiceFramework() = default;

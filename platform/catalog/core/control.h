@@ -16,6 +16,9 @@ constexpr uint32_t kCoreEngineNoResourceRegistry = 2;
 constexpr uint32_t kCoreEngineNoTranslationRegistry = 4;
 constexpr uint32_t kCoreEngineStartFails = 8;
 constexpr uint32_t kCoreEngineExportFails = 16;
+constexpr uint32_t kCoreEngineNoServiceFramework = 32;
+constexpr uint32_t kCoreEngineNoAppMessage = 64;
+constexpr uint32_t kCoreEngineNoAppMessageExt = 128;
 
 // Fields of a log record.
 enum Wq5LogField : int { kLogLogger = 0, kLogFile = 1, kLogSignature = 2, kLogMessage = 3 };
@@ -60,6 +63,19 @@ struct Wq5CoreControl {
     void (*setMarshalTimeout)(uint32_t milliseconds);
     // The change counter the engine's registrar hands to class factories.
     int32_t (*classChangeCount)();
+    // The framework side (see platform/catalog/core/framework.h). Its objects journal their calls:
+    // "engine op8", "app op3 <name>,<version>,...", "app op4 <flags> object|null", "app op7",
+    // "app op8 null", "app op9 <hex>", "app quit", "shown message <text>", "shown box <buttons>
+    // <text>", "shown exception <category>: <message> | ...", "create <class>", "call <object>
+    // <member>(<arguments>)", "signal <signal> -> <method> <status>", "charset <from> <to>".
+    // Every operation whose line begins with the prefix fails from now on; null clears.
+    void (*failCalls)(const char* prefix);
+    void (*recordCalls)(int on);
+    // Calls the receivers connected to the signal; the number that succeeded, -1 for none.
+    int32_t (*raiseSignal)(const char* signal);
+    void (*setExternalConnections)(int32_t count);
+    // A node name for which "vuredoru.metaobjectfactory" creates objects.
+    void (*addMetaObjectClass)(const char* name);
 };
 
 using Wq5CoreControlF = const Wq5CoreControl* (*)();

@@ -2,6 +2,7 @@
 
 #include "platform/catalog/api/handle_cells.h"
 #include "platform/catalog/api/object.h"
+#include "platform/catalog/core/framework.h"
 #include "platform/catalog/core/journal.h"
 #include "platform/catalog/core/string_service.h"
 #include "platform/catalog/core/values.h"
@@ -263,13 +264,6 @@ public:
     }
 };
 
-class ServiceFramework final : public Object<mzIComServiceFramework> {
-public:
-    mzStatus frameworkOperation3(uintptr_t, uintptr_t) override { return mzStatusOk; }
-    mzStatus frameworkOperation4(uintptr_t, uintptr_t) override { return mzStatusOk; }
-    mzStatus frameworkOperation5() override { return mzStatusOk; }
-};
-
 class RemoteApi final : public Object<mzIComRemoteApi> {
 public:
     mzStatus remoteObject(uintptr_t, uintptr_t, uintptr_t, mzComPtrT<mzIUnknown>& out) override {
@@ -324,9 +318,15 @@ public:
     mzStatus remoteOperation3() override { return mzStatusFailed; }
     mzStatus remoteOperation4() override { return mzStatusFailed; }
     mzStatus stop(mzIUnknown**) override {
-        std::lock_guard lock(mutex_);
-        Journal("stop");
-        if (starts_ > 0) --starts_;
+        bool stopped = false;
+        {
+            std::lock_guard lock(mutex_);
+            Journal("stop");
+            if (starts_ > 0) --starts_;
+            stopped = starts_ == 0;
+        }
+        // The framework lets go of the objects its clients gave it, outside the engine's lock.
+        if (stopped) ResetFramework();
         return mzStatusOk;
     }
     mzStatus registerModule(mzComModuleStateS*) override {
@@ -356,8 +356,9 @@ public:
     mzStatus engineOperation5() override { return mzStatusFailed; }
     mzStatus engineOperation6() override { return mzStatusFailed; }
     mzStatus engineOperation7() override { return mzStatusFailed; }
-    mzStatus serviceFramework(mzComPtrT<mzIUnknown>& out) override {
-        out = new ServiceFramework;
+    mzStatus applicationObject(mzComPtrT<mzIUnknown>& out) override {
+        if (Recorded("engine op8")) return mzStatusFailed;
+        out = ApplicationObject();
         return mzStatusOk;
     }
 
@@ -394,6 +395,14 @@ public:
         return released ? mzStatusOk : mzStatusFailed;
     }
     mzStatus createInstance(mzIUnknown* outer, const mzIIDS& classId, mzComPtrT<mzIUnknown>& out) override {
+        return Create(outer, classId, out);
+    }
+    mzStatus createInstanceEx(mzIUnknown* outer, const mzIIDS& classId, int32_t argument, uintptr_t extra,
+                              mzComPtrT<mzIUnknown>& out) override {
+        Journal("createex " + IdText(classId) + " " + std::to_string(argument) + " " + std::to_string(extra));
+        return Create(outer, classId, out);
+    }
+    mzStatus Create(mzIUnknown* outer, const mzIIDS& classId, mzComPtrT<mzIUnknown>& out) {
         {
             std::lock_guard lock(mutex_);
             if (starts_ == 0) {
@@ -405,6 +414,14 @@ public:
             out = made;
             return mzStatusOk;
         }
+        switch (CreateFrameworkObject(classId, out)) {
+        case FrameworkCreation::made:
+            return mzStatusOk;
+        case FrameworkCreation::refused:
+            return mzStatusFailed;
+        case FrameworkCreation::unknown:
+            break;
+        }
         std::vector<mzComPtrT<mzIUnknown>> factories;
         {
             std::lock_guard lock(mutex_);
@@ -415,10 +432,6 @@ public:
             if (auto factory = mzComPtrT<mzIClassFactory>::queryFrom(f.get()))
                 if (factory->createInstance(outer, classId, out) == mzStatusOk) return mzStatusOk;
         return mzStatusFailed;
-    }
-    mzStatus factoryOperation6(uintptr_t a, uintptr_t b, uintptr_t c, uintptr_t d) override {
-        Journal("factory6 " + std::to_string(a + b + c + d));
-        return mzStatusOk;
     }
 
     // Running objects
@@ -544,6 +557,16 @@ void SetEngineOptions(uint32_t options) {
     g_options.store(options);
 }
 
+uint32_t EngineOptions() {
+    return g_options.load();
+}
+
+mzIException* NewCoreException(const std::u16string& category, const std::u16string& message) {
+    auto* exception = new CoreException(category, message);
+    exception->addRef();
+    return exception;
+}
+
 int RunQueuedCalls(uint64_t threadId, int maxCalls, uint32_t waitMs) {
     CallQueue& q = Queue();
     std::unique_lock lock(q.mutex);
@@ -588,6 +611,7 @@ void ResetEngine() {
     g_options.store(0);
     g_changeCounter.store(0);
     TheEngine().reset();
+    ResetFramework();
     SetMarshalTimeout(30000);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/catalog/api/engine.h"
 
 #include <cstdint>
+#include <string>
 
 namespace platform::catalog::core {
 
@@ -17,10 +18,18 @@ constexpr uint32_t kEngineNoResourceRegistry = 2;
 constexpr uint32_t kEngineNoTranslationRegistry = 4;
 constexpr uint32_t kEngineStartFails = 8;
 constexpr uint32_t kEngineExportFails = 16;
+// The engine application object without mzIComServiceFramework, mzIComAppMessageIface or
+// mzIComAppMessageIfaceExt.
+constexpr uint32_t kEngineNoServiceFramework = 32;
+constexpr uint32_t kEngineNoAppMessage = 64;
+constexpr uint32_t kEngineNoAppMessageExt = 128;
 
 // The export's answer: the engine with one reference, or 1.
 mzStatus GetEngine(mzIUnknown** out);
 void SetEngineOptions(uint32_t options);
+uint32_t EngineOptions();
+// A new exception of the engine's objects (code 1) with one reference for the caller.
+mzIException* NewCoreException(const std::u16string& category, const std::u16string& message);
 // Runs up to maxCalls calls queued for the thread, waiting up to waitMs for the first one; the
 // number of calls run.
 int RunQueuedCalls(uint64_t threadId, int maxCalls, uint32_t waitMs);

@@ -4,6 +4,7 @@
 #include "platform/catalog/core/control.h"
 #include "platform/catalog/core/engine.h"
 #include "platform/catalog/core/file_services.h"
+#include "platform/catalog/core/framework.h"
 #include "platform/catalog/core/journal.h"
 #include "platform/catalog/core/log_service.h"
 #include "platform/catalog/core/recorder.h"
@@ -112,7 +113,14 @@ static_assert(kCoreEngineNoRot2 == core::kEngineNoRot2 &&
               kCoreEngineExportFails == core::kEngineExportFails &&
               kCoreEngineStartFails == core::kEngineStartFails &&
               kCoreEngineNoResourceRegistry == core::kEngineNoResourceRegistry &&
-              kCoreEngineNoTranslationRegistry == core::kEngineNoTranslationRegistry);
+              kCoreEngineNoTranslationRegistry == core::kEngineNoTranslationRegistry &&
+              kCoreEngineNoServiceFramework == core::kEngineNoServiceFramework &&
+              kCoreEngineNoAppMessage == core::kEngineNoAppMessage &&
+              kCoreEngineNoAppMessageExt == core::kEngineNoAppMessageExt);
+
+void RecordCalls(int on) {
+    core::RecordCalls(on != 0);
+}
 
 const Wq5CoreControl kControl{
     core::StartRecording,
@@ -135,6 +143,11 @@ const Wq5CoreControl kControl{
     core::RunQueuedCalls,
     core::SetMarshalTimeout,
     core::ClassChangeCount,
+    core::FailCalls,
+    RecordCalls,
+    core::RaiseSignal,
+    core::SetExternalConnections,
+    core::AddMetaObjectClass,
 };
 
 } // namespace

@@ -1001,6 +1001,195 @@ void VariantAccess::Release(mzVariantHandle& cell) {
     VariantService()->releaseValue(&cell);
 }
 
+// --- Script values
+
+namespace {
+
+ScriptValue ToScript(const Value& v) {
+    switch (v.kind) {
+    case kVariantBool:
+        return ScriptValue::Bool(v.b);
+    case kVariantInt:
+        return ScriptValue::Int(v.i);
+    case kVariantInt64:
+        return ScriptValue::Int(v.l);
+    case kVariantDouble: {
+        ScriptValue x;
+        x.kind = kVariantDouble;
+        x.real = v.d;
+        return x;
+    }
+    case kVariantString:
+        return ScriptValue::Text(v.s);
+    case kVariantArray: {
+        std::vector<ScriptValue> items;
+        items.reserve(v.items.size());
+        for (const Value& item : v.items)
+            items.push_back(ToScript(item));
+        return ScriptValue::List(std::move(items));
+    }
+    case kVariantObject:
+        return ScriptValue::Object(v.object);
+    default:
+        return {};
+    }
+}
+
+Value FromScript(const ScriptValue& v) {
+    switch (v.kind) {
+    case kVariantBool:
+        return Value::Bool(v.boolean);
+    case kVariantInt:
+        if (v.integer >= std::numeric_limits<int32_t>::min() &&
+            v.integer <= std::numeric_limits<int32_t>::max())
+            return Value::Int(static_cast<int32_t>(v.integer));
+        return Value::Int64(v.integer);
+    case kVariantDouble:
+        return Value::Double(v.real);
+    case kVariantString:
+        return Value::String(v.text);
+    case kVariantArray: {
+        std::vector<Value> items;
+        items.reserve(v.items.size());
+        for (const ScriptValue& item : v.items)
+            items.push_back(FromScript(item));
+        return Value::Array(std::move(items));
+    }
+    case kVariantObject: {
+        if (!v.object) return Value();
+        Value x;
+        x.kind = kVariantObject;
+        x.object = v.object.get();
+        x.object->addRef();
+        return x;
+    }
+    default:
+        return Value();
+    }
+}
+
+} // namespace
+
+ScriptValue ScriptValue::Bool(bool v) {
+    ScriptValue x;
+    x.kind = kVariantBool;
+    x.boolean = v;
+    return x;
+}
+ScriptValue ScriptValue::Int(int64_t v) {
+    ScriptValue x;
+    x.kind = kVariantInt;
+    x.integer = v;
+    return x;
+}
+ScriptValue ScriptValue::Text(std::u16string v) {
+    ScriptValue x;
+    x.kind = kVariantString;
+    x.text = std::move(v);
+    return x;
+}
+ScriptValue ScriptValue::List(std::vector<ScriptValue> v) {
+    ScriptValue x;
+    x.kind = kVariantArray;
+    x.items = std::move(v);
+    return x;
+}
+ScriptValue ScriptValue::Object(mzIUnknown* v) {
+    ScriptValue x;
+    if (!v) return x;
+    x.kind = kVariantObject;
+    x.object = v;
+    return x;
+}
+
+bool ScriptValue::toInt(int64_t& out) const {
+    switch (kind) {
+    case kVariantBool:
+        out = boolean ? 1 : 0;
+        return true;
+    case kVariantInt:
+        out = integer;
+        return true;
+    case kVariantDouble:
+        if (!(real >= -9.2e18 && real <= 9.2e18) || std::trunc(real) != real) return false;
+        out = static_cast<int64_t>(real);
+        return true;
+    case kVariantString: {
+        const std::string digits = Utf8(text);
+        int64_t value = 0;
+        const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size()) return false;
+        out = value;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+std::string ScriptValue::describe() const {
+    switch (kind) {
+    case kVariantBool:
+        return boolean ? "true" : "false";
+    case kVariantInt:
+        return std::to_string(integer);
+    case kVariantDouble:
+        return NumberText(real);
+    case kVariantString:
+        return "\"" + Utf8(text) + "\"";
+    case kVariantArray: {
+        std::string out = "[";
+        for (size_t n = 0; n < items.size(); ++n)
+            out += (n ? "," : "") + items[n].describe();
+        return out + "]";
+    }
+    case kVariantObject:
+        return "object";
+    default:
+        return "empty";
+    }
+}
+
+bool ScriptValue::operator==(const ScriptValue& o) const {
+    if (kind != o.kind) return false;
+    switch (kind) {
+    case kVariantBool:
+        return boolean == o.boolean;
+    case kVariantInt:
+        return integer == o.integer;
+    case kVariantDouble:
+        return real == o.real;
+    case kVariantString:
+        return text == o.text;
+    case kVariantArray:
+        return items == o.items;
+    case kVariantObject:
+        return object.get() == o.object.get();
+    default:
+        return true;
+    }
+}
+
+std::vector<ScriptValue> VariantAccess::Arguments(mzVariantArrayHandle array) {
+    std::vector<ScriptValue> out;
+    if (!array) return out;
+    out.reserve(AsArray(array)->items.size());
+    for (const Value& v : AsArray(array)->items)
+        out.push_back(ToScript(v));
+    return out;
+}
+
+ScriptValue VariantAccess::Read(mzVariantHandle value) {
+    return ToScript(ValueOf(value));
+}
+
+void VariantAccess::Store(mzVariantHandle& cell, const ScriptValue& value) {
+    if (cell)
+        AsVariant(cell)->value = FromScript(value);
+    else
+        NewVariant(&cell, FromScript(value));
+}
+
 // --- Serialised values, for the data streams
 
 void WriteValue(StreamWriter& out, mzVariantHandle handle);

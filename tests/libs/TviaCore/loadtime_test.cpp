@@ -43,12 +43,12 @@ TEST(LoadTime, TheInstallationComesFromNXAndTheRegistrationsRunInPriorityOrder) 
         if (line.rfind("resources", 0) == 0 || line.rfind("translation", 0) == 0 ||
             line.rfind("classobject", 0) == 0 || line.rfind("log", 0) == 0 || line.rfind("start", 0) == 0)
             started.push_back(line);
-    EXPECT_EQ(started, (Lines{"start 0", "resources+ tree,names,payload", "resources+ tree,names,payload",
-                              "translation VorOruStatic_md", "translation libtest_loadtime_plugin",
-                              "classobject+ 0000:mzIClassFactory 0",
-                              "log 5000 Enter Frame TviaCadCommCleanupC::serverInit",
-                              "log 5000 Leave Frame TviaCadCommCleanupC::serverInit",
-                              "log 5000 registered loadTimeProxyC=1"}));
+    EXPECT_EQ(
+        started,
+        (Lines{"start 0", "resources+ tree,names,payload", "resources+ tree,names,payload",
+               "translation VorOruStatic_md", "translation libtest_loadtime_plugin",
+               "classobject+ 0000:mzIClassFactory 0", "log 5000 Enter Frame TviaCadComm Server Init",
+               "log 5000 Leave Frame TviaCadComm Server Init", "log 5000 registered loadTimeProxyC=1"}));
 
     Export<void (*)()>(plugin, "PluginLateTranslator")();
     EXPECT_EQ(core.journal("translation").back(), "translation late_domain");
@@ -57,14 +57,14 @@ TEST(LoadTime, TheInstallationComesFromNXAndTheRegistrationsRunInPriorityOrder) 
     Lines stopped;
     bool seenStop = false;
     for (const auto& line : core.journal()) {
-        if (line.find("serverDone") != std::string::npos || line.rfind("resources-", 0) == 0 ||
+        if (line.find("Server Done") != std::string::npos || line.rfind("resources-", 0) == 0 ||
             line.rfind("classobject-", 0) == 0 || line == "stop")
             stopped.push_back(line);
         seenStop = seenStop || line == "stop";
     }
-    EXPECT_EQ(stopped, (Lines{"log 5000 Enter Frame TviaCadCommCleanupC::serverDone",
-                              "log 5000 Leave Frame TviaCadCommCleanupC::serverDone", "classobject- ",
-                              "resources-", "resources-", "stop"}));
+    EXPECT_EQ(stopped, (Lines{"log 5000 Enter Frame TviaCadComm Server Done",
+                              "log 5000 Leave Frame TviaCadComm Server Done", "classobject- ", "resources-",
+                              "resources-", "stop"}));
     EXPECT_TRUE(seenStop);
     ASSERT_TRUE(FreeLibrary(plugin));
     wq5test::ClearNxVariables();

@@ -2,6 +2,7 @@
 // class names of types.
 #include "libs/TviaCore/mzcombase.h"
 #include "libs/TviaCore/mzcomobjects.h"
+#include "platform/catalog/api/application.h"
 #include "platform/catalog/api/core_exports.h"
 #include "platform/catalog/api/string_service.h"
 #include "tests/libs/TviaCore/runtime_test_support.h"
@@ -39,7 +40,19 @@ TEST(Interfaces, OperationNumbersArePositions) {
         {"factory enumerate", Slot(&mzIClassFactory::enumerateClasses), 4},
         {"symbol flags", Slot(&mzScriptSymbolRefI::symbolFlags), 5},
         {"engine start", Slot(&mzIComEngine::start), 4},
-        {"engine framework", Slot(&mzIComEngine::serviceFramework), 8},
+        {"engine application", Slot(&mzIComEngine::applicationObject), 8},
+        {"factory create ex", Slot(&mzIComEngineFactory::createInstanceEx), 6},
+        {"application identity", Slot(&mzIComApplication::registerIdentity), 3},
+        {"application object", Slot(&mzIComApplication::setApplicationObject), 4},
+        {"application framework", Slot(&mzIComApplication::framework), 7},
+        {"application complete", Slot(&mzIComApplication::completeInitialisation), 8},
+        {"application parent", Slot(&mzIComApplication::setParentWindow), 9},
+        {"service quit", Slot(&mzIComServiceFramework::quitServiceLoop), 5},
+        {"message window", Slot(&mzIComAppMessageIface::showWindowMessage), 4},
+        {"message exception", Slot(&mzIComAppMessageIfaceExt::showException), 5},
+        {"charset converter", Slot(&mzICharsetFactory::createConverter), 5},
+        {"charset convert", Slot(&mzICharsetConverter::convert), 4},
+        {"meta node set", Slot(&prxMetaBaseI::setNode), 4},
         {"remote stop", Slot(&mzIComEngineRemote::stop), 5},
         {"remote unregister", Slot(&mzIComEngineRemote::unregisterModule), 7},
         {"factory create", Slot(&mzIComEngineFactory::createInstance), 5},

@@ -64,10 +64,10 @@ TEST(Registrations, WithoutTheRegistriesTheResourceAndTranslatorObjectsDoNothing
     EXPECT_TRUE(core.journal("resources").empty());
     EXPECT_TRUE(core.journal("translation").empty());
     TviaCadComm::mzComApiPtrT<mzComPtrT<mzIException>> held;
-    held.pointer = mzComMakeException("c", "m");
+    held = mzComMakeException("c", "m");
     ASSERT_EQ(mzComEngineStartup(), 0u);
     mzComEngineShutdown();
-    EXPECT_FALSE(held.pointer) << "released when the server stops";
+    EXPECT_FALSE(held) << "released when the server stops";
 }
 
 } // namespace

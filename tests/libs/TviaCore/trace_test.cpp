@@ -79,10 +79,20 @@ TEST(Tracing, CallsAndFramesWriteTheirEnterAndLeaveTexts) {
     EXPECT_EQ(&traceLeaveCallResult(minusOne, kFile, kSignature, 6, "count()", 5000), &minusOne);
     const std::string text = "x";
     EXPECT_EQ(&traceLeaveCallResult(text, kFile, kSignature, 7, "name()", 5000), &text);
+    const bool no = false, yes = true;
+    EXPECT_EQ(&traceLeaveCallResult(no, kFile, kSignature, 8, "ok()", 5000), &no);
+    EXPECT_EQ(&traceLeaveCallResult(yes, kFile, kSignature, 9, "ok()", 5000), &yes);
+    const mzComStringC part("part 1");
+    EXPECT_EQ(&traceLeaveCallResult(part, kFile, kSignature, 10, "name()", 5000), &part);
+    EXPECT_EQ(&traceLeaveCallResult(no, kFile, kSignature, 11, "quiet()", 4000), &no);
+    { traceFrameC frame(kFile, kSignature, 12, mzComStringC("getGlobalOptions appname'cadlink'"), 5000); }
     EXPECT_EQ(core.messages(),
-              (std::vector<std::string>{"Enter Call UF_ask", "Leave Call UF_ask", "Enter Frame routine",
-                                        "Leave Frame routine", "Enter Frame ", "Leave Frame",
-                                        "Leave Call count() -> -1", "Leave Call name() -> unknown"}));
+              (std::vector<std::string>{
+                  "Enter Call UF_ask", "Leave Call UF_ask", "Enter Frame routine", "Leave Frame routine",
+                  "Enter Frame ", "Leave Frame ", "Leave Call count() -> -1", "Leave Call name() -> unknown",
+                  "Leave Call ok() -> 0", "Leave Call ok() -> 1", "Leave Call name() -> part 1",
+                  "Enter Frame getGlobalOptions appname'cadlink'",
+                  "Leave Frame getGlobalOptions appname'cadlink'"}));
 }
 
 struct Failure {

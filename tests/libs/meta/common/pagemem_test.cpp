@@ -1,5 +1,7 @@
-// Paged arrays: pages of 8 that never move, a page table grown by one entry, copies with count / 8 + 1
-// pages, and elements constructed and destroyed page by page.
+// Paged arrays: pages of 8 that never move, a page table of 8 bytes per page, copies with
+// count / 8 + 1 pages, elements constructed and destroyed page by page, and proxy elements that
+// count their references.
+#include "libs/TviaCore/loader/proxy_ptr.h"
 #include "libs/meta/common/pagemem.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +140,39 @@ TEST(PageMem, APushAfterClearStaysInsideItsTable) {
     EXPECT_EQ(a.count(), 21);
     EXPECT_EQ(a.at(20), 7);
     EXPECT_EQ(a.pageCount(), 3);
+}
+
+// A proxy that counts its references.
+struct CountedProxy {
+    int references = 0;
+    void addRef() { ++references; }
+    void release() { --references; }
+};
+
+TEST(PageMem, ACopyOfProxyPointersAddsOneReferenceEachAndItsEndReleasesThem) {
+    CountedProxy proxies[9];
+    pageMemC<ProxyPtrT<CountedProxy>> list;
+    for (auto& p : proxies)
+        list.push(ProxyPtrT<CountedProxy>(&p));
+    for (const auto& p : proxies)
+        ASSERT_EQ(p.references, 1);
+    {
+        const pageMemC<ProxyPtrT<CountedProxy>> copy(list);
+        EXPECT_EQ(copy.pageCount(), 2);
+        EXPECT_EQ(copy.count(), 9);
+        for (int i = 0; i < 9; ++i) {
+            EXPECT_EQ(proxies[i].references, 2) << i;
+            EXPECT_EQ(copy[i].get(), &proxies[i]);
+        }
+    }
+    for (const auto& p : proxies)
+        EXPECT_EQ(p.references, 1);
+    // Assigning an element releases the old proxy and keeps the new one once.
+    list[0] = list[1];
+    EXPECT_EQ(proxies[0].references, 0);
+    EXPECT_EQ(proxies[1].references, 2);
+    list[1] = list[1];
+    EXPECT_EQ(proxies[1].references, 2);
 }
 
 } // namespace

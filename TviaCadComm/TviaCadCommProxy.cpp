@@ -1,0 +1,147 @@
+#include "TviaCadComm/TviaCadCommProxy.h"
+
+#include "libs/TviaCore/loader/proxy_factory.h"
+
+namespace TviaCadComm {
+
+namespace {
+
+#define TRACE(level, message) TVIA_TRACE(kTraceFile, level, message)
+
+using Self = cadApplicationProxyC;
+
+// A method table's entry: its signature in describe mode (no object), else the member.
+#define PROXY_ENTRY(name, body, ...)                                                                         \
+    void name(void* object, proxyArgumentListC& args, proxyAutoTypeCastC& result,                            \
+              proxySignatureT& signature, bool flag) {                                                       \
+        static const std::type_info* const kSignature[] = {__VA_ARGS__, nullptr};                            \
+        signature = kSignature;                                                                              \
+        if (!object) return;                                                                                 \
+        Self* self = static_cast<Self*>(object);                                                             \
+        (void)args;                                                                                          \
+        (void)flag;                                                                                          \
+        body;                                                                                                \
+    }
+
+mzComVariantC DispatchValue(const mzComPtrT<mzIDispatch>& made) {
+    mzComVariantC value;
+    value = mzComPtrT<mzIDispatch>::queryFrom(made.get());
+    return value;
+}
+
+PROXY_ENTRY(ApplicationInitialized, result.value = self->OnApplicationInitialized(), &typeid(int*))
+PROXY_ENTRY(GuiInitialized, result.value = self->OnGuiInitialized(), &typeid(int*))
+PROXY_ENTRY(ScriptingInitialized, result.value = self->OnScriptingInitialized(), &typeid(int*))
+PROXY_ENTRY(CommandLineInitialized, result.value = self->OnCommandLineInitialized(), &typeid(int*))
+PROXY_ENTRY(ApplicationTerminated, result.value = self->OnApplicationTerminated(), &typeid(int*))
+PROXY_ENTRY(Name, result.value = self->CadName(), &typeid(mzComStringC*))
+PROXY_ENTRY(Version, result.value = self->CadVersion(), &typeid(mzComStringC*))
+PROXY_ENTRY(
+    GetObjectEntry,
+    {
+        mzComPtrT<mzIDispatch> made;
+        self->getObject(args.at(0).toString(flag), made);
+        result.value = DispatchValue(made);
+    },
+    &typeid(mzComPtrT<mzIDispatch>*), &typeid(mzComStringC*))
+PROXY_ENTRY(
+    CreateObjectEntry,
+    {
+        mzComPtrT<mzIDispatch> made;
+        self->createObject(args.at(0).toString(flag), made);
+        result.value = DispatchValue(made);
+    },
+    &typeid(mzComPtrT<mzIDispatch>*), &typeid(mzComStringC*))
+
+const proxyMethodEntryS kMethods[] = {
+    {"OnApplicationInitialized", kProxyCall, 0, &ApplicationInitialized},
+    {"OnGuiInitialized", kProxyCall, 0, &GuiInitialized},
+    {"OnScriptingInitialized", kProxyCall, 0, &ScriptingInitialized},
+    {"OnCommandLineInitialized", kProxyCall, 0, &CommandLineInitialized},
+    {"OnApplicationTerminated", kProxyCall, 0, &ApplicationTerminated},
+    {"CadName", kProxyGet, 0, &Name},
+    {"CadVersion", kProxyGet, 0, &Version},
+    {"GetObject", kProxyCall, 1, &GetObjectEntry},
+    {"CreateObject", kProxyCall, 1, &CreateObjectEntry},
+    {nullptr, 0, 0, nullptr},
+};
+
+proxyAutoRegisterT<cadApplicationProxyC> registration;
+
+mzStatus Created(const mzIDispatchC& made, mzComPtrT<mzIDispatch>& out) {
+    out = made;
+    return out ? mzStatusOk : mzStatusFailed;
+}
+
+} // namespace
+
+cadApplicationProxyC::cadApplicationProxyC() : mzComServerStateEventC(kServerStatePriorityDefault) {
+    TRACE(kTraceLevelInfo, "INIT CADAPPLICATIONPROXYC");
+}
+
+cadApplicationProxyC::~cadApplicationProxyC() {
+    TRACE(kTraceLevelInfo, "DONE CADAPPLICATIONPROXYC");
+}
+
+const proxyTypeDescriptorC* cadApplicationProxyC::staticTypeInfo() {
+    static const proxyTypeDescriptorC* const bases[] = {proxyObjectC::staticTypeInfo(), nullptr};
+    static const proxyTypeDescriptorC descriptor{
+        "cadApplicationProxyC", &proxyCastT<cadApplicationProxyC>, bases, kMethods, nullptr, 0, nullptr};
+    return &descriptor;
+}
+
+mzStatus cadApplicationProxyC::queryInterface(const mzIIDS& iid, mzComPtrT<mzIUnknown>& out) {
+    if (iid == mzIComAppMessageIface::iid()) {
+        out = static_cast<mzIComAppMessageIface*>(this);
+        return mzStatusOk;
+    }
+    return proxyObjectC::queryInterface(iid, out);
+}
+
+mzStatus cadApplicationProxyC::getObject(const mzComStringC& name, mzComPtrT<mzIDispatch>& out) {
+    TRACE(kTraceLevelInfo, "cadApplicationProxyC::getObject");
+    return Created(mzIDispatchC::create(name.toNarrowString().c_str(), 0), out);
+}
+
+mzStatus cadApplicationProxyC::createObject(const mzComStringC& name, mzComPtrT<mzIDispatch>& out) {
+    TRACE(kTraceLevelInfo, "cadApplicationProxyC::createObject");
+    return Created(mzIDispatchC::create(name.toNarrowString().c_str()), out);
+}
+
+mzStatus cadApplicationProxyC::showMessageBox(const mzComStringC&, int32_t, int32_t&) {
+    return mzStatusFailed;
+}
+
+mzStatus cadApplicationProxyC::showWindowMessage(const mzComStringC&) {
+    return mzStatusFailed;
+}
+
+unsigned cadApplicationProxyC::eventLoop() {
+    TRACE(kTraceLevelInfo, "eventLoop");
+    const mzIDispatchC framework = getFramework();
+    if (!framework) return 1;
+    framework._invoke(mzComStringC("EventLoop"), mzComVariantArrayC());
+    return 0;
+}
+
+unsigned cadApplicationProxyC::serviceLoop() {
+    TRACE(kTraceLevelInfo, "serviceLoop");
+    const mzIDispatchC framework = getFramework();
+    if (!framework) return 1;
+    framework._invoke(mzComStringC("ServiceLoop"), mzComVariantArrayC());
+    return 0;
+}
+
+unsigned cadApplicationProxyC::getExternalConnectionCount(int& count) {
+    TRACE(kTraceLevelInfo, "getExternalConnectionCount");
+    const mzIDispatchC framework = getFramework();
+    if (!framework) return 1;
+    int32_t number = 0;
+    if (framework.getProperty(mzComStringC("externalConnectionCount")).toInt(number) != mzStatusOk)
+        number = 0;
+    count = number;
+    TRACE(kTraceLevelInfo, mzComStringC("Connections:") + mzComStringC::number(int64_t{number}, 10));
+    return 0;
+}
+
+} // namespace TviaCadComm

@@ -1,0 +1,43 @@
+// The framework side that the plug-in's connection reaches: the engine application object (engine
+// operation 8) with its message interfaces, the framework object on which signals are connected,
+// and the services and script objects that clients create by class name ("iface.contextservice",
+// "iface.configservice", "scripting.dictionary", "vuredoru.metaobjectfactory" and the character-set
+// converter factory mzICharsetFactory). Every object journals its calls with their arguments
+// ("app op3 ...", "call config1 GetGlobalOption(...)"), and a test can make any of them fail.
+#pragma once
+
+#include "platform/catalog/api/mz_unknown.h"
+
+#include <cstdint>
+#include <string>
+
+namespace platform::catalog::core {
+
+enum class FrameworkCreation { unknown, made, refused };
+
+// Journals the line (while calls are recorded); true when a failure set by FailCalls begins the
+// line, so that the operation fails.
+bool Recorded(const std::string& line);
+// The engine application object; it lives as long as the module.
+mzIUnknown* ApplicationObject();
+// An object of a framework class, or unknown when the class is none of the framework's.
+FrameworkCreation CreateFrameworkObject(const mzIIDS& classId, mzComPtrT<mzIUnknown>& out);
+// The objects that clients handed to the framework are let go (the engine stopped).
+void StopFramework();
+// Also forgets the failures, the meta classes and the counts a test set.
+void ResetFramework();
+
+// Every operation whose journal line begins with the prefix fails from now on; null clears.
+void FailCalls(const char* prefix);
+// Without recording, calls are not journalled (benchmarks make millions).
+void RecordCalls(bool on);
+// Raises a lifecycle signal as the framework does: the receiving method of every object connected to
+// it is called by name without arguments. The number of calls that succeeded, -1 when none is
+// connected.
+int32_t RaiseSignal(const char* signal);
+// The framework object's property "externalConnectionCount".
+void SetExternalConnections(int32_t count);
+// A node name that "vuredoru.metaobjectfactory" creates objects for.
+void AddMetaObjectClass(const char* name);
+
+} // namespace platform::catalog::core
