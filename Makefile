@@ -1,7 +1,7 @@
 # Entry points; CMake presets do the real work (see CMakePresets.json).
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test lint demo bench fuzz format clean
+.PHONY: all deps build test test-repeat lint demo bench fuzz format clean
 
 all: build
 
@@ -16,6 +16,13 @@ test: deps lint
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
 	ctest --preset test -j $(JOBS)
+
+# Runs the tests labelled threads or gl (see docs/testing.md) three times each: for intermittent
+# failures, before landing a change to anything they use.
+test-repeat: deps
+	cmake --preset test
+	cmake --build --preset test -j $(JOBS)
+	ctest --preset repeat -j $(JOBS)
 
 demo: build
 	@tools/demo.sh build/release

@@ -4,15 +4,45 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
 namespace {
 class SeamReset : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { platform::testing::ResetAll(); }
     void OnTestEnd(const ::testing::TestInfo&) override { platform::testing::ResetAll(); }
 };
+
+// ctest gives each test the environment its CMakeLists asks for and names it again on the command
+// line (--wq5_env=NAME=value, see wq5_test): a variable that did not arrive as given fails the
+// program before any test runs, instead of letting it run without, say, its sanitizer options.
+bool EnvironmentArrived(int argc, char** argv) {
+    constexpr std::string_view flag = "--wq5_env=";
+    bool arrived = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (!arg.starts_with(flag)) continue;
+        arg.remove_prefix(flag.size());
+        const size_t equals = arg.find('=');
+        const std::string name(arg.substr(0, equals));
+        const std::string_view wanted = equals == std::string_view::npos ? "" : arg.substr(equals + 1);
+        const char* value = std::getenv(name.c_str());
+        if (value == nullptr || wanted != value) {
+            std::fprintf(stderr, "test environment: %s is %s%s%s, the test asks for \"%.*s\"\n", name.c_str(),
+                         value ? "\"" : "not set", value ? value : "", value ? "\"" : "",
+                         static_cast<int>(wanted.size()), wanted.data());
+            arrived = false;
+        }
+    }
+    return arrived;
+}
 } // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    if (!EnvironmentArrived(argc, argv)) return 1;
     ::testing::UnitTest::GetInstance()->listeners().Append(new SeamReset);
     return RUN_ALL_TESTS();
 }
