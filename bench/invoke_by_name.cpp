@@ -3,6 +3,7 @@
 // on a framework object of the core module, the cost of trace records, frames and call records:
 // disabled (with the number of allocations they make) and enabled, and appends to a paged array.
 #include "TviaCadXchg/base/TviaCadXchg.h"
+#include "bench/catalog_installation.h"
 #include "libs/TviaCore/loader/proxyobj.h"
 #include "libs/TviaCore/mzcomengine.h"
 #include "libs/TviaCore/mzsync.h"
@@ -44,18 +45,7 @@ namespace fs = std::filesystem;
 // An installation with the core module, made once for the program.
 const Wq5CoreControl* Installation() {
     static const Wq5CoreControl* control = [] {
-        char pattern[] = "/tmp/wq5-bench-XXXXXX";
-        const fs::path root = mkdtemp(pattern);
-        const fs::path bin = root / "bin" / "x86" / "64";
-        fs::create_directories(bin);
-        fs::copy_file(WQ5_BENCH_CORE_MODULE, bin / "TviaCore.dll");
-        setenv("VELTRA", root.c_str(), 1);
-        setenv("VELTRA_NOSTARTENV", "1", 1);
-        HMODULE core = LoadLibraryA((bin / "TviaCore.dll").c_str());
-        auto get = reinterpret_cast<Wq5CoreControlF>(
-            reinterpret_cast<void (*)()>(GetProcAddress(core, kCoreControlExport)));
-        const Wq5CoreControl* c = get();
-        c->setLoggerLevel(nullptr, kTraceLevelSilent);
+        const Wq5CoreControl* c = wq5bench::InstallCatalogCore(WQ5_BENCH_CORE_MODULE);
         mzComEngineStartup();
         return c;
     }();

@@ -128,6 +128,22 @@ const T& traceLeaveCallResult(const T& value, const char* file, const char* sign
     return value;
 }
 
+// The exception-logging entry of a routine whose result is reported: the outer activation writes
+// "Enter Call " and the call text, runs the routine once more with the toggle set, writes its
+// result through traceLeaveCallResult and hands it back; an exception is logged and goes on.
+template <class Body> auto traceReportedRoutine(const traceSiteS& site, Body&& body) -> decltype(body()) {
+    if (!traceAdmits(g_traceDefault, site.level) || !traceThreadToggle()) return body();
+    traceCall(site.file, site.signature, site.line, false, site.text, site.level);
+    try {
+        auto result = traceReportedRoutine(site, body);
+        traceLeaveCallResult(result, site.file, site.signature, site.line, site.text, site.level);
+        return result;
+    } catch (...) {
+        traceException(site);
+        throw;
+    }
+}
+
 // One record of the default channel; the message expression is evaluated only when the channel
 // admits the level, so a disabled record builds no text.
 #define TVIA_TRACE(file, level, message)                                                                     \

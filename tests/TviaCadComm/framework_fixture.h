@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wq5test {
@@ -69,6 +72,22 @@ public:
         return out;
     }
     size_t JournalSize() const { return core.journal().size(); }
+    // Activations and deactivations of contexts journalled from `from` on.
+    std::pair<size_t, size_t> ContextCalls(size_t from) const {
+        size_t on = 0, off = 0;
+        for (const std::string& line : Journal(from, {"call context"})) {
+            on += line.ends_with(" activate()");
+            off += line.ends_with(" Deactivate()");
+        }
+        return {on, off};
+    }
+    // The exceptions shown from `from` on.
+    Lines Shown(size_t from) const {
+        Lines out;
+        for (const std::string& line : Journal(from, {"shown exception "}))
+            out.push_back(line.substr(std::string("shown exception ").size()));
+        return out;
+    }
     // The messages of the trace records at the level.
     Lines Messages(int32_t level) const {
         Lines out;
@@ -83,6 +102,30 @@ public:
     }
 
     InstalledCore core;
+};
+
+// A started connection of the application "cadlink" over a copy of the sample setup folder
+// (samples/catalog/setup) that the test may change.
+class CatalogSetupTest : public FrameworkTest {
+public:
+    explicit CatalogSetupTest(int32_t level = kTraceLevelInfo)
+        : FrameworkTest(level), setupFolder(core.root() / "setup"),
+          setup_("VELTRA_SETUP", setupFolder.string()) {
+        std::filesystem::copy(std::filesystem::path(WQ5_SAMPLES_DIR) / "catalog" / "setup", setupFolder,
+                              std::filesystem::copy_options::recursive);
+        EXPECT_TRUE(TviaCadComm::TviaCadCommInit(1));
+        EXPECT_TRUE(TviaCadComm::setUserApplication(NewAppProxy(), mzComStringC("cadlink"),
+                                                    TviaCadComm::versionText(1, 0, 0, 0)));
+    }
+    // Replaces the setup file's text.
+    void WriteSetupFile(const char* name, const std::string& text) const {
+        std::ofstream(setupFolder / name, std::ios::binary | std::ios::trunc) << text;
+    }
+
+    const std::filesystem::path setupFolder;
+
+private:
+    ScopedEnv setup_;
 };
 
 } // namespace wq5test

@@ -23,15 +23,6 @@ public:
                                                                 "ForceCreateNew3DPreviews = single\n";
         EXPECT_TRUE(TviaCadCommInit(1));
     }
-    // Activations and deactivations of contexts journalled from `from` on.
-    std::pair<size_t, size_t> ContextCalls(size_t from) const {
-        size_t on = 0, off = 0;
-        for (const std::string& line : Journal(from, {"call context"})) {
-            on += line.ends_with(" activate()");
-            off += line.ends_with(" Deactivate()");
-        }
-        return {on, off};
-    }
 
 private:
     ScopedEnv setup_;

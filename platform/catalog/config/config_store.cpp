@@ -13,13 +13,6 @@ char16_t Fold(char16_t c) {
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
 
-bool SameName(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Fold(a[i]) != Fold(b[i])) return false;
-    return true;
-}
-
 bool Blank(char16_t c) {
     return c == u' ' || c == u'\t';
 }
@@ -183,7 +176,7 @@ Store Store::Parse(std::string_view bytes) {
     return store;
 }
 
-std::optional<Store> Store::Load(const std::filesystem::path& file) {
+std::optional<std::string> ReadSetupBytes(const std::filesystem::path& file) {
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);
     if (error || size > kMaxConfigFileBytes) return std::nullopt;
@@ -193,7 +186,13 @@ std::optional<Store> Store::Load(const std::filesystem::path& file) {
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     // A file that changed size meanwhile is read as far as it goes.
     bytes.resize(static_cast<size_t>(in.gcount()));
-    return Parse(bytes);
+    return bytes;
+}
+
+std::optional<Store> Store::Load(const std::filesystem::path& file) {
+    std::optional<std::string> bytes = ReadSetupBytes(file);
+    if (!bytes) return std::nullopt;
+    return Parse(*bytes);
 }
 
 std::string Store::text() const {
@@ -262,6 +261,13 @@ void Store::append(std::u16string_view sectionName, std::u16string_view key, std
     o.elements.emplace_back(element);
 }
 
+bool SameName(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Fold(a[i]) != Fold(b[i])) return false;
+    return true;
+}
+
 bool IsConfigName(std::u16string_view name) {
     if (name.empty() || name.size() > 64 || name.front() == u'.') return false;
     for (char16_t c : name) {
@@ -272,8 +278,13 @@ bool IsConfigName(std::u16string_view name) {
     return true;
 }
 
+std::filesystem::path SetupFile(const std::filesystem::path& setupFolder, std::u16string_view name,
+                                std::string_view extension) {
+    return setupFolder / (platform::win32::Utf16ToUtf8(name) + std::string(extension));
+}
+
 std::filesystem::path ConfigFile(const std::filesystem::path& setupFolder, std::u16string_view name) {
-    return setupFolder / (platform::win32::Utf16ToUtf8(name) + ".cfg");
+    return SetupFile(setupFolder, name, ".cfg");
 }
 
 } // namespace platform::catalog::config

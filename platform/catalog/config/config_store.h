@@ -62,9 +62,20 @@ private:
     size_t skipped_ = 0;
 };
 
+// The bytes of a file of the setup folder; nullopt when it is missing, unreadable or larger than
+// kMaxConfigFileBytes.
+std::optional<std::string> ReadSetupBytes(const std::filesystem::path& file);
+
+// Whether two names are equal as the store compares sections and keys (without regard to ASCII
+// case); the readers built on the store compare their words the same way.
+bool SameName(std::u16string_view a, std::u16string_view b);
+
 // A name that may name a file of the setup folder: 1 to 64 letters, digits, '_', '-' and '.', not
 // beginning with '.'. Names come from scripts, so nothing else may reach the file system.
 bool IsConfigName(std::u16string_view name);
+// "<name><extension>" in the setup folder; ConfigFile is the configuration's ".cfg".
+std::filesystem::path SetupFile(const std::filesystem::path& setupFolder, std::u16string_view name,
+                                std::string_view extension);
 std::filesystem::path ConfigFile(const std::filesystem::path& setupFolder, std::u16string_view name);
 
 } // namespace platform::catalog::config

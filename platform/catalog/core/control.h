@@ -1,12 +1,14 @@
 // The core module's control export for tests: a recording mode that lists the service operations
 // as they are called, the number of texts alive, translations of the translation service, the log
-// service's thresholds and records, the engine's options and journal, and the pump of calls that
-// the system marshaller carries to a thread. Reached through GetProcAddress(module,
-// kCoreControlExport).
+// service's thresholds and records, the engine's options and journal, the pump of calls that
+// the system marshaller carries to a thread, and the answers of the framework's scripts and
+// dialogs. Reached through GetProcAddress(module, kCoreControlExport).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+struct mzIUnknown;
 
 inline constexpr char kCoreControlExport[] = "wq5CoreControl";
 
@@ -76,6 +78,18 @@ struct Wq5CoreControl {
     void (*setExternalConnections)(int32_t count);
     // A node name for which "vuredoru.metaobjectfactory" creates objects.
     void (*addMetaObjectClass)(const char* name);
+    // The user-interface and exchange services (platform/catalog/core/framework_ui.h). What a
+    // script of a kind answers for a code: "bool:true", "bool:false", "int:<n>", "text:<text>",
+    // "empty" or "raise:<message>"; null removes the row; 0 for an answer of no such form. Kinds:
+    // "expression", "callback", "menu", "load", "seamless", "geosearch" (script_host.h).
+    int (*setScriptAnswer)(const char* kind, const char* code, const char* answer);
+    // What the user answers in the modal dialogs of a kind ("openFileDialog", "ConfirmUI"); null
+    // removes it (the dialog then answers the empty text).
+    void (*setModalAnswer)(const char* dialog, const char* answer);
+    // Whether the CAD assistant's dialog manager has the dialog ("ConfirmUI" at first).
+    void (*setAssistDialog)(const char* name, int available);
+    // The dictionary the last "ExecuteCallback" received, with a reference for the caller; null.
+    mzIUnknown* (*lastCallbackArguments)();
 };
 
 using Wq5CoreControlF = const Wq5CoreControl* (*)();

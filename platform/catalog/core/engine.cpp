@@ -356,7 +356,15 @@ public:
     mzStatus engineOperation5() override { return mzStatusFailed; }
     mzStatus engineOperation6() override { return mzStatusFailed; }
     mzStatus engineOperation7() override { return mzStatusFailed; }
+    // The application object is the running engine's.
     mzStatus applicationObject(mzComPtrT<mzIUnknown>& out) override {
+        {
+            std::lock_guard lock(mutex_);
+            if (starts_ == 0) {
+                Journal("engine op8 refused");
+                return mzStatusFailed;
+            }
+        }
         if (Recorded("engine op8")) return mzStatusFailed;
         out = ApplicationObject();
         return mzStatusOk;

@@ -6,7 +6,9 @@
 #include "platform/catalog/api/object.h"
 #include "platform/catalog/config/config_store.h"
 #include "platform/catalog/core/engine.h"
+#include "platform/catalog/core/framework_ui.h"
 #include "platform/catalog/core/journal.h"
+#include "platform/catalog/core/script_objects.h"
 #include "platform/catalog/core/string_service.h"
 #include "platform/catalog/core/values.h"
 #include "platform/win32/text.h"
@@ -29,22 +31,6 @@ using platform::catalog::Answers;
 using platform::catalog::Object;
 using platform::catalog::StaticObject;
 
-std::string U8(std::u16string_view s) {
-    return platform::win32::Utf16ToUtf8(s);
-}
-std::u16string U16(std::string_view s) {
-    return platform::win32::Utf8ToUtf16(s);
-}
-std::u16string UnitsOf(const mzComStringC& text) {
-    return TextUnits(mzHandleOf<mzStringHandle>(text));
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 // --- Failures and recording
 
 std::mutex g_failMutex;
@@ -61,16 +47,6 @@ bool Fails(const std::string& line) {
     for (const std::string& prefix : Failures())
         if (line.starts_with(prefix)) return true;
     return false;
-}
-
-// Whether a line must be built at all.
-bool Observed() {
-    return g_recording.load(std::memory_order_relaxed) || g_anyFailure.load(std::memory_order_relaxed);
-}
-
-void Raise(mzComPtrT<mzIException>& exception, const std::u16string& category,
-           const std::u16string& message) {
-    exception.attach(NewCoreException(category, message));
 }
 
 // --- Handles the framework hands to its clients' objects
@@ -107,70 +83,6 @@ mzStatus CallByName(mzIUnknown* object, std::u16string_view method) {
     ValueHandles values;
     mzComPtrT<mzIException> exception;
     return dispatch->invokeByName(name.ref(), kInvokeMethod, values.args(), values.answer(), exception);
-}
-
-// --- Script objects of the framework: members are found without regard to case, every call is
-// journalled as "call <object> <member>(<arguments>)" and fails when a test asked for it.
-
-class ScriptMembers {
-public:
-    // 4 for a member the object does not have; any other failure sets error.
-    virtual mzStatus call(const std::string& member, uint32_t flags, std::vector<ScriptValue>& args,
-                          ScriptValue& result, std::u16string& error) = 0;
-
-protected:
-    ~ScriptMembers() = default;
-};
-
-mzStatus RunScriptCall(ScriptMembers& members, const std::string& object, const mzComStringC& name,
-                       uint32_t flags, const mzComVariantArrayC& arguments, mzComVariantC& result,
-                       mzComPtrT<mzIException>& exception) {
-    const std::string member = U8(UnitsOf(name));
-    std::vector<ScriptValue> args = VariantAccess::Arguments(mzHandleOf<mzVariantArrayHandle>(arguments));
-    if (Observed()) {
-        std::string line = "call " + object + " " + member + "(";
-        for (size_t n = 0; n < args.size(); ++n)
-            line += (n ? ", " : "") + args[n].describe();
-        if (Recorded(line + ")")) {
-            Raise(exception, u"Framework", U16(object + "." + member + " failed"));
-            return mzStatusFailed;
-        }
-    }
-    ScriptValue answer;
-    std::u16string error;
-    const mzStatus status = members.call(Lower(member), flags, args, answer, error);
-    if (status != mzStatusOk) {
-        if (error.empty()) error = u"'" + U16(member) + u"' is not member of object '" + U16(object) + u"'";
-        Raise(exception, u"Framework", error);
-        return status;
-    }
-    VariantAccess::Store(mzHandleCell<mzVariantHandle>(result), answer);
-    return mzStatusOk;
-}
-
-// Base is the object base with mzIDispatch first (counted, or lasting for the framework's own).
-template <class Base> class ScriptObjectT : public Base, protected ScriptMembers {
-public:
-    explicit ScriptObjectT(std::string name) : name_(std::move(name)) {}
-    mzStatus invokeByName(const mzComStringC& name, uint32_t flags, const mzComVariantArrayC& arguments,
-                          mzComVariantC& result, mzComPtrT<mzIException>& exception) override {
-        return RunScriptCall(*this, name_, name, flags, arguments, result, exception);
-    }
-
-protected:
-    static mzStatus WrongArguments(std::u16string& error) {
-        error = u"wrong number of arguments";
-        return mzStatusFailed;
-    }
-    static mzStatus NotMember() { return 4; }
-
-    std::string name_;
-};
-
-using ScriptObject = ScriptObjectT<Object<mzIDispatch>>;
-
-std::u16string TextArgument(const std::vector<ScriptValue>& args, size_t index) {
-    return index < args.size() && args[index].kind == kVariantString ? args[index].text : std::u16string();
 }
 
 // --- The framework object
@@ -410,11 +322,7 @@ protected:
     mzStatus call(const std::string& member, uint32_t, std::vector<ScriptValue>& args, ScriptValue& result,
                   std::u16string& error) override {
         if (member == "open") {
-            std::u16string name;
-            {
-                std::lock_guard lock(g_appMutex);
-                name = App().name;
-            }
+            const std::u16string name = RegisteredApplicationName();
             return open(name.empty() ? u"default" : name, error);
         }
         if (member == "openwithconfigname") {
@@ -445,17 +353,9 @@ protected:
 
 private:
     mzStatus open(const std::u16string& name, std::u16string& error) {
-        // The name comes from a script: only a plain file name of the setup folder is opened.
-        if (!config::IsConfigName(name)) {
-            error = u"invalid configuration name '" + name + u"'";
-            return mzStatusFailed;
-        }
-        const char* setup = std::getenv("VELTRA_SETUP");
-        if (!setup || !*setup) {
-            error = u"the installation has no setup folder";
-            return mzStatusFailed;
-        }
-        std::optional<config::Store> loaded = config::Store::Load(config::ConfigFile(setup, name));
+        const std::optional<std::filesystem::path> file = SetupFileOf(name, ".cfg", u"configuration", error);
+        if (!file) return mzStatusFailed;
+        std::optional<config::Store> loaded = config::Store::Load(*file);
         std::lock_guard lock(mutex_);
         store_ = loaded ? std::move(*loaded) : config::Store();
         return mzStatusOk;
@@ -695,6 +595,61 @@ public:
 
 } // namespace
 
+std::string U8(std::u16string_view s) {
+    return platform::win32::Utf16ToUtf8(s);
+}
+std::u16string U16(std::string_view s) {
+    return platform::win32::Utf8ToUtf16(s);
+}
+std::u16string UnitsOf(const mzComStringC& text) {
+    return TextUnits(mzHandleOf<mzStringHandle>(text));
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool Observed() {
+    return g_recording.load(std::memory_order_relaxed) || g_anyFailure.load(std::memory_order_relaxed);
+}
+
+void Raise(mzComPtrT<mzIException>& exception, const std::u16string& category,
+           const std::u16string& message) {
+    exception.attach(NewCoreException(category, message));
+}
+
+mzStatus RunScriptCall(ScriptMembers& members, const std::string& object, const mzComStringC& name,
+                       uint32_t flags, const mzComVariantArrayC& arguments, mzComVariantC& result,
+                       mzComPtrT<mzIException>& exception) {
+    const std::string member = U8(UnitsOf(name));
+    std::vector<ScriptValue> args = VariantAccess::Arguments(mzHandleOf<mzVariantArrayHandle>(arguments));
+    if (Observed()) {
+        std::string line = "call " + object + " " + member + "(";
+        for (size_t n = 0; n < args.size(); ++n)
+            line += (n ? ", " : "") + args[n].describe();
+        if (Recorded(line + ")")) {
+            Raise(exception, u"Framework", U16(object + "." + member + " failed"));
+            return mzStatusFailed;
+        }
+    }
+    ScriptValue answer;
+    std::u16string error;
+    const mzStatus status = members.call(Lower(member), flags, args, answer, error);
+    if (status != mzStatusOk) {
+        if (error.empty()) error = u"'" + U16(member) + u"' is not member of object '" + U16(object) + u"'";
+        Raise(exception, u"Framework", error);
+        return status;
+    }
+    VariantAccess::Store(mzHandleCell<mzVariantHandle>(result), answer);
+    return mzStatusOk;
+}
+
+std::u16string TextArgument(const std::vector<ScriptValue>& args, size_t index) {
+    return index < args.size() && args[index].kind == kVariantString ? args[index].text : std::u16string();
+}
+
 bool Recorded(const std::string& line) {
     if (g_recording.load(std::memory_order_relaxed)) Journal(line);
     return Fails(line);
@@ -714,10 +669,14 @@ FrameworkCreation CreateFrameworkObject(const mzIIDS& classId, mzComPtrT<mzIUnkn
                                   "vuredoru.metaobjectfactory"})
             if (classId.isNamed(known)) name = known;
     }
+    const char* ui = name ? nullptr : UiClassName(classId);
+    if (ui) name = ui;
     if (!name) return FrameworkCreation::unknown;
     if (Recorded(std::string("create ") + name)) return FrameworkCreation::refused;
     const std::string_view which = name;
-    if (which == "mzICharsetFactory")
+    if (ui)
+        made = CreateUiObject(which);
+    else if (which == "mzICharsetFactory")
         made = static_cast<mzICharsetFactory*>(new CharsetFactory);
     else if (which == "iface.contextservice")
         made = static_cast<mzIDispatch*>(new ContextService);
@@ -729,6 +688,32 @@ FrameworkCreation CreateFrameworkObject(const mzIIDS& classId, mzComPtrT<mzIUnkn
         made = static_cast<mzIDispatch*>(new MetaObjectFactory);
     out = made;
     return FrameworkCreation::made;
+}
+
+std::u16string RegisteredApplicationName() {
+    std::lock_guard lock(g_appMutex);
+    return App().name;
+}
+
+std::optional<std::filesystem::path> SetupFolder() {
+    const char* setup = std::getenv("VELTRA_SETUP");
+    if (!setup || !*setup) return std::nullopt;
+    return std::filesystem::path(setup);
+}
+
+std::optional<std::filesystem::path> SetupFileOf(std::u16string_view name, std::string_view extension,
+                                                 std::u16string_view what, std::u16string& error) {
+    // Names come from scripts and callers: only a plain file name of the setup folder is opened.
+    if (!config::IsConfigName(name)) {
+        error = u"invalid " + std::u16string(what) + u" name '" + std::u16string(name) + u"'";
+        return std::nullopt;
+    }
+    const std::optional<std::filesystem::path> setup = SetupFolder();
+    if (!setup) {
+        error = u"the installation has no setup folder";
+        return std::nullopt;
+    }
+    return config::SetupFile(*setup, name, extension);
 }
 
 void StopFramework() {
@@ -755,6 +740,7 @@ void ResetFramework() {
     g_externalConnections.store(0);
     g_contexts.store(0);
     g_configs.store(0);
+    ResetUiFramework();
     std::lock_guard lock(g_metaMutex);
     MetaClasses().clear();
 }

@@ -9,6 +9,8 @@
 #include "platform/catalog/api/mz_unknown.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace platform::catalog::core {
@@ -22,6 +24,15 @@ bool Recorded(const std::string& line);
 mzIUnknown* ApplicationObject();
 // An object of a framework class, or unknown when the class is none of the framework's.
 FrameworkCreation CreateFrameworkObject(const mzIIDS& classId, mzComPtrT<mzIUnknown>& out);
+// The name under which the application registered (engine application operation 3); empty before.
+std::u16string RegisteredApplicationName();
+// The installation's setup folder (VELTRA_SETUP); nullopt when it is not set.
+std::optional<std::filesystem::path> SetupFolder();
+// The setup folder's file "<name><extension>" for a name that comes from a caller, who names what
+// it is ("configuration", "module", ...); nullopt with the reason when the name is no plain file
+// name or the installation has no setup folder.
+std::optional<std::filesystem::path> SetupFileOf(std::u16string_view name, std::string_view extension,
+                                                 std::u16string_view what, std::u16string& error);
 // The objects that clients handed to the framework are let go (the engine stopped).
 void StopFramework();
 // Also forgets the failures, the meta classes and the counts a test set.

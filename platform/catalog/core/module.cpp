@@ -5,9 +5,11 @@
 #include "platform/catalog/core/engine.h"
 #include "platform/catalog/core/file_services.h"
 #include "platform/catalog/core/framework.h"
+#include "platform/catalog/core/framework_ui.h"
 #include "platform/catalog/core/journal.h"
 #include "platform/catalog/core/log_service.h"
 #include "platform/catalog/core/recorder.h"
+#include "platform/catalog/core/script_host.h"
 #include "platform/catalog/core/string_service.h"
 #include "platform/catalog/core/values.h"
 #include "platform/win32/entry_guard.h"
@@ -122,6 +124,14 @@ void RecordCalls(int on) {
     core::RecordCalls(on != 0);
 }
 
+int SetScriptAnswer(const char* kind, const char* code, const char* answer) {
+    return core::SetScriptAnswer(kind, code, answer) ? 1 : 0;
+}
+
+void SetAssistDialog(const char* name, int available) {
+    core::SetAssistDialog(name, available != 0);
+}
+
 const Wq5CoreControl kControl{
     core::StartRecording,
     core::StopRecording,
@@ -148,6 +158,10 @@ const Wq5CoreControl kControl{
     core::RaiseSignal,
     core::SetExternalConnections,
     core::AddMetaObjectClass,
+    SetScriptAnswer,
+    core::SetModalAnswer,
+    SetAssistDialog,
+    core::LastCallbackArguments,
 };
 
 } // namespace

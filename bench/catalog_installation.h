@@ -1,0 +1,33 @@
+// A catalog installation for the plug-in line's benchmarks: a fresh folder with the core module in
+// its bin folder, named by VELTRA, start files not read, the trace silent; the core's control.
+#pragma once
+
+#include "libs/TviaCore/trace.h"
+#include "platform/catalog/core/control.h"
+#include "platform/win32/modules.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace wq5bench {
+
+inline const Wq5CoreControl* InstallCatalogCore(const char* builtModule,
+                                                std::filesystem::path* rootOut = nullptr) {
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/wq5-bench-XXXXXX";
+    const fs::path root = mkdtemp(pattern);
+    const fs::path bin = root / "bin" / "x86" / "64";
+    fs::create_directories(bin);
+    fs::copy_file(builtModule, bin / "TviaCore.dll");
+    setenv("VELTRA", root.c_str(), 1);
+    setenv("VELTRA_NOSTARTENV", "1", 1);
+    HMODULE core = LoadLibraryA((bin / "TviaCore.dll").c_str());
+    auto get = reinterpret_cast<Wq5CoreControlF>(
+        reinterpret_cast<void (*)()>(GetProcAddress(core, kCoreControlExport)));
+    const Wq5CoreControl* control = get();
+    control->setLoggerLevel(nullptr, kTraceLevelSilent);
+    if (rootOut) *rootOut = root;
+    return control;
+}
+
+} // namespace wq5bench
