@@ -1,14 +1,17 @@
 // Decoding of one geometry block: header, symbol tables, the bit stream of subsets, strips and
 // vertices, the drop-out pass and the mesh.
-#include "engine/geometry/byte_cursor.h"
 #include "engine/geometry/geometry_decoder.h"
 #include "engine/geometry/symbol_table.h"
+#include "platform/base/byte_cursor.h"
 #include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
+
+using platform::base::BitsFloat;
+using platform::base::ByteCursor;
 
 namespace {
 
@@ -178,19 +181,19 @@ private:
 
 bool BlockDecoder::ReadHeader() {
     if (!data_ || available_ < kGeometryBlockHeaderSize) return false;
-    GeometryByteCursor h(data_, available_);
+    ByteCursor h(data_, available_);
     uint32_t payloadBits = 0;
     uint16_t subsets = 0, vertices = 0;
     BYTE bytes[8] = {};
-    h.Read32(&version_);
-    h.Read32(&flags_);
-    h.Read32(&fvf_);
-    h.Read32(&longestStrip_);
-    h.Read32(&restartCount_);
-    h.Read32(&payloadBits);
-    h.Read16(&subsets);
-    h.Read16(&vertices);
-    h.ReadBytes(bytes, 8);
+    h.U32(&version_);
+    h.U32(&flags_);
+    h.U32(&fvf_);
+    h.U32(&longestStrip_);
+    h.U32(&restartCount_);
+    h.U32(&payloadBits);
+    h.U16(&subsets);
+    h.U16(&vertices);
+    h.Bytes(bytes, 8);
     if (version_ > maxVersion_ || version_ > kGeometryBlockVersion) return false;
     subsetCount_ = subsets;
     headerVertexCount_ = vertices;
@@ -223,12 +226,12 @@ bool BlockDecoder::ReadHeader() {
 }
 
 bool BlockDecoder::ReadTables() {
-    GeometryByteCursor cursor(data_, available_);
+    ByteCursor cursor(data_, available_);
     cursor.Skip(kGeometryBlockHeaderSize);
     for (int i = 0; i < kGeometryTableCount; ++i) {
         if (!(flags_ & kGeometryTableFlags[i])) continue;
         uint32_t length = 0;
-        if (cursor.Remaining() < 5 || !cursor.Read32(&length)) return false;
+        if (cursor.Remaining() < 5 || !cursor.U32(&length)) return false;
         if (cursor.Remaining() <= length) return false; // the stream needs a byte after the table
         SymbolDecoderTable* table = nullptr;
         if (FAILED(platform::ThrowIfOutOfMemory(ReadSymbolTable(cursor.Here(), length, &table))))
@@ -244,13 +247,13 @@ bool BlockDecoder::ReadTables() {
 
 bool BlockDecoder::ReadDropOutHeader() {
     if (!dropOut_ || dropOutAvailable_ == 0 || dropOut_[0] != kDropOutVersion) return true; // ignored
-    GeometryByteCursor cursor(dropOut_, dropOutAvailable_);
+    ByteCursor cursor(dropOut_, dropOutAvailable_);
     BYTE header[kDropOutHeaderSize];
-    if (!cursor.ReadBytes(header, sizeof header)) return false;
+    if (!cursor.Bytes(header, sizeof header)) return false;
     dropOutBackReferenceBits_ = header[6];
     if (header[1] & kDropOutFlagHistoryTable) {
         uint32_t length = 0;
-        if (cursor.Remaining() < 5 || !cursor.Read32(&length)) return false;
+        if (cursor.Remaining() < 5 || !cursor.U32(&length)) return false;
         if (cursor.Remaining() <= length) return false;
         SymbolDecoderTable* table = nullptr;
         if (FAILED(platform::ThrowIfOutOfMemory(ReadSymbolTable(cursor.Here(), length, &table))))

@@ -1,12 +1,14 @@
 // Geometry containers: the three header kinds, decoding all blocks into meshes, and the layout
 // scan of section sizes.
-#include "engine/geometry/byte_cursor.h"
 #include "engine/geometry/geometry_decoder.h"
+#include "platform/base/byte_cursor.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
+
+using platform::base::ByteCursor;
 
 namespace {
 
@@ -28,11 +30,11 @@ struct ContainerHeader {
 // fit, or data shorter than the stored minimum size.
 bool ReadContainerHeader(const BYTE* data, size_t size, ContainerHeader* h) {
     if (size < kContainerHeaderSizeQPGE) return false;
-    GeometryByteCursor cursor(data, size);
+    ByteCursor cursor(data, size);
     BYTE magic[4];
-    cursor.ReadBytes(magic, 4);
-    cursor.Read32(&h->blockCount);
-    cursor.Read32(&h->minimumSize);
+    cursor.Bytes(magic, 4);
+    cursor.U32(&h->blockCount);
+    cursor.U32(&h->minimumSize);
     if (std::memcmp(magic, kContainerMagicQPGY, 4) == 0) {
         h->headerSize = kContainerHeaderSizeQPGY;
     } else if (std::memcmp(magic, kContainerMagicQPGX, 4) == 0) {
@@ -44,15 +46,15 @@ bool ReadContainerHeader(const BYTE* data, size_t size, ContainerHeader* h) {
     }
     if (size < h->headerSize) return false;
     if (h->headerSize >= kContainerHeaderSizeQPGX) {
-        cursor.ReadBytes(h->flagBytes, 4);
-        cursor.ReadFloat(&h->modelFloat);
+        cursor.Bytes(h->flagBytes, 4);
+        cursor.F32(&h->modelFloat);
     }
     if (h->headerSize == kContainerHeaderSizeQPGY) {
         BYTE second = 0;
-        cursor.Read32(&h->pointCount);
-        cursor.Read8(&h->modelFlagByte);
-        cursor.ReadFloat(&h->creaseAngle);
-        cursor.Read8(&second);
+        cursor.U32(&h->pointCount);
+        cursor.U8(&h->modelFlagByte);
+        cursor.F32(&h->creaseAngle);
+        cursor.U8(&second);
         h->secondModelFlag = second == 0 ? 1 : 0;
     }
     h->pointsOffset = h->headerSize;
@@ -98,12 +100,12 @@ HRESULT DecodeGeometryContainer(DWORD maxVersion, const BYTE* data, size_t size,
     if (h.pointCount != 0 && points) {
         pointArray.reset(new (std::nothrow) ModelPoint[h.pointCount]);
         if (!pointArray) return E_OUTOFMEMORY;
-        GeometryByteCursor cursor(data + h.pointsOffset, size - h.pointsOffset);
+        ByteCursor cursor(data + h.pointsOffset, size - h.pointsOffset);
         for (uint32_t i = 0; i < h.pointCount; ++i) {
             ModelPoint& p = pointArray[i];
             for (float* f : {&p.position[0], &p.position[1], &p.position[2], &p.second[0], &p.second[1],
                              &p.second[2], &p.scale})
-                cursor.ReadFloat(f);
+                cursor.F32(f);
         }
     }
 
@@ -112,17 +114,17 @@ HRESULT DecodeGeometryContainer(DWORD maxVersion, const BYTE* data, size_t size,
     size_t dropOffset = 0;
     DWORD decoded = 0;
     for (uint32_t i = 0; i < reachable; ++i) {
-        GeometryByteCursor cursor(data + offset, size - offset);
+        ByteCursor cursor(data + offset, size - offset);
         uint32_t length = 0;
-        if (!cursor.Read32(&length)) break;
+        if (!cursor.U32(&length)) break;
         offset += 4;
         const BYTE* dropData = nullptr;
         size_t dropAvailable = 0;
         uint32_t dropLength = 0;
         bool dropOutEnds = false;
         if (haveDropOut) {
-            GeometryByteCursor dropCursor(dropOut + dropOffset, dropOutSize - dropOffset);
-            if (dropCursor.Read32(&dropLength)) {
+            ByteCursor dropCursor(dropOut + dropOffset, dropOutSize - dropOffset);
+            if (dropCursor.U32(&dropLength)) {
                 dropOffset += 4;
                 dropData = dropOut + dropOffset;
                 dropAvailable = std::min<size_t>(dropLength, dropOutSize - dropOffset);
@@ -188,9 +190,9 @@ HRESULT GetGeometryBlockLayout(const BYTE* data, size_t size, GeometryContainerL
 
     size_t offset = h.blocksOffset;
     for (uint32_t i = 0; i < reachable; ++i) {
-        GeometryByteCursor cursor(data + offset, size - offset);
+        ByteCursor cursor(data + offset, size - offset);
         uint32_t length = 0;
-        if (!cursor.Read32(&length)) break;
+        if (!cursor.U32(&length)) break;
         offset += 4;
         GeometryBlockStats& stats = blocks[i];
         stats.startBit = static_cast<uint32_t>(offset * 8);

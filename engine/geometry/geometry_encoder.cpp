@@ -2,8 +2,8 @@
 // quantisation, histories, symbol tables, the block and the drop-out stream.
 #include "engine/geometry/geometry_encoder.h"
 
-#include "engine/geometry/byte_cursor.h"
 #include "engine/geometry/symbol_table.h"
+#include "platform/base/little_endian.h"
 #include "platform/win32/entry_guard.h"
 
 #include <algorithm>
@@ -11,6 +11,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
+
+using platform::base::FloatBits;
+using platform::base::StoreU16;
+using platform::base::StoreU32;
 
 namespace {
 
@@ -564,14 +568,14 @@ HRESULT MeshEncoder::WriteBlock(BYTE** block, DWORD* blockSize, DWORD* firstStri
     if (!out) return E_OUTOFMEMORY;
 
     BYTE* h = out.get();
-    StoreLE32(h + 0, kGeometryBlockVersion);
-    StoreLE32(h + 4, flags);
-    StoreLE32(h + 8, layout_.fvf);
-    StoreLE32(h + 12, longestStrip_);
-    StoreLE32(h + 16, static_cast<uint32_t>(runs_.size()));
-    StoreLE32(h + 20, static_cast<uint32_t>(payload));
-    StoreLE16(h + 24, static_cast<uint32_t>(subsets_.size()));
-    StoreLE16(h + 26, slots_);
+    StoreU32(h + 0, kGeometryBlockVersion);
+    StoreU32(h + 4, flags);
+    StoreU32(h + 8, layout_.fvf);
+    StoreU32(h + 12, longestStrip_);
+    StoreU32(h + 16, static_cast<uint32_t>(runs_.size()));
+    StoreU32(h + 20, static_cast<uint32_t>(payload));
+    StoreU16(h + 24, static_cast<uint32_t>(subsets_.size()));
+    StoreU16(h + 26, slots_);
     h[28] = static_cast<BYTE>(restartBits_);
     h[29] = static_cast<BYTE>(stripCountBits);
     h[30] = static_cast<BYTE>(stripTotalBits);
@@ -583,7 +587,7 @@ HRESULT MeshEncoder::WriteBlock(BYTE** block, DWORD* blockSize, DWORD* firstStri
     size_t offset = kGeometryBlockHeaderSize;
     for (const BuiltTable& t : tables_) {
         if (!t.table) continue;
-        StoreLE32(h + offset, static_cast<uint32_t>(t.bytes.size()));
+        StoreU32(h + offset, static_cast<uint32_t>(t.bytes.size()));
         std::memcpy(h + offset + 4, t.bytes.data(), t.bytes.size());
         offset += 4 + t.bytes.size();
     }
@@ -641,12 +645,12 @@ HRESULT MeshEncoder::WriteDropOut(BYTE** dropOut, DWORD* dropOutSize) {
     BYTE* h = out.get();
     h[0] = kDropOutVersion;
     h[1] = dropTable_.table ? kDropOutFlagHistoryTable : 0;
-    StoreLE16(h + 2, static_cast<uint32_t>(payload & 0xFFFF));
-    StoreLE16(h + 4, static_cast<uint32_t>(payload >> 16));
+    StoreU16(h + 2, static_cast<uint32_t>(payload & 0xFFFF));
+    StoreU16(h + 4, static_cast<uint32_t>(payload >> 16));
     h[6] = static_cast<BYTE>(backBits);
     size_t offset = kDropOutHeaderSize;
     if (dropTable_.table) {
-        StoreLE32(h + offset, static_cast<uint32_t>(dropTable_.bytes.size()));
+        StoreU32(h + offset, static_cast<uint32_t>(dropTable_.bytes.size()));
         std::memcpy(h + offset + 4, dropTable_.bytes.data(), dropTable_.bytes.size());
         offset += 4 + dropTable_.bytes.size();
     }
@@ -741,13 +745,13 @@ HRESULT WriteGeometryContainer(const GeometryContainerFields& fields, const Mode
     if (!out) return E_OUTOFMEMORY;
     BYTE* p = out.get();
     std::memcpy(p, kContainerMagicQPGY, 4);
-    StoreLE32(p + 4, blockCount);
-    StoreLE32(p + 8, static_cast<uint32_t>(minimum));
+    StoreU32(p + 4, blockCount);
+    StoreU32(p + 8, static_cast<uint32_t>(minimum));
     std::memcpy(p + 12, fields.modelFlagBytes, 4);
-    StoreLE32(p + 16, FloatBits(fields.modelFloat));
-    StoreLE32(p + 20, pointCount);
+    StoreU32(p + 16, FloatBits(fields.modelFloat));
+    StoreU32(p + 20, pointCount);
     p[24] = fields.modelFlagByte;
-    StoreLE32(p + 25, FloatBits(fields.creaseAngle));
+    StoreU32(p + 25, FloatBits(fields.creaseAngle));
     p[29] = fields.secondModelFlag ? 0 : 1;
     size_t offset = kContainerHeaderSizeQPGY;
     for (DWORD i = 0; i < pointCount; ++i) {
@@ -755,12 +759,12 @@ HRESULT WriteGeometryContainer(const GeometryContainerFields& fields, const Mode
         const float values[7] = {m.position[0], m.position[1], m.position[2], m.second[0],
                                  m.second[1],   m.second[2],   m.scale};
         for (float v : values) {
-            StoreLE32(p + offset, FloatBits(v));
+            StoreU32(p + offset, FloatBits(v));
             offset += 4;
         }
     }
     for (DWORD i = 0; i < blockCount; ++i) {
-        StoreLE32(p + offset, blocks[i].blockSize);
+        StoreU32(p + offset, blocks[i].blockSize);
         if (blocks[i].blockSize) std::memcpy(p + offset + 4, blocks[i].block, blocks[i].blockSize);
         offset += 4 + blocks[i].blockSize;
     }
@@ -771,7 +775,7 @@ HRESULT WriteGeometryContainer(const GeometryContainerFields& fields, const Mode
         if (!drop) return E_OUTOFMEMORY;
         size_t at = 0;
         for (DWORD i = 0; i < blockCount; ++i) {
-            StoreLE32(drop.get() + at, blocks[i].dropOutSize);
+            StoreU32(drop.get() + at, blocks[i].dropOutSize);
             if (blocks[i].dropOutSize)
                 std::memcpy(drop.get() + at + 4, blocks[i].dropOut, blocks[i].dropOutSize);
             at += 4 + blocks[i].dropOutSize;

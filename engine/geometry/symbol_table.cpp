@@ -1,11 +1,17 @@
 #include "engine/geometry/symbol_table.h"
 
+#include "platform/base/little_endian.h"
 #include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
+
+using platform::base::LoadU16;
+using platform::base::LoadU32;
+using platform::base::StoreU16;
+using platform::base::StoreU32;
 
 namespace {
 
@@ -19,22 +25,6 @@ uint32_t SymbolsPerValue(uint32_t valueBits, uint32_t width) {
 
 uint32_t ValueMask(uint32_t bits) {
     return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
-}
-
-uint16_t Load16(const BYTE* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t Load32(const BYTE* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void Store16(BYTE* p, uint32_t v) {
-    p[0] = static_cast<BYTE>(v);
-    p[1] = static_cast<BYTE>(v >> 8);
-}
-void Store32(BYTE* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<BYTE>(v >> (8 * i));
 }
 
 // The value of one element: valueBits bits from bitOffset of its little-endian bytes.
@@ -205,7 +195,7 @@ HRESULT WriteSymbolTable(const SymbolEncoderTable* table, BYTE** bytes, DWORD* b
         BYTE* out = new (std::nothrow) BYTE[kSymbolTableRawSize];
         if (!out) return E_OUTOFMEMORY;
         std::memcpy(out, kSymbolTableRawMagic, 4);
-        Store16(out + 4, table->valueBits);
+        StoreU16(out + 4, table->valueBits);
         *bytes = out;
         *byteCount = static_cast<DWORD>(kSymbolTableRawSize);
         return S_OK;
@@ -217,9 +207,9 @@ HRESULT WriteSymbolTable(const SymbolEncoderTable* table, BYTE** bytes, DWORD* b
     std::memcpy(out, kSymbolTableHuffmanMagic, 4);
     out[4] = kSymbolTableVersion;
     out[5] = static_cast<BYTE>(table->width);
-    Store16(out + 6, table->valueBits);
-    Store32(out + 8, table->nodeCount);
-    Store32(out + 12, table->escapeSymbol);
+    StoreU16(out + 6, table->valueBits);
+    StoreU32(out + 8, table->nodeCount);
+    StoreU32(out + 12, table->escapeSymbol);
 
     // Preorder: a node, its "0" subtree, then its "1" subtree.
     BYTE* tree = out + kSymbolTableHuffmanHeaderSize;
@@ -305,7 +295,7 @@ HRESULT ReadSymbolTable(const BYTE* bytes, size_t byteCount, SymbolDecoderTable*
     return platform::GuardEntry([&]() -> HRESULT {
         auto t = std::make_unique<SymbolDecoderTable>();
         if (raw) {
-            t->valueBits = Load16(bytes + 4);
+            t->valueBits = LoadU16(bytes + 4);
             if (t->valueBits == 0 || t->valueBits > kSymbolValueBitsMax) return E_FAIL;
             *table = t.release();
             return S_OK;
@@ -313,9 +303,9 @@ HRESULT ReadSymbolTable(const BYTE* bytes, size_t byteCount, SymbolDecoderTable*
         if (std::memcmp(bytes, kSymbolTableHuffmanMagic, 4) != 0 || bytes[4] != kSymbolTableVersion)
             return E_FAIL;
         t->width = bytes[5];
-        t->valueBits = Load16(bytes + 6);
-        const uint32_t nodeCount = Load32(bytes + 8);
-        t->escapeSymbol = Load32(bytes + 12);
+        t->valueBits = LoadU16(bytes + 6);
+        const uint32_t nodeCount = LoadU32(bytes + 8);
+        t->escapeSymbol = LoadU32(bytes + 12);
         if (t->width == 0 || t->width > kSymbolWidthMax) return E_FAIL;
         if (t->valueBits == 0 || t->valueBits > kSymbolValueBitsMax) return E_FAIL;
         t->symbolsPerValue = SymbolsPerValue(t->valueBits, t->width);

@@ -1,5 +1,7 @@
 #include "formats/codec/digests.h"
 
+#include "platform/base/little_endian.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,16 +13,6 @@ namespace {
 
 constexpr uint32_t Rotl32(uint32_t x, unsigned n) {
     return (x << n) | (x >> (32 - n));
-}
-
-uint32_t Load32Le(const BYTE* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-void Store32Le(BYTE* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<BYTE>(v >> (8 * i));
 }
 
 // Per-round shift amounts and the sine-derived constants T[i] = floor(2^32 * |sin(i + 1)|).
@@ -41,7 +33,7 @@ constexpr uint32_t kMd5T[64] = {
 void Md5Transform(uint32_t state[4], const BYTE block[64]) {
     uint32_t x[16];
     for (int i = 0; i < 16; ++i)
-        x[i] = Load32Le(block + 4 * i);
+        x[i] = platform::base::LoadU32(block + 4 * i);
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     for (unsigned i = 0; i < 64; ++i) {
         uint32_t f;
@@ -103,7 +95,7 @@ void Md5Digest::Final(BYTE digest[kDigestSize]) {
     Update(kPadding, used < 56 ? 56 - used : 120 - used);
     Update(length, 8);
     for (int i = 0; i < 4; ++i)
-        Store32Le(digest + 4 * i, state_[i]);
+        platform::base::StoreU32(digest + 4 * i, state_[i]);
     std::memset(state_, 0, sizeof state_);
     bitCount_ = 0;
     std::memset(block_, 0, sizeof block_);

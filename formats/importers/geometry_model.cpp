@@ -200,7 +200,7 @@ HRESULT BuildModelFromGeometryBlock(const GeometryBuildInput& in, Model_** out) 
     std::vector<float> lights(g.section0.size() * 8);
     for (size_t i = 0; i < g.section0.size(); ++i)
         for (size_t k = 0; k < 8; ++k)
-            lights[8 * i + k] = LoadLEFloat(g.section0[i].data() + 4 * k);
+            lights[8 * i + k] = LoadF32(g.section0[i].data() + 4 * k);
     // 14.
     KeyFrameAnimation_* animation =
         animationRecord ? ReadAnimationRecord(animationRecord->data, animationRecord->size) : nullptr;

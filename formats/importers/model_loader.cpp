@@ -61,9 +61,9 @@ struct CurrentFolders {
 // P3D data: five words (magic, a word not read, the byte lengths of the animation, material and
 // geometry sections), then the sections in that order.
 HRESULT ReadP3DData(const BYTE* data, DWORD size, BYTE modelOption, LoadEntry* entry, Model_** out) {
-    const uint32_t animationLength = LoadLE32(data + 8);
-    const uint32_t materialLength = LoadLE32(data + 12);
-    const uint32_t geometryLength = LoadLE32(data + 16);
+    const uint32_t animationLength = LoadU32(data + 8);
+    const uint32_t materialLength = LoadU32(data + 12);
+    const uint32_t geometryLength = LoadU32(data + 16);
     if (!FitsIn(kP3DHeaderSize, uint64_t{animationLength} + materialLength + geometryLength, size) ||
         geometryLength == 0)
         return S_OK;

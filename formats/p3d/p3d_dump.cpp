@@ -215,8 +215,7 @@ void SubRecordDetails(Out& out, const P3DSubRecord& sub) {
     case kP3DSubPointList: {
         DWORD magic = 0, count = 0;
         P3DCursor c = sub.data;
-        if (c.Read32(&magic) && magic == kP3DPointListMagic && c.Read32(&count))
-            out << ": " << count << " points";
+        if (c.U32(&magic) && magic == kP3DPointListMagic && c.U32(&count)) out << ": " << count << " points";
         break;
     }
     default:
@@ -270,8 +269,8 @@ void RecordDetails(Out& out, const P3DRecord& record) {
         out << ": model " << animation.model << ", " << animation.qpan.Size() << " bytes";
         P3DCursor c = animation.qpan;
         DWORD version = 0, length = 0, tracks = 0, clips = 0;
-        if (Magic(c) == "QPAN" && c.Skip(4) && c.Read32(&version) && c.Read32(&length) && c.Read32(&tracks) &&
-            c.Read32(&clips))
+        if (Magic(c) == "QPAN" && c.Skip(4) && c.U32(&version) && c.U32(&length) && c.U32(&tracks) &&
+            c.U32(&clips))
             out << " (QPAN " << tracks << " tracks, " << clips << " clips)";
         break;
     }

@@ -117,16 +117,16 @@ void StoreP3DFileHeader(const P3DFileHeader& header, BYTE out[kP3DFileHeaderSize
 bool LoadP3DFileHeader(const BYTE* data, size_t size, P3DFileHeader* header) {
     P3DCursor c(data, size);
     if (size < kP3DFileHeaderSize) return false;
-    c.ReadBytes(header->signature, kP3DSignatureSize);
-    c.Read32(&header->version);
-    c.Read32(&header->word);
-    c.Read32(&header->timeLow);
-    c.Read32(&header->timeHigh);
-    c.Read32(&header->reserved[0]);
-    c.Read32(&header->reserved[1]);
-    c.ReadGuid(&header->formatGuid);
-    c.ReadGuid(&header->fileGuid);
-    c.Read32(&header->reserved2);
+    c.Bytes(header->signature, kP3DSignatureSize);
+    c.U32(&header->version);
+    c.U32(&header->word);
+    c.U32(&header->timeLow);
+    c.U32(&header->timeHigh);
+    c.U32(&header->reserved[0]);
+    c.U32(&header->reserved[1]);
+    ReadGuid(c, &header->formatGuid);
+    ReadGuid(c, &header->fileGuid);
+    c.U32(&header->reserved2);
     return true;
 }
 
@@ -176,11 +176,11 @@ void StoreP3DChunkHeader(const P3DChunkHeader& header, BYTE out[kP3DChunkHeaderS
 bool LoadP3DChunkHeader(const BYTE* data, size_t size, P3DChunkHeader* header) {
     P3DCursor c(data, size);
     if (size < kP3DChunkHeaderSize) return false;
-    c.Read32(&header->word);
-    c.Read32(&header->type);
-    c.Read32(&header->unpackedSize);
-    c.Read32(&header->storedSize);
-    c.Read32(&header->crc);
+    c.U32(&header->word);
+    c.U32(&header->type);
+    c.U32(&header->unpackedSize);
+    c.U32(&header->storedSize);
+    c.U32(&header->crc);
     return true;
 }
 
@@ -197,21 +197,10 @@ std::string P3DLanguageTag() {
 
 // --- Cursor and buffer helpers that need the GUID layout or the CRC.
 
-bool P3DCursor::ReadGuid(GUID* guid) {
+bool ReadGuid(P3DCursor& in, GUID* guid) {
     BYTE bytes[16];
-    if (!ReadBytes(bytes, sizeof bytes)) return false;
+    if (!in.Bytes(bytes, sizeof bytes)) return false;
     *guid = platform::win32::GuidFromBytes(bytes);
-    return true;
-}
-
-bool P3DCursor::ReadZeroTerminated(std::string_view* text) {
-    const BYTE* here = Here();
-    const size_t remaining = Remaining();
-    const void* zero = remaining ? std::memchr(here, 0, remaining) : nullptr;
-    if (!zero) return false;
-    const size_t length = static_cast<size_t>(static_cast<const BYTE*>(zero) - here);
-    *text = std::string_view(reinterpret_cast<const char*>(here), length);
-    offset_ += length + 1;
     return true;
 }
 

@@ -22,7 +22,7 @@ bool P3DRecordReader::Next(P3DRecord* record) {
     P3DCursor c = cursor_;
     DWORD type = 0, size = 0;
     P3DCursor payload;
-    if (!c.Read32(&type) || !c.Read32(&size) || !c.Take(size, &payload)) {
+    if (!c.U32(&type) || !c.U32(&size) || !c.Sub(size, &payload)) {
         damaged_ = true;
         return false;
     }
@@ -39,7 +39,7 @@ bool P3DSubRecordReader::Next(P3DSubRecord* subRecord) {
     P3DCursor c = cursor_;
     DWORD type = 0, size = 0, model = 0;
     P3DCursor data;
-    if (!c.Read32(&type) || !c.Read32(&size) || !c.Read32(&model) || !c.Take(size, &data)) {
+    if (!c.U32(&type) || !c.U32(&size) || !c.U32(&model) || !c.Sub(size, &data)) {
         damaged_ = true;
         return false;
     }
@@ -86,10 +86,10 @@ P3DInstance P3DMeshRecord::Instance(DWORD index) const {
     P3DInstance instance;
     P3DCursor c = instances;
     if (!c.Skip(static_cast<size_t>(index) * instanceSize)) return instance;
-    c.Read32(&instance.objectSlot);
-    c.Read32(&instance.materialArray);
-    c.ReadFloats(instance.world, 16);
-    if (instanceSize > kP3DInstanceSize) c.Read32(&instance.lightSet);
+    c.U32(&instance.objectSlot);
+    c.U32(&instance.materialArray);
+    c.F32s(instance.world, 16);
+    if (instanceSize > kP3DInstanceSize) c.U32(&instance.lightSet);
     return instance;
 }
 
@@ -99,22 +99,20 @@ bool ParseP3DMeshRecord(DWORD type, P3DCursor payload, P3DMeshRecord* mesh) {
     P3DCursor geometry, instances;
     auto takeInstances = [&] {
         // Instances wider than 76 bytes carry nothing more that a reader uses.
-        return count <= c.Remaining() / size && c.Take(static_cast<size_t>(count) * size, &instances);
+        return count <= c.Remaining() / size && c.Sub(static_cast<size_t>(count) * size, &instances);
     };
     switch (type) {
     case RecLegacyMesh:
-        if (!c.Read32(&geometrySize) || !c.Take(geometrySize, &geometry) || !c.Read32(&count) ||
-            !takeInstances())
+        if (!c.U32(&geometrySize) || !c.Sub(geometrySize, &geometry) || !c.U32(&count) || !takeInstances())
             return false;
         break;
     case RecMeshV1:
-        if (!c.Read32(&geometrySize) || !c.Read32(&count) || !takeInstances() ||
-            !c.Take(geometrySize, &geometry))
+        if (!c.U32(&geometrySize) || !c.U32(&count) || !takeInstances() || !c.Sub(geometrySize, &geometry))
             return false;
         break;
     case RecMesh:
-        if (!c.Read32(&geometrySize) || !c.Read32(&count) || !c.Read32(&size) || size < kP3DInstanceSize ||
-            !takeInstances() || !c.Take(geometrySize, &geometry))
+        if (!c.U32(&geometrySize) || !c.U32(&count) || !c.U32(&size) || size < kP3DInstanceSize ||
+            !takeInstances() || !c.Sub(geometrySize, &geometry))
             return false;
         break;
     default:
@@ -167,7 +165,7 @@ void AppendP3DMeshRecord(P3DByteBuffer& out, DWORD type, const BYTE* geometry, D
 // --- Animation.
 
 bool ParseP3DAnimationRecord(P3DCursor payload, P3DAnimationRecord* animation) {
-    if (!payload.Read32(&animation->model)) return false;
+    if (!payload.U32(&animation->model)) return false;
     animation->qpan = payload.Rest();
     return true;
 }
@@ -186,8 +184,8 @@ bool ParseP3DTextureRecord(DWORD type, P3DCursor payload, P3DTextureRecord* text
     P3DCursor c = payload;
     DWORD flags = 0, length = 0;
     P3DCursor name;
-    if (type == RecTexture && !c.Read32(&flags)) return false;
-    if (!c.Read32(&length) || !c.Take(length, &name)) return false;
+    if (type == RecTexture && !c.U32(&flags)) return false;
+    if (!c.U32(&length) || !c.Sub(length, &name)) return false;
     const char* text = reinterpret_cast<const char*>(name.Here());
     const void* zero = length ? std::memchr(text, 0, length) : nullptr;
     texture->flags = flags;
@@ -215,7 +213,7 @@ bool ParseP3DLightSet(P3DCursor payload, std::vector<P3DLightSetEntry>* entries)
     while (!payload.AtEnd()) {
         P3DLightSetEntry entry;
         DWORD size = 0;
-        if (!payload.Read32(&entry.slot) || !payload.Read32(&size) || !payload.Take(size, &entry.light))
+        if (!payload.U32(&entry.slot) || !payload.U32(&size) || !payload.Sub(size, &entry.light))
             return false;
         entries->push_back(entry);
     }
@@ -230,17 +228,17 @@ void AppendP3DLightSetEntry(P3DByteBuffer& out, DWORD slot, const BYTE* light, D
 
 size_t P3DSerializedLightSize(const BYTE* light, size_t available) {
     if (!light || available < 8) return 0;
-    const DWORD length = P3DCursor::Load32(light + 4);
+    const DWORD length = platform::base::LoadU32(light + 4);
     return length >= 8 && length <= available ? length : 0;
 }
 
 bool ParseP3DLightSetList(P3DCursor payload, std::vector<P3DLightList>* sets) {
     sets->clear();
     DWORD setCount = 0;
-    if (!payload.Read32(&setCount)) return false;
+    if (!payload.U32(&setCount)) return false;
     for (DWORD s = 0; s < setCount; ++s) {
         DWORD lightCount = 0;
-        if (!payload.Read32(&lightCount)) return false;
+        if (!payload.U32(&lightCount)) return false;
         // Each light takes at least 8 bytes: a count beyond that cannot be met.
         if (lightCount > payload.Remaining() / 8) return false;
         P3DLightList lights;
@@ -248,7 +246,7 @@ bool ParseP3DLightSetList(P3DCursor payload, std::vector<P3DLightList>* sets) {
         for (DWORD l = 0; l < lightCount; ++l) {
             const size_t size = P3DSerializedLightSize(payload.Here(), payload.Remaining());
             P3DCursor light;
-            if (!size || !payload.Take(size, &light)) return false;
+            if (!size || !payload.Sub(size, &light)) return false;
             lights.push_back(light);
         }
         sets->push_back(std::move(lights));
@@ -264,12 +262,12 @@ void AppendP3DLightSetListSet(P3DByteBuffer& out, const std::vector<std::vector<
 
 bool ParseP3DLightBufferOptions(P3DCursor payload, P3DLightBufferOptionsRecord* options) {
     if (payload.Remaining() < kP3DLightBufferOptionsSize) return false;
-    payload.ReadI32(&options->lightSetWord);
-    payload.ReadI32(&options->onWhat);
-    payload.ReadI32(&options->resolution);
-    payload.ReadFloat(&options->intensity);
-    payload.ReadFloat(&options->ambientIntensity);
-    payload.Read32(&options->flags);
+    payload.I32(&options->lightSetWord);
+    payload.I32(&options->onWhat);
+    payload.I32(&options->resolution);
+    payload.F32(&options->intensity);
+    payload.F32(&options->ambientIntensity);
+    payload.U32(&options->flags);
     return true;
 }
 
@@ -291,7 +289,7 @@ bool ParseP3DValueList(P3DCursor payload, std::vector<DWORD>* values) {
     if (payload.Remaining() == 0 || payload.Remaining() % 4 != 0) return false;
     values->resize(payload.Remaining() / 4);
     for (DWORD& v : *values)
-        payload.Read32(&v);
+        payload.U32(&v);
     return true;
 }
 
@@ -309,15 +307,15 @@ bool ParseP3DFacePlanes(P3DCursor payload, std::vector<P3DFacePlaneEntry>* entri
     while (!payload.AtEnd()) {
         P3DFacePlaneEntry entry;
         DWORD count = 0;
-        if (!payload.Read32(&entry.objectSlot) || !payload.Read32(&count)) return false;
+        if (!payload.U32(&entry.objectSlot) || !payload.U32(&count)) return false;
         const DWORD whole =
             static_cast<DWORD>(std::min<size_t>(count, payload.Remaining() / kP3DFacePlaneItemSize));
         entry.items.resize(whole);
         for (P3DFacePlaneItem& item : entry.items) {
-            payload.Read32(&item.part);
-            payload.Read32(&item.face);
-            payload.ReadFloats(item.plane, 4);
-            payload.Read8(&item.flags);
+            payload.U32(&item.part);
+            payload.U32(&item.face);
+            payload.F32s(item.plane, 4);
+            payload.U8(&item.flags);
         }
         entries->push_back(std::move(entry));
         if (whole < count) return false;
@@ -351,8 +349,8 @@ void ReadEntries(P3DCursor& c, DWORD count, DWORD entrySize, std::vector<Entry>*
     for (size_t i = 0; i < whole; ++i) {
         BYTE raw[Fixed] = {};
         P3DCursor entry;
-        c.Take(entrySize, &entry);
-        entry.ReadBytes(raw, std::min<size_t>(entrySize, Fixed));
+        c.Sub(entrySize, &entry);
+        entry.Bytes(raw, std::min<size_t>(entrySize, Fixed));
         P3DCursor fields(raw, Fixed);
         Entry e;
         fill(fields, e);
@@ -363,31 +361,31 @@ void ReadEntries(P3DCursor& c, DWORD count, DWORD entrySize, std::vector<Entry>*
 } // namespace
 
 bool ParseP3DMaterialEntries36(P3DCursor payload, P3DMaterialEntries36Record* record) {
-    if (!payload.Read32(&record->declaredCount) || !payload.Read32(&record->materialArray) ||
-        !payload.Read32(&record->entrySize))
+    if (!payload.U32(&record->declaredCount) || !payload.U32(&record->materialArray) ||
+        !payload.U32(&record->entrySize))
         return false;
     ReadEntries<kP3DMaterialEntry36Size>(payload, record->declaredCount, record->entrySize, &record->entries,
                                          [](P3DCursor& f, P3DMaterialEntry36& e) {
                                              for (DWORD& v : e.values)
-                                                 f.Read32(&v);
+                                                 f.U32(&v);
                                              for (DWORD& v : e.moreValues)
-                                                 f.Read32(&v);
-                                             f.Read32(&e.flags);
+                                                 f.U32(&v);
+                                             f.U32(&e.flags);
                                          });
     return true;
 }
 
 bool ParseP3DMaterialEntries76(P3DCursor payload, P3DMaterialEntries76Record* record) {
-    if (!payload.Read32(&record->declaredCount) || !payload.Read32(&record->callerValue) ||
-        !payload.Read32(&record->materialArray) || !payload.Read32(&record->entrySize))
+    if (!payload.U32(&record->declaredCount) || !payload.U32(&record->callerValue) ||
+        !payload.U32(&record->materialArray) || !payload.U32(&record->entrySize))
         return false;
     ReadEntries<kP3DMaterialEntry76Size>(payload, record->declaredCount, record->entrySize, &record->entries,
                                          [](P3DCursor& f, P3DMaterialEntry76& e) {
                                              for (DWORD& v : e.values)
-                                                 f.Read32(&v);
+                                                 f.U32(&v);
                                              for (DWORD& v : e.moreValues)
-                                                 f.Read32(&v);
-                                             f.Read32(&e.flags);
+                                                 f.U32(&v);
+                                             f.U32(&e.flags);
                                          });
     return true;
 }
@@ -430,11 +428,10 @@ void AppendP3DMaterialEntries76(P3DByteBuffer& out, DWORD callerValue, DWORD mat
 bool ReadP3DQpmaHeader(P3DCursor block, P3DQpmaHeader* header) {
     BYTE magic[4];
     DWORD unused = 0;
-    if (!block.ReadBytes(magic, 4) || std::memcmp(magic, "QPMA", 4) != 0) return false;
-    if (!block.Read32(&header->version) || header->version > 1) return false;
-    return block.Read32(&unused) && block.Read32(&header->entryCount) &&
-           block.Read32(&header->materialCount) && block.Read32(&header->stringCount) &&
-           block.Read32(&header->stringTableSize);
+    if (!block.Bytes(magic, 4) || std::memcmp(magic, "QPMA", 4) != 0) return false;
+    if (!block.U32(&header->version) || header->version > 1) return false;
+    return block.U32(&unused) && block.U32(&header->entryCount) && block.U32(&header->materialCount) &&
+           block.U32(&header->stringCount) && block.U32(&header->stringTableSize);
 }
 
 // --- Viewings.
@@ -445,10 +442,10 @@ bool ParseP3DViewings32(P3DCursor data, std::vector<P3DViewing32>* viewings) {
     viewings->resize(data.Remaining() / kP3DViewing32Size);
     for (P3DViewing32& v : *viewings) {
         DWORD zero = 0;
-        data.ReadFloats(v.target, 3);
-        data.ReadFloats(v.eye, 3);
-        data.ReadFloat(&v.tanHalfFieldOfView);
-        data.Read32(&zero);
+        data.F32s(v.target, 3);
+        data.F32s(v.eye, 3);
+        data.F32(&v.tanHalfFieldOfView);
+        data.U32(&zero);
     }
     return true;
 }
@@ -458,11 +455,11 @@ bool ParseP3DViewings60(P3DCursor data, std::vector<P3DViewing60>* viewings) {
     if (data.Remaining() % kP3DViewing60Size != 0) return false;
     viewings->resize(data.Remaining() / kP3DViewing60Size);
     for (P3DViewing60& v : *viewings) {
-        data.ReadFloats(v.eye, 3);
-        data.ReadFloats(v.target, 3);
-        data.ReadFloats(v.up, 3);
+        data.F32s(v.eye, 3);
+        data.F32s(v.target, 3);
+        data.F32s(v.up, 3);
         for (float* f : {&v.left, &v.right, &v.bottom, &v.top, &v.nearDistance, &v.farDistance})
-            data.ReadFloat(f);
+            data.F32(f);
     }
     return true;
 }
@@ -485,11 +482,11 @@ void AppendP3DViewing60(P3DByteBuffer& out, const P3DViewing60& viewing) {
 
 bool ParseP3DCurrentViewing(P3DCursor data, P3DCurrentViewing* viewing) {
     if (data.Remaining() < kP3DCurrentViewingSize) return false;
-    data.ReadFloats(viewing->eye, 3);
-    data.ReadFloats(viewing->target, 3);
-    data.ReadBytes(viewing->callerBytes, kP3DCurrentViewingCallerBytes);
-    data.ReadFloat(&viewing->fieldOfView);
-    data.Read8(&viewing->currentFlag);
+    data.F32s(viewing->eye, 3);
+    data.F32s(viewing->target, 3);
+    data.Bytes(viewing->callerBytes, kP3DCurrentViewingCallerBytes);
+    data.F32(&viewing->fieldOfView);
+    data.U8(&viewing->currentFlag);
     return true;
 }
 
@@ -521,7 +518,7 @@ bool ParseP3DViewingNames(P3DCursor data, std::vector<P3DViewingName>* names) {
     std::vector<std::string_view> texts;
     while (!data.AtEnd()) {
         std::string_view text;
-        if (!data.ReadZeroTerminated(&text)) return false;
+        if (!data.CString(&text)) return false;
         texts.push_back(text);
     }
     // The closing zero reads as a last empty text.
@@ -545,8 +542,8 @@ bool ParseP3DPartParams(P3DCursor data, std::vector<P3DPartParams>* items) {
     items->clear();
     items->resize(data.Remaining() / kP3DPartParamsItemSize);
     for (P3DPartParams& item : *items) {
-        data.Read32(&item.value);
-        data.ReadBytes(item.projection, kP3DPartProjectionSize);
+        data.U32(&item.value);
+        data.Bytes(item.projection, kP3DPartProjectionSize);
     }
     return data.AtEnd();
 }
@@ -558,10 +555,10 @@ void AppendP3DPartParams(P3DByteBuffer& out, const P3DPartParams& item) {
 
 bool ParseP3DBackground(P3DCursor data, P3DBackgroundSubRecord* background) {
     background->textureNames.clear();
-    if (!data.Take(kP3DBackgroundRecordSize, &background->record)) return false;
+    if (!data.Sub(kP3DBackgroundRecordSize, &background->record)) return false;
     if (data.AtEnd()) return true;
     std::string_view names;
-    if (!data.ReadZeroTerminated(&names)) return false;
+    if (!data.CString(&names)) return false;
     for (size_t start = 0;;) {
         const size_t end = names.find('\n', start);
         background->textureNames.push_back(
@@ -585,8 +582,7 @@ void AppendP3DBackground(P3DByteBuffer& out, const BYTE record[kP3DBackgroundRec
 
 bool ParseP3DInformationText(P3DCursor data, P3DInformationText* text) {
     std::string_view joined;
-    if (!data.ReadBytes(text->language, kP3DLanguageTagSize) || !data.ReadFloat(&text->value) ||
-        !data.ReadZeroTerminated(&joined))
+    if (!data.Bytes(text->language, kP3DLanguageTagSize) || !data.F32(&text->value) || !data.CString(&joined))
         return false;
     size_t start = 0;
     for (size_t i = 0; i < kP3DInformationTextFields; ++i) {

@@ -2,39 +2,20 @@
 
 #include "platform/win32/text.h"
 
-#include <zlib.h>
+#include "platform/base/byte_view.h"
+#include "platform/base/little_endian.h"
+#include "platform/inflate/inflate.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <vector>
+
+using platform::base::LoadU16;
+using platform::base::LoadU32;
 
 namespace {
-
-// Little-endian reads within the archive; every read checks the bytes that are left.
-class ZipCursor {
-public:
-    ZipCursor(const BYTE* data, uint64_t size) : data_(data), size_(size) {}
-
-    bool Fits(uint64_t offset, uint64_t bytes) const { return offset <= size_ && bytes <= size_ - offset; }
-    bool Read16(uint64_t offset, uint16_t* value) const {
-        if (!Fits(offset, 2)) return false;
-        const BYTE* p = data_ + offset;
-        *value = static_cast<uint16_t>(p[0] | (p[1] << 8));
-        return true;
-    }
-    bool Read32(uint64_t offset, uint32_t* value) const {
-        if (!Fits(offset, 4)) return false;
-        const BYTE* p = data_ + offset;
-        *value = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                 (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-        return true;
-    }
-    const BYTE* At(uint64_t offset) const { return data_ + offset; }
-
-private:
-    const BYTE* data_;
-    uint64_t size_;
-};
 
 // UTF-8 widened, then narrowed to the ANSI code page; a name that does not widen stays as stored.
 std::string NameFromUtf8(const std::string& stored) {
@@ -65,40 +46,35 @@ void CZipArchiveReader::ReadMemberList() {
     const BYTE* base = view_.GetCurrentPtr();
     if (!base) return;
     const uint64_t size = view_.GetRemainingSize();
-    const ZipCursor cursor(base, size);
+    const platform::base::ByteView archive(base, static_cast<size_t>(size));
     uint64_t offset = 0;
     while (offset < size) {
         uint32_t signature = 0;
-        if (!cursor.Read32(offset, &signature)) return; // a few stray bytes at the end
+        if (!archive.U32At(offset, &signature)) return; // a few stray bytes at the end
         if (signature == kZipCentralHeaderSignature || signature == kZipEndOfDirectorySignature) return;
         if (signature != kZipLocalHeaderSignature) {
             members_.clear();
             return;
         }
         // A header, name, extra field or member that would reach past the archive ends the walk.
-        if (!cursor.Fits(offset, kZipLocalHeaderSize)) return;
-        uint16_t flags = 0, method = 0, time = 0, date = 0, nameLength = 0, extraLength = 0;
-        uint32_t crc = 0, storedSize = 0, memberSize = 0;
-        cursor.Read16(offset + 6, &flags);
-        cursor.Read16(offset + 8, &method);
-        cursor.Read16(offset + 10, &time);
-        cursor.Read16(offset + 12, &date);
-        cursor.Read32(offset + 14, &crc);
-        cursor.Read32(offset + 18, &storedSize);
-        cursor.Read32(offset + 22, &memberSize);
-        cursor.Read16(offset + 26, &nameLength);
-        cursor.Read16(offset + 28, &extraLength);
+        if (!archive.Fits(offset, kZipLocalHeaderSize)) return;
+        const BYTE* header = archive.At(offset);
+        const uint16_t flags = LoadU16(header + 6), method = LoadU16(header + 8), time = LoadU16(header + 10),
+                       date = LoadU16(header + 12), nameLength = LoadU16(header + 26),
+                       extraLength = LoadU16(header + 28);
+        const uint32_t crc = LoadU32(header + 14), storedSize = LoadU32(header + 18),
+                       memberSize = LoadU32(header + 22);
         if (method != kZipMethodStored && method != kZipMethodDeflated) {
             members_.clear();
             return;
         }
         const uint64_t nameOffset = offset + kZipLocalHeaderSize;
         const uint64_t dataOffset = nameOffset + nameLength + extraLength;
-        if (!cursor.Fits(nameOffset, uint64_t{nameLength} + extraLength) ||
-            !cursor.Fits(dataOffset, storedSize))
+        if (!archive.Fits(nameOffset, uint64_t{nameLength} + extraLength) ||
+            !archive.Fits(dataOffset, storedSize))
             return;
         ZipMember member;
-        member.name.assign(reinterpret_cast<const char*>(cursor.At(nameOffset)), nameLength);
+        member.name.assign(reinterpret_cast<const char*>(archive.At(nameOffset)), nameLength);
         if (flags & kZipFlagUtf8Name) member.name = NameFromUtf8(member.name);
         member.headerOffset = static_cast<uint32_t>(offset);
         member.dataOffset = static_cast<uint32_t>(dataOffset);
@@ -156,41 +132,26 @@ bool CZipArchiveReader::ExtractMember(int index, BYTE** data, DWORD* size) const
         return false;
 
     // The block grows with what the stream really yields, so a header that lies about the size
-    // costs nothing; the stream must end exactly at the declared size.
+    // costs nothing; the stream must end exactly at the declared size (one byte more is asked for
+    // to see that it does not go on).
     const uint32_t wanted = m->size;
-    uint32_t capacity = std::min<uint32_t>(
-        wanted,
-        std::max<uint32_t>(64 * 1024, m->storedSize < 0x10000000u ? m->storedSize * 4u : 0x40000000u));
-    std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[capacity ? capacity : 1]);
-    if (!block) return false;
-
-    z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
-    stream.next_in = const_cast<Bytef*>(view_.GetCurrentPtr() + m->dataOffset);
-    stream.avail_in = m->storedSize;
-    stream.next_out = block.get();
-    stream.avail_out = capacity;
-    bool ended = false;
-    for (;;) {
-        const int rc = inflate(&stream, Z_FINISH);
-        if (rc == Z_STREAM_END) {
-            ended = true;
-            break;
-        }
-        if (stream.avail_out != 0 || capacity == wanted) break; // damaged, or more than declared
-        if (rc != Z_BUF_ERROR && rc != Z_OK) break;
-        const uint32_t grown = capacity > wanted / 2 ? wanted : capacity * 2;
-        std::unique_ptr<BYTE[]> bigger(new (std::nothrow) BYTE[grown]);
-        if (!bigger) break;
-        std::memcpy(bigger.get(), block.get(), capacity);
-        block = std::move(bigger);
-        stream.next_out = block.get() + capacity;
-        stream.avail_out = grown - capacity;
-        capacity = grown;
+    platform::inflate::InflateOptions options;
+    options.format = platform::inflate::Format::kRaw;
+    options.limit = size_t{wanted} + 1;
+    options.firstRoom =
+        std::max<uint32_t>(64 * 1024, m->storedSize < 0x10000000u ? m->storedSize * 4u : 0x40000000u);
+    std::vector<BYTE> inflated;
+    try {
+        const platform::base::ByteView stored(view_.GetCurrentPtr() + m->dataOffset, m->storedSize);
+        if (platform::inflate::Inflate(stored, options, &inflated) != platform::inflate::Inflated::kEnd ||
+            inflated.size() != wanted)
+            return false;
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    const uLong produced = stream.total_out;
-    inflateEnd(&stream);
-    if (!ended || produced != wanted) return false;
+    std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[wanted ? wanted : 1]);
+    if (!block) return false;
+    if (wanted) std::memcpy(block.get(), inflated.data(), wanted);
     *data = block.release();
     *size = wanted;
     return true;

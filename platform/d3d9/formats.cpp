@@ -1,11 +1,18 @@
 #include "platform/d3d9/formats.h"
 
+#include "platform/base/little_endian.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace platform::d3d9 {
 namespace {
+
+using platform::base::LoadU16;
+using platform::base::LoadU32;
+using platform::base::StoreU16;
+using platform::base::StoreU32;
 
 constexpr FormatInfo kFormats[] = {
     // format, bytes, block, depth, stencil, alpha, colour
@@ -71,24 +78,6 @@ DWORD Reduce(DWORD value8, int bits) {
     return value8 >> (8 - bits);
 }
 
-WORD Load16(const BYTE* p) {
-    return static_cast<WORD>(p[0] | (p[1] << 8));
-}
-void Store16(BYTE* p, WORD v) {
-    p[0] = static_cast<BYTE>(v);
-    p[1] = static_cast<BYTE>(v >> 8);
-}
-DWORD Load32(const BYTE* p) {
-    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-           (static_cast<DWORD>(p[3]) << 24);
-}
-void Store32(BYTE* p, DWORD v) {
-    p[0] = static_cast<BYTE>(v);
-    p[1] = static_cast<BYTE>(v >> 8);
-    p[2] = static_cast<BYTE>(v >> 16);
-    p[3] = static_cast<BYTE>(v >> 24);
-}
-
 } // namespace
 
 const FormatInfo* FindFormat(D3DFORMAT format) {
@@ -113,31 +102,31 @@ D3DCOLOR ReadArgb(D3DFORMAT format, const BYTE* p) {
         b = p[0], g = p[1], r = p[2];
         break;
     case D3DFMT_A8R8G8B8:
-        return Load32(p);
+        return LoadU32(p);
     case D3DFMT_X8R8G8B8:
-        return Load32(p) | 0xff000000u;
+        return LoadU32(p) | 0xff000000u;
     case D3DFMT_A8B8G8R8:
     case D3DFMT_X8B8G8R8: {
-        const DWORD v = Load32(p);
+        const DWORD v = LoadU32(p);
         r = v & 0xff, g = (v >> 8) & 0xff, b = (v >> 16) & 0xff;
         a = format == D3DFMT_A8B8G8R8 ? v >> 24 : 0xff;
         break;
     }
     case D3DFMT_R5G6B5: {
-        const WORD v = Load16(p);
+        const WORD v = LoadU16(p);
         r = Expand(v >> 11, 5), g = Expand((v >> 5) & 0x3f, 6), b = Expand(v & 0x1f, 5);
         break;
     }
     case D3DFMT_X1R5G5B5:
     case D3DFMT_A1R5G5B5: {
-        const WORD v = Load16(p);
+        const WORD v = LoadU16(p);
         r = Expand((v >> 10) & 0x1f, 5), g = Expand((v >> 5) & 0x1f, 5), b = Expand(v & 0x1f, 5);
         if (format == D3DFMT_A1R5G5B5) a = (v & 0x8000) ? 0xff : 0;
         break;
     }
     case D3DFMT_A4R4G4B4:
     case D3DFMT_X4R4G4B4: {
-        const WORD v = Load16(p);
+        const WORD v = LoadU16(p);
         r = Expand((v >> 8) & 0xf, 4), g = Expand((v >> 4) & 0xf, 4), b = Expand(v & 0xf, 4);
         if (format == D3DFMT_A4R4G4B4) a = Expand(v >> 12, 4);
         break;
@@ -165,25 +154,25 @@ void WriteArgb(D3DFORMAT format, D3DCOLOR c, BYTE* p) {
         break;
     case D3DFMT_A8R8G8B8:
     case D3DFMT_X8R8G8B8:
-        Store32(p, format == D3DFMT_A8R8G8B8 ? c : (c & 0x00ffffffu) | (Load32(p) & 0xff000000u));
+        StoreU32(p, format == D3DFMT_A8R8G8B8 ? c : (c & 0x00ffffffu) | (LoadU32(p) & 0xff000000u));
         break;
     case D3DFMT_A8B8G8R8:
     case D3DFMT_X8B8G8R8:
-        Store32(p, r | (g << 8) | (b << 16) | ((format == D3DFMT_A8B8G8R8 ? a : p[3] + 0u) << 24));
+        StoreU32(p, r | (g << 8) | (b << 16) | ((format == D3DFMT_A8B8G8R8 ? a : p[3] + 0u) << 24));
         break;
     case D3DFMT_R5G6B5:
-        Store16(p, static_cast<WORD>((Reduce(r, 5) << 11) | (Reduce(g, 6) << 5) | Reduce(b, 5)));
+        StoreU16(p, static_cast<WORD>((Reduce(r, 5) << 11) | (Reduce(g, 6) << 5) | Reduce(b, 5)));
         break;
     case D3DFMT_X1R5G5B5:
     case D3DFMT_A1R5G5B5: {
-        const DWORD top = format == D3DFMT_A1R5G5B5 ? (a >= 0x80 ? 0x8000u : 0u) : (Load16(p) & 0x8000u);
-        Store16(p, static_cast<WORD>(top | (Reduce(r, 5) << 10) | (Reduce(g, 5) << 5) | Reduce(b, 5)));
+        const DWORD top = format == D3DFMT_A1R5G5B5 ? (a >= 0x80 ? 0x8000u : 0u) : (LoadU16(p) & 0x8000u);
+        StoreU16(p, static_cast<WORD>(top | (Reduce(r, 5) << 10) | (Reduce(g, 5) << 5) | Reduce(b, 5)));
         break;
     }
     case D3DFMT_A4R4G4B4:
     case D3DFMT_X4R4G4B4: {
-        const DWORD top = format == D3DFMT_A4R4G4B4 ? Reduce(a, 4) << 12 : (Load16(p) & 0xf000u);
-        Store16(p, static_cast<WORD>(top | (Reduce(r, 4) << 8) | (Reduce(g, 4) << 4) | Reduce(b, 4)));
+        const DWORD top = format == D3DFMT_A4R4G4B4 ? Reduce(a, 4) << 12 : (LoadU16(p) & 0xf000u);
+        StoreU16(p, static_cast<WORD>(top | (Reduce(r, 4) << 8) | (Reduce(g, 4) << 4) | Reduce(b, 4)));
         break;
     }
     case D3DFMT_A8:
@@ -206,17 +195,17 @@ void WriteDepthStencil(D3DFORMAT format, float depth, DWORD stencil, bool writeD
     switch (format) {
     case D3DFMT_D16:
     case D3DFMT_D16_LOCKABLE:
-        if (writeDepth) Store16(p, static_cast<WORD>(std::lround(d * 65535.0)));
+        if (writeDepth) StoreU16(p, static_cast<WORD>(std::lround(d * 65535.0)));
         break;
     case D3DFMT_D15S1: {
-        WORD v = Load16(p);
+        WORD v = LoadU16(p);
         if (writeDepth) v = static_cast<WORD>((v & 1u) | (std::lround(d * 32767.0) << 1));
         if (writeStencil) v = static_cast<WORD>((v & ~1u) | (stencil & 1u));
-        Store16(p, v);
+        StoreU16(p, v);
         break;
     }
     case D3DFMT_D32:
-        if (writeDepth) Store32(p, static_cast<DWORD>(std::llround(d * 4294967295.0)));
+        if (writeDepth) StoreU32(p, static_cast<DWORD>(std::llround(d * 4294967295.0)));
         break;
     case D3DFMT_D32F_LOCKABLE:
         if (writeDepth) {
@@ -227,17 +216,17 @@ void WriteDepthStencil(D3DFORMAT format, float depth, DWORD stencil, bool writeD
     case D3DFMT_D24S8:
     case D3DFMT_D24X8:
     case D3DFMT_D24X4S4: {
-        DWORD v = Load32(p);
+        DWORD v = LoadU32(p);
         if (writeDepth) v = (v & 0xffu) | (static_cast<DWORD>(std::lround(d * 16777215.0)) << 8);
         if (writeStencil && format != D3DFMT_D24X8) {
             const DWORD mask = format == D3DFMT_D24S8 ? 0xffu : 0x0fu;
             v = (v & ~mask) | (stencil & mask);
         }
-        Store32(p, v);
+        StoreU32(p, v);
         break;
     }
     case D3DFMT_D24FS8: {
-        DWORD v = Load32(p);
+        DWORD v = LoadU32(p);
         if (writeDepth) {
             // The 24-bit float keeps the top 24 bits of the single-precision pattern.
             const float f = static_cast<float>(d);
@@ -246,7 +235,7 @@ void WriteDepthStencil(D3DFORMAT format, float depth, DWORD stencil, bool writeD
             v = (v & 0xffu) | (bits & 0xffffff00u);
         }
         if (writeStencil) v = (v & ~0xffu) | (stencil & 0xffu);
-        Store32(p, v);
+        StoreU32(p, v);
         break;
     }
     default:

@@ -3,16 +3,17 @@
 // first slice of their first level.
 #include "platform/d3dx9/image_file.h"
 
+#include "platform/base/byte_cursor.h"
 #include "platform/d3d9/formats.h"
 #include "platform/d3dx9/d3dx9mesh.h"
-#include "platform/gdi/dib.h"
 
 #include <algorithm>
 
 namespace platform::d3dx9 {
 namespace {
 
-using platform::gdi::ByteCursor;
+using platform::base::ByteCursor;
+using platform::base::ShortRead;
 
 constexpr DWORD kHeaderSize = 124;
 constexpr DWORD DDSD_MIPMAPCOUNT = 0x20000;
@@ -85,25 +86,25 @@ UINT64 LevelBytes(D3DFORMAT format, UINT width, UINT height) {
 } // namespace
 
 HRESULT DecodeDds(const BYTE* data, size_t size, DecodeMode mode, DecodedImage* out) {
-    ByteCursor in(data, size);
+    ByteCursor in(data, size, ShortRead::kFail);
     DWORD magic = 0, headerSize = 0, flags = 0, height = 0, width = 0, pitch = 0, depth = 0, mips = 0;
     PixelFormatRecord pf{};
     DWORD caps = 0, caps2 = 0;
-    in.U32(magic);
-    in.U32(headerSize);
-    in.U32(flags);
-    in.U32(height);
-    in.U32(width);
-    in.U32(pitch);
-    in.U32(depth);
-    in.U32(mips);
+    in.U32(&magic);
+    in.U32(&headerSize);
+    in.U32(&flags);
+    in.U32(&height);
+    in.U32(&width);
+    in.U32(&pitch);
+    in.U32(&depth);
+    in.U32(&mips);
     in.Skip(11 * 4);
     for (DWORD* v : {&pf.size, &pf.flags, &pf.fourCC, &pf.bits, &pf.red, &pf.green, &pf.blue, &pf.alpha})
-        in.U32(*v);
-    in.U32(caps);
-    in.U32(caps2);
+        in.U32(v);
+    in.U32(&caps);
+    in.U32(&caps2);
     in.Skip(3 * 4);
-    if (!in.ok() || magic != FourCC('D', 'D', 'S', ' ') || headerSize != kHeaderSize)
+    if (!in.Ok() || magic != FourCC('D', 'D', 'S', ' ') || headerSize != kHeaderSize)
         return D3DXERR_INVALIDDATA;
     if (width == 0 || height == 0 || width > kMaxDimension || height > kMaxDimension)
         return D3DXERR_INVALIDDATA;
@@ -127,7 +128,7 @@ HRESULT DecodeDds(const BYTE* data, size_t size, DecodeMode mode, DecodedImage* 
 
     // The levels of the first face (the first slice of a volume's first level only).
     const UINT used = volume ? 1 : levels;
-    size_t offset = in.offset();
+    size_t offset = in.Offset();
     std::vector<StoredLevel> stored;
     for (UINT l = 0; l < used; ++l) {
         const UINT64 bytes = LevelBytes(format, std::max(1u, width >> l), std::max(1u, height >> l));

@@ -3,15 +3,16 @@
 // bottom or the top row and from the left or the right column.
 #include "platform/d3dx9/image_file.h"
 
+#include "platform/base/byte_cursor.h"
 #include "platform/d3dx9/d3dx9mesh.h"
-#include "platform/gdi/dib.h"
 
 #include <algorithm>
 
 namespace platform::d3dx9 {
 namespace {
 
-using platform::gdi::ByteCursor;
+using platform::base::ByteCursor;
+using platform::base::ShortRead;
 
 constexpr size_t kHeaderBytes = 18;
 
@@ -32,7 +33,7 @@ struct Header {
 };
 
 Header ReadHeader(const BYTE* p) {
-    const auto u16 = [p](int at) { return static_cast<WORD>(p[at] | (p[at + 1] << 8)); };
+    const auto u16 = [p](int at) { return platform::base::LoadU16(p + at); };
     return {p[0], p[1], p[2], u16(3), u16(5), p[7], u16(12), u16(14), p[16], p[17]};
 }
 
@@ -59,7 +60,7 @@ bool Valid(const Header& h) {
 // A 15-, 16-, 24- or 32-bit colour; `alpha` says whether the top bit or byte is alpha.
 D3DCOLOR Colour(const BYTE* p, int bits, bool alpha) {
     if (bits <= 16) {
-        const WORD v = static_cast<WORD>(p[0] | (p[1] << 8));
+        const WORD v = platform::base::LoadU16(p);
         const auto five = [](int c) { return static_cast<DWORD>((c << 3) | (c >> 2)); };
         const DWORD a = alpha && bits == 16 && !(v & 0x8000) ? 0 : 0xff;
         return (a << 24) | (five((v >> 10) & 31) << 16) | (five((v >> 5) & 31) << 8) | five(v & 31);
@@ -98,25 +99,25 @@ HRESULT DecodeTga(const BYTE* data, size_t size, DecodeMode mode, DecodedImage* 
     if (!LooksLikeTga(data, size)) return D3DXERR_INVALIDDATA;
     const Header h = ReadHeader(data);
     out->info = {h.width, h.height, 1, 1, InfoFormat(h), D3DRTYPE_TEXTURE, D3DXIFF_TGA};
-    ByteCursor in(data, size);
+    ByteCursor in(data, size, ShortRead::kFail);
     in.Skip(kHeaderBytes + h.idLength);
 
     std::vector<D3DCOLOR> map;
     if (h.mapType == 1) {
         const size_t entryBytes = (h.mapEntryBits + 7) / 8;
-        if (in.remaining() < static_cast<size_t>(h.mapLength) * entryBytes) return D3DXERR_INVALIDDATA;
+        if (in.Remaining() < static_cast<size_t>(h.mapLength) * entryBytes) return D3DXERR_INVALIDDATA;
         map.resize(h.mapLength);
         for (D3DCOLOR& c : map) {
-            c = Colour(in.data() + in.offset(), h.mapEntryBits, h.alphaBits() > 0);
+            c = Colour(in.Here(), h.mapEntryBits, h.alphaBits() > 0);
             in.Skip(entryBytes);
         }
     }
-    if (!in.ok()) return D3DXERR_INVALIDDATA;
+    if (!in.Ok()) return D3DXERR_INVALIDDATA;
 
     const UINT64 pixels = static_cast<UINT64>(h.width) * h.height;
     const size_t pixelBytes = (h.pixelBits + 7) / 8;
     // A run packet of two bytes or more gives at most 128 pixels, a plain image pixelBytes each.
-    const UINT64 room = h.rle() ? static_cast<UINT64>(in.remaining()) * 64 : in.remaining() / pixelBytes;
+    const UINT64 room = h.rle() ? static_cast<UINT64>(in.Remaining()) * 64 : in.Remaining() / pixelBytes;
     if (pixels > room) return D3DXERR_INVALIDDATA;
     if (pixels > MaxPixelsFor(size)) return E_OUTOFMEMORY;
     if (mode == DecodeMode::Info) return D3D_OK;
@@ -124,7 +125,7 @@ HRESULT DecodeTga(const BYTE* data, size_t size, DecodeMode mode, DecodedImage* 
     const auto decode = [&](const BYTE* p, D3DCOLOR* c) {
         switch (h.kind()) {
         case kMapped: {
-            const UINT index = h.pixelBits == 8 ? p[0] : static_cast<UINT>(p[0] | (p[1] << 8));
+            const UINT index = h.pixelBits == 8 ? p[0] : platform::base::LoadU16(p);
             if (index < h.mapFirst || index - h.mapFirst >= map.size()) return false;
             *c = map[index - h.mapFirst];
             return true;
@@ -146,14 +147,14 @@ HRESULT DecodeTga(const BYTE* data, size_t size, DecodeMode mode, DecodedImage* 
         bool run = false;
         if (h.rle()) {
             BYTE packet = 0;
-            if (!in.U8(packet)) return D3DXERR_INVALIDDATA;
+            if (!in.U8(&packet)) return D3DXERR_INVALIDDATA;
             run = (packet & 0x80) != 0;
             count = std::min<size_t>((packet & 0x7f) + 1, ordered.size() - done);
         }
         for (size_t i = 0; i < count; ++i) {
             if (!run || i == 0) {
-                if (in.remaining() < pixelBytes) return D3DXERR_INVALIDDATA;
-                if (!decode(in.data() + in.offset(), &ordered[done + i])) return D3DXERR_INVALIDDATA;
+                if (in.Remaining() < pixelBytes) return D3DXERR_INVALIDDATA;
+                if (!decode(in.Here(), &ordered[done + i])) return D3DXERR_INVALIDDATA;
                 in.Skip(pixelBytes);
             } else {
                 ordered[done + i] = ordered[done];

@@ -11,7 +11,8 @@
 
 #include "platform/d3dx9/d3dx9xof.h"
 
-#include <zlib.h>
+#include "platform/base/byte_cursor.h"
+#include "platform/inflate/inflate.h"
 
 #include <charconv>
 #include <cstring>
@@ -22,83 +23,33 @@ namespace {
 
 constexpr size_t kHeaderBytes = 16;
 
-// Bounds-checked little-endian reads over X file bytes.
-class XCursor {
-public:
-    XCursor(const BYTE* data, size_t size) : data_(data), size_(size) {}
-    bool U16(WORD& v) {
-        const BYTE* p = Take(2);
-        if (p) v = static_cast<WORD>(p[0] | (p[1] << 8));
-        return p != nullptr;
-    }
-    bool U32(DWORD& v) {
-        const BYTE* p = Take(4);
-        if (p)
-            v = static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
-                (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
-        return p != nullptr;
-    }
-    // n bytes in place, or null when fewer remain.
-    const BYTE* Take(size_t n) {
-        if (n > size_ - pos_) return nullptr;
-        const BYTE* p = data_ + pos_;
-        pos_ += n;
-        return p;
-    }
-    size_t remaining() const { return size_ - pos_; }
-    bool done() const { return pos_ == size_; }
-
-private:
-    const BYTE* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
-
-double Float32(const BYTE* p) {
-    const DWORD bits = static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
-                       (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
-
-double Float64(const BYTE* p) {
-    uint64_t bits = 0;
-    for (int k = 0; k < 8; ++k)
-        bits |= static_cast<uint64_t>(p[k]) << (8 * k);
-    double d;
-    std::memcpy(&d, &bits, 8);
-    return d;
-}
+using platform::base::ByteCursor;
 
 HRESULT Inflate(const BYTE* data, size_t size, std::vector<BYTE>* out) {
-    XCursor in(data, size);
+    ByteCursor in(data, size);
     DWORD declared = 0;
-    if (!in.U32(declared) || declared > kMaxInflatedBytes + kHeaderBytes) return D3DXFERR_BADFILE;
+    if (!in.U32(&declared) || declared > kMaxInflatedBytes + kHeaderBytes) return D3DXFERR_BADFILE;
     out->clear();
     size_t previous = 0, previousSize = 0; // the last block, the next one's dictionary
-    while (!in.done()) {
+    while (!in.AtEnd()) {
         WORD inflated = 0, compressed = 0;
-        if (!in.U16(inflated) || !in.U16(compressed)) return D3DXFERR_BADFILE;
-        const BYTE* block = in.Take(compressed);
-        if (!block || compressed < 2 || block[0] != 'C' || block[1] != 'K' || inflated > kMszipBlockBytes ||
+        const BYTE* block = nullptr;
+        if (!in.U16(&inflated) || !in.U16(&compressed) || !in.Span(compressed, &block))
+            return D3DXFERR_BADFILE;
+        if (compressed < 2 || block[0] != 'C' || block[1] != 'K' || inflated > kMszipBlockBytes ||
             out->size() + inflated > declared)
             return D3DXFERR_BADFILE;
+        // Each block must end exactly at its inflated size: one byte more is asked for to see that.
         const size_t at = out->size();
-        out->resize(at + inflated);
-        z_stream z{};
-        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return E_OUTOFMEMORY;
-        int status = Z_OK;
-        if (previousSize)
-            status = inflateSetDictionary(&z, out->data() + previous, static_cast<uInt>(previousSize));
-        z.next_in = const_cast<BYTE*>(block + 2);
-        z.avail_in = compressed - 2u;
-        z.next_out = out->data() + at;
-        z.avail_out = inflated;
-        if (status == Z_OK) status = inflate(&z, Z_FINISH);
-        const bool complete = status == Z_STREAM_END && z.avail_out == 0;
-        inflateEnd(&z);
-        if (!complete) return D3DXFERR_BADFILE;
+        platform::inflate::InflateOptions options;
+        options.format = platform::inflate::Format::kRaw;
+        options.limit = size_t{inflated} + 1;
+        options.dictionary = platform::base::ByteView(out->data() + previous, previousSize);
+        const platform::inflate::Inflated result =
+            platform::inflate::Inflate(platform::base::ByteView(block + 2, compressed - 2u), options, out);
+        if (result == platform::inflate::Inflated::kNoMemory) return E_OUTOFMEMORY;
+        if (result != platform::inflate::Inflated::kEnd || out->size() - at != inflated)
+            return D3DXFERR_BADFILE;
         previous = at;
         previousSize = inflated;
     }
@@ -227,41 +178,41 @@ public:
 
     Token Next() override {
         Token t;
-        if (in_.done()) return t;
+        if (in_.AtEnd()) return t;
         WORD kind = 0;
         DWORD n = 0;
-        if (!in_.U16(kind)) return Error();
+        if (!in_.U16(&kind)) return Error();
         switch (kind) {
         case kName:
         case kString: {
-            const BYTE* p = in_.U32(n) ? in_.Take(n) : nullptr;
-            if (!p) return Error();
+            const BYTE* p = nullptr;
+            if (!in_.U32(&n) || !in_.Span(n, &p)) return Error();
             t.kind = kind == kName ? Tok::Name : Tok::String;
             t.text = std::string_view(reinterpret_cast<const char*>(p), n);
             if (kind == kString) {
                 // A string carries its terminator token with it.
                 WORD terminator = 0;
-                if (!in_.U16(terminator) || (terminator != kComma && terminator != kSemicolon))
+                if (!in_.U16(&terminator) || (terminator != kComma && terminator != kSemicolon))
                     return Error();
             }
             return t;
         }
         case kInteger:
-            if (!in_.U32(n)) return Error();
+            if (!in_.U32(&n)) return Error();
             t.kind = Tok::Number;
             t.number = n;
             return t;
         case kGuid:
-            if (!in_.Take(16)) return Error();
+            if (!in_.Skip(16)) return Error();
             t.kind = Tok::Guid;
             return t;
         case kIntegerList:
         case kFloatList: {
             const size_t each = kind == kIntegerList ? 4 : floatBytes_;
-            if (!in_.U32(n) || n > in_.remaining() / each) return Error();
+            if (!in_.U32(&n) || n > in_.Remaining() / each) return Error();
             t.kind = kind == kIntegerList ? Tok::IntList : Tok::FloatList;
             t.count = n;
-            t.list = in_.Take(n * each);
+            in_.Span(n * each, &t.list);
             return t;
         }
         case kOBrace:
@@ -288,13 +239,10 @@ public:
     }
 
     double Element(const Token& t, DWORD i) const override {
-        if (t.kind == Tok::IntList) {
-            const BYTE* p = t.list + static_cast<size_t>(i) * 4;
-            return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
-                   (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
-        }
+        // The token's list was checked whole when it was read.
+        if (t.kind == Tok::IntList) return platform::base::LoadU32(t.list + static_cast<size_t>(i) * 4);
         const BYTE* p = t.list + static_cast<size_t>(i) * floatBytes_;
-        return floatBytes_ == 8 ? Float64(p) : Float32(p);
+        return floatBytes_ == 8 ? platform::base::LoadF64(p) : platform::base::LoadF32(p);
     }
 
 private:
@@ -322,7 +270,7 @@ private:
         return t;
     }
 
-    XCursor in_;
+    ByteCursor in_;
     UINT floatBytes_;
 };
 

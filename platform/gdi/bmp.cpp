@@ -64,17 +64,17 @@ struct Header {
 
 BmpResult ReadHeader(ByteCursor& in, Header* h) {
     DWORD size;
-    if (!in.U32(size)) return BmpResult::Corrupt;
-    if (size > in.size() - kBitmapFileHeaderSize) return BmpResult::Corrupt;
+    if (!in.U32(&size)) return BmpResult::Corrupt;
+    if (size > in.Size() - kBitmapFileHeaderSize) return BmpResult::Corrupt;
     h->size = size;
     in.Seek(kBitmapFileHeaderSize);
     if (size == kBitmapCoreHeaderSize) {
         WORD w, hh, planes, bits;
         in.Skip(4);
-        in.U16(w);
-        in.U16(hh);
-        in.U16(planes);
-        if (!in.U16(bits)) return BmpResult::Corrupt;
+        in.U16(&w);
+        in.U16(&hh);
+        in.U16(&planes);
+        if (!in.U16(&bits)) return BmpResult::Corrupt;
         h->width = w;
         h->height = hh;
         h->bitCount = bits;
@@ -94,12 +94,12 @@ BmpResult ReadHeader(ByteCursor& in, Header* h) {
     h->yPelsPerMeter = ih.biYPelsPerMeter;
     // Adobe's 52- and 56-byte headers and V4/V5 carry the masks in the header.
     if (size >= 52) {
-        in.U32(h->masks.red);
-        in.U32(h->masks.green);
-        in.U32(h->masks.blue);
+        in.U32(&h->masks.red);
+        in.U32(&h->masks.green);
+        in.U32(&h->masks.blue);
     }
-    if (size >= 56) in.U32(h->masks.alpha);
-    return in.ok() ? BmpResult::Ok : BmpResult::Corrupt;
+    if (size >= 56) in.U32(&h->masks.alpha);
+    return in.Ok() ? BmpResult::Ok : BmpResult::Corrupt;
 }
 
 // Row y of the output (top-down) for row r of the file.
@@ -123,7 +123,7 @@ void DecodeRle(ByteCursor& in, const Header& h, DecodedBmp* out) {
     };
     UINT64 x = 0, y = 0;
     BYTE count, value;
-    while (y < height && in.U8(count) && in.U8(value)) {
+    while (y < height && in.U8(&count) && in.U8(&value)) {
         if (count > 0) {
             for (UINT k = 0; k < count; ++k, ++x)
                 put(static_cast<UINT>(std::min<UINT64>(x, width)), static_cast<UINT>(y),
@@ -137,14 +137,14 @@ void DecodeRle(ByteCursor& in, const Header& h, DecodedBmp* out) {
             break;
         } else if (value == 2) { // move right and up
             BYTE dx, dy;
-            if (!in.U8(dx) || !in.U8(dy)) break;
+            if (!in.U8(&dx) || !in.U8(&dy)) break;
             x += dx;
             y += dy;
         } else { // a literal run, padded to a whole word
             const size_t bytes = four ? (value + 1u) / 2 : value;
             const size_t padded = bytes + (bytes & 1);
-            if (in.remaining() < padded) break;
-            const BYTE* p = in.data() + in.offset();
+            if (!in.Has(padded)) break;
+            const BYTE* p = in.Here();
             for (UINT k = 0; k < value; ++k, ++x) {
                 const BYTE v = four ? static_cast<BYTE>((k & 1) ? p[k / 2] & 0xF : p[k / 2] >> 4) : p[k];
                 put(static_cast<UINT>(std::min<UINT64>(x, width)), static_cast<UINT>(y), v);
@@ -159,7 +159,7 @@ void DecodeRle(ByteCursor& in, const Header& h, DecodedBmp* out) {
 BmpResult DecodeBmp(const BYTE* data, size_t size, DecodedBmp* out, const BmpLimits& limits) {
     if (!data || !out || size < kBitmapFileHeaderSize + 4 || data[0] != 'B' || data[1] != 'M')
         return BmpResult::NotBmp;
-    ByteCursor in(data, size);
+    ByteCursor in(data, size, ShortRead::kFail);
     BITMAPFILEHEADER fh;
     if (!ReadBitmapFileHeader(in, &fh)) return BmpResult::Corrupt;
     Header h;
@@ -184,12 +184,12 @@ BmpResult DecodeBmp(const BYTE* data, size_t size, DecodedBmp* out, const BmpLim
     size_t tableStart = kBitmapFileHeaderSize + h.size;
     in.Seek(tableStart);
     if (bitfields && h.size == kBitmapInfoHeaderSize) {
-        in.U32(h.masks.red);
-        in.U32(h.masks.green);
-        in.U32(h.masks.blue);
-        if (h.compression == BI_ALPHABITFIELDS) in.U32(h.masks.alpha);
-        if (!in.ok()) return BmpResult::Corrupt;
-        tableStart = in.offset();
+        in.U32(&h.masks.red);
+        in.U32(&h.masks.green);
+        in.U32(&h.masks.blue);
+        if (h.compression == BI_ALPHABITFIELDS) in.U32(&h.masks.alpha);
+        if (!in.Ok()) return BmpResult::Corrupt;
+        tableStart = in.Offset();
     }
     if (bitfields && !(h.masks.red | h.masks.green | h.masks.blue)) return BmpResult::Corrupt;
 
@@ -262,7 +262,7 @@ BmpResult DecodeBmp(const BYTE* data, size_t size, DecodedBmp* out, const BmpLim
     out->bottomUp = h.height > 0;
     out->pixels.assign(out->stride * height, 0);
 
-    ByteCursor pixels(data, size);
+    ByteCursor pixels(data, size, ShortRead::kFail);
     pixels.Seek(pixelOffset);
     if (rle) {
         DecodeRle(pixels, h, out);
@@ -281,9 +281,8 @@ BmpResult DecodeBmp(const BYTE* data, size_t size, DecodedBmp* out, const BmpLim
             continue;
         }
         for (UINT x = 0; x < width; ++x) {
-            DWORD v = bits == 16 ? DWORD(src[2 * x] | (src[2 * x + 1] << 8))
-                                 : DWORD(src[4 * x]) | (DWORD(src[4 * x + 1]) << 8) |
-                                       (DWORD(src[4 * x + 2]) << 16) | (DWORD(src[4 * x + 3]) << 24);
+            const DWORD v = bits == 16 ? platform::base::LoadU16(src + 2 * size_t{x})
+                                       : platform::base::LoadU32(src + 4 * size_t{x});
             BYTE* p = dst + 4 * size_t{x};
             p[0] = Channel(v, h.masks.blue);
             p[1] = Channel(v, h.masks.green);

@@ -2,68 +2,15 @@
 
 namespace platform::gdi {
 
-bool ByteCursor::Take(size_t n, const BYTE** p) {
-    if (!ok_ || n > size_ - pos_) {
-        ok_ = false;
-        return false;
-    }
-    *p = data_ + pos_;
-    pos_ += n;
-    return true;
-}
-
-bool ByteCursor::U8(BYTE& v) {
-    const BYTE* p;
-    if (!Take(1, &p)) return false;
-    v = p[0];
-    return true;
-}
-
-bool ByteCursor::U16(WORD& v) {
-    const BYTE* p;
-    if (!Take(2, &p)) return false;
-    v = static_cast<WORD>(p[0] | (p[1] << 8));
-    return true;
-}
-
-bool ByteCursor::U32(DWORD& v) {
-    const BYTE* p;
-    if (!Take(4, &p)) return false;
-    v = static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-        (static_cast<DWORD>(p[3]) << 24);
-    return true;
-}
-
-bool ByteCursor::I32(LONG& v) {
-    DWORD u;
-    if (!U32(u)) return false;
-    v = static_cast<LONG>(u);
-    return true;
-}
-
-bool ByteCursor::Skip(size_t n) {
-    const BYTE* p;
-    return Take(n, &p);
-}
-
-bool ByteCursor::Seek(size_t offset) {
-    if (!ok_ || offset > size_) {
-        ok_ = false;
-        return false;
-    }
-    pos_ = offset;
-    return true;
-}
-
 bool ReadBitmapFileHeader(ByteCursor& in, BITMAPFILEHEADER* out) {
     // The record is packed, so its fields are read into locals rather than bound by reference.
     WORD type, reserved1, reserved2;
     DWORD size, offset;
-    in.U16(type);
-    in.U32(size);
-    in.U16(reserved1);
-    in.U16(reserved2);
-    if (!in.U32(offset)) return false;
+    in.U16(&type);
+    in.U32(&size);
+    in.U16(&reserved1);
+    in.U16(&reserved2);
+    if (!in.U32(&offset)) return false;
     out->bfType = type;
     out->bfSize = size;
     out->bfReserved1 = reserved1;
@@ -73,28 +20,26 @@ bool ReadBitmapFileHeader(ByteCursor& in, BITMAPFILEHEADER* out) {
 }
 
 bool ReadBitmapInfoHeader(ByteCursor& in, BITMAPINFOHEADER* out) {
-    in.U32(out->biSize);
-    in.I32(out->biWidth);
-    in.I32(out->biHeight);
-    in.U16(out->biPlanes);
-    in.U16(out->biBitCount);
-    in.U32(out->biCompression);
-    in.U32(out->biSizeImage);
-    in.I32(out->biXPelsPerMeter);
-    in.I32(out->biYPelsPerMeter);
-    in.U32(out->biClrUsed);
-    return in.U32(out->biClrImportant);
+    in.U32(&out->biSize);
+    in.I32(&out->biWidth);
+    in.I32(&out->biHeight);
+    in.U16(&out->biPlanes);
+    in.U16(&out->biBitCount);
+    in.U32(&out->biCompression);
+    in.U32(&out->biSizeImage);
+    in.I32(&out->biXPelsPerMeter);
+    in.I32(&out->biYPelsPerMeter);
+    in.U32(&out->biClrUsed);
+    return in.U32(&out->biClrImportant);
 }
 
 namespace {
 BYTE* Put16(BYTE* out, WORD v) {
-    out[0] = static_cast<BYTE>(v);
-    out[1] = static_cast<BYTE>(v >> 8);
+    platform::base::StoreU16(out, v);
     return out + 2;
 }
 BYTE* Put32(BYTE* out, DWORD v) {
-    for (int k = 0; k < 4; ++k)
-        out[k] = static_cast<BYTE>(v >> (8 * k));
+    platform::base::StoreU32(out, v);
     return out + 4;
 }
 BYTE* PutI32(BYTE* out, LONG v) {

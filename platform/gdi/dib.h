@@ -4,6 +4,7 @@
 // field by field, little-endian, through ByteCursor and the Store* functions below.
 #pragma once
 
+#include "platform/base/byte_cursor.h"
 #include "platform/win32/base.h"
 
 #include <vector>
@@ -148,33 +149,11 @@ using LPBITMAPINFO = BITMAPINFO*;
 
 namespace platform::gdi {
 
-// Bounds-checked little-endian reader over outside bytes. A failed read leaves the cursor failed
-// and every later read fails too, so a run of reads can be checked once.
-class ByteCursor {
-public:
-    ByteCursor(const BYTE* data, size_t size) : data_(data), size_(size) {}
-
-    bool U8(BYTE& v);
-    bool U16(WORD& v);
-    bool U32(DWORD& v);
-    bool I32(LONG& v);
-    bool Skip(size_t n);
-    bool Seek(size_t offset);
-
-    bool ok() const { return ok_; }
-    size_t offset() const { return pos_; }
-    size_t size() const { return size_; }
-    size_t remaining() const { return size_ - pos_; }
-    const BYTE* data() const { return data_; }
-
-private:
-    bool Take(size_t n, const BYTE** p);
-
-    const BYTE* data_;
-    size_t size_;
-    size_t pos_ = 0;
-    bool ok_ = true;
-};
+// The readers of DIB records read through the bounds-checked little-endian cursor of
+// platform/base, made with ShortRead::kFail: a failed read fails the cursor and every later read
+// too, so a run of reads can be checked once.
+using platform::base::ByteCursor;
+using platform::base::ShortRead;
 
 bool ReadBitmapFileHeader(ByteCursor& in, BITMAPFILEHEADER* out);
 // Reads the 40 bytes of a BITMAPINFOHEADER (also the start of the V4 and V5 headers).

@@ -3,7 +3,7 @@
 // before every test by the shared test main.
 #pragma once
 
-#include "platform/win32/base.h"
+#include "platform/base/windows_types.h"
 
 #include <cstdint>
 #include <functional>

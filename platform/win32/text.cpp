@@ -2,6 +2,8 @@
 
 #include "platform/win32/locale.h"
 
+#include "platform/base/utf.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -12,94 +14,18 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Code points in and out of UTF-8, UTF-16 and Windows-1252.
 
-constexpr char32_t kReplacement = 0xFFFD;
+using platform::base::AppendUtf8;
+using platform::base::DecodeUtf8;
+using platform::base::kReplacementCharacter;
+using platform::base::Malformed;
 
-struct Decoded {
-    char32_t cp;   // U+FFFD when invalid
-    size_t length; // bytes taken: the sequence, or the maximal invalid subsequence
-    bool valid;
-};
-
-// One UTF-8 sequence at s (n >= 1 bytes available).
-Decoded DecodeOne(const unsigned char* s, size_t n) {
-    const unsigned char b = s[0];
-    if (b < 0x80) return {b, 1, true};
-    int need;
-    char32_t cp;
-    unsigned char lo = 0x80, hi = 0xBF; // bounds of the second byte
-    if (b >= 0xC2 && b <= 0xDF) {
-        need = 1;
-        cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        need = 2;
-        cp = b & 0x0F;
-        if (b == 0xE0) lo = 0xA0; // no overlong forms
-        if (b == 0xED) hi = 0x9F; // no surrogates
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        need = 3;
-        cp = b & 0x07;
-        if (b == 0xF0) lo = 0x90;
-        if (b == 0xF4) hi = 0x8F; // nothing above U+10FFFF
-    } else {
-        return {kReplacement, 1, false};
-    }
-    size_t j = 1;
-    for (int k = 0; k < need; ++k, ++j) {
-        const unsigned char first = k == 0 ? lo : 0x80, last = k == 0 ? hi : 0xBF;
-        if (j >= n || s[j] < first || s[j] > last) return {kReplacement, j, false};
-        cp = (cp << 6) | (s[j] & 0x3F);
-    }
-    return {cp, j, true};
-}
-
-// Decodes UTF-8; every maximal invalid subsequence becomes one U+FFFD and sets *invalid.
-template <class Sink> void DecodeUtf8(const unsigned char* s, size_t n, bool* invalid, Sink&& sink) {
-    for (size_t i = 0; i < n;) {
-        const Decoded d = DecodeOne(s + i, n - i);
-        if (!d.valid) *invalid = true;
-        sink(d.cp);
-        i += d.length;
-    }
-}
-
-// Decodes UTF-16; an unpaired surrogate comes out as itself with lone set.
+// Calls sink with every code point of UTF-16 text; an unpaired surrogate comes out as itself with
+// lone set.
 template <class Sink> void DecodeUtf16(const char16_t* s, size_t n, Sink&& sink) {
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t u = s[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            sink(0x10000 + ((char32_t{u} - 0xD800) << 10) + (s[i + 1] - 0xDC00), false);
-            ++i;
-        } else {
-            sink(char32_t{u}, u >= 0xD800 && u <= 0xDFFF);
-        }
-    }
-}
-
-void AppendUtf16(std::u16string& out, char32_t cp) {
-    if (cp < 0x10000) {
-        out.push_back(static_cast<char16_t>(cp));
-    } else {
-        cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    }
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    for (size_t i = 0; i < n;) {
+        const platform::base::Utf16Step step = platform::base::DecodeUtf16(s + i, n - i);
+        sink(step.codePoint, step.lone);
+        i += step.length;
     }
 }
 
@@ -191,8 +117,8 @@ std::u32string FoldedCodePoints(const unsigned char* s) {
     std::u32string out;
     const size_t n = std::strlen(reinterpret_cast<const char*>(s));
     for (size_t i = 0; i < n;) {
-        const Decoded d = DecodeOne(s + i, n - i);
-        out.push_back(d.valid ? Fold(d.cp) : 0x110000 + s[i]);
+        const platform::base::Utf8Step d = DecodeUtf8(s + i, n - i);
+        out.push_back(d.valid ? Fold(d.codePoint) : 0x110000 + s[i]);
         i += d.length;
     }
     return out;
@@ -246,14 +172,15 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWS
     const size_t length = bytes == -1 ? std::strlen(text) + 1 : static_cast<size_t>(bytes);
     const auto* s = reinterpret_cast<const unsigned char*>(text);
     std::u16string out;
-    out.reserve(length);
     if (page == Page::W1252) {
+        out.reserve(length);
         for (size_t i = 0; i < length; ++i)
             out.push_back(From1252(s[i]));
-    } else {
-        bool invalid = false;
-        DecodeUtf8(s, length, &invalid, [&](char32_t cp) { AppendUtf16(out, cp); });
-        if (invalid && (flags & MB_ERR_INVALID_CHARS)) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+    } else if (!platform::base::Utf8ToUtf16(
+                   std::string_view(text, length),
+                   flags & MB_ERR_INVALID_CHARS ? Malformed::kRefuse : Malformed::kReplace, &out) &&
+               (flags & MB_ERR_INVALID_CHARS)) {
+        return Fail(ERROR_NO_UNICODE_TRANSLATION);
     }
     return Deliver(out, wide, wideChars);
 }
@@ -294,7 +221,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideChars,
         }
         invalid = true;
         if (page == Page::Utf8) {
-            AppendUtf8(out, kReplacement);
+            AppendUtf8(out, kReplacementCharacter);
         } else {
             out.push_back(fallback);
             used = true;
@@ -477,28 +404,19 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 }
 
 std::u16string CodePageToUtf16(UINT codePage, std::string_view bytes) {
+    if (Resolve(codePage) != Page::W1252) return platform::base::Utf8ToUtf16(bytes, Malformed::kReplace);
     std::u16string out;
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (Resolve(codePage) == Page::W1252) {
-        for (unsigned char b : bytes)
-            out.push_back(From1252(b));
-        return out;
-    }
-    bool invalid = false;
-    DecodeUtf8(s, bytes.size(), &invalid, [&](char32_t cp) { AppendUtf16(out, cp); });
+    for (unsigned char b : bytes)
+        out.push_back(From1252(b));
     return out;
 }
 
 std::string Utf16ToCodePage(UINT codePage, std::u16string_view utf16) {
+    if (Resolve(codePage) != Page::W1252) return platform::base::Utf16ToUtf8(utf16, Malformed::kReplace);
     std::string out;
-    const bool w1252 = Resolve(codePage) == Page::W1252;
     DecodeUtf16(utf16.data(), utf16.size(), [&](char32_t cp, bool lone) {
-        if (w1252) {
-            const int b = lone ? -1 : To1252(cp);
-            out.push_back(b < 0 ? '?' : static_cast<char>(b));
-        } else {
-            AppendUtf8(out, lone ? kReplacement : cp);
-        }
+        const int b = lone ? -1 : To1252(cp);
+        out.push_back(b < 0 ? '?' : static_cast<char>(b));
     });
     return out;
 }

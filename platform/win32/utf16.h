@@ -2,7 +2,8 @@
 //
 // Both directions are lossless for any 16-bit sequence: an unpaired surrogate travels through the
 // narrow form in the generalised UTF-8 encoding (three bytes, as CESU/WTF-8 write it), so a wide
-// name converted to narrow and back is the same name. Bytes that are not UTF-8 become U+FFFD.
+// name converted to narrow and back is the same name. Bytes that are not UTF-8 become U+FFFD, one
+// for each maximal ill-formed subsequence (platform/base/utf.h, Malformed::kLossless).
 #pragma once
 
 #include "platform/win32/base.h"

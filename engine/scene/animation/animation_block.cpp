@@ -2,52 +2,22 @@
 #include "engine/scene/animation/animation_block.h"
 #include "engine/scene/animation/qpan.h"
 
+#include "platform/base/byte_view.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
 // Random-access little-endian reads inside the block; every read checks the end.
-class BlockReader {
-public:
-    BlockReader(const BYTE* data, size_t size) : data_(data), size_(size) {}
-    bool Fits(uint64_t offset, uint64_t length) const { return offset <= size_ && length <= size_ - offset; }
-    bool U32(uint64_t at, uint32_t* value) const {
-        if (!Fits(at, 4)) return false;
-        const BYTE* p = data_ + at;
-        *value = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-        return true;
-    }
-    bool U16(uint64_t at, uint16_t* value) const {
-        if (!Fits(at, 2)) return false;
-        *value = static_cast<uint16_t>(data_[at] | (data_[at + 1] << 8));
-        return true;
-    }
-    bool F32(uint64_t at, float* value) const {
-        uint32_t bits;
-        if (!U32(at, &bits)) return false;
-        std::memcpy(value, &bits, 4);
-        return true;
-    }
-    bool F32s(uint64_t at, float* values, size_t count) const {
-        if (!Fits(at, 4 * uint64_t{count})) return false;
-        for (size_t i = 0; i < count; ++i)
-            F32(at + 4 * i, &values[i]);
-        return true;
-    }
-    const BYTE* At(uint64_t at) const { return data_ + at; }
-
-private:
-    const BYTE* data_;
-    size_t size_;
-};
+using BlockReader = platform::base::ByteView;
 
 AnimationRangeMode ReadMode(uint32_t raw) {
     return raw <= kRangeRelativeRepeat ? static_cast<AnimationRangeMode>(raw) : kRangeConstant;
 }
 
 void ReadMatrix(const BlockReader& in, uint64_t at, D3DXMATRIXA16* m) {
-    in.F32s(at, &m->_11, 16);
+    in.F32sAt(at, &m->_11, 16);
     if (m->_44 == 0) D3DXMatrixIdentity(m);
 }
 
@@ -61,9 +31,9 @@ bool ReadCurve(const BlockReader& in, uint64_t header, const Sections& s, bool r
                std::unique_ptr<AnimationCurve>* slot) {
     uint32_t keyCount = 0, valueSize = 0, firstKey = 0, before = 0, after = 0;
     float start = 0, end = 0;
-    if (!in.U32(header, &keyCount) || !in.U32(header + 4, &valueSize) || !in.U32(header + 8, &firstKey) ||
-        !in.F32(header + 12, &start) || !in.F32(header + 16, &end) || !in.U32(header + 20, &before) ||
-        !in.U32(header + 24, &after))
+    if (!in.U32At(header, &keyCount) || !in.U32At(header + 4, &valueSize) ||
+        !in.U32At(header + 8, &firstKey) || !in.F32At(header + 12, &start) || !in.F32At(header + 16, &end) ||
+        !in.U32At(header + 20, &before) || !in.U32At(header + 24, &after))
         return false;
     const uint32_t needed = rotation ? 4 : 3;
     // Each key record takes at least 12 bytes, which bounds the allocation by the block.
@@ -77,14 +47,15 @@ bool ReadCurve(const BlockReader& in, uint64_t header, const Sections& s, bool r
     for (AnimationKey& key : curve->keys) {
         uint32_t valueIndex = 0, flags = 0;
         float frames = 0;
-        if (!in.U32(at, &valueIndex) || !in.F32(at + 4, &frames) || !in.U32(at + 8, &flags)) return false;
+        if (!in.U32At(at, &valueIndex) || !in.F32At(at + 4, &frames) || !in.U32At(at + 8, &flags))
+            return false;
         at += 12;
         key.time = frames / s.frameRate;
         float* parameters[5] = {&key.tension, &key.continuity, &key.bias, nullptr, nullptr};
         for (int bit = 0; bit < 5; ++bit) {
             if (!(flags & (1u << bit))) continue;
             float value = 0;
-            if (!in.F32(at, &value)) return false;
+            if (!in.F32At(at, &value)) return false;
             if (parameters[bit]) *parameters[bit] = value;
             at += 4;
         }
@@ -93,7 +64,7 @@ bool ReadCurve(const BlockReader& in, uint64_t header, const Sections& s, bool r
         if (uint64_t{valueIndex} + entries * valueSize > s.values) return false;
         const uint64_t value = s.valueOffset + 4 * uint64_t{valueIndex};
         float v[4] = {};
-        if (!in.F32s(value, v, needed)) return false;
+        if (!in.F32sAt(value, v, needed)) return false;
         if (rotation) {
             D3DXQUATERNION q(v[0], v[1], v[2], -v[3]);
             D3DXQuaternionNormalize(&q, &q);
@@ -103,9 +74,9 @@ bool ReadCurve(const BlockReader& in, uint64_t header, const Sections& s, bool r
         }
         if (key.tangentsPresent) {
             float t[4] = {};
-            in.F32s(value + 4 * uint64_t{valueSize}, t, needed);
+            in.F32sAt(value + 4 * uint64_t{valueSize}, t, needed);
             key.inTangent = D3DXVECTOR4(t[0], t[1], t[2], rotation ? t[3] : 0);
-            in.F32s(value + 8 * uint64_t{valueSize}, t, needed);
+            in.F32sAt(value + 8 * uint64_t{valueSize}, t, needed);
             key.outTangent = D3DXVECTOR4(t[0], t[1], t[2], rotation ? t[3] : 0);
         }
     }
@@ -116,10 +87,10 @@ bool ReadCurve(const BlockReader& in, uint64_t header, const Sections& s, bool r
 
 bool ReadBlock(const BlockReader& in, KeyFrameAnimation_& animation) {
     Sections s;
-    if (!in.F32(60, &s.frameRate) || !in.U32(64, &s.tracks) || !in.U32(68, &s.clips) ||
-        !in.U32(80, &s.values) || !in.U32(84, &s.bindings) || !in.U32(88, &s.trackOffset) ||
-        !in.U32(92, &s.clipOffset) || !in.U32(96, &s.keyOffset) || !in.U32(100, &s.valueOffset) ||
-        !in.U32(104, &s.bindingOffset))
+    if (!in.F32At(60, &s.frameRate) || !in.U32At(64, &s.tracks) || !in.U32At(68, &s.clips) ||
+        !in.U32At(80, &s.values) || !in.U32At(84, &s.bindings) || !in.U32At(88, &s.trackOffset) ||
+        !in.U32At(92, &s.clipOffset) || !in.U32At(96, &s.keyOffset) || !in.U32At(100, &s.valueOffset) ||
+        !in.U32At(104, &s.bindingOffset))
         return false;
     if (s.frameRate == 0) s.frameRate = kDefaultAnimationFrameRate;
     animation.frameRate = s.frameRate;
@@ -136,9 +107,9 @@ bool ReadBlock(const BlockReader& in, KeyFrameAnimation_& animation) {
         if (!in.Fits(at, kAnimationBlockTrackSize)) return false;
         ReadMatrix(in, at, &track.pre);
         ReadMatrix(in, at + 64, &track.post);
-        in.U32(at + 128, &flags);
-        in.F32s(at + 132, &track.pivot.x, 3);
-        in.U32(at + 144, &parent);
+        in.U32At(at + 128, &flags);
+        in.F32sAt(at + 132, &track.pivot.x, 3);
+        in.U32At(at + 144, &parent);
         track.cachedTime = kTrackNotEvaluatedBuilt;
         track.cachedClip = nullptr;
         const int32_t parentIndex = static_cast<int32_t>(parent);
@@ -169,9 +140,9 @@ bool ReadBlock(const BlockReader& in, KeyFrameAnimation_& animation) {
         AnimationClip& clip = animation.clips[c];
         uint32_t extra = 0, flags = 0;
         uint16_t before = 0, after = 0;
-        if (!in.U32(at + 128, &extra) || !in.F32(at + 132, &clip.start) || !in.F32(at + 136, &clip.end) ||
-            !in.U16(at + 140, &before) || !in.U16(at + 142, &after) || !in.U32(at + 144, &flags) ||
-            !in.Fits(at + kAnimationBlockClipSize, 4 * uint64_t{extra}))
+        if (!in.U32At(at + 128, &extra) || !in.F32At(at + 132, &clip.start) ||
+            !in.F32At(at + 136, &clip.end) || !in.U16At(at + 140, &before) || !in.U16At(at + 142, &after) ||
+            !in.U32At(at + 144, &flags) || !in.Fits(at + kAnimationBlockClipSize, 4 * uint64_t{extra}))
             return false;
         const char* name = reinterpret_cast<const char*>(in.At(at));
         const size_t nameLimit =
@@ -186,14 +157,14 @@ bool ReadBlock(const BlockReader& in, KeyFrameAnimation_& animation) {
         clip.firstTrack = 0;
         clip.trackCount = s.tracks;
         if (flags & kBlockClipTrackRange) {
-            in.U32(at + kAnimationBlockClipRangeOffset, &clip.firstTrack);
-            in.U32(at + kAnimationBlockClipRangeOffset + 4, &clip.trackCount);
+            in.U32At(at + kAnimationBlockClipRangeOffset, &clip.firstTrack);
+            in.U32At(at + kAnimationBlockClipRangeOffset + 4, &clip.trackCount);
             if (clip.firstTrack > s.tracks || clip.trackCount > s.tracks - clip.firstTrack) return false;
         }
         clip.extra.resize(extra);
         for (uint32_t i = 0; i < extra; ++i) {
             uint32_t value = 0;
-            in.U32(at + kAnimationBlockClipSize + 4 * uint64_t{i}, &value);
+            in.U32At(at + kAnimationBlockClipSize + 4 * uint64_t{i}, &value);
             clip.extra[i] = static_cast<int32_t>(value);
         }
         at += kAnimationBlockClipSize + 4 * uint64_t{extra};
@@ -202,7 +173,7 @@ bool ReadBlock(const BlockReader& in, KeyFrameAnimation_& animation) {
     animation.bindings.resize(s.bindings);
     for (uint32_t i = 0; i < s.bindings; ++i) {
         uint32_t raw = 0;
-        in.U32(s.bindingOffset + 4 * uint64_t{i}, &raw);
+        in.U32At(s.bindingOffset + 4 * uint64_t{i}, &raw);
         const int32_t entry = static_cast<int32_t>(raw);
         animation.bindings[i] = entry >= 0 && static_cast<uint32_t>(entry) < s.tracks ? entry : -1;
     }
@@ -213,19 +184,9 @@ bool ReadBlock(const BlockReader& in, KeyFrameAnimation_& animation) {
 class BlockWriter {
 public:
     explicit BlockWriter(BYTE* out) : out_(out) {}
-    void U32(size_t at, uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            out_[at + i] = static_cast<BYTE>(value >> (8 * i));
-    }
-    void U16(size_t at, uint32_t value) {
-        out_[at] = static_cast<BYTE>(value);
-        out_[at + 1] = static_cast<BYTE>(value >> 8);
-    }
-    void F32(size_t at, float value) {
-        uint32_t bits;
-        std::memcpy(&bits, &value, 4);
-        U32(at, bits);
-    }
+    void U32(size_t at, uint32_t value) { platform::base::StoreU32(out_ + at, value); }
+    void U16(size_t at, uint32_t value) { platform::base::StoreU16(out_ + at, static_cast<uint16_t>(value)); }
+    void F32(size_t at, float value) { platform::base::StoreF32(out_ + at, value); }
     void F32s(size_t at, const float* values, size_t count) {
         for (size_t i = 0; i < count; ++i)
             F32(at + 4 * i, values[i]);

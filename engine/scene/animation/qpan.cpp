@@ -1,66 +1,35 @@
 #include "engine/scene/animation/qpan.h"
 
+#include "platform/base/byte_cursor.h"
+
 #include <cstring>
 #include <limits>
 
 namespace {
 
-// Reads little-endian fields and never past its end; a failed read leaves the cursor failed.
-class QpanReader {
-public:
-    QpanReader(const BYTE* data, size_t size) : data_(data), size_(size) {}
+// QPAN fields are read through the cursor of platform/base: every read checks what remains, and a
+// read that does not fit fails and leaves the cursor where it was.
+using QpanReader = platform::base::ByteCursor;
 
-    size_t Remaining() const { return size_ - at_; }
-    bool Fits(uint64_t count, size_t each) const { return count <= Remaining() / each; }
+// Whether count records of each bytes can still be read.
+bool Fits(const QpanReader& in, uint64_t count, size_t each) {
+    return count <= in.Remaining() / each;
+}
 
-    bool Byte(BYTE* value) {
-        if (Remaining() < 1) return false;
-        *value = data_[at_++];
-        return true;
-    }
-    bool U32(uint32_t* value) {
-        if (Remaining() < 4) return false;
-        const BYTE* p = data_ + at_;
-        *value = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-        at_ += 4;
-        return true;
-    }
-    bool I32(int32_t* value) {
-        uint32_t raw;
-        if (!U32(&raw)) return false;
-        *value = static_cast<int32_t>(raw);
-        return true;
-    }
-    bool F32(float* value) {
-        uint32_t raw;
-        if (!U32(&raw)) return false;
-        std::memcpy(value, &raw, 4);
-        return true;
-    }
-    bool Floats(float* values, size_t count) {
-        if (!Fits(count, 4)) return false;
-        for (size_t i = 0; i < count; ++i)
-            F32(&values[i]);
-        return true;
-    }
-    bool Mode(AnimationRangeMode* mode) {
-        int32_t raw;
-        if (!I32(&raw)) return false;
-        *mode = static_cast<AnimationRangeMode>(raw);
-        return true;
-    }
-    bool Text(std::string* text, size_t length) {
-        if (Remaining() < length) return false;
-        text->assign(reinterpret_cast<const char*>(data_ + at_), length);
-        at_ += length;
-        return true;
-    }
+bool ReadMode(QpanReader& in, AnimationRangeMode* mode) {
+    int32_t raw;
+    if (!in.I32(&raw)) return false;
+    *mode = static_cast<AnimationRangeMode>(raw);
+    return true;
+}
 
-private:
-    const BYTE* data_;
-    size_t size_;
-    size_t at_ = 0;
-};
+// A text of length bytes (no terminator).
+bool ReadText(QpanReader& in, std::string* text, size_t length) {
+    const BYTE* bytes = nullptr;
+    if (!in.Span(length, &bytes)) return false;
+    text->assign(reinterpret_cast<const char*>(bytes), length);
+    return true;
+}
 
 // Writes into a buffer sized beforehand.
 class QpanWriter {
@@ -70,14 +39,10 @@ public:
 
     void Byte(BYTE value) { out_[at_++] = value; }
     void U32(uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            out_[at_++] = static_cast<BYTE>(value >> (8 * i));
+        platform::base::StoreU32(out_ + at_, value);
+        at_ += 4;
     }
-    void F32(float value) {
-        uint32_t raw;
-        std::memcpy(&raw, &value, 4);
-        U32(raw);
-    }
+    void F32(float value) { U32(platform::base::FloatBits(value)); }
     void Floats(const float* values, size_t count) {
         for (size_t i = 0; i < count; ++i)
             F32(values[i]);
@@ -95,16 +60,16 @@ private:
 bool ReadCurve(QpanReader& in, std::unique_ptr<AnimationCurve>* slot) {
     auto curve = std::make_unique<AnimationCurve>();
     uint32_t keyCount;
-    if (!in.Byte(&curve->rotation) || !in.F32(&curve->defaults.start) || !in.F32(&curve->defaults.end) ||
-        !in.Mode(&curve->defaults.before) || !in.Mode(&curve->defaults.after) || !in.U32(&keyCount))
+    if (!in.U8(&curve->rotation) || !in.F32(&curve->defaults.start) || !in.F32(&curve->defaults.end) ||
+        !ReadMode(in, &curve->defaults.before) || !ReadMode(in, &curve->defaults.after) || !in.U32(&keyCount))
         return false;
     const size_t valueSize = curve->rotation ? 4 : 3;
-    if (keyCount == 0 || !in.Fits(keyCount, valueSize * 4 + 5)) return false;
+    if (keyCount == 0 || !Fits(in, keyCount, valueSize * 4 + 5)) return false;
     curve->current = curve->defaults;
     curve->keys.resize(keyCount);
     for (AnimationKey& key : curve->keys) {
         BYTE flags;
-        if (!in.Floats(&key.value.x, valueSize) || !in.F32(&key.time) || !in.Byte(&flags)) return false;
+        if (!in.F32s(&key.value.x, valueSize) || !in.F32(&key.time) || !in.U8(&flags)) return false;
         if ((flags & kQpanKeyTension) && !in.F32(&key.tension)) return false;
         if ((flags & kQpanKeyContinuity) && !in.F32(&key.continuity)) return false;
         if ((flags & kQpanKeyBias) && !in.F32(&key.bias)) return false;
@@ -117,7 +82,7 @@ bool ReadCurve(QpanReader& in, std::unique_ptr<AnimationCurve>* slot) {
 bool ReadTrack(QpanReader& in, KeyFrameAnimation_& animation, AnimationTrack& track) {
     uint32_t flags;
     uint32_t parent;
-    if (!in.Floats(&track.pre._11, 16) || !in.Floats(&track.post._11, 16) || !in.Floats(&track.pivot.x, 3) ||
+    if (!in.F32s(&track.pre._11, 16) || !in.F32s(&track.post._11, 16) || !in.F32s(&track.pivot.x, 3) ||
         !in.U32(&flags) || !in.U32(&parent))
         return false;
     track.cachedTime = kTrackNotEvaluatedRead;
@@ -135,12 +100,12 @@ bool ReadTrack(QpanReader& in, KeyFrameAnimation_& animation, AnimationTrack& tr
 bool ReadClip(QpanReader& in, size_t trackCount, AnimationClip& clip) {
     uint32_t nameLength;
     uint32_t extraCount;
-    if (!in.U32(&nameLength) || !in.F32(&clip.start) || !in.F32(&clip.end) || !in.Mode(&clip.before) ||
-        !in.Mode(&clip.after) || !in.Byte(&clip.flag) || !in.Byte(&clip.reverse) ||
+    if (!in.U32(&nameLength) || !in.F32(&clip.start) || !in.F32(&clip.end) || !ReadMode(in, &clip.before) ||
+        !ReadMode(in, &clip.after) || !in.U8(&clip.flag) || !in.U8(&clip.reverse) ||
         !in.U32(&clip.firstTrack) || !in.U32(&clip.trackCount) || !in.U32(&extraCount))
         return false;
     if (clip.firstTrack > trackCount || clip.trackCount > trackCount - clip.firstTrack) return false;
-    if (!in.Text(&clip.name, nameLength) || !in.Fits(extraCount, 4)) return false;
+    if (!ReadText(in, &clip.name, nameLength) || !Fits(in, extraCount, 4)) return false;
     clip.extra.resize(extraCount);
     for (int32_t& value : clip.extra)
         in.I32(&value);
@@ -149,15 +114,15 @@ bool ReadClip(QpanReader& in, size_t trackCount, AnimationClip& clip) {
 
 bool ReadAnimation(QpanReader& in, uint32_t trackCount, uint32_t clipCount, uint32_t bindingCount,
                    KeyFrameAnimation_& animation) {
-    if (trackCount == 0 || !in.Fits(trackCount, kQpanTrackSize)) return false;
+    if (trackCount == 0 || !Fits(in, trackCount, kQpanTrackSize)) return false;
     animation.tracks = std::vector<AnimationTrack>(trackCount);
     for (AnimationTrack& track : animation.tracks)
         if (!ReadTrack(in, animation, track)) return false;
-    if (!in.Fits(clipCount, kQpanClipSize)) return false;
+    if (!Fits(in, clipCount, kQpanClipSize)) return false;
     animation.clips.resize(clipCount);
     for (AnimationClip& clip : animation.clips)
         if (!ReadClip(in, trackCount, clip)) return false;
-    if (!in.Fits(bindingCount, 4)) return false;
+    if (!Fits(in, bindingCount, 4)) return false;
     animation.bindings.resize(bindingCount);
     for (int32_t& entry : animation.bindings) {
         in.I32(&entry);
@@ -216,7 +181,7 @@ HRESULT CreateKeyFrameAnimation(const BYTE* data, UINT size, KeyFrameAnimation_*
     QpanReader header(data, size);
     BYTE magic[4] = {};
     for (BYTE& byte : magic)
-        header.Byte(&byte);
+        header.U8(&byte);
     uint32_t version = 0;
     uint32_t total = 0;
     if (!header.U32(&version) || std::memcmp(magic, kQpanMagic, 4) != 0 ||

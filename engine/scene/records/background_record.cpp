@@ -111,7 +111,7 @@ HRESULT DecodeBackgroundRecord(const BYTE* data, DWORD size, BackgroundDesc* des
     BYTE magic[4];
     r.Bytes(magic, sizeof magic);
     const uint32_t recordSize = r.U32();
-    if (!r.ok() || std::memcmp(magic, kBackgroundRecordMagic, sizeof magic) != 0 ||
+    if (!r.Ok() || std::memcmp(magic, kBackgroundRecordMagic, sizeof magic) != 0 ||
         recordSize < kBackgroundRecordSize || recordSize > size)
         return E_FAIL;
 
@@ -136,7 +136,7 @@ HRESULT DecodeBackgroundRecord(const BYTE* data, DWORD size, BackgroundDesc* des
     d.overlayPictureY = r.I32();
     d.pictureOffsetU = r.I32();
     d.pictureOffsetV = r.I32();
-    if (!r.ok()) return E_FAIL;
+    if (!r.Ok()) return E_FAIL;
     *desc = d;
     *info = {textureCount, hasOverlayPicture, recordSize};
     return S_OK;

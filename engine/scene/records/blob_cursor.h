@@ -2,68 +2,25 @@
 // arrays, light and background records): little-endian fields, read field by field.
 #pragma once
 
+#include "platform/base/byte_cursor.h"
 #include "platform/win32/base.h"
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace records {
 
-// Every read is checked against the end; a failed read leaves the cursor failed and yields zeros.
-// Null data reads as no bytes at all.
-class BlobCursor {
+// The bounds-checked cursor of platform/base with the records' policy: a read that does not fit
+// fails the cursor and yields zeros, and so does every later read; Ok() tells at the end. Null
+// data reads as no bytes at all; a start beyond the end fails the cursor.
+class BlobCursor : public platform::base::ByteCursor {
 public:
     BlobCursor(const BYTE* data, size_t size, size_t position = 0)
-        : data_(data), size_(data ? size : 0), pos_(position) {
-        if (pos_ > size_) ok_ = false;
+        : ByteCursor(data, size, platform::base::ShortRead::kFail) {
+        Seek(position);
     }
-    bool ok() const { return ok_; }
-    size_t position() const { return pos_; }
-    size_t Remaining() const { return ok_ ? size_ - pos_ : 0; }
 
-    // A position beyond the end fails the cursor.
-    void Seek(size_t position) {
-        if (position > size_)
-            ok_ = false;
-        else
-            pos_ = position;
-    }
-    bool Bytes(void* out, size_t n) {
-        if (!Has(n)) {
-            if (n) std::memset(out, 0, n);
-            return false;
-        }
-        std::memcpy(out, data_ + pos_, n);
-        pos_ += n;
-        return true;
-    }
-    bool Skip(size_t n) {
-        if (!Has(n)) return false;
-        pos_ += n;
-        return true;
-    }
-    BYTE U8() {
-        BYTE v = 0;
-        Bytes(&v, 1);
-        return v;
-    }
-    uint16_t U16() {
-        BYTE b[2] = {};
-        Bytes(b, 2);
-        return static_cast<uint16_t>(b[0] | b[1] << 8);
-    }
-    uint32_t U32() {
-        BYTE b[4] = {};
-        Bytes(b, 4);
-        return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
-    }
-    int32_t I32() { return static_cast<int32_t>(U32()); }
-    float F32() {
-        const uint32_t bits = U32();
-        float v;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
     // A zero-terminated text that must end inside the data; a new[] copy.
     char* Text() {
         const char* text = TextInPlace();
@@ -75,35 +32,18 @@ public:
     }
     // The same text left where it is.
     const char* TextInPlace() {
-        if (!ok_) return nullptr;
-        const void* end = std::memchr(data_ + pos_, 0, size_ - pos_);
-        if (!end) {
-            ok_ = false;
-            return nullptr;
-        }
-        const auto* text = reinterpret_cast<const char*>(data_ + pos_);
-        pos_ = static_cast<size_t>(static_cast<const BYTE*>(end) - data_) + 1;
-        return text;
+        std::string_view text;
+        return CString(&text) ? text.data() : nullptr;
     }
     // A text that ends at a zero byte or, without one, at the end of the data.
     std::string TextUpToEnd() {
-        if (!ok_ || pos_ == size_) return {};
-        const auto* start = reinterpret_cast<const char*>(data_ + pos_);
-        const void* zero = std::memchr(start, 0, size_ - pos_);
-        const size_t n = zero ? static_cast<size_t>(static_cast<const char*>(zero) - start) : size_ - pos_;
-        pos_ += zero ? n + 1 : n;
+        if (!Ok() || AtEnd()) return {};
+        const auto* start = reinterpret_cast<const char*>(Here());
+        const void* zero = std::memchr(start, 0, Remaining());
+        const size_t n = zero ? static_cast<size_t>(static_cast<const char*>(zero) - start) : Remaining();
+        Skip(zero ? n + 1 : n);
         return std::string(start, n);
     }
-
-private:
-    bool Has(size_t n) {
-        if (!ok_ || n > size_ - pos_) ok_ = false;
-        return ok_;
-    }
-    const BYTE* data_;
-    size_t size_;
-    size_t pos_;
-    bool ok_ = true;
 };
 
 // Writes into a buffer the caller sized beforehand.
@@ -116,19 +56,15 @@ public:
     }
     void U8(BYTE v) { data_[pos_++] = v; }
     void U16(uint16_t v) {
-        U8(static_cast<BYTE>(v));
-        U8(static_cast<BYTE>(v >> 8));
+        platform::base::StoreU16(data_ + pos_, v);
+        pos_ += 2;
     }
     void U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            U8(static_cast<BYTE>(v >> (8 * i)));
+        platform::base::StoreU32(data_ + pos_, v);
+        pos_ += 4;
     }
     void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-    void F32(float v) {
-        uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        U32(bits);
-    }
+    void F32(float v) { U32(platform::base::FloatBits(v)); }
     void Text(const char* text) { Bytes(text, std::strlen(text) + 1); }
     void Seek(size_t pos) { pos_ = pos; }
     size_t position() const { return pos_; }

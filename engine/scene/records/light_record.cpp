@@ -115,7 +115,7 @@ HRESULT DecodeLightRecord(const BYTE* data, DWORD size, LightDesc* desc, DWORD* 
     const uint32_t length = header.U32();
     // A length that cannot hold its own header would make a reader of consecutive records stand
     // still; one beyond the data would be read past its end.
-    if (!header.ok() || length < kLightRecordHeaderSize || length > size) return E_FAIL;
+    if (!header.Ok() || length < kLightRecordHeaderSize || length > size) return E_FAIL;
 
     // Older, shorter records: the fields they lack read as zero bytes.
     BYTE record[kLightRecordSize] = {};
@@ -150,7 +150,7 @@ HRESULT ReadLightBlock(const BYTE* block, DWORD size, std::vector<LightBlockPair
     RecordReader r(block, size);
     const uint32_t count = r.U32();
     const uint64_t entriesEnd = 4 + uint64_t{count} * kLightBlockEntrySize;
-    if (!r.ok() || entriesEnd > size) return E_FAIL;
+    if (!r.Ok() || entriesEnd > size) return E_FAIL;
 
     pairs->reserve(pairs->size() + count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -181,7 +181,7 @@ HRESULT ReadLightBlock(const BYTE* block, DWORD size, std::vector<LightBlockPair
     }
     if (ambient) {
         const float level = r.F32();
-        *ambient = r.ok() ? level : kLightBlockDefaultAmbient;
+        *ambient = r.Ok() ? level : kLightBlockDefaultAmbient;
     }
     return S_OK;
 }

@@ -36,12 +36,12 @@ HRESULT ReadMaterialArrayLayout(const BYTE* block, DWORD size, MaterialArrayLayo
     const DWORD materialCount = in.U32();
     const DWORD stringCount = in.U32();
     const DWORD stringTableSize = in.U32();
-    if (!in.ok() || magic != kMaterialArrayMagic || version > kMaterialArrayVersion) return E_FAIL;
+    if (!in.Ok() || magic != kMaterialArrayMagic || version > kMaterialArrayVersion) return E_FAIL;
 
     // The tables must lie inside the block, the texts inside their table.
     if (entryCount > in.Remaining() / 4) return E_FAIL;
     in.Skip(size_t{entryCount} * 4);
-    const size_t stringsOffset = in.position();
+    const size_t stringsOffset = in.Offset();
     if (stringTableSize > in.Remaining() || stringCount > stringTableSize) return E_FAIL;
     BlobCursor texts(block, stringsOffset + stringTableSize, stringsOffset);
     layout->strings.reserve(stringCount);
@@ -100,7 +100,7 @@ HRESULT DecodeMaterialArray(const BYTE* block, DWORD size, DecodedMaterialArray*
         complete = false;
         BlobCursor header(blob, remaining, 4);
         const DWORD blobSize = header.U32();
-        if (header.ok() && blobSize >= kMaterialArrayMinBlobSize && blobSize <= remaining)
+        if (header.Ok() && blobSize >= kMaterialArrayMinBlobSize && blobSize <= remaining)
             position += blobSize;
         else
             readable = false;

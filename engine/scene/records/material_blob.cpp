@@ -64,7 +64,7 @@ bool ReadLayer(BlobCursor& in, TextureLayer& layer) {
     in.Bytes(layer.effectBytes, sizeof layer.effectBytes);
     layer.effectSpeed = in.F32();
     layer.pingPong = in.U8();
-    return in.ok();
+    return in.Ok();
 }
 
 void WriteLayer(BlobWriter& out, const TextureLayer& layer) {
@@ -118,7 +118,7 @@ bool ReadHeader(const BYTE* blob, DWORD size, Header& h) {
         return false;
     }
     // The whole header must be there, and the blob's own size must cover it and fit the data.
-    if (!in.ok() || size < headerSize) return false;
+    if (!in.Ok() || size < headerSize) return false;
     h.size = in.U32();
     if (h.size < headerSize || h.size > size) return false;
     for (uint32_t& c : h.colors)
@@ -129,13 +129,13 @@ bool ReadHeader(const BYTE* blob, DWORD size, Header& h) {
     if (version == 1) {
         h.flags = in.U16();
         h.variableOffset = kMaterialBlobV1HeaderSize;
-        return in.ok();
+        return in.Ok();
     }
     h.flags = in.U32();
     h.transparency = in.F32();
     if (version == 2) {
         h.variableOffset = kMaterialBlobV2HeaderSize;
-        return in.ok();
+        return in.Ok();
     }
     h.variableOffset = in.U32();
     h.projectedLayer0 = in.U8();
@@ -146,7 +146,7 @@ bool ReadHeader(const BYTE* blob, DWORD size, Header& h) {
     h.extraValue = in.I32();
     for (float& v : h.layer3Column)
         v = in.F32();
-    return in.ok() && h.variableOffset <= h.size;
+    return in.Ok() && h.variableOffset <= h.size;
 }
 
 // Texture names in the variable part, in their stored order.
@@ -237,7 +237,7 @@ bool DecodeMaterialBlob(const BYTE* blob, DWORD size, MaterialRecord** record, c
         }
         if (!ReadLayer(in, r->layers[i])) return false;
     }
-    if (!in.ok()) return false;
+    if (!in.Ok()) return false;
 
     float* elements[6];
     if (h.flags & kMaterialLayer3) {

@@ -1,9 +1,17 @@
 // Point records and their blob.
 #include "engine/scene/records/point_records.h"
 
+#include "platform/base/byte_cursor.h"
+
 #include <cstring>
 #include <limits>
 #include <utility>
+
+using platform::base::ByteCursor;
+using platform::base::LoadF32;
+using platform::base::LoadU32;
+using platform::base::StoreF32;
+using platform::base::StoreU32;
 
 namespace {
 
@@ -13,32 +21,6 @@ constexpr size_t kOffsetIndexCount = 87;
 constexpr size_t kOffsetFlag = 91;
 constexpr size_t kOffsetTypeCode = 92;
 static_assert(kFloatCount * 4 == kOffsetDirectionFlags);
-
-// Reads little-endian fields of one blob; every read is checked against the end first.
-class PointCursor {
-public:
-    PointCursor(const BYTE* data, size_t size) : data_(data), size_(size) {}
-    size_t remaining() const { return size_ - pos_; }
-    bool Has(size_t n) const { return n <= size_ - pos_; }
-    // Callers test Has first.
-    uint32_t U32At(size_t offset) const {
-        const BYTE* p = data_ + pos_ + offset;
-        return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-    }
-    float F32At(size_t offset) const {
-        const uint32_t bits = U32At(offset);
-        float v;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
-    BYTE U8At(size_t offset) const { return data_[pos_ + offset]; }
-    void Skip(size_t n) { pos_ += n; }
-
-private:
-    const BYTE* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
 
 float* FloatSlot(PointRecord& r, size_t i) {
     if (i < kPointRecordCarriedValues) return &r.carried[i];
@@ -50,11 +32,6 @@ float* FloatSlot(PointRecord& r, size_t i) {
 
 const float* FloatSlot(const PointRecord& r, size_t i) {
     return FloatSlot(const_cast<PointRecord&>(r), i);
-}
-
-void PutU32(BYTE* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<BYTE>(v >> (8 * i));
 }
 
 } // namespace
@@ -110,29 +87,31 @@ void PointRecordList::Adopt(PointRecord record) {
 
 bool ReadPointRecordBlob(const BYTE* data, size_t size, PointRecordList& list) {
     if (!data) return false;
-    PointCursor cursor(data, size);
-    if (!cursor.Has(kPointRecordBlobHeaderSize) || cursor.U32At(0) != kPointRecordMagic) return false;
-    const uint32_t count = cursor.U32At(4);
+    // Each record is checked whole with Has, then its fields are loaded in place.
+    ByteCursor cursor(data, size);
+    if (!cursor.Has(kPointRecordBlobHeaderSize) || LoadU32(cursor.Here()) != kPointRecordMagic) return false;
+    const uint32_t count = LoadU32(cursor.Here() + 4);
     cursor.Skip(kPointRecordBlobHeaderSize);
     list.Clear();
     for (uint32_t n = 0; n < count; ++n) {
         if (!cursor.Has(kPointRecordFixedSize)) return false;
+        const BYTE* fixed = cursor.Here();
         PointRecord r{};
         for (size_t i = 0; i < kFloatCount; ++i)
-            *FloatSlot(r, i) = cursor.F32At(4 * i);
+            *FloatSlot(r, i) = LoadF32(fixed + 4 * i);
         for (int d = 0; d < kPointRecordDirections; ++d)
-            r.directionValid[d] = cursor.U8At(kOffsetDirectionFlags + d);
-        const uint32_t indexCount = cursor.U32At(kOffsetIndexCount);
-        r.flag = cursor.U8At(kOffsetFlag);
-        r.typeCode = cursor.U32At(kOffsetTypeCode);
+            r.directionValid[d] = fixed[kOffsetDirectionFlags + d];
+        const uint32_t indexCount = LoadU32(fixed + kOffsetIndexCount);
+        r.flag = fixed[kOffsetFlag];
+        r.typeCode = LoadU32(fixed + kOffsetTypeCode);
         cursor.Skip(kPointRecordFixedSize);
         // The count is checked against what is left before anything is allocated.
-        if (indexCount > cursor.remaining() / 4) return false;
+        if (!cursor.Has(4 * uint64_t{indexCount})) return false;
         if (indexCount) {
             r.indexCount = indexCount;
             r.indices = new uint32_t[indexCount];
             for (uint32_t i = 0; i < indexCount; ++i)
-                r.indices[i] = cursor.U32At(4 * i);
+                r.indices[i] = LoadU32(cursor.Here() + 4 * i);
             cursor.Skip(4 * size_t{indexCount});
         }
         list.Adopt(r);
@@ -148,25 +127,22 @@ bool WritePointRecordBlob(const PointRecord* records, size_t count, std::vector<
         return false;
     blob.assign(static_cast<size_t>(total), 0);
     BYTE* p = blob.data();
-    PutU32(p, kPointRecordMagic);
-    PutU32(p + 4, static_cast<uint32_t>(count));
+    StoreU32(p, kPointRecordMagic);
+    StoreU32(p + 4, static_cast<uint32_t>(count));
     p += kPointRecordBlobHeaderSize;
     for (size_t n = 0; n < count; ++n) {
         const PointRecord& r = records[n];
         const uint32_t indexCount = r.indices ? r.indexCount : 0;
-        for (size_t i = 0; i < kFloatCount; ++i) {
-            uint32_t bits;
-            std::memcpy(&bits, FloatSlot(r, i), 4);
-            PutU32(p + 4 * i, bits);
-        }
+        for (size_t i = 0; i < kFloatCount; ++i)
+            StoreF32(p + 4 * i, *FloatSlot(r, i));
         for (int d = 0; d < kPointRecordDirections; ++d)
             p[kOffsetDirectionFlags + d] = r.directionValid[d];
-        PutU32(p + kOffsetIndexCount, indexCount);
+        StoreU32(p + kOffsetIndexCount, indexCount);
         p[kOffsetFlag] = r.flag;
-        PutU32(p + kOffsetTypeCode, r.typeCode);
+        StoreU32(p + kOffsetTypeCode, r.typeCode);
         p += kPointRecordFixedSize;
         for (uint32_t i = 0; i < indexCount; ++i, p += 4)
-            PutU32(p, r.indices[i]);
+            StoreU32(p, r.indices[i]);
     }
     return true;
 }

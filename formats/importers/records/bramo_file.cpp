@@ -18,7 +18,7 @@ constexpr size_t kBlockLengthOffset = 224;
 constexpr size_t kChecksumOffset = 228;
 
 DataRecordDescriptor DescriptorAt(const BYTE* p) {
-    return {LoadLE32(p), LoadLE32(p + 4), LoadLE32(p + 8), LoadLE32(p + 12)};
+    return {LoadU32(p), LoadU32(p + 4), LoadU32(p + 8), LoadU32(p + 12)};
 }
 
 } // namespace
@@ -31,27 +31,27 @@ bool IsBramoObjectData(const BYTE* data, DWORD size) {
 }
 
 bool IsObjectBlob(const BYTE* data, DWORD size) {
-    return data && size >= kObjectBlobHeaderSize && LoadLE32(data) == kObjectBlobMagic &&
-           LoadLE32(data + 4) == 0;
+    return data && size >= kObjectBlobHeaderSize && LoadU32(data) == kObjectBlobMagic &&
+           LoadU32(data + 4) == 0;
 }
 
 bool ReadBramoFile(const BYTE* data, size_t size, BramoFile* file) {
     *file = BramoFile{};
     if (size > UINT32_MAX || !IsBramoObjectData(data, static_cast<DWORD>(size))) return false;
-    const uint32_t flags = LoadLE32(data + kHeaderFlagsOffset);
+    const uint32_t flags = LoadU32(data + kHeaderFlagsOffset);
     for (int i = 0; i < 3; ++i)
         file->switches.switches[i] = static_cast<BYTE>((flags >> (3 + i)) & 1);
-    file->switches.value = LoadLE32(data + kModelValueOffset);
+    file->switches.value = LoadU32(data + kModelValueOffset);
     file->switches.valid = 1;
     const char* name = reinterpret_cast<const char*>(data + kObjectNameOffset);
     file->objectName.assign(name, strnlen(name, kBlockOffsetOffset - kObjectNameOffset));
 
     // Descriptors: up to four in the header, or three and the rest at a file offset.
     std::vector<DataRecordDescriptor> all;
-    if (LoadLE32(data + kDescriptorsOffset) != 0) {
-        if (LoadLE32(data + kFourthDescriptorType) == kBramoMoreDescriptors) {
-            const uint32_t count = LoadLE32(data + kDescriptorCountOffset);
-            const uint32_t offset = LoadLE32(data + kMoreDescriptorsOffset);
+    if (LoadU32(data + kDescriptorsOffset) != 0) {
+        if (LoadU32(data + kFourthDescriptorType) == kBramoMoreDescriptors) {
+            const uint32_t count = LoadU32(data + kDescriptorCountOffset);
+            const uint32_t offset = LoadU32(data + kMoreDescriptorsOffset);
             // The marker takes the fourth slot, so a file with it names at least three descriptors.
             if (count < 3 || !FitsIn(offset, uint64_t{count - 3} * kDataRecordDescriptorSize, size))
                 return false;
@@ -62,7 +62,7 @@ bool ReadBramoFile(const BYTE* data, size_t size, BramoFile* file) {
         } else {
             size_t count = 1;
             for (size_t i = 1; i < kBramoHeaderDescriptors; ++i)
-                if (LoadLE32(data + kDescriptorsOffset + i * kDataRecordDescriptorSize) != 0) count = i + 1;
+                if (LoadU32(data + kDescriptorsOffset + i * kDataRecordDescriptorSize) != 0) count = i + 1;
             for (size_t i = 0; i < count; ++i)
                 all.push_back(DescriptorAt(data + kDescriptorsOffset + i * kDataRecordDescriptorSize));
         }
@@ -71,11 +71,11 @@ bool ReadBramoFile(const BYTE* data, size_t size, BramoFile* file) {
     for (const DataRecordDescriptor& d : all)
         if (FitsIn(d.offset, d.size, size)) file->descriptors.push_back(d);
 
-    file->blockOffset = LoadLE32(data + kBlockOffsetOffset);
-    file->blockLength = LoadLE32(data + kBlockLengthOffset);
+    file->blockOffset = LoadU32(data + kBlockOffsetOffset);
+    file->blockLength = LoadU32(data + kBlockLengthOffset);
     if (!FitsIn(file->blockOffset, file->blockLength, size)) return false;
     const uint32_t sum = GeometryBlockChecksum(data + file->blockOffset, file->blockLength);
-    return GeometryChecksumMatches(LoadLE32(data + kChecksumOffset), sum);
+    return GeometryChecksumMatches(LoadU32(data + kChecksumOffset), sum);
 }
 
 bool SplitGeometryBlock(const BYTE* block, size_t length, bool withTextureNames, SplitBlock* out) {
@@ -94,8 +94,8 @@ bool SplitGeometryBlock(const BYTE* block, size_t length, bool withTextureNames,
 bool ReadObjectBlob(const BYTE* data, size_t size, ObjectBlobView* view) {
     *view = ObjectBlobView{};
     if (size > UINT32_MAX || !IsObjectBlob(data, static_cast<DWORD>(size))) return false;
-    view->blockLength = LoadLE32(data + 8);
-    view->nameListLength = LoadLE32(data + 12);
+    view->blockLength = LoadU32(data + 8);
+    view->nameListLength = LoadU32(data + 12);
     if (!FitsIn(kObjectBlobHeaderSize, view->nameListLength, size)) return false;
     const uint64_t blockStart = kObjectBlobHeaderSize + uint64_t{view->nameListLength};
     if (!FitsIn(blockStart, view->blockLength, size)) return false;

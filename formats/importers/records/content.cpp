@@ -36,8 +36,8 @@ bool IsDirectXData(const BYTE* data, DWORD size) {
 
 bool Is3dsData(const BYTE* data, DWORD size) {
     if (!data || size < 6) return false;
-    const uint16_t id = LoadLE16(data);
-    return (id == 0x4D4D || id == 0xC23D) && LoadLE32(data + 2) <= size;
+    const uint16_t id = LoadU16(data);
+    return (id == 0x4D4D || id == 0xC23D) && LoadU32(data + 2) <= size;
 }
 
 bool IsColladaData(const BYTE* data, DWORD size) {

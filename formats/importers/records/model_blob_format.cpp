@@ -22,11 +22,11 @@ bool NameListOf(const BYTE* data, DWORD size, size_t* offset, uint32_t* length) 
     if (IsObjectBlob(data, size)) {
         *offset = kObjectBlobHeaderSize;
     } else if (IsModelBlob(data, size)) {
-        *offset = kModelBlobHeaderSize + uint64_t{LoadLE32(data + kGeometryLengthOffset)};
+        *offset = kModelBlobHeaderSize + uint64_t{LoadU32(data + kGeometryLengthOffset)};
     } else {
         return false;
     }
-    *length = LoadLE32(data + kNameListLengthOffset);
+    *length = LoadU32(data + kNameListLengthOffset);
     return FitsIn(*offset, *length, size);
 }
 
@@ -35,8 +35,8 @@ bool NameListOf(const BYTE* data, DWORD size, size_t* offset, uint32_t* length) 
 bool ReadModelBlob(const BYTE* data, size_t size, ModelBlobView* view) {
     *view = ModelBlobView{};
     if (!data || size < kModelBlobHeaderSize) return false;
-    view->geometryLength = LoadLE32(data + kGeometryLengthOffset);
-    view->nameListLength = LoadLE32(data + kNameListLengthOffset);
+    view->geometryLength = LoadU32(data + kGeometryLengthOffset);
+    view->nameListLength = LoadU32(data + kNameListLengthOffset);
     if (!FitsIn(kModelBlobHeaderSize, view->geometryLength, size)) return false;
     const uint64_t listStart = kModelBlobHeaderSize + uint64_t{view->geometryLength};
     if (!FitsIn(listStart, view->nameListLength, size)) return false;
@@ -75,9 +75,9 @@ bool AssembleModelBlob(const BYTE* geometry, size_t geometryLength, const char* 
         return false;
     blob->assign(kModelBlobHeaderSize, 0);
     std::memcpy(blob->data(), compact ? kModelBlobCompactMagic : kModelBlobMagic, 4);
-    PutLE32(blob->data() + 4, 1u | (static_cast<uint32_t>(extraLength) << 8));
-    PutLE32(blob->data() + kNameListLengthOffset, static_cast<uint32_t>(listLength));
-    PutLE32(blob->data() + kGeometryLengthOffset, static_cast<uint32_t>(geometryLength));
+    StoreU32(blob->data() + 4, 1u | (static_cast<uint32_t>(extraLength) << 8));
+    StoreU32(blob->data() + kNameListLengthOffset, static_cast<uint32_t>(listLength));
+    StoreU32(blob->data() + kGeometryLengthOffset, static_cast<uint32_t>(geometryLength));
     auto append = [&](const void* bytes, size_t n) {
         if (n)
             blob->insert(blob->end(), static_cast<const BYTE*>(bytes), static_cast<const BYTE*>(bytes) + n);
@@ -122,7 +122,7 @@ HRESULT ReplaceObjectDataNameList(const BYTE* data, DWORD size, const char* name
     if (newLength > UINT32_MAX || total > UINT32_MAX) return E_FAIL;
     BYTE* out = new BYTE[total];
     std::memcpy(out, data, offset);
-    PutLE32(out + kNameListLengthOffset, static_cast<uint32_t>(newLength));
+    StoreU32(out + kNameListLengthOffset, static_cast<uint32_t>(newLength));
     std::memcpy(out + offset, nameList, newLength);
     std::memcpy(out + offset + newLength, data + offset + length, size - offset - length);
     *newData = out;

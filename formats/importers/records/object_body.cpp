@@ -200,9 +200,9 @@ void ObjectBodyToGeometry(const ObjectBody& body, PolygonGeometry* g) {
             const float colour = body.points[i].colour[k] / 255.0f;
             uint32_t bits;
             std::memcpy(&bits, &colour, 4);
-            PutLE32(record.data() + 4 * k, bits);
+            StoreU32(record.data() + 4 * k, bits);
             std::memcpy(&bits, &body.points[i].position[k], 4);
-            PutLE32(record.data() + 12 + 4 * k, bits);
+            StoreU32(record.data() + 12 + 4 * k, bits);
         }
     }
     g->materials.resize(body.materials.size());

@@ -2,33 +2,20 @@
 #include "formats/importers/records/sp3d_format.h"
 #include "formats/importers/records/import_cursor.h"
 
-#include <zlib.h>
+#include "platform/inflate/inflate.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-// Raw inflation into at most limit bytes; true when it ends with success or the end of the stream.
+// Raw inflation into at most limit bytes; true when it ends with the end of the stream or with
+// the limit reached.
 bool InflateRaw(const BYTE* in, size_t inSize, size_t limit, std::vector<BYTE>* out) {
     out->clear();
-    z_stream z{};
-    if (inflateInit2(&z, -15) != Z_OK) return false;
-    z.next_in = const_cast<Bytef*>(in);
-    z.avail_in = static_cast<uInt>(std::min<size_t>(inSize, UINT32_MAX));
-    int status = Z_OK;
-    while (out->size() < limit) {
-        const size_t chunk = std::min<size_t>(limit - out->size(), std::max<size_t>(out->size(), 1 << 16));
-        const size_t before = out->size();
-        out->resize(before + chunk);
-        z.next_out = out->data() + before;
-        z.avail_out = static_cast<uInt>(chunk);
-        status = inflate(&z, Z_NO_FLUSH);
-        out->resize(before + (chunk - z.avail_out));
-        if (status != Z_OK || (z.avail_out != 0 && z.avail_in == 0)) break;
-    }
-    inflateEnd(&z);
-    return status == Z_STREAM_END || (status == Z_OK && out->size() >= limit);
+    const platform::inflate::Inflated result = platform::inflate::Inflate(
+        platform::base::ByteView(in, inSize), platform::inflate::Format::kRaw, limit, out);
+    return result == platform::inflate::Inflated::kEnd || result == platform::inflate::Inflated::kLimit;
 }
 
 } // namespace
@@ -37,7 +24,7 @@ bool ReadSP3D(const BYTE* data, size_t size, Sp3dScene* scene) {
     *scene = Sp3dScene{};
     if (!data || size < kSP3DOuterHeaderSize || std::memcmp(data, kSP3DMagic, 4) != 0) return false;
     std::vector<BYTE> unpacked;
-    if (!InflateRaw(data + kSP3DOuterHeaderSize, size - kSP3DOuterHeaderSize, LoadLE32(data + 4), &unpacked))
+    if (!InflateRaw(data + kSP3DOuterHeaderSize, size - kSP3DOuterHeaderSize, LoadU32(data + 4), &unpacked))
         return false;
     ImportCursor c(unpacked.data(), unpacked.size());
     BYTE magic[4];

@@ -66,10 +66,10 @@ std::vector<BYTE> MakeBmpFile(const Jpeg2000ArgbImage& image) {
 PartSettings ReadPartSettings(const BYTE* p) {
     PartSettings s{};
     P3DCursor c(p, kP3DPartProjectionSize);
-    c.ReadFloats(&s.partPlane.a, 4);
-    c.ReadFloats(&s.lightBufferPlane.a, 4);
-    c.Read8(&s.planar);
-    c.Read8(&s.lightBuffer);
+    c.F32s(&s.partPlane.a, 4);
+    c.F32s(&s.lightBufferPlane.a, 4);
+    c.U8(&s.planar);
+    c.U8(&s.lightBuffer);
     return s;
 }
 
@@ -498,7 +498,7 @@ bool CP3DReadCodec::CreateObjects(std::vector<Object_*>* objects, bool copyMater
                 for (size_t i = 0; i < items && i < static_cast<size_t>(entry.model->PartCount()); ++i) {
                     const BYTE* item = sub.data.data() + i * kP3DPartParamsItemSize;
                     const PartSettings settings = ReadPartSettings(item + 4);
-                    ModelSetPartParams(entry.model, static_cast<uint32_t>(i), P3DCursor::Load32(item),
+                    ModelSetPartParams(entry.model, static_cast<uint32_t>(i), platform::base::LoadU32(item),
                                        &settings);
                 }
             } else {

@@ -4,8 +4,10 @@
 // every count against the bytes that remain.
 #pragma once
 
+#include "platform/base/little_endian.h"
 #include "platform/catalog/api/value_services.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -36,23 +38,22 @@ public:
     StreamWriter(std::vector<uint8_t>& bytes, mzDataStreamHandle handle) : bytes_(bytes), handle_(handle) {}
     void u8(uint8_t v) { bytes_.push_back(v); }
     void u32(uint32_t v) {
-        for (int k = 0; k < 4; ++k)
-            bytes_.push_back(static_cast<uint8_t>(v >> (8 * k)));
+        uint8_t b[4];
+        platform::base::StoreU32(b, v);
+        bytes_.insert(bytes_.end(), b, b + 4);
     }
     void u64(uint64_t v) {
-        for (int k = 0; k < 8; ++k)
-            bytes_.push_back(static_cast<uint8_t>(v >> (8 * k)));
+        uint8_t b[8];
+        platform::base::StoreU64(b, v);
+        bytes_.insert(bytes_.end(), b, b + 8);
     }
-    void f64(double v) {
-        uint64_t bits = 0;
-        std::memcpy(&bits, &v, sizeof bits);
-        u64(bits);
-    }
+    void f64(double v) { u64(std::bit_cast<uint64_t>(v)); }
     void text(const std::u16string& s) {
         u32(static_cast<uint32_t>(s.size()));
         for (char16_t c : s) {
-            bytes_.push_back(static_cast<uint8_t>(c & 0xFF));
-            bytes_.push_back(static_cast<uint8_t>(c >> 8));
+            uint8_t b[2];
+            platform::base::StoreU16(b, c);
+            bytes_.insert(bytes_.end(), b, b + 2);
         }
     }
     void block(std::span<const uint8_t> b) {
@@ -80,22 +81,20 @@ public:
     }
     bool u32(uint32_t& v) {
         if (remaining() < 4) return false;
-        v = 0;
-        for (int k = 0; k < 4; ++k)
-            v |= static_cast<uint32_t>(bytes_[position_++]) << (8 * k);
+        v = platform::base::LoadU32(bytes_.data() + position_);
+        position_ += 4;
         return true;
     }
     bool u64(uint64_t& v) {
         if (remaining() < 8) return false;
-        v = 0;
-        for (int k = 0; k < 8; ++k)
-            v |= static_cast<uint64_t>(bytes_[position_++]) << (8 * k);
+        v = platform::base::LoadU64(bytes_.data() + position_);
+        position_ += 8;
         return true;
     }
     bool f64(double& v) {
         uint64_t bits = 0;
         if (!u64(bits)) return false;
-        std::memcpy(&v, &bits, sizeof v);
+        v = std::bit_cast<double>(bits);
         return true;
     }
     bool text(std::u16string& s) {
@@ -103,7 +102,7 @@ public:
         if (!u32(count) || count > remaining() / 2) return false;
         s.resize(count);
         for (uint32_t k = 0; k < count; ++k) {
-            s[k] = static_cast<char16_t>(bytes_[position_] | (bytes_[position_ + 1] << 8));
+            s[k] = platform::base::LoadU16(bytes_.data() + position_);
             position_ += 2;
         }
         return true;

@@ -26,7 +26,8 @@ using MetaTreeStorePtr = std::unique_ptr<metaTreeApi, MetaTreeStoreDeleter>;
 // the store (their holders release them).
 MetaTreeStorePtr createMetaTreeStore();
 
-// UTF-16 <-> UTF-8 as the text files use it; ill-formed sequences become U+FFFD.
+// UTF-16 <-> UTF-8 as the text files use it; ill-formed sequences become U+FFFD (one for each
+// maximal ill-formed subsequence, platform/base/utf.h).
 std::string utf16ToUtf8(std::u16string_view text);
 std::u16string utf8ToUtf16(std::string_view text);
 

@@ -17,6 +17,8 @@
 #include "platform/catalog/metatree/meta_tree_node.h"
 #include "platform/catalog/metatree/meta_tree_store.h"
 
+#include "platform/base/utf.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -39,12 +41,8 @@ bool isNamePart(char16_t c) {
 bool isDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
-bool isHigh(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool isLow(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
+using platform::base::IsHighSurrogate;
+using platform::base::IsLowSurrogate;
 
 int hexValue(char16_t c) {
     if (c >= u'0' && c <= u'9') return c - u'0';
@@ -92,10 +90,10 @@ void writeQuoted(std::u16string_view s, char16_t quote, std::u16string& out) {
         } else if (c < 0x20 || c == 0x7F) {
             out += u"\\u";
             appendHex(out, c, 4);
-        } else if (isHigh(c) && i + 1 < s.size() && isLow(s[i + 1])) {
+        } else if (IsHighSurrogate(c) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) {
             out += c;
             out += s[++i];
-        } else if (isHigh(c) || isLow(c)) {
+        } else if (platform::base::IsSurrogate(c)) {
             // A lone surrogate stays visible as an escape, so the text converts to UTF-8 losslessly.
             out += u"\\u";
             appendHex(out, c, 4);
@@ -514,65 +512,11 @@ void writeValue(const Node* n, bool indented, std::u16string& out) {
 } // namespace detail
 
 std::string utf16ToUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (detail::isHigh(static_cast<char16_t>(c)) && i + 1 < text.size() && detail::isLow(text[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00u);
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return platform::base::Utf16ToUtf8(text, platform::base::Malformed::kReplace);
 }
 
 std::u16string utf8ToUtf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        auto b = static_cast<unsigned char>(text[i]);
-        int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        uint32_t c = extra == 0 ? b : extra == 1 ? b & 0x1F : extra == 2 ? b & 0x0F : b & 0x07;
-        size_t j = i + 1;
-        bool ok = extra >= 0 && i + static_cast<size_t>(extra) < text.size();
-        for (int k = 0; ok && k < extra; ++k, ++j) {
-            auto t = static_cast<unsigned char>(text[j]);
-            ok = (t & 0xC0) == 0x80;
-            c = (c << 6) | (t & 0x3F);
-        }
-        static const uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-        ok = ok && c >= kLeast[extra] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-        if (!ok) {
-            out += u'\uFFFD';
-            ++i;
-            continue;
-        }
-        if (c >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-        i = j;
-    }
-    return out;
+    return platform::base::Utf8ToUtf16(text, platform::base::Malformed::kReplace);
 }
 
 } // namespace platform::catalog

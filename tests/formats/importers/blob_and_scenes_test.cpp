@@ -421,11 +421,11 @@ TEST_F(Scenes, ModelBlobsWrittenFromAModelReadBack) {
     EXPECT_EQ(blob, nullptr);
     ASSERT_GE(bytes.size(), 20u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "Q3DD");
-    EXPECT_EQ(LoadLE32(bytes.data() + 12), names.size());
-    const uint32_t geometry = LoadLE32(bytes.data() + 16);
+    EXPECT_EQ(LoadU32(bytes.data() + 12), names.size());
+    const uint32_t geometry = LoadU32(bytes.data() + 16);
     EXPECT_EQ(std::string(bytes.begin() + 20 + geometry, bytes.begin() + 20 + geometry + names.size()),
               names);
-    EXPECT_EQ(bytes.size(), 20 + geometry + names.size() + ((LoadLE32(bytes.data() + 4) >> 8)))
+    EXPECT_EQ(bytes.size(), 20 + geometry + names.size() + ((LoadU32(bytes.data() + 4) >> 8)))
         << "no animation: header, geometry, names and the extra block";
 
     ModelPtr loaded = LoadBytes("written", bytes);

@@ -34,7 +34,7 @@ TEST_F(GeometryModels, BramoFieldsMaterialsAndRecords) {
     PolygonGeometry g = SquareGeometry();
     g.section0.resize(1);
     g.section0[0].fill(0);
-    PutLE32(g.section0[0].data() + 12, 0x40000000); // position x = 2
+    StoreU32(g.section0[0].data() + 12, 0x40000000); // position x = 2
     BramoFileLayout layout;
     layout.objectName = "Chair 12";
     layout.headerFlags = 0x10; // the second switch

@@ -30,7 +30,7 @@ using wq5test::PutF32;
 using wq5test::PutText;
 using wq5test::PutU32;
 inline uint32_t Get32(const Bytes& b, size_t at) {
-    return P3DCursor::Load32(b.data() + at);
+    return platform::base::LoadU32(b.data() + at);
 }
 
 // Bytes that bzip2 shrinks well, and bytes it cannot shrink.

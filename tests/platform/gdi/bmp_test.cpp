@@ -255,15 +255,15 @@ TEST(DibRecords, SerialiseFieldByFieldLittleEndian) {
     BITMAPFILEHEADER fh{kBitmapFileType, 0x11223344, 0, 0, 122};
     BYTE fhb[14];
     platform::gdi::StoreBitmapFileHeader(fhb, fh);
-    platform::gdi::ByteCursor in(fhb, sizeof fhb);
+    platform::gdi::ByteCursor in(fhb, sizeof fhb, platform::gdi::ShortRead::kFail);
     BITMAPFILEHEADER back{};
     ASSERT_TRUE(platform::gdi::ReadBitmapFileHeader(in, &back));
     const DWORD size = back.bfSize, offset = back.bfOffBits; // packed: copy before comparing
     EXPECT_EQ(size, 0x11223344u);
     EXPECT_EQ(offset, 122u);
     WORD extra;
-    EXPECT_FALSE(in.U16(extra));
-    EXPECT_FALSE(in.ok());
+    EXPECT_FALSE(in.U16(&extra));
+    EXPECT_FALSE(in.Ok());
 }
 
 } // namespace

@@ -111,7 +111,7 @@ TEST(GeometryBlock, CountsBeyondTheBlockAreRefused) {
     const Bytes block = wq5test::WriteGeometryBlock(g, true);
     for (int field = 0; field < 8; ++field) {
         Bytes damaged = block;
-        wq5test::SetU32(damaged, 4 * field, LoadLE32(block.data() + 4 * field) + 1);
+        wq5test::SetU32(damaged, 4 * field, LoadU32(block.data() + 4 * field) + 1);
         PolygonGeometry read;
         EXPECT_FALSE(ReadGeometryBlock(damaged.data(), damaged.size(), true, &read)) << "count " << field;
         wq5test::SetU32(damaged, 4 * field, 0xFFFFFFFF);
@@ -221,7 +221,7 @@ TEST(ObjectBlob, NameListAndBlockMustFit) {
         << "the empty name ends the list";
     for (size_t field : {size_t{8}, size_t{12}}) {
         Bytes damaged = blob;
-        wq5test::SetU32(damaged, field, LoadLE32(blob.data() + field) + 1);
+        wq5test::SetU32(damaged, field, LoadU32(blob.data() + field) + 1);
         EXPECT_FALSE(ReadObjectBlob(damaged.data(), damaged.size(), &view)) << field;
         wq5test::SetU32(damaged, field, 0xFFFFFFFF);
         EXPECT_FALSE(ReadObjectBlob(damaged.data(), damaged.size(), &view)) << field;

@@ -22,17 +22,17 @@ TEST(ModelBlob, LayoutOfHeaderNamesAndBlocks) {
     const Bytes blob = Blob("a\0b\0", {}, {});
     ASSERT_EQ(blob.size(), 20u + 9 + 5);
     EXPECT_EQ(std::string(blob.begin(), blob.begin() + 4), "Q3DD");
-    EXPECT_EQ(LoadLE32(blob.data() + 4), 1u);
-    EXPECT_EQ(LoadLE32(blob.data() + 8), 0u);
-    EXPECT_EQ(LoadLE32(blob.data() + 12), 5u);
-    EXPECT_EQ(LoadLE32(blob.data() + 16), 9u);
+    EXPECT_EQ(LoadU32(blob.data() + 4), 1u);
+    EXPECT_EQ(LoadU32(blob.data() + 8), 0u);
+    EXPECT_EQ(LoadU32(blob.data() + 12), 5u);
+    EXPECT_EQ(LoadU32(blob.data() + 16), 9u);
     EXPECT_EQ(Bytes(blob.begin() + 29, blob.end()), (Bytes{'a', 0, 'b', 0, 0}));
 
     const Bytes plain = Blob(nullptr, {}, Bytes(7, 0xEE), true);
     EXPECT_EQ(plain.size(), 20u + 9 + 7) << "no list, no animation: header, geometry and extra block only";
     EXPECT_EQ(std::string(plain.begin(), plain.begin() + 4), "Q3dD");
-    EXPECT_EQ(LoadLE32(plain.data() + 4), 1u | (7u << 8));
-    EXPECT_EQ(LoadLE32(plain.data() + 12), 0u);
+    EXPECT_EQ(LoadU32(plain.data() + 4), 1u | (7u << 8));
+    EXPECT_EQ(LoadU32(plain.data() + 12), 0u);
     Bytes out;
     EXPECT_FALSE(AssembleModelBlob(nullptr, 0, nullptr, nullptr, 0, nullptr, 0x1000000, false, &out))
         << "the extra length has 24 bits";

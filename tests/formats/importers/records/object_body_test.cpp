@@ -130,9 +130,9 @@ TEST(ObjectBody, PartsInstancesMaterialsAndRecordsRoundTrip) {
     PolygonGeometry g;
     ObjectBodyToGeometry(read, &g);
     ASSERT_EQ(g.section0.size(), 1u);
-    EXPECT_FLOAT_EQ(LoadLEFloat(g.section0[0].data()), 1.0f);
-    EXPECT_FLOAT_EQ(LoadLEFloat(g.section0[0].data() + 4), 128 / 255.0f);
-    EXPECT_FLOAT_EQ(LoadLEFloat(g.section0[0].data() + 20), 3.0f);
+    EXPECT_FLOAT_EQ(LoadF32(g.section0[0].data()), 1.0f);
+    EXPECT_FLOAT_EQ(LoadF32(g.section0[0].data() + 4), 128 / 255.0f);
+    EXPECT_FLOAT_EQ(LoadF32(g.section0[0].data() + 20), 3.0f);
     EXPECT_FLOAT_EQ(g.materials[1].opacity, 0.5f);
     EXPECT_FLOAT_EQ(g.materials[0].diffuseFactor, 1.0f);
     ASSERT_EQ(g.objects.size(), 2u);
@@ -152,8 +152,8 @@ TEST(ObjectBody, PartsInstancesMaterialsAndRecordsRoundTrip) {
 
 TEST(ObjectBody, DamagedBodiesAreRefused) {
     const Bytes good = wq5test::WriteObjectBody(TwoPartBody());
-    const uint32_t dataOffset = LoadLE32(good.data() + 20);
-    const uint32_t dataSize = LoadLE32(good.data() + 24);
+    const uint32_t dataOffset = LoadU32(good.data() + 20);
+    const uint32_t dataSize = LoadU32(good.data() + 24);
     const struct {
         const char* what;
         size_t at;
@@ -192,8 +192,8 @@ TEST(ObjectBody, ReferencesAndInstancesMustPointBack) {
     tooFar[lastControl + 1] |= kStreamReference2 >> 8;
     tooFar.insert(tooFar.begin() + lastControl + 4, 3);
     wq5test::SetU32(tooFar, 4, static_cast<uint32_t>(tooFar.size()));
-    wq5test::SetU32(tooFar, 24, LoadLE32(body.data() + 24) + 1);
-    wq5test::SetU32(tooFar, 28, LoadLE32(body.data() + 28) + 1);
+    wq5test::SetU32(tooFar, 24, LoadU32(body.data() + 24) + 1);
+    wq5test::SetU32(tooFar, 28, LoadU32(body.data() + 28) + 1);
     ObjectBody read;
     EXPECT_FALSE(ReadObjectBody(tooFar.data(), tooFar.size(), &read));
     Bytes justRight = tooFar;
@@ -202,7 +202,7 @@ TEST(ObjectBody, ReferencesAndInstancesMustPointBack) {
 
     Bytes selfInstance = wq5test::WriteObjectBody(TwoPartBody());
     // Head, "scene", the list "", "wood.jpg" and its final zero, one point, two materials.
-    const uint32_t dataOffset = LoadLE32(selfInstance.data() + 20);
+    const uint32_t dataOffset = LoadU32(selfInstance.data() + 20);
     const size_t partRecords = dataOffset + 50 + 6 + 11 + 15 + 40;
     EXPECT_EQ(selfInstance[partRecords + 47], 1) << "the second record is an instance";
     ASSERT_TRUE(ReadObjectBody(selfInstance.data(), selfInstance.size(), &read));
