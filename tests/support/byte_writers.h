@@ -2,9 +2,10 @@
 // vector (or a string) and as a builder that chains them.
 #pragma once
 
+#include "platform/base/little_endian.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -13,21 +14,29 @@ namespace wq5test {
 
 using Bytes = std::vector<uint8_t>;
 
+// Where the stores write: bytes already written, or new ones at the end.
+namespace writers {
+template <class Out> uint8_t* At(Out& out, size_t at) {
+    return reinterpret_cast<uint8_t*>(out.data()) + at;
+}
+template <class Out> uint8_t* Grow(Out& out, size_t count) {
+    const size_t at = out.size();
+    out.resize(at + count);
+    return At(out, at);
+}
+} // namespace writers
+
 template <class Out> void PutU8(Out& out, uint32_t v) {
     out.push_back(static_cast<typename Out::value_type>(v & 0xFF));
 }
 template <class Out> void PutU16(Out& out, uint32_t v) {
-    PutU8(out, v);
-    PutU8(out, v >> 8);
+    platform::base::StoreU16(writers::Grow(out, 2), static_cast<uint16_t>(v));
 }
 template <class Out> void PutU32(Out& out, uint32_t v) {
-    PutU16(out, v);
-    PutU16(out, v >> 16);
+    platform::base::StoreU32(writers::Grow(out, 4), v);
 }
 template <class Out> void PutF32(Out& out, float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    PutU32(out, bits);
+    PutU32(out, platform::base::FloatBits(v));
 }
 // The text's bytes, then a zero unless zero is false.
 template <class Out> void PutText(Out& out, const std::string& text, bool zero = true) {
@@ -37,17 +46,13 @@ template <class Out> void PutText(Out& out, const std::string& text, bool zero =
 }
 // Overwrites bytes already written.
 template <class Out> void SetU16(Out& out, size_t at, uint32_t v) {
-    out[at] = static_cast<typename Out::value_type>(v & 0xFF);
-    out[at + 1] = static_cast<typename Out::value_type>((v >> 8) & 0xFF);
+    platform::base::StoreU16(writers::At(out, at), static_cast<uint16_t>(v));
 }
 template <class Out> void SetU32(Out& out, size_t at, uint32_t v) {
-    SetU16(out, at, v);
-    SetU16(out, at + 2, v >> 16);
+    platform::base::StoreU32(writers::At(out, at), v);
 }
 template <class Out> void SetF32(Out& out, size_t at, float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    SetU32(out, at, bits);
+    SetU32(out, at, platform::base::FloatBits(v));
 }
 
 // The writers chained: ByteBuilder().U32(2).F32(0.5f).Text("name").bytes
