@@ -640,11 +640,12 @@ public:
         if (!ppv) return E_POINTER;
         *ppv = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
-        auto* document = new (std::nothrow) DomDocument;
-        if (!document) return E_OUTOFMEMORY;
-        const HRESULT hr = document->QueryInterface(riid, ppv);
-        document->Release();
-        return hr;
+        return platform::GuardEntry([&] {
+            auto* document = new DomDocument;
+            const HRESULT hr = document->QueryInterface(riid, ppv);
+            document->Release();
+            return hr;
+        });
     }
     HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 };

@@ -1,6 +1,6 @@
 // A small COLLADA document with a textured material, loaded by name through LoadModelEx with each
 // of its allocations failing in turn.
-#include "failing_allocations.h"
+#include "tests/support/failing_allocations.h"
 
 #include "platform/com/errorinfo.h"
 

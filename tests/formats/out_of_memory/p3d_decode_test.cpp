@@ -1,6 +1,6 @@
 // A P3D file written by the encoder (a cube with a textured material) decoded with each of its
 // allocations failing in turn.
-#include "failing_allocations.h"
+#include "tests/support/failing_allocations.h"
 
 #include "tests/formats/p3d/codec/p3d_codec_fixture.h"
 
