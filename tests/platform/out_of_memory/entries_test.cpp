@@ -64,8 +64,9 @@ TEST_F(EntriesOutOfMemory, XFileMeshWithEveryOutput) {
         ID3DXBuffer *adjacency = nullptr, *materials = nullptr, *effects = nullptr;
         ID3DXMesh* mesh = nullptr;
         DWORD count = 0;
-        const HRESULT hr = D3DXLoadMeshFromXInMemory(kTriangle, sizeof kTriangle - 1, D3DXMESH_MANAGED, device_,
-                                                     &adjacency, &materials, &effects, &count, &mesh);
+        const HRESULT hr =
+            D3DXLoadMeshFromXInMemory(kTriangle, sizeof kTriangle - 1, D3DXMESH_MANAGED, device_, &adjacency,
+                                      &materials, &effects, &count, &mesh);
         if (FAILED(hr)) {
             EXPECT_TRUE(!adjacency && !materials && !effects && !mesh);
         }
@@ -77,8 +78,8 @@ TEST_F(EntriesOutOfMemory, XFileMeshWithEveryOutput) {
 TEST_F(EntriesOutOfMemory, EffectCreation) {
     wq5test::FailEachAllocation([&] {
         ID3DXEffect* effect = nullptr;
-        const HRESULT hr =
-            D3DXCreateEffect(device_, kEffect, sizeof kEffect, nullptr, nullptr, 0, nullptr, &effect, nullptr);
+        const HRESULT hr = D3DXCreateEffect(device_, kEffect, sizeof kEffect, nullptr, nullptr, 0, nullptr,
+                                            &effect, nullptr);
         return Released(hr, effect);
     });
 }
