@@ -59,6 +59,22 @@ HRESULT FromStatus(Gdiplus::Status s) {
 
 class EntriesOutOfMemory : public DeviceTest {};
 
+TEST_F(EntriesOutOfMemory, DeviceCreation) {
+    wq5test::FailEachAllocation([&] {
+        IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        if (!d3d) return E_OUTOFMEMORY;
+        D3DPRESENT_PARAMETERS pp = WindowedParams(64, 32);
+        IDirect3DDevice9* device = nullptr;
+        const HRESULT hr =
+            d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device);
+        if (device) {
+            EXPECT_EQ(device->Release(), 0u);
+        }
+        EXPECT_EQ(d3d->Release(), 0u);
+        return hr;
+    });
+}
+
 TEST_F(EntriesOutOfMemory, XFileMeshWithEveryOutput) {
     wq5test::FailEachAllocation([&] {
         ID3DXBuffer *adjacency = nullptr, *materials = nullptr, *effects = nullptr;
