@@ -119,6 +119,7 @@ bool Read(ReadState& s) {
 
 struct Writer {
     std::vector<BYTE>* out;
+    bool outOfMemory = false;
 };
 
 // No exception may cross libpng's own frames: running out of memory becomes a libpng error, raised
@@ -128,8 +129,10 @@ void WriteBytes(png_structp png, png_bytep data, png_size_t n) {
     if (!platform::GuardEntry(false, false, [&] {
             w->out->insert(w->out->end(), data, data + n);
             return true;
-        }))
+        })) {
+        w->outOfMemory = true;
         png_error(png, "out of memory");
+    }
 }
 
 void NoFlush(png_structp) {}
@@ -227,7 +230,8 @@ Status EncodePng(const EncodeInput& in, std::vector<BYTE>* out) {
         ~Destroy() { png_destroy_write_struct(&s.png, &s.info); }
     } destroy{s};
     s.info = png_create_info_struct(s.png);
-    if (!s.info || !Write(s)) return GenericError;
+    if (!s.info) return OutOfMemory;
+    if (!Write(s)) return s.writer.outOfMemory ? OutOfMemory : GenericError;
     *out = std::move(bytes);
     return Ok;
 }

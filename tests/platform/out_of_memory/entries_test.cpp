@@ -7,6 +7,7 @@
 
 #include "platform/com/objbase.h"
 #include "tests/platform/d3dx9/mesh_fixture.h"
+#include "tests/platform/gdiplus/support.h"
 #include "tests/support/failing_allocations.h"
 
 #include <string>
@@ -135,6 +136,58 @@ TEST(EntriesOutOfMemoryGdiplus, TextureBrushFillAndDraw) {
         if (s == Ok) s = graphics.FillRectangle(&brush, 1, 1, 12, 12);
         if (s == Ok) s = graphics.DrawImage(&source, 0, 0, 5, 5);
         return FromStatus(s);
+    });
+}
+
+TEST(EntriesOutOfMemoryGdiplus, BitmapRotateLockSaveAndHandle) {
+    using namespace Gdiplus;
+    std::vector<ARGB> pixels(8 * 6);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xFF000000u | static_cast<ARGB>(i * 0x030507u);
+    const CLSID png = gdiplus_test::EncoderFor(u"image/png");
+    // A block larger than the file, made once: a save then writes without growing it.
+    IStream* stream = nullptr;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
+    ULARGE_INTEGER room{};
+    room.QuadPart = 1 << 16;
+    ASSERT_EQ(stream->SetSize(room), S_OK);
+    wq5test::FailEachAllocation([&] {
+        Bitmap bitmap(8, 6, 32, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(pixels.data()));
+        Status s = bitmap.GetLastStatus();
+        if (s == Ok) s = bitmap.RotateFlip(Rotate90FlipX);
+        if (s == Ok) {
+            BitmapData data{};
+            const Rect area(1, 1, 4, 3);
+            s = bitmap.LockBits(&area, ImageLockModeRead, PixelFormat24bppRGB, &data);
+            if (s == Ok) s = bitmap.UnlockBits(&data);
+        }
+        if (s == Ok) {
+            const LARGE_INTEGER start{};
+            stream->Seek(start, STREAM_SEEK_SET, nullptr);
+            s = bitmap.Save(stream, &png);
+        }
+        if (s == Ok) {
+            HBITMAP handle = nullptr;
+            s = bitmap.GetHBITMAP(0, &handle);
+            if (handle) DeleteObject(handle);
+        }
+        return FromStatus(s);
+    });
+    stream->Release();
+}
+
+TEST(EntriesOutOfMemoryCom, StreamOnAGrowingBlock) {
+    const BYTE bytes[300] = {1, 2, 3};
+    wq5test::FailEachAllocation([&] {
+        IStream* stream = nullptr;
+        HRESULT hr = CreateStreamOnHGlobal(nullptr, TRUE, &stream);
+        for (int i = 0; SUCCEEDED(hr) && i < 4; ++i)
+            hr = stream->Write(bytes, sizeof bytes, nullptr);
+        IStream* clone = nullptr;
+        if (SUCCEEDED(hr)) hr = stream->Clone(&clone);
+        Released(hr, clone);
+        // How a stream on memory says that its block could not grow.
+        return Released(hr == STG_E_MEDIUMFULL ? E_OUTOFMEMORY : hr, stream);
     });
 }
 
