@@ -6,7 +6,7 @@
 #include "engine/render/engine_api.h"
 #include "engine/scene/engine_services.h"
 #include "engine/scene/stage_validation.h"
-#include "platform/user32/region.h"
+#include "platform/gdi/region.h"
 #include "platform/user32/user32.h"
 
 #include <vector>

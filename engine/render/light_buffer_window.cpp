@@ -24,6 +24,17 @@ HWND CreateLightBufferWindow(const std::string& className, int32_t width, int32_
                            height, nullptr, nullptr, nullptr, nullptr);
 }
 
+// After the default handling, the client area is the whole window at the constructed size,
+// whatever the border.
+LRESULT BackBufferProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = DefWindowProcA(window, message, wParam, lParam);
+    if (message == WM_NCCALCSIZE && lParam) {
+        const auto* self = reinterpret_cast<const CQVBackBWnd*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (self) *reinterpret_cast<RECT*>(lParam) = {0, 0, self->width, self->height};
+    }
+    return result;
+}
+
 } // namespace
 
 CQVBackBWnd::CQVBackBWnd(int32_t w, int32_t h) : width(w), height(h) {
@@ -32,7 +43,11 @@ CQVBackBWnd::CQVBackBWnd(int32_t w, int32_t h) : width(w), height(h) {
     std::call_once(once, [] { className = RegisterPlainClass(); });
     window_ = CreateLightBufferWindow(className, width, height);
     if (!window_) window_ = CreateLightBufferWindow(RegisterPlainClass(), width, height);
-    if (window_) MoveWindow(window_, 0, 0, width, height, TRUE);
+    if (window_) {
+        SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BackBufferProc));
+        SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
 }
 
 CQVBackBWnd::~CQVBackBWnd() {

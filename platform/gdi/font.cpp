@@ -263,11 +263,36 @@ Metrics Measure(FontObject& font) {
     return m;
 }
 
-// Advance of one character in whole pixels (unhinted outlines, so the result depends only on the
-// font file). Call after Measure, with faceMutex held.
-LONG Advance(FT_Face face, char32_t c) {
-    if (FT_Load_Char(face, c, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return 0;
-    return static_cast<LONG>((face->glyph->advance.x + 32) >> 6);
+// The glyph of a character, rendered on first use and kept by the font. Call with faceMutex held,
+// after Measure.
+const detail::Glyph* CachedGlyph(FontObject& font, FT_Face face, char32_t c, bool antialias) {
+    auto& slot = font.glyphs[{c, antialias}];
+    if (slot) return slot.get();
+    slot = std::make_unique<detail::Glyph>();
+    detail::Glyph& g = *slot;
+    const FT_Int32 flags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_RENDER |
+                           (antialias ? FT_LOAD_TARGET_NORMAL : (FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME));
+    if (!face || FT_Load_Char(face, c, flags) != 0) return slot.get();
+    const FT_GlyphSlot gs = face->glyph;
+    g.advance = static_cast<LONG>((gs->advance.x + 32) >> 6);
+    g.left = gs->bitmap_left;
+    g.top = gs->bitmap_top;
+    const FT_Bitmap& bm = gs->bitmap;
+    g.width = static_cast<int>(bm.width);
+    g.rows = static_cast<int>(bm.rows);
+    g.coverage.assign(static_cast<size_t>(g.width) * g.rows, 0);
+    for (int y = 0; y < g.rows; ++y) {
+        const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+        for (int x = 0; x < g.width; ++x) {
+            uint8_t v;
+            if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+                v = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+            else
+                v = row[x];
+            g.coverage[static_cast<size_t>(y) * g.width + x] = v;
+        }
+    }
+    return slot.get();
 }
 
 FontObject* DcFont(HDC hdc) {
@@ -433,6 +458,38 @@ bool GetResolvedFont(HFONT font, ResolvedFont* out) {
     return true;
 }
 
+namespace detail {
+
+bool LayoutGlyphs(HFONT handle, const std::u32string& text, bool antialias, FontLayout* layout,
+                  std::vector<const Glyph*>* glyphs) {
+    std::lock_guard lock(TableMutex());
+    auto* f = FindAs<FontObject>(handle, OBJ_FONT);
+    if (!f) return false;
+    std::lock_guard faceLock(f->faceMutex);
+    const Metrics m = Measure(*f);
+    layout->ascent = m.ascent;
+    layout->descent = m.descent;
+    layout->height = m.height;
+    layout->externalLeading = m.externalLeading;
+    layout->underline = f->logW.lfUnderline != 0;
+    layout->strikeOut = f->logW.lfStrikeOut != 0;
+    FT_Face face = Face(*f);
+    layout->underlineThickness = 1;
+    layout->underlinePosition = std::max<LONG>(1, m.descent / 2);
+    layout->strikeoutPosition = m.ascent / 3;
+    if (face && face->units_per_EM) {
+        const double scale = m.em / face->units_per_EM;
+        layout->underlineThickness = std::max<LONG>(1, std::lround(face->underline_thickness * scale));
+        layout->underlinePosition = std::max<LONG>(1, std::lround(-face->underline_position * scale));
+    }
+    glyphs->clear();
+    for (char32_t c : text)
+        glyphs->push_back(CachedGlyph(*f, face, c, antialias));
+    return true;
+}
+
+} // namespace detail
+
 FT_FaceRec_* GetFontFace(HFONT font) {
     std::lock_guard lock(detail::TableMutex());
     auto* f = detail::FindAs<FontObject>(font, OBJ_FONT);
@@ -529,8 +586,10 @@ BOOL Extent(HDC hdc, const std::u32string& text, LPSIZE psizl) {
     const Metrics m = Measure(*font);
     LONG width = 0;
     if (FT_Face face = Face(*font)) {
+        // The advances of the glyphs that text drawing places, so that extents and ink agree.
+        const bool antialias = font->logW.lfQuality != NONANTIALIASED_QUALITY;
         for (char32_t c : text)
-            width += Advance(face, c);
+            width += CachedGlyph(*font, face, c, antialias)->advance;
     } else {
         width = static_cast<LONG>(text.size()) * m.aveCharWidth;
     }

@@ -1,12 +1,15 @@
 // The object table, device contexts, bitmaps and bit-block transfers.
 #include "platform/gdi/bitmap_access.h"
+#include "platform/gdi/canvas.h"
 #include "platform/gdi/objects_internal.h"
 #include "platform/gdi/screen.h"
+#include "platform/gdi/surface.h"
 
 #include "platform/testing/seams.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -14,8 +17,15 @@ namespace platform::gdi {
 namespace {
 
 ScreenSettings g_screen;
+// The screen's pixels, owned by the object table.
+detail::BitmapObject* g_screenSurface = nullptr;
+
 void ResetScreen() {
+    std::lock_guard lock(detail::TableMutex());
     g_screen = ScreenSettings{};
+    if (g_screenSurface)
+        std::memset(g_screenSurface->storage.get(), 0,
+                    g_screenSurface->stride * static_cast<size_t>(g_screenSurface->height));
 }
 
 // Bitmaps larger than this are refused rather than allocated.
@@ -134,6 +144,10 @@ uint32_t From8(uint32_t v8, int bits) {
     return bits >= 8 ? v8 << (bits - 8) : v8 >> (8 - bits);
 }
 
+} // namespace
+
+namespace detail {
+
 // Raw pixel values: the bits as stored in the bitmap's own format.
 uint32_t ReadRaw(const BitmapObject& b, LONG x, LONG y) {
     const BYTE* row = b.Row(y);
@@ -187,7 +201,15 @@ void WriteRaw(const BitmapObject& b, LONG x, LONG y, uint32_t v) {
     }
 }
 
+} // namespace detail
+
+namespace {
+
 constexpr uint32_t kOpaque = 0xFF000000;
+
+} // namespace
+
+namespace detail {
 
 // Raw value to 0xAARRGGBB. Formats without alpha report 0xFF, except 32-bit BI_RGB, whose fourth
 // byte is passed through as GDI passes it.
@@ -207,6 +229,10 @@ uint32_t DecodeRaw(const BitmapObject& b, uint32_t raw) {
     return out;
 }
 
+} // namespace detail
+
+namespace {
+
 uint32_t NearestIndex(const std::vector<RGBQUAD>& palette, uint32_t argb) {
     uint32_t best = 0, bestDistance = UINT32_MAX;
     const int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, bl = argb & 0xFF;
@@ -218,6 +244,10 @@ uint32_t NearestIndex(const std::vector<RGBQUAD>& palette, uint32_t argb) {
     }
     return best;
 }
+
+} // namespace
+
+namespace detail {
 
 uint32_t EncodeRaw(const BitmapObject& b, uint32_t argb) {
     // A monochrome bitmap takes white (the DC background colour) as 1 and everything else as 0.
@@ -232,6 +262,15 @@ uint32_t EncodeRaw(const BitmapObject& b, uint32_t argb) {
         out |= (From8((argb >> (16 - 8 * c)) & 0xFF, MaskBits(masks[c])) << MaskShift(masks[c])) & masks[c];
     return out;
 }
+
+} // namespace detail
+
+namespace {
+
+using detail::DecodeRaw;
+using detail::EncodeRaw;
+using detail::ReadRaw;
+using detail::WriteRaw;
 
 bool SameFormat(const BitmapObject& a, const BitmapObject& b) {
     if (a.bitCount != b.bitCount || a.bitfields != b.bitfields) return false;
@@ -332,10 +371,22 @@ using platform::gdi::detail::Object;
 // --- Device contexts
 
 namespace {
+
+void Retain(void* h) {
+    if (Object* o = detail::Find(h)) ++o->selections;
+}
+void Drop(void* h) {
+    if (Object* o = detail::Find(h); o && o->selections) --o->selections;
+}
+
 HDC NewDc(bool memory) {
     auto dc = std::make_unique<DcObject>(memory);
     dc->font = detail::DefaultFont();
-    if (auto* f = detail::Find(dc->font)) ++f->selections;
+    dc->pen = detail::StockPen(BLACK_PEN);
+    dc->brush = detail::StockBrush(WHITE_BRUSH);
+    Retain(dc->font);
+    Retain(dc->pen);
+    Retain(dc->brush);
     if (memory) {
         BitmapObject* mono = MonoStockBitmap();
         dc->bitmap = reinterpret_cast<HBITMAP>(mono);
@@ -345,11 +396,81 @@ HDC NewDc(bool memory) {
 }
 
 void DestroyDc(DcObject* dc) {
-    for (void* h : {static_cast<void*>(dc->bitmap), static_cast<void*>(dc->font)})
-        if (Object* o = detail::Find(h); o && o->selections) --o->selections;
+    for (void* h : {static_cast<void*>(dc->bitmap), static_cast<void*>(dc->font), static_cast<void*>(dc->pen),
+                    static_cast<void*>(dc->brush)})
+        Drop(h);
     detail::Unregister(dc);
 }
+
+struct Hooks {
+    WindowDcHooks window{};
+} g_hooks;
+
 } // namespace
+
+namespace platform::gdi {
+
+void SetWindowDcHooks(const WindowDcHooks& hooks) {
+    std::lock_guard lock(detail::TableMutex());
+    g_hooks.window = hooks;
+}
+
+HBITMAP ScreenSurface() {
+    std::lock_guard lock(detail::TableMutex());
+    const ScreenSettings s = Screen();
+    BitmapObject* b = g_screenSurface;
+    if (!b || b->width != s.width || b->height != s.height) {
+        auto fresh =
+            NewBitmap(std::max(1, s.width), std::max(1, s.height), 32, DdbStride(std::max(1, s.width), 32));
+        if (!fresh) return nullptr;
+        fresh->stock = true; // never deleted by DeleteObject
+        if (b) detail::Unregister(b);
+        b = fresh.get();
+        detail::Register(std::move(fresh));
+        g_screenSurface = b;
+    }
+    return reinterpret_cast<HBITMAP>(b);
+}
+
+HDC CreateSurfaceDC(HBITMAP surface, POINT origin, const std::vector<RECT>* clip) {
+    std::lock_guard lock(detail::TableMutex());
+    if (!detail::FindAs<BitmapObject>(surface, OBJ_BITMAP)) return nullptr;
+    HDC h = NewDc(false);
+    DcObject* dc = detail::FindDc(h);
+    dc->surface = surface;
+    dc->origin = origin;
+    if (clip) {
+        dc->hasSystemClip = true;
+        dc->systemClip = *clip;
+    }
+    return h;
+}
+
+BOOL DeleteSurfaceDC(HDC hdc) {
+    std::lock_guard lock(detail::TableMutex());
+    DcObject* dc = detail::FindDc(hdc);
+    if (!dc || dc->memory) return FALSE;
+    DestroyDc(dc);
+    return TRUE;
+}
+
+namespace detail {
+
+BitmapObject* TargetOf(const DcObject* dc) {
+    if (!dc) return nullptr;
+    if (dc->memory) return FindAs<BitmapObject>(dc->bitmap, OBJ_BITMAP);
+    if (dc->screen) return FindAs<BitmapObject>(ScreenSurface(), OBJ_BITMAP);
+    return FindAs<BitmapObject>(dc->surface, OBJ_BITMAP);
+}
+
+BitmapObject* ScreenSource() {
+    if (g_hooks.window.screenSource)
+        if (auto* b = FindAs<BitmapObject>(g_hooks.window.screenSource(), OBJ_BITMAP)) return b;
+    return FindAs<BitmapObject>(ScreenSurface(), OBJ_BITMAP);
+}
+
+} // namespace detail
+} // namespace platform::gdi
 
 HDC CreateCompatibleDC(HDC hdc) {
     std::lock_guard lock(detail::TableMutex());
@@ -366,17 +487,34 @@ BOOL DeleteDC(HDC hdc) {
 }
 
 HDC GetDC(HWND hWnd) {
-    if (hWnd) return nullptr;
+    if (hWnd) {
+        WindowDcHooks hooks;
+        {
+            std::lock_guard lock(detail::TableMutex());
+            hooks = g_hooks.window;
+        }
+        return hooks.getDc ? hooks.getDc(hWnd, nullptr, 0) : nullptr;
+    }
     std::lock_guard lock(detail::TableMutex());
-    return NewDc(false);
+    HDC h = NewDc(false);
+    detail::FindDc(h)->screen = true;
+    return h;
 }
 
-int ReleaseDC(HWND, HDC hDC) {
-    std::lock_guard lock(detail::TableMutex());
-    DcObject* dc = detail::FindDc(hDC);
-    if (!dc || dc->memory) return 0;
-    DestroyDc(dc);
-    return 1;
+int ReleaseDC(HWND hWnd, HDC hDC) {
+    WindowDcHooks hooks;
+    {
+        std::lock_guard lock(detail::TableMutex());
+        DcObject* dc = detail::FindDc(hDC);
+        if (!dc || dc->memory) return 0;
+        if (dc->screen || !hWnd) {
+            DestroyDc(dc);
+            return 1;
+        }
+        hooks = g_hooks.window;
+    }
+    if (hooks.releaseDc) return hooks.releaseDc(hWnd, hDC);
+    return DeleteSurfaceDC(hDC) ? 1 : 0;
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
@@ -394,12 +532,23 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
     case OBJ_FONT:
         slot = reinterpret_cast<void**>(&dc->font);
         break;
+    case OBJ_PEN:
+        slot = reinterpret_cast<void**>(&dc->pen);
+        break;
+    case OBJ_BRUSH:
+        slot = reinterpret_cast<void**>(&dc->brush);
+        break;
+    case OBJ_REGION: {
+        // Selecting a region sets the clip region and answers its kind.
+        const int kind = SelectClipRgn(hdc, static_cast<HRGN>(h));
+        return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(kind));
+    }
     default:
         return nullptr;
     }
     void* previous = *slot;
     if (previous == h) return previous;
-    if (Object* p = detail::Find(previous); p && p->selections) --p->selections;
+    Drop(previous);
     ++o->selections;
     *slot = h;
     return previous;
@@ -411,6 +560,8 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
     if (!dc) return nullptr;
     if (type == OBJ_BITMAP) return dc->memory ? dc->bitmap : nullptr;
     if (type == OBJ_FONT) return dc->font;
+    if (type == OBJ_PEN) return dc->pen;
+    if (type == OBJ_BRUSH) return dc->brush;
     return nullptr;
 }
 
@@ -486,14 +637,17 @@ BOOL GdiFlush() {
 DWORD GetObjectType(HGDIOBJ h) {
     std::lock_guard lock(detail::TableMutex());
     Object* o = detail::Find(h);
-    if (!o) SetLastError(ERROR_INVALID_HANDLE);
-    return o ? o->type : 0;
+    if (!o || o->type == detail::kIconKind) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    return o->type;
 }
 
 BOOL DeleteObject(HGDIOBJ ho) {
     std::lock_guard lock(detail::TableMutex());
     Object* o = detail::Find(ho);
-    if (!o || o->type == OBJ_DC || o->type == OBJ_MEMDC) return FALSE;
+    if (!o || o->type == OBJ_DC || o->type == OBJ_MEMDC || o->type == detail::kIconKind) return FALSE;
     if (o->stock) return TRUE;
     if (o->selections) return FALSE;
     detail::Unregister(ho);
@@ -566,6 +720,19 @@ HGDIOBJ GetStockObject(int i) {
     case SYSTEM_FIXED_FONT:
     case DEFAULT_GUI_FONT:
         return detail::StockFont(i);
+    case WHITE_BRUSH:
+    case LTGRAY_BRUSH:
+    case GRAY_BRUSH:
+    case DKGRAY_BRUSH:
+    case BLACK_BRUSH:
+    case NULL_BRUSH:
+    case DC_BRUSH:
+        return detail::StockBrush(i);
+    case WHITE_PEN:
+    case BLACK_PEN:
+    case NULL_PEN:
+    case DC_PEN:
+        return detail::StockPen(i);
     default:
         return nullptr;
     }
@@ -642,11 +809,20 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
                 int wSrc, int hSrc, DWORD rop) {
     std::lock_guard lock(detail::TableMutex());
     rop &= ~(NOMIRRORBITMAP | CAPTUREBLT);
-    BitmapObject* dst = SelectedBitmap(detail::FindDc(hdcDest));
-    if (!dst) return FALSE;
+    detail::Canvas canvas;
+    if (!detail::MakeCanvas(detail::FindDc(hdcDest), &canvas)) return FALSE;
+    BitmapObject* dst = canvas.bitmap;
     const bool needsSource = NeedsSource(rop);
-    BitmapObject* src = needsSource ? SelectedBitmap(detail::FindDc(hdcSrc)) : nullptr;
-    if (needsSource && !src) return FALSE;
+    BitmapObject* src = nullptr;
+    LONG sdx = 0, sdy = 0;
+    if (needsSource) {
+        const DcObject* sdc = detail::FindDc(hdcSrc);
+        if (!sdc) return FALSE;
+        src = sdc->screen ? detail::ScreenSource() : detail::TargetOf(sdc);
+        if (!src) return FALSE;
+        sdx = sdc->viewportOrg.x - sdc->windowOrg.x + sdc->origin.x;
+        sdy = sdc->viewportOrg.y - sdc->windowOrg.y + sdc->origin.y;
+    }
     if (wDest == 0 || hDest == 0 || (needsSource && (wSrc == 0 || hSrc == 0))) return TRUE;
     uint32_t probe;
     if (!Combine(rop, 0, 0, 1, &probe)) return FALSE;
@@ -654,56 +830,79 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
     // Rectangles as origin and positive extent; opposite signs mirror.
     const int64_t dw = std::abs(static_cast<int64_t>(wDest)), dh = std::abs(static_cast<int64_t>(hDest));
     const int64_t sw = std::abs(static_cast<int64_t>(wSrc)), sh = std::abs(static_cast<int64_t>(hSrc));
-    const int64_t dx0 = wDest < 0 ? int64_t{xDest} + wDest : xDest;
-    const int64_t dy0 = hDest < 0 ? int64_t{yDest} + hDest : yDest;
-    const int64_t sx0 = wSrc < 0 ? int64_t{xSrc} + wSrc : xSrc;
-    const int64_t sy0 = hSrc < 0 ? int64_t{ySrc} + hSrc : ySrc;
+    const int64_t dx0 = (wDest < 0 ? int64_t{xDest} + wDest : xDest) + canvas.dx;
+    const int64_t dy0 = (hDest < 0 ? int64_t{yDest} + hDest : yDest) + canvas.dy;
+    const int64_t sx0 = (wSrc < 0 ? int64_t{xSrc} + wSrc : xSrc) + sdx;
+    const int64_t sy0 = (hSrc < 0 ? int64_t{ySrc} + hSrc : ySrc) + sdy;
     const bool mirrorX = (wDest < 0) != (wSrc < 0), mirrorY = (hDest < 0) != (hSrc < 0);
 
-    const int64_t iBegin = std::max<int64_t>(0, -dx0), iEnd = std::min<int64_t>(dw, dst->width - dx0);
-    const int64_t jBegin = std::max<int64_t>(0, -dy0), jEnd = std::min<int64_t>(dh, dst->height - dy0);
     const bool same = src && SameFormat(*src, *dst);
     const uint32_t mask = BitMask(dst->bitCount);
     // In paletted bitmaps black and white are the nearest palette entries, not index 0 and all ones.
     const bool paletted = dst->bitCount <= 8;
     const uint32_t black = EncodeRaw(*dst, kOpaque), white = EncodeRaw(*dst, 0xFFFFFFFF);
     const bool unscaled = !src || (dw == sw && dh == sh && !mirrorX && !mirrorY);
+    // The source may be the destination: read from a copy of the rows then.
+    std::unique_ptr<BYTE[]> copy;
+    BitmapObject alias;
+    if (src == dst) {
+        const size_t bytes = src->stride * static_cast<size_t>(src->height);
+        copy.reset(new BYTE[bytes]);
+        std::memcpy(copy.get(), src->storage.get(), bytes);
+        alias.width = src->width;
+        alias.height = src->height;
+        alias.bitCount = src->bitCount;
+        alias.dib = src->dib;
+        alias.topDown = src->topDown;
+        alias.stride = src->stride;
+        alias.palette = src->palette;
+        alias.bitfields = src->bitfields;
+        std::copy(src->masks, src->masks + 3, alias.masks);
+        alias.storage = std::move(copy);
+        src = &alias;
+    }
 
-    for (int64_t j = jBegin; j < jEnd; ++j) {
-        const LONG dy = static_cast<LONG>(dy0 + j);
-        int64_t sy = 0;
-        if (src) {
-            const int64_t k = unscaled ? j : ((2 * j + 1) * sh) / (2 * dh);
-            sy = mirrorY ? sy0 + sh - 1 - k : sy0 + k;
-            if (sy < 0 || sy >= src->height) continue;
-        }
-        // Whole-row copy between identical byte-aligned formats.
-        if (same && unscaled && rop == SRCCOPY && dst->bitCount >= 8) {
-            int64_t a = iBegin, b = iEnd;
-            a = std::max<int64_t>(a, -sx0);
-            b = std::min<int64_t>(b, src->width - sx0);
-            if (a < b) {
-                const size_t bpp = dst->bitCount / 8;
-                std::memcpy(dst->Row(dy) + static_cast<size_t>(dx0 + a) * bpp,
-                            src->Row(static_cast<LONG>(sy)) + static_cast<size_t>(sx0 + a) * bpp,
-                            static_cast<size_t>(b - a) * bpp);
-            }
-            continue;
-        }
-        for (int64_t i = iBegin; i < iEnd; ++i) {
-            const LONG dx = static_cast<LONG>(dx0 + i);
-            uint32_t s = 0;
+    for (const RECT& c : canvas.clip) {
+        const int64_t iBegin = std::max<int64_t>(0, c.left - dx0),
+                      iEnd = std::min<int64_t>(dw, c.right - dx0);
+        const int64_t jBegin = std::max<int64_t>(0, c.top - dy0),
+                      jEnd = std::min<int64_t>(dh, c.bottom - dy0);
+        for (int64_t j = jBegin; j < jEnd; ++j) {
+            const LONG dy = static_cast<LONG>(dy0 + j);
+            int64_t sy = 0;
             if (src) {
-                const int64_t k = unscaled ? i : ((2 * i + 1) * sw) / (2 * dw);
-                const int64_t sx = mirrorX ? sx0 + sw - 1 - k : sx0 + k;
-                if (sx < 0 || sx >= src->width) continue;
-                s = SourceRaw(*src, *dst, same, static_cast<LONG>(sx), static_cast<LONG>(sy));
+                const int64_t k = unscaled ? j : ((2 * j + 1) * sh) / (2 * dh);
+                sy = mirrorY ? sy0 + sh - 1 - k : sy0 + k;
+                if (sy < 0 || sy >= src->height) continue;
             }
-            uint32_t out = 0;
-            Combine(rop, s, ReadRaw(*dst, dx, dy), mask, &out);
-            if (paletted && rop == WHITENESS) out = white;
-            if (paletted && rop == BLACKNESS) out = black;
-            WriteRaw(*dst, dx, dy, out);
+            // Whole-row copy between identical byte-aligned formats.
+            if (same && unscaled && rop == SRCCOPY && dst->bitCount >= 8) {
+                int64_t a = iBegin, b = iEnd;
+                a = std::max<int64_t>(a, -sx0);
+                b = std::min<int64_t>(b, src->width - sx0);
+                if (a < b) {
+                    const size_t bpp = dst->bitCount / 8;
+                    std::memmove(dst->Row(dy) + static_cast<size_t>(dx0 + a) * bpp,
+                                 src->Row(static_cast<LONG>(sy)) + static_cast<size_t>(sx0 + a) * bpp,
+                                 static_cast<size_t>(b - a) * bpp);
+                }
+                continue;
+            }
+            for (int64_t i = iBegin; i < iEnd; ++i) {
+                const LONG dx = static_cast<LONG>(dx0 + i);
+                uint32_t s = 0;
+                if (src) {
+                    const int64_t k = unscaled ? i : ((2 * i + 1) * sw) / (2 * dw);
+                    const int64_t sx = mirrorX ? sx0 + sw - 1 - k : sx0 + k;
+                    if (sx < 0 || sx >= src->width) continue;
+                    s = SourceRaw(*src, *dst, same, static_cast<LONG>(sx), static_cast<LONG>(sy));
+                }
+                uint32_t out = 0;
+                Combine(rop, s, ReadRaw(*dst, dx, dy), mask, &out);
+                if (paletted && rop == WHITENESS) out = white;
+                if (paletted && rop == BLACKNESS) out = black;
+                WriteRaw(*dst, dx, dy, out);
+            }
         }
     }
     return TRUE;

@@ -90,19 +90,47 @@ std::vector<void (*)()>& Hooks() {
 
 } // namespace
 
+namespace {
+std::mutex g_clockListenersMutex;
+std::vector<void (*)()> g_clockListeners;
+
+void ClockChanged() {
+    std::vector<void (*)()> listeners;
+    {
+        std::lock_guard lock(g_clockListenersMutex);
+        listeners = g_clockListeners;
+    }
+    for (auto* listener : listeners)
+        listener();
+}
+} // namespace
+
 uint32_t Ticks() {
     return g_ticksFrozen ? g_ticks.load() : RealTicks();
+}
+bool TicksFrozen() {
+    return g_ticksFrozen;
 }
 void SetTicks(uint32_t ms) {
     g_ticks = ms;
     g_ticksFrozen = true;
+    ClockChanged();
 }
 void AdvanceTicks(uint32_t ms) {
-    if (!g_ticksFrozen) SetTicks(RealTicks());
+    if (!g_ticksFrozen) {
+        g_ticks = RealTicks();
+        g_ticksFrozen = true;
+    }
     g_ticks += ms;
+    ClockChanged();
 }
 void UseRealClock() {
     g_ticksFrozen = false;
+    ClockChanged();
+}
+void AddClockListener(void (*listener)()) {
+    std::lock_guard lock(g_clockListenersMutex);
+    g_clockListeners.push_back(listener);
 }
 
 uint64_t SystemTime() {

@@ -16,6 +16,10 @@ uint32_t Ticks();
 void SetTicks(uint32_t ms);     // freezes the clock at ms
 void AdvanceTicks(uint32_t ms); // moves a frozen clock on (freezes a real one first)
 void UseRealClock();
+bool TicksFrozen();
+// Called after every change of the clock (set, advance, back to real), so that waits that end at a
+// time of this clock (timers of a blocked message loop) look again.
+void AddClockListener(void (*listener)());
 
 // --- System time: 100 ns intervals since 1601-01-01 UTC.
 uint64_t SystemTime();

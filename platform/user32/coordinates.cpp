@@ -1,5 +1,4 @@
-// Client and screen coordinates. A window has no non-client area, so its client origin is the
-// top-left corner of its window rectangle on the screen.
+// Client and screen coordinates.
 #include "platform/user32/window_table.h"
 
 namespace platform::user32::detail {
@@ -12,9 +11,9 @@ BOOL Shift(HWND window, LPPOINT point, int sign) {
         SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    const RECT r = ScreenRect(*w);
-    point->x += sign * r.left;
-    point->y += sign * r.top;
+    const POINT o = ClientOrigin(*w);
+    point->x += sign * o.x;
+    point->y += sign * o.y;
     return TRUE;
 }
 
@@ -24,8 +23,7 @@ bool Origin(HWND window, POINT& origin) {
     if (!window) return true;
     const Window* w = Find(window);
     if (!w) return false;
-    const RECT r = ScreenRect(*w);
-    origin = {r.left, r.top};
+    origin = ClientOrigin(*w);
     return true;
 }
 

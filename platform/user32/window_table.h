@@ -1,8 +1,17 @@
-// The window system's tables: windows, classes and monitors, shared by the folder's sources.
+// The window system's tables: classes, windows, thread queues and the input state, shared by the
+// folder's sources.
+//
+// Locking: one recursive table lock guards classes, windows and the input state; each queue has a
+// lock of its own, taken after the table lock when both are needed. No lock is held while a window
+// procedure, hook or timer procedure runs.
 #pragma once
 
 #include "platform/user32/seams.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,8 +26,13 @@ struct WindowClass {
     WNDCLASSA info{}; // lpszClassName and lpszMenuName point into this record's strings
     std::string menuName;
     bool hasMenuName = false;
+    HICON smallIcon = nullptr;
+    std::vector<uint8_t> extra;
     size_t windows = 0;
+    bool system = false;
 };
+
+struct Queue;
 
 struct Window {
     HWND handle = nullptr;
@@ -28,24 +42,187 @@ struct Window {
     DWORD style = 0;
     DWORD exStyle = 0;
     std::string text;
-    HMENU menu = nullptr;
+    HMENU menu = nullptr;  // the menu bar of a top-level window; a child's id
     HWND parent = nullptr; // the desktop for top-level windows
     HWND owner = nullptr;  // top-level windows only
-    RECT rect{};           // in the parent's client coordinates (screen for top-level windows)
+    RECT rect{};           // the window, in the parent's client coordinates (screen for top-level)
+    RECT client{};         // the client area, in the same coordinates
+    RECT normal{};         // the restored rectangle while minimised or maximised
     DWORD threadId = 0;
     DWORD processId = 0;
+    Queue* queue = nullptr;
     std::vector<HWND> children; // topmost first
+    LONG_PTR userData = 0;
+    std::vector<uint8_t> extra;
+    std::vector<std::pair<ATOM, HANDLE>> props;
+    HICON bigIcon = nullptr, smallIcon = nullptr;
+    // Painting: the update region in client coordinates and what it still asks for.
+    std::vector<RECT> update;
+    bool erase = false;
+    bool ncPaint = false;
+    bool internalPaint = false;
+    HBITMAP surface = nullptr; // top-level windows: what they and their descendants paint into
     bool destroying = false;
+    bool created = false;
+    bool ncActive = false; // the caption is drawn active
 };
 
-// Every access holds this lock. It is never held while a window procedure runs.
+struct SentMessage {
+    MSG msg{};
+    LRESULT result = 0;
+    bool done = false;
+    bool notify = false; // SendNotifyMessage: nobody waits
+    Queue* sender = nullptr;
+};
+
+struct Timer {
+    HWND window = nullptr;
+    UINT_PTR id = 0;
+    UINT elapse = 0;
+    TIMERPROC proc = nullptr;
+    uint32_t due = 0; // test clock
+};
+
+// An input event waiting in a queue; its target is fixed when it is made (capture or the window
+// under the cursor, the focus for keys), its message when it is taken.
+struct InputEvent {
+    UINT message = 0; // WM_MOUSEMOVE, WM_LBUTTONDOWN, ... WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, ...
+    HWND window = nullptr;
+    POINT pt{}; // screen
+    DWORD time = 0;
+    WPARAM wParam = 0; // the key for key events
+    LPARAM lParam = 0;
+    char32_t character = 0; // VK_PACKET
+};
+
+struct Queue {
+    DWORD threadId = 0;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool alive = true;
+    std::deque<MSG> posted;
+    std::deque<InputEvent> input;
+    std::deque<SentMessage*> sends;
+    bool quit = false;
+    int quitCode = 0;
+    std::vector<Timer> timers;
+    UINT_PTR nextTimerId = 1;
+    uint64_t changes = 0;               // counts what arrives, for WaitMessage
+    std::atomic<bool> paintHint{false}; // a window of the thread may need painting
+    // Thread state.
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    BYTE keyState[256] = {};
+    MSG last{};
+    struct Answer {
+        SentMessage* message;
+        bool replied; // ReplyMessage answered it already
+    };
+    std::vector<Answer> answering;      // sends being answered on this thread, innermost last
+    std::vector<char32_t> pendingChars; // characters of VK_PACKET key events, for TranslateMessage
+    // Double clicks.
+    HWND lastClickWindow = nullptr;
+    UINT lastClickMessage = 0;
+    DWORD lastClickTime = 0;
+    POINT lastClickPoint{};
+    // Mouse-leave tracking.
+    HWND tracked = nullptr;
+    DWORD trackFlags = 0;
+    HWND lastMouseWindow = nullptr;
+    LRESULT lastHit = 0;
+};
+
+// --- Table access (the table lock must be held for the pointers)
 std::recursive_mutex& Mutex();
 Window* Find(HWND handle);
-HWND Desktop(); // creates the desktop window on first use; the lock must be held
-RECT ScreenRect(const Window& window);
+HWND Desktop(); // creates the desktop window on first use
+bool IsDesktop(HWND handle);
+// Every window, in creation order.
+std::vector<Window*> AllWindows();
+// The queue of the calling thread, made on first use, and the queue of another thread (null when
+// it has none).
+Queue* CurrentQueue();
+Queue* QueueOf(DWORD threadId);
+void Wake(Queue* queue); // takes the queue's lock
+
+// --- Geometry (table lock held)
+RECT ScreenRect(const Window& window);    // the window, on the screen
+RECT ScreenClient(const Window& window);  // its client area, on the screen
+POINT ClientOrigin(const Window& window); // the client origin, on the screen
+Window* TopLevelOf(Window* window);       // the window's top-level ancestor (itself)
+bool Visible(const Window& window);       // WS_VISIBLE on it and every ancestor
+// The non-client parts around a client area for the styles (and the menu bar).
+RECT NonClientInsets(DWORD style, DWORD exStyle, bool menuBar);
+// Recomputes the client rectangle through WM_NCCALCSIZE (no lock held).
+void RecalcClient(HWND window, const RECT& newRect, const RECT& oldRect, const RECT& oldClient);
+
+// --- Messages (no lock held)
+LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The procedure call itself, with the WH_CALLWNDPROC hooks (on the window's thread).
+LRESULT CallProc(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool fromThisThread);
+void PostInput(Queue* queue, const InputEvent& event);
+// The deepest visible, enabled window at a screen point; with hitTest, windows of the calling
+// thread that answer HTTRANSPARENT are looked through.
+HWND WindowAt(POINT point, bool hitTest);
+void DropTimersOf(HWND window);
+// Called when the windows of a thread must be looked at again (paint, timers).
+void WakeAll();
+
+// --- Hooks (no lock held)
+bool HasHooks(int type);
+LRESULT CallHooks(int type, int code, WPARAM wParam, LPARAM lParam);
+
+// --- Focus and activation (no lock held)
+void ActivateOnClick(HWND window);
+void WindowGoing(HWND window); // focus, activation, capture and tracking leave a window being destroyed
+void WindowHidden(HWND window);
+void WindowDisabled(HWND window);
+// Input processing when an input event is taken: fills msg, false when the event is dropped.
+bool TakeInput(Queue* queue, const InputEvent& event, MSG* msg);
+
+// --- Painting (no lock held unless said)
+// Adds to the update region (client coordinates; null: the whole client area). children: 0 as the
+// window's WS_CLIPCHILDREN says, 1 always, -1 never.
+void InvalidateWindow(HWND window, const RECT* clientRect, bool erase, int children, bool frame);
+void InvalidateRects(HWND window, const std::vector<RECT>& clientRects, bool erase, int children, bool frame);
+bool NeedsPaint(const Window& window); // table lock held
+void SurfaceResized(Window& window);   // table lock held
+void ReleaseSurface(Window& window);   // table lock held
+void InstallDcHooks();
+void RefreshCompose(); // after a top-level window is shown, hidden, moved, restacked or resized
+LRESULT DefaultPaintMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
+LRESULT DefaultNonClientMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
+void PaintNonClient(HWND window, HDC dc); // into a window DC
+// Visible region of a window in its top-level surface's coordinates (table lock held).
+std::vector<RECT> VisibleRegion(const Window& window, bool client, bool clipChildren);
+POINT SurfaceOrigin(const Window& window, bool client); // table lock held
+
+// --- Menus (table lock not held)
+int MenuBarHeight(HWND window, int width);
+void DrawMenuBarInto(HWND window, HDC dc, const RECT& bar);
+void DestroyMenuOfWindow(HMENU menu);
+
+// --- Presenter
+void PresenterWindowChanged(HWND window); // top-level shown, moved, hidden, destroyed or painted
 
 // Monitors, in layout order.
 std::vector<MonitorConfig> MonitorLayout();
 size_t PrimaryMonitor(const std::vector<MonitorConfig>& layout);
+
+// Rectangles.
+inline bool Empty(const RECT& r) {
+    return r.left >= r.right || r.top >= r.bottom;
+}
+inline RECT Offset(RECT r, LONG dx, LONG dy) {
+    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+inline RECT Intersect(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    return Empty(r) ? RECT{0, 0, 0, 0} : r;
+}
+inline bool Contains(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 } // namespace platform::user32::detail

@@ -1,4 +1,6 @@
 #include "platform/win32/modules.h"
+#include "platform/win32/resource_bundle.h"
+#include "platform/win32/resources.h"
 
 #include "platform/testing/seams.h"
 #include "platform/win32/crt.h"
@@ -20,6 +22,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -313,8 +316,17 @@ uintptr_t BaseOfHandle(void* handle, const std::string& path) {
     return 0;
 }
 
+bool StartsLikeBundle(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[8] = {};
+    return in.read(head, sizeof head) && LooksLikeBundle(reinterpret_cast<const uint8_t*>(head), sizeof head);
+}
+
+constexpr DWORD kDataFlags =
+    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE;
+
 HMODULE Load(const char* name, HANDLE file, DWORD flags) {
-    if (!name || !*name || file || (flags & ~LOAD_WITH_ALTERED_SEARCH_PATH)) {
+    if (!name || !*name || file || (flags & ~(LOAD_WITH_ALTERED_SEARCH_PATH | kDataFlags))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -322,11 +334,22 @@ HMODULE Load(const char* name, HANDLE file, DWORD flags) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
-    if (HMODULE linked = FindLinked(name)) return linked;
+    const bool asData = (flags & kDataFlags) != 0;
+    if (!asData)
+        if (HMODULE linked = FindLinked(name)) return linked;
     auto& r = State();
     for (const auto& candidate : Candidates(name)) {
         if (!IsRegularFile(candidate)) continue;
         const std::string path = RealPath(candidate);
+        // A library loaded as data is a resource bundle, whatever its name; it never runs code, so
+        // a shared object put in its place is refused. A bundle found by a plain load is data too.
+        if (asData || StartsLikeBundle(path)) {
+            if (!StartsLikeBundle(path)) {
+                SetLastError(ERROR_BAD_EXE_FORMAT);
+                return nullptr;
+            }
+            return LoadDataModule(path);
+        }
         {
             std::lock_guard lock(r.mutex);
             for (auto& [base, entry] : r.loaded)
@@ -392,6 +415,7 @@ HMODULE Find(const char* name) {
 
 // The file name of a module, or false.
 bool FileNameOf(HMODULE module, std::string* out) {
+    if (DataModulePath(module, out)) return true;
     if (!module || AsBase(module) == ProgramBase()) {
         *out = ProgramPath();
         return true;
@@ -555,6 +579,7 @@ HMODULE LoadLibraryExW(LPCWSTR name, HANDLE file, DWORD flags) {
 BOOL FreeLibrary(HMODULE module) {
     auto& r = State();
     void* unload = nullptr;
+    if (ReleaseDataModule(module)) return TRUE;
     {
         std::lock_guard lock(r.mutex);
         if (r.LinkedOf(module) || (module && AsBase(module) == ProgramBase())) return TRUE;

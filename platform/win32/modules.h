@@ -37,7 +37,10 @@ inline LPWSTR MAKEINTRESOURCEW(WORD id) {
 }
 
 // LOAD_WITH_ALTERED_SEARCH_PATH is accepted: a shared object finds its own dependencies through its
-// run path ($ORIGIN) anyway. Other flags and a file handle are refused (ERROR_INVALID_PARAMETER).
+// run path ($ORIGIN) anyway. LOAD_LIBRARY_AS_DATAFILE (and the image-resource and exclusive forms)
+// load a resource bundle as a data module and refuse anything else, a shared object too; a plain
+// load of a file that is a bundle gives a data module as well (resources.h). Other flags and a file
+// handle are refused (ERROR_INVALID_PARAMETER).
 // Loading a module again counts a reference; FreeLibrary unloads a shared object at the last one.
 // A file that exists but does not load gives ERROR_BAD_EXE_FORMAT (the reason goes to the debug
 // output), no file ERROR_MOD_NOT_FOUND.

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <climits>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 
 namespace platform::win32 {
@@ -175,6 +176,8 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stackSize, LPTHREAD_START_ROUT
     pthread_attr_init(&attr);
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     if (stackSize != 0) pthread_attr_setstacksize(&attr, StackSizeFor(stackSize));
+    // The id is out before the thread starts: a routine handed the id's address may read it at once.
+    if (threadId) *threadId = object->id;
     auto* record = new StartRecord{start, parameter, object};
     pthread_t thread;
     int rc = pthread_create(&thread, &attr, Trampoline, record);
@@ -190,7 +193,6 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stackSize, LPTHREAD_START_ROUT
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    if (threadId) *threadId = object->id;
     return handle;
 }
 
@@ -200,13 +202,13 @@ uintptr_t _beginthreadex(void*, unsigned stackSize, unsigned (*start)(void*), vo
         errno = EINVAL;
         return 0;
     }
-    DWORD id = 0;
-    HANDLE handle = CreateThread(nullptr, stackSize, start, argument, 0, &id);
+    // CreateThread writes the id before the thread starts, so it goes straight to the caller.
+    static_assert(std::is_same_v<unsigned, DWORD>);
+    HANDLE handle = CreateThread(nullptr, stackSize, start, argument, 0, threadId);
     if (!handle) {
         errno = EAGAIN;
         return 0;
     }
-    if (threadId) *threadId = id;
     return reinterpret_cast<uintptr_t>(handle);
 }
 

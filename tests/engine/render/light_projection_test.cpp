@@ -186,6 +186,10 @@ TEST(LightBufferWindows, AHiddenPopupOfTheSize) {
     EXPECT_EQ(r.top, 0);
     EXPECT_EQ(r.right, 64);
     EXPECT_EQ(r.bottom, 32);
+    // The border takes nothing from the client area.
+    ASSERT_TRUE(GetClientRect(handle, &r));
+    EXPECT_EQ(r.right, 64);
+    EXPECT_EQ(r.bottom, 32);
     {
         CQVBackBWnd second(8, 8);
         EXPECT_NE(second.Window(), nullptr) << "the class is registered once and used again";

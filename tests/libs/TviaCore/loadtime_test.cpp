@@ -2,8 +2,8 @@
 // that the core module is found, and its static server-state objects register its catalogues,
 // translation domains and proxy classes with the engine when the engine starts.
 #include "platform/catalog/api/mz_unknown.h"
+#include "platform/nxopen/testing.h"
 #include "platform/win32/modules.h"
-#include "tests/libs/TviaCore/nx_host.h"
 #include "tests/libs/TviaCore/runtime_test_support.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ TEST(LoadTime, TheInstallationComesFromNXAndTheRegistrationsRunInPriorityOrder) 
     InstalledCore core;
     const std::string inst = (core.root() / "inst").string();
     wq5test::ScopedEnv noVeltra("VELTRA", std::nullopt);
-    wq5test::SetNxVariable("VELTRA", inst);
+    nxopen::test::SetVariable("VELTRA", inst);
     core.control()->setLoggerLevel(nullptr, 5000);
     HMODULE plugin = LoadLibraryA(WQ5_TEST_LOADTIME_PLUGIN);
     ASSERT_NE(plugin, nullptr);
@@ -67,7 +67,7 @@ TEST(LoadTime, TheInstallationComesFromNXAndTheRegistrationsRunInPriorityOrder) 
                               "resources-", "stop"}));
     EXPECT_TRUE(seenStop);
     ASSERT_TRUE(FreeLibrary(plugin));
-    wq5test::ClearNxVariables();
+    nxopen::test::Reset();
 }
 
 } // namespace

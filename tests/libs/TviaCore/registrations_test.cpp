@@ -5,7 +5,7 @@
 #include "libs/TviaCore/mzcomobjects.h"
 #include "libs/TviaCore/thread_slots.h"
 #include "platform/com/objbase.h"
-#include "tests/libs/TviaCore/nx_host.h"
+#include "platform/nxopen/testing.h"
 #include "tests/libs/TviaCore/runtime_test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +22,13 @@ TEST(Registrations, NXVariablesAreCopiedWhenNXKnowsThemAndFit) {
     wq5test::ScopedEnv setup("VELTRA_SETUP", "process");
     wq5test::ScopedEnv data("VELTRA_DATA", std::nullopt);
     wq5test::ScopedEnv user("VELTRA_USER", std::nullopt);
-    wq5test::SetNxVariable("VELTRA_DATA", "/nx/data");
-    wq5test::SetNxVariable("VELTRA_USER", std::string(1100, 'u'));
+    nxopen::test::SetVariable("VELTRA_DATA", "/nx/data");
+    nxopen::test::SetVariable("VELTRA_USER", std::string(1100, 'u'));
     importInstallationVariables();
     EXPECT_STREQ(std::getenv("VELTRA_DATA"), "/nx/data");
     EXPECT_STREQ(std::getenv("VELTRA_SETUP"), "process") << "unknown to NX: left as it is";
     EXPECT_EQ(std::getenv("VELTRA_USER"), nullptr) << "too long for the environment text";
-    wq5test::ClearNxVariables();
+    nxopen::test::Reset();
 }
 
 TEST(Registrations, ThreadComIsUndoneOnlyOnTheThreadThatInitialised) {

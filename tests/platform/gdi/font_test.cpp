@@ -139,7 +139,6 @@ TEST(Fonts, StockFontsExistAndStay) {
     EXPECT_STREQ(lf.lfFaceName, "MS Shell Dlg");
     EXPECT_TRUE(DeleteObject(gui));
     EXPECT_EQ(GetObjectType(gui), OBJ_FONT);
-    EXPECT_EQ(GetStockObject(WHITE_BRUSH), nullptr); // brushes come with drawing
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,12 +30,14 @@ std::string Name(UINT message) {
     case WM_SIZE:
         return "SIZE";
     default:
-        return std::to_string(message);
+        return {};
     }
 }
 
+// Logs the life-cycle and geometry messages only.
 LRESULT LoggingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    g_log.push_back(Name(message) + ":" + std::to_string(reinterpret_cast<uintptr_t>(window)));
+    if (!Name(message).empty())
+        g_log.push_back(Name(message) + ":" + std::to_string(reinterpret_cast<uintptr_t>(window)));
     if (message == WM_USER) return static_cast<LRESULT>(wParam + lParam);
     if (message == WM_CREATE) {
         const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
@@ -63,8 +67,11 @@ TEST_F(WindowsTest, CreationAndDestructionSendTheirMessagesInOrder) {
     ASSERT_TRUE(top);
     HWND child = Make(WS_CHILD, top);
     ASSERT_TRUE(child);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"NCCREATE:" + Id(top), "CREATE:" + Id(top),
-                                               "NCCREATE:" + Id(child), "CREATE:" + Id(child)}));
+    // A window made with a size is told its size and place right after WM_CREATE.
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"NCCREATE:" + Id(top), "CREATE:" + Id(top), "SIZE:" + Id(top),
+                                        "MOVE:" + Id(top), "NCCREATE:" + Id(child), "CREATE:" + Id(child),
+                                        "SIZE:" + Id(child), "MOVE:" + Id(child)}));
     g_log.clear();
     EXPECT_TRUE(DestroyWindow(top));
     EXPECT_EQ(g_log, (std::vector<std::string>{"DESTROY:" + Id(top), "DESTROY:" + Id(child),
@@ -182,10 +189,14 @@ TEST_F(WindowsTest, WindowsKnowTheirThreadAndProcess) {
     HWND mine = Make(WS_POPUP, nullptr);
     HWND other = nullptr;
     DWORD otherThread = 0;
-    std::thread([&] {
+    std::promise<void> made, checked;
+    std::thread owner([&] {
         other = Make(WS_POPUP, nullptr);
         otherThread = GetCurrentThreadId();
-    }).join();
+        made.set_value();
+        checked.get_future().wait();
+    });
+    made.get_future().wait();
     DWORD pid = 0;
     EXPECT_EQ(GetWindowThreadProcessId(mine, &pid), GetCurrentThreadId());
     EXPECT_EQ(pid, GetCurrentProcessId());
@@ -193,8 +204,12 @@ TEST_F(WindowsTest, WindowsKnowTheirThreadAndProcess) {
     EXPECT_EQ(GetWindowThreadProcessId(other, &pid), otherThread);
     EXPECT_EQ(pid, 4242u);
     EXPECT_EQ(GetWindowThreadProcessId(reinterpret_cast<HWND>(0xC), nullptr), 0u);
+    // Another thread's window is not destroyed from here; it goes when its thread ends.
+    EXPECT_FALSE(DestroyWindow(other));
+    checked.set_value();
+    owner.join();
+    EXPECT_FALSE(IsWindow(other));
     DestroyWindow(mine);
-    DestroyWindow(other);
 }
 
 TEST(RegisteredMessages, SameNameSameIdAcrossCaseAndThreads) {

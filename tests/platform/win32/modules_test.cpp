@@ -229,7 +229,10 @@ TEST_F(PluginTest, WindowsFileNamesMapToSharedObjects) {
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
     EXPECT_EQ(LoadLibraryA(""), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    // Loading as data never runs code: a shared object is refused.
     EXPECT_EQ(LoadLibraryExA(plugin_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_BAD_EXE_FORMAT);
+    EXPECT_EQ(LoadLibraryExA(plugin_.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 

@@ -1,0 +1,45 @@
+# Resource bundles (docs/resources.md), compiled from resource scripts by rescomp at build time.
+#
+# wq5_resources(target script.rc [INCLUDE dir...]): the bundle is linked into the target (a
+# program or a shared library) and registered as its resources when it starts.
+# wq5_resource_library(name OUTPUT file SOURCE script.rc [INCLUDE dir...]): a resource-only
+# library, the bundle file under its Windows name (WQ5Converter1031.dll, Res.DLL), made into the
+# folder of the programs (the build's bin folder), built by the target `name`.
+
+function(wq5_compile_resources script bundle)
+  cmake_parse_arguments(A "" "" "INCLUDE" ${ARGN})
+  get_filename_component(script "${script}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  set(flags "")
+  foreach(dir IN LISTS A_INCLUDE)
+    get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND flags -I "${dir}")
+  endforeach()
+  # The script's folder holds what it includes and the images it names.
+  get_filename_component(folder "${script}" DIRECTORY)
+  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${folder}/*.rc" "${folder}/*.h" "${folder}/*.png" "${folder}/*.bin")
+  add_custom_command(OUTPUT "${bundle}"
+    COMMAND rescomp ${flags} -o "${bundle}" "${script}"
+    DEPENDS rescomp "${script}" ${inputs}
+    COMMENT "Compiling resources ${script}" VERBATIM)
+endfunction()
+
+function(wq5_resources target script)
+  cmake_parse_arguments(A "" "" "INCLUDE" ${ARGN})
+  get_filename_component(stem "${script}" NAME_WE)
+  set(bundle "${CMAKE_CURRENT_BINARY_DIR}/${target}_${stem}.res")
+  set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}_${stem}_res.cpp")
+  wq5_compile_resources("${script}" "${bundle}" INCLUDE ${A_INCLUDE})
+  add_custom_command(OUTPUT "${source}"
+    COMMAND rescomp --embed "${bundle}" "${source}"
+    DEPENDS rescomp "${bundle}"
+    COMMENT "Embedding resources ${bundle}" VERBATIM)
+  target_sources(${target} PRIVATE "${source}")
+endfunction()
+
+function(wq5_resource_library name)
+  cmake_parse_arguments(A "" "OUTPUT;SOURCE" "INCLUDE" ${ARGN})
+  set(bundle "${CMAKE_BINARY_DIR}/bin/${A_OUTPUT}")
+  wq5_compile_resources("${A_SOURCE}" "${bundle}" INCLUDE ${A_INCLUDE})
+  add_custom_target(${name} ALL DEPENDS "${bundle}")
+  set_property(TARGET ${name} PROPERTY WQ5_BUNDLE "${bundle}")
+endfunction()

@@ -1,0 +1,635 @@
+// The feature history: appending, evaluating through the kernel, editing, and the tags of the
+// faces and edges of the bodies it makes; expressions, which drive the features.
+#include "platform/nxopen/model/expressions.h"
+#include "platform/nxopen/model/ops.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace nxopen::model {
+
+namespace {
+
+Vec3 Normalized(Vec3 v) {
+    const double n = std::hypot(v[0], v[1], v[2]);
+    if (n == 0) return {0, 0, 1};
+    return {v[0] / n, v[1] / n, v[2] / n};
+}
+Vec3 Cross(const Vec3& a, const Vec3& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double Dot(const Vec3& a, const Vec3& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// A frame with the given z axis and, when it is not parallel, x taken from the hint.
+geom::Frame FrameOf(const Vec3& origin, Vec3 z, Vec3 xHint = {1, 0, 0}) {
+    z = Normalized(z);
+    Vec3 x = xHint;
+    const double along = Dot(x, z);
+    x = {x[0] - along * z[0], x[1] - along * z[1], x[2] - along * z[2]};
+    if (std::hypot(x[0], x[1], x[2]) < 1e-9) {
+        x = std::abs(z[0]) < 0.9 ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+        const double a = Dot(x, z);
+        x = {x[0] - a * z[0], x[1] - a * z[1], x[2] - a * z[2]};
+    }
+    x = Normalized(x);
+    return geom::Frame{origin, x, Cross(z, x)};
+}
+
+PartData& EditPart(Tag part) {
+    return M().Edit(part).As<PartData>();
+}
+const PartData& ReadPart(Tag part) {
+    return Get(part).As<PartData>();
+}
+
+std::string PartLengthUnit(Tag part) {
+    return ReadPart(part).units == 2 ? "Inch" : "MilliMeter";
+}
+
+// The expression's number in the part's length unit, or radians for an angle.
+double ValueIn(Tag expression, Tag part) {
+    const Object* o = M().Alive(expression);
+    if (!o || !o->Is<ExpressionData>()) return 0;
+    const ExpressionData& e = o->As<ExpressionData>();
+    double factor = 1, base = 1;
+    std::string dim, baseDim;
+    if (!expr::UnitInfo(e.unit, &factor, &dim) || dim.empty()) return e.number;
+    if (dim == "angle") return e.number * factor;
+    if (dim != "length") return e.number;
+    expr::UnitInfo(PartLengthUnit(part), &base, &baseDim);
+    return e.number * factor / base;
+}
+
+// The section's curves as kernel curves.
+geom::Section SectionOf(Tag section) {
+    geom::Section out;
+    const Object* s = M().Alive(section);
+    if (!s || !s->Is<SectionData>()) return out;
+    out.tolerance = std::max(1e-7, s->As<SectionData>().distanceTolerance / 10);
+    for (Tag t : s->As<SectionData>().curves) {
+        const Object* c = M().Alive(t);
+        if (!c || !c->Is<CurveData>()) continue;
+        const CurveData& d = c->As<CurveData>();
+        geom::Curve g;
+        if (d.kind == CurveKind::kLine) {
+            g.start = d.start;
+            g.end = d.end;
+        } else if (d.kind == CurveKind::kArc) {
+            g.kind = geom::Curve::Kind::kArc;
+            g.frame.origin = d.centre;
+            g.frame.x = {d.matrix[0], d.matrix[1], d.matrix[2]};
+            g.frame.y = {d.matrix[3], d.matrix[4], d.matrix[5]};
+            g.radius = d.radius;
+            g.startAngle = d.startAngle;
+            g.endAngle = d.endAngle;
+        } else {
+            continue;
+        }
+        out.curves.push_back(g);
+    }
+    return out;
+}
+
+// The shape a feature's recipe makes on its own.
+geom::Result<geom::Shape> Tool(const FeatureData& f, Tag part) {
+    const FeatureRecipe& r = f.recipe;
+    auto v = [&](size_t i) { return i < r.expressions.size() ? ValueIn(r.expressions[i], part) : 0.0; };
+    using K = FeatureRecipe::Kind;
+    switch (r.kind) {
+    case K::kCylinder:
+        return geom::Cylinder(FrameOf(r.point, r.direction), v(0) / 2, v(1));
+    case K::kCone: {
+        // A cone given by its half angle: the top diameter follows from base and height.
+        const double top = r.expressions.size() > 3 ? v(0) - 2 * v(2) * std::tan(v(3)) : v(1);
+        return geom::Cone(FrameOf(r.point, r.direction), v(0) / 2, top / 2, v(2));
+    }
+    case K::kSphere:
+        return geom::Sphere(r.point, v(0) / 2);
+    case K::kBlock:
+        return geom::Block(FrameOf(r.point, r.direction, r.xDirection), v(0), v(1), v(2));
+    case K::kExtrude:
+        return geom::Extrude(SectionOf(r.section), Normalized(r.direction), v(0), v(1), v(2));
+    case K::kRevolve:
+        return geom::Revolve(SectionOf(r.section), r.point, Normalized(r.direction), v(0), v(1));
+    case K::kImport: {
+        geom::Result<geom::Shape> out;
+        out.value = r.imported;
+        return out;
+    }
+    default:
+        break;
+    }
+    geom::Result<geom::Shape> none;
+    none.error.message = "the feature makes no shape";
+    return none;
+}
+
+bool MakesBody(const FeatureData& f) {
+    using K = FeatureRecipe::Kind;
+    switch (f.recipe.kind) {
+    case K::kCylinder:
+    case K::kCone:
+    case K::kSphere:
+    case K::kBlock:
+    case K::kExtrude:
+    case K::kRevolve:
+    case K::kImport:
+        return true;
+    default:
+        return false;
+    }
+}
+
+geom::BooleanOp OpOf(int boolean) {
+    switch (boolean) {
+    case kBoolUnite:
+        return geom::BooleanOp::kUnite;
+    case kBoolIntersect:
+        return geom::BooleanOp::kIntersect;
+    default:
+        return geom::BooleanOp::kSubtract;
+    }
+}
+
+Tag NewTopologyTag(Tag body, int type, int subtype, int index) {
+    const Object& b = Get(body);
+    FaceEdgeData d;
+    d.body = body;
+    d.index = index;
+    Object& o = M().Create(type, subtype, b.part, d, true, false);
+    o.display = b.display;
+    return o.tag;
+}
+
+// Gives the body's new shape its face and edge tags: through the history of the one feature
+// that made it (faces kept or modified keep their tags), else all anew.
+void Retag(Tag body, const geom::Shape& shape, const FeatureData* step) {
+    const BodyData before = Get(body).As<BodyData>();
+    BodyData& b = M().Edit(body, true).As<BodyData>();
+    b.shape = shape;
+    if (!before.topologyTagged) return;
+    auto remap = [&](const std::vector<Tag>& old, const std::vector<geom::Origin>* origins, int count,
+                     int subtype, std::vector<Tag>& out) {
+        out.assign(count, kNullTag);
+        std::set<Tag> kept;
+        for (int i = 0; origins && i < count && i < static_cast<int>(origins->size()); ++i) {
+            const geom::Origin& o = (*origins)[i];
+            if (o.from != geom::Origin::From::kTarget || o.index < 0 ||
+                o.index >= static_cast<int>(old.size()))
+                continue;
+            const Tag t = old[o.index];
+            if (t == kNullTag || kept.count(t)) continue;
+            kept.insert(t);
+            out[i] = t;
+            M().Edit(t, true).As<FaceEdgeData>().index = i;
+        }
+        for (Tag t : old)
+            if (t != kNullTag && !kept.count(t)) M().Delete(t);
+        for (int i = 0; i < count; ++i)
+            if (out[i] == kNullTag) out[i] = NewTopologyTag(body, kTypeSolid, subtype, i);
+    };
+    const int faces = shape.Empty() ? 0 : geom::FaceCount(shape);
+    const int edges = shape.Empty() ? 0 : geom::EdgeCount(shape);
+    std::vector<Tag> newFaces, newEdges;
+    remap(before.faces, step ? &step->faceOrigins : nullptr, faces, kSubFace, newFaces);
+    remap(before.edges, step ? &step->edgeOrigins : nullptr, edges, kSubEdge, newEdges);
+    BodyData& b2 = M().Edit(body, true).As<BodyData>();
+    b2.faces = std::move(newFaces);
+    b2.edges = std::move(newEdges);
+    b2.topologyTagged = true;
+}
+
+// Evaluates the part's dirty features of one body, oldest first, from its first dirty one.
+void EvaluateBody(Tag part, Tag body) {
+    const std::vector<Tag>& history = ReadPart(part).features;
+    std::vector<Tag> mine;
+    for (Tag f : history) {
+        const Object* o = M().Alive(f);
+        if (o && o->As<FeatureData>().body == body) mine.push_back(f);
+    }
+    size_t first = mine.size();
+    for (size_t i = 0; i < mine.size(); ++i)
+        if (Get(mine[i]).As<FeatureData>().dirty) {
+            first = i;
+            break;
+        }
+    if (first == mine.size()) return;
+    // Replay needs the shape before the first change; without it, replay from the start.
+    if (first > 0 && !Get(mine[first - 1]).As<FeatureData>().cached) first = 0;
+    geom::Shape shape = first > 0 ? Get(mine[first - 1]).As<FeatureData>().shape : geom::Shape();
+    int evaluated = 0;
+    for (size_t i = first; i < mine.size(); ++i) {
+        FeatureData& f = M().Edit(mine[i], true).As<FeatureData>();
+        f.dirty = false;
+        f.failed = false;
+        f.cached = Evaluating();
+        f.errors.clear();
+        ++evaluated;
+        if (f.suppressed || !Evaluating()) {
+            f.shape = shape;
+            f.faceOrigins.clear();
+            f.edgeOrigins.clear();
+            continue;
+        }
+        auto tool = Tool(f, part);
+        if (!tool.Ok()) {
+            f.failed = true;
+            f.errors.push_back(tool.error.message);
+            f.shape = shape;
+            continue;
+        }
+        if (f.boolean == kBoolCreate || shape.Empty()) {
+            f.shape = *tool.value;
+            const int n = geom::FaceCount(f.shape), e = geom::EdgeCount(f.shape);
+            f.faceOrigins.assign(n, geom::Origin{});
+            f.edgeOrigins.assign(e, geom::Origin{});
+        } else {
+            auto result = geom::Boolean(OpOf(f.boolean), shape, *tool.value);
+            if (!result.Ok()) {
+                f.failed = true;
+                f.errors.push_back(result.error.message);
+                f.shape = shape;
+                continue;
+            }
+            f.shape = result.value->shape;
+            f.faceOrigins = std::move(result.value->faceOrigins);
+            f.edgeOrigins = std::move(result.value->edgeOrigins);
+        }
+        shape = f.shape;
+    }
+    const FeatureData& last = Get(mine.back()).As<FeatureData>();
+    const bool oneStep = evaluated == 1 && !last.suppressed && !last.failed && Evaluating();
+    if (Evaluating()) Retag(body, shape, oneStep ? &last : nullptr);
+}
+
+} // namespace
+
+std::string FeatureDisplayName(const FeatureData& f) {
+    std::string type = f.type;
+    if (!type.empty()) {
+        for (size_t i = 1; i < type.size(); ++i)
+            type[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(type[i])));
+    }
+    return (f.name.empty() ? type : f.name) + "(" + std::to_string(f.timestamp) + ")";
+}
+
+Tag AddFeature(Tag part, FeatureData feature) {
+    Model& m = M();
+    feature.timestamp = ReadPart(part).nextTimestamp;
+    feature.dirty = true;
+    const bool body = MakesBody(feature);
+    if (body && (feature.boolean == kBoolCreate || feature.target == kNullTag || !m.Alive(feature.target))) {
+        feature.boolean = kBoolCreate;
+        BodyData bd;
+        Object& b = m.Create(kTypeSolid, kSubBody, part, bd, true);
+        b.display.color = 87;
+        feature.body = b.tag;
+    } else if (body) {
+        feature.body = feature.target;
+    } else {
+        feature.boolean = kBoolNone;
+    }
+    const Tag tag = m.Create(kTypeFeature, 0, part, std::move(feature)).tag;
+    PartData& p = EditPart(part);
+    p.features.push_back(tag);
+    ++p.nextTimestamp;
+    const Tag made = Get(tag).As<FeatureData>().body;
+    if (made != kNullTag) EvaluateBody(part, made);
+    M().Edit(tag, true).As<FeatureData>().dirty = false;
+    return tag;
+}
+
+void MarkDirty(Tag feature) {
+    if (M().Alive(feature)) M().Edit(feature, true).As<FeatureData>().dirty = true;
+}
+
+int Update(Tag part) {
+    if (int rc = Check(part, kTypePart)) return rc;
+    EvaluateExpressions(part);
+    std::vector<Tag> bodies;
+    for (Tag f : ReadPart(part).features) {
+        const Object* o = M().Alive(f);
+        if (!o) continue;
+        const FeatureData& fd = o->As<FeatureData>();
+        if (fd.body != kNullTag && std::find(bodies.begin(), bodies.end(), fd.body) == bodies.end())
+            bodies.push_back(fd.body);
+        else if (fd.body == kNullTag && fd.dirty)
+            M().Edit(f, true).As<FeatureData>().dirty = false;
+    }
+    for (Tag b : bodies)
+        EvaluateBody(part, b);
+    return 0;
+}
+
+int SetSuppressed(const std::vector<Tag>& features, bool suppressed) {
+    for (Tag f : features)
+        if (int rc = Check(f, kTypeFeature)) return rc;
+    std::set<Tag> parts;
+    for (Tag f : features) {
+        FeatureData& fd = M().Edit(f).As<FeatureData>();
+        if (fd.suppressed == suppressed) continue;
+        fd.suppressed = suppressed;
+        fd.dirty = true;
+        parts.insert(Get(f).part);
+    }
+    for (Tag p : parts)
+        Update(p);
+    return 0;
+}
+
+int DeleteFeatures(const std::vector<Tag>& features) {
+    for (Tag f : features)
+        if (int rc = Check(f, kTypeFeature)) return rc;
+    std::set<Tag> parts;
+    for (Tag f : features) {
+        const Tag part = Get(f).part;
+        const FeatureData fd = Get(f).As<FeatureData>();
+        M().Delete(f);
+        PartData& p = EditPart(part);
+        std::erase(p.features, f);
+        parts.insert(part);
+        if (fd.body == kNullTag) continue;
+        // The body goes with its last feature; otherwise the next feature of it replays.
+        bool others = false;
+        const std::vector<Tag> rest = ReadPart(part).features;
+        for (Tag g : rest) {
+            const Object* o = M().Alive(g);
+            if (!o || o->As<FeatureData>().body != fd.body) continue;
+            if (!others) {
+                FeatureData& next = M().Edit(g).As<FeatureData>();
+                next.dirty = true;
+                if (fd.boolean == kBoolCreate) next.boolean = kBoolCreate;
+            }
+            others = true;
+        }
+        if (!others) {
+            for (Tag t : Get(fd.body).As<BodyData>().faces)
+                M().Delete(t);
+            for (Tag t : Get(fd.body).As<BodyData>().edges)
+                M().Delete(t);
+            M().Delete(fd.body);
+        }
+    }
+    for (Tag p : parts)
+        Update(p);
+    return 0;
+}
+
+int Reorder(Tag feature, Tag reference, int method) {
+    if (int rc = Check(feature, kTypeFeature)) return rc;
+    if (int rc = Check(reference, kTypeFeature)) return rc;
+    const Tag part = Get(feature).part;
+    if (Get(reference).part != part || feature == reference || (method != 1 && method != 2))
+        return core::kErrBadArgument;
+    PartData& p = EditPart(part);
+    std::erase(p.features, feature);
+    auto at = std::find(p.features.begin(), p.features.end(), reference);
+    if (method == 2) ++at;
+    p.features.insert(at, feature);
+    // Time stamps follow the new order; every feature from the first moved one replays.
+    int stamp = 0;
+    const std::vector<Tag> order = ReadPart(part).features;
+    for (Tag f : order) {
+        FeatureData& fd = M().Edit(f).As<FeatureData>();
+        if (fd.timestamp != stamp) fd.dirty = true;
+        fd.timestamp = stamp++;
+    }
+    MarkDirty(feature);
+    return Update(part);
+}
+
+std::vector<Tag> FeaturesOf(Tag object) {
+    std::vector<Tag> out;
+    const Object* o = M().Alive(object);
+    if (!o) return out;
+    if (o->Is<BodyData>()) {
+        for (Tag f : ReadPart(o->part).features) {
+            const Object* fo = M().Alive(f);
+            if (fo && fo->As<FeatureData>().body == object) out.push_back(f);
+        }
+        return out;
+    }
+    if (!o->Is<FaceEdgeData>()) return out;
+    const FaceEdgeData& d = o->As<FaceEdgeData>();
+    if (d.prototype != kNullTag) return FeaturesOf(d.prototype);
+    // Follow the face or edge back through the body's history to the feature that made it.
+    const bool face = o->subtype == kSubFace;
+    std::vector<Tag> chain = FeaturesOf(d.body);
+    int index = d.index;
+    for (auto it = chain.rbegin(); it != chain.rend() && index >= 0; ++it) {
+        const FeatureData& f = Get(*it).As<FeatureData>();
+        if (f.suppressed || f.failed) continue;
+        const auto& origins = face ? f.faceOrigins : f.edgeOrigins;
+        if (index >= static_cast<int>(origins.size())) break;
+        const geom::Origin& origin = origins[index];
+        if (origin.from != geom::Origin::From::kTarget) {
+            out.push_back(*it);
+            break;
+        }
+        index = origin.index;
+    }
+    return out;
+}
+
+std::vector<Tag> Bodies(Tag part) {
+    std::vector<Tag> out;
+    for (Tag t : Members(part, kTypeSolid))
+        if (Get(t).Is<BodyData>()) out.push_back(t);
+    return out;
+}
+
+void TagTopology(Tag body) {
+    const Object* o = M().Alive(body);
+    if (!o || !o->Is<BodyData>() || o->As<BodyData>().topologyTagged) return;
+    const geom::Shape shape = o->As<BodyData>().shape;
+    std::vector<Tag> faces, edges;
+    const int nf = shape.Empty() ? 0 : geom::FaceCount(shape);
+    const int ne = shape.Empty() ? 0 : geom::EdgeCount(shape);
+    for (int i = 0; i < nf; ++i)
+        faces.push_back(NewTopologyTag(body, kTypeSolid, kSubFace, i));
+    for (int i = 0; i < ne; ++i)
+        edges.push_back(NewTopologyTag(body, kTypeSolid, kSubEdge, i));
+    BodyData& b = M().Edit(body, true).As<BodyData>();
+    b.faces = std::move(faces);
+    b.edges = std::move(edges);
+    b.topologyTagged = true;
+}
+
+Tag FaceTag(Tag body, int index) {
+    TagTopology(body);
+    const Object* o = M().Alive(body);
+    if (!o || !o->Is<BodyData>()) return kNullTag;
+    const auto& faces = o->As<BodyData>().faces;
+    return index >= 0 && index < static_cast<int>(faces.size()) ? faces[index] : kNullTag;
+}
+
+Tag EdgeTag(Tag body, int index) {
+    TagTopology(body);
+    const Object* o = M().Alive(body);
+    if (!o || !o->Is<BodyData>()) return kNullTag;
+    const auto& edges = o->As<BodyData>().edges;
+    return index >= 0 && index < static_cast<int>(edges.size()) ? edges[index] : kNullTag;
+}
+
+std::optional<double> OwnDensity(Tag body) {
+    const Object* o = M().Alive(body);
+    if (!o) return std::nullopt;
+    if (o->Is<FaceEdgeData>() && o->As<FaceEdgeData>().prototype != kNullTag)
+        return OwnDensity(o->As<FaceEdgeData>().prototype);
+    if (!o->Is<BodyData>()) return std::nullopt;
+    return o->As<BodyData>().density;
+}
+
+// ---- expressions -------------------------------------------------------------------------------
+
+Tag FindExpression(Tag part, const std::string& name) {
+    for (Tag t : Members(part, kTypeExpression))
+        if (Get(t).As<ExpressionData>().name == name) return t;
+    return kNullTag;
+}
+
+namespace {
+
+// Evaluates one expression, resolving references through the part; a cycle is an error.
+std::optional<expr::Value> EvaluateOne(Tag part, const ExpressionData& e, std::set<std::string>& active,
+                                       std::string* error) {
+    if (active.count(e.name)) {
+        if (error) *error = "the expression '" + e.name + "' refers to itself";
+        return std::nullopt;
+    }
+    if (active.size() > 256) {
+        if (error) *error = "the references nest too deeply";
+        return std::nullopt;
+    }
+    active.insert(e.name);
+    expr::Resolver resolve = [&](const std::string& name) -> std::optional<expr::Value> {
+        const Tag t = FindExpression(part, name);
+        if (t == kNullTag) return std::nullopt;
+        const ExpressionData& other = Get(t).As<ExpressionData>();
+        std::string ignored;
+        return EvaluateOne(part, other, active, error ? error : &ignored);
+    };
+    auto v = expr::Evaluate(e.rhs, e.kind, e.unit, resolve, error);
+    active.erase(e.name);
+    return v;
+}
+
+bool Store(ExpressionData& e, const expr::Value& v) {
+    const bool changed =
+        e.number != v.number || e.text != v.text || e.boolean != v.boolean || e.vector != v.vector || e.error;
+    e.number = v.number;
+    e.text = v.text;
+    e.boolean = v.boolean;
+    e.vector = v.vector;
+    e.error = false;
+    return changed;
+}
+
+} // namespace
+
+int CreateExpression(Tag part, ExprKind kind, const std::string& text, const std::string& unit, Tag* out) {
+    if (int rc = Check(part, kTypePart)) return rc;
+    ExpressionData e;
+    if (!expr::SplitDefinition(text, &e.name, &e.rhs)) {
+        e.name = "p" + std::to_string(ReadPart(part).nextExpression);
+        e.rhs = text;
+        while (FindExpression(part, e.name) != kNullTag)
+            e.name = "p" + std::to_string(++EditPart(part).nextExpression);
+        ++EditPart(part).nextExpression;
+    } else if (FindExpression(part, e.name) != kNullTag) {
+        return core::kErrNameInUse;
+    }
+    e.kind = kind;
+    e.unit = kind == ExprKind::kNumber ? (unit.empty() ? PartLengthUnit(part) : unit) : "";
+    double factor;
+    std::string dim;
+    if (!expr::UnitInfo(e.unit, &factor, &dim)) return core::kErrBadArgument;
+    std::set<std::string> active;
+    std::string error;
+    auto v = EvaluateOne(part, e, active, &error);
+    if (!v) return core::kErrExpression;
+    Store(e, *v);
+    Object& o = M().Create(kTypeExpression, 0, part, e);
+    o.name = e.name;
+    if (out) *out = o.tag;
+    return 0;
+}
+
+int EditExpression(Tag expression, const std::string& rhs) {
+    if (int rc = Check(expression, kTypeExpression)) return rc;
+    const Tag part = Get(expression).part;
+    ExpressionData e = Get(expression).As<ExpressionData>();
+    e.rhs = rhs;
+    std::set<std::string> active;
+    std::string error;
+    auto v = EvaluateOne(part, e, active, &error);
+    if (!v) return core::kErrExpression;
+    const bool changed = Store(e, *v);
+    M().Edit(expression).As<ExpressionData>() = e;
+    if (changed) {
+        // Its features and, through the other expressions, theirs change at the next update.
+        for (Tag f : ReadPart(part).features) {
+            const auto& used = Get(f).As<FeatureData>().recipe.expressions;
+            if (std::find(used.begin(), used.end(), expression) != used.end()) MarkDirty(f);
+        }
+        EvaluateExpressions(part);
+    }
+    return 0;
+}
+
+int DeleteExpression(Tag expression) {
+    if (int rc = Check(expression, kTypeExpression)) return rc;
+    const Tag part = Get(expression).part;
+    const std::string& name = Get(expression).As<ExpressionData>().name;
+    for (Tag t : Members(part, kTypeExpression)) {
+        if (t == expression) continue;
+        for (const std::string& ref : expr::References(Get(t).As<ExpressionData>().rhs))
+            if (ref == name) return core::kErrBadArgument;
+    }
+    for (Tag f : Members(part, kTypeFeature)) {
+        const auto& used = Get(f).As<FeatureData>().recipe.expressions;
+        if (std::find(used.begin(), used.end(), expression) != used.end()) return core::kErrBadArgument;
+    }
+    M().Delete(expression);
+    return 0;
+}
+
+int EvaluateExpressions(Tag part) {
+    std::set<Tag> changed;
+    for (Tag t : Members(part, kTypeExpression)) {
+        ExpressionData e = Get(t).As<ExpressionData>();
+        std::set<std::string> active;
+        std::string error;
+        auto v = EvaluateOne(part, e, active, &error);
+        if (!v) {
+            if (!e.error) M().Edit(t, true).As<ExpressionData>().error = true;
+            continue;
+        }
+        if (Store(e, *v)) {
+            M().Edit(t, true).As<ExpressionData>() = e;
+            changed.insert(t);
+        }
+    }
+    if (changed.empty()) return 0;
+    for (Tag f : ReadPart(part).features) {
+        const auto& used = Get(f).As<FeatureData>().recipe.expressions;
+        for (Tag e : used)
+            if (changed.count(e)) {
+                MarkDirty(f);
+                break;
+            }
+    }
+    return 0;
+}
+
+double NumberOf(Tag expression) {
+    const Object* o = M().Alive(expression);
+    return o && o->Is<ExpressionData>() ? o->As<ExpressionData>().number : 0;
+}
+
+} // namespace nxopen::model

@@ -1,0 +1,416 @@
+// The session's model: every NX object by tag, parts with their members, the feature history and
+// the assembly tree. The UF functions and the NXOpen classes are two faces of this one model.
+//
+// The model is a value: an undo mark copies it. Objects are held by shared pointers and copied on
+// their first change after a copy (Edit), so a mark costs one vector of pointers, and the shapes
+// inside the objects are shared handles that are never copied at all.
+#pragma once
+
+#include "platform/nxopen/geom/kernel.h"
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace nxopen::model {
+
+using Tag = uint32_t;
+constexpr Tag kNullTag = 0;
+
+using geom::Matrix4;
+using geom::Vec3;
+using Matrix3 = std::array<double, 9>; // rows: x axis, y axis, z axis
+
+// NX object types (UF_OBJ_ask_type_and_subtype).
+enum Type : int {
+    kTypePoint = 2,
+    kTypeLine = 3,
+    kTypeArc = 5,
+    kTypeLayerCategory = 12,
+    kTypeGroup = 15,
+    kTypeDraftingEntity = 25,
+    kTypeCsys = 45,
+    kTypeMatrix = 55,
+    kTypeView = 60,
+    kTypeDrawing = 62,
+    kTypeComponent = 63, // subtype 1: a part occurrence
+    kTypeReferenceSet = 64,
+    kTypeSolid = 70, // subtypes: 0 body, 2 face, 3 edge
+    kTypeInstance = 71,
+    kTypeExpression = 72,
+    kTypeSection = 73,
+    kTypeDirection = 74,
+    kTypeAxis = 75,
+    kTypeXform = 76,
+    kTypeUnit = 77,
+    kTypeSketch = 134,
+    kTypeFacetedModel = 139,
+    kTypeDatumAxis = 196,
+    kTypeDatumPlane = 197,
+    kTypeFeature = 205,
+    kTypePart = 65537,
+};
+enum SolidSubtype : int { kSubBody = 0, kSubFace = 2, kSubEdge = 3 };
+constexpr int kSubPartOccurrence = 1;
+constexpr int kSubNote = 1; // of kTypeDraftingEntity
+
+// NX's status of an object (UF_OBJ_ask_status).
+constexpr int kStatusAlive = 3;
+constexpr int kStatusDeleted = 0;
+
+constexpr int kLayerCount = 256;
+// Layer statuses (UF_LAYER_set_status).
+enum LayerStatus : int { kLayerWork = 1, kLayerActive = 2, kLayerReference = 3, kLayerInactive = 4 };
+
+struct Display {
+    int layer = 1;
+    int color = 1;
+    int font = 1;  // 1 solid, 2 dashed, 4 centre line
+    int width = 0; // 0 normal, 1 thick, 2 thin
+    int blank = 0; // 1 blanked
+    int translucency = 0;
+};
+
+// Attribute types, numbered as NXOpen::NXObject numbers them.
+enum AttrType : int {
+    kAttrInvalid = 0,
+    kAttrNull = 1,
+    kAttrBoolean = 2,
+    kAttrInteger = 3,
+    kAttrReal = 4,
+    kAttrString = 5,
+    kAttrTime = 6,
+    kAttrReference = 7,
+    kAttrAny = 100,
+};
+
+struct Attribute {
+    std::string title;
+    int index = -1; // the element of an array attribute; -1 for a plain one
+    int type = kAttrString;
+    std::string category;
+    std::string text;
+    int64_t integer = 0;
+    double real = 0;
+    bool boolean = false;
+    int64_t time = 0; // seconds since 1970
+    std::string unit;
+    std::string expression; // name of the linked expression of the part; its value is the value
+    bool locked = false;
+    bool ownedBySystem = false;
+};
+
+// ---- kinds of object -------------------------------------------------------------------------
+
+struct Colour {
+    std::string name;
+    std::array<double, 3> rgb{}; // 0..1
+};
+
+struct LayerCategory {
+    std::string name, description;
+    std::bitset<kLayerCount + 1> layers; // bit l for layer l
+};
+
+// A component's position held by a part above the component's parent: the path of instances
+// from the holding part down to the component, and its transform relative to its parent.
+struct PositionOverride {
+    std::vector<Tag> path;
+    Matrix4 transform = geom::Identity4();
+};
+
+struct PartData {
+    std::string path; // full path on disk ("" until saved or opened)
+    std::string name; // the part's name: its leaf without extension
+    int units = 1;    // 1 millimetres, 2 inches (UF numbering)
+    std::string description;
+    bool modified = false;
+    int loadState = 1;         // 1 fully loaded, 2 partially loaded
+    std::vector<Tag> members;  // every object of the part, in creation order
+    std::vector<Tag> features; // the history, in time-stamp order
+    int nextTimestamp = 0;
+    int workLayer = 1;
+    std::array<int, kLayerCount + 1> layerStatus{}; // kLayerActive unless set
+    std::vector<Colour> colours;
+    Tag wcs = kNullTag;
+    Tag workView = kNullTag;
+    Tag currentDrawing = kNullTag;
+    Tag rootOccurrence = kNullTag;           // the part occurrence at the top of this part's assembly
+    std::vector<PositionOverride> overrides; // of components below this part's own components
+    std::vector<int> draftingInts = std::vector<int>(100, 0);
+    std::vector<double> draftingReals = std::vector<double>(70, 0.0);
+    double distanceTolerance = 0.0254;
+    bool optimizeCurve = true;
+    int nextExpression = 0; // for the names p0, p1, ...
+};
+
+enum class CurveKind : uint8_t { kPoint, kLine, kArc };
+struct CurveData {
+    CurveKind kind = CurveKind::kLine;
+    Vec3 start{}, end{}; // line; a point uses start
+    Vec3 centre{};       // arc centre, absolute
+    double radius = 0, startAngle = 0, endAngle = 0;
+    Matrix3 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1}; // the arc's plane (rows x, y, z)
+    Tag matrixTag = kNullTag;
+    Tag sketch = kNullTag;
+};
+
+struct MatrixData {
+    Matrix3 values{1, 0, 0, 0, 1, 0, 0, 0, 1};
+};
+struct CsysData {
+    Vec3 origin{};
+    Tag matrix = kNullTag;
+    Matrix3 values{1, 0, 0, 0, 1, 0, 0, 0, 1};
+};
+struct ViewData {
+    std::string name;
+    Matrix3 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    Vec3 origin{};
+    double scale = 1;
+};
+
+// Datum planes and axes, and the smart directions and axes builders take.
+struct DatumData {
+    Vec3 point{};
+    Vec3 direction{0, 0, 1}; // plane normal or axis direction
+    Tag feature = kNullTag;
+    Tag expression = kNullTag; // a direction or point that follows a vector or point expression
+    Tag pointObject = kNullTag, directionObject = kNullTag; // what an axis was made of
+};
+
+struct SketchData {
+    std::string name;
+    Vec3 origin{};
+    Matrix3 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::vector<Tag> curves;
+    bool active = false;
+    Tag feature = kNullTag;
+};
+
+// A section: the curves it collects, from its rules.
+struct SectionData {
+    std::vector<Tag> curves;
+    double distanceTolerance = 0.0254;
+    double chainingTolerance = 0.02413;
+    bool allowSelfIntersection = false;
+};
+
+enum class ExprKind : uint8_t { kNumber, kInteger, kBoolean, kString, kPoint, kVector };
+struct ExpressionData {
+    std::string name;
+    std::string rhs; // as written, comments included
+    ExprKind kind = ExprKind::kNumber;
+    std::string unit; // of a number: "MilliMeter", "Inch", "Degrees", ... ("" none)
+    bool system = false;
+    // The last evaluation.
+    double number = 0;
+    std::string text;
+    bool boolean = false;
+    Vec3 vector{};
+    bool error = false;
+};
+
+// What a feature builds, with the expressions that drive it.
+struct FeatureRecipe {
+    enum class Kind : uint8_t {
+        kNone,     // bookkeeping only (groups, sets)
+        kCylinder, // point, direction; diameter, height
+        kCone,     // point, direction; base diameter, top diameter, height
+        kSphere,   // point (centre); diameter
+        kBlock,    // point (corner), frame x and y; three edge lengths
+        kExtrude,  // section; direction; start, end; draft angle
+        kRevolve,  // section; point and direction of the axis; start, end angle
+        kImport,   // the body as read from a file
+        kDatumPlane,
+        kDatumAxis,
+        kDatumCsys,
+        kSketch,
+    };
+    Kind kind = Kind::kNone;
+    Vec3 point{};
+    Vec3 direction{0, 0, 1};
+    Vec3 xDirection{1, 0, 0};
+    Tag section = kNullTag;
+    std::vector<Tag> expressions; // the driving values, in the order the kind lists them
+    geom::Shape imported;         // kImport: the shape, kept in the part file
+    std::string importedFrom;
+};
+
+// NX's boolean signs of features.
+enum Boolean : int { kBoolCreate = 0, kBoolUnite = 1, kBoolSubtract = 2, kBoolIntersect = 3, kBoolNone = 4 };
+
+struct FeatureData {
+    std::string type; // NX's type text: "CYLINDER", "EXTRUDE", "DATUM_PLANE", ...
+    std::string name; // as given; the display name is type + "(" + time stamp + ")"
+    int timestamp = 0;
+    bool suppressed = false;
+    bool browseable = true;
+    bool internal = false;
+    int boolean = kBoolNone;
+    Tag target = kNullTag; // the body a boolean feature works on
+    std::vector<Tag> parents;
+    Tag body = kNullTag;      // the body it made or changed
+    std::vector<Tag> members; // a group's features
+    std::vector<std::string> errors, warnings;
+    FeatureRecipe recipe;
+    // Where each face and edge of the result came from (target: the body before this feature).
+    std::vector<geom::Origin> faceOrigins, edgeOrigins;
+    // Evaluation: the body's shape after this feature; empty while not evaluated.
+    geom::Shape shape;
+    bool cached = false; // shape holds the result (a part read from a file caches only the last)
+    bool dirty = true;
+    bool failed = false;
+};
+
+struct BodyData {
+    geom::Shape shape;      // current: after the last unsuppressed feature
+    std::vector<Tag> faces; // by face index of the shape; tags made on first request
+    std::vector<Tag> edges;
+    bool topologyTagged = false;
+    std::optional<double> density; // kg/m³, when set on the body
+    bool sheet = false;            // what the features make when the kernel is off
+};
+
+struct FaceEdgeData {
+    Tag body = kNullTag;
+    int index = -1;            // into the body's shape
+    Tag prototype = kNullTag;  // an occurrence: the face or edge of the component's part
+    Tag occurrence = kNullTag; // ... and the part occurrence it is seen through
+};
+
+struct ReferenceSetData {
+    std::string name;
+    std::vector<Tag> members;
+    Vec3 origin{};
+    Matrix3 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
+};
+
+// A part occurrence: a part seen in an assembly, with the instance that placed it.
+struct OccurrenceData {
+    Tag prototype = kNullTag; // the part
+    Tag parent = kNullTag;    // the parent part occurrence (none for a root)
+    Tag instance = kNullTag;  // the instance in the parent's part
+    std::vector<Tag> children;
+    Matrix4 transform = geom::Identity4();    // absolute, NX's order
+    bool overridden = false;                  // ownTransform comes from a position override
+    Matrix4 ownTransform = geom::Identity4(); // relative to the parent: the instance's or the override's
+    std::map<Tag, Tag> objects;               // prototype face, edge or body -> its occurrence here
+};
+
+// An instance of a part in a parent part: what a component is made of.
+struct InstanceData {
+    Tag parentPart = kNullTag;
+    std::string childPath; // the child part's file (or name when unsaved)
+    Tag childPart = kNullTag;
+    std::string name;
+    std::string referenceSet;
+    Vec3 origin{};
+    Matrix3 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    bool suppressed = false;
+    int layer = -1;
+};
+
+struct NoteData {
+    std::vector<std::string> lines;
+    Vec3 origin{};
+    Tag drawing = kNullTag;
+};
+
+struct GroupData {
+    std::vector<Tag> members;
+};
+
+// A faceted model of a solid (UF_FACET): its triangles, taken when it was made.
+struct FacetData {
+    Tag solid = kNullTag; // none once disassociated
+    std::vector<std::array<Vec3, 3>> triangles;
+    std::vector<std::array<Vec3, 3>> normals;
+    std::vector<int> faceOf; // the solid's face index of each triangle
+};
+
+struct DrawingData {
+    std::string name;
+    int size = 0;
+    double height = 0, length = 0;
+    double scale = 1;
+    int units = 1;
+    int projection = 1;
+};
+
+using Payload =
+    std::variant<std::monostate, PartData, FeatureData, BodyData, FaceEdgeData, CurveData, MatrixData,
+                 CsysData, ViewData, DatumData, SketchData, SectionData, ExpressionData, ReferenceSetData,
+                 OccurrenceData, InstanceData, NoteData, GroupData, DrawingData, LayerCategory, FacetData>;
+
+struct Object {
+    Tag tag = kNullTag;
+    int type = 0;
+    int subtype = 0;
+    Tag part = kNullTag; // the owning part (itself for a part)
+    bool alive = true;
+    std::string name;
+    Display display;
+    bool displayable = false;
+    int highlight = 0;
+    std::vector<Attribute> attributes;
+    Payload data;
+
+    template <class T> T& As() { return std::get<T>(data); }
+    template <class T> const T& As() const { return std::get<T>(data); }
+    template <class T> bool Is() const { return std::holds_alternative<T>(data); }
+};
+
+// ---- the model -------------------------------------------------------------------------------
+
+class Model {
+public:
+    // The object of a tag, alive or not; null for a tag that names nothing.
+    const Object* Find(Tag tag) const {
+        if (tag < kFirstTag || tag - kFirstTag >= objects_.size()) return nullptr;
+        return objects_[tag - kFirstTag].get();
+    }
+    const Object* Alive(Tag tag) const {
+        const Object* o = Find(tag);
+        return o && o->alive ? o : nullptr;
+    }
+    // The object for a change: copied first when an undo mark shares it. The owning part is
+    // marked modified unless quiet.
+    Object& Edit(Tag tag, bool quiet = false);
+    // A new object of the part (none for a part itself), alive and, unless it is derived from
+    // others (faces, edges, occurrences of objects), a member of the part.
+    Object& Create(int type, int subtype, Tag part, Payload data, bool displayable = false,
+                   bool member = true);
+    // Marks the object and what only it holds as deleted; it stays a member of its part.
+    void Delete(Tag tag);
+
+    Tag next() const { return static_cast<Tag>(kFirstTag + objects_.size()); }
+    size_t size() const { return objects_.size(); }
+    // Visits every object slot in tag order (nulls skipped).
+    template <class F> void ForEach(F&& f) const {
+        for (const auto& o : objects_)
+            if (o) f(*o);
+    }
+
+    // Loaded parts in load order; display, work part and work occurrence.
+    std::vector<Tag> parts;
+    Tag display = kNullTag;
+    Tag work = kNullTag;
+    Tag workOccurrence = kNullTag;
+
+    static constexpr Tag kFirstTag = 1001;
+
+    // Tags are never handed out twice, also across undo: the counter lives outside the copies.
+    static Tag& Counter();
+
+private:
+    std::vector<std::shared_ptr<Object>> objects_;
+};
+
+} // namespace nxopen::model

@@ -1,0 +1,130 @@
+// Operations on the session's model that both API faces share: parts, objects, the feature
+// history and its evaluation, expressions, topology tags, assemblies and undo. Results are NX
+// codes (0 = done); the faces turn them into UF return values or NXExceptions.
+#pragma once
+
+#include "platform/nxopen/core/host.h"
+#include "platform/nxopen/model/model.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nxopen::model {
+
+inline Model& M() {
+    return core::H().model;
+}
+inline bool Evaluating() {
+    return core::H().evaluate;
+}
+
+// ---- objects -----------------------------------------------------------------------------------
+
+// 0 when the tag names a live object (of the type, when one is given); else the code to return.
+int Check(Tag tag, int type = -1);
+const Object& Get(Tag tag); // after Check
+// The name NX accepts for an object: trimmed, non-empty, no control characters; upper-cased as NX
+// stores names.
+bool ValidName(const std::string& name, std::string* stored);
+std::vector<Tag> Members(Tag part, int type);
+
+// ---- parts -------------------------------------------------------------------------------------
+
+// NX's palette of a new part: 216 colours and the background at 0.
+std::vector<Colour> DefaultColours();
+
+// A new, empty part: a work layer, the standard views, a WCS; loaded, displayed and made the work
+// part when there is none.
+Tag NewPart(const std::string& path, int units);
+// A loaded part by its path, name, or leaf (case-sensitive); none when not loaded.
+Tag FindPart(const std::string& nameOrPath);
+std::string Leaf(const std::string& path);
+void SetDisplay(Tag part);
+void SetWork(Tag part);
+// Removes the part and what it owns from the session.
+void ClosePart(Tag part);
+
+// ---- features ----------------------------------------------------------------------------------
+
+// Appends a feature to the part's history (time stamp, display name) and evaluates it. A
+// feature that makes a body gets one (created) or works on its target.
+Tag AddFeature(Tag part, FeatureData feature);
+// Re-evaluates every feature that changed or depends on a change, oldest first.
+int Update(Tag part);
+void MarkDirty(Tag feature);
+int SetSuppressed(const std::vector<Tag>& features, bool suppressed);
+int DeleteFeatures(const std::vector<Tag>& features);
+// Moves the feature before (method 1) or after (method 2) the reference feature.
+int Reorder(Tag feature, Tag reference, int method);
+std::string FeatureDisplayName(const FeatureData& f);
+// The features whose result includes the object (a body, face or edge), oldest first.
+std::vector<Tag> FeaturesOf(Tag object);
+// Bodies of the part in creation order; faces and edges of a body after its topology is tagged.
+std::vector<Tag> Bodies(Tag part);
+void TagTopology(Tag body);
+// Faces or edges of a body, tagged first; of a body occurrence, the occurrences of its prototype's.
+std::vector<Tag> BodyTopology(Tag body, bool faces);
+// The shape of a body, face or edge and its place in it (an occurrence: moved into the assembly).
+std::optional<geom::Part> GeomOf(Tag object);
+geom::Shape BodyShape(Tag body); // the moved shape for a body occurrence
+// The body that holds a face or edge (an occurrence: the body occurrence).
+Tag BodyOf(Tag faceOrEdge);
+// A face or edge tag for an index of the body's shape (tags are made on first request).
+Tag FaceTag(Tag body, int index);
+Tag EdgeTag(Tag body, int index);
+// A body's own density in kg/m³, when one was set.
+std::optional<double> OwnDensity(Tag body);
+// The density NX assumes for a body without one: 7830 kg/m³ (steel).
+constexpr double kDefaultDensity = 7830.0;
+
+// ---- expressions -------------------------------------------------------------------------------
+
+// "name=rhs" or an unnamed right-hand side (then named p<n>); unit "" for the part's length unit.
+int CreateExpression(Tag part, ExprKind kind, const std::string& text, const std::string& unit, Tag* out);
+int EditExpression(Tag expression, const std::string& rhs);
+int DeleteExpression(Tag expression);
+Tag FindExpression(Tag part, const std::string& name);
+// Re-evaluates every expression of the part; features that use a changed value become dirty.
+int EvaluateExpressions(Tag part);
+double NumberOf(Tag expression);
+
+// ---- attributes --------------------------------------------------------------------------------
+
+const Attribute* FindAttribute(const Object& o, const std::string& title, int type, int index);
+// The attribute as read: one linked to an expression of the owner's part has the expression's value.
+Attribute ValueOf(const Object& owner, Attribute a);
+int SetAttribute(Tag object, Attribute a);
+int DeleteAttribute(Tag object, const std::string& title, int type, int index, bool wholeArray);
+
+// ---- assemblies --------------------------------------------------------------------------------
+
+// Places the child part in the parent part: an instance and, in every occurrence tree that
+// shows the parent, a part occurrence. The new instance's occurrence under the parent's root.
+Tag AddComponent(Tag parentPart, Tag childPart, const std::string& name, const std::string& refset,
+                 const Vec3& origin, const Matrix3& matrix, int layer, Tag* instance);
+// The root part occurrence of a part (made on first use).
+Tag RootOccurrence(Tag part);
+// The occurrence of a face, edge or body of the component's part as seen through the occurrence.
+Tag ObjectOccurrence(Tag partOccurrence, Tag prototype);
+Matrix4 Compose(const Matrix4& a, const Matrix4& b); // a after b
+Matrix4 InstanceTransform(const InstanceData& i);
+void MoveInstance(Tag instance, const Vec3& origin, const Matrix3& matrix);
+// Lets the part occurrence keep a position of its own, held by the part of `holder` (an
+// occurrence above the occurrence's parent; null: the root of its tree), whatever its instance
+// does later. The override starts at the current position.
+int EstablishPositionOverride(Tag partOccurrence, Tag holder);
+// Sets an overridden occurrence's own transform (relative to its parent) in its override.
+int MoveOverridden(Tag partOccurrence, const Matrix4& own);
+// The instances from the ancestor occurrence down to the occurrence, or empty when it is not below.
+std::vector<Tag> InstancePath(Tag ancestor, Tag partOccurrence);
+int RemoveComponent(Tag partOccurrence);
+
+// ---- undo --------------------------------------------------------------------------------------
+
+int SetMark(const std::string& name, bool visible);
+int UndoToMark(int id);
+int DeleteMark(int id);
+int FindMark(const std::string& name);
+
+} // namespace nxopen::model

@@ -1,0 +1,978 @@
+// The part file form: records of key=value fields, one per line, BREP payloads of a stated
+// length, and a closing digest (docs/nxopen-part-files.md).
+#include "platform/nxopen/model/partfile.h"
+
+#include "platform/nxopen/model/ops.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace nxopen::model {
+
+namespace {
+
+constexpr size_t kMaxFile = size_t(1) << 30;
+constexpr size_t kMaxList = size_t(1) << 24;
+
+uint64_t Digest(std::string_view bytes) {
+    uint64_t h = 1469598103934665603ull; // FNV-1a
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::string Hex(uint64_t v) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+// ---- writing -----------------------------------------------------------------------------------
+
+class Writer {
+public:
+    Writer& Begin(const char* record) {
+        out_ << record;
+        return *this;
+    }
+    Writer& Str(const char* key, const std::string& v) {
+        out_ << ' ' << key << "=\"";
+        for (char c : v) {
+            if (c == '"' || c == '\\')
+                out_ << '\\' << c;
+            else if (c == '\n')
+                out_ << "\\n";
+            else if (c == '\r')
+                out_ << "\\r";
+            else
+                out_ << c;
+        }
+        out_ << '"';
+        return *this;
+    }
+    Writer& Int(const char* key, int64_t v) {
+        out_ << ' ' << key << '=' << v;
+        return *this;
+    }
+    Writer& Num(const char* key, double v) {
+        out_ << ' ' << key << '=' << D(v);
+        return *this;
+    }
+    template <size_t N> Writer& Nums(const char* key, const std::array<double, N>& v) {
+        out_ << ' ' << key << '=';
+        for (size_t i = 0; i < N; ++i)
+            out_ << (i ? "," : "") << D(v[i]);
+        return *this;
+    }
+    Writer& Reals(const char* key, const std::vector<double>& v) {
+        out_ << ' ' << key << '=';
+        for (size_t i = 0; i < v.size(); ++i)
+            out_ << (i ? "," : "") << D(v[i]);
+        return *this;
+    }
+    Writer& Ints(const char* key, const std::vector<int>& v) {
+        out_ << ' ' << key << '=';
+        for (size_t i = 0; i < v.size(); ++i)
+            out_ << (i ? "," : "") << v[i];
+        return *this;
+    }
+    Writer& Tags(const char* key, const std::vector<Tag>& v) {
+        out_ << ' ' << key << '=';
+        bool first = true;
+        for (Tag t : v) {
+            if (!Saved(t)) continue;
+            out_ << (first ? "" : ",") << Id(t);
+            first = false;
+        }
+        return *this;
+    }
+    Writer& Ref(const char* key, Tag t) { return Int(key, Saved(t) ? Id(t) : 0); }
+    // Objects are numbered 1, 2, ... in the order the file holds them, so that a part saved
+    // twice gives the same file whatever its tags are.
+    Tag Id(Tag t) const { return saved.at(t); }
+    void End() { out_ << '\n'; }
+    void Raw(const std::string& s) { out_ << s; }
+    std::string Text() const { return out_.str(); }
+    std::map<Tag, Tag> saved; // the objects the file holds, with their ids
+
+private:
+    bool Saved(Tag t) const { return saved.count(t) > 0; }
+    static std::string D(double v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.17g", v);
+        return buf;
+    }
+    std::ostringstream out_;
+};
+
+std::vector<int> ToInts(const std::array<int, kLayerCount + 1>& a) {
+    return std::vector<int>(a.begin(), a.end());
+}
+
+bool SavedKind(const Object& o) {
+    return o.alive && !o.Is<FaceEdgeData>() && !o.Is<OccurrenceData>() && !o.Is<FacetData>() &&
+           !o.Is<std::monostate>();
+}
+
+void WritePayload(Writer& w, const Object& o) {
+    std::visit(
+        [&](const auto& d) {
+            using T = std::decay_t<decltype(d)>;
+            if constexpr (std::is_same_v<T, MatrixData>) {
+                w.Str("kind", "matrix").Nums("values", d.values);
+            } else if constexpr (std::is_same_v<T, CsysData>) {
+                w.Str("kind", "csys")
+                    .Nums("origin", d.origin)
+                    .Ref("matrix", d.matrix)
+                    .Nums("values", d.values);
+            } else if constexpr (std::is_same_v<T, ViewData>) {
+                w.Str("kind", "view").Str("vname", d.name).Nums("matrix", d.matrix).Nums("origin", d.origin);
+                w.Num("scale", d.scale);
+            } else if constexpr (std::is_same_v<T, ExpressionData>) {
+                w.Str("kind", "expression").Str("ename", d.name).Int("ekind", static_cast<int>(d.kind));
+                w.Str("unit", d.unit).Int("system", d.system).Str("rhs", d.rhs);
+            } else if constexpr (std::is_same_v<T, CurveData>) {
+                w.Str("kind", "curve").Int("ckind", static_cast<int>(d.kind)).Nums("start", d.start);
+                w.Nums("end", d.end).Nums("centre", d.centre).Num("radius", d.radius).Num("a0", d.startAngle);
+                w.Num("a1", d.endAngle)
+                    .Nums("matrix", d.matrix)
+                    .Ref("mtag", d.matrixTag)
+                    .Ref("sketch", d.sketch);
+            } else if constexpr (std::is_same_v<T, DatumData>) {
+                w.Str("kind", "datum")
+                    .Nums("point", d.point)
+                    .Nums("dir", d.direction)
+                    .Ref("feature", d.feature);
+                w.Ref("expr", d.expression).Ref("pt", d.pointObject).Ref("dirobj", d.directionObject);
+            } else if constexpr (std::is_same_v<T, SketchData>) {
+                w.Str("kind", "sketch")
+                    .Str("sname", d.name)
+                    .Nums("origin", d.origin)
+                    .Nums("matrix", d.matrix);
+                w.Tags("curves", d.curves).Int("active", d.active).Ref("feature", d.feature);
+            } else if constexpr (std::is_same_v<T, SectionData>) {
+                w.Str("kind", "section").Tags("curves", d.curves).Num("dtol", d.distanceTolerance);
+                w.Num("ctol", d.chainingTolerance).Int("self", d.allowSelfIntersection);
+            } else if constexpr (std::is_same_v<T, FeatureData>) {
+                w.Str("kind", "feature").Str("ftype", d.type).Str("fname", d.name).Int("ts", d.timestamp);
+                w.Int("supp", d.suppressed).Int("browse", d.browseable).Int("internal", d.internal);
+                w.Int("bool", d.boolean)
+                    .Ref("target", d.target)
+                    .Tags("parents", d.parents)
+                    .Ref("body", d.body);
+                w.Tags("members", d.members).Int("rkind", static_cast<int>(d.recipe.kind));
+                w.Nums("point", d.recipe.point)
+                    .Nums("dir", d.recipe.direction)
+                    .Nums("xdir", d.recipe.xDirection);
+                w.Ref("section", d.recipe.section).Tags("exprs", d.recipe.expressions);
+                w.Str("from", d.recipe.importedFrom);
+            } else if constexpr (std::is_same_v<T, BodyData>) {
+                w.Str("kind", "body").Int("sheet", d.sheet);
+                if (d.density) w.Num("density", *d.density);
+            } else if constexpr (std::is_same_v<T, ReferenceSetData>) {
+                w.Str("kind", "refset")
+                    .Str("rname", d.name)
+                    .Tags("members", d.members)
+                    .Nums("origin", d.origin);
+                w.Nums("matrix", d.matrix);
+            } else if constexpr (std::is_same_v<T, InstanceData>) {
+                w.Str("kind", "instance")
+                    .Str("child", d.childPath)
+                    .Str("iname", d.name)
+                    .Str("refset", d.referenceSet);
+                w.Nums("origin", d.origin)
+                    .Nums("matrix", d.matrix)
+                    .Int("supp", d.suppressed)
+                    .Int("ilayer", d.layer);
+            } else if constexpr (std::is_same_v<T, NoteData>) {
+                std::string lines;
+                for (size_t i = 0; i < d.lines.size(); ++i)
+                    lines += (i ? "\n" : "") + d.lines[i];
+                w.Str("kind", "note").Str("lines", lines).Int("count", static_cast<int64_t>(d.lines.size()));
+                w.Nums("origin", d.origin).Ref("drawing", d.drawing);
+            } else if constexpr (std::is_same_v<T, GroupData>) {
+                w.Str("kind", "group").Tags("members", d.members);
+            } else if constexpr (std::is_same_v<T, DrawingData>) {
+                w.Str("kind", "drawing").Str("dname", d.name).Int("size", d.size).Num("height", d.height);
+                w.Num("length", d.length)
+                    .Num("scale", d.scale)
+                    .Int("dunits", d.units)
+                    .Int("proj", d.projection);
+            } else if constexpr (std::is_same_v<T, LayerCategory>) {
+                std::string bits;
+                for (int l = 1; l <= kLayerCount; ++l)
+                    bits += d.layers.test(l) ? '1' : '0';
+                w.Str("kind", "category")
+                    .Str("cname", d.name)
+                    .Str("descr", d.description)
+                    .Str("layers", bits);
+            }
+        },
+        o.data);
+}
+
+} // namespace
+
+std::string WritePart(Tag part) {
+    Writer w;
+    const Object& po = Get(part);
+    const PartData& p = po.As<PartData>();
+    for (Tag t : p.members) {
+        const Object* o = M().Alive(t);
+        if (o && SavedKind(*o)) w.saved.emplace(t, static_cast<Tag>(w.saved.size() + 1));
+    }
+    w.Raw(std::string(kPartFileMagic) + "\n");
+    w.Begin("part").Int("units", p.units).Str("description", p.description).Int("worklayer", p.workLayer);
+    w.Int("timestamp", p.nextTimestamp).Int("pexpr", p.nextExpression).Num("tolerance", p.distanceTolerance);
+    w.Int("optimize", p.optimizeCurve).Ref("wcs", p.wcs).Ref("workview", p.workView);
+    w.Ref("drawing", p.currentDrawing).Ints("layers", ToInts(p.layerStatus)).Ints("dints", p.draftingInts);
+    w.Reals("dreals", p.draftingReals).End();
+    // The colours the part changed from NX's palette.
+    static const std::vector<Colour> kPalette = DefaultColours();
+    for (size_t i = 0; i < p.colours.size() && i < kPalette.size(); ++i) {
+        const Colour& c = p.colours[i];
+        if (c.name == kPalette[i].name && c.rgb == kPalette[i].rgb) continue;
+        w.Begin("colour").Int("index", static_cast<int64_t>(i)).Str("cname", c.name).Nums("rgb", c.rgb).End();
+    }
+    auto attributes = [&](const Object& o, Tag id) {
+        for (const Attribute& a : o.attributes) {
+            w.Begin("attr").Int("of", id).Str("title", a.title).Int("index", a.index).Int("type", a.type);
+            w.Str("category", a.category).Str("text", a.text).Int("int", a.integer).Num("real", a.real);
+            w.Int("bool", a.boolean).Int("time", a.time).Str("unit", a.unit).Str("expr", a.expression);
+            w.Int("locked", a.locked).Int("system", a.ownedBySystem).End();
+        }
+    };
+    attributes(po, 0); // the part's own
+    for (Tag t : p.members) {
+        if (!w.saved.count(t)) continue;
+        const Object& o = Get(t);
+        const Display& d = o.display;
+        w.Begin("object")
+            .Int("id", w.Id(t))
+            .Int("type", o.type)
+            .Int("subtype", o.subtype)
+            .Str("name", o.name);
+        w.Ints("disp", {d.layer, d.color, d.font, d.width, d.blank, d.translucency});
+        w.Int("displayable", o.displayable);
+        WritePayload(w, o);
+        w.End();
+        attributes(o, w.Id(t));
+        auto brep = [&](const char* record, const geom::Shape& s) {
+            if (s.Empty() || !Evaluating()) return;
+            const std::string text = geom::ToBrep(s);
+            w.Begin(record).Int("of", w.Id(t)).Int("bytes", static_cast<int64_t>(text.size())).End();
+            w.Raw(text);
+            w.Raw("\n");
+        };
+        if (o.Is<BodyData>()) brep("brep", o.As<BodyData>().shape);
+        if (o.Is<FeatureData>()) brep("import", o.As<FeatureData>().recipe.imported);
+    }
+    // Position overrides of deeper components: each level of the path is the instance's place
+    // among its part's instances, as the files list them.
+    for (const PositionOverride& o : p.overrides) {
+        std::vector<int> path;
+        for (Tag i : o.path) {
+            const Object* io = M().Alive(i);
+            if (!io) break;
+            const std::vector<Tag> siblings = Members(io->As<InstanceData>().parentPart, kTypeInstance);
+            path.push_back(
+                static_cast<int>(std::find(siblings.begin(), siblings.end(), i) - siblings.begin()));
+        }
+        if (path.size() == o.path.size())
+            w.Begin("override").Ints("path", path).Nums("transform", o.transform).End();
+    }
+    w.Raw("end\n");
+    return SealPartText(w.Text());
+}
+
+std::string SealPartText(std::string records) {
+    records += "digest " + Hex(Digest(records)) + "\n";
+    return records;
+}
+
+// ---- reading -----------------------------------------------------------------------------------
+
+namespace {
+
+struct Record {
+    std::string kind;
+    std::map<std::string, std::string> fields;
+    std::string payload; // BREP text after a brep or import record
+};
+
+class Refused : public std::exception {
+public:
+    explicit Refused(std::string m) : message(std::move(m)) {}
+    std::string message;
+};
+
+// Splits a record line into its kind and key=value fields.
+Record Parse(std::string_view line, size_t lineNo) {
+    Record r;
+    size_t i = 0;
+    auto fail = [&](const std::string& what) {
+        throw Refused("line " + std::to_string(lineNo) + ": " + what);
+    };
+    while (i < line.size() && line[i] != ' ')
+        ++i;
+    r.kind = std::string(line.substr(0, i));
+    while (i < line.size()) {
+        if (line[i] != ' ') fail("fields are separated by one blank");
+        ++i;
+        const size_t eq = line.find('=', i);
+        if (eq == std::string_view::npos) fail("a field has no '='");
+        std::string key(line.substr(i, eq - i));
+        if (key.empty() || key.find(' ') != std::string::npos) fail("a field has no name");
+        i = eq + 1;
+        std::string value;
+        if (i < line.size() && line[i] == '"') {
+            ++i;
+            for (;;) {
+                if (i >= line.size()) fail("a text has no closing quote");
+                const char c = line[i++];
+                if (c == '"') break;
+                if (c != '\\') {
+                    value += c;
+                    continue;
+                }
+                if (i >= line.size()) fail("a text ends in an escape");
+                const char e = line[i++];
+                value += e == 'n' ? '\n' : e == 'r' ? '\r' : e;
+            }
+        } else {
+            const size_t end = std::min(line.find(' ', i), line.size());
+            value = std::string(line.substr(i, end - i));
+            i = end;
+        }
+        if (!r.fields.emplace(std::move(key), std::move(value)).second) fail("a field appears twice");
+    }
+    return r;
+}
+
+// Typed access to a record's fields; every value is checked.
+class Fields {
+public:
+    Fields(const Record& r, size_t line) : r_(r), line_(line) {}
+    bool Has(const char* key) const { return r_.fields.count(key) > 0; }
+    const std::string& Str(const char* key) const {
+        auto it = r_.fields.find(key);
+        if (it == r_.fields.end()) Fail(std::string("the field '") + key + "' is missing");
+        return it->second;
+    }
+    int64_t Int(const char* key, int64_t lo, int64_t hi) const {
+        const std::string& s = Str(key);
+        int64_t v = 0;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec != std::errc() || p != s.data() + s.size() || v < lo || v > hi)
+            Fail(std::string("the field '") + key + "' is not a number in range");
+        return v;
+    }
+    bool Bool(const char* key) const { return Int(key, 0, 1) != 0; }
+    double Num(const char* key) const {
+        const std::string& s = Str(key);
+        return ParseDouble(s, key);
+    }
+    template <size_t N> std::array<double, N> Nums(const char* key) const {
+        const std::vector<double> v = Reals(key);
+        if (v.size() != N) Fail(std::string("the field '") + key + "' has the wrong count of numbers");
+        std::array<double, N> out{};
+        for (size_t i = 0; i < N; ++i)
+            out[i] = v[i];
+        return out;
+    }
+    std::vector<double> Reals(const char* key) const {
+        std::vector<double> out;
+        for (const std::string& part : Split(Str(key)))
+            out.push_back(ParseDouble(part, key));
+        return out;
+    }
+    std::vector<int64_t> Ints(const char* key) const {
+        std::vector<int64_t> out;
+        for (const std::string& part : Split(Str(key))) {
+            int64_t v = 0;
+            auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
+            if (ec != std::errc() || p != part.data() + part.size() || v < INT32_MIN || v > UINT32_MAX)
+                Fail(std::string("the field '") + key + "' holds a bad number");
+            out.push_back(v);
+        }
+        return out;
+    }
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw Refused("line " + std::to_string(line_) + ": " + what);
+    }
+
+private:
+    double ParseDouble(const std::string& s, const char* key) const {
+        if (s.empty() || s.size() > 40) Fail(std::string("the field '") + key + "' holds a bad number");
+        char* end = nullptr;
+        const double v = std::strtod(s.c_str(), &end);
+        if (end != s.c_str() + s.size() || !std::isfinite(v))
+            Fail(std::string("the field '") + key + "' holds a bad number");
+        return v;
+    }
+    std::vector<std::string> Split(const std::string& s) const {
+        std::vector<std::string> out;
+        if (s.empty()) return out;
+        size_t start = 0;
+        for (;;) {
+            const size_t comma = s.find(',', start);
+            out.push_back(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (out.size() > kMaxList) Fail("a list is too long");
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        return out;
+    }
+    const Record& r_;
+    size_t line_;
+};
+
+struct Loaded {
+    Fields fields;
+    const Record& record;
+};
+
+} // namespace
+
+ReadResult ReadPart(std::string_view text, const std::string& path) {
+    ReadResult result;
+    try {
+        if (text.size() > kMaxFile) throw Refused("the file is too large");
+        // The digest line closes the file; everything before it must hash to it.
+        if (text.size() < 25 || text.back() != '\n') throw Refused("the file is cut short (no digest)");
+        const size_t digestAt = text.rfind("digest ", text.size() - 2);
+        if (digestAt == std::string_view::npos || (digestAt > 0 && text[digestAt - 1] != '\n'))
+            throw Refused("the file is cut short (no digest)");
+        const std::string_view body = text.substr(0, digestAt);
+        const std::string_view stated = text.substr(digestAt + 7, text.size() - digestAt - 8);
+        if (stated != Hex(Digest(body))) throw Refused("the file was altered (its digest does not match)");
+        if (body.substr(0, kPartFileMagic.size() + 1) != std::string(kPartFileMagic) + "\n")
+            throw Refused("not a part file of this session");
+
+        // Records, with their line numbers; payloads follow their record.
+        std::vector<std::pair<Record, size_t>> records;
+        size_t pos = kPartFileMagic.size() + 1, lineNo = 2;
+        bool ended = false;
+        while (pos < body.size()) {
+            const size_t nl = body.find('\n', pos);
+            if (nl == std::string_view::npos)
+                throw Refused("line " + std::to_string(lineNo) + ": no line end");
+            const std::string_view line = body.substr(pos, nl - pos);
+            pos = nl + 1;
+            if (line == "end") {
+                ended = true;
+                break;
+            }
+            Record r = Parse(line, lineNo);
+            if (r.kind == "brep" || r.kind == "import") {
+                const int64_t n = Fields(r, lineNo).Int("bytes", 0, static_cast<int64_t>(body.size()));
+                if (static_cast<size_t>(n) + 1 > body.size() - pos || body[pos + n] != '\n')
+                    throw Refused("line " + std::to_string(lineNo) + ": the body text runs past the file");
+                r.payload = std::string(body.substr(pos, n));
+                for (char c : r.payload)
+                    lineNo += c == '\n';
+                pos += n + 1;
+                ++lineNo;
+            }
+            records.emplace_back(std::move(r), lineNo);
+            ++lineNo;
+        }
+        if (!ended || pos != body.size()) throw Refused("the records do not end with 'end'");
+        if (records.empty() || records.front().first.kind != "part")
+            throw Refused("the part record is missing");
+
+        // Objects first (their ids), so that references can be checked before anything is made.
+        std::map<int64_t, size_t> ids;
+        for (size_t i = 0; i < records.size(); ++i) {
+            const auto& [r, line] = records[i];
+            if (r.kind != "object") continue;
+            const int64_t id = Fields(r, line).Int("id", 1, UINT32_MAX);
+            if (!ids.emplace(id, i).second) Fields(r, line).Fail("an object id appears twice");
+        }
+        auto checkRef = [&](const Fields& f, int64_t id) {
+            if (id != 0 && !ids.count(id)) f.Fail("a reference names no object of the file");
+        };
+        // The kind of object a reference names must be the one the field is for.
+        auto kindOf = [&](int64_t id) -> std::string {
+            auto it = records[ids.at(id)].first.fields.find("kind");
+            return it == records[ids.at(id)].first.fields.end() ? "" : it->second;
+        };
+        auto checkKind = [&](const Fields& f, int64_t id, const char* kind) {
+            checkRef(f, id);
+            if (id != 0 && kindOf(id) != kind) f.Fail(std::string("a reference does not name a ") + kind);
+        };
+
+        Model& m = M();
+        // The part: made empty, then filled; nothing of a refused file stays.
+        const auto& [pr, pline] = records.front();
+        Fields pf(pr, pline);
+        const int units = static_cast<int>(pf.Int("units", 1, 2));
+        PartData pd;
+        pd.path = path;
+        pd.name = Leaf(path);
+        pd.units = units;
+        pd.description = pf.Str("description");
+        pd.workLayer = static_cast<int>(pf.Int("worklayer", 1, kLayerCount));
+        pd.nextTimestamp = static_cast<int>(pf.Int("timestamp", 0, INT32_MAX));
+        pd.nextExpression = static_cast<int>(pf.Int("pexpr", 0, INT32_MAX));
+        pd.distanceTolerance = pf.Num("tolerance");
+        pd.optimizeCurve = pf.Bool("optimize");
+        const std::vector<int64_t> layers = pf.Ints("layers");
+        if (layers.size() != kLayerCount + 1) pf.Fail("the layer list has the wrong length");
+        for (size_t l = 0; l < layers.size(); ++l) {
+            if (layers[l] < 0 || layers[l] > kLayerInactive) pf.Fail("a layer status is out of range");
+            pd.layerStatus[l] = static_cast<int>(layers[l]);
+        }
+        for (int64_t v : pf.Ints("dints"))
+            if (v < INT32_MIN || v > INT32_MAX) pf.Fail("a drafting preference is out of range");
+        const std::vector<int64_t> dints = pf.Ints("dints");
+        pd.draftingInts.assign(dints.begin(), dints.end());
+        pd.draftingReals = pf.Reals("dreals");
+        if (pd.draftingInts.size() != 100 || pd.draftingReals.size() != 70)
+            pf.Fail("the drafting preferences have the wrong length");
+        const int64_t wcs = pf.Int("wcs", 0, UINT32_MAX), view = pf.Int("workview", 0, UINT32_MAX),
+                      drawing = pf.Int("drawing", 0, UINT32_MAX);
+        checkKind(pf, wcs, "csys");
+        checkKind(pf, view, "view");
+        checkKind(pf, drawing, "drawing");
+
+        // Every record checked and turned into its object data, still with file ids.
+        struct Pending {
+            int64_t id;
+            Object object;
+            std::string brep, imported;
+        };
+        std::vector<Pending> objects;
+        std::map<int64_t, size_t> pendingOf;
+        std::vector<std::pair<int64_t, Attribute>> attrs;
+        std::vector<Colour> colours = DefaultColours();
+        std::vector<std::pair<std::vector<int64_t>, Matrix4>> overrides;
+        auto tags = [&](const Fields& f, const char* key, const char* kind = nullptr) {
+            std::vector<Tag> out;
+            for (int64_t v : f.Ints(key)) {
+                if (v <= 0 || v > UINT32_MAX) f.Fail("a reference is out of range");
+                if (kind)
+                    checkKind(f, v, kind);
+                else
+                    checkRef(f, v);
+                out.push_back(static_cast<Tag>(v));
+            }
+            return out;
+        };
+        auto ref = [&](const Fields& f, const char* key, const char* kind) {
+            const int64_t v = f.Int(key, 0, UINT32_MAX);
+            checkKind(f, v, kind);
+            return static_cast<Tag>(v);
+        };
+        for (size_t i = 1; i < records.size(); ++i) {
+            const auto& [r, line] = records[i];
+            Fields f(r, line);
+            if (r.kind == "colour") {
+                const int64_t index = f.Int("index", 0, static_cast<int64_t>(colours.size()) - 1);
+                const std::array<double, 3> rgb = f.Nums<3>("rgb");
+                for (double v : rgb)
+                    if (v < 0 || v > 1) f.Fail("a colour value is out of range");
+                colours[index] = {f.Str("cname"), rgb};
+            } else if (r.kind == "override") {
+                std::vector<int64_t> path = f.Ints("path");
+                if (path.size() < 2 || path.size() > 64) f.Fail("an override's path has a bad length");
+                for (int64_t v : path)
+                    if (v < 0 || v > INT32_MAX) f.Fail("an override's path is out of range");
+                overrides.emplace_back(std::move(path), f.Nums<16>("transform"));
+            } else if (r.kind == "attr") {
+                Attribute a;
+                const int64_t of = f.Int("of", 0, UINT32_MAX); // 0: the part
+                checkRef(f, of);
+                a.title = f.Str("title");
+                if (a.title.empty()) f.Fail("an attribute has no title");
+                a.index = static_cast<int>(f.Int("index", -1, INT32_MAX));
+                a.type = static_cast<int>(f.Int("type", kAttrNull, kAttrReference));
+                a.category = f.Str("category");
+                a.text = f.Str("text");
+                a.integer = f.Int("int", INT64_MIN, INT64_MAX);
+                a.real = f.Num("real");
+                a.boolean = f.Bool("bool");
+                a.time = f.Int("time", INT64_MIN, INT64_MAX);
+                a.unit = f.Str("unit");
+                a.expression = f.Str("expr");
+                a.locked = f.Bool("locked");
+                a.ownedBySystem = f.Bool("system");
+                attrs.emplace_back(of, std::move(a));
+            } else if (r.kind == "brep" || r.kind == "import") {
+                const int64_t of = f.Int("of", 1, UINT32_MAX);
+                auto it = pendingOf.find(of);
+                if (it == pendingOf.end()) f.Fail("a body text belongs to no object before it");
+                Pending& p = objects[it->second];
+                if (r.kind == "brep" && !p.object.Is<BodyData>()) f.Fail("a body text belongs to no body");
+                if (r.kind == "import" && !p.object.Is<FeatureData>())
+                    f.Fail("an import text belongs to no feature");
+                (r.kind == "brep" ? p.brep : p.imported) = r.payload;
+            } else if (r.kind == "object") {
+                Pending p;
+                p.id = f.Int("id", 1, UINT32_MAX);
+                Object& o = p.object;
+                o.type = static_cast<int>(f.Int("type", 1, kTypePart - 1));
+                o.subtype = static_cast<int>(f.Int("subtype", 0, 1000));
+                o.name = f.Str("name");
+                const std::vector<int64_t> disp = f.Ints("disp");
+                if (disp.size() != 6) f.Fail("the display properties have the wrong count");
+                o.display = {static_cast<int>(disp[0]), static_cast<int>(disp[1]), static_cast<int>(disp[2]),
+                             static_cast<int>(disp[3]), static_cast<int>(disp[4]), static_cast<int>(disp[5])};
+                if (o.display.layer < 1 || o.display.layer > kLayerCount) f.Fail("a layer is out of range");
+                o.displayable = f.Bool("displayable");
+                const std::string& kind = f.Str("kind");
+                if (kind == "matrix") {
+                    o.data = MatrixData{f.Nums<9>("values")};
+                } else if (kind == "csys") {
+                    o.data = CsysData{f.Nums<3>("origin"), ref(f, "matrix", "matrix"), f.Nums<9>("values")};
+                } else if (kind == "view") {
+                    o.data =
+                        ViewData{f.Str("vname"), f.Nums<9>("matrix"), f.Nums<3>("origin"), f.Num("scale")};
+                } else if (kind == "expression") {
+                    ExpressionData e;
+                    e.name = f.Str("ename");
+                    e.kind = static_cast<ExprKind>(f.Int("ekind", 0, 5));
+                    e.unit = f.Str("unit");
+                    e.system = f.Bool("system");
+                    e.rhs = f.Str("rhs");
+                    o.data = e;
+                } else if (kind == "curve") {
+                    CurveData c;
+                    c.kind = static_cast<CurveKind>(f.Int("ckind", 0, 2));
+                    c.start = f.Nums<3>("start");
+                    c.end = f.Nums<3>("end");
+                    c.centre = f.Nums<3>("centre");
+                    c.radius = f.Num("radius");
+                    c.startAngle = f.Num("a0");
+                    c.endAngle = f.Num("a1");
+                    c.matrix = f.Nums<9>("matrix");
+                    c.matrixTag = ref(f, "mtag", "matrix");
+                    c.sketch = ref(f, "sketch", "sketch");
+                    o.data = c;
+                } else if (kind == "datum") {
+                    o.data = DatumData{f.Nums<3>("point"),           f.Nums<3>("dir"),
+                                       ref(f, "feature", "feature"), ref(f, "expr", "expression"),
+                                       ref(f, "pt", "curve"),        ref(f, "dirobj", "datum")};
+                } else if (kind == "sketch") {
+                    SketchData s;
+                    s.name = f.Str("sname");
+                    s.origin = f.Nums<3>("origin");
+                    s.matrix = f.Nums<9>("matrix");
+                    s.curves = tags(f, "curves", "curve");
+                    s.active = f.Bool("active");
+                    s.feature = ref(f, "feature", "feature");
+                    o.data = s;
+                } else if (kind == "section") {
+                    SectionData s;
+                    s.curves = tags(f, "curves", "curve");
+                    s.distanceTolerance = f.Num("dtol");
+                    s.chainingTolerance = f.Num("ctol");
+                    s.allowSelfIntersection = f.Bool("self");
+                    o.data = s;
+                } else if (kind == "feature") {
+                    FeatureData d;
+                    d.type = f.Str("ftype");
+                    d.name = f.Str("fname");
+                    d.timestamp = static_cast<int>(f.Int("ts", 0, INT32_MAX));
+                    d.suppressed = f.Bool("supp");
+                    d.browseable = f.Bool("browse");
+                    d.internal = f.Bool("internal");
+                    d.boolean = static_cast<int>(f.Int("bool", 0, 4));
+                    d.target = ref(f, "target", "body");
+                    d.parents = tags(f, "parents", "feature");
+                    d.body = ref(f, "body", "body");
+                    d.members = tags(f, "members", "feature");
+                    d.recipe.kind = static_cast<FeatureRecipe::Kind>(
+                        f.Int("rkind", 0, static_cast<int>(FeatureRecipe::Kind::kSketch)));
+                    d.recipe.point = f.Nums<3>("point");
+                    d.recipe.direction = f.Nums<3>("dir");
+                    d.recipe.xDirection = f.Nums<3>("xdir");
+                    d.recipe.section = ref(f, "section", "section");
+                    d.recipe.expressions = tags(f, "exprs", "expression");
+                    d.recipe.importedFrom = f.Str("from");
+                    o.data = d;
+                } else if (kind == "body") {
+                    BodyData b;
+                    b.sheet = f.Bool("sheet");
+                    if (f.Has("density")) b.density = f.Num("density");
+                    o.data = b;
+                } else if (kind == "refset") {
+                    ReferenceSetData s;
+                    s.name = f.Str("rname");
+                    s.members = tags(f, "members");
+                    s.origin = f.Nums<3>("origin");
+                    s.matrix = f.Nums<9>("matrix");
+                    o.data = s;
+                } else if (kind == "instance") {
+                    InstanceData d;
+                    d.childPath = f.Str("child");
+                    d.name = f.Str("iname");
+                    d.referenceSet = f.Str("refset");
+                    d.origin = f.Nums<3>("origin");
+                    d.matrix = f.Nums<9>("matrix");
+                    d.suppressed = f.Bool("supp");
+                    d.layer = static_cast<int>(f.Int("ilayer", -1, kLayerCount));
+                    o.data = d;
+                } else if (kind == "note") {
+                    NoteData n;
+                    const int64_t count = f.Int("count", 0, static_cast<int64_t>(kMaxList));
+                    const std::string& lines = f.Str("lines");
+                    size_t start = 0;
+                    for (int64_t k = 0; k < count; ++k) {
+                        const size_t nl = lines.find('\n', start);
+                        if (k + 1 < count && nl == std::string::npos)
+                            f.Fail("the note has fewer lines than counted");
+                        n.lines.push_back(
+                            lines.substr(start, k + 1 < count ? nl - start : std::string::npos));
+                        start = nl + 1;
+                    }
+                    n.origin = f.Nums<3>("origin");
+                    n.drawing = ref(f, "drawing", "drawing");
+                    o.data = n;
+                } else if (kind == "group") {
+                    o.data = GroupData{tags(f, "members")};
+                } else if (kind == "drawing") {
+                    DrawingData d;
+                    d.name = f.Str("dname");
+                    d.size = static_cast<int>(f.Int("size", INT32_MIN, INT32_MAX));
+                    d.height = f.Num("height");
+                    d.length = f.Num("length");
+                    d.scale = f.Num("scale");
+                    d.units = static_cast<int>(f.Int("dunits", 1, 2));
+                    d.projection = static_cast<int>(f.Int("proj", INT32_MIN, INT32_MAX));
+                    o.data = d;
+                } else if (kind == "category") {
+                    LayerCategory c;
+                    c.name = f.Str("cname");
+                    c.description = f.Str("descr");
+                    const std::string& bits = f.Str("layers");
+                    if (bits.size() != kLayerCount) f.Fail("the category's layers have the wrong length");
+                    for (int l = 0; l < kLayerCount; ++l) {
+                        if (bits[l] != '0' && bits[l] != '1') f.Fail("the category's layers are not 0 and 1");
+                        c.layers.set(l + 1, bits[l] == '1');
+                    }
+                    o.data = c;
+                } else {
+                    f.Fail("unknown object kind '" + kind + "'");
+                }
+                // The object's type follows from its kind; the file must agree.
+                const int expected = [&] {
+                    if (kind == "curve")
+                        return std::get<CurveData>(o.data).kind == CurveKind::kPoint  ? int(kTypePoint)
+                               : std::get<CurveData>(o.data).kind == CurveKind::kLine ? int(kTypeLine)
+                                                                                      : int(kTypeArc);
+                    if (kind == "datum")
+                        for (int t : {kTypeDatumAxis, kTypeDatumPlane, kTypeDirection, kTypeAxis})
+                            if (o.type == t) return t;
+                    if (kind == "csys" && o.type == kTypeXform) return int(kTypeXform);
+                    static const std::map<std::string, int> kTypes = {
+                        {"matrix", kTypeMatrix},       {"csys", kTypeCsys},
+                        {"view", kTypeView},           {"expression", kTypeExpression},
+                        {"sketch", kTypeSketch},       {"section", kTypeSection},
+                        {"feature", kTypeFeature},     {"body", kTypeSolid},
+                        {"refset", kTypeReferenceSet}, {"instance", kTypeInstance},
+                        {"note", kTypeDraftingEntity}, {"group", kTypeGroup},
+                        {"drawing", kTypeDrawing},     {"category", kTypeLayerCategory}};
+                    return kTypes.at(kind);
+                }();
+                if (o.type != expected) f.Fail("the object's type does not fit its kind");
+                if (kind == "body" && o.subtype != kSubBody) f.Fail("a body has the wrong subtype");
+                pendingOf[p.id] = objects.size();
+                objects.push_back(std::move(p));
+            } else {
+                f.Fail("unknown record '" + r.kind + "'");
+            }
+        }
+
+        // Checked: now the session gets the part. File ids map to new tags in file order.
+        const Tag part = m.Create(kTypePart, 0, kNullTag, std::move(pd)).tag;
+        std::map<int64_t, Tag> tagOf;
+        for (Pending& p : objects) {
+            Object& o = m.Create(p.object.type, p.object.subtype, part, p.object.data, p.object.displayable);
+            o.name = p.object.name;
+            o.display = p.object.display;
+            tagOf[p.id] = o.tag;
+        }
+        auto map1 = [&](Tag& t) {
+            if (t == kNullTag) return;
+            auto it = tagOf.find(t);
+            t = it == tagOf.end() ? kNullTag : it->second;
+        };
+        auto mapAll = [&](std::vector<Tag>& v) {
+            for (Tag& t : v)
+                map1(t);
+        };
+        std::vector<Tag> features;
+        std::vector<std::pair<int, Tag>> stamped;
+        for (Pending& p : objects) {
+            const Tag t = tagOf[p.id];
+            Object& o = m.Edit(t, true);
+            std::visit(
+                [&](auto& d) {
+                    using T = std::decay_t<decltype(d)>;
+                    if constexpr (std::is_same_v<T, CsysData>) map1(d.matrix);
+                    if constexpr (std::is_same_v<T, CurveData>) map1(d.matrixTag), map1(d.sketch);
+                    if constexpr (std::is_same_v<T, DatumData>)
+                        map1(d.feature), map1(d.expression), map1(d.pointObject), map1(d.directionObject);
+                    if constexpr (std::is_same_v<T, SketchData>) mapAll(d.curves), map1(d.feature);
+                    if constexpr (std::is_same_v<T, SectionData>) mapAll(d.curves);
+                    if constexpr (std::is_same_v<T, FeatureData>) {
+                        map1(d.target), map1(d.body), mapAll(d.parents), mapAll(d.members);
+                        map1(d.recipe.section), mapAll(d.recipe.expressions);
+                        stamped.emplace_back(d.timestamp, t);
+                    }
+                    if constexpr (std::is_same_v<T, ReferenceSetData>) mapAll(d.members);
+                    if constexpr (std::is_same_v<T, NoteData>) map1(d.drawing);
+                    if constexpr (std::is_same_v<T, GroupData>) mapAll(d.members);
+                    if constexpr (std::is_same_v<T, InstanceData>) d.parentPart = part;
+                },
+                o.data);
+        }
+        std::stable_sort(stamped.begin(), stamped.end());
+        for (auto& [stamp, t] : stamped)
+            features.push_back(t);
+        for (auto& [of, a] : attrs)
+            m.Edit(of == 0 ? part : tagOf[of], true).attributes.push_back(std::move(a));
+        {
+            PartData& p = m.Edit(part, true).As<PartData>();
+            Tag w = static_cast<Tag>(wcs), v = static_cast<Tag>(view), d = static_cast<Tag>(drawing);
+            map1(w), map1(v), map1(d);
+            p.wcs = w;
+            p.workView = v;
+            p.currentDrawing = d;
+            p.features = features;
+            p.colours = colours;
+        }
+        // Expressions get their values; bodies their shapes (from the file, checked by the digest).
+        EvaluateExpressions(part);
+        for (Pending& p : objects) {
+            const Tag t = tagOf[p.id];
+            if (!p.imported.empty() && Evaluating()) {
+                auto s = geom::FromBrep(p.imported);
+                if (s.Ok()) m.Edit(t, true).As<FeatureData>().recipe.imported = *s.value;
+            }
+        }
+        for (Pending& p : objects) {
+            const Tag t = tagOf[p.id];
+            if (!p.object.Is<BodyData>()) continue;
+            std::vector<Tag> mine;
+            for (Tag f : features)
+                if (Get(f).As<FeatureData>().body == t) mine.push_back(f);
+            geom::Shape shape;
+            if (!p.brep.empty() && Evaluating()) {
+                auto s = geom::FromBrep(p.brep);
+                if (s.Ok()) shape = *s.value;
+            }
+            m.Edit(t, true).As<BodyData>().shape = shape;
+            // The last feature carries the body's shape; the ones before replay when one changes.
+            for (size_t k = 0; k < mine.size(); ++k) {
+                FeatureData& fd = m.Edit(mine[k], true).As<FeatureData>();
+                fd.dirty = false;
+                fd.cached = k + 1 == mine.size() && !shape.Empty();
+                if (fd.cached) fd.shape = shape;
+            }
+        }
+        for (Tag f : features)
+            if (Get(f).As<FeatureData>().body == kNullTag) m.Edit(f, true).As<FeatureData>().dirty = false;
+
+        // Components: their parts, from the files the instances name.
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        for (Tag t : Members(part, kTypeInstance)) {
+            const InstanceData inst = Get(t).As<InstanceData>();
+            Tag child = FindPart(inst.childPath);
+            if (child == kNullTag) {
+                std::filesystem::path file(inst.childPath);
+                if (file.is_relative()) file = folder / file;
+                if (!std::filesystem::exists(file))
+                    file = folder / std::filesystem::path(inst.childPath).filename();
+                if (std::filesystem::exists(file)) {
+                    child = FindPart(file.string());
+                    if (child == kNullTag) {
+                        ReadResult r = OpenPartFile(file.string());
+                        child = r.part;
+                        // Components load partially, as NX loads them; LoadFully completes them.
+                        if (child != kNullTag) m.Edit(child, true).As<PartData>().loadState = 2;
+                        result.missing.insert(result.missing.end(), r.missing.begin(), r.missing.end());
+                        if (!r.error.empty()) result.missing.push_back(inst.childPath + ": " + r.error);
+                    }
+                } else {
+                    result.missing.push_back(inst.childPath + ": " +
+                                             core::FailMessage(core::kErrFileNotFound));
+                }
+            }
+            m.Edit(t, true).As<InstanceData>().childPart = child;
+        }
+        // Overrides whose components are all loaded; the others have nothing to place.
+        for (auto& [places, transform] : overrides) {
+            PositionOverride o{{}, transform};
+            Tag at = part;
+            for (int64_t place : places) {
+                const std::vector<Tag> instances = Members(at, kTypeInstance);
+                if (at == kNullTag || place >= static_cast<int64_t>(instances.size())) break;
+                o.path.push_back(instances[static_cast<size_t>(place)]);
+                at = Get(o.path.back()).As<InstanceData>().childPart;
+            }
+            if (o.path.size() == places.size())
+                m.Edit(part, true).As<PartData>().overrides.push_back(std::move(o));
+        }
+        m.parts.push_back(part);
+        if (m.display == kNullTag) m.display = part;
+        if (m.work == kNullTag) m.work = part;
+        m.Edit(part, true).As<PartData>().modified = false;
+        result.part = part;
+    } catch (const Refused& r) {
+        result.error = r.message;
+        result.part = kNullTag;
+    }
+    return result;
+}
+
+int SavePartFile(Tag part, const std::string& path, std::string* error) {
+    if (int rc = Check(part, kTypePart)) return rc;
+    const std::string text = WritePart(part);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!out) {
+        if (error) *error = "cannot write '" + path + "'";
+        return core::kErrFileWrite;
+    }
+    PartData& p = M().Edit(part, true).As<PartData>();
+    p.path = path;
+    p.name = Leaf(path);
+    p.modified = false;
+    return 0;
+}
+
+ReadResult OpenPartFile(const std::string& path) {
+    ReadResult r;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        r.error = core::FailMessage(core::kErrFileNotFound);
+        return r;
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<uint64_t>(size) > kMaxFile) {
+        r.error = "the file is too large";
+        return r;
+    }
+    std::string text(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    in.read(text.data(), size);
+    if (!in) {
+        r.error = "cannot read '" + path + "'";
+        return r;
+    }
+    return ReadPart(text, path);
+}
+
+} // namespace nxopen::model

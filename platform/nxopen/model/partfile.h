@@ -1,0 +1,39 @@
+// Part files: the session's own text form of a part (docs/nxopen-part-files.md).
+//
+// A part file holds the part's records (objects, attributes, the feature history, expressions,
+// reference sets, instances of components) and the bodies as OCCT BREP text, and ends with a
+// digest of everything before it. A file that is cut, altered or not a part file is refused with
+// a message before anything of it reaches the session; the BREP text reaches the kernel only from
+// a file whose digest is right.
+#pragma once
+
+#include "platform/nxopen/model/model.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nxopen::model {
+
+constexpr std::string_view kPartFileMagic = "NXPART 1";
+
+// The part as text.
+std::string WritePart(Tag part);
+// Text of records closed with its digest line, as WritePart closes it.
+std::string SealPartText(std::string records);
+
+struct ReadResult {
+    Tag part = kNullTag;
+    std::string error;                // why the file was refused ("" when read)
+    std::vector<std::string> missing; // component files that could not be loaded
+};
+// Reads part text into the session as a new loaded part with the given path. Components are
+// loaded through openChild (a path relative to the part's folder or absolute); a part that is
+// already loaded is used as it is.
+ReadResult ReadPart(std::string_view text, const std::string& path);
+
+// Files: write the text, read and check it. Open also loads the components.
+int SavePartFile(Tag part, const std::string& path, std::string* error);
+ReadResult OpenPartFile(const std::string& path);
+
+} // namespace nxopen::model

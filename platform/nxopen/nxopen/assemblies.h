@@ -1,0 +1,81 @@
+// NXOpen's assemblies: components (part occurrences) and the component assembly of a part.
+#pragma once
+
+#include "platform/nxopen/nxopen/base.h"
+#include "platform/nxopen/nxopen/session.h"
+
+#include <vector>
+
+namespace NXOpen {
+
+class ReferenceSet;
+
+namespace Positioning {
+class ComponentPositioner;
+}
+
+namespace Assemblies {
+
+class Component : public DisplayableObject {
+public:
+    explicit Component(tag_t tag) : DisplayableObject(tag) {}
+    std::vector<Component*> GetChildren();
+    Component* Parent();
+    Component* DirectOwner() { return Parent(); }
+    // The part the component shows.
+    BasePart* Prototype();
+    NXString DisplayName();
+    NXString ReferenceSet();
+    bool IsSuppressed();
+    void Suppress();
+    void Unsuppress();
+    // Position and orientation in the assembly (rows of the matrix: the component's axes).
+    void GetPosition(Point3d* position, Matrix3x3* orientation);
+    // The occurrence in this component of an object of its part.
+    NXObject* FindOccurrence(NXObject* prototype);
+    // Lets the component keep its position in the work component (null: the top of its
+    // assembly) whatever its instance does; for components below the work component's own.
+    void EstablishPositionOverride(Component* workComponent);
+    static NXString EntirePartRefsetName() { return "Entire Part"; }
+    static NXString EmptyPartRefsetName() { return "Empty"; }
+};
+
+class ComponentAssembly {
+public:
+    explicit ComponentAssembly(tag_t part) : part_(part) {}
+    // The part occurrence at the top of the part's assembly; null while it has no components.
+    Component* RootComponent();
+    // Places the part file (loaded first when needed) with the reference set, at the point, with
+    // the orientation (rows: the component's axes); layer -1 keeps the component's own layers.
+    Component* AddComponent(const NXString& partFile, const NXString& referenceSet, const NXString& name,
+                            const Point3d& basePoint, const Matrix3x3& orientation, int layer,
+                            PartLoadStatus** loadStatus);
+    Component* AddComponent(BasePart* part, const NXString& referenceSet, const NXString& name,
+                            const Point3d& basePoint, const Matrix3x3& orientation, int layer,
+                            PartLoadStatus** loadStatus);
+    Positioning::ComponentPositioner* Positioner();
+    void RemoveComponent(Component* component);
+    void MoveComponent(Component* component, const Vector3d& translation, const Matrix3x3& rotation);
+    void ReplaceReferenceSet(Component* component, const NXString& referenceSet);
+
+private:
+    tag_t part_;
+};
+
+} // namespace Assemblies
+
+namespace Positioning {
+
+// The positioner of a part's assembly: constraints come with the placement; here only what the
+// position overrides need.
+class ComponentPositioner {
+public:
+    explicit ComponentPositioner(tag_t part) : part_(part) {}
+    void LoadConstraintGeometry(const std::vector<NXObject*>& objects);
+
+private:
+    tag_t part_;
+};
+
+} // namespace Positioning
+} // namespace NXOpen

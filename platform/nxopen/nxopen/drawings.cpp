@@ -1,0 +1,83 @@
+// NXOpen's drawing sheets.
+#include "platform/nxopen/nxopen/drawings.h"
+
+#include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/nxopen/wrap.h"
+
+namespace NXOpen {
+namespace Drawings {
+
+using namespace nxopen::model;
+using nxopen::cxx::As;
+using nxopen::cxx::Throw;
+namespace core = nxopen::core;
+
+namespace {
+const DrawingData& D(tag_t t) {
+    Throw(nxopen::model::Check(t, kTypeDrawing));
+    return Get(t).As<DrawingData>();
+}
+} // namespace
+
+void DrawingSheet::Open() {
+    NX_ENTER_CXX("DrawingSheet::Open", Tag());
+    D(Tag());
+    M().Edit(Get(Tag()).part).As<PartData>().currentDrawing = Tag();
+}
+double DrawingSheet::Length() {
+    return D(Tag()).length;
+}
+double DrawingSheet::Height() {
+    return D(Tag()).height;
+}
+double DrawingSheet::Scale() {
+    return D(Tag()).scale;
+}
+
+DrawingSheet* DrawingSheetCollection::InsertSheet(const NXString& name, DrawingSheet::Unit unit,
+                                                  double length, double height, double numerator,
+                                                  double denominator,
+                                                  DrawingSheet::ProjectionAngleType angle) {
+    NX_ENTER_CXX("DrawingSheetCollection::InsertSheet", part_, name.str(), length, height);
+    Throw(nxopen::model::Check(part_, kTypePart));
+    std::string stored;
+    if (!ValidName(name.str(), &stored) || !(length > 0 && height > 0 && numerator > 0 && denominator > 0))
+        Throw(core::kErrBadArgument);
+    for (tag_t t : Members(part_, kTypeDrawing))
+        if (Get(t).name == stored) Throw(core::kErrNameInUse);
+    DrawingData d;
+    d.name = stored;
+    d.length = length;
+    d.height = height;
+    d.scale = numerator / denominator;
+    d.units = unit == DrawingSheet::UnitInches ? 2 : 1;
+    d.projection = angle;
+    Object& o = M().Create(kTypeDrawing, 0, part_, d);
+    o.name = stored;
+    const tag_t t = o.tag;
+    M().Edit(part_).As<PartData>().currentDrawing = t;
+    return As<DrawingSheet>(t);
+}
+
+DrawingSheet* DrawingSheetCollection::CurrentDrawingSheet() {
+    Throw(nxopen::model::Check(part_, kTypePart));
+    const tag_t t = Get(part_).As<PartData>().currentDrawing;
+    return M().Alive(t) ? As<DrawingSheet>(t) : nullptr;
+}
+
+DrawingSheet* DrawingSheetCollection::FindObject(const NXString& name) {
+    for (tag_t t : Members(part_, kTypeDrawing))
+        if (Get(t).name == name.str()) return As<DrawingSheet>(t);
+    Throw(core::kErrNotFound);
+    return nullptr;
+}
+
+std::vector<DrawingSheet*> DrawingSheetCollection::ToArray() {
+    std::vector<DrawingSheet*> out;
+    for (tag_t t : Members(part_, kTypeDrawing))
+        out.push_back(As<DrawingSheet>(t));
+    return out;
+}
+
+} // namespace Drawings
+} // namespace NXOpen

@@ -1,0 +1,124 @@
+#include "platform/nxopen/nxopen/wrap.h"
+
+#include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/nxopen/assemblies.h"
+#include "platform/nxopen/nxopen/drawings.h"
+#include "platform/nxopen/nxopen/features.h"
+#include "platform/nxopen/nxopen/geometry.h"
+#include "platform/nxopen/nxopen/part.h"
+
+#include <memory>
+#include <unordered_map>
+
+namespace nxopen::cxx {
+
+using namespace nxopen::model;
+
+namespace {
+
+struct Registry {
+    std::unordered_map<tag_t, std::unique_ptr<NXOpen::TaggedObject>> objects;
+    std::unordered_map<void*, void (*)(void*)> kept;
+    ~Registry() {
+        for (auto& [p, destroy] : kept)
+            destroy(p);
+    }
+};
+
+Registry*& Instance() {
+    static Registry* r = new Registry;
+    return r;
+}
+
+const bool g_hooked = [] {
+    core::AddResetHook([] {
+        delete Instance();
+        Instance() = new Registry;
+    });
+    return true;
+}();
+
+// Objects that have no class of their own here.
+class Generic : public NXOpen::DisplayableObject {
+public:
+    explicit Generic(tag_t tag) : DisplayableObject(tag) {}
+};
+
+std::unique_ptr<NXOpen::TaggedObject> Make(const Object& o) {
+    using namespace NXOpen;
+    const tag_t t = o.tag;
+    switch (o.type) {
+    case kTypePart:
+        return std::make_unique<Part>(t);
+    case kTypeFeature:
+        return std::make_unique<Features::Feature>(t);
+    case kTypeSolid:
+        if (o.subtype == kSubFace) return std::make_unique<Face>(t);
+        if (o.subtype == kSubEdge) return std::make_unique<Edge>(t);
+        return std::make_unique<Body>(t);
+    case kTypeExpression:
+        return std::make_unique<Expression>(t);
+    case kTypeComponent:
+        return std::make_unique<Assemblies::Component>(t);
+    case kTypeReferenceSet:
+        return std::make_unique<ReferenceSet>(t);
+    case kTypeCsys:
+        return std::make_unique<CartesianCoordinateSystem>(t);
+    case kTypeMatrix:
+        return std::make_unique<NXMatrix>(t);
+    case kTypeView:
+        return std::make_unique<View>(t);
+    case kTypePoint:
+        return std::make_unique<Point>(t);
+    case kTypeLine:
+        return std::make_unique<Line>(t);
+    case kTypeArc:
+        return std::make_unique<Arc>(t);
+    case kTypeDirection:
+        return std::make_unique<Direction>(t);
+    case kTypeAxis:
+        return std::make_unique<Axis>(t);
+    case kTypeXform:
+        return std::make_unique<Xform>(t);
+    case kTypeDatumPlane:
+        return std::make_unique<DatumPlane>(t);
+    case kTypeDatumAxis:
+        return std::make_unique<DatumAxis>(t);
+    case kTypeSection:
+        return std::make_unique<Section>(t);
+    case kTypeSketch:
+        return std::make_unique<Sketch>(t);
+    case kTypeDrawing:
+        return std::make_unique<Drawings::DrawingSheet>(t);
+    case kTypeUnit:
+        return std::make_unique<Unit>(t);
+    default:
+        return std::make_unique<Generic>(t);
+    }
+}
+
+} // namespace
+
+NXOpen::TaggedObject* Wrap(tag_t tag) {
+    const Object* o = M().Find(tag);
+    if (!o) return nullptr;
+    auto& objects = Instance()->objects;
+    auto it = objects.find(tag);
+    if (it != objects.end()) return it->second.get();
+    return objects.emplace(tag, Make(*o)).first->second.get();
+}
+
+void KeepErased(void* object, void (*destroy)(void*)) {
+    Instance()->kept.emplace(object, destroy);
+}
+
+void Release(void* object) {
+    auto& kept = Instance()->kept;
+    auto it = kept.find(object);
+    if (it == kept.end()) return;
+    auto destroy = it->second;
+    kept.erase(it);
+    destroy(object);
+}
+
+} // namespace nxopen::cxx

@@ -1,0 +1,28 @@
+// The NXOpen objects of the session's tags: one per tag, made on first request, of the class
+// that fits the object's type, kept until the session is reset.
+#pragma once
+
+#include "platform/nxopen/nxopen/base.h"
+
+namespace nxopen::cxx {
+
+// Null for a tag that names nothing.
+NXOpen::TaggedObject* Wrap(tag_t tag);
+template <class T> T* As(tag_t tag) {
+    return dynamic_cast<T*>(Wrap(tag));
+}
+// Objects that are not NX objects (builders, collections) are owned here too, until reset.
+template <class T> T* Keep(T* object);
+void KeepErased(void* object, void (*destroy)(void*));
+template <class T> T* Keep(T* object) {
+    KeepErased(object, [](void* p) { delete static_cast<T*>(p); });
+    return object;
+}
+void Release(void* object); // deletes a kept object now (Builder::Destroy)
+
+// Throws NX's exception for a non-zero code.
+inline void Throw(int code) {
+    if (code) throw NXOpen::NXException::Create(code);
+}
+
+} // namespace nxopen::cxx

@@ -1,0 +1,101 @@
+#include "platform/nxopen/testing.h"
+
+#include "platform/nxopen/geom/kernel.h"
+#include "platform/nxopen/model/dump.h"
+
+namespace nxopen::test {
+
+void Reset() {
+    core::Reset();
+}
+
+void SetLogging(bool on) {
+    core::H().logging = on;
+    core::UpdateWatching();
+}
+const std::vector<core::CallRecord>& Log() {
+    return core::H().log;
+}
+void ClearLog() {
+    core::H().log.clear();
+}
+
+void FailCall(const std::string& call, int code, int nth, int times, bool exception,
+              const std::string& message) {
+    core::Injection i;
+    i.call = call;
+    i.code = code;
+    i.nth = nth < 1 ? 1 : nth;
+    i.times = times == 0 ? 1 : times;
+    i.exception = exception;
+    i.message = message;
+    core::H().injections.push_back(i);
+    core::UpdateWatching();
+}
+
+void ClearFailures() {
+    core::H().injections.clear();
+    core::UpdateWatching();
+}
+
+size_t OutstandingAllocations() {
+    return core::H().allocations.size();
+}
+const std::vector<std::string>& MemoryFaults() {
+    return core::H().memoryFaults;
+}
+
+void SetVariable(const std::string& name, std::optional<std::string> value) {
+    if (value)
+        core::H().variables[name] = *value;
+    else
+        core::H().variables.erase(name);
+}
+void SetCustomerDefault(const std::string& name, const std::string& value) {
+    core::H().customerDefaults[name] = value;
+}
+void SetApplicationModule(int module) {
+    core::H().applicationModule = module;
+}
+void SetTeamcenter(bool active) {
+    core::H().ugmanager = active;
+}
+
+const std::string& Listing() {
+    return core::H().listing;
+}
+const std::string& Syslog() {
+    return core::H().syslog;
+}
+const std::string& Status() {
+    return core::H().status;
+}
+const std::string& Prompt() {
+    return core::H().prompt;
+}
+int InitializeCount() {
+    return core::H().initialized;
+}
+
+void SetShapeEvaluation(bool on) {
+    core::H().evaluate = on;
+}
+uint64_t KernelCalls() {
+    return geom::KernelCalls();
+}
+void ResetKernelCalls() {
+    geom::ResetKernelCalls();
+}
+
+const model::Model& Model() {
+    return core::H().model;
+}
+ui::State& UserInterface() {
+    return ui::S();
+}
+
+std::string Dump(model::Tag part, bool bodies) {
+    return model::DumpPart(part, bodies);
+}
+
+} // namespace nxopen::test

@@ -1,0 +1,62 @@
+// The session's test and host interface: what the host program (nxhost) and tests set up and
+// read back. Nothing here is NX's; the plug-ins never call it.
+#pragma once
+
+#include "platform/nxopen/core/host.h"
+#include "platform/nxopen/model/model.h"
+#include "platform/nxopen/ui/state.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nxopen::test {
+
+// A new session: no parts, no marks, empty log and output, the menu bar and UI script cleared.
+void Reset();
+
+// Calls.
+void SetLogging(bool on);
+const std::vector<core::CallRecord>& Log();
+void ClearLog();
+// The n-th use of the call from now on (1 = the next) fails with the code, for times uses (-1:
+// every use from there). exception: thrown as an NXException with the message (NX's text when
+// empty) also from UF functions.
+void FailCall(const std::string& call, int code, int nth = 1, int times = 1, bool exception = false,
+              const std::string& message = "");
+void ClearFailures();
+
+// UF memory handed out and not given back; frees of pointers the session never handed out.
+size_t OutstandingAllocations();
+const std::vector<std::string>& MemoryFaults();
+
+// NX's environment.
+void SetVariable(const std::string& name, std::optional<std::string> value);
+void SetCustomerDefault(const std::string& name, const std::string& value);
+void SetApplicationModule(int module);
+void SetTeamcenter(bool active);
+
+// Output.
+const std::string& Listing();
+const std::string& Syslog();
+const std::string& Status();
+const std::string& Prompt();
+int InitializeCount(); // UF_initialize calls minus UF_terminate calls
+
+// Shape evaluation through the kernel, and the kernel calls made.
+void SetShapeEvaluation(bool on);
+uint64_t KernelCalls();
+void ResetKernelCalls();
+
+// The whole model, read-only.
+const model::Model& Model();
+
+// The user interface script.
+ui::State& UserInterface();
+
+// The part as text: header, layers, expressions, features, bodies (with volume and mass at the
+// body's density, faces by type), attributes, reference sets, components. Without bodies the
+// text needs no kernel.
+std::string Dump(model::Tag part, bool bodies = true);
+
+} // namespace nxopen::test

@@ -1,0 +1,169 @@
+// nxhost: plays NX for a user-function library. It reads the menu files of its menu folder,
+// loads the library and runs its ufsta, then works through the commands in the order given, and
+// at the end calls the library's ufusr_cleanup and prints the listing window and system log.
+//
+//   nxhost [--menus FOLDER] [--variable NAME=VALUE]... [--default NAME=VALUE]...
+//          [--library LIB.so] [COMMAND]...
+// Commands: --new FILE | --open FILE | --save | --save-as FILE | --press BUTTON | --ufusr PARAM |
+//           --context CONTEXT | --buttons | --dump | --module N
+#include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/model/partfile.h"
+#include "platform/nxopen/nxopen/menubar.h"
+#include "platform/nxopen/testing.h"
+#include "platform/nxopen/uf_part.h"
+#include "platform/nxopen/ui/menubar.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using UserExit = void (*)(char*, int*, int);
+using Cleanup = void (*)();
+
+struct Library {
+    void* handle = nullptr;
+    std::string path;
+};
+
+int Usage() {
+    std::fputs("usage: nxhost [--menus FOLDER] [--variable NAME=VALUE]... [--default NAME=VALUE]...\n"
+               "              [--library LIB.so] [--new FILE | --open FILE | --save | --save-as FILE |\n"
+               "               --press BUTTON | --ufusr PARAM | --context CONTEXT | --buttons | --dump |\n"
+               "               --module N]...\n",
+               stderr);
+    return 2;
+}
+
+bool Split(const std::string& s, std::string* name, std::string* value) {
+    const size_t eq = s.find('=');
+    if (eq == std::string::npos || eq == 0) return false;
+    *name = s.substr(0, eq);
+    *value = s.substr(eq + 1);
+    return true;
+}
+
+void UserExitCall(const Library& lib, const char* symbol, const std::string& param) {
+    auto fn = reinterpret_cast<UserExit>(dlsym(lib.handle, symbol));
+    if (!fn) {
+        std::fprintf(stderr, "nxhost: %s has no %s\n", lib.path.c_str(), symbol);
+        return;
+    }
+    std::vector<char> text(param.begin(), param.end());
+    text.push_back(0);
+    int rc = 0;
+    fn(text.data(), &rc, static_cast<int>(param.size()));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<Library> libraries;
+    int status = 0;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        const std::string value = hasValue ? args[i + 1] : "";
+        std::string name, v;
+        if (a == "--menus" && hasValue) {
+            nxopen::ui::LoadMenuFolder(value);
+            for (const std::string& e : nxopen::ui::Bar().errors)
+                std::fprintf(stderr, "nxhost: %s\n", e.c_str());
+            ++i;
+        } else if (a == "--variable" && hasValue && Split(value, &name, &v)) {
+            nxopen::test::SetVariable(name, v);
+            ++i;
+        } else if (a == "--default" && hasValue && Split(value, &name, &v)) {
+            nxopen::test::SetCustomerDefault(name, v);
+            ++i;
+        } else if (a == "--module" && hasValue) {
+            nxopen::test::SetApplicationModule(std::atoi(value.c_str()));
+            ++i;
+        } else if (a == "--library" && hasValue) {
+            Library lib;
+            lib.path = value;
+            lib.handle = dlopen(value.c_str(), RTLD_NOW | RTLD_GLOBAL);
+            if (!lib.handle) {
+                std::fprintf(stderr, "nxhost: %s\n", dlerror());
+                return 1;
+            }
+            libraries.push_back(lib);
+            UserExitCall(lib, "ufsta", "");
+            ++i;
+        } else if (a == "--new" && hasValue) {
+            tag_t part;
+            if (int rc = UF_PART_new(value.c_str(), UF_PART_METRIC, &part)) {
+                std::fprintf(stderr, "nxhost: --new %s: %s\n", value.c_str(),
+                             nxopen::core::FailMessage(rc).c_str());
+                status = 1;
+            }
+            ++i;
+        } else if (a == "--open" && hasValue) {
+            tag_t part;
+            UF_PART_load_status_t load;
+            if (int rc = UF_PART_open(value.c_str(), &part, &load)) {
+                std::fprintf(stderr, "nxhost: --open %s: %s\n", value.c_str(),
+                             nxopen::core::FailMessage(rc).c_str());
+                status = 1;
+            }
+            for (int k = 0; k < load.n_parts; ++k)
+                std::fprintf(stderr, "nxhost: %s: %s\n", load.file_names[k],
+                             nxopen::core::FailMessage(load.statuses[k]).c_str());
+            UF_PART_free_load_status(&load);
+            ++i;
+        } else if (a == "--save") {
+            if (int rc = UF_PART_save()) {
+                std::fprintf(stderr, "nxhost: --save: %s\n", nxopen::core::FailMessage(rc).c_str());
+                status = 1;
+            }
+        } else if (a == "--save-as" && hasValue) {
+            if (int rc = UF_PART_save_as(value.c_str())) {
+                std::fprintf(stderr, "nxhost: --save-as %s: %s\n", value.c_str(),
+                             nxopen::core::FailMessage(rc).c_str());
+                status = 1;
+            }
+            ++i;
+        } else if (a == "--press" && hasValue) {
+            const int rc = nxopen::ui::Press(value);
+            if (rc < 0) {
+                std::fprintf(stderr, "nxhost: --press %s: no such button, or it has no action\n",
+                             value.c_str());
+                status = 1;
+            } else {
+                std::printf("pressed %s: %d\n", value.c_str(), rc);
+            }
+            ++i;
+        } else if (a == "--ufusr" && hasValue) {
+            for (const Library& lib : libraries)
+                UserExitCall(lib, "ufusr", value);
+            ++i;
+        } else if (a == "--context" && hasValue) {
+            const NXOpen::MenuBar::ContextMenu menu = nxopen::ui::BuildContextMenu(value, {"Properties"});
+            for (const std::string& e : menu.entries_)
+                std::printf("context: %s\n", e.empty() ? "----" : e.c_str());
+            ++i;
+        } else if (a == "--buttons") {
+            for (const nxopen::ui::Button& b : nxopen::ui::Bar().buttons)
+                std::printf("button %s \"%s\"%s\n", b.script.name.c_str(), b.script.label.c_str(),
+                            b.script.actions.empty() ? "" : (" -> " + b.script.actions.front()).c_str());
+        } else if (a == "--dump") {
+            std::fputs(nxopen::test::Dump(nxopen::model::M().display).c_str(), stdout);
+        } else {
+            return Usage();
+        }
+    }
+    for (auto it = libraries.rbegin(); it != libraries.rend(); ++it)
+        if (auto cleanup = reinterpret_cast<Cleanup>(dlsym(it->handle, "ufusr_cleanup"))) cleanup();
+    if (!nxopen::test::Listing().empty())
+        std::printf("--- listing window ---\n%s", nxopen::test::Listing().c_str());
+    if (!nxopen::test::Syslog().empty())
+        std::printf("\n--- system log ---\n%s\n", nxopen::test::Syslog().c_str());
+    // The libraries stay loaded to the end: NX unloads user functions at termination.
+    nxopen::test::Reset();
+    return status;
+}

@@ -1,0 +1,134 @@
+// nxshot: a part (or a STEP, IGES or STL file) drawn into a PNG: its bodies and those of its
+// components faceted, shaded and with their edges, seen from NX's trimetric view.
+//
+//   nxshot INPUT OUTPUT.png [--size WIDTHxHEIGHT]
+#include "platform/nxopen/geom/kernel.h"
+#include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/model/partfile.h"
+#include "platform/nxopen/nxopen/dex.h"
+#include "platform/nxopen/nxopen/part.h"
+#include "platform/nxopen/nxopen/session.h"
+#include "platform/nxopen/testing.h"
+#include "platform/nxopen/tools/nxshot/raster.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace nxopen::model;
+namespace geom = nxopen::geom;
+
+bool EndsWith(const std::string& s, const char* tail) {
+    const size_t n = std::strlen(tail);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i]) return false;
+    return true;
+}
+
+void AddShape(nxshot::Scene& scene, const geom::Shape& shape, const nxshot::Rgb& colour) {
+    const auto mesh = geom::Facets(shape, 0);
+    for (const geom::FaceMesh& f : mesh->faces)
+        for (const auto& t : f.triangles) {
+            nxshot::Triangle tri;
+            for (int k = 0; k < 3; ++k) {
+                tri.p[k] = f.vertices[t[k]];
+                tri.n[k] = f.normals[t[k]];
+            }
+            tri.colour = colour;
+            scene.triangles.push_back(tri);
+        }
+    for (const auto& e : mesh->edgePolylines)
+        if (e.size() > 1) scene.edges.push_back({e});
+}
+
+nxshot::Rgb ColourOf(Tag body) {
+    const Object& o = Get(body);
+    const PartData& p = Get(o.part).As<PartData>();
+    const int c = o.display.color;
+    if (c >= 0 && c < static_cast<int>(p.colours.size())) return p.colours[c].rgb;
+    return {0.6, 0.6, 0.6};
+}
+
+// The part's own bodies, then those of its components, moved into place.
+void AddPart(nxshot::Scene& scene, Tag part) {
+    for (Tag b : Bodies(part))
+        if (!Get(b).display.blank) AddShape(scene, BodyShape(b), ColourOf(b));
+    const Tag root = Get(part).As<PartData>().rootOccurrence;
+    if (root == kNullTag) return;
+    std::vector<Tag> stack{root};
+    while (!stack.empty()) {
+        const Tag occ = stack.back();
+        stack.pop_back();
+        const OccurrenceData& d = Get(occ).As<OccurrenceData>();
+        for (Tag c : d.children)
+            if (M().Alive(c)) stack.push_back(c);
+        if (occ == root || d.prototype == kNullTag || !M().Alive(d.prototype)) continue;
+        const Object* inst = M().Alive(d.instance);
+        if (inst && inst->As<InstanceData>().suppressed) continue;
+        for (Tag b : Bodies(d.prototype))
+            if (!Get(b).display.blank) AddShape(scene, BodyShape(ObjectOccurrence(occ, b)), ColourOf(b));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: nxshot INPUT OUTPUT.png [--size WIDTHxHEIGHT]\n");
+        return 2;
+    }
+    const std::string input = argv[1], output = argv[2];
+    int width = 1024, height = 768;
+    for (int i = 3; i + 1 < argc; i += 2)
+        if (std::string(argv[i]) == "--size" && std::sscanf(argv[i + 1], "%dx%d", &width, &height) != 2) {
+            std::fprintf(stderr, "nxshot: --size wants WIDTHxHEIGHT\n");
+            return 2;
+        }
+    if (width < 16 || height < 16 || width > 8192 || height > 8192) {
+        std::fprintf(stderr, "nxshot: the size is out of range\n");
+        return 2;
+    }
+    Tag part = kNullTag;
+    try {
+        if (EndsWith(input, ".prt")) {
+            const ReadResult r = OpenPartFile(input);
+            if (r.part == kNullTag) {
+                std::fprintf(stderr, "nxshot: %s: %s\n", input.c_str(), r.error.c_str());
+                return 1;
+            }
+            part = r.part;
+        } else {
+            NXOpen::Session* s = NXOpen::Session::GetSession();
+            part = s->Parts()->NewDisplay("picture", 1)->Tag();
+            NXOpen::DexManager* dex = s->DexManager();
+            NXOpen::Importer* importer = EndsWith(input, ".stl")
+                                             ? static_cast<NXOpen::Importer*>(dex->CreateStlImporter())
+                                         : EndsWith(input, ".igs") || EndsWith(input, ".iges")
+                                             ? static_cast<NXOpen::Importer*>(dex->CreateIgesImporter())
+                                             : static_cast<NXOpen::Importer*>(dex->CreateStep214Importer());
+            importer->SetInputFile(input);
+            importer->Commit();
+            importer->Destroy();
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "nxshot: %s: %s\n", input.c_str(), e.what());
+        return 1;
+    }
+    nxshot::Scene scene;
+    AddPart(scene, part);
+    if (scene.triangles.empty()) {
+        std::fprintf(stderr, "nxshot: %s has no bodies to draw\n", input.c_str());
+        return 1;
+    }
+    const nxshot::Image image = nxshot::Render(scene, nxshot::Trimetric(), width, height);
+    if (!nxshot::WritePng(image, output)) {
+        std::fprintf(stderr, "nxshot: cannot write %s\n", output.c_str());
+        return 1;
+    }
+    std::printf("%s: %zu triangles, %zu edges\n", output.c_str(), scene.triangles.size(), scene.edges.size());
+    nxopen::test::Reset();
+    return 0;
+}

@@ -1,0 +1,44 @@
+// A small software renderer for nxshot: triangles shaded with a z-buffer, edges drawn over
+// them, orthographic, antialiased by drawing at twice the size.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nxshot {
+
+using Vec3 = std::array<double, 3>;
+using Rgb = std::array<double, 3>; // 0..1
+
+struct Triangle {
+    std::array<Vec3, 3> p;
+    std::array<Vec3, 3> n;
+    Rgb colour;
+};
+
+struct Polyline {
+    std::vector<Vec3> points;
+};
+
+struct Scene {
+    std::vector<Triangle> triangles;
+    std::vector<Polyline> edges;
+};
+
+// View rows: screen right, screen up, towards the viewer.
+struct View {
+    Vec3 right{1, 0, 0}, up{0, 1, 0}, towards{0, 0, 1};
+};
+View Trimetric();
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb; // row by row, top first
+};
+
+Image Render(const Scene& scene, const View& view, int width, int height);
+bool WritePng(const Image& image, const std::string& path);
+
+} // namespace nxshot

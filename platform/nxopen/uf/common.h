@@ -1,0 +1,46 @@
+// What the UF functions share: the work part, NX lists, copying names out.
+#pragma once
+
+#include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/uf_modl.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace nxopen::uf {
+
+using namespace nxopen::model;
+using core::H;
+namespace geom = nxopen::geom;
+
+inline int WorkPart(Tag* part) {
+    const Tag w = M().work;
+    if (w == kNullTag || !M().Alive(w)) return core::kErrNoWorkPart;
+    *part = w;
+    return 0;
+}
+
+// Copies text into a caller's buffer of size bytes (cut to fit, always terminated).
+inline void CopyOut(const std::string& text, char* out, size_t size) {
+    if (!out || size == 0) return;
+    const size_t n = std::min(text.size(), size - 1);
+    std::memcpy(out, text.data(), n);
+    out[n] = 0;
+}
+
+// NX lists: a head node that holds the first item (NULL_TAG while the list is empty).
+uf_list_p_t NewList();
+void Append(uf_list_p_t list, tag_t object);
+uf_list_p_t ListOf(const std::vector<Tag>& tags);
+std::vector<Tag> Items(uf_list_p_t list);
+bool IsList(uf_list_p_t list);
+
+inline void Copy3(const Vec3& v, double* out) {
+    if (out) out[0] = v[0], out[1] = v[1], out[2] = v[2];
+}
+inline Vec3 In3(const double* v) {
+    return v ? Vec3{v[0], v[1], v[2]} : Vec3{};
+}
+
+} // namespace nxopen::uf

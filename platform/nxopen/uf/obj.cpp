@@ -1,0 +1,201 @@
+// UF_OBJ: type, status, names, display properties, cycling and deletion of objects.
+#include "platform/nxopen/uf/common.h"
+#include "platform/nxopen/uf_obj.h"
+
+#include <algorithm>
+
+using namespace nxopen::uf;
+
+namespace {
+
+int EditDisplay(tag_t object, void (*change)(Display&, int), int value) {
+    if (int rc = Check(object)) return rc;
+    if (!Get(object).displayable) return nxopen::core::kErrWrongType;
+    change(M().Edit(object).display, value);
+    return 0;
+}
+
+// The next alive member of the part after *object (members are in creation order, so tags
+// ascend) that the test accepts; NULL_TAG when there is none.
+template <class Accept> int CycleMembers(Tag part, tag_t* object, Accept accept) {
+    const std::vector<Tag>& members = Get(part).As<PartData>().members;
+    auto it =
+        *object == NULL_TAG ? members.begin() : std::upper_bound(members.begin(), members.end(), *object);
+    for (; it != members.end(); ++it) {
+        const Object* o = M().Alive(*it);
+        if (o && accept(*o)) {
+            *object = *it;
+            return 0;
+        }
+    }
+    *object = NULL_TAG;
+    return 0;
+}
+
+} // namespace
+
+extern "C" {
+
+int UF_OBJ_ask_type_and_subtype(tag_t object, int* type, int* subtype) {
+    NX_ENTER("UF_OBJ_ask_type_and_subtype", object);
+    const Object* o = M().Alive(object);
+    if (!o) return M().Find(object) ? nxopen::core::kErrDeleted : nxopen::core::kErrInvalidTag;
+    if (type) *type = o->type;
+    if (subtype) *subtype = o->subtype;
+    return 0;
+}
+
+int UF_OBJ_ask_status(tag_t object) {
+    NX_ENTER_OR(UF_OBJ_DELETED, "UF_OBJ_ask_status", object);
+    return M().Alive(object) ? UF_OBJ_ALIVE : UF_OBJ_DELETED;
+}
+
+int UF_OBJ_ask_owning_part(tag_t object, tag_t* owning_part) {
+    NX_ENTER("UF_OBJ_ask_owning_part", object);
+    if (int rc = Check(object)) return rc;
+    if (!owning_part) return nxopen::core::kErrBadArgument;
+    *owning_part = Get(object).part;
+    return 0;
+}
+
+int UF_OBJ_cycle_objs_in_part(tag_t part, int type, tag_t* object) {
+    NX_ENTER("UF_OBJ_cycle_objs_in_part", part, type, object ? *object : 0);
+    if (int rc = Check(part, kTypePart)) return rc;
+    if (!object) return nxopen::core::kErrBadArgument;
+    return CycleMembers(part, object, [&](const Object& o) { return o.type == type; });
+}
+
+int UF_OBJ_cycle_by_name_and_type(tag_t part, const char* name, int type, logical fully_qualified,
+                                  tag_t* object) {
+    NX_ENTER("UF_OBJ_cycle_by_name_and_type", part, name, type, fully_qualified, object ? *object : 0);
+    if (int rc = Check(part, kTypePart)) return rc;
+    if (!name || !object) return nxopen::core::kErrBadArgument;
+    std::string wanted;
+    if (!ValidName(name, &wanted)) {
+        *object = NULL_TAG;
+        return 0;
+    }
+    return CycleMembers(part, object, [&](const Object& o) { return o.type == type && o.name == wanted; });
+}
+
+int UF_OBJ_cycle_by_name(const char* name, tag_t* object) {
+    NX_ENTER("UF_OBJ_cycle_by_name", name, object ? *object : 0);
+    Tag part;
+    if (int rc = WorkPart(&part)) return rc;
+    if (!name || !object) return nxopen::core::kErrBadArgument;
+    std::string wanted;
+    if (!ValidName(name, &wanted)) {
+        *object = NULL_TAG;
+        return 0;
+    }
+    return CycleMembers(part, object, [&](const Object& o) { return o.name == wanted; });
+}
+
+int UF_OBJ_ask_name(tag_t object, char name[31]) {
+    NX_ENTER("UF_OBJ_ask_name", object);
+    if (int rc = Check(object)) return rc;
+    if (!name) return nxopen::core::kErrBadArgument;
+    const Object& o = Get(object);
+    // NX answers an error for an object without a name.
+    if (o.name.empty()) {
+        name[0] = 0;
+        return nxopen::core::kErrNotFound;
+    }
+    CopyOut(o.name, name, 31);
+    return 0;
+}
+
+int UF_OBJ_set_name(tag_t object, const char* name) {
+    NX_ENTER("UF_OBJ_set_name", object, name);
+    if (int rc = Check(object)) return rc;
+    std::string stored;
+    if (!name || !ValidName(name, &stored) || stored.size() > UF_OBJ_NAME_LEN)
+        return nxopen::core::kErrBadArgument;
+    M().Edit(object).name = stored;
+    return 0;
+}
+
+int UF_OBJ_delete_name(tag_t object) {
+    NX_ENTER("UF_OBJ_delete_name", object);
+    if (int rc = Check(object)) return rc;
+    M().Edit(object).name.clear();
+    return 0;
+}
+
+int UF_OBJ_ask_display_properties(tag_t object, UF_OBJ_disp_props_p_t props) {
+    NX_ENTER("UF_OBJ_ask_display_properties", object);
+    if (int rc = Check(object)) return rc;
+    if (!props) return nxopen::core::kErrBadArgument;
+    const Object& o = Get(object);
+    if (!o.displayable) return nxopen::core::kErrWrongType;
+    props->layer = o.display.layer;
+    props->color = o.display.color;
+    props->blank_status = o.display.blank;
+    props->line_width = o.display.width;
+    props->font = o.display.font;
+    props->highlight_status = o.highlight > 0;
+    return 0;
+}
+
+int UF_OBJ_set_color(tag_t object, int color) {
+    NX_ENTER("UF_OBJ_set_color", object, color);
+    if (color < 1 || color > 216) return nxopen::core::kErrBadArgument;
+    return EditDisplay(
+        object, [](Display& d, int v) { d.color = v; }, color);
+}
+
+int UF_OBJ_set_font(tag_t object, int font) {
+    NX_ENTER("UF_OBJ_set_font", object, font);
+    if (font < 1 || font > 7) return nxopen::core::kErrBadArgument;
+    return EditDisplay(
+        object, [](Display& d, int v) { d.font = v; }, font);
+}
+
+int UF_OBJ_set_line_width(tag_t object, int width) {
+    NX_ENTER("UF_OBJ_set_line_width", object, width);
+    if (width < 0 || width > 2) return nxopen::core::kErrBadArgument;
+    return EditDisplay(
+        object, [](Display& d, int v) { d.width = v; }, width);
+}
+
+int UF_OBJ_set_layer(tag_t object, int layer) {
+    NX_ENTER("UF_OBJ_set_layer", object, layer);
+    if (layer < 1 || layer > kLayerCount) return nxopen::core::kErrBadArgument;
+    return EditDisplay(
+        object, [](Display& d, int v) { d.layer = v; }, layer);
+}
+
+int UF_OBJ_set_blank_status(tag_t object, int blank_status) {
+    NX_ENTER("UF_OBJ_set_blank_status", object, blank_status);
+    if (blank_status != 0 && blank_status != 1) return nxopen::core::kErrBadArgument;
+    return EditDisplay(
+        object, [](Display& d, int v) { d.blank = v; }, blank_status);
+}
+
+int UF_OBJ_set_translucency(tag_t object, int translucency) {
+    NX_ENTER("UF_OBJ_set_translucency", object, translucency);
+    if (translucency < 0 || translucency > 100) return nxopen::core::kErrBadArgument;
+    return EditDisplay(
+        object, [](Display& d, int v) { d.translucency = v; }, translucency);
+}
+
+int UF_OBJ_is_displayable(tag_t object, int* is_displayable) {
+    NX_ENTER("UF_OBJ_is_displayable", object);
+    if (int rc = Check(object)) return rc;
+    if (!is_displayable) return nxopen::core::kErrBadArgument;
+    *is_displayable = Get(object).displayable;
+    return 0;
+}
+
+int UF_OBJ_delete_object(tag_t object) {
+    NX_ENTER("UF_OBJ_delete_object", object);
+    if (int rc = Check(object)) return rc;
+    const Object& o = Get(object);
+    // Features, bodies and parts go through their own operations.
+    if (o.type == kTypeFeature || o.type == kTypePart || o.type == kTypeSolid || o.type == kTypeComponent)
+        return nxopen::core::kErrWrongType;
+    M().Delete(object);
+    return 0;
+}
+
+} // extern "C"

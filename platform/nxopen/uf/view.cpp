@@ -1,0 +1,50 @@
+// UF_VIEW: the views of the work part.
+#include "platform/nxopen/uf/common.h"
+#include "platform/nxopen/uf_view.h"
+
+using namespace nxopen::uf;
+
+extern "C" {
+
+int UF_VIEW_ask_work_view(tag_t* view) {
+    NX_ENTER("UF_VIEW_ask_work_view");
+    Tag part;
+    if (int rc = WorkPart(&part)) return rc;
+    if (!view) return nxopen::core::kErrBadArgument;
+    *view = Get(part).As<PartData>().workView;
+    return 0;
+}
+
+int UF_VIEW_ask_tag_of_view_name(const char* name, tag_t* view) {
+    NX_ENTER("UF_VIEW_ask_tag_of_view_name", name);
+    Tag part;
+    if (int rc = WorkPart(&part)) return rc;
+    if (!name || !view) return nxopen::core::kErrBadArgument;
+    std::string wanted;
+    *view = NULL_TAG;
+    if (!ValidName(name, &wanted)) return nxopen::core::kErrNotFound;
+    for (Tag t : Members(part, kTypeView))
+        if (Get(t).name == wanted) *view = t;
+    return *view ? 0 : nxopen::core::kErrNotFound;
+}
+
+int UF_VIEW_fit_view(tag_t view, double fraction) {
+    NX_ENTER("UF_VIEW_fit_view", view, fraction);
+    if (view != NULL_TAG)
+        if (int rc = Check(view, kTypeView)) return rc;
+    if (!(fraction > 0 && fraction <= 1)) return nxopen::core::kErrBadArgument;
+    ++H().regenerations;
+    return 0;
+}
+
+int UF_VIEW_ask_orientation(tag_t view, double matrix[9]) {
+    NX_ENTER("UF_VIEW_ask_orientation", view);
+    if (int rc = Check(view, kTypeView)) return rc;
+    if (!matrix) return nxopen::core::kErrBadArgument;
+    const Matrix3& m = Get(view).As<ViewData>().matrix;
+    for (int i = 0; i < 9; ++i)
+        matrix[i] = m[i];
+    return 0;
+}
+
+} // extern "C"

@@ -1,0 +1,23 @@
+// Matrices and coordinate systems; the work coordinate system; mapping points between them.
+#pragma once
+
+#include "platform/nxopen/uf.h"
+
+#define UF_CSYS_ROOT_COORDS 1
+#define UF_CSYS_WORK_COORDS 2
+#define UF_CSYS_ROOT_WCS_COORDS 3
+
+extern "C" {
+
+int UF_CSYS_create_matrix(const double matrix_values[9], tag_t* matrix);
+int UF_CSYS_ask_matrix_values(tag_t matrix, double matrix_values[9]);
+int UF_CSYS_create_csys(const double origin[3], tag_t matrix, tag_t* csys);
+int UF_CSYS_create_temp_csys(const double origin[3], tag_t matrix, tag_t* csys);
+int UF_CSYS_ask_csys_info(tag_t csys, tag_t* matrix, double origin[3]);
+int UF_CSYS_ask_wcs(tag_t* wcs);
+int UF_CSYS_set_wcs(tag_t csys);
+// The matrix of an object: of an arc its plane, of a face its frame, of a csys its axes.
+int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix);
+// Maps a point between absolute (1), work (2) coordinates and absolute within the WCS's part (3).
+int UF_CSYS_map_point(int input_csys, double input_point[3], int output_csys, double output_point[3]);
+}

@@ -1,0 +1,168 @@
+// Modelling: lists, features and the history, expressions, bodies, faces and edges, and the
+// geometric queries over them (mass, boxes, distances, rays).
+#pragma once
+
+#include "platform/nxopen/uf.h"
+
+typedef struct uf_list_s {
+    tag_t eid;
+    struct uf_list_s* next;
+} uf_list_t, *uf_list_p_t;
+
+// Feature booleans (UF_MODL_ask_feature_boolean).
+typedef enum {
+    UF_NULLSIGN = 0,
+    UF_POSITIVE = 1,
+    UF_NEGATIVE = 2,
+    UF_UNSIGNED = 3,
+    UF_NO_BOOLEAN = 4,
+} UF_FEATURE_SIGN;
+
+// Body types.
+#define UF_MODL_SOLID_BODY 5601
+#define UF_MODL_SHEET_BODY 5602
+
+// Face types.
+#define UF_MODL_CYLINDRICAL_FACE 16
+#define UF_MODL_CONICAL_FACE 17
+#define UF_MODL_SPHERICAL_FACE 18
+#define UF_MODL_TOROIDAL_FACE 19
+#define UF_MODL_SWEPT_FACE 20
+#define UF_MODL_PLANAR_FACE 22
+#define UF_MODL_BLENDING_FACE 23
+#define UF_MODL_PARAMETRIC_FACE 43
+#define UF_MODL_OFFSET_FACE 65
+
+// Edge types.
+#define UF_MODL_LINEAR_EDGE 3001
+#define UF_MODL_CIRCULAR_EDGE 3002
+#define UF_MODL_ELLIPTICAL_EDGE 3003
+#define UF_MODL_INTERSECTION_EDGE 3004
+
+// Mass property units (UF_MODL_ask_mass_props_3d): 1 pounds and inches, 2 pounds and feet, 3 grams
+// and centimetres, 4 kilograms and metres.
+#define UF_MODL_pounds_inches 1
+#define UF_MODL_pounds_feet 2
+#define UF_MODL_grams_centimeters 3
+#define UF_MODL_kilograms_meters 4
+// Density units (UF_MODL_set_body_density).
+typedef enum {
+    UF_MODL_grams_cm = 0,
+    UF_MODL_pounds_in = 1,
+    UF_MODL_kilograms_m = 2,
+    UF_MODL_pounds_ft = 3,
+    UF_MODL_kilograms_mm = 4,
+} UF_MODL_density_units_t;
+
+// A hit of UF_MODL_trace_a_ray.
+typedef struct UF_MODL_ray_hit_point_info_s {
+    tag_t hit_body;
+    tag_t hit_face;
+    double hit_point[3];
+    double hit_normal[3];
+} UF_MODL_ray_hit_point_info_t;
+
+extern "C" {
+
+// Lists.
+int UF_MODL_create_list(uf_list_p_t* list);
+int UF_MODL_put_list_item(uf_list_p_t list, tag_t object);
+int UF_MODL_ask_list_count(uf_list_p_t list, int* count);
+int UF_MODL_ask_list_item(uf_list_p_t list, int index, tag_t* object);
+int UF_MODL_delete_list_item(uf_list_p_t* list, tag_t object);
+int UF_MODL_delete_list(uf_list_p_t* list);
+
+// The part modelling works in.
+int UF_MODL_active_part(tag_t body, int mode);
+int UF_MODL_ask_distance_tolerance(double* tolerance);
+int UF_MODL_update(void);
+int UF_MODL_update_all_features(void);
+
+// Features and the history.
+int UF_MODL_ask_feat_type(tag_t feature, char** type);
+int UF_MODL_ask_feat_name(tag_t feature, char** name);
+int UF_MODL_ask_feat_body(tag_t feature, tag_t* body);
+int UF_MODL_ask_body_feats(tag_t body, uf_list_p_t* features);
+int UF_MODL_ask_feat_faces(tag_t feature, uf_list_p_t* faces);
+int UF_MODL_ask_feat_edges(tag_t feature, uf_list_p_t* edges);
+int UF_MODL_ask_face_feats(tag_t face, uf_list_p_t* features);
+int UF_MODL_ask_edge_feats(tag_t edge, uf_list_p_t* features);
+int UF_MODL_ask_object_feat(tag_t object, tag_t* feature);
+int UF_MODL_ask_time_stamp_of_feature(tag_t feature, int* time_stamp);
+int UF_MODL_ask_feature_boolean(tag_t feature, UF_FEATURE_SIGN* sign);
+int UF_MODL_ask_suppress_feature(tag_t feature, int* suppressed);
+int UF_MODL_ask_suppress_list(uf_list_p_t* features);
+int UF_MODL_suppress_feature(uf_list_p_t features);
+int UF_MODL_unsuppress_feature(uf_list_p_t features);
+int UF_MODL_delete_feature(uf_list_p_t features);
+// Moves the features before (method 1) or after (method 2) the reference feature.
+int UF_MODL_reorder_feature(tag_t reference, uf_list_p_t features, int method);
+int UF_MODL_ask_current_feature(tag_t part, tag_t* feature);
+int UF_MODL_ask_next_feature(tag_t feature, tag_t* next);
+int UF_MODL_is_browseable_feature(tag_t feature, logical* browseable);
+int UF_MODL_is_body_feature(tag_t feature, logical* is_body_feature);
+// Parents and children of features; allocated arrays.
+int UF_MODL_ask_feat_relatives(tag_t feature, int* n_parents, tag_t** parents, int* n_children,
+                               tag_t** children);
+int UF_MODL_create_set_of_feature(const char* name, tag_t* features, int count, int embed, tag_t* set);
+int UF_MODL_ask_set_from_name(const char* name, tag_t* set);
+
+// Expressions.
+int UF_MODL_create_exp(const char* expression);
+int UF_MODL_create_exp_tag(const char* expression, tag_t* exp);
+int UF_MODL_edit_exp(const char* expression);
+int UF_MODL_delete_exp(const char* name);
+int UF_MODL_eval_exp(const char* name, double* value);
+int UF_MODL_ask_exp(const char* name, char expression[133]);
+int UF_MODL_ask_exp_tag_value(tag_t exp, double* value);
+int UF_MODL_ask_exp_tag_string(tag_t exp, char** expression);
+int UF_MODL_dissect_exp_string(const char* expression, char** lhs, char** rhs, tag_t* exp);
+int UF_MODL_ask_exps_of_part(tag_t part, int* count, tag_t** exps);
+int UF_MODL_ask_exps_of_feature(tag_t feature, int* count, tag_t** exps);
+
+// Bodies, faces and edges.
+int UF_MODL_ask_body_type(tag_t body, int* body_type);
+int UF_MODL_ask_body_faces(tag_t body, uf_list_p_t* faces);
+int UF_MODL_ask_body_edges(tag_t body, uf_list_p_t* edges);
+int UF_MODL_ask_face_edges(tag_t face, uf_list_p_t* edges);
+int UF_MODL_ask_edge_faces(tag_t edge, uf_list_p_t* faces);
+int UF_MODL_ask_face_body(tag_t face, tag_t* body);
+int UF_MODL_ask_edge_body(tag_t edge, tag_t* body);
+int UF_MODL_ask_face_type(tag_t face, int* type);
+int UF_MODL_ask_face_data(tag_t face, int* type, double point[3], double dir[3], double box[6],
+                          double* radius, double* rad_data, int* norm_dir);
+int UF_MODL_ask_face_loops_count(tag_t face, int* count);
+int UF_MODL_ask_face_uv_minmax(tag_t face, double uv_min_max[4]);
+int UF_MODL_ask_face_parm(tag_t face, double ref_pnt[3], double parm[2], double face_pnt[3]);
+int UF_MODL_ask_face_props(tag_t face, double param[2], double point[3], double u1[3], double v1[3],
+                           double u2[3], double v2[3], double unit_norm[3], double radii[2]);
+int UF_MODL_ask_face_min_radii(tag_t face, int* num_radii, double radii[2], double positions[6],
+                               double params[4]);
+int UF_MODL_ask_edge_type(tag_t edge, int* type);
+int UF_MODL_ask_edge_verts(tag_t edge, double point1[3], double point2[3], int* vertex_count);
+int UF_MODL_ask_bounding_box(tag_t object, double box[6]);
+int UF_MODL_set_body_density(tag_t body, UF_MODL_density_units_t units, double density);
+int UF_MODL_ask_body_density(tag_t body, UF_MODL_density_units_t units, double* density);
+// Mass properties of solid (type 1) or sheet (type 2) bodies in the units (1 to 4); a body's own
+// density wins over the density argument. Results: [0] area, [1] volume, [2] mass,
+// [3..5] centre of mass, [6..8] first moments, [9..11] moments of inertia about the WCS axes,
+// [12..14] the same about the centroid, [15] the spherical moment, [16..18] products of
+// inertia about the WCS, [19..21] the same about the centroid, [22..30] principal axes,
+// [31..33] principal moments, [34..36] radii of gyration about the WCS axes, [37..39] the same
+// about the centroid, [40] the spherical radius of gyration, [41..45] the density used (the
+// first body's) and reserved zeros, [46] the count of bodies.
+int UF_MODL_ask_mass_props_3d(tag_t* objects, int count, int type, int units, double density, int accuracy,
+                              double* acc_value, double mass_props[47], double statistics[13]);
+int UF_MODL_ask_minimum_dist_3(int guess_option, tag_t object1, tag_t object2, int guess1_given,
+                               double guess1[3], int guess2_given, double guess2[3], double* distance,
+                               double pt_on_obj1[3], double pt_on_obj2[3], double* accuracy);
+// Intersection points of two objects (faces, edges, curves, bodies); allocated array of tags of
+// new point objects.
+int UF_MODL_intersect_objects(tag_t object1, tag_t object2, double tolerance, int* count,
+                              tag_t** intersections);
+// Hits of the ray with the bodies after transforming origin and direction by the 4×4 matrix
+// (row-major, translation at [3], [7], [11]); nearest first, at most n_desired; allocated.
+int UF_MODL_trace_a_ray(int num_bodies, tag_t* bodies, double origin[3], double direction[3],
+                        double transform[16], int num_desired, int* num_results,
+                        UF_MODL_ray_hit_point_info_t** hit_list);
+}

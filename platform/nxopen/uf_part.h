@@ -1,0 +1,45 @@
+// Parts: create, open, save, close; the display part, names, units, state.
+#pragma once
+
+#include "platform/nxopen/uf.h"
+
+#define UF_PART_ENGLISH 2
+#define UF_PART_METRIC 1
+// UF_PART_close scopes (the part alone, or with its components) and modes.
+#define UF_PART_SCOPE_PART 0
+#define UF_PART_SCOPE_TREE 1
+#define UF_PART_MODE_NO_PROMPT 1
+
+typedef struct UF_PART_load_status_s {
+    logical failed;
+    int n_parts;
+    char** file_names;
+    int* statuses;
+} UF_PART_load_status_t, *UF_PART_load_status_p_t;
+
+extern "C" {
+
+int UF_PART_new(const char* part_name, int units, tag_t* part);
+// Opens a part file (or finds it loaded). A file that is not a part file, or a damaged one, is
+// refused: the load status names it with the code.
+int UF_PART_open(const char* part_name, tag_t* part, UF_PART_load_status_p_t error_status);
+void UF_PART_free_load_status(UF_PART_load_status_p_t status);
+int UF_PART_save(void);
+int UF_PART_save_as(const char* new_part_name);
+int UF_PART_close(tag_t part, int scope, int mode);
+int UF_PART_close_all(void);
+// 0 not loaded, 1 fully loaded, 2 partially loaded.
+int UF_PART_is_loaded(const char* part_name);
+tag_t UF_PART_ask_part_tag(const char* part_name);
+int UF_PART_ask_part_name(tag_t part, char part_fspec[257]);
+tag_t UF_PART_ask_display_part(void);
+int UF_PART_set_display_part(tag_t part);
+logical UF_PART_is_modified(tag_t part);
+int UF_PART_set_description(tag_t part, const char* description);
+int UF_PART_ask_description(tag_t part, char** description);
+int UF_PART_ask_units(tag_t part, int* part_units);
+int UF_PART_is_family_instance(tag_t part, logical* is_instance);
+int UF_PART_is_family_template(tag_t part, logical* is_template);
+int UF_PART_ask_num_parts(void);
+tag_t UF_PART_ask_nth_part(int index);
+}

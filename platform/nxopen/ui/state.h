@@ -1,0 +1,71 @@
+// The user interface of the session: scripted and recorded. Every dialog takes its answer from a
+// queue that the host program or a test fills; what was shown is kept for them to read.
+#pragma once
+
+#include "platform/nxopen/model/model.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nxopen::ui {
+
+using model::Tag;
+
+// One answer of a selection dialog. While the dialog is open, during runs (it may call back into
+// the plug-in, which may cancel the dialog).
+struct SelectionAnswer {
+    int response = 3;         // UF_UI_OK unless set
+    std::vector<Tag> objects; // the selected objects
+    model::Vec3 cursor{};
+    Tag view = model::kNullTag;
+    int exceptionCode = 0; // non-zero: the dialog throws an NXException with this code
+    std::function<void()> during;
+};
+
+struct ScreenPick {
+    int response = 1; // picked
+    model::Vec3 position{};
+    Tag view = model::kNullTag;
+};
+
+// A dialog shown, as recorded.
+struct Shown {
+    std::string kind; // "selection", "position", "message", "messagebox", "blockstyler"
+    std::string title;
+    std::string text;
+    int response = 0;
+};
+
+struct BlockStylerScript {
+    std::vector<std::string> sequence; // callbacks to run: "initialize", "shown", "update", "apply", "ok"
+    int response = 1;                  // what Show returns
+};
+
+struct State {
+    bool locked = false;          // the interaction lock is the plug-in's
+    bool refuseLock = false;      // UF_UI_lock_ug_access fails
+    bool dialogOpen = false;      // a user-function dialog is open
+    bool cancelRequested = false; // UF_UI_cancel_uf_dialog was called while one was open
+    bool cursorView = true;
+    int dismissed = 0;
+    std::deque<SelectionAnswer> selections;
+    std::deque<ScreenPick> picks;
+    std::deque<int> messageAnswers; // the button pressed (1-based); empty: the first button
+    std::map<std::string, BlockStylerScript> blockStylers; // by dialog file
+    std::vector<Tag> globalSelection;                      // what the user had selected before the call
+    std::vector<Shown> shown;
+    void* defaultParent = reinterpret_cast<void*>(0x4e58); // an opaque window handle
+};
+
+State& S();
+
+// Answers a selection dialog from the queue (cancel when it is empty): the dialog is open while
+// the answer's during-hook runs, and a cancel from there wins. Recorded as shown; an answer with
+// an exception code throws NX's exception.
+SelectionAnswer RunSelection(const std::string& title, const std::string& message, int cancelResponse);
+
+} // namespace nxopen::ui

@@ -1,0 +1,108 @@
+// The feature history without the kernel, and its editing with it: suppression, reorder,
+// deletion and expression changes re-evaluate what follows.
+#include "tests/platform/nxopen/fixture.h"
+
+#include "platform/nxopen/nxopen/geometry.h"
+#include "platform/nxopen/nxopen/measure.h"
+#include "platform/nxopen/uf_modl.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace NXOpen;
+namespace t = nxopen::test;
+
+class History : public nxtest::Fresh {};
+
+// The benchmark's part: a 200 × 200 × 10 plate cut by n × n holes of 4 mm, one feature each.
+std::string HoledPlate(bool evaluate, int n) {
+    t::Reset();
+    t::SetShapeEvaluation(evaluate);
+    Part* part = nxtest::NewPart("plate");
+    Body* plate = nxtest::Plate(part, 200, 200, 10)->GetBodies().front();
+    nxtest::Holes(part, plate, n, n, 5, 5, 10, 4, 10);
+    return t::Dump(part->Tag(), false);
+}
+
+TEST_F(History, WithShapeEvaluationOffTheHistoryIsTheSameAndTheKernelIsNeverCalled) {
+    // Evaluated, 400 cuts take the kernel minutes under the sanitizers: the benchmark compares
+    // the full plate (bench/nxopen_session.cpp); here a 4 × 4 grid goes both ways.
+    const std::string evaluated = HoledPlate(true, 4);
+    t::ResetKernelCalls();
+    EXPECT_EQ(HoledPlate(false, 4), evaluated);
+    const std::string plate400 = HoledPlate(false, 20);
+    EXPECT_EQ(t::KernelCalls(), 0u);
+    EXPECT_NE(plate400.find("feature Cylinder(400) type=CYLINDER boolean=2 body=body#1 values=p801,p802\n"),
+              std::string::npos);
+    EXPECT_EQ(plate400.find("Cylinder(401)"), std::string::npos);
+}
+
+TEST_F(History, EditsReplayTheFeaturesAfterThem) {
+    Part* part = nxtest::NewPart("edits");
+    Features::Feature* plate = nxtest::Plate(part, 100, 100, 10);
+    Body* body = plate->GetBodies().front();
+    Features::Feature* hole = nxtest::Cylinder(part, 50, 50, -1, 20, 12, 2, body);
+    Features::Feature* boss = nxtest::Cylinder(part, 20, 20, 10, 10, 5, 1, body);
+    auto volume = [&] { return part->MeasureManager()->NewMassProperties({}, 0.99, {body})->Volume(); };
+    const double full = 100.0 * 100 * 10 - M_PI * 100 * 10 + M_PI * 25 * 5;
+    EXPECT_NEAR(volume(), full, 1e-6);
+
+    hole->Suppress();
+    EXPECT_NEAR(volume(), full + M_PI * 100 * 10, 1e-6) << "the later boss replays on the whole plate";
+    hole->Unsuppress();
+    EXPECT_NEAR(volume(), full, 1e-6);
+
+    // The hole's diameter is an expression: changed, the update replays it and what follows.
+    Expression* diameter = hole->GetExpressions()[0];
+    diameter->SetRightHandSide("30");
+    EXPECT_NEAR(volume(), full, 1e-6) << "nothing changes before the update";
+    ASSERT_EQ(UF_MODL_update(), 0);
+    const double wider = full - M_PI * (225 - 100) * 10;
+    EXPECT_NEAR(volume(), wider, 1e-6);
+
+    // Reordered before the hole, the boss still unites; deleted, its volume goes.
+    uf_list_p_t list;
+    UF_MODL_create_list(&list);
+    UF_MODL_put_list_item(list, boss->Tag());
+    ASSERT_EQ(UF_MODL_reorder_feature(hole->Tag(), list, 1), 0);
+    EXPECT_LT(boss->Timestamp(), hole->Timestamp());
+    EXPECT_NEAR(volume(), wider, 1e-6);
+    ASSERT_EQ(UF_MODL_delete_feature(list), 0);
+    UF_MODL_delete_list(&list);
+    EXPECT_NEAR(volume(), wider - M_PI * 25 * 5, 1e-6);
+    // A feature the kernel cannot build is not committed.
+    auto* b = part->Features()->CreateCylinderBuilder(nullptr);
+    b->Diameter()->SetRightHandSide("-4");
+    b->SetAxis(part->Axes()->CreateAxis(
+        part->Points()->CreatePoint({0, 0, 0}),
+        part->Directions()->CreateDirection({}, {0, 0, 1}, SmartObject::UpdateOptionWithinModeling),
+        SmartObject::UpdateOptionWithinModeling));
+    EXPECT_THROW(b->CommitFeature(), NXException);
+    b->Destroy();
+    EXPECT_EQ(part->Features()->ToArray().size(), 2u);
+}
+
+TEST_F(History, FacesKeepTheirTagsThroughLaterFeatures) {
+    Part* part = nxtest::NewPart("tags");
+    Body* body = nxtest::Block(part, 0, 0, 0, 100, 100, 10)->GetBodies().front();
+    std::vector<Face*> before = body->GetFaces();
+    body->GetFaces()[0]->SetColor(186);
+    nxtest::Cylinder(part, 50, 50, -1, 20, 12, 2, body);
+    std::vector<Face*> after = body->GetFaces();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    int kept = 0;
+    for (Face* f : before)
+        kept += std::find(after.begin(), after.end(), f) != after.end();
+    EXPECT_EQ(kept, 6) << "the block's faces are still the block's faces, the holed ones too";
+    EXPECT_EQ(before[0]->Color(), 186);
+    // The new face belongs to the hole's feature.
+    Face* wall = nullptr;
+    for (Face* f : after)
+        if (f->SolidFaceType() == Face::FaceTypeCylindrical) wall = f;
+    ASSERT_NE(wall, nullptr);
+    ASSERT_EQ(part->Features()->GetAssociatedFeaturesOfFace(wall).size(), 1u);
+    EXPECT_EQ(part->Features()->GetAssociatedFeaturesOfFace(wall)[0]->FeatureType(), NXString("CYLINDER"));
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+// Faces, edges and what is asked of them, on a plate with a through hole; rays, distances and
+// boxes; the order of cycling and of faces.
+#include "tests/platform/nxopen/fixture.h"
+
+#include "platform/nxopen/nxopen/geometry.h"
+#include "platform/nxopen/uf_csys.h"
+#include "platform/nxopen/uf_curve.h"
+#include "platform/nxopen/uf_modl.h"
+#include "platform/nxopen/uf_obj.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using namespace NXOpen;
+
+class Topology : public nxtest::Fresh {};
+
+std::vector<tag_t> Take(uf_list_p_t list) {
+    std::vector<tag_t> out;
+    int n = 0;
+    UF_MODL_ask_list_count(list, &n);
+    for (int i = 0; i < n; ++i) {
+        tag_t t;
+        UF_MODL_ask_list_item(list, i, &t);
+        out.push_back(t);
+    }
+    UF_MODL_delete_list(&list);
+    return out;
+}
+
+TEST_F(Topology, APlateWithAThroughHoleHasOneCircularEdgeBetweenAHoledPlaneAndACylinder) {
+    Part* part = nxtest::NewPart("plate");
+    Body* plate = nxtest::Plate(part, 100, 50, 10)->GetBodies().front();
+    nxtest::Cylinder(part, 30, 25, -1, 20, 12, 2, plate);
+    uf_list_p_t list;
+    ASSERT_EQ(UF_MODL_ask_body_edges(plate->Tag(), &list), 0);
+    const std::vector<tag_t> edges = Take(list);
+    ASSERT_EQ(edges.size(), 14u);
+    int circular = 0;
+    for (tag_t e : edges) {
+        int type = 0;
+        ASSERT_EQ(UF_MODL_ask_edge_type(e, &type), 0);
+        if (type != UF_MODL_CIRCULAR_EDGE) continue;
+        ASSERT_EQ(UF_MODL_ask_edge_faces(e, &list), 0);
+        const std::vector<tag_t> faces = Take(list);
+        ASSERT_EQ(faces.size(), 2u);
+        int types[2];
+        for (int k = 0; k < 2; ++k)
+            ASSERT_EQ(UF_MODL_ask_face_type(faces[k], &types[k]), 0);
+        const tag_t planar = types[0] == UF_MODL_PLANAR_FACE ? faces[0] : faces[1];
+        const tag_t cylinder = planar == faces[0] ? faces[1] : faces[0];
+        int loops = 0, cylType = 0;
+        ASSERT_EQ(UF_MODL_ask_face_loops_count(planar, &loops), 0);
+        ASSERT_EQ(UF_MODL_ask_face_type(cylinder, &cylType), 0);
+        EXPECT_EQ(loops, 2) << "the planar face carries the hole as an inner loop";
+        EXPECT_EQ(cylType, UF_MODL_CYLINDRICAL_FACE);
+        // The arc's centre, in its matrix's coordinates, maps back onto the hole's axis.
+        UF_CURVE_arc_t arc;
+        ASSERT_EQ(UF_CURVE_ask_arc_data(e, &arc), 0);
+        EXPECT_NEAR(arc.radius, 10, 1e-9);
+        double m[9];
+        ASSERT_EQ(UF_CSYS_ask_matrix_values(arc.matrix_tag, m), 0);
+        double centre[3];
+        for (int i = 0; i < 3; ++i)
+            centre[i] =
+                arc.arc_center[0] * m[i] + arc.arc_center[1] * m[3 + i] + arc.arc_center[2] * m[6 + i];
+        EXPECT_NEAR(centre[0], 30, 1e-9);
+        EXPECT_NEAR(centre[1], 25, 1e-9);
+        ++circular;
+    }
+    EXPECT_EQ(circular, 2) << "top and bottom of the hole";
+
+    // The same through NXOpen.
+    int circularNX = 0;
+    for (Edge* e : plate->GetEdges())
+        circularNX += e->SolidEdgeType() == Edge::EdgeTypeCircular;
+    EXPECT_EQ(circularNX, 2);
+    EXPECT_EQ(plate->GetFaces().size(), 7u);
+
+    // The cylinder's face data: its axis point, direction, radius and a hole's inward sense.
+    ASSERT_EQ(UF_MODL_ask_body_faces(plate->Tag(), &list), 0);
+    for (tag_t f : Take(list)) {
+        int type;
+        double point[3], dir[3], box[6], radius, radData;
+        int sense;
+        ASSERT_EQ(UF_MODL_ask_face_data(f, &type, point, dir, box, &radius, &radData, &sense), 0);
+        if (type != UF_MODL_CYLINDRICAL_FACE) continue;
+        EXPECT_NEAR(point[0], 30, 1e-9);
+        EXPECT_NEAR(point[1], 25, 1e-9);
+        EXPECT_NEAR(std::abs(dir[2]), 1, 1e-12);
+        EXPECT_NEAR(radius, 10, 1e-9);
+        EXPECT_EQ(sense, -1);
+        EXPECT_NEAR(box[5] - box[2], 10, 1e-6);
+        // A point on the wall: its parameters map back to it and lie in the face's box.
+        double parm[2], onFace[3], uv[4];
+        double probe[3] = {40, 25, 5};
+        ASSERT_EQ(UF_MODL_ask_face_parm(f, probe, parm, onFace), 0);
+        ASSERT_EQ(UF_MODL_ask_face_uv_minmax(f, uv), 0);
+        EXPECT_NEAR(onFace[0], 40, 1e-9);
+        EXPECT_GE(parm[0], uv[0] - 1e-9);
+        EXPECT_LE(parm[0], uv[1] + 1e-9);
+    }
+    EXPECT_EQ(nxopen::test::OutstandingAllocations(), 0u);
+}
+
+TEST_F(Topology, ARayFromAboveHitsTheTopFaceFirstWithItsNormal) {
+    Part* part = nxtest::NewPart("ray");
+    Body* plate = nxtest::Plate(part, 100, 50, 10)->GetBodies().front();
+    nxtest::Cylinder(part, 30, 25, -1, 20, 12, 2, plate);
+    tag_t body = plate->Tag();
+    double origin[3] = {70, 25, 100}, dir[3] = {0, 0, -1};
+    int n = 0;
+    UF_MODL_ray_hit_point_info_t* hits = nullptr;
+    ASSERT_EQ(UF_MODL_trace_a_ray(1, &body, origin, dir, nullptr, 10, &n, &hits), 0);
+    ASSERT_EQ(n, 2);
+    EXPECT_NEAR(hits[0].hit_point[2], 10, 1e-9);
+    EXPECT_NEAR(hits[0].hit_normal[2], 1, 1e-12);
+    EXPECT_NEAR(hits[1].hit_point[2], 0, 1e-9);
+    int type = 0;
+    UF_MODL_ask_face_type(hits[0].hit_face, &type);
+    EXPECT_EQ(type, UF_MODL_PLANAR_FACE);
+    EXPECT_EQ(hits[0].hit_body, body);
+    UF_free(hits);
+    // Only the wanted count; the transform moves the ray (here: 40 to the left, into the hole).
+    ASSERT_EQ(UF_MODL_trace_a_ray(1, &body, origin, dir, nullptr, 1, &n, &hits), 0);
+    EXPECT_EQ(n, 1);
+    UF_free(hits);
+    double shift[16] = {1, 0, 0, -40, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ASSERT_EQ(UF_MODL_trace_a_ray(1, &body, origin, dir, shift, 10, &n, &hits), 0);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(hits, nullptr);
+    EXPECT_EQ(nxopen::test::OutstandingAllocations(), 0u);
+}
+
+TEST_F(Topology, DistancesBoxesAndIntersections) {
+    Part* part = nxtest::NewPart("boxes");
+    Body* a = nxtest::Block(part, 0, 0, 0, 10, 10, 10)->GetBodies().front();
+    Body* b = nxtest::Block(part, 15, 0, 0, 10, 10, 10)->GetBodies().front();
+    double d, p1[3], p2[3], acc;
+    ASSERT_EQ(UF_MODL_ask_minimum_dist_3(2, a->Tag(), b->Tag(), 0, nullptr, 0, nullptr, &d, p1, p2, &acc), 0);
+    EXPECT_NEAR(d, 5, 1e-9);
+    EXPECT_NEAR(p1[0], 10, 1e-9);
+    EXPECT_NEAR(p2[0], 15, 1e-9);
+    double box[6];
+    ASSERT_EQ(UF_MODL_ask_bounding_box(b->Tag(), box), 0);
+    EXPECT_NEAR(box[0], 15, 1e-9);
+    EXPECT_NEAR(box[3], 25, 1e-9);
+    // A line through both blocks meets each in two faces.
+    tag_t line;
+    UF_CURVE_line_t l = {{-5, 5, 5}, {30, 5, 5}};
+    ASSERT_EQ(UF_CURVE_create_line(&l, &line), 0);
+    int n = 0;
+    tag_t* points = nullptr;
+    ASSERT_EQ(UF_MODL_intersect_objects(line, b->Tag(), 0.0, &n, &points), 0);
+    ASSERT_EQ(n, 2);
+    std::vector<double> xs;
+    for (int i = 0; i < n; ++i) {
+        double c[3];
+        ASSERT_EQ(UF_CURVE_ask_point_data(points[i], c), 0);
+        xs.push_back(c[0]);
+        EXPECT_NEAR(c[1], 5, 1e-9);
+    }
+    std::sort(xs.begin(), xs.end());
+    EXPECT_NEAR(xs[0], 15, 1e-7);
+    EXPECT_NEAR(xs[1], 25, 1e-7);
+    UF_free(points);
+    // A point to a body, and a curve to a body.
+    ASSERT_EQ(UF_MODL_ask_minimum_dist_3(2, line, a->Tag(), 0, nullptr, 0, nullptr, &d, p1, p2, &acc), 0);
+    EXPECT_NEAR(d, 0, 1e-9);
+}
+
+TEST_F(Topology, CyclingFollowsCreationOrderAndSkipsTheDeleted) {
+    Part* part = nxtest::NewPart("cycle");
+    std::vector<tag_t> bodies;
+    for (int i = 0; i < 4; ++i)
+        bodies.push_back(nxtest::Block(part, 20.0 * i, 0, 0, 5, 5, 5)->GetBodies().front()->Tag());
+    std::vector<tag_t> seen;
+    tag_t t = NULL_TAG;
+    while (UF_OBJ_cycle_objs_in_part(part->Tag(), UF_solid_type, &t) == 0 && t != NULL_TAG)
+        seen.push_back(t);
+    EXPECT_EQ(seen, bodies) << "bodies only, faces and edges are reached through them";
+    EXPECT_EQ(nxtest::FirstBody(part)->Tag(), bodies.front());
+    // Delete the second block's feature: it goes from the cycle.
+    uf_list_p_t list;
+    UF_MODL_create_list(&list);
+    tag_t feature;
+    UF_MODL_ask_object_feat(bodies[1], &feature);
+    UF_MODL_put_list_item(list, feature);
+    ASSERT_EQ(UF_MODL_delete_feature(list), 0);
+    UF_MODL_delete_list(&list);
+    seen.clear();
+    t = NULL_TAG;
+    while (UF_OBJ_cycle_objs_in_part(part->Tag(), UF_solid_type, &t) == 0 && t != NULL_TAG)
+        seen.push_back(t);
+    EXPECT_EQ(seen, (std::vector<tag_t>{bodies[0], bodies[2], bodies[3]}));
+    EXPECT_EQ(UF_OBJ_ask_status(bodies[1]), UF_OBJ_DELETED);
+    int type, sub;
+    EXPECT_NE(UF_OBJ_ask_type_and_subtype(bodies[1], &type, &sub), 0);
+}
+
+} // namespace

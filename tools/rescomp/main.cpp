@@ -1,0 +1,87 @@
+// rescomp: compiles a resource script into a resource bundle, or embeds a bundle in a C++ source
+// that registers it as the program's resources.
+//
+//   rescomp [-I dir]... [-D name[=value]]... -o bundle input.rc
+//   rescomp --embed bundle source.cpp
+#include "tools/rescomp/script.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+int Usage() {
+    std::cerr << "usage: rescomp [-I dir]... [-D name[=value]]... -o bundle input.rc\n"
+                 "       rescomp --embed bundle source.cpp\n";
+    return 2;
+}
+
+int Embed(const std::string& bundle, const std::string& source) {
+    std::ifstream in(bundle, std::ios::binary);
+    if (!in) {
+        std::cerr << bundle << ": cannot open\n";
+        return 1;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string data = bytes.str();
+    std::ofstream out(source, std::ios::trunc);
+    out << "// Made by rescomp from " << std::filesystem::path(bundle).filename().string() << ".\n"
+        << "#include \"platform/win32/resources.h\"\n\nnamespace {\nalignas(8) const unsigned char kBundle[] "
+           "= {";
+    for (size_t i = 0; i < data.size(); ++i)
+        out << (i % 24 ? "" : "\n    ") << static_cast<unsigned>(static_cast<unsigned char>(data[i])) << ",";
+    out << "\n};\nconst bool kRegistered = (platform::win32::RegisterProgramResources(kBundle, sizeof "
+           "kBundle), true);\n"
+        << "} // namespace\n";
+    return out ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 3 && args[0] == "--embed") return Embed(args[1], args[2]);
+    rescomp::Options options;
+    std::string output, input;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if ((a == "-I" || a == "-D" || a == "-o") && i + 1 >= args.size()) return Usage();
+        if (a == "-I") {
+            options.includeDirs.push_back(args[++i]);
+        } else if (a == "-D") {
+            const std::string d = args[++i];
+            const size_t eq = d.find('=');
+            options.defines[d.substr(0, eq)] =
+                eq == std::string::npos ? 1 : std::stoll(d.substr(eq + 1), nullptr, 0);
+        } else if (a == "-o") {
+            output = args[++i];
+        } else if (input.empty()) {
+            input = a;
+        } else {
+            return Usage();
+        }
+    }
+    if (input.empty() || output.empty()) return Usage();
+    try {
+        const std::vector<uint8_t> bundle = platform::win32::WriteBundle(rescomp::Compile(input, options));
+        if (bundle.empty()) {
+            std::cerr << input << ": resources repeat a type, name and language\n";
+            return 1;
+        }
+        std::ofstream out(output, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bundle.data()), static_cast<std::streamsize>(bundle.size()));
+        if (!out) {
+            std::cerr << output << ": cannot write\n";
+            return 1;
+        }
+    } catch (const rescomp::ScriptError& e) {
+        std::cerr << e.what() << "\n";
+        std::remove(output.c_str());
+        return 1;
+    }
+    return 0;
+}
