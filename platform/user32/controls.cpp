@@ -1,7 +1,7 @@
 // The standard controls "Button" and "Static", painted in the classic look.
+#include "platform/user32/controls.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
-#include "platform/user32/controls.h"
 #include "platform/user32/user32.h"
 
 #include <map>
@@ -81,9 +81,23 @@ void PaintButton(HWND w, HDC dc) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     const std::string text = Text(w);
-    const bool push = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_PUSHBOX ||
-                      type == BS_USERBUTTON || type == BS_OWNERDRAW;
-    if (type == BS_GROUPBOX) {
+    const bool push =
+        type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_PUSHBOX || type == BS_USERBUTTON;
+    if (type == BS_OWNERDRAW) {
+        // The parent draws it all.
+        DRAWITEMSTRUCT item{ODT_BUTTON,
+                            static_cast<UINT>(GetDlgCtrlID(w)),
+                            0,
+                            ODA_DRAWENTIRE,
+                            (s.pushed ? ODS_SELECTED : 0u) | (focused ? ODS_FOCUS : 0u) |
+                                (enabled ? 0u : ODS_DISABLED),
+                            w,
+                            dc,
+                            rc,
+                            0};
+        if (HWND parent = GetParent(w))
+            SendMessageA(parent, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    } else if (type == BS_GROUPBOX) {
         // Only the frame and the caption: what is inside belongs to the controls in the group.
         TEXTMETRICA tm{};
         GetTextMetricsA(dc, &tm);
@@ -153,8 +167,8 @@ void PaintButton(HWND w, HDC dc) {
             FillRect(dc, &in, fill);
             DeleteObject(fill);
             if (s.check != BST_UNCHECKED) {
-                HPEN pen = CreatePen(0, 1,
-                                     GetSysColor(enabled && s.check == BST_CHECKED ? COLOR_BTNTEXT : COLOR_BTNSHADOW));
+                HPEN pen = CreatePen(
+                    0, 1, GetSysColor(enabled && s.check == BST_CHECKED ? COLOR_BTNTEXT : COLOR_BTNSHADOW));
                 HGDIOBJ oldPen = SelectObject(dc, pen);
                 // A tick of three rows: down from the left, then up to the right.
                 for (int d = 0; d < 3; ++d) {
@@ -251,8 +265,8 @@ LRESULT ButtonProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case BM_SETCHECK: {
         const DWORD type = Type(w);
         const bool three = type == BS_3STATE || type == BS_AUTO3STATE;
-        const bool checkable = three || type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
-                               type == BS_AUTORADIOBUTTON;
+        const bool checkable = three || type == BS_CHECKBOX || type == BS_AUTOCHECKBOX ||
+                               type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
         if (!checkable) return 0;
         const WPARAM value = wParam == BST_INDETERMINATE && !three ? BST_CHECKED : wParam & 3;
         Change(w, [&](ControlState& s) { s.check = value; });
@@ -266,7 +280,8 @@ LRESULT ButtonProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case BM_GETSTATE: {
         const ControlState s = Get(w);
-        return static_cast<LRESULT>(s.check) | (s.pushed ? BST_PUSHED : 0) | (GetFocus() == w ? BST_FOCUS : 0);
+        return static_cast<LRESULT>(s.check) | (s.pushed ? BST_PUSHED : 0) |
+               (GetFocus() == w ? BST_FOCUS : 0);
     }
     case BM_SETSTATE:
         SetPushed(w, wParam != 0);
@@ -322,7 +337,8 @@ LRESULT ButtonProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
         if (message == WM_KILLFOCUS) SetPushed(w, false);
         InvalidateRect(w, nullptr, FALSE);
-        if (GetWindowLongA(w, GWL_STYLE) & BS_NOTIFY) Notify(w, message == WM_SETFOCUS ? BN_SETFOCUS : BN_KILLFOCUS);
+        if (GetWindowLongA(w, GWL_STYLE) & BS_NOTIFY)
+            Notify(w, message == WM_SETFOCUS ? BN_SETFOCUS : BN_KILLFOCUS);
         return 0;
     case WM_SETTEXT:
     case WM_ENABLE: {
@@ -396,10 +412,14 @@ void PaintStatic(HWND w, HDC dc) {
     SetBkMode(dc, TRANSPARENT);
     if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     UINT format = DT_EXPANDTABS;
-    if (type == SS_CENTER) format |= DT_CENTER | DT_WORDBREAK;
-    else if (type == SS_RIGHT) format |= DT_RIGHT | DT_WORDBREAK;
-    else if (type == SS_LEFT) format |= DT_WORDBREAK;
-    else format |= DT_SINGLELINE;
+    if (type == SS_CENTER)
+        format |= DT_CENTER | DT_WORDBREAK;
+    else if (type == SS_RIGHT)
+        format |= DT_RIGHT | DT_WORDBREAK;
+    else if (type == SS_LEFT)
+        format |= DT_WORDBREAK;
+    else
+        format |= DT_SINGLELINE;
     if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
     if (style & SS_CENTERIMAGE) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
     const std::string text = Text(w);

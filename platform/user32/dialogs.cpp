@@ -284,8 +284,8 @@ HWND CreateFromTemplate(HINSTANCE instance, const uint8_t* bytes, size_t size, H
             data.insert(data.end(), item.creationData.begin(), item.creationData.end());
         }
         HWND control = CreateWindowExA(item.exStyle | WS_EX_NOPARENTNOTIFY, cls, title.c_str(),
-                                       (item.style | WS_CHILD) & ~WS_POPUP, ir.left, ir.top, ir.right - ir.left,
-                                       ir.bottom - ir.top, dialog,
+                                       (item.style | WS_CHILD) & ~WS_POPUP, ir.left, ir.top,
+                                       ir.right - ir.left, ir.bottom - ir.top, dialog,
                                        reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id)), instance,
                                        data.empty() ? nullptr : data.data());
         if (!control) {
@@ -338,7 +338,9 @@ INT_PTR RunModal(HWND dialog, HWND owner) {
     ShowWindow(dialog, SW_SHOWNORMAL);
     platform::user32::NotifyModalLoop({MSGF_DIALOGBOX, dialog});
     const bool idleMessages = !(GetWindowLongA(dialog, GWL_STYLE) & DS_NOIDLEMSG);
-    auto ended = [&] { return !IsWindow(dialog) || WithState(dialog, [](DialogState& s) { return s.ended; }); };
+    auto ended = [&] {
+        return !IsWindow(dialog) || WithState(dialog, [](DialogState& s) { return s.ended; });
+    };
     while (!ended()) {
         MSG msg;
         if (idleMessages && top && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
@@ -450,7 +452,8 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE: {
         HWND cancel = GetDlgItem(dialog, IDCANCEL);
         if (!cancel || IsWindowEnabled(cancel))
-            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(cancel));
         return 0;
     }
     case WM_ACTIVATE:
@@ -594,9 +597,11 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
     if (at == controls.size()) return GetNextDlgTabItem(dialog, nullptr, previous);
     // The group: from the WS_GROUP control at or before this one up to the next WS_GROUP control.
     size_t first = at;
-    while (first > 0 && !(GetWindowLongA(controls[first], GWL_STYLE) & WS_GROUP)) --first;
+    while (first > 0 && !(GetWindowLongA(controls[first], GWL_STYLE) & WS_GROUP))
+        --first;
     size_t end = at + 1;
-    while (end < controls.size() && !(GetWindowLongA(controls[end], GWL_STYLE) & WS_GROUP)) ++end;
+    while (end < controls.size() && !(GetWindowLongA(controls[end], GWL_STYLE) & WS_GROUP))
+        ++end;
     const size_t n = end - first;
     for (size_t k = 1; k < n; ++k) {
         const size_t i = first + (previous ? (at - first + n - k) % n : (at - first + k) % n);
@@ -646,7 +651,8 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* ok, BOOL isSigned) {
     if (!GetDlgItem(dialog, id)) return 0;
     GetDlgItemTextA(dialog, id, text, sizeof text);
     const char* p = text;
-    while (*p == ' ') ++p;
+    while (*p == ' ')
+        ++p;
     const bool negative = *p == '-';
     if (negative && !isSigned) return 0;
     if (*p == '-' || *p == '+') ++p;
@@ -656,7 +662,8 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* ok, BOOL isSigned) {
         v = v * 10 + static_cast<unsigned>(*p++ - '0');
         if (v > (isSigned ? 0x80000000ull : 0xFFFFFFFFull)) return 0;
     }
-    while (*p == ' ') ++p;
+    while (*p == ' ')
+        ++p;
     if (*p) return 0;
     if (isSigned && !negative && v > 0x7FFFFFFFull) return 0;
     if (ok) *ok = TRUE;
@@ -676,6 +683,7 @@ UINT IsDlgButtonChecked(HWND dialog, int id) {
 
 BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
     for (int id = first; id <= last; ++id)
-        if (HWND b = GetDlgItem(dialog, id)) SendMessageA(b, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
+        if (HWND b = GetDlgItem(dialog, id))
+            SendMessageA(b, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
     return TRUE;
 }

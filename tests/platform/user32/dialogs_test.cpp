@@ -16,9 +16,10 @@ namespace {
 
 namespace drv = platform::testing;
 
-std::vector<int> g_clicks; // ids of BN_CLICKED other than IDOK / IDCANCEL
+std::vector<int> g_clicks;     // ids of BN_CLICKED other than IDOK / IDCANCEL
+std::vector<UINT> g_drawItems; // itemState of each WM_DRAWITEM of an owner-drawn button
 
-INT_PTR TabsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR TabsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
         CheckRadioButton(dialog, IDC_SMALL, IDC_LARGE, IDC_SMALL);
@@ -31,6 +32,12 @@ INT_PTR TabsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             g_clicks.push_back(LOWORD(wParam));
         }
         return TRUE;
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->CtlType != ODT_BUTTON || item->itemAction != ODA_DRAWENTIRE) return FALSE;
+        g_drawItems.push_back(item->itemState);
+        return TRUE;
+    }
     default:
         return FALSE;
     }
@@ -54,9 +61,17 @@ private:
     size_t next_ = 0;
 };
 
+LRESULT OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 HWND Owner() {
-    return CreateWindowExA(0, "Static", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 500, 400, nullptr,
-                           nullptr, nullptr, nullptr);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.lpszClassName = "DialogOwner";
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, "DialogOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 500, 400,
+                           nullptr, nullptr, nullptr, nullptr);
 }
 
 int FocusId() {
@@ -87,7 +102,8 @@ TEST(Dialogs, ModalTemplateWalksTheTabOrderAndEndsWithOkOrCancel) {
                 drv::PressKey(VK_TAB, {.shift = true});
                 backward.push_back(FocusId());
             }
-            for (int i = 0; i < 4; ++i) drv::PressKey(VK_TAB); // to Bold, past Cancel, Apply and Small
+            for (int i = 0; i < 4; ++i)
+                drv::PressKey(VK_TAB); // to Bold, past Cancel, Apply and Small
             // Return goes to the default button, not to the focus.
             EXPECT_EQ(FocusId(), IDC_BOLD);
             drv::PressKey(c.key);
@@ -119,7 +135,8 @@ TEST(Dialogs, ArrowsMnemonicsAndTheFocusedPushButton) {
         EXPECT_EQ(FocusId(), IDC_SMALL);
         drv::PressKey(VK_UP);
         EXPECT_EQ(FocusId(), IDC_LARGE);
-        EXPECT_EQ(GetNextDlgTabItem(dialog, GetDlgItem(dialog, IDC_APPLY), FALSE), GetDlgItem(dialog, IDC_LARGE));
+        EXPECT_EQ(GetNextDlgTabItem(dialog, GetDlgItem(dialog, IDC_APPLY), FALSE),
+                  GetDlgItem(dialog, IDC_LARGE));
         // Alt+B and a plain "b" (the focus takes no characters) toggle the check box; "n" names a
         // static text, which hands the focus to the control after it.
         drv::PressKey('B', {.alt = true});
@@ -131,14 +148,15 @@ TEST(Dialogs, ArrowsMnemonicsAndTheFocusedPushButton) {
         drv::PressKey('N');
         EXPECT_EQ(FocusId(), IDC_APPLY);
         // A focused push button shows as the default one and takes Return; DM_GETDEFID stays.
-        EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_APPLY, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_DEFPUSHBUTTON);
+        EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_APPLY, WM_GETDLGCODE, 0, 0),
+                  DLGC_BUTTON | DLGC_DEFPUSHBUTTON);
         EXPECT_EQ(SendDlgItemMessageA(dialog, IDOK, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
         EXPECT_EQ(SendMessageA(dialog, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
         drv::PressKey(VK_RETURN);
         drv::PressKey(VK_SPACE);
         drv::PressKey('A', {.alt = true});
         EXPECT_EQ(g_clicks, (std::vector<int>{IDC_LARGE, IDC_SMALL, IDC_LARGE, IDC_BOLD, IDC_BOLD, IDC_BOLD,
-                                               IDC_APPLY, IDC_APPLY, IDC_APPLY}));
+                                              IDC_APPLY, IDC_APPLY, IDC_APPLY}));
         // Clicks: the disabled button does nothing, the check box toggles.
         RECT r;
         GetWindowRect(GetDlgItem(dialog, IDC_OFF), &r);
@@ -229,7 +247,8 @@ TEST(Dialogs, ModelessDialogUnitsDefaultIdAndItemHelpers) {
     EXPECT_EQ(FocusId(), IDC_BOLD);
     // Group walks skip what is disabled; a group of one answers its control.
     EXPECT_EQ(GetNextDlgGroupItem(dialog, GetDlgItem(dialog, IDC_BOLD), FALSE), GetDlgItem(dialog, IDC_BOLD));
-    EXPECT_EQ(GetNextDlgGroupItem(dialog, GetDlgItem(dialog, IDC_LARGE), TRUE), GetDlgItem(dialog, IDC_SMALL));
+    EXPECT_EQ(GetNextDlgGroupItem(dialog, GetDlgItem(dialog, IDC_LARGE), TRUE),
+              GetDlgItem(dialog, IDC_SMALL));
 
     struct IntCase {
         const char* text;
@@ -237,11 +256,12 @@ TEST(Dialogs, ModelessDialogUnitsDefaultIdAndItemHelpers) {
         BOOL ok;
         UINT value;
     };
-    for (const IntCase c : {IntCase{"42", FALSE, TRUE, 42}, IntCase{" -7 ", TRUE, TRUE, static_cast<UINT>(-7)},
-                            IntCase{"-7", FALSE, FALSE, 0}, IntCase{"4294967295", FALSE, TRUE, 4294967295u},
-                            IntCase{"4294967296", FALSE, FALSE, 0}, IntCase{"2147483648", TRUE, FALSE, 0},
-                            IntCase{"-2147483648", TRUE, TRUE, 0x80000000u}, IntCase{"12a", FALSE, FALSE, 0},
-                            IntCase{"", FALSE, FALSE, 0}}) {
+    for (const IntCase c :
+         {IntCase{"42", FALSE, TRUE, 42}, IntCase{" -7 ", TRUE, TRUE, static_cast<UINT>(-7)},
+          IntCase{"-7", FALSE, FALSE, 0}, IntCase{"4294967295", FALSE, TRUE, 4294967295u},
+          IntCase{"4294967296", FALSE, FALSE, 0}, IntCase{"2147483648", TRUE, FALSE, 0},
+          IntCase{"-2147483648", TRUE, TRUE, 0x80000000u}, IntCase{"12a", FALSE, FALSE, 0},
+          IntCase{"", FALSE, FALSE, 0}}) {
         SetDlgItemTextA(dialog, IDC_COUNT, c.text);
         BOOL ok = 2;
         EXPECT_EQ(GetDlgItemInt(dialog, IDC_COUNT, &ok, c.isSigned), c.value) << c.text;
@@ -256,6 +276,16 @@ TEST(Dialogs, ModelessDialogUnitsDefaultIdAndItemHelpers) {
     EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_BOLD), BST_CHECKED);
     CheckDlgButton(dialog, IDC_APPLY, BST_CHECKED);
     EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_APPLY), BST_UNCHECKED);
+    // An owner-drawn button leaves its drawing to the dialog, with its state.
+    HWND drawn = CreateWindowExA(0, "Button", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 5, 5, 20,
+                                 20, dialog, reinterpret_cast<HMENU>(600), nullptr, nullptr);
+    drv::PumpUntilIdle();
+    SetFocus(drawn);
+    drv::PumpUntilIdle();
+    EnableWindow(drawn, FALSE);
+    drv::PumpUntilIdle();
+    EXPECT_EQ(g_drawItems, (std::vector<UINT>{0, ODS_FOCUS, ODS_DISABLED}));
+    EXPECT_EQ(SendMessageA(drawn, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
     DestroyWindow(dialog);
     EXPECT_FALSE(MapDialogRect(dialog, &base));
 }
