@@ -231,6 +231,42 @@ void SetPushed(HWND w, bool pushed) {
     InvalidateRect(w, nullptr, FALSE);
 }
 
+// What every control here answers alike: its font, text and enabled changes that repaint it, and
+// painting whole in WM_PAINT and WM_PRINTCLIENT.
+LRESULT CommonMessage(HWND w, UINT message, WPARAM wParam, LPARAM lParam, void (*paint)(HWND, HDC)) {
+    switch (message) {
+    case WM_SETFONT:
+        Change(w, [&](ControlState& s) { s.font = reinterpret_cast<HFONT>(wParam); });
+        if (LOWORD(lParam)) InvalidateRect(w, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(Get(w).font);
+    case WM_SETTEXT:
+    case WM_ENABLE: {
+        const LRESULT r = DefWindowProcA(w, message, wParam, lParam);
+        InvalidateRect(w, nullptr, TRUE);
+        return r;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        paint(w, dc);
+        EndPaint(w, &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        paint(w, reinterpret_cast<HDC>(wParam));
+        return 0;
+    case WM_NCDESTROY:
+        Forget(w);
+        return DefWindowProcA(w, message, wParam, lParam);
+    default:
+        return DefWindowProcA(w, message, wParam, lParam);
+    }
+}
+
 } // namespace
 
 namespace platform::user32 {
@@ -254,12 +290,6 @@ LRESULT ButtonProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             return DLGC_BUTTON;
         }
-    case WM_SETFONT:
-        Change(w, [&](ControlState& s) { s.font = reinterpret_cast<HFONT>(wParam); });
-        if (LOWORD(lParam)) InvalidateRect(w, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(Get(w).font);
     case BM_GETCHECK:
         return static_cast<LRESULT>(Get(w).check);
     case BM_SETCHECK: {
@@ -340,29 +370,8 @@ LRESULT ButtonProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         if (GetWindowLongA(w, GWL_STYLE) & BS_NOTIFY)
             Notify(w, message == WM_SETFOCUS ? BN_SETFOCUS : BN_KILLFOCUS);
         return 0;
-    case WM_SETTEXT:
-    case WM_ENABLE: {
-        const LRESULT r = DefWindowProcA(w, message, wParam, lParam);
-        InvalidateRect(w, nullptr, TRUE);
-        return r;
-    }
-    case WM_ERASEBKGND:
-        return 1; // painted whole in WM_PAINT
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(w, &ps);
-        PaintButton(w, dc);
-        EndPaint(w, &ps);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        PaintButton(w, reinterpret_cast<HDC>(wParam));
-        return 0;
-    case WM_NCDESTROY:
-        Forget(w);
-        return DefWindowProcA(w, message, wParam, lParam);
     default:
-        return DefWindowProcA(w, message, wParam, lParam);
+        return CommonMessage(w, message, wParam, lParam, PaintButton);
     }
 }
 
@@ -439,35 +448,8 @@ LRESULT StaticProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST:
         return (GetWindowLongA(w, GWL_STYLE) & SS_NOTIFY) ? DefWindowProcA(w, message, wParam, lParam)
                                                           : HTTRANSPARENT;
-    case WM_SETFONT:
-        Change(w, [&](ControlState& s) { s.font = reinterpret_cast<HFONT>(wParam); });
-        if (LOWORD(lParam)) InvalidateRect(w, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(Get(w).font);
-    case WM_SETTEXT:
-    case WM_ENABLE: {
-        const LRESULT r = DefWindowProcA(w, message, wParam, lParam);
-        InvalidateRect(w, nullptr, TRUE);
-        return r;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(w, &ps);
-        PaintStatic(w, dc);
-        EndPaint(w, &ps);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        PaintStatic(w, reinterpret_cast<HDC>(wParam));
-        return 0;
-    case WM_NCDESTROY:
-        Forget(w);
-        return DefWindowProcA(w, message, wParam, lParam);
     default:
-        return DefWindowProcA(w, message, wParam, lParam);
+        return CommonMessage(w, message, wParam, lParam, PaintStatic);
     }
 }
 
