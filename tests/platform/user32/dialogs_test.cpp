@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -196,8 +197,27 @@ TEST(Dialogs, NestedModalLoopsDisableEachOwnerInTurn) {
     EXPECT_EQ(inner, IDCANCEL);
     EXPECT_EQ(scripts.ran(), 2u);
     EXPECT_TRUE(IsWindowEnabled(owner));
-    // A missing template makes no dialog and no loop.
+    // A missing template, or a control that cannot be made, makes no dialog and no loop, unless
+    // the template says DS_NOFAILCREATE (through the indirect call, on a copy of the bytes).
     EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(9999), owner, TabsProc, 0), -1);
+    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_BROKEN), owner, TabsProc, 0), -1);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    HRSRC r = FindResourceA(nullptr, MAKEINTRESOURCEA(IDD_BROKEN), RT_DIALOG);
+    ASSERT_NE(r, nullptr);
+    const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, r)));
+    std::vector<uint8_t> copy(bytes, bytes + SizeofResource(nullptr, r));
+    constexpr size_t kStyle = 12; // after the version, signature, help id and extended style
+    DWORD style;
+    std::memcpy(&style, copy.data() + kStyle, sizeof style);
+    style |= DS_NOFAILCREATE;
+    std::memcpy(copy.data() + kStyle, &style, sizeof style);
+    Scripts more({[&](HWND dialog) {
+        EXPECT_EQ(GetDlgItem(dialog, 521), nullptr);
+        EXPECT_EQ(FocusId(), IDOK);
+        drv::PressKey(VK_RETURN);
+    }});
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(copy.data()), owner, TabsProc, 0),
+              IDOK);
     DestroyWindow(owner);
 }
 

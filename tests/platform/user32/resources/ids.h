@@ -23,3 +23,4 @@
 #define IDC_BOLD 514
 #define IDC_OFF 515
 #define IDC_COUNT 516
+#define IDD_BROKEN 520
