@@ -449,6 +449,16 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return FALSE;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(WithState(dialog, [](DialogState& s) { return s.font; }));
+    case WM_ERASEBKGND: {
+        // The dialog procedure may colour the dialog through WM_CTLCOLORDLG.
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        auto brush = reinterpret_cast<HBRUSH>(
+            SendMessageA(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
+        RECT rc;
+        GetClientRect(dialog, &rc);
+        FillRect(dc, &rc, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
     case WM_CLOSE: {
         HWND cancel = GetDlgItem(dialog, IDCANCEL);
         if (!cancel || IsWindowEnabled(cancel))

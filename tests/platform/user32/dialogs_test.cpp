@@ -19,6 +19,7 @@ namespace drv = platform::testing;
 
 std::vector<int> g_clicks;     // ids of BN_CLICKED other than IDOK / IDCANCEL
 std::vector<UINT> g_drawItems; // itemState of each WM_DRAWITEM of an owner-drawn button
+HBRUSH g_dialogBrush;          // the answer to WM_CTLCOLORDLG when set
 
 INT_PTR TabsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -33,6 +34,8 @@ INT_PTR TabsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             g_clicks.push_back(LOWORD(wParam));
         }
         return TRUE;
+    case WM_CTLCOLORDLG:
+        return reinterpret_cast<INT_PTR>(g_dialogBrush);
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         if (item->CtlType != ODT_BUTTON || item->itemAction != ODA_DRAWENTIRE) return FALSE;
@@ -216,8 +219,9 @@ TEST(Dialogs, NestedModalLoopsDisableEachOwnerInTurn) {
         EXPECT_EQ(FocusId(), IDOK);
         drv::PressKey(VK_RETURN);
     }});
-    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(copy.data()), owner, TabsProc, 0),
-              IDOK);
+    EXPECT_EQ(
+        DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(copy.data()), owner, TabsProc, 0),
+        IDOK);
     DestroyWindow(owner);
 }
 
@@ -306,6 +310,21 @@ TEST(Dialogs, ModelessDialogUnitsDefaultIdAndItemHelpers) {
     drv::PumpUntilIdle();
     EXPECT_EQ(g_drawItems, (std::vector<UINT>{0, ODS_FOCUS, ODS_DISABLED}));
     EXPECT_EQ(SendMessageA(drawn, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
+    // The dialog's background is what its procedure answers to WM_CTLCOLORDLG; the controls keep
+    // the face colour they ask their parent for.
+    g_dialogBrush = CreateSolidBrush(RGB(200, 30, 30));
+    InvalidateRect(dialog, nullptr, TRUE);
+    const drv::Image red = drv::Snapshot(dialog);
+    DeleteObject(g_dialogBrush);
+    g_dialogBrush = nullptr;
+    RECT frame, apply;
+    GetWindowRect(dialog, &frame);
+    POINT corner{0, 0};
+    ClientToScreen(dialog, &corner);
+    EXPECT_EQ(red.ColorAt(corner.x - frame.left + 2, corner.y - frame.top + 2), RGB(200, 30, 30));
+    GetWindowRect(GetDlgItem(dialog, IDC_APPLY), &apply);
+    EXPECT_EQ(red.ColorAt(apply.left - frame.left + 5, apply.top - frame.top + 5),
+              GetSysColor(COLOR_BTNFACE));
     DestroyWindow(dialog);
     EXPECT_FALSE(MapDialogRect(dialog, &base));
 }
