@@ -475,6 +475,9 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         [[fallthrough]];
     case WM_SETFOCUS: {
+        // A control the procedure focused itself (WM_INITDIALOG answering FALSE) keeps the focus.
+        HWND now = GetFocus();
+        if (now && now != dialog && IsChild(dialog, now)) return 0;
         HWND saved = WithState(dialog, [](DialogState& s) { return s.savedFocus; });
         if (!saved || !IsWindow(saved) || !IsChild(dialog, saved) || !Focusable(saved))
             saved = GetNextDlgTabItem(dialog, nullptr, FALSE);
@@ -555,7 +558,8 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
             const LRESULT defId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
             int id = HIWORD(defId) == DC_HASDEFID ? LOWORD(defId) : IDOK;
             // A focused push button is the one Return presses.
-            if (code & DLGC_DEFPUSHBUTTON) id = GetDlgCtrlID(ItemOf(dialog, msg->hwnd));
+            if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
+                id = GetDlgCtrlID(ItemOf(dialog, msg->hwnd));
             Command(dialog, id);
             return TRUE;
         }

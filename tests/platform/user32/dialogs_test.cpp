@@ -17,15 +17,18 @@ namespace {
 
 namespace drv = platform::testing;
 
-std::vector<int> g_clicks;     // ids of BN_CLICKED other than IDOK / IDCANCEL
-std::vector<UINT> g_drawItems; // itemState of each WM_DRAWITEM of an owner-drawn button
-HBRUSH g_dialogBrush;          // the answer to WM_CTLCOLORDLG when set
+std::vector<int> g_clicks;         // ids of BN_CLICKED other than IDOK / IDCANCEL
+std::vector<UINT> g_drawItems;     // itemState of each WM_DRAWITEM of an owner-drawn button
+HBRUSH g_dialogBrush;              // the answer to WM_CTLCOLORDLG when set
+constexpr LPARAM kFocusCancel = 1; // the init parameter that has WM_INITDIALOG focus Cancel itself
 
 INT_PTR TabsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
         CheckRadioButton(dialog, IDC_SMALL, IDC_LARGE, IDC_SMALL);
-        return TRUE;
+        if (lParam != kFocusCancel) return TRUE;
+        SetFocus(GetDlgItem(dialog, IDCANCEL));
+        return FALSE;
     case WM_COMMAND:
         if (HIWORD(wParam) != BN_CLICKED) return FALSE;
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
@@ -199,6 +202,15 @@ TEST(Dialogs, NestedModalLoopsDisableEachOwnerInTurn) {
     EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_TABS), owner, TabsProc, 0), IDOK);
     EXPECT_EQ(inner, IDCANCEL);
     EXPECT_EQ(scripts.ran(), 2u);
+    // A procedure that sets the focus itself and answers FALSE keeps its choice.
+    {
+        Scripts own({[&](HWND) {
+            EXPECT_EQ(FocusId(), IDCANCEL);
+            drv::PressKey(VK_RETURN); // Return presses the focused push button
+        }});
+        EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(IDD_TABS), owner, TabsProc, kFocusCancel),
+                  IDCANCEL);
+    }
     EXPECT_TRUE(IsWindowEnabled(owner));
     // A missing template, or a control that cannot be made, makes no dialog and no loop, unless
     // the template says DS_NOFAILCREATE (through the indirect call, on a copy of the bytes).
