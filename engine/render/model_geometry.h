@@ -61,6 +61,10 @@ public:
     // Draws a part's line segments from the bound line vertex buffer, and once per instance entry.
     void DrawPartLines(MaterialDrawContext* context, int32_t part, UINT segments,
                        const std::vector<InstanceEntry>* instances, const D3DXMATRIX* extra);
+    // Draws the part's outline strip records from the bound index buffer, which holds them in
+    // record order (record i from index 4 i): each record's lines mark the stencil, its triangle is
+    // drawn over the marks only, and the lines clear the marks again (silhouettes.cpp).
+    void DrawSilhouetteStrips(int32_t part);
     // A new vertex buffer with the deformation entries applied to the own (or line) vertices.
     IDirect3DVertexBuffer9* BuildDeformedBuffer(bool lines, const DeformationEntry* entries,
                                                 size_t count) const;
@@ -138,7 +142,8 @@ bool SplitIntoSections(std::vector<ModelVertex>& vertices, std::vector<uint32_t>
 // Tags each part's faces with its attribute (firstPart + i) when parts are given, builds the
 // adjacency when the slot is empty, cleans, validates, computes normals when asked and sorts by
 // attribute (and, when optimising, compacts and reorders for the vertex cache); then wraps the mesh
-// (whose reference passes to it) in a new section. The slot keeps the adjacency (or null).
+// (whose reference passes to it, and is released should the section not come about) in a new
+// section. The slot keeps the adjacency (or null).
 // Computed normals use the adjacency (coincident vertices share a normal) unless normalsPerVertex.
 QPXMesh_* CleanMesh(Model_* model, ID3DXMesh* mesh, ID3DXBuffer** adjacency, bool computeNormals,
                     const ModelPartEntry* parts, UINT partCount, UINT firstPart, bool optimise,

@@ -2,6 +2,7 @@
 // uniform array of the generated fixed-function shaders.
 #include "platform/d3d9/gl/gl_backend.h"
 
+#include "platform/d3d9/draw_rules.h"
 #include "platform/d3d9/vertex_format.h"
 
 #include <bit>
@@ -45,21 +46,6 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
             r.m[i][j] = static_cast<float>(s);
         }
     return r;
-}
-
-UINT VertexCount(D3DPRIMITIVETYPE type, UINT primitives) {
-    switch (type) {
-    case D3DPT_POINTLIST:
-        return primitives;
-    case D3DPT_LINELIST:
-        return primitives * 2;
-    case D3DPT_LINESTRIP:
-        return primitives + 1;
-    case D3DPT_TRIANGLELIST:
-        return primitives * 3;
-    default:
-        return primitives + 2;
-    }
 }
 
 GLenum Mode(D3DPRIMITIVETYPE type) {
@@ -609,8 +595,8 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& st) {
     for (UINT s = 0; s < 16; ++s) {
         if (!(streamsUsed & (1u << s))) continue;
         if (call.userVertices && s == 0) {
-            const UINT vertices =
-                call.indexed ? call.minIndex + call.numVertices : VertexCount(call.type, call.primitiveCount);
+            const UINT vertices = call.indexed ? call.minIndex + call.numVertices
+                                               : PrimitiveVertexCount(call.type, call.primitiveCount);
             const size_t bytes = static_cast<size_t>(vertices - 1) * call.userStride + stream0Size;
             gl.NamedBufferData(streamVertices_, static_cast<GLsizeiptr>(bytes), call.userVertices,
                                GL_STREAM_DRAW);
@@ -630,6 +616,7 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& st) {
             if (!slot.enabled || key.lightCount == kMaxLights) continue;
             key.lightType[key.lightCount++] = static_cast<uint8_t>(slot.light.Type);
         }
+    key.points = call.type == D3DPT_POINTLIST;
     key.localViewer = rs[D3DRS_LOCALVIEWER] != 0;
     key.normalizeNormals = rs[D3DRS_NORMALIZENORMALS] != 0;
     const auto source = [&](D3DRENDERSTATETYPE state) {
@@ -642,6 +629,15 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& st) {
     key.ambientSource = source(D3DRS_AMBIENTMATERIALSOURCE);
     key.specularSource = source(D3DRS_SPECULARMATERIALSOURCE);
     key.emissiveSource = source(D3DRS_EMISSIVEMATERIALSOURCE);
+    if (key.lighting) {
+        const auto nonzero = [](const D3DCOLORVALUE& c) { return c.r != 0 || c.g != 0 || c.b != 0; };
+        bool lightSpecular = false;
+        for (const auto& [index, slot] : st.lights)
+            if (slot.enabled && nonzero(slot.light.Specular)) lightSpecular = true;
+        // A vertex colour as the source may be anything; the material's is known.
+        key.specularLight =
+            lightSpecular && (key.specularSource != ColourSource::Material || nonzero(st.material.Specular));
+    }
     key.fogEnable = rs[D3DRS_FOGENABLE] != 0;
     if (key.fogEnable) {
         key.tableFog =
@@ -677,6 +673,9 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& st) {
             const DWORD flags = ss[D3DTSS_TEXTURETRANSFORMFLAGS];
             sk.transformCount = static_cast<uint8_t>(std::min<DWORD>(flags & 0xff, 4));
             sk.projected = (flags & D3DTTFF_PROJECTED) != 0;
+            static const D3DMATRIX kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            sk.identityTransform = sk.transformCount && std::memcmp(&st.transforms[D3DTS_TEXTURE0 + i],
+                                                                    &kIdentity, sizeof kIdentity) == 0;
         }
         key.stageCount = static_cast<uint8_t>(i + 1);
     }
@@ -716,7 +715,7 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& st) {
     }
 
     const GLenum mode = Mode(call.type);
-    const GLsizei count = static_cast<GLsizei>(VertexCount(call.type, call.primitiveCount));
+    const GLsizei count = static_cast<GLsizei>(PrimitiveVertexCount(call.type, call.primitiveCount));
     if (!call.indexed) {
         gl.DrawArrays(mode, static_cast<GLint>(call.startVertex), count);
     } else if (call.userIndices) {

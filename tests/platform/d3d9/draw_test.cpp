@@ -83,6 +83,26 @@ TEST_F(D3d9Draw, DrawsAreCheckedAgainstTheBoundBuffers) {
         {"negative base vertex below the buffer",
          [](IDirect3DDevice9* d) { return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, -1, 0, 4, 0, 2); },
          D3DERR_INVALIDCALL},
+        // An unknown primitive type is refused by every draw, whatever the buffers hold.
+        {"unknown primitive type, indexed",
+         [](IDirect3DDevice9* d) {
+             return d->DrawIndexedPrimitive(static_cast<D3DPRIMITIVETYPE>(7), 0, 0, 4, 0, 1);
+         },
+         D3DERR_INVALIDCALL},
+        {"unknown primitive type, user vertices",
+         [](IDirect3DDevice9* d) {
+             static const BYTE vertices[4 * 40] = {};
+             return d->DrawPrimitiveUP(static_cast<D3DPRIMITIVETYPE>(0), 1, vertices, 40);
+         },
+         D3DERR_INVALIDCALL},
+        {"unknown primitive type, user indices",
+         [](IDirect3DDevice9* d) {
+             static const BYTE vertices[4 * 40] = {};
+             static const WORD indices[] = {0, 1, 2, 3};
+             return d->DrawIndexedPrimitiveUP(static_cast<D3DPRIMITIVETYPE>(7), 0, 4, 1, indices,
+                                              D3DFMT_INDEX16, vertices, 40);
+         },
+         D3DERR_INVALIDCALL},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.draw(device_), c.result) << c.what;
@@ -101,6 +121,33 @@ TEST_F(D3d9Draw, DrawsAreCheckedAgainstTheBoundBuffers) {
     EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL);
     device_->SetFVF(0x212);
     EXPECT_EQ(device_->EndScene(), D3D_OK);
+}
+
+TEST_F(D3d9Draw, TheIndexRangeCheckSeesIndicesWrittenAfterADraw) {
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    const auto drawSecond = [&] { return device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 1, 3, 3, 1); };
+    ASSERT_EQ(drawSecond(), D3D_OK);
+    void* p = nullptr;
+    // Rewritten to index 0, below the announced range: refused although the range was checked before.
+    ASSERT_EQ(ib_->Lock(6, 2, &p, 0), D3D_OK);
+    const WORD zero = 0;
+    std::memcpy(p, &zero, 2);
+    ASSERT_EQ(ib_->Unlock(), D3D_OK);
+    EXPECT_EQ(drawSecond(), D3DERR_INVALIDCALL);
+    // A draw while a lock is open checks again at the next draw, since the caller may still write.
+    ASSERT_EQ(ib_->Lock(6, 2, &p, 0), D3D_OK);
+    const WORD two = 2;
+    std::memcpy(p, &two, 2);
+    EXPECT_EQ(drawSecond(), D3D_OK);
+    std::memcpy(p, &zero, 2);
+    EXPECT_EQ(drawSecond(), D3DERR_INVALIDCALL);
+    ASSERT_EQ(ib_->Unlock(), D3D_OK);
+    EXPECT_EQ(drawSecond(), D3DERR_INVALIDCALL);
+    // A read-only lock changes nothing.
+    ASSERT_EQ(ib_->Lock(0, 0, &p, D3DLOCK_READONLY), D3D_OK);
+    ASSERT_EQ(ib_->Unlock(), D3D_OK);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    device_->EndScene();
 }
 
 TEST_F(D3d9Draw, UserPointerDrawsUnbindWhatTheyReplace) {
