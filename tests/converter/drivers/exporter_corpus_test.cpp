@@ -42,7 +42,8 @@ std::string Grid(int n) {
     std::string obj = "o defaultobject_with_a_long_name\n";
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x)
-            obj += "v " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string((x * y) % 7) + "\n";
+            obj +=
+                "v " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string((x * y) % 7) + "\n";
     for (int y = 0; y + 1 < n; ++y)
         for (int x = 0; x + 1 < n; ++x) {
             const int a = y * n + x + 1, b = a + 1, c = a + n, d = c + 1;
@@ -95,8 +96,8 @@ TEST_F(ExporterCorpus, EveryExportedFileWithTrianglesConvertsWithItsTriangleCoun
             const std::string stem = std::string(source.name) + "_" + extension;
             const fs::path file = dir.path() / (stem + "." + extension);
             SCOPED_TRACE(file.filename().string());
-            if (!Shell("assimp export '" + (dir.path() / (std::string(source.name) + ".obj")).string() + "' '" +
-                     file.string() + "'"))
+            if (!Shell("assimp export '" + (dir.path() / (std::string(source.name) + ".obj")).string() +
+                       "' '" + file.string() + "'"))
                 continue; // the exporter does not write this one
             const fs::path target = dir.path() / (stem + ".z3q");
             const bool ok = ConvertObjectFile(file.string(), target.string(), params, nullptr, nullptr);
