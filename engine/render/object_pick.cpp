@@ -192,7 +192,8 @@ void Model_::PickForObject(View_* view, const D3DXPLANE* clipPlane, const D3DXVE
         if (animated) {
             if (part.track) {
                 const D3DXMATRIX* moved = nullptr;
-                EvaluateKeyFrameAnimation(Animation(), part.track, instance->clip, instance->animationTime, &moved);
+                EvaluateKeyFrameAnimation(Animation(), part.track, instance->clip, instance->animationTime,
+                                          &moved);
                 if (moved) partWorld = *moved * *instance->world;
             }
             D3DXMATRIX toScreen = partWorld * m, fromScreen;
@@ -269,8 +270,8 @@ void Model_::PickForObject(View_* view, const D3DXPLANE* clipPlane, const D3DXVE
 }
 
 HRESULT Object_::Pick(View_* view, const D3DXPLANE* clipPlane, const D3DXVECTOR3* point, BYTE opaqueOnly,
-                      BYTE* hit, float* distance, int32_t* part, int32_t* info, D3DXVECTOR3* hitPoint, DWORD* face,
-                      float* u, float* v) {
+                      BYTE* hit, float* distance, int32_t* part, int32_t* info, D3DXVECTOR3* hitPoint,
+                      DWORD* face, float* u, float* v) {
     *hit = 0;
     // 1.
     if (!model) return S_OK;
@@ -304,7 +305,8 @@ HRESULT Model_::GetTriangleVertices(int32_t part, DWORD face, bool instanceBuffe
     std::memset(out, 0, 3 * sizeof(ModelVertex));
     if (!MainData() || part < 0 || part >= PartCount()) return E_FAIL;
     const QPXMesh_* section = Section(parts[static_cast<size_t>(part)].meshIndex);
-    if (!section || !section->mesh || section->mesh->GetNumFaces() == 0 || face >= section->mesh->GetNumFaces())
+    if (!section || !section->mesh || section->mesh->GetNumFaces() == 0 ||
+        face >= section->mesh->GetNumFaces())
         return E_FAIL;
     LockedMeshBuffers locked;
     if (!LockMeshBuffers(section, &locked, instanceBuffer, true, true)) return E_FAIL;
@@ -367,8 +369,8 @@ HRESULT PickScene(RenderRequest* request, UINT objectCount, Object_* const* obje
         int32_t part = 0, value = 0;
         DWORD face = 0;
         D3DXVECTOR3 where(0, 0, 0);
-        object->Pick(request->view, request->clipPlane, &at, opaqueOnly, &any, &distance, &part, &value, &where,
-                     &face, &u, &v);
+        object->Pick(request->view, request->clipPlane, &at, opaqueOnly, &any, &distance, &part, &value,
+                     &where, &face, &u, &v);
         if (!any) continue;
         *hit = 1;
         if (distance >= best) continue;

@@ -2,10 +2,14 @@
 // identifier-colour picture of the same scene, and the triangle queries and section locks.
 #include "engine/render/model_draw.h"
 #include "engine/render/model_geometry.h"
+#include "engine/scene/animation/animated_model.h"
+#include "engine/scene/animation/animation.h"
+#include "engine/scene/object_state.h"
 #include "engine/scene/records/material_record.h"
 #include "engine/scene/texture.h"
 #include "tests/engine/render/gl/scene_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -66,8 +70,9 @@ protected:
     }
     PickResult PickAt(const std::vector<Object_*>& objects, POINT at, BYTE opaqueOnly = 0) {
         PickResult r;
-        EXPECT_EQ(PickScene(&request, static_cast<UINT>(objects.size()), objects.data(), &at, opaqueOnly, &r.hit,
-                            &r.object, &r.part, &r.face, r.barycentrics, r.tex, &r.material, &r.info, &r.point),
+        EXPECT_EQ(PickScene(&request, static_cast<UINT>(objects.size()), objects.data(), &at, opaqueOnly,
+                            &r.hit, &r.object, &r.part, &r.face, r.barycentrics, r.tex, &r.material, &r.info,
+                            &r.point),
                   S_OK);
         if (r.material) held.materials.push_back(r.material);
         return r;
@@ -80,6 +85,37 @@ protected:
         return Keep(wq5test::BuildModel(QuadVertices(-half, -half, half, half, y), {0, 1, 2, 0, 2, 3},
                                         {wq5test::Part(0, 2, material)}));
     }
+    // Stretches |x| <= 1 to |x| <= 3.
+    static DeformationEntry Stretch() {
+        DeformationEntry e;
+        e.normal = {1, 0, 0};
+        e.width = 2;
+        e.newWidth = 6;
+        return e;
+    }
+    static D3DXMATRIX Translation(float x, float y, float z) {
+        D3DXMATRIX m;
+        D3DXMatrixTranslation(&m, x, y, z);
+        return m;
+    }
+    // A quad over [-2, 2]^2 at depth 0 and, as part 1, a small one at depth -1 about x = 0 that its
+    // track moves to x = 1.5.
+    Model_* Animated(Material_* first, Material_* second) {
+        std::vector<ShortVertex> v = QuadVertices(-2, -2, 2, 2, 0);
+        const std::vector<ShortVertex> w = QuadVertices(-0.4f, -0.4f, 0.4f, 0.4f, -1);
+        v.insert(v.end(), w.begin(), w.end());
+        Model_* m = Keep(wq5test::BuildModel(v, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7},
+                                             {wq5test::Part(0, 2, first), wq5test::Part(2, 2, second)}));
+        auto* animation = new KeyFrameAnimation_();
+        SetModelAnimation(m, animation);
+        animation->DropReference();
+        track.constant = 1;
+        D3DXMatrixTranslation(&track.result, 1.5f, 0, 0);
+        m->parts[1].track = &track;
+        return m;
+    }
+    AnimationTrack track;
+
     // A 2 x 1 texture whose left texel carries the colour-key mark.
     Material_* CutOut() {
         const BYTE texels[8] = {0, 0, 255, kColorKeyAlpha, 0, 255, 0, 255};
@@ -108,7 +144,7 @@ TEST_F(Picks, TableOfScenes) {
         BYTE hit;
         int32_t object, part, face;
     };
-    const D3DXPLANE beyondMinus2(0, 1, 0, 2);    // y = -2, the eye (y = -10) on its negative side
+    const D3DXPLANE beyondMinus2(0, 1, 0, 2);   // y = -2, the eye (y = -10) on its negative side
     const D3DXPLANE beforeMinus2(0, -1, 0, -2); // the same plane, the eye on its positive side
     const std::vector<Case> cases{
         {"coincident parts: the first part",
@@ -122,16 +158,35 @@ TEST_F(Picks, TableOfScenes) {
          },
          upperLeft, 0, 1, 0, 0, 1},
         {"a cut-out texel shows what lies behind",
-         [&] { return std::vector<Object_*>{Place(Quad(-1, CutOut())), Place(Quad(1, red))}; },
-         {-1, 0, 0.5f}, 0, 1, 1, 0, 1},
+         [&] {
+             return std::vector<Object_*>{Place(Quad(-1, CutOut())), Place(Quad(1, red))};
+         },
+         {-1, 0, 0.5f},
+         0,
+         1,
+         1,
+         0,
+         1},
         {"beside the cut-out texel the textured quad",
-         [&] { return std::vector<Object_*>{Place(Quad(-1, CutOut())), Place(Quad(1, red))}; },
-         {1, 0, -0.5f}, 0, 1, 0, 0, 0},
-        {"opaque-only passes through glass", [&] { return std::vector<Object_*>{Place(Quad(-1, glass)), Place(Quad(1, red))}; },
+         [&] {
+             return std::vector<Object_*>{Place(Quad(-1, CutOut())), Place(Quad(1, red))};
+         },
+         {1, 0, -0.5f},
+         0,
+         1,
+         0,
+         0,
+         0},
+        {"opaque-only passes through glass",
+         [&] {
+             return std::vector<Object_*>{Place(Quad(-1, glass)), Place(Quad(1, red))};
+         },
          lowerRight, 1, 1, 1, 0, 0},
         {"glass is hit when not opaque-only",
-         [&] { return std::vector<Object_*>{Place(Quad(-1, glass)), Place(Quad(1, red))}; }, lowerRight, 0, 1, 0, 0,
-         0},
+         [&] {
+             return std::vector<Object_*>{Place(Quad(-1, glass)), Place(Quad(1, red))};
+         },
+         lowerRight, 0, 1, 0, 0, 0},
         {"always pickable glass",
          [&] {
              Object_* pane = Place(Quad(-1, glass));
@@ -140,9 +195,14 @@ TEST_F(Picks, TableOfScenes) {
          },
          lowerRight, 1, 1, 0, 0, 0},
         {"equal distances: the earlier object",
-         [&] { return std::vector<Object_*>{Place(Quad(0, green)), Place(Quad(0, red))}; }, lowerRight, 0, 1, 0, 0, 0},
+         [&] {
+             return std::vector<Object_*>{Place(Quad(0, green)), Place(Quad(0, red))};
+         },
+         lowerRight, 0, 1, 0, 0, 0},
         {"the nearest of overlapping objects",
-         [&] { return std::vector<Object_*>{Place(Quad(2, green)), Place(Quad(-2, red)), Place(Quad(0, red))}; },
+         [&] {
+             return std::vector<Object_*>{Place(Quad(2, green)), Place(Quad(-2, red)), Place(Quad(0, red))};
+         },
          upperLeft, 0, 1, 1, 0, 1},
         {"eye on the negative side: only beyond the plane",
          [&] {
@@ -162,8 +222,70 @@ TEST_F(Picks, TableOfScenes) {
              return std::vector<Object_*>{Place(Quad(0, green))};
          },
          lowerRight, 0, 0, 0, 0, 0},
-        {"beside everything: a miss", [&] { return std::vector<Object_*>{Place(Quad(0, red, 0.5f))}; },
-         {1.5f, 0, 1.5f}, 0, 0, 0, 0, 0},
+        {"a deformed instance on its stretched surface",
+         [&] {
+             Object_* stretched = Place(Quad(0, red, 1), nullptr);
+             stretched->SetDeformations({Stretch()});
+             return std::vector<Object_*>{stretched};
+         },
+         {2, 0, -0.5f},
+         0,
+         1,
+         0,
+         0,
+         0},
+        {"the shared model keeps its own surface",
+         [&] {
+             Model_* shared = Quad(0, red, 1);
+             const D3DXMATRIX back = Translation(0, 1, 0), front = Translation(0, -1, 0);
+             Object_* stretched = Place(shared, &back);
+             stretched->SetDeformations({Stretch()});
+             return std::vector<Object_*>{stretched, Place(shared, &front)};
+         },
+         {2, 0, -0.5f},
+         0,
+         1,
+         0,
+         0,
+         0},
+        {"before the deformed one, the plain one",
+         [&] {
+             Model_* shared = Quad(0, red, 1);
+             const D3DXMATRIX back = Translation(0, 1, 0), front = Translation(0, -1, 0);
+             Object_* stretched = Place(shared, &back);
+             stretched->SetDeformations({Stretch()});
+             return std::vector<Object_*>{stretched, Place(shared, &front)};
+         },
+         {0.5f, 0, -0.5f},
+         0,
+         1,
+         1,
+         0,
+         0},
+        {"an animated part at its animated place",
+         [&] { return std::vector<Object_*>{Place(Animated(red, green))}; },
+         {1.5f, 0, 0.3f},
+         0,
+         1,
+         0,
+         1,
+         3},
+        {"and not at its rest place",
+         [&] { return std::vector<Object_*>{Place(Animated(red, green))}; },
+         {0, 0, 0.3f},
+         0,
+         1,
+         0,
+         0,
+         1},
+        {"beside everything: a miss",
+         [&] { return std::vector<Object_*>{Place(Quad(0, red, 0.5f))}; },
+         {1.5f, 0, 1.5f},
+         0,
+         0,
+         0,
+         0,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,8 +302,9 @@ TEST_F(Picks, TableOfScenes) {
             EXPECT_NEAR(r.point.x, c.at.x * scale, 0.05f);
             EXPECT_NEAR(r.point.z, c.at.z * scale, 0.05f);
             ASSERT_GE(r.object, 0);
-            EXPECT_EQ(r.material,
-                      objects[static_cast<size_t>(r.object)]->model->parts[static_cast<size_t>(r.part)].material);
+            EXPECT_EQ(
+                r.material,
+                objects[static_cast<size_t>(r.object)]->model->parts[static_cast<size_t>(r.part)].material);
         } else {
             EXPECT_EQ(r.material, nullptr);
             EXPECT_EQ(r.tex[0], 0);
@@ -239,11 +362,13 @@ std::pair<int, int> DecodeIdColor(D3DCOLOR c) {
 TEST_F(Picks, AgreeWithTheIdentifierPicture) {
     // 20 objects of a model of 3 overlapping quads at different depths, scattered and turned.
     std::vector<ShortVertex> v = QuadVertices(-1, -1, 0.5f, 0.5f, 0);
-    for (const auto& q : {QuadVertices(-0.5f, -0.2f, 1, 1, 0.3f), QuadVertices(-0.8f, 0.2f, 0.8f, 0.9f, -0.3f)})
+    for (const auto& q :
+         {QuadVertices(-0.5f, -0.2f, 1, 1, 0.3f), QuadVertices(-0.8f, 0.2f, 0.8f, 0.9f, -0.3f)})
         v.insert(v.end(), q.begin(), q.end());
-    Model_* model = Keep(wq5test::BuildModel(
-        v, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 8, 9, 10, 8, 10, 11},
-        {wq5test::Part(0, 2, Unlit(1, 0, 0)), wq5test::Part(2, 2, Unlit(0, 1, 0)), wq5test::Part(4, 2, Unlit(0, 0, 1))}));
+    Model_* model =
+        Keep(wq5test::BuildModel(v, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 8, 9, 10, 8, 10, 11},
+                                 {wq5test::Part(0, 2, Unlit(1, 0, 0)), wq5test::Part(2, 2, Unlit(0, 1, 0)),
+                                  wq5test::Part(4, 2, Unlit(0, 0, 1))}));
     std::vector<Object_*> objects;
     std::srand(7);
     auto unit = [] { return static_cast<float>(std::rand()) / RAND_MAX; };
@@ -298,6 +423,51 @@ TEST_F(Picks, TextureCoordinatesAndTheWindowCorner) {
     EXPECT_NEAR(r.tex[1], 2.0f / 3, 1e-3f);
 }
 
+TEST_F(Picks, TextureCoordinatesNameTheTexelDrawn) {
+    // A 4 x 4 texture of distinct colours on a turned quad, lit by its emissive colour only.
+    constexpr UINT kTexels = 4;
+    std::vector<BYTE> texels;
+    auto colourOf = [](UINT column, UINT row) -> D3DCOLOR {
+        return 0xFF000080u | (40 + 60 * column) << 16 | (40 + 60 * row) << 8;
+    };
+    for (UINT row = 0; row < kTexels; ++row)
+        for (UINT column = 0; column < kTexels; ++column) {
+            const D3DCOLOR c = colourOf(column, row);
+            for (int shift : {0, 8, 16, 24})
+                texels.push_back(static_cast<BYTE>(c >> shift));
+        }
+    Texture_* texture = nullptr;
+    ASSERT_EQ(CreateTextureFromPixels(texels.data(), nullptr, kTexels, kTexels, nullptr, &texture, "grid"),
+              S_OK);
+    held.textures.push_back(texture);
+    const D3DMATERIAL9 colours{{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {1, 1, 1, 1}, 10};
+    // Its layer samples the nearest texel, so that each texel shows as one flat cell.
+    auto* material = new Material_(&colours, texture, nullptr, nullptr, 0, 0, 0, 1, 1, 1, 0);
+    held.materials.push_back(material);
+    D3DXMATRIX turn;
+    D3DXMatrixRotationZ(&turn, 0.4f);
+    Object_* quad = Place(Quad(0, material, 2.5f), &turn);
+    const wq5test::Picture picture = Render({quad});
+    picture.Save("pick_texels.png", 2);
+    int checked = 0;
+    for (int y = 2; y < kHeight; y += 3)
+        for (int x = 2; x < kWidth; x += 3) {
+            const PickResult r = PickAt({quad}, {30 + x, 20 + y});
+            if (!r.hit) continue;
+            const float cu = r.tex[0] * kTexels, cv = r.tex[1] * kTexels;
+            // Not on a texel border, where a pixel may show either neighbour.
+            if (std::fabs(cu - std::floor(cu) - 0.5f) > 0.4f || std::fabs(cv - std::floor(cv) - 0.5f) > 0.4f)
+                continue;
+            const UINT column = std::min(kTexels - 1, static_cast<UINT>(cu));
+            const UINT row = std::min(kTexels - 1, static_cast<UINT>(cv));
+            EXPECT_TRUE(wq5test::NearColour(colourOf(column, row),
+                                            picture.At(static_cast<UINT>(x), static_cast<UINT>(y)), 2, true))
+                << x << ", " << y;
+            ++checked;
+        }
+    EXPECT_GT(checked, 1000);
+}
+
 TEST_F(Picks, ArgumentsAndTriangleQueries) {
     Object_* quad = Place(Quad(0, Plain(1, 0, 0)));
     BYTE hit = 7;
@@ -312,8 +482,8 @@ TEST_F(Picks, ArgumentsAndTriangleQueries) {
                         nullptr, nullptr, nullptr),
               E_INVALIDARG);
     // Only the hit flag is required.
-    EXPECT_EQ(PickScene(&request, 1, &quad, &at, 0, &hit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                        nullptr, nullptr),
+    EXPECT_EQ(PickScene(&request, 1, &quad, &at, 0, &hit, nullptr, nullptr, nullptr, nullptr, nullptr,
+                        nullptr, nullptr, nullptr),
               S_OK);
     EXPECT_EQ(hit, 1);
 
