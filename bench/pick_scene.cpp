@@ -91,8 +91,8 @@ void PickSceneOfAThousandObjects(benchmark::State& state) {
                       nullptr, nullptr, nullptr, nullptr);
             hits += hit;
         }
-        state.counters["picks/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+        state.counters["picks/s"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         state.counters["hit share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
         QVReleaseBackBuffer(&backBuffer);
         QVReleaseView(&view);
