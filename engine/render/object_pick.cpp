@@ -2,6 +2,7 @@
 // then the parts' meshes), the triangle queries that turn a hit into vertices, and the scene-level
 // pick entry.
 #include "engine/render/all_globals.h"
+#include "engine/render/model_draw.h"
 #include "engine/render/model_geometry.h"
 #include "engine/render/render_scene.h"
 #include "engine/scene/animation/animation.h"
@@ -276,28 +277,12 @@ HRESULT Object_::Pick(View_* view, const D3DXPLANE* clipPlane, const D3DXVECTOR3
     // 1.
     if (!model) return S_OK;
     // 2. A billboard faces the view for this pick only.
-    const bool turn = billboard && view;
-    D3DXMATRIX savedWorld = *world, savedInverse = *inverseWorld;
-    const float savedDeterminant = determinant;
-    const BYTE savedBounds = boundsValid;
-    const D3DXVECTOR3 savedMin = boxMin, savedMax = boxMax, savedCentre = sphereCenter;
-    const float savedRadius = sphereRadius;
-    if (turn) FaceView(view, true);
+    const BillboardTurn turn(*this, view);
     // 3.
     MakeCurrent();
     DWORD localFace = 0;
     model->PickForObject(view, clipPlane, point, opaqueOnly, hit, distance, part, info, hitPoint,
                          face ? face : &localFace, u, v);
-    if (turn) {
-        *world = savedWorld;
-        *inverseWorld = savedInverse;
-        determinant = savedDeterminant;
-        boundsValid = savedBounds;
-        boxMin = savedMin;
-        boxMax = savedMax;
-        sphereCenter = savedCentre;
-        sphereRadius = savedRadius;
-    }
     return S_OK;
 }
 

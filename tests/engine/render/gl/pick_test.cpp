@@ -146,6 +146,14 @@ TEST_F(Picks, TableOfScenes) {
     };
     const D3DXPLANE beyondMinus2(0, 1, 0, 2);   // y = -2, the eye (y = -10) on its negative side
     const D3DXPLANE beforeMinus2(0, -1, 0, -2); // the same plane, the eye on its positive side
+    // One model: a stretched object behind a plain one.
+    auto stretchedBehindPlain = [&] {
+        Model_* shared = Quad(0, red, 1);
+        const D3DXMATRIX back = Translation(0, 1, 0), front = Translation(0, -1, 0);
+        Object_* stretched = Place(shared, &back);
+        stretched->SetDeformations({Stretch()});
+        return std::vector<Object_*>{stretched, Place(shared, &front)};
+    };
     const std::vector<Case> cases{
         {"coincident parts: the first part",
          [&] {
@@ -234,34 +242,8 @@ TEST_F(Picks, TableOfScenes) {
          0,
          0,
          0},
-        {"the shared model keeps its own surface",
-         [&] {
-             Model_* shared = Quad(0, red, 1);
-             const D3DXMATRIX back = Translation(0, 1, 0), front = Translation(0, -1, 0);
-             Object_* stretched = Place(shared, &back);
-             stretched->SetDeformations({Stretch()});
-             return std::vector<Object_*>{stretched, Place(shared, &front)};
-         },
-         {2, 0, -0.5f},
-         0,
-         1,
-         0,
-         0,
-         0},
-        {"before the deformed one, the plain one",
-         [&] {
-             Model_* shared = Quad(0, red, 1);
-             const D3DXMATRIX back = Translation(0, 1, 0), front = Translation(0, -1, 0);
-             Object_* stretched = Place(shared, &back);
-             stretched->SetDeformations({Stretch()});
-             return std::vector<Object_*>{stretched, Place(shared, &front)};
-         },
-         {0.5f, 0, -0.5f},
-         0,
-         1,
-         1,
-         0,
-         0},
+        {"the shared model keeps its own surface", stretchedBehindPlain, {2, 0, -0.5f}, 0, 1, 0, 0, 0},
+        {"before the deformed one, the plain one", stretchedBehindPlain, {0.5f, 0, -0.5f}, 0, 1, 1, 0, 0},
         {"an animated part at its animated place",
          [&] { return std::vector<Object_*>{Place(Animated(red, green))}; },
          {1.5f, 0, 0.3f},
