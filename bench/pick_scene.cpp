@@ -1,13 +1,13 @@
 // Picks per second of PickScene over 1,000 objects of a 1,000-triangle model (a bumpy sheet of
 // 500 quads, one-sided, so the hit list and the back-face test are in play) spread over the view,
 // at random points of the window. Target: at least 2,000 picks per second.
+#include "bench/scene_window.h"
 #include "engine/render/all_globals.h"
 #include "engine/render/back_buffer.h"
 #include "engine/render/render_scene.h"
 #include "engine/scene/material.h"
 #include "engine/scene/object.h"
 #include "engine/scene/view.h"
-#include "platform/user32/user32.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,14 +69,7 @@ void PickSceneOfAThousandObjects(benchmark::State& state) {
         View_* view = nullptr;
         const D3DXVECTOR3 eye(0, -20, 40), at(0, 0, 0), up(0, 0, 1);
         CreateView(&eye, &at, &up, 0, 48, 36, 1, 500, &view);
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "BenchPickScene";
-        RegisterClassA(&wc);
-        HWND window = CreateWindowExA(0, "BenchPickScene", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr,
-                                      nullptr, nullptr);
-        BackBuffer_* backBuffer = nullptr;
-        CreateBackBuffer(window, &backBuffer, nullptr);
+        BackBuffer_* backBuffer = bench::SceneBackBuffer("BenchPickScene", 640, 480);
         RenderRequest request{};
         request.backBuffer = backBuffer;
         request.view = view;
