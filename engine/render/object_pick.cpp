@@ -11,6 +11,7 @@
 #include "engine/scene/records/material_record.h"
 #include "engine/scene/view.h"
 #include "platform/user32/user32.h"
+#include "platform/win32/entry_guard.h"
 
 #include <cstring>
 
@@ -318,6 +319,14 @@ bool Model_::GetTrianglePlane(int32_t part, DWORD face, bool instanceBuffer, D3D
     return true;
 }
 
+namespace {
+// The scene pick after the argument checks, in the engine lock.
+HRESULT PickObjects(AllGlobals_& engine, RenderRequest* request, UINT objectCount, Object_* const* objects,
+                    const D3DXVECTOR3& at, BYTE opaqueOnly, BYTE* hit, int32_t* objectIndex, int32_t* outPart,
+                    int32_t* outFace, float* barycentrics, float* texCoords, Material_** material,
+                    int32_t* info, D3DXVECTOR3* hitPoint);
+} // namespace
+
 HRESULT PickScene(RenderRequest* request, UINT objectCount, Object_* const* objects, const POINT* point,
                   BYTE opaqueOnly, BYTE* hit, int32_t* objectIndex, int32_t* outPart, int32_t* outFace,
                   float* barycentrics, float* texCoords, Material_** material, int32_t* info,
@@ -334,11 +343,27 @@ HRESULT PickScene(RenderRequest* request, UINT objectCount, Object_* const* obje
     ClientToScreen(request->backBuffer->window, &bottomRight);
     const float width = static_cast<float>(bottomRight.x - topLeft.x);
     const float height = static_cast<float>(bottomRight.y - topLeft.y);
-    if (width <= 0 || height <= 0) return E_INVALIDARG;
+    if (width <= 0 || height <= 0) { // no client area to map the point into
+        *hit = 0;
+        if (material) *material = nullptr;
+        return E_INVALIDARG;
+    }
     const D3DXVECTOR3 at(static_cast<float>(point->x - topLeft.x) / width * 2 - 1,
                          static_cast<float>(point->y - topLeft.y) / height * 2 - 1, 0);
-    // 3.
-    EngineLockGuard lock(*engine);
+    // 3. The hit lists are allocated: memory running out ends the entry with E_OUTOFMEMORY.
+    return platform::GuardEntry([&] {
+        return PickObjects(*engine, request, objectCount, objects, at, opaqueOnly, hit, objectIndex, outPart,
+                           outFace, barycentrics, texCoords, material, info, hitPoint);
+    });
+}
+
+namespace {
+
+HRESULT PickObjects(AllGlobals_& engine, RenderRequest* request, UINT objectCount, Object_* const* objects,
+                    const D3DXVECTOR3& at, BYTE opaqueOnly, BYTE* hit, int32_t* objectIndex, int32_t* outPart,
+                    int32_t* outFace, float* barycentrics, float* texCoords, Material_** material,
+                    int32_t* info, D3DXVECTOR3* hitPoint) {
+    EngineLockGuard lock(engine);
     *hit = 0;
     if (material) *material = nullptr;
     float best = kNoHit;
@@ -395,3 +420,5 @@ HRESULT PickScene(RenderRequest* request, UINT objectCount, Object_* const* obje
     // 6.
     return S_OK;
 }
+
+} // namespace
