@@ -5,6 +5,7 @@
 #include "converter/settings/converter_settings.h"
 #include "platform/com/objbase.h"
 #include "tests/converter/drivers/object_file_check.h"
+#include "tests/support/assimp_tool.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,17 +24,6 @@ namespace fs = std::filesystem;
 
 bool Shell(const std::string& command) {
     return std::system((command + " > /dev/null 2>&1").c_str()) == 0;
-}
-
-long ExporterFaces(const fs::path& file) {
-    const std::string command = "assimp info '" + file.string() + "' 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return -1;
-    char line[4096];
-    long faces = -1;
-    while (fgets(line, sizeof line, pipe.get()))
-        if (std::sscanf(line, "Faces: %ld", &faces) == 1) break;
-    return faces;
 }
 
 // A grid of n x n points and its 2 (n - 1)^2 triangles; the object's name is long, as exporters
@@ -110,7 +100,7 @@ TEST_F(ExporterCorpus, EveryExportedFileWithTrianglesConvertsWithItsTriangleCoun
             ASSERT_TRUE(ok);
             const wq5test::ObjectFileCheck check = wq5test::CheckObjectFile(target);
             EXPECT_TRUE(check.whole);
-            EXPECT_EQ(check.triangles, ExporterFaces(file));
+            EXPECT_EQ(check.triangles, wq5test::AssimpFaces(file));
             ++converted;
         }
     }
