@@ -17,6 +17,7 @@
 #include "engine/scene/records/point_records.h"
 #include "platform/d3dx9/d3dx9mesh.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -235,6 +236,10 @@ public:
     void Init();
     // Fills a freshly initialised model; *desc.result is S_OK, or E_FAIL with the model empty.
     void Build(const ModelBuildDesc& desc);
+    // A DirectX mesh beyond one section's limits, through Build; materialOf makes the material
+    // of an attribute number.
+    HRESULT BuildFromLargeMesh(ID3DXMesh* mesh, DWORD materialCount,
+                               const std::function<Material_*(DWORD)>& materialOf);
     // Releases the part materials, the meshes on every device, the adjacency and the line data.
     void ReleaseGeometry();
 

@@ -673,3 +673,38 @@ TEST_F(Models, AMaterialLoadsItsAttachedModel) {
     EXPECT_EQ(static_cast<Model_*>(material->attachedModel)->PartCount(), 2);
     material->Release();
 }
+
+namespace {
+
+// A DirectX mesh of 65 536 vertices loads with 32-bit indices and is cut into sections.
+TEST_F(Models, LargeXMeshesAreCutIntoSections) {
+    constexpr int kVertices = 65536;
+    std::string x = "xof 0303txt 0032\nMesh big {\n" + std::to_string(kVertices) + ";\n";
+    for (int i = 0; i < kVertices; ++i)
+        x += std::to_string(i % 256) + ";" + std::to_string(i / 256) + ";" + std::to_string(i % 3) + ";" +
+             (i + 1 < kVertices ? ",\n" : ";\n");
+    const int faces = kVertices - 2;
+    x += std::to_string(faces) + ";\n";
+    for (int f = 0; f < faces; ++f)
+        x += "3;" + std::to_string(f) + "," + std::to_string(f + 1) + "," + std::to_string(f + 2) +
+             (f + 1 < faces ? ";,\n" : ";;\n");
+    x += " MeshMaterialList { 1; 1; 0;; Material { 1;0;0;1;; 8; 0;0;0;; 0;0;0;; } }\n}\n";
+    HRESULT hr = E_FAIL;
+    ModelPtr model(
+        new Model_(reinterpret_cast<const BYTE*>(x.data()), static_cast<DWORD>(x.size()), nullptr, &hr));
+    ASSERT_EQ(hr, S_OK);
+    ASSERT_GE(model->SectionCount(), 2u);
+    uint64_t total = 0;
+    for (size_t s = 0; s < model->SectionCount(); ++s) {
+        EXPECT_LE(model->Section(s)->mesh->GetNumVertices(), kMaxSectionSize);
+        total += model->Section(s)->mesh->GetNumFaces();
+    }
+    EXPECT_EQ(total, uint64_t{faces});
+    ASSERT_GE(model->PartCount(), 1);
+    for (const ModelPartEntry& part : model->parts) {
+        ASSERT_NE(part.material, nullptr);
+        EXPECT_EQ(part.material->baseDiffuse.r, 1.0f);
+    }
+}
+
+} // namespace
