@@ -3,7 +3,7 @@
 
 #include "engine/render/all_globals.h"
 #include "engine/scene/texture_effects.h"
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 
 #include <cmath>
 #include <new>

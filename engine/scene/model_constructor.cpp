@@ -2,7 +2,7 @@
 #include "engine/scene/model_constructor.h"
 
 #include "engine/render/all_globals.h"
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>

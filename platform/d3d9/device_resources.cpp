@@ -2,9 +2,9 @@
 // surface copies (UpdateSurface, UpdateTexture, GetRenderTargetData, StretchRect, ColorFill).
 #include "platform/d3d9/device.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/d3d9/settings.h"
 #include "platform/d3d9/vertex_format.h"
-#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cstring>
