@@ -397,12 +397,14 @@ HRESULT Device::GetIndices(IDirect3DIndexBuffer9** ppIndexData) {
 }
 
 HRESULT Device::SetFVF(DWORD FVF) {
-    std::lock_guard lock(mutex_);
-    Record("SetFVF", {ArgU(FVF)});
-    if (FVF != 0 && FvfVertexSize(FVF) == 0) return D3DERR_INVALIDCALL;
-    Bind<VertexDeclaration>(state_.declaration, nullptr);
-    state_.fvf = FVF;
-    return D3D_OK;
+    return platform::GuardEntry([&]() -> HRESULT {
+        std::lock_guard lock(mutex_);
+        Record("SetFVF", {ArgU(FVF)});
+        if (FVF != 0 && FvfVertexSize(FVF) == 0) return D3DERR_INVALIDCALL;
+        Bind<VertexDeclaration>(state_.declaration, nullptr);
+        state_.fvf = FVF;
+        return D3D_OK;
+    });
 }
 
 HRESULT Device::GetFVF(DWORD* pFVF) {
