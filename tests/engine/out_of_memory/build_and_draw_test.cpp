@@ -1,8 +1,10 @@
-// A model built through the constructor entries, placed, drawn on the null back end and asked for
-// its copies, with each allocation of the whole path failing in turn.
+// A model built through the constructor entries, placed, drawn with a light and a background on
+// the null back end and asked for its copies, with each allocation of the whole path failing in turn.
 #include "tests/support/failing_allocations.h"
 
 #include "engine/render/render_scene.h"
+#include "engine/scene/background.h"
+#include "engine/scene/light.h"
 #include "engine/scene/model_api.h"
 #include "engine/scene/model_constructor.h"
 #include "engine/scene/view.h"
@@ -67,7 +69,26 @@ protected:
             const D3DXPLANE plane(0, 0, 1, 1);
             hr = ObjectSetPrimaryFacePlane(object, 0, 0, &plane, 1);
         }
-        if (SUCCEEDED(hr)) hr = RenderScene(&request, 1, &object, 0, nullptr);
+        Light_* light = nullptr;
+        if (SUCCEEDED(hr)) {
+            LightDesc desc{};
+            desc.light.Type = D3DLIGHT_DIRECTIONAL;
+            desc.light.Diffuse = {1, 1, 1, 1};
+            desc.light.Direction = {0, 1, -1};
+            hr = CreateLight(&desc, &light);
+        }
+        Background_* background = nullptr;
+        if (SUCCEEDED(hr)) {
+            BackgroundDesc desc{};
+            desc.kind = kBackgroundColor;
+            desc.colorA = {0.2f, 0.3f, 0.4f, 1};
+            hr = CreateBackground(&desc, &background);
+        }
+        request.background = background;
+        if (SUCCEEDED(hr)) hr = RenderScene(&request, 1, &object, 1, &light);
+        request.background = nullptr;
+        if (background) ReleaseBackground(&background);
+        if (light) QVReleaseLight(&light);
         if (SUCCEEDED(hr)) {
             // A draw that answers success has drawn the cube.
             BYTE drawn = 0;
