@@ -1,5 +1,6 @@
-// A model built through the constructor entries, placed, drawn with a light and a background on
-// the null back end and asked for its copies, with each allocation of the whole path failing in turn.
+// A model built through the constructor entries, placed, drawn with a light and a background into
+// a new back buffer on the null back end and asked for its copies, with each allocation of the
+// whole path failing in turn.
 #include "tests/support/failing_allocations.h"
 
 #include "engine/render/render_scene.h"
@@ -35,10 +36,9 @@ protected:
         EngineStartParams params{};
         params.createTinyBackBuffers = 1;
         ASSERT_EQ(InitEngine(&params), S_OK);
-        ASSERT_EQ(CreateBackBuffer(Window(32, 24), &backBuffer, nullptr), S_OK);
+        window = Window(32, 24);
         const D3DXVECTOR3 eye(0, -10, 4), at(0, 0, 0), up(0, 0, 1);
         ASSERT_EQ(CreateView(&eye, &at, &up, 0, 8, 6, 0.5f, 100, &view), S_OK);
-        request.backBuffer = backBuffer;
         request.view = view;
         request.headlight = 1;
         // Released parts would wait in the release cache, which the count of live allocations
@@ -47,7 +47,6 @@ protected:
     }
     void TearDown() override {
         if (view) QVReleaseView(&view);
-        if (backBuffer) QVReleaseBackBuffer(&backBuffer);
         wq5test::StopEngine();
     }
 
@@ -85,7 +84,12 @@ protected:
             hr = CreateBackground(&desc, &background);
         }
         request.background = background;
+        BackBuffer_* backBuffer = nullptr;
+        if (SUCCEEDED(hr)) hr = CreateBackBuffer(window, &backBuffer, nullptr);
+        request.backBuffer = backBuffer;
         if (SUCCEEDED(hr)) hr = RenderScene(&request, 1, &object, 1, &light);
+        request.backBuffer = nullptr;
+        if (backBuffer) QVReleaseBackBuffer(&backBuffer);
         request.background = nullptr;
         if (background) ReleaseBackground(&background);
         if (light) QVReleaseLight(&light);
@@ -110,7 +114,7 @@ protected:
         return hr;
     }
 
-    BackBuffer_* backBuffer = nullptr;
+    HWND window = nullptr;
     View_* view = nullptr;
     RenderRequest request{};
 };
