@@ -10,8 +10,8 @@
 #include "engine/scene/object.h"
 #include "engine/scene/records/material_record.h"
 #include "engine/scene/view.h"
+#include "platform/base/entry_guard.h"
 #include "platform/user32/user32.h"
-#include "platform/win32/entry_guard.h"
 
 #include <cstring>
 

@@ -13,6 +13,7 @@
 #include "engine/scene/material_entries.h"
 #include "engine/scene/object.h"
 #include "engine/scene/view.h"
+#include "platform/base/entry_guard.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -443,12 +444,28 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
     const auto w = static_cast<float>(width), h = static_cast<float>(height);
     float savedNear = 0, savedFar = 0;
     view->GetNearFar(&savedNear, &savedFar);
+    const platform::UndoOnThrow restoreNearFar([&] {
+        if (view->autoNearFar) view->SetNearFar(savedNear, savedFar);
+    });
     HRESULT result = S_OK;
 
     std::vector<char> visible(objectCount);
     std::vector<DrawEntry> drawList;
     std::vector<Model_*> groupedModels;
     std::multimap<float, DrawEntry> translucent;
+    // What a part's pass collected, let go at its end.
+    const auto clearPartLists = [&] {
+        for (const DrawEntry& e : drawList)
+            e.object->instanceEntries.clear();
+        for (Model_* model : groupedModels) {
+            for (Model_::InstanceGroup& group : model->instanceGroups)
+                group.leader->instanceEntries.clear();
+            model->instanceGroups.clear();
+        }
+        drawList.clear();
+        groupedModels.clear();
+        translucent.clear();
+    };
 
     // 7.
     const size_t partCount = backBuffer->parts.size();
@@ -463,6 +480,14 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
             part->busy = 0;
             continue;
         }
+        // A pass that runs out of memory ends its scene and leaves the part free for the next one,
+        // with no groups of this pass left on the models.
+        bool inScene = false;
+        const platform::UndoOnThrow abandonPart([&] {
+            if (inScene) d->EndScene();
+            part->busy = 0;
+            clearPartLists();
+        });
         const HRESULT level = d->TestCooperativeLevel();
         if (level == D3DERR_DEVICELOST) {
             part->busy = 0;
@@ -482,6 +507,12 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
         }
         const CaptureSurfaces* capture =
             capturing ? (captures && i < captures->size() ? &(*captures)[i] : &own) : nullptr;
+        const platform::UndoOnThrow releaseOwnCapture([&] {
+            if (capture != &own) return;
+            if (own.savedTarget) d->SetRenderTarget(0, own.savedTarget);
+            d->SetDepthStencilSurface(own.savedDepth);
+            ReleaseCapture(own);
+        });
         // 7.3
         std::fill(visible.begin(), visible.end(), 1);
         // 7.5 Collection.
@@ -543,6 +574,7 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
         d->SetViewport(&part->viewport);
         if (r.outLightsFit) *r.outLightsFit = 1;
         d->BeginScene();
+        inScene = true;
         // 7.12
         PartDraw s;
         s.request = request;
@@ -682,6 +714,7 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
         }
         // 7.31
         d->EndScene();
+        inScene = false;
         // 7.32
         if (m != kRenderModeMirrorPrepass && !mirrorPlane) Output(s, capture, static_cast<int32_t>(i));
         // 7.33
@@ -692,16 +725,7 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
         }
         // 7.34
         part->busy = 0;
-        for (const DrawEntry& e : drawList)
-            e.object->instanceEntries.clear();
-        for (Model_* model : groupedModels) {
-            for (Model_::InstanceGroup& group : model->instanceGroups)
-                group.leader->instanceEntries.clear();
-            model->instanceGroups.clear();
-        }
-        drawList.clear();
-        groupedModels.clear();
-        translucent.clear();
+        clearPartLists();
     }
     // The default device is looked at once per pass even when no part uses it.
     Device_* main = devices.defaultDevice;

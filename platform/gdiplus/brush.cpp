@@ -5,10 +5,10 @@
 // is no anti-aliasing. A texture brush is sampled at the nearest texel of that world position,
 // the texture repeating (or mirroring) from the world origin; clamped textures paint nothing
 // outside the image.
+#include "platform/base/entry_guard.h"
 #include "platform/gdiplus/draw.h"
 #include "platform/gdiplus/drawing_impl.h"
 #include "platform/gdiplus/pixels.h"
-#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,8 +10,8 @@
 // positions copy pixels exactly.
 #include "platform/gdiplus/draw.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/gdiplus/pixels.h"
-#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>

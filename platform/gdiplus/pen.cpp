@@ -2,11 +2,11 @@
 // half-pixel offset modes) lie within half the pen's device width of the segment, ends cut square at
 // the end points; a pen thinner than one pixel draws one pixel wide. The anti-aliasing smoothing modes
 // shade the outer pixel of that band by its distance; the others draw it hard.
+#include "platform/base/entry_guard.h"
 #include "platform/gdiplus/draw.h"
 #include "platform/gdiplus/drawing_impl.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/pixels.h"
-#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>
