@@ -216,7 +216,6 @@ bool RenderMirrorBackgrounds(RenderRequest& r, UINT objectCount, Object_* const*
         if (!d) continue;
         const auto w = static_cast<UINT>(part->tileRect.right - part->tileRect.left);
         const auto h = static_cast<UINT>(part->tileRect.bottom - part->tileRect.top);
-        // 6.1
         if (FAILED(d->CreateTexture(w, h, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
                                     &part->backgroundTexture, nullptr))) {
             part->backgroundTexture = nullptr;
@@ -224,7 +223,6 @@ bool RenderMirrorBackgrounds(RenderRequest& r, UINT objectCount, Object_* const*
             if (records.empty()) return false;
             continue;
         }
-        // 6.2
         SavedTargets saved(d);
         IDirect3DSurface9* depth = nullptr;
         D3DSURFACE_DESC desc{};
@@ -238,14 +236,12 @@ bool RenderMirrorBackgrounds(RenderRequest& r, UINT objectCount, Object_* const*
             if (records.empty()) return false;
             continue;
         }
-        // 6.3
         IDirect3DSurface9* level = nullptr;
         part->backgroundTexture->GetSurfaceLevel(0, &level);
         d->SetRenderTarget(0, level);
         d->SetDepthStencilSurface(depth ? depth : saved.depth());
         for (MirrorRecord& m : records)
             if (m.opacity < 1.0f && m.material) m.material->flags &= ~kMaterialTransparency;
-        // 6.4
         const BYTE noPresent = r.noPresent;
         const CaptureCallback callback = r.captureCallback;
         const LightingEnvironment* environment = r.environment;
