@@ -9,6 +9,8 @@
 #include "platform/gdiplus/drawing_impl.h"
 #include "platform/gdiplus/pixels.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -62,6 +64,9 @@ GpStatus Fill(GpGraphics* graphics, GpBrush* brush, double x, double y, double w
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h))
         return InvalidParameter;
     if (graphics->image->lock.active) return WrongState;
+    if (brush->type == BrushTypeLinearGradient || !brush->transform.IsIdentity())
+        return platform::gdiplus::detail::FillPath(
+            *graphics, *brush, [&](_cairo* cr) { cairo_rectangle(cr, x, y, w, h); }, false);
     if (w < 0) x += w, w = -w;
     if (h < 0) y += h, h = -h;
     if (w == 0 || h == 0) return Ok;
@@ -167,6 +172,8 @@ GpStatus WINAPI GdipCloneBrush(GpBrush* brush, GpBrush** cloneBrush) {
     if (!brush || !cloneBrush) return InvalidParameter;
     if (brush->type == BrushTypeTextureFill)
         *cloneBrush = new (std::nothrow) GpTexture(static_cast<const GpTexture&>(*brush));
+    else if (brush->type == BrushTypeLinearGradient)
+        *cloneBrush = new (std::nothrow) GpLineGradient(static_cast<const GpLineGradient&>(*brush));
     else
         *cloneBrush = new (std::nothrow) GpSolidFill(static_cast<const GpSolidFill&>(*brush));
     return *cloneBrush ? Ok : OutOfMemory;
@@ -175,6 +182,84 @@ GpStatus WINAPI GdipCloneBrush(GpBrush* brush, GpBrush** cloneBrush) {
 GpStatus WINAPI GdipDeleteBrush(GpBrush* brush) {
     if (!brush) return InvalidParameter;
     delete brush;
+    return Ok;
+}
+
+GpStatus WINAPI GdipCreateLineBrush(const GpPointF* point1, const GpPointF* point2, ARGB color1, ARGB color2,
+                                    GpWrapMode wrapMode, GpLineGradient** lineGradient) {
+    if (!lineGradient) return InvalidParameter;
+    *lineGradient = nullptr;
+    if (!point1 || !point2 || !ValidWrap(wrapMode) || wrapMode == WrapModeClamp) return InvalidParameter;
+    if (point1->X == point2->X && point1->Y == point2->Y) return OutOfMemory; // as the platform answers
+    auto* brush = new (std::nothrow) GpLineGradient;
+    if (!brush) return OutOfMemory;
+    brush->type = BrushTypeLinearGradient;
+    brush->wrap = wrapMode;
+    brush->colors[0] = color1, brush->colors[1] = color2;
+    brush->start = *point1, brush->end = *point2;
+    *lineGradient = brush;
+    return Ok;
+}
+
+GpStatus WINAPI GdipCreateLineBrushFromRect(const GpRectF* rect, ARGB color1, ARGB color2,
+                                            LinearGradientMode mode, GpWrapMode wrapMode,
+                                            GpLineGradient** lineGradient) {
+    if (!lineGradient) return InvalidParameter;
+    *lineGradient = nullptr;
+    if (!rect || !ValidWrap(wrapMode) || wrapMode == WrapModeClamp || mode < LinearGradientModeHorizontal ||
+        mode > LinearGradientModeBackwardDiagonal)
+        return InvalidParameter;
+    if (!(rect->Width != 0 && rect->Height != 0) || !std::isfinite(rect->Width) ||
+        !std::isfinite(rect->Height))
+        return OutOfMemory;
+    auto* brush = new (std::nothrow) GpLineGradient;
+    if (!brush) return OutOfMemory;
+    brush->type = BrushTypeLinearGradient;
+    brush->wrap = wrapMode;
+    brush->colors[0] = color1, brush->colors[1] = color2;
+    brush->rect = *rect;
+    // In the rectangle's unit square; the diagonal modes keep their lines through the far corners.
+    static const PointF kStart[] = {{0, 0}, {0, 0}, {0, 0}, {1, 0}};
+    static const PointF kEnd[] = {{1, 0}, {0, 1}, {1, 1}, {0, 1}};
+    brush->start = kStart[mode], brush->end = kEnd[mode];
+    *lineGradient = brush;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetLineColors(GpLineGradient* brush, ARGB* colors) {
+    if (!brush || !colors || brush->type != BrushTypeLinearGradient) return InvalidParameter;
+    colors[0] = brush->colors[0], colors[1] = brush->colors[1];
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetLineRect(GpLineGradient* brush, GpRectF* rect) {
+    if (!brush || !rect || brush->type != BrushTypeLinearGradient) return InvalidParameter;
+    if (brush->rect.Width != 0) {
+        *rect = brush->rect;
+    } else {
+        *rect = RectF(std::min(brush->start.X, brush->end.X), std::min(brush->start.Y, brush->end.Y),
+                      std::fabs(brush->end.X - brush->start.X), std::fabs(brush->end.Y - brush->start.Y));
+    }
+    return Ok;
+}
+
+// Brush space to world space, for texture and gradient brushes.
+GpStatus WINAPI GdipSetBrushTransform(GpBrush* brush, const GpMatrix* matrix) {
+    if (!brush || !matrix || brush->type == BrushTypeSolidColor) return InvalidParameter;
+    if (!(matrix->value.Determinant() != 0)) return InvalidParameter;
+    brush->transform = matrix->value;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetBrushTransform(GpBrush* brush, GpMatrix* matrix) {
+    if (!brush || !matrix || brush->type == BrushTypeSolidColor) return InvalidParameter;
+    matrix->value = brush->transform;
+    return Ok;
+}
+
+GpStatus WINAPI GdipResetBrushTransform(GpBrush* brush) {
+    if (!brush || brush->type == BrushTypeSolidColor) return InvalidParameter;
+    brush->transform = {};
     return Ok;
 }
 

@@ -27,6 +27,8 @@ public:
     // Prepend: the given operation applies before this matrix; append: after it.
     Status Multiply(const Matrix* matrix, MatrixOrder order = MatrixOrderPrepend);
     Status Translate(REAL offsetX, REAL offsetY, MatrixOrder order = MatrixOrderPrepend);
+    // Degrees, clockwise on the page.
+    Status Rotate(REAL angle, MatrixOrder order = MatrixOrderPrepend);
     Status Scale(REAL scaleX, REAL scaleY, MatrixOrder order = MatrixOrderPrepend);
     Status Invert();
     Status TransformPoints(PointF* points, INT count = 1) const;
@@ -42,6 +44,8 @@ private:
 
     friend class Graphics;
     friend class Region;
+    friend class TextureBrush;
+    friend class LinearGradientBrush;
 };
 
 class Region {
@@ -104,13 +108,31 @@ public:
     explicit TextureBrush(Image* image, WrapMode wrapMode = WrapModeTile);
     Status SetWrapMode(WrapMode wrapMode);
     WrapMode GetWrapMode() const;
+    // Texture space to world space.
+    Status SetTransform(const Matrix* matrix);
+    Status GetTransform(Matrix* matrix) const;
+    Status ResetTransform();
 
 private:
     TextureBrush() = default;
     friend class Brush;
 };
 
-// A solid pen: colour and width (world units).
+// A gradient from one colour to another, repeating beyond its line or rectangle.
+class LinearGradientBrush : public Brush {
+public:
+    LinearGradientBrush(const PointF& point1, const PointF& point2, const Color& color1, const Color& color2);
+    LinearGradientBrush(const RectF& rect, const Color& color1, const Color& color2, LinearGradientMode mode);
+    Status GetLinearColors(Color* colors) const;
+    Status GetRectangle(RectF* rect) const;
+    Status SetTransform(const Matrix* matrix);
+
+private:
+    LinearGradientBrush() = default;
+    friend class Brush;
+};
+
+// A pen: colour, width (world units), dashes, caps, joins and alignment.
 class Pen {
 public:
     explicit Pen(const Color& color, REAL width = 1.0f);
@@ -119,7 +141,30 @@ public:
     Pen& operator=(const Pen&) = delete;
 
     Status GetColor(Color* color) const;
+    Status SetColor(const Color& color);
     REAL GetWidth() const;
+    Status SetWidth(REAL width);
+    Status SetStartCap(LineCap startCap);
+    LineCap GetStartCap() const;
+    Status SetEndCap(LineCap endCap);
+    LineCap GetEndCap() const;
+    Status SetDashCap(DashCap dashCap);
+    DashCap GetDashCap() const;
+    Status SetLineCap(LineCap startCap, LineCap endCap, DashCap dashCap);
+    Status SetLineJoin(LineJoin lineJoin);
+    LineJoin GetLineJoin() const;
+    Status SetMiterLimit(REAL miterLimit);
+    REAL GetMiterLimit() const;
+    Status SetAlignment(PenAlignment penAlignment);
+    PenAlignment GetAlignment() const;
+    Status SetDashStyle(DashStyle dashStyle);
+    DashStyle GetDashStyle() const;
+    // Dash and gap lengths in pen widths; setting one makes the style custom.
+    Status SetDashPattern(const REAL* dashArray, INT count);
+    INT GetDashPatternCount() const;
+    Status GetDashPattern(REAL* dashArray, INT count) const;
+    Status SetDashOffset(REAL dashOffset);
+    REAL GetDashOffset() const;
     Status GetLastStatus() const;
 
 private:

@@ -3,7 +3,10 @@
 
 #include "platform/gdiplus/image_impl.h"
 
+#include <functional>
 #include <vector>
+
+struct _cairo;
 
 namespace Gdiplus {
 
@@ -28,9 +31,65 @@ struct GpBrush {
     UINT height = 0;
     std::vector<ARGB> texels;
     WrapMode wrap = WrapModeTile;
+    // Texture and gradient brushes: brush space to world space.
+    platform::gdiplus::detail::Affine transform;
+    // Linear gradients: the colours at the start and end of the gradient line, the rectangle it
+    // spans (brush space) and how the colour varies across it.
+    ARGB colors[2] = {};
+    RectF rect;
+    PointF start, end; // the gradient line in brush space
 };
 
 struct GpSolidFill : GpBrush {};
 struct GpTexture : GpBrush {};
+struct GpLineGradient : GpBrush {};
+
+struct GpPen {
+    ARGB color = 0;
+    REAL width = 1;
+    Unit unit = UnitWorld;
+    DashStyle dashStyle = DashStyleSolid;
+    std::vector<REAL> dashPattern; // custom pattern, in pen widths
+    REAL dashOffset = 0;           // in pen widths
+    DashCap dashCap = DashCapFlat;
+    LineCap startCap = LineCapFlat;
+    LineCap endCap = LineCapFlat;
+    LineJoin lineJoin = LineJoinMiter;
+    REAL miterLimit = 10;
+    PenAlignment alignment = PenAlignmentCenter;
+
+    // A solid centred pen with flat ends: drawn by the layer's own line stepper.
+    bool Plain() const {
+        return dashStyle == DashStyleSolid && startCap == LineCapFlat && endCap == LineCapFlat &&
+               alignment == PenAlignmentCenter;
+    }
+};
 
 } // namespace Gdiplus
+
+namespace platform::gdiplus::detail {
+
+// The dash pattern of the pen's style in pen widths; empty for solid pens.
+std::vector<Gdiplus::REAL> DashPattern(const Gdiplus::GpPen& pen);
+
+// Builds a path in world coordinates on a cairo context (its matrix is the world transform).
+using PathBuilder = std::function<void(_cairo*)>;
+
+// Fills the path with the brush; winding picks the non-zero rule over alternate.
+Gdiplus::Status FillPath(Gdiplus::GpGraphics& g, const Gdiplus::GpBrush& brush, const PathBuilder& build,
+                         bool winding);
+// Strokes the path with the pen. closed: the path's figures are closed (inset pens stay inside).
+Gdiplus::Status StrokePath(Gdiplus::GpGraphics& g, const Gdiplus::GpPen& pen, const PathBuilder& build,
+                           bool closed);
+// Path pieces in world coordinates: an elliptical arc of the rectangle (a pie adds the centre and
+// closes), a polygon, a cardinal spline through the points.
+void AddArc(_cairo* cr, double x, double y, double w, double h, double start, double sweep, bool pie);
+void AddPolygon(_cairo* cr, const Gdiplus::PointF* points, INT count, bool close);
+void AddCurve(_cairo* cr, const Gdiplus::PointF* points, INT count, double tension, bool closed);
+
+// Paints the image's active frame (source rectangle in pixels) into the destination
+// parallelogram of the world rectangle, under any world transform.
+Gdiplus::Status PaintImage(Gdiplus::GpGraphics& g, Gdiplus::GpImage& image, Gdiplus::RectF dst,
+                           Gdiplus::RectF src);
+
+} // namespace platform::gdiplus::detail

@@ -18,6 +18,7 @@ struct GpBrush;
 struct GpSolidFill;
 struct GpTexture;
 struct GpPen;
+struct GpLineGradient;
 using GpPointF = PointF;
 
 Status WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
@@ -135,6 +136,9 @@ GpStatus WINAPI GdipGetWorldTransform(GpGraphics* graphics, GpMatrix* matrix);
 GpStatus WINAPI GdipResetWorldTransform(GpGraphics* graphics);
 GpStatus WINAPI GdipTranslateWorldTransform(GpGraphics* graphics, REAL dx, REAL dy, GpMatrixOrder order);
 GpStatus WINAPI GdipMultiplyWorldTransform(GpGraphics* graphics, GpMatrix* matrix, GpMatrixOrder order);
+// Degrees, clockwise on the page.
+GpStatus WINAPI GdipRotateWorldTransform(GpGraphics* graphics, REAL angle, GpMatrixOrder order);
+GpStatus WINAPI GdipScaleWorldTransform(GpGraphics* graphics, REAL sx, REAL sy, GpMatrixOrder order);
 // Pixels whose sample point lies in the transformed rectangle (no anti-aliasing), composited
 // with the graphics' compositing mode.
 GpStatus WINAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
@@ -155,6 +159,7 @@ GpStatus WINAPI GdipTranslateMatrix(GpMatrix* matrix, REAL offsetX, REAL offsetY
 GpStatus WINAPI GdipScaleMatrix(GpMatrix* matrix, REAL scaleX, REAL scaleY, GpMatrixOrder order);
 // InvalidParameter (the matrix unchanged) when it is not invertible.
 GpStatus WINAPI GdipInvertMatrix(GpMatrix* matrix);
+GpStatus WINAPI GdipRotateMatrix(GpMatrix* matrix, REAL angle, GpMatrixOrder order);
 GpStatus WINAPI GdipTransformMatrixPoints(GpMatrix* matrix, GpPointF* pts, INT count);
 GpStatus WINAPI GdipIsMatrixIdentity(const GpMatrix* matrix, BOOL* result);
 GpStatus WINAPI GdipIsMatrixInvertible(const GpMatrix* matrix, BOOL* result);
@@ -178,6 +183,19 @@ GpStatus WINAPI GdipGetSolidFillColor(GpSolidFill* brush, ARGB* color);
 GpStatus WINAPI GdipCreateTexture(GpImage* image, GpWrapMode wrapMode, GpTexture** texture);
 GpStatus WINAPI GdipSetTextureWrapMode(GpTexture* brush, GpWrapMode wrapMode);
 GpStatus WINAPI GdipGetTextureWrapMode(GpTexture* brush, GpWrapMode* wrapMode);
+// Linear gradients from color1 to color2 between two points or across a rectangle; they repeat
+// (or mirror) beyond it and cannot be clamped.
+GpStatus WINAPI GdipCreateLineBrush(const GpPointF* point1, const GpPointF* point2, ARGB color1, ARGB color2,
+                                    GpWrapMode wrapMode, GpLineGradient** lineGradient);
+GpStatus WINAPI GdipCreateLineBrushFromRect(const GpRectF* rect, ARGB color1, ARGB color2,
+                                            LinearGradientMode mode, GpWrapMode wrapMode,
+                                            GpLineGradient** lineGradient);
+GpStatus WINAPI GdipGetLineColors(GpLineGradient* brush, ARGB* colors);
+GpStatus WINAPI GdipGetLineRect(GpLineGradient* brush, GpRectF* rect);
+// Texture and gradient brushes map brush space to world space through their transform.
+GpStatus WINAPI GdipSetBrushTransform(GpBrush* brush, const GpMatrix* matrix);
+GpStatus WINAPI GdipGetBrushTransform(GpBrush* brush, GpMatrix* matrix);
+GpStatus WINAPI GdipResetBrushTransform(GpBrush* brush);
 GpStatus WINAPI GdipGetBrushType(GpBrush* brush, GpBrushType* type);
 GpStatus WINAPI GdipCloneBrush(GpBrush* brush, GpBrush** cloneBrush);
 GpStatus WINAPI GdipDeleteBrush(GpBrush* brush);
@@ -189,8 +207,56 @@ GpStatus WINAPI GdipCreatePen1(ARGB color, REAL width, GpUnit unit, GpPen** pen)
 GpStatus WINAPI GdipDeletePen(GpPen* pen);
 GpStatus WINAPI GdipGetPenColor(GpPen* pen, ARGB* color);
 GpStatus WINAPI GdipGetPenWidth(GpPen* pen, REAL* width);
+GpStatus WINAPI GdipSetPenColor(GpPen* pen, ARGB color);
+GpStatus WINAPI GdipSetPenWidth(GpPen* pen, REAL width);
+GpStatus WINAPI GdipSetPenStartCap(GpPen* pen, GpLineCap startCap);
+GpStatus WINAPI GdipGetPenStartCap(GpPen* pen, GpLineCap* startCap);
+GpStatus WINAPI GdipSetPenEndCap(GpPen* pen, GpLineCap endCap);
+GpStatus WINAPI GdipGetPenEndCap(GpPen* pen, GpLineCap* endCap);
+GpStatus WINAPI GdipSetPenDashCap197819(GpPen* pen, GpDashCap dashCap);
+GpStatus WINAPI GdipGetPenDashCap197819(GpPen* pen, GpDashCap* dashCap);
+GpStatus WINAPI GdipSetPenLineCap197819(GpPen* pen, GpLineCap startCap, GpLineCap endCap, GpDashCap dashCap);
+GpStatus WINAPI GdipSetPenLineJoin(GpPen* pen, GpLineJoin lineJoin);
+GpStatus WINAPI GdipGetPenLineJoin(GpPen* pen, GpLineJoin* lineJoin);
+GpStatus WINAPI GdipSetPenMiterLimit(GpPen* pen, REAL miterLimit);
+GpStatus WINAPI GdipGetPenMiterLimit(GpPen* pen, REAL* miterLimit);
+// The pen's alignment: centred on the outline or inside closed figures.
+GpStatus WINAPI GdipSetPenMode(GpPen* pen, GpPenAlignment penMode);
+GpStatus WINAPI GdipGetPenMode(GpPen* pen, GpPenAlignment* penMode);
+GpStatus WINAPI GdipSetPenDashOffset(GpPen* pen, REAL offset);
+GpStatus WINAPI GdipGetPenDashOffset(GpPen* pen, REAL* offset);
+GpStatus WINAPI GdipSetPenDashStyle(GpPen* pen, GpDashStyle dashStyle);
+GpStatus WINAPI GdipGetPenDashStyle(GpPen* pen, GpDashStyle* dashStyle);
+GpStatus WINAPI GdipSetPenDashArray(GpPen* pen, const REAL* dash, INT count);
+GpStatus WINAPI GdipGetPenDashCount(GpPen* pen, INT* count);
+GpStatus WINAPI GdipGetPenDashArray(GpPen* pen, REAL* dash, INT count);
 GpStatus WINAPI GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
 GpStatus WINAPI GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count);
+
+// --- Shapes (angles in degrees, clockwise; cardinal splines with a tension, 0.5 by default)
+GpStatus WINAPI GdipDrawRectangle(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height);
+GpStatus WINAPI GdipDrawEllipse(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height);
+GpStatus WINAPI GdipFillEllipse(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
+                                REAL height);
+GpStatus WINAPI GdipDrawArc(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height,
+                            REAL startAngle, REAL sweepAngle);
+GpStatus WINAPI GdipDrawPie(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height,
+                            REAL startAngle, REAL sweepAngle);
+GpStatus WINAPI GdipFillPie(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height,
+                            REAL startAngle, REAL sweepAngle);
+GpStatus WINAPI GdipDrawPolygon(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count);
+GpStatus WINAPI GdipFillPolygon(GpGraphics* graphics, GpBrush* brush, const GpPointF* points, INT count,
+                                GpFillMode fillMode);
+GpStatus WINAPI GdipDrawBezier(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2, REAL x3,
+                               REAL y3, REAL x4, REAL y4);
+// 1 + 3n points: a start and n segments of two control points and an end.
+GpStatus WINAPI GdipDrawBeziers(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count);
+GpStatus WINAPI GdipDrawCurve2(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count,
+                               REAL tension);
+GpStatus WINAPI GdipDrawClosedCurve2(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count,
+                                     REAL tension);
+GpStatus WINAPI GdipFillClosedCurve2(GpGraphics* graphics, GpBrush* brush, const GpPointF* points, INT count,
+                                     REAL tension, GpFillMode fillMode);
 
 } // namespace DllExports
 

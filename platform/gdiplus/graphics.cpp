@@ -10,6 +10,7 @@
 // positions copy pixels exactly.
 #include "platform/gdiplus/draw.h"
 
+#include "platform/gdiplus/drawing_impl.h"
 #include "platform/gdiplus/pixels.h"
 
 #include <algorithm>
@@ -357,8 +358,8 @@ GpStatus Draw(GpGraphics* graphics, GpImage* image, RectF dst, RectF src, GpUnit
     if (unit != UnitPixel) return NotImplemented;
     const auto& world = graphics->world;
     if (!world.IsIdentity()) {
-        // Scales and offsets move the destination rectangle; turned images are not drawn.
-        if (!world.IsAxisAligned()) return NotImplemented;
+        // Scales and offsets move the destination rectangle; turned images go through cairo.
+        if (!world.IsAxisAligned()) return platform::gdiplus::detail::PaintImage(*graphics, *image, dst, src);
         dst = RectF(world.m11 * dst.X + world.dx, world.m22 * dst.Y + world.dy, world.m11 * dst.Width,
                     world.m22 * dst.Height);
     }

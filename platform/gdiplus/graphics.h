@@ -1,5 +1,5 @@
-// A GDI+ drawing surface: drawing images (for resizing and copying), filling rectangles and world
-// transforms, and lines with solid pens. Other shapes, text and clipping come with the drawing half.
+// A GDI+ drawing surface: drawing images under any world transform, lines and shapes with styled
+// pens, fills with solid, texture and gradient brushes.
 #pragma once
 
 #include "platform/gdiplus/drawing.h"
@@ -66,6 +66,30 @@ public:
     Status DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
     Status DrawLine(const Pen* pen, const PointF& a, const PointF& b);
     Status DrawLines(const Pen* pen, const PointF* points, INT count);
+
+    // Degrees, clockwise on the page.
+    Status RotateTransform(REAL angle, MatrixOrder order = MatrixOrderPrepend);
+    Status ScaleTransform(REAL sx, REAL sy, MatrixOrder order = MatrixOrderPrepend);
+
+    Status DrawRectangle(const Pen* pen, REAL x, REAL y, REAL width, REAL height);
+    Status DrawRectangle(const Pen* pen, const RectF& rect);
+    Status DrawEllipse(const Pen* pen, REAL x, REAL y, REAL width, REAL height);
+    Status DrawEllipse(const Pen* pen, const RectF& rect);
+    Status FillEllipse(const Brush* brush, REAL x, REAL y, REAL width, REAL height);
+    Status FillEllipse(const Brush* brush, const RectF& rect);
+    Status DrawArc(const Pen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
+    Status DrawPie(const Pen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
+    Status FillPie(const Brush* brush, REAL x, REAL y, REAL width, REAL height, REAL startAngle,
+                   REAL sweepAngle);
+    Status DrawPolygon(const Pen* pen, const PointF* points, INT count);
+    Status FillPolygon(const Brush* brush, const PointF* points, INT count,
+                       FillMode fillMode = FillModeAlternate);
+    Status DrawBezier(const Pen* pen, const PointF& p1, const PointF& p2, const PointF& p3, const PointF& p4);
+    Status DrawBeziers(const Pen* pen, const PointF* points, INT count);
+    Status DrawCurve(const Pen* pen, const PointF* points, INT count, REAL tension = 0.5f);
+    Status DrawClosedCurve(const Pen* pen, const PointF* points, INT count, REAL tension = 0.5f);
+    Status FillClosedCurve(const Brush* brush, const PointF* points, INT count,
+                           FillMode fillMode = FillModeAlternate, REAL tension = 0.5f);
 
     Status GetLastStatus() const;
 
