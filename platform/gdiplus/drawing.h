@@ -46,6 +46,7 @@ private:
     friend class Region;
     friend class TextureBrush;
     friend class LinearGradientBrush;
+    friend class GraphicsPath;
 };
 
 class Region {
@@ -174,6 +175,55 @@ private:
     mutable Status lastResult = Ok;
 
     friend class Graphics;
+    friend class GraphicsPath;
+};
+
+// Figures of lines and Beziers with their point types (start 0, line 1, Bezier 3, close 0x80).
+class GraphicsPath {
+public:
+    explicit GraphicsPath(FillMode fillMode = FillModeAlternate);
+    ~GraphicsPath();
+    GraphicsPath(const GraphicsPath&) = delete;
+    GraphicsPath& operator=(const GraphicsPath&) = delete;
+
+    GraphicsPath* Clone() const;
+    Status Reset();
+    FillMode GetFillMode() const;
+    Status SetFillMode(FillMode fillMode);
+    Status StartFigure();
+    Status CloseFigure();
+    Status AddLine(REAL x1, REAL y1, REAL x2, REAL y2);
+    Status AddLine(const PointF& a, const PointF& b);
+    Status AddLines(const PointF* points, INT count);
+    Status AddBezier(const PointF& p1, const PointF& p2, const PointF& p3, const PointF& p4);
+    Status AddBeziers(const PointF* points, INT count);
+    Status AddCurve(const PointF* points, INT count, REAL tension = 0.5f);
+    Status AddClosedCurve(const PointF* points, INT count, REAL tension = 0.5f);
+    Status AddArc(REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
+    Status AddArc(const RectF& rect, REAL startAngle, REAL sweepAngle);
+    Status AddEllipse(REAL x, REAL y, REAL width, REAL height);
+    Status AddEllipse(const RectF& rect);
+    Status AddPie(REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
+    Status AddRectangle(const RectF& rect);
+    Status AddPolygon(const PointF* points, INT count);
+    Status Transform(const Matrix* matrix);
+    // Replaces curves by lines within flatness of them, after the matrix (none: as they are).
+    Status Flatten(const Matrix* matrix = nullptr, REAL flatness = FlatnessDefault);
+    INT GetPointCount() const;
+    Status GetPathPoints(PointF* points, INT count) const;
+    Status GetPathTypes(BYTE* types, INT count) const;
+    Status GetBounds(RectF* bounds, const Matrix* matrix = nullptr, const Pen* pen = nullptr) const;
+    Status GetLastStatus() const;
+
+private:
+    explicit GraphicsPath(GpPath* path) : nativePath(path) {}
+    Status SetStatus(Status status) const;
+
+    GpPath* nativePath = nullptr;
+    mutable Status lastResult = Ok;
+
+    friend class Graphics;
+    friend class Region;
 };
 
 } // namespace Gdiplus

@@ -44,6 +44,15 @@ struct GpSolidFill : GpBrush {};
 struct GpTexture : GpBrush {};
 struct GpLineGradient : GpBrush {};
 
+// Points and their types: a start, lines, Beziers (three points each) and the close flag on a
+// figure's last point.
+struct GpPath {
+    std::vector<PointF> points;
+    std::vector<BYTE> types;
+    FillMode fillMode = FillModeAlternate;
+    bool newFigure = true; // the next point starts a figure
+};
+
 struct GpPen {
     ARGB color = 0;
     REAL width = 1;
@@ -86,6 +95,18 @@ Gdiplus::Status StrokePath(Gdiplus::GpGraphics& g, const Gdiplus::GpPen& pen, co
 void AddArc(_cairo* cr, double x, double y, double w, double h, double start, double sweep, bool pie);
 void AddPolygon(_cairo* cr, const Gdiplus::PointF* points, INT count, bool close);
 void AddCurve(_cairo* cr, const Gdiplus::PointF* points, INT count, double tension, bool closed);
+
+// The Bezier points of an elliptical arc: a start and three points for each piece of up to an
+// eighth of a turn.
+std::vector<Gdiplus::PointF> ArcBeziers(double x, double y, double w, double h, double start, double sweep);
+// The points of a cardinal spline as Beziers (a start and three points per segment).
+std::vector<Gdiplus::PointF> CurveBeziers(const Gdiplus::PointF* points, INT count, double tension,
+                                          bool closed);
+// Adds a point list with types to a cairo path.
+void AddPathPoints(_cairo* cr, const Gdiplus::PointF* points, const BYTE* types, size_t count);
+// Replaces the Beziers of a path by lines whose points lie on the curve and whose chords stay
+// within flatness of it.
+void FlattenPath(Gdiplus::GpPath& path, double flatness);
 
 // Paints the image's active frame (source rectangle in pixels) into the destination
 // parallelogram of the world rectangle, under any world transform.

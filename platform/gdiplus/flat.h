@@ -19,6 +19,7 @@ struct GpSolidFill;
 struct GpTexture;
 struct GpPen;
 struct GpLineGradient;
+struct GpPath;
 using GpPointF = PointF;
 
 Status WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
@@ -257,6 +258,39 @@ GpStatus WINAPI GdipDrawClosedCurve2(GpGraphics* graphics, GpPen* pen, const GpP
                                      REAL tension);
 GpStatus WINAPI GdipFillClosedCurve2(GpGraphics* graphics, GpBrush* brush, const GpPointF* points, INT count,
                                      REAL tension, GpFillMode fillMode);
+GpStatus WINAPI GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path);
+GpStatus WINAPI GdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path);
+
+// --- Paths: points with types (start 0, line 1, Bezier 3, close flag 0x80)
+GpStatus WINAPI GdipCreatePath(GpFillMode fillMode, GpPath** path);
+GpStatus WINAPI GdipClonePath(GpPath* path, GpPath** clonePath);
+GpStatus WINAPI GdipDeletePath(GpPath* path);
+GpStatus WINAPI GdipResetPath(GpPath* path);
+GpStatus WINAPI GdipGetPathFillMode(GpPath* path, GpFillMode* fillMode);
+GpStatus WINAPI GdipSetPathFillMode(GpPath* path, GpFillMode fillMode);
+GpStatus WINAPI GdipStartPathFigure(GpPath* path);
+GpStatus WINAPI GdipClosePathFigure(GpPath* path);
+GpStatus WINAPI GdipAddPathLine(GpPath* path, REAL x1, REAL y1, REAL x2, REAL y2);
+GpStatus WINAPI GdipAddPathLine2(GpPath* path, const GpPointF* points, INT count);
+GpStatus WINAPI GdipAddPathBezier(GpPath* path, REAL x1, REAL y1, REAL x2, REAL y2, REAL x3, REAL y3, REAL x4,
+                                  REAL y4);
+GpStatus WINAPI GdipAddPathBeziers(GpPath* path, const GpPointF* points, INT count);
+GpStatus WINAPI GdipAddPathArc(GpPath* path, REAL x, REAL y, REAL width, REAL height, REAL startAngle,
+                               REAL sweepAngle);
+GpStatus WINAPI GdipAddPathEllipse(GpPath* path, REAL x, REAL y, REAL width, REAL height);
+GpStatus WINAPI GdipAddPathPie(GpPath* path, REAL x, REAL y, REAL width, REAL height, REAL startAngle,
+                               REAL sweepAngle);
+GpStatus WINAPI GdipAddPathRectangle(GpPath* path, REAL x, REAL y, REAL width, REAL height);
+GpStatus WINAPI GdipAddPathPolygon(GpPath* path, const GpPointF* points, INT count);
+GpStatus WINAPI GdipAddPathCurve2(GpPath* path, const GpPointF* points, INT count, REAL tension);
+GpStatus WINAPI GdipAddPathClosedCurve2(GpPath* path, const GpPointF* points, INT count, REAL tension);
+GpStatus WINAPI GdipTransformPath(GpPath* path, GpMatrix* matrix);
+GpStatus WINAPI GdipFlattenPath(GpPath* path, GpMatrix* matrix, REAL flatness);
+GpStatus WINAPI GdipGetPointCount(GpPath* path, INT* count);
+GpStatus WINAPI GdipGetPathPoints(GpPath* path, GpPointF* points, INT count);
+GpStatus WINAPI GdipGetPathTypes(GpPath* path, BYTE* types, INT count);
+GpStatus WINAPI GdipGetPathWorldBounds(GpPath* path, GpRectF* bounds, const GpMatrix* matrix,
+                                       const GpPen* pen);
 
 } // namespace DllExports
 

@@ -88,6 +88,8 @@ public:
     Status DrawBeziers(const Pen* pen, const PointF* points, INT count);
     Status DrawCurve(const Pen* pen, const PointF* points, INT count, REAL tension = 0.5f);
     Status DrawClosedCurve(const Pen* pen, const PointF* points, INT count, REAL tension = 0.5f);
+    Status DrawPath(const Pen* pen, const GraphicsPath* path);
+    Status FillPath(const Brush* brush, const GraphicsPath* path);
     Status FillClosedCurve(const Brush* brush, const PointF* points, INT count,
                            FillMode fillMode = FillModeAlternate, REAL tension = 0.5f);
 

@@ -29,25 +29,43 @@ double Unwrapped(double angle, double rx, double ry) {
 
 } // namespace
 
-void AddArc(_cairo* cr, double x, double y, double w, double h, double start, double sweep, bool pie) {
+std::vector<PointF> ArcBeziers(double x, double y, double w, double h, double start, double sweep) {
+    std::vector<PointF> out;
     const double rx = w / 2, ry = h / 2, cx = x + rx, cy = y + ry;
-    if (rx == 0 || ry == 0) return;
     sweep = std::clamp(sweep, -360.0, 360.0);
     const double a0 = start * M_PI / 180, a1 = (start + sweep) * M_PI / 180;
     const double p0 = Unwrapped(a0, std::fabs(rx), std::fabs(ry));
-    double p1 = std::fabs(sweep) >= 360 ? p0 + (sweep > 0 ? 2 : -2) * M_PI
-                                        : Unwrapped(a1, std::fabs(rx), std::fabs(ry));
-    cairo_matrix_t saved;
-    cairo_get_matrix(cr, &saved);
-    if (pie) cairo_move_to(cr, cx, cy);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    if (!pie) cairo_new_sub_path(cr);
-    if (sweep >= 0)
-        cairo_arc(cr, 0, 0, 1, p0, p1);
-    else
-        cairo_arc_negative(cr, 0, 0, 1, p0, p1);
-    cairo_set_matrix(cr, &saved);
+    const double p1 = std::fabs(sweep) >= 360 ? p0 + (sweep > 0 ? 2 : -2) * M_PI
+                                              : Unwrapped(a1, std::fabs(rx), std::fabs(ry));
+    // Pieces of an eighth of a turn keep the Beziers within 5e-6 of the radius of the ellipse.
+    const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(p1 - p0) / (M_PI / 4) - 1e-9)));
+    const double step = (p1 - p0) / pieces, k = 4.0 / 3.0 * std::tan(step / 4);
+    const auto at = [&](double t, double dx, double dy) {
+        return PointF(static_cast<REAL>(cx + rx * (std::cos(t) - dx * std::sin(t))),
+                      static_cast<REAL>(cy + ry * (std::sin(t) + dy * std::cos(t))));
+    };
+    out.push_back(at(p0, 0, 0));
+    for (int i = 0; i < pieces; ++i) {
+        const double t0 = p0 + step * i, t1 = t0 + step;
+        out.push_back(at(t0, k, k));
+        out.push_back(at(t1, -k, -k));
+        out.push_back(at(t1, 0, 0));
+    }
+    return out;
+}
+
+void AddArc(_cairo* cr, double x, double y, double w, double h, double start, double sweep, bool pie) {
+    if (w == 0 || h == 0) return;
+    const std::vector<PointF> arc = ArcBeziers(x, y, w, h, start, sweep);
+    if (pie) {
+        cairo_move_to(cr, x + w / 2, y + h / 2);
+        cairo_line_to(cr, arc[0].X, arc[0].Y);
+    } else {
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, arc[0].X, arc[0].Y);
+    }
+    for (size_t i = 1; i + 2 < arc.size(); i += 3)
+        cairo_curve_to(cr, arc[i].X, arc[i].Y, arc[i + 1].X, arc[i + 1].Y, arc[i + 2].X, arc[i + 2].Y);
     if (pie) cairo_close_path(cr);
 }
 
@@ -60,19 +78,30 @@ void AddPolygon(_cairo* cr, const PointF* points, INT count, bool close) {
 
 // A cardinal spline through the points: each segment is the Bezier whose control points leave
 // the points along the chord of their neighbours, tension / 3 of its length.
-void AddCurve(_cairo* cr, const PointF* points, INT count, double tension, bool closed) {
+std::vector<PointF> CurveBeziers(const PointF* points, INT count, double tension, bool closed) {
     const auto at = [&](INT i) {
         if (closed) return points[((i % count) + count) % count];
         return points[std::clamp(i, 0, count - 1)];
     };
     const double k = tension / 3;
-    cairo_move_to(cr, points[0].X, points[0].Y);
+    std::vector<PointF> out{points[0]};
     const INT segments = closed ? count : count - 1;
     for (INT i = 0; i < segments; ++i) {
         const PointF p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
-        cairo_curve_to(cr, p1.X + k * (p2.X - p0.X), p1.Y + k * (p2.Y - p0.Y), p2.X - k * (p3.X - p1.X),
-                       p2.Y - k * (p3.Y - p1.Y), p2.X, p2.Y);
+        out.emplace_back(static_cast<REAL>(p1.X + k * (p2.X - p0.X)),
+                         static_cast<REAL>(p1.Y + k * (p2.Y - p0.Y)));
+        out.emplace_back(static_cast<REAL>(p2.X - k * (p3.X - p1.X)),
+                         static_cast<REAL>(p2.Y - k * (p3.Y - p1.Y)));
+        out.push_back(p2);
     }
+    return out;
+}
+
+void AddCurve(_cairo* cr, const PointF* points, INT count, double tension, bool closed) {
+    const std::vector<PointF> b = CurveBeziers(points, count, tension, closed);
+    cairo_move_to(cr, b[0].X, b[0].Y);
+    for (size_t i = 1; i + 2 < b.size(); i += 3)
+        cairo_curve_to(cr, b[i].X, b[i].Y, b[i + 1].X, b[i + 1].Y, b[i + 2].X, b[i + 2].Y);
     if (closed) cairo_close_path(cr);
 }
 

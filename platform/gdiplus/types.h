@@ -182,6 +182,19 @@ enum FillMode {
 };
 using GpFillMode = FillMode;
 
+enum PathPointType {
+    PathPointTypeStart = 0,
+    PathPointTypeLine = 1,
+    PathPointTypeBezier = 3,
+    PathPointTypePathTypeMask = 0x07,
+    PathPointTypeDashMode = 0x10,
+    PathPointTypePathMarker = 0x20,
+    PathPointTypeCloseSubpath = 0x80,
+};
+
+// The default flatness of Flatten: the largest distance from a curve to its polyline.
+constexpr float FlatnessDefault = 0.25f;
+
 enum ImageType {
     ImageTypeUnknown = 0,
     ImageTypeBitmap = 1,
