@@ -64,7 +64,7 @@ GpStatus Fill(GpGraphics* graphics, GpBrush* brush, double x, double y, double w
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h))
         return InvalidParameter;
     if (graphics->image->lock.active) return WrongState;
-    if (brush->type == BrushTypeLinearGradient || !brush->transform.IsIdentity())
+    if (brush->type == BrushTypeLinearGradient || !brush->transform.IsIdentity() || graphics->clip)
         return platform::gdiplus::detail::FillPath(
             *graphics, *brush, [&](_cairo* cr) { cairo_rectangle(cr, x, y, w, h); }, false);
     if (w < 0) x += w, w = -w;

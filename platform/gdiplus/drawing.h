@@ -8,6 +8,7 @@ namespace Gdiplus {
 
 class Graphics;
 class Image;
+class GraphicsPath;
 
 class Matrix {
 public:
@@ -58,7 +59,28 @@ public:
     Region(const Region&) = delete;
     Region& operator=(const Region&) = delete;
 
+    explicit Region(const GraphicsPath* path);
+
     Region* Clone() const;
+    Status MakeInfinite();
+    Status MakeEmpty();
+    Status Intersect(const RectF& rect);
+    Status Intersect(const GraphicsPath* path);
+    Status Intersect(const Region* region);
+    Status Union(const RectF& rect);
+    Status Union(const GraphicsPath* path);
+    Status Union(const Region* region);
+    Status Xor(const RectF& rect);
+    Status Xor(const GraphicsPath* path);
+    Status Xor(const Region* region);
+    Status Exclude(const RectF& rect);
+    Status Exclude(const GraphicsPath* path);
+    Status Exclude(const Region* region);
+    Status Complement(const RectF& rect);
+    Status Complement(const GraphicsPath* path);
+    Status Complement(const Region* region);
+    BOOL IsEmpty(const Graphics* graphics) const;
+    BOOL IsInfinite(const Graphics* graphics) const;
     Status Transform(const Matrix* matrix);
     Status GetBounds(RectF* rect, const Graphics* graphics) const;
     BOOL IsVisible(const PointF& point, const Graphics* graphics = nullptr) const;
@@ -71,6 +93,8 @@ private:
 
     GpRegion* nativeRegion = nullptr;
     mutable Status lastResult = Ok;
+
+    friend class Graphics;
 };
 
 class Brush {

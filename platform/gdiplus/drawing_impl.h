@@ -4,6 +4,7 @@
 #include "platform/gdiplus/image_impl.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct _cairo;
@@ -14,12 +15,18 @@ struct GpMatrix {
     platform::gdiplus::detail::Affine value;
 };
 
-// Infinite, empty, or a rectangle under a transform (the image of the rectangle is the region).
+// A region: infinite, empty, a rectangle under a transform (the image of the rectangle is the
+// region), the inside of a path (world points), or two regions combined.
 struct GpRegion {
-    enum class Kind { Empty, Rectangle, Infinite };
+    enum class Kind { Empty, Rectangle, Infinite, Path, Combined };
     Kind kind = Kind::Infinite;
     RectF rect;
     platform::gdiplus::detail::Affine transform;
+    std::vector<PointF> points;
+    std::vector<BYTE> types;
+    bool winding = false;
+    CombineMode mode = CombineModeReplace;
+    std::shared_ptr<const GpRegion> first, second; // never changed once shared
 };
 
 struct GpBrush {
@@ -51,6 +58,12 @@ struct GpPath {
     std::vector<BYTE> types;
     FillMode fillMode = FillModeAlternate;
     bool newFigure = true; // the next point starts a figure
+};
+
+// A saved graphics state: everything but the saved states themselves.
+struct GpGraphicsState {
+    UINT id = 0;
+    GpGraphics settings;
 };
 
 struct GpPen {
@@ -108,9 +121,24 @@ void AddPathPoints(_cairo* cr, const Gdiplus::PointF* points, const BYTE* types,
 // within flatness of it.
 void FlattenPath(Gdiplus::GpPath& path, double flatness);
 
+// The region under a matrix.
+Gdiplus::GpRegion TransformedRegion(const Gdiplus::GpRegion& region, const Affine& m);
+// Whether a point lies in the region.
+bool RegionContains(const Gdiplus::GpRegion& region, double x, double y);
+// The region's bounds (see region.cpp); false, with an empty rectangle, for an empty region.
+bool RegionBounds(const Gdiplus::GpRegion& region, Gdiplus::RectF* out);
+
+// Clear within the clip: the pixels in it take the colour.
+Gdiplus::Status ClearClipped(Gdiplus::GpGraphics& g, Gdiplus::ARGB colour);
+
 // Paints the image's active frame (source rectangle in pixels) into the destination
 // parallelogram of the world rectangle, under any world transform.
 Gdiplus::Status PaintImage(Gdiplus::GpGraphics& g, Gdiplus::GpImage& image, Gdiplus::RectF dst,
                            Gdiplus::RectF src);
 
 } // namespace platform::gdiplus::detail
+
+namespace Gdiplus::DllExports {
+// Combines another region into the region (Replace takes the other one).
+Gdiplus::Status CombineRegion(Gdiplus::GpRegion* region, Gdiplus::GpRegion other, Gdiplus::CombineMode mode);
+} // namespace Gdiplus::DllExports

@@ -124,6 +124,48 @@ Status Region::GetLastStatus() const {
     return s;
 }
 
+Region::Region(const GraphicsPath* path) {
+    lastResult = GdipCreateRegionPath(path ? path->nativePath : nullptr, &nativeRegion);
+}
+
+Status Region::MakeInfinite() {
+    return SetStatus(GdipSetInfinite(nativeRegion));
+}
+
+Status Region::MakeEmpty() {
+    return SetStatus(GdipSetEmpty(nativeRegion));
+}
+
+#define WQ5_REGION_COMBINE(Name, mode)                                                                       \
+    Status Region::Name(const RectF& rect) {                                                                 \
+        return SetStatus(GdipCombineRegionRect(nativeRegion, &rect, mode));                                  \
+    }                                                                                                        \
+    Status Region::Name(const GraphicsPath* path) {                                                          \
+        return SetStatus(GdipCombineRegionPath(nativeRegion, path ? path->nativePath : nullptr, mode));      \
+    }                                                                                                        \
+    Status Region::Name(const Region* region) {                                                              \
+        return SetStatus(                                                                                    \
+            GdipCombineRegionRegion(nativeRegion, region ? region->nativeRegion : nullptr, mode));           \
+    }
+WQ5_REGION_COMBINE(Intersect, CombineModeIntersect)
+WQ5_REGION_COMBINE(Union, CombineModeUnion)
+WQ5_REGION_COMBINE(Xor, CombineModeXor)
+WQ5_REGION_COMBINE(Exclude, CombineModeExclude)
+WQ5_REGION_COMBINE(Complement, CombineModeComplement)
+#undef WQ5_REGION_COMBINE
+
+BOOL Region::IsEmpty(const Graphics* graphics) const {
+    BOOL result = FALSE;
+    SetStatus(GdipIsEmptyRegion(nativeRegion, graphics ? graphics->nativeGraphics : nullptr, &result));
+    return result;
+}
+
+BOOL Region::IsInfinite(const Graphics* graphics) const {
+    BOOL result = FALSE;
+    SetStatus(GdipIsInfiniteRegion(nativeRegion, graphics ? graphics->nativeGraphics : nullptr, &result));
+    return result;
+}
+
 Region* Region::Clone() const {
     GpRegion* copy = nullptr;
     if (SetStatus(GdipCloneRegion(nativeRegion, &copy)) != Ok) return nullptr;

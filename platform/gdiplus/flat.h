@@ -165,12 +165,21 @@ GpStatus WINAPI GdipTransformMatrixPoints(GpMatrix* matrix, GpPointF* pts, INT c
 GpStatus WINAPI GdipIsMatrixIdentity(const GpMatrix* matrix, BOOL* result);
 GpStatus WINAPI GdipIsMatrixInvertible(const GpMatrix* matrix, BOOL* result);
 
-// --- Regions: infinite, or a rectangle under a transform. Sizes of 0 or less make an empty one.
+// --- Regions: infinite, empty, rectangles (sizes of 0 or less make an empty one), paths and their
+// combinations. Bounds are exact for axis-aligned rectangles and enclose paths.
 GpStatus WINAPI GdipCreateRegion(GpRegion** region);
 GpStatus WINAPI GdipCreateRegionRect(const GpRectF* rect, GpRegion** region);
 GpStatus WINAPI GdipCreateRegionRectI(const GpRect* rect, GpRegion** region);
 GpStatus WINAPI GdipCloneRegion(GpRegion* region, GpRegion** cloneRegion);
 GpStatus WINAPI GdipDeleteRegion(GpRegion* region);
+GpStatus WINAPI GdipCreateRegionPath(GpPath* path, GpRegion** region);
+GpStatus WINAPI GdipSetInfinite(GpRegion* region);
+GpStatus WINAPI GdipSetEmpty(GpRegion* region);
+GpStatus WINAPI GdipCombineRegionRect(GpRegion* region, const GpRectF* rect, CombineMode mode);
+GpStatus WINAPI GdipCombineRegionPath(GpRegion* region, GpPath* path, CombineMode mode);
+GpStatus WINAPI GdipCombineRegionRegion(GpRegion* region, GpRegion* other, CombineMode mode);
+GpStatus WINAPI GdipIsEmptyRegion(GpRegion* region, GpGraphics* graphics, BOOL* result);
+GpStatus WINAPI GdipIsInfiniteRegion(GpRegion* region, GpGraphics* graphics, BOOL* result);
 GpStatus WINAPI GdipTransformRegion(GpRegion* region, GpMatrix* matrix);
 // In world units; the graphics is not needed and may be null.
 GpStatus WINAPI GdipGetRegionBounds(GpRegion* region, GpGraphics* graphics, GpRectF* rect);
@@ -260,6 +269,19 @@ GpStatus WINAPI GdipFillClosedCurve2(GpGraphics* graphics, GpBrush* brush, const
                                      REAL tension, GpFillMode fillMode);
 GpStatus WINAPI GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path);
 GpStatus WINAPI GdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path);
+
+// --- Clipping (kept in device coordinates) and saved states
+GpStatus WINAPI GdipSetClipRect(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height,
+                                CombineMode mode);
+GpStatus WINAPI GdipSetClipRectI(GpGraphics* graphics, INT x, INT y, INT width, INT height, CombineMode mode);
+GpStatus WINAPI GdipSetClipRegion(GpGraphics* graphics, GpRegion* region, CombineMode mode);
+GpStatus WINAPI GdipSetClipPath(GpGraphics* graphics, GpPath* path, CombineMode mode);
+GpStatus WINAPI GdipResetClip(GpGraphics* graphics);
+GpStatus WINAPI GdipGetClip(GpGraphics* graphics, GpRegion* region);
+GpStatus WINAPI GdipGetClipBounds(GpGraphics* graphics, GpRectF* rect);
+GpStatus WINAPI GdipIsClipEmpty(GpGraphics* graphics, BOOL* result);
+GpStatus WINAPI GdipSaveGraphics(GpGraphics* graphics, GraphicsState* state);
+GpStatus WINAPI GdipRestoreGraphics(GpGraphics* graphics, GraphicsState state);
 
 // --- Paths: points with types (start 0, line 1, Bezier 3, close flag 0x80)
 GpStatus WINAPI GdipCreatePath(GpFillMode fillMode, GpPath** path);

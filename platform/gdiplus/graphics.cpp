@@ -311,6 +311,7 @@ GpStatus WINAPI GdipFlush(GpGraphics* graphics, GpFlushIntention) {
 GpStatus WINAPI GdipGraphicsClear(GpGraphics* graphics, ARGB color) {
     if (!graphics || !graphics->image) return InvalidParameter;
     if (graphics->image->lock.active) return WrongState;
+    if (graphics->clip) return platform::gdiplus::detail::ClearClipped(*graphics, color);
     auto& frame = graphics->image->Active();
     std::vector<ARGB> line(frame.width, color);
     for (UINT y = 0; y < frame.height; ++y)
@@ -357,6 +358,7 @@ GpStatus Draw(GpGraphics* graphics, GpImage* image, RectF dst, RectF src, GpUnit
     if (!graphics || !image || !graphics->image) return InvalidParameter;
     if (unit != UnitPixel) return NotImplemented;
     const auto& world = graphics->world;
+    if (graphics->clip) return platform::gdiplus::detail::PaintImage(*graphics, *image, dst, src);
     if (!world.IsIdentity()) {
         // Scales and offsets move the destination rectangle; turned images go through cairo.
         if (!world.IsAxisAligned()) return platform::gdiplus::detail::PaintImage(*graphics, *image, dst, src);

@@ -88,6 +88,21 @@ public:
     Status DrawBeziers(const Pen* pen, const PointF* points, INT count);
     Status DrawCurve(const Pen* pen, const PointF* points, INT count, REAL tension = 0.5f);
     Status DrawClosedCurve(const Pen* pen, const PointF* points, INT count, REAL tension = 0.5f);
+    // The clip: later transforms do not move it; GetClip answers in the current world units.
+    Status SetClip(const RectF& rect, CombineMode mode = CombineModeReplace);
+    Status SetClip(const Region* region, CombineMode mode = CombineModeReplace);
+    Status SetClip(const GraphicsPath* path, CombineMode mode = CombineModeReplace);
+    Status ExcludeClip(const RectF& rect);
+    Status ExcludeClip(const Region* region);
+    Status IntersectClip(const RectF& rect);
+    Status ResetClip();
+    Status GetClip(Region* region) const;
+    Status GetClipBounds(RectF* rect) const;
+    BOOL IsClipEmpty() const;
+    // The transform, clip and modes; Restore drops the states saved after it too.
+    GraphicsState Save() const;
+    Status Restore(GraphicsState state);
+
     Status DrawPath(const Pen* pen, const GraphicsPath* path);
     Status FillPath(const Brush* brush, const GraphicsPath* path);
     Status FillClosedCurve(const Brush* brush, const PointF* points, INT count,

@@ -76,14 +76,21 @@ struct GpImage {
 
 struct GpBitmap : GpImage {};
 
+struct GpRegion;
+struct GpGraphicsState;
+
 struct GpGraphics {
     GpImage* image = nullptr;
+    // The clip in device coordinates; null when there is none (infinite).
+    std::shared_ptr<const GpRegion> clip;
     InterpolationMode interpolation = InterpolationModeBilinear;
     SmoothingMode smoothing = SmoothingModeNone;
     PixelOffsetMode pixelOffset = PixelOffsetModeNone;
     CompositingMode compositing = CompositingModeSourceOver;
     CompositingQuality compositingQuality = CompositingQualityDefault;
-    platform::gdiplus::detail::Affine world; // world to device pixels
+    platform::gdiplus::detail::Affine world;             // world to device pixels
+    std::vector<std::shared_ptr<GpGraphicsState>> saved; // Save/Restore, innermost last
+    UINT nextState = 1;
 };
 
 } // namespace Gdiplus

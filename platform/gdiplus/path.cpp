@@ -50,8 +50,7 @@ double SegmentDistance(P p, P a, P b) {
 // The curve lies in the hull of its control points, so when they are within flatness of the
 // chord (as a segment) so is the curve.
 void Subdivide(P p0, P p1, P p2, P p3, double flatness, int depth, std::vector<P>* out) {
-    if (depth >= 24 ||
-        std::max(SegmentDistance(p1, p0, p3), SegmentDistance(p2, p0, p3)) <= flatness) {
+    if (depth >= 24 || std::max(SegmentDistance(p1, p0, p3), SegmentDistance(p2, p0, p3)) <= flatness) {
         out->push_back(p3);
         return;
     }
@@ -73,8 +72,9 @@ void FlattenPath(GpPath& path, double flatness) {
         const BYTE kind = path.types[i] & PathPointTypePathTypeMask;
         if (kind != PathPointTypeBezier || i == 0 || i + 2 >= path.points.size()) {
             points.push_back(path.points[i]);
-            types.push_back(kind == PathPointTypeBezier ? static_cast<BYTE>(PathPointTypeLine | (path.types[i] & 0xF0))
-                                                        : path.types[i]);
+            types.push_back(kind == PathPointTypeBezier
+                                ? static_cast<BYTE>(PathPointTypeLine | (path.types[i] & 0xF0))
+                                : path.types[i]);
             continue;
         }
         const auto p = [&](size_t k) { return P{path.points[k].X, path.points[k].Y}; };
@@ -308,7 +308,8 @@ GpStatus WINAPI GdipGetPathTypes(GpPath* path, BYTE* types, INT count) {
 
 // The bounds of the curves themselves (not their control points), after the matrix; a pen
 // widens them by half its width.
-GpStatus WINAPI GdipGetPathWorldBounds(GpPath* path, GpRectF* bounds, const GpMatrix* matrix, const GpPen* pen) {
+GpStatus WINAPI GdipGetPathWorldBounds(GpPath* path, GpRectF* bounds, const GpMatrix* matrix,
+                                       const GpPen* pen) {
     if (!path || !bounds) return InvalidParameter;
     GpPath copy = *path;
     if (matrix)
@@ -324,8 +325,8 @@ GpStatus WINAPI GdipGetPathWorldBounds(GpPath* path, GpRectF* bounds, const GpMa
         x0 = std::min(x0, double{p.X}), y0 = std::min(y0, double{p.Y}), x1 = std::max(x1, double{p.X}),
         y1 = std::max(y1, double{p.Y});
     const double grow = pen ? pen->width / 2 : 0;
-    *bounds = RectF(static_cast<REAL>(x0 - grow), static_cast<REAL>(y0 - grow), static_cast<REAL>(x1 - x0 + 2 * grow),
-                    static_cast<REAL>(y1 - y0 + 2 * grow));
+    *bounds = RectF(static_cast<REAL>(x0 - grow), static_cast<REAL>(y0 - grow),
+                    static_cast<REAL>(x1 - x0 + 2 * grow), static_cast<REAL>(y1 - y0 + 2 * grow));
     return Ok;
 }
 
@@ -340,7 +341,8 @@ GpStatus WINAPI GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
     return platform::gdiplus::detail::StrokePath(
         *graphics, *pen,
         [&](_cairo* cr) {
-            platform::gdiplus::detail::AddPathPoints(cr, path->points.data(), path->types.data(), path->points.size());
+            platform::gdiplus::detail::AddPathPoints(cr, path->points.data(), path->types.data(),
+                                                     path->points.size());
         },
         closed);
 }
@@ -350,7 +352,8 @@ GpStatus WINAPI GdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path)
     return platform::gdiplus::detail::FillPath(
         *graphics, *brush,
         [&](_cairo* cr) {
-            platform::gdiplus::detail::AddPathPoints(cr, path->points.data(), path->types.data(), path->points.size());
+            platform::gdiplus::detail::AddPathPoints(cr, path->points.data(), path->types.data(),
+                                                     path->points.size());
             cairo_close_path(cr);
         },
         path->fillMode == FillModeWinding);
@@ -467,12 +470,13 @@ Status GraphicsPath::SetStatus(Status status) const {
 }
 
 Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path) {
-    return SetStatus(GdipDrawPath(nativeGraphics, pen ? pen->nativePen : nullptr, path ? path->nativePath : nullptr));
+    return SetStatus(
+        GdipDrawPath(nativeGraphics, pen ? pen->nativePen : nullptr, path ? path->nativePath : nullptr));
 }
 
 Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path) {
-    return SetStatus(
-        GdipFillPath(nativeGraphics, brush ? brush->nativeBrush : nullptr, path ? path->nativePath : nullptr));
+    return SetStatus(GdipFillPath(nativeGraphics, brush ? brush->nativeBrush : nullptr,
+                                  path ? path->nativePath : nullptr));
 }
 
 } // namespace Gdiplus

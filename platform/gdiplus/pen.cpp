@@ -118,7 +118,7 @@ GpStatus WINAPI GdipGetPenWidth(GpPen* pen, REAL* width) {
 GpStatus WINAPI GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
     if (!graphics || !pen || !graphics->image) return InvalidParameter;
     if (graphics->image->lock.active) return WrongState;
-    if (!pen->Plain() || pen->unit != UnitWorld) {
+    if (!pen->Plain() || pen->unit != UnitWorld || graphics->clip) {
         const PointF points[2] = {{x1, y1}, {x2, y2}};
         return GdipDrawLines(graphics, pen, points, 2);
     }
@@ -130,7 +130,7 @@ GpStatus WINAPI GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* 
     if (!graphics || !pen || !graphics->image || !points || count < 2) return InvalidParameter;
     if (graphics->image->lock.active) return WrongState;
     // Joins need the whole polyline at once.
-    if (!pen->Plain() || pen->unit != UnitWorld || count > 2)
+    if (!pen->Plain() || pen->unit != UnitWorld || count > 2 || graphics->clip)
         return platform::gdiplus::detail::StrokePath(
             *graphics, *pen,
             [&](_cairo* cr) {

@@ -83,9 +83,76 @@ ContextPtr Scratch(const Affine& world) {
     return cr;
 }
 
+// Paints the region (device coordinates) into an A8 surface, aliased, with cairo's operators
+// standing for the combinations.
+void PaintRegion(cairo_t* cr, const GpRegion& r) {
+    switch (r.kind) {
+    case GpRegion::Kind::Empty:
+        return;
+    case GpRegion::Kind::Infinite:
+        cairo_paint(cr);
+        return;
+    case GpRegion::Kind::Rectangle: {
+        cairo_save(cr);
+        const cairo_matrix_t m = ToCairo(r.transform);
+        cairo_transform(cr, &m);
+        cairo_rectangle(cr, r.rect.X, r.rect.Y, r.rect.Width, r.rect.Height);
+        cairo_restore(cr);
+        cairo_fill(cr);
+        return;
+    }
+    case GpRegion::Kind::Path:
+        AddPathPoints(cr, r.points.data(), r.types.data(), r.points.size());
+        cairo_close_path(cr);
+        cairo_set_fill_rule(cr, r.winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill(cr);
+        return;
+    case GpRegion::Kind::Combined:
+        break;
+    }
+    cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+    PaintRegion(cr, *r.first);
+    cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+    PaintRegion(cr, *r.second);
+    cairo_pop_group_to_source(cr);
+    cairo_save(cr);
+    switch (r.mode) {
+    case CombineModeIntersect:
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+        break;
+    case CombineModeXor:
+        cairo_set_operator(cr, CAIRO_OPERATOR_XOR);
+        break;
+    case CombineModeExclude:
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+        break;
+    case CombineModeComplement:
+        cairo_set_operator(cr, CAIRO_OPERATOR_OUT);
+        break;
+    default:
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        break;
+    }
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+}
+
+// The clip over the pixels [x0, x0 + w) x [y0, y0 + h), sampled as the drawing is.
+SurfacePtr ClipMask(const GpRegion& clip, int x0, int y0, int w, int h, double shift) {
+    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
+    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    ContextPtr cr(cairo_create(mask.get()));
+    cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
+    cairo_translate(cr.get(), shift - x0, shift - y0);
+    PaintRegion(cr.get(), clip);
+    return mask;
+}
+
 // Runs draw(cr) over the device box of the frame: the pixels are decoded into a cairo surface,
 // drawn with the world transform as cairo's matrix and the graphics' modes, and written back.
-template <class Draw> Status Render(GpGraphics& g, const Box& box, Draw&& draw) {
+template <class Draw> Status Render(GpGraphics& g, const Box& box, Draw&& draw, bool clearing = false) {
     Frame& frame = g.image->Active();
     if (!(box.x0 <= box.x1) || !std::isfinite(box.x0) || !std::isfinite(box.x1) || !std::isfinite(box.y0) ||
         !std::isfinite(box.y1))
@@ -119,7 +186,20 @@ template <class Draw> Status Render(GpGraphics& g, const Box& box, Draw&& draw) 
         cairo_set_antialias(cr.get(), Smooth(g) ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
         cairo_set_operator(cr.get(), g.compositing == CompositingModeSourceCopy ? CAIRO_OPERATOR_SOURCE
                                                                                 : CAIRO_OPERATOR_OVER);
+        SurfacePtr mask;
+        if (g.clip) {
+            mask = ClipMask(*g.clip, x0, y0, static_cast<int>(w), static_cast<int>(h), shift);
+            if (!mask) return OutOfMemory;
+            cairo_push_group(cr.get());
+        }
         const Status s = draw(cr.get());
+        if (mask) {
+            cairo_pop_group_to_source(cr.get());
+            cairo_identity_matrix(cr.get());
+            // Copying draws the group through the mask (used by Clear); other drawing goes over.
+            cairo_set_operator(cr.get(), clearing ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+            cairo_mask_surface(cr.get(), mask.get(), x0 - shift, y0 - shift);
+        }
         if (s != Ok) return s;
     }
     cairo_surface_flush(surface.get());
@@ -434,6 +514,28 @@ Status StrokePath(GpGraphics& g, const GpPen& pen, const PathBuilder& build, boo
                       }
                       return Ok;
                   });
+}
+
+Status ClearClipped(GpGraphics& g, ARGB colour) {
+    if (!g.image) return InvalidParameter;
+    if (g.image->lock.active) return WrongState;
+    const Frame& frame = g.image->Active();
+    const Affine world = g.world;
+    Box all;
+    all.Add(-1, -1);
+    all.Add(frame.width + 1.0, frame.height + 1.0);
+    g.world = Affine{};
+    const Status s = Render(
+        g, all,
+        [&](cairo_t* cr) {
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            SetColour(cr, colour);
+            cairo_paint(cr);
+            return Ok;
+        },
+        true);
+    g.world = world;
+    return s;
 }
 
 Status PaintImage(GpGraphics& g, GpImage& image, RectF dst, RectF src) {

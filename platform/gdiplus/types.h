@@ -182,6 +182,17 @@ enum FillMode {
 };
 using GpFillMode = FillMode;
 
+enum CombineMode {
+    CombineModeReplace = 0,
+    CombineModeIntersect = 1,
+    CombineModeUnion = 2,
+    CombineModeXor = 3,
+    CombineModeExclude = 4,
+    CombineModeComplement = 5,
+};
+
+using GraphicsState = UINT;
+
 enum PathPointType {
     PathPointTypeStart = 0,
     PathPointTypeLine = 1,

@@ -1,5 +1,5 @@
 // The drawing chart: dash styles, caps, joins, inset pens, gradients, a tiled texture, a turned
-// image and filled shapes on one page, written as PNG (where WQ5_SNAPSHOT_DIR says) and checked
+// image, filled shapes and clips on one page, written as PNG (where WQ5_SNAPSHOT_DIR says) and checked
 // at the pixels that decide each feature.
 #include "support.h"
 
@@ -121,6 +121,21 @@ void DrawChart(Bitmap& page) {
     Pen dashed(Color(kBlue), 3);
     dashed.SetDashStyle(DashStyleDash);
     g.DrawClosedCurve(&dashed, blob, 4);
+
+    // Clipping: a gradient disc inside a clip with a rectangle excluded, and a path clip.
+    const GraphicsState state = g.Save();
+    g.SetClip(RectF(10, 440, 120, 60));
+    g.ExcludeClip(RectF(50, 455, 40, 30));
+    LinearGradientBrush sweep(RectF(0, 430, 140, 80), Color(kRed), Color(kBlue),
+                              LinearGradientModeHorizontal);
+    g.FillEllipse(&sweep, 0.0f, 430.0f, 140.0f, 80.0f);
+    g.Restore(state);
+    GraphicsPath ring(FillModeAlternate);
+    ring.AddEllipse(160.0f, 440.0f, 80.0f, 60.0f);
+    ring.AddEllipse(180.0f, 455.0f, 40.0f, 30.0f);
+    g.SetClip(&ring);
+    g.FillRectangle(&texture, 150.0f, 430.0f, 100.0f, 80.0f);
+    g.ResetClip();
 }
 
 struct Sample {
@@ -219,6 +234,16 @@ std::vector<Sample> Samples() {
     s.push_back({"alternate star: empty centre", 210, 390, kWhite, 0});
     s.push_back({"alternate star: a point", 210, 368, kGreen, 0});
     s.push_back({"winding star: full centre", 290, 390, kGreen, 0});
+    // Clips: inside, outside the clip rectangle, in the excluded rectangle; the path clip's hole.
+    s.push_back({"inside the clip", 30, 470, kRed, 90});
+    s.push_back({"outside the clip rectangle", 5, 470, kWhite, 0});
+    s.push_back({"just outside the clip's bottom edge", 70, 500, kWhite, 0});
+    s.push_back({"the clip's last row", 70, 499, kMid, 20});
+    s.push_back({"in the excluded rectangle", 70, 470, kWhite, 0});
+    s.push_back({"the excluded rectangle's edge is drawn", 49, 470, kMid, 40});
+    s.push_back({"in the ring", 170, 470, kYellow, 0});
+    s.push_back({"in the ring's hole", 200, 470, kWhite, 0});
+    s.push_back({"outside the ring", 155, 445, kWhite, 0});
     return s;
 }
 
@@ -240,7 +265,7 @@ void WriteSnapshot(Bitmap& page, const std::string& name) {
 }
 
 TEST(Chart, DecisivePixels) {
-    Bitmap page(640, 440, PixelFormat32bppARGB);
+    Bitmap page(640, 520, PixelFormat32bppARGB);
     DrawChart(page);
     WriteSnapshot(page, "gdiplus_chart");
     for (const Sample& s : Samples()) {

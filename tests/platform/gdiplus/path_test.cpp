@@ -50,7 +50,8 @@ double Deviation(const std::vector<PointF>& polyline, const std::function<PointF
             };
             size_t best = 0;
             for (size_t i = 1; i < exact.size(); ++i)
-                if (std::hypot(exact[i].X - x, exact[i].Y - y) < std::hypot(exact[best].X - x, exact[best].Y - y))
+                if (std::hypot(exact[i].X - x, exact[i].Y - y) <
+                    std::hypot(exact[best].X - x, exact[best].Y - y))
                     best = i;
             double lo = std::max(0.0, (static_cast<double>(best) - 1) / kCurveSamples);
             double hi = std::min(1.0, (static_cast<double>(best) + 1) / kCurveSamples);
@@ -82,7 +83,8 @@ TEST(GraphicsPath, FlatteningKeepsWithinTheFlatnessOfTheCurve) {
         {"a whole ellipse", [](GraphicsPath& p) { p.AddEllipse(0.0f, 0.0f, 300.0f, 120.0f); },
          [](double t) {
              const double a = 2 * M_PI * t;
-             return PointF(static_cast<REAL>(150 + 150 * std::cos(a)), static_cast<REAL>(60 + 60 * std::sin(a)));
+             return PointF(static_cast<REAL>(150 + 150 * std::cos(a)),
+                           static_cast<REAL>(60 + 60 * std::sin(a)));
          }},
     };
     for (const Case& c : cases) {
