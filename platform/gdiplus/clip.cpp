@@ -17,8 +17,10 @@ GpStatus Clip(GpGraphics* graphics, GpRegion world, CombineMode mode) {
     GpRegion current = graphics->clip ? *graphics->clip : GpRegion{};
     const GpStatus s = CombineRegion(&current, std::move(device), mode);
     if (s != Ok) return s;
-    if (current.kind == GpRegion::Kind::Infinite) graphics->clip.reset();
-    else graphics->clip = std::make_shared<const GpRegion>(std::move(current));
+    if (current.kind == GpRegion::Kind::Infinite)
+        graphics->clip.reset();
+    else
+        graphics->clip = std::make_shared<const GpRegion>(std::move(current));
     return Ok;
 }
 
@@ -32,7 +34,8 @@ GpStatus WINAPI GdipSetClipRect(GpGraphics* graphics, REAL x, REAL y, REAL width
     return Clip(graphics, std::move(r), mode);
 }
 
-GpStatus WINAPI GdipSetClipRectI(GpGraphics* graphics, INT x, INT y, INT width, INT height, CombineMode mode) {
+GpStatus WINAPI GdipSetClipRectI(GpGraphics* graphics, INT x, INT y, INT width, INT height,
+                                 CombineMode mode) {
     return GdipSetClipRect(graphics, REAL(x), REAL(y), REAL(width), REAL(height), mode);
 }
 
@@ -80,7 +83,8 @@ GpStatus WINAPI GdipGetClipBounds(GpGraphics* graphics, GpRectF* rect) {
 GpStatus WINAPI GdipIsClipEmpty(GpGraphics* graphics, BOOL* result) {
     if (!graphics || !result) return InvalidParameter;
     RectF unused;
-    *result = graphics->clip && !platform::gdiplus::detail::RegionBounds(*graphics->clip, &unused) ? TRUE : FALSE;
+    *result =
+        graphics->clip && !platform::gdiplus::detail::RegionBounds(*graphics->clip, &unused) ? TRUE : FALSE;
     return Ok;
 }
 

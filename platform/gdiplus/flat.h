@@ -20,6 +20,7 @@ struct GpTexture;
 struct GpPen;
 struct GpLineGradient;
 struct GpPath;
+struct GpCachedBitmap;
 using GpPointF = PointF;
 
 Status WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
@@ -269,6 +270,12 @@ GpStatus WINAPI GdipFillClosedCurve2(GpGraphics* graphics, GpBrush* brush, const
                                      REAL tension, GpFillMode fillMode);
 GpStatus WINAPI GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path);
 GpStatus WINAPI GdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path);
+
+// --- Cached bitmaps: a premultiplied copy drawn 1:1; the world transform may only translate
+// (WrongState otherwise).
+GpStatus WINAPI GdipCreateCachedBitmap(GpBitmap* bitmap, GpGraphics* graphics, GpCachedBitmap** cachedBitmap);
+GpStatus WINAPI GdipDeleteCachedBitmap(GpCachedBitmap* cachedBitmap);
+GpStatus WINAPI GdipDrawCachedBitmap(GpGraphics* graphics, GpCachedBitmap* cachedBitmap, INT x, INT y);
 
 // --- Clipping (kept in device coordinates) and saved states
 GpStatus WINAPI GdipSetClipRect(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height,

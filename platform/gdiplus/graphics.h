@@ -8,6 +8,23 @@
 namespace Gdiplus {
 
 class ImageAttributes;
+class Graphics;
+
+// A bitmap prepared for fast drawing onto a graphics: a copy of its pixels, premultiplied.
+class CachedBitmap {
+public:
+    CachedBitmap(Bitmap* bitmap, Graphics* graphics);
+    ~CachedBitmap();
+    CachedBitmap(const CachedBitmap&) = delete;
+    CachedBitmap& operator=(const CachedBitmap&) = delete;
+    Status GetLastStatus() const;
+
+private:
+    GpCachedBitmap* nativeCachedBitmap = nullptr;
+    mutable Status lastResult = Ok;
+
+    friend class Graphics;
+};
 
 class Graphics {
 public:
@@ -103,6 +120,7 @@ public:
     GraphicsState Save() const;
     Status Restore(GraphicsState state);
 
+    Status DrawCachedBitmap(CachedBitmap* cachedBitmap, INT x, INT y);
     Status DrawPath(const Pen* pen, const GraphicsPath* path);
     Status FillPath(const Brush* brush, const GraphicsPath* path);
     Status FillClosedCurve(const Brush* brush, const PointF* points, INT count,
@@ -119,6 +137,7 @@ private:
 
     friend class Bitmap;
     friend class Region;
+    friend class CachedBitmap;
 };
 
 } // namespace Gdiplus

@@ -362,3 +362,28 @@ TEST(Smoothing, NoneIsAliasedAndAntiAliasShadesTheEdge) {
 }
 
 } // namespace
+
+namespace {
+
+// A cached bitmap draws the pixels DrawImage draws at the same place, translated only.
+TEST(CachedBitmap, DrawsLikeDrawImageAtTranslatedPositions) {
+    std::vector<ARGB> px(12);
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = i % 3 == 0 ? 0x80FF0000 : i % 3 == 1 ? kGreen : 0;
+    std::unique_ptr<Bitmap> source(FromPixels(4, 3, px));
+    Bitmap a(10, 8, PixelFormat32bppARGB), b(10, 8, PixelFormat32bppARGB);
+    Graphics ga(&a), gb(&b);
+    ga.Clear(Color(kWhite));
+    gb.Clear(Color(kWhite));
+    CachedBitmap cached(source.get(), &ga);
+    ASSERT_EQ(cached.GetLastStatus(), Ok);
+    ga.TranslateTransform(2, 1);
+    ASSERT_EQ(ga.DrawCachedBitmap(&cached, 3, 2), Ok);
+    ASSERT_EQ(gb.DrawImage(source.get(), 5, 3), Ok);
+    EXPECT_EQ(Pixels(a), Pixels(b));
+    ga.RotateTransform(10);
+    EXPECT_EQ(ga.DrawCachedBitmap(&cached, 0, 0), WrongState);
+    EXPECT_EQ(ga.GetLastStatus(), WrongState);
+}
+
+} // namespace

@@ -23,24 +23,46 @@ TEST(Region, CombinationsGiveTheirBoundsAndPoints) {
         std::vector<Probe> probes;
     };
     const Case cases[] = {
-        {"union", [&](Region& r) { r.Union(b); }, {0, 0, 15, 15}, {{2, 2, true}, {12, 12, true}, {12, 2, false}}},
-        {"intersect", [&](Region& r) { r.Intersect(b); }, {5, 5, 5, 5}, {{7, 7, true}, {2, 2, false}, {12, 12, false}}},
-        {"exclude", [&](Region& r) { r.Exclude(b); }, {0, 0, 10, 10}, {{2, 2, true}, {7, 7, false}, {12, 12, false}}},
+        {"union",
+         [&](Region& r) { r.Union(b); },
+         {0, 0, 15, 15},
+         {{2, 2, true}, {12, 12, true}, {12, 2, false}}},
+        {"intersect",
+         [&](Region& r) { r.Intersect(b); },
+         {5, 5, 5, 5},
+         {{7, 7, true}, {2, 2, false}, {12, 12, false}}},
+        {"exclude",
+         [&](Region& r) { r.Exclude(b); },
+         {0, 0, 10, 10},
+         {{2, 2, true}, {7, 7, false}, {12, 12, false}}},
         {"xor", [&](Region& r) { r.Xor(b); }, {0, 0, 15, 15}, {{2, 2, true}, {7, 7, false}, {12, 12, true}}},
-        {"complement", [&](Region& r) { r.Complement(b); }, {5, 5, 10, 10}, {{12, 12, true}, {7, 7, false}, {2, 2, false}}},
-        {"exclude a full-height strip: tight bounds", [&](Region& r) { r.Exclude(RectF(0, 0, 5, 10)); },
-         {5, 0, 5, 10}, {{7, 5, true}, {2, 5, false}}},
-        {"intersect apart: empty", [&](Region& r) { r.Intersect(RectF(20, 20, 5, 5)); }, {0, 0, 0, 0},
+        {"complement",
+         [&](Region& r) { r.Complement(b); },
+         {5, 5, 10, 10},
+         {{12, 12, true}, {7, 7, false}, {2, 2, false}}},
+        {"exclude a full-height strip: tight bounds",
+         [&](Region& r) { r.Exclude(RectF(0, 0, 5, 10)); },
+         {5, 0, 5, 10},
+         {{7, 5, true}, {2, 5, false}}},
+        {"intersect apart: empty",
+         [&](Region& r) { r.Intersect(RectF(20, 20, 5, 5)); },
+         {0, 0, 0, 0},
          {{2, 2, false}, {22, 22, false}}},
         {"union then exclude the middle",
          [&](Region& r) {
              r.Union(b);
              r.Exclude(RectF(4, 4, 7, 7));
          },
-         {0, 0, 15, 15}, {{2, 2, true}, {7, 7, false}, {14, 14, true}}},
-        {"a path intersected", [&](Region& r) { r.Intersect(&ellipse); }, {0, 0, 10, 10},
+         {0, 0, 15, 15},
+         {{2, 2, true}, {7, 7, false}, {14, 14, true}}},
+        {"a path intersected",
+         [&](Region& r) { r.Intersect(&ellipse); },
+         {0, 0, 10, 10},
          {{5, 5, true}, {0.5f, 0.5f, false}, {9.5f, 9.5f, true}}},
-        {"half-open edges", [](Region&) {}, {0, 0, 10, 10}, {{0, 0, true}, {10, 5, false}, {9.99f, 9.99f, true}}},
+        {"half-open edges",
+         [](Region&) {},
+         {0, 0, 10, 10},
+         {{0, 0, true}, {10, 5, false}, {9.99f, 9.99f, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,7 +111,8 @@ TEST(Clip, LimitsEveryDrawingAndStaysInDeviceSpace) {
         int x, y;
         bool inked;
     };
-    const Expect fills[] = {{6, 6, true}, {5, 5, true}, {14, 14, true}, {9, 9, false}, {4, 4, false}, {15, 15, false}};
+    const Expect fills[] = {{6, 6, true},  {5, 5, true},  {14, 14, true},
+                            {9, 9, false}, {4, 4, false}, {15, 15, false}};
     for (const Expect& e : fills) {
         Color c;
         target.GetPixel(e.x, e.y, &c);
