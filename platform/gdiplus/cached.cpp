@@ -15,7 +15,8 @@ struct GpCachedBitmap {
 
 namespace DllExports {
 
-GpStatus WINAPI GdipCreateCachedBitmap(GpBitmap* bitmap, GpGraphics* graphics, GpCachedBitmap** cachedBitmap) {
+GpStatus WINAPI GdipCreateCachedBitmap(GpBitmap* bitmap, GpGraphics* graphics,
+                                       GpCachedBitmap** cachedBitmap) {
     if (!cachedBitmap) return InvalidParameter;
     *cachedBitmap = nullptr;
     if (!bitmap || !graphics) return InvalidParameter;
@@ -73,8 +74,8 @@ Status CachedBitmap::GetLastStatus() const {
 }
 
 Status Graphics::DrawCachedBitmap(CachedBitmap* cachedBitmap, INT x, INT y) {
-    return SetStatus(
-        GdipDrawCachedBitmap(nativeGraphics, cachedBitmap ? cachedBitmap->nativeCachedBitmap : nullptr, x, y));
+    return SetStatus(GdipDrawCachedBitmap(nativeGraphics,
+                                          cachedBitmap ? cachedBitmap->nativeCachedBitmap : nullptr, x, y));
 }
 
 } // namespace Gdiplus

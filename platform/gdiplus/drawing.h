@@ -151,6 +151,8 @@ public:
     Status GetLinearColors(Color* colors) const;
     Status GetRectangle(RectF* rect) const;
     Status SetTransform(const Matrix* matrix);
+    // Tile or one of the flip modes (which mirror every other period).
+    Status SetWrapMode(WrapMode wrapMode);
 
 private:
     LinearGradientBrush() = default;

@@ -294,6 +294,10 @@ Status LinearGradientBrush::GetRectangle(RectF* rect) const {
     return SetStatus(GdipGetLineRect(static_cast<GpLineGradient*>(nativeBrush), rect));
 }
 
+Status LinearGradientBrush::SetWrapMode(WrapMode wrapMode) {
+    return SetStatus(GdipSetLineWrapMode(static_cast<GpLineGradient*>(nativeBrush), wrapMode));
+}
+
 Status LinearGradientBrush::SetTransform(const Matrix* matrix) {
     return SetStatus(GdipSetBrushTransform(nativeBrush, matrix ? matrix->nativeMatrix : nullptr));
 }

@@ -201,6 +201,7 @@ GpStatus WINAPI GdipCreateLineBrush(const GpPointF* point1, const GpPointF* poin
 GpStatus WINAPI GdipCreateLineBrushFromRect(const GpRectF* rect, ARGB color1, ARGB color2,
                                             LinearGradientMode mode, GpWrapMode wrapMode,
                                             GpLineGradient** lineGradient);
+GpStatus WINAPI GdipSetLineWrapMode(GpLineGradient* brush, GpWrapMode wrapMode);
 GpStatus WINAPI GdipGetLineColors(GpLineGradient* brush, ARGB* colors);
 GpStatus WINAPI GdipGetLineRect(GpLineGradient* brush, GpRectF* rect);
 // Texture and gradient brushes map brush space to world space through their transform.

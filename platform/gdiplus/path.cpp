@@ -40,24 +40,27 @@ struct P {
     double x, y;
 };
 
-double SegmentDistance(P p, P a, P b) {
+// The squared distance from p to the segment ab.
+double SegmentDistance2(P p, P a, P b) {
     const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
     double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+    return ex * ex + ey * ey;
 }
 
 // The curve lies in the hull of its control points, so when they are within flatness of the
 // chord (as a segment) so is the curve.
-void Subdivide(P p0, P p1, P p2, P p3, double flatness, int depth, std::vector<P>* out) {
-    if (depth >= 24 || std::max(SegmentDistance(p1, p0, p3), SegmentDistance(p2, p0, p3)) <= flatness) {
+void Subdivide(P p0, P p1, P p2, P p3, double flatness2, int depth, std::vector<P>* out) {
+    if (depth >= 24 ||
+        (SegmentDistance2(p1, p0, p3) <= flatness2 && SegmentDistance2(p2, p0, p3) <= flatness2)) {
         out->push_back(p3);
         return;
     }
     const auto mid = [](P a, P b) { return P{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
     const P a = mid(p0, p1), b = mid(p1, p2), c = mid(p2, p3), d = mid(a, b), e = mid(b, c), m = mid(d, e);
-    Subdivide(p0, a, d, m, flatness, depth + 1, out);
-    Subdivide(m, e, c, p3, flatness, depth + 1, out);
+    Subdivide(p0, a, d, m, flatness2, depth + 1, out);
+    Subdivide(m, e, c, p3, flatness2, depth + 1, out);
 }
 
 } // namespace
@@ -79,7 +82,7 @@ void FlattenPath(GpPath& path, double flatness) {
         }
         const auto p = [&](size_t k) { return P{path.points[k].X, path.points[k].Y}; };
         pieces.clear();
-        Subdivide(p(i - 1), p(i), p(i + 1), p(i + 2), flatness, 0, &pieces);
+        Subdivide(p(i - 1), p(i), p(i + 1), p(i + 2), flatness * flatness, 0, &pieces);
         for (size_t k = 0; k < pieces.size(); ++k) {
             points.emplace_back(static_cast<REAL>(pieces[k].x), static_cast<REAL>(pieces[k].y));
             types.push_back(PathPointTypeLine);

@@ -387,3 +387,31 @@ TEST(CachedBitmap, DrawsLikeDrawImageAtTranslatedPositions) {
 }
 
 } // namespace
+
+namespace {
+
+// Aliased gradient fills of 32-bit bitmaps take a direct path; they agree with cairo's fills of
+// 24-bit ones, the ends included (a repeating gradient must not wrap early at its end).
+TEST(LinearGradientBrush, DirectFillsAgreeWithCairo) {
+    for (int mode = 0; mode < 4; ++mode)
+        for (const WrapMode wrap : {WrapModeTile, WrapModeTileFlipXY}) {
+            SCOPED_TRACE(mode * 10 + wrap);
+            Bitmap direct(48, 30, PixelFormat32bppARGB), viaCairo(48, 30, PixelFormat24bppRGB);
+            Graphics gd(&direct), gc(&viaCairo);
+            // The fill covers about two periods each way; no pixel samples a period's exact end.
+            const RectF r(4.3f, 3.2f, 20.5f, 12.25f);
+            LinearGradientBrush brush(r, Color(kRed), Color(kBlue), static_cast<LinearGradientMode>(mode));
+            ASSERT_EQ(brush.SetWrapMode(wrap), Ok);
+            ASSERT_EQ(gd.FillRectangle(&brush, 2, 1, 44, 28), Ok);
+            ASSERT_EQ(gc.FillRectangle(&brush, 2, 1, 44, 28), Ok);
+            const std::vector<ARGB> a = Pixels(direct), b = Pixels(viaCairo);
+            int worst = 0;
+            for (size_t i = 0; i < a.size(); ++i)
+                for (int shift = 0; shift < 24; shift += 8)
+                    worst = std::max(worst, std::abs(static_cast<int>((a[i] >> shift) & 0xFF) -
+                                                     static_cast<int>((b[i] >> shift) & 0xFF)));
+            EXPECT_LE(worst, 2);
+        }
+}
+
+} // namespace
