@@ -53,7 +53,10 @@ void GdiplusAntiAliasedLines(benchmark::State& state) {
             g.DrawLine(&pen, ends[i], ends[i + 1]);
     state.SetItemsProcessed(state.iterations() * kSegments);
 }
-BENCHMARK(GdiplusAntiAliasedLines)->Arg(PixelFormat32bppARGB)->Arg(PixelFormat32bppPARGB)->Unit(benchmark::kMillisecond);
+BENCHMARK(GdiplusAntiAliasedLines)
+    ->Arg(PixelFormat32bppARGB)
+    ->Arg(PixelFormat32bppPARGB)
+    ->Unit(benchmark::kMillisecond);
 
 void CairoAntiAliasedLines(benchmark::State& state) {
     const std::vector<PointF> ends = SegmentEnds();
@@ -81,7 +84,10 @@ void GdiplusGradientFill(benchmark::State& state) {
     for (auto _ : state)
         g.FillRectangle(&brush, all);
 }
-BENCHMARK(GdiplusGradientFill)->Arg(PixelFormat32bppARGB)->Arg(PixelFormat32bppPARGB)->Unit(benchmark::kMillisecond);
+BENCHMARK(GdiplusGradientFill)
+    ->Arg(PixelFormat32bppARGB)
+    ->Arg(PixelFormat32bppPARGB)
+    ->Unit(benchmark::kMillisecond);
 
 void CairoGradientFill(benchmark::State& state) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
