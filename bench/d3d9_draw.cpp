@@ -1,31 +1,62 @@
-// Frames of one million lit triangles into a 1024 x 768 target through the OpenGL back end
-// (llvmpipe where there is no GPU). Each frame clears, draws, and presents; a present waits for
-// the frame before the last, so the rate is what the renderer would see.
+// Frames of the one-million-triangle sphere (bench/sphere.h) into 1024 x 768 through the OpenGL
+// back end (llvmpipe where there is no GPU), beside the raw OpenGL ceiling of gl_ceiling.cpp in
+// the same run:
+// - D3d9Draw: the Direct3D 9 layer, one resident vertex and 32-bit index buffer, one directional
+//   light; the frame in one draw, and in 1000 draws of 1000 triangles.
+// - RenderScene: the engine, a model of the sphere built through Model_::Build (sections of at
+//   most 0xE000 triangles), one 256 x 256 texture and two lights, presented into a window.
+// Each frame clears, draws and presents; a present waits for the frame before the last, so the
+// rate is what a viewer would see.
+#include "bench/sphere.h"
+#include "engine/render/all_globals.h"
+#include "engine/render/back_buffer.h"
+#include "engine/render/render_scene.h"
+#include "engine/scene/light.h"
+#include "engine/scene/material.h"
+#include "engine/scene/object.h"
+#include "engine/scene/texture.h"
+#include "engine/scene/view.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/gl/opengl.h"
+#include "platform/user32/user32.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr UINT kWidth = 1024, kHeight = 768;
-constexpr UINT kColumns = 1000, kRows = 500; // 2 x 1000 x 500 = 1,000,000 triangles
-constexpr UINT kTriangles = 2 * kColumns * kRows;
-
 struct Vertex {
     float x, y, z, nx, ny, nz;
 };
+
+double PeakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void Counters(benchmark::State& state, double triangles) {
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["triangles/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * triangles, benchmark::Counter::kIsRate);
+    state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    state.counters["LP_NUM_THREADS"] = threads ? std::atof(threads) : -1;
+}
 
 struct Scene {
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = nullptr;
     IDirect3DVertexBuffer9* vertices = nullptr;
     IDirect3DIndexBuffer9* indices = nullptr;
+    UINT vertexCount = 0;
     std::string error;
 
     Scene() {
@@ -37,8 +68,8 @@ struct Scene {
         platform::d3d9::gl::UseOpenGlBackend();
         d3d = Direct3DCreate9(D3D_SDK_VERSION);
         D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kWidth;
-        pp.BackBufferHeight = kHeight;
+        pp.BackBufferWidth = bench::kWidth;
+        pp.BackBufferHeight = bench::kHeight;
         pp.BackBufferFormat = D3DFMT_X8R8G8B8;
         pp.BackBufferCount = 1;
         pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
@@ -50,52 +81,32 @@ struct Scene {
             error = "CreateDevice failed";
             return;
         }
-        // A rippled sheet filling the view, so that most triangles are drawn.
-        const UINT count = (kColumns + 1) * (kRows + 1);
-        device->CreateVertexBuffer(count * sizeof(Vertex), D3DUSAGE_WRITEONLY, D3DFVF_XYZ | D3DFVF_NORMAL,
-                                   D3DPOOL_MANAGED, &vertices, nullptr);
+        std::vector<bench::SphereVertex> sphere;
+        std::vector<uint32_t> triangles;
+        bench::MakeSphere(sphere, triangles);
+        vertexCount = static_cast<UINT>(sphere.size());
+        device->CreateVertexBuffer(vertexCount * sizeof(Vertex), D3DUSAGE_WRITEONLY,
+                                   D3DFVF_XYZ | D3DFVF_NORMAL, D3DPOOL_MANAGED, &vertices, nullptr);
         void* data = nullptr;
         vertices->Lock(0, 0, &data, 0);
         auto* v = static_cast<Vertex*>(data);
-        for (UINT r = 0; r <= kRows; ++r)
-            for (UINT c = 0; c <= kColumns; ++c) {
-                const float x = (static_cast<float>(c) / kColumns - 0.5f) * 8.f;
-                const float y = (static_cast<float>(r) / kRows - 0.5f) * 6.f;
-                const float z = 0.1f * std::sin(x * 3.f) * std::cos(y * 3.f);
-                *v++ = {x,
-                        y,
-                        z,
-                        -0.3f * std::cos(x * 3.f) * std::cos(y * 3.f),
-                        0.3f * std::sin(x * 3.f) * std::sin(y * 3.f),
-                        -1.f};
-            }
+        for (const bench::SphereVertex& s : sphere)
+            *v++ = {s.x, s.y, s.z, s.nx, s.ny, s.nz};
         vertices->Unlock();
-        device->CreateIndexBuffer(kTriangles * 3 * 4, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_MANAGED,
-                                  &indices, nullptr);
+        device->CreateIndexBuffer(static_cast<UINT>(triangles.size() * 4), D3DUSAGE_WRITEONLY, D3DFMT_INDEX32,
+                                  D3DPOOL_MANAGED, &indices, nullptr);
         indices->Lock(0, 0, &data, 0);
-        auto* i = static_cast<DWORD*>(data);
-        for (UINT r = 0; r < kRows; ++r)
-            for (UINT c = 0; c < kColumns; ++c) {
-                const DWORD a = r * (kColumns + 1) + c, b = a + kColumns + 1;
-                *i++ = a, *i++ = b, *i++ = a + 1;
-                *i++ = a + 1, *i++ = b, *i++ = b + 1;
-            }
+        std::memcpy(data, triangles.data(), triangles.size() * 4);
         indices->Unlock();
-        D3DMATRIX view{}, proj{};
-        view._11 = view._22 = view._33 = view._44 = 1;
-        view._43 = 5;
-        const float ys = 1.f / std::tan(0.35f), zn = 1, zf = 20;
-        proj._11 = ys * kHeight / kWidth;
-        proj._22 = ys;
-        proj._33 = zf / (zf - zn);
-        proj._34 = 1;
-        proj._43 = -zn * zf / (zf - zn);
+        D3DMATRIX view, projection;
+        bench::View(&view._11);
+        bench::Projection(&projection._11, static_cast<float>(bench::kWidth) / bench::kHeight);
         device->SetTransform(D3DTS_VIEW, &view);
-        device->SetTransform(D3DTS_PROJECTION, &proj);
+        device->SetTransform(D3DTS_PROJECTION, &projection);
         D3DLIGHT9 light{};
         light.Type = D3DLIGHT_DIRECTIONAL;
         light.Diffuse = {1, 1, 1, 1};
-        light.Direction = {0.3f, -0.4f, 0.8f};
+        light.Direction = {bench::kLightDirection[0], bench::kLightDirection[1], bench::kLightDirection[2]};
         device->SetLight(0, &light);
         device->LightEnable(0, TRUE);
         D3DMATERIAL9 material{};
@@ -103,7 +114,8 @@ struct Scene {
         material.Ambient = {0.2f, 0.2f, 0.2f, 1};
         device->SetMaterial(&material);
         device->SetRenderState(D3DRS_AMBIENT, 0x00404040);
-        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        // Counter-clockwise front faces, as the engine's right-handed views have them.
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
         device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
         device->SetStreamSource(0, vertices, 0, sizeof(Vertex));
         device->SetIndices(indices);
@@ -118,19 +130,19 @@ struct Scene {
 
     // One frame drawn in `draws` calls of equal size.
     bool Frame(UINT draws) {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff203040, 1.f, 0);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff334d66, 1.f, 0);
         device->BeginScene();
-        const UINT per = kTriangles / draws;
+        const UINT per = bench::kSphereTriangles / draws;
         for (UINT d = 0; d < draws; ++d)
-            if (device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, (kColumns + 1) * (kRows + 1),
-                                             d * per * 3, per) != D3D_OK)
+            if (device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, vertexCount, d * per * 3, per) !=
+                D3D_OK)
                 return false;
         device->EndScene();
         return device->Present(nullptr, nullptr, nullptr, nullptr) == D3D_OK;
     }
 };
 
-void DrawFrames(benchmark::State& state) {
+void D3d9Draw(benchmark::State& state) {
     Scene scene;
     if (!scene.error.empty()) {
         state.SkipWithError(scene.error.c_str());
@@ -145,12 +157,146 @@ void DrawFrames(benchmark::State& state) {
             return;
         }
     state.SetLabel(platform::d3d9::gl::RendererOf(scene.device));
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["triangles/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kTriangles, benchmark::Counter::kIsRate);
+    Counters(state, bench::kSphereTriangles);
 }
-// One draw of a million triangles, and the same frame in 1000 draws of 1000 triangles.
-BENCHMARK(DrawFrames)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(D3d9Draw)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// The sphere as an engine model in a window's back buffer.
+struct EngineScene {
+    Model_* model = nullptr;
+    Object_* object = nullptr;
+    Texture_* texture = nullptr;
+    Material_* material = nullptr;
+    View_* view = nullptr;
+    BackBuffer_* backBuffer = nullptr;
+    Light_* lights[2] = {};
+    RenderRequest request{};
+    double meshMegabytes = 0;
+    std::string error;
+
+    EngineScene() {
+        std::string reason;
+        if (!platform::d3d9::gl::OpenGlAvailable(&reason)) {
+            error = "no OpenGL: " + reason;
+            return;
+        }
+        platform::d3d9::gl::UseOpenGlBackend();
+        EngineStartParams params{};
+        params.createTinyBackBuffers = 1;
+        if (InitEngine(&params) != S_OK) {
+            error = "the engine does not start";
+            return;
+        }
+        // A 256 x 256 texture of a checker pattern.
+        std::vector<BYTE> texels(256 * 256 * 4);
+        for (UINT y = 0; y < 256; ++y)
+            for (UINT x = 0; x < 256; ++x) {
+                const BYTE c = ((x / 32 + y / 32) % 2) ? 230 : 120;
+                BYTE* t = &texels[(y * 256 + x) * 4];
+                t[0] = c, t[1] = c, t[2] = 255, t[3] = 255;
+            }
+        TextureOptions options = kDefaultTextureOptions;
+        options.colorKey = 0;
+        CreateTextureFromPixels(texels.data(), nullptr, 256, 256, &options, &texture, nullptr);
+        const D3DMATERIAL9 colours{
+            {0.8f, 0.7f, 0.6f, 1}, {0.2f, 0.2f, 0.2f, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, 10};
+        material = new Material_(&colours, texture, nullptr, nullptr, 0, 0, 0, 1, 1, 0, 0);
+
+        std::vector<bench::SphereVertex> sphere;
+        std::vector<uint32_t> triangles;
+        bench::MakeSphere(sphere, triangles);
+        std::vector<ModelVertex> vertices;
+        vertices.reserve(sphere.size());
+        for (const bench::SphereVertex& s : sphere)
+            vertices.push_back({{s.x, s.y, s.z}, {s.nx, s.ny, s.nz}, s.u, s.v, 0, 0});
+        ModelPartEntry part;
+        part.triangleCount = bench::kSphereTriangles;
+        part.material = material;
+        HRESULT built = E_FAIL;
+        ModelBuildDesc desc;
+        desc.vertices = vertices.data();
+        desc.vertexCount = static_cast<UINT>(vertices.size());
+        desc.indices = triangles.data();
+        desc.faceCount = bench::kSphereTriangles;
+        desc.parts = &part;
+        desc.partCount = 1;
+        desc.result = &built;
+        model = new Model_(desc, nullptr);
+        if (FAILED(built)) {
+            error = "the model does not build";
+            return;
+        }
+        meshMegabytes =
+            static_cast<double>(vertices.size() * sizeof(ModelVertex) + triangles.size() * 2) / 1048576.0;
+        object = new Object_(model, nullptr, nullptr, 0);
+
+        const D3DXVECTOR3 eye(bench::kEye[0], bench::kEye[1], bench::kEye[2]), at(0, 0, 0), up(0, 0, 1);
+        const float distance = D3DXVec3Length(&eye);
+        const float height = 2 * distance * std::tan(bench::kFovY / 2);
+        CreateView(&eye, &at, &up, 0, height * bench::kWidth / bench::kHeight, height, bench::kNear,
+                   bench::kFar, &view);
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "BenchRenderScene";
+        RegisterClassA(&wc);
+        HWND window = CreateWindowExA(0, "BenchRenderScene", "", WS_POPUP, 0, 0, bench::kWidth,
+                                      bench::kHeight, nullptr, nullptr, nullptr, nullptr);
+        CreateBackBuffer(window, &backBuffer, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            LightDesc light{};
+            light.light.Type = D3DLIGHT_DIRECTIONAL;
+            light.light.Diffuse = {0.7f, 0.7f, 0.7f, 1};
+            light.useDiffuse = light.useSpecular = light.useAmbient = 1;
+            light.colorScale = 1;
+            CreateLight(&light, &lights[i]);
+            const D3DXVECTOR3 origin(0, 0, 0);
+            const D3DXVECTOR3 direction =
+                i == 0 ? D3DXVECTOR3(bench::kLightDirection[0], bench::kLightDirection[1],
+                                     bench::kLightDirection[2])
+                       : D3DXVECTOR3(-0.5f, 0.3f, -0.4f);
+            D3DXMATRIX m;
+            MatrixFromDirection(&origin, &direction, &m);
+            SetLightTransform(lights[i], &m);
+        }
+        request.backBuffer = backBuffer;
+        request.view = view;
+        request.tintColour = 0xFFFFFFFF;
+    }
+
+    ~EngineScene() {
+        for (Light_*& l : lights)
+            if (l) QVReleaseLight(&l);
+        if (object) object->Release();
+        if (model) model->Release();
+        if (material) material->Release();
+        if (texture) texture->Release();
+        if (view) QVReleaseView(&view);
+        if (backBuffer) QVReleaseBackBuffer(&backBuffer);
+        while (CurrentEngine())
+            ExitEngine();
+    }
+
+    bool Frame() { return RenderScene(&request, 1, &object, 2, lights) == S_OK; }
+};
+
+void RenderSceneSphere(benchmark::State& state) {
+    EngineScene scene;
+    if (!scene.error.empty()) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    scene.Frame(); // sizes the device, uploads, compiles
+    scene.Frame();
+    for (auto _ : state)
+        if (!scene.Frame()) {
+            state.SkipWithError("a frame failed");
+            return;
+        }
+    state.SetLabel(platform::d3d9::gl::RendererOf(CurrentEngine()->MainDevice()));
+    Counters(state, bench::kSphereTriangles);
+    state.counters["mesh MB"] = scene.meshMegabytes;
+    state.counters["peak RSS MB"] = PeakResidentMegabytes();
+}
+BENCHMARK(RenderSceneSphere)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 } // namespace

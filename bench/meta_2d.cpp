@@ -3,11 +3,11 @@
 // 5 000 centre lines across 50 figures. The update also reports its peak of live heap bytes against
 // the figure's own.
 #include "libs/meta/m2d/document.h"
-#include "platform/catalog/metatree/meta_tree_store.h"
+
+#include "bench/heap_accounting.h"
+#include "bench/meta_bench.h"
 
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,49 +17,11 @@
 #include <string>
 
 namespace {
-// Heap accounting, switched on only for the memory run: the timed runs allocate at full speed.
-std::atomic<bool> g_counting{false};
-std::atomic<long long> g_live{0}, g_peak{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-    void* p = std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    if (!g_counting.load(std::memory_order_relaxed)) return p;
-    const long long live = g_live += static_cast<long long>(malloc_usable_size(p));
-    long long peak = g_peak.load();
-    while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
-    }
-    return p;
-}
-void operator delete(void* p) noexcept {
-    if (p && g_counting.load(std::memory_order_relaxed))
-        g_live -= static_cast<long long>(malloc_usable_size(p));
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
-}
-
-namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct Store {
-    platform::catalog::MetaTreeStorePtr store = platform::catalog::createMetaTreeStore();
-    Store() { mz_testing::SetMetaTreeApi(store.get()); }
-};
-
-Store& TheStore() {
-    static Store s;
-    return s;
-}
-
-std::string Num(double v) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.6f", v);
-    return buffer;
-}
+using meta_bench::Num;
+using meta_bench::TheStore;
 
 std::string Ellipse(const char* tag, double x, double y, double a, double b, double angle, bool arc) {
     std::string s = std::string(tag) + "{POINT{" + Num(x) + " " + Num(y) + "} RAD1{" + Num(a) + "} RAD2{" +
@@ -107,15 +69,15 @@ void BM_FigureUpdate(benchmark::State& state) {
     // One run with the heap counted (everything made while the text is parsed and updated is freed
     // with the figure, so live bytes measure the figure): the peak against the figure before and after.
     metaObjectC figure;
-    g_counting = true;
-    const long long base = g_live.load();
+    heap_accounting::counting = true;
+    const long long base = heap_accounting::live.load();
     figure = Parse(text);
-    const long long before = g_live.load() - base;
-    g_peak = g_live.load();
+    const long long before = heap_accounting::live.load() - base;
+    heap_accounting::peak = heap_accounting::live.load();
     m2dDocumentC(figure.getNode(), 0).update(0, tags);
-    const long long after = g_live.load() - base, peak = g_peak.load() - base;
+    const long long after = heap_accounting::live.load() - base, peak = heap_accounting::peak.load() - base;
     figure.reset();
-    g_counting = false;
+    heap_accounting::counting = false;
     state.counters["figure_MB_before"] = static_cast<double>(before) / 1e6;
     state.counters["figure_MB_after"] = static_cast<double>(after) / 1e6;
     state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;

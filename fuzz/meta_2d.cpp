@@ -1,63 +1,27 @@
 // Any text as a neutral model document: every 2D operation on every node (shapes, dimensions,
 // classifications, hatch numbering), then the operations that replace or remove nodes on the
 // document (update, unit base, filter, centre-line merge); the result must write and parse again.
+#include "fuzz/meta_fuzz.h"
 #include "libs/meta/m2d/document.h"
-#include "platform/catalog/metatree/meta_tree_store.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 
 namespace {
 
-metaTreeApi* Store() {
-    static platform::catalog::MetaTreeStorePtr store = platform::catalog::createMetaTreeStore();
-    return store.get();
-}
-
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-
-// The next node in pre-order, found after the current one's operations: they may replace its
-// children (a point rewritten with another number of values) but never the node, its ancestors or
-// their other children.
-metaTreePtrT Next(metaTreeApi* api, metaTreePtrT n, metaTreePtrT root) {
-    metaTreePtrT next = nullptr;
-    api->firstChild(n, &next);
-    while (!next && n) {
-        if (n == root) return nullptr;
-        api->nextSibling(n, &next);
-        if (!next) api->parentNode(n, &n);
-    }
-    return next;
-}
+using meta_fuzz::Check;
 
 const double kMirror[9] = {-1, 0, 0, 0, 1, 0, 3, -2, 1};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    metaTreeApi* api = Store();
-    mz_testing::SetMetaTreeApi(api);
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    metaObjectC doc(text.c_str(), 1, 1);
-    if (!doc.getNode()) return 0;
+    metaObjectC doc;
+    if (!meta_fuzz::Parse(data, size, doc)) return 0;
 
     // Operations that change values or add members, never remove a node.
-    // Only the document's own nodes: members the operations create are passed over, or every visit
-    // would create more.
-    std::unordered_set<uint64_t> own;
-    for (metaTreePtrT n = doc.getNode(); n; n = Next(api, n, doc.getNode())) {
-        uint64_t id = 0;
-        api->nodeIdentity(n, &id);
-        own.insert(id);
-    }
-    for (metaTreePtrT n = doc.getNode(); n; n = Next(api, n, doc.getNode())) {
-        uint64_t id = 0;
-        api->nodeIdentity(n, &id);
-        if (!own.count(id)) continue;
+    meta_fuzz::ForEachOwnNode(doc.getNode(), [&](metaTreePtrT n) {
         mBaseShape2dC shape(n, 0);
         vectorC2d<double> a, b;
         point2dListT points;
@@ -78,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         m2dDocumentC(n, 0).boundingBox(a, b);
         m2dDocumentC(n, 0).collectDocuments();
         mExtAttrListC(n, 0).getAttribute(mzComStringC("VLT_CLASSIFICATION")).getValue();
-    }
+    });
 
     // Operations on the document that replace or remove nodes.
     m2dDocumentC root(doc.getNode(), 0);

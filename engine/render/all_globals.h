@@ -15,6 +15,7 @@
 
 struct ID3DXEffect;
 class CTexEffect;
+class BackBuffer_;
 class Material_;
 
 // Written last by the construction and compared when another module hands its instance over.
@@ -87,6 +88,8 @@ public:
     // A part's light texture wider (higher) than these gets 512 texels on that axis.
     uint32_t lightBufferWidthLimit = kDefaultLightBufferLimit;
     uint32_t lightBufferHeightLimit = kDefaultLightBufferLimit;
+    // The back buffers that exist, so that a reset can let go of what they keep on a device.
+    std::vector<BackBuffer_*> backBuffers;
     uint32_t identityTag = 0;
 };
 

@@ -58,6 +58,7 @@ BackBufferPart_::~BackBufferPart_() {
 
 BackBuffer_::BackBuffer_(HWND window, int32_t* result) : window(window) {
     *result = kBackBufferEngineNotStarted;
+    Register();
     if (!StartedEngine()) return;
     RECT client;
     if (!GetClientRect(window, &client)) {
@@ -75,6 +76,7 @@ BackBuffer_::BackBuffer_(HWND window, int32_t* result) : window(window) {
 
 BackBuffer_::BackBuffer_(HWND window, HMONITOR monitor, int32_t* result) : window(window), monitor(monitor) {
     *result = kBackBufferEngineNotStarted;
+    Register();
     AllGlobals_* engine = StartedEngine();
     if (!engine) return;
     const MonitorRecord* found = nullptr;
@@ -94,6 +96,11 @@ BackBuffer_::BackBuffer_(HWND window, HMONITOR monitor, int32_t* result) : windo
 
 BackBuffer_::~BackBuffer_() {
     DeleteParts();
+    if (AllGlobals_* engine = CurrentEngine()) std::erase(engine->backBuffers, this);
+}
+
+void BackBuffer_::Register() {
+    if (AllGlobals_* engine = CurrentEngine()) engine->backBuffers.push_back(this);
 }
 
 void BackBuffer_::DeleteParts() {

@@ -61,6 +61,7 @@ public:
 
 private:
     void DeleteParts();
+    void Register();
 };
 
 // --- Flat interface: E_FAIL before the engine is started, E_INVALIDARG for a missing required

@@ -9,6 +9,9 @@
 #include "engine/scene/material_draw.h"
 #include "engine/scene/object.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr uint32_t kTwoSided = kMaterialFlag4; // bit 2 of the material flags
@@ -46,6 +49,41 @@ void Unbind(IDirect3DDevice9* device) {
     device->SetIndices(nullptr);
 }
 
+D3DCOLORVALUE ColourValue(D3DCOLOR c) {
+    return {static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>(c >> 24) / 255.0f};
+}
+
+// Outline lines take the request's edge colour, unlit, whatever the part's material.
+void SetEdgeColour(IDirect3DDevice9* device, const RenderRequest* request) {
+    D3DMATERIAL9 edge{};
+    edge.Emissive = ColourValue(request ? request->edgeColour : 0);
+    device->SetMaterial(&edge);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
+}
+
+// The outline index buffer of one draw: large enough for the longest edge or strip list.
+IDirect3DIndexBuffer9* MakeOutlineIndices(IDirect3DDevice9* device, const Model_& model) {
+    size_t needed = 0;
+    for (const ModelPartEntry& part : model.parts)
+        needed = std::max({needed, part.silhouetteEdges.size(), part.silhouetteStrips.size()});
+    if (needed == 0) return nullptr;
+    IDirect3DIndexBuffer9* buffer = nullptr;
+    if (FAILED(device->CreateIndexBuffer(static_cast<UINT>(2 * needed), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                         &buffer, nullptr)))
+        return nullptr;
+    return buffer;
+}
+
+bool FillIndices(IDirect3DIndexBuffer9* buffer, const std::vector<uint16_t>& indices) {
+    void* data = nullptr;
+    const auto bytes = static_cast<UINT>(indices.size() * sizeof(uint16_t));
+    if (!buffer || FAILED(buffer->Lock(0, bytes, &data, 0))) return false;
+    std::memcpy(data, indices.data(), bytes);
+    buffer->Unlock();
+    return true;
+}
+
 } // namespace
 
 void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirror) {
@@ -78,7 +116,8 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
         return RequestedAlternative(m, request);
     };
 
-    // 5. Whether a mirror surface is in view.
+    // 5. The outline index buffer, and whether a mirror surface is in view.
+    IDirect3DIndexBuffer9* outlineIndices = MakeOutlineIndices(d, *model);
     if (request && request->outMirrorVisible && *request->outMirrorVisible == 0)
         for (size_t p = 0; p < model->parts.size(); ++p)
             if (QualifiesAsMirrorPart(model->parts[p], materialOf(p), request)) {
@@ -98,7 +137,7 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
 
     const DWORD savedFvf = fvf;
     QPXMesh_* bound = nullptr;
-    bool boundLines = false;
+    bool boundLines = false; // lines or outlines left other buffers bound
     bool setUp = false;
     const Material_* lastMaterial = nullptr;
     const Texture_* lastLight = nullptr;
@@ -206,8 +245,51 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
                     d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
                 }
 
-                // 7.7 Geometry.
-                if (part.triangleCount && section) {
+                // 7.7 Geometry: outline strips, outline edges, or the triangles.
+                const bool opaque = !Translucent(*instance, material);
+                if (part.triangleCount && section && !part.silhouetteStrips.empty() && outlineIndices) {
+                    if (mode != kModeTintedOutline) {
+                        d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+                        d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+                        D3DMATERIAL9 white{};
+                        white.Ambient = {1, 1, 1, 1};
+                        d->SetMaterial(&white);
+                        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
+                        d->SetRenderState(D3DRS_AMBIENT, request ? request->lineAmbient : 0);
+                    }
+                    d->SetStreamSource(0, section->CurrentVertexBuffer(), 0, section->vertexSize);
+                    d->SetIndices(section->indexBuffer);
+                    if ((request && request->edgeTriangles) || opaque)
+                        section->DrawPart(
+                            &context, static_cast<int32_t>(p), &instance->instanceEntries, nullptr, false,
+                            DepthFirstListed(request) && IsDepthFirstCategory(part.typeWord), 0);
+                    SetEdgeColour(d, request);
+                    if (FillIndices(outlineIndices, part.silhouetteStrips)) {
+                        d->SetStreamSource(0, section->CurrentVertexBuffer(), 0, model->stride);
+                        d->SetIndices(outlineIndices);
+                        section->DrawSilhouetteStrips(static_cast<int32_t>(p));
+                    }
+                    if (material) d->SetMaterial(&material->d3dMaterial);
+                    bound = section;
+                    boundLines = true;
+                    setUp = false; // the outline states replaced the material's
+                } else if (part.triangleCount && section && !part.silhouetteEdges.empty() && outlineIndices) {
+                    const D3DXATTRIBUTERANGE* range = section->RangeOf(static_cast<DWORD>(p));
+                    if (range && FillIndices(outlineIndices, part.silhouetteEdges)) {
+                        SetEdgeColour(d, request);
+                        d->SetRenderState(D3DRS_AMBIENT, request ? request->lineAmbient : 0);
+                        d->SetStreamSource(0, section->CurrentVertexBuffer(), 0, model->stride);
+                        d->SetIndices(outlineIndices);
+                        const auto edges = static_cast<UINT>(part.silhouetteEdges.size() / 2);
+                        for (int32_t i = 0; i < passes; ++i)
+                            d->DrawIndexedPrimitive(D3DPT_LINELIST, 0, range->VertexStart, range->VertexCount,
+                                                    0, edges);
+                        if (material) d->SetMaterial(&material->d3dMaterial);
+                        bound = section;
+                        boundLines = true;
+                        setUp = false;
+                    }
+                } else if (part.triangleCount && section) {
                     const bool depthFirst = DepthFirstListed(request) && mode != kModeDepthFirst &&
                                             IsDepthFirstCategory(part.typeWord);
                     const bool test = (mirror && mirror->testStencil) || depthFirst;
@@ -227,7 +309,8 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
                 // 7.8 Line segments.
                 QPXMesh_* first = meshes.empty() ? nullptr : meshes[0];
                 if (!first) continue;
-                if (model->lineVertexCount && part.lineCount && first->CurrentLineBuffer()) {
+                if (model->lineVertexCount && part.lineCount && part.silhouetteStrips.empty() &&
+                    first->CurrentLineBuffer()) {
                     d->SetStreamSource(0, first->CurrentLineBuffer(), 0, first->vertexSize);
                     bound = first;
                     boundLines = true;
@@ -242,4 +325,5 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
     }
     // 8.
     if (bound) Unbind(d);
+    if (outlineIndices) outlineIndices->Release();
 }

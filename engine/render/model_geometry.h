@@ -61,6 +61,10 @@ public:
     // Draws a part's line segments from the bound line vertex buffer, and once per instance entry.
     void DrawPartLines(MaterialDrawContext* context, int32_t part, UINT segments,
                        const std::vector<InstanceEntry>* instances, const D3DXMATRIX* extra);
+    // Draws the part's outline strip records from the bound index buffer, which holds them in
+    // record order (record i from index 4 i): each record's lines mark the stencil, its triangle is
+    // drawn over the marks only, and the lines clear the marks again (silhouettes.cpp).
+    void DrawSilhouetteStrips(int32_t part);
     // A new vertex buffer with the deformation entries applied to the own (or line) vertices.
     IDirect3DVertexBuffer9* BuildDeformedBuffer(bool lines, const DeformationEntry* entries,
                                                 size_t count) const;

@@ -27,6 +27,7 @@ class Light_;
 class Material_;
 class Object_;
 class QPXMesh_;
+class View_;
 class DeviceSpecificModelData_;
 struct MirrorContext;
 struct RenderRequest;
@@ -107,6 +108,12 @@ struct ModelPartEntry {
     BYTE hasMirrorPlane = 0;
     uint32_t typeWord = 0; // category in the bits above the low 12
     BYTE lightSource = 0;  // the part shows a light source
+    // Outlines of the part for one object and view (silhouettes.cpp): vertex-index pairs of the
+    // edge list, and the strip records (a triangle's corners rotated to start with an outline edge,
+    // the first corner repeated) with the number of outline segments of each.
+    std::vector<uint16_t> silhouetteEdges;
+    std::vector<uint16_t> silhouetteStrips;
+    std::vector<BYTE> silhouetteStripLengths;
 };
 
 // A typed data record that an importer read for a model; the model keeps its own copy.
@@ -281,6 +288,18 @@ public:
     HRESULT DrawForObject(BackBufferPart_* target, Object_* object, const D3DXVECTOR3* viewpoint,
                           uint32_t mode, RenderRequest* request, Light_* light, MirrorContext* mirror);
 
+    // --- Outlines (engine/render/silhouettes.cpp), for the current object and the view's eye and
+    // target. False (nothing built) without device data, sections or adjacency.
+    bool BuildSilhouetteEdges(View_* view);
+    bool BuildSilhouetteStrips(View_* view);
+    void FreeSilhouetteEdges();
+    void FreeSilhouetteStrips();
+
+    // --- Instance groups of the scene pass (engine/render/scene_pass.cpp)
+    // Takes the object out of the groups: a leader hands the group to its first member, a group
+    // left empty goes.
+    void ReleaseObjectGroups(Object_* object);
+
     // --- Per-object state (object_state.cpp)
     // Makes the model show the object's deformation state and its bounding boxes.
     void ApplyObjectState(Object_* object);
@@ -333,6 +352,14 @@ public:
     D3DXVECTOR3 currentMin{0, 0, 0};
     D3DXVECTOR3 currentMax{0, 0, 0};
     D3DXVECTOR3 currentCenter{0, 0, 0};
+    // The instance groups the scene pass made for the part it draws (emptied after the part): a
+    // leader is drawn once with its members as instance entries.
+    struct InstanceGroup {
+        Object_* leader = nullptr;
+        std::vector<Object_*> members;
+    };
+    std::vector<InstanceGroup> instanceGroups;
+    BYTE clipExempt = 0; // its objects ignore the request's clip plane
     // The objects of this model in creation order, and how many live.
     std::vector<Object_*> instances;
     int32_t liveInstances = 0;

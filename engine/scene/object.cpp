@@ -79,7 +79,14 @@ Object_::~Object_() {
         if (attached) attached->Release();
     for (Light_* point : pointObjects)
         QVReleaseLight(&point);
-    // 5.
+    for (Light_* light : shadowLights)
+        QVReleaseLight(&light);
+    // 5. The groups of the models the scene pass may have drawn it with.
+    model->ReleaseObjectGroups(this);
+    for (const auto& level : model->levelsOfDetail)
+        if (level.first) level.first->ReleaseObjectGroups(this);
+    for (const auto& alternative : model->alternatives)
+        if (alternative.first) alternative.first->ReleaseObjectGroups(this);
     model->RemoveObjectFromStates(this);
     ReleaseHeldPart(model);
     // 6.

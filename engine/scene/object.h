@@ -185,6 +185,10 @@ public:
     BYTE lampsOn = 0;                      // its model's light sources light the scene
     Light_* boundLight = nullptr;          // the light-buffer light it is bound to; not owned
     InstanceList instanceEntries;          // attached by the scene pass for one frame
+    // Planar shadows: every light casts the object onto every plane; one reference per light.
+    std::vector<Light_*> shadowLights;
+    std::vector<D3DXPLANE> shadowPlanes;
+    BYTE clipExempt = 0; // ignores the request's clip plane
 
 private:
     void StoreWorld(const D3DXMATRIX& m);

@@ -76,6 +76,9 @@ public:
     // computed).
     void ComputeFrustumPlanes(std::vector<D3DXPLANE>* planes);
 
+    // The scene pass fits near and far to the visible objects while it is set.
+    BYTE autoNearFar = 0;
+
 private:
     HRESULT Recompute();
     HRESULT ScaledExtents(ViewExtents* out) const;

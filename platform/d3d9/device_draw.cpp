@@ -5,7 +5,6 @@
 #include "platform/d3d9/vertex_format.h"
 
 #include <algorithm>
-#include <set>
 
 namespace platform::d3d9 {
 namespace {
@@ -135,14 +134,16 @@ HRESULT Device::CheckDrawCommon(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT
 }
 
 HRESULT Device::CheckStreams(UINT firstVertex, UINT vertexCount, bool userStream, UINT userStride) const {
-    std::set<DWORD> streams;
+    // The streams the layout reads, as bits (a declaration names at most 16).
+    DWORD streams = 0;
     if (state_.declaration) {
         for (const auto& e : state_.declaration->elements())
-            streams.insert(e.Stream);
+            if (e.Stream < 16) streams |= 1u << e.Stream;
     } else {
-        streams.insert(0);
+        streams = 1;
     }
-    for (DWORD stream : streams) {
+    for (DWORD stream = 0; stream < 16; ++stream) {
+        if (!(streams & (1u << stream))) continue;
         const UINT size = VertexSizeForStream(stream);
         if (userStream && stream == 0) {
             if (userStride < size) return D3DERR_INVALIDCALL;
@@ -187,10 +188,9 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVer
     const uint64_t available = ib->storage().size() / ib->indexSize();
     if (static_cast<uint64_t>(startIndex) + indexCount > available) return D3DERR_INVALIDCALL;
     // Every index must lie in the announced vertex range.
-    for (UINT i = 0; i < indexCount; ++i) {
-        const DWORD index = ib->IndexAt(startIndex + i);
-        if (index < MinVertexIndex || index - MinVertexIndex >= NumVertices) return D3DERR_INVALIDCALL;
-    }
+    DWORD lowest = 0, highest = 0;
+    ib->IndexRange(startIndex, indexCount, lowest, highest);
+    if (lowest < MinVertexIndex || highest - MinVertexIndex >= NumVertices) return D3DERR_INVALIDCALL;
     const int64_t first = static_cast<int64_t>(BaseVertexIndex) + MinVertexIndex;
     if (first < 0) return D3DERR_INVALIDCALL;
     hr = CheckStreams(static_cast<UINT>(first), NumVertices, false, 0);

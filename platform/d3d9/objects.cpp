@@ -281,6 +281,7 @@ HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags) {
     if (offset > length || (size != 0 && size > length - offset)) return D3DERR_INVALIDCALL;
     ++locks_;
     if (!(flags & D3DLOCK_READONLY)) {
+        ++version_;
         const UINT end = size == 0 ? length : offset + size;
         dirtyBegin_ = std::min(dirtyBegin_, offset);
         dirtyEnd_ = std::max(dirtyEnd_, end);
@@ -375,6 +376,44 @@ DWORD IndexBuffer::IndexAt(UINT i) const {
     if (indexSize() == 2) return static_cast<DWORD>(p[0] | (p[1] << 8));
     return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
            (static_cast<DWORD>(p[3]) << 24);
+}
+
+void IndexBuffer::IndexRange(UINT start, UINT count, DWORD& lowest, DWORD& highest) const {
+    // While a lock is open the caller may still write: nothing is kept.
+    const bool cacheable = storage_.lockCount() == 0;
+    const uint64_t key = (static_cast<uint64_t>(start) << 32) | count;
+    if (cacheable) {
+        if (rangesVersion_ != storage_.version()) {
+            ranges_.clear();
+            rangesVersion_ = storage_.version();
+        }
+        const auto found = ranges_.find(key);
+        if (found != ranges_.end()) {
+            lowest = found->second.first;
+            highest = found->second.second;
+            return;
+        }
+    }
+    lowest = UINT32_MAX;
+    highest = 0;
+    const BYTE* p = storage_.bytes() + static_cast<size_t>(start) * indexSize();
+    if (indexSize() == 2) {
+        for (UINT k = 0; k < count; ++k, p += 2) {
+            const DWORD index = static_cast<DWORD>(p[0] | (p[1] << 8));
+            lowest = std::min(lowest, index);
+            highest = std::max(highest, index);
+        }
+    } else {
+        for (UINT k = 0; k < count; ++k, p += 4) {
+            const DWORD index = static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
+                                (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
+            lowest = std::min(lowest, index);
+            highest = std::max(highest, index);
+        }
+    }
+    // A bound on what callers that draw ever new ranges can make it hold.
+    constexpr size_t kMaxRanges = 4096;
+    if (cacheable && ranges_.size() < kMaxRanges) ranges_.emplace(key, std::pair{lowest, highest});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform::d3d9 {
@@ -176,6 +178,9 @@ public:
     const BYTE* bytes() const { return bytes_.data(); }
     UINT size() const { return static_cast<UINT>(bytes_.size()); }
     UINT lockCount() const { return locks_; }
+    // Counts the locks that may write: what was read from the bytes before stays true while it
+    // is unchanged and no lock is open.
+    uint64_t version() const { return version_; }
     // The byte range written through locks since the last call, for a back end's upload; a
     // buffer starts dirty as a whole. False when nothing changed.
     bool TakeDirtyRange(UINT& begin, UINT& end);
@@ -184,6 +189,7 @@ public:
     DWORD usage_;
     D3DPOOL pool_;
     UINT locks_ = 0;
+    uint64_t version_ = 0;
     UINT dirtyBegin_ = 0;
     UINT dirtyEnd_ = static_cast<UINT>(bytes_.size());
 };
@@ -237,9 +243,16 @@ public:
     UINT indexSize() const { return format_ == D3DFMT_INDEX32 ? 4 : 2; }
     // Index i, read little-endian.
     DWORD IndexAt(UINT i) const;
+    // The lowest and highest of `count` (> 0) indices from `start`, which must lie in the buffer.
+    // Kept per range until the buffer is written, so that drawing the same sections frame after
+    // frame does not read their indices again.
+    void IndexRange(UINT start, UINT count, DWORD& lowest, DWORD& highest) const;
 
 private:
     ~IndexBuffer() override = default;
+    // Lowest and highest index by (start << 32 | count), for the contents of `rangesVersion_`.
+    mutable std::unordered_map<uint64_t, std::pair<DWORD, DWORD>> ranges_;
+    mutable uint64_t rangesVersion_ = UINT64_MAX;
     BufferStorage storage_;
     D3DFORMAT format_;
     DWORD priority_ = 0;

@@ -169,6 +169,25 @@ TEST_F(Callbacks, ADocumentRunsOnlyTheCallbacksTheConfigurationDefines) {
     EXPECT_EQ(MessagesFrom(log, kTraceLevelError), Lines{"callback 'cb1' for document 'ASSEMBLY': run"});
 }
 
+// Without a test's row the framework runs a document's script text as Lua, with the callback's
+// dictionary as its argument; the rule of the option decides whether it reaches the framework.
+TEST_F(Callbacks, DocumentScriptTextRunsAsLuaOnlyWhenDocumentsMayCarryScripts) {
+    const char* code = "local dictionary = ... return 'ran with ' .. tostring(dictionary ~= nil)";
+    for (const char* allow : {"1", "0"}) {
+        SCOPED_TRACE(allow);
+        WriteSetupFile("cadlink.cfg", std::string("[INTERFACE]\nAllowDocumentScripts = ") + allow +
+                                          "\n[Callbacks]\ncb1 = onCreate\n");
+        const size_t from = JournalSize();
+        mzComVariantC answer;
+        mzComPtrT<mzIException> exception;
+        EXPECT_TRUE(executeCallback(mzComStringC(code), part->getNode(), mzIDispatchC(), answer,
+                                    mzComVariantC(mzComStringC("default")), exception));
+        const bool allowed = std::string(allow) == "1";
+        EXPECT_EQ(answer.asString().toUtf8(), allowed ? "ran with true" : "default");
+        EXPECT_EQ(Count(from, "script callback"), allowed ? 1u : 0u);
+    }
+}
+
 TEST_F(Callbacks, TheShortcutsFillTheMissingArgumentAndShowOnlyARaisedException) {
     struct Case {
         const char* code;

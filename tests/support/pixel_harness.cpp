@@ -79,7 +79,7 @@ void GlEngineTest::SetUp() {
     if (!platform::d3d9::gl::OpenGlAvailable(&reason)) GTEST_SKIP() << "no OpenGL here: " << reason;
     platform::d3d9::gl::UseOpenGlBackend();
     EngineStartParams params{};
-    params.createTinyBackBuffers = 1;
+    params.createTinyBackBuffers = tinyBackBuffers ? 1 : 0;
     ASSERT_EQ(InitEngine(&params), S_OK);
     engine = CurrentEngine();
     ASSERT_NE(engine, nullptr);

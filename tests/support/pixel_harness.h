@@ -49,6 +49,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Devices start with 1 x 1 back buffers and take the size of the first window drawn; false
+    // keeps the adapters' display sizes (set before SetUp).
+    bool tinyBackBuffers = true;
     AllGlobals_* engine = nullptr;
     Device_* drawing = nullptr;         // the engine's default device
     IDirect3DDevice9* device = nullptr; // its Direct3D device

@@ -488,32 +488,73 @@ template <class T> pageMemC<T> metaObjListValContainerT<T>::getValues() const {
     return values;
 }
 
-template <class T> bool metaObjListValContainerT<T>::getExactly(T* values, int32_t n) const {
+// Points and matrices are read and written on every geometric operation: these walk the sibling
+// chain directly, without the element cache, so that they take no lock and allocate nothing, and
+// take each value's kind from the one read (nodeNumber refuses other nodes).
+template <class T>
+bool metaObjListValContainerT<T>::readExactly(T* values, metaTreePtrT* nodes, int32_t n) const {
     metaTreeApi* api = this->getNode() ? getMetaTreeApi() : nullptr;
-    if (!api || this->count() != n) return false;
-    for (int32_t i = 0; i < n; ++i) {
-        metaTreePtrT e = this->at(i);
-        if (!e || !isNumber(api, e)) return false;
+    if (!api || n < 0 || n > kMaxExactValues) return false;
+    T read[kMaxExactValues];
+    metaTreePtrT at[kMaxExactValues];
+    metaTreePtrT c = firstChild(api, this->getNode());
+    for (int32_t i = 0; i < n; ++i, c = nextSibling(api, c)) {
+        double v = 0.0;
+        if (!c || api->nodeNumber(c, &v) != metaOk) return false;
+        read[i] = meta_detail::numberTraitsT<T>::from(v);
+        at[i] = c;
     }
+    if (c) return false;
+    for (int32_t i = 0; i < n; ++i) {
+        if (values) values[i] = read[i];
+        if (nodes) nodes[i] = at[i];
+    }
+    return true;
+}
+
+template <class T>
+void metaObjListValContainerT<T>::writeInPlace(const metaTreePtrT* nodes, const T* values, int32_t n) const {
+    metaTreeApi* api = this->getNode() ? getMetaTreeApi() : nullptr;
+    if (!api || !nodes || !values) return;
     for (int32_t i = 0; i < n; ++i)
-        values[i] = meta_detail::numberTraitsT<T>::from(numberOf(api, this->at(i)));
+        meta_detail::numberTraitsT<T>::set(api, nodes[i], values[i]);
+}
+
+template <class T> bool metaObjListValContainerT<T>::getExactly(T* values, int32_t n) const {
+    if (n <= kMaxExactValues) return readExactly(values, nullptr, n);
+    metaTreeApi* api = this->getNode() ? getMetaTreeApi() : nullptr;
+    if (!api) return false;
+    metaTreePtrT c = firstChild(api, this->getNode());
+    for (int32_t i = 0; i < n; ++i, c = nextSibling(api, c))
+        if (!c || !isNumber(api, c)) return false;
+    if (c) return false;
+    c = firstChild(api, this->getNode());
+    for (int32_t i = 0; i < n; ++i, c = nextSibling(api, c))
+        values[i] = meta_detail::numberTraitsT<T>::from(numberOf(api, c));
     return true;
 }
 
 template <class T> void metaObjListValContainerT<T>::setValues(const T* values, int32_t n) const {
     metaTreeApi* api = this->getNode() ? getMetaTreeApi() : nullptr;
     if (!api || n < 0 || (n > 0 && !values)) return;
-    bool inPlace = this->count() == n;
-    for (int32_t i = 0; inPlace && i < n; ++i)
-        inPlace = isNumber(api, this->at(i));
-    if (inPlace) {
-        // Collected first: each write moves the change stamp and so empties the cache.
-        pageMemC<metaTreePtrT> nodes;
-        for (int32_t i = 0; i < n; ++i)
-            nodes.push(this->at(i));
-        for (int32_t i = 0; i < n; ++i)
-            meta_detail::numberTraitsT<T>::set(api, nodes.at(i), values[i]);
-        return;
+    // In place when the list holds exactly n numbers: writing a value changes no link.
+    metaTreePtrT nodes[kMaxExactValues];
+    if (n <= kMaxExactValues) {
+        if (readExactly(nullptr, nodes, n)) {
+            writeInPlace(nodes, values, n);
+            return;
+        }
+    } else {
+        metaTreePtrT c = firstChild(api, this->getNode());
+        bool inPlace = true;
+        for (int32_t i = 0; inPlace && i < n; ++i, c = nextSibling(api, c))
+            inPlace = c && isNumber(api, c);
+        if (inPlace && !c) {
+            c = firstChild(api, this->getNode());
+            for (int32_t i = 0; i < n; ++i, c = nextSibling(api, c))
+                meta_detail::numberTraitsT<T>::set(api, c, values[i]);
+            return;
+        }
     }
     api->clearChildren(this->getNode());
     appendValues(values, n);
@@ -540,10 +581,11 @@ template <class T> void metaObjListValContainerT<T>::appendValues(const T* value
 template <class T> void metaObjListValContainerT<T>::scaleValues(double factor) const {
     metaTreeApi* api = this->getNode() ? getMetaTreeApi() : nullptr;
     if (!api) return;
-    for (metaTreePtrT n = firstChild(api, this->getNode()); n; n = nextSibling(api, n))
-        if (isNumber(api, n))
-            meta_detail::numberTraitsT<T>::set(
-                api, n, meta_detail::numberTraitsT<T>::from(numberOf(api, n) * factor));
+    for (metaTreePtrT n = firstChild(api, this->getNode()); n; n = nextSibling(api, n)) {
+        double v = 0.0;
+        if (api->nodeNumber(n, &v) == metaOk)
+            meta_detail::numberTraitsT<T>::set(api, n, meta_detail::numberTraitsT<T>::from(v * factor));
+    }
 }
 
 template class metaObjListValContainerT<double>;

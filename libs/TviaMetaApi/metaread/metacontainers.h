@@ -219,6 +219,13 @@ public:
     void appendValues(const T* values, int32_t count) const;
     // Every number element multiplied in place.
     void scaleValues(double factor) const;
+
+    // The fast path of points and matrices: when the list holds exactly n numbers (n at most
+    // kMaxExactValues), their values and nodes (either may be null); false otherwise.
+    static constexpr int32_t kMaxExactValues = 16;
+    bool readExactly(T* values, metaTreePtrT* nodes, int32_t n) const;
+    // Writes values into the nodes readExactly gave, which are this list's number elements.
+    void writeInPlace(const metaTreePtrT* nodes, const T* values, int32_t n) const;
 };
 
 extern template class metaObjListValContainerT<double>;

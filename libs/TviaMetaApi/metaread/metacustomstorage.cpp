@@ -17,12 +17,6 @@ namespace {
 
 using Hook = int32_t (metaObjectCustomStorageC::*)(metaTreePtrT);
 
-bool IsCustom(metaTreePtrT node) {
-    std::u16string_view tag;
-    return meta_detail::tagOf(node, &tag) && metaObjectInterfaceHlpGlbC::instance()->findInterface(
-                                                 metaObjectCustomStorageC::classNumber(), tag);
-}
-
 // Runs the hook of the node's class, bound to the node; 0 when it has none.
 int32_t RunHook(metaTreePtrT node, metaTreePtrT root, Hook hook) {
     const auto found = metaObjectCustomStorageC::interfaceForNode(node);
@@ -133,11 +127,17 @@ int32_t metaObjectCustomStorageC::endLoad(metaTreePtrT root) {
 bool hasCustomStorage(metaTreePtrT start, int32_t onlyThisNode) {
     metaTreeApi* api = start ? getMetaTreeApi() : nullptr;
     if (!api) return false;
+    metaObjectInterfaceHlpGlbC* registry = metaObjectInterfaceHlpGlbC::instance();
+    const int32_t classNumber = metaObjectCustomStorageC::classNumber();
     metaTreePtrT n = start;
     size_t depth = 0;
     while (n) {
-        if (IsCustom(n)) return true;
-        if (metaTreePtrT child = firstChild(api, n)) {
+        // Every text parsed with its hooks is searched: one store call for a value node, which has
+        // no children, two for a name node.
+        std::u16string_view tag;
+        const bool named = meta_detail::tagOf(n, &tag);
+        if (named && registry->findInterface(classNumber, tag)) return true;
+        if (metaTreePtrT child = named ? firstChild(api, n) : nullptr) {
             n = child;
             ++depth;
             continue;

@@ -619,6 +619,11 @@ metaObjectC::metaObjectC(const mzComStringC& text, int32_t owned, int32_t loadHo
     parse(wide.data(), static_cast<int32_t>(wide.size()), owned, loadHooks);
 }
 
+metaObjectC::metaObjectC(std::u16string_view text, int32_t owned, int32_t loadHooks) {
+    if (text.size() > static_cast<size_t>(INT32_MAX)) return;
+    parse(text.data(), static_cast<int32_t>(text.size()), owned, loadHooks);
+}
+
 void metaObjectC::parse(const char16_t* text, int32_t length, int32_t owned, int32_t loadHooks) {
     metaTreeApi* api = getMetaTreeApi();
     if (!api) return;

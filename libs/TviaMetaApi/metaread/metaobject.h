@@ -17,6 +17,7 @@
 #include "libs/TviaMetaApi/metaread/metatreeapi.h"
 
 #include <cstdint>
+#include <string_view>
 
 // Bit 0 of the flags word: the view owns its node and releases it.
 inline constexpr uint32_t kMetaObjectOwned = 1u;
@@ -109,6 +110,13 @@ public:
     int32_t isNamed(const mzComStringC& key) const;
     mzComStringC getName() const;
 
+    // "NAME" (created when missing) as a string: "" with ok 0 when it holds none. Most model objects
+    // carry their name there.
+    mzComStringC getNameValue() const;
+    mzComStringC getNameValue(int32_t& ok) const;
+    void setNameValue(const mzComStringC& name) const;
+    void setNameValue(const char* name) const;
+
     // The view's node taken as a member holding a variant (its first child).
     mzComVariantC getVariantValue() const;
     mzComVariantC getVariantValue(int32_t& ok) const;
@@ -146,6 +154,9 @@ public:
     // it. Unreadable text leaves the view empty. With owned set the view owns the parsed root itself.
     metaObjectC(const char* text, int32_t owned, int32_t loadHooks);
     metaObjectC(const mzComStringC& text, int32_t owned, int32_t loadHooks);
+    // The same from UTF-16 text, which may lie in the store (a string value): it is read before
+    // anything is made.
+    metaObjectC(std::u16string_view text, int32_t owned, int32_t loadHooks);
     ~metaObjectC() override = default;
 
     // A view on a new detached name token.

@@ -219,3 +219,16 @@ void metaDispatchVoid(L& self, void (L::*operation)(Params...), Args&&... args) 
     (found.interface->*operation)(std::forward<Args>(args)...);
     guard.restore();
 }
+
+// The forwarding step for bodies that compute their default themselves: runs call(interface) on the
+// interface object of the class registered under L for the view's node tag, bound to the node for the
+// call (and back afterwards, also on an exception). False when there is none or it is the view
+// itself: the caller then gives the default.
+template <class L, class F> bool metaForwardByTag(L& self, F&& call) {
+    const metaNodeLookupS<L> found = metaLookupClassT<L>::interfaceForNode(self.getNode());
+    if (!found.interface || found.interface == &self) return false;
+    nodeRebindGuardC guard(*found.interface, found.node);
+    call(*found.interface);
+    guard.restore();
+    return true;
+}

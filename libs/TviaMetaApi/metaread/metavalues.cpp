@@ -126,6 +126,23 @@ template <class T> void SetNodeNumber(metaTreePtrT node, T value) {
 
 } // namespace
 
+// --- The NAME member of any view.
+
+mzComStringC metaObjectVirtualDataBaseC::getNameValue() const {
+    int32_t ok = 0;
+    return getNameValue(ok);
+}
+mzComStringC metaObjectVirtualDataBaseC::getNameValue(int32_t& ok) const {
+    ok = 0;
+    return getNode() ? metaObjStrC(getChild("NAME"), 0).getValue(ok) : mzComStringC();
+}
+void metaObjectVirtualDataBaseC::setNameValue(const mzComStringC& name) const {
+    if (getNode()) metaObjStrC(getChild("NAME"), 0).setValue(name);
+}
+void metaObjectVirtualDataBaseC::setNameValue(const char* name) const {
+    if (getNode()) metaObjStrC(getChild("NAME"), 0).setValue(name);
+}
+
 // --- Member views.
 
 mzComStringC metaObjStrC::getValue() const {
@@ -256,13 +273,21 @@ void metaObjPoint3dC::setValue(const vectorC3d<double>& p) const {
 }
 
 metaObjPoint3dC& metaObjPoint3dC::transform(const double m[16]) {
-    const vectorC3d<double> p = getValue();
+    // Read once and written back into the same nodes; a list of another shape reads as (0, 0, 0) and
+    // is rebuilt.
+    double in[3] = {0, 0, 0};
+    metaTreePtrT nodes[3];
+    const bool exact = readExactly(in, nodes, 3);
+    const vectorC3d<double> p{in[0], in[1], in[2]};
     const double v[3] = {
         p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12],
         p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
         p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14],
     };
-    setValues(v, 3);
+    if (exact)
+        writeInPlace(nodes, v, 3);
+    else
+        setValues(v, 3);
     return *this;
 }
 
@@ -279,10 +304,42 @@ void metaObjMatrix4x4C::setValue(const matrixC4x4<double>& m) const {
     setValues(m.m, 16);
 }
 
+void mObjMatrix4x4C::scaleTranslation(double factor) const {
+    matrixC4x4<double> m = getValue();
+    m[12] *= factor;
+    m[13] *= factor;
+    m[14] *= factor;
+    setValues(m.m, 16);
+}
+
+void mObjMatrix4x4C::setMatrix(const double m[16]) const {
+    setValues(m, 16);
+}
+
+mObjPoint3dC metaObjListPoint3dContainerC::getPoint(int32_t index) const {
+    return mObjPoint3dC(findChildByKeyNumber(index, "POINT3D"), 0);
+}
+
+void metaObjListPoint3dContainerC::setPoint(int32_t index, const vectorC3d<double>& p) const {
+    getPoint(index).setValue(p);
+}
+
+namespace {
+
+// The point-list walks follow the sibling chain from the current child, as a fixed enumerator does,
+// without allocating one.
+template <class F> void ForEachChild(const metaObjectVirtualDataBaseC& list, F&& f) {
+    metaTreeApi* api = list.getNode() ? getMetaTreeApi() : nullptr;
+    if (!api) return;
+    for (metaTreePtrT c = meta_detail::firstChild(api, list.getNode()); c;
+         c = meta_detail::nextSibling(api, c))
+        f(c);
+}
+
+} // namespace
+
 void metaObjListPoint3dContainerC::scalePoints(double factor) const {
-    metaObjEnumC it(enumChildren(), 1);
-    for (bool more = it.isValid() != 0; more; more = it.next() != 0)
-        metaObjPoint3dC(it.current(), 0).scaleValues(factor);
+    ForEachChild(*this, [&](metaTreePtrT c) { metaObjPoint3dC(c, 0).scaleValues(factor); });
 }
 
 int32_t metaObjListPoint2dContainerC::getPoints(pageMemC<vectorC2d<double>>& out) const {
@@ -295,17 +352,14 @@ int32_t metaObjListPoint2dContainerC::getPoints(pageMemC<vectorC2d<double>>& out
 }
 
 void metaObjListPoint2dContainerC::scalePoints(double factor) const {
-    metaObjEnumC it(enumChildren(), 1);
-    for (bool more = it.isValid() != 0; more; more = it.next() != 0)
-        metaObjPoint2dC(it.current(), 0).scaleValues(factor);
+    ForEachChild(*this, [&](metaTreePtrT c) { metaObjPoint2dC(c, 0).scaleValues(factor); });
 }
 
 void metaObjListPoint2dContainerC::transformPoints(const double m[9]) const {
-    metaObjEnumC it(enumChildren(), 1);
-    for (bool more = it.isValid() != 0; more; more = it.next() != 0) {
-        const metaObjPoint2dC p(it.current(), 0);
+    ForEachChild(*this, [&](metaTreePtrT c) {
+        const metaObjPoint2dC p(c, 0);
         p.setValue(transformPoint2d(p.getValue(), m));
-    }
+    });
 }
 
 mObjPoint2dC metaObjListPoint2dContainerC::getLastPoint() const {
@@ -322,9 +376,7 @@ int32_t metaObjListPoint3dContainerC::getPoints(pageMemC<vectorC3d<double>>& out
 }
 
 void metaObjListPoint3dContainerC::transformPoints(const double m[16]) const {
-    metaObjEnumC it(enumChildren(), 1);
-    for (bool more = it.isValid() != 0; more; more = it.next() != 0)
-        metaObjPoint3dC(it.current(), 0).transform(m);
+    ForEachChild(*this, [&](metaTreePtrT c) { metaObjPoint3dC(c, 0).transform(m); });
 }
 
 mObjPoint3dC metaObjListPoint3dContainerC::getLastPoint() const {

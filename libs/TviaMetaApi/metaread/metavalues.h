@@ -136,6 +136,12 @@ public:
     META_VIEW_CONSTRUCTORS(mObjMatrix4x4C, metaObjMatrix4x4C)
     ~mObjMatrix4x4C() override = default;
     static mzComStringC tag() { return mzComStringC("MAT"); }
+    // The 16 values (the identity unless there are exactly 16) with elements 12 to 14 times the
+    // factor, written back.
+    void scaleTranslation(double factor) const;
+    // The 16 values written in place when the list holds 16 numbers, else the list is rebuilt.
+    void setMatrix(const double m[16]) const;
+    void setMatrix(const matrixC4x4<double>& m) const { setMatrix(m.m); }
 };
 
 // Lists of points: the children named "POINT" or "POINT3D".
@@ -163,6 +169,10 @@ public:
     // Every child replaced by its image under the 4x4 matrix (three values written).
     void transformPoints(const double m[16]) const;
     mObjPoint3dC getLastPoint() const;
+    // The index-th element named "POINT3D" (a view without node when there is none).
+    mObjPoint3dC getPoint(int32_t index) const;
+    // Its three values := the point; nothing when there is no such element.
+    void setPoint(int32_t index, const vectorC3d<double>& p) const;
     // One new "POINT3D" element per point after the existing children, attached in one step.
     void setPoints(const vectorC3d<double>* points, int32_t count) const;
     void setPoints(const pageMemC<vectorC3d<double>>& points) const;

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <vector>
 
-using m2d_detail::forwardByTag;
-
 namespace {
 
 // The document classes register in this source, the one every user of m2dDocumentC links.
@@ -44,39 +42,39 @@ double mDocumentPrefsC::getDesignUnitBaseValue(int32_t& ok) const {
 
 int32_t m2dDocumentC::update(int32_t mode, const tagListT& tags) {
     int32_t result = 0;
-    forwardByTag(*this, [&](m2dDocumentC& d) { result = d.update(mode, tags); });
+    metaForwardByTag(*this, [&](m2dDocumentC& d) { result = d.update(mode, tags); });
     return result;
 }
 
 void m2dDocumentC::setUnitBase(double unitBase) {
-    forwardByTag(*this, [&](m2dDocumentC& d) { d.setUnitBase(unitBase); });
+    metaForwardByTag(*this, [&](m2dDocumentC& d) { d.setUnitBase(unitBase); });
 }
 
 pageMemC<metaTreePtrT> m2dDocumentC::collectDocuments() {
     pageMemC<metaTreePtrT> result;
-    forwardByTag(*this, [&](m2dDocumentC& d) { result = d.collectDocuments(); });
+    metaForwardByTag(*this, [&](m2dDocumentC& d) { result = d.collectDocuments(); });
     return result;
 }
 
 int32_t m2dDocumentC::boundingBox(vectorC2d<double>& min, vectorC2d<double>& max) {
     int32_t result = 0;
-    forwardByTag(*this, [&](m2dDocumentC& d) { result = d.boundingBox(min, max); });
+    metaForwardByTag(*this, [&](m2dDocumentC& d) { result = d.boundingBox(min, max); });
     return result;
 }
 
 void m2dDocumentC::scale(double factor) {
-    forwardByTag(*this, [&](m2dDocumentC& d) { d.scale(factor); });
+    metaForwardByTag(*this, [&](m2dDocumentC& d) { d.scale(factor); });
 }
 
 m2dDocAttrC m2dDocumentC::getAttributes() {
     m2dDocAttrC result;
-    forwardByTag(*this, [&](m2dDocumentC& d) { result = d.getAttributes(); });
+    metaForwardByTag(*this, [&](m2dDocumentC& d) { result = d.getAttributes(); });
     return result;
 }
 
 m2dDocPrefsC m2dDocumentC::getPreferences() {
     m2dDocPrefsC result;
-    forwardByTag(*this, [&](m2dDocumentC& d) { result = d.getPreferences(); });
+    metaForwardByTag(*this, [&](m2dDocumentC& d) { result = d.getPreferences(); });
     return result;
 }
 

@@ -1,5 +1,4 @@
-// Inside the 2D model: the forwarding step of a dispatched operation (for bodies that compute their
-// default themselves), the children of a node taken before an operation changes them, and the
+// Inside the 2D model: the children of a node taken before an operation changes them, and the
 // constants of the polylines.
 #pragma once
 
@@ -39,18 +38,6 @@ inline std::vector<metaTreePtrT> childrenOf(metaTreePtrT node) {
     for (metaTreePtrT c = meta_detail::firstChild(api, node); c; c = meta_detail::nextSibling(api, c))
         children.push_back(c);
     return children;
-}
-
-// Runs call(interface) on the interface object of the class registered under L for the view's node
-// tag, bound to the node for the call (and back afterwards, also on an exception). False when there
-// is none or it is the view itself: the caller then gives the default.
-template <class L, class F> bool forwardByTag(L& self, F&& call) {
-    const metaNodeLookupS<L> found = metaLookupClassT<L>::interfaceForNode(self.getNode());
-    if (!found.interface || found.interface == &self) return false;
-    nodeRebindGuardC guard(*found.interface, found.node);
-    call(*found.interface);
-    guard.restore();
-    return true;
 }
 
 } // namespace m2d_detail

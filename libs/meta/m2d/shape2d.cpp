@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-using m2d_detail::forwardByTag;
-
 namespace {
 
 // The shape classes register in this source, the one every user of mBaseShape2dC links.
@@ -24,13 +22,13 @@ const metaClassRegistrationT<mBaseShape2dC, m2dTextC> registerText;
 
 double mBaseShape2dC::length() {
     double result = 0.0;
-    forwardByTag(*this, [&](mBaseShape2dC& s) { result = s.length(); });
+    metaForwardByTag(*this, [&](mBaseShape2dC& s) { result = s.length(); });
     return result;
 }
 
 int32_t mBaseShape2dC::boundingBox(vectorC2d<double>& min, vectorC2d<double>& max) {
     int32_t result = 0;
-    if (forwardByTag(*this, [&](mBaseShape2dC& s) { result = s.boundingBox(min, max); })) return result;
+    if (metaForwardByTag(*this, [&](mBaseShape2dC& s) { result = s.boundingBox(min, max); })) return result;
     point2dListT points;
     polylinePoints(points, 0.0);
     return boxOfPoints(points, min, max);
@@ -38,25 +36,25 @@ int32_t mBaseShape2dC::boundingBox(vectorC2d<double>& min, vectorC2d<double>& ma
 
 int32_t mBaseShape2dC::transform(const double m[9]) {
     int32_t result = 0;
-    forwardByTag(*this, [&](mBaseShape2dC& s) { result = s.transform(m); });
+    metaForwardByTag(*this, [&](mBaseShape2dC& s) { result = s.transform(m); });
     return result;
 }
 
 int32_t mBaseShape2dC::polylinePoints(point2dListT& list, double step) {
     int32_t result = 0;
-    forwardByTag(*this, [&](mBaseShape2dC& s) { result = s.polylinePoints(list, step); });
+    metaForwardByTag(*this, [&](mBaseShape2dC& s) { result = s.polylinePoints(list, step); });
     return result;
 }
 
 int32_t mBaseShape2dC::scale(double factor) {
     int32_t result = 1;
-    forwardByTag(*this, [&](mBaseShape2dC& s) { result = s.scale(factor); });
+    metaForwardByTag(*this, [&](mBaseShape2dC& s) { result = s.scale(factor); });
     return result;
 }
 
 int32_t mBaseShape2dC::tessellate(double step, double tolerance, mBaseShapes2dC& output) {
     int32_t result = 0;
-    if (forwardByTag(*this, [&](mBaseShape2dC& s) { result = s.tessellate(step, tolerance, output); }))
+    if (metaForwardByTag(*this, [&](mBaseShape2dC& s) { result = s.tessellate(step, tolerance, output); }))
         return result;
     // The polyline is fitted directly; a scratch point curve holding it would give the same shapes.
     point2dListT points;
@@ -67,7 +65,8 @@ int32_t mBaseShape2dC::tessellate(double step, double tolerance, mBaseShapes2dC&
 
 int32_t mBaseShape2dC::getEndPoints(vectorC2d<double>& start, vectorC2d<double>& end) {
     int32_t result = 0;
-    if (forwardByTag(*this, [&](mBaseShape2dC& s) { result = s.getEndPoints(start, end); })) return result;
+    if (metaForwardByTag(*this, [&](mBaseShape2dC& s) { result = s.getEndPoints(start, end); }))
+        return result;
     point2dListT points;
     polylinePoints(points, 0.0);
     if (points.count() < 2) return 0;
@@ -78,13 +77,13 @@ int32_t mBaseShape2dC::getEndPoints(vectorC2d<double>& start, vectorC2d<double>&
 
 int32_t mBaseShape2dC::setEndPoints(const vectorC2d<double>& start, const vectorC2d<double>& end) {
     int32_t result = 0;
-    forwardByTag(*this, [&](mBaseShape2dC& s) { result = s.setEndPoints(start, end); });
+    metaForwardByTag(*this, [&](mBaseShape2dC& s) { result = s.setEndPoints(start, end); });
     return result;
 }
 
 int32_t mBaseShape2dC::reverse() {
     int32_t result = 0;
-    forwardByTag(*this, [&](mBaseShape2dC& s) { result = s.reverse(); });
+    metaForwardByTag(*this, [&](mBaseShape2dC& s) { result = s.reverse(); });
     return result;
 }
 

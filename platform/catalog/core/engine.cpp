@@ -1,4 +1,5 @@
 #include "platform/catalog/core/engine.h"
+#include "platform/catalog/core/script_host.h"
 
 #include "platform/catalog/api/handle_cells.h"
 #include "platform/catalog/api/object.h"
@@ -230,10 +231,7 @@ public:
     mzStatus invokeOnThread(uint64_t threadId, mzIDispatch* object, const mzComStringC& name, uint32_t flags,
                             const mzComVariantArrayC& arguments, mzComVariantC& result,
                             mzComPtrT<mzIException>& exception) override {
-        Journal("marshal " + std::to_string(threadId) + " " + NameOf(name) + " " + std::to_string(flags));
-        if (!object) return mzStatusFailed;
-        PendingCall call{threadId, object, &name, flags, &arguments, &result, &exception};
-        return Marshal(call);
+        return MarshalCall(threadId, object, name, flags, arguments, result, exception);
     }
 
 private:
@@ -439,6 +437,7 @@ public:
         for (const auto& f : factories)
             if (auto factory = mzComPtrT<mzIClassFactory>::queryFrom(f.get()))
                 if (factory->createInstance(outer, classId, out) == mzStatusOk) return mzStatusOk;
+        if (CreateScriptClassObject(classId, out)) return out ? mzStatusOk : mzStatusFailed;
         return mzStatusFailed;
     }
 
@@ -573,6 +572,15 @@ mzIException* NewCoreException(const std::u16string& category, const std::u16str
     auto* exception = new CoreException(category, message);
     exception->addRef();
     return exception;
+}
+
+mzStatus MarshalCall(uint64_t threadId, mzIDispatch* object, const mzComStringC& name, uint32_t flags,
+                     const mzComVariantArrayC& arguments, mzComVariantC& result,
+                     mzComPtrT<mzIException>& exception) {
+    Journal("marshal " + std::to_string(threadId) + " " + NameOf(name) + " " + std::to_string(flags));
+    if (!object) return mzStatusFailed;
+    PendingCall call{threadId, object, &name, flags, &arguments, &result, &exception};
+    return Marshal(call);
 }
 
 int RunQueuedCalls(uint64_t threadId, int maxCalls, uint32_t waitMs) {

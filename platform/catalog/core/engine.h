@@ -33,6 +33,10 @@ mzIException* NewCoreException(const std::u16string& category, const std::u16str
 // Runs up to maxCalls calls queued for the thread, waiting up to waitMs for the first one; the
 // number of calls run.
 int RunQueuedCalls(uint64_t threadId, int maxCalls, uint32_t waitMs);
+// Carries the call to the thread's queue and waits for it, as the system marshaller does.
+mzStatus MarshalCall(uint64_t threadId, mzIDispatch* object, const mzComStringC& name, uint32_t flags,
+                     const mzComVariantArrayC& arguments, mzComVariantC& result,
+                     mzComPtrT<mzIException>& exception);
 // How long a marshalled call waits for its thread to take it.
 void SetMarshalTimeout(uint32_t milliseconds);
 // The registrar's change counter.

@@ -8,6 +8,7 @@
 #include "platform/catalog/core/script_host.h"
 #include "platform/catalog/core/script_objects.h"
 #include "platform/win32/locale.h"
+#include "platform/win32/threads.h"
 
 #include <filesystem>
 #include <map>
@@ -424,6 +425,21 @@ protected:
     }
 };
 
+// --- The process the framework runs in
+
+class ProcessObject final : public ScriptObject {
+public:
+    ProcessObject() : ScriptObject("process") {}
+
+protected:
+    mzStatus call(const std::string& member, uint32_t, std::vector<ScriptValue>&, ScriptValue& result,
+                  std::u16string&) override {
+        if (member != "currentpid") return NotMember();
+        result = ScriptValue::Int(static_cast<int64_t>(::GetCurrentProcessId()));
+        return mzStatusOk;
+    }
+};
+
 // --- Exchange service
 
 mzComPtrT<mzIUnknown>& CallbackArguments() {
@@ -490,9 +506,9 @@ protected:
     }
 };
 
-constexpr const char* kUiClasses[] = {"iface.menuservice",     "iface.commservice",
-                                      "iface.cadassistdlgmgr", "vuredoru.scriptmanager",
-                                      "iface.xchgservice",     "iface.metaoptionservice"};
+constexpr const char* kUiClasses[] = {
+    "iface.menuservice", "iface.commservice",       "iface.cadassistdlgmgr", "vuredoru.scriptmanager",
+    "iface.xchgservice", "iface.metaoptionservice", "vuredoru.process"};
 
 } // namespace
 
@@ -516,6 +532,8 @@ mzIUnknown* CreateUiObject(std::string_view className) {
         made = new ExchangeService;
     else if (className == "iface.metaoptionservice")
         made = new MetaOptionService;
+    else if (className == "vuredoru.process")
+        made = new ProcessObject;
     return made;
 }
 

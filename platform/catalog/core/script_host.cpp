@@ -1,15 +1,27 @@
 #include "platform/catalog/core/script_host.h"
 
+#include "platform/catalog/core/engine.h"
+#include "platform/catalog/core/framework.h"
+#include "platform/catalog/core/journal.h"
 #include "platform/catalog/core/script_objects.h"
+#include "platform/catalog/core/string_service.h"
+#include "platform/catalog/script/lua_session.h"
+#include "platform/win32/threads.h"
 
 #include <charconv>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <utility>
 
 namespace platform::catalog::core {
 
 namespace {
+
+namespace script = platform::catalog::script;
 
 std::mutex g_mutex;
 
@@ -55,21 +67,220 @@ bool ParseAnswer(std::string_view text, ScriptOutcome& out) {
     return false;
 }
 
-// The table host: one outcome per kind and code.
-class TableHost final : public ScriptHost {
+// --- The Lua session of the framework
+
+mzStatus ObjectOfClass(std::u16string_view name, bool running, mzComPtrT<mzIUnknown>& out) {
+    mzIUnknown* engine = nullptr;
+    if (GetEngine(&engine) != mzStatusOk || !engine) return mzStatusFailed;
+    mzComPtrT<mzIUnknown> held;
+    held.attach(engine);
+    const mzIIDS classId(U8(name).c_str());
+    if (running) {
+        auto table = mzComPtrT<mzIComEngineROT>::queryFrom(held.get());
+        return table ? table->getObject(classId, mzIDispatch::iid(), 0, out) : mzStatusFailed;
+    }
+    auto factory = mzComPtrT<mzIComEngineFactory>::queryFrom(held.get());
+    return factory ? factory->createInstance(nullptr, classId, out) : mzStatusFailed;
+}
+
+// Classes that scripts registered, by name.
+std::map<mzIIDS, mzComPtrT<mzIDispatch>>& ScriptClasses() {
+    static auto* classes = new std::map<mzIIDS, mzComPtrT<mzIDispatch>>;
+    return *classes;
+}
+
+mzStatus RegisterScriptClass(std::u16string_view name, mzIDispatch* factory) {
+    const std::string text = U8(name);
+    if (text.empty() || text.size() > 31 || !factory) return mzStatusFailed;
+    Journal("script class " + text);
+    std::lock_guard lock(g_mutex);
+    ScriptClasses()[mzIIDS(text.c_str())] = factory;
+    return mzStatusOk;
+}
+
+script::Services FrameworkServices() {
+    script::Services s;
+    s.strings = StringService();
+    s.variants = VariantService();
+    s.arrays = VariantArrayService();
+    s.createObject = [](std::u16string_view name, mzComPtrT<mzIUnknown>& out) {
+        return ObjectOfClass(name, false, out);
+    };
+    s.getObject = [](std::u16string_view name, mzComPtrT<mzIUnknown>& out) {
+        return ObjectOfClass(name, true, out);
+    };
+    s.registerClass = RegisterScriptClass;
+    s.currentThread = [] { return static_cast<uint64_t>(::GetCurrentThreadId()); };
+    s.marshal = MarshalCall;
+    s.print = [](std::string_view line) { Journal("script print " + std::string(line)); };
+    return s;
+}
+
+std::mutex g_sessionMutex;
+std::shared_ptr<script::Session>& SessionCell() {
+    static auto* session = new std::shared_ptr<script::Session>;
+    return *session;
+}
+
+std::shared_ptr<script::Session> TheSession() {
+    std::lock_guard lock(g_sessionMutex);
+    auto& cell = SessionCell();
+    if (!cell) cell = std::make_shared<script::Session>(FrameworkServices());
+    return cell;
+}
+
+std::set<std::u16string>& RunModules() {
+    static auto* modules = new std::set<std::u16string>;
+    return *modules;
+}
+
+ScriptOutcome Raised(const mzComPtrT<mzIException>& exception) {
+    ScriptOutcome out;
+    out.kind = ScriptOutcome::Kind::raised;
+    if (exception) {
+        mzStringHandle message = nullptr;
+        exception->getMessage(*reinterpret_cast<mzComStringC*>(&message));
+        out.error = UnitsOf(*reinterpret_cast<const mzComStringC*>(&message));
+        StringService()->releaseText(&message);
+    }
+    if (out.error.empty()) out.error = u"script failed";
+    return out;
+}
+
+ScriptOutcome Answered(mzVariantHandle value) {
+    ScriptOutcome out;
+    out.kind = ScriptOutcome::Kind::answered;
+    out.value = VariantAccess::Read(value);
+    VariantAccess::Release(value);
+    return out;
+}
+
+ScriptOutcome RunLua(script::Session& session, std::string_view code, std::string_view chunk,
+                     const std::vector<ScriptValue>& arguments) {
+    std::vector<mzVariantHandle> args;
+    for (const ScriptValue& a : arguments) {
+        mzVariantHandle h = nullptr;
+        VariantAccess::Store(h, a);
+        args.push_back(h);
+    }
+    mzVariantHandle result = nullptr;
+    mzComPtrT<mzIException> exception;
+    const mzStatus status = session.run(code, chunk, args, &result, exception);
+    for (mzVariantHandle& h : args)
+        VariantAccess::Release(h);
+    if (status != mzStatusOk) {
+        VariantAccess::Release(result);
+        return Raised(exception);
+    }
+    return Answered(result);
+}
+
+// A plain name: letters, digits and '_', not beginning with a digit.
+bool IsName(std::u16string_view code) {
+    if (code.empty() || (code[0] >= u'0' && code[0] <= u'9')) return false;
+    for (char16_t c : code)
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'))
+            return false;
+    return true;
+}
+
+// The file of a module in the installation's script folder: "package.cadproxy.core" is
+// scripts/package/cadproxy/core.lua, "tools.lua" scripts/tools.lua. Only plain names are taken.
+std::optional<std::filesystem::path> ModuleFile(std::u16string_view source) {
+    const auto setup = SetupFolder();
+    if (!setup) return std::nullopt;
+    std::string name = U8(source);
+    if (name.ends_with(".lua")) name.resize(name.size() - 4);
+    std::filesystem::path file = *setup / "scripts";
+    std::stringstream parts(name);
+    std::string part;
+    int count = 0;
+    while (std::getline(parts, part, '.')) {
+        if (part.empty() || part.size() > 64 || ++count > 8) return std::nullopt;
+        for (char c : part)
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                  c == '-'))
+                return std::nullopt;
+        file /= part;
+    }
+    if (count == 0) return std::nullopt;
+    file += ".lua";
+    return file;
+}
+
+ScriptOutcome LoadModule(script::Session& session, std::u16string_view source,
+                         const std::vector<ScriptValue>& args) {
+    const std::u16string module =
+        args.empty() || args[0].kind != kVariantString ? std::u16string(source) : args[0].text;
+    {
+        std::lock_guard lock(g_mutex);
+        if (RunModules().contains(module)) {
+            Journal("script load " + U8(source) + " already");
+            ScriptOutcome out;
+            out.kind = ScriptOutcome::Kind::answered;
+            out.value = ScriptValue::Int(1);
+            return out;
+        }
+    }
+    const auto file = ModuleFile(source);
+    std::ifstream in;
+    if (file) in.open(*file, std::ios::binary);
+    if (!in.is_open() || !in) {
+        // A missing module is not fatal: the manager answers that nothing was loaded.
+        Journal("script load " + U8(source) + " missing");
+        ScriptOutcome out;
+        out.kind = ScriptOutcome::Kind::answered;
+        out.value = ScriptValue::Int(0);
+        return out;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    Journal("script load " + U8(source) + " run");
+    ScriptOutcome out = RunLua(session, text.str(), U8(source), {ScriptValue::Text(module)});
+    if (out.kind == ScriptOutcome::Kind::answered) {
+        std::lock_guard lock(g_mutex);
+        RunModules().insert(module);
+        out.value = ScriptValue::Int(1);
+    }
+    return out;
+}
+
+// The framework's host: a test's row answers first; expressions, module loads and callback script
+// text run in the framework's Lua session.
+class FrameworkHost final : public ScriptHost {
 public:
     ScriptOutcome run(std::string_view kind, std::u16string_view code,
-                      const std::vector<ScriptValue>&) override {
-        std::lock_guard lock(g_mutex);
-        const auto it = Rows().find({std::string(kind), std::u16string(code)});
-        return it == Rows().end() ? ScriptOutcome{} : it->second;
+                      const std::vector<ScriptValue>& arguments) override {
+        {
+            std::lock_guard lock(g_mutex);
+            const auto it = Rows().find({std::string(kind), std::u16string(code)});
+            if (it != Rows().end()) return it->second;
+        }
+        const std::shared_ptr<script::Session> session = TheSession();
+        if (kind == kScriptExpression) {
+            Journal("script expression " + U8(code));
+            mzVariantHandle result = nullptr;
+            mzComPtrT<mzIException> exception;
+            if (session->evaluate(U8(code), &result, exception) != mzStatusOk) {
+                VariantAccess::Release(result);
+                return Raised(exception);
+            }
+            return Answered(result);
+        }
+        if (kind == kScriptLoad) return LoadModule(*session, code, arguments);
+        // A callback code that is a name is the configuration's; anything else is script text.
+        if (kind == kScriptCallback && !IsName(code)) {
+            Journal("script callback");
+            return RunLua(*session, U8(code), "callback", arguments);
+        }
+        return {};
     }
 };
 
 } // namespace
 
 ScriptHost& TheScriptHost() {
-    static auto* host = new TableHost;
+    static auto* host = new FrameworkHost;
     return *host;
 }
 
@@ -100,10 +311,46 @@ std::u16string ModalAnswer(std::string_view dialog) {
     return it == ModalAnswers().end() ? std::u16string() : it->second;
 }
 
+bool CreateScriptClassObject(const mzIIDS& classId, mzComPtrT<mzIUnknown>& out) {
+    mzComPtrT<mzIDispatch> factory;
+    {
+        std::lock_guard lock(g_mutex);
+        const auto it = ScriptClasses().find(classId);
+        if (it == ScriptClasses().end()) return false;
+        factory = it->second;
+    }
+    mzStringHandle name = nullptr;
+    StringService()->fromUtf8("Create", -1, &name);
+    mzVariantArrayHandle args = nullptr;
+    VariantArrayService()->create(&args);
+    mzVariantHandle result = nullptr;
+    mzComPtrT<mzIException> exception;
+    const mzStatus status =
+        factory->invokeByName(*reinterpret_cast<const mzComStringC*>(&name), kInvokeMethod,
+                              *reinterpret_cast<const mzComVariantArrayC*>(&args),
+                              *reinterpret_cast<mzComVariantC*>(&result), exception);
+    mzIUnknown* object = nullptr;
+    if (status == mzStatusOk && VariantAccess::IsObject(result, &object) && object) out = object;
+    VariantAccess::Release(result);
+    VariantArrayService()->releaseArray(&args);
+    StringService()->releaseText(&name);
+    return true;
+}
+
 void ResetScriptHost() {
-    std::lock_guard lock(g_mutex);
-    Rows().clear();
-    ModalAnswers().clear();
+    std::map<mzIIDS, mzComPtrT<mzIDispatch>> classes;
+    {
+        std::lock_guard lock(g_mutex);
+        classes.swap(ScriptClasses());
+        Rows().clear();
+        ModalAnswers().clear();
+        RunModules().clear();
+    }
+    std::shared_ptr<script::Session> old;
+    {
+        std::lock_guard lock(g_sessionMutex);
+        old.swap(SessionCell());
+    }
 }
 
 } // namespace platform::catalog::core

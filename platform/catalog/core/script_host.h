@@ -48,6 +48,10 @@ bool SetScriptAnswer(const char* kind, const char* code, const char* answer);
 void SetModalAnswer(const char* dialog, const char* answer);
 std::u16string ModalAnswer(std::string_view dialog);
 
+// An object of a class that a script registered (RegisterClass(name, factory): the factory's
+// "Create" makes it); false when no script registered the class.
+bool CreateScriptClassObject(const mzIIDS& classId, mzComPtrT<mzIUnknown>& out);
+
 void ResetScriptHost();
 
 } // namespace platform::catalog::core

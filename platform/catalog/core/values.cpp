@@ -141,13 +141,12 @@ struct Value {
         x.items = std::move(v);
         return x;
     }
-    // A null object is the empty value.
+    // A null object is an object value that holds nothing, which is not the empty value.
     static Value Object(mzIUnknown* o) {
         Value x;
-        if (!o) return x;
         x.kind = kVariantObject;
         x.object = o;
-        o->addRef();
+        if (o) o->addRef();
         return x;
     }
     static Value Pointer(uintptr_t v) {

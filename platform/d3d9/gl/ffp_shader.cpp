@@ -64,6 +64,22 @@ bool StageSamples(const PipelineKey& k, int i) {
     return k.stages[i].texture != 0;
 }
 
+// The specular colour as GLSL of the pixel stage when it is the same for every vertex (lit without
+// highlights from the material, or unlit without a vertex colour), else empty: it is then no
+// output of the vertex stage, which saves llvmpipe's triangle set-up an interpolant.
+std::string ConstantSpecular(const PipelineKey& k) {
+    if (k.lighting && !k.transformed) {
+        if (k.specularLight || k.specularSource != ColourSource::Material) return "";
+        return "vec4(0.0, 0.0, 0.0, clamp(" + U(Slot::kMaterialSpecular) + ".a, 0.0, 1.0))";
+    }
+    return k.hasSpecular ? "" : "vec4(0.0)";
+}
+
+// The pixel stage reads all four coordinates only for a projected lookup.
+bool FourCoordinates(const StageKey& st) {
+    return st.projected && st.transformCount >= 2;
+}
+
 std::string VertexShader(const PipelineKey& k) {
     std::string s = Header();
     const std::string interp = k.flatShading ? "flat " : "";
@@ -79,10 +95,14 @@ std::string VertexShader(const PipelineKey& k) {
     for (int set = 0; set < 8; ++set)
         if (setUsed[set])
             s += "layout(location = " + N(kAttrTexCoord0 + set) + ") in vec4 aTex" + N(set) + ";\n";
-    s += interp + "out vec4 vDiffuse;\n" + interp + "out vec4 vSpecular;\n";
+    const bool specularOut = ConstantSpecular(k).empty();
+    s += interp + "out vec4 vDiffuse;\n";
+    if (specularOut) s += interp + "out vec4 vSpecular;\n";
     s += "out float vFog;\n";
     for (int i = 0; i < k.stageCount; ++i)
-        if (StageSamples(k, i)) s += "out vec4 vTex" + N(i) + ";\n";
+        if (StageSamples(k, i))
+            s += std::string("out ") + (FourCoordinates(k.stages[i]) ? "vec4" : "vec2") + " vTex" + N(i) +
+                 ";\n";
     int clipCount = 0;
     for (int p = 0; p < kMaxClipPlanes; ++p)
         if (k.clipPlanes & (1u << p)) clipCount = p + 1;
@@ -106,7 +126,8 @@ std::string VertexShader(const PipelineKey& k) {
         if (k.hasNormal) {
             s += "  N = mat3(" + U(Slot::kNormal) + ".xyz, " + U(Slot::kNormal + 1) + ".xyz, " +
                  U(Slot::kNormal + 2) + ".xyz) * aNormal;\n";
-            if (k.normalizeNormals) s += "  if (dot(N, N) > 0.0) N = normalize(N);\n";
+            // Branch-free: a zero normal stays zero.
+            if (k.normalizeNormals) s += "  N *= inversesqrt(max(dot(N, N), 1e-37));\n";
         }
     }
     // Colours
@@ -116,9 +137,11 @@ std::string VertexShader(const PipelineKey& k) {
         s += "  vec4 ms = " + MaterialColour(k, k.specularSource, U(Slot::kMaterialSpecular).c_str()) + ";\n";
         s += "  vec4 me = " + MaterialColour(k, k.emissiveSource, U(Slot::kMaterialEmissive).c_str()) + ";\n";
         s += "  vec3 amb = vec3(0.0), dif = vec3(0.0), spe = vec3(0.0);\n";
-        s += k.localViewer ? "  vec3 V = -P; V = dot(V, V) > 0.0 ? normalize(V) : vec3(0.0, 0.0, -1.0);\n"
-                           : "  vec3 V = vec3(0.0, 0.0, -1.0);\n";
-        s += "  float power = " + U(Slot::kMaterialPower) + ".x;\n";
+        if (k.specularLight) {
+            s += k.localViewer ? "  vec3 V = -P; V = dot(V, V) > 0.0 ? normalize(V) : vec3(0.0, 0.0, -1.0);\n"
+                               : "  vec3 V = vec3(0.0, 0.0, -1.0);\n";
+            s += "  float power = " + U(Slot::kMaterialPower) + ".x;\n";
+        }
         for (int j = 0; j < k.lightCount; ++j) {
             const int b = Slot::kLights + j * Slot::kLightSlots;
             s += "  {\n    vec3 L; float att = 1.0;\n";
@@ -141,16 +164,22 @@ std::string VertexShader(const PipelineKey& k) {
             }
             s += "    amb += att * " + U(b + 2) + ".rgb;\n";
             s += "    float nl = dot(N, L);\n";
-            s += "    if (nl > 0.0) {\n      dif += att * nl * " + U(b) + ".rgb;\n";
-            s += "      vec3 H = normalize(V + L);\n      float nh = dot(N, H);\n";
-            s += "      if (nh > 0.0) spe += att * pow(nh, power) * " + U(b + 1) + ".rgb;\n    }\n  }\n";
+            if (k.specularLight) {
+                s += "    if (nl > 0.0) {\n      dif += att * nl * " + U(b) + ".rgb;\n";
+                s += "      vec3 H = normalize(V + L);\n      float nh = dot(N, H);\n";
+                s += "      if (nh > 0.0) spe += att * pow(nh, power) * " + U(b + 1) + ".rgb;\n    }\n";
+            } else {
+                // Without highlights the diffuse term needs no branch.
+                s += "    dif += att * max(nl, 0.0) * " + U(b) + ".rgb;\n";
+            }
+            s += "  }\n";
         }
         s += "  vDiffuse = vec4(clamp(me.rgb + ma.rgb * (" + U(Slot::kGlobalAmbient) +
              ".rgb + amb) + md.rgb * dif, 0.0, 1.0), clamp(md.a, 0.0, 1.0));\n";
-        s += "  vSpecular = vec4(clamp(ms.rgb * spe, 0.0, 1.0), clamp(ms.a, 0.0, 1.0));\n";
+        if (specularOut) s += "  vSpecular = vec4(clamp(ms.rgb * spe, 0.0, 1.0), clamp(ms.a, 0.0, 1.0));\n";
     } else {
         s += k.hasDiffuse ? "  vDiffuse = aDiffuse;\n" : "  vDiffuse = vec4(1.0);\n";
-        s += k.hasSpecular ? "  vSpecular = aSpecular;\n" : "  vSpecular = vec4(0.0);\n";
+        if (specularOut) s += "  vSpecular = aSpecular;\n";
     }
     // Fog
     if (k.fogEnable && k.tableFog) {
@@ -197,8 +226,9 @@ std::string VertexShader(const PipelineKey& k) {
             src = ExpandTexCoord(st.coordSet, st.coordSize);
             break;
         }
-        if (st.transformCount && !k.transformed) src = "M4(" + N(Slot::kTextureMatrix + 4 * i) + ") * " + src;
-        s += "  vTex" + N(i) + " = " + src + ";\n";
+        if (st.transformCount && !st.identityTransform && !k.transformed)
+            src = "M4(" + N(Slot::kTextureMatrix + 4 * i) + ") * " + src;
+        s += "  vTex" + N(i) + " = " + (FourCoordinates(st) ? src : "(" + src + ").xy") + ";\n";
     }
     if (clipCount) {
         s += "  vec4 worldPos = M4(" + N(Slot::kWorld) + ") * pos;\n";
@@ -207,9 +237,10 @@ std::string VertexShader(const PipelineKey& k) {
                  ((k.clipPlanes & (1u << p)) ? "dot(" + U(Slot::kClipPlanes + p) + ", worldPos)" : "1.0") +
                  ";\n";
     }
-    s += std::string("  gl_PointSize = clamp(") +
-         (k.hasPointSize ? "aPointSize" : U(Slot::kPointSize) + ".x") + ", " + U(Slot::kPointSize) + ".y, " +
-         U(Slot::kPointSize) + ".z);\n";
+    if (k.points)
+        s += std::string("  gl_PointSize = clamp(") +
+             (k.hasPointSize ? "aPointSize" : U(Slot::kPointSize) + ".x") + ", " + U(Slot::kPointSize) +
+             ".y, " + U(Slot::kPointSize) + ".z);\n";
     s += "}\n";
     return s;
 }
@@ -314,16 +345,21 @@ bool IsBump(uint8_t op) {
 std::string FragmentShader(const PipelineKey& k) {
     std::string s = Header();
     const std::string interp = k.flatShading ? "flat " : "";
-    s += interp + "in vec4 vDiffuse;\n" + interp + "in vec4 vSpecular;\n";
+    const std::string constantSpecular = ConstantSpecular(k);
+    s += interp + "in vec4 vDiffuse;\n";
+    if (constantSpecular.empty()) s += interp + "in vec4 vSpecular;\n";
     s += "in float vFog;\n";
     for (int i = 0; i < k.stageCount; ++i)
         if (StageSamples(k, i)) {
-            s += "in vec4 vTex" + N(i) + ";\n";
+            s += std::string("in ") + (FourCoordinates(k.stages[i]) ? "vec4" : "vec2") + " vTex" + N(i) +
+                 ";\n";
             s += "layout(binding = " + N(i) + ") uniform sampler2D S" + N(i) + ";\n";
         }
     s += "layout(location = 0) out vec4 oColour;\n";
     s += "void main() {\n";
-    s += "  vec4 dif = vDiffuse, spe = vSpecular, cur = vDiffuse, tmp = vec4(0.0);\n";
+    s += "  vec4 dif = vDiffuse, spe = " +
+         (constantSpecular.empty() ? std::string("vSpecular") : constantSpecular) +
+         ", cur = vDiffuse, tmp = vec4(0.0);\n";
     s += "  vec2 bump = vec2(0.0);\n";
     for (int i = 0; i < k.stageCount; ++i) {
         const StageKey& st = k.stages[i];

@@ -70,7 +70,7 @@ struct StageKey {
     uint8_t coordSize;      // components of the set in the vertex (0 when absent)
     uint8_t transformCount; // D3DTTFF_COUNTn, 0 when disabled
     uint8_t projected;
-    uint8_t pad;
+    uint8_t identityTransform; // the texture matrix is the identity: nothing to multiply
 };
 
 // Everything that changes the generated code. Compared and hashed as bytes: keep it free of
@@ -89,6 +89,11 @@ struct PipelineKey {
     uint8_t lightType[kMaxLights]; // D3DLIGHTTYPE of each enabled light
     uint8_t localViewer;
     uint8_t normalizeNormals;
+    // Some enabled light has a specular colour and the material (or vertex) a specular source:
+    // without it the highlights are zero and are not computed.
+    uint8_t specularLight;
+    // Points are drawn: only then is the point size an output.
+    uint8_t points;
     ColourSource diffuseSource, ambientSource, specularSource, emissiveSource;
     // Fog: vertex fog mode, table fog mode, table fog from eye distance (w) rather than depth (z)
     uint8_t fogEnable;

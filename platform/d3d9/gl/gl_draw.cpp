@@ -630,6 +630,7 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& st) {
             if (!slot.enabled || key.lightCount == kMaxLights) continue;
             key.lightType[key.lightCount++] = static_cast<uint8_t>(slot.light.Type);
         }
+    key.points = call.type == D3DPT_POINTLIST;
     key.localViewer = rs[D3DRS_LOCALVIEWER] != 0;
     key.normalizeNormals = rs[D3DRS_NORMALIZENORMALS] != 0;
     const auto source = [&](D3DRENDERSTATETYPE state) {
@@ -642,6 +643,15 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& st) {
     key.ambientSource = source(D3DRS_AMBIENTMATERIALSOURCE);
     key.specularSource = source(D3DRS_SPECULARMATERIALSOURCE);
     key.emissiveSource = source(D3DRS_EMISSIVEMATERIALSOURCE);
+    if (key.lighting) {
+        const auto nonzero = [](const D3DCOLORVALUE& c) { return c.r != 0 || c.g != 0 || c.b != 0; };
+        bool lightSpecular = false;
+        for (const auto& [index, slot] : st.lights)
+            if (slot.enabled && nonzero(slot.light.Specular)) lightSpecular = true;
+        // A vertex colour as the source may be anything; the material's is known.
+        key.specularLight =
+            lightSpecular && (key.specularSource != ColourSource::Material || nonzero(st.material.Specular));
+    }
     key.fogEnable = rs[D3DRS_FOGENABLE] != 0;
     if (key.fogEnable) {
         key.tableFog =
@@ -677,6 +687,9 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& st) {
             const DWORD flags = ss[D3DTSS_TEXTURETRANSFORMFLAGS];
             sk.transformCount = static_cast<uint8_t>(std::min<DWORD>(flags & 0xff, 4));
             sk.projected = (flags & D3DTTFF_PROJECTED) != 0;
+            static const D3DMATRIX kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            sk.identityTransform = sk.transformCount && std::memcmp(&st.transforms[D3DTS_TEXTURE0 + i],
+                                                                    &kIdentity, sizeof kIdentity) == 0;
         }
         key.stageCount = static_cast<uint8_t>(i + 1);
     }

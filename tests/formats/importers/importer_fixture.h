@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -154,6 +156,21 @@ protected:
     }
     std::unique_ptr<MemoryModels> memory;
 };
+
+// The folder of Debian's assimp test models, or empty when the package is not installed.
+inline std::string AssimpModelFolder() {
+    for (const char* folder : {"/usr/share/assimp/models", "/usr/share/assimp-testmodels"})
+        if (std::filesystem::is_directory(folder)) return folder;
+    return {};
+}
+
+// Whether the file is one of the kinds the importers read (3D Studio, DirectX, COLLADA).
+inline bool IsAssimpImportKind(const std::filesystem::path& file) {
+    std::string ext = file.extension().string();
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".3ds" || ext == ".x" || ext == ".dae";
+}
 
 inline UINT TriangleCount(const Model_& m) {
     UINT n = 0;

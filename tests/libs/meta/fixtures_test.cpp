@@ -1,10 +1,16 @@
 // The sample documents: text round trips in both layouts, scale and unit base conversions that undo
-// each other, and metatool on them.
+// each other, the references, checksum and classifications of the part, the instances of the runtime
+// class pool, and metatool on them.
 #include "tests/libs/meta/model_fixture.h"
 #include "tests/libs/meta/tree_compare.h"
 #include "tests/support/temp_dir.h"
 
+#include "libs/TviaMetaApi/metaread/metaref.h"
 #include "libs/meta/m2d/document.h"
+#include "libs/meta/m3d/annotationsets.h"
+#include "libs/meta/m3d/connections.h"
+#include "libs/meta/m3d/document.h"
+#include "libs/meta/parametric/runtimeclass.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,8 +30,10 @@ std::string ReadFile(const std::filesystem::path& path) {
     return s.str();
 }
 
-const std::filesystem::path kDrawingDims =
-    std::filesystem::path(WQ5_SAMPLES_DIR) / "meta" / "drawing_dims.mtt";
+const std::filesystem::path kSamples = std::filesystem::path(WQ5_SAMPLES_DIR) / "meta";
+const std::filesystem::path kDrawingDims = kSamples / "drawing_dims.mtt";
+const std::filesystem::path kPartAnnotations = kSamples / "part_annotations.mtt";
+const std::filesystem::path kRuntimeClasses = kSamples / "runtime_classes.mtt";
 
 class FixturesTest : public ModelTest {
 public:
@@ -35,19 +43,28 @@ public:
     }
 };
 
-TEST_F(FixturesTest, DrawingDimsRoundTripsInBothLayouts) {
-    const std::string file = ReadFile(kDrawingDims);
-    ASSERT_FALSE(file.empty());
-    const metaObjectC doc = Load(file);
-    ASSERT_TRUE(doc.getNode());
-    const std::string indented = doc.toText(1, 1).toUtf8(), flat = doc.toText(1, 0).toUtf8();
-    EXPECT_EQ(indented, file);
-    const metaObjectC fromIndented = Load(indented), fromFlat = Load(flat);
-    EXPECT_EQ(fromIndented.toText(1, 1).toUtf8(), indented);
-    EXPECT_EQ(fromFlat.toText(1, 0).toUtf8(), flat);
-    EXPECT_EQ(fromFlat.toText(1, 1).toUtf8(), indented);
-    // As written trees (references as positions) both layouts are one tree.
-    EXPECT_EQ(CompareTrees(api, Doc(indented), Doc(flat), 0), "");
+// Every sample parses and writes its own bytes in the indented layout, and the one-line layout gives
+// the same tree.
+TEST_F(FixturesTest, SamplesRoundTripInBothLayouts) {
+    for (const std::filesystem::path& sample : {kDrawingDims, kPartAnnotations, kRuntimeClasses}) {
+        SCOPED_TRACE(sample.filename().string());
+        const std::string file = ReadFile(sample);
+        ASSERT_FALSE(file.empty());
+        const metaObjectC doc = Load(file);
+        ASSERT_TRUE(doc.getNode());
+        const std::string indented = doc.toText(1, 1).toUtf8(), flat = doc.toText(1, 0).toUtf8();
+        EXPECT_EQ(indented, file);
+        const metaObjectC fromIndented = Load(indented), fromFlat = Load(flat);
+        EXPECT_EQ(fromIndented.toText(1, 1).toUtf8(), indented);
+        EXPECT_EQ(fromFlat.toText(1, 0).toUtf8(), flat);
+        EXPECT_EQ(fromFlat.toText(1, 1).toUtf8(), indented);
+        // As written trees (references as positions) both layouts are one tree.
+        EXPECT_EQ(CompareTrees(api, Doc(indented), Doc(flat), 0), "");
+    }
+}
+
+TEST_F(FixturesTest, DrawingDimsReferences) {
+    const metaObjectC doc = Load(ReadFile(kDrawingDims));
     // The references name the shapes they were written for.
     const m2dFigureC figure = m2dDrawingC(doc.getNode(), 0).getItems().getFigure(0);
     const m2dHatchLoopRefListC refs = figure.getHatches().getHatch(1).getLoops().getLoop(1).getShapeRefs();
@@ -107,6 +124,15 @@ TEST_F(FixturesTest, MetatoolWritesOrFailsCleanly) {
         {"merge-centre-lines " + (dir.path() / "none.mtt").string() + " -o " + out.string(),
          (dir.path() / "none.mtt").string() + ": cannot be read\n"},
         {"png " + kDrawingDims.string(), kDrawingDims.string() + ": png needs -o out.png\n"},
+        {"renumber " + kPartAnnotations.string() + " x -o " + out.string(),
+         kPartAnnotations.string() + ": not an integer: x\n"},
+        {"classify " + kRuntimeClasses.string() + " Pump -o " + out.string(),
+         kRuntimeClasses.string() + ": the document has no annotation sets\n"},
+        {"instantiate " + kRuntimeClasses.string() + " Nope -o " + out.string(),
+         kRuntimeClasses.string() + ": no class Nope in the pool\n"},
+        {"instantiate " + kRuntimeClasses.string() + " Loop -o " + out.string(),
+         kRuntimeClasses.string() + ": class Loop reaches itself or makes more than 65536 properties and "
+                                    "instances\n"},
         {"unitbase " + kDrawingDims.string() + " 25.4 -o " + out.string(), ""},
     };
     for (const Case& c : cases) {
@@ -126,6 +152,116 @@ TEST_F(FixturesTest, MetatoolWritesOrFailsCleanly) {
     EXPECT_EQ(drawing.getDrawingPrefs().getUnitBaseValue(), 25.4);
     EXPECT_NEAR(mBaseCircle2dC(drawing.getItems().getFigure(0).getItems().at(6), 0).getRadius(), 8 / 25.4,
                 1e-15);
+
+    // The classified annotations, a line each; the instance as the library makes it.
+    ASSERT_EQ(
+        run("classify " + kPartAnnotations.string() + " PipeConnector C-100 I-1 -o " + out.string()).first,
+        0);
+    EXPECT_EQ(ReadFile(out), "ANNOTATIONSETFACE 0 Inlet flange\n");
+    ASSERT_EQ(run("classify " + kPartAnnotations.string() + " PipeConnector -o " + out.string()).first, 0);
+    EXPECT_EQ(ReadFile(out), "ANNOTATIONSETFACE 2 Drain\n");
+    ASSERT_EQ(run("instantiate " + kRuntimeClasses.string() + " Pump -o " + out.string()).first, 0);
+    const metaObjectC pool = Load(ReadFile(kRuntimeClasses));
+    mRCClassInstanceC pump;
+    ASSERT_TRUE(
+        mRCClassInstanceC::instantiate(metaObjListContainerC(pool.getNode(), 0), mzComStringC("Pump"), pump));
+    EXPECT_EQ(ReadFile(out), pump.toText(1, 1).toUtf8());
+}
+
+// The part's references and checksum as written, and its classified face annotations.
+TEST_F(FixturesTest, PartAnnotationsReferencesAndClassifications) {
+    const metaObjectC doc = Load(ReadFile(kPartAnnotations));
+    const m3dDocumentC part(doc.getNode(), 0);
+    const m3dConnectionsC connections = part.getConnections();
+    const m3dAnnotationSetsC sets = part.getAnnotationSets();
+    const metaObjectRefC datum(
+        Find(Find(Find(sets.getNode(), "ANNOTATIONSETPOINT"), "ANNOTATIONPOINT"), "MOREF"), 0);
+    EXPECT_EQ(datum.getTarget(), connections.findByName(mzComStringC("IN")).getNode());
+    const metaObjectCRCC crc(Find(doc.getNode(), "MOCRC"), 0);
+    EXPECT_EQ(crc.target(), sets.getNode());
+    EXPECT_TRUE(crc.verifyCrc());
+    // Numbers do not count in the checksum; a member that a read creates does.
+    m3dGeomOpBaseC(sets.getNode(), 0).scale(2);
+    EXPECT_TRUE(crc.verifyCrc());
+
+    const m3dAnnotationSetC faces = sets.getAnnotationSet(mzComStringC("ANNOTATIONSETFACE"));
+    const metaObjectC owner = metaObjectC::createNamed("MEMBER", 1);
+    metaObjStrC(owner.getChild("CLASSID"), 0).setValue("C-100");
+    metaObjStrC(owner.getChild("INSTID"), 0).setValue("I-1");
+    const auto names = [](const pageMemC<m3dAnnotationC>& found) {
+        std::string s;
+        for (int64_t i = 0; i < found.count(); ++i)
+            s += found.at(i).getNameValue().toUtf8() + ";";
+        return s;
+    };
+    EXPECT_EQ(names(faces.findClassifiedAnnotations("PipeConnector", owner)), "Inlet flange;");
+    EXPECT_FALSE(crc.verifyCrc());
+    EXPECT_EQ(names(faces.findClassifiedAnnotations("PipeConnector", metaObjectC::createNamed("MEMBER", 1))),
+              "Drain;");
+    EXPECT_EQ(names(faces.findClassifiedAnnotations("pipeconnector", owner)), "Seal face;");
+}
+
+// Scaling every part of the part by 1000 and back restores every value; the tool document's
+// placement moves with it.
+TEST_F(FixturesTest, PartScalesBackAndForth) {
+    const std::string file = ReadFile(kPartAnnotations);
+    const metaObjectC reference = Load(file);
+    // The members a scale creates.
+    m3dGeomOpBaseC(reference.getNode(), 0).scaleChildren(1.0, mzComStringC());
+    const metaObjectC doc = Load(file);
+    const m3dGeomOpBaseC part(doc.getNode(), 0);
+    part.scaleChildren(1000, mzComStringC());
+    const metaTreePtrT tool = Find(Find(doc.getNode(), "TOOLDOCS"), "TOOLDOC");
+    EXPECT_NEAR(mObjMatrix4x4C(Find(tool, "MAT"), 0).getValue()[12], 10000, 1e-9);
+    part.scaleChildren(0.001, mzComStringC());
+    EXPECT_EQ(CompareTrees(api, Doc(reference.toText(1, 0).toUtf8()), Doc(doc.toText(1, 0).toUtf8()), 1e-12),
+              "");
+}
+
+// The pool's classes: bases, class properties, arrays, an unknown base and a cycle.
+TEST_F(FixturesTest, RuntimeClassPool) {
+    const metaObjectC doc = Load(ReadFile(kRuntimeClasses));
+    const metaObjListContainerC pool(doc.getNode(), 0);
+    const auto cls = [&](const char* name) {
+        return mRCClassDefinitionC::findByName(pool, mzComStringC(name));
+    };
+    EXPECT_EQ(countClassDefinitions(pool), 6);
+    EXPECT_TRUE(cls("Pump").isDerivedFrom(pool, mzComStringC("Item")));
+    EXPECT_TRUE(cls("Pump").isDerivedFrom(pool, mzComStringC("Colour")));
+    EXPECT_FALSE(cls("Pump").isDerivedFrom(pool, mzComStringC("Catalogued")));
+    EXPECT_TRUE(cls("Loop").isDerivedFrom(pool, mzComStringC("Ring")));
+
+    mRCClassInstanceC pump;
+    ASSERT_TRUE(mRCClassInstanceC::instantiate(pool, mzComStringC("Pump"), pump));
+    const auto number = [](const mRCClassInstancePropertyC& p) {
+        return mRCClassInstanceDoublePropertyC(p).getValue();
+    };
+    // The class's own mass hides the base's; the base gives the id.
+    EXPECT_EQ(number(pump.findProperty(mzComStringC("mass"), true)), 12.5);
+    EXPECT_EQ(
+        mRCClassInstanceStringPropertyC(pump.findProperty(mzComStringC("id"), true)).getValue().toUtf8(),
+        "none");
+    // Only Item is instantiated as a base: Catalogued is not in the pool, Colour has modifier 1.
+    EXPECT_EQ(countClassInstances(pump.getBaseClasses()), 1);
+    EXPECT_EQ(pump.findBaseInstance(mzComStringC("Colour")).getNode(), nullptr);
+    const mRCClassInstancePropertiesC properties = pump.getProperties();
+    ASSERT_EQ(properties.count(), 5);
+    EXPECT_EQ(mRCClassInstanceClassPropertyC(properties.at(1)).getInstance().getNameValue().toUtf8(),
+              "Colour");
+    const mRCClassInstanceArrayDataC ports = mRCClassInstanceArrayPropertyC(properties.at(2)).getArrayData();
+    ASSERT_EQ(ports.count(), 2);
+    EXPECT_EQ(mRCClassInstanceClassPropertyC(ports.at(1))
+                  .getInstance()
+                  .findBaseInstance(mzComStringC("Item"))
+                  .isValid(),
+              1);
+    const mRCClassInstanceArrayDataC speeds = mRCClassInstanceArrayPropertyC(properties.at(3)).getArrayData();
+    EXPECT_EQ(number(speeds.at(1)), 2900);
+    // The motor's class is not in the pool: the property has no instance.
+    EXPECT_FALSE(properties.at(4).hasChild("RCCINS"));
+    mRCClassInstanceC ring;
+    EXPECT_FALSE(mRCClassInstanceC::instantiate(pool, mzComStringC("Ring"), ring));
+    EXPECT_EQ(ring.getNode(), nullptr);
 }
 
 } // namespace

@@ -37,6 +37,13 @@ private:
     std::vector<metaTreePtrT> roots_;
 };
 
+// The 4x4 matrix of a translation.
+inline matrixC4x4<double> Translation(double x, double y, double z) {
+    matrixC4x4<double> m;
+    m[12] = x, m[13] = y, m[14] = z;
+    return m;
+}
+
 inline void ExpectNear(const vectorC2d<double>& a, const vectorC2d<double>& b, double eps = 1e-9) {
     EXPECT_NEAR(a.x, b.x, eps);
     EXPECT_NEAR(a.y, b.y, eps);

@@ -103,6 +103,33 @@ TEST_F(D3d9Draw, DrawsAreCheckedAgainstTheBoundBuffers) {
     EXPECT_EQ(device_->EndScene(), D3D_OK);
 }
 
+TEST_F(D3d9Draw, TheIndexRangeCheckSeesIndicesWrittenAfterADraw) {
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    const auto drawSecond = [&] { return device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 1, 3, 3, 1); };
+    ASSERT_EQ(drawSecond(), D3D_OK);
+    void* p = nullptr;
+    // Rewritten to index 0, below the announced range: refused although the range was checked before.
+    ASSERT_EQ(ib_->Lock(6, 2, &p, 0), D3D_OK);
+    const WORD zero = 0;
+    std::memcpy(p, &zero, 2);
+    ASSERT_EQ(ib_->Unlock(), D3D_OK);
+    EXPECT_EQ(drawSecond(), D3DERR_INVALIDCALL);
+    // A draw while a lock is open checks again at the next draw, since the caller may still write.
+    ASSERT_EQ(ib_->Lock(6, 2, &p, 0), D3D_OK);
+    const WORD two = 2;
+    std::memcpy(p, &two, 2);
+    EXPECT_EQ(drawSecond(), D3D_OK);
+    std::memcpy(p, &zero, 2);
+    EXPECT_EQ(drawSecond(), D3DERR_INVALIDCALL);
+    ASSERT_EQ(ib_->Unlock(), D3D_OK);
+    EXPECT_EQ(drawSecond(), D3DERR_INVALIDCALL);
+    // A read-only lock changes nothing.
+    ASSERT_EQ(ib_->Lock(0, 0, &p, D3DLOCK_READONLY), D3D_OK);
+    ASSERT_EQ(ib_->Unlock(), D3D_OK);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    device_->EndScene();
+}
+
 TEST_F(D3d9Draw, UserPointerDrawsUnbindWhatTheyReplace) {
     struct Vertex {
         float x, y, z, rhw, u, v;

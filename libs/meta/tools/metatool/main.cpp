@@ -1,9 +1,15 @@
 // metatool <verb> in.mtt [args] [-o out]: one model operation on a document file, written as indented
-// text to the output file (or to standard output). Verbs: show, scale f, transform m0 .. m8,
-// unitbase u, update mode tags, filter text, merge-centre-lines, png [width] (needs -o).
+// text to the output file (or to standard output). Verbs on 2D documents: show, scale f,
+// transform m0 .. m8, unitbase u, update mode tags, filter text, merge-centre-lines, png [width]
+// (needs -o). On 3D documents: renumber first; classify class [classid [instid]] (writes the
+// classified annotations, one line each, instead of the document). On a pool of runtime classes:
+// instantiate class (writes the instance instead of the pool).
 // A file that cannot be read or an operation that does not apply gives one line naming the file and
 // the reason, exit code 1, and no output: files are written under a temporary name and renamed.
 #include "libs/meta/m2d/document.h"
+#include "libs/meta/m3d/annotationsets.h"
+#include "libs/meta/m3d/document.h"
+#include "libs/meta/parametric/runtimeclass.h"
 #include "libs/meta/tools/metatool/picture.h"
 #include "platform/catalog/metatree/meta_tree_store.h"
 
@@ -12,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,9 +75,54 @@ void TransformFigure(const m2dFigureC& figure, const double m[9]) {
     insert.setValue(transformPoint2d(insert.getValue(), m));
 }
 
-void Run(const std::string& verb, metaTreePtrT root, const std::vector<std::string>& args,
-         const std::string& out) {
-    if (verb == "show") {
+// The classified annotations of every set of the document's ANNOTATIONSETS: the set's tag, the
+// annotation's index in the set and its NAME, a line each.
+std::string Classify(metaTreePtrT root, const std::vector<std::string>& args) {
+    if (args.empty() || args.size() > 3)
+        throw Failure{"expects a class name and at most a class and an instance id"};
+    const m3dGeomOpBaseC document(root, 0);
+    if (!document.hasAnnotationSets()) throw Failure{"the document has no annotation sets"};
+    const metaObjectC owner = metaObjectC::createNamed("OWNER", 1);
+    if (args.size() > 1) metaObjStrC(owner.getChild("CLASSID"), 0).setValue(args[1].c_str());
+    if (args.size() > 2) metaObjStrC(owner.getChild("INSTID"), 0).setValue(args[2].c_str());
+    std::string lines;
+    const m3dAnnotationSetsC sets = document.getAnnotationSets();
+    for (int32_t i = 0; i < sets.elementCount(); ++i) {
+        const m3dAnnotationSetC set = sets.element(i);
+        const pageMemC<m3dAnnotationC> found = set.findClassifiedAnnotations(args[0].c_str(), owner);
+        for (int64_t k = 0; k < found.count(); ++k)
+            lines += set.getName().toUtf8() + " " + std::to_string(set.indexOfChild(found.at(k).getNode())) +
+                     " " + found.at(k).getNameValue().toUtf8() + "\n";
+    }
+    return lines;
+}
+
+// The instance of the named class of the pool, as indented text.
+std::string Instantiate(metaTreePtrT root, const std::vector<std::string>& args) {
+    Need(args, 1, "a class name");
+    const metaObjListContainerC pool(root, 0);
+    const mzComStringC name = mzComStringC::fromUtf8(args[0].c_str());
+    if (!mRCClassDefinitionC::findByName(pool, name).getNode())
+        throw Failure{"no class " + args[0] + " in the pool"};
+    mRCClassInstanceC instance;
+    if (!mRCClassInstanceC::instantiate(pool, name, instance))
+        throw Failure{"class " + args[0] + " reaches itself or makes more than " +
+                      std::to_string(kRuntimeClassMaxItems) + " properties and instances"};
+    return instance.toText(1, 1).toUtf8();
+}
+
+// What is written instead of the document, when the verb writes something else.
+std::optional<std::string> Run(const std::string& verb, metaTreePtrT root,
+                               const std::vector<std::string>& args, const std::string& out) {
+    if (verb == "renumber") {
+        Need(args, 1, "the first number");
+        const int32_t last = m3dDocumentC(root, 0).renumberDocuments(Integer(args[0]));
+        std::fprintf(stderr, "renumber: last number %d\n", last);
+    } else if (verb == "classify") {
+        return Classify(root, args);
+    } else if (verb == "instantiate") {
+        return Instantiate(root, args);
+    } else if (verb == "show") {
         Need(args, 0, "no arguments");
     } else if (verb == "scale") {
         Need(args, 1, "a factor");
@@ -130,12 +182,13 @@ void Run(const std::string& verb, metaTreePtrT root, const std::vector<std::stri
     } else {
         throw Failure{"unknown verb " + verb};
     }
+    return std::nullopt;
 }
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: metatool <show|scale|transform|unitbase|update|filter|merge-centre-lines|png> "
-                 "in.mtt [args] [-o out]\n");
+                 "usage: metatool <show|scale|transform|unitbase|update|filter|merge-centre-lines|png|"
+                 "renumber|classify|instantiate> in.mtt [args] [-o out]\n");
     return 2;
 }
 
@@ -163,9 +216,10 @@ int main(int argc, char** argv) {
         const std::u16string wide = platform::catalog::utf8ToUtf16(text);
         const metaObjectC doc(mzComStringC(wide.data(), static_cast<int32_t>(wide.size())), 1, 1);
         if (!doc.getNode()) throw Failure{"not a meta-tree text"};
-        Run(verb, doc.getNode(), args, verb == "png" ? out : std::string());
+        const std::optional<std::string> result =
+            Run(verb, doc.getNode(), args, verb == "png" ? out : std::string());
         if (verb == "png") return 0;
-        const std::string written = doc.toText(1, 1).toUtf8();
+        const std::string written = result ? *result : doc.toText(1, 1).toUtf8();
         if (out.empty()) {
             std::fwrite(written.data(), 1, written.size(), stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;

@@ -204,6 +204,16 @@ TEST_F(NodeViews, TextConstructorsAndCreateNamed) {
 
     metaObjectC unreadable("DOC{", 1, 1);
     EXPECT_EQ(unreadable.getNode(), nullptr);
+    // UTF-16 text, here a string value in the store itself.
+    const metaObjectC holder("FACD{\"DOC{X{1.0}}\"}", 1, 0);
+    const char16_t* text = nullptr;
+    int32_t length = 0;
+    metaTreePtrT value = nullptr;
+    getMetaTreeApi()->firstChild(holder.getNode(), &value);
+    ASSERT_EQ(getMetaTreeApi()->nodeString(value, &text, &length), metaOk);
+    metaObjectC fromStore(std::u16string_view(text, static_cast<size_t>(length)), 1, 1);
+    EXPECT_EQ(Text(fromStore.getNode()), "DOC{X{1.0}}");
+    EXPECT_EQ(metaObjectC(std::u16string_view(u"DOC{"), 1, 1).getNode(), nullptr);
 
     metaObjectC made = metaObjectC::createNamed("NEW", 1);
     EXPECT_EQ(Text(made.getNode()), "NEW");

@@ -263,3 +263,37 @@ TEST_F(LightingTest, FogMixesTheFogColourByDistance) {
 }
 
 } // namespace
+
+// The specular register a stage reads: the highlight, or, when nothing can shine (a black material
+// specular), black with the material's specular alpha.
+TEST_F(LightingTest, TheSpecularRegisterHoldsTheHighlightOrTheMaterialsSpecularAlpha) {
+    OrthoCamera();
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Specular = Cv(1, 1, 1);
+    light.Direction = {0, 0, 1};
+    ASSERT_EQ(device_->SetLight(0, &light), D3D_OK);
+    ASSERT_EQ(device_->LightEnable(0, TRUE), D3D_OK);
+    device_->SetRenderState(D3DRS_AMBIENT, 0);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_SPECULAR);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_SPECULAR);
+    const std::vector<LitVertex> quad = {{-8, 8, 0, 0, 0, -1, 0xff336699},
+                                         {8, 8, 0, 0, 0, -1, 0xff336699},
+                                         {8, -8, 0, 0, 0, -1, 0xff336699},
+                                         {-8, -8, 0, 0, 0, -1, 0xff336699}};
+    for (const float shine : {0.0f, 1.0f}) {
+        SCOPED_TRACE(shine);
+        D3DMATERIAL9 material{};
+        material.Specular = Cv(shine, shine, shine, 0.5f);
+        material.Power = 4;
+        ASSERT_EQ(device_->SetMaterial(&material), D3D_OK);
+        Clear(kBlack);
+        DrawUp(D3DPT_TRIANGLEFAN, kLitFvf, quad, 2);
+        // Lit at the corners, (+-8, +-8, 10) from the camera, and the same at each of them.
+        const Vec h = Normalise(Add(Normalise(Vec{-8, -8, -10}), Vec{0, 0, -1}));
+        const double s = shine * std::pow(-h.z, 4);
+        EXPECT_TRUE(Near(0x80000000 | (Pack({s, s, s}) & 0xffffff), Pixel(8, 8)));
+    }
+}

@@ -1,0 +1,36 @@
+// Heap accounting for the benchmarks that report memory: the program's operator new and delete,
+// counting only while `counting` is set (the timed runs allocate at full speed). Include it in the
+// one source of a benchmark program.
+#pragma once
+
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace heap_accounting {
+inline std::atomic<bool> counting{false};
+// Live bytes (as malloc sizes them), their peak, and the number of allocations.
+inline std::atomic<long long> live{0}, peak{0}, allocations{0};
+} // namespace heap_accounting
+
+void* operator new(std::size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    if (!heap_accounting::counting.load(std::memory_order_relaxed)) return p;
+    ++heap_accounting::allocations;
+    const long long live = heap_accounting::live += static_cast<long long>(malloc_usable_size(p));
+    long long peak = heap_accounting::peak.load();
+    while (live > peak && !heap_accounting::peak.compare_exchange_weak(peak, live)) {
+    }
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (p && heap_accounting::counting.load(std::memory_order_relaxed))
+        heap_accounting::live -= static_cast<long long>(malloc_usable_size(p));
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}

@@ -1,0 +1,156 @@
+// 3D documents. A plain m3dDocumentC view on a document node behaves as the document's class: scale
+// and transform go through the class registered for the tag under "m3dGeomOpBaseC" (where "PART" and
+// "ASSEMBLY" are registered, "PDOC" is not), the other eleven operations through the class registered
+// under "m3dDocumentC" ("PART", "ASSEMBLY", "PDOC"); without one they give the defaults below.
+//
+// Also the document containers: a node holding one document (its PART child, else its ASSEMBLY child)
+// placed by MAT. Assembly members and tool documents are containers.
+#pragma once
+
+#include "libs/meta/common/pagemem.h"
+#include "libs/meta/m2d/m2dbase.h"
+#include "libs/meta/m3d/geombase.h"
+#include "libs/meta/m3d/itemrecord.h"
+
+class m3dConnectionsC;
+
+class m3dDocAttrC : public m3dBaseObjC, public mDocumentAttrC {
+public:
+    META_VIEW_CONSTRUCTORS2(m3dDocAttrC, m3dBaseObjC, mDocumentAttrC)
+    ~m3dDocAttrC() override = default;
+};
+
+class m3dDocPrefsC : public mDocumentPrefsC {
+public:
+    META_VIEW_CONSTRUCTORS(m3dDocPrefsC, mDocumentPrefsC)
+    ~m3dDocPrefsC() override = default;
+};
+
+class m3dDocumentC : public m3dGeomOpBaseC, public mDocumentC {
+public:
+    META_VIEW_CONSTRUCTORS2(m3dDocumentC, m3dGeomOpBaseC, mDocumentC)
+    ~m3dDocumentC() override = default;
+    static const char* lookupClassName() { return "m3dDocumentC"; }
+
+    // Operations 3 to 13, in slot order (scale and transform are 1 and 2). Defaults: empty arrays,
+    // nothing happens, views without node.
+    // The nodes of the leaf documents (a part: its own; an assembly: its members' documents).
+    virtual pageMemC<metaTreePtrT> collectDocuments();
+    // This document's node and those of every document below it.
+    virtual pageMemC<metaTreePtrT> collectDocumentNodes();
+    // Appends the cosmetic sketches that face the frame under the results node.
+    virtual void collectCosmeticSketches(const matrixC4x4<double>& frame, const metaObjectC& results);
+    virtual void collectItemRecords(const matrixC4x4<double>& frame, pageMemC<itemRecordS>& records,
+                                    int32_t all);
+    // Stores a new unit base and rescales the content by old / new.
+    virtual void setUnitBase(double unitBase, bool recurse);
+    virtual void expandPatterns(bool recurse);
+    virtual void expandCopies(bool recurse);
+    virtual void expandSweeps(bool recurse);
+    virtual void resolveSketchPlacements(bool flag);
+    virtual m3dDocAttrC getAttributes();
+    virtual m3dDocPrefsC getPreferences();
+
+    // DOCNR := number.
+    void setDocNr(int32_t number) const;
+    // The first of collectDocumentNodes whose DOCNR (created when missing, 0 without a number) is the
+    // number; null when none is.
+    metaTreePtrT findDocumentNodeByNumber(int32_t number);
+    // The i-th node of collectDocumentNodes gets DOCNR first + i; answers the last number given
+    // (first - 1 when there is no document).
+    int32_t renumberDocuments(int32_t first);
+
+    // "CONNECT", created when missing; the test creates nothing.
+    m3dConnectionsC getConnections() const;
+    int32_t hasConnections() const { return hasChild("CONNECT"); }
+
+    static metaNodeLookupS<m3dDocumentC> interfaceForNode(metaTreePtrT node) {
+        return metaLookupClassT<m3dDocumentC>::interfaceForNode(node);
+    }
+    static m3dDocumentC* interfaceForTag(const mzComStringC& tag) {
+        return metaLookupClassT<m3dDocumentC>::interfaceForTag(tag);
+    }
+};
+
+// Documents reach metaObjectC twice and are handed out through their geometric base.
+template <> struct metaLookupPathT<m3dDocumentC> { using type = m3dGeomOpBaseC; };
+
+// The part and assembly documents; their operations come with their own classes.
+class m3dPartC : public m3dDocumentC {
+public:
+    META_VIEW_CONSTRUCTORS(m3dPartC, m3dDocumentC)
+    ~m3dPartC() override = default;
+    static mzComStringC tag() { return mzComStringC("PART"); }
+    // DOCNR (created when missing); 0 with ok 0 when it holds no number.
+    int32_t getDocNr(int32_t& ok) const;
+};
+
+class m3dAsmC : public m3dDocumentC {
+public:
+    META_VIEW_CONSTRUCTORS(m3dAsmC, m3dDocumentC)
+    ~m3dAsmC() override = default;
+    static mzComStringC tag() { return mzComStringC("ASSEMBLY"); }
+};
+
+// The node's name as the store gives it (without testing that it is a name token).
+mzComStringC getNodeName(metaTreePtrT node);
+// False for a null handle and for value nodes; otherwise whether the name is "DRAWING", "FIGURE",
+// "ASSEMBLY", "PDOC" or "PART" (case-sensitive).
+bool isDrawingNode(metaTreePtrT node);
+bool isFigureNode(metaTreePtrT node);
+bool isAssemblyNode(metaTreePtrT node);
+bool isParamDocumentNode(metaTreePtrT node);
+bool isPartNode(metaTreePtrT node);
+
+class m3dDocumentContainerC : public m3dGeomOpBaseC {
+public:
+    META_VIEW_CONSTRUCTORS(m3dDocumentContainerC, m3dGeomOpBaseC)
+    ~m3dDocumentContainerC() override = default;
+
+    // A plain document view sharing the PART child, else the ASSEMBLY child, else without node;
+    // nothing is created.
+    m3dDocumentC getDocument() const;
+    m3dPartC getPart() const { return m3dPartC(getChild("PART"), 0); }
+    m3dAsmC getAssembly() const { return m3dAsmC(getChild("ASSEMBLY"), 0); }
+    int32_t hasPart() const { return hasChild("PART"); }
+    int32_t hasAssembly() const { return hasChild("ASSEMBLY"); }
+    // NAME of the contained document (created when missing); "" without a document.
+    mzComStringC getDocumentName() const;
+    // The contained document is released; the node (or a copy of it) becomes the last child.
+    void replaceDocument(metaTreePtrT node, int32_t copy) const;
+    // MAT (created when missing, the identity unless it holds 16): translation times the factor.
+    void scaleMatrix(double factor) const;
+    // MAT := MAT x m, written as 16 values.
+    void transformMatrix(const matrixC4x4<double>& m) const;
+
+    // The document scaled, then its placement's translation.
+    int32_t scale(double factor) override;
+    // The placement moves: MAT := MAT x m. The document stays in its own coordinates (moving it as
+    // well would move the content twice in the container's space).
+    int32_t transform(const matrixC4x4<double>& m) override;
+};
+
+// A tool document of a part, placed by MAT in the part.
+class m3dToolDocumentC : public m3dDocumentContainerC {
+public:
+    META_VIEW_CONSTRUCTORS(m3dToolDocumentC, m3dDocumentContainerC)
+    ~m3dToolDocumentC() override = default;
+    static mzComStringC tag() { return mzComStringC("TOOLDOC"); }
+
+    // The document scaled and MAT's translation with it, so the tool stays where it was in the part;
+    // the document's result.
+    int32_t scale(double factor) override;
+    // MAT is kept and the document moves in its own coordinates by MAT x m x inverse(MAT), MAT taken
+    // as a rigid placement; the document's result.
+    int32_t transform(const matrixC4x4<double>& m) override;
+};
+
+class m3dToolDocumentsC : public m3dGeomOpBaseC, public metaObjKeyContainerTemplateC<m3dToolDocumentC> {
+public:
+    META_VIEW_CONSTRUCTORS2(m3dToolDocumentsC, m3dGeomOpBaseC, metaObjKeyContainerTemplateC<m3dToolDocumentC>)
+    ~m3dToolDocumentsC() override = default;
+    static mzComStringC tag() { return mzComStringC("TOOLDOCS"); }
+    // The TOOLDOC children.
+    int32_t scale(double factor) override;
+    int32_t transform(const matrixC4x4<double>& m) override;
+};

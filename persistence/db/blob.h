@@ -1,0 +1,35 @@
+// The binary field format of every binary column the object databases write (chunk data and
+// pictures): a mode word, the length of the data and the payload, all little-endian.
+//   mode 1: the payload is a zlib stream (level 9) of `length` bytes
+//   mode 2: the payload is the `length` bytes themselves
+// A value is compressed only when that makes it smaller.
+#pragma once
+
+#include "platform/base/byte_view.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace persistence::db {
+
+constexpr uint32_t kBlobDeflated = 1;
+constexpr uint32_t kBlobStored = 2;
+constexpr size_t kBlobHeaderSize = 8;
+
+// zlib at level 9 into a buffer of (size + 80) + (size + 80) / 9 bytes, which holds the stream of
+// any input. False (buffer emptied) when zlib fails.
+bool DeflateBlob(const uint8_t* data, size_t size, std::vector<uint8_t>* buffer);
+// Inflates the zlib stream into exactly destinationSize bytes: false unless the stream is whole,
+// checks out and gives exactly that many.
+bool InflateBlob(const uint8_t* source, size_t sourceSize, uint8_t* destination, size_t destinationSize);
+
+// The column value of `size` bytes.
+std::vector<uint8_t> EncodeBlob(const uint8_t* data, size_t size);
+// The data of a column value. False (data emptied) for a value shorter than its header, an
+// unknown mode, a length of 0, a stored payload shorter than its length, and a zlib payload that
+// is damaged or does not give exactly `length` bytes. The data never grows past what the payload
+// delivers, so a length the value announces costs nothing on its own.
+bool DecodeBlob(platform::base::ByteView value, std::vector<uint8_t>* data);
+
+} // namespace persistence::db

@@ -1,0 +1,390 @@
+#include "platform/catalog/script/lua_session.h"
+
+#include "platform/catalog/api/handle_cells.h"
+#include "platform/catalog/api/object.h"
+#include "platform/catalog/script/session_state.h"
+
+#include <lauxlib.h>
+#include <lualib.h>
+
+#include <cstdlib>
+#include <utility>
+
+namespace platform::catalog::script {
+
+namespace {
+
+constexpr int kTick = 1000;
+
+void* Allocate(void* ud, void* ptr, size_t osize, size_t nsize) {
+    auto& s = *static_cast<SessionState*>(ud);
+    const size_t old = ptr ? osize : 0;
+    if (nsize == 0) {
+        std::free(ptr);
+        s.used -= old;
+        return nullptr;
+    }
+    if (nsize > old && s.used - old + nsize > s.cap) {
+        s.outOfMemory = true;
+        return nullptr;
+    }
+    void* block = std::realloc(ptr, nsize);
+    if (!block) {
+        s.outOfMemory = true;
+        return nullptr;
+    }
+    s.used = s.used - old + nsize;
+    return block;
+}
+
+void CountHook(lua_State* L, lua_Debug*) {
+    SessionState& s = StateOf(L);
+    if (s.timedOut || ++s.ticks > s.tickLimit) {
+        s.timedOut = true;
+        luaL_error(L, "Script timeout");
+    }
+}
+
+// pcall and xpcall that do not catch the end of the budget or of the memory allowance.
+int Finish(lua_State* L, int status, int base) {
+    SessionState& s = StateOf(L);
+    if (status != LUA_OK) {
+        if (s.timedOut || s.outOfMemory) return lua_error(L);
+        lua_pushboolean(L, 0);
+        lua_insert(L, -2);
+        return 2;
+    }
+    lua_pushboolean(L, 1);
+    lua_insert(L, base);
+    return lua_gettop(L) - base + 1;
+}
+
+int SafePcall(lua_State* L) {
+    luaL_checkany(L, 1);
+    const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
+    return Finish(L, status, 1);
+}
+
+int SafeXpcall(lua_State* L) {
+    const int n = lua_gettop(L);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_pushvalue(L, 1);
+    lua_copy(L, 2, 1);
+    lua_replace(L, 2);
+    const int status = lua_pcall(L, n - 2, LUA_MULTRET, 1);
+    return Finish(L, status, 2);
+}
+
+// load of text chunks only.
+int TextLoad(lua_State* L) {
+    lua_settop(L, 4);
+    lua_pushliteral(L, "t");
+    lua_replace(L, 3);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 4, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+int Print(lua_State* L) {
+    SessionState& s = StateOf(L);
+    if (!s.services.print) return 0;
+    std::string line;
+    const int n = lua_gettop(L);
+    for (int i = 1; i <= n; ++i) {
+        size_t length = 0;
+        const char* text = luaL_tolstring(L, i, &length);
+        if (i > 1) line += '\t';
+        line.append(text, length);
+        lua_pop(L, 1);
+    }
+    s.services.print(line);
+    return 0;
+}
+
+void OpenLibraries(lua_State* L, void*) {
+    luaL_requiref(L, LUA_GNAME, luaopen_base, 1);
+    luaL_requiref(L, LUA_STRLIBNAME, luaopen_string, 1);
+    luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
+    luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
+    luaL_requiref(L, LUA_UTF8LIBNAME, luaopen_utf8, 1);
+    lua_settop(L, 0);
+
+    for (const char* name : {"dofile", "loadfile"}) {
+        lua_pushnil(L);
+        lua_setglobal(L, name);
+    }
+    lua_getglobal(L, "load");
+    lua_pushcclosure(L, TextLoad, 1);
+    lua_setglobal(L, "load");
+    lua_pushcfunction(L, SafePcall);
+    lua_setglobal(L, "pcall");
+    lua_pushcfunction(L, SafeXpcall);
+    lua_setglobal(L, "xpcall");
+    lua_pushcfunction(L, Print);
+    lua_setglobal(L, "print");
+    lua_getglobal(L, LUA_STRLIBNAME);
+    lua_pushnil(L);
+    lua_setfield(L, -2, "dump");
+    lua_pop(L, 1);
+    OpenBridge(L);
+}
+
+struct ChunkCall {
+    std::string_view code;
+    std::string chunkName;
+    const std::vector<mzVariantHandle>* arguments;
+    mzVariantHandle* result;
+};
+
+void RunChunk(lua_State* L, void* context) {
+    auto& call = *static_cast<ChunkCall*>(context);
+    if (luaL_loadbufferx(L, call.code.data(), call.code.size(), call.chunkName.c_str(), "t") != LUA_OK)
+        lua_error(L);
+    for (mzVariantHandle argument : *call.arguments)
+        PushVariant(L, argument);
+    lua_call(L, static_cast<int>(call.arguments->size()), 1);
+    if (call.result) *call.result = ToVariant(L, -1);
+}
+
+struct ValueCall {
+    mzVariantHandle value;
+    mzVariantHandle* result;
+};
+
+void RoundTrip(lua_State* L, void* context) {
+    auto& call = *static_cast<ValueCall*>(context);
+    PushVariant(L, call.value);
+    *call.result = ToVariant(L, -1);
+}
+
+} // namespace
+
+SessionState& StateOf(lua_State* L) {
+    void* ud = nullptr;
+    lua_getallocf(L, &ud);
+    return *static_cast<SessionState*>(ud);
+}
+
+Entry::Entry(SessionState& s) : s_(s) {
+    if (s_.depth++ == 0) {
+        s_.ticks = 0;
+        s_.tickLimit = s_.limits.instructions / kTick + 1;
+        s_.timedOut = false;
+        s_.outOfMemory = false;
+        s_.cap = s_.used + s_.limits.memoryBytes;
+    }
+    s_.processPending();
+}
+
+Entry::~Entry() {
+    if (--s_.depth == 0) lift();
+}
+
+void Entry::lift() {
+    if (s_.depth > 1) return;
+    s_.cap = SIZE_MAX;
+    s_.tickLimit = UINT64_MAX;
+    s_.timedOut = false;
+    s_.outOfMemory = false;
+}
+
+void SessionState::processPending() {
+    std::vector<std::pair<int, const void*>> refs;
+    {
+        std::lock_guard lock(pendingMutex);
+        refs.swap(pending);
+    }
+    if (!L || refs.empty()) return;
+    lua_getfield(L, LUA_REGISTRYINDEX, "wq5.dispatchObjects");
+    for (const auto& [ref, object] : refs) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        lua_pushvalue(L, -1);
+        if (lua_rawget(L, -3) == LUA_TLIGHTUSERDATA && lua_touserdata(L, -1) == object) {
+            lua_pop(L, 1);
+            lua_pushnil(L);
+            lua_rawset(L, -3);
+        } else {
+            lua_pop(L, 2);
+        }
+        luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    }
+    lua_pop(L, 1);
+}
+
+namespace {
+
+struct ProtectedBody {
+    void (*body)(lua_State*, void*);
+    void* context;
+};
+
+int RunProtected(lua_State* L) {
+    auto* p = static_cast<ProtectedBody*>(lua_touserdata(L, 1));
+    lua_remove(L, 1);
+    p->body(L, p->context);
+    return 0;
+}
+
+} // namespace
+
+mzStatus Protected(SessionState& s, void (*body)(lua_State*, void*), void* context,
+                   mzComPtrT<mzIException>& exception) {
+    lua_State* L = s.L;
+    const int top = lua_gettop(L);
+    ProtectedBody p{body, context};
+    if (!lua_checkstack(L, 4)) {
+        exception = NewException(s.services.strings, 1, u"Script", u"not enough memory");
+        return mzStatusFailed;
+    }
+    lua_pushcfunction(L, RunProtected);
+    lua_pushlightuserdata(L, &p);
+    const int status = lua_pcall(L, 1, 0, 0);
+    mzStatus result = mzStatusOk;
+    if (status != LUA_OK) {
+        const bool timedOut = s.timedOut;
+        const bool outOfMemory = s.outOfMemory || status == LUA_ERRMEM;
+        if (s.depth <= 1) {
+            s.cap = SIZE_MAX;
+            s.tickLimit = UINT64_MAX;
+            s.timedOut = false;
+            s.outOfMemory = false;
+        }
+        if (timedOut)
+            exception = NewException(s.services.strings, 1, u"Script", u"Script timeout");
+        else if (outOfMemory)
+            exception = NewException(s.services.strings, 1, u"Script", u"not enough memory");
+        else
+            exception = ExceptionOf(L, -1);
+        result = mzStatusFailed;
+    }
+    lua_settop(L, top);
+    return result;
+}
+
+Session::Session(Services services, Limits limits) : state_(std::make_shared<SessionState>()) {
+    state_->self = state_;
+    state_->services = std::move(services);
+    state_->limits = limits;
+    state_->creatorThread = state_->services.currentThread ? state_->services.currentThread() : 0;
+    state_->L = lua_newstate(Allocate, state_.get());
+    if (!state_->L) return;
+    lua_sethook(state_->L, CountHook, LUA_MASKCOUNT, kTick);
+    mzComPtrT<mzIException> ignored;
+    std::lock_guard lock(state_->mutex);
+    Entry entry(*state_);
+    entry.lift();
+    if (Protected(*state_, OpenLibraries, nullptr, ignored) != mzStatusOk) {
+        lua_close(state_->L);
+        state_->L = nullptr;
+    }
+}
+
+Session::~Session() {
+    std::lock_guard lock(state_->mutex);
+    if (state_->L) lua_close(state_->L);
+    state_->L = nullptr;
+}
+
+void Session::setLimits(Limits limits) {
+    std::lock_guard lock(state_->mutex);
+    state_->limits = limits;
+}
+
+namespace {
+
+mzStatus Closed(SessionState& s, mzComPtrT<mzIException>& exception) {
+    exception = NewException(s.services.strings, 1, u"Script", u"the script session could not be started");
+    return mzStatusFailed;
+}
+
+} // namespace
+
+mzStatus Session::run(std::string_view code, std::string_view chunkName,
+                      const std::vector<mzVariantHandle>& arguments, mzVariantHandle* result,
+                      mzComPtrT<mzIException>& exception) {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->L) return Closed(*state_, exception);
+    Entry entry(*state_);
+    ChunkCall call{code, "=" + std::string(chunkName), &arguments, result};
+    return Protected(*state_, RunChunk, &call, exception);
+}
+
+mzStatus Session::evaluate(std::string_view expression, mzVariantHandle* result,
+                           mzComPtrT<mzIException>& exception) {
+    const std::string code = "return " + std::string(expression);
+    return run(code, "expression", {}, result, exception);
+}
+
+mzStatus Session::roundTrip(mzVariantHandle value, mzVariantHandle* result,
+                            mzComPtrT<mzIException>& exception) {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->L) return Closed(*state_, exception);
+    Entry entry(*state_);
+    ValueCall call{value, result};
+    return Protected(*state_, RoundTrip, &call, exception);
+}
+
+// --- Exceptions
+
+namespace {
+
+void SetUnits(mzIStringService* strings, mzComStringC& target, const std::u16string& units) {
+    mzStringHandle& cell = mzHandleCell<mzStringHandle>(target);
+    mzStringHandle text = nullptr;
+    strings->fromUnicode(units.data(), static_cast<int32_t>(units.size()), &text);
+    if (!cell) {
+        cell = text;
+        return;
+    }
+    strings->assign(cell, text);
+    strings->releaseText(&text);
+}
+
+class ScriptException final : public Object<mzIException> {
+public:
+    ScriptException(mzIStringService* strings, int32_t code, std::u16string source,
+                    std::u16string description)
+        : strings_(strings), code_(code), source_(std::move(source)), description_(std::move(description)) {}
+    mzStatus getCategory(mzComStringC& category) override {
+        SetUnits(strings_, category, source_);
+        return mzStatusOk;
+    }
+    mzStatus getMessage(mzComStringC& message) override {
+        SetUnits(strings_, message, description_);
+        return mzStatusOk;
+    }
+    mzStatus getInner(mzComPtrT<mzIException>& inner) override {
+        inner = inner_;
+        return mzStatusOk;
+    }
+    mzStatus appendInner(mzIUnknown* next) override {
+        if (!next) return mzStatusOk;
+        if (inner_)
+            inner_->appendInner(next);
+        else
+            inner_ = mzComPtrT<mzIException>::queryFrom(next);
+        return mzStatusOk;
+    }
+    mzStatus getCode(int32_t& code) override {
+        code = code_;
+        return mzStatusOk;
+    }
+
+private:
+    mzIStringService* strings_;
+    int32_t code_;
+    std::u16string source_;
+    std::u16string description_;
+    mzComPtrT<mzIException> inner_;
+};
+
+} // namespace
+
+mzComPtrT<mzIException> NewException(mzIStringService* strings, int32_t code, std::u16string source,
+                                     std::u16string description) {
+    return mzComPtrT<mzIException>(
+        new ScriptException(strings, code, std::move(source), std::move(description)));
+}
+
+} // namespace platform::catalog::script

@@ -1,0 +1,440 @@
+#include "platform/dao/connection.h"
+
+#include "platform/com/bstr.h"
+#include "platform/dao/exception.h"
+#include "platform/dao/statement_log.h"
+#include "platform/dao/text_compare.h"
+#include "platform/mfc/exceptions.h"
+#include "platform/testing/seams.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <unistd.h>
+
+namespace platform::dao {
+namespace {
+
+// --- The statement log.
+
+std::atomic<bool> g_logging{false};
+std::mutex g_logMutex;
+std::vector<LoggedStatement>& LogEntries() {
+    static std::vector<LoggedStatement> entries;
+    return entries;
+}
+
+void ResetLog() {
+    g_logging = false;
+    const std::lock_guard<std::mutex> lock(g_logMutex);
+    LogEntries().clear();
+}
+
+const bool g_resetRegistered = [] {
+    platform::testing::RegisterReset(ResetLog);
+    return true;
+}();
+
+bool StartsWithNoCase(const char* text, const char* prefix) {
+    for (; *prefix; ++text, ++prefix)
+        if (std::tolower(static_cast<unsigned char>(*text)) !=
+            std::tolower(static_cast<unsigned char>(*prefix)))
+            return false;
+    return true;
+}
+
+// The text after "prefix" in an SQLite message, or "".
+std::string After(const char* message, const char* prefix) {
+    const char* at = std::strstr(message, prefix);
+    return at ? std::string(at + std::strlen(prefix)) : std::string();
+}
+
+} // namespace
+
+void SetStatementLogging(bool on) {
+    g_logging = on;
+}
+
+std::vector<LoggedStatement> LoggedStatements() {
+    const std::lock_guard<std::mutex> lock(g_logMutex);
+    return LogEntries();
+}
+
+void ClearStatementLog() {
+    const std::lock_guard<std::mutex> lock(g_logMutex);
+    LogEntries().clear();
+}
+
+// --- Types.
+
+ColumnType ParseDeclaredType(const char* declared) {
+    if (!declared) return {};
+    struct Name {
+        const char* name;
+        short type;
+        LONG size;
+    };
+    // Longer names first where one is a prefix of another.
+    static constexpr Name kNames[] = {
+        {"LongBinary", 11, 0}, {"LongText", 12, 0}, {"Long", 4, 4},    {"Text", 10, 255},
+        {"Single", 6, 4},      {"Double", 7, 8},    {"Boolean", 1, 1}, {"Memo", 12, 0},
+    };
+    for (const Name& n : kNames) {
+        if (!StartsWithNoCase(declared, n.name)) continue;
+        ColumnType t{n.type, n.size};
+        const char* rest = declared + std::strlen(n.name);
+        if (n.type == 10 && *rest == '(') {
+            long size = std::strtol(rest + 1, nullptr, 10);
+            if (size > 0 && size <= 255) t.size = static_cast<LONG>(size);
+        } else if (*rest != '\0') {
+            continue;
+        }
+        return t;
+    }
+    return {};
+}
+
+std::string DeclaredType(short daoType, LONG size) {
+    const std::string collate = std::string(" COLLATE ") + kTextCollation;
+    switch (daoType) {
+    case 1:
+        return "Boolean";
+    case 4:
+        return "Long";
+    case 6:
+        return "Single";
+    case 7:
+        return "Double";
+    case 10:
+        return "Text(" + std::to_string(size > 0 && size <= 255 ? size : 255) + ")" + collate;
+    case 11:
+        return "LongBinary";
+    case 12:
+        return "LongText" + collate;
+    default:
+        ThrowJet(jet::kInvalidArgument);
+    }
+}
+
+// --- Errors.
+
+void ThrowSqlite(sqlite3* db, int rc) {
+    const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    switch (rc & 0xFF) {
+    case SQLITE_NOMEM:
+        AfxThrowMemoryException();
+    case SQLITE_READONLY:
+        ThrowJet(jet::kReadOnly);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        ThrowJet(jet::kRecordLocked);
+    case SQLITE_CORRUPT:
+        ThrowJet(jet::kCorrupt, db ? sqlite3_db_filename(db, "main") : "");
+    case SQLITE_NOTADB:
+        ThrowJet(jet::kUnrecognizedFormat, db ? sqlite3_db_filename(db, "main") : "");
+    case SQLITE_FULL:
+        ThrowJet(jet::kDiskFull);
+    case SQLITE_IOERR:
+        ThrowJet(jet::kDiskIO);
+    case SQLITE_CANTOPEN:
+        ThrowJet(jet::kCannotOpen, db ? sqlite3_db_filename(db, "main") : "");
+    case SQLITE_TOOBIG:
+        ThrowJet(jet::kFieldTooSmall);
+    case SQLITE_CONSTRAINT:
+        if (rc == SQLITE_CONSTRAINT_NOTNULL) ThrowJet(jet::kRequiredNull, After(message, "failed: ").c_str());
+        ThrowJet(jet::kDuplicateValues);
+    case SQLITE_RANGE:
+    case SQLITE_MISUSE:
+        ThrowJet(jet::kInvalidArgument);
+    default:
+        break;
+    }
+    if (std::strstr(message, "no such table: "))
+        ThrowJet(jet::kInputTableNotFound, After(message, "no such table: ").c_str());
+    if (std::strstr(message, "no such column: ")) ThrowJet(jet::kTooFewParameters, "1");
+    if (std::strstr(message, "no such function: "))
+        ThrowJet(jet::kUndefinedFunction, After(message, "no such function: ").c_str());
+    if (std::strstr(message, "already exists")) ThrowJetText(jet::kTableExists, message);
+    ThrowJet(jet::kSyntaxError, message);
+}
+
+bool IsJetHeader(const unsigned char* bytes, size_t size) {
+    if (size < 20 || bytes[0] != 0 || bytes[1] != 1 || bytes[2] != 0 || bytes[3] != 0) return false;
+    return std::memcmp(bytes + 4, "Standard Jet DB", 15) == 0 ||
+           std::memcmp(bytes + 4, "Standard ACE DB", 15) == 0;
+}
+
+// --- Statements.
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), stmt_(other.stmt_), sql_(std::move(other.sql_)), logged_(std::move(other.logged_)) {
+    other.stmt_ = nullptr;
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(stmt_);
+        db_ = other.db_;
+        stmt_ = other.stmt_;
+        sql_ = std::move(other.sql_);
+        logged_ = std::move(other.logged_);
+        other.stmt_ = nullptr;
+    }
+    return *this;
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
+
+namespace {
+void Note(std::vector<std::string>& logged, int index, std::string text) {
+    if (!g_logging) return;
+    if (logged.size() < static_cast<size_t>(index)) logged.resize(static_cast<size_t>(index));
+    logged[static_cast<size_t>(index) - 1] = std::move(text);
+}
+} // namespace
+
+void Statement::BindText(int index, std::string_view text) {
+    const int rc = sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (rc != SQLITE_OK) ThrowSqlite(db_, rc);
+    if (g_logging) Note(logged_, index, std::string(text));
+}
+
+void Statement::BindInt(int index, sqlite3_int64 value) {
+    const int rc = sqlite3_bind_int64(stmt_, index, value);
+    if (rc != SQLITE_OK) ThrowSqlite(db_, rc);
+    if (g_logging) Note(logged_, index, std::to_string(value));
+}
+
+void Statement::BindDouble(int index, double value) {
+    const int rc = sqlite3_bind_double(stmt_, index, value);
+    if (rc != SQLITE_OK) ThrowSqlite(db_, rc);
+    if (g_logging) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", value);
+        Note(logged_, index, text);
+    }
+}
+
+void Statement::BindBlob(int index, const void* data, size_t size) {
+    const int rc = size ? sqlite3_bind_blob64(stmt_, index, data, size, SQLITE_TRANSIENT)
+                        : sqlite3_bind_zeroblob(stmt_, index, 0);
+    if (rc != SQLITE_OK) ThrowSqlite(db_, rc);
+    if (g_logging) Note(logged_, index, "<" + std::to_string(size) + " bytes>");
+}
+
+void Statement::BindNull(int index) {
+    const int rc = sqlite3_bind_null(stmt_, index);
+    if (rc != SQLITE_OK) ThrowSqlite(db_, rc);
+    if (g_logging) Note(logged_, index, "NULL");
+}
+
+void Statement::BindVariant(int index, const VARIANT& v) {
+    switch (v.vt) {
+    case VT_EMPTY:
+    case VT_NULL:
+        return BindNull(index);
+    case VT_I2:
+        return BindInt(index, v.iVal);
+    case VT_I4:
+        return BindInt(index, v.lVal);
+    case VT_UI1:
+        return BindInt(index, v.bVal);
+    case VT_UI2:
+        return BindInt(index, v.uiVal);
+    case VT_UI4:
+        return BindInt(index, v.ulVal);
+    case VT_INT:
+        return BindInt(index, v.intVal);
+    case VT_UINT:
+        return BindInt(index, v.uintVal);
+    case VT_I8:
+        return BindInt(index, v.llVal);
+    case VT_BOOL:
+        return BindInt(index, v.boolVal ? -1 : 0);
+    case VT_R4:
+        return BindDouble(index, v.fltVal);
+    case VT_R8:
+        return BindDouble(index, v.dblVal);
+    case VT_BSTR:
+        return BindText(index, v.bstrVal ? std::string_view(reinterpret_cast<const char*>(v.bstrVal),
+                                                            SysStringByteLen(v.bstrVal))
+                                         : std::string_view());
+    case VT_ARRAY | VT_UI1: {
+        const SAFEARRAY* a = v.parray;
+        if (!a || a->cDims != 1 || a->cbElements != 1) ThrowJet(jet::kConversionError);
+        return BindBlob(index, a->pvData, a->rgsabound[0].cElements);
+    }
+    default:
+        ThrowJet(jet::kConversionError);
+    }
+}
+
+void Statement::Log() {
+    LoggedStatement entry{sql_, logged_};
+    const std::lock_guard<std::mutex> lock(g_logMutex);
+    LogEntries().push_back(std::move(entry));
+}
+
+bool Statement::Step() {
+    if (g_logging && !sqlite3_stmt_busy(stmt_)) Log();
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3_reset(stmt_);
+    ThrowSqlite(db_, rc);
+}
+
+void Statement::Reset() {
+    sqlite3_reset(stmt_);
+}
+
+// --- Connections.
+
+Connection::Connection(const std::string& hostPath, const std::string& displayName, bool exclusive,
+                       bool readOnly)
+    : readOnly_(readOnly), displayName_(displayName) {
+    FILE* file = std::fopen(hostPath.c_str(), "rb");
+    if (!file) ThrowJet(jet::kFileNotFound, displayName.c_str());
+    unsigned char header[32] = {};
+    const size_t got = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+    if (IsJetHeader(header, got)) {
+        const std::string text = "'" + displayName +
+                                 "' is a Jet (Access) database, which this program cannot open. Convert it "
+                                 "once into a new database file with: mdbimport <jet file> <new file>";
+        ThrowJetText(jet::kUnrecognizedFormat, text.c_str());
+    }
+    if (access(hostPath.c_str(), W_OK) != 0) readOnly_ = true;
+
+    const int flags = (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_EXRESCODE;
+    int rc = sqlite3_open_v2(hostPath.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        ThrowJet(jet::kCannotOpen, displayName.c_str());
+    }
+    try {
+        // A file is outside input: its schema may not run anything the program did not ask for.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        sqlite3_busy_timeout(db_, 1000);
+        RegisterTextComparisons(db_);
+        Run("PRAGMA cell_size_check=ON");
+        // The file is read before any setting that writes, so that a file that is not a database
+        // is reported as such.
+        Statement probe = Prepare("SELECT count(*) FROM sqlite_schema");
+        probe.Step();
+        probe = Statement();
+        if (exclusive) Run("PRAGMA locking_mode=EXCLUSIVE");
+        if (!readOnly_) {
+            // Write-ahead log while the file is open, synced at every commit (docs/dao.md).
+            Run("PRAGMA journal_mode=WAL");
+            Run("PRAGMA synchronous=FULL");
+            if (exclusive) Run("BEGIN IMMEDIATE; COMMIT");
+        } else if (exclusive) {
+            Statement hold = Prepare("SELECT count(*) FROM sqlite_schema");
+            hold.Step();
+        }
+    } catch (CDaoException* e) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        // Locked while opening: another connection holds the file exclusively.
+        if (e->m_pErrorInfo && e->m_pErrorInfo->m_lErrorCode == jet::kRecordLocked) {
+            e->Delete();
+            ThrowJet(jet::kFileInUse, displayName.c_str());
+        }
+        throw;
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+Connection::~Connection() {
+    // A file at rest is a rollback-journal file again, so that it opens where no log can be
+    // written (a folder without write permission); another connection still using the log
+    // keeps it, and the last one to close switches.
+    if (db_ && !readOnly_) {
+        sqlite3_busy_timeout(db_, 0); // others still open: leave the switch to them at once
+        sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(db_);
+}
+
+Statement Connection::Prepare(const std::string& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    if (rc != SQLITE_OK) ThrowSqlite(db_, rc);
+    Statement statement(db_, stmt, sql);
+    if (!stmt) ThrowJet(jet::kInvalidStatement);
+    for (; tail && *tail; ++tail)
+        if (!std::isspace(static_cast<unsigned char>(*tail))) ThrowJet(jet::kCharactersAfterEnd);
+    return statement;
+}
+
+void Connection::Run(const std::string& sql) {
+    // Only the layer's own fixed statements come here; several may be joined by ';'.
+    const char* at = sql.c_str();
+    while (*at) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(db_, at, -1, &stmt, &tail);
+        if (rc != SQLITE_OK) ThrowSqlite(db_, rc);
+        if (!stmt) break;
+        Statement statement(db_, stmt, std::string(at, static_cast<size_t>(tail - at)));
+        while (statement.Step()) {
+        }
+        at = tail;
+    }
+}
+
+std::vector<std::string> Connection::Tables() {
+    std::vector<std::string> out;
+    Statement s = Prepare("SELECT name FROM sqlite_schema WHERE type='table' AND name NOT LIKE 'sqlite\\_%' "
+                          "ESCAPE '\\' ORDER BY rowid");
+    while (s.Step()) {
+        const unsigned char* name = sqlite3_column_text(s.get(), 0);
+        if (name) out.emplace_back(reinterpret_cast<const char*>(name));
+    }
+    return out;
+}
+
+std::string Connection::FindTable(std::string_view name) {
+    for (std::string& table : Tables())
+        if (TextEqualNoCase(table, name)) return table;
+    return {};
+}
+
+std::vector<Connection::Column> Connection::Columns(const std::string& table) {
+    std::vector<Column> out;
+    Statement s = Prepare("SELECT name, type, \"notnull\" FROM pragma_table_info(?1)");
+    s.BindText(1, table);
+    while (s.Step()) {
+        Column c;
+        const auto* name = sqlite3_column_text(s.get(), 0);
+        const auto* type = sqlite3_column_text(s.get(), 1);
+        c.name = name ? reinterpret_cast<const char*>(name) : "";
+        c.declared = type ? reinterpret_cast<const char*>(type) : "";
+        c.type = ParseDeclaredType(c.declared.c_str());
+        c.notNull = sqlite3_column_int(s.get(), 2) != 0;
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+void Connection::RequireWritable() const {
+    if (readOnly_) ThrowJet(jet::kReadOnly);
+}
+
+} // namespace platform::dao

@@ -1,0 +1,180 @@
+#include "platform/mfc/exceptions.h"
+
+#include "platform/win32/message_box.h"
+#include "platform/win32/modules.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+IMPLEMENT_DYNAMIC(CException, CObject)
+IMPLEMENT_DYNAMIC(CSimpleException, CException)
+IMPLEMENT_DYNAMIC(CMemoryException, CSimpleException)
+IMPLEMENT_DYNAMIC(CNotSupportedException, CSimpleException)
+IMPLEMENT_DYNAMIC(CInvalidArgException, CSimpleException)
+IMPLEMENT_DYNAMIC(CResourceException, CSimpleException)
+IMPLEMENT_DYNAMIC(CFileException, CException)
+
+namespace platform::mfc {
+void CopyMessage(LPCSTR text, LPSTR buffer, UINT nMax) {
+    if (buffer == nullptr || nMax == 0) return;
+    const size_t n = std::min<size_t>(std::strlen(text ? text : ""), nMax - 1);
+    if (n) std::memcpy(buffer, text, n);
+    buffer[n] = '\0';
+}
+} // namespace platform::mfc
+
+void CException::Delete() {
+    if (m_bAutoDelete) delete this;
+}
+
+BOOL CException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const {
+    if (pnHelpContext) *pnHelpContext = 0;
+    platform::mfc::CopyMessage("", lpszError, nMaxError);
+    return FALSE;
+}
+
+int CException::ReportError(UINT nType, UINT nMessageID) {
+    char text[512];
+    if (GetErrorMessage(text, sizeof text)) return AfxMessageBox(text, nType);
+    return AfxMessageBox("No error message is available.", nType);
+}
+
+BOOL CSimpleException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const {
+    if (pnHelpContext) *pnHelpContext = 0;
+    platform::mfc::CopyMessage(m_text, lpszError, nMaxError);
+    return TRUE;
+}
+
+CMemoryException::CMemoryException() : CSimpleException("Out of memory.") {}
+CNotSupportedException::CNotSupportedException()
+    : CSimpleException("An unsupported operation was attempted.") {}
+CInvalidArgException::CInvalidArgException() : CSimpleException("Encountered an improper argument.") {}
+CResourceException::CResourceException() : CSimpleException("A required resource was unavailable.") {}
+
+CFileException::CFileException(int cause, LONG lOsError, LPCSTR lpszArchiveName)
+    : m_cause(cause), m_lOsError(lOsError), m_strFileName(lpszArchiveName) {}
+
+BOOL CFileException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const {
+    if (pnHelpContext) *pnHelpContext = 0;
+    static const char* const kTexts[] = {
+        "No error occurred.",
+        "An unknown error occurred while accessing %s.",
+        "%s was not found.",
+        "%s contains an invalid path.",
+        "%s could not be opened because there are too many open files.",
+        "Access to %s was denied.",
+        "An incorrect file handle was associated with %s.",
+        "%s could not be removed because it is the current directory.",
+        "%s could not be created because the directory is full.",
+        "Seek failed on %s.",
+        "A hardware I/O error was reported while accessing %s.",
+        "A sharing violation occurred while accessing %s.",
+        "A locking violation occurred while accessing %s.",
+        "Disk full while accessing %s.",
+        "An attempt was made to access %s past its end.",
+    };
+    const int cause = (m_cause >= 0 && m_cause <= endOfFile) ? m_cause : genericException;
+    const std::string name = m_strFileName.IsEmpty() ? "an unnamed file" : std::string(m_strFileName);
+    std::string text = kTexts[cause];
+    const size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, name);
+    platform::mfc::CopyMessage(text.c_str(), lpszError, nMaxError);
+    return TRUE;
+}
+
+int CFileException::OsErrorToException(LONG lOsError) {
+    switch (lOsError) {
+    case 0:
+        return none;
+    case 2:
+        return fileNotFound; // ERROR_FILE_NOT_FOUND
+    case 3:
+        return badPath; // ERROR_PATH_NOT_FOUND
+    case 4:
+        return tooManyOpenFiles; // ERROR_TOO_MANY_OPEN_FILES
+    case 5:
+        return accessDenied; // ERROR_ACCESS_DENIED
+    case 6:
+        return invalidFile; // ERROR_INVALID_HANDLE
+    case 16:
+        return removeCurrentDir;
+    case 18:
+        return directoryFull;
+    case 25:
+        return badSeek; // ERROR_SEEK
+    case 29:
+    case 30:
+    case 31:
+        return hardIO; // write, read, general failure
+    case 32:
+        return sharingViolation;
+    case 33:
+        return lockViolation;
+    case 38:
+        return endOfFile; // ERROR_HANDLE_EOF
+    case 39:
+    case 112:
+        return diskFull; // ERROR_HANDLE_DISK_FULL, ERROR_DISK_FULL
+    case 123:
+    case 161:
+        return badPath; // ERROR_INVALID_NAME, ERROR_BAD_PATHNAME
+    case 131:
+        return badSeek; // ERROR_NEGATIVE_SEEK
+    default:
+        return genericException;
+    }
+}
+
+void CFileException::ThrowOsError(LONG lOsError, LPCSTR lpszFileName) {
+    AfxThrowFileException(OsErrorToException(lOsError), lOsError, lpszFileName);
+}
+
+void AfxThrowMemoryException() {
+    throw new CMemoryException;
+}
+void AfxThrowNotSupportedException() {
+    throw new CNotSupportedException;
+}
+void AfxThrowInvalidArgException() {
+    throw new CInvalidArgException;
+}
+void AfxThrowResourceException() {
+    throw new CResourceException;
+}
+void AfxThrowFileException(int cause, LONG lOsError, LPCSTR lpszFileName) {
+    throw new CFileException(cause, lOsError, lpszFileName);
+}
+
+LPCSTR AfxGetAppName() {
+    static const std::string name = [] {
+        char path[MAX_PATH] = {};
+        GetModuleFileNameA(nullptr, path, MAX_PATH);
+        std::string s(path);
+        const size_t slash = s.find_last_of("\\/");
+        if (slash != std::string::npos) s.erase(0, slash + 1);
+        const size_t dot = s.rfind('.');
+        if (dot != std::string::npos && dot > 0) s.erase(dot);
+        return s;
+    }();
+    return name.c_str();
+}
+
+int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp) {
+    constexpr UINT kIconMask = 0xF0;
+    if ((nType & kIconMask) == 0) {
+        switch (nType & MB_TYPEMASK) {
+        case MB_OK:
+        case MB_OKCANCEL:
+            nType |= MB_ICONWARNING;
+            break;
+        case MB_YESNO:
+        case MB_YESNOCANCEL:
+            nType |= MB_ICONQUESTION;
+            break;
+        default:
+            break;
+        }
+    }
+    return MessageBoxA(nullptr, lpszText, AfxGetAppName(), nType);
+}
