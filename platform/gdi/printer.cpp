@@ -92,7 +92,8 @@ cairo_surface_t* PageImage(HBITMAP page) {
     unsigned char* data = cairo_image_surface_get_data(image);
     const int stride = cairo_image_surface_get_stride(image);
     for (LONG y = 0; y < px.height; ++y)
-        std::memcpy(data + static_cast<ptrdiff_t>(y) * stride, px.top + y * px.rowStep, static_cast<size_t>(px.width) * 4);
+        std::memcpy(data + static_cast<ptrdiff_t>(y) * stride, px.top + y * px.rowStep,
+                    static_cast<size_t>(px.width) * 4);
     cairo_surface_mark_dirty(image);
     return image;
 }
@@ -115,11 +116,13 @@ int StartDocW(HDC hdc, const DOCINFOW* lpdi) {
     std::lock_guard lock(platform::gdi::detail::TableMutex());
     PrintJob* job = platform::gdi::detail::JobOf(hdc);
     if (!job || job->started || !lpdi || !lpdi->lpszOutput || !lpdi->lpszOutput[0]) return SP_ERROR;
-    job->output = platform::base::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(lpdi->lpszOutput)));
+    job->output =
+        platform::base::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(lpdi->lpszOutput)));
     job->pdf = platform::gdi::detail::EndsWithPdf(job->output);
     if (job->pdf) {
-        job->document = cairo_pdf_surface_create(job->output.c_str(), platform::gdi::detail::kPageWidthMm / 25.4 * 72,
-                                                 platform::gdi::detail::kPageHeightMm / 25.4 * 72);
+        job->document =
+            cairo_pdf_surface_create(job->output.c_str(), platform::gdi::detail::kPageWidthMm / 25.4 * 72,
+                                     platform::gdi::detail::kPageHeightMm / 25.4 * 72);
         if (cairo_surface_status(job->document) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(job->document);
             job->document = nullptr;
