@@ -105,12 +105,17 @@ GpStatus WINAPI GdipRestoreGraphics(GpGraphics* graphics, GraphicsState state) {
     if (!graphics) return InvalidParameter;
     for (size_t i = graphics->saved.size(); i-- > 0;) {
         if (graphics->saved[i]->id != state) continue;
-        auto keep = std::move(graphics->saved);
-        const UINT next = graphics->nextState;
-        *graphics = keep[i]->settings;
-        keep.resize(i);
-        graphics->saved = std::move(keep);
-        graphics->nextState = next;
+        // The saved states and a DC handed out by GetHDC stay as they are.
+        GpGraphics kept = std::move(*graphics);
+        *graphics = kept.saved[i]->settings;
+        kept.saved.resize(i);
+        graphics->saved = std::move(kept.saved);
+        graphics->nextState = kept.nextState;
+        graphics->hdc = kept.hdc;
+        graphics->dib = kept.dib;
+        graphics->previousBitmap = kept.previousBitmap;
+        graphics->dibBits = kept.dibBits;
+        graphics->before = std::move(kept.before);
         return Ok;
     }
     return Ok;

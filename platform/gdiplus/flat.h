@@ -278,6 +278,11 @@ GpStatus WINAPI GdipCreateCachedBitmap(GpBitmap* bitmap, GpGraphics* graphics, G
 GpStatus WINAPI GdipDeleteCachedBitmap(GpCachedBitmap* cachedBitmap);
 GpStatus WINAPI GdipDrawCachedBitmap(GpGraphics* graphics, GpCachedBitmap* cachedBitmap, INT x, INT y);
 
+// --- GDI on the same pixels: a memory DC over a copy of the image, written back (the pixels GDI
+// changed, opaque) by GdipReleaseDC. One DC at a time (ObjectBusy otherwise).
+GpStatus WINAPI GdipGetDC(GpGraphics* graphics, HDC* hdc);
+GpStatus WINAPI GdipReleaseDC(GpGraphics* graphics, HDC hdc);
+
 // --- Clipping (kept in device coordinates) and saved states
 GpStatus WINAPI GdipSetClipRect(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height,
                                 CombineMode mode);

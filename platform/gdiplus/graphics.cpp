@@ -300,6 +300,7 @@ GpStatus WINAPI GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphic
 
 GpStatus WINAPI GdipDeleteGraphics(GpGraphics* graphics) {
     if (!graphics) return InvalidParameter;
+    if (graphics->hdc) GdipReleaseDC(graphics, graphics->hdc);
     delete graphics;
     return Ok;
 }

@@ -121,6 +121,9 @@ public:
     Status Restore(GraphicsState state);
 
     Status DrawCachedBitmap(CachedBitmap* cachedBitmap, INT x, INT y);
+    // GDI drawing into the same bitmap: what GDI draws lands there at ReleaseHDC.
+    HDC GetHDC();
+    void ReleaseHDC(HDC hdc);
     Status DrawPath(const Pen* pen, const GraphicsPath* path);
     Status FillPath(const Brush* brush, const GraphicsPath* path);
     Status FillClosedCurve(const Brush* brush, const PointF* points, INT count,

@@ -91,6 +91,12 @@ struct GpGraphics {
     platform::gdiplus::detail::Affine world;             // world to device pixels
     std::vector<std::shared_ptr<GpGraphicsState>> saved; // Save/Restore, innermost last
     UINT nextState = 1;
+    // GetHDC: a memory DC over a copy of the pixels, written back by ReleaseHDC.
+    HDC hdc = nullptr;
+    HBITMAP dib = nullptr;
+    HGDIOBJ previousBitmap = nullptr;
+    void* dibBits = nullptr;
+    std::vector<ARGB> before; // the pixels as handed out
 };
 
 } // namespace Gdiplus

@@ -3,6 +3,8 @@
 // at the pixels that decide each feature.
 #include "support.h"
 
+#include "platform/gdi/draw.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -412,6 +414,36 @@ TEST(LinearGradientBrush, DirectFillsAgreeWithCairo) {
                                                      static_cast<int>((b[i] >> shift) & 0xFF)));
             EXPECT_LE(worst, 2);
         }
+}
+
+} // namespace
+
+namespace {
+
+// GDI text drawn through GetHDC lands in the bitmap; pixels GDI did not touch keep their values.
+TEST(GetHDC, GdiDrawsIntoTheSameBitmap) {
+    Bitmap page(80, 30, PixelFormat32bppARGB);
+    Graphics g(&page);
+    g.Clear(Color(0x80FFFFFF)); // translucent: untouched pixels must keep it exactly
+    HDC dc = g.GetHDC();
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(g.GetHDC(), nullptr);
+    EXPECT_EQ(g.GetLastStatus(), ObjectBusy);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    ASSERT_TRUE(TextOutW(dc, 4, 4, u"GDI", 3));
+    g.ReleaseHDC(dc);
+    EXPECT_EQ(g.GetLastStatus(), Ok);
+    int ink = 0, kept = 0;
+    for (const ARGB p : Pixels(page)) {
+        ink += p == 0xFF000000u;
+        kept += p == 0x80FFFFFFu;
+    }
+    EXPECT_GT(ink, 20);
+    EXPECT_GT(kept, 80 * 30 / 2);
+    Color corner;
+    page.GetPixel(79, 29, &corner);
+    EXPECT_EQ(corner.GetValue(), 0x80FFFFFFu);
 }
 
 } // namespace
