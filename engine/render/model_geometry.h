@@ -142,7 +142,8 @@ bool SplitIntoSections(std::vector<ModelVertex>& vertices, std::vector<uint32_t>
 // Tags each part's faces with its attribute (firstPart + i) when parts are given, builds the
 // adjacency when the slot is empty, cleans, validates, computes normals when asked and sorts by
 // attribute (and, when optimising, compacts and reorders for the vertex cache); then wraps the mesh
-// (whose reference passes to it) in a new section. The slot keeps the adjacency (or null).
+// (whose reference passes to it, and is released should the section not come about) in a new
+// section. The slot keeps the adjacency (or null).
 // Computed normals use the adjacency (coincident vertices share a normal) unless normalsPerVertex.
 QPXMesh_* CleanMesh(Model_* model, ID3DXMesh* mesh, ID3DXBuffer** adjacency, bool computeNormals,
                     const ModelPartEntry* parts, UINT partCount, UINT firstPart, bool optimise,

@@ -137,12 +137,12 @@ public:
 
     // Matrices in 16-byte aligned blocks: world, its inverse, the scale (the base the world is
     // made from) and the matrix a clone puts in front of the world.
-    D3DXMATRIX* world;
-    D3DXMATRIX* inverseWorld;
-    D3DXMATRIX* scaleMatrix;
-    D3DXMATRIX* cloneMatrix;
-    D3DXMATRIX* inverseScale;
-    D3DXMATRIX* ownerMatrix; // the matrix last given by the owner
+    D3DXMATRIX* world = nullptr;
+    D3DXMATRIX* inverseWorld = nullptr;
+    D3DXMATRIX* scaleMatrix = nullptr;
+    D3DXMATRIX* cloneMatrix = nullptr;
+    D3DXMATRIX* inverseScale = nullptr;
+    D3DXMATRIX* ownerMatrix = nullptr; // the matrix last given by the owner
     Model_* model;
     std::vector<Material_*> materials;          // per part; null: the model's applies
     std::vector<PartLightBuffer*> lightBuffers; // per part
@@ -193,6 +193,8 @@ public:
 private:
     void StoreWorld(const D3DXMATRIX& m);
     void ReleaseLightTexture();
+    // What the destructor does; also what a constructor that fails half-way undoes.
+    void Dispose();
 };
 
 // --- Flat interface

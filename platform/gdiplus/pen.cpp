@@ -6,6 +6,7 @@
 #include "platform/gdiplus/drawing_impl.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/pixels.h"
+#include "platform/win32/entry_guard.h"
 
 #include <cairo.h>
 
@@ -116,32 +117,36 @@ GpStatus WINAPI GdipGetPenWidth(GpPen* pen, REAL* width) {
 }
 
 GpStatus WINAPI GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
-    if (!graphics || !pen || !graphics->image) return InvalidParameter;
-    if (graphics->image->lock.active) return WrongState;
-    if (!pen->Plain() || pen->unit != UnitWorld || graphics->clip) {
-        const PointF points[2] = {{x1, y1}, {x2, y2}};
-        return GdipDrawLines(graphics, pen, points, 2);
-    }
-    Segment(*graphics, *pen, x1, y1, x2, y2);
-    return Ok;
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        if (!graphics || !pen || !graphics->image) return InvalidParameter;
+        if (graphics->image->lock.active) return WrongState;
+        if (!pen->Plain() || pen->unit != UnitWorld || graphics->clip) {
+            const PointF points[2] = {{x1, y1}, {x2, y2}};
+            return GdipDrawLines(graphics, pen, points, 2);
+        }
+        Segment(*graphics, *pen, x1, y1, x2, y2);
+        return Ok;
+    });
 }
 
 GpStatus WINAPI GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count) {
-    if (!graphics || !pen || !graphics->image || !points || count < 2) return InvalidParameter;
-    if (graphics->image->lock.active) return WrongState;
-    // Joins need the whole polyline at once.
-    if (!pen->Plain() || pen->unit != UnitWorld || count > 2 || graphics->clip)
-        return platform::gdiplus::detail::StrokePath(
-            *graphics, *pen,
-            [&](_cairo* cr) {
-                cairo_move_to(cr, points[0].X, points[0].Y);
-                for (INT i = 1; i < count; ++i)
-                    cairo_line_to(cr, points[i].X, points[i].Y);
-            },
-            false);
-    for (INT i = 0; i + 1 < count; ++i)
-        Segment(*graphics, *pen, points[i].X, points[i].Y, points[i + 1].X, points[i + 1].Y);
-    return Ok;
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        if (!graphics || !pen || !graphics->image || !points || count < 2) return InvalidParameter;
+        if (graphics->image->lock.active) return WrongState;
+        // Joins need the whole polyline at once.
+        if (!pen->Plain() || pen->unit != UnitWorld || count > 2 || graphics->clip)
+            return platform::gdiplus::detail::StrokePath(
+                *graphics, *pen,
+                [&](_cairo* cr) {
+                    cairo_move_to(cr, points[0].X, points[0].Y);
+                    for (INT i = 1; i < count; ++i)
+                        cairo_line_to(cr, points[i].X, points[i].Y);
+                },
+                false);
+        for (INT i = 0; i + 1 < count; ++i)
+            Segment(*graphics, *pen, points[i].X, points[i].Y, points[i + 1].X, points[i + 1].Y);
+        return Ok;
+    });
 }
 
 GpStatus WINAPI GdipSetPenColor(GpPen* pen, ARGB color) {
@@ -194,10 +199,12 @@ GpStatus WINAPI GdipSetPenLineCap197819(GpPen* pen, GpLineCap startCap, GpLineCa
 }
 
 GpStatus WINAPI GdipSetPenDashStyle(GpPen* pen, GpDashStyle style) {
-    if (!pen || style < DashStyleSolid || style > DashStyleCustom) return InvalidParameter;
-    pen->dashStyle = style;
-    if (style == DashStyleCustom && pen->dashPattern.empty()) pen->dashPattern = {1};
-    return Ok;
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        if (!pen || style < DashStyleSolid || style > DashStyleCustom) return InvalidParameter;
+        if (style == DashStyleCustom && pen->dashPattern.empty()) pen->dashPattern = {1};
+        pen->dashStyle = style;
+        return Ok;
+    });
 }
 
 GpStatus WINAPI GdipGetPenDashStyle(GpPen* pen, GpDashStyle* style) {

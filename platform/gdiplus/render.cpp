@@ -13,6 +13,7 @@
 // stroke twice the width clipped to the inside of closed figures.
 #include "platform/gdiplus/drawing_impl.h"
 #include "platform/gdiplus/pixels.h"
+#include "platform/win32/entry_guard.h"
 
 #include <cairo.h>
 
@@ -461,114 +462,126 @@ std::vector<REAL> DashPattern(const GpPen& pen) {
 }
 
 Status FillPath(GpGraphics& g, const GpBrush& brush, const PathBuilder& build, bool winding) {
-    Built built;
-    if (const Status s = Build(g, build, &built); s != Ok || !built.path) return s;
-    const double ux0 = built.x0, uy0 = built.y0, ux1 = built.x1, uy1 = built.y1;
-    if (ux0 >= ux1 && uy0 >= uy1) return Ok;
-    const PathPtr& path = built.path;
-    return Render(g, DeviceBox(g.world, ux0, uy0, ux1, uy1), [&](cairo_t* cr) {
-        SurfacePtr keep;
-        if (!SetBrush(cr, brush, &keep)) return InvalidParameter;
-        cairo_append_path(cr, path.get());
-        cairo_set_fill_rule(cr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-        cairo_fill(cr);
-        return Ok;
+    // Running out of memory in cairo or the pixel buffers is the call's OutOfMemory.
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> Status {
+        Built built;
+        if (const Status s = Build(g, build, &built); s != Ok || !built.path) return s;
+        const double ux0 = built.x0, uy0 = built.y0, ux1 = built.x1, uy1 = built.y1;
+        if (ux0 >= ux1 && uy0 >= uy1) return Ok;
+        const PathPtr& path = built.path;
+        return Render(g, DeviceBox(g.world, ux0, uy0, ux1, uy1), [&](cairo_t* cr) {
+            SurfacePtr keep;
+            if (!SetBrush(cr, brush, &keep)) return InvalidParameter;
+            cairo_append_path(cr, path.get());
+            cairo_set_fill_rule(cr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_fill(cr);
+            return Ok;
+        });
     });
 }
 
 Status StrokePath(GpGraphics& g, const GpPen& pen, const PathBuilder& build, bool closed) {
-    Built built;
-    if (const Status s = Build(g, build, &built); s != Ok || !built.path) return s;
-    const double ux0 = built.x0, uy0 = built.y0, ux1 = built.x1, uy1 = built.y1;
-    const PathPtr& path = built.path;
-    const double width = WorldWidth(g, pen);
-    // Room for the stroke, miters and anchors.
-    const double reach = width * std::max(2.0, double{pen.miterLimit});
-    const std::vector<End> ends = closed ? std::vector<End>{} : OpenEnds(path.get());
-    return Render(g, DeviceBox(g.world, ux0 - reach, uy0 - reach, ux1 + reach, uy1 + reach),
-                  [&](cairo_t* cr) {
-                      const bool inset = closed && pen.alignment == PenAlignmentInset;
-                      const bool group = inset || pen.startCap != LineCapFlat || pen.endCap != LineCapFlat;
-                      if (group) cairo_push_group(cr);
-                      SetColour(cr, pen.color);
-                      if (group) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-                      if (inset) {
-                          cairo_append_path(cr, path.get());
-                          cairo_clip(cr);
-                      }
-                      SetStroke(cr, pen, inset ? 2 * width : width);
-                      cairo_append_path(cr, path.get());
-                      cairo_stroke(cr);
-                      bool caps = false;
-                      for (size_t i = 0; i < ends.size(); ++i)
-                          caps |= AddCap(cr, i % 2 == 0 ? pen.startCap : pen.endCap, ends[i], width);
-                      if (caps) {
-                          cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-                          cairo_fill(cr);
-                      }
-                      if (group) {
-                          cairo_pop_group_to_source(cr);
-                          // Copying the group would clear everything around it.
-                          cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-                          cairo_paint(cr);
-                      }
-                      return Ok;
-                  });
+    // Running out of memory in cairo or the pixel buffers is the call's OutOfMemory.
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> Status {
+        Built built;
+        if (const Status s = Build(g, build, &built); s != Ok || !built.path) return s;
+        const double ux0 = built.x0, uy0 = built.y0, ux1 = built.x1, uy1 = built.y1;
+        const PathPtr& path = built.path;
+        const double width = WorldWidth(g, pen);
+        // Room for the stroke, miters and anchors.
+        const double reach = width * std::max(2.0, double{pen.miterLimit});
+        const std::vector<End> ends = closed ? std::vector<End>{} : OpenEnds(path.get());
+        return Render(
+            g, DeviceBox(g.world, ux0 - reach, uy0 - reach, ux1 + reach, uy1 + reach), [&](cairo_t* cr) {
+                const bool inset = closed && pen.alignment == PenAlignmentInset;
+                const bool group = inset || pen.startCap != LineCapFlat || pen.endCap != LineCapFlat;
+                if (group) cairo_push_group(cr);
+                SetColour(cr, pen.color);
+                if (group) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+                if (inset) {
+                    cairo_append_path(cr, path.get());
+                    cairo_clip(cr);
+                }
+                SetStroke(cr, pen, inset ? 2 * width : width);
+                cairo_append_path(cr, path.get());
+                cairo_stroke(cr);
+                bool caps = false;
+                for (size_t i = 0; i < ends.size(); ++i)
+                    caps |= AddCap(cr, i % 2 == 0 ? pen.startCap : pen.endCap, ends[i], width);
+                if (caps) {
+                    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+                    cairo_fill(cr);
+                }
+                if (group) {
+                    cairo_pop_group_to_source(cr);
+                    // Copying the group would clear everything around it.
+                    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+                    cairo_paint(cr);
+                }
+                return Ok;
+            });
+    });
 }
 
 Status ClearClipped(GpGraphics& g, ARGB colour) {
-    if (!g.image) return InvalidParameter;
-    if (g.image->lock.active) return WrongState;
-    const Frame& frame = g.image->Active();
-    const Affine world = g.world;
-    Box all;
-    all.Add(-1, -1);
-    all.Add(frame.width + 1.0, frame.height + 1.0);
-    g.world = Affine{};
-    const Status s = Render(
-        g, all,
-        [&](cairo_t* cr) {
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            SetColour(cr, colour);
-            cairo_paint(cr);
-            return Ok;
-        },
-        true);
-    g.world = world;
-    return s;
+    // Running out of memory in cairo or the pixel buffers is the call's OutOfMemory.
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> Status {
+        if (!g.image) return InvalidParameter;
+        if (g.image->lock.active) return WrongState;
+        const Frame& frame = g.image->Active();
+        const Affine world = g.world;
+        Box all;
+        all.Add(-1, -1);
+        all.Add(frame.width + 1.0, frame.height + 1.0);
+        g.world = Affine{};
+        const Status s = Render(
+            g, all,
+            [&](cairo_t* cr) {
+                cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+                SetColour(cr, colour);
+                cairo_paint(cr);
+                return Ok;
+            },
+            true);
+        g.world = world;
+        return s;
+    });
 }
 
 Status PaintImage(GpGraphics& g, GpImage& image, RectF dst, RectF src) {
-    if (!g.image) return InvalidParameter;
-    if (g.image->lock.active || image.lock.active) return WrongState;
-    if (dst.Width == 0 || dst.Height == 0 || src.Width == 0 || src.Height == 0) return Ok;
-    const double det = g.world.Determinant();
-    if (det == 0 || !std::isfinite(det)) return Ok;
-    const Frame& frame = image.Active();
-    std::vector<ARGB> texels(size_t{frame.width} * frame.height);
-    for (UINT y = 0; y < frame.height; ++y)
-        DecodeRow(frame.Row(y), frame.format, frame.palette, 0, frame.width,
-                  texels.data() + size_t{y} * frame.width);
-    SurfacePtr surface = SurfaceOf(texels.data(), frame.width, frame.height, frame.width);
-    if (!surface) return OutOfMemory;
-    const Box box =
-        DeviceBox(g.world, std::min(dst.X, dst.X + dst.Width), std::min(dst.Y, dst.Y + dst.Height),
-                  std::max(dst.X, dst.X + dst.Width), std::max(dst.Y, dst.Y + dst.Height));
-    return Render(g, box, [&](cairo_t* cr) {
-        PatternPtr pattern(cairo_pattern_create_for_surface(surface.get()));
-        cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(pattern.get(), g.interpolation == InterpolationModeNearestNeighbor
-                                                    ? CAIRO_FILTER_NEAREST
-                                                    : CAIRO_FILTER_BILINEAR);
-        // World (the destination rectangle) to source pixels.
-        const double sx = src.Width / dst.Width, sy = src.Height / dst.Height;
-        cairo_matrix_t m;
-        cairo_matrix_init(&m, sx, 0, 0, sy, src.X - dst.X * sx, src.Y - dst.Y * sy);
-        cairo_pattern_set_matrix(pattern.get(), &m);
-        cairo_set_source(cr, pattern.get());
-        cairo_rectangle(cr, dst.X, dst.Y, dst.Width, dst.Height);
-        cairo_fill(cr);
-        return Ok;
+    // Running out of memory in cairo or the pixel buffers is the call's OutOfMemory.
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> Status {
+        if (!g.image) return InvalidParameter;
+        if (g.image->lock.active || image.lock.active) return WrongState;
+        if (dst.Width == 0 || dst.Height == 0 || src.Width == 0 || src.Height == 0) return Ok;
+        const double det = g.world.Determinant();
+        if (det == 0 || !std::isfinite(det)) return Ok;
+        const Frame& frame = image.Active();
+        std::vector<ARGB> texels(size_t{frame.width} * frame.height);
+        for (UINT y = 0; y < frame.height; ++y)
+            DecodeRow(frame.Row(y), frame.format, frame.palette, 0, frame.width,
+                      texels.data() + size_t{y} * frame.width);
+        SurfacePtr surface = SurfaceOf(texels.data(), frame.width, frame.height, frame.width);
+        if (!surface) return OutOfMemory;
+        const Box box =
+            DeviceBox(g.world, std::min(dst.X, dst.X + dst.Width), std::min(dst.Y, dst.Y + dst.Height),
+                      std::max(dst.X, dst.X + dst.Width), std::max(dst.Y, dst.Y + dst.Height));
+        return Render(g, box, [&](cairo_t* cr) {
+            PatternPtr pattern(cairo_pattern_create_for_surface(surface.get()));
+            cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+            cairo_pattern_set_filter(pattern.get(), g.interpolation == InterpolationModeNearestNeighbor
+                                                        ? CAIRO_FILTER_NEAREST
+                                                        : CAIRO_FILTER_BILINEAR);
+            // World (the destination rectangle) to source pixels.
+            const double sx = src.Width / dst.Width, sy = src.Height / dst.Height;
+            cairo_matrix_t m;
+            cairo_matrix_init(&m, sx, 0, 0, sy, src.X - dst.X * sx, src.Y - dst.Y * sy);
+            cairo_pattern_set_matrix(pattern.get(), &m);
+            cairo_set_source(cr, pattern.get());
+            cairo_rectangle(cr, dst.X, dst.Y, dst.Width, dst.Height);
+            cairo_fill(cr);
+            return Ok;
+        });
     });
 }
 

@@ -75,10 +75,11 @@ private:
         auto it = self->files.find(Upper(request->name));
         if (it == self->files.end()) return kLoaderNotMine;
         ++self->reads[it->first];
-        *data = new BYTE[it->second.size() + 1];
-        if (!it->second.empty()) std::memcpy(*data, it->second.data(), it->second.size());
-        *size = static_cast<DWORD>(it->second.size());
+        std::unique_ptr<BYTE[]> bytes(new BYTE[it->second.size() + 1]);
+        if (!it->second.empty()) std::memcpy(bytes.get(), it->second.data(), it->second.size());
         *reported = Copy(request->name);
+        *data = bytes.release();
+        *size = static_cast<DWORD>(it->second.size());
         return kLoaderLoaded;
     }
     static void Free(void*, BYTE* data, char* reported, DWORD, LoadedPart_*) {
