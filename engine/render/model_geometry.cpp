@@ -116,20 +116,22 @@ DeviceSpecificModelData_::~DeviceSpecificModelData_() {
 // ---------------------------------------------------------------------------------------------
 // Locks
 
-bool LockMeshBuffers(const QPXMesh_* section, LockedMeshBuffers* locked, bool currentState, bool vertices,
-                     bool indices) {
+namespace {
+
+bool LockSection(const QPXMesh_* section, LockedMeshBuffers* locked, bool currentState, DWORD flags,
+                 bool vertices, bool indices) {
     *locked = {};
     if (!section) return false;
     if (vertices) {
         IDirect3DVertexBuffer9* vb = currentState ? section->CurrentVertexBuffer() : section->vertexBuffer;
         void* data = nullptr;
-        if (!vb || FAILED(vb->Lock(0, 0, &data, D3DLOCK_READONLY))) return false;
+        if (!vb || FAILED(vb->Lock(0, 0, &data, flags))) return false;
         locked->vertexBuffer = vb;
         locked->vertices = static_cast<const BYTE*>(data);
     }
     if (indices) {
         void* data = nullptr;
-        if (!section->indexBuffer || FAILED(section->indexBuffer->Lock(0, 0, &data, D3DLOCK_READONLY))) {
+        if (!section->indexBuffer || FAILED(section->indexBuffer->Lock(0, 0, &data, flags))) {
             UnlockMeshBuffers(locked);
             return false;
         }
@@ -137,6 +139,18 @@ bool LockMeshBuffers(const QPXMesh_* section, LockedMeshBuffers* locked, bool cu
         locked->indices = static_cast<const uint16_t*>(data);
     }
     return true;
+}
+
+} // namespace
+
+bool LockMeshBuffers(const QPXMesh_* section, LockedMeshBuffers* locked, bool currentState, bool vertices,
+                     bool indices) {
+    return LockSection(section, locked, currentState, D3DLOCK_READONLY, vertices, indices);
+}
+
+bool LockMeshSection(const QPXMesh_* section, LockedMeshBuffers* locked, bool readOnly, bool vertices,
+                     bool indices) {
+    return LockSection(section, locked, true, readOnly ? D3DLOCK_READONLY : 0, vertices, indices);
 }
 
 void UnlockMeshBuffers(LockedMeshBuffers* locked) {

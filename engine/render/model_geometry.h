@@ -159,3 +159,11 @@ struct LockedMeshBuffers {
 bool LockMeshBuffers(const QPXMesh_* section, LockedMeshBuffers* locked, bool currentState, bool vertices,
                      bool indices);
 void UnlockMeshBuffers(LockedMeshBuffers* locked);
+// Locks the section's current vertex buffer and/or its index buffer (read-only when asked); on a
+// failure unlocks what it locked, clears the record and answers false.
+bool LockMeshSection(const QPXMesh_* section, LockedMeshBuffers* locked, bool readOnly, bool vertices,
+                     bool indices);
+// Unlocks what the record holds and clears it.
+inline void UnlockMeshSection(LockedMeshBuffers* locked) {
+    UnlockMeshBuffers(locked);
+}

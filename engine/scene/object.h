@@ -123,6 +123,13 @@ public:
     // may be null) becomes the model's viewpoint.
     HRESULT Draw(BackBufferPart_* target, const D3DXVECTOR3* eye, uint32_t mode, RenderRequest* request,
                  Light_* light, MirrorContext* mirror);
+    // --- Picking (engine/render/object_pick.cpp)
+    // Casts the ray through the point (normalised view coordinates, the top edge at y = -1) and
+    // keeps the nearest hit of the object's model; always S_OK, the hit flag says whether anything
+    // was hit. Every output but the hit flag may be null.
+    HRESULT Pick(View_* view, const D3DXPLANE* clipPlane, const D3DXVECTOR3* point, BYTE opaqueOnly,
+                 BYTE* hit, float* distance, int32_t* part, int32_t* info, D3DXVECTOR3* hitPoint, DWORD* face,
+                 float* u, float* v);
     // Turns the world matrix towards the view about the object's centre (about the vertical axis
     // only when asked).
     void FaceView(View_* view, bool verticalOnly);
