@@ -117,7 +117,8 @@ public:
     virtual long Release() = 0;
     virtual CDaoDatabase* GetDaoDatabase(bool flag) = 0;
     virtual void GetLanguageColumn(CString& column) = 0;
-    virtual bool AddRoot(DBObjID& out, uint32_t type, LPCSTR name, Gdiplus::Bitmap* preview, const GUID* guid) = 0;
+    virtual bool AddRoot(DBObjID& out, uint32_t type, LPCSTR name, Gdiplus::Bitmap* preview,
+                         const GUID* guid) = 0;
     virtual bool AddHierNode(DBObjID& out, const DBObjID& parent, LPCSTR name, Gdiplus::Bitmap* preview,
                              const GUID* guid) = 0;
     virtual bool AddObject(DBObjID& out, const DBObjID& node, LPCSTR name, Gdiplus::Bitmap* preview,
@@ -128,10 +129,11 @@ public:
                                             Gdiplus::Bitmap* preview, const GUID* guid) = 0;
     virtual bool DeleteAlternatives(const DBObjID& main) = 0;
     virtual bool SetThreshold(const DBObjID& object, float threshold) = 0;
-    virtual bool WriteChunkImage(const DBObjID& object, uint32_t chunkId, Gdiplus::Bitmap* bitmap, bool lossless) = 0;
+    virtual bool WriteChunkImage(const DBObjID& object, uint32_t chunkId, Gdiplus::Bitmap* bitmap,
+                                 bool lossless) = 0;
     virtual bool WriteChunk(const DBObjID& object, uint32_t chunkId, const uint8_t* data, uint32_t size) = 0;
-    virtual bool WriteChunkWithStrings(const DBObjID& object, uint32_t chunkId, const uint8_t* data, uint32_t size,
-                                       const IqornVector<uint32_t>& stringIds) = 0;
+    virtual bool WriteChunkWithStrings(const DBObjID& object, uint32_t chunkId, const uint8_t* data,
+                                       uint32_t size, const IqornVector<uint32_t>& stringIds) = 0;
     virtual bool DeleteChunk(const DBObjID& object, uint32_t chunkId) = 0;
     virtual bool SetEncyclopaediaRef(const DBObjID& object, uint32_t reference) = 0;
     virtual uint32_t GetEncyclopaediaRef(const DBObjID& object) = 0;
@@ -151,7 +153,8 @@ public:
     virtual bool SetName(const DBObjID& row, LPCSTR name) = 0;
     virtual bool IsInPrimaryOrReadOnly(const DBObjID& row) = 0;
     virtual bool GetRoots(IqornVector<RootInfoItem>& roots) = 0;
-    virtual bool GetHierChildren(const DBObjID& node, IqornVector<HierObjInfoItem>& children, bool namesOnly) = 0;
+    virtual bool GetHierChildren(const DBObjID& node, IqornVector<HierObjInfoItem>& children,
+                                 bool namesOnly) = 0;
     virtual bool GetHierParent(const DBObjID& node, DBObjID& parent) = 0;
     virtual bool GetHierPath(const DBObjID& node, IqornVector<DBObjID>& path, uint32_t* rootType) = 0;
     virtual bool SetHierParent(const DBObjID& node, const DBObjID& newParent) = 0;
@@ -161,10 +164,12 @@ public:
     virtual bool FindObjectsByName(LPCSTR pattern, IqornVector<HierObjInfoItem>& found, uint32_t rootType,
                                    bool namesOnly, CQDBQueryCallbackIF* callback) = 0;
     virtual bool FindNodeObjectsByMaterial(const DBObjID& node, const MaterialRecord* material,
-                                           IqornVector<ObjAndPosInfoItem>& found, bool namesOnly, bool stopAtFirst,
-                                           bool noRecursion, CQDBQueryCallbackIF* callback) = 0;
+                                           IqornVector<ObjAndPosInfoItem>& found, bool namesOnly,
+                                           bool stopAtFirst, bool noRecursion,
+                                           CQDBQueryCallbackIF* callback) = 0;
     virtual bool FindObjectsByMaterial(const IqornVector<DBObjID>& objects, const MaterialRecord* material,
-                                       IqornVector<ObjAndPosInfoItem>& found, bool namesOnly, bool stopAtFirst) = 0;
+                                       IqornVector<ObjAndPosInfoItem>& found, bool namesOnly,
+                                       bool stopAtFirst) = 0;
     virtual bool HasTextureRefTable() = 0;
     virtual bool BuildTextureRefTable() = 0;
     virtual bool ApplyRecursive(const DBObjID& node, IQDBApplyRecursiveCallBack* callback) = 0;
@@ -178,7 +183,8 @@ public:
     virtual bool HasChunk(const DBObjID& object, uint32_t chunkId) = 0;
     virtual bool GetAlternatives(const DBObjID& main, bool untagged,
                                  IqornVector<ObjLodAlternativeInfoItem>& alternatives) = 0;
-    virtual bool GetChunkStrings(const DBObjID& object, uint32_t chunkId, IqornVector<ObjChunkStrings>& strings) = 0;
+    virtual bool GetChunkStrings(const DBObjID& object, uint32_t chunkId,
+                                 IqornVector<ObjChunkStrings>& strings) = 0;
     virtual bool SetForeignStringRefs(const DBObjID& object, uint32_t chunkId,
                                       const IqornVector<ObjChunkStrings>& strings) = 0;
     virtual void FreeBuffer(uint8_t* buffer) = 0;

@@ -184,7 +184,8 @@ CQDBDatabaseImpl::CQDBDatabaseImpl(uint32_t id, CQDBDatabaseOwner* owner, LPCSTR
         }
     }
     if (manager) manager->AddOwnerRef();
-    if (!readOnly) Read([&] {
+    if (!readOnly)
+        Read([&] {
             ComputeCounters();
             return true;
         });
@@ -249,7 +250,8 @@ uint32_t CQDBDatabaseImpl::TakeId(uint32_t& counter) {
 }
 
 bool CQDBDatabaseImpl::Refresh() {
-    if (!readOnly) Read([&] {
+    if (!readOnly)
+        Read([&] {
             ComputeCounters();
             return true;
         });
@@ -275,7 +277,7 @@ CQDBDatabase* CQDBDatabaseImpl::GetDatabaseById(uint32_t id) {
 
 void CQDBDatabaseImpl::FreeBuffer(uint8_t** buffer) {
     if (!buffer) return;
-    delete[] *buffer;
+    delete[] * buffer;
     *buffer = nullptr;
 }
 
@@ -298,8 +300,8 @@ uint32_t CQDBDatabaseImpl::StepAddString(LPCSTR text) {
     if (Absent(text)) return 0;
     if (languageColumn.IsEmpty()) throw Abort{};
     {
-        CQDBRecordSet found(this, ("SELECT ID FROM tStrings WHERE " + Column() + "=" + Quote(text) + ";").c_str(),
-                            true);
+        CQDBRecordSet found(
+            this, ("SELECT ID FROM tStrings WHERE " + Column() + "=" + Quote(text) + ";").c_str(), true);
         if (!found.IsOpen()) throw Abort{};
         if (!found.IsEOF()) {
             const auto id = static_cast<uint32_t>(found.GetFieldLong(0));
@@ -347,7 +349,8 @@ uint32_t CQDBDatabaseImpl::StepAddPicture(Gdiplus::Bitmap* bitmap, const uint8_t
     table.AddNew();
     table.SetFieldLong("ID", static_cast<LONG>(id));
     table.SetFieldLong("use", 1);
-    if (bitmap ? !table.SetFieldImage("Pic", bitmap, 0) : !table.SetFieldBlob("Pic", data, size)) throw Abort{};
+    if (bitmap ? !table.SetFieldImage("Pic", bitmap, 0) : !table.SetFieldBlob("Pic", data, size))
+        throw Abort{};
     table.Update();
     return id;
 }
@@ -506,7 +509,8 @@ bool CQDBDatabaseImpl::AddObject(DBObjID& out, const DBObjID& node, LPCSTR name,
 
 bool CQDBDatabaseImpl::AddAlternativeObject(DBObjID& out, const DBObjID& main, float threshold, LPCSTR name,
                                             Gdiplus::Bitmap* preview, const GUID* given) {
-    if (!Supports(persistence::db::kFeatureAlternatives) || !Writable(main) || main.kind != kObject) return false;
+    if (!Supports(persistence::db::kFeatureAlternatives) || !Writable(main) || main.kind != kObject)
+        return false;
     return Write(
         [&] {
             GUID guid{};
@@ -524,7 +528,8 @@ bool CQDBDatabaseImpl::AddAlternativeObject(DBObjID& out, const DBObjID& main, f
 
 bool CQDBDatabaseImpl::AddTaggedAlternativeObject(DBObjID& out, const DBObjID& main, int32_t tag, LPCSTR name,
                                                   Gdiplus::Bitmap* preview, const GUID* given) {
-    if (!Supports(persistence::db::kFeatureAlternatives) || !Writable(main) || main.kind != kObject) return false;
+    if (!Supports(persistence::db::kFeatureAlternatives) || !Writable(main) || main.kind != kObject)
+        return false;
     return Write(
         [&] {
             GUID guid{};
@@ -559,7 +564,8 @@ bool CQDBDatabaseImpl::SetThreshold(const DBObjID& object, float threshold) {
 bool CQDBDatabaseImpl::SetName(const DBObjID& row, LPCSTR name) {
     if (!Writable(row)) return false;
     return Write([&] {
-        const std::vector<LONG> old = QueryLongs(Sql("SELECT Name FROM %s WHERE ID=%u;", TableOf(row), row.id));
+        const std::vector<LONG> old =
+            QueryLongs(Sql("SELECT Name FROM %s WHERE ID=%u;", TableOf(row), row.id));
         if (old.empty()) return false;
         StepRelease("tStrings", static_cast<uint32_t>(old.front()));
         const uint32_t text = StepAddString(name);
@@ -571,7 +577,8 @@ bool CQDBDatabaseImpl::SetName(const DBObjID& row, LPCSTR name) {
 bool CQDBDatabaseImpl::SetPreview(const DBObjID& row, Gdiplus::Bitmap* bitmap) {
     if (!Writable(row)) return false;
     return Write([&] {
-        const std::vector<LONG> old = QueryLongs(Sql("SELECT Preview FROM %s WHERE ID=%u;", TableOf(row), row.id));
+        const std::vector<LONG> old =
+            QueryLongs(Sql("SELECT Preview FROM %s WHERE ID=%u;", TableOf(row), row.id));
         if (old.empty()) return false;
         StepRelease("tPic", static_cast<uint32_t>(old.front()));
         const uint32_t picture = bitmap ? StepAddPicture(bitmap, nullptr, 0) : 0;
@@ -583,7 +590,8 @@ bool CQDBDatabaseImpl::SetPreview(const DBObjID& row, Gdiplus::Bitmap* bitmap) {
 bool CQDBDatabaseImpl::SetPreviewData(const DBObjID& row, const uint8_t* data, uint32_t size) {
     if (!Writable(row)) return false;
     return Write([&] {
-        const std::vector<LONG> old = QueryLongs(Sql("SELECT Preview FROM %s WHERE ID=%u;", TableOf(row), row.id));
+        const std::vector<LONG> old =
+            QueryLongs(Sql("SELECT Preview FROM %s WHERE ID=%u;", TableOf(row), row.id));
         if (old.empty()) return false;
         StepRelease("tPic", static_cast<uint32_t>(old.front()));
         const uint32_t picture = data ? StepAddPicture(nullptr, data, size) : 0;
@@ -666,7 +674,8 @@ void CQDBDatabaseImpl::StepReleaseChunkStrings(const std::string& condition) {
 void CQDBDatabaseImpl::StepDeleteObject(uint32_t id) {
     if (Supports(persistence::db::kFeatureAlternatives))
         for (LONG alternative : QueryLongs(Sql("SELECT ID FROM tObj WHERE ParentID=%u;", id)))
-            if (static_cast<uint32_t>(alternative) != id) StepDeleteObject(static_cast<uint32_t>(alternative));
+            if (static_cast<uint32_t>(alternative) != id)
+                StepDeleteObject(static_cast<uint32_t>(alternative));
     Exec(Sql("DELETE * FROM tObjHierLink WHERE Obj=%u;", id));
     StepReleaseChunkStrings(Sql("ObjID=%u", id));
     Exec(Sql("DELETE * FROM tChunks WHERE ID=%u;", id));
@@ -679,7 +688,8 @@ void CQDBDatabaseImpl::StepDeleteObject(uint32_t id) {
         for (LONG text : QueryLongs(Sql("SELECT strVal FROM tProps WHERE ID=%u;", id)))
             StepRelease("tStrings", static_cast<uint32_t>(text));
         Exec(Sql("DELETE * FROM tProps WHERE ID=%u;", id));
-        if (Supports(persistence::db::kFeatureSubItems)) Exec(Sql("DELETE * FROM tSubPropDefs WHERE ObjID=%u;", id));
+        if (Supports(persistence::db::kFeatureSubItems))
+            Exec(Sql("DELETE * FROM tSubPropDefs WHERE ObjID=%u;", id));
     }
     {
         CQDBRecordSet row(this, Sql("SELECT Name, Preview FROM tObj WHERE ID=%u;", id).c_str(), true);
@@ -800,7 +810,8 @@ uint32_t CQDBDatabaseImpl::GetLinkCount(const DBObjID& object) {
     if (!Mine(object)) return 0;
     uint32_t count = 0;
     Read([&] {
-        count = static_cast<uint32_t>(QueryLong(Sql("SELECT COUNT(*) FROM tObjHierLink WHERE Obj=%u;", object.id)));
+        count = static_cast<uint32_t>(
+            QueryLong(Sql("SELECT COUNT(*) FROM tObjHierLink WHERE Obj=%u;", object.id)));
         return true;
     });
     return count;
@@ -842,7 +853,8 @@ bool CQDBDatabaseImpl::GetHierPath(const DBObjID& node, IqornVector<DBObjID>& pa
         path.PushBack(parent);
         top = parent;
     }
-    if (rootType) Read([&] {
+    if (rootType)
+        Read([&] {
             CQDBRecordSet rs(this, Sql("SELECT Type FROM tRoots WHERE RootID=%u;", top.id).c_str(), true);
             if (rs.HasCurrentRecord()) *rootType = static_cast<uint32_t>(rs.GetFieldLong(0));
             return true;
@@ -868,13 +880,14 @@ bool CQDBDatabaseImpl::GetHierChildren(const DBObjID& node, IqornVector<HierObjI
     const std::string column = "tStrings." + Column();
     return Read([&] {
         if (!namesOnly) {
-            CQDBRecordSet rs(this,
-                             ("SELECT tHier.ID, " + column +
-                              ", tHier.GUID, tPic.Pic FROM tStrings INNER JOIN (tPic INNER JOIN tHier ON tPic.ID = "
-                              "tHier.Preview) ON tStrings.ID = tHier.Name WHERE tHier.Parent = " +
-                              std::to_string(node.id) + ";")
-                                 .c_str(),
-                             true);
+            CQDBRecordSet rs(
+                this,
+                ("SELECT tHier.ID, " + column +
+                 ", tHier.GUID, tPic.Pic FROM tStrings INNER JOIN (tPic INNER JOIN tHier ON tPic.ID = "
+                 "tHier.Preview) ON tStrings.ID = tHier.Name WHERE tHier.Parent = " +
+                 std::to_string(node.id) + ";")
+                    .c_str(),
+                true);
             bool any = false;
             for (; !rs.IsEOFOrClosed(); rs.MoveNext(), any = true) {
                 HierObjInfoItem item;
@@ -886,13 +899,14 @@ bool CQDBDatabaseImpl::GetHierChildren(const DBObjID& node, IqornVector<HierObjI
             }
             if (any) return true;
         }
-        CQDBRecordSet rs(this,
-                         ("SELECT tHier.ID, " + column +
-                          ", tHier.GUID FROM tStrings INNER JOIN tHier ON tStrings.ID = tHier.Name WHERE tHier.Parent "
-                          "= " +
-                          std::to_string(node.id) + ";")
-                             .c_str(),
-                         true);
+        CQDBRecordSet rs(
+            this,
+            ("SELECT tHier.ID, " + column +
+             ", tHier.GUID FROM tStrings INNER JOIN tHier ON tStrings.ID = tHier.Name WHERE tHier.Parent "
+             "= " +
+             std::to_string(node.id) + ";")
+                .c_str(),
+            true);
         bool any = false;
         for (; !rs.IsEOFOrClosed(); rs.MoveNext(), any = true) {
             HierObjInfoItem item;
@@ -965,20 +979,21 @@ bool CQDBDatabaseImpl::ListObjects(const std::string& sql, IqornVector<HierObjIn
     return true;
 }
 
-bool CQDBDatabaseImpl::GetNodeObjects(const DBObjID& node, IqornVector<HierObjInfoItem>& objects, bool namesOnly,
-                                      CQDBQueryCallbackIF* callback) {
+bool CQDBDatabaseImpl::GetNodeObjects(const DBObjID& node, IqornVector<HierObjInfoItem>& objects,
+                                      bool namesOnly, CQDBQueryCallbackIF* callback) {
     if (!MineOrZero(node) || languageColumn.IsEmpty()) return false;
     const std::string column = "tStrings." + Column();
     const std::string sql =
-        namesOnly ? "SELECT tObj.ID, " + column +
-                        ", tObj.GUID FROM tStrings INNER JOIN (tObj INNER JOIN tObjHierLink ON tObj.ID = "
-                        "tObjHierLink.Obj) ON tStrings.ID = tObj.Name WHERE tObjHierLink.Parent=" +
-                        std::to_string(node.id) + ";"
-                  : "SELECT tObj.ID, " + column +
-                        ", tObj.GUID, tPic.Pic FROM tPic INNER JOIN (tStrings INNER JOIN (tObj INNER JOIN "
-                        "tObjHierLink ON tObj.ID = tObjHierLink.Obj) ON tStrings.ID = tObj.Name) ON tPic.ID = "
-                        "tObj.Preview WHERE tObjHierLink.Parent=" +
-                        std::to_string(node.id) + ";";
+        namesOnly
+            ? "SELECT tObj.ID, " + column +
+                  ", tObj.GUID FROM tStrings INNER JOIN (tObj INNER JOIN tObjHierLink ON tObj.ID = "
+                  "tObjHierLink.Obj) ON tStrings.ID = tObj.Name WHERE tObjHierLink.Parent=" +
+                  std::to_string(node.id) + ";"
+            : "SELECT tObj.ID, " + column +
+                  ", tObj.GUID, tPic.Pic FROM tPic INNER JOIN (tStrings INNER JOIN (tObj INNER JOIN "
+                  "tObjHierLink ON tObj.ID = tObjHierLink.Obj) ON tStrings.ID = tObj.Name) ON tPic.ID = "
+                  "tObj.Preview WHERE tObjHierLink.Parent=" +
+                  std::to_string(node.id) + ";";
     return Read([&] { return ListObjects(sql, objects, namesOnly, callback, kAnyRootType); });
 }
 
@@ -987,34 +1002,38 @@ bool CQDBDatabaseImpl::FindBy(const std::string& sql, IqornVector<HierObjInfoIte
     return Read([&] { return ListObjects(sql, found, namesOnly, callback, rootType); });
 }
 
-bool CQDBDatabaseImpl::FindObjectsByName(LPCSTR pattern, IqornVector<HierObjInfoItem>& found, uint32_t rootType,
-                                         bool namesOnly, CQDBQueryCallbackIF* callback) {
+bool CQDBDatabaseImpl::FindObjectsByName(LPCSTR pattern, IqornVector<HierObjInfoItem>& found,
+                                         uint32_t rootType, bool namesOnly, CQDBQueryCallbackIF* callback) {
     if (languageColumn.IsEmpty()) return false;
     const std::string column = "tStrings." + Column();
     const std::string sql =
-        namesOnly ? "SELECT tObj.ID, " + column +
-                        ", tObj.GUID FROM tStrings INNER JOIN tObj ON tStrings.ID = tObj.Name WHERE " + column +
-                        " LIKE " + Quote(pattern) + ";"
-                  : "SELECT tObj.ID, " + column +
-                        ", tObj.GUID, tPic.Pic FROM tPic INNER JOIN (tStrings INNER JOIN tObj ON tStrings.ID = "
-                        "tObj.Name) ON tPic.ID = tObj.Preview WHERE " +
-                        column + " LIKE " + Quote(pattern) + ";";
+        namesOnly
+            ? "SELECT tObj.ID, " + column +
+                  ", tObj.GUID FROM tStrings INNER JOIN tObj ON tStrings.ID = tObj.Name WHERE " + column +
+                  " LIKE " + Quote(pattern) + ";"
+            : "SELECT tObj.ID, " + column +
+                  ", tObj.GUID, tPic.Pic FROM tPic INNER JOIN (tStrings INNER JOIN tObj ON tStrings.ID = "
+                  "tObj.Name) ON tPic.ID = tObj.Preview WHERE " +
+                  column + " LIKE " + Quote(pattern) + ";";
     return FindBy(sql, found, rootType, namesOnly, callback);
 }
 
-bool CQDBDatabaseImpl::FindObjectsByKeyword(LPCSTR pattern, IqornVector<HierObjInfoItem>& found, uint32_t rootType,
-                                            bool namesOnly, CQDBQueryCallbackIF* callback) {
+bool CQDBDatabaseImpl::FindObjectsByKeyword(LPCSTR pattern, IqornVector<HierObjInfoItem>& found,
+                                            uint32_t rootType, bool namesOnly,
+                                            CQDBQueryCallbackIF* callback) {
     if (!Supports(persistence::db::kFeatureKeywords) || languageColumn.IsEmpty()) return false;
     const std::string name = "tStrings1." + Column();
     const std::string keyword = "tStrings." + Column();
     const std::string objects = "(tObj INNER JOIN tStrings AS tStrings1 ON tObj.Name = tStrings1.ID)";
     const std::string keywords = "(tKeywords INNER JOIN tStrings ON tKeywords.StrID = tStrings.ID)";
     const std::string sql =
-        namesOnly ? "SELECT DISTINCT tObj.ID, " + name + ", tObj.GUID FROM " + keywords + " INNER JOIN " + objects +
-                        " ON tKeywords.ObjID = tObj.ID WHERE " + keyword + " LIKE " + Quote(pattern) + ";"
-                  : "SELECT DISTINCT tObj.ID, " + name + ", tObj.GUID, tPic.Pic FROM tPic INNER JOIN (" + keywords +
-                        " INNER JOIN " + objects + " ON tKeywords.ObjID = tObj.ID) ON tPic.ID = tObj.Preview WHERE " +
-                        keyword + " LIKE " + Quote(pattern) + ";";
+        namesOnly
+            ? "SELECT DISTINCT tObj.ID, " + name + ", tObj.GUID FROM " + keywords + " INNER JOIN " + objects +
+                  " ON tKeywords.ObjID = tObj.ID WHERE " + keyword + " LIKE " + Quote(pattern) + ";"
+            : "SELECT DISTINCT tObj.ID, " + name + ", tObj.GUID, tPic.Pic FROM tPic INNER JOIN (" + keywords +
+                  " INNER JOIN " + objects +
+                  " ON tKeywords.ObjID = tObj.ID) ON tPic.ID = tObj.Preview WHERE " + keyword + " LIKE " +
+                  Quote(pattern) + ";";
     return FindBy(sql, found, rootType, namesOnly, callback);
 }
 
@@ -1047,8 +1066,8 @@ bool CQDBDatabaseImpl::ApplyRecursive(const DBObjID& node, IQDBApplyRecursiveCal
 bool CQDBDatabaseImpl::GetEntryInfo(const DBObjID& row, HierObjInfoItem& item) {
     if (!MineOrZero(row)) return false;
     return Read([&] {
-        CQDBRecordSet rs(this, Sql("SELECT Name,Preview,GUID FROM %s WHERE ID=%u;", TableOf(row), row.id).c_str(),
-                         true);
+        CQDBRecordSet rs(
+            this, Sql("SELECT Name,Preview,GUID FROM %s WHERE ID=%u;", TableOf(row), row.id).c_str(), true);
         if (!rs.HasCurrentRecord()) return false;
         item.id = row;
         GetStringInDatabase(static_cast<uint32_t>(rs.GetFieldLong(0)), row.dbId, item.name);
@@ -1060,11 +1079,10 @@ bool CQDBDatabaseImpl::GetEntryInfo(const DBObjID& row, HierObjInfoItem& item) {
 bool CQDBDatabaseImpl::GetEntryInfoWithPreview(const DBObjID& row, HierObjInfoItem& item) {
     if (!GetEntryInfo(row, item)) return false;
     Read([&] {
-        const LONG preview =
-            QueryLong(Sql("SELECT Preview FROM %s WHERE ID=%u;", TableOf(row), row.id));
+        const LONG preview = QueryLong(Sql("SELECT Preview FROM %s WHERE ID=%u;", TableOf(row), row.id));
         if (preview == 0) return true;
-        CQDBRecordSet pic(this, Sql("SELECT Pic FROM tPic WHERE ID=%u;", static_cast<uint32_t>(preview)).c_str(),
-                          true);
+        CQDBRecordSet pic(
+            this, Sql("SELECT Pic FROM tPic WHERE ID=%u;", static_cast<uint32_t>(preview)).c_str(), true);
         if (pic.HasCurrentRecord()) item.preview = pic.GetFieldImage(0);
         return true;
     });
@@ -1078,8 +1096,8 @@ bool CQDBDatabaseImpl::GetPreviewData(const DBObjID& row, uint8_t*& data, uint32
     return Read([&] {
         const LONG preview = QueryLong(Sql("SELECT Preview FROM %s WHERE ID=%u;", TableOf(row), row.id));
         if (preview == 0) return false;
-        CQDBRecordSet pic(this, Sql("SELECT Pic FROM tPic WHERE ID=%u;", static_cast<uint32_t>(preview)).c_str(),
-                          true);
+        CQDBRecordSet pic(
+            this, Sql("SELECT Pic FROM tPic WHERE ID=%u;", static_cast<uint32_t>(preview)).c_str(), true);
         return pic.HasCurrentRecord() && pic.GetFieldBlob(0, data, size);
     });
 }
@@ -1105,7 +1123,8 @@ bool CQDBDatabaseImpl::FindByGUID(const GUID* guid, DBObjID& found) {
 
 bool CQDBDatabaseImpl::GetAlternatives(const DBObjID& main, bool untagged,
                                        IqornVector<ObjLodAlternativeInfoItem>& alternatives) {
-    if (!Supports(persistence::db::kFeatureAlternatives) || main.kind != kObject || !MineOrZero(main)) return false;
+    if (!Supports(persistence::db::kFeatureAlternatives) || main.kind != kObject || !MineOrZero(main))
+        return false;
     return Read([&] {
         CQDBRecordSet rs(this,
                          Sql("SELECT ID,GUID,Tag,Threshold FROM tObj WHERE %s ParentID=%u;",
@@ -1159,7 +1178,8 @@ bool CQDBDatabaseImpl::MaterialMatches(uint32_t objectId, const MaterialRecord* 
     return match;
 }
 
-bool CQDBDatabaseImpl::FindObjectsByMaterial(const IqornVector<DBObjID>& objects, const MaterialRecord* material,
+bool CQDBDatabaseImpl::FindObjectsByMaterial(const IqornVector<DBObjID>& objects,
+                                             const MaterialRecord* material,
                                              IqornVector<ObjAndPosInfoItem>& found, bool namesOnly,
                                              bool stopAtFirst) {
     for (size_t i = 0; i < objects.Size(); ++i) {
@@ -1185,7 +1205,8 @@ bool CQDBDatabaseImpl::FindObjectsByMaterial(const IqornVector<DBObjID>& objects
 
 bool CQDBDatabaseImpl::FindNodeObjectsByMaterial(const DBObjID& node, const MaterialRecord* material,
                                                  IqornVector<ObjAndPosInfoItem>& found, bool namesOnly,
-                                                 bool stopAtFirst, bool noRecursion, CQDBQueryCallbackIF* callback) {
+                                                 bool stopAtFirst, bool noRecursion,
+                                                 CQDBQueryCallbackIF* callback) {
     std::set<uint32_t> searched;
     bool stopped = false;
     auto search = [&](auto& self, uint32_t at) -> void {
@@ -1229,11 +1250,12 @@ bool CQDBDatabaseImpl::SetCategoryWriteTargets(const IqornVector<CategoryWriteTa
 
 // --- Chunks
 
-void CQDBDatabaseImpl::StepWriteChunk(uint32_t objectId, uint32_t chunkId, Gdiplus::Bitmap* bitmap, bool lossless,
-                                      const uint8_t* data, uint32_t size) {
+void CQDBDatabaseImpl::StepWriteChunk(uint32_t objectId, uint32_t chunkId, Gdiplus::Bitmap* bitmap,
+                                      bool lossless, const uint8_t* data, uint32_t size) {
     if (QueryLong(Sql("SELECT COUNT(*) FROM tObj WHERE ID=%u;", objectId)) == 0) throw Abort{};
     StepReleaseChunkStrings(Sql("ObjID=%u AND ChunkID=%u", objectId, chunkId));
-    const LONG rows = QueryLong(Sql("SELECT COUNT(*) FROM tChunks WHERE ID=%u AND ChunkID=%u;", objectId, chunkId));
+    const LONG rows =
+        QueryLong(Sql("SELECT COUNT(*) FROM tChunks WHERE ID=%u AND ChunkID=%u;", objectId, chunkId));
     CQDBRecordSet rs(this);
     if (rows == 0) {
         if (!rs.OpenTable("tChunks")) throw Abort{};
@@ -1241,7 +1263,8 @@ void CQDBDatabaseImpl::StepWriteChunk(uint32_t objectId, uint32_t chunkId, Gdipl
         rs.SetFieldLong("ID", static_cast<LONG>(objectId));
         rs.SetFieldLong("ChunkID", static_cast<LONG>(chunkId));
     } else {
-        if (!rs.Open(Sql("SELECT Data FROM tChunks WHERE ID=%u AND ChunkID=%u;", objectId, chunkId).c_str(), false))
+        if (!rs.Open(Sql("SELECT Data FROM tChunks WHERE ID=%u AND ChunkID=%u;", objectId, chunkId).c_str(),
+                     false))
             throw Abort{};
         rs.Edit();
     }
@@ -1259,7 +1282,8 @@ bool CQDBDatabaseImpl::WriteChunkImage(const DBObjID& object, uint32_t chunkId, 
     });
 }
 
-bool CQDBDatabaseImpl::WriteChunk(const DBObjID& object, uint32_t chunkId, const uint8_t* data, uint32_t size) {
+bool CQDBDatabaseImpl::WriteChunk(const DBObjID& object, uint32_t chunkId, const uint8_t* data,
+                                  uint32_t size) {
     if (object.kind != kObject || !Writable(object)) return false;
     return Write([&] {
         StepWriteChunk(object.id, chunkId, nullptr, false, data, size);
@@ -1303,8 +1327,9 @@ bool CQDBDatabaseImpl::ReadChunk(const DBObjID& object, uint32_t chunkId, uint8_
     size = 0;
     if (object.kind != kObject || !MineOrZero(object)) return false;
     return Read([&] {
-        CQDBRecordSet rs(this, Sql("SELECT Data FROM tChunks WHERE ID=%u AND ChunkID=%u;", object.id, chunkId).c_str(),
-                         true);
+        CQDBRecordSet rs(
+            this, Sql("SELECT Data FROM tChunks WHERE ID=%u AND ChunkID=%u;", object.id, chunkId).c_str(),
+            true);
         return rs.HasCurrentRecord() && rs.GetFieldBlob(0, data, size);
     });
 }
@@ -1313,8 +1338,9 @@ Gdiplus::Bitmap* CQDBDatabaseImpl::ReadChunkImage(const DBObjID& object, uint32_
     if (object.kind != kObject || !MineOrZero(object)) return nullptr;
     Gdiplus::Bitmap* bitmap = nullptr;
     Read([&] {
-        CQDBRecordSet rs(this, Sql("SELECT Data FROM tChunks WHERE ID=%u AND ChunkID=%u;", object.id, chunkId).c_str(),
-                         true);
+        CQDBRecordSet rs(
+            this, Sql("SELECT Data FROM tChunks WHERE ID=%u AND ChunkID=%u;", object.id, chunkId).c_str(),
+            true);
         if (rs.HasCurrentRecord()) bitmap = rs.GetFieldImage(0);
         return true;
     });
@@ -1341,7 +1367,8 @@ bool CQDBDatabaseImpl::ReadAllChunks(const DBObjID& object, IqornVector<ObjChunk
 bool CQDBDatabaseImpl::HasChunk(const DBObjID& object, uint32_t chunkId) {
     if (object.kind != kObject || !MineOrZero(object)) return false;
     return Read([&] {
-        return QueryLong(Sql("SELECT COUNT (*) FROM tChunks WHERE ID=%u AND ChunkID=%u;", object.id, chunkId)) > 0;
+        return QueryLong(
+                   Sql("SELECT COUNT (*) FROM tChunks WHERE ID=%u AND ChunkID=%u;", object.id, chunkId)) > 0;
     });
 }
 
@@ -1371,13 +1398,14 @@ bool CQDBDatabaseImpl::GetChunkStrings(const DBObjID& object, uint32_t chunkId,
             }
         }
         if (languageColumn.IsEmpty()) return false;
-        CQDBRecordSet rs(this,
-                         ("SELECT tChunkStrRef.StringID, tStrings." + Column() +
-                          " FROM tStrings INNER JOIN tChunkStrRef ON tStrings.ID = tChunkStrRef.StringID WHERE "
-                          "tChunkStrRef.ObjID=" +
-                          std::to_string(object.id) + ";")
-                             .c_str(),
-                         true);
+        CQDBRecordSet rs(
+            this,
+            ("SELECT tChunkStrRef.StringID, tStrings." + Column() +
+             " FROM tStrings INNER JOIN tChunkStrRef ON tStrings.ID = tChunkStrRef.StringID WHERE "
+             "tChunkStrRef.ObjID=" +
+             std::to_string(object.id) + ";")
+                .c_str(),
+            true);
         for (; !rs.IsEOFOrClosed(); rs.MoveNext()) {
             ObjChunkStrings item;
             item.stringId = static_cast<uint32_t>(rs.GetFieldLong(0));
@@ -1460,7 +1488,8 @@ bool CQDBDatabaseImpl::GetKeywords(const DBObjID& object, IqornVector<CString>& 
 }
 
 bool CQDBDatabaseImpl::SetKeywords(const DBObjID& object, const IqornVector<CString>& keywords) {
-    if (!Supports(persistence::db::kFeatureKeywords) || object.kind != kObject || !Writable(object)) return false;
+    if (!Supports(persistence::db::kFeatureKeywords) || object.kind != kObject || !Writable(object))
+        return false;
     return Write([&] {
         if (QueryLong(Sql("SELECT COUNT(*) FROM tObj WHERE ID=%u;", object.id)) == 0) return false;
         // The new texts take their uses first, so a keyword that stays keeps its string row.
@@ -1489,12 +1518,13 @@ bool CQDBDatabaseImpl::SetKeywords(const DBObjID& object, const IqornVector<CStr
 bool CQDBDatabaseImpl::GetPropertyDefinitions(IqornVector<DBProps::DBPropertyHeader>& definitions) {
     if (!Supports(persistence::db::kFeatureProperties) || languageColumn.IsEmpty()) return false;
     return Read([&] {
-        CQDBRecordSet rs(this,
-                         ("SELECT tStrings." + Column() +
-                          ", tPropDefs.GUID, tPropDefs.Type FROM tPropDefs INNER JOIN tStrings ON tPropDefs.Name = "
-                          "tStrings.ID;")
-                             .c_str(),
-                         true);
+        CQDBRecordSet rs(
+            this,
+            ("SELECT tStrings." + Column() +
+             ", tPropDefs.GUID, tPropDefs.Type FROM tPropDefs INNER JOIN tStrings ON tPropDefs.Name = "
+             "tStrings.ID;")
+                .c_str(),
+            true);
         for (; !rs.IsEOFOrClosed(); rs.MoveNext()) {
             DBProps::DBPropertyHeader header;
             rs.GetFieldString(0, header.name);
@@ -1511,8 +1541,10 @@ std::string PropertyQuery(const std::string& column, uint32_t object, const char
     return "SELECT tPropDefs.Type, tPropDefs.GUID, tStrings." + column + " AS PropName, tStrings1." + column +
            " AS strVal, tProps.dblVal" + (subItems ? ", tProps.SubItem" : "") +
            " FROM ((tProps INNER JOIN tPropDefs ON tProps.PropID = tPropDefs.PropID) LEFT JOIN tStrings ON "
-           "tPropDefs.Name = tStrings.ID) LEFT JOIN tStrings AS tStrings1 ON tProps.strVal = tStrings1.ID WHERE " +
-           (subItems ? "(tProps.ID=" + std::to_string(object) + " AND tProps.SubItem IS NOT NULL )ORDER BY tProps.SubItem;"
+           "tPropDefs.Name = tStrings.ID) LEFT JOIN tStrings AS tStrings1 ON tProps.strVal = tStrings1.ID "
+           "WHERE " +
+           (subItems ? "(tProps.ID=" + std::to_string(object) +
+                           " AND tProps.SubItem IS NOT NULL )ORDER BY tProps.SubItem;"
                      : "tProps.ID=" + std::to_string(object) + condition + ";");
 }
 
@@ -1533,7 +1565,8 @@ DBProps::DBPropertyValue PropertyOfRow(CQDBRecordSet& rs) {
 } // namespace
 
 bool CQDBDatabaseImpl::GetProperties(DBObjID object, IqornVector<DBProps::DBPropertyValue>& values) {
-    if (!Supports(persistence::db::kFeatureProperties) || object.kind != kObject || languageColumn.IsEmpty()) return false;
+    if (!Supports(persistence::db::kFeatureProperties) || object.kind != kObject || languageColumn.IsEmpty())
+        return false;
     const char* condition = Supports(persistence::db::kFeatureSubItems) ? " AND tProps.SubItem IS NULL" : "";
     return Read([&] {
         CQDBRecordSet rs(this, PropertyQuery(Column(), object.id, condition, false).c_str(), true);
@@ -1546,14 +1579,15 @@ bool CQDBDatabaseImpl::GetProperties(DBObjID object, IqornVector<DBProps::DBProp
 
 bool CQDBDatabaseImpl::GetSubItemProperties(DBObjID object, IqornVector<DBProps::DBSupPropHeader>& headers,
                                             IqornVector<DBProps::DBPropertyValue>& values) {
-    if (!Supports(persistence::db::kFeatureProperties) || !Supports(persistence::db::kFeatureSubItems) || object.kind != kObject ||
-        languageColumn.IsEmpty())
+    if (!Supports(persistence::db::kFeatureProperties) || !Supports(persistence::db::kFeatureSubItems) ||
+        object.kind != kObject || languageColumn.IsEmpty())
         return false;
     return Read([&] {
         bool anyHeader = false;
         {
-            CQDBRecordSet rs(this, Sql("SELECT SubItem, Count FROM tSubPropDefs WHERE ObjID=%u;", object.id).c_str(),
-                             true);
+            CQDBRecordSet rs(
+                this, Sql("SELECT SubItem, Count FROM tSubPropDefs WHERE ObjID=%u;", object.id).c_str(),
+                true);
             for (; !rs.IsEOFOrClosed(); rs.MoveNext(), anyHeader = true)
                 headers.PushBack(DBProps::DBSupPropHeader{rs.GetFieldLong(0), rs.GetFieldLong(1)});
         }
@@ -1572,9 +1606,9 @@ bool CQDBDatabaseImpl::GetSubItemProperties(DBObjID object, IqornVector<DBProps:
 void CQDBDatabaseImpl::StepReplaceProperties(uint32_t objectId, bool subItems,
                                              const IqornVector<DBProps::DBPropertyValue>& values) {
     if (QueryLong(Sql("SELECT COUNT(*) FROM tObj WHERE ID=%u;", objectId)) == 0) throw Abort{};
-    const char* condition = subItems                        ? " AND tProps.SubItem IS NOT NULL"
+    const char* condition = subItems                                      ? " AND tProps.SubItem IS NOT NULL"
                             : Supports(persistence::db::kFeatureSubItems) ? " AND tProps.SubItem IS NULL"
-                                                             : "";
+                                                                          : "";
     for (LONG text : QueryLongs(Sql("SELECT strVal FROM tProps WHERE ID=%u%s;", objectId, condition)))
         StepRelease("tStrings", static_cast<uint32_t>(text));
     if (subItems) Exec(Sql("DELETE FROM tSubPropDefs WHERE ObjID=%u;", objectId));
@@ -1585,7 +1619,8 @@ void CQDBDatabaseImpl::StepReplaceProperties(uint32_t objectId, bool subItems,
         for (; !rs.IsEOFOrClosed(); rs.MoveNext()) {
             GUID guid{};
             rs.GetFieldGUID(2, guid);
-            definitions.emplace(platform::win32::GuidToString(guid), std::pair{rs.GetFieldLong(0), rs.GetFieldLong(1)});
+            definitions.emplace(platform::win32::GuidToString(guid),
+                                std::pair{rs.GetFieldLong(0), rs.GetFieldLong(1)});
         }
     }
     if (definitions.empty()) throw Abort{};
@@ -1610,16 +1645,19 @@ void CQDBDatabaseImpl::StepReplaceProperties(uint32_t objectId, bool subItems,
 }
 
 bool CQDBDatabaseImpl::SetProperties(DBObjID object, const IqornVector<DBProps::DBPropertyValue>& values) {
-    if (!Supports(persistence::db::kFeatureProperties) || object.kind != kObject || !Writable(object)) return false;
+    if (!Supports(persistence::db::kFeatureProperties) || object.kind != kObject || !Writable(object))
+        return false;
     return Write([&] {
         StepReplaceProperties(object.id, false, values);
         return true;
     });
 }
 
-bool CQDBDatabaseImpl::SetSubItemProperties(DBObjID object, const IqornVector<DBProps::DBSupPropHeader>& headers,
+bool CQDBDatabaseImpl::SetSubItemProperties(DBObjID object,
+                                            const IqornVector<DBProps::DBSupPropHeader>& headers,
                                             const IqornVector<DBProps::DBPropertyValue>& values) {
-    if (!Supports(persistence::db::kFeatureProperties) || object.kind != kObject || !Writable(object)) return false;
+    if (!Supports(persistence::db::kFeatureProperties) || object.kind != kObject || !Writable(object))
+        return false;
     return Write([&] {
         StepReplaceProperties(object.id, true, values);
         CQDBRecordSet table(this);
@@ -1650,11 +1688,15 @@ bool CQDBDatabaseImpl::GetNameLanguages(IqornVector<NameLanguageItem>& languages
             columns.emplace_back(static_cast<LPCSTR>(info.m_strName));
         }
         for (const std::string& column : columns) {
-            if (platform::mfc::CompareNoCase(column, "ID") == 0 || platform::mfc::CompareNoCase(column, "use") == 0 ||
+            if (platform::mfc::CompareNoCase(column, "ID") == 0 ||
+                platform::mfc::CompareNoCase(column, "use") == 0 ||
                 column.find_first_of("[]") != std::string::npos)
                 continue;
-            CQDBRecordSet rs(this, ("SELECT [" + column + Sql("] FROM tStrings WHERE ID=%u;", static_cast<uint32_t>(name))).c_str(),
-                             true);
+            CQDBRecordSet rs(
+                this,
+                ("SELECT [" + column + Sql("] FROM tStrings WHERE ID=%u;", static_cast<uint32_t>(name)))
+                    .c_str(),
+                true);
             CString text;
             if (rs.HasCurrentRecord() && rs.GetFieldString(0, text) && !text.IsEmpty())
                 languages.PushBack(NameLanguageItem{column.c_str(), LanguageOfColumn(column)});
@@ -1677,7 +1719,8 @@ bool CQDBDatabaseImpl::ParseObjectReference(LPCSTR reference, HierObjInfoItem& i
     }
     const char* end = std::strchr(p, ';');
     GUID guid{};
-    if (!end || !platform::win32::ParseGuid(std::string_view(p, static_cast<size_t>(end - p)), &guid)) return false;
+    if (!end || !platform::win32::ParseGuid(std::string_view(p, static_cast<size_t>(end - p)), &guid))
+        return false;
     item.id = DBObjID{numbers[0], numbers[1], kObject};
     item.guid = guid;
     return true;

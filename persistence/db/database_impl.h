@@ -65,7 +65,8 @@ public:
     long Release() override;
     CDaoDatabase* GetDaoDatabase(bool flag) override;
     void GetLanguageColumn(CString& column) override;
-    bool AddRoot(DBObjID& out, uint32_t type, LPCSTR name, Gdiplus::Bitmap* preview, const GUID* guid) override;
+    bool AddRoot(DBObjID& out, uint32_t type, LPCSTR name, Gdiplus::Bitmap* preview,
+                 const GUID* guid) override;
     bool AddHierNode(DBObjID& out, const DBObjID& parent, LPCSTR name, Gdiplus::Bitmap* preview,
                      const GUID* guid) override;
     bool AddObject(DBObjID& out, const DBObjID& node, LPCSTR name, Gdiplus::Bitmap* preview,
@@ -76,7 +77,8 @@ public:
                                     Gdiplus::Bitmap* preview, const GUID* guid) override;
     bool DeleteAlternatives(const DBObjID& main) override;
     bool SetThreshold(const DBObjID& object, float threshold) override;
-    bool WriteChunkImage(const DBObjID& object, uint32_t chunkId, Gdiplus::Bitmap* bitmap, bool lossless) override;
+    bool WriteChunkImage(const DBObjID& object, uint32_t chunkId, Gdiplus::Bitmap* bitmap,
+                         bool lossless) override;
     bool WriteChunk(const DBObjID& object, uint32_t chunkId, const uint8_t* data, uint32_t size) override;
     bool WriteChunkWithStrings(const DBObjID& object, uint32_t chunkId, const uint8_t* data, uint32_t size,
                                const IqornVector<uint32_t>& stringIds) override;
@@ -99,20 +101,22 @@ public:
     bool SetName(const DBObjID& row, LPCSTR name) override;
     bool IsInPrimaryOrReadOnly(const DBObjID& row) override;
     bool GetRoots(IqornVector<RootInfoItem>& roots) override;
-    bool GetHierChildren(const DBObjID& node, IqornVector<HierObjInfoItem>& children, bool namesOnly) override;
+    bool GetHierChildren(const DBObjID& node, IqornVector<HierObjInfoItem>& children,
+                         bool namesOnly) override;
     bool GetHierParent(const DBObjID& node, DBObjID& parent) override;
     bool GetHierPath(const DBObjID& node, IqornVector<DBObjID>& path, uint32_t* rootType) override;
     bool SetHierParent(const DBObjID& node, const DBObjID& newParent) override;
     bool GetObjectParents(const DBObjID& object, IqornVector<DBObjID>& parents) override;
     bool GetNodeObjects(const DBObjID& node, IqornVector<HierObjInfoItem>& objects, bool namesOnly,
                         CQDBQueryCallbackIF* callback) override;
-    bool FindObjectsByName(LPCSTR pattern, IqornVector<HierObjInfoItem>& found, uint32_t rootType, bool namesOnly,
-                           CQDBQueryCallbackIF* callback) override;
+    bool FindObjectsByName(LPCSTR pattern, IqornVector<HierObjInfoItem>& found, uint32_t rootType,
+                           bool namesOnly, CQDBQueryCallbackIF* callback) override;
     bool FindNodeObjectsByMaterial(const DBObjID& node, const MaterialRecord* material,
                                    IqornVector<ObjAndPosInfoItem>& found, bool namesOnly, bool stopAtFirst,
                                    bool noRecursion, CQDBQueryCallbackIF* callback) override;
     bool FindObjectsByMaterial(const IqornVector<DBObjID>& objects, const MaterialRecord* material,
-                               IqornVector<ObjAndPosInfoItem>& found, bool namesOnly, bool stopAtFirst) override;
+                               IqornVector<ObjAndPosInfoItem>& found, bool namesOnly,
+                               bool stopAtFirst) override;
     bool HasTextureRefTable() override;
     bool BuildTextureRefTable() override;
     bool ApplyRecursive(const DBObjID& node, IQDBApplyRecursiveCallBack* callback) override;
@@ -126,7 +130,8 @@ public:
     bool HasChunk(const DBObjID& object, uint32_t chunkId) override;
     bool GetAlternatives(const DBObjID& main, bool untagged,
                          IqornVector<ObjLodAlternativeInfoItem>& alternatives) override;
-    bool GetChunkStrings(const DBObjID& object, uint32_t chunkId, IqornVector<ObjChunkStrings>& strings) override;
+    bool GetChunkStrings(const DBObjID& object, uint32_t chunkId,
+                         IqornVector<ObjChunkStrings>& strings) override;
     bool SetForeignStringRefs(const DBObjID& object, uint32_t chunkId,
                               const IqornVector<ObjChunkStrings>& strings) override;
     void FreeBuffer(uint8_t* buffer) override;
@@ -155,8 +160,8 @@ public:
                               const IqornVector<DBProps::DBPropertyValue>& values) override;
     bool GetKeywords(const DBObjID& object, IqornVector<CString>& keywords) override;
     bool SetKeywords(const DBObjID& object, const IqornVector<CString>& keywords) override;
-    bool FindObjectsByKeyword(LPCSTR pattern, IqornVector<HierObjInfoItem>& found, uint32_t rootType, bool namesOnly,
-                              CQDBQueryCallbackIF* callback) override;
+    bool FindObjectsByKeyword(LPCSTR pattern, IqornVector<HierObjInfoItem>& found, uint32_t rootType,
+                              bool namesOnly, CQDBQueryCallbackIF* callback) override;
     bool GetNameLanguages(IqornVector<NameLanguageItem>& languages) override;
     bool Refresh() override;
     bool Supports(uint32_t mask) override;
@@ -194,22 +199,23 @@ private:
     void StepAddRef(const char* table, uint32_t id);
     uint32_t StepAddPicture(Gdiplus::Bitmap* bitmap, const uint8_t* data, uint32_t size);
     void StepAddNode(DBObjID& out, uint32_t parent, LPCSTR name, Gdiplus::Bitmap* preview, const GUID* guid);
-    void StepAddObjectRow(uint32_t id, uint32_t name, uint32_t preview, const GUID& guid, const uint32_t* main,
-                          const float* threshold, const int32_t* tag);
+    void StepAddObjectRow(uint32_t id, uint32_t name, uint32_t preview, const GUID& guid,
+                          const uint32_t* main, const float* threshold, const int32_t* tag);
     void StepDeleteObject(uint32_t id);
     void StepDeleteNode(uint32_t id, std::vector<uint32_t>& path);
     void StepReleaseChunkStrings(const std::string& condition);
     void StepWriteChunk(uint32_t objectId, uint32_t chunkId, Gdiplus::Bitmap* bitmap, bool lossless,
                         const uint8_t* data, uint32_t size);
-    void StepReplaceProperties(uint32_t objectId, bool subItems, const IqornVector<DBProps::DBPropertyValue>& values);
+    void StepReplaceProperties(uint32_t objectId, bool subItems,
+                               const IqornVector<DBProps::DBPropertyValue>& values);
     void StepAddLink(uint32_t node, uint32_t object);
 
     bool ListObjects(const std::string& sql, IqornVector<HierObjInfoItem>& out, bool namesOnly,
                      CQDBQueryCallbackIF* callback, uint32_t rootType);
     bool ListNames(uint32_t node, bool objects, std::vector<uint32_t>& ids);
     bool MaterialMatches(uint32_t objectId, const MaterialRecord* material);
-    bool FindBy(const std::string& sql, IqornVector<HierObjInfoItem>& found, uint32_t rootType, bool namesOnly,
-                CQDBQueryCallbackIF* callback);
+    bool FindBy(const std::string& sql, IqornVector<HierObjInfoItem>& found, uint32_t rootType,
+                bool namesOnly, CQDBQueryCallbackIF* callback);
 
     CQDBDatabaseOwner* manager = nullptr;
     CString languageColumn;

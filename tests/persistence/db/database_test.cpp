@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,10 +51,13 @@ std::vector<std::string> Rows(const std::string& file, const std::string& sql) {
 // (nor a node's parent, an alternative's main object or a root) points at a missing row. Returns
 // the rows that break a rule; empty when the database is consistent.
 std::vector<std::string> Inconsistencies(const std::string& file) {
-    const bool foreign = !Rows(file, "SELECT name FROM sqlite_master WHERE name='tForeignStrChunkRef';").empty();
+    const bool foreign =
+        !Rows(file, "SELECT name FROM sqlite_master WHERE name='tForeignStrChunkRef';").empty();
     const std::string stringRefs =
-        "SELECT Name AS r FROM tHier UNION ALL SELECT Name FROM tObj UNION ALL SELECT StringID FROM tChunkStrRef "
-        "UNION ALL SELECT StrID FROM tKeywords UNION ALL SELECT strVal FROM tProps UNION ALL SELECT Name FROM "
+        "SELECT Name AS r FROM tHier UNION ALL SELECT Name FROM tObj UNION ALL SELECT StringID FROM "
+        "tChunkStrRef "
+        "UNION ALL SELECT StrID FROM tKeywords UNION ALL SELECT strVal FROM tProps UNION ALL SELECT Name "
+        "FROM "
         "tPropDefs UNION ALL SELECT Name FROM tInfo" +
         std::string(foreign ? " UNION ALL SELECT NewStrID FROM tForeignStrChunkRef" : "");
     const std::string pictureRefs =
@@ -61,21 +65,25 @@ std::vector<std::string> Inconsistencies(const std::string& file) {
     const std::string checks[] = {
         "SELECT 'string ' || ID || ' use ' || use FROM tStrings s WHERE use <> (SELECT COUNT(*) FROM (" +
             stringRefs + ") WHERE r = s.ID)",
-        "SELECT 'missing string ' || r FROM (" + stringRefs + ") WHERE r <> 0 AND r NOT IN (SELECT ID FROM tStrings)",
-        "SELECT 'picture ' || ID || ' use ' || use FROM tPic p WHERE use <> (SELECT COUNT(*) FROM (" + pictureRefs +
-            ") WHERE r = p.ID)",
-        "SELECT 'missing picture ' || r FROM (" + pictureRefs + ") WHERE r <> 0 AND r NOT IN (SELECT ID FROM tPic)",
+        "SELECT 'missing string ' || r FROM (" + stringRefs +
+            ") WHERE r <> 0 AND r NOT IN (SELECT ID FROM tStrings)",
+        "SELECT 'picture ' || ID || ' use ' || use FROM tPic p WHERE use <> (SELECT COUNT(*) FROM (" +
+            pictureRefs + ") WHERE r = p.ID)",
+        "SELECT 'missing picture ' || r FROM (" + pictureRefs +
+            ") WHERE r <> 0 AND r NOT IN (SELECT ID FROM tPic)",
         "SELECT 'link obj ' || Obj FROM tObjHierLink WHERE Obj NOT IN (SELECT ID FROM tObj)",
         "SELECT 'link node ' || Parent FROM tObjHierLink WHERE Parent NOT IN (SELECT ID FROM tHier)",
         "SELECT 'chunk ' || ID FROM tChunks WHERE ID NOT IN (SELECT ID FROM tObj)",
         "SELECT 'chunk string ' || ObjID FROM tChunkStrRef r WHERE NOT EXISTS (SELECT 1 FROM tChunks c WHERE "
         "c.ID = r.ObjID AND c.ChunkID = r.ChunkID)",
         "SELECT 'keyword ' || ObjID FROM tKeywords WHERE ObjID NOT IN (SELECT ID FROM tObj)",
-        "SELECT 'property ' || ID FROM tProps WHERE ID NOT IN (SELECT ID FROM tObj) OR PropID NOT IN (SELECT PropID "
+        "SELECT 'property ' || ID FROM tProps WHERE ID NOT IN (SELECT ID FROM tObj) OR PropID NOT IN (SELECT "
+        "PropID "
         "FROM tPropDefs)",
         "SELECT 'sub-item ' || ObjID FROM tSubPropDefs WHERE ObjID NOT IN (SELECT ID FROM tObj)",
         "SELECT 'parent ' || ID FROM tHier WHERE Parent <> 0 AND Parent NOT IN (SELECT ID FROM tHier)",
-        "SELECT 'alternative ' || ID FROM tObj WHERE ParentID IS NOT NULL AND ParentID NOT IN (SELECT ID FROM tObj)",
+        "SELECT 'alternative ' || ID FROM tObj WHERE ParentID IS NOT NULL AND ParentID NOT IN (SELECT ID "
+        "FROM tObj)",
         "SELECT 'root ' || RootID FROM tRoots WHERE RootID NOT IN (SELECT ID FROM tHier)",
     };
     std::vector<std::string> problems;
@@ -84,10 +92,36 @@ std::vector<std::string> Inconsistencies(const std::string& file) {
             problems.push_back(row);
     if (foreign)
         for (const std::string& row :
-             Rows(file, "SELECT 'foreign ' || ObjID FROM tForeignStrChunkRef r WHERE NOT EXISTS (SELECT 1 FROM "
-                        "tChunks c WHERE c.ID = r.ObjID AND c.ChunkID = r.ChunkID)"))
+             Rows(file,
+                  "SELECT 'foreign ' || ObjID FROM tForeignStrChunkRef r WHERE NOT EXISTS (SELECT 1 FROM "
+                  "tChunks c WHERE c.ID = r.ObjID AND c.ChunkID = r.ChunkID)"))
             problems.push_back(row);
     return problems;
+}
+
+// Every row of every table, as text, in storage order.
+std::vector<std::string> Dump(const std::string& file) {
+    std::vector<std::string> rows;
+    for (const std::string& table :
+         Rows(file, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name;")) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\" ORDER BY rowid;").c_str(), -1, &stmt,
+                           nullptr);
+        while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+            std::string row = table;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+                row += "|" + (bytes ? std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(stmt, i)))
+                                    : "NULL");
+            }
+            rows.push_back(row);
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    return rows;
 }
 
 struct Owner : CQDBDatabaseOwner {
@@ -102,7 +136,8 @@ struct BitmapOf {
     explicit BitmapOf(int seed) : bitmap(4, 3, Gdiplus::PixelFormat32bppARGB) {
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 4; ++x)
-                bitmap.SetPixel(x, y, Gdiplus::Color(255, static_cast<BYTE>(seed * 40 + x), static_cast<BYTE>(y), 7));
+                bitmap.SetPixel(
+                    x, y, Gdiplus::Color(255, static_cast<BYTE>(seed * 40 + x), static_cast<BYTE>(y), 7));
     }
     Gdiplus::Bitmap bitmap;
 };
@@ -196,8 +231,9 @@ TEST_F(Database, LifecycleCountsAndFeatureBits) {
     EXPECT_EQ(db->AddString("second"), 2u);
     EXPECT_TRUE(db->ReleaseString(2));
 
-    EXPECT_EQ(CQDBDatabaseImpl::Open(1, nullptr, (dir.path() / "missing.mdb").string().c_str(), 0x0409, false, 0),
-              nullptr);
+    EXPECT_EQ(
+        CQDBDatabaseImpl::Open(1, nullptr, (dir.path() / "missing.mdb").string().c_str(), 0x0409, false, 0),
+        nullptr);
 }
 
 TEST_F(Database, SharedStringsAndPicturesCountTheirUses) {
@@ -212,7 +248,8 @@ TEST_F(Database, SharedStringsAndPicturesCountTheirUses) {
     // Released at 3 leaves 2; at 1 the row goes.
     EXPECT_TRUE(db->AddStringRef(id));
     EXPECT_TRUE(db->ReleaseString(id));
-    EXPECT_EQ(Query("SELECT use FROM tStrings WHERE ID=" + std::to_string(id)), std::vector<std::string>{"2"});
+    EXPECT_EQ(Query("SELECT use FROM tStrings WHERE ID=" + std::to_string(id)),
+              std::vector<std::string>{"2"});
     EXPECT_TRUE(db->ReleaseString(id));
     EXPECT_TRUE(db->ReleaseString(id));
     EXPECT_TRUE(Query("SELECT use FROM tStrings WHERE ID=" + std::to_string(id)).empty());
@@ -236,7 +273,8 @@ TEST_F(Database, TextsWithQuotesAndWildcardsAreStoredAndFoundExactly) {
     platform::dao::SetStatementLogging(true);
     for (const char* name : names) {
         qornVector<Item> found;
-        EXPECT_TRUE(db->FindObjectsByName(name[0] == '[' ? "[[]x]" : name, found, kAnyRootType, true, nullptr))
+        EXPECT_TRUE(
+            db->FindObjectsByName(name[0] == '[' ? "[[]x]" : name, found, kAnyRootType, true, nullptr))
             << name;
         ASSERT_EQ(found.Size(), name[0] == 's' ? 1u : 1u) << name;
         EXPECT_STREQ(found.At(0).name, name);
@@ -262,7 +300,8 @@ TEST_F(Database, TreeOfRootsNodesAndObjects) {
     const DBObjID unnamed = Node(root, "");
     DBObjID none;
     EXPECT_FALSE(db->AddObject(none, folder, "", nullptr, nullptr)) << "an object needs a name";
-    EXPECT_FALSE(db->AddObject(none, DBObjID{kDb, 999, 1}, "x", nullptr, nullptr)) << "a node that is not there";
+    EXPECT_FALSE(db->AddObject(none, DBObjID{kDb, 999, 1}, "x", nullptr, nullptr))
+        << "a node that is not there";
     const DBObjID chair = Object(folder, "chair", &a.bitmap);
     const DBObjID table = Object(folder, "table");
 
@@ -347,7 +386,8 @@ TEST_F(Database, LinksAndDeletionsReleaseEverything) {
     EXPECT_TRUE(db->RemoveLink(left, twice));
     EXPECT_EQ(db->GetLinkCount(twice), 1u);
     EXPECT_TRUE(db->UnlinkObject(twice, right));
-    EXPECT_EQ(Query("SELECT COUNT(*) FROM tObj WHERE ID=" + std::to_string(twice.id)), std::vector<std::string>{"0"});
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM tObj WHERE ID=" + std::to_string(twice.id)),
+              std::vector<std::string>{"0"});
 
     // Deleting a folder deletes what only it holds; an object also linked elsewhere stays there.
     EXPECT_TRUE(db->DeleteObject(left));
@@ -362,7 +402,8 @@ TEST_F(Database, LinksAndDeletionsReleaseEverything) {
     EXPECT_TRUE(db->DeleteObject(shared));
     EXPECT_TRUE(db->DeleteObject(root));
     EXPECT_EQ(Query("SELECT COUNT(*) FROM tRoots"), std::vector<std::string>{"0"});
-    EXPECT_EQ(Query("SELECT COUNT(*) FROM tStrings"), std::vector<std::string>{"1"}) << "only the database name";
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM tStrings"), std::vector<std::string>{"1"})
+        << "only the database name";
 }
 
 TEST_F(Database, AlternativesGoWithTheirMainObject) {
@@ -405,7 +446,8 @@ TEST_F(Database, ChunksAndTheirStrings) {
     ASSERT_EQ(chunks.Size(), 2u);
     EXPECT_EQ(chunks.At(0).chunkId + chunks.At(1).chunkId, 7u) << "chunks 2 and 5";
     for (auto& chunk : chunks.storage()) {
-        EXPECT_EQ(std::vector<uint8_t>(chunk.data, chunk.data + chunk.size), std::vector<uint8_t>(bytes, bytes + 4));
+        EXPECT_EQ(std::vector<uint8_t>(chunk.data, chunk.data + chunk.size),
+                  std::vector<uint8_t>(bytes, bytes + 4));
         db->FreeBuffer(chunk.data);
     }
     EXPECT_TRUE(db->HasChunk(object, 5));
@@ -419,7 +461,8 @@ TEST_F(Database, ChunksAndTheirStrings) {
     ASSERT_TRUE(db->WriteChunkWithStrings(object, 3, bytes, 2, first));
     ASSERT_TRUE(db->WriteChunkWithStrings(object, 3, bytes + 2, 2, second));
     EXPECT_EQ(Query("SELECT COUNT(*) FROM tChunks WHERE ChunkID=3"), std::vector<std::string>{"1"});
-    EXPECT_TRUE(Query("SELECT ID FROM tStrings WHERE en='old'").empty()) << "its use went with the first write";
+    EXPECT_TRUE(Query("SELECT ID FROM tStrings WHERE en='old'").empty())
+        << "its use went with the first write";
     uint8_t* data = nullptr;
     uint32_t size = 0;
     ASSERT_TRUE(db->ReadChunk(object, 3, data, size));
@@ -470,9 +513,11 @@ TEST_F(Database, KeywordsKeepTheirStringsWhenUnchanged) {
     words.PushBack("oak");
     words.PushBack("table");
     ASSERT_TRUE(db->SetKeywords(object, words));
-    const auto before = Query("SELECT ID || ':' || use FROM tStrings WHERE en IN ('oak', 'table') ORDER BY ID");
+    const auto before =
+        Query("SELECT ID || ':' || use FROM tStrings WHERE en IN ('oak', 'table') ORDER BY ID");
     ASSERT_TRUE(db->SetKeywords(object, words));
-    EXPECT_EQ(Query("SELECT ID || ':' || use FROM tStrings WHERE en IN ('oak', 'table') ORDER BY ID"), before);
+    EXPECT_EQ(Query("SELECT ID || ':' || use FROM tStrings WHERE en IN ('oak', 'table') ORDER BY ID"),
+              before);
     qornVector<CString> read;
     ASSERT_TRUE(db->GetKeywords(object, read));
     EXPECT_EQ(read.Size(), 2u);
@@ -503,7 +548,8 @@ TEST_F(Database, PropertiesByDefinition) {
     const uint32_t red = db->AddString("red");
     platform::dao::ClearStatementLog();
     CDaoDatabase* raw = db->GetDaoDatabase(false);
-    raw->Execute(("UPDATE tProps SET dblVal=NULL, strVal=" + std::to_string(red) + " WHERE PropID=1;").c_str());
+    raw->Execute(
+        ("UPDATE tProps SET dblVal=NULL, strVal=" + std::to_string(red) + " WHERE PropID=1;").c_str());
     qornVector<DBProps::DBPropertyValue> read;
     ASSERT_TRUE(db->GetProperties(object, read));
     ASSERT_EQ(read.Size(), 2u);
@@ -575,7 +621,8 @@ TEST_F(Database, MaterialSearch) {
     } cases[] = {{false, false, {a.id, c.id}}, {true, false, {a.id}}, {false, true, {a.id}}};
     for (const auto& k : cases) {
         qornVector<CQDBDatabase::ObjAndPosInfoItem> found;
-        ASSERT_TRUE(db->FindNodeObjectsByMaterial(root, &wanted, found, true, k.stopAtFirst, k.noRecursion, nullptr));
+        ASSERT_TRUE(
+            db->FindNodeObjectsByMaterial(root, &wanted, found, true, k.stopAtFirst, k.noRecursion, nullptr));
         std::vector<uint32_t> ids;
         for (const auto& item : found.storage())
             ids.push_back(item.object.id.id);
@@ -605,9 +652,60 @@ TEST_F(Database, AFailedStepUndoesTheWholeOperation) {
     EXPECT_EQ(Query("SELECT ID || ':' || use || ':' || en FROM tStrings ORDER BY ID"), before);
     EXPECT_EQ(Query("SELECT COUNT(*) FROM tObjHierLink"), std::vector<std::string>{"1"});
     EXPECT_EQ(Query("SELECT COUNT(*) FROM tKeywords"), std::vector<std::string>{"1"});
-    db->GetDaoDatabase(false)->Execute("CREATE TABLE tProps (ID Long, PropID Long, strVal Long, dblVal Double, "
-                                       "SubItem Long);");
+    db->GetDaoDatabase(false)->Execute(
+        "CREATE TABLE tProps (ID Long, PropID Long, strVal Long, dblVal Double, "
+        "SubItem Long);");
     EXPECT_TRUE(db->DeleteObject(object));
+}
+
+// A failure at any statement of an operation leaves every row as it was and answers false; only
+// a run past the operation's last statement succeeds.
+TEST_F(Database, AFailureAtAnyStatementLeavesTheDatabaseAsItWas) {
+    BitmapOf a(1);
+    const DBObjID root = Root(1, "root");
+    const DBObjID folder = Node(root, "folder");
+    DBObjID object = Object(folder, "object", &a.bitmap);
+    DBObjID added;
+    qornVector<CString> words;
+    words.PushBack("new");
+    words.PushBack("object");
+    qornVector<DBProps::DBPropertyValue> values;
+    values.PushBack(DBProps::DBPropertyValue{GUID{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 2}}, "", 0, 0, "blue", 0});
+    values.PushBack(DBProps::DBPropertyValue{GUID{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}}, "", 1, 0, "", 4});
+    const uint8_t bytes[] = {1, 2, 3, 4};
+    // The use the chunk's row will hold; a failed write leaves it with the caller.
+    qornVector<uint32_t> chunkStrings;
+    chunkStrings.PushBack(db->AddString("chunk text"));
+    const struct {
+        const char* name;
+        std::function<bool()> run;
+    } operations[] = {
+        {"AddObject", [&] { return db->AddObject(added, folder, "added", &a.bitmap, nullptr); }},
+        {"SetName", [&] { return db->SetName(object, "renamed"); }},
+        {"WriteChunkWithStrings",
+         [&] { return db->WriteChunkWithStrings(object, 3, bytes, 4, chunkStrings); }},
+        {"SetKeywords", [&] { return db->SetKeywords(object, words); }},
+        {"SetProperties", [&] { return db->SetProperties(object, values); }},
+        {"DeleteObject", [&] { return db->DeleteObject(object); }},
+        {"DeleteObject of a node", [&] { return db->DeleteObject(root); }},
+    };
+    for (const auto& operation : operations) {
+        for (size_t at = 1;; ++at) {
+            const std::vector<std::string> before = Dump(path);
+            platform::dao::FailStatementAt(at);
+            const bool ok = operation.run();
+            const size_t counted = platform::dao::StatementsCounted();
+            platform::dao::FailStatementAt(0);
+            if (counted < at) {
+                EXPECT_TRUE(ok) << operation.name << " without a failure";
+                break;
+            }
+            EXPECT_FALSE(ok) << operation.name << " failing at statement " << at;
+            EXPECT_EQ(Dump(path), before) << operation.name << " failing at statement " << at;
+            ASSERT_LT(at, 200u) << operation.name;
+        }
+    }
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM tHier"), std::vector<std::string>{"0"});
 }
 
 TEST_F(Database, AFileThatCannotBeWrittenOpensReadOnly) {
@@ -615,7 +713,8 @@ TEST_F(Database, AFileThatCannotBeWrittenOpensReadOnly) {
     const DBObjID folder = Node(root, "folder");
     const DBObjID object = Object(folder, "object");
     Close();
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    std::filesystem::permissions(path,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     const std::string bytes = wq5test::ReadFileBytes(path);
     Reopen(false);
     ASSERT_TRUE(db->IsReadOnly());
@@ -658,7 +757,8 @@ TEST_F(Database, AFileThatCannotBeWrittenOpensReadOnly) {
         {"AddPicture", db->AddPicture(&a.bitmap) != 0},
         {"AddPictureData", db->AddPictureData(data, 1) != 0},
         {"SetProperties", db->SetProperties(object, values)},
-        {"SetSubItemProperties", db->SetSubItemProperties(object, qornVector<DBProps::DBSupPropHeader>{}, values)},
+        {"SetSubItemProperties",
+         db->SetSubItemProperties(object, qornVector<DBProps::DBSupPropHeader>{}, values)},
         {"SetKeywords", db->SetKeywords(object, words)},
         {"DeleteAlternatives", db->DeleteAlternatives(object)},
     };
@@ -668,7 +768,8 @@ TEST_F(Database, AFileThatCannotBeWrittenOpensReadOnly) {
     EXPECT_TRUE(db->GetNodeObjects(folder, objects, true, nullptr)) << "reading still works";
     Close();
     EXPECT_EQ(wq5test::ReadFileBytes(path), bytes);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(path,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 } // namespace
