@@ -658,6 +658,88 @@ TEST_F(Database, AFailedStepUndoesTheWholeOperation) {
     EXPECT_TRUE(db->DeleteObject(object));
 }
 
+TEST_F(Database, SubItemPropertiesAndNameLanguages) {
+    const DBObjID root = Root(1, "root");
+    const DBObjID object = Object(root, "object");
+    const GUID text = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 2}};
+    qornVector<DBProps::DBPropertyValue> own, sub;
+    own.PushBack(DBProps::DBPropertyValue{text, "", 0, 0, "own", 0});
+    sub.PushBack(DBProps::DBPropertyValue{text, "", 0, 2, "second", 0});
+    sub.PushBack(DBProps::DBPropertyValue{text, "", 0, 1, "first", 0});
+    qornVector<DBProps::DBSupPropHeader> headers;
+    headers.PushBack(DBProps::DBSupPropHeader{1, 4});
+    headers.PushBack(DBProps::DBSupPropHeader{2, 6});
+    ASSERT_TRUE(db->SetProperties(object, own));
+    ASSERT_TRUE(db->SetSubItemProperties(object, headers, sub));
+    ASSERT_TRUE(db->SetProperties(object, own)) << "replacing the own properties keeps the sub-items'";
+    qornVector<DBProps::DBSupPropHeader> readHeaders;
+    qornVector<DBProps::DBPropertyValue> readValues, readOwn;
+    ASSERT_TRUE(db->GetSubItemProperties(object, readHeaders, readValues));
+    ASSERT_EQ(readHeaders.Size(), 2u);
+    EXPECT_EQ(readHeaders.At(1).count, 6);
+    ASSERT_EQ(readValues.Size(), 2u);
+    EXPECT_EQ(readValues.At(0).subItem, 1);
+    EXPECT_STREQ(readValues.At(0).strVal, "first");
+    ASSERT_TRUE(db->GetProperties(object, readOwn));
+    ASSERT_EQ(readOwn.Size(), 1u);
+    EXPECT_STREQ(readOwn.At(0).strVal, "own");
+    EXPECT_TRUE(db->DeleteObject(object));
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM tSubPropDefs"), std::vector<std::string>{"0"});
+
+    // The database's name exists in en only; after a German text for it, in both.
+    qornVector<NameLanguageItem> languages;
+    ASSERT_TRUE(db->GetNameLanguages(languages));
+    ASSERT_EQ(languages.Size(), 1u);
+    EXPECT_STREQ(languages.At(0).column, "en");
+    EXPECT_EQ(languages.At(0).langId & 0x3FF, 0x09);
+    db->GetDaoDatabase(false)->Execute("UPDATE tStrings SET de='Katalog' WHERE ID=1;");
+    languages.Clear();
+    ASSERT_TRUE(db->GetNameLanguages(languages));
+    ASSERT_EQ(languages.Size(), 2u);
+    EXPECT_STREQ(languages.At(0).column, "de");
+    EXPECT_EQ(languages.At(0).langId & 0x3FF, 0x07);
+}
+
+TEST_F(Database, WalksListingsAndReferences) {
+    const DBObjID root = Root(1, "root");
+    const DBObjID sub = Node(root, "sub");
+    Object(root, "a");
+    Object(sub, "b");
+    Object(sub, "c");
+    struct Collect : CQDBDatabase::IQDBApplyRecursiveCallBack {
+        bool Apply(CQDBDatabase*, const Item& item) override {
+            names.emplace_back(static_cast<LPCSTR>(item.name));
+            return names.size() < limit;
+        }
+        std::vector<std::string> names;
+        size_t limit = 99;
+    } collect;
+    EXPECT_TRUE(db->ApplyRecursive(root, &collect));
+    std::sort(collect.names.begin(), collect.names.end());
+    EXPECT_EQ(collect.names, (std::vector<std::string>{"a", "b", "c"}));
+    collect.names.clear();
+    collect.limit = 2;
+    EXPECT_FALSE(db->ApplyRecursive(root, &collect));
+    EXPECT_EQ(collect.names.size(), 2u);
+
+    struct Stop : CQDBQueryCallbackIF {
+        bool Continue() override { return ++asked < 2; }
+        int asked = 0;
+    } stop;
+    qornVector<Item> listed;
+    EXPECT_FALSE(db->GetNodeObjects(sub, listed, true, &stop));
+    EXPECT_EQ(listed.Size(), 1u);
+
+    Item item;
+    EXPECT_TRUE(db->ParseObjectReference("*0;7;12;{00112233-4455-6677-8899-AABBCCDDEEFF};", item));
+    EXPECT_EQ(item.id, (DBObjID{7, 12, 0}));
+    EXPECT_EQ(item.guid.Data1, 0x00112233u);
+    for (const char* bad :
+         {"*1;7;12;{00112233-4455-6677-8899-AABBCCDDEEFF};", "*0;7;;{00112233-4455-6677-8899-AABBCCDDEEFF};",
+          "*0;7;4294967296;{00112233-4455-6677-8899-AABBCCDDEEFF};", "*0;7;12;{0011};", "*0;7;12;"})
+        EXPECT_FALSE(db->ParseObjectReference(CString(bad), item)) << bad;
+}
+
 // A failure at any statement of an operation leaves every row as it was and answers false; only
 // a run past the operation's last statement succeeds.
 TEST_F(Database, AFailureAtAnyStatementLeavesTheDatabaseAsItWas) {
