@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -852,6 +853,28 @@ TEST_F(Database, AFileThatCannotBeWrittenOpensReadOnly) {
     EXPECT_EQ(wq5test::ReadFileBytes(path), bytes);
     std::filesystem::permissions(path,
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(Database, DbdumpListsTheTreeWithChunksAndStrings) {
+    const DBObjID root = Root(6, "root");
+    const DBObjID folder = Node(root, "folder");
+    const DBObjID object = Object(folder, "chair");
+    qornVector<uint32_t> ids;
+    ids.PushBack(db->AddString("oak"));
+    const uint8_t bytes[] = {1, 2, 3};
+    ASSERT_TRUE(db->WriteChunkWithStrings(object, 2, bytes, 3, ids));
+    Close();
+    const std::string out = (dir.path() / "out.txt").string();
+    ASSERT_EQ(std::system((std::string(WQ5_DBDUMP) + " " + path + " >" + out).c_str()), 0);
+    const std::string text = wq5test::ReadFileBytes(out);
+    for (const char* line : {"id 7, flags 31, language column \"en\"", "root type 6\n  folder 1 \"root\"",
+                             "    folder 2 \"folder\"", "      object 1 \"chair\"",
+                             ", 1 links\n        chunk 2: 3 bytes\n        string 5 \"oak\"\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_NE(std::system(
+                  (std::string(WQ5_DBDUMP) + " " + (dir.path() / "none.mdb").string() + " 2>" + out).c_str()),
+              0);
+    Reopen(false);
 }
 
 } // namespace
