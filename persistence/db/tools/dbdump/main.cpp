@@ -39,7 +39,8 @@ public:
         db_->GetEntryInfo(DBObjID{0, id, CQDBDatabase::kNode}, item);
         std::printf("%*s%s %u \"%s\" %s\n", depth * 2, "", what, id, static_cast<LPCSTR>(item.name),
                     platform::win32::GuidToString(item.guid).c_str());
-        for (LONG object : Longs(dao_, "SELECT Obj FROM tObjHierLink WHERE Parent=" + std::to_string(id) + ";"))
+        for (LONG object :
+             Longs(dao_, "SELECT Obj FROM tObjHierLink WHERE Parent=" + std::to_string(id) + ";"))
             Object(static_cast<uint32_t>(object), depth + 1);
         for (LONG child : Longs(dao_, "SELECT ID FROM tHier WHERE Parent=" + std::to_string(id) + ";"))
             Node(static_cast<uint32_t>(child), depth + 1, "folder");
@@ -53,7 +54,8 @@ public:
             return;
         }
         std::printf("%*sobject %u \"%s\" %s, %u links\n", depth * 2, "", id, static_cast<LPCSTR>(item.name),
-                    platform::win32::GuidToString(item.guid).c_str(), db_->GetLinkCount(DBObjID{db_->DatabaseId(), id, 0}));
+                    platform::win32::GuidToString(item.guid).c_str(),
+                    db_->GetLinkCount(DBObjID{db_->DatabaseId(), id, 0}));
         for (LONG chunk : Longs(dao_, "SELECT ChunkID FROM tChunks WHERE ID=" + std::to_string(id) + ";")) {
             uint8_t* data = nullptr;
             uint32_t size = 0;
@@ -92,8 +94,8 @@ int main(int argc, char** argv) {
     CString column;
     db->GetLanguageColumn(column);
     std::printf("database %s: id %ld, flags %ld, language column \"%s\"\n", argv[1],
-                static_cast<long>(ids.empty() ? 0 : ids.front()), static_cast<long>(flags.empty() ? 0 : flags.front()),
-                static_cast<LPCSTR>(column));
+                static_cast<long>(ids.empty() ? 0 : ids.front()),
+                static_cast<long>(flags.empty() ? 0 : flags.front()), static_cast<LPCSTR>(column));
     Dumper dumper(db);
     qornVector<CQDBDatabase::RootInfoItem> roots;
     db->GetRoots(roots);
@@ -104,7 +106,8 @@ int main(int argc, char** argv) {
         dumper.Node(root.root.id, 1, "folder");
     }
     for (LONG top : Longs(dao, "SELECT ID FROM tHier WHERE Parent=0;"))
-        if (!rootIds.count(static_cast<uint32_t>(top))) dumper.Node(static_cast<uint32_t>(top), 0, "top folder without root");
+        if (!rootIds.count(static_cast<uint32_t>(top)))
+            dumper.Node(static_cast<uint32_t>(top), 0, "top folder without root");
     db->Release();
     return 0;
 }
