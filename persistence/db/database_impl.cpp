@@ -374,20 +374,23 @@ bool CQDBDatabaseImpl::GetStringInDatabase(uint32_t id, uint32_t, CString& text)
     return GetString(id, text);
 }
 
-bool CQDBDatabaseImpl::AddStringRef(uint32_t id) {
+bool CQDBDatabaseImpl::ChangeUse(const char* table, uint32_t id, bool add) {
     if (id == 0 || readOnly) return false;
     return Write([&] {
-        StepAddRef("tStrings", id);
+        if (add)
+            StepAddRef(table, id);
+        else
+            StepRelease(table, id);
         return true;
     });
 }
 
+bool CQDBDatabaseImpl::AddStringRef(uint32_t id) {
+    return ChangeUse("tStrings", id, true);
+}
+
 bool CQDBDatabaseImpl::ReleaseString(uint32_t id) {
-    if (id == 0 || readOnly) return false;
-    return Write([&] {
-        StepRelease("tStrings", id);
-        return true;
-    });
+    return ChangeUse("tStrings", id, false);
 }
 
 uint32_t CQDBDatabaseImpl::AddPicture(Gdiplus::Bitmap* bitmap) {
@@ -403,19 +406,11 @@ uint32_t CQDBDatabaseImpl::AddPictureData(const uint8_t* data, uint32_t size) {
 }
 
 bool CQDBDatabaseImpl::AddPictureRef(uint32_t id) {
-    if (id == 0 || readOnly) return false;
-    return Write([&] {
-        StepAddRef("tPic", id);
-        return true;
-    });
+    return ChangeUse("tPic", id, true);
 }
 
 bool CQDBDatabaseImpl::ReleasePicture(uint32_t id) {
-    if (id == 0 || readOnly) return false;
-    return Write([&] {
-        StepRelease("tPic", id);
-        return true;
-    });
+    return ChangeUse("tPic", id, false);
 }
 
 // --- Creating rows
@@ -507,8 +502,9 @@ bool CQDBDatabaseImpl::AddObject(DBObjID& out, const DBObjID& node, LPCSTR name,
         false);
 }
 
-bool CQDBDatabaseImpl::AddAlternativeObject(DBObjID& out, const DBObjID& main, float threshold, LPCSTR name,
-                                            Gdiplus::Bitmap* preview, const GUID* given) {
+bool CQDBDatabaseImpl::AddAlternative(DBObjID& out, const DBObjID& main, const float* threshold,
+                                      const int32_t* tag, LPCSTR name, Gdiplus::Bitmap* preview,
+                                      const GUID* given) {
     if (!Supports(persistence::db::kFeatureAlternatives) || !Writable(main) || main.kind != kObject)
         return false;
     return Write(
@@ -520,29 +516,20 @@ bool CQDBDatabaseImpl::AddAlternativeObject(DBObjID& out, const DBObjID& main, f
             out = DBObjID{dbId, id, kObject};
             const uint32_t text = StepAddString(name);
             const uint32_t picture = preview ? StepAddPicture(preview, nullptr, 0) : 0;
-            StepAddObjectRow(id, text, picture, guid, &main.id, &threshold, nullptr);
+            StepAddObjectRow(id, text, picture, guid, &main.id, threshold, tag);
             return true;
         },
         false);
 }
 
+bool CQDBDatabaseImpl::AddAlternativeObject(DBObjID& out, const DBObjID& main, float threshold, LPCSTR name,
+                                            Gdiplus::Bitmap* preview, const GUID* guid) {
+    return AddAlternative(out, main, &threshold, nullptr, name, preview, guid);
+}
+
 bool CQDBDatabaseImpl::AddTaggedAlternativeObject(DBObjID& out, const DBObjID& main, int32_t tag, LPCSTR name,
-                                                  Gdiplus::Bitmap* preview, const GUID* given) {
-    if (!Supports(persistence::db::kFeatureAlternatives) || !Writable(main) || main.kind != kObject)
-        return false;
-    return Write(
-        [&] {
-            GUID guid{};
-            if (!MakeGuid(given, guid)) return false;
-            if (QueryLong(Sql("SELECT COUNT(*) FROM tObj WHERE ID=%u;", main.id)) == 0) return false;
-            const uint32_t id = TakeId(nextObjectId);
-            out = DBObjID{dbId, id, kObject};
-            const uint32_t text = StepAddString(name);
-            const uint32_t picture = preview ? StepAddPicture(preview, nullptr, 0) : 0;
-            StepAddObjectRow(id, text, picture, guid, &main.id, nullptr, &tag);
-            return true;
-        },
-        false);
+                                                  Gdiplus::Bitmap* preview, const GUID* guid) {
+    return AddAlternative(out, main, nullptr, &tag, name, preview, guid);
 }
 
 // --- Changing rows
@@ -574,30 +561,26 @@ bool CQDBDatabaseImpl::SetName(const DBObjID& row, LPCSTR name) {
     });
 }
 
-bool CQDBDatabaseImpl::SetPreview(const DBObjID& row, Gdiplus::Bitmap* bitmap) {
+bool CQDBDatabaseImpl::ReplacePreview(const DBObjID& row, Gdiplus::Bitmap* bitmap, const uint8_t* data,
+                                      uint32_t size) {
     if (!Writable(row)) return false;
     return Write([&] {
         const std::vector<LONG> old =
             QueryLongs(Sql("SELECT Preview FROM %s WHERE ID=%u;", TableOf(row), row.id));
         if (old.empty()) return false;
         StepRelease("tPic", static_cast<uint32_t>(old.front()));
-        const uint32_t picture = bitmap ? StepAddPicture(bitmap, nullptr, 0) : 0;
+        const uint32_t picture = bitmap || data ? StepAddPicture(bitmap, data, size) : 0;
         Exec(Sql("UPDATE %s SET Preview=%u WHERE ID=%u;", TableOf(row), picture, row.id));
         return true;
     });
 }
 
+bool CQDBDatabaseImpl::SetPreview(const DBObjID& row, Gdiplus::Bitmap* bitmap) {
+    return ReplacePreview(row, bitmap, nullptr, 0);
+}
+
 bool CQDBDatabaseImpl::SetPreviewData(const DBObjID& row, const uint8_t* data, uint32_t size) {
-    if (!Writable(row)) return false;
-    return Write([&] {
-        const std::vector<LONG> old =
-            QueryLongs(Sql("SELECT Preview FROM %s WHERE ID=%u;", TableOf(row), row.id));
-        if (old.empty()) return false;
-        StepRelease("tPic", static_cast<uint32_t>(old.front()));
-        const uint32_t picture = data ? StepAddPicture(nullptr, data, size) : 0;
-        Exec(Sql("UPDATE %s SET Preview=%u WHERE ID=%u;", TableOf(row), picture, row.id));
-        return true;
-    });
+    return ReplacePreview(row, nullptr, data, size);
 }
 
 bool CQDBDatabaseImpl::SetHierParent(const DBObjID& node, const DBObjID& newParent) {
@@ -669,6 +652,17 @@ void CQDBDatabaseImpl::StepReleaseChunkStrings(const std::string& condition) {
     if (!ids.empty()) Exec("DELETE * FROM tChunkStrRef WHERE " + condition + ";");
 }
 
+void CQDBDatabaseImpl::StepReleaseNameAndPreview(const char* table, uint32_t id) {
+    CQDBRecordSet row(this, Sql("SELECT Name, Preview FROM %s WHERE ID=%u;", table, id).c_str(), true);
+    if (!row.IsOpen()) throw Abort{};
+    if (row.IsEOF()) return;
+    const auto name = static_cast<uint32_t>(row.GetFieldLong(0));
+    const auto preview = static_cast<uint32_t>(row.GetFieldLong(1));
+    row.Close();
+    StepRelease("tStrings", name);
+    StepRelease("tPic", preview);
+}
+
 // An object with its links, chunks and their strings, name, preview, and also its alternatives,
 // keywords and properties, so that nothing keeps pointing at it and no use is left behind.
 void CQDBDatabaseImpl::StepDeleteObject(uint32_t id) {
@@ -691,17 +685,7 @@ void CQDBDatabaseImpl::StepDeleteObject(uint32_t id) {
         if (Supports(persistence::db::kFeatureSubItems))
             Exec(Sql("DELETE * FROM tSubPropDefs WHERE ObjID=%u;", id));
     }
-    {
-        CQDBRecordSet row(this, Sql("SELECT Name, Preview FROM tObj WHERE ID=%u;", id).c_str(), true);
-        if (!row.IsOpen()) throw Abort{};
-        if (!row.IsEOF()) {
-            const auto name = static_cast<uint32_t>(row.GetFieldLong(0));
-            const auto preview = static_cast<uint32_t>(row.GetFieldLong(1));
-            row.Close();
-            StepRelease("tStrings", name);
-            StepRelease("tPic", preview);
-        }
-    }
+    StepReleaseNameAndPreview("tObj", id);
     Exec(Sql("DELETE * FROM tObj WHERE ID=%u;", id));
 }
 
@@ -717,17 +701,7 @@ void CQDBDatabaseImpl::StepDeleteNode(uint32_t id, std::vector<uint32_t>& path) 
     for (LONG child : QueryLongs(Sql("SELECT ID FROM tHier WHERE Parent=%u;", id)))
         if (std::find(path.begin(), path.end(), static_cast<uint32_t>(child)) == path.end())
             StepDeleteNode(static_cast<uint32_t>(child), path);
-    {
-        CQDBRecordSet row(this, Sql("SELECT Name, Preview FROM tHier WHERE ID=%u;", id).c_str(), true);
-        if (!row.IsOpen()) throw Abort{};
-        if (!row.IsEOF()) {
-            const auto name = static_cast<uint32_t>(row.GetFieldLong(0));
-            const auto preview = static_cast<uint32_t>(row.GetFieldLong(1));
-            row.Close();
-            StepRelease("tStrings", name);
-            StepRelease("tPic", preview);
-        }
-    }
+    StepReleaseNameAndPreview("tHier", id);
     Exec(Sql("DELETE * FROM tHier WHERE ID=%u;", id));
     // A root entry of a deleted node would list a root that is not there.
     Exec(Sql("DELETE * FROM tRoots WHERE RootID=%u;", id));
@@ -878,44 +852,34 @@ bool CQDBDatabaseImpl::GetHierChildren(const DBObjID& node, IqornVector<HierObjI
                                        bool namesOnly) {
     if (!MineOrZero(node) || languageColumn.IsEmpty()) return false;
     const std::string column = "tStrings." + Column();
-    return Read([&] {
-        if (!namesOnly) {
-            CQDBRecordSet rs(
-                this,
-                ("SELECT tHier.ID, " + column +
-                 ", tHier.GUID, tPic.Pic FROM tStrings INNER JOIN (tPic INNER JOIN tHier ON tPic.ID = "
-                 "tHier.Preview) ON tStrings.ID = tHier.Name WHERE tHier.Parent = " +
-                 std::to_string(node.id) + ";")
-                    .c_str(),
-                true);
-            bool any = false;
-            for (; !rs.IsEOFOrClosed(); rs.MoveNext(), any = true) {
-                HierObjInfoItem item;
-                item.id = DBObjID{dbId, static_cast<uint32_t>(rs.GetFieldLong(0)), kNode};
-                rs.GetFieldString(1, item.name);
-                rs.GetFieldGUID(2, item.guid);
-                item.preview = rs.GetFieldImage(3);
-                children.PushBack(item);
-            }
-            if (any) return true;
-        }
-        CQDBRecordSet rs(
-            this,
-            ("SELECT tHier.ID, " + column +
-             ", tHier.GUID FROM tStrings INNER JOIN tHier ON tStrings.ID = tHier.Name WHERE tHier.Parent "
-             "= " +
-             std::to_string(node.id) + ";")
-                .c_str(),
-            true);
+    const std::string parent = std::to_string(node.id);
+    auto list = [&](const std::string& sql, bool previews) {
+        CQDBRecordSet rs(this, sql.c_str(), true);
         bool any = false;
         for (; !rs.IsEOFOrClosed(); rs.MoveNext(), any = true) {
             HierObjInfoItem item;
             item.id = DBObjID{dbId, static_cast<uint32_t>(rs.GetFieldLong(0)), kNode};
             rs.GetFieldString(1, item.name);
             rs.GetFieldGUID(2, item.guid);
+            if (previews) item.preview = rs.GetFieldImage(3);
             children.PushBack(item);
         }
         return any;
+    };
+    return Read([&] {
+        // With previews only children that have one are listed, unless none has.
+        if (!namesOnly &&
+            list("SELECT tHier.ID, " + column +
+                     ", tHier.GUID, tPic.Pic FROM tStrings INNER JOIN (tPic INNER JOIN tHier ON "
+                     "tPic.ID = tHier.Preview) ON tStrings.ID = tHier.Name WHERE tHier.Parent = " +
+                     parent + ";",
+                 true))
+            return true;
+        return list("SELECT tHier.ID, " + column +
+                        ", tHier.GUID FROM tStrings INNER JOIN tHier ON tStrings.ID = tHier.Name WHERE "
+                        "tHier.Parent = " +
+                        parent + ";",
+                    false);
     });
 }
 

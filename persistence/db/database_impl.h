@@ -197,6 +197,7 @@ private:
     void StepAddStringRef(uint32_t id);
     void StepRelease(const char* table, uint32_t id);
     void StepAddRef(const char* table, uint32_t id);
+    bool ChangeUse(const char* table, uint32_t id, bool add);
     uint32_t StepAddPicture(Gdiplus::Bitmap* bitmap, const uint8_t* data, uint32_t size);
     void StepAddNode(DBObjID& out, uint32_t parent, LPCSTR name, Gdiplus::Bitmap* preview, const GUID* guid);
     void StepAddObjectRow(uint32_t id, uint32_t name, uint32_t preview, const GUID& guid,
@@ -204,11 +205,15 @@ private:
     void StepDeleteObject(uint32_t id);
     void StepDeleteNode(uint32_t id, std::vector<uint32_t>& path);
     void StepReleaseChunkStrings(const std::string& condition);
+    void StepReleaseNameAndPreview(const char* table, uint32_t id);
     void StepWriteChunk(uint32_t objectId, uint32_t chunkId, Gdiplus::Bitmap* bitmap, bool lossless,
                         const uint8_t* data, uint32_t size);
     void StepReplaceProperties(uint32_t objectId, bool subItems,
                                const IqornVector<DBProps::DBPropertyValue>& values);
     void StepAddLink(uint32_t node, uint32_t object);
+    bool AddAlternative(DBObjID& out, const DBObjID& main, const float* threshold, const int32_t* tag,
+                        LPCSTR name, Gdiplus::Bitmap* preview, const GUID* guid);
+    bool ReplacePreview(const DBObjID& row, Gdiplus::Bitmap* bitmap, const uint8_t* data, uint32_t size);
 
     bool ListObjects(const std::string& sql, IqornVector<HierObjInfoItem>& out, bool namesOnly,
                      CQDBQueryCallbackIF* callback, uint32_t rootType);
