@@ -1,13 +1,13 @@
 // CPU time of one scene pass on the null back end: 10,000 objects of 10 models (small boxes in a
 // grid, all in view) culled, grouped into instance batches and drawn, with their per-draw device
 // calls validated by the Direct3D 9 layer. The target is well under a 33 ms frame: under 5 ms.
+#include "bench/scene_window.h"
 #include "engine/render/all_globals.h"
 #include "engine/render/back_buffer.h"
 #include "engine/render/render_scene.h"
 #include "engine/scene/material.h"
 #include "engine/scene/object.h"
 #include "engine/scene/view.h"
-#include "platform/user32/user32.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,14 +68,7 @@ void ScenePassOfTenThousandObjects(benchmark::State& state) {
         View_* view = nullptr;
         const D3DXVECTOR3 eye(0, -60, 80), at(0, 0, 0), up(0, 0, 1);
         CreateView(&eye, &at, &up, 0, 240, 180, 1, 500, &view);
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "BenchScenePass";
-        RegisterClassA(&wc);
-        HWND window = CreateWindowExA(0, "BenchScenePass", "", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr,
-                                      nullptr, nullptr);
-        BackBuffer_* backBuffer = nullptr;
-        CreateBackBuffer(window, &backBuffer, nullptr);
+        BackBuffer_* backBuffer = bench::SceneBackBuffer("BenchScenePass", 64, 48);
         RenderRequest request{};
         request.backBuffer = backBuffer;
         request.view = view;

@@ -1,27 +1,11 @@
 // Effect sources through D3DXCreateEffect, then every parameter and technique of what it made.
-#include "platform/d3d9/d3d9.h"
+#include "fuzz/fuzz_device.h"
 #include "platform/d3dx9/d3dx9effect.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
-
-IDirect3DDevice9* Device() {
-    static IDirect3DDevice9* device = [] {
-        IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = pp.BackBufferHeight = 16;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        IDirect3DDevice9* d = nullptr;
-        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &d);
-        d3d->Release();
-        return d;
-    }();
-    return device;
-}
 
 void Walk(ID3DXEffect* effect, D3DXHANDLE parameter, int depth) {
     D3DXPARAMETER_DESC desc{};
@@ -45,7 +29,8 @@ void Walk(ID3DXEffect* effect, D3DXHANDLE parameter, int depth) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ID3DXEffect* effect = nullptr;
     ID3DXBuffer* errors = nullptr;
-    D3DXCreateEffect(Device(), data, static_cast<UINT>(size), nullptr, nullptr, 0, nullptr, &effect, &errors);
+    D3DXCreateEffect(FuzzDevice(), data, static_cast<UINT>(size), nullptr, nullptr, 0, nullptr, &effect,
+                     &errors);
     if (errors) errors->Release();
     if (!effect) return 0;
     D3DXEFFECT_DESC desc{};

@@ -1,29 +1,13 @@
 // Image file bytes through D3DXGetImageInfoFromFileInMemory and
 // D3DXCreateTextureFromFileInMemoryEx: at the file's size with a full mip chain, and resized into
 // the file's own format (DXT files stay DXT), reading every level back.
-#include "platform/d3d9/d3d9.h"
+#include "fuzz/fuzz_device.h"
 #include "platform/d3dx9/d3dx9tex.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
-
-IDirect3DDevice9* Device() {
-    static IDirect3DDevice9* device = [] {
-        IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = pp.BackBufferHeight = 16;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        IDirect3DDevice9* d = nullptr;
-        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &d);
-        d3d->Release();
-        return d;
-    }();
-    return device;
-}
 
 void ReadBack(IDirect3DTexture9* t) {
     for (UINT level = 0; level < t->GetLevelCount(); ++level) {
@@ -39,15 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     D3DXIMAGE_INFO info{};
     if (FAILED(D3DXGetImageInfoFromFileInMemory(data, static_cast<UINT>(size), &info))) return 0;
     IDirect3DTexture9* t = nullptr;
-    if (SUCCEEDED(D3DXCreateTextureFromFileInMemoryEx(Device(), data, static_cast<UINT>(size), 0, 0, 0, 0,
+    if (SUCCEEDED(D3DXCreateTextureFromFileInMemoryEx(FuzzDevice(), data, static_cast<UINT>(size), 0, 0, 0, 0,
                                                       D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_TRIANGLE,
                                                       D3DX_FILTER_BOX, 0xFF000000, &info, nullptr, &t)))
         ReadBack(t);
     // A size of its own (at most 64 x 64, so that large images stay quick) in the file's format.
     const UINT w = info.Width % 64 + 1, h = info.Height % 64 + 1;
-    if (SUCCEEDED(D3DXCreateTextureFromFileInMemoryEx(
-            Device(), data, static_cast<UINT>(size), w, h, D3DX_FROM_FILE, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
-            D3DX_FILTER_LINEAR | D3DX_FILTER_MIRROR, D3DX_FILTER_POINT, 0, nullptr, nullptr, &t)))
+    if (SUCCEEDED(D3DXCreateTextureFromFileInMemoryEx(FuzzDevice(), data, static_cast<UINT>(size), w, h,
+                                                      D3DX_FROM_FILE, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                                                      D3DX_FILTER_LINEAR | D3DX_FILTER_MIRROR,
+                                                      D3DX_FILTER_POINT, 0, nullptr, nullptr, &t)))
         ReadBack(t);
     return 0;
 }

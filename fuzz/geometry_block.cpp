@@ -2,30 +2,11 @@
 // container), bytes 1 and 2 give the length of the drop-out bytes that follow, and the rest is the
 // container or block. Everything is decoded into meshes on a device and scanned for statistics.
 #include "engine/geometry/geometry_decoder.h"
-#include "platform/d3d9/d3d9.h"
+#include "fuzz/fuzz_device.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-namespace {
-
-IDirect3DDevice9* Device() {
-    static IDirect3DDevice9* device = [] {
-        IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = pp.BackBufferHeight = 16;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        IDirect3DDevice9* d = nullptr;
-        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &d);
-        return d;
-    }();
-    return device;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
@@ -42,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (single) {
         ID3DXMesh* mesh = nullptr;
         DWORD attribute = 0;
-        if (DecodeGeometryBlock(2, body, bodySize, dropOut, dropSize, &mesh, &attribute, Device(),
+        if (DecodeGeometryBlock(2, body, bodySize, dropOut, dropSize, &mesh, &attribute, FuzzDevice(),
                                 D3DXMESH_MANAGED, &values, nullptr))
             mesh->Release();
         GeometryBlockStats stats{};
@@ -55,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ModelPoint* points = nullptr;
     BYTE flags[4], flag = 0, second = 0;
     float value = 0, crease = 0;
-    DecodeGeometryContainer(2, body, bodySize, dropOut, dropSize, D3DXMESH_MANAGED, Device(), &parts, &meshes,
-                            &decoded, flags, &value, &pointCount, &points, &flag, &values, &crease, &second);
+    DecodeGeometryContainer(2, body, bodySize, dropOut, dropSize, D3DXMESH_MANAGED, FuzzDevice(), &parts,
+                            &meshes, &decoded, flags, &value, &pointCount, &points, &flag, &values, &crease,
+                            &second);
     for (DWORD i = 0; i < decoded; ++i)
         meshes[i]->Release();
     delete[] meshes;

@@ -1,6 +1,6 @@
 // X file bytes through D3DXLoadMeshFromXInMemory, then what the engine does with the mesh: its
 // attribute table, materials, adjacency and buffers.
-#include "platform/d3d9/d3d9.h"
+#include "fuzz/fuzz_device.h"
 #include "platform/d3dx9/d3dx9mesh.h"
 
 #include <cstddef>
@@ -8,33 +8,13 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-IDirect3DDevice9* Device() {
-    static IDirect3DDevice9* device = [] {
-        IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = pp.BackBufferHeight = 16;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        IDirect3DDevice9* d = nullptr;
-        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &d);
-        d3d->Release();
-        return d;
-    }();
-    return device;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ID3DXMesh* mesh = nullptr;
     ID3DXBuffer* adjacency = nullptr;
     ID3DXBuffer* materials = nullptr;
     ID3DXBuffer* effects = nullptr;
     DWORD count = 0;
-    if (FAILED(D3DXLoadMeshFromXInMemory(data, static_cast<DWORD>(size), D3DXMESH_MANAGED, Device(),
+    if (FAILED(D3DXLoadMeshFromXInMemory(data, static_cast<DWORD>(size), D3DXMESH_MANAGED, FuzzDevice(),
                                          &adjacency, &materials, &effects, &count, &mesh)))
         return 0;
     DWORD ranges = 0;

@@ -3,6 +3,7 @@
 #include "engine/geometry/geometry_decoder.h"
 #include "engine/geometry/symbol_table.h"
 #include "platform/base/byte_cursor.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -233,7 +234,8 @@ bool BlockDecoder::ReadTables() {
         if (cursor.Remaining() < 5 || !cursor.U32(&length)) return false;
         if (cursor.Remaining() <= length) return false; // the stream needs a byte after the table
         SymbolDecoderTable* table = nullptr;
-        if (FAILED(ReadSymbolTable(cursor.Here(), length, &table))) return false;
+        if (FAILED(platform::ThrowIfOutOfMemory(ReadSymbolTable(cursor.Here(), length, &table))))
+            return false;
         tables_[i].reset(table);
         st_.tables[i] = {static_cast<uint32_t>(st_.startBit + cursor.Offset() * 8), length * 8u, length * 8u};
         cursor.Skip(length);
@@ -254,7 +256,8 @@ bool BlockDecoder::ReadDropOutHeader() {
         if (cursor.Remaining() < 5 || !cursor.U32(&length)) return false;
         if (cursor.Remaining() <= length) return false;
         SymbolDecoderTable* table = nullptr;
-        if (FAILED(ReadSymbolTable(cursor.Here(), length, &table))) return false;
+        if (FAILED(platform::ThrowIfOutOfMemory(ReadSymbolTable(cursor.Here(), length, &table))))
+            return false;
         dropOutTable_.reset(table);
         cursor.Skip(length);
     }
@@ -581,7 +584,9 @@ bool BlockDecoder::BuildMesh(IDirect3DDevice9* device, DWORD options, DWORD* att
                              ID3DXMesh** out) {
     if (triangles_ == 0 || !layout_.MatchesDirect3D() || (options & D3DXMESH_32BIT)) return false;
     ID3DXMesh* mesh = nullptr;
-    if (FAILED(D3DXCreateMeshFVF(triangles_, slots_, options, fvf_, device, &mesh))) return false;
+    if (FAILED(platform::ThrowIfOutOfMemory(
+            D3DXCreateMeshFVF(triangles_, slots_, options, fvf_, device, &mesh))))
+        return false;
     struct Release {
         ID3DXMesh*& mesh;
         ~Release() {
@@ -644,10 +649,12 @@ bool BlockDecoder::BuildMesh(IDirect3DDevice9* device, DWORD options, DWORD* att
 
 } // namespace
 
-bool DecodeGeometryBlock(DWORD maxVersion, const BYTE* data, size_t available, const BYTE* dropOut,
-                         size_t dropOutAvailable, ID3DXMesh** mesh, DWORD* attributeCounter,
-                         IDirect3DDevice9* device, DWORD meshOptions,
-                         std::vector<GeometrySubsetValues>* subsetValues, GeometryBlockStats* stats) {
+GeometryBlockResult DecodeGeometryBlockResult(DWORD maxVersion, const BYTE* data, size_t available,
+                                              const BYTE* dropOut, size_t dropOutAvailable, ID3DXMesh** mesh,
+                                              DWORD* attributeCounter, IDirect3DDevice9* device,
+                                              DWORD meshOptions,
+                                              std::vector<GeometrySubsetValues>* subsetValues,
+                                              GeometryBlockStats* stats) {
     ScopedGeometryFloatingPoint floatingPoint;
     if (mesh) *mesh = nullptr;
     GeometryBlockStats local{};
@@ -658,19 +665,28 @@ bool DecodeGeometryBlock(DWORD maxVersion, const BYTE* data, size_t available, c
     st.sizeBits = block.sizeBits;
     st.scaledSizeBits = block.scaledSizeBits;
 
-    try {
+    using Result = GeometryBlockResult;
+    const Result result = platform::GuardEntry(Result::kOutOfMemory, Result::kRefused, [&] {
         BlockDecoder decoder(maxVersion, data, available, dropOut, dropOutAvailable, st);
-        if (!decoder.Read()) return false;
+        if (!decoder.Read()) return Result::kRefused;
         const bool built = mesh && device;
-        if (built && !decoder.BuildMesh(device, meshOptions, attributeCounter, mesh)) return false;
-        if (!built && !stats) return false;
+        if (built && !decoder.BuildMesh(device, meshOptions, attributeCounter, mesh)) return Result::kRefused;
+        if (!built && !stats) return Result::kRefused;
         if (subsetValues) decoder.AppendSubsetValues(*subsetValues);
-        return true;
-    } catch (const std::bad_alloc&) {
-        if (mesh && *mesh) {
-            (*mesh)->Release();
-            *mesh = nullptr;
-        }
-        return false;
+        return Result::kDecoded;
+    });
+    if (result != Result::kDecoded && mesh && *mesh) {
+        (*mesh)->Release();
+        *mesh = nullptr;
     }
+    return result;
+}
+
+bool DecodeGeometryBlock(DWORD maxVersion, const BYTE* data, size_t available, const BYTE* dropOut,
+                         size_t dropOutAvailable, ID3DXMesh** mesh, DWORD* attributeCounter,
+                         IDirect3DDevice9* device, DWORD meshOptions,
+                         std::vector<GeometrySubsetValues>* subsetValues, GeometryBlockStats* stats) {
+    return DecodeGeometryBlockResult(maxVersion, data, available, dropOut, dropOutAvailable, mesh,
+                                     attributeCounter, device, meshOptions, subsetValues,
+                                     stats) == GeometryBlockResult::kDecoded;
 }

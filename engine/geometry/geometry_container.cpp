@@ -134,10 +134,15 @@ HRESULT DecodeGeometryContainer(DWORD maxVersion, const BYTE* data, size_t size,
         }
         // A block reads no further than its length: a block never needs the bytes of the next one,
         // and overlapping blocks could otherwise each read the rest of the container.
-        if (!DecodeGeometryBlock(maxVersion, data + offset, std::min<size_t>(length, size - offset), dropData,
-                                 dropAvailable, &meshArray[i], partCounter, device, meshOptions, subsetValues,
-                                 nullptr))
-            break;
+        const GeometryBlockResult block = DecodeGeometryBlockResult(
+            maxVersion, data + offset, std::min<size_t>(length, size - offset), dropData, dropAvailable,
+            &meshArray[i], partCounter, device, meshOptions, subsetValues, nullptr);
+        if (block == GeometryBlockResult::kOutOfMemory) {
+            for (uint32_t m = 0; m < i; ++m)
+                if (meshArray[m]) meshArray[m]->Release();
+            return E_OUTOFMEMORY;
+        }
+        if (block == GeometryBlockResult::kRefused) break;
         ++decoded;
         if (size - offset < length || dropOutEnds) break;
         offset += length;

@@ -27,6 +27,15 @@ bool DecodeGeometryBlock(DWORD maxVersion, const BYTE* data, size_t available, c
                          size_t dropOutAvailable, ID3DXMesh** mesh, DWORD* attributeCounter,
                          IDirect3DDevice9* device, DWORD meshOptions,
                          std::vector<GeometrySubsetValues>* subsetValues, GeometryBlockStats* stats);
+// The same, telling a block that cannot be read (damaged, or of a version or layout not supported)
+// from one that could not be decoded for want of memory.
+enum class GeometryBlockResult { kDecoded, kRefused, kOutOfMemory };
+GeometryBlockResult DecodeGeometryBlockResult(DWORD maxVersion, const BYTE* data, size_t available,
+                                              const BYTE* dropOut, size_t dropOutAvailable, ID3DXMesh** mesh,
+                                              DWORD* attributeCounter, IDirect3DDevice9* device,
+                                              DWORD meshOptions,
+                                              std::vector<GeometrySubsetValues>* subsetValues,
+                                              GeometryBlockStats* stats);
 
 // Decodes a whole container, block by block until the first block that fails. Each block (and
 // its drop-out stream) is read within its stored length, or what remains of the data when that is
@@ -35,7 +44,7 @@ bool DecodeGeometryBlock(DWORD maxVersion, const BYTE* data, size_t available, c
 // are optional. E_FAIL, with nothing decoded, for data under 12 bytes, an unknown magic, a header
 // or point array that does not fit, or data shorter than the stored minimum size. Otherwise S_OK
 // when every block was decoded, or S_FALSE when a block failed: *decodedBlocks then says how many
-// blocks, from the first, were decoded.
+// blocks, from the first, were decoded. E_OUTOFMEMORY, with nothing handed out, when memory ran out.
 // *meshes is a new[] array with one slot per block whose length word fits the data (slots of
 // blocks not decoded are null; free with delete[] after releasing the meshes); *points a new[]
 // array of *pointCount records (null when there are none).

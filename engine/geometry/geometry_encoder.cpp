@@ -4,6 +4,7 @@
 
 #include "engine/geometry/symbol_table.h"
 #include "platform/base/little_endian.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <climits>
@@ -691,7 +692,7 @@ HRESULT EncodeMeshBlock(DWORD positionBits, DWORD weightBits, DWORD textureBits,
     if (!layout.MatchesDirect3D() || (mesh->GetOptions() & D3DXMESH_32BIT)) return E_FAIL;
     if (layout.textureFloats == 0) untexturedSubsets = false;
 
-    try {
+    return platform::GuardEntry([&]() -> HRESULT {
         MeshEncoder encoder(quant, layout, untexturedSubsets, wantDropOut);
         HRESULT hr = encoder.CollectSubsets(mesh, partCount, parts, meshIndex);
         if (FAILED(hr)) return hr;
@@ -713,9 +714,7 @@ HRESULT EncodeMeshBlock(DWORD positionBits, DWORD weightBits, DWORD textureBits,
         *blockSize = outSize;
         if (firstStripEnd) *firstStripEnd = end;
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT WriteGeometryContainer(const GeometryContainerFields& fields, const ModelPoint* points,

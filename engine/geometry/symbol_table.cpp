@@ -1,6 +1,7 @@
 #include "engine/geometry/symbol_table.h"
 
 #include "platform/base/little_endian.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -153,7 +154,7 @@ HRESULT BuildSymbolTable(const void* values, uint32_t elementStride, uint32_t bi
     if (static_cast<uint64_t>(bitOffset) + valueBits > static_cast<uint64_t>(elementStride) * 8)
         return E_INVALIDARG;
 
-    try {
+    return platform::GuardEntry([&]() -> HRESULT {
         std::vector<uint32_t> cut(valueCount);
         const BYTE* element = static_cast<const BYTE*>(values);
         for (uint32_t i = 0; i < valueCount; ++i, element += elementStride)
@@ -181,9 +182,7 @@ HRESULT BuildSymbolTable(const void* values, uint32_t elementStride, uint32_t bi
         *dataBits = best->dataBits;
         *table = best.release();
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT WriteSymbolTable(const SymbolEncoderTable* table, BYTE** bytes, DWORD* byteCount) {
@@ -293,7 +292,7 @@ HRESULT ReadSymbolTable(const BYTE* bytes, size_t byteCount, SymbolDecoderTable*
     const bool raw = std::memcmp(bytes, kSymbolTableRawMagic, 4) == 0;
     if (!raw && byteCount < kSymbolTableHuffmanHeaderSize) return E_FAIL;
 
-    try {
+    return platform::GuardEntry([&]() -> HRESULT {
         auto t = std::make_unique<SymbolDecoderTable>();
         if (raw) {
             t->valueBits = LoadU16(bytes + 4);
@@ -343,9 +342,7 @@ HRESULT ReadSymbolTable(const BYTE* bytes, size_t byteCount, SymbolDecoderTable*
         BuildLookup(*t);
         *table = t.release();
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT EncodeSymbolValue(const SymbolEncoderTable* table, uint32_t value, BYTE* output, size_t outputBytes,

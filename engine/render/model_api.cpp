@@ -212,7 +212,10 @@ HRESULT ObjectEnumWorldVertices(Object_* object, WorldVertexVisitor* visitor) {
     return S_OK;
 }
 
-void ClearObjectPartCaches(Object_* const* objects, UINT count) {
-    for (UINT i = 0; objects && i < count; ++i)
+HRESULT ClearObjectPartCaches(UINT count, Object_* const* objects) {
+    if (count == 0) return S_OK;
+    if (!objects) return E_INVALIDARG;
+    for (UINT i = 0; i < count; ++i)
         if (objects[i]) objects[i]->DropLightBuffers();
+    return S_OK;
 }

@@ -10,6 +10,7 @@
 class BackBufferPart_;
 class Light_;
 class Object_;
+class View_;
 struct RenderRequest;
 
 // What the scene pass tells the model drawing about mirrors.
@@ -30,6 +31,25 @@ bool IsDepthFirstCategory(uint32_t type);
 D3DCOLOR EncodeIdColor(uint32_t objectNumber, uint32_t partNumber);
 
 void SetWorldTransform(IDirect3DDevice9* device, const D3DXMATRIX& world);
+
+// Turns a billboard object towards the view (about the vertical axis) for one draw or pick and
+// puts its placement and bounds back afterwards; nothing for other objects or without a view.
+class BillboardTurn {
+public:
+    BillboardTurn(Object_& object, View_* view);
+    ~BillboardTurn();
+    BillboardTurn(const BillboardTurn&) = delete;
+    BillboardTurn& operator=(const BillboardTurn&) = delete;
+
+private:
+    Object_& object_;
+    bool turned_;
+    D3DXMATRIX world_, inverse_;
+    float determinant_ = 0;
+    BYTE boundsValid_ = 0;
+    D3DXVECTOR3 boxMin_, boxMax_, centre_;
+    float radius_ = 0;
+};
 
 // Draws all parts of the object on the target's device in the mode with the request and the mirror
 // context (each may be null); E_INVALIDARG for a null object or target, E_FAIL when the object has

@@ -5,6 +5,7 @@
 #include "engine/render/all_globals.h"
 #include "engine/render/render_request.h"
 #include "engine/scene/material.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,10 +44,11 @@ QPXMesh_::QPXMesh_(Model_* model, ID3DXMesh* d3dxMesh, UINT attributeSlots, UINT
     for (size_t i = 0; i < attributeTable.size(); ++i)
         if (attributeTable[i].AttribId < attributeMap.size())
             attributeMap[attributeTable[i].AttribId] = static_cast<DWORD>(i);
+    vertexSize = D3DXGetFVFVertexSize(mesh->GetFVF());
+    // The references come last: nothing after them can fail and leave them held.
     mesh->GetIndexBuffer(&indexBuffer);
     mesh->GetVertexBuffer(&vertexBuffer);
     mesh->GetDevice(&device);
-    vertexSize = D3DXGetFVFVertexSize(mesh->GetFVF());
 }
 
 QPXMesh_::QPXMesh_(Model_* model, IDirect3DDevice9* d3dDevice) : owner(model), device(d3dDevice) {
@@ -114,20 +116,22 @@ DeviceSpecificModelData_::~DeviceSpecificModelData_() {
 // ---------------------------------------------------------------------------------------------
 // Locks
 
-bool LockMeshBuffers(const QPXMesh_* section, LockedMeshBuffers* locked, bool currentState, bool vertices,
-                     bool indices) {
+namespace {
+
+bool LockSection(const QPXMesh_* section, LockedMeshBuffers* locked, bool currentState, DWORD flags,
+                 bool vertices, bool indices) {
     *locked = {};
     if (!section) return false;
     if (vertices) {
         IDirect3DVertexBuffer9* vb = currentState ? section->CurrentVertexBuffer() : section->vertexBuffer;
         void* data = nullptr;
-        if (!vb || FAILED(vb->Lock(0, 0, &data, D3DLOCK_READONLY))) return false;
+        if (!vb || FAILED(vb->Lock(0, 0, &data, flags))) return false;
         locked->vertexBuffer = vb;
         locked->vertices = static_cast<const BYTE*>(data);
     }
     if (indices) {
         void* data = nullptr;
-        if (!section->indexBuffer || FAILED(section->indexBuffer->Lock(0, 0, &data, D3DLOCK_READONLY))) {
+        if (!section->indexBuffer || FAILED(section->indexBuffer->Lock(0, 0, &data, flags))) {
             UnlockMeshBuffers(locked);
             return false;
         }
@@ -135,6 +139,18 @@ bool LockMeshBuffers(const QPXMesh_* section, LockedMeshBuffers* locked, bool cu
         locked->indices = static_cast<const uint16_t*>(data);
     }
     return true;
+}
+
+} // namespace
+
+bool LockMeshBuffers(const QPXMesh_* section, LockedMeshBuffers* locked, bool currentState, bool vertices,
+                     bool indices) {
+    return LockSection(section, locked, currentState, D3DLOCK_READONLY, vertices, indices);
+}
+
+bool LockMeshSection(const QPXMesh_* section, LockedMeshBuffers* locked, bool readOnly, bool vertices,
+                     bool indices) {
+    return LockSection(section, locked, true, readOnly ? D3DLOCK_READONLY : 0, vertices, indices);
 }
 
 void UnlockMeshBuffers(LockedMeshBuffers* locked) {
@@ -242,6 +258,8 @@ bool SplitIntoSections(std::vector<ModelVertex>& vertices, std::vector<uint32_t>
 QPXMesh_* CleanMesh(Model_* model, ID3DXMesh* mesh, ID3DXBuffer** adjacency, bool computeNormals,
                     const ModelPartEntry* parts, UINT partCount, UINT firstPart, bool optimise,
                     bool normalsPerVertex) {
+    // The mesh is the section's, or released when the section cannot be made.
+    const platform::UndoOnThrow release([&] { mesh->Release(); });
     const DWORD faces = mesh->GetNumFaces();
     // 1. Faces of part i get the attribute firstPart + i.
     if (parts) {
@@ -436,6 +454,12 @@ void Model_::Build(const ModelBuildDesc& d) {
     // 6. One managed mesh per section with faces and vertices; a part's faces follow each other
     // in part order, so that each part is one range of its section.
     std::vector<QPXMesh_*> meshes;
+    // Sections made go again when a later step runs out of memory; the device data takes them over.
+    const platform::UndoOnThrow dropMeshes([&] {
+        for (QPXMesh_* made : meshes)
+            if (made) made->Release();
+    });
+    meshes.reserve(sections.size());
     adjacency.assign(sections.size(), nullptr);
     for (size_t s = 0; s < sections.size(); ++s) {
         const SectionDesc& section = sections[s];
@@ -445,11 +469,13 @@ void Model_::Build(const ModelBuildDesc& d) {
             continue;
         }
         ID3DXMesh* mesh = nullptr;
-        if (FAILED(D3DXCreateMeshFVF(section.faceCount, vertexCount, kModelMeshOptions, kModelFVF, device,
-                                     &mesh))) {
+        if (const HRESULT created = D3DXCreateMeshFVF(section.faceCount, vertexCount, kModelMeshOptions,
+                                                      kModelFVF, device, &mesh);
+            FAILED(created)) {
             for (QPXMesh_* made : meshes)
                 if (made) made->Release();
             fail();
+            if (d.result && created == E_OUTOFMEMORY) *d.result = created;
             return;
         }
         void* vb = nullptr;

@@ -142,7 +142,8 @@ bool SplitIntoSections(std::vector<ModelVertex>& vertices, std::vector<uint32_t>
 // Tags each part's faces with its attribute (firstPart + i) when parts are given, builds the
 // adjacency when the slot is empty, cleans, validates, computes normals when asked and sorts by
 // attribute (and, when optimising, compacts and reorders for the vertex cache); then wraps the mesh
-// (whose reference passes to it) in a new section. The slot keeps the adjacency (or null).
+// (whose reference passes to it, and is released should the section not come about) in a new
+// section. The slot keeps the adjacency (or null).
 // Computed normals use the adjacency (coincident vertices share a normal) unless normalsPerVertex.
 QPXMesh_* CleanMesh(Model_* model, ID3DXMesh* mesh, ID3DXBuffer** adjacency, bool computeNormals,
                     const ModelPartEntry* parts, UINT partCount, UINT firstPart, bool optimise,
@@ -158,3 +159,11 @@ struct LockedMeshBuffers {
 bool LockMeshBuffers(const QPXMesh_* section, LockedMeshBuffers* locked, bool currentState, bool vertices,
                      bool indices);
 void UnlockMeshBuffers(LockedMeshBuffers* locked);
+// Locks the section's current vertex buffer and/or its index buffer (read-only when asked); on a
+// failure unlocks what it locked, clears the record and answers false.
+bool LockMeshSection(const QPXMesh_* section, LockedMeshBuffers* locked, bool readOnly, bool vertices,
+                     bool indices);
+// Unlocks what the record holds and clears it.
+inline void UnlockMeshSection(LockedMeshBuffers* locked) {
+    UnlockMeshBuffers(locked);
+}

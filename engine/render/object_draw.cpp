@@ -93,34 +93,38 @@ HRESULT Object_::Draw(BackBufferPart_* target, const D3DXVECTOR3* eye, uint32_t 
     // 1.
     if (!model) return E_FAIL;
     // 2. A billboard is turned for this draw only.
-    const bool turn = billboard && request && request->view;
-    D3DXMATRIX savedWorld, savedInverse;
-    float savedDeterminant = determinant;
-    const BYTE savedBounds = boundsValid;
-    const D3DXVECTOR3 savedMin = boxMin, savedMax = boxMax, savedCentre = sphereCenter;
-    const float savedRadius = sphereRadius;
-    if (turn) {
-        savedWorld = *world;
-        savedInverse = *inverseWorld;
-        FaceView(request->view, true);
-    }
+    const BillboardTurn turn(*this, request ? request->view : nullptr);
     // 3.
     D3DXVECTOR3 viewpoint;
     if (eye) D3DXVec3TransformCoord(&viewpoint, eye, inverseWorld);
     // 4.
-    const HRESULT hr =
-        model->DrawForObject(target, this, eye ? &viewpoint : nullptr, mode, request, light, mirror);
-    if (turn) {
-        *world = savedWorld;
-        *inverseWorld = savedInverse;
-        determinant = savedDeterminant;
-        boundsValid = savedBounds;
-        boxMin = savedMin;
-        boxMax = savedMax;
-        sphereCenter = savedCentre;
-        sphereRadius = savedRadius;
-    }
-    return hr;
+    return model->DrawForObject(target, this, eye ? &viewpoint : nullptr, mode, request, light, mirror);
+}
+
+BillboardTurn::BillboardTurn(Object_& object, View_* view)
+    : object_(object), turned_(object.billboard && view) {
+    if (!turned_) return;
+    world_ = *object.world;
+    inverse_ = *object.inverseWorld;
+    determinant_ = object.determinant;
+    boundsValid_ = object.boundsValid;
+    boxMin_ = object.boxMin;
+    boxMax_ = object.boxMax;
+    centre_ = object.sphereCenter;
+    radius_ = object.sphereRadius;
+    object.FaceView(view, true);
+}
+
+BillboardTurn::~BillboardTurn() {
+    if (!turned_) return;
+    *object_.world = world_;
+    *object_.inverseWorld = inverse_;
+    object_.determinant = determinant_;
+    object_.boundsValid = boundsValid_;
+    object_.boxMin = boxMin_;
+    object_.boxMax = boxMax_;
+    object_.sphereCenter = centre_;
+    object_.sphereRadius = radius_;
 }
 
 void Object_::FaceView(View_* view, bool verticalOnly) {

@@ -109,3 +109,13 @@ D3DXVECTOR3 FillDirection(const D3DXVECTOR3& sun);
 bool JoinInstanceGroup(Model_* model, Object_* object);
 // Whether two objects of one model can be drawn as one instance batch.
 bool SameInstanceAttributes(const Model_& model, const Object_& a, const Object_& b);
+
+// The object and part under a screen point of the request's back buffer (screen coordinates),
+// the nearest of all objects' hits; of equal distances the earlier object's. E_FAIL before engine
+// start; E_INVALIDARG without request, back buffer, view, hit flag or point. Without a hit the
+// indices, barycentrics and texture coordinates are 0 and the material null; info and hit point
+// are written only on a hit. The material carries one reference for the caller.
+HRESULT PickScene(RenderRequest* request, UINT objectCount, Object_* const* objects, const POINT* point,
+                  BYTE opaqueOnly, BYTE* hit, int32_t* objectIndex, int32_t* part, int32_t* face,
+                  float* barycentrics, float* texCoords, Material_** material, int32_t* info,
+                  D3DXVECTOR3* hitPoint);

@@ -1,6 +1,7 @@
 // The default file loader.
 #include "engine/scene/file_loader.h"
 
+#include "platform/win32/entry_guard.h"
 #include "platform/win32/files.h"
 #include "platform/win32/paths.h"
 
@@ -65,6 +66,7 @@ int Search(const std::string& folder, const std::string& subFolder, const std::s
     WIN32_FIND_DATAA found;
     HANDLE find = FindFirstFileA((folder + subFolder + "*.*").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) return kLoaderNotFound;
+    const platform::UndoOnThrow close([&] { FindClose(find); });
     do {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && found.cFileName[0] != '.')
             folders.emplace_back(found.cFileName);

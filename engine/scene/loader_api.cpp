@@ -2,14 +2,21 @@
 #include "engine/scene/loader_api.h"
 
 #include "engine/render/all_globals.h"
+#include "platform/win32/entry_guard.h"
+
+#include <memory>
 
 HRESULT CreateLoader(int32_t kind, const LoaderCallbacks* callbacks, BOOL atFront, Loader_** loader) {
     AllGlobals_* engine = StartedEngine();
     if (!engine) return E_FAIL;
     if (!callbacks || !callbacks->read || !callbacks->free || !loader) return E_INVALIDARG;
-    *loader = new Loader_(kind, *callbacks);
-    engine->loaders.AddLoader(*loader, atFront != 0);
-    return S_OK;
+    *loader = nullptr;
+    return platform::GuardEntry([&] {
+        auto made = std::make_unique<Loader_>(kind, *callbacks);
+        engine->loaders.AddLoader(made.get(), atFront != 0);
+        *loader = made.release();
+        return S_OK;
+    });
 }
 
 HRESULT DestroyLoader(Loader_** loader) {
@@ -117,8 +124,10 @@ HRESULT NotifyLoadersBatchEnd() {
 
 HRESULT SetLoadedPartName(LoadedPart_* part, const char* name) {
     if (!part || !name) return E_INVALIDARG;
-    part->SetReferenceName(name);
-    return S_OK;
+    return platform::GuardEntry([&] {
+        part->SetReferenceName(name);
+        return S_OK;
+    });
 }
 
 HRESULT GetTextureSourceData(LoadedPart_* part, DWORD* size, const BYTE** data, const char** name) {

@@ -1,6 +1,8 @@
 // The loader table and the release cache.
 #include "engine/scene/loaders.h"
 
+#include "platform/win32/entry_guard.h"
+
 #include <algorithm>
 
 // ---------------------------------------------------------------------------------------------
@@ -127,7 +129,7 @@ void AllLoaders_::Index(LoadEntry* e, const char* name) {
 
 void AllLoaders_::Unindex(LoadEntry* e, const char* name) {
     if (!name) return;
-    auto it = byName_.find(name);
+    auto it = byName_.find(std::string_view(name));
     if (it == byName_.end()) return;
     std::erase(it->second, e);
     if (it->second.empty()) byName_.erase(it);
@@ -137,6 +139,13 @@ void AllLoaders_::Append(LoadEntry* e) {
     e->sequence = nextSequence_++;
     e->inTable = true;
     entries_.push_back(e);
+    // All or nothing: an entry its names cannot index leaves the table again.
+    const platform::UndoOnThrow undo([&] {
+        Unindex(e, e->referenceName.get());
+        Unindex(e, e->requestedName.get());
+        entries_.pop_back();
+        e->inTable = false;
+    });
     Index(e, e->referenceName.get());
     Index(e, e->requestedName.get());
 }
@@ -150,7 +159,7 @@ int AllLoaders_::ResolveName(int32_t kind, const char* name, bool useCache, Load
     const OwnedName upper = CopyUpperName(name);
 
     if (useCache) {
-        if (auto it = byName_.find(upper.get()); it != byName_.end()) {
+        if (auto it = byName_.find(std::string_view(upper.get())); it != byName_.end()) {
             for (LoadEntry* e : it->second) {
                 if (!e->part || e->kind != kind || (e->flags & kLoadEntryHidden)) continue;
                 if (e->part->refCount == 0 && cache_) cache_->Revive(e->part);
@@ -179,7 +188,10 @@ int AllLoaders_::ResolveName(int32_t kind, const char* name, bool useCache, Load
             return kLoaderDeliveredPart;
         }
         if (r == kLoaderLoaded) {
-            auto* e = new LoadEntry{};
+            // Should the entry not come about, the bytes go back to the loader.
+            const platform::UndoOnThrow giveBack(
+                [&] { loader->callbacks.free(loader->callbacks.userData, data, reported, cookie, nullptr); });
+            auto e = std::make_unique<LoadEntry>();
             e->kind = loader->kind;
             e->flags = useCache ? 0 : (kLoadEntryHidden | kLoadEntryOutside);
             // The bytes are kept even for a size of 0, so that they go back to the loader.
@@ -191,10 +203,10 @@ int AllLoaders_::ResolveName(int32_t kind, const char* name, bool useCache, Load
             e->referenceName = CopyUpperName(reported);
             e->requestedName = CopyName(upper.get());
             if (useCache)
-                Append(e);
+                Append(e.get());
             else
-                outside_.insert(e);
-            *entry = e;
+                outside_.insert(e.get());
+            *entry = e.release();
             return kLoaderLoaded;
         }
         if (r == kLoaderNotMine) continue;
@@ -207,17 +219,19 @@ HRESULT AllLoaders_::AddMemoryEntry(DWORD size, const BYTE* bytes, int32_t kind,
                                     LoadEntry** entry) {
     if (!entry) return E_INVALIDARG;
     *entry = nullptr;
-    auto* e = new LoadEntry{};
+    auto e = std::make_unique<LoadEntry>();
     e->kind = kind;
     e->size = size;
+    std::unique_ptr<BYTE[]> copy;
     if (bytes) {
-        e->data = new BYTE[size ? size : 1];
-        std::copy(bytes, bytes + size, e->data);
+        copy.reset(new BYTE[size ? size : 1]);
+        std::copy(bytes, bytes + size, copy.get());
     }
-    e->ownsData = 1;
     e->referenceName = CopyUpperName(name);
-    Append(e);
-    *entry = e;
+    Append(e.get());
+    e->data = copy.release();
+    e->ownsData = 1;
+    *entry = e.release();
     return S_OK;
 }
 
@@ -251,11 +265,11 @@ HRESULT AllLoaders_::DestroyEntry(LoadEntry* entry) {
 }
 
 LoadEntry* AllLoaders_::NewOutsideEntry(int32_t kind) {
-    auto* e = new LoadEntry{};
+    auto e = std::make_unique<LoadEntry>();
     e->kind = kind;
     e->flags = kLoadEntryHidden | kLoadEntryOutside;
-    outside_.insert(e);
-    return e;
+    outside_.insert(e.get());
+    return e.release();
 }
 
 void AllLoaders_::ForgetOutsideEntry(LoadEntry* entry) {

@@ -5,7 +5,9 @@
 #include "engine/scene/loaded_part.h"
 #include "engine/scene/qorn_vector.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -154,7 +156,12 @@ private:
     std::vector<LoadEntry*> entries_; // creation order
     // Entries by upper-cased reference and requested name, in creation order: a hash keeps the
     // lookup fast with many entries and gives the same first match as a search of the table.
-    std::unordered_map<std::string, std::vector<LoadEntry*>> byName_;
+    // Looked up by view, so that taking an entry out (also while unwinding) allocates nothing.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, std::vector<LoadEntry*>, NameHash, std::equal_to<>> byName_;
     std::unordered_set<LoadEntry*> outside_;
     uint64_t nextSequence_ = 1;
     const BYTE* keepData_ = nullptr;

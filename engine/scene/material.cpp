@@ -4,6 +4,7 @@
 #include "engine/render/all_globals.h"
 #include "engine/scene/records/material_blob.h"
 #include "platform/testing/seams.h"
+#include "platform/win32/entry_guard.h"
 #include "platform/win32/time.h"
 
 #include <cmath>
@@ -133,14 +134,24 @@ Material_::Material_(const D3DMATERIAL9* colors, Texture_* color, Texture_* refl
 }
 
 Material_::Material_(const MaterialRecord& record, LoadEntry* loadEntry) : LoadedPart_(loadEntry) {
+    AllGlobals_* engine = CurrentEngine();
+    // A material that cannot be made gives back what it took, and its entry no longer names it.
+    const platform::UndoOnThrow undo([&] {
+        ReleaseHeld();
+        if (engine && loadEntry && loadEntry->part == this) engine->loaders.AttachPart(loadEntry, nullptr);
+    });
     SetFromRecord(record);
-    if (AllGlobals_* engine = CurrentEngine(); engine && loadEntry) {
+    if (engine && loadEntry) {
         engine->loaders.AttachPart(loadEntry, this);
         engine->NotifyPartLoaded(*loadEntry, this);
     }
 }
 
 Material_::~Material_() {
+    ReleaseHeld();
+}
+
+void Material_::ReleaseHeld() {
     for (auto& [alternative, category] : alternatives)
         ReleaseHeldPart(alternative);
     ReleaseHeldTexture(colorTexture);

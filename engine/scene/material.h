@@ -116,6 +116,8 @@ public:
 private:
     void InitFixed();
     void SetLayer(int index, const TextureLayer& layer);
+    // The references the material holds, given back by the destructor or a failed constructor.
+    void ReleaseHeld();
 };
 
 // The attached model of a material is loaded by name through the model code, which installs this

@@ -4,6 +4,7 @@
 #include "engine/render/all_globals.h"
 #include "engine/scene/material_entries.h"
 #include "engine/scene/records/material_array.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <memory>
@@ -68,29 +69,37 @@ HRESULT LoadMaterialArray(const BYTE* block, DWORD size, Material_*** array, DWO
     if (usedSize) *usedSize = 0;
     if (!StartedEngine()) return E_FAIL;
     if (!block || !array || !count) return E_INVALIDARG;
-    DecodedMaterialArray decoded;
-    HRESULT hr = DecodeMaterialArray(block, size, &decoded);
-    if (FAILED(hr)) return hr;
+    return platform::GuardEntry([&] {
+        DecodedMaterialArray decoded;
+        HRESULT hr = DecodeMaterialArray(block, size, &decoded);
+        if (FAILED(hr)) return hr;
 
-    std::vector<Material_*> materials(decoded.records.size(), nullptr);
-    for (size_t i = 0; i < materials.size(); ++i)
-        if (decoded.records[i] && FAILED(CreateMaterialFromRecord(decoded.records[i].get(), &materials[i])))
-            hr = S_FALSE;
-    const size_t entryCount = decoded.entries.size();
-    Material_** out = entryCount ? new Material_*[entryCount]() : nullptr;
-    for (size_t i = 0; i < entryCount; ++i) {
-        const int32_t index = decoded.entries[i];
-        if (index < 0 || static_cast<size_t>(index) >= materials.size() || !materials[index]) continue;
-        materials[index]->AddRef();
-        out[i] = materials[index];
-    }
-    // The reader's own references: a material that no slot uses goes.
-    for (Material_* material : materials)
-        if (material) material->Release();
-    *array = out;
-    *count = static_cast<DWORD>(entryCount);
-    if (usedSize) *usedSize = decoded.usedSize;
-    return hr;
+        // The reader's own references go however the load ends: a material that no slot uses goes.
+        struct Held {
+            std::vector<Material_*> materials;
+            ~Held() {
+                for (Material_* material : materials)
+                    if (material) material->Release();
+            }
+        } held{std::vector<Material_*>(decoded.records.size(), nullptr)};
+        std::vector<Material_*>& materials = held.materials;
+        for (size_t i = 0; i < materials.size(); ++i)
+            if (decoded.records[i] && FAILED(platform::ThrowIfOutOfMemory(
+                                          CreateMaterialFromRecord(decoded.records[i].get(), &materials[i]))))
+                hr = S_FALSE;
+        const size_t entryCount = decoded.entries.size();
+        Material_** out = entryCount ? new Material_*[entryCount]() : nullptr;
+        for (size_t i = 0; i < entryCount; ++i) {
+            const int32_t index = decoded.entries[i];
+            if (index < 0 || static_cast<size_t>(index) >= materials.size() || !materials[index]) continue;
+            materials[index]->AddRef();
+            out[i] = materials[index];
+        }
+        *array = out;
+        *count = static_cast<DWORD>(entryCount);
+        if (usedSize) *usedSize = decoded.usedSize;
+        return hr;
+    });
 }
 
 HRESULT GetMaterialArrayNames(const BYTE* block, DWORD size, const char*** names, DWORD* count) {

@@ -3,6 +3,7 @@
 
 #include "engine/render/all_globals.h"
 #include "engine/scene/texture_effects.h"
+#include "platform/win32/entry_guard.h"
 
 #include <cmath>
 #include <new>
@@ -32,8 +33,11 @@ HRESULT CreateMaterialEx(const D3DMATERIAL9* colors, Texture_* texture, BYTE kee
 HRESULT CreateMaterialFromRecord(const MaterialRecord* record, Material_** material) {
     if (!StartedEngine()) return E_FAIL;
     if (!record || !material) return E_INVALIDARG;
-    *material = new (std::nothrow) Material_(*record, nullptr);
-    return *material ? S_OK : E_FAIL;
+    *material = nullptr;
+    return platform::GuardEntry([&] {
+        *material = new Material_(*record, nullptr);
+        return S_OK;
+    });
 }
 
 HRESULT LoadMaterial(const char* name, Material_** material) {

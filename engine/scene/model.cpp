@@ -6,6 +6,7 @@
 #include "engine/render/model_geometry.h"
 #include "engine/scene/material.h"
 #include "engine/scene/object_state.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +63,17 @@ Model_::Model_(const ModelBuildDesc& desc, LoadEntry* loadEntry) : LoadedPart_(l
     HRESULT result = E_FAIL;
     ModelBuildDesc d = desc;
     d.result = &result;
-    Build(d);
+    // Running out of memory half-way leaves an empty model that holds nothing, like any failure.
+    if (const HRESULT built = platform::GuardEntry([&] {
+            Build(d);
+            return S_OK;
+        });
+        FAILED(built)) {
+        ReleaseGeometry();
+        points.clear();
+        Init();
+        result = built;
+    }
     if (desc.result) *desc.result = result;
     if (AllGlobals_* engine = CurrentEngine(); engine && loadEntry) {
         engine->loaders.AttachPart(loadEntry, this);

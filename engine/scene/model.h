@@ -288,6 +288,18 @@ public:
     HRESULT DrawForObject(BackBufferPart_* target, Object_* object, const D3DXVECTOR3* viewpoint,
                           uint32_t mode, RenderRequest* request, Light_* light, MirrorContext* mirror);
 
+    // --- Picking (engine/render/object_pick.cpp)
+    // The pick of Object_::Pick for the current object.
+    void PickForObject(View_* view, const D3DXPLANE* clipPlane, const D3DXVECTOR3* point, BYTE opaqueOnly,
+                       BYTE* hit, float* distance, int32_t* part, int32_t* info, D3DXVECTOR3* hitPoint,
+                       DWORD* face, float* u, float* v);
+    // The three vertices of a face of the part's section (face numbers as picks report them), read
+    // from the current object's vertex buffer or the section's own; E_FAIL (zeroed output) without
+    // device data, for a part or face out of range or an empty section.
+    HRESULT GetTriangleVertices(int32_t part, DWORD face, bool instanceBuffer, ModelVertex* out) const;
+    // The plane through the face's corners; false (zeroed plane) when they cannot be read.
+    bool GetTrianglePlane(int32_t part, DWORD face, bool instanceBuffer, D3DXPLANE* out) const;
+
     // --- Outlines (engine/render/silhouettes.cpp), for the current object and the view's eye and
     // target. False (nothing built) without device data, sections or adjacency.
     bool BuildSilhouetteEdges(View_* view);

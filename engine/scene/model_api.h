@@ -57,5 +57,6 @@ HRESULT ObjectSetSecondaryFacePlane(Object_* object, uint32_t part, int32_t face
 HRESULT ObjectGetRawTransform(Object_* object, D3DXMATRIX* matrix);
 // Every vertex of the object's model as the object shows it, in world space.
 HRESULT ObjectEnumWorldVertices(Object_* object, WorldVertexVisitor* visitor);
-// Drops the light-buffer data of every object.
-void ClearObjectPartCaches(Object_* const* objects, UINT count);
+// Drops the light-buffer data of every object (null entries are passed over); 0 for count 0,
+// E_INVALIDARG for a null array. Works without a started engine.
+HRESULT ClearObjectPartCaches(UINT count, Object_* const* objects);

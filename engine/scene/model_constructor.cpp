@@ -2,6 +2,7 @@
 #include "engine/scene/model_constructor.h"
 
 #include "engine/render/all_globals.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,14 +30,9 @@ bool PlanesDiffer(const float* stored, const float* fresh) {
 // constructor as it was.
 template <class Add> HRESULT Guarded(ModelConstructor_& constructor, Add&& add) {
     const ModelConstructor_::Checkpoint checkpoint = constructor.Save();
-    try {
-        const HRESULT hr = add();
-        if (FAILED(hr)) constructor.Restore(checkpoint);
-        return hr;
-    } catch (const std::bad_alloc&) {
-        constructor.Restore(checkpoint);
-        return E_OUTOFMEMORY;
-    }
+    const HRESULT hr = platform::GuardEntry(add);
+    if (FAILED(hr)) constructor.Restore(checkpoint);
+    return hr;
 }
 
 } // namespace
@@ -248,12 +244,10 @@ namespace {
 HRESULT SetModeGuarded(ModelConstructor_* constructor, int32_t codeA, int32_t codeB,
                        const float* cullingPlane, BYTE join) {
     if (!constructor) return E_INVALIDARG;
-    try {
+    return platform::GuardEntry([&] {
         constructor->SetMode(codeA, codeB, nullptr, cullingPlane, join);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/scene/model_constructor.h"
 
 #include "engine/scene/model.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <bit>
@@ -351,19 +352,10 @@ HRESULT ModelConstructor_::BuildModel(Model_** model, BYTE flag, BYTE option) {
     if (model) *model = nullptr;
     if (!model) return E_INVALIDARG;
     if (vertices.size() < 3) return E_FAIL;
-    HRESULT hr = E_OUTOFMEMORY;
-    try {
-        hr = PrepareModelData();
-    } catch (const std::bad_alloc&) {
-        hr = E_OUTOFMEMORY;
-    }
+    HRESULT hr = platform::GuardEntry([&] { return PrepareModelData(); });
     if (SUCCEEDED(hr)) {
         vertices = {}; // the model keeps the welded ones
-        try {
-            hr = MakeModel(model, flag, option);
-        } catch (const std::bad_alloc&) {
-            hr = E_OUTOFMEMORY;
-        }
+        hr = platform::GuardEntry([&] { return MakeModel(model, flag, option); });
     }
     ReleaseFaces();
     ReleaseBuild();

@@ -3,8 +3,10 @@
 #include "engine/geometry/geometry_decoder.h"
 #include "engine/render/all_globals.h"
 #include "engine/render/model_geometry.h"
+#include "platform/win32/entry_guard.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -66,60 +68,67 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
         report(hr);
         return;
     }
-    // 3.
-    stride = kModelVertexStride;
-    fvf = kModelFVF;
-    std::memcpy(modelFlags, decoded.flags, sizeof modelFlags);
-    modelValue = decoded.value;
-    modelByte = decoded.modelByte;
-    creaseAngle = decoded.creaseAngle;
-    points.assign(decoded.points, decoded.points + decoded.pointCount);
-    parts.assign(decoded.partCount, ModelPartEntry{});
-    adjacency.assign(decoded.meshCount, nullptr);
-    std::vector<QPXMesh_*> sections(decoded.meshCount, nullptr);
-    auto fail = [&](HRESULT code) {
+    // 3. The model is attached to its entry: from here on a failure, running out of memory
+    // included, is reported and leaves an empty model, never an exception.
+    std::vector<QPXMesh_*> sections;
+    ID3DXMesh* mesh = nullptr; // taken from the decode, not yet in a section
+    hr = platform::GuardEntry([&] {
+        stride = kModelVertexStride;
+        fvf = kModelFVF;
+        std::memcpy(modelFlags, decoded.flags, sizeof modelFlags);
+        modelValue = decoded.value;
+        modelByte = decoded.modelByte;
+        creaseAngle = decoded.creaseAngle;
+        points.assign(decoded.points, decoded.points + decoded.pointCount);
+        parts.assign(decoded.partCount, ModelPartEntry{});
+        adjacency.assign(decoded.meshCount, nullptr);
+        sections.assign(decoded.meshCount, nullptr);
+        for (size_t m = 0; m < decoded.meshCount; ++m) {
+            mesh = decoded.meshes[m];
+            decoded.meshes[m] = nullptr;
+            if (!mesh) continue;
+            if (mesh->GetFVF() != kModelFVF) {
+                ID3DXMesh* clone = nullptr;
+                const HRESULT cloned = mesh->CloneMeshFVF(kModelMeshOptions, kModelFVF, device, &clone);
+                mesh->Release();
+                mesh = clone;
+                if (FAILED(cloned)) return cloned;
+            }
+            ID3DXMesh* taken = std::exchange(mesh, nullptr); // the section takes it, or releases it
+            QPXMesh_* section = CleanMesh(this, taken, &adjacency[m], true, nullptr, 0, 0, false);
+            sections[m] = section;
+            for (const D3DXATTRIBUTERANGE& range : section->attributeTable) {
+                if (range.AttribId >= parts.size()) continue;
+                ModelPartEntry& part = parts[range.AttribId];
+                if (range.AttribId < decoded.subsets.size()) {
+                    part.sourceIndex = decoded.subsets[range.AttribId].sourceIndex;
+                    part.groupWords[0] = decoded.subsets[range.AttribId].groupWord0;
+                    part.groupWords[1] = decoded.subsets[range.AttribId].groupWord1;
+                }
+                part.meshIndex = static_cast<uint32_t>(m);
+                part.firstTriangle = range.FaceStart;
+                part.triangleCount = range.FaceCount;
+            }
+        }
+        // 4.
+        for (size_t i = 0; i < parts.size(); ++i)
+            parts[i].partIndex = static_cast<int32_t>(i);
+        AttachPartRecords(animation, decoded.bindingMode);
+        defaultData =
+            std::make_unique<DeviceSpecificModelData_>(device, this, sections, std::vector<SectionExtra*>{});
+        sections.clear(); // the device data holds them
+        return S_OK;
+    });
+    if (FAILED(hr)) {
+        if (mesh) mesh->Release();
         for (QPXMesh_* section : sections)
             if (section) section->Release();
         for (ID3DXBuffer*& buffer : adjacency)
             if (buffer) buffer->Release();
         Init();
-        report(code);
-    };
-    for (size_t m = 0; m < decoded.meshCount; ++m) {
-        ID3DXMesh* mesh = decoded.meshes[m];
-        decoded.meshes[m] = nullptr;
-        if (!mesh) continue;
-        if (mesh->GetFVF() != kModelFVF) {
-            ID3DXMesh* clone = nullptr;
-            hr = mesh->CloneMeshFVF(kModelMeshOptions, kModelFVF, device, &clone);
-            mesh->Release();
-            if (FAILED(hr)) {
-                fail(hr);
-                return;
-            }
-            mesh = clone;
-        }
-        QPXMesh_* section = CleanMesh(this, mesh, &adjacency[m], true, nullptr, 0, 0, false);
-        sections[m] = section;
-        for (const D3DXATTRIBUTERANGE& range : section->attributeTable) {
-            if (range.AttribId >= parts.size()) continue;
-            ModelPartEntry& part = parts[range.AttribId];
-            if (range.AttribId < decoded.subsets.size()) {
-                part.sourceIndex = decoded.subsets[range.AttribId].sourceIndex;
-                part.groupWords[0] = decoded.subsets[range.AttribId].groupWord0;
-                part.groupWords[1] = decoded.subsets[range.AttribId].groupWord1;
-            }
-            part.meshIndex = static_cast<uint32_t>(m);
-            part.firstTriangle = range.FaceStart;
-            part.triangleCount = range.FaceCount;
-        }
+        report(hr);
+        return;
     }
-    // 4.
-    for (size_t i = 0; i < parts.size(); ++i)
-        parts[i].partIndex = static_cast<int32_t>(i);
-    AttachPartRecords(animation, decoded.bindingMode);
-    defaultData = std::make_unique<DeviceSpecificModelData_>(device, this, std::move(sections),
-                                                             std::vector<SectionExtra*>{});
     ComputeRestBounds();
     report(S_OK);
     if (engine && loadEntry) engine->NotifyPartLoaded(*loadEntry, this);

@@ -8,6 +8,7 @@
 #include "engine/scene/light.h"
 #include "engine/scene/material.h"
 #include "engine/scene/view.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,7 @@ namespace {
 
 D3DXMATRIX* NewMatrix() {
     auto* m = static_cast<D3DXMATRIX*>(AllocAlignedMatrix());
+    if (!m) throw std::bad_alloc();
     D3DXMatrixIdentity(m);
     return m;
 }
@@ -38,6 +40,8 @@ Object_::Object_(Model_* owner, const D3DXMATRIX* matrix, Material_* material, B
     // 2.
     model->AddRef();
     ++model->liveInstances;
+    // An object that cannot be made gives back what it took, its model's reference included.
+    const platform::UndoOnThrow undo([this] { Dispose(); });
     model->instances.push_back(this);
     // 3.
     materials.assign(model->parts.size(), nullptr);
@@ -61,6 +65,10 @@ Object_::Object_(Model_* owner, const D3DXMATRIX* matrix, Material_* material, B
 }
 
 Object_::~Object_() {
+    Dispose();
+}
+
+void Object_::Dispose() {
     // 1.
     FreeAligned(extraMatrices);
     for (D3DXMATRIX* m : {world, inverseWorld, scaleMatrix, cloneMatrix, inverseScale, ownerMatrix})
@@ -431,8 +439,10 @@ HRESULT CreateObject(Model_* model, Object_** object, const D3DXMATRIX* world) {
     if (!object) return E_INVALIDARG;
     *object = nullptr;
     if (!model) return E_INVALIDARG;
-    *object = new Object_(model, world, nullptr, 0);
-    return S_OK;
+    return platform::GuardEntry([&] {
+        *object = new Object_(model, world, nullptr, 0);
+        return S_OK;
+    });
 }
 
 HRESULT CloneObject(Object_** object, Object_* source) {

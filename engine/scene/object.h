@@ -123,6 +123,13 @@ public:
     // may be null) becomes the model's viewpoint.
     HRESULT Draw(BackBufferPart_* target, const D3DXVECTOR3* eye, uint32_t mode, RenderRequest* request,
                  Light_* light, MirrorContext* mirror);
+    // --- Picking (engine/render/object_pick.cpp)
+    // Casts the ray through the point (normalised view coordinates, the top edge at y = -1) and
+    // keeps the nearest hit of the object's model; always S_OK, the hit flag says whether anything
+    // was hit. Every output but the hit flag may be null.
+    HRESULT Pick(View_* view, const D3DXPLANE* clipPlane, const D3DXVECTOR3* point, BYTE opaqueOnly,
+                 BYTE* hit, float* distance, int32_t* part, int32_t* info, D3DXVECTOR3* hitPoint, DWORD* face,
+                 float* u, float* v);
     // Turns the world matrix towards the view about the object's centre (about the vertical axis
     // only when asked).
     void FaceView(View_* view, bool verticalOnly);
@@ -137,12 +144,12 @@ public:
 
     // Matrices in 16-byte aligned blocks: world, its inverse, the scale (the base the world is
     // made from) and the matrix a clone puts in front of the world.
-    D3DXMATRIX* world;
-    D3DXMATRIX* inverseWorld;
-    D3DXMATRIX* scaleMatrix;
-    D3DXMATRIX* cloneMatrix;
-    D3DXMATRIX* inverseScale;
-    D3DXMATRIX* ownerMatrix; // the matrix last given by the owner
+    D3DXMATRIX* world = nullptr;
+    D3DXMATRIX* inverseWorld = nullptr;
+    D3DXMATRIX* scaleMatrix = nullptr;
+    D3DXMATRIX* cloneMatrix = nullptr;
+    D3DXMATRIX* inverseScale = nullptr;
+    D3DXMATRIX* ownerMatrix = nullptr; // the matrix last given by the owner
     Model_* model;
     std::vector<Material_*> materials;          // per part; null: the model's applies
     std::vector<PartLightBuffer*> lightBuffers; // per part
@@ -193,6 +200,8 @@ public:
 private:
     void StoreWorld(const D3DXMATRIX& m);
     void ReleaseLightTexture();
+    // What the destructor does; also what a constructor that fails half-way undoes.
+    void Dispose();
 };
 
 // --- Flat interface

@@ -3,6 +3,7 @@
 
 #include "engine/render/all_globals.h"
 #include "platform/com/com_ptr.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,6 +22,16 @@ void DropUndecodedEntry(AllGlobals_& engine, LoadEntry* entry) {
     if (!entry) return;
     engine.loaders.AttachPart(entry, nullptr);
     engine.loaders.DestroyEntry(entry);
+}
+
+// After a failed load: the texture made (with its entry), or else the entry made for it, goes.
+void DiscardTexture(AllGlobals_& engine, Texture_** out, LoadEntry* entry) {
+    if (*out) {
+        (*out)->Release();
+        *out = nullptr;
+    } else {
+        DropUndecodedEntry(engine, entry);
+    }
 }
 
 // Loads the alternatives the loaders name for the entry's reference name, each through `load`
@@ -52,8 +63,14 @@ Texture_::Texture_(LoadEntry* loadEntry, IDirect3DTexture9* texture, const D3DXI
                    float horizontal, float vertical, BYTE flipped)
     : LoadedPart_(loadEntry), rowsFlipped(flipped), horizontalResolution(horizontal),
       verticalResolution(vertical) {
-    if (info) sourceInfo = std::make_unique<D3DXIMAGE_INFO>(*info);
     AllGlobals_* engine = CurrentEngine();
+    // The texture is the part's from here: should the part not come about, the texture goes and
+    // the entry no longer names the part.
+    const platform::UndoOnThrow undo([&] {
+        if (!defaultData && texture) texture->Release();
+        if (engine && loadEntry && loadEntry->part == this) engine->loaders.AttachPart(loadEntry, nullptr);
+    });
+    if (info) sourceInfo = std::make_unique<D3DXIMAGE_INFO>(*info);
     defaultData =
         std::make_unique<DeviceSpecificTextureData_>(engine ? engine->MainDevice() : nullptr, texture, this);
     if (loadEntry && engine) {
@@ -201,30 +218,34 @@ HRESULT LoadTextureEx(const char* name, const TextureOptions* options, Texture_*
     *out = nullptr;
     if (std::strcmp(name, " ") == 0) return E_FAIL;
     LoadEntry* entry = nullptr;
-    if (engine->loaders.ResolveNameCached(kLoaderKindTexture, name, &entry) != kLoaderLoaded || !entry)
-        return E_FAIL;
-    if (entry->part) {
-        *out = AsTexture(entry->part);
-        return S_OK;
-    }
-    LimitBmpColorsUsed(entry->data, entry->size);
-    ComPtr<IDirect3DTexture9> texture;
-    D3DXIMAGE_INFO info{};
-    float horizontal = 0, vertical = 0;
-    BYTE flipped = 0;
-    const HRESULT hr = CreateTextureFromImageData(
-        engine->MainDevice(), entry->data, entry->size, OptionsOr(options), 0, D3DPOOL_MANAGED, &info,
-        nullptr, texture.ReleaseAndGetAddressOf(), 0, &horizontal, &vertical, &flipped);
-    if (FAILED(hr)) {
-        DropUndecodedEntry(*engine, entry);
-        return hr;
-    }
-    auto* made = new Texture_(entry, texture.Detach(), &info, horizontal, vertical, flipped);
-    *out = made;
-    if (!isAlternative)
-        LoadAlternatives(*engine, *made, [options](const char* alternative, Texture_** loaded) {
-            return LoadTextureEx(alternative, options, loaded, TRUE);
-        });
+    bool reused = false;
+    const HRESULT hr = platform::GuardEntry([&] {
+        if (engine->loaders.ResolveNameCached(kLoaderKindTexture, name, &entry) != kLoaderLoaded || !entry)
+            return E_FAIL;
+        if (entry->part) {
+            *out = AsTexture(entry->part);
+            reused = true;
+            return S_OK;
+        }
+        LimitBmpColorsUsed(entry->data, entry->size);
+        ComPtr<IDirect3DTexture9> texture;
+        D3DXIMAGE_INFO info{};
+        float horizontal = 0, vertical = 0;
+        BYTE flipped = 0;
+        const HRESULT decoded = CreateTextureFromImageData(
+            engine->MainDevice(), entry->data, entry->size, OptionsOr(options), 0, D3DPOOL_MANAGED, &info,
+            nullptr, texture.ReleaseAndGetAddressOf(), 0, &horizontal, &vertical, &flipped);
+        if (FAILED(decoded)) return decoded;
+        Texture_* made = new Texture_(entry, texture.Detach(), &info, horizontal, vertical, flipped);
+        *out = made;
+        if (!isAlternative)
+            LoadAlternatives(*engine, *made, [options](const char* alternative, Texture_** loaded) {
+                return LoadTextureEx(alternative, options, loaded, TRUE);
+            });
+        return decoded;
+    });
+    // What failed, running out of memory included, leaves neither a texture nor its entry.
+    if (FAILED(hr) && !reused) DiscardTexture(*engine, out, entry);
     return hr;
 }
 
@@ -239,31 +260,33 @@ HRESULT CreateTextureFromMemoryEx(const BYTE* data, DWORD size, const TextureOpt
     if (!data || !out) return E_INVALIDARG;
     *out = nullptr;
     LoadEntry* entry = nullptr;
-    if (name) {
-        if (engine->loaders.ResolveNameCached(kLoaderKindTexture, name, &entry) != kLoaderLoaded)
-            engine->loaders.AddMemoryEntry(size, data, kLoaderKindTexture, name, &entry);
-        if (entry && entry->part) {
-            *out = AsTexture(entry->part);
-            return S_OK;
+    const HRESULT hr = platform::GuardEntry([&] {
+        if (name) {
+            if (engine->loaders.ResolveNameCached(kLoaderKindTexture, name, &entry) != kLoaderLoaded)
+                engine->loaders.AddMemoryEntry(size, data, kLoaderKindTexture, name, &entry);
+            if (entry && entry->part) {
+                *out = AsTexture(entry->part);
+                return S_OK;
+            }
         }
-    }
-    ComPtr<IDirect3DTexture9> texture;
-    D3DXIMAGE_INFO info{};
-    float horizontal = 0, vertical = 0;
-    BYTE flipped = 0;
-    const HRESULT hr = CreateTextureFromImageData(
-        engine->MainDevice(), data, size, OptionsOr(options), 0, D3DPOOL_MANAGED, &info, nullptr,
-        texture.ReleaseAndGetAddressOf(), flipRows, &horizontal, &vertical, &flipped);
-    if (FAILED(hr)) {
-        DropUndecodedEntry(*engine, entry);
-        return hr;
-    }
-    auto* made = new Texture_(entry, texture.Detach(), &info, horizontal, vertical, flipped);
-    *out = made;
-    if (name && !isAlternative)
-        LoadAlternatives(*engine, *made, [=](const char* alternative, Texture_** loaded) {
-            return CreateTextureFromMemoryEx(data, size, options, loaded, alternative, flipRows, TRUE);
-        });
+        ComPtr<IDirect3DTexture9> texture;
+        D3DXIMAGE_INFO info{};
+        float horizontal = 0, vertical = 0;
+        BYTE flipped = 0;
+        const HRESULT decoded = CreateTextureFromImageData(
+            engine->MainDevice(), data, size, OptionsOr(options), 0, D3DPOOL_MANAGED, &info, nullptr,
+            texture.ReleaseAndGetAddressOf(), flipRows, &horizontal, &vertical, &flipped);
+        if (FAILED(decoded)) return decoded;
+        Texture_* made = new Texture_(entry, texture.Detach(), &info, horizontal, vertical, flipped);
+        *out = made;
+        if (name && !isAlternative)
+            LoadAlternatives(*engine, *made, [=](const char* alternative, Texture_** loaded) {
+                return CreateTextureFromMemoryEx(data, size, options, loaded, alternative, flipRows, TRUE);
+            });
+        return decoded;
+    });
+    // What failed, running out of memory included, leaves neither a texture nor its entry.
+    if (FAILED(hr)) DiscardTexture(*engine, out, entry);
     return hr;
 }
 

@@ -5,8 +5,10 @@
 #include "engine/scene/loader_api.h"
 #include "engine/scene/util/file_helpers.h"
 #include "platform/testing/seams.h"
+#include "platform/win32/entry_guard.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -236,12 +238,16 @@ HRESULT LoadModelFromArchiveFile(const char* name, Model_** model) {
     if (!name || !model) return E_INVALIDARG;
     *model = nullptr;
     if (!g_loader || !g_modelLoader) return E_FAIL;
-    std::string reference;
-    CColladaLoadContext* context = g_loader->OpenLoadContext(name, &reference);
-    if (!context) return E_FAIL;
-    const HRESULT hr = g_modelLoader(reference.c_str(), model);
-    context->Release();
-    return hr;
+    return platform::GuardEntry([&] {
+        struct Releaser {
+            void operator()(CColladaLoadContext* context) const { context->Release(); }
+        };
+        std::string reference;
+        const std::unique_ptr<CColladaLoadContext, Releaser> context(
+            g_loader->OpenLoadContext(name, &reference));
+        if (!context) return E_FAIL;
+        return g_modelLoader(reference.c_str(), model);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "engine/scene/material.h"
 #include "engine/scene/model.h"
+#include "platform/win32/entry_guard.h"
 
 #include <cstddef>
 #include <cstring>
@@ -64,9 +65,11 @@ HRESULT BuildColladaModel(ColladaSceneOutput& scene, Model_** model) {
 HRESULT ReadColladaDocument(IXMLDOMDocument* document, Model_** model) {
     if (!model) return E_INVALIDARG;
     *model = nullptr;
-    ColladaSceneOutput scene;
-    const HRESULT hr = ReadColladaGeometry(document, scene);
-    return FAILED(hr) ? hr : BuildColladaModel(scene, model);
+    return platform::GuardEntry([&] {
+        ColladaSceneOutput scene;
+        const HRESULT hr = ReadColladaGeometry(document, scene);
+        return FAILED(hr) ? hr : BuildColladaModel(scene, model);
+    });
 }
 
 HRESULT LoadColladaModel(const BYTE* data, DWORD size, Model_** model) {
@@ -75,11 +78,5 @@ HRESULT LoadColladaModel(const BYTE* data, DWORD size, Model_** model) {
     ColladaSceneOutput scene;
     const HRESULT hr = LoadColladaGeometry(data, size, scene);
     if (FAILED(hr)) return hr;
-    try {
-        return BuildColladaModel(scene, model);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (const std::length_error&) {
-        return E_OUTOFMEMORY;
-    }
+    return platform::GuardEntry([&] { return BuildColladaModel(scene, model); });
 }

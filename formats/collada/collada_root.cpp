@@ -6,6 +6,7 @@
 
 #include "platform/com/objbase.h"
 #include "platform/com/stream.h"
+#include "platform/win32/entry_guard.h"
 
 namespace {
 
@@ -53,19 +54,13 @@ void DropNumberTexts(ColladaDocument& document) {
     }
 }
 
-} // namespace
-
-HRESULT LoadDomDocument(const BYTE* data, DWORD size, IXMLDOMDocument** document) {
-    if (!data || size == 0 || !document) return E_INVALIDARG;
-    if (*document) {
-        (*document)->Release();
-        *document = nullptr;
-    }
+// The document is in *document as soon as it exists, also when it then fails to load.
+HRESULT OpenDomDocument(const BYTE* data, DWORD size, IXMLDOMDocument** document) {
     IUnknown* unknown = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                reinterpret_cast<void**>(&unknown))) ||
-        !unknown)
-        return S_OK;
+    const HRESULT created = CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                             reinterpret_cast<void**>(&unknown));
+    if (created == E_OUTOFMEMORY) return created;
+    if (FAILED(created) || !unknown) return S_OK;
     IXMLDOMDocument* dom = nullptr;
     if (SUCCEEDED(OleRun(unknown)))
         unknown->QueryInterface(IID_IXMLDOMDocument, reinterpret_cast<void**>(&dom));
@@ -77,14 +72,25 @@ HRESULT LoadDomDocument(const BYTE* data, DWORD size, IXMLDOMDocument** document
         return E_FAIL;
     // The DOM copies the bytes once into its own buffer, so the document is never held three times over.
     IStream* stream = nullptr;
-    if (FAILED(CreateReadOnlyMemoryStream(data, size, &stream))) {
+    if (const HRESULT opened = CreateReadOnlyMemoryStream(data, size, &stream); FAILED(opened)) {
         persist->Release();
-        return E_FAIL;
+        return opened == E_OUTOFMEMORY ? opened : E_FAIL;
     }
     const HRESULT hr = persist->Load(stream);
     stream->Release();
     persist->Release();
     return hr;
+}
+
+} // namespace
+
+HRESULT LoadDomDocument(const BYTE* data, DWORD size, IXMLDOMDocument** document) {
+    if (!data || size == 0 || !document) return E_INVALIDARG;
+    if (*document) {
+        (*document)->Release();
+        *document = nullptr;
+    }
+    return platform::GuardEntry([&] { return OpenDomDocument(data, size, document); });
 }
 
 namespace {
@@ -94,7 +100,8 @@ HRESULT ReadDocumentRecords(IXMLDOMDocument* dom, ColladaDocument& document) {
     IXMLDOMNodePtr root;
     {
         IXMLDOMElement* element = nullptr;
-        if (dom->get_documentElement(&element) != S_OK || !element) return E_FAIL;
+        if (platform::ThrowIfOutOfMemory(dom->get_documentElement(&element)) != S_OK || !element)
+            return E_FAIL;
         root = IXMLDOMNodePtr(static_cast<IXMLDOMNode*>(element), false);
     }
     if (!MatchElement(root, "COLLADA")) return E_FAIL;
@@ -102,6 +109,18 @@ HRESULT ReadDocumentRecords(IXMLDOMDocument* dom, ColladaDocument& document) {
     ReadDocumentElement(root, document);
     DropNumberTexts(document);
     return S_OK;
+}
+
+// Runs a read of the parsed document under the entry guard: the DOM's smart pointers report
+// failures as _com_error, which answers its own code.
+template <class Read> HRESULT GuardRead(Read&& read) {
+    return platform::GuardEntry([&]() -> HRESULT {
+        try {
+            return read();
+        } catch (const _com_error& e) {
+            return e.Error();
+        }
+    });
 }
 
 // The scene flattened and its parts merged; out is replaced only on success.
@@ -123,9 +142,11 @@ HRESULT ConvertDocument(ColladaDocument& document, ColladaSceneOutput& out) {
 
 HRESULT ReadColladaGeometry(IXMLDOMDocument* dom, ColladaSceneOutput& out) {
     if (!dom) return E_INVALIDARG;
-    ColladaDocument document;
-    const HRESULT hr = ReadDocumentRecords(dom, document);
-    return FAILED(hr) ? hr : ConvertDocument(document, out);
+    return GuardRead([&] {
+        ColladaDocument document;
+        const HRESULT hr = ReadDocumentRecords(dom, document);
+        return FAILED(hr) ? hr : ConvertDocument(document, out);
+    });
 }
 
 HRESULT LoadColladaGeometry(const BYTE* data, DWORD size, ColladaSceneOutput& out) {
@@ -136,21 +157,16 @@ HRESULT LoadColladaGeometry(const BYTE* data, DWORD size, ColladaSceneOutput& ou
         dom->Release();
         return hr;
     }
-    try {
+    hr = GuardRead([&] {
         ColladaDocument document;
-        hr = ReadDocumentRecords(dom, document);
+        HRESULT read = ReadDocumentRecords(dom, document);
         // The records hold copies of every text they need: the parsed tree goes before the scene
         // is flattened, so the two never take memory at the same time.
         dom->Release();
         dom = nullptr;
-        if (SUCCEEDED(hr)) hr = ConvertDocument(document, out);
-    } catch (const _com_error& e) {
-        hr = e.Error();
-    } catch (const std::bad_alloc&) {
-        hr = E_OUTOFMEMORY;
-    } catch (const std::length_error&) {
-        hr = E_OUTOFMEMORY;
-    }
+        if (SUCCEEDED(read)) read = ConvertDocument(document, out);
+        return read;
+    });
     if (dom) dom->Release();
     return hr;
 }

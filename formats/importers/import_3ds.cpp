@@ -5,6 +5,7 @@
 #include "engine/scene/material.h"
 #include "engine/scene/model.h"
 #include "formats/importers/geometry_model.h"
+#include "platform/win32/entry_guard.h"
 
 #include <array>
 #include <cmath>
@@ -148,9 +149,13 @@ Material_* Convert3dsMaterial(const Material3ds& material) {
     return made;
 }
 
-HRESULT Build3dsModel(Scene3ds* scene, bool ignoreKeyframer, LoadEntry* entry, Model_** out) {
-    if (!scene || !out) return E_INVALIDARG;
-    *out = nullptr;
+namespace {
+
+struct AnimationRelease {
+    void operator()(KeyFrameAnimation_* animation) const { ReleaseKeyFrameAnimation(&animation); }
+};
+
+HRESULT BuildModel(Scene3ds* scene, bool ignoreKeyframer, LoadEntry* entry, Model_** out) {
     // 1.
     const float u = scene->masterScale * k3dsInchesToMetres;
     D3DXMATRIX unitScaling;
@@ -227,6 +232,7 @@ HRESULT Build3dsModel(Scene3ds* scene, bool ignoreKeyframer, LoadEntry* entry, M
     std::vector<ModelPartEntry> parts;
     std::vector<int32_t> bindings;
     std::vector<std::unique_ptr<Material_, MaterialRelease>> materials;
+    materials.reserve(scene->materials.size());
     for (const Material3ds& material : scene->materials)
         materials.emplace_back(Convert3dsMaterial(material));
     // 6.
@@ -291,15 +297,15 @@ HRESULT Build3dsModel(Scene3ds* scene, bool ignoreKeyframer, LoadEntry* entry, M
         points.insert(points.end(), values, values + 8);
     }
     // 8.
-    KeyFrameAnimation_* animation = nullptr;
+    std::unique_ptr<KeyFrameAnimation_, AnimationRelease> animation;
     if (keyframed) {
         for (size_t n = 0; n + 1 < scene->nodes.size(); ++n)
             scene->nodes[n]->keyframer.next = &scene->nodes[n + 1]->keyframer;
         scene->nodes.back()->keyframer.next = nullptr;
-        animation = NewKeyFrameAnimation();
+        animation.reset(NewKeyFrameAnimation());
         if (animation->FromKeyframerNodes(&scene->nodes[0]->keyframer, static_cast<UINT>(scene->nodes.size()),
                                           bindings.data(), static_cast<UINT>(bindings.size())) != S_OK)
-            ReleaseKeyFrameAnimation(&animation);
+            animation.reset();
     }
     // 9. The binding table has one entry per part, so parts find their track by part index.
     ModelBuildDesc desc;
@@ -309,17 +315,14 @@ HRESULT Build3dsModel(Scene3ds* scene, bool ignoreKeyframer, LoadEntry* entry, M
     desc.faceCount = static_cast<UINT>(indices.size() / 3);
     desc.parts = parts.data();
     desc.partCount = static_cast<UINT>(parts.size());
-    desc.animation = animation;
+    desc.animation = animation.get();
     desc.animationById = 0;
     desc.lightSources = points.empty() ? nullptr : points.data();
     desc.lightSourceCount = static_cast<UINT>(points.size() / 8);
     HRESULT hr = E_FAIL;
     desc.result = &hr;
     auto* model = new Model_(desc, entry);
-    ReleaseKeyFrameAnimation(&animation);
-    // The nodes' object records point into the instances, which end here.
-    for (auto& node : scene->nodes)
-        node->keyframer.object = nullptr;
+    animation.reset();
     if (FAILED(hr)) {
         if (entry)
             *out = model;
@@ -329,4 +332,20 @@ HRESULT Build3dsModel(Scene3ds* scene, bool ignoreKeyframer, LoadEntry* entry, M
     }
     *out = model;
     return S_OK;
+}
+
+} // namespace
+
+HRESULT Build3dsModel(Scene3ds* scene, bool ignoreKeyframer, LoadEntry* entry, Model_** out) {
+    if (!scene || !out) return E_INVALIDARG;
+    *out = nullptr;
+    // The nodes' object records point into the build's instances, which end with it.
+    struct ObjectRecordsReset {
+        Scene3ds& scene;
+        ~ObjectRecordsReset() {
+            for (auto& node : scene.nodes)
+                node->keyframer.object = nullptr;
+        }
+    } reset{*scene};
+    return platform::GuardEntry([&] { return BuildModel(scene, ignoreKeyframer, entry, out); });
 }

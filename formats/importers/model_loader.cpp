@@ -21,6 +21,7 @@
 #include "formats/importers/records/import_cursor.h"
 #include "formats/importers/records/object_container.h"
 #include "formats/importers/records/three_ds.h"
+#include "platform/win32/entry_guard.h"
 #include "platform/win32/paths.h"
 
 #include <algorithm>
@@ -208,6 +209,7 @@ void AddLevelsOfDetail(AllGlobals_* engine, Model_* model, const char* reference
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const auto& a, const auto& b) { return a.switchDistance < b.switchDistance; });
     for (const LoaderLODStruct_TYP& lod : sorted) {
+        model->levelsOfDetail.reserve(model->levelsOfDetail.size() + 1); // a loaded level is never lost
         Model_* level = nullptr;
         if (LoadModelEx(lod.name.c_str(), cache, allow3ds, modelOption, &level, 1, 1) == S_OK && level)
             model->levelsOfDetail.emplace_back(level, lod.switchDistance);
@@ -221,6 +223,7 @@ void AddAlternatives(AllGlobals_* engine, Model_* model, const char* reference, 
     const std::vector<LoaderAlternativeStruct_TYP> listed(alternatives.items().begin(),
                                                           alternatives.items().end());
     for (const LoaderAlternativeStruct_TYP& alternative : listed) {
+        model->alternatives.reserve(model->alternatives.size() + 1);
         Model_* loaded = nullptr;
         if (LoadModelEx(alternative.name.c_str(), cache, allow3ds, modelOption, &loaded, 0, 1) == S_OK &&
             loaded)
@@ -251,46 +254,60 @@ HRESULT LoadModelEx(const char* name, BYTE cache, BYTE allow3ds, BYTE modelOptio
     if (!out || !name) return E_INVALIDARG;
     *out = nullptr;
     if (!*name) return E_FAIL;
-    // 2.
-    Model_* archived = nullptr;
-    if (LoadModelFromArchiveFile(name, &archived) == S_OK && archived) {
-        *out = archived;
+    return platform::GuardEntry([&] {
+        // 2.
+        Model_* archived = nullptr;
+        if (LoadModelFromArchiveFile(name, &archived) == S_OK && archived) {
+            *out = archived;
+            return S_OK;
+        }
+        // 3.
+        CurrentFolders folders(name);
+        // 4.
+        LoadEntry* entry = nullptr;
+        LoadedPart_* delivered = nullptr;
+        const int found = engine->loaders.ResolveName(kLoaderKindModel, name, cache != 0, &entry, &delivered);
+        if (found == kLoaderDeliveredPart) {
+            *out = static_cast<Model_*>(delivered);
+            return S_OK;
+        }
+        if (found != kLoaderLoaded || !entry)
+            return found != kLoaderLoaded ? static_cast<HRESULT>(found) : E_FAIL;
+        // 5. A model the table already holds comes back as it is: loading its levels of detail and
+        // alternatives again would append them to its lists a second time.
+        if (entry->part) {
+            *out = static_cast<Model_*>(entry->part);
+            return S_OK;
+        }
+        // 6 and 7. On failure the entry goes with whatever was built on it, so that a later load
+        // asks the loaders again.
+        Model_* model = nullptr;
+        const auto discard = [&] {
+            if (model && entry->part != model) model->Release();
+            engine->loaders.DestroyEntry(entry);
+        };
+        HRESULT hr =
+            platform::GuardEntry([&] { return Decode(engine, name, entry, allow3ds, modelOption, &model); });
+        if (FAILED(hr) || !model) {
+            discard();
+            return FAILED(hr) ? hr : S_OK;
+        }
+        // 8.
+        hr = platform::GuardEntry([&] {
+            const std::string reference = entry->referenceName ? entry->referenceName.get() : name;
+            if (!skipLevelsOfDetail)
+                AddLevelsOfDetail(engine, model, reference.c_str(), cache, allow3ds, modelOption);
+            if (!skipAlternatives)
+                AddAlternatives(engine, model, reference.c_str(), cache, allow3ds, modelOption);
+            return S_OK;
+        });
+        if (FAILED(hr)) {
+            discard();
+            return hr;
+        }
+        *out = model;
         return S_OK;
-    }
-    // 3.
-    CurrentFolders folders(name);
-    // 4.
-    LoadEntry* entry = nullptr;
-    LoadedPart_* delivered = nullptr;
-    const int found = engine->loaders.ResolveName(kLoaderKindModel, name, cache != 0, &entry, &delivered);
-    if (found == kLoaderDeliveredPart) {
-        *out = static_cast<Model_*>(delivered);
-        return S_OK;
-    }
-    if (found != kLoaderLoaded || !entry)
-        return found != kLoaderLoaded ? static_cast<HRESULT>(found) : E_FAIL;
-    // 5. A model the table already holds comes back as it is: loading its levels of detail and
-    // alternatives again would append them to its lists a second time.
-    if (entry->part) {
-        *out = static_cast<Model_*>(entry->part);
-        return S_OK;
-    }
-    // 6 and 7.
-    Model_* model = nullptr;
-    const HRESULT hr = Decode(engine, name, entry, allow3ds, modelOption, &model);
-    if (FAILED(hr) || !model) {
-        // The entry goes with whatever was built on it, so that a later load asks the loaders again.
-        if (model && entry->part != model) model->Release();
-        engine->loaders.DestroyEntry(entry);
-        return FAILED(hr) ? hr : S_OK;
-    }
-    // 8.
-    const std::string reference = entry->referenceName ? entry->referenceName.get() : name;
-    if (!skipLevelsOfDetail)
-        AddLevelsOfDetail(engine, model, reference.c_str(), cache, allow3ds, modelOption);
-    if (!skipAlternatives) AddAlternatives(engine, model, reference.c_str(), cache, allow3ds, modelOption);
-    *out = model;
-    return S_OK;
+    });
 }
 
 HRESULT LoadModel(const char* name, Model_** model) {

@@ -6,14 +6,30 @@
 #include "engine/scene/texture.h"
 #include "formats/importers/model_loader.h"
 #include "formats/importers/records/sp3d_format.h"
+#include "platform/win32/entry_guard.h"
 
 #include <cstring>
 
-HRESULT LoadSP3DModel(const BYTE* data, DWORD size, LoadEntry* entry, Model_** out) {
-    *out = nullptr;
-    Sp3dScene scene;
-    if (!ReadSP3D(data, size, &scene)) return E_FAIL;
-    std::vector<Texture_*> textures(scene.textures.size(), nullptr);
+namespace {
+
+// The build's own references to the scene's textures and materials, given back however it ends.
+struct HeldReferences {
+    std::vector<Texture_*> textures;
+    std::vector<Material_*> materials;
+    ~HeldReferences() {
+        for (Material_*& material : materials)
+            if (material) QVReleaseMaterial(&material);
+        for (Texture_*& texture : textures)
+            if (texture) QVReleaseTexture(&texture);
+    }
+};
+
+HRESULT BuildSP3DModel(const Sp3dScene& scene, LoadEntry* entry, Model_** out) {
+    HeldReferences held;
+    std::vector<Texture_*>& textures = held.textures;
+    std::vector<Material_*>& materials = held.materials;
+    textures.assign(scene.textures.size(), nullptr);
+    materials.reserve(scene.parts.size());
     for (size_t i = 0; i < scene.textures.size(); ++i) {
         const Sp3dTexture& t = scene.textures[i];
         if (!t.image.empty() &&
@@ -23,7 +39,6 @@ HRESULT LoadSP3DModel(const BYTE* data, DWORD size, LoadEntry* entry, Model_** o
     }
     // Consecutive parts of equal colour and texture become one model part.
     std::vector<ModelPartEntry> parts;
-    std::vector<Material_*> materials;
     uint32_t triangle = 0;
     for (size_t i = 0; i < scene.parts.size(); ++i) {
         const Sp3dPart& p = scene.parts[i];
@@ -66,14 +81,21 @@ HRESULT LoadSP3DModel(const BYTE* data, DWORD size, LoadEntry* entry, Model_** o
     HRESULT hr = E_FAIL;
     desc.result = &hr;
     auto* model = new Model_(desc, entry);
-    for (Material_*& material : materials)
-        if (material) QVReleaseMaterial(&material);
-    for (Texture_*& texture : textures)
-        if (texture) QVReleaseTexture(&texture);
     if (FAILED(hr) && !entry) {
         model->Release();
         return hr;
     }
     *out = model;
     return hr;
+}
+
+} // namespace
+
+HRESULT LoadSP3DModel(const BYTE* data, DWORD size, LoadEntry* entry, Model_** out) {
+    *out = nullptr;
+    return platform::GuardEntry([&] {
+        Sp3dScene scene;
+        if (!ReadSP3D(data, size, &scene)) return E_FAIL;
+        return BuildSP3DModel(scene, entry, out);
+    });
 }

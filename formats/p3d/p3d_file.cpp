@@ -101,6 +101,12 @@ P3DChunkState UnpackP3DChunk(const P3DChunkHeader& header, const BYTE* stored, s
 
     bz_stream stream{};
     if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return P3DChunkState::kUnpackFailed;
+    // Ended however the function is left: running out of memory is no damaged chunk, it goes on to
+    // the reader's entry.
+    struct StreamEnd {
+        bz_stream& stream;
+        ~StreamEnd() { BZ2_bzDecompressEnd(&stream); }
+    } end{stream};
     stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(stored));
     stream.avail_in = header.storedSize;
     const size_t target = header.unpackedSize;
@@ -108,26 +114,21 @@ P3DChunkState UnpackP3DChunk(const P3DChunkHeader& header, const BYTE* stored, s
     int result = BZ_OK;
     // One byte beyond the declared size tells a stream that gives too much from one that fits.
     const size_t limit = target + 1;
-    try {
-        while (result == BZ_OK) {
-            if (produced == unpacked->size()) {
-                const size_t grown = std::min(limit, std::max(produced * 2, produced + kUnpackStep));
-                if (grown == produced) break;
-                unpacked->resize(grown);
-            }
-            const size_t room = std::min<size_t>(unpacked->size() - produced, kMax32);
-            stream.next_out = reinterpret_cast<char*>(unpacked->data() + produced);
-            stream.avail_out = static_cast<unsigned int>(room);
-            const unsigned int before = stream.avail_in;
-            result = BZ2_bzDecompress(&stream);
-            produced += room - stream.avail_out;
-            // No progress with input left means the stream is stuck.
-            if (result == BZ_OK && stream.avail_out == room && stream.avail_in == before) break;
+    while (result == BZ_OK) {
+        if (produced == unpacked->size()) {
+            const size_t grown = std::min(limit, std::max(produced * 2, produced + kUnpackStep));
+            if (grown == produced) break;
+            unpacked->resize(grown);
         }
-    } catch (const std::bad_alloc&) {
-        result = BZ_MEM_ERROR;
+        const size_t room = std::min<size_t>(unpacked->size() - produced, kMax32);
+        stream.next_out = reinterpret_cast<char*>(unpacked->data() + produced);
+        stream.avail_out = static_cast<unsigned int>(room);
+        const unsigned int before = stream.avail_in;
+        result = BZ2_bzDecompress(&stream);
+        produced += room - stream.avail_out;
+        // No progress with input left means the stream is stuck.
+        if (result == BZ_OK && stream.avail_out == room && stream.avail_in == before) break;
     }
-    BZ2_bzDecompressEnd(&stream);
     if (result != BZ_STREAM_END || produced != target) {
         unpacked->clear();
         return P3DChunkState::kUnpackFailed;

@@ -52,6 +52,7 @@ const char* P3DChunkStateText(P3DChunkState state);
 // Unpacks a data chunk whose stored bytes are given: checks the CRC, then copies a stored chunk or
 // decompresses a bzip2 chunk into exactly the unpacked size. The output grows with what the
 // stream gives, so a damaged size field cannot make it allocate more than the stream yields.
+// Running out of memory throws std::bad_alloc: it is no damage of the chunk.
 P3DChunkState UnpackP3DChunk(const P3DChunkHeader& header, const BYTE* stored, std::vector<BYTE>* unpacked,
                              DWORD* computedCrc = nullptr, size_t maxUnpacked = SIZE_MAX);
 

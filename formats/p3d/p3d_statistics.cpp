@@ -10,6 +10,7 @@
 #include "platform/com/hglobal.h"
 #include "platform/com/stream.h"
 #include "platform/gdiplus/gdiplus.h"
+#include "platform/win32/entry_guard.h"
 
 #include <cstring>
 #include <limits>
@@ -104,18 +105,27 @@ public:
             Record(record, ratio, header.storedSize);
     }
 
+    // Every array is made before any is handed over: running out of memory half-way leaves the
+    // statistics empty and the layouts with the scan.
     void Finish(P3DStatistics* statistics) {
+        std::vector<std::unique_ptr<P3DSubRecordStatistics[]>> lists(meshes_.size());
         for (size_t m = 0; m < meshes_.size(); ++m) {
             auto list = subRecords_.find(static_cast<DWORD>(m));
-            if (list == subRecords_.end()) continue;
-            meshes_[m].subRecords = NewArray(list->second);
-            meshes_[m].subRecordCount = static_cast<INT>(list->second.size());
+            if (list != subRecords_.end()) lists[m].reset(NewArray(list->second));
         }
-        statistics->meshes = NewArray(meshes_);
+        std::unique_ptr<P3DMeshStatistics[]> meshes(NewArray(meshes_));
+        std::unique_ptr<P3DTextureStatistics[]> textures(NewArray(textures_));
+        std::unique_ptr<P3DMaterialStatistics[]> materials(NewArray(materials_));
+        for (size_t m = 0; m < meshes_.size(); ++m) {
+            if (!lists[m]) continue;
+            meshes[m].subRecordCount = static_cast<INT>(subRecords_[static_cast<DWORD>(m)].size());
+            meshes[m].subRecords = lists[m].release();
+        }
+        statistics->meshes = meshes.release();
         statistics->meshCount = static_cast<INT>(meshes_.size());
-        statistics->textures = NewArray(textures_);
+        statistics->textures = textures.release();
         statistics->textureCount = static_cast<INT>(textures_.size());
-        statistics->materials = NewArray(materials_);
+        statistics->materials = materials.release();
         statistics->materialCount = static_cast<INT>(materials_.size());
         meshes_.clear(); // the layouts moved into the statistics
     }
@@ -200,39 +210,44 @@ HRESULT P3DScanStatistics(const BYTE* data, size_t size, const GUID* const* acce
     *statistics = P3DStatistics{};
     if (size > std::numeric_limits<DWORD>::max()) return E_FAIL;
     statistics->fileSize = static_cast<DWORD>(size);
-    P3DFileReader reader(data, size);
-    if (reader.CheckHeader(accepted) != P3DHeaderCheck::kOk) return E_FAIL;
+    return platform::GuardEntry([&] {
+        P3DFileReader reader(data, size);
+        if (reader.CheckHeader(accepted) != P3DHeaderCheck::kOk) return E_FAIL;
 
-    uint64_t overhead = kP3DFileHeaderSize;
-    Scan scan;
-    P3DChunkInfo info;
-    P3DCursor records;
-    while (reader.NextChunk(&info, &records)) {
-        overhead += kP3DChunkHeaderSize;
-        if (info.state == P3DChunkState::kSound) scan.Chunk(records, info.header);
-    }
-    const P3DFileEnd& end = reader.End();
-    if (end.stop == P3DStop::kEndChunk || end.stop == P3DStop::kOtherChunk) {
-        // The chunk that ended the scan: its header, and what its sizes claim (0 for the end chunk).
-        overhead += kP3DChunkHeaderSize;
-        overhead += end.stopHeader.storedSize ? end.stopHeader.storedSize : end.stopHeader.unpackedSize;
-    }
-    statistics->overhead =
-        static_cast<DWORD>(std::min<uint64_t>(overhead, std::numeric_limits<DWORD>::max()));
-    scan.Finish(statistics);
-    return S_OK;
+        uint64_t overhead = kP3DFileHeaderSize;
+        Scan scan;
+        P3DChunkInfo info;
+        P3DCursor records;
+        while (reader.NextChunk(&info, &records)) {
+            overhead += kP3DChunkHeaderSize;
+            if (info.state == P3DChunkState::kSound) scan.Chunk(records, info.header);
+        }
+        const P3DFileEnd& end = reader.End();
+        if (end.stop == P3DStop::kEndChunk || end.stop == P3DStop::kOtherChunk) {
+            // The chunk that ended the scan: its header, and what its sizes claim (0 for the end
+            // chunk).
+            overhead += kP3DChunkHeaderSize;
+            overhead += end.stopHeader.storedSize ? end.stopHeader.storedSize : end.stopHeader.unpackedSize;
+        }
+        statistics->overhead =
+            static_cast<DWORD>(std::min<uint64_t>(overhead, std::numeric_limits<DWORD>::max()));
+        scan.Finish(statistics);
+        return S_OK;
+    });
 }
 
 HRESULT P3DGetStatistics(const char* path, const GUID* const* accepted, P3DStatistics* statistics) {
     if (!statistics) return E_INVALIDARG;
     *statistics = P3DStatistics{};
     if (!path) return E_FAIL;
-    CMappedFile file(path);
-    if (!file.IsOpen()) return E_FAIL;
-    DWORD low = 0, high = 0;
-    file.GetSize(&low, &high);
-    if (high) return E_FAIL;
-    return P3DScanStatistics(file.GetCurrentPtr(), low, accepted, statistics);
+    return platform::GuardEntry([&] {
+        CMappedFile file(path);
+        if (!file.IsOpen()) return E_FAIL;
+        DWORD low = 0, high = 0;
+        file.GetSize(&low, &high);
+        if (high) return E_FAIL;
+        return P3DScanStatistics(file.GetCurrentPtr(), low, accepted, statistics);
+    });
 }
 
 HRESULT P3DFreeStatistics(P3DStatistics* statistics) {

@@ -2,6 +2,7 @@
 
 #include "platform/com/objbase.h"
 #include "platform/testing/seams.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <mutex>
@@ -41,11 +42,12 @@ HRESULT CoRegisterClassObject(REFCLSID rclsid, LPUNKNOWN pUnk, DWORD dwClsContex
     if (!pUnk || !lpdwRegister) return E_INVALIDARG;
     ClassTable& t = Table();
     std::lock_guard lock(t.mutex);
-    pUnk->AddRef();
-    const DWORD cookie = t.nextCookie++;
-    t.registrations.push_back({rclsid, pUnk, dwClsContext, cookie});
-    *lpdwRegister = cookie;
-    return S_OK;
+    return platform::GuardEntry([&] {
+        t.registrations.push_back({rclsid, pUnk, dwClsContext, t.nextCookie});
+        pUnk->AddRef(); // once the table holds it
+        *lpdwRegister = t.nextCookie++;
+        return S_OK;
+    });
 }
 
 HRESULT CoRevokeClassObject(DWORD dwRegister) {
@@ -94,7 +96,8 @@ HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContex
     HRESULT hr = CoGetClassObject(rclsid, dwClsContext, nullptr, IID_IClassFactory, &factory);
     if (FAILED(hr)) return hr;
     auto* classFactory = static_cast<IClassFactory*>(factory);
-    hr = classFactory->CreateInstance(pUnkOuter, riid, ppv);
+    // A factory of a library whose objects let exceptions out does not take the caller down.
+    hr = platform::GuardEntry([&] { return classFactory->CreateInstance(pUnkOuter, riid, ppv); });
     classFactory->Release();
     if (FAILED(hr)) *ppv = nullptr;
     return hr;

@@ -287,7 +287,12 @@ _bstr_t::_bstr_t(BSTR bstr, bool fCopy) {
             _com_issue_error(E_OUTOFMEMORY);
         }
     } else {
-        data_ = new Data;
+        // The string is this object's from here, also when the object cannot be made.
+        data_ = new (std::nothrow) Data;
+        if (!data_) {
+            SysFreeString(bstr);
+            _com_issue_error(E_OUTOFMEMORY);
+        }
         data_->wide = bstr;
     }
 }

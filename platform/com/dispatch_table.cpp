@@ -1,6 +1,7 @@
 #include "platform/com/dispatch_table.h"
 
 #include "platform/com/errorinfo.h"
+#include "platform/win32/entry_guard.h"
 #include "platform/win32/text.h"
 
 #include <memory>
@@ -221,12 +222,7 @@ HRESULT DispatchTable::Invoke(void* object, DISPID dispid, WORD flags, DISPPARAM
 
     DispatchCall call(*member, params, result, argErr);
     if (result) VariantInit(result);
-    HRESULT hr = S_OK;
-    try {
-        hr = member->thunk(object, call);
-    } catch (const std::bad_alloc&) {
-        hr = E_OUTOFMEMORY;
-    }
+    const HRESULT hr = platform::GuardEntry([&] { return member->thunk(object, call); });
     if (SUCCEEDED(hr) || call.ArgumentFailed()) return hr;
 
     // The member failed: report it as an exception with the thread's error object.

@@ -3,6 +3,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/object.h"
 #include "platform/testing/seams.h"
+#include "platform/win32/entry_guard.h"
 
 #include <string>
 
@@ -73,8 +74,11 @@ void ResetThreadError() {
 
 HRESULT CreateErrorInfo(ICreateErrorInfo** pperrinfo) {
     if (!pperrinfo) return E_INVALIDARG;
-    *pperrinfo = new ErrorInfo;
-    return S_OK;
+    *pperrinfo = nullptr;
+    return platform::GuardEntry([&] {
+        *pperrinfo = new ErrorInfo;
+        return S_OK;
+    });
 }
 
 HRESULT SetErrorInfo(ULONG, IErrorInfo* perrinfo) {

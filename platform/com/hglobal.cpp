@@ -1,6 +1,7 @@
 #include "platform/com/hglobal.h"
 
 #include "platform/com/hglobal_internal.h"
+#include "platform/win32/entry_guard.h"
 
 #include <cstdlib>
 #include <memory>
@@ -50,14 +51,21 @@ BYTE* Reallocate(BYTE* old, SIZE_T oldSize, SIZE_T size) {
     return p;
 }
 
+// A node of the data index made before anything changes (no block lives at null), with room for
+// it in the index, so that filing a block under its new address cannot fail half-way.
+using DataIndex = std::unordered_map<const void*, const void*>;
+DataIndex::node_type SpareNode(DataIndex& index, const void* handle) {
+    index.reserve(index.size() + 1);
+    index.emplace(nullptr, handle);
+    return index.extract(nullptr);
+}
+
 Block* Find(Table& t, HGLOBAL h) {
     auto it = t.byHandle.find(h);
     return it == t.byHandle.end() ? nullptr : it->second.get();
 }
 
-} // namespace
-
-HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
+HGLOBAL NewBlock(UINT uFlags, SIZE_T dwBytes) {
     SIZE_T size;
     if (!RoundedSize(dwBytes, &size)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -79,12 +87,16 @@ HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
     Table& t = Blocks();
     std::lock_guard lock(t.mutex);
     HGLOBAL handle = movable ? static_cast<HGLOBAL>(block.get()) : static_cast<HGLOBAL>(block->data);
-    if (movable && block->data) t.handleByData[block->data] = handle;
-    t.byHandle[handle] = std::move(block);
+    const auto filed = t.byHandle.try_emplace(handle).first;
+    if (movable && block->data) {
+        const platform::UndoOnThrow unfile([&] { t.byHandle.erase(filed); });
+        t.handleByData[block->data] = handle;
+    }
+    filed->second = std::move(block);
     return handle;
 }
 
-HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
+HGLOBAL ResizeBlock(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
     Table& t = Blocks();
     std::lock_guard lock(t.mutex);
     Block* b = Find(t, hMem);
@@ -112,16 +124,21 @@ HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
             b->size = size;
             return hMem;
         }
-        if (b->data) t.handleByData.erase(b->data);
+        // The index entry moves with the memory; made first, so that nothing below can throw.
+        DataIndex::node_type entry =
+            b->data ? t.handleByData.extract(b->data) : SpareNode(t.handleByData, hMem);
         BYTE* p = Reallocate(b->data, b->size, size);
         if (size && !p) {
-            if (b->data) t.handleByData[b->data] = hMem;
+            if (b->data) t.handleByData.insert(std::move(entry));
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
         b->data = p;
         b->size = size;
-        if (p) t.handleByData[p] = hMem;
+        if (p) {
+            entry.key() = p;
+            t.handleByData.insert(std::move(entry));
+        }
         return hMem;
     }
     // Fixed: in place when it fits, else it moves (and so changes its handle) only when allowed.
@@ -134,19 +151,43 @@ HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
+    // The new block is held, and filed, before the old one goes: a throw leaves the old one as it was.
+    auto moved = std::make_unique<Block>();
     auto* p = static_cast<BYTE*>(std::calloc(1, size));
     if (!p) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    std::memcpy(p, b->data, b->size);
-    auto moved = std::make_unique<Block>();
     moved->data = p;
     moved->size = size;
     moved->flags = b->flags;
+    std::memcpy(p, b->data, b->size);
+    t.byHandle.try_emplace(p).first->second = std::move(moved);
     t.byHandle.erase(hMem);
-    t.byHandle[p] = std::move(moved);
     return p;
+}
+
+// Running out of memory for the table answers null with ERROR_NOT_ENOUGH_MEMORY, as running out for
+// the block does.
+template <class Body> HGLOBAL BlockOrNull(Body&& body) {
+    HGLOBAL block = nullptr;
+    if (platform::GuardEntry(false, false, [&] {
+            block = body();
+            return true;
+        }))
+        return block;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+} // namespace
+
+HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
+    return BlockOrNull([&] { return NewBlock(uFlags, dwBytes); });
+}
+
+HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
+    return BlockOrNull([&] { return ResizeBlock(hMem, dwBytes, uFlags); });
 }
 
 LPVOID GlobalLock(HGLOBAL hMem) {

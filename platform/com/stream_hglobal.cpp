@@ -3,6 +3,7 @@
 
 #include "platform/com/hglobal_internal.h"
 #include "platform/com/object.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <memory>
@@ -149,9 +150,12 @@ public:
 
     HRESULT STDMETHODCALLTYPE Clone(IStream** out) override {
         if (!out) return STG_E_INVALIDPOINTER;
-        std::lock_guard lock(shared_->mutex);
-        *out = new HGlobalStream(shared_, position_);
-        return S_OK;
+        *out = nullptr;
+        return platform::GuardEntry([&] {
+            std::lock_guard lock(shared_->mutex);
+            *out = new HGlobalStream(shared_, position_);
+            return S_OK;
+        });
     }
 
 private:
@@ -172,20 +176,25 @@ private:
 HRESULT CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM* ppstm) {
     if (!ppstm) return E_INVALIDARG;
     *ppstm = nullptr;
-    auto shared = std::make_shared<Shared>();
-    if (hGlobal) {
-        SIZE_T size;
-        if (!GlobalBlockData(hGlobal, &size) && GlobalFlags(hGlobal) == GMEM_INVALID_HANDLE)
-            return E_INVALIDARG;
-        shared->handle = hGlobal;
-        shared->size = size;
-    } else {
-        shared->handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, 0);
-        if (!shared->handle) return E_OUTOFMEMORY;
-    }
-    shared->deleteOnRelease = fDeleteOnRelease != FALSE;
-    *ppstm = new HGlobalStream(std::move(shared), 0);
-    return S_OK;
+    return platform::GuardEntry([&] {
+        auto shared = std::make_shared<Shared>();
+        if (hGlobal) {
+            SIZE_T size;
+            if (!GlobalBlockData(hGlobal, &size) && GlobalFlags(hGlobal) == GMEM_INVALID_HANDLE)
+                return E_INVALIDARG;
+            shared->handle = hGlobal;
+            shared->size = size;
+        } else {
+            shared->handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, 0);
+            if (!shared->handle) return E_OUTOFMEMORY;
+            shared->deleteOnRelease = true; // a stream that cannot be made gives its own block back
+        }
+        auto* stream = new HGlobalStream(shared, 0);
+        // The caller's block stays the caller's until the stream exists.
+        shared->deleteOnRelease = fDeleteOnRelease != FALSE;
+        *ppstm = stream;
+        return S_OK;
+    });
 }
 
 HRESULT GetHGlobalFromStream(IStream* pstm, HGLOBAL* phglobal) {

@@ -2,6 +2,7 @@
 #include "platform/d3d9/device.h"
 
 #include "platform/d3d9/settings.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cassert>
@@ -15,15 +16,17 @@ Device::Device(Direct3D* direct3D, const AdapterConfig& adapter, UINT adapterInd
       availableTextureMem_(adapter.availableTextureMem), textureFormats_(adapter.textureFormats),
       renderTargetFormats_(adapter.renderTargetFormats), depthFormats_(adapter.depthFormats),
       multiSample_(adapter.multiSample), params_(params) {
-    direct3D_->AddRef();
     caps_.DeviceType = type;
     caps_.AdapterOrdinal = adapterIndex;
     caps_.MasterAdapterOrdinal = adapterIndex;
     if (behaviorFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) caps_.DevCaps &= ~D3DDEVCAPS_HWTRANSFORMANDLIGHT;
     backend_ = MakeBackend(*this);
+    // A constructor that throws gives back what it made; the destructor does not run.
+    const platform::UndoOnThrow undo([this] { DestroySwapChain(); });
     CreateSwapChain();
     SetDefaultStates();
     RegisterLiveDevice(this);
+    direct3D_->AddRef(); // last, so that a throw above leaves no reference behind
 }
 
 Device::~Device() {
@@ -77,6 +80,7 @@ HRESULT Device::CreateSwapChain() {
                                    D3DUSAGE_RENDERTARGET,    D3DPOOL_DEFAULT,
                                    params_.MultiSampleType,  params_.MultiSampleQuality,
                                    params_.BackBufferWidth,  params_.BackBufferHeight};
+        backBuffers_.reserve(backBuffers_.size() + 1); // so that the new surface always lands in it
         backBuffers_.push_back(new Surface(this, Surface::Kind::BackBuffer, desc, lockable));
     }
     if (params_.EnableAutoDepthStencil) {

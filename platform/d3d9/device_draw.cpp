@@ -1,6 +1,7 @@
 // Scenes, Clear and the draw calls: validated against the bound buffers and handed to the back end.
 #include "platform/d3d9/device.h"
 
+#include "platform/d3d9/draw_rules.h"
 #include "platform/d3d9/settings.h"
 #include "platform/d3d9/vertex_format.h"
 
@@ -8,25 +9,6 @@
 
 namespace platform::d3d9 {
 namespace {
-
-// Vertices (or indices) a primitive run uses; 0 for an unknown primitive type.
-UINT VertexCount(D3DPRIMITIVETYPE type, UINT primitives) {
-    switch (type) {
-    case D3DPT_POINTLIST:
-        return primitives;
-    case D3DPT_LINELIST:
-        return primitives * 2;
-    case D3DPT_LINESTRIP:
-        return primitives + 1;
-    case D3DPT_TRIANGLELIST:
-        return primitives * 3;
-    case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN:
-        return primitives + 2;
-    default:
-        return 0;
-    }
-}
 
 DWORD ReadIndex(const BYTE* data, UINT size, UINT i) {
     const BYTE* p = data + static_cast<size_t>(i) * size;
@@ -70,26 +52,7 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
 
 HRESULT Device::ClearTargets(const ClearCall& call) {
     if (backend_->Clear(call, state_)) return D3D_OK;
-    // The area is the viewport, cut by the rectangles and by the scissor rectangle when enabled.
-    const D3DVIEWPORT9& v = state_.viewport;
-    RECT area{static_cast<LONG>(v.X), static_cast<LONG>(v.Y), static_cast<LONG>(v.X + v.Width),
-              static_cast<LONG>(v.Y + v.Height)};
-    if (state_.renderStates[D3DRS_SCISSORTESTENABLE]) {
-        area.left = std::max(area.left, state_.scissor.left);
-        area.top = std::max(area.top, state_.scissor.top);
-        area.right = std::min(area.right, state_.scissor.right);
-        area.bottom = std::min(area.bottom, state_.scissor.bottom);
-    }
-    std::vector<RECT> parts;
-    if (call.count == 0) {
-        parts.push_back(area);
-    } else {
-        for (DWORD i = 0; i < call.count; ++i) {
-            const D3DRECT& r = call.rects[i];
-            parts.push_back({std::max(area.left, r.x1), std::max(area.top, r.y1), std::min(area.right, r.x2),
-                             std::min(area.bottom, r.y2)});
-        }
-    }
+    const std::vector<RECT> parts = ClearAreas(call, state_);
     const auto fill = [&](Surface& s, auto&& write) {
         backend_->SyncToCpu(s);
         const LONG w = static_cast<LONG>(s.desc().Width), h = static_cast<LONG>(s.desc().Height);
@@ -126,7 +89,7 @@ UINT Device::VertexSizeForStream(UINT stream) const {
 
 HRESULT Device::CheckDrawCommon(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT& indexCount) const {
     if (!inScene_) return D3DERR_INVALIDCALL;
-    indexCount = VertexCount(type, primitiveCount);
+    indexCount = PrimitiveVertexCount(type, primitiveCount);
     if (indexCount == 0 || primitiveCount > caps_.MaxPrimitiveCount) return D3DERR_INVALIDCALL;
     if (!state_.declaration && state_.fvf == 0) return D3DERR_INVALIDCALL;
     if (!state_.renderTargets[0]) return D3DERR_INVALIDCALL;

@@ -4,6 +4,7 @@
 
 #include "platform/d3d9/settings.h"
 #include "platform/d3d9/vertex_format.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -122,10 +123,12 @@ HRESULT Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage,
     *ppTexture = nullptr;
     HRESULT hr = CheckTextureRequest(Width, Height, Levels, Usage, Format, Pool);
     if (FAILED(hr)) return hr;
-    auto* texture = new Texture(this, Width, Height, Levels, Usage, Format, Pool);
-    texture->AddRefExternal();
-    *ppTexture = texture;
-    return D3D_OK;
+    return platform::GuardEntry([&] {
+        auto* texture = new Texture(this, Width, Height, Levels, Usage, Format, Pool);
+        texture->AddRefExternal();
+        *ppTexture = texture;
+        return D3D_OK;
+    });
 }
 
 HRESULT Device::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
@@ -140,10 +143,12 @@ HRESULT Device::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL 
         const UINT size = FvfVertexSize(FVF);
         if (size == 0 || Length < size) return D3DERR_INVALIDCALL;
     }
-    auto* buffer = new VertexBuffer(this, Length, Usage, FVF, Pool);
-    buffer->AddRefExternal();
-    *ppVertexBuffer = buffer;
-    return D3D_OK;
+    return platform::GuardEntry([&] {
+        auto* buffer = new VertexBuffer(this, Length, Usage, FVF, Pool);
+        buffer->AddRefExternal();
+        *ppVertexBuffer = buffer;
+        return D3D_OK;
+    });
 }
 
 HRESULT Device::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
@@ -156,10 +161,12 @@ HRESULT Device::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3
         ((Usage & D3DUSAGE_DYNAMIC) && Pool == D3DPOOL_MANAGED))
         return D3DERR_INVALIDCALL;
     if (Format == D3DFMT_INDEX32 && caps_.MaxVertexIndex <= 0xFFFF) return D3DERR_INVALIDCALL;
-    auto* buffer = new IndexBuffer(this, Length, Usage, Format, Pool);
-    buffer->AddRefExternal();
-    *ppIndexBuffer = buffer;
-    return D3D_OK;
+    return platform::GuardEntry([&] {
+        auto* buffer = new IndexBuffer(this, Length, Usage, Format, Pool);
+        buffer->AddRefExternal();
+        *ppIndexBuffer = buffer;
+        return D3D_OK;
+    });
 }
 
 HRESULT Device::CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE MultiSample,
@@ -188,10 +195,12 @@ HRESULT Device::CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT Format, D3
                                MultisampleQuality,
                                Width,
                                Height};
-    auto* surface = new Surface(this, Surface::Kind::RenderTarget, desc, Lockable != FALSE);
-    surface->AddRefExternal();
-    *ppSurface = surface;
-    return D3D_OK;
+    return platform::GuardEntry([&] {
+        auto* surface = new Surface(this, Surface::Kind::RenderTarget, desc, Lockable != FALSE);
+        surface->AddRefExternal();
+        *ppSurface = surface;
+        return D3D_OK;
+    });
 }
 
 HRESULT Device::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format,
@@ -223,10 +232,12 @@ HRESULT Device::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT For
                                Width,
                                Height};
     const bool lockable = Format == D3DFMT_D16_LOCKABLE || Format == D3DFMT_D32F_LOCKABLE;
-    auto* surface = new Surface(this, Surface::Kind::DepthStencil, desc, lockable);
-    surface->AddRefExternal();
-    *ppSurface = surface;
-    return D3D_OK;
+    return platform::GuardEntry([&] {
+        auto* surface = new Surface(this, Surface::Kind::DepthStencil, desc, lockable);
+        surface->AddRefExternal();
+        *ppSurface = surface;
+        return D3D_OK;
+    });
 }
 
 HRESULT Device::CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DPOOL Pool,
@@ -244,10 +255,12 @@ HRESULT Device::CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT F
          (!FormatAllowed(textureFormats_, Format) && !FormatAllowed(renderTargetFormats_, Format))))
         return D3DERR_INVALIDCALL;
     const D3DSURFACE_DESC desc{Format, D3DRTYPE_SURFACE, 0, Pool, D3DMULTISAMPLE_NONE, 0, Width, Height};
-    auto* surface = new Surface(this, Surface::Kind::OffscreenPlain, desc, true);
-    surface->AddRefExternal();
-    *ppSurface = surface;
-    return D3D_OK;
+    return platform::GuardEntry([&] {
+        auto* surface = new Surface(this, Surface::Kind::OffscreenPlain, desc, true);
+        surface->AddRefExternal();
+        *ppSurface = surface;
+        return D3D_OK;
+    });
 }
 
 HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements,
@@ -256,10 +269,12 @@ HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements
     Record("CreateVertexDeclaration", {ArgP(pVertexElements)});
     if (!ppDecl || !DeclarationIsValid(pVertexElements)) return D3DERR_INVALIDCALL;
     const int n = DeclarationLength(pVertexElements);
-    auto* declaration = new VertexDeclaration(this, {pVertexElements, pVertexElements + n});
-    declaration->AddRefExternal();
-    *ppDecl = declaration;
-    return D3D_OK;
+    return platform::GuardEntry([&] {
+        auto* declaration = new VertexDeclaration(this, {pVertexElements, pVertexElements + n});
+        declaration->AddRefExternal();
+        *ppDecl = declaration;
+        return D3D_OK;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

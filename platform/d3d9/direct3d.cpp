@@ -2,6 +2,7 @@
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/formats.h"
 #include "platform/d3d9/settings.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 
@@ -204,37 +205,41 @@ HRESULT Direct3D::ResolvePresentParameters(UINT index, D3DDEVTYPE type, HWND foc
 HRESULT Direct3D::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
                                D3DPRESENT_PARAMETERS* pPresentationParameters,
                                IDirect3DDevice9** ppReturnedDeviceInterface) {
-    if (!ppReturnedDeviceInterface || !pPresentationParameters) return D3DERR_INVALIDCALL;
-    *ppReturnedDeviceInterface = nullptr;
-    const AdapterConfig* a = adapter(Adapter);
-    if (!a) return D3DERR_INVALIDCALL;
-    const DWORD vp = BehaviorFlags & kVertexProcessingFlags;
-    if (vp != D3DCREATE_SOFTWARE_VERTEXPROCESSING && vp != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
-        vp != D3DCREATE_MIXED_VERTEXPROCESSING)
-        return D3DERR_INVALIDCALL;
-    if (!TypeSupported(*a, DeviceType)) return D3DERR_NOTAVAILABLE;
-    if (vp != D3DCREATE_SOFTWARE_VERTEXPROCESSING && !(a->caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT))
-        return D3DERR_INVALIDCALL;
-    if ((BehaviorFlags & D3DCREATE_PUREDEVICE) && !(a->caps.DevCaps & D3DDEVCAPS_PUREDEVICE))
-        return D3DERR_INVALIDCALL;
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!ppReturnedDeviceInterface || !pPresentationParameters) return D3DERR_INVALIDCALL;
+        *ppReturnedDeviceInterface = nullptr;
+        const AdapterConfig* a = adapter(Adapter);
+        if (!a) return D3DERR_INVALIDCALL;
+        const DWORD vp = BehaviorFlags & kVertexProcessingFlags;
+        if (vp != D3DCREATE_SOFTWARE_VERTEXPROCESSING && vp != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
+            vp != D3DCREATE_MIXED_VERTEXPROCESSING)
+            return D3DERR_INVALIDCALL;
+        if (!TypeSupported(*a, DeviceType)) return D3DERR_NOTAVAILABLE;
+        if (vp != D3DCREATE_SOFTWARE_VERTEXPROCESSING && !(a->caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT))
+            return D3DERR_INVALIDCALL;
+        if ((BehaviorFlags & D3DCREATE_PUREDEVICE) && !(a->caps.DevCaps & D3DDEVCAPS_PUREDEVICE))
+            return D3DERR_INVALIDCALL;
 
-    D3DPRESENT_PARAMETERS params = *pPresentationParameters;
-    HRESULT hr = ResolvePresentParameters(Adapter, DeviceType, hFocusWindow, params);
-    if (FAILED(hr)) return hr;
-    hr = OfferDeviceRequest({false, Adapter, DeviceType, BehaviorFlags, params});
-    if (FAILED(hr)) return hr;
-    // As on Windows, the resolved values are written back into the caller's parameters.
-    *pPresentationParameters = params;
-    *ppReturnedDeviceInterface =
-        new Device(this, *a, Adapter, DeviceType, hFocusWindow, BehaviorFlags, params);
-    return D3D_OK;
+        D3DPRESENT_PARAMETERS params = *pPresentationParameters;
+        HRESULT hr = ResolvePresentParameters(Adapter, DeviceType, hFocusWindow, params);
+        if (FAILED(hr)) return hr;
+        hr = OfferDeviceRequest({false, Adapter, DeviceType, BehaviorFlags, params});
+        if (FAILED(hr)) return hr;
+        // As on Windows, the resolved values are written back into the caller's parameters.
+        *pPresentationParameters = params;
+        *ppReturnedDeviceInterface =
+            new Device(this, *a, Adapter, DeviceType, hFocusWindow, BehaviorFlags, params);
+        return D3D_OK;
+    });
 }
 
 } // namespace platform::d3d9
 
 IDirect3D9* WINAPI Direct3DCreate9(UINT SDKVersion) {
-    using namespace platform::d3d9;
-    // The debug runtime's flag (top bit) is accepted with the version.
-    if ((SDKVersion & 0x7fffffff) != D3D_SDK_VERSION || !Direct3DAvailable()) return nullptr;
-    return new Direct3D(Adapters());
+    return platform::GuardEntry<IDirect3D9*>(nullptr, nullptr, [&]() -> IDirect3D9* {
+        using namespace platform::d3d9;
+        // The debug runtime's flag (top bit) is accepted with the version.
+        if ((SDKVersion & 0x7fffffff) != D3D_SDK_VERSION || !Direct3DAvailable()) return nullptr;
+        return new Direct3D(Adapters());
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/vertex_format.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <climits>
@@ -186,6 +187,12 @@ Texture::Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usa
     : DeviceChild(device, false), pool_(pool), usage_(usage), format_(format) {
     const bool lockable = (pool != D3DPOOL_DEFAULT || (usage & D3DUSAGE_DYNAMIC)) &&
                           !(usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL));
+    // A level that cannot be made takes the ones made before it along.
+    const platform::UndoOnThrow undo([&] {
+        for (Surface* s : levels_)
+            delete s;
+    });
+    levels_.reserve(levels);
     for (UINT i = 0; i < levels; ++i) {
         D3DSURFACE_DESC d{format,
                           D3DRTYPE_SURFACE,

@@ -1,6 +1,8 @@
 // Face adjacency from positions, and the vertex groups an adjacency array joins.
 #include "platform/d3dx9/mesh_impl.h"
 
+#include "platform/win32/entry_guard.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -174,15 +176,17 @@ std::vector<DWORD> PointRepsFromAdjacency(const std::vector<D3DXVECTOR3>& positi
 }
 
 HRESULT Mesh::GenerateAdjacency(float Epsilon, DWORD* pAdjacency) {
-    if (!pAdjacency || Epsilon < 0.f) return D3DERR_INVALIDCALL;
-    if (positionOffset() < 0) return D3DERR_INVALIDCALL;
-    const std::vector<DWORD> indices = ReadIndices();
-    for (DWORD i : indices)
-        if (i >= GetNumVertices()) return D3DERR_INVALIDCALL;
-    const std::vector<DWORD> adjacency =
-        ComputeAdjacency(PositionsOf(*this, ReadVertices()), indices, Epsilon);
-    std::copy(adjacency.begin(), adjacency.end(), pAdjacency);
-    return D3D_OK;
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!pAdjacency || Epsilon < 0.f) return D3DERR_INVALIDCALL;
+        if (positionOffset() < 0) return D3DERR_INVALIDCALL;
+        const std::vector<DWORD> indices = ReadIndices();
+        for (DWORD i : indices)
+            if (i >= GetNumVertices()) return D3DERR_INVALIDCALL;
+        const std::vector<DWORD> adjacency =
+            ComputeAdjacency(PositionsOf(*this, ReadVertices()), indices, Epsilon);
+        std::copy(adjacency.begin(), adjacency.end(), pAdjacency);
+        return D3D_OK;
+    });
 }
 
 } // namespace platform::d3dx9

@@ -8,6 +8,8 @@
 //   vertex; every such fan but the one holding the lowest face gets a copy of the vertex.
 #include "platform/d3dx9/mesh_impl.h"
 
+#include "platform/win32/entry_guard.h"
+
 #include <algorithm>
 #include <numeric>
 #include <string>
@@ -112,108 +114,113 @@ HRESULT WINAPI D3DXCleanMesh(D3DXCLEANTYPE CleanType, ID3DXMesh* pMeshIn, const 
     if (ppMeshOut) *ppMeshOut = nullptr;
     if (ppErrorsAndWarnings) *ppErrorsAndWarnings = nullptr;
     Mesh* mesh = AsMesh(pMeshIn);
-    if (!mesh || !pAdjacencyIn || !ppMeshOut) return D3DERR_INVALIDCALL;
-    const DWORD faces = mesh->GetNumFaces(), stride = mesh->GetNumBytesPerVertex();
-    std::vector<DWORD> indices = mesh->ReadIndices();
-    for (DWORD i : indices)
-        if (i >= mesh->GetNumVertices()) return D3DERR_INVALIDCALL;
-    std::vector<DWORD> adjacency(pAdjacencyIn, pAdjacencyIn + static_cast<size_t>(faces) * 3);
-    for (DWORD a : adjacency)
-        if (a != D3DX_ADJACENCY_NONE && a >= faces) return D3DERR_INVALIDCALL;
-    std::vector<BYTE> vertices = mesh->ReadVertices();
-    std::string report;
-    const auto copyVertex = [&](DWORD v) {
-        const DWORD copy = static_cast<DWORD>(vertices.size() / stride);
-        vertices.insert(vertices.end(), vertices.begin() + static_cast<size_t>(v) * stride,
-                        vertices.begin() + static_cast<size_t>(v + 1) * stride);
-        return copy;
-    };
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!mesh || !pAdjacencyIn || !ppMeshOut) return D3DERR_INVALIDCALL;
+        const DWORD faces = mesh->GetNumFaces(), stride = mesh->GetNumBytesPerVertex();
+        std::vector<DWORD> indices = mesh->ReadIndices();
+        for (DWORD i : indices)
+            if (i >= mesh->GetNumVertices()) return D3DERR_INVALIDCALL;
+        std::vector<DWORD> adjacency(pAdjacencyIn, pAdjacencyIn + static_cast<size_t>(faces) * 3);
+        for (DWORD a : adjacency)
+            if (a != D3DX_ADJACENCY_NONE && a >= faces) return D3DERR_INVALIDCALL;
+        std::vector<BYTE> vertices = mesh->ReadVertices();
+        std::string report;
+        const auto copyVertex = [&](DWORD v) {
+            const DWORD copy = static_cast<DWORD>(vertices.size() / stride);
+            vertices.insert(vertices.end(), vertices.begin() + static_cast<size_t>(v) * stride,
+                            vertices.begin() + static_cast<size_t>(v + 1) * stride);
+            return copy;
+        };
 
-    if (CleanType & D3DXCLEAN_BACKFACING) {
-        for (auto [f, g] : BackToBackPairs(adjacency, faces)) {
-            for (int k = 0; k < 3; ++k) {
-                DWORD& corner = indices[static_cast<size_t>(g) * 3 + k];
-                const DWORD* ff = &indices[static_cast<size_t>(f) * 3];
-                if (corner == ff[0] || corner == ff[1] || corner == ff[2]) corner = copyVertex(corner);
+        if (CleanType & D3DXCLEAN_BACKFACING) {
+            for (auto [f, g] : BackToBackPairs(adjacency, faces)) {
+                for (int k = 0; k < 3; ++k) {
+                    DWORD& corner = indices[static_cast<size_t>(g) * 3 + k];
+                    const DWORD* ff = &indices[static_cast<size_t>(f) * 3];
+                    if (corner == ff[0] || corner == ff[1] || corner == ff[2]) corner = copyVertex(corner);
+                }
+                for (int k = 0; k < 3; ++k) {
+                    adjacency[static_cast<size_t>(f) * 3 + k] = D3DX_ADJACENCY_NONE;
+                    adjacency[static_cast<size_t>(g) * 3 + k] = D3DX_ADJACENCY_NONE;
+                }
+                Append(report, "Back-to-back faces " + std::to_string(f) + " and " + std::to_string(g) +
+                                   " separated.");
             }
-            for (int k = 0; k < 3; ++k) {
-                adjacency[static_cast<size_t>(f) * 3 + k] = D3DX_ADJACENCY_NONE;
-                adjacency[static_cast<size_t>(g) * 3 + k] = D3DX_ADJACENCY_NONE;
+        }
+        if (CleanType & D3DXCLEAN_BOWTIES) {
+            const DWORD count = static_cast<DWORD>(vertices.size() / stride);
+            for (const Fan& fan : ExtraFans(indices, adjacency, count)) {
+                const DWORD copy = copyVertex(fan.vertex);
+                for (DWORD f : fan.faces)
+                    for (int k = 0; k < 3; ++k)
+                        if (indices[static_cast<size_t>(f) * 3 + k] == fan.vertex)
+                            indices[static_cast<size_t>(f) * 3 + k] = copy;
+                Append(report, "Bowtie at vertex " + std::to_string(fan.vertex) + " split into vertex " +
+                                   std::to_string(copy) + ".");
             }
-            Append(report,
-                   "Back-to-back faces " + std::to_string(f) + " and " + std::to_string(g) + " separated.");
         }
-    }
-    if (CleanType & D3DXCLEAN_BOWTIES) {
-        const DWORD count = static_cast<DWORD>(vertices.size() / stride);
-        for (const Fan& fan : ExtraFans(indices, adjacency, count)) {
-            const DWORD copy = copyVertex(fan.vertex);
-            for (DWORD f : fan.faces)
-                for (int k = 0; k < 3; ++k)
-                    if (indices[static_cast<size_t>(f) * 3 + k] == fan.vertex)
-                        indices[static_cast<size_t>(f) * 3 + k] = copy;
-            Append(report, "Bowtie at vertex " + std::to_string(fan.vertex) + " split into vertex " +
-                               std::to_string(copy) + ".");
-        }
-    }
 
-    IDirect3DDevice9* device = mesh->device();
-    ID3DXMesh* created = nullptr;
-    HRESULT hr = D3DXCreateMesh(faces, static_cast<DWORD>(vertices.size() / stride), mesh->GetOptions(),
-                                mesh->declaration().data(), device, &created);
-    if (FAILED(hr)) return hr;
-    Mesh* out = AsMesh(created);
-    hr = out->WriteVertices(vertices);
-    if (SUCCEEDED(hr)) hr = out->WriteIndices(indices);
-    if (FAILED(hr)) {
-        out->Release();
-        return hr;
-    }
-    out->attributes() = mesh->attributes();
-    std::vector<D3DXATTRIBUTERANGE> table = mesh->attributeTable();
-    RecomputeVertexRanges(table, indices);
-    out->SetTable(std::move(table));
-    if (pAdjacencyOut) std::copy(adjacency.begin(), adjacency.end(), pAdjacencyOut);
-    if (ppErrorsAndWarnings) *ppErrorsAndWarnings = TextBuffer(report);
-    *ppMeshOut = out;
-    return D3D_OK;
+        IDirect3DDevice9* device = mesh->device();
+        ID3DXMesh* created = nullptr;
+        HRESULT hr = D3DXCreateMesh(faces, static_cast<DWORD>(vertices.size() / stride), mesh->GetOptions(),
+                                    mesh->declaration().data(), device, &created);
+        if (FAILED(hr)) return hr;
+        Mesh* out = AsMesh(created);
+        const platform::UndoOnThrow drop([&] { out->Release(); });
+        hr = out->WriteVertices(vertices);
+        if (SUCCEEDED(hr)) hr = out->WriteIndices(indices);
+        if (FAILED(hr)) {
+            out->Release();
+            return hr;
+        }
+        out->attributes() = mesh->attributes();
+        std::vector<D3DXATTRIBUTERANGE> table = mesh->attributeTable();
+        RecomputeVertexRanges(table, indices);
+        out->SetTable(std::move(table));
+        if (pAdjacencyOut) std::copy(adjacency.begin(), adjacency.end(), pAdjacencyOut);
+        if (ppErrorsAndWarnings) *ppErrorsAndWarnings = TextBuffer(report);
+        *ppMeshOut = out;
+        return D3D_OK;
+    });
 }
 
 HRESULT WINAPI D3DXValidMesh(ID3DXMesh* pMeshIn, const DWORD* pAdjacency, ID3DXBuffer** ppErrorsAndWarnings) {
     using namespace platform::d3dx9;
     if (ppErrorsAndWarnings) *ppErrorsAndWarnings = nullptr;
-    Mesh* mesh = AsMesh(pMeshIn);
-    if (!mesh) return D3DERR_INVALIDCALL;
-    const DWORD faces = mesh->GetNumFaces(), vertices = mesh->GetNumVertices();
-    const std::vector<DWORD> indices = mesh->ReadIndices();
-    std::string report;
-    for (DWORD f = 0; f < faces; ++f)
-        for (int k = 0; k < 3; ++k)
-            if (indices[f * 3 + k] >= vertices)
-                Append(report, "Face " + std::to_string(f) + " uses vertex " +
-                                   std::to_string(indices[f * 3 + k]) + ", which does not exist.");
-    if (report.empty() && pAdjacency) {
-        const std::vector<DWORD> adjacency(pAdjacency, pAdjacency + static_cast<size_t>(faces) * 3);
+    return platform::GuardEntry([&]() -> HRESULT {
+        Mesh* mesh = AsMesh(pMeshIn);
+        if (!mesh) return D3DERR_INVALIDCALL;
+        const DWORD faces = mesh->GetNumFaces(), vertices = mesh->GetNumVertices();
+        const std::vector<DWORD> indices = mesh->ReadIndices();
+        std::string report;
         for (DWORD f = 0; f < faces; ++f)
-            for (int k = 0; k < 3; ++k) {
-                const DWORD g = adjacency[f * 3 + k];
-                if (g == D3DX_ADJACENCY_NONE) continue;
-                if (g >= faces || g == f)
-                    Append(report, "Face " + std::to_string(f) + " has an invalid neighbour " +
-                                       std::to_string(g) + ".");
-                else if (!Neighbours(adjacency.data(), g, f))
-                    Append(report, "Faces " + std::to_string(f) + " and " + std::to_string(g) +
-                                       " disagree about being neighbours.");
+            for (int k = 0; k < 3; ++k)
+                if (indices[f * 3 + k] >= vertices)
+                    Append(report, "Face " + std::to_string(f) + " uses vertex " +
+                                       std::to_string(indices[f * 3 + k]) + ", which does not exist.");
+        if (report.empty() && pAdjacency) {
+            const std::vector<DWORD> adjacency(pAdjacency, pAdjacency + static_cast<size_t>(faces) * 3);
+            for (DWORD f = 0; f < faces; ++f)
+                for (int k = 0; k < 3; ++k) {
+                    const DWORD g = adjacency[f * 3 + k];
+                    if (g == D3DX_ADJACENCY_NONE) continue;
+                    if (g >= faces || g == f)
+                        Append(report, "Face " + std::to_string(f) + " has an invalid neighbour " +
+                                           std::to_string(g) + ".");
+                    else if (!Neighbours(adjacency.data(), g, f))
+                        Append(report, "Faces " + std::to_string(f) + " and " + std::to_string(g) +
+                                           " disagree about being neighbours.");
+                }
+            if (report.empty()) {
+                for (auto [f, g] : BackToBackPairs(adjacency, faces))
+                    Append(report,
+                           "Faces " + std::to_string(f) + " and " + std::to_string(g) + " lie back to back.");
+                for (const Fan& fan : ExtraFans(indices, adjacency, vertices))
+                    Append(report, "Vertex " + std::to_string(fan.vertex) + " is a bowtie (face " +
+                                       std::to_string(fan.faces.front()) + ").");
             }
-        if (report.empty()) {
-            for (auto [f, g] : BackToBackPairs(adjacency, faces))
-                Append(report,
-                       "Faces " + std::to_string(f) + " and " + std::to_string(g) + " lie back to back.");
-            for (const Fan& fan : ExtraFans(indices, adjacency, vertices))
-                Append(report, "Vertex " + std::to_string(fan.vertex) + " is a bowtie (face " +
-                                   std::to_string(fan.faces.front()) + ").");
         }
-    }
-    if (ppErrorsAndWarnings) *ppErrorsAndWarnings = TextBuffer(report);
-    return report.empty() ? D3D_OK : D3DXERR_INVALIDMESH;
+        if (ppErrorsAndWarnings) *ppErrorsAndWarnings = TextBuffer(report);
+        return report.empty() ? D3D_OK : D3DXERR_INVALIDMESH;
+    });
 }

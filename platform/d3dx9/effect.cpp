@@ -6,6 +6,7 @@
 
 #include "platform/d3d9/policy.h"
 #include "platform/testing/seams.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cctype>
@@ -66,7 +67,6 @@ struct Technique {
 class Effect final : public com::Object<ID3DXEffect> {
 public:
     Effect(IDirect3DDevice9* device, const EffectDecl& decl) : device_(device) {
-        device_->AddRef();
         for (const ParameterDecl& p : decl.parameters) {
             Node* node = Build(p.variable, p.variable.name, p.variable.dimensions, 0);
             top_.push_back(node);
@@ -77,6 +77,8 @@ public:
         for (auto& t : techniques_)
             techniqueByName_.emplace(t.name, &t);
         if (!techniques_.empty()) current_ = &techniques_.front();
+        // Last: a constructor that throws before here leaves no reference to the device behind.
+        device_->AddRef();
     }
 
     HRESULT STDMETHODCALLTYPE GetDesc(D3DXEFFECT_DESC* pDesc) override {
@@ -550,19 +552,21 @@ HRESULT WINAPI D3DXCreateEffect(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UIN
                                 const D3DXMACRO* pDefines, LPD3DXINCLUDE pInclude, DWORD Flags,
                                 LPD3DXEFFECTPOOL pPool, ID3DXEffect** ppEffect,
                                 ID3DXBuffer** ppCompilationErrors) {
-    using namespace platform::d3dx9;
-    if (ppEffect) *ppEffect = nullptr;
-    if (ppCompilationErrors) *ppCompilationErrors = nullptr;
-    if (!pDevice || !pSrcData || !ppEffect) return D3DERR_INVALIDCALL;
-    EffectDecl decl;
-    std::string error;
-    if (!ParseEffect({static_cast<const char*>(pSrcData), SrcDataLen}, pDefines, decl, error)) {
-        if (ppCompilationErrors) {
-            const std::string text = "memory" + error + "\n";
-            *ppCompilationErrors = MakeBuffer(text.c_str(), text.size() + 1);
+    return platform::GuardEntry([&]() -> HRESULT {
+        using namespace platform::d3dx9;
+        if (ppEffect) *ppEffect = nullptr;
+        if (ppCompilationErrors) *ppCompilationErrors = nullptr;
+        if (!pDevice || !pSrcData || !ppEffect) return D3DERR_INVALIDCALL;
+        EffectDecl decl;
+        std::string error;
+        if (!ParseEffect({static_cast<const char*>(pSrcData), SrcDataLen}, pDefines, decl, error)) {
+            if (ppCompilationErrors) {
+                const std::string text = "memory" + error + "\n";
+                *ppCompilationErrors = MakeBuffer(text.c_str(), text.size() + 1);
+            }
+            return E_FAIL;
         }
-        return E_FAIL;
-    }
-    *ppEffect = new Effect(pDevice, decl);
-    return D3D_OK;
+        *ppEffect = new Effect(pDevice, decl);
+        return D3D_OK;
+    });
 }

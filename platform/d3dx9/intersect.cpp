@@ -1,5 +1,6 @@
 // Ray intersection with meshes and triangles, bound probes and bounding volumes.
 #include "platform/d3dx9/mesh_impl.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,15 +80,19 @@ HRESULT IntersectFaces(ID3DXBaseMesh* base, bool subsetOnly, DWORD attribId, con
 HRESULT WINAPI D3DXIntersect(ID3DXBaseMesh* pMesh, const D3DXVECTOR3* pRayPos, const D3DXVECTOR3* pRayDir,
                              BOOL* pHit, DWORD* pFaceIndex, float* pU, float* pV, float* pDist,
                              ID3DXBuffer** ppAllHits, DWORD* pCountOfHits) {
-    return platform::d3dx9::IntersectFaces(pMesh, false, 0, pRayPos, pRayDir, pHit, pFaceIndex, pU, pV, pDist,
-                                           ppAllHits, pCountOfHits);
+    return platform::GuardEntry([&]() -> HRESULT {
+        return platform::d3dx9::IntersectFaces(pMesh, false, 0, pRayPos, pRayDir, pHit, pFaceIndex, pU, pV,
+                                               pDist, ppAllHits, pCountOfHits);
+    });
 }
 
 HRESULT WINAPI D3DXIntersectSubset(ID3DXBaseMesh* pMesh, DWORD AttribId, const D3DXVECTOR3* pRayPos,
                                    const D3DXVECTOR3* pRayDir, BOOL* pHit, DWORD* pFaceIndex, float* pU,
                                    float* pV, float* pDist, ID3DXBuffer** ppAllHits, DWORD* pCountOfHits) {
-    return platform::d3dx9::IntersectFaces(pMesh, true, AttribId, pRayPos, pRayDir, pHit, pFaceIndex, pU, pV,
-                                           pDist, ppAllHits, pCountOfHits);
+    return platform::GuardEntry([&]() -> HRESULT {
+        return platform::d3dx9::IntersectFaces(pMesh, true, AttribId, pRayPos, pRayDir, pHit, pFaceIndex, pU,
+                                               pV, pDist, ppAllHits, pCountOfHits);
+    });
 }
 
 BOOL WINAPI D3DXIntersectTri(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2,

@@ -2,6 +2,7 @@
 #include "platform/d3dx9/mesh_impl.h"
 
 #include "platform/d3d9/vertex_format.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -85,7 +86,6 @@ Mesh::Mesh(IDirect3DDevice9* device, DWORD numFaces, DWORD numVertices, DWORD op
            const std::vector<D3DVERTEXELEMENT9>& declaration, HRESULT& result)
     : device_(device), numFaces_(numFaces), numVertices_(numVertices), options_(options),
       declaration_(declaration), attributes_(numFaces, 0) {
-    device_->AddRef();
     platform::d3d9::FvfFromDeclaration(declaration_.data(), fvf_);
     vertexSize_ = platform::d3d9::DeclarationStreamSize(declaration_.data(), 0);
     if (const D3DVERTEXELEMENT9* p = Element(D3DDECLUSAGE_POSITION, 0))
@@ -96,6 +96,8 @@ Mesh::Mesh(IDirect3DDevice9* device, DWORD numFaces, DWORD numVertices, DWORD op
         result = device_->CreateIndexBuffer(numFaces * 3 * (is32Bit() ? 4 : 2), IndexUsage(options),
                                             is32Bit() ? D3DFMT_INDEX32 : D3DFMT_INDEX16, IndexPool(options),
                                             &ib_, nullptr);
+    // Last: a constructor that throws before here leaves no reference to the device behind.
+    device_->AddRef();
 }
 
 Mesh::~Mesh() {
@@ -170,15 +172,17 @@ HRESULT Mesh::GetAttributeTable(D3DXATTRIBUTERANGE* pAttribTable, DWORD* pAttrib
 }
 
 HRESULT Mesh::SetAttributeTable(const D3DXATTRIBUTERANGE* pAttribTable, DWORD cAttribTableSize) {
-    if (cAttribTableSize && !pAttribTable) return D3DERR_INVALIDCALL;
-    for (DWORD i = 0; i < cAttribTableSize; ++i) {
-        const D3DXATTRIBUTERANGE& r = pAttribTable[i];
-        if (static_cast<uint64_t>(r.FaceStart) + r.FaceCount > numFaces_ ||
-            static_cast<uint64_t>(r.VertexStart) + r.VertexCount > numVertices_)
-            return D3DERR_INVALIDCALL;
-    }
-    table_.assign(pAttribTable, pAttribTable + cAttribTableSize);
-    return D3D_OK;
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (cAttribTableSize && !pAttribTable) return D3DERR_INVALIDCALL;
+        for (DWORD i = 0; i < cAttribTableSize; ++i) {
+            const D3DXATTRIBUTERANGE& r = pAttribTable[i];
+            if (static_cast<uint64_t>(r.FaceStart) + r.FaceCount > numFaces_ ||
+                static_cast<uint64_t>(r.VertexStart) + r.VertexCount > numVertices_)
+                return D3DERR_INVALIDCALL;
+        }
+        table_.assign(pAttribTable, pAttribTable + cAttribTableSize);
+        return D3D_OK;
+    });
 }
 
 std::vector<BYTE> Mesh::ReadVertices() {
@@ -239,10 +243,13 @@ HRESULT Mesh::ResizeVertices(DWORD numVertices) {
 }
 
 HRESULT Mesh::CloneMeshFVF(DWORD Options, DWORD FVF, IDirect3DDevice9* pD3DDevice, ID3DXMesh** ppCloneMesh) {
-    std::vector<D3DVERTEXELEMENT9> decl;
-    if (!platform::d3d9::DeclarationFromFvf(FVF, decl)) return D3DERR_INVALIDCALL;
-    decl.push_back(kDeclEnd);
-    return CloneMesh(Options, decl.data(), pD3DDevice, ppCloneMesh);
+    if (ppCloneMesh) *ppCloneMesh = nullptr;
+    return platform::GuardEntry([&] {
+        std::vector<D3DVERTEXELEMENT9> decl;
+        if (!platform::d3d9::DeclarationFromFvf(FVF, decl)) return D3DERR_INVALIDCALL;
+        decl.push_back(kDeclEnd);
+        return CloneMesh(Options, decl.data(), pD3DDevice, ppCloneMesh);
+    });
 }
 
 HRESULT Mesh::CloneMesh(DWORD Options, const D3DVERTEXELEMENT9* pDeclaration, IDirect3DDevice9* pD3DDevice,
@@ -253,26 +260,30 @@ HRESULT Mesh::CloneMesh(DWORD Options, const D3DVERTEXELEMENT9* pDeclaration, ID
     HRESULT hr = D3DXCreateMesh(numFaces_, numVertices_, Options, pDeclaration, pD3DDevice, &created);
     if (FAILED(hr)) return hr;
     Mesh* clone = AsMesh(created);
-
-    const std::vector<BYTE> from = ReadVertices();
-    std::vector<BYTE> to(static_cast<size_t>(numVertices_) * clone->vertexSize_, 0);
-    for (const D3DVERTEXELEMENT9& target : clone->declaration_) {
-        if (platform::d3d9::IsDeclEnd(target)) break;
-        const D3DVERTEXELEMENT9* source = Element(target.Usage, target.UsageIndex);
-        if (!source) continue;
-        for (DWORD v = 0; v < numVertices_; ++v)
-            ConvertElement(from.data() + static_cast<size_t>(v) * vertexSize_ + source->Offset, source->Type,
-                           to.data() + static_cast<size_t>(v) * clone->vertexSize_ + target.Offset,
-                           target.Type);
-    }
-    hr = clone->WriteVertices(to);
-    if (SUCCEEDED(hr)) hr = clone->WriteIndices(ReadIndices());
+    hr = platform::GuardEntry([&] {
+        const std::vector<BYTE> from = ReadVertices();
+        std::vector<BYTE> to(static_cast<size_t>(numVertices_) * clone->vertexSize_, 0);
+        for (const D3DVERTEXELEMENT9& target : clone->declaration_) {
+            if (platform::d3d9::IsDeclEnd(target)) break;
+            const D3DVERTEXELEMENT9* source = Element(target.Usage, target.UsageIndex);
+            if (!source) continue;
+            for (DWORD v = 0; v < numVertices_; ++v)
+                ConvertElement(
+                    from.data() + static_cast<size_t>(v) * vertexSize_ + source->Offset, source->Type,
+                    to.data() + static_cast<size_t>(v) * clone->vertexSize_ + target.Offset, target.Type);
+        }
+        HRESULT written = clone->WriteVertices(to);
+        if (SUCCEEDED(written)) written = clone->WriteIndices(ReadIndices());
+        if (SUCCEEDED(written)) {
+            clone->attributes_ = attributes_;
+            clone->table_ = table_;
+        }
+        return written;
+    });
     if (FAILED(hr)) {
         clone->Release();
         return hr;
     }
-    clone->attributes_ = attributes_;
-    clone->table_ = table_;
     *ppCloneMesh = clone;
     return D3D_OK;
 }
@@ -338,8 +349,11 @@ using platform::d3dx9::Mesh;
 
 HRESULT WINAPI D3DXCreateBuffer(DWORD NumBytes, ID3DXBuffer** ppBuffer) {
     if (!ppBuffer) return D3DERR_INVALIDCALL;
-    *ppBuffer = new platform::d3dx9::Buffer(NumBytes);
-    return D3D_OK;
+    *ppBuffer = nullptr;
+    return platform::GuardEntry([&]() -> HRESULT {
+        *ppBuffer = new platform::d3dx9::Buffer(NumBytes);
+        return D3D_OK;
+    });
 }
 
 HRESULT WINAPI D3DXCreateMesh(DWORD NumFaces, DWORD NumVertices, DWORD Options,
@@ -348,22 +362,24 @@ HRESULT WINAPI D3DXCreateMesh(DWORD NumFaces, DWORD NumVertices, DWORD Options,
     if (!ppMesh) return D3DERR_INVALIDCALL;
     *ppMesh = nullptr;
     if (!pD3DDevice || !pDeclaration || NumFaces == 0 || NumVertices == 0) return D3DERR_INVALIDCALL;
-    if (!platform::d3d9::DeclarationIsValid(pDeclaration)) return D3DERR_INVALIDCALL;
-    const std::vector<D3DVERTEXELEMENT9> decl = platform::d3dx9::Terminated(pDeclaration);
-    for (const auto& e : decl)
-        if (!platform::d3d9::IsDeclEnd(e) && e.Stream != 0)
-            return D3DERR_INVALIDCALL; // meshes use one stream
-    if (platform::d3d9::DeclarationStreamSize(decl.data(), 0) == 0) return D3DERR_INVALIDCALL;
-    // 16-bit indices address at most 65535 vertices.
-    if (!(Options & D3DXMESH_32BIT) && NumVertices > 0xFFFF) return D3DERR_INVALIDCALL;
-    HRESULT hr = D3D_OK;
-    auto* mesh = new Mesh(pD3DDevice, NumFaces, NumVertices, Options, decl, hr);
-    if (FAILED(hr)) {
-        mesh->Release();
-        return hr;
-    }
-    *ppMesh = mesh;
-    return D3D_OK;
+    return platform::GuardEntry([&] {
+        if (!platform::d3d9::DeclarationIsValid(pDeclaration)) return D3DERR_INVALIDCALL;
+        const std::vector<D3DVERTEXELEMENT9> decl = platform::d3dx9::Terminated(pDeclaration);
+        for (const auto& e : decl)
+            if (!platform::d3d9::IsDeclEnd(e) && e.Stream != 0)
+                return D3DERR_INVALIDCALL; // meshes use one stream
+        if (platform::d3d9::DeclarationStreamSize(decl.data(), 0) == 0) return D3DERR_INVALIDCALL;
+        // 16-bit indices address at most 65535 vertices.
+        if (!(Options & D3DXMESH_32BIT) && NumVertices > 0xFFFF) return D3DERR_INVALIDCALL;
+        HRESULT hr = D3D_OK;
+        auto* mesh = new Mesh(pD3DDevice, NumFaces, NumVertices, Options, decl, hr);
+        if (FAILED(hr)) {
+            mesh->Release();
+            return hr;
+        }
+        *ppMesh = mesh;
+        return D3D_OK;
+    });
 }
 
 HRESULT WINAPI D3DXCreateMeshFVF(DWORD NumFaces, DWORD NumVertices, DWORD Options, DWORD FVF,

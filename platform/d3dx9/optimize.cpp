@@ -6,6 +6,8 @@
 // keep their sorted order. D3DXMESHOPT_COMPACT drops vertices that no face uses.
 #include "platform/d3dx9/mesh_impl.h"
 
+#include "platform/win32/entry_guard.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -34,84 +36,88 @@ std::vector<D3DXATTRIBUTERANGE> TableOfSorted(const std::vector<DWORD>& attribut
 HRESULT Mesh::OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacencyOut, DWORD* pFaceRemap,
                               ID3DXBuffer** ppVertexRemap) {
     if (ppVertexRemap) *ppVertexRemap = nullptr;
-    if ((Flags & D3DXMESHOPT_VERTEXCACHE) && (Flags & D3DXMESHOPT_STRIPREORDER)) return D3DERR_INVALIDCALL;
-    if (pAdjacencyOut && !pAdjacencyIn) return D3DERR_INVALIDCALL;
-    if (attributesLocked_) return D3DERR_INVALIDCALL;
-    const DWORD faces = numFaces_, vertices = numVertices_;
-    const std::vector<DWORD> indices = ReadIndices();
-    for (DWORD i : indices)
-        if (i >= vertices) return D3DERR_INVALIDCALL;
-    const bool reorder = (Flags & (D3DXMESHOPT_VERTEXCACHE | D3DXMESHOPT_STRIPREORDER)) != 0;
-    const bool sort = reorder || (Flags & D3DXMESHOPT_ATTRSORT);
-    const bool touchVertices = !(Flags & D3DXMESHOPT_IGNOREVERTS);
+    return platform::GuardEntry([&]() -> HRESULT {
+        if ((Flags & D3DXMESHOPT_VERTEXCACHE) && (Flags & D3DXMESHOPT_STRIPREORDER))
+            return D3DERR_INVALIDCALL;
+        if (pAdjacencyOut && !pAdjacencyIn) return D3DERR_INVALIDCALL;
+        if (attributesLocked_) return D3DERR_INVALIDCALL;
+        const DWORD faces = numFaces_, vertices = numVertices_;
+        const std::vector<DWORD> indices = ReadIndices();
+        for (DWORD i : indices)
+            if (i >= vertices) return D3DERR_INVALIDCALL;
+        const bool reorder = (Flags & (D3DXMESHOPT_VERTEXCACHE | D3DXMESHOPT_STRIPREORDER)) != 0;
+        const bool sort = reorder || (Flags & D3DXMESHOPT_ATTRSORT);
+        const bool touchVertices = !(Flags & D3DXMESHOPT_IGNOREVERTS);
 
-    std::vector<DWORD> faceOrder(faces); // new face -> old face
-    std::iota(faceOrder.begin(), faceOrder.end(), 0u);
-    if (sort)
-        std::stable_sort(faceOrder.begin(), faceOrder.end(),
-                         [&](DWORD a, DWORD b) { return attributes_[a] < attributes_[b]; });
+        std::vector<DWORD> faceOrder(faces); // new face -> old face
+        std::iota(faceOrder.begin(), faceOrder.end(), 0u);
+        if (sort)
+            std::stable_sort(faceOrder.begin(), faceOrder.end(),
+                             [&](DWORD a, DWORD b) { return attributes_[a] < attributes_[b]; });
 
-    constexpr DWORD kUnset = 0xFFFFFFFF;
-    std::vector<DWORD> newOfOld(vertices, kUnset), oldOfNew;
-    oldOfNew.reserve(vertices);
-    if (touchVertices && reorder) {
-        for (DWORD f : faceOrder)
-            for (int k = 0; k < 3; ++k) {
-                const DWORD v = indices[static_cast<size_t>(f) * 3 + k];
+        constexpr DWORD kUnset = 0xFFFFFFFF;
+        std::vector<DWORD> newOfOld(vertices, kUnset), oldOfNew;
+        oldOfNew.reserve(vertices);
+        if (touchVertices && reorder) {
+            for (DWORD f : faceOrder)
+                for (int k = 0; k < 3; ++k) {
+                    const DWORD v = indices[static_cast<size_t>(f) * 3 + k];
+                    if (newOfOld[v] == kUnset)
+                        newOfOld[v] = static_cast<DWORD>(oldOfNew.size()), oldOfNew.push_back(v);
+                }
+        } else if (touchVertices && (Flags & D3DXMESHOPT_COMPACT)) {
+            std::vector<bool> used(vertices, false);
+            for (DWORD i : indices)
+                used[i] = true;
+            for (DWORD v = 0; v < vertices; ++v)
+                if (used[v]) newOfOld[v] = static_cast<DWORD>(oldOfNew.size()), oldOfNew.push_back(v);
+        }
+        if (!(touchVertices && (Flags & D3DXMESHOPT_COMPACT)))
+            for (DWORD v = 0; v < vertices; ++v)
                 if (newOfOld[v] == kUnset)
                     newOfOld[v] = static_cast<DWORD>(oldOfNew.size()), oldOfNew.push_back(v);
-            }
-    } else if (touchVertices && (Flags & D3DXMESHOPT_COMPACT)) {
-        std::vector<bool> used(vertices, false);
-        for (DWORD i : indices)
-            used[i] = true;
-        for (DWORD v = 0; v < vertices; ++v)
-            if (used[v]) newOfOld[v] = static_cast<DWORD>(oldOfNew.size()), oldOfNew.push_back(v);
-    }
-    if (!(touchVertices && (Flags & D3DXMESHOPT_COMPACT)))
-        for (DWORD v = 0; v < vertices; ++v)
-            if (newOfOld[v] == kUnset)
-                newOfOld[v] = static_cast<DWORD>(oldOfNew.size()), oldOfNew.push_back(v);
-    if (oldOfNew.empty()) return D3DERR_INVALIDCALL; // no face uses any vertex
+        if (oldOfNew.empty()) return D3DERR_INVALIDCALL; // no face uses any vertex
 
-    std::vector<DWORD> newIndices(indices.size()), newAttributes(faces), newOfOldFace(faces);
-    for (DWORD n = 0; n < faces; ++n) {
-        const DWORD f = faceOrder[n];
-        newOfOldFace[f] = n;
-        newAttributes[n] = attributes_[f];
-        for (int k = 0; k < 3; ++k)
-            newIndices[static_cast<size_t>(n) * 3 + k] = newOfOld[indices[static_cast<size_t>(f) * 3 + k]];
-    }
-    std::vector<DWORD> newAdjacency;
-    if (pAdjacencyOut) {
-        newAdjacency.resize(static_cast<size_t>(faces) * 3);
-        for (DWORD n = 0; n < faces; ++n)
-            for (int k = 0; k < 3; ++k) {
-                const DWORD g = pAdjacencyIn[static_cast<size_t>(faceOrder[n]) * 3 + k];
-                newAdjacency[static_cast<size_t>(n) * 3 + k] =
-                    g < faces ? newOfOldFace[g] : D3DX_ADJACENCY_NONE;
-            }
-    }
+        std::vector<DWORD> newIndices(indices.size()), newAttributes(faces), newOfOldFace(faces);
+        for (DWORD n = 0; n < faces; ++n) {
+            const DWORD f = faceOrder[n];
+            newOfOldFace[f] = n;
+            newAttributes[n] = attributes_[f];
+            for (int k = 0; k < 3; ++k)
+                newIndices[static_cast<size_t>(n) * 3 + k] =
+                    newOfOld[indices[static_cast<size_t>(f) * 3 + k]];
+        }
+        std::vector<DWORD> newAdjacency;
+        if (pAdjacencyOut) {
+            newAdjacency.resize(static_cast<size_t>(faces) * 3);
+            for (DWORD n = 0; n < faces; ++n)
+                for (int k = 0; k < 3; ++k) {
+                    const DWORD g = pAdjacencyIn[static_cast<size_t>(faceOrder[n]) * 3 + k];
+                    newAdjacency[static_cast<size_t>(n) * 3 + k] =
+                        g < faces ? newOfOldFace[g] : D3DX_ADJACENCY_NONE;
+                }
+        }
 
-    const std::vector<BYTE> oldBytes = ReadVertices();
-    std::vector<BYTE> newBytes(oldOfNew.size() * vertexSize_);
-    for (size_t n = 0; n < oldOfNew.size(); ++n)
-        std::memcpy(newBytes.data() + n * vertexSize_,
-                    oldBytes.data() + static_cast<size_t>(oldOfNew[n]) * vertexSize_, vertexSize_);
-    HRESULT hr = ResizeVertices(static_cast<DWORD>(oldOfNew.size()));
-    if (SUCCEEDED(hr)) hr = WriteVertices(newBytes);
-    if (SUCCEEDED(hr)) hr = WriteIndices(newIndices);
-    if (FAILED(hr)) return hr;
-    attributes_ = std::move(newAttributes);
-    if (sort)
-        table_ = TableOfSorted(attributes_, newIndices);
-    else
-        RecomputeVertexRanges(table_, newIndices);
+        const std::vector<BYTE> oldBytes = ReadVertices();
+        std::vector<BYTE> newBytes(oldOfNew.size() * vertexSize_);
+        for (size_t n = 0; n < oldOfNew.size(); ++n)
+            std::memcpy(newBytes.data() + n * vertexSize_,
+                        oldBytes.data() + static_cast<size_t>(oldOfNew[n]) * vertexSize_, vertexSize_);
+        HRESULT hr = ResizeVertices(static_cast<DWORD>(oldOfNew.size()));
+        if (SUCCEEDED(hr)) hr = WriteVertices(newBytes);
+        if (SUCCEEDED(hr)) hr = WriteIndices(newIndices);
+        if (FAILED(hr)) return hr;
+        attributes_ = std::move(newAttributes);
+        if (sort)
+            table_ = TableOfSorted(attributes_, newIndices);
+        else
+            RecomputeVertexRanges(table_, newIndices);
 
-    if (pAdjacencyOut) std::copy(newAdjacency.begin(), newAdjacency.end(), pAdjacencyOut);
-    if (pFaceRemap) std::copy(faceOrder.begin(), faceOrder.end(), pFaceRemap);
-    if (ppVertexRemap) *ppVertexRemap = MakeBuffer(oldOfNew.data(), oldOfNew.size() * sizeof(DWORD));
-    return D3D_OK;
+        if (pAdjacencyOut) std::copy(newAdjacency.begin(), newAdjacency.end(), pAdjacencyOut);
+        if (pFaceRemap) std::copy(faceOrder.begin(), faceOrder.end(), pFaceRemap);
+        if (ppVertexRemap) *ppVertexRemap = MakeBuffer(oldOfNew.data(), oldOfNew.size() * sizeof(DWORD));
+        return D3D_OK;
+    });
 }
 
 HRESULT Mesh::Optimize(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacencyOut, DWORD* pFaceRemap,
@@ -135,45 +141,47 @@ HRESULT Mesh::Optimize(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacency
 
 HRESULT WINAPI D3DXComputeNormals(ID3DXBaseMesh* pMesh, const DWORD* pAdjacency) {
     using namespace platform::d3dx9;
-    Mesh* mesh = AsMesh(pMesh);
-    if (!mesh || mesh->positionOffset() < 0) return D3DERR_INVALIDCALL;
-    const D3DVERTEXELEMENT9* normal = mesh->Element(D3DDECLUSAGE_NORMAL, 0);
-    if (!normal || normal->Type != D3DDECLTYPE_FLOAT3) return D3DERR_INVALIDCALL;
-    const std::vector<DWORD> indices = mesh->ReadIndices();
-    std::vector<BYTE> bytes = mesh->ReadVertices();
-    const std::vector<D3DXVECTOR3> positions = PositionsOf(*mesh, bytes);
-    const DWORD vertices = mesh->GetNumVertices();
-    for (DWORD i : indices)
-        if (i >= vertices) return D3DERR_INVALIDCALL;
-    std::vector<DWORD> group(vertices);
-    if (pAdjacency)
-        group = PointRepsFromAdjacency(positions, indices, pAdjacency);
-    else
-        std::iota(group.begin(), group.end(), 0u);
+    return platform::GuardEntry([&]() -> HRESULT {
+        Mesh* mesh = AsMesh(pMesh);
+        if (!mesh || mesh->positionOffset() < 0) return D3DERR_INVALIDCALL;
+        const D3DVERTEXELEMENT9* normal = mesh->Element(D3DDECLUSAGE_NORMAL, 0);
+        if (!normal || normal->Type != D3DDECLTYPE_FLOAT3) return D3DERR_INVALIDCALL;
+        const std::vector<DWORD> indices = mesh->ReadIndices();
+        std::vector<BYTE> bytes = mesh->ReadVertices();
+        const std::vector<D3DXVECTOR3> positions = PositionsOf(*mesh, bytes);
+        const DWORD vertices = mesh->GetNumVertices();
+        for (DWORD i : indices)
+            if (i >= vertices) return D3DERR_INVALIDCALL;
+        std::vector<DWORD> group(vertices);
+        if (pAdjacency)
+            group = PointRepsFromAdjacency(positions, indices, pAdjacency);
+        else
+            std::iota(group.begin(), group.end(), 0u);
 
-    // Each face adds its unit normal to its corners, weighted by the corner angle.
-    std::vector<D3DXVECTOR3> sums(vertices, D3DXVECTOR3(0.f, 0.f, 0.f));
-    for (size_t f = 0; f < indices.size() / 3; ++f) {
-        const DWORD v[3] = {indices[f * 3], indices[f * 3 + 1], indices[f * 3 + 2]};
-        const D3DXVECTOR3 e1 = positions[v[1]] - positions[v[0]], e2 = positions[v[2]] - positions[v[0]];
-        D3DXVECTOR3 n;
-        D3DXVec3Cross(&n, &e1, &e2);
-        if (D3DXVec3LengthSq(&n) == 0.f) continue;
-        D3DXVec3Normalize(&n, &n);
-        for (int k = 0; k < 3; ++k) {
-            D3DXVECTOR3 a = positions[v[(k + 1) % 3]] - positions[v[k]],
-                        b = positions[v[(k + 2) % 3]] - positions[v[k]];
-            D3DXVec3Normalize(&a, &a);
-            D3DXVec3Normalize(&b, &b);
-            const float angle = std::acos(std::clamp(D3DXVec3Dot(&a, &b), -1.f, 1.f));
-            sums[group[v[k]]] += n * angle;
+        // Each face adds its unit normal to its corners, weighted by the corner angle.
+        std::vector<D3DXVECTOR3> sums(vertices, D3DXVECTOR3(0.f, 0.f, 0.f));
+        for (size_t f = 0; f < indices.size() / 3; ++f) {
+            const DWORD v[3] = {indices[f * 3], indices[f * 3 + 1], indices[f * 3 + 2]};
+            const D3DXVECTOR3 e1 = positions[v[1]] - positions[v[0]], e2 = positions[v[2]] - positions[v[0]];
+            D3DXVECTOR3 n;
+            D3DXVec3Cross(&n, &e1, &e2);
+            if (D3DXVec3LengthSq(&n) == 0.f) continue;
+            D3DXVec3Normalize(&n, &n);
+            for (int k = 0; k < 3; ++k) {
+                D3DXVECTOR3 a = positions[v[(k + 1) % 3]] - positions[v[k]],
+                            b = positions[v[(k + 2) % 3]] - positions[v[k]];
+                D3DXVec3Normalize(&a, &a);
+                D3DXVec3Normalize(&b, &b);
+                const float angle = std::acos(std::clamp(D3DXVec3Dot(&a, &b), -1.f, 1.f));
+                sums[group[v[k]]] += n * angle;
+            }
         }
-    }
-    const DWORD stride = mesh->GetNumBytesPerVertex();
-    for (DWORD v = 0; v < vertices; ++v) {
-        D3DXVECTOR3 n = sums[group[v]];
-        D3DXVec3Normalize(&n, &n);
-        std::memcpy(bytes.data() + static_cast<size_t>(v) * stride + normal->Offset, &n, sizeof n);
-    }
-    return mesh->WriteVertices(bytes);
+        const DWORD stride = mesh->GetNumBytesPerVertex();
+        for (DWORD v = 0; v < vertices; ++v) {
+            D3DXVECTOR3 n = sums[group[v]];
+            D3DXVec3Normalize(&n, &n);
+            std::memcpy(bytes.data() + static_cast<size_t>(v) * stride + normal->Offset, &n, sizeof n);
+        }
+        return mesh->WriteVertices(bytes);
+    });
 }

@@ -6,6 +6,9 @@
 // holds the needed directed edge. Faces with a repeated index cover no area and are left out.
 #include "platform/d3dx9/mesh_impl.h"
 
+#include "platform/com/com_ptr.h"
+#include "platform/win32/entry_guard.h"
+
 #include <array>
 
 namespace platform::d3dx9 {
@@ -102,61 +105,62 @@ private:
 HRESULT WINAPI D3DXConvertMeshSubsetToStrips(ID3DXBaseMesh* MeshIn, DWORD AttribId, DWORD IBOptions,
                                              IDirect3DIndexBuffer9** ppIndexBuffer, DWORD* pNumIndices,
                                              ID3DXBuffer** ppStripLengths, DWORD* pNumStrips) {
-    using namespace platform::d3dx9;
-    if (ppIndexBuffer) *ppIndexBuffer = nullptr;
-    if (ppStripLengths) *ppStripLengths = nullptr;
-    if (pNumIndices) *pNumIndices = 0;
-    if (pNumStrips) *pNumStrips = 0;
-    Mesh* mesh = AsMesh(MeshIn);
-    if (!mesh || !ppIndexBuffer) return D3DERR_INVALIDCALL;
+    return platform::GuardEntry([&]() -> HRESULT {
+        using namespace platform::d3dx9;
+        if (ppIndexBuffer) *ppIndexBuffer = nullptr;
+        if (ppStripLengths) *ppStripLengths = nullptr;
+        if (pNumIndices) *pNumIndices = 0;
+        if (pNumStrips) *pNumStrips = 0;
+        Mesh* mesh = AsMesh(MeshIn);
+        if (!mesh || !ppIndexBuffer) return D3DERR_INVALIDCALL;
 
-    const std::vector<DWORD> all = mesh->ReadIndices();
-    const std::vector<DWORD>& attributes = mesh->attributes();
-    std::vector<Triangle> faces;
-    for (DWORD f = 0; f < mesh->GetNumFaces(); ++f) {
-        if (attributes[f] != AttribId) continue;
-        const Triangle t{{all[f * 3], all[f * 3 + 1], all[f * 3 + 2]}};
-        if (t.v[0] >= mesh->GetNumVertices() || t.v[1] >= mesh->GetNumVertices() ||
-            t.v[2] >= mesh->GetNumVertices())
-            return D3DERR_INVALIDCALL;
-        if (t.v[0] == t.v[1] || t.v[1] == t.v[2] || t.v[0] == t.v[2]) continue;
-        faces.push_back(t);
-    }
-    std::vector<DWORD> indices, lengths;
-    indices.reserve(faces.size() * 2 + 2);
-    StripBuilder(std::move(faces), mesh->GetNumVertices()).Build(indices, lengths);
-    // A subset without faces yields no strips and no buffers.
-    if (indices.empty()) return D3D_OK;
+        const std::vector<DWORD> all = mesh->ReadIndices();
+        const std::vector<DWORD>& attributes = mesh->attributes();
+        std::vector<Triangle> faces;
+        for (DWORD f = 0; f < mesh->GetNumFaces(); ++f) {
+            if (attributes[f] != AttribId) continue;
+            const Triangle t{{all[f * 3], all[f * 3 + 1], all[f * 3 + 2]}};
+            if (t.v[0] >= mesh->GetNumVertices() || t.v[1] >= mesh->GetNumVertices() ||
+                t.v[2] >= mesh->GetNumVertices())
+                return D3DERR_INVALIDCALL;
+            if (t.v[0] == t.v[1] || t.v[1] == t.v[2] || t.v[0] == t.v[2]) continue;
+            faces.push_back(t);
+        }
+        std::vector<DWORD> indices, lengths;
+        indices.reserve(faces.size() * 2 + 2);
+        StripBuilder(std::move(faces), mesh->GetNumVertices()).Build(indices, lengths);
+        // A subset without faces yields no strips and no buffers.
+        if (indices.empty()) return D3D_OK;
 
-    const bool wide = mesh->is32Bit() || (IBOptions & D3DXMESH_32BIT);
-    DWORD usage = 0;
-    if (IBOptions & D3DXMESH_IB_WRITEONLY) usage |= D3DUSAGE_WRITEONLY;
-    if (IBOptions & D3DXMESH_IB_DYNAMIC) usage |= D3DUSAGE_DYNAMIC;
-    if (IBOptions & D3DXMESH_IB_SOFTWAREPROCESSING) usage |= D3DUSAGE_SOFTWAREPROCESSING;
-    const D3DPOOL pool = (IBOptions & D3DXMESH_IB_SYSTEMMEM) ? D3DPOOL_SYSTEMMEM
-                         : (IBOptions & D3DXMESH_IB_MANAGED) ? D3DPOOL_MANAGED
-                                                             : D3DPOOL_DEFAULT;
-    IDirect3DIndexBuffer9* ib = nullptr;
-    HRESULT hr =
-        mesh->device()->CreateIndexBuffer(static_cast<UINT>(indices.size() * (wide ? 4 : 2)), usage,
-                                          wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16, pool, &ib, nullptr);
-    if (FAILED(hr)) return hr;
-    void* p = nullptr;
-    hr = ib->Lock(0, 0, &p, 0);
-    if (FAILED(hr)) {
-        ib->Release();
-        return hr;
-    }
-    for (size_t i = 0; i < indices.size(); ++i) {
-        if (wide)
-            static_cast<DWORD*>(p)[i] = indices[i];
-        else
-            static_cast<WORD*>(p)[i] = static_cast<WORD>(indices[i]);
-    }
-    ib->Unlock();
-    *ppIndexBuffer = ib;
-    if (pNumIndices) *pNumIndices = static_cast<DWORD>(indices.size());
-    if (pNumStrips) *pNumStrips = static_cast<DWORD>(lengths.size());
-    if (ppStripLengths) *ppStripLengths = MakeBuffer(lengths.data(), lengths.size() * sizeof(DWORD));
-    return D3D_OK;
+        const bool wide = mesh->is32Bit() || (IBOptions & D3DXMESH_32BIT);
+        DWORD usage = 0;
+        if (IBOptions & D3DXMESH_IB_WRITEONLY) usage |= D3DUSAGE_WRITEONLY;
+        if (IBOptions & D3DXMESH_IB_DYNAMIC) usage |= D3DUSAGE_DYNAMIC;
+        if (IBOptions & D3DXMESH_IB_SOFTWAREPROCESSING) usage |= D3DUSAGE_SOFTWAREPROCESSING;
+        const D3DPOOL pool = (IBOptions & D3DXMESH_IB_SYSTEMMEM) ? D3DPOOL_SYSTEMMEM
+                             : (IBOptions & D3DXMESH_IB_MANAGED) ? D3DPOOL_MANAGED
+                                                                 : D3DPOOL_DEFAULT;
+        platform::com::ComPtr<IDirect3DIndexBuffer9> ib;
+        HRESULT hr = mesh->device()->CreateIndexBuffer(static_cast<UINT>(indices.size() * (wide ? 4 : 2)),
+                                                       usage, wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16, pool,
+                                                       ib.ReleaseAndGetAddressOf(), nullptr);
+        if (FAILED(hr)) return hr;
+        void* p = nullptr;
+        if (FAILED(hr = ib->Lock(0, 0, &p, 0))) return hr;
+        for (size_t i = 0; i < indices.size(); ++i) {
+            if (wide)
+                static_cast<DWORD*>(p)[i] = indices[i];
+            else
+                static_cast<WORD*>(p)[i] = static_cast<WORD>(indices[i]);
+        }
+        ib->Unlock();
+        // Both outputs are made before either is handed out, so that a failure leaves neither behind.
+        platform::com::ComPtr<ID3DXBuffer> strips;
+        if (ppStripLengths) strips.Attach(MakeBuffer(lengths.data(), lengths.size() * sizeof(DWORD)));
+        *ppIndexBuffer = ib.Detach();
+        if (ppStripLengths) *ppStripLengths = strips.Detach();
+        if (pNumIndices) *pNumIndices = static_cast<DWORD>(indices.size());
+        if (pNumStrips) *pNumStrips = static_cast<DWORD>(lengths.size());
+        return D3D_OK;
+    });
 }

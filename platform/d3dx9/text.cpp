@@ -7,6 +7,7 @@
 
 #include "platform/com/com_ptr.h"
 #include "platform/gdi/font.h"
+#include "platform/win32/entry_guard.h"
 
 #include <GL/glu.h>
 #include <ft2build.h>
@@ -39,6 +40,7 @@ struct Flattener {
     std::vector<Contour> contours;
     Point at{0, 0};
     double tolerance; // font units
+    bool outOfMemory = false;
 
     void LineTo(Point p) {
         if (contours.empty()) contours.emplace_back();
@@ -77,23 +79,32 @@ Point P(const FT_Vector* v) {
     return {static_cast<double>(v->x), static_cast<double>(v->y)};
 }
 
-int OutlineMoveTo(const FT_Vector* to, void* user) {
+// FreeType is C: no exception may unwind through it. A step that runs out of memory stops the walk
+// (FreeType passes a callback's non-zero answer on), and the entry answers it once FreeType is out.
+template <class Step> int Walk(void* user, Step&& step) {
     auto* f = static_cast<Flattener*>(user);
-    f->contours.emplace_back();
-    f->LineTo(P(to));
-    return 0;
+    const bool done = platform::GuardEntry(false, false, [&] {
+        step(*f);
+        return true;
+    });
+    if (!done) f->outOfMemory = true;
+    return done ? 0 : 1;
+}
+
+int OutlineMoveTo(const FT_Vector* to, void* user) {
+    return Walk(user, [&](Flattener& f) {
+        f.contours.emplace_back();
+        f.LineTo(P(to));
+    });
 }
 int OutlineLineTo(const FT_Vector* to, void* user) {
-    static_cast<Flattener*>(user)->LineTo(P(to));
-    return 0;
+    return Walk(user, [&](Flattener& f) { f.LineTo(P(to)); });
 }
 int OutlineConicTo(const FT_Vector* c, const FT_Vector* to, void* user) {
-    static_cast<Flattener*>(user)->Quadratic(P(c), P(to));
-    return 0;
+    return Walk(user, [&](Flattener& f) { f.Quadratic(P(c), P(to)); });
 }
 int OutlineCubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
-    static_cast<Flattener*>(user)->Cubic(P(c1), P(c2), P(to));
-    return 0;
+    return Walk(user, [&](Flattener& f) { f.Cubic(P(c1), P(c2), P(to)); });
 }
 
 // Closed polygons without repeated points; fewer than three points are dropped.
@@ -285,69 +296,76 @@ char32_t NextCharacter(const unsigned char*& p) {
 HRESULT WINAPI D3DXCreateTextA(IDirect3DDevice9* pDevice, HDC hDC, LPCSTR pText, FLOAT Deviation,
                                FLOAT Extrusion, ID3DXMesh** ppMesh, ID3DXBuffer** ppAdjacency,
                                LPGLYPHMETRICSFLOAT pGlyphMetrics) {
-    using namespace platform::d3dx9;
-    if (ppMesh) *ppMesh = nullptr;
-    if (ppAdjacency) *ppAdjacency = nullptr;
-    if (!pDevice || !hDC || !pText || !ppMesh || !(Deviation >= 0) || !(Extrusion >= 0) ||
-        !std::isfinite(Extrusion))
-        return D3DERR_INVALIDCALL;
-    FT_Face face = platform::gdi::GetFontFace(static_cast<HFONT>(GetCurrentObject(hDC, OBJ_FONT)));
-    if (!face || !face->units_per_EM) return D3DERR_INVALIDCALL;
-    const double units = face->units_per_EM, scale = 1.0 / units;
-    const double tolerance = Deviation > 0 ? Deviation * units : 1.0;
+    return platform::GuardEntry([&]() -> HRESULT {
+        using namespace platform::d3dx9;
+        if (ppMesh) *ppMesh = nullptr;
+        if (ppAdjacency) *ppAdjacency = nullptr;
+        if (!pDevice || !hDC || !pText || !ppMesh || !(Deviation >= 0) || !(Extrusion >= 0) ||
+            !std::isfinite(Extrusion))
+            return D3DERR_INVALIDCALL;
+        FT_Face face = platform::gdi::GetFontFace(static_cast<HFONT>(GetCurrentObject(hDC, OBJ_FONT)));
+        if (!face || !face->units_per_EM) return D3DERR_INVALIDCALL;
+        const double units = face->units_per_EM, scale = 1.0 / units;
+        const double tolerance = Deviation > 0 ? Deviation * units : 1.0;
 
-    Geometry g;
-    double pen = 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(pText);
-    for (int character = 0; *p; ++character) {
-        const char32_t c = NextCharacter(p);
-        GLYPHMETRICSFLOAT metrics{};
-        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, c),
-                          FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
-            FT_GlyphSlot slot = face->glyph;
-            if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points > 0) {
-                Flattener flat;
-                flat.tolerance = tolerance;
-                const FT_Outline_Funcs funcs{
-                    &OutlineMoveTo, &OutlineLineTo, &OutlineConicTo, &OutlineCubicTo, 0, 0};
-                FT_Outline_Decompose(&slot->outline, &funcs, &flat);
-                const bool evenOdd = (slot->outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
-                const std::vector<Contour> contours = Clean(std::move(flat.contours));
-                if (!contours.empty() && !AddGlyph(contours, evenOdd, pen, scale, Extrusion, g))
-                    return E_FAIL;
-                FT_BBox box;
-                FT_Outline_Get_CBox(&slot->outline, &box);
-                metrics.gmfBlackBoxX = static_cast<FLOAT>((box.xMax - box.xMin) * scale);
-                metrics.gmfBlackBoxY = static_cast<FLOAT>((box.yMax - box.yMin) * scale);
-                metrics.gmfptGlyphOrigin = {static_cast<FLOAT>(box.xMin * scale),
-                                            static_cast<FLOAT>(box.yMax * scale)};
+        Geometry g;
+        double pen = 0;
+        const auto* p = reinterpret_cast<const unsigned char*>(pText);
+        for (int character = 0; *p; ++character) {
+            const char32_t c = NextCharacter(p);
+            GLYPHMETRICSFLOAT metrics{};
+            if (FT_Load_Glyph(face, FT_Get_Char_Index(face, c),
+                              FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
+                FT_GlyphSlot slot = face->glyph;
+                if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points > 0) {
+                    Flattener flat;
+                    flat.tolerance = tolerance;
+                    const FT_Outline_Funcs funcs{
+                        &OutlineMoveTo, &OutlineLineTo, &OutlineConicTo, &OutlineCubicTo, 0, 0};
+                    FT_Outline_Decompose(&slot->outline, &funcs, &flat);
+                    if (flat.outOfMemory) return E_OUTOFMEMORY;
+                    const bool evenOdd = (slot->outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
+                    const std::vector<Contour> contours = Clean(std::move(flat.contours));
+                    if (!contours.empty() && !AddGlyph(contours, evenOdd, pen, scale, Extrusion, g))
+                        return E_FAIL;
+                    FT_BBox box;
+                    FT_Outline_Get_CBox(&slot->outline, &box);
+                    metrics.gmfBlackBoxX = static_cast<FLOAT>((box.xMax - box.xMin) * scale);
+                    metrics.gmfBlackBoxY = static_cast<FLOAT>((box.yMax - box.yMin) * scale);
+                    metrics.gmfptGlyphOrigin = {static_cast<FLOAT>(box.xMin * scale),
+                                                static_cast<FLOAT>(box.yMax * scale)};
+                }
+                metrics.gmfCellIncX = static_cast<FLOAT>(slot->advance.x * scale);
+                metrics.gmfCellIncY = static_cast<FLOAT>(slot->advance.y * scale);
+                pen += slot->advance.x * scale;
             }
-            metrics.gmfCellIncX = static_cast<FLOAT>(slot->advance.x * scale);
-            metrics.gmfCellIncY = static_cast<FLOAT>(slot->advance.y * scale);
-            pen += slot->advance.x * scale;
+            if (pGlyphMetrics) pGlyphMetrics[character] = metrics;
         }
-        if (pGlyphMetrics) pGlyphMetrics[character] = metrics;
-    }
-    if (g.indices.empty()) return D3DERR_INVALIDCALL;
+        if (g.indices.empty()) return D3DERR_INVALIDCALL;
 
-    ComPtr<ID3DXMesh> mesh;
-    HRESULT hr = D3DXCreateMeshFVF(static_cast<DWORD>(g.indices.size() / 3),
-                                   static_cast<DWORD>(g.vertices.size()), D3DXMESH_MANAGED,
-                                   D3DFVF_XYZ | D3DFVF_NORMAL, pDevice, mesh.ReleaseAndGetAddressOf());
-    if (FAILED(hr)) return hr;
-    void* v = nullptr;
-    if (FAILED(hr = mesh->LockVertexBuffer(0, &v))) return hr;
-    std::memcpy(v, g.vertices.data(), g.vertices.size() * sizeof(Vertex));
-    mesh->UnlockVertexBuffer();
-    void* i = nullptr;
-    if (FAILED(hr = mesh->LockIndexBuffer(0, &i))) return hr;
-    for (size_t k = 0; k < g.indices.size(); ++k)
-        static_cast<WORD*>(i)[k] = static_cast<WORD>(g.indices[k]);
-    mesh->UnlockIndexBuffer();
-    if (ppAdjacency) {
-        D3DXCreateBuffer(mesh->GetNumFaces() * 3 * sizeof(DWORD), ppAdjacency);
-        mesh->GenerateAdjacency(0.f, static_cast<DWORD*>((*ppAdjacency)->GetBufferPointer()));
-    }
-    *ppMesh = mesh.Detach();
-    return D3D_OK;
+        ComPtr<ID3DXMesh> mesh;
+        HRESULT hr = D3DXCreateMeshFVF(static_cast<DWORD>(g.indices.size() / 3),
+                                       static_cast<DWORD>(g.vertices.size()), D3DXMESH_MANAGED,
+                                       D3DFVF_XYZ | D3DFVF_NORMAL, pDevice, mesh.ReleaseAndGetAddressOf());
+        if (FAILED(hr)) return hr;
+        void* v = nullptr;
+        if (FAILED(hr = mesh->LockVertexBuffer(0, &v))) return hr;
+        std::memcpy(v, g.vertices.data(), g.vertices.size() * sizeof(Vertex));
+        mesh->UnlockVertexBuffer();
+        void* i = nullptr;
+        if (FAILED(hr = mesh->LockIndexBuffer(0, &i))) return hr;
+        for (size_t k = 0; k < g.indices.size(); ++k)
+            static_cast<WORD*>(i)[k] = static_cast<WORD>(g.indices[k]);
+        mesh->UnlockIndexBuffer();
+        ComPtr<ID3DXBuffer> adjacency;
+        if (ppAdjacency) {
+            if (FAILED(hr = D3DXCreateBuffer(mesh->GetNumFaces() * 3 * sizeof(DWORD),
+                                             adjacency.ReleaseAndGetAddressOf())))
+                return hr;
+            mesh->GenerateAdjacency(0.f, static_cast<DWORD*>(adjacency->GetBufferPointer()));
+            *ppAdjacency = adjacency.Detach();
+        }
+        *ppMesh = mesh.Detach();
+        return D3D_OK;
+    });
 }

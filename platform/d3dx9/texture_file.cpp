@@ -5,6 +5,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/d3d9/formats.h"
 #include "platform/d3dx9/d3dx9mesh.h"
+#include "platform/win32/entry_guard.h"
 
 #include <cstring>
 
@@ -100,12 +101,14 @@ using namespace platform::d3dx9;
 
 HRESULT WINAPI D3DXGetImageInfoFromFileInMemory(LPCVOID pSrcData, UINT SrcDataSize,
                                                 D3DXIMAGE_INFO* pSrcInfo) {
-    if (!pSrcData || SrcDataSize == 0) return D3DERR_INVALIDCALL;
-    DecodedImage image;
-    const HRESULT hr =
-        DecodeImageFile(static_cast<const BYTE*>(pSrcData), SrcDataSize, DecodeMode::Info, &image);
-    if (SUCCEEDED(hr) && pSrcInfo) *pSrcInfo = image.info;
-    return hr;
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!pSrcData || SrcDataSize == 0) return D3DERR_INVALIDCALL;
+        DecodedImage image;
+        const HRESULT hr =
+            DecodeImageFile(static_cast<const BYTE*>(pSrcData), SrcDataSize, DecodeMode::Info, &image);
+        if (SUCCEEDED(hr) && pSrcInfo) *pSrcInfo = image.info;
+        return hr;
+    });
 }
 
 HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* pDevice, LPCVOID pSrcData,
@@ -114,57 +117,60 @@ HRESULT WINAPI D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* pDevice, LP
                                                    DWORD MipFilter, D3DCOLOR ColorKey,
                                                    D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY*,
                                                    IDirect3DTexture9** ppTexture) {
-    if (!ppTexture) return D3DERR_INVALIDCALL;
-    *ppTexture = nullptr;
-    if (!pDevice || !pSrcData || SrcDataSize == 0) return D3DERR_INVALIDCALL;
-    DWORD filter = 0, mipFilter = 0;
-    if (!ResolveFilter(Filter, D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER, &filter) ||
-        !ResolveFilter(MipFilter, D3DX_FILTER_BOX, &mipFilter))
-        return D3DERR_INVALIDCALL;
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!ppTexture) return D3DERR_INVALIDCALL;
+        *ppTexture = nullptr;
+        if (!pDevice || !pSrcData || SrcDataSize == 0) return D3DERR_INVALIDCALL;
+        DWORD filter = 0, mipFilter = 0;
+        if (!ResolveFilter(Filter, D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER, &filter) ||
+            !ResolveFilter(MipFilter, D3DX_FILTER_BOX, &mipFilter))
+            return D3DERR_INVALIDCALL;
 
-    DecodedImage image;
-    HRESULT hr = DecodeImageFile(static_cast<const BYTE*>(pSrcData), SrcDataSize, DecodeMode::Pixels, &image);
-    if (FAILED(hr)) return hr;
-    std::vector<bool> keyed;
-    for (Pixels& level : image.levels)
-        keyed.push_back(ApplyColorKey(level, ColorKey));
+        DecodedImage image;
+        HRESULT hr =
+            DecodeImageFile(static_cast<const BYTE*>(pSrcData), SrcDataSize, DecodeMode::Pixels, &image);
+        if (FAILED(hr)) return hr;
+        std::vector<bool> keyed;
+        for (Pixels& level : image.levels)
+            keyed.push_back(ApplyColorKey(level, ColorKey));
 
-    const auto fromImage = [](UINT v) {
-        return v == 0 || v == D3DX_DEFAULT || v == D3DX_DEFAULT_NONPOW2 || v == D3DX_FROM_FILE;
-    };
-    UINT width = fromImage(Width) ? image.info.Width : Width;
-    UINT height = fromImage(Height) ? image.info.Height : Height;
-    UINT levels = MipLevels == D3DX_FROM_FILE ? image.info.MipLevels
-                  : MipLevels == D3DX_DEFAULT ? 0
-                                              : MipLevels;
-    D3DFORMAT format = Format;
-    if (format == D3DFMT_UNKNOWN || format == D3DFMT_FROM_FILE)
-        format = Writable(image.info.Format) ? image.info.Format : D3DFMT_A8R8G8B8;
-    hr = D3DXCheckTextureRequirements(pDevice, &width, &height, &levels, Usage, &format, Pool);
-    if (FAILED(hr)) return hr;
-    if (!Writable(format)) return D3DERR_NOTAVAILABLE;
+        const auto fromImage = [](UINT v) {
+            return v == 0 || v == D3DX_DEFAULT || v == D3DX_DEFAULT_NONPOW2 || v == D3DX_FROM_FILE;
+        };
+        UINT width = fromImage(Width) ? image.info.Width : Width;
+        UINT height = fromImage(Height) ? image.info.Height : Height;
+        UINT levels = MipLevels == D3DX_FROM_FILE ? image.info.MipLevels
+                      : MipLevels == D3DX_DEFAULT ? 0
+                                                  : MipLevels;
+        D3DFORMAT format = Format;
+        if (format == D3DFMT_UNKNOWN || format == D3DFMT_FROM_FILE)
+            format = Writable(image.info.Format) ? image.info.Format : D3DFMT_A8R8G8B8;
+        hr = D3DXCheckTextureRequirements(pDevice, &width, &height, &levels, Usage, &format, Pool);
+        if (FAILED(hr)) return hr;
+        if (!Writable(format)) return D3DERR_NOTAVAILABLE;
 
-    ComPtr<IDirect3DTexture9> texture;
-    hr = pDevice->CreateTexture(width, height, levels, Usage, format, Pool, texture.ReleaseAndGetAddressOf(),
-                                nullptr);
-    if (FAILED(hr)) return hr;
-    // Textures that cannot be locked are filled through a system-memory copy.
-    D3DLOCKED_RECT probe{};
-    const bool lockable = SUCCEEDED(texture->LockRect(0, &probe, nullptr, D3DLOCK_READONLY));
-    if (lockable) {
-        texture->UnlockRect(0);
-        hr = Fill(texture.Get(), format, image, keyed, filter, mipFilter);
-    } else {
-        ComPtr<IDirect3DTexture9> staging;
-        hr = pDevice->CreateTexture(width, height, texture->GetLevelCount(), 0, format, D3DPOOL_SYSTEMMEM,
-                                    staging.ReleaseAndGetAddressOf(), nullptr);
-        if (SUCCEEDED(hr)) hr = Fill(staging.Get(), format, image, keyed, filter, mipFilter);
-        if (SUCCEEDED(hr)) hr = pDevice->UpdateTexture(staging.Get(), texture.Get());
-    }
-    if (FAILED(hr)) return hr;
-    if (pSrcInfo) *pSrcInfo = image.info;
-    *ppTexture = texture.Detach();
-    return D3D_OK;
+        ComPtr<IDirect3DTexture9> texture;
+        hr = pDevice->CreateTexture(width, height, levels, Usage, format, Pool,
+                                    texture.ReleaseAndGetAddressOf(), nullptr);
+        if (FAILED(hr)) return hr;
+        // Textures that cannot be locked are filled through a system-memory copy.
+        D3DLOCKED_RECT probe{};
+        const bool lockable = SUCCEEDED(texture->LockRect(0, &probe, nullptr, D3DLOCK_READONLY));
+        if (lockable) {
+            texture->UnlockRect(0);
+            hr = Fill(texture.Get(), format, image, keyed, filter, mipFilter);
+        } else {
+            ComPtr<IDirect3DTexture9> staging;
+            hr = pDevice->CreateTexture(width, height, texture->GetLevelCount(), 0, format, D3DPOOL_SYSTEMMEM,
+                                        staging.ReleaseAndGetAddressOf(), nullptr);
+            if (SUCCEEDED(hr)) hr = Fill(staging.Get(), format, image, keyed, filter, mipFilter);
+            if (SUCCEEDED(hr)) hr = pDevice->UpdateTexture(staging.Get(), texture.Get());
+        }
+        if (FAILED(hr)) return hr;
+        if (pSrcInfo) *pSrcInfo = image.info;
+        *ppTexture = texture.Detach();
+        return D3D_OK;
+    });
 }
 
 HRESULT WINAPI D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* pDevice, LPCVOID pSrcData,

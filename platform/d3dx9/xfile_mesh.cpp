@@ -6,6 +6,7 @@
 #include "platform/d3dx9/d3dx9mesh.h"
 #include "platform/d3dx9/d3dx9xof.h"
 #include "platform/d3dx9/xfile.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -378,12 +379,18 @@ HRESULT MakeMesh(const Built& b, DWORD options, IDirect3DDevice9* device, ComPtr
     return mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, nullptr, nullptr, nullptr, nullptr);
 }
 
+// A buffer of the given size; running out of memory goes on as std::bad_alloc.
+ComPtr<ID3DXBuffer> NewBuffer(DWORD bytes) {
+    ComPtr<ID3DXBuffer> buffer;
+    platform::ThrowIfOutOfMemory(D3DXCreateBuffer(bytes, buffer.ReleaseAndGetAddressOf()));
+    return buffer;
+}
+
 ComPtr<ID3DXBuffer> MaterialBuffer(const std::vector<Material>& materials) {
     size_t size = materials.size() * sizeof(D3DXMATERIAL);
     for (const Material& m : materials)
         if (m.hasTexture) size += m.texture.size() + 1;
-    ComPtr<ID3DXBuffer> buffer;
-    D3DXCreateBuffer(static_cast<DWORD>(size), buffer.ReleaseAndGetAddressOf());
+    ComPtr<ID3DXBuffer> buffer = NewBuffer(static_cast<DWORD>(size));
     auto* records = static_cast<D3DXMATERIAL*>(buffer->GetBufferPointer());
     char* text = reinterpret_cast<char*>(records + materials.size());
     for (size_t i = 0; i < materials.size(); ++i) {
@@ -404,31 +411,38 @@ HRESULT WINAPI D3DXLoadMeshFromXInMemory(LPCVOID Memory, DWORD SizeOfMemory, DWO
                                          IDirect3DDevice9* pD3DDevice, ID3DXBuffer** ppAdjacency,
                                          ID3DXBuffer** ppMaterials, ID3DXBuffer** ppEffectInstances,
                                          DWORD* pNumMaterials, ID3DXMesh** ppMesh) {
-    using namespace platform::d3dx9;
-    for (ID3DXBuffer** out : {ppAdjacency, ppMaterials, ppEffectInstances})
-        if (out) *out = nullptr;
-    if (ppMesh) *ppMesh = nullptr;
-    if (!Memory || !pD3DDevice || !ppMesh) return D3DERR_INVALIDCALL;
+    return platform::GuardEntry([&]() -> HRESULT {
+        using namespace platform::d3dx9;
+        for (ID3DXBuffer** out : {ppAdjacency, ppMaterials, ppEffectInstances})
+            if (out) *out = nullptr;
+        if (ppMesh) *ppMesh = nullptr;
+        if (!Memory || !pD3DDevice || !ppMesh) return D3DERR_INVALIDCALL;
 
-    xfile::Document doc;
-    HRESULT hr = xfile::Parse(static_cast<const BYTE*>(Memory), SizeOfMemory, &doc);
-    if (FAILED(hr)) return hr;
-    Built built;
-    if (FAILED(hr = Loader(doc).Run(doc, built))) return hr;
-    ComPtr<ID3DXMesh> mesh;
-    if (FAILED(hr = MakeMesh(built, Options, pD3DDevice, mesh))) return hr;
+        xfile::Document doc;
+        HRESULT hr = xfile::Parse(static_cast<const BYTE*>(Memory), SizeOfMemory, &doc);
+        if (FAILED(hr)) return hr;
+        Built built;
+        if (FAILED(hr = Loader(doc).Run(doc, built))) return hr;
+        ComPtr<ID3DXMesh> mesh;
+        if (FAILED(hr = MakeMesh(built, Options, pD3DDevice, mesh))) return hr;
 
-    if (ppAdjacency) {
-        D3DXCreateBuffer(mesh->GetNumFaces() * 3 * sizeof(DWORD), ppAdjacency);
-        mesh->GenerateAdjacency(0.f, static_cast<DWORD*>((*ppAdjacency)->GetBufferPointer()));
-    }
-    if (ppMaterials) *ppMaterials = MaterialBuffer(built.materials).Detach();
-    if (ppEffectInstances) {
-        const DWORD bytes = static_cast<DWORD>(built.materials.size() * sizeof(D3DXEFFECTINSTANCE));
-        D3DXCreateBuffer(bytes, ppEffectInstances);
-        std::memset((*ppEffectInstances)->GetBufferPointer(), 0, bytes);
-    }
-    if (pNumMaterials) *pNumMaterials = static_cast<DWORD>(built.materials.size());
-    *ppMesh = mesh.Detach();
-    return D3D_OK;
+        // Every output is made before any is handed out, so that a failure leaves none behind.
+        ComPtr<ID3DXBuffer> adjacency, materials, effects;
+        if (ppAdjacency) {
+            adjacency = NewBuffer(mesh->GetNumFaces() * 3 * sizeof(DWORD));
+            mesh->GenerateAdjacency(0.f, static_cast<DWORD*>(adjacency->GetBufferPointer()));
+        }
+        if (ppMaterials) materials = MaterialBuffer(built.materials);
+        if (ppEffectInstances) {
+            const DWORD bytes = static_cast<DWORD>(built.materials.size() * sizeof(D3DXEFFECTINSTANCE));
+            effects = NewBuffer(bytes);
+            std::memset(effects->GetBufferPointer(), 0, bytes);
+        }
+        if (ppAdjacency) *ppAdjacency = adjacency.Detach();
+        if (ppMaterials) *ppMaterials = materials.Detach();
+        if (ppEffectInstances) *ppEffectInstances = effects.Detach();
+        if (pNumMaterials) *pNumMaterials = static_cast<DWORD>(built.materials.size());
+        *ppMesh = mesh.Detach();
+        return D3D_OK;
+    });
 }

@@ -8,9 +8,11 @@
 #include "platform/gdiplus/draw.h"
 #include "platform/gdiplus/drawing_impl.h"
 #include "platform/gdiplus/pixels.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 
 namespace Gdiplus::DllExports {
@@ -125,24 +127,26 @@ GpStatus WINAPI GdipGetSolidFillColor(GpSolidFill* brush, ARGB* color) {
 }
 
 GpStatus WINAPI GdipCreateTexture(GpImage* image, GpWrapMode wrapMode, GpTexture** texture) {
-    if (!texture) return InvalidParameter;
-    *texture = nullptr;
-    if (!image || !ValidWrap(wrapMode)) return InvalidParameter;
-    if (image->lock.active) return WrongState;
-    const auto& frame = image->Active();
-    if (frame.width == 0 || frame.height == 0) return InvalidParameter;
-    auto* brush = new (std::nothrow) GpTexture;
-    if (!brush) return OutOfMemory;
-    brush->type = BrushTypeTextureFill;
-    brush->wrap = wrapMode;
-    brush->width = frame.width;
-    brush->height = frame.height;
-    brush->texels.resize(static_cast<size_t>(frame.width) * frame.height);
-    for (UINT y = 0; y < frame.height; ++y)
-        platform::gdiplus::detail::DecodeRow(frame.Row(y), frame.format, frame.palette, 0, frame.width,
-                                             brush->texels.data() + static_cast<size_t>(y) * frame.width);
-    *texture = brush;
-    return Ok;
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        if (!texture) return InvalidParameter;
+        *texture = nullptr;
+        if (!image || !ValidWrap(wrapMode)) return InvalidParameter;
+        if (image->lock.active) return WrongState;
+        const auto& frame = image->Active();
+        if (frame.width == 0 || frame.height == 0) return InvalidParameter;
+        std::unique_ptr<GpTexture> brush(new (std::nothrow) GpTexture);
+        if (!brush) return OutOfMemory;
+        brush->type = BrushTypeTextureFill;
+        brush->wrap = wrapMode;
+        brush->width = frame.width;
+        brush->height = frame.height;
+        brush->texels.resize(static_cast<size_t>(frame.width) * frame.height);
+        for (UINT y = 0; y < frame.height; ++y)
+            platform::gdiplus::detail::DecodeRow(frame.Row(y), frame.format, frame.palette, 0, frame.width,
+                                                 brush->texels.data() + static_cast<size_t>(y) * frame.width);
+        *texture = brush.release();
+        return Ok;
+    });
 }
 
 GpStatus WINAPI GdipSetTextureWrapMode(GpTexture* brush, GpWrapMode wrapMode) {
@@ -164,12 +168,14 @@ GpStatus WINAPI GdipGetBrushType(GpBrush* brush, GpBrushType* type) {
 }
 
 GpStatus WINAPI GdipCloneBrush(GpBrush* brush, GpBrush** cloneBrush) {
-    if (!brush || !cloneBrush) return InvalidParameter;
-    if (brush->type == BrushTypeTextureFill)
-        *cloneBrush = new (std::nothrow) GpTexture(static_cast<const GpTexture&>(*brush));
-    else
-        *cloneBrush = new (std::nothrow) GpSolidFill(static_cast<const GpSolidFill&>(*brush));
-    return *cloneBrush ? Ok : OutOfMemory;
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        if (!brush || !cloneBrush) return InvalidParameter;
+        if (brush->type == BrushTypeTextureFill)
+            *cloneBrush = new (std::nothrow) GpTexture(static_cast<const GpTexture&>(*brush));
+        else
+            *cloneBrush = new (std::nothrow) GpSolidFill(static_cast<const GpSolidFill&>(*brush));
+        return *cloneBrush ? Ok : OutOfMemory;
+    });
 }
 
 GpStatus WINAPI GdipDeleteBrush(GpBrush* brush) {
@@ -180,12 +186,14 @@ GpStatus WINAPI GdipDeleteBrush(GpBrush* brush) {
 
 GpStatus WINAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
                                   REAL height) {
-    return Fill(graphics, brush, x, y, width, height);
+    return platform::GuardEntry(OutOfMemory, GenericError,
+                                [&]() -> GpStatus { return Fill(graphics, brush, x, y, width, height); });
 }
 
 GpStatus WINAPI GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width,
                                    INT height) {
-    return Fill(graphics, brush, x, y, width, height);
+    return platform::GuardEntry(OutOfMemory, GenericError,
+                                [&]() -> GpStatus { return Fill(graphics, brush, x, y, width, height); });
 }
 
 } // namespace Gdiplus::DllExports

@@ -3,6 +3,7 @@
 #include "platform/gdiplus/codecs.h"
 
 #include "platform/gdiplus/pixels.h"
+#include "platform/win32/entry_guard.h"
 
 #include <png.h>
 
@@ -118,11 +119,20 @@ bool Read(ReadState& s) {
 
 struct Writer {
     std::vector<BYTE>* out;
+    bool outOfMemory = false;
 };
 
+// No exception may cross libpng's own frames: running out of memory becomes a libpng error, raised
+// once the exception is over.
 void WriteBytes(png_structp png, png_bytep data, png_size_t n) {
     auto* w = static_cast<Writer*>(png_get_io_ptr(png));
-    w->out->insert(w->out->end(), data, data + n);
+    if (!platform::GuardEntry(false, false, [&] {
+            w->out->insert(w->out->end(), data, data + n);
+            return true;
+        })) {
+        w->outOfMemory = true;
+        png_error(png, "out of memory");
+    }
 }
 
 void NoFlush(png_structp) {}
@@ -166,12 +176,16 @@ Status DecodePng(const BYTE* data, size_t size, const DecodeLimits& limits, Deco
         png_destroy_read_struct(&s.png, nullptr, nullptr);
         return OutOfMemory;
     }
+    // Destroyed however the decode ends: running out of memory in the steps of this file throws past
+    // the setjmp.
+    struct Destroy {
+        ReadState& s;
+        ~Destroy() { png_destroy_read_struct(&s.png, &s.info, nullptr); }
+    } destroy{s};
     s.reader = Reader{data, size, 0};
     s.limits = limits;
     s.out = out;
-    const bool ok = Read(s);
-    png_destroy_read_struct(&s.png, &s.info, nullptr);
-    if (!ok) return s.status;
+    if (!Read(s)) return s.status;
     out->frames.push_back(std::move(s.frame));
     return Ok;
 }
@@ -211,10 +225,13 @@ Status EncodePng(const EncodeInput& in, std::vector<BYTE>* out) {
     s.writer.out = &bytes;
     s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
     if (!s.png) return OutOfMemory;
+    struct Destroy {
+        WriteState& s;
+        ~Destroy() { png_destroy_write_struct(&s.png, &s.info); }
+    } destroy{s};
     s.info = png_create_info_struct(s.png);
-    const bool ok = s.info && Write(s);
-    png_destroy_write_struct(&s.png, &s.info);
-    if (!ok) return GenericError;
+    if (!s.info) return OutOfMemory;
+    if (!Write(s)) return s.writer.outOfMemory ? OutOfMemory : GenericError;
     *out = std::move(bytes);
     return Ok;
 }

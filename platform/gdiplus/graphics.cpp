@@ -11,6 +11,7 @@
 #include "platform/gdiplus/draw.h"
 
 #include "platform/gdiplus/pixels.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -308,13 +309,15 @@ GpStatus WINAPI GdipFlush(GpGraphics* graphics, GpFlushIntention) {
 }
 
 GpStatus WINAPI GdipGraphicsClear(GpGraphics* graphics, ARGB color) {
-    if (!graphics || !graphics->image) return InvalidParameter;
-    if (graphics->image->lock.active) return WrongState;
-    auto& frame = graphics->image->Active();
-    std::vector<ARGB> line(frame.width, color);
-    for (UINT y = 0; y < frame.height; ++y)
-        platform::gdiplus::detail::EncodeRow(line.data(), frame.width, frame.Row(y), frame.format, 0);
-    return Ok;
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        if (!graphics || !graphics->image) return InvalidParameter;
+        if (graphics->image->lock.active) return WrongState;
+        auto& frame = graphics->image->Active();
+        std::vector<ARGB> line(frame.width, color);
+        for (UINT y = 0; y < frame.height; ++y)
+            platform::gdiplus::detail::EncodeRow(line.data(), frame.width, frame.Row(y), frame.format, 0);
+        return Ok;
+    });
 }
 
 #define WQ5_GRAPHICS_MODE(Name, Type, field, valid)                                                          \
@@ -372,10 +375,12 @@ RectF WholeImage(GpImage* image) {
 } // namespace
 
 GpStatus WINAPI GdipDrawImage(GpGraphics* graphics, GpImage* image, REAL x, REAL y) {
-    if (!graphics || !image) return InvalidParameter;
-    REAL w, h;
-    NaturalSize(graphics, image, &w, &h);
-    return Draw(graphics, image, RectF(x, y, w, h), WholeImage(image), UnitPixel);
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        if (!graphics || !image) return InvalidParameter;
+        REAL w, h;
+        NaturalSize(graphics, image, &w, &h);
+        return Draw(graphics, image, RectF(x, y, w, h), WholeImage(image), UnitPixel);
+    });
 }
 
 GpStatus WINAPI GdipDrawImageI(GpGraphics* graphics, GpImage* image, INT x, INT y) {
@@ -384,8 +389,10 @@ GpStatus WINAPI GdipDrawImageI(GpGraphics* graphics, GpImage* image, INT x, INT 
 
 GpStatus WINAPI GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width,
                                   REAL height) {
-    if (!image) return InvalidParameter;
-    return Draw(graphics, image, RectF(x, y, width, height), WholeImage(image), UnitPixel);
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        if (!image) return InvalidParameter;
+        return Draw(graphics, image, RectF(x, y, width, height), WholeImage(image), UnitPixel);
+    });
 }
 
 GpStatus WINAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width,
@@ -398,9 +405,11 @@ GpStatus WINAPI GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL
                                       REAL dstwidth, REAL dstheight, REAL srcx, REAL srcy, REAL srcwidth,
                                       REAL srcheight, GpUnit srcUnit,
                                       const GpImageAttributes* imageAttributes, DrawImageAbort, void*) {
-    if (imageAttributes) return NotImplemented;
-    return Draw(graphics, image, RectF(dstx, dsty, dstwidth, dstheight),
-                RectF(srcx, srcy, srcwidth, srcheight), srcUnit);
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        if (imageAttributes) return NotImplemented;
+        return Draw(graphics, image, RectF(dstx, dsty, dstwidth, dstheight),
+                    RectF(srcx, srcy, srcwidth, srcheight), srcUnit);
+    });
 }
 
 GpStatus WINAPI GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT dstx, INT dsty, INT dstwidth,

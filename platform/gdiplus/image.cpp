@@ -8,10 +8,12 @@
 
 #include "platform/gdi/bitmap_access.h"
 #include "platform/testing/seams.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 
 namespace platform::gdiplus::detail {
 namespace {
@@ -71,12 +73,12 @@ bool InFrame(const Frame& f, const Rect& r) {
 }
 
 GpBitmap* NewLike(const GpImage& source, Frame&& frame) {
-    auto* bitmap = new (std::nothrow) GpBitmap;
+    std::unique_ptr<GpBitmap> bitmap(new (std::nothrow) GpBitmap);
     if (!bitmap) return nullptr;
     bitmap->frames.push_back(std::move(frame));
     bitmap->dpiX = source.dpiX;
     bitmap->dpiY = source.dpiY;
-    return bitmap;
+    return bitmap.release();
 }
 
 GpStatus Save(GpImage* image, const CLSID* clsid, const EncoderParameters* params, std::vector<BYTE>* bytes) {
@@ -94,24 +96,28 @@ GpStatus Save(GpImage* image, const CLSID* clsid, const EncoderParameters* param
 GpStatus WINAPI GdipLoadImageFromStream(IStream* stream, GpImage** image) {
     if (!stream || !image) return InvalidParameter;
     *image = nullptr;
-    std::vector<BYTE> bytes;
-    if (const Status s = platform::gdiplus::detail::ReadStream(stream, &bytes); s != Ok) return s;
-    GpBitmap* bitmap = nullptr;
-    const Status s = Decode(bytes, &bitmap);
-    *image = bitmap;
-    return s;
+    return platform::GuardEntry(OutOfMemory, GenericError, [&] {
+        std::vector<BYTE> bytes;
+        if (const Status s = platform::gdiplus::detail::ReadStream(stream, &bytes); s != Ok) return s;
+        GpBitmap* bitmap = nullptr;
+        const Status s = Decode(bytes, &bitmap);
+        *image = bitmap;
+        return s;
+    });
 }
 
 // Unreadable files give OutOfMemory, as they do on the platform.
 GpStatus WINAPI GdipLoadImageFromFile(const WCHAR* filename, GpImage** image) {
     if (!filename || !image) return InvalidParameter;
     *image = nullptr;
-    std::vector<BYTE> bytes;
-    if (const Status s = platform::gdiplus::detail::ReadWholeFile(filename, &bytes); s != Ok) return s;
-    GpBitmap* bitmap = nullptr;
-    const Status s = Decode(bytes, &bitmap);
-    *image = bitmap;
-    return s == InvalidParameter ? OutOfMemory : s;
+    return platform::GuardEntry(OutOfMemory, GenericError, [&] {
+        std::vector<BYTE> bytes;
+        if (const Status s = platform::gdiplus::detail::ReadWholeFile(filename, &bytes); s != Ok) return s;
+        GpBitmap* bitmap = nullptr;
+        const Status s = Decode(bytes, &bitmap);
+        *image = bitmap;
+        return s == InvalidParameter ? OutOfMemory : s;
+    });
 }
 
 GpStatus WINAPI GdipLoadImageFromStreamICM(IStream* stream, GpImage** image) {
@@ -146,28 +152,30 @@ GpStatus WINAPI GdipCreateBitmapFromFileICM(const WCHAR* filename, GpBitmap** bi
 
 GpStatus WINAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format, BYTE* scan0,
                                           GpBitmap** bitmap) {
-    if (!bitmap) return InvalidParameter;
-    *bitmap = nullptr;
-    if (width <= 0 || height <= 0 || !platform::gdiplus::detail::IsStorableFormat(format))
-        return InvalidParameter;
-    Frame frame;
-    if (scan0) {
-        const int64_t rowBytes = (int64_t{width} * GetPixelFormatSize(format) + 7) / 8;
-        if (stride % 4 != 0 || std::abs(int64_t{stride}) < rowBytes) return InvalidParameter;
-        frame.width = static_cast<UINT>(width);
-        frame.height = static_cast<UINT>(height);
-        frame.format = format;
-        frame.scan0 = scan0;
-        frame.stride = stride;
-    } else if (!frame.Allocate(static_cast<UINT>(width), static_cast<UINT>(height), format)) {
-        return OutOfMemory;
-    }
-    frame.palette = platform::gdiplus::detail::DefaultPalette(format);
-    auto* b = new (std::nothrow) GpBitmap;
-    if (!b) return OutOfMemory;
-    b->frames.push_back(std::move(frame));
-    *bitmap = b;
-    return Ok;
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        if (!bitmap) return InvalidParameter;
+        *bitmap = nullptr;
+        if (width <= 0 || height <= 0 || !platform::gdiplus::detail::IsStorableFormat(format))
+            return InvalidParameter;
+        Frame frame;
+        if (scan0) {
+            const int64_t rowBytes = (int64_t{width} * GetPixelFormatSize(format) + 7) / 8;
+            if (stride % 4 != 0 || std::abs(int64_t{stride}) < rowBytes) return InvalidParameter;
+            frame.width = static_cast<UINT>(width);
+            frame.height = static_cast<UINT>(height);
+            frame.format = format;
+            frame.scan0 = scan0;
+            frame.stride = stride;
+        } else if (!frame.Allocate(static_cast<UINT>(width), static_cast<UINT>(height), format)) {
+            return OutOfMemory;
+        }
+        frame.palette = platform::gdiplus::detail::DefaultPalette(format);
+        std::unique_ptr<GpBitmap> b(new (std::nothrow) GpBitmap);
+        if (!b) return OutOfMemory;
+        b->frames.push_back(std::move(frame));
+        *bitmap = b.release();
+        return Ok;
+    });
 }
 
 GpStatus WINAPI GdipCreateBitmapFromGraphics(INT width, INT height, GpGraphics* target, GpBitmap** bitmap) {
@@ -181,119 +189,123 @@ GpStatus WINAPI GdipCreateBitmapFromGraphics(INT width, INT height, GpGraphics* 
 }
 
 GpStatus WINAPI GdipCreateBitmapFromHBITMAP(HBITMAP hbm, HPALETTE, GpBitmap** bitmap) {
-    if (!bitmap) return InvalidParameter;
-    *bitmap = nullptr;
-    platform::gdi::BitmapPixels px;
-    if (!platform::gdi::GetBitmapPixels(hbm, &px)) return InvalidParameter;
-    PixelFormat format;
-    switch (px.bitCount) {
-    case 1:
-        format = PixelFormat1bppIndexed;
-        break;
-    case 4:
-        format = PixelFormat4bppIndexed;
-        break;
-    case 8:
-        format = PixelFormat8bppIndexed;
-        break;
-    case 16:
-        format = (px.bitfields && px.masks[1] == 0x07E0) ? PixelFormat16bppRGB565 : PixelFormat16bppRGB555;
-        break;
-    case 24:
-        format = PixelFormat24bppRGB;
-        break;
-    default:
-        format = PixelFormat32bppRGB;
-        break;
-    }
-    Frame frame;
-    if (!frame.Allocate(static_cast<UINT>(px.width), static_cast<UINT>(px.height), format))
-        return OutOfMemory;
-    const size_t rowBytes = (static_cast<size_t>(px.width) * px.bitCount + 7) / 8;
-    for (LONG y = 0; y < px.height; ++y)
-        std::memcpy(frame.Row(static_cast<UINT>(y)), px.top + y * px.rowStep, rowBytes);
-    for (UINT i = 0; i < px.paletteSize; ++i)
-        frame.palette.push_back(
-            Color::MakeARGB(255, px.palette[i].rgbRed, px.palette[i].rgbGreen, px.palette[i].rgbBlue));
-    auto* b = new (std::nothrow) GpBitmap;
-    if (!b) return OutOfMemory;
-    b->frames.push_back(std::move(frame));
-    *bitmap = b;
-    return Ok;
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        if (!bitmap) return InvalidParameter;
+        *bitmap = nullptr;
+        platform::gdi::BitmapPixels px;
+        if (!platform::gdi::GetBitmapPixels(hbm, &px)) return InvalidParameter;
+        PixelFormat format;
+        switch (px.bitCount) {
+        case 1:
+            format = PixelFormat1bppIndexed;
+            break;
+        case 4:
+            format = PixelFormat4bppIndexed;
+            break;
+        case 8:
+            format = PixelFormat8bppIndexed;
+            break;
+        case 16:
+            format =
+                (px.bitfields && px.masks[1] == 0x07E0) ? PixelFormat16bppRGB565 : PixelFormat16bppRGB555;
+            break;
+        case 24:
+            format = PixelFormat24bppRGB;
+            break;
+        default:
+            format = PixelFormat32bppRGB;
+            break;
+        }
+        Frame frame;
+        if (!frame.Allocate(static_cast<UINT>(px.width), static_cast<UINT>(px.height), format))
+            return OutOfMemory;
+        const size_t rowBytes = (static_cast<size_t>(px.width) * px.bitCount + 7) / 8;
+        for (LONG y = 0; y < px.height; ++y)
+            std::memcpy(frame.Row(static_cast<UINT>(y)), px.top + y * px.rowStep, rowBytes);
+        for (UINT i = 0; i < px.paletteSize; ++i)
+            frame.palette.push_back(
+                Color::MakeARGB(255, px.palette[i].rgbRed, px.palette[i].rgbGreen, px.palette[i].rgbBlue));
+        std::unique_ptr<GpBitmap> b(new (std::nothrow) GpBitmap);
+        if (!b) return OutOfMemory;
+        b->frames.push_back(std::move(frame));
+        *bitmap = b.release();
+        return Ok;
+    });
 }
 
 GpStatus WINAPI GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* hbmReturn, ARGB background) {
-    if (!bitmap || !hbmReturn) return InvalidParameter;
-    *hbmReturn = nullptr;
-    if (Busy(bitmap)) return WrongState;
-    const Frame& f = bitmap->Active();
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = kBitmapInfoHeaderSize;
-    info.bmiHeader.biWidth = static_cast<LONG>(f.width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(f.height);
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP hbm = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!hbm) return OutOfMemory;
-    const UINT ba = background >> 24;
-    std::vector<ARGB> line(f.width);
-    for (UINT y = 0; y < f.height; ++y) {
-        platform::gdiplus::detail::DecodeRow(f.Row(y), f.format, f.palette, 0, f.width, line.data());
-        BYTE* row = static_cast<BYTE*>(bits) + size_t{y} * f.width * 4;
-        for (UINT x = 0; x < f.width; ++x) {
-            const ARGB c = line[x];
-            const UINT a = c >> 24;
-            for (int k = 0; k < 3; ++k) {
-                const UINT s = (c >> (8 * k)) & 0xFF, b = (background >> (8 * k)) & 0xFF;
-                row[4 * size_t{x} + k] = static_cast<BYTE>((s * a + b * (255 - a) + 127) / 255);
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        if (!bitmap || !hbmReturn) return InvalidParameter;
+        *hbmReturn = nullptr;
+        if (Busy(bitmap)) return WrongState;
+        const Frame& f = bitmap->Active();
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = kBitmapInfoHeaderSize;
+        info.bmiHeader.biWidth = static_cast<LONG>(f.width);
+        info.bmiHeader.biHeight = -static_cast<LONG>(f.height);
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        std::vector<ARGB> line(f.width); // before the bitmap, which nothing would give back after a throw
+        void* bits = nullptr;
+        HBITMAP hbm = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!hbm) return OutOfMemory;
+        const UINT ba = background >> 24;
+        for (UINT y = 0; y < f.height; ++y) {
+            platform::gdiplus::detail::DecodeRow(f.Row(y), f.format, f.palette, 0, f.width, line.data());
+            BYTE* row = static_cast<BYTE*>(bits) + size_t{y} * f.width * 4;
+            for (UINT x = 0; x < f.width; ++x) {
+                const ARGB c = line[x];
+                const UINT a = c >> 24;
+                for (int k = 0; k < 3; ++k) {
+                    const UINT s = (c >> (8 * k)) & 0xFF, b = (background >> (8 * k)) & 0xFF;
+                    row[4 * size_t{x} + k] = static_cast<BYTE>((s * a + b * (255 - a) + 127) / 255);
+                }
+                row[4 * size_t{x} + 3] = static_cast<BYTE>(a + (ba * (255 - a) + 127) / 255);
             }
-            row[4 * size_t{x} + 3] = static_cast<BYTE>(a + (ba * (255 - a) + 127) / 255);
         }
-    }
-    *hbmReturn = hbm;
-    return Ok;
+        *hbmReturn = hbm;
+        return Ok;
+    });
 }
 
 GpStatus WINAPI GdipCloneImage(GpImage* image, GpImage** cloneImage) {
     if (!image || !cloneImage) return InvalidParameter;
     *cloneImage = nullptr;
     if (Busy(image)) return WrongState;
-    auto* copy = new (std::nothrow) GpBitmap;
-    if (!copy) return OutOfMemory;
-    try {
+    return platform::GuardEntry(OutOfMemory, GenericError, [&] {
+        std::unique_ptr<GpBitmap> copy(new (std::nothrow) GpBitmap);
+        if (!copy) return OutOfMemory;
         copy->frames = image->frames; // owning copies, also of caller memory
-    } catch (const std::bad_alloc&) {
-        delete copy;
-        return OutOfMemory;
-    }
-    copy->active = image->active;
-    copy->dimension = image->dimension;
-    copy->rawFormat = image->rawFormat;
-    copy->dpiX = image->dpiX;
-    copy->dpiY = image->dpiY;
-    copy->flags = image->flags;
-    copy->properties = image->properties;
-    *cloneImage = copy;
-    return Ok;
+        copy->active = image->active;
+        copy->dimension = image->dimension;
+        copy->rawFormat = image->rawFormat;
+        copy->dpiX = image->dpiX;
+        copy->dpiY = image->dpiY;
+        copy->flags = image->flags;
+        copy->properties = image->properties;
+        *cloneImage = copy.release();
+        return Ok;
+    });
 }
 
 GpStatus WINAPI GdipCloneBitmapAreaI(INT x, INT y, INT width, INT height, PixelFormat format,
                                      GpBitmap* srcBitmap, GpBitmap** dstBitmap) {
-    if (!srcBitmap || !dstBitmap) return InvalidParameter;
-    *dstBitmap = nullptr;
-    if (Busy(srcBitmap)) return WrongState;
-    const Frame& src = srcBitmap->Active();
-    const Rect rect(x, y, width, height);
-    // An area outside the bitmap gives OutOfMemory, as on the platform.
-    if (!InFrame(src, rect)) return OutOfMemory;
-    if (format == PixelFormatDontCare) format = src.format;
-    Frame frame;
-    if (!platform::gdiplus::detail::ConvertFrame(src, rect, format, &frame))
-        return platform::gdiplus::detail::IsStorableFormat(format) ? OutOfMemory : InvalidParameter;
-    *dstBitmap = NewLike(*srcBitmap, std::move(frame));
-    return *dstBitmap ? Ok : OutOfMemory;
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        if (!srcBitmap || !dstBitmap) return InvalidParameter;
+        *dstBitmap = nullptr;
+        if (Busy(srcBitmap)) return WrongState;
+        const Frame& src = srcBitmap->Active();
+        const Rect rect(x, y, width, height);
+        // An area outside the bitmap gives OutOfMemory, as on the platform.
+        if (!InFrame(src, rect)) return OutOfMemory;
+        if (format == PixelFormatDontCare) format = src.format;
+        Frame frame;
+        if (!platform::gdiplus::detail::ConvertFrame(src, rect, format, &frame))
+            return platform::gdiplus::detail::IsStorableFormat(format) ? OutOfMemory : InvalidParameter;
+        *dstBitmap = NewLike(*srcBitmap, std::move(frame));
+        return *dstBitmap ? Ok : OutOfMemory;
+    });
 }
 
 GpStatus WINAPI GdipCloneBitmapArea(REAL x, REAL y, REAL width, REAL height, PixelFormat format,
@@ -313,22 +325,24 @@ GpStatus WINAPI GdipDisposeImage(GpImage* image) {
 
 GpStatus WINAPI GdipGetImageThumbnail(GpImage* image, UINT thumbWidth, UINT thumbHeight, GpImage** thumbImage,
                                       GetThumbnailImageAbort, void*) {
-    if (!image || !thumbImage) return InvalidParameter;
-    *thumbImage = nullptr;
-    if (Busy(image)) return WrongState;
-    if (thumbWidth == 0 || thumbHeight == 0) thumbWidth = thumbHeight = 120;
-    auto thumb = platform::gdiplus::detail::NewBitmap(thumbWidth, thumbHeight, PixelFormat32bppPARGB);
-    if (!thumb) return OutOfMemory;
-    GpGraphics settings;
-    settings.interpolation = InterpolationModeHighQualityBicubic;
-    settings.pixelOffset = PixelOffsetModeHalf;
-    const Frame& f = image->Active();
-    const Status s = platform::gdiplus::detail::DrawImageRect(
-        settings, thumb.get(), image, RectF(0, 0, REAL(thumbWidth), REAL(thumbHeight)),
-        RectF(0, 0, REAL(f.width), REAL(f.height)));
-    if (s != Ok) return s;
-    *thumbImage = thumb.release();
-    return Ok;
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        if (!image || !thumbImage) return InvalidParameter;
+        *thumbImage = nullptr;
+        if (Busy(image)) return WrongState;
+        if (thumbWidth == 0 || thumbHeight == 0) thumbWidth = thumbHeight = 120;
+        auto thumb = platform::gdiplus::detail::NewBitmap(thumbWidth, thumbHeight, PixelFormat32bppPARGB);
+        if (!thumb) return OutOfMemory;
+        GpGraphics settings;
+        settings.interpolation = InterpolationModeHighQualityBicubic;
+        settings.pixelOffset = PixelOffsetModeHalf;
+        const Frame& f = image->Active();
+        const Status s = platform::gdiplus::detail::DrawImageRect(
+            settings, thumb.get(), image, RectF(0, 0, REAL(thumbWidth), REAL(thumbHeight)),
+            RectF(0, 0, REAL(f.width), REAL(f.height)));
+        if (s != Ok) return s;
+        *thumbImage = thumb.release();
+        return Ok;
+    });
 }
 
 // --- Encoding
@@ -455,43 +469,45 @@ GpStatus WINAPI GdipSetImagePalette(GpImage* image, const ColorPalette* palette)
 }
 
 GpStatus WINAPI GdipImageRotateFlip(GpImage* image, RotateFlipType type) {
-    if (!image || type < RotateNoneFlipNone || type > Rotate270FlipX) return InvalidParameter;
-    if (Busy(image)) return WrongState;
-    if (type == RotateNoneFlipNone) return Ok;
-    const int turns = type & 3;
-    const bool flipX = (type & 4) != 0;
-    for (Frame& f : image->frames) {
-        const UINT w = f.width, h = f.height;
-        const bool swap = turns == 1 || turns == 3;
-        Frame out;
-        if (!out.Allocate(swap ? h : w, swap ? w : h, f.format)) return OutOfMemory;
-        out.palette = f.palette;
-        out.paletteFlags = f.paletteFlags;
-        const UINT bits = GetPixelFormatSize(f.format);
-        for (UINT y = 0; y < h; ++y) {
-            for (UINT x = 0; x < w; ++x) {
-                UINT nx, ny;
-                switch (turns) { // clockwise, then the horizontal flip
-                case 1:
-                    nx = h - 1 - y, ny = x;
-                    break;
-                case 2:
-                    nx = w - 1 - x, ny = h - 1 - y;
-                    break;
-                case 3:
-                    nx = y, ny = w - 1 - x;
-                    break;
-                default:
-                    nx = x, ny = y;
-                    break;
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        if (!image || type < RotateNoneFlipNone || type > Rotate270FlipX) return InvalidParameter;
+        if (Busy(image)) return WrongState;
+        if (type == RotateNoneFlipNone) return Ok;
+        const int turns = type & 3;
+        const bool flipX = (type & 4) != 0;
+        for (Frame& f : image->frames) {
+            const UINT w = f.width, h = f.height;
+            const bool swap = turns == 1 || turns == 3;
+            Frame out;
+            if (!out.Allocate(swap ? h : w, swap ? w : h, f.format)) return OutOfMemory;
+            out.palette = f.palette;
+            out.paletteFlags = f.paletteFlags;
+            const UINT bits = GetPixelFormatSize(f.format);
+            for (UINT y = 0; y < h; ++y) {
+                for (UINT x = 0; x < w; ++x) {
+                    UINT nx, ny;
+                    switch (turns) { // clockwise, then the horizontal flip
+                    case 1:
+                        nx = h - 1 - y, ny = x;
+                        break;
+                    case 2:
+                        nx = w - 1 - x, ny = h - 1 - y;
+                        break;
+                    case 3:
+                        nx = y, ny = w - 1 - x;
+                        break;
+                    default:
+                        nx = x, ny = y;
+                        break;
+                    }
+                    if (flipX) nx = out.width - 1 - nx;
+                    platform::gdiplus::detail::CopyPixels(f.Row(y), x, out.Row(ny), nx, 1, bits);
                 }
-                if (flipX) nx = out.width - 1 - nx;
-                platform::gdiplus::detail::CopyPixels(f.Row(y), x, out.Row(ny), nx, 1, bits);
             }
+            f = std::move(out);
         }
-        f = std::move(out);
-    }
-    return Ok;
+        return Ok;
+    });
 }
 
 // --- Frames and properties
@@ -555,110 +571,115 @@ GpStatus WINAPI GdipGetPropertyItemSize(GpImage* image, PROPID propId, UINT* siz
 }
 
 GpStatus WINAPI GdipGetPropertyItem(GpImage* image, PROPID propId, UINT propSize, PropertyItem* buffer) {
-    if (!image || !buffer) return InvalidParameter;
-    const Property* p = FindProperty(image, propId);
-    if (!p) return PropertyNotFound;
-    if (propSize < sizeof(PropertyItem) + p->value.size()) return InvalidParameter;
-    buffer->id = p->id;
-    buffer->length = static_cast<ULONG>(p->value.size());
-    buffer->type = p->type;
-    buffer->value = buffer + 1;
-    if (!p->value.empty()) std::memcpy(buffer + 1, p->value.data(), p->value.size());
-    return Ok;
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        if (!image || !buffer) return InvalidParameter;
+        const Property* p = FindProperty(image, propId);
+        if (!p) return PropertyNotFound;
+        if (propSize < sizeof(PropertyItem) + p->value.size()) return InvalidParameter;
+        buffer->id = p->id;
+        buffer->length = static_cast<ULONG>(p->value.size());
+        buffer->type = p->type;
+        buffer->value = buffer + 1;
+        if (!p->value.empty()) std::memcpy(buffer + 1, p->value.data(), p->value.size());
+        return Ok;
+    });
 }
 
 // --- Pixels
 
 GpStatus WINAPI GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, PixelFormat format,
                                    BitmapData* data) {
-    using namespace platform::gdiplus::detail;
-    if (!bitmap || !data) return InvalidParameter;
-    if (bitmap->lock.active) return WrongState;
-    Frame& f = bitmap->Active();
-    const Rect r = rect ? *rect : Rect(0, 0, static_cast<INT>(f.width), static_cast<INT>(f.height));
-    if (!InFrame(f, r) || !(flags & (ImageLockModeRead | ImageLockModeWrite)) || !IsStorableFormat(format))
-        return InvalidParameter;
-    const bool targetIndexed = IsIndexedPixelFormat(format), sourceIndexed = IsIndexedPixelFormat(f.format);
-    if (targetIndexed && format != f.format) return InvalidParameter;
-    if (sourceIndexed && !targetIndexed && (flags & ImageLockModeWrite)) return InvalidParameter;
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        using namespace platform::gdiplus::detail;
+        if (!bitmap || !data) return InvalidParameter;
+        if (bitmap->lock.active) return WrongState;
+        Frame& f = bitmap->Active();
+        const Rect r = rect ? *rect : Rect(0, 0, static_cast<INT>(f.width), static_cast<INT>(f.height));
+        if (!InFrame(f, r) || !(flags & (ImageLockModeRead | ImageLockModeWrite)) ||
+            !IsStorableFormat(format))
+            return InvalidParameter;
+        const bool targetIndexed = IsIndexedPixelFormat(format),
+                   sourceIndexed = IsIndexedPixelFormat(f.format);
+        if (targetIndexed && format != f.format) return InvalidParameter;
+        if (sourceIndexed && !targetIndexed && (flags & ImageLockModeWrite)) return InvalidParameter;
 
-    LockState lock;
-    lock.rect = r;
-    lock.flags = flags;
-    lock.format = format;
-    const UINT bits = GetPixelFormatSize(format);
-    const UINT w = static_cast<UINT>(r.Width), h = static_cast<UINT>(r.Height);
-    const size_t rowBytes = (size_t{w} * bits + 7) / 8;
-    const bool userBuffer = (flags & ImageLockModeUserInputBuf) != 0;
-    if (format == f.format && (size_t(r.X) * bits) % 8 == 0 && !userBuffer) {
-        lock.direct = true;
-        lock.scan0 = f.Row(static_cast<UINT>(r.Y)) + size_t(r.X) * bits / 8;
-        lock.stride = f.stride;
-    } else {
-        if (userBuffer) {
-            if (!data->Scan0 || static_cast<size_t>(std::abs(int64_t{data->Stride})) < rowBytes)
-                return InvalidParameter;
-            lock.scan0 = data->Scan0;
-            lock.stride = data->Stride;
+        LockState lock;
+        lock.rect = r;
+        lock.flags = flags;
+        lock.format = format;
+        const UINT bits = GetPixelFormatSize(format);
+        const UINT w = static_cast<UINT>(r.Width), h = static_cast<UINT>(r.Height);
+        const size_t rowBytes = (size_t{w} * bits + 7) / 8;
+        const bool userBuffer = (flags & ImageLockModeUserInputBuf) != 0;
+        if (format == f.format && (size_t(r.X) * bits) % 8 == 0 && !userBuffer) {
+            lock.direct = true;
+            lock.scan0 = f.Row(static_cast<UINT>(r.Y)) + size_t(r.X) * bits / 8;
+            lock.stride = f.stride;
         } else {
-            const size_t stride = StrideFor(w, format);
-            if (stride == 0 || h > kMaxBitmapBytes / stride) return OutOfMemory;
-            try {
+            if (userBuffer) {
+                if (!data->Scan0 || static_cast<size_t>(std::abs(int64_t{data->Stride})) < rowBytes)
+                    return InvalidParameter;
+                lock.scan0 = data->Scan0;
+                lock.stride = data->Stride;
+            } else {
+                const size_t stride = StrideFor(w, format);
+                if (stride == 0 || h > kMaxBitmapBytes / stride) return OutOfMemory;
                 lock.buffer.assign(stride * h, 0);
-            } catch (const std::bad_alloc&) {
-                return OutOfMemory;
+                lock.scan0 = lock.buffer.data();
+                lock.stride = static_cast<INT>(stride);
             }
-            lock.scan0 = lock.buffer.data();
-            lock.stride = static_cast<INT>(stride);
-        }
-        if (flags & ImageLockModeRead) {
-            std::vector<ARGB> line(w);
-            for (UINT y = 0; y < h; ++y) {
-                BYTE* dst = static_cast<BYTE*>(lock.scan0) + static_cast<ptrdiff_t>(y) * lock.stride;
-                const BYTE* src = f.Row(static_cast<UINT>(r.Y) + y);
-                if (format == f.format) {
-                    CopyPixels(src, static_cast<UINT>(r.X), dst, 0, w, bits);
-                } else {
-                    DecodeRow(src, f.format, f.palette, static_cast<UINT>(r.X), w, line.data());
-                    EncodeRow(line.data(), w, dst, format, 0);
+            if (flags & ImageLockModeRead) {
+                std::vector<ARGB> line(w);
+                for (UINT y = 0; y < h; ++y) {
+                    BYTE* dst = static_cast<BYTE*>(lock.scan0) + static_cast<ptrdiff_t>(y) * lock.stride;
+                    const BYTE* src = f.Row(static_cast<UINT>(r.Y) + y);
+                    if (format == f.format) {
+                        CopyPixels(src, static_cast<UINT>(r.X), dst, 0, w, bits);
+                    } else {
+                        DecodeRow(src, f.format, f.palette, static_cast<UINT>(r.X), w, line.data());
+                        EncodeRow(line.data(), w, dst, format, 0);
+                    }
                 }
             }
         }
-    }
-    lock.active = true;
-    data->Width = w;
-    data->Height = h;
-    data->Stride = lock.stride;
-    data->PixelFormat = format;
-    data->Scan0 = lock.scan0;
-    data->Reserved = 0;
-    bitmap->lock = std::move(lock); // a moved buffer keeps its address, so Scan0 stays valid
-    return Ok;
+        lock.active = true;
+        data->Width = w;
+        data->Height = h;
+        data->Stride = lock.stride;
+        data->PixelFormat = format;
+        data->Scan0 = lock.scan0;
+        data->Reserved = 0;
+        bitmap->lock = std::move(lock); // a moved buffer keeps its address, so Scan0 stays valid
+        return Ok;
+    });
 }
 
 GpStatus WINAPI GdipBitmapUnlockBits(GpBitmap* bitmap, BitmapData* data) {
-    using namespace platform::gdiplus::detail;
-    if (!bitmap || !data) return InvalidParameter;
-    LockState& lock = bitmap->lock;
-    if (!lock.active) return WrongState;
-    if ((lock.flags & ImageLockModeWrite) && !lock.direct) {
-        Frame& f = bitmap->Active();
-        const UINT w = static_cast<UINT>(lock.rect.Width), h = static_cast<UINT>(lock.rect.Height);
-        const UINT bits = GetPixelFormatSize(lock.format);
-        std::vector<ARGB> line(w);
-        for (UINT y = 0; y < h; ++y) {
-            const BYTE* src = static_cast<const BYTE*>(lock.scan0) + static_cast<ptrdiff_t>(y) * lock.stride;
-            BYTE* dst = f.Row(static_cast<UINT>(lock.rect.Y) + y);
-            if (lock.format == f.format) {
-                CopyPixels(src, 0, dst, static_cast<UINT>(lock.rect.X), w, bits);
-            } else {
-                DecodeRow(src, lock.format, f.palette, 0, w, line.data());
-                EncodeRow(line.data(), w, dst, f.format, static_cast<UINT>(lock.rect.X));
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        using namespace platform::gdiplus::detail;
+        if (!bitmap || !data) return InvalidParameter;
+        LockState& lock = bitmap->lock;
+        if (!lock.active) return WrongState;
+        if ((lock.flags & ImageLockModeWrite) && !lock.direct) {
+            Frame& f = bitmap->Active();
+            const UINT w = static_cast<UINT>(lock.rect.Width), h = static_cast<UINT>(lock.rect.Height);
+            const UINT bits = GetPixelFormatSize(lock.format);
+            std::vector<ARGB> line(w);
+            for (UINT y = 0; y < h; ++y) {
+                const BYTE* src =
+                    static_cast<const BYTE*>(lock.scan0) + static_cast<ptrdiff_t>(y) * lock.stride;
+                BYTE* dst = f.Row(static_cast<UINT>(lock.rect.Y) + y);
+                if (lock.format == f.format) {
+                    CopyPixels(src, 0, dst, static_cast<UINT>(lock.rect.X), w, bits);
+                } else {
+                    DecodeRow(src, lock.format, f.palette, 0, w, line.data());
+                    EncodeRow(line.data(), w, dst, f.format, static_cast<UINT>(lock.rect.X));
+                }
             }
         }
-    }
-    lock = LockState{};
-    return Ok;
+        lock = LockState{};
+        return Ok;
+    });
 }
 
 GpStatus WINAPI GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* color) {

@@ -6,6 +6,7 @@
 #include "platform/gdiplus/drawing_impl.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/pixels.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,18 +116,22 @@ GpStatus WINAPI GdipGetPenWidth(GpPen* pen, REAL* width) {
 }
 
 GpStatus WINAPI GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
-    if (!graphics || !pen || !graphics->image) return InvalidParameter;
-    if (graphics->image->lock.active) return WrongState;
-    Segment(*graphics, *pen, x1, y1, x2, y2);
-    return Ok;
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        if (!graphics || !pen || !graphics->image) return InvalidParameter;
+        if (graphics->image->lock.active) return WrongState;
+        Segment(*graphics, *pen, x1, y1, x2, y2);
+        return Ok;
+    });
 }
 
 GpStatus WINAPI GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count) {
-    if (!graphics || !pen || !graphics->image || !points || count < 2) return InvalidParameter;
-    if (graphics->image->lock.active) return WrongState;
-    for (INT i = 0; i + 1 < count; ++i)
-        Segment(*graphics, *pen, points[i].X, points[i].Y, points[i + 1].X, points[i + 1].Y);
-    return Ok;
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        if (!graphics || !pen || !graphics->image || !points || count < 2) return InvalidParameter;
+        if (graphics->image->lock.active) return WrongState;
+        for (INT i = 0; i + 1 < count; ++i)
+            Segment(*graphics, *pen, points[i].X, points[i].Y, points[i + 1].X, points[i + 1].Y);
+        return Ok;
+    });
 }
 
 } // namespace DllExports

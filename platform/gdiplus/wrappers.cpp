@@ -3,6 +3,8 @@
 
 #include "platform/gdiplus/image_impl.h"
 
+#include <new>
+
 namespace Gdiplus {
 
 // --- Image
@@ -18,12 +20,13 @@ Image::Image(IStream* stream, BOOL) {
 }
 
 // Every image here is a bitmap, so the objects handed out are Bitmaps: callers that cast an Image
-// they got back to Bitmap (as GDI+ code commonly does) hold the right type.
+// they got back to Bitmap (as GDI+ code commonly does) hold the right type. As in GDI+, the
+// factories answer null when memory runs out.
 Image* Image::FromFile(const WCHAR* filename, BOOL icm) {
-    return new Bitmap(filename, icm);
+    return new (std::nothrow) Bitmap(filename, icm);
 }
 Image* Image::FromStream(IStream* stream, BOOL icm) {
-    return new Bitmap(stream, icm);
+    return new (std::nothrow) Bitmap(stream, icm);
 }
 
 Image::~Image() {
@@ -196,10 +199,10 @@ Bitmap::Bitmap(IStream* stream, BOOL) : Image(nullptr, Ok) {
 }
 
 Bitmap* Bitmap::FromFile(const WCHAR* filename, BOOL icm) {
-    return new Bitmap(filename, icm);
+    return new (std::nothrow) Bitmap(filename, icm);
 }
 Bitmap* Bitmap::FromStream(IStream* stream, BOOL icm) {
-    return new Bitmap(stream, icm);
+    return new (std::nothrow) Bitmap(stream, icm);
 }
 
 Bitmap::Bitmap(INT width, INT height, INT stride, PixelFormat format, BYTE* scan0) : Image(nullptr, Ok) {

@@ -5,6 +5,7 @@
 #include "platform/com/activation.h"
 #include "platform/com/errorinfo.h"
 #include "platform/com/objbase.h"
+#include "platform/win32/entry_guard.h"
 
 #include <cstring>
 #include <mutex>
@@ -381,12 +382,14 @@ public:
     HRESULT STDMETHODCALLTYPE IsDirty() override { return S_FALSE; }
     HRESULT STDMETHODCALLTYPE Load(LPSTREAM stream) override {
         if (!stream) return Failure(E_INVALIDARG, IID_IPersistStreamInit);
-        Buffer bytes;
-        const HRESULT hr = ReadAll(stream, &bytes);
-        if (FAILED(hr)) return Failure(hr, IID_IPersistStreamInit);
-        TextFailure text;
-        if (!ToUtf8(bytes, &text)) return Refuse(text.code, text.reason, bytes, text.offset);
-        return Parse(std::move(bytes));
+        return platform::GuardEntry([&] {
+            Buffer bytes;
+            const HRESULT hr = ReadAll(stream, &bytes);
+            if (FAILED(hr)) return Failure(hr, IID_IPersistStreamInit);
+            TextFailure text;
+            if (!ToUtf8(bytes, &text)) return Refuse(text.code, text.reason, bytes, text.offset);
+            return Parse(std::move(bytes));
+        });
     }
     HRESULT STDMETHODCALLTYPE Save(LPSTREAM, BOOL) override {
         return Failure(E_NOTIMPL, IID_IPersistStreamInit);
@@ -395,9 +398,11 @@ public:
         return Failure(E_NOTIMPL, IID_IPersistStreamInit);
     }
     HRESULT STDMETHODCALLTYPE InitNew() override {
-        Replace(new Tree);
-        failure_ = ParseFailure{};
-        return S_OK;
+        return platform::GuardEntry([&] {
+            Replace(new Tree);
+            failure_ = ParseFailure{};
+            return S_OK;
+        });
     }
 
     // --- IXMLDOMDocument
@@ -476,16 +481,16 @@ public:
     HRESULT STDMETHODCALLTYPE abort() override { return S_OK; }
     HRESULT STDMETHODCALLTYPE loadXML(BSTR xml, VARIANT_BOOL* ok) override {
         if (ok) *ok = VARIANT_FALSE;
-        std::u16string_view text(xml ? xml : u"", xml ? SysStringLen(xml) : 0);
-        Buffer utf8;
-        TextFailure failure;
-        HRESULT hr = S_OK;
-        if (!ToUtf8(text, &utf8, &failure)) {
-            Buffer none;
-            hr = Refuse(failure.code, failure.reason, none, 0);
-        } else {
-            hr = Parse(std::move(utf8));
-        }
+        const HRESULT hr = platform::GuardEntry([&] {
+            std::u16string_view text(xml ? xml : u"", xml ? SysStringLen(xml) : 0);
+            Buffer utf8;
+            TextFailure failure;
+            if (!ToUtf8(text, &utf8, &failure)) {
+                Buffer none;
+                return Refuse(failure.code, failure.reason, none, 0);
+            }
+            return Parse(std::move(utf8));
+        });
         if (hr == E_OUTOFMEMORY) return hr;
         if (FAILED(hr)) return S_FALSE;
         if (ok) *ok = VARIANT_TRUE;
@@ -560,6 +565,7 @@ private:
     HRESULT Parse(Buffer&& utf8) {
         auto* tree = new (std::nothrow) Tree;
         if (!tree) return Failure(E_OUTOFMEMORY, IID_IXMLDOMDocument);
+        const platform::UndoOnThrow giveBack([&] { tree->Release(); });
         // Looked at before the parser cuts the text up; reported when the parser finds nothing worse.
         size_t stray = 0;
         const bool markupOnly = MarkupOnlyAtTopLevel(utf8.data.get(), utf8.size, &stray);
@@ -634,11 +640,12 @@ public:
         if (!ppv) return E_POINTER;
         *ppv = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
-        auto* document = new (std::nothrow) DomDocument;
-        if (!document) return E_OUTOFMEMORY;
-        const HRESULT hr = document->QueryInterface(riid, ppv);
-        document->Release();
-        return hr;
+        return platform::GuardEntry([&] {
+            auto* document = new DomDocument;
+            const HRESULT hr = document->QueryInterface(riid, ppv);
+            document->Release();
+            return hr;
+        });
     }
     HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 };

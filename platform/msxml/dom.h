@@ -246,8 +246,14 @@ protected:
     bool HasSiblings() const { return !ref_.IsAttribute() && TypeOf(ref_) != NODE_DOCUMENT; }
     HRESULT Node(pugi::xml_node node, IXMLDOMNode** out) {
         if (!out) return Failure(E_INVALIDARG, kTable->Iid());
-        *out = node ? Wrap(tree_, node) : nullptr;
-        return *out ? S_OK : S_FALSE;
+        if (!node) {
+            *out = nullptr;
+            return S_FALSE;
+        }
+        *out = Wrap(tree_, node);
+        if (*out) return S_OK;
+        // A document node whose document is gone is none; any other node failed to be made.
+        return node.type() == pugi::node_document ? S_FALSE : Failure(E_OUTOFMEMORY, kTable->Iid());
     }
     HRESULT ReadOnly() { return Failure(E_NOTIMPL, kTable->Iid(), u"This document cannot be changed.\r\n"); }
     template <class Out> HRESULT ReadOnly(Out** out) {

@@ -4,6 +4,7 @@
 
 #include "platform/com/errorinfo.h"
 #include "platform/com/utf16.h"
+#include "platform/win32/entry_guard.h"
 
 #include <new>
 #include <string>
@@ -140,10 +141,9 @@ BSTR TextOf(const Tree& tree, const NodeRef& ref) {
     }
 }
 
-HRESULT GetTextUtf8(IXMLDOMNode* node, Utf8Text* out) {
-    if (!node || !out) return E_INVALIDARG;
-    out->text = {};
-    out->owner.reset();
+namespace {
+
+HRESULT TextUtf8(IXMLDOMNode* node, Utf8Text* out) {
     INodeAccess* access = nullptr;
     if (FAILED(node->QueryInterface(IID_INodeAccess, reinterpret_cast<void**>(&access))) || !access)
         return E_NOINTERFACE;
@@ -174,25 +174,33 @@ HRESULT GetTextUtf8(IXMLDOMNode* node, Utf8Text* out) {
         }
         break;
     }
-    try {
-        if (pieces.size() == 1) {
-            tree->AddRef();
-            out->owner = std::shared_ptr<const void>(
-                tree, [](const void* t) { static_cast<Tree*>(const_cast<void*>(t))->Release(); });
-            out->text = pieces.front();
-            return S_OK;
-        }
-        for (const std::string_view piece : pieces)
-            declaration += piece;
-        auto joined = std::make_shared<const std::string>(std::move(declaration));
-        out->text = *joined;
-        out->owner = std::move(joined);
+    if (pieces.size() == 1) {
+        tree->AddRef();
+        out->owner = std::shared_ptr<const void>(
+            tree, [](const void* t) { static_cast<Tree*>(const_cast<void*>(t))->Release(); });
+        out->text = pieces.front();
         return S_OK;
-    } catch (const std::bad_alloc&) {
+    }
+    for (const std::string_view piece : pieces)
+        declaration += piece;
+    auto joined = std::make_shared<const std::string>(std::move(declaration));
+    out->text = *joined;
+    out->owner = std::move(joined);
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT GetTextUtf8(IXMLDOMNode* node, Utf8Text* out) {
+    if (!node || !out) return E_INVALIDARG;
+    out->text = {};
+    out->owner.reset();
+    const HRESULT hr = platform::GuardEntry([&] { return TextUtf8(node, out); });
+    if (FAILED(hr)) {
         out->text = {};
         out->owner.reset();
-        return E_OUTOFMEMORY;
     }
+    return hr;
 }
 
 HRESULT Failure(HRESULT hr, REFIID iid, const char16_t* description) {
@@ -256,6 +264,7 @@ public:
         if (!node) return Failure(E_INVALIDARG, IID_IXMLDOMElement);
         const pugi::xml_attribute a = FindAttribute(ref_.node, name);
         *node = a ? WrapAttribute(tree_, ref_.node, a) : nullptr;
+        if (a && !*node) return Failure(E_OUTOFMEMORY, IID_IXMLDOMElement);
         return *node ? S_OK : S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE setAttributeNode(IXMLDOMAttribute*, IXMLDOMAttribute** out) override {
@@ -377,6 +386,7 @@ public:
         if (!item) return Failure(E_INVALIDARG, IID_IXMLDOMNamedNodeMap);
         const pugi::xml_attribute a = FindAttribute(owner_, name);
         *item = a ? Make(a) : nullptr;
+        if (a && !*item) return Failure(E_OUTOFMEMORY, IID_IXMLDOMNamedNodeMap);
         return *item ? S_OK : S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE setNamedItem(IXMLDOMNode*, IXMLDOMNode** out) override { return ReadOnly(out); }

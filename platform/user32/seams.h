@@ -65,6 +65,9 @@ struct ModalLoop {
 void SetModalScript(std::function<void(const ModalLoop&)> script);
 // Called by a modal loop as it starts.
 void NotifyModalLoop(const ModalLoop& loop);
+// A script's own pumping hands each message to the innermost modal dialog of the thread first, as
+// that dialog's loop would (IsDialogMessage); true when the dialog took it.
+bool PreTranslateModal(MSG* msg);
 
 // --- The presenter. Programs show their top-level windows on the display DISPLAY names; tests
 // start without one and may ask for one (an Xvfb server they start). False when the display

@@ -1219,4 +1219,5 @@ BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info);
 HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags);
 HMONITOR MonitorFromWindow(HWND window, DWORD flags);
 
+#include "platform/user32/dialogs.h"
 #include "platform/user32/menus.h"

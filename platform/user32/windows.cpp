@@ -1,12 +1,14 @@
 // Windows and classes: the window table, creation and destruction, the window tree and its walks,
 // window longs, text, properties and point look-ups.
 #include "platform/testing/seams.h"
+#include "platform/user32/controls.h"
 #include "platform/user32/window_table.h"
 #include "platform/win32/text.h"
 #include "platform/win32/threads.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace platform::user32::detail {
@@ -83,7 +85,7 @@ LRESULT SystemClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 void RegisterSystemClasses(Tables& t) {
-    // The standard controls' classes exist from the start; the controls bring their behaviour.
+    // The standard controls' classes exist from the start; those not built yet run DefWindowProcA.
     static const char* const kNames[] = {"Button",
                                          "Static",
                                          "Edit",
@@ -109,6 +111,13 @@ void RegisterSystemClasses(Tables& t) {
         if (t.nextAtom == 0xFFFF) t.nextAtom = 0xC000;
         c->info.style = CS_DBLCLKS | CS_GLOBALCLASS;
         c->info.lpfnWndProc = SystemClassProc;
+        const std::string_view n = name;
+        if (n == "Button") c->info.lpfnWndProc = platform::user32::ButtonProc;
+        if (n == "Static") c->info.lpfnWndProc = platform::user32::StaticProc;
+        if (n == "#32770") {
+            c->info.lpfnWndProc = DefDlgProcA;
+            c->info.cbWndExtra = DLGWINDOWEXTRA;
+        }
         c->info.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
         c->info.lpszClassName = c->name.c_str();
         c->system = true;

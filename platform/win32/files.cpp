@@ -3,6 +3,7 @@
 #include "platform/win32/files.h"
 
 #include "platform/testing/seams.h"
+#include "platform/win32/entry_guard.h"
 #include "platform/win32/file_object.h"
 #include "platform/win32/host_io.h"
 #include "platform/win32/paths.h"
@@ -127,7 +128,12 @@ void FileObject::Close() {
 bool FileObject::Register() {
     ShareTable& t = Shares();
     std::lock_guard lock(t.mutex);
-    auto& list = t.opens[{device_, inode_}];
+    const auto key = std::make_pair(device_, inode_);
+    auto& list = t.opens[key];
+    // A first open that cannot be listed leaves no empty list behind.
+    const platform::UndoOnThrow undo([&] {
+        if (list.empty()) t.opens.erase(key);
+    });
     for (const FileObject* other : list)
         if (!Compatible(other->access_, other->share_, access_, share_)) return false;
     list.push_back(this);
@@ -267,7 +273,14 @@ HANDLE OpenFile(std::string_view name, DWORD desiredAccess, DWORD shareMode, DWO
         return pw::FailHandle(pw::ErrorFromErrno(err));
     }
 
-    auto file = std::make_shared<pw::FileObject>(fd, st.st_dev, st.st_ino, access, shareMode & 7, host.path);
+    std::shared_ptr<pw::FileObject> file;
+    // Until a handle holds the file, running out of memory closes what was opened and removes what
+    // was made.
+    const platform::UndoOnThrow unwind([&] {
+        if (!file) ::close(fd);
+        if (created) ::unlink(host.path.c_str());
+    });
+    file = std::make_shared<pw::FileObject>(fd, st.st_dev, st.st_ino, access, shareMode & 7, host.path);
     file->setWriteAttributes((desiredAccess & FILE_WRITE_ATTRIBUTES) != 0);
     auto undo = [&](DWORD error) {
         if (created) ::unlink(host.path.c_str());
@@ -338,14 +351,26 @@ bool Seek(const pw::FileObject& file, int64_t distance, DWORD method, int64_t& p
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE) {
     if (!fileName) return pw::FailHandle(ERROR_INVALID_PARAMETER);
-    return OpenFile(fileName, desiredAccess, shareMode, creationDisposition, flagsAndAttributes);
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    if (!platform::GuardEntry(false, false, [&] {
+            opened = OpenFile(fileName, desiredAccess, shareMode, creationDisposition, flagsAndAttributes);
+            return true;
+        }))
+        return pw::FailHandle(ERROR_NOT_ENOUGH_MEMORY);
+    return opened;
 }
 
 HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE) {
     if (!fileName) return pw::FailHandle(ERROR_INVALID_PARAMETER);
-    return OpenFile(pw::wide::ToUtf8(pw::wide::View(fileName)), desiredAccess, shareMode, creationDisposition,
-                    flagsAndAttributes);
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    if (!platform::GuardEntry(false, false, [&] {
+            opened = OpenFile(pw::wide::ToUtf8(pw::wide::View(fileName)), desiredAccess, shareMode,
+                              creationDisposition, flagsAndAttributes);
+            return true;
+        }))
+        return pw::FailHandle(ERROR_NOT_ENOUGH_MEMORY);
+    return opened;
 }
 
 BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped) {

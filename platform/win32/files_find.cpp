@@ -1,4 +1,5 @@
 // Directory listings: FindFirstFile / FindNextFile over a sorted snapshot of the folder.
+#include "platform/win32/entry_guard.h"
 #include "platform/win32/file_object.h"
 #include "platform/win32/files.h"
 #include "platform/win32/host_io.h"
@@ -74,13 +75,17 @@ DWORD List(std::string_view pattern, std::vector<FoundEntry>& out) {
     if (DWORD err = pw::MapToHost(dir, host); err != ERROR_SUCCESS) return err;
     DIR* d = ::opendir(host.path.c_str());
     if (!d) return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : pw::ErrorFromErrno(errno);
+    // Closed however the listing ends, running out of memory included.
+    const struct Close {
+        DIR* d;
+        ~Close() { ::closedir(d); }
+    } close{d};
     std::vector<std::string> names;
     while (dirent* e = ::readdir(d)) {
         std::string_view name(e->d_name);
         if (name == "." || name == "..") continue;
         if (pw::MatchFilePattern(name, leafPattern)) names.emplace_back(name);
     }
-    ::closedir(d);
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return pw::NameLess(a, b); });
 
@@ -163,7 +168,15 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    return First(pattern, data);
+    HANDLE found = INVALID_HANDLE_VALUE;
+    if (!platform::GuardEntry(false, false, [&] {
+            found = First(pattern, data);
+            return true;
+        })) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return INVALID_HANDLE_VALUE;
+    }
+    return found;
 }
 
 HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
@@ -171,7 +184,15 @@ HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    return First(pw::wide::ToUtf8(pw::wide::View(pattern)), data);
+    HANDLE found = INVALID_HANDLE_VALUE;
+    if (!platform::GuardEntry(false, false, [&] {
+            found = First(pw::wide::ToUtf8(pw::wide::View(pattern)), data);
+            return true;
+        })) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return INVALID_HANDLE_VALUE;
+    }
+    return found;
 }
 
 BOOL FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA data) {

@@ -1,5 +1,6 @@
 #include "platform/win32/handles.h"
 
+#include "platform/win32/entry_guard.h"
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/objects.h"
 
@@ -28,9 +29,14 @@ HANDLE InsertHandle(std::shared_ptr<KernelObject> object) {
     Table& t = TheTable();
     std::lock_guard lock(t.mutex);
     uintptr_t value = t.next;
-    t.next += 4;
-    ++t.handleCounts[object.get()];
+    const KernelObject* counted = object.get();
+    ++t.handleCounts[counted];
+    // All or nothing: a handle the table cannot hold takes its count back.
+    const platform::UndoOnThrow undo([&] {
+        if (--t.handleCounts[counted] == 0) t.handleCounts.erase(counted);
+    });
     t.handles.emplace(value, std::move(object));
+    t.next += 4;
     return reinterpret_cast<HANDLE>(value);
 }
 

@@ -218,6 +218,11 @@ std::optional<std::string> FindSpelling(const std::string& dir, const std::strin
     if (::lstat(HostJoin(dir, name).c_str(), &st) == 0) return name;
     DIR* d = ::opendir(dir.c_str());
     if (!d) return std::nullopt;
+    // Closed however the search ends, running out of memory included.
+    const struct Close {
+        DIR* d;
+        ~Close() { ::closedir(d); }
+    } close{d};
     std::optional<std::string> best;
     const std::string folded = FoldCase(name);
     while (dirent* e = ::readdir(d)) {
@@ -226,7 +231,6 @@ std::optional<std::string> FindSpelling(const std::string& dir, const std::strin
         if (FoldCase(entry) != folded) continue;
         if (!best || NameLess(entry, *best)) best = std::string(entry);
     }
-    ::closedir(d);
     return best;
 }
 

@@ -13,28 +13,6 @@
 
 namespace wq5test {
 
-void PutU16(Bytes& out, uint32_t v) {
-    out.push_back(static_cast<BYTE>(v));
-    out.push_back(static_cast<BYTE>(v >> 8));
-}
-void PutU32(Bytes& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<BYTE>(v >> (8 * i)));
-}
-void PutF32(Bytes& out, float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    PutU32(out, bits);
-}
-void PutText(Bytes& out, const std::string& text, bool zero) {
-    out.insert(out.end(), text.begin(), text.end());
-    if (zero) out.push_back(0);
-}
-void SetU32(Bytes& out, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out[at + i] = static_cast<BYTE>(v >> (8 * i));
-}
-
 Bytes WriteGeometryBlock(const PolygonGeometry& g, bool withTextureNames) {
     Bytes out;
     const uint32_t vertices = static_cast<uint32_t>(g.vertices.size());

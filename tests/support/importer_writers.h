@@ -5,6 +5,7 @@
 
 #include "formats/importers/records/bramo_file.h"
 #include "formats/importers/records/geometry_block.h"
+#include "tests/support/byte_writers.h"
 
 #include <array>
 #include <cstdint>
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace wq5test {
-
-using Bytes = std::vector<BYTE>;
-
-void PutU16(Bytes& out, uint32_t v);
-void PutU32(Bytes& out, uint32_t v);
-void PutF32(Bytes& out, float v);
-void PutText(Bytes& out, const std::string& text, bool zero = true);
-void SetU32(Bytes& out, size_t at, uint32_t v);
 
 // The block in the layout the reader expects (narrow or wide records as the counts ask).
 Bytes WriteGeometryBlock(const PolygonGeometry& geometry, bool withTextureNames);

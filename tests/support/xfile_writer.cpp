@@ -1,5 +1,7 @@
 #include "tests/support/xfile_writer.h"
 
+#include "tests/support/byte_writers.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -26,13 +28,9 @@ enum : uint16_t {
 
 class Bytes {
 public:
-    void U16(uint16_t v) { raw({uint8_t(v), uint8_t(v >> 8)}); }
-    void U32(uint32_t v) { raw({uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}); }
-    void F32(float f) {
-        uint32_t bits;
-        std::memcpy(&bits, &f, 4);
-        U32(bits);
-    }
+    void U16(uint16_t v) { wq5test::PutU16(out, v); }
+    void U32(uint32_t v) { wq5test::PutU32(out, v); }
+    void F32(float f) { wq5test::PutF32(out, f); }
     void F64(double d) {
         uint64_t bits;
         std::memcpy(&bits, &d, 8);
@@ -40,7 +38,7 @@ public:
         U32(uint32_t(bits >> 32));
     }
     void raw(std::initializer_list<uint8_t> b) { out.insert(out.end(), b); }
-    void text(const std::string& s) { out.insert(out.end(), s.begin(), s.end()); }
+    void text(const std::string& s) { wq5test::PutText(out, s, false); }
     void name(uint16_t token, const std::string& s) {
         U16(token);
         U32(uint32_t(s.size()));

@@ -1,21 +1,10 @@
 #include "tests/support/zip_writer.h"
 
+#include "tests/support/byte_writers.h"
+
 #include <zlib.h>
 
 namespace wq5test {
-
-namespace {
-
-void Put16(std::string& out, uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-} // namespace
 
 std::string RawDeflate(const std::string& data) {
     z_stream s{};
@@ -54,51 +43,51 @@ std::string ZipWriter::Finish(bool centralDirectory) const {
         const uint32_t offset = static_cast<uint32_t>(out.size());
         const uint32_t size = e.declaredSize.value_or(static_cast<uint32_t>(e.data.size()));
         const uint32_t storedSize = e.declaredStoredSize.value_or(static_cast<uint32_t>(stored.size()));
-        Put32(out, 0x04034B50);
-        Put16(out, 20);
-        Put16(out, e.flags);
-        Put16(out, e.method);
-        Put16(out, 0x6000); // 12:00
-        Put16(out, 0x5A21); // 2025-01-01
-        Put32(out, crc);
-        Put32(out, storedSize);
-        Put32(out, size);
-        Put16(out, static_cast<uint32_t>(e.name.size()));
-        Put16(out, static_cast<uint32_t>(e.extra.size()));
+        PutU32(out, 0x04034B50);
+        PutU16(out, 20);
+        PutU16(out, e.flags);
+        PutU16(out, e.method);
+        PutU16(out, 0x6000); // 12:00
+        PutU16(out, 0x5A21); // 2025-01-01
+        PutU32(out, crc);
+        PutU32(out, storedSize);
+        PutU32(out, size);
+        PutU16(out, static_cast<uint32_t>(e.name.size()));
+        PutU16(out, static_cast<uint32_t>(e.extra.size()));
         out += e.name;
         out += e.extra;
         out += stored;
 
-        Put32(directory, 0x02014B50);
-        Put16(directory, 20);
-        Put16(directory, 20);
-        Put16(directory, e.flags);
-        Put16(directory, e.method);
-        Put16(directory, 0x6000);
-        Put16(directory, 0x5A21);
-        Put32(directory, crc);
-        Put32(directory, storedSize);
-        Put32(directory, size);
-        Put16(directory, static_cast<uint32_t>(e.name.size()));
-        Put16(directory, 0);
-        Put16(directory, 0);
-        Put16(directory, 0);
-        Put16(directory, 0);
-        Put32(directory, 0);
-        Put32(directory, offset);
+        PutU32(directory, 0x02014B50);
+        PutU16(directory, 20);
+        PutU16(directory, 20);
+        PutU16(directory, e.flags);
+        PutU16(directory, e.method);
+        PutU16(directory, 0x6000);
+        PutU16(directory, 0x5A21);
+        PutU32(directory, crc);
+        PutU32(directory, storedSize);
+        PutU32(directory, size);
+        PutU16(directory, static_cast<uint32_t>(e.name.size()));
+        PutU16(directory, 0);
+        PutU16(directory, 0);
+        PutU16(directory, 0);
+        PutU16(directory, 0);
+        PutU32(directory, 0);
+        PutU32(directory, offset);
         directory += e.name;
     }
     if (centralDirectory) {
         const uint32_t start = static_cast<uint32_t>(out.size());
         out += directory;
-        Put32(out, 0x06054B50);
-        Put16(out, 0);
-        Put16(out, 0);
-        Put16(out, static_cast<uint32_t>(entries_.size()));
-        Put16(out, static_cast<uint32_t>(entries_.size()));
-        Put32(out, static_cast<uint32_t>(directory.size()));
-        Put32(out, start);
-        Put16(out, 0);
+        PutU32(out, 0x06054B50);
+        PutU16(out, 0);
+        PutU16(out, 0);
+        PutU16(out, static_cast<uint32_t>(entries_.size()));
+        PutU16(out, static_cast<uint32_t>(entries_.size()));
+        PutU32(out, static_cast<uint32_t>(directory.size()));
+        PutU32(out, start);
+        PutU16(out, 0);
     }
     return out;
 }

@@ -10,12 +10,14 @@
 #include "engine/scene/util/mapped_file.h"
 #include "formats/codec/jpeg2000.h"
 #include "formats/p3d/codec/p3d_material_arrays.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 namespace {
 
@@ -355,11 +357,14 @@ void CP3DReadCodec::ReadMesh(const P3DRecord& record) {
         entry.instances.push_back(mesh.Instance(i));
     const bool useDropOut = !legacy && hasDropOut_ && !dropOut_.empty();
     Model_* model = nullptr;
-    if (mesh.geometry.Size() == 0 ||
-        FAILED(CreateModelFromBuffers(mesh.geometry.Here(), static_cast<DWORD>(mesh.geometry.Size()),
-                                      useDropOut ? dropOut_.data() : nullptr,
-                                      useDropOut ? static_cast<DWORD>(dropOut_.size()) : 0, &model)))
-        ++report_.refusedRecords;
+    const HRESULT built =
+        mesh.geometry.Size() == 0
+            ? E_FAIL
+            : CreateModelFromBuffers(mesh.geometry.Here(), static_cast<DWORD>(mesh.geometry.Size()),
+                                     useDropOut ? dropOut_.data() : nullptr,
+                                     useDropOut ? static_cast<DWORD>(dropOut_.size()) : 0, &model);
+    // Memory running out is no damage of the record: it ends the decode.
+    if (FAILED(platform::ThrowIfOutOfMemory(built))) ++report_.refusedRecords;
     if (entry.model) QVReleaseModel(&entry.model);
     entry.model = model;
     if (!legacy) {
@@ -406,10 +411,14 @@ void CP3DReadCodec::ReadTexture(const P3DRecord& record) {
     Texture_* texture = nullptr;
     // By name: a texture the engine holds already, or (through the name guard) a file below the
     // P3D file's folder.
-    if (!name.empty() && FAILED(LoadTexture(name.c_str(), nullptr, &texture))) texture = nullptr;
+    // Memory running out is no damage of the record: it ends the decode.
+    using platform::ThrowIfOutOfMemory;
+    if (!name.empty() && FAILED(ThrowIfOutOfMemory(LoadTexture(name.c_str(), nullptr, &texture))))
+        texture = nullptr;
     if (!texture && parsed.image.Size() != 0 &&
-        FAILED(CreateTextureFromMemory(parsed.image.Here(), static_cast<DWORD>(parsed.image.Size()), nullptr,
-                                       &texture, name.empty() ? nullptr : name.c_str())))
+        FAILED(ThrowIfOutOfMemory(CreateTextureFromMemory(parsed.image.Here(),
+                                                          static_cast<DWORD>(parsed.image.Size()), nullptr,
+                                                          &texture, name.empty() ? nullptr : name.c_str()))))
         texture = nullptr;
     if (!texture && !name.empty() && parsed.image.Size() != 0)
         texture = TextureFromJpeg2000(name, parsed.image);
@@ -417,6 +426,7 @@ void CP3DReadCodec::ReadTexture(const P3DRecord& record) {
         ++report_.refusedRecords;
         return;
     }
+    const platform::UndoOnThrow release([&] { QVReleaseTexture(&texture); });
     if (parsed.flags & kP3DTextureNoEmbed) SetTextureNoEmbed(texture, 1);
     OnTextureLoaded(texture);
     textures_.push_back(texture);
@@ -471,8 +481,8 @@ void CP3DReadCodec::ReadLightSetList(const P3DRecord& record) {
 bool CP3DReadCodec::LoadArray(MaterialArray& array) {
     if (array.loaded) return true;
     array.loaded = true;
-    return SUCCEEDED(
-        P3DLoadMaterialArray(array.bytes.data(), static_cast<DWORD>(array.bytes.size()), &array.materials));
+    return SUCCEEDED(platform::ThrowIfOutOfMemory(
+        P3DLoadMaterialArray(array.bytes.data(), static_cast<DWORD>(array.bytes.size()), &array.materials)));
 }
 
 bool CP3DReadCodec::CreateObjects(std::vector<Object_*>* objects, bool copyMaterials) {
@@ -524,7 +534,9 @@ bool CP3DReadCodec::CreateObjects(std::vector<Object_*>* objects, bool copyMater
             D3DXMATRIX world;
             std::memcpy(&world, instance.world, sizeof world);
             Object_* object = nullptr;
-            if (FAILED(CreateObject(entry.model, &object, &world)) || !object) continue;
+            if (FAILED(platform::ThrowIfOutOfMemory(CreateObject(entry.model, &object, &world))) || !object)
+                continue;
+            const platform::UndoOnThrow release([&] { object->Release(); });
             const DWORD k = instance.materialArray;
             if (k > 0 && k <= materialArrays_.size()) {
                 MaterialArray& array = materialArrays_[k - 1];
@@ -646,6 +658,19 @@ HRESULT ResultOf(const P3DDecodeReport& report) {
     return report.whole ? S_OK : S_FALSE;
 }
 
+// The objects a decode made: each reference not handed on is given back.
+struct MadeObjects {
+    std::vector<Object_*> list;
+    ~MadeObjects() {
+        for (Object_* object : list)
+            if (object) object->Release();
+    }
+};
+
+struct CodecReleaser {
+    void operator()(CP3DLoaderReadCodec* codec) const { codec->Release(); }
+};
+
 } // namespace
 
 HRESULT P3DLoadObjects(const char* path, IqornVector<Object_*>* objects, DWORD* timeLow, DWORD* timeHigh,
@@ -653,28 +678,28 @@ HRESULT P3DLoadObjects(const char* path, IqornVector<Object_*>* objects, DWORD* 
     if (report) *report = {};
     if (objects) objects->Clear();
     if (!path || !StartedEngine()) return E_FAIL;
-    CMappedFile file(path);
-    DWORD sizeLow = 0, sizeHigh = 0;
-    file.GetSize(&sizeLow, &sizeHigh);
-    if (!file.IsOpen() || sizeHigh != 0) return E_FAIL;
-    CP3DReadCodec codec;
-    codec.SetFilePath(path);
-    if (!codec.Decode(file.GetCurrentPtr(), sizeLow, timeLow, timeHigh, accepted)) {
-        if (report) *report = codec.Report();
-        return E_FAIL;
-    }
-    std::vector<Object_*> made;
-    codec.CreateObjects(&made, false);
-    for (Object_* object : made) {
-        if (!object) continue;
-        if (objects) {
-            object->AddRef();
-            objects->PushBack(object);
+    return platform::GuardEntry([&] {
+        CMappedFile file(path);
+        DWORD sizeLow = 0, sizeHigh = 0;
+        file.GetSize(&sizeLow, &sizeHigh);
+        if (!file.IsOpen() || sizeHigh != 0) return E_FAIL;
+        CP3DReadCodec codec;
+        codec.SetFilePath(path);
+        if (!codec.Decode(file.GetCurrentPtr(), sizeLow, timeLow, timeHigh, accepted)) {
+            if (report) *report = codec.Report();
+            return E_FAIL;
         }
-        object->Release();
-    }
-    if (report) *report = codec.Report();
-    return ResultOf(codec.Report());
+        MadeObjects made;
+        codec.CreateObjects(&made.list, false);
+        if (objects)
+            for (Object_*& object : made.list)
+                if (object) {
+                    objects->PushBack(object);
+                    object = nullptr; // the list holds the reference now
+                }
+        if (report) *report = codec.Report();
+        return ResultOf(codec.Report());
+    });
 }
 
 HRESULT P3DDecodeBuffer(const char* path, const GUID* const* accepted, const BYTE* data, size_t size,
@@ -682,36 +707,33 @@ HRESULT P3DDecodeBuffer(const char* path, const GUID* const* accepted, const BYT
     if (loader) *loader = nullptr;
     if (report) *report = {};
     if (!StartedEngine()) return E_FAIL;
-    auto* codec = new CP3DLoaderReadCodec();
-    if (path) codec->SetFilePath(path);
-    if (!codec->Decode(data, size, nullptr, nullptr, accepted)) {
+    return platform::GuardEntry([&] {
+        std::unique_ptr<CP3DLoaderReadCodec, CodecReleaser> codec(new CP3DLoaderReadCodec());
+        if (path) codec->SetFilePath(path);
+        if (!codec->Decode(data, size, nullptr, nullptr, accepted)) {
+            if (report) *report = codec->Report();
+            return E_FAIL;
+        }
+        MadeObjects made;
+        codec->CreateObjects(&made.list, false);
+        for (const auto& [number, entry] : codec->Models()) {
+            if (!entry.model) continue;
+            const std::string reference =
+                "*1;" + std::string(path ? path : "") + ":" + std::to_string(number) + ";";
+            SetLoadedPartName(entry.model, reference.c_str());
+        }
+        if (collector) {
+            collector->Reserve(made.list.size());
+            for (Object_*& object : made.list) {
+                collector->PushBack(object);
+                object = nullptr; // the collector holds the reference now
+            }
+        }
         if (report) *report = codec->Report();
-        codec->Destroy();
-        return E_FAIL;
-    }
-    std::vector<Object_*> made;
-    codec->CreateObjects(&made, false);
-    for (const auto& [number, entry] : codec->Models()) {
-        if (!entry.model) continue;
-        const std::string reference =
-            "*1;" + std::string(path ? path : "") + ":" + std::to_string(number) + ";";
-        SetLoadedPartName(entry.model, reference.c_str());
-    }
-    if (collector) {
-        collector->Reserve(made.size());
-        for (Object_* object : made)
-            collector->PushBack(object);
-    } else {
-        for (Object_* object : made)
-            if (object) object->Release();
-    }
-    if (report) *report = codec->Report();
-    const HRESULT result = ResultOf(codec->Report());
-    if (loader)
-        *loader = codec;
-    else
-        codec->Release();
-    return result;
+        const HRESULT result = ResultOf(codec->Report());
+        if (loader) *loader = codec.release();
+        return result;
+    });
 }
 
 HRESULT P3DDecode(const char* path, const GUID* const* accepted, IqornVector<Object_*>* collector,
@@ -719,9 +741,11 @@ HRESULT P3DDecode(const char* path, const GUID* const* accepted, IqornVector<Obj
     if (loader) *loader = nullptr;
     if (report) *report = {};
     if (!path) return E_FAIL;
-    CMappedFile file(path);
-    DWORD sizeLow = 0, sizeHigh = 0;
-    file.GetSize(&sizeLow, &sizeHigh);
-    if (!file.IsOpen() || sizeHigh != 0) return E_FAIL;
-    return P3DDecodeBuffer(path, accepted, file.GetCurrentPtr(), sizeLow, collector, loader, report);
+    return platform::GuardEntry([&] {
+        CMappedFile file(path);
+        DWORD sizeLow = 0, sizeHigh = 0;
+        file.GetSize(&sizeLow, &sizeHigh);
+        if (!file.IsOpen() || sizeHigh != 0) return E_FAIL;
+        return P3DDecodeBuffer(path, accepted, file.GetCurrentPtr(), sizeLow, collector, loader, report);
+    });
 }

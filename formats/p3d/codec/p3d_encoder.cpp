@@ -13,6 +13,7 @@
 #include "formats/p3d/p3d_file.h"
 #include "formats/p3d/p3d_records.h"
 #include "platform/com/objbase.h"
+#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -656,8 +657,6 @@ HRESULT P3DEncoder::Encode(Object_* const* objects, DWORD count, const GUID& for
         return S_OK;
     } catch (const Cancelled&) {
         return E_FAIL;
-    } catch (const std::bad_alloc&) {
-        return E_FAIL;
     }
 }
 
@@ -670,15 +669,19 @@ HRESULT P3DEncode(Object_* const* objects, DWORD count, const P3DWriteParams* pa
     if (data) *data = nullptr;
     if (size) *size = 0;
     if (!data || !size || !formatGuid || (count && !objects)) return E_FAIL;
-    P3DEncoder encoder(params, progress);
-    const HRESULT hr = encoder.Encode(objects, count, *formatGuid, data, size);
+    // Every failure, running out of memory too, is E_FAIL and leaves no buffer.
+    const HRESULT hr = platform::GuardEntry<HRESULT>(E_FAIL, E_FAIL, [&] {
+        P3DEncoder encoder(params, progress);
+        if (FAILED(encoder.Encode(objects, count, *formatGuid, data, size))) return E_FAIL;
+        encoder.ReportNetworkRoots(networkRoots);
+        return S_OK;
+    });
     if (FAILED(hr)) {
+        delete[] * data;
         *data = nullptr;
         *size = 0;
-        return E_FAIL;
     }
-    encoder.ReportNetworkRoots(networkRoots);
-    return S_OK;
+    return hr;
 }
 
 HRESULT FreeP3DBuffer(P3DBuffer* buffer, DWORD) {

@@ -3,6 +3,7 @@
 
 #include "engine/scene/loader_api.h"
 #include "formats/p3d/p3d_records.h"
+#include "platform/win32/entry_guard.h"
 
 HRESULT P3DSaveMaterialArray(Material_* const* materials, DWORD count, IP3DMatBlobReplaceName* replacer,
                              std::vector<BYTE>* block) {
@@ -21,6 +22,11 @@ HRESULT P3DLoadMaterialArray(const BYTE* block, DWORD size, std::vector<Material
     DWORD count = 0;
     const HRESULT hr = LoadMaterialArray(block, size, &array, &count, nullptr);
     if (FAILED(hr)) return hr;
+    const platform::UndoOnThrow release([&] {
+        for (DWORD i = 0; i < count; ++i)
+            if (array[i]) array[i]->Release();
+        delete[] array;
+    });
     if (array) materials->assign(array, array + count);
     delete[] array; // the references pass to the caller's vector
     return hr;
@@ -32,6 +38,7 @@ HRESULT P3DGetMaterialArrayNames(const BYTE* block, DWORD size, std::vector<std:
     DWORD count = 0;
     const HRESULT hr = GetMaterialArrayNames(block, size, &texts, &count);
     if (FAILED(hr)) return hr;
+    const platform::UndoOnThrow free([&] { FreeNameArray(&texts); });
     for (DWORD i = 0; i < count && texts; ++i)
         names->push_back(texts[i] ? texts[i] : "");
     FreeNameArray(&texts);

@@ -12,61 +12,67 @@
 #include "platform/catalog/core/script_host.h"
 #include "platform/catalog/core/string_service.h"
 #include "platform/catalog/core/values.h"
+#include "platform/win32/entry_guard.h"
 
 #define WQ5_CORE_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace core = platform::catalog::core;
 
 namespace {
-template <class Service> void Hand(void** out, Service* service) {
+// Stores the service with one reference; a service that cannot be made leaves null, as no exception
+// may leave the module.
+template <class Out, class Get> void Hand(Out** out, Get service) {
     if (!out) return;
-    *out = service;
-    service->addRef();
+    *out = nullptr;
+    platform::GuardEntry(false, false, [&] {
+        auto* made = service();
+        made->addRef();
+        *out = made;
+        return true;
+    });
 }
 } // namespace
 
 #ifndef WQ5_CORE_WITHOUT_STRING_SERVICE
 WQ5_CORE_EXPORT void getStringService(mzIStringService** service) {
-    if (!service) return;
-    *service = core::StringService();
-    (*service)->addRef();
+    Hand(service, core::StringService);
 }
 static_assert(std::is_same_v<decltype(&getStringService), mzGetStringServiceF>);
 #endif
 
 #ifndef WQ5_CORE_STRINGS_ONLY
 WQ5_CORE_EXPORT void getVariantService(void** out) {
-    Hand(out, core::VariantService());
+    Hand(out, core::VariantService);
 }
 WQ5_CORE_EXPORT void getVariantArrayService(void** out) {
-    Hand(out, core::VariantArrayService());
+    Hand(out, core::VariantArrayService);
 }
 WQ5_CORE_EXPORT void getBinaryService(void** out) {
-    Hand(out, core::BinaryService());
+    Hand(out, core::BinaryService);
 }
 WQ5_CORE_EXPORT void getDataStreamService(void** out) {
-    Hand(out, core::DataStreamService());
+    Hand(out, core::DataStreamService);
 }
 WQ5_CORE_EXPORT void getLogService(void** out) {
-    Hand(out, core::LogService());
+    Hand(out, core::LogService);
 }
 WQ5_CORE_EXPORT void getResolverService(void** out) {
-    Hand(out, core::ResolverService());
+    Hand(out, core::ResolverService);
 }
 WQ5_CORE_EXPORT void getPathService(void** out) {
-    Hand(out, static_cast<mzIPathService*>(core::PathService()));
+    Hand(out, [] { return static_cast<mzIPathService*>(core::PathService()); });
 }
 WQ5_CORE_EXPORT void getFileService(void** out) {
-    Hand(out, core::FileService());
+    Hand(out, core::FileService);
 }
 WQ5_CORE_EXPORT void getTextStreamService(void** out) {
-    Hand(out, core::TextStreamService());
+    Hand(out, core::TextStreamService);
 }
 WQ5_CORE_EXPORT void getEnvService(void** out) {
-    Hand(out, core::EnvService());
+    Hand(out, core::EnvService);
 }
 WQ5_CORE_EXPORT mzStatus mzComGetEngineRemote(mzIUnknown** engine) {
-    return core::GetEngine(engine);
+    return platform::GuardEntry(mzStatusFailed, mzStatusFailed, [&] { return core::GetEngine(engine); });
 }
 static_assert(std::is_same_v<decltype(&getVariantService), mzGetServiceF>);
 static_assert(std::is_same_v<decltype(&mzComGetEngineRemote), mzComGetEngineRemoteF>);

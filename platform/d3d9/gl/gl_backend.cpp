@@ -2,6 +2,7 @@
 // factory that puts the back end under new devices.
 #include "platform/d3d9/gl/gl_backend.h"
 
+#include "platform/d3d9/draw_rules.h"
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/d3d9/policy.h"
 #include "platform/testing/seams.h"
@@ -486,23 +487,7 @@ bool GlBackend::Clear(const ClearCall& call, const DeviceState& state) {
     GLuint fbo = 0;
     if (!BindTargets(state, fbo)) return false;
     const Api& gl = GL();
-    // The area is the viewport, cut by the scissor rectangle when enabled and by the rectangles.
-    const D3DVIEWPORT9& v = state.viewport;
-    RECT area{static_cast<LONG>(v.X), static_cast<LONG>(v.Y), static_cast<LONG>(v.X + v.Width),
-              static_cast<LONG>(v.Y + v.Height)};
-    if (state.renderStates[D3DRS_SCISSORTESTENABLE]) {
-        area.left = std::max(area.left, state.scissor.left);
-        area.top = std::max(area.top, state.scissor.top);
-        area.right = std::min(area.right, state.scissor.right);
-        area.bottom = std::min(area.bottom, state.scissor.bottom);
-    }
-    std::vector<RECT> parts;
-    if (call.count == 0) parts.push_back(area);
-    for (DWORD i = 0; i < call.count; ++i) {
-        const D3DRECT& r = call.rects[i];
-        parts.push_back({std::max(area.left, r.x1), std::max(area.top, r.y1), std::min(area.right, r.x2),
-                         std::min(area.bottom, r.y2)});
-    }
+    const std::vector<RECT> parts = ClearAreas(call, state);
     OpenMasks();
     gl.Enable(GL_SCISSOR_TEST);
     float colour[4];

@@ -2,6 +2,7 @@
 // uniform array of the generated fixed-function shaders.
 #include "platform/d3d9/gl/gl_backend.h"
 
+#include "platform/d3d9/draw_rules.h"
 #include "platform/d3d9/vertex_format.h"
 
 #include <bit>
@@ -45,21 +46,6 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
             r.m[i][j] = static_cast<float>(s);
         }
     return r;
-}
-
-UINT VertexCount(D3DPRIMITIVETYPE type, UINT primitives) {
-    switch (type) {
-    case D3DPT_POINTLIST:
-        return primitives;
-    case D3DPT_LINELIST:
-        return primitives * 2;
-    case D3DPT_LINESTRIP:
-        return primitives + 1;
-    case D3DPT_TRIANGLELIST:
-        return primitives * 3;
-    default:
-        return primitives + 2;
-    }
 }
 
 GLenum Mode(D3DPRIMITIVETYPE type) {
@@ -609,8 +595,8 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& st) {
     for (UINT s = 0; s < 16; ++s) {
         if (!(streamsUsed & (1u << s))) continue;
         if (call.userVertices && s == 0) {
-            const UINT vertices =
-                call.indexed ? call.minIndex + call.numVertices : VertexCount(call.type, call.primitiveCount);
+            const UINT vertices = call.indexed ? call.minIndex + call.numVertices
+                                               : PrimitiveVertexCount(call.type, call.primitiveCount);
             const size_t bytes = static_cast<size_t>(vertices - 1) * call.userStride + stream0Size;
             gl.NamedBufferData(streamVertices_, static_cast<GLsizeiptr>(bytes), call.userVertices,
                                GL_STREAM_DRAW);
@@ -729,7 +715,7 @@ HRESULT GlBackend::Draw(const DrawCall& call, const DeviceState& st) {
     }
 
     const GLenum mode = Mode(call.type);
-    const GLsizei count = static_cast<GLsizei>(VertexCount(call.type, call.primitiveCount));
+    const GLsizei count = static_cast<GLsizei>(PrimitiveVertexCount(call.type, call.primitiveCount));
     if (!call.indexed) {
         gl.DrawArrays(mode, static_cast<GLint>(call.startVertex), count);
     } else if (call.userIndices) {

@@ -44,6 +44,12 @@ std::string FailMessage(int code, bool* known) {
         {kErrCancelled, "The dialog was cancelled"},
         {kErrNoDialog, "No dialog is open"},
         {kErrNotEvaluated, "Shape evaluation is off"},
+        {kErrPdmNotConnected, "The session is not connected to a Teamcenter server"},
+        {kErrPdmBadName, "Invalid encoded part file name"},
+        {kErrPdmNotFound, "The database object does not exist"},
+        {kErrPdmExists, "The database object already exists"},
+        {kErrPdmRefused, "The Teamcenter server refused the request"},
+        {kErrPdmServer, "The Teamcenter server failed"},
         {kErrFileNotFound, "File not found"},
         // Codes the plug-in names; their meaning is NX's.
         {512006, "The attribute is locked"},

@@ -38,6 +38,12 @@ enum Error : int {
     kErrCancelled = 1600015,
     kErrNoDialog = 1600016,
     kErrNotEvaluated = 1600017,
+    kErrPdmNotConnected = 1600018,
+    kErrPdmBadName = 1600019,
+    kErrPdmNotFound = 1600020,
+    kErrPdmExists = 1600021,
+    kErrPdmRefused = 1600022,
+    kErrPdmServer = 1600023,
     kErrFileNotFound = 1020001,
 };
 

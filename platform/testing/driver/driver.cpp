@@ -48,8 +48,10 @@ int PumpUntilIdle() {
                 continue;
             }
         }
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        if (!platform::user32::PreTranslateModal(&msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
         ++count;
     }
     return count;

@@ -94,13 +94,13 @@ TEST_F(GeometryDecoder, ContainerKindsWithoutPointsOrFlags) {
     for (const char* magic : {"QPGX", "QPGE"}) {
         const bool x = magic[3] == 'X';
         Bytes c(magic, magic + 4);
-        Put32(c, 1);
-        Put32(c, 0);
+        PutU32(c, 1);
+        PutU32(c, 0);
         if (x) {
             c.insert(c.end(), {9, 8, 7, 6});
-            Put32(c, Bits(2.0f));
+            PutF32(c, 2.0f);
         }
-        Put32(c, static_cast<uint32_t>(block.size()));
+        PutU32(c, static_cast<uint32_t>(block.size()));
         c.insert(c.end(), block.begin(), block.end());
         Decoded d;
         d.secondFlag = 0;
@@ -172,9 +172,9 @@ TEST_F(GeometryDecoder, DamagedInputIsRefused) {
     {
         // Three nodes announced; the tree (1, 1, ...) needs five.
         Bytes table = {'Q', 'P', 'H', 'F', 1, 2};
-        Put16(table, 1);
-        Put32(table, 3);
-        Put32(table, 0xFFFFFFFF);
+        PutU16(table, 1);
+        PutU32(table, 3);
+        PutU32(table, 0xFFFFFFFF);
         table.insert(table.end(), {0x03, 0x00});
         HandBlock t = OneTriangle();
         t.tables = {{kGeometryFlagStripLengthTable, table}};
@@ -448,7 +448,7 @@ TEST_F(GeometryDecoder, DropOutStreamRestoresEqualPositions) {
     Bytes stream = {kDropOutVersion, 0, 0, 0, 0, 0, 2, 0};
     stream.insert(stream.end(), s.bytes.begin(), s.bytes.end());
     Bytes dropData;
-    Put32(dropData, static_cast<uint32_t>(stream.size()));
+    PutU32(dropData, static_cast<uint32_t>(stream.size()));
     dropData.insert(dropData.end(), stream.begin(), stream.end());
     const Bytes container = WithBlock(block).Serialise();
 
@@ -468,7 +468,7 @@ TEST_F(GeometryDecoder, DropOutStreamRestoresEqualPositions) {
 
     // A drop-out header cut short, or a stream that names an uncreated slot, fails the block.
     Bytes shortHeader;
-    Put32(shortHeader, 5);
+    PutU32(shortHeader, 5);
     shortHeader.insert(shortHeader.end(), {kDropOutVersion, 0, 0, 0, 0});
     Bytes badReference = dropData;
     badReference[4 + 8] = 0x6C; // third entry: back-reference, no dup, value 3: slot 2 - 3 is not created

@@ -5,6 +5,7 @@
 #include "engine/geometry/geometry_decoder.h"
 #include "engine/geometry/geometry_encoder.h"
 #include "tests/platform/d3d9/device_fixture.h"
+#include "tests/support/byte_writers.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,10 @@
 namespace geomtest {
 
 using Bytes = std::vector<BYTE>;
+using wq5test::PutF32;
+using wq5test::PutU16;
+using wq5test::PutU32;
 
-inline void Put32(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<BYTE>(v >> (8 * i)));
-}
-inline void Put16(Bytes& b, uint32_t v) {
-    b.push_back(static_cast<BYTE>(v));
-    b.push_back(static_cast<BYTE>(v >> 8));
-}
 inline uint32_t Bits(float f) {
     uint32_t u;
     std::memcpy(&u, &f, 4);
@@ -48,16 +44,16 @@ struct BitPacker {
 // A serialised raw table: its values stand in the stream as valueBits plain bits.
 inline Bytes RawTable(uint16_t valueBits) {
     Bytes b = {'Q', 'P', 'H', 'N'};
-    Put16(b, valueBits);
+    PutU16(b, valueBits);
     return b;
 }
 
 // A Huffman table whose only node is a leaf: every value costs 0 bits.
 inline Bytes SingleLeafTable(uint16_t valueBits, uint32_t symbol, uint32_t width = 2) {
     Bytes b = {'Q', 'P', 'H', 'F', 1, static_cast<BYTE>(width)};
-    Put16(b, valueBits);
-    Put32(b, 1);
-    Put32(b, 0xFFFFFFFF);
+    PutU16(b, valueBits);
+    PutU32(b, 1);
+    PutU32(b, 0xFFFFFFFF);
     BitPacker tree;
     tree.Put(0, 1).Put(symbol, width);
     b.insert(b.end(), tree.bytes.begin(), tree.bytes.end());
@@ -86,15 +82,15 @@ struct HandBlock {
     Bytes Serialise() const {
         Bytes b;
         for (uint32_t v : {version, flags, fvf, longestStrip, restartCount, uint32_t(stream.bits)})
-            Put32(b, v);
-        Put16(b, subsets);
-        Put16(b, vertices);
+            PutU32(b, v);
+        PutU16(b, subsets);
+        PutU16(b, vertices);
         for (BYTE v : {restartBits, stripCountBits, stripTotalBits, backBits, positionBits, weightBits,
                        textureBits, historyBits})
             b.push_back(v);
-        Put16(b, 0);
+        PutU16(b, 0);
         for (const auto& [flag, table] : tables) {
-            Put32(b, static_cast<uint32_t>(table.size()));
+            PutU32(b, static_cast<uint32_t>(table.size()));
             b.insert(b.end(), table.begin(), table.end());
         }
         b.insert(b.end(), stream.bytes.begin(), stream.bytes.end());
@@ -115,21 +111,21 @@ struct HandContainer {
 
     Bytes Serialise() const {
         Bytes b = {'Q', 'P', 'G', 'Y'};
-        Put32(b, static_cast<uint32_t>(blocks.size()));
-        Put32(b, 0);
+        PutU32(b, static_cast<uint32_t>(blocks.size()));
+        PutU32(b, 0);
         b.insert(b.end(), flagBytes, flagBytes + 4);
-        Put32(b, Bits(modelFloat));
-        Put32(b, static_cast<uint32_t>(points.size()));
+        PutF32(b, modelFloat);
+        PutU32(b, static_cast<uint32_t>(points.size()));
         b.push_back(modelFlagByte);
-        Put32(b, Bits(creaseAngle));
+        PutF32(b, creaseAngle);
         b.push_back(storedSecondFlag);
         b.resize(64, 0);
         for (const ModelPoint& p : points)
             for (float f : {p.position[0], p.position[1], p.position[2], p.second[0], p.second[1],
                             p.second[2], p.scale})
-                Put32(b, Bits(f));
+                PutF32(b, f);
         for (const Bytes& block : blocks) {
-            Put32(b, static_cast<uint32_t>(block.size()));
+            PutU32(b, static_cast<uint32_t>(block.size()));
             b.insert(b.end(), block.begin(), block.end());
         }
         const uint32_t minimum = minimumSize ? minimumSize : static_cast<uint32_t>(b.size());

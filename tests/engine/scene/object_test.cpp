@@ -245,6 +245,14 @@ TEST_F(Objects, WorldVerticesAndTheFlatEntries) {
     BYTE turned = 9;
     EXPECT_EQ(ModelIsTurned(model.get(), &turned), S_OK);
     EXPECT_EQ(turned, 0);
+    // Dropping the light-buffer records needs no engine; null entries are passed over.
+    object->lightBuffers[1] = new PartLightBuffer();
+    Object_* const listed[] = {nullptr, object.get()};
+    EXPECT_EQ(ClearObjectPartCaches(0, nullptr), S_OK);
+    EXPECT_EQ(ClearObjectPartCaches(2, nullptr), E_INVALIDARG);
+    EXPECT_NE(object->lightBuffers[1], nullptr);
+    EXPECT_EQ(ClearObjectPartCaches(2, listed), S_OK);
+    EXPECT_EQ(object->lightBuffers[1], nullptr);
 }
 
 TEST_F(Objects, LightSlotsFollowTheModelsPoints) {

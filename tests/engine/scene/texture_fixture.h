@@ -4,6 +4,7 @@
 #include "engine/scene/blob_stream.h"
 #include "engine/scene/texture.h"
 #include "platform/win32/paths.h"
+#include "tests/support/byte_writers.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -38,14 +39,13 @@ inline std::string Bmp8Bytes(UINT width, UINT height, const std::vector<BYTE>& i
     const UINT stride = (width + 3) & ~3u;
     const DWORD offset = 14 + 40 + 1024;
     std::string b;
-    auto u16 = [&](uint32_t v) { b += static_cast<char>(v & 0xFF), b += static_cast<char>((v >> 8) & 0xFF); };
-    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
     b += "BM";
-    u32(offset + stride * height);
-    u32(0);
-    u32(offset);
-    u32(40), u32(width), u32(height), u16(1), u16(8), u32(0), u32(stride * height), u32(2835), u32(2835);
-    u32(colorsUsed), u32(0);
+    for (uint32_t v : {offset + stride * height, 0u, offset, 40u, width, height})
+        PutU32(b, v);
+    PutU16(b, 1);
+    PutU16(b, 8);
+    for (uint32_t v : {0u, stride * height, 2835u, 2835u, colorsUsed, 0u})
+        PutU32(b, v);
     for (int i = 0; i < 256; ++i)
         b += static_cast<char>(i), b += static_cast<char>(i), b += static_cast<char>(i), b += '\0';
     for (UINT row = height; row-- > 0;) {

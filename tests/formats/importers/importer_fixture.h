@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,10 +75,11 @@ private:
         auto it = self->files.find(Upper(request->name));
         if (it == self->files.end()) return kLoaderNotMine;
         ++self->reads[it->first];
-        *data = new BYTE[it->second.size() + 1];
-        if (!it->second.empty()) std::memcpy(*data, it->second.data(), it->second.size());
-        *size = static_cast<DWORD>(it->second.size());
+        std::unique_ptr<BYTE[]> bytes(new BYTE[it->second.size() + 1]);
+        if (!it->second.empty()) std::memcpy(bytes.get(), it->second.data(), it->second.size());
         *reported = Copy(request->name);
+        *data = bytes.release();
+        *size = static_cast<DWORD>(it->second.size());
         return kLoaderLoaded;
     }
     static void Free(void*, BYTE* data, char* reported, DWORD, LoadedPart_*) {
@@ -154,6 +157,21 @@ protected:
     }
     std::unique_ptr<MemoryModels> memory;
 };
+
+// The folder of Debian's assimp test models, or empty when the package is not installed.
+inline std::string AssimpModelFolder() {
+    for (const char* folder : {"/usr/share/assimp/models", "/usr/share/assimp-testmodels"})
+        if (std::filesystem::is_directory(folder)) return folder;
+    return {};
+}
+
+// Whether the file is one of the kinds the importers read (3D Studio, DirectX, COLLADA).
+inline bool IsAssimpImportKind(const std::filesystem::path& file) {
+    std::string ext = file.extension().string();
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".3ds" || ext == ".x" || ext == ".dae";
+}
 
 inline UINT TriangleCount(const Model_& m) {
     UINT n = 0;

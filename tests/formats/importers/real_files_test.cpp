@@ -13,12 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ModelFolder() {
-    for (const char* folder : {"/usr/share/assimp/models", "/usr/share/assimp-testmodels"})
-        if (fs::is_directory(folder)) return folder;
-    return {};
-}
-
 std::string Lower(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -28,14 +22,12 @@ std::string Lower(std::string s) {
 class RealFiles : public ImporterTest {};
 
 TEST_F(RealFiles, AssimpTestModelsLoadOrAreRefusedCleanly) {
-    const fs::path folder = ModelFolder();
+    const fs::path folder = AssimpModelFolder();
     if (folder.empty()) GTEST_SKIP() << "assimp-testmodels is not installed";
     std::map<std::string, std::pair<int, int>> byKind; // extension -> (files, models)
     std::vector<fs::path> files;
-    for (const auto& e : fs::recursive_directory_iterator(folder)) {
-        const std::string ext = Lower(e.path().extension().string());
-        if (e.is_regular_file() && (ext == ".3ds" || ext == ".x" || ext == ".dae")) files.push_back(e.path());
-    }
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file() && IsAssimpImportKind(e.path())) files.push_back(e.path());
     std::sort(files.begin(), files.end());
     ASSERT_FALSE(files.empty());
     for (const fs::path& file : files) {

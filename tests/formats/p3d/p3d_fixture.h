@@ -5,6 +5,7 @@
 #include "formats/p3d/p3d_file.h"
 #include "formats/p3d/p3d_records.h"
 #include "platform/testing/seams.h"
+#include "tests/support/byte_writers.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +26,9 @@ inline void FixSeams() {
     platform::testing::SetGuidSource([] { return kFixedFileGuid; });
 }
 
-inline void Put32(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<BYTE>(v >> (8 * i)));
-}
-inline void PutFloat(Bytes& b, float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    Put32(b, u);
-}
-inline void PutText(Bytes& b, const std::string& s) {
-    b.insert(b.end(), s.begin(), s.end());
-}
+using wq5test::PutF32;
+using wq5test::PutText;
+using wq5test::PutU32;
 inline uint32_t Get32(const Bytes& b, size_t at) {
     return platform::base::LoadU32(b.data() + at);
 }

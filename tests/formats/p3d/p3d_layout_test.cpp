@@ -70,7 +70,7 @@ TEST(P3DLayout, StoredChunkHeaderAndCrcOfTheStoredBytes) {
     ASSERT_EQ(AppendP3DChunk(chunk, records.Data(), records.Size(), P3DChunkPacking::Stored()), S_OK);
     const uLong crc = crc32(0, records.Data(), static_cast<uInt>(records.Size()));
     Bytes expected = FromHex("01000000 00000020 0c000000 0c000000");
-    Put32(expected, static_cast<uint32_t>(crc));
+    PutU32(expected, static_cast<uint32_t>(crc));
     expected.insert(expected.end(), records.Bytes().begin(), records.Bytes().end());
     EXPECT_EQ(chunk, expected);
     EXPECT_EQ(crc, 0x351ACA4Eu);

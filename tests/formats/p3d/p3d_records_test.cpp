@@ -51,8 +51,7 @@ TEST(P3DRecords, MeshSizesMustFitThePayload) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bytes record = good;
-        for (int i = 0; i < 4; ++i)
-            record[kP3DRecordHeaderSize + c.at + i] = static_cast<BYTE>(c.value >> (8 * i));
+        wq5test::SetU32(record, kP3DRecordHeaderSize + c.at, c.value);
         const Payload p(record);
         P3DMeshRecord mesh;
         EXPECT_EQ(ParseP3DMeshRecord(RecMesh, p.Cursor(), &mesh), c.reads);
@@ -71,18 +70,18 @@ TEST(P3DRecords, TextureNames) {
         size_t image;
     };
     Bytes noZero, longName, zeroLength;
-    Put32(noZero, 0);
-    Put32(noZero, 3);
-    PutText(noZero, "abcIMG");
-    Put32(longName, 0);
-    Put32(longName, 7);
-    PutText(longName, "abc");
-    Put32(zeroLength, 1);
-    Put32(zeroLength, 0);
-    PutText(zeroLength, "IMG");
+    PutU32(noZero, 0);
+    PutU32(noZero, 3);
+    PutText(noZero, "abcIMG", false);
+    PutU32(longName, 0);
+    PutU32(longName, 7);
+    PutText(longName, "abc", false);
+    PutU32(zeroLength, 1);
+    PutU32(zeroLength, 0);
+    PutText(zeroLength, "IMG", false);
     Bytes extra;
-    Put32(extra, 0);
-    Put32(extra, 6);
+    PutU32(extra, 0);
+    PutU32(extra, 6);
     extra.insert(extra.end(), {'a', 0, 'b', 'c', 0, 0});
     const Case cases[] = {
         {"name without its zero", noZero, true, "abc", 3},
@@ -103,9 +102,9 @@ TEST(P3DRecords, TextureNames) {
 TEST(P3DRecords, LightsRoundTripAndCountsCannotOverreach) {
     // Two serialised lights of their own declared lengths.
     Bytes lightA = {'Q', 'V', 'L', 'G'}, lightB = {'Q', 'V', 'L', 'G'};
-    Put32(lightA, 12);
-    Put32(lightA, 0xAAAAAAAA);
-    Put32(lightB, 8);
+    PutU32(lightA, 12);
+    PutU32(lightA, 0xAAAAAAAA);
+    PutU32(lightB, 8);
 
     P3DByteBuffer set;
     const size_t r = BeginP3DRecord(set, RecLightSet);
@@ -142,15 +141,15 @@ TEST(P3DRecords, LightsRoundTripAndCountsCannotOverreach) {
         size_t sets;
     };
     Bytes tooMany, lightTooLong, lightTooShort;
-    Put32(tooMany, 2);
-    Put32(tooMany, 0x40000000); // light count that no payload can hold
-    Put32(lightTooLong, 1);
-    Put32(lightTooLong, 1);
+    PutU32(tooMany, 2);
+    PutU32(tooMany, 0x40000000); // light count that no payload can hold
+    PutU32(lightTooLong, 1);
+    PutU32(lightTooLong, 1);
     lightTooLong.insert(lightTooLong.end(), lightA.begin(), lightA.begin() + 8); // claims 12 bytes
-    Put32(lightTooShort, 1);
-    Put32(lightTooShort, 1);
-    PutText(lightTooShort, "QVLG");
-    Put32(lightTooShort, 4); // below its own header
+    PutU32(lightTooShort, 1);
+    PutU32(lightTooShort, 1);
+    PutText(lightTooShort, "QVLG", false);
+    PutU32(lightTooShort, 4); // below its own header
     const Case cases[] = {{"count beyond the payload", tooMany, 0},
                           {"light longer than the payload", lightTooLong, 0},
                           {"light length below 8", lightTooShort, 0}};
@@ -217,9 +216,9 @@ TEST(P3DRecords, MaterialEntriesOfOtherSizes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entrySize);
         Bytes payload;
-        Put32(payload, c.count);
-        Put32(payload, 7);
-        Put32(payload, c.entrySize);
+        PutU32(payload, c.count);
+        PutU32(payload, 7);
+        PutU32(payload, c.entrySize);
         for (size_t i = 0; i < c.bytes; ++i)
             payload.push_back(static_cast<BYTE>(i + 1));
         P3DMaterialEntries36Record record;
@@ -368,13 +367,13 @@ TEST(P3DRecords, SubRecordSizeRules) {
     EXPECT_FALSE(ParseP3DInformationText(Over(info), &text));
     EXPECT_FALSE(ParseP3DBackground(Over(b47), &background));
     Bytes bgNoZero(kP3DBackgroundRecordSize, 0);
-    PutText(bgNoZero, "sky");
+    PutText(bgNoZero, "sky", false);
     EXPECT_FALSE(ParseP3DBackground(Over(bgNoZero), &background));
 
     P3DQpmaHeader qpma;
     Bytes block = {'Q', 'P', 'M', 'A'};
     for (DWORD v : {1u, 0u, 4u, 2u, 1u, 5u})
-        Put32(block, v);
+        PutU32(block, v);
     ASSERT_TRUE(ReadP3DQpmaHeader(Over(block), &qpma));
     EXPECT_EQ(qpma.entryCount, 4u);
     EXPECT_EQ(qpma.materialCount, 2u);

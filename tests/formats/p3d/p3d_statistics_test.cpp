@@ -61,9 +61,9 @@ Bytes GridContainer(IDirect3DDevice9* device, int columns, int rows) {
 Bytes Qpma(DWORD entries, size_t filler) {
     Bytes b = {'Q', 'P', 'M', 'A'};
     for (DWORD v : {1u, 0u, entries, 1u, 0u, 0u})
-        Put32(b, v);
+        PutU32(b, v);
     for (DWORD i = 0; i < entries; ++i)
-        Put32(b, 0);
+        PutU32(b, 0);
     const Bytes rest = Compressible(filler);
     b.insert(b.end(), rest.begin(), rest.end());
     return b;

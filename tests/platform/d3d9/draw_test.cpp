@@ -83,6 +83,26 @@ TEST_F(D3d9Draw, DrawsAreCheckedAgainstTheBoundBuffers) {
         {"negative base vertex below the buffer",
          [](IDirect3DDevice9* d) { return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, -1, 0, 4, 0, 2); },
          D3DERR_INVALIDCALL},
+        // An unknown primitive type is refused by every draw, whatever the buffers hold.
+        {"unknown primitive type, indexed",
+         [](IDirect3DDevice9* d) {
+             return d->DrawIndexedPrimitive(static_cast<D3DPRIMITIVETYPE>(7), 0, 0, 4, 0, 1);
+         },
+         D3DERR_INVALIDCALL},
+        {"unknown primitive type, user vertices",
+         [](IDirect3DDevice9* d) {
+             static const BYTE vertices[4 * 40] = {};
+             return d->DrawPrimitiveUP(static_cast<D3DPRIMITIVETYPE>(0), 1, vertices, 40);
+         },
+         D3DERR_INVALIDCALL},
+        {"unknown primitive type, user indices",
+         [](IDirect3DDevice9* d) {
+             static const BYTE vertices[4 * 40] = {};
+             static const WORD indices[] = {0, 1, 2, 3};
+             return d->DrawIndexedPrimitiveUP(static_cast<D3DPRIMITIVETYPE>(7), 0, 4, 1, indices,
+                                              D3DFMT_INDEX16, vertices, 40);
+         },
+         D3DERR_INVALIDCALL},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.draw(device_), c.result) << c.what;

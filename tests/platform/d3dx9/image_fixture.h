@@ -5,6 +5,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/gdi/bmp.h"
 #include "tests/platform/gdiplus/support.h"
+#include "tests/support/byte_writers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,8 @@ namespace image_fixture {
 
 using Argb = std::vector<D3DCOLOR>; // rows top-down
 
-inline void Put16(std::vector<BYTE>& out, unsigned v) {
-    out.push_back(static_cast<BYTE>(v));
-    out.push_back(static_cast<BYTE>(v >> 8));
-}
-inline void Put32(std::vector<BYTE>& out, DWORD v) {
-    for (int k = 0; k < 4; ++k)
-        out.push_back(static_cast<BYTE>(v >> (8 * k)));
-}
+using wq5test::PutU16;
+using wq5test::PutU32;
 
 inline std::vector<BYTE> Png(UINT w, UINT h, const Argb& px) {
     std::unique_ptr<Gdiplus::Bitmap> b(
@@ -48,23 +43,23 @@ inline std::vector<BYTE> Bmp24(UINT w, UINT h, const Argb& px) {
 // rows, top-down (negative height).
 inline std::vector<BYTE> BmpV4TopDown(UINT w, UINT h, const Argb& px) {
     std::vector<BYTE> out{'B', 'M'};
-    Put32(out, 122 + w * h * 4);
-    Put32(out, 0);
-    Put32(out, 122);
-    Put32(out, 108);
-    Put32(out, w);
-    Put32(out, static_cast<DWORD>(-static_cast<LONG>(h)));
-    Put16(out, 1);
-    Put16(out, 32);
-    Put32(out, 3); // BI_BITFIELDS
+    PutU32(out, 122 + w * h * 4);
+    PutU32(out, 0);
+    PutU32(out, 122);
+    PutU32(out, 108);
+    PutU32(out, w);
+    PutU32(out, static_cast<DWORD>(-static_cast<LONG>(h)));
+    PutU16(out, 1);
+    PutU16(out, 32);
+    PutU32(out, 3); // BI_BITFIELDS
     for (int i = 0; i < 5; ++i)
-        Put32(out, 0);
+        PutU32(out, 0);
     for (DWORD mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
-        Put32(out, mask);
+        PutU32(out, mask);
     while (out.size() < 122)
         out.push_back(0);
     for (D3DCOLOR c : px)
-        Put32(out, c);
+        PutU32(out, c);
     return out;
 }
 
@@ -73,18 +68,18 @@ inline std::vector<BYTE> BmpV4TopDown(UINT w, UINT h, const Argb& px) {
 inline std::vector<BYTE> Bmp8TopDown(UINT w, UINT h, const std::vector<BYTE>& indices, const Argb& palette) {
     const UINT stride = (w + 3) & ~3u;
     std::vector<BYTE> out{'B', 'M'};
-    Put32(out, 1078 + stride * h);
-    Put32(out, 0);
-    Put32(out, 1078);
-    Put32(out, 40);
-    Put32(out, w);
-    Put32(out, static_cast<DWORD>(-static_cast<LONG>(h)));
-    Put16(out, 1);
-    Put16(out, 8);
+    PutU32(out, 1078 + stride * h);
+    PutU32(out, 0);
+    PutU32(out, 1078);
+    PutU32(out, 40);
+    PutU32(out, w);
+    PutU32(out, static_cast<DWORD>(-static_cast<LONG>(h)));
+    PutU16(out, 1);
+    PutU16(out, 8);
     for (int i = 0; i < 6; ++i)
-        Put32(out, 0);
+        PutU32(out, 0);
     for (UINT i = 0; i < 256; ++i)
-        Put32(out, i < palette.size() ? palette[i] & 0xFFFFFF : 0);
+        PutU32(out, i < palette.size() ? palette[i] & 0xFFFFFF : 0);
     for (UINT y = 0; y < h; ++y) {
         for (UINT x = 0; x < w; ++x)
             out.push_back(indices[static_cast<size_t>(y) * w + x]);
@@ -108,13 +103,13 @@ inline std::vector<BYTE> Tga(UINT w, UINT h, const Argb& px, const TgaLayout& l)
             if (std::find(palette.begin(), palette.end(), c) == palette.end()) palette.push_back(c);
     const BYTE type = static_cast<BYTE>((l.mapped ? 1 : l.bits == 8 ? 3 : 2) | (l.rle ? 8 : 0));
     std::vector<BYTE> out{0, static_cast<BYTE>(l.mapped ? 1 : 0), type};
-    Put16(out, 0);
-    Put16(out, static_cast<unsigned>(palette.size()));
+    PutU16(out, 0);
+    PutU16(out, static_cast<unsigned>(palette.size()));
     out.push_back(l.mapped ? 24 : 0);
-    Put16(out, 0);
-    Put16(out, 0);
-    Put16(out, w);
-    Put16(out, h);
+    PutU16(out, 0);
+    PutU16(out, 0);
+    PutU16(out, w);
+    PutU16(out, h);
     out.push_back(static_cast<BYTE>(l.bits));
     out.push_back(static_cast<BYTE>((l.bits == 32   ? 8
                                      : l.bits == 16 ? 1
@@ -129,8 +124,8 @@ inline std::vector<BYTE> Tga(UINT w, UINT h, const Argb& px, const TgaLayout& l)
         } else if (l.bits == 8) {
             to.push_back(static_cast<BYTE>(c));
         } else if (l.bits == 16) {
-            Put16(to,
-                  ((c >> 31) << 15) | (((c >> 19) & 31) << 10) | (((c >> 11) & 31) << 5) | ((c >> 3) & 31));
+            PutU16(to,
+                   ((c >> 31) << 15) | (((c >> 19) & 31) << 10) | (((c >> 11) & 31) << 5) | ((c >> 3) & 31));
         } else {
             for (int k = 0; k < l.bits / 8; ++k)
                 to.push_back(static_cast<BYTE>(c >> (8 * k)));
@@ -163,34 +158,34 @@ inline std::vector<BYTE> Tga(UINT w, UINT h, const Argb& px, const TgaLayout& l)
 inline std::vector<BYTE> Dds(UINT w, UINT h, D3DFORMAT format, const std::vector<std::vector<BYTE>>& levels,
                              DWORD caps2 = 0) {
     std::vector<BYTE> out{'D', 'D', 'S', ' '};
-    Put32(out, 124);
-    Put32(out, 0x1007 | (levels.size() > 1 ? 0x20000u : 0u));
-    Put32(out, h);
-    Put32(out, w);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, static_cast<DWORD>(levels.size()));
+    PutU32(out, 124);
+    PutU32(out, 0x1007 | (levels.size() > 1 ? 0x20000u : 0u));
+    PutU32(out, h);
+    PutU32(out, w);
+    PutU32(out, 0);
+    PutU32(out, 0);
+    PutU32(out, static_cast<DWORD>(levels.size()));
     for (int i = 0; i < 11; ++i)
-        Put32(out, 0);
-    Put32(out, 32);
+        PutU32(out, 0);
+    PutU32(out, 32);
     const bool fourCC = format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8 && format != D3DFMT_R5G6B5;
-    Put32(out, fourCC ? 0x4 : format == D3DFMT_A8R8G8B8 ? 0x41 : 0x40);
-    Put32(out, fourCC ? static_cast<DWORD>(format) : 0);
-    Put32(out, format == D3DFMT_R5G6B5 ? 16 : fourCC ? 0 : 32);
+    PutU32(out, fourCC ? 0x4 : format == D3DFMT_A8R8G8B8 ? 0x41 : 0x40);
+    PutU32(out, fourCC ? static_cast<DWORD>(format) : 0);
+    PutU32(out, format == D3DFMT_R5G6B5 ? 16 : fourCC ? 0 : 32);
     if (format == D3DFMT_R5G6B5) {
         for (DWORD m : {0xF800u, 0x07E0u, 0x001Fu, 0u})
-            Put32(out, m);
+            PutU32(out, m);
     } else if (fourCC) {
         for (int i = 0; i < 4; ++i)
-            Put32(out, 0);
+            PutU32(out, 0);
     } else {
         for (DWORD m : {0xFF0000u, 0xFF00u, 0xFFu, format == D3DFMT_A8R8G8B8 ? 0xFF000000u : 0u})
-            Put32(out, m);
+            PutU32(out, m);
     }
-    Put32(out, 0x1000);
-    Put32(out, caps2);
+    PutU32(out, 0x1000);
+    PutU32(out, caps2);
     for (int i = 0; i < 3; ++i)
-        Put32(out, 0);
+        PutU32(out, 0);
     for (const auto& level : levels)
         out.insert(out.end(), level.begin(), level.end());
     return out;
@@ -199,7 +194,7 @@ inline std::vector<BYTE> Dds(UINT w, UINT h, D3DFORMAT format, const std::vector
 inline std::vector<BYTE> Bytes32(const Argb& px) {
     std::vector<BYTE> out;
     for (D3DCOLOR c : px)
-        Put32(out, c);
+        PutU32(out, c);
     return out;
 }
 

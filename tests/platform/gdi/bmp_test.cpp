@@ -1,5 +1,7 @@
 #include "platform/gdi/bmp.h"
 
+#include "tests/support/byte_writers.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,54 +14,36 @@ using platform::gdi::DecodeBmp;
 using platform::gdi::DecodedBmp;
 using platform::gdi::DibFormat;
 
-// Little-endian byte builder for hand-made files.
-struct Bytes {
-    std::vector<BYTE> b;
-    Bytes& u8(unsigned v) {
-        b.push_back(static_cast<BYTE>(v));
-        return *this;
-    }
-    Bytes& u16(unsigned v) { return u8(v & 0xFF).u8(v >> 8); }
-    Bytes& u32(uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
-    Bytes& i32(int32_t v) { return u32(static_cast<uint32_t>(v)); }
-    Bytes& zeros(size_t n) {
-        b.insert(b.end(), n, 0);
-        return *this;
-    }
-    Bytes& raw(std::initializer_list<BYTE> v) {
-        b.insert(b.end(), v);
-        return *this;
-    }
-};
+using Bytes = wq5test::ByteBuilder;
 
 Bytes FileHeader(uint32_t size, uint32_t offset) {
     Bytes f;
-    f.u8('B').u8('M').u32(size).u16(0).u16(0).u32(offset);
+    f.U8('B').U8('M').U32(size).U16(0).U16(0).U32(offset);
     return f;
 }
 
 void InfoHeader(Bytes& f, int32_t w, int32_t h, unsigned bits, uint32_t compression, uint32_t clrUsed = 0) {
-    f.u32(40).i32(w).i32(h).u16(1).u16(bits).u32(compression).u32(0).i32(2835).i32(2835).u32(clrUsed).u32(0);
+    f.U32(40).I32(w).I32(h).U16(1).U16(bits).U32(compression).U32(0).I32(2835).I32(2835).U32(clrUsed).U32(0);
 }
 
 // 2 x 2, 8 bits, four palette entries; the bottom row comes first in the file.
 std::vector<BYTE> EightBit() {
     Bytes f = FileHeader(70 + 8, 70);
     InfoHeader(f, 2, 2, 8, BI_RGB, 4);
-    f.raw({0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0}); // red, green, blue, white
-    f.raw({2, 3, 0, 0});                                                 // bottom row: blue, white
-    f.raw({0, 1, 0, 0});                                                 // top row: red, green
-    return f.b;
+    f.Append({0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0}); // red, green, blue, white
+    f.Append({2, 3, 0, 0});                                                 // bottom row: blue, white
+    f.Append({0, 1, 0, 0});                                                 // top row: red, green
+    return f.bytes;
 }
 
 // 2 x 2, 32-bit bit fields with the 108-byte V4 header and a negative height: top row first.
 std::vector<BYTE> V4TopDown() {
     Bytes f = FileHeader(122 + 16, 122);
-    f.u32(108).i32(2).i32(-2).u16(1).u16(32).u32(BI_BITFIELDS).u32(16).i32(0).i32(0).u32(0).u32(0);
-    f.u32(0x00FF0000).u32(0x0000FF00).u32(0x000000FF).u32(0xFF000000).u32(0).zeros(36 + 12);
-    f.u32(0x80FF0000).u32(0xFF00FF00); // top: half-transparent red, green
-    f.u32(0xFF0000FF).u32(0x00000000); // bottom: blue, transparent
-    return f.b;
+    f.U32(108).I32(2).I32(-2).U16(1).U16(32).U32(BI_BITFIELDS).U32(16).I32(0).I32(0).U32(0).U32(0);
+    f.U32(0x00FF0000).U32(0x0000FF00).U32(0x000000FF).U32(0xFF000000).U32(0).Zeros(36 + 12);
+    f.U32(0x80FF0000).U32(0xFF00FF00); // top: half-transparent red, green
+    f.U32(0xFF0000FF).U32(0x00000000); // bottom: blue, transparent
+    return f.bytes;
 }
 
 DecodedBmp Decode(const std::vector<BYTE>& file) {
@@ -106,53 +90,53 @@ TEST(BmpReader, ReadsTheOtherLayouts) {
     { // 16 bits 5-6-5 as bit fields after a 40-byte header
         Bytes f = FileHeader(0, 66);
         InfoHeader(f, 1, 1, 16, BI_BITFIELDS);
-        f.u32(0xF800).u32(0x07E0).u32(0x001F).u16(0xF81F).u16(0);
-        cases.push_back({"565", f.b, DibFormat::Rgb565, {0x1F, 0xF8}});
+        f.U32(0xF800).U32(0x07E0).U32(0x001F).U16(0xF81F).U16(0);
+        cases.push_back({"565", f.bytes, DibFormat::Rgb565, {0x1F, 0xF8}});
     }
     { // 16 bits plain: 5-5-5
         Bytes f = FileHeader(0, 54);
         InfoHeader(f, 1, 1, 16, BI_RGB);
-        f.u16(0x7C00).u16(0);
-        cases.push_back({"555", f.b, DibFormat::Rgb555, {0x00, 0x7C}});
+        f.U16(0x7C00).U16(0);
+        cases.push_back({"555", f.bytes, DibFormat::Rgb555, {0x00, 0x7C}});
     }
     { // 24 bits, rows padded to 4 bytes
         Bytes f = FileHeader(0, 54);
         InfoHeader(f, 1, 2, 24, BI_RGB);
-        f.raw({1, 2, 3, 0, 4, 5, 6, 0});
-        cases.push_back({"24", f.b, DibFormat::Rgb24, {4, 5, 6}});
+        f.Append({1, 2, 3, 0, 4, 5, 6, 0});
+        cases.push_back({"24", f.bytes, DibFormat::Rgb24, {4, 5, 6}});
     }
     { // 1 bit, 9 pixels wide
         Bytes f = FileHeader(0, 62);
         InfoHeader(f, 9, 1, 1, BI_RGB);
-        f.raw({0, 0, 0, 0, 255, 255, 255, 0}).raw({0xA5, 0x80, 0, 0});
-        cases.push_back({"1", f.b, DibFormat::Indexed1, {0xA5, 0x80}});
+        f.Append({0, 0, 0, 0, 255, 255, 255, 0}).Append({0xA5, 0x80, 0, 0});
+        cases.push_back({"1", f.bytes, DibFormat::Indexed1, {0xA5, 0x80}});
     }
     { // 4 bits with a 12-byte core header and three-byte palette entries
         Bytes f = FileHeader(0, 14 + 12 + 48);
-        f.u32(12).u16(3).u16(1).u16(1).u16(4);
+        f.U32(12).U16(3).U16(1).U16(1).U16(4);
         for (int i = 0; i < 16; ++i)
-            f.raw({BYTE(i), BYTE(i), BYTE(i)});
-        f.raw({0x12, 0x30, 0, 0});
-        cases.push_back({"core4", f.b, DibFormat::Indexed4, {0x12, 0x30}});
+            f.Append({BYTE(i), BYTE(i), BYTE(i)});
+        f.Append({0x12, 0x30, 0, 0});
+        cases.push_back({"core4", f.bytes, DibFormat::Indexed4, {0x12, 0x30}});
     }
     { // 32 bits with 10-bit channels: read through the masks
         Bytes f = FileHeader(0, 66);
         InfoHeader(f, 1, 1, 32, BI_BITFIELDS);
-        f.u32(0x3FF00000).u32(0x000FFC00).u32(0x000003FF).u32((0x3FFu << 20) | (0x200u << 10) | 0x000);
-        cases.push_back({"10bit", f.b, DibFormat::Rgb32, {0x00, 0x80, 0xFF, 0xFF}});
+        f.U32(0x3FF00000).U32(0x000FFC00).U32(0x000003FF).U32((0x3FFu << 20) | (0x200u << 10) | 0x000);
+        cases.push_back({"10bit", f.bytes, DibFormat::Rgb32, {0x00, 0x80, 0xFF, 0xFF}});
     }
     { // RLE8: bottom row a run, top row literal pixels, then the end of the bitmap
         Bytes f = FileHeader(0, 54 + 8);
         InfoHeader(f, 4, 2, 8, BI_RLE8, 2);
-        f.raw({0, 0, 0, 0, 255, 255, 255, 0});
-        f.raw({4, 1, 0, 0, 0, 3, 1, 0, 1, 0, 0, 1});
-        cases.push_back({"rle8", f.b, DibFormat::Indexed8, {1, 0, 1, 0}});
+        f.Append({0, 0, 0, 0, 255, 255, 255, 0});
+        f.Append({4, 1, 0, 0, 0, 3, 1, 0, 1, 0, 0, 1});
+        cases.push_back({"rle8", f.bytes, DibFormat::Indexed8, {1, 0, 1, 0}});
     }
     { // RLE4 with a move: the skipped pixels stay index 0
         Bytes f = FileHeader(0, 54 + 64);
         InfoHeader(f, 4, 1, 4, BI_RLE4);
-        f.zeros(64).raw({0, 2, 2, 0, 2, 0x56, 0, 1});
-        cases.push_back({"rle4", f.b, DibFormat::Indexed4, {0x00, 0x56}});
+        f.Zeros(64).Append({0, 2, 2, 0, 2, 0x56, 0, 1});
+        cases.push_back({"rle4", f.bytes, DibFormat::Indexed4, {0x00, 0x56}});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,29 +153,32 @@ TEST(BmpReader, RefusesBrokenFilesWithoutReadingPastThem) {
         std::function<void(std::vector<BYTE>&)> damage;
         BmpResult expected;
     };
-    const auto put32 = [](std::vector<BYTE>& f, size_t at, uint32_t v) {
-        for (int k = 0; k < 4; ++k)
-            f[at + k] = static_cast<BYTE>(v >> (8 * k));
-    };
     const Case cases[] = {
         {"not bmp", [](std::vector<BYTE>& f) { f[0] = 'X'; }, BmpResult::NotBmp},
         {"truncated pixels", [](std::vector<BYTE>& f) { f.erase(f.end() - 3, f.end()); }, BmpResult::Corrupt},
         {"truncated header", [](std::vector<BYTE>& f) { f.erase(f.begin() + 30, f.end()); },
          BmpResult::Corrupt},
-        {"header size past end", [&](std::vector<BYTE>& f) { put32(f, 14, 5000); }, BmpResult::Corrupt},
-        {"zero width", [&](std::vector<BYTE>& f) { put32(f, 18, 0); }, BmpResult::Corrupt},
-        {"most negative height", [&](std::vector<BYTE>& f) { put32(f, 22, 0x80000000u); },
+        {"header size past end", [](std::vector<BYTE>& f) { wq5test::SetU32(f, 14, 5000); },
          BmpResult::Corrupt},
-        {"huge image", [&](std::vector<BYTE>& f) { put32(f, 18, 60000), put32(f, 22, 60000); },
+        {"zero width", [](std::vector<BYTE>& f) { wq5test::SetU32(f, 18, 0); }, BmpResult::Corrupt},
+        {"most negative height", [](std::vector<BYTE>& f) { wq5test::SetU32(f, 22, 0x80000000u); },
+         BmpResult::Corrupt},
+        {"huge image",
+         [](std::vector<BYTE>& f) { wq5test::SetU32(f, 18, 60000), wq5test::SetU32(f, 22, 60000); },
          BmpResult::TooLarge},
-        {"pixel offset past end", [&](std::vector<BYTE>& f) { put32(f, 10, 1000); }, BmpResult::Corrupt},
-        {"pixel offset inside header", [&](std::vector<BYTE>& f) { put32(f, 10, 20); }, BmpResult::Corrupt},
+        {"pixel offset past end", [](std::vector<BYTE>& f) { wq5test::SetU32(f, 10, 1000); },
+         BmpResult::Corrupt},
+        {"pixel offset inside header", [](std::vector<BYTE>& f) { wq5test::SetU32(f, 10, 20); },
+         BmpResult::Corrupt},
         {"bit count 2", [&](std::vector<BYTE>& f) { f[28] = 2; }, BmpResult::Unsupported},
-        {"embedded jpeg", [&](std::vector<BYTE>& f) { put32(f, 30, BI_JPEG); }, BmpResult::Unsupported},
-        {"bit fields on 8 bits", [&](std::vector<BYTE>& f) { put32(f, 30, BI_BITFIELDS); },
+        {"embedded jpeg", [](std::vector<BYTE>& f) { wq5test::SetU32(f, 30, BI_JPEG); },
+         BmpResult::Unsupported},
+        {"bit fields on 8 bits", [](std::vector<BYTE>& f) { wq5test::SetU32(f, 30, BI_BITFIELDS); },
          BmpResult::Corrupt},
         {"rle8 top-down",
-         [&](std::vector<BYTE>& f) { put32(f, 30, BI_RLE8), put32(f, 22, static_cast<uint32_t>(-2)); },
+         [](std::vector<BYTE>& f) {
+             wq5test::SetU32(f, 30, BI_RLE8), wq5test::SetU32(f, 22, static_cast<uint32_t>(-2));
+         },
          BmpResult::Corrupt},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 #include "support.h"
 
+#include "tests/support/byte_writers.h"
+
 #include <gif_lib.h>
 #include <png.h>
 #include <zlib.h>
@@ -203,12 +205,10 @@ TEST(Bmp, PaletteAndBitFieldFilesDecodeTheRightWayUp) {
                             1,   0,   32,  0, 3, 0, 0, 0, 16, 0,    0,    0};
     v4.resize(14 + 40, 0);
     for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
-        for (int k = 0; k < 4; ++k)
-            v4.push_back(BYTE(mask >> (8 * k)));
+        wq5test::PutU32(v4, mask);
     v4.resize(122, 0);
     for (uint32_t px : {0x80FF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x00000000u})
-        for (int k = 0; k < 4; ++k)
-            v4.push_back(BYTE(px >> (8 * k)));
+        wq5test::PutU32(v4, px);
     std::unique_ptr<Bitmap> top(Load(v4));
     ASSERT_EQ(top->GetLastStatus(), Ok);
     EXPECT_EQ(top->GetPixelFormat(), PixelFormat32bppARGB);

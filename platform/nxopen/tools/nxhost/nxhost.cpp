@@ -2,7 +2,7 @@
 // loads the library and runs its ufsta, then works through the commands in the order given, and
 // at the end calls the library's ufusr_cleanup and prints the listing window and system log.
 //
-//   nxhost [--menus FOLDER] [--variable NAME=VALUE]... [--default NAME=VALUE]...
+//   nxhost [--pdm SOCKET] [--menus FOLDER] [--variable NAME=VALUE]... [--default NAME=VALUE]...
 //          [--library LIB.so] [COMMAND]...
 // Commands: --new FILE | --open FILE | --save | --save-as FILE | --press BUTTON | --ufusr PARAM |
 //           --context CONTEXT | --buttons | --dump | --module N
@@ -31,11 +31,12 @@ struct Library {
 };
 
 int Usage() {
-    std::fputs("usage: nxhost [--menus FOLDER] [--variable NAME=VALUE]... [--default NAME=VALUE]...\n"
-               "              [--library LIB.so] [--new FILE | --open FILE | --save | --save-as FILE |\n"
-               "               --press BUTTON | --ufusr PARAM | --context CONTEXT | --buttons | --dump |\n"
-               "               --module N]...\n",
-               stderr);
+    std::fputs(
+        "usage: nxhost [--pdm SOCKET] [--menus FOLDER] [--variable NAME=VALUE]... [--default NAME=VALUE]...\n"
+        "              [--library LIB.so] [--new FILE | --open FILE | --save | --save-as FILE |\n"
+        "               --press BUTTON | --ufusr PARAM | --context CONTEXT | --buttons | --dump |\n"
+        "               --module N]...\n",
+        stderr);
     return 2;
 }
 
@@ -70,7 +71,15 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < args.size();
         const std::string value = hasValue ? args[i + 1] : "";
         std::string name, v;
-        if (a == "--menus" && hasValue) {
+        if (a == "--pdm" && hasValue) {
+            // Under Teamcenter: the session's UF_UGMGR calls go to the server on the socket.
+            std::string error;
+            if (!nxopen::test::ConnectPdm(value, &error)) {
+                std::fprintf(stderr, "nxhost: --pdm %s: %s\n", value.c_str(), error.c_str());
+                return 1;
+            }
+            ++i;
+        } else if (a == "--menus" && hasValue) {
             nxopen::ui::LoadMenuFolder(value);
             for (const std::string& e : nxopen::ui::Bar().errors)
                 std::fprintf(stderr, "nxhost: %s\n", e.c_str());

@@ -1,5 +1,6 @@
 #include "engine/scene/animation/animation_block.h"
 #include "engine/scene/animation/keyframer.h"
+#include "tests/support/byte_writers.h"
 
 #include <gtest/gtest.h>
 
@@ -23,59 +24,51 @@ private:
 
 using Bytes = std::vector<BYTE>;
 
-void Put32(Bytes& b, size_t at, uint32_t v) {
-    if (b.size() < at + 4) b.resize(at + 4, 0);
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<BYTE>(v >> (8 * i));
-}
-void PutF(Bytes& b, size_t at, float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    Put32(b, at, bits);
-}
+using wq5test::SetF32;
+using wq5test::SetU32;
 
 // One track (identity matrices unless told, one position curve of two keys), one clip, two
 // binding entries. Offsets: tracks 108, clips 288, keys 436, values 460, bindings 484.
 Bytes HandBlock() {
     Bytes b(500, 0);
-    PutF(b, 60, 30.0f);
-    Put32(b, 64, 1); // tracks
-    Put32(b, 68, 1); // clips
-    Put32(b, 76, 2); // keys
-    Put32(b, 80, 6); // values
-    Put32(b, 84, 2); // bindings
-    Put32(b, 88, 108);
-    Put32(b, 92, 288);
-    Put32(b, 96, 436);
-    Put32(b, 100, 460);
-    Put32(b, 104, 484);
+    SetF32(b, 60, 30.0f);
+    SetU32(b, 64, 1); // tracks
+    SetU32(b, 68, 1); // clips
+    SetU32(b, 76, 2); // keys
+    SetU32(b, 80, 6); // values
+    SetU32(b, 84, 2); // bindings
+    SetU32(b, 88, 108);
+    SetU32(b, 92, 288);
+    SetU32(b, 96, 436);
+    SetU32(b, 100, 460);
+    SetU32(b, 104, 484);
     for (size_t m : {size_t{108}, size_t{172}})
         for (int i = 0; i < 4; ++i)
-            PutF(b, m + 4 * (5 * i), 1.0f);
-    Put32(b, 108 + 128, kBlockTrackPosition);
-    Put32(b, 108 + 144, 0xFFFFFFFF); // no parent
+            SetF32(b, m + 4 * (5 * i), 1.0f);
+    SetU32(b, 108 + 128, kBlockTrackPosition);
+    SetU32(b, 108 + 144, 0xFFFFFFFF); // no parent
     const size_t curve = 108 + 148;
-    Put32(b, curve, 2);
-    Put32(b, curve + 4, 3);
-    Put32(b, curve + 8, 436);
-    PutF(b, curve + 12, 0);
-    PutF(b, curve + 16, 30);
-    Put32(b, curve + 20, 7); // outside 0 to 5
-    Put32(b, curve + 24, 2);
+    SetU32(b, curve, 2);
+    SetU32(b, curve + 4, 3);
+    SetU32(b, curve + 8, 436);
+    SetF32(b, curve + 12, 0);
+    SetF32(b, curve + 16, 30);
+    SetU32(b, curve + 20, 7); // outside 0 to 5
+    SetU32(b, curve + 24, 2);
     std::memcpy(b.data() + 288, "walk", 4);
-    PutF(b, 288 + 132, 0);
-    PutF(b, 288 + 136, 60);
-    Put32(b, 288 + 140, 0x00070001); // before 1, after 7
-    Put32(b, 288 + 144, kBlockClipFlag | kBlockClipReverse);
+    SetF32(b, 288 + 132, 0);
+    SetF32(b, 288 + 136, 60);
+    SetU32(b, 288 + 140, 0x00070001); // before 1, after 7
+    SetU32(b, 288 + 144, kBlockClipFlag | kBlockClipReverse);
     // Keys: value index 0 at frame 0, value index 3 at frame 30.
-    Put32(b, 436, 0);
-    PutF(b, 440, 0);
-    Put32(b, 448, 3);
-    PutF(b, 452, 30);
+    SetU32(b, 436, 0);
+    SetF32(b, 440, 0);
+    SetU32(b, 448, 3);
+    SetF32(b, 452, 30);
     for (int i = 0; i < 6; ++i)
-        PutF(b, 460 + 4 * i, static_cast<float>(i));
-    Put32(b, 484, 0);
-    Put32(b, 488, 1); // equal to the track count
+        SetF32(b, 460 + 4 * i, static_cast<float>(i));
+    SetU32(b, 484, 0);
+    SetU32(b, 488, 1); // equal to the track count
     b.resize(492);
     return b;
 }
@@ -115,10 +108,10 @@ TEST(AnimationBlock, ReadsAHandMadeBlock) {
 
 TEST(AnimationBlock, DefaultsForZeroRateMissingMatrixAndNoClips) {
     Bytes b = HandBlock();
-    PutF(b, 60, 0);       // frame rate 0
-    PutF(b, 108 + 60, 0); // pre matrix _44 = 0
-    PutF(b, 108 + 48, 9); // and a translation that must not survive
-    Put32(b, 68, 0);      // no clips
+    SetF32(b, 60, 0);       // frame rate 0
+    SetF32(b, 108 + 60, 0); // pre matrix _44 = 0
+    SetF32(b, 108 + 48, 9); // and a translation that must not survive
+    SetU32(b, 68, 0);       // no clips
     KeyFrameAnimation_* a = Read(b);
     ASSERT_NE(a, nullptr);
     EXPECT_FLOAT_EQ(a->frameRate, 15.0f);
@@ -135,14 +128,14 @@ TEST(AnimationBlock, DefaultsForZeroRateMissingMatrixAndNoClips) {
 TEST(AnimationBlock, ClipTrackRangeInsideTheName) {
     Bytes b = HandBlock();
     std::memset(b.data() + 288, 'x', 128);
-    Put32(b, 288 + 144, kBlockClipTrackRange);
-    Put32(b, 288 + 111, 0);
-    Put32(b, 288 + 115, 1);
+    SetU32(b, 288 + 144, kBlockClipTrackRange);
+    SetU32(b, 288 + 111, 0);
+    SetU32(b, 288 + 115, 1);
     KeyFrameAnimation_* a = Read(b);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->clips[0].name, std::string(111, 'x'));
     ReleaseKeyFrameAnimation(&a);
-    Put32(b, 288 + 115, 2); // more tracks than the animation has
+    SetU32(b, 288 + 115, 2); // more tracks than the animation has
     EXPECT_EQ(Read(b), nullptr);
 }
 
@@ -165,7 +158,7 @@ TEST(AnimationBlock, RefusesWhatReachesOutside) {
     };
     for (const Case& c : cases) {
         Bytes b = HandBlock();
-        Put32(b, c.at, c.value);
+        SetU32(b, c.at, c.value);
         KeyFrameAnimation_* a = nullptr;
         EXPECT_FALSE(CreateKeyFrameAnimationFromBlock(b.data(), static_cast<UINT>(b.size()), &a)) << c.what;
         EXPECT_EQ(a, nullptr) << c.what;

@@ -1,5 +1,7 @@
 #include "engine/scene/animation/qpan.h"
 
+#include "tests/support/byte_writers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,39 +11,7 @@
 
 namespace {
 
-// Appends little-endian fields, as the format lays them out.
-struct Bytes {
-    std::vector<BYTE> data;
-    size_t size() const { return data.size(); }
-    Bytes& u8(BYTE v) {
-        data.push_back(v);
-        return *this;
-    }
-    Bytes& u32(uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            data.push_back(static_cast<BYTE>(v >> (8 * i)));
-        return *this;
-    }
-    Bytes& i32(int32_t v) { return u32(static_cast<uint32_t>(v)); }
-    Bytes& f32(float v) {
-        uint32_t raw;
-        std::memcpy(&raw, &v, 4);
-        return u32(raw);
-    }
-    Bytes& floats(std::initializer_list<float> values) {
-        for (float v : values)
-            f32(v);
-        return *this;
-    }
-    Bytes& text(const char* s) {
-        data.insert(data.end(), s, s + std::strlen(s));
-        return *this;
-    }
-    void put32(size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            data[at + i] = static_cast<BYTE>(v >> (8 * i));
-    }
-};
+using Bytes = wq5test::ByteBuilder;
 
 // Where the fixture keeps the fields the refusal cases change.
 struct Offsets {
@@ -57,46 +27,46 @@ struct Offsets {
 Bytes Fixture(Offsets* at = nullptr) {
     Offsets o{};
     Bytes b;
-    b.text("QPAN");
-    o.version = b.size();
-    b.u32(2);
-    o.length = b.size();
-    b.u32(571);
-    o.trackCount = b.size();
-    b.u32(2).u32(1).u32(2).u32(0);
+    b.Text("QPAN", false);
+    o.version = b.Size();
+    b.U32(2);
+    o.length = b.Size();
+    b.U32(571);
+    o.trackCount = b.Size();
+    b.U32(2).U32(1).U32(2).U32(0);
     // Track 0: pre moves by (1, 2, 3), post scales by 2; pivot (0.5, 0, 0); position curve.
-    b.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1});
-    b.floats({2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1});
-    b.floats({0.5f, 0, 0});
-    o.track0Flags = b.size();
-    b.u32(1);
-    o.track0Parent = b.size();
-    b.u32(0);
-    b.u8(0).f32(0).f32(2).i32(0).i32(1);
-    o.track0KeyCount = b.size();
-    b.u32(3);
-    b.floats({0, 0, 0}).f32(0).u8(0);
-    b.floats({1, 2, 0}).f32(1).u8(7).floats({0.5f, -0.25f, 0.75f});
-    b.floats({2, 0, 0}).f32(2).u8(2).f32(0.5f);
+    b.Floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1});
+    b.Floats({2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1});
+    b.Floats({0.5f, 0, 0});
+    o.track0Flags = b.Size();
+    b.U32(1);
+    o.track0Parent = b.Size();
+    b.U32(0);
+    b.U8(0).F32(0).F32(2).I32(0).I32(1);
+    o.track0KeyCount = b.Size();
+    b.U32(3);
+    b.Floats({0, 0, 0}).F32(0).U8(0);
+    b.Floats({1, 2, 0}).F32(1).U8(7).Floats({0.5f, -0.25f, 0.75f});
+    b.Floats({2, 0, 0}).F32(2).U8(2).F32(0.5f);
     // Track 1: identity matrices, child of track 0; scale curve (one key), rotation curve (two).
-    b.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
-    b.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
-    b.floats({0, 0, 0});
-    b.u32(2 | 4 | 8);
-    o.track1Parent = b.size();
-    b.u32(0);
-    b.u8(0).f32(0).f32(0).i32(0).i32(0).u32(1);
-    b.floats({1, 1, 1}).f32(0).u8(0);
-    b.u8(1).f32(0).f32(1).i32(2).i32(3).u32(2);
-    b.floats({0, 0, 0, 1}).f32(0).u8(0);
-    b.floats({0, 0, 0.70710677f, 0.70710677f}).f32(1).u8(4).f32(-1);
+    b.Floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+    b.Floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+    b.Floats({0, 0, 0});
+    b.U32(2 | 4 | 8);
+    o.track1Parent = b.Size();
+    b.U32(0);
+    b.U8(0).F32(0).F32(0).I32(0).I32(0).U32(1);
+    b.Floats({1, 1, 1}).F32(0).U8(0);
+    b.U8(1).F32(0).F32(1).I32(2).I32(3).U32(2);
+    b.Floats({0, 0, 0, 1}).F32(0).U8(0);
+    b.Floats({0, 0, 0.70710677f, 0.70710677f}).F32(1).U8(4).F32(-1);
     // Clip "Walk" from 0.5 to 1.5, repeat before, relative repeat after, flag 1, reversed, tracks
     // 0 and 1, extra integers 7 and -3.
-    b.u32(4).f32(0.5f).f32(1.5f).i32(1).i32(5).u8(1).u8(1);
-    o.clipFirstTrack = b.size();
-    b.u32(0).u32(2).u32(2).text("Walk").i32(7).i32(-3);
-    o.bindings = b.size();
-    b.i32(1).i32(-1);
+    b.U32(4).F32(0.5f).F32(1.5f).I32(1).I32(5).U8(1).U8(1);
+    o.clipFirstTrack = b.Size();
+    b.U32(0).U32(2).U32(2).Text("Walk", false).I32(7).I32(-3);
+    o.bindings = b.Size();
+    b.I32(1).I32(-1);
     if (at) *at = o;
     return b;
 }
@@ -130,8 +100,8 @@ std::vector<BYTE> Serialize(const KeyFrameAnimation_* animation) {
 
 TEST(Qpan, FixtureReadsFieldByFieldAndWritesTheSameBytes) {
     const Bytes fixture = Fixture();
-    ASSERT_EQ(fixture.size(), 571u);
-    ReadResult r = Read(fixture.data);
+    ASSERT_EQ(fixture.Size(), 571u);
+    ReadResult r = Read(fixture.bytes);
     ASSERT_EQ(r.hr, S_OK);
     EXPECT_EQ(r.length, 571u);
     KeyFrameAnimation_* a = r.animation;
@@ -192,30 +162,30 @@ TEST(Qpan, FixtureReadsFieldByFieldAndWritesTheSameBytes) {
     const D3DXMATRIX* m = nullptr;
     EvaluateAnimationTrack(&a->tracks[1], &a->clips[0], 1.0f, &m);
     EXPECT_EQ(a->tracks[0].position->current.start, 0.5f);
-    EXPECT_EQ(Serialize(a), fixture.data);
+    EXPECT_EQ(Serialize(a), fixture.bytes);
     ReleaseKeyFrameAnimation(&r.animation);
 }
 
 TEST(Qpan, VersionOneReadsLikeVersionTwo) {
     Offsets at;
     Bytes v1 = Fixture(&at);
-    v1.put32(at.version, 1);
-    ReadResult r = Read(v1.data);
+    v1.SetU32(at.version, 1);
+    ReadResult r = Read(v1.bytes);
     ASSERT_EQ(r.hr, S_OK);
-    EXPECT_EQ(Serialize(r.animation), Fixture().data);
+    EXPECT_EQ(Serialize(r.animation), Fixture().bytes);
     ReleaseKeyFrameAnimation(&r.animation);
 }
 
 TEST(Qpan, EmptyNamesAndZeroParametersWriteNothingExtra) {
     Bytes b;
-    b.text("QPAN").u32(2).u32(28 + 148 + 21 + 17 + 34 + 4).u32(1).u32(1).u32(1).u32(0);
-    b.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
-    b.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
-    b.floats({0, 0, 0}).u32(1).u32(0);
-    b.u8(0).f32(0).f32(1).i32(0).i32(0).u32(1).floats({3, 4, 5}).f32(0).u8(0);
-    b.u32(0).f32(0).f32(1).i32(0).i32(0).u8(0).u8(0).u32(0).u32(1).u32(0);
-    b.i32(0);
-    ReadResult r = Read(b.data);
+    b.Text("QPAN", false).U32(2).U32(28 + 148 + 21 + 17 + 34 + 4).U32(1).U32(1).U32(1).U32(0);
+    b.Floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+    b.Floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+    b.Floats({0, 0, 0}).U32(1).U32(0);
+    b.U8(0).F32(0).F32(1).I32(0).I32(0).U32(1).Floats({3, 4, 5}).F32(0).U8(0);
+    b.U32(0).F32(0).F32(1).I32(0).I32(0).U8(0).U8(0).U32(0).U32(1).U32(0);
+    b.I32(0);
+    ReadResult r = Read(b.bytes);
     ASSERT_EQ(r.hr, S_OK);
     KeyFrameAnimation_* a = r.animation;
     // One track whose only curve has one key: constant, evaluated when read.
@@ -223,14 +193,14 @@ TEST(Qpan, EmptyNamesAndZeroParametersWriteNothingExtra) {
     EXPECT_EQ(a->tracks[0].result._41, 3.0f);
     EXPECT_EQ(a->tracks[0].result._43, 5.0f);
     EXPECT_EQ(a->clips[0].name, "");
-    EXPECT_EQ(Serialize(a), b.data);
+    EXPECT_EQ(Serialize(a), b.bytes);
     ReleaseKeyFrameAnimation(&r.animation);
 }
 
 TEST(Qpan, NoTracksFailsAndStillReportsTheLength) {
     Bytes b;
-    b.text("QPAN").u32(2).u32(28).u32(0).u32(0).u32(0).u32(0);
-    ReadResult r = Read(b.data);
+    b.Text("QPAN", false).U32(2).U32(28).U32(0).U32(0).U32(0).U32(0);
+    ReadResult r = Read(b.bytes);
     EXPECT_EQ(r.hr, E_FAIL);
     EXPECT_EQ(r.animation, nullptr);
     EXPECT_EQ(r.length, 28u);
@@ -243,29 +213,29 @@ TEST(Qpan, DamagedDataIsRefused) {
         bool lengthReported;
     };
     const Case cases[] = {
-        {"magic", [](Bytes& b, const Offsets&) { b.data[3] = 'X'; }, false},
-        {"version 3", [](Bytes& b, const Offsets& o) { b.put32(o.version, 3); }, false},
-        {"length past the data", [](Bytes& b, const Offsets& o) { b.put32(o.length, 572); }, true},
-        {"length below the header", [](Bytes& b, const Offsets& o) { b.put32(o.length, 27); }, true},
-        {"no keys", [](Bytes& b, const Offsets& o) { b.put32(o.track0KeyCount, 0); }, true},
-        {"huge key count", [](Bytes& b, const Offsets& o) { b.put32(o.track0KeyCount, 0x40000000); }, true},
-        {"huge track count", [](Bytes& b, const Offsets& o) { b.put32(o.trackCount, 0xFFFFFFFF); }, true},
-        {"parent outside", [](Bytes& b, const Offsets& o) { b.put32(o.track1Parent, 2); }, true},
-        {"own parent", [](Bytes& b, const Offsets& o) { b.put32(o.track1Parent, 1); }, true},
+        {"magic", [](Bytes& b, const Offsets&) { b.bytes[3] = 'X'; }, false},
+        {"version 3", [](Bytes& b, const Offsets& o) { b.SetU32(o.version, 3); }, false},
+        {"length past the data", [](Bytes& b, const Offsets& o) { b.SetU32(o.length, 572); }, true},
+        {"length below the header", [](Bytes& b, const Offsets& o) { b.SetU32(o.length, 27); }, true},
+        {"no keys", [](Bytes& b, const Offsets& o) { b.SetU32(o.track0KeyCount, 0); }, true},
+        {"huge key count", [](Bytes& b, const Offsets& o) { b.SetU32(o.track0KeyCount, 0x40000000); }, true},
+        {"huge track count", [](Bytes& b, const Offsets& o) { b.SetU32(o.trackCount, 0xFFFFFFFF); }, true},
+        {"parent outside", [](Bytes& b, const Offsets& o) { b.SetU32(o.track1Parent, 2); }, true},
+        {"own parent", [](Bytes& b, const Offsets& o) { b.SetU32(o.track1Parent, 1); }, true},
         {"parent cycle",
          [](Bytes& b, const Offsets& o) {
-             b.put32(o.track0Flags, 1 | 8);
-             b.put32(o.track0Parent, 1);
+             b.SetU32(o.track0Flags, 1 | 8);
+             b.SetU32(o.track0Parent, 1);
          },
          true},
-        {"clip tracks outside", [](Bytes& b, const Offsets& o) { b.put32(o.clipFirstTrack, 1); }, true},
+        {"clip tracks outside", [](Bytes& b, const Offsets& o) { b.SetU32(o.clipFirstTrack, 1); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Offsets at;
         Bytes b = Fixture(&at);
         c.damage(b, at);
-        ReadResult r = Read(b.data);
+        ReadResult r = Read(b.bytes);
         EXPECT_EQ(r.hr, E_FAIL);
         EXPECT_EQ(r.animation, nullptr);
         EXPECT_EQ(r.length != 0xDEADBEEF, c.lengthReported);
@@ -274,12 +244,12 @@ TEST(Qpan, DamagedDataIsRefused) {
 
 TEST(Qpan, EveryShorterDeclaredLengthFailsInsideIt) {
     const Bytes fixture = Fixture();
-    for (UINT size = 0; size < fixture.size(); ++size) {
+    for (UINT size = 0; size < fixture.Size(); ++size) {
         SCOPED_TRACE(size);
         Bytes cut;
-        cut.data.assign(fixture.data.begin(), fixture.data.begin() + size);
-        if (size >= 12) cut.put32(8, size);
-        ReadResult r = Read(cut.data);
+        cut.bytes.assign(fixture.bytes.begin(), fixture.bytes.begin() + size);
+        if (size >= 12) cut.SetU32(8, size);
+        ReadResult r = Read(cut.bytes);
         EXPECT_EQ(r.hr, E_FAIL);
         EXPECT_EQ(r.animation, nullptr);
     }
@@ -288,9 +258,9 @@ TEST(Qpan, EveryShorterDeclaredLengthFailsInsideIt) {
 TEST(Qpan, BindingEntriesThatNameNoTrackBecomeNone) {
     Offsets at;
     Bytes b = Fixture(&at);
-    b.put32(at.bindings, 2);
-    b.put32(at.bindings + 4, static_cast<uint32_t>(-7));
-    ReadResult r = Read(b.data);
+    b.SetU32(at.bindings, 2);
+    b.SetU32(at.bindings + 4, static_cast<uint32_t>(-7));
+    ReadResult r = Read(b.bytes);
     ASSERT_EQ(r.hr, S_OK);
     EXPECT_EQ(r.animation->bindings, (std::vector<int32_t>{-1, -1}));
     ReleaseKeyFrameAnimation(&r.animation);
@@ -298,7 +268,7 @@ TEST(Qpan, BindingEntriesThatNameNoTrackBecomeNone) {
 
 TEST(Qpan, NullArguments) {
     const Bytes fixture = Fixture();
-    EXPECT_EQ(CreateKeyFrameAnimation(fixture.data.data(), 567, nullptr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(CreateKeyFrameAnimation(fixture.bytes.data(), 567, nullptr, nullptr), E_INVALIDARG);
     KeyFrameAnimation_* a = reinterpret_cast<KeyFrameAnimation_*>(1);
     EXPECT_EQ(CreateKeyFrameAnimation(nullptr, 567, &a, nullptr), E_FAIL);
     EXPECT_EQ(a, nullptr);

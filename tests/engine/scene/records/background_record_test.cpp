@@ -1,5 +1,7 @@
 #include "engine/scene/records/background_record.h"
 
+#include "tests/support/byte_writers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,29 +10,7 @@
 
 namespace {
 
-struct Bytes {
-    std::vector<BYTE> b;
-    Bytes& u8(BYTE v) { return b.push_back(v), *this; }
-    Bytes& u32(uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<BYTE>(v >> (8 * i)));
-        return *this;
-    }
-    Bytes& f32(float v) {
-        uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        return u32(bits);
-    }
-    Bytes& floats(std::initializer_list<float> values) {
-        for (float v : values)
-            f32(v);
-        return *this;
-    }
-    Bytes& text(const char* s) {
-        b.insert(b.end(), s, s + std::strlen(s));
-        return *this;
-    }
-};
+using Bytes = wq5test::ByteBuilder;
 
 float FloatAt(const BYTE* p, size_t offset) {
     float v;
@@ -41,19 +21,19 @@ float FloatAt(const BYTE* p, size_t offset) {
 // A record of a cylinder background whose every field has its own value.
 std::vector<BYTE> CylinderRecord() {
     Bytes r;
-    r.text("QVBG").u32(172).u32(4);
-    r.floats({0.1f, 0.2f, 0.3f, 1})
-        .floats({0.4f, 0.5f, 0.6f, 1})
-        .floats({0.7f, 0.8f, 0.9f, 1})
-        .floats({1, 0, 0.5f, 1});
-    r.u32(3);                                // texture count
-    r.floats({-0.25f, 1.5f, 0.75f, 2.0f});   // z offset, rotation, angle, picture angle
-    r.u8(0).u8(1);                           // stretch, use texture rectangle
-    r.floats({0.125f, 0.875f, 0.25f, 0.5f}); // texture rectangle, unaligned at 98
-    r.u8(1).u8(1);                           // texture-matrix mode, overlay picture present
-    r.u32(static_cast<uint32_t>(-7)).u32(9).u32(static_cast<uint32_t>(-300)).u32(12);
-    r.b.resize(172, 0);
-    return r.b;
+    r.Text("QVBG", false).U32(172).U32(4);
+    r.Floats({0.1f, 0.2f, 0.3f, 1})
+        .Floats({0.4f, 0.5f, 0.6f, 1})
+        .Floats({0.7f, 0.8f, 0.9f, 1})
+        .Floats({1, 0, 0.5f, 1});
+    r.U32(3);                                // texture count
+    r.Floats({-0.25f, 1.5f, 0.75f, 2.0f});   // z offset, rotation, angle, picture angle
+    r.U8(0).U8(1);                           // stretch, use texture rectangle
+    r.Floats({0.125f, 0.875f, 0.25f, 0.5f}); // texture rectangle, unaligned at 98
+    r.U8(1).U8(1);                           // texture-matrix mode, overlay picture present
+    r.U32(static_cast<uint32_t>(-7)).U32(9).U32(static_cast<uint32_t>(-300)).U32(12);
+    r.bytes.resize(172, 0);
+    return r.bytes;
 }
 
 TEST(BackgroundRecord, DefaultsAsWritten) {
@@ -139,7 +119,7 @@ TEST(BackgroundRecord, DamagedRecordsAreRefused) {
     auto with = [&](size_t size, uint32_t sizeField, char magic3 = 'G') {
         std::vector<BYTE> r(good.begin(), good.begin() + static_cast<ptrdiff_t>(std::min(size, good.size())));
         r.resize(size, 0);
-        if (size >= 8) std::memcpy(r.data() + 4, &sizeField, 4);
+        if (size >= 8) wq5test::SetU32(r, 4, sizeField);
         if (size >= 4) r[3] = static_cast<BYTE>(magic3);
         return r;
     };
@@ -178,17 +158,17 @@ TEST(BackgroundRecord, DamagedRecordsAreRefused) {
 
 std::vector<BYTE> SettingsRecord(int32_t kind, size_t size = 96) {
     Bytes r;
-    r.u32(static_cast<uint32_t>(kind));
-    r.floats({255, 128, 0});      // 4: colour A
-    r.floats({0.1f, 0.2f, 0.3f}); // 16: colour B
-    r.floats({0.5f, 0.5f, 0.5f}); // 28: colour A of the gradient
-    r.floats({2, 4, 1});          // 40: colour D
-    r.floats({0, 0, 0.25f});      // 52: colour C
-    r.f32(0.5f);                  // 64: picture angle
-    r.f32(0);
-    r.f32(-3); // 72: z offset
-    r.b.resize(size, 0);
-    return r.b;
+    r.U32(static_cast<uint32_t>(kind));
+    r.Floats({255, 128, 0});      // 4: colour A
+    r.Floats({0.1f, 0.2f, 0.3f}); // 16: colour B
+    r.Floats({0.5f, 0.5f, 0.5f}); // 28: colour A of the gradient
+    r.Floats({2, 4, 1});          // 40: colour D
+    r.Floats({0, 0, 0.25f});      // 52: colour C
+    r.F32(0.5f);                  // 64: picture angle
+    r.F32(0);
+    r.F32(-3); // 72: z offset
+    r.bytes.resize(size, 0);
+    return r.bytes;
 }
 
 TEST(BackgroundSettingsRecord, ColoursBroughtIntoRangeAndKindMoved) {
@@ -238,7 +218,7 @@ TEST(BackgroundSettingsRecord, TextureNameStaysInsideTheRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<BYTE> record = SettingsRecord(3);
-        std::memcpy(record.data() + 92, &c.flag, 4);
+        wq5test::SetU32(record, 92, c.flag);
         record.insert(record.end(), c.tail.begin(), c.tail.end());
         BackgroundDesc d{};
         std::string name;

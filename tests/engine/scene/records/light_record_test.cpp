@@ -1,5 +1,7 @@
 #include "engine/scene/records/light_record.h"
 
+#include "tests/support/byte_writers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,46 +10,23 @@
 
 namespace {
 
-// Little-endian bytes written by hand, field by field.
-struct Bytes {
-    std::vector<BYTE> b;
-    Bytes& u8(BYTE v) { return b.push_back(v), *this; }
-    Bytes& u32(uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<BYTE>(v >> (8 * i)));
-        return *this;
-    }
-    Bytes& f32(float v) {
-        uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        return u32(bits);
-    }
-    Bytes& text(const char* s) {
-        b.insert(b.end(), s, s + std::strlen(s));
-        return *this;
-    }
-    Bytes& floats(std::initializer_list<float> values) {
-        for (float v : values)
-            f32(v);
-        return *this;
-    }
-};
+using Bytes = wq5test::ByteBuilder;
 
 // A 153-byte record whose every field has its own value.
 Bytes FullRecord() {
     Bytes r;
-    r.text("QVLG").u32(153);
-    r.u32(2);                                      // spot light
-    r.floats({0.1f, 0.2f, 0.3f, 0.4f});            // diffuse
-    r.floats({0.5f, 0.6f, 0.7f, 0.8f});            // specular
-    r.floats({0.9f, 0.25f, 0.125f, 0.75f});        // ambient
-    r.floats({1, 2, 3}).floats({0, 0, -1});        // position, direction
-    r.floats({40, 2, 1, 0.5f, 0.25f, 0.3f, 0.9f}); // range, falloff, attenuation, theta, phi
-    r.u8(1).u8(0).u8(1).u8(1);                     // use diffuse, specular, ambient; soft edge
-    r.u32(3).u32(4).u32(3);                        // preset, flare, lens flare
-    r.floats({2.5f, 12, 1.5f, 0.25f, 0.75f});      // sizes, colour scale, intensity, flare alpha
-    r.u8(1);                                       // auxFlag 0
-    r.f32(0.75f);                                  // auxValue 0.25
+    r.Text("QVLG", false).U32(153);
+    r.U32(2);                                      // spot light
+    r.Floats({0.1f, 0.2f, 0.3f, 0.4f});            // diffuse
+    r.Floats({0.5f, 0.6f, 0.7f, 0.8f});            // specular
+    r.Floats({0.9f, 0.25f, 0.125f, 0.75f});        // ambient
+    r.Floats({1, 2, 3}).Floats({0, 0, -1});        // position, direction
+    r.Floats({40, 2, 1, 0.5f, 0.25f, 0.3f, 0.9f}); // range, falloff, attenuation, theta, phi
+    r.U8(1).U8(0).U8(1).U8(1);                     // use diffuse, specular, ambient; soft edge
+    r.U32(3).U32(4).U32(3);                        // preset, flare, lens flare
+    r.Floats({2.5f, 12, 1.5f, 0.25f, 0.75f});      // sizes, colour scale, intensity, flare alpha
+    r.U8(1);                                       // auxFlag 0
+    r.F32(0.75f);                                  // auxValue 0.25
     return r;
 }
 
@@ -58,7 +37,7 @@ LightDesc Decoded(const std::vector<BYTE>& data, HRESULT expected = S_OK, DWORD*
 }
 
 TEST(LightRecord, FieldsAtTheirOffsetsAndWrittenBackByteForByte) {
-    const std::vector<BYTE> fixture = FullRecord().b;
+    const std::vector<BYTE> fixture = FullRecord().bytes;
     ASSERT_EQ(fixture.size(), 153u);
     DWORD used = 0;
     const LightDesc d = Decoded(fixture, S_OK, &used);
@@ -136,7 +115,7 @@ TEST(LightRecord, ShorterRecordsOfOlderFilesReadWhatTheyHold) {
     // 112: the light alone; 120: flags and preset; 140: up to the colour scale.
     for (const Case& c : {Case{112, 0, 0.0f}, Case{120, 3, 0.0f}, Case{140, 3, 1.5f}}) {
         SCOPED_TRACE(c.length);
-        std::vector<BYTE> record = FullRecord().b;
+        std::vector<BYTE> record = FullRecord().bytes;
         record.resize(c.length);
         record[4] = static_cast<BYTE>(c.length);
         DWORD used = 0;
@@ -159,7 +138,7 @@ TEST(LightRecord, ShorterRecordsOfOlderFilesReadWhatTheyHold) {
 }
 
 TEST(LightRecord, LongerRecordsAreSkippedWhole) {
-    std::vector<BYTE> record = FullRecord().b;
+    std::vector<BYTE> record = FullRecord().bytes;
     record.resize(200, 0xAB);
     record[4] = 200;
     DWORD used = 0;
@@ -169,11 +148,11 @@ TEST(LightRecord, LongerRecordsAreSkippedWhole) {
 }
 
 TEST(LightRecord, DamagedRecordsAreRefusedWithoutReadingPastTheirData) {
-    const std::vector<BYTE> full = FullRecord().b;
+    const std::vector<BYTE> full = FullRecord().bytes;
     auto withLength = [&](uint32_t length, size_t size) {
         std::vector<BYTE> r(full.begin(), full.begin() + static_cast<ptrdiff_t>(std::min(size, full.size())));
         r.resize(size);
-        if (size >= 8) std::memcpy(r.data() + 4, &length, 4);
+        if (size >= 8) wq5test::SetU32(r, 4, length);
         return r;
     };
     struct Case {
@@ -200,7 +179,8 @@ TEST(LightRecord, DamagedRecordsAreRefusedWithoutReadingPastTheirData) {
 }
 
 TEST(LightRecord, DataWithoutTheMagicGiveTheDefaults) {
-    for (const std::vector<BYTE>& data : {std::vector<BYTE>{'Q', 'V'}, std::vector<BYTE>{}, FullRecord().b}) {
+    for (const std::vector<BYTE>& data :
+         {std::vector<BYTE>{'Q', 'V'}, std::vector<BYTE>{}, FullRecord().bytes}) {
         std::vector<BYTE> bytes = data;
         if (bytes.size() > 3) bytes[3] = 'X';
         DWORD used = 5;
@@ -215,11 +195,11 @@ TEST(LightRecord, DataWithoutTheMagicGiveTheDefaults) {
     }
     LightDesc d;
     EXPECT_EQ(DecodeLightRecord(nullptr, 0, &d, nullptr), E_INVALIDARG);
-    EXPECT_EQ(DecodeLightRecord(FullRecord().b.data(), 153, nullptr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(DecodeLightRecord(FullRecord().bytes.data(), 153, nullptr, nullptr), E_INVALIDARG);
 }
 
 TEST(LightRecord, TypesOutsideTheEnumerationReadAsNoLight) {
-    std::vector<BYTE> record = FullRecord().b;
+    std::vector<BYTE> record = FullRecord().bytes;
     record[11] = 0x80;
     EXPECT_EQ(static_cast<int>(Decoded(record).light.Type), 0);
 }
@@ -231,17 +211,17 @@ Bytes BlockEntry(std::initializer_list<float> a, std::initializer_list<float> d1
                  std::initializer_list<float> b, std::initializer_list<float> d2,
                  std::initializer_list<float> c) {
     Bytes e;
-    e.floats(a).floats(d1).floats(b).floats(d2).floats(c);
+    e.Floats(a).Floats(d1).Floats(b).Floats(d2).Floats(c);
     return e;
 }
 
 std::vector<BYTE> Block(std::vector<Bytes> entries, const float* ambient) {
     Bytes block;
-    block.u32(static_cast<uint32_t>(entries.size()));
+    block.U32(static_cast<uint32_t>(entries.size()));
     for (const Bytes& e : entries)
-        block.b.insert(block.b.end(), e.b.begin(), e.b.end());
-    if (ambient) block.f32(*ambient);
-    return block.b;
+        block.bytes.insert(block.bytes.end(), e.bytes.begin(), e.bytes.end());
+    if (ambient) block.F32(*ambient);
+    return block.bytes;
 }
 
 TEST(LightBlock, TwoDirectionalLightsPerEntry) {
@@ -314,7 +294,7 @@ TEST(LightBlock, ShortBlocksAreRefused) {
           Case{"the largest count", 0xFFFFFFFF, 64}}) {
         SCOPED_TRACE(c.what);
         std::vector<BYTE> data(block.begin(), block.begin() + static_cast<ptrdiff_t>(c.size));
-        if (c.size >= 4) std::memcpy(data.data(), &c.count, 4);
+        if (c.size >= 4) wq5test::SetU32(data, 0, c.count);
         std::vector<LightBlockPair> pairs;
         EXPECT_EQ(ReadLightBlock(data.data(), static_cast<DWORD>(data.size()), &pairs, nullptr), E_FAIL);
         EXPECT_TRUE(pairs.empty());

@@ -1,6 +1,8 @@
 #include "engine/scene/records/material_array.h"
 #include "engine/scene/records/material_blob.h"
 
+#include "tests/support/byte_writers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,62 +18,36 @@ char* Text(const char* s) {
     return copy;
 }
 
-struct Bytes {
-    std::vector<BYTE> b;
-    Bytes& u8(BYTE v) {
-        b.push_back(v);
-        return *this;
-    }
-    Bytes& u16(uint16_t v) { return u8(v & 0xFF).u8(v >> 8); }
-    Bytes& u32(uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
-    Bytes& f32(float v) {
-        uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        return u32(bits);
-    }
-    Bytes& text(const char* s) {
-        for (; *s; ++s)
-            u8(static_cast<BYTE>(*s));
-        return u8(0);
-    }
-    Bytes& zeros(size_t n) {
-        b.insert(b.end(), n, 0);
-        return *this;
-    }
-    Bytes& append(const std::vector<BYTE>& more) {
-        b.insert(b.end(), more.begin(), more.end());
-        return *this;
-    }
-};
+using Bytes = wq5test::ByteBuilder;
 
 // A version 3 blob as the writer lays it out: the 96-byte header, then one u16 string index per
 // texture flag, in the order colour, bump, reflection.
 std::vector<BYTE> Blob(uint32_t diffuse, uint32_t textureFlags, std::vector<uint16_t> indices) {
     Bytes out;
     const uint32_t size = 96 + 2 * static_cast<uint32_t>(indices.size());
-    out.u32(3).u32(size);
-    out.u32(0xFF333333).u32(diffuse).u32(0xFFFFFFFF).u32(0xFF000000); // ambient, diffuse, specular, emissive
-    out.f32(10).f32(1).f32(1);                                        // power, strengths
-    out.u32(textureFlags | (indices.empty() ? 0 : kBlobStringIndices));
-    out.f32(0.5f).u32(96); // transparency, variable part
-    out.zeros(48);         // projected byte, alpha mode, projected layer, extra value, layer 3
+    out.U32(3).U32(size);
+    out.U32(0xFF333333).U32(diffuse).U32(0xFFFFFFFF).U32(0xFF000000); // ambient, diffuse, specular, emissive
+    out.F32(10).F32(1).F32(1);                                        // power, strengths
+    out.U32(textureFlags | (indices.empty() ? 0 : kBlobStringIndices));
+    out.F32(0.5f).U32(96); // transparency, variable part
+    out.Zeros(48);         // projected byte, alpha mode, projected layer, extra value, layer 3
     for (uint16_t i : indices)
-        out.u16(i);
-    return out.b;
+        out.U16(i);
+    return out.bytes;
 }
 
 // Slots {material 1, none, material 0}; material 0 names its colour texture "b.jpg", material 1 its
 // reflection texture "A.PNG"; the table keeps the texts in byte order.
 std::vector<BYTE> Fixture() {
     Bytes out;
-    out.text("QPMA");
-    out.b.pop_back(); // the magic has no terminator
-    out.u32(1).u32(0).u32(3).u32(2).u32(2).u32(12);
-    out.u32(1).u32(0xFFFFFFFF).u32(0);
-    out.text("A.PNG").text("b.jpg");
-    out.append(Blob(0xFF102030, kBlobHasColorTexture, {1}));
-    out.append(Blob(0x80FF8000, kBlobHasReflectionTexture, {0}));
-    return out.b;
+    out.Text("QPMA");
+    out.bytes.pop_back(); // the magic has no terminator
+    out.U32(1).U32(0).U32(3).U32(2).U32(2).U32(12);
+    out.U32(1).U32(0xFFFFFFFF).U32(0);
+    out.Text("A.PNG").Text("b.jpg");
+    out.Append(Blob(0xFF102030, kBlobHasColorTexture, {1}));
+    out.Append(Blob(0x80FF8000, kBlobHasReflectionTexture, {0}));
+    return out.bytes;
 }
 
 std::vector<const MaterialRecord*> Plain(const std::vector<MaterialRecordPtr>& records) {
@@ -188,8 +164,7 @@ TEST(MaterialArray, WriterRefusesWhatItCannotStore) {
 
 // Replaces the 32-bit field at an offset.
 std::vector<BYTE> With(std::vector<BYTE> block, size_t offset, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        block[offset + i] = static_cast<BYTE>(value >> (8 * i));
+    wq5test::SetU32(block, offset, value);
     return block;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/scene/records/material_blob.h"
 
+#include "tests/support/byte_writers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,58 +12,33 @@
 
 namespace {
 
-// Lays out blob bytes field by field, little-endian, the way the fixtures below spell them.
-struct Bytes {
-    std::vector<BYTE> b;
-    Bytes& u8(BYTE v) {
-        b.push_back(v);
-        return *this;
-    }
-    Bytes& u16(uint16_t v) { return u8(v & 0xFF).u8(v >> 8); }
-    Bytes& u32(uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
-    Bytes& f32(float v) {
-        uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        return u32(bits);
-    }
-    Bytes& text(const char* s) {
-        for (; *s; ++s)
-            u8(static_cast<BYTE>(*s));
-        return u8(0);
-    }
-    Bytes& zeros(size_t n) {
-        b.insert(b.end(), n, 0);
-        return *this;
-    }
-    // Writes the final size into the size field at offset 4.
-    std::vector<BYTE> sized() {
-        const auto n = static_cast<uint32_t>(b.size());
-        for (int i = 0; i < 4; ++i)
-            b[4 + i] = static_cast<BYTE>(n >> (8 * i));
-        return b;
-    }
-};
+using Bytes = wq5test::ByteBuilder;
+
+// The blob with its final size written into the size field at offset 4.
+std::vector<BYTE> Sized(Bytes& b) {
+    return b.SetU32(4, static_cast<uint32_t>(b.Size())).bytes;
+}
 
 // The common start of every version: version, size placeholder, colours, power, strengths.
 Bytes Start(uint32_t version) {
     Bytes out;
-    out.u32(version).u32(0);
-    out.u32(0xFF336699);              // ambient
-    out.u32(0x80FF0000);              // diffuse
-    out.u32(0x00000000);              // specular
-    out.u32(0xFFFFFFFF);              // emissive
-    out.f32(12.5f).f32(0.25f).f32(2); // power, reflection, bump
+    out.U32(version).U32(0);
+    out.U32(0xFF336699);              // ambient
+    out.U32(0x80FF0000);              // diffuse
+    out.U32(0x00000000);              // specular
+    out.U32(0xFFFFFFFF);              // emissive
+    out.F32(12.5f).F32(0.25f).F32(2); // power, reflection, bump
     return out;
 }
 
 // One 55-byte layer.
 void Layer(Bytes& out, float m11, float m41, BYTE u, BYTE v, uint32_t border, BYTE bits, int32_t effect,
            float speed, BYTE pingPong) {
-    out.f32(m11).f32(0).f32(0).f32(1).f32(m41).f32(0);
-    out.u8(u).u8(v).u32(border).u8(bits).u32(static_cast<uint32_t>(effect));
-    out.f32(0.5f).f32(0.25f).f32(4);
-    out.u8(1).u8(2).u8(3);
-    out.f32(speed).u8(pingPong);
+    out.F32(m11).F32(0).F32(0).F32(1).F32(m41).F32(0);
+    out.U8(u).U8(v).U32(border).U8(bits).U32(static_cast<uint32_t>(effect));
+    out.F32(0.5f).F32(0.25f).F32(4);
+    out.U8(1).U8(2).U8(3);
+    out.F32(speed).U8(pingPong);
 }
 
 struct Freer {
@@ -86,8 +63,8 @@ bool IsIdentityLayer(const TextureLayer& l, int32_t mode) {
 
 TEST(MaterialBlob, Version1HeaderOnly) {
     Bytes b = Start(1);
-    b.u16(0);
-    const std::vector<BYTE> blob = b.sized();
+    b.U16(0);
+    const std::vector<BYTE> blob = Sized(b);
     ASSERT_EQ(blob.size(), 38u);
     DWORD used = 0;
     RecordPtr r = Decode(blob, nullptr, 0, &used);
@@ -113,14 +90,14 @@ TEST(MaterialBlob, Version1HeaderOnly) {
 TEST(MaterialBlob, Version1FlagsNamesAndSeventeenSettings) {
     Bytes b = Start(1);
     // A 16-bit flag word: alpha test, settings block, colour layer, name, colour texture name.
-    b.u16(kMaterialAlphaTest | kMaterialSettingsBlock | kMaterialLayer0 | kBlobHasName |
+    b.U16(kMaterialAlphaTest | kMaterialSettingsBlock | kMaterialLayer0 | kBlobHasName |
           kBlobHasColorTexture);
-    b.text("Wood").text("maps\\wood.png");
+    b.Text("Wood").Text("maps\\wood.png");
     for (int i = 0; i < 21; ++i)
-        b.u8(static_cast<BYTE>(i == 0 ? 0xFF : i)); // -1, 1, 2, ... 20
-    b.zeros(3);
+        b.U8(static_cast<BYTE>(i == 0 ? 0xFF : i)); // -1, 1, 2, ... 20
+    b.Zeros(3);
     Layer(b, 2.0f, 0.5f, 3, 2, 0x11223344, 0x3, 1, 1.5f, 1);
-    RecordPtr r = Decode(b.sized());
+    RecordPtr r = Decode(Sized(b));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->alphaTest, 1);
     EXPECT_STREQ(r->name, "Wood");
@@ -151,11 +128,11 @@ TEST(MaterialBlob, Version1FlagsNamesAndSeventeenSettings) {
 
 TEST(MaterialBlob, Version2TransparencyAndWideFlags) {
     Bytes b = Start(2);
-    b.u32(kMaterialTransparency | kMaterialLayered | kBlobReflectionOnly | kBlobExtraFlag |
+    b.U32(kMaterialTransparency | kMaterialLayered | kBlobReflectionOnly | kBlobExtraFlag |
           kBlobHasReflectionTexture);
-    b.f32(0.75f);
-    b.text("sky.jpg");
-    RecordPtr r = Decode(b.sized());
+    b.F32(0.75f);
+    b.Text("sky.jpg");
+    RecordPtr r = Decode(Sized(b));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->transparencyOn, 1);
     EXPECT_FLOAT_EQ(r->transparency, 0.75f);
@@ -170,24 +147,24 @@ TEST(MaterialBlob, Version2TransparencyAndWideFlags) {
 // layers 0 and 3, a clamped alpha mode and a negative effect index.
 std::vector<BYTE> Version3Fixture(bool projectedLayer0) {
     Bytes b = Start(3);
-    b.u32(kMaterialSettingsBlock | kMaterialLayer0 | kMaterialLayer3 | kBlobHasName | kBlobHasColorTexture |
+    b.U32(kMaterialSettingsBlock | kMaterialLayer0 | kMaterialLayer3 | kBlobHasName | kBlobHasColorTexture |
           kBlobHasBumpTexture | kBlobHasAttachedModel | kBlobStringIndices);
-    b.f32(0.3f);                                   // transparency
-    b.u32(96);                                     // variable part
-    b.u8(projectedLayer0 ? 1 : 0).u8(7).u16(0);    // projected byte, alpha mode 7
+    b.F32(0.3f);                                   // transparency
+    b.U32(96);                                     // variable part
+    b.U8(projectedLayer0 ? 1 : 0).U8(7).U16(0);    // projected byte, alpha mode 7
     for (float v : {1.f, 2.f, 3.f, 4.f, 5.f, 6.f}) // _31 _32 _14 _24 _34 _44
-        b.f32(v);
-    b.u32(static_cast<uint32_t>(-42));    // extra value
+        b.F32(v);
+    b.U32(static_cast<uint32_t>(-42));    // extra value
     for (float v : {7.f, 8.f, 9.f, 10.f}) // layer 3: _13 _23 _33 _43
-        b.f32(v);
-    b.text("Brick");
-    b.u16(1).u16(0).u16(5); // colour, bump, model
+        b.F32(v);
+    b.Text("Brick");
+    b.U16(1).U16(0).U16(5); // colour, bump, model
     for (int i = 0; i < 21; ++i)
-        b.u8(static_cast<BYTE>(i + 100));
-    b.zeros(3);
+        b.U8(static_cast<BYTE>(i + 100));
+    b.Zeros(3);
     Layer(b, 1, 0, 1, 1, 0, 0, -3, 0, 0);
     Layer(b, 3, 0.125f, 4, 4, 0xFE000000, 0x1, 2, 1, 0);
-    return b.sized();
+    return Sized(b);
 }
 
 TEST(MaterialBlob, Version3FullFixture) {
@@ -376,13 +353,12 @@ TEST(MaterialBlob, DamagedBlobsAreRefused) {
 
     auto patched = [&](size_t offset, uint32_t value) {
         std::vector<BYTE> b = good;
-        for (int i = 0; i < 4; ++i)
-            b[offset + i] = static_cast<BYTE>(value >> (8 * i));
+        wq5test::SetU32(b, offset, value);
         return b;
     };
     // A version 3 blob too short for its header, even with a matching size field.
     Bytes shortV3 = Start(3);
-    shortV3.u32(0).f32(0.5f).u32(60).zeros(8);
+    shortV3.U32(0).F32(0.5f).U32(60).Zeros(8);
     struct Case {
         const char* what;
         std::vector<BYTE> blob;
@@ -392,7 +368,7 @@ TEST(MaterialBlob, DamagedBlobsAreRefused) {
         {"version 4", patched(0, 4)},
         {"size field below the header", patched(4, 95)},
         {"size field zero", patched(4, 0)},
-        {"version 3 header cut short", shortV3.sized()},
+        {"version 3 header cut short", Sized(shortV3)},
         {"variable part past the end", patched(44, static_cast<uint32_t>(good.size()) + 1)},
         {"names run past the blob", patched(4, 96 + 3)},
         {"layers past the blob", patched(4, static_cast<uint32_t>(good.size()) - 1)},
@@ -406,9 +382,9 @@ TEST(MaterialBlob, DamagedBlobsAreRefused) {
     }
     // A text without its terminating zero.
     Bytes open = Start(2);
-    open.u32(kBlobHasName).f32(0.5f).u8('a').u8('b');
+    open.U32(kBlobHasName).F32(0.5f).U8('a').U8('b');
     MaterialRecord* r = nullptr;
-    const std::vector<BYTE> openBlob = open.sized();
+    const std::vector<BYTE> openBlob = Sized(open);
     EXPECT_FALSE(
         DecodeMaterialBlob(openBlob.data(), static_cast<DWORD>(openBlob.size()), &r, nullptr, 0, nullptr));
 
@@ -420,8 +396,8 @@ TEST(MaterialBlob, DamagedBlobsAreRefused) {
 
 TEST(MaterialBlob, ExtraBytesAfterTheBlobAreNotItsOwn) {
     Bytes b = Start(2);
-    b.u32(0).f32(0.5f);
-    std::vector<BYTE> blob = b.sized();
+    b.U32(0).F32(0.5f);
+    std::vector<BYTE> blob = Sized(b);
     blob.insert(blob.end(), {1, 2, 3, 4});
     DWORD used = 0;
     RecordPtr r = Decode(blob, nullptr, 0, &used);

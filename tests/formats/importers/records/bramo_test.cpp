@@ -10,15 +10,8 @@ namespace {
 
 using wq5test::Bytes;
 
-void PutF32At(Bytes& b, size_t at, float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    wq5test::SetU32(b, at, bits);
-}
-void PutU16At(Bytes& b, size_t at, uint16_t v) {
-    b[at] = static_cast<BYTE>(v);
-    b[at + 1] = static_cast<BYTE>(v >> 8);
-}
+using wq5test::SetF32;
+using wq5test::SetU16;
 
 // A block laid out by hand from the format's table: one material, texture name, object and
 // normal, three narrow vertices and one narrow face.
@@ -27,25 +20,25 @@ TEST(GeometryBlock, ReadsTheFieldsWhereTheLayoutPutsThem) {
     const uint32_t counts[8] = {0, 1, 1, 1, 0, 1, 3, 1};
     for (int i = 0; i < 8; ++i)
         wq5test::SetU32(b, 4 * i, counts[i]);
-    PutF32At(b, 64 + 4, 0.5f);      // colour green
-    PutF32At(b, 64 + 24, 0.25f);    // opacity
-    PutF32At(b, 64 + 40, 3.0f);     // shininess
+    SetF32(b, 64 + 4, 0.5f);        // colour green
+    SetF32(b, 64 + 24, 0.25f);      // opacity
+    SetF32(b, 64 + 40, 3.0f);       // shininess
     wq5test::SetU32(b, 64 + 44, 7); // texture index
     wq5test::SetU32(b, 64 + 48, 0x21);
     b[128] = 5;
     std::memcpy(b.data() + 129, "a.png", 6);
     wq5test::SetU32(b, 384 + 28, static_cast<uint32_t>(-2)); // mirrored object of two faces
-    PutF32At(b, 424 + 8, 1.0f);
-    PutF32At(b, 436 + 24 + 16, 0.75f);  // vertex 1: v
-    PutU16At(b, 436 + 24 + 20, 0xFFFF); // sharing mode
-    PutU16At(b, 436 + 24 + 22, 0x7E10); // flags
+    SetF32(b, 424 + 8, 1.0f);
+    SetF32(b, 436 + 24 + 16, 0.75f);  // vertex 1: v
+    SetU16(b, 436 + 24 + 20, 0xFFFF); // sharing mode
+    SetU16(b, 436 + 24 + 22, 0x7E10); // flags
     const size_t face = 508;
     for (int i = 0; i < 4; ++i)
-        PutU16At(b, face + 4 + 2 * i, static_cast<uint16_t>(i == 3 ? 0 : 2 - i));
-    PutU16At(b, face + 12, 9); // neighbour across edge 0
-    PutU16At(b, face + 20, 0x0025);
-    PutU16At(b, face + 24, 3);
-    PutU16At(b, face + 26, 4);
+        SetU16(b, face + 4 + 2 * i, static_cast<uint16_t>(i == 3 ? 0 : 2 - i));
+    SetU16(b, face + 12, 9); // neighbour across edge 0
+    SetU16(b, face + 20, 0x0025);
+    SetU16(b, face + 24, 3);
+    SetU16(b, face + 26, 4);
 
     PolygonGeometry g;
     ASSERT_TRUE(ReadGeometryBlock(b.data(), b.size(), true, &g));

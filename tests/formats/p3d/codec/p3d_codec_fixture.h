@@ -117,6 +117,21 @@ public:
         ASSERT_EQ(InitEngine(nullptr), S_OK);
         engine = CurrentEngine();
     }
+
+    // Encodes the placed object of a model with a textured material, gives all four back and
+    // restarts the engine: the file is then the only place the scene exists.
+    Bytes EncodeAlone(Object_* object, Model_* model, Material_* material, Texture_* texture,
+                      const P3DWriteParams* params = nullptr) {
+        HRESULT hr = E_FAIL;
+        const Bytes file = Encode({object}, params, &hr);
+        EXPECT_EQ(hr, S_OK);
+        QVReleaseObject(&object);
+        QVReleaseModel(&model);
+        QVReleaseMaterial(&material);
+        QVReleaseTexture(&texture);
+        RestartEngine();
+        return file;
+    }
 };
 
 // Whether every triangle of `got` has one of `expected` whose corners (in the same turn) lie within

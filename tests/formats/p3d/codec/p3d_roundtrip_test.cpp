@@ -34,16 +34,7 @@ protected:
         Model_* model = Cube(material);
         triangles_ = wq5test::ModelTriangles(*model);
         model->GetBoundingBox(&boxMin_, &boxMax_);
-        Object_* object = Place(model, 5.0f);
-        HRESULT hr = E_FAIL;
-        const Bytes file = Encode({object}, params, &hr);
-        EXPECT_EQ(hr, S_OK);
-        QVReleaseObject(&object);
-        QVReleaseModel(&model);
-        QVReleaseMaterial(&material);
-        QVReleaseTexture(&texture);
-        RestartEngine();
-        return file;
+        return EncodeAlone(Place(model, 5.0f), model, material, texture, params);
     }
 
     std::vector<uint32_t> pixels_, texels_;

@@ -16,3 +16,11 @@
 #define IDC_NAME 501
 #define IDR_BLOB 4901
 #define IDR_INLINE 4902
+#define IDD_TABS 510
+#define IDC_APPLY 511
+#define IDC_SMALL 512
+#define IDC_LARGE 513
+#define IDC_BOLD 514
+#define IDC_OFF 515
+#define IDC_COUNT 516
+#define IDD_BROKEN 520
