@@ -1,6 +1,7 @@
 #include "persistence/db/database_impl.h"
 #include "persistence/db/record_set.h"
 #include "persistence/db/schema.h"
+#include "platform/base/utf.h"
 #include "platform/dao/statement_log.h"
 #include "tests/support/temp_dir.h"
 
@@ -8,11 +9,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -875,6 +878,74 @@ TEST_F(Database, DbdumpListsTheTreeWithChunksAndStrings) {
                   (std::string(WQ5_DBDUMP) + " " + (dir.path() / "none.mdb").string() + " 2>" + out).c_str()),
               0);
     Reopen(false);
+}
+
+// The ARGB pixels of a bitmap, row by row; empty when they cannot be read.
+std::vector<uint32_t> Pixels(Gdiplus::Bitmap& bitmap) {
+    const Gdiplus::Rect rect(0, 0, static_cast<INT>(bitmap.GetWidth()), static_cast<INT>(bitmap.GetHeight()));
+    Gdiplus::BitmapData data{};
+    if (bitmap.LockBits(&rect, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &data) !=
+        Gdiplus::Ok)
+        return {};
+    std::vector<uint32_t> pixels;
+    pixels.reserve(size_t{data.Width} * data.Height);
+    for (UINT y = 0; y < data.Height; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(data.Scan0) + y * data.Stride);
+        pixels.insert(pixels.end(), row, row + data.Width);
+    }
+    bitmap.UnlockBits(&data);
+    return pixels;
+}
+
+// Every texture of Debian's assimp test models (when the package is installed) that the picture
+// decoders read is stored as a preview and as a lossless chunk picture and reads back with the
+// same pixels; stored lossy it reads back as a JPEG of the same size.
+TEST_F(Database, RealTexturesRoundTripAsPreviewsAndChunks) {
+    std::vector<std::filesystem::path> files;
+    for (const char* folder : {"/usr/share/assimp/models", "/usr/share/assimp-testmodels"}) {
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+            std::string extension = it->path().extension().string();
+            std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+            static const std::set<std::string> kPictures = {".png", ".jpg",  ".jpeg", ".bmp", ".gif",
+                                                            ".tif", ".tiff", ".tga",  ".dds"};
+            if (it->is_regular_file() && kPictures.count(extension)) files.push_back(it->path());
+        }
+    }
+    if (files.empty()) GTEST_SKIP() << "assimp-testmodels is not installed";
+    const DBObjID root = Root(1, "textures");
+    int stored = 0;
+    for (const std::filesystem::path& file : files) {
+        const std::u16string wide = platform::base::Utf8ToUtf16(file.string());
+        const std::unique_ptr<Gdiplus::Bitmap> bitmap(Gdiplus::Bitmap::FromFile(wide.c_str()));
+        if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok || bitmap->GetWidth() == 0) continue;
+        const std::vector<uint32_t> pixels = Pixels(*bitmap);
+        if (pixels.empty()) continue;
+        ++stored;
+        const DBObjID object = Object(root, file.filename().string().c_str(), bitmap.get());
+        ASSERT_TRUE(db->WriteChunkImage(object, 1, bitmap.get(), true)) << file;
+        ASSERT_TRUE(db->WriteChunkImage(object, 2, bitmap.get(), false)) << file;
+        Item item;
+        ASSERT_TRUE(db->GetEntryInfoWithPreview(object, item)) << file;
+        const std::unique_ptr<Gdiplus::Bitmap> preview(item.preview);
+        ASSERT_NE(preview, nullptr) << file;
+        EXPECT_TRUE(Pixels(*preview) == pixels) << file << ": preview";
+        const std::unique_ptr<Gdiplus::Bitmap> lossless(db->ReadChunkImage(object, 1));
+        ASSERT_NE(lossless, nullptr) << file;
+        EXPECT_TRUE(Pixels(*lossless) == pixels) << file << ": lossless chunk";
+        const std::unique_ptr<Gdiplus::Bitmap> lossy(db->ReadChunkImage(object, 2));
+        ASSERT_NE(lossy, nullptr) << file;
+        GUID format{};
+        lossy->GetRawFormat(&format);
+        EXPECT_EQ(format, Gdiplus::ImageFormatJPEG) << file;
+        EXPECT_EQ(lossy->GetWidth(), bitmap->GetWidth()) << file;
+        EXPECT_EQ(lossy->GetHeight(), bitmap->GetHeight()) << file;
+        EXPECT_TRUE(db->DeleteObject(object)) << file;
+    }
+    EXPECT_GT(stored, 0);
+    std::printf("%d of %zu texture files decoded, stored and read back\n", stored, files.size());
 }
 
 } // namespace
