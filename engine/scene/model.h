@@ -193,6 +193,11 @@ struct ModelBuildDesc {
     UINT maxVertices = 0;  // 0: 0xE000
     UINT maxTriangles = 0; // 0: 0xE000
     HRESULT* result = nullptr;
+    // Optional: the vectors that hold shortVertices and indices, handed over so that a split
+    // regroups them in place and frees them as it goes instead of working on copies. Build may
+    // leave them changed or empty.
+    std::vector<ShortVertex>* handedShortVertices = nullptr;
+    std::vector<uint32_t>* handedIndices = nullptr;
 };
 
 // Called for each vertex by TransformVertices: its position and normal (six floats) and its first
