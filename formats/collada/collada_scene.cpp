@@ -46,16 +46,15 @@ struct Expansion {
         if (held > kColladaMaxSceneBytes || more > kColladaMaxSceneBytes - held)
             throw std::length_error("COLLADA scene beyond its memory limit");
     }
-    // Makes room for extra more entries: doubling while that fits the budget, else exactly.
+    // Makes room for extra more entries: doubling, or as much as the budget leaves, or exactly.
     template <class T> void Grow(const ColladaSceneOutput& out, std::vector<T>& list, size_t extra) {
         const size_t needed = list.size() + extra;
         if (needed <= list.capacity()) return;
         if (needed > kColladaMaxSceneBytes / sizeof(T))
             throw std::length_error("COLLADA scene beyond its memory limit");
-        size_t capacity = std::max(needed, std::min(list.capacity() * 2, kColladaMaxSceneBytes / sizeof(T)));
         const size_t held = Held(out) + labelBytes;
-        if (held > kColladaMaxSceneBytes || capacity * sizeof(T) > kColladaMaxSceneBytes - held)
-            capacity = needed;
+        const size_t room = held < kColladaMaxSceneBytes ? (kColladaMaxSceneBytes - held) / sizeof(T) : 0;
+        const size_t capacity = std::max(needed, std::min(list.capacity() * 2, room));
         Check(out, capacity * sizeof(T));
         list.reserve(capacity);
     }
