@@ -6,9 +6,9 @@
 #include "platform/gdiplus/graphics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <cmath>
 #include <vector>
 
 namespace Gdiplus {
@@ -40,11 +40,16 @@ LOGFONTW LogFont(const std::u16string& face, REAL pixels, INT style) {
 
 double PixelsPerUnit(Unit unit) {
     switch (unit) {
-    case UnitPoint: return 96.0 / 72.0;
-    case UnitInch: return 96.0;
-    case UnitDocument: return 96.0 / 300.0;
-    case UnitMillimeter: return 96.0 / 25.4;
-    default: return 1.0; // world, display and pixel units are pixels here
+    case UnitPoint:
+        return 96.0 / 72.0;
+    case UnitInch:
+        return 96.0;
+    case UnitDocument:
+        return 96.0 / 300.0;
+    case UnitMillimeter:
+        return 96.0 / 25.4;
+    default:
+        return 1.0; // world, display and pixel units are pixels here
     }
 }
 
@@ -111,10 +116,11 @@ bool Lay(HFONT font, const WCHAR* string, INT length, const RectF& rect, INT fla
     const LONG lineHeight = std::max<LONG>(1, m.height);
     const bool wrap = !(flags & StringFormatFlagsNoWrap) && rect.Width > 0;
     const double maxWidth = rect.Width > 0 ? rect.Width : 1e300;
-    const size_t maxLines = rect.Height > 0 ? std::max<size_t>(1, static_cast<size_t>(rect.Height / lineHeight))
-                                            : static_cast<size_t>(-1);
-    const bool ellipsis = trimming == StringTrimmingEllipsisCharacter || trimming == StringTrimmingEllipsisWord ||
-                          trimming == StringTrimmingEllipsisPath;
+    const size_t maxLines = rect.Height > 0
+                                ? std::max<size_t>(1, static_cast<size_t>(rect.Height / lineHeight))
+                                : static_cast<size_t>(-1);
+    const bool ellipsis = trimming == StringTrimmingEllipsisCharacter ||
+                          trimming == StringTrimmingEllipsisWord || trimming == StringTrimmingEllipsisPath;
 
     struct Piece {
         std::u32string text;
@@ -150,7 +156,8 @@ bool Lay(HFONT font, const WCHAR* string, INT length, const RectF& rect, INT fla
                 } else {
                     next = cut + 1;
                 }
-                pieces.push_back({line.substr(0, cut), mark >= 0 && static_cast<size_t>(mark) < cut ? mark : -1});
+                pieces.push_back(
+                    {line.substr(0, cut), mark >= 0 && static_cast<size_t>(mark) < cut ? mark : -1});
                 mark = mark >= static_cast<int>(next) ? mark - static_cast<int>(next) : -1;
                 line.erase(0, next);
             }
@@ -189,8 +196,13 @@ bool Lay(HFONT font, const WCHAR* string, INT length, const RectF& rect, INT fla
     }
     const double total = double(lineHeight) * out->lines.size();
     auto place = [](StringAlignment a, double origin, double room, double size) {
-        if (room <= 0) return a == StringAlignmentNear ? origin : a == StringAlignmentCenter ? origin - size / 2 : origin - size;
-        return a == StringAlignmentNear ? origin : a == StringAlignmentCenter ? origin + (room - size) / 2 : origin + room - size;
+        if (room <= 0)
+            return a == StringAlignmentNear     ? origin
+                   : a == StringAlignmentCenter ? origin - size / 2
+                                                : origin - size;
+        return a == StringAlignmentNear     ? origin
+               : a == StringAlignmentCenter ? origin + (room - size) / 2
+                                            : origin + room - size;
     };
     const double top = place(lineAlign, rect.Y, rect.Height, total);
     for (size_t li = 0; li < out->lines.size(); ++li) {
@@ -218,8 +230,8 @@ bool Lay(HFONT font, const WCHAR* string, INT length, const RectF& rect, INT fla
         right = std::max(right, inkRight);
     }
     if (out->lines.empty()) left = right = place(align, rect.X, rect.Width, 0);
-    out->box = RectF(static_cast<REAL>(left), static_cast<REAL>(std::round(top)), static_cast<REAL>(right - left),
-                     static_cast<REAL>(total));
+    out->box = RectF(static_cast<REAL>(left), static_cast<REAL>(std::round(top)),
+                     static_cast<REAL>(right - left), static_cast<REAL>(total));
     return true;
 }
 
@@ -514,17 +526,20 @@ Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font, c
                 }
             }
             if (static_cast<int>(i) == line.underlined)
-                fill(x, base + m.underlinePosition, x + g.advance, base + m.underlinePosition + m.underlineThickness);
+                fill(x, base + m.underlinePosition, x + g.advance,
+                     base + m.underlinePosition + m.underlineThickness);
             x += g.advance;
         }
         const int lx = static_cast<int>(line.x);
         if (m.underline)
-            fill(lx, base + m.underlinePosition, lx + line.width, base + m.underlinePosition + m.underlineThickness);
+            fill(lx, base + m.underlinePosition, lx + line.width,
+                 base + m.underlinePosition + m.underlineThickness);
         if (m.strikeOut)
-            fill(lx, base - m.strikeoutPosition, lx + line.width, base - m.strikeoutPosition + m.underlineThickness);
+            fill(lx, base - m.strikeoutPosition, lx + line.width,
+                 base - m.strikeoutPosition + m.underlineThickness);
     }
-    return SetStatus(platform::gdiplus::detail::FillCoverage(*nativeGraphics, *brush->nativeBrush, mask.data(), w,
-                                                             h, stride, x0, y0));
+    return SetStatus(platform::gdiplus::detail::FillCoverage(*nativeGraphics, *brush->nativeBrush,
+                                                             mask.data(), w, h, stride, x0, y0));
 }
 
 Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font, const PointF& origin,
@@ -540,7 +555,8 @@ Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font, c
 Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font, const RectF& layoutRect,
                                const StringFormat* format, RectF* boundingBox, INT* codepointsFitted,
                                INT* linesFilled) const {
-    if (!nativeGraphics || !string || !font || !font->font || !boundingBox) return SetStatus(InvalidParameter);
+    if (!nativeGraphics || !string || !font || !font->font || !boundingBox)
+        return SetStatus(InvalidParameter);
     const StringFormat& f = format ? *format : *StringFormat::GenericDefault();
     Laid laid;
     if (!Lay(font->font, string, length, layoutRect, f.flags, f.alignment, f.lineAlignment, f.trimming,

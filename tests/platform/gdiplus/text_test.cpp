@@ -51,10 +51,10 @@ TEST(Text, FamiliesResolveToDejaVu) {
 // cells: twenty strings in the three families, at two sizes, in plain and wrapping layouts.
 TEST(Text, MeasureMatchesInk) {
     const char16_t* families[] = {u"DejaVu Sans", u"DejaVu Serif", u"DejaVu Sans Mono"};
-    const char16_t* strings[] = {u"Hello, world", u"Mm", u"Axis", u"HHH", u"Tolerance 0.01 mm",
-                                 u"Wall", u"Edge", u"NUMBER 42", u"Mesh", u"Hub",
-                                 u"Shell and hull", u"Move", u"Node", u"Beam", u"ZIMX",
-                                 u"Lamp", u"Hinted", u"Nib", u"Ohm", u"MIN MAX"};
+    const char16_t* strings[] = {u"Hello, world",   u"Mm",     u"Axis",      u"HHH",  u"Tolerance 0.01 mm",
+                                 u"Wall",           u"Edge",   u"NUMBER 42", u"Mesh", u"Hub",
+                                 u"Shell and hull", u"Move",   u"Node",      u"Beam", u"ZIMX",
+                                 u"Lamp",           u"Hinted", u"Nib",       u"Ohm",  u"MIN MAX"};
     for (const char16_t* family : families)
         for (REAL size : {11.0f, 20.0f})
             for (const char16_t* const& s : strings) {
@@ -71,7 +71,9 @@ TEST(Text, MeasureMatchesInk) {
                 ASSERT_EQ(g.DrawString(s, -1, &font, layout, &format, &black), Ok);
                 const Ink ink = InkOf(page);
                 ASSERT_FALSE(ink.Empty()) << std::string(s, s + std::char_traits<char16_t>::length(s));
-                const auto at = [&] { return ::testing::Message() << "size " << size << " string #" << (&s - strings); };
+                const auto at = [&] {
+                    return ::testing::Message() << "size " << size << " string #" << (&s - strings);
+                };
                 EXPECT_NEAR(ink.x0, box.X, 1.01) << at();
                 EXPECT_NEAR(ink.x1, box.X + box.Width, 1.01) << at();
                 EXPECT_NEAR(ink.y0, box.Y, std::max(1.01, size * 0.35)) << at();
@@ -167,8 +169,9 @@ TEST(Text, RenderingHints) {
         TextRenderingHint hint;
         bool grey;
     };
-    for (const Case& c : {Case{TextRenderingHintClearTypeGridFit, true}, Case{TextRenderingHintAntiAlias, true},
-                          Case{TextRenderingHintSingleBitPerPixelGridFit, false}}) {
+    for (const Case& c :
+         {Case{TextRenderingHintClearTypeGridFit, true}, Case{TextRenderingHintAntiAlias, true},
+          Case{TextRenderingHintSingleBitPerPixelGridFit, false}}) {
         Bitmap page(120, 40, PixelFormat32bppARGB);
         Graphics g(&page);
         g.Clear(Color(255, 255, 255, 255));
