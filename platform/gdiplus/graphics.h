@@ -130,6 +130,12 @@ public:
     Status FillClosedCurve(const Brush* brush, const PointF* points, INT count,
                            FillMode fillMode = FillModeAlternate, REAL tension = 0.5f);
 
+    // Between world and device (or page: the page unit is the pixel) coordinates.
+    Status TransformPoints(CoordinateSpace destSpace, CoordinateSpace srcSpace, PointF* points,
+                           INT count) const;
+    Status TransformPoints(CoordinateSpace destSpace, CoordinateSpace srcSpace, Point* points,
+                           INT count) const;
+
     // Every hint is accepted; ClearType and the anti-aliased hints render grey anti-aliased glyphs,
     // the single-bit hints aliased ones.
     Status SetTextRenderingHint(TextRenderingHint hint);

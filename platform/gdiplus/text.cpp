@@ -445,6 +445,38 @@ Status StringFormat::GetLastStatus() const {
 
 // --- Graphics ---
 
+Status Graphics::TransformPoints(CoordinateSpace destSpace, CoordinateSpace srcSpace, PointF* points,
+                                 INT count) const {
+    using platform::gdiplus::detail::Affine;
+    const auto valid = [](CoordinateSpace c) {
+        return c >= CoordinateSpaceWorld && c <= CoordinateSpaceDevice;
+    };
+    if (!nativeGraphics || !points || count <= 0 || !valid(destSpace) || !valid(srcSpace))
+        return SetStatus(InvalidParameter);
+    const bool fromWorld = srcSpace == CoordinateSpaceWorld, toWorld = destSpace == CoordinateSpaceWorld;
+    if (fromWorld == toWorld) return Ok;
+    Affine m = nativeGraphics->world;
+    if (toWorld && !platform::gdiplus::detail::Invert(nativeGraphics->world, &m))
+        return SetStatus(GenericError);
+    for (INT i = 0; i < count; ++i)
+        points[i] = platform::gdiplus::detail::Apply(m, points[i].X, points[i].Y);
+    return Ok;
+}
+
+Status Graphics::TransformPoints(CoordinateSpace destSpace, CoordinateSpace srcSpace, Point* points,
+                                 INT count) const {
+    if (!points || count <= 0) return SetStatus(InvalidParameter);
+    std::vector<PointF> f(static_cast<size_t>(count));
+    for (INT i = 0; i < count; ++i)
+        f[static_cast<size_t>(i)] = PointF(static_cast<REAL>(points[i].X), static_cast<REAL>(points[i].Y));
+    if (const Status s = TransformPoints(destSpace, srcSpace, f.data(), count); s != Ok) return s;
+    for (INT i = 0; i < count; ++i) {
+        points[i].X = static_cast<INT>(std::lround(f[static_cast<size_t>(i)].X));
+        points[i].Y = static_cast<INT>(std::lround(f[static_cast<size_t>(i)].Y));
+    }
+    return Ok;
+}
+
 Status Graphics::SetTextRenderingHint(TextRenderingHint hint) {
     if (!nativeGraphics) return SetStatus(InvalidParameter);
     if (hint < TextRenderingHintSystemDefault || hint > TextRenderingHintClearTypeGridFit)

@@ -42,6 +42,8 @@ enum StringTrimming {
     StringTrimmingEllipsisPath = 5,
 };
 
+enum CoordinateSpace { CoordinateSpaceWorld = 0, CoordinateSpacePage = 1, CoordinateSpaceDevice = 2 };
+
 enum HotkeyPrefix { HotkeyPrefixNone = 0, HotkeyPrefixShow = 1, HotkeyPrefixHide = 2 };
 
 enum TextRenderingHint {

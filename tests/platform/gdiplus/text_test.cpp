@@ -249,6 +249,28 @@ TEST(Text, FontFromLogFont) {
     DeleteDC(dc);
 }
 
+// World to device and back through a turned, scaled and moved world; page equals device.
+TEST(Graphics, TransformPoints) {
+    Bitmap page(10, 10, PixelFormat32bppARGB);
+    Graphics g(&page);
+    Matrix m(0, 2, -2, 0, 10, 20); // a quarter turn, doubled, then moved
+    ASSERT_EQ(g.SetTransform(&m), Ok);
+    PointF p[2] = {PointF(1, 0), PointF(0, 3)};
+    ASSERT_EQ(g.TransformPoints(CoordinateSpaceDevice, CoordinateSpaceWorld, p, 2), Ok);
+    EXPECT_FLOAT_EQ(p[0].X, 10);
+    EXPECT_FLOAT_EQ(p[0].Y, 22);
+    EXPECT_FLOAT_EQ(p[1].X, 4);
+    EXPECT_FLOAT_EQ(p[1].Y, 20);
+    ASSERT_EQ(g.TransformPoints(CoordinateSpaceWorld, CoordinateSpacePage, p, 2), Ok);
+    EXPECT_NEAR(p[0].X, 1, 1e-5);
+    EXPECT_NEAR(p[1].Y, 3, 1e-5);
+    Point q(1, 0);
+    ASSERT_EQ(g.TransformPoints(CoordinateSpacePage, CoordinateSpaceWorld, &q, 1), Ok);
+    EXPECT_EQ(q.X, 10);
+    EXPECT_EQ(q.Y, 22);
+    EXPECT_EQ(g.TransformPoints(CoordinateSpaceWorld, CoordinateSpaceDevice, p, 0), InvalidParameter);
+}
+
 TEST(Text, BadArguments) {
     Bitmap page(10, 10, PixelFormat32bppARGB);
     Graphics g(&page);
