@@ -9,7 +9,9 @@ namespace {
 const metaClassRegistrationT<m3dDocumentC, m3dParamDocumentC, m3dGeomOpBaseC> registerParamDocument;
 
 // Equal within 1e-8; a value that is not a number equals nothing.
-bool SameValue(double a, double b) { return std::fabs(a - b) <= 1e-8; }
+bool SameValue(double a, double b) {
+    return std::fabs(a - b) <= 1e-8;
+}
 
 } // namespace
 
@@ -42,7 +44,9 @@ int32_t m3dParamDocumentC::addEntity(const char* key, const metaObjectVirtualDat
     return 1;
 }
 
-m3dParamLocationsC m3dParamDocumentC::getLocations() const { return m3dParamLocationsC(getChild("PLOCS"), 0); }
+m3dParamLocationsC m3dParamDocumentC::getLocations() const {
+    return m3dParamLocationsC(getChild("PLOCS"), 0);
+}
 
 m3dParamLocationC m3dParamDocumentC::getLocation(int32_t number) const {
     return m3dParamLocationC(getEntityNode("PLOCS", number), 0);
@@ -83,4 +87,6 @@ pageMemC<metaTreePtrT> m3dParamDocumentC::collectDocumentNodes() {
     return nodes;
 }
 
-m3dDocPrefsC m3dParamDocumentC::getPreferences() { return m3dDocPrefsC(getDocumentPreferences().getNode(), 0); }
+m3dDocPrefsC m3dParamDocumentC::getPreferences() {
+    return m3dDocPrefsC(getDocumentPreferences().getNode(), 0);
+}

@@ -15,7 +15,9 @@ m3dParamDocumentC m3dParamEntityC::getDocument() const {
     return m3dParamDocumentC(getNode() ? findAncestor("PDOC") : nullptr, 0);
 }
 
-int32_t m3dParamEntityC::getType() const { return metaObjIntC(getChild("TYPE"), 0).getValue(); }
+int32_t m3dParamEntityC::getType() const {
+    return metaObjIntC(getChild("TYPE"), 0).getValue();
+}
 
 mzComStringC m3dParamEntityC::getTypeString(int32_t& ok) const {
     return metaObjStrC(getChild("TYPE"), 0).getValue(ok);
@@ -40,7 +42,8 @@ metaTreePtrT m3dParamEntityC::resolveReference(const char* key, const char* coll
     return document.getEntityNode(collection, number);
 }
 
-metaTreePtrT m3dParamEntityC::resolveListElement(const char* listKey, int32_t i, const char* collection) const {
+metaTreePtrT m3dParamEntityC::resolveListElement(const char* listKey, int32_t i,
+                                                 const char* collection) const {
     const m3dParamDocumentC document = getDocument();
     const m3dParamReferencesC list(getChild(listKey), 0);
     if (i < 0 || i >= list.count()) return nullptr;

@@ -60,9 +60,13 @@ matrixC4x4<double> DirectionFrame(vectorC3d<double> d, const vectorC3d<double>& 
     return m;
 }
 
-double Positive(double degrees) { return degrees < 0.0 ? degrees + 360.0 : degrees; }
+double Positive(double degrees) {
+    return degrees < 0.0 ? degrees + 360.0 : degrees;
+}
 
-bool TypeHoldsTranslation(int32_t type) { return static_cast<uint32_t>(type) <= 2u; }
+bool TypeHoldsTranslation(int32_t type) {
+    return static_cast<uint32_t>(type) <= 2u;
+}
 
 } // namespace
 
@@ -99,7 +103,9 @@ double m3dParamLocationC::getValue(int32_t i) const {
     return getValues().getValueAt(i, ok);
 }
 
-int32_t m3dParamLocationC::getValueCount() const { return getValues().count(); }
+int32_t m3dParamLocationC::getValueCount() const {
+    return getValues().count();
+}
 
 int32_t m3dParamLocationC::addValue(double value) const {
     const m3dParamLocationValuesC values = getValues();
@@ -139,13 +145,25 @@ matrixC4x4<double> m3dParamLocationC::getMatrix() const {
     }
 }
 
-double m3dParamLocationC::getTranslationX() const { return TypeHoldsTranslation(getType()) ? getValue(0) : 0.0; }
-double m3dParamLocationC::getTranslationY() const { return TypeHoldsTranslation(getType()) ? getValue(1) : 0.0; }
-double m3dParamLocationC::getTranslationZ() const { return TypeHoldsTranslation(getType()) ? getValue(2) : 0.0; }
+double m3dParamLocationC::getTranslationX() const {
+    return TypeHoldsTranslation(getType()) ? getValue(0) : 0.0;
+}
+double m3dParamLocationC::getTranslationY() const {
+    return TypeHoldsTranslation(getType()) ? getValue(1) : 0.0;
+}
+double m3dParamLocationC::getTranslationZ() const {
+    return TypeHoldsTranslation(getType()) ? getValue(2) : 0.0;
+}
 
-double m3dParamLocationC::getAngleZ() const { return Positive(matrixAngleZ(getMatrix())); }
-double m3dParamLocationC::getAngleY() const { return Positive(matrixAngleY(getMatrix())); }
-double m3dParamLocationC::getAngleX() const { return Positive(matrixAngleX(getMatrix())); }
+double m3dParamLocationC::getAngleZ() const {
+    return Positive(matrixAngleZ(getMatrix()));
+}
+double m3dParamLocationC::getAngleY() const {
+    return Positive(matrixAngleY(getMatrix()));
+}
+double m3dParamLocationC::getAngleX() const {
+    return Positive(matrixAngleX(getMatrix()));
+}
 
 int32_t m3dParamLocationC::scale(double factor) {
     if (!TypeHoldsTranslation(getType())) return 1;

@@ -123,7 +123,8 @@ TEST_F(ParamDocumentTest, ReferenceEdges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        metaTreePtrT node = Doc(std::string("PDOC{PFEATS{") + c.features + "} PFEATIS{PFEATI{" + c.reference + "}}}");
+        metaTreePtrT node =
+            Doc(std::string("PDOC{PFEATS{") + c.features + "} PFEATIS{PFEATI{" + c.reference + "}}}");
         const m3dParamDocumentC doc(node, 0);
         const m3dParamEntityC holder(doc.getEntityNode("PFEATIS", 0), 0);
         const int32_t features = doc.getEntityCount("PFEATS");
@@ -146,7 +147,8 @@ TEST_F(ParamDocumentTest, ReferenceEdges) {
         int32_t value, ok;
         const char* resolves; // NAME of the instance, or nullptr for none
     } elements[] = {
-        {0, 2, 1, "i2"}, {1, -1, 1, nullptr}, {2, 1, 1, "i1"}, {3, 0, 0, "i0"}, {4, 0, 0, nullptr}, {-1, 0, 0, nullptr},
+        {0, 2, 1, "i2"}, {1, -1, 1, nullptr}, {2, 1, 1, "i1"},
+        {3, 0, 0, "i0"}, {4, 0, 0, nullptr},  {-1, 0, 0, nullptr},
     };
     for (const Element& e : elements) {
         SCOPED_TRACE(e.i);
