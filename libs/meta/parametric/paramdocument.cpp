@@ -77,6 +77,19 @@ int32_t m3dParamDocumentC::findLocationByValues(int32_t type, const pageMemC<dou
     return -1;
 }
 
+m3dParamFeatureVectorDescC m3dParamDocumentC::getFeatureVectorDesc(int32_t number) const {
+    return m3dParamFeatureVectorDescC(getEntityNode("PFEATVECDESCS", number), 0);
+}
+
+m3dParamFeatureVectorDescC m3dParamDocumentC::getFeatureVectorDescByType(const mzComStringC& type) const {
+    for (int32_t i = 0; i < getFeatureVectorDescCount(); ++i) {
+        const m3dParamFeatureVectorDescC desc = getFeatureVectorDesc(i);
+        int32_t ok = 0;
+        if (desc.getTypeString(ok) == type) return desc;
+    }
+    return m3dParamFeatureVectorDescC();
+}
+
 m3dParamDocumentPreferencesC m3dParamDocumentC::getDocumentPreferences() const {
     return m3dParamDocumentPreferencesC(getChild("PDOCPREFS"), 0);
 }

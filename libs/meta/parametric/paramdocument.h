@@ -5,6 +5,7 @@
 #pragma once
 
 #include "libs/meta/m3d/document.h"
+#include "libs/meta/parametric/featvecdesc.h"
 #include "libs/meta/parametric/paramlocation.h"
 
 // The preferences child "PDOCPREFS": the names of the root model and of the selected instance.
@@ -51,6 +52,14 @@ public:
     // number never matches.
     int32_t findLocation(int32_t type, const matrixC4x4<double>& m) const;
     int32_t findLocationByValues(int32_t type, const pageMemC<double>& values) const;
+
+    int32_t getFeatureVectorDescCount() const { return getEntityCount("PFEATVECDESCS"); }
+    m3dParamFeatureVectorDescC getFeatureVectorDesc(int32_t number) const;
+    int32_t addFeatureVectorDesc(const m3dParamFeatureVectorDescC& desc) const {
+        return addEntity("PFEATVECDESCS", desc);
+    }
+    // The first description whose TYPE equals the type (case-sensitive); no node when none.
+    m3dParamFeatureVectorDescC getFeatureVectorDescByType(const mzComStringC& type) const;
 
     m3dParamDocumentPreferencesC getDocumentPreferences() const;
 

@@ -18,7 +18,9 @@ public:
     }
 };
 
-double Dot(const vectorC3d<double>& a, const vectorC3d<double>& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double Dot(const vectorC3d<double>& a, const vectorC3d<double>& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 vectorC3d<double> Cross(const vectorC3d<double>& a, const vectorC3d<double>& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
@@ -121,7 +123,8 @@ TEST_F(ParamLocationTest, ScaleAndTransformOfTheValues) {
         {"2", "10.0 20.0 30.0", "PLOCVALS{20.0 40.0 60.0}", "PLOCVALS{11.0 22.0 33.0}"},
         // Missing values are skipped, never created.
         {"2", "10.0 20.0", "PLOCVALS{20.0 40.0}", "PLOCVALS{11.0 22.0}"},
-        {"1", "1.0 1.0 1.0 0.0 0.0 2.0", "PLOCVALS{2.0 2.0 2.0 0.0 0.0 2.0}", "PLOCVALS{2.0 3.0 4.0 0.0 0.0 1.0}"},
+        {"1", "1.0 1.0 1.0 0.0 0.0 2.0", "PLOCVALS{2.0 2.0 2.0 0.0 0.0 2.0}",
+         "PLOCVALS{2.0 3.0 4.0 0.0 0.0 1.0}"},
         {"3", "0.0 0.0 2.0", "PLOCVALS{0.0 0.0 2.0}", "PLOCVALS{0.0 0.0 1.0}"},
         // The angle about Y is computed from -m2, so a zero comes back as -0.
         {"4", "10.0 0.0 0.0", "PLOCVALS{10.0 0.0 0.0}", "PLOCVALS{10.0 -0.0 0.0}"},
@@ -155,8 +158,8 @@ TEST_F(ParamLocationTest, FindLocationWithinTolerance) {
         double offset;
         int32_t found;
     } cases[] = {
-        {0, 12, 0.0, 1}, {0, 12, 1e-8, 1}, {0, 12, 2e-8, -1}, {0, 13, -1e-8, 1}, {0, 14, -2e-8, -1},
-        {0, 0, 2e-8, -1}, {2, 12, 0.0, -1}, {0, 12, NAN, -1},
+        {0, 12, 0.0, 1},    {0, 12, 1e-8, 1}, {0, 12, 2e-8, -1}, {0, 13, -1e-8, 1},
+        {0, 14, -2e-8, -1}, {0, 0, 2e-8, -1}, {2, 12, 0.0, -1},  {0, 12, NAN, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.entry) + " + " + std::to_string(c.offset));
@@ -184,7 +187,8 @@ TEST_F(ParamLocationTest, MovingInstancesThatShareALocation) {
                             "PFEATIS{PFEATI{PLOCATIONREF{0}} PFEATI{PLOCATIONREF{0}}}}");
     const m3dParamDocumentC doc(node, 0);
     const std::string shared = Text(doc.getLocation(0).getNode());
-    const matrixC4x4<double> moved = matrixProduct(doc.getLocation(0).getMatrix(), locationRotation(90, 0, 0));
+    const matrixC4x4<double> moved =
+        matrixProduct(doc.getLocation(0).getMatrix(), locationRotation(90, 0, 0));
     for (int32_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const m3dParamEntityC instance(doc.getEntityNode("PFEATIS", i), 0);
