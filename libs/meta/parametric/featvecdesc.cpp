@@ -81,6 +81,15 @@ int32_t SetFlag(metaTreePtrT element, const char* flag, int32_t value) {
     return 1;
 }
 
+// The flags in the order they are written.
+int32_t PointAdd(const metaObjectC& desc, const char* key, const char* tag, const mzComStringC& name,
+                 int32_t scaleInvariant, int32_t translationInvariant, int32_t rotationInvariant) {
+    metaTreePtrT element = TagAdd(desc, key, tag, name);
+    SetFlag(element, "SCALEINV", scaleInvariant);
+    SetFlag(element, "TRANSINV", translationInvariant);
+    return SetFlag(element, "ROTINV", rotationInvariant);
+}
+
 } // namespace
 
 int32_t m3dParamFeatureVectorDoubleElementDescC::getScaleInvariant(int32_t& ok) const {
@@ -102,15 +111,21 @@ void m3dParamFeatureVectorPointElementDescC::setTranslationInvariant(int32_t val
     metaObjIntC(getChild("TRANSINV"), 0).setValue(value);
 }
 
-int32_t m3dParamFeatureVectorDescC::scale(double) { return 1; }
-int32_t m3dParamFeatureVectorDescC::transform(const matrixC4x4<double>&) { return 1; }
+int32_t m3dParamFeatureVectorDescC::scale(double) {
+    return 1;
+}
+int32_t m3dParamFeatureVectorDescC::transform(const matrixC4x4<double>&) {
+    return 1;
+}
 
 // The five kinds share their bodies; Kind is the name part, Key the member list.
 #define TAGGED_KIND(Kind, Key, Tag)                                                                          \
     m3dParamFeatureVector##Kind##ElementDescsC m3dParamFeatureVectorDescC::get##Kind##ElementDescs() const { \
         return m3dParamFeatureVector##Kind##ElementDescsC(getChild(Key), 0);                                 \
     }                                                                                                        \
-    int32_t m3dParamFeatureVectorDescC::get##Kind##Count() const { return TagCount(*this, Key, Tag); }       \
+    int32_t m3dParamFeatureVectorDescC::get##Kind##Count() const {                                           \
+        return TagCount(*this, Key, Tag);                                                                    \
+    }                                                                                                        \
     int32_t m3dParamFeatureVectorDescC::get##Kind##Index(const mzComStringC& name) const {                   \
         return TagIndex(*this, Key, Tag, name);                                                              \
     }                                                                                                        \
@@ -131,11 +146,15 @@ TAGGED_KIND(Vector3d, kVector3ds, kVector3dTag)
     m3dParamFeatureVector##Kind##ElementDescsC m3dParamFeatureVectorDescC::get##Kind##ElementDescs() const { \
         return m3dParamFeatureVector##Kind##ElementDescsC(getChild(Key), 0);                                 \
     }                                                                                                        \
-    int32_t m3dParamFeatureVectorDescC::get##Kind##Count() const { return NameCount(*this, Key); }           \
+    int32_t m3dParamFeatureVectorDescC::get##Kind##Count() const {                                           \
+        return NameCount(*this, Key);                                                                        \
+    }                                                                                                        \
     int32_t m3dParamFeatureVectorDescC::get##Kind##Index(const mzComStringC& name) const {                   \
         return NameIndex(*this, Key, name);                                                                  \
     }                                                                                                        \
-    mzComStringC m3dParamFeatureVectorDescC::get##Kind##Name(int32_t i) const { return NameAt(*this, Key, i); } \
+    mzComStringC m3dParamFeatureVectorDescC::get##Kind##Name(int32_t i) const {                              \
+        return NameAt(*this, Key, i);                                                                        \
+    }                                                                                                        \
     int32_t m3dParamFeatureVectorDescC::add##Kind##Element(const mzComStringC& name) const {                 \
         return NameAdd(*this, Key, name);                                                                    \
     }
@@ -150,19 +169,17 @@ int32_t m3dParamFeatureVectorDescC::addDoubleElement(const mzComStringC& name, i
 }
 
 int32_t m3dParamFeatureVectorDescC::addVector2dElement(const mzComStringC& name, int32_t scaleInvariant,
-                                                       int32_t translationInvariant, int32_t rotationInvariant) const {
-    metaTreePtrT element = TagAdd(*this, kVector2ds, kVector2dTag, name);
-    SetFlag(element, "SCALEINV", scaleInvariant);
-    SetFlag(element, "TRANSINV", translationInvariant);
-    return SetFlag(element, "ROTINV", rotationInvariant);
+                                                       int32_t translationInvariant,
+                                                       int32_t rotationInvariant) const {
+    return PointAdd(*this, kVector2ds, kVector2dTag, name, scaleInvariant, translationInvariant,
+                    rotationInvariant);
 }
 
 int32_t m3dParamFeatureVectorDescC::addVector3dElement(const mzComStringC& name, int32_t scaleInvariant,
-                                                       int32_t translationInvariant, int32_t rotationInvariant) const {
-    metaTreePtrT element = TagAdd(*this, kVector3ds, kVector3dTag, name);
-    SetFlag(element, "SCALEINV", scaleInvariant);
-    SetFlag(element, "TRANSINV", translationInvariant);
-    return SetFlag(element, "ROTINV", rotationInvariant);
+                                                       int32_t translationInvariant,
+                                                       int32_t rotationInvariant) const {
+    return PointAdd(*this, kVector3ds, kVector3dTag, name, scaleInvariant, translationInvariant,
+                    rotationInvariant);
 }
 
 #define FLAG(Kind, Flag, Key, Tag, Member)                                                                   \

@@ -53,13 +53,16 @@ public:
     };
 
 M3D_PARAM_ELEMENT_DESCS(m3dParamFeatureVectorDoubleElementDescsC,
-                        metaObjKeyContainerTemplateC<m3dParamFeatureVectorDoubleElementDescC>, "PFEATELDESCSD")
+                        metaObjKeyContainerTemplateC<m3dParamFeatureVectorDoubleElementDescC>,
+                        "PFEATELDESCSD")
 M3D_PARAM_ELEMENT_DESCS(m3dParamFeatureVectorLongElementDescsC, metaObjListStrContainerC, "PFEATELDESCSL")
 M3D_PARAM_ELEMENT_DESCS(m3dParamFeatureVectorStringElementDescsC, metaObjListStrContainerC, "PFEATELDESCSS")
 M3D_PARAM_ELEMENT_DESCS(m3dParamFeatureVectorVector2dElementDescsC,
-                        metaObjKeyContainerTemplateC<m3dParamFeatureVectorVector2dElementDescC>, "PFEATELDESCSV2")
+                        metaObjKeyContainerTemplateC<m3dParamFeatureVectorVector2dElementDescC>,
+                        "PFEATELDESCSV2")
 M3D_PARAM_ELEMENT_DESCS(m3dParamFeatureVectorVector3dElementDescsC,
-                        metaObjKeyContainerTemplateC<m3dParamFeatureVectorVector3dElementDescC>, "PFEATELDESCSV3")
+                        metaObjKeyContainerTemplateC<m3dParamFeatureVectorVector3dElementDescC>,
+                        "PFEATELDESCSV3")
 
 #undef M3D_PARAM_ELEMENT_DESCS
 

@@ -12,17 +12,18 @@ using wq5test::ModelTest;
 
 class FeatureVectorDescTest : public ModelTest {};
 
-mzComStringC S(const char* text) { return mzComStringC(text); }
+mzComStringC S(const char* text) {
+    return mzComStringC(text);
+}
 
-const char* kDescs =
-    "PDOC{PFEATVECDESCS{"
-    "PFEATVECDESC{TYPE{\"Cyl\"} PFEATELDESCSD{PFEATVECDDESC{NAME{\"D\"} SCALEINV{0}} OTHER "
-    "PFEATVECDDESC{NAME{\"H\"} SCALEINV{1}} PFEATVECDDESC{NAME{\"D\"} SCALEINV{1}}} "
-    "PFEATELDESCSL{\"N\" \"M\"} PFEATELDESCSS{\"S\"} "
-    "PFEATELDESCSV2{PFEAETVECV2DESC{NAME{\"P\"} SCALEINV{1} ROTINV{1} TRANSINV{0}}} "
-    "PFEATELDESCSV3{PFEAETVECV3DESC{NAME{\"Q\"} TRANSINV{1}}}} "
-    "PFEATVECDESC{TYPE{\"Cyl\"} PFEATELDESCSD{PFEATVECDDESC{NAME{\"X\"}}}} "
-    "PFEATVECDESC{TYPE{\"Box\"}}}}";
+const char* kDescs = "PDOC{PFEATVECDESCS{"
+                     "PFEATVECDESC{TYPE{\"Cyl\"} PFEATELDESCSD{PFEATVECDDESC{NAME{\"D\"} SCALEINV{0}} OTHER "
+                     "PFEATVECDDESC{NAME{\"H\"} SCALEINV{1}} PFEATVECDDESC{NAME{\"D\"} SCALEINV{1}}} "
+                     "PFEATELDESCSL{\"N\" \"M\"} PFEATELDESCSS{\"S\"} "
+                     "PFEATELDESCSV2{PFEAETVECV2DESC{NAME{\"P\"} SCALEINV{1} ROTINV{1} TRANSINV{0}}} "
+                     "PFEATELDESCSV3{PFEAETVECV3DESC{NAME{\"Q\"} TRANSINV{1}}}} "
+                     "PFEATVECDESC{TYPE{\"Cyl\"} PFEATELDESCSD{PFEATVECDDESC{NAME{\"X\"}}}} "
+                     "PFEATVECDESC{TYPE{\"Box\"}}}}";
 
 TEST_F(FeatureVectorDescTest, NamesPositionsAndFlags) {
     metaTreePtrT node = Doc(kDescs);
