@@ -104,7 +104,7 @@ bool ConvertOneObject(CqornP3DDLL& codec, const std::string& source, const std::
     qornvis::LoadedObjectsOptions options;
     options.acceptedFormats = kObjectFileFormats;
     const CQVLoadedObjects objects(source.c_str(), options);
-    if (!objects.HasObjects()) {
+    if (!objects.HasTriangles()) {
         if (outcome) *outcome = ConversionOutcome::kRefused;
         return false;
     }
@@ -133,7 +133,7 @@ bool WriteConvertedObject(CqornP3DDLL& codec, const ObjectWrapperVector& objects
 
 bool WriteLoadedObject(const CQVLoadedObjects& objects, const std::string& target, const P3DParams& params,
                        NetworkRoots* networkRoots, const ConversionProgress& progress) {
-    if (!objects.HasObjects()) return false;
+    if (!objects.HasTriangles()) return false;
     CqornP3DDLL codec;
     const size_t slash = target.find_last_of("\\/");
     if (slash != std::string::npos && slash > 0) EnsureDirectoryExists(target.substr(0, slash).c_str());

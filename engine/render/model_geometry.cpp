@@ -162,16 +162,19 @@ void UnlockMeshBuffers(LockedMeshBuffers* locked) {
 // ---------------------------------------------------------------------------------------------
 // Regrouping and splitting
 
-void RegroupVerticesByPart(const std::vector<ModelPartEntry>& parts, UINT window,
-                           std::vector<ModelVertex>& vertices, std::vector<uint32_t>& indices) {
-    std::vector<ModelVertex> out;
-    out.reserve(vertices.size());
-    std::vector<uint32_t> newIndex(vertices.size(), kNone);
-    std::vector<uint32_t> emittedFor(vertices.size(), kNone); // the part a vertex was copied for
+namespace {
+
+template <class Vertex>
+void RegroupVertices(const std::vector<ModelPartEntry>& parts, UINT window, const Vertex* from, size_t count,
+                     std::vector<Vertex>& out, std::vector<uint32_t>& indices) {
+    out.clear();
+    out.reserve(count);
+    std::vector<uint32_t> newIndex(count, kNone);
+    std::vector<uint32_t> emittedFor(count, kNone); // the part a vertex was copied for
     auto emit = [&](uint32_t old, uint32_t part) {
         newIndex[old] = static_cast<uint32_t>(out.size());
         emittedFor[old] = part;
-        out.push_back(vertices[old]);
+        out.push_back(from[old]);
         return newIndex[old];
     };
     for (uint32_t p = 0; p < parts.size(); ++p) {
@@ -192,14 +195,23 @@ void RegroupVerticesByPart(const std::vector<ModelPartEntry>& parts, UINT window
             std::copy(made, made + 3, corner);
         }
     }
+}
+
+} // namespace
+
+void RegroupVerticesByPart(const std::vector<ModelPartEntry>& parts, UINT window,
+                           std::vector<ModelVertex>& vertices, std::vector<uint32_t>& indices) {
+    std::vector<ModelVertex> out;
+    RegroupVertices(parts, window, vertices.data(), vertices.size(), out, indices);
     vertices.swap(out);
 }
 
-bool SplitIntoSections(std::vector<ModelVertex>& vertices, std::vector<uint32_t>& indices,
-                       std::vector<ModelPartEntry>& parts, UINT maxVertices, UINT maxTriangles,
-                       std::vector<SectionDesc>& sections) {
+template <class Vertex>
+bool SplitIntoSections(const Vertex* from, size_t count, std::vector<Vertex>& vertices,
+                       std::vector<uint32_t>& indices, std::vector<ModelPartEntry>& parts, UINT maxVertices,
+                       UINT maxTriangles, std::vector<SectionDesc>& sections) {
     sections.clear();
-    RegroupVerticesByPart(parts, maxVertices, vertices, indices);
+    RegroupVertices(parts, maxVertices, from, count, vertices, indices);
     if (!SplitPartsForDeviceLimits(indices.data(), parts, maxVertices, maxTriangles)) return false;
 
     struct Span {
@@ -251,6 +263,11 @@ bool SplitIntoSections(std::vector<ModelVertex>& vertices, std::vector<uint32_t>
     }
     return true;
 }
+
+template bool SplitIntoSections(const ModelVertex*, size_t, std::vector<ModelVertex>&, std::vector<uint32_t>&,
+                                std::vector<ModelPartEntry>&, UINT, UINT, std::vector<SectionDesc>&);
+template bool SplitIntoSections(const ShortVertex*, size_t, std::vector<ShortVertex>&, std::vector<uint32_t>&,
+                                std::vector<ModelPartEntry>&, UINT, UINT, std::vector<SectionDesc>&);
 
 // ---------------------------------------------------------------------------------------------
 // Cleaning
@@ -421,13 +438,14 @@ void Model_::Build(const ModelBuildDesc& d) {
         points.push_back(ModelPoint{{r[3], r[4], r[5]}, {r[0], r[1], r[2]}, 1.0f});
     }
 
-    // 5. Sections. Vertices come as device vertices; short records get a zero normal.
-    std::vector<ModelVertex> vertices(d.vertexCount);
-    for (UINT v = 0; v < d.vertexCount; ++v)
-        vertices[v] = d.vertices ? d.vertices[v]
-                                 : ModelVertex{d.shortVertices[v].position, {0, 0, 0}, d.shortVertices[v].u,
-                                               d.shortVertices[v].v,        0,         0};
-    std::vector<uint32_t> indices(d.indices, d.indices + 3 * static_cast<size_t>(d.faceCount));
+    // 5. Sections. Geometry that fits one section is written from the caller's arrays; a split
+    // regroups copies of them, or in place the vectors the caller handed over.
+    const ModelVertex* fullVertices = d.vertices;
+    const ShortVertex* shortVertices = d.vertices ? nullptr : d.shortVertices;
+    const uint32_t* indices = d.indices;
+    std::vector<ModelVertex> regroupedFull;
+    std::vector<ShortVertex> regroupedShort;
+    std::vector<uint32_t> indexCopy;
     std::vector<SectionDesc> sections;
     if (d.faceCount <= maxTriangles && d.vertexCount <= maxVertices) {
         SectionDesc all;
@@ -441,12 +459,31 @@ void Model_::Build(const ModelBuildDesc& d) {
         if (d.vertexCount == 0) all.faceCount = 0;
         sections.push_back(all);
     } else {
+        const size_t indexCount = 3 * static_cast<size_t>(d.faceCount);
+        std::vector<uint32_t>* regroupedIndices = &indexCopy;
+        if (d.handedIndices && d.handedIndices->data() == d.indices && d.handedIndices->size() >= indexCount)
+            regroupedIndices = d.handedIndices;
+        else
+            indexCopy.assign(d.indices, d.indices + indexCount);
         // Parts whose triangles are dropped by the split release their materials there.
-        if (!PartsDisjoint(parts, d.faceCount) ||
-            !SplitIntoSections(vertices, indices, parts, maxVertices, maxTriangles, sections)) {
+        bool split = PartsDisjoint(parts, d.faceCount);
+        if (split && fullVertices)
+            split = SplitIntoSections(fullVertices, d.vertexCount, regroupedFull, *regroupedIndices, parts,
+                                      maxVertices, maxTriangles, sections);
+        else if (split)
+            split = SplitIntoSections(shortVertices, d.vertexCount, regroupedShort, *regroupedIndices, parts,
+                                      maxVertices, maxTriangles, sections);
+        if (!split) {
             fail();
             return;
         }
+        if (shortVertices && d.handedShortVertices && d.handedShortVertices->data() == shortVertices) {
+            d.handedShortVertices->clear();
+            d.handedShortVertices->shrink_to_fit();
+        }
+        fullVertices = fullVertices ? regroupedFull.data() : nullptr;
+        shortVertices = fullVertices ? nullptr : regroupedShort.data();
+        indices = regroupedIndices->data();
         for (size_t i = 0; i < parts.size(); ++i)
             parts[i].partIndex = static_cast<int32_t>(i);
     }
@@ -481,7 +518,17 @@ void Model_::Build(const ModelBuildDesc& d) {
         void* vb = nullptr;
         void* ib = nullptr;
         if (SUCCEEDED(mesh->LockVertexBuffer(0, &vb))) {
-            std::memcpy(vb, vertices.data() + section.lowestVertex, sizeof(ModelVertex) * vertexCount);
+            if (fullVertices) {
+                std::memcpy(vb, fullVertices + section.lowestVertex, sizeof(ModelVertex) * vertexCount);
+            } else {
+                // Short records get a zero normal and no second texture-coordinate pair.
+                auto* out = static_cast<BYTE*>(vb);
+                for (UINT v = 0; v < vertexCount; ++v) {
+                    const ShortVertex& from = shortVertices[section.lowestVertex + v];
+                    const ModelVertex vertex{from.position, {0, 0, 0}, from.u, from.v, 0, 0};
+                    std::memcpy(out + sizeof(ModelVertex) * v, &vertex, sizeof vertex);
+                }
+            }
             mesh->UnlockVertexBuffer();
         }
         if (SUCCEEDED(mesh->LockIndexBuffer(0, &ib))) {

@@ -184,6 +184,13 @@ int DefaultFileLoaderRead(const LoaderRequest* request, BYTE** data, DWORD* size
         }
     }
 
+    // A relative name with folders ("./../X/TOP.TGA") is relative to the model's folder, never to
+    // the process's current folder.
+    const bool relative = !rest.empty() && !IsSeparator(rest[0]) && !(rest.size() > 1 && rest[1] == ':');
+    if (!record->currentFolder.empty() && relative && lastSeparator != std::string::npos &&
+        upper.find('>') == std::string::npos)
+        return ReadWholeFile(WithSeparator(Upper(record->currentFolder)), "", rest, data, size, reportedName);
+
     std::string path = upper;
     if (const size_t mark = path.find('>'); mark != std::string::npos) path[mark] = '\\';
     return ReadWholeFile("", "", path, data, size, reportedName);

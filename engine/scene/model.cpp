@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -114,7 +115,8 @@ Model_::Model_(const BYTE* xData, DWORD size, LoadEntry* loadEntry, HRESULT* res
     if (mesh->GetFVF() != kModelFVF) {
         const bool hadNormals = (mesh->GetFVF() & D3DFVF_NORMAL) != 0;
         ID3DXMesh* clone = nullptr;
-        hr = mesh->CloneMeshFVF(kModelMeshOptions, kModelFVF, device, &clone);
+        hr = mesh->CloneMeshFVF(kModelMeshOptions | (mesh->GetOptions() & D3DXMESH_32BIT), kModelFVF, device,
+                                &clone);
         mesh->Release();
         if (FAILED(hr)) {
             ReleaseCom(adjacencyBuffer);
@@ -127,12 +129,31 @@ Model_::Model_(const BYTE* xData, DWORD size, LoadEntry* loadEntry, HRESULT* res
             D3DXComputeNormals(clone, static_cast<const DWORD*>(adjacencyBuffer->GetBufferPointer()));
         mesh = clone;
     }
+    const auto* d3dxMaterials = static_cast<const D3DXMATERIAL*>(materials->GetBufferPointer());
+    const auto materialOf = [&](DWORD id) {
+        Texture_* texture = nullptr;
+        if (const char* file = d3dxMaterials[id].pTextureFilename)
+            if (FAILED(LoadTexture(file, nullptr, &texture))) texture = nullptr;
+        auto* material =
+            new Material_(&d3dxMaterials[id].MatD3D, texture, nullptr, nullptr, 0, 0, 0, 1.0f, 1.0f, 0, 0);
+        if (texture) texture->Release();
+        return material;
+    };
+    if (mesh->GetNumVertices() > kMaxSectionSize || mesh->GetNumFaces() > kMaxSectionSize) {
+        // Too large for one section of 16-bit indices: Build cuts it into sections.
+        hr = BuildFromLargeMesh(mesh, materialCount, materialOf);
+        mesh->Release();
+        ReleaseCom(adjacencyBuffer);
+        materials->Release();
+        report(hr);
+        if (SUCCEEDED(hr) && engine && loadEntry) engine->NotifyPartLoaded(*loadEntry, this);
+        return;
+    }
     // 6.
     adjacency.assign(1, adjacencyBuffer);
     QPXMesh_* section = CleanMesh(this, mesh, &adjacency[0], false, nullptr, 0, 0, false);
     // 7. One part per material; each attribute range fills the part of its attribute number.
     parts.assign(materialCount, ModelPartEntry{});
-    const auto* d3dxMaterials = static_cast<const D3DXMATERIAL*>(materials->GetBufferPointer());
     for (size_t i = 0; i < section->attributeTable.size(); ++i) {
         const D3DXATTRIBUTERANGE& range = section->attributeTable[i];
         if (range.AttribId >= parts.size()) continue;
@@ -141,12 +162,7 @@ Model_::Model_(const BYTE* xData, DWORD size, LoadEntry* loadEntry, HRESULT* res
         part.sourceIndex = static_cast<int32_t>(range.AttribId);
         part.firstTriangle = range.FaceStart;
         part.triangleCount = range.FaceCount;
-        Texture_* texture = nullptr;
-        if (const char* file = d3dxMaterials[range.AttribId].pTextureFilename)
-            if (FAILED(LoadTexture(file, nullptr, &texture))) texture = nullptr;
-        part.material = new Material_(&d3dxMaterials[range.AttribId].MatD3D, texture, nullptr, nullptr, 0, 0,
-                                      0, 1.0f, 1.0f, 0, 0);
-        if (texture) texture->Release();
+        part.material = materialOf(range.AttribId);
     }
     materials->Release();
     // 8.
@@ -155,6 +171,51 @@ Model_::Model_(const BYTE* xData, DWORD size, LoadEntry* loadEntry, HRESULT* res
     ComputeRestBounds();
     report(S_OK);
     if (engine && loadEntry) engine->NotifyPartLoaded(*loadEntry, this);
+}
+
+HRESULT Model_::BuildFromLargeMesh(ID3DXMesh* mesh, DWORD materialCount,
+                                   const std::function<Material_*(DWORD)>& materialOf) {
+    const DWORD vertexCount = mesh->GetNumVertices();
+    const DWORD faceCount = mesh->GetNumFaces();
+    std::vector<ModelVertex> vertices(vertexCount);
+    std::vector<uint32_t> indices(size_t{faceCount} * 3);
+    void* data = nullptr;
+    if (FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &data))) return E_FAIL;
+    std::memcpy(vertices.data(), data, vertices.size() * sizeof(ModelVertex));
+    mesh->UnlockVertexBuffer();
+    if (FAILED(mesh->LockIndexBuffer(D3DLOCK_READONLY, &data))) return E_FAIL;
+    const bool wide = (mesh->GetOptions() & D3DXMESH_32BIT) != 0;
+    for (size_t k = 0; k < indices.size(); ++k)
+        indices[k] = wide ? static_cast<const DWORD*>(data)[k] : static_cast<const WORD*>(data)[k];
+    mesh->UnlockIndexBuffer();
+    DWORD ranges = 0;
+    mesh->GetAttributeTable(nullptr, &ranges);
+    std::vector<D3DXATTRIBUTERANGE> table(ranges);
+    if (ranges) mesh->GetAttributeTable(table.data(), &ranges);
+    // The faces are sorted by attribute: one part per range, in that order.
+    std::vector<ModelPartEntry> pieces;
+    for (const D3DXATTRIBUTERANGE& range : table) {
+        if (range.AttribId >= materialCount || range.FaceCount == 0) continue;
+        ModelPartEntry part;
+        part.sourceIndex = static_cast<int32_t>(range.AttribId);
+        part.firstTriangle = range.FaceStart;
+        part.triangleCount = range.FaceCount;
+        part.material = materialOf(range.AttribId);
+        pieces.push_back(part);
+    }
+    HRESULT result = E_FAIL;
+    ModelBuildDesc desc;
+    desc.vertices = vertices.data();
+    desc.vertexCount = vertexCount;
+    desc.indices = indices.data();
+    desc.faceCount = faceCount;
+    desc.parts = pieces.data();
+    desc.partCount = static_cast<UINT>(pieces.size());
+    desc.result = &result;
+    if (!pieces.empty()) Build(desc);
+    for (ModelPartEntry& part : pieces)
+        part.material->Release(); // the built parts hold their own references
+    return pieces.empty() ? E_FAIL : result;
 }
 
 Model_::~Model_() {

@@ -17,6 +17,7 @@
 #include "engine/scene/records/point_records.h"
 #include "platform/d3dx9/d3dx9mesh.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -193,6 +194,11 @@ struct ModelBuildDesc {
     UINT maxVertices = 0;  // 0: 0xE000
     UINT maxTriangles = 0; // 0: 0xE000
     HRESULT* result = nullptr;
+    // Optional: the vectors that hold shortVertices and indices, handed over so that a split
+    // regroups them in place and frees them as it goes instead of working on copies. Build may
+    // leave them changed or empty.
+    std::vector<ShortVertex>* handedShortVertices = nullptr;
+    std::vector<uint32_t>* handedIndices = nullptr;
 };
 
 // Called for each vertex by TransformVertices: its position and normal (six floats) and its first
@@ -230,6 +236,10 @@ public:
     void Init();
     // Fills a freshly initialised model; *desc.result is S_OK, or E_FAIL with the model empty.
     void Build(const ModelBuildDesc& desc);
+    // A DirectX mesh beyond one section's limits, through Build; materialOf makes the material
+    // of an attribute number.
+    HRESULT BuildFromLargeMesh(ID3DXMesh* mesh, DWORD materialCount,
+                               const std::function<Material_*(DWORD)>& materialOf);
     // Releases the part materials, the meshes on every device, the adjacency and the line data.
     void ReleaseGeometry();
 

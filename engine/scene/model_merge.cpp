@@ -50,10 +50,12 @@ Model_::Model_(Object_* const* objects, UINT count, UINT maxVertices, UINT maxTr
     Init();
     if (result) *result = E_FAIL;
     // 1. Sizes, and the animation of a single object.
-    size_t vertexTotal = 0, triangleTotal = 0;
+    size_t vertexTotal = 0, triangleTotal = 0, partTotal = 0, pointTotal = 0;
     for (UINT i = 0; i < count; ++i) {
         const Object_* o = objects ? objects[i] : nullptr;
         if (!o || !o->model) continue;
+        partTotal += o->model->parts.size();
+        pointTotal += o->model->points.size();
         for (size_t s = 0; s < o->model->SectionCount(); ++s)
             if (const QPXMesh_* section = o->model->Section(s); section && section->mesh) {
                 vertexTotal += section->mesh->GetNumVertices();
@@ -68,13 +70,15 @@ Model_::Model_(Object_* const* objects, UINT count, UINT maxVertices, UINT maxTr
         flagByte = objects[0]->model->modelByte;
         byId = objects[0]->model->BindingMode();
     }
-    // 2.
+    // 2. Sized once from the totals.
     std::vector<ShortVertex> vertices;
     std::vector<uint32_t> triangles;
     std::vector<ModelPartEntry> merged;
     std::vector<float> pointRecords;
     vertices.reserve(vertexTotal);
     triangles.reserve(3 * triangleTotal);
+    merged.reserve(partTotal);
+    pointRecords.reserve(8 * pointTotal);
     for (UINT i = 0; i < count; ++i) {
         Object_* o = objects ? objects[i] : nullptr;
         if (!o || !o->model) continue;
@@ -159,7 +163,8 @@ Model_::Model_(Object_* const* objects, UINT count, UINT maxVertices, UINT maxTr
             triangles.swap(packed);
         }
     }
-    // 7.
+    // 7. Build regroups the vertices and triangles in place when it splits them, rather than
+    // holding copies of both next to the meshes it makes.
     HRESULT built = E_FAIL;
     ModelBuildDesc desc;
     desc.shortVertices = vertices.data();
@@ -175,6 +180,8 @@ Model_::Model_(Object_* const* objects, UINT count, UINT maxVertices, UINT maxTr
     desc.maxVertices = maxVertices;
     desc.maxTriangles = maxTriangles;
     desc.result = &built;
+    desc.handedShortVertices = &vertices;
+    desc.handedIndices = &triangles;
     Build(desc);
     modelByte = flagByte;
     if (animation) animation->DropReference();

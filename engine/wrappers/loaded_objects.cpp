@@ -1,5 +1,8 @@
 #include "engine/wrappers/loaded_objects.h"
 
+#include "engine/render/model_geometry.h"
+#include "engine/scene/model.h"
+#include "engine/scene/object.h"
 #include "persistence/sessions/dll_handles.h"
 
 namespace qornvis {
@@ -23,7 +26,8 @@ bool CQVLoadedObjects::Load(const LoadedObjectsOptions& options) {
     CqornP3DDLL codec;
     if (!codec.IsLoaded()) return false;
     qornVector<Object_*> decoded;
-    if (FAILED(codec.Decode(fileName_.c_str(), options.acceptedFormats, &decoded, nullptr))) {
+    // S_FALSE is a success code, but it says the file was damaged: what came out is not the file.
+    if (codec.Decode(fileName_.c_str(), options.acceptedFormats, &decoded, nullptr) != S_OK) {
         for (Object_*& each : decoded.items())
             QVReleaseObject(&each);
         return false;
@@ -35,6 +39,38 @@ bool CQVLoadedObjects::Load(const LoadedObjectsOptions& options) {
         QVReleaseObject(&each);                     // the decoder's
     }
     return true;
+}
+
+namespace {
+
+// A triangle of three different vertices: the object file writer drops the others.
+bool HasProperTriangle(ID3DXMesh* mesh) {
+    const size_t count = size_t{mesh->GetNumFaces()} * 3;
+    void* data = nullptr;
+    if (count == 0 || FAILED(mesh->LockIndexBuffer(D3DLOCK_READONLY, &data)) || !data) return false;
+    const bool wide = (mesh->GetOptions() & D3DXMESH_32BIT) != 0;
+    const auto at = [&](size_t k) -> DWORD {
+        return wide ? static_cast<const DWORD*>(data)[k] : static_cast<const WORD*>(data)[k];
+    };
+    bool found = false;
+    for (size_t k = 0; k + 2 < count && !found; k += 3)
+        found = at(k) != at(k + 1) && at(k) != at(k + 2) && at(k + 1) != at(k + 2);
+    mesh->UnlockIndexBuffer();
+    return found;
+}
+
+} // namespace
+
+bool CQVLoadedObjects::HasTriangles() const {
+    for (const qvhObjectWrapper& object : objects_) {
+        const Object_* o = object.Get();
+        if (!o || !o->model) continue;
+        for (size_t s = 0; s < o->model->SectionCount(); ++s)
+            if (const QPXMesh_* section = o->model->Section(s);
+                section && section->mesh && HasProperTriangle(section->mesh))
+                return true;
+    }
+    return false;
 }
 
 std::string CQVLoadedObjects::GetDisplayName() const {

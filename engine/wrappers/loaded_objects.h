@@ -27,6 +27,9 @@ public:
     CQVLoadedObjects(const char* fileName, const LoadedObjectsOptions& options);
 
     bool HasObjects() const { return !objects_.empty(); }
+    // True when some object's model holds a triangle: a file of only points, lines or degenerate
+    // triangles loads objects but gives nothing to convert.
+    bool HasTriangles() const;
     bool IsLoadedThroughP3D() const { return loadedThroughP3D_; }
     const std::string& GetFileName() const { return fileName_; }
     // Empty without objects; otherwise the file's name without folder and extension, "TODO" when

@@ -8,6 +8,7 @@
 #include "platform/testing/seams.h"
 #include "platform/win32/shell.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -49,6 +50,41 @@ bool WrapMode(const std::string& wrap, int32_t& mode) {
 
 // Outside an archive, a URL or an absolute path that names no file is cut to its file name, which
 // the texture loader then looks for next to the model.
+// init_from is a URI: "%20" stands for a blank, and a file URI names its path.
+std::string PathOfUri(const std::string& uri) {
+    std::string text = uri;
+    if (text.compare(0, 7, "file://") == 0) {
+        text.erase(0, 7);
+        // "file:///C:/x" names "C:/x"; "file:///x" names "/x".
+        if (text.size() >= 3 && text[0] == '/' && std::isalpha(static_cast<unsigned char>(text[1])) &&
+            text[2] == ':')
+            text.erase(0, 1);
+    }
+    const auto hex = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+            const char c = static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            if (c != '\0') {
+                out += c;
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    // "./name" names "name" (members of an archive are looked up without it).
+    while (out.compare(0, 2, "./") == 0)
+        out.erase(0, 2);
+    return out;
+}
+
 std::string LocalTextureName(const std::string& name) {
     if (name.empty() || !ArchiveBase().empty()) return name;
     const char* text = name.c_str();
@@ -113,7 +149,7 @@ bool ResolveColladaTexture(const ColladaDocument& document, const ColladaProfile
     if (!surface || surface->surfaceType != "2D") return true;
     for (const ColladaImage& image : document.images)
         if (image.id == surface->surfaceInitFrom) {
-            path = ArchiveBase() + image.initFrom;
+            path = ArchiveBase() + PathOfUri(image.initFrom);
             break;
         }
     return true;

@@ -1,6 +1,8 @@
 #include "formats/collada/collada_numbers.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -131,6 +133,13 @@ int32_t ReadIntValue(std::string_view text) {
 float ReadFloatValue(std::string_view text) {
     const std::string copy(text);
     return strtof_l(copy.c_str(), nullptr, platform::win32::CLocale());
+}
+
+float ReadUnitMeter(std::string_view text) {
+    std::string copy(text);
+    if (copy.find('.') == std::string::npos) std::replace(copy.begin(), copy.end(), ',', '.');
+    const float meter = ReadFloatValue(copy);
+    return std::isfinite(meter) && meter > 0 ? meter : 1.0f;
 }
 
 void ParseColor4(std::string_view text, float color[4]) {

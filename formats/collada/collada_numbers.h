@@ -45,6 +45,9 @@ template <class Visit> bool ForEachInt(std::string_view text, Visit&& visit) {
 int32_t ReadIntValue(std::string_view text);
 // "%f" from the start of a text, read in the "C" conventions; 0 when it does not begin with one.
 float ReadFloatValue(std::string_view text);
+// The unit's length in metres. Exporters write a decimal comma ("0,010000") as well as a point;
+// a value that is not finite and above zero counts as 1.
+float ReadUnitMeter(std::string_view text);
 // The first four numbers of a float list as red, green, blue, alpha; components the text lacks
 // keep their previous values.
 void ParseColor4(std::string_view text, float color[4]);

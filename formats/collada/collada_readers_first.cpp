@@ -45,7 +45,7 @@ bool ReadAsset(IXMLDOMNodePtr& node, ColladaAsset& asset) {
                 if (a.Is("name"))
                     asset.unitName = a.Value();
                 else if (a.Is("meter"))
-                    asset.unitMeter = ReadFloatValue(a.Value());
+                    asset.unitMeter = ReadUnitMeter(a.Value());
             });
         } else if (name == "up_axis") {
             const std::string axis = ElementText(child);

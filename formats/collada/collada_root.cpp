@@ -126,9 +126,9 @@ template <class Read> HRESULT GuardRead(Read&& read) {
 // The scene flattened and its parts merged; out is replaced only on success.
 HRESULT ConvertDocument(ColladaDocument& document, ColladaSceneOutput& out) {
     ColladaSceneOutput scene;
-    if (!ConvertColladaScene(document, scene) || scene.vertices.empty() || scene.indices.empty() ||
-        scene.parts.empty())
-        return E_FAIL;
+    const bool converted = ConvertColladaScene(document, scene);
+    out.refusals = std::move(scene.refusals); // the reasons reach the caller also when nothing is left
+    if (!converted || scene.vertices.empty() || scene.indices.empty() || scene.parts.empty()) return E_FAIL;
     MergePartsByMaterial(scene.indices, scene.parts, scene.partLabels);
     out.ReleaseMaterials();
     out.vertices = std::move(scene.vertices);

@@ -8,6 +8,7 @@
 #include "platform/d3dx9/d3dx9math.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <unordered_map>
@@ -89,6 +90,12 @@ void ConvertInstance(ColladaDocument& document, const D3DXMATRIX& world,
         v.normal[0] = n.x;
         v.normal[1] = n.y;
         v.normal[2] = n.z;
+        if (!std::isfinite(v.position[0]) || !std::isfinite(v.position[1]) || !std::isfinite(v.position[2])) {
+            // nan or inf would go into the object file as they are: the mesh is refused.
+            out.vertices.resize(bV);
+            out.refusals.push_back("mesh \"" + geometry->id + "\": a position is not a finite number");
+            return;
+        }
     }
     ReserveMore(out.indices, mesh.builtIndices.size());
     for (const uint32_t index : mesh.builtIndices)
@@ -117,6 +124,17 @@ void ConvertInstance(ColladaDocument& document, const D3DXMATRIX& world,
     }
 }
 
+// The node of that id among the nodes and their children, depth first; bounded by the nesting
+// the conversion goes to.
+const ColladaNode* FindNode(const std::vector<ColladaNode>& nodes, const std::string& url, int depth = 0) {
+    if (depth >= kColladaMaxNodeDepth) return nullptr;
+    for (const ColladaNode& n : nodes) {
+        if (ReferenceMatches(url, n.id)) return &n;
+        if (const ColladaNode* inner = FindNode(n.children, url, depth + 1)) return inner;
+    }
+    return nullptr;
+}
+
 bool ConvertNode(ColladaDocument& document, const ColladaMatrix& parent, const ColladaNode& node,
                  ColladaSceneOutput& out, const std::string& prefix, Expansion& expansion) {
     if (expansion.depth >= kColladaMaxNodeDepth) return true; // deeper nesting is not converted
@@ -140,6 +158,9 @@ bool ConvertNode(ColladaDocument& document, const ColladaMatrix& parent, const C
                 target = &n;
                 break;
             }
+        // Exporters also instance nodes of a visual scene.
+        for (size_t v = 0; !target && v < document.visualScenes.size(); ++v)
+            target = FindNode(document.visualScenes[v].nodes, url);
         if (!target) continue;
         // A reference back to a node that is being expanded would never end: it is refused.
         const auto& open = expansion.libraryNodes;

@@ -11,6 +11,7 @@ struct ColladaSceneOutput {
     std::vector<uint32_t> indices;  // three per triangle
     std::vector<ColladaPart> parts; // each material with one reference the owner releases
     std::vector<std::string> partLabels;
+    std::vector<std::string> refusals; // why an instance was left out
 
     ColladaSceneOutput() = default;
     ColladaSceneOutput(const ColladaSceneOutput&) = delete;

@@ -15,11 +15,22 @@
 
 namespace {
 
+// Text goes to the sink in pieces of about kSpillBytes when there is one, so that a file of
+// millions of records never makes the listing whole in memory.
+constexpr size_t kSpillBytes = size_t{64} << 10;
+
 class Out {
 public:
+    explicit Out(const P3DDumpSink* sink = nullptr) : sink_(sink && *sink ? sink : nullptr) {}
     Out& operator<<(std::string_view text) {
         text_ += text;
+        if (sink_ && text_.size() >= kSpillBytes) Spill();
         return *this;
+    }
+    void Spill() {
+        if (!sink_ || text_.empty()) return;
+        (*sink_)(text_);
+        text_.clear();
     }
     Out& operator<<(uint64_t value) {
         text_ += std::to_string(value);
@@ -57,9 +68,13 @@ public:
         text_ += '"';
         return *this;
     }
-    std::string& Text() { return text_; }
+    std::string& Text() {
+        Spill();
+        return text_;
+    }
 
 private:
+    const P3DDumpSink* sink_;
     std::string text_;
 };
 
@@ -362,8 +377,13 @@ void Records(Out& out, P3DCursor bytes) {
 } // namespace
 
 P3DDumpResult DumpP3DFile(const BYTE* data, size_t size) {
+    return DumpP3DFile(data, size, nullptr);
+}
+
+P3DDumpResult DumpP3DFile(const BYTE* data, size_t size, const P3DDumpSink& sink,
+                          const P3DReadLimits& limits) {
     P3DDumpResult result;
-    Out out;
+    Out out(&sink);
     out << "size " << size << " bytes\n";
     P3DFileHeader header;
     if (!LoadP3DFileHeader(data, size, &header)) {
@@ -375,7 +395,7 @@ P3DDumpResult DumpP3DFile(const BYTE* data, size_t size) {
     Header(out, header);
     // Any format is listed: check against the file's own GUID, then say how the system sees it.
     const GUID* own[] = {&header.formatGuid, nullptr};
-    P3DFileReader reader(data, size);
+    P3DFileReader reader(data, size, limits);
     const P3DHeaderCheck check = reader.CheckHeader(own);
     if (check != P3DHeaderCheck::kOk) {
         out << "refused: " << P3DHeaderCheckText(check) << "\n";

@@ -3,10 +3,13 @@
 // addresses, no locale), so tests and scripts can compare it.
 #pragma once
 
+#include "formats/p3d/p3d_file.h"
 #include "platform/win32/base.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 struct P3DDumpResult {
     std::string text;
@@ -16,3 +19,9 @@ struct P3DDumpResult {
 
 // Any format GUID is listed; the header line says whether it is one of the system's writers'.
 P3DDumpResult DumpP3DFile(const BYTE* data, size_t size);
+// The whole-file unpack floor of the dump tool (the file's own ratio budget still applies).
+constexpr size_t kP3DDumpUnpackFloor = size_t{16} << 20;
+// Streams the listing: the sink gets it in pieces, and the result's text stays empty.
+using P3DDumpSink = std::function<void(std::string_view)>;
+P3DDumpResult DumpP3DFile(const BYTE* data, size_t size, const P3DDumpSink& sink,
+                          const P3DReadLimits& limits = {});

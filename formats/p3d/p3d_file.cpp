@@ -5,6 +5,7 @@
 #include <bzlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -288,9 +289,17 @@ bool P3DFileReader::NextChunk(P3DChunkInfo* info, P3DCursor* records) {
         else
             *records = P3DCursor(stored, header.storedSize);
     } else {
-        chunk.state =
-            UnpackP3DChunk(header, stored, &unpacked_, &chunk.computedCrc, limits_.maxUnpackedChunk);
-        if (chunk.state == P3DChunkState::kSound) *records = P3DCursor(unpacked_.data(), unpacked_.size());
+        const size_t scaled = size_ > SIZE_MAX / std::max<size_t>(limits_.unpackRatio, 1)
+                                  ? SIZE_MAX
+                                  : size_ * limits_.unpackRatio;
+        const size_t budget = std::min(limits_.maxUnpackedTotal, std::max(limits_.unpackFloor, scaled));
+        const size_t left = budget > unpackedTotal_ ? budget - unpackedTotal_ : 0;
+        chunk.state = UnpackP3DChunk(header, stored, &unpacked_, &chunk.computedCrc,
+                                     std::min(limits_.maxUnpackedChunk, left));
+        if (chunk.state == P3DChunkState::kSound) {
+            unpackedTotal_ += unpacked_.size();
+            *records = P3DCursor(unpacked_.data(), unpacked_.size());
+        }
     }
     offset_ = storedAt + header.storedSize;
     chunks_.push_back(chunk);

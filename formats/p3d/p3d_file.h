@@ -127,9 +127,19 @@ struct P3DFileEnd {
 // allocate gigabytes.
 constexpr size_t kP3DDefaultMaxUnpackedChunk = size_t{256} << 20;
 
+// The whole file's budget: all its chunks together unpack to at most the total, and to at most
+// the ratio times the file's size (never less than the floor). Chunks past the budget are
+// reported kTooLarge, so a few kilobytes of bombs cost no more than one small chunk.
+constexpr size_t kP3DDefaultMaxUnpackedTotal = size_t{1} << 30;
+constexpr size_t kP3DDefaultUnpackRatio = 1024;
+constexpr size_t kP3DDefaultUnpackFloor = size_t{64} << 20;
+
 struct P3DReadLimits {
     size_t maxUnpackedChunk =
         kP3DDefaultMaxUnpackedChunk; // chunks that unpack to more are reported kTooLarge
+    size_t maxUnpackedTotal = kP3DDefaultMaxUnpackedTotal;
+    size_t unpackRatio = kP3DDefaultUnpackRatio;
+    size_t unpackFloor = kP3DDefaultUnpackFloor;
 };
 
 // Reads a file held in memory (the bytes must outlive the reader).
@@ -169,6 +179,7 @@ private:
     bool done_ = false;
     size_t offset_ = kP3DFileHeaderSize;
     std::vector<BYTE> unpacked_;
+    size_t unpackedTotal_ = 0; // of the compressed chunks read so far
     std::vector<P3DChunkInfo> chunks_;
     P3DFileEnd end_;
 };

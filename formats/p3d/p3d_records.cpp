@@ -255,7 +255,11 @@ bool ParseP3DLightSetList(P3DCursor payload, std::vector<P3DLightList>* sets) {
 }
 
 void AppendP3DLightSetListSet(P3DByteBuffer& out, const std::vector<std::vector<BYTE>>& lights) {
-    out.Append32(static_cast<DWORD>(lights.size()));
+    // A light whose record could not be written (empty) is left out of the count as well, or
+    // readers would take the next set's bytes for it.
+    const auto written =
+        std::count_if(lights.begin(), lights.end(), [](const auto& l) { return !l.empty(); });
+    out.Append32(static_cast<DWORD>(written));
     for (const auto& light : lights)
         out.Append(light.data(), light.size());
 }

@@ -109,7 +109,8 @@ bool ReadMaterial(const Object& o, Material& out) {
     out.d3d.Specular = {specular[0], specular[1], specular[2], 1};
     out.d3d.Emissive = {emissive[0], emissive[1], emissive[2], 1};
     for (const Child& c : o.children)
-        if (c.object && c.object->type == "TextureFilename") {
+        // Many exporters spell the template "TextureFileName".
+        if (c.object && (c.object->type == "TextureFilename" || c.object->type == "TextureFileName")) {
             Values name(*c.object);
             out.hasTexture = name.String(out.texture);
             if (!out.hasTexture) return false;
@@ -348,6 +349,8 @@ private:
 };
 
 HRESULT MakeMesh(const Built& b, DWORD options, IDirect3DDevice9* device, ComPtr<ID3DXMesh>& mesh) {
+    // Meshes of 65 536 vertices or more need 32-bit indices whatever the caller asked for.
+    if (b.vertices.size() > 0xFFFF) options |= D3DXMESH_32BIT;
     const DWORD fvf = D3DFVF_XYZ | (b.normals ? D3DFVF_NORMAL : 0) | (b.colours ? D3DFVF_DIFFUSE : 0) |
                       (b.texcoords ? D3DFVF_TEX1 : 0);
     HRESULT hr =

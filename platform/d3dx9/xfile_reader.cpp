@@ -77,7 +77,7 @@ enum class Tok {
 
 struct Token {
     Tok kind = Tok::End;
-    std::string_view text;      // Name, String
+    std::string_view text;      // Name, String; the digits of a text Number
     double number = 0;          // Number
     const BYTE* list = nullptr; // IntList, FloatList: the elements in place
     DWORD count = 0;
@@ -124,7 +124,16 @@ public:
             while (p_ < end_ &&
                    (IsDigit(*p_) || *p_ == '-' || *p_ == '+' || *p_ == '.' || *p_ == 'e' || *p_ == 'E'))
                 ++p_;
+            if (p_ < end_ && IsNameStart(*p_)) {
+                // Exporters write names that begin with a digit ("Mesh 1_mShape {").
+                while (p_ < end_ && (IsNameStart(*p_) || IsDigit(*p_) || *p_ == '-'))
+                    ++p_;
+                t.text = std::string_view(start, static_cast<size_t>(p_ - start));
+                t.kind = Tok::Name;
+                return t;
+            }
             const char* from = start + (*start == '+' ? 1 : 0);
+            t.text = std::string_view(start, static_cast<size_t>(p_ - start)); // a name only where one goes
             const auto parsed = std::from_chars(from, p_, t.number);
             if (parsed.ec != std::errc() || parsed.ptr != p_) return Error();
             t.kind = Tok::Number;
@@ -305,6 +314,11 @@ public:
     }
 
 private:
+    // Where an object name goes, a name of digits only ("Frame 1 {") is one too.
+    static bool IsName(const Token& t) {
+        return t.kind == Tok::Name || (t.kind == Tok::Number && !t.text.empty());
+    }
+
     // "template Name { <guid> members [restrictions] }", skipped whole.
     bool SkipTemplate() {
         int depth = 0;
@@ -321,7 +335,7 @@ private:
     bool ReadObject(Object& object, int depth) {
         if (depth > kMaxDepth) return false;
         Token t = lexer_.Next();
-        if (t.kind == Tok::Name) {
+        if (IsName(t)) {
             object.name = t.text;
             t = lexer_.Next();
         }
@@ -361,7 +375,7 @@ private:
                 // A reference: "{ name }", "{ name <guid> }" or "{ <guid> }".
                 Child child;
                 t = lexer_.Next();
-                if (t.kind == Tok::Name) {
+                if (IsName(t)) {
                     child.reference = t.text;
                     t = lexer_.Next();
                 }

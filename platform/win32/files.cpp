@@ -235,6 +235,9 @@ HANDLE OpenFile(std::string_view name, DWORD desiredAccess, DWORD shareMode, DWO
             return pw::FailHandle(disposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
         access &= ~kAccessWrite;
     }
+    // Only regular files and folders are files here: a FIFO would block open() and read() for
+    // ever, a device reads without end.
+    if (existed && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return pw::FailHandle(ERROR_ACCESS_DENIED);
     if (existed && disposition == CREATE_NEW) return pw::FailHandle(ERROR_FILE_EXISTS);
     if (!existed && (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING))
         return pw::FailHandle(host.parentExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
@@ -264,13 +267,19 @@ HANDLE OpenFile(std::string_view name, DWORD desiredAccess, DWORD shareMode, DWO
         }
     }
     if (fd < 0) {
-        fd = ::open(host.path.c_str(), oflags);
+        // Without blocking, in case the name became a FIFO since the check above.
+        fd = ::open(host.path.c_str(), oflags | O_NONBLOCK);
         if (fd < 0) return pw::FailHandle(pw::ErrorForPath(errno, host));
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
     if (::fstat(fd, &st) != 0) {
         int err = errno;
         ::close(fd);
         return pw::FailHandle(pw::ErrorFromErrno(err));
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return pw::FailHandle(ERROR_ACCESS_DENIED);
     }
 
     std::shared_ptr<pw::FileObject> file;

@@ -66,9 +66,12 @@ constexpr uint16_t k3dsScaleTrack = 0xB022;
 constexpr uint16_t k3dsNodeId = 0xB030;
 
 constexpr size_t k3dsChunkHeaderSize = 6;
-constexpr size_t k3dsObjectNameLimit = 10;   // also node and instance names
-constexpr size_t k3dsMaterialNameLimit = 16; // also material group names
-constexpr size_t k3dsMapNameLimit = 12;
+// The classic limits (10 characters for objects, 16 for materials, 12 for map files) are not held
+// by other tools' exporters; every name is taken up to this length and dropped beyond it.
+constexpr size_t k3dsNameLimit = 255;
+constexpr size_t k3dsObjectNameLimit = k3dsNameLimit;   // also node and instance names
+constexpr size_t k3dsMaterialNameLimit = k3dsNameLimit; // also material group names
+constexpr size_t k3dsMapNameLimit = k3dsNameLimit;
 constexpr size_t k3dsTrackHeaderSize = 14;
 constexpr uint32_t k3dsKeyCountLimit = 65536; // counts from here on are taken as 0
 // Keyframer nodes copy meshes; a scene whose copies pass these totals is refused.

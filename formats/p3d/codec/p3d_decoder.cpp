@@ -512,9 +512,10 @@ bool CP3DReadCodec::CreateObjects(std::vector<Object_*>* objects, bool copyMater
     // 2. One entry per slot up to the largest.
     bool anyModel = false;
     DWORD slots = 0;
+    // Slots count every instance, also those of models that did not decode, so that callers
+    // indexing by slot find each object where the file put it.
     for (auto& [number, entry] : models_) {
-        if (!entry.model) continue;
-        anyModel = true;
+        if (entry.model) anyModel = true;
         for (const P3DInstance& instance : entry.instances)
             if (instance.objectSlot < kP3DMaxObjectSlot) slots = std::max(slots, instance.objectSlot + 1);
     }

@@ -356,7 +356,7 @@ void P3DEncoder::BuildFirstModelData(P3DByteBuffer& out) {
     std::memcpy(current.target, v.target, sizeof current.target);
     std::memcpy(current.callerBytes, v.callerBytes, sizeof current.callerBytes);
     current.fieldOfView = v.fieldOfView;
-    current.currentFlag = 1;
+    current.currentFlag = params_->hasCurrentViewing;
     AppendP3DCurrentViewing(data, current);
     AppendP3DSubRecord(subs, kP3DSubCurrentViewing, 0, data.Data(), data.Size());
     if (!(Valid(kP3DValidViewings) && params_->viewingCount > 0)) {

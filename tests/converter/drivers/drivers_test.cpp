@@ -284,6 +284,28 @@ TEST_F(RealEncoderTest, WrittenObjectFilesAreWholeAndHoldTheSourcesTriangles) {
     }
 }
 
+// A source that gives no triangles (only degenerate ones here) or that is damaged (an object file
+// cut before its end) is refused: no target is written, not even an empty one.
+TEST_F(RealEncoderTest, NoGeometryOrADamagedSourceIsRefusedWithoutATarget) {
+    TempDir dir;
+    dir.write("degenerate.x", "xof 0303txt 0032\nMesh {\n 3; 0;0;0;, 1;0;0;, 0;1;0;;\n 1; 3;0,0,1;;\n}\n");
+    dir.write("cube.x", wq5test::CubeX());
+    ASSERT_TRUE(ConvertObjectFile((dir.path() / "cube.x").string(), (dir.path() / "cube.z3q").string(),
+                                  Defaults(), nullptr, nullptr));
+    std::string whole = wq5test::ReadFileBytes(dir.path() / "cube.z3q");
+    dir.write("cut.z3q", whole.substr(0, whole.size() - 8));
+    for (const char* source : {"degenerate.x", "cut.z3q"}) {
+        SCOPED_TRACE(source);
+        CqornP3DDLL codec;
+        ConversionOutcome outcome = ConversionOutcome::kConverted;
+        EXPECT_FALSE(ConvertOneObject(codec, (dir.path() / source).string(),
+                                      (dir.path() / "out.z3q").string(), Defaults(), nullptr, nullptr,
+                                      &outcome));
+        EXPECT_EQ(outcome, ConversionOutcome::kRefused);
+        EXPECT_FALSE(fs::exists(dir.path() / "out.z3q"));
+    }
+}
+
 TEST_F(RealEncoderTest, ACancelledEncodingLeavesTheEarlierTarget) {
     TempDir dir;
     dir.write("cube.x", wq5test::CubeX());

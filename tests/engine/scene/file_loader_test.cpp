@@ -74,6 +74,9 @@ TEST_F(FileLoaderTest, SearchOrderAndReportedNames) {
          {0, "other-wood", "M:\\OTHER>WOOD.PNG"}},
         {"plain name in the current folder", "M:\\Other", "M:\\Current", 0, "x\\y\\bark.png",
          {0, "current-bark", "M:\\CURRENT>BARK.PNG"}},
+        // A relative name with folders is relative to the current (the model's) folder.
+        {"relative path from the current folder", "", "M:\\Current", 0, "./../other/wood.png",
+         {0, "other-wood", "M:\\CURRENT>./../OTHER/WOOD.PNG"}},
         // Sub-folders keep the spelling the listing gives.
         {"sub-folders when asked", "M:\\Other;M:\\Maps", "", 1, "leaf.png",
          {0, "leaf", "M:\\MAPS>Deep\\a\\B\\LEAF.PNG"}},

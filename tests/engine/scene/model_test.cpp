@@ -173,6 +173,56 @@ TEST_F(Models, SmallerLimitsGiveSmallerSectionsAndPartsKeepTheirMaterial) {
     red->Release();
 }
 
+TEST_F(Models, HandedOverArraysBuildTheSameSectionsAsCopies) {
+    // Three parts sharing vertices, split into several sections, with a triangle whose far corner
+    // has to be copied again to fit the window.
+    const std::vector<ShortVertex> vertices = Helix(1000);
+    std::vector<uint32_t> triangles = StripTriangles(1000, 998);
+    triangles[3 * 699 + 2] = 400;
+    const std::vector<ModelPartEntry> parts = {Part(0, 400), Part(400, 300), Part(700, 298)};
+    ModelBuildDesc limits;
+    limits.maxVertices = 300;
+    limits.maxTriangles = 250;
+    HRESULT hr = E_FAIL;
+    ModelPtr copied(BuildModel(vertices, triangles, parts, &hr, limits));
+    ASSERT_EQ(hr, S_OK);
+    ASSERT_GT(copied->SectionCount(), 1u);
+
+    struct Case {
+        const char* name;
+        bool matching; // the handed vectors are the arrays of the build
+    } const cases[] = {{"the arrays themselves", true}, {"other vectors are left alone", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ShortVertex> handedVertices = vertices;
+        std::vector<uint32_t> handedTriangles = triangles;
+        ModelBuildDesc desc = limits;
+        desc.handedShortVertices = &handedVertices;
+        desc.handedIndices = &handedTriangles;
+        // Built from these arrays, or from the originals when the handed vectors are others.
+        ModelPtr model(BuildModel(c.matching ? handedVertices : vertices,
+                                  c.matching ? handedTriangles : triangles, parts, &hr, desc));
+        ASSERT_EQ(hr, S_OK);
+        ASSERT_EQ(model->SectionCount(), copied->SectionCount());
+        for (size_t s = 0; s < model->SectionCount(); ++s) {
+            const std::vector<ModelVertex> a = SectionVertices(model->Section(s));
+            const std::vector<ModelVertex> b = SectionVertices(copied->Section(s));
+            ASSERT_EQ(a.size(), b.size());
+            EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(ModelVertex)), 0);
+            EXPECT_EQ(SectionIndices(model->Section(s)), SectionIndices(copied->Section(s)));
+        }
+        ASSERT_EQ(model->PartCount(), copied->PartCount());
+        for (int p = 0; p < model->PartCount(); ++p) {
+            EXPECT_EQ(model->parts[p].meshIndex, copied->parts[p].meshIndex);
+            EXPECT_EQ(model->parts[p].firstTriangle, copied->parts[p].firstTriangle);
+            EXPECT_EQ(model->parts[p].triangleCount, copied->parts[p].triangleCount);
+        }
+        // Handed vertices are freed once regrouped; vectors that are not the arrays stay as given.
+        EXPECT_EQ(handedVertices.empty(), c.matching);
+        EXPECT_EQ(handedTriangles == triangles, !c.matching);
+    }
+}
+
 TEST_F(Models, BadArraysAreRefused) {
     const std::vector<ShortVertex> vertices = ShortVertices(CubeCorners());
     std::vector<uint32_t> triangles = CubeTriangles();
@@ -623,3 +673,38 @@ TEST_F(Models, AMaterialLoadsItsAttachedModel) {
     EXPECT_EQ(static_cast<Model_*>(material->attachedModel)->PartCount(), 2);
     material->Release();
 }
+
+namespace {
+
+// A DirectX mesh of 65 536 vertices loads with 32-bit indices and is cut into sections.
+TEST_F(Models, LargeXMeshesAreCutIntoSections) {
+    constexpr int kVertices = 65536;
+    std::string x = "xof 0303txt 0032\nMesh big {\n" + std::to_string(kVertices) + ";\n";
+    for (int i = 0; i < kVertices; ++i)
+        x += std::to_string(i % 256) + ";" + std::to_string(i / 256) + ";" + std::to_string(i % 3) + ";" +
+             (i + 1 < kVertices ? ",\n" : ";\n");
+    const int faces = kVertices - 2;
+    x += std::to_string(faces) + ";\n";
+    for (int f = 0; f < faces; ++f)
+        x += "3;" + std::to_string(f) + "," + std::to_string(f + 1) + "," + std::to_string(f + 2) +
+             (f + 1 < faces ? ";,\n" : ";;\n");
+    x += " MeshMaterialList { 1; 1; 0;; Material { 1;0;0;1;; 8; 0;0;0;; 0;0;0;; } }\n}\n";
+    HRESULT hr = E_FAIL;
+    ModelPtr model(
+        new Model_(reinterpret_cast<const BYTE*>(x.data()), static_cast<DWORD>(x.size()), nullptr, &hr));
+    ASSERT_EQ(hr, S_OK);
+    ASSERT_GE(model->SectionCount(), 2u);
+    uint64_t total = 0;
+    for (size_t s = 0; s < model->SectionCount(); ++s) {
+        EXPECT_LE(model->Section(s)->mesh->GetNumVertices(), kMaxSectionSize);
+        total += model->Section(s)->mesh->GetNumFaces();
+    }
+    EXPECT_EQ(total, uint64_t{faces});
+    ASSERT_GE(model->PartCount(), 1);
+    for (const ModelPartEntry& part : model->parts) {
+        ASSERT_NE(part.material, nullptr);
+        EXPECT_EQ(part.material->baseDiffuse.r, 1.0f);
+    }
+}
+
+} // namespace

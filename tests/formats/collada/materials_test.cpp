@@ -109,6 +109,30 @@ TEST_F(ColladaTextures, SamplerSettingsAndTheImagePath) {
     EXPECT_EQ(settings.pointFilter, 0);
 }
 
+// init_from is a URI: escapes are decoded, a file URI gives its path, "./" is dropped.
+TEST_F(ColladaTextures, ImageNamesAreUris) {
+    const struct {
+        const char* uri;
+        const char* path;
+    } cases[] = {
+        {"./duck%20zaeCM.png", "duck zaeCM.png"},
+        {"file:///C:/maps/a%2Bb.png", "C:/maps/a+b.png"},
+        {"file:///home/u/t.png", "/home/u/t.png"},
+        {"bad%2escape%zz%4", "bad.scape%zz%4"},
+        {"nul%00byte", "nul%00byte"},
+    };
+    for (const auto& c : cases) {
+        document.images[0].initFrom = c.uri;
+        ResolveColladaTexture(document, profile, term, path, flag, settings);
+        EXPECT_EQ(path, c.path) << c.uri;
+    }
+    SetArchiveBase("*3#x.zae*");
+    document.images[0].initFrom = "./duck%20zaeCM.png";
+    ResolveColladaTexture(document, profile, term, path, flag, settings);
+    EXPECT_EQ(path, "*3#x.zae*duck zaeCM.png");
+    SetArchiveBase(nullptr);
+}
+
 TEST_F(ColladaTextures, RecordTakesColoursSlotsAndFlags) {
     ColladaProfileCommon p = profile;
     ColladaShading& s = p.shading;

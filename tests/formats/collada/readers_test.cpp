@@ -54,7 +54,7 @@ TEST_F(ColladaReaders, AssetKeepsDefaultsAndComparesTheAxisExactly) {
     EXPECT_EQ(asset.contributors[1].author, "B");
     EXPECT_EQ(asset.title, "second");
     EXPECT_EQ(asset.unitName, "inch");
-    EXPECT_EQ(asset.unitMeter, 0.0f); // "%f" presets 0
+    EXPECT_EQ(asset.unitMeter, 1.0f); // not a length above zero
     EXPECT_EQ(asset.keywords, "k");
     EXPECT_EQ(asset.created, "c");
 }

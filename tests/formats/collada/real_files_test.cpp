@@ -6,6 +6,7 @@
 #include "formats/collada/collada_root.h"
 
 #include "engine/scene/model.h"
+#include "tests/support/assimp_tool.h"
 #include "tests/support/engine_fixture.h"
 
 #include "collada_fixture.h"
@@ -105,18 +106,6 @@ Result LoadFile(const fs::path& file) {
     return r;
 }
 
-// What assimp's own tool counts as faces, or -1.
-long AssimpFaces(const fs::path& file) {
-    const std::string command = "assimp info '" + file.string() + "' 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return -1;
-    char line[4096];
-    long faces = -1;
-    while (fgets(line, sizeof line, pipe.get()))
-        if (std::sscanf(line, "Faces: %ld", &faces) == 1) break;
-    return faces;
-}
-
 class ColladaRealFiles : public colladatest::ColladaTest {};
 
 TEST_F(ColladaRealFiles, EveryFileLoadsOrIsRefusedCleanly) {
@@ -155,13 +144,14 @@ TEST_F(ColladaRealFiles, TriangleCountsAgreeWithAssimpWhereTheRulesAgree) {
         {"cameras.dae", -1},                                 // the scene instantiates cameras only
         {"lights.dae", -1},                                  // the scene instantiates lights only
         {"cube_UTF16LE.dae", 12},                            // assimp's reader refuses UTF-16
+        {"teapot_instancenodes.DAE", 2048}, // two teapots, one an instance_node of a scene node
     };
     size_t compared = 0;
     for (const fs::path& file : ColladaFiles(folder)) {
         SCOPED_TRACE(file.string());
         const Result r = LoadFile(file);
         const long here = r.hr == S_OK ? static_cast<long>(r.triangles) : -1L;
-        const long faces = AssimpFaces(file);
+        const long faces = wq5test::AssimpFaces(file);
         std::cout << fs::relative(file, folder).string() << ": here=" << here << " assimp=" << faces << "\n";
         if (const auto known = differing.find(file.filename().string()); known != differing.end()) {
             EXPECT_EQ(here, known->second);

@@ -84,6 +84,31 @@ TEST_F(ColladaScene, UpAxisUnitAndNodeTransformsPlaceVertices) {
          "10 0 0  0 10 0  0 0 10",
          {0.254f, 0, 0},
          {0, 0.254f, 0}},
+        // Exporters write decimal commas; a unit that is no finite length above zero counts as 1.
+        {"decimal comma",
+         "<unit meter=\"0,010000\"/><up_axis>Z_UP</up_axis>",
+         "",
+         "100 0 0  0 100 0  0 0 1",
+         {1, 0, 0},
+         {0, 1, 0}},
+        {"infinite unit",
+         "<unit meter=\"1e39\"/><up_axis>Z_UP</up_axis>",
+         "",
+         "1 0 0  0 1 0  0 0 1",
+         {1, 0, 0},
+         {0, 1, 0}},
+        {"zero unit",
+         "<unit meter=\"0\"/><up_axis>Z_UP</up_axis>",
+         "",
+         "1 0 0  0 1 0  0 0 1",
+         {1, 0, 0},
+         {0, 1, 0}},
+        {"negative unit",
+         "<unit meter=\"-2\"/><up_axis>Z_UP</up_axis>",
+         "",
+         "1 0 0  0 1 0  0 0 1",
+         {1, 0, 0},
+         {0, 1, 0}},
         {"translate, then rotate",
          "<up_axis>Z_UP</up_axis>",
          "<translate>1 2 3</translate><rotate>0 0 1 90</rotate>",
@@ -108,6 +133,25 @@ TEST_F(ColladaScene, UpAxisUnitAndNodeTransformsPlaceVertices) {
     const std::array<float, 3> n = Normal(out, 0); // face normal (0, -1, 1)/sqrt(2), through diag(1/2, 1, 1)
     EXPECT_NEAR(n[1], -0.70710677f, 1e-6f);
     ExpectNear(Position(out, 1), {1, 0, 0});
+}
+
+// A position beyond the float range (or made so by the unit) is not written as inf: the mesh is
+// left out with a reason.
+TEST_F(ColladaScene, NonFinitePositionsRefuseTheMesh) {
+    ColladaSceneOutput out;
+    EXPECT_EQ(
+        Load(OneTriangle("<unit meter=\"100\"/><up_axis>Z_UP</up_axis>", "", "1e37 0 0  0 1 0  0 0 1"), out),
+        E_FAIL);
+    EXPECT_TRUE(out.vertices.empty());
+    EXPECT_TRUE(out.indices.empty());
+    ASSERT_EQ(out.refusals.size(), 1u);
+    EXPECT_NE(out.refusals[0].find("not a finite number"), std::string::npos);
+    // Numbers beyond the float range in the source never come out as inf either.
+    ColladaSceneOutput big;
+    Load(OneTriangle("<up_axis>Z_UP</up_axis>", "", "1e39 0 0  0 1 0  0 0 1"), big);
+    for (const ColladaVertex& v : big.vertices)
+        for (float c : v.position)
+            EXPECT_TRUE(std::isfinite(c));
 }
 
 TEST_F(ColladaScene, DecimalCommaLocaleStillReadsPoints) {
@@ -151,6 +195,26 @@ TEST_F(ColladaScene, PartsFollowTheNodeTreeWithPathLabels) {
     EXPECT_EQ(out.partLabels, std::vector<std::string>{" A B C et.alt."});
     EXPECT_EQ(out.parts[0].triangleCount, 4u);
     EXPECT_EQ(out.vertices.size(), 12u);
+}
+
+// instance_node may name a node of the visual scene itself (also a child); a reference to the
+// node that holds it expands once and stops.
+TEST_F(ColladaScene, InstanceNodesOfTheVisualScene) {
+    const std::string nodes =
+        "<node id=\"t1\" name=\"T1\"><node id=\"inner\" name=\"I\"><instance_geometry "
+        "url=\"#g\"/></node></node>"
+        "<node name=\"T2\"><translate>5 0 0</translate><instance_node url=\"#t1\"/></node>"
+        "<node name=\"T3\"><translate>0 5 0</translate><instance_node url=\"#inner\"/></node>"
+        "<node id=\"self\" name=\"S\"><translate>0 0 5</translate><instance_node url=\"#self\"/></node>";
+    ColladaSceneOutput out;
+    ASSERT_EQ(Load(Document("<up_axis>Z_UP</up_axis>",
+                            Libraries(Geometry("g", "G", "0 0 0  1 0 0  0 1 0", kTriangle)), nodes),
+                   out),
+              S_OK);
+    ASSERT_EQ(out.vertices.size(), 9u);
+    ExpectNear(Position(out, 0), {0, 0, 0});
+    ExpectNear(Position(out, 3), {5, 0, 0});
+    ExpectNear(Position(out, 6), {0, 5, 0});
 }
 
 TEST_F(ColladaScene, ConversionKeepsPartsApartBeforeTheMerge) {

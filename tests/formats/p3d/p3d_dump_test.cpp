@@ -76,3 +76,43 @@ TEST(P3DDump, DamageAndRefusal) {
 }
 
 } // namespace
+
+namespace {
+
+// A chunk of a million empty records: the streamed listing comes in small pieces that add up to
+// the whole listing, and a file past the dump tool's budget is listed without its records.
+TEST(P3DDump, ListingsStreamInSmallPieces) {
+    FixSeams();
+    P3DByteBuffer records;
+    for (int i = 0; i < 1000000; ++i)
+        AppendP3DRecord(records, 9999, nullptr, 0);
+    P3DFileWriter writer(kP3DFormatObjectConversion);
+    ASSERT_EQ(writer.WriteChunk(records), S_OK);
+    Bytes file;
+    ASSERT_EQ(writer.Finish(&file), S_OK);
+
+    const P3DDumpResult whole = DumpP3DFile(file.data(), file.size());
+    std::string streamed;
+    size_t pieces = 0, largest = 0;
+    const P3DDumpResult dump = DumpP3DFile(file.data(), file.size(), [&](std::string_view piece) {
+        streamed += piece;
+        ++pieces;
+        largest = std::max(largest, piece.size());
+    });
+    EXPECT_TRUE(dump.text.empty());
+    EXPECT_EQ(streamed, whole.text);
+    EXPECT_GT(pieces, 100u);
+    EXPECT_LT(largest, size_t{128} << 10);
+
+    P3DReadLimits tight;
+    tight.unpackRatio = 1;
+    tight.unpackFloor = 1 << 20;
+    std::string listed;
+    const P3DDumpResult bounded = DumpP3DFile(
+        file.data(), file.size(), [&](std::string_view piece) { listed += piece; }, tight);
+    EXPECT_FALSE(bounded.whole);
+    EXPECT_NE(listed.find("too large"), std::string::npos) << listed.substr(0, 600);
+    EXPECT_LT(listed.size(), size_t{4} << 10);
+}
+
+} // namespace

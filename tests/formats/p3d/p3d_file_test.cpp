@@ -314,7 +314,8 @@ TEST(P3DFile, CompressedChunkMustGiveExactlyItsUnpackedSize) {
         writer.Finish(&file);
         const Bytes chunk = ChunkAround(c.stream, c.unpacked);
         file.insert(file.begin() + kP3DFileHeaderSize, chunk.begin(), chunk.end());
-        P3DFileReader reader(file.data(), file.size(), {c.limit});
+        // Only the chunk limit here: the whole-file budget is tested below.
+        P3DFileReader reader(file.data(), file.size(), {c.limit, SIZE_MAX, SIZE_MAX, SIZE_MAX});
         ASSERT_EQ(reader.CheckHeader(kP3DSystemFormats), P3DHeaderCheck::kOk);
         P3DChunkInfo info;
         P3DCursor out;
@@ -328,6 +329,45 @@ TEST(P3DFile, CompressedChunkMustGiveExactlyItsUnpackedSize) {
         }
         EXPECT_FALSE(reader.NextChunk(&info, &out));
         EXPECT_EQ(reader.End().stop, P3DStop::kEndChunk);
+    }
+}
+
+// Chunks of zeros pack a thousandfold: the whole file gets a budget, not only each chunk. Past it,
+// chunks are refused without being unpacked, and the file is not whole.
+TEST(P3DFile, TheWholeFileHasAnUnpackBudget) {
+    const Bytes zeros(size_t{4} << 20, 0);
+    P3DFileWriter writer(kP3DFormatObjectConversion);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_EQ(writer.WriteChunk(zeros.data(), zeros.size()), S_OK);
+    Bytes file;
+    ASSERT_EQ(writer.Finish(&file), S_OK);
+    ASSERT_LT(file.size(), size_t{64} << 10);
+    struct Case {
+        const char* what;
+        P3DReadLimits limits;
+        size_t sound;
+    } const cases[] = {
+        {"the floor holds two chunks", {SIZE_MAX, SIZE_MAX, 1, size_t{9} << 20}, 2},
+        {"the ratio of the file size holds three",
+         {SIZE_MAX, SIZE_MAX, (size_t{12} << 20) / file.size() + 1, 0},
+         3},
+        {"the total holds one", {SIZE_MAX, size_t{5} << 20, SIZE_MAX, 0}, 1},
+        {"the defaults hold them all", {}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        P3DFileReader reader(file.data(), file.size(), c.limits);
+        ASSERT_EQ(reader.CheckHeader(kP3DSystemFormats), P3DHeaderCheck::kOk);
+        P3DChunkInfo info;
+        P3DCursor out;
+        size_t sound = 0, tooLarge = 0;
+        while (reader.NextChunk(&info, &out)) {
+            sound += info.state == P3DChunkState::kSound;
+            tooLarge += info.state == P3DChunkState::kTooLarge;
+        }
+        EXPECT_EQ(sound, c.sound);
+        EXPECT_EQ(tooLarge, 6 - c.sound);
+        EXPECT_EQ(reader.IsWhole(), c.sound == 6);
     }
 }
 

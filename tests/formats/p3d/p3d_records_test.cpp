@@ -122,7 +122,8 @@ TEST(P3DRecords, LightsRoundTripAndCountsCannotOverreach) {
     P3DByteBuffer list;
     const size_t l = BeginP3DRecord(list, RecLightSetList);
     list.Append32(3);
-    AppendP3DLightSetListSet(list, {lightA, lightB});
+    // The empty entry stands for a light whose record could not be written: it is not counted.
+    AppendP3DLightSetListSet(list, {lightA, {}, lightB});
     AppendP3DLightSetListSet(list, {});
     AppendP3DLightSetListSet(list, {lightB});
     EndP3DRecord(list, l);

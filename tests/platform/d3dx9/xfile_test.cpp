@@ -3,6 +3,7 @@
 #include "tests/platform/d3dx9/mesh_fixture.h"
 #include "tests/support/xfile_writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -411,3 +412,56 @@ TEST_F(D3dxXFile, CompressedFilesSpanManyBlocks) {
         EXPECT_EQ(Indices(b.mesh), Indices(a.mesh));
     }
 }
+
+namespace {
+
+// What a widely used exporter writes: names that begin with a digit, "TextureFileName", and a
+// reference by such a name.
+TEST_F(D3dxXFile, ExporterNamesAndTextureFileNameRead) {
+    const std::string file = R"(xof 0303txt 0032
+Material 2_mat {
+ 1;1;1;1;; 0; 0;0;0;; 0;0;0;;
+ TextureFileName { "box.png"; }
+}
+Frame 1 {
+ Mesh 1_mShape {
+  3; 0;0;0;, 1;0;0;, 0;1;0;;
+  1; 3;0,1,2;;
+  MeshMaterialList { 1; 1; 0;; { 2_mat } }
+ }
+}
+)";
+    Result r;
+    LoadX(device_, file, r);
+    ASSERT_EQ(r.hr, D3D_OK);
+    EXPECT_EQ(r.mesh->GetNumFaces(), 1u);
+    ASSERT_EQ(r.count, 1u);
+    ASSERT_NE(r.material(0).pTextureFilename, nullptr);
+    EXPECT_STREQ(r.material(0).pTextureFilename, "box.png");
+}
+
+// 65 536 vertices do not fit 16-bit indices: the mesh gets 32-bit ones.
+TEST_F(D3dxXFile, LargeMeshesGet32BitIndices) {
+    constexpr int kVertices = 65536;
+    std::string file = "xof 0303txt 0032\nMesh {\n" + std::to_string(kVertices) + ";\n";
+    for (int i = 0; i < kVertices; ++i)
+        file += std::to_string(i % 256) + ";" + std::to_string(i / 256) + ";0;" +
+                (i + 1 < kVertices ? ",\n" : ";\n");
+    const int faces = kVertices / 3 + 1;
+    file += std::to_string(faces) + ";\n";
+    for (int f = 0; f < faces; ++f) {
+        const int a = f + 1 < faces ? 3 * f : kVertices - 3;
+        file += "3;" + std::to_string(a) + "," + std::to_string(a + 1) + "," + std::to_string(a + 2) +
+                (f + 1 < faces ? ";,\n" : ";;\n");
+    }
+    file += "}\n";
+    Result r;
+    LoadX(device_, file, r);
+    ASSERT_EQ(r.hr, D3D_OK);
+    EXPECT_EQ(r.mesh->GetNumVertices(), DWORD{kVertices});
+    EXPECT_NE(r.mesh->GetOptions() & D3DXMESH_32BIT, 0u);
+    const std::vector<DWORD> indices = Indices(r.mesh);
+    EXPECT_EQ(*std::max_element(indices.begin(), indices.end()), DWORD{kVertices - 1});
+}
+
+} // namespace

@@ -185,6 +185,19 @@ TEST_F(FilesTest, AccessIsChecked) {
     CloseHandle(d);
 }
 
+// A FIFO would block the open for ever and a device reads without end: neither is a file.
+TEST_F(FilesTest, FifosAndDevicesAreRefused) {
+    ASSERT_EQ(::mkfifo(Host("pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", Host("zero"));
+    for (const char* name : {"C:\\pipe", "C:\\zero"})
+        for (DWORD access : {DWORD{GENERIC_READ}, DWORD{GENERIC_WRITE}}) {
+            SCOPED_TRACE(name);
+            SetLastError(0);
+            EXPECT_EQ(Open(name, access, FILE_SHARE_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+            EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+        }
+}
+
 TEST_F(FilesTest, AppendOnlyWritesGoToTheEnd) {
     dir.write("log.txt", "first\n");
     HANDLE h = CreateFileW(u"C:\\LOG.TXT", FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,

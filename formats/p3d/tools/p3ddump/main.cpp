@@ -22,7 +22,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "p3ddump: cannot read %s\n", argv[1]);
         return 2;
     }
-    const P3DDumpResult dump = DumpP3DFile(bytes.data(), bytes.size());
-    std::fwrite(dump.text.data(), 1, dump.text.size(), stdout);
+    // The listing streams out, and chunks unpack within a smaller whole-file budget than the
+    // converter's, so that the tool stays small whatever the file holds.
+    P3DReadLimits limits;
+    limits.unpackFloor = kP3DDumpUnpackFloor;
+    const P3DDumpResult dump = DumpP3DFile(
+        bytes.data(), bytes.size(),
+        [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); }, limits);
     return dump.whole ? 0 : 1;
 }

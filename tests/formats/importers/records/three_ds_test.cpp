@@ -164,22 +164,36 @@ TEST(ThreeDs, ReadsMeshesMaterialsLightsAndNodes) {
     EXPECT_EQ(scene.nodes[1]->keyframer.parent, 5);
 }
 
-TEST(ThreeDs, NamesAboveTheirLimitsAreDropped) {
-    const Chunk3ds material{k3dsMaterial,
-                            {},
-                            {{k3dsMaterialName, Name(std::string(17, 'm')), {}},
-                             {k3dsTextureMap, {}, {{k3dsMapFile, Name("thirteen.bmp1"), {}}}}}};
+// Exporters write names longer than the classic 10, 16 and 12 characters ("DefaultMaterial_0",
+// "defaultobject_defaultobject_0"): they are read; only names beyond the limit are dropped.
+TEST(ThreeDs, LongNamesOfOtherToolsAreReadUpToTheLimit) {
+    const std::string object(29, 'o'), materialName = "DefaultMaterial_0", map = "a_long_texture_name.png";
+    const Chunk3ds material{
+        k3dsMaterial,
+        {},
+        {{k3dsMaterialName, Name(materialName), {}}, {k3dsTextureMap, {}, {{k3dsMapFile, Name(map), {}}}}}};
+    const Chunk3ds tooLongMaterial{k3dsMaterial, {}, {{k3dsMaterialName, Name(std::string(256, 'm')), {}}}};
+    Chunk3ds grouped = Mesh(object, Square().children[0].children);
+    grouped.children[0].children[1].children[0].data = Cat({Name(materialName), U16s({1, 0})});
     Chunk3ds groupTooLong = Square();
-    groupTooLong.children[0].children[1].children[0].data = Cat({Name(std::string(17, 'g')), U16s({1, 0})});
+    groupTooLong.children[0].children[1].children[0].data = Cat({Name(std::string(256, 'g')), U16s({1, 0})});
     const Bytes file =
-        File({Mesh(std::string(11, 'o'), Square().children[0].children), groupTooLong, material});
+        File({Mesh(std::string(256, 'o'), Square().children[0].children), grouped, groupTooLong, material,
+              tooLongMaterial},
+             {{k3dsObjectNode, {}, {{k3dsNodeHeader, Cat({Name(object), U16s({0, 0, 0xFFFF})}), {}}}}});
     Scene3ds scene;
     ASSERT_TRUE(Parse3dsData(file.data(), file.size(), &scene));
-    ASSERT_EQ(scene.meshes.size(), 1u) << "the object of 11 characters is skipped";
-    EXPECT_TRUE(scene.meshes[0].groups.empty());
-    ASSERT_EQ(scene.materials.size(), 1u);
-    EXPECT_EQ(scene.materials[0].name, "");
-    EXPECT_EQ(scene.materials[0].texture.file, "");
+    ASSERT_EQ(scene.meshes.size(), 2u) << "the object of 256 characters is skipped";
+    EXPECT_EQ(scene.meshes[0].name, object);
+    ASSERT_EQ(scene.meshes[0].groups.size(), 1u);
+    EXPECT_EQ(scene.meshes[0].groups[0].material, materialName);
+    EXPECT_TRUE(scene.meshes[1].groups.empty());
+    ASSERT_EQ(scene.materials.size(), 2u);
+    EXPECT_EQ(scene.materials[0].name, materialName);
+    EXPECT_EQ(scene.materials[0].texture.file, map);
+    EXPECT_EQ(scene.materials[1].name, "");
+    ASSERT_EQ(scene.nodes.size(), 1u);
+    EXPECT_EQ(scene.nodes[0]->name, object);
 }
 
 TEST(ThreeDs, TruncatedChunksEndTheirParentsWalk) {

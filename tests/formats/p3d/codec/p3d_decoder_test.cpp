@@ -53,6 +53,27 @@ TEST_F(P3DDecoderTest, ObjectSlotsMayBeSparse) {
     EXPECT_EQ(decoded.objects[0]->model, decoded.objects[2]->model);
 }
 
+// A model whose geometry does not decode still holds its slots: the array covers every instance,
+// and the objects that were made stay at the slots the file gave them.
+TEST_F(P3DDecoderTest, SlotsOfModelsThatDidNotDecodeStayCounted) {
+    const Bytes geometry = CubeContainer();
+    const Bytes broken = {'j', 'u', 'n', 'k'};
+    P3DByteBuffer meshes;
+    const P3DInstance good = At(1), lost[2] = {At(0), At(4)};
+    AppendP3DMeshRecord(meshes, RecMesh, geometry.data(), static_cast<DWORD>(geometry.size()), &good, 1);
+    AppendP3DMeshRecord(meshes, RecMesh, broken.data(), static_cast<DWORD>(broken.size()), lost, 2);
+    CP3DReadCodec codec;
+    const Bytes file = FileOf({&meshes});
+    ASSERT_TRUE(codec.Decode(file.data(), file.size(), nullptr, nullptr, kP3DSystemFormats));
+    std::vector<Object_*> objects;
+    ASSERT_TRUE(codec.CreateObjects(&objects, false));
+    ASSERT_EQ(objects.size(), 5u);
+    for (size_t i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(objects[i] != nullptr, i == 1) << i;
+    for (Object_*& o : objects)
+        if (o) QVReleaseObject(&o);
+}
+
 // Hostile numbers cannot make the reader allocate for them: a huge slot, a model number far away,
 // a second instance in one slot.
 TEST_F(P3DDecoderTest, HostileNumbersAreBounded) {

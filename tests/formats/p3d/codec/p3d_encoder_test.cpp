@@ -227,7 +227,7 @@ TEST_F(P3DEncoderTest, OptionalFileDataGoesIntoItsGroups) {
     ASSERT_EQ(InitP3DWriteParams(&params), S_OK);
     params.valid =
         kP3DValidCurrentViewing | kP3DValidViewings | kP3DValidValueList | kP3DValidLightBufferOptions;
-    params.hasCurrentViewing = 1;
+    params.hasCurrentViewing = 2; // stored as given, not as 1
     params.currentViewing = {{0, -10, 0}, {0, 0, 0}, {1, 2, 3}, 0.8f};
     params.currentViewingName = "Start";
     P3DViewingEntry viewing{};
@@ -257,6 +257,12 @@ TEST_F(P3DEncoderTest, OptionalFileDataGoesIntoItsGroups) {
         P3DSubRecord sub;
         while (walk.Next(&sub)) {
             subTypes.push_back(sub.type);
+            if (sub.type == kP3DSubCurrentViewing) {
+                P3DCurrentViewing current;
+                ASSERT_TRUE(ParseP3DCurrentViewing(sub.data, &current));
+                EXPECT_EQ(current.currentFlag, 2);
+                EXPECT_FLOAT_EQ(current.eye[1], -10);
+            }
             if (sub.type == kP3DSubViewingNames) {
                 std::vector<P3DViewingName> names;
                 ASSERT_TRUE(ParseP3DViewingNames(sub.data, &names));
