@@ -5,7 +5,7 @@
 #pragma once
 
 #include "libs/meta/m3d/document.h"
-#include "libs/meta/parametric/featvecdesc.h"
+#include "libs/meta/parametric/featvec.h"
 #include "libs/meta/parametric/paramlocation.h"
 
 // The preferences child "PDOCPREFS": the names of the root model and of the selected instance.
@@ -52,6 +52,20 @@ public:
     // number never matches.
     int32_t findLocation(int32_t type, const matrixC4x4<double>& m) const;
     int32_t findLocationByValues(int32_t type, const pageMemC<double>& values) const;
+
+    int32_t getFeatureVectorCount() const { return getEntityCount("PFEATVECS"); }
+    m3dParamFeatureVectorC getFeatureVector(int32_t number) const {
+        return m3dParamFeatureVectorC(getEntityNode("PFEATVECS", number), 0);
+    }
+    int32_t addFeatureVector(const m3dParamFeatureVectorC& vector) const {
+        return addEntity("PFEATVECS", vector);
+    }
+    // The number of the first vector of the type with exactly these elements (doubles and point
+    // coordinates within 1e-8, a value that is not a number matching nothing); -1 when none.
+    int32_t findFeatureVector(const mzComStringC& type, const pageMemC<int32_t>& longs,
+                              const pageMemC<double>& doubles, const pageMemC<mzComStringC>& strings,
+                              const pageMemC<vectorC2d<double>>& points2d,
+                              const pageMemC<vectorC3d<double>>& points3d) const;
 
     int32_t getFeatureVectorDescCount() const { return getEntityCount("PFEATVECDESCS"); }
     m3dParamFeatureVectorDescC getFeatureVectorDesc(int32_t number) const;

@@ -96,7 +96,7 @@ const Registration kRegistrations[] = {
     {"m3dParamEntityC", "PFEAETVECV3DESC", "m3dParamFeatureVectorVector3dElementDescC", "", false},
     {"m3dParamEntityC", "PFEAT", "m3dParamFeatureC", "", true},
     {"m3dParamEntityC", "PFEATI", "m3dParamFeatureInstanceC", "", true},
-    {"m3dParamEntityC", "PFEATVEC", "m3dParamFeatureVectorC", "", true},
+    {"m3dParamEntityC", "PFEATVEC", "m3dParamFeatureVectorC", "", false},
     {"m3dParamEntityC", "PFEATVECDDESC", "m3dParamFeatureVectorDoubleElementDescC", "", false},
     {"m3dParamEntityC", "PFEATVECDESC", "m3dParamFeatureVectorDescC", "", false},
     {"m3dParamEntityC", "PLOC", "m3dParamLocationC", "", false},
