@@ -84,13 +84,24 @@ public:
     // The flags of the description (0 when it, the element or the flag is missing).
     int32_t isDoubleScaleInvariant(int32_t i) const { return getDescription().isDoubleScaleInvariant(i); }
     int32_t isVector2dScaleInvariant(int32_t i) const { return getDescription().isVector2dScaleInvariant(i); }
-    int32_t isVector2dRotationInvariant(int32_t i) const { return getDescription().isVector2dRotationInvariant(i); }
+    int32_t isVector2dRotationInvariant(int32_t i) const {
+        return getDescription().isVector2dRotationInvariant(i);
+    }
     int32_t isVector2dTranslationInvariant(int32_t i) const {
         return getDescription().isVector2dTranslationInvariant(i);
     }
     int32_t isVector3dScaleInvariant(int32_t i) const { return getDescription().isVector3dScaleInvariant(i); }
-    int32_t isVector3dRotationInvariant(int32_t i) const { return getDescription().isVector3dRotationInvariant(i); }
+    int32_t isVector3dRotationInvariant(int32_t i) const {
+        return getDescription().isVector3dRotationInvariant(i);
+    }
     int32_t isVector3dTranslationInvariant(int32_t i) const {
         return getDescription().isVector3dTranslationInvariant(i);
     }
 };
+
+// Re-point an entity's "PFEATUREVECTORREF" to a vector holding its vector's values scaled (by the
+// invariance flags) or transformed (rotation and translation by their flags): the first equal vector
+// of the document, else a new one appended. The vector other entities share is never changed. A scale
+// without a vector to copy appends an empty vector with an empty TYPE, as the transform does.
+void scaleReferencedFeatureVector(const m3dParamEntityC& entity, double factor);
+void transformReferencedFeatureVector(const m3dParamEntityC& entity, const matrixC4x4<double>& m);

@@ -13,13 +13,16 @@ using wq5test::ModelTest;
 
 class FeatureVectorTest : public ModelTest {};
 
-mzComStringC S(const char* text) { return mzComStringC(text); }
+mzComStringC S(const char* text) {
+    return mzComStringC(text);
+}
 
-const std::string kDesc = "PFEATVECDESCS{PFEATVECDESC{TYPE{\"Cyl\"} "
-                          "PFEATELDESCSD{PFEATVECDDESC{NAME{\"D\"} SCALEINV{0}} PFEATVECDDESC{NAME{\"H\"} SCALEINV{1}}} "
-                          "PFEATELDESCSL{\"Negative\"} PFEATELDESCSS{\"Label\"} "
-                          "PFEATELDESCSV2{PFEAETVECV2DESC{NAME{\"P\"} SCALEINV{1}}} "
-                          "PFEATELDESCSV3{PFEAETVECV3DESC{NAME{\"Q\"}}}}}";
+const std::string kDesc =
+    "PFEATVECDESCS{PFEATVECDESC{TYPE{\"Cyl\"} "
+    "PFEATELDESCSD{PFEATVECDDESC{NAME{\"D\"} SCALEINV{0}} PFEATVECDDESC{NAME{\"H\"} SCALEINV{1}}} "
+    "PFEATELDESCSL{\"Negative\"} PFEATELDESCSS{\"Label\"} "
+    "PFEATELDESCSV2{PFEAETVECV2DESC{NAME{\"P\"} SCALEINV{1}}} "
+    "PFEATELDESCSV3{PFEAETVECV3DESC{NAME{\"Q\"}}}}}";
 
 TEST_F(FeatureVectorTest, ScaleByTheInvarianceFlags) {
     struct Case {
@@ -36,7 +39,8 @@ TEST_F(FeatureVectorTest, ScaleByTheInvarianceFlags) {
         // Only POINT children count; P keeps its value, the second point has no description.
         {"Cyl", "PV2ELS{POINT{1.0 2.0} OTHER{1.0 2.0} POINT{1.0 2.0}}", 2.0,
          "PV2ELS{POINT{1.0 2.0} OTHER{1.0 2.0} POINT{2.0 4.0}}"},
-        {"Cyl", "PV3ELS{POINT3D{1.0 0.0 2.0} POINT3D{1.0}}", 2.0, "PV3ELS{POINT3D{2.0 0.0 4.0} POINT3D{0.0 0.0 0.0}}"},
+        {"Cyl", "PV3ELS{POINT3D{1.0 0.0 2.0} POINT3D{1.0}}", 2.0,
+         "PV3ELS{POINT3D{2.0 0.0 4.0} POINT3D{0.0 0.0 0.0}}"},
         {"Cyl", "PLELS{3} PSELS{\"a\"}", 2.0, "PLELS{3} PSELS{\"a\"}"},
     };
     for (const Case& c : cases) {
@@ -54,9 +58,10 @@ TEST_F(FeatureVectorTest, ScaleByTheInvarianceFlags) {
 }
 
 TEST_F(FeatureVectorTest, ElementsByPositionAndName) {
-    metaTreePtrT node = Doc("PDOC{" + kDesc +
-                            " PFEATVECS{PFEATVEC{TYPE{\"Cyl\"} PDELS{10.0 \"x\"} PLELS{3.9 -3.9} PSELS{\"s\"} "
-                            "PV2ELS{POINT{1.0 2.0} POINT{1.0}} PV3ELS{POINT3D{1.0 2.0 3.0}}}}}");
+    metaTreePtrT node =
+        Doc("PDOC{" + kDesc +
+            " PFEATVECS{PFEATVEC{TYPE{\"Cyl\"} PDELS{10.0 \"x\"} PLELS{3.9 -3.9} PSELS{\"s\"} "
+            "PV2ELS{POINT{1.0 2.0} POINT{1.0}} PV3ELS{POINT3D{1.0 2.0 3.0}}}}}");
     const m3dParamFeatureVectorC vector = m3dParamDocumentC(node, 0).getFeatureVector(0);
     EXPECT_EQ(vector.getDouble(0), 10.0);
     EXPECT_EQ(vector.getDouble(1), 0.0);
@@ -92,10 +97,11 @@ TEST_F(FeatureVectorTest, ElementsByPositionAndName) {
 }
 
 TEST_F(FeatureVectorTest, FindFeatureVector) {
-    metaTreePtrT node = Doc("PDOC{PFEATVECS{PFEATVEC{TYPE{\"Box\"} PDELS{1.0}} "
-                            "PFEATVEC{TYPE{\"Cyl\"} PDELS{10.0 5.0 7.0}} "
-                            "PFEATVEC{TYPE{\"Cyl\"} PDELS{10.0 5.0} PLELS{1} PSELS{\"a\"} PV2ELS{POINT{1.0 2.0}} "
-                            "PV3ELS{POINT3D{1.0 2.0 3.0}}} PFEATVEC{TYPE{\"Cyl\"}}}}");
+    metaTreePtrT node =
+        Doc("PDOC{PFEATVECS{PFEATVEC{TYPE{\"Box\"} PDELS{1.0}} "
+            "PFEATVEC{TYPE{\"Cyl\"} PDELS{10.0 5.0 7.0}} "
+            "PFEATVEC{TYPE{\"Cyl\"} PDELS{10.0 5.0} PLELS{1} PSELS{\"a\"} PV2ELS{POINT{1.0 2.0}} "
+            "PV3ELS{POINT3D{1.0 2.0 3.0}}} PFEATVEC{TYPE{\"Cyl\"}}}}");
     const m3dParamDocumentC doc(node, 0);
     struct Case {
         const char* name;
@@ -132,6 +138,91 @@ TEST_F(FeatureVectorTest, FindFeatureVector) {
     // Empty lists find only a vector without elements.
     EXPECT_EQ(doc.findFeatureVector(S("Cyl"), {}, {}, {}, {}, {}), 3);
     EXPECT_EQ(doc.findFeatureVector(S("None"), {}, {}, {}, {}, {}), -1);
+}
+
+} // namespace
+
+namespace {
+
+class SharedVectorTest : public ModelTest {
+public:
+    m3dParamEntityC Instance(const m3dParamDocumentC& doc, int32_t i) {
+        return m3dParamEntityC(doc.getEntityNode("PFEATIS", i), 0);
+    }
+    static int32_t Ref(const m3dParamEntityC& instance) {
+        int32_t ok = 0;
+        return instance.getReference("PFEATUREVECTORREF", ok);
+    }
+};
+
+TEST_F(SharedVectorTest, ScalingAnInstanceNeverChangesASharedVector) {
+    metaTreePtrT node =
+        Doc("PDOC{PFEATVECS{PFEATVEC{TYPE{\"V\"} PDELS{10.0} PLELS{4} PSELS{\"s\"} EXTRA{1}}} "
+            "PFEATIS{PFEATI{PFEATUREVECTORREF{0}} PFEATI{PFEATUREVECTORREF{0}}}}");
+    const m3dParamDocumentC doc(node, 0);
+    scaleReferencedFeatureVector(Instance(doc, 0), 2.0);
+    EXPECT_EQ(Ref(Instance(doc, 0)), 1);
+    EXPECT_EQ(doc.getFeatureVectorCount(), 2);
+    // The copy keeps every member; integers and strings carry over.
+    EXPECT_EQ(Text(doc.getFeatureVector(1).getNode()),
+              "PFEATVEC{TYPE{\"V\"} PDELS{20.0} PLELS{4} PSELS{\"s\"} EXTRA{1} PV2ELS PV3ELS}");
+    scaleReferencedFeatureVector(Instance(doc, 1), 2.0);
+    EXPECT_EQ(Ref(Instance(doc, 1)), 1);
+    EXPECT_EQ(doc.getFeatureVectorCount(), 2);
+    // Reading creates the missing lists; the values stay.
+    EXPECT_EQ(Text(doc.getFeatureVector(0).getNode()),
+              "PFEATVEC{TYPE{\"V\"} PDELS{10.0} PLELS{4} PSELS{\"s\"} EXTRA{1} PV2ELS PV3ELS}");
+
+    // Scaling by 1 or transforming by the identity finds the first equal vector.
+    scaleReferencedFeatureVector(Instance(doc, 1), 0.5);
+    EXPECT_EQ(Ref(Instance(doc, 1)), 0);
+    transformReferencedFeatureVector(Instance(doc, 0), matrixC4x4<double>());
+    EXPECT_EQ(Ref(Instance(doc, 0)), 1);
+    EXPECT_EQ(doc.getFeatureVectorCount(), 2);
+
+    // Without a vector to copy: an empty vector with an empty TYPE.
+    metaTreePtrT bare = Doc("PDOC{PFEATIS{PFEATI}}");
+    const m3dParamDocumentC bareDoc(bare, 0);
+    scaleReferencedFeatureVector(Instance(bareDoc, 0), 2.0);
+    ASSERT_EQ(bareDoc.getFeatureVectorCount(), 1);
+    EXPECT_EQ(Text(bareDoc.getFeatureVector(0).getNode()), "PFEATVEC{TYPE{\"\"}}");
+    scaleReferencedFeatureVector(Instance(bareDoc, 0), 2.0);
+    EXPECT_EQ(bareDoc.getFeatureVectorCount(), 1);
+}
+
+TEST_F(SharedVectorTest, TransformByTheFlags) {
+    const std::string desc =
+        "PFEATVECDESCS{PFEATVECDESC{TYPE{\"V\"} "
+        "PFEATELDESCSV2{PFEAETVECV2DESC{NAME{\"a\"}} PFEAETVECV2DESC{NAME{\"b\"} TRANSINV{1}}} "
+        "PFEATELDESCSV3{PFEAETVECV3DESC{NAME{\"c\"}} PFEAETVECV3DESC{NAME{\"d\"} ROTINV{1}} "
+        "PFEAETVECV3DESC{NAME{\"e\"} TRANSINV{1}}}}}";
+    metaTreePtrT node =
+        Doc("PDOC{" + desc +
+            " PFEATVECS{PFEATVEC{TYPE{\"V\"} PDELS{3.0} PV2ELS{POINT{1.0 2.0} POINT{1.0 2.0}} "
+            "PV3ELS{POINT3D{1.0 0.0 0.0} POINT3D{1.0 0.0 0.0} POINT3D{1.0 0.0 0.0}}}} "
+            "PFEATIS{PFEATI{PFEATUREVECTORREF{0}}}}");
+    const m3dParamDocumentC doc(node, 0);
+    matrixC4x4<double> m = locationRotation(90, 0, 0);
+    m[12] = 5, m[13] = 6, m[14] = 7;
+    transformReferencedFeatureVector(Instance(doc, 0), m);
+    EXPECT_EQ(Ref(Instance(doc, 0)), 1);
+    const m3dParamFeatureVectorC moved = doc.getFeatureVector(1);
+    EXPECT_EQ(moved.getDouble(0), 3.0);
+    struct Point {
+        vectorC3d<double> got, expected;
+    } points[] = {
+        {{moved.getVector2d(0).x, moved.getVector2d(0).y, 0}, {3, 7, 0}},  // rotated, then moved
+        {{moved.getVector2d(1).x, moved.getVector2d(1).y, 0}, {-2, 1, 0}}, // rotated only
+        {moved.getVector3d(0), {5, 7, 7}},
+        {moved.getVector3d(1), {6, 6, 7}}, // moved only
+        {moved.getVector3d(2), {0, 1, 0}},
+    };
+    for (const Point& p : points) {
+        EXPECT_NEAR(p.got.x, p.expected.x, 1e-12);
+        EXPECT_NEAR(p.got.y, p.expected.y, 1e-12);
+        EXPECT_NEAR(p.got.z, p.expected.z, 1e-12);
+    }
+    EXPECT_EQ(doc.getFeatureVector(0).getVector3d(0), (vectorC3d<double>{1, 0, 0}));
 }
 
 } // namespace
