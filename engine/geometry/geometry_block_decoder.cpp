@@ -3,7 +3,7 @@
 #include "engine/geometry/geometry_decoder.h"
 #include "engine/geometry/symbol_table.h"
 #include "platform/base/byte_cursor.h"
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "engine/geometry/geometry_encoder.h"
 
 #include "engine/geometry/symbol_table.h"
+#include "platform/base/entry_guard.h"
 #include "platform/base/little_endian.h"
-#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <climits>

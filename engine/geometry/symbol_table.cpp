@@ -1,7 +1,7 @@
 #include "engine/geometry/symbol_table.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/base/little_endian.h"
-#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,6 +2,7 @@
 #include "engine/render/back_buffer.h"
 
 #include "engine/render/all_globals.h"
+#include "platform/base/entry_guard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,6 +60,8 @@ BackBufferPart_::~BackBufferPart_() {
 BackBuffer_::BackBuffer_(HWND window, int32_t* result) : window(window) {
     *result = kBackBufferEngineNotStarted;
     Register();
+    // A constructor left by an exception runs no destructor: the engine must not keep it listed.
+    const platform::UndoOnThrow unregister([this] { Unregister(); });
     if (!StartedEngine()) return;
     RECT client;
     if (!GetClientRect(window, &client)) {
@@ -77,6 +80,8 @@ BackBuffer_::BackBuffer_(HWND window, int32_t* result) : window(window) {
 BackBuffer_::BackBuffer_(HWND window, HMONITOR monitor, int32_t* result) : window(window), monitor(monitor) {
     *result = kBackBufferEngineNotStarted;
     Register();
+    // A constructor left by an exception runs no destructor: the engine must not keep it listed.
+    const platform::UndoOnThrow unregister([this] { Unregister(); });
     AllGlobals_* engine = StartedEngine();
     if (!engine) return;
     const MonitorRecord* found = nullptr;
@@ -95,6 +100,10 @@ BackBuffer_::BackBuffer_(HWND window, HMONITOR monitor, int32_t* result) : windo
 }
 
 BackBuffer_::~BackBuffer_() {
+    Unregister();
+}
+
+void BackBuffer_::Unregister() {
     DeleteParts();
     if (AllGlobals_* engine = CurrentEngine()) std::erase(engine->backBuffers, this);
 }
@@ -111,6 +120,12 @@ void BackBuffer_::DeleteParts() {
 
 void BackBuffer_::BuildParts() {
     DeleteParts();
+    // Held until the list has taken it, so that a list that cannot grow does not lose the part.
+    const auto addPart = [this](Device_* device, RECT area, int32_t x, int32_t y) {
+        std::unique_ptr<BackBufferPart_> part(new BackBufferPart_(device, area, this, x, y));
+        parts.push_back(part.get());
+        part.release();
+    };
     AllGlobals_* engine = CurrentEngine();
     if (!engine) return;
     AllDevices_& devices = engine->devices;
@@ -119,7 +134,7 @@ void BackBuffer_::BuildParts() {
         for (Device_* device : devices.queue.devices)
             if (!device->presentParameters.Windowed && devices.direct3D &&
                 devices.direct3D->GetAdapterMonitor(device->adapter) == monitor) {
-                parts.push_back(new BackBufferPart_(device, device->area, this, 0, 0));
+                addPart(device, device->area, 0, 0);
                 return;
             }
     }
@@ -149,7 +164,7 @@ void BackBuffer_::BuildParts() {
             if (kind == SIMPLEREGION) {
                 RECT r;
                 GetRgnBox(piece.get(), &r);
-                parts.push_back(new BackBufferPart_(device, r, this, ox, oy));
+                addPart(device, r, ox, oy);
             } else if (kind == COMPLEXREGION) {
                 // One part per rectangle, in the order of the region's data.
                 const DWORD bytes = GetRegionData(piece.get(), 0, nullptr);
@@ -163,7 +178,7 @@ void BackBuffer_::BuildParts() {
                 for (size_t i = 0; i < count; ++i) {
                     RECT r;
                     std::memcpy(&r, data.data() + sizeof header + i * sizeof r, sizeof r);
-                    parts.push_back(new BackBufferPart_(device, r, this, ox, oy));
+                    addPart(device, r, ox, oy);
                 }
             }
         }
@@ -178,16 +193,15 @@ template <class... Args> HRESULT Create(BackBuffer_** out, int32_t* result, Args
     if (!StartedEngine()) return E_FAIL;
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    int32_t code = kBackBufferEngineNotStarted;
-    auto* made = new (std::nothrow) BackBuffer_(args..., &code);
-    if (!made) return E_OUTOFMEMORY;
-    if (result) *result = code;
-    if (code != kBackBufferCreated) {
-        delete made;
-        return E_FAIL;
-    }
-    *out = made;
-    return S_OK;
+    // Not new (std::nothrow): the back buffer's own lists allocate too.
+    return platform::GuardEntry([&] {
+        int32_t code = kBackBufferEngineNotStarted;
+        std::unique_ptr<BackBuffer_> made(new BackBuffer_(args..., &code));
+        if (result) *result = code;
+        if (code != kBackBufferCreated) return E_FAIL;
+        *out = made.release();
+        return S_OK;
+    });
 }
 
 } // namespace

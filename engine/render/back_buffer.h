@@ -62,6 +62,8 @@ public:
 private:
     void DeleteParts();
     void Register();
+    // Deletes the parts and takes the back buffer off the engine's list.
+    void Unregister();
 };
 
 // --- Flat interface: E_FAIL before the engine is started, E_INVALIDARG for a missing required

@@ -4,6 +4,7 @@
 #include "engine/render/all_globals.h"
 #include "engine/render/model_geometry.h"
 #include "engine/scene/light.h"
+#include "platform/base/entry_guard.h"
 
 #include <cstring>
 #include <memory>
@@ -49,54 +50,64 @@ HRESULT ModelIsTurned(Model_* model, BYTE* turned) {
 }
 
 HRESULT ModelGetFacePlane(Model_* model, int32_t part, uint32_t face, D3DXPLANE* plane) {
-    if (!model || !plane) return E_INVALIDARG;
-    *plane = D3DXPLANE(0, 0, 0, 0);
-    if (part < 0 || part >= model->PartCount()) return E_FAIL;
-    const ModelPartEntry& entry = model->parts[part];
-    const QPXMesh_* section = model->Section(entry.meshIndex);
-    if (!section || !section->mesh || face >= entry.triangleCount) return E_FAIL;
-    const uint64_t triangle = uint64_t{entry.firstTriangle} + face;
-    if (triangle >= section->mesh->GetNumFaces()) return E_FAIL;
-    LockedMeshBuffers locked;
-    if (!LockMeshBuffers(section, &locked, false, true, true)) return E_FAIL;
-    const DWORD vertexCount = section->mesh->GetNumVertices();
-    D3DXVECTOR3 corners[3];
-    bool readable = true;
-    for (int c = 0; c < 3; ++c) {
-        const uint16_t index = locked.indices[triangle * 3 + c];
-        readable = readable && index < vertexCount;
-        if (readable)
-            std::memcpy(&corners[c], locked.vertices + size_t{index} * section->vertexSize,
-                        sizeof corners[c]);
-    }
-    UnlockMeshBuffers(&locked);
-    if (!readable) return E_FAIL;
-    D3DXPlaneFromPoints(plane, &corners[0], &corners[1], &corners[2]);
-    return S_OK;
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!model || !plane) return E_INVALIDARG;
+        *plane = D3DXPLANE(0, 0, 0, 0);
+        if (part < 0 || part >= model->PartCount()) return E_FAIL;
+        const ModelPartEntry& entry = model->parts[part];
+        const QPXMesh_* section = model->Section(entry.meshIndex);
+        if (!section || !section->mesh || face >= entry.triangleCount) return E_FAIL;
+        const uint64_t triangle = uint64_t{entry.firstTriangle} + face;
+        if (triangle >= section->mesh->GetNumFaces()) return E_FAIL;
+        LockedMeshBuffers locked;
+        if (!LockMeshBuffers(section, &locked, false, true, true)) return E_FAIL;
+        const DWORD vertexCount = section->mesh->GetNumVertices();
+        D3DXVECTOR3 corners[3];
+        bool readable = true;
+        for (int c = 0; c < 3; ++c) {
+            const uint16_t index = locked.indices[triangle * 3 + c];
+            readable = readable && index < vertexCount;
+            if (readable)
+                std::memcpy(&corners[c], locked.vertices + size_t{index} * section->vertexSize,
+                            sizeof corners[c]);
+        }
+        UnlockMeshBuffers(&locked);
+        if (!readable) return E_FAIL;
+        D3DXPlaneFromPoints(plane, &corners[0], &corners[1], &corners[2]);
+        return S_OK;
+    });
 }
 
 HRESULT ModelGetLights(Model_* model, UINT* count, ModelPoint** copy) {
-    if (!model || !count) return E_INVALIDARG;
-    *count = 0;
-    if (copy) *copy = nullptr;
-    model->GetLightSources(count, copy);
-    return S_OK;
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!model || !count) return E_INVALIDARG;
+        *count = 0;
+        if (copy) *copy = nullptr;
+        model->GetLightSources(count, copy);
+        return S_OK;
+    });
 }
 
 HRESULT ModelGetPartParams(Model_* model, int32_t part, uint32_t* value, PartSettings* settings) {
-    if (!model || !value) return E_INVALIDARG;
-    return model->GetPartSettings(part, value, settings);
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!model || !value) return E_INVALIDARG;
+        return model->GetPartSettings(part, value, settings);
+    });
 }
 
 HRESULT ModelSetPartParams(Model_* model, int32_t part, uint32_t value, const PartSettings* settings) {
-    if (!model) return E_INVALIDARG;
-    return model->SetPartSettings(part, value, settings);
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!model) return E_INVALIDARG;
+        return model->SetPartSettings(part, value, settings);
+    });
 }
 
 HRESULT ModelGetPointList(Model_* model, PointRecord** records, UINT* count, BYTE** blob, DWORD* size) {
-    if (!model || (!records != !count) || (!blob != !size)) return E_INVALIDARG;
-    model->GetPointRecords(records, count, blob, size);
-    return S_OK;
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!model || (!records != !count) || (!blob != !size)) return E_INVALIDARG;
+        model->GetPointRecords(records, count, blob, size);
+        return S_OK;
+    });
 }
 
 HRESULT ModelHasPointList(Model_* model, BYTE* has) {
@@ -106,14 +117,18 @@ HRESULT ModelHasPointList(Model_* model, BYTE* has) {
 }
 
 HRESULT ModelSetPointList(Model_* model, const PointRecord* records, UINT count) {
-    if (!model || (count && !records)) return E_INVALIDARG;
-    model->SetPointRecords(records, count);
-    return S_OK;
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!model || (count && !records)) return E_INVALIDARG;
+        model->SetPointRecords(records, count);
+        return S_OK;
+    });
 }
 
 HRESULT ModelSetSerializedPointList(Model_* model, const BYTE* blob, DWORD size) {
-    if (!model) return E_INVALIDARG;
-    return model->ReadPointRecords(blob, size) ? S_OK : E_FAIL;
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!model) return E_INVALIDARG;
+        return model->ReadPointRecords(blob, size) ? S_OK : E_FAIL;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -139,34 +154,40 @@ HRESULT ObjectGetLight(Object_* object, UINT slot, Light_** light) {
 }
 
 HRESULT ObjectSetLight(Object_* object, UINT slot, Light_* light) {
-    if (!object) return E_INVALIDARG;
-    if (!LightSlotInRange(*object, slot)) return E_FAIL;
-    if (object->pointObjects.size() < object->model->points.size())
-        object->pointObjects.resize(object->model->points.size(), nullptr);
-    QVLightAddRef(light);
-    QVReleaseLight(&object->pointObjects[slot]);
-    object->pointObjects[slot] = light;
-    return S_OK;
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!object) return E_INVALIDARG;
+        if (!LightSlotInRange(*object, slot)) return E_FAIL;
+        if (object->pointObjects.size() < object->model->points.size())
+            object->pointObjects.resize(object->model->points.size(), nullptr);
+        QVLightAddRef(light);
+        QVReleaseLight(&object->pointObjects[slot]);
+        object->pointObjects[slot] = light;
+        return S_OK;
+    });
 }
 
 namespace {
 
-template <class T> T* NewArray(size_t count) {
-    return count ? new T[count] : nullptr;
+template <class T> std::unique_ptr<T[]> NewArray(size_t count) {
+    return std::unique_ptr<T[]>(count ? new T[count] : nullptr);
 }
 
+// The copies are handed out only when all of them are made.
 HRESULT FacePlanes(Object_* object, PartOverrideList which, UINT* count, uint32_t** parts, int32_t** faces,
                    BYTE** flags) {
     const PartOverrides& list = object->Overrides(which);
-    *count = static_cast<UINT>(list.size());
-    *parts = NewArray<uint32_t>(list.size());
-    *faces = NewArray<int32_t>(list.size());
-    if (flags) *flags = NewArray<BYTE>(list.size());
+    auto partCopy = NewArray<uint32_t>(list.size());
+    auto faceCopy = NewArray<int32_t>(list.size());
+    auto flagCopy = NewArray<BYTE>(flags ? list.size() : 0);
     for (size_t i = 0; i < list.size(); ++i) {
-        (*parts)[i] = list[i].part;
-        (*faces)[i] = list[i].value;
-        if (flags) (*flags)[i] = list[i].backFace;
+        partCopy[i] = list[i].part;
+        faceCopy[i] = list[i].value;
+        if (flags) flagCopy[i] = list[i].backFace;
     }
+    *count = static_cast<UINT>(list.size());
+    *parts = partCopy.release();
+    *faces = faceCopy.release();
+    if (flags) *flags = flagCopy.release();
     return S_OK;
 }
 
@@ -174,13 +195,17 @@ HRESULT FacePlanes(Object_* object, PartOverrideList which, UINT* count, uint32_
 
 HRESULT ObjectGetPrimaryFacePlanes(Object_* object, UINT* count, uint32_t** parts, int32_t** faces,
                                    BYTE** flags) {
-    if (!object || !count || !parts || !faces) return E_INVALIDARG;
-    return FacePlanes(object, PartOverrideList::LightBuffer, count, parts, faces, flags);
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!object || !count || !parts || !faces) return E_INVALIDARG;
+        return FacePlanes(object, PartOverrideList::LightBuffer, count, parts, faces, flags);
+    });
 }
 
 HRESULT ObjectGetSecondaryFacePlanes(Object_* object, UINT* count, uint32_t** parts, int32_t** faces) {
-    if (!object || !count || !parts || !faces) return E_INVALIDARG;
-    return FacePlanes(object, PartOverrideList::Scene, count, parts, faces, nullptr);
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!object || !count || !parts || !faces) return E_INVALIDARG;
+        return FacePlanes(object, PartOverrideList::Scene, count, parts, faces, nullptr);
+    });
 }
 
 HRESULT ObjectHasFacePlanes(Object_* object, BYTE* primary, BYTE* secondary) {
@@ -192,11 +217,13 @@ HRESULT ObjectHasFacePlanes(Object_* object, BYTE* primary, BYTE* secondary) {
 
 HRESULT ObjectSetPrimaryFacePlane(Object_* object, uint32_t part, int32_t face, const D3DXPLANE* plane,
                                   BYTE flag) {
-    return SetObjectLightBufferPartOverride(object, part, face, plane, flag);
+    return platform::GuardEntry(
+        [&]() -> HRESULT { return SetObjectLightBufferPartOverride(object, part, face, plane, flag); });
 }
 
 HRESULT ObjectSetSecondaryFacePlane(Object_* object, uint32_t part, int32_t face, const D3DXPLANE* plane) {
-    return SetObjectPartOverride(object, part, face, plane);
+    return platform::GuardEntry(
+        [&]() -> HRESULT { return SetObjectPartOverride(object, part, face, plane); });
 }
 
 HRESULT ObjectGetRawTransform(Object_* object, D3DXMATRIX* matrix) {
@@ -207,9 +234,11 @@ HRESULT ObjectGetRawTransform(Object_* object, D3DXMATRIX* matrix) {
 }
 
 HRESULT ObjectEnumWorldVertices(Object_* object, WorldVertexVisitor* visitor) {
-    if (!object || !visitor) return E_INVALIDARG;
-    object->EnumWorldVertices(visitor);
-    return S_OK;
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!object || !visitor) return E_INVALIDARG;
+        object->EnumWorldVertices(visitor);
+        return S_OK;
+    });
 }
 
 HRESULT ClearObjectPartCaches(UINT count, Object_* const* objects) {

@@ -166,7 +166,7 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
                                  (mode == kModeLightImage && material->alphaMode == kShadowBothSides));
                 if (side == 1 && material && !twoSided && !instance->ownOpacity) continue;
 
-                // 7.1 Depth and blending.
+                // Depth and blending.
                 const bool mirrorPart = QualifiesAsMirrorPart(part, material, request);
                 if (mirrorPart && mirror && mirror->mirrorSurfacePass) {
                     if (mirror->skipMirrorSurfaces) continue;
@@ -182,7 +182,6 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
                     part.renderState.mirrorGroup == mirror->mirrorNumber)
                     continue;
 
-                // 7.2
                 QPXMesh_* section = part.meshIndex < meshes.size() ? meshes[part.meshIndex] : nullptr;
                 if (part.triangleCount && section && (section != bound || boundLines)) {
                     if (bound) Unbind(d);
@@ -190,10 +189,9 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
                     bound = section;
                     boundLines = false;
                 }
-                // 7.3
                 d->SetVertexShader(nullptr);
                 d->SetFVF(savedFvf);
-                // 7.4 World transform; a planar part facing away is not drawn.
+                // World transform; a planar part facing away is not drawn.
                 D3DXMATRIX partWorld = world;
                 if (part.track) {
                     if (request && request->outStillChanging) *request->outStillChanging = 1;
@@ -207,11 +205,10 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
                     continue;
                 }
                 SetWorldTransform(d, partWorld);
-                // 7.5
                 const bool clockwise = (side == 0) != mirrored;
                 d->SetRenderState(D3DRS_CULLMODE, clockwise ? D3DCULL_CW : D3DCULL_CCW);
 
-                // 7.6 Material state, skipped while material and light-buffer texture repeat.
+                // Material state, skipped while material and light-buffer texture repeat.
                 const PartLightBuffer* own =
                     p < instance->lightBuffers.size() ? instance->lightBuffers[p] : nullptr;
                 Texture_* light = own ? own->texture : nullptr;
@@ -245,7 +242,7 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
                     d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
                 }
 
-                // 7.7 Geometry: outline strips, outline edges, or the triangles.
+                // Geometry: outline strips, outline edges, or the triangles.
                 const bool opaque = !Translucent(*instance, material);
                 if (part.triangleCount && section && !part.silhouetteStrips.empty() && outlineIndices) {
                     if (mode != kModeTintedOutline) {
@@ -306,7 +303,7 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
                     for (const Model_::ExtraPass& layer : model->extraPasses)
                         if (layer.part == static_cast<int32_t>(p)) setUp = false;
                 }
-                // 7.8 Line segments.
+                // Line segments.
                 QPXMesh_* first = meshes.empty() ? nullptr : meshes[0];
                 if (!first) continue;
                 if (model->lineVertexCount && part.lineCount && part.silhouetteStrips.empty() &&
@@ -318,7 +315,6 @@ void DeviceSpecificModelData_::Apply(RenderRequest* request, MirrorContext* mirr
                         first->DrawPartLines(&context, static_cast<int32_t>(p), part.lineCount,
                                              &instance->instanceEntries, extra);
                 }
-                // 7.9
                 if (!context.fullQuality) instance->drawn = 0;
             }
         }

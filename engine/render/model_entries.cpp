@@ -7,6 +7,7 @@
 #include "engine/scene/animation/animation_block.h"
 #include "engine/scene/light.h"
 #include "engine/scene/material.h"
+#include "platform/base/entry_guard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,31 +25,39 @@ HRESULT ObjectGetTransform(Object_* object, D3DXMATRIX* matrix) {
 }
 
 HRESULT ObjectSetTransform(Object_* object, const D3DXMATRIX* matrix) {
-    if (!StartedEngine()) return E_FAIL;
-    if (!object) return E_INVALIDARG;
-    object->SetWorldMatrix(matrix, 0);
-    return S_OK;
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!StartedEngine()) return E_FAIL;
+        if (!object) return E_INVALIDARG;
+        object->SetWorldMatrix(matrix, 0);
+        return S_OK;
+    });
 }
 
 HRESULT ObjectGetUnscaledWorld(Object_* object, D3DXMATRIX* matrix) {
-    if (!StartedEngine()) return E_FAIL;
-    if (!object || !matrix) return E_INVALIDARG;
-    object->GetUnscaledWorld(matrix);
-    return S_OK;
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!StartedEngine()) return E_FAIL;
+        if (!object || !matrix) return E_INVALIDARG;
+        object->GetUnscaledWorld(matrix);
+        return S_OK;
+    });
 }
 
 HRESULT ObjectSetWorldFromBase(Object_* object, const D3DXMATRIX* matrix) {
-    if (!StartedEngine()) return E_FAIL;
-    if (!object) return E_INVALIDARG;
-    object->SetWorldFromBase(matrix);
-    return S_OK;
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!StartedEngine()) return E_FAIL;
+        if (!object) return E_INVALIDARG;
+        object->SetWorldFromBase(matrix);
+        return S_OK;
+    });
 }
 
 HRESULT ObjectGetBoundingBox(Object_* object, D3DXVECTOR3* minimum, D3DXVECTOR3* maximum) {
-    if (!StartedEngine()) return E_FAIL;
-    if (!object || !minimum || !maximum) return E_INVALIDARG;
-    object->GetWorldBoundingBox(minimum, maximum);
-    return S_OK;
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!StartedEngine()) return E_FAIL;
+        if (!object || !minimum || !maximum) return E_INVALIDARG;
+        object->GetWorldBoundingBox(minimum, maximum);
+        return S_OK;
+    });
 }
 
 HRESULT ObjectSetDrawMode(Object_* object, int32_t mode, float factor) {
@@ -74,33 +83,13 @@ HRESULT ObjectHasPartOverrides(Object_* object, BYTE* hasFirst, BYTE* hasSecond)
     return S_OK;
 }
 
-namespace {
-
-HRESULT CopyOverrides(const PartOverrides& list, UINT* count, uint32_t** parts, int32_t** values,
-                      BYTE** backFaces) {
-    *count = static_cast<UINT>(list.size());
-    *parts = list.empty() ? nullptr : new uint32_t[list.size()];
-    *values = list.empty() ? nullptr : new int32_t[list.size()];
-    if (backFaces) *backFaces = list.empty() ? nullptr : new BYTE[list.size()];
-    for (size_t i = 0; i < list.size(); ++i) {
-        (*parts)[i] = list[i].part;
-        (*values)[i] = list[i].value;
-        if (backFaces) (*backFaces)[i] = list[i].backFace;
-    }
-    return S_OK;
-}
-
-} // namespace
-
 HRESULT ObjectGetLightBufferOverrides(Object_* object, UINT* count, uint32_t** parts, int32_t** values,
                                       BYTE** backFaces) {
-    if (!object || !count || !parts || !values) return E_INVALIDARG;
-    return CopyOverrides(object->Overrides(PartOverrideList::LightBuffer), count, parts, values, backFaces);
+    return ObjectGetPrimaryFacePlanes(object, count, parts, values, backFaces);
 }
 
 HRESULT ObjectGetSceneOverrides(Object_* object, UINT* count, uint32_t** parts, int32_t** values) {
-    if (!object || !count || !parts || !values) return E_INVALIDARG;
-    return CopyOverrides(object->Overrides(PartOverrideList::Scene), count, parts, values, nullptr);
+    return ObjectGetSecondaryFacePlanes(object, count, parts, values);
 }
 
 HRESULT ReleaseObjectList(IqornVector<Object_*>* list) {
@@ -126,15 +115,19 @@ HRESULT ModelGetBlockByteSetting(Model_* model, BYTE* value) {
 }
 
 HRESULT ModelGetStatistics(Model_* model, ModelStatistics* statistics, D3DXMATRIX* matrix) {
-    if (!StartedEngine()) return E_FAIL;
-    if (!model) return E_INVALIDARG;
-    return SUCCEEDED(model->GetStatistics(statistics, matrix)) ? S_OK : static_cast<HRESULT>(-9);
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!StartedEngine()) return E_FAIL;
+        if (!model) return E_INVALIDARG;
+        return SUCCEEDED(model->GetStatistics(statistics, matrix)) ? S_OK : static_cast<HRESULT>(-9);
+    });
 }
 
 HRESULT ModelGetPartSettings(Model_* model, int32_t part, uint32_t* typeWord, PartSettings* settings) {
-    if (!model || !typeWord) return E_INVALIDARG;
-    if (part < 0 || part >= model->PartCount()) return E_FAIL;
-    return model->GetPartSettings(part, typeWord, settings);
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!model || !typeWord) return E_INVALIDARG;
+        if (part < 0 || part >= model->PartCount()) return E_FAIL;
+        return model->GetPartSettings(part, typeWord, settings);
+    });
 }
 
 int32_t ModelVisitPartMaterials(Model_* model, void* context, Model_::PartReferenceVisitor visitor) {
@@ -146,43 +139,53 @@ bool ModelSetPartMaterialGroups(Model_* model, int32_t count, const int32_t* val
 }
 
 HRESULT ModelSetPartMaterials(Model_* model, Material_* const* materials, UINT count) {
-    if (!StartedEngine()) return E_FAIL;
-    if (!model || !materials || count == 0) return E_INVALIDARG;
-    return model->ApplyPartMaterialRecords(materials, count);
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!StartedEngine()) return E_FAIL;
+        if (!model || !materials || count == 0) return E_INVALIDARG;
+        return model->ApplyPartMaterialRecords(materials, count);
+    });
 }
 
 HRESULT ModelSetTextEntries(Model_* model, const std::vector<ModelTextEntry>& entries) {
-    if (!StartedEngine()) return E_FAIL;
-    if (!model) return E_INVALIDARG;
-    model->SetTextEntries(entries);
-    return S_OK;
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!StartedEngine()) return E_FAIL;
+        if (!model) return E_INVALIDARG;
+        model->SetTextEntries(entries);
+        return S_OK;
+    });
 }
 
 HRESULT ModelSetScaleRatios(Model_* model, float a, float b, float c, float d, float endParameter) {
-    if (!StartedEngine()) return E_FAIL;
-    if (!model) return E_INVALIDARG;
-    const float s = d == 0 ? 1.0f : c / d;
-    const float ratio = b == 0 ? 1.0f : a / b;
-    model->SetParameterScale(0, D3DXVECTOR3(ratio * s, ratio * s, s), endParameter, D3DXVECTOR3(1, 1, 1));
-    return S_OK;
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!StartedEngine()) return E_FAIL;
+        if (!model) return E_INVALIDARG;
+        const float s = d == 0 ? 1.0f : c / d;
+        const float ratio = b == 0 ? 1.0f : a / b;
+        model->SetParameterScale(0, D3DXVECTOR3(ratio * s, ratio * s, s), endParameter, D3DXVECTOR3(1, 1, 1));
+        return S_OK;
+    });
 }
 
 HRESULT CreateModelFromObjects(Object_* const* objects, UINT count, UINT maxVertices, UINT maxTriangles,
                                BYTE mergeParts, Model_** model) {
-    if (!model) return E_INVALIDARG;
-    *model = nullptr;
-    if (count == 0) return S_OK;
-    if (!objects) return E_INVALIDARG;
-    bool anyParts = false;
-    for (UINT i = 0; i < count && !anyParts; ++i)
-        anyParts = objects[i] && objects[i]->model && objects[i]->model->PartCount() > 0;
-    if (!anyParts) return S_OK;
-    return MergeObjectsToModel(objects, count, maxVertices, maxTriangles, model, mergeParts);
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!model) return E_INVALIDARG;
+        *model = nullptr;
+        if (count == 0) return S_OK;
+        if (!objects) return E_INVALIDARG;
+        bool anyParts = false;
+        for (UINT i = 0; i < count && !anyParts; ++i)
+            anyParts = objects[i] && objects[i]->model && objects[i]->model->PartCount() > 0;
+        if (!anyParts) return S_OK;
+        return MergeObjectsToModel(objects, count, maxVertices, maxTriangles, model, mergeParts);
+    });
 }
 
 HRESULT ModelReadPointRecords(Model_* model, const BYTE* blob, DWORD size) {
-    if (!model) return E_INVALIDARG;
-    return blob && model->ReadPointRecords(blob, size) ? S_OK : E_FAIL;
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!model) return E_INVALIDARG;
+        return blob && model->ReadPointRecords(blob, size) ? S_OK : E_FAIL;
+    });
 }
 
 HRESULT ModelHasPointRecords(Model_* model, BYTE* has) {
@@ -197,12 +200,15 @@ HRESULT ModelHasPointRecords(Model_* model, BYTE* has) {
 HRESULT EncodeModelGeometryEx(Model_* model, DWORD positionBits, DWORD weightBits, DWORD textureBits,
                               BYTE untexturedSubsets, float creaseAngle, BYTE** container,
                               DWORD* containerSize, BYTE** dropOut, DWORD* dropOutSize) {
-    if (dropOut) *dropOut = nullptr;
-    if (dropOutSize) *dropOutSize = 0;
-    if (!StartedEngine()) return E_FAIL;
-    if (!model || !container || !containerSize) return E_INVALIDARG;
-    return EncodeGeometryBlock(model, positionBits, weightBits, textureBits, untexturedSubsets ? TRUE : FALSE,
-                               creaseAngle, container, containerSize, dropOut, dropOutSize);
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (dropOut) *dropOut = nullptr;
+        if (dropOutSize) *dropOutSize = 0;
+        if (!StartedEngine()) return E_FAIL;
+        if (!model || !container || !containerSize) return E_INVALIDARG;
+        return EncodeGeometryBlock(model, positionBits, weightBits, textureBits,
+                                   untexturedSubsets ? TRUE : FALSE, creaseAngle, container, containerSize,
+                                   dropOut, dropOutSize);
+    });
 }
 
 HRESULT EncodeModelGeometry(Model_* model, DWORD positionBits, DWORD weightBits, DWORD textureBits,
@@ -214,16 +220,19 @@ HRESULT EncodeModelGeometry(Model_* model, DWORD positionBits, DWORD weightBits,
 
 HRESULT CreateModelFromBuffers(const BYTE* container, DWORD size, const BYTE* dropOut, DWORD dropOutSize,
                                Model_** model) {
-    if (model) *model = nullptr;
-    if (!container || !size || !model) return E_INVALIDARG;
-    HRESULT hr = E_FAIL;
-    auto* made = new Model_(0, container, size, dropOut, dropOut ? dropOutSize : 0, nullptr, nullptr, &hr);
-    if (FAILED(hr)) {
-        made->Release();
-        return hr;
-    }
-    *model = made;
-    return S_OK;
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (model) *model = nullptr;
+        if (!container || !size || !model) return E_INVALIDARG;
+        HRESULT hr = E_FAIL;
+        auto* made =
+            new Model_(0, container, size, dropOut, dropOut ? dropOutSize : 0, nullptr, nullptr, &hr);
+        if (FAILED(hr)) {
+            made->Release();
+            return hr;
+        }
+        *model = made;
+        return S_OK;
+    });
 }
 
 HRESULT GetModelDataRecords(Model_* model, const ModelDataRecord** records, UINT* count) {
@@ -234,18 +243,21 @@ HRESULT GetModelDataRecords(Model_* model, const ModelDataRecord** records, UINT
 }
 
 HRESULT ApplyModelDataRecord(Model_* model, const ModelDataRecord* record) {
-    if (!model || !record) return E_INVALIDARG;
-    if (record->type != kDataRecordAnimation) {
-        model->ApplyDataRecord(*record);
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!model || !record) return E_INVALIDARG;
+        if (record->type != kDataRecordAnimation) {
+            model->ApplyDataRecord(*record);
+            return S_OK;
+        }
+        // A key-frame animation (QPAN, or the container's animation block): attached with the model's
+        // binding mode; one that does not read leaves the model without animation.
+        if (!record->data || record->size == 0) return S_OK;
+        KeyFrameAnimation_* animation = ReadAnimationRecord(record->data, record->size);
+        const platform::UndoOnThrow release([&] { ReleaseKeyFrameAnimation(&animation); });
+        model->AttachPartRecords(animation, model->BindingMode());
+        ReleaseKeyFrameAnimation(&animation);
         return S_OK;
-    }
-    // A key-frame animation (QPAN, or the container's animation block): attached with the model's
-    // binding mode; one that does not read leaves the model without animation.
-    if (!record->data || record->size == 0) return S_OK;
-    KeyFrameAnimation_* animation = ReadAnimationRecord(record->data, record->size);
-    model->AttachPartRecords(animation, model->BindingMode());
-    ReleaseKeyFrameAnimation(&animation);
-    return S_OK;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

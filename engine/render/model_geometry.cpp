@@ -5,7 +5,7 @@
 #include "engine/render/all_globals.h"
 #include "engine/render/render_request.h"
 #include "engine/scene/material.h"
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>

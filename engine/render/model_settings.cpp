@@ -2,10 +2,12 @@
 #include "engine/render/all_globals.h"
 #include "engine/render/material_merge.h"
 #include "engine/render/model_geometry.h"
+#include "platform/base/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 // ---------------------------------------------------------------------------------------------
 // Data records
@@ -139,17 +141,31 @@ void Model_::GetPointRecords(PointRecord** records, UINT* count, BYTE** blob, DW
     if (blob) *blob = nullptr;
     if (size) *size = 0;
     if (pointRecords.empty()) return;
+    // Nothing is handed out before everything is made, so that running out of memory leaves the
+    // outputs empty and frees what was copied.
+    std::unique_ptr<PointRecord[]> copies;
+    size_t copied = 0;
+    const platform::UndoOnThrow freeCopies([&] {
+        for (size_t i = 0; i < copied; ++i)
+            FreePointRecordIndices(copies[i]);
+    });
     if (records && count) {
-        *records = new PointRecord[pointRecords.size()];
-        for (size_t i = 0; i < pointRecords.size(); ++i)
-            (*records)[i] = CopyPointRecord(pointRecords[i]);
-        *count = static_cast<UINT>(pointRecords.size());
+        copies.reset(new PointRecord[pointRecords.size()]);
+        for (; copied < pointRecords.size(); ++copied)
+            copies[copied] = CopyPointRecord(pointRecords[copied]);
     }
-    if (blob && size) {
-        std::vector<BYTE> bytes;
-        if (!WritePointRecordBlob(pointRecords.records().data(), pointRecords.size(), bytes)) return;
-        *blob = new BYTE[bytes.size()];
-        std::memcpy(*blob, bytes.data(), bytes.size());
+    std::unique_ptr<BYTE[]> bytesOut;
+    std::vector<BYTE> bytes;
+    if (blob && size && WritePointRecordBlob(pointRecords.records().data(), pointRecords.size(), bytes)) {
+        bytesOut.reset(new BYTE[bytes.size()]);
+        std::memcpy(bytesOut.get(), bytes.data(), bytes.size());
+    }
+    if (copies) {
+        *records = copies.release();
+        *count = static_cast<UINT>(copied);
+    }
+    if (bytesOut) {
+        *blob = bytesOut.release();
         *size = static_cast<DWORD>(bytes.size());
     }
 }

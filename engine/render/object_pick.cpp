@@ -10,8 +10,8 @@
 #include "engine/scene/object.h"
 #include "engine/scene/records/material_record.h"
 #include "engine/scene/view.h"
+#include "platform/base/entry_guard.h"
 #include "platform/user32/user32.h"
-#include "platform/win32/entry_guard.h"
 
 #include <cstring>
 
@@ -176,16 +176,13 @@ void Model_::PickForObject(View_* view, const D3DXPLANE* clipPlane, const D3DXVE
     D3DXVECTOR3 bestPoint(0, 0, 0);
     for (int32_t p = 0; p < PartCount(); ++p) {
         const ModelPartEntry& part = parts[static_cast<size_t>(p)];
-        // 6.1
         Material_* material = static_cast<size_t>(p) < instance->materials.size()
                                   ? instance->materials[static_cast<size_t>(p)]
                                   : nullptr;
         if (!material) material = part.material;
         const bool cutOut = material && (material->flags & kMaterialAlphaTest) && material->colorTexture;
-        // 6.2
         if (opaqueOnly && !instance->alwaysPickable && material && material->d3dMaterial.Diffuse.a != 1.0f)
             continue;
-        // 6.3
         const bool twoSided = material && (material->flags & kTwoSided);
         const bool cull = material && !twoSided;
         // The ray of this part: the model's, or for an animated part its animated place.
@@ -204,17 +201,14 @@ void Model_::PickForObject(View_* view, const D3DXPLANE* clipPlane, const D3DXVE
             rayDirection = Carry(farScreen, fromScreen) - rayStart;
             D3DXVec3Normalize(&rayDirection, &rayDirection);
         }
-        // 6.4
         const bool behindPlane = part.hasCullingPlane && D3DXPlaneDotCoord(&part.cullingPlane, &rayStart) < 0;
         if (behindPlane && instance->deformations.empty() && !twoSided) continue;
         if (!D3DXBoxBoundProbe(&part.currentMin, &part.currentMax, &rayStart, &rayDirection)) continue;
         QPXMesh_* section = Section(part.meshIndex);
         if (!section || !section->mesh || !part.triangleCount) continue;
-        // 6.5
         const bool deformed = section->CurrentVertexBuffer() != section->vertexBuffer;
         const bool needCorners = cull || cutOut;
         if ((deformed || needCorners) && !lock.Hold(section, deformed)) continue;
-        // 6.6
         const bool allHits = clip.active || cull || cutOut;
         BOOL any = FALSE;
         DWORD face = 0;
@@ -250,7 +244,6 @@ void Model_::PickForObject(View_* view, const D3DXPLANE* clipPlane, const D3DXVE
                 }
                 if (cutOut && material->IsColorKeyedAt(h.U, h.V, c.t[0], c.t[1], c.t[2])) continue;
             }
-            // 6.7
             *hit = 1;
             best = measured;
             bestFace = h.FaceIndex;

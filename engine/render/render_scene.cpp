@@ -11,6 +11,7 @@
 #include "engine/scene/records/material_record.h"
 #include "engine/scene/texture.h"
 #include "engine/scene/view.h"
+#include "platform/base/entry_guard.h"
 #include "platform/d3dx9/d3dx9tex.h"
 
 #include <cmath>
@@ -215,7 +216,6 @@ bool RenderMirrorBackgrounds(RenderRequest& r, UINT objectCount, Object_* const*
         if (!d) continue;
         const auto w = static_cast<UINT>(part->tileRect.right - part->tileRect.left);
         const auto h = static_cast<UINT>(part->tileRect.bottom - part->tileRect.top);
-        // 6.1
         if (FAILED(d->CreateTexture(w, h, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
                                     &part->backgroundTexture, nullptr))) {
             part->backgroundTexture = nullptr;
@@ -223,7 +223,6 @@ bool RenderMirrorBackgrounds(RenderRequest& r, UINT objectCount, Object_* const*
             if (records.empty()) return false;
             continue;
         }
-        // 6.2
         SavedTargets saved(d);
         IDirect3DSurface9* depth = nullptr;
         D3DSURFACE_DESC desc{};
@@ -237,14 +236,12 @@ bool RenderMirrorBackgrounds(RenderRequest& r, UINT objectCount, Object_* const*
             if (records.empty()) return false;
             continue;
         }
-        // 6.3
         IDirect3DSurface9* level = nullptr;
         part->backgroundTexture->GetSurfaceLevel(0, &level);
         d->SetRenderTarget(0, level);
         d->SetDepthStencilSurface(depth ? depth : saved.depth());
         for (MirrorRecord& m : records)
             if (m.opacity < 1.0f && m.material) m.material->flags &= ~kMaterialTransparency;
-        // 6.4
         const BYTE noPresent = r.noPresent;
         const CaptureCallback callback = r.captureCallback;
         const LightingEnvironment* environment = r.environment;
@@ -358,48 +355,56 @@ void TagMirrorGroups(Object_* object, const MirrorRecords* mirrors) {
 
 HRESULT RenderScene(RenderRequest* request, UINT objectCount, Object_* const* objects, UINT lightCount,
                     Light_* const* lights) {
-    // 1.
-    AllGlobals_* engine = StartedEngine();
-    if (!engine) return E_FAIL;
-    if (!request || !request->backBuffer || !request->view) return E_INVALIDARG;
-    RenderRequest& r = *request;
-    if (!objects) objectCount = 0;
-    if (!lights) lightCount = 0;
-    // 2.
-    EngineLockGuard lock(*engine);
-    // 3.
-    if (r.outTexture) return RenderToTexture(r, objectCount, objects, lightCount, lights);
-    // 4.
-    UINT count = lightCount;
-    Light_* const* list = lights;
-    BuildEnvironmentLights(kSceneLightSet, r.environment, r.view, objectCount, objects, &count, &list);
-    // 5.
-    Fog_* callerFog = r.fog;
-    Fog_* environmentFog = nullptr;
-    if (r.environment && r.environment->fogEnabled) {
-        const LightingEnvironment& e = *r.environment;
-        environmentFog =
-            new Fog_(e.fogStart, e.fogEnd, e.fogColour, e.fogReplacesBackground, e.fogEndFromFar);
-        r.fog = environmentFog;
-    }
-    // 6.
-    if (r.outMirrorCount) *r.outMirrorCount = 0;
-    if (r.outMirrorVisible) *r.outMirrorVisible = 0;
-    // 7.
-    MirrorRecords records;
-    HRESULT result;
-    if (RenderMode(r.flags) <= 256 && (r.flags & kRenderMirrors))
-        result = RenderWithMirrors(r, objectCount, objects, count, list, records);
-    else
-        result = DrawOnce(r, objectCount, objects, count, list);
-    // 8.
-    ReleaseEnvironmentLights(kSceneLightSet, r.environment, r.view, objectCount, objects, &count, &list);
-    r.fog = callerFog;
-    delete environmentFog;
-    for (const MirrorRecord& m : records)
-        if (m.material) {
-            m.material->d3dMaterial.Diffuse.a = m.opacity;
-            m.material->flags = m.flags;
+    return platform::GuardEntry([&]() -> HRESULT {
+        // 1.
+        AllGlobals_* engine = StartedEngine();
+        if (!engine) return E_FAIL;
+        if (!request || !request->backBuffer || !request->view) return E_INVALIDARG;
+        RenderRequest& r = *request;
+        if (!objects) objectCount = 0;
+        if (!lights) lightCount = 0;
+        // 2.
+        EngineLockGuard lock(*engine);
+        // 3.
+        if (r.outTexture) return RenderToTexture(r, objectCount, objects, lightCount, lights);
+        // 4.
+        UINT count = lightCount;
+        Light_* const* list = lights;
+        BuildEnvironmentLights(kSceneLightSet, r.environment, r.view, objectCount, objects, &count, &list);
+        Fog_* callerFog = r.fog;
+        Fog_* environmentFog = nullptr;
+        MirrorRecords records;
+        // 8., also when the draw runs out of memory: the caller's request, lights and materials are
+        // given back as they were.
+        const auto restore = [&] {
+            ReleaseEnvironmentLights(kSceneLightSet, r.environment, r.view, objectCount, objects, &count,
+                                     &list);
+            r.fog = callerFog;
+            delete environmentFog;
+            for (const MirrorRecord& m : records)
+                if (m.material) {
+                    m.material->d3dMaterial.Diffuse.a = m.opacity;
+                    m.material->flags = m.flags;
+                }
+        };
+        const platform::UndoOnThrow undo(restore);
+        // 5.
+        if (r.environment && r.environment->fogEnabled) {
+            const LightingEnvironment& e = *r.environment;
+            environmentFog =
+                new Fog_(e.fogStart, e.fogEnd, e.fogColour, e.fogReplacesBackground, e.fogEndFromFar);
+            r.fog = environmentFog;
         }
-    return result;
+        // 6.
+        if (r.outMirrorCount) *r.outMirrorCount = 0;
+        if (r.outMirrorVisible) *r.outMirrorVisible = 0;
+        // 7.
+        HRESULT result;
+        if (RenderMode(r.flags) <= 256 && (r.flags & kRenderMirrors))
+            result = RenderWithMirrors(r, objectCount, objects, count, list, records);
+        else
+            result = DrawOnce(r, objectCount, objects, count, list);
+        restore();
+        return result;
+    });
 }

@@ -13,6 +13,7 @@
 #include "engine/scene/material_entries.h"
 #include "engine/scene/object.h"
 #include "engine/scene/view.h"
+#include "platform/base/entry_guard.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -443,18 +444,33 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
     const auto w = static_cast<float>(width), h = static_cast<float>(height);
     float savedNear = 0, savedFar = 0;
     view->GetNearFar(&savedNear, &savedFar);
+    const platform::UndoOnThrow restoreNearFar([&] {
+        if (view->autoNearFar) view->SetNearFar(savedNear, savedFar);
+    });
     HRESULT result = S_OK;
 
     std::vector<char> visible(objectCount);
     std::vector<DrawEntry> drawList;
     std::vector<Model_*> groupedModels;
     std::multimap<float, DrawEntry> translucent;
+    // What a part's pass collected, let go at its end.
+    const auto clearPartLists = [&] {
+        for (const DrawEntry& e : drawList)
+            e.object->instanceEntries.clear();
+        for (Model_* model : groupedModels) {
+            for (Model_::InstanceGroup& group : model->instanceGroups)
+                group.leader->instanceEntries.clear();
+            model->instanceGroups.clear();
+        }
+        drawList.clear();
+        groupedModels.clear();
+        translucent.clear();
+    };
 
     // 7.
     const size_t partCount = backBuffer->parts.size();
     for (size_t i = 0; i < partCount; ++i) {
         BackBufferPart_* part = backBuffer->parts[i];
-        // 7.1
         if (part->busy) continue;
         part->busy = 1;
         Device_* device = part->device;
@@ -463,6 +479,14 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
             part->busy = 0;
             continue;
         }
+        // A pass that runs out of memory ends its scene and leaves the part free for the next one,
+        // with no groups of this pass left on the models.
+        bool inScene = false;
+        const platform::UndoOnThrow abandonPart([&] {
+            if (inScene) d->EndScene();
+            part->busy = 0;
+            clearPartLists();
+        });
         const HRESULT level = d->TestCooperativeLevel();
         if (level == D3DERR_DEVICELOST) {
             part->busy = 0;
@@ -473,7 +497,6 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
             part->busy = 0;
             continue;
         }
-        // 7.2
         CaptureSurfaces own;
         if (capturing && !BindCapture(d, captures, i, own)) {
             part->busy = 0;
@@ -482,9 +505,14 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
         }
         const CaptureSurfaces* capture =
             capturing ? (captures && i < captures->size() ? &(*captures)[i] : &own) : nullptr;
-        // 7.3
+        const platform::UndoOnThrow releaseOwnCapture([&] {
+            if (capture != &own) return;
+            if (own.savedTarget) d->SetRenderTarget(0, own.savedTarget);
+            d->SetDepthStencilSurface(own.savedDepth);
+            ReleaseCapture(own);
+        });
         std::fill(visible.begin(), visible.end(), 1);
-        // 7.5 Collection.
+        // Collection.
         float nearest = FLT_MAX, farthest = -FLT_MAX;
         for (UINT k = 0; k < objectCount; ++k) {
             Object_* object = objects[k];
@@ -505,7 +533,7 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
             if (chosen->instanceGroups.empty()) groupedModels.push_back(chosen);
             JoinInstanceGroup(chosen, object);
         }
-        // 7.6 Near and far (the view's own while nothing is in view).
+        // Near and far (the view's own while nothing is in view).
         float fittedNear = 0, fittedFar = 0;
         view->GetNearFar(&fittedNear, &fittedFar);
         if (frustum.size() >= 2 && nearest <= farthest) {
@@ -515,7 +543,6 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
             if (fittedNear > fittedFar) fittedFar = fittedNear + 1;
             if (view->autoNearFar) view->SetNearFar(fittedNear, fittedFar);
         }
-        // 7.7 and 7.9
         for (Model_* model : groupedModels) {
             const bool dissolve = PerObjectParts(*model);
             for (Model_::InstanceGroup& group : model->instanceGroups) {
@@ -539,11 +566,10 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
             }
         }
 
-        // 7.11
         d->SetViewport(&part->viewport);
         if (r.outLightsFit) *r.outLightsFit = 1;
         d->BeginScene();
-        // 7.12
+        inScene = true;
         PartDraw s;
         s.request = request;
         s.part = part;
@@ -562,12 +588,10 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
             s.mirror.mirrorSurfacePass = 1;
             partMode &= ~(kRenderFinalMirrorPass | kRenderNoModelTiling);
         }
-        // 7.13 and 7.14
         SetSceneLights(device, request, lightCount, lights, objects, objectCount, partMode,
                        mirrorPlane ? &reflection : nullptr);
         SetSceneDeviceStates(d, partMode);
         const DWORD zfunc = partMode == kRenderModeLightImage ? D3DCMP_GREATER : D3DCMP_LESSEQUAL;
-        // 7.15
         const uint32_t m = partMode;
         if (m == 258 || m == 259) d->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
         if (m == kRenderModeMirrorPrepass) {
@@ -580,7 +604,6 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
         if (identifiers) d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
         if (m == kRenderModeWhiteUnlit)
             d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
-        // 7.16
         if (!identifiers && m != kRenderModeWhiteUnlit) {
             Fog_* fog = r.fog;
             if (fog && fog->replacesBackground && fog->enabled) {
@@ -605,20 +628,17 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
                 if (fog && fog->enabled) ApplyFog(fog, fittedNear, fittedFar, d);
             }
         }
-        // 7.17
         if (!identifiers && m != kRenderModeWhiteUnlit) d->SetRenderState(D3DRS_LIGHTING, TRUE);
         if (r.background && !identifiers && !OutlineMode(m))
             r.background->DrawForeground(request, part, &s.mirror);
-        // 7.18
         if (partMode & kRenderWireframe) {
             d->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
             partMode &= ~kRenderWireframe;
         }
         s.mode = partMode;
-        // 7.19 and 7.20
         view->ApplyTransforms(part);
         s.clipMask = SetSceneClipPlanes(d, request, mirrorPlane);
-        // 7.21 The mirror surfaces of the final pass first.
+        // The mirror surfaces of the final pass first.
         if (mode & kRenderFinalMirrorPass) {
             s.mirror.testStencil = 1;
             s.mirror.mirrorsOnly = 1;
@@ -630,7 +650,6 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
             s.mirror.skipMirrorSurfaces = 1;
         }
         s.mirror.testStencil = mirrorPlane ? 1 : 0;
-        // 7.22
         if (r.depthFirstObjects && r.depthFirstObjects[0]) {
             if (!s.mirror.testStencil) d->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
             d->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
@@ -649,7 +668,7 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
             r.depthFirstObjects = listed;
             d->SetRenderState(D3DRS_COLORWRITEENABLE, 15);
         }
-        // 7.24 Draw list; objects that need sorting wait for 7.26.
+        // Draw list; objects that need sorting wait for the farthest-first pass below.
         for (const DrawEntry& e : drawList)
             WithChosenModel(e.object, e.model, [&](Model_* model) {
                 if (NeedsSorting(*e.object)) {
@@ -662,46 +681,32 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
                 }
                 DrawEntryObject(s, e.object, model);
             });
-        // 7.25
         if (r.shadows) DrawShadows(s, objectCount, objects);
-        // 7.26 Farthest first.
-        for (const auto& [key, e] : translucent)
+        // Farthest first.
+        for (const auto& entry : translucent) {
+            const DrawEntry& e = entry.second;
             WithChosenModel(e.object, e.model, [&](Model_* model) { DrawEntryObject(s, e.object, model); });
-        // 7.27
+        }
         for (UINT k = 0; lights && k < lightCount; ++k)
             d->LightEnable(k, FALSE);
-        // 7.28
         if ((mode & kRenderFinalMirrorPass) && part->backgroundTexture)
             DrawPartBackgroundTexture(d, part->tileRect, part->backgroundTexture);
-        // 7.29 The mode as steps 13 to 17 saw it.
+        // The part's mode, as the passes above used it.
         DrawLightEffects(s, lightCount, lights, objectCount, objects, m);
-        // 7.30
         if (r.background && (m <= 5 || OutlineMode(m))) {
             r.background->DrawOverlays(1, request, part, &s.mirror);
             r.background->DrawOverlayPicture(part, static_cast<int32_t>(part->viewport.Height));
         }
-        // 7.31
         d->EndScene();
-        // 7.32
+        inScene = false;
         if (m != kRenderModeMirrorPrepass && !mirrorPlane) Output(s, capture, static_cast<int32_t>(i));
-        // 7.33
         if (capture) {
             if (capture->savedTarget) d->SetRenderTarget(0, capture->savedTarget);
             d->SetDepthStencilSurface(capture->savedDepth);
             if (final || !captures) ReleaseCapture(captures && i < captures->size() ? (*captures)[i] : own);
         }
-        // 7.34
         part->busy = 0;
-        for (const DrawEntry& e : drawList)
-            e.object->instanceEntries.clear();
-        for (Model_* model : groupedModels) {
-            for (Model_::InstanceGroup& group : model->instanceGroups)
-                group.leader->instanceEntries.clear();
-            model->instanceGroups.clear();
-        }
-        drawList.clear();
-        groupedModels.clear();
-        translucent.clear();
+        clearPartLists();
     }
     // The default device is looked at once per pass even when no part uses it.
     Device_* main = devices.defaultDevice;

@@ -79,7 +79,6 @@ bool BuildOutlines(Model_& model, View_* view, bool strips) {
     std::vector<float> facing;
     for (size_t p = 0; p < model.parts.size(); ++p) {
         ModelPartEntry& part = model.parts[p];
-        // 2.2
         if (strips) {
             part.silhouetteStrips.clear();
             part.silhouetteStripLengths.clear();
@@ -89,10 +88,9 @@ bool BuildOutlines(Model_& model, View_* view, bool strips) {
         if (part.triangleCount == 0 || part.meshIndex >= sectionCount) continue;
         QPXMesh_* section = model.Section(part.meshIndex);
         const LockedSection& l = locked[part.meshIndex];
-        // 2.4
         const D3DXATTRIBUTERANGE* range = section->RangeOf(static_cast<DWORD>(p));
         if (!range || range->FaceCount == 0) continue;
-        // 2.1 Eye and target in the part's space.
+        // Eye and target in the part's space.
         D3DXMATRIX toPart;
         D3DXMatrixIdentity(&toPart);
         if (instance) {
@@ -108,12 +106,11 @@ bool BuildOutlines(Model_& model, View_* view, bool strips) {
         D3DXVECTOR3 e, t;
         D3DXVec3TransformCoord(&e, &eye, &toPart);
         D3DXVec3TransformCoord(&t, &target, &toPart);
-        // 2.3
         Material_* material = instance && p < instance->materials.size() && instance->materials[p]
                                   ? instance->materials[p]
                                   : part.material;
         const bool twoSided = material && (material->flags & kTwoSided);
-        // 2.5 One facing value per face of the range.
+        // One facing value per face of the range.
         const DWORD first = range->FaceStart, count = range->FaceCount;
         const UINT stride = section->vertexSize;
         D3DXVECTOR3 orthographicDirection = e - t;
@@ -137,7 +134,6 @@ bool BuildOutlines(Model_& model, View_* view, bool strips) {
             }
             facing[k] = D3DXVec3Dot(&n, &direction);
         }
-        // 2.6 to 2.8
         for (DWORD k = 0; k < count; ++k) {
             const DWORD face = first + k;
             if (l.attributes[face] != p) continue;

@@ -8,6 +8,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/records/material_record.h"
 #include "engine/scene/texture.h"
+#include "platform/base/entry_guard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -242,10 +243,11 @@ Object_* Background_::MakeOverlayObject(const OverlayItem& item) {
 HRESULT CreateBackground(const BackgroundDesc* desc, Background_** background) {
     if (!StartedEngine()) return E_FAIL;
     if (!background) return E_INVALIDARG;
-    auto* made = new (std::nothrow) Background_(desc);
-    if (!made) return E_OUTOFMEMORY;
-    *background = made;
-    return S_OK;
+    // Not new (std::nothrow): the background copies the description's lists.
+    return platform::GuardEntry([&] {
+        *background = new Background_(desc);
+        return S_OK;
+    });
 }
 
 HRESULT ReleaseBackground(Background_** background) {

@@ -1,7 +1,7 @@
 // The default file loader.
 #include "engine/scene/file_loader.h"
 
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 #include "platform/win32/files.h"
 #include "platform/win32/paths.h"
 

@@ -2,7 +2,9 @@
 #include "engine/scene/light.h"
 
 #include "engine/render/engine_api.h"
+#include "platform/base/entry_guard.h"
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -103,11 +105,12 @@ HRESULT MatrixFromDirection(const D3DXVECTOR3* position, const D3DXVECTOR3* dire
 
 HRESULT CreateLight(const LightDesc* desc, Light_** light) {
     if (!desc || !light) return E_INVALIDARG;
-    auto* made = new (std::nothrow) Light_;
-    if (!made) return E_OUTOFMEMORY;
-    made->SetDesc(*desc);
-    *light = made;
-    return S_OK;
+    return platform::GuardEntry([&] {
+        std::unique_ptr<Light_> made(new Light_);
+        made->SetDesc(*desc);
+        *light = made.release();
+        return S_OK;
+    });
 }
 
 HRESULT QVLightAddRef(Light_* light) {

@@ -2,7 +2,7 @@
 #include "engine/scene/loader_api.h"
 
 #include "engine/render/all_globals.h"
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 
 #include <memory>
 

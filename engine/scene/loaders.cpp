@@ -1,7 +1,7 @@
 // The loader table and the release cache.
 #include "engine/scene/loaders.h"
 
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 
 #include "engine/render/all_globals.h"
 #include "engine/scene/records/material_blob.h"
+#include "platform/base/entry_guard.h"
 #include "platform/testing/seams.h"
-#include "platform/win32/entry_guard.h"
 #include "platform/win32/time.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "engine/render/all_globals.h"
 #include "engine/scene/material_entries.h"
 #include "engine/scene/records/material_array.h"
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 
 #include <algorithm>
 #include <memory>

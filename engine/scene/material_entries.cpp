@@ -3,7 +3,7 @@
 
 #include "engine/render/all_globals.h"
 #include "engine/scene/texture_effects.h"
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 
 #include <cmath>
 #include <new>
@@ -11,8 +11,11 @@
 HRESULT CreateColorMaterial(float red, float green, float blue, float alpha, Material_** material) {
     if (!StartedEngine()) return E_FAIL;
     if (!material) return E_INVALIDARG;
-    *material = new (std::nothrow) Material_(red, green, blue, alpha, 0);
-    return S_OK;
+    *material = nullptr;
+    return platform::GuardEntry([&] {
+        *material = new Material_(red, green, blue, alpha, 0);
+        return S_OK;
+    });
 }
 
 HRESULT CreateMaterial(const D3DMATERIAL9* colors, Texture_* texture, Material_** material) {
@@ -24,10 +27,12 @@ HRESULT CreateMaterialEx(const D3DMATERIAL9* colors, Texture_* texture, BYTE kee
     if (!StartedEngine()) return E_FAIL;
     if (!material) return E_INVALIDARG;
     const bool reflection = (asReflection & 0xFF) != 0;
-    *material = new (std::nothrow)
-        Material_(colors, reflection ? nullptr : texture, reflection ? texture : nullptr, nullptr,
-                  keepDiffuse, flag4, alphaTest, 1.0f, 1.0f, 0, reflection ? 1 : 0);
-    return S_OK;
+    *material = nullptr;
+    return platform::GuardEntry([&] {
+        *material = new Material_(colors, reflection ? nullptr : texture, reflection ? texture : nullptr,
+                                  nullptr, keepDiffuse, flag4, alphaTest, 1.0f, 1.0f, 0, reflection ? 1 : 0);
+        return S_OK;
+    });
 }
 
 HRESULT CreateMaterialFromRecord(const MaterialRecord* record, Material_** material) {

@@ -6,7 +6,7 @@
 #include "engine/render/model_geometry.h"
 #include "engine/scene/material.h"
 #include "engine/scene/object_state.h"
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "engine/scene/model_constructor.h"
 
 #include "engine/render/all_globals.h"
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -229,14 +229,20 @@ void ModelConstructor_::Restore(const Checkpoint& checkpoint) {
 HRESULT CreateModelConstructor(ModelConstructor_** constructor) {
     if (!StartedEngine()) return E_FAIL;
     if (!constructor) return E_INVALIDARG;
-    *constructor = new (std::nothrow) ModelConstructor_();
-    return *constructor ? S_OK : E_OUTOFMEMORY;
+    *constructor = nullptr;
+    // Not new (std::nothrow): the constructor's own members allocate too.
+    return platform::GuardEntry([&] {
+        *constructor = new ModelConstructor_();
+        return S_OK;
+    });
 }
 
 HRESULT SetModelConstructorMaterial(ModelConstructor_* constructor, Material_* material) {
     if (!constructor) return E_INVALIDARG;
-    constructor->SetMaterial(material);
-    return S_OK;
+    return platform::GuardEntry([&] {
+        constructor->SetMaterial(material);
+        return S_OK;
+    });
 }
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/scene/model_constructor.h"
 
 #include "engine/scene/model.h"
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,7 +3,7 @@
 #include "engine/geometry/geometry_decoder.h"
 #include "engine/render/all_globals.h"
 #include "engine/render/model_geometry.h"
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 
 #include <cstring>
 #include <utility>

@@ -8,7 +8,7 @@
 #include "engine/scene/light.h"
 #include "engine/scene/material.h"
 #include "engine/scene/view.h"
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 #include "engine/scene/texture.h"
 
 #include "engine/render/all_globals.h"
+#include "platform/base/entry_guard.h"
 #include "platform/com/com_ptr.h"
-#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cstring>

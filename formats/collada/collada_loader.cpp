@@ -4,8 +4,8 @@
 
 #include "engine/scene/loader_api.h"
 #include "engine/scene/util/file_helpers.h"
+#include "platform/base/entry_guard.h"
 #include "platform/testing/seams.h"
-#include "platform/win32/entry_guard.h"
 
 #include <cstring>
 #include <memory>

@@ -4,7 +4,7 @@
 
 #include "engine/scene/material.h"
 #include "engine/scene/model.h"
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 
 #include <cstddef>
 #include <cstring>

@@ -4,9 +4,9 @@
 #include "formats/collada/collada_numbers.h"
 #include "formats/collada/collada_readers.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/com/objbase.h"
 #include "platform/com/stream.h"
-#include "platform/win32/entry_guard.h"
 
 namespace {
 

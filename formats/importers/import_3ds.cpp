@@ -5,7 +5,7 @@
 #include "engine/scene/material.h"
 #include "engine/scene/model.h"
 #include "formats/importers/geometry_model.h"
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 
 #include <array>
 #include <cmath>

@@ -21,7 +21,7 @@
 #include "formats/importers/records/import_cursor.h"
 #include "formats/importers/records/object_container.h"
 #include "formats/importers/records/three_ds.h"
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 #include "platform/win32/paths.h"
 
 #include <algorithm>

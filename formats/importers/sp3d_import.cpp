@@ -6,7 +6,7 @@
 #include "engine/scene/texture.h"
 #include "formats/importers/model_loader.h"
 #include "formats/importers/records/sp3d_format.h"
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 
 #include <cstring>
 

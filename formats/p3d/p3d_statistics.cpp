@@ -7,10 +7,10 @@
 #include "formats/codec/jpeg2000.h"
 #include "formats/p3d/p3d_file.h"
 #include "formats/p3d/p3d_records.h"
+#include "platform/base/entry_guard.h"
 #include "platform/com/hglobal.h"
 #include "platform/com/stream.h"
 #include "platform/gdiplus/gdiplus.h"
-#include "platform/win32/entry_guard.h"
 
 #include <cstring>
 #include <limits>

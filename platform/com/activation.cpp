@@ -1,8 +1,8 @@
 #include "platform/com/activation.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/com/objbase.h"
 #include "platform/testing/seams.h"
-#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <mutex>

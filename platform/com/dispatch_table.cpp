@@ -1,7 +1,7 @@
 #include "platform/com/dispatch_table.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/com/errorinfo.h"
-#include "platform/win32/entry_guard.h"
 #include "platform/win32/text.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #include "platform/com/errorinfo.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/object.h"
 #include "platform/testing/seams.h"
-#include "platform/win32/entry_guard.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "platform/com/hglobal.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/com/hglobal_internal.h"
-#include "platform/win32/entry_guard.h"
 
 #include <cstdlib>
 #include <memory>

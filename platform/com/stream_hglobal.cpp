@@ -1,9 +1,9 @@
 // IStream over a global memory block, shared by the stream and its clones.
 #include "platform/com/stream.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/com/hglobal_internal.h"
 #include "platform/com/object.h"
-#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <memory>

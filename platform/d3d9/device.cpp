@@ -1,8 +1,8 @@
 // Device lifetime, the implicit swap chain, the cooperative level, Reset and Present.
 #include "platform/d3d9/device.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/d3d9/settings.h"
-#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,6 +1,7 @@
 // Scenes, Clear and the draw calls: validated against the bound buffers and handed to the back end.
 #include "platform/d3d9/device.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/d3d9/draw_rules.h"
 #include "platform/d3d9/settings.h"
 #include "platform/d3d9/vertex_format.h"
@@ -20,34 +21,41 @@ DWORD ReadIndex(const BYTE* data, UINT size, UINT i) {
 } // namespace
 
 HRESULT Device::BeginScene() {
-    std::lock_guard lock(mutex_);
-    Record("BeginScene", {});
-    if (inScene_) return D3DERR_INVALIDCALL;
-    inScene_ = true;
-    return D3D_OK;
+    return platform::GuardEntry([&]() -> HRESULT {
+        std::lock_guard lock(mutex_);
+        Record("BeginScene", {});
+        if (inScene_) return D3DERR_INVALIDCALL;
+        inScene_ = true;
+        return D3D_OK;
+    });
 }
 
 HRESULT Device::EndScene() {
-    std::lock_guard lock(mutex_);
-    Record("EndScene", {});
-    if (!inScene_) return D3DERR_INVALIDCALL;
-    inScene_ = false;
-    return D3D_OK;
+    return platform::GuardEntry([&]() -> HRESULT {
+        std::lock_guard lock(mutex_);
+        Record("EndScene", {});
+        if (!inScene_) return D3DERR_INVALIDCALL;
+        inScene_ = false;
+        return D3D_OK;
+    });
 }
 
 HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z,
                       DWORD Stencil) {
-    std::lock_guard lock(mutex_);
-    Record("Clear", {ArgU(Count), ArgP(pRects), ArgU(Flags), ArgU(Color), ArgF(Z), ArgU(Stencil)});
-    constexpr DWORD kAll = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
-    if ((Count > 0) != (pRects != nullptr) || Flags == 0 || (Flags & ~kAll)) return D3DERR_INVALIDCALL;
-    if (Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) {
-        if (!state_.depthStencil) return D3DERR_INVALIDCALL;
-        if ((Flags & D3DCLEAR_STENCIL) && !state_.depthStencil->format().stencil) return D3DERR_INVALIDCALL;
-    }
-    if ((Flags & D3DCLEAR_ZBUFFER) && !(Z >= 0.f && Z <= 1.f)) return D3DERR_INVALIDCALL;
-    if (level_ != CooperativeLevel::Ok) return D3D_OK; // a lost device accepts and drops the work
-    return ClearTargets({Count, pRects, Flags, Color, Z, Stencil});
+    return platform::GuardEntry([&]() -> HRESULT {
+        std::lock_guard lock(mutex_);
+        Record("Clear", {ArgU(Count), ArgP(pRects), ArgU(Flags), ArgU(Color), ArgF(Z), ArgU(Stencil)});
+        constexpr DWORD kAll = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+        if ((Count > 0) != (pRects != nullptr) || Flags == 0 || (Flags & ~kAll)) return D3DERR_INVALIDCALL;
+        if (Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) {
+            if (!state_.depthStencil) return D3DERR_INVALIDCALL;
+            if ((Flags & D3DCLEAR_STENCIL) && !state_.depthStencil->format().stencil)
+                return D3DERR_INVALIDCALL;
+        }
+        if ((Flags & D3DCLEAR_ZBUFFER) && !(Z >= 0.f && Z <= 1.f)) return D3DERR_INVALIDCALL;
+        if (level_ != CooperativeLevel::Ok) return D3D_OK; // a lost device accepts and drops the work
+        return ClearTargets({Count, pRects, Flags, Color, Z, Stencil});
+    });
 }
 
 HRESULT Device::ClearTargets(const ClearCall& call) {
@@ -122,120 +130,128 @@ HRESULT Device::CheckStreams(UINT firstVertex, UINT vertexCount, bool userStream
 }
 
 HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) {
-    std::lock_guard lock(mutex_);
-    Record("DrawPrimitive", {ArgU(PrimitiveType), ArgU(StartVertex), ArgU(PrimitiveCount)});
-    UINT vertices = 0;
-    HRESULT hr = CheckDrawCommon(PrimitiveType, PrimitiveCount, vertices);
-    if (SUCCEEDED(hr)) hr = CheckStreams(StartVertex, vertices, false, 0);
-    if (FAILED(hr)) return hr;
-    if (level_ == CooperativeLevel::Ok) {
-        DrawCall call{};
-        call.type = PrimitiveType;
-        call.primitiveCount = PrimitiveCount;
-        call.startVertex = StartVertex;
-        hr = backend_->Draw(call, state_);
-    }
-    return hr;
+    return platform::GuardEntry([&]() -> HRESULT {
+        std::lock_guard lock(mutex_);
+        Record("DrawPrimitive", {ArgU(PrimitiveType), ArgU(StartVertex), ArgU(PrimitiveCount)});
+        UINT vertices = 0;
+        HRESULT hr = CheckDrawCommon(PrimitiveType, PrimitiveCount, vertices);
+        if (SUCCEEDED(hr)) hr = CheckStreams(StartVertex, vertices, false, 0);
+        if (FAILED(hr)) return hr;
+        if (level_ == CooperativeLevel::Ok) {
+            DrawCall call{};
+            call.type = PrimitiveType;
+            call.primitiveCount = PrimitiveCount;
+            call.startVertex = StartVertex;
+            hr = backend_->Draw(call, state_);
+        }
+        return hr;
+    });
 }
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT MinVertexIndex,
                                      UINT NumVertices, UINT startIndex, UINT primCount) {
-    std::lock_guard lock(mutex_);
-    Record("DrawIndexedPrimitive", {ArgU(PrimitiveType), ArgI(BaseVertexIndex), ArgU(MinVertexIndex),
-                                    ArgU(NumVertices), ArgU(startIndex), ArgU(primCount)});
-    UINT indexCount = 0;
-    HRESULT hr = CheckDrawCommon(PrimitiveType, primCount, indexCount);
-    if (FAILED(hr)) return hr;
-    const IndexBuffer* ib = state_.indices;
-    if (!ib || NumVertices == 0) return D3DERR_INVALIDCALL;
-    const uint64_t available = ib->storage().size() / ib->indexSize();
-    if (static_cast<uint64_t>(startIndex) + indexCount > available) return D3DERR_INVALIDCALL;
-    // Every index must lie in the announced vertex range.
-    DWORD lowest = 0, highest = 0;
-    ib->IndexRange(startIndex, indexCount, lowest, highest);
-    if (lowest < MinVertexIndex || highest - MinVertexIndex >= NumVertices) return D3DERR_INVALIDCALL;
-    const int64_t first = static_cast<int64_t>(BaseVertexIndex) + MinVertexIndex;
-    if (first < 0) return D3DERR_INVALIDCALL;
-    hr = CheckStreams(static_cast<UINT>(first), NumVertices, false, 0);
-    if (FAILED(hr)) return hr;
-    if (level_ == CooperativeLevel::Ok) {
-        DrawCall call{};
-        call.type = PrimitiveType;
-        call.primitiveCount = primCount;
-        call.indexed = true;
-        call.baseVertex = BaseVertexIndex;
-        call.minIndex = MinVertexIndex;
-        call.numVertices = NumVertices;
-        call.startIndex = startIndex;
-        hr = backend_->Draw(call, state_);
-    }
-    return hr;
+    return platform::GuardEntry([&]() -> HRESULT {
+        std::lock_guard lock(mutex_);
+        Record("DrawIndexedPrimitive", {ArgU(PrimitiveType), ArgI(BaseVertexIndex), ArgU(MinVertexIndex),
+                                        ArgU(NumVertices), ArgU(startIndex), ArgU(primCount)});
+        UINT indexCount = 0;
+        HRESULT hr = CheckDrawCommon(PrimitiveType, primCount, indexCount);
+        if (FAILED(hr)) return hr;
+        const IndexBuffer* ib = state_.indices;
+        if (!ib || NumVertices == 0) return D3DERR_INVALIDCALL;
+        const uint64_t available = ib->storage().size() / ib->indexSize();
+        if (static_cast<uint64_t>(startIndex) + indexCount > available) return D3DERR_INVALIDCALL;
+        // Every index must lie in the announced vertex range.
+        DWORD lowest = 0, highest = 0;
+        ib->IndexRange(startIndex, indexCount, lowest, highest);
+        if (lowest < MinVertexIndex || highest - MinVertexIndex >= NumVertices) return D3DERR_INVALIDCALL;
+        const int64_t first = static_cast<int64_t>(BaseVertexIndex) + MinVertexIndex;
+        if (first < 0) return D3DERR_INVALIDCALL;
+        hr = CheckStreams(static_cast<UINT>(first), NumVertices, false, 0);
+        if (FAILED(hr)) return hr;
+        if (level_ == CooperativeLevel::Ok) {
+            DrawCall call{};
+            call.type = PrimitiveType;
+            call.primitiveCount = primCount;
+            call.indexed = true;
+            call.baseVertex = BaseVertexIndex;
+            call.minIndex = MinVertexIndex;
+            call.numVertices = NumVertices;
+            call.startIndex = startIndex;
+            hr = backend_->Draw(call, state_);
+        }
+        return hr;
+    });
 }
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,
                                 const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) {
-    std::lock_guard lock(mutex_);
-    Record("DrawPrimitiveUP", {ArgU(PrimitiveType), ArgU(PrimitiveCount), ArgP(pVertexStreamZeroData),
-                               ArgU(VertexStreamZeroStride)});
-    UINT vertices = 0;
-    HRESULT hr = CheckDrawCommon(PrimitiveType, PrimitiveCount, vertices);
-    if (SUCCEEDED(hr) && (!pVertexStreamZeroData || VertexStreamZeroStride == 0)) hr = D3DERR_INVALIDCALL;
-    if (SUCCEEDED(hr)) hr = CheckStreams(0, vertices, true, VertexStreamZeroStride);
-    if (FAILED(hr)) return hr;
-    if (level_ == CooperativeLevel::Ok) {
-        DrawCall call{};
-        call.type = PrimitiveType;
-        call.primitiveCount = PrimitiveCount;
-        call.userVertices = pVertexStreamZeroData;
-        call.userStride = VertexStreamZeroStride;
-        hr = backend_->Draw(call, state_);
-    }
-    // As on Windows, stream 0 is unbound afterwards.
-    StreamSource& s = state_.streams[0];
-    Bind<VertexBuffer>(s.buffer, nullptr);
-    s.offset = s.stride = 0;
-    return hr;
+    return platform::GuardEntry([&]() -> HRESULT {
+        std::lock_guard lock(mutex_);
+        Record("DrawPrimitiveUP", {ArgU(PrimitiveType), ArgU(PrimitiveCount), ArgP(pVertexStreamZeroData),
+                                   ArgU(VertexStreamZeroStride)});
+        UINT vertices = 0;
+        HRESULT hr = CheckDrawCommon(PrimitiveType, PrimitiveCount, vertices);
+        if (SUCCEEDED(hr) && (!pVertexStreamZeroData || VertexStreamZeroStride == 0)) hr = D3DERR_INVALIDCALL;
+        if (SUCCEEDED(hr)) hr = CheckStreams(0, vertices, true, VertexStreamZeroStride);
+        if (FAILED(hr)) return hr;
+        if (level_ == CooperativeLevel::Ok) {
+            DrawCall call{};
+            call.type = PrimitiveType;
+            call.primitiveCount = PrimitiveCount;
+            call.userVertices = pVertexStreamZeroData;
+            call.userStride = VertexStreamZeroStride;
+            hr = backend_->Draw(call, state_);
+        }
+        // As on Windows, stream 0 is unbound afterwards.
+        StreamSource& s = state_.streams[0];
+        Bind<VertexBuffer>(s.buffer, nullptr);
+        s.offset = s.stride = 0;
+        return hr;
+    });
 }
 
 HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinVertexIndex, UINT NumVertices,
                                        UINT PrimitiveCount, const void* pIndexData, D3DFORMAT IndexDataFormat,
                                        const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) {
-    std::lock_guard lock(mutex_);
-    Record("DrawIndexedPrimitiveUP", {ArgU(PrimitiveType), ArgU(MinVertexIndex), ArgU(NumVertices),
-                                      ArgU(PrimitiveCount), ArgP(pIndexData), ArgU(IndexDataFormat),
-                                      ArgP(pVertexStreamZeroData), ArgU(VertexStreamZeroStride)});
-    UINT indexCount = 0;
-    HRESULT hr = CheckDrawCommon(PrimitiveType, PrimitiveCount, indexCount);
-    if (FAILED(hr)) return hr;
-    if (!pIndexData || !pVertexStreamZeroData || VertexStreamZeroStride == 0 || NumVertices == 0 ||
-        (IndexDataFormat != D3DFMT_INDEX16 && IndexDataFormat != D3DFMT_INDEX32))
-        return D3DERR_INVALIDCALL;
-    const UINT indexSize = IndexDataFormat == D3DFMT_INDEX32 ? 4 : 2;
-    for (UINT i = 0; i < indexCount; ++i) {
-        const DWORD index = ReadIndex(static_cast<const BYTE*>(pIndexData), indexSize, i);
-        if (index < MinVertexIndex || index - MinVertexIndex >= NumVertices) return D3DERR_INVALIDCALL;
-    }
-    hr = CheckStreams(MinVertexIndex, NumVertices, true, VertexStreamZeroStride);
-    if (FAILED(hr)) return hr;
-    if (level_ == CooperativeLevel::Ok) {
-        DrawCall call{};
-        call.type = PrimitiveType;
-        call.primitiveCount = PrimitiveCount;
-        call.indexed = true;
-        call.minIndex = MinVertexIndex;
-        call.numVertices = NumVertices;
-        call.userVertices = pVertexStreamZeroData;
-        call.userStride = VertexStreamZeroStride;
-        call.userIndices = pIndexData;
-        call.userIndexFormat = IndexDataFormat;
-        hr = backend_->Draw(call, state_);
-    }
-    // Stream 0 and the indices are unbound afterwards.
-    StreamSource& s = state_.streams[0];
-    Bind<VertexBuffer>(s.buffer, nullptr);
-    s.offset = s.stride = 0;
-    Bind<IndexBuffer>(state_.indices, nullptr);
-    return hr;
+    return platform::GuardEntry([&]() -> HRESULT {
+        std::lock_guard lock(mutex_);
+        Record("DrawIndexedPrimitiveUP", {ArgU(PrimitiveType), ArgU(MinVertexIndex), ArgU(NumVertices),
+                                          ArgU(PrimitiveCount), ArgP(pIndexData), ArgU(IndexDataFormat),
+                                          ArgP(pVertexStreamZeroData), ArgU(VertexStreamZeroStride)});
+        UINT indexCount = 0;
+        HRESULT hr = CheckDrawCommon(PrimitiveType, PrimitiveCount, indexCount);
+        if (FAILED(hr)) return hr;
+        if (!pIndexData || !pVertexStreamZeroData || VertexStreamZeroStride == 0 || NumVertices == 0 ||
+            (IndexDataFormat != D3DFMT_INDEX16 && IndexDataFormat != D3DFMT_INDEX32))
+            return D3DERR_INVALIDCALL;
+        const UINT indexSize = IndexDataFormat == D3DFMT_INDEX32 ? 4 : 2;
+        for (UINT i = 0; i < indexCount; ++i) {
+            const DWORD index = ReadIndex(static_cast<const BYTE*>(pIndexData), indexSize, i);
+            if (index < MinVertexIndex || index - MinVertexIndex >= NumVertices) return D3DERR_INVALIDCALL;
+        }
+        hr = CheckStreams(MinVertexIndex, NumVertices, true, VertexStreamZeroStride);
+        if (FAILED(hr)) return hr;
+        if (level_ == CooperativeLevel::Ok) {
+            DrawCall call{};
+            call.type = PrimitiveType;
+            call.primitiveCount = PrimitiveCount;
+            call.indexed = true;
+            call.minIndex = MinVertexIndex;
+            call.numVertices = NumVertices;
+            call.userVertices = pVertexStreamZeroData;
+            call.userStride = VertexStreamZeroStride;
+            call.userIndices = pIndexData;
+            call.userIndexFormat = IndexDataFormat;
+            hr = backend_->Draw(call, state_);
+        }
+        // Stream 0 and the indices are unbound afterwards.
+        StreamSource& s = state_.streams[0];
+        Bind<VertexBuffer>(s.buffer, nullptr);
+        s.offset = s.stride = 0;
+        Bind<IndexBuffer>(state_.indices, nullptr);
+        return hr;
+    });
 }
 
 } // namespace platform::d3d9

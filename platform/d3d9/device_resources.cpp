@@ -2,9 +2,9 @@
 // surface copies (UpdateSurface, UpdateTexture, GetRenderTargetData, StretchRect, ColorFill).
 #include "platform/d3d9/device.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/d3d9/settings.h"
 #include "platform/d3d9/vertex_format.h"
-#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -397,12 +397,14 @@ HRESULT Device::GetIndices(IDirect3DIndexBuffer9** ppIndexData) {
 }
 
 HRESULT Device::SetFVF(DWORD FVF) {
-    std::lock_guard lock(mutex_);
-    Record("SetFVF", {ArgU(FVF)});
-    if (FVF != 0 && FvfVertexSize(FVF) == 0) return D3DERR_INVALIDCALL;
-    Bind<VertexDeclaration>(state_.declaration, nullptr);
-    state_.fvf = FVF;
-    return D3D_OK;
+    return platform::GuardEntry([&]() -> HRESULT {
+        std::lock_guard lock(mutex_);
+        Record("SetFVF", {ArgU(FVF)});
+        if (FVF != 0 && FvfVertexSize(FVF) == 0) return D3DERR_INVALIDCALL;
+        Bind<VertexDeclaration>(state_.declaration, nullptr);
+        state_.fvf = FVF;
+        return D3D_OK;
+    });
 }
 
 HRESULT Device::GetFVF(DWORD* pFVF) {

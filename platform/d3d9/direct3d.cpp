@@ -1,8 +1,8 @@
 // The IDirect3D9 object: adapter enumeration, format checks and device creation.
+#include "platform/base/entry_guard.h"
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/formats.h"
 #include "platform/d3d9/settings.h"
-#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "platform/d3d9/objects.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/vertex_format.h"
-#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,7 +1,7 @@
 // Face adjacency from positions, and the vertex groups an adjacency array joins.
 #include "platform/d3dx9/mesh_impl.h"
 
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 //   vertex; every such fan but the one holding the lowest face gets a copy of the vertex.
 #include "platform/d3dx9/mesh_impl.h"
 
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 
 #include <algorithm>
 #include <numeric>

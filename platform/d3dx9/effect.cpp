@@ -4,9 +4,9 @@
 #include "platform/d3dx9/mesh_impl.h"
 #include "platform/d3dx9/policy.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/d3d9/policy.h"
 #include "platform/testing/seams.h"
-#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cctype>

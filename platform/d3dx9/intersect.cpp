@@ -1,6 +1,6 @@
 // Ray intersection with meshes and triangles, bound probes and bounding volumes.
+#include "platform/base/entry_guard.h"
 #include "platform/d3dx9/mesh_impl.h"
-#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>

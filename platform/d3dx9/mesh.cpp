@@ -1,8 +1,8 @@
 // ID3DXBuffer, ID3DXMesh creation, locks, attribute tables and clones, and the FVF helpers.
 #include "platform/d3dx9/mesh_impl.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/d3d9/vertex_format.h"
-#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cstring>

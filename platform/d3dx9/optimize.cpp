@@ -6,7 +6,7 @@
 // keep their sorted order. D3DXMESHOPT_COMPACT drops vertices that no face uses.
 #include "platform/d3dx9/mesh_impl.h"
 
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 // holds the needed directed edge. Faces with a repeated index cover no area and are left out.
 #include "platform/d3dx9/mesh_impl.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/com/com_ptr.h"
-#include "platform/win32/entry_guard.h"
 
 #include <array>
 

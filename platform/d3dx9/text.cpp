@@ -5,9 +5,9 @@
 // than the raw contours) keeps walls out of the inside where contours overlap.
 #include "platform/d3dx9/d3dx9shape.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/com/com_ptr.h"
 #include "platform/gdi/font.h"
-#include "platform/win32/entry_guard.h"
 
 #include <GL/glu.h>
 #include <ft2build.h>

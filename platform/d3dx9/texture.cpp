@@ -1,8 +1,8 @@
 // D3DXCheckTextureRequirements, D3DXCreateTexture and D3DXLoadSurfaceFromSurface.
 #include "platform/d3dx9/d3dx9tex.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/d3d9/formats.h"
-#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,10 +2,10 @@
 // D3DXGetImageInfoFromFileInMemory.
 #include "platform/d3dx9/image_file.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/com/com_ptr.h"
 #include "platform/d3d9/formats.h"
 #include "platform/d3dx9/d3dx9mesh.h"
-#include "platform/win32/entry_guard.h"
 
 #include <cstring>
 

@@ -2,11 +2,11 @@
 // MeshTextureCoords, MeshVertexColors, MeshMaterialList, Material and TextureFilename read from
 // the data-object tree into one ID3DXMesh. Every count and index is checked against the values
 // the file really holds; other templates are skipped.
+#include "platform/base/entry_guard.h"
 #include "platform/com/com_ptr.h"
 #include "platform/d3dx9/d3dx9mesh.h"
 #include "platform/d3dx9/d3dx9xof.h"
 #include "platform/d3dx9/xfile.h"
-#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,9 +7,11 @@
 #include "platform/mfc/exceptions.h"
 #include "platform/testing/seams.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <unistd.h>
 
@@ -25,8 +27,13 @@ std::vector<LoggedStatement>& LogEntries() {
     return entries;
 }
 
+std::atomic<size_t> g_failAt{0};
+std::atomic<size_t> g_counted{0};
+
 void ResetLog() {
     g_logging = false;
+    g_failAt = 0;
+    g_counted = 0;
     const std::lock_guard<std::mutex> lock(g_logMutex);
     LogEntries().clear();
 }
@@ -64,6 +71,15 @@ std::vector<LoggedStatement> LoggedStatements() {
 void ClearStatementLog() {
     const std::lock_guard<std::mutex> lock(g_logMutex);
     LogEntries().clear();
+}
+
+void FailStatementAt(size_t n) {
+    g_counted = 0;
+    g_failAt = n;
+}
+
+size_t StatementsCounted() {
+    return g_counted;
 }
 
 // --- Types.
@@ -279,7 +295,18 @@ void Statement::Log() {
 }
 
 bool Statement::Step() {
-    if (g_logging && !sqlite3_stmt_busy(stmt_)) Log();
+    if (!sqlite3_stmt_busy(stmt_)) {
+        if (g_logging) Log();
+        static constexpr const char* kControl[] = {"BEGIN",     "COMMIT",  "ROLLBACK",
+                                                   "SAVEPOINT", "RELEASE", "PRAGMA"};
+        const char* text = sql_.c_str() + std::strspn(sql_.c_str(), " \t\r\n");
+        if (std::none_of(std::begin(kControl), std::end(kControl),
+                         [&](const char* verb) { return StartsWithNoCase(text, verb); }) &&
+            ++g_counted == g_failAt) {
+            g_failAt = 0;
+            ThrowJet(jet::kDiskIO);
+        }
+    }
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;

@@ -566,7 +566,9 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
 }
 
 int GetDeviceCaps(HDC hdc, int index) {
-    if (!detail::FindDc(hdc)) return 0;
+    const DcObject* dc = detail::FindDc(hdc);
+    if (!dc) return 0;
+    if (dc->print) return detail::PrinterCaps(*dc, index);
     const ScreenSettings s = Screen();
     const auto mm = [&](int pixels) { return static_cast<int>(std::lround(pixels * 25.4 / s.dpi)); };
     switch (index) {

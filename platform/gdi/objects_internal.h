@@ -113,6 +113,8 @@ struct DcState {
     std::vector<RECT> clip; // the application clip region, device coordinates
 };
 
+struct PrintJob; // printer.cpp
+
 struct DcObject : Object, DcState {
     explicit DcObject(bool isMemory) : Object(isMemory ? OBJ_MEMDC : OBJ_DC), memory(isMemory) {}
     bool memory;
@@ -125,7 +127,12 @@ struct DcObject : Object, DcState {
     POINT origin{};
     bool hasSystemClip = false;
     std::vector<RECT> systemClip;
+    // Printer DCs: the document being printed.
+    std::shared_ptr<PrintJob> print;
 };
+
+// GetDeviceCaps of a printer DC (printer.cpp).
+int PrinterCaps(const DcObject& dc, int index);
 
 // Region arithmetic on canonical rectangle lists (the modes of CombineRgn).
 std::vector<RECT> CombineRects(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode);

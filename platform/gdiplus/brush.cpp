@@ -5,10 +5,12 @@
 // is no anti-aliasing. A texture brush is sampled at the nearest texel of that world position,
 // the texture repeating (or mirroring) from the world origin; clamped textures paint nothing
 // outside the image.
+#include "platform/base/entry_guard.h"
 #include "platform/gdiplus/draw.h"
 #include "platform/gdiplus/drawing_impl.h"
 #include "platform/gdiplus/pixels.h"
-#include "platform/win32/entry_guard.h"
+
+#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -59,11 +61,89 @@ void PixelRange(double lo, double hi, double offset, UINT size, INT* first, INT*
     *last = static_cast<INT>(b);
 }
 
+bool Smoothed(const GpGraphics& g) {
+    return g.smoothing == SmoothingModeAntiAlias || g.smoothing == SmoothingModeHighQuality ||
+           g.smoothing == SmoothingModeAntiAlias8x8;
+}
+
+// Aliased gradient fills of rectangles under scales and offsets, straight into 32-bit frames:
+// the gradient position is affine in the pixel position, so each row steps it by a constant,
+// and colours come from a table of 1024 steps along the gradient.
+bool FastGradientFill(GpGraphics& g, const GpBrush& brush, double x, double y, double w, double h) {
+    auto& frame = g.image->Active();
+    if (g.clip || Smoothed(g) || !g.world.IsAxisAligned() || g.compositing != CompositingModeSourceOver)
+        return false;
+    if (frame.format != PixelFormat32bppARGB && frame.format != PixelFormat32bppPARGB &&
+        frame.format != PixelFormat32bppRGB)
+        return false;
+    if ((brush.colors[0] >> 24) != 255 || (brush.colors[1] >> 24) != 255) return false;
+    // Device pixel to gradient position: through the world, brush and rectangle placements.
+    Affine placement = brush.transform;
+    if (brush.rect.Width != 0 && brush.rect.Height != 0)
+        placement = platform::gdiplus::detail::Multiply(
+            Affine{brush.rect.Width, 0, 0, brush.rect.Height, brush.rect.X, brush.rect.Y}, brush.transform);
+    Affine toPattern;
+    if (!platform::gdiplus::detail::Invert(platform::gdiplus::detail::Multiply(placement, g.world),
+                                           &toPattern))
+        return false;
+    const double gx = brush.end.X - brush.start.X, gy = brush.end.Y - brush.start.Y, len2 = gx * gx + gy * gy;
+    // t = ((p - start) . g) / |g|^2 with p = toPattern(device).
+    const double tx = (toPattern.m11 * gx + toPattern.m12 * gy) / len2;
+    const double ty = (toPattern.m21 * gx + toPattern.m22 * gy) / len2;
+    const double t0 = ((toPattern.dx - brush.start.X) * gx + (toPattern.dy - brush.start.Y) * gy) / len2;
+
+    const auto& m = g.world;
+    const double ax = m.m11 * x + m.dx, bx = m.m11 * (x + w) + m.dx;
+    const double ay = m.m22 * y + m.dy, by = m.m22 * (y + h) + m.dy;
+    const double offset =
+        (g.pixelOffset == PixelOffsetModeHalf || g.pixelOffset == PixelOffsetModeHighQuality) ? 0.5 : 0.0;
+    INT i0, i1, j0, j1;
+    PixelRange(std::min(ax, bx), std::max(ax, bx), offset, frame.width, &i0, &i1);
+    PixelRange(std::min(ay, by), std::max(ay, by), offset, frame.height, &j0, &j1);
+    // The pixel range is closed at the far edge; the fill is half open there.
+    if (i1 > i0 && i1 - 1 + offset >= std::max(ax, bx)) --i1;
+    if (j1 > j0 && j1 - 1 + offset >= std::max(ay, by)) --j1;
+    if (i0 >= i1 || j0 >= j1) return true;
+
+    constexpr int kSteps = 1024;
+    ARGB table[kSteps + 1];
+    for (int k = 0; k <= kSteps; ++k) {
+        const double f = static_cast<double>(k) / kSteps;
+        const auto mix = [&](int shift) {
+            const double a = (brush.colors[0] >> shift) & 0xFF, b = (brush.colors[1] >> shift) & 0xFF;
+            return static_cast<ARGB>(std::lround(a + (b - a) * f)) << shift;
+        };
+        table[k] = 0xFF000000u | mix(16) | mix(8) | mix(0);
+    }
+    const bool reflect = brush.wrap != WrapModeTile;
+    // Positions in 1/65536 of a table step; the table repeats every kSteps steps.
+    constexpr double kFixed = 65536.0 * kSteps;
+    if (std::fabs(tx) * kFixed > 1e12 ||
+        std::fabs(t0) + std::fabs(tx * frame.width) + std::fabs(ty * frame.height) > 1e6)
+        return false;
+    const auto step = static_cast<int64_t>(std::llround(tx * kFixed));
+    for (INT j = j0; j < j1; ++j) {
+        auto* row = reinterpret_cast<ARGB*>(frame.Row(static_cast<UINT>(j)));
+        int64_t t = std::llround((t0 + tx * (i0 + offset) + ty * (j + offset)) * kFixed);
+        for (INT i = i0; i < i1; ++i, t += step) {
+            const int64_t k = t >> 16; // floor, also for negative positions
+            int index = static_cast<int>(k & (kSteps - 1));
+            if (reflect && (k & kSteps)) index = kSteps - index;
+            row[i] = table[index];
+        }
+    }
+    return true;
+}
+
 GpStatus Fill(GpGraphics* graphics, GpBrush* brush, double x, double y, double w, double h) {
     if (!graphics || !brush || !graphics->image) return InvalidParameter;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h))
         return InvalidParameter;
     if (graphics->image->lock.active) return WrongState;
+    if (brush->type == BrushTypeLinearGradient && FastGradientFill(*graphics, *brush, x, y, w, h)) return Ok;
+    if (brush->type == BrushTypeLinearGradient || !brush->transform.IsIdentity() || graphics->clip)
+        return platform::gdiplus::detail::FillPath(
+            *graphics, *brush, [&](_cairo* cr) { cairo_rectangle(cr, x, y, w, h); }, false);
     if (w < 0) x += w, w = -w;
     if (h < 0) y += h, h = -h;
     if (w == 0 || h == 0) return Ok;
@@ -172,6 +252,8 @@ GpStatus WINAPI GdipCloneBrush(GpBrush* brush, GpBrush** cloneBrush) {
         if (!brush || !cloneBrush) return InvalidParameter;
         if (brush->type == BrushTypeTextureFill)
             *cloneBrush = new (std::nothrow) GpTexture(static_cast<const GpTexture&>(*brush));
+        else if (brush->type == BrushTypeLinearGradient)
+            *cloneBrush = new (std::nothrow) GpLineGradient(static_cast<const GpLineGradient&>(*brush));
         else
             *cloneBrush = new (std::nothrow) GpSolidFill(static_cast<const GpSolidFill&>(*brush));
         return *cloneBrush ? Ok : OutOfMemory;
@@ -181,6 +263,91 @@ GpStatus WINAPI GdipCloneBrush(GpBrush* brush, GpBrush** cloneBrush) {
 GpStatus WINAPI GdipDeleteBrush(GpBrush* brush) {
     if (!brush) return InvalidParameter;
     delete brush;
+    return Ok;
+}
+
+GpStatus WINAPI GdipCreateLineBrush(const GpPointF* point1, const GpPointF* point2, ARGB color1, ARGB color2,
+                                    GpWrapMode wrapMode, GpLineGradient** lineGradient) {
+    if (!lineGradient) return InvalidParameter;
+    *lineGradient = nullptr;
+    if (!point1 || !point2 || !ValidWrap(wrapMode) || wrapMode == WrapModeClamp) return InvalidParameter;
+    if (point1->X == point2->X && point1->Y == point2->Y) return OutOfMemory; // as the platform answers
+    auto* brush = new (std::nothrow) GpLineGradient;
+    if (!brush) return OutOfMemory;
+    brush->type = BrushTypeLinearGradient;
+    brush->wrap = wrapMode;
+    brush->colors[0] = color1, brush->colors[1] = color2;
+    brush->start = *point1, brush->end = *point2;
+    *lineGradient = brush;
+    return Ok;
+}
+
+GpStatus WINAPI GdipCreateLineBrushFromRect(const GpRectF* rect, ARGB color1, ARGB color2,
+                                            LinearGradientMode mode, GpWrapMode wrapMode,
+                                            GpLineGradient** lineGradient) {
+    if (!lineGradient) return InvalidParameter;
+    *lineGradient = nullptr;
+    if (!rect || !ValidWrap(wrapMode) || wrapMode == WrapModeClamp || mode < LinearGradientModeHorizontal ||
+        mode > LinearGradientModeBackwardDiagonal)
+        return InvalidParameter;
+    if (!(rect->Width != 0 && rect->Height != 0) || !std::isfinite(rect->Width) ||
+        !std::isfinite(rect->Height))
+        return OutOfMemory;
+    auto* brush = new (std::nothrow) GpLineGradient;
+    if (!brush) return OutOfMemory;
+    brush->type = BrushTypeLinearGradient;
+    brush->wrap = wrapMode;
+    brush->colors[0] = color1, brush->colors[1] = color2;
+    brush->rect = *rect;
+    // In the rectangle's unit square; the diagonal modes keep their lines through the far corners.
+    static const PointF kStart[] = {{0, 0}, {0, 0}, {0, 0}, {1, 0}};
+    static const PointF kEnd[] = {{1, 0}, {0, 1}, {1, 1}, {0, 1}};
+    brush->start = kStart[mode], brush->end = kEnd[mode];
+    *lineGradient = brush;
+    return Ok;
+}
+
+GpStatus WINAPI GdipSetLineWrapMode(GpLineGradient* brush, GpWrapMode wrapMode) {
+    if (!brush || brush->type != BrushTypeLinearGradient || !ValidWrap(wrapMode) || wrapMode == WrapModeClamp)
+        return InvalidParameter;
+    brush->wrap = wrapMode;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetLineColors(GpLineGradient* brush, ARGB* colors) {
+    if (!brush || !colors || brush->type != BrushTypeLinearGradient) return InvalidParameter;
+    colors[0] = brush->colors[0], colors[1] = brush->colors[1];
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetLineRect(GpLineGradient* brush, GpRectF* rect) {
+    if (!brush || !rect || brush->type != BrushTypeLinearGradient) return InvalidParameter;
+    if (brush->rect.Width != 0) {
+        *rect = brush->rect;
+    } else {
+        *rect = RectF(std::min(brush->start.X, brush->end.X), std::min(brush->start.Y, brush->end.Y),
+                      std::fabs(brush->end.X - brush->start.X), std::fabs(brush->end.Y - brush->start.Y));
+    }
+    return Ok;
+}
+
+// Brush space to world space, for texture and gradient brushes.
+GpStatus WINAPI GdipSetBrushTransform(GpBrush* brush, const GpMatrix* matrix) {
+    if (!brush || !matrix || brush->type == BrushTypeSolidColor) return InvalidParameter;
+    if (!(matrix->value.Determinant() != 0)) return InvalidParameter;
+    brush->transform = matrix->value;
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetBrushTransform(GpBrush* brush, GpMatrix* matrix) {
+    if (!brush || !matrix || brush->type == BrushTypeSolidColor) return InvalidParameter;
+    matrix->value = brush->transform;
+    return Ok;
+}
+
+GpStatus WINAPI GdipResetBrushTransform(GpBrush* brush) {
+    if (!brush || brush->type == BrushTypeSolidColor) return InvalidParameter;
+    brush->transform = {};
     return Ok;
 }
 

@@ -2,8 +2,8 @@
 // therefore keep no object with a destructor of their own; the state they fill lives in the caller.
 #include "platform/gdiplus/codecs.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/gdiplus/pixels.h"
-#include "platform/win32/entry_guard.h"
 
 #include <png.h>
 

@@ -67,6 +67,10 @@ Status Matrix::Translate(REAL offsetX, REAL offsetY, MatrixOrder order) {
     return SetStatus(GdipTranslateMatrix(nativeMatrix, offsetX, offsetY, order));
 }
 
+Status Matrix::Rotate(REAL angle, MatrixOrder order) {
+    return SetStatus(GdipRotateMatrix(nativeMatrix, angle, order));
+}
+
 Status Matrix::Scale(REAL scaleX, REAL scaleY, MatrixOrder order) {
     return SetStatus(GdipScaleMatrix(nativeMatrix, scaleX, scaleY, order));
 }
@@ -120,6 +124,48 @@ Status Region::GetLastStatus() const {
     return s;
 }
 
+Region::Region(const GraphicsPath* path) {
+    lastResult = GdipCreateRegionPath(path ? path->nativePath : nullptr, &nativeRegion);
+}
+
+Status Region::MakeInfinite() {
+    return SetStatus(GdipSetInfinite(nativeRegion));
+}
+
+Status Region::MakeEmpty() {
+    return SetStatus(GdipSetEmpty(nativeRegion));
+}
+
+#define WQ5_REGION_COMBINE(Name, mode)                                                                       \
+    Status Region::Name(const RectF& rect) {                                                                 \
+        return SetStatus(GdipCombineRegionRect(nativeRegion, &rect, mode));                                  \
+    }                                                                                                        \
+    Status Region::Name(const GraphicsPath* path) {                                                          \
+        return SetStatus(GdipCombineRegionPath(nativeRegion, path ? path->nativePath : nullptr, mode));      \
+    }                                                                                                        \
+    Status Region::Name(const Region* region) {                                                              \
+        return SetStatus(                                                                                    \
+            GdipCombineRegionRegion(nativeRegion, region ? region->nativeRegion : nullptr, mode));           \
+    }
+WQ5_REGION_COMBINE(Intersect, CombineModeIntersect)
+WQ5_REGION_COMBINE(Union, CombineModeUnion)
+WQ5_REGION_COMBINE(Xor, CombineModeXor)
+WQ5_REGION_COMBINE(Exclude, CombineModeExclude)
+WQ5_REGION_COMBINE(Complement, CombineModeComplement)
+#undef WQ5_REGION_COMBINE
+
+BOOL Region::IsEmpty(const Graphics* graphics) const {
+    BOOL result = FALSE;
+    SetStatus(GdipIsEmptyRegion(nativeRegion, graphics ? graphics->nativeGraphics : nullptr, &result));
+    return result;
+}
+
+BOOL Region::IsInfinite(const Graphics* graphics) const {
+    BOOL result = FALSE;
+    SetStatus(GdipIsInfiniteRegion(nativeRegion, graphics ? graphics->nativeGraphics : nullptr, &result));
+    return result;
+}
+
 Region* Region::Clone() const {
     GpRegion* copy = nullptr;
     if (SetStatus(GdipCloneRegion(nativeRegion, &copy)) != Ok) return nullptr;
@@ -171,8 +217,9 @@ BrushType Brush::GetType() const {
 Brush* Brush::Clone() const {
     GpBrush* copy = nullptr;
     if (SetStatus(GdipCloneBrush(nativeBrush, &copy)) != Ok) return nullptr;
-    Brush* clone = copy->type == BrushTypeTextureFill ? static_cast<Brush*>(new TextureBrush)
-                                                      : static_cast<Brush*>(new SolidBrush);
+    Brush* clone = copy->type == BrushTypeTextureFill      ? static_cast<Brush*>(new TextureBrush)
+                   : copy->type == BrushTypeLinearGradient ? static_cast<Brush*>(new LinearGradientBrush)
+                                                           : static_cast<Brush*>(new SolidBrush);
     clone->nativeBrush = copy;
     return clone;
 }
@@ -205,6 +252,54 @@ WrapMode TextureBrush::GetWrapMode() const {
     WrapMode mode = WrapModeTile;
     SetStatus(GdipGetTextureWrapMode(static_cast<GpTexture*>(nativeBrush), &mode));
     return mode;
+}
+
+Status TextureBrush::SetTransform(const Matrix* matrix) {
+    return SetStatus(GdipSetBrushTransform(nativeBrush, matrix ? matrix->nativeMatrix : nullptr));
+}
+
+Status TextureBrush::GetTransform(Matrix* matrix) const {
+    return SetStatus(GdipGetBrushTransform(nativeBrush, matrix ? matrix->nativeMatrix : nullptr));
+}
+
+Status TextureBrush::ResetTransform() {
+    return SetStatus(GdipResetBrushTransform(nativeBrush));
+}
+
+LinearGradientBrush::LinearGradientBrush(const PointF& point1, const PointF& point2, const Color& color1,
+                                         const Color& color2) {
+    GpLineGradient* brush = nullptr;
+    lastResult =
+        GdipCreateLineBrush(&point1, &point2, color1.GetValue(), color2.GetValue(), WrapModeTile, &brush);
+    nativeBrush = brush;
+}
+
+LinearGradientBrush::LinearGradientBrush(const RectF& rect, const Color& color1, const Color& color2,
+                                         LinearGradientMode mode) {
+    GpLineGradient* brush = nullptr;
+    lastResult =
+        GdipCreateLineBrushFromRect(&rect, color1.GetValue(), color2.GetValue(), mode, WrapModeTile, &brush);
+    nativeBrush = brush;
+}
+
+Status LinearGradientBrush::GetLinearColors(Color* colors) const {
+    if (!colors) return SetStatus(InvalidParameter);
+    ARGB argb[2] = {};
+    const Status s = SetStatus(GdipGetLineColors(static_cast<GpLineGradient*>(nativeBrush), argb));
+    if (s == Ok) colors[0].SetValue(argb[0]), colors[1].SetValue(argb[1]);
+    return s;
+}
+
+Status LinearGradientBrush::GetRectangle(RectF* rect) const {
+    return SetStatus(GdipGetLineRect(static_cast<GpLineGradient*>(nativeBrush), rect));
+}
+
+Status LinearGradientBrush::SetWrapMode(WrapMode wrapMode) {
+    return SetStatus(GdipSetLineWrapMode(static_cast<GpLineGradient*>(nativeBrush), wrapMode));
+}
+
+Status LinearGradientBrush::SetTransform(const Matrix* matrix) {
+    return SetStatus(GdipSetBrushTransform(nativeBrush, matrix ? matrix->nativeMatrix : nullptr));
 }
 
 } // namespace Gdiplus

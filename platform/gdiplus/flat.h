@@ -18,6 +18,9 @@ struct GpBrush;
 struct GpSolidFill;
 struct GpTexture;
 struct GpPen;
+struct GpLineGradient;
+struct GpPath;
+struct GpCachedBitmap;
 using GpPointF = PointF;
 
 Status WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
@@ -135,6 +138,9 @@ GpStatus WINAPI GdipGetWorldTransform(GpGraphics* graphics, GpMatrix* matrix);
 GpStatus WINAPI GdipResetWorldTransform(GpGraphics* graphics);
 GpStatus WINAPI GdipTranslateWorldTransform(GpGraphics* graphics, REAL dx, REAL dy, GpMatrixOrder order);
 GpStatus WINAPI GdipMultiplyWorldTransform(GpGraphics* graphics, GpMatrix* matrix, GpMatrixOrder order);
+// Degrees, clockwise on the page.
+GpStatus WINAPI GdipRotateWorldTransform(GpGraphics* graphics, REAL angle, GpMatrixOrder order);
+GpStatus WINAPI GdipScaleWorldTransform(GpGraphics* graphics, REAL sx, REAL sy, GpMatrixOrder order);
 // Pixels whose sample point lies in the transformed rectangle (no anti-aliasing), composited
 // with the graphics' compositing mode.
 GpStatus WINAPI GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
@@ -155,16 +161,26 @@ GpStatus WINAPI GdipTranslateMatrix(GpMatrix* matrix, REAL offsetX, REAL offsetY
 GpStatus WINAPI GdipScaleMatrix(GpMatrix* matrix, REAL scaleX, REAL scaleY, GpMatrixOrder order);
 // InvalidParameter (the matrix unchanged) when it is not invertible.
 GpStatus WINAPI GdipInvertMatrix(GpMatrix* matrix);
+GpStatus WINAPI GdipRotateMatrix(GpMatrix* matrix, REAL angle, GpMatrixOrder order);
 GpStatus WINAPI GdipTransformMatrixPoints(GpMatrix* matrix, GpPointF* pts, INT count);
 GpStatus WINAPI GdipIsMatrixIdentity(const GpMatrix* matrix, BOOL* result);
 GpStatus WINAPI GdipIsMatrixInvertible(const GpMatrix* matrix, BOOL* result);
 
-// --- Regions: infinite, or a rectangle under a transform. Sizes of 0 or less make an empty one.
+// --- Regions: infinite, empty, rectangles (sizes of 0 or less make an empty one), paths and their
+// combinations. Bounds are exact for axis-aligned rectangles and enclose paths.
 GpStatus WINAPI GdipCreateRegion(GpRegion** region);
 GpStatus WINAPI GdipCreateRegionRect(const GpRectF* rect, GpRegion** region);
 GpStatus WINAPI GdipCreateRegionRectI(const GpRect* rect, GpRegion** region);
 GpStatus WINAPI GdipCloneRegion(GpRegion* region, GpRegion** cloneRegion);
 GpStatus WINAPI GdipDeleteRegion(GpRegion* region);
+GpStatus WINAPI GdipCreateRegionPath(GpPath* path, GpRegion** region);
+GpStatus WINAPI GdipSetInfinite(GpRegion* region);
+GpStatus WINAPI GdipSetEmpty(GpRegion* region);
+GpStatus WINAPI GdipCombineRegionRect(GpRegion* region, const GpRectF* rect, CombineMode mode);
+GpStatus WINAPI GdipCombineRegionPath(GpRegion* region, GpPath* path, CombineMode mode);
+GpStatus WINAPI GdipCombineRegionRegion(GpRegion* region, GpRegion* other, CombineMode mode);
+GpStatus WINAPI GdipIsEmptyRegion(GpRegion* region, GpGraphics* graphics, BOOL* result);
+GpStatus WINAPI GdipIsInfiniteRegion(GpRegion* region, GpGraphics* graphics, BOOL* result);
 GpStatus WINAPI GdipTransformRegion(GpRegion* region, GpMatrix* matrix);
 // In world units; the graphics is not needed and may be null.
 GpStatus WINAPI GdipGetRegionBounds(GpRegion* region, GpGraphics* graphics, GpRectF* rect);
@@ -178,6 +194,20 @@ GpStatus WINAPI GdipGetSolidFillColor(GpSolidFill* brush, ARGB* color);
 GpStatus WINAPI GdipCreateTexture(GpImage* image, GpWrapMode wrapMode, GpTexture** texture);
 GpStatus WINAPI GdipSetTextureWrapMode(GpTexture* brush, GpWrapMode wrapMode);
 GpStatus WINAPI GdipGetTextureWrapMode(GpTexture* brush, GpWrapMode* wrapMode);
+// Linear gradients from color1 to color2 between two points or across a rectangle; they repeat
+// (or mirror) beyond it and cannot be clamped.
+GpStatus WINAPI GdipCreateLineBrush(const GpPointF* point1, const GpPointF* point2, ARGB color1, ARGB color2,
+                                    GpWrapMode wrapMode, GpLineGradient** lineGradient);
+GpStatus WINAPI GdipCreateLineBrushFromRect(const GpRectF* rect, ARGB color1, ARGB color2,
+                                            LinearGradientMode mode, GpWrapMode wrapMode,
+                                            GpLineGradient** lineGradient);
+GpStatus WINAPI GdipSetLineWrapMode(GpLineGradient* brush, GpWrapMode wrapMode);
+GpStatus WINAPI GdipGetLineColors(GpLineGradient* brush, ARGB* colors);
+GpStatus WINAPI GdipGetLineRect(GpLineGradient* brush, GpRectF* rect);
+// Texture and gradient brushes map brush space to world space through their transform.
+GpStatus WINAPI GdipSetBrushTransform(GpBrush* brush, const GpMatrix* matrix);
+GpStatus WINAPI GdipGetBrushTransform(GpBrush* brush, GpMatrix* matrix);
+GpStatus WINAPI GdipResetBrushTransform(GpBrush* brush);
 GpStatus WINAPI GdipGetBrushType(GpBrush* brush, GpBrushType* type);
 GpStatus WINAPI GdipCloneBrush(GpBrush* brush, GpBrush** cloneBrush);
 GpStatus WINAPI GdipDeleteBrush(GpBrush* brush);
@@ -189,8 +219,113 @@ GpStatus WINAPI GdipCreatePen1(ARGB color, REAL width, GpUnit unit, GpPen** pen)
 GpStatus WINAPI GdipDeletePen(GpPen* pen);
 GpStatus WINAPI GdipGetPenColor(GpPen* pen, ARGB* color);
 GpStatus WINAPI GdipGetPenWidth(GpPen* pen, REAL* width);
+GpStatus WINAPI GdipSetPenColor(GpPen* pen, ARGB color);
+GpStatus WINAPI GdipSetPenWidth(GpPen* pen, REAL width);
+GpStatus WINAPI GdipSetPenStartCap(GpPen* pen, GpLineCap startCap);
+GpStatus WINAPI GdipGetPenStartCap(GpPen* pen, GpLineCap* startCap);
+GpStatus WINAPI GdipSetPenEndCap(GpPen* pen, GpLineCap endCap);
+GpStatus WINAPI GdipGetPenEndCap(GpPen* pen, GpLineCap* endCap);
+GpStatus WINAPI GdipSetPenDashCap197819(GpPen* pen, GpDashCap dashCap);
+GpStatus WINAPI GdipGetPenDashCap197819(GpPen* pen, GpDashCap* dashCap);
+GpStatus WINAPI GdipSetPenLineCap197819(GpPen* pen, GpLineCap startCap, GpLineCap endCap, GpDashCap dashCap);
+GpStatus WINAPI GdipSetPenLineJoin(GpPen* pen, GpLineJoin lineJoin);
+GpStatus WINAPI GdipGetPenLineJoin(GpPen* pen, GpLineJoin* lineJoin);
+GpStatus WINAPI GdipSetPenMiterLimit(GpPen* pen, REAL miterLimit);
+GpStatus WINAPI GdipGetPenMiterLimit(GpPen* pen, REAL* miterLimit);
+// The pen's alignment: centred on the outline or inside closed figures.
+GpStatus WINAPI GdipSetPenMode(GpPen* pen, GpPenAlignment penMode);
+GpStatus WINAPI GdipGetPenMode(GpPen* pen, GpPenAlignment* penMode);
+GpStatus WINAPI GdipSetPenDashOffset(GpPen* pen, REAL offset);
+GpStatus WINAPI GdipGetPenDashOffset(GpPen* pen, REAL* offset);
+GpStatus WINAPI GdipSetPenDashStyle(GpPen* pen, GpDashStyle dashStyle);
+GpStatus WINAPI GdipGetPenDashStyle(GpPen* pen, GpDashStyle* dashStyle);
+GpStatus WINAPI GdipSetPenDashArray(GpPen* pen, const REAL* dash, INT count);
+GpStatus WINAPI GdipGetPenDashCount(GpPen* pen, INT* count);
+GpStatus WINAPI GdipGetPenDashArray(GpPen* pen, REAL* dash, INT count);
 GpStatus WINAPI GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
 GpStatus WINAPI GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count);
+
+// --- Shapes (angles in degrees, clockwise; cardinal splines with a tension, 0.5 by default)
+GpStatus WINAPI GdipDrawRectangle(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height);
+GpStatus WINAPI GdipDrawEllipse(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height);
+GpStatus WINAPI GdipFillEllipse(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
+                                REAL height);
+GpStatus WINAPI GdipDrawArc(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height,
+                            REAL startAngle, REAL sweepAngle);
+GpStatus WINAPI GdipDrawPie(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height,
+                            REAL startAngle, REAL sweepAngle);
+GpStatus WINAPI GdipFillPie(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height,
+                            REAL startAngle, REAL sweepAngle);
+GpStatus WINAPI GdipDrawPolygon(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count);
+GpStatus WINAPI GdipFillPolygon(GpGraphics* graphics, GpBrush* brush, const GpPointF* points, INT count,
+                                GpFillMode fillMode);
+GpStatus WINAPI GdipDrawBezier(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2, REAL x3,
+                               REAL y3, REAL x4, REAL y4);
+// 1 + 3n points: a start and n segments of two control points and an end.
+GpStatus WINAPI GdipDrawBeziers(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count);
+GpStatus WINAPI GdipDrawCurve2(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count,
+                               REAL tension);
+GpStatus WINAPI GdipDrawClosedCurve2(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count,
+                                     REAL tension);
+GpStatus WINAPI GdipFillClosedCurve2(GpGraphics* graphics, GpBrush* brush, const GpPointF* points, INT count,
+                                     REAL tension, GpFillMode fillMode);
+GpStatus WINAPI GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path);
+GpStatus WINAPI GdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path);
+
+// --- Cached bitmaps: a premultiplied copy drawn 1:1; the world transform may only translate
+// (WrongState otherwise).
+GpStatus WINAPI GdipCreateCachedBitmap(GpBitmap* bitmap, GpGraphics* graphics, GpCachedBitmap** cachedBitmap);
+GpStatus WINAPI GdipDeleteCachedBitmap(GpCachedBitmap* cachedBitmap);
+GpStatus WINAPI GdipDrawCachedBitmap(GpGraphics* graphics, GpCachedBitmap* cachedBitmap, INT x, INT y);
+
+// --- GDI on the same pixels: a memory DC over a copy of the image, written back (the pixels GDI
+// changed, opaque) by GdipReleaseDC. One DC at a time (ObjectBusy otherwise).
+GpStatus WINAPI GdipGetDC(GpGraphics* graphics, HDC* hdc);
+GpStatus WINAPI GdipReleaseDC(GpGraphics* graphics, HDC hdc);
+
+// --- Clipping (kept in device coordinates) and saved states
+GpStatus WINAPI GdipSetClipRect(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height,
+                                CombineMode mode);
+GpStatus WINAPI GdipSetClipRectI(GpGraphics* graphics, INT x, INT y, INT width, INT height, CombineMode mode);
+GpStatus WINAPI GdipSetClipRegion(GpGraphics* graphics, GpRegion* region, CombineMode mode);
+GpStatus WINAPI GdipSetClipPath(GpGraphics* graphics, GpPath* path, CombineMode mode);
+GpStatus WINAPI GdipResetClip(GpGraphics* graphics);
+GpStatus WINAPI GdipGetClip(GpGraphics* graphics, GpRegion* region);
+GpStatus WINAPI GdipGetClipBounds(GpGraphics* graphics, GpRectF* rect);
+GpStatus WINAPI GdipIsClipEmpty(GpGraphics* graphics, BOOL* result);
+GpStatus WINAPI GdipSaveGraphics(GpGraphics* graphics, GraphicsState* state);
+GpStatus WINAPI GdipRestoreGraphics(GpGraphics* graphics, GraphicsState state);
+
+// --- Paths: points with types (start 0, line 1, Bezier 3, close flag 0x80)
+GpStatus WINAPI GdipCreatePath(GpFillMode fillMode, GpPath** path);
+GpStatus WINAPI GdipClonePath(GpPath* path, GpPath** clonePath);
+GpStatus WINAPI GdipDeletePath(GpPath* path);
+GpStatus WINAPI GdipResetPath(GpPath* path);
+GpStatus WINAPI GdipGetPathFillMode(GpPath* path, GpFillMode* fillMode);
+GpStatus WINAPI GdipSetPathFillMode(GpPath* path, GpFillMode fillMode);
+GpStatus WINAPI GdipStartPathFigure(GpPath* path);
+GpStatus WINAPI GdipClosePathFigure(GpPath* path);
+GpStatus WINAPI GdipAddPathLine(GpPath* path, REAL x1, REAL y1, REAL x2, REAL y2);
+GpStatus WINAPI GdipAddPathLine2(GpPath* path, const GpPointF* points, INT count);
+GpStatus WINAPI GdipAddPathBezier(GpPath* path, REAL x1, REAL y1, REAL x2, REAL y2, REAL x3, REAL y3, REAL x4,
+                                  REAL y4);
+GpStatus WINAPI GdipAddPathBeziers(GpPath* path, const GpPointF* points, INT count);
+GpStatus WINAPI GdipAddPathArc(GpPath* path, REAL x, REAL y, REAL width, REAL height, REAL startAngle,
+                               REAL sweepAngle);
+GpStatus WINAPI GdipAddPathEllipse(GpPath* path, REAL x, REAL y, REAL width, REAL height);
+GpStatus WINAPI GdipAddPathPie(GpPath* path, REAL x, REAL y, REAL width, REAL height, REAL startAngle,
+                               REAL sweepAngle);
+GpStatus WINAPI GdipAddPathRectangle(GpPath* path, REAL x, REAL y, REAL width, REAL height);
+GpStatus WINAPI GdipAddPathPolygon(GpPath* path, const GpPointF* points, INT count);
+GpStatus WINAPI GdipAddPathCurve2(GpPath* path, const GpPointF* points, INT count, REAL tension);
+GpStatus WINAPI GdipAddPathClosedCurve2(GpPath* path, const GpPointF* points, INT count, REAL tension);
+GpStatus WINAPI GdipTransformPath(GpPath* path, GpMatrix* matrix);
+GpStatus WINAPI GdipFlattenPath(GpPath* path, GpMatrix* matrix, REAL flatness);
+GpStatus WINAPI GdipGetPointCount(GpPath* path, INT* count);
+GpStatus WINAPI GdipGetPathPoints(GpPath* path, GpPointF* points, INT count);
+GpStatus WINAPI GdipGetPathTypes(GpPath* path, BYTE* types, INT count);
+GpStatus WINAPI GdipGetPathWorldBounds(GpPath* path, GpRectF* bounds, const GpMatrix* matrix,
+                                       const GpPen* pen);
 
 } // namespace DllExports
 

@@ -10,8 +10,9 @@
 // positions copy pixels exactly.
 #include "platform/gdiplus/draw.h"
 
+#include "platform/base/entry_guard.h"
+#include "platform/gdiplus/drawing_impl.h"
 #include "platform/gdiplus/pixels.h"
-#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -300,6 +301,7 @@ GpStatus WINAPI GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphic
 
 GpStatus WINAPI GdipDeleteGraphics(GpGraphics* graphics) {
     if (!graphics) return InvalidParameter;
+    if (graphics->hdc) GdipReleaseDC(graphics, graphics->hdc);
     delete graphics;
     return Ok;
 }
@@ -312,6 +314,7 @@ GpStatus WINAPI GdipGraphicsClear(GpGraphics* graphics, ARGB color) {
     return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
         if (!graphics || !graphics->image) return InvalidParameter;
         if (graphics->image->lock.active) return WrongState;
+        if (graphics->clip) return platform::gdiplus::detail::ClearClipped(*graphics, color);
         auto& frame = graphics->image->Active();
         std::vector<ARGB> line(frame.width, color);
         for (UINT y = 0; y < frame.height; ++y)
@@ -359,9 +362,10 @@ GpStatus Draw(GpGraphics* graphics, GpImage* image, RectF dst, RectF src, GpUnit
     if (!graphics || !image || !graphics->image) return InvalidParameter;
     if (unit != UnitPixel) return NotImplemented;
     const auto& world = graphics->world;
+    if (graphics->clip) return platform::gdiplus::detail::PaintImage(*graphics, *image, dst, src);
     if (!world.IsIdentity()) {
-        // Scales and offsets move the destination rectangle; turned images are not drawn.
-        if (!world.IsAxisAligned()) return NotImplemented;
+        // Scales and offsets move the destination rectangle; turned images go through cairo.
+        if (!world.IsAxisAligned()) return platform::gdiplus::detail::PaintImage(*graphics, *image, dst, src);
         dst = RectF(world.m11 * dst.X + world.dx, world.m22 * dst.Y + world.dy, world.m11 * dst.Width,
                     world.m22 * dst.Height);
     }

@@ -1,5 +1,5 @@
-// A GDI+ drawing surface: drawing images (for resizing and copying), filling rectangles and world
-// transforms, and lines with solid pens. Other shapes, text and clipping come with the drawing half.
+// A GDI+ drawing surface: drawing images under any world transform, lines and shapes with styled
+// pens, fills with solid, texture and gradient brushes.
 #pragma once
 
 #include "platform/gdiplus/drawing.h"
@@ -8,6 +8,23 @@
 namespace Gdiplus {
 
 class ImageAttributes;
+class Graphics;
+
+// A bitmap prepared for fast drawing onto a graphics: a copy of its pixels, premultiplied.
+class CachedBitmap {
+public:
+    CachedBitmap(Bitmap* bitmap, Graphics* graphics);
+    ~CachedBitmap();
+    CachedBitmap(const CachedBitmap&) = delete;
+    CachedBitmap& operator=(const CachedBitmap&) = delete;
+    Status GetLastStatus() const;
+
+private:
+    GpCachedBitmap* nativeCachedBitmap = nullptr;
+    mutable Status lastResult = Ok;
+
+    friend class Graphics;
+};
 
 class Graphics {
 public:
@@ -67,6 +84,51 @@ public:
     Status DrawLine(const Pen* pen, const PointF& a, const PointF& b);
     Status DrawLines(const Pen* pen, const PointF* points, INT count);
 
+    // Degrees, clockwise on the page.
+    Status RotateTransform(REAL angle, MatrixOrder order = MatrixOrderPrepend);
+    Status ScaleTransform(REAL sx, REAL sy, MatrixOrder order = MatrixOrderPrepend);
+
+    Status DrawRectangle(const Pen* pen, REAL x, REAL y, REAL width, REAL height);
+    Status DrawRectangle(const Pen* pen, const RectF& rect);
+    Status DrawEllipse(const Pen* pen, REAL x, REAL y, REAL width, REAL height);
+    Status DrawEllipse(const Pen* pen, const RectF& rect);
+    Status FillEllipse(const Brush* brush, REAL x, REAL y, REAL width, REAL height);
+    Status FillEllipse(const Brush* brush, const RectF& rect);
+    Status DrawArc(const Pen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
+    Status DrawPie(const Pen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
+    Status FillPie(const Brush* brush, REAL x, REAL y, REAL width, REAL height, REAL startAngle,
+                   REAL sweepAngle);
+    Status DrawPolygon(const Pen* pen, const PointF* points, INT count);
+    Status FillPolygon(const Brush* brush, const PointF* points, INT count,
+                       FillMode fillMode = FillModeAlternate);
+    Status DrawBezier(const Pen* pen, const PointF& p1, const PointF& p2, const PointF& p3, const PointF& p4);
+    Status DrawBeziers(const Pen* pen, const PointF* points, INT count);
+    Status DrawCurve(const Pen* pen, const PointF* points, INT count, REAL tension = 0.5f);
+    Status DrawClosedCurve(const Pen* pen, const PointF* points, INT count, REAL tension = 0.5f);
+    // The clip: later transforms do not move it; GetClip answers in the current world units.
+    Status SetClip(const RectF& rect, CombineMode mode = CombineModeReplace);
+    Status SetClip(const Region* region, CombineMode mode = CombineModeReplace);
+    Status SetClip(const GraphicsPath* path, CombineMode mode = CombineModeReplace);
+    Status ExcludeClip(const RectF& rect);
+    Status ExcludeClip(const Region* region);
+    Status IntersectClip(const RectF& rect);
+    Status ResetClip();
+    Status GetClip(Region* region) const;
+    Status GetClipBounds(RectF* rect) const;
+    BOOL IsClipEmpty() const;
+    // The transform, clip and modes; Restore drops the states saved after it too.
+    GraphicsState Save() const;
+    Status Restore(GraphicsState state);
+
+    Status DrawCachedBitmap(CachedBitmap* cachedBitmap, INT x, INT y);
+    // GDI drawing into the same bitmap: what GDI draws lands there at ReleaseHDC.
+    HDC GetHDC();
+    void ReleaseHDC(HDC hdc);
+    Status DrawPath(const Pen* pen, const GraphicsPath* path);
+    Status FillPath(const Brush* brush, const GraphicsPath* path);
+    Status FillClosedCurve(const Brush* brush, const PointF* points, INT count,
+                           FillMode fillMode = FillModeAlternate, REAL tension = 0.5f);
+
     Status GetLastStatus() const;
 
 private:
@@ -78,6 +140,7 @@ private:
 
     friend class Bitmap;
     friend class Region;
+    friend class CachedBitmap;
 };
 
 } // namespace Gdiplus

@@ -6,9 +6,9 @@
 #include "platform/gdiplus/pixels.h"
 #include "platform/gdiplus/seams.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/gdi/bitmap_access.h"
 #include "platform/testing/seams.h"
-#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <atomic>

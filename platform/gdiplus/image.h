@@ -68,6 +68,7 @@ protected:
     friend class Graphics;
     friend class Bitmap;
     friend class TextureBrush;
+    friend class CachedBitmap;
 };
 
 class Bitmap : public Image {

@@ -76,14 +76,27 @@ struct GpImage {
 
 struct GpBitmap : GpImage {};
 
+struct GpRegion;
+struct GpGraphicsState;
+
 struct GpGraphics {
     GpImage* image = nullptr;
+    // The clip in device coordinates; null when there is none (infinite).
+    std::shared_ptr<const GpRegion> clip;
     InterpolationMode interpolation = InterpolationModeBilinear;
     SmoothingMode smoothing = SmoothingModeNone;
     PixelOffsetMode pixelOffset = PixelOffsetModeNone;
     CompositingMode compositing = CompositingModeSourceOver;
     CompositingQuality compositingQuality = CompositingQualityDefault;
-    platform::gdiplus::detail::Affine world; // world to device pixels
+    platform::gdiplus::detail::Affine world;             // world to device pixels
+    std::vector<std::shared_ptr<GpGraphicsState>> saved; // Save/Restore, innermost last
+    UINT nextState = 1;
+    // GetHDC: a memory DC over a copy of the pixels, written back by ReleaseHDC.
+    HDC hdc = nullptr;
+    HBITMAP dib = nullptr;
+    HGDIOBJ previousBitmap = nullptr;
+    void* dibBits = nullptr;
+    std::vector<ARGB> before; // the pixels as handed out
 };
 
 } // namespace Gdiplus

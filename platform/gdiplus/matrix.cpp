@@ -59,6 +59,22 @@ Affine Translation(REAL x, REAL y) {
     return t;
 }
 
+// Degrees, clockwise on the y-down page; quarter turns are exact.
+Affine Rotation(REAL degrees) {
+    const double turns = std::fmod(double{degrees}, 360.0) / 90.0;
+    double c, s;
+    if (turns == std::floor(turns)) {
+        static constexpr double kCos[] = {1, 0, -1, 0}, kSin[] = {0, 1, 0, -1};
+        const int q = ((static_cast<int>(turns) % 4) + 4) % 4;
+        c = kCos[q], s = kSin[q];
+    } else {
+        const double r = degrees * M_PI / 180.0;
+        c = std::cos(r), s = std::sin(r);
+    }
+    return Affine{
+        static_cast<REAL>(c), static_cast<REAL>(s), static_cast<REAL>(-s), static_cast<REAL>(c), 0, 0};
+}
+
 } // namespace
 
 GpStatus WINAPI GdipCreateMatrix(GpMatrix** matrix) {
@@ -139,6 +155,12 @@ GpStatus WINAPI GdipIsMatrixIdentity(const GpMatrix* matrix, BOOL* result) {
     return Ok;
 }
 
+GpStatus WINAPI GdipRotateMatrix(GpMatrix* matrix, REAL angle, GpMatrixOrder order) {
+    if (!matrix || !ValidOrder(order) || !std::isfinite(angle)) return InvalidParameter;
+    matrix->value = Combine(matrix->value, Rotation(angle), order);
+    return Ok;
+}
+
 GpStatus WINAPI GdipIsMatrixInvertible(const GpMatrix* matrix, BOOL* result) {
     if (!matrix || !result) return InvalidParameter;
     Affine unused;
@@ -169,6 +191,18 @@ GpStatus WINAPI GdipResetWorldTransform(GpGraphics* graphics) {
 GpStatus WINAPI GdipTranslateWorldTransform(GpGraphics* graphics, REAL dx, REAL dy, GpMatrixOrder order) {
     if (!graphics || !ValidOrder(order)) return InvalidParameter;
     graphics->world = Combine(graphics->world, Translation(dx, dy), order);
+    return Ok;
+}
+
+GpStatus WINAPI GdipRotateWorldTransform(GpGraphics* graphics, REAL angle, GpMatrixOrder order) {
+    if (!graphics || !ValidOrder(order) || !std::isfinite(angle)) return InvalidParameter;
+    graphics->world = Combine(graphics->world, Rotation(angle), order);
+    return Ok;
+}
+
+GpStatus WINAPI GdipScaleWorldTransform(GpGraphics* graphics, REAL sx, REAL sy, GpMatrixOrder order) {
+    if (!graphics || !ValidOrder(order)) return InvalidParameter;
+    graphics->world = Combine(graphics->world, Affine{sx, 0, 0, sy, 0, 0}, order);
     return Ok;
 }
 

@@ -2,11 +2,13 @@
 // half-pixel offset modes) lie within half the pen's device width of the segment, ends cut square at
 // the end points; a pen thinner than one pixel draws one pixel wide. The anti-aliasing smoothing modes
 // shade the outer pixel of that band by its distance; the others draw it hard.
+#include "platform/base/entry_guard.h"
 #include "platform/gdiplus/draw.h"
 #include "platform/gdiplus/drawing_impl.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/pixels.h"
-#include "platform/win32/entry_guard.h"
+
+#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +16,6 @@
 #include <vector>
 
 namespace Gdiplus {
-
-struct GpPen {
-    ARGB color = 0;
-    REAL width = 1;
-};
 
 namespace DllExports {
 
@@ -93,8 +90,12 @@ GpStatus WINAPI GdipCreatePen1(ARGB color, REAL width, GpUnit unit, GpPen** pen)
     if (!pen) return InvalidParameter;
     *pen = nullptr;
     if (!(width >= 0) || (unit != UnitWorld && unit != UnitPixel)) return InvalidParameter;
-    *pen = new (std::nothrow) GpPen{color, width};
-    return *pen ? Ok : OutOfMemory;
+    *pen = new (std::nothrow) GpPen;
+    if (!*pen) return OutOfMemory;
+    (*pen)->color = color;
+    (*pen)->width = width;
+    (*pen)->unit = unit;
+    return Ok;
 }
 
 GpStatus WINAPI GdipDeletePen(GpPen* pen) {
@@ -119,6 +120,10 @@ GpStatus WINAPI GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1,
     return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
         if (!graphics || !pen || !graphics->image) return InvalidParameter;
         if (graphics->image->lock.active) return WrongState;
+        if (!pen->Plain() || pen->unit != UnitWorld || graphics->clip) {
+            const PointF points[2] = {{x1, y1}, {x2, y2}};
+            return GdipDrawLines(graphics, pen, points, 2);
+        }
         Segment(*graphics, *pen, x1, y1, x2, y2);
         return Ok;
     });
@@ -128,10 +133,109 @@ GpStatus WINAPI GdipDrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* 
     return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
         if (!graphics || !pen || !graphics->image || !points || count < 2) return InvalidParameter;
         if (graphics->image->lock.active) return WrongState;
+        // Joins need the whole polyline at once.
+        if (!pen->Plain() || pen->unit != UnitWorld || count > 2 || graphics->clip)
+            return platform::gdiplus::detail::StrokePath(
+                *graphics, *pen,
+                [&](_cairo* cr) {
+                    cairo_move_to(cr, points[0].X, points[0].Y);
+                    for (INT i = 1; i < count; ++i)
+                        cairo_line_to(cr, points[i].X, points[i].Y);
+                },
+                false);
         for (INT i = 0; i + 1 < count; ++i)
             Segment(*graphics, *pen, points[i].X, points[i].Y, points[i + 1].X, points[i + 1].Y);
         return Ok;
     });
+}
+
+GpStatus WINAPI GdipSetPenColor(GpPen* pen, ARGB color) {
+    if (!pen) return InvalidParameter;
+    pen->color = color;
+    return Ok;
+}
+
+GpStatus WINAPI GdipSetPenWidth(GpPen* pen, REAL width) {
+    if (!pen || !(width >= 0)) return InvalidParameter;
+    pen->width = width;
+    return Ok;
+}
+
+namespace {
+bool ValidCap(LineCap cap) {
+    return (cap >= LineCapFlat && cap <= LineCapTriangle) ||
+           (cap >= LineCapNoAnchor && cap <= LineCapArrowAnchor);
+}
+bool ValidDashCap(DashCap cap) {
+    return cap == DashCapFlat || cap == DashCapRound || cap == DashCapTriangle;
+}
+} // namespace
+
+#define WQ5_PEN_PROPERTY(Name, Type, field, valid)                                                           \
+    GpStatus WINAPI GdipSetPen##Name(GpPen* pen, Type value) {                                               \
+        if (!pen || !(valid)) return InvalidParameter;                                                       \
+        pen->field = value;                                                                                  \
+        return Ok;                                                                                           \
+    }                                                                                                        \
+    GpStatus WINAPI GdipGetPen##Name(GpPen* pen, Type* value) {                                              \
+        if (!pen || !value) return InvalidParameter;                                                         \
+        *value = pen->field;                                                                                 \
+        return Ok;                                                                                           \
+    }
+
+WQ5_PEN_PROPERTY(StartCap, GpLineCap, startCap, ValidCap(value))
+WQ5_PEN_PROPERTY(EndCap, GpLineCap, endCap, ValidCap(value))
+WQ5_PEN_PROPERTY(DashCap197819, GpDashCap, dashCap, ValidDashCap(value))
+WQ5_PEN_PROPERTY(LineJoin, GpLineJoin, lineJoin, value >= LineJoinMiter && value <= LineJoinMiterClipped)
+WQ5_PEN_PROPERTY(MiterLimit, REAL, miterLimit, std::isfinite(value))
+WQ5_PEN_PROPERTY(Mode, GpPenAlignment, alignment, value == PenAlignmentCenter || value == PenAlignmentInset)
+WQ5_PEN_PROPERTY(DashOffset, REAL, dashOffset, std::isfinite(value))
+#undef WQ5_PEN_PROPERTY
+
+GpStatus WINAPI GdipSetPenLineCap197819(GpPen* pen, GpLineCap startCap, GpLineCap endCap, GpDashCap dashCap) {
+    if (!pen || !ValidCap(startCap) || !ValidCap(endCap) || !ValidDashCap(dashCap)) return InvalidParameter;
+    pen->startCap = startCap, pen->endCap = endCap, pen->dashCap = dashCap;
+    return Ok;
+}
+
+GpStatus WINAPI GdipSetPenDashStyle(GpPen* pen, GpDashStyle style) {
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> GpStatus {
+        if (!pen || style < DashStyleSolid || style > DashStyleCustom) return InvalidParameter;
+        if (style == DashStyleCustom && pen->dashPattern.empty()) pen->dashPattern = {1};
+        pen->dashStyle = style;
+        return Ok;
+    });
+}
+
+GpStatus WINAPI GdipGetPenDashStyle(GpPen* pen, GpDashStyle* style) {
+    if (!pen || !style) return InvalidParameter;
+    *style = pen->dashStyle;
+    return Ok;
+}
+
+// A custom pattern: dash and gap lengths in pen widths, all positive.
+GpStatus WINAPI GdipSetPenDashArray(GpPen* pen, const REAL* dash, INT count) {
+    if (!pen || !dash || count <= 0) return InvalidParameter;
+    for (INT i = 0; i < count; ++i)
+        if (!(dash[i] > 0) || !std::isfinite(dash[i])) return InvalidParameter;
+    pen->dashPattern.assign(dash, dash + count);
+    pen->dashStyle = DashStyleCustom;
+    return Ok;
+}
+
+// The pattern of the current style (the built-in ones too), in pen widths.
+GpStatus WINAPI GdipGetPenDashCount(GpPen* pen, INT* count) {
+    if (!pen || !count) return InvalidParameter;
+    *count = static_cast<INT>(platform::gdiplus::detail::DashPattern(*pen).size());
+    return Ok;
+}
+
+GpStatus WINAPI GdipGetPenDashArray(GpPen* pen, REAL* dash, INT count) {
+    if (!pen || !dash) return InvalidParameter;
+    const std::vector<REAL> pattern = platform::gdiplus::detail::DashPattern(*pen);
+    if (count != static_cast<INT>(pattern.size())) return InvalidParameter;
+    std::copy(pattern.begin(), pattern.end(), dash);
+    return Ok;
 }
 
 } // namespace DllExports
@@ -156,6 +260,50 @@ REAL Pen::GetWidth() const {
     REAL width = 0;
     SetStatus(GdipGetPenWidth(nativePen, &width));
     return width;
+}
+
+Status Pen::SetColor(const Color& color) {
+    return SetStatus(GdipSetPenColor(nativePen, color.GetValue()));
+}
+Status Pen::SetWidth(REAL width) {
+    return SetStatus(GdipSetPenWidth(nativePen, width));
+}
+
+#define WQ5_PEN_ACCESSORS(Name, Flat, Type, Default)                                                         \
+    Status Pen::Set##Name(Type value) {                                                                      \
+        return SetStatus(GdipSetPen##Flat(nativePen, value));                                                \
+    }                                                                                                        \
+    Type Pen::Get##Name() const {                                                                            \
+        Type value = Default;                                                                                \
+        SetStatus(GdipGetPen##Flat(nativePen, &value));                                                      \
+        return value;                                                                                        \
+    }
+WQ5_PEN_ACCESSORS(StartCap, StartCap, LineCap, LineCapFlat)
+WQ5_PEN_ACCESSORS(EndCap, EndCap, LineCap, LineCapFlat)
+WQ5_PEN_ACCESSORS(DashCap, DashCap197819, DashCap, DashCapFlat)
+WQ5_PEN_ACCESSORS(LineJoin, LineJoin, LineJoin, LineJoinMiter)
+WQ5_PEN_ACCESSORS(MiterLimit, MiterLimit, REAL, 0)
+WQ5_PEN_ACCESSORS(Alignment, Mode, PenAlignment, PenAlignmentCenter)
+WQ5_PEN_ACCESSORS(DashOffset, DashOffset, REAL, 0)
+WQ5_PEN_ACCESSORS(DashStyle, DashStyle, DashStyle, DashStyleSolid)
+#undef WQ5_PEN_ACCESSORS
+
+Status Pen::SetLineCap(LineCap startCap, LineCap endCap, DashCap dashCap) {
+    return SetStatus(GdipSetPenLineCap197819(nativePen, startCap, endCap, dashCap));
+}
+
+Status Pen::SetDashPattern(const REAL* dashArray, INT count) {
+    return SetStatus(GdipSetPenDashArray(nativePen, dashArray, count));
+}
+
+INT Pen::GetDashPatternCount() const {
+    INT count = 0;
+    SetStatus(GdipGetPenDashCount(nativePen, &count));
+    return count;
+}
+
+Status Pen::GetDashPattern(REAL* dashArray, INT count) const {
+    return SetStatus(GdipGetPenDashArray(nativePen, dashArray, count));
 }
 
 Status Pen::GetLastStatus() const {

@@ -124,6 +124,88 @@ enum BrushType {
 };
 using GpBrushType = BrushType;
 
+enum DashStyle {
+    DashStyleSolid = 0,
+    DashStyleDash = 1,
+    DashStyleDot = 2,
+    DashStyleDashDot = 3,
+    DashStyleDashDotDot = 4,
+    DashStyleCustom = 5,
+};
+using GpDashStyle = DashStyle;
+
+enum DashCap {
+    DashCapFlat = 0,
+    DashCapRound = 2,
+    DashCapTriangle = 3,
+};
+using GpDashCap = DashCap;
+
+enum LineCap {
+    LineCapFlat = 0,
+    LineCapSquare = 1,
+    LineCapRound = 2,
+    LineCapTriangle = 3,
+    LineCapNoAnchor = 0x10,
+    LineCapSquareAnchor = 0x11,
+    LineCapRoundAnchor = 0x12,
+    LineCapDiamondAnchor = 0x13,
+    LineCapArrowAnchor = 0x14,
+    LineCapCustom = 0xff,
+};
+using GpLineCap = LineCap;
+
+enum LineJoin {
+    LineJoinMiter = 0,
+    LineJoinBevel = 1,
+    LineJoinRound = 2,
+    LineJoinMiterClipped = 3,
+};
+using GpLineJoin = LineJoin;
+
+enum PenAlignment {
+    PenAlignmentCenter = 0,
+    PenAlignmentInset = 1,
+};
+using GpPenAlignment = PenAlignment;
+
+enum LinearGradientMode {
+    LinearGradientModeHorizontal = 0,
+    LinearGradientModeVertical = 1,
+    LinearGradientModeForwardDiagonal = 2,
+    LinearGradientModeBackwardDiagonal = 3,
+};
+
+enum FillMode {
+    FillModeAlternate = 0,
+    FillModeWinding = 1,
+};
+using GpFillMode = FillMode;
+
+enum CombineMode {
+    CombineModeReplace = 0,
+    CombineModeIntersect = 1,
+    CombineModeUnion = 2,
+    CombineModeXor = 3,
+    CombineModeExclude = 4,
+    CombineModeComplement = 5,
+};
+
+using GraphicsState = UINT;
+
+enum PathPointType {
+    PathPointTypeStart = 0,
+    PathPointTypeLine = 1,
+    PathPointTypeBezier = 3,
+    PathPointTypePathTypeMask = 0x07,
+    PathPointTypeDashMode = 0x10,
+    PathPointTypePathMarker = 0x20,
+    PathPointTypeCloseSubpath = 0x80,
+};
+
+// The default flatness of Flatten: the largest distance from a curve to its polyline.
+constexpr float FlatnessDefault = 0.25f;
+
 enum ImageType {
     ImageTypeUnknown = 0,
     ImageTypeBitmap = 1,

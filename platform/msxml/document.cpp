@@ -2,10 +2,10 @@
 // and the class object behind CoCreateInstance(CLSID_DOMDocument60).
 #include "platform/msxml/dom.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/com/activation.h"
 #include "platform/com/errorinfo.h"
 #include "platform/com/objbase.h"
-#include "platform/win32/entry_guard.h"
 
 #include <cstring>
 #include <mutex>

@@ -2,9 +2,9 @@
 #include "platform/msxml/dom.h"
 #include "platform/msxml/utf8_text.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/com/errorinfo.h"
 #include "platform/com/utf16.h"
-#include "platform/win32/entry_guard.h"
 
 #include <new>
 #include <string>

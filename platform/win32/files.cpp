@@ -2,8 +2,8 @@
 // sizes and times.
 #include "platform/win32/files.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/testing/seams.h"
-#include "platform/win32/entry_guard.h"
 #include "platform/win32/file_object.h"
 #include "platform/win32/host_io.h"
 #include "platform/win32/paths.h"

@@ -1,5 +1,5 @@
 // Directory listings: FindFirstFile / FindNextFile over a sorted snapshot of the folder.
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 #include "platform/win32/file_object.h"
 #include "platform/win32/files.h"
 #include "platform/win32/host_io.h"

@@ -1,6 +1,6 @@
 #include "platform/win32/handles.h"
 
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/objects.h"
 

@@ -10,7 +10,7 @@
 #include "engine/scene/util/mapped_file.h"
 #include "formats/codec/jpeg2000.h"
 #include "formats/p3d/codec/p3d_material_arrays.h"
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 
 #include <algorithm>
 #include <cstdio>

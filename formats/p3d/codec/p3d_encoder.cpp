@@ -12,8 +12,8 @@
 #include "formats/p3d/codec/p3d_texture_embedding.h"
 #include "formats/p3d/p3d_file.h"
 #include "formats/p3d/p3d_records.h"
+#include "platform/base/entry_guard.h"
 #include "platform/com/objbase.h"
-#include "platform/win32/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 
 #include "engine/scene/loader_api.h"
 #include "formats/p3d/p3d_records.h"
-#include "platform/win32/entry_guard.h"
+#include "platform/base/entry_guard.h"
 
 HRESULT P3DSaveMaterialArray(Material_* const* materials, DWORD count, IP3DMatBlobReplaceName* replacer,
                              std::vector<BYTE>* block) {

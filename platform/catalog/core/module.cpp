@@ -1,5 +1,6 @@
 // The exports of the core module. Variants of the module leave out chosen services, for the
 // fallback and fatal-message paths of their clients.
+#include "platform/base/entry_guard.h"
 #include "platform/catalog/api/core_exports.h"
 #include "platform/catalog/core/control.h"
 #include "platform/catalog/core/engine.h"
@@ -12,7 +13,6 @@
 #include "platform/catalog/core/script_host.h"
 #include "platform/catalog/core/string_service.h"
 #include "platform/catalog/core/values.h"
-#include "platform/win32/entry_guard.h"
 
 #define WQ5_CORE_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -2,6 +2,7 @@
 // and a change stamp that every change moves.
 #include "platform/catalog/metatree/meta_tree_store.h"
 
+#include "platform/base/entry_guard.h"
 #include "platform/catalog/metatree/meta_tree_node.h"
 
 #include <cstring>
@@ -766,7 +767,11 @@ MetaTreeStorePtr createMetaTreeStore() {
 } // namespace platform::catalog
 
 extern "C" __attribute__((visibility("default"))) void getIMetaTreeApi(metaTreeApi** api) {
-    // Never destroyed: documents may still be released while the process shuts down.
-    static platform::catalog::Store* store = new platform::catalog::Store;
+    // Null when the store cannot be made; a later call tries again.
+    metaTreeApi* const store = platform::GuardEntry<metaTreeApi*>(nullptr, nullptr, [] {
+        // Never destroyed: documents may still be released while the process shuts down.
+        static platform::catalog::Store* made = new platform::catalog::Store;
+        return made;
+    });
     if (api) *api = store;
 }

@@ -300,8 +300,11 @@ TEST(DrawImage, FollowsScalesAndOffsetsOfTheWorldTransform) {
     Graphics g(&target);
     Matrix turn(0, 1, -1, 0, 3, 0);
     g.SetTransform(&turn);
-    EXPECT_EQ(g.DrawImage(source.get(), 0, 0), NotImplemented);
-    EXPECT_EQ(Picture(target)[0], "......");
+    g.SetInterpolationMode(InterpolationModeNearestNeighbor);
+    g.SetPixelOffsetMode(PixelOffsetModeHalf);
+    // A quarter turn stands the image up: its left pixel on top.
+    ASSERT_EQ(g.DrawImage(source.get(), 0, 0), Ok);
+    EXPECT_EQ(Picture(target), (std::vector<std::string>{"..R...", "..G...", "......"}));
 }
 
 TEST(Region, RectanglesUnderTransforms) {
@@ -395,15 +398,15 @@ TEST(DrawLine, SolidPensCoverTheBandAroundTheSegment) {
         ASSERT_EQ(g.DrawLine(&pen, c.a, c.b), Ok);
         EXPECT_EQ(Picture(target), c.want);
     }
-    // Under a world transform the width scales (2 pixels: the corner samples within 1 of the
-    // segments), as polylines, and anti-aliased at the band's edge.
+    // Under a world transform the width scales (2 pixels); polylines are stroked as one figure,
+    // mitred at the corner, covering the samples in the half-open band [edge, edge + width).
     Bitmap target(6, 4);
     Graphics g(&target);
     Matrix twice(2, 0, 0, 2, 0, 0);
     g.SetTransform(&twice);
     const PointF corner[3] = {{0, 0.5f}, {2, 0.5f}, {2, 1.5f}};
     ASSERT_EQ(g.DrawLines(&red, corner, 3), Ok);
-    EXPECT_EQ(Picture(target), (std::vector<std::string>{"RRRRR.", "RRRRRR", "RRRRRR", "...RRR"}));
+    EXPECT_EQ(Picture(target), (std::vector<std::string>{"RRRRR.", "RRRRR.", "...RR.", "......"}));
     EXPECT_EQ(g.DrawLines(&red, corner, 1), InvalidParameter);
     Bitmap soft(5, 1);
     Graphics s(&soft);

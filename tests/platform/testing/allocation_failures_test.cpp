@@ -1,7 +1,7 @@
 // The allocation-failure seam and the entry guard that turns its failures into results.
+#include "platform/base/entry_guard.h"
 #include "platform/testing/allocation_failures.h"
 #include "platform/testing/seams.h"
-#include "platform/win32/entry_guard.h"
 
 #include <gtest/gtest.h>
 

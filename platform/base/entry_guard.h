@@ -4,7 +4,7 @@
 // back: the guard only turns the exception into a result.
 #pragma once
 
-#include "platform/win32/base.h"
+#include "platform/base/windows_types.h"
 
 #include <exception>
 #include <new>
