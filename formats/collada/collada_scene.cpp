@@ -27,17 +27,36 @@ ColladaMatrix FromD3DX(const D3DXMATRIX& m) {
 }
 
 // Library nodes being expanded through instance_node, innermost last, the nesting depth and what
-// the conversion has spent of its limits.
+// the conversion has spent of its limits. Memory is counted as the output really holds it (the
+// capacity of its lists and the text of its labels) and checked before a list grows, counting the
+// old block and the new one that live side by side while it moves.
 struct Expansion {
     std::vector<const ColladaNode*> libraryNodes;
     int depth = 0;
     size_t visits = 0;
-    size_t bytes = 0;
+    size_t labelBytes = 0;
+    size_t pathsBuilt = 0;
 
-    void Spend(size_t more) {
-        if (more > kColladaMaxSceneBytes - bytes)
-            throw std::length_error("COLLADA scene beyond its size limit");
-        bytes += more;
+    static size_t Held(const ColladaSceneOutput& out) {
+        return out.vertices.capacity() * sizeof(ColladaVertex) + out.indices.capacity() * sizeof(uint32_t) +
+               out.parts.capacity() * sizeof(ColladaPart) + out.partLabels.capacity() * sizeof(std::string);
+    }
+    void Check(const ColladaSceneOutput& out, size_t more) const {
+        const size_t held = Held(out) + labelBytes;
+        if (held > kColladaMaxSceneBytes || more > kColladaMaxSceneBytes - held)
+            throw std::length_error("COLLADA scene beyond its memory limit");
+    }
+    // Makes room for extra more entries: doubling, or as much as the budget leaves, or exactly.
+    template <class T> void Grow(const ColladaSceneOutput& out, std::vector<T>& list, size_t extra) {
+        const size_t needed = list.size() + extra;
+        if (needed <= list.capacity()) return;
+        if (needed > kColladaMaxSceneBytes / sizeof(T))
+            throw std::length_error("COLLADA scene beyond its memory limit");
+        const size_t held = Held(out) + labelBytes;
+        const size_t room = held < kColladaMaxSceneBytes ? (kColladaMaxSceneBytes - held) / sizeof(T) : 0;
+        const size_t capacity = std::max(needed, std::min(list.capacity() * 2, room));
+        Check(out, capacity * sizeof(T));
+        list.reserve(capacity);
     }
 };
 
@@ -65,10 +84,13 @@ void ConvertInstance(ColladaDocument& document, const D3DXMATRIX& world,
     const ColladaMesh& mesh = geometry->mesh;
     size_t labelBytes = 0;
     for (const std::string& label : mesh.partLabels)
-        labelBytes += path.size() + 1 + label.size();
-    expansion.Spend(mesh.builtVertices.size() * sizeof(ColladaVertex) +
-                    mesh.builtIndices.size() * sizeof(uint32_t) +
-                    mesh.builtParts.size() * sizeof(ColladaPart) + labelBytes);
+        labelBytes += path.size() + 1 + label.size() + 1;
+    expansion.Check(out, labelBytes);
+    expansion.Grow(out, out.vertices, mesh.builtVertices.size());
+    expansion.Grow(out, out.indices, mesh.builtIndices.size());
+    expansion.Grow(out, out.parts, mesh.builtParts.size());
+    expansion.Grow(out, out.partLabels, mesh.partLabels.size());
+    expansion.labelBytes += labelBytes;
     const size_t bV = out.vertices.size(), bI = out.indices.size(), bP = out.parts.size();
 
     // Normals go through the inverse transpose; a world without inverse leaves them as they are.
@@ -97,7 +119,6 @@ void ConvertInstance(ColladaDocument& document, const D3DXMATRIX& world,
             return;
         }
     }
-    ReserveMore(out.indices, mesh.builtIndices.size());
     for (const uint32_t index : mesh.builtIndices)
         out.indices.push_back(index + static_cast<uint32_t>(bV));
     out.parts.insert(out.parts.end(), mesh.builtParts.begin(), mesh.builtParts.end());
@@ -145,7 +166,13 @@ bool ConvertNode(ColladaDocument& document, const ColladaMatrix& parent, const C
     D3DXMATRIX world;
     D3DXMatrixMultiply(&world, &local, &parentMatrix);
     const ColladaMatrix worldMatrix = FromD3DX(world);
-    expansion.Spend(prefix.size() + 1 + node.name.size());
+    // The path of names is held while the node's subtree converts.
+    const size_t pathBytes = prefix.size() + 1 + node.name.size() + 1;
+    expansion.Check(out, pathBytes);
+    if (pathBytes > kColladaMaxPathBytes - expansion.pathsBuilt)
+        throw std::length_error("COLLADA scene beyond its node path limit");
+    expansion.pathsBuilt += pathBytes;
+    expansion.labelBytes += pathBytes;
     const std::string path = prefix + " " + node.name;
 
     ConvertNodes(document, worldMatrix, node.children, out, path, expansion);
@@ -169,6 +196,7 @@ bool ConvertNode(ColladaDocument& document, const ColladaMatrix& parent, const C
         ConvertNode(document, worldMatrix, *target, out, path, expansion);
         expansion.libraryNodes.pop_back();
     }
+    expansion.labelBytes -= pathBytes;
     --expansion.depth;
     return true;
 }

@@ -21,12 +21,15 @@ struct ColladaSceneOutput {
     void ReleaseMaterials();
 };
 
-// What one conversion may produce: the bytes of its vertices, indices and labels together, and the
-// nodes it may visit. instance_node references can multiply a small document into any size; past
-// these the conversion stops with std::length_error (the load fails as out of memory). Indices are
-// 32-bit, so the vertex count stays far below their range.
-constexpr size_t kColladaMaxSceneBytes = size_t{1} << 30;
+// What one conversion may hold: the memory of its vertex, index, part and label lists (their
+// capacity, checked before each list grows, the moving block counted twice) and of its labels and
+// node paths, and the nodes it may visit. instance_node references can multiply a small document
+// into any size; past these the conversion stops with std::length_error (the load fails as out of
+// memory). Indices are 32-bit, so the vertex count stays far below their range.
+constexpr size_t kColladaMaxSceneBytes = size_t{256} << 20;
 constexpr size_t kColladaMaxNodeVisits = size_t{1} << 20;
+// The text of node paths built over the whole conversion, held or not: a bound on its time.
+constexpr size_t kColladaMaxPathBytes = size_t{1} << 30;
 
 // The root matrix of an up axis: X up turns by pi/2 about Y, Y up by pi/2 about X, Z up is kept.
 ColladaMatrix ColladaUpAxisMatrix(int32_t upAxis);

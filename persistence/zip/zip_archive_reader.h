@@ -19,8 +19,10 @@ constexpr uint16_t kZipFlagUtf8Name = 0x0800;
 // Deflate cannot expand data more than about 1032 to 1: a member that claims more is refused
 // before anything is allocated for it.
 constexpr uint64_t kZipMaxInflateRatio = 1032;
-// Members are handed out with 32-bit sizes to code that refuses 2 GiB and more anyway.
-constexpr uint32_t kZipMaxMemberSize = 0x7FFFFFFF;
+// The largest member that is inflated. Inflating holds the growing block and then the handed-out
+// copy, so a member costs at most about twice its size; documents and textures of real archives
+// are a few megabytes, and a bomb whose document claims 900 MB is refused before any allocation.
+constexpr uint32_t kZipMaxMemberSize = uint32_t{256} << 20;
 
 struct ZipMember {
     std::string name;          // as stored, or converted from UTF-8

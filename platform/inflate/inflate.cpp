@@ -47,6 +47,8 @@ Inflated Inflate(platform::base::ByteView in, const InflateOptions& options, std
             next += piece;
             unread -= piece;
         }
+        // Exactly the room asked for: resize alone may double the block past the limit.
+        if (start + produced + room > out->capacity()) out->reserve(start + produced + room);
         out->resize(start + produced + room);
         z.next_out = out->data() + start + produced;
         z.avail_out = static_cast<uInt>(room);

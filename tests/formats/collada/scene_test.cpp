@@ -461,4 +461,22 @@ TEST_F(ColladaScene, ExpansionBeyondTheLimitsIsRefused) {
     }
 }
 
+// A few hundred kilobytes that place 30 M triangles: refused once the lists would pass the
+// budget, which counts what they hold, not what they were asked to store.
+TEST_F(ColladaScene, InstancesOfALargeMeshStopAtTheMemoryBudget) {
+    std::string triangles;
+    for (int k = 0; k < 10000; ++k)
+        triangles += "0 1 2 ";
+    const std::string geometry =
+        Geometry("g", "G", "0 0 0  1 0 0  0 1 0",
+                 "<triangles count=\"10000\"><input semantic=\"VERTEX\" source=\"#g-v\" offset=\"0\"/><p>" +
+                     triangles + "</p></triangles>");
+    std::string scene;
+    for (int k = 0; k < 3000; ++k)
+        scene += "<node><instance_geometry url=\"#g\"/></node>";
+    ColladaSceneOutput out;
+    EXPECT_EQ(Load(Document("", Libraries(geometry, ""), scene), out), E_OUTOFMEMORY);
+    EXPECT_TRUE(out.indices.empty());
+}
+
 } // namespace
