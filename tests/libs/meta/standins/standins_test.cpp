@@ -1,5 +1,5 @@
 // The 3D document and feature bases with stand-ins registered for the classes that come later (part,
-// assembly, parametric document, member, a base feature and a sketch with two geometric bases): the
+// assembly, member, a base feature and a sketch with two geometric bases): the
 // registry's dispatch cases, the document operations reaching their class, document numbers, member
 // and tool-document placements, and reference renames through nested histories. A program of its
 // own, so that the model's registration table stays that of the library.
@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <typeinfo>
 
 namespace {
 
@@ -62,15 +63,6 @@ public:
     }
 };
 
-class standinParamDocC : public m3dParamDocumentC {
-public:
-    META_VIEW_CONSTRUCTORS(standinParamDocC, m3dParamDocumentC)
-    ~standinParamDocC() override = default;
-    void setUnitBase(double unitBase, bool) override {
-        metaObjDoubleC(getChild("UNITBASE"), 0).setValue(unitBase);
-    }
-};
-
 class standinMemberC : public m3dDocumentContainerC {
 public:
     META_VIEW_CONSTRUCTORS(standinMemberC, m3dDocumentContainerC)
@@ -116,7 +108,6 @@ const metaClassRegistrationT<m3dGeomOpBaseC, standinPartC> registerPart;
 const metaClassRegistrationT<m3dDocumentC, standinPartC, m3dGeomOpBaseC> registerPartDocument;
 const metaClassRegistrationT<m3dGeomOpBaseC, standinAsmC> registerAsm;
 const metaClassRegistrationT<m3dDocumentC, standinAsmC, m3dGeomOpBaseC> registerAsmDocument;
-const metaClassRegistrationT<m3dDocumentC, standinParamDocC, m3dGeomOpBaseC> registerParamDocument;
 const metaClassRegistrationT<m3dGeomOpBaseC, standinMemberC> registerMember;
 const metaClassRegistrationT<m3dFeatGenC, standinBaseC> registerBaseFeature;
 const metaClassRegistrationT<m3dGeomOpBaseC, standinBaseC> registerBaseGeometry;
@@ -137,7 +128,9 @@ TEST_F(StandinsTest, WhatTheLookupClassesFind) {
     ASSERT_NE(geometric(part), nullptr);
     EXPECT_NE(dynamic_cast<standinPartC*>(geometric(part)), nullptr);
     EXPECT_NE(dynamic_cast<standinPartC*>(document(part)), nullptr);
-    EXPECT_NE(dynamic_cast<standinParamDocC*>(document(pdoc)), nullptr);
+    // The parametric document is the library's own class.
+    ASSERT_NE(document(pdoc), nullptr);
+    EXPECT_EQ(typeid(*document(pdoc)), typeid(m3dParamDocumentC));
     EXPECT_EQ(geometric(pdoc), nullptr);
     // SKETCH under the geometric lookup is the geometric part the sketch has through m3dFeatGenC.
     standinSketchC* asFeature = dynamic_cast<standinSketchC*>(feature(sketch));
@@ -175,7 +168,7 @@ TEST_F(StandinsTest, DocumentOperationsReachTheirClass) {
     EXPECT_EQ(attributes, Find(part, "PARTATTR"));
     EXPECT_EQ(doc.getPreferences().getNode(), nullptr);
 
-    // A parametric document: no geometric class, but its own unit base.
+    // A parametric document: no geometric class.
     metaTreePtrT pdoc =
         Doc("PDOC{ANNOTATIONSETS{ANNOTATIONSETPOINT{ANNOTATIONPOINT{POINT3D{1.0 2.0 3.0}}}}}");
     m3dDocumentC param(pdoc, 0);
@@ -184,8 +177,6 @@ TEST_F(StandinsTest, DocumentOperationsReachTheirClass) {
     EXPECT_EQ(param.transform({}), 0);
     EXPECT_EQ(param.collectDocuments().count(), 0);
     EXPECT_EQ(Text(pdoc), before);
-    param.setUnitBase(25.4, false);
-    EXPECT_EQ(Number(Find(pdoc, "UNITBASE")), 25.4);
     EXPECT_EQ(m3dDocumentC(Doc("FIGURE"), 0).collectDocuments().count(), 0);
 
     // A container's document is a plain view that reaches the part's class.

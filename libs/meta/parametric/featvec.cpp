@@ -1,0 +1,331 @@
+#include "libs/meta/parametric/featvec.h"
+
+#include "libs/meta/parametric/paramdocument.h"
+
+#include <cmath>
+
+namespace {
+
+const metaClassRegistrationT<m3dParamEntityC, m3dParamFeatureVectorC> registerVector;
+
+// Equal within 1e-8; a value that is not a number equals nothing.
+bool SameValue(double a, double b) {
+    return std::fabs(a - b) <= 1e-8;
+}
+
+} // namespace
+
+int32_t m3dParamFeatureVectorC::transform(const matrixC4x4<double>&) {
+    return 1;
+}
+
+m3dParamFeatureVectorDescC m3dParamFeatureVectorC::getDescription() const {
+    const m3dParamDocumentC document = getDocument();
+    if (!document.getNode()) return m3dParamFeatureVectorDescC();
+    int32_t ok = 0;
+    return document.getFeatureVectorDescByType(getTypeString(ok));
+}
+
+int32_t m3dParamFeatureVectorC::scale(double factor) {
+    const m3dParamFeatureVectorDescC desc = getDescription();
+    const m3dParamFeatureVectorDoubleElementsC doubles = getDoubleElements();
+    for (int32_t i = 0; i < doubles.count(); ++i) {
+        if (desc.isDoubleScaleInvariant(i)) continue;
+        if (metaTreePtrT element = doubles.at(i)) {
+            const metaObjDoubleNodeC value(element, 0);
+            value.setValue(factor * value.getValue());
+        }
+    }
+    const m3dParamFeatureVectorVector2dElementsC points2d = getVector2dElements();
+    for (int32_t i = 0; i < points2d.elementCount(); ++i) {
+        if (desc.isVector2dScaleInvariant(i)) continue;
+        const mObjPoint2dC point = points2d.element(i);
+        const vectorC2d<double> p = point.getValue();
+        point.setValue({factor * p.x, factor * p.y});
+    }
+    const m3dParamFeatureVectorVector3dElementsC points3d = getVector3dElements();
+    for (int32_t i = 0; i < points3d.elementCount(); ++i) {
+        if (desc.isVector3dScaleInvariant(i)) continue;
+        const mObjPoint3dC point = points3d.element(i);
+        const vectorC3d<double> p = point.getValue();
+        point.setValue({factor * p.x, factor * p.y, factor * p.z});
+    }
+    return 1;
+}
+
+m3dParamFeatureVectorDoubleElementsC m3dParamFeatureVectorC::getDoubleElements() const {
+    return m3dParamFeatureVectorDoubleElementsC(getChild("PDELS"), 0);
+}
+int32_t m3dParamFeatureVectorC::getDoubleCount() const {
+    return getDoubleElements().count();
+}
+double m3dParamFeatureVectorC::getDouble(int32_t i) const {
+    int32_t ok = 0;
+    return i < 0 ? 0.0 : getDoubleElements().getValueAt(i, ok);
+}
+double m3dParamFeatureVectorC::getDouble(const mzComStringC& name) const {
+    return getDouble(getDoubleIndex(name));
+}
+int32_t m3dParamFeatureVectorC::getDoubleIndex(const mzComStringC& name) const {
+    return getDescription().getDoubleIndex(name);
+}
+mzComStringC m3dParamFeatureVectorC::getDoubleName(int32_t i) const {
+    return getDescription().getDoubleName(i);
+}
+int32_t m3dParamFeatureVectorC::addDouble(double value) const {
+    const m3dParamFeatureVectorDoubleElementsC list = getDoubleElements();
+    if (list.getNode()) list.appendValues(&value, 1);
+    return 1;
+}
+
+m3dParamFeatureVectorLongElementsC m3dParamFeatureVectorC::getLongElements() const {
+    return m3dParamFeatureVectorLongElementsC(getChild("PLELS"), 0);
+}
+int32_t m3dParamFeatureVectorC::getLongCount() const {
+    return getLongElements().count();
+}
+int32_t m3dParamFeatureVectorC::getLong(int32_t i) const {
+    int32_t ok = 0;
+    return i < 0 ? 0 : getLongElements().getValueAt(i, ok);
+}
+int32_t m3dParamFeatureVectorC::getLong(const mzComStringC& name) const {
+    return getLong(getLongIndex(name));
+}
+int32_t m3dParamFeatureVectorC::getLongIndex(const mzComStringC& name) const {
+    return getDescription().getLongIndex(name);
+}
+mzComStringC m3dParamFeatureVectorC::getLongName(int32_t i) const {
+    return getDescription().getLongName(i);
+}
+int32_t m3dParamFeatureVectorC::addLong(int32_t value) const {
+    const m3dParamFeatureVectorLongElementsC list = getLongElements();
+    if (list.getNode()) list.appendValues(&value, 1);
+    return 1;
+}
+
+m3dParamFeatureVectorStringElementsC m3dParamFeatureVectorC::getStringElements() const {
+    return m3dParamFeatureVectorStringElementsC(getChild("PSELS"), 0);
+}
+int32_t m3dParamFeatureVectorC::getStringCount() const {
+    return getStringElements().count();
+}
+mzComStringC m3dParamFeatureVectorC::getString(int32_t i) const {
+    const m3dParamFeatureVectorStringElementsC list = getStringElements();
+    return i < 0 || i >= list.count() ? mzComStringC() : list.getAt(i);
+}
+mzComStringC m3dParamFeatureVectorC::getString(const mzComStringC& name) const {
+    return getString(getStringIndex(name));
+}
+int32_t m3dParamFeatureVectorC::getStringIndex(const mzComStringC& name) const {
+    return getDescription().getStringIndex(name);
+}
+mzComStringC m3dParamFeatureVectorC::getStringName(int32_t i) const {
+    return getDescription().getStringName(i);
+}
+int32_t m3dParamFeatureVectorC::addString(const mzComStringC& value) const {
+    m3dParamFeatureVectorStringElementsC list = getStringElements();
+    if (list.getNode()) list.append(value);
+    return 1;
+}
+
+m3dParamFeatureVectorVector2dElementsC m3dParamFeatureVectorC::getVector2dElements() const {
+    return m3dParamFeatureVectorVector2dElementsC(getChild("PV2ELS"), 0);
+}
+int32_t m3dParamFeatureVectorC::getVector2dCount() const {
+    return getVector2dElements().elementCount();
+}
+vectorC2d<double> m3dParamFeatureVectorC::getVector2d(int32_t i) const {
+    return i < 0 ? vectorC2d<double>() : getVector2dElements().element(i).getValue();
+}
+vectorC2d<double> m3dParamFeatureVectorC::getVector2d(const mzComStringC& name) const {
+    return getVector2d(getVector2dIndex(name));
+}
+int32_t m3dParamFeatureVectorC::getVector2dIndex(const mzComStringC& name) const {
+    return getDescription().getVector2dIndex(name);
+}
+mzComStringC m3dParamFeatureVectorC::getVector2dName(int32_t i) const {
+    return getDescription().getVector2dName(i);
+}
+int32_t m3dParamFeatureVectorC::addVector2d(const vectorC2d<double>& value) const {
+    const m3dParamFeatureVectorVector2dElementsC list = getVector2dElements();
+    if (list.getNode()) mObjPoint2dC(list.addChild("POINT", nullptr, 0), 0).setValue(value);
+    return 1;
+}
+
+m3dParamFeatureVectorVector3dElementsC m3dParamFeatureVectorC::getVector3dElements() const {
+    return m3dParamFeatureVectorVector3dElementsC(getChild("PV3ELS"), 0);
+}
+int32_t m3dParamFeatureVectorC::getVector3dCount() const {
+    return getVector3dElements().elementCount();
+}
+vectorC3d<double> m3dParamFeatureVectorC::getVector3d(int32_t i) const {
+    return i < 0 ? vectorC3d<double>() : getVector3dElements().element(i).getValue();
+}
+vectorC3d<double> m3dParamFeatureVectorC::getVector3d(const mzComStringC& name) const {
+    return getVector3d(getVector3dIndex(name));
+}
+int32_t m3dParamFeatureVectorC::getVector3dIndex(const mzComStringC& name) const {
+    return getDescription().getVector3dIndex(name);
+}
+mzComStringC m3dParamFeatureVectorC::getVector3dName(int32_t i) const {
+    return getDescription().getVector3dName(i);
+}
+int32_t m3dParamFeatureVectorC::addVector3d(const vectorC3d<double>& value) const {
+    const m3dParamFeatureVectorVector3dElementsC list = getVector3dElements();
+    if (list.getNode()) mObjPoint3dC(list.addChild("POINT3D", nullptr, 0), 0).setValue(value);
+    return 1;
+}
+
+int32_t m3dParamDocumentC::findFeatureVector(const mzComStringC& type, const pageMemC<int32_t>& longs,
+                                             const pageMemC<double>& doubles,
+                                             const pageMemC<mzComStringC>& strings,
+                                             const pageMemC<vectorC2d<double>>& points2d,
+                                             const pageMemC<vectorC3d<double>>& points3d) const {
+    for (int32_t i = 0; i < getFeatureVectorCount(); ++i) {
+        const m3dParamFeatureVectorC vector = getFeatureVector(i);
+        int32_t ok = 0;
+        if (vector.getTypeString(ok) != type) continue;
+        // The counts must agree too: a vector of other dimensions is not equal.
+        if (vector.getLongCount() != longs.count() || vector.getDoubleCount() != doubles.count() ||
+            vector.getStringCount() != strings.count() || vector.getVector2dCount() != points2d.count() ||
+            vector.getVector3dCount() != points3d.count())
+            continue;
+        bool same = true;
+        for (int32_t j = 0; same && j < longs.count(); ++j)
+            same = vector.getLong(j) == longs[j];
+        for (int32_t j = 0; same && j < doubles.count(); ++j)
+            same = SameValue(vector.getDouble(j), doubles[j]);
+        for (int32_t j = 0; same && j < strings.count(); ++j)
+            same = vector.getString(j) == strings[j];
+        for (int32_t j = 0; same && j < points2d.count(); ++j) {
+            const vectorC2d<double> p = vector.getVector2d(j);
+            same = SameValue(p.x, points2d[j].x) && SameValue(p.y, points2d[j].y);
+        }
+        for (int32_t j = 0; same && j < points3d.count(); ++j) {
+            const vectorC3d<double> p = vector.getVector3d(j);
+            same = SameValue(p.x, points3d[j].x) && SameValue(p.y, points3d[j].y) &&
+                   SameValue(p.z, points3d[j].z);
+        }
+        if (same) return i;
+    }
+    return -1;
+}
+
+namespace {
+
+// The five lists of a vector's new values, in element order.
+struct VectorValuesS {
+    mzComStringC type;
+    pageMemC<int32_t> longs;
+    pageMemC<double> doubles;
+    pageMemC<mzComStringC> strings;
+    pageMemC<vectorC2d<double>> points2d;
+    pageMemC<vectorC3d<double>> points3d;
+};
+
+// The values that carry over unchanged by both operations.
+VectorValuesS Unchanged(const m3dParamFeatureVectorC& vector) {
+    VectorValuesS values;
+    int32_t ok = 0;
+    values.type = vector.getTypeString(ok);
+    for (int32_t i = 0; i < vector.getLongCount(); ++i)
+        values.longs.push(vector.getLong(i));
+    for (int32_t i = 0; i < vector.getStringCount(); ++i)
+        values.strings.push(vector.getString(i));
+    return values;
+}
+
+int32_t FindVector(const m3dParamDocumentC& document, const VectorValuesS& v) {
+    return document.findFeatureVector(v.type, v.longs, v.doubles, v.strings, v.points2d, v.points3d);
+}
+
+// A new vector of exactly these values appended to the document; its number, or -1.
+int32_t AppendVector(const m3dParamDocumentC& document, const VectorValuesS& v) {
+    if (!document.getNode()) return -1;
+    const m3dParamFeatureVectorC vector(metaObjectC::createNamed("PFEATVEC", 0).getNode(), 0);
+    if (!vector.getNode()) return -1;
+    vector.setTypeString(v.type);
+    for (int64_t i = 0; i < v.longs.count(); ++i)
+        vector.addLong(v.longs[i]);
+    for (int64_t i = 0; i < v.doubles.count(); ++i)
+        vector.addDouble(v.doubles[i]);
+    for (int64_t i = 0; i < v.strings.count(); ++i)
+        vector.addString(v.strings[i]);
+    for (int64_t i = 0; i < v.points2d.count(); ++i)
+        vector.addVector2d(v.points2d[i]);
+    for (int64_t i = 0; i < v.points3d.count(); ++i)
+        vector.addVector3d(v.points3d[i]);
+    document.addFeatureVector(vector);
+    return document.getFeatureVectorCount() - 1;
+}
+
+m3dParamFeatureVectorC ReferencedVector(const m3dParamEntityC& entity) {
+    return m3dParamFeatureVectorC(entity.resolveReference("PFEATUREVECTORREF", "PFEATVECS"), 0);
+}
+
+} // namespace
+
+void scaleReferencedFeatureVector(const m3dParamEntityC& entity, double factor) {
+    const m3dParamDocumentC document = entity.getDocument();
+    const m3dParamFeatureVectorC vector = ReferencedVector(entity);
+    VectorValuesS values = Unchanged(vector);
+    for (int32_t i = 0; i < vector.getDoubleCount(); ++i) {
+        const double d = vector.getDouble(i);
+        values.doubles.push(vector.isDoubleScaleInvariant(i) ? d : factor * d);
+    }
+    for (int32_t i = 0; i < vector.getVector2dCount(); ++i) {
+        const vectorC2d<double> p = vector.getVector2d(i);
+        values.points2d.push(
+            vector.isVector2dScaleInvariant(i) ? p : vectorC2d<double>{factor * p.x, factor * p.y});
+    }
+    for (int32_t i = 0; i < vector.getVector3dCount(); ++i) {
+        const vectorC3d<double> p = vector.getVector3d(i);
+        values.points3d.push(vector.isVector3dScaleInvariant(i)
+                                 ? p
+                                 : vectorC3d<double>{factor * p.x, factor * p.y, factor * p.z});
+    }
+    int32_t number = FindVector(document, values);
+    if (number < 0 && !vector.getNode()) {
+        number = AppendVector(document, values);
+    } else if (number < 0 && document.getNode()) {
+        // A copy keeps every member of the vector; it is scaled once it is in the document, where its
+        // description is found.
+        m3dParamFeatureVectorC copy(vector.copyNode(1), 0);
+        if (!copy.getNode()) return;
+        document.addFeatureVector(copy);
+        copy.scale(factor);
+        number = document.getFeatureVectorCount() - 1;
+    }
+    if (number >= 0) entity.setReference("PFEATUREVECTORREF", number);
+}
+
+void transformReferencedFeatureVector(const m3dParamEntityC& entity, const matrixC4x4<double>& m) {
+    const m3dParamDocumentC document = entity.getDocument();
+    const m3dParamFeatureVectorC vector = ReferencedVector(entity);
+    VectorValuesS values = Unchanged(vector);
+    for (int32_t i = 0; i < vector.getDoubleCount(); ++i)
+        values.doubles.push(vector.getDouble(i));
+    const auto rotate = [&m](const vectorC3d<double>& p) {
+        return vectorC3d<double>{p.x * m[0] + p.y * m[4] + p.z * m[8], p.x * m[1] + p.y * m[5] + p.z * m[9],
+                                 p.x * m[2] + p.y * m[6] + p.z * m[10]};
+    };
+    for (int32_t i = 0; i < vector.getVector2dCount(); ++i) {
+        const int32_t fixedPlace = vector.isVector2dTranslationInvariant(i);
+        const int32_t fixedTurn = vector.isVector2dRotationInvariant(i);
+        const vectorC2d<double> p = vector.getVector2d(i);
+        vectorC3d<double> q{p.x, p.y, 0.0};
+        if (!fixedTurn) q = rotate(q);
+        values.points2d.push(fixedPlace ? vectorC2d<double>{q.x, q.y}
+                                        : vectorC2d<double>{q.x + m[12], q.y + m[13]});
+    }
+    for (int32_t i = 0; i < vector.getVector3dCount(); ++i) {
+        const int32_t fixedPlace = vector.isVector3dTranslationInvariant(i);
+        const int32_t fixedTurn = vector.isVector3dRotationInvariant(i);
+        vectorC3d<double> q = vector.getVector3d(i);
+        if (!fixedTurn) q = rotate(q);
+        values.points3d.push(fixedPlace ? q : vectorC3d<double>{q.x + m[12], q.y + m[13], q.z + m[14]});
+    }
+    int32_t number = FindVector(document, values);
+    if (number < 0) number = AppendVector(document, values);
+    if (number >= 0) entity.setReference("PFEATUREVECTORREF", number);
+}

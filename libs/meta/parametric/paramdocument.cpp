@@ -1,0 +1,105 @@
+#include "libs/meta/parametric/paramdocument.h"
+
+#include "libs/TviaMetaApi/metaread/metavalues.h"
+
+#include <cmath>
+
+namespace {
+
+const metaClassRegistrationT<m3dDocumentC, m3dParamDocumentC, m3dGeomOpBaseC> registerParamDocument;
+
+// Equal within 1e-8; a value that is not a number equals nothing.
+bool SameValue(double a, double b) {
+    return std::fabs(a - b) <= 1e-8;
+}
+
+} // namespace
+
+mzComStringC m3dParamDocumentPreferencesC::getRootModelName(int32_t& ok) const {
+    return metaObjStrC(getChild("ROOTMODEL"), 0).getValue(ok);
+}
+
+mzComStringC m3dParamDocumentPreferencesC::getSelectedInstanceName(int32_t& ok) const {
+    return metaObjStrC(getChild("SELECTEDINSTANCE"), 0).getValue(ok);
+}
+
+metaObjKeyContainerC m3dParamDocumentC::getCollection(const char* key) const {
+    return metaObjKeyContainerC(getChild(key), 0);
+}
+
+int32_t m3dParamDocumentC::getEntityCount(const char* key) const {
+    const metaObjKeyContainerC collection = getCollection(key);
+    return collection.getNode() ? collection.getChildCount() : 0;
+}
+
+metaTreePtrT m3dParamDocumentC::getEntityNode(const char* key, int32_t number) const {
+    if (number < 0) return nullptr;
+    const metaObjKeyContainerC collection = getCollection(key);
+    return collection.getNode() ? collection.findChildByNumber(number) : nullptr;
+}
+
+int32_t m3dParamDocumentC::addEntity(const char* key, const metaObjectVirtualDataBaseC& entity) const {
+    const metaObjKeyContainerC collection = getCollection(key);
+    if (collection.getNode() && entity.getNode()) collection.appendNode(entity.getNode(), 0);
+    return 1;
+}
+
+m3dParamLocationsC m3dParamDocumentC::getLocations() const {
+    return m3dParamLocationsC(getChild("PLOCS"), 0);
+}
+
+m3dParamLocationC m3dParamDocumentC::getLocation(int32_t number) const {
+    return m3dParamLocationC(getEntityNode("PLOCS", number), 0);
+}
+
+int32_t m3dParamDocumentC::findLocation(int32_t type, const matrixC4x4<double>& m) const {
+    for (int32_t i = 0; i < getLocationCount(); ++i) {
+        const m3dParamLocationC location = getLocation(i);
+        if (location.getType() != type) continue;
+        const matrixC4x4<double> own = location.getMatrix();
+        bool same = true;
+        for (int32_t k = 0; k < 16 && same; ++k)
+            same = SameValue(own[k], m[k]);
+        if (same) return i;
+    }
+    return -1;
+}
+
+int32_t m3dParamDocumentC::findLocationByValues(int32_t type, const pageMemC<double>& values) const {
+    for (int32_t i = 0; i < getLocationCount(); ++i) {
+        const m3dParamLocationC location = getLocation(i);
+        if (location.getType() != type) continue;
+        bool same = true;
+        for (int64_t k = 0; k < values.count() && same; ++k)
+            same = SameValue(location.getValue(static_cast<int32_t>(k)), values[k]);
+        if (same) return i;
+    }
+    return -1;
+}
+
+m3dParamFeatureVectorDescC m3dParamDocumentC::getFeatureVectorDesc(int32_t number) const {
+    return m3dParamFeatureVectorDescC(getEntityNode("PFEATVECDESCS", number), 0);
+}
+
+m3dParamFeatureVectorDescC m3dParamDocumentC::getFeatureVectorDescByType(const mzComStringC& type) const {
+    for (int32_t i = 0; i < getFeatureVectorDescCount(); ++i) {
+        const m3dParamFeatureVectorDescC desc = getFeatureVectorDesc(i);
+        int32_t ok = 0;
+        if (desc.getTypeString(ok) == type) return desc;
+    }
+    return m3dParamFeatureVectorDescC();
+}
+
+m3dParamDocumentPreferencesC m3dParamDocumentC::getDocumentPreferences() const {
+    return m3dParamDocumentPreferencesC(getChild("PDOCPREFS"), 0);
+}
+
+pageMemC<metaTreePtrT> m3dParamDocumentC::collectDocumentNodes() {
+    pageMemC<metaTreePtrT> nodes;
+    if (getNode()) nodes.push(getNode());
+    return nodes;
+}
+
+m3dDocPrefsC m3dParamDocumentC::getPreferences() {
+    return m3dDocPrefsC(getDocumentPreferences().getNode(), 0);
+}
