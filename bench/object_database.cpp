@@ -86,8 +86,8 @@ struct Synthetic {
             const uint32_t node = 2 + f;
             Exec(raw, "INSERT INTO tStrings (ID, use, en) VALUES (" + std::to_string(node) + ", 1, 'Folder " +
                           std::to_string(f) + "');");
-            Exec(raw, "INSERT INTO tHier (ID, Parent, Name, Preview) VALUES (" + std::to_string(node) + ", 1, " +
-                          std::to_string(node) + ", 0);");
+            Exec(raw, "INSERT INTO tHier (ID, Parent, Name, Preview) VALUES (" + std::to_string(node) +
+                          ", 1, " + std::to_string(node) + ", 0);");
         }
         for (uint32_t o = 0; o < kObjects; ++o) {
             const uint32_t id = 1 + o, name = 1002 + o;
@@ -113,7 +113,8 @@ struct Synthetic {
         for (uint32_t o = 0; o < kBigFolder; ++o)
             Exec(raw, "INSERT INTO tPic (ID, use, Pic) SELECT " + std::to_string(100000 + o) +
                           ", 1, Pic FROM tPic WHERE ID = " + std::to_string(picture) + ";");
-        Exec(raw, "UPDATE tObj SET Preview = 100000 + ID - 1 WHERE ID <= " + std::to_string(kBigFolder) + ";");
+        Exec(raw,
+             "UPDATE tObj SET Preview = 100000 + ID - 1 WHERE ID <= " + std::to_string(kBigFolder) + ";");
         Exec(raw, "DELETE FROM tPic WHERE ID = " + std::to_string(picture) + ";");
         Exec(raw, "COMMIT;");
         sqlite3_close(raw);
@@ -238,7 +239,8 @@ void BM_GetFieldBlob(benchmark::State& state) {
         CQDBRecordSet rs(&file.database, "SELECT Data FROM tChunks;", true);
         uint8_t* data = nullptr;
         uint32_t size = 0;
-        if (!rs.GetFieldBlob(0, data, size) || size != kBlobBytes) state.SkipWithError("blob did not read back");
+        if (!rs.GetFieldBlob(0, data, size) || size != kBlobBytes)
+            state.SkipWithError("blob did not read back");
         delete[] data;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBlobBytes);
@@ -256,7 +258,8 @@ void BM_AddObjectWithPreview(benchmark::State& state) {
     for (auto _ : state) {
         DBObjID out;
         const std::string name = "Added " + std::to_string(n++);
-        if (!s.db->AddObject(out, folder, name.c_str(), bitmap, nullptr)) state.SkipWithError("AddObject failed");
+        if (!s.db->AddObject(out, folder, name.c_str(), bitmap, nullptr))
+            state.SkipWithError("AddObject failed");
     }
     delete bitmap;
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));

@@ -48,8 +48,8 @@ TEST(TextureLoader, LoadsChunkOneOfTheReferredObject) {
               std::string(reinterpret_cast<const char*>(texture), sizeof texture));
     loader->FreeTextureSourceBytes(bytes, size);
 
-    for (const std::string& name : {noData, std::string("wood.png"), std::string("*0;8;1;") +
-                                                                                   "{00000000-0000-0000-0000-000000000001};"}) {
+    for (const std::string& name : {noData, std::string("wood.png"),
+                                    std::string("*0;8;1;") + "{00000000-0000-0000-0000-000000000001};"}) {
         SCOPED_TRACE(name);
         bytes = reinterpret_cast<const BYTE*>(&size);
         EXPECT_FALSE(loader->GetTextureSourceBytes(name.c_str(), &bytes, &size));
