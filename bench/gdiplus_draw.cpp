@@ -1,5 +1,5 @@
 // GDI+ drawing against plain cairo on the same work: anti-aliased one-pixel line segments, a
-// full-HD gradient fill and flattening a long Bezier path.
+// full-HD gradient fill, flattening a long Bezier path and 20-character labels.
 #include "platform/gdiplus/gdiplus.h"
 
 #include <benchmark/benchmark.h>
@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -138,5 +139,62 @@ void CairoFlatten(benchmark::State& state) {
     cairo_surface_destroy(surface);
 }
 BENCHMARK(CairoFlatten)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+constexpr int kLabels = 1'000;
+constexpr int kLabelLength = 20;
+
+// Labels of 20 characters (no spaces, so each is one run of glyphs) over the picture.
+std::vector<std::string> Labels() {
+    std::vector<std::string> labels;
+    for (int i = 0; i < kLabels; ++i) {
+        std::string s = "Node" + std::to_string(100000 + i) + "_wall_x";
+        s.resize(kLabelLength, 'q');
+        labels.push_back(s);
+    }
+    return labels;
+}
+
+PointF LabelAt(int i) {
+    return PointF(static_cast<REAL>((i * 37) % (kWidth - 160)), static_cast<REAL>((i * 53) % (kHeight - 20)));
+}
+
+void GdiplusLabels(benchmark::State& state) {
+    std::vector<std::u16string> labels;
+    for (const std::string& s : Labels())
+        labels.emplace_back(s.begin(), s.end());
+    Bitmap target(kWidth, kHeight, PixelFormat32bppARGB);
+    Graphics g(&target);
+    g.SetTextRenderingHint(TextRenderingHintClearTypeGridFit);
+    Font font(FontFamily::GenericSansSerif(), 12, FontStyleRegular, UnitPixel);
+    SolidBrush brush(Color(0xFF000000));
+    for (auto _ : state)
+        for (int i = 0; i < kLabels; ++i)
+            g.DrawString(labels[static_cast<size_t>(i)].c_str(), kLabelLength, &font, LabelAt(i), &brush);
+    state.SetItemsProcessed(state.iterations() * kLabels * kLabelLength);
+}
+BENCHMARK(GdiplusLabels)->Unit(benchmark::kMillisecond);
+
+void CairoLabels(benchmark::State& state) {
+    const std::vector<std::string> labels = Labels();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    cairo_t* cr = cairo_create(surface);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 12);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    for (auto _ : state)
+        for (int i = 0; i < kLabels; ++i) {
+            const PointF at = LabelAt(i);
+            cairo_move_to(cr, at.X, at.Y + 12);
+            cairo_show_text(cr, labels[static_cast<size_t>(i)].c_str());
+        }
+    state.SetItemsProcessed(state.iterations() * kLabels * kLabelLength);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(CairoLabels)->Unit(benchmark::kMillisecond);
 
 } // namespace

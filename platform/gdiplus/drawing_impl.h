@@ -121,6 +121,11 @@ void AddPathPoints(_cairo* cr, const Gdiplus::PointF* points, const BYTE* types,
 // within flatness of it.
 void FlattenPath(Gdiplus::GpPath& path, double flatness);
 
+// Paints the brush through an 8-bit coverage mask (stride bytes a row) whose top-left corner sits
+// at (x, y) in world coordinates.
+Gdiplus::Status FillCoverage(Gdiplus::GpGraphics& g, const Gdiplus::GpBrush& brush, const uint8_t* coverage,
+                             int width, int height, int stride, double x, double y);
+
 // The region under a matrix.
 Gdiplus::GpRegion TransformedRegion(const Gdiplus::GpRegion& region, const Affine& m);
 // Whether a point lies in the region.

@@ -4,6 +4,7 @@
 
 #include "platform/gdiplus/drawing.h"
 #include "platform/gdiplus/image.h"
+#include "platform/gdiplus/text.h"
 
 namespace Gdiplus {
 
@@ -128,6 +129,33 @@ public:
     Status FillPath(const Brush* brush, const GraphicsPath* path);
     Status FillClosedCurve(const Brush* brush, const PointF* points, INT count,
                            FillMode fillMode = FillModeAlternate, REAL tension = 0.5f);
+
+    // Between world and device (or page: the page unit is the pixel) coordinates.
+    Status TransformPoints(CoordinateSpace destSpace, CoordinateSpace srcSpace, PointF* points,
+                           INT count) const;
+    Status TransformPoints(CoordinateSpace destSpace, CoordinateSpace srcSpace, Point* points,
+                           INT count) const;
+
+    // Every hint is accepted; ClearType and the anti-aliased hints render grey anti-aliased glyphs,
+    // the single-bit hints aliased ones.
+    Status SetTextRenderingHint(TextRenderingHint hint);
+    TextRenderingHint GetTextRenderingHint() const;
+    // A layout rectangle of zero width or height does not wrap or clip in that direction; the
+    // rectangle's corner is then the anchor the alignments refer to.
+    Status DrawString(const WCHAR* string, INT length, const Font* font, const RectF& layoutRect,
+                      const StringFormat* stringFormat, const Brush* brush);
+    Status DrawString(const WCHAR* string, INT length, const Font* font, const PointF& origin,
+                      const StringFormat* stringFormat, const Brush* brush);
+    Status DrawString(const WCHAR* string, INT length, const Font* font, const PointF& origin,
+                      const Brush* brush);
+    // The box the laid-out lines take: across, their black box; down, their whole line cells.
+    Status MeasureString(const WCHAR* string, INT length, const Font* font, const RectF& layoutRect,
+                         const StringFormat* stringFormat, RectF* boundingBox,
+                         INT* codepointsFitted = nullptr, INT* linesFilled = nullptr) const;
+    Status MeasureString(const WCHAR* string, INT length, const Font* font, const PointF& origin,
+                         const StringFormat* stringFormat, RectF* boundingBox) const;
+    Status MeasureString(const WCHAR* string, INT length, const Font* font, const PointF& origin,
+                         RectF* boundingBox) const;
 
     Status GetLastStatus() const;
 

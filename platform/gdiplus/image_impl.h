@@ -88,6 +88,7 @@ struct GpGraphics {
     PixelOffsetMode pixelOffset = PixelOffsetModeNone;
     CompositingMode compositing = CompositingModeSourceOver;
     CompositingQuality compositingQuality = CompositingQualityDefault;
+    INT textRendering = 0;                               // a TextRenderingHint
     platform::gdiplus::detail::Affine world;             // world to device pixels
     std::vector<std::shared_ptr<GpGraphicsState>> saved; // Save/Restore, innermost last
     UINT nextState = 1;

@@ -480,6 +480,34 @@ Status FillPath(GpGraphics& g, const GpBrush& brush, const PathBuilder& build, b
     });
 }
 
+Status FillCoverage(GpGraphics& g, const GpBrush& brush, const uint8_t* coverage, int width, int height,
+                    int stride, double x, double y) {
+    if (width <= 0 || height <= 0) return Ok;
+    return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> Status {
+        // cairo only reads the mask, though its constructor takes writable data.
+        SurfacePtr mask(cairo_image_surface_create_for_data(const_cast<unsigned char*>(coverage),
+                                                            CAIRO_FORMAT_A8, width, height, stride));
+        if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return OutOfMemory;
+        return Render(g, DeviceBox(g.world, x, y, x + width, y + height), [&](cairo_t* cr) {
+            SurfacePtr keep;
+            if (!SetBrush(cr, brush, &keep)) return InvalidParameter;
+            // Mask pixels cover device pixels: with the half-pixel grid shift world integers are
+            // pixel centres, so the mask moves back by the shift. Without scaling or turning the
+            // pixels map one to one and are not resampled.
+            const double shift = GridShift(g);
+            PatternPtr pattern(cairo_pattern_create_for_surface(mask.get()));
+            cairo_matrix_t place;
+            cairo_matrix_init_translate(&place, shift - x, shift - y);
+            cairo_pattern_set_matrix(pattern.get(), &place);
+            const Affine& w = g.world;
+            if (w.IsAxisAligned() && w.m11 == 1 && w.m22 == 1)
+                cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
+            cairo_mask(cr, pattern.get());
+            return Ok;
+        });
+    });
+}
+
 Status StrokePath(GpGraphics& g, const GpPen& pen, const PathBuilder& build, bool closed) {
     // Running out of memory in cairo or the pixel buffers is the call's OutOfMemory.
     return platform::GuardEntry(OutOfMemory, GenericError, [&]() -> Status {

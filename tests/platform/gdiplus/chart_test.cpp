@@ -138,6 +138,27 @@ void DrawChart(Bitmap& page) {
     g.SetClip(&ring);
     g.FillRectangle(&texture, 150.0f, 430.0f, 100.0f, 80.0f);
     g.ResetClip();
+
+    // Text in the nine alignments: on the left a short label, on the right a label too long for
+    // its cell, trimmed with an ellipsis on one line. Cells are outlined in grey.
+    g.SetTextRenderingHint(TextRenderingHintClearTypeGridFit);
+    Font font(FontFamily::GenericSansSerif(), 11, FontStyleRegular, UnitPixel);
+    SolidBrush ink{Color(kBlack)};
+    Pen cellOutline(Color(0xFFB0B0B0), 1);
+    const WCHAR* names[] = {u"Near", u"Center", u"Far"};
+    for (int trimmed = 0; trimmed < 2; ++trimmed)
+        for (int line = 0; line < 3; ++line)
+            for (int align = 0; align < 3; ++align) {
+                const RectF cell(10.0f + trimmed * 320 + align * 102, 530.0f + line * 62, 98, 56);
+                g.DrawRectangle(&cellOutline, cell);
+                StringFormat format(trimmed ? StringFormatFlagsNoWrap : 0);
+                format.SetAlignment(static_cast<StringAlignment>(align));
+                format.SetLineAlignment(static_cast<StringAlignment>(line));
+                if (trimmed) format.SetTrimming(StringTrimmingEllipsisCharacter);
+                std::u16string text = std::u16string(names[align]) + u" / " + names[line];
+                if (trimmed) text += u" with a tail too long";
+                g.DrawString(text.c_str(), -1, &font, cell, &format, &ink);
+            }
 }
 
 struct Sample {
@@ -246,6 +267,11 @@ std::vector<Sample> Samples() {
     s.push_back({"in the ring", 170, 470, kYellow, 0});
     s.push_back({"in the ring's hole", 200, 470, kWhite, 0});
     s.push_back({"outside the ring", 155, 445, kWhite, 0});
+    // Text: the far-aligned label stays right of the near one's reach, and trimmed labels stop
+    // inside their cells.
+    s.push_back({"left of a far-aligned label", 222, 540, kWhite, 0});
+    s.push_back({"right of a near-aligned label", 100, 540, kWhite, 0});
+    s.push_back({"between trimmed cells", 430, 540, kWhite, 0});
     return s;
 }
 
@@ -267,7 +293,7 @@ void WriteSnapshot(Bitmap& page, const std::string& name) {
 }
 
 TEST(Chart, DecisivePixels) {
-    Bitmap page(640, 520, PixelFormat32bppARGB);
+    Bitmap page(640, 720, PixelFormat32bppARGB);
     DrawChart(page);
     WriteSnapshot(page, "gdiplus_chart");
     for (const Sample& s : Samples()) {
