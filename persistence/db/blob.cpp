@@ -45,7 +45,9 @@ bool InflateExact(platform::base::ByteView payload, size_t length, std::vector<u
     platform::inflate::InflateOptions options;
     options.format = platform::inflate::Format::kZlib;
     options.limit = length + 1; // one byte more tells a longer stream apart
-    options.firstRoom = std::min<size_t>(length + 1, options.firstRoom);
+    // The whole length at once: the ratio check above already bounds it by the payload, and one
+    // block saves the copies of a growing buffer.
+    options.firstRoom = length + 1;
     if (platform::inflate::Inflate(payload, options, out) == platform::inflate::Inflated::kEnd &&
         out->size() == length)
         return true;

@@ -18,3 +18,18 @@ CREATE TABLE tKeywords (ObjID Long, StrID Long);
 CREATE TABLE tPropDefs (PropID Long, Name Long, GUID Text(64) COLLATE JETTEXT, Type Long);
 CREATE TABLE tProps (ID Long, PropID Long, strVal Long, dblVal Double, SubItem Long);
 CREATE TABLE tSubPropDefs (ObjID Long, SubItem Long, Count Long);
+-- Keys and the columns that queries join or filter on, so that listings and searches stay
+-- proportional to their results instead of scanning whole tables.
+CREATE UNIQUE INDEX PrimaryKey ON tHier (ID) WITH PRIMARY;
+CREATE INDEX Parent ON tHier (Parent);
+CREATE UNIQUE INDEX PrimaryKey ON tObj (ID) WITH PRIMARY;
+CREATE INDEX Name ON tObj (Name);
+CREATE INDEX ParentID ON tObj (ParentID);
+CREATE INDEX Obj ON tObjHierLink (Obj);
+CREATE INDEX Parent ON tObjHierLink (Parent);
+CREATE INDEX PrimaryKey ON tChunks (ID, ChunkID);
+CREATE INDEX Chunk ON tChunkStrRef (ObjID, ChunkID);
+CREATE UNIQUE INDEX PrimaryKey ON tStrings (ID) WITH PRIMARY;
+CREATE UNIQUE INDEX PrimaryKey ON tPic (ID) WITH PRIMARY;
+CREATE INDEX ObjID ON tKeywords (ObjID);
+CREATE INDEX ID ON tProps (ID);

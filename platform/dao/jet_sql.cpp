@@ -102,6 +102,58 @@ size_t SkipSpace(const std::vector<Token>& t, size_t i) {
     return i;
 }
 
+bool IsName(const Token& t) {
+    return t.kind == Token::kWord || t.kind == Token::kBracketed;
+}
+
+// "CREATE [UNIQUE] INDEX name ON table (field [ASC|DESC], ...) [WITH PRIMARY] [;]" from the word
+// CREATE at i. Index names are per table in Jet, so the index is stored as "table.name"; a primary
+// index is a unique one. Anything else in the statement is refused (3075).
+std::string CreateIndexSql(const std::vector<Token>& t, size_t i) {
+    auto fail = [&] { ThrowJet(jet::kSyntaxError, "CREATE INDEX"); };
+    auto next = [&](size_t at) { return SkipSpace(t, at + 1); };
+    i = next(i);
+    bool unique = false;
+    if (i < t.size() && IsWord(t[i], "UNIQUE")) {
+        unique = true;
+        i = next(i);
+    }
+    if (i >= t.size() || !IsWord(t[i], "INDEX")) fail();
+    i = next(i);
+    if (i >= t.size() || !IsName(t[i]) || !IsValidJetName(t[i].text)) fail();
+    const std::string index = t[i].text;
+    i = next(i);
+    if (i >= t.size() || !IsWord(t[i], "ON")) fail();
+    i = next(i);
+    if (i >= t.size() || !IsName(t[i])) fail();
+    const std::string table = t[i].text;
+    i = next(i);
+    if (i >= t.size() || !IsPunct(t[i], '(')) fail();
+    std::string fields;
+    for (i = next(i);; i = next(i)) {
+        if (i >= t.size() || !IsName(t[i])) fail();
+        fields += (fields.empty() ? "" : ", ") + QuoteIdentifier(t[i].text);
+        i = next(i);
+        if (i < t.size() && (IsWord(t[i], "ASC") || IsWord(t[i], "DESC"))) {
+            if (IsWord(t[i], "DESC")) fields += " DESC";
+            i = next(i);
+        }
+        if (i < t.size() && IsPunct(t[i], ')')) break;
+        if (i >= t.size() || !IsPunct(t[i], ',')) fail();
+    }
+    i = next(i);
+    if (i < t.size() && IsWord(t[i], "WITH")) {
+        i = next(i);
+        if (i >= t.size() || !IsWord(t[i], "PRIMARY")) fail();
+        unique = true;
+        i = next(i);
+    }
+    if (i < t.size() && IsPunct(t[i], ';')) i = next(i);
+    if (i < t.size()) ThrowJet(jet::kCharactersAfterEnd);
+    return std::string(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
+           QuoteIdentifier(table + "." + index) + " ON " + QuoteIdentifier(table) + " (" + fields + ");";
+}
+
 // Reads "PARAMETERS name type [(size)], ... ;" starting at the keyword; returns the index after
 // the terminating ';'.
 size_t ReadParameters(const std::vector<Token>& t, size_t i, std::vector<Parameter>& out) {
@@ -188,6 +240,13 @@ Translation TranslateJet(std::string_view jet) {
     size_t i = SkipSpace(t, 0);
     if (i < t.size() && IsWord(t[i], "PARAMETERS")) i = SkipSpace(t, ReadParameters(t, i, out.parameters));
     if (i < t.size() && t[i].kind == Token::kWord) out.verb = Upper(t[i].text);
+    if (out.verb == "CREATE" && out.parameters.empty()) {
+        const size_t kind = SkipSpace(t, i + 1);
+        if (kind < t.size() && (IsWord(t[kind], "INDEX") || IsWord(t[kind], "UNIQUE"))) {
+            out.sql = CreateIndexSql(t, i);
+            return out;
+        }
+    }
 
     bool afterDelete = false;
     bool ended = false;

@@ -3,6 +3,9 @@
 #include "tests/platform/dao/dao_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
 
 namespace {
 
@@ -345,6 +348,53 @@ TEST_F(JetStatements, MalformedTextIsRefusedWithJetErrors) {
     EXPECT_EQ(Rows(db_, "SELECT COUNT(*) FROM tStrings;"), "8");
     EXPECT_EQ(daotest::JetError([&] { db_.Execute("SELECT ID FROM tStrings;", dbFailOnError); }),
               jet::kSelectNotExecutable);
+}
+
+// Jet's CREATE INDEX: index names are per table, so the same name serves two tables; a primary or
+// unique index refuses a second row with its key; any other form of the statement is refused.
+TEST_F(JetStatements, CreateIndexNamesIndexesByTheirTable) {
+    db_.Execute("CREATE UNIQUE INDEX PrimaryKey ON tStrings (ID) WITH PRIMARY;", dbFailOnError);
+    db_.Execute("CREATE INDEX PrimaryKey ON [tPic] ([use] DESC, ID);", dbFailOnError);
+    db_.Close();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(
+        raw,
+        "SELECT name || ' ' || tbl_name FROM sqlite_master WHERE name LIKE '%.PrimaryKey' ORDER BY name;", -1,
+        &stmt, nullptr);
+    std::string names;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        names += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) + std::string(";");
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+    EXPECT_EQ(names, "tPic.PrimaryKey tPic;tStrings.PrimaryKey tStrings;");
+
+    db_.Open(path_.c_str());
+    const std::string first = Rows(db_, "SELECT MIN(ID) FROM tStrings;");
+    EXPECT_NE(daotest::JetError([&] {
+                  db_.Execute(("INSERT INTO tStrings (ID, use) VALUES (" + first + ", 1);").c_str(),
+                              dbFailOnError);
+              }),
+              0);
+    EXPECT_EQ(Rows(db_, "SELECT COUNT(*) FROM tStrings WHERE ID=" + first + ";"), "1");
+
+    const struct {
+        const char* jet;
+        long error;
+    } cases[] = {
+        {"CREATE INDEX ByName ON tStrings;", jet::kSyntaxError},
+        {"CREATE INDEX ByName ON tStrings ();", jet::kSyntaxError},
+        {"CREATE INDEX ByName ON tStrings (en) WITH DISALLOW NULL;", jet::kSyntaxError},
+        {"CREATE INDEX [By.Name] ON tStrings (en);", jet::kSyntaxError},
+        {"CREATE INDEX ByName ON tStrings (en); DROP TABLE tStrings;", jet::kCharactersAfterEnd},
+        {"CREATE UNIQUE TABLE tX (ID Long);", jet::kSyntaxError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.jet);
+        EXPECT_EQ(daotest::JetError([&] { db_.Execute(c.jet, dbFailOnError); }), c.error);
+    }
+    EXPECT_EQ(Rows(db_, "SELECT COUNT(*) FROM tStrings;"), "8");
 }
 
 TEST_F(JetStatements, BracketedNamesWithSpacesAndUmlauts) {
