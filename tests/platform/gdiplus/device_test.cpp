@@ -64,7 +64,7 @@ TEST(FromHdc, FillsTheBitmapSelectedIntoAMemoryDc) {
         const struct {
             int x, y;
             COLORREF want;
-        } samples[] = {{2, 3, RGB(200, 10, 30)}, {6, 6, RGB(200, 10, 30)}, {1, 3, RGB(255, 255, 255)},
+        } samples[] = {{2, 3, RGB(200, 10, 30)},   {6, 6, RGB(200, 10, 30)},   {1, 3, RGB(255, 255, 255)},
                        {7, 3, RGB(255, 255, 255)}, {2, 2, RGB(255, 255, 255)}, {2, 7, RGB(255, 255, 255)}};
         for (const auto& s : samples) {
             SCOPED_TRACE(testing::Message() << "at " << s.x << "," << s.y);
@@ -124,8 +124,8 @@ TEST(FromHwnd, DrawsOnTheWindowSurfaceThroughItsDcs) {
     wc.lpfnWndProc = PaintsWithGdiplus;
     wc.lpszClassName = "GdiplusFromHwndTest";
     ASSERT_TRUE(RegisterClassA(&wc));
-    HWND w = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 40, 30, 120, 80, nullptr, nullptr,
-                             nullptr, nullptr);
+    HWND w = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 40, 30, 120, 80, nullptr,
+                             nullptr, nullptr, nullptr);
     ASSERT_NE(w, nullptr);
     platform::testing::PumpUntilIdle();
     {
@@ -141,8 +141,8 @@ TEST(FromHwnd, DrawsOnTheWindowSurfaceThroughItsDcs) {
     const struct {
         int x, y;
         COLORREF want;
-    } samples[] = {{10, 10, RGB(0, 160, 0)},    {49, 39, RGB(0, 160, 0)},     {50, 39, RGB(255, 255, 255)},
-                   {70, 40, RGB(20, 40, 220)},  {119, 69, RGB(20, 40, 220)},  {69, 40, RGB(255, 255, 255)},
+    } samples[] = {{10, 10, RGB(0, 160, 0)},      {49, 39, RGB(0, 160, 0)},    {50, 39, RGB(255, 255, 255)},
+                   {70, 40, RGB(20, 40, 220)},    {119, 69, RGB(20, 40, 220)}, {69, 40, RGB(255, 255, 255)},
                    {119, 70, RGB(255, 255, 255)}, {5, 75, RGB(255, 255, 255)}};
     for (const auto& s : samples) {
         SCOPED_TRACE(testing::Message() << "at " << s.x << "," << s.y);
