@@ -22,4 +22,14 @@ struct BitmapPixels {
 // False for a handle that is not a bitmap. The pointers stay valid until the bitmap is deleted.
 bool GetBitmapPixels(HBITMAP bitmap, BitmapPixels* out);
 
+// What a DC draws into: its bitmap (the selected one, or the window's or screen's surface), where
+// the DC's device (0, 0) lies in it, and the bounds of the DC's system clip in bitmap coordinates
+// (the whole bitmap when it has none). False for a DC without pixels.
+struct DcPixels {
+    BitmapPixels pixels;
+    POINT origin{};
+    RECT bounds{};
+};
+bool GetDcPixels(HDC dc, DcPixels* out);
+
 } // namespace platform::gdi

@@ -360,6 +360,22 @@ bool GetBitmapPixels(HBITMAP bitmap, BitmapPixels* out) {
     return true;
 }
 
+bool GetDcPixels(HDC hdc, DcPixels* out) {
+    std::lock_guard lock(detail::TableMutex());
+    const auto* dc = detail::FindDc(hdc);
+    if (!dc || !out) return false;
+    const HBITMAP target = dc->memory ? dc->bitmap : dc->screen ? ScreenSurface() : dc->surface;
+    if (!target || !GetBitmapPixels(target, &out->pixels)) return false;
+    out->origin = dc->origin;
+    out->bounds = {0, 0, out->pixels.width, out->pixels.height};
+    if (dc->hasSystemClip) {
+        const RECT clip = detail::BoundsOf(dc->systemClip);
+        out->bounds = {std::max(clip.left, LONG{0}), std::max(clip.top, LONG{0}),
+                       std::min(clip.right, out->pixels.width), std::min(clip.bottom, out->pixels.height)};
+    }
+    return true;
+}
+
 } // namespace platform::gdi
 
 using namespace platform::gdi;

@@ -102,6 +102,8 @@ GpStatus WINAPI GdipGetImageEncoders(UINT numEncoders, UINT size, ImageCodecInfo
 
 // --- Graphics on an image
 GpStatus WINAPI GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics);
+GpStatus WINAPI GdipCreateFromHDC(HDC hdc, GpGraphics** graphics);
+GpStatus WINAPI GdipCreateFromHWND(HWND hwnd, GpGraphics** graphics);
 GpStatus WINAPI GdipDeleteGraphics(GpGraphics* graphics);
 GpStatus WINAPI GdipFlush(GpGraphics* graphics, GpFlushIntention intention);
 GpStatus WINAPI GdipGraphicsClear(GpGraphics* graphics, ARGB color);

@@ -302,6 +302,7 @@ GpStatus WINAPI GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphic
 GpStatus WINAPI GdipDeleteGraphics(GpGraphics* graphics) {
     if (!graphics) return InvalidParameter;
     if (graphics->hdc) GdipReleaseDC(graphics, graphics->hdc);
+    if (graphics->windowDc) ReleaseDC(graphics->window, graphics->windowDc);
     delete graphics;
     return Ok;
 }

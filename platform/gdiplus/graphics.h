@@ -32,6 +32,12 @@ public:
     // On a bitmap that is not indexed; otherwise the object holds no surface and reports why.
     explicit Graphics(Image* image);
     static Graphics* FromImage(Image* image);
+    // Onto the pixels of a DC (a memory DC's bitmap, a window's surface) or of a window's DC:
+    // drawing lands there at once, seen by GDI reads of the same DC.
+    explicit Graphics(HDC hdc);
+    explicit Graphics(HWND hwnd, BOOL icm = FALSE);
+    static Graphics* FromHDC(HDC hdc);
+    static Graphics* FromHWND(HWND hwnd, BOOL icm = FALSE);
     ~Graphics();
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;

@@ -98,6 +98,10 @@ struct GpGraphics {
     HGDIOBJ previousBitmap = nullptr;
     void* dibBits = nullptr;
     std::vector<ARGB> before; // the pixels as handed out
+    // FromHDC and FromHWND: an image over the DC's own pixels, and the window DC to give back.
+    std::shared_ptr<GpImage> deviceImage;
+    HWND window = nullptr;
+    HDC windowDc = nullptr;
 };
 
 } // namespace Gdiplus

@@ -290,6 +290,22 @@ Graphics* Graphics::FromImage(Image* image) {
     return new Graphics(image);
 }
 
+Graphics::Graphics(HDC hdc) {
+    lastResult = GdipCreateFromHDC(hdc, &nativeGraphics);
+}
+
+Graphics::Graphics(HWND hwnd, BOOL) {
+    lastResult = GdipCreateFromHWND(hwnd, &nativeGraphics);
+}
+
+Graphics* Graphics::FromHDC(HDC hdc) {
+    return new Graphics(hdc);
+}
+
+Graphics* Graphics::FromHWND(HWND hwnd, BOOL icm) {
+    return new Graphics(hwnd, icm);
+}
+
 Graphics::~Graphics() {
     if (nativeGraphics) GdipDeleteGraphics(nativeGraphics);
 }
