@@ -15,6 +15,7 @@ class Light_;
 class Material_;
 class Model_;
 class Object_;
+class View_;
 
 // What a capture callback receives for one part; the pixels are valid during the call only.
 struct CaptureInfo {
@@ -119,3 +120,11 @@ HRESULT PickScene(RenderRequest* request, UINT objectCount, Object_* const* obje
                   BYTE opaqueOnly, BYTE* hit, int32_t* objectIndex, int32_t* part, int32_t* face,
                   float* barycentrics, float* texCoords, Material_** material, int32_t* info,
                   D3DXVECTOR3* hitPoint);
+
+// Draws one object alone into every part of the back buffer, lit by a white directional light
+// from the view's eye towards the origin, on the clear colour (as the impostor builder photographs
+// objects). E_FAIL for modes above 5 (before anything else) and before engine start; E_INVALIDARG
+// without back buffer, view or object; E_FAIL when a device could not be resized or reset. Parts
+// of a lost device are skipped.
+HRESULT RenderSingleObject(BackBuffer_* backBuffer, View_* view, uint32_t mode, D3DCOLOR clearColour,
+                           Object_* object);

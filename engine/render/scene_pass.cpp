@@ -718,3 +718,71 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
     if (view->autoNearFar) view->SetNearFar(savedNear, savedFar);
     return result;
 }
+
+HRESULT RenderSingleObject(BackBuffer_* backBuffer, View_* view, uint32_t mode, D3DCOLOR clearColour,
+                           Object_* object) {
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (mode > 5) return E_FAIL;
+        AllGlobals_* engine = StartedEngine();
+        if (!engine) return E_FAIL;
+        if (!backBuffer || !view || !object) return E_INVALIDARG;
+        EngineLockGuard lock(*engine);
+        D3DXVECTOR3 eye, target;
+        view->GetCamera(&eye, &target, nullptr);
+        // The light shines from the eye as given; the far eye only orders a parallel view's drawing.
+        D3DXVECTOR3 towardsOrigin = -eye;
+        D3DXVec3Normalize(&towardsOrigin, &towardsOrigin);
+        if (view->Desc().orthographic) eye = target + (eye - target) * kFarAway;
+        if (FAILED(FitDevicesToBackBuffer(backBuffer, nullptr))) return E_FAIL;
+        HRESULT result = S_OK;
+        for (BackBufferPart_* part : backBuffer->parts) {
+            if (part->busy) continue;
+            Device_* device = part->device;
+            IDirect3DDevice9* d = device ? device->d3dDevice : nullptr;
+            if (!d) continue;
+            part->busy = 1;
+            bool inScene = false;
+            const platform::UndoOnThrow freePart([&] {
+                if (inScene) d->EndScene();
+                part->busy = 0;
+            });
+            const HRESULT level = d->TestCooperativeLevel();
+            if (level == D3DERR_DEVICELOST) {
+                part->busy = 0;
+                continue;
+            }
+            if (!ResetIfNeeded(device, level, nullptr, backBuffer)) {
+                result = E_FAIL;
+                part->busy = 0;
+                continue;
+            }
+            d->SetViewport(&part->viewport);
+            d->BeginScene();
+            inScene = true;
+            D3DLIGHT9 headlight{};
+            headlight.Type = D3DLIGHT_DIRECTIONAL;
+            headlight.Diffuse = headlight.Specular = headlight.Ambient = {1, 1, 1, 1};
+            headlight.Direction = towardsOrigin;
+            d->SetLight(0, &headlight);
+            d->LightEnable(0, TRUE);
+            SetSceneDeviceStates(d, mode, false);
+            d->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+            d->SetRenderState(D3DRS_FOGENABLE, FALSE);
+            d->SetRenderState(D3DRS_ZFUNC, mode == kRenderModeLightImage ? D3DCMP_GREATER : D3DCMP_LESSEQUAL);
+            d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clearColour, 1.0f, 0);
+            d->SetRenderState(D3DRS_LIGHTING, TRUE);
+            view->ApplyTransforms(part);
+            MirrorContext mirror;
+            object->Draw(part, &eye, mode, nullptr, nullptr, &mirror);
+            d->LightEnable(0, FALSE);
+            d->EndScene();
+            inScene = false;
+            if (device->presentParameters.Windowed)
+                d->Present(&part->sourceRect, &part->destRect, backBuffer->window, nullptr);
+            else
+                d->Present(nullptr, nullptr, backBuffer->window, nullptr);
+            part->busy = 0;
+        }
+        return result;
+    });
+}

@@ -170,7 +170,7 @@ UINT SetSceneLights(Device_* device, RenderRequest* request, UINT lightCount, Li
     return used;
 }
 
-void SetSceneDeviceStates(IDirect3DDevice9* device, uint32_t mode) {
+void SetSceneDeviceStates(IDirect3DDevice9* device, uint32_t mode, bool ambient) {
     const AllGlobals_* engine = CurrentEngine();
     const auto mag = static_cast<DWORD>(engine ? engine->magFilter : kDefaultTextureFilter);
     const auto min = static_cast<DWORD>(engine ? engine->minFilter : kDefaultTextureFilter);
@@ -196,7 +196,7 @@ void SetSceneDeviceStates(IDirect3DDevice9* device, uint32_t mode) {
     device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_NOTEQUAL);
     device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_NONE);
     device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_NONE);
-    device->SetRenderState(D3DRS_AMBIENT, 0);
+    if (ambient) device->SetRenderState(D3DRS_AMBIENT, 0);
     device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
     device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);

@@ -20,8 +20,9 @@ struct RenderRequest;
 // light had to be left off. lightScale scales every light; mirror (may be null) reflects them.
 UINT SetSceneLights(Device_* device, RenderRequest* request, UINT lightCount, Light_* const* lights,
                     Object_* const* objects, UINT objectCount, uint32_t mode, const D3DXMATRIX* mirror);
-// Samplers of stages 0 to 4, stage 0's bump matrix, and the render states every part starts from.
-void SetSceneDeviceStates(IDirect3DDevice9* device, uint32_t mode);
+// Samplers of stages 0 to 4, stage 0's bump matrix, and the render states every part starts from;
+// the ambient light is left alone when ambient is false.
+void SetSceneDeviceStates(IDirect3DDevice9* device, uint32_t mode, bool ambient = true);
 // The Direct3D light of a description: reflected by the mirror matrix when given, colours scaled by
 // intensity x factor where their switches are on, a spot's cone kept valid.
 void FillDeviceLight(const LightDesc& desc, D3DLIGHT9* out, float factor, const D3DXMATRIX* mirror);
