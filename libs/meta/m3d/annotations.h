@@ -61,7 +61,7 @@ public:
     m3dAnnotationThreadSpecificationC getThreadSpecification() const {
         return getThreadSpecificationContainer().getThreadSpecification();
     }
-    // The specification's own operations; their result.
+    // The thread specification's own operations; their result.
     int32_t scale(double factor) override { return getThreadSpecification().scale(factor); }
     int32_t transform(const matrixC4x4<double>& m) override { return getThreadSpecification().transform(m); }
 };

@@ -97,11 +97,11 @@ public:
     ~m3dAnnotationThreadSpecificationContainerC() override = default;
     static mzComStringC tag() { return mzComStringC("ANNOTATIONTHREADSPEC"); }
 
-    // The first child, whatever its tag, as a specification (no node when there is none).
+    // The first child, whatever its tag, as a thread specification (no node when there is none).
     m3dAnnotationThreadSpecificationC getThreadSpecification() const {
         return m3dAnnotationThreadSpecificationC(findChildByNumber(0), 0);
     }
-    // The specification's own operations, called directly; their result.
+    // The thread specification's own operations, called directly; their result.
     int32_t scale(double factor) override { return getThreadSpecification().scale(factor); }
     int32_t transform(const matrixC4x4<double>& m) override { return getThreadSpecification().transform(m); }
 };

@@ -102,10 +102,10 @@ Image Render(const Scene& scene, const View& view, int width, int height) {
                 const double fill = std::max(0.0, Dot(n, view.towards));
                 const Vec3 h =
                     Norm({key[0] + view.towards[0], key[1] + view.towards[1], key[2] + view.towards[2]});
-                const double spec = std::pow(std::max(0.0, Dot(n, h)), 40) * 0.35;
+                const double specular = std::pow(std::max(0.0, Dot(n, h)), 40) * 0.35;
                 for (int k = 0; k < 3; ++k)
                     c.colour[i][k] =
-                        std::min(1.0, t.colour[k] * (0.22 + 0.58 * diffuse + 0.25 * fill) + spec);
+                        std::min(1.0, t.colour[k] * (0.22 + 0.58 * diffuse + 0.25 * fill) + specular);
             }
     }
     // Edges: dark, over the faces they lie on (a little depth slack), about 1.5 pixels wide.
