@@ -114,9 +114,11 @@ struct DcState {
 };
 
 struct PrintJob; // printer.cpp
+struct MetaFile; // metafile.cpp
 
 struct DcObject : Object, DcState {
     explicit DcObject(bool isMemory) : Object(isMemory ? OBJ_MEMDC : OBJ_DC), memory(isMemory) {}
+    explicit DcObject(DWORD kind) : Object(kind), memory(false) {}
     bool memory;
     std::vector<DcState> saved;
     // DCs that draw into a surface they do not own: the screen, and windows. Device coordinates are
@@ -129,6 +131,8 @@ struct DcObject : Object, DcState {
     std::vector<RECT> systemClip;
     // Printer DCs: the document being printed.
     std::shared_ptr<PrintJob> print;
+    // Enhanced-metafile DCs: the metafile being recorded (the DC has no pixels).
+    std::shared_ptr<MetaFile> meta;
 };
 
 // GetDeviceCaps of a printer DC (printer.cpp).
@@ -154,8 +158,14 @@ inline RegionObject* FindRegion(const void* handle) {
 }
 inline DcObject* FindDc(const void* handle) {
     Object* o = Find(handle);
-    return o && (o->type == OBJ_DC || o->type == OBJ_MEMDC) ? static_cast<DcObject*>(o) : nullptr;
+    return o && (o->type == OBJ_DC || o->type == OBJ_MEMDC || o->type == OBJ_ENHMETADC)
+               ? static_cast<DcObject*>(o)
+               : nullptr;
 }
+
+// Registers a new DC with the default objects selected (and the one-pixel monochrome bitmap for a
+// memory DC).
+HDC RegisterDc(std::unique_ptr<DcObject> dc);
 
 // Fonts are made in font.cpp. rawA, when given, is kept as GetObjectA's answer.
 HFONT MakeFont(const LOGFONTW& lf, const LOGFONTA* rawA, bool stock);
