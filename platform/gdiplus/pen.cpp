@@ -1,7 +1,8 @@
 // Solid pens and lines. A line covers the pixels whose sample points (centres, or corners without the
 // half-pixel offset modes) lie within half the pen's device width of the segment, ends cut square at
 // the end points; a pen thinner than one pixel draws one pixel wide. The anti-aliasing smoothing modes
-// shade the outer pixel of that band by its distance; the others draw it hard.
+// shade the outer pixel of that band by its distance; the others draw it hard. The pixels are found
+// by stepping along the segment, a few across each step.
 #include "platform/base/entry_guard.h"
 #include "platform/gdiplus/draw.h"
 #include "platform/gdiplus/drawing_impl.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -21,9 +23,51 @@ namespace DllExports {
 
 namespace {
 
-ARGB WithCoverage(ARGB colour, double coverage) {
-    const auto alpha = static_cast<ARGB>(std::lround(((colour >> 24) & 0xff) * coverage));
-    return (alpha << 24) | (colour & 0x00ffffff);
+// Straight source over a premultiplied destination, premultiplied.
+[[gnu::always_inline]] inline ARGB OverPremultiplied(ARGB src, ARGB dst) {
+    const uint32_t sa = src >> 24, k = 255 - sa;
+    const auto channel = [&](int shift) {
+        const uint32_t s = ((src >> shift) & 0xff) * sa, d = ((dst >> shift) & 0xff) * k;
+        return (s + d + 127) / 255;
+    };
+    return ((sa + ((dst >> 24) * k + 127) / 255) << 24) | (channel(16) << 16) | (channel(8) << 8) |
+           channel(0);
+}
+
+// Straight source over straight destination, in integers: the blend Composite computes in floats,
+// rounded from the exact values.
+[[gnu::always_inline]] inline ARGB Over(ARGB src, ARGB dst) {
+    const uint32_t sa = src >> 24, da = dst >> 24, k = 255 - sa;
+    const uint32_t weight = sa * 255 + da * k; // the result's alpha, times 255
+    if (weight == 0) return 0;
+    const float s = static_cast<float>(sa * 255) / static_cast<float>(weight), d = 1 - s;
+    const auto channel = [&](int shift) {
+        return static_cast<uint32_t>(((src >> shift) & 0xff) * s + ((dst >> shift) & 0xff) * d + 0.5f);
+    };
+    return (((weight + 127) / 255) << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+}
+
+// Calls visit(x, y) for the pixels whose sample points may lie within half + 0.5 of the segment
+// from a to b (not a point): along the major axis, the few pixels across it within
+// (half + 0.5) / cos of the line, so a thin line costs a few pixels per step.
+template <class Visit>
+void AlongSegment(double ax, double ay, double bx, double by, double half, double offset, double width,
+                  double height, Visit&& visit) {
+    const double dx = bx - ax, dy = by - ay;
+    const bool xMajor = std::fabs(dx) >= std::fabs(dy);
+    const double au = xMajor ? ax : ay, av = xMajor ? ay : ax, du = xMajor ? dx : dy, dv = xMajor ? dy : dx;
+    const double slope = dv / du, across = (half + 0.5) * std::sqrt(dx * dx + dy * dy) / std::fabs(du);
+    const double reach = half + 1, uEnd = xMajor ? width : height, vEnd = xMajor ? height : width;
+    const double u0 = std::max(0.0, std::floor(std::min(au, au + du) - reach));
+    const double u1 = std::min(uEnd, std::ceil(std::max(au, au + du) + reach));
+    for (double u = u0; u < u1; ++u) {
+        const double line = av + (u + offset - au) * slope;
+        const double v0 = std::max(0.0, std::ceil(line - across - offset));
+        const double v1 = std::min(vEnd - 1, std::floor(line + across - offset));
+        for (double v = v0; v <= v1; ++v)
+            xMajor ? visit(static_cast<UINT>(u), static_cast<UINT>(v))
+                   : visit(static_cast<UINT>(v), static_cast<UINT>(u));
+    }
 }
 
 void Segment(GpGraphics& g, const GpPen& pen, double x1, double y1, double x2, double y2) {
@@ -40,48 +84,71 @@ void Segment(GpGraphics& g, const GpPen& pen, double x1, double y1, double x2, d
         (g.pixelOffset == PixelOffsetModeHalf || g.pixelOffset == PixelOffsetModeHighQuality) ? 0.5 : 0.0;
     auto& frame = g.image->Active();
     const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-    const double reach = half + 1;
-    const double top = std::max(0.0, std::floor(std::min(ay, by) - reach));
-    const double bottom = std::min(static_cast<double>(frame.height), std::ceil(std::max(ay, by) + reach));
-    std::vector<ARGB> row;
-    for (double j = top; j < bottom; ++j) {
-        const double py = j + offset;
-        // The columns this row can touch: where the band around the segment crosses it.
-        double lo = std::min(ax, bx) - reach, hi = std::max(ax, bx) + reach;
-        if (std::fabs(dy) > 1e-12) {
-            const double t0 = (py - reach - ay) / dy, t1 = (py + reach - ay) / dy;
-            const double ta = std::clamp(std::min(t0, t1), 0.0, 1.0),
-                         tb = std::clamp(std::max(t0, t1), 0.0, 1.0);
-            const double extra = reach * std::fabs(dx / dy) + reach;
-            lo = std::max(lo, std::min(ax + ta * dx, ax + tb * dx) - extra);
-            hi = std::min(hi, std::max(ax + ta * dx, ax + tb * dx) + extra);
+    const bool direct = frame.format == PixelFormat32bppARGB;
+    const bool premultiplied = frame.format == PixelFormat32bppPARGB;
+    const bool over = g.compositing == CompositingModeSourceOver;
+    const double invLen = len2 > 0 ? 1 / std::sqrt(len2) : 0;
+    const UINT penAlpha = pen.color >> 24;
+    const ARGB ink = pen.color & 0x00ffffff;
+    BYTE* const scan0 = frame.scan0;
+    const ptrdiff_t stride = frame.stride;
+    // By value: the pixel stores may alias anything reached through a reference.
+    const auto plot = [=, &frame](UINT x, UINT y) {
+        const double rx = x + offset - ax, ry = y + offset - ay;
+        double d;
+        if (len2 > 0) {
+            // Flat ends: only samples that project onto the segment; the distance is then the
+            // distance from the line.
+            const double along = rx * dx + ry * dy;
+            if (along < 0 || along > len2) return;
+            d = std::fabs(rx * dy - ry * dx) * invLen;
+        } else {
+            d = std::sqrt(rx * rx + ry * ry);
         }
-        const double i0 = std::max(0.0, std::floor(lo)),
-                     i1 = std::min(static_cast<double>(frame.width), std::ceil(hi));
-        if (i0 >= i1) continue;
-        const auto first = static_cast<UINT>(i0), n = static_cast<UINT>(i1 - i0);
-        row.resize(n);
-        BYTE* bytes = frame.Row(static_cast<UINT>(j));
-        platform::gdiplus::detail::DecodeRow(bytes, frame.format, frame.palette, first, n, row.data());
-        bool changed = false;
-        for (UINT k = 0; k < n; ++k) {
-            const double px = first + k + offset;
-            double t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0.0;
-            if (t < 0 || t > 1) {
-                // Flat ends: beyond an end point only the point itself for a zero-length segment.
-                if (len2 > 0) continue;
-                t = 0;
-            }
-            const double ex = ax + t * dx - px, ey = ay + t * dy - py;
-            const double d = std::sqrt(ex * ex + ey * ey);
-            double coverage = smooth ? std::clamp(half + 0.5 - d, 0.0, 1.0) : (d <= half ? 1.0 : 0.0);
-            if (coverage <= 0) continue;
-            row[k] = platform::gdiplus::detail::CompositePixel(WithCoverage(pen.color, coverage), row[k],
-                                                               g.compositing);
-            changed = true;
+        const double coverage = smooth ? std::min(half + 0.5 - d, 1.0) : (d <= half ? 1.0 : 0.0);
+        if (coverage <= 0) return;
+        const auto alpha = static_cast<ARGB>(penAlpha * coverage + 0.5);
+        if (alpha == 0 && over) return;
+        const ARGB src = (alpha << 24) | ink;
+        BYTE* bytes = scan0 + static_cast<ptrdiff_t>(y) * stride;
+        ARGB pixel;
+        if (premultiplied && over) {
+            std::memcpy(&pixel, bytes + 4 * static_cast<size_t>(x), 4);
+            pixel = OverPremultiplied(src, pixel);
+            std::memcpy(bytes + 4 * static_cast<size_t>(x), &pixel, 4);
+            return;
         }
-        if (changed) platform::gdiplus::detail::EncodeRow(row.data(), n, bytes, frame.format, first);
+        if (direct)
+            std::memcpy(&pixel, bytes + 4 * static_cast<size_t>(x), 4);
+        else
+            platform::gdiplus::detail::DecodeRow(bytes, frame.format, frame.palette, x, 1, &pixel);
+        // Opaque ink and ink over nothing need no blending.
+        if (!over || alpha == 255 || (pixel >> 24) == 0)
+            pixel = src;
+        else
+            pixel = Over(src, pixel);
+        if (direct)
+            std::memcpy(bytes + 4 * static_cast<size_t>(x), &pixel, 4);
+        else
+            platform::gdiplus::detail::EncodeRow(&pixel, 1, bytes, frame.format, x);
+    };
+    if (len2 > 0) {
+        // The rows of a short segment lie far apart in memory: ask for all of them before the first
+        // is needed, so that their loads overlap.
+        const UINT bits = GetPixelFormatSize(frame.format);
+        AlongSegment(ax, ay, bx, by, half, offset, frame.width, frame.height, [&](UINT x, UINT y) {
+            __builtin_prefetch(frame.Row(y) + static_cast<size_t>(x) * bits / 8, 1);
+        });
+        AlongSegment(ax, ay, bx, by, half, offset, frame.width, frame.height, plot);
+        return;
     }
+    // A point: the disc of the pen's half width around it.
+    const double reach = half + 1;
+    for (double y = std::max(0.0, std::floor(ay - reach));
+         y < std::min<double>(frame.height, std::ceil(ay + reach)); ++y)
+        for (double x = std::max(0.0, std::floor(ax - reach));
+             x < std::min<double>(frame.width, std::ceil(ax + reach)); ++x)
+            plot(static_cast<UINT>(x), static_cast<UINT>(y));
 }
 
 } // namespace
