@@ -25,8 +25,8 @@ struct MetaObject {
     COLORREF color = 0;
     LOGFONTW font{};
     bool operator==(const MetaObject& o) const {
-        return type == o.type && stock == o.stock && style == o.style && width == o.width && color == o.color &&
-               std::memcmp(&font, &o.font, sizeof font) == 0;
+        return type == o.type && stock == o.stock && style == o.style && width == o.width &&
+               color == o.color && std::memcmp(&font, &o.font, sizeof font) == 0;
     }
 };
 
@@ -205,7 +205,8 @@ bool MetaCall::Source(HDC source, int x, int y, int w, int h, bool clip) {
     const int64_t x0 = (w < 0 ? int64_t{x} + w : x) + sdc->viewportOrg.x - sdc->windowOrg.x + sdc->origin.x;
     const int64_t y0 = (h < 0 ? int64_t{y} + h : y) + sdc->viewportOrg.y - sdc->windowOrg.y + sdc->origin.y;
     const int64_t cx0 = std::max<int64_t>(x0, 0), cy0 = std::max<int64_t>(y0, 0);
-    const int64_t cx1 = std::min<int64_t>(x0 + sw, bitmap->width), cy1 = std::min<int64_t>(y0 + sh, bitmap->height);
+    const int64_t cx1 = std::min<int64_t>(x0 + sw, bitmap->width),
+                  cy1 = std::min<int64_t>(y0 + sh, bitmap->height);
     const bool inside = cx0 == x0 && cy0 == y0 && cx1 == x0 + sw && cy1 == y0 + sh;
     if (!inside && !clip) return false;
     if (cx0 >= cx1 || cy0 >= cy1) return true; // nothing of the source: the call draws nothing
@@ -224,12 +225,15 @@ bool MetaCall::Source(HDC source, int x, int y, int w, int h, bool clip) {
         };
         POINT& p0 = record_->points[0];
         POINT& p1 = record_->points[1];
-        cut(p0.x, p1.x, double(cx0 - x0) / double(sw), double(cx1 - x0) / double(sw), (p1.x < p0.x) != (w < 0));
-        cut(p0.y, p1.y, double(cy0 - y0) / double(sh), double(cy1 - y0) / double(sh), (p1.y < p0.y) != (h < 0));
+        cut(p0.x, p1.x, double(cx0 - x0) / double(sw), double(cx1 - x0) / double(sw),
+            (p1.x < p0.x) != (w < 0));
+        cut(p0.y, p1.y, double(cy0 - y0) / double(sh), double(cy1 - y0) / double(sh),
+            (p1.y < p0.y) != (h < 0));
     }
     record_->sourceWidth = static_cast<LONG>(cx1 - cx0);
     record_->sourceHeight = static_cast<LONG>(cy1 - cy0);
-    record_->pixels.reserve(static_cast<size_t>(record_->sourceWidth) * static_cast<size_t>(record_->sourceHeight));
+    record_->pixels.reserve(static_cast<size_t>(record_->sourceWidth) *
+                            static_cast<size_t>(record_->sourceHeight));
     for (int64_t sy = cy0; sy < cy1; ++sy)
         for (int64_t sx = cx0; sx < cx1; ++sx)
             record_->pixels.push_back(
@@ -390,8 +394,8 @@ void Player::Blit(const MetaRecord& r) {
     const int sx = wSign < 0 ? w : 0, sy = hSign < 0 ? h : 0;
     switch (r.op) {
     case MetaOp::StretchBlt:
-        StretchBlt(hdc_, d.left, d.top, d.right - d.left, d.bottom - d.top, source, sx, sy, wSign * w, hSign * h,
-                   static_cast<DWORD>(rop));
+        StretchBlt(hdc_, d.left, d.top, d.right - d.left, d.bottom - d.top, source, sx, sy, wSign * w,
+                   hSign * h, static_cast<DWORD>(rop));
         break;
     case MetaOp::TransparentBlt:
         TransparentBlt(hdc_, d.left, d.top, d.right - d.left, d.bottom - d.top, source, 0, 0, w, h,

@@ -47,26 +47,35 @@ namespace {
     return (((weight + 127) / 255) << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
 }
 
-// Calls visit(x, y) for the pixels whose sample points may lie within half + 0.5 of the segment
-// from a to b (not a point): along the major axis, the few pixels across it within
-// (half + 0.5) / cos of the line, so a thin line costs a few pixels per step.
+// Calls visit(x, y, d, ends) for the pixels whose sample points may lie within half + 0.5 of the
+// segment from a to b (not a point), with d their distance from the line: along the major axis, the
+// few pixels across it within (half + 0.5) / cos of the line, so a thin line costs a few pixels per
+// step. ends is set near the end points, where a sample may project beyond the segment.
 template <class Visit>
 void AlongSegment(double ax, double ay, double bx, double by, double half, double offset, double width,
                   double height, Visit&& visit) {
-    const double dx = bx - ax, dy = by - ay;
+    const double dx = bx - ax, dy = by - ay, len = std::sqrt(dx * dx + dy * dy);
     const bool xMajor = std::fabs(dx) >= std::fabs(dy);
     const double au = xMajor ? ax : ay, av = xMajor ? ay : ax, du = xMajor ? dx : dy, dv = xMajor ? dy : dx;
-    const double slope = dv / du, across = (half + 0.5) * std::sqrt(dx * dx + dy * dy) / std::fabs(du);
+    const double slope = dv / du, cosine = std::fabs(du) / len, across = (half + 0.5) / cosine;
     const double reach = half + 1, uEnd = xMajor ? width : height, vEnd = xMajor ? height : width;
-    const double u0 = std::max(0.0, std::floor(std::min(au, au + du) - reach));
-    const double u1 = std::min(uEnd, std::ceil(std::max(au, au + du) + reach));
+    const double lo = std::min(au, au + du), hi = std::max(au, au + du);
+    // A sample's projection lies within (half + 0.5) / len of its column's: columns further than
+    // half + 0.5 from both ends are inside.
+    const double inLo = lo + half + 0.5, inHi = hi - half - 0.5;
+    const double u0 = std::max(0.0, std::floor(lo - reach)), u1 = std::min(uEnd, std::ceil(hi + reach));
     for (double u = u0; u < u1; ++u) {
-        const double line = av + (u + offset - au) * slope;
+        const double uc = u + offset, line = av + (uc - au) * slope;
+        const bool ends = !(uc >= inLo && uc <= inHi);
         const double v0 = std::max(0.0, std::ceil(line - across - offset));
         const double v1 = std::min(vEnd - 1, std::floor(line + across - offset));
-        for (double v = v0; v <= v1; ++v)
-            xMajor ? visit(static_cast<UINT>(u), static_cast<UINT>(v))
-                   : visit(static_cast<UINT>(v), static_cast<UINT>(u));
+        for (double v = v0; v <= v1; ++v) {
+            const double d = std::fabs(v + offset - line) * cosine;
+            if (xMajor)
+                visit(static_cast<UINT>(u), static_cast<UINT>(v), d, ends);
+            else
+                visit(static_cast<UINT>(v), static_cast<UINT>(u), d, ends);
+        }
     }
 }
 
@@ -87,23 +96,21 @@ void Segment(GpGraphics& g, const GpPen& pen, double x1, double y1, double x2, d
     const bool direct = frame.format == PixelFormat32bppARGB;
     const bool premultiplied = frame.format == PixelFormat32bppPARGB;
     const bool over = g.compositing == CompositingModeSourceOver;
-    const double invLen = len2 > 0 ? 1 / std::sqrt(len2) : 0;
     const UINT penAlpha = pen.color >> 24;
     const ARGB ink = pen.color & 0x00ffffff;
     BYTE* const scan0 = frame.scan0;
     const ptrdiff_t stride = frame.stride;
     // By value: the pixel stores may alias anything reached through a reference.
-    const auto plot = [=, &frame](UINT x, UINT y) {
-        const double rx = x + offset - ax, ry = y + offset - ay;
-        double d;
-        if (len2 > 0) {
-            // Flat ends: only samples that project onto the segment; the distance is then the
-            // distance from the line.
-            const double along = rx * dx + ry * dy;
-            if (along < 0 || along > len2) return;
-            d = std::fabs(rx * dy - ry * dx) * invLen;
-        } else {
-            d = std::sqrt(rx * rx + ry * ry);
+    const auto plot = [=, &frame](UINT x, UINT y, double d, bool ends) {
+        if (ends) {
+            // Flat ends: only samples that project onto the segment (a point keeps its disc).
+            const double rx = x + offset - ax, ry = y + offset - ay;
+            if (len2 > 0) {
+                const double along = rx * dx + ry * dy;
+                if (along < 0 || along > len2) return;
+            } else {
+                d = std::sqrt(rx * rx + ry * ry);
+            }
         }
         const double coverage = smooth ? std::min(half + 0.5 - d, 1.0) : (d <= half ? 1.0 : 0.0);
         if (coverage <= 0) return;
@@ -135,10 +142,19 @@ void Segment(GpGraphics& g, const GpPen& pen, double x1, double y1, double x2, d
     if (len2 > 0) {
         // The rows of a short segment lie far apart in memory: ask for all of them before the first
         // is needed, so that their loads overlap.
+        // One request per row, where the line crosses it.
         const UINT bits = GetPixelFormatSize(frame.format);
-        AlongSegment(ax, ay, bx, by, half, offset, frame.width, frame.height, [&](UINT x, UINT y) {
-            __builtin_prefetch(frame.Row(y) + static_cast<size_t>(x) * bits / 8, 1);
-        });
+        const double reach = half + 1;
+        const double y0 = std::max(0.0, std::floor(std::min(ay, by) - reach));
+        const double y1 = std::min<double>(frame.height, std::ceil(std::max(ay, by) + reach));
+        const double xLo = std::max(0.0, std::min(ax, bx)),
+                     xHi = std::min(frame.width - 1.0, std::max(ax, bx));
+        const double step = dy != 0 ? dx / dy : 0;
+        for (double y = y0; y < y1 && xLo <= xHi; ++y) {
+            const double x = std::clamp(ax + (y + offset - ay) * step, xLo, xHi);
+            __builtin_prefetch(
+                scan0 + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(x) * bits / 8, 1);
+        }
         AlongSegment(ax, ay, bx, by, half, offset, frame.width, frame.height, plot);
         return;
     }
@@ -148,7 +164,7 @@ void Segment(GpGraphics& g, const GpPen& pen, double x1, double y1, double x2, d
          y < std::min<double>(frame.height, std::ceil(ay + reach)); ++y)
         for (double x = std::max(0.0, std::floor(ax - reach));
              x < std::min<double>(frame.width, std::ceil(ax + reach)); ++x)
-            plot(static_cast<UINT>(x), static_cast<UINT>(y));
+            plot(static_cast<UINT>(x), static_cast<UINT>(y), 0, true);
 }
 
 } // namespace

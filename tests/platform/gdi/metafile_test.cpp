@@ -15,7 +15,7 @@ using namespace gdi_cases;
 
 namespace {
 
-constexpr int kSize = 96; // the frame below, in screen pixels
+constexpr int kSize = 96;                // the frame below, in screen pixels
 constexpr RECT kFrame{0, 0, 2540, 2540}; // 25.4 mm: 96 pixels at 96 dpi
 constexpr RECT kWhole{0, 0, kSize, kSize};
 
@@ -31,8 +31,8 @@ void ExpectSamePixels(HDC a, HDC b, int size) {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
             if (GetPixel(a, x, y) != GetPixel(b, x, y)) {
-                ADD_FAILURE() << "differs at " << x << "," << y << ": " << std::hex << GetPixel(a, x, y) << " vs "
-                              << GetPixel(b, x, y);
+                ADD_FAILURE() << "differs at " << x << "," << y << ": " << std::hex << GetPixel(a, x, y)
+                              << " vs " << GetPixel(b, x, y);
                 return;
             }
 }
@@ -50,7 +50,8 @@ void ExpectPlaysAsDrawn(Target target, int size, const std::function<void(HDC)>&
 }
 
 HFONT Font(int height, const char* face = "DejaVu Sans") {
-    return CreateFontA(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, face);
+    return CreateFontA(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0,
+                       face);
 }
 
 // A 6 x 4 source: left half green, right half blue, with a half-transparent top row.
@@ -229,10 +230,20 @@ TEST(MetafileScaling, PlayedIntoAnotherRectangleTheDrawingScales) {
     };
     const std::vector<Case> cases = {
         {{0, 0, 192, 192}, // twice the size
-         {{20, 20, kRed}, {99, 59, kRed}, {19, 20, kWhite}, {100, 59, kWhite}, {99, 60, kWhite},
-          {20, 80, kBlue}, {98, 80, kBlue}, {60, 81, kWhite}}},
+         {{20, 20, kRed},
+          {99, 59, kRed},
+          {19, 20, kWhite},
+          {100, 59, kWhite},
+          {99, 60, kWhite},
+          {20, 80, kBlue},
+          {98, 80, kBlue},
+          {60, 81, kWhite}}},
         {{100, 50, 148, 98}, // half the size, moved
-         {{105, 55, kRed}, {124, 64, kRed}, {104, 55, kWhite}, {125, 64, kWhite}, {110, 70, kBlue},
+         {{105, 55, kRed},
+          {124, 64, kRed},
+          {104, 55, kWhite},
+          {125, 64, kWhite},
+          {110, 70, kBlue},
           {10, 10, kWhite}}},
         {{192, 0, 0, 192}, // mirrored across
          {{171, 20, kRed}, {92, 59, kRed}, {172, 20, kWhite}, {91, 59, kWhite}, {100, 80, kBlue}}},
@@ -274,7 +285,8 @@ TEST(MetafileScaling, TextGrowsWithThePicture) {
     const RECT big{0, 0, 2 * kSize, 2 * kSize};
     PlayEnhMetaFile(twice.dc(), mf, &big);
     const RECT a = InkOf(once.dc(), 200), b = InkOf(twice.dc(), 200);
-    const double w = double(b.right - b.left) / (a.right - a.left), h = double(b.bottom - b.top) / (a.bottom - a.top);
+    const double w = double(b.right - b.left) / (a.right - a.left),
+                 h = double(b.bottom - b.top) / (a.bottom - a.top);
     EXPECT_NEAR(w, 2.0, 0.15);
     EXPECT_NEAR(h, 2.0, 0.15);
     EXPECT_NEAR(b.left, 2 * a.left, 2);
@@ -336,7 +348,9 @@ TEST(MetafilePlayback, PlayedIntoAMetafileItIsRecordedAgain) {
 TEST(MetafileHandles, BadHandlesAnswerFailure) {
     Canvas canvas(Target::TopDown32);
     EXPECT_EQ(CreateEnhMetaFileA(nullptr, "picture.emf", nullptr, nullptr), nullptr); // no disk metafiles
-    EXPECT_EQ(CreateEnhMetaFileW(reinterpret_cast<HDC>(static_cast<intptr_t>(0x1234)), nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(
+        CreateEnhMetaFileW(reinterpret_cast<HDC>(static_cast<intptr_t>(0x1234)), nullptr, nullptr, nullptr),
+        nullptr);
     EXPECT_EQ(CloseEnhMetaFile(nullptr), nullptr);
     EXPECT_EQ(CloseEnhMetaFile(canvas.dc()), nullptr); // not a metafile DC: stays usable
     EXPECT_EQ(GetObjectType(canvas.dc()), OBJ_MEMDC);
