@@ -227,7 +227,7 @@ BasePart* PartCollection::OpenBase(const NXString& file, PartLoadStatus** status
     NX_ENTER_CXX("PartCollection::OpenBase", file.str());
     tag_t t = FindPart(file.str());
     if (t == kNullTag) {
-        if (!std::filesystem::exists(file.str())) {
+        if (!PartFileExists(file.str())) {
             if (status) *status = LoadStatus({}, file.str());
             Throw(nxopen::core::kErrFileNotFound);
         }
