@@ -5,6 +5,7 @@
 #include "platform/nxopen/model/partfile.h"
 #include "platform/nxopen/pdm/client.h"
 #include "platform/nxopen/testing.h"
+#include "platform/nxopen/uf/pdm_link.h"
 #include "platform/nxopen/uf_ugmgr.h"
 
 #include <cstdlib>
@@ -135,6 +136,24 @@ int Vault::Write(const std::string& name, const std::string& text, int attribute
 }
 
 } // namespace
+
+namespace nxopen::core {
+
+pdm::Client* PdmClient() {
+    return L().client.get();
+}
+
+int PdmCode(pdm::Status status) {
+    return Code(status);
+}
+
+std::string PdmUser() {
+    const auto user = H().variables.find("USER");
+    const char* fromEnvironment = std::getenv("USER");
+    return user != H().variables.end() ? user->second : fromEnvironment ? fromEnvironment : "user";
+}
+
+} // namespace nxopen::core
 
 namespace nxopen::test {
 
@@ -270,11 +289,7 @@ int UF_UGMGR_ask_user_folder(UF_UGMGR_tag_t* folder) {
     NX_ENTER("UF_UGMGR_ask_user_folder");
     if (!folder) return core::kErrBadArgument;
     PDM_CLIENT;
-    const auto user = H().variables.find("USER");
-    const char* fromEnvironment = std::getenv("USER");
-    const std::string name = user != H().variables.end() ? user->second
-                             : fromEnvironment           ? fromEnvironment
-                                                         : "user";
+    const std::string name = core::PdmUser();
     int64_t id = 0;
     if (const pdm::Status status = client.UserFolder(name, &id); status != pdm::Status::kOk)
         return Code(status);
