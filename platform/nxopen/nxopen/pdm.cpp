@@ -83,8 +83,9 @@ void Preferences::SessionPdm::SetSynchroniseOnSave(int synchronise) {
 
 // ---- attributes --------------------------------------------------------------------------------
 
-AttributePropertiesBuilder* AttributeManager::CreateAttributePropertiesBuilder(
-    BasePart* part, const std::vector<NXObject*>& objects, int option) {
+AttributePropertiesBuilder*
+AttributeManager::CreateAttributePropertiesBuilder(BasePart* part, const std::vector<NXObject*>& objects,
+                                                   int option) {
     NX_ENTER_CXX("AttributeManager::CreateAttributePropertiesBuilder", part ? part->Tag() : 0,
                  static_cast<int>(objects.size()), option);
     for (NXObject* object : objects)
@@ -133,7 +134,8 @@ void PartOperationCreateBuilder::AutoAssignAttributes(const std::vector<LogicalO
     }
 }
 
-void PartOperationCreateBuilder::CreateSpecificationsForLogicalObjects(const std::vector<LogicalObject*>& objects) {
+void PartOperationCreateBuilder::CreateSpecificationsForLogicalObjects(
+    const std::vector<LogicalObject*>& objects) {
     NX_ENTER_CXX("PartOperationCreateBuilder::CreateSpecificationsForLogicalObjects",
                  static_cast<int>(objects.size()));
     if (objects.empty() || objects != objects_) Throw(core::kErrBadArgument);
@@ -260,7 +262,8 @@ void DatabaseAttributeManager::StoreAttributes() {
     pdm::Client& client = Connected();
     for (const std::string& title : part_->changed_) {
         const std::string& value = part_->values_[title];
-        if ((title == "DB_PART_NO" && value != name.number) || (title == "DB_PART_REV" && value != name.revision))
+        if ((title == "DB_PART_NO" && value != name.number) ||
+            (title == "DB_PART_REV" && value != name.revision))
             throw NXException(core::kErrPdmRefused,
                               core::FailMessage(core::kErrPdmRefused) + ": " + title + " names the part");
     }
@@ -317,7 +320,8 @@ PDM::PdmPart* BasePart::PDMPart() {
     NX_ENTER_CXX("BasePart::PDMPart", Tag());
     Throw(nxopen::model::Check(Tag(), kTypePart));
     pdm::PartName name;
-    if (!core::PdmClient() || pdm::DecodePartName(Get(Tag()).As<PartData>().path, &name) != pdm::NameError::kNone)
+    if (!core::PdmClient() ||
+        pdm::DecodePartName(Get(Tag()).As<PartData>().path, &name) != pdm::NameError::kNone)
         return nullptr;
     auto& slot = S().parts[Tag()];
     if (!slot) slot = std::make_unique<PDM::PdmPart>(Tag());
@@ -337,7 +341,8 @@ namespace {
 std::string TemplateText(const std::string& name) {
     std::string file = name, encoded, text, error;
     if (pdm::CliToEncoded(name, &encoded) == pdm::NameError::kNone && IsVaultName(encoded)) file = encoded;
-    if (int rc = ReadPartText(file, &text, &error)) throw NXException(rc, core::FailMessage(rc) + ": " + error);
+    if (int rc = ReadPartText(file, &text, &error))
+        throw NXException(rc, core::FailMessage(rc) + ": " + error);
     return text;
 }
 
@@ -366,7 +371,8 @@ std::string AttributeText(const PDM::LogicalObject& object, const std::string& t
 std::string AltrepName(const PDM::LogicalObject& object) {
     const std::string suffix = "object_name";
     for (const auto& [title, value] : object.attributes_)
-        if (title.size() >= suffix.size() && title.compare(title.size() - suffix.size(), suffix.size(), suffix) == 0)
+        if (title.size() >= suffix.size() &&
+            title.compare(title.size() - suffix.size(), suffix.size(), suffix) == 0)
             return value.text;
     return "";
 }
@@ -376,7 +382,7 @@ std::string CreateInServer(const FileNew& builder, PDM::PartOperationCreateBuild
     pdm::Client& client = Connected();
     if (!operation.specified_ || operation.objects_.empty()) Throw(core::kErrBadArgument);
     const PDM::LogicalObject& object = *operation.objects_.front();
-    const std::string type = !builder.itemType_.empty()    ? builder.itemType_
+    const std::string type = !builder.itemType_.empty()     ? builder.itemType_
                              : !operation.itemType_.empty() ? operation.itemType_
                                                             : "Item";
     std::string encoded;
@@ -446,8 +452,10 @@ NXObject* FileNew::Commit() {
         if (FindPart(newFile_) != kNullTag) Throw(core::kErrNameInUse);
         part = MakePart(*this, newFile_, content);
     }
-    if (display_) nxopen::model::SetDisplay(part);
-    else nxopen::model::SetWork(part);
+    if (display_)
+        nxopen::model::SetDisplay(part);
+    else
+        nxopen::model::SetWork(part);
     return nxopen::cxx::As<BasePart>(part);
 }
 

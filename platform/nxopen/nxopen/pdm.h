@@ -53,9 +53,8 @@ private:
 
 class AttributeManager {
 public:
-    AttributePropertiesBuilder* CreateAttributePropertiesBuilder(BasePart* part,
-                                                                 const std::vector<NXObject*>& objects,
-                                                                 int option);
+    AttributePropertiesBuilder*
+    CreateAttributePropertiesBuilder(BasePart* part, const std::vector<NXObject*>& objects, int option);
 };
 
 namespace PDM {

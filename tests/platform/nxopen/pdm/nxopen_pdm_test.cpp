@@ -59,8 +59,8 @@ protected:
 
     // The new-part builder as a template-based creation drives it: a master of number and
     // revision, or (masterCli set) an alternative representation of that master.
-    BasePart* Create(const std::string& number, const std::string& revision, const std::string& masterCli = "",
-                     const std::string& altrepName = "") {
+    BasePart* Create(const std::string& number, const std::string& revision,
+                     const std::string& masterCli = "", const std::string& altrepName = "") {
         Session* session = Session::GetSession();
         FileNew* fileNew = session->Parts()->FileNew();
         fileNew->SetTemplateFileName("SEED/A");
@@ -77,8 +77,9 @@ protected:
         operation->SetOperationSubType(0);
         operation->SetItemType("Item");
         std::vector<PDM::LogicalObject*> objects = operation->CreateLogicalObjects();
-        AttributePropertiesBuilder* attributes = session->AttributeManager()->CreateAttributePropertiesBuilder(
-            nullptr, objects[0]->GetUserAttributeSourceObjects(), 0);
+        AttributePropertiesBuilder* attributes =
+            session->AttributeManager()->CreateAttributePropertiesBuilder(
+                nullptr, objects[0]->GetUserAttributeSourceObjects(), 0);
         auto set = [&](const char* title, const std::string& value) {
             attributes->SetTitle(title);
             attributes->SetStringValue(value);

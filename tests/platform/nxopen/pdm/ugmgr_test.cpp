@@ -246,6 +246,35 @@ TEST_F(Ugmgr, HostProcessesFindWhatAnotherProcessFiled) {
     EXPECT_EQ(pdmtest::RunProgram(host, &output), 1) << "no server, no session under Teamcenter";
 }
 
+// One host process makes an item with two revisions and checks them in; after a server restart
+// a second host process finds the item, lists its revisions and opens both by encoded name,
+// with what the check-in saved.
+TEST_F(Ugmgr, AnItemMadeAndCheckedInByOneHostIsOpenedByAnotherAfterARestart) {
+    admin_.reset();
+    std::string output;
+    ASSERT_EQ(pdmtest::RunProgram({WQ5_NXHOST, "--pdm", server_.Socket(), "--library", WQ5_PDM_PLUGIN,
+                                   "--ufusr", "create 4711"},
+                                  &output),
+              0);
+    EXPECT_NE(output.find("created 4711, check-in errors 0\n"), std::string::npos) << output;
+    server_.Stop();
+    ASSERT_TRUE(server_.Start());
+    ASSERT_EQ(pdmtest::RunProgram({WQ5_NXHOST, "--pdm", server_.Socket(), "--library", WQ5_PDM_PLUGIN,
+                                   "--ufusr", "4711", "--ufusr", "open 4711"},
+                                  &output),
+              0);
+    EXPECT_NE(output.find("active 1\nrevisions A B\ncli 4711/B\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("@DB/4711/A: MATERIAL steel\n@DB/4711/B: MATERIAL none\n"), std::string::npos)
+        << "B was made from A's file before the check-in saved A\n"
+        << output;
+    admin_ = server_.Connect();
+    std::vector<nxopen::pdm::CheckIn> checkIns;
+    ASSERT_EQ(admin_->CheckIns(&checkIns), Status::kOk);
+    ASSERT_EQ(checkIns.size(), 2u);
+    EXPECT_EQ(checkIns[0].revision, "A");
+    EXPECT_EQ(checkIns[1].revision, "B");
+}
+
 } // namespace
 
 namespace {
