@@ -1,6 +1,6 @@
 // The NXOpen side of Teamcenter against a server process: the PDM session, the new-part builder
 // with its create operation, a part's database attributes and check-in, projects.
-#include "tests/platform/nxopen/pdm/server_process.h"
+#include "tests/platform/nxopen/pdm/session_fixture.h"
 
 #include "platform/nxopen/core/host.h"
 #include "platform/nxopen/nxopen/part.h"
@@ -34,15 +34,12 @@ int Thrown(const std::function<void()>& call) {
     return 0;
 }
 
-class Pdm : public ::testing::Test {
+class Pdm : public pdmtest::SessionOnServer {
 protected:
     void SetUp() override {
-        nxopen::test::Reset();
-        ASSERT_TRUE(server_.Start());
-        admin_ = server_.Connect();
-        ASSERT_TRUE(admin_);
-        std::string error;
-        ASSERT_TRUE(nxopen::test::ConnectPdm(server_.Socket(), &error)) << error;
+        SessionOnServer::SetUp();
+        if (!HasFatalFailure()) Connect();
+        if (HasFatalFailure()) return;
         // The template, kept by the server as item SEED.
         tag_t part = NULL_TAG;
         const std::string path = (dir_.path() / "seed.prt").string();
@@ -52,11 +49,6 @@ protected:
         ASSERT_EQ(admin_->CreateItem({"SEED", "Item", "A", "", "", 0, false, "", 0}), Status::kOk);
         ASSERT_EQ(admin_->StoreBytes("@DB/SEED/A", wq5test::ReadFileBytes(path), 0), Status::kOk);
     }
-    void TearDown() override {
-        nxopen::test::Reset();
-        EXPECT_EQ(nxopen::test::OutstandingAllocations(), 0u);
-    }
-
     // The new-part builder as a template-based creation drives it: a master of number and
     // revision, or (masterCli set) an alternative representation of that master.
     BasePart* Create(const std::string& number, const std::string& revision,
@@ -109,10 +101,6 @@ protected:
         operation->Destroy();
         return made;
     }
-
-    wq5test::TempDir dir_;
-    pdmtest::ServerProcess server_{dir_.path() / "store"};
-    std::unique_ptr<nxopen::pdm::Client> admin_;
 };
 
 TEST_F(Pdm, FileNewMakesItemsAndRepresentationsInTheDefaultFolder) {

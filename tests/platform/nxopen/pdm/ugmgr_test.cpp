@@ -1,4 +1,4 @@
-#include "tests/platform/nxopen/pdm/server_process.h"
+#include "tests/platform/nxopen/pdm/session_fixture.h"
 
 #include "platform/nxopen/core/host.h"
 #include "platform/nxopen/testing.h"
@@ -23,22 +23,8 @@ std::string FailText(int code) {
     return text;
 }
 
-class Ugmgr : public ::testing::Test {
+class Ugmgr : public pdmtest::SessionOnServer {
 protected:
-    void SetUp() override {
-        nxopen::test::Reset();
-        ASSERT_TRUE(server_.Start());
-        admin_ = server_.Connect();
-        ASSERT_TRUE(admin_);
-    }
-    void TearDown() override {
-        nxopen::test::Reset();
-        EXPECT_EQ(nxopen::test::OutstandingAllocations(), 0u);
-    }
-    void Connect() {
-        std::string error;
-        ASSERT_TRUE(nxopen::test::ConnectPdm(server_.Socket(), &error)) << error;
-    }
     std::vector<UF_UGMGR_tag_t> Contents(UF_UGMGR_tag_t folder) {
         int count = 0;
         UF_UGMGR_tag_t* tags = nullptr;
@@ -52,10 +38,6 @@ protected:
         EXPECT_EQ(UF_UGMGR_ask_folder_name(folder, name), 0);
         return name;
     }
-
-    wq5test::TempDir dir_;
-    pdmtest::ServerProcess server_{dir_.path() / "store"};
-    std::unique_ptr<nxopen::pdm::Client> admin_;
 };
 
 TEST_F(Ugmgr, NamesWorkWithoutAServerAndOtherCallsNeedOne) {
