@@ -124,6 +124,17 @@ TEST_F(Pdm, FileNewMakesItemsAndRepresentationsInTheDefaultFolder) {
     ASSERT_EQ(admin_->FindDataset("@DB/000123/A", &dataset), Status::kOk);
     EXPECT_TRUE(dataset.resolves);
 
+    // Found by its command-line name; opened again from the vault.
+    PartCollection* parts = Session::GetSession()->Parts();
+    EXPECT_EQ(parts->FindObject("000123/A"), part);
+    parts->CloseAll(1, nullptr);
+    EXPECT_EQ(Thrown([&] { parts->FindObject("000123/A"); }), core::kErrNotLoaded);
+    PartLoadStatus* load = nullptr;
+    part = parts->OpenBase("@DB/000123/A", &load);
+    EXPECT_EQ(load->NumberUnloadedParts(), 0);
+    load->Dispose();
+    EXPECT_EQ(part->FullPath().str(), "@DB/000123/A");
+
     // Representations of the master: named, or named by the operation.
     ASSERT_TRUE(Create("", "", "000123/A", "light"));
     ASSERT_TRUE(Create("", "", "000123/A"));
