@@ -209,7 +209,7 @@ DatabaseAttributeManager* PdmPart::NewDatabaseAttributeManager() {
 ErrorList* PdmPart::CheckinParts(const std::vector<BasePart*>& parts, const CheckinInput& input) {
     NX_ENTER_CXX("PdmPart::CheckinParts", static_cast<int>(parts.size()), input.flags_[0], input.flags_[1],
                  input.flags_[2]);
-    pdm::Client& client = Connected();
+    Connected();
     auto errors = std::make_unique<ErrorList>();
     for (BasePart* part : parts) {
         try {
@@ -220,7 +220,8 @@ ErrorList* PdmPart::CheckinParts(const std::vector<BasePart*>& parts, const Chec
                 const std::string path = Get(part->Tag()).As<PartData>().path;
                 if (int rc = SavePartFile(part->Tag(), path, &error)) throw NXException(rc, error);
             }
-            Check(client.RecordCheckIn({name.number, name.revision, core::PdmUser(), ""}));
+            // Asked anew: a lost server ends the connection, and the parts after it are listed.
+            Check(Connected().RecordCheckIn({name.number, name.revision, core::PdmUser(), ""}));
         } catch (const NXException& e) {
             errors->errors_.push_back({part, e.ErrorCode(), e.Message()});
         }

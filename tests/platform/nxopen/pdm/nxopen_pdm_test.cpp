@@ -222,6 +222,13 @@ TEST_F(Pdm, DatabaseAttributesCheckInAndProjectsOfAPart) {
               core::kErrPdmBadName);
     EXPECT_EQ(Thrown([&] { session->AssignRemoveProjects({"777/A"}, {1}, {"P3"}, {12}); }),
               core::kErrPdmNotFound);
+
+    // A server lost during a check-in: every part is listed, none is taken as checked in.
+    server_.Kill();
+    errors.reset(pdmPart->CheckinParts({part, part}, {true, true, false}));
+    ASSERT_EQ(errors->Length(), 2);
+    EXPECT_EQ(errors->ErrorCode(0), core::kErrPdmNotConnected);
+    EXPECT_EQ(errors->ErrorCode(1), core::kErrPdmNotConnected);
 }
 
 TEST_F(Pdm, PreferencesAndAPlainFileNewOutsideTeamcenter) {
