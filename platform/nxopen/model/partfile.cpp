@@ -458,7 +458,6 @@ Records ReadRecords(std::string_view text) {
     if (body.substr(0, kPartFileMagic.size() + 1) != std::string(kPartFileMagic) + "\n")
         throw Refused("not a part file of this session");
 
-    // Records, with their line numbers; payloads follow their record.
     Records records;
     size_t pos = kPartFileMagic.size() + 1, lineNo = 2;
     bool ended = false;
@@ -984,9 +983,7 @@ int SavePartFile(Tag part, const std::string& path, std::string* error) {
     if (int rc = Check(part, kTypePart)) return rc;
     const std::string text = WritePart(part);
     if (IsVaultName(path)) {
-        int count = 0;
-        for (const Attribute& a : Get(part).attributes)
-            count += a.index <= 0;
+        const int count = static_cast<int>(Get(part).attributes.size());
         std::string why;
         if (int rc = g_vault->Write(path, text, count, &why)) {
             if (error) *error = why;

@@ -115,8 +115,11 @@ void ResetHook() {
 const bool g_hooked = (core::AddResetHook(ResetHook), true);
 
 bool Vault::Exists(const std::string& name) {
+    if (!L().client) return false;
     pdm::DatasetInfo dataset;
-    return L().client && L().client->FindDataset(name, &dataset) == pdm::Status::kOk && dataset.resolves;
+    const pdm::Status status = L().client->FindDataset(name, &dataset);
+    if (status == pdm::Status::kNoServer) Code(status); // ends the connection
+    return status == pdm::Status::kOk && dataset.resolves;
 }
 
 int Vault::Read(const std::string& name, std::string* text, std::string* error) {
