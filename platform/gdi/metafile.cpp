@@ -248,6 +248,8 @@ namespace {
 using platform::gdi::detail::MetaFile;
 using platform::gdi::detail::MetaState;
 
+constexpr double kFar = 1 << 30;
+
 // Plays records into a DC with the frame mapped onto a rectangle: x' = ox + x * sx.
 class Player {
 public:
@@ -270,8 +272,10 @@ public:
     void Play(const MetaRecord& r);
 
 private:
-    LONG X(LONG x) const { return static_cast<LONG>(std::lround(ox_ + x * sx_)); }
-    LONG Y(LONG y) const { return static_cast<LONG>(std::lround(oy_ + y * sy_)); }
+    // Mapped coordinates stay well inside the integers, however far the scale throws them.
+    static LONG Round(double v) { return static_cast<LONG>(std::lround(std::clamp(v, -kFar, kFar))); }
+    LONG X(LONG x) const { return Round(ox_ + x * sx_); }
+    LONG Y(LONG y) const { return Round(oy_ + y * sy_); }
     POINT P(const POINT& p) const { return {X(p.x), Y(p.y)}; }
     // Two corners mapped, as they fall (blits mirror by the order) or ordered (shapes, text boxes).
     RECT Corners(const POINT& a, const POINT& b) const { return {X(a.x), Y(a.y), X(b.x), Y(b.y)}; }
@@ -289,7 +293,7 @@ private:
         return out;
     }
     LONG Width(int w) const {
-        return w <= 1 ? w : std::max<LONG>(1, std::lround(w * (std::abs(sx_) + std::abs(sy_)) / 2));
+        return w <= 1 ? w : std::max<LONG>(1, Round(w * (std::abs(sx_) + std::abs(sy_)) / 2));
     }
     HGDIOBJ Object(int index);
     HBRUSH BrushOf(const MetaRecord& r) {
@@ -324,8 +328,8 @@ HGDIOBJ Player::Object(int index) {
         made = CreateBrushIndirect(&b);
     } else if (m.type == OBJ_FONT) {
         LOGFONTW lf = m.font;
-        lf.lfHeight = static_cast<LONG>(std::lround(lf.lfHeight * std::abs(sy_)));
-        lf.lfWidth = static_cast<LONG>(std::lround(lf.lfWidth * std::abs(sx_)));
+        lf.lfHeight = Round(lf.lfHeight * std::abs(sy_));
+        lf.lfWidth = Round(lf.lfWidth * std::abs(sx_));
         made = CreateFontIndirectW(&lf);
     }
     return made;
@@ -454,8 +458,8 @@ void Player::Play(const MetaRecord& r) {
     }
     case MetaOp::RoundRect: {
         const RECT m = R(p[0], p[1]);
-        RoundRect(hdc_, m.left, m.top, m.right, m.bottom, static_cast<int>(std::lround(v[0] * std::abs(sx_))),
-                  static_cast<int>(std::lround(v[1] * std::abs(sy_))));
+        RoundRect(hdc_, m.left, m.top, m.right, m.bottom, Round(v[0] * std::abs(sx_)),
+                  Round(v[1] * std::abs(sy_)));
         break;
     }
     case MetaOp::PatBlt: {
@@ -483,7 +487,7 @@ void Player::Play(const MetaRecord& r) {
             LONG last = 0;
             for (size_t i = 2; i < v.size(); ++i) {
                 sum += v[i];
-                const auto at = static_cast<LONG>(std::lround(static_cast<double>(sum) * std::abs(sx_)));
+                const LONG at = Round(static_cast<double>(sum) * std::abs(sx_));
                 dx.push_back(at - last);
                 last = at;
             }
@@ -538,12 +542,14 @@ HDC CreateEnhMetaFileW(HDC hdcRef, LPCWSTR lpFilename, const RECT* lpRect, LPCWS
         SetLastError(ERROR_NOT_SUPPORTED);
         return nullptr;
     }
-    if (hdcRef && !detail::FindDc(hdcRef)) {
+    const DcObject* ref = hdcRef ? detail::FindDc(hdcRef) : nullptr;
+    if (hdcRef && !ref) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
     auto file = std::make_shared<MetaFile>();
     auto dc = std::make_unique<DcObject>(OBJ_ENHMETADC);
+    dc->reference = ref ? (ref->print ? ref->print : ref->reference) : nullptr;
     HDC hdc = detail::RegisterDc(std::move(dc));
     if (lpRect) {
         // 0.01 mm to the reference device's pixels.

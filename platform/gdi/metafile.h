@@ -8,7 +8,8 @@
 WQ5_DECLARE_HANDLE(HENHMETAFILE);
 
 // A recording DC (GetObjectType answers OBJ_ENHMETADC). The reference DC (null: the screen) gives
-// the device units: rect, the picture frame in 0.01 mm, or null to frame whatever is drawn. A file
+// the device units and GetDeviceCaps' answers (a printer's, or else the screen's): rect, the picture
+// frame in 0.01 mm, or null to frame whatever is drawn. A file
 // name is refused (ERROR_NOT_SUPPORTED): disk metafiles are not kept. The description is not kept.
 HDC CreateEnhMetaFileW(HDC hdcRef, LPCWSTR lpFilename, const RECT* lpRect, LPCWSTR lpDescription);
 HDC CreateEnhMetaFileA(HDC hdcRef, LPCSTR lpFilename, const RECT* lpRect, LPCSTR lpDescription);

@@ -595,7 +595,8 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
 int GetDeviceCaps(HDC hdc, int index) {
     const DcObject* dc = detail::FindDc(hdc);
     if (!dc) return 0;
-    if (dc->print) return detail::PrinterCaps(*dc, index);
+    if (dc->print) return detail::PrinterCaps(*dc->print, index);
+    if (dc->reference) return detail::PrinterCaps(*dc->reference, index);
     const ScreenSettings s = Screen();
     const auto mm = [&](int pixels) { return static_cast<int>(std::lround(pixels * 25.4 / s.dpi)); };
     switch (index) {

@@ -131,12 +131,14 @@ struct DcObject : Object, DcState {
     std::vector<RECT> systemClip;
     // Printer DCs: the document being printed.
     std::shared_ptr<PrintJob> print;
-    // Enhanced-metafile DCs: the metafile being recorded (the DC has no pixels).
+    // Enhanced-metafile DCs: the metafile being recorded (the DC has no pixels), and the printer
+    // whose device capabilities it answers when it was made for one.
     std::shared_ptr<MetaFile> meta;
+    std::shared_ptr<PrintJob> reference;
 };
 
 // GetDeviceCaps of a printer DC (printer.cpp).
-int PrinterCaps(const DcObject& dc, int index);
+int PrinterCaps(const PrintJob& job, int index);
 
 // Region arithmetic on canonical rectangle lists (the modes of CombineRgn).
 std::vector<RECT> CombineRects(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode);

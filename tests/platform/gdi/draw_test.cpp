@@ -196,6 +196,13 @@ const std::vector<Case>& gdi_cases::Cases() {
         {"PatBlt PATINVERT xors the brush",
          [](HDC dc) { WithBrush(dc, kWhite, [&] { PatBlt(dc, 0, 0, 3, 3, PATINVERT); }); },
          {{0, 0, RGB(0, 0, 0)}, {2, 2, RGB(0, 0, 0)}, {3, 3, kWhite}}},
+        {"PolyPolygon steps over a figure of one point",
+         [](HDC dc) {
+             const POINT points[] = {{0, 0}, {2, 2}, {14, 2}, {2, 14}};
+             const INT counts[] = {1, 3};
+             WithBrush(dc, kBlue, [&] { PolyPolygon(dc, points, counts, 2); });
+         },
+         {{5, 5, kBlue}, {1, 1, kWhite}, {12, 12, kWhite}}},
         {"SetPixel sets one pixel",
          [](HDC dc) { SetPixel(dc, 7, 3, kBlue); },
          {{7, 3, kBlue}, {6, 3, kWhite}}},

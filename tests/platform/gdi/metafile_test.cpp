@@ -3,6 +3,7 @@
 #include "tests/platform/gdi/drawing_cases.h"
 
 #include "platform/gdi/metafile.h"
+#include "platform/gdi/print.h"
 #include "platform/testing/driver/driver.h"
 
 #include <gtest/gtest.h>
@@ -343,6 +344,26 @@ TEST(MetafilePlayback, PlayedIntoAMetafileItIsRecordedAgain) {
     ExpectSamePixels(direct.dc(), played.dc(), kSize);
     DeleteEnhMetaFile(inner);
     DeleteEnhMetaFile(outer);
+}
+
+// Made for a printer, the metafile DC answers the printer's capabilities and its frame is in the
+// printer's pixels (150 dpi: 21 mm are 124 pixels).
+TEST(MetafilePlayback, MadeForAPrinterItTakesThePrintersUnits) {
+    HDC printer = CreateDCW(u"WINSPOOL", u"Any printer", nullptr, nullptr);
+    const RECT frame{0, 0, 2100, 2100};
+    HDC dc = CreateEnhMetaFileW(printer, nullptr, &frame, nullptr);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 150);
+    Boxes(dc);
+    HENHMETAFILE mf = CloseEnhMetaFile(dc);
+    DeleteDC(printer);
+    Canvas direct(Target::TopDown32, 124), played(Target::TopDown32, 124);
+    Boxes(direct.dc());
+    const RECT rect{0, 0, 124, 124};
+    ASSERT_TRUE(PlayEnhMetaFile(played.dc(), mf, &rect));
+    ExpectSamePixels(direct.dc(), played.dc(), 124);
+    DeleteEnhMetaFile(mf);
 }
 
 TEST(MetafileHandles, BadHandlesAnswerFailure) {
