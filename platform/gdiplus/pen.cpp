@@ -1,8 +1,8 @@
 // Solid pens and lines. A line covers the pixels whose sample points (centres, or corners without the
 // half-pixel offset modes) lie within half the pen's device width of the segment, ends cut square at
-// the end points; a pen thinner than one pixel draws one pixel wide. The anti-aliasing smoothing modes
-// shade the outer pixel of that band by its distance; the others draw it hard. The pixels are found
-// by stepping along the segment, a few across each step.
+// the end points (or rounded by the discs of round caps); a pen thinner than one pixel draws one pixel wide.
+// The anti-aliasing smoothing modes shade the outer pixel of that band by its distance; the others draw it
+// hard. The pixels are found by stepping along the segment, a few across each step.
 #include "platform/base/entry_guard.h"
 #include "platform/gdiplus/draw.h"
 #include "platform/gdiplus/drawing_impl.h"
@@ -101,15 +101,20 @@ void Segment(GpGraphics& g, const GpPen& pen, double x1, double y1, double x2, d
     BYTE* const scan0 = frame.scan0;
     const ptrdiff_t stride = frame.stride;
     // By value: the pixel stores may alias anything reached through a reference.
+    const bool roundStart = pen.startCap == LineCapRound, roundEnd = pen.endCap == LineCapRound;
     const auto plot = [=, &frame](UINT x, UINT y, double d, bool ends) {
         if (ends) {
-            // Flat ends: only samples that project onto the segment (a point keeps its disc).
+            // Beyond a flat end nothing; beyond a round one the disc of the half width about the end
+            // point (a point keeps its disc).
             const double rx = x + offset - ax, ry = y + offset - ay;
-            if (len2 > 0) {
-                const double along = rx * dx + ry * dy;
-                if (along < 0 || along > len2) return;
-            } else {
+            const double along = rx * dx + ry * dy;
+            if (len2 == 0 || (along < 0 && roundStart)) {
                 d = std::sqrt(rx * rx + ry * ry);
+            } else if (along > len2 && roundEnd) {
+                const double qx = x + offset - bx, qy = y + offset - by;
+                d = std::sqrt(qx * qx + qy * qy);
+            } else if (along < 0 || along > len2) {
+                return;
             }
         }
         const double coverage = smooth ? std::min(half + 0.5 - d, 1.0) : (d <= half ? 1.0 : 0.0);
