@@ -334,6 +334,23 @@ TEST(MetafilePlayback, KeepsTheTargetsClipAndState) {
     DeleteEnhMetaFile(mf);
 }
 
+// The target's own origins move the picture as they move direct drawing, clips included.
+TEST(MetafilePlayback, FollowsTheTargetsOrigins) {
+    for (const Drawing& d : Drawings()) {
+        SCOPED_TRACE(d.name);
+        Canvas direct(Target::TopDown32, kSize), played(Target::TopDown32, kSize);
+        for (HDC dc : {direct.dc(), played.dc()})
+            SetViewportOrgEx(dc, 7, -5, nullptr);
+        d.draw(direct.dc());
+        HENHMETAFILE mf = Record(d.draw);
+        ASSERT_TRUE(PlayEnhMetaFile(played.dc(), mf, &kWhole));
+        for (HDC dc : {direct.dc(), played.dc()})
+            SetViewportOrgEx(dc, 0, 0, nullptr);
+        ExpectSamePixels(direct.dc(), played.dc(), kSize);
+        DeleteEnhMetaFile(mf);
+    }
+}
+
 // A metafile played into a metafile DC is recorded again.
 TEST(MetafilePlayback, PlayedIntoAMetafileItIsRecordedAgain) {
     HENHMETAFILE inner = Record(Drawings()[0].draw);
