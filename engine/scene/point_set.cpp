@@ -6,6 +6,7 @@
 #include "engine/scene/model_constructor.h"
 #include "engine/scene/polygon_overlay.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -83,10 +84,13 @@ namespace {
 // The predicates in double precision: the float inputs are exact in it, and the walk and the flips
 // stay consistent for inputs that single precision would order differently at each call.
 bool RightOf(const PointSetRecord& p, const PointSetRecord* org, const PointSetRecord* dest) {
-    return (double{org->y} - p.y) * (double{dest->x} - p.x) - (double{dest->y} - p.y) * (double{org->x} - p.x) > 0;
+    return (double{org->y} - p.y) * (double{dest->x} - p.x) -
+               (double{dest->y} - p.y) * (double{org->x} - p.x) >
+           0;
 }
 
-bool InCircle(const PointSetRecord* a, const PointSetRecord* b, const PointSetRecord* c, const PointSetRecord& d) {
+bool InCircle(const PointSetRecord* a, const PointSetRecord* b, const PointSetRecord* c,
+              const PointSetRecord& d) {
     const auto tri = [](const PointSetRecord& p, const PointSetRecord& q, const PointSetRecord& r) {
         return (double{q.x} - p.x) * (double{r.y} - p.y) - (double{q.y} - p.y) * (double{r.x} - p.x);
     };
@@ -120,16 +124,48 @@ bool OnEdge(const PointSetRecord& x, const PointSetRecord* org, const PointSetRe
 
 } // namespace
 
+void Subdivision2D::SetLocateGrid(double minX, double minY, double maxX, double maxY, size_t points) {
+    side_ = std::clamp<size_t>(static_cast<size_t>(std::sqrt(static_cast<double>(points))), 1, 4096);
+    minX_ = minX, minY_ = minY;
+    cellX_ = (maxX - minX) / static_cast<double>(side_);
+    cellY_ = (maxY - minY) / static_cast<double>(side_);
+    if (!(cellX_ > 0) || !(cellY_ > 0)) {
+        side_ = 0;
+        return;
+    }
+    for (size_t side = side_; side >= 1; side /= 2)
+        grids_.emplace_back(side * side, nullptr);
+}
+
+size_t Subdivision2D::CellOf(const PointSetRecord& x, size_t side) const {
+    const double scale = static_cast<double>(side) / static_cast<double>(side_);
+    const double last = static_cast<double>(side - 1);
+    const auto cx = static_cast<size_t>(std::clamp((x.x - minX_) / cellX_ * scale, 0.0, last));
+    const auto cy = static_cast<size_t>(std::clamp((x.y - minY_) / cellY_ * scale, 0.0, last));
+    return cy * side + cx;
+}
+
 Subdivision2D::Edge* Subdivision2D::Locate(const PointSetRecord& x, bool& found) {
     Edge* e = starting_;
+    for (size_t level = 0, side = side_; level < grids_.size(); ++level, side /= 2) {
+        Edge* near = grids_[level][CellOf(x, side)];
+        if (near && Live(near)) {
+            e = near;
+            break;
+        }
+    }
     found = true;
     // A Delaunay walk visits each edge at most a few times; beyond that the predicates disagree.
     for (size_t steps = 0, limit = 4 * live_ + 64; steps < limit; ++steps) {
         if (Same(x, Org(e)) || Same(x, Dest(e))) return e;
-        if (RightOf(x, Org(e), Dest(e))) e = Sym(e);
-        else if (!RightOf(x, Org(Onext(e)), Dest(Onext(e)))) e = Onext(e);
-        else if (!RightOf(x, Org(Dprev(e)), Dest(Dprev(e)))) e = Dprev(e);
-        else return e;
+        if (RightOf(x, Org(e), Dest(e)))
+            e = Sym(e);
+        else if (!RightOf(x, Org(Onext(e)), Dest(Onext(e))))
+            e = Onext(e);
+        else if (!RightOf(x, Org(Dprev(e)), Dest(Dprev(e))))
+            e = Dprev(e);
+        else
+            return e;
     }
     found = false;
     return e;
@@ -150,6 +186,8 @@ void Subdivision2D::InsertSite(PointSetRecord* x) {
     Sym(base)->data = x;
     Splice(base, e);
     starting_ = base;
+    for (size_t level = 0, side = side_; level < grids_.size(); ++level, side /= 2)
+        grids_[level][CellOf(*x, side)] = base;
     do {
         base = Connect(e, Sym(base));
         e = Oprev(base);
@@ -212,7 +250,8 @@ struct RecordsFree {
 } // namespace
 
 HRESULT AddClippedPointSetFace(ModelConstructor_& constructor, const std::vector<PointSetRecord*>& face,
-                               const PolygonPoint* outline, const uintptr_t* outlineValues, UINT outlineCount) {
+                               const PolygonPoint* outline, const uintptr_t* outlineValues,
+                               UINT outlineCount) {
     ClipState state;
     std::vector<PolygonPoint> facePoints;
     std::vector<uintptr_t> faceValues;
@@ -237,8 +276,8 @@ HRESULT AddClippedPointSetFace(ModelConstructor_& constructor, const std::vector
     clip.userPointer = reinterpret_cast<uintptr_t>(&state);
 
     RecordsFree result;
-    const HRESULT clipped =
-        IntersectPolygonSets(&subject, 1, &clip, 1, &ClipTexCoordCallback, &result.records, &result.count, -0.00001f);
+    const HRESULT clipped = IntersectPolygonSets(&subject, 1, &clip, 1, &ClipTexCoordCallback,
+                                                 &result.records, &result.count, -0.00001f);
     if (FAILED(clipped)) return clipped;
     HRESULT hr = S_OK;
     std::vector<float> flat, tex;
@@ -264,7 +303,8 @@ HRESULT AddClippedPointSetFace(ModelConstructor_& constructor, const std::vector
     return hr;
 }
 
-HRESULT ModelConstructor_::AddPointSet(const float* points, UINT count, UINT outlineCount, const float* texCoords) {
+HRESULT ModelConstructor_::AddPointSet(const float* points, UINT count, UINT outlineCount,
+                                       const float* texCoords) {
     if (outlineCount > count) return E_FAIL;
     if (count < 3) return S_OK;
     if (!points) return E_INVALIDARG;
@@ -291,6 +331,7 @@ HRESULT ModelConstructor_::AddPointSet(const float* points, UINT count, UINT out
     if (w == 0 || h == 0) return S_OK;
 
     Subdivision2D subdivision(&enclosing[0], &enclosing[1], &enclosing[2]);
+    subdivision.SetLocateGrid(minX, minY, maxX, maxY, count);
     for (UINT i = 0; i < count; ++i) {
         const float x = points[size_t{i} * 2], y = points[size_t{i} * 2 + 1];
         records[i] = {x, y, 0, texCoords ? texCoords[size_t{i} * 2] : x,
@@ -328,8 +369,8 @@ HRESULT ModelConstructor_::AddPointSet(const float* points, UINT count, UINT out
         }
         if (outlineCount == 0) return;
 
-        const HRESULT clipped = AddClippedPointSetFace(*this, face, outline.data(),
-                                                       texCoords ? outlineValues.data() : nullptr, outlineCount);
+        const HRESULT clipped = AddClippedPointSetFace(
+            *this, face, outline.data(), texCoords ? outlineValues.data() : nullptr, outlineCount);
         if (clipped == E_OUTOFMEMORY) hr = clipped;
     });
     return hr;

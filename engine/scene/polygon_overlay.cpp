@@ -182,7 +182,8 @@ void PolygonOverlay::CandidatesOf(const Edge* e, std::vector<Edge*>& out) const 
             const std::vector<Edge*>& cell = grid_[y * cells_ + x];
             out.insert(out.end(), cell.begin(), cell.end());
         }
-    std::sort(out.begin(), out.end(), [](const Edge* a, const Edge* b) { return a->listIndex < b->listIndex; });
+    std::sort(out.begin(), out.end(),
+              [](const Edge* a, const Edge* b) { return a->listIndex < b->listIndex; });
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
@@ -403,8 +404,8 @@ void PolygonOverlay::ReadSet(uint32_t set, const PolygonWithHoles* polygons, uin
     }
 }
 
-bool PolygonOverlay::Prepare(const PolygonWithHoles* subjects, uint32_t subjectCount, const PolygonWithHoles* clips,
-                             uint32_t clipCount, float tolerance) {
+bool PolygonOverlay::Prepare(const PolygonWithHoles* subjects, uint32_t subjectCount,
+                             const PolygonWithHoles* clips, uint32_t clipCount, float tolerance) {
     sets_[0] = subjects;
     sets_[1] = clips;
     Box all;
@@ -429,7 +430,8 @@ bool PolygonOverlay::Prepare(const PolygonWithHoles* subjects, uint32_t subjectC
 
     gridBox_ = all;
     cells_ = std::clamp<size_t>(static_cast<size_t>(std::sqrt(static_cast<double>(totalPoints))), 1, 512);
-    cell_ = std::max(gridBox_.maxX - gridBox_.minX, gridBox_.maxY - gridBox_.minY) / static_cast<double>(cells_);
+    cell_ =
+        std::max(gridBox_.maxX - gridBox_.minX, gridBox_.maxY - gridBox_.minY) / static_cast<double>(cells_);
     if (!(cell_ > 0) || !std::isfinite(cell_)) cell_ = 1, cells_ = 1;
     grid_.assign(cells_ * cells_, {});
 
@@ -483,12 +485,18 @@ void PolygonOverlay::Test(Edge* a, Edge* b) {
     Vec p{a->start.x + s * ad.x, a->start.y + s * ad.y};
     // A crossing at an endpoint is that endpoint, with its own data.
     int atA = 0, atB = 0; // 0 inside, 1 start, 2 end
-    if (same(p, a->start)) atA = 1;
-    else if (same(p, a->end)) atA = 2;
-    if (same(p, b->start)) atB = 1;
-    else if (same(p, b->end)) atB = 2;
-    if (atA) p = atA == 1 ? a->start : a->end;
-    else if (atB) p = atB == 1 ? b->start : b->end;
+    if (same(p, a->start))
+        atA = 1;
+    else if (same(p, a->end))
+        atA = 2;
+    if (same(p, b->start))
+        atB = 1;
+    else if (same(p, b->end))
+        atB = 2;
+    if (atA)
+        p = atA == 1 ? a->start : a->end;
+    else if (atB)
+        p = atB == 1 ? b->start : b->end;
     s = atA ? (atA == 1 ? 0 : 1) : std::clamp(s, 0.0, 1.0);
     r = atB ? (atB == 1 ? 0 : 1) : std::clamp(r, 0.0, 1.0);
     const uintptr_t da = atA ? (atA == 1 ? a->startData : a->endData) : CallbackValue(a, p, b);
@@ -504,7 +512,8 @@ void PolygonOverlay::FindCrossings() {
         return;
     }
     std::vector<Edge*> sorted = listed_;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Edge* a, const Edge* b) { return a->box.minX < b->box.minX; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Edge* a, const Edge* b) { return a->box.minX < b->box.minX; });
     std::vector<Edge*> active;
     for (Edge* e : sorted) {
         const double left = e->box.minX - t_;
@@ -659,15 +668,16 @@ HRESULT FreePolygonWithHolesArray(PolygonWithHoles** records, uint32_t count) {
     if (*records) {
         for (uint32_t i = 0; i < count; ++i)
             FreeRecord((*records)[i]);
-        delete[] *records;
+        delete[] * records;
     }
     *records = nullptr;
     return S_OK;
 }
 
 HRESULT IntersectPolygonSets(const PolygonWithHoles* subjects, uint32_t subjectCount,
-                             const PolygonWithHoles* clips, uint32_t clipCount, OverlayVertexCallback callback,
-                             PolygonWithHoles** result, uint32_t* resultCount, float tolerance) {
+                             const PolygonWithHoles* clips, uint32_t clipCount,
+                             OverlayVertexCallback callback, PolygonWithHoles** result, uint32_t* resultCount,
+                             float tolerance) {
     if (!result) return E_INVALIDARG;
     *result = nullptr;
     if (!resultCount) return E_INVALIDARG;

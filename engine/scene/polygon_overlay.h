@@ -16,7 +16,7 @@ struct PolygonPoint {
 struct PolygonWithHoles {
     PolygonPoint* points = nullptr; // the points of all loops back to back
     uint32_t loopCount = 0;
-    uint32_t* loopSizes = nullptr; // the first loop is the outer boundary, the others holes
+    uint32_t* loopSizes = nullptr;     // the first loop is the outer boundary, the others holes
     uintptr_t* edgeValues = nullptr;   // per point, for the edge to the next point of its loop
     uintptr_t* vertexValues = nullptr; // per point; what the vertex callback interpolates
     uintptr_t* loopValues = nullptr;   // per loop
@@ -25,19 +25,19 @@ struct PolygonWithHoles {
 
 // What the vertex callback learns about a vertex made on an edge.
 struct OverlayCrossingInfo {
-    float x, y;                  // the new vertex
-    float firstWeight;           // 1 - u
-    float secondWeight;          // u, measured from the edge's first point in loop order
-    const PolygonPoint* first;   // the edge's points in loop order
+    float x, y;                // the new vertex
+    float firstWeight;         // 1 - u
+    float secondWeight;        // u, measured from the edge's first point in loop order
+    const PolygonPoint* first; // the edge's points in loop order
     const PolygonPoint* second;
-    uint32_t set;                // 0 subject, 1 clip
+    uint32_t set; // 0 subject, 1 clip
     uint32_t polygon;
     uint32_t loop;
     uint32_t firstLocal, secondLocal;   // indices within the loop
     uint32_t firstGlobal, secondGlobal; // indices within the polygon's point array
-    uintptr_t edgeValue;         // of this edge
-    uintptr_t crossingEdgeValue; // of the edge it meets (0 when none)
-    uintptr_t firstValue, secondValue; // the points' vertex values
+    uintptr_t edgeValue;                // of this edge
+    uintptr_t crossingEdgeValue;        // of the edge it meets (0 when none)
+    uintptr_t firstValue, secondValue;  // the points' vertex values
     uintptr_t loopValue;
     uintptr_t userPointer;
 };
@@ -52,8 +52,9 @@ using OverlayVertexCallback = void (*)(int directionFlag, const OverlayCrossingI
 // tolerance >= 0 is absolute; a negative value is relative to the larger side of the subjects'
 // bounding box. Polygons with a coordinate that is not finite are left out.
 HRESULT IntersectPolygonSets(const PolygonWithHoles* subjects, uint32_t subjectCount,
-                             const PolygonWithHoles* clips, uint32_t clipCount, OverlayVertexCallback callback,
-                             PolygonWithHoles** result, uint32_t* resultCount, float tolerance);
+                             const PolygonWithHoles* clips, uint32_t clipCount,
+                             OverlayVertexCallback callback, PolygonWithHoles** result, uint32_t* resultCount,
+                             float tolerance);
 
 // A deep copy of every record; null for a null array or a count of 0.
 PolygonWithHoles* CopyPolygonWithHolesArray(const PolygonWithHoles* records, uint32_t count);

@@ -80,16 +80,18 @@ void PolygonOverlay::Trace(bool second, std::vector<Face>& faces) {
 
 bool PolygonOverlay::InsideFace(Vec p, const Face& face) const {
     return InsideLoop(
-        p, face.halfEdges.size(), [&](size_t i) { return nodes_[halfEdges_[face.halfEdges[i]].from].position; },
-        face.box, t_);
+        p, face.halfEdges.size(),
+        [&](size_t i) { return nodes_[halfEdges_[face.halfEdges[i]].from].position; }, face.box, t_);
 }
 
 bool PolygonOverlay::Member(Vec probe, Source& owner) const {
     const auto inside = [&](const Loop& loop) {
-        return loop.loopCount != 0 &&
-               InsideLoop(
-                   probe, loop.pointCount, [&](size_t i) { return Vec{loop.points[i].x, loop.points[i].y}; },
-                   loop.box, t_);
+        return loop.loopCount != 0 && InsideLoop(
+                                          probe, loop.pointCount,
+                                          [&](size_t i) {
+                                              return Vec{loop.points[i].x, loop.points[i].y};
+                                          },
+                                          loop.box, t_);
     };
     // Each polygon's records lie together, its outer loop first. found: 0 none, 1 in a hole, 2 owned.
     const auto search = [&](const std::vector<Loop>& loops, uint32_t& polygon) {
@@ -147,7 +149,8 @@ void PolygonOverlay::Classify() {
         Vec probe;
         // A tolerance of 0 would halve 0 for ever: the offsets are bounded.
         for (int tries = 0; tries < 64 && offset >= t_ * 0.5; ++tries, offset *= 0.5) {
-            probe = {a.x + 0.4824678 * (b.x - a.x) + offset * n.x, a.y + 0.4824678 * (b.y - a.y) + offset * n.y};
+            probe = {a.x + 0.4824678 * (b.x - a.x) + offset * n.x,
+                     a.y + 0.4824678 * (b.y - a.y) + offset * n.y};
             if (area >= 0 && !InsideFace(probe, f)) continue;
             bool nested = false;
             if (area > 0) {
@@ -235,7 +238,9 @@ bool PolygonOverlay::ValueFor(const HalfEdge& h, const Source& owner, uintptr_t&
         const auto fromDuplicates = [&](const Edge* e, double param, const Edge* crossing) {
             for (const Edge* d : e->duplicates) {
                 if (!Belongs(d, owner)) continue;
-                value = param == 0 ? d->startData : param == 1 ? d->endData : CallbackValue(d, node.position, crossing);
+                value = param == 0   ? d->startData
+                        : param == 1 ? d->endData
+                                     : CallbackValue(d, node.position, crossing);
                 return true;
             }
             return false;
@@ -284,7 +289,8 @@ std::vector<PolygonWithHoles> PolygonOverlay::Assemble() {
         for (size_t r = 0; r < results.size(); ++r) {
             const Face& outer = result_[results[r].outer];
             const double width = outer.box.maxX - outer.box.minX;
-            if (outer.Area() >= std::fabs(hole.Area()) + 10 * t_ && width < bestWidth && InsideFace(at, outer))
+            if (outer.Area() >= std::fabs(hole.Area()) + 10 * t_ && width < bestWidth &&
+                InsideFace(at, outer))
                 best = r, bestWidth = width;
         }
         if (best != SIZE_MAX) results[best].holes.push_back(f);

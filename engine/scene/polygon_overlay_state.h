@@ -47,7 +47,7 @@ struct Edge;
 
 struct Crossing {
     Edge* other = nullptr;
-    double param = 0, otherParam = 0; // along this edge (0 start, 1 end) and along the other
+    double param = 0, otherParam = 0;  // along this edge (0 start, 1 end) and along the other
     uintptr_t data = 0, otherData = 0; // vertex data on this edge's side and the other's
     Vec point;
     size_t node = 0;
@@ -56,14 +56,14 @@ struct Crossing {
 struct Edge {
     Box box;
     std::vector<Crossing> crossings;
-    std::vector<Edge*> duplicates; // coinciding edges of other loops or polygons
-    Vec start, end;                 // sorted: towards larger x, nearly vertical ones upwards
+    std::vector<Edge*> duplicates;       // coinciding edges of other loops or polygons
+    Vec start, end;                      // sorted: towards larger x, nearly vertical ones upwards
     const PolygonPoint* first = nullptr; // the edge's points in loop order
     const PolygonPoint* second = nullptr;
     Vec direction, normal;
     double length = 0;
-    uint32_t startIndex = 0, endIndex = 0;     // within the polygon's point array
-    uint32_t firstLocal = 0, secondLocal = 0;  // within the loop, in loop order
+    uint32_t startIndex = 0, endIndex = 0;      // within the polygon's point array
+    uint32_t firstLocal = 0, secondLocal = 0;   // within the loop, in loop order
     uint32_t firstGlobal = 0, secondGlobal = 0; // within the polygon's point array, in loop order
     uintptr_t startData = 0, endData = 0;
     uintptr_t edgeValue = 0;
@@ -135,11 +135,13 @@ private:
                  bool otherPresent, Box& accepted);
     void ReadPolygon(uint32_t set, uint32_t index, const PolygonWithHoles& polygon);
     void Insert(Edge* edge);
-    void SetEndpoint(Edge* edge, bool atStart, Vec point, const Edge* from, bool fromStart, const Edge* crossing);
+    void SetEndpoint(Edge* edge, bool atStart, Vec point, const Edge* from, bool fromStart,
+                     const Edge* crossing);
     Edge* Copy(const Edge* edge);
     void Derive(Edge* edge);
     uintptr_t CallbackValue(const Edge* edge, Vec point, const Edge* crossing) const;
-    uintptr_t EndpointData(const Edge* edge, const Edge* from, bool fromStart, Vec point, const Edge* crossing) const;
+    uintptr_t EndpointData(const Edge* edge, const Edge* from, bool fromStart, Vec point,
+                           const Edge* crossing) const;
     void FindCrossings();
     void Test(Edge* a, Edge* b);
     void Record(Edge* a, double s, uintptr_t da, Edge* b, double r, uintptr_t db, Vec point);
@@ -186,8 +188,7 @@ private:
 
 // Non-zero winding of the closed point sequence around p; outside when p is outside the box
 // widened by t.
-template <class PointAt>
-bool InsideLoop(Vec p, size_t count, PointAt at, const Box& box, double t) {
+template <class PointAt> bool InsideLoop(Vec p, size_t count, PointAt at, const Box& box, double t) {
     if (!box.Contains(p.x, p.y, t)) return false;
     const Vec r{box.maxX + 1.2343434, box.maxY + 1.5687985};
     const Vec seg{r.x - p.x, r.y - p.y};

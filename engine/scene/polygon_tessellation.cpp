@@ -204,8 +204,8 @@ HRESULT ModelConstructor_::AddPolygon(const float* points, UINT contourCount, co
     return Tessellate(*this, records, tess, contourCount, contourSizes, keepOrientation);
 }
 
-HRESULT ModelConstructor_::AddPolygon2D(const float* points, float z, const UINT* contourSizes, UINT contourCount,
-                                        BYTE keepOrientation, const float* texCoords) {
+HRESULT ModelConstructor_::AddPolygon2D(const float* points, float z, const UINT* contourSizes,
+                                        UINT contourCount, BYTE keepOrientation, const float* texCoords) {
     if (contourCount == 0) return S_OK;
     if (!points || !contourSizes) return E_FAIL;
     const int64_t total = TotalPoints(contourCount, contourSizes);
@@ -232,7 +232,8 @@ HRESULT ModelConstructorAddPolygonEx(ModelConstructor_* constructor, const float
         if (total > pointCount) return E_INVALIDARG;
     }
     return GuardedAdd(*constructor, [&] {
-        return constructor->AddPolygon(points, contourCount, contourSizes, keepOrientation, texCoords, tessPoints);
+        return constructor->AddPolygon(points, contourCount, contourSizes, keepOrientation, texCoords,
+                                       tessPoints);
     });
 }
 
