@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t head = in.Byte();
     const uint32_t subjects = 1 + head % 4, clips = (head / 4) % 4;
     const uint8_t t = in.Byte();
-    const float tolerance = t < 128 ? -0.00001f * static_cast<float>(1 + t % 16) : 0.001f * static_cast<float>(t % 8);
+    const float tolerance =
+        t < 128 ? -0.00001f * static_cast<float>(1 + t % 16) : 0.001f * static_cast<float>(t % 8);
     std::vector<Polygon> polygons(subjects + clips);
     for (Polygon& p : polygons) {
         const uint32_t loops = in.Byte() % 5;
@@ -61,12 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     PolygonWithHoles* out = nullptr;
     uint32_t count = 0;
-    const HRESULT hr = IntersectPolygonSets(records.data(), subjects, clips ? records.data() + subjects : nullptr, clips,
-                                            (head & 32) ? &Callback : nullptr, &out, &count, tolerance);
+    const HRESULT hr =
+        IntersectPolygonSets(records.data(), subjects, clips ? records.data() + subjects : nullptr, clips,
+                             (head & 32) ? &Callback : nullptr, &out, &count, tolerance);
     if (FAILED(hr) || (count == 0) != (out == nullptr)) __builtin_trap();
     for (uint32_t i = 0; i < count; ++i) {
         const PolygonWithHoles& r = out[i];
-        if (r.loopCount == 0 || !r.points || !r.loopSizes || !r.edgeValues || !r.vertexValues || !r.loopValues)
+        if (r.loopCount == 0 || !r.points || !r.loopSizes || !r.edgeValues || !r.vertexValues ||
+            !r.loopValues)
             __builtin_trap();
         size_t total = 0;
         for (uint32_t l = 0; l < r.loopCount; ++l) {

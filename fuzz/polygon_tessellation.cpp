@@ -35,11 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < total; ++i)
             flat[i * 2] = points[i * 3], flat[i * 2 + 1] = points[i * 3 + 1];
         const auto checkpoint = c.Save();
-        hr = c.AddPolygon2D(flat.data(), 0, sizes.data(), contours, flags & 1, (flags & 8) ? tex.data() : nullptr);
+        hr = c.AddPolygon2D(flat.data(), 0, sizes.data(), contours, flags & 1,
+                            (flags & 8) ? tex.data() : nullptr);
         if (FAILED(hr)) c.Restore(checkpoint);
     } else {
-        hr = ModelConstructorAddPolygonEx(&c, points.data(), static_cast<UINT>(total), contours, sizes.data(), flags & 1,
-                                          (flags & 8) ? tex.data() : nullptr, (flags & 32) ? points.data() : nullptr);
+        hr = ModelConstructorAddPolygonEx(&c, points.data(), static_cast<UINT>(total), contours, sizes.data(),
+                                          flags & 1, (flags & 8) ? tex.data() : nullptr,
+                                          (flags & 32) ? points.data() : nullptr);
     }
     if (c.vertices.size() != c.faces.size() * 3) __builtin_trap();
     if (FAILED(hr) && c.vertices.size() != before) __builtin_trap();

@@ -66,7 +66,16 @@ void PolygonOverlay::Trace(bool second, std::vector<Face>& faces) {
             }
             current = best;
         }
-        if (!closed) continue;
+        if (!closed) {
+            // A region that could not be traced is not judged inside: its half-edges must not
+            // bound a result.
+            if (!second) {
+                halfEdges_[i].discarded = true;
+                for (const size_t h : face.halfEdges)
+                    halfEdges_[h].discarded = true;
+            }
+            continue;
+        }
         if (!second) {
             if (face.sum < 0)
                 for (const size_t h : face.halfEdges)
@@ -169,8 +178,12 @@ void PolygonOverlay::Classify() {
             accepted = true;
             break;
         }
+        // A face inside the sets lies inside their boxes; one that reaches beyond was misjudged
+        // (input whose scales differ beyond the precision of the crossings).
+        const bool boxed =
+            f.box.Within(subjectBox_, 10 * t_) && (!clipsGiven_ || f.box.Within(clipBox_, 10 * t_));
         Source owner;
-        if (!accepted || !Member(probe, owner)) {
+        if (!accepted || !boxed || !Member(probe, owner)) {
             discard(f);
             continue;
         }

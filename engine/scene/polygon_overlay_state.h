@@ -34,6 +34,11 @@ struct Box {
         return !Empty() && !b.Empty() && minX - t <= b.maxX + t && b.minX - t <= maxX + t &&
                minY - t <= b.maxY + t && b.minY - t <= maxY + t;
     }
+    // This box lies inside `outer` widened by t.
+    bool Within(const Box& outer, double t) const {
+        return minX >= outer.minX - t && maxX <= outer.maxX + t && minY >= outer.minY - t &&
+               maxY <= outer.maxY + t;
+    }
     bool Contains(double x, double y, double t) const {
         return x >= minX - t && x <= maxX + t && y >= minY - t && y <= maxY + t;
     }

@@ -15,7 +15,8 @@ double Area(const ModelConstructor_& c) {
     double sum = 0;
     for (size_t i = 0; i + 2 < c.vertices.size(); i += 3) {
         const ConstructorVertex &a = c.vertices[i], &b = c.vertices[i + 1], &d = c.vertices[i + 2];
-        sum += 0.5 * std::fabs((double{b.x} - a.x) * (double{d.y} - a.y) - (double{b.y} - a.y) * (double{d.x} - a.x));
+        sum += 0.5 * std::fabs((double{b.x} - a.x) * (double{d.y} - a.y) -
+                               (double{b.y} - a.y) * (double{d.x} - a.x));
     }
     return sum;
 }
@@ -48,8 +49,8 @@ TEST(PointSet, TrianglesTable) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         ModelConstructor_ c;
-        ASSERT_EQ(ModelConstructorAddPointSet(&c, k.points.data(), static_cast<UINT>(k.points.size() / 2), k.outline,
-                                              nullptr),
+        ASSERT_EQ(ModelConstructorAddPointSet(&c, k.points.data(), static_cast<UINT>(k.points.size() / 2),
+                                              k.outline, nullptr),
                   S_OK);
         EXPECT_EQ(c.faces.size(), k.triangles);
         EXPECT_NEAR(Area(c), k.area, 1e-5);

@@ -74,8 +74,9 @@ void Intersect(std::vector<const Shape*> subjects, std::vector<const Shape*> cli
         s.push_back(x->record);
     for (const Shape* x : clips)
         c.push_back(x->record);
-    out.hr = IntersectPolygonSets(s.data(), static_cast<uint32_t>(s.size()), c.empty() ? nullptr : c.data(),
-                                  static_cast<uint32_t>(c.size()), nullptr, &out.records, &out.count, tolerance);
+    out.hr =
+        IntersectPolygonSets(s.data(), static_cast<uint32_t>(s.size()), c.empty() ? nullptr : c.data(),
+                             static_cast<uint32_t>(c.size()), nullptr, &out.records, &out.count, tolerance);
 }
 
 TEST(PolygonOverlay, AreasAndLoopsTable) {
@@ -163,7 +164,8 @@ TEST(PolygonOverlay, CollinearRelations) {
         std::vector<Piece> listed;
         for (const overlay::Edge* e : work.Edges())
             if (e->start.y == 0 && e->end.y == 0)
-                listed.push_back({static_cast<float>(e->start.x), static_cast<float>(e->end.x), e->duplicates.size()});
+                listed.push_back(
+                    {static_cast<float>(e->start.x), static_cast<float>(e->end.x), e->duplicates.size()});
         ASSERT_EQ(listed.size(), k.listed.size());
         for (size_t i = 0; i < listed.size(); ++i) {
             EXPECT_EQ(listed[i].x0, k.listed[i].x0) << i;
@@ -256,8 +258,9 @@ TEST(PolygonOverlay, CrossingValuesComeFromTheCallback) {
     Shape clip({Rect(1, -1, 3, 3)}, reinterpret_cast<uintptr_t>(&calls));
     PolygonWithHoles* out = nullptr;
     uint32_t count = 0;
-    ASSERT_EQ(IntersectPolygonSets(&subject.record, 1, &clip.record, 1, &CountingCallback, &out, &count, -0.00001f),
-              S_OK);
+    ASSERT_EQ(
+        IntersectPolygonSets(&subject.record, 1, &clip.record, 1, &CountingCallback, &out, &count, -0.00001f),
+        S_OK);
     ASSERT_EQ(count, 1u);
     EXPECT_GT(calls, 0);
     // The corners (2,0) and (2,2) keep their values; (1,0) and (1,2) are halfway along the

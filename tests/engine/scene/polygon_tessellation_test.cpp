@@ -61,7 +61,8 @@ TEST(PolygonWithHoles, RingAndFilledHoleByOrientation) {
         const std::vector<float> points =
             Join(Square(0, 0, 4, 4, k.outlineClockwise), Square(1, 1, 3, 3, k.holeClockwise));
         const UINT sizes[] = {4, 4};
-        ASSERT_EQ(ModelConstructorAddPolygonEx(&c, points.data(), 8, 2, sizes, k.keep, nullptr, nullptr), S_OK);
+        ASSERT_EQ(ModelConstructorAddPolygonEx(&c, points.data(), 8, 2, sizes, k.keep, nullptr, nullptr),
+                  S_OK);
         if (k.triangles) {
             EXPECT_EQ(c.faces.size(), k.triangles);
         }
@@ -144,7 +145,8 @@ TEST(PolygonWithHoles, RefusedPolygonsAddNothing) {
         const UINT sizes[] = {4};
         const std::vector<float> good = Square(0, 0, 8, 8, false);
         // A bad tessellation point alone refuses the polygon too.
-        EXPECT_EQ(ModelConstructorAddPolygonEx(&c, good.data(), 4, 1, sizes, 1, nullptr, points.data()), E_FAIL);
+        EXPECT_EQ(ModelConstructorAddPolygonEx(&c, good.data(), 4, 1, sizes, 1, nullptr, points.data()),
+                  E_FAIL);
     }
     EXPECT_EQ(c.vertices.size(), before.size());
     EXPECT_EQ(c.faces.size(), before.size() / 3);
@@ -164,9 +166,11 @@ TEST(PolygonWithHoles, ArgumentsAndCounts) {
     ModelConstructor_ c;
     const std::vector<float> points = Square(0, 0, 1, 1, false);
     const UINT sizes[] = {4, 4};
-    EXPECT_EQ(ModelConstructorAddPolygonEx(nullptr, points.data(), 4, 1, sizes, 1, nullptr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(ModelConstructorAddPolygonEx(nullptr, points.data(), 4, 1, sizes, 1, nullptr, nullptr),
+              E_INVALIDARG);
     // Contour sizes that reach beyond the points the caller holds.
-    EXPECT_EQ(ModelConstructorAddPolygonEx(&c, points.data(), 4, 2, sizes, 1, nullptr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(ModelConstructorAddPolygonEx(&c, points.data(), 4, 2, sizes, 1, nullptr, nullptr),
+              E_INVALIDARG);
     EXPECT_EQ(ModelConstructorAddPolygonEx(&c, points.data(), 4, 0, sizes, 1, nullptr, nullptr), S_OK);
     EXPECT_EQ(ModelConstructorAddPolygonEx(&c, nullptr, 4, 1, sizes, 1, nullptr, nullptr), E_FAIL);
     EXPECT_EQ(ModelConstructorAddPolygonEx(&c, points.data(), 4, 1, nullptr, 1, nullptr, nullptr), E_FAIL);
