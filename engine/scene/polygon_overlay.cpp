@@ -147,38 +147,39 @@ void AddDuplicate(Edge* listed, Edge* dup) {
 
 } // namespace
 
-void PolygonOverlay::IndexEdge(Edge* e) {
-    e->listIndex = listed_.size();
-    listed_.push_back(e);
+PolygonOverlay::CellRange PolygonOverlay::CellsOf(const Edge* e) const {
     const auto cellOf = [&](double v, double origin) {
         return static_cast<size_t>(std::clamp((v - origin) / cell_, 0.0, static_cast<double>(cells_ - 1)));
     };
-    const size_t x0 = cellOf(e->box.minX - t_, gridBox_.minX), x1 = cellOf(e->box.maxX + t_, gridBox_.minX);
-    const size_t y0 = cellOf(e->box.minY - t_, gridBox_.minY), y1 = cellOf(e->box.maxY + t_, gridBox_.minY);
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > 16) {
+    CellRange r{cellOf(e->box.minX - t_, gridBox_.minX), cellOf(e->box.maxX + t_, gridBox_.minX),
+                cellOf(e->box.minY - t_, gridBox_.minY), cellOf(e->box.maxY + t_, gridBox_.minY), false};
+    r.wide = (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) > 16;
+    return r;
+}
+
+void PolygonOverlay::IndexEdge(Edge* e) {
+    e->listIndex = listed_.size();
+    listed_.push_back(e);
+    const CellRange r = CellsOf(e);
+    if (r.wide) {
         wide_.push_back(e);
         return;
     }
-    for (size_t y = y0; y <= y1; ++y)
-        for (size_t x = x0; x <= x1; ++x)
+    for (size_t y = r.y0; y <= r.y1; ++y)
+        for (size_t x = r.x0; x <= r.x1; ++x)
             grid_[y * cells_ + x].push_back(e);
 }
 
 // Every listed edge whose box may overlap the edge's, in list order.
 void PolygonOverlay::CandidatesOf(const Edge* e, std::vector<Edge*>& out) const {
-    out.clear();
-    const auto cellOf = [&](double v, double origin) {
-        return static_cast<size_t>(std::clamp((v - origin) / cell_, 0.0, static_cast<double>(cells_ - 1)));
-    };
-    const size_t x0 = cellOf(e->box.minX - t_, gridBox_.minX), x1 = cellOf(e->box.maxX + t_, gridBox_.minX);
-    const size_t y0 = cellOf(e->box.minY - t_, gridBox_.minY), y1 = cellOf(e->box.maxY + t_, gridBox_.minY);
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > 16) {
+    const CellRange r = CellsOf(e);
+    if (r.wide) {
         out = listed_;
         return;
     }
     out = wide_;
-    for (size_t y = y0; y <= y1; ++y)
-        for (size_t x = x0; x <= x1; ++x) {
+    for (size_t y = r.y0; y <= r.y1; ++y)
+        for (size_t x = r.x0; x <= r.x1; ++x) {
             const std::vector<Edge*>& cell = grid_[y * cells_ + x];
             out.insert(out.end(), cell.begin(), cell.end());
         }

@@ -152,6 +152,11 @@ private:
     void Record(Edge* a, double s, uintptr_t da, Edge* b, double r, uintptr_t db, Vec point);
     void BuildGraph();
     size_t NodeAt(Vec point);
+    struct CellRange {
+        size_t x0, x1, y0, y1;
+        bool wide; // too many cells: the edge is a candidate everywhere
+    };
+    CellRange CellsOf(const Edge* edge) const;
     void IndexEdge(Edge* edge);
     void CandidatesOf(const Edge* edge, std::vector<Edge*>& out) const;
 

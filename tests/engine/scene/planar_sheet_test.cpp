@@ -26,7 +26,8 @@ struct View {
     float x0, y0, size;
     PointF operator()(float x, float y) const {
         const float s = (kPanel - 16) / size;
-        return PointF(static_cast<REAL>(panel * kPanel + 8 + (x - x0) * s), static_cast<REAL>(kPanel - 8 - (y - y0) * s));
+        return PointF(static_cast<REAL>(panel * kPanel + 8 + (x - x0) * s),
+                      static_cast<REAL>(kPanel - 8 - (y - y0) * s));
     }
 };
 
@@ -93,7 +94,8 @@ TEST(PlanarSheet, PointSetsAndOverlayWithHoles) {
     comb.push_back({comb.back().x, -2});
     comb.push_back({1, -2});
     ModelConstructor_ clipped;
-    ASSERT_EQ(AddClippedPointSetFace(clipped, face, comb.data(), nullptr, static_cast<UINT>(comb.size())), S_OK);
+    ASSERT_EQ(AddClippedPointSetFace(clipped, face, comb.data(), nullptr, static_cast<UINT>(comb.size())),
+              S_OK);
     const View middle{1, -0.5f, -2.5f, 11};
     DrawLoop(g, {{0, 0}, {10, 0}, {5, 10}}, middle, 0xFF909090);
     DrawTriangles(g, clipped, middle, 0xFFF0D890);
@@ -110,7 +112,8 @@ TEST(PlanarSheet, PointSetsAndOverlayWithHoles) {
     std::vector<PolygonPoint> disc;
     for (int i = 0; i < 40; ++i) {
         const double a = 2 * M_PI * i / 40;
-        disc.push_back({static_cast<float>(1.8 + 2.1 * std::cos(a)), static_cast<float>(1.8 + 2.1 * std::sin(a))});
+        disc.push_back(
+            {static_cast<float>(1.8 + 2.1 * std::cos(a)), static_cast<float>(1.8 + 2.1 * std::sin(a))});
     }
     uint32_t discSize = 40;
     PolygonWithHoles subject, clip;
@@ -158,7 +161,8 @@ TEST(PlanarSheet, PointSetsAndOverlayWithHoles) {
             page.GetPixel(x, y, &c);
             pixels[static_cast<size_t>(y) * 3 * kPanel + x] = c.GetValue();
         }
-    EXPECT_TRUE(wq5test::WritePng(wq5test::RenderPath("planar_geometry_sheet.png"), 3 * kPanel, kPanel, pixels));
+    EXPECT_TRUE(
+        wq5test::WritePng(wq5test::RenderPath("planar_geometry_sheet.png"), 3 * kPanel, kPanel, pixels));
 }
 
 } // namespace

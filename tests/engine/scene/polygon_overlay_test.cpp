@@ -235,6 +235,39 @@ TEST(PolygonOverlay, GraphDetails) {
             FreePolygonWithHolesArray(&owned, static_cast<uint32_t>(result.size()));
         }
     }
+    // An edge passing within the tolerance of another polygon's corner is split at that corner.
+    {
+        const Shape square({Rect(0, 0, 2, 2)}), wedge({{{1, 0.000001f}, {1.5f, -1}, {0.5f, -1}}});
+        const PolygonWithHoles subjects[] = {square.record, wedge.record};
+        overlay::PolygonOverlay work(nullptr);
+        const std::vector<PolygonWithHoles> result = work.Run(subjects, 2, nullptr, 0, -0.00001f);
+        size_t onBase = 0;
+        for (const overlay::Node& n : work.Nodes())
+            if (std::fabs(n.position.x - 1) < 1e-3 && std::fabs(n.position.y) < 1e-3) {
+                ++onBase;
+                EXPECT_EQ(n.position.y, 0.000001f);
+                EXPECT_EQ(n.out.size(), 4u);
+            }
+        EXPECT_EQ(onBase, 1u);
+        // Touching in one point: two polygons, the square's base through the wedge's corner.
+        PolygonWithHoles* owned = new PolygonWithHoles[result.size()];
+        std::copy(result.begin(), result.end(), owned);
+        EXPECT_EQ(result.size(), 2u);
+        if (result.size() == 2) {
+            EXPECT_EQ(owned[0].loopSizes[0], 5u);
+            EXPECT_NEAR(SignedArea(owned[0].points, owned[0].loopSizes[0]), 4, 1e-4);
+            EXPECT_NEAR(SignedArea(owned[1].points, owned[1].loopSizes[0]), 0.5, 1e-4);
+        }
+        if (!result.empty()) FreePolygonWithHolesArray(&owned, static_cast<uint32_t>(result.size()));
+    }
+    // An absolute tolerance of 0 still joins corners that are exactly equal.
+    {
+        const Shape subject({Rect(0, 0, 2, 2)}), clip({Rect(1, 0, 3, 2)});
+        Result r;
+        Intersect({&subject}, {&clip}, r, 0);
+        ASSERT_EQ(r.count, 1u);
+        EXPECT_NEAR(r.Summary()[0].first, 2, 1e-6);
+    }
     // A hole whose box lies outside its outer loop's is dropped; its record stays with count 0.
     {
         const Shape s({Rect(0, 0, 1, 1), {{5, 5}, {6, 5}, {6, 6}}});

@@ -181,6 +181,13 @@ TEST(PolygonWithHoles, ArgumentsAndCounts) {
         EXPECT_EQ(v.u, v.x);
         EXPECT_EQ(v.v, 1 - v.y);
     }
+    // The tessellator sees the tessellation points: a figure eight in position, a square to it.
+    ModelConstructor_ t;
+    const std::vector<float> eight = {0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 1, 0};
+    ASSERT_EQ(ModelConstructorAddPolygonEx(&t, eight.data(), 4, 1, sizes, 1, nullptr, points.data()), S_OK);
+    EXPECT_EQ(t.faces.size(), 2u);
+    for (const ConstructorVertex& v : t.vertices)
+        EXPECT_TRUE((v.x == 0 || v.x == 1) && (v.y == 0 || v.y == 1));
     // The outline's longest edge becomes the part's direction.
     EXPECT_FLOAT_EQ(c.longestEdge, 1.0f);
 }
