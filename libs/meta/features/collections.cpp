@@ -64,7 +64,8 @@ bool InSubtree(metaTreeApi* api, metaTreePtrT node, metaTreePtrT root) {
 
 pageMemC<mzComStringC> builderResolveTags() {
     pageMemC<mzComStringC> tags;
-    for (const char* t : {"SKETCH", "PLANE", "BASE", "CUT", "FEATPATTERN", "SWEEP", "DRILLING", "HISTORY", "BLEND"})
+    for (const char* t :
+         {"SKETCH", "PLANE", "BASE", "CUT", "FEATPATTERN", "SWEEP", "DRILLING", "HISTORY", "BLEND"})
         tags.push(mzComStringC(t));
     return tags;
 }
@@ -96,7 +97,8 @@ m3dFeatGenC m3dFeatureBaseCollectionC::findFeature(const mzComStringC& name) con
     return m3dFeatGenC();
 }
 
-bool m3dFeatureBaseCollectionC::renameFeature(const mzComStringC& oldName, const mzComStringC& newName) const {
+bool m3dFeatureBaseCollectionC::renameFeature(const mzComStringC& oldName,
+                                              const mzComStringC& newName) const {
     const m3dFeatGenC found = findFeature(oldName);
     if (!found.getNode()) return false;
     found.setNameValue(newName);
@@ -218,8 +220,10 @@ m3dFeatGenC m3dPartItemsC::insertItem(const m3dFeatGenC& feature, int32_t copy, 
     else
         status = api->appendChain(getNode(), node);
     if (status != metaOk) {
-        if (copy) api->releaseNode(node);
-        else api->appendChain(getNode(), node); // keep a moved node in the list rather than lose it
+        if (copy)
+            api->releaseNode(node);
+        else
+            api->appendChain(getNode(), node); // keep a moved node in the list rather than lose it
         return copy ? m3dFeatGenC() : m3dFeatGenC(node, 0);
     }
     return m3dFeatGenC(node, 0);
@@ -312,7 +316,8 @@ int32_t m3dFeatGenC::replaceWithAlternateHistory() {
 
     history.appendNameSuffix(toCom(u"_ALT_" + name));
     const std::vector<metaTreePtrT> replacement = childrenOf(api, history.getNode());
-    const std::u16string last = replacement.empty() ? std::u16string() : std::u16string(nameOf(api, replacement.back()));
+    const std::u16string last =
+        replacement.empty() ? std::u16string() : std::u16string(nameOf(api, replacement.back()));
 
     // The pattern that repeats this feature, and sketches on one of its faces, follow the last feature
     // of the replacement.

@@ -36,7 +36,9 @@ public:
     static mzComStringC tag() { return mzComStringC("PARTLOD"); }
 
     // PARTLODENTS (created when missing).
-    m3dPartDetailLevelEntriesC getEntries() const { return m3dPartDetailLevelEntriesC(getChild("PARTLODENTS"), 0); }
+    m3dPartDetailLevelEntriesC getEntries() const {
+        return m3dPartDetailLevelEntriesC(getChild("PARTLODENTS"), 0);
+    }
     // In every entry, the last occurrence of old is replaced by the names in their order (an empty
     // list removes it).
     void replaceExcludedFeature(const mzComStringC& oldName, const pageMemC<mzComStringC>& names) const;

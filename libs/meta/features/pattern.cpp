@@ -75,7 +75,8 @@ m3dSketchC m3dFeatPatternC::findBaseSketch() const {
     const m3dFeatGenC base = findBaseFeature();
     if (!base.getNode()) return m3dSketchC();
     const m3dFeatureBaseCollectionC owner = getOwnerCollection();
-    if (base.isNamed("BASE") || base.isNamed("CUT")) return m3dSketchC(owner.findFeature(base.getUsedName()).getNode(), 0);
+    if (base.isNamed("BASE") || base.isNamed("CUT"))
+        return m3dSketchC(owner.findFeature(base.getUsedName()).getNode(), 0);
     if (base.isNamed("SWEEP")) {
         const metaObjListStrContainerC list(base.getChild("SWEEPSKLIST"), 0);
         return m3dSketchC(owner.findFeature(list.getAt(0)).getNode(), 0);
@@ -114,11 +115,13 @@ bool m3dFeatPatternC::areSketchesCodirectional() const {
 }
 
 bool m3dFeatPatternC::areSketchesPerpendicular() const {
-    return std::fabs(Dot(Normal(findBaseSketch().getMatrix()), Normal(getPatternSketch().getMatrix()))) < 1e-10;
+    return std::fabs(Dot(Normal(findBaseSketch().getMatrix()), Normal(getPatternSketch().getMatrix()))) <
+           1e-10;
 }
 
 bool m3dFeatPatternC::areSketchesParallel() const {
-    const vectorC3d<double> a = Normal(findBaseSketch().getMatrix()), b = Normal(getPatternSketch().getMatrix());
+    const vectorC3d<double> a = Normal(findBaseSketch().getMatrix()),
+                            b = Normal(getPatternSketch().getMatrix());
     return std::fabs(1.0 - std::fabs(Dot(a, b)) / (Length(a) * Length(b))) <= 1e-10;
 }
 

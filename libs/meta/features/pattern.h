@@ -62,7 +62,9 @@ public:
     ~m3dFeatPatternC() override = default;
     static mzComStringC tag() { return mzComStringC("FEATPATTERN"); }
 
-    m3dFeatPatternBaseFeatC getBaseFeatures() const { return m3dFeatPatternBaseFeatC(getChild("FPBASEFEAT"), 0); }
+    m3dFeatPatternBaseFeatC getBaseFeatures() const {
+        return m3dFeatPatternBaseFeatC(getChild("FPBASEFEAT"), 0);
+    }
     m3dFeatPatternSketchC getPatternSketch() const { return m3dFeatPatternSketchC(getChild("FPSKETCH"), 0); }
     // The base feature by the record's NAME in the owner collection; without node when absent.
     m3dFeatGenC findBaseFeature() const;

@@ -53,10 +53,14 @@ void Refill(metaTreeApi* api, metaTreePtrT list, const std::vector<metaTreePtrT>
 
 const char16_t* AxisToken(int32_t axis) {
     switch (axis) {
-    case 0: return u"PA_X";
-    case 1: return u"PA_Y";
-    case 2: return u"PA_Z";
-    default: return u"";
+    case 0:
+        return u"PA_X";
+    case 1:
+        return u"PA_Y";
+    case 2:
+        return u"PA_Z";
+    default:
+        return u"";
     }
 }
 

@@ -31,7 +31,8 @@ struct EntryS {
 bool ReadLine(metaTreeApi* api, metaTreePtrT line, EntryS& e) {
     metaTreePtrT points[2] = {nullptr, nullptr};
     int found = 0;
-    for (metaTreePtrT c = meta_detail::firstChild(api, line); c && found < 2; c = meta_detail::nextSibling(api, c))
+    for (metaTreePtrT c = meta_detail::firstChild(api, line); c && found < 2;
+         c = meta_detail::nextSibling(api, c))
         if (tagOf(api, c) == u"POINT") points[found++] = c;
     if (found < 2) return false;
     int32_t ok0 = 0, ok1 = 0;
@@ -144,8 +145,10 @@ int32_t m3dLoopC::splitFullCircle() const {
     const mBaseCircle2dC circle(at(0), 0);
     const vectorC2d<double> c = circle.getCenter();
     const double r = circle.getRadius();
-    const m3dArcC upper(c + vectorC2d<double>{r, 0}, c + vectorC2d<double>{0, r}, c + vectorC2d<double>{-r, 0}, 0);
-    const m3dArcC lower(c + vectorC2d<double>{-r, 0}, c + vectorC2d<double>{0, -r}, c + vectorC2d<double>{r, 0}, 0);
+    const m3dArcC upper(c + vectorC2d<double>{r, 0}, c + vectorC2d<double>{0, r},
+                        c + vectorC2d<double>{-r, 0}, 0);
+    const m3dArcC lower(c + vectorC2d<double>{-r, 0}, c + vectorC2d<double>{0, -r},
+                        c + vectorC2d<double>{r, 0}, 0);
     Release(api, circle.getNode());
     appendNode(upper.getNode(), 0);
     appendNode(lower.getNode(), 0);

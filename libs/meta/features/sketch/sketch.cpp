@@ -83,8 +83,8 @@ m3dShapeBaseC m3dShapesC::getNextShape(const metaObjectVirtualDataBaseC& shape) 
     metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
     if (!api) return m3dShapeBaseC();
     metaTreePtrT node = shape.getNode();
-    metaTreePtrT next = node && meta_detail::parentOf(api, node) == getNode() ? meta_detail::nextSibling(api, node)
-                                                                                : nullptr;
+    metaTreePtrT next =
+        node && meta_detail::parentOf(api, node) == getNode() ? meta_detail::nextSibling(api, node) : nullptr;
     return m3dShapeBaseC(next ? next : meta_detail::firstChild(api, getNode()), 0);
 }
 
@@ -92,10 +92,12 @@ m3dShapeBaseC m3dShapesC::getPreviousShape(const metaObjectVirtualDataBaseC& sha
     metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
     if (!api) return m3dShapeBaseC();
     metaTreePtrT node = shape.getNode();
-    metaTreePtrT previous =
-        node && meta_detail::parentOf(api, node) == getNode() ? meta_detail::previousSibling(api, node) : nullptr;
+    metaTreePtrT previous = node && meta_detail::parentOf(api, node) == getNode()
+                                ? meta_detail::previousSibling(api, node)
+                                : nullptr;
     if (!previous) {
-        for (metaTreePtrT c = meta_detail::firstChild(api, getNode()); c; c = meta_detail::nextSibling(api, c))
+        for (metaTreePtrT c = meta_detail::firstChild(api, getNode()); c;
+             c = meta_detail::nextSibling(api, c))
             previous = c;
     }
     return m3dShapeBaseC(previous, 0);
@@ -119,8 +121,8 @@ m3dLineC::m3dLineC(const vectorC2d<double>& start, const vectorC2d<double>& end,
     getEndPointView().setValue(end);
 }
 
-m3dArcC::m3dArcC(const vectorC2d<double>& start, const vectorC2d<double>& through, const vectorC2d<double>& end,
-                 int32_t owned)
+m3dArcC::m3dArcC(const vectorC2d<double>& start, const vectorC2d<double>& through,
+                 const vectorC2d<double>& end, int32_t owned)
     : m3dShapeBaseC(), mBaseArc2dC(metaObjectC::createNamed(tag(), 0).getNode(), owned) {
     getPointView(0).setValue(start);
     getPointView(1).setValue(through);
@@ -200,7 +202,8 @@ int32_t m3dSketchBaseC::collectShapes(pageMemC<mBaseShape2dC>& shapes) const {
 int32_t m3dSketchBaseC::transformShapes2d(const double m[9]) const {
     for (int32_t i = 0; i < getLoopCount(); ++i)
         getLoop(i).mBaseShapes2dC::transform(m);
-    if (hasChild("SKETCHSHAPECOL")) m3dSketchShapeCollectionC(getChild("SKETCHSHAPECOL"), 0).mBaseShapes2dC::transform(m);
+    if (hasChild("SKETCHSHAPECOL"))
+        m3dSketchShapeCollectionC(getChild("SKETCHSHAPECOL"), 0).mBaseShapes2dC::transform(m);
     if (hasCenterLine()) getCenterLine().transform(m);
     return 1;
 }
@@ -306,7 +309,8 @@ m3dCenterLineC m3dAnnotationCosSketchC::getCenterLine() const {
     return m3dCenterLineC(getChild("CENTER"), 0);
 }
 
-int32_t m3dAnnotationCosSketchC::getCenterLineEndPoints(vectorC2d<double>& start, vectorC2d<double>& end) const {
+int32_t m3dAnnotationCosSketchC::getCenterLineEndPoints(vectorC2d<double>& start,
+                                                        vectorC2d<double>& end) const {
     m3dCenterLineC line = getCenterLine();
     return line.getEndPoints(start, end);
 }

@@ -3,7 +3,9 @@
 // transform m0 .. m8, unitbase u, update mode tags, filter text, merge-centre-lines, png [width]
 // (needs -o). On 3D documents: renumber first; classify class [classid [instid]] (writes the
 // classified annotations, one line each, instead of the document). On a pool of runtime classes:
-// instantiate class (writes the instance instead of the pool).
+// instantiate class (writes the instance instead of the pool). On parts: find name (writes the
+// feature), rename old new, merge-loops, circle (writes "NAME cx cy r" or "NAME none" per sketch),
+// alt-history [name] (the item replaced by its history; without a name, the drafted extrusions).
 // A file that cannot be read or an operation that does not apply gives one line naming the file and
 // the reason, exit code 1, and no output: files are written under a temporary name and renamed.
 #include "libs/meta/m2d/document.h"
@@ -11,6 +13,7 @@
 #include "libs/meta/m3d/document.h"
 #include "libs/meta/parametric/runtimeclass.h"
 #include "libs/meta/tools/metatool/picture.h"
+#include "libs/meta/tools/metatool/verbs_features.h"
 #include "platform/catalog/metatree/meta_tree_store.h"
 
 #include <charconv>
@@ -179,6 +182,8 @@ std::optional<std::string> Run(const std::string& verb, metaTreePtrT root,
         const std::string error = metatool::WritePicture(root, temp.string(), width);
         if (!error.empty()) throw Failure{error};
         std::filesystem::rename(temp, out);
+    } else if (std::optional<std::string> written; metatool::RunFeatureVerb(verb, root, args, written)) {
+        return written;
     } else {
         throw Failure{"unknown verb " + verb};
     }
@@ -186,9 +191,10 @@ std::optional<std::string> Run(const std::string& verb, metaTreePtrT root,
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: metatool <show|scale|transform|unitbase|update|filter|merge-centre-lines|png|"
-                 "renumber|classify|instantiate> in.mtt [args] [-o out]\n");
+    std::fprintf(
+        stderr,
+        "usage: metatool <show|scale|transform|unitbase|update|filter|merge-centre-lines|png|"
+        "renumber|classify|instantiate|find|rename|merge-loops|circle|alt-history> in.mtt [args] [-o out]\n");
     return 2;
 }
 
