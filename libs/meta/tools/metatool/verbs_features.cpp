@@ -15,7 +15,8 @@ namespace {
 
 m3dPartItemsC Items(metaTreePtrT root) {
     const metaObjectC view(root, 0);
-    if (!view.isNamed("PART")) throw std::runtime_error("not a part (the root is " + view.getName().toUtf8() + ")");
+    if (!view.isNamed("PART"))
+        throw std::runtime_error("not a part (the root is " + view.getName().toUtf8() + ")");
     if (!view.hasChild("ITEMS")) throw std::runtime_error("the part has no ITEMS");
     return m3dPartC(root, 0).getItems();
 }
@@ -58,7 +59,8 @@ bool RunFeatureVerb(const std::string& verb, metaTreePtrT root, const std::vecto
         written = found.toText(1, 1).toUtf8();
     } else if (verb == "rename") {
         Need(args, 2, "the old and the new name");
-        if (!Items(root).renameFeature(mzComStringC::fromUtf8(args[0].c_str()), mzComStringC::fromUtf8(args[1].c_str())))
+        if (!Items(root).renameFeature(mzComStringC::fromUtf8(args[0].c_str()),
+                                       mzComStringC::fromUtf8(args[1].c_str())))
             throw std::runtime_error("no feature named " + args[0]);
     } else if (verb == "merge-loops") {
         Need(args, 0, "no arguments");

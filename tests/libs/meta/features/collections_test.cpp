@@ -43,12 +43,13 @@ TEST_F(CollectionsTest, ReplaceExcludedFeature) {
         {"\"A\" \"P\" \"B\"", "P", {"X", "Y"}, "\"A\" \"X\" \"Y\" \"B\""},
         {"\"A\" \"P\" \"B\"", "B", {}, "\"A\" \"P\""},
         {"\"P\" \"Q\" \"P\"", "P", {"R"}, "\"P\" \"Q\" \"R\""}, // only the last one
-        {"\"A\"", "a", {"R"}, "\"A\""},                          // case-sensitive
+        {"\"A\"", "a", {"R"}, "\"A\""},                         // case-sensitive
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list + std::string(" / ") + c.old);
-        metaTreePtrT part = Doc(std::string("PART{PARTLOD{PARTLODENTS{PARTLODENT{NAME{\"L1\"} PARTLODEXCFEATLST{") +
-                                c.list + "}} PARTLODENT{NAME{\"L2\"} PARTLODEXCFEATLST{" + c.list + "}}}}}");
+        metaTreePtrT part =
+            Doc(std::string("PART{PARTLOD{PARTLODENTS{PARTLODENT{NAME{\"L1\"} PARTLODEXCFEATLST{") + c.list +
+                "}} PARTLODENT{NAME{\"L2\"} PARTLODEXCFEATLST{" + c.list + "}}}}}");
         m3dPartC(part, 0).getDetailLevel().replaceExcludedFeature(mzComStringC(c.old), Names(c.names));
         const std::string list = std::string("PARTLODEXCFEATLST{") + c.expected + "}";
         EXPECT_EQ(Text(part), "PART{PARTLOD{PARTLODENTS{PARTLODENT{NAME{\"L1\"} " + list +
@@ -96,11 +97,11 @@ TEST_F(CollectionsTest, FindFeatureIsDepthFirstAndCreatesNothing) {
 
 TEST_F(CollectionsTest, RenamesCarryReferencesAndDetailLevels) {
     const std::string lod = "PARTLOD{PARTLODENTS{PARTLODENT{NAME{\"L\"} PARTLODEXCFEATLST{\"E1\" \"S1\"}}}}";
-    metaTreePtrT part =
-        Doc("PART{ITEMS{PLANE{NAME{\"P\"} TYP{ABS_PLANE}} SKETCH{NAME{\"S1\"} SKETCHON{PLANE{\"P\"}}} "
-            "BASE{NAME{\"E1\"} TYP{EXTRUDE} USED{\"S1\"}} CUT{NAME{\"K\"} USED{\"S1\"} HISTORY{BASE{NAME{\"H\"} "
-            "USED{\"S1\"}}}}} " +
-            lod + "}");
+    metaTreePtrT part = Doc(
+        "PART{ITEMS{PLANE{NAME{\"P\"} TYP{ABS_PLANE}} SKETCH{NAME{\"S1\"} SKETCHON{PLANE{\"P\"}}} "
+        "BASE{NAME{\"E1\"} TYP{EXTRUDE} USED{\"S1\"}} CUT{NAME{\"K\"} USED{\"S1\"} HISTORY{BASE{NAME{\"H\"} "
+        "USED{\"S1\"}}}}} " +
+        lod + "}");
     const m3dPartItemsC items = m3dPartC(part, 0).getItems();
     EXPECT_FALSE(items.renameFeature(mzComStringC("nope"), mzComStringC("x")));
     ASSERT_TRUE(items.renameFeature(mzComStringC("S1"), mzComStringC("S2")));
@@ -108,7 +109,8 @@ TEST_F(CollectionsTest, RenamesCarryReferencesAndDetailLevels) {
     EXPECT_EQ(text.find("\"S1\""), std::string::npos) << text;
     EXPECT_NE(text.find("PARTLODEXCFEATLST{\"E1\" \"S2\"}"), std::string::npos);
     EXPECT_NE(text.find("HISTORY{BASE{NAME{\"H\"} USED{\"S2\"}}}"), std::string::npos);
-    EXPECT_EQ(Strings(items.findReferencingFeatures(mzComStringC("S2"))), (std::vector<std::string>{"E1", "K"}));
+    EXPECT_EQ(Strings(items.findReferencingFeatures(mzComStringC("S2"))),
+              (std::vector<std::string>{"E1", "K"}));
     EXPECT_EQ(Strings(items.findReferencingFeatures(mzComStringC("P"))), (std::vector<std::string>{"S2"}));
 
     // Without a PART above nothing of detail levels is touched.
@@ -127,20 +129,24 @@ TEST_F(CollectionsTest, AppendNameSuffixRenamesEachChildWhereItStands) {
     const m3dPartItemsC items = m3dPartC(part, 0).getItems();
     ASSERT_TRUE(items.appendNameSuffix(mzComStringC("_s")));
     // (The renames read the pattern's sketch and the sketches' placements, creating them.)
-    EXPECT_EQ(Text(part), "PART{ITEMS{FEATPATTERN{NAME{\"F_s\"} FPBASEFEAT{NAME{\"B_s\"}} "
-                          "HISTORY{BASE{NAME{\"B\"} USED{\"Q\"}}} FPSKETCH} BASE{NAME{\"B_s\"} USED{\"F_s\"}}} "
-                          "PARTLOD{PARTLODENTS{PARTLODENT{PARTLODEXCFEATLST{\"B_s\" \"F_s\"}}}}}");
+    EXPECT_EQ(Text(part),
+              "PART{ITEMS{FEATPATTERN{NAME{\"F_s\"} FPBASEFEAT{NAME{\"B_s\"}} "
+              "HISTORY{BASE{NAME{\"B\"} USED{\"Q\"}}} FPSKETCH} BASE{NAME{\"B_s\"} USED{\"F_s\"}}} "
+              "PARTLOD{PARTLODENTS{PARTLODENT{PARTLODEXCFEATLST{\"B_s\" \"F_s\"}}}}}");
     // A rename that gives a name another child had before is not renamed again.
-    metaTreePtrT chain = Doc("ITEMS{SKETCH{NAME{\"A\"}} SKETCH{NAME{\"A_s\"}} BASE{NAME{\"E\"} USED{\"A\"}}}");
+    metaTreePtrT chain =
+        Doc("ITEMS{SKETCH{NAME{\"A\"}} SKETCH{NAME{\"A_s\"}} BASE{NAME{\"E\"} USED{\"A\"}}}");
     ASSERT_TRUE(m3dFeatureBaseCollectionC(chain, 0).appendNameSuffix(mzComStringC("_s")));
     EXPECT_EQ(Text(chain), "ITEMS{SKETCH{NAME{\"A_s\"} SKETCHON} SKETCH{NAME{\"A_s_s\"} SKETCHON} "
                            "BASE{NAME{\"E_s\"} USED{\"A_s\"}}}");
 }
 
 TEST_F(CollectionsTest, SwapBaseAndCut) {
-    metaTreePtrT items = Doc("ITEMS{BASE{HISTORY{CUT}} CUT DRILLING{HISTORY{BASE CUT SWEEP{HISTORY{BASE}}}} SKETCH}");
+    metaTreePtrT items =
+        Doc("ITEMS{BASE{HISTORY{CUT}} CUT DRILLING{HISTORY{BASE CUT SWEEP{HISTORY{BASE}}}} SKETCH}");
     m3dFeatureBaseCollectionC(items, 0).swapBaseAndCut();
-    EXPECT_EQ(Text(items), "ITEMS{CUT{HISTORY{CUT}} BASE DRILLING{HISTORY{CUT BASE SWEEP{HISTORY{CUT}}}} SKETCH}");
+    EXPECT_EQ(Text(items),
+              "ITEMS{CUT{HISTORY{CUT}} BASE DRILLING{HISTORY{CUT BASE SWEEP{HISTORY{CUT}}}} SKETCH}");
 }
 
 TEST_F(CollectionsTest, InsertItem) {
@@ -148,10 +154,13 @@ TEST_F(CollectionsTest, InsertItem) {
     metaTreePtrT loose = Doc("CUT{NAME{\"C\"}}");
     const m3dPartItemsC list(items, 0);
     // A copy in front of B, a copy behind A, a copy at the end.
-    EXPECT_EQ(Text(list.insertItem(m3dFeatGenC(loose, 0), 1, Child(items, 1), nullptr).getNode()), "CUT{NAME{\"C\"}}");
+    EXPECT_EQ(Text(list.insertItem(m3dFeatGenC(loose, 0), 1, Child(items, 1), nullptr).getNode()),
+              "CUT{NAME{\"C\"}}");
     list.insertItem(m3dFeatGenC(loose, 0), 1, nullptr, Child(items, 0));
     list.insertItem(m3dFeatGenC(loose, 0), 1, nullptr, nullptr);
-    EXPECT_EQ(Text(items), "ITEMS{PLANE{NAME{\"A\"}} CUT{NAME{\"C\"}} CUT{NAME{\"C\"}} PLANE{NAME{\"B\"}} CUT{NAME{\"C\"}}}");
+    EXPECT_EQ(
+        Text(items),
+        "ITEMS{PLANE{NAME{\"A\"}} CUT{NAME{\"C\"}} CUT{NAME{\"C\"}} PLANE{NAME{\"B\"}} CUT{NAME{\"C\"}}}");
     // Moving the first item to the end; a node cannot go in front of itself.
     metaTreePtrT first = Child(items, 0);
     EXPECT_EQ(list.insertItem(m3dFeatGenC(first, 0), 0, nullptr, nullptr).getNode(), first);
@@ -165,8 +174,9 @@ TEST_F(CollectionsTest, ResolveItemsSelectsByTagAndStops) {
     EXPECT_EQ(items.resolveItems(1, builderResolveTags()), 1);
     EXPECT_EQ(items.resolveItems(0, builderResolveTags()), 1);
     EXPECT_EQ(items.resolveItems(7, builderResolveTags()), 1);
-    EXPECT_EQ(Strings(builderResolveTags()), (std::vector<std::string>{"SKETCH", "PLANE", "BASE", "CUT", "FEATPATTERN",
-                                                                        "SWEEP", "DRILLING", "HISTORY", "BLEND"}));
+    EXPECT_EQ(Strings(builderResolveTags()),
+              (std::vector<std::string>{"SKETCH", "PLANE", "BASE", "CUT", "FEATPATTERN", "SWEEP", "DRILLING",
+                                        "HISTORY", "BLEND"}));
 }
 
 TEST_F(CollectionsTest, HistoryAndParamField) {
@@ -212,9 +222,15 @@ TEST_F(CollectionsTest, ForeignFeatureKeepsOnlyTheBareFileName) {
         const char* stored;
         const char* bare;
     } cases[] = {
-        {"part.stp", "part.stp"},     {"C:\\models\\part.stp", "part.stp"}, {"a/..\\..\\x.dll", "x.dll"},
-        {"/tmp/dir/", ""},            {"..", ""},                           {"dir/.", ""},
-        {"", ""},                     {"x\\..", ""},                        {"...", "..."},
+        {"part.stp", "part.stp"},
+        {"C:\\models\\part.stp", "part.stp"},
+        {"a/..\\..\\x.dll", "x.dll"},
+        {"/tmp/dir/", ""},
+        {"..", ""},
+        {"dir/.", ""},
+        {"", ""},
+        {"x\\..", ""},
+        {"...", "..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);

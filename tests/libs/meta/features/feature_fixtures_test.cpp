@@ -38,7 +38,8 @@ public:
         return metaObjectC(mzComStringC::fromUtf8(ReadFile(path).c_str()), 1, 1);
     }
     // Every number of the tree in document order, with the name of the member that holds it.
-    void Numbers(metaTreePtrT node, const std::string& member, std::vector<std::pair<std::string, double>>& out) {
+    void Numbers(metaTreePtrT node, const std::string& member,
+                 std::vector<std::pair<std::string, double>>& out) {
         for (metaTreePtrT c = Child(node, 0); c; c = [&] {
                  metaTreePtrT s = nullptr;
                  api->nextSibling(c, &s);
@@ -130,7 +131,8 @@ TEST_F(FeatureFixturesTest, AlternateHistoryGolden) {
     EXPECT_EQ(items.findFeature(mzComStringC("D1")).getNode(), nullptr);
     // Without a history nothing changes.
     const std::string text = doc.toText(1, 0).toUtf8();
-    EXPECT_EQ(m3dFeatGenC(items.findFeature(mzComStringC("Block")).getNode(), 0).replaceWithAlternateHistory(), 0);
+    EXPECT_EQ(
+        m3dFeatGenC(items.findFeature(mzComStringC("Block")).getNode(), 0).replaceWithAlternateHistory(), 0);
     EXPECT_EQ(doc.toText(1, 0).toUtf8(), text);
 }
 
@@ -138,7 +140,8 @@ TEST_F(FeatureFixturesTest, Metatool) {
     wq5test::TempDir dir;
     const std::filesystem::path out = dir.path() / "out.mtt", step = dir.path() / "step.mtt";
     const auto run = [&](const std::string& args) {
-        const std::string command = std::string(WQ5_METATOOL) + " " + args + " 2>" + (dir.path() / "err").string();
+        const std::string command =
+            std::string(WQ5_METATOOL) + " " + args + " 2>" + (dir.path() / "err").string();
         return std::system(command.c_str());
     };
     const auto quoted = [](const std::filesystem::path& p) { return "'" + p.string() + "'"; };
