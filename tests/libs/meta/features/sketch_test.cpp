@@ -80,7 +80,8 @@ TEST_F(SketchTest, TwentySeededTransformsHalfOfThemMirrors) {
         SCOPED_TRACE(t);
         const bool mirror = t % 2 == 1;
         const matrixC4x4<double> m = RandomRigid(rng, mirror);
-        metaTreePtrT node = Doc(SketchText("MAT{0.0 1.0 0.0 0.0 -1.0 0.0 0.0 0.0 0.0 0.0 1.0 0.0 3.0 4.0 5.0 1.0}"));
+        metaTreePtrT node =
+            Doc(SketchText("MAT{0.0 1.0 0.0 0.0 -1.0 0.0 0.0 0.0 0.0 0.0 1.0 0.0 3.0 4.0 5.0 1.0}"));
         m3dSketchC sketch(node, 0);
         std::vector<vectorC3d<double>> expected;
         for (const vectorC3d<double>& p : ModelPoints(sketch))
@@ -107,13 +108,16 @@ TEST_F(SketchTest, TwentySeededTransformsHalfOfThemMirrors) {
 }
 
 TEST_F(SketchTest, ScaleByTwo) {
-    metaTreePtrT node = Doc(SketchText("MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 1.0 2.0 3.0 1.0}"));
+    metaTreePtrT node =
+        Doc(SketchText("MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 1.0 2.0 3.0 1.0}"));
     ASSERT_EQ(m3dGeomOpBaseC(node, 0).scale(2), 1);
-    EXPECT_EQ(Text(node), "SKETCH{NAME{\"S\"} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 2.0 4.0 6.0 1.0} "
-                          "SKETCHON{FACE{NAME{\"F\"} POINT3D{2.0 4.0 6.0} VEC3D{0.0 0.0 1.0}}} "
-                          "LOOP{LINE{POINT{0.0 0.0} POINT{8.0 0.0}} ARC{POINT{8.0 0.0} POINT{10.0 2.0} POINT{8.0 4.0}} "
-                          "LINE{POINT{8.0 4.0} POINT{0.0 0.0}}} LOOP{CIRCLE{POINT{2.0 2.0} RAD{1.0}}} "
-                          "SKETCHSHAPECOL{LINE{POINT{-2.0 -2.0} POINT{-4.0 6.0}}} CENTER{POINT{0.0 -10.0} POINT{0.0 10.0}}}");
+    EXPECT_EQ(
+        Text(node),
+        "SKETCH{NAME{\"S\"} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 2.0 4.0 6.0 1.0} "
+        "SKETCHON{FACE{NAME{\"F\"} POINT3D{2.0 4.0 6.0} VEC3D{0.0 0.0 1.0}}} "
+        "LOOP{LINE{POINT{0.0 0.0} POINT{8.0 0.0}} ARC{POINT{8.0 0.0} POINT{10.0 2.0} POINT{8.0 4.0}} "
+        "LINE{POINT{8.0 4.0} POINT{0.0 0.0}}} LOOP{CIRCLE{POINT{2.0 2.0} RAD{1.0}}} "
+        "SKETCHSHAPECOL{LINE{POINT{-2.0 -2.0} POINT{-4.0 6.0}}} CENTER{POINT{0.0 -10.0} POINT{0.0 10.0}}}");
 }
 
 TEST_F(SketchTest, ReferencesAndPlacement) {
@@ -237,8 +241,8 @@ std::string Line(double x0, double y0, double x1, double y1) {
 }
 
 TEST_F(SketchTest, MergeCollinearLines) {
-    const std::string l1 = Line(0, 0, 3, 0), l2 = Line(3, 0, 7, 0), r = Line(7, 0, 7, 2), t = Line(7, 2, 0, 2),
-                      lft = Line(0, 2, 0, 0);
+    const std::string l1 = Line(0, 0, 3, 0), l2 = Line(3, 0, 7, 0), r = Line(7, 0, 7, 2),
+                      t = Line(7, 2, 0, 2), lft = Line(0, 2, 0, 0);
     struct Case {
         const char* what;
         std::string loop;
@@ -250,7 +254,8 @@ TEST_F(SketchTest, MergeCollinearLines) {
         {"back along itself", Line(0, 0, 5, 0) + Line(5, 0, 2, 0) + Line(2, 0, 2, 3) + Line(2, 3, 0, 0),
          Line(0, 0, 2, 0) + Line(2, 0, 2, 3) + Line(2, 3, 0, 0)},
         {"one line", Line(0, 0, 1, 0), Line(0, 0, 1, 0)},
-        {"zero-length line dropped, no corner cut", l1 + Line(3, 0, 3, 0) + Line(3, 0, 3, 2) + Line(3, 2, 0, 0),
+        {"zero-length line dropped, no corner cut",
+         l1 + Line(3, 0, 3, 0) + Line(3, 0, 3, 2) + Line(3, 2, 0, 0),
          l1 + Line(3, 0, 3, 2) + Line(3, 2, 0, 0)},
         {"parallel but apart", Line(0, 0, 1, 0) + Line(2, 0, 3, 0), Line(0, 0, 1, 0) + Line(2, 0, 3, 0)},
         {"all collinear: one line left", Line(0, 0, 1, 0) + Line(1, 0, 2, 0) + Line(2, 0, 0, 0),
@@ -269,7 +274,8 @@ TEST_F(SketchTest, MergeCollinearLines) {
         }
     }
     // The sketch form runs every loop.
-    metaTreePtrT sketch = Doc("SKETCH{LOOP{" + l1 + l2 + r + t + lft + "} LOOP{" + l1 + l2 + r + t + lft + "}}");
+    metaTreePtrT sketch =
+        Doc("SKETCH{LOOP{" + l1 + l2 + r + t + lft + "} LOOP{" + l1 + l2 + r + t + lft + "}}");
     m3dSketchBaseC(sketch, 0).mergeCollinearLines();
     EXPECT_EQ(m3dSketchBaseC(sketch, 0).getShapeCount(), 8);
 }
@@ -284,10 +290,14 @@ TEST_F(SketchTest, CircleRecognitionAndSplit) {
         {"LOOP{CIRCLE{POINT{10.0 0.0} RAD{2.5}}}", 1, {10, 0}, 2.5},
         {"LOOP{ARC{POINT{1.0 0.0} POINT{0.0 1.0} POINT{-1.0 0.0}} ARC{POINT{-1.0 0.0} POINT{0.0 -1.0} "
          "POINT{1.0000004 0.0}}}",
-         1, {0, 0}, 1.0},
+         1,
+         {0, 0},
+         1.0},
         {"LOOP{ARC{POINT{1.0 0.0} POINT{0.0 1.0} POINT{-1.0 0.0}} ARC{POINT{-1.0 0.0} POINT{0.0 -1.0} "
          "POINT{1.00004 0.0}}}",
-         0, {}, 0},
+         0,
+         {},
+         0},
         {"LOOP{CIRCLE{POINT{0.0 0.0} RAD{1.0}}} LOOP{CIRCLE{POINT{0.0 0.0} RAD{2.0}}}", 0, {}, 0},
         {"LOOP{CIRCLE{POINT{0.0 0.0} RAD{1.0}} LINE}", 0, {}, 0},
     };
@@ -302,7 +312,8 @@ TEST_F(SketchTest, CircleRecognitionAndSplit) {
         wq5test::ExpectNear(centre, c.centre, 1e-6);
         EXPECT_NEAR(radius, c.radius, 1e-12);
     }
-    metaTreePtrT sketch = Doc("SKETCH{LOOP{CIRCLE{POINT{0.0 0.0} RAD{1.0}}} LOOP{CIRCLE{POINT{0.0 0.0} RAD{1.0}} LINE}}");
+    metaTreePtrT sketch =
+        Doc("SKETCH{LOOP{CIRCLE{POINT{0.0 0.0} RAD{1.0}}} LOOP{CIRCLE{POINT{0.0 0.0} RAD{1.0}} LINE}}");
     EXPECT_EQ(m3dSketchBaseC(sketch, 0).splitFullCircles(), 1);
     EXPECT_EQ(Text(sketch), "SKETCH{LOOP{ARC{POINT{1.0 0.0} POINT{0.0 1.0} POINT{-1.0 0.0}} "
                             "ARC{POINT{-1.0 0.0} POINT{0.0 -1.0} POINT{1.0 0.0}}} "
