@@ -34,9 +34,12 @@ TEST_F(FeaturesTest, PlaneCreation) {
         const char* kind;
         const char* text;
     } cases[] = {
-        {"XY", "PLANE{NAME{\"Plane XY\"} TYP{XY} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0}}"},
-        {"ZX", "PLANE{NAME{\"Plane ZX\"} TYP{ZX} MAT{1.0 0.0 0.0 0.0 0.0 0.0 -1.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 0.0 1.0}}"},
-        {"YZ", "PLANE{NAME{\"Plane YZ\"} TYP{YZ} MAT{0.0 0.0 -1.0 0.0 0.0 1.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 0.0 0.0 1.0}}"},
+        {"XY", "PLANE{NAME{\"Plane XY\"} TYP{XY} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 "
+               "0.0 1.0}}"},
+        {"ZX", "PLANE{NAME{\"Plane ZX\"} TYP{ZX} MAT{1.0 0.0 0.0 0.0 0.0 0.0 -1.0 0.0 0.0 1.0 0.0 0.0 0.0 "
+               "0.0 0.0 1.0}}"},
+        {"YZ", "PLANE{NAME{\"Plane YZ\"} TYP{YZ} MAT{0.0 0.0 -1.0 0.0 0.0 1.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 "
+               "0.0 0.0 1.0}}"},
         {"xy", "PLANE"},
     };
     for (const Case& c : cases) {
@@ -60,14 +63,16 @@ TEST_F(FeaturesTest, PlaneCreation) {
     EXPECT_EQ(reference.toUtf8(), "Plane XY");
     EXPECT_EQ(Text(offset.getChild("PARAM")), "PARAM{1 10.0 \"Plane XY\"}");
     EXPECT_TRUE(isOffsetPlaneNode(offset.getNode()) && isBasicPlaneNode(xy.getNode()));
-    EXPECT_EQ(m3dOffsetPlaneC::create(m3dPlaneC(Doc("SKETCH"), 0), mzComStringC("x"), 0, 1, 1).getNode(), nullptr);
+    EXPECT_EQ(m3dOffsetPlaneC::create(m3dPlaneC(Doc("SKETCH"), 0), mzComStringC("x"), 0, 1, 1).getNode(),
+              nullptr);
     const m3dAbsPlaneC abs = m3dAbsPlaneC::create(mzComStringC("A"), wq5test::Translation(1, 2, 3), 1);
     EXPECT_TRUE(abs.isAbsolute());
 }
 
 TEST_F(FeaturesTest, PlaneTransformAndScale) {
     const std::string kinds[] = {
-        "PLANE{TYP{OFF_TO_PLANE} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 5.0 1.0} PARAM{0 5.0 \"R\"}}",
+        "PLANE{TYP{OFF_TO_PLANE} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 5.0 1.0} "
+        "PARAM{0 5.0 \"R\"}}",
         "PLANE{TYP{ROT_TO_PLANE} " + std::string(kIdentity) + " PARAM{30.0 \"R\" PA_Y}}",
         "PLANE{TYP{XY} " + std::string(kIdentity) + "}",
         "PLANE",
@@ -97,11 +102,13 @@ TEST_F(FeaturesTest, PlaneTransformAndScale) {
     m3dGeomOpBaseC(offset, 0).scale(2);
     EXPECT_EQ(Text(Find(offset, "PARAM")), "PARAM{0 10.0 \"R\"}");
     EXPECT_EQ(m3dPlaneC(offset, 0).getMatrix()[14], 10.0);
-    metaTreePtrT rotated = Doc("PLANE{TYP{ROT_TO_PLANE} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 1.0 0.0 0.0 1.0} "
-                               "PARAM{30.0 \"R\" PA_Y}}");
+    metaTreePtrT rotated =
+        Doc("PLANE{TYP{ROT_TO_PLANE} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 1.0 0.0 0.0 1.0} "
+            "PARAM{30.0 \"R\" PA_Y}}");
     m3dGeomOpBaseC(rotated, 0).scale(2);
-    EXPECT_EQ(Text(rotated), "PLANE{TYP{ROT_TO_PLANE} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 2.0 0.0 0.0 "
-                             "1.0} PARAM{30.0 \"R\" PA_Y}}");
+    EXPECT_EQ(Text(rotated),
+              "PLANE{TYP{ROT_TO_PLANE} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 2.0 0.0 0.0 "
+              "1.0} PARAM{30.0 \"R\" PA_Y}}");
 }
 
 TEST_F(FeaturesTest, PlaneParametersAndReferences) {
@@ -147,21 +154,24 @@ TEST_F(FeaturesTest, PlaneParametersAndReferences) {
 // --- Patterns -----------------------------------------------------------------------------------------
 
 std::string Pattern(const char* extra) {
-    return std::string("FEATPATTERN{NAME{\"P\"} FPBASEFEAT{NAME{\"E\"} POINT3D{1.0 2.0 3.0}} FPSKETCH{") + kIdentity +
-           " SKETCHON{PLANE{\"Q\"}} FPSKETCHPOINTS{POINT{1.0 2.0} POINT{4.0 2.0}}" + extra + "} HISTORY{BASE}}";
+    return std::string("FEATPATTERN{NAME{\"P\"} FPBASEFEAT{NAME{\"E\"} POINT3D{1.0 2.0 3.0}} FPSKETCH{") +
+           kIdentity + " SKETCHON{PLANE{\"Q\"}} FPSKETCHPOINTS{POINT{1.0 2.0} POINT{4.0 2.0}}" + extra +
+           "} HISTORY{BASE}}";
 }
 
 TEST_F(FeaturesTest, PatternScaleAndTransform) {
     metaTreePtrT scaled = Doc(Pattern(" FPSKETCHROTCP{0.5 1.0}"));
     ASSERT_EQ(m3dGeomOpBaseC(scaled, 0).scale(2), 1);
-    EXPECT_EQ(Text(scaled), "FEATPATTERN{NAME{\"P\"} FPBASEFEAT{NAME{\"E\"} POINT3D{2.0 4.0 6.0}} FPSKETCH{MAT{1.0 0.0 "
-                            "0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0} SKETCHON{PLANE{\"Q\"}} "
-                            "FPSKETCHPOINTS{POINT{2.0 4.0} POINT{8.0 4.0}} FPSKETCHROTCP{1.0 2.0}}}");
+    EXPECT_EQ(Text(scaled),
+              "FEATPATTERN{NAME{\"P\"} FPBASEFEAT{NAME{\"E\"} POINT3D{2.0 4.0 6.0}} FPSKETCH{MAT{1.0 0.0 "
+              "0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0} SKETCHON{PLANE{\"Q\"}} "
+              "FPSKETCHPOINTS{POINT{2.0 4.0} POINT{8.0 4.0}} FPSKETCHROTCP{1.0 2.0}}}");
     metaTreePtrT moved = Doc(Pattern(""));
     ASSERT_EQ(m3dGeomOpBaseC(moved, 0).transform(wq5test::Translation(1, 1, 1)), 1);
-    EXPECT_EQ(Text(moved), "FEATPATTERN{NAME{\"P\"} FPBASEFEAT{NAME{\"E\"} POINT3D{2.0 3.0 4.0}} FPSKETCH{MAT{1.0 0.0 "
-                           "0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 1.0 1.0 1.0 1.0} SKETCHON{PLANE{\"Q\"}} "
-                           "FPSKETCHPOINTS{POINT{1.0 2.0} POINT{4.0 2.0}}}}");
+    EXPECT_EQ(Text(moved),
+              "FEATPATTERN{NAME{\"P\"} FPBASEFEAT{NAME{\"E\"} POINT3D{2.0 3.0 4.0}} FPSKETCH{MAT{1.0 0.0 "
+              "0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 1.0 1.0 1.0 1.0} SKETCHON{PLANE{\"Q\"}} "
+              "FPSKETCHPOINTS{POINT{1.0 2.0} POINT{4.0 2.0}}}}");
     // A mirror keeps every instance point where the mirror takes it.
     metaTreePtrT mirrored = Doc(Pattern(" FPSKETCHROTCP{0.5 1.0}"));
     matrixC4x4<double> mirror;
@@ -177,10 +187,11 @@ TEST_F(FeaturesTest, PatternScaleAndTransform) {
 
 // Every operation on a translation pattern leaves it without a rotation centre.
 TEST_F(FeaturesTest, ATranslationPatternStaysOne) {
-    metaTreePtrT items = Doc(std::string("ITEMS{SKETCH{NAME{\"S\"} ") + kIdentity +
-                             " LOOP{CIRCLE{POINT{0.0 0.0} RAD{1.0}}}} BASE{NAME{\"E\"} TYP{EXTRUDE} USED{\"S\"} "
-                             "PARAM{2.0 0.0 0.0}} " +
-                             Pattern("") + "}");
+    metaTreePtrT items =
+        Doc(std::string("ITEMS{SKETCH{NAME{\"S\"} ") + kIdentity +
+            " LOOP{CIRCLE{POINT{0.0 0.0} RAD{1.0}}}} BASE{NAME{\"E\"} TYP{EXTRUDE} USED{\"S\"} "
+            "PARAM{2.0 0.0 0.0}} " +
+            Pattern("") + "}");
     metaTreePtrT node = Child(items, 2);
     m3dFeatPatternC pattern(node, 0);
     m3dFeatGenC& feature = pattern;
@@ -215,12 +226,14 @@ TEST_F(FeaturesTest, ATranslationPatternStaysOne) {
 }
 
 TEST_F(FeaturesTest, PatternLookupsAndPredicates) {
-    metaTreePtrT items = Doc(
-        "ITEMS{SKETCH{NAME{\"S\"} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 5.0 1.0} "
-        "LOOP{CIRCLE{POINT{0.0 0.0} RAD{1.0}}}} CUT{NAME{\"E\"} TYP{EXTRUDE} USED{\"S\"}} "
-        "FEATPATTERN{NAME{\"P1\"} FPBASEFEAT{NAME{\"E\"} POINT3D{3.0 3.0 0.0}} FPSKETCH{MAT{1.0 0.0 0.0 0.0 0.0 1.0 "
-        "0.0 0.0 0.0 0.0 -1.0 0.0 0.0 0.0 0.0 1.0}}} "
-        "FEATPATTERN{NAME{\"P2\"} FPBASEFEAT{NAME{\"E\"}}} FEATPATTERN{NAME{\"P3\"} FPBASEFEAT{NAME{\"x\"}}}}");
+    metaTreePtrT items =
+        Doc("ITEMS{SKETCH{NAME{\"S\"} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 5.0 1.0} "
+            "LOOP{CIRCLE{POINT{0.0 0.0} RAD{1.0}}}} CUT{NAME{\"E\"} TYP{EXTRUDE} USED{\"S\"}} "
+            "FEATPATTERN{NAME{\"P1\"} FPBASEFEAT{NAME{\"E\"} POINT3D{3.0 3.0 0.0}} FPSKETCH{MAT{1.0 0.0 0.0 "
+            "0.0 0.0 1.0 "
+            "0.0 0.0 0.0 0.0 -1.0 0.0 0.0 0.0 0.0 1.0}}} "
+            "FEATPATTERN{NAME{\"P2\"} FPBASEFEAT{NAME{\"E\"}}} FEATPATTERN{NAME{\"P3\"} "
+            "FPBASEFEAT{NAME{\"x\"}}}}");
     const m3dFeatPatternC p1(Child(items, 2), 0);
     EXPECT_EQ(m3dFeatGenC(Child(items, 1), 0).findPattern().getNode(), Child(items, 2)); // the first of two
     EXPECT_EQ(p1.findBaseSketch().getNode(), Child(items, 0));
@@ -254,10 +267,11 @@ std::string Items(const char* sketchLoops, const char* feature, const char* mat 
 
 TEST_F(FeaturesTest, ExtrudeAxisRecords) {
     const char* circle = "LOOP{CIRCLE{POINT{5.0 0.0} RAD{2.0}}}";
-    const char* plate = "LOOP{LINE{POINT{0.0 0.0} POINT{9.0 0.0}} LINE{POINT{9.0 0.0} POINT{0.0 0.0}}} "
-                        "LOOP{CIRCLE{POINT{1.0 1.0} RAD{0.5}}} LOOP{CIRCLE{POINT{2.0 2.0} RAD{0.5}}} "
-                        "LOOP{ARC{POINT{1.0 0.0} POINT{0.0 1.0} POINT{-1.0 0.0}} ARC{POINT{-1.0 0.0} POINT{0.0 -1.0} "
-                        "POINT{1.0 0.0}}}";
+    const char* plate =
+        "LOOP{LINE{POINT{0.0 0.0} POINT{9.0 0.0}} LINE{POINT{9.0 0.0} POINT{0.0 0.0}}} "
+        "LOOP{CIRCLE{POINT{1.0 1.0} RAD{0.5}}} LOOP{CIRCLE{POINT{2.0 2.0} RAD{0.5}}} "
+        "LOOP{ARC{POINT{1.0 0.0} POINT{0.0 1.0} POINT{-1.0 0.0}} ARC{POINT{-1.0 0.0} POINT{0.0 -1.0} "
+        "POINT{1.0 0.0}}}";
     struct Case {
         const char* loops;
         const char* feature;
@@ -267,9 +281,11 @@ TEST_F(FeaturesTest, ExtrudeAxisRecords) {
         {circle, "BASE{TYP{EXTRUDE} USED{\"S\"} PARAM{10.0 1.0 0.0}}", {{{5, 0, 0}, {5, 0, -10}, 0, 0, 4}}},
         {circle, "BASE{TYP{EXTRUDE} USED{\"S\"} PARAM{10.0 1.0 1.0}}", {{{5, 0, -10}, {5, 0, 10}, 0, 0, 4}}},
         {circle, "CUT{TYP{EXTRUDE} USED{\"S\"} PARAM{10.0 0.0 0.0}}", {{{5, 0, 0}, {5, 0, 10}, 0, 0, 4}}},
-        {plate, "CUT{TYP{EXTRUDE} USED{\"S\"} PARAM{1.0 0.0 0.0}}",
+        {plate,
+         "CUT{TYP{EXTRUDE} USED{\"S\"} PARAM{1.0 0.0 0.0}}",
          {{{1, 1, 0}, {1, 1, 1}, 0, 0, 1}, {{2, 2, 0}, {2, 2, 1}, 0, 0, 1}}},
-        {plate, "BASE{TYP{EXTRUDE} USED{\"S\"} PARAM{1.0 0.0 0.0}}",
+        {plate,
+         "BASE{TYP{EXTRUDE} USED{\"S\"} PARAM{1.0 0.0 0.0}}",
          {{{1, 1, 0}, {1, 1, 1}, 0, 0, 1}, {{2, 2, 0}, {2, 2, 1}, 0, 0, 1}}},
         {circle, "BASE{TYP{EXTRUDE} USED{\"T\"} PARAM{1.0 0.0 0.0}}", {}},
         {circle, "BASE{USED{\"S\"} PARAM{1.0 0.0 0.0}}", {}},
@@ -310,7 +326,7 @@ TEST_F(FeaturesTest, RevolveAxis) {
     } none[] = {
         {"LOOP{LINE{POINT{0.0 0.0} POINT{3.0 0.0}} LINE{POINT{3.0 0.0} POINT{0.0 0.0}}}"}, // no centre line
         {"LOOP{ARC{POINT{0.0 -2.0} POINT{2.0 0.0} POINT{0.0 2.0}} LINE{POINT{0.0 2.0} POINT{0.0 -2.0}}} "
-         "CENTER{POINT{0.0 0.0} POINT{0.0 1.0}}"},                                          // a sphere
+         "CENTER{POINT{0.0 0.0} POINT{0.0 1.0}}"},                                           // a sphere
         {"LOOP{LINE{POINT{1.0 0.0} POINT{3.0 0.0}}} CENTER{POINT{0.0 1.0} POINT{0.0 1.0}}"}, // no axis
     };
     for (const Case& c : none) {
@@ -370,10 +386,12 @@ TEST_F(FeaturesTest, BodyFeatureOperations) {
 
 TEST_F(FeaturesTest, DraftAnglePass) {
     const std::string history = "HISTORY{BASE{NAME{\"H\"} TYP{EXTRUDE} USED{\"S\"}}}";
-    metaTreePtrT part = Doc("PART{ITEMS{SKETCH{NAME{\"S\"}} BASE{NAME{\"tiny\"} TYP{EXTRUDE} USED{\"S\"} EXTDFTANGLE{0.0000000000001} " +
-                            history + "} BASE{NAME{\"kept\"} TYP{EXTRUDE} USED{\"S\"} EXTDFTANGLE{-2.0}} " +
-                            "BASE{NAME{\"drafted\"} TYP{EXTRUDE} USED{\"S\"} EXTDFTANGLE{-2.0} " + history +
-                            "} BASE{NAME{\"turned\"} TYP{ROTATE} USED{\"S\"} EXTDFTANGLE{-2.0} " + history + "}}}");
+    metaTreePtrT part =
+        Doc("PART{ITEMS{SKETCH{NAME{\"S\"}} BASE{NAME{\"tiny\"} TYP{EXTRUDE} USED{\"S\"} "
+            "EXTDFTANGLE{0.0000000000001} " +
+            history + "} BASE{NAME{\"kept\"} TYP{EXTRUDE} USED{\"S\"} EXTDFTANGLE{-2.0}} " +
+            "BASE{NAME{\"drafted\"} TYP{EXTRUDE} USED{\"S\"} EXTDFTANGLE{-2.0} " + history +
+            "} BASE{NAME{\"turned\"} TYP{ROTATE} USED{\"S\"} EXTDFTANGLE{-2.0} " + history + "}}}");
     const m3dPartItemsC items = m3dPartC(part, 0).getItems();
     EXPECT_TRUE(items.resolveSketchPlacements());
     std::vector<std::string> names;
