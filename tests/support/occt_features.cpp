@@ -8,13 +8,13 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepGProp.hxx>
-#include <GProp_GProps.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
 #include <GC_MakeArcOfCircle.hxx>
+#include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -69,7 +69,8 @@ TopoDS_Wire LoopWire(const m3dLoopC& loop, const matrixC4x4<double>& mat) {
             edge = BRepBuilderAPI_MakeEdge(make.Value());
         } else if (shape.isNamed("CIRCLE")) {
             const mBaseCircle2dC circle(shape.getNode(), 0);
-            edge = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(At(mat, circle.getCenter()), normal, xAxis), circle.getRadius()));
+            edge = BRepBuilderAPI_MakeEdge(
+                gp_Circ(gp_Ax2(At(mat, circle.getCenter()), normal, xAxis), circle.getRadius()));
         } else {
             return TopoDS_Wire();
         }
@@ -147,9 +148,10 @@ std::string FaceSketchText(const TopoDS_Face& face, bool split) {
         const gp_Vec d(o, p);
         return std::pair<double, double>(d.Dot(gp_Vec(x)), d.Dot(gp_Vec(y)));
     };
-    std::string text = "SKETCH{NAME{\"face\"} MAT{" + Num(x.X()) + " " + Num(x.Y()) + " " + Num(x.Z()) + " 0.0 " +
-                       Num(y.X()) + " " + Num(y.Y()) + " " + Num(y.Z()) + " 0.0 " + Num(n.X()) + " " + Num(n.Y()) +
-                       " " + Num(n.Z()) + " 0.0 " + Num(o.X()) + " " + Num(o.Y()) + " " + Num(o.Z()) + " 1.0}";
+    std::string text = "SKETCH{NAME{\"face\"} MAT{" + Num(x.X()) + " " + Num(x.Y()) + " " + Num(x.Z()) +
+                       " 0.0 " + Num(y.X()) + " " + Num(y.Y()) + " " + Num(y.Z()) + " 0.0 " + Num(n.X()) +
+                       " " + Num(n.Y()) + " " + Num(n.Z()) + " 0.0 " + Num(o.X()) + " " + Num(o.Y()) + " " +
+                       Num(o.Z()) + " 1.0}";
     std::vector<TopoDS_Wire> wires{BRepTools::OuterWire(face)};
     for (TopExp_Explorer e(face, TopAbs_WIRE); e.More(); e.Next())
         if (!e.Current().IsSame(wires.front())) wires.push_back(TopoDS::Wire(e.Current()));
@@ -166,8 +168,8 @@ std::string FaceSketchText(const TopoDS_Face& face, bool split) {
             if (curve.GetType() == GeomAbs_Line) {
                 if (split) {
                     const double mx = sx + 0.3 * (ex - sx), my = sy + 0.3 * (ey - sy);
-                    loop += "LINE{" + PointText(sx, sy) + " " + PointText(mx, my) + "} LINE{" + PointText(mx, my) +
-                            " " + PointText(ex, ey) + "} ";
+                    loop += "LINE{" + PointText(sx, sy) + " " + PointText(mx, my) + "} LINE{" +
+                            PointText(mx, my) + " " + PointText(ex, ey) + "} ";
                 } else {
                     loop += "LINE{" + PointText(sx, sy) + " " + PointText(ex, ey) + "} ";
                 }
@@ -178,7 +180,8 @@ std::string FaceSketchText(const TopoDS_Face& face, bool split) {
                     loop += "CIRCLE{" + PointText(cx, cy) + " RAD{" + Num(circle.Radius()) + "}} ";
                 } else {
                     const auto [mx, my] = local(curve.Value(0.5 * (f + l)));
-                    loop += "ARC{" + PointText(sx, sy) + " " + PointText(mx, my) + " " + PointText(ex, ey) + "} ";
+                    loop +=
+                        "ARC{" + PointText(sx, sy) + " " + PointText(mx, my) + " " + PointText(ex, ey) + "} ";
                 }
             } else {
                 return "";

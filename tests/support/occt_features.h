@@ -5,11 +5,11 @@
 
 #include "libs/meta/features/sketch/sketch.h"
 
-#include <gp_Pnt.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Ax1.hxx>
+#include <gp_Pnt.hxx>
 
 #include <string>
 

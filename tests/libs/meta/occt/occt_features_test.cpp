@@ -9,10 +9,10 @@
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepGProp.hxx>
-#include <GProp_GProps.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -45,7 +45,8 @@ gp_Dir RandomDirection(std::mt19937_64& random) {
 gp_Trsf RandomMotion(std::mt19937_64& random, bool mirror) {
     std::uniform_real_distribution<double> u(-50, 50), angle(0, 6.283185307179586);
     gp_Trsf rotation, translation, reflection;
-    rotation.SetRotation(gp_Ax1(gp_Pnt(u(random), u(random), u(random)), RandomDirection(random)), angle(random));
+    rotation.SetRotation(gp_Ax1(gp_Pnt(u(random), u(random), u(random)), RandomDirection(random)),
+                         angle(random));
     translation.SetTranslation(gp_Vec(u(random), u(random), u(random)));
     gp_Trsf t = translation * rotation;
     if (mirror) {
@@ -73,12 +74,13 @@ TEST_F(OcctFeaturesTest, PlanarFacesOfRealPartsAsSketches) {
     const std::filesystem::path data = "/usr/share/opencascade/data/occ";
     std::mt19937_64 random(19105);
     int faces = 0, merged = 0, unbuilt = 0;
-    for (const char* file : {"bottle.brep", "Pump_Nut.brep", "Pump_TopCover.brep", "CrankArm.brep", "Axis_of_bearing.brep",
-                             "Ball.brep", "Top.brep", "Bottom.brep"}) {
+    for (const char* file : {"bottle.brep", "Pump_Nut.brep", "Pump_TopCover.brep", "CrankArm.brep",
+                             "Axis_of_bearing.brep", "Ball.brep", "Top.brep", "Bottom.brep"}) {
         SCOPED_TRACE(file);
         TopoDS_Shape shape;
         BRep_Builder builder;
-        ASSERT_TRUE(BRepTools::Read(shape, (data / file).string().c_str(), builder)) << "occt-misc installs it";
+        ASSERT_TRUE(BRepTools::Read(shape, (data / file).string().c_str(), builder))
+            << "occt-misc installs it";
         for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
             const TopoDS_Face face = TopoDS::Face(e.Current());
             std::string text;
@@ -96,40 +98,41 @@ TEST_F(OcctFeaturesTest, PlanarFacesOfRealPartsAsSketches) {
             metaTreePtrT node = Doc(text);
             ASSERT_NE(node, nullptr);
             try {
-            m3dSketchC sketch(node, 0);
-            const int32_t before = sketch.getShapeCount();
-            sketch.mergeCollinearLines();
-            merged += before - sketch.getShapeCount();
-            double rebuiltArea = 0;
-            gp_Pnt rebuiltCentroid;
-            if (!wq5test::SketchSurface(sketch, rebuiltArea, rebuiltCentroid)) {
-                ++unbuilt;
-                continue;
-            }
-            ++faces;
-            EXPECT_LT(Relative(rebuiltArea, area), 1e-9) << "face " << faces;
-            const gp_Pnt centroid = original.CentreOfMass();
-            const gp_Dir normal(sketch.getMatrix()[8], sketch.getMatrix()[9], sketch.getMatrix()[10]);
-            EXPECT_LT(rebuiltCentroid.Distance(centroid), 1e-9 * (1 + std::sqrt(area)));
+                m3dSketchC sketch(node, 0);
+                const int32_t before = sketch.getShapeCount();
+                sketch.mergeCollinearLines();
+                merged += before - sketch.getShapeCount();
+                double rebuiltArea = 0;
+                gp_Pnt rebuiltCentroid;
+                if (!wq5test::SketchSurface(sketch, rebuiltArea, rebuiltCentroid)) {
+                    ++unbuilt;
+                    continue;
+                }
+                ++faces;
+                EXPECT_LT(Relative(rebuiltArea, area), 1e-9) << "face " << faces;
+                const gp_Pnt centroid = original.CentreOfMass();
+                const gp_Dir normal(sketch.getMatrix()[8], sketch.getMatrix()[9], sketch.getMatrix()[10]);
+                EXPECT_LT(rebuiltCentroid.Distance(centroid), 1e-9 * (1 + std::sqrt(area)));
 
-            // 20 seeded motions, every other one a mirror: the sketch lands on the moved face.
-            for (int k = 0; k < 20; ++k) {
-                const gp_Trsf t = RandomMotion(random, k % 2 == 1);
-                metaTreePtrT copy = Doc(Text(node));
-                m3dSketchC moved(copy, 0);
-                ASSERT_EQ(moved.transform(RowMatrix(t)), 1);
-                EXPECT_GT(rotationDeterminant(moved.getMatrix().m), 0.0);
-                double afterArea = 0;
-                gp_Pnt afterCentroid;
-                ASSERT_TRUE(wq5test::SketchSurface(moved, afterArea, afterCentroid));
-                EXPECT_LT(Relative(afterArea, area), 1e-9);
-                EXPECT_LT(afterCentroid.Distance(centroid.Transformed(t)), 1e-9 * (1 + std::sqrt(area)));
-                const matrixC4x4<double> m = moved.getMatrix();
-                const gp_Dir expected = normal.Transformed(t);
-                EXPECT_LT(gp_Vec(m[8], m[9], m[10]).Subtracted(gp_Vec(expected)).Magnitude(), 1e-9);
-            }
+                // 20 seeded motions, every other one a mirror: the sketch lands on the moved face.
+                for (int k = 0; k < 20; ++k) {
+                    const gp_Trsf t = RandomMotion(random, k % 2 == 1);
+                    metaTreePtrT copy = Doc(Text(node));
+                    m3dSketchC moved(copy, 0);
+                    ASSERT_EQ(moved.transform(RowMatrix(t)), 1);
+                    EXPECT_GT(rotationDeterminant(moved.getMatrix().m), 0.0);
+                    double afterArea = 0;
+                    gp_Pnt afterCentroid;
+                    ASSERT_TRUE(wq5test::SketchSurface(moved, afterArea, afterCentroid));
+                    EXPECT_LT(Relative(afterArea, area), 1e-9);
+                    EXPECT_LT(afterCentroid.Distance(centroid.Transformed(t)), 1e-9 * (1 + std::sqrt(area)));
+                    const matrixC4x4<double> m = moved.getMatrix();
+                    const gp_Dir expected = normal.Transformed(t);
+                    EXPECT_LT(gp_Vec(m[8], m[9], m[10]).Subtracted(gp_Vec(expected)).Magnitude(), 1e-9);
+                }
             } catch (const Standard_Failure& f) {
-                ADD_FAILURE() << f.DynamicType()->Name() << " " << f.GetMessageString() << " " << text.substr(0, 600);
+                ADD_FAILURE() << f.DynamicType()->Name() << " " << f.GetMessageString() << " "
+                              << text.substr(0, 600);
             }
         }
     }
@@ -143,10 +146,13 @@ TEST_F(OcctFeaturesTest, DatumPlanesFollowTheirFrames) {
     std::uniform_real_distribution<double> u(-20, 20);
     for (int k = 0; k < 40; ++k) {
         SCOPED_TRACE(k);
-        const gp_Ax3 frame(gp_Pnt(u(random), u(random), u(random)), RandomDirection(random), RandomDirection(random));
+        const gp_Ax3 frame(gp_Pnt(u(random), u(random), u(random)), RandomDirection(random),
+                           RandomDirection(random));
         const gp_Dir x = frame.XDirection(), y = frame.YDirection(), n = frame.Direction();
         matrixC4x4<double> mat;
-        const double rows[4][3] = {{x.X(), x.Y(), x.Z()}, {y.X(), y.Y(), y.Z()}, {n.X(), n.Y(), n.Z()},
+        const double rows[4][3] = {{x.X(), x.Y(), x.Z()},
+                                   {y.X(), y.Y(), y.Z()},
+                                   {n.X(), n.Y(), n.Z()},
                                    {frame.Location().X(), frame.Location().Y(), frame.Location().Z()}};
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 3; ++c)
@@ -159,7 +165,8 @@ TEST_F(OcctFeaturesTest, DatumPlanesFollowTheirFrames) {
         const gp_Ax3 moved = frame.Transformed(t);
         const matrixC4x4<double> m = plane.getMatrix();
         const auto near = [](const double* row, const gp_XYZ& v, double sign) {
-            return std::fabs(row[0] - sign * v.X()) + std::fabs(row[1] - sign * v.Y()) + std::fabs(row[2] - sign * v.Z());
+            return std::fabs(row[0] - sign * v.X()) + std::fabs(row[1] - sign * v.Y()) +
+                   std::fabs(row[2] - sign * v.Z());
         };
         EXPECT_LT(near(&m[12], moved.Location().XYZ(), 1), 1e-9);
         EXPECT_LT(near(&m[0], moved.XDirection().XYZ(), 1), 1e-9);
@@ -175,21 +182,25 @@ TEST_F(OcctFeaturesTest, AxisRecordsLieOnTheSolidsAxes) {
     for (int k = 0; k < 100; ++k) {
         SCOPED_TRACE(k);
         // A random right-handed placement.
-        const gp_Ax3 frame(gp_Pnt(u(random), u(random), u(random)), RandomDirection(random), RandomDirection(random));
+        const gp_Ax3 frame(gp_Pnt(u(random), u(random), u(random)), RandomDirection(random),
+                           RandomDirection(random));
         const gp_Dir x = frame.XDirection(), y = frame.YDirection(), n = x.Crossed(y);
         char mat[512];
-        std::snprintf(mat, sizeof mat, "MAT{%.17g %.17g %.17g 0.0 %.17g %.17g %.17g 0.0 %.17g %.17g %.17g 0.0 %.17g %.17g %.17g 1.0}",
-                      x.X(), x.Y(), x.Z(), y.X(), y.Y(), y.Z(), n.X(), n.Y(), n.Z(), frame.Location().X(),
-                      frame.Location().Y(), frame.Location().Z());
+        std::snprintf(
+            mat, sizeof mat,
+            "MAT{%.17g %.17g %.17g 0.0 %.17g %.17g %.17g 0.0 %.17g %.17g %.17g 0.0 %.17g %.17g %.17g 1.0}",
+            x.X(), x.Y(), x.Z(), y.X(), y.Y(), y.Z(), n.X(), n.Y(), n.Z(), frame.Location().X(),
+            frame.Location().Y(), frame.Location().Z());
         std::string loops, feature;
         const bool extrude = k % 2 == 0;
         const int mode = static_cast<int>(unit(random) * 3) % 3;
         char param[96];
-        std::snprintf(param, sizeof param, "PARAM{%.17g %s %s}", extrude ? size(random) : 360.0, mode == 1 ? "1.0" : "0.0",
-                      mode == 2 ? "1.0" : "0.0");
+        std::snprintf(param, sizeof param, "PARAM{%.17g %s %s}", extrude ? size(random) : 360.0,
+                      mode == 1 ? "1.0" : "0.0", mode == 2 ? "1.0" : "0.0");
         if (extrude) {
             char circle[160];
-            std::snprintf(circle, sizeof circle, "LOOP{CIRCLE{POINT{%.17g %.17g} RAD{%.17g}}}", u(random), u(random), size(random));
+            std::snprintf(circle, sizeof circle, "LOOP{CIRCLE{POINT{%.17g %.17g} RAD{%.17g}}}", u(random),
+                          u(random), size(random));
             loops = circle;
             feature = std::string("BASE{NAME{\"F\"} TYP{EXTRUDE} USED{\"S\"} ") + param + "}";
         } else {
@@ -206,8 +217,8 @@ TEST_F(OcctFeaturesTest, AxisRecordsLieOnTheSolidsAxes) {
                 char line[160];
                 const auto& s = p[i];
                 const auto& e = p[(i + 1) % corners];
-                std::snprintf(line, sizeof line, "LINE{POINT{%.17g %.17g} POINT{%.17g %.17g}} ", s.first, s.second, e.first,
-                              e.second);
+                std::snprintf(line, sizeof line, "LINE{POINT{%.17g %.17g} POINT{%.17g %.17g}} ", s.first,
+                              s.second, e.first, e.second);
                 polygon += line;
             }
             char centre[128];
@@ -215,7 +226,8 @@ TEST_F(OcctFeaturesTest, AxisRecordsLieOnTheSolidsAxes) {
             loops = polygon + centre;
             feature = std::string("BASE{NAME{\"F\"} TYP{ROTATE} USED{\"S\"} ") + param + "}";
         }
-        metaTreePtrT items = Doc("ITEMS{SKETCH{NAME{\"S\"} " + std::string(mat) + " " + loops + "} " + feature + "}");
+        metaTreePtrT items =
+            Doc("ITEMS{SKETCH{NAME{\"S\"} " + std::string(mat) + " " + loops + "} " + feature + "}");
         m3dFeatGenC body(Child(items, 1), 0);
         pageMemC<axisRecordS> records;
         ASSERT_EQ(body.collectItemRecords(records), 1u);
