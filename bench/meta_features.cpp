@@ -37,7 +37,8 @@ std::string Sketches() {
             loop += "LINE{" + P(o + xs[k], ys[k]) + " " + P(o + xs[k + 1], ys[k + 1]) + "} ";
         loop += "ARC{" + P(o, 4) + " " + P(o - 2, 2) + " " + P(o, 0) + "}}";
         items += "SKETCH{NAME{\"S" + std::to_string(i) +
-                 "\"} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0} SKETCHON{PLANE{\"P\"}} " +
+                 "\"} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0} "
+                 "SKETCHON{PLANE{\"P\"}} " +
                  loop + " LOOP{CIRCLE{" + P(o + 3, 2) + " RAD{1.0}}}} ";
     }
     return items + "}";
