@@ -82,19 +82,8 @@ m3dFeatGenC m3dFeatureBaseCollectionC::findFeature(const mzComStringC& name) con
     metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
     if (!api) return m3dFeatGenC();
     const std::u16string key = name.toStdWString();
-    // One stack entry per open collection: the next feature to test in it.
-    std::vector<metaTreePtrT> next{meta_detail::firstChild(api, getNode())};
-    while (!next.empty()) {
-        metaTreePtrT node = next.back();
-        if (!node) {
-            next.pop_back();
-            continue;
-        }
-        next.back() = meta_detail::nextSibling(api, node);
-        if (nameOf(api, node) == key) return m3dFeatGenC(node, 0);
-        if (metaTreePtrT history = historyNode(node)) next.push_back(meta_detail::firstChild(api, history));
-    }
-    return m3dFeatGenC();
+    return m3dFeatGenC(
+        walkFeatures(api, getNode(), [&](metaTreePtrT node) { return nameOf(api, node) == key; }), 0);
 }
 
 bool m3dFeatureBaseCollectionC::renameFeature(const mzComStringC& oldName,
@@ -129,14 +118,7 @@ bool m3dFeatureBaseCollectionC::appendNameSuffix(const mzComStringC& suffix) con
         oldNames.push(toCom(old));
         newNames.push(toCom(renamed));
     }
-    std::vector<metaTreePtrT> next{meta_detail::firstChild(api, getNode())};
-    while (!next.empty()) {
-        metaTreePtrT node = next.back();
-        if (!node) {
-            next.pop_back();
-            continue;
-        }
-        next.back() = meta_detail::nextSibling(api, node);
+    walkFeatures(api, getNode(), [&](metaTreePtrT node) {
         std::unordered_set<std::u16string> done;
         for (const std::u16string& candidate : RenameCandidates(api, node)) {
             const auto it = renames.find(candidate);
@@ -144,8 +126,8 @@ bool m3dFeatureBaseCollectionC::appendNameSuffix(const mzComStringC& suffix) con
             m3dFeatGenC feature(node, 0);
             classRenameReference(feature, toCom(it->first), toCom(it->second));
         }
-        if (metaTreePtrT history = historyNode(node)) next.push_back(meta_detail::firstChild(api, history));
-    }
+        return false;
+    });
     if (metaTreePtrT part = partAbove(getNode()))
         m3dPartC(part, 0).getDetailLevel().renameExcludedFeatures(oldNames, newNames);
     return true;

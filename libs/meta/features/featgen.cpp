@@ -162,26 +162,13 @@ uint32_t m3dFeatureBaseCollectionC::renameReferenceAll(const mzComStringC& oldNa
                                                        const mzComStringC& newName) const {
     metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
     if (!api) return 0;
-    // Each feature's class part, then the features of its history, nested histories included: one
-    // stack of the next feature to visit per open collection, so histories of any depth are walked
-    // without recursion.
+    // Each feature's class part, then the features of its history, nested histories included.
     uint32_t count = 0;
-    std::vector<metaTreePtrT> next{meta_detail::firstChild(api, getNode())};
-    while (!next.empty()) {
-        metaTreePtrT node = next.back();
-        if (!node) {
-            next.pop_back();
-            continue;
-        }
+    features_detail::walkFeatures(api, getNode(), [&](metaTreePtrT node) {
         m3dFeatGenC feature(node, 0);
         count += classRenameReference(feature, oldName, newName);
-        next.back() = meta_detail::nextSibling(api, node);
-        if (feature.hasHistory()) {
-            m3dFeatureBaseCollectionC history;
-            feature.getHistory(history);
-            if (history.getNode()) next.push_back(meta_detail::firstChild(api, history.getNode()));
-        }
-    }
+        return false;
+    });
     return count;
 }
 

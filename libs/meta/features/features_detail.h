@@ -68,6 +68,25 @@ inline metaTreePtrT historyNode(metaTreePtrT node) {
     return history.getNode();
 }
 
+// Visits the features of a collection depth first (a feature before its history, a history before
+// the following siblings) with a stack of its own, so histories of any depth are walked without
+// recursion; the next sibling is taken after the visit. Stops at the first feature for which visit
+// answers true and returns it; null when it never does.
+template <class F> metaTreePtrT walkFeatures(metaTreeApi* api, metaTreePtrT collection, F&& visit) {
+    std::vector<metaTreePtrT> next{meta_detail::firstChild(api, collection)};
+    while (!next.empty()) {
+        metaTreePtrT node = next.back();
+        if (!node) {
+            next.pop_back();
+            continue;
+        }
+        if (visit(node)) return node;
+        next.back() = meta_detail::nextSibling(api, node);
+        if (metaTreePtrT history = historyNode(node)) next.push_back(meta_detail::firstChild(api, history));
+    }
+    return nullptr;
+}
+
 // The node of the part above node: the first ancestor named "PART"; null when none.
 inline metaTreePtrT partAbove(metaTreePtrT node) {
     return node ? metaObjectC(node, 0).findAncestor("PART") : nullptr;

@@ -21,10 +21,7 @@ using wq5test::CompareTrees;
 using wq5test::ModelTest;
 
 std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return wq5test::ReadFileBytes(path);
 }
 
 const std::filesystem::path kSamples = std::filesystem::path(WQ5_SAMPLES_DIR) / "meta";

@@ -7,6 +7,7 @@
 #include "libs/meta/features/sketch/sketch.h"
 #include "libs/meta/m3d/annotationsets.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -104,6 +105,11 @@ TEST_F(SketchTest, TwentySeededTransformsHalfOfThemMirrors) {
         const vectorC3d<double> p = sketch.getSketchOn().getFacePoint();
         EXPECT_NEAR(p.x, face.x, 1e-9);
         EXPECT_NEAR(p.z, face.z, 1e-9);
+        // A transform makes no node: the sketch's text keeps its shape.
+        const std::string shape = Text(node);
+        ASSERT_EQ(m3dGeomOpBaseC(node, 0).transform(m), 1);
+        const std::string after = Text(node);
+        EXPECT_EQ(std::count(shape.begin(), shape.end(), '{'), std::count(after.begin(), after.end(), '{'));
     }
 }
 

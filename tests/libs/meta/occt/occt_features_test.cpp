@@ -2,6 +2,7 @@
 // carried through seeded transforms, mirrors among them), datum planes against gp_Ax3 under gp_Trsf,
 // and axis records against the solids of extruded circles and revolved polygons.
 #include "tests/libs/meta/model_fixture.h"
+#include "tests/libs/meta/occt/occt_helpers.h"
 #include "tests/support/occt_features.h"
 
 #include "libs/meta/features/body.h"
@@ -29,42 +30,11 @@
 namespace {
 
 using wq5test::ModelTest;
+using wq5test::RandomDirection;
+using wq5test::RandomRigid;
+using wq5test::RowMatrix;
 
 class OcctFeaturesTest : public ModelTest {};
-
-gp_Dir RandomDirection(std::mt19937_64& random) {
-    std::normal_distribution<double> n;
-    for (;;) {
-        const double x = n(random), y = n(random), z = n(random);
-        if (x * x + y * y + z * z > 1e-6) return gp_Dir(x, y, z);
-    }
-}
-
-// A rotation about a random axis through a random point and a translation; mirrored in a random plane
-// when asked.
-gp_Trsf RandomMotion(std::mt19937_64& random, bool mirror) {
-    std::uniform_real_distribution<double> u(-50, 50), angle(0, 6.283185307179586);
-    gp_Trsf rotation, translation, reflection;
-    rotation.SetRotation(gp_Ax1(gp_Pnt(u(random), u(random), u(random)), RandomDirection(random)),
-                         angle(random));
-    translation.SetTranslation(gp_Vec(u(random), u(random), u(random)));
-    gp_Trsf t = translation * rotation;
-    if (mirror) {
-        reflection.SetMirror(gp_Ax2(gp_Pnt(u(random), u(random), u(random)), RandomDirection(random)));
-        t = reflection * t;
-    }
-    return t;
-}
-
-matrixC4x4<double> RowMatrix(const gp_Trsf& t) {
-    matrixC4x4<double> m;
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c)
-            m[4 * r + c] = t.Value(c + 1, r + 1);
-        m[12 + r] = t.Value(r + 1, 4);
-    }
-    return m;
-}
 
 double Relative(double a, double b) {
     return std::fabs(a - b) / std::fmax(std::fabs(b), 1e-300);
@@ -116,7 +86,7 @@ TEST_F(OcctFeaturesTest, PlanarFacesOfRealPartsAsSketches) {
 
                 // 20 seeded motions, every other one a mirror: the sketch lands on the moved face.
                 for (int k = 0; k < 20; ++k) {
-                    const gp_Trsf t = RandomMotion(random, k % 2 == 1);
+                    const gp_Trsf t = RandomRigid(random, k % 2 == 1);
                     metaTreePtrT copy = Doc(Text(node));
                     m3dSketchC moved(copy, 0);
                     ASSERT_EQ(moved.transform(RowMatrix(t)), 1);
@@ -159,7 +129,7 @@ TEST_F(OcctFeaturesTest, DatumPlanesFollowTheirFrames) {
                 mat[4 * r + c] = rows[r][c];
         const m3dAbsPlaneC plane = m3dAbsPlaneC::create(mzComStringC("P"), mat, 1);
         const bool mirror = k % 2 == 1;
-        const gp_Trsf t = RandomMotion(random, mirror);
+        const gp_Trsf t = RandomRigid(random, mirror);
         m3dPlaneC view(plane.getNode(), 0);
         ASSERT_EQ(view.transform(RowMatrix(t)), 1);
         const gp_Ax3 moved = frame.Transformed(t);
