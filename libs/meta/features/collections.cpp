@@ -49,8 +49,8 @@ std::vector<std::u16string> RenameCandidates(metaTreeApi* api, metaTreePtrT node
 
 // Removes node from the tree and releases it.
 void RemoveNode(metaTreeApi* api, metaTreePtrT node) {
-    metaTreePtrT detached = nullptr;
-    if (api->unlinkNode(node, &detached) == metaOk) api->releaseNode(detached ? detached : node);
+    // The store cuts a linked node out of its chain when it releases it.
+    api->releaseNode(node);
 }
 
 // Whether node lies in the subtree of root (root included).

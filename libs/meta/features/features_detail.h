@@ -16,8 +16,8 @@ uint32_t classRenameReference(m3dFeatGenC& feature, const mzComStringC& oldName,
 
 // The node's name when it is a name token, else empty.
 inline std::u16string_view tagOf(metaTreeApi* api, metaTreePtrT node) {
-    int32_t yes = 0;
-    if (!node || api->nodeIsNameToken(node, &yes) != 0 || !yes) return {};
+    // The store answers a name only for name tokens: one call, not a kind test and a read.
+    if (!node) return {};
     const char16_t* text = nullptr;
     int32_t length = 0;
     if (api->nodeName(node, &text, &length) != 0 || !text || length <= 0) return {};
@@ -35,8 +35,7 @@ inline metaTreePtrT childNamed(metaTreeApi* api, metaTreePtrT node, std::u16stri
 inline std::u16string_view stringMember(metaTreeApi* api, metaTreePtrT node, std::u16string_view key) {
     metaTreePtrT member = childNamed(api, node, key);
     metaTreePtrT value = member ? meta_detail::firstChild(api, member) : nullptr;
-    int32_t yes = 0;
-    if (!value || api->nodeIsString(value, &yes) != 0 || !yes) return {};
+    if (!value) return {};
     const char16_t* text = nullptr;
     int32_t length = 0;
     if (api->nodeString(value, &text, &length) != 0 || !text || length <= 0) return {};

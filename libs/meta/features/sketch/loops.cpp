@@ -23,7 +23,8 @@ bool Parallel(const vectorC2d<double>& a, const vectorC2d<double>& b) {
 struct EntryS {
     metaTreePtrT node = nullptr;
     bool line = false;
-    metaTreePtrT startPoint = nullptr; // POINT 0 of a line
+    metaTreePtrT startPoint = nullptr; // POINT 0 of a line, and its two value nodes
+    metaTreePtrT startValues[2] = {nullptr, nullptr};
     vectorC2d<double> start, end;
 };
 
@@ -35,16 +36,20 @@ bool ReadLine(metaTreeApi* api, metaTreePtrT line, EntryS& e) {
          c = meta_detail::nextSibling(api, c))
         if (tagOf(api, c) == u"POINT") points[found++] = c;
     if (found < 2) return false;
-    int32_t ok0 = 0, ok1 = 0;
-    e.start = mObjPoint2dC(points[0], 0).getValue(ok0);
-    e.end = mObjPoint2dC(points[1], 0).getValue(ok1);
+    // Values and value nodes in one pass, so that a merge writes the start without reading again.
+    double start[2], end[2];
+    if (!mObjPoint2dC(points[0], 0).readExactly(start, e.startValues, 2) ||
+        !mObjPoint2dC(points[1], 0).readExactly(end, nullptr, 2))
+        return false;
+    e.start = {start[0], start[1]};
+    e.end = {end[0], end[1]};
     e.startPoint = points[0];
-    return ok0 && ok1;
+    return true;
 }
 
 void Release(metaTreeApi* api, metaTreePtrT node) {
-    metaTreePtrT detached = nullptr;
-    if (api->unlinkNode(node, &detached) == metaOk) api->releaseNode(detached ? detached : node);
+    // The store cuts a linked node out of its chain when it releases it.
+    api->releaseNode(node);
 }
 
 } // namespace
@@ -102,7 +107,8 @@ void m3dLoopC::mergeCollinearLines() const {
         if (previous != n && Parallel(previousDirection, v) &&
             length(kept[previous].end - x.start) <= kSharedPointEps) {
             x.start = previousStart;
-            mObjPoint2dC(x.startPoint, 0).setValue(x.start);
+            const double values[2] = {x.start.x, x.start.y};
+            mObjPoint2dC(x.startPoint, 0).writeInPlace(x.startValues, values, 2);
             Release(api, kept[previous].node);
             removed[previous] = true;
         }

@@ -37,7 +37,8 @@ inline gp_Dir RandomDirection(std::mt19937_64& random) {
 // A rotation about a random axis through a random point, then a translation; every other one also
 // mirrors in a random plane.
 inline gp_Trsf RandomRigid(std::mt19937_64& random, bool mirror) {
-    std::uniform_real_distribution<double> angle(-3.14159265358979323846, 3.14159265358979323846), shift(-100, 100);
+    std::uniform_real_distribution<double> angle(-3.14159265358979323846, 3.14159265358979323846),
+        shift(-100, 100);
     gp_Trsf rotation, translation;
     rotation.SetRotation(gp_Quaternion(gp_Vec(RandomDirection(random)), angle(random)));
     translation.SetTranslation(gp_Vec(shift(random), shift(random), shift(random)));
