@@ -141,6 +141,25 @@ TEST_F(CollectionsTest, AppendNameSuffixRenamesEachChildWhereItStands) {
                            "BASE{NAME{\"E_s\"} USED{\"A_s\"}}}");
 }
 
+// The replacement removes what it counted: the item that only the replaced feature used, not the
+// first feature of that name, which here sits in an earlier feature's history.
+TEST_F(CollectionsTest, ReplacementRemovesTheCountedNodeNotANamesake) {
+    metaTreePtrT part = Doc(
+        "PART{ITEMS{CUT{NAME{\"X\"} HISTORY{SKETCH{NAME{\"S\"} SKETCHON{PLANE{\"P\"}}}}} PLANE{NAME{\"P\"}} "
+        "SKETCH{NAME{\"S\"} SKETCHON{PLANE{\"P\"}}} BASE{NAME{\"F\"} USED{\"S\"} HISTORY{SKETCH{NAME{\"T\"}} "
+        "BASE{NAME{\"G\"} USED{\"T\"}}}} BASE{NAME{\"K\"} USED{\"Q\"}}} PARTLOD{PARTLODENTS{PARTLODENT{"
+        "PARTLODEXCFEATLST{\"F\" \"K\"}}}}}");
+    const m3dPartItemsC items = m3dPartC(part, 0).getItems();
+    ASSERT_EQ(m3dFeatGenC(Child(Child(part, 0), 3), 0).replaceWithAlternateHistory(), 1);
+    // P went with S: only the items' references count, and the sketch in X's history is no item.
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < items.elementCount(); ++i)
+        names.push_back(items.getItem(i).getNameValue().toUtf8());
+    EXPECT_EQ(names, (std::vector<std::string>{"X", "T_ALT_F", "G_ALT_F", "K"}));
+    EXPECT_NE(Text(part).find("HISTORY{SKETCH{NAME{\"S\"}"), std::string::npos);
+    EXPECT_NE(Text(part).find("PARTLODEXCFEATLST{\"T_ALT_F\" \"G_ALT_F\" \"K\"}"), std::string::npos);
+}
+
 TEST_F(CollectionsTest, SwapBaseAndCut) {
     metaTreePtrT items =
         Doc("ITEMS{BASE{HISTORY{CUT}} CUT DRILLING{HISTORY{BASE CUT SWEEP{HISTORY{BASE}}}} SKETCH}");
