@@ -292,7 +292,9 @@ int32_t m3dSketchC::transform(const matrixC4x4<double>& m) {
 }
 
 m3dSketchC m3dFeatGenC::findUsedSketch(const m3dFeatureBaseCollectionC& collection) const {
-    return m3dSketchC(collection.findFeature(getUsedName()).getNode(), 0);
+    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
+    if (!api) return m3dSketchC();
+    return m3dSketchC(collection.findFeature(toCom(stringMember(api, getNode(), u"USED"))).getNode(), 0);
 }
 
 m3dSketchC m3dFeatGenC::getUsedSketch() const {
