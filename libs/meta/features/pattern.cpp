@@ -68,20 +68,29 @@ int32_t m3dFeatPatternSketchC::transform(const matrixC4x4<double>& m) {
 // --- Lookups ------------------------------------------------------------------------------------------
 
 m3dFeatGenC m3dFeatPatternC::findBaseFeature() const {
-    return getOwnerCollection().findFeature(getBaseFeatures().getNameValue());
+    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
+    if (!api) return m3dFeatGenC();
+    return getOwnerCollection().findFeature(toCom(nameOf(api, childNamed(api, getNode(), u"FPBASEFEAT"))));
 }
 
 m3dSketchC m3dFeatPatternC::findBaseSketch() const {
     const m3dFeatGenC base = findBaseFeature();
     if (!base.getNode()) return m3dSketchC();
+    metaTreeApi* api = getMetaTreeApi();
     const m3dFeatureBaseCollectionC owner = getOwnerCollection();
-    if (base.isNamed("BASE") || base.isNamed("CUT"))
-        return m3dSketchC(owner.findFeature(base.getUsedName()).getNode(), 0);
-    if (base.isNamed("SWEEP")) {
-        const metaObjListStrContainerC list(base.getChild("SWEEPSKLIST"), 0);
-        return m3dSketchC(owner.findFeature(list.getAt(0)).getNode(), 0);
+    std::u16string_view name;
+    if (base.isNamed("BASE") || base.isNamed("CUT")) {
+        name = stringMember(api, base.getNode(), u"USED");
+    } else if (base.isNamed("SWEEP")) {
+        metaTreePtrT first = meta_detail::firstChild(api, childNamed(api, base.getNode(), u"SWEEPSKLIST"));
+        const char16_t* text = nullptr;
+        int32_t length = 0;
+        if (!first || api->nodeString(first, &text, &length) != metaOk || !text) return m3dSketchC();
+        name = std::u16string_view(text, static_cast<size_t>(length));
+    } else {
+        return m3dSketchC();
     }
-    return m3dSketchC();
+    return m3dSketchC(owner.findFeature(toCom(name)).getNode(), 0);
 }
 
 m3dFeatPatternC m3dFeatGenC::findPattern() const {

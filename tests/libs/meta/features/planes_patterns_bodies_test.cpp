@@ -250,6 +250,15 @@ TEST_F(FeaturesTest, PatternLookupsAndPredicates) {
     EXPECT_EQ(p3.findBaseFeature().getNode(), nullptr);
     EXPECT_EQ(References(p3), (std::vector<std::string>{""}));
     EXPECT_TRUE(isPatternHandle(p3.getNode()) && !isPatternHandle(nullptr));
+    // The lookups create nothing, also where members are missing.
+    metaTreePtrT bare =
+        Doc("ITEMS{FEATPATTERN BASE{NAME{\"E\"}} SWEEP{NAME{\"W\"}} FEATPATTERN{FPBASEFEAT{NAME{\"W\"}}}}");
+    const std::string before = Text(bare);
+    m3dFeatPatternC(Child(bare, 0), 0).findBaseSketch();
+    m3dFeatPatternC(Child(bare, 3), 0).findBaseSketch();
+    m3dFeatGenC(Child(bare, 1), 0).findPattern();
+    m3dFeatGenC(Child(bare, 1), 0).getUsedSketch();
+    EXPECT_EQ(Text(bare), before);
     // Rename: the record and the sketch's plane, case-sensitively.
     metaTreePtrT renamed = Doc(Pattern(""));
     m3dFeatGenC feature(renamed, 0);
