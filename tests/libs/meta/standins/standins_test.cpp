@@ -105,6 +105,49 @@ public:
     int32_t transform(const matrixC4x4<double>&) override { return 8; }
 };
 
+// Resolves by putting a plane in its own place, and counts its calls in the plane's NAME.
+class standinSplitC : public m3dFeatGenC {
+public:
+    META_VIEW_CONSTRUCTORS(standinSplitC, m3dFeatGenC)
+    ~standinSplitC() override = default;
+    static mzComStringC tag() { return mzComStringC("STANDINSPLIT"); }
+    int32_t resolveIntoItems() override {
+        const metaObjectC plane = metaObjectC::createNamed("PLANE", 0);
+        plane.setNameValue(getNameValue());
+        m3dPartItemsC(getParent(), 0).insertItem(m3dFeatGenC(plane.getNode(), 0), 0, getNode(), nullptr);
+        metaTreeApi* api = getMetaTreeApi();
+        api->releaseNode(getNode());
+        return 1;
+    }
+};
+
+// Resolves to 0 and stays.
+class standinStopC : public m3dFeatGenC {
+public:
+    META_VIEW_CONSTRUCTORS(standinStopC, m3dFeatGenC)
+    ~standinStopC() override = default;
+    static mzComStringC tag() { return mzComStringC("STANDINSTOP"); }
+    int32_t resolveIntoItems() override {
+        metaObjIntC(getChild("CALLS"), 0).setValue(metaObjIntC(getChild("CALLS"), 0).getValue() + 1);
+        return 0;
+    }
+};
+
+// Changes the tree and stays: resolved once all the same.
+class standinKeepC : public m3dFeatGenC {
+public:
+    META_VIEW_CONSTRUCTORS(standinKeepC, m3dFeatGenC)
+    ~standinKeepC() override = default;
+    static mzComStringC tag() { return mzComStringC("STANDINKEEP"); }
+    int32_t resolveIntoItems() override {
+        metaObjIntC(getChild("CALLS"), 0).setValue(metaObjIntC(getChild("CALLS"), 0).getValue() + 1);
+        return 1;
+    }
+};
+
+const metaClassRegistrationT<m3dFeatGenC, standinSplitC> registerSplit;
+const metaClassRegistrationT<m3dFeatGenC, standinStopC> registerStop;
+const metaClassRegistrationT<m3dFeatGenC, standinKeepC> registerKeep;
 const metaClassRegistrationT<m3dGeomOpBaseC, standinPartC> registerPart;
 const metaClassRegistrationT<m3dDocumentC, standinPartC, m3dGeomOpBaseC> registerPartDocument;
 const metaClassRegistrationT<m3dGeomOpBaseC, standinAsmC> registerAsm;
@@ -348,6 +391,29 @@ TEST_F(StandinsTest, RenamesThroughHistoriesAsDeepAsTheTextForm) {
     m3dFeatureBaseCollectionC list(Child(doc, 0), 0);
     EXPECT_EQ(list.scale(2), 1);
     EXPECT_EQ(list.transform({}), 1);
+}
+
+// resolveItems: the walk starts again after each change, resolves every selected item once, and stops
+// at the first 0.
+TEST_F(StandinsTest, ResolveItemsAfterChanges) {
+    metaTreePtrT items =
+        Doc("ITEMS{STANDINSPLIT{NAME{\"A\"}} STANDINKEEP PLANE STANDINSPLIT{NAME{\"B\"}} STANDINKEEP}");
+    const m3dPartItemsC list(items, 0);
+    pageMemC<mzComStringC> none;
+    EXPECT_EQ(list.resolveItems(1, none), 1);
+    EXPECT_EQ(
+        Text(items),
+        "ITEMS{PLANE{NAME{\"A\"}} STANDINKEEP{CALLS{1}} PLANE PLANE{NAME{\"B\"}} STANDINKEEP{CALLS{1}}}");
+    // Mode 0 selects the listed tags only; a 0 stops the walk before the next item.
+    metaTreePtrT stop = Doc("ITEMS{STANDINKEEP STANDINSTOP STANDINKEEP}");
+    pageMemC<mzComStringC> tags;
+    tags.push(mzComStringC("STANDINSTOP"));
+    EXPECT_EQ(m3dPartItemsC(stop, 0).resolveItems(0, tags), 0);
+    EXPECT_EQ(Text(stop), "ITEMS{STANDINKEEP STANDINSTOP{CALLS{1}} STANDINKEEP}");
+    tags.push(mzComStringC("STANDINKEEP"));
+    EXPECT_EQ(m3dPartItemsC(stop, 0).resolveItems(1, tags), 1); // nothing selected
+    EXPECT_EQ(m3dPartItemsC(stop, 0).resolveItems(0, tags), 0);
+    EXPECT_EQ(Text(stop), "ITEMS{STANDINKEEP{CALLS{1}} STANDINSTOP{CALLS{2}} STANDINKEEP}");
 }
 
 } // namespace
