@@ -50,7 +50,7 @@ void mDocumentCreationOptionSettingC::setValue(const char* value) const {
 }
 
 mDocumentCreationOptionSettingC mDocumentCreationOptionSettingsC::getSetting(const mzComStringC& name,
-                                                                            int32_t create) const {
+                                                                             int32_t create) const {
     if (!getNode()) return mDocumentCreationOptionSettingC();
     // The probe carries nothing but its name and its KEY, so the store's match finds the setting of
     // that key.
@@ -59,7 +59,8 @@ mDocumentCreationOptionSettingC mDocumentCreationOptionSettingsC::getSetting(con
     const metaTreePtrT found = findElementMatching(probe);
     if (mDocumentCreationOptionSettingC::isSetting(found)) return mDocumentCreationOptionSettingC(found, 0);
     if (!create) return mDocumentCreationOptionSettingC();
-    const mDocumentCreationOptionSettingC made(addChild(mDocumentCreationOptionSettingC::tag(), nullptr, 0), 0);
+    const mDocumentCreationOptionSettingC made(addChild(mDocumentCreationOptionSettingC::tag(), nullptr, 0),
+                                               0);
     made.setKey(name);
     return made;
 }
@@ -84,7 +85,7 @@ mDocumentCreationOptionSettingsC mDocumentCreationOptionsC::getSettings() const 
 }
 
 mDocumentCreationOptionSettingC mDocumentCreationOptionsC::getSetting(const mzComStringC& name,
-                                                                     int32_t create) const {
+                                                                      int32_t create) const {
     return getSettings().getSetting(name, create);
 }
 

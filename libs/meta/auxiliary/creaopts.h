@@ -35,7 +35,8 @@ public:
     void setValue(const char* value) const;
 };
 
-class mDocumentCreationOptionSettingsC : public metaObjKeyContainerTemplateC<mDocumentCreationOptionSettingC> {
+class mDocumentCreationOptionSettingsC
+    : public metaObjKeyContainerTemplateC<mDocumentCreationOptionSettingC> {
 public:
     using baseT = metaObjKeyContainerTemplateC<mDocumentCreationOptionSettingC>;
     META_VIEW_CONSTRUCTORS(mDocumentCreationOptionSettingsC, baseT)
@@ -58,7 +59,8 @@ public:
     static mzComStringC tag() { return mzComStringC("CREAOPTATTRMAPKEY"); }
 };
 
-using mDocumentCreationOptionAttrMapPairC = metaObjDictPairTemplateC<mDocumentCreationOptionAttrMapKeyC, mExtAttrListC>;
+using mDocumentCreationOptionAttrMapPairC =
+    metaObjDictPairTemplateC<mDocumentCreationOptionAttrMapKeyC, mExtAttrListC>;
 
 class mDocumentCreationOptionAttrMapC
     : public metaObjDictTemplateC<mDocumentCreationOptionAttrMapKeyC, mExtAttrListC> {

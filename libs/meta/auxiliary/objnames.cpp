@@ -17,13 +17,13 @@ std::atomic<uint32_t> g_uniqueCounter{0};
 
 // The clock name's digits with the counter last, for names that must be cut.
 mzComStringC ClockName(uint32_t counter, uint32_t seconds, int32_t length) {
-    const std::string full = std::string(kGeneratedNamePrefix) + std::to_string(counter) + "_" +
-                             std::to_string(seconds);
+    const std::string full =
+        std::string(kGeneratedNamePrefix) + std::to_string(counter) + "_" + std::to_string(seconds);
     if (length < 0 || static_cast<int32_t>(full.size()) <= length) return mzComStringC(full.c_str());
-    return fitGeneratedName(mzComStringC((std::string(kGeneratedNamePrefix) + std::to_string(seconds) +
-                                          std::to_string(counter))
-                                             .c_str()),
-                            length);
+    return fitGeneratedName(
+        mzComStringC(
+            (std::string(kGeneratedNamePrefix) + std::to_string(seconds) + std::to_string(counter)).c_str()),
+        length);
 }
 
 mzComStringC Stripped(const mzComStringC& name) {
@@ -108,6 +108,7 @@ mzComStringC makeShortName(const metaObjectVirtualDataBaseC& view, int32_t lengt
 
 mzComStringC getNameLimited(const metaObjectVirtualDataBaseC& view, int32_t maxLength) {
     const mzComStringC name = view.getNameValue();
-    if (name.length() == 0 || (maxLength != -1 && name.length() > maxLength)) return makeShortName(view, maxLength);
+    if (name.length() == 0 || (maxLength != -1 && name.length() > maxLength))
+        return makeShortName(view, maxLength);
     return name;
 }

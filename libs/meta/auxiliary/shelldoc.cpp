@@ -136,11 +136,13 @@ mzComStringC pShellDocBaseC::getExpandedDefaultName() const {
         if (rest.empty()) break;
         const size_t dot = rest.find_last_of(u'.', rest.size() - 1);
         if (dot == std::u16string::npos) break;
-        const std::u16string name(rest.rbegin() + 1, rest.rbegin() + static_cast<std::ptrdiff_t>(rest.size() - dot - 1));
+        const std::u16string name(rest.rbegin() + 1,
+                                  rest.rbegin() + static_cast<std::ptrdiff_t>(rest.size() - dot - 1));
         const std::u16string& value = valueOf(name);
         const size_t grownLength = done.size() + dot + value.size();
         if (replacements >= kShellExpandMaxReplacements ||
-            (grownLength > static_cast<size_t>(kShellExpandMaxLength) && grownLength > done.size() + rest.size()))
+            (grownLength > static_cast<size_t>(kShellExpandMaxLength) &&
+             grownLength > done.size() + rest.size()))
             break;
         ++replacements;
         rest.resize(dot);

@@ -60,7 +60,9 @@ public:
     // The found variable, or a new one named the searched name, so that the next call finds it.
     pShellVarValueC findOrAddVariable(const mzComStringC& name) const;
 
-    pShellVarDescC getVariableDescription(int32_t i) const { return pShellVarDescC(getVariable(i).getNode(), 0); }
+    pShellVarDescC getVariableDescription(int32_t i) const {
+        return pShellVarDescC(getVariable(i).getNode(), 0);
+    }
     pShellVarDescC findVariableDescription(const mzComStringC& name) const;
     pShellVarDescC addVariableDescription() const;
     pShellVarDescC findOrAddVariableDescription(const mzComStringC& name) const;

@@ -53,14 +53,14 @@ TEST_F(CreationOptionsTest, LookupsAddressTheUpperCaseKey) {
 
 TEST_F(CreationOptionsTest, TypedReadsFallBackOnlyForTheEmptyText) {
     struct Case {
-        const char* val; // null: no VAL member
-        int32_t asInt;   // default 7
-        double asDouble; // default 2.5
+        const char* val;      // null: no VAL member
+        int32_t asInt;        // default 7
+        double asDouble;      // default 2.5
         const char* asString; // default "d"
     } cases[] = {
-        {nullptr, 7, 2.5, "d"}, {"", 7, 2.5, "d"},     {" ", 0, 0.0, " "},     {"1", 1, 1.0, "1"},
-        {"abc", 0, 0.0, "abc"}, {"12abc", 12, 12.0, "12abc"}, {" -3", -3, -3.0, " -3"}, {"0.75", 0, 0.75, "0.75"},
-        {"99999999999", 0, 99999999999.0, "99999999999"},
+        {nullptr, 7, 2.5, "d"},   {"", 7, 2.5, "d"},         {" ", 0, 0.0, " "},
+        {"1", 1, 1.0, "1"},       {"abc", 0, 0.0, "abc"},    {"12abc", 12, 12.0, "12abc"},
+        {" -3", -3, -3.0, " -3"}, {"0.75", 0, 0.75, "0.75"}, {"99999999999", 0, 99999999999.0, "99999999999"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.val ? c.val : "(none)");
@@ -78,9 +78,10 @@ TEST_F(CreationOptionsTest, TypedReadsFallBackOnlyForTheEmptyText) {
 }
 
 TEST_F(CreationOptionsTest, KeysWithPrefixKeepChildOrder) {
-    metaTreePtrT doc = Doc("CREAOPTS{CREAOPTSETS{CREAOPTSET{KEY{\"REFSET:A\"}} CREAOPTSET{KEY{\"MYREFSET\"}} "
-                           "CREAOPTSET{KEY{\"LAYER_1\"}} CREAOPTSET{KEY{\"REFSETS\"}} OTHER{KEY{\"REFSETX\"}} "
-                           "CREAOPTSET{KEY{\"REFSET:A\"}}}}");
+    metaTreePtrT doc =
+        Doc("CREAOPTS{CREAOPTSETS{CREAOPTSET{KEY{\"REFSET:A\"}} CREAOPTSET{KEY{\"MYREFSET\"}} "
+            "CREAOPTSET{KEY{\"LAYER_1\"}} CREAOPTSET{KEY{\"REFSETS\"}} OTHER{KEY{\"REFSETX\"}} "
+            "CREAOPTSET{KEY{\"REFSET:A\"}}}}");
     const mDocumentCreationOptionSettingsC settings = mDocumentCreationOptionsC(doc, 0).getSettings();
     struct Case {
         const char* prefix;

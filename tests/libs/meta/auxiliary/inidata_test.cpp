@@ -10,9 +10,10 @@ using wq5test::ModelTest;
 class IniDataTest : public ModelTest {};
 
 TEST_F(IniDataTest, LookupsFindTheLastMatchIgnoringCase) {
-    metaTreePtrT ini = Doc("INI{SECTION{NAME{\"General\"} ENTRY{KEY{\"Path\"} TEXT{\"first\"}} ENTRY{KEY{\"PATH\"} "
-                           "TEXT{\"second\"}} ENTRY{KEY{\"Empty\"}} ENTRY{TEXT{\"nokey\"}}} SECTION{NAME{\"general\"}} "
-                           "ENTRY{KEY{\"top\"} TEXT{\"t\"}}}");
+    metaTreePtrT ini =
+        Doc("INI{SECTION{NAME{\"General\"} ENTRY{KEY{\"Path\"} TEXT{\"first\"}} ENTRY{KEY{\"PATH\"} "
+            "TEXT{\"second\"}} ENTRY{KEY{\"Empty\"}} ENTRY{TEXT{\"nokey\"}}} SECTION{NAME{\"general\"}} "
+            "ENTRY{KEY{\"top\"} TEXT{\"t\"}}}");
     const mIniContainerC top(ini, 0);
     EXPECT_EQ(top.countSections(), 2);
     EXPECT_EQ(top.countEntries(), 1);

@@ -52,7 +52,8 @@ TEST_F(ObjNamesTest, NamesKeepToTheLimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const metaObjectC view(Doc(std::string("OBJ{NAME{\"") + c.name + "\"} SHORTNAME{\"" + c.shortName + "\"}}"), 0);
+        const metaObjectC view(
+            Doc(std::string("OBJ{NAME{\"") + c.name + "\"} SHORTNAME{\"" + c.shortName + "\"}}"), 0);
         EXPECT_EQ(getNameLimited(view, c.limit).toUtf8(), c.expected);
     }
     // A short name that strips to 8 characters falls through to the CRC of its unstripped form.
@@ -70,13 +71,8 @@ TEST_F(ObjNamesTest, GeneratedNamesAreNeverLongerThanAsked) {
         int32_t limit;
         std::string expected;
     } cases[] = {
-        {16, crc},
-        {14, crc},
-        {13, "VLT_" + crc.substr(5)},
-        {5, "VLT_" + crc.substr(13)},
-        {4, crc.substr(10)},
-        {1, crc.substr(13)},
-        {0, crc.substr(13)},
+        {16, crc},           {14, crc},           {13, "VLT_" + crc.substr(5)}, {5, "VLT_" + crc.substr(13)},
+        {4, crc.substr(10)}, {1, crc.substr(13)}, {0, crc.substr(13)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.limit);

@@ -34,13 +34,13 @@ TEST_F(ShellDocTest, DefaultNamesExpandTheirPlaceholders) {
         const char* expanded;
     } cases[] = {
         {"M$D.x$L.", "D=10;L=50", "M10x50"},
-        {"M$D.x$L.", "d=10;l=50", "M10x50"},       // names compare ignoring case
-        {"A$B", "B=1", "A$B"},                      // no "." after the "$"
-        {"$X.-1", "", "-1"},                        // a missing variable is empty
-        {"$A.", "A=$B.;B=b", "b"},                  // values expand in turn
-        {"$A.$", "A=1", "1$"},                      // a trailing "$" stays
+        {"M$D.x$L.", "d=10;l=50", "M10x50"}, // names compare ignoring case
+        {"A$B", "B=1", "A$B"},               // no "." after the "$"
+        {"$X.-1", "", "-1"},                 // a missing variable is empty
+        {"$A.", "A=$B.;B=b", "b"},           // values expand in turn
+        {"$A.$", "A=1", "1$"},               // a trailing "$" stays
         {"no placeholders", "", "no placeholders"},
-        {"$.", "", ""},                             // the empty name
+        {"$.", "", ""}, // the empty name
         {"", "", ""},
     };
     for (const Case& c : cases) {
@@ -86,9 +86,12 @@ TEST_F(ShellDocTest, FindFileNormalisesSlashes) {
         const char* name;
         const char* found;
     } cases[] = {
-        {"C:\\pool\\a.prt", "c:/POOL/A.prt"}, {"c:/pool/a.PRT", "c:/POOL/A.prt"},
-        {"D:/X/B.PRT", "d:/x/b.prt"},          {"e:/want/w.prt", "e:/want/W.prt"},
-        {"missing.prt", ""},                   {"", ""},
+        {"C:\\pool\\a.prt", "c:/POOL/A.prt"},
+        {"c:/pool/a.PRT", "c:/POOL/A.prt"},
+        {"D:/X/B.PRT", "d:/x/b.prt"},
+        {"e:/want/w.prt", "e:/want/W.prt"},
+        {"missing.prt", ""},
+        {"", ""},
         {"a.prt", ""},
     };
     for (const Case& c : cases) {
@@ -102,9 +105,10 @@ TEST_F(ShellDocTest, FindFileNormalisesSlashes) {
 }
 
 TEST_F(ShellDocTest, FindDocumentSearchesDepthFirstDocumentBeforeMembers) {
-    metaTreePtrT root = Doc("HEADER{DOCUMENT{CADIDENT{\"asm\"} MEMBERS{DOCUMENT{CADIDENT{\"m1\"}} "
-                            "DOCUMENT{CADIDENT{\"m2\"} MEMBERS{DOCUMENT{CADIDENT{\"deep\"}} DOCUMENT{CADIDENT{\"twice\"}}}} "
-                            "DOCUMENT{CADIDENT{\"twice\"}} DOCUMENT{CADIDENT{\"asm\"}}}}}");
+    metaTreePtrT root =
+        Doc("HEADER{DOCUMENT{CADIDENT{\"asm\"} MEMBERS{DOCUMENT{CADIDENT{\"m1\"}} "
+            "DOCUMENT{CADIDENT{\"m2\"} MEMBERS{DOCUMENT{CADIDENT{\"deep\"}} DOCUMENT{CADIDENT{\"twice\"}}}} "
+            "DOCUMENT{CADIDENT{\"twice\"}} DOCUMENT{CADIDENT{\"asm\"}}}}}");
     const pShellDocBaseC document = pShellHeaderC(root, 0).getDocument();
     const pShellMemberSetC members = document.getMembers();
     const pShellDocBaseC m2 = members.getDocument(1);
@@ -167,7 +171,8 @@ TEST_F(ShellDocTest, VariablesAreFoundIgnoringCaseAndAddedOnce) {
 }
 
 TEST_F(ShellDocTest, VariantsAreKeptOrReplaced) {
-    metaTreePtrT list = Doc("VARIANTS{VARIANT{VARNAME{\"a\"} VARVALUE{\"1\"}} OTHER{VARNAME{\"b\"} VARVALUE{\"2\"}}}");
+    metaTreePtrT list =
+        Doc("VARIANTS{VARIANT{VARNAME{\"a\"} VARVALUE{\"1\"}} OTHER{VARNAME{\"b\"} VARVALUE{\"2\"}}}");
     const metaObjKeyContainerC container(list, 0);
     const metaTreePtrT first = Child(list, 0);
     EXPECT_EQ(addVariant(container, mzComStringC("a"), mzComStringC("1"), 0).getNode(), first);
@@ -179,8 +184,9 @@ TEST_F(ShellDocTest, VariantsAreKeptOrReplaced) {
     // Another value is a new variant; a non-variant match stays beside the new one.
     addVariant(container, mzComStringC("a"), mzComStringC("2"), 0);
     EXPECT_EQ(container.getChildCount(), 3);
-    EXPECT_EQ(Text(list), "VARIANTS{OTHER{VARNAME{\"b\"} VARVALUE{\"2\"}} VARIANT{VARNAME{\"a\"} VARVALUE{\"1\"}} "
-                          "VARIANT{VARNAME{\"a\"} VARVALUE{\"2\"}}}");
+    EXPECT_EQ(Text(list),
+              "VARIANTS{OTHER{VARNAME{\"b\"} VARVALUE{\"2\"}} VARIANT{VARNAME{\"a\"} VARVALUE{\"1\"}} "
+              "VARIANT{VARNAME{\"a\"} VARVALUE{\"2\"}}}");
     EXPECT_TRUE(pShellVariantC::isVariant(replaced));
     EXPECT_FALSE(pShellVariantC::isVariant(Child(list, 0)));
     EXPECT_FALSE(pShellVariantC::isVariant(nullptr));
