@@ -50,7 +50,8 @@ bool WriteExclusive(const mAttachmentDataC& data, const mzComStringC& path, bool
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     if (data.getData(bytes.data(), size) != size) return false;
     const std::u16string p = path.toStdWString();
-    HANDLE file = CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         exists = GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS;
         return false;
@@ -79,10 +80,13 @@ public:
         for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
             mzComStringC name("~");
             name += stem;
-            name += mzComStringC("-%1-%2").arg(static_cast<uint32_t>(GetCurrentProcessId())).arg(++g_temporaryCounter);
+            name += mzComStringC("-%1-%2")
+                        .arg(static_cast<uint32_t>(GetCurrentProcessId()))
+                        .arg(++g_temporaryCounter);
             name += extension;
             mzIDispatchC path = createPathName();
-            if ((folder.length() > 0 && !pathNameAppend(path, folder)) || !pathNameAppend(path, name)) return false;
+            if ((folder.length() > 0 && !pathNameAppend(path, folder)) || !pathNameAppend(path, name))
+                return false;
             const mzComStringC native = pathNameNative(path);
             if (native.length() == 0) return false;
             bool exists = false;
@@ -206,8 +210,9 @@ mzIDispatchC createPathName() {
     return mzIDispatchC::create(kPathNameClass);
 }
 
-int32_t geoFormatConvertFile(const mzIDispatchC& manager, const mzComStringC& source, const mzComStringC& target,
-                             const mzComStringC& format, const mzComStringC& options) {
+int32_t geoFormatConvertFile(const mzIDispatchC& manager, const mzComStringC& source,
+                             const mzComStringC& target, const mzComStringC& format,
+                             const mzComStringC& options) {
     mzComVariantArrayC arguments;
     arguments.append(mzComVariantC(source));
     arguments.append(mzComVariantC(target));

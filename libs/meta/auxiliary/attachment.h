@@ -41,7 +41,8 @@ public:
     // none behind an empty part; 0 on failure.
     int32_t saveAs(const mzComStringC& target, const mzComStringC& formats) const;
     // Converted into the target with the format and options, whatever the extensions: 2 or 0.
-    int32_t convertTo(const mzComStringC& target, const mzComStringC& format, const mzComStringC& options) const;
+    int32_t convertTo(const mzComStringC& target, const mzComStringC& format,
+                      const mzComStringC& options) const;
 };
 
 int32_t getAttachmentCount(const metaObjectVirtualDataBaseC& owner);
@@ -60,8 +61,9 @@ mzComStringC attachmentExtension(const mzComStringC& name);
 mzIDispatchC createGeoFormatManager();
 mzIDispatchC createPathName();
 // "convertFile"(source, target, format, options): non-zero when the target was written.
-int32_t geoFormatConvertFile(const mzIDispatchC& manager, const mzComStringC& source, const mzComStringC& target,
-                             const mzComStringC& format, const mzComStringC& options);
+int32_t geoFormatConvertFile(const mzIDispatchC& manager, const mzComStringC& source,
+                             const mzComStringC& target, const mzComStringC& format,
+                             const mzComStringC& options);
 // The call's integer answer; 0 when the call fails.
 int32_t pathNameAppend(const mzIDispatchC& path, const mzComStringC& text);
 int32_t pathNameUnlink(const mzIDispatchC& path);
