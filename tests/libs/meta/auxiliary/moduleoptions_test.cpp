@@ -42,18 +42,19 @@ TEST_F(ModuleOptionsTest, DescriptionsWriteTheirChildrenInOrder) {
     EXPECT_EQ(Text(desc.getInfo().getNode()), "INFO");
     desc.setInfo(S("n1"), S("v1"), S("d1"), S("t1"));
     desc.setInfo(S("n2"), S("v2"), S("d2"), S("t2"));
-    EXPECT_EQ(Text(desc.getInfo().getNode()),
-              "INFO{NAME{\"n2\"} VERSION{\"v2\"} DESC{\"d2\"} DATE{\"t2\"}}");
+    EXPECT_EQ(Text(desc.getInfo().getNode()), "INFO{NAME{\"n2\"} VERSION{\"v2\"} DESC{\"d2\"} DATE{\"t2\"}}");
     desc.addOutFormat1(S("STEP"), S("g"), S(".stp"), S("bmp"), S("d"));
     desc.addOutFormat3(S("STEP"), S("g"), S(".stp"), S("bmp"), S("d"));
-    EXPECT_EQ(Text(desc.getOutFormats().getNode()),
-              "OUTFMTS{OUTFMT{NAME{\"STEP\"} GROUP{\"g\"} FILEEXT{\".stp\"} TOOLBARBMP{\"bmp\"} DESC{\"d\"} "
-              "OUTMODE{1}} OUTFMT{NAME{\"STEP\"} GROUP{\"g\"} FILEEXT{\".stp\"} TOOLBARBMP{\"bmp\"} DESC{\"d\"} "
-              "OUTMODE{3}}}");
+    EXPECT_EQ(
+        Text(desc.getOutFormats().getNode()),
+        "OUTFMTS{OUTFMT{NAME{\"STEP\"} GROUP{\"g\"} FILEEXT{\".stp\"} TOOLBARBMP{\"bmp\"} DESC{\"d\"} "
+        "OUTMODE{1}} OUTFMT{NAME{\"STEP\"} GROUP{\"g\"} FILEEXT{\".stp\"} TOOLBARBMP{\"bmp\"} DESC{\"d\"} "
+        "OUTMODE{3}}}");
     const mIoPairC pair = desc.addIoPair2(S("IGES"), S("g"), S(".igs"), S("b"), S("d"));
-    EXPECT_EQ(Text(desc.getIoPairs().getNode()),
-              "IOPAIRS{IOPAIR{INFMT{NAME{\"IGES\"} INMODE{2} GROUP{\"g\"} FILEEXT{\".igs\"} TOOLBARBMP{\"b\"} "
-              "DESC{\"d\"}}}}");
+    EXPECT_EQ(
+        Text(desc.getIoPairs().getNode()),
+        "IOPAIRS{IOPAIR{INFMT{NAME{\"IGES\"} INMODE{2} GROUP{\"g\"} FILEEXT{\".igs\"} TOOLBARBMP{\"b\"} "
+        "DESC{\"d\"}}}}");
     EXPECT_EQ(pair.getNode(), desc.getIoPairs().element(0).getNode());
     EXPECT_EQ(desc.getOutFormats().elementCount(), 2);
 }
@@ -104,10 +105,11 @@ TEST_F(ModuleOptionsTest, ValuesByKind) {
 }
 
 TEST_F(ModuleOptionsTest, KindTestsAndLookups) {
-    metaTreePtrT node = Doc("OPTPAGE{ID{\"p\"} OPTTYPES{OPTTYPE{ID{\"path\"} TYP{\"file\"}} OPTTYPE{ID{\"alias\"} "
-                            "TYP{\"path\"}}} OPTITEMS{OPTITEM{ID{\"batchmode\"} TYP{\"bool\"} GROUP{\"grp\"}} "
-                            "OPTITEM{ID{\"f\"} TYP{\"path\"} GROUP{\"GRP\"}} OPTITEM{ID{\"g\"} TYP{\"alias\"} "
-                            "GROUP{\"grp\"}} OPTITEM{ID{\"d\"} TYP{\"dir\"}} OPTITEM{ID{\"n\"}}}}");
+    metaTreePtrT node =
+        Doc("OPTPAGE{ID{\"p\"} OPTTYPES{OPTTYPE{ID{\"path\"} TYP{\"file\"}} OPTTYPE{ID{\"alias\"} "
+            "TYP{\"path\"}}} OPTITEMS{OPTITEM{ID{\"batchmode\"} TYP{\"bool\"} GROUP{\"grp\"}} "
+            "OPTITEM{ID{\"f\"} TYP{\"path\"} GROUP{\"GRP\"}} OPTITEM{ID{\"g\"} TYP{\"alias\"} "
+            "GROUP{\"grp\"}} OPTITEM{ID{\"d\"} TYP{\"dir\"}} OPTITEM{ID{\"n\"}}}}");
     const mDllIfaceOptionPageC page(node, 0);
     EXPECT_EQ(page.findItem(S("BATCHMODE")).getNode(), page.getItems().element(0).getNode());
     EXPECT_EQ(Texts(page.getItemIdsOfGroup(S("grp"))), (std::vector<std::string>{"batchmode", "g"}));
@@ -115,7 +117,8 @@ TEST_F(ModuleOptionsTest, KindTestsAndLookups) {
     struct Case {
         const char* id;
         bool text;
-    } cases[] = {{"batchmode", false}, {"f", true}, {"g", false}, {"d", true}, {"n", false}, {"missing", false}};
+    } cases[] = {{"batchmode", false}, {"f", true},  {"g", false},
+                 {"d", true},          {"n", false}, {"missing", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(page.isItemText(S(c.id)), c.text);
@@ -168,7 +171,8 @@ TEST_F(ModuleOptionsTest, TheBatchExportPage) {
               "OPTITEM{ID{\"batchallcadformats\"} DESC{\"Auf alle CAD-Formate anwenden\"} TYP{\"bool\"} "
               "GROUP{\"\"} DEFVAL{1.0} HIG{1.0}}");
     EXPECT_EQ(page.getItems().elementCount(), 4);
-    EXPECT_EQ(Text(page.getShowInApp().getNode()), "SHOWINAPP{\"Ostravane\" \"Kelmirhaven\" \"batchconvert\"}");
+    EXPECT_EQ(Text(page.getShowInApp().getNode()),
+              "SHOWINAPP{\"Ostravane\" \"Kelmirhaven\" \"batchconvert\"}");
 
     // A page that has an ID is left alone.
     metaTreePtrT stored = Doc("OPTPAGE{ID{\"mine\"}}");
@@ -205,9 +209,9 @@ TEST_F(ModuleOptionsTest, BuiltInPagesAreFoundExactlyAndCopied) {
 TEST_F(ModuleOptionsTest, TwoThreadsCreateTheBuiltInPagesOnce) {
     for (int round = 0; round < 20; ++round) {
         // As at exit: the list is destroyed, and the next instance() makes it again.
-        mzRunEntriesWhere([](mzDestroyCallbackF callback, const void*) {
-            return callback == &mDllIfaceOptionPageBuildInListS::destroy;
-        }, nullptr);
+        mzRunEntriesWhere([](mzDestroyCallbackF callback,
+                             const void*) { return callback == &mDllIfaceOptionPageBuildInListS::destroy; },
+                          nullptr);
         mDllIfaceOptionPageBuildInListS* seen[2] = {};
         std::thread a([&] { seen[0] = &mDllIfaceOptionPageBuildInListS::instance(); });
         std::thread b([&] { seen[1] = &mDllIfaceOptionPageBuildInListS::instance(); });
@@ -219,20 +223,23 @@ TEST_F(ModuleOptionsTest, TwoThreadsCreateTheBuiltInPagesOnce) {
 }
 
 TEST_F(ModuleOptionsTest, MergingPages) {
-    const char* mine = "OPTPAGE{ID{\"P\"} OPTGROUPS{OPTGROUP{ID{\"g\"}}} OPTITEMS{OPTITEM{ID{\"same\"} TYP{\"int\"} "
-                       "VAL{1} DEFVAL{0}} OPTITEM{ID{\"diff\"} TYP{\"int\"} VAL{1}} OPTITEM{ID{\"typ\"} TYP{\"int\"} "
-                       "VAL{1}}}}";
-    const char* theirs = "OPTPAGE{ID{\"p\"} OPTGROUPS{OPTGROUP{ID{\"G\"}} OPTGROUP{ID{\"h\"}}} OPTTYPES{OPTTYPE{"
-                         "ID{\"t\"}}} OPTITEMS{OPTITEM{ID{\"SAME\"} TYP{\"int\"} VAL{1}} OPTITEM{ID{\"diff\"} "
-                         "TYP{\"int\"} VAL{2} DEFVAL{7}} OPTITEM{ID{\"typ\"} TYP{\"INT\"} VAL{3}} OPTITEM{ID{\"new\"} "
-                         "TYP{\"str\"} VAL{\"x\"}}}}";
+    const char* mine =
+        "OPTPAGE{ID{\"P\"} OPTGROUPS{OPTGROUP{ID{\"g\"}}} OPTITEMS{OPTITEM{ID{\"same\"} TYP{\"int\"} "
+        "VAL{1} DEFVAL{0}} OPTITEM{ID{\"diff\"} TYP{\"int\"} VAL{1}} OPTITEM{ID{\"typ\"} TYP{\"int\"} "
+        "VAL{1}}}}";
+    const char* theirs =
+        "OPTPAGE{ID{\"p\"} OPTGROUPS{OPTGROUP{ID{\"G\"}} OPTGROUP{ID{\"h\"}}} OPTTYPES{OPTTYPE{"
+        "ID{\"t\"}}} OPTITEMS{OPTITEM{ID{\"SAME\"} TYP{\"int\"} VAL{1}} OPTITEM{ID{\"diff\"} "
+        "TYP{\"int\"} VAL{2} DEFVAL{7}} OPTITEM{ID{\"typ\"} TYP{\"INT\"} VAL{3}} OPTITEM{ID{\"new\"} "
+        "TYP{\"str\"} VAL{\"x\"}}}}";
     const mDllIfaceOptionPageC a(Doc(mine), 0), b(Doc(theirs), 0);
     const mDllIfaceOptionPageC merged = a.mergedWith(b);
     EXPECT_EQ(Text(a.getNode()), mine) << "mergedWith leaves the page";
-    EXPECT_EQ(Text(merged.getNode()),
-              "OPTPAGE{ID{\"P\"} OPTGROUPS{OPTGROUP{ID{\"g\"}} OPTGROUP{ID{\"h\"}}} OPTITEMS{OPTITEM{ID{\"same\"} "
-              "TYP{\"int\"} VAL{1} DEFVAL{0}} OPTITEM{ID{\"diff\"} TYP{\"int\"}} OPTITEM{ID{\"typ\"} TYP{\"int\"}} "
-              "OPTITEM{ID{\"new\"} TYP{\"str\"} VAL{\"x\"}}} OPTTYPES{OPTTYPE{ID{\"t\"}}}}");
+    EXPECT_EQ(
+        Text(merged.getNode()),
+        "OPTPAGE{ID{\"P\"} OPTGROUPS{OPTGROUP{ID{\"g\"}} OPTGROUP{ID{\"h\"}}} OPTITEMS{OPTITEM{ID{\"same\"} "
+        "TYP{\"int\"} VAL{1} DEFVAL{0}} OPTITEM{ID{\"diff\"} TYP{\"int\"}} OPTITEM{ID{\"typ\"} TYP{\"int\"}} "
+        "OPTITEM{ID{\"new\"} TYP{\"str\"} VAL{\"x\"}}} OPTTYPES{OPTTYPE{ID{\"t\"}}}}");
     // Merging a page with itself appends nothing and keeps every value.
     const std::string before = Text(b.getNode());
     b.mergeWith(b);
@@ -240,9 +247,10 @@ TEST_F(ModuleOptionsTest, MergingPages) {
 
     // Values are taken only by items of the same id and type name.
     a.takeValuesFrom(b);
-    EXPECT_EQ(Text(a.getNode()),
-              "OPTPAGE{ID{\"P\"} OPTGROUPS{OPTGROUP{ID{\"g\"}}} OPTITEMS{OPTITEM{ID{\"same\"} TYP{\"int\"} DEFVAL{0} "
-              "VAL{1}} OPTITEM{ID{\"diff\"} TYP{\"int\"} VAL{2} DEFVAL{7}} OPTITEM{ID{\"typ\"} TYP{\"int\"} VAL{1}}}}");
+    EXPECT_EQ(Text(a.getNode()), "OPTPAGE{ID{\"P\"} OPTGROUPS{OPTGROUP{ID{\"g\"}}} "
+                                 "OPTITEMS{OPTITEM{ID{\"same\"} TYP{\"int\"} DEFVAL{0} "
+                                 "VAL{1}} OPTITEM{ID{\"diff\"} TYP{\"int\"} VAL{2} DEFVAL{7}} "
+                                 "OPTITEM{ID{\"typ\"} TYP{\"int\"} VAL{1}}}}");
     // A source without value and default changes nothing.
     const mDllIfaceOptItemC target(Doc("OPTITEM{TYP{\"int\"} VAL{4}}"), 0);
     target.copyValuesFrom(mDllIfaceOptItemC(Doc("OPTITEM{TYP{\"int\"} VAL}"), 0));
@@ -273,9 +281,10 @@ TEST_F(ModuleOptionsTest, PageListsCopyMergeAndCarryValues) {
     EXPECT_TRUE(list.passValuesTo(copy));
     EXPECT_EQ(Text(list.getNode()), ours);
     EXPECT_EQ(copy.findPage(S(kBatchExportPageId)).findItem(S("batchtimeout")).getInt(), 60);
-    const mDllIfaceOptionPageC page(Doc("OPTPAGE{ID{\"OPTPAGEBATCHEXPORT\"} OPTITEMS{OPTITEM{ID{\"batchmode\"} "
-                                        "TYP{\"bool\"} VAL{1}}}}"),
-                                    0);
+    const mDllIfaceOptionPageC page(
+        Doc("OPTPAGE{ID{\"OPTPAGEBATCHEXPORT\"} OPTITEMS{OPTITEM{ID{\"batchmode\"} "
+            "TYP{\"bool\"} VAL{1}}}}"),
+        0);
     const std::string given = Text(page.getNode());
     EXPECT_TRUE(list.takePageValues(page));
     EXPECT_EQ(Text(page.getNode()), given);
