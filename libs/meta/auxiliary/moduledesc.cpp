@@ -28,8 +28,8 @@ constexpr batchItemS kBatchItems[] = {
 };
 constexpr const char* kBatchShowInApp[] = {"Ostravane", "Kelmirhaven", "batchconvert"};
 
-constinit mzRuntimeSingletonT<mDllIfaceOptionPageBuildInListS> g_buildInPages(
-    kPriorityOptionPageList, true, &mDllIfaceOptionPageBuildInListS::destroy);
+constinit mzRuntimeSingletonT<mDllIfaceOptionPageBuildInListS>
+    g_buildInPages(kPriorityOptionPageList, true, &mDllIfaceOptionPageBuildInListS::destroy);
 
 int32_t BatchNumber(const mDllIfaceOptionsC& options, const char* item) {
     const mDllIfaceOptionPageC page = options.getTransferPages().findPage(mzComStringC(kBatchExportPageId));
@@ -55,8 +55,8 @@ mDllIfaceOptionsC mBaseDllC::getOptions() const {
     return mDllIfaceOptionsC(getChild(mDllIfaceOptionsC::tag()), 0);
 }
 
-mDllIfaceInfoC mBaseDllC::setInfo(const mzComStringC& name, const mzComStringC& version, const mzComStringC& desc,
-                                  const mzComStringC& date) const {
+mDllIfaceInfoC mBaseDllC::setInfo(const mzComStringC& name, const mzComStringC& version,
+                                  const mzComStringC& desc, const mzComStringC& date) const {
     getInfo().setNameValue(name);
     getInfo().setVersion(version);
     getInfo().setDesc(desc);
@@ -117,18 +117,21 @@ mIoPairC mBaseDllC::addIoPair(int32_t mode, const mzComStringC& name, const mzCo
     return pair;
 }
 
-mIoPairC mBaseDllC::addIoPair0(const mzComStringC& name, const mzComStringC& group, const mzComStringC& fileExt,
-                               const mzComStringC& toolbarBmp, const mzComStringC& desc) const {
+mIoPairC mBaseDllC::addIoPair0(const mzComStringC& name, const mzComStringC& group,
+                               const mzComStringC& fileExt, const mzComStringC& toolbarBmp,
+                               const mzComStringC& desc) const {
     return addIoPair(0, name, group, fileExt, toolbarBmp, desc);
 }
 
-mIoPairC mBaseDllC::addIoPair2(const mzComStringC& name, const mzComStringC& group, const mzComStringC& fileExt,
-                               const mzComStringC& toolbarBmp, const mzComStringC& desc) const {
+mIoPairC mBaseDllC::addIoPair2(const mzComStringC& name, const mzComStringC& group,
+                               const mzComStringC& fileExt, const mzComStringC& toolbarBmp,
+                               const mzComStringC& desc) const {
     return addIoPair(2, name, group, fileExt, toolbarBmp, desc);
 }
 
-mIoPairC mBaseDllC::addIoPair3(const mzComStringC& name, const mzComStringC& group, const mzComStringC& fileExt,
-                               const mzComStringC& toolbarBmp, const mzComStringC& desc) const {
+mIoPairC mBaseDllC::addIoPair3(const mzComStringC& name, const mzComStringC& group,
+                               const mzComStringC& fileExt, const mzComStringC& toolbarBmp,
+                               const mzComStringC& desc) const {
     return addIoPair(3, name, group, fileExt, toolbarBmp, desc);
 }
 
@@ -209,7 +212,8 @@ mDllBatchExportPageC::mDllBatchExportPageC(const metaObjectVirtualDataBaseC& oth
 }
 
 mDllBatchExportPageC::mDllBatchExportPageC(const mDllBatchExportPageC& other)
-    : metaObjectVirtualDataBaseC(), mDllIfaceOptionPageC(static_cast<const metaObjectVirtualDataBaseC&>(other), -1) {}
+    : metaObjectVirtualDataBaseC(),
+      mDllIfaceOptionPageC(static_cast<const metaObjectVirtualDataBaseC&>(other), -1) {}
 
 void mDllBatchExportPageC::fillWhenNew() const {
     // A stored batch page keeps its values.

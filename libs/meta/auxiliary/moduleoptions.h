@@ -36,14 +36,18 @@ public:
     mDllIfaceInfoC setInfo(const mzComStringC& name, const mzComStringC& version, const mzComStringC& desc,
                            const mzComStringC& date) const;
     // A new output format with OUTMODE 0 to 3 (one with the same name is not looked for).
-    mOutFormatItemC addOutFormat0(const mzComStringC& name, const mzComStringC& group, const mzComStringC& fileExt,
-                                  const mzComStringC& toolbarBmp, const mzComStringC& desc) const;
-    mOutFormatItemC addOutFormat1(const mzComStringC& name, const mzComStringC& group, const mzComStringC& fileExt,
-                                  const mzComStringC& toolbarBmp, const mzComStringC& desc) const;
-    mOutFormatItemC addOutFormat2(const mzComStringC& name, const mzComStringC& group, const mzComStringC& fileExt,
-                                  const mzComStringC& toolbarBmp, const mzComStringC& desc) const;
-    mOutFormatItemC addOutFormat3(const mzComStringC& name, const mzComStringC& group, const mzComStringC& fileExt,
-                                  const mzComStringC& toolbarBmp, const mzComStringC& desc) const;
+    mOutFormatItemC addOutFormat0(const mzComStringC& name, const mzComStringC& group,
+                                  const mzComStringC& fileExt, const mzComStringC& toolbarBmp,
+                                  const mzComStringC& desc) const;
+    mOutFormatItemC addOutFormat1(const mzComStringC& name, const mzComStringC& group,
+                                  const mzComStringC& fileExt, const mzComStringC& toolbarBmp,
+                                  const mzComStringC& desc) const;
+    mOutFormatItemC addOutFormat2(const mzComStringC& name, const mzComStringC& group,
+                                  const mzComStringC& fileExt, const mzComStringC& toolbarBmp,
+                                  const mzComStringC& desc) const;
+    mOutFormatItemC addOutFormat3(const mzComStringC& name, const mzComStringC& group,
+                                  const mzComStringC& fileExt, const mzComStringC& toolbarBmp,
+                                  const mzComStringC& desc) const;
     // A new input/output pair whose input format has INMODE 0, 2 or 3; the pair's view.
     mIoPairC addIoPair0(const mzComStringC& name, const mzComStringC& group, const mzComStringC& fileExt,
                         const mzComStringC& toolbarBmp, const mzComStringC& desc) const;
@@ -68,7 +72,8 @@ private:
                                  const mzComStringC& fileExt, const mzComStringC& toolbarBmp,
                                  const mzComStringC& desc) const;
     mIoPairC addIoPair(int32_t mode, const mzComStringC& name, const mzComStringC& group,
-                       const mzComStringC& fileExt, const mzComStringC& toolbarBmp, const mzComStringC& desc) const;
+                       const mzComStringC& fileExt, const mzComStringC& toolbarBmp,
+                       const mzComStringC& desc) const;
 };
 
 class mDllIfaceInfoC : public mBaseDllC {

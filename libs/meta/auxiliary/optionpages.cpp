@@ -2,12 +2,14 @@
 #include "libs/meta/auxiliary/moduleoptions.h"
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
-constexpr std::array<std::u16string_view, 9> kBuiltinKinds = {u"int",  u"str",      u"dbl", u"intsel", u"strsel",
-                                                              u"file", u"bool", u"compound", u"dir"};
+constexpr std::array<std::u16string_view, 9> kBuiltinKinds = {
+    u"int", u"str", u"dbl", u"intsel", u"strsel", u"file", u"bool", u"compound", u"dir"};
 constexpr std::array<std::u16string_view, 4> kTextKinds = {u"str", u"strsel", u"file", u"dir"};
 
 template <size_t N> bool OneOf(const mzComStringC& text, const std::array<std::u16string_view, N>& kinds) {
@@ -42,11 +44,37 @@ metaTreePtrT AppendCopy(const metaObjectVirtualDataBaseC& list, const mzComStrin
     return added.getNode();
 }
 
+// The first element of each ID in a list, by the ID's upper-case form (the string service's
+// comparison that ignores case compares the upper-cased texts): merging looks every element of the
+// source up, and a scan per element read every ID of the target again.
+template <class L> class idIndexT {
+public:
+    explicit idIndexT(const L& list) : list_(list) {
+        for (int32_t i = 0; i < list.elementCount(); ++i)
+            index_.emplace(Key(list.element(i).getId()), i);
+    }
+    // The index of the first element of the ID, or -1.
+    int32_t find(const mzComStringC& id) const {
+        const auto it = index_.find(Key(id));
+        return it == index_.end() ? -1 : it->second;
+    }
+    // An element appended to the list under that ID.
+    void added(const mzComStringC& id) { index_.emplace(Key(id), list_.elementCount() - 1); }
+
+private:
+    static std::u16string Key(const mzComStringC& id) { return id.toUpper().toStdWString(); }
+    const L& list_;
+    std::unordered_map<std::u16string, int32_t> index_;
+};
+
 // Groups, types or items of the source that the target lacks are copied over.
 template <class L> void CopyMissing(const L& target, const L& source) {
+    idIndexT<L> index(target);
     for (int32_t i = 0; i < source.elementCount(); ++i) {
         const auto element = source.element(i);
-        if (IndexOf(target, element.getId()) < 0) AppendCopy(target, decltype(element)::tag(), element);
+        const mzComStringC id = element.getId();
+        if (index.find(id) >= 0) continue;
+        if (AppendCopy(target, decltype(element)::tag(), element)) index.added(id);
     }
 }
 
@@ -359,11 +387,13 @@ void mDllIfaceOptionPageC::mergeWith(const mDllIfaceOptionPageC& source) const {
     CopyMissing(getGroups(), source.getGroups());
     CopyMissing(getTypes(), source.getTypes());
     const mDllIfaceOptItemListC items = getItems(), sourceItems = source.getItems();
+    idIndexT<mDllIfaceOptItemListC> index(items);
     for (int32_t i = 0; i < sourceItems.elementCount(); ++i) {
         const mDllIfaceOptItemC theirs = sourceItems.element(i);
-        const int32_t k = IndexOf(items, theirs.getId());
+        const mzComStringC id = theirs.getId();
+        const int32_t k = index.find(id);
         if (k < 0) {
-            AppendCopy(items, mDllIfaceOptItemC::tag(), theirs);
+            if (AppendCopy(items, mDllIfaceOptItemC::tag(), theirs)) index.added(id);
             continue;
         }
         const mDllIfaceOptItemC mine = items.element(k);
@@ -384,11 +414,14 @@ mDllIfaceOptionPageC mDllIfaceOptionPageC::mergedWith(const mDllIfaceOptionPageC
 void mDllIfaceOptionPageC::takeValuesFrom(const mDllIfaceOptionPageC& source) const {
     // A source without items is left as it is (reading them would add an empty OPTITEMS there).
     if (!getNode() || !source.getNode() || !source.hasChild(mDllIfaceOptItemListC::tag())) return;
-    const mDllIfaceOptItemListC sourceItems = source.getItems();
+    const mDllIfaceOptItemListC items = getItems(), sourceItems = source.getItems();
+    const idIndexT<mDllIfaceOptItemListC> index(items);
     for (int32_t i = 0; i < sourceItems.elementCount(); ++i) {
         const mDllIfaceOptItemC theirs = sourceItems.element(i);
-        const mDllIfaceOptItemC mine = findItem(theirs.getId());
-        if (mine.getNode() && mine.getTypeName() == theirs.getTypeName()) mine.copyValuesFrom(theirs);
+        const int32_t k = index.find(theirs.getId());
+        if (k < 0) continue;
+        const mDllIfaceOptItemC mine = items.element(k);
+        if (mine.getTypeName() == theirs.getTypeName()) mine.copyValuesFrom(theirs);
     }
 }
 
@@ -457,7 +490,8 @@ bool mDllIfaceOptionPageListBaseC::passValuesTo(const mDllIfaceOptionPageListBas
     for (int32_t i = 0; i < other.elementCount(); ++i) {
         const mDllIfaceOptionPageC theirs = other.pageAt(i);
         if (!theirs.getNode() || !theirs.hasId()) continue;
-        if (const mDllIfaceOptionPageC mine = findPage(theirs.getId()); mine.getNode()) theirs.takeValuesFrom(mine);
+        if (const mDllIfaceOptionPageC mine = findPage(theirs.getId()); mine.getNode())
+            theirs.takeValuesFrom(mine);
     }
     return true;
 }
