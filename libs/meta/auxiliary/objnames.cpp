@@ -1,6 +1,5 @@
 #include "libs/meta/auxiliary/objnames.h"
 
-#include "libs/TviaCore/loader/mzcomdsp.h"
 #include "libs/TviaMetaApi/metaread/metabindata.h"
 #include "libs/TviaMetaApi/metaread/metavalues.h"
 #include "platform/win32/time.h"
@@ -68,16 +67,7 @@ mzComStringC makeDigestName(metaTreePtrT node, int32_t length) {
     if (!node) return mzComStringC();
     const mzComStringC text = metaObjectC(node, 0).toText(1, 0);
     if (text.length() == 0) return mzComStringC();
-    const mzIDispatchC helper = mzIDispatchC::create(kBinDataDigestClass);
-    mzComVariantArrayC arguments;
-    arguments.append(mzComVariantC(text));
-    arguments.append(mzComVariantC(kBinDataDigestAlphabet));
-    arguments.append(mzComVariantC(length));
-    mzComVariantC result;
-    if (helper.invokeRaw(mzComStringC(kBinDataDigestMethod), arguments, result) != 0) return mzComStringC();
-    mzComStringC digest;
-    if (result.toString(digest) != 0) return mzComStringC();
-    return digest;
+    return meta_detail::frameworkDigest(text, length);
 }
 
 mzComStringC shortenName(const mzComStringC& name, metaTreePtrT node, int32_t length) {

@@ -86,7 +86,8 @@ mAttachmentC FoundAttachment(metaTreePtrT root, const std::string& ident) {
 }
 
 std::optional<std::string> Reported(int32_t result, const char* what) {
-    Expect(result != kAttachmentFailed, std::string(what) + " failed (conversions need the catalog framework)");
+    Expect(result != kAttachmentFailed,
+           std::string(what) + " failed (conversions need the catalog framework)");
     std::fprintf(stderr, "attachment: result %d\n", result);
     return std::string();
 }

@@ -65,7 +65,8 @@ public:
         return out;
     }
     // An attachment of the name with the bytes, below a fresh document.
-    mAttachmentC Attachment(const std::string& name, const std::string& bytes, const std::string& ident = "id") {
+    mAttachmentC Attachment(const std::string& name, const std::string& bytes,
+                            const std::string& ident = "id") {
         metaTreePtrT doc = Doc("DOC{ATTACH{NAME{\"\"} IDENT{\"" + ident + "\"} MIMETYPE{\"model/step\"}}}");
         const mAttachmentC attachment(Child(doc, 0), 0);
         metaObjStrC(attachment.getChild("NAME"), 0).setValue(mzComStringC::fromUtf8(name.c_str()));
@@ -97,10 +98,8 @@ TEST_F(AuxFrameworkTest, TheDigestGetsTextAlphabetAndLengthInOrder) {
         int32_t limit;
         bool digest;
     } cases[] = {
-        {"text:abcdefgh12", 12, true},
-        {"text:too-long-for-the-limit", 12, false}, // never longer than asked
-        {"text:", 12, false},
-        {"raise:no helper", 12, false},
+        {"text:abcdefgh12", 12, true}, {"text:too-long-for-the-limit", 12, false}, // never longer than asked
+        {"text:", 12, false},          {"raise:no helper", 12, false},
         {"int:5", 12, true}, // converted to text
         {nullptr, 12, false},
     };
@@ -165,8 +164,10 @@ TEST_F(AuxFrameworkTest, SaveAsWritesEqualTypesAndConvertsOthersInFormatOrder) {
         ASSERT_EQ(calls.size(), c.tried.size());
         for (size_t i = 0; i < calls.size(); ++i) {
             // The temporary copy, the target, the format and empty options, in this order.
-            EXPECT_NE(calls[i].find("convertFile(\"" + out.string() + "/~model-"), std::string::npos) << calls[i];
-            EXPECT_NE(calls[i].find(".STP\", \"" + target + "\", \"" + c.tried[i] + "\", \"\")"), std::string::npos)
+            EXPECT_NE(calls[i].find("convertFile(\"" + out.string() + "/~model-"), std::string::npos)
+                << calls[i];
+            EXPECT_NE(calls[i].find(".STP\", \"" + target + "\", \"" + c.tried[i] + "\", \"\")"),
+                      std::string::npos)
                 << calls[i];
         }
         EXPECT_EQ(FilesIn(out), std::set<std::string>{}) << "no temporary file remains";
@@ -180,7 +181,8 @@ TEST_F(AuxFrameworkTest, ConvertToAlwaysAsksTheManager) {
     control()->setScriptAnswer("geoformatmgr", "STEP", "int:1");
     size_t from = JournalSize();
     const std::string target = (out / "model.stp").string();
-    EXPECT_EQ(attachment.convertTo(mzComStringC(target.c_str()), mzComStringC("STEP"), mzComStringC("opt=1")), 2);
+    EXPECT_EQ(attachment.convertTo(mzComStringC(target.c_str()), mzComStringC("STEP"), mzComStringC("opt=1")),
+              2);
     const Lines calls = Journal(from, "call geoformatmgr");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_NE(calls[0].find("\", \"" + target + "\", \"STEP\", \"opt=1\")"), std::string::npos);
@@ -200,7 +202,9 @@ TEST_F(AuxFrameworkTest, PathCallFailuresConvertNothing) {
         const char* answer;
         int32_t result;
     } cases[] = {
-        {"append", "int:0", 0},        {"append", "raise:refused", 0}, {"native", "text:", 0},
+        {"append", "int:0", 0},
+        {"append", "raise:refused", 0},
+        {"native", "text:", 0},
         {"unlink", "int:0", 2}, // the copy is still removed directly
     };
     for (const Case& c : cases) {
@@ -241,9 +245,9 @@ TEST_F(AuxFrameworkTest, HostileNamesNeverReachOutsideTheTargetFolder) {
         const char* name;
         int32_t result;
     } cases[] = {
-        {"..", 0},       {"a/../../b.step", 2}, {"c:\\x\\y", 2},        {"", 0},         {".", 0},
-        {"../b.step", 2}, {"/etc/passwd", 2},  {"..\\..\\b.step", 2}, {"model.step", 2}, {"sub/", 0},
-        {"noext", 2},
+        {"..", 0},         {"a/../../b.step", 2}, {"c:\\x\\y", 2},    {"", 0},
+        {".", 0},          {"../b.step", 2},      {"/etc/passwd", 2}, {"..\\..\\b.step", 2},
+        {"model.step", 2}, {"sub/", 0},           {"noext", 2},
     };
     const std::string target = (out / "model.igs").string();
     for (const Case& c : cases) {
@@ -260,8 +264,9 @@ TEST_F(AuxFrameworkTest, HostileNamesNeverReachOutsideTheTargetFolder) {
 }
 
 TEST_F(AuxFrameworkTest, AttachmentsAreFoundByIdentAndMimeType) {
-    metaTreePtrT doc = Doc("DOC{ATTACH{IDENT{\"a\"} MIMETYPE{\"image/png\"}} OTHER{IDENT{\"a\"}} "
-                           "ATTACH{IDENT{\"a\"} MIMETYPE{\"model/step\"}} ATTACH{IDENT{\"A\"} MIMETYPE{\"x\"}}}");
+    metaTreePtrT doc =
+        Doc("DOC{ATTACH{IDENT{\"a\"} MIMETYPE{\"image/png\"}} OTHER{IDENT{\"a\"}} "
+            "ATTACH{IDENT{\"a\"} MIMETYPE{\"model/step\"}} ATTACH{IDENT{\"A\"} MIMETYPE{\"x\"}}}");
     const metaObjectC owner(doc, 0);
     EXPECT_EQ(getAttachmentCount(owner), 3);
     struct Case {
@@ -281,8 +286,8 @@ TEST_F(AuxFrameworkTest, AttachmentsAreFoundByIdentAndMimeType) {
 // --- Real files
 
 // A geometry-format manager over Open CASCADE: "IGES" and "STEP" targets from a STEP source.
-mzStatus Convert(const std::string& name, uint32_t, const mzComVariantArrayC& arguments, mzComVariantC& result,
-                 mzComPtrT<mzIException>&) {
+mzStatus Convert(const std::string& name, uint32_t, const mzComVariantArrayC& arguments,
+                 mzComVariantC& result, mzComPtrT<mzIException>&) {
     if (name != "convertFile" || arguments.count() != 4) return 1;
     mzComStringC source, target, format;
     arguments.at(0).toString(source);
@@ -322,7 +327,8 @@ TEST_F(AuxFrameworkTest, LinkrodsIsSavedAsStepAndConvertedToIges) {
     fs::create_directories(out);
     dir.write("out/linkrods.step", "an unrelated file of the attachment's name");
     metaTreePtrT doc = Doc("DOC{ATTACH{NAME{\"linkrods.step\"} IDENT{\"geo\"} MIMETYPE{\"model/step\"}}}");
-    const mAttachmentC attachment = findAttachment(metaObjectC(doc, 0), mzComStringC("geo"), mzComStringC(""));
+    const mAttachmentC attachment =
+        findAttachment(metaObjectC(doc, 0), mzComStringC("geo"), mzComStringC(""));
     ASSERT_EQ(attachment.loadFile(mzComStringC(sample.c_str())), 1);
 
     EXPECT_EQ(attachment.saveAs(mzComStringC((out / "copy.STEP").c_str()), mzComStringC("IGES")), 1);

@@ -1,7 +1,6 @@
-// The auxiliary sample documents: text round trips in both layouts, the operations they were made
-// to show, values carried between two copies of the module description, and metatool's verbs.
+// The auxiliary sample documents (their round trips are in ../fixtures_test.cpp): the operations
+// they were made to show, values carried between two copies of the module description, and metatool's verbs.
 #include "tests/libs/meta/model_fixture.h"
-#include "tests/libs/meta/tree_compare.h"
 #include "tests/support/temp_dir.h"
 
 #include "libs/meta/auxiliary/creaopts.h"
@@ -18,7 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using wq5test::CompareTrees;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -35,26 +33,11 @@ const fs::path kIniData = kSamples / "ini_data.mtt";
 
 class AuxFixturesTest : public wq5test::ModelTest {
 public:
-    metaObjectC Load(const std::string& text) { return metaObjectC(mzComStringC::fromUtf8(text.c_str()), 1, 1); }
+    metaObjectC Load(const std::string& text) {
+        return metaObjectC(mzComStringC::fromUtf8(text.c_str()), 1, 1);
+    }
     metaObjectC Load(const fs::path& file) { return Load(ReadFile(file)); }
 };
-
-TEST_F(AuxFixturesTest, SamplesRoundTripInBothLayouts) {
-    for (const fs::path& sample : {kModuleOptions, kShellDoc, kCreationOptions, kIniData}) {
-        SCOPED_TRACE(sample.filename().string());
-        const std::string file = ReadFile(sample);
-        ASSERT_FALSE(file.empty());
-        const metaObjectC doc = Load(file);
-        ASSERT_TRUE(doc.getNode());
-        const std::string indented = doc.toText(1, 1).toUtf8(), flat = doc.toText(1, 0).toUtf8();
-        EXPECT_EQ(indented, file);
-        const metaObjectC fromIndented = Load(indented), fromFlat = Load(flat);
-        EXPECT_EQ(fromIndented.toText(1, 1).toUtf8(), indented);
-        EXPECT_EQ(fromFlat.toText(1, 0).toUtf8(), flat);
-        EXPECT_EQ(fromFlat.toText(1, 1).toUtf8(), indented);
-        EXPECT_EQ(CompareTrees(api, Doc(indented), Doc(flat), 0), "");
-    }
-}
 
 TEST_F(AuxFixturesTest, WhatTheSamplesShow) {
     const metaObjectC shell = Load(kShellDoc);
@@ -75,7 +58,8 @@ TEST_F(AuxFixturesTest, WhatTheSamplesShow) {
     EXPECT_EQ(options.getAttributeList().getAttribute(mzComStringC("mass")).getValue().toUtf8(), "1.25");
 
     const metaObjectC ini = Load(kIniData);
-    const mIniContainerC paths(mIniContainerC(ini.getNode(), 0).findSection(mzComStringC("paths")).getNode(), 0);
+    const mIniContainerC paths(mIniContainerC(ini.getNode(), 0).findSection(mzComStringC("paths")).getNode(),
+                               0);
     EXPECT_EQ(paths.getText(mzComStringC("path"), mzComStringC("")).toUtf8(), "C:\\second");
     EXPECT_EQ(mIniContainerC(ini.getNode(), 0).findSection(mzComStringC("DISPLAY")).getNameValue().toUtf8(),
               "display");
@@ -91,7 +75,7 @@ TEST_F(AuxFixturesTest, WhatTheSamplesShow) {
     EXPECT_EQ(step.findItem(mzComStringC("header")).getValueText().toUtf8(), "VAL{HEADER{NAME{\"h\"}}}");
     EXPECT_EQ(findDep(metaObjListContainerC(step.findItem(mzComStringC("schema")).findChild("DEPS"), 0),
                       mzComStringC("level"))
-                  .getNode() != nullptr,
+                      .getNode() != nullptr,
               true);
 }
 
@@ -104,8 +88,8 @@ std::string ValuesOf(const mDllIfaceLocalOptionPagesC& pages) {
             const mDllIfaceOptItemC item = items.element(i);
             const metaTreePtrT def = item.findChild("DEFVAL");
             out += pages.pageAt(p).getId().toUtf8() + "/" + item.getId().toUtf8() + " " +
-                   item.getValueText().toUtf8() + " " + (def ? metaObjectC(def, 0).toText(1, 0).toUtf8() : "-") +
-                   "\n";
+                   item.getValueText().toUtf8() + " " +
+                   (def ? metaObjectC(def, 0).toText(1, 0).toUtf8() : "-") + "\n";
         }
     }
     return out;
@@ -122,7 +106,10 @@ TEST_F(AuxFixturesTest, ValuesTravelBetweenTwoCopiesAndBack) {
     bStep.findItem(mzComStringC("tolerance")).setValue(0.5);
     bStep.findItem(mzComStringC("author")).setValue(mzComStringC("someone else"));
     // Only values the sample holds: a source without a value leaves the target's as it is.
-    pagesOf(b).findPage(mzComStringC(kBatchExportPageId)).findItem(mzComStringC("batchtimeout")).setValue(42.0);
+    pagesOf(b)
+        .findPage(mzComStringC(kBatchExportPageId))
+        .findItem(mzComStringC("batchtimeout"))
+        .setValue(42.0);
     const std::string changed = ValuesOf(pagesOf(b));
     ASSERT_NE(changed, originalValues);
     // b's values go into a, page by page; a then holds b's values, and b is only read.
@@ -144,13 +131,14 @@ TEST_F(AuxFixturesTest, MetatoolVerbs) {
     const auto run = [&](const std::string& args) {
         std::error_code ignored;
         fs::remove(out, ignored);
-        const int rc = std::system((tool + " " + args + " -o " + out.string() + " 2>" + err.string()).c_str());
+        const int rc =
+            std::system((tool + " " + args + " -o " + out.string() + " 2>" + err.string()).c_str());
         return std::make_pair(rc, rc == 0 ? ReadFile(out) : ReadFile(err));
     };
     const std::string modules = kModuleOptions.string(), shell = kShellDoc.string(), ini = kIniData.string();
-    std::ofstream(dir.path() / "other.mtt")
-        << "MODULE{OPTIONS{TRANSFEROPTPAGES{OPTPAGE{ID{\"stepexport\"} OPTITEMS{OPTITEM{ID{\"new\"} TYP{\"int\"}}}} "
-           "OPTPAGE{ID{\"EXTRA\"}}}}}";
+    std::ofstream(dir.path() / "other.mtt") << "MODULE{OPTIONS{TRANSFEROPTPAGES{OPTPAGE{ID{\"stepexport\"} "
+                                               "OPTITEMS{OPTITEM{ID{\"new\"} TYP{\"int\"}}}} "
+                                               "OPTPAGE{ID{\"EXTRA\"}}}}}";
     struct Case {
         std::string args;
         bool ok;
@@ -158,7 +146,8 @@ TEST_F(AuxFixturesTest, MetatoolVerbs) {
     } cases[] = {
         {"option " + modules + " stepexport TOLERANCE", true, "0.01\n"},
         {"option " + modules + " STEPEXPORT level", true, "2\n"},
-        {"option " + modules + " stepexport nothing", false, modules + ": no item nothing on page stepexport\n"},
+        {"option " + modules + " stepexport nothing", false,
+         modules + ": no item nothing on page stepexport\n"},
         {"option " + modules + " stepexport precision x", false, modules + ": not a number: x\n"},
         {"option " + modules + " stepexport precision 8", true, "*"},
         {"merge-pages " + modules + " " + (dir.path() / "other.mtt").string(), true, "*"},
@@ -167,7 +156,8 @@ TEST_F(AuxFixturesTest, MetatoolVerbs) {
         {"ini " + ini + " version", true, "3\n"},
         {"ini " + ini + " colour nowhere", false, ini + ": no section nowhere\n"},
         {"name " + kCreationOptions.string() + " 4", true, "*"},
-        {"name " + kCreationOptions.string() + " x", false, kCreationOptions.string() + ": not a length limit: x\n"},
+        {"name " + kCreationOptions.string() + " x", false,
+         kCreationOptions.string() + ": not a length limit: x\n"},
         {"attachment save " + shell + " none " + (dir.path() / "a.stp").string(), false,
          shell + ": no attachment none\n"},
         {"attachment", false, "*"},
@@ -183,12 +173,17 @@ TEST_F(AuxFixturesTest, MetatoolVerbs) {
     // The set value and the merged pages are in the written documents.
     run("option " + modules + " stepexport precision 8");
     const metaObjectC set = Load(ReadFile(out));
-    EXPECT_EQ(mBaseDllC(set.getNode(), 0).getOptions().getTransferPages().findPage(mzComStringC("stepexport"))
-                  .findItem(mzComStringC("precision")).getInt(),
+    EXPECT_EQ(mBaseDllC(set.getNode(), 0)
+                  .getOptions()
+                  .getTransferPages()
+                  .findPage(mzComStringC("stepexport"))
+                  .findItem(mzComStringC("precision"))
+                  .getInt(),
               8);
     run("merge-pages " + modules + " " + (dir.path() / "other.mtt").string());
     const metaObjectC mergedDoc = Load(ReadFile(out));
-    const mDllIfaceLocalOptionPagesC merged = mBaseDllC(mergedDoc.getNode(), 0).getOptions().getTransferPages();
+    const mDllIfaceLocalOptionPagesC merged =
+        mBaseDllC(mergedDoc.getNode(), 0).getOptions().getTransferPages();
     EXPECT_TRUE(merged.hasPage(mzComStringC("extra")));
     EXPECT_TRUE(merged.findPage(mzComStringC("stepexport")).hasItem(mzComStringC("new")));
     // Without the framework the short name is a clock name, cut to the limit.
