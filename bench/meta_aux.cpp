@@ -59,8 +59,10 @@ std::string PageList(int salt) {
     for (int p = 0; p < 50; ++p) {
         text += "OPTPAGE{ID{\"PAGE" + std::to_string(p) + "\"} OPTGROUPS{OPTGROUP{ID{\"g\"}}} OPTITEMS{";
         for (int i = 0; i < 100; ++i)
-            text += "OPTITEM{ID{\"item" + std::to_string(i + salt * (i % 2) * 1000) + "\"} TYP{\"int\"} GROUP{\"g\"} "
-                    "VAL{" + std::to_string(i + salt) + ".0} DEFVAL{0.0}} ";
+            text += "OPTITEM{ID{\"item" + std::to_string(i + salt * (i % 2) * 1000) +
+                    "\"} TYP{\"int\"} GROUP{\"g\"} "
+                    "VAL{" +
+                    std::to_string(i + salt) + ".0} DEFVAL{0.0}} ";
         text += "}} ";
     }
     return text + "}";
@@ -75,14 +77,17 @@ void BM_MergePageLists(benchmark::State& state) {
         state.PauseTiming();
         metaObjectC doc = Parse(target);
         state.ResumeTiming();
-        mDllIfaceLocalOptionPagesC(doc.getNode(), 0).mergePages(mDllIfaceLocalOptionPagesC(source.getNode(), 0));
+        mDllIfaceLocalOptionPagesC(doc.getNode(), 0)
+            .mergePages(mDllIfaceLocalOptionPagesC(source.getNode(), 0));
         state.PauseTiming();
         doc.reset();
         state.ResumeTiming();
     }
     metaObjectC doc = Parse(target);
-    state.counters["peak_MB"] = PeakMB(
-        [&] { mDllIfaceLocalOptionPagesC(doc.getNode(), 0).mergePages(mDllIfaceLocalOptionPagesC(source.getNode(), 0)); });
+    state.counters["peak_MB"] = PeakMB([&] {
+        mDllIfaceLocalOptionPagesC(doc.getNode(), 0)
+            .mergePages(mDllIfaceLocalOptionPagesC(source.getNode(), 0));
+    });
 }
 BENCHMARK(BM_MergePageLists)->Unit(benchmark::kMillisecond);
 

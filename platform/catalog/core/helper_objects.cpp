@@ -109,8 +109,8 @@ protected:
     mzStatus call(const std::string& member, uint32_t, std::vector<ScriptValue>& args, ScriptValue& result,
                   std::u16string& error) override {
         mzStatus status = mzStatusOk;
-        if (member == "append" || member == "ext" || member == "native" || member == "unlink" || member == "path" ||
-            member == "name") {
+        if (member == "append" || member == "ext" || member == "native" || member == "unlink" ||
+            member == "path" || member == "name") {
             if (Answered(Row(kScriptPathName, U16(member), args), result, error, status)) return status;
         } else {
             return NotMember();
@@ -128,15 +128,18 @@ protected:
             result = ScriptValue::Int(1);
         } else if (member == "ext") {
             const size_t dot = path_.rfind(u'.');
-            result = ScriptValue::Text(dot == std::u16string::npos || dot < cut ? std::u16string() : path_.substr(dot));
+            result = ScriptValue::Text(dot == std::u16string::npos || dot < cut ? std::u16string()
+                                                                                : path_.substr(dot));
         } else if (member == "native") {
             result = ScriptValue::Text(path_);
         } else if (member == "unlink") {
             std::error_code ignored;
-            const bool removed = !path_.empty() && std::filesystem::remove(std::filesystem::path(U8(path_)), ignored);
+            const bool removed =
+                !path_.empty() && std::filesystem::remove(std::filesystem::path(U8(path_)), ignored);
             result = ScriptValue::Int(removed ? 1 : 0);
         } else {
-            std::u16string part = member == "path" ? path_.substr(0, cut == 0 ? 0 : cut - 1) : path_.substr(cut);
+            std::u16string part =
+                member == "path" ? path_.substr(0, cut == 0 ? 0 : cut - 1) : path_.substr(cut);
             result = ObjectValue(new PathPartObject(std::move(part)));
         }
         return mzStatusOk;
@@ -163,7 +166,8 @@ protected:
         if (member != "convertfile") return NotMember();
         if (args.size() != 4) return WrongArguments(error);
         mzStatus status = mzStatusOk;
-        if (Answered(Row(kScriptGeoFormat, TextArgument(args, 2), args), result, error, status)) return status;
+        if (Answered(Row(kScriptGeoFormat, TextArgument(args, 2), args), result, error, status))
+            return status;
         // Without a row the stand-in converts nothing.
         result = ScriptValue::Int(0);
         return mzStatusOk;
