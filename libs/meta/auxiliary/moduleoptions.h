@@ -264,8 +264,11 @@ class mDllIfaceListStrContainerC : public metaObjListStrContainerC {
 public:
     META_VIEW_CONSTRUCTORS(mDllIfaceListStrContainerC, metaObjListStrContainerC)
     ~mDllIfaceListStrContainerC() override = default;
-    // Every element removed, then the texts appended in order.
+    // Every element removed, then the texts appended in order; the number forms append double value
+    // nodes (integers stored as doubles).
     void assign(const pageMemC<mzComStringC>& texts) const;
+    void assign(const pageMemC<double>& values) const;
+    void assign(const pageMemC<int32_t>& values) const;
 };
 
 class mDllIfaceOptShowInAppC : public mDllIfaceListStrContainerC {
@@ -375,6 +378,13 @@ inline bool hasDep(const metaObjListContainerC& list, const mzComStringC& id) {
 mDllIfaceOptDepInfoC getOrAddDep(const metaObjListContainerC& list, const mzComStringC& id);
 mDllIfaceOptDepInfoC addDepNode(const metaObjListContainerC& list, const mzComStringC& name);
 mDllIfaceOptDepInfoC depAt(const metaObjListContainerC& list, int32_t index);
+
+// Node helpers on bare handles: the store's deep comparison (non-zero when equal), its copy with the
+// subtree, releasing a node (the handle is cleared), and a value node's string.
+int32_t compareNodes(metaTreePtrT a, metaTreePtrT b, int32_t mode);
+metaTreePtrT copyNodeFlagged(metaTreePtrT node);
+void releaseNode(metaTreePtrT& node);
+void setNodeString(metaTreePtrT node, const mzComStringC& text);
 
 // --- The batch export page
 

@@ -247,6 +247,38 @@ void mDllIfaceListStrContainerC::assign(const pageMemC<mzComStringC>& texts) con
         list.append(texts.at(i));
 }
 
+void mDllIfaceListStrContainerC::assign(const pageMemC<double>& values) const {
+    if (!getNode()) return;
+    clear();
+    const metaObjListValContainerT<double> list(getNode(), 0);
+    for (int64_t i = 0; i < values.count(); ++i)
+        list.appendValues(&values.at(i), 1);
+}
+
+void mDllIfaceListStrContainerC::assign(const pageMemC<int32_t>& values) const {
+    pageMemC<double> asDoubles;
+    for (int64_t i = 0; i < values.count(); ++i)
+        asDoubles.push(static_cast<double>(values.at(i)));
+    assign(asDoubles);
+}
+
+int32_t compareNodes(metaTreePtrT a, metaTreePtrT b, int32_t mode) {
+    return a && b ? metaObjectC(a, 0).equals(metaObjectC(b, 0), mode) : 0;
+}
+
+metaTreePtrT copyNodeFlagged(metaTreePtrT node) {
+    return node ? metaObjectC(node, 0).copyNode(1) : nullptr;
+}
+
+void releaseNode(metaTreePtrT& node) {
+    const metaObjectC owner(node, 1); // releases the node as it goes
+    node = nullptr;
+}
+
+void setNodeString(metaTreePtrT node, const mzComStringC& text) {
+    metaObjStrNodeC(node, 0).setValue(text);
+}
+
 // --- Pages
 
 mDllIfaceOptGroupListC mDllIfaceOptionPageC::getGroups() const {

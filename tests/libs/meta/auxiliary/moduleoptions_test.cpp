@@ -163,6 +163,30 @@ TEST_F(ModuleOptionsTest, KindTestsAndLookups) {
     EXPECT_EQ(depAt(deps, 0).getNode(), dep.getNode());
 }
 
+TEST_F(ModuleOptionsTest, StringListsAndNodeHelpers) {
+    const mDllIfaceOptShowInAppC apps(Doc("SHOWINAPP{\"old\" X{1}}"), 0);
+    pageMemC<mzComStringC> names;
+    names.push(S("a"));
+    names.push(S("b"));
+    apps.assign(names);
+    EXPECT_EQ(Text(apps.getNode()), "SHOWINAPP{\"a\" \"b\"}");
+    pageMemC<int32_t> numbers;
+    numbers.push(3);
+    numbers.push(-1);
+    apps.assign(numbers);
+    EXPECT_EQ(Text(apps.getNode()), "SHOWINAPP{3.0 -1.0}");
+
+    metaTreePtrT a = Doc("A{B{\"x\"}}"), b = Doc("A{B{\"x\"}}"), c = Doc("A{B{\"y\"}}");
+    EXPECT_NE(compareNodes(a, b, 1), 0);
+    EXPECT_EQ(compareNodes(a, c, 1), 0);
+    metaTreePtrT copy = copyNodeFlagged(a);
+    EXPECT_EQ(Text(copy), "A{B{\"x\"}}");
+    setNodeString(Child(Child(copy, 0), 0), S("z"));
+    EXPECT_EQ(Text(copy), "A{B{\"z\"}}");
+    releaseNode(copy);
+    EXPECT_EQ(copy, nullptr);
+}
+
 TEST_F(ModuleOptionsTest, TheBatchExportPage) {
     const mDllBatchExportPageC page = createBatchExportPage(1);
     EXPECT_EQ(ChildNames(page.getNode()),
