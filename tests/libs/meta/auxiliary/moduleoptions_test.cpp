@@ -102,6 +102,15 @@ TEST_F(ModuleOptionsTest, ValuesByKind) {
     item.setValueText(S("VAL"));
     EXPECT_FALSE(item.hasValue()) << "an empty holder of a kind that is no selection is dropped";
     EXPECT_EQ(item.findChild("VAL"), nullptr);
+    const mDllIfaceOptItemC selection(Doc("OPTITEM{TYP{\"strsel\"} VAL{\"a\"}}"), 0);
+    selection.setValueText(S("VAL"));
+    EXPECT_TRUE(selection.hasValue()) << "a selection keeps its empty holder";
+    selection.setValueText(S(""));
+    EXPECT_FALSE(selection.hasValue());
+    // copyChildrenFrom takes the other's children and keeps the own name.
+    selection.copyChildrenFrom(item);
+    EXPECT_EQ(Text(selection.getNode()), "OPTITEM{TYP{\"dbl\"}}");
+    EXPECT_FALSE(selection.hasDefault());
 }
 
 TEST_F(ModuleOptionsTest, KindTestsAndLookups) {
