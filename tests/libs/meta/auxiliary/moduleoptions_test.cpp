@@ -107,7 +107,7 @@ TEST_F(ModuleOptionsTest, ValuesByKind) {
     EXPECT_TRUE(selection.hasValue()) << "a selection keeps its empty holder";
     selection.setValueText(S(""));
     EXPECT_FALSE(selection.hasValue());
-    // copyChildrenFrom takes the other's children and keeps the own name.
+    // copyChildrenFrom replaces the children by copies of the other's.
     selection.copyChildrenFrom(item);
     EXPECT_EQ(Text(selection.getNode()), "OPTITEM{TYP{\"dbl\"}}");
     EXPECT_FALSE(selection.hasDefault());
