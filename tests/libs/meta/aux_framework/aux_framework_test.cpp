@@ -263,6 +263,44 @@ TEST_F(AuxFrameworkTest, HostileNamesNeverReachOutsideTheTargetFolder) {
     }
 }
 
+TEST_F(AuxFrameworkTest, PathObjectsAnswerTheirParts) {
+    struct Case {
+        std::vector<const char*> parts;
+        const char* native;
+        const char* path;
+        const char* name;
+        const char* ext;
+    } cases[] = {
+        {{"C:\\out", "model.igs"}, "C:\\out/model.igs", "C:\\out", "model.igs", ".igs"},
+        {{"/tmp/a.b/", "noext"}, "/tmp/a.b/noext", "/tmp/a.b", "noext", ""},
+        {{"x.tar.gz"}, "x.tar.gz", "", "x.tar.gz", ".gz"},
+        {{}, "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.native);
+        const mzIDispatchC path = createPathName();
+        for (const char* part : c.parts)
+            EXPECT_EQ(pathNameAppend(path, mzComStringC(part)), 1);
+        EXPECT_EQ(pathNameNative(path).toUtf8(), c.native);
+        EXPECT_EQ(dispatchValueText(pathNameGetPath(path)).toUtf8(), c.path);
+        EXPECT_EQ(dispatchValueText(pathNameGetName(path)).toUtf8(), c.name);
+        EXPECT_EQ(pathNameExt(path).toUtf8(), c.ext);
+        EXPECT_EQ(pathNameUnlink(path), 0) << "nothing of that name exists";
+    }
+    EXPECT_EQ(pathNameAppend(createPathName(), mzComStringC("")), 0);
+    const size_t from = JournalSize();
+    pathNameAppend(createPathName(), mzComStringC("C:\\a"));
+    EXPECT_EQ(Journal(from, "call pathname"), Lines{"call pathname6 append(\"C:\\a\")"})
+        << "numbered per object";
+    // Without a registered class every wrapper answers nothing.
+    control()->setHelperClass("vuredoru.pathname", 0);
+    const mzIDispatchC none = createPathName();
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_EQ(pathNameAppend(none, mzComStringC("a")), 0);
+    EXPECT_EQ(pathNameNative(none).toUtf8(), "");
+    EXPECT_EQ(dispatchValueText(pathNameGetPath(none)).toUtf8(), "");
+}
+
 TEST_F(AuxFrameworkTest, AttachmentsAreFoundByIdentAndMimeType) {
     metaTreePtrT doc =
         Doc("DOC{ATTACH{IDENT{\"a\"} MIMETYPE{\"image/png\"}} OTHER{IDENT{\"a\"}} "
