@@ -21,25 +21,36 @@ CGdiObject::~CGdiObject() {
 }
 
 namespace {
-// A temporary wrapper of the kind the handle is.
-template <class T> T* FromGdiHandle(HGDIOBJ h) {
-    CGdiObject* o = Maps().gdiObjects.Find(h, [](HGDIOBJ handle) {
-        std::unique_ptr<CGdiObject> w = std::make_unique<T>();
-        w->m_hObject = handle;
-        return w;
-    });
-    // A handle first wrapped as another kind keeps that wrapper; give a fresh one of this kind.
-    if (o && !dynamic_cast<T*>(o)) {
-        auto& slot = Maps().gdiObjects.temporary[h];
-        if (slot.get() == o) {
-            slot->m_hObject = nullptr;
-            slot = std::make_unique<T>();
-            slot->m_hObject = h;
-            return static_cast<T*>(slot.get());
-        }
-        return nullptr; // a permanent wrapper of another kind
+// A temporary wrapper of the kind the handle is, so that casts of it to that kind hold.
+std::unique_ptr<CGdiObject> MakeTemporary(HGDIOBJ handle) {
+    std::unique_ptr<CGdiObject> w;
+    switch (::GetObjectType(handle)) {
+    case OBJ_PEN:
+        w = std::make_unique<CPen>();
+        break;
+    case OBJ_BRUSH:
+        w = std::make_unique<CBrush>();
+        break;
+    case OBJ_FONT:
+        w = std::make_unique<CFont>();
+        break;
+    case OBJ_BITMAP:
+        w = std::make_unique<CBitmap>();
+        break;
+    case OBJ_REGION:
+        w = std::make_unique<CRgn>();
+        break;
+    default:
+        w = std::make_unique<CGdiObject>();
+        break;
     }
-    return static_cast<T*>(o);
+    w->m_hObject = handle;
+    return w;
+}
+
+template <class T> T* FromGdiHandle(HGDIOBJ h) {
+    // A permanent wrapper of another kind is not this kind's object.
+    return dynamic_cast<T*>(Maps().gdiObjects.Find(h, MakeTemporary));
 }
 } // namespace
 
