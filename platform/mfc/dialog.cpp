@@ -123,8 +123,9 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
     if (pDX->m_bSaveAndValidate) {
         value = static_cast<int>(::SendMessageA(control, BM_GETCHECK, 0, 0));
     } else {
-        if (value < 0 || value > 2) value = 0; // out of range: unchecked rather than an odd state
-        ::SendMessageA(control, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+        // A value out of range shows unchecked rather than an odd state.
+        const int state = value >= 0 && value <= 2 ? value : 0;
+        ::SendMessageA(control, BM_SETCHECK, static_cast<WPARAM>(state), 0);
     }
 }
 

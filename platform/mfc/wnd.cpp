@@ -18,9 +18,7 @@ struct WindowThreadState {
     ThreadMaps maps;
     CWnd* pWndInit = nullptr; // the object the next created window is bound to
     HHOOK hook = nullptr;
-    MSG current{};          // the message being handled (Default, ReflectLastMsg)
-    HWND lastHit = nullptr; // tooltips: the window of the last hit test
-    INT_PTR lastHitId = -1;
+    MSG current{}; // the message being handled (Default, ReflectLastMsg)
 };
 
 void ResetWindowState();
@@ -60,8 +58,6 @@ void ResetWindowState() {
     if (s.hook) UnhookWindowsHookEx(s.hook);
     s.hook = nullptr;
     s.pWndInit = nullptr;
-    s.lastHit = nullptr;
-    s.lastHitId = -1;
 }
 
 } // namespace
@@ -296,16 +292,7 @@ void CWnd::OnNcDestroy() {
     PostNcDestroy(); // may delete this
 }
 
-BOOL CWnd::PreTranslateMessage(MSG* pMsg) {
-    // Tooltips: a mouse move over a window of ours asks the hit test which tool is under it.
-    if ((m_nFlags & WF_TOOLTIPS) && pMsg->message == WM_MOUSEMOVE && m_hWnd &&
-        (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
-        POINT p{GET_X_LPARAM(pMsg->lParam), GET_Y_LPARAM(pMsg->lParam)};
-        ::MapWindowPoints(pMsg->hwnd, m_hWnd, &p, 1);
-        auto& s = State();
-        s.lastHit = m_hWnd;
-        s.lastHitId = OnToolHitTest(CPoint(p), nullptr);
-    }
+BOOL CWnd::PreTranslateMessage(MSG*) {
     return FALSE;
 }
 

@@ -113,7 +113,9 @@ public:
     static BOOL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = nullptr);
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
-    // --- Tooltips: the child control under a point answers with its id (-1 for none).
+    // --- Tooltips: the child control under a point answers with its id (-1 for none). The relay
+    // of mouse moves to the thread's tooltip control comes with that control (CToolTipCtrl);
+    // until then EnableToolTips only sets WF_TOOLTIPS and the hit test fills no TOOLINFO.
     BOOL EnableToolTips(BOOL bEnable = TRUE);
     virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const;
 

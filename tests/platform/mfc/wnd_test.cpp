@@ -99,6 +99,26 @@ TEST(Windows, AnObjectOnTheStackDestroysItsWindowWhenItGoes) {
     EXPECT_EQ(CWnd::FromHandlePermanent(h), nullptr);
 }
 
+// Closes by destroying itself from its own handler; nothing of it may be touched afterwards.
+class CClosing : public CSelfDeleting {
+protected:
+    void OnClose() { DestroyWindow(); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CClosing, CSelfDeleting)
+ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+TEST(Windows, AWindowThatDestroysItselfInItsOwnHandlerIsDeletedSafely) {
+    g_events.clear();
+    auto* w = new CClosing;
+    ASSERT_TRUE(w->CreateEx(0, nullptr, "closing", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    HWND h = w->m_hWnd;
+    SendMessageA(h, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(CSelfDeleting::s_alive, 0);
+}
+
 // Counts the clicks the button reports to its own object; the button still works as a button.
 class CCountingButton : public CButton {
 public:
@@ -174,6 +194,32 @@ TEST(Windows, CommonMembersActOnTheWindow) {
     w.CenterWindow();
     w.GetWindowRect(&r);
     EXPECT_EQ(r.CenterPoint(), CPoint(960, 540)) << "centred on the work area";
+}
+
+// Tools are the child controls, except the one that answers a tool id of its own.
+class CTipOwner : public CWnd {
+public:
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* info) const override {
+        const INT_PTR id = CWnd::OnToolHitTest(point, info);
+        return id == 12 ? 1200 : id;
+    }
+};
+
+TEST(Windows, TooltipHitTestsFindTheControlUnderTheMouse) {
+    CTipOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+    for (int id : {11, 12})
+        CreateWindowExA(0, "BUTTON", "b", WS_CHILD | WS_VISIBLE, (id - 11) * 100, 0, 90, 30, owner.m_hWnd,
+                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+    const struct {
+        POINT at;
+        INT_PTR id;
+    } cases[] = {{{10, 10}, 11}, {{110, 10}, 1200}, {{50, 80}, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(owner.OnToolHitTest(CPoint(c.at), nullptr), c.id) << c.at.x;
+    EXPECT_FALSE(owner.EnableToolTips(TRUE));
+    EXPECT_TRUE(owner.m_nFlags & WF_TOOLTIPS);
+    EXPECT_TRUE(owner.EnableToolTips(FALSE));
 }
 
 // --- The application's message loop
