@@ -656,6 +656,21 @@ void CWnd::OnMButtonUp(UINT, CPoint) {
 void CWnd::OnMButtonDblClk(UINT, CPoint) {
     Default();
 }
+void CWnd::OnNcMouseMove(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnNcLButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnNcLButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnNcLButtonDblClk(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnNcRButtonDown(UINT, CPoint) {
+    Default();
+}
 BOOL CWnd::OnMouseWheel(UINT, short, CPoint) {
     return static_cast<BOOL>(Default());
 }
@@ -719,8 +734,19 @@ void CWnd::OnDrawItem(int, DRAWITEMSTRUCT* lpDrawItemStruct) {
 }
 
 void CWnd::OnMeasureItem(int nIDCtl, MEASUREITEMSTRUCT* lpMeasureItemStruct) {
-    if (lpMeasureItemStruct->CtlType != ODT_MENU) {
-        if (ReflectLastMsg(::GetDlgItem(m_hWnd, nIDCtl))) return;
+    if (lpMeasureItemStruct->CtlType == ODT_MENU) {
+        // The message names only the item: the menu object that holds it measures it.
+        for (const auto& [hMenu, menu] : platform::mfc::Maps().menus.permanent) {
+            const int n = ::GetMenuItemCount(hMenu);
+            for (int i = 0; i < n; ++i) {
+                if (::GetMenuItemID(hMenu, i) == lpMeasureItemStruct->itemID) {
+                    menu->MeasureItem(lpMeasureItemStruct);
+                    return;
+                }
+            }
+        }
+    } else if (ReflectLastMsg(::GetDlgItem(m_hWnd, nIDCtl))) {
+        return;
     }
     Default();
 }

@@ -249,6 +249,11 @@ protected:
     void OnMButtonDown(UINT nFlags, CPoint point);
     void OnMButtonUp(UINT nFlags, CPoint point);
     void OnMButtonDblClk(UINT nFlags, CPoint point);
+    void OnNcMouseMove(UINT nHitTest, CPoint point);
+    void OnNcLButtonDown(UINT nHitTest, CPoint point);
+    void OnNcLButtonUp(UINT nHitTest, CPoint point);
+    void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
+    void OnNcRButtonDown(UINT nHitTest, CPoint point);
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     void OnMouseLeave();
     void OnCaptureChanged(CWnd* pWnd);
@@ -317,6 +322,12 @@ void DeleteTempMaps();
 #define ON_WM_MBUTTONDOWN() WQ5_WM_MOUSE(WM_MBUTTONDOWN, OnMButtonDown)
 #define ON_WM_MBUTTONUP() WQ5_WM_MOUSE(WM_MBUTTONUP, OnMButtonUp)
 #define ON_WM_MBUTTONDBLCLK() WQ5_WM_MOUSE(WM_MBUTTONDBLCLK, OnMButtonDblClk)
+// Non-client mouse messages: the hit-test code and the point in screen coordinates.
+#define ON_WM_NCMOUSEMOVE() WQ5_WM_MOUSE(WM_NCMOUSEMOVE, OnNcMouseMove)
+#define ON_WM_NCLBUTTONDOWN() WQ5_WM_MOUSE(WM_NCLBUTTONDOWN, OnNcLButtonDown)
+#define ON_WM_NCLBUTTONUP() WQ5_WM_MOUSE(WM_NCLBUTTONUP, OnNcLButtonUp)
+#define ON_WM_NCLBUTTONDBLCLK() WQ5_WM_MOUSE(WM_NCLBUTTONDBLCLK, OnNcLButtonDblClk)
+#define ON_WM_NCRBUTTONDOWN() WQ5_WM_MOUSE(WM_NCRBUTTONDOWN, OnNcRButtonDown)
 #define ON_WM_MOUSEWHEEL() WQ5_WM(WM_MOUSEWHEEL, bwsp, OnMouseWheel)
 #define ON_WM_MOUSELEAVE() WQ5_WM(WM_MOUSELEAVE, vv, OnMouseLeave)
 #define ON_WM_CAPTURECHANGED() WQ5_WM(WM_CAPTURECHANGED, vW, OnCaptureChanged)

@@ -82,6 +82,7 @@ class COwnerMenu : public CMenu {
 public:
     int m_draws = 0;
     void DrawItem(DRAWITEMSTRUCT*) override { ++m_draws; }
+    void MeasureItem(MEASUREITEMSTRUCT* item) override { item->itemHeight = 23; }
 };
 
 TEST(Menus, CMenuBuildsTracksAndFindsItsObjectAgain) {
@@ -125,6 +126,13 @@ TEST(Menus, CMenuBuildsTracksAndFindsItsObjectAgain) {
     item.hwndItem = reinterpret_cast<HWND>(drawn.m_hMenu);
     owner.SendMessage(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
     EXPECT_EQ(drawn.m_draws, 1);
+    // Measuring names only the item: the menu that holds it answers.
+    ASSERT_TRUE(drawn.AppendMenu(MF_OWNERDRAW, 4711, nullptr));
+    MEASUREITEMSTRUCT measure{};
+    measure.CtlType = ODT_MENU;
+    measure.itemID = 4711;
+    owner.SendMessage(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
+    EXPECT_EQ(measure.itemHeight, 23u);
     HMENU h = menu.Detach();
     EXPECT_NE(CMenu::FromHandle(h), &menu) << "a detached menu is no longer the object's";
     EXPECT_TRUE(DestroyMenu(h));

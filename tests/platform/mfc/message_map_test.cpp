@@ -243,6 +243,76 @@ TEST(MessageMaps, TheButtonsOwnClickIsReflectedThroughTheWindowSystem) {
     EXPECT_EQ(Joined(), "child:clicked");
 }
 
+// Logs the arguments its handlers are given.
+class CDecoder : public CWnd {
+protected:
+    void Note(const std::string& s) { g_log.push_back(s); }
+    void OnSize(UINT type, int cx, int cy) {
+        Note("size:" + std::to_string(type) + "," + std::to_string(cx) + "," + std::to_string(cy));
+    }
+    void OnLButtonDown(UINT flags, CPoint p) {
+        Note("down:" + std::to_string(flags) + "," + std::to_string(p.x) + "," + std::to_string(p.y));
+    }
+    void OnNcLButtonDown(UINT hit, CPoint p) {
+        Note("nc:" + std::to_string(hit) + "," + std::to_string(p.x) + "," + std::to_string(p.y));
+    }
+    void OnKeyDown(UINT c, UINT repeat, UINT flags) {
+        Note("key:" + std::to_string(c) + "," + std::to_string(repeat) + "," + std::to_string(flags));
+    }
+    void OnCaptureChanged(CWnd* w) {
+        Note(std::string("capture:") + (w ? std::to_string(w->GetDlgCtrlID()) : "none"));
+    }
+    void OnTimer(UINT_PTR id) { Note("timer:" + std::to_string(id)); }
+    BOOL OnMouseWheel(UINT, short delta, CPoint) {
+        Note("wheel:" + std::to_string(delta));
+        return TRUE;
+    }
+    LRESULT OnNcHitTest(CPoint p) { return p.x < 0 ? HTTRANSPARENT : HTCLIENT; }
+    UINT OnGetDlgCode() { return DLGC_WANTARROWS; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CDecoder, CWnd)
+ON_WM_SIZE()
+ON_WM_LBUTTONDOWN()
+ON_WM_NCLBUTTONDOWN()
+ON_WM_KEYDOWN()
+ON_WM_CAPTURECHANGED()
+ON_WM_TIMER()
+ON_WM_MOUSEWHEEL()
+ON_WM_NCHITTEST()
+ON_WM_GETDLGCODE()
+END_MESSAGE_MAP()
+
+TEST(MessageMaps, WindowMessagesReachTheirHandlersWithTheirArgumentsDecoded) {
+    g_log.clear();
+    CDecoder w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "decoder", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    HWND other = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 1, 1, w.m_hWnd, reinterpret_cast<HMENU>(33),
+                                 nullptr, nullptr);
+    const struct {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        LRESULT result;
+        const char* log;
+    } cases[] = {
+        {WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(640, 480), 0, "size:2,640,480"},
+        {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(-5), 7), 0, "down:1,-5,7"},
+        {WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(300, static_cast<WORD>(-20)), 0, "nc:2,300,-20"},
+        {WM_KEYDOWN, 'A', MAKELPARAM(3, 0x1E), 0, "key:65,3,30"},
+        {WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(other), 0, "capture:33"},
+        {WM_TIMER, 581, 0, 0, "timer:581"},
+        {WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0, 1, "wheel:-120"},
+        {WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(-1), 5), HTTRANSPARENT, ""},
+        {WM_GETDLGCODE, 0, 0, DLGC_WANTARROWS, ""},
+    };
+    for (const auto& c : cases) {
+        g_log.clear();
+        EXPECT_EQ(w.SendMessage(c.message, c.wParam, c.lParam), c.result) << c.message;
+        EXPECT_EQ(Joined(), c.log) << c.message;
+    }
+}
+
 // --- The update query and the idle update of child controls
 
 constexpr int kDisabled = 3001, kChecked = 3002, kRadio = 3003, kNoHandler = 3004, kCommandOnly = 3005,
