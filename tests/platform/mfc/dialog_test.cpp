@@ -134,6 +134,25 @@ TEST(Dialogs, AModelessDialogIsBoundToItsObjectUntilDestroyed) {
     EXPECT_EQ(dlg.m_hWnd, nullptr);
 }
 
+TEST(Dialogs, AModelessDialogTakesItsKeysThroughTheApplicationsLoop) {
+    CWinApp app;
+    COrderDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_ORDER));
+    dlg.ShowWindow(SW_SHOW);
+    app.m_pMainWnd = &dlg;
+    dlg.SetDlgItemText(IDC_NAME, "Typed");
+    HWND name = dlg.GetDlgItem(IDC_NAME)->m_hWnd;
+    SetFocus(name);
+    PostMessageA(name, WM_KEYDOWN, VK_RETURN, 0);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+        ASSERT_TRUE(app.PumpMessage());
+    EXPECT_EQ(dlg.m_name, "Typed") << "Return reached OnOK through IsDialogMessage";
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    app.m_pMainWnd = nullptr;
+    dlg.DestroyWindow();
+}
+
 TEST(Dialogs, AMissingTemplateFailsBothWays) {
     CDialog dlg(9999);
     EXPECT_EQ(dlg.DoModal(), -1);
