@@ -1,5 +1,7 @@
 // CWinApp's profile in an ini file, the recent-file list, and the resource chain.
+#include "platform/mfc/exceptions.h"
 #include "platform/mfc/winapp.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/resources.h"
 #include "tests/platform/mfc/resources/ids.h"
@@ -112,6 +114,22 @@ TEST(Profile, TheRecentFileListKeepsTheNewestFourWithoutRepeats) {
     EXPECT_EQ(list[2], "C:\\d.wq5");
     EXPECT_EQ(list[3], "C:\\c.wq5");
     EXPECT_EQ(list[4], "");
+}
+
+TEST(Application, MessageBoxesAreTheApplicationsAndTakeTheirTextFromTheResources) {
+    CWinApp app("Kelvora");
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr));
+    app.m_pMainWnd = &main;
+    AfxMessageBox("Plain.");
+    AfxMessageBox(IDS_PROMPT, MB_YESNO);
+    const auto boxes = platform::testing::MessageBoxCalls();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].caption, "Kelvora");
+    EXPECT_EQ(boxes[0].owner, main.m_hWnd);
+    EXPECT_EQ(boxes[1].text, "Save the changes?");
+    EXPECT_EQ(boxes[1].type, MB_YESNO | MB_ICONQUESTION);
+    app.m_pMainWnd = nullptr;
 }
 
 // --- The resource chain
