@@ -219,10 +219,8 @@ BOOL CDialog::CreateIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentWnd)
 INT_PTR CDialog::DoModal() {
     if (m_hWnd || !m_lpszTemplateName) return -1;
     AfxHookWindowCreate(this);
-    m_nFlags |= WF_MODALLOOP;
     const INT_PTR result =
         ::DialogBoxParamA(FindTemplate(m_lpszTemplateName), m_lpszTemplateName, OwnerWindow(), nullptr, 0);
-    m_nFlags &= ~WF_MODALLOOP;
     AfxUnhookWindowCreate();
     // The loop destroyed the window; an object still bound (a failed creation) lets go of it.
     if (m_hWnd) Detach();
@@ -230,6 +228,7 @@ INT_PTR CDialog::DoModal() {
 }
 
 void CDialog::EndDialog(int nResult) {
+    EndModalLoop(nResult); // a dialog run by RunModalLoop ends that loop too
     ::EndDialog(m_hWnd, nResult);
 }
 
@@ -292,8 +291,8 @@ DWORD CDialog::GetDefID() const {
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
     if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
-    // The modal loop does its own IsDialogMessage; a modeless dialog needs it here.
-    if (m_nFlags & WF_MODALLOOP) return FALSE;
+    // The dialog manager's modal loop does its own IsDialogMessage and never comes here; modeless
+    // dialogs and RunModalLoop need it.
     if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hWnd)
         return ::IsDialogMessageA(m_hWnd, pMsg);
     return FALSE;

@@ -81,6 +81,9 @@ BOOL AfxPumpMessage() {
     if (thread) return thread->PumpMessage();
     MSG msg;
     if (!GetMessageA(&msg, nullptr, 0, 0)) return FALSE;
+    // Without a thread object the windows still translate their own messages.
+    for (HWND h = msg.hwnd; h; h = ::GetParent(h))
+        if (CWnd* w = CWnd::FromHandlePermanent(h); w && w->PreTranslateMessage(&msg)) return TRUE;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
     return TRUE;

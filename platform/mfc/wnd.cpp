@@ -5,6 +5,7 @@
 #include "platform/mfc/menu.h"
 #include "platform/mfc/winapp.h"
 #include "platform/testing/seams.h"
+#include "platform/user32/seams.h"
 #include "platform/win32/text.h"
 #include "platform/win32/threads.h"
 
@@ -749,6 +750,52 @@ void CWnd::OnMeasureItem(int nIDCtl, MEASUREITEMSTRUCT* lpMeasureItemStruct) {
         return;
     }
     Default();
+}
+
+// --- Modal state
+
+int CWnd::RunModalLoop(DWORD dwFlags) {
+    m_nFlags |= WF_MODALLOOP | WF_CONTINUEMODAL;
+    m_nModalResult = -1;
+    HWND parent = ::GetParent(m_hWnd);
+    platform::user32::NotifyModalLoop({MSGF_DIALOGBOX, m_hWnd});
+    BOOL idle = TRUE;
+    LONG idleCount = 0;
+    MSG msg;
+    while (ContinueModal()) {
+        while (idle && ContinueModal() && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (dwFlags & MLF_SHOWONIDLE) {
+                ShowWindow(SW_SHOWNORMAL);
+                UpdateWindow();
+                dwFlags &= ~MLF_SHOWONIDLE;
+            }
+            if (!(dwFlags & MLF_NOIDLEMSG) && parent && idleCount == 0)
+                ::SendMessageA(parent, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(m_hWnd));
+            if ((dwFlags & MLF_NOKICKIDLE) || !SendMessage(WM_KICKIDLE, MSGF_DIALOGBOX, idleCount++))
+                idle = FALSE;
+        }
+        if (!ContinueModal()) break;
+        if (!AfxPumpMessage()) {
+            ::PostQuitMessage(0); // the loop ends, the quit is left for the outer one
+            break;
+        }
+        idle = TRUE;
+        idleCount = 0;
+    }
+    m_nFlags &= ~(WF_MODALLOOP | WF_CONTINUEMODAL);
+    return m_nModalResult;
+}
+
+BOOL CWnd::ContinueModal() {
+    return (m_nFlags & WF_CONTINUEMODAL) != 0;
+}
+
+void CWnd::EndModalLoop(int nResult) {
+    m_nModalResult = nResult;
+    if (m_nFlags & WF_CONTINUEMODAL) {
+        m_nFlags &= ~WF_CONTINUEMODAL;
+        ::PostMessageA(m_hWnd, WM_NULL, 0, 0); // wakes a loop waiting for messages
+    }
 }
 
 // --- Hierarchy

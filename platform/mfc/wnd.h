@@ -49,6 +49,11 @@ constexpr UINT WF_TEMPCHILD = 0x0002;
 constexpr UINT WF_MODALLOOP = 0x0004;
 constexpr UINT WF_CONTINUEMODAL = 0x0008;
 
+// RunModalLoop flags
+constexpr DWORD MLF_NOIDLEMSG = 0x0001;  // no WM_ENTERIDLE to the parent
+constexpr DWORD MLF_NOKICKIDLE = 0x0002; // no WM_KICKIDLE to the window
+constexpr DWORD MLF_SHOWONIDLE = 0x0004; // shows the window when the queue first runs dry
+
 LRESULT AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 // The next window created on this thread is bound to pWnd (CreateEx does this around the
 // creating call).
@@ -66,6 +71,7 @@ public:
 
     HWND m_hWnd = nullptr;
     UINT m_nFlags = 0;
+    int m_nModalResult = -1;
 
     operator HWND() const { return m_hWnd; }
     HWND GetSafeHwnd() const { return m_hWnd; }
@@ -118,6 +124,13 @@ public:
     // until then EnableToolTips only sets WF_TOOLTIPS and the hit test fills no TOOLINFO.
     BOOL EnableToolTips(BOOL bEnable = TRUE);
     virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const;
+
+    // --- Modal state: the window's own loop (messages through PreTranslateMessage, WM_KICKIDLE to
+    // the window while the queue is empty, WM_ENTERIDLE to its parent) until EndModalLoop; the
+    // answer is EndModalLoop's result. The test driver's modal script is told as the loop starts.
+    int RunModalLoop(DWORD dwFlags = 0);
+    virtual BOOL ContinueModal();
+    virtual void EndModalLoop(int nResult);
 
     // --- Hierarchy
     CWnd* GetDlgItem(int nID) const;

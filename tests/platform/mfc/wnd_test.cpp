@@ -222,6 +222,53 @@ TEST(Windows, TooltipHitTestsFindTheControlUnderTheMouse) {
     EXPECT_TRUE(owner.EnableToolTips(FALSE));
 }
 
+// --- A window's own modal loop
+
+class CIdleEnder : public CWnd {
+public:
+    int m_kicks = 0;
+
+protected:
+    LRESULT OnKickIdle(WPARAM, LPARAM count) {
+        ++m_kicks;
+        if (count == 1) EndModalLoop(7);
+        return count == 0; // more idle work only after the first
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CIdleEnder, CWnd)
+ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+END_MESSAGE_MAP()
+
+TEST(ModalLoops, AWindowsOwnLoopIdlesUntilEndModalLoop) {
+    CIdleEnder w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "modal", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr));
+    int told = 0;
+    platform::testing::OnModalLoop(
+        [&](const platform::user32::ModalLoop& loop) { told += loop.window == w.m_hWnd; });
+    EXPECT_EQ(w.RunModalLoop(), 7);
+    EXPECT_EQ(w.m_kicks, 2);
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(w.m_nFlags & (WF_MODALLOOP | WF_CONTINUEMODAL));
+    // Without idle messages nothing ends it but a message.
+    platform::testing::OnModalLoop(
+        [&](const platform::user32::ModalLoop&) { PostMessageA(w.m_hWnd, WM_KICKIDLE, 0, 1); });
+    EXPECT_EQ(w.RunModalLoop(MLF_NOKICKIDLE), 7);
+    EXPECT_EQ(w.m_kicks, 3);
+}
+
+TEST(ModalLoops, ADialogInItsOwnLoopTakesKeysThroughIsDialogMessage) {
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(100)); // the order dialog of the test resources
+    dlg.ShowWindow(SW_SHOW);
+    HWND name = ::GetDlgItem(dlg.m_hWnd, 1001);
+    ::SetFocus(name);
+    platform::testing::OnModalLoop(
+        [&](const platform::user32::ModalLoop&) { PostMessageA(name, WM_KEYDOWN, VK_ESCAPE, 0); });
+    EXPECT_EQ(dlg.RunModalLoop(), IDCANCEL);
+    dlg.DestroyWindow();
+}
+
 // --- The application's message loop
 
 class CLoopWindow : public CWnd {
