@@ -215,12 +215,11 @@ public:
 };
 
 // --- Message map declaration
+// Leaves the class in its protected part.
 #define DECLARE_MESSAGE_MAP()                                                                                \
 protected:                                                                                                   \
     static const AFX_MSGMAP* GetThisMessageMap();                                                            \
-    const AFX_MSGMAP* GetMessageMap() const override;                                                        \
-                                                                                                             \
-private:
+    const AFX_MSGMAP* GetMessageMap() const override;
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                               \
     const AFX_MSGMAP* theClass::GetMessageMap() const {                                                      \
