@@ -356,33 +356,46 @@ BOOL CWinApp::WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue) 
     return WriteProfileString(lpszSection, lpszEntry, text);
 }
 
+std::string platform::mfc::EncodeProfileBinary(const BYTE* data, size_t size) {
+    std::string text(size * 2, 'A');
+    for (size_t i = 0; i < size; ++i) {
+        text[2 * i] = static_cast<char>('A' + (data[i] & 0x0F));
+        text[2 * i + 1] = static_cast<char>('A' + (data[i] >> 4));
+    }
+    return text;
+}
+
+bool platform::mfc::DecodeProfileBinary(std::string_view text, std::vector<BYTE>* bytes) {
+    bytes->clear();
+    if (text.size() % 2) return false;
+    for (char c : text)
+        if (c < 'A' || c > 'P') return false;
+    bytes->resize(text.size() / 2);
+    for (size_t i = 0; i < bytes->size(); ++i)
+        (*bytes)[i] = static_cast<BYTE>((text[2 * i] - 'A') | ((text[2 * i + 1] - 'A') << 4));
+    return true;
+}
+
 BOOL CWinApp::GetProfileBinary(LPCSTR lpszSection, LPCSTR lpszEntry, LPBYTE* ppData, UINT* pBytes) {
     if (!ppData || !pBytes) return FALSE;
     *ppData = nullptr;
     *pBytes = 0;
     const CString text = GetProfileString(lpszSection, lpszEntry, nullptr);
-    const int length = text.GetLength();
-    if (length == 0 || length % 2) return FALSE;
-    for (int i = 0; i < length; ++i)
-        if (text[i] < 'A' || text[i] > 'P') return FALSE;
-    const UINT bytes = static_cast<UINT>(length / 2);
-    auto* data = new BYTE[bytes];
-    for (UINT i = 0; i < bytes; ++i)
-        data[i] = static_cast<BYTE>((text[static_cast<int>(2 * i)] - 'A') |
-                                    ((text[static_cast<int>(2 * i + 1)] - 'A') << 4));
-    *ppData = data;
-    *pBytes = bytes;
+    std::vector<BYTE> bytes;
+    if (!platform::mfc::DecodeProfileBinary(std::string_view(text, static_cast<size_t>(text.GetLength())),
+                                            &bytes) ||
+        bytes.empty())
+        return FALSE;
+    *ppData = new BYTE[bytes.size()];
+    std::memcpy(*ppData, bytes.data(), bytes.size());
+    *pBytes = static_cast<UINT>(bytes.size());
     return TRUE;
 }
 
 BOOL CWinApp::WriteProfileBinary(LPCSTR lpszSection, LPCSTR lpszEntry, LPBYTE pData, UINT nBytes) {
     if (!pData && nBytes) return FALSE;
-    std::string text(static_cast<size_t>(nBytes) * 2, 'A');
-    for (UINT i = 0; i < nBytes; ++i) {
-        text[2 * i] = static_cast<char>('A' + (pData[i] & 0x0F));
-        text[2 * i + 1] = static_cast<char>('A' + (pData[i] >> 4));
-    }
-    return WriteProfileString(lpszSection, lpszEntry, text.c_str());
+    return WriteProfileString(lpszSection, lpszEntry,
+                              platform::mfc::EncodeProfileBinary(pData, nBytes).c_str());
 }
 
 HICON CWinApp::LoadIcon(UINT nIDResource) const {

@@ -13,6 +13,7 @@
 #include "platform/mfc/wnd.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CWinThread : public CCmdTarget {
@@ -136,6 +137,13 @@ BOOL AfxPumpMessage();
 BOOL AfxRegisterClass(WNDCLASSA* lpWndClass);
 // The process's start: InitInstance, then Run (or ExitInstance when InitInstance fails).
 int AfxWinMain(HINSTANCE hInstance, LPSTR lpCmdLine, int nCmdShow);
+
+namespace platform::mfc {
+// The text form of binary profile values: two letters 'A'..'P' a byte, low nibble first. Decoding
+// refuses (false) a text of odd length or with another character.
+std::string EncodeProfileBinary(const BYTE* data, size_t size);
+bool DecodeProfileBinary(std::string_view text, std::vector<BYTE>* bytes);
+} // namespace platform::mfc
 
 constexpr UINT ID_FILE_MRU_FILE1 = 0xE110;
 constexpr UINT ID_FILE_MRU_FIRST = 0xE110;
