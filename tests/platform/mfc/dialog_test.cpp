@@ -153,6 +153,50 @@ TEST(Dialogs, AModelessDialogTakesItsKeysThroughTheApplicationsLoop) {
     dlg.DestroyWindow();
 }
 
+// The same template read as numbers, with its check box bound to an object.
+class CNumbersDialog : public CDialog {
+public:
+    CNumbersDialog() : CDialog(IDD_ORDER) {}
+    UINT m_unsigned = 0;
+    double m_number = 0;
+    CButton m_check;
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Control(pDX, IDC_EXPRESS, m_check);
+        DDX_Text(pDX, IDC_NAME, m_unsigned);
+        DDX_Text(pDX, IDC_COUNT, m_number);
+    }
+};
+
+TEST(Dialogs, NumbersAreTakenWholeOrRefused) {
+    CNumbersDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_ORDER));
+    EXPECT_EQ(CWnd::FromHandlePermanent(dlg.GetDlgItem(IDC_EXPRESS)->m_hWnd), &dlg.m_check);
+    dlg.m_check.SetCheck(BST_CHECKED);
+    EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_EXPRESS), BST_CHECKED);
+    const struct {
+        const char* unsignedText;
+        const char* numberText;
+        bool ok;
+        UINT unsignedValue;
+        double number;
+    } cases[] = {
+        {"7", "1.5", true, 7, 1.5},       {" 4294967295 ", " 2e3 ", true, 4294967295u, 2000},
+        {"4294967296", "1", false, 0, 0}, {"-1", "1", false, 0, 0},
+        {"5", "1,5", false, 5, 0},        {"5", "", false, 5, 0},
+    };
+    for (const auto& c : cases) {
+        dlg.m_unsigned = 0;
+        dlg.m_number = 0;
+        dlg.SetDlgItemText(IDC_NAME, c.unsignedText);
+        dlg.SetDlgItemText(IDC_COUNT, c.numberText);
+        EXPECT_EQ(dlg.UpdateData(TRUE), c.ok) << c.unsignedText << " " << c.numberText;
+        EXPECT_EQ(dlg.m_unsigned, c.unsignedValue) << c.unsignedText;
+        EXPECT_EQ(dlg.m_number, c.number) << c.numberText;
+    }
+    dlg.DestroyWindow();
+    EXPECT_EQ(dlg.m_check.m_hWnd, nullptr) << "the bound control let go with its window";
+}
+
 TEST(Dialogs, AMissingTemplateFailsBothWays) {
     CDialog dlg(9999);
     EXPECT_EQ(dlg.DoModal(), -1);
