@@ -133,7 +133,8 @@ void RegisterControlClass(const char* name, WNDPROC proc, UINT style, int backgr
     wc.lpfnWndProc = proc;
     wc.cbWndExtra = sizeof(void*);
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = background < 0 ? nullptr : reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(background + 1));
+    wc.hbrBackground =
+        background < 0 ? nullptr : reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(background + 1));
     wc.lpszClassName = name;
     RegisterClassA(&wc);
 }
@@ -266,8 +267,8 @@ constexpr DWORD kEditAutoScroll = 0x0080;
 
 HWND StartLabelEdit(HWND owner, const RECT& where, const std::string& text, HFONT font, EditEnd end) {
     HWND edit = CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | kEditAutoScroll,
-                                where.left, where.top, where.right - where.left, where.bottom - where.top, owner,
-                                nullptr, nullptr, nullptr);
+                                where.left, where.top, where.right - where.left, where.bottom - where.top,
+                                owner, nullptr, nullptr, nullptr);
     if (!edit) return nullptr;
     SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     {

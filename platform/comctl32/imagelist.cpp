@@ -54,7 +54,8 @@ HBITMAP MakeDib(int cx, int cy, uint32_t** bits) {
 // cannot be read.
 bool ReadBitmap(HBITMAP bitmap, int* width, int* height, std::vector<uint32_t>* out) {
     BITMAP info{};
-    if (!bitmap || !GetObjectA(bitmap, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0) return false;
+    if (!bitmap || !GetObjectA(bitmap, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0)
+        return false;
     const int cx = info.bmWidth, cy = std::abs(info.bmHeight);
     if (cx > 16384 || cy > 16384) return false;
     uint32_t* bits = nullptr;
@@ -76,7 +77,8 @@ bool ReadBitmap(HBITMAP bitmap, int* width, int* height, std::vector<uint32_t>* 
 
 // Cuts a strip of images into the list's images. transparent(x, y, pixel) decides the mask.
 template <typename Masked>
-int AddStrip(HIMAGELIST list, const std::vector<uint32_t>& pixels, int width, int height, int at, Masked masked) {
+int AddStrip(HIMAGELIST list, const std::vector<uint32_t>& pixels, int width, int height, int at,
+             Masked masked) {
     const int count = width / list->cx;
     if (count <= 0 || height < list->cy) return -1;
     // Without a mask and without any alpha, a 32-bit image is opaque.
@@ -157,8 +159,8 @@ bool DrawImage(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, int dy,
         for (auto& p : pixels)
             p = (p >> 24) ? 0xFF000000u : 0xFFFFFFFFu;
     } else if (style & (ILD_BLEND25 | ILD_BLEND50)) {
-        const COLORREF with = foreground == CLR_DEFAULT || foreground == CLR_NONE ? GetSysColor(COLOR_HIGHLIGHT)
-                                                                                  : foreground;
+        const COLORREF with =
+            foreground == CLR_DEFAULT || foreground == CLR_NONE ? GetSysColor(COLOR_HIGHLIGHT) : foreground;
         for (auto& p : pixels)
             p = Blend(p, with, (style & ILD_BLEND50) ? 50 : 25);
     }
@@ -315,7 +317,8 @@ BOOL ImageList_Replace(HIMAGELIST list, int index, HBITMAP image, HBITMAP mask) 
 }
 
 int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
-    if (!Valid(list) || index < -1 || (index >= 0 && static_cast<size_t>(index) >= list->images.size())) return -1;
+    if (!Valid(list) || index < -1 || (index >= 0 && static_cast<size_t>(index) >= list->images.size()))
+        return -1;
     ICONINFO info{};
     if (!icon || !GetIconInfo(icon, &info)) return -1;
     // An icon always has its mask, whatever the list's flags.

@@ -77,9 +77,7 @@ private:
         GetClientRect(window_, &r);
         return r;
     }
-    int RowsPerColumn() const {
-        return std::max(1, static_cast<int>(Client().bottom / RowHeight()));
-    }
+    int RowsPerColumn() const { return std::max(1, static_cast<int>(Client().bottom / RowHeight())); }
     int PerRow() const { return std::max(1, static_cast<int>(Client().right / Spacing().cx)); }
     int ReportWidth() const {
         int w = 0;
@@ -133,9 +131,10 @@ private:
             p.state = RECT{x + 2, y, x + 2 + stateW, y + row};
             const SIZE small = ImageSize(small_);
             p.icon = RECT{p.state.right, y, p.state.right + small.cx, y + row};
-            const int labelRight = View() == LVS_REPORT ? (columns_.empty() ? width : columns_[0].width)
-                                                        : x + width;
-            p.label = RECT{p.icon.right + 2, y, std::max(static_cast<int>(p.icon.right) + 2, labelRight), y + row};
+            const int labelRight =
+                View() == LVS_REPORT ? (columns_.empty() ? width : columns_[0].width) : x + width;
+            p.label =
+                RECT{p.icon.right + 2, y, std::max(static_cast<int>(p.icon.right) + 2, labelRight), y + row};
             break;
         }
         case LVS_SMALLICON: {
@@ -144,7 +143,8 @@ private:
             p.state = RECT{x, y, x + stateW, y + row};
             const SIZE small = ImageSize(small_);
             p.icon = RECT{p.state.right, y, p.state.right + small.cx, y + row};
-            const int label = std::min(TextWidth(TextFor(i)) + 4, static_cast<int>(Spacing().cx - (p.icon.right - x)));
+            const int label =
+                std::min(TextWidth(TextFor(i)) + 4, static_cast<int>(Spacing().cx - (p.icon.right - x)));
             p.label = RECT{p.icon.right + 2, y, p.icon.right + 2 + std::max(label, 4), y + row};
             p.bounds = RECT{x, y, p.label.right, y + row};
             break;
@@ -235,7 +235,8 @@ private:
     bool SetState(int i, UINT state, UINT mask);
     void SetAllStates(UINT state, UINT mask, int except = -1) {
         for (int i = 0; i < Count(); ++i)
-            if (i != except && (items_[static_cast<size_t>(i)].state & mask) != (state & mask)) SetState(i, state, mask);
+            if (i != except && (items_[static_cast<size_t>(i)].state & mask) != (state & mask))
+                SetState(i, state, mask);
     }
     void SelectOnly(int i) {
         SetAllStates(0, LVIS_SELECTED, i);
@@ -284,8 +285,8 @@ private:
     DWORD extended_ = 0;
     SIZE spacing_{0, 0};
     int listColumnWidth_ = 0;
-    int top_ = 0;       // first row (report) or column (list) shown
-    POINT origin_{};    // the icon views' scroll
+    int top_ = 0;    // first row (report) or column (list) shown
+    POINT origin_{}; // the icon views' scroll
     HWND edit_ = nullptr;
     int editItem_ = -1;
     // The background image.
@@ -331,7 +332,8 @@ int ListView::Insert(const LVITEMA& in) {
     // Selection and focus arrive through SetState below, so the others let go as they should.
     const UINT wanted = (in.mask & LVIF_STATE) ? in.state & in.stateMask : 0;
     item.state = wanted & ~(LVIS_SELECTED | LVIS_FOCUSED);
-    if ((extended_ & LVS_EX_CHECKBOXES) && !(item.state & LVIS_STATEIMAGEMASK)) item.state |= INDEXTOSTATEIMAGEMASK(1);
+    if ((extended_ & LVS_EX_CHECKBOXES) && !(item.state & LVIS_STATEIMAGEMASK))
+        item.state |= INDEXTOSTATEIMAGEMASK(1);
     int at = std::clamp(in.iItem, 0, Count());
     if ((Style() & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) && !item.callbackText) {
         const bool down = Style() & LVS_SORTDESCENDING;
@@ -444,7 +446,8 @@ int ListView::Find(int start, const LVFINDINFOA& find) const {
         } else if (find.flags & (LVFI_STRING | LVFI_PARTIAL)) {
             const std::string text = TextFor(i);
             if (find.flags & LVFI_PARTIAL) {
-                if (text.size() >= wanted.size() && _strnicmp(text.c_str(), wanted.c_str(), wanted.size()) == 0)
+                if (text.size() >= wanted.size() &&
+                    _strnicmp(text.c_str(), wanted.c_str(), wanted.size()) == 0)
                     return i;
             } else if (_stricmp(text.c_str(), wanted.c_str()) == 0) {
                 return i;
@@ -468,9 +471,12 @@ int ListView::HitTest(LVHITTESTINFO* info) const {
     auto test = [&](int i) {
         const Parts parts = PartsOf(i);
         UINT flags = 0;
-        if (state_ && Inside(parts.state, p)) flags = LVHT_ONITEMSTATEICON;
-        else if (Inside(parts.icon, p)) flags = LVHT_ONITEMICON;
-        else if (Inside(parts.label, p) || (View() == LVS_REPORT && Inside(parts.bounds, p))) flags = LVHT_ONITEMLABEL;
+        if (state_ && Inside(parts.state, p))
+            flags = LVHT_ONITEMSTATEICON;
+        else if (Inside(parts.icon, p))
+            flags = LVHT_ONITEMICON;
+        else if (Inside(parts.label, p) || (View() == LVS_REPORT && Inside(parts.bounds, p)))
+            flags = LVHT_ONITEMLABEL;
         if (!flags) return false;
         info->flags = flags;
         info->iItem = i;
@@ -497,21 +503,29 @@ bool ListView::EnsureVisible(int i) {
     const POINT oldOrigin = origin_;
     if (View() == LVS_REPORT) {
         const int page = std::max(1, CountPerPage());
-        if (i < top_) top_ = i;
-        else if (i >= top_ + page) top_ = i - page + 1;
+        if (i < top_)
+            top_ = i;
+        else if (i >= top_ + page)
+            top_ = i - page + 1;
     } else if (View() == LVS_LIST) {
         const int column = i / RowsPerColumn();
         const int columns = std::max(1, static_cast<int>(Client().right / ListColumnWidth()));
-        if (column < top_) top_ = column;
-        else if (column >= top_ + columns) top_ = column - columns + 1;
+        if (column < top_)
+            top_ = column;
+        else if (column >= top_ + columns)
+            top_ = column - columns + 1;
     } else {
         const RECT client = Client();
         const POINT at = Position(i);
         const SIZE s = Spacing();
-        if (at.x < origin_.x) origin_.x = at.x;
-        else if (at.x + s.cx > origin_.x + client.right) origin_.x = at.x + s.cx - client.right;
-        if (at.y < origin_.y) origin_.y = at.y;
-        else if (at.y + s.cy > origin_.y + client.bottom) origin_.y = at.y + s.cy - client.bottom;
+        if (at.x < origin_.x)
+            origin_.x = at.x;
+        else if (at.x + s.cx > origin_.x + client.right)
+            origin_.x = at.x + s.cx - client.right;
+        if (at.y < origin_.y)
+            origin_.y = at.y;
+        else if (at.y + s.cy > origin_.y + client.bottom)
+            origin_.y = at.y + s.cy - client.bottom;
     }
     if (old != top_ || oldOrigin.x != origin_.x || oldOrigin.y != origin_.y) Invalidate();
     return true;
@@ -564,12 +578,20 @@ void ListView::SetExtendedStyle(DWORD mask, DWORD style) {
 void ListView::SyncHeader() {
     const bool wanted = View() == LVS_REPORT && !(Style() & LVS_NOCOLUMNHEADER);
     if (wanted && !header_) {
-        header_ = CreateWindowExA(0, WC_HEADERA, "", WS_CHILD | HDS_HORZ | ((Style() & LVS_NOSORTHEADER) ? 0 : HDS_BUTTONS),
-                                  0, 0, 0, 0, window_, nullptr, nullptr, nullptr);
+        header_ = CreateWindowExA(0, WC_HEADERA, "",
+                                  WS_CHILD | HDS_HORZ | ((Style() & LVS_NOSORTHEADER) ? 0 : HDS_BUTTONS), 0,
+                                  0, 0, 0, window_, nullptr, nullptr, nullptr);
         SendMessageA(header_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
         for (size_t i = 0; i < columns_.size(); ++i) {
-            HDITEMA h{HDI_WIDTH | HDI_TEXT | HDI_FORMAT, columns_[i].width, columns_[i].text.data(), nullptr, 0,
-                      columns_[i].fmt | HDF_STRING, 0, 0, 0};
+            HDITEMA h{HDI_WIDTH | HDI_TEXT | HDI_FORMAT,
+                      columns_[i].width,
+                      columns_[i].text.data(),
+                      nullptr,
+                      0,
+                      columns_[i].fmt | HDF_STRING,
+                      0,
+                      0,
+                      0};
             SendMessageA(header_, HDM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&h));
         }
     }
@@ -837,8 +859,10 @@ LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
     case LVM_SETIMAGELIST: {
         auto list = reinterpret_cast<HIMAGELIST>(lParam);
         HIMAGELIST old = nullptr;
-        if (wParam == LVSIL_NORMAL) old = std::exchange(normal_, list);
-        else if (wParam == LVSIL_SMALL) old = std::exchange(small_, list);
+        if (wParam == LVSIL_NORMAL)
+            old = std::exchange(normal_, list);
+        else if (wParam == LVSIL_SMALL)
+            old = std::exchange(small_, list);
         else if (wParam == LVSIL_STATE) {
             if (ownState_) ImageList_Destroy(state_);
             ownState_ = false;
@@ -942,7 +966,8 @@ LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         size_t at = wParam;
         if (message == LVM_INSERTCOLUMNA) {
             at = std::min(at, columns_.size());
-            columns_.insert(columns_.begin() + static_cast<ptrdiff_t>(at), ColumnInfo{LVCFMT_LEFT, 0, "", static_cast<int>(at)});
+            columns_.insert(columns_.begin() + static_cast<ptrdiff_t>(at),
+                            ColumnInfo{LVCFMT_LEFT, 0, "", static_cast<int>(at)});
         } else if (at >= columns_.size()) {
             return FALSE;
         }
@@ -952,8 +977,15 @@ LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         if (c->mask & LVCF_TEXT) info.text = TextOf(c->pszText);
         if (c->mask & LVCF_SUBITEM) info.subItem = c->iSubItem;
         if (header_) {
-            HDITEMA h{HDI_WIDTH | HDI_TEXT | HDI_FORMAT, info.width, info.text.data(), nullptr, 0,
-                      (info.fmt & 3) | HDF_STRING, 0, 0, 0};
+            HDITEMA h{HDI_WIDTH | HDI_TEXT | HDI_FORMAT,
+                      info.width,
+                      info.text.data(),
+                      nullptr,
+                      0,
+                      (info.fmt & 3) | HDF_STRING,
+                      0,
+                      0,
+                      0};
             SendMessageA(header_, message == LVM_INSERTCOLUMNA ? HDM_INSERTITEMA : HDM_SETITEMA, at,
                          reinterpret_cast<LPARAM>(&h));
         }
@@ -1018,7 +1050,9 @@ LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         return SetState(i, item->state, item->stateMask) ? TRUE : FALSE;
     }
     case LVM_GETITEMSTATE:
-        return Valid(static_cast<int>(wParam)) ? static_cast<LRESULT>(items_[wParam].state & static_cast<UINT>(lParam)) : 0;
+        return Valid(static_cast<int>(wParam))
+                   ? static_cast<LRESULT>(items_[wParam].state & static_cast<UINT>(lParam))
+                   : 0;
     case LVM_GETITEMTEXTA: {
         auto* item = reinterpret_cast<LVITEMA*>(lParam);
         if (!item || !Valid(static_cast<int>(wParam)) || item->iSubItem < 0) return 0;
@@ -1034,11 +1068,13 @@ LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case LVM_SORTITEMS:
     case LVM_SORTITEMSEX:
-        return Sort(reinterpret_cast<PFNLVCOMPARE>(lParam), static_cast<LPARAM>(wParam), message == LVM_SORTITEMSEX)
+        return Sort(reinterpret_cast<PFNLVCOMPARE>(lParam), static_cast<LPARAM>(wParam),
+                    message == LVM_SORTITEMSEX)
                    ? TRUE
                    : FALSE;
     case LVM_GETSELECTEDCOUNT:
-        return std::count_if(items_.begin(), items_.end(), [](const Item& i) { return i.state & LVIS_SELECTED; });
+        return std::count_if(items_.begin(), items_.end(),
+                             [](const Item& i) { return i.state & LVIS_SELECTED; });
     case LVM_SETICONSPACING: {
         const SIZE old = Spacing();
         const int cx = static_cast<int16_t>(LOWORD(lParam)), cy = static_cast<int16_t>(HIWORD(lParam));
@@ -1134,19 +1170,25 @@ void ListView::PaintItem(HDC dc, int i, NMLVCUSTOMDRAW* draw, bool notifyItems) 
     HIMAGELIST images = View() == LVS_ICON ? normal_ : small_;
     if (images) {
         const int image = ImageFor(i);
-        const UINT style = ILD_TRANSPARENT | (item.state & LVIS_OVERLAYMASK) | (selected && focused ? ILD_SELECTED : 0u);
+        const UINT style =
+            ILD_TRANSPARENT | (item.state & LVIS_OVERLAYMASK) | (selected && focused ? ILD_SELECTED : 0u);
         ImageList_Draw(images, image, dc, parts.icon.left,
-                       parts.icon.top + (parts.icon.bottom - parts.icon.top - ImageSize(images).cy) / 2, style);
+                       parts.icon.top + (parts.icon.bottom - parts.icon.top - ImageSize(images).cy) / 2,
+                       style);
     }
     const bool fullRow = View() == LVS_REPORT && (extended_ & LVS_EX_FULLROWSELECT);
     RECT label = parts.label;
-    if (View() != LVS_REPORT) label.right = std::min(label.right, static_cast<LONG>(label.left + TextWidth(TextFor(i)) + 4));
+    if (View() != LVS_REPORT)
+        label.right = std::min(label.right, static_cast<LONG>(label.left + TextWidth(TextFor(i)) + 4));
     RECT highlight = fullRow ? RECT{parts.icon.right, label.top, parts.bounds.right, label.bottom} : label;
     if (selected) {
-        FillSolid(dc, highlight, SysColor(focused || (item.state & LVIS_DROPHILITED) ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
-        SetTextColor(dc, SysColor(focused || (item.state & LVIS_DROPHILITED) ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
+        FillSolid(dc, highlight,
+                  SysColor(focused || (item.state & LVIS_DROPHILITED) ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+        SetTextColor(
+            dc, SysColor(focused || (item.state & LVIS_DROPHILITED) ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
     } else {
-        if (draw->clrTextBk != CLR_NONE && draw->clrTextBk != background_) FillSolid(dc, label, draw->clrTextBk);
+        if (draw->clrTextBk != CLR_NONE && draw->clrTextBk != background_)
+            FillSolid(dc, label, draw->clrTextBk);
         SetTextColor(dc, IsWindowEnabled(window_) ? draw->clrText : SysColor(COLOR_GRAYTEXT));
     }
     RECT text{label.left + 2, label.top, label.right - 2, label.bottom};
@@ -1157,9 +1199,14 @@ void ListView::PaintItem(HDC dc, int i, NMLVCUSTOMDRAW* draw, bool notifyItems) 
         for (size_t c = 1; c < columns_.size(); ++c) {
             RECT cell{x + 6, parts.bounds.top, x + columns_[c].width - 6, parts.bounds.bottom};
             const int justify = columns_[c].fmt & 3;
-            if (!(selected && fullRow)) SetTextColor(dc, IsWindowEnabled(window_) ? draw->clrText : SysColor(COLOR_GRAYTEXT));
-            DrawTextA(dc, TextFor(i, columns_[c].subItem > 0 ? columns_[c].subItem : static_cast<int>(c)).c_str(), -1,
-                      &cell, single | (justify == LVCFMT_RIGHT ? DT_RIGHT : justify == LVCFMT_CENTER ? DT_CENTER : DT_LEFT));
+            if (!(selected && fullRow))
+                SetTextColor(dc, IsWindowEnabled(window_) ? draw->clrText : SysColor(COLOR_GRAYTEXT));
+            DrawTextA(dc,
+                      TextFor(i, columns_[c].subItem > 0 ? columns_[c].subItem : static_cast<int>(c)).c_str(),
+                      -1, &cell,
+                      single | (justify == LVCFMT_RIGHT    ? DT_RIGHT
+                                : justify == LVCFMT_CENTER ? DT_CENTER
+                                                           : DT_LEFT));
             x += columns_[c].width;
         }
     }
@@ -1180,7 +1227,8 @@ void ListView::Paint(HDC dc) {
     const auto [first, last] = ShownRange();
     for (int i = first; i < last && i < Count(); ++i) {
         const RECT b = PartsOf(i).bounds;
-        if (b.bottom <= HeaderHeight() || b.top >= client.bottom || b.right <= 0 || b.left >= client.right) continue;
+        if (b.bottom <= HeaderHeight() || b.top >= client.bottom || b.right <= 0 || b.left >= client.right)
+            continue;
         PaintItem(dc, i, &draw, (answer & CDRF_NOTIFYITEMDRAW) != 0);
     }
     SelectObject(dc, oldFont);

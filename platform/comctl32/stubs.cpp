@@ -6,4 +6,4 @@ void RegisterTrackBar() {}
 void RegisterTab() {}
 void RegisterUpDown() {}
 void RegisterProgress() {}
-}
+} // namespace platform::comctl32

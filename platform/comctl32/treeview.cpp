@@ -114,7 +114,8 @@ private:
         return SIZE{cx, cy};
     }
     int RowHeight() const {
-        return std::max({TextHeight() + 3, static_cast<int>(ImageSize(normal_).cy), static_cast<int>(ImageSize(state_).cy)});
+        return std::max({TextHeight() + 3, static_cast<int>(ImageSize(normal_).cy),
+                         static_cast<int>(ImageSize(state_).cy)});
     }
     RECT Client() const {
         RECT r;
@@ -198,9 +199,7 @@ private:
     bool SetItem(const TVITEMA& in);
     HTREEITEM Next(UINT code, HTREEITEM item) const;
     HTREEITEM HitTest(TVHITTESTINFO* info) const;
-    void ClampTop() {
-        top_ = std::clamp(top_, 0, std::max(0, ShownCount() - VisibleCount()));
-    }
+    void ClampTop() { top_ = std::clamp(top_, 0, std::max(0, ShownCount() - VisibleCount())); }
     void ToggleCheck(Node* n) {
         const UINT image = (n->state & TVIS_STATEIMAGEMASK) >> 12;
         n->state = (n->state & ~TVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(image == 2 ? 1 : 2);
@@ -368,8 +367,10 @@ void TreeView::EnsureShown(Node* n) {
         if (!((*it)->state & TVIS_EXPANDED)) Expand(*it, TVE_EXPAND, false);
     const int row = RowOf(n);
     if (row < 0) return;
-    if (row < top_) top_ = row;
-    else if (row >= top_ + VisibleCount()) top_ = row - VisibleCount() + 1;
+    if (row < top_)
+        top_ = row;
+    else if (row >= top_ + VisibleCount())
+        top_ = row - VisibleCount() + 1;
     Invalidate();
 }
 
@@ -494,11 +495,16 @@ HTREEITEM TreeView::HitTest(TVHITTESTINFO* info) const {
     info->hItem = Handle(n);
     if (Inside(parts.button, p) && (Style() & TVS_HASBUTTONS) && parts.button.left >= 0 && HasChildren(n))
         info->flags = TVHT_ONITEMBUTTON;
-    else if (p.x < parts.x) info->flags = TVHT_ONITEMINDENT;
-    else if (state_ && Inside(parts.state, p)) info->flags = TVHT_ONITEMSTATEICON;
-    else if (Inside(parts.icon, p)) info->flags = TVHT_ONITEMICON;
-    else if (Inside(parts.label, p)) info->flags = TVHT_ONITEMLABEL;
-    else info->flags = TVHT_ONITEMRIGHT;
+    else if (p.x < parts.x)
+        info->flags = TVHT_ONITEMINDENT;
+    else if (state_ && Inside(parts.state, p))
+        info->flags = TVHT_ONITEMSTATEICON;
+    else if (Inside(parts.icon, p))
+        info->flags = TVHT_ONITEMICON;
+    else if (Inside(parts.label, p))
+        info->flags = TVHT_ONITEMLABEL;
+    else
+        info->flags = TVHT_ONITEMRIGHT;
     return info->hItem;
 }
 
@@ -509,12 +515,16 @@ void TreeView::Key(WPARAM key) {
     Node* n = caret_ && Shown(caret_) ? caret_ : nullptr;
     switch (key) {
     case VK_UP:
-        if (n) Select(TVGN_CARET, PrevShown(n) ? PrevShown(n) : n, TVC_BYKEYBOARD);
-        else Select(TVGN_CARET, root_.first, TVC_BYKEYBOARD);
+        if (n)
+            Select(TVGN_CARET, PrevShown(n) ? PrevShown(n) : n, TVC_BYKEYBOARD);
+        else
+            Select(TVGN_CARET, root_.first, TVC_BYKEYBOARD);
         return;
     case VK_DOWN:
-        if (!n) Select(TVGN_CARET, root_.first, TVC_BYKEYBOARD);
-        else if (Node* next = NextShown(n)) Select(TVGN_CARET, next, TVC_BYKEYBOARD);
+        if (!n)
+            Select(TVGN_CARET, root_.first, TVC_BYKEYBOARD);
+        else if (Node* next = NextShown(n))
+            Select(TVGN_CARET, next, TVC_BYKEYBOARD);
         return;
     case VK_HOME:
         Select(TVGN_CARET, root_.first, TVC_BYKEYBOARD);
@@ -524,13 +534,17 @@ void TreeView::Key(WPARAM key) {
         return;
     case VK_LEFT:
         if (!n) return;
-        if (n->state & TVIS_EXPANDED) Expand(n, TVE_COLLAPSE, true);
-        else if (n->parent != &root_) Select(TVGN_CARET, n->parent, TVC_BYKEYBOARD);
+        if (n->state & TVIS_EXPANDED)
+            Expand(n, TVE_COLLAPSE, true);
+        else if (n->parent != &root_)
+            Select(TVGN_CARET, n->parent, TVC_BYKEYBOARD);
         return;
     case VK_RIGHT:
         if (!n) return;
-        if (!(n->state & TVIS_EXPANDED)) Expand(n, TVE_EXPAND, true);
-        else if (n->first) Select(TVGN_CARET, n->first, TVC_BYKEYBOARD);
+        if (!(n->state & TVIS_EXPANDED))
+            Expand(n, TVE_EXPAND, true);
+        else if (n->first)
+            Select(TVGN_CARET, n->first, TVC_BYKEYBOARD);
         return;
     case VK_ADD:
     case VK_SUBTRACT:
@@ -580,7 +594,8 @@ LRESULT TreeView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
             Expand(n, TVE_TOGGLE, true);
         } else if (n && (hit.flags & TVHT_ONITEMSTATEICON) && (Style() & TVS_CHECKBOXES)) {
             ToggleCheck(n);
-        } else if (n && ((hit.flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL)) || (Style() & TVS_FULLROWSELECT))) {
+        } else if (n &&
+                   ((hit.flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL)) || (Style() & TVS_FULLROWSELECT))) {
             Select(TVGN_CARET, n, TVC_BYMOUSE);
         }
         tracking_ = true;
@@ -615,11 +630,13 @@ LRESULT TreeView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
 
     case TVM_INSERTITEMA:
-        return lParam ? reinterpret_cast<LRESULT>(Insert(*reinterpret_cast<const TVINSERTSTRUCTA*>(lParam))) : 0;
+        return lParam ? reinterpret_cast<LRESULT>(Insert(*reinterpret_cast<const TVINSERTSTRUCTA*>(lParam)))
+                      : 0;
     case TVM_DELETEITEM:
         return Delete(reinterpret_cast<HTREEITEM>(lParam)) ? TRUE : FALSE;
     case TVM_EXPAND:
-        return Expand(Lookup(reinterpret_cast<HTREEITEM>(lParam)), static_cast<UINT>(wParam), false) ? TRUE : FALSE;
+        return Expand(Lookup(reinterpret_cast<HTREEITEM>(lParam)), static_cast<UINT>(wParam), false) ? TRUE
+                                                                                                     : FALSE;
     case TVM_GETITEMRECT: {
         auto* r = reinterpret_cast<RECT*>(lParam);
         if (!r) return FALSE;
@@ -637,7 +654,9 @@ LRESULT TreeView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
     case TVM_GETINDENT:
         return kIndent;
     case TVM_GETIMAGELIST:
-        return reinterpret_cast<LRESULT>(wParam == TVSIL_NORMAL ? normal_ : wParam == TVSIL_STATE ? state_ : nullptr);
+        return reinterpret_cast<LRESULT>(wParam == TVSIL_NORMAL  ? normal_
+                                         : wParam == TVSIL_STATE ? state_
+                                                                 : nullptr);
     case TVM_SETIMAGELIST: {
         auto list = reinterpret_cast<HIMAGELIST>(lParam);
         HIMAGELIST old = nullptr;
@@ -656,7 +675,8 @@ LRESULT TreeView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<LRESULT>(old);
     }
     case TVM_GETNEXTITEM:
-        return reinterpret_cast<LRESULT>(Next(static_cast<UINT>(wParam), reinterpret_cast<HTREEITEM>(lParam)));
+        return reinterpret_cast<LRESULT>(
+            Next(static_cast<UINT>(wParam), reinterpret_cast<HTREEITEM>(lParam)));
     case TVM_SELECTITEM: {
         auto h = reinterpret_cast<HTREEITEM>(lParam);
         Node* n = Lookup(h);
@@ -717,9 +737,11 @@ void TreeView::PaintRow(HDC dc, Node* n, int row) {
         // The lines of the ancestors that still have siblings to come.
         int x = cx - kIndent;
         for (Node* p = n->parent; p && p != &root_; p = p->parent, x -= kIndent)
-            if (p->next && (p->parent != &root_ || rootLines)) dotted(x, parts.row.top, x, parts.row.bottom - 1);
+            if (p->next && (p->parent != &root_ || rootLines))
+                dotted(x, parts.row.top, x, parts.row.bottom - 1);
     }
-    if ((style & TVS_HASBUTTONS) && parts.button.left >= 0 && (n->parent != &root_ || rootLines) && HasChildren(n)) {
+    if ((style & TVS_HASBUTTONS) && parts.button.left >= 0 && (n->parent != &root_ || rootLines) &&
+        HasChildren(n)) {
         const int bx = parts.x - kIndent / 2 - 1 - kButton / 2, by = mid - kButton / 2;
         const RECT box{bx, by, bx + kButton, by + kButton};
         FillSolid(dc, box, SysColor(COLOR_WINDOW));
@@ -739,12 +761,14 @@ void TreeView::PaintRow(HDC dc, Node* n, int row) {
                        parts.row.top + (h - ImageSize(state_).cy) / 2, ILD_TRANSPARENT);
     if (normal_)
         ImageList_Draw(normal_, n == caret_ ? n->selectedImage : n->image, dc, parts.icon.left,
-                       parts.row.top + (h - ImageSize(normal_).cy) / 2, ILD_TRANSPARENT | (n->state & TVIS_OVERLAYMASK));
+                       parts.row.top + (h - ImageSize(normal_).cy) / 2,
+                       ILD_TRANSPARENT | (n->state & TVIS_OVERLAYMASK));
     const bool focused = GetFocus() == window_;
     // A drop highlight takes the highlight from the selection while it shows.
     const bool lit = n == drop_ || (n == caret_ && !drop_ && (focused || (style & TVS_SHOWSELALWAYS)));
-    const RECT label = (style & TVS_FULLROWSELECT) ? RECT{parts.label.left, parts.row.top, parts.row.right, parts.row.bottom}
-                                                   : parts.label;
+    const RECT label = (style & TVS_FULLROWSELECT)
+                           ? RECT{parts.label.left, parts.row.top, parts.row.right, parts.row.bottom}
+                           : parts.label;
     if (lit) {
         const bool strong = n == drop_ || focused;
         FillSolid(dc, label, SysColor(strong ? COLOR_HIGHLIGHT : COLOR_BTNFACE));

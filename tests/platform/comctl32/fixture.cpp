@@ -30,7 +30,8 @@ LRESULT Parent::Proc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
                 note.newState = n->uNewState;
                 note.oldState = n->uOldState;
             }
-        } else if (code <= TVN_FIRST && code > TVN_FIRST - 100 && code != TVN_KEYDOWN && code != TVN_GETDISPINFOA) {
+        } else if (code <= TVN_FIRST && code > TVN_FIRST - 100 && code != TVN_KEYDOWN &&
+                   code != TVN_GETDISPINFOA) {
             auto* n = reinterpret_cast<NMTREEVIEWA*>(lParam);
             note.action = n->action;
             note.itemNew = n->itemNew.hItem;
@@ -65,8 +66,8 @@ Parent::Parent(int width, int height) {
     wc.lpszClassName = "ComctlTestParent";
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
     RegisterClassA(&wc);
-    window_ = CreateWindowExA(0, "ComctlTestParent", "parent", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, width,
-                              height, nullptr, nullptr, nullptr, nullptr);
+    window_ = CreateWindowExA(0, "ComctlTestParent", "parent", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                              width, height, nullptr, nullptr, nullptr, nullptr);
     g_parent = this;
 }
 

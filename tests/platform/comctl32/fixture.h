@@ -14,13 +14,13 @@ namespace comctl_test {
 
 struct Note {
     UINT code = 0;
-    int item = -1;          // list view and header: iItem; up-down: iPos; custom draw: dwItemSpec
-    LPARAM param = 0;       // the item's data
+    int item = -1;    // list view and header: iItem; up-down: iPos; custom draw: dwItemSpec
+    LPARAM param = 0; // the item's data
     UINT newState = 0, oldState = 0;
-    DWORD stage = 0;        // custom draw
+    DWORD stage = 0; // custom draw
     HTREEITEM itemNew = nullptr, itemOld = nullptr;
-    UINT action = 0;        // tree view
-    int delta = 0;          // up-down
+    UINT action = 0; // tree view
+    int delta = 0;   // up-down
 };
 
 class Parent {
@@ -33,9 +33,9 @@ public:
 
     std::vector<Note> notes;
     std::vector<UINT> codes() const;
-    std::map<UINT, LRESULT> answers;                 // by notification code
-    std::function<LRESULT(NMHDR*)> hook;             // asked first when set; its answer wins
-    std::vector<std::pair<UINT, WPARAM>> scrolls;    // WM_HSCROLL / WM_VSCROLL: message, wParam
+    std::map<UINT, LRESULT> answers;              // by notification code
+    std::function<LRESULT(NMHDR*)> hook;          // asked first when set; its answer wins
+    std::vector<std::pair<UINT, WPARAM>> scrolls; // WM_HSCROLL / WM_VSCROLL: message, wParam
 
     static LRESULT Proc(HWND w, UINT message, WPARAM wParam, LPARAM lParam);
 

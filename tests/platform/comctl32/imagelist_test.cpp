@@ -38,7 +38,8 @@ TEST(ImageList, MasksLeaveThePaperAndOverlaysDrawOnTop) {
     EXPECT_EQ(ImageList_GetImageCount(list), 3);
     // A mask bitmap: white is transparent.
     HBITMAP one = Strip(1, 16, 16, [](int, int, int) { return RGB(1, 2, 3); });
-    HBITMAP mask = Strip(1, 16, 16, [](int, int x, int) { return x >= 12 ? RGB(255, 255, 255) : RGB(0, 0, 0); });
+    HBITMAP mask =
+        Strip(1, 16, 16, [](int, int x, int) { return x >= 12 ? RGB(255, 255, 255) : RGB(0, 0, 0); });
     EXPECT_EQ(ImageList_Add(list, one, mask), 3);
 
     struct Case {
@@ -50,11 +51,11 @@ TEST(ImageList, MasksLeaveThePaperAndOverlaysDrawOnTop) {
     ASSERT_TRUE(ImageList_SetOverlayImage(list, 2, 1));
     const Case cases[] = {
         {1, ILD_NORMAL, {10, 10}, kColours[1]},
-        {1, ILD_NORMAL, {2, 2}, kPaper},                               // the key colour's hole
+        {1, ILD_NORMAL, {2, 2}, kPaper},                                     // the key colour's hole
         {0, ILD_TRANSPARENT | INDEXTOOVERLAYMASK(1), {10, 10}, kColours[2]}, // the overlay covers it
-        {0, ILD_TRANSPARENT | INDEXTOOVERLAYMASK(1), {2, 2}, kPaper},  // both have the hole
+        {0, ILD_TRANSPARENT | INDEXTOOVERLAYMASK(1), {2, 2}, kPaper},        // both have the hole
         {0, ILD_TRANSPARENT | INDEXTOOVERLAYMASK(2), {10, 10}, kColours[0]}, // overlay 2 is not set
-        {3, ILD_NORMAL, {13, 5}, kPaper},                              // the mask bitmap's white
+        {3, ILD_NORMAL, {13, 5}, kPaper},                                    // the mask bitmap's white
         {3, ILD_NORMAL, {5, 5}, RGB(1, 2, 3)},
         {1, ILD_MASK, {10, 10}, RGB(0, 0, 0)},
     };
@@ -80,7 +81,8 @@ TEST(ImageList, MasksLeaveThePaperAndOverlaysDrawOnTop) {
 TEST(ImageList, IconsKeepTheirMaskAndAppendAtMinusOne) {
     HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
     HBITMAP color = Strip(1, 16, 16, [](int, int, int) { return RGB(0, 90, 0); });
-    HBITMAP mask = Strip(1, 16, 16, [](int, int, int y) { return y < 8 ? RGB(255, 255, 255) : RGB(0, 0, 0); });
+    HBITMAP mask =
+        Strip(1, 16, 16, [](int, int, int y) { return y < 8 ? RGB(255, 255, 255) : RGB(0, 0, 0); });
     ICONINFO info{TRUE, 0, 0, mask, color};
     HICON icon = CreateIconIndirect(&info);
     ASSERT_TRUE(icon);

@@ -77,35 +77,55 @@ TEST(ListView, MessagesRaiseTheirNotifications) {
         std::function<void(HWND, const std::vector<comctl_test::Note>&)> check;
     };
     const Case cases[] = {
-        {"insert tells the parent", 0, {}, [](HWND lv) { return Insert(lv, 1, "x", 5); }, 1, {LVN_INSERTITEM},
+        {"insert tells the parent",
+         0,
+         {},
+         [](HWND lv) { return Insert(lv, 1, "x", 5); },
+         1,
+         {LVN_INSERTITEM},
          [](HWND lv, auto& notes) {
              EXPECT_EQ(notes[0].item, 1);
              EXPECT_EQ(Text(lv, 1), "x");
              EXPECT_EQ(Text(lv, 2), "b");
          }},
-        {"selecting changes the state", 0, {}, [](HWND lv) { return SetState(lv, 1, LVIS_SELECTED, LVIS_SELECTED); },
-         TRUE, {LVN_ITEMCHANGING, LVN_ITEMCHANGED},
+        {"selecting changes the state",
+         0,
+         {},
+         [](HWND lv) { return SetState(lv, 1, LVIS_SELECTED, LVIS_SELECTED); },
+         TRUE,
+         {LVN_ITEMCHANGING, LVN_ITEMCHANGED},
          [](HWND lv, auto& notes) {
              EXPECT_EQ(notes[1].newState, LVIS_SELECTED);
              EXPECT_EQ(notes[1].param, 20);
              EXPECT_EQ(SendMessageA(lv, LVM_GETSELECTEDCOUNT, 0, 0), 1);
          }},
-        {"ITEMCHANGING answered TRUE refuses", 0, {{LVN_ITEMCHANGING, TRUE}},
-         [](HWND lv) { return SetState(lv, 1, LVIS_SELECTED, LVIS_SELECTED); }, FALSE, {LVN_ITEMCHANGING},
+        {"ITEMCHANGING answered TRUE refuses",
+         0,
+         {{LVN_ITEMCHANGING, TRUE}},
+         [](HWND lv) { return SetState(lv, 1, LVIS_SELECTED, LVIS_SELECTED); },
+         FALSE,
+         {LVN_ITEMCHANGING},
          [](HWND lv, auto&) { EXPECT_EQ(State(lv, 1), 0u); }},
-        {"single selection lets the other go", LVS_SINGLESEL, {},
+        {"single selection lets the other go",
+         LVS_SINGLESEL,
+         {},
          [](HWND lv) {
              SetState(lv, 0, LVIS_SELECTED, LVIS_SELECTED);
              return SetState(lv, 2, LVIS_SELECTED, LVIS_SELECTED);
          },
-         TRUE, {LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGED},
+         TRUE,
+         {LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_ITEMCHANGING, LVN_ITEMCHANGING, LVN_ITEMCHANGED,
+          LVN_ITEMCHANGED},
          [](HWND lv, auto& notes) {
              EXPECT_EQ(notes[3].item, 0); // item 0 lets go inside item 2's change
              EXPECT_EQ(State(lv, 0), 0u);
              EXPECT_EQ(SendMessageA(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 2);
          }},
-        {"DELETEALLITEMS answered 0: every row reports", 0, {{LVN_DELETEALLITEMS, 0}},
-         [](HWND lv) { return SendMessageA(lv, LVM_DELETEALLITEMS, 0, 0); }, TRUE,
+        {"DELETEALLITEMS answered 0: every row reports",
+         0,
+         {{LVN_DELETEALLITEMS, 0}},
+         [](HWND lv) { return SendMessageA(lv, LVM_DELETEALLITEMS, 0, 0); },
+         TRUE,
          {LVN_DELETEALLITEMS, LVN_DELETEITEM, LVN_DELETEITEM, LVN_DELETEITEM},
          [](HWND lv, auto& notes) {
              EXPECT_EQ(notes[0].item, -1);
@@ -113,27 +133,53 @@ TEST(ListView, MessagesRaiseTheirNotifications) {
              EXPECT_EQ(notes[3].param, 30);
              EXPECT_EQ(SendMessageA(lv, LVM_GETITEMCOUNT, 0, 0), 0);
          }},
-        {"DELETEALLITEMS answered 1: no row reports", 0, {{LVN_DELETEALLITEMS, 1}},
-         [](HWND lv) { return SendMessageA(lv, LVM_DELETEALLITEMS, 0, 0); }, TRUE, {LVN_DELETEALLITEMS}, nullptr},
-        {"delete one", 0, {}, [](HWND lv) { return SendMessageA(lv, LVM_DELETEITEM, 1, 0); }, TRUE, {LVN_DELETEITEM},
+        {"DELETEALLITEMS answered 1: no row reports",
+         0,
+         {{LVN_DELETEALLITEMS, 1}},
+         [](HWND lv) { return SendMessageA(lv, LVM_DELETEALLITEMS, 0, 0); },
+         TRUE,
+         {LVN_DELETEALLITEMS},
+         nullptr},
+        {"delete one",
+         0,
+         {},
+         [](HWND lv) { return SendMessageA(lv, LVM_DELETEITEM, 1, 0); },
+         TRUE,
+         {LVN_DELETEITEM},
          [](HWND lv, auto& notes) {
              EXPECT_EQ(notes[0].param, 20);
              EXPECT_EQ(Text(lv, 1), "c");
          }},
-        {"delete out of range", 0, {}, [](HWND lv) { return SendMessageA(lv, LVM_DELETEITEM, 3, 0); }, FALSE, {}, nullptr},
-        {"find by data", 0, {},
+        {"delete out of range",
+         0,
+         {},
+         [](HWND lv) { return SendMessageA(lv, LVM_DELETEITEM, 3, 0); },
+         FALSE,
+         {},
+         nullptr},
+        {"find by data",
+         0,
+         {},
          [](HWND lv) {
              LVFINDINFOA find{LVFI_PARAM, nullptr, 30, {}, 0};
              return SendMessageA(lv, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find));
          },
-         2, {}, nullptr},
-        {"find by data from past it", 0, {},
+         2,
+         {},
+         nullptr},
+        {"find by data from past it",
+         0,
+         {},
          [](HWND lv) {
              LVFINDINFOA find{LVFI_PARAM, nullptr, 10, {}, 0};
              return SendMessageA(lv, LVM_FINDITEMA, 0, reinterpret_cast<LPARAM>(&find));
          },
-         -1, {}, nullptr},
-        {"callback text is asked of the parent", 0, {},
+         -1,
+         {},
+         nullptr},
+        {"callback text is asked of the parent",
+         0,
+         {},
          [](HWND lv) {
              LVITEMA item{};
              item.mask = LVIF_TEXT;
@@ -142,24 +188,33 @@ TEST(ListView, MessagesRaiseTheirNotifications) {
              SendMessageA(lv, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
              return static_cast<LRESULT>(Text(lv, 0).size());
          },
-         4, {LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_GETDISPINFOA}, nullptr},
-        {"overlay and state image bits keep", 0, {},
+         4,
+         {LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_GETDISPINFOA},
+         nullptr},
+        {"overlay and state image bits keep",
+         0,
+         {},
          [](HWND lv) {
-             return SetState(lv, 0, INDEXTOOVERLAYMASK(2) | INDEXTOSTATEIMAGEMASK(3), LVIS_OVERLAYMASK | LVIS_STATEIMAGEMASK);
+             return SetState(lv, 0, INDEXTOOVERLAYMASK(2) | INDEXTOSTATEIMAGEMASK(3),
+                             LVIS_OVERLAYMASK | LVIS_STATEIMAGEMASK);
          },
-         TRUE, {LVN_ITEMCHANGING, LVN_ITEMCHANGED},
+         TRUE,
+         {LVN_ITEMCHANGING, LVN_ITEMCHANGED},
          [](HWND lv, auto&) {
              EXPECT_EQ(State(lv, 0, LVIS_OVERLAYMASK), 0x200u);
              EXPECT_EQ(State(lv, 0, LVIS_STATEIMAGEMASK), 0x3000u);
          }},
-        {"sub-item text", 0, {},
+        {"sub-item text",
+         0,
+         {},
          [](HWND lv) {
              LVITEMA item{};
              item.iSubItem = 1;
              item.pszText = const_cast<LPSTR>("12 KB");
              return SendMessageA(lv, LVM_SETITEMTEXTA, 2, reinterpret_cast<LPARAM>(&item));
          },
-         TRUE, {},
+         TRUE,
+         {},
          [](HWND lv, auto&) {
              EXPECT_EQ(Text(lv, 2, 1), "12 KB");
              EXPECT_EQ(Text(lv, 1, 1), "");
@@ -172,7 +227,8 @@ TEST(ListView, MessagesRaiseTheirNotifications) {
         report.parent.hook = [](NMHDR* hdr) -> LRESULT {
             if (hdr->code == LVN_GETDISPINFOA) {
                 auto* info = reinterpret_cast<NMLVDISPINFOA*>(hdr);
-                if (info->item.mask & LVIF_TEXT) lstrcpynA(info->item.pszText, "asked", info->item.cchTextMax);
+                if (info->item.mask & LVIF_TEXT)
+                    lstrcpynA(info->item.pszText, "asked", info->item.cchTextMax);
                 info->item.pszText[4] = '\0';
             }
             return 0;
@@ -186,7 +242,8 @@ TEST(ListView, MessagesRaiseTheirNotifications) {
 TEST(ListView, DestroyingTheControlReportsEveryRow) {
     Report report;
     DestroyWindow(report.lv);
-    EXPECT_EQ(report.parent.codes(), (std::vector<UINT>{LVN_DELETEALLITEMS, LVN_DELETEITEM, LVN_DELETEITEM, LVN_DELETEITEM}));
+    EXPECT_EQ(report.parent.codes(),
+              (std::vector<UINT>{LVN_DELETEALLITEMS, LVN_DELETEITEM, LVN_DELETEITEM, LVN_DELETEITEM}));
 }
 
 int CALLBACK ByDataDescending(LPARAM a, LPARAM b, LPARAM sort) {
@@ -247,7 +304,8 @@ TEST(ListView, HitTestsFollowTheMetricsOfEachView) {
 
     // The icon view: cells of the image size plus 43 (32-pixel icons without a list), positions
     // of the items' own, spacing set and taken back.
-    SetWindowLongA(report.lv, GWL_STYLE, static_cast<LONG>((GetWindowLongA(report.lv, GWL_STYLE) & ~LVS_TYPEMASK) | LVS_ICON));
+    SetWindowLongA(report.lv, GWL_STYLE,
+                   static_cast<LONG>((GetWindowLongA(report.lv, GWL_STYLE) & ~LVS_TYPEMASK) | LVS_ICON));
     POINT at{};
     SendMessageA(report.lv, LVM_GETITEMPOSITION, 1, reinterpret_cast<LPARAM>(&at));
     EXPECT_EQ(at.x, 75);
@@ -296,12 +354,13 @@ TEST(ListView, LabelEditingAsksBeforeAndAfter) {
         bool nullText;
     };
     for (const Case& c : {Case{VK_RETURN, TRUE, "bee", false}, Case{VK_RETURN, FALSE, "b", false},
-                         Case{VK_ESCAPE, TRUE, "b", true}}) {
+                          Case{VK_ESCAPE, TRUE, "b", true}}) {
         report.parent.notes.clear();
         report.parent.answers[LVN_ENDLABELEDITA] = c.answer;
         bool sawNull = false;
         report.parent.hook = [&](NMHDR* hdr) -> LRESULT {
-            if (hdr->code == LVN_ENDLABELEDITA) sawNull = !reinterpret_cast<NMLVDISPINFOA*>(hdr)->item.pszText;
+            if (hdr->code == LVN_ENDLABELEDITA)
+                sawNull = !reinterpret_cast<NMLVDISPINFOA*>(hdr)->item.pszText;
             return 0;
         };
         auto edit = reinterpret_cast<HWND>(SendMessageA(report.lv, LVM_EDITLABELA, 1, 0));
@@ -430,7 +489,8 @@ TEST(ListView, CustomDrawAndTheBackground) {
     report.parent.answers.clear();
 
     // A tiled bitmap behind the rows; a URL is kept and answered.
-    HBITMAP tile = comctl_test::Strip(1, 4, 4, [](int, int x, int y) { return (x + y) % 2 ? RGB(255, 0, 0) : RGB(0, 0, 255); });
+    HBITMAP tile = comctl_test::Strip(
+        1, 4, 4, [](int, int x, int y) { return (x + y) % 2 ? RGB(255, 0, 0) : RGB(0, 0, 255); });
     LVBKIMAGEA bk{LVBKIF_SOURCE_HBITMAP | LVBKIF_STYLE_TILE, tile, nullptr, 0, 0, 0};
     EXPECT_TRUE(SendMessageA(report.lv, LVM_SETBKIMAGEA, 0, reinterpret_cast<LPARAM>(&bk)));
     image = drv::Snapshot(report.lv);
@@ -462,7 +522,8 @@ TEST(ListView, TheFourViewsAsPictures) {
     ImageList_AddMasked(small, s, RGB(255, 0, 255));
     const DWORD views[] = {LVS_ICON, LVS_SMALLICON, LVS_LIST, LVS_REPORT};
     for (int v = 0; v < 4; ++v) {
-        HWND lv = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | WS_BORDER | views[v] | LVS_SHAREIMAGELISTS,
+        HWND lv = CreateWindowExA(0, WC_LISTVIEWA, "",
+                                  WS_CHILD | WS_VISIBLE | WS_BORDER | views[v] | LVS_SHAREIMAGELISTS,
                                   5 + v * 138, 5, 132, 150, parent.window(), nullptr, nullptr, nullptr);
         SendMessageA(lv, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(large));
         SendMessageA(lv, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(small));
