@@ -679,6 +679,11 @@ constexpr UINT TCN_FIRST = 0u - 550;
 constexpr UINT TCN_KEYDOWN = TCN_FIRST - 0;
 constexpr UINT TCN_SELCHANGE = TCN_FIRST - 1;
 constexpr UINT TCN_SELCHANGING = TCN_FIRST - 2;
+struct NMTCKEYDOWN {
+    NMHDR hdr;
+    WORD wVKey;
+    UINT flags;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Up-down ("msctls_updown32")

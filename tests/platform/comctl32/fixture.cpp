@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "platform/testing/seams.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,8 @@ LRESULT Parent::Proc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 Parent::Parent(int width, int height) {
+    // A frozen clock: timers set now fall due exactly when the test steps the clock there.
+    platform::testing::SetTicks(100000);
     InitCommonControls();
     WNDCLASSA wc{};
     wc.lpfnWndProc = Proc;

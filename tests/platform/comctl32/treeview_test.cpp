@@ -21,11 +21,13 @@ HTREEITEM Add(HWND tv, HTREEITEM parent, const char* text, LPARAM param, int chi
     insert.item.pszText = const_cast<LPSTR>(text);
     insert.item.lParam = param;
     insert.item.cChildren = children;
-    return reinterpret_cast<HTREEITEM>(SendMessageA(tv, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+    return reinterpret_cast<HTREEITEM>(
+        SendMessageA(tv, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
 }
 
 HTREEITEM Next(HWND tv, UINT code, HTREEITEM item = nullptr) {
-    return reinterpret_cast<HTREEITEM>(SendMessageA(tv, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+    return reinterpret_cast<HTREEITEM>(
+        SendMessageA(tv, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
 }
 
 std::string Text(HWND tv, HTREEITEM item) {
@@ -79,26 +81,17 @@ TEST(TreeView, EveryWalk) {
         HTREEITEM expected;
     };
     const Case cases[] = {
-        {TVGN_ROOT, nullptr, t.fruit},
-        {TVGN_CHILD, nullptr, t.fruit},
-        {TVGN_CHILD, TVI_ROOT, t.fruit},
-        {TVGN_CHILD, t.fruit, t.apple},
-        {TVGN_CHILD, t.apple, nullptr},
-        {TVGN_NEXT, t.apple, t.pear},
-        {TVGN_NEXT, t.pear, nullptr},
-        {TVGN_PREVIOUS, t.tree, t.fruit},
-        {TVGN_PREVIOUS, t.fruit, nullptr},
-        {TVGN_PARENT, t.seed, t.pear},
-        {TVGN_PARENT, t.fruit, nullptr},
-        {TVGN_FIRSTVISIBLE, nullptr, t.fruit},
-        {TVGN_NEXTVISIBLE, t.pear, t.tree},   // pear's seed is folded away
-        {TVGN_NEXTVISIBLE, t.seed, nullptr},  // not shown itself
-        {TVGN_PREVIOUSVISIBLE, t.tree, t.pear},
-        {TVGN_PREVIOUSVISIBLE, t.fruit, nullptr},
-        {TVGN_LASTVISIBLE, nullptr, t.more},
-        {TVGN_CARET, nullptr, t.apple},
-        {TVGN_DROPHILITE, nullptr, t.tree},
-        {0x0B, nullptr, nullptr},
+        {TVGN_ROOT, nullptr, t.fruit},          {TVGN_CHILD, nullptr, t.fruit},
+        {TVGN_CHILD, TVI_ROOT, t.fruit},        {TVGN_CHILD, t.fruit, t.apple},
+        {TVGN_CHILD, t.apple, nullptr},         {TVGN_NEXT, t.apple, t.pear},
+        {TVGN_NEXT, t.pear, nullptr},           {TVGN_PREVIOUS, t.tree, t.fruit},
+        {TVGN_PREVIOUS, t.fruit, nullptr},      {TVGN_PARENT, t.seed, t.pear},
+        {TVGN_PARENT, t.fruit, nullptr},        {TVGN_FIRSTVISIBLE, nullptr, t.fruit},
+        {TVGN_NEXTVISIBLE, t.pear, t.tree},  // pear's seed is folded away
+        {TVGN_NEXTVISIBLE, t.seed, nullptr}, // not shown itself
+        {TVGN_PREVIOUSVISIBLE, t.tree, t.pear}, {TVGN_PREVIOUSVISIBLE, t.fruit, nullptr},
+        {TVGN_LASTVISIBLE, nullptr, t.more},    {TVGN_CARET, nullptr, t.apple},
+        {TVGN_DROPHILITE, nullptr, t.tree},     {0x0B, nullptr, nullptr},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Next(tv, c.code, c.from), c.expected) << "code " << c.code << " from " << Text(tv, c.from);
@@ -128,7 +121,8 @@ TEST(TreeView, LazyChildrenLoadOnItemExpanding) {
     RECT row;
     ASSERT_TRUE(Rect(tv, t.more, &row));
     TVHITTESTINFO hit{POINT{8, static_cast<int>(row.top) + 4}, 0, nullptr};
-    EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageA(tv, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))), t.more);
+    EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageA(tv, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))),
+              t.more);
     EXPECT_EQ(hit.flags, TVHT_ONITEMBUTTON);
 
     struct Case {
@@ -138,11 +132,22 @@ TEST(TreeView, LazyChildrenLoadOnItemExpanding) {
         bool expanded;
     };
     const Case cases[] = {
-        {"the first TVM_EXPAND tells", [&] { SendMessageA(tv, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(t.more)); },
-         {TVN_ITEMEXPANDINGA, TVN_ITEMEXPANDEDA}, true},
-        {"later ones do not", [&] { SendMessageA(tv, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(t.more)); }, {}, false},
-        {"nor expanding again", [&] { SendMessageA(tv, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(t.more)); }, {}, true},
-        {"the button always tells", [&] { drv::Click(tv, hit.pt); }, {TVN_ITEMEXPANDINGA, TVN_ITEMEXPANDEDA}, false},
+        {"the first TVM_EXPAND tells",
+         [&] { SendMessageA(tv, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(t.more)); },
+         {TVN_ITEMEXPANDINGA, TVN_ITEMEXPANDEDA},
+         true},
+        {"later ones do not",
+         [&] { SendMessageA(tv, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(t.more)); },
+         {},
+         false},
+        {"nor expanding again",
+         [&] { SendMessageA(tv, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(t.more)); },
+         {},
+         true},
+        {"the button always tells",
+         [&] { drv::Click(tv, hit.pt); },
+         {TVN_ITEMEXPANDINGA, TVN_ITEMEXPANDEDA},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,7 +249,7 @@ TEST(TreeView, DeletingReportsEveryItemAndHandsOnTheSelection) {
     for (const auto& n : t.parent.notes)
         if (n.code == TVN_DELETEITEMA) deleted.push_back(n.param);
     EXPECT_EQ(deleted, (std::vector<LPARAM>{2, 4, 3, 1})); // children before their parent
-    EXPECT_EQ(Next(tv, TVGN_CARET), t.tree);            // the next sibling takes the selection
+    EXPECT_EQ(Next(tv, TVGN_CARET), t.tree);               // the next sibling takes the selection
     EXPECT_EQ(SendMessageA(tv, TVM_GETCOUNT, 0, 0), 3);
     t.parent.notes.clear();
     EXPECT_TRUE(SendMessageA(tv, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT)));
@@ -278,7 +283,8 @@ TEST(TreeView, CheckBoxesRectanglesAndColour) {
     drv::PressKey(VK_SPACE);
     EXPECT_EQ(State(tv, t.tree, TVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(1));
 
-    EXPECT_EQ(static_cast<COLORREF>(SendMessageA(tv, TVM_SETBKCOLOR, 0, RGB(250, 240, 200))), CLR_NONE); // the default
+    EXPECT_EQ(static_cast<COLORREF>(SendMessageA(tv, TVM_SETBKCOLOR, 0, RGB(250, 240, 200))),
+              CLR_NONE); // the default
     EXPECT_EQ(static_cast<COLORREF>(SendMessageA(tv, TVM_GETBKCOLOR, 0, 0)), RGB(250, 240, 200));
     SendMessageA(tv, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(t.fruit));
     SendMessageA(tv, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(t.pear));
