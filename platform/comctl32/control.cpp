@@ -46,6 +46,15 @@ std::string TextOf(LPCSTR text) {
 
 Control::Control(HWND window) : window_(window) {}
 
+Control::~Control() {
+    if (measure_) DeleteDC(measure_);
+}
+
+HDC Control::Measure() const {
+    if (!measure_) measure_ = CreateCompatibleDC(nullptr);
+    return measure_;
+}
+
 DWORD Control::Style() const {
     return static_cast<DWORD>(GetWindowLongA(window_, GWL_STYLE));
 }
@@ -77,22 +86,22 @@ void Control::Invalidate(const RECT* part) const {
 }
 
 int Control::TextHeight() const {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, Font());
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return tm.tmHeight;
+    if (textHeight_ < 0) {
+        // The font is selected only while measuring, so the application can delete it.
+        TEXTMETRICA tm{};
+        HGDIOBJ old = SelectObject(Measure(), Font());
+        GetTextMetricsA(measure_, &tm);
+        SelectObject(measure_, old);
+        textHeight_ = tm.tmHeight;
+    }
+    return textHeight_;
 }
 
 int Control::TextWidth(const std::string& text) const {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, Font());
     SIZE size{};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    HGDIOBJ old = SelectObject(Measure(), Font());
+    GetTextExtentPoint32A(measure_, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(measure_, old);
     return size.cx;
 }
 
@@ -100,6 +109,7 @@ LRESULT Control::Message(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SETFONT:
         font_ = reinterpret_cast<HFONT>(wParam);
+        textHeight_ = -1;
         if (LOWORD(lParam)) Invalidate();
         return 0;
     case WM_GETFONT:

@@ -25,7 +25,7 @@ std::string TextOf(LPCSTR text);
 class Control {
 public:
     explicit Control(HWND window);
-    virtual ~Control() = default;
+    virtual ~Control();
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
@@ -53,6 +53,12 @@ public:
 protected:
     HWND window_;
     HFONT font_ = nullptr;
+
+private:
+    // A memory DC kept for measuring text, and the font's height once measured.
+    HDC Measure() const;
+    mutable HDC measure_ = nullptr;
+    mutable int textHeight_ = -1;
 };
 
 // The window procedure of a control class: makes the object on WM_NCCREATE, deletes it after

@@ -108,8 +108,10 @@ public:
             const int i = static_cast<int>(wParam);
             if (!Valid(i)) return FALSE;
             tabs_.erase(tabs_.begin() + i);
-            if (selected_ == i) selected_ = -1;
-            else if (selected_ > i) --selected_;
+            if (selected_ == i)
+                selected_ = -1;
+            else if (selected_ > i)
+                --selected_;
             Invalidate();
             return TRUE;
         }
@@ -183,7 +185,8 @@ public:
             if (images_ && t.image >= 0) {
                 int cx = 0, cy = 0;
                 ImageList_GetIconSize(images_, &cx, &cy);
-                ImageList_Draw(images_, t.image, dc, text.left, r.top + (r.bottom - r.top - cy) / 2, ILD_TRANSPARENT);
+                ImageList_Draw(images_, t.image, dc, text.left, r.top + (r.bottom - r.top - cy) / 2,
+                               ILD_TRANSPARENT);
                 text.left += cx + 4;
             }
             DrawTextA(dc, t.text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
@@ -248,7 +251,8 @@ private:
         if (item.mask & TCIF_TEXT) t.text = TextOf(item.pszText);
         if (item.mask & TCIF_IMAGE) t.image = item.iImage;
         if (item.mask & TCIF_PARAM) t.param = item.lParam;
-        if (item.mask & TCIF_STATE) t.state = (t.state & ~item.dwStateMask) | (item.dwState & item.dwStateMask);
+        if (item.mask & TCIF_STATE)
+            t.state = (t.state & ~item.dwStateMask) | (item.dwState & item.dwStateMask);
     }
     // The user's choice: TCN_SELCHANGING (TRUE keeps the old tab), then TCN_SELCHANGE.
     void Choose(int i) {

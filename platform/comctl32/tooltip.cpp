@@ -55,7 +55,8 @@ private:
     int ToolAt(HWND w, POINT p) const {
         for (size_t i = 0; i < tools_.size(); ++i) {
             const Tool& t = tools_[i];
-            if ((t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) == w : t.hwnd == w && Inside(t.rect, p))
+            if ((t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) == w
+                                         : t.hwnd == w && Inside(t.rect, p))
                 return static_cast<int>(i);
         }
         return -1;
@@ -119,10 +120,12 @@ std::string ToolTip::TipText(const Tool& t) const {
     if (!info.lpszText) return std::string();
     if (reinterpret_cast<uintptr_t>(info.lpszText) <= 0xFFFF) {
         char buffer[512] = {};
-        LoadStringA(info.hinst, static_cast<UINT>(reinterpret_cast<uintptr_t>(info.lpszText)), buffer, sizeof buffer);
+        LoadStringA(info.hinst, static_cast<UINT>(reinterpret_cast<uintptr_t>(info.lpszText)), buffer,
+                    sizeof buffer);
         return buffer;
     }
-    if (info.lpszText == info.szText) return std::string(info.szText, strnlen(info.szText, sizeof info.szText));
+    if (info.lpszText == info.szText)
+        return std::string(info.szText, strnlen(info.szText, sizeof info.szText));
     return std::string(info.lpszText);
 }
 
@@ -144,12 +147,14 @@ void ToolTip::Show() {
     DeleteDC(dc);
     NMHDR show{};
     // A TRUE answer to TTN_SHOW means the owner placed the tip itself.
-    SetWindowPos(window_, HWND_TOPMOST, at.x, at.y + kCursorHeight, r.right + 8, r.bottom + 4, SWP_NOACTIVATE);
+    SetWindowPos(window_, HWND_TOPMOST, at.x, at.y + kCursorHeight, r.right + 8, r.bottom + 4,
+                 SWP_NOACTIVATE);
     show.hwndFrom = window_;
     show.idFrom = tool.id;
     show.code = TTN_SHOW;
     SendMessageA(tool.hwnd, WM_NOTIFY, tool.id, reinterpret_cast<LPARAM>(&show));
-    SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     shown_ = true;
     Invalidate();
     SetTimer(window_, kPopTimer, static_cast<UINT>(autoPop_), nullptr);
@@ -178,7 +183,8 @@ void ToolTip::Relay(const MSG& msg) {
         Hide();
         current_ = tool;
         // From one tip to the next after the reshow delay; the first after the initial one.
-        if (tool >= 0) SetTimer(window_, kShowTimer, static_cast<UINT>(wasShown ? reshow_ : initial_), nullptr);
+        if (tool >= 0)
+            SetTimer(window_, kShowTimer, static_cast<UINT>(wasShown ? reshow_ : initial_), nullptr);
         return;
     }
     case WM_LBUTTONDOWN:
@@ -196,7 +202,8 @@ void ToolTip::Relay(const MSG& msg) {
 
 LRESULT RelayProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     auto previous = reinterpret_cast<WNDPROC>(GetPropA(w, kRelayProcProp));
-    if (auto tip = static_cast<HWND>(GetPropA(w, kRelayProp)); tip && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
+    if (auto tip = static_cast<HWND>(GetPropA(w, kRelayProp));
+        tip && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
         const MSG msg{w, message, wParam, lParam, 0, {}};
         SendMessageA(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
     }
@@ -205,7 +212,8 @@ LRESULT RelayProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         RemovePropA(w, kRelayProcProp);
         if (previous) SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
     }
-    return previous ? CallWindowProcA(previous, w, message, wParam, lParam) : DefWindowProcA(w, message, wParam, lParam);
+    return previous ? CallWindowProcA(previous, w, message, wParam, lParam)
+                    : DefWindowProcA(w, message, wParam, lParam);
 }
 
 void ToolTip::Subclass(HWND w) {
@@ -271,9 +279,12 @@ LRESULT ToolTip::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         Tool t;
         Fill(t, *info, true);
         const int at = Find(t.hwnd, t.id);
-        if (at >= 0) tools_[static_cast<size_t>(at)] = t;
-        else tools_.push_back(t);
-        if (t.flags & TTF_SUBCLASS) Subclass((t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) : t.hwnd);
+        if (at >= 0)
+            tools_[static_cast<size_t>(at)] = t;
+        else
+            tools_.push_back(t);
+        if (t.flags & TTF_SUBCLASS)
+            Subclass((t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) : t.hwnd);
         return TRUE;
     }
     case TTM_DELTOOLA: {
@@ -298,9 +309,12 @@ LRESULT ToolTip::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         const int at = Find(info->hwnd, info->uId);
         if (at < 0) return 0;
         Tool& t = tools_[static_cast<size_t>(at)];
-        if (message == TTM_NEWTOOLRECTA) t.rect = info->rect;
-        else if (message == TTM_UPDATETIPTEXTA) SetText(t, *info);
-        else Fill(t, *info, true);
+        if (message == TTM_NEWTOOLRECTA)
+            t.rect = info->rect;
+        else if (message == TTM_UPDATETIPTEXTA)
+            SetText(t, *info);
+        else
+            Fill(t, *info, true);
         if (shown_ && at == current_) {
             shownText_ = TipText(t);
             Invalidate();
@@ -317,14 +331,16 @@ LRESULT ToolTip::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == TTM_GETTOOLINFOA) Out(t, info);
         // The caller's buffer: its size when given (wParam), else 80 characters as of old.
         if (info->lpszText && info->lpszText != LPSTR_TEXTCALLBACKA)
-            CopyOut(t.callback ? std::string() : TipText(t), info->lpszText, wParam ? static_cast<int>(wParam) : 80);
+            CopyOut(t.callback ? std::string() : TipText(t), info->lpszText,
+                    wParam ? static_cast<int>(wParam) : 80);
         return TRUE;
     }
     case TTM_GETTOOLCOUNT:
         return static_cast<LRESULT>(tools_.size());
     case TTM_GETCURRENTTOOLA: {
         if (current_ < 0 || !shown_) return FALSE;
-        if (auto* info = reinterpret_cast<TOOLINFOA*>(lParam)) Out(tools_[static_cast<size_t>(current_)], info);
+        if (auto* info = reinterpret_cast<TOOLINFOA*>(lParam))
+            Out(tools_[static_cast<size_t>(current_)], info);
         return TRUE;
     }
     case TTM_HITTESTA: {

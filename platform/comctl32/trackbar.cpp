@@ -29,7 +29,9 @@ public:
 private:
     bool Vertical() const { return Style() & TBS_VERT; }
     bool TicksBefore() const { return !(Style() & TBS_NOTICKS) && (Style() & (TBS_TOP | TBS_BOTH)); }
-    bool TicksAfter() const { return !(Style() & TBS_NOTICKS) && (!(Style() & TBS_TOP) || (Style() & TBS_BOTH)); }
+    bool TicksAfter() const {
+        return !(Style() & TBS_NOTICKS) && (!(Style() & TBS_TOP) || (Style() & TBS_BOTH));
+    }
     int Length() const {
         RECT r;
         GetClientRect(window_, &r);
@@ -40,7 +42,9 @@ private:
         return Vertical() ? RECT{across0, along0, across1, along1} : RECT{along0, across0, along1, across1};
     }
     int ThumbTop() const { return 2 + (TicksBefore() ? kTick + 2 : 0); }
-    int ThumbAcross() const { return (Style() & TBS_FIXEDLENGTH) && thumbLength_ > 0 ? thumbLength_ : kThumbLength; }
+    int ThumbAcross() const {
+        return (Style() & TBS_FIXEDLENGTH) && thumbLength_ > 0 ? thumbLength_ : kThumbLength;
+    }
     RECT Channel() const {
         const int middle = ThumbTop() + ThumbAcross() / 2;
         return Turn(kEnd, middle - kChannel / 2, Length() - kEnd, middle + kChannel / 2);
@@ -48,7 +52,8 @@ private:
     int At(int pos) const {
         const int span = Length() - 2 * kEnd - 1;
         if (max_ <= min_) return kEnd;
-        return kEnd + static_cast<int>((static_cast<long long>(pos - min_) * span + (max_ - min_) / 2) / (max_ - min_));
+        return kEnd + static_cast<int>((static_cast<long long>(pos - min_) * span + (max_ - min_) / 2) /
+                                       (max_ - min_));
     }
     int PosAt(int along) const {
         const int span = Length() - 2 * kEnd - 1;
@@ -133,8 +138,8 @@ LRESULT TrackBar::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_KEYUP:
-        if (wParam == VK_LEFT || wParam == VK_UP || wParam == VK_RIGHT || wParam == VK_DOWN || wParam == VK_PRIOR ||
-            wParam == VK_NEXT || wParam == VK_HOME || wParam == VK_END)
+        if (wParam == VK_LEFT || wParam == VK_UP || wParam == VK_RIGHT || wParam == VK_DOWN ||
+            wParam == VK_PRIOR || wParam == VK_NEXT || wParam == VK_HOME || wParam == VK_END)
             Scroll(TB_ENDTRACK);
         return 0;
     case WM_LBUTTONDOWN: {
@@ -147,8 +152,10 @@ LRESULT TrackBar::Message(UINT message, WPARAM wParam, LPARAM lParam) {
             grab_ = along - At(pos_);
         } else {
             paging_ = true;
-            if (along < At(pos_)) MoveTo(pos_ - page_, TB_PAGEUP);
-            else MoveTo(pos_ + page_, TB_PAGEDOWN);
+            if (along < At(pos_))
+                MoveTo(pos_ - page_, TB_PAGEUP);
+            else
+                MoveTo(pos_ + page_, TB_PAGEDOWN);
         }
         return 0;
     }
@@ -233,9 +240,11 @@ void TrackBar::Paint(HDC dc) {
     if (answer & CDRF_SKIPDEFAULT) return;
 
     HWND parent = GetParent(window_);
-    auto brush = parent ? reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                                                reinterpret_cast<LPARAM>(window_)))
-                        : nullptr;
+    auto brush =
+        parent
+            ? reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                                    reinterpret_cast<LPARAM>(window_)))
+            : nullptr;
     FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
 
     const bool enabled = IsWindowEnabled(window_);
@@ -246,7 +255,8 @@ void TrackBar::Paint(HDC dc) {
         if (answer & CDRF_NOTIFYITEMDRAW) {
             draw.dwItemSpec = part;
             draw.rc = rect;
-            draw.uItemState = (GetFocus() == window_ ? CDIS_FOCUS : 0u) | (part == TBCD_THUMB && dragging_ ? CDIS_SELECTED : 0u);
+            draw.uItemState = (GetFocus() == window_ ? CDIS_FOCUS : 0u) |
+                              (part == TBCD_THUMB && dragging_ ? CDIS_SELECTED : 0u);
             item = CustomDraw(&draw, CDDS_ITEMPREPAINT);
         }
         if (!(item & CDRF_SKIPDEFAULT)) {
@@ -278,7 +288,8 @@ void TrackBar::Paint(HDC dc) {
                 }
             }
         }
-        if ((answer & CDRF_NOTIFYITEMDRAW) && (item & CDRF_NOTIFYPOSTPAINT)) CustomDraw(&draw, CDDS_ITEMPOSTPAINT);
+        if ((answer & CDRF_NOTIFYITEMDRAW) && (item & CDRF_NOTIFYPOSTPAINT))
+            CustomDraw(&draw, CDDS_ITEMPOSTPAINT);
     }
     if (GetFocus() == window_) {
         RECT focus = client;

@@ -33,9 +33,12 @@ public:
     // A key on the buddy.
     bool BuddyKey(WPARAM key) {
         if (!(Style() & UDS_ARROWKEYS)) return false;
-        if (key == VK_UP || key == VK_RIGHT) Step(+1);
-        else if (key == VK_DOWN || key == VK_LEFT) Step(-1);
-        else return false;
+        if (key == VK_UP || key == VK_RIGHT)
+            Step(+1);
+        else if (key == VK_DOWN || key == VK_LEFT)
+            Step(-1);
+        else
+            return false;
         SendScroll(kEndScroll);
         return true;
     }
@@ -78,8 +81,8 @@ private:
     void SendScroll(WORD code) const {
         HWND parent = GetParent(window_);
         if (parent)
-            SendMessageA(parent, Horizontal() ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos_)),
-                         reinterpret_cast<LPARAM>(window_));
+            SendMessageA(parent, Horizontal() ? WM_HSCROLL : WM_VSCROLL,
+                         MAKEWPARAM(code, static_cast<WORD>(pos_)), reinterpret_cast<LPARAM>(window_));
     }
     // One step: +1 is the upper (or right) arrow, which moves toward the range's upper end.
     void Step(int delta) {
@@ -93,8 +96,10 @@ private:
         long long next = static_cast<long long>(pos_) + signedDelta;
         const int low = std::min(lower_, upper_), high = std::max(lower_, upper_);
         if (next < low || next > high) {
-            if (Style() & UDS_WRAP) next = next < low ? high : low;
-            else next = std::clamp<long long>(next, low, high);
+            if (Style() & UDS_WRAP)
+                next = next < low ? high : low;
+            else
+                next = std::clamp<long long>(next, low, high);
         }
         pos_ = static_cast<int>(next);
         WriteBuddy();
@@ -106,7 +111,7 @@ private:
     int pos_ = 0;
     int base_ = 10;
     HWND buddy_ = nullptr;
-    int pressed_ = 0; // +1 or -1 while an arrow is held
+    int pressed_ = 0;        // +1 or -1 while an arrow is held
     bool autoBuddy_ = false; // UDS_AUTOBUDDY still to find its buddy
 };
 
@@ -143,7 +148,8 @@ HWND UpDown::SetBuddy(HWND buddy) {
     if (!buddy_) return old;
     if (Style() & UDS_ARROWKEYS) {
         SetPropA(buddy_, kBuddyProp, window_);
-        const LONG_PTR previous = SetWindowLongPtrA(buddy_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BuddyProc));
+        const LONG_PTR previous =
+            SetWindowLongPtrA(buddy_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BuddyProc));
         SetPropA(buddy_, kBuddyProcProp, reinterpret_cast<HANDLE>(previous));
     }
     if (Style() & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT)) {
@@ -173,8 +179,10 @@ LRESULT UpDown::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         // The window before it in the z-order; a control made at the top waits until it is moved
         // (the dialog manager moves each control to the bottom as it makes them).
         if (Style() & UDS_AUTOBUDDY) {
-            if (HWND previous = GetWindow(window_, GW_HWNDPREV)) SetBuddy(previous);
-            else autoBuddy_ = true;
+            if (HWND previous = GetWindow(window_, GW_HWNDPREV))
+                SetBuddy(previous);
+            else
+                autoBuddy_ = true;
         }
         return 0;
     case WM_WINDOWPOSCHANGED: {
@@ -249,8 +257,10 @@ LRESULT UpDown::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         bool error = false;
         if (buddy_ && (Style() & UDS_SETBUDDYINT)) {
             int value = 0;
-            if (ReadBuddy(&value)) pos_ = Clamp(value);
-            else error = true;
+            if (ReadBuddy(&value))
+                pos_ = Clamp(value);
+            else
+                error = true;
         }
         if (message == UDM_GETPOS32) {
             if (lParam) *reinterpret_cast<BOOL*>(lParam) = error ? TRUE : FALSE;
