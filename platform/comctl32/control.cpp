@@ -122,6 +122,9 @@ LRESULT Control::Message(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND:
         return 1;
+    case WM_CAPTURECHANGED:
+        clicking_ = false;
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window_, &ps);
@@ -175,6 +178,31 @@ void DrawCheckBox(HDC dc, const RECT& box, bool checked, bool enabled) {
     }
     SelectObject(dc, old);
     DeleteObject(pen);
+}
+
+void HookWindow(HWND w, const Hook& hook, HWND control, WNDPROC proc) {
+    if (!w || GetPropA(w, hook.key)) return;
+    SetPropA(w, hook.key, control);
+    const LONG_PTR previous = SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+    SetPropA(w, hook.procKey, reinterpret_cast<HANDLE>(previous));
+}
+
+void UnhookWindow(HWND w, const Hook& hook) {
+    if (!w || !GetPropA(w, hook.key)) return;
+    RemovePropA(w, hook.key);
+    if (auto previous = reinterpret_cast<WNDPROC>(RemovePropA(w, hook.procKey)))
+        SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+}
+
+HWND HookedControl(HWND w, const Hook& hook) {
+    return static_cast<HWND>(GetPropA(w, hook.key));
+}
+
+LRESULT CallHooked(HWND w, const Hook& hook, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto previous = reinterpret_cast<WNDPROC>(GetPropA(w, hook.procKey));
+    if (message == WM_NCDESTROY) UnhookWindow(w, hook);
+    return previous ? CallWindowProcA(previous, w, message, wParam, lParam)
+                    : DefWindowProcA(w, message, wParam, lParam);
 }
 
 HIMAGELIST MakeCheckBoxList() {

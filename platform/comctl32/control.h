@@ -51,8 +51,22 @@ public:
     bool dead = false;
 
 protected:
+    // A press of the left button held with the capture, so that its release can click; losing
+    // the capture forgets it.
+    void BeginClick() {
+        clicking_ = true;
+        SetCapture(window_);
+    }
+    bool EndClick() {
+        if (!clicking_) return false;
+        clicking_ = false;
+        ReleaseCapture();
+        return true;
+    }
+
     HWND window_;
     HFONT font_ = nullptr;
+    bool clicking_ = false;
 
 private:
     // A memory DC kept for measuring text, and the font's height once measured.
@@ -90,6 +104,18 @@ void FillSolid(HDC dc, const RECT& r, COLORREF color);
 COLORREF SysColor(int index);
 // State images 1 (a clear check box) and 2 (a checked one), 16 x 16; the caller destroys it.
 HIMAGELIST MakeCheckBoxList();
+
+// A window subclassed for a control (an up-down's buddy, a tooltip's tool): the control's window
+// in the property named key, the window's own procedure in procKey.
+struct Hook {
+    const char* key;
+    const char* procKey;
+};
+void HookWindow(HWND w, const Hook& hook, HWND control, WNDPROC proc);
+void UnhookWindow(HWND w, const Hook& hook);
+HWND HookedControl(HWND w, const Hook& hook);
+// The window's own procedure for a message; WM_NCDESTROY takes the hook off first.
+LRESULT CallHooked(HWND w, const Hook& hook, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The list and tree views' label edit: a child "Edit" whose Return ends, Escape cancels and
 // focus loss ends; the owner hears end(text, accepted) once.

@@ -249,6 +249,16 @@ private:
         return -1;
     }
 
+    // The text, image, data and indent a record gives.
+    static void Apply(Item& item, const LVITEMA& in) {
+        if (in.mask & LVIF_TEXT) {
+            item.callbackText = in.pszText == LPSTR_TEXTCALLBACKA;
+            item.text = TextOf(in.pszText);
+        }
+        if (in.mask & LVIF_IMAGE) item.image = in.iImage;
+        if (in.mask & LVIF_PARAM) item.param = in.lParam;
+        if (in.mask & LVIF_INDENT) item.indent = in.iIndent;
+    }
     int Insert(const LVITEMA& item);
     bool Delete(int i);
     void DeleteAll();
@@ -266,6 +276,16 @@ private:
 
     // --- Input
     void Click(POINT p, WPARAM keys);
+    // NM_CLICK, NM_DBLCLK or NM_RCLICK with the item under the point; answers that item.
+    int NotifyClick(UINT code, POINT p, WPARAM keys) const {
+        LVHITTESTINFO hit{p, 0, -1, 0};
+        NMITEMACTIVATE click{};
+        click.iItem = HitTest(&hit);
+        click.ptAction = p;
+        click.uKeyFlags = static_cast<UINT>(keys);
+        Notify(code, &click.hdr);
+        return click.iItem;
+    }
     void Key(WPARAM key);
     void ToggleCheck(int i) {
         const UINT image = (items_[static_cast<size_t>(i)].state & LVIS_STATEIMAGEMASK) >> 12;
@@ -322,13 +342,7 @@ bool ListView::SetState(int i, UINT state, UINT mask) {
 int ListView::Insert(const LVITEMA& in) {
     if (in.iSubItem != 0) return -1;
     Item item;
-    if (in.mask & LVIF_TEXT) {
-        item.callbackText = in.pszText == LPSTR_TEXTCALLBACKA;
-        item.text = TextOf(in.pszText);
-    }
-    if (in.mask & LVIF_IMAGE) item.image = in.iImage;
-    if (in.mask & LVIF_PARAM) item.param = in.lParam;
-    if (in.mask & LVIF_INDENT) item.indent = in.iIndent;
+    Apply(item, in);
     // Selection and focus arrive through SetState below, so the others let go as they should.
     const UINT wanted = (in.mask & LVIF_STATE) ? in.state & in.stateMask : 0;
     item.state = wanted & ~(LVIS_SELECTED | LVIS_FOCUSED);
@@ -417,14 +431,7 @@ bool ListView::SetItem(const LVITEMA& in) {
     if (changed) {
         if (NotifyItem(LVN_ITEMCHANGING, i, 0, 0, changed)) return false;
         if (!Valid(i)) return false;
-        Item& item = items_[static_cast<size_t>(i)];
-        if (in.mask & LVIF_TEXT) {
-            item.callbackText = in.pszText == LPSTR_TEXTCALLBACKA;
-            item.text = TextOf(in.pszText);
-        }
-        if (in.mask & LVIF_IMAGE) item.image = in.iImage;
-        if (in.mask & LVIF_PARAM) item.param = in.lParam;
-        if (in.mask & LVIF_INDENT) item.indent = in.iIndent;
+        Apply(items_[static_cast<size_t>(i)], in);
         InvalidateItem(i);
         NotifyItem(LVN_ITEMCHANGED, i, 0, 0, changed);
     }
@@ -777,39 +784,22 @@ LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         ReleaseCapture();
         NotifyCode(NM_RELEASEDCAPTURE);
         const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        LVHITTESTINFO hit{p, 0, -1, 0};
-        const int i = HitTest(&hit);
-        NMITEMACTIVATE click{};
-        click.iItem = i;
-        click.ptAction = p;
-        click.uKeyFlags = static_cast<UINT>(wParam);
-        Notify(NM_CLICK, &click.hdr);
+        const int i = NotifyClick(NM_CLICK, p, wParam);
         if (i >= 0 && (extended_ & LVS_EX_ONECLICKACTIVATE)) NotifyItem(LVN_ITEMACTIVATE, i, 0, 0, 0, p);
         return 0;
     }
     case WM_LBUTTONDBLCLK: {
         const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        LVHITTESTINFO hit{p, 0, -1, 0};
-        const int i = HitTest(&hit);
-        NMITEMACTIVATE click{};
-        click.iItem = i;
-        click.ptAction = p;
-        Notify(NM_DBLCLK, &click.hdr);
+        const int i = NotifyClick(NM_DBLCLK, p, wParam);
         if (i >= 0 && !(extended_ & LVS_EX_ONECLICKACTIVATE)) NotifyItem(LVN_ITEMACTIVATE, i, 0, 0, 0, p);
         return 0;
     }
     case WM_RBUTTONDOWN:
         SetFocus(window_);
         return 0;
-    case WM_RBUTTONUP: {
-        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        LVHITTESTINFO hit{p, 0, -1, 0};
-        NMITEMACTIVATE click{};
-        click.iItem = HitTest(&hit);
-        click.ptAction = p;
-        Notify(NM_RCLICK, &click.hdr);
+    case WM_RBUTTONUP:
+        NotifyClick(NM_RCLICK, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, wParam);
         return 0;
-    }
     case WM_CAPTURECHANGED:
         tracking_ = false;
         return 0;

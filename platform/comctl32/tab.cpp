@@ -42,18 +42,11 @@ public:
             SetFocus(window_);
             const int i = HitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, nullptr);
             if (i >= 0) Choose(i);
-            tracking_ = true;
-            SetCapture(window_);
+            BeginClick();
             return 0;
         }
         case WM_LBUTTONUP:
-            if (!tracking_) return 0;
-            tracking_ = false;
-            ReleaseCapture();
-            NotifyCode(NM_CLICK);
-            return 0;
-        case WM_CAPTURECHANGED:
-            tracking_ = false;
+            if (EndClick()) NotifyCode(NM_CLICK);
             return 0;
         case WM_RBUTTONUP:
             NotifyCode(NM_RCLICK);
@@ -267,7 +260,6 @@ private:
     std::vector<Tab> tabs_;
     int selected_ = -1;
     HIMAGELIST images_ = nullptr;
-    bool tracking_ = false;
 };
 
 } // namespace

@@ -16,8 +16,7 @@ namespace platform::comctl32 {
 namespace {
 
 constexpr UINT_PTR kShowTimer = 1, kPopTimer = 2;
-constexpr char kRelayProp[] = "wq5.tooltip";
-constexpr char kRelayProcProp[] = "wq5.tooltip.proc";
+constexpr Hook kRelay{"wq5.tooltip", "wq5.tooltip.proc"};
 constexpr int kCursorHeight = 20; // the tip shows this far below the cursor's point
 
 struct Tool {
@@ -88,7 +87,6 @@ private:
         info->lParam = t.param;
     }
     std::string TipText(const Tool& t) const;
-    void Subclass(HWND w);
     void Show();
     void Hide();
 
@@ -201,26 +199,12 @@ void ToolTip::Relay(const MSG& msg) {
 }
 
 LRESULT RelayProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto previous = reinterpret_cast<WNDPROC>(GetPropA(w, kRelayProcProp));
-    if (auto tip = static_cast<HWND>(GetPropA(w, kRelayProp));
-        tip && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
+    HWND tip = HookedControl(w, kRelay);
+    if (tip && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
         const MSG msg{w, message, wParam, lParam, 0, {}};
         SendMessageA(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
     }
-    if (message == WM_NCDESTROY) {
-        RemovePropA(w, kRelayProp);
-        RemovePropA(w, kRelayProcProp);
-        if (previous) SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-    }
-    return previous ? CallWindowProcA(previous, w, message, wParam, lParam)
-                    : DefWindowProcA(w, message, wParam, lParam);
-}
-
-void ToolTip::Subclass(HWND w) {
-    if (!w || GetPropA(w, kRelayProp)) return;
-    SetPropA(w, kRelayProp, window_);
-    const LONG_PTR previous = SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RelayProc));
-    SetPropA(w, kRelayProcProp, reinterpret_cast<HANDLE>(previous));
+    return CallHooked(w, kRelay, message, wParam, lParam);
 }
 
 LRESULT ToolTip::Message(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -284,7 +268,8 @@ LRESULT ToolTip::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         else
             tools_.push_back(t);
         if (t.flags & TTF_SUBCLASS)
-            Subclass((t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) : t.hwnd);
+            HookWindow((t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) : t.hwnd, kRelay, window_,
+                       &RelayProc);
         return TRUE;
     }
     case TTM_DELTOOLA: {

@@ -187,6 +187,17 @@ private:
         return Notify(code, &n.hdr);
     }
 
+    // The text, images, data and child count a record gives (the state is each caller's own).
+    static void Apply(Node& n, const TVITEMA& in) {
+        if (in.mask & TVIF_TEXT) {
+            n.callbackText = in.pszText == LPSTR_TEXTCALLBACKA;
+            n.text = TextOf(in.pszText);
+        }
+        if (in.mask & TVIF_IMAGE) n.image = in.iImage;
+        if (in.mask & TVIF_SELECTEDIMAGE) n.selectedImage = in.iSelectedImage;
+        if (in.mask & TVIF_PARAM) n.param = in.lParam;
+        if (in.mask & TVIF_CHILDREN) n.children = in.cChildren;
+    }
     HTREEITEM Insert(const TVINSERTSTRUCTA& in);
     void Unlink(Node* n);
     void DeleteTree(Node* n, bool notify);
@@ -218,7 +229,6 @@ private:
     HIMAGELIST normal_ = nullptr, state_ = nullptr;
     bool ownState_ = false;
     COLORREF background_ = CLR_NONE; // CLR_NONE: the system's window colour
-    bool tracking_ = false;
 };
 
 HTREEITEM TreeView::Insert(const TVINSERTSTRUCTA& in) {
@@ -227,15 +237,8 @@ HTREEITEM TreeView::Insert(const TVINSERTSTRUCTA& in) {
     auto node = std::make_unique<Node>();
     Node* n = node.get();
     const TVITEMA& item = in.item;
-    if (item.mask & TVIF_TEXT) {
-        n->callbackText = item.pszText == LPSTR_TEXTCALLBACKA;
-        n->text = TextOf(item.pszText);
-    }
-    if (item.mask & TVIF_IMAGE) n->image = item.iImage;
-    if (item.mask & TVIF_SELECTEDIMAGE) n->selectedImage = item.iSelectedImage;
-    if (item.mask & TVIF_PARAM) n->param = item.lParam;
+    Apply(*n, item);
     if (item.mask & TVIF_STATE) n->state = item.state & item.stateMask & ~(TVIS_SELECTED | TVIS_DROPHILITED);
-    if (item.mask & TVIF_CHILDREN) n->children = item.cChildren;
     if ((Style() & TVS_CHECKBOXES) && !(n->state & TVIS_STATEIMAGEMASK)) n->state |= INDEXTOSTATEIMAGEMASK(1);
     if (free_.empty()) {
         n->slot = static_cast<uint32_t>(slots_.size());
@@ -427,14 +430,7 @@ bool TreeView::GetItem(TVITEMA* out) const {
 bool TreeView::SetItem(const TVITEMA& in) {
     Node* n = Lookup(in.hItem);
     if (!n) return false;
-    if (in.mask & TVIF_TEXT) {
-        n->callbackText = in.pszText == LPSTR_TEXTCALLBACKA;
-        n->text = TextOf(in.pszText);
-    }
-    if (in.mask & TVIF_IMAGE) n->image = in.iImage;
-    if (in.mask & TVIF_SELECTEDIMAGE) n->selectedImage = in.iSelectedImage;
-    if (in.mask & TVIF_PARAM) n->param = in.lParam;
-    if (in.mask & TVIF_CHILDREN) n->children = in.cChildren;
+    Apply(*n, in);
     if (in.mask & TVIF_STATE) {
         const UINT mask = in.stateMask & ~(TVIS_SELECTED | TVIS_DROPHILITED);
         n->state = (n->state & ~mask) | (in.state & mask);
@@ -598,18 +594,11 @@ LRESULT TreeView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
                    ((hit.flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL)) || (Style() & TVS_FULLROWSELECT))) {
             Select(TVGN_CARET, n, TVC_BYMOUSE);
         }
-        tracking_ = true;
-        SetCapture(window_);
+        BeginClick();
         return 0;
     }
     case WM_LBUTTONUP:
-        if (!tracking_) return 0;
-        tracking_ = false;
-        ReleaseCapture();
-        NotifyCode(NM_CLICK);
-        return 0;
-    case WM_CAPTURECHANGED:
-        tracking_ = false;
+        if (EndClick()) NotifyCode(NM_CLICK);
         return 0;
     case WM_LBUTTONDBLCLK: {
         TVHITTESTINFO hit{POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0, nullptr};

@@ -20,8 +20,7 @@ constexpr WORD kThumbPosition = 4;
 constexpr WORD kEndScroll = 8;
 constexpr UINT_PTR kRepeatTimer = 1;
 constexpr UINT kFirstRepeat = 500, kRepeat = 100;
-constexpr char kBuddyProp[] = "wq5.updown";
-constexpr char kBuddyProcProp[] = "wq5.updown.proc";
+constexpr Hook kBuddy{"wq5.updown", "wq5.updown.proc"};
 
 class UpDown : public Control {
 public:
@@ -116,42 +115,23 @@ private:
 };
 
 LRESULT BuddyProc(HWND buddy, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto previous = reinterpret_cast<WNDPROC>(GetPropA(buddy, kBuddyProcProp));
-    auto updown = static_cast<HWND>(GetPropA(buddy, kBuddyProp));
-    if (message == WM_KEYDOWN && updown) {
-        auto* control = reinterpret_cast<UpDown*>(GetWindowLongPtrA(updown, 0));
-        if (control && control->BuddyKey(wParam)) return 0;
+    if (HWND updown = HookedControl(buddy, kBuddy)) {
+        if (message == WM_KEYDOWN) {
+            auto* control = reinterpret_cast<UpDown*>(GetWindowLongPtrA(updown, 0));
+            if (control && control->BuddyKey(wParam)) return 0;
+        }
+        if (message == WM_GETDLGCODE)
+            return CallHooked(buddy, kBuddy, message, wParam, lParam) | DLGC_WANTARROWS;
     }
-    if (message == WM_GETDLGCODE && updown) {
-        const LRESULT code = previous ? CallWindowProcA(previous, buddy, message, wParam, lParam) : 0;
-        return code | DLGC_WANTARROWS;
-    }
-    if (message == WM_NCDESTROY) {
-        RemovePropA(buddy, kBuddyProp);
-        RemovePropA(buddy, kBuddyProcProp);
-        if (previous) SetWindowLongPtrA(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-    }
-    return previous ? CallWindowProcA(previous, buddy, message, wParam, lParam)
-                    : DefWindowProcA(buddy, message, wParam, lParam);
+    return CallHooked(buddy, kBuddy, message, wParam, lParam);
 }
 
 HWND UpDown::SetBuddy(HWND buddy) {
     HWND old = buddy_;
-    if (old && IsWindow(old)) {
-        RemovePropA(old, kBuddyProp);
-        if (auto previous = reinterpret_cast<WNDPROC>(GetPropA(old, kBuddyProcProp))) {
-            SetWindowLongPtrA(old, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-            RemovePropA(old, kBuddyProcProp);
-        }
-    }
+    if (old && IsWindow(old)) UnhookWindow(old, kBuddy);
     buddy_ = buddy && IsWindow(buddy) ? buddy : nullptr;
     if (!buddy_) return old;
-    if (Style() & UDS_ARROWKEYS) {
-        SetPropA(buddy_, kBuddyProp, window_);
-        const LONG_PTR previous =
-            SetWindowLongPtrA(buddy_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BuddyProc));
-        SetPropA(buddy_, kBuddyProcProp, reinterpret_cast<HANDLE>(previous));
-    }
+    if (Style() & UDS_ARROWKEYS) HookWindow(buddy_, kBuddy, window_, &BuddyProc);
     if (Style() & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT)) {
         // Beside the buddy at its height; the buddy gives up the width.
         RECT b, me;
