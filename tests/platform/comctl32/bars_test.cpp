@@ -95,10 +95,10 @@ TEST(Tab, SelectionNotificationsAndAdjustRect) {
 
 TEST(UpDown, DeltaPosAnsweredOneBlocksTheStep) {
     Parent parent;
-    HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 80, 20, parent.window(),
-                                nullptr, nullptr, nullptr);
-    HWND spin = CreateUpDownControl(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, 0, 0,
-                                    16, 20, parent.window(), 7, nullptr, edit, 1200, 995, 998);
+    HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 80, 20,
+                                parent.window(), nullptr, nullptr, nullptr);
+    HWND spin = CreateUpDownControl(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS,
+                                    0, 0, 16, 20, parent.window(), 7, nullptr, edit, 1200, 995, 998);
     ASSERT_TRUE(spin);
     EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(spin, UDM_GETBUDDY, 0, 0)), edit);
     EXPECT_EQ(SendMessageA(spin, UDM_GETRANGE, 0, 0), MAKELONG(1200, 995));
@@ -126,7 +126,8 @@ TEST(UpDown, DeltaPosAnsweredOneBlocksTheStep) {
         {"answered 1, nothing moves", 1, [&] { drv::Click(spin, up); }, +1, 999, "999"},
         {"thousands apart", 0, [&] { drv::Click(spin, up); }, +1, 1000, "1,000"},
         {"the lower arrow", 0, [&] { drv::Click(spin, down); }, -1, 999, "999"},
-        {"an arrow key on the buddy", 0, [&] { SendMessageA(edit, WM_KEYDOWN, VK_UP, 0); }, +1, 1000, "1,000"},
+        {"an arrow key on the buddy", 0, [&] { SendMessageA(edit, WM_KEYDOWN, VK_UP, 0); }, +1, 1000,
+         "1,000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,15 +206,21 @@ TEST(TrackBar, ScrollsAndCustomDrawStages) {
         {"right arrow", [&] { drv::PressKey(VK_RIGHT); }, {TB_LINEDOWN, TB_ENDTRACK}, 3},
         {"page down", [&] { drv::PressKey(VK_NEXT); }, {TB_PAGEDOWN, TB_ENDTRACK}, 6},
         {"home", [&] { drv::PressKey(VK_HOME); }, {TB_TOP, TB_ENDTRACK}, 0},
-        {"a click on the channel pages", [&] { drv::Click(bar, POINT{150, (channel.top + channel.bottom) / 2}); },
-         {TB_PAGEDOWN, TB_ENDTRACK}, 3},
-        {"a drag of the thumb", [&] {
+        {"a click on the channel pages",
+         [&] {
+             drv::Click(bar, POINT{150, (channel.top + channel.bottom) / 2});
+         },
+         {TB_PAGEDOWN, TB_ENDTRACK},
+         3},
+        {"a drag of the thumb",
+         [&] {
              RECT t;
              SendMessageA(bar, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&t));
              const POINT from{(t.left + t.right) / 2, (t.top + t.bottom) / 2};
              drv::Drag(bar, from, POINT{from.x + 2 * 203 / 10 + 1, from.y}, 2);
          },
-         {TB_THUMBTRACK, TB_THUMBTRACK, TB_THUMBPOSITION, TB_ENDTRACK}, 5},
+         {TB_THUMBTRACK, TB_THUMBTRACK, TB_THUMBPOSITION, TB_ENDTRACK},
+         5},
     };
     SetFocus(bar);
     for (const Case& c : cases) {
@@ -236,15 +243,18 @@ TEST(TrackBar, ScrollsAndCustomDrawStages) {
     drv::PumpUntilIdle();
     std::vector<std::pair<DWORD, int>> stages;
     for (const auto& n : parent.notes)
-        if (n.code == NM_CUSTOMDRAW) stages.emplace_back(n.stage, n.stage == CDDS_ITEMPREPAINT || n.stage == CDDS_ITEMPOSTPAINT ? n.item : 0);
-    EXPECT_EQ(stages, (std::vector<std::pair<DWORD, int>>{{CDDS_PREPAINT, 0},
-                                                            {CDDS_ITEMPREPAINT, static_cast<int>(TBCD_TICS)},
-                                                            {CDDS_ITEMPOSTPAINT, static_cast<int>(TBCD_TICS)},
-                                                            {CDDS_ITEMPREPAINT, static_cast<int>(TBCD_CHANNEL)},
-                                                            {CDDS_ITEMPOSTPAINT, static_cast<int>(TBCD_CHANNEL)},
-                                                            {CDDS_ITEMPREPAINT, static_cast<int>(TBCD_THUMB)},
-                                                            {CDDS_ITEMPOSTPAINT, static_cast<int>(TBCD_THUMB)},
-                                                            {CDDS_POSTPAINT, 0}}));
+        if (n.code == NM_CUSTOMDRAW)
+            stages.emplace_back(n.stage,
+                                n.stage == CDDS_ITEMPREPAINT || n.stage == CDDS_ITEMPOSTPAINT ? n.item : 0);
+    EXPECT_EQ(stages,
+              (std::vector<std::pair<DWORD, int>>{{CDDS_PREPAINT, 0},
+                                                  {CDDS_ITEMPREPAINT, static_cast<int>(TBCD_TICS)},
+                                                  {CDDS_ITEMPOSTPAINT, static_cast<int>(TBCD_TICS)},
+                                                  {CDDS_ITEMPREPAINT, static_cast<int>(TBCD_CHANNEL)},
+                                                  {CDDS_ITEMPOSTPAINT, static_cast<int>(TBCD_CHANNEL)},
+                                                  {CDDS_ITEMPREPAINT, static_cast<int>(TBCD_THUMB)},
+                                                  {CDDS_ITEMPOSTPAINT, static_cast<int>(TBCD_THUMB)},
+                                                  {CDDS_POSTPAINT, 0}}));
 
     // CDRF_SKIPDEFAULT at the start draws nothing: the pixels stay as they were.
     HDC dc = CreateCompatibleDC(nullptr);

@@ -47,7 +47,8 @@ INT_PTR CommonProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             insert.item.mask = TVIF_TEXT | TVIF_CHILDREN;
             insert.item.pszText = const_cast<LPSTR>(text);
             insert.item.cChildren = children;
-            return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+            return reinterpret_cast<HTREEITEM>(
+                SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
         };
         HTREEITEM scene = add(TVI_ROOT, "Scene", 0);
         add(scene, "Camera", 0);
@@ -90,8 +91,8 @@ TEST(CommonControlsDialog, OpensModallyWalksTheTabOrderAndPaintsEachState) {
     wc.lpfnWndProc = OwnerProc;
     wc.lpszClassName = "CommonOwner";
     RegisterClassA(&wc);
-    HWND owner = CreateWindowExA(0, "CommonOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 600, 400,
-                                 nullptr, nullptr, nullptr, nullptr);
+    HWND owner = CreateWindowExA(0, "CommonOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 600,
+                                 400, nullptr, nullptr, nullptr, nullptr);
     std::vector<int> order;
     bool ran = false;
     drv::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
@@ -99,7 +100,8 @@ TEST(CommonControlsDialog, OpensModallyWalksTheTabOrderAndPaintsEachState) {
         HWND dialog = loop.window;
         // The up-down found its buddy (the edit before it) and shows its number.
         HWND spin = GetDlgItem(dialog, IDC_SPIN);
-        EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(spin, UDM_GETBUDDY, 0, 0)), GetDlgItem(dialog, IDC_COUNT));
+        EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(spin, UDM_GETBUDDY, 0, 0)),
+                  GetDlgItem(dialog, IDC_COUNT));
         char text[8] = {};
         GetDlgItemTextA(dialog, IDC_COUNT, text, sizeof text);
         EXPECT_STREQ(text, "12");

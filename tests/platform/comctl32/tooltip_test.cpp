@@ -13,8 +13,8 @@ using comctl_test::Parent;
 namespace drv = platform::testing;
 
 HWND MakeTip(HWND owner) {
-    return CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, owner,
-                           nullptr, nullptr, nullptr);
+    return CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                           owner, nullptr, nullptr, nullptr);
 }
 
 TOOLINFOA Tool(HWND hwnd, UINT_PTR id, UINT flags, RECT rect, LPSTR text) {
@@ -44,10 +44,8 @@ TEST(ToolTip, DelaysFollowTheTestClock) {
     };
     const Case cases[] = {
         {TTDT_AUTOMATIC, -1, 500, 5000, 100}, // from the double-click time
-        {TTDT_INITIAL, 250, 250, 5000, 100},
-        {TTDT_AUTOMATIC, 1000, 1000, 10000, 200},
-        {TTDT_RESHOW, 30, 1000, 10000, 30},
-        {TTDT_AUTOPOP, -1, 1000, 5000, 30},
+        {TTDT_INITIAL, 250, 250, 5000, 100},  {TTDT_AUTOMATIC, 1000, 1000, 10000, 200},
+        {TTDT_RESHOW, 30, 1000, 10000, 30},   {TTDT_AUTOPOP, -1, 1000, 5000, 30},
     };
     for (const Case& c : cases) {
         SendMessageA(tip, TTM_SETDELAYTIME, c.which, MAKELPARAM(static_cast<WORD>(c.set), 0));
@@ -122,8 +120,8 @@ TEST(ToolTip, SubclassedWindowToolsRelayThemselves) {
     Parent parent;
     HWND child = parent.Child("Static", SS_NOTIFY, 60, 30, 55);
     HWND tip = MakeTip(parent.window());
-    TOOLINFOA info = Tool(parent.window(), reinterpret_cast<UINT_PTR>(child), TTF_IDISHWND | TTF_SUBCLASS, RECT{},
-                          LPSTR_TEXTCALLBACKA);
+    TOOLINFOA info = Tool(parent.window(), reinterpret_cast<UINT_PTR>(child), TTF_IDISHWND | TTF_SUBCLASS,
+                          RECT{}, LPSTR_TEXTCALLBACKA);
     SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
     drv::MoveMouse(child, POINT{5, 5});
     drv::AdvanceClock(500);
