@@ -18,7 +18,9 @@ TEST(Header, ClicksDividerDragsAndLayout) {
         item.pszText = const_cast<LPSTR>(titles[i]);
         item.cxy = 80;
         item.lParam = 100 + i;
-        EXPECT_EQ(SendMessageA(header, HDM_INSERTITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item)), i);
+        EXPECT_EQ(
+            SendMessageA(header, HDM_INSERTITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item)),
+            i);
     }
     struct Case {
         POINT at;
@@ -26,8 +28,8 @@ TEST(Header, ClicksDividerDragsAndLayout) {
         UINT flags;
     };
     const Case hits[] = {
-        {{40, 5}, 0, HHT_ONHEADER},   {{79, 5}, 0, HHT_ONDIVIDER}, {{82, 5}, 0, HHT_ONDIVIDER},
-        {{120, 5}, 1, HHT_ONHEADER},  {{280, 5}, -1, HHT_NOWHERE}, {{40, -2}, -1, HHT_ABOVE},
+        {{40, 5}, 0, HHT_ONHEADER},  {{79, 5}, 0, HHT_ONDIVIDER}, {{82, 5}, 0, HHT_ONDIVIDER},
+        {{120, 5}, 1, HHT_ONHEADER}, {{280, 5}, -1, HHT_NOWHERE}, {{40, -2}, -1, HHT_ABOVE},
     };
     for (const Case& c : hits) {
         HDHITTESTINFO hit{c.at, 0, -9};
@@ -42,8 +44,8 @@ TEST(Header, ClicksDividerDragsAndLayout) {
     // Dragging the first divider 30 pixels right widens the first column, told as it goes.
     parent.notes.clear();
     drv::Drag(header, POINT{80, 5}, POINT{110, 5}, 1);
-    EXPECT_EQ(parent.codes(), (std::vector<UINT>{HDN_BEGINTRACKA, HDN_TRACKA, HDN_ITEMCHANGINGA, HDN_ITEMCHANGEDA,
-                                                 HDN_ENDTRACKA}));
+    EXPECT_EQ(parent.codes(), (std::vector<UINT>{HDN_BEGINTRACKA, HDN_TRACKA, HDN_ITEMCHANGINGA,
+                                                 HDN_ITEMCHANGEDA, HDN_ENDTRACKA}));
     RECT r;
     SendMessageA(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
     EXPECT_EQ(r.right, 110);

@@ -392,6 +392,7 @@ TEST(ListView, MouseSelectsActivatesDragsAndChecks) {
 
     drv::Click(report.lv, on);
     auto codes = report.parent.codes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), NM_SETFOCUS), codes.end());
     EXPECT_NE(std::find(codes.begin(), codes.end(), LVN_ITEMCHANGED), codes.end());
     EXPECT_EQ(codes.back(), NM_CLICK);
     EXPECT_EQ(State(report.lv, 1, LVIS_SELECTED | LVIS_FOCUSED), LVIS_SELECTED | LVIS_FOCUSED);
@@ -430,6 +431,24 @@ TEST(ListView, MouseSelectsActivatesDragsAndChecks) {
     EXPECT_EQ(State(report.lv, 1, LVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(2));
     drv::PressKey(VK_SPACE);
     EXPECT_EQ(State(report.lv, 1, LVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(1));
+}
+
+TEST(ListView, FocusLossAndAParentThatDestroysItInANotification) {
+    Report report;
+    SetFocus(report.lv);
+    report.parent.notes.clear();
+    SetFocus(report.parent.window());
+    EXPECT_EQ(report.parent.codes(), (std::vector<UINT>{NM_KILLFOCUS}));
+    // The control goes in the middle of its own message; what it still does afterwards must not
+    // touch freed memory (the sanitiser watches).
+    report.parent.hook = [&](NMHDR* hdr) -> LRESULT {
+        if (hdr->code == LVN_ITEMCHANGING) DestroyWindow(report.lv);
+        return 0;
+    };
+    SetState(report.lv, 1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_FALSE(IsWindow(report.lv));
+    const auto codes = report.parent.codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), LVN_DELETEITEM), 3);
 }
 
 TEST(ListView, ColumnClicksComeThroughTheHeader) {
