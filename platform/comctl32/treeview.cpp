@@ -221,7 +221,6 @@ private:
 
     Node root_;
     std::vector<std::unique_ptr<Node>> slots_;
-    std::vector<uint32_t> free_;
     int count_ = 0;
     Node* caret_ = nullptr;
     Node* drop_ = nullptr;
@@ -240,14 +239,9 @@ HTREEITEM TreeView::Insert(const TVINSERTSTRUCTA& in) {
     Apply(*n, item);
     if (item.mask & TVIF_STATE) n->state = item.state & item.stateMask & ~(TVIS_SELECTED | TVIS_DROPHILITED);
     if ((Style() & TVS_CHECKBOXES) && !(n->state & TVIS_STATEIMAGEMASK)) n->state |= INDEXTOSTATEIMAGEMASK(1);
-    if (free_.empty()) {
-        n->slot = static_cast<uint32_t>(slots_.size());
-        slots_.push_back(std::move(node));
-    } else {
-        n->slot = free_.back();
-        free_.pop_back();
-        slots_[n->slot] = std::move(node);
-    }
+    // Slots are not reused while the tree has items, so a deleted item's handle stays dead.
+    n->slot = static_cast<uint32_t>(slots_.size());
+    slots_.push_back(std::move(node));
     // Where among the siblings.
     Node* after = nullptr; // null: first
     if (in.hInsertAfter == TVI_FIRST) {
@@ -292,9 +286,8 @@ void TreeView::DeleteTree(Node* n, bool notify) {
     if (notify) NotifyTree(TVN_DELETEITEMA, 0, n, nullptr);
     if (caret_ == n) caret_ = nullptr;
     if (drop_ == n) drop_ = nullptr;
-    free_.push_back(n->slot);
     slots_[n->slot].reset();
-    --count_;
+    if (--count_ == 0) slots_.clear();
 }
 
 bool TreeView::Delete(HTREEITEM item) {
@@ -314,7 +307,7 @@ bool TreeView::Delete(HTREEITEM item) {
     if (caretInside) {
         Node* heir = n->next ? n->next : n->prev ? n->prev : n->parent == &root_ ? nullptr : n->parent;
         Select(TVGN_CARET, heir, TVC_UNKNOWN);
-        if (!Lookup(item)) return true;
+        if (!(n = Lookup(item))) return true;
     }
     Unlink(n);
     DeleteTree(n, true);
@@ -325,6 +318,8 @@ bool TreeView::Delete(HTREEITEM item) {
 
 bool TreeView::Expand(Node* n, UINT code, bool byUser) {
     if (!n) return false;
+    // Notifications may delete items (or the control): the item is looked up again after each.
+    const HTREEITEM h = Handle(n);
     const UINT action = code & TVE_TOGGLE;
     const bool expanded = n->state & TVIS_EXPANDED;
     const bool expand = action == TVE_EXPAND || (action == TVE_TOGGLE && !expanded);
@@ -335,7 +330,7 @@ bool TreeView::Expand(Node* n, UINT code, bool byUser) {
         // TVM_EXPAND tells the parent only the first time; the user always.
         const bool notify = byUser || !(n->state & TVIS_EXPANDEDONCE);
         if (notify && NotifyTree(TVN_ITEMEXPANDINGA, TVE_EXPAND, nullptr, n)) return false;
-        if (!Lookup(Handle(n))) return false;
+        if (!(n = Lookup(h))) return false;
         n->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
         Invalidate();
         if (notify) NotifyTree(TVN_ITEMEXPANDEDA, TVE_EXPAND, nullptr, n);
@@ -344,7 +339,7 @@ bool TreeView::Expand(Node* n, UINT code, bool byUser) {
     if (!expanded && !(code & TVE_COLLAPSERESET)) return true;
     const bool notify = byUser;
     if (notify && NotifyTree(TVN_ITEMEXPANDINGA, TVE_COLLAPSE, nullptr, n)) return false;
-    if (!Lookup(Handle(n))) return false;
+    if (!(n = Lookup(h))) return false;
     n->state &= ~TVIS_EXPANDED;
     // A selection hidden by the collapse moves to the collapsed item.
     for (Node* c = caret_ ? caret_->parent : nullptr; c; c = c->parent)
@@ -352,22 +347,25 @@ bool TreeView::Expand(Node* n, UINT code, bool byUser) {
             Select(TVGN_CARET, n, TVC_UNKNOWN);
             break;
         }
+    if (!(n = Lookup(h))) return false;
     if (code & TVE_COLLAPSERESET) {
         DeleteChildren(n, true);
         n->state &= ~TVIS_EXPANDEDONCE;
     }
     ClampTop();
     Invalidate();
-    if (notify) NotifyTree(TVN_ITEMEXPANDEDA, TVE_COLLAPSE, nullptr, n);
+    if (notify && (n = Lookup(h))) NotifyTree(TVN_ITEMEXPANDEDA, TVE_COLLAPSE, nullptr, n);
     return true;
 }
 
 void TreeView::EnsureShown(Node* n) {
-    std::vector<Node*> up;
+    const HTREEITEM h = Handle(n);
+    std::vector<HTREEITEM> up;
     for (Node* p = n->parent; p && p != &root_; p = p->parent)
-        up.push_back(p);
+        up.push_back(Handle(p));
     for (auto it = up.rbegin(); it != up.rend(); ++it)
-        if (!((*it)->state & TVIS_EXPANDED)) Expand(*it, TVE_EXPAND, false);
+        if (Node* p = Lookup(*it); p && !(p->state & TVIS_EXPANDED)) Expand(p, TVE_EXPAND, false);
+    if (!(n = Lookup(h))) return;
     const int row = RowOf(n);
     if (row < 0) return;
     if (row < top_)
@@ -384,15 +382,21 @@ bool TreeView::Select(UINT code, Node* n, UINT cause) {
             if (n) EnsureShown(n);
             return true;
         }
-        Node* old = caret_;
-        if (NotifyTree(TVN_SELCHANGINGA, cause, old, n)) return false;
-        if (old && Lookup(Handle(old)) == old) old->state &= ~TVIS_SELECTED;
+        const HTREEITEM oldHandle = Handle(caret_), newHandle = Handle(n);
+        if (NotifyTree(TVN_SELCHANGINGA, cause, caret_, n)) return false;
+        // The parent may have deleted either item meanwhile.
+        Node* old = Lookup(oldHandle);
+        n = Lookup(newHandle);
+        if (newHandle && !n) return false;
+        if (old) old->state &= ~TVIS_SELECTED;
         caret_ = n;
         if (n) {
             n->state |= TVIS_SELECTED;
             EnsureShown(n);
         }
         Invalidate();
+        old = Lookup(oldHandle);
+        n = Lookup(newHandle);
         NotifyTree(TVN_SELCHANGEDA, cause, old, n);
         return true;
     }

@@ -259,6 +259,34 @@ TEST(TreeView, DeletingReportsEveryItemAndHandsOnTheSelection) {
     EXPECT_EQ(Next(tv, TVGN_CARET), nullptr);
 }
 
+TEST(TreeView, AParentThatDeletesInsideANotification) {
+    Tree t;
+    HWND tv = t.tv;
+    // The item being expanded goes while the parent is asked.
+    t.parent.hook = [&](NMHDR* hdr) -> LRESULT {
+        if (hdr->code == TVN_ITEMEXPANDINGA)
+            SendMessageA(tv, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(t.more));
+        return 0;
+    };
+    EXPECT_FALSE(SendMessageA(tv, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(t.more)));
+    EXPECT_EQ(Text(tv, t.more), "<none>");
+    // The item to be selected goes.
+    t.parent.hook = [&](NMHDR* hdr) -> LRESULT {
+        if (hdr->code == TVN_SELCHANGINGA)
+            SendMessageA(tv, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(t.oak));
+        return 0;
+    };
+    EXPECT_FALSE(SendMessageA(tv, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(t.oak)));
+    EXPECT_EQ(Next(tv, TVGN_CARET), nullptr);
+    // The control itself goes.
+    t.parent.hook = [&](NMHDR* hdr) -> LRESULT {
+        if (hdr->code == TVN_SELCHANGINGA) DestroyWindow(tv);
+        return 0;
+    };
+    SendMessageA(tv, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(t.seed));
+    EXPECT_FALSE(IsWindow(tv));
+}
+
 TEST(TreeView, CheckBoxesRectanglesAndColour) {
     Tree t(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES);
     HWND tv = t.tv;
