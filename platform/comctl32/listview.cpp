@@ -1133,7 +1133,8 @@ void ListView::PaintBackground(HDC dc, const RECT& client) {
 }
 
 void ListView::PaintItem(HDC dc, int i, NMLVCUSTOMDRAW* draw, bool notifyItems) {
-    const Item& item = items_[static_cast<size_t>(i)];
+    // A copy: the parent may change the rows while it is asked for custom draw or text.
+    const Item item = items_[static_cast<size_t>(i)];
     const Parts parts = PartsOf(i);
     const bool focused = GetFocus() == window_;
     const bool selected = (item.state & (LVIS_SELECTED | LVIS_DROPHILITED)) &&
@@ -1160,6 +1161,7 @@ void ListView::PaintItem(HDC dc, int i, NMLVCUSTOMDRAW* draw, bool notifyItems) 
     HIMAGELIST images = View() == LVS_ICON ? normal_ : small_;
     if (images) {
         const int image = ImageFor(i);
+        if (!Valid(i)) return;
         const UINT style =
             ILD_TRANSPARENT | (item.state & LVIS_OVERLAYMASK) | (selected && focused ? ILD_SELECTED : 0u);
         ImageList_Draw(images, image, dc, parts.icon.left,
