@@ -111,9 +111,10 @@ TEST(CommonControlsDialog, OpensModallyWalksTheTabOrderAndPaintsEachState) {
             drv::PressKey(VK_TAB);
             order.push_back(GetDlgCtrlID(GetFocus()));
         }
-        // The focus on the list view: its selection shows in the highlight colour.
-        while (GetDlgCtrlID(GetFocus()) != IDC_LIST)
-            drv::PressKey(VK_TAB);
+        // The caption's mnemonic focuses the list view after it; its selection shows in the
+        // highlight colour.
+        drv::PressKey('I', {.alt = true});
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_LIST);
         drv::PressKey(VK_DOWN); // the selection moves with the arrow keys
         drv::SaveSnapshot(dialog, "dialog_common_focused");
         for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
