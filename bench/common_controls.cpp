@@ -25,8 +25,8 @@ HWND Parent() {
     wc.lpfnWndProc = ParentProc;
     wc.lpszClassName = "BenchControlsParent";
     RegisterClassA(&wc);
-    return CreateWindowExA(0, "BenchControlsParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
-                           nullptr, nullptr);
+    return CreateWindowExA(0, "BenchControlsParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                           nullptr, nullptr, nullptr);
 }
 
 HWND List(HWND parent) {
@@ -107,8 +107,8 @@ void BM_TreeViewInsert100k(benchmark::State& state) {
     HWND parent = Parent();
     for (auto _ : state) {
         state.PauseTiming();
-        HWND tv = CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES, 0, 0,
-                                  600, 400, parent, nullptr, nullptr, nullptr);
+        HWND tv = CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES,
+                                  0, 0, 600, 400, parent, nullptr, nullptr, nullptr);
         state.ResumeTiming();
         char text[32];
         TVINSERTSTRUCTA insert{};
@@ -119,7 +119,8 @@ void BM_TreeViewInsert100k(benchmark::State& state) {
             std::snprintf(text, sizeof text, "folder %d", folder);
             insert.hParent = TVI_ROOT;
             insert.item.lParam = folder;
-            auto f = reinterpret_cast<HTREEITEM>(SendMessageA(tv, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+            auto f = reinterpret_cast<HTREEITEM>(
+                SendMessageA(tv, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
             insert.hParent = f;
             for (int i = 0; i < 99; ++i) {
                 std::snprintf(text, sizeof text, "item %d", i);
