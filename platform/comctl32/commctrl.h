@@ -39,13 +39,7 @@ inline constexpr const char* PROGRESS_CLASSA = "msctls_progress32";
 inline constexpr const char* TOOLTIPS_CLASSA = "tooltips_class32";
 
 // ---------------------------------------------------------------------------------------------
-// Notifications
-struct NMHDR {
-    HWND hwndFrom;
-    UINT_PTR idFrom;
-    UINT code;
-};
-using LPNMHDR = NMHDR*;
+// Notifications (NMHDR itself comes with WM_NOTIFY from user32.h)
 
 constexpr UINT NM_OUTOFMEMORY = 0u - 1;
 constexpr UINT NM_CLICK = 0u - 2;
