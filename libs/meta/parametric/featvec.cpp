@@ -15,6 +15,48 @@ bool SameValue(double a, double b) {
 
 } // namespace
 
+void m3dParamFeatureVectorDoubleElementsC::append(double value) const {
+    if (getNode()) appendValues(&value, 1);
+}
+
+double m3dParamFeatureVectorDoubleElementsC::getAt(int32_t i, int32_t& ok) const {
+    ok = 0;
+    return i < 0 ? 0.0 : getValueAt(i, ok);
+}
+
+void m3dParamFeatureVectorDoubleElementsC::setAt(int32_t i, double value, int32_t& ok) const {
+    metaTreePtrT element = i < 0 ? nullptr : at(i);
+    ok = element ? 1 : 0;
+    if (element) metaObjDoubleNodeC(element, 0).setValue(value);
+}
+
+void m3dParamFeatureVectorLongElementsC::setAt(int32_t i, int32_t value, int32_t& ok) const {
+    metaTreePtrT element = i < 0 ? nullptr : at(i);
+    ok = element ? 1 : 0;
+    if (element) metaObjIntNodeC(element, 0).setValue(value);
+}
+
+void m3dParamFeatureVectorVector2dElementsC::addPoint(const vectorC2d<double>& point) const {
+    if (getNode()) addElement().setValue(point);
+}
+
+mObjPoint2dC m3dParamFeatureVectorVector2dElementsC::addElement() const {
+    return mObjPoint2dC(getNode() ? addChild("POINT", nullptr, 0) : nullptr, 0);
+}
+
+void m3dParamFeatureVectorVector2dElementsC::setAt(int32_t i, const vectorC2d<double>& point) const {
+    const mObjPoint2dC element = i < 0 ? mObjPoint2dC() : getElement(i);
+    if (element.getNode()) element.setValue(point);
+}
+
+void m3dParamFeatureVectorVector3dElementsC::addPoint(const vectorC3d<double>& point) const {
+    if (getNode()) addElement().setValue(point);
+}
+
+mObjPoint3dC m3dParamFeatureVectorVector3dElementsC::addElement() const {
+    return mObjPoint3dC(getNode() ? addChild("POINT3D", nullptr, 0) : nullptr, 0);
+}
+
 int32_t m3dParamFeatureVectorC::transform(const matrixC4x4<double>&) {
     return 1;
 }
@@ -73,8 +115,7 @@ mzComStringC m3dParamFeatureVectorC::getDoubleName(int32_t i) const {
     return getDescription().getDoubleName(i);
 }
 int32_t m3dParamFeatureVectorC::addDouble(double value) const {
-    const m3dParamFeatureVectorDoubleElementsC list = getDoubleElements();
-    if (list.getNode()) list.appendValues(&value, 1);
+    getDoubleElements().append(value);
     return 1;
 }
 
@@ -147,8 +188,7 @@ mzComStringC m3dParamFeatureVectorC::getVector2dName(int32_t i) const {
     return getDescription().getVector2dName(i);
 }
 int32_t m3dParamFeatureVectorC::addVector2d(const vectorC2d<double>& value) const {
-    const m3dParamFeatureVectorVector2dElementsC list = getVector2dElements();
-    if (list.getNode()) mObjPoint2dC(list.addChild("POINT", nullptr, 0), 0).setValue(value);
+    getVector2dElements().addPoint(value);
     return 1;
 }
 
@@ -171,9 +211,12 @@ mzComStringC m3dParamFeatureVectorC::getVector3dName(int32_t i) const {
     return getDescription().getVector3dName(i);
 }
 int32_t m3dParamFeatureVectorC::addVector3d(const vectorC3d<double>& value) const {
-    const m3dParamFeatureVectorVector3dElementsC list = getVector3dElements();
-    if (list.getNode()) mObjPoint3dC(list.addChild("POINT3D", nullptr, 0), 0).setValue(value);
+    getVector3dElements().addPoint(value);
     return 1;
+}
+
+pageMemC<m3dParamFeatureInstanceC> m3dParamFeatureVectorC::getFeatureInstances() const {
+    return featureInstancesReferring(*this, "PFEATUREVECTORREF", "PFEATVECS");
 }
 
 int32_t m3dParamDocumentC::findFeatureVector(const mzComStringC& type, const pageMemC<int32_t>& longs,

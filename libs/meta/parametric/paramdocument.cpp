@@ -1,6 +1,7 @@
 #include "libs/meta/parametric/paramdocument.h"
 
 #include "libs/TviaMetaApi/metaread/metavalues.h"
+#include "libs/TviaMetaApi/metaread/metawalk.h"
 
 #include <cmath>
 
@@ -44,12 +45,61 @@ int32_t m3dParamDocumentC::addEntity(const char* key, const metaObjectVirtualDat
     return 1;
 }
 
-m3dParamLocationsC m3dParamDocumentC::getLocations() const {
-    return m3dParamLocationsC(getChild("PLOCS"), 0);
+int32_t m3dParamDocumentC::addAttachmentInstance(const m3dParamAttachmentInstanceC& entity) const {
+    const metaObjKeyContainerC collection = getCollection("PATTACHIS");
+    if (!collection.getNode() || !entity.getNode()) return 0;
+    collection.appendNode(entity.getNode(), 0);
+    return 1;
 }
 
-m3dParamLocationC m3dParamDocumentC::getLocation(int32_t number) const {
-    return m3dParamLocationC(getEntityNode("PLOCS", number), 0);
+namespace {
+
+// The first child of the collection whose NAME (created when missing) equals the name.
+metaTreePtrT ChildByName(const metaObjKeyContainerC& collection, const mzComStringC& name) {
+    metaTreeApi* api = collection.getNode() ? getMetaTreeApi() : nullptr;
+    if (!api) return nullptr;
+    for (metaTreePtrT c = meta_detail::firstChild(api, collection.getNode()); c;
+         c = meta_detail::nextSibling(api, c))
+        if (metaObjectC(c, 0).getNameValue() == name) return c;
+    return nullptr;
+}
+
+} // namespace
+
+m3dParamModelC m3dParamDocumentC::getModelByName(const mzComStringC& name) const {
+    return m3dParamModelC(ChildByName(getCollection("PMODELS"), name), 0);
+}
+
+m3dParamClassificationC m3dParamDocumentC::getClassificationByName(const mzComStringC& name) const {
+    return m3dParamClassificationC(ChildByName(getCollection("PCLASSES"), name), 0);
+}
+
+m3dParamModelC m3dParamDocumentC::getRootModel() const {
+    int32_t ok = 0;
+    return getModelByName(getDocumentPreferences().getRootModelName(ok));
+}
+
+int32_t m3dParamDocumentC::scale(double factor) {
+    for (int32_t i = 0; i < getLocationCount(); ++i)
+        getLocation(i).scale(factor);
+    for (int32_t i = 0; i < getFeatureVectorCount(); ++i)
+        getFeatureVector(i).scale(factor);
+    return 1;
+}
+
+int32_t m3dParamDocumentC::transform(const matrixC4x4<double>& m) {
+    getRootModel().transform(m);
+    return 1;
+}
+
+void m3dParamDocumentC::setUnitBase(double unitBase, bool) {
+    if (unitBase == 0.0) return;
+    const m3dDocPrefsC prefs = getPreferences();
+    double old = prefs.getUnitBaseValue();
+    if (old == 0.0) old = 1.0;
+    if (old == unitBase) return;
+    scale(old / unitBase);
+    prefs.setUnitBaseValue(unitBase);
 }
 
 int32_t m3dParamDocumentC::findLocation(int32_t type, const matrixC4x4<double>& m) const {
@@ -75,10 +125,6 @@ int32_t m3dParamDocumentC::findLocationByValues(int32_t type, const pageMemC<dou
         if (same) return i;
     }
     return -1;
-}
-
-m3dParamFeatureVectorDescC m3dParamDocumentC::getFeatureVectorDesc(int32_t number) const {
-    return m3dParamFeatureVectorDescC(getEntityNode("PFEATVECDESCS", number), 0);
 }
 
 m3dParamFeatureVectorDescC m3dParamDocumentC::getFeatureVectorDescByType(const mzComStringC& type) const {

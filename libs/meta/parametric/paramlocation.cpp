@@ -94,6 +94,10 @@ double matrixAngleX(const matrixC4x4<double>& m) {
     return std::atan2(m[6], m[10]) * kDegrees;
 }
 
+pageMemC<m3dParamFeatureInstanceC> m3dParamLocationC::getFeatureInstances() const {
+    return featureInstancesReferring(*this, "PLOCATIONREF", "PLOCS");
+}
+
 m3dParamLocationValuesC m3dParamLocationC::getValues() const {
     return m3dParamLocationValuesC(getChild("PLOCVALS"), 0);
 }

@@ -6,7 +6,10 @@
 // zero or non-finite direction gives the identity rotation, so every frame is orthonormal.
 #pragma once
 
+#include "libs/meta/common/pagemem.h"
 #include "libs/meta/parametric/paramentity.h"
+
+class m3dParamFeatureInstanceC;
 
 class m3dParamLocationValuesC : public metaObjListValContainerT<double> {
 public:
@@ -43,6 +46,9 @@ public:
     bool isPositionOnly() const { return getType() == 2; }
     bool isDirectionOnly() const { return getType() == 3; }
     bool isAnglesOnly() const { return getType() == 4; }
+
+    // The feature instances of the document whose location is this very node, in document order.
+    pageMemC<m3dParamFeatureInstanceC> getFeatureInstances() const;
 
     // The translation of kinds 0 to 2 times the factor; existing values only. 1.
     int32_t scale(double factor) override;
