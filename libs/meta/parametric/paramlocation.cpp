@@ -40,7 +40,10 @@ vectorC3d<double> Perpendicular(const vectorC3d<double>& d) {
         const double n = std::sqrt(d.y * d.y + d.z * d.z);
         return {0.0, d.z / n, -d.y / n};
     }
-    return {0.0, -d.z / std::fabs(d.z), 0.0};
+    // (0, -1, 0) for (0, 0, 1), as the axis case asks, but exactly perpendicular when d.y is small
+    // rather than 0: the placement stays orthonormal.
+    const double n = std::sqrt(d.y * d.y + d.z * d.z);
+    return {0.0, -d.z / n, d.y / n};
 }
 
 // Z the unit direction, X perpendicular to it, Y = Z x X; the identity rotation for a direction
@@ -225,6 +228,14 @@ int32_t setLocationByMatrix(const m3dParamEntityC& entity, const matrixC4x4<doub
     m3dParamLocationC copy(location.copyNode(1), 0);
     if (!copy.getNode()) return 0;
     copy.transform(matrixProduct(matrixInvertRigid(location.getMatrix()), m));
+    // A kind that cannot hold all of m (a direction kind under a translation, a position under a
+    // rotation) may end equal to a location the document has: that one is reused.
+    const int32_t equal = document.findLocation(type, copy.getMatrix());
+    if (equal >= 0) {
+        if (metaTreeApi* api = getMetaTreeApi()) api->releaseNode(copy.getNode());
+        entity.setReference("PLOCATIONREF", equal);
+        return 1;
+    }
     document.addLocation(copy);
     entity.setReference("PLOCATIONREF", document.getLocationCount() - 1);
     return 1;

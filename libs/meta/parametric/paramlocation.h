@@ -65,6 +65,7 @@ double matrixAngleX(const matrixC4x4<double>& m);
 matrixC4x4<double> locationRotation(double zAngle, double yAngle, double xAngle);
 
 // Points the entity's "PLOCATIONREF" at a location of its location's kind whose matrix is m: the first
-// equal one in the document, else a transformed copy of its location appended to the document. The
-// location other entities share is never changed. 0 when the entity has no location to copy.
+// equal one in the document, else a transformed copy of its location: the first location equal to
+// the copy when there is one (a kind may not hold all of m), else the copy appended to the document.
+// The location other entities share is never changed. 0 when the entity has no location to copy.
 int32_t setLocationByMatrix(const m3dParamEntityC& entity, const matrixC4x4<double>& m);
