@@ -1,5 +1,6 @@
 #include "libs/meta/parametric/paramdocument.h"
 
+#include "libs/TviaMetaApi/metaread/metatext.h"
 #include "libs/TviaMetaApi/metaread/metavalues.h"
 #include "libs/TviaMetaApi/metaread/metawalk.h"
 
@@ -102,38 +103,60 @@ void m3dParamDocumentC::setUnitBase(double unitBase, bool) {
     prefs.setUnitBaseValue(unitBase);
 }
 
-int32_t m3dParamDocumentC::findLocation(int32_t type, const matrixC4x4<double>& m) const {
-    for (int32_t i = 0; i < getLocationCount(); ++i) {
-        const m3dParamLocationC location = getLocation(i);
-        if (location.getType() != type) continue;
-        const matrixC4x4<double> own = location.getMatrix();
-        bool same = true;
-        for (int32_t k = 0; k < 16 && same; ++k)
-            same = SameValue(own[k], m[k]);
-        if (same) return i;
-    }
+int32_t m3dParamDocumentC::findEntity(const char* key,
+                                      const std::function<bool(metaTreePtrT)>& matches) const {
+    const metaObjKeyContainerC collection = getCollection(key);
+    metaTreeApi* api = collection.getNode() ? getMetaTreeApi() : nullptr;
+    if (!api) return -1;
+    int32_t i = 0;
+    for (metaTreePtrT c = meta_detail::firstChild(api, collection.getNode()); c;
+         c = meta_detail::nextSibling(api, c), ++i)
+        if (matches(c)) return i;
     return -1;
+}
+
+int32_t m3dParamDocumentC::findLocation(int32_t type, const matrixC4x4<double>& m) const {
+    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
+    if (!api) return -1;
+    // The members walked once where they lie (the getters search them again for every read); a
+    // missing one is created, as its getter would.
+    return findEntity("PLOCS", [&](metaTreePtrT node) {
+        const m3dParamLocationC location(node, 0);
+        metaTreePtrT typeNode = meta_detail::findNamedFrom(api, meta_detail::firstChild(api, node), u"TYPE");
+        int32_t ok = 0;
+        if (metaObjIntC(typeNode ? typeNode : location.getChild("TYPE"), 0).getValue(ok) != type)
+            return false;
+        metaTreePtrT list = meta_detail::findNamedFrom(api, meta_detail::firstChild(api, node), u"PLOCVALS");
+        if (!list) list = location.getChild("PLOCVALS");
+        double values[6] = {};
+        metaTreePtrT c = list ? meta_detail::firstChild(api, list) : nullptr;
+        for (int32_t i = 0; i < 6 && c; ++i, c = meta_detail::nextSibling(api, c)) {
+            double v = 0.0;
+            if (api->nodeNumber(c, &v) == metaOk) values[i] = v;
+        }
+        const matrixC4x4<double> own = locationMatrix(type, values);
+        for (int32_t k = 0; k < 16; ++k)
+            if (!SameValue(own[k], m[k])) return false;
+        return true;
+    });
 }
 
 int32_t m3dParamDocumentC::findLocationByValues(int32_t type, const pageMemC<double>& values) const {
-    for (int32_t i = 0; i < getLocationCount(); ++i) {
-        const m3dParamLocationC location = getLocation(i);
-        if (location.getType() != type) continue;
-        bool same = true;
-        for (int64_t k = 0; k < values.count() && same; ++k)
-            same = SameValue(location.getValue(static_cast<int32_t>(k)), values[k]);
-        if (same) return i;
-    }
-    return -1;
+    return findEntity("PLOCS", [&](metaTreePtrT node) {
+        const m3dParamLocationC location(node, 0);
+        if (location.getType() != type) return false;
+        for (int64_t k = 0; k < values.count(); ++k)
+            if (!SameValue(location.getValue(static_cast<int32_t>(k)), values[k])) return false;
+        return true;
+    });
 }
 
 m3dParamFeatureVectorDescC m3dParamDocumentC::getFeatureVectorDescByType(const mzComStringC& type) const {
-    for (int32_t i = 0; i < getFeatureVectorDescCount(); ++i) {
-        const m3dParamFeatureVectorDescC desc = getFeatureVectorDesc(i);
+    const int32_t found = findEntity("PFEATVECDESCS", [&](metaTreePtrT node) {
         int32_t ok = 0;
-        if (desc.getTypeString(ok) == type) return desc;
-    }
-    return m3dParamFeatureVectorDescC();
+        return m3dParamFeatureVectorDescC(node, 0).getTypeString(ok) == type;
+    });
+    return getFeatureVectorDesc(found);
 }
 
 m3dParamDocumentPreferencesC m3dParamDocumentC::getDocumentPreferences() const {

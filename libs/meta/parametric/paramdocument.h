@@ -7,6 +7,8 @@
 #include "libs/meta/m3d/document.h"
 #include "libs/meta/parametric/paramentities.h"
 
+#include <functional>
+
 // The preferences child "PDOCPREFS": the names of the root model and of the selected instance.
 class m3dParamDocumentPreferencesC : public metaObjectC {
 public:
@@ -83,6 +85,10 @@ public:
     int32_t getEntityCount(const char* key) const;
     metaTreePtrT getEntityNode(const char* key, int32_t number) const;
     int32_t addEntity(const char* key, const metaObjectVirtualDataBaseC& entity) const;
+    // The number of the first entity of the collection that matches; -1 when none. The walk follows
+    // the children's links: a lookup by number starts again from the first child, which made every
+    // content lookup quadratic.
+    int32_t findEntity(const char* key, const std::function<bool(metaTreePtrT)>& matches) const;
 
     M3D_PARAM_FAMILY(Annotations, Annotation, m3dParamAnnotationsC, m3dParamAnnotationC, "PANNOS")
     M3D_PARAM_FAMILY(AnnotationInstances, AnnotationInstance, m3dParamAnnotationInstancesC,

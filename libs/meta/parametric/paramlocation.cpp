@@ -120,13 +120,9 @@ int32_t m3dParamLocationC::addValue(double value) const {
     return 1;
 }
 
-matrixC4x4<double> m3dParamLocationC::getMatrix() const {
-    const m3dParamLocationValuesC values = getValues();
-    auto v = [&values](int32_t i) {
-        int32_t ok = 0;
-        return values.getValueAt(i, ok);
-    };
-    switch (getType()) {
+matrixC4x4<double> locationMatrix(int32_t type, const double values[6]) {
+    auto v = [values](int32_t i) { return values[i]; };
+    switch (type) {
     case 0: {
         matrixC4x4<double> m = locationRotation(v(3), v(4), v(5));
         m[12] = v(0), m[13] = v(1), m[14] = v(2);
@@ -150,6 +146,16 @@ matrixC4x4<double> m3dParamLocationC::getMatrix() const {
         return zeros;
     }
     }
+}
+
+matrixC4x4<double> m3dParamLocationC::getMatrix() const {
+    const m3dParamLocationValuesC list = getValues();
+    double values[6];
+    for (int32_t i = 0; i < 6; ++i) {
+        int32_t ok = 0;
+        values[i] = list.getValueAt(i, ok);
+    }
+    return locationMatrix(getType(), values);
 }
 
 double m3dParamLocationC::getTranslationX() const {

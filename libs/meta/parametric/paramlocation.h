@@ -61,6 +61,8 @@ public:
 double matrixAngleY(const matrixC4x4<double>& m);
 double matrixAngleZ(const matrixC4x4<double>& m);
 double matrixAngleX(const matrixC4x4<double>& m);
+// The matrix of a location of the type with the values V0 .. V5 (missing values are 0).
+matrixC4x4<double> locationMatrix(int32_t type, const double values[6]);
 // Rz(z) · Ry(y) · Rx(x): x applied first.
 matrixC4x4<double> locationRotation(double zAngle, double yAngle, double xAngle);
 
