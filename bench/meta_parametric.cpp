@@ -20,12 +20,19 @@ using meta_bench::TheStore;
 
 constexpr int kLocations = 2000, kVectors = 2000, kFeatureInstances = 1000, kModelInstances = 200;
 
+// Value k of entity i: distinct per entity, exact in the text form's six decimals.
+double Value(int i, int k) {
+    return (i * 7 + k * 13) % 97 + 0.001 * i;
+}
+
 std::string Values(int i, int n) {
     std::string s;
     for (int k = 0; k < n; ++k)
-        s += Num((i * 7 + k * 13) % 97 + 0.001 * i) + " ";
+        s += Num(Value(i, k)) + " ";
     return s;
 }
+
+const char* const kTypes[] = {"Cyl", "Box", "Cone"};
 
 // Locations of every kind with distinct values; vectors of three described TYPEs with every element
 // kind; instances spread over them, each model instance listing ten of them (so most are listed by
@@ -39,21 +46,21 @@ std::string DocumentText() {
         "PFEATELDESCSV3{PFEAETVECV3DESC{NAME{\"Q\"} SCALEINV{1} TRANSINV{1} ROTINV{0}}}} "
         "PFEATVECDESC{TYPE{\"Box\"} PFEATELDESCSD{PFEATVECDDESC{NAME{\"X\"} SCALEINV{0}}} PFEATELDESCSL "
         "PFEATELDESCSS PFEATELDESCSV2 PFEATELDESCSV3} "
-        "PFEATVECDESC{TYPE{\"Cone\"} PFEATELDESCSD PFEATELDESCSL PFEATELDESCSS PFEATELDESCSV2 PFEATELDESCSV3}} "
+        "PFEATVECDESC{TYPE{\"Cone\"} PFEATELDESCSD PFEATELDESCSL PFEATELDESCSS PFEATELDESCSV2 "
+        "PFEATELDESCSV3}} "
         "PLOCS{";
     const int valuesOfKind[] = {6, 6, 3, 3, 3};
     for (int i = 0; i < kLocations; ++i)
         text += "PLOC{TYPE{" + std::to_string(i % 5) + "} PLOCVALS{" + Values(i, valuesOfKind[i % 5]) + "}} ";
     text += "} PFEATVECS{";
-    const char* types[] = {"Cyl", "Box", "Cone"};
     for (int i = 0; i < kVectors; ++i)
-        text += std::string("PFEATVEC{TYPE{\"") + types[i % 3] + "\"} PDELS{" + Values(i, 3) + "} PLELS{" +
+        text += std::string("PFEATVEC{TYPE{\"") + kTypes[i % 3] + "\"} PDELS{" + Values(i, 3) + "} PLELS{" +
                 std::to_string(i % 4) + "} PSELS{\"s" + std::to_string(i % 10) + "\"} PV2ELS{POINT{" +
                 Values(i, 2) + "}} PV3ELS{POINT3D{" + Values(i + 1, 3) + "}}} ";
     text += "} PFEATIS{";
     for (int i = 0; i < kFeatureInstances; ++i)
-        text += "PFEATI{PFEATUREREF{0} PLOCATIONREF{" + std::to_string(i * 2 % kLocations) + "} PFEATUREVECTORREF{" +
-                std::to_string(i * 2 % kVectors) + "}} ";
+        text += "PFEATI{PFEATUREREF{0} PLOCATIONREF{" + std::to_string(i * 2 % kLocations) +
+                "} PFEATUREVECTORREF{" + std::to_string(i * 2 % kVectors) + "}} ";
     text += "} PMODELIS{";
     for (int i = 0; i < kModelInstances; ++i) {
         text += "PMODELI{PMODELREF{0} PFEATIREFS{";
@@ -71,9 +78,9 @@ const std::string& Text() {
 
 int Creations(wq5test::CountingStore& counting) {
     int n = 0;
-    for (const char* name : {"createNameToken", "createNamedNode", "createNamedChild", "createIntNode",
-                             "createDoubleNode", "createStringNode", "createEmpty", "copyShallow", "copySingle",
-                             "copyChain"})
+    for (const char* name :
+         {"createNameToken", "createNamedNode", "createNamedChild", "createIntNode", "createDoubleNode",
+          "createStringNode", "createEmpty", "copyShallow", "copySingle", "copyChain"})
         n += counting.calls(name);
     return n;
 }
@@ -158,18 +165,23 @@ void BM_FindFeatureVector(benchmark::State& state) {
     TheStore();
     metaObjectC doc(Text().c_str(), 1, 0);
     const m3dParamDocumentC view(doc.getNode(), 0);
-    const m3dParamFeatureVectorC last = view.getFeatureVector(kVectors - 1);
-    int32_t ok = 0;
-    const mzComStringC type = last.getTypeString(ok);
-    const pageMemC<int32_t> longs = last.getLongElements().getValues();
-    const pageMemC<double> doubles = last.getDoubleElements().getValues();
+    // The values of the last vector, as the text was made.
+    const int last = kVectors - 1;
+    const mzComStringC type(kTypes[last % 3]);
+    pageMemC<int32_t> longs;
+    longs.push(last % 4);
+    pageMemC<double> doubles;
+    for (int k = 0; k < 3; ++k)
+        doubles.push(Value(last, k));
     pageMemC<mzComStringC> strings;
-    last.getStringElements().getAll(strings);
+    strings.push(mzComStringC(("s" + std::to_string(last % 10)).c_str()));
     pageMemC<vectorC2d<double>> points2d;
-    last.getVector2dElements().getPoints(points2d);
+    points2d.push({Value(last, 0), Value(last, 1)});
     pageMemC<vectorC3d<double>> points3d;
-    last.getVector3dElements().getPoints(points3d);
-    const auto find = [&] { return view.findFeatureVector(type, longs, doubles, strings, points2d, points3d); };
+    points3d.push({Value(last + 1, 0), Value(last + 1, 1), Value(last + 1, 2)});
+    const auto find = [&] {
+        return view.findFeatureVector(type, longs, doubles, strings, points2d, points3d);
+    };
     find();
     int32_t found = -1;
     for (auto _ : state) {
@@ -187,4 +199,3 @@ void BM_FindFeatureVector(benchmark::State& state) {
 BENCHMARK(BM_FindFeatureVector)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
