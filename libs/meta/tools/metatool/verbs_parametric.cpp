@@ -11,9 +11,9 @@ namespace {
 
 // Every collection of the document, and the collection that each reference key points into.
 const char* const kCollections[] = {
-    "PANNOS",   "PANNOIS",       "PATTACHS",     "PATTACHIS",     "PATTRS",        "PATTRIS",   "PCLASSES",
-    "PCLASSENTRIES", "PCLASSENTRYIS", "PCLASSVALUES", "PCLASSVALUEIS", "PFEATS",   "PFEATIS",   "PFEATVECS",
-    "PFEATVECDESCS", "PLOCS",         "PMODELS",      "PMODELIS",      "PRCCS",    "PRCCPS",
+    "PANNOS",        "PANNOIS",       "PATTACHS",     "PATTACHIS",     "PATTRS", "PATTRIS", "PCLASSES",
+    "PCLASSENTRIES", "PCLASSENTRYIS", "PCLASSVALUES", "PCLASSVALUEIS", "PFEATS", "PFEATIS", "PFEATVECS",
+    "PFEATVECDESCS", "PLOCS",         "PMODELS",      "PMODELIS",      "PRCCS",  "PRCCPS",
 };
 
 struct ReferenceKey {
@@ -113,19 +113,20 @@ std::string ParametricReport(metaTreePtrT root) {
     const std::string name = rootName ? metaObjStrC(rootName, 0).getValue(ok).toUtf8() : std::string();
     const m3dParamModelC model = document.getModelByName(mzComStringC::fromUtf8(name.c_str()));
     report += "root model \"" + name + "\": ";
-    report += model.getNode() ? "PMODELS " + std::to_string(document.getModels().indexOfChild(model.getNode()))
-                              : std::string("none");
+    report += model.getNode()
+                  ? "PMODELS " + std::to_string(document.getModels().indexOfChild(model.getNode()))
+                  : std::string("none");
     report += "\nunresolved references " + std::to_string(unresolvedCount) + "\n" + unresolved;
     return report;
 }
 
-std::optional<std::optional<std::string>> RunParametric(const std::string& verb, metaTreePtrT root,
-                                                        const std::vector<std::string>& args,
-                                                        const std::function<double(const std::string&)>& number) {
+std::optional<std::optional<std::string>>
+RunParametric(const std::string& verb, metaTreePtrT root, const std::vector<std::string>& args,
+              const std::function<double(const std::string&)>& number) {
     const bool parametric = metaObjectC(root, 0).isNamed("PDOC");
     if (verb == "pdoc" && !parametric)
-        throw std::runtime_error("not a parametric document (the root is " + metaObjectC(root, 0).getName().toUtf8() +
-                                 ")");
+        throw std::runtime_error("not a parametric document (the root is " +
+                                 metaObjectC(root, 0).getName().toUtf8() + ")");
     if (!parametric) return std::nullopt;
     const auto need = [&](size_t n, const char* what) {
         if (args.size() != n) throw std::runtime_error(std::string("expects ") + what);

@@ -39,7 +39,8 @@ double AngleDistance(double a, double b) {
 // rotation first, then Y, then Z, then the translation.
 TEST_F(OcctLocationTest, AngleKindsAgreeWithGpTrsf) {
     std::mt19937_64 random(39);
-    std::uniform_real_distribution<double> angle(-180, 180), pitch(-89, 89), shift(-500, 500), coordinate(-10, 10);
+    std::uniform_real_distribution<double> angle(-180, 180), pitch(-89, 89), shift(-500, 500),
+        coordinate(-10, 10);
     int checkedAngles = 0;
     for (int n = 0; n < 1000; ++n) {
         const bool withTranslation = n % 2 == 0;
@@ -100,9 +101,11 @@ TEST_F(OcctLocationTest, DirectionFramesAreOrthonormal) {
         d.Multiply(std::pow(10.0, exponent(random)) / d.Magnitude());
         char text[256];
         if (n % 2)
-            std::snprintf(text, sizeof text, "PLOC{TYPE{1} PLOCVALS{1.0 2.0 3.0 %.17g %.17g %.17g}}", d.X(), d.Y(), d.Z());
+            std::snprintf(text, sizeof text, "PLOC{TYPE{1} PLOCVALS{1.0 2.0 3.0 %.17g %.17g %.17g}}", d.X(),
+                          d.Y(), d.Z());
         else
-            std::snprintf(text, sizeof text, "PLOC{TYPE{3} PLOCVALS{%.17g %.17g %.17g}}", d.X(), d.Y(), d.Z());
+            std::snprintf(text, sizeof text, "PLOC{TYPE{3} PLOCVALS{%.17g %.17g %.17g}}", d.X(), d.Y(),
+                          d.Z());
         const matrixC4x4<double> m = m3dParamLocationC(Doc(text), 0).getMatrix();
         const gp_Vec x(m[0], m[1], m[2]), y(m[4], m[5], m[6]), z(m[8], m[9], m[10]);
         EXPECT_NEAR(x.Magnitude(), 1.0, 1e-12) << text;

@@ -16,7 +16,6 @@ using wq5test::ModelTest;
 
 class CopyOnWriteTest : public ModelTest {};
 
-
 constexpr int kLocations = 5, kVectors = 3;
 
 // Values on a coarse grid, so that moves and scales often meet values that exist already.
@@ -59,7 +58,8 @@ std::string GeneratedDocument(std::mt19937_64& random) {
         const char* type = i % 3 == 0 ? "A" : i % 3 == 1 ? "B" : "C";
         text += std::string("PFEATVEC{TYPE{\"") + type + "\"} PDELS{" + Grid(random, 2) + "} PLELS{" +
                 std::to_string(i % 2) + "} PSELS{\"s\"} PV2ELS{POINT{" + Grid(random, 2) + "} POINT{" +
-                Grid(random, 2) + "}} PV3ELS{POINT3D{" + Grid(random, 3) + "} POINT3D{" + Grid(random, 3) + "}}} ";
+                Grid(random, 2) + "}} PV3ELS{POINT3D{" + Grid(random, 3) + "} POINT3D{" + Grid(random, 3) +
+                "}}} ";
     }
     text += "} PFEATIS{";
     for (int i = 0; i < 60; ++i)
@@ -118,8 +118,10 @@ TEST_F(CopyOnWriteTest, SharedEntitiesNeverChange) {
         ASSERT_LE(doc.getFeatureVectorCount(), vectorCount + 1);
         reusedLocations += doc.getLocationCount() == locationCount;
         reusedVectors += doc.getFeatureVectorCount() == vectorCount;
-        ASSERT_EQ(doc.getLocation(oldLocation).toText(1, 0).toUtf8(), locations[static_cast<size_t>(oldLocation)]);
-        ASSERT_EQ(doc.getFeatureVector(oldVector).toText(1, 0).toUtf8(), vectors[static_cast<size_t>(oldVector)]);
+        ASSERT_EQ(doc.getLocation(oldLocation).toText(1, 0).toUtf8(),
+                  locations[static_cast<size_t>(oldLocation)]);
+        ASSERT_EQ(doc.getFeatureVector(oldVector).toText(1, 0).toUtf8(),
+                  vectors[static_cast<size_t>(oldVector)]);
         if (doc.getLocationCount() > locationCount)
             locations.push_back(doc.getLocation(locationCount).toText(1, 0).toUtf8());
         if (doc.getFeatureVectorCount() > vectorCount)
@@ -140,8 +142,9 @@ TEST_F(CopyOnWriteTest, SharedEntitiesNeverChange) {
         vector.getVector2dElements().getPoints(points2d);
         pageMemC<vectorC3d<double>> points3d;
         vector.getVector3dElements().getPoints(points3d);
-        ASSERT_EQ(doc.findFeatureVector(vector.getTypeString(ok), longs, doubles, strings, points2d, points3d),
-                  instance.getFeatureVectorRef(ok));
+        ASSERT_EQ(
+            doc.findFeatureVector(vector.getTypeString(ok), longs, doubles, strings, points2d, points3d),
+            instance.getFeatureVectorRef(ok));
     }
     // Pinned for this seed: the moves form a finite group, so after the first few hundred steps every
     // result is an entity the document has.
