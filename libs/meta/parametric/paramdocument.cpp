@@ -81,10 +81,16 @@ m3dParamModelC m3dParamDocumentC::getRootModel() const {
 }
 
 int32_t m3dParamDocumentC::scale(double factor) {
-    for (int32_t i = 0; i < getLocationCount(); ++i)
-        getLocation(i).scale(factor);
-    for (int32_t i = 0; i < getFeatureVectorCount(); ++i)
-        getFeatureVector(i).scale(factor);
+    // Along the links (scaling changes values, never the collections), not by number from the first
+    // child for every entity.
+    findEntity("PLOCS", [factor](metaTreePtrT node) {
+        m3dParamLocationC(node, 0).scale(factor);
+        return false;
+    });
+    findEntity("PFEATVECS", [factor](metaTreePtrT node) {
+        m3dParamFeatureVectorC(node, 0).scale(factor);
+        return false;
+    });
     return 1;
 }
 
