@@ -3,6 +3,7 @@
 #include "libs/TviaMetaApi/metaread/metavalues.h"
 #include "libs/meta/parametric/paramdocument.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -50,8 +51,11 @@ vectorC3d<double> Perpendicular(const vectorC3d<double>& d) {
 // without length (or one that is not finite).
 matrixC4x4<double> DirectionFrame(vectorC3d<double> d, const vectorC3d<double>& translation) {
     matrixC4x4<double> m;
-    const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    if (std::isfinite(length) && length > 0.0) {
+    // Scaled by its largest component first, so that no length under- or overflows.
+    const double largest = std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
+    if (std::isfinite(largest) && largest > 0.0) {
+        d = {d.x / largest, d.y / largest, d.z / largest};
+        const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         d = {d.x / length, d.y / length, d.z / length};
         const vectorC3d<double> x = Perpendicular(d);
         const vectorC3d<double> y = {d.y * x.z - d.z * x.y, d.z * x.x - d.x * x.z, d.x * x.y - d.y * x.x};

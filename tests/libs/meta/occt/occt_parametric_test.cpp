@@ -91,20 +91,22 @@ TEST_F(OcctLocationTest, AngleKindsAgreeWithGpTrsf) {
 TEST_F(OcctLocationTest, DirectionFramesAreOrthonormal) {
     std::mt19937_64 random(3939);
     std::normal_distribution<double> component;
-    std::uniform_real_distribution<double> exponent(-6, 6);
+    std::uniform_real_distribution<double> exponent(-300, 300);
     for (int n = 0; n < 1000; ++n) {
         gp_Vec d(component(random), component(random), component(random));
         // Some directions lie on or near the axes, where the perpendicular takes its other branches.
         if (n % 7 == 0) d.SetX(0);
         if (n % 11 == 0) d.SetY(n % 2 ? 0 : 1e-9);
         if (d.Magnitude() < 1e-6) continue;
-        d.Multiply(std::pow(10.0, exponent(random)) / d.Magnitude());
+        d.Normalize();
+        const gp_Vec unit = d;
+        d.Multiply(std::pow(10.0, exponent(random)));
         char text[256];
         if (n % 2)
-            std::snprintf(text, sizeof text, "PLOC{TYPE{1} PLOCVALS{1.0 2.0 3.0 %.17g %.17g %.17g}}", d.X(),
+            std::snprintf(text, sizeof text, "PLOC{TYPE{1} PLOCVALS{1.0 2.0 3.0 %.17e %.17e %.17e}}", d.X(),
                           d.Y(), d.Z());
         else
-            std::snprintf(text, sizeof text, "PLOC{TYPE{3} PLOCVALS{%.17g %.17g %.17g}}", d.X(), d.Y(),
+            std::snprintf(text, sizeof text, "PLOC{TYPE{3} PLOCVALS{%.17e %.17e %.17e}}", d.X(), d.Y(),
                           d.Z());
         const matrixC4x4<double> m = m3dParamLocationC(Doc(text), 0).getMatrix();
         const gp_Vec x(m[0], m[1], m[2]), y(m[4], m[5], m[6]), z(m[8], m[9], m[10]);
@@ -112,7 +114,7 @@ TEST_F(OcctLocationTest, DirectionFramesAreOrthonormal) {
         EXPECT_NEAR(y.Magnitude(), 1.0, 1e-12) << text;
         EXPECT_NEAR(x.Dot(y), 0.0, 1e-12) << text;
         EXPECT_NEAR(x.Crossed(y).Subtracted(z).Magnitude(), 0.0, 1e-12) << text;
-        EXPECT_NEAR(z.Subtracted(d.Normalized()).Magnitude(), 0.0, 1e-12) << text;
+        EXPECT_NEAR(z.Subtracted(unit).Magnitude(), 0.0, 1e-12) << text;
         EXPECT_EQ(m[12], n % 2 ? 1.0 : 0.0);
     }
 }
