@@ -1,8 +1,8 @@
 // The parametric document's hot paths on a generated part with 2 000 locations, 2 000 feature vectors
 // and 1 000 feature instances shared by 200 model instances: the unit change (every location and
 // vector scaled, descriptions looked up per vector), and the content lookups that the copy-on-write
-// runs, each finding the last entity. Each reports its store calls, the unit change also its peak
-// heap and the nodes a second unit change creates (none).
+// runs, each finding the last entity. Each reports the store calls, the nodes created and the peak
+// heap of one run; the unit change also the nodes a second unit change creates (none).
 #include "libs/meta/parametric/paramdocument.h"
 #include "tests/libs/TviaMetaApi/metaread/counting_store.h"
 
@@ -85,6 +85,22 @@ int Creations(wq5test::CountingStore& counting) {
     return n;
 }
 
+// One more run of f with its store calls, the nodes it creates and its peak heap counted.
+template <class F> void CountOneRun(benchmark::State& state, F&& f) {
+    wq5test::CountingStore counting(TheStore().store.get());
+    mz_testing::SetMetaTreeApi(&counting);
+    heap_accounting::counting = true;
+    const long long base = heap_accounting::live.load();
+    heap_accounting::peak = base;
+    f();
+    const long long peak = heap_accounting::peak.load() - base;
+    heap_accounting::counting = false;
+    mz_testing::SetMetaTreeApi(TheStore().store.get());
+    state.counters["store_calls"] = counting.total();
+    state.counters["nodes_created"] = Creations(counting);
+    state.counters["peak_KB"] = static_cast<double>(peak) / 1e3;
+}
+
 void BM_SetUnitBase(benchmark::State& state) {
     TheStore();
     metaObjectC doc(Text().c_str(), 1, 0);
@@ -96,20 +112,7 @@ void BM_SetUnitBase(benchmark::State& state) {
         inches = !inches;
     }
     state.SetItemsProcessed(state.iterations() * (kLocations + kVectors));
-    // A unit change counted: its store calls, the nodes it creates, and its peak heap.
-    wq5test::CountingStore counting(TheStore().store.get());
-    mz_testing::SetMetaTreeApi(&counting);
-    heap_accounting::counting = true;
-    const long long base = heap_accounting::live.load();
-    heap_accounting::peak = base;
-    view.setUnitBase(inches ? 25.4 : 1.0, false);
-    const long long peak = heap_accounting::peak.load() - base;
-    heap_accounting::counting = false;
-    const int calls = counting.total(), created = Creations(counting);
-    mz_testing::SetMetaTreeApi(TheStore().store.get());
-    state.counters["store_calls"] = calls;
-    state.counters["nodes_created"] = created;
-    state.counters["peak_KB"] = static_cast<double>(peak) / 1e3;
+    CountOneRun(state, [&] { view.setUnitBase(inches ? 25.4 : 1.0, false); });
 }
 BENCHMARK(BM_SetUnitBase)->Unit(benchmark::kMillisecond);
 
@@ -151,12 +154,8 @@ void BM_FindLocation(benchmark::State& state) {
         found = view.findLocation(type, m);
         benchmark::DoNotOptimize(found);
     }
-    wq5test::CountingStore counting(TheStore().store.get());
-    mz_testing::SetMetaTreeApi(&counting);
-    view.findLocation(type, m);
-    mz_testing::SetMetaTreeApi(TheStore().store.get());
+    CountOneRun(state, [&] { view.findLocation(type, m); });
     state.counters["found"] = found;
-    state.counters["store_calls"] = counting.total();
     state.SetItemsProcessed(state.iterations() * kLocations);
 }
 BENCHMARK(BM_FindLocation)->Unit(benchmark::kMicrosecond);
@@ -188,12 +187,8 @@ void BM_FindFeatureVector(benchmark::State& state) {
         found = find();
         benchmark::DoNotOptimize(found);
     }
-    wq5test::CountingStore counting(TheStore().store.get());
-    mz_testing::SetMetaTreeApi(&counting);
-    find();
-    mz_testing::SetMetaTreeApi(TheStore().store.get());
+    CountOneRun(state, find);
     state.counters["found"] = found;
-    state.counters["store_calls"] = counting.total();
     state.SetItemsProcessed(state.iterations() * kVectors);
 }
 BENCHMARK(BM_FindFeatureVector)->Unit(benchmark::kMicrosecond);
