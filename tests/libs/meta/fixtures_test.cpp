@@ -186,6 +186,12 @@ TEST_F(FixturesTest, MetatoolWritesOrFailsCleanly) {
     EXPECT_EQ(lines.substr(lines.find("root model")),
               "root model \"X\": none\nunresolved references 4\n  PFEATIS 1 PLOCATIONREF 1\n"
               "  PFEATIS 1 PFEATUREREF 0\n  PMODELIS 0 PFEATIREFS[1] 2\n  PMODELIS 0 PFEATIREFS[2] -1\n");
+    ASSERT_EQ(run("scale " + kParamFlange.string() + " 2 -o " + out.string()).first, 0);
+    EXPECT_EQ(m3dParamDocumentC(Load(ReadFile(out)).getNode(), 0).getLocation(0).getValue(0), 125.0);
+    ASSERT_EQ(
+        run("transform " + kParamFlange.string() + " 1 0 0 0 0 1 0 0 0 0 1 0 5 0 0 1 -o " + out.string())
+            .first,
+        0);
     ASSERT_EQ(run("unitbase " + kParamFlange.string() + " 25.4 -o " + out.string()).first, 0);
     const metaObjectC inches = Load(ReadFile(out));
     EXPECT_EQ(m3dParamDocumentC(inches.getNode(), 0).getPreferences().getUnitBaseValue(), 25.4);
