@@ -50,7 +50,8 @@ public:
 // the same tree.
 TEST_F(FixturesTest, SamplesRoundTripInBothLayouts) {
     for (const std::filesystem::path& sample :
-         {kDrawingDims, kPartAnnotations, kRuntimeClasses, kParamFlange}) {
+         {kDrawingDims, kPartAnnotations, kRuntimeClasses, kParamFlange, kSamples / "module_options.mtt",
+          kSamples / "shell_doc.mtt", kSamples / "creation_options.mtt", kSamples / "ini_data.mtt"}) {
         SCOPED_TRACE(sample.filename().string());
         const std::string file = ReadFile(sample);
         ASSERT_FALSE(file.empty());
