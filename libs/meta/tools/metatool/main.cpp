@@ -6,6 +6,8 @@
 // instantiate class (writes the instance instead of the pool). On parts: find name (writes the
 // feature), rename old new, merge-loops, circle (writes "NAME cx cy r" or "NAME none" per sketch),
 // alt-history [name] (the item replaced by its history; without a name, the drafted extrusions).
+// On parametric documents: unitbase u, scale f, transform m0 .. m15, pdoc (writes a report instead
+// of the document).
 // Verbs on auxiliary documents (option pages, names, attachments, shell documents, ini data): see
 // verbs_auxiliary.h.
 // A file that cannot be read or an operation that does not apply gives one line naming the file and
@@ -17,6 +19,7 @@
 #include "libs/meta/tools/metatool/picture.h"
 #include "libs/meta/tools/metatool/verbs_auxiliary.h"
 #include "libs/meta/tools/metatool/verbs_features.h"
+#include "libs/meta/tools/metatool/verbs_parametric.h"
 #include "platform/catalog/metatree/meta_tree_store.h"
 
 #include <charconv>
@@ -120,6 +123,7 @@ std::string Instantiate(metaTreePtrT root, const std::vector<std::string>& args)
 // What is written instead of the document, when the verb writes something else.
 std::optional<std::string> Run(const std::string& verb, metaTreePtrT root,
                                const std::vector<std::string>& args, const std::string& out) {
+    if (auto parametric = metatool::RunParametric(verb, root, args, Number)) return *parametric;
     if (verb == "renumber") {
         Need(args, 1, "the first number");
         const int32_t last = m3dDocumentC(root, 0).renumberDocuments(Integer(args[0]));
@@ -211,7 +215,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: metatool <show|scale|transform|unitbase|update|filter|merge-centre-lines|png|"
                  "renumber|classify|instantiate|option|merge-pages|name|attachment save|attachment convert|"
-                 "expand-name|ini|find|rename|merge-loops|circle|alt-history> in.mtt [args] [-o out]\n");
+                 "expand-name|ini|pdoc|find|rename|merge-loops|circle|alt-history> in.mtt [args] [-o out]\n");
     return 2;
 }
 
