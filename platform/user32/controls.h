@@ -1,4 +1,5 @@
-// The procedures of the standard control classes the window system brings.
+// The procedures of the standard control classes the window system brings, and what the rest of
+// the folder asks of them.
 #pragma once
 
 #include "platform/user32/user32.h"
@@ -6,4 +7,20 @@
 namespace platform::user32 {
 LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ListBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ComboListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam); // "ComboLBox"
+LRESULT ScrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+namespace detail {
+// Windows' own scroll bars, drawn and pressed in window coordinates.
+void PaintWindowScrollBar(HWND window, HDC dc, const RECT& bar, bool vertical);
+void WindowScrollBarClick(HWND window, const RECT& bar, bool vertical, POINT point);
+void ForgetScrollBars(HWND window);
+// The list and edit a combo box makes: the list tells the combo box, the edit hands it the keys
+// that open, close and walk the list.
+void AttachListToCombo(HWND list, HWND combo);
+void AttachEditToCombo(HWND edit, HWND combo);
+} // namespace detail
 } // namespace platform::user32

@@ -114,6 +114,11 @@ void RegisterSystemClasses(Tables& t) {
         const std::string_view n = name;
         if (n == "Button") c->info.lpfnWndProc = platform::user32::ButtonProc;
         if (n == "Static") c->info.lpfnWndProc = platform::user32::StaticProc;
+        if (n == "Edit") c->info.lpfnWndProc = platform::user32::EditProc;
+        if (n == "ListBox") c->info.lpfnWndProc = platform::user32::ListBoxProc;
+        if (n == "ComboBox") c->info.lpfnWndProc = platform::user32::ComboBoxProc;
+        if (n == "ComboLBox") c->info.lpfnWndProc = platform::user32::ComboListProc;
+        if (n == "ScrollBar") c->info.lpfnWndProc = platform::user32::ScrollBarProc;
         if (n == "#32770") {
             c->info.lpfnWndProc = DefDlgProcA;
             c->info.cbWndExtra = DLGWINDOWEXTRA;
@@ -423,6 +428,7 @@ void Destroy(HWND handle) {
         if (Window* w = Find(handle); w && !(w->style & WS_CHILD)) menu = w->menu;
     }
     SendNcDestroy(handle);
+    platform::user32::detail::ForgetScrollBars(handle);
     if (menu) DestroyMenuOfWindow(menu);
     PresenterWindowChanged(handle);
 }
