@@ -82,8 +82,9 @@ LRESULT ToList(const ComboState& s, UINT message, WPARAM wParam, LPARAM lParam) 
 std::string ItemText(const ComboState& s, int i) {
     const LRESULT n = ToList(s, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
     if (n < 0) return {};
-    const bool strings = !(GetWindowLongA(s.list, GWL_STYLE) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) ||
-                         (GetWindowLongA(s.list, GWL_STYLE) & LBS_HASSTRINGS);
+    const bool strings =
+        !(GetWindowLongA(s.list, GWL_STYLE) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) ||
+        (GetWindowLongA(s.list, GWL_STYLE) & LBS_HASSTRINGS);
     if (!strings) return {};
     std::string text(static_cast<size_t>(n) + 1, '\0');
     ToList(s, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
@@ -126,7 +127,8 @@ void Drop(HWND w, ComboState& s) {
     const int count = static_cast<int>(ToList(s, LB_GETCOUNT, 0, 0));
     int itemsHeight = 0;
     for (int i = 0; i < std::max(1, count); ++i)
-        itemsHeight += static_cast<int>(std::max<LRESULT>(1, ToList(s, LB_GETITEMHEIGHT, static_cast<WPARAM>(count ? i : 0), 0)));
+        itemsHeight += static_cast<int>(
+            std::max<LRESULT>(1, ToList(s, LB_GETITEMHEIGHT, static_cast<WPARAM>(count ? i : 0), 0)));
     const int height = std::max(static_cast<int>(ToList(s, LB_GETITEMHEIGHT, 0, 0)) + 2,
                                 std::min(s.listHeight, itemsHeight + 2));
     const int width = std::max<int>(wr.right - wr.left, s.droppedWidth);
@@ -226,7 +228,8 @@ void Paint(HWND w, HDC dc) {
         DrawEdge(dc, &b, EDGE_RAISED, BF_RECT | BF_MIDDLE);
     }
     {
-        const LONG cx = (b.left + b.right) / 2 + (s.dropped ? 1 : 0), cy = (b.top + b.bottom) / 2 + (s.dropped ? 1 : 0);
+        const LONG cx = (b.left + b.right) / 2 + (s.dropped ? 1 : 0),
+                   cy = (b.top + b.bottom) / 2 + (s.dropped ? 1 : 0);
         HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
         HGDIOBJ old = SelectObject(dc, pen);
         for (int i = 0; i < 4; ++i) {
@@ -243,17 +246,19 @@ void Paint(HWND w, HDC dc) {
     RECT item{p.item.left + 1, p.item.top + 1, p.item.right - 1, p.item.bottom - 1};
     const DWORD style = Style(w);
     if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
-        DRAWITEMSTRUCT dis{ODT_COMBOBOX,
-                           static_cast<UINT>(GetDlgCtrlID(w)),
-                           static_cast<UINT>(sel),
-                           ODA_DRAWENTIRE,
-                           ODS_COMBOBOXEDIT | (focused ? ODS_SELECTED | ODS_FOCUS : 0u) | (enabled ? 0u : ODS_DISABLED),
-                           w,
-                           dc,
-                           item,
-                           sel >= 0 ? static_cast<ULONG_PTR>(ToList(s, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0)) : 0};
+        DRAWITEMSTRUCT dis{
+            ODT_COMBOBOX,
+            static_cast<UINT>(GetDlgCtrlID(w)),
+            static_cast<UINT>(sel),
+            ODA_DRAWENTIRE,
+            ODS_COMBOBOXEDIT | (focused ? ODS_SELECTED | ODS_FOCUS : 0u) | (enabled ? 0u : ODS_DISABLED),
+            w,
+            dc,
+            item,
+            sel >= 0 ? static_cast<ULONG_PTR>(ToList(s, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0)) : 0};
         const int saved = SaveDC(dc);
-        if (HWND parent = GetParent(w)) SendMessageA(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+        if (HWND parent = GetParent(w))
+            SendMessageA(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
         RestoreDC(dc, saved);
         return;
     }
@@ -282,9 +287,14 @@ void Create(HWND w, ComboState& s, const CREATESTRUCTA* cs) {
     int field = FontHeight(w, nullptr);
     if (ownerDraw) {
         // The selection field's height comes from the owner (item -1).
-        MEASUREITEMSTRUCT mis{ODT_COMBOBOX, static_cast<UINT>(GetDlgCtrlID(w)), static_cast<UINT>(-1), 0,
-                              static_cast<UINT>(field), 0};
-        if (HWND parent = GetParent(w)) SendMessageA(parent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+        MEASUREITEMSTRUCT mis{ODT_COMBOBOX,
+                              static_cast<UINT>(GetDlgCtrlID(w)),
+                              static_cast<UINT>(-1),
+                              0,
+                              static_cast<UINT>(field),
+                              0};
+        if (HWND parent = GetParent(w))
+            SendMessageA(parent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
         field = static_cast<int>(mis.itemHeight);
     }
     s.fieldHeight = field + 2 * kEdge + 4;
@@ -298,22 +308,23 @@ void Create(HWND w, ComboState& s, const CREATESTRUCTA* cs) {
     if (style & CBS_NOINTEGRALHEIGHT) listStyle |= LBS_NOINTEGRALHEIGHT;
     HINSTANCE instance = cs->hInstance;
     if (s.kind == CBS_SIMPLE) {
-        s.list = CreateWindowExA(0, "ComboLBox", "", listStyle | WS_CHILD | WS_VISIBLE, 0, s.fieldHeight, cs->cx,
-                                 std::max(0, cs->cy - s.fieldHeight), w,
+        s.list = CreateWindowExA(0, "ComboLBox", "", listStyle | WS_CHILD | WS_VISIBLE, 0, s.fieldHeight,
+                                 cs->cx, std::max(0, cs->cy - s.fieldHeight), w,
                                  reinterpret_cast<HMENU>(static_cast<uintptr_t>(kListId)), instance, w);
     } else {
-        s.list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "", listStyle | WS_POPUP, 0, 0,
-                                 cs->cx, s.listHeight, w, nullptr, instance, w);
+        s.list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "", listStyle | WS_POPUP, 0,
+                                 0, cs->cx, s.listHeight, w, nullptr, instance, w);
     }
     if (s.list) AttachListToCombo(s.list, w);
     if (s.kind != CBS_DROPDOWNLIST) {
         RECT rc{0, 0, cs->cx, s.fieldHeight};
         const int bw = s.kind == CBS_SIMPLE ? 0 : GetSystemMetrics(SM_CXVSCROLL);
         RECT e{rc.left + kEdge + 1, rc.top + kEdge + 1, rc.right - kEdge - bw - 1, rc.bottom - kEdge - 1};
-        s.edit = CreateWindowExA(0, "Edit", cs->lpszName ? cs->lpszName : "",
-                                 WS_CHILD | WS_VISIBLE | ((style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0u), e.left,
-                                 e.top, std::max<LONG>(0, e.right - e.left), std::max<LONG>(0, e.bottom - e.top), w,
-                                 reinterpret_cast<HMENU>(static_cast<uintptr_t>(kEditId)), instance, nullptr);
+        s.edit =
+            CreateWindowExA(0, "Edit", cs->lpszName ? cs->lpszName : "",
+                            WS_CHILD | WS_VISIBLE | ((style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0u), e.left,
+                            e.top, std::max<LONG>(0, e.right - e.left), std::max<LONG>(0, e.bottom - e.top),
+                            w, reinterpret_cast<HMENU>(static_cast<uintptr_t>(kEditId)), instance, nullptr);
         if (s.edit) AttachEditToCombo(s.edit, w);
     }
     if (s.kind != CBS_SIMPLE)
@@ -354,16 +365,19 @@ LRESULT ComboBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE: {
         const Parts p = PartsOf(w, s);
         if (s.edit)
-            MoveWindow(s.edit, p.item.left + 1, p.item.top + 1, std::max<LONG>(0, p.item.right - p.item.left - 2),
+            MoveWindow(s.edit, p.item.left + 1, p.item.top + 1,
+                       std::max<LONG>(0, p.item.right - p.item.left - 2),
                        std::max<LONG>(0, p.item.bottom - p.item.top - 2), TRUE);
         if (s.kind == CBS_SIMPLE && s.list)
-            MoveWindow(s.list, 0, s.fieldHeight, LOWORD(lParam), std::max(0, HIWORD(lParam) - s.fieldHeight), TRUE);
+            MoveWindow(s.list, 0, s.fieldHeight, LOWORD(lParam), std::max(0, HIWORD(lParam) - s.fieldHeight),
+                       TRUE);
         return 0;
     }
     case WM_GETDLGCODE: {
         LRESULT code = DLGC_WANTCHARS | DLGC_WANTARROWS;
         const auto* msg = reinterpret_cast<const MSG*>(lParam);
-        if (s.dropped && msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+        if (s.dropped && msg && msg->message == WM_KEYDOWN &&
+            (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
             code |= DLGC_WANTMESSAGE;
         return code;
     }
@@ -378,7 +392,8 @@ LRESULT ComboBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
                 GetWindowRect(w, &wr);
                 const int total = s.kind == CBS_SIMPLE ? wr.bottom - wr.top : field;
                 s.fieldHeight = field;
-                SetWindowPos(w, nullptr, 0, 0, wr.right - wr.left, total, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                SetWindowPos(w, nullptr, 0, 0, wr.right - wr.left, total,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
             }
         }
         if (LOWORD(lParam)) InvalidateRect(w, nullptr, TRUE);
@@ -449,7 +464,8 @@ LRESULT ComboBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR: {
         if (s.edit || wParam < ' ') return 0;
         const char text[2] = {static_cast<char>(wParam), 0};
-        const LRESULT i = ToList(s, LB_FINDSTRING, static_cast<WPARAM>(CurSel(s)), reinterpret_cast<LPARAM>(text));
+        const LRESULT i =
+            ToList(s, LB_FINDSTRING, static_cast<WPARAM>(CurSel(s)), reinterpret_cast<LPARAM>(text));
         if (i != LB_ERR) Step(w, s, static_cast<int>(i));
         return 0;
     }
@@ -611,7 +627,8 @@ LRESULT ComboBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!lParam) return CB_ERR;
         RECT wr;
         GetWindowRect(w, &wr);
-        *reinterpret_cast<RECT*>(lParam) = {wr.left, wr.top, wr.left + std::max<LONG>(wr.right - wr.left, s.droppedWidth),
+        *reinterpret_cast<RECT*>(lParam) = {wr.left, wr.top,
+                                            wr.left + std::max<LONG>(wr.right - wr.left, s.droppedWidth),
                                             wr.top + s.fieldHeight + (Drops(s) ? s.listHeight : 0)};
         return TRUE;
     }

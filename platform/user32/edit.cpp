@@ -15,9 +15,9 @@ namespace {
 
 using namespace platform::user32::detail;
 
-constexpr size_t kDefaultLimit = 30000;   // what a new edit control takes from the user
+constexpr size_t kDefaultLimit = 30000;      // what a new edit control takes from the user
 constexpr size_t kLargestLimit = 0x7FFFFFFE; // EM_LIMITTEXT with 0
-constexpr int kMargin = 2;                // between the client edge and the text
+constexpr int kMargin = 2;                   // between the client edge and the text
 
 struct Line {
     size_t start = 0, length = 0; // the line's bytes, without its line break
@@ -65,14 +65,16 @@ size_t NextChar(const std::string& t, size_t i) {
     if (i >= t.size()) return t.size();
     if (t.compare(i, 2, "\r\n") == 0) return i + 2;
     ++i;
-    while (i < t.size() && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80) ++i;
+    while (i < t.size() && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80)
+        ++i;
     return i;
 }
 size_t PrevChar(const std::string& t, size_t i) {
     if (i == 0) return 0;
     if (i >= 2 && t.compare(i - 2, 2, "\r\n") == 0) return i - 2;
     --i;
-    while (i > 0 && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80) --i;
+    while (i > 0 && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80)
+        --i;
     return i;
 }
 
@@ -203,8 +205,13 @@ size_t CharAt(HWND w, const EditState& s, HDC dc, const std::vector<Line>& lines
 
 void UpdateScrollBar(HWND w, EditState& s, size_t lineCount, int visible) {
     if (!Multi(w) || !(Style(w) & WS_VSCROLL)) return;
-    SCROLLINFO si{sizeof si, SIF_ALL | SIF_DISABLENOSCROLL, 0, static_cast<int>(lineCount) - 1,
-                  static_cast<UINT>(std::max(visible, 1)), s.firstLine, 0};
+    SCROLLINFO si{sizeof si,
+                  SIF_ALL | SIF_DISABLENOSCROLL,
+                  0,
+                  static_cast<int>(lineCount) - 1,
+                  static_cast<UINT>(std::max(visible, 1)),
+                  s.firstLine,
+                  0};
     SetScrollInfo(w, SB_VERT, &si, TRUE);
 }
 
@@ -250,9 +257,11 @@ void SyncWindowText(HWND w, const EditState& s) {
 std::string Cased(HWND w, std::string t) {
     const DWORD style = Style(w);
     if (style & ES_UPPERCASE)
-        for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : t)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (style & ES_LOWERCASE)
-        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : t)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return t;
 }
 
@@ -347,13 +356,17 @@ bool IsWordChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || (static_cast<unsigned char>(c) & 0x80);
 }
 size_t WordLeft(const std::string& t, size_t i) {
-    while (i > 0 && !IsWordChar(t[i - 1])) --i;
-    while (i > 0 && IsWordChar(t[i - 1])) --i;
+    while (i > 0 && !IsWordChar(t[i - 1]))
+        --i;
+    while (i > 0 && IsWordChar(t[i - 1]))
+        --i;
     return i;
 }
 size_t WordRight(const std::string& t, size_t i) {
-    while (i < t.size() && IsWordChar(t[i])) ++i;
-    while (i < t.size() && !IsWordChar(t[i]) && t[i] != '\r') ++i;
+    while (i < t.size() && IsWordChar(t[i]))
+        ++i;
+    while (i < t.size() && !IsWordChar(t[i]) && t[i] != '\r')
+        ++i;
     return i;
 }
 
@@ -545,7 +558,8 @@ void Paint(HWND w, HDC dc) {
 LRESULT LineIndex(HWND w, EditState& s, WPARAM wParam) {
     MeasureDC m(w, s.font);
     const auto lines = Layout(w, s, m.dc());
-    const auto line = static_cast<intptr_t>(wParam) == -1 ? LineOf(lines, s.caret) : static_cast<size_t>(wParam);
+    const auto line =
+        static_cast<intptr_t>(wParam) == -1 ? LineOf(lines, s.caret) : static_cast<size_t>(wParam);
     return line < lines.size() ? static_cast<LRESULT>(lines[line].start) : -1;
 }
 
@@ -665,8 +679,10 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         const size_t at = CharAt(w, s, m.dc(), lines, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         if (message == WM_LBUTTONDBLCLK) {
             size_t a = at, b = at;
-            while (a > 0 && IsWordChar(s.text[a - 1])) --a;
-            while (b < s.text.size() && IsWordChar(s.text[b])) ++b;
+            while (a > 0 && IsWordChar(s.text[a - 1]))
+                --a;
+            while (b < s.text.size() && IsWordChar(s.text[b]))
+                ++b;
             Select(w, s, a, b);
             return 0;
         }
@@ -840,7 +856,8 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         MeasureDC m(w, s.font);
         const std::string shown = Shown(w, s);
         size_t i = 0;
-        while (i < shown.size() && Extent(m.dc(), shown, 0, i) < s.xOffset) i = NextChar(s.text, i);
+        while (i < shown.size() && Extent(m.dc(), shown, 0, i) < s.xOffset)
+            i = NextChar(s.text, i);
         return static_cast<LRESULT>(i);
     }
     case EM_POSFROMCHAR: {

@@ -32,7 +32,8 @@ struct ListState {
     bool tracking = false;
     bool ctrlTrack = false;
     int pressed = -1;
-    HWND combo = nullptr; // the combo box a "ComboLBox" belongs to
+    HWND combo = nullptr;   // the combo box a "ComboLBox" belongs to
+    bool scrollBar = false; // made with WS_VSCROLL: the bar shows while there is more to see
 };
 
 StateTable<ListState>& States() {
@@ -96,7 +97,8 @@ UINT FontHeight(HWND w, HFONT font) {
 }
 
 UINT HeightOf(HWND w, const ListState& s, int i) {
-    if (Variable(w) && Valid(s, i) && s.items[static_cast<size_t>(i)].height) return s.items[static_cast<size_t>(i)].height;
+    if (Variable(w) && Valid(s, i) && s.items[static_cast<size_t>(i)].height)
+        return s.items[static_cast<size_t>(i)].height;
     return std::max<UINT>(1, s.itemHeight);
 }
 
@@ -106,9 +108,11 @@ RECT ItemRect(HWND w, const ListState& s, int i) {
     GetClientRect(w, &rc);
     int y = 0;
     if (i >= s.top) {
-        for (int k = s.top; k < i; ++k) y += static_cast<int>(HeightOf(w, s, k));
+        for (int k = s.top; k < i; ++k)
+            y += static_cast<int>(HeightOf(w, s, k));
     } else {
-        for (int k = i; k < s.top; ++k) y -= static_cast<int>(HeightOf(w, s, k));
+        for (int k = i; k < s.top; ++k)
+            y -= static_cast<int>(HeightOf(w, s, k));
     }
     return {rc.left, y, rc.right, y + static_cast<int>(HeightOf(w, s, i))};
 }
@@ -137,9 +141,14 @@ int ItemAt(HWND w, const ListState& s, POINT p, bool* outside) {
 }
 
 void UpdateScrollBar(HWND w, ListState& s) {
-    if (!(Style(w) & WS_VSCROLL)) return;
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, Count(s) - 1),
-                  static_cast<UINT>(VisibleCount(w, s)), s.top, 0};
+    if (!s.scrollBar) return;
+    SCROLLINFO si{sizeof si,
+                  SIF_RANGE | SIF_PAGE | SIF_POS,
+                  0,
+                  std::max(0, Count(s) - 1),
+                  static_cast<UINT>(VisibleCount(w, s)),
+                  s.top,
+                  0};
     if (Style(w) & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
     SetScrollInfo(w, SB_VERT, &si, TRUE);
 }
@@ -161,13 +170,15 @@ void EnsureVisible(HWND w, ListState& s, int i) {
     }
     RECT rc;
     GetClientRect(w, &rc);
-    while (i > s.top && ItemRect(w, s, i).bottom > rc.bottom) SetTop(w, s, s.top + 1);
+    while (i > s.top && ItemRect(w, s, i).bottom > rc.bottom)
+        SetTop(w, s, s.top + 1);
 }
 
 int CompareText(const std::string& a, const std::string& b) {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        const int x = std::tolower(static_cast<unsigned char>(a[i])), y = std::tolower(static_cast<unsigned char>(b[i]));
+        const int x = std::tolower(static_cast<unsigned char>(a[i])),
+                  y = std::tolower(static_cast<unsigned char>(b[i]));
         if (x != y) return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
@@ -185,10 +196,12 @@ size_t SortedPlace(HWND w, const ListState& s, const Item& item) {
         if (HasStrings(w)) {
             c = CompareText(item.text, s.items[i].text);
         } else {
-            COMPAREITEMSTRUCT cis{OwnerDrawType(s), OwnerDrawId(w, s), OwnerDrawWindow(w, s),
-                                  static_cast<UINT>(-1), item.data, static_cast<UINT>(i), s.items[i].data, 0};
+            COMPAREITEMSTRUCT cis{
+                OwnerDrawType(s), OwnerDrawId(w, s),    OwnerDrawWindow(w, s), static_cast<UINT>(-1),
+                item.data,        static_cast<UINT>(i), s.items[i].data,       0};
             HWND owner = Owner(w, s);
-            c = owner ? static_cast<int>(SendMessageA(owner, WM_COMPAREITEM, cis.CtlID, reinterpret_cast<LPARAM>(&cis)))
+            c = owner ? static_cast<int>(
+                            SendMessageA(owner, WM_COMPAREITEM, cis.CtlID, reinterpret_cast<LPARAM>(&cis)))
                       : 0;
         }
         if (c < 0) {
@@ -200,12 +213,17 @@ size_t SortedPlace(HWND w, const ListState& s, const Item& item) {
 }
 
 void Measure(HWND w, ListState& s, int index) {
-    MEASUREITEMSTRUCT mis{OwnerDrawType(s), OwnerDrawId(w, s), static_cast<UINT>(index), 0, s.itemHeight,
+    MEASUREITEMSTRUCT mis{OwnerDrawType(s),
+                          OwnerDrawId(w, s),
+                          static_cast<UINT>(index),
+                          0,
+                          s.itemHeight,
                           Valid(s, index) ? s.items[static_cast<size_t>(index)].data : 0};
     RECT rc;
     GetClientRect(w, &rc);
     mis.itemWidth = static_cast<UINT>(rc.right);
-    if (HWND owner = Owner(w, s)) SendMessageA(owner, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+    if (HWND owner = Owner(w, s))
+        SendMessageA(owner, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
     if (Valid(s, index))
         s.items[static_cast<size_t>(index)].height = std::max<UINT>(1, mis.itemHeight);
     else
@@ -240,8 +258,10 @@ LRESULT Insert(HWND w, ListState& s, intptr_t where, LPARAM lParam, bool sorted)
 void TellDeleted(HWND w, const ListState& s, int i) {
     const Item& item = s.items[static_cast<size_t>(i)];
     if (!item.data) return;
-    DELETEITEMSTRUCT dis{OwnerDrawType(s), OwnerDrawId(w, s), static_cast<UINT>(i), OwnerDrawWindow(w, s), item.data};
-    if (HWND owner = Owner(w, s)) SendMessageA(owner, WM_DELETEITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    DELETEITEMSTRUCT dis{OwnerDrawType(s), OwnerDrawId(w, s), static_cast<UINT>(i), OwnerDrawWindow(w, s),
+                         item.data};
+    if (HWND owner = Owner(w, s))
+        SendMessageA(owner, WM_DELETEITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
 }
 
 LRESULT Delete(HWND w, ListState& s, intptr_t i) {
@@ -250,8 +270,10 @@ LRESULT Delete(HWND w, ListState& s, intptr_t i) {
     ListState* still = States().Find(w);
     if (!still || !Valid(*still, i)) return LB_ERR;
     s.items.erase(s.items.begin() + i);
-    if (s.caret == i) s.caret = MultiSel(w) ? std::min<int>(static_cast<int>(i), Count(s) - 1) : -1;
-    else if (s.caret > i) --s.caret;
+    if (s.caret == i)
+        s.caret = MultiSel(w) ? std::min<int>(static_cast<int>(i), Count(s) - 1) : -1;
+    else if (s.caret > i)
+        --s.caret;
     if (s.anchor >= i) s.anchor = std::max(-1, s.anchor - 1);
     s.top = std::clamp(s.top, 0, std::max(0, Count(s) - 1));
     UpdateScrollBar(w, s);
@@ -260,7 +282,8 @@ LRESULT Delete(HWND w, ListState& s, intptr_t i) {
 }
 
 void Reset(HWND w, ListState& s) {
-    for (int i = 0; i < Count(s); ++i) TellDeleted(w, s, i);
+    for (int i = 0; i < Count(s); ++i)
+        TellDeleted(w, s, i);
     if (!States().Find(w)) return;
     s.items.clear();
     s.caret = s.anchor = -1;
@@ -294,7 +317,8 @@ bool SelectOnly(HWND w, ListState& s, int i) {
 
 void SelectRange(HWND w, ListState& s, int from, int to, bool on) {
     if (from > to) std::swap(from, to);
-    for (int k = std::max(0, from); k <= std::min(to, Count(s) - 1); ++k) s.items[static_cast<size_t>(k)].selected = on;
+    for (int k = std::max(0, from); k <= std::min(to, Count(s) - 1); ++k)
+        s.items[static_cast<size_t>(k)].selected = on;
     InvalidateRect(w, nullptr, TRUE);
 }
 
@@ -306,8 +330,9 @@ LRESULT Find(const ListState& s, bool hasStrings, intptr_t after, const char* te
     for (int k = 0; k < n; ++k) {
         const int i = (start + k) % n;
         const Item& item = s.items[static_cast<size_t>(i)];
-        const bool match = hasStrings ? (exact ? CompareText(item.text, wanted) == 0 : StartsWith(item.text, wanted))
-                                      : item.data == reinterpret_cast<ULONG_PTR>(text);
+        const bool match = hasStrings
+                               ? (exact ? CompareText(item.text, wanted) == 0 : StartsWith(item.text, wanted))
+                               : item.data == reinterpret_cast<ULONG_PTR>(text);
         if (match) return i;
     }
     return LB_ERR;
@@ -329,7 +354,8 @@ void Paint(HWND w, HDC dc) {
     if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     const COLORREF textColor = GetTextColor(dc);
     SetBkMode(dc, TRANSPARENT);
-    const bool focused = GetFocus() == w || (s.combo && (GetFocus() == s.combo || IsChild(s.combo, GetFocus())));
+    const bool focused =
+        GetFocus() == w || (s.combo && (GetFocus() == s.combo || IsChild(s.combo, GetFocus())));
     for (int i = s.top; i < Count(s); ++i) {
         RECT r = ItemRect(w, s, i);
         if (r.top >= rc.bottom) break;
@@ -347,7 +373,8 @@ void Paint(HWND w, HDC dc) {
                                r,
                                item.data};
             const int inner = SaveDC(dc);
-            if (HWND owner = Owner(w, s)) SendMessageA(owner, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+            if (HWND owner = Owner(w, s))
+                SendMessageA(owner, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
             RestoreDC(dc, inner);
             if (!(sp = States().Find(w))) break;
             continue;
@@ -360,7 +387,8 @@ void Paint(HWND w, HDC dc) {
         }
         RECT t{r.left + 2, r.top, r.right - 2, r.bottom};
         DrawTextA(dc, item.text.c_str(), -1, &t,
-                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | ((Style(w) & LBS_USETABSTOPS) ? DT_EXPANDTABS : 0u));
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX |
+                      ((Style(w) & LBS_USETABSTOPS) ? DT_EXPANDTABS : 0u));
         if (caretHere) DrawFocusRect(dc, &r);
     }
     if (focused && !s.combo && s.caret < 0 && Count(s) == 0 && !OwnerDraw(w)) {
@@ -386,7 +414,8 @@ bool UserSelect(HWND w, ListState& s, int i, bool shift, bool control, bool togg
         s.caret = i;
     } else if (style & LBS_EXTENDEDSEL) {
         std::vector<bool> before;
-        for (const Item& item : s.items) before.push_back(item.selected);
+        for (const Item& item : s.items)
+            before.push_back(item.selected);
         if (shift) {
             if (s.anchor < 0) s.anchor = i;
             if (!control) SelectRange(w, s, 0, Count(s) - 1, false);
@@ -400,7 +429,8 @@ bool UserSelect(HWND w, ListState& s, int i, bool shift, bool control, bool togg
             s.anchor = i;
         }
         s.caret = i;
-        for (size_t k = 0; k < s.items.size(); ++k) changed = changed || before[k] != s.items[k].selected;
+        for (size_t k = 0; k < s.items.size(); ++k)
+            changed = changed || before[k] != s.items[k].selected;
     } else {
         changed = SelectOnly(w, s, i);
     }
@@ -411,7 +441,8 @@ bool UserSelect(HWND w, ListState& s, int i, bool shift, bool control, bool togg
 
 void KeyDown(HWND w, ListState& s, WPARAM key) {
     if ((Style(w) & LBS_WANTKEYBOARDINPUT) && !s.combo) {
-        const LRESULT r = SendMessageA(GetParent(w), WM_VKEYTOITEM, MAKEWPARAM(static_cast<WORD>(key), static_cast<WORD>(s.caret)),
+        const LRESULT r = SendMessageA(GetParent(w), WM_VKEYTOITEM,
+                                       MAKEWPARAM(static_cast<WORD>(key), static_cast<WORD>(s.caret)),
                                        reinterpret_cast<LPARAM>(w));
         if (r == -2 || !States().Find(w)) return;
         if (r >= 0) {
@@ -483,7 +514,9 @@ LRESULT ListBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: {
         const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        if (cs && (cs->style & LBS_COMBOBOX) && cs->lpCreateParams) s.combo = static_cast<HWND>(cs->lpCreateParams);
+        if (cs && (cs->style & LBS_COMBOBOX) && cs->lpCreateParams)
+            s.combo = static_cast<HWND>(cs->lpCreateParams);
+        s.scrollBar = cs && (cs->style & WS_VSCROLL);
         s.itemHeight = FontHeight(w, nullptr);
         if (Style(w) & LBS_OWNERDRAWFIXED) Measure(w, s, 0);
         UpdateScrollBar(w, s);
@@ -493,7 +526,8 @@ LRESULT ListBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         States().Forget(w);
         return DefWindowProcA(w, message, wParam, lParam);
     case WM_DESTROY:
-        for (int i = 0; i < Count(s); ++i) TellDeleted(w, s, i);
+        for (int i = 0; i < Count(s); ++i)
+            TellDeleted(w, s, i);
         return DefWindowProcA(w, message, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -540,7 +574,8 @@ LRESULT ListBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!HasStrings(w) || wParam < ' ') return 0;
         const char text[2] = {static_cast<char>(wParam), 0};
         const LRESULT i = Find(s, true, s.caret, text, false);
-        if (i != LB_ERR && UserSelect(w, s, static_cast<int>(i), false, false, false)) Notify(w, s, LBN_SELCHANGE);
+        if (i != LB_ERR && UserSelect(w, s, static_cast<int>(i), false, false, false))
+            Notify(w, s, LBN_SELCHANGE);
         return 0;
     }
     case WM_LBUTTONDOWN:
@@ -588,7 +623,8 @@ LRESULT ListBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         if (i == s.pressed || i < 0) return 0;
         s.pressed = i;
         if (Style(w) & LBS_MULTIPLESEL) return 0;
-        if (UserSelect(w, s, i, (Style(w) & LBS_EXTENDEDSEL) != 0, s.ctrlTrack, false)) Notify(w, s, LBN_SELCHANGE);
+        if (UserSelect(w, s, i, (Style(w) & LBS_EXTENDEDSEL) != 0, s.ctrlTrack, false))
+            Notify(w, s, LBN_SELCHANGE);
         return 0;
     }
     case WM_LBUTTONUP: {
@@ -730,7 +766,8 @@ LRESULT ListBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case LB_SELITEMRANGEEX: {
         if (!MultiSel(w)) return LB_ERR;
-        const auto a = static_cast<int>(static_cast<int32_t>(wParam)), b = static_cast<int>(static_cast<int32_t>(lParam));
+        const auto a = static_cast<int>(static_cast<int32_t>(wParam)),
+                   b = static_cast<int>(static_cast<int32_t>(lParam));
         SelectRange(w, s, a, b, a <= b);
         return 0;
     }

@@ -80,10 +80,12 @@ Geometry Measure(const RECT& r, bool vertical, const Bar& b, bool enabled) {
     if (!enabled || b.disabled == ESB_DISABLE_BOTH || b.max <= b.min || track < 8 ||
         (b.page && static_cast<int>(b.page) >= span))
         return g;
-    int thumb = b.page ? std::max(8, static_cast<int>(static_cast<long long>(track) * b.page / span)) : breadth;
+    int thumb =
+        b.page ? std::max(8, static_cast<int>(static_cast<long long>(track) * b.page / span)) : breadth;
     thumb = std::min(thumb, track);
     const int movable = MaxPos(b) - b.min;
-    const int at = movable > 0 ? static_cast<int>(static_cast<long long>(track - thumb) * (b.pos - b.min) / movable) : 0;
+    const int at =
+        movable > 0 ? static_cast<int>(static_cast<long long>(track - thumb) * (b.pos - b.min) / movable) : 0;
     if (vertical)
         g.thumb = {r.left, g.track.top + at, r.right, g.track.top + at + thumb};
     else
@@ -135,9 +137,11 @@ void Paint(HDC dc, const RECT& r, bool vertical, const Bar& b, bool enabled, HBR
     if (b.pressed == kPageUp || b.pressed == kPageDown) {
         RECT dark = g.track;
         if (vertical)
-            (b.pressed == kPageUp ? dark.bottom : dark.top) = b.pressed == kPageUp ? g.thumb.top : g.thumb.bottom;
+            (b.pressed == kPageUp ? dark.bottom : dark.top) =
+                b.pressed == kPageUp ? g.thumb.top : g.thumb.bottom;
         else
-            (b.pressed == kPageUp ? dark.right : dark.left) = b.pressed == kPageUp ? g.thumb.left : g.thumb.right;
+            (b.pressed == kPageUp ? dark.right : dark.left) =
+                b.pressed == kPageUp ? g.thumb.left : g.thumb.right;
         FillRect(dc, &dark, GetSysColorBrush(COLOR_3DDKSHADOW));
     }
     const bool upOn = enabled && !(b.disabled & ESB_DISABLE_LTUP) && b.max > b.min;
@@ -220,7 +224,8 @@ int Set(HWND w, int bar, LPCSCROLLINFO info, BOOL redraw) {
 
 void ForgetScrollBars(HWND window) {
     std::lock_guard lock(BarMutex());
-    for (int bar : {SB_HORZ, SB_VERT, SB_CTL}) Bars().erase({window, bar});
+    for (int bar : {SB_HORZ, SB_VERT, SB_CTL})
+        Bars().erase({window, bar});
 }
 
 void PaintWindowScrollBar(HWND window, HDC dc, const RECT& r, bool vertical) {
@@ -307,8 +312,8 @@ LRESULT ScrollBarProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         GetClientRect(w, &rc);
         HWND parent = GetParent(w);
         auto brush = parent ? reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORSCROLLBAR,
-                                                                     reinterpret_cast<WPARAM>(dc),
-                                                                     reinterpret_cast<LPARAM>(w)))
+                                                                    reinterpret_cast<WPARAM>(dc),
+                                                                    reinterpret_cast<LPARAM>(w)))
                             : nullptr;
         Paint(dc, rc, Vertical(w), GetBar(w, SB_CTL), IsWindowEnabled(w), brush);
         if (message == WM_PAINT) EndPaint(w, &ps);
@@ -346,10 +351,13 @@ LRESULT ScrollBarProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         const Geometry g = Measure(rc, vertical, b, TRUE);
         const int track = vertical ? g.track.bottom - g.track.top : g.track.right - g.track.left;
         const int thumb = vertical ? g.thumb.bottom - g.thumb.top : g.thumb.right - g.thumb.left;
-        const int at = (vertical ? GET_Y_LPARAM(lParam) - g.track.top : GET_X_LPARAM(lParam) - g.track.left) - b.grab;
+        const int at =
+            (vertical ? GET_Y_LPARAM(lParam) - g.track.top : GET_X_LPARAM(lParam) - g.track.left) - b.grab;
         const int movable = MaxPos(b) - b.min;
         const int room = std::max(1, track - thumb);
-        const int pos = b.min + static_cast<int>((static_cast<long long>(std::clamp(at, 0, room)) * movable + room / 2) / room);
+        const int pos =
+            b.min +
+            static_cast<int>((static_cast<long long>(std::clamp(at, 0, room)) * movable + room / 2) / room);
         if (pos == b.trackPos) return 0;
         b.trackPos = pos;
         PutBar(w, SB_CTL, b);
@@ -413,13 +421,16 @@ LRESULT ScrollBarProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
 
 int SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw) {
     if (!info || !IsWindow(window) || bar < SB_HORZ || bar > SB_CTL) return 0;
-    if (bar == SB_CTL) return static_cast<int>(SendMessageA(window, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
+    if (bar == SB_CTL)
+        return static_cast<int>(
+            SendMessageA(window, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
     return platform::user32::detail::Set(window, bar, info, redraw);
 }
 
 BOOL GetScrollInfo(HWND window, int bar, LPSCROLLINFO info) {
     if (!info || !IsWindow(window) || bar < SB_HORZ || bar > SB_CTL) return FALSE;
-    if (bar == SB_CTL) return static_cast<BOOL>(SendMessageA(window, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
+    if (bar == SB_CTL)
+        return static_cast<BOOL>(SendMessageA(window, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
     const auto b = platform::user32::detail::GetBar(window, bar);
     if (info->fMask & SIF_RANGE) info->nMin = b.min, info->nMax = b.max;
     if (info->fMask & SIF_PAGE) info->nPage = b.page;
@@ -481,6 +492,7 @@ BOOL EnableScrollBar(HWND window, int bar, UINT arrows) {
         data.disabled = arrows & ESB_DISABLE_BOTH;
         platform::user32::detail::PutBar(window, b, data);
     }
-    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DRAWFRAME);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DRAWFRAME);
     return TRUE;
 }
