@@ -2,7 +2,11 @@
 // the folder asks of them.
 #pragma once
 
+#include "platform/user32/dialog_template.h"
+#include "platform/user32/dialogs.h"
 #include "platform/user32/user32.h"
+
+#include <functional>
 
 namespace platform::user32 {
 LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -22,5 +26,11 @@ void ForgetScrollBars(HWND window);
 // that open, close and walk the list.
 void AttachListToCombo(HWND list, HWND combo);
 void AttachEditToCombo(HWND edit, HWND combo);
+// A modal dialog from a template already read, its loop told as the given kind (MSGF_DIALOGBOX,
+// MSGF_MESSAGEBOX); whenIdle, when given, answers for the dialog once nothing is left to do.
+// Message boxes become dialogs of the window system (called once the window system is in use).
+void InstallMessageBox();
+INT_PTR ModalDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc,
+                                LPARAM param, int kind, const std::function<INT_PTR()>& whenIdle);
 } // namespace detail
 } // namespace platform::user32

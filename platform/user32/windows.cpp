@@ -84,7 +84,11 @@ LRESULT SystemClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// Message boxes are dialogs wherever the window system is linked in.
+const bool g_messageBoxInstalled = (platform::user32::detail::InstallMessageBox(), true);
+
 void RegisterSystemClasses(Tables& t) {
+    (void)g_messageBoxInstalled;
     // The standard controls' classes exist from the start; those not built yet run DefWindowProcA.
     static const char* const kNames[] = {"Button",
                                          "Static",

@@ -21,9 +21,9 @@ struct Heard {
     std::vector<WORD> codes;
     std::vector<std::pair<WORD, int>> scrolls; // code, position
     std::vector<HWND> scrollFrom;
-    std::vector<UINT> measured;                 // itemID of each WM_MEASUREITEM
-    std::vector<std::pair<UINT, UINT>> drawn;   // itemID, itemState of each WM_DRAWITEM
-    std::vector<ULONG_PTR> deleted;             // itemData of each WM_DELETEITEM
+    std::vector<UINT> measured;               // itemID of each WM_MEASUREITEM
+    std::vector<std::pair<UINT, UINT>> drawn; // itemID, itemState of each WM_DRAWITEM
+    std::vector<ULONG_PTR> deleted;           // itemData of each WM_DELETEITEM
     int compares = 0;
     UINT measureHeight = 20;
 };
@@ -42,7 +42,8 @@ LRESULT ParentProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MEASUREITEM: {
         auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
         g_heard.measured.push_back(mis->itemID);
-        mis->itemHeight = g_heard.measureHeight + (mis->itemID == static_cast<UINT>(-1) ? 0 : mis->itemID % 3);
+        mis->itemHeight =
+            g_heard.measureHeight + (mis->itemID == static_cast<UINT>(-1) ? 0 : mis->itemID % 3);
         return TRUE;
     }
     case WM_DRAWITEM: {
@@ -72,8 +73,8 @@ protected:
         wc.lpszClassName = "ControlsParent";
         wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
         RegisterClassA(&wc);
-        parent_ = CreateWindowExA(0, "ControlsParent", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 400,
-                                  300, nullptr, nullptr, nullptr, nullptr);
+        parent_ = CreateWindowExA(0, "ControlsParent", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+                                  400, 300, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(parent_, nullptr);
     }
     void TearDown() override { DestroyWindow(parent_); }
@@ -90,7 +91,8 @@ protected:
         return buffer;
     }
     static void Chars(HWND w, const std::string& text) {
-        for (char c : text) SendMessageA(w, WM_CHAR, static_cast<unsigned char>(c), 0);
+        for (char c : text)
+            SendMessageA(w, WM_CHAR, static_cast<unsigned char>(c), 0);
     }
     static std::pair<DWORD, DWORD> Sel(HWND w) {
         DWORD a = 0, b = 0;
@@ -120,48 +122,91 @@ TEST_F(Controls, EditCases) {
         std::pair<DWORD, DWORD> sel;
     };
     const std::vector<Case> cases = {
-        {"WM_SETTEXT tells of the change", 0, "", [](HWND w) { SetWindowTextA(w, "abc"); }, {U, C}, "abc", {0, 0}},
+        {"WM_SETTEXT tells of the change",
+         0,
+         "",
+         [](HWND w) { SetWindowTextA(w, "abc"); },
+         {U, C},
+         "abc",
+         {0, 0}},
         {"typing", 0, "", [](HWND w) { Chars(w, "ab"); }, {U, C, U, C}, "ab", {2, 2}},
-        {"typing replaces the selection", 0, "abcd",
+        {"typing replaces the selection",
+         0,
+         "abcd",
          [](HWND w) {
              SendMessageA(w, EM_SETSEL, 1, 3);
              Chars(w, "x");
          },
-         {U, C}, "axd", {2, 2}},
-        {"EM_SETSEL with -1 selects to the end, no notification", 0, "hello",
-         [](HWND w) { SendMessageA(w, EM_SETSEL, 2, static_cast<LPARAM>(-1)); }, {}, "hello", {2, 5}},
-        {"backspace and delete", 0, "abcd",
+         {U, C},
+         "axd",
+         {2, 2}},
+        {"EM_SETSEL with -1 selects to the end, no notification",
+         0,
+         "hello",
+         [](HWND w) { SendMessageA(w, EM_SETSEL, 2, static_cast<LPARAM>(-1)); },
+         {},
+         "hello",
+         {2, 5}},
+        {"backspace and delete",
+         0,
+         "abcd",
          [](HWND w) {
              SendMessageA(w, EM_SETSEL, 2, 2);
              Chars(w, "\b");
              SendMessageA(w, WM_KEYDOWN, VK_DELETE, 0);
          },
-         {U, C, U, C}, "ad", {1, 1}},
-        {"the limit stops typing and says so", 0, "",
+         {U, C, U, C},
+         "ad",
+         {1, 1}},
+        {"the limit stops typing and says so",
+         0,
+         "",
          [](HWND w) {
              SendMessageA(w, EM_LIMITTEXT, 3, 0);
              Chars(w, "abcd");
          },
-         {U, C, U, C, U, C, EN_MAXTEXT}, "abc", {3, 3}},
-        {"the limit leaves WM_SETTEXT alone", 0, "",
+         {U, C, U, C, U, C, EN_MAXTEXT},
+         "abc",
+         {3, 3}},
+        {"the limit leaves WM_SETTEXT alone",
+         0,
+         "",
          [](HWND w) {
              SendMessageA(w, EM_LIMITTEXT, 2, 0);
              SetWindowTextA(w, "abcdef");
          },
-         {U, C}, "abcdef", {0, 0}},
-        {"read-only takes no typing but takes EM_REPLACESEL", ES_READONLY, "ab",
+         {U, C},
+         "abcdef",
+         {0, 0}},
+        {"read-only takes no typing but takes EM_REPLACESEL",
+         ES_READONLY,
+         "ab",
          [](HWND w) {
              Chars(w, "xy\b");
              SendMessageA(w, EM_SETSEL, 2, 2);
              SendMessageA(w, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("!"));
          },
-         {U, C}, "ab!", {3, 3}},
-        {"ES_NUMBER takes digits only", ES_NUMBER, "", [](HWND w) { Chars(w, "1a2"); }, {U, C, U, C}, "12", {2, 2}},
-        {"ES_UPPERCASE", ES_UPPERCASE, "", [](HWND w) { Chars(w, "aB"); }, {U, C, U, C}, "AB", {2, 2}},
-        {"a single line keeps no line break", 0, "",
-         [](HWND w) { SendMessageA(w, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("one\r\ntwo")); }, {U, C}, "one",
+         {U, C},
+         "ab!",
          {3, 3}},
-        {"undo and undo again", 0, "ab",
+        {"ES_NUMBER takes digits only",
+         ES_NUMBER,
+         "",
+         [](HWND w) { Chars(w, "1a2"); },
+         {U, C, U, C},
+         "12",
+         {2, 2}},
+        {"ES_UPPERCASE", ES_UPPERCASE, "", [](HWND w) { Chars(w, "aB"); }, {U, C, U, C}, "AB", {2, 2}},
+        {"a single line keeps no line break",
+         0,
+         "",
+         [](HWND w) { SendMessageA(w, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("one\r\ntwo")); },
+         {U, C},
+         "one",
+         {3, 3}},
+        {"undo and undo again",
+         0,
+         "ab",
          [](HWND w) {
              SendMessageA(w, EM_SETSEL, 2, 2);
              Chars(w, "c");
@@ -170,21 +215,31 @@ TEST_F(Controls, EditCases) {
              EXPECT_EQ(Text(w), "ab");
              SendMessageA(w, EM_UNDO, 0, 0);
          },
-         {U, C, U, C, U, C}, "abc", {3, 3}},
-        {"multi-line Return inserts a line break", ES_MULTILINE, "ab",
+         {U, C, U, C, U, C},
+         "abc",
+         {3, 3}},
+        {"multi-line Return inserts a line break",
+         ES_MULTILINE,
+         "ab",
          [](HWND w) {
              SendMessageA(w, EM_SETSEL, 1, 1);
              Chars(w, "\r");
          },
-         {U, C}, "a\r\nb", {3, 3}},
-        {"cut and paste through the clipboard", 0, "hello",
+         {U, C},
+         "a\r\nb",
+         {3, 3}},
+        {"cut and paste through the clipboard",
+         0,
+         "hello",
          [](HWND w) {
              SendMessageA(w, EM_SETSEL, 0, 2);
              SendMessageA(w, WM_CUT, 0, 0);
              SendMessageA(w, EM_SETSEL, 3, 3);
              SendMessageA(w, WM_PASTE, 0, 0);
          },
-         {U, C, U, C}, "llohe", {5, 5}},
+         {U, C, U, C},
+         "llohe",
+         {5, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,7 +255,8 @@ TEST_F(Controls, EditCases) {
 
 TEST_F(Controls, EditAnswers) {
     HWND single = Make("Edit", ES_PASSWORD, 10, 10, 100, 20, "secret");
-    HWND multi = Make("Edit", ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL, 10, 40, 200, 80, "one\r\ntwo\r\nthree");
+    HWND multi =
+        Make("Edit", ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL, 10, 40, 200, 80, "one\r\ntwo\r\nthree");
     HWND plainMulti = Make("Edit", ES_MULTILINE | ES_AUTOHSCROLL, 10, 130, 200, 80, "");
     // Password: shown as stars, never copied out.
     EXPECT_EQ(SendMessageA(single, EM_GETPASSWORDCHAR, 0, 0), '*');
@@ -237,7 +293,8 @@ TEST_F(Controls, EditAnswers) {
     MSG ret{multi, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
     const LRESULT base = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     EXPECT_EQ(SendMessageA(single, WM_GETDLGCODE, 0, 0), base);
-    EXPECT_EQ(SendMessageA(multi, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&ret)), base | DLGC_WANTMESSAGE);
+    EXPECT_EQ(SendMessageA(multi, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&ret)),
+              base | DLGC_WANTMESSAGE);
     ret.hwnd = plainMulti;
     EXPECT_EQ(SendMessageA(plainMulti, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&ret)), base);
     // Read-only through its message, password off through its own.
@@ -280,7 +337,8 @@ TEST_F(Controls, ListBoxCases) {
         std::vector<int> selected;
     };
     auto add = [](HWND w, std::initializer_list<const char*> texts) {
-        for (const char* t : texts) SendMessageA(w, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+        for (const char* t : texts)
+            SendMessageA(w, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
     };
     auto click = [this](HWND w, int item) {
         RECT r;
@@ -288,33 +346,46 @@ TEST_F(Controls, ListBoxCases) {
         drv::Click(parent_, At(w, r.left + 5, r.top + 2));
     };
     const std::vector<Case> cases = {
-        {"sorted, case-insensitive", LBS_SORT,
+        {"sorted, case-insensitive",
+         LBS_SORT,
          [&](HWND w) {
              add(w, {"pear", "Apple", "fig"});
              EXPECT_EQ(SendMessageA(w, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("banana")), 1);
          },
-         {}, {"Apple", "banana", "fig", "pear"}, {}},
-        {"unsorted inserts where asked", 0,
+         {},
+         {"Apple", "banana", "fig", "pear"},
+         {}},
+        {"unsorted inserts where asked",
+         0,
          [&](HWND w) {
              add(w, {"a", "c"});
              SendMessageA(w, LB_INSERTSTRING, 1, reinterpret_cast<LPARAM>("b"));
              SendMessageA(w, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("d"));
          },
-         {}, {"a", "b", "c", "d"}, {}},
-        {"LB_SETCURSEL is silent, a click tells", LBS_NOTIFY,
+         {},
+         {"a", "b", "c", "d"},
+         {}},
+        {"LB_SETCURSEL is silent, a click tells",
+         LBS_NOTIFY,
          [&](HWND w) {
              add(w, {"a", "b", "c"});
              SendMessageA(w, LB_SETCURSEL, 0, 0);
              click(w, 2);
          },
-         {LBN_SETFOCUS, LBN_SELCHANGE}, {"a", "b", "c"}, {2}},
-        {"without LBS_NOTIFY a click is not told", 0,
+         {LBN_SETFOCUS, LBN_SELCHANGE},
+         {"a", "b", "c"},
+         {2}},
+        {"without LBS_NOTIFY a click is not told",
+         0,
          [&](HWND w) {
              add(w, {"a", "b"});
              click(w, 1);
          },
-         {LBN_SETFOCUS}, {"a", "b"}, {1}},
-        {"keys move the selection", LBS_NOTIFY,
+         {LBN_SETFOCUS},
+         {"a", "b"},
+         {1}},
+        {"keys move the selection",
+         LBS_NOTIFY,
          [&](HWND w) {
              add(w, {"a", "b", "c"});
              SetFocus(w);
@@ -323,16 +394,22 @@ TEST_F(Controls, ListBoxCases) {
              drv::PressKey(VK_UP);
              drv::PressKey(VK_END);
          },
-         {LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE}, {"a", "b", "c"}, {2}},
-        {"a character finds the next item starting with it", LBS_NOTIFY,
+         {LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE},
+         {"a", "b", "c"},
+         {2}},
+        {"a character finds the next item starting with it",
+         LBS_NOTIFY,
          [&](HWND w) {
              add(w, {"bee", "ant", "bat"});
              SetFocus(w);
              drv::TypeText("b");
              drv::TypeText("b");
          },
-         {LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE}, {"bee", "ant", "bat"}, {2}},
-        {"multiple selection toggles", LBS_MULTIPLESEL | LBS_NOTIFY,
+         {LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE},
+         {"bee", "ant", "bat"},
+         {2}},
+        {"multiple selection toggles",
+         LBS_MULTIPLESEL | LBS_NOTIFY,
          [&](HWND w) {
              add(w, {"a", "b", "c", "d"});
              click(w, 1);
@@ -340,8 +417,11 @@ TEST_F(Controls, ListBoxCases) {
              click(w, 1);
              SendMessageA(w, LB_SETSEL, TRUE, 0);
          },
-         {LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE}, {"a", "b", "c", "d"}, {0, 3}},
-        {"extended selection: a click selects one, Shift a range", LBS_EXTENDEDSEL | LBS_NOTIFY,
+         {LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE},
+         {"a", "b", "c", "d"},
+         {0, 3}},
+        {"extended selection: a click selects one, Shift a range",
+         LBS_EXTENDEDSEL | LBS_NOTIFY,
          [&](HWND w) {
              add(w, {"a", "b", "c", "d", "e"});
              click(w, 1);
@@ -349,14 +429,19 @@ TEST_F(Controls, ListBoxCases) {
              drv::PressKey(VK_DOWN, {.shift = true});
              drv::PressKey(VK_DOWN, {.shift = true});
          },
-         {LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE}, {"a", "b", "c", "d", "e"}, {1, 2, 3}},
-        {"deleting and resetting", 0,
+         {LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE},
+         {"a", "b", "c", "d", "e"},
+         {1, 2, 3}},
+        {"deleting and resetting",
+         0,
          [&](HWND w) {
              add(w, {"a", "b", "c"});
              EXPECT_EQ(SendMessageA(w, LB_DELETESTRING, 1, 0), 2);
              EXPECT_EQ(SendMessageA(w, LB_DELETESTRING, 5, 0), LB_ERR);
          },
-         {}, {"a", "c"}, {}},
+         {},
+         {"a", "c"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,7 +453,8 @@ TEST_F(Controls, ListBoxCases) {
         std::vector<int> selected;
         for (int i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
             char text[64] = {};
-            const LRESULT n = SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            const LRESULT n =
+                SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
             ASSERT_EQ(n, static_cast<LRESULT>(std::strlen(text)));
             items.push_back(text);
             if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) selected.push_back(i);
@@ -381,17 +467,21 @@ TEST_F(Controls, ListBoxCases) {
 
 TEST_F(Controls, ListBoxDataSearchAndOwnerDraw) {
     HWND list = Make("ListBox", LBS_NOTIFY, 10, 10, 150, 100);
-    for (const char* t : {"Alpha", "beta", "alphabet"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+    for (const char* t : {"Alpha", "beta", "alphabet"})
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
     SendMessageA(list, LB_SETITEMDATA, 1, 42);
     EXPECT_EQ(SendMessageA(list, LB_GETITEMDATA, 1, 0), 42);
     EXPECT_EQ(SendMessageA(list, LB_GETITEMDATA, 7, 0), LB_ERR);
     // Prefixes without case, searched after the start and wrapping; exact matches whole.
-    EXPECT_EQ(SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("ALPHA")), 0);
+    EXPECT_EQ(SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("ALPHA")),
+              0);
     EXPECT_EQ(SendMessageA(list, LB_FINDSTRING, 0, reinterpret_cast<LPARAM>("alpha")), 2);
     EXPECT_EQ(SendMessageA(list, LB_FINDSTRING, 2, reinterpret_cast<LPARAM>("alpha")), 0);
     EXPECT_EQ(SendMessageA(list, LB_FINDSTRINGEXACT, 0, reinterpret_cast<LPARAM>("ALPHA")), 0);
-    EXPECT_EQ(SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("z")), LB_ERR);
-    EXPECT_EQ(SendMessageA(list, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("be")), 1);
+    EXPECT_EQ(SendMessageA(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("z")),
+              LB_ERR);
+    EXPECT_EQ(SendMessageA(list, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("be")),
+              1);
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
     EXPECT_EQ(SendMessageA(list, LB_GETSELCOUNT, 0, 0), LB_ERR); // single selection
     // Items with data are told as they go.
@@ -404,7 +494,8 @@ TEST_F(Controls, ListBoxDataSearchAndOwnerDraw) {
     // Owner draw, variable: each item is measured as it comes, and drawn with its state.
     g_heard = Heard{};
     HWND variable = Make("ListBox", LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS, 10, 10, 150, 100);
-    for (const char* t : {"a", "b", "c"}) SendMessageA(variable, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+    for (const char* t : {"a", "b", "c"})
+        SendMessageA(variable, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
     EXPECT_EQ(g_heard.measured, (std::vector<UINT>{0, 1, 2}));
     EXPECT_EQ(SendMessageA(variable, LB_GETITEMHEIGHT, 2, 0), 22);
     RECT r;
@@ -419,7 +510,8 @@ TEST_F(Controls, ListBoxDataSearchAndOwnerDraw) {
     g_heard = Heard{};
     HWND fixed = Make("ListBox", LBS_OWNERDRAWFIXED | LBS_SORT, 10, 120, 150, 100);
     EXPECT_EQ(g_heard.measured, (std::vector<UINT>{0}));
-    for (ULONG_PTR d : {30u, 10u, 20u}) SendMessageA(fixed, LB_ADDSTRING, 0, static_cast<LPARAM>(d));
+    for (ULONG_PTR d : {30u, 10u, 20u})
+        SendMessageA(fixed, LB_ADDSTRING, 0, static_cast<LPARAM>(d));
     EXPECT_GT(g_heard.compares, 0);
     EXPECT_EQ(SendMessageA(fixed, LB_GETITEMDATA, 0, 0), 10);
     EXPECT_EQ(SendMessageA(fixed, LB_GETITEMDATA, 2, 0), 30);
@@ -454,7 +546,8 @@ TEST_F(Controls, ComboBoxCases) {
         std::string text;
     };
     auto fill = [](HWND w) {
-        for (const char* t : {"red", "green", "blue"}) SendMessageA(w, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+        for (const char* t : {"red", "green", "blue"})
+            SendMessageA(w, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
     };
     auto clickField = [this](HWND w) {
         COMBOBOXINFO info{sizeof info, {}, {}, 0, nullptr, nullptr, nullptr};
@@ -470,13 +563,17 @@ TEST_F(Controls, ComboBoxCases) {
         drv::Click(info.hwndList, {r.left + 4, r.top + 2});
     };
     const std::vector<Case> cases = {
-        {"CB_SETCURSEL shows the item and is silent", CBS_DROPDOWNLIST,
+        {"CB_SETCURSEL shows the item and is silent",
+         CBS_DROPDOWNLIST,
          [&](HWND w) {
              fill(w);
              SendMessageA(w, CB_SETCURSEL, 2, 0);
          },
-         {}, 2, "blue"},
-        {"a drop-down list drops, and a click on an item chooses it", CBS_DROPDOWNLIST,
+         {},
+         2,
+         "blue"},
+        {"a drop-down list drops, and a click on an item chooses it",
+         CBS_DROPDOWNLIST,
          [&](HWND w) {
              fill(w);
              clickField(w);
@@ -484,8 +581,11 @@ TEST_F(Controls, ComboBoxCases) {
              clickItem(w, 1);
              EXPECT_FALSE(SendMessageA(w, CB_GETDROPPEDSTATE, 0, 0));
          },
-         {CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}, 1, "green"},
-        {"Escape closes the list and keeps the selection", CBS_DROPDOWNLIST,
+         {CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE},
+         1,
+         "green"},
+        {"Escape closes the list and keeps the selection",
+         CBS_DROPDOWNLIST,
          [&](HWND w) {
              fill(w);
              SendMessageA(w, CB_SETCURSEL, 0, 0);
@@ -494,8 +594,11 @@ TEST_F(Controls, ComboBoxCases) {
              drv::PressKey(VK_DOWN);
              drv::PressKey(VK_ESCAPE);
          },
-         {CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP, CBN_SELCHANGE}, 0, "red"},
-        {"arrows in the closed field step through the items", CBS_DROPDOWNLIST,
+         {CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP, CBN_SELCHANGE},
+         0,
+         "red"},
+        {"arrows in the closed field step through the items",
+         CBS_DROPDOWNLIST,
          [&](HWND w) {
              fill(w);
              SetFocus(w);
@@ -503,36 +606,50 @@ TEST_F(Controls, ComboBoxCases) {
              drv::PressKey(VK_DOWN);
              drv::PressKey(VK_UP);
          },
-         {CBN_SETFOCUS, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE}, 0, "red"},
-        {"typing into a drop-down's edit", CBS_DROPDOWN,
+         {CBN_SETFOCUS, CBN_SELCHANGE, CBN_SELCHANGE, CBN_SELCHANGE},
+         0,
+         "red"},
+        {"typing into a drop-down's edit",
+         CBS_DROPDOWN,
          [&](HWND w) {
              fill(w);
              SetFocus(w);
              drv::TypeText("gr");
          },
-         {CBN_SETFOCUS, CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_EDITUPDATE, CBN_EDITCHANGE}, -1, "gr"},
-        {"a drop-down's choice is put in its edit", CBS_DROPDOWN,
+         {CBN_SETFOCUS, CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_EDITUPDATE, CBN_EDITCHANGE},
+         -1,
+         "gr"},
+        {"a drop-down's choice is put in its edit",
+         CBS_DROPDOWN,
          [&](HWND w) {
              fill(w);
              SetFocus(w);
              drv::PressKey(VK_DOWN, {.alt = true});
              clickItem(w, 2);
          },
-         {CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}, 2, "blue"},
-        {"a simple combo box's list always shows; a click there selects", CBS_SIMPLE,
+         {CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE},
+         2,
+         "blue"},
+        {"a simple combo box's list always shows; a click there selects",
+         CBS_SIMPLE,
          [&](HWND w) {
              fill(w);
              clickItem(w, 0);
              EXPECT_FALSE(SendMessageA(w, CB_GETDROPPEDSTATE, 0, 0));
          },
-         {CBN_SETFOCUS, CBN_SELCHANGE}, 0, "red"},
-        {"CB_RESETCONTENT empties the list and the edit", CBS_DROPDOWN,
+         {CBN_SETFOCUS, CBN_SELCHANGE},
+         0,
+         "red"},
+        {"CB_RESETCONTENT empties the list and the edit",
+         CBS_DROPDOWN,
          [&](HWND w) {
              fill(w);
              SendMessageA(w, CB_SETCURSEL, 1, 0);
              SendMessageA(w, CB_RESETCONTENT, 0, 0);
          },
-         {}, -1, ""},
+         {},
+         -1,
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -556,7 +673,8 @@ TEST_F(Controls, ComboBoxInfoHeightsAndOwnerDraw) {
         bool ownEdit;
         DWORD button;
     };
-    for (const Expect e : {Expect{list, false, 0}, Expect{drop, true, 0}, Expect{simple, true, STATE_SYSTEM_INVISIBLE}}) {
+    for (const Expect e :
+         {Expect{list, false, 0}, Expect{drop, true, 0}, Expect{simple, true, STATE_SYSTEM_INVISIBLE}}) {
         COMBOBOXINFO info{sizeof info, {}, {}, 0, nullptr, nullptr, nullptr};
         ASSERT_TRUE(GetComboBoxInfo(e.combo, &info));
         EXPECT_EQ(info.hwndCombo, e.combo);
@@ -599,7 +717,8 @@ TEST_F(Controls, ComboBoxInfoHeightsAndOwnerDraw) {
     // Owner draw: the field is measured as item -1, the items as they come; the field is drawn
     // with ODS_COMBOBOXEDIT and the parent's items come as ODT_COMBOBOX.
     g_heard = Heard{};
-    HWND owner = Make("ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS, 10, 100, 150, 120);
+    HWND owner =
+        Make("ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS, 10, 100, 150, 120);
     EXPECT_EQ(g_heard.measured, (std::vector<UINT>{static_cast<UINT>(-1)}));
     SendMessageA(owner, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x"));
     SendMessageA(owner, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("y"));
@@ -624,8 +743,18 @@ TEST_F(Controls, ScrollBarCases) {
     };
     const std::vector<Case> cases = {
         {"range and position", {sizeof(SCROLLINFO), SIF_RANGE | SIF_POS, 0, 50, 0, 20, 0}, 0, 50, 0, 20},
-        {"the position stops at the last page", {sizeof(SCROLLINFO), SIF_PAGE | SIF_POS, 0, 0, 10, 99, 0}, 0, 50, 10, 41},
-        {"a page larger than the range is cut to it", {sizeof(SCROLLINFO), SIF_PAGE, 0, 0, 500, 0, 0}, 0, 50, 51, 0},
+        {"the position stops at the last page",
+         {sizeof(SCROLLINFO), SIF_PAGE | SIF_POS, 0, 0, 10, 99, 0},
+         0,
+         50,
+         10,
+         41},
+        {"a page larger than the range is cut to it",
+         {sizeof(SCROLLINFO), SIF_PAGE, 0, 0, 500, 0, 0},
+         0,
+         50,
+         51,
+         0},
         {"a reversed range is empty", {sizeof(SCROLLINFO), SIF_ALL, 10, 5, 0, 7, 0}, 10, 10, 0, 10},
     };
     for (const Case& c : cases) {
@@ -644,15 +773,15 @@ TEST_F(Controls, ScrollBarCases) {
     SCROLLINFO page{sizeof page, SIF_PAGE, 0, 0, 10, 0, 0};
     SetScrollInfo(bar, SB_CTL, &page, TRUE);
     g_heard.scrolls.clear();
-    drv::Click(parent_, At(bar, 8, 144));                 // the down arrow
-    drv::Click(parent_, At(bar, 8, 4));                   // the up arrow
-    drv::Click(parent_, At(bar, 8, 20));                  // the track above the thumb
+    drv::Click(parent_, At(bar, 8, 144)); // the down arrow
+    drv::Click(parent_, At(bar, 8, 4));   // the up arrow
+    drv::Click(parent_, At(bar, 8, 20));  // the track above the thumb
     EXPECT_EQ(g_heard.scrolls, (std::vector<std::pair<WORD, int>>{{SB_LINEDOWN, 0},
-                                                                    {SB_ENDSCROLL, 0},
-                                                                    {SB_LINEUP, 0},
-                                                                    {SB_ENDSCROLL, 0},
-                                                                    {SB_PAGEUP, 0},
-                                                                    {SB_ENDSCROLL, 0}}));
+                                                                  {SB_ENDSCROLL, 0},
+                                                                  {SB_LINEUP, 0},
+                                                                  {SB_ENDSCROLL, 0},
+                                                                  {SB_PAGEUP, 0},
+                                                                  {SB_ENDSCROLL, 0}}));
     EXPECT_EQ(g_heard.scrollFrom.front(), bar);
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 50);
     // Dragging the thumb tracks and ends at the position it was let go.
@@ -667,7 +796,8 @@ TEST_F(Controls, ScrollBarCases) {
     g_heard.scrolls.clear();
     SendMessageA(bar, WM_KEYDOWN, VK_NEXT, 0);
     SendMessageA(bar, WM_KEYDOWN, VK_HOME, 0);
-    EXPECT_EQ(g_heard.scrolls, (std::vector<std::pair<WORD, int>>{{SB_PAGEDOWN, 0}, {SB_ENDSCROLL, 0}, {SB_TOP, 0}, {SB_ENDSCROLL, 0}}));
+    EXPECT_EQ(g_heard.scrolls, (std::vector<std::pair<WORD, int>>{
+                                   {SB_PAGEDOWN, 0}, {SB_ENDSCROLL, 0}, {SB_TOP, 0}, {SB_ENDSCROLL, 0}}));
 }
 
 // A window's own bars: a range shows the bar, an empty range hides it, and a press on the bar
@@ -686,8 +816,8 @@ TEST_F(Controls, WindowScrollBars) {
     wc.lpfnWndProc = ScrolledProc;
     wc.lpszClassName = "Scrolled";
     RegisterClassA(&wc);
-    HWND w = CreateWindowExA(0, "Scrolled", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 150, parent_, nullptr,
-                             nullptr, nullptr);
+    HWND w = CreateWindowExA(0, "Scrolled", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 150, parent_,
+                             nullptr, nullptr, nullptr);
     RECT client;
     GetClientRect(w, &client);
     EXPECT_EQ(client.right, 198);
