@@ -299,7 +299,8 @@ void Create(HWND w, ComboState& s, const CREATESTRUCTA* cs) {
     }
     s.fieldHeight = field + 2 * kEdge + 4;
     s.listHeight = std::max(cs->cy - s.fieldHeight, field + 2);
-    DWORD listStyle = LBS_NOTIFY | LBS_COMBOBOX | WS_VSCROLL | WS_BORDER;
+    // The scroll bar styles are the list's: the combo box itself has none.
+    DWORD listStyle = LBS_NOTIFY | LBS_COMBOBOX | WS_BORDER | (style & WS_VSCROLL);
     if (style & CBS_OWNERDRAWFIXED) listStyle |= LBS_OWNERDRAWFIXED;
     if (style & CBS_OWNERDRAWVARIABLE) listStyle |= LBS_OWNERDRAWVARIABLE;
     if (style & CBS_SORT) listStyle |= LBS_SORT;
@@ -344,6 +345,10 @@ LRESULT ComboBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!sp) return DefWindowProcA(w, message, wParam, lParam);
     ComboState& s = *sp;
     switch (message) {
+    case WM_NCCREATE:
+        SetWindowLongA(w, GWL_STYLE,
+                       GetWindowLongA(w, GWL_STYLE) & ~static_cast<LONG>(WS_VSCROLL | WS_HSCROLL));
+        return DefWindowProcA(w, message, wParam, lParam);
     case WM_CREATE:
         Create(w, s, reinterpret_cast<const CREATESTRUCTA*>(lParam));
         return s.list ? 0 : -1;

@@ -117,6 +117,8 @@ void UpdateDefaultButton(HWND dialog, HWND focus) {
 void FocusControl(HWND dialog, HWND control) {
     if (!control) return;
     SetFocus(control);
+    // An edit the dialog manager focuses shows its whole text selected, ready to be typed over.
+    if (DlgCode(control, nullptr) & DLGC_HASSETSEL) SendMessageA(control, EM_SETSEL, 0, -1);
     UpdateDefaultButton(dialog, control);
 }
 

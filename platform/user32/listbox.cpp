@@ -379,7 +379,7 @@ void Paint(HWND w, HDC dc) {
             if (!(sp = States().Find(w))) break;
             continue;
         }
-        if (item.selected) {
+        if (item.selected && enabled) {
             FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
         } else {

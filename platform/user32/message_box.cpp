@@ -92,7 +92,8 @@ void DrawIcon(HDC dc, UINT icon) {
     case MB_ICONWARNING: {
         SetDCPenColor(dc, RGB(0, 0, 0));
         SetDCBrushColor(dc, RGB(255, 255, 0));
-        const POINT triangle[3] = {{x + kIcon / 2, y + 1}, {x + kIcon - 1, y + kIcon - 2}, {x + 1, y + kIcon - 2}};
+        const POINT triangle[3] = {
+            {x + kIcon / 2, y + 1}, {x + kIcon - 1, y + kIcon - 2}, {x + 1, y + kIcon - 2}};
         Polygon(dc, triangle, 3);
         SetTextColor(dc, RGB(0, 0, 0));
         glyph.top += 6;
@@ -119,9 +120,11 @@ void Layout(HWND dialog, const Box& box) {
     const bool icon = (box.call->type & MB_ICONMASK) != 0;
     HWND text = GetDlgItem(dialog, kTextId);
     HDC dc = GetDC(dialog);
-    HGDIOBJ old = SelectObject(dc, detail::FontOrSystem(reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0))));
+    HGDIOBJ old = SelectObject(
+        dc, detail::FontOrSystem(reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0))));
     RECT measured{0, 0, kMaxTextWidth, 0};
-    DrawTextA(dc, box.call->text.c_str(), -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    DrawTextA(dc, box.call->text.c_str(), -1, &measured,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     SelectObject(dc, old);
     ReleaseDC(dialog, dc);
     const int textW = measured.right - measured.left, textH = measured.bottom - measured.top;
@@ -149,8 +152,8 @@ void Layout(HWND dialog, const Box& box) {
         GetWindowRect(GetAncestor(owner, GA_ROOT), &area);
     else
         SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-    SetWindowPos(dialog, nullptr, area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2,
-                 w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(dialog, nullptr, area.left + (area.right - area.left - w) / 2,
+                 area.top + (area.bottom - area.top - h) / 2, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 INT_PTR BoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -179,7 +182,8 @@ INT_PTR BoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         if (id == IDCANCEL && !Has(*box, IDCANCEL)) {
             // Escape and the close box answer a box that has only OK; others need a choice.
-            if (box->buttons.size() == 1 || (box->buttons.size() == 2 && Has(*box, IDHELP) && Has(*box, IDOK)))
+            if (box->buttons.size() == 1 ||
+                (box->buttons.size() == 2 && Has(*box, IDHELP) && Has(*box, IDOK)))
                 EndDialog(dialog, IDOK);
             return TRUE;
         }
@@ -223,9 +227,9 @@ int Present(const platform::testing::MessageBoxCall& call, const MSGBOXPARAMSA& 
     const int def = platform::win32::DefaultMessageBoxButton(call.type);
     bool first = true;
     for (const Button& b : box.buttons) {
-        t.items.push_back(item(static_cast<DWORD>(b.id), 0x80,
-                               (b.id == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (first ? WS_GROUP : 0u),
-                               b.text));
+        t.items.push_back(item(
+            static_cast<DWORD>(b.id), 0x80,
+            (b.id == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (first ? WS_GROUP : 0u), b.text));
         first = false;
     }
     const INT_PTR r = detail::ModalDialogFromTemplate(params.hInstance, t, call.owner, BoxProc,

@@ -32,8 +32,8 @@ HWND Owner() {
     wc.lpfnWndProc = OwnerProc;
     wc.lpszClassName = "BoxOwner";
     RegisterClassA(&wc);
-    return CreateWindowExA(0, "BoxOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 600, 400, nullptr,
-                           nullptr, nullptr, nullptr);
+    return CreateWindowExA(0, "BoxOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 600, 400,
+                           nullptr, nullptr, nullptr, nullptr);
 }
 
 std::string Text(HWND w) {
@@ -61,8 +61,14 @@ TEST(MessageBoxDialog, TheScriptAnswersWithKeysAndClicks) {
         {MB_YESNOCANCEL, [](HWND) { drv::PressKey(VK_ESCAPE); }, IDCANCEL},
         {MB_OK | MB_ICONINFORMATION, [](HWND) { drv::PressKey(VK_ESCAPE); }, IDOK},
         {MB_RETRYCANCEL | MB_ICONWARNING, [](HWND box) { ClickButton(box, IDRETRY); }, IDRETRY},
-        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3 | MB_ICONERROR, [](HWND) { drv::PressKey(VK_RETURN); }, IDIGNORE},
-        {MB_OKCANCEL | MB_DEFBUTTON2, [](HWND) { drv::PressKey(VK_TAB); drv::PressKey(VK_SPACE); }, IDOK},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3 | MB_ICONERROR, [](HWND) { drv::PressKey(VK_RETURN); },
+         IDIGNORE},
+        {MB_OKCANCEL | MB_DEFBUTTON2,
+         [](HWND) {
+             drv::PressKey(VK_TAB);
+             drv::PressKey(VK_SPACE);
+         },
+         IDOK},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
