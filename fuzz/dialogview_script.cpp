@@ -11,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<dialogview::Step> steps;
     std::string error;
-    const bool ok = dialogview::ParseScript(std::string_view(reinterpret_cast<const char*>(data), size), &steps, &error);
+    const bool ok =
+        dialogview::ParseScript(std::string_view(reinterpret_cast<const char*>(data), size), &steps, &error);
     if (!ok && error.empty()) std::abort();
     if (ok && !error.empty()) std::abort();
     for (const auto& s : steps) {

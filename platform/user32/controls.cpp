@@ -290,6 +290,10 @@ LRESULT ButtonProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             return DLGC_BUTTON;
         }
+    case WM_NCHITTEST:
+        // A group box lies over the controls of its group: the mouse goes through it to them.
+        if (Type(w) == BS_GROUPBOX) return HTTRANSPARENT;
+        return DefWindowProcA(w, message, wParam, lParam);
     case BM_GETCHECK:
         return static_cast<LRESULT>(Get(w).check);
     case BM_SETCHECK: {

@@ -5,12 +5,12 @@
 #include "tools/dialogview/script.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <system_error>
-#include <filesystem>
 
 int main(int argc, char** argv) {
     if (argc < 4 || argc > 5) {

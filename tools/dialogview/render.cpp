@@ -77,8 +77,8 @@ RenderResult RenderDialog(const std::string& bundle, const std::string& template
     // A template named by a number is found by that id.
     unsigned id = 0;
     const auto parsed = std::from_chars(templateName.data(), templateName.data() + templateName.size(), id);
-    const bool numeric = parsed.ec == std::errc() && parsed.ptr == templateName.data() + templateName.size() && id > 0 &&
-                         id <= 0xFFFF;
+    const bool numeric = parsed.ec == std::errc() &&
+                         parsed.ptr == templateName.data() + templateName.size() && id > 0 && id <= 0xFFFF;
     LPCSTR name = numeric ? MAKEINTRESOURCEA(static_cast<WORD>(id)) : templateName.c_str();
     if (!FindResourceA(reinterpret_cast<HINSTANCE>(module), name, RT_DIALOG)) {
         result.error = "the bundle has no dialog template " + templateName;
@@ -104,7 +104,8 @@ RenderResult RenderDialog(const std::string& bundle, const std::string& template
     const INT_PTR r = DialogBoxParamA(reinterpret_cast<HINSTANCE>(module), name, nullptr, ViewProc, 0);
     drv::OnModalLoop(nullptr);
     FreeLibrary(module);
-    if (r == -1 && result.error.empty()) result.error = "the dialog cannot be made (a control of an unknown class?)";
+    if (r == -1 && result.error.empty())
+        result.error = "the dialog cannot be made (a control of an unknown class?)";
     result.endedWith = g_ended;
     result.ok = result.error.empty() && shown;
     return result;

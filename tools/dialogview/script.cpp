@@ -12,14 +12,17 @@ constexpr int kMaxCoordinate = 100000;
 constexpr uint32_t kMaxWait = 24u * 3600u * 1000u;
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
     return s;
 }
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -27,7 +30,8 @@ std::string Lower(std::string_view s) {
 std::string_view Word(std::string_view* rest) {
     *rest = Trim(*rest);
     size_t n = 0;
-    while (n < rest->size() && !std::isspace(static_cast<unsigned char>((*rest)[n]))) ++n;
+    while (n < rest->size() && !std::isspace(static_cast<unsigned char>((*rest)[n])))
+        ++n;
     const std::string_view w = rest->substr(0, n);
     rest->remove_prefix(n);
     return w;
@@ -85,8 +89,8 @@ bool Line(std::string_view line, std::vector<Step>* steps, std::string* why) {
     const size_t hash = line.find('#');
     // A '#' starts a comment unless it names a control ("#12" right after a blank).
     for (size_t at = hash; at != std::string_view::npos; at = line.find('#', at + 1)) {
-        const bool id = at + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[at + 1])) && at > 0 &&
-                        std::isspace(static_cast<unsigned char>(line[at - 1]));
+        const bool id = at + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[at + 1])) &&
+                        at > 0 && std::isspace(static_cast<unsigned char>(line[at - 1]));
         if (!id) {
             line = line.substr(0, at);
             break;
@@ -124,7 +128,8 @@ bool Line(std::string_view line, std::vector<Step>* steps, std::string* why) {
     } else if (verb == "wait") {
         step.kind = Step::Kind::Wait;
         long long ms = 0;
-        if (!Number(Word(&rest), 0, kMaxWait, &ms) || !Trim(rest).empty()) return (*why = "expected milliseconds", false);
+        if (!Number(Word(&rest), 0, kMaxWait, &ms) || !Trim(rest).empty())
+            return (*why = "expected milliseconds", false);
         step.ms = static_cast<uint32_t>(ms);
     } else {
         return (*why = "unknown step '" + verb + "'", false);

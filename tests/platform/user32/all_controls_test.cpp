@@ -82,7 +82,8 @@ INT_PTR AllProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 // The dialog's control that has the focus (a combo box for the edit inside it).
 int FocusId(HWND dialog) {
     HWND f = GetFocus();
-    while (f && GetParent(f) != dialog) f = GetParent(f);
+    while (f && GetParent(f) != dialog)
+        f = GetParent(f);
     return f ? GetDlgCtrlID(f) : 0;
 }
 
@@ -99,81 +100,90 @@ INT_PTR RunAll(LPARAM param, std::function<void(HWND)> script) {
 TEST(AllControls, TabWalksTheOrderReturnAndEscapeEndTheDialog) {
     std::vector<int> walk, back;
     EXPECT_EQ(RunAll(0,
-                  [&](HWND dialog) {
-                      walk.push_back(FocusId(dialog));
-                      for (int i = 0; i < 12; ++i) {
-                          drv::PressKey(VK_TAB);
-                          walk.push_back(FocusId(dialog));
-                      }
-                      drv::PressKey(VK_TAB, {.shift = true});
-                      back.push_back(FocusId(dialog));
-                      drv::PressKey(VK_TAB, {.shift = true});
-                      back.push_back(FocusId(dialog));
-                      // The edit the dialog manager focuses has its text selected.
-                      drv::PressKey(VK_TAB);
-                      drv::PressKey(VK_TAB);
-                      DWORD a = 0, b = 0;
-                      SendDlgItemMessageA(dialog, IDC_ALL_NAME, EM_GETSEL, reinterpret_cast<WPARAM>(&a),
-                                          reinterpret_cast<LPARAM>(&b));
-                      EXPECT_EQ(a, 0u);
-                      EXPECT_EQ(b, 11u);
-                      drv::PressKey(VK_RETURN);
-                  }),
+                     [&](HWND dialog) {
+                         walk.push_back(FocusId(dialog));
+                         for (int i = 0; i < 12; ++i) {
+                             drv::PressKey(VK_TAB);
+                             walk.push_back(FocusId(dialog));
+                         }
+                         drv::PressKey(VK_TAB, {.shift = true});
+                         back.push_back(FocusId(dialog));
+                         drv::PressKey(VK_TAB, {.shift = true});
+                         back.push_back(FocusId(dialog));
+                         // The edit the dialog manager focuses has its text selected.
+                         drv::PressKey(VK_TAB);
+                         drv::PressKey(VK_TAB);
+                         DWORD a = 0, b = 0;
+                         SendDlgItemMessageA(dialog, IDC_ALL_NAME, EM_GETSEL, reinterpret_cast<WPARAM>(&a),
+                                             reinterpret_cast<LPARAM>(&b));
+                         EXPECT_EQ(a, 0u);
+                         EXPECT_EQ(b, 11u);
+                         drv::PressKey(VK_RETURN);
+                     }),
               IDOK);
     EXPECT_EQ(walk, (std::vector<int>{IDC_ALL_NAME, IDC_ALL_NOTES, IDC_ALL_LIST, IDC_ALL_KIND, IDC_ALL_SIZE,
-                                      IDC_ALL_FONT, IDC_ALL_BOLD, IDC_ALL_LEFT, IDC_ALL_BAR, IDC_ALL_VBAR, IDOK,
-                                      IDCANCEL, IDC_ALL_NAME}));
+                                      IDC_ALL_FONT, IDC_ALL_BOLD, IDC_ALL_LEFT, IDC_ALL_BAR, IDC_ALL_VBAR,
+                                      IDOK, IDCANCEL, IDC_ALL_NAME}));
     EXPECT_EQ(back, (std::vector<int>{IDCANCEL, IDOK}));
     EXPECT_EQ(RunAll(0, [](HWND) { drv::PressKey(VK_ESCAPE); }), IDCANCEL);
 }
 
 TEST(AllControls, MnemonicsAndKeysThatStayWithTheirControl) {
     EXPECT_EQ(RunAll(0,
-                  [](HWND dialog) {
-                      // A static text's mnemonic focuses the control after it.
-                      struct Case {
-                          char key;
-                          int focus;
-                      };
-                      for (const Case c : {Case{'I', IDC_ALL_LIST}, Case{'K', IDC_ALL_KIND}, Case{'O', IDC_ALL_NOTES},
-                                           Case{'F', IDC_ALL_FONT}, Case{'N', IDC_ALL_NAME}}) {
-                          drv::PressKey(c.key, {.alt = true});
-                          EXPECT_EQ(FocusId(dialog), c.focus) << c.key;
-                      }
-                      // Return stays in the multi-line edit that asks for it; arrows in the list.
-                      drv::PressKey('O', {.alt = true});
-                      SendDlgItemMessageA(dialog, IDC_ALL_NOTES, EM_SETSEL, 0, 0);
-                      drv::PressKey(VK_RETURN);
-                      EXPECT_TRUE(IsWindowVisible(dialog));
-                      EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_ALL_NOTES, EM_GETLINECOUNT, 0, 0), 3);
-                      drv::PressKey('I', {.alt = true});
-                      drv::PressKey(VK_DOWN);
-                      EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_ALL_LIST, LB_GETCURSEL, 0, 0), 2);
-                      // Plain letters go to the edit that has the focus, not to mnemonics.
-                      drv::PressKey('N', {.alt = true});
-                      drv::TypeText("bo");
-                      char text[32] = {};
-                      GetDlgItemTextA(dialog, IDC_ALL_NAME, text, sizeof text);
-                      EXPECT_STREQ(text, "bo");
-                      EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_ALL_BOLD), BST_CHECKED);
-                      // Alt+B clicks the check box.
-                      drv::PressKey('B', {.alt = true});
-                      EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_ALL_BOLD), BST_UNCHECKED);
-                      // A drop-down list takes Return while it is dropped.
-                      drv::PressKey('K', {.alt = true});
-                      drv::PressKey(VK_F4);
-                      EXPECT_TRUE(SendDlgItemMessageA(dialog, IDC_ALL_KIND, CB_GETDROPPEDSTATE, 0, 0));
-                      drv::PressKey(VK_DOWN);
-                      drv::PressKey(VK_RETURN);
-                      EXPECT_TRUE(IsWindowVisible(dialog));
-                      EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_ALL_KIND, CB_GETCURSEL, 0, 0), 1);
-                      // The scroll bar control steps by its owner's answer.
-                      drv::PressKey(VK_TAB);
-                      while (FocusId(dialog) != IDC_ALL_BAR) drv::PressKey(VK_TAB);
-                      drv::PressKey(VK_RIGHT);
-                      EXPECT_EQ(GetScrollPos(GetDlgItem(dialog, IDC_ALL_BAR), SB_CTL), 35);
-                      drv::PressKey(VK_RETURN);
-                  }),
+                     [](HWND dialog) {
+                         // A static text's mnemonic focuses the control after it.
+                         struct Case {
+                             char key;
+                             int focus;
+                         };
+                         for (const Case c :
+                              {Case{'I', IDC_ALL_LIST}, Case{'K', IDC_ALL_KIND}, Case{'O', IDC_ALL_NOTES},
+                               Case{'F', IDC_ALL_FONT}, Case{'N', IDC_ALL_NAME}}) {
+                             drv::PressKey(c.key, {.alt = true});
+                             EXPECT_EQ(FocusId(dialog), c.focus) << c.key;
+                         }
+                         // Return stays in the multi-line edit that asks for it; arrows in the list.
+                         drv::PressKey('O', {.alt = true});
+                         SendDlgItemMessageA(dialog, IDC_ALL_NOTES, EM_SETSEL, 0, 0);
+                         drv::PressKey(VK_RETURN);
+                         EXPECT_TRUE(IsWindowVisible(dialog));
+                         EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_ALL_NOTES, EM_GETLINECOUNT, 0, 0), 3);
+                         drv::PressKey('I', {.alt = true});
+                         drv::PressKey(VK_DOWN);
+                         EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_ALL_LIST, LB_GETCURSEL, 0, 0), 2);
+                         // Plain letters go to the edit that has the focus, not to mnemonics.
+                         drv::PressKey('N', {.alt = true});
+                         drv::TypeText("bo");
+                         char text[32] = {};
+                         GetDlgItemTextA(dialog, IDC_ALL_NAME, text, sizeof text);
+                         EXPECT_STREQ(text, "bo");
+                         EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_ALL_BOLD), BST_CHECKED);
+                         // Alt+B clicks the check box.
+                         drv::PressKey('B', {.alt = true});
+                         EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_ALL_BOLD), BST_UNCHECKED);
+                         // A click goes through the group box to the check box inside it.
+                         RECT bold;
+                         GetWindowRect(GetDlgItem(dialog, IDC_ALL_BOLD), &bold);
+                         POINT at{bold.left + 5, (bold.top + bold.bottom) / 2};
+                         ScreenToClient(dialog, &at);
+                         drv::Click(dialog, at);
+                         EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_ALL_BOLD), BST_CHECKED);
+                         // A drop-down list takes Return while it is dropped.
+                         drv::PressKey('K', {.alt = true});
+                         drv::PressKey(VK_F4);
+                         EXPECT_TRUE(SendDlgItemMessageA(dialog, IDC_ALL_KIND, CB_GETDROPPEDSTATE, 0, 0));
+                         drv::PressKey(VK_DOWN);
+                         drv::PressKey(VK_RETURN);
+                         EXPECT_TRUE(IsWindowVisible(dialog));
+                         EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_ALL_KIND, CB_GETCURSEL, 0, 0), 1);
+                         // The scroll bar control steps by its owner's answer.
+                         drv::PressKey(VK_TAB);
+                         while (FocusId(dialog) != IDC_ALL_BAR)
+                             drv::PressKey(VK_TAB);
+                         drv::PressKey(VK_RIGHT);
+                         EXPECT_EQ(GetScrollPos(GetDlgItem(dialog, IDC_ALL_BAR), SB_CTL), 35);
+                         drv::PressKey(VK_RETURN);
+                     }),
               IDOK);
 }
 

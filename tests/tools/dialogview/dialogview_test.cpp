@@ -36,10 +36,11 @@ TEST(DialogViewScript, ReadsStepsAndRefusesWhatItCannotRead) {
         const char* script;
         const char* error;
     };
-    for (const Bad b : {Bad{"click 1", "line 1: expected X Y or #ID"}, Bad{"key\n key nope", "line 1: unknown key ''"},
-                        Bad{"\nfly 1 2", "line 2: unknown step 'fly'"}, Bad{"wait -5", "line 1: expected milliseconds"},
-                        Bad{"click #70000", "line 1: bad control id"}, Bad{"type", "line 1: nothing to type"},
-                        Bad{"click 1 2 3", "line 1: unexpected text after the target"}}) {
+    for (const Bad b :
+         {Bad{"click 1", "line 1: expected X Y or #ID"}, Bad{"key\n key nope", "line 1: unknown key ''"},
+          Bad{"\nfly 1 2", "line 2: unknown step 'fly'"}, Bad{"wait -5", "line 1: expected milliseconds"},
+          Bad{"click #70000", "line 1: bad control id"}, Bad{"type", "line 1: nothing to type"},
+          Bad{"click 1 2 3", "line 1: unexpected text after the target"}}) {
         EXPECT_FALSE(dialogview::ParseScript(b.script, &steps, &error)) << b.script;
         EXPECT_EQ(error, b.error);
     }
@@ -51,9 +52,10 @@ TEST(DialogView, RendersATemplateAfterItsScript) {
     const std::string png = dir + "/dialogview_all.png";
     std::vector<Step> steps;
     std::string error;
-    ASSERT_TRUE(dialogview::ParseScript("key alt+k; key f4; key down; key return\nclick #537\nkey alt+n; type Zed\n"
-                                        "key return",
-                                        &steps, &error));
+    ASSERT_TRUE(
+        dialogview::ParseScript("key alt+k; key f4; key down; key return\nclick #537\nkey alt+n; type Zed\n"
+                                "key return",
+                                &steps, &error));
     const auto r = dialogview::RenderDialog(WQ5_DIALOG_BUNDLE, std::to_string(IDD_ALL), png, steps);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.endedWith, 1); // Return in the name edit pressed OK; the picture was taken anyway
