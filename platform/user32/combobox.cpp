@@ -45,16 +45,6 @@ bool Drops(const ComboState& s) {
     return s.kind != CBS_SIMPLE;
 }
 
-int FontHeight(HWND w, HFONT font) {
-    HDC dc = GetDC(w);
-    HGDIOBJ old = SelectObject(dc, FontOrSystem(font));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(w, dc);
-    return std::max<int>(1, tm.tmHeight);
-}
-
 // The field's parts in client coordinates.
 struct Parts {
     RECT field, inner, item, button;
@@ -344,6 +334,7 @@ LRESULT ComboBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     ComboState* sp = message == WM_NCCREATE ? States().Make(w) : States().Find(w);
     if (!sp) return DefWindowProcA(w, message, wParam, lParam);
     ComboState& s = *sp;
+    if (LRESULT painted = 0; PaintMessage(w, message, wParam, Paint, &painted)) return painted;
     switch (message) {
     case WM_NCCREATE:
         SetWindowLongA(w, GWL_STYLE,
@@ -409,18 +400,6 @@ LRESULT ComboBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         if (s.edit) EnableWindow(s.edit, wParam != 0);
         if (s.list) EnableWindow(s.list, wParam != 0);
         InvalidateRect(w, nullptr, TRUE);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(w, &ps);
-        Paint(w, dc);
-        EndPaint(w, &ps);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        Paint(w, reinterpret_cast<HDC>(wParam));
         return 0;
     case WM_SETFOCUS:
         if (s.edit) {

@@ -41,6 +41,41 @@ inline HGDIOBJ FontOrSystem(HFONT font) {
     return font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT);
 }
 
+// The height of a line of text in the font.
+inline int FontHeight(HWND w, HFONT font) {
+    HDC dc = GetDC(w);
+    HGDIOBJ old = SelectObject(dc, FontOrSystem(font));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(w, dc);
+    return tm.tmHeight > 0 ? static_cast<int>(tm.tmHeight) : 1;
+}
+
+// WM_PAINT and WM_PRINTCLIENT through one painter that paints the whole face, so WM_ERASEBKGND
+// has nothing to do; false for every other message.
+inline bool PaintMessage(HWND w, UINT message, WPARAM wParam, void (*paint)(HWND, HDC), LRESULT* result) {
+    switch (message) {
+    case WM_ERASEBKGND:
+        *result = 1;
+        return true;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        paint(w, dc);
+        EndPaint(w, &ps);
+        *result = 0;
+        return true;
+    }
+    case WM_PRINTCLIENT:
+        paint(w, reinterpret_cast<HDC>(wParam));
+        *result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
 inline bool Inside(const RECT& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }

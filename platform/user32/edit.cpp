@@ -577,6 +577,7 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     EditState* sp = message == WM_NCCREATE ? States().Make(w) : States().Find(w);
     if (!sp) return DefWindowProcA(w, message, wParam, lParam);
     EditState& s = *sp;
+    if (LRESULT painted = 0; PaintMessage(w, message, wParam, Paint, &painted)) return painted;
     switch (message) {
     case WM_NCCREATE: {
         const LRESULT r = DefWindowProcA(w, message, wParam, lParam);
@@ -632,18 +633,6 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         ShowCaretPlace(w, s);
         InvalidateRect(w, nullptr, TRUE);
         return DefWindowProcA(w, message, wParam, lParam);
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(w, &ps);
-        Paint(w, dc);
-        EndPaint(w, &ps);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        Paint(w, reinterpret_cast<HDC>(wParam));
-        return 0;
     case WM_SETFOCUS: {
         MeasureDC m(w, s.font);
         CreateCaret(w, nullptr, 1, LineHeight(m.dc()));

@@ -86,16 +86,6 @@ void Notify(HWND w, const ListState& s, WORD code) {
     if (always || (Style(w) & LBS_NOTIFY)) NotifyParent(w, code);
 }
 
-UINT FontHeight(HWND w, HFONT font) {
-    HDC dc = GetDC(w);
-    HGDIOBJ old = SelectObject(dc, FontOrSystem(font));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(w, dc);
-    return static_cast<UINT>(std::max<LONG>(1, tm.tmHeight));
-}
-
 UINT HeightOf(HWND w, const ListState& s, int i) {
     if (Variable(w) && Valid(s, i) && s.items[static_cast<size_t>(i)].height)
         return s.items[static_cast<size_t>(i)].height;
@@ -511,13 +501,14 @@ LRESULT ListBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     ListState* sp = message == WM_NCCREATE ? States().Make(w) : States().Find(w);
     if (!sp) return DefWindowProcA(w, message, wParam, lParam);
     ListState& s = *sp;
+    if (LRESULT painted = 0; PaintMessage(w, message, wParam, Paint, &painted)) return painted;
     switch (message) {
     case WM_CREATE: {
         const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
         if (cs && (cs->style & LBS_COMBOBOX) && cs->lpCreateParams)
             s.combo = static_cast<HWND>(cs->lpCreateParams);
         s.scrollBar = cs && (cs->style & WS_VSCROLL);
-        s.itemHeight = FontHeight(w, nullptr);
+        s.itemHeight = static_cast<UINT>(FontHeight(w, nullptr));
         if (Style(w) & LBS_OWNERDRAWFIXED) Measure(w, s, 0);
         UpdateScrollBar(w, s);
         return 0;
@@ -533,7 +524,7 @@ LRESULT ListBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT:
         s.font = reinterpret_cast<HFONT>(wParam);
-        if (!OwnerDraw(w)) s.itemHeight = FontHeight(w, s.font);
+        if (!OwnerDraw(w)) s.itemHeight = static_cast<UINT>(FontHeight(w, s.font));
         UpdateScrollBar(w, s);
         if (LOWORD(lParam)) InvalidateRect(w, nullptr, TRUE);
         return 0;
@@ -544,18 +535,6 @@ LRESULT ListBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ENABLE:
         InvalidateRect(w, nullptr, TRUE);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(w, &ps);
-        Paint(w, dc);
-        EndPaint(w, &ps);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        Paint(w, reinterpret_cast<HDC>(wParam));
         return 0;
     case WM_SETFOCUS:
         if (s.caret < 0 && Count(s) > 0 && MultiSel(w)) s.caret = 0;

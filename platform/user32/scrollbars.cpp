@@ -1,6 +1,7 @@
 // Scroll bars: the ranges of windows' own bars and of "ScrollBar" controls, their look, and what
 // clicks and keys on them tell the owner (WM_VSCROLL / WM_HSCROLL; the owner moves the thumb).
 #include "platform/gdi/gdi.h"
+#include "platform/user32/control_support.h"
 #include "platform/user32/controls.h"
 #include "platform/user32/standard_controls.h"
 #include "platform/user32/window_table.h"
@@ -254,7 +255,21 @@ namespace platform::user32 {
 
 using namespace detail;
 
+namespace {
+void PaintControl(HWND w, HDC dc) {
+    RECT rc;
+    GetClientRect(w, &rc);
+    HWND parent = GetParent(w);
+    auto brush =
+        parent ? reinterpret_cast<HBRUSH>(SendMessageA(
+                     parent, WM_CTLCOLORSCROLLBAR, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(w)))
+               : nullptr;
+    Paint(dc, rc, Vertical(w), GetBar(w, SB_CTL), IsWindowEnabled(w), brush);
+}
+} // namespace
+
 LRESULT ScrollBarProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (LRESULT painted = 0; PaintMessage(w, message, wParam, PaintControl, &painted)) return painted;
     switch (message) {
     case SBM_SETPOS: {
         const int old = GetBar(w, SB_CTL).pos;
@@ -302,23 +317,6 @@ LRESULT ScrollBarProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ENABLE:
         InvalidateRect(w, nullptr, FALSE);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-    case WM_PRINTCLIENT: {
-        PAINTSTRUCT ps;
-        HDC dc = message == WM_PAINT ? BeginPaint(w, &ps) : reinterpret_cast<HDC>(wParam);
-        RECT rc;
-        GetClientRect(w, &rc);
-        HWND parent = GetParent(w);
-        auto brush = parent ? reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORSCROLLBAR,
-                                                                    reinterpret_cast<WPARAM>(dc),
-                                                                    reinterpret_cast<LPARAM>(w)))
-                            : nullptr;
-        Paint(dc, rc, Vertical(w), GetBar(w, SB_CTL), IsWindowEnabled(w), brush);
-        if (message == WM_PAINT) EndPaint(w, &ps);
-        return 0;
-    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         RECT rc;
