@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     nxopen::test::Reset();
@@ -16,7 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text =
         nxopen::model::SealPartText(std::string(reinterpret_cast<const char*>(data), size));
     const nxopen::model::ReadResult r = nxopen::model::ReadPart(text, "/nonexistent/fuzz.prt");
+    // The part's attributes read alone: whatever the records, and the part's own when it read.
+    std::vector<nxopen::model::Attribute> attributes;
+    const bool attributesRead = nxopen::model::ReadPartAttributes(text, &attributes, nullptr);
     if (r.part != nxopen::model::kNullTag) {
+        const auto& own = nxopen::test::Model().Alive(r.part)->attributes;
+        if (!attributesRead || attributes.size() != own.size()) std::abort();
+        for (size_t i = 0; i < own.size(); ++i)
+            if (attributes[i].title != own[i].title || attributes[i].text != own[i].text) std::abort();
         // What was read writes, and reads back as the same part.
         const std::string again = nxopen::model::WritePart(r.part);
         const std::string dump = nxopen::test::Dump(r.part, false);

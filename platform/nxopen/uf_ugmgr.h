@@ -95,6 +95,13 @@ typedef struct UF_UGMGR_part_file_info_s {
 int UF_UGMGR_resolve_part_file_infos(int count, const UF_UGMGR_part_file_request_t* requests,
                                      UF_UGMGR_part_file_info_t** infos);
 
+// A new part under an encoded name from a template (an encoded name or a part file): the item
+// (of item_type, "Item" for null or empty) and its revision are made when missing, the
+// template's content is stored in the vault as the dataset's file and loaded as the display
+// part. kErrPdmExists when the dataset's file resolves and carries attributes already.
+int UF_UGMGR_new_part_from_template(const char* encoded_name, const char* item_type,
+                                    const char* template_name, tag_t* part);
+
 // Runs a site function: its output code; output is an empty text (UF_free it).
 int UF_UGMGR_invoke_pdm_server(int function, const char* input, char** output, int* output_code);
 

@@ -2,6 +2,7 @@
 #include "platform/nxopen/model/model.h"
 
 #include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/model/partfile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -101,6 +102,7 @@ std::vector<Tag> Members(Tag part, int type) {
 // ---- parts -------------------------------------------------------------------------------------
 
 std::string Leaf(const std::string& path) {
+    if (IsVaultName(path)) return path; // its fields are not folders
     const size_t slash = path.find_last_of("/\\");
     std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
     const size_t dot = leaf.rfind('.');

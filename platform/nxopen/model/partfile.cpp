@@ -441,54 +441,80 @@ struct Loaded {
     const Record& record;
 };
 
+using Records = std::vector<std::pair<Record, size_t>>;
+
+// The records of part text, with their line numbers; payloads follow their record. Refused
+// unless the digest closes the text and matches it.
+Records ReadRecords(std::string_view text) {
+    if (text.size() > kMaxFile) throw Refused("the file is too large");
+    // The digest line closes the file; everything before it must hash to it.
+    if (text.size() < 25 || text.back() != '\n') throw Refused("the file is cut short (no digest)");
+    const size_t digestAt = text.rfind("digest ", text.size() - 2);
+    if (digestAt == std::string_view::npos || (digestAt > 0 && text[digestAt - 1] != '\n'))
+        throw Refused("the file is cut short (no digest)");
+    const std::string_view body = text.substr(0, digestAt);
+    const std::string_view stated = text.substr(digestAt + 7, text.size() - digestAt - 8);
+    if (stated != Hex(Digest(body))) throw Refused("the file was altered (its digest does not match)");
+    if (body.substr(0, kPartFileMagic.size() + 1) != std::string(kPartFileMagic) + "\n")
+        throw Refused("not a part file of this session");
+
+    Records records;
+    size_t pos = kPartFileMagic.size() + 1, lineNo = 2;
+    bool ended = false;
+    while (pos < body.size()) {
+        const size_t nl = body.find('\n', pos);
+        if (nl == std::string_view::npos) throw Refused("line " + std::to_string(lineNo) + ": no line end");
+        const std::string_view line = body.substr(pos, nl - pos);
+        pos = nl + 1;
+        if (line == "end") {
+            ended = true;
+            break;
+        }
+        Record r = Parse(line, lineNo);
+        if (r.kind == "brep" || r.kind == "import") {
+            const int64_t n = Fields(r, lineNo).Int("bytes", 0, static_cast<int64_t>(body.size()));
+            if (static_cast<size_t>(n) + 1 > body.size() - pos || body[pos + n] != '\n')
+                throw Refused("line " + std::to_string(lineNo) + ": the body text runs past the file");
+            r.payload = std::string(body.substr(pos, n));
+            for (char c : r.payload)
+                lineNo += c == '\n';
+            pos += n + 1;
+            ++lineNo;
+        }
+        records.emplace_back(std::move(r), lineNo);
+        ++lineNo;
+    }
+    if (!ended || pos != body.size()) throw Refused("the records do not end with 'end'");
+    if (records.empty() || records.front().first.kind != "part") throw Refused("the part record is missing");
+
+    return records;
+}
+
+Attribute ReadAttribute(const Fields& f) {
+    Attribute a;
+    a.title = f.Str("title");
+    if (a.title.empty()) f.Fail("an attribute has no title");
+    a.index = static_cast<int>(f.Int("index", -1, INT32_MAX));
+    a.type = static_cast<int>(f.Int("type", kAttrNull, kAttrReference));
+    a.category = f.Str("category");
+    a.text = f.Str("text");
+    a.integer = f.Int("int", INT64_MIN, INT64_MAX);
+    a.real = f.Num("real");
+    a.boolean = f.Bool("bool");
+    a.time = f.Int("time", INT64_MIN, INT64_MAX);
+    a.unit = f.Str("unit");
+    a.expression = f.Str("expr");
+    a.locked = f.Bool("locked");
+    a.ownedBySystem = f.Bool("system");
+    return a;
+}
+
 } // namespace
 
 ReadResult ReadPart(std::string_view text, const std::string& path) {
     ReadResult result;
     try {
-        if (text.size() > kMaxFile) throw Refused("the file is too large");
-        // The digest line closes the file; everything before it must hash to it.
-        if (text.size() < 25 || text.back() != '\n') throw Refused("the file is cut short (no digest)");
-        const size_t digestAt = text.rfind("digest ", text.size() - 2);
-        if (digestAt == std::string_view::npos || (digestAt > 0 && text[digestAt - 1] != '\n'))
-            throw Refused("the file is cut short (no digest)");
-        const std::string_view body = text.substr(0, digestAt);
-        const std::string_view stated = text.substr(digestAt + 7, text.size() - digestAt - 8);
-        if (stated != Hex(Digest(body))) throw Refused("the file was altered (its digest does not match)");
-        if (body.substr(0, kPartFileMagic.size() + 1) != std::string(kPartFileMagic) + "\n")
-            throw Refused("not a part file of this session");
-
-        // Records, with their line numbers; payloads follow their record.
-        std::vector<std::pair<Record, size_t>> records;
-        size_t pos = kPartFileMagic.size() + 1, lineNo = 2;
-        bool ended = false;
-        while (pos < body.size()) {
-            const size_t nl = body.find('\n', pos);
-            if (nl == std::string_view::npos)
-                throw Refused("line " + std::to_string(lineNo) + ": no line end");
-            const std::string_view line = body.substr(pos, nl - pos);
-            pos = nl + 1;
-            if (line == "end") {
-                ended = true;
-                break;
-            }
-            Record r = Parse(line, lineNo);
-            if (r.kind == "brep" || r.kind == "import") {
-                const int64_t n = Fields(r, lineNo).Int("bytes", 0, static_cast<int64_t>(body.size()));
-                if (static_cast<size_t>(n) + 1 > body.size() - pos || body[pos + n] != '\n')
-                    throw Refused("line " + std::to_string(lineNo) + ": the body text runs past the file");
-                r.payload = std::string(body.substr(pos, n));
-                for (char c : r.payload)
-                    lineNo += c == '\n';
-                pos += n + 1;
-                ++lineNo;
-            }
-            records.emplace_back(std::move(r), lineNo);
-            ++lineNo;
-        }
-        if (!ended || pos != body.size()) throw Refused("the records do not end with 'end'");
-        if (records.empty() || records.front().first.kind != "part")
-            throw Refused("the part record is missing");
+        const Records records = ReadRecords(text);
 
         // Objects first (their ids), so that references can be checked before anything is made.
         std::map<int64_t, size_t> ids;
@@ -589,23 +615,9 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     if (v < 0 || v > INT32_MAX) f.Fail("an override's path is out of range");
                 overrides.emplace_back(std::move(path), f.Nums<16>("transform"));
             } else if (r.kind == "attr") {
-                Attribute a;
                 const int64_t of = f.Int("of", 0, UINT32_MAX); // 0: the part
                 checkRef(f, of);
-                a.title = f.Str("title");
-                if (a.title.empty()) f.Fail("an attribute has no title");
-                a.index = static_cast<int>(f.Int("index", -1, INT32_MAX));
-                a.type = static_cast<int>(f.Int("type", kAttrNull, kAttrReference));
-                a.category = f.Str("category");
-                a.text = f.Str("text");
-                a.integer = f.Int("int", INT64_MIN, INT64_MAX);
-                a.real = f.Num("real");
-                a.boolean = f.Bool("bool");
-                a.time = f.Int("time", INT64_MIN, INT64_MAX);
-                a.unit = f.Str("unit");
-                a.expression = f.Str("expr");
-                a.locked = f.Bool("locked");
-                a.ownedBySystem = f.Bool("system");
+                Attribute a = ReadAttribute(f);
                 attrs.emplace_back(of, std::move(a));
             } else if (r.kind == "brep" || r.kind == "import") {
                 const int64_t of = f.Int("of", 1, UINT32_MAX);
@@ -890,11 +902,14 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
             const InstanceData inst = Get(t).As<InstanceData>();
             Tag child = FindPart(inst.childPath);
             if (child == kNullTag) {
+                // A vault name is a name, not a path to take relative to the part's folder.
                 std::filesystem::path file(inst.childPath);
-                if (file.is_relative()) file = folder / file;
-                if (!std::filesystem::exists(file))
-                    file = folder / std::filesystem::path(inst.childPath).filename();
-                if (std::filesystem::exists(file)) {
+                if (!IsVaultName(inst.childPath)) {
+                    if (file.is_relative()) file = folder / file;
+                    if (!std::filesystem::exists(file))
+                        file = folder / std::filesystem::path(inst.childPath).filename();
+                }
+                if (PartFileExists(file.string())) {
                     child = FindPart(file.string());
                     if (child == kNullTag) {
                         ReadResult r = OpenPartFile(file.string());
@@ -936,42 +951,92 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
     return result;
 }
 
+namespace {
+PartVault* g_vault = nullptr;
+} // namespace
+
+void SetPartVault(PartVault* vault) {
+    g_vault = vault;
+}
+
+bool IsVaultName(const std::string& name) {
+    return g_vault && g_vault->Claims(name);
+}
+
+bool ReadPartAttributes(std::string_view text, std::vector<Attribute>* attributes, std::string* error) {
+    try {
+        std::vector<Attribute> out;
+        for (const auto& [r, line] : ReadRecords(text)) {
+            if (r.kind != "attr") continue;
+            const Fields f(r, line);
+            if (f.Int("of", 0, UINT32_MAX) == 0) out.push_back(ReadAttribute(f));
+        }
+        *attributes = std::move(out);
+        return true;
+    } catch (const Refused& r) {
+        if (error) *error = r.message;
+        return false;
+    }
+}
+
 int SavePartFile(Tag part, const std::string& path, std::string* error) {
     if (int rc = Check(part, kTypePart)) return rc;
     const std::string text = WritePart(part);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out) {
-        if (error) *error = "cannot write '" + path + "'";
-        return core::kErrFileWrite;
+    if (IsVaultName(path)) {
+        const int count = static_cast<int>(Get(part).attributes.size());
+        std::string why;
+        if (int rc = g_vault->Write(path, text, count, &why)) {
+            if (error) *error = why;
+            return rc;
+        }
+    } else {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        if (!out) {
+            if (error) *error = "cannot write '" + path + "'";
+            return core::kErrFileWrite;
+        }
     }
     PartData& p = M().Edit(part, true).As<PartData>();
     p.path = path;
-    p.name = Leaf(path);
+    p.name = IsVaultName(path) ? path : Leaf(path);
     p.modified = false;
+    return 0;
+}
+
+bool PartFileExists(const std::string& path) {
+    if (IsVaultName(path)) return g_vault->Exists(path);
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+int ReadPartText(const std::string& path, std::string* text, std::string* error) {
+    if (IsVaultName(path)) return g_vault->Read(path, text, error);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = core::FailMessage(core::kErrFileNotFound);
+        return core::kErrFileNotFound;
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<uint64_t>(size) > kMaxFile) {
+        *error = "the file is too large";
+        return core::kErrFileRefused;
+    }
+    text->assign(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    in.read(text->data(), size);
+    if (!in) {
+        *error = "cannot read '" + path + "'";
+        return core::kErrFileRefused;
+    }
     return 0;
 }
 
 ReadResult OpenPartFile(const std::string& path) {
     ReadResult r;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        r.error = core::FailMessage(core::kErrFileNotFound);
-        return r;
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<uint64_t>(size) > kMaxFile) {
-        r.error = "the file is too large";
-        return r;
-    }
-    std::string text(static_cast<size_t>(size), '\0');
-    in.seekg(0);
-    in.read(text.data(), size);
-    if (!in) {
-        r.error = "cannot read '" + path + "'";
-        return r;
-    }
+    std::string text;
+    if (ReadPartText(path, &text, &r.error)) return r;
     return ReadPart(text, path);
 }
 

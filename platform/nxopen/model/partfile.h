@@ -32,8 +32,31 @@ struct ReadResult {
 // already loaded is used as it is.
 ReadResult ReadPart(std::string_view text, const std::string& path);
 
-// Files: write the text, read and check it. Open also loads the components.
+// The part's own attributes as a part file holds them, read without loading the part.
+// False, with the reason, for text that is not a whole part file.
+bool ReadPartAttributes(std::string_view text, std::vector<Attribute>* attributes, std::string* error);
+
+// Part files kept outside the file system (the data-management vault): the names a vault
+// claims are read, written and looked up through it instead of as paths.
+class PartVault {
+public:
+    virtual ~PartVault() = default;
+    virtual bool Claims(const std::string& name) const = 0;
+    virtual bool Exists(const std::string& name) = 0;
+    // 0, or the session's code with the reason.
+    virtual int Read(const std::string& name, std::string* text, std::string* error) = 0;
+    virtual int Write(const std::string& name, const std::string& text, int attributeCount,
+                      std::string* error) = 0;
+};
+// The vault in use (null: none); the caller keeps it alive while it is set.
+void SetPartVault(PartVault* vault);
+bool IsVaultName(const std::string& name);
+
+// Files (or vault names): write the text, read and check it. Open also loads the components.
 int SavePartFile(Tag part, const std::string& path, std::string* error);
 ReadResult OpenPartFile(const std::string& path);
+bool PartFileExists(const std::string& path);
+// The text of a part file or vault name; 0 or the session's code.
+int ReadPartText(const std::string& path, std::string* text, std::string* error);
 
 } // namespace nxopen::model

@@ -43,6 +43,9 @@ class ComponentAssembly;
 namespace Drawings {
 class DrawingSheetCollection;
 }
+namespace PDM {
+class PdmPart;
+}
 
 class BasePart : public DisplayableObject {
 public:
@@ -70,6 +73,9 @@ public:
     PartSaveStatus* SaveAs(const NXString& file);
     void Close(CloseWholeTree wholeTree, CloseModified modified, void* responses);
     void AssignPermanentName(const NXString& file);
+    // The part's side in the data-management server; null for a part the server does not keep
+    // (one not named by an encoded name, or a session not under Teamcenter).
+    PDM::PdmPart* PDMPart();
 
     ExpressionCollection* Expressions();
     NXOpen::UnitCollection* UnitCollection();

@@ -8,6 +8,7 @@
 #include "platform/nxopen/nxopen/menubar.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/wrap.h"
+#include "platform/nxopen/pdm/names.h"
 
 #include <filesystem>
 
@@ -191,7 +192,12 @@ BasePart* PartCollection::BaseDisplay() {
 
 BasePart* PartCollection::FindObject(const NXString& name) {
     NX_ENTER_CXX("PartCollection::FindObject", name.str());
-    const tag_t t = FindPart(name.str());
+    tag_t t = FindPart(name.str());
+    // A part of the vault is also found by its command-line name.
+    std::string encoded;
+    if (t == kNullTag && nxopen::pdm::CliToEncoded(name.str(), &encoded) == nxopen::pdm::NameError::kNone &&
+        IsVaultName(encoded))
+        t = FindPart(encoded);
     if (t == kNullTag) Throw(nxopen::core::kErrNotLoaded);
     return As<BasePart>(t);
 }
@@ -227,7 +233,7 @@ BasePart* PartCollection::OpenBase(const NXString& file, PartLoadStatus** status
     NX_ENTER_CXX("PartCollection::OpenBase", file.str());
     tag_t t = FindPart(file.str());
     if (t == kNullTag) {
-        if (!std::filesystem::exists(file.str())) {
+        if (!PartFileExists(file.str())) {
             if (status) *status = LoadStatus({}, file.str());
             Throw(nxopen::core::kErrFileNotFound);
         }

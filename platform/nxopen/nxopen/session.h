@@ -20,6 +20,14 @@ class MenuBarManager;
 namespace Assemblies {
 class Component;
 }
+namespace PDM {
+class PdmSession;
+}
+namespace Preferences {
+class SessionPreferences;
+}
+class AttributeManager;
+class FileNew;
 
 class PartLoadStatus {
 public:
@@ -67,6 +75,14 @@ public:
     MenuBar::MenuBarManager* MenuBarManager();
     Update* UpdateManager();
     NXOpen::DexManager* DexManager();
+    PDM::PdmSession* PdmSession();
+    NXOpen::Preferences::SessionPreferences* Preferences();
+    NXOpen::AttributeManager* AttributeManager();
+
+    // Under Teamcenter: assigns (state 12) the objects, item revisions by their command-line
+    // names (type 1), to every project of the list. Other types and states are refused.
+    void AssignRemoveProjects(const std::vector<NXString>& objects, const std::vector<int>& types,
+                              const std::vector<NXString>& projects, const std::vector<int>& states);
 
     UndoMarkId SetUndoMark(MarkVisibility visibility, const NXString& name);
     // By id; an id of 0 finds the newest mark of the name.
@@ -116,6 +132,7 @@ public:
     SdpsStatus SetActiveDisplay(BasePart* part, DisplayPartOption option, int reset, PartLoadStatus** status);
     SdpsStatus SetDisplay(BasePart* part, bool fitView, bool expandComponents, PartLoadStatus** status);
     void SetWork(BasePart* part);
+    NXOpen::FileNew* FileNew();
     std::vector<BasePart*> ToArray();
     void CloseAll(int closeModified, void* responses);
 };

@@ -6,7 +6,7 @@ namespace nxopen::pdm {
 
 namespace {
 
-constexpr std::string_view kPrefix = "@DB/";
+constexpr std::string_view kPrefix = kEncodedPrefix;
 
 std::vector<std::string_view> Split(std::string_view text) {
     std::vector<std::string_view> fields;

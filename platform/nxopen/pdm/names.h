@@ -8,6 +8,8 @@
 
 namespace nxopen::pdm {
 
+inline constexpr std::string_view kEncodedPrefix = "@DB/";
+
 struct PartName {
     std::string number;
     std::string revision;

@@ -267,7 +267,7 @@ int UF_ASSEM_ensure_child_loaded(tag_t instance, int* status) {
     const InstanceData& i = Get(instance).As<InstanceData>();
     if (i.childPart != kNullTag && M().Alive(i.childPart)) return 0;
     Tag child = FindPart(i.childPath);
-    if (child == kNullTag && std::filesystem::exists(i.childPath)) child = OpenPartFile(i.childPath).part;
+    if (child == kNullTag && PartFileExists(i.childPath)) child = OpenPartFile(i.childPath).part;
     if (child == kNullTag) {
         if (status) *status = nxopen::core::kErrFileNotFound;
         return nxopen::core::kErrFileNotFound;
@@ -286,7 +286,7 @@ int UF_ASSEM_add_part_to_assembly(tag_t parent_part, const char* part_name, cons
     if (!Rows6(csys_matrix, &m)) return nxopen::core::kErrBadArgument;
     Tag child = FindPart(part_name);
     if (child == kNullTag) {
-        if (!std::filesystem::exists(part_name)) return nxopen::core::kErrFileNotFound;
+        if (!PartFileExists(part_name)) return nxopen::core::kErrFileNotFound;
         const ReadResult r = OpenPartFile(part_name);
         if (r.part == kNullTag) return nxopen::core::kErrFileRefused;
         child = r.part;

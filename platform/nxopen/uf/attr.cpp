@@ -1,6 +1,9 @@
 // UF_ATTR: typed attributes of objects (a part's own attributes on the part).
+#include "platform/nxopen/model/partfile.h"
 #include "platform/nxopen/uf/common.h"
 #include "platform/nxopen/uf_attr.h"
+
+#include <cstdio>
 
 using namespace nxopen::uf;
 
@@ -88,6 +91,51 @@ int UF_ATTR_count_attributes(tag_t object, int type, int* count) {
     *count = 0;
     for (const Attribute& a : Get(object).attributes)
         *count += type == UF_ATTR_any || a.type == type;
+    return 0;
+}
+
+int UF_ATTR_ask_part_attrs_in_file(const char* part_name, int* n_attributes,
+                                   UF_ATTR_part_attr_p_t* attributes) {
+    NX_ENTER("UF_ATTR_ask_part_attrs_in_file", part_name);
+    if (!part_name || !n_attributes || !attributes) return nxopen::core::kErrBadArgument;
+    *n_attributes = 0;
+    *attributes = nullptr;
+    std::string text, error;
+    if (int rc = ReadPartText(part_name, &text, &error)) return rc;
+    std::vector<Attribute> read;
+    if (!ReadPartAttributes(text, &read, &error)) return nxopen::core::kErrFileRefused;
+    std::vector<UF_ATTR_part_attr_t> out(read.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        const Attribute& a = read[i];
+        std::string value;
+        switch (a.type) {
+        case UF_ATTR_bool:
+            value = a.boolean ? "true" : "false";
+            break;
+        case UF_ATTR_integer:
+            value = std::to_string(a.integer);
+            break;
+        case UF_ATTR_real: {
+            char number[32];
+            std::snprintf(number, sizeof number, "%.17g", a.real);
+            value = number;
+            break;
+        }
+        case UF_ATTR_time:
+            value = std::to_string(a.time);
+            break;
+        default:
+            value = a.text;
+            break;
+        }
+        if (a.title.size() >= UF_ATTR_MAX_TITLE_BUFSIZE || value.size() >= UF_ATTR_MAX_STRING_BUFSIZE)
+            return nxopen::core::kErrBadArgument;
+        CopyOut(a.title, out[i].title, UF_ATTR_MAX_TITLE_BUFSIZE);
+        out[i].type = a.type;
+        CopyOut(value, out[i].string_value, UF_ATTR_MAX_STRING_BUFSIZE);
+    }
+    *n_attributes = static_cast<int>(out.size());
+    *attributes = nxopen::core::AllocateArray(out);
     return 0;
 }
 

@@ -49,7 +49,7 @@ int UF_PART_open(const char* part_name, tag_t* part, UF_PART_load_status_p_t err
     if (error_status) *error_status = {};
     *part = FindPart(part_name);
     if (*part == kNullTag) {
-        if (!std::filesystem::exists(part_name)) {
+        if (!PartFileExists(part_name)) {
             Report(error_status, ReadResult{kNullTag, "", {}}, part_name);
             return nxopen::core::kErrFileNotFound;
         }

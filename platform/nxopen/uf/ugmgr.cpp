@@ -1,8 +1,11 @@
 // UF_UGMGR over the data-management server: the session's connection and the tags of the
 // database objects it has named.
 #include "platform/nxopen/core/host.h"
+#include "platform/nxopen/model/ops.h"
+#include "platform/nxopen/model/partfile.h"
 #include "platform/nxopen/pdm/client.h"
 #include "platform/nxopen/testing.h"
+#include "platform/nxopen/uf/pdm_link.h"
 #include "platform/nxopen/uf_ugmgr.h"
 
 #include <cstdlib>
@@ -55,9 +58,23 @@ Link& L() {
     return link;
 }
 
+// Encoded names are part files of the vault while the session is connected.
+class Vault : public nxopen::model::PartVault {
+public:
+    bool Claims(const std::string& name) const override {
+        return L().client && name.rfind(pdm::kEncodedPrefix, 0) == 0;
+    }
+    bool Exists(const std::string& name) override;
+    int Read(const std::string& name, std::string* text, std::string* error) override;
+    int Write(const std::string& name, const std::string& text, int attributeCount,
+              std::string* error) override;
+};
+Vault g_vault;
+
 void Disconnect() {
     L() = Link();
     H().ugmanager = false;
+    nxopen::model::SetPartVault(nullptr);
 }
 
 // The session's code for a server status; a lost server ends the connection.
@@ -97,7 +114,49 @@ void ResetHook() {
 
 const bool g_hooked = (core::AddResetHook(ResetHook), true);
 
+bool Vault::Exists(const std::string& name) {
+    if (!L().client) return false;
+    pdm::DatasetInfo dataset;
+    const pdm::Status status = L().client->FindDataset(name, &dataset);
+    if (status == pdm::Status::kNoServer) Code(status); // ends the connection
+    return status == pdm::Status::kOk && dataset.resolves;
+}
+
+int Vault::Read(const std::string& name, std::string* text, std::string* error) {
+    if (!L().client) return core::kErrPdmNotConnected;
+    const pdm::Status status = L().client->FetchBytes(name, text);
+    if (status == pdm::Status::kOk) return 0;
+    *error = L().client ? L().client->LastError() : core::FailMessage(core::kErrPdmNotConnected);
+    return status == pdm::Status::kNotFound ? core::kErrFileNotFound : Code(status);
+}
+
+int Vault::Write(const std::string& name, const std::string& text, int attributeCount, std::string* error) {
+    if (!L().client) return core::kErrPdmNotConnected;
+    const pdm::Status status = L().client->StoreBytes(name, text, attributeCount);
+    if (status == pdm::Status::kOk) return 0;
+    *error = L().client ? L().client->LastError() : core::FailMessage(core::kErrPdmNotConnected);
+    return Code(status);
+}
+
 } // namespace
+
+namespace nxopen::core {
+
+pdm::Client* PdmClient() {
+    return L().client.get();
+}
+
+int PdmCode(pdm::Status status) {
+    return Code(status);
+}
+
+std::string PdmUser() {
+    const auto user = H().variables.find("USER");
+    const char* fromEnvironment = std::getenv("USER");
+    return user != H().variables.end() ? user->second : fromEnvironment ? fromEnvironment : "user";
+}
+
+} // namespace nxopen::core
 
 namespace nxopen::test {
 
@@ -112,6 +171,7 @@ bool ConnectPdm(const std::string& socketPath, std::string* error) {
     }
     L().client = std::move(client);
     H().ugmanager = true;
+    nxopen::model::SetPartVault(&g_vault);
     return true;
 }
 
@@ -232,11 +292,7 @@ int UF_UGMGR_ask_user_folder(UF_UGMGR_tag_t* folder) {
     NX_ENTER("UF_UGMGR_ask_user_folder");
     if (!folder) return core::kErrBadArgument;
     PDM_CLIENT;
-    const auto user = H().variables.find("USER");
-    const char* fromEnvironment = std::getenv("USER");
-    const std::string name = user != H().variables.end() ? user->second
-                             : fromEnvironment           ? fromEnvironment
-                                                         : "user";
+    const std::string name = core::PdmUser();
     int64_t id = 0;
     if (const pdm::Status status = client.UserFolder(name, &id); status != pdm::Status::kOk)
         return Code(status);
@@ -400,6 +456,49 @@ int UF_UGMGR_resolve_part_file_infos(int count, const UF_UGMGR_part_file_request
         info.failure = failure;
     }
     *infos = core::AllocateArray(out);
+    return 0;
+}
+
+int UF_UGMGR_new_part_from_template(const char* encoded_name, const char* item_type,
+                                    const char* template_name, tag_t* part) {
+    NX_ENTER("UF_UGMGR_new_part_from_template", encoded_name, item_type, template_name);
+    if (!encoded_name || !template_name || !part) return core::kErrBadArgument;
+    *part = NULL_TAG;
+    pdm::PartName name;
+    if (pdm::DecodePartName(encoded_name, &name) != pdm::NameError::kNone) return core::kErrPdmBadName;
+    PDM_CLIENT;
+    if (nxopen::model::FindPart(encoded_name) != nxopen::model::kNullTag) return core::kErrNameInUse;
+    std::string text, error;
+    if (int rc = nxopen::model::ReadPartText(template_name, &text, &error)) return rc;
+
+    // The item and revision when missing; a part that is there already is not overwritten.
+    pdm::ItemInfo item;
+    pdm::Status status = client.FindItem(name.number, &item);
+    if (status == pdm::Status::kNotFound) {
+        pdm::NewItem made;
+        made.number = name.number;
+        made.revision = name.revision;
+        if (item_type && *item_type) made.type = item_type;
+        status = client.CreateItem(made);
+    } else if (status == pdm::Status::kOk) {
+        status = client.AddRevision(name.number, name.revision);
+        if (status == pdm::Status::kExists) status = pdm::Status::kOk;
+    }
+    if (status != pdm::Status::kOk) return Code(status);
+    pdm::DatasetInfo dataset;
+    status = client.FindDataset(encoded_name, &dataset);
+    if (status == pdm::Status::kOk && dataset.resolves && dataset.attributeCount > 0)
+        return core::kErrPdmExists;
+    if (status != pdm::Status::kOk && status != pdm::Status::kNotFound) return Code(status);
+
+    const nxopen::model::ReadResult read = nxopen::model::ReadPart(text, encoded_name);
+    if (read.part == nxopen::model::kNullTag) return core::kErrFileRefused;
+    if (int rc = nxopen::model::SavePartFile(read.part, encoded_name, &error)) {
+        nxopen::model::ClosePart(read.part);
+        return rc;
+    }
+    nxopen::model::SetDisplay(read.part);
+    *part = read.part;
     return 0;
 }
 

@@ -1,7 +1,9 @@
-#include "tests/platform/nxopen/pdm/server_process.h"
+#include "tests/platform/nxopen/pdm/session_fixture.h"
 
 #include "platform/nxopen/core/host.h"
 #include "platform/nxopen/testing.h"
+#include "platform/nxopen/uf_attr.h"
+#include "platform/nxopen/uf_part.h"
 #include "platform/nxopen/uf_ugmgr.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,22 +23,8 @@ std::string FailText(int code) {
     return text;
 }
 
-class Ugmgr : public ::testing::Test {
+class Ugmgr : public pdmtest::SessionOnServer {
 protected:
-    void SetUp() override {
-        nxopen::test::Reset();
-        ASSERT_TRUE(server_.Start());
-        admin_ = server_.Connect();
-        ASSERT_TRUE(admin_);
-    }
-    void TearDown() override {
-        nxopen::test::Reset();
-        EXPECT_EQ(nxopen::test::OutstandingAllocations(), 0u);
-    }
-    void Connect() {
-        std::string error;
-        ASSERT_TRUE(nxopen::test::ConnectPdm(server_.Socket(), &error)) << error;
-    }
     std::vector<UF_UGMGR_tag_t> Contents(UF_UGMGR_tag_t folder) {
         int count = 0;
         UF_UGMGR_tag_t* tags = nullptr;
@@ -50,10 +38,6 @@ protected:
         EXPECT_EQ(UF_UGMGR_ask_folder_name(folder, name), 0);
         return name;
     }
-
-    wq5test::TempDir dir_;
-    pdmtest::ServerProcess server_{dir_.path() / "store"};
-    std::unique_ptr<nxopen::pdm::Client> admin_;
 };
 
 TEST_F(Ugmgr, NamesWorkWithoutAServerAndOtherCallsNeedOne) {
@@ -244,6 +228,35 @@ TEST_F(Ugmgr, HostProcessesFindWhatAnotherProcessFiled) {
     EXPECT_EQ(pdmtest::RunProgram(host, &output), 1) << "no server, no session under Teamcenter";
 }
 
+// One host process makes an item with two revisions and checks them in; after a server restart
+// a second host process finds the item, lists its revisions and opens both by encoded name,
+// with what the check-in saved.
+TEST_F(Ugmgr, AnItemMadeAndCheckedInByOneHostIsOpenedByAnotherAfterARestart) {
+    admin_.reset();
+    std::string output;
+    ASSERT_EQ(pdmtest::RunProgram({WQ5_NXHOST, "--pdm", server_.Socket(), "--library", WQ5_PDM_PLUGIN,
+                                   "--ufusr", "create 4711"},
+                                  &output),
+              0);
+    EXPECT_NE(output.find("created 4711, check-in errors 0\n"), std::string::npos) << output;
+    server_.Stop();
+    ASSERT_TRUE(server_.Start());
+    ASSERT_EQ(pdmtest::RunProgram({WQ5_NXHOST, "--pdm", server_.Socket(), "--library", WQ5_PDM_PLUGIN,
+                                   "--ufusr", "4711", "--ufusr", "open 4711"},
+                                  &output),
+              0);
+    EXPECT_NE(output.find("active 1\nrevisions A B\ncli 4711/B\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("@DB/4711/A: MATERIAL steel\n@DB/4711/B: MATERIAL none\n"), std::string::npos)
+        << "B was made from A's file before the check-in saved A\n"
+        << output;
+    admin_ = server_.Connect();
+    std::vector<nxopen::pdm::CheckIn> checkIns;
+    ASSERT_EQ(admin_->CheckIns(&checkIns), Status::kOk);
+    ASSERT_EQ(checkIns.size(), 2u);
+    EXPECT_EQ(checkIns[0].revision, "A");
+    EXPECT_EQ(checkIns[1].revision, "B");
+}
+
 } // namespace
 
 namespace {
@@ -289,6 +302,138 @@ TEST_F(Ugmgr, PartFileInfosTellWhetherTheFileResolves) {
             UF_free(text);
     UF_free(infos);
     EXPECT_EQ(UF_UGMGR_resolve_part_file_infos(-1, requests, &infos), core::kErrBadArgument);
+}
+
+} // namespace
+
+namespace {
+
+// Session parts whose files are the vault's: made from a template, saved back through the
+// server, opened again by encoded name; their part attributes read from the file alone.
+class VaultParts : public Ugmgr {
+protected:
+    // A template part file with the given string attributes.
+    std::string Template(const std::string& leaf, const std::vector<std::string>& titles) {
+        const std::string path = (dir_.path() / leaf).string();
+        tag_t part = NULL_TAG;
+        EXPECT_EQ(UF_PART_new(path.c_str(), UF_PART_METRIC, &part), 0);
+        for (const std::string& title : titles)
+            Assign(part, title, "v-" + title);
+        EXPECT_EQ(UF_PART_save(), 0);
+        EXPECT_EQ(UF_PART_close(part, UF_PART_SCOPE_PART, UF_PART_MODE_NO_PROMPT), 0);
+        return path;
+    }
+    static void Assign(tag_t part, const std::string& title, const std::string& value) {
+        UF_ATTR_value_t v{};
+        v.type = UF_ATTR_string;
+        v.value.string = const_cast<char*>(value.c_str());
+        EXPECT_EQ(UF_ATTR_assign(part, title.c_str(), v), 0);
+    }
+    // The titles a part file holds, or the call's code as "code N".
+    static std::vector<std::string> AttributesInFile(const std::string& name) {
+        int count = -1;
+        UF_ATTR_part_attr_p_t attributes = nullptr;
+        if (int rc = UF_ATTR_ask_part_attrs_in_file(name.c_str(), &count, &attributes))
+            return {"code " + std::to_string(rc)};
+        std::vector<std::string> out;
+        for (int i = 0; i < count; ++i)
+            out.push_back(std::string(attributes[i].title) + "=" + attributes[i].string_value);
+        UF_free(attributes);
+        return out;
+    }
+};
+
+TEST_F(VaultParts, NewPartFromTemplateIsStoredOpenedAndSavedByEncodedName) {
+    const std::string seed = Template("seed.prt", {"MAT"});
+    EXPECT_EQ(AttributesInFile(seed), (std::vector<std::string>{"MAT=v-MAT"}));
+    Connect();
+
+    tag_t part = NULL_TAG;
+    ASSERT_EQ(UF_UGMGR_new_part_from_template("@DB/000123/A", "Design", seed.c_str(), &part), 0);
+    EXPECT_EQ(UF_PART_ask_display_part(), part);
+    char name[257];
+    ASSERT_EQ(UF_PART_ask_part_name(part, name), 0);
+    EXPECT_STREQ(name, "@DB/000123/A");
+    nxopen::pdm::ItemInfo item;
+    ASSERT_EQ(admin_->FindItem("000123", &item), Status::kOk);
+    EXPECT_EQ(item.type, "Design");
+    nxopen::pdm::DatasetInfo master;
+    ASSERT_EQ(admin_->FindDataset("@DB/000123/A", &master), Status::kOk);
+    EXPECT_TRUE(master.resolves);
+    EXPECT_EQ(master.attributeCount, 1);
+    tag_t again = 1;
+    EXPECT_EQ(UF_UGMGR_new_part_from_template("@DB/000123/A", "Item", seed.c_str(), &again),
+              core::kErrNameInUse);
+    EXPECT_EQ(again, NULL_TAG);
+
+    // Saving writes back through the server; opening reads the vault's file.
+    Assign(part, "COLOR", "red");
+    ASSERT_EQ(UF_PART_save(), 0);
+    EXPECT_FALSE(UF_PART_is_modified(part));
+    EXPECT_EQ(AttributesInFile("@DB/000123/A"), (std::vector<std::string>{"MAT=v-MAT", "COLOR=red"}));
+    ASSERT_EQ(admin_->FindDataset("@DB/000123/A", &master), Status::kOk);
+    EXPECT_EQ(master.attributeCount, 2);
+    ASSERT_EQ(UF_PART_close_all(), 0);
+    UF_PART_load_status_t status{};
+    ASSERT_EQ(UF_PART_open("@DB/000123/A", &part, &status), 0);
+    UF_PART_free_load_status(&status);
+    UF_ATTR_value_t value{};
+    ASSERT_EQ(UF_ATTR_read_value(part, "COLOR", UF_ATTR_any, &value), 0);
+    EXPECT_STREQ(value.value.string, "red");
+    UF_free(value.value.string);
+    ASSERT_EQ(UF_PART_close_all(), 0);
+    EXPECT_EQ(UF_UGMGR_new_part_from_template("@DB/000123/A", "Item", seed.c_str(), &part),
+              core::kErrPdmExists)
+        << "a resolving part with attributes is not overwritten";
+
+    // A new revision of an existing item; refusals.
+    ASSERT_EQ(UF_UGMGR_new_part_from_template("@DB/000123/B", nullptr, seed.c_str(), &part), 0);
+    std::vector<std::string> revisions;
+    ASSERT_EQ(admin_->Revisions("000123", &revisions), Status::kOk);
+    EXPECT_EQ(revisions, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(UF_UGMGR_new_part_from_template("000123/C", nullptr, seed.c_str(), &part),
+              core::kErrPdmBadName);
+    EXPECT_EQ(UF_UGMGR_new_part_from_template("@DB/000123/C", nullptr, (seed + "x").c_str(), &part),
+              core::kErrFileNotFound);
+    EXPECT_EQ(UF_PART_open("@DB/000123/Z", &part, nullptr), core::kErrFileNotFound);
+}
+
+// What an existence check builds on: a resolving file with attributes, one without, a file
+// that is not a part file, and a name that does not resolve.
+TEST_F(VaultParts, AttributesInVaultFilesTellAPartFromAnEmptyOne) {
+    const std::string bare = Template("bare.prt", {});
+    const std::string full = Template("full.prt", {"A1", "A2"});
+    Connect();
+    tag_t part = NULL_TAG;
+    ASSERT_EQ(UF_UGMGR_new_part_from_template("@DB/7/A", nullptr, bare.c_str(), &part), 0);
+    ASSERT_EQ(UF_PART_close_all(), 0);
+    ASSERT_EQ(admin_->CreateItem({"8", "Item", "A", "", "", 0, false, "", 0}), Status::kOk);
+    ASSERT_EQ(admin_->StoreBytes("@DB/8/A", "part\n", 3), Status::kOk);
+
+    const struct {
+        std::string name;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"@DB/7/A", {}},
+        {"@DB/8/A", {"code " + std::to_string(core::kErrFileRefused)}},
+        {"@DB/9/A", {"code " + std::to_string(core::kErrFileNotFound)}},
+        {full, {"A1=v-A1", "A2=v-A2"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AttributesInFile(c.name), c.expected) << c.name;
+    EXPECT_EQ(UF_PART_open("@DB/8/A", &part, nullptr), core::kErrFileRefused);
+
+    // An item whose file carries no attributes takes a new part from a template.
+    ASSERT_EQ(UF_UGMGR_new_part_from_template("@DB/7/A", nullptr, full.c_str(), &part), 0);
+    ASSERT_EQ(UF_PART_close_all(), 0);
+    EXPECT_EQ(AttributesInFile("@DB/7/A").size(), 2u);
+
+    // Without the server an encoded name is no file.
+    nxopen::test::DisconnectPdm();
+    EXPECT_EQ(AttributesInFile("@DB/7/A"),
+              (std::vector<std::string>{"code " + std::to_string(core::kErrFileNotFound)}));
+    EXPECT_EQ(UF_UGMGR_new_part_from_template("@DB/7/B", nullptr, full.c_str(), &part),
+              core::kErrPdmNotConnected);
 }
 
 } // namespace
