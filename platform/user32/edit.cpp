@@ -583,10 +583,6 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         const LRESULT r = DefWindowProcA(w, message, wParam, lParam);
         if (Style(w) & ES_PASSWORD) s.password = '*';
         s.text = Cased(w, WindowText(w));
-        if (!Multi(w)) {
-            const size_t cut = s.text.find_first_of("\r\n");
-            if (cut != std::string::npos) s.text.resize(cut);
-        }
         SyncWindowText(w, s);
         return r;
     }
@@ -604,12 +600,8 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         return code;
     }
     case WM_SETTEXT: {
-        std::string t = Cased(w, lParam ? reinterpret_cast<const char*>(lParam) : "");
-        if (!Multi(w)) {
-            const size_t cut = t.find_first_of("\r\n");
-            if (cut != std::string::npos) t.resize(cut);
-        }
-        s.text = std::move(t);
+        // The text is kept as given, line breaks too; only what is typed or pasted is cut at one.
+        s.text = Cased(w, lParam ? reinterpret_cast<const char*>(lParam) : "");
         s.anchor = s.caret = 0;
         s.modified = false;
         s.canUndo = false;

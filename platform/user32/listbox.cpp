@@ -624,7 +624,12 @@ LRESULT ListBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_CAPTURECHANGED:
-        if (!s.combo) s.tracking = false;
+        if (!s.combo) {
+            s.tracking = false;
+        } else if ((Style(w) & WS_POPUP) && IsWindowVisible(w)) {
+            // A dropped list that loses the mouse closes, as a press outside it would.
+            SendMessageA(s.combo, WM_COMMAND, MAKEWPARAM(0, LBN_SELCANCEL), reinterpret_cast<LPARAM>(w));
+        }
         return 0;
     case WM_VSCROLL: {
         const int page = VisibleCount(w, s);
