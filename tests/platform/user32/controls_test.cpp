@@ -228,6 +228,16 @@ TEST_F(Controls, EditCases) {
          {U, C},
          "a\r\nb",
          {3, 3}},
+        {"focus comes and goes",
+         0,
+         "",
+         [](HWND w) {
+             SetFocus(w);
+             SetFocus(GetParent(w));
+         },
+         {EN_SETFOCUS, EN_KILLFOCUS},
+         "",
+         {0, 0}},
         {"cut and paste through the clipboard",
          0,
          "hello",
@@ -432,6 +442,17 @@ TEST_F(Controls, ListBoxCases) {
          {LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE},
          {"a", "b", "c", "d", "e"},
          {1, 2, 3}},
+        {"a double click is told with LBS_NOTIFY",
+         LBS_NOTIFY,
+         [&](HWND w) {
+             add(w, {"a", "b"});
+             RECT r;
+             SendMessageA(w, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+             drv::DoubleClick(parent_, At(w, r.left + 5, r.top + 2));
+         },
+         {LBN_SETFOCUS, LBN_SELCHANGE, LBN_DBLCLK},
+         {"a", "b"},
+         {1}},
         {"deleting and resetting",
          0,
          [&](HWND w) {
@@ -812,6 +833,7 @@ LRESULT ScrolledProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST_F(Controls, WindowScrollBars) {
+    g_ownScrolls.clear();
     WNDCLASSA wc{};
     wc.lpfnWndProc = ScrolledProc;
     wc.lpszClassName = "Scrolled";
