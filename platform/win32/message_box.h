@@ -2,8 +2,8 @@
 // id, and the string ids of a text or caption given as MAKEINTRESOURCE) and answered. When the
 // window system is linked (platform/user32), the box is a real modal dialog: painted, told to the
 // modal script as MSGF_MESSAGEBOX, and answered by what the script does; a box the script leaves
-// open takes the seam's answer, or its default button. Without the window system the call is
-// only recorded and answered the same way.
+// open takes the seam's answer, or its default button (on a display, the person answers it). Without the
+// window system the call is only recorded and answered the same way.
 #pragma once
 
 #include "platform/win32/base.h"
