@@ -5,7 +5,6 @@
 #include "platform/user32/dialog_template.h"
 #include "platform/user32/seams.h"
 #include "platform/user32/user32.h"
-#include "platform/user32/window_table.h"
 #include "platform/win32/crt.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/resources.h"
@@ -354,10 +353,8 @@ INT_PTR RunModal(HWND dialog, HWND owner, int kind = MSGF_DIALOGBOX,
     };
     while (!ended()) {
         MSG msg;
-        if (whenIdle && !platform::user32::detail::PresenterShowing() &&
-            !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            // Nothing the script did ended the loop, and no person sees it: the answer it would
-            // otherwise wait for.
+        if (whenIdle && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            // Nothing the script did ended the loop: the answer it would otherwise wait for.
             EndDialog(dialog, whenIdle());
             continue;
         }

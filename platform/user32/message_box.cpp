@@ -2,11 +2,15 @@
 // The call is recorded by platform/win32; this shows it and answers what the user (the modal
 // script) chose.
 #include "platform/gdi/gdi.h"
+#include "platform/testing/seams.h"
 #include "platform/user32/control_support.h"
 #include "platform/user32/controls.h"
 #include "platform/user32/dialogs.h"
+#include "platform/user32/window_table.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -56,6 +60,13 @@ struct Box {
     const MSGBOXPARAMSA* params;
     std::vector<Button> buttons;
 };
+
+// Set once the test seams are reset (test programs do before every test): from then on the
+// boxes are answered by scripts, even where a display shows them.
+std::atomic<bool> g_scripted{false};
+void MarkScripted() {
+    g_scripted.store(true);
+}
 
 Box* BoxOf(HWND dialog) {
     return reinterpret_cast<Box*>(GetWindowLongPtrA(dialog, DWLP_USER));
@@ -232,9 +243,12 @@ int Present(const platform::testing::MessageBoxCall& call, const MSGBOXPARAMSA& 
             (b.id == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (first ? WS_GROUP : 0u), b.text));
         first = false;
     }
-    const INT_PTR r = detail::ModalDialogFromTemplate(params.hInstance, t, call.owner, BoxProc,
-                                                      reinterpret_cast<LPARAM>(&box), MSGF_MESSAGEBOX,
-                                                      [fallback] { return static_cast<INT_PTR>(fallback); });
+    // On a display a person answers; a test's script answers, or the fallback for it.
+    const bool person = detail::PresenterShowing() && !g_scripted.load();
+    std::function<INT_PTR()> whenIdle;
+    if (!person) whenIdle = [fallback] { return static_cast<INT_PTR>(fallback); };
+    const INT_PTR r = detail::ModalDialogFromTemplate(
+        params.hInstance, t, call.owner, BoxProc, reinterpret_cast<LPARAM>(&box), MSGF_MESSAGEBOX, whenIdle);
     return r <= 0 ? fallback : static_cast<int>(r);
 }
 
@@ -243,5 +257,6 @@ int Present(const platform::testing::MessageBoxCall& call, const MSGBOXPARAMSA& 
 namespace platform::user32::detail {
 void InstallMessageBox() {
     platform::win32::SetMessageBoxPresenter(Present);
+    platform::testing::RegisterReset(MarkScripted);
 }
 } // namespace platform::user32::detail
