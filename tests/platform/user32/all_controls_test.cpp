@@ -221,6 +221,22 @@ TEST(AllControls, SnapshotsNormalFocusedAndDisabled) {
             GetWindowRect(dialog, &frame);
             const COLORREF row = image.ColorAt(p.x - frame.left, p.y - frame.top);
             EXPECT_EQ(row, GetSysColor(shot.param == kDisabled ? COLOR_WINDOW : COLOR_HIGHLIGHT));
+            // Printed (WM_PRINT, each control through WM_PRINTCLIENT), the dialog looks as it
+            // does on the screen.
+            HDC screen = GetDC(nullptr);
+            HDC dc = CreateCompatibleDC(screen);
+            HBITMAP bitmap = CreateCompatibleBitmap(screen, image.width, image.height);
+            ReleaseDC(nullptr, screen);
+            HGDIOBJ old = SelectObject(dc, bitmap);
+            EXPECT_TRUE(PrintWindow(dialog, dc, 0));
+            int differ = 0;
+            for (int y = 0; y < image.height; ++y)
+                for (int x = 0; x < image.width; ++x)
+                    differ += GetPixel(dc, x, y) != image.ColorAt(x, y);
+            EXPECT_EQ(differ, 0);
+            SelectObject(dc, old);
+            DeleteObject(bitmap);
+            DeleteDC(dc);
             PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             drv::PumpUntilIdle();
         });
