@@ -130,6 +130,20 @@ int ItemAt(HWND w, const ListState& s, POINT p, bool* outside) {
     return Count(s) - 1;
 }
 
+// A list without LBS_NOINTEGRALHEIGHT is as high as a whole number of its rows (one at least), so
+// no row shows cut; the dropped lists of combo boxes are sized by their combo box.
+void FitRows(HWND w, const ListState& s) {
+    if ((Style(w) & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE)) || (Style(w) & WS_POPUP)) return;
+    RECT rc, wr;
+    GetClientRect(w, &rc);
+    GetWindowRect(w, &wr);
+    const int row = static_cast<int>(HeightOf(w, s, -1));
+    const int fitted = std::max(row, rc.bottom / row * row);
+    if (fitted == rc.bottom) return;
+    SetWindowPos(w, nullptr, 0, 0, wr.right - wr.left, wr.bottom - wr.top - rc.bottom + fitted,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void UpdateScrollBar(HWND w, ListState& s) {
     if (!s.scrollBar) return;
     SCROLLINFO si{sizeof si,
@@ -510,6 +524,7 @@ LRESULT ListBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         s.scrollBar = cs && (cs->style & WS_VSCROLL);
         s.itemHeight = static_cast<UINT>(FontHeight(w, nullptr));
         if (Style(w) & LBS_OWNERDRAWFIXED) Measure(w, s, 0);
+        FitRows(w, s);
         UpdateScrollBar(w, s);
         return 0;
     }
@@ -525,6 +540,7 @@ LRESULT ListBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT:
         s.font = reinterpret_cast<HFONT>(wParam);
         if (!OwnerDraw(w)) s.itemHeight = static_cast<UINT>(FontHeight(w, s.font));
+        FitRows(w, s);
         UpdateScrollBar(w, s);
         if (LOWORD(lParam)) InvalidateRect(w, nullptr, TRUE);
         return 0;
