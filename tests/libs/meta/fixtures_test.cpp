@@ -46,7 +46,9 @@ public:
 // Every sample parses and writes its own bytes in the indented layout, and the one-line layout gives
 // the same tree.
 TEST_F(FixturesTest, SamplesRoundTripInBothLayouts) {
-    for (const std::filesystem::path& sample : {kDrawingDims, kPartAnnotations, kRuntimeClasses}) {
+    for (const std::filesystem::path& sample :
+         {kDrawingDims, kPartAnnotations, kRuntimeClasses, kSamples / "module_options.mtt",
+          kSamples / "shell_doc.mtt", kSamples / "creation_options.mtt", kSamples / "ini_data.mtt"}) {
         SCOPED_TRACE(sample.filename().string());
         const std::string file = ReadFile(sample);
         ASSERT_FALSE(file.empty());
