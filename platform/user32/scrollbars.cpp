@@ -48,7 +48,13 @@ void PutBar(HWND w, int bar, const Bar& b) {
 
 // The greatest position: the last page ends at max.
 int MaxPos(const Bar& b) {
-    return b.page ? std::max(b.min, b.max - static_cast<int>(b.page) + 1) : b.max;
+    const long long last = b.page ? static_cast<long long>(b.max) - b.page + 1 : b.max;
+    return static_cast<int>(std::max<long long>(b.min, last));
+}
+
+// The number of positions, in 64 bits: a range may run from INT_MIN to INT_MAX.
+long long Span(const Bar& b) {
+    return static_cast<long long>(b.max) - b.min + 1;
 }
 
 bool IsControl(HWND w, int bar) {
@@ -77,16 +83,17 @@ Geometry Measure(const RECT& r, bool vertical, const Bar& b, bool enabled) {
         g.track = {g.up.right, r.top, g.down.left, r.bottom};
     }
     const int track = vertical ? g.track.bottom - g.track.top : g.track.right - g.track.left;
-    const int span = b.max - b.min + 1;
+    const long long span = Span(b);
     if (!enabled || b.disabled == ESB_DISABLE_BOTH || b.max <= b.min || track < 8 ||
-        (b.page && static_cast<int>(b.page) >= span))
+        (b.page && static_cast<long long>(b.page) >= span))
         return g;
     int thumb =
         b.page ? std::max(8, static_cast<int>(static_cast<long long>(track) * b.page / span)) : breadth;
     thumb = std::min(thumb, track);
-    const int movable = MaxPos(b) - b.min;
-    const int at =
-        movable > 0 ? static_cast<int>(static_cast<long long>(track - thumb) * (b.pos - b.min) / movable) : 0;
+    const long long movable = static_cast<long long>(MaxPos(b)) - b.min;
+    const int at = movable > 0 ? static_cast<int>(static_cast<long long>(track - thumb) *
+                                                  (static_cast<long long>(b.pos) - b.min) / movable)
+                               : 0;
     if (vertical)
         g.thumb = {r.left, g.track.top + at, r.right, g.track.top + at + thumb};
     else
@@ -201,13 +208,13 @@ int Set(HWND w, int bar, LPCSCROLLINFO info, BOOL redraw) {
     }
     if (info->fMask & SIF_PAGE) b.page = info->nPage;
     if (info->fMask & SIF_POS) b.pos = info->nPos;
-    const int span = b.max - b.min + 1;
+    const long long span = Span(b);
     if (static_cast<long long>(b.page) > span) b.page = static_cast<UINT>(span);
     b.pos = std::clamp(b.pos, b.min, MaxPos(b));
     PutBar(w, bar, b);
     if (bar != SB_CTL && (info->fMask & (SIF_RANGE | SIF_PAGE))) {
         // A window's bar is shown while there is something to scroll.
-        const bool needed = b.max > b.min && static_cast<int>(b.page) < span;
+        const bool needed = b.max > b.min && static_cast<long long>(b.page) < span;
         if (needed || !(info->fMask & SIF_DISABLENOSCROLL)) {
             const DWORD flag = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
             const bool shown = (GetWindowLongA(w, GWL_STYLE) & flag) != 0;
@@ -351,11 +358,10 @@ LRESULT ScrollBarProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         const int thumb = vertical ? g.thumb.bottom - g.thumb.top : g.thumb.right - g.thumb.left;
         const int at =
             (vertical ? GET_Y_LPARAM(lParam) - g.track.top : GET_X_LPARAM(lParam) - g.track.left) - b.grab;
-        const int movable = MaxPos(b) - b.min;
+        const long long movable = static_cast<long long>(MaxPos(b)) - b.min;
         const int room = std::max(1, track - thumb);
-        const int pos =
-            b.min +
-            static_cast<int>((static_cast<long long>(std::clamp(at, 0, room)) * movable + room / 2) / room);
+        const int pos = static_cast<int>(
+            b.min + (static_cast<long long>(std::clamp(at, 0, room)) * movable + room / 2) / room);
         if (pos == b.trackPos) return 0;
         b.trackPos = pos;
         PutBar(w, SB_CTL, b);

@@ -776,6 +776,12 @@ TEST_F(Controls, ScrollBarCases) {
          50,
          51,
          0},
+        {"the widest range",
+         {sizeof(SCROLLINFO), SIF_ALL, INT32_MIN, INT32_MAX, 0x80000000u, INT32_MAX, 0},
+         INT32_MIN,
+         INT32_MAX,
+         0x80000000u,
+         0},
         {"a reversed range is empty", {sizeof(SCROLLINFO), SIF_ALL, 10, 5, 0, 7, 0}, 10, 10, 0, 10},
     };
     for (const Case& c : cases) {
