@@ -283,6 +283,20 @@ bool Replace(HWND w, EditState& s, std::string insert, bool undoable) {
         insert.resize(room);
         truncated = true;
     }
+    if (!Multi(w) && !(Style(w) & ES_AUTOHSCROLL) && !insert.empty()) {
+        // A single line that does not scroll takes no more than it can show.
+        MeasureDC m(w, s.font);
+        const RECT fr = FormatRect(w);
+        std::string shown = s.text;
+        shown.replace(from, to - from, insert);
+        if (s.password) shown.assign(shown.size(), s.password);
+        while (!insert.empty() && Extent(m.dc(), shown, 0, shown.size()) > fr.right - fr.left) {
+            const size_t cut = PrevChar(insert, insert.size());
+            shown.erase(from + cut, insert.size() - cut);
+            insert.resize(cut);
+            truncated = true;
+        }
+    }
     if (insert.empty() && from == to) {
         if (truncated) NotifyParent(w, EN_MAXTEXT);
         return false;

@@ -189,6 +189,23 @@ TEST_F(Controls, EditCases) {
          {U, C},
          "ab!",
          {3, 3}},
+        {"a single line that does not scroll takes what it can show",
+         0,
+         "",
+         [](HWND w) {
+             MoveWindow(w, 10, 10, 40, 24, TRUE);
+             SendMessageA(w, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("WWWWWWWWWWWW"));
+             const std::string kept = Text(w);
+             EXPECT_LT(kept.size(), 12u);
+             EXPECT_GT(kept.size(), 0u);
+             g_heard.codes.clear();
+             Chars(w, "W");
+             EXPECT_EQ(Text(w), kept);
+             SetWindowTextA(w, "WWWWWWWWWWWW"); // what a program sets is kept whole
+         },
+         {EN_MAXTEXT, U, C},
+         "WWWWWWWWWWWW",
+         {0, 0}},
         {"ES_NUMBER takes digits only",
          ES_NUMBER,
          "",
