@@ -22,6 +22,10 @@ namespace detail {
 void PaintWindowScrollBar(HWND window, HDC dc, const RECT& bar, bool vertical);
 void WindowScrollBarClick(HWND window, const RECT& bar, bool vertical, POINT point);
 void ForgetScrollBars(HWND window);
+// The drag of a window's own thumb: DefWindowProc hands it the mouse messages while it lasts
+// (true when taken); controls that answer the mouse themselves hand them on while it lasts.
+bool WindowScrollBarTrackMessage(HWND window, UINT message, LPARAM lParam);
+bool TrackingWindowScrollBar(HWND window);
 // The list and edit a combo box makes: the list tells the combo box, the edit hands it the keys
 // that open, close and walk the list.
 void AttachListToCombo(HWND list, HWND combo);

@@ -591,6 +591,7 @@ LRESULT EditProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     EditState* sp = message == WM_NCCREATE ? States().Make(w) : States().Find(w);
     if (!sp) return DefWindowProcA(w, message, wParam, lParam);
     EditState& s = *sp;
+    if (TrackingWindowScrollBar(w) && WindowScrollBarTrackMessage(w, message, lParam)) return 0;
     if (LRESULT painted = 0; PaintMessage(w, message, wParam, Paint, &painted)) return painted;
     switch (message) {
     case WM_NCCREATE: {

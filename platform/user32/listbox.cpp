@@ -515,6 +515,7 @@ LRESULT ListBoxProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     ListState* sp = message == WM_NCCREATE ? States().Make(w) : States().Find(w);
     if (!sp) return DefWindowProcA(w, message, wParam, lParam);
     ListState& s = *sp;
+    if (TrackingWindowScrollBar(w) && WindowScrollBarTrackMessage(w, message, lParam)) return 0;
     if (LRESULT painted = 0; PaintMessage(w, message, wParam, Paint, &painted)) return painted;
     switch (message) {
     case WM_CREATE: {

@@ -230,30 +230,115 @@ int Set(HWND w, int bar, LPCSCROLLINFO info, BOOL redraw) {
 
 } // namespace
 
-void ForgetScrollBars(HWND window) {
-    std::lock_guard lock(BarMutex());
-    for (int bar : {SB_HORZ, SB_VERT, SB_CTL})
-        Bars().erase({window, bar});
-}
-
 void PaintWindowScrollBar(HWND window, HDC dc, const RECT& r, bool vertical) {
     Paint(dc, r, vertical, GetBar(window, vertical ? SB_VERT : SB_HORZ), IsWindowEnabled(window), nullptr);
 }
 
 // A press on a window's own bar (window coordinates): arrows and the track step once, the thumb
 // reports where it is, then the scroll ends.
+namespace {
+// The position the thumb's leading edge at `along` (track coordinates, grab taken off) stands for.
+int PosAt(const Geometry& g, const Bar& b, int along) {
+    const int track = g.vertical ? g.track.bottom - g.track.top : g.track.right - g.track.left;
+    const int thumb = g.vertical ? g.thumb.bottom - g.thumb.top : g.thumb.right - g.thumb.left;
+    const long long movable = static_cast<long long>(MaxPos(b)) - b.min;
+    const int room = std::max(1, track - thumb);
+    return static_cast<int>(b.min +
+                            (static_cast<long long>(std::clamp(along, 0, room)) * movable + room / 2) / room);
+}
+
+// A window's own thumb being dragged: the mouse is the window's until the button goes up.
+struct NcTrack {
+    HWND window = nullptr;
+    bool vertical = false;
+    RECT bar{}; // window coordinates
+    int grab = 0;
+};
+std::mutex& NcMutex() {
+    static std::mutex m;
+    return m;
+}
+NcTrack& Tracked() {
+    static NcTrack t;
+    return t;
+}
+} // namespace
+
+// A press on a window's own bar (window coordinates): arrows and the track step once; the thumb
+// is dragged while the button is down (WM_MOUSEMOVE and WM_LBUTTONUP come to DefWindowProc).
 void WindowScrollBarClick(HWND window, const RECT& r, bool vertical, POINT p) {
     const int bar = vertical ? SB_VERT : SB_HORZ;
-    const Bar b = GetBar(window, bar);
-    const Part part = HitPart(Measure(r, vertical, b, IsWindowEnabled(window)), p);
+    Bar b = GetBar(window, bar);
+    const Geometry g = Measure(r, vertical, b, IsWindowEnabled(window));
+    const Part part = HitPart(g, p);
     if (part == kNone) return;
     if (part == kThumb) {
+        b.pressed = kThumb;
+        b.trackPos = b.pos;
+        PutBar(window, bar, b);
+        {
+            std::lock_guard lock(NcMutex());
+            Tracked() = {window, vertical, r, vertical ? p.y - g.thumb.top : p.x - g.thumb.left};
+        }
+        SetCapture(window);
         Tell(window, bar, vertical, SB_THUMBTRACK, b.pos);
-        Tell(window, bar, vertical, SB_THUMBPOSITION, b.pos);
-    } else {
-        Tell(window, bar, vertical, CodeOf(part), 0);
+        return;
     }
+    Tell(window, bar, vertical, CodeOf(part), 0);
     if (IsWindow(window)) Tell(window, bar, vertical, SB_ENDSCROLL, 0);
+}
+
+bool TrackingWindowScrollBar(HWND window) {
+    std::lock_guard lock(NcMutex());
+    return window && Tracked().window == window;
+}
+
+bool WindowScrollBarTrackMessage(HWND window, UINT message, LPARAM lParam) {
+    if (message != WM_MOUSEMOVE && message != WM_LBUTTONUP && message != WM_CAPTURECHANGED) return false;
+    NcTrack t;
+    {
+        std::lock_guard lock(NcMutex());
+        if (Tracked().window != window) return false;
+        t = Tracked();
+        if (message != WM_MOUSEMOVE) Tracked() = NcTrack{};
+    }
+    const int bar = t.vertical ? SB_VERT : SB_HORZ;
+    Bar b = GetBar(window, bar);
+    if (message == WM_MOUSEMOVE) {
+        // Client coordinates to the window's, where the bar was measured.
+        RECT wr;
+        GetWindowRect(window, &wr);
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(window, &p);
+        p = {p.x - wr.left, p.y - wr.top};
+        const Geometry g = Measure(t.bar, t.vertical, b, TRUE);
+        const int along = (t.vertical ? p.y - g.track.top : p.x - g.track.left) - t.grab;
+        const int pos = PosAt(g, b, along);
+        if (pos != b.trackPos) {
+            b.trackPos = pos;
+            PutBar(window, bar, b);
+            Tell(window, bar, t.vertical, SB_THUMBTRACK, pos);
+        }
+        return true;
+    }
+    b.pressed = kNone;
+    PutBar(window, bar, b);
+    if (message == WM_LBUTTONUP) {
+        ReleaseCapture();
+        Tell(window, bar, t.vertical, SB_THUMBPOSITION, b.trackPos);
+    }
+    if (IsWindow(window)) Tell(window, bar, t.vertical, SB_ENDSCROLL, 0);
+    return true;
+}
+
+void ForgetScrollBars(HWND window) {
+    {
+        std::lock_guard lock(NcMutex());
+        if (Tracked().window == window) Tracked() = NcTrack{};
+    }
+    std::lock_guard lock(BarMutex());
+    for (int bar : {SB_HORZ, SB_VERT, SB_CTL})
+        Bars().erase({window, bar});
 }
 
 } // namespace platform::user32::detail
@@ -354,14 +439,9 @@ LRESULT ScrollBarProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         GetClientRect(w, &rc);
         const bool vertical = Vertical(w);
         const Geometry g = Measure(rc, vertical, b, TRUE);
-        const int track = vertical ? g.track.bottom - g.track.top : g.track.right - g.track.left;
-        const int thumb = vertical ? g.thumb.bottom - g.thumb.top : g.thumb.right - g.thumb.left;
         const int at =
             (vertical ? GET_Y_LPARAM(lParam) - g.track.top : GET_X_LPARAM(lParam) - g.track.left) - b.grab;
-        const long long movable = static_cast<long long>(MaxPos(b)) - b.min;
-        const int room = std::max(1, track - thumb);
-        const int pos = static_cast<int>(
-            b.min + (static_cast<long long>(std::clamp(at, 0, room)) * movable + room / 2) / room);
+        const int pos = PosAt(g, b, at);
         if (pos == b.trackPos) return 0;
         b.trackPos = pos;
         PutBar(w, SB_CTL, b);
@@ -439,7 +519,8 @@ BOOL GetScrollInfo(HWND window, int bar, LPSCROLLINFO info) {
     if (info->fMask & SIF_RANGE) info->nMin = b.min, info->nMax = b.max;
     if (info->fMask & SIF_PAGE) info->nPage = b.page;
     if (info->fMask & SIF_POS) info->nPos = b.pos;
-    if (info->fMask & SIF_TRACKPOS) info->nTrackPos = b.pos;
+    if (info->fMask & SIF_TRACKPOS)
+        info->nTrackPos = b.pressed == platform::user32::detail::kThumb ? b.trackPos : b.pos;
     return TRUE;
 }
 

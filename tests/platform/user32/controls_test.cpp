@@ -572,6 +572,17 @@ TEST_F(Controls, ListBoxScrollsWithItsBar) {
     SendMessageA(list, WM_VSCROLL, SB_TOP, 0);
     EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
     EXPECT_EQ(GetScrollPos(list, SB_VERT), 0);
+    // Dragging the list's own thumb to the bottom scrolls it to the last page as it goes.
+    RECT wr, cr;
+    GetWindowRect(list, &wr);
+    GetClientRect(list, &cr);
+    POINT thumb{cr.right + 8, GetSystemMetrics(SM_CYVSCROLL) + 2};
+    POINT below{thumb.x, cr.bottom + 30};
+    MapWindowPoints(list, parent_, &thumb, 1);
+    MapWindowPoints(list, parent_, &below, 1);
+    drv::Drag(parent_, thumb, below, 3);
+    EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 20 - static_cast<LRESULT>(si.nPage));
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), 20 - static_cast<int>(si.nPage));
 }
 
 TEST_F(Controls, ComboBoxCases) {
@@ -877,6 +888,20 @@ TEST_F(Controls, WindowScrollBars) {
     MapWindowPoints(w, parent_, &down, 1);
     drv::Click(parent_, down);
     EXPECT_EQ(g_ownScrolls, (std::vector<std::pair<WORD, int>>{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}}));
+    // The thumb (position 4 of 0..10, no page: a square) is dragged to the bottom.
+    g_ownScrolls.clear();
+    const int arrow = GetSystemMetrics(SM_CXVSCROLL);
+    const int track = client.bottom - 2 * arrow;
+    POINT thumb{client.right + 8, arrow + (track - arrow) * 4 / 10 + 3};
+    POINT bottom{thumb.x, client.bottom + 40};
+    MapWindowPoints(w, parent_, &thumb, 1);
+    MapWindowPoints(w, parent_, &bottom, 1);
+    drv::Drag(parent_, thumb, bottom, 4);
+    ASSERT_GE(g_ownScrolls.size(), 3u);
+    EXPECT_EQ(g_ownScrolls.front(), (std::pair<WORD, int>{SB_THUMBTRACK, 4}));
+    EXPECT_EQ(g_ownScrolls[g_ownScrolls.size() - 2], (std::pair<WORD, int>{SB_THUMBPOSITION, 10}));
+    EXPECT_EQ(g_ownScrolls.back().first, SB_ENDSCROLL);
+    EXPECT_EQ(GetCapture(), nullptr);
     // The default range of a window's bar is 0..100.
     int lo = -1, hi = -1;
     GetScrollRange(w, SB_HORZ, &lo, &hi);
