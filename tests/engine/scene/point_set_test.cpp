@@ -61,6 +61,23 @@ TEST(PointSet, TrianglesTable) {
     }
 }
 
+// (5, 0.01) makes a sliver over the base whose circle holds a corner of the enclosing triangle,
+// so the triangulation keeps border faces there instead: without an outline they are dropped,
+// with the outline they are clipped back to the sliver.
+TEST(PointSet, BorderFacesAreClippedOrDropped) {
+    const std::vector<float> points = {0, 0, 10, 0, 5, 5, 5, 0.01f};
+    ModelConstructor_ clipped, dropped;
+    ASSERT_EQ(ModelConstructorAddPointSet(&clipped, points.data(), 4, 3, nullptr), S_OK);
+    ASSERT_EQ(ModelConstructorAddPointSet(&dropped, points.data(), 4, 0, nullptr), S_OK);
+    EXPECT_NEAR(Area(clipped), 25, 1e-3);
+    EXPECT_NEAR(Area(dropped), 25 - 0.05, 1e-3);
+    for (const ConstructorVertex& v : clipped.vertices) {
+        EXPECT_GE(v.y, -1e-5f);
+        EXPECT_NEAR(v.u, v.x, 1e-6f);
+        EXPECT_NEAR(v.v, 1 - v.y, 1e-6f);
+    }
+}
+
 TEST(PointSet, PointOnAnEdgeIsConnectedToFourCorners) {
     // The centre lies on the square's diagonal, whichever diagonal the triangulation chose.
     ModelConstructor_ c;
