@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 uint32_t Be32(const Bytes& b, size_t at) {
-    return uint32_t{b.at(at)} << 24 | uint32_t{b.at(at + 1)} << 16 | uint32_t{b.at(at + 2)} << 8 | b.at(at + 3);
+    return uint32_t{b.at(at)} << 24 | uint32_t{b.at(at + 1)} << 16 | uint32_t{b.at(at + 2)} << 8 |
+           b.at(at + 3);
 }
 uint16_t Be16(const Bytes& b, size_t at) {
     return static_cast<uint16_t>(b.at(at) << 8 | b.at(at + 1));
@@ -82,7 +83,8 @@ TEST(Bundles, HoldTheRootAFolderAndFourteenTranslationFilesInBigEndianFields) {
         EXPECT_EQ(bundle->record.end, nullptr);
         const Tables t = TablesOf(*bundle);
         ASSERT_EQ(t.tree.size(), 14u * 16);
-        EXPECT_EQ(Bytes(t.tree.begin(), t.tree.begin() + 14), (Bytes{0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1}))
+        EXPECT_EQ(Bytes(t.tree.begin(), t.tree.begin() + 14),
+                  (Bytes{0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1}))
             << "the root: a folder with one child, entry 1";
         EXPECT_EQ(NameAt(t.names, Be32(t.tree, 14)), "translations");
         EXPECT_EQ(Be16(t.tree, 14 + 4), 2) << "a folder";
@@ -120,7 +122,8 @@ TEST(Bundles, HoldTheRootAFolderAndFourteenTranslationFilesInBigEndianFields) {
 }
 
 TEST(Bundles, AreWhatDebiansRccAndLreleaseMakeOfTheCatalogueSources) {
-    ASSERT_TRUE(fs::exists(WQ5_TEST_RCC) && fs::exists(WQ5_TEST_LRELEASE)) << "make deps installs the Qt tools";
+    ASSERT_TRUE(fs::exists(WQ5_TEST_RCC) && fs::exists(WQ5_TEST_LRELEASE))
+        << "make deps installs the Qt tools";
     const std::map<std::string, std::string> english = {{moduleTranslationDomain(), "cadlink_en.ts"},
                                                         {"VorOruStatic_md", "VorOruStatic_md_en.ts"}};
     for (const translationBundleS* bundle : Bundles) {
@@ -140,7 +143,8 @@ TEST(Bundles, AreWhatDebiansRccAndLreleaseMakeOfTheCatalogueSources) {
         qrc << "</qresource></RCC>\n";
         std::ofstream(dir.path() / "bundle.qrc") << qrc.str();
         const std::string command = Quoted(WQ5_TEST_RCC) + " --format-version 1 --binary --no-compress " +
-                                    Quoted(dir.path() / "bundle.qrc") + " -o " + Quoted(dir.path() / "bundle.rcc");
+                                    Quoted(dir.path() / "bundle.qrc") + " -o " +
+                                    Quoted(dir.path() / "bundle.rcc");
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
         // The binary form: "qres", the version, the offsets of tree, payload and names.
@@ -186,13 +190,15 @@ bool LiteralAt(const std::string& text, size_t at, std::string* literal) {
     return at < text.size() && text[at] == ')';
 }
 
-// The literals of calls of the function in the tree's sources (the tests' excepted).
+// The literals of calls of the function in the plug-in's sources (tests, benchmarks and fuzz targets
+// are not shipped).
 std::set<std::string> LiteralsOf(const std::string& function) {
     std::set<std::string> found;
     const fs::path root = WQ5_SOURCE_DIR;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
         const std::string top = fs::relative(it->path(), root).begin()->string();
-        if (it->is_directory() && (top.starts_with(".") || top.starts_with("build") || top == "tests")) {
+        if (it->is_directory() && (top.starts_with(".") || top.starts_with("build") || top == "tests" ||
+                                   top == "bench" || top == "fuzz")) {
             it.disable_recursion_pending();
             continue;
         }
@@ -201,7 +207,8 @@ std::set<std::string> LiteralsOf(const std::string& function) {
         std::ifstream in(it->path());
         const std::string text((std::istreambuf_iterator<char>(in)), {});
         for (size_t at = text.find(function); at != std::string::npos; at = text.find(function, at + 1)) {
-            const bool partOfName = at > 0 && (isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_');
+            const bool partOfName =
+                at > 0 && (isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_');
             std::string literal;
             if (!partOfName && LiteralAt(text, at + function.size(), &literal)) found.insert(literal);
         }
@@ -229,9 +236,11 @@ TEST(Catalogues, EveryTranslatedLiteralOfTheCodeHasAnEnglishEntry) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.function);
         const std::set<std::string> literals = LiteralsOf(c.function), entries = SourcesOf(c.catalogue);
-        EXPECT_TRUE(literals.count("Fehler in ") || std::string(c.function) != "zTR") << "the scan finds the code";
+        EXPECT_TRUE(literals.count("Fehler in ") || std::string(c.function) != "zTR")
+            << "the scan finds the code";
         for (const std::string& literal : literals)
-            EXPECT_TRUE(entries.count(literal)) << "no English entry for \"" << literal << "\" in " << c.catalogue;
+            EXPECT_TRUE(entries.count(literal))
+                << "no English entry for \"" << literal << "\" in " << c.catalogue;
     }
 }
 

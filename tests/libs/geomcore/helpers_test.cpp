@@ -21,7 +21,8 @@ using namespace wq5test;
 
 TEST(TextConversions, TextsOutsideAsciiSurviveTheWayToNXAndBack) {
     InstalledCore core;
-    const char* cases[] = {"", "plain", "Größe Ä ö ü ß", "\xE2\x88\x85 empty set", "clef \xF0\x9D\x84\x9E outside the BMP"};
+    const char* cases[] = {"", "plain", "Größe Ä ö ü ß", "\xE2\x88\x85 empty set",
+                           "clef \xF0\x9D\x84\x9E outside the BMP"};
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         const mzComStringC original = utf8ToComString(text);
@@ -52,7 +53,9 @@ TEST_F(Documents, CreationOptionsAndDesignUnitAreAddedWhenMissing) {
     struct Case {
         const char* text;
         double unit;
-    } cases[] = {{"PART{NAME{\"P1\"}}", 0.0}, {"PART{DESIGNUNITBASE{25.4}}", 25.4}, {"PART{DESIGNUNITBASE{\"mm\"}}", 0.0}};
+    } cases[] = {{"PART{NAME{\"P1\"}}", 0.0},
+                 {"PART{DESIGNUNITBASE{25.4}}", 25.4},
+                 {"PART{DESIGNUNITBASE{\"mm\"}}", 0.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         metaObjectC part(c.text, 1, 0);
@@ -125,7 +128,8 @@ TEST_F(Guards, ADisplayGuardLeftByAnExceptionSetsTheDisplayPartAndThenTheWorkOcc
         throw std::runtime_error("step failed");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"UF_PART_set_display_part", "UF_ASSEM_set_work_occurrence"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"UF_PART_set_display_part", "UF_ASSEM_set_work_occurrence"}));
     EXPECT_EQ(UF_PART_ask_display_part(), first);
     EXPECT_EQ(UF_ASSEM_ask_work_occurrence(), work);
 }
@@ -153,7 +157,8 @@ TEST(Errors, TheProxyExceptionFillsCodeAndCategoryAsItsConstructorsSay) {
             EXPECT_EQ(e->getText().toUtf8(), c.text);
         }
     }
-    EXPECT_EQ(errorC(mzComStringC("Stop in AppBeforeCreate")).getMessage().toUtf8(), "Stop in AppBeforeCreate");
+    EXPECT_EQ(errorC(mzComStringC("Stop in AppBeforeCreate")).getMessage().toUtf8(),
+              "Stop in AppBeforeCreate");
 }
 
 } // namespace

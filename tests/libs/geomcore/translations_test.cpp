@@ -34,17 +34,21 @@ TEST_F(Translations, TheErrorTextIsGermanUntilTheServerStartsAndAfterItStops) {
     EXPECT_EQ(ErrorText(), kGerman) << "the domain is not registered";
     ASSERT_EQ(mzComEngineStartup(), 0u);
     EXPECT_EQ(ErrorText(), kEnglish);
-    EXPECT_EQ(mzComStringC::fromUtf8("Extrusion fehlgeschlagen").translated(mzComStringC("VorOruStatic_md")).toUtf8(),
+    EXPECT_EQ(mzComStringC::fromUtf8("Extrusion fehlgeschlagen")
+                  .translated(mzComStringC("VorOruStatic_md"))
+                  .toUtf8(),
               "Extrusion failed");
-    EXPECT_EQ(zTR("Extrusion fehlgeschlagen").toUtf8(), "Extrusion fehlgeschlagen") << "another domain's text";
+    EXPECT_EQ(zTR("Extrusion fehlgeschlagen").toUtf8(), "Extrusion fehlgeschlagen")
+        << "another domain's text";
     EXPECT_EQ(zTR("Kein gültiger Sketch").toUtf8(), "No valid sketch");
     const std::vector<std::string> journal = core.journal();
-    const std::vector<std::string> expected = {"resources+ tree,names,payload", "resources+ tree,names,payload",
-                                               "translation VorOruStatic_md",
+    const std::vector<std::string> expected = {"resources+ tree,names,payload",
+                                               "resources+ tree,names,payload", "translation VorOruStatic_md",
                                                std::string("translation ") + moduleTranslationDomain()};
     std::vector<std::string> registrations;
     for (const std::string& line : journal)
-        if (line.rfind("resources", 0) == 0 || line.rfind("translation", 0) == 0) registrations.push_back(line);
+        if (line.rfind("resources", 0) == 0 || line.rfind("translation", 0) == 0)
+            registrations.push_back(line);
     EXPECT_EQ(registrations, expected) << "bundles (priority 100) before domains (90)";
 
     mzComEngineShutdown();
@@ -57,8 +61,8 @@ TEST_F(Translations, EachLanguageReadsItsOwnFileAndLanguagesWithoutOneReadEnglis
         const char* locale;
         const char* text;
     } cases[] = {
-        {"de_DE.UTF-8", kGerman},  {"en_GB.UTF-8", kEnglish}, {"ja_JP.UTF-8", kEnglish}, {"cs_CZ.UTF-8", kEnglish},
-        {"zh_TW.UTF-8", kEnglish}, {"nl_NL.UTF-8", kEnglish},
+        {"de_DE.UTF-8", kGerman},  {"en_GB.UTF-8", kEnglish}, {"ja_JP.UTF-8", kEnglish},
+        {"cs_CZ.UTF-8", kEnglish}, {"zh_TW.UTF-8", kEnglish}, {"nl_NL.UTF-8", kEnglish},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
@@ -97,8 +101,8 @@ TEST_F(Translations, WithoutTheEngineTheRegistrarsAnswerZero) {
     core.control()->setEngineOptions(kCoreEngineExportFails);
     mzComPtrT<mzIComEngine> engine;
     ASSERT_NE(mzComGetEngine(engine), 0u) << "no engine";
-    for (mzComServerStateEventC* registrar :
-         std::initializer_list<mzComServerStateEventC*>{&moduleResourceRegistrar(), &vorOruResourceRegistrar()}) {
+    for (mzComServerStateEventC* registrar : std::initializer_list<mzComServerStateEventC*>{
+             &moduleResourceRegistrar(), &vorOruResourceRegistrar()}) {
         EXPECT_EQ(registrar->serverInit(), 0u);
         EXPECT_EQ(registrar->serverDone(), 0u);
     }
