@@ -29,8 +29,8 @@ uint32_t NameHash(const std::string& name) {
 // QHash with seed 0 (hash h = 31 h + unit), chains appended at their end, the table grown to the
 // next prime size of 2^bits (at least 2^4 + 1) when it holds as many entries as buckets.
 std::vector<size_t> HashTableOrder(const std::vector<std::string>& keys) {
-    static const uint8_t kPrimeDeltas[] = {0, 0, 1, 3, 1, 5, 3, 3, 1, 9, 7, 5, 3, 17, 27, 3,
-                                           1, 29, 3, 21, 7, 17, 15, 9, 43, 35, 15};
+    static const uint8_t kPrimeDeltas[] = {0,  0, 1, 3,  1, 5,  3, 3,  1,  9, 7,  5,  3, 17,
+                                           27, 3, 1, 29, 3, 21, 7, 17, 15, 9, 43, 35, 15};
     struct Node {
         uint32_t hash;
         size_t index;
@@ -98,7 +98,8 @@ Bundle WriteBundle(const std::string& folder, const std::vector<BundleFile>& fil
                      [&](size_t x, size_t y) { return NameHash(files[x].name) < NameHash(files[y].name); });
     // Files carry rcc's locale of a resource without one: any country (0), the C language (1).
     for (size_t i : byHash)
-        Put32(b.tree, nameAt[i]), Put16(b.tree, 0), Put16(b.tree, 0), Put16(b.tree, 1), Put32(b.tree, dataAt[i]);
+        Put32(b.tree, nameAt[i]), Put16(b.tree, 0), Put16(b.tree, 0), Put16(b.tree, 1),
+            Put32(b.tree, dataAt[i]);
     return b;
 }
 

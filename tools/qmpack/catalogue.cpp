@@ -1,5 +1,7 @@
 #include "tools/qmpack/catalogue.h"
 
+#include "platform/base/utf.h"
+
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -16,24 +18,6 @@ struct Element {
     std::vector<Element> children;
 };
 
-void AppendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 class XmlReader {
 public:
     explicit XmlReader(const std::string& text) : s_(text) {}
@@ -48,8 +32,11 @@ public:
 
 private:
     bool Fail(std::string* error, const char* what = nullptr) {
-        if (error) *error = (what ? what : error_.empty() ? "malformed XML" : error_.c_str()) +
-                            std::string(" at offset ") + std::to_string(at_);
+        if (error)
+            *error = (what             ? what
+                      : error_.empty() ? "malformed XML"
+                                       : error_.c_str()) +
+                     std::string(" at offset ") + std::to_string(at_);
         return false;
     }
     bool Starts(const char* p) const { return s_.compare(at_, std::char_traits<char>::length(p), p) == 0; }
@@ -97,20 +84,26 @@ private:
             if (end == std::string::npos || end - at_ > 12) return Error("unfinished entity");
             const std::string entity = s_.substr(at_ + 1, end - at_ - 1);
             at_ = end + 1;
-            if (entity == "lt") *out += '<';
-            else if (entity == "gt") *out += '>';
-            else if (entity == "amp") *out += '&';
-            else if (entity == "quot") *out += '"';
-            else if (entity == "apos") *out += '\'';
+            if (entity == "lt")
+                *out += '<';
+            else if (entity == "gt")
+                *out += '>';
+            else if (entity == "amp")
+                *out += '&';
+            else if (entity == "quot")
+                *out += '"';
+            else if (entity == "apos")
+                *out += '\'';
             else if (entity.size() > 1 && entity[0] == '#') {
                 const bool hex = entity[1] == 'x';
                 const std::string digits = entity.substr(hex ? 2 : 1);
-                if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") !=
-                                          std::string::npos)
+                if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdefABCDEF"
+                                                                   : "0123456789") != std::string::npos)
                     return Error("bad character reference");
                 const unsigned long c = std::stoul(digits, nullptr, hex ? 16 : 10);
-                if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return Error("bad character reference");
-                AppendUtf8(*out, static_cast<uint32_t>(c));
+                if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+                    return Error("bad character reference");
+                platform::base::AppendUtf8(*out, static_cast<char32_t>(c));
             } else {
                 return Error("unknown entity");
             }
@@ -172,35 +165,6 @@ private:
     std::string error_;
 };
 
-bool DecodeUtf8(const std::string& in, std::u16string* out) {
-    for (size_t i = 0; i < in.size();) {
-        const auto b = static_cast<unsigned char>(in[i]);
-        uint32_t c;
-        size_t n;
-        if (b < 0x80) c = b, n = 1;
-        else if ((b & 0xE0) == 0xC0) c = b & 0x1F, n = 2;
-        else if ((b & 0xF0) == 0xE0) c = b & 0x0F, n = 3;
-        else if ((b & 0xF8) == 0xF0) c = b & 0x07, n = 4;
-        else return false;
-        if (i + n > in.size()) return false;
-        for (size_t k = 1; k < n; ++k) {
-            const auto f = static_cast<unsigned char>(in[i + k]);
-            if ((f & 0xC0) != 0x80) return false;
-            c = (c << 6) | (f & 0x3F);
-        }
-        static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < kLeast[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-        if (c >= 0x10000) {
-            out->push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            out->push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        } else {
-            out->push_back(static_cast<char16_t>(c));
-        }
-        i += n;
-    }
-    return true;
-}
-
 bool Reject(std::string* error, const std::string& what) {
     if (error) *error = what;
     return false;
@@ -258,7 +222,8 @@ bool ReadCatalogue(const std::string& xml, Catalogue* out, std::string* error) {
     if (!XmlReader(xml).Document(&root, error)) return false;
     if (root.name != "TS") return Reject(error, "the root element is not TS");
     const auto language = root.attributes.find("language");
-    if (language == root.attributes.end() || language->second.empty()) return Reject(error, "TS has no language");
+    if (language == root.attributes.end() || language->second.empty())
+        return Reject(error, "TS has no language");
     out->language = language->second;
     out->messages.clear();
     for (const Element& context : root.children) {
@@ -270,7 +235,8 @@ bool ReadCatalogue(const std::string& xml, Catalogue* out, std::string* error) {
                 name = child.text, named = true;
                 continue;
             }
-            if (child.name != "message") return Reject(error, "unexpected element " + child.name + " in context");
+            if (child.name != "message")
+                return Reject(error, "unexpected element " + child.name + " in context");
             if (!named) return Reject(error, "a message before the context's name");
             if (!child.attributes.empty()) return Reject(error, "message attributes are not supported");
             Message m{name, {}, {}, {}};
@@ -285,7 +251,9 @@ bool ReadCatalogue(const std::string& xml, Catalogue* out, std::string* error) {
                     if (!part.attributes.empty())
                         return Reject(error, "unfinished or obsolete translation of \"" + m.source + "\"");
                     if (part.text.empty()) return Reject(error, "empty translation of \"" + m.source + "\"");
-                    if (!DecodeUtf8(part.text, &m.translation)) return Reject(error, "translation is no UTF-8");
+                    if (!platform::base::Utf8ToUtf16(part.text, platform::base::Malformed::kRefuse,
+                                                     &m.translation))
+                        return Reject(error, "translation is no UTF-8");
                     translation = true;
                 } else {
                     return Reject(error, "unexpected element " + part.name + " in message");
@@ -307,8 +275,11 @@ bool WriteQm(const Catalogue& catalogue, std::vector<uint8_t>* out, std::string*
     std::vector<const Message*> sorted;
     for (const Message& m : catalogue.messages)
         sorted.push_back(&m);
-    const auto key = [](const Message* m) { return std::tie(m->context, m->source, m->comment, m->translation); };
-    std::sort(sorted.begin(), sorted.end(), [&](const Message* a, const Message* b) { return key(a) < key(b); });
+    const auto key = [](const Message* m) {
+        return std::tie(m->context, m->source, m->comment, m->translation);
+    };
+    std::sort(sorted.begin(), sorted.end(),
+              [&](const Message* a, const Message* b) { return key(a) < key(b); });
     for (size_t i = 1; i < sorted.size(); ++i)
         if (std::tie(sorted[i]->context, sorted[i]->source, sorted[i]->comment) ==
             std::tie(sorted[i - 1]->context, sorted[i - 1]->source, sorted[i - 1]->comment))
