@@ -29,4 +29,5 @@ double getDesignUnitBase(const metaObjectC& document);
 // Runs the event's script code for the document node; true when there is no code or the script
 // answered true. A script that raises leaves its exception in the holder. The tag is not handed to
 // the script.
-bool fireCreationEvent(const mzComStringC& code, metaTreePtrT node, tag_t tag, mzComPtrT<mzIException>& holder);
+bool fireCreationEvent(const mzComStringC& code, metaTreePtrT node, tag_t tag,
+                       mzComPtrT<mzIException>& holder);

@@ -36,14 +36,16 @@ struct Entry {
 
 bool EntryAt(ByteView tree, uint32_t index, Entry* e) {
     const uint64_t at = uint64_t{index} * kEntrySize;
-    if (!tree.Fits(at, kEntrySize) || !Be32(tree, at, &e->name) || !Be16(tree, at + 4, &e->flags)) return false;
+    if (!tree.Fits(at, kEntrySize) || !Be32(tree, at, &e->name) || !Be16(tree, at + 4, &e->flags))
+        return false;
     if (e->flags & kFlagDirectory) return Be32(tree, at + 6, &e->count) && Be32(tree, at + 10, &e->first);
     return Be32(tree, at + 10, &e->data);
 }
 
 bool NameAt(ByteView names, uint32_t offset, std::u16string* out) {
     uint16_t units = 0;
-    if (!Be16(names, offset, &units) || units > kBundleMaxNameUnits || !names.Fits(uint64_t{offset} + 6, units * 2u))
+    if (!Be16(names, offset, &units) || units > kBundleMaxNameUnits ||
+        !names.Fits(uint64_t{offset} + 6, units * 2u))
         return false;
     out->clear();
     for (uint16_t i = 0; i < units; ++i) {
@@ -99,7 +101,8 @@ bool ReadBundle(ByteView tree, ByteView names, ByteView payload, std::vector<Bun
     return true;
 }
 
-bool MeasureBundle(const mzComResourceRecordS& record, size_t* treeSize, size_t* namesSize, size_t* payloadSize) {
+bool MeasureBundle(const mzComResourceRecordS& record, size_t* treeSize, size_t* namesSize,
+                   size_t* payloadSize) {
     if (!record.tree || !record.names || !record.payload) return false;
     const ByteView tree = Unbounded(record.tree, kBundleMaxEntries * kEntrySize);
     size_t entries = 1, names = 0, payload = 0;
@@ -143,7 +146,8 @@ bool ReadQm(ByteView file, std::unordered_map<std::u16string, std::u16string>* t
         uint8_t tag = 0;
         uint32_t length = 0;
         ByteView section;
-        if (!file.U8At(at, &tag) || !Be32(file, at + 1, &length) || !file.Sub(at + 5, length, &section)) return false;
+        if (!file.U8At(at, &tag) || !Be32(file, at + 1, &length) || !file.Sub(at + 5, length, &section))
+            return false;
         if (tag == kSectionMessages) messages = section;
         at += 5 + uint64_t{length};
     }
@@ -176,10 +180,14 @@ bool ReadQm(ByteView file, std::unordered_map<std::u16string, std::u16string>* t
             ByteView bytes;
             if (!messages.Sub(at, length, &bytes)) return false;
             at += length;
-            if (tag == kSourceText) source = bytes;
-            else if (tag == kContext) context = bytes;
-            else if (tag == kComment) comment = bytes;
-            else return false;
+            if (tag == kSourceText)
+                source = bytes;
+            else if (tag == kContext)
+                context = bytes;
+            else if (tag == kComment)
+                comment = bytes;
+            else
+                return false;
         }
         if (!translated || !context.Empty() || !comment.Empty()) continue;
         std::u16string key;

@@ -28,12 +28,13 @@ struct BundleFile {
 
 // The files of a bundle, walked from the root entry 0. False on a malformed bundle (an entry,
 // name or payload outside its table, a folder that holds itself, a limit passed).
-bool ReadBundle(platform::base::ByteView tree, platform::base::ByteView names, platform::base::ByteView payload,
-                std::vector<BundleFile>* files);
+bool ReadBundle(platform::base::ByteView tree, platform::base::ByteView names,
+                platform::base::ByteView payload, std::vector<BundleFile>* files);
 
 // A registered record holds only the addresses of its three tables: their extents are taken from
 // the tree itself, walking it within the limits. False when a limit is passed.
-bool MeasureBundle(const mzComResourceRecordS& record, size_t* treeSize, size_t* namesSize, size_t* payloadSize);
+bool MeasureBundle(const mzComResourceRecordS& record, size_t* treeSize, size_t* namesSize,
+                   size_t* payloadSize);
 
 // Translations of the messages of a .qm file that have no context and no comment (the source texts
 // the framework translates carry neither), source text to its first translation. False on a file

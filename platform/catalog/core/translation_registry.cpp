@@ -45,7 +45,8 @@ void Rebuild(Registry& r) {
     const std::string language = CatalogueLanguage();
     for (const std::u16string& domain : r.domains) {
         const std::u16string folder = u"translations/" + domain + u"_";
-        const std::vector<uint8_t>* file = FindFile(r, folder + std::u16string(language.begin(), language.end()) + u".qm");
+        const std::vector<uint8_t>* file =
+            FindFile(r, folder + std::u16string(language.begin(), language.end()) + u".qm");
         if (!file) file = FindFile(r, folder + u"en.qm");
         Catalogue catalogue;
         if (file && ReadQm(platform::base::ByteView(file->data(), file->size()), &catalogue))
@@ -61,7 +62,8 @@ mzStatus RegisterBundle(const mzComResourceRecordS* record) {
     size_t treeSize = 0, namesSize = 0, payloadSize = 0;
     std::vector<BundleFile> files;
     if (!MeasureBundle(*record, &treeSize, &namesSize, &payloadSize) ||
-        !ReadBundle(platform::base::ByteView(record->tree, treeSize), platform::base::ByteView(record->names, namesSize),
+        !ReadBundle(platform::base::ByteView(record->tree, treeSize),
+                    platform::base::ByteView(record->names, namesSize),
                     platform::base::ByteView(record->payload, payloadSize), &files))
         return mzStatusFailed;
     Bundle bundle{record, {}};

@@ -39,7 +39,8 @@ uint32_t PutName(Bytes& names, const std::string& name) {
 struct Fixture {
     Bytes tree, names, payload;
     Fixture() {
-        const uint32_t folder = PutName(names, "translations"), a = PutName(names, "a.qm"), b = PutName(names, "b.qm");
+        const uint32_t folder = PutName(names, "translations"), a = PutName(names, "a.qm"),
+                       b = PutName(names, "b.qm");
         PutDir(tree, 0, 1, 1);
         PutDir(tree, folder, 2, 2);
         PutFile(tree, a, 0, 0);
@@ -102,12 +103,14 @@ TEST(Bundles, MeasuringARecordStopsAtItsLimits) {
     size_t tree = 0, names = 0, payload = 0;
     f.tree[14 + 6] = 0x7F; // a folder of two billion children
     EXPECT_FALSE(MeasureBundle(record, &tree, &names, &payload));
-    EXPECT_FALSE(MeasureBundle({nullptr, f.names.data(), f.payload.data(), nullptr}, &tree, &names, &payload));
+    EXPECT_FALSE(
+        MeasureBundle({nullptr, f.names.data(), f.payload.data(), nullptr}, &tree, &names, &payload));
 }
 
 // A .qm file of the given messages (tag, bytes) lists.
 Bytes Qm(const std::vector<std::vector<std::pair<uint8_t, Bytes>>>& messages) {
-    Bytes file = {0x3C, 0xB8, 0x64, 0x18, 0xCA, 0xEF, 0x9C, 0x95, 0xCD, 0x21, 0x1C, 0xBF, 0x60, 0xA1, 0xBD, 0xDD};
+    Bytes file = {0x3C, 0xB8, 0x64, 0x18, 0xCA, 0xEF, 0x9C, 0x95,
+                  0xCD, 0x21, 0x1C, 0xBF, 0x60, 0xA1, 0xBD, 0xDD};
     Bytes body;
     for (const auto& message : messages) {
         for (const auto& [tag, bytes] : message) {
@@ -142,14 +145,16 @@ TEST(QmFiles, MessagesWithoutContextAndCommentAreKeptAndMalformedFilesRefused) {
     const Bytes good = Qm({message("Zeile ", u"Line "), message("L\xC3\xA4nge", u"Length \u2205"),
                            message("Kontext", u"x", "ctx"), message("Kommentar", u"x", "", "c")});
     ASSERT_TRUE(ReadQm(ByteView(good.data(), good.size()), &t));
-    EXPECT_EQ(t, (std::unordered_map<std::u16string, std::u16string>{{u"Zeile ", u"Line "}, {u"Länge", u"Length ∅"}}));
+    EXPECT_EQ(t, (std::unordered_map<std::u16string, std::u16string>{{u"Zeile ", u"Line "},
+                                                                     {u"Länge", u"Length ∅"}}));
 
     struct Case {
         const char* name;
         Bytes file;
     } cases[] = {
         {"no magic", Bytes(16, 0)},
-        {"a section beyond the file", [&] {
+        {"a section beyond the file",
+         [&] {
              Bytes f = Qm({message("a", u"b")});
              f[16 + 7 + 1] = 0x7F; // the messages' length
              return f;
@@ -157,7 +162,8 @@ TEST(QmFiles, MessagesWithoutContextAndCommentAreKeptAndMalformedFilesRefused) {
         {"an odd translation length", Qm({{{3, Bytes{0, 'b', 0}}, {6, Utf8("a")}}})},
         {"a source that is no UTF-8", Qm({message("\xC3", u"b")})},
         {"an unknown tag", Qm({{{0x55, Bytes{}}, {6, Utf8("a")}}})},
-        {"a message without its end", [&] {
+        {"a message without its end",
+         [&] {
              Bytes f = Qm({message("a", u"b")});
              f.pop_back();
              f[16 + 7 + 4] -= 1;
