@@ -18,7 +18,8 @@ template <class T> T* Duplicate(const T* source, uint64_t count) {
 uint64_t PolygonPointCount(const PolygonWithHoles& record) {
     if (!record.loopCount || !record.loopSizes) return 0;
     uint64_t total = 0;
-    for (uint32_t i = 0; i < record.loopCount; ++i) total += record.loopSizes[i];
+    for (uint32_t i = 0; i < record.loopCount; ++i)
+        total += record.loopSizes[i];
     return total;
 }
 
@@ -64,9 +65,11 @@ PolygonWithHoles* CopyPolygonWithHolesArray(const PolygonWithHoles* records, uin
     auto* copy = new PolygonWithHoles[count];
     uint32_t done = 0;
     try {
-        for (; done < count; ++done) CopyPolygonWithHoles(&copy[done], records[done]);
+        for (; done < count; ++done)
+            CopyPolygonWithHoles(&copy[done], records[done]);
     } catch (...) {
-        for (uint32_t i = 0; i < done; ++i) FreePolygonWithHoles(&copy[i]);
+        for (uint32_t i = 0; i < done; ++i)
+            FreePolygonWithHoles(&copy[i]);
         delete[] copy;
         throw;
     }
@@ -77,8 +80,9 @@ HRESULT FreePolygonWithHolesArray(PolygonWithHoles** records, uint32_t count) {
     if (!records) return count == 0 ? S_OK : E_FAIL;
     if (!count) return E_FAIL;
     if (*records) {
-        for (uint32_t i = 0; i < count; ++i) FreePolygonWithHoles(&(*records)[i]);
-        delete[] *records;
+        for (uint32_t i = 0; i < count; ++i)
+            FreePolygonWithHoles(&(*records)[i]);
+        delete[] * records;
     }
     *records = nullptr;
     return S_OK;

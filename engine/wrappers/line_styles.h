@@ -36,7 +36,8 @@ struct qppLine {
     BYTE flagC = 0;
     qppLineDecoration decoration;
 
-    qppLine(uint32_t color, int32_t dashStyle, float width) : color(color), dashStyle(dashStyle), width(width) {}
+    qppLine(uint32_t color, int32_t dashStyle, float width)
+        : color(color), dashStyle(dashStyle), width(width) {}
     explicit qppLine(BYTE flagA = 1) : flagA(flagA) {}
 };
 

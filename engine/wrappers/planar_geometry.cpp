@@ -8,8 +8,10 @@ bool LineIntersection(const D3DXVECTOR2& a, const D3DXVECTOR2& b, const D3DXVECT
                       double* t, double* u, D3DXVECTOR2* point) {
     const double h = (double(c.x) - d.x) * (double(b.y) - a.y) - (double(c.y) - d.y) * (double(b.x) - a.x);
     if (std::fabs(h) <= 1e-10) return false;
-    const double tt = ((double(a.x) - c.x) * (double(c.y) - d.y) - (double(a.y) - c.y) * (double(c.x) - d.x)) / h;
-    const double uu = ((double(a.y) - c.y) * (double(b.x) - a.x) - (double(a.x) - c.x) * (double(b.y) - a.y)) / h;
+    const double tt =
+        ((double(a.x) - c.x) * (double(c.y) - d.y) - (double(a.y) - c.y) * (double(c.x) - d.x)) / h;
+    const double uu =
+        ((double(a.y) - c.y) * (double(b.x) - a.x) - (double(a.x) - c.x) * (double(b.y) - a.y)) / h;
     if (t) *t = tt;
     if (u) *u = uu;
     if (point)
@@ -25,7 +27,8 @@ bool SegmentsIntersect(const D3DXVECTOR2& a, const D3DXVECTOR2& b, const D3DXVEC
     const double low = -double(tolerance), high = 1.0 + tolerance;
     if (t < low || t > high || u < low || u > high) return false;
     if (point)
-        *point = D3DXVECTOR2(static_cast<float>(b.x * t + a.x * (1 - t)), static_cast<float>(b.y * t + a.y * (1 - t)));
+        *point = D3DXVECTOR2(static_cast<float>(b.x * t + a.x * (1 - t)),
+                             static_cast<float>(b.y * t + a.y * (1 - t)));
     return true;
 }
 
@@ -34,8 +37,8 @@ int CrossingSign(const D3DXVECTOR2& r, const D3DXVECTOR2& p, const D3DXVECTOR2& 
     return (r.y - p.y) * (a.x - b.x) - (a.y - b.y) * (r.x - p.x) > 0 ? 1 : -1;
 }
 
-float PointLineDistance(const D3DXVECTOR2& p, const D3DXVECTOR2& a, const D3DXVECTOR2& b, D3DXVECTOR2* closest,
-                        float* length, float* projection) {
+float PointLineDistance(const D3DXVECTOR2& p, const D3DXVECTOR2& a, const D3DXVECTOR2& b,
+                        D3DXVECTOR2* closest, float* length, float* projection) {
     const D3DXVECTOR2 e = b - a;
     const float l = std::sqrt(e.x * e.x + e.y * e.y);
     if (l > 0) {
@@ -53,7 +56,8 @@ float PointLineDistance(const D3DXVECTOR2& p, const D3DXVECTOR2& a, const D3DXVE
 }
 
 bool ClipLineToRect(const D3DXVECTOR2& p0, const D3DXVECTOR2& p1, bool unboundedStart, bool unboundedEnd,
-                    const D3DXVECTOR2& minimum, const D3DXVECTOR2& maximum, D3DXVECTOR2* start, D3DXVECTOR2* end) {
+                    const D3DXVECTOR2& minimum, const D3DXVECTOR2& maximum, D3DXVECTOR2* start,
+                    D3DXVECTOR2* end) {
     const D3DXVECTOR2 d = p1 - p0;
     if (d.x == 0 && d.y == 0) return false;
     constexpr float inf = std::numeric_limits<float>::infinity();

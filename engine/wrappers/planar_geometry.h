@@ -16,12 +16,13 @@ int CrossingSign(const D3DXVECTOR2& r, const D3DXVECTOR2& p, const D3DXVECTOR2& 
 // The signed distance of p from the line a->b (positive on its left in a y-up frame), the closest
 // point on the line, the length |b - a| and the projection of p onto the line from a. With a = b:
 // the distance to a. Outputs may be null.
-float PointLineDistance(const D3DXVECTOR2& p, const D3DXVECTOR2& a, const D3DXVECTOR2& b, D3DXVECTOR2* closest,
-                        float* length, float* projection);
+float PointLineDistance(const D3DXVECTOR2& p, const D3DXVECTOR2& a, const D3DXVECTOR2& b,
+                        D3DXVECTOR2* closest, float* length, float* projection);
 // Liang-Barsky: the part of p0->p1 inside the rectangle; an end flagged unbounded extends the
 // segment to a ray or a line. False for a zero-length segment or a miss.
 bool ClipLineToRect(const D3DXVECTOR2& p0, const D3DXVECTOR2& p1, bool unboundedStart, bool unboundedEnd,
-                    const D3DXVECTOR2& minimum, const D3DXVECTOR2& maximum, D3DXVECTOR2* start, D3DXVECTOR2* end);
+                    const D3DXVECTOR2& minimum, const D3DXVECTOR2& maximum, D3DXVECTOR2* start,
+                    D3DXVECTOR2* end);
 // normalise(n1 + n2), or n1 turned by a quarter when the two cancel.
 D3DXVECTOR2 BisectorNormal(const D3DXVECTOR2& n1, const D3DXVECTOR2& n2);
 void ExtendBox2D(D3DXVECTOR2* minimum, D3DXVECTOR2* maximum, const D3DXVECTOR2& point);

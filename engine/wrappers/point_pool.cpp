@@ -37,13 +37,15 @@ bool CPNC2ArrayPool::Acquire(uint32_t count, int32_t* index, PNC2ArrayLease* lea
 
 void CPNC2ArrayPool::Return(int32_t index) {
     // A second return would chain the entry to itself and hand it out twice.
-    if (index < 0 || static_cast<size_t>(index) >= entries.size() || !leased[static_cast<size_t>(index)]) return;
+    if (index < 0 || static_cast<size_t>(index) >= entries.size() || !leased[static_cast<size_t>(index)])
+        return;
     leased[static_cast<size_t>(index)] = false;
     entries[static_cast<size_t>(index)]->nextFree = firstFree;
     firstFree = index;
 }
 
-bool CPNC2ArrayPool::ConvertPoints(PNC2ArrayLease* lease, const D3DXVECTOR2* points, uint32_t count, float scale) {
+bool CPNC2ArrayPool::ConvertPoints(PNC2ArrayLease* lease, const D3DXVECTOR2* points, uint32_t count,
+                                   float scale) {
     PNC2ArrayLease local;
     Acquire(count, nullptr, &local);
     if (points)

@@ -20,8 +20,8 @@ float Distance(const D3DXVECTOR2& a, const D3DXVECTOR2& b) {
 
 // --- CPoly2DBase
 
-bool CPoly2DBase::EdgeHit(const D3DXMATRIX* transform, uint32_t edge, const D3DXVECTOR2& point, float tolerance,
-                          float* distance, D3DXVECTOR2* closest, float* parameter) const {
+bool CPoly2DBase::EdgeHit(const D3DXMATRIX* transform, uint32_t edge, const D3DXVECTOR2& point,
+                          float tolerance, float* distance, D3DXVECTOR2* closest, float* parameter) const {
     const uint32_t n = GetCount();
     if (n == 0) return false;
     D3DXVECTOR2 a, b;
@@ -70,7 +70,8 @@ bool CPoly2DBase::OutlineHit(const D3DXMATRIX* transform, const D3DXVECTOR2& poi
     return IsClosed() && EdgeHit(transform, n - 1, point, tolerance, nullptr, nullptr, nullptr);
 }
 
-bool CPoly2DBase::ReduceOutlineDistance(const D3DXMATRIX* transform, const D3DXVECTOR2& point, float* distance) const {
+bool CPoly2DBase::ReduceOutlineDistance(const D3DXMATRIX* transform, const D3DXVECTOR2& point,
+                                        float* distance) const {
     const uint32_t n = GetCount();
     if (!distance || n == 0) return false;
     float best = std::numeric_limits<float>::infinity();
@@ -104,8 +105,8 @@ int32_t CPoly2DBase::NearestVertex(const D3DXVECTOR2& point, float tolerance, fl
     return found;
 }
 
-int32_t CPoly2DBase::NearestEdge(const D3DXVECTOR2& point, float tolerance, float* distance, D3DXVECTOR2* closest,
-                                 float* parameter) const {
+int32_t CPoly2DBase::NearestEdge(const D3DXVECTOR2& point, float tolerance, float* distance,
+                                 D3DXVECTOR2* closest, float* parameter) const {
     const uint32_t n = GetCount();
     if (n < 2) return -1;
     float best = tolerance;
@@ -118,7 +119,8 @@ int32_t CPoly2DBase::NearestEdge(const D3DXVECTOR2& point, float tolerance, floa
         if (EdgeHit(nullptr, i, point, tolerance, &d, &c, &t) && d < best)
             best = d, found = static_cast<int32_t>(i), bestPoint = c, bestParameter = t;
     };
-    for (uint32_t i = 0; i + 1 < n; ++i) tryEdge(i);
+    for (uint32_t i = 0; i + 1 < n; ++i)
+        tryEdge(i);
     if (IsClosed()) tryEdge(n - 1);
     if (found >= 0) {
         if (distance) *distance = best;
@@ -163,7 +165,8 @@ float CPoly2DBase::GetLengthOfEdges(uint32_t edgeCount) const {
     if (n < 2 || edgeCount == 0) return 0;
     float sum = 0;
     uint32_t summed = 0;
-    for (uint32_t i = 0; summed < edgeCount && i < n - 1; ++i, ++summed) sum += GetEdgeLength(i);
+    for (uint32_t i = 0; summed < edgeCount && i < n - 1; ++i, ++summed)
+        sum += GetEdgeLength(i);
     if (IsClosed() && edgeCount >= n) sum += GetEdgeLength(n - 1);
     return sum;
 }
@@ -193,7 +196,8 @@ bool CPoly2DBase::GetProjectedExtent(const D3DXMATRIX* transform, D3DXVECTOR2* m
     return true;
 }
 
-bool CPoly2DBase::ComputeBoundingBox(const D3DXMATRIX* transform, D3DXVECTOR2* minimum, D3DXVECTOR2* maximum) const {
+bool CPoly2DBase::ComputeBoundingBox(const D3DXMATRIX* transform, D3DXVECTOR2* minimum,
+                                     D3DXVECTOR2* maximum) const {
     const uint32_t n = GetCount();
     if (n == 0) return false;
     D3DXVECTOR2 p;
@@ -232,8 +236,8 @@ bool CPoly2DBase::SetClosed(bool flag) {
 }
 
 void CPoly2DBase::DrawPoints(const D3DXVECTOR2* pts, uint32_t n, Gdiplus::Graphics* graphics,
-                             const Gdiplus::Brush* brush, const Gdiplus::Pen* pen, Gdiplus::GraphicsPath* path,
-                             float scale, Gdiplus::FillMode mode) const {
+                             const Gdiplus::Brush* brush, const Gdiplus::Pen* pen,
+                             Gdiplus::GraphicsPath* path, float scale, Gdiplus::FillMode mode) const {
     const bool isClosed = IsClosed();
     if (brush && !isClosed) return;
     Gdiplus::ScopedPointArray array(pts, n, scale);
@@ -257,7 +261,8 @@ namespace {
 
 std::vector<D3DXVECTOR2> ReadPoints(const CPoly2DBase& shape) {
     std::vector<D3DXVECTOR2> points(shape.GetCount());
-    for (uint32_t i = 0; i < points.size(); ++i) shape.GetPoint(&points[i], i);
+    for (uint32_t i = 0; i < points.size(); ++i)
+        shape.GetPoint(&points[i], i);
     return points;
 }
 
@@ -320,7 +325,8 @@ template <class P, D3DXVECTOR2 (*Get)(const P&), void (*Set)(P&, const D3DXVECTO
 bool CPoly2DTemplate<P, Get, Set>::SetCount(uint32_t n) {
     if (n == count) return true;
     EnsureCapacity(n);
-    for (uint32_t i = count; i < n; ++i) Set(points[i], D3DXVECTOR2(0, 0));
+    for (uint32_t i = count; i < n; ++i)
+        Set(points[i], D3DXVECTOR2(0, 0));
     count = n;
     Changed();
     return true;
@@ -404,7 +410,8 @@ template <class P, D3DXVECTOR2 (*Get)(const P&), void (*Set)(P&, const D3DXVECTO
 void CPoly2DTemplate<P, Get, Set>::AppendPoints(const D3DXVECTOR2* pts, uint32_t n) {
     if (!pts || !n) return;
     EnsureCapacity(count + n);
-    for (uint32_t i = 0; i < n; ++i) Set(points[count + i], pts[i]);
+    for (uint32_t i = 0; i < n; ++i)
+        Set(points[count + i], pts[i]);
     count += n;
     Changed();
 }
@@ -416,7 +423,8 @@ void CPoly2DTemplate<P, Get, Set>::OrientDistance(const D3DXVECTOR2& reference, 
 }
 
 template <class P, D3DXVECTOR2 (*Get)(const P&), void (*Set)(P&, const D3DXVECTOR2&)>
-void CPoly2DTemplate<P, Get, Set>::EdgeVector(D3DXVECTOR2* out, const D3DXVECTOR2& a, const D3DXVECTOR2& b) const {
+void CPoly2DTemplate<P, Get, Set>::EdgeVector(D3DXVECTOR2* out, const D3DXVECTOR2& a,
+                                              const D3DXVECTOR2& b) const {
     *out = b - a;
 }
 
@@ -427,7 +435,8 @@ void CPoly2DTemplate<P, Get, Set>::EdgeVectorReversed(D3DXVECTOR2* out, const D3
 }
 
 template <class P, D3DXVECTOR2 (*Get)(const P&), void (*Set)(P&, const D3DXVECTOR2&)>
-void CPoly2DTemplate<P, Get, Set>::EdgeNormal(D3DXVECTOR2* out, const D3DXVECTOR2& a, const D3DXVECTOR2& b) const {
+void CPoly2DTemplate<P, Get, Set>::EdgeNormal(D3DXVECTOR2* out, const D3DXVECTOR2& a,
+                                              const D3DXVECTOR2& b) const {
     D3DXVECTOR2 e;
     EdgeVector(&e, a, b);
     *out = Normalize2D(D3DXVECTOR2(e.y, -e.x));
@@ -442,8 +451,9 @@ void CPoly2DTemplate<P, Get, Set>::EdgeNormalReversed(D3DXVECTOR2* out, const D3
 }
 
 template <class P, D3DXVECTOR2 (*Get)(const P&), void (*Set)(P&, const D3DXVECTOR2&)>
-void CPoly2DTemplate<P, Get, Set>::OffsetVertex(D3DXVECTOR2* out, float before, float after, const D3DXVECTOR2& p,
-                                                const D3DXVECTOR2* previous, const D3DXVECTOR2* next) const {
+void CPoly2DTemplate<P, Get, Set>::OffsetVertex(D3DXVECTOR2* out, float before, float after,
+                                                const D3DXVECTOR2& p, const D3DXVECTOR2* previous,
+                                                const D3DXVECTOR2* next) const {
     D3DXVECTOR2 n1{0, 0}, n2{0, 0};
     if (previous) EdgeNormalReversed(&n1, p, *previous);
     if (next) EdgeNormal(&n2, p, *next);
@@ -452,7 +462,8 @@ void CPoly2DTemplate<P, Get, Set>::OffsetVertex(D3DXVECTOR2* out, float before, 
 
 template <class P, D3DXVECTOR2 (*Get)(const P&), void (*Set)(P&, const D3DXVECTOR2&)>
 void CPoly2DTemplate<P, Get, Set>::OffsetVertexUniform(D3DXVECTOR2* out, float d, const D3DXVECTOR2& p,
-                                                       const D3DXVECTOR2* previous, const D3DXVECTOR2* next) const {
+                                                       const D3DXVECTOR2* previous,
+                                                       const D3DXVECTOR2* next) const {
     D3DXVECTOR2 n1{0, 0}, n2{0, 0};
     if (previous) EdgeNormalReversed(&n1, p, *previous);
     if (next) EdgeNormal(&n2, p, *next);
@@ -481,7 +492,8 @@ bool CPoly2DTemplate<P, Get, Set>::OffsetWithNeighbours(float d, const D3DXVECTO
         const D3DXVECTOR2* next = i + 1 < count ? &nextPoint : after;
         OffsetVertexUniform(&moved[i], d, At(i), previous, next);
     }
-    for (uint32_t i = 0; i < count; ++i) Set(points[i], moved[i]);
+    for (uint32_t i = 0; i < count; ++i)
+        Set(points[i], moved[i]);
     Changed();
     return true;
 }
@@ -510,7 +522,8 @@ bool CPoly2DTemplate<P, Get, Set>::OffsetEdges(const float* distances) {
         const D3DXVECTOR2* next = i + 1 < count || wrap ? &nextPoint : nullptr;
         OffsetVertex(&moved[i], before, after, At(i), previous, next);
     }
-    for (uint32_t i = 0; i < count; ++i) Set(points[i], moved[i]);
+    for (uint32_t i = 0; i < count; ++i)
+        Set(points[i], moved[i]);
     Changed();
     return true;
 }
@@ -604,15 +617,20 @@ void CurvePoly2D::DrawCurve(Gdiplus::Graphics* graphics, const Gdiplus::Pen* pen
             CurveVertex& v = vertices[i];
             if (style.smooth) v.kind = style.kind, v.tension = style.tension;
             const bool first = i == 0, last = i + 1 == n;
-            const D3DXVECTOR2 previous = !first ? vertices[i - 1].point : style.closed ? vertices[n - 1].point : v.point;
-            const D3DXVECTOR2 next = !last ? vertices[i + 1].point : style.closed ? vertices[0].point : v.point;
+            const D3DXVECTOR2 previous = !first         ? vertices[i - 1].point
+                                         : style.closed ? vertices[n - 1].point
+                                                        : v.point;
+            const D3DXVECTOR2 next = !last          ? vertices[i + 1].point
+                                     : style.closed ? vertices[0].point
+                                                    : v.point;
             ComputeCurveTangents(previous, &v, next);
         }
         tangentsValid = true;
     }
     if (style.smooth && style.kind >= 0 && style.kind <= 2) {
         std::vector<D3DXVECTOR2> copy(n);
-        for (uint32_t i = 0; i < n; ++i) copy[i] = vertices[i].point;
+        for (uint32_t i = 0; i < n; ++i)
+            copy[i] = vertices[i].point;
         Gdiplus::ScopedPointArray array(copy.data(), n, scale);
         const float tension = style.kind == 2 ? 0.5f : style.tension;
         if (style.kind == 0) {

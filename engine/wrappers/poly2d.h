@@ -31,16 +31,17 @@ public:
     virtual void GetPoint(D3DXVECTOR2* out, uint32_t index) const = 0;
     // Edge i runs from point i to point (i + 1) mod count. Hit when the distance to its line is at
     // most the tolerance and the projection lies within the edge widened by the tolerance.
-    virtual bool EdgeHit(const D3DXMATRIX* transform, uint32_t edge, const D3DXVECTOR2& point, float tolerance,
-                         float* distance, D3DXVECTOR2* closest, float* parameter) const;
+    virtual bool EdgeHit(const D3DXMATRIX* transform, uint32_t edge, const D3DXVECTOR2& point,
+                         float tolerance, float* distance, D3DXVECTOR2* closest, float* parameter) const;
     // Crossings of a ray from a point outside the box, counted with their directions.
     virtual bool Contains(const D3DXVECTOR2& point) const;
     virtual bool OutlineHit(const D3DXMATRIX* transform, const D3DXVECTOR2& point, float tolerance) const;
     // Lowers the distance to the smallest outline distance below it; true when it did.
-    virtual bool ReduceOutlineDistance(const D3DXMATRIX* transform, const D3DXVECTOR2& point, float* distance) const;
+    virtual bool ReduceOutlineDistance(const D3DXMATRIX* transform, const D3DXVECTOR2& point,
+                                       float* distance) const;
     virtual int32_t NearestVertex(const D3DXVECTOR2& point, float tolerance, float* squaredDistance) const;
-    virtual int32_t NearestEdge(const D3DXVECTOR2& point, float tolerance, float* distance, D3DXVECTOR2* closest,
-                                float* parameter) const;
+    virtual int32_t NearestEdge(const D3DXVECTOR2& point, float tolerance, float* distance,
+                                D3DXVECTOR2* closest, float* parameter) const;
     // A vertex (3) before the inside (1) before an edge (2); 0 for none.
     virtual int32_t HitTest(const D3DXVECTOR2& point, float tolerance, int32_t* index) const;
     virtual float GetLength() const;
@@ -53,7 +54,8 @@ public:
     // The least and largest (d . p, d.x p.y - d.y p.x) over the points.
     virtual bool GetProjectedExtent(const D3DXMATRIX* transform, D3DXVECTOR2* minimum, D3DXVECTOR2* maximum,
                                     const D3DXVECTOR2& direction) const;
-    virtual bool ComputeBoundingBox(const D3DXMATRIX* transform, D3DXVECTOR2* minimum, D3DXVECTOR2* maximum) const;
+    virtual bool ComputeBoundingBox(const D3DXMATRIX* transform, D3DXVECTOR2* minimum,
+                                    D3DXVECTOR2* maximum) const;
     virtual void Invalidate();
     virtual void SwapPoints(uint32_t i, uint32_t j) = 0;
     virtual void PlacePoint(uint32_t index, const Placement2D& placement) = 0;
@@ -78,8 +80,9 @@ public:
     D3DXVECTOR2 GetValue() const { return value; }
 
 protected:
-    void DrawPoints(const D3DXVECTOR2* points, uint32_t count, Gdiplus::Graphics* graphics, const Gdiplus::Brush* brush,
-                    const Gdiplus::Pen* pen, Gdiplus::GraphicsPath* path, float scale, Gdiplus::FillMode mode) const;
+    void DrawPoints(const D3DXVECTOR2* points, uint32_t count, Gdiplus::Graphics* graphics,
+                    const Gdiplus::Brush* brush, const Gdiplus::Pen* pen, Gdiplus::GraphicsPath* path,
+                    float scale, Gdiplus::FillMode mode) const;
 
     BYTE closed = 0;
     mutable BYTE boxValid = 0;
@@ -213,7 +216,8 @@ public:
 
     // Smooth styles of kind 0 to 2 draw the points as corners or cardinal splines; any other style
     // draws the shape's path.
-    void DrawCurve(Gdiplus::Graphics* graphics, const Gdiplus::Pen* pen, float scale, const CurveStyle& style);
+    void DrawCurve(Gdiplus::Graphics* graphics, const Gdiplus::Pen* pen, float scale,
+                   const CurveStyle& style);
     const std::vector<CurveVertex>& GetVertices() const { return vertices; }
 
 private:

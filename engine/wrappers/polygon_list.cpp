@@ -46,7 +46,8 @@ void CQVPolHolList::Reserve(uint32_t needed) {
     } else {
         // A borrowed array stays its owner's: the list copies what it keeps.
         try {
-            for (uint32_t i = 0; i < count; ++i) CopyPolygonWithHoles(&larger[i], entries[i]);
+            for (uint32_t i = 0; i < count; ++i)
+                CopyPolygonWithHoles(&larger[i], entries[i]);
         } catch (...) {
             FreePolygonWithHolesArray(&larger, grown);
             throw;

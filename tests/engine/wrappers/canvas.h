@@ -26,7 +26,8 @@ struct Canvas {
     bool InkedNear(int x, int y) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                if (x + dx >= 0 && x + dx < 64 && y + dy >= 0 && y + dy < 64 && Inked(x + dx, y + dy)) return true;
+                if (x + dx >= 0 && x + dx < 64 && y + dy >= 0 && y + dy < 64 && Inked(x + dx, y + dy))
+                    return true;
         return false;
     }
     Gdiplus::ARGB At(int x, int y) {

@@ -40,8 +40,8 @@ TEST(Drawing2D, FillDrawAndPathOfClosedAndOpenShapes) {
 
             Canvas draw;
             square->Draw(&draw.graphics, &pen, scale);
-            EXPECT_TRUE(draw.Inked(24, 8));  // first edge
-            EXPECT_TRUE(draw.Inked(40, 24)); // second
+            EXPECT_TRUE(draw.Inked(24, 8));       // first edge
+            EXPECT_TRUE(draw.Inked(40, 24));      // second
             EXPECT_EQ(draw.Inked(8, 24), closed); // the closing edge only when closed
             EXPECT_FALSE(draw.Inked(24, 24));
 
@@ -68,7 +68,8 @@ TEST(Drawing2D, CurveDrawerKindsPassThroughTheirPoints) {
         for (bool closed : {false, true}) {
             SCOPED_TRACE(testing::Message() << "kind " << kind << (closed ? " closed" : " open"));
             CurvePoly2D curve(closed);
-            for (const D3DXVECTOR2& p : points) curve.AddPoint(p.x, p.y);
+            for (const D3DXVECTOR2& p : points)
+                curve.AddPoint(p.x, p.y);
             CurveStyle style;
             style.closed = closed;
             style.kind = kind;
@@ -76,7 +77,8 @@ TEST(Drawing2D, CurveDrawerKindsPassThroughTheirPoints) {
             Canvas canvas;
             curve.DrawCurve(&canvas.graphics, &pen, 0, style);
             for (const D3DXVECTOR2& p : points)
-                EXPECT_TRUE(canvas.InkedNear(static_cast<int>(p.x), static_cast<int>(p.y))) << p.x << ", " << p.y;
+                EXPECT_TRUE(canvas.InkedNear(static_cast<int>(p.x), static_cast<int>(p.y)))
+                    << p.x << ", " << p.y;
             EXPECT_EQ(canvas.Inked(20, 32), kind == 0);
             EXPECT_EQ(curve.GetVertices()[1].kind, kind);
             // Tangents from the neighbours, scaled by the tension (0.5 for kind 2; none for kind 0).
@@ -86,7 +88,8 @@ TEST(Drawing2D, CurveDrawerKindsPassThroughTheirPoints) {
         }
     // A style that is not smooth draws the shape's path (closed when the shape is).
     CurvePoly2D polygon(true);
-    for (const D3DXVECTOR2& p : points) polygon.AddPoint(p.x, p.y);
+    for (const D3DXVECTOR2& p : points)
+        polygon.AddPoint(p.x, p.y);
     CurveStyle plain;
     plain.smooth = false;
     Canvas canvas;
@@ -101,15 +104,16 @@ TEST(Drawing2D, SheetOfStyledOutlinesAndCurves) {
     Graphics g(&sheet);
     g.Clear(Color(255, 255, 255, 255));
     g.SetSmoothingMode(SmoothingModeAntiAlias);
-    const std::vector<D3DXVECTOR2> star{{32, 6}, {39, 24}, {58, 24}, {43, 36}, {49, 56},
-                                        {32, 44}, {15, 56}, {21, 36}, {6, 24}, {25, 24}};
+    const std::vector<D3DXVECTOR2> star{{32, 6},  {39, 24}, {58, 24}, {43, 36}, {49, 56},
+                                        {32, 44}, {15, 56}, {21, 36}, {6, 24},  {25, 24}};
     for (int cell = 0; cell < 4; ++cell) {
         qppLine line(0xFF1040A0, cell, 0.003f);
         line.lineJoin = cell % 2 ? LineJoinMiter : LineJoinRound;
         Pen pen(Color(line.color), line.width * 1000);
         ApplyLineStyleToPen(&pen, line);
         std::vector<D3DXVECTOR2> moved = star;
-        for (D3DXVECTOR2& p : moved) p.x += 64.0f * static_cast<float>(cell);
+        for (D3DXVECTOR2& p : moved)
+            p.x += 64.0f * static_cast<float>(cell);
         CPoly2D shape(moved.data(), static_cast<uint32_t>(moved.size()), false, true);
         if (cell == 3) shape.SetClosed(false);
         const SolidBrush brush(Color(255, 255, 230, 160));
@@ -117,7 +121,8 @@ TEST(Drawing2D, SheetOfStyledOutlinesAndCurves) {
         shape.Draw(&g, &pen, 0);
     }
     // A ring from the polygon list and the curve kinds in the lower row.
-    std::vector<D3DXVECTOR2> ring{{6, 70}, {58, 70}, {58, 122}, {6, 122}, {20, 84}, {44, 84}, {44, 108}, {20, 108}};
+    std::vector<D3DXVECTOR2> ring{{6, 70},  {58, 70}, {58, 122}, {6, 122},
+                                  {20, 84}, {44, 84}, {44, 108}, {20, 108}};
     uint32_t sizes[] = {4, 4};
     PolygonWithHoles record;
     record.points = ring.data();
@@ -130,14 +135,16 @@ TEST(Drawing2D, SheetOfStyledOutlinesAndCurves) {
     const D3DXVECTOR2 wave[] = {{6, 120}, {20, 76}, {40, 110}, {58, 72}};
     for (int kind = 0; kind <= 2; ++kind) {
         CurvePoly2D curve(false);
-        for (const D3DXVECTOR2& p : wave) curve.AddPoint(p.x + 64.0f * static_cast<float>(kind + 1), p.y);
+        for (const D3DXVECTOR2& p : wave)
+            curve.AddPoint(p.x + 64.0f * static_cast<float>(kind + 1), p.y);
         CurveStyle style;
         style.kind = kind;
         style.tension = 1.0f;
         const Pen pen(Color(255, 0, 110, 0), 2);
         curve.DrawCurve(&g, &pen, 0, style);
         const SolidBrush dot(Color(255, 220, 0, 0));
-        for (const D3DXVECTOR2& p : wave) g.FillRectangle(&dot, p.x + 64.0f * static_cast<float>(kind + 1) - 1.5f, p.y - 1.5f, 3.0f, 3.0f);
+        for (const D3DXVECTOR2& p : wave)
+            g.FillRectangle(&dot, p.x + 64.0f * static_cast<float>(kind + 1) - 1.5f, p.y - 1.5f, 3.0f, 3.0f);
     }
     std::vector<D3DCOLOR> pixels;
     for (int y = 0; y < 128; ++y)

@@ -18,7 +18,7 @@ template <class T> void ExpectOrder(const T& a, const T& b, int expected, const 
     EXPECT_EQ(Sign(Compare(a, b)), expected) << what;
     EXPECT_EQ(Sign(Compare(b, a)), -expected) << what;
     EXPECT_EQ(a < b, expected < 0) << what;
-    EXPECT_EQ(b < a, expected > 0) << what;
+    EXPECT_EQ(b<a, expected> 0) << what;
     EXPECT_EQ(a == b, expected == 0) << what;
 }
 
@@ -52,9 +52,10 @@ TEST(LineStyles, OrderingTable) {
         int expected;
     } lines[] = {
         {"same", [](qppLine&) {}, [](qppLine&) {}, 0},
-        {"colours unsigned", [](qppLine& l) { l.color = 0x7F000000; }, [](qppLine& l) { l.color = 0xFF000000; }, -1},
-        {"dash before width", [](qppLine& l) { l.dashStyle = 1, l.width = 9; }, [](qppLine& l) { l.dashStyle = 2; },
-         -1},
+        {"colours unsigned", [](qppLine& l) { l.color = 0x7F000000; },
+         [](qppLine& l) { l.color = 0xFF000000; }, -1},
+        {"dash before width", [](qppLine& l) { l.dashStyle = 1, l.width = 9; },
+         [](qppLine& l) { l.dashStyle = 2; }, -1},
         {"signed caps", [](qppLine& l) { l.startCap = -1; }, [](qppLine& l) { l.startCap = 0; }, -1},
         {"width", [](qppLine& l) { l.width = 2; }, [](qppLine& l) { l.width = 1; }, 1},
         {"flag C", [](qppLine& l) { l.flagC = 1; }, [](qppLine&) {}, 1},
@@ -66,7 +67,8 @@ TEST(LineStyles, OrderingTable) {
         {"enabled decorations: D8 before D4",
          [](qppLine& l) { l.decoration.enabled = 1, l.decoration.byte1 = 1, l.decoration.values[0] = -5; },
          [](qppLine& l) { l.decoration.enabled = 1, l.decoration.values[0] = 5; }, 1},
-        {"version last", [](qppLine& l) { l.version = 0, l.flagB = 1; }, [](qppLine& l) { l.version = 1; }, 1},
+        {"version last", [](qppLine& l) { l.version = 0, l.flagB = 1; }, [](qppLine& l) { l.version = 1; },
+         1},
         {"version alone", [](qppLine& l) { l.version = 0; }, [](qppLine&) {}, -1},
     };
     for (const LineCase& c : lines) {
@@ -82,14 +84,16 @@ TEST(LineStyles, OrderingTable) {
         FillEdit a, b;
         int expected;
     } fills[] = {
-        {"names differing in case", [](qppFill& f) { f.name = "brick"; }, [](qppFill& f) { f.name = "Brick"; }, 1},
+        {"names differing in case", [](qppFill& f) { f.name = "brick"; },
+         [](qppFill& f) { f.name = "Brick"; }, 1},
         {"name first", [](qppFill& f) { f.name = "a", f.value4 = 9; }, [](qppFill& f) { f.name = "b"; }, -1},
         {"F18 before F16", [](qppFill& f) { f.flag4 = 0, f.value4 = 9; }, [](qppFill&) {}, -1},
-        {"F13 before F2", [](qppFill& f) { f.fill.flag2 = 1; }, [](qppFill& f) { f.fill.settings.value1 = 1; }, 1},
+        {"F13 before F2", [](qppFill& f) { f.fill.flag2 = 1; },
+         [](qppFill& f) { f.fill.settings.value1 = 1; }, 1},
         {"colour 2 unsigned", [](qppFill& f) { f.fill.settings.color2 = 0x80000000; },
          [](qppFill& f) { f.fill.settings.color2 = 0x00000001; }, 1},
-        {"version last", [](qppFill& f) { f.fill.settings.version = 2; }, [](qppFill& f) { f.fill.settings.flag1 = 0; },
-         1},
+        {"version last", [](qppFill& f) { f.fill.settings.version = 2; },
+         [](qppFill& f) { f.fill.settings.flag1 = 0; }, 1},
     };
     for (const FillCase& c : fills) {
         qppFill a, b;
@@ -129,8 +133,8 @@ TEST(LineStyles, ApplyLineStyleToPenSetsDashCapsJoinAndAlignment) {
     struct Case {
         int32_t dash;
         DashStyle expected;
-    } dashes[] = {{0, DashStyleSolid}, {1, DashStyleDash}, {4, DashStyleDashDotDot}, {5, DashStyleSolid},
-                  {9, DashStyleSolid}, {-1, DashStyleSolid}};
+    } dashes[] = {{0, DashStyleSolid}, {1, DashStyleDash},  {4, DashStyleDashDotDot},
+                  {5, DashStyleSolid}, {9, DashStyleSolid}, {-1, DashStyleSolid}};
     for (const Case& c : dashes) {
         Pen pen(Color(255, 0, 0, 0), 3);
         qppLine line(0xFF000000, c.dash, 0.003f);

@@ -31,9 +31,10 @@ TEST(Poly2D, ContainsFollowsTheOutlineOfAConcaveShape) {
     struct Case {
         D3DXVECTOR2 point;
         bool inside;
-    } cases[] = {{{2, 3}, false},   {{2, 0.5f}, true}, {{0.5f, 3}, true}, {{3.5f, 3}, true},
-                 {{5, 2}, false},   {{-1, 2}, false},  {{2, 1.5f}, false}};
-    for (const Case& c : cases) EXPECT_EQ(u->Contains(c.point), c.inside) << c.point.x << ", " << c.point.y;
+    } cases[] = {{{2, 3}, false}, {{2, 0.5f}, true}, {{0.5f, 3}, true}, {{3.5f, 3}, true},
+                 {{5, 2}, false}, {{-1, 2}, false},  {{2, 1.5f}, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(u->Contains(c.point), c.inside) << c.point.x << ", " << c.point.y;
     // Two points are no area.
     EXPECT_FALSE(Shape({{0, 0}, {4, 4}})->Contains(D3DXVECTOR2(2, 2)));
 }
@@ -48,9 +49,9 @@ TEST(Poly2D, HitTestPrefersVertexThenInsideThenEdge) {
     } cases[] = {
         {{0.05f, 0.05f}, 0.2f, kPoly2DVertex, 0}, // inside too, and near two edges
         {{1.9f, 1.95f}, 0.2f, kPoly2DVertex, 2},
-        {{1, 0.05f}, 0.2f, kPoly2DInside, -1},   // on an edge's inner side
-        {{1, -0.1f}, 0.2f, kPoly2DEdge, 0},      // outside, near the first edge
-        {{-0.1f, 1}, 0.2f, kPoly2DEdge, 3},      // near the closing edge
+        {{1, 0.05f}, 0.2f, kPoly2DInside, -1}, // on an edge's inner side
+        {{1, -0.1f}, 0.2f, kPoly2DEdge, 0},    // outside, near the first edge
+        {{-0.1f, 1}, 0.2f, kPoly2DEdge, 3},    // near the closing edge
         {{1, 1}, 0.2f, kPoly2DInside, -1},
         {{3, 1}, 0.2f, kPoly2DMiss, -1},
     };
@@ -99,7 +100,8 @@ TEST(Poly2D, AppendingSkipsRepeatedPoints) {
     EXPECT_TRUE(shape.Remove(0));
     const D3DXVECTOR2 expected[] = {{5, 5}, {1, 0}, {0, 0}, {6, 6}};
     ASSERT_EQ(shape.GetCount(), 4u);
-    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(shape.GetPoints()[i], expected[i]);
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(shape.GetPoints()[i], expected[i]);
 }
 
 TEST(Poly2D, BorrowedPointsAreEditedInPlaceUntilTheyMustGrow) {
@@ -189,7 +191,7 @@ TEST(PlanarGeometry, IntersectionDistanceAndClippingTable) {
         {{0, 0}, {1, 0}, {2, -1}, {2, 1}, true, 2.0, 0.5, false}, // crossing beyond b
         {{0, 0}, {2, 0}, {0, 1}, {2, 1}, false, 0, 0, false},     // parallel
         {{0, 0}, {2, 2}, {0, 2}, {2, 0}, true, 0.5, 0.5, true},
-        {{0, 0}, {1, 0}, {1, 0}, {1, 1}, true, 1.0, 0.0, true},   // touching ends
+        {{0, 0}, {1, 0}, {1, 0}, {1, 1}, true, 1.0, 0.0, true}, // touching ends
     };
     for (const Lines& c : lines) {
         double t = -9, u = -9;
@@ -234,13 +236,13 @@ TEST(PlanarGeometry, IntersectionDistanceAndClippingTable) {
         D3DXVECTOR2 start, end;
     } clips[] = {
         {{-5, 5}, {15, 5}, false, false, true, {0, 5}, {10, 5}},
-        {{2, 2}, {4, 4}, false, false, true, {2, 2}, {4, 4}},      // inside: the ends as given
-        {{2, 2}, {4, 4}, true, true, true, {0, 0}, {10, 10}},      // a line through the box
-        {{2, 5}, {3, 5}, false, true, true, {2, 5}, {10, 5}},      // a ray
-        {{12, 5}, {11, 5}, false, false, false, {}, {}},           // outside
-        {{12, 5}, {11, 5}, false, true, true, {10, 5}, {0, 5}},    // a ray back into it
-        {{5, 15}, {5, 12}, true, false, false, {}, {}},            // the ray's open end points away
-        {{3, 3}, {3, 3}, true, true, false, {}, {}},               // zero length
+        {{2, 2}, {4, 4}, false, false, true, {2, 2}, {4, 4}},   // inside: the ends as given
+        {{2, 2}, {4, 4}, true, true, true, {0, 0}, {10, 10}},   // a line through the box
+        {{2, 5}, {3, 5}, false, true, true, {2, 5}, {10, 5}},   // a ray
+        {{12, 5}, {11, 5}, false, false, false, {}, {}},        // outside
+        {{12, 5}, {11, 5}, false, true, true, {10, 5}, {0, 5}}, // a ray back into it
+        {{5, 15}, {5, 12}, true, false, false, {}, {}},         // the ray's open end points away
+        {{3, 3}, {3, 3}, true, true, false, {}, {}},            // zero length
         {{-1, 11}, {11, -1}, false, false, true, {0, 10}, {10, 0}},
     };
     for (const Clip& c : clips) {
