@@ -2,6 +2,7 @@
 // paths of closed and open shapes at scales 0 and 2000, the curve drawer's kinds, and a sheet of
 // styled outlines and curves written as PNG to look at.
 #include "engine/wrappers/line_styles.h"
+#include "engine/wrappers/point_pool.h"
 #include "engine/wrappers/poly2d.h"
 #include "engine/wrappers/polygon_list.h"
 #include "tests/engine/wrappers/canvas.h"
@@ -57,6 +58,13 @@ TEST(Drawing2D, FillDrawAndPathOfClosedAndOpenShapes) {
             EXPECT_EQ(path.Inked(8, 24), closed);
         }
     }
+    // Every lease went back: drawing again takes no new array.
+    const size_t entries = PointArrayPool().GetEntryCount();
+    Canvas again;
+    Square(0, true)->Draw(&again.graphics, &pen, 0);
+    Square(0, true)->Fill(&again.graphics, &brush, 0, FillModeWinding);
+    EXPECT_EQ(PointArrayPool().GetEntryCount(), entries);
+    EXPECT_GE(PointArrayPool().GetFirstFree(), 0);
 }
 
 // A peak: the chord from the first point to the second runs through (20, 32), which splines leave

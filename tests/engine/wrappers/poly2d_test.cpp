@@ -62,6 +62,16 @@ TEST(Poly2D, HitTestPrefersVertexThenInsideThenEdge) {
     }
 }
 
+TEST(Poly2D, NearestVertexTakesTheFirstOfEqualDistancesStrictlyWithinTheTolerance) {
+    const auto square = Shape(Square());
+    float squared = -1;
+    EXPECT_EQ(square->NearestVertex(D3DXVECTOR2(1, 0), 1.5f, &squared), 0); // vertices 0 and 1 tie
+    EXPECT_FLOAT_EQ(squared, 1);
+    squared = -1;
+    EXPECT_EQ(square->NearestVertex(D3DXVECTOR2(1, 0), 1.0f, &squared), -1); // at the tolerance
+    EXPECT_EQ(squared, -1);
+}
+
 TEST(Poly2D, NearestEdgeReportsTheClosingEdgeOnlyWhenItIsNearest) {
     auto square = Shape(Square());
     float distance = -1, parameter = -1;
@@ -141,6 +151,21 @@ TEST(Poly2D, OffsetMovesSquareCornersAlongTheirDiagonals) {
     EXPECT_FALSE(Shape({{0, 0}})->Offset(1));
 }
 
+TEST(Poly2D, OffsetEdgesMovesEachEdgeByItsOwnDistance) {
+    auto square = Shape(Square());
+    const float bottomOnly[] = {1, 0, 0, 0};
+    ASSERT_TRUE(square->OffsetEdges(bottomOnly));
+    const D3DXVECTOR2 expected[] = {{0, -1}, {2, -1}, {2, 2}, {0, 2}};
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(square->GetPoints()[i], expected[i]) << i;
+    // Open: the closing edge's distance does not reach the first vertex.
+    auto open = Shape(Square(), false);
+    const float leftOnly[] = {0, 0, 0, 1};
+    ASSERT_TRUE(open->OffsetEdges(leftOnly));
+    EXPECT_EQ(open->GetPoints()[0], D3DXVECTOR2(0, 0));
+    EXPECT_FALSE(open->OffsetEdges(nullptr));
+}
+
 TEST(Poly2D, AVertexBetweenOppositeEdgesMovesByTheDistanceAlongTheBisector) {
     // The spike (0, 0) -> (2, 0) -> (0, 0): at (2, 0) the two edges run back along each other.
     auto spike = Shape({{0, 0}, {2, 0}, {0, 0.0f}}, false);
@@ -173,6 +198,11 @@ TEST(Poly2D, LengthsBoundsAndExtents) {
     EXPECT_EQ(lo, D3DXVECTOR2(0, 0));
     EXPECT_EQ(hi, D3DXVECTOR2(2, 2));
     EXPECT_FALSE(CPoly2D().ComputeBoundingBox(nullptr, &lo, &hi));
+    // The open square's outline has no closing edge.
+    EXPECT_TRUE(square->OutlineHit(nullptr, D3DXVECTOR2(1, 2.1f), 0.2f));
+    EXPECT_FALSE(square->OutlineHit(nullptr, D3DXVECTOR2(-0.1f, 1), 0.2f));
+    EXPECT_TRUE(square->OutlineHit(&move, D3DXVECTOR2(11, 19.9f), 0.2f));
+    EXPECT_TRUE(Shape({{5, 5}})->OutlineHit(nullptr, D3DXVECTOR2(5.1f, 5), 0.2f));
     float distance = 1;
     EXPECT_TRUE(square->ReduceOutlineDistance(nullptr, D3DXVECTOR2(1, -0.25f), &distance));
     EXPECT_FLOAT_EQ(distance, 0.25f);
