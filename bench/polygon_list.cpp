@@ -11,11 +11,11 @@ namespace {
 
 void BM_AddTenThousandRecords(benchmark::State& state) {
     const auto records = static_cast<uint32_t>(state.range(0));
-    std::vector<D3DXVECTOR2> points;
+    std::vector<PolygonPoint> points;
     for (int i = 0; i < 8; ++i)
-        points.emplace_back(static_cast<float>(i % 3), static_cast<float>(i / 3));
+        points.push_back({static_cast<float>(i % 3), static_cast<float>(i / 3)});
     for (int i = 0; i < 4; ++i)
-        points.emplace_back(0.5f + 0.1f * static_cast<float>(i), 0.5f);
+        points.push_back({0.5f + 0.1f * static_cast<float>(i), 0.5f});
     std::vector<uint32_t> sizes{8, 4};
     std::vector<uintptr_t> edges(12, 1), loops{3, 4};
     PolygonWithHoles record;

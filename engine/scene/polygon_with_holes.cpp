@@ -32,11 +32,11 @@ bool IsReadablePolygon(const PolygonWithHoles& record) {
 
 void CopyPolygonWithHoles(PolygonWithHoles* target, const PolygonWithHoles& source) {
     PolygonWithHoles copy;
-    copy.userValue = source.userValue;
+    copy.userPointer = source.userPointer;
     if (source.loopCount && IsReadablePolygon(source)) {
         const uint64_t points = PolygonPointCount(source);
         // Built in owners first, so a failed allocation leaks nothing.
-        std::unique_ptr<D3DXVECTOR2[]> p(Duplicate(source.points, points));
+        std::unique_ptr<PolygonPoint[]> p(Duplicate(source.points, points));
         std::unique_ptr<uint32_t[]> sizes(Duplicate(source.loopSizes, source.loopCount));
         std::unique_ptr<uintptr_t[]> edges(Duplicate(source.edgeValues, points));
         std::unique_ptr<uintptr_t[]> vertices(Duplicate(source.vertexValues, points));

@@ -5,18 +5,21 @@
 #pragma once
 
 #include "platform/base/windows_types.h"
-#include "platform/d3dx9/d3dx9math.h"
 
 #include <cstdint>
 
+struct PolygonPoint {
+    float x, y;
+};
+
 struct PolygonWithHoles {
-    D3DXVECTOR2* points = nullptr;     // every contour's points, one contour after the other
+    PolygonPoint* points = nullptr;    // every contour's points, one contour after the other
     uint32_t loopCount = 0;            // contour 0 is the outline, the others are holes
     uint32_t* loopSizes = nullptr;     // points per contour
     uintptr_t* edgeValues = nullptr;   // per point, for the edge leaving it; or null
     uintptr_t* vertexValues = nullptr; // per point, or null
     uintptr_t* loopValues = nullptr;   // per contour (element 0 names the polygon), or null
-    uintptr_t userValue = 0;           // copied unchanged
+    uintptr_t userPointer = 0;         // copied unchanged
 };
 
 // Points over all contours; 0 without contours or sizes. Summed in 64 bits, so forged sizes

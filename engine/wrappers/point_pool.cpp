@@ -44,8 +44,8 @@ void CPNC2ArrayPool::Return(int32_t index) {
     firstFree = index;
 }
 
-bool CPNC2ArrayPool::ConvertPoints(PNC2ArrayLease* lease, const D3DXVECTOR2* points, uint32_t count,
-                                   float scale) {
+template <class Point>
+bool CPNC2ArrayPool::Convert(PNC2ArrayLease* lease, const Point* points, uint32_t count, float scale) {
     PNC2ArrayLease local;
     Acquire(count, nullptr, &local);
     if (points)
@@ -55,12 +55,30 @@ bool CPNC2ArrayPool::ConvertPoints(PNC2ArrayLease* lease, const D3DXVECTOR2* poi
     return true;
 }
 
+bool CPNC2ArrayPool::ConvertPoints(PNC2ArrayLease* lease, const D3DXVECTOR2* points, uint32_t count,
+                                   float scale) {
+    return Convert(lease, points, count, scale);
+}
+
+bool CPNC2ArrayPool::ConvertPoints(PNC2ArrayLease* lease, const PolygonPoint* points, uint32_t count,
+                                   float scale) {
+    return Convert(lease, points, count, scale);
+}
+
 CPNC2ArrayPool& PointArrayPool() {
     static CPNC2ArrayPool pool;
     return pool;
 }
 
 ScopedPointArray::ScopedPointArray(const D3DXVECTOR2* points, uint32_t count, float scale) {
+    Convert(points, count, scale);
+}
+
+ScopedPointArray::ScopedPointArray(const PolygonPoint* points, uint32_t count, float scale) {
+    Convert(points, count, scale);
+}
+
+template <class Point> void ScopedPointArray::Convert(const Point* points, uint32_t count, float scale) {
     // No points to read, or more than GDI+ counts, draws nothing.
     if (!points || count > static_cast<uint32_t>(INT_MAX)) count = 0;
     this->count = static_cast<INT>(count);

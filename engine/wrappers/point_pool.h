@@ -3,6 +3,7 @@
 // The pool serves the user-interface thread only and has no lock.
 #pragma once
 
+#include "engine/scene/polygon_with_holes.h"
 #include "platform/d3dx9/d3dx9math.h"
 #include "platform/gdiplus/gdiplus.h"
 
@@ -38,12 +39,16 @@ public:
     void Return(int32_t index);
     // Acquires count points and fills them with the points converted by the scale rule.
     bool ConvertPoints(PNC2ArrayLease* lease, const D3DXVECTOR2* points, uint32_t count, float scale);
+    bool ConvertPoints(PNC2ArrayLease* lease, const PolygonPoint* points, uint32_t count, float scale);
 
     size_t GetEntryCount() const { return entries.size(); }
     const PNC2ArrayPoolEntry& GetEntry(size_t i) const { return *entries[i]; }
     int32_t GetFirstFree() const { return firstFree; }
 
 private:
+    template <class Point>
+    bool Convert(PNC2ArrayLease* lease, const Point* points, uint32_t count, float scale);
+
     std::vector<std::unique_ptr<PNC2ArrayPoolEntry>> entries; // owned; never removed
     std::vector<bool> leased;                                 // per entry
     int32_t firstFree = -1;
@@ -57,6 +62,7 @@ CPNC2ArrayPool& PointArrayPool();
 class ScopedPointArray {
 public:
     ScopedPointArray(const D3DXVECTOR2* points, uint32_t count, float scale);
+    ScopedPointArray(const PolygonPoint* points, uint32_t count, float scale);
     ~ScopedPointArray();
     ScopedPointArray(const ScopedPointArray&) = delete;
     ScopedPointArray& operator=(const ScopedPointArray&) = delete;
@@ -65,6 +71,8 @@ public:
     INT Count() const { return count; }
 
 private:
+    template <class Point> void Convert(const Point* points, uint32_t count, float scale);
+
     PNC2ArrayLease lease;
     INT count = 0;
 };

@@ -108,7 +108,7 @@ void CQVPolHolList::AddToPath(Gdiplus::GraphicsPath* path, float scale, uintptr_
         const PolygonWithHoles& record = entries[e];
         if (!HasContours(record)) continue;
         if (polygonId != 0 && (!record.loopValues || record.loopValues[0] != polygonId)) continue;
-        const D3DXVECTOR2* contour = record.points;
+        const PolygonPoint* contour = record.points;
         for (uint32_t c = 0; c < record.loopCount; ++c) {
             const uint32_t size = record.loopSizes[c];
             Gdiplus::ScopedPointArray points(contour, size, scale);
@@ -124,7 +124,7 @@ void CQVPolHolList::Draw(Gdiplus::Graphics* graphics, float scale, const Gdiplus
     for (uint32_t e = 0; e < count; ++e) {
         const PolygonWithHoles& record = entries[e];
         if (!HasContours(record)) continue;
-        const D3DXVECTOR2* contour = record.points;
+        const PolygonPoint* contour = record.points;
         const uintptr_t* values = record.edgeValues;
         for (uint32_t c = 0; c < record.loopCount; ++c) {
             const uint32_t size = record.loopSizes[c];
@@ -138,7 +138,7 @@ void CQVPolHolList::Draw(Gdiplus::Graphics* graphics, float scale, const Gdiplus
                 for (uint32_t end = 0; end < size; ++end) {
                     const uint32_t start = end == 0 ? size - 1 : end - 1;
                     if (values[start] != edgeValue) continue;
-                    const D3DXVECTOR2 ends[2] = {contour[start], contour[end]};
+                    const PolygonPoint ends[2] = {contour[start], contour[end]};
                     Gdiplus::ScopedPointArray points(ends, 2, scale);
                     graphics->DrawLine(pen, points.Get()[0], points.Get()[1]);
                 }

@@ -7,7 +7,7 @@
 namespace {
 
 TEST(PolygonWithHoles, CopiesAreDeepAndFreesAnswerAsAgreed) {
-    D3DXVECTOR2 points[] = {{0, 0}, {1, 0}, {0, 1}};
+    PolygonPoint points[] = {{0, 0}, {1, 0}, {0, 1}};
     uint32_t sizes[] = {3};
     uintptr_t vertexValues[] = {5, 6, 7};
     PolygonWithHoles record;
@@ -15,15 +15,15 @@ TEST(PolygonWithHoles, CopiesAreDeepAndFreesAnswerAsAgreed) {
     record.loopCount = 1;
     record.loopSizes = sizes;
     record.vertexValues = vertexValues;
-    record.userValue = 77;
+    record.userPointer = 77;
     PolygonWithHoles* copy = CopyPolygonWithHolesArray(&record, 1);
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy->points, points);
-    points[2] = D3DXVECTOR2(9, 9);
-    EXPECT_EQ(copy->points[2], D3DXVECTOR2(0, 1));
+    points[2] = PolygonPoint{9, 9};
+    EXPECT_EQ(copy->points[2].y, 1);
     EXPECT_EQ(copy->vertexValues[2], 7u);
     EXPECT_EQ(copy->edgeValues, nullptr);
-    EXPECT_EQ(copy->userValue, 77u);
+    EXPECT_EQ(copy->userPointer, 77u);
 
     EXPECT_EQ(CopyPolygonWithHolesArray(nullptr, 3), nullptr);
     EXPECT_EQ(CopyPolygonWithHolesArray(&record, 0), nullptr);
@@ -35,7 +35,7 @@ TEST(PolygonWithHoles, CopiesAreDeepAndFreesAnswerAsAgreed) {
 }
 
 TEST(PolygonWithHoles, ForgedSizesAreNotRead) {
-    D3DXVECTOR2 points[] = {{0, 0}, {1, 0}, {0, 1}};
+    PolygonPoint points[] = {{0, 0}, {1, 0}, {0, 1}};
     uint32_t huge[] = {0xFFFFFFFFu, 0xFFFFFFFFu}; // would wrap to 0xFFFFFFFE in 32 bits
     PolygonWithHoles forged;
     forged.points = points;

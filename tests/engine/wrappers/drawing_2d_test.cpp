@@ -129,8 +129,8 @@ TEST(Drawing2D, SheetOfStyledOutlinesAndCurves) {
         shape.Draw(&g, &pen, 0);
     }
     // A ring from the polygon list and the curve kinds in the lower row.
-    std::vector<D3DXVECTOR2> ring{{6, 70},  {58, 70}, {58, 122}, {6, 122},
-                                  {20, 84}, {44, 84}, {44, 108}, {20, 108}};
+    std::vector<PolygonPoint> ring{{6, 70},  {58, 70}, {58, 122}, {6, 122},
+                                   {20, 84}, {44, 84}, {44, 108}, {20, 108}};
     uint32_t sizes[] = {4, 4};
     PolygonWithHoles record;
     record.points = ring.data();

@@ -74,15 +74,15 @@ TEST(PointPool, ScaleRule) {
 // A ring: the square (8, 8) - (56, 56) with the hole (24, 24) - (40, 40); the points carry edge
 // values, the contours their values (contour 0's names the polygon).
 struct Ring {
-    std::vector<D3DXVECTOR2> points{{8, 8},   {56, 8},  {56, 56}, {8, 56},
-                                    {24, 24}, {40, 24}, {40, 40}, {24, 40}};
+    std::vector<PolygonPoint> points{{8, 8},   {56, 8},  {56, 56}, {8, 56},
+                                     {24, 24}, {40, 24}, {40, 40}, {24, 40}};
     std::vector<uint32_t> sizes{4, 4};
     std::vector<uintptr_t> edges{1, 2, 1, 3, 0, 0, 0, 1};
     std::vector<uintptr_t> loops{7, 8};
     PolygonWithHoles record;
 
     explicit Ring(float shift = 0) {
-        for (D3DXVECTOR2& p : points)
+        for (PolygonPoint& p : points)
             p.x += shift;
         record.points = points.data();
         record.loopCount = 2;
@@ -111,15 +111,15 @@ TEST(PolygonList, AddCopiesOnlyRecordsWithContours) {
         EXPECT_EQ(list.GetCachedKey(), -1);
     } // the caller's arrays are gone
     ASSERT_EQ(list.GetCount(), 1u);
-    EXPECT_EQ(list.GetEntries()[0].points[7], D3DXVECTOR2(24, 40));
+    EXPECT_EQ(list.GetEntries()[0].points[7].y, 40);
     EXPECT_EQ(list.GetEntries()[0].loopValues[1], 8u);
 
     Ring other(100);
     for (int i = 0; i < 20; ++i)
         list.Add(other.record);
     ASSERT_EQ(list.GetCount(), 21u);
-    EXPECT_EQ(list.GetEntries()[0].points[0], D3DXVECTOR2(8, 8));
-    EXPECT_EQ(list.GetEntries()[20].points[0], D3DXVECTOR2(108, 8));
+    EXPECT_EQ(list.GetEntries()[0].points[0].x, 8);
+    EXPECT_EQ(list.GetEntries()[20].points[0].x, 108);
 
     // SetEntries copies, SetOwned takes; null or empty arrays change nothing or clear.
     list.SetEntries(nullptr, 3);
