@@ -101,7 +101,8 @@ inline void set2D_VCT2(D3DXVECTOR2& p, const D3DXVECTOR2& v) {
 template <class P, D3DXVECTOR2 (*Get)(const P&), void (*Set)(P&, const D3DXVECTOR2&)>
 class CPoly2DTemplate : public CPoly2DBase {
 public:
-    // copyNow: the points are copied into an owned array at once. A null array holds no points.
+    // owns: the array came from new[] and goes with the shape; copyNow: the points are copied into
+    // an owned array at once. A null array holds no points.
     CPoly2DTemplate(P* points = nullptr, uint32_t count = 0, bool owns = false, bool copyNow = false);
     ~CPoly2DTemplate() override;
     CPoly2DTemplate(const CPoly2DTemplate&) = delete;
