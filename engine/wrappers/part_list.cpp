@@ -9,10 +9,12 @@ qppPartList::qppPartList(BYTE a, BYTE b) : codeA(a), codeB(b) {}
 qppPartList::qppPartList(BYTE a, BYTE b, const CString& t1, const CString& t2, const CString& t3,
                          const CString& t4, const CString& t5, const CString& t6, BYTE c, BYTE flag, double v,
                          const CString& t7, const CString& t8, BYTE last, BYTE d)
-    : codeA(a), codeB(b), codeC(c), codeD(d), text1(t1), text2(t2), text3(t3), text4(t4), text5(t5), text6(t6),
-      valueFlag(flag), value(v), text7(t7), text8(t8), finalCode(last) {}
+    : codeA(a), codeB(b), codeC(c), codeD(d), text1(t1), text2(t2), text3(t3), text4(t4), text5(t5),
+      text6(t6), valueFlag(flag), value(v), text7(t7), text8(t8), finalCode(last) {}
 
-bool qppPartList::HasNoText3(const qppPartList& other) const { return other.text3.IsEmpty() != 0; }
+bool qppPartList::HasNoText3(const qppPartList& other) const {
+    return other.text3.IsEmpty() != 0;
+}
 
 bool qppPartList::operator<(const qppPartList& other) const {
     const BYTE codes[][2] = {

@@ -109,6 +109,8 @@ public:
     qvhViewWrapper();
     // CloneView of the description; empty on failure.
     explicit qvhViewWrapper(const ViewDesc& desc);
+    // Empty, for members and out-parameters.
+    static qvhViewWrapper Empty() { return qvhViewWrapper(EmptyTag{}); }
 
     // Each operation answers false when no view is held. Descriptions are sanitised on the way in
     // and out.
@@ -138,6 +140,10 @@ public:
     // x * H / W and x * W / H of the back buffer's viewport.
     bool ScaleByViewportAspect(const BackBuffer_* backBuffer, float x, float* out) const;
     bool WidthFromHeight(const BackBuffer_* backBuffer, float x, float* out) const;
+
+private:
+    struct EmptyTag {};
+    explicit qvhViewWrapper(EmptyTag) {}
 };
 
 class qvhLightWrapper : public qvhClassTemplate<Light_, &QVLightAddRef, &QVReleaseLight> {

@@ -17,7 +17,9 @@ bool ReasonablePoint(const D3DXVECTOR3& p) {
     return true;
 }
 
-bool ReasonableScalar(float v) { return v > -100000.0f && v < 100000.0f; }
+bool ReasonableScalar(float v) {
+    return v > -100000.0f && v < 100000.0f;
+}
 
 D3DXVECTOR3 Normalised(const D3DXVECTOR3& v) {
     D3DXVECTOR3 out;
@@ -31,7 +33,9 @@ D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
     return out;
 }
 
-float Length(const D3DXVECTOR3& v) { return D3DXVec3Length(&v); }
+float Length(const D3DXVECTOR3& v) {
+    return D3DXVec3Length(&v);
+}
 
 // Scales a pair about its centre.
 void ScalePair(float* low, float* high, float factor) {
@@ -165,7 +169,8 @@ float BoxDiagonal(const Box3& box) {
 }
 
 D3DXVECTOR3 BoxCentre(const Box3& box) {
-    return D3DXVECTOR3(0.5f * (box.minX + box.maxX), 0.5f * (box.minY + box.maxY), 0.5f * (box.minZ + box.maxZ));
+    return D3DXVECTOR3(0.5f * (box.minX + box.maxX), 0.5f * (box.minY + box.maxY),
+                       0.5f * (box.minZ + box.maxZ));
 }
 
 // --- qvSimpleView ---
@@ -201,9 +206,13 @@ bool qvSimpleView::FitToBox(const Box3& framing, const Box3& nearFar, const D3DX
     return true;
 }
 
-bool qvSimpleView::SetHeight(float height) { return SetExtents(desc.extents.right - desc.extents.left, height); }
+bool qvSimpleView::SetHeight(float height) {
+    return SetExtents(desc.extents.right - desc.extents.left, height);
+}
 
-bool qvSimpleView::SetWidth(float width) { return SetExtents(width, desc.extents.top - desc.extents.bottom); }
+bool qvSimpleView::SetWidth(float width) {
+    return SetExtents(width, desc.extents.top - desc.extents.bottom);
+}
 
 bool qvSimpleView::SetExtents(float width, float height) {
     if (!valid) return false;
@@ -314,7 +323,8 @@ bool qvSimpleView::GetInverseViewProjection(D3DXMATRIX* out) const {
     return temporary.IsValid() && SUCCEEDED(GetViewInverseViewProjection(temporary.Get(), out));
 }
 
-void qvSimpleView::ProjectToExtents(D3DXVECTOR2* out, const D3DXVECTOR3& point, const D3DXMATRIX& matrix) const {
+void qvSimpleView::ProjectToExtents(D3DXVECTOR2* out, const D3DXVECTOR3& point,
+                                    const D3DXMATRIX& matrix) const {
     D3DXVECTOR3 p;
     D3DXVec3TransformCoord(&p, &point, &matrix);
     const float px = (p.x + 1.0f) / 2.0f;
@@ -333,10 +343,25 @@ bool qvSimpleView::SetExtentsRect(const D3DXVECTOR2& minimum, const D3DXVECTOR2&
 namespace {
 // The 19 floats of the packed state, in their stored order.
 float* StateFloat(ViewDesc& d, int i) {
-    float* fields[19] = {&d.eye.x,         &d.eye.y,           &d.eye.z,         &d.target.x,          &d.target.y,
-                         &d.target.z,      &d.up.x,            &d.up.y,          &d.up.z,              &d.extents.left,
-                         &d.extents.right, &d.extents.top,     &d.extents.bottom, &d.baseExtents.left, &d.baseExtents.right,
-                         &d.baseExtents.top, &d.baseExtents.bottom, &d.nearPlane, &d.farPlane};
+    float* fields[19] = {&d.eye.x,
+                         &d.eye.y,
+                         &d.eye.z,
+                         &d.target.x,
+                         &d.target.y,
+                         &d.target.z,
+                         &d.up.x,
+                         &d.up.y,
+                         &d.up.z,
+                         &d.extents.left,
+                         &d.extents.right,
+                         &d.extents.top,
+                         &d.extents.bottom,
+                         &d.baseExtents.left,
+                         &d.baseExtents.right,
+                         &d.baseExtents.top,
+                         &d.baseExtents.bottom,
+                         &d.nearPlane,
+                         &d.farPlane};
     return fields[i];
 }
 } // namespace

@@ -61,8 +61,8 @@ TEST(PartList, Ordering) {
          [](auto& e) { e.valueFlag = 1, e.value = 2; }, true},
         {"text 7 with the flag", [](auto& e) { e.valueFlag = 1, e.text8 = "zz"; },
          [](auto& e) { e.valueFlag = 1, e.text7 = "u"; }, true},
-        {"text 8 with the flag", [](auto& e) { e.valueFlag = 1; }, [](auto& e) { e.valueFlag = 1, e.text8 = "u"; },
-         true},
+        {"text 8 with the flag", [](auto& e) { e.valueFlag = 1; },
+         [](auto& e) { e.valueFlag = 1, e.text8 = "u"; }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
