@@ -106,8 +106,8 @@ CBackBWnd::CBackBWnd(int32_t width, int32_t height) : width_(width), height_(hei
     wc.lpfnWndProc = &CBackBWnd::WindowProc;
     wc.lpszClassName = kBackBufferClass;
     RegisterClassA(&wc);
-    window_ = CreateWindowExA(0, kBackBufferClass, "BACKBUFFER", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
-                              nullptr, nullptr);
+    window_ = CreateWindowExA(0, kBackBufferClass, "BACKBUFFER", WS_POPUP, 0, 0, width, height, nullptr,
+                              nullptr, nullptr, nullptr);
     if (window_) SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetSize(width, height);
 }
@@ -124,7 +124,8 @@ void CBackBWnd::SetSize(int32_t width, int32_t height) {
     if (!window_) return;
     MoveWindow(window_, 0, 0, width, height, TRUE);
     BackBuffer_* created = nullptr;
-    if (SUCCEEDED(CreateBackBuffer(window_, &created, nullptr)) && created) backBuffer_.Attach(created, false);
+    if (SUCCEEDED(CreateBackBuffer(window_, &created, nullptr)) && created)
+        backBuffer_.Attach(created, false);
 }
 
 // --- scene to bitmap ---
@@ -188,7 +189,8 @@ void CQVSceneToBitmap::AddProgress(float amount) {
 bool CQVSceneToBitmap::SetSupersampling(int factor) {
     if (factor < 2 || !target_ || !targetGraphics_) return false;
     const int w = int(target_->GetWidth()) * factor, h = int(target_->GetHeight()) * factor;
-    auto bitmap = std::make_unique<Gdiplus::Bitmap>(w, h, keepAlpha_ ? Gdiplus::PixelFormat32bppARGB : Gdiplus::PixelFormat24bppRGB);
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(
+        w, h, keepAlpha_ ? Gdiplus::PixelFormat32bppARGB : Gdiplus::PixelFormat24bppRGB);
     if (bitmap->GetLastStatus() != Gdiplus::Ok) return false;
     auto graphics = std::make_unique<Gdiplus::Graphics>(bitmap.get());
     if (graphics->GetLastStatus() != Gdiplus::Ok) return false;
@@ -241,8 +243,8 @@ void CQVSceneToBitmap::CopyTileTexture(int x, int y, int width, int height) {
             // With supersampling the tile belongs to the large picture.
             Gdiplus::Graphics* destination = Destination();
             destination->SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
-            const Gdiplus::Status status = destination->DrawImage(bitmap, Gdiplus::Rect(x, y, width, height), 0, 0,
-                                                                   width, height, Gdiplus::UnitPixel);
+            const Gdiplus::Status status = destination->DrawImage(bitmap, Gdiplus::Rect(x, y, width, height),
+                                                                  0, 0, width, height, Gdiplus::UnitPixel);
             destination->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
             if (status != Gdiplus::Ok) cancelled_ = 1;
         } else {
@@ -343,7 +345,8 @@ bool CQVSceneToBitmap::Render(Gdiplus::Graphics*, const RECT*, const RECT*) {
     AddProgress(0.05f);
     BeginAppWaitCursor();
     UINT maxWidth = 0, maxHeight = 0;
-    if (!cancelled_ && (FAILED(GetMaxBackBufferSize(&maxWidth, &maxHeight)) || maxWidth == 0 || maxHeight == 0))
+    if (!cancelled_ &&
+        (FAILED(GetMaxBackBufferSize(&maxWidth, &maxHeight)) || maxWidth == 0 || maxHeight == 0))
         cancelled_ = 1;
     const int width = int(superBitmap_ ? superBitmap_->GetWidth() : target_->GetWidth());
     const int height = int(superBitmap_ ? superBitmap_->GetHeight() : target_->GetHeight());

@@ -1,8 +1,8 @@
 // Scenes rendered into GDI+ bitmaps through the OpenGL back end: tiles, progress, cancelling,
 // supersampling and kept alpha.
+#include "engine/scene/background.h"
 #include "engine/wrappers/scene_to_bitmap.h"
 #include "engine/wrappers/view_fitting.h"
-#include "engine/scene/background.h"
 #include "platform/d3d9/policy.h"
 #include "tests/engine/render/gl/scene_fixture.h"
 
@@ -163,8 +163,10 @@ TEST_F(TiledSceneToBitmap, ACallbackAnsweringFalseStopsAtTheFirstTile) {
     for (UINT y = 0; y < 256; ++y)
         for (UINT x = 0; x < 512; ++x) {
             const bool magenta = p.At(x, y) == 0xFFFF00FF;
-            if (x >= 256) untouched += magenta;
-            else drawnLeft += !magenta;
+            if (x >= 256)
+                untouched += magenta;
+            else
+                drawnLeft += !magenta;
         }
     EXPECT_EQ(untouched, 256u * 256u);
     EXPECT_EQ(drawnLeft, 256u * 256u);
