@@ -76,9 +76,10 @@ std::string SphereDae(int rings, int segments) {
     auto source = [](const std::string& id, size_t count, int stride, const std::string& values,
                      const char* params) {
         return "<source id=\"" + id + "\"><float_array id=\"" + id + "-a\" count=\"" +
-               std::to_string(count * stride) + "\">" + values + "</float_array><technique_common><accessor source=\"#" +
-               id + "-a\" count=\"" + std::to_string(count) + "\" stride=\"" + std::to_string(stride) + "\">" +
-               params + "</accessor></technique_common></source>";
+               std::to_string(count * stride) + "\">" + values +
+               "</float_array><technique_common><accessor source=\"#" + id + "-a\" count=\"" +
+               std::to_string(count) + "\" stride=\"" + std::to_string(stride) + "\">" + params +
+               "</accessor></technique_common></source>";
     };
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
            "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">"
@@ -116,10 +117,18 @@ std::string SphereX(int rings, int segments) {
                std::to_string(indices[3 * f + 2]) + ";";
     };
     std::string x = "xof 0303txt 0032\nMesh sphere {\n " + std::to_string(n) + ";\n";
-    x += list([&](size_t i) { return Number(vertices[i].x) + ";" + Number(vertices[i].y) + ";" + Number(vertices[i].z) + ";"; }, n);
+    x += list(
+        [&](size_t i) {
+            return Number(vertices[i].x) + ";" + Number(vertices[i].y) + ";" + Number(vertices[i].z) + ";";
+        },
+        n);
     x += " " + std::to_string(faces) + ";\n" + list(faceList, faces);
     x += " MeshNormals {\n " + std::to_string(n) + ";\n";
-    x += list([&](size_t i) { return Number(vertices[i].nx) + ";" + Number(vertices[i].ny) + ";" + Number(vertices[i].nz) + ";"; }, n);
+    x += list(
+        [&](size_t i) {
+            return Number(vertices[i].nx) + ";" + Number(vertices[i].ny) + ";" + Number(vertices[i].nz) + ";";
+        },
+        n);
     x += " " + std::to_string(faces) + ";\n" + list(faceList, faces) + " }\n";
     x += " MeshTextureCoords {\n " + std::to_string(n) + ";\n";
     x += list([&](size_t i) { return Number(vertices[i].u) + ";" + Number(vertices[i].v) + ";"; }, n);
@@ -139,8 +148,9 @@ std::string Hex(const BYTE* digest, size_t size) {
 // Converts `file` in `dir` with fixed time, GUID and locale and gives the MD5 of the written file.
 std::string ConvertedDigest(const fs::path& dir, const std::string& file) {
     platform::testing::SetSystemTime(0x01D9A1B2C3D4E5F6ull);
-    platform::testing::SetGuidSource(
-        [] { return GUID{0x11223344, 0x5566, 0x7788, {0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x01}}; });
+    platform::testing::SetGuidSource([] {
+        return GUID{0x11223344, 0x5566, 0x7788, {0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x01}};
+    });
     platform::testing::SetUserLocale(platform::testing::LocaleFromName("de_DE"));
     wq5test::EngineStopper stopper;
     const std::string source = (dir / file).string();
