@@ -1,7 +1,8 @@
 // The bytes WQ5ConvertObject writes for a few fixed sources, pinned by their digest: the shipped
 // house (COLLADA, two materials) and a small jittered sphere with normals and texture
-// coordinates as COLLADA and as DirectX text. Work on the speed of the readers, the model and the
-// encoder must leave every one of these bytes as it is; a changed digest means the output changed.
+// coordinates as COLLADA and as DirectX text, and a larger one that the model splits into sections. Work on
+// the speed of the readers, the model and the encoder must leave every one of these bytes as it is; a changed
+// digest means the output changed.
 #include "cli/convert/convert_programs.h"
 #include "formats/codec/digests.h"
 #include "platform/testing/seams.h"
@@ -172,6 +173,7 @@ TEST(PinnedOutputTest, ConvertedSamplesKeepTheirBytes) {
     fs::copy_file(fs::path(WQ5_SAMPLES_DIR) / "house" / "house.dae", dir.path() / "house.dae");
     dir.write("sphere.dae", SphereDae(24, 48));
     dir.write("sphere.x", SphereX(24, 48));
+    dir.write("large.dae", SphereDae(160, 320)); // 102 400 triangles: two sections of the model
     const struct {
         const char* file;
         const char* pinned; // size and MD5 of the written object file
@@ -179,6 +181,7 @@ TEST(PinnedOutputTest, ConvertedSamplesKeepTheirBytes) {
         {"house.dae", "834 8448ec39c312355149572422a9ec2bbf"},
         {"sphere.dae", "5758 61cbd99d583865521d58bbe80e49a3e4"},
         {"sphere.x", "5777 d9c600f91768a3c95ab06a6013af66db"},
+        {"large.dae", "176051 30effbc6b79bdcd391ba640f2972a0b0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ConvertedDigest(dir.path(), c.file), c.pinned) << c.file;
