@@ -6,6 +6,7 @@
 #include "cli/convert/convert_programs.h"
 #include "formats/codec/digests.h"
 #include "platform/testing/seams.h"
+#include "tests/support/byte_writers.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -136,16 +137,6 @@ std::string SphereX(int rings, int segments) {
     return x + " }\n}\n";
 }
 
-std::string Hex(const BYTE* digest, size_t size) {
-    std::string text;
-    char byte[3];
-    for (size_t i = 0; i < size; ++i) {
-        std::snprintf(byte, sizeof byte, "%02x", digest[i]);
-        text += byte;
-    }
-    return text;
-}
-
 // Converts `file` in `dir` with fixed time, GUID and locale and gives the MD5 of the written file.
 std::string ConvertedDigest(const fs::path& dir, const std::string& file) {
     platform::testing::SetSystemTime(0x01D9A1B2C3D4E5F6ull);
@@ -163,7 +154,7 @@ std::string ConvertedDigest(const fs::path& dir, const std::string& file) {
     md5.Update(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
     BYTE digest[16];
     md5.Final(digest);
-    return std::to_string(bytes.size()) + " " + Hex(digest, sizeof digest);
+    return std::to_string(bytes.size()) + " " + wq5test::HexText(digest, sizeof digest);
 }
 
 TEST(PinnedOutputTest, ConvertedSamplesKeepTheirBytes) {
