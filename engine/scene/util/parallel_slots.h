@@ -27,7 +27,11 @@ template <class Work> void RunSlotsInParallel(size_t count, Work&& work) {
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     auto run = [&] {
-        for (size_t i = next++; i < count && !failed; i = next++) {
+        // A slot once taken always runs: slots are taken in order, so the lowest failing slot
+        // has run (and is the one reported) whatever failed after it was taken.
+        while (!failed) {
+            const size_t i = next++;
+            if (i >= count) break;
             try {
                 work(i);
             } catch (...) {
