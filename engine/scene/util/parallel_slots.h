@@ -13,11 +13,17 @@
 
 namespace engine::util {
 
+// Each thread holds the working memory of one slot (a section: some megabytes) and keeps its own
+// allocator arena, so more threads cost peak memory for little time once the rest of the load
+// is serial.
+inline constexpr size_t kMaxSlotThreads = 4;
+
 // work(i) for i in [0, count). Below two slots, or when no second thread can be had, everything
 // runs on the calling thread. An exception of a slot stops the slots not yet started; the one of
 // the lowest slot is rethrown after every thread has ended.
 template <class Work> void RunSlotsInParallel(size_t count, Work&& work) {
-    const size_t threads = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+    const size_t threads =
+        std::min<size_t>({count, kMaxSlotThreads, std::max<size_t>(1, std::thread::hardware_concurrency())});
     if (threads < 2) {
         for (size_t i = 0; i < count; ++i)
             work(i);
