@@ -57,8 +57,8 @@ CImageList* CImageList::FromHandlePermanent(HIMAGELIST hImageList) {
 }
 
 BOOL CImageList::Attach(HIMAGELIST hImageList) {
-    if (m_hImageList ||
-        !platform::mfc::Maps().imageLists.Bind(hImageList, this, [](CImageList& l) { l.m_hImageList = nullptr; }))
+    if (m_hImageList || !platform::mfc::Maps().imageLists.Bind(
+                            hImageList, this, [](CImageList& l) { l.m_hImageList = nullptr; }))
         return FALSE;
     m_hImageList = hImageList;
     return TRUE;

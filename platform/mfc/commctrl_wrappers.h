@@ -143,8 +143,8 @@ public:
                    LPARAM lParam);
     BOOL GetItem(LVITEM* pItem) const;
     BOOL SetItem(const LVITEM* pItem);
-    BOOL SetItem(int nItem, int nSubItem, UINT nMask, LPCSTR lpszItem, int nImage, UINT nState, UINT nStateMask,
-                 LPARAM lParam);
+    BOOL SetItem(int nItem, int nSubItem, UINT nMask, LPCSTR lpszItem, int nImage, UINT nState,
+                 UINT nStateMask, LPARAM lParam);
     CString GetItemText(int nItem, int nSubItem) const;
     int GetItemText(int nItem, int nSubItem, LPSTR lpszText, int nLen) const;
     BOOL SetItemText(int nItem, int nSubItem, LPCSTR lpszText);
