@@ -25,7 +25,9 @@ public:
     LRESULT deltaAnswer = 0; // UDN_DELTAPOS: 1 blocks the step
     CTreeCtrl* lazyTree = nullptr;
 
-    BOOL Make() { return CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr); }
+    BOOL Make() {
+        return CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr);
+    }
 
 protected:
     void OnDeleteItem(NMHDR* hdr, LRESULT*) {
@@ -71,8 +73,8 @@ HBITMAP Images(int count, int cx, int cy, const std::function<COLORREF(int, int,
     for (int y = 0; y < cy; ++y)
         for (int x = 0; x < count * cx; ++x) {
             const COLORREF c = pixel(x / cx, x % cx, y);
-            out[static_cast<size_t>(y) * count * cx + x] = 0xFF000000u | (GetRValue(c) << 16) |
-                                                          (GetGValue(c) << 8) | GetBValue(c);
+            out[static_cast<size_t>(y) * count * cx + x] =
+                0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
         }
     return h;
 }
@@ -101,9 +103,8 @@ TEST(MfcImageList, ImagesMasksOverlaysAndTheHandleMap) {
     EXPECT_FALSE(list.Create(16, 16, ILC_COLOR32, 0, 4)) << "one list per object";
     // Red with a key-coloured border, then green whose left half a mask bitmap hides.
     CBitmap red, green, mask, blue;
-    red.Attach(Images(1, 16, 16, [](int, int x, int y) {
-        return x == 0 || y == 0 || x == 15 || y == 15 ? kKey : kRed;
-    }));
+    red.Attach(Images(
+        1, 16, 16, [](int, int x, int y) { return x == 0 || y == 0 || x == 15 || y == 15 ? kKey : kRed; }));
     green.Attach(Images(1, 16, 16, [](int, int, int) { return kGreen; }));
     mask.Attach(Images(1, 16, 16, [](int, int x, int) { return x < 8 ? kWhite : RGB(0, 0, 0); }));
     blue.Attach(Images(1, 16, 16, [](int, int, int) { return kBlue; }));
@@ -278,12 +279,13 @@ struct Controls {
     Controls() {
         EXPECT_TRUE(host.Make());
         EXPECT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 200, 150), &host, kList));
-        EXPECT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_CHECKBOXES, CRect(200, 0, 400, 150),
-                                &host, kTree));
+        EXPECT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_CHECKBOXES,
+                                CRect(200, 0, 400, 150), &host, kTree));
         EXPECT_TRUE(header.Create(WS_CHILD | WS_VISIBLE, CRect(0, 150, 200, 170), &host, kHeader));
         EXPECT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, CRect(0, 180, 200, 280), &host, kTabs));
         EXPECT_TRUE(buddy.Create("0", WS_CHILD | WS_VISIBLE, CRect(210, 180, 260, 200), &host, 20));
-        EXPECT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT, CRect(260, 180, 276, 200), &host, kSpin));
+        EXPECT_TRUE(
+            spin.Create(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT, CRect(260, 180, 276, 200), &host, kSpin));
         EXPECT_TRUE(slider.Create(WS_CHILD | WS_VISIBLE, CRect(200, 210, 400, 240), &host, kSlider));
         EXPECT_TRUE(progress.Create(WS_CHILD | WS_VISIBLE, CRect(200, 250, 400, 270), &host, kProgress));
     }
@@ -324,7 +326,8 @@ TEST(MfcListCtrl, MembersAgainstTheRows) {
          [&] {
              l.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
              return std::to_string(l.GetItemState(2, LVIS_SELECTED)) + "," +
-                    std::to_string(l.GetSelectedCount()) + "," + std::to_string(l.GetNextItem(-1, LVNI_SELECTED));
+                    std::to_string(l.GetSelectedCount()) + "," +
+                    std::to_string(l.GetNextItem(-1, LVNI_SELECTED));
          },
          "2,1,2"},
         {"overlay and state images in the state bits",
@@ -411,7 +414,8 @@ TEST(MfcTreeCtrl, MembersAgainstTheItems) {
     CTreeCtrl& t = c.tree;
     c.host.lazyTree = &t;
     HTREEITEM a = t.InsertItem("A");
-    HTREEITEM b = t.InsertItem(TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN, "B", 0, 0, 0, 0, 42, TVI_ROOT, TVI_LAST);
+    HTREEITEM b =
+        t.InsertItem(TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN, "B", 0, 0, 0, 0, 42, TVI_ROOT, TVI_LAST);
     TVITEM lazy{};
     lazy.hItem = b;
     lazy.mask = TVIF_CHILDREN;
@@ -432,16 +436,19 @@ TEST(MfcTreeCtrl, MembersAgainstTheItems) {
         {"walks",
          [&] {
              return name(t.GetRootItem()) + name(t.GetNextSiblingItem(a)) + name(t.GetChildItem(a)) +
-                    name(t.GetNextSiblingItem(a1)) + name(t.GetPrevSiblingItem(a2)) + name(t.GetParentItem(a2)) +
-                    name(t.GetNextSiblingItem(b));
+                    name(t.GetNextSiblingItem(a1)) + name(t.GetPrevSiblingItem(a2)) +
+                    name(t.GetParentItem(a2)) + name(t.GetNextSiblingItem(b));
          },
          "ABA1A2A1A-"},
         {"data", [&] { return std::to_string(t.GetItemData(a2)) + "," + std::to_string(t.GetItemData(b)); },
          "7,42"},
-        {"children flag", [&] { return std::to_string(t.ItemHasChildren(b)) + std::to_string(t.ItemHasChildren(a1)); },
-         "10"},
+        {"children flag",
+         [&] { return std::to_string(t.ItemHasChildren(b)) + std::to_string(t.ItemHasChildren(a1)); }, "10"},
         {"visible walk while collapsed",
-         [&] { return name(t.GetFirstVisibleItem()) + name(t.GetNextVisibleItem(a)) + name(t.GetNextVisibleItem(b)); },
+         [&] {
+             return name(t.GetFirstVisibleItem()) + name(t.GetNextVisibleItem(a)) +
+                    name(t.GetNextVisibleItem(b));
+         },
          "AB-"},
         {"expand shows the children",
          [&] {
@@ -481,14 +488,16 @@ TEST(MfcTreeCtrl, MembersAgainstTheItems) {
              return name(hit) + "," + std::to_string((flags & TVHT_ONITEMLABEL) != 0);
          },
          "A2,1"},
-        {"images", [&] {
+        {"images",
+         [&] {
              t.SetItemImage(a, 3, 4);
              int image = 0, selected = 0;
              t.GetItemImage(a, image, selected);
              return std::to_string(image) + std::to_string(selected);
          },
          "34"},
-        {"delete all", [&] {
+        {"delete all",
+         [&] {
              t.DeleteAllItems();
              return std::to_string(t.GetCount()) + name(t.GetRootItem());
          },
@@ -546,8 +555,8 @@ TEST(MfcSmallControls, HeaderTabsSpinSliderProgress) {
              c.tabs.AdjustRect(FALSE, &r);
              const std::string inner = rect(r);
              c.tabs.AdjustRect(TRUE, &r);
-             return std::to_string(r.left == 4) + std::to_string(inner.rfind(",196,96") != std::string::npos) +
-                    " " + rect(r);
+             return std::to_string(r.left == 4) +
+                    std::to_string(inner.rfind(",196,96") != std::string::npos) + " " + rect(r);
          },
          "01 0,0,200,100"},
         {"spin range, position and buddy",
@@ -582,8 +591,8 @@ TEST(MfcSmallControls, HeaderTabsSpinSliderProgress) {
              c.slider.GetRange(lo, hi);
              CRect channel;
              c.slider.GetChannelRect(&channel);
-             return std::to_string(lo) + "," + std::to_string(hi) + ";" + std::to_string(c.slider.GetPos()) + ";" +
-                    std::to_string(channel.left) + "," + std::to_string(channel.right) + "," +
+             return std::to_string(lo) + "," + std::to_string(hi) + ";" + std::to_string(c.slider.GetPos()) +
+                    ";" + std::to_string(channel.left) + "," + std::to_string(channel.right) + "," +
                     std::to_string(channel.Height());
          },
          "0,100000;70000;8,192,4"},
@@ -591,8 +600,8 @@ TEST(MfcSmallControls, HeaderTabsSpinSliderProgress) {
          [&] {
              c.slider.SetPageSize(25);
              const int old = c.slider.SetLineSize(3);
-             return std::to_string(c.slider.GetPageSize()) + "," + std::to_string(c.slider.GetLineSize()) + "," +
-                    std::to_string(old);
+             return std::to_string(c.slider.GetPageSize()) + "," + std::to_string(c.slider.GetLineSize()) +
+                    "," + std::to_string(old);
          },
          "25,3,1"},
         {"progress",
@@ -605,8 +614,8 @@ TEST(MfcSmallControls, HeaderTabsSpinSliderProgress) {
              int lo = 0, hi = 0;
              c.progress.GetRange(lo, hi);
              return std::to_string(p0) + "," + std::to_string(p1) + "," + std::to_string(oldStep) + "," +
-                    std::to_string(p2) + "," + std::to_string(c.progress.GetPos()) + ";" + std::to_string(lo) +
-                    "-" + std::to_string(hi);
+                    std::to_string(p2) + "," + std::to_string(c.progress.GetPos()) + ";" +
+                    std::to_string(lo) + "-" + std::to_string(hi);
          },
          "0,400,10,450,550;0-1000"},
     };

@@ -34,7 +34,8 @@ public:
     CButton first, second;
 
     BOOL Make() {
-        if (!CreateEx(0, nullptr, "tipped", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr)) return FALSE;
+        if (!CreateEx(0, nullptr, "tipped", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr))
+            return FALSE;
         first.Create("First", WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 40), this, kFirst);
         second.Create("Second", WS_CHILD | WS_VISIBLE, CRect(10, 60, 110, 90), this, kSecond);
         EnableToolTips();
