@@ -4,6 +4,7 @@
 
 #include "platform/mfc/gdi_objects.h"
 #include "platform/mfc/handle_maps.h"
+#include "platform/win32/text.h"
 
 #include <cstring>
 #include <memory>
@@ -11,6 +12,26 @@
 namespace platform::mfc {
 void EnsureCommonControls() {
     InitCommonControls();
+}
+
+std::unique_ptr<CWnd> MakeControlObject(const char* className) {
+    struct Kind {
+        const char* name;
+        std::unique_ptr<CWnd> (*make)();
+    };
+    static const Kind kinds[] = {
+        {WC_LISTVIEW, [] { return std::unique_ptr<CWnd>(new CListCtrl); }},
+        {WC_TREEVIEW, [] { return std::unique_ptr<CWnd>(new CTreeCtrl); }},
+        {WC_HEADER, [] { return std::unique_ptr<CWnd>(new CHeaderCtrl); }},
+        {WC_TABCONTROL, [] { return std::unique_ptr<CWnd>(new CTabCtrl); }},
+        {UPDOWN_CLASS, [] { return std::unique_ptr<CWnd>(new CSpinButtonCtrl); }},
+        {TRACKBAR_CLASS, [] { return std::unique_ptr<CWnd>(new CSliderCtrl); }},
+        {PROGRESS_CLASS, [] { return std::unique_ptr<CWnd>(new CProgressCtrl); }},
+        {TOOLTIPS_CLASS, [] { return std::unique_ptr<CWnd>(new CToolTipCtrl); }},
+    };
+    for (const Kind& k : kinds)
+        if (lstrcmpiA(className, k.name) == 0) return k.make();
+    return nullptr;
 }
 } // namespace platform::mfc
 
@@ -360,9 +381,9 @@ BOOL CListCtrl::SetColumnWidth(int nCol, int cx) {
         SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(nCol), MAKELPARAM(static_cast<WORD>(cx), 0)));
 }
 CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
-    // Only a header bound to its object (DDX_Control, SubclassWindow) is a CHeaderCtrl.
+    // Its bound object, else a temporary CHeaderCtrl (null when another class's object has it).
     HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
-    return dynamic_cast<CHeaderCtrl*>(CWnd::FromHandlePermanent(header));
+    return dynamic_cast<CHeaderCtrl*>(CWnd::FromHandle(header));
 }
 CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType) {
     return ImageListFrom(

@@ -355,7 +355,11 @@ public:
     COLORREF SetBkColor(COLORREF clrNew);
 };
 
+#include <memory>
+
 namespace platform::mfc {
+// The wrapper object for a window of a common control class (null for other classes).
+std::unique_ptr<CWnd> MakeControlObject(const char* className);
 // Registers the common control classes (creating a control or a dialog does it).
 void EnsureCommonControls();
 // The tooltip relay: installed by the first EnableToolTips of a thread.

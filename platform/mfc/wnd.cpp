@@ -167,13 +167,11 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
     return platform::mfc::Maps().windows.Find(hWnd, [](HWND h) {
         char cls[32] = {};
         GetClassNameA(h, cls, sizeof cls);
-        std::unique_ptr<CWnd> w;
-        // A scroll bar's temporary object is a CScrollBar, as its handlers expect one.
-        if (lstrcmpiA(cls, "ScrollBar") == 0) {
-            w = std::make_unique<CScrollBar>();
-        } else {
-            w = std::make_unique<CWnd>();
-        }
+        // A scroll bar's or common control's temporary object is of its wrapper class, as handlers
+        // and callers (GetHeaderCtrl, a cast of GetDlgItem) expect one.
+        std::unique_ptr<CWnd> w = platform::mfc::MakeControlObject(cls);
+        if (!w && lstrcmpiA(cls, "ScrollBar") == 0) w = std::make_unique<CScrollBar>();
+        if (!w) w = std::make_unique<CWnd>();
         w->m_hWnd = h;
         return w;
     });

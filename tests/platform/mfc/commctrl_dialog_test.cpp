@@ -4,6 +4,7 @@
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/gdi_objects.h"
 #include "platform/testing/driver/driver.h"
+#include "tests/platform/mfc/images.h"
 #include "tests/platform/mfc/resources/ids.h"
 
 #include <gtest/gtest.h>
@@ -18,22 +19,11 @@ namespace drv = platform::testing;
 
 // Two 16 x 16 images: a yellow folder and a blue page, on a magenta key.
 HBITMAP FolderAndPage() {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 32;
-    info.bmiHeader.biHeight = -16;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP h = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    auto* p = static_cast<uint32_t*>(bits);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 32; ++x) {
-            const bool folder = x < 16 && y >= 3 && y <= 13 && x >= 1 && x <= 14;
-            const bool page = x >= 16 && x >= 19 && x <= 28 && y >= 1 && y <= 14;
-            p[y * 32 + x] = folder ? 0xFFE8C030u : page ? 0xFF3060D0u : 0xFFFF00FFu;
-        }
-    return h;
+    return mfc_test::Images(2, 16, 16, [](int i, int x, int y) {
+        const bool inside =
+            i == 0 ? x >= 1 && x <= 14 && y >= 3 && y <= 13 : x >= 3 && x <= 12 && y >= 1 && y <= 14;
+        return !inside ? RGB(255, 0, 255) : i == 0 ? RGB(0xE8, 0xC0, 0x30) : RGB(0x30, 0x60, 0xD0);
+    });
 }
 
 struct Entry {
@@ -43,7 +33,8 @@ struct Entry {
 };
 const std::vector<Entry> kModels = {
     {"engine.p3d", "1 204 KB", "Model"}, {"wheel.p3d", "88 KB", "Model"}, {"chassis.p3d", "640 KB", "Model"}};
-const std::vector<Entry> kTextures = {{"paint.dds", "512 KB", "Texture"}, {"rubber.dds", "128 KB", "Texture"}};
+const std::vector<Entry> kTextures = {{"paint.dds", "512 KB", "Texture"},
+                                      {"rubber.dds", "128 KB", "Texture"}};
 
 class CBrowserDialog : public CDialog {
 public:
@@ -84,7 +75,9 @@ protected:
         const auto* nm = reinterpret_cast<NMTREEVIEW*>(hdr);
         const HTREEITEM folder = nm->itemNew.hItem;
         m_items.DeleteAllItems();
-        const std::vector<Entry>* entries = folder == m_models ? &kModels : folder == m_textures ? &kTextures : nullptr;
+        const std::vector<Entry>* entries = folder == m_models     ? &kModels
+                                            : folder == m_textures ? &kTextures
+                                                                   : nullptr;
         m_shown.push_back(std::string(m_folders.GetItemText(folder)));
         if (!entries) return;
         for (size_t i = 0; i < entries->size(); ++i) {

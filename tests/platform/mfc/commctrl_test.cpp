@@ -6,6 +6,7 @@
 #include "platform/mfc/gdi_objects.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/testing/seams.h"
+#include "tests/platform/mfc/images.h"
 
 #include <gtest/gtest.h>
 
@@ -59,26 +60,6 @@ ON_NOTIFY(TVN_ITEMEXPANDING, kTree, OnExpanding)
 ON_NOTIFY(UDN_DELTAPOS, kSpin, OnDeltaPos)
 END_MESSAGE_MAP()
 
-// A 32-bit bitmap of count cx-by-cy images, pixel(i, x, y) as COLORREF.
-HBITMAP Images(int count, int cx, int cy, const std::function<COLORREF(int, int, int)>& pixel) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = count * cx;
-    info.bmiHeader.biHeight = -cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP h = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    auto* out = static_cast<uint32_t*>(bits);
-    for (int y = 0; y < cy; ++y)
-        for (int x = 0; x < count * cx; ++x) {
-            const COLORREF c = pixel(x / cx, x % cx, y);
-            out[static_cast<size_t>(y) * count * cx + x] =
-                0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-        }
-    return h;
-}
-
 constexpr COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kGreen = RGB(0, 255, 0),
                    kKey = RGB(255, 0, 255), kWhite = RGB(255, 255, 255);
 
@@ -87,7 +68,7 @@ std::vector<COLORREF> DrawnAt(CImageList& list, int i, UINT style, const std::ve
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     CBitmap surface;
-    surface.Attach(Images(1, 16, 16, [](int, int, int) { return kWhite; }));
+    surface.Attach(mfc_test::Images(1, 16, 16, [](int, int, int) { return kWhite; }));
     CBitmap* old = dc.SelectObject(&surface);
     EXPECT_TRUE(list.Draw(&dc, i, POINT{0, 0}, style));
     std::vector<COLORREF> out;
@@ -103,11 +84,11 @@ TEST(MfcImageList, ImagesMasksOverlaysAndTheHandleMap) {
     EXPECT_FALSE(list.Create(16, 16, ILC_COLOR32, 0, 4)) << "one list per object";
     // Red with a key-coloured border, then green whose left half a mask bitmap hides.
     CBitmap red, green, mask, blue;
-    red.Attach(Images(
+    red.Attach(mfc_test::Images(
         1, 16, 16, [](int, int x, int y) { return x == 0 || y == 0 || x == 15 || y == 15 ? kKey : kRed; }));
-    green.Attach(Images(1, 16, 16, [](int, int, int) { return kGreen; }));
-    mask.Attach(Images(1, 16, 16, [](int, int x, int) { return x < 8 ? kWhite : RGB(0, 0, 0); }));
-    blue.Attach(Images(1, 16, 16, [](int, int, int) { return kBlue; }));
+    green.Attach(mfc_test::Images(1, 16, 16, [](int, int, int) { return kGreen; }));
+    mask.Attach(mfc_test::Images(1, 16, 16, [](int, int x, int) { return x < 8 ? kWhite : RGB(0, 0, 0); }));
+    blue.Attach(mfc_test::Images(1, 16, 16, [](int, int, int) { return kBlue; }));
     EXPECT_EQ(list.Add(&red, kKey), 0);
     EXPECT_EQ(list.Add(&green, &mask), 1);
     EXPECT_EQ(list.GetImageCount(), 2);
@@ -161,7 +142,7 @@ TEST(MfcImageList, TheDragImageFollowsTheCalls) {
     CImageList list;
     ASSERT_TRUE(list.Create(16, 16, ILC_COLOR32, 1, 1));
     CBitmap red;
-    red.Attach(Images(1, 16, 16, [](int, int, int) { return kRed; }));
+    red.Attach(mfc_test::Images(1, 16, 16, [](int, int, int) { return kRed; }));
     ASSERT_EQ(list.Add(&red, static_cast<CBitmap*>(nullptr)), 0);
 
     platform::testing::PumpUntilIdle();
@@ -638,6 +619,78 @@ TEST(MfcSmallControls, AnUpDownStepTheParentAnswersOneIsBlocked) {
         ASSERT_FALSE(c.host.log.empty());
         EXPECT_EQ(c.host.log[0], "delta:4,1");
         EXPECT_EQ(c.spin.GetPos32(), k.pos) << "answer " << k.answer;
+    }
+}
+
+TEST(MfcControls, EachWrapperBindsByDataExchangeAndTemporariesAreOfTheirClass) {
+    CHost host;
+    ASSERT_TRUE(host.Make());
+    platform::mfc::EnsureCommonControls();
+    CListCtrl list;
+    CTreeCtrl tree;
+    CHeaderCtrl header;
+    CTabCtrl tabs;
+    CSpinButtonCtrl spin;
+    CSliderCtrl slider;
+    CProgressCtrl progress;
+    struct Case {
+        const char* cls;
+        DWORD style;
+        CWnd* wrapper;
+        std::function<bool(CWnd*)> isOfClass; // the temporary object of the unbound control
+        std::function<std::string()> probe;   // a member through the bound object
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {WC_LISTVIEW, LVS_REPORT, &list, [](CWnd* w) { return dynamic_cast<CListCtrl*>(w) != nullptr; },
+         [&] {
+             list.InsertColumn(0, "A");
+             list.InsertColumn(1, "B");
+             CHeaderCtrl* h = list.GetHeaderCtrl();
+             return std::to_string(list.InsertItem(0, "row")) + "," +
+                    std::to_string(h ? h->GetItemCount() : -1);
+         },
+         "0,2"},
+        {WC_TREEVIEW, 0, &tree, [](CWnd* w) { return dynamic_cast<CTreeCtrl*>(w) != nullptr; },
+         [&] { return std::string(tree.GetItemText(tree.InsertItem("node"))); }, "node"},
+        {WC_HEADER, 0, &header, [](CWnd* w) { return dynamic_cast<CHeaderCtrl*>(w) != nullptr; },
+         [&] { return std::to_string(header.GetItemCount()); }, "0"},
+        {WC_TABCONTROL, 0, &tabs, [](CWnd* w) { return dynamic_cast<CTabCtrl*>(w) != nullptr; },
+         [&] { return std::to_string(tabs.InsertItem(0, "tab")); }, "0"},
+        {UPDOWN_CLASS, 0, &spin, [](CWnd* w) { return dynamic_cast<CSpinButtonCtrl*>(w) != nullptr; },
+         [&] {
+             spin.SetRange32(0, 9);
+             spin.SetPos32(9);
+             return std::to_string(spin.GetPos32());
+         },
+         "9"},
+        {TRACKBAR_CLASS, 0, &slider, [](CWnd* w) { return dynamic_cast<CSliderCtrl*>(w) != nullptr; },
+         [&] {
+             slider.SetPos(40);
+             return std::to_string(slider.GetPos());
+         },
+         "40"},
+        {PROGRESS_CLASS, 0, &progress, [](CWnd* w) { return dynamic_cast<CProgressCtrl*>(w) != nullptr; },
+         [&] {
+             progress.SetPos(30);
+             return std::to_string(progress.GetPos());
+         },
+         "30"},
+    };
+    int id = 300;
+    for (const Case& c : cases) {
+        ++id;
+        HWND control =
+            CreateWindowExA(0, c.cls, nullptr, WS_CHILD | WS_VISIBLE | c.style, 0, 0, 150, 60, host.m_hWnd,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+        ASSERT_TRUE(control) << c.cls;
+        EXPECT_TRUE(c.isOfClass(host.GetDlgItem(id))) << c.cls;
+        CDataExchange dx(&host, FALSE);
+        DDX_Control(&dx, id, *c.wrapper);
+        DDX_Control(&dx, id, *c.wrapper); // a second exchange leaves the binding
+        EXPECT_EQ(CWnd::FromHandlePermanent(control), c.wrapper) << c.cls;
+        EXPECT_EQ(host.GetDlgItem(id), c.wrapper) << c.cls;
+        EXPECT_EQ(c.probe(), c.expected) << c.cls;
     }
 }
 
