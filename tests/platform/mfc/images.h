@@ -28,5 +28,4 @@ inline HBITMAP Images(int count, int cx, int cy, const std::function<COLORREF(in
     return h;
 }
 
-
 } // namespace mfc_test

@@ -5,11 +5,13 @@
 #include "platform/mfc/dialog.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/testing/seams.h"
+#include "tests/platform/mfc/resources/ids.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,70 @@ TEST(MfcToolTipRelay, WindowsWithoutToolTipsAreLeftAlone) {
     drv::AdvanceClock(3000);
     EXPECT_EQ(w.hitTests, 0);
     EXPECT_TRUE(w.asked.empty());
+}
+
+TEST(MfcToolTipRelay, ANewOwnerGetsATooltipOfItsOwn) {
+    drv::SetTicks(10000);
+    auto first = std::make_unique<CTipped>();
+    ASSERT_TRUE(first->Make());
+    drv::PumpUntilIdle();
+    drv::MoveMouse(first->first.m_hWnd, {20, 10});
+    ASSERT_NE(AfxGetThreadState()->m_pToolTip, nullptr);
+    first.reset(); // the owner and its tooltip's tool go
+
+    CTipped second;
+    ASSERT_TRUE(second.Make());
+    drv::PumpUntilIdle();
+    drv::MoveMouse(second.second.m_hWnd, {20, 10});
+    CToolTipCtrl* tip = AfxGetThreadState()->m_pToolTip;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(::GetWindow(tip->m_hWnd, GW_OWNER), second.m_hWnd);
+    drv::AdvanceClock(static_cast<uint32_t>(tip->GetDelayTime(TTDT_INITIAL)));
+    ASSERT_EQ(second.asked.size(), 1u);
+    EXPECT_EQ(second.asked[0].tool, reinterpret_cast<UINT_PTR>(second.second.m_hWnd));
+}
+
+// A modal dialog's own loop relays too.
+class CTippedDialog : public CDialog {
+public:
+    CTippedDialog() : CDialog(IDD_ORDER) {}
+    std::vector<int> asked; // control ids
+
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        EnableToolTips();
+        return TRUE;
+    }
+
+protected:
+    BOOL OnNeedText(UINT, NMHDR* hdr, LRESULT*) {
+        auto* info = reinterpret_cast<TOOLTIPTEXT*>(hdr);
+        const int control = ::GetDlgCtrlID(reinterpret_cast<HWND>(hdr->idFrom));
+        asked.push_back(control);
+        std::snprintf(info->szText, sizeof info->szText, "Control %d", control);
+        return TRUE;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTippedDialog, CDialog)
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXT, 0, 0xFFFF, OnNeedText)
+END_MESSAGE_MAP()
+
+TEST(MfcToolTipRelay, AModalDialogAsksForTheTextOfTheControlUnderTheMouse) {
+    drv::SetTicks(10000);
+    CTippedDialog dlg;
+    bool shown = false;
+    drv::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
+        if (loop.kind != MSGF_DIALOGBOX) return;
+        drv::MoveMouse(GetDlgItem(loop.window, IDOK), {10, 5});
+        CToolTipCtrl* tip = AfxGetThreadState()->m_pToolTip;
+        if (tip) drv::AdvanceClock(static_cast<uint32_t>(tip->GetDelayTime(TTDT_INITIAL)));
+        shown = tip && tip->IsWindowVisible();
+        drv::PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dlg.asked, (std::vector<int>{IDOK}));
 }
 
 } // namespace
