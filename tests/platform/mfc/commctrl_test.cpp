@@ -247,8 +247,8 @@ TEST(MfcToolTipCtrl, ToolsTextsAndDelays) {
 
 // --- The controls: a member call, then what the control holds and what the parent was told.
 
-struct Controls {
-    CHost host;
+// One object of each wrapper.
+struct Wrappers {
     CListCtrl list;
     CTreeCtrl tree;
     CHeaderCtrl header;
@@ -256,6 +256,10 @@ struct Controls {
     CSpinButtonCtrl spin;
     CSliderCtrl slider;
     CProgressCtrl progress;
+};
+
+struct Controls : Wrappers {
+    CHost host;
     CButton buddy;
     Controls() {
         EXPECT_TRUE(host.Make());
@@ -626,13 +630,15 @@ TEST(MfcControls, EachWrapperBindsByDataExchangeAndTemporariesAreOfTheirClass) {
     CHost host;
     ASSERT_TRUE(host.Make());
     platform::mfc::EnsureCommonControls();
-    CListCtrl list;
-    CTreeCtrl tree;
-    CHeaderCtrl header;
-    CTabCtrl tabs;
-    CSpinButtonCtrl spin;
-    CSliderCtrl slider;
-    CProgressCtrl progress;
+    Wrappers w;
+    // References, not a structured binding: the lambdas below capture them.
+    CListCtrl& list = w.list;
+    CTreeCtrl& tree = w.tree;
+    CHeaderCtrl& header = w.header;
+    CTabCtrl& tabs = w.tabs;
+    CSpinButtonCtrl& spin = w.spin;
+    CSliderCtrl& slider = w.slider;
+    CProgressCtrl& progress = w.progress;
     struct Case {
         const char* cls;
         DWORD style;
