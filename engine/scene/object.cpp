@@ -156,13 +156,19 @@ void Object_::SetDisplayValue(float value) {
 }
 
 void Object_::DropLightBuffers() {
-    for (PartLightBuffer*& record : lightBuffers) {
-        if (!record) continue;
-        if (record->texture) record->texture->Release();
-        if (record->lightBuffer) record->lightBuffer->Release();
-        delete record;
-        record = nullptr;
-    }
+    for (size_t p = 0; p < lightBuffers.size(); ++p)
+        ReleasePartLightBuffer(static_cast<int32_t>(p));
+}
+
+void Object_::ReleasePartLightBuffer(int32_t part) {
+    if (part < 0 || static_cast<size_t>(part) >= lightBuffers.size()) return;
+    PartLightBuffer*& record = lightBuffers[part];
+    if (!record) return;
+    if (record->texture) record->texture->Release();
+    if (record->lightBuffer) record->lightBuffer->Release();
+    if (record->planeView) record->planeView->Release();
+    delete record;
+    record = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

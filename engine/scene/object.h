@@ -15,6 +15,7 @@ class BackBufferPart_;
 class Light_;
 class Texture_;
 class View_;
+struct LightBufOptions;
 struct MirrorContext;
 struct RenderRequest;
 
@@ -25,10 +26,12 @@ struct PartLightBuffer {
     D3DXMATRIXA16 worldProjection; // combined with the world or animated matrix
     D3DXMATRIXA16 inverseWorldProjection;
     IQORNUnknown* lightBuffer = nullptr; // one reference
-    Texture_* texture = nullptr;         // one reference
+    View_* planeView = nullptr;          // one reference: straight down the part's normal
+    Texture_* texture = nullptr;         // one reference; null until computed
     UINT width = 0;
     UINT height = 0;
     BYTE backFace = 0;
+    BYTE computed = 0; // texture holds the finished light buffer
 };
 
 // Receives the world-space vertices of an object.
@@ -80,6 +83,8 @@ public:
     // The world box, computed first when it is out of date.
     void GetWorldBoundingBox(D3DXVECTOR3* minimum, D3DXVECTOR3* maximum);
     void DropLightBuffers();
+    // Releases the part's light-buffer record (texture and plane view) and clears its slot.
+    void ReleasePartLightBuffer(int32_t part);
 
     // --- Per-object state
     // Makes this object its model's current one and applies its state.
@@ -137,6 +142,20 @@ public:
     // are the near and far planes; with the outputs the depth range instead of those two tests.
     bool SphereInPlanes(const std::vector<D3DXPLANE>& planes, const D3DXMATRIX* matrix, float* nearDistance,
                         float* farDistance);
+
+    // --- Light buffers (engine/render/light_buffers.cpp)
+    // Bakes the light buffers of the parts that want one. grid and quad are the surface models;
+    // objectIndex and objectCount place the object in the scene list (progress); progress may be
+    // null. S_OK when finished, S_FALSE when there is nothing to light (no lights, no geometry),
+    // E_ABORT when cancelled, E_FAIL when a part could not be computed.
+    HRESULT ComputeLightBuffers(Model_* grid, Model_* quad, UINT objectIndex, UINT objectCount,
+                                Object_* const* objects, UINT lightCount, Light_* const* lights,
+                                const float* lightScale, const LightBufOptions& options,
+                                bool (*progress)(float, void*), void* context);
+    // The perspective view from the (jittered) light through the part's rectangle, one reference;
+    // false (no view) when the light does not lie in front of the part's plane.
+    bool CreatePartLightView(const D3DXVECTOR3& light, bool directional, const D3DXVECTOR2& jitter,
+                             int32_t part, const D3DXMATRIX& worldMatrix, View_** view);
 
     // --- Screen size
     float ProjectedDiameter(float width, float height, View_* view);
