@@ -51,7 +51,7 @@ int Qualifies(uint32_t typeWord, uint32_t onWhat) {
     const uint32_t kind = typeWord & kKindMask;
     static constexpr uint32_t one[] = {0x5000, 0x11000, 0x13000};
     static constexpr uint32_t two[] = {0x2000, 0x3000, 0x5000, 0x6000, 0x11000, 0x13000};
-    static constexpr uint32_t three[] = {0x2000, 0x3000, 0x5000, 0x6000, 0x8000,
+    static constexpr uint32_t three[] = {0x2000, 0x3000, 0x5000, 0x6000,  0x8000,
                                          0x9000, 0xA000, 0xB000, 0x11000, 0x13000};
     auto in = [kind](const auto& list) {
         for (uint32_t k : list)
@@ -100,11 +100,11 @@ struct BakeTargets {
         Free();
         IDirect3DTexture9** textures[3] = {&sample, &light, &result};
         IDirect3DSurface9** surfaces[3] = {&sampleSurface, &lightSurface, &resultSurface};
-        bool ok = SUCCEEDED(d->CreateDepthStencilSurface(w, h, depthFormat, D3DMULTISAMPLE_NONE, 0, FALSE,
-                                                          &depth, nullptr));
+        bool ok = SUCCEEDED(
+            d->CreateDepthStencilSurface(w, h, depthFormat, D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr));
         for (int i = 0; ok && i < 3; ++i)
-            ok = SUCCEEDED(d->CreateTexture(w, h, 1, D3DUSAGE_RENDERTARGET, colour, D3DPOOL_DEFAULT, textures[i],
-                                            nullptr)) &&
+            ok = SUCCEEDED(d->CreateTexture(w, h, 1, D3DUSAGE_RENDERTARGET, colour, D3DPOOL_DEFAULT,
+                                            textures[i], nullptr)) &&
                  SUCCEEDED((*textures[i])->GetSurfaceLevel(0, surfaces[i]));
         if (!ok) {
             Free();
@@ -196,8 +196,9 @@ struct PartBake {
 };
 
 // Renders the scene from a view into the target with the bake's depth surface.
-void RenderInto(RenderRequest& request, IDirect3DDevice9* d, IDirect3DSurface9* target, IDirect3DSurface9* depth,
-                View_* view, uint32_t flags, std::vector<Object_*>& objects, Light_* light) {
+void RenderInto(RenderRequest& request, IDirect3DDevice9* d, IDirect3DSurface9* target,
+                IDirect3DSurface9* depth, View_* view, uint32_t flags, std::vector<Object_*>& objects,
+                Light_* light) {
     d->SetRenderTarget(0, target);
     d->SetDepthStencilSurface(depth);
     request.view = view;
@@ -206,7 +207,8 @@ void RenderInto(RenderRequest& request, IDirect3DDevice9* d, IDirect3DSurface9* 
     // opaque occluder keeps 1 - intensity of the light.
     request.fillFactor = request.intensity;
     Light_* one[1] = {light};
-    RenderScene(&request, static_cast<UINT>(objects.size()), objects.data(), light ? 1 : 0, light ? one : nullptr);
+    RenderScene(&request, static_cast<UINT>(objects.size()), objects.data(), light ? 1 : 0,
+                light ? one : nullptr);
 }
 
 // Steps 5 to 7 of a part: the lights' and the sky's passes into the result. False when the part
@@ -278,8 +280,8 @@ bool BakePart(PartBake& b, IDirect3DDevice9* d, RenderRequest& request) {
         part.triangleCount = 0;
         bool lightImage = false;
         bool accumulated = false;
-        const D3DXVECTOR3 position =
-            directional ? D3DXVECTOR3(saved.light.Direction) * -kDirectionalDistance : D3DXVECTOR3(saved.light.Position);
+        const D3DXVECTOR3 position = directional ? D3DXVECTOR3(saved.light.Direction) * -kDirectionalDistance
+                                                 : D3DXVECTOR3(saved.light.Position);
         for (int k = 0; k < s.n; ++k)
             for (int l = 0; l < s.n; ++l) {
                 const float jx = Jitter(k, s);
@@ -336,12 +338,13 @@ bool BakePart(PartBake& b, IDirect3DDevice9* d, RenderRequest& request) {
                 while (p > 2 * std::numbers::pi_v<float>)
                     p -= 2 * std::numbers::pi_v<float>;
             }
-            const D3DXVECTOR3 position = D3DXVECTOR3(std::sin(p) * std::cos(theta), std::sin(p) * std::sin(theta),
-                                                     std::cos(p)) *
-                                         kSkyDistance;
+            const D3DXVECTOR3 position =
+                D3DXVECTOR3(std::sin(p) * std::cos(theta), std::sin(p) * std::sin(theta), std::cos(p)) *
+                kSkyDistance;
             ++ThreadLightBakeCounts().skyDirections;
             View_* view = nullptr;
-            if (!b.object.CreatePartLightView(position, true, D3DXVECTOR2(0, 0), b.part, *b.object.world, &view))
+            if (!b.object.CreatePartLightView(position, true, D3DXVECTOR2(0, 0), b.part, *b.object.world,
+                                              &view))
                 continue;
             const float weight[3] = {2.0f / static_cast<float>(n) * colour[0],
                                      2.0f / static_cast<float>(n) * colour[1],
@@ -350,7 +353,8 @@ bool BakePart(PartBake& b, IDirect3DDevice9* d, RenderRequest& request) {
             ++ThreadLightBakeCounts().skyPasses;
             RenderInto(request, d, t.sampleSurface, t.depth, view, kRenderModeLightImage, b.scene, nullptr);
             view->Release();
-            ok &= DrawLightTextureQuad(t.lightSurface, nullptr, t.sample, weight, w, h, accumulated ? TRUE : FALSE);
+            ok &= DrawLightTextureQuad(t.lightSurface, nullptr, t.sample, weight, w, h,
+                                       accumulated ? TRUE : FALSE);
             accumulated = true;
         }
         part.triangleCount = triangles;
@@ -369,13 +373,14 @@ bool BakePart(PartBake& b, IDirect3DDevice9* d, RenderRequest& request) {
 bool StoreResult(IDirect3DDevice9* d, PartLightBuffer& record, IDirect3DSurface9* result, D3DFORMAT format,
                  BYTE backFace) {
     IDirect3DTexture9* texture = nullptr;
-    if (FAILED(d->CreateTexture(record.width, record.height, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr)))
+    if (FAILED(
+            d->CreateTexture(record.width, record.height, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr)))
         return false;
     IDirect3DSurface9* level = nullptr;
     texture->GetSurfaceLevel(0, &level);
-    const HRESULT hr =
-        level ? D3DXLoadSurfaceFromSurface(level, nullptr, nullptr, result, nullptr, nullptr, D3DX_FILTER_NONE, 0)
-              : E_FAIL;
+    const HRESULT hr = level ? D3DXLoadSurfaceFromSurface(level, nullptr, nullptr, result, nullptr, nullptr,
+                                                          D3DX_FILTER_NONE, 0)
+                             : E_FAIL;
     ReleaseRef(level);
     if (FAILED(hr)) {
         texture->Release();
@@ -509,9 +514,9 @@ HRESULT Object_::ComputeLightBuffers(Model_* grid, Model_* quad, UINT objectInde
                 }
             }
             lightBuffers[p] = new PartLightBuffer{};
-            if (!locked ||
-                !ProjectPartToLightBuffer(*this, index, static_cast<int32_t>(options.Resolution), model->stride,
-                                          const_cast<BYTE*>(vertices.vertices), indices.indices, *lightBuffers[p]))
+            if (!locked || !ProjectPartToLightBuffer(*this, index, static_cast<int32_t>(options.Resolution),
+                                                     model->stride, const_cast<BYTE*>(vertices.vertices),
+                                                     indices.indices, *lightBuffers[p]))
                 ReleasePartLightBuffer(index);
         }
         UnlockMeshSection(&vertices);
@@ -577,9 +582,10 @@ HRESULT Object_::ComputeLightBuffers(Model_* grid, Model_* quad, UINT objectInde
             request.backBuffer = backBuffer;
             request.view = record.planeView;
             request.noPresent = 1;
-            PartBake bake{*this, index, record, grid, quad,
-                          std::vector<Object_*>(objects, objects + objectCount), lightCount, lights,
-                          lightScale, options, targets};
+            PartBake bake{*this,      index,  record,
+                          grid,       quad,   std::vector<Object_*>(objects, objects + objectCount),
+                          lightCount, lights, lightScale,
+                          options,    targets};
             if (!record.planeView || !BakePart(bake, d, request)) failed = true;
         }
         // 8.
@@ -588,8 +594,9 @@ HRESULT Object_::ComputeLightBuffers(Model_* grid, Model_* quad, UINT objectInde
         ReleaseRef(savedTarget);
         ReleaseRef(savedDepth);
         // 9. A failed part keeps no picture and stays not computed.
-        if (ok && !failed && !StoreResult(d, record, targets.resultSurface, colourDesc.Format,
-                                          model->parts[p].renderState.backFace))
+        if (ok && !failed &&
+            !StoreResult(d, record, targets.resultSurface, colourDesc.Format,
+                         model->parts[p].renderState.backFace))
             failed = true;
         // 10.
         SetAllPartMaterials(grid, nullptr);
@@ -608,7 +615,8 @@ HRESULT Object_::ComputeLightBuffers(Model_* grid, Model_* quad, UINT objectInde
 HRESULT BuildLightBufferModels(Model_** gridOut, Model_** quadOut) {
     if (!gridOut || !quadOut) return E_INVALIDARG;
     *gridOut = *quadOut = nullptr;
-    auto build = [](const std::vector<ShortVertex>& vertices, const std::vector<uint32_t>& indices) -> Model_* {
+    auto build = [](const std::vector<ShortVertex>& vertices,
+                    const std::vector<uint32_t>& indices) -> Model_* {
         ModelPartEntry part;
         part.triangleCount = static_cast<uint32_t>(indices.size() / 3);
         ModelBuildDesc desc;
@@ -643,7 +651,8 @@ HRESULT BuildLightBufferModels(Model_** gridOut, Model_** quadOut) {
             indices.insert(indices.end(), {k, k + 1, k + n, k + 1, k + n + 1, k + n});
         }
     Model_* grid = build(vertices, indices);
-    Model_* quad = build({{{0, 0, 0}, 0, 0}, {{1, 0, 0}, 1, 0}, {{0, 1, 0}, 0, 1}, {{1, 1, 0}, 1, 1}}, {0, 1, 2, 1, 3, 2});
+    Model_* quad = build({{{0, 0, 0}, 0, 0}, {{1, 0, 0}, 1, 0}, {{0, 1, 0}, 0, 1}, {{1, 1, 0}, 1, 1}},
+                         {0, 1, 2, 1, 3, 2});
     if (!grid || !quad) {
         if (grid) grid->Release();
         if (quad) quad->Release();
@@ -668,8 +677,8 @@ HRESULT ComputeSceneLightBuffers(const LightBufferJob* job) {
     UINT lightCount = job->lightCount;
     Light_* const* lights = job->lights;
     const LightingEnvironment* environment = options.environment;
-    BuildEnvironmentLights(kBakeLightSet, environment, options.view, job->objectCount, job->objects, &lightCount,
-                           &lights);
+    BuildEnvironmentLights(kBakeLightSet, environment, options.view, job->objectCount, job->objects,
+                           &lightCount, &lights);
     if (environment) {
         options.Intensity = environment->bakeIntensity;
         options.AmbientIntensity = environment->bakeAmbientIntensity;
@@ -680,8 +689,9 @@ HRESULT ComputeSceneLightBuffers(const LightBufferJob* job) {
     for (UINT i = 0; i < job->objectCount; ++i) {
         Object_* object = job->objects[i];
         if (!object) continue;
-        const HRESULT hr = object->ComputeLightBuffers(grid, quad, i, job->objectCount, job->objects, lightCount,
-                                                       lights, job->lightScale, options, job->progress, job->context);
+        const HRESULT hr =
+            object->ComputeLightBuffers(grid, quad, i, job->objectCount, job->objects, lightCount, lights,
+                                        job->lightScale, options, job->progress, job->context);
         if (hr == E_ABORT) {
             result = E_ABORT;
             break;
@@ -689,8 +699,8 @@ HRESULT ComputeSceneLightBuffers(const LightBufferJob* job) {
         if (FAILED(hr)) result = E_FAIL;
     }
     // 5.
-    ReleaseEnvironmentLights(kBakeLightSet, environment, options.view, job->objectCount, job->objects, &lightCount,
-                             &lights);
+    ReleaseEnvironmentLights(kBakeLightSet, environment, options.view, job->objectCount, job->objects,
+                             &lightCount, &lights);
     grid->Release();
     quad->Release();
     return result;

@@ -20,7 +20,7 @@ struct LightBufferJob {
     UINT objectCount;
     Object_* const* objects; // entries may be null
     UINT lightCount;
-    Light_* const* lights; // entries may be null
+    Light_* const* lights;   // entries may be null
     const float* lightScale; // factor of every light's intensity, or null
     const LightBufOptions* options;
     LightBufferProgress progress; // optional

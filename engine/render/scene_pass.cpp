@@ -2,6 +2,7 @@
 // the instance groups it draws objects of one model in.
 #include "engine/render/all_globals.h"
 #include "engine/render/back_buffer.h"
+#include "engine/render/impostors.h"
 #include "engine/render/model_draw.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/scene_states.h"
@@ -321,6 +322,68 @@ void Output(const PartDraw& s, const CaptureSurfaces* capture, int32_t index) {
         s.device->Present(nullptr, nullptr, r.backBuffer->window, nullptr);
 }
 
+// Large groups of objects small on screen draw as impostors from one shared atlas, made for the
+// request's flags. The group keeps its full members (the first leads); a group left without any
+// leaves the list.
+void SelectImpostors(Model_& model, RenderRequest& r, float w, float h, View_* view,
+                     std::vector<Object_*>& impostors) {
+    auto& groups = model.instanceGroups;
+    for (size_t g = 0; g < groups.size();) {
+        Model_::InstanceGroup& group = groups[g];
+        if (group.members.size() + 1 < kImpostorGroupMinimum) {
+            ++g;
+            continue;
+        }
+        std::vector<Object_*> small, full;
+        auto sort = [&](Object_* o) {
+            (o->IsSmallOnScreen(r.impostorSize, w, h, view) ? small : full).push_back(o);
+        };
+        sort(group.leader);
+        for (Object_* member : group.members)
+            sort(member);
+        if (small.size() < kImpostorGroupMinimum) {
+            ++g;
+            continue;
+        }
+        const auto flags = static_cast<int32_t>(r.flags);
+        Texture_* atlas = nullptr;
+        for (Object_* o : small)
+            if (o->impostorAtlas && o->impostorFlags == flags) {
+                atlas = o->impostorAtlas;
+                break;
+            }
+        if (!atlas) {
+            small.front()->BuildImpostor(r.flags);
+            atlas = small.front()->impostorAtlas;
+        }
+        if (atlas) {
+            atlas->AddRef(); // the pass's own, while the objects take theirs
+            for (Object_* o : small) {
+                if (o->impostorAtlas != atlas) {
+                    atlas->AddRef();
+                    o->ReleaseImpostor();
+                    o->impostorAtlas = atlas;
+                }
+                o->impostorFlags = flags;
+                impostors.push_back(o);
+            }
+            atlas->Release();
+        } else {
+            // Without an atlas the group is drawn in full.
+            ++g;
+            continue;
+        }
+        group.leader->instanceEntries.clear();
+        if (full.empty()) {
+            groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+            continue;
+        }
+        group.leader = full.front();
+        group.members.assign(full.begin() + 1, full.end());
+        ++g;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -453,8 +516,10 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
     std::vector<DrawEntry> drawList;
     std::vector<Model_*> groupedModels;
     std::multimap<float, DrawEntry> translucent;
+    std::vector<Object_*> impostors;
     // What a part's pass collected, let go at its end.
     const auto clearPartLists = [&] {
+        impostors.clear();
         for (const DrawEntry& e : drawList)
             e.object->instanceEntries.clear();
         for (Model_* model : groupedModels) {
@@ -543,6 +608,9 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
             if (fittedNear > fittedFar) fittedFar = fittedNear + 1;
             if (view->autoNearFar) view->SetNearFar(fittedNear, fittedFar);
         }
+        if (r.impostorSize != 0)
+            for (Model_* model : groupedModels)
+                SelectImpostors(*model, r, w, h, view, impostors);
         for (Model_* model : groupedModels) {
             const bool dissolve = PerObjectParts(*model);
             for (Model_::InstanceGroup& group : model->instanceGroups) {
@@ -681,6 +749,13 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
                 }
                 DrawEntryObject(s, e.object, model);
             });
+        if (!impostors.empty()) {
+            IDirect3DVertexBuffer9* square = nullptr;
+            BeginImpostors(d, &square);
+            for (Object_* object : impostors)
+                object->DrawImpostor(d, view);
+            EndImpostors(d, &square);
+        }
         if (r.shadows) DrawShadows(s, objectCount, objects);
         // Farthest first.
         for (const auto& entry : translucent) {

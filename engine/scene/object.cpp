@@ -98,7 +98,7 @@ void Object_::Dispose() {
     model->RemoveObjectFromStates(this);
     ReleaseHeldPart(model);
     // 6.
-    ReleaseLightTexture();
+    ReleaseImpostor();
 }
 
 LONG Object_::Release() {
@@ -107,9 +107,9 @@ LONG Object_::Release() {
     return left;
 }
 
-void Object_::ReleaseLightTexture() {
-    if (lightTexture) lightTexture->Release();
-    lightTexture = nullptr;
+void Object_::ReleaseImpostor() {
+    if (impostorAtlas) impostorAtlas->Release();
+    impostorAtlas = nullptr;
 }
 
 Object_* Object_::Clone() const {
@@ -301,7 +301,7 @@ HRESULT Object_::SetSlotMaterial(Material_* material, int32_t slot) {
     ReleaseHeldPart(materials[slot]);
     materials[slot] = copy;
     MergeReplacementMaterial(&materials[slot], material);
-    ReleaseLightTexture();
+    ReleaseImpostor();
     return S_OK;
 }
 
@@ -347,7 +347,7 @@ HRESULT Object_::SetPartsMaterial(Material_* material, const int32_t* partIndice
                 parts[p].groupWords[1] = words[1];
             }
     }
-    ReleaseLightTexture();
+    ReleaseImpostor();
     return S_OK;
 }
 
@@ -370,7 +370,7 @@ void Object_::ApplyReplacementMaterial(Material_* old, Material_* source) {
         }
     }
     if (old) old->Release();
-    ReleaseLightTexture();
+    ReleaseImpostor();
 }
 
 void Object_::ScaleMaterialColors(float ka, float la, float kd, float ld, float ks, float ls) {

@@ -194,8 +194,8 @@ public:
     D3DXMATRIX* extraMatrices = nullptr; // aligned block
     UINT extraMatrixCount = 0;
     const AnimationClip* clip = nullptr; // null: the whole time range
-    Texture_* lightTexture = nullptr;    // one reference
-    int32_t lightTextureValue = -1;
+    Texture_* impostorAtlas = nullptr;   // one reference; 8 x 5 views of the model
+    int32_t impostorFlags = -1;          // the request flags the atlas was built for
     float displayValue = 0;
     float scaleParameter = 0;
     BYTE ownOpacity = 0;
@@ -216,9 +216,17 @@ public:
     std::vector<D3DXPLANE> shadowPlanes;
     BYTE clipExempt = 0; // ignores the request's clip plane
 
+    // --- Impostors (engine/render/impostors.cpp)
+    // Renders the model from 40 directions into a new atlas held with the flags (the previous one
+    // released first); without a 128 x 128 render target the object keeps none.
+    void BuildImpostor(uint32_t flags);
+    // One camera-facing square showing the atlas cell nearest the view direction, between
+    // BeginImpostors and EndImpostors; false without an atlas.
+    bool DrawImpostor(IDirect3DDevice9* device, View_* view);
+    void ReleaseImpostor();
+
 private:
     void StoreWorld(const D3DXMATRIX& m);
-    void ReleaseLightTexture();
     // What the destructor does; also what a constructor that fails half-way undoes.
     void Dispose();
 };

@@ -101,10 +101,10 @@ protected:
         p.height = record->height;
         for (UINT y = 0; y < p.height; ++y)
             for (UINT x = 0; x < p.width; ++x)
-                p.pixels.push_back(static_cast<const D3DCOLOR*>(
-                                       static_cast<const void*>(static_cast<const BYTE*>(locked.pBits) +
-                                                                size_t{y} * locked.Pitch))[x] |
-                                   0xFF000000);
+                p.pixels.push_back(
+                    static_cast<const D3DCOLOR*>(static_cast<const void*>(
+                        static_cast<const BYTE*>(locked.pBits) + size_t{y} * locked.Pitch))[x] |
+                    0xFF000000);
         texture->UnlockRect(0);
         return p;
     }
