@@ -65,7 +65,8 @@ void ImpostorCellFor(const D3DXVECTOR3& d, int* column, int* row) {
     const float pi = std::numbers::pi_v<float>;
     *column = static_cast<int>((std::atan2(d.y, d.x) / pi * 0.5f + 0.5f) * kImpostorColumns + 0.5f);
     const float elevation = std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y));
-    *row = std::min(static_cast<int>((elevation / (pi / 2) * 0.5f + 0.5f) * kImpostorRows), kImpostorRows - 1);
+    *row =
+        std::min(static_cast<int>((elevation / (pi / 2) * 0.5f + 0.5f) * kImpostorRows), kImpostorRows - 1);
 }
 
 void Object_::BuildImpostor(uint32_t flags) {
@@ -100,8 +101,8 @@ void Object_::BuildImpostor(uint32_t flags) {
     const float radius = D3DXVec3Length(&diagonal) / 2;
     const D3DXVECTOR3 eye = centre - D3DXVECTOR3(kCameraDistance, 0, 0), up(0, 0, 1);
     View_* view = nullptr;
-    CreateView(&eye, &centre, &up, 1, 2 * radius, 2 * radius, kCameraDistance - radius, kCameraDistance + radius,
-               &view);
+    CreateView(&eye, &centre, &up, 1, 2 * radius, 2 * radius, kCameraDistance - radius,
+               kCameraDistance + radius, &view);
     // 5.
     IDirect3DSurface9* savedTarget = nullptr;
     IDirect3DSurface9* savedDepth = nullptr;
@@ -117,8 +118,9 @@ void Object_::BuildImpostor(uint32_t flags) {
     IDirect3DSurface9* captureSurface = nullptr;
     IDirect3DTexture9* atlas = nullptr;
     IDirect3DSurface9* atlasSurface = nullptr;
-    bool ok = view && SUCCEEDED(d->CreateDepthStencilSurface(kImpostorCapture, kImpostorCapture, depthDesc.Format,
-                                                             D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr)) &&
+    bool ok = view &&
+              SUCCEEDED(d->CreateDepthStencilSurface(kImpostorCapture, kImpostorCapture, depthDesc.Format,
+                                                     D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr)) &&
               SUCCEEDED(d->CreateTexture(kImpostorCapture, kImpostorCapture, 1, D3DUSAGE_RENDERTARGET,
                                          colour.Format, D3DPOOL_DEFAULT, &capture, nullptr)) &&
               SUCCEEDED(capture->GetSurfaceLevel(0, &captureSurface));
@@ -145,8 +147,9 @@ void Object_::BuildImpostor(uint32_t flags) {
                 ok = SUCCEEDED(RenderSingleObject(backBuffer, view, mode, 0xFF000000, this));
                 const RECT cell = ImpostorCell(c, r);
                 // The cleared background turns into transparent black.
-                ok = ok && SUCCEEDED(D3DXLoadSurfaceFromSurface(atlasSurface, nullptr, &cell, captureSurface,
-                                                                 nullptr, nullptr, D3DX_FILTER_POINT, 0xFF000000));
+                ok = ok &&
+                     SUCCEEDED(D3DXLoadSurfaceFromSurface(atlasSurface, nullptr, &cell, captureSurface,
+                                                          nullptr, nullptr, D3DX_FILTER_POINT, 0xFF000000));
             }
     }
     // 8.
@@ -237,8 +240,8 @@ bool Object_::DrawImpostor(IDirect3DDevice9* device, View_* view) {
     ModelGetBoundingBox(model, &lo, &hi);
     const D3DXVECTOR3 diagonal = hi - lo;
     const float radius = D3DXVec3Length(&diagonal) / 2;
-    const D3DXMATRIX square(h.x * radius, h.y * radius, h.z * radius, 0, v.x * radius, v.y * radius, v.z * radius, 0,
-                            d.x * radius, d.y * radius, d.z * radius, 0, c.x, c.y, c.z, 1);
+    const D3DXMATRIX square(h.x * radius, h.y * radius, h.z * radius, 0, v.x * radius, v.y * radius,
+                            v.z * radius, 0, d.x * radius, d.y * radius, d.z * radius, 0, c.x, c.y, c.z, 1);
     const D3DXMATRIX placed = square * *world;
     device->SetTransform(D3DTS_WORLD, &placed);
     D3DXMATRIX cellMatrix;

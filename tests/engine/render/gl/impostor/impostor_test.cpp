@@ -48,9 +48,9 @@ protected:
         }
         Material_* red = Plain(0.9f, 0.2f, 0.1f);
         Material_* green = Plain(0.1f, 0.9f, 0.2f);
-        return Keep(wq5test::BuildModel(wq5test::ShortVertices(p), t,
-                                        {wq5test::Part(0, 2 * kSides + kSides, red),
-                                         wq5test::Part(3 * kSides, kSides, green)}));
+        return Keep(wq5test::BuildModel(
+            wq5test::ShortVertices(p), t,
+            {wq5test::Part(0, 2 * kSides + kSides, red), wq5test::Part(3 * kSides, kSides, green)}));
     }
     // count towers on a grid in the plane z = 0, 3 units apart, centred on the origin.
     std::vector<Object_*> Field(Model_* model, int count) {
@@ -66,7 +66,8 @@ protected:
     }
     wq5test::Picture Atlas(Object_* object) {
         wq5test::Picture p;
-        IDirect3DTexture9* texture = object->impostorAtlas ? object->impostorAtlas->DefaultTexture() : nullptr;
+        IDirect3DTexture9* texture =
+            object->impostorAtlas ? object->impostorAtlas->DefaultTexture() : nullptr;
         D3DLOCKED_RECT locked{};
         if (!texture || FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) return p;
         p.width = kImpostorAtlasWidth;
@@ -87,9 +88,9 @@ TEST(ImpostorCells, DirectionsPickColumnsAndRows) {
         int column; // modulo 8
         int row;
     };
-    for (const Case& c : {Case{{-1, 0, 0}, 0, 2}, Case{{1, 0, 0}, 4, 2}, Case{{0, 1, 0}, 6, 2},
-                          Case{{0, -1, 0}, 2, 2}, Case{{0, 0, 1}, 4, 4}, Case{{1, 0, -1}, 4, 1},
-                          Case{{0.001f, 0, -1}, 4, 0}}) {
+    for (const Case& c :
+         {Case{{-1, 0, 0}, 0, 2}, Case{{1, 0, 0}, 4, 2}, Case{{0, 1, 0}, 6, 2}, Case{{0, -1, 0}, 2, 2},
+          Case{{0, 0, 1}, 4, 4}, Case{{1, 0, -1}, 4, 1}, Case{{0.001f, 0, -1}, 4, 0}}) {
         int column = -1, row = -1;
         ImpostorCellFor(c.towardsEye, &column, &row);
         EXPECT_EQ(column % kImpostorColumns, c.column) << c.towardsEye.x << " " << c.towardsEye.y;
