@@ -360,6 +360,7 @@ public:
     BYTE modelFlags[4] = {};
     float modelValue = 0;          // the container's float
     BYTE modelByte = 0;            // the container's flag byte
+    BYTE tilingNormalised = 0;     // scaled into the unit square as a tiling model
     BYTE createdAsIs = 0;          // no crease processing wanted
     BYTE drawSwitches[2] = {1, 1}; // two switches of the renderer, on after Init
     int32_t setting = 1;           // a 32-bit setting of the renderer, 1 after Init
