@@ -36,7 +36,8 @@ void ImpostorAtlas(benchmark::State& state) {
         const float pi = std::numbers::pi_v<float>;
         for (int i = 0; i <= kRings; ++i)
             for (int j = 0; j <= kSegments; ++j) {
-                const float a = pi * static_cast<float>(i) / kRings, b = 2 * pi * static_cast<float>(j) / kSegments;
+                const float a = pi * static_cast<float>(i) / kRings,
+                            b = 2 * pi * static_cast<float>(j) / kSegments;
                 v.push_back({{std::sin(a) * std::cos(b), std::sin(a) * std::sin(b), std::cos(a)}, 0, 0});
             }
         for (uint32_t i = 0; i < kRings; ++i)
@@ -46,16 +47,8 @@ void ImpostorAtlas(benchmark::State& state) {
             }
         auto* material = new Material_(0.8f, 0.4f, 0.2f, 1.0f, 0);
         ModelPartEntry part;
-        part.triangleCount = static_cast<uint32_t>(t.size() / 3);
         part.material = material;
-        ModelBuildDesc desc;
-        desc.shortVertices = v.data();
-        desc.vertexCount = static_cast<UINT>(v.size());
-        desc.indices = t.data();
-        desc.faceCount = part.triangleCount;
-        desc.parts = &part;
-        desc.partCount = 1;
-        auto* model = new Model_(desc, nullptr);
+        Model_* model = BuildOnePartModel(v, t, part);
         auto* object = new Object_(model, nullptr, nullptr, 0);
         object->BuildImpostor(0); // sizes the device
         for (auto _ : state) {

@@ -22,20 +22,6 @@ namespace {
 
 constexpr float kHalf = 12.8f;
 
-Model_* Build(const std::vector<ShortVertex>& v, const std::vector<uint32_t>& t, ModelPartEntry part) {
-    ModelBuildDesc desc;
-    desc.shortVertices = v.data();
-    desc.vertexCount = static_cast<UINT>(v.size());
-    desc.indices = t.data();
-    desc.faceCount = static_cast<UINT>(t.size() / 3);
-    desc.parts = &part;
-    desc.partCount = 1;
-    HRESULT hr = E_FAIL;
-    desc.result = &hr;
-    auto* model = new Model_(desc, nullptr);
-    return model;
-}
-
 struct BakeScene {
     Material_* material = nullptr;
     Model_* floorModel = nullptr;
@@ -69,11 +55,11 @@ struct BakeScene {
         floorPart.typeWord = 0x5000;
         floorPart.planarNormal = {0, 0, 1};
         floorPart.principalDirection = {1, 0, 0};
-        floorModel = Build({{{-kHalf, -kHalf, 0}, 0, 0},
-                            {{kHalf, -kHalf, 0}, 1, 0},
-                            {{kHalf, kHalf, 0}, 1, 1},
-                            {{-kHalf, kHalf, 0}, 0, 1}},
-                           {0, 1, 2, 0, 2, 3}, floorPart);
+        floorModel = BuildOnePartModel({{{-kHalf, -kHalf, 0}, 0, 0},
+                                        {{kHalf, -kHalf, 0}, 1, 0},
+                                        {{kHalf, kHalf, 0}, 1, 1},
+                                        {{-kHalf, kHalf, 0}, 0, 1}},
+                                       {0, 1, 2, 0, 2, 3}, floorPart);
         std::vector<ShortVertex> corners;
         for (int i = 0; i < 8; ++i)
             corners.push_back({{i & 1 ? 3.0f : -3.0f, i & 2 ? 3.0f : -3.0f, i & 4 ? 5.0f : 2.0f}, 0, 0});
@@ -82,7 +68,7 @@ struct BakeScene {
         ModelPartEntry boxPart;
         boxPart.triangleCount = 12;
         boxPart.material = material;
-        boxModel = Build(corners, cube, boxPart);
+        boxModel = BuildOnePartModel(corners, cube, boxPart);
         floor = new Object_(floorModel, nullptr, nullptr, 0);
         box = new Object_(boxModel, nullptr, nullptr, 0);
         LightDesc desc{};
@@ -125,16 +111,22 @@ void Report(benchmark::State& state) {
     state.counters["skyPasses"] = c.skyPasses / n;
 }
 
-void LightBufferBake(benchmark::State& state) {
-    BakeScene scene;
+// Seeds the jitter and clears the counts; false (the run skipped) without a scene.
+bool Ready(benchmark::State& state, const BakeScene& scene) {
     if (!scene.error.empty()) {
         state.SkipWithError(scene.error.c_str());
-        return;
+        return false;
     }
-    Object_* objects[2] = {scene.floor, scene.box};
-    Light_* lights[1] = {scene.light};
     win_srand(1);
     ThreadLightBakeCounts() = {};
+    return true;
+}
+
+void LightBufferBake(benchmark::State& state) {
+    BakeScene scene;
+    if (!Ready(state, scene)) return;
+    Object_* objects[2] = {scene.floor, scene.box};
+    Light_* lights[1] = {scene.light};
     for (auto _ : state) {
         scene.floor->DropLightBuffers();
         const HRESULT hr = scene.floor->ComputeLightBuffers(scene.grid, scene.quad, 0, 2, objects, 1, lights,
@@ -150,10 +142,7 @@ BENCHMARK(LightBufferBake)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTim
 
 void SceneLightBuffers(benchmark::State& state) {
     BakeScene scene;
-    if (!scene.error.empty()) {
-        state.SkipWithError(scene.error.c_str());
-        return;
-    }
+    if (!Ready(state, scene)) return;
     Object_* objects[2] = {scene.floor, scene.box};
     Light_* lights[1] = {scene.light};
     LightBufferJob job{};
@@ -162,8 +151,6 @@ void SceneLightBuffers(benchmark::State& state) {
     job.lightCount = 1;
     job.lights = lights;
     job.options = &scene.options;
-    win_srand(1);
-    ThreadLightBakeCounts() = {};
     for (auto _ : state) {
         scene.floor->DropLightBuffers();
         if (ComputeSceneLightBuffers(&job) != S_OK) {
@@ -176,4 +163,3 @@ void SceneLightBuffers(benchmark::State& state) {
 BENCHMARK(SceneLightBuffers)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 } // namespace
-

@@ -104,25 +104,19 @@ void Object_::BuildImpostor(uint32_t flags) {
     CreateView(&eye, &centre, &up, 1, 2 * radius, 2 * radius, kCameraDistance - radius,
                kCameraDistance + radius, &view);
     // 5.
-    IDirect3DSurface9* savedTarget = nullptr;
-    IDirect3DSurface9* savedDepth = nullptr;
-    d->GetRenderTarget(0, &savedTarget);
-    d->GetDepthStencilSurface(&savedDepth);
-    D3DSURFACE_DESC colour{}, depthDesc{};
-    colour.Format = D3DFMT_A8R8G8B8;
-    depthDesc.Format = D3DFMT_D24S8;
-    if (savedTarget) savedTarget->GetDesc(&colour);
-    if (savedDepth) savedDepth->GetDesc(&depthDesc);
+    SavedTargets saved(d);
+    D3DFORMAT colourFormat = D3DFMT_A8R8G8B8, depthFormat = D3DFMT_D24S8;
+    saved.Formats(&colourFormat, &depthFormat);
     IDirect3DSurface9* depth = nullptr;
     IDirect3DTexture9* capture = nullptr;
     IDirect3DSurface9* captureSurface = nullptr;
     IDirect3DTexture9* atlas = nullptr;
     IDirect3DSurface9* atlasSurface = nullptr;
     bool ok = view &&
-              SUCCEEDED(d->CreateDepthStencilSurface(kImpostorCapture, kImpostorCapture, depthDesc.Format,
+              SUCCEEDED(d->CreateDepthStencilSurface(kImpostorCapture, kImpostorCapture, depthFormat,
                                                      D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr)) &&
               SUCCEEDED(d->CreateTexture(kImpostorCapture, kImpostorCapture, 1, D3DUSAGE_RENDERTARGET,
-                                         colour.Format, D3DPOOL_DEFAULT, &capture, nullptr)) &&
+                                         colourFormat, D3DPOOL_DEFAULT, &capture, nullptr)) &&
               SUCCEEDED(capture->GetSurfaceLevel(0, &captureSurface));
     // 6.
     ok = ok &&
@@ -153,10 +147,7 @@ void Object_::BuildImpostor(uint32_t flags) {
             }
     }
     // 8.
-    d->SetRenderTarget(0, savedTarget);
-    d->SetDepthStencilSurface(savedDepth);
-    ReleaseRef(savedTarget);
-    ReleaseRef(savedDepth);
+    saved.Restore();
     ReleaseRef(captureSurface);
     ReleaseRef(capture);
     ReleaseRef(depth);

@@ -563,19 +563,13 @@ HRESULT Object_::ComputeLightBuffers(Model_* grid, Model_* quad, UINT objectInde
         bool ok = window.Window() && SUCCEEDED(CreateBackBuffer(window.Window(), &backBuffer, nullptr)) &&
                   backBuffer && SUCCEEDED(FitDevicesToBackBuffer(backBuffer, nullptr));
         // 4. The devices are sized before the default-pool targets exist, so no reset meets them.
-        IDirect3DSurface9* savedTarget = nullptr;
-        IDirect3DSurface9* savedDepth = nullptr;
-        d->GetRenderTarget(0, &savedTarget);
-        d->GetDepthStencilSurface(&savedDepth);
-        D3DSURFACE_DESC colourDesc{}, depthDesc{};
-        colourDesc.Format = D3DFMT_A8R8G8B8;
-        depthDesc.Format = D3DFMT_D24S8;
-        if (savedTarget) savedTarget->GetDesc(&colourDesc);
-        if (savedDepth) savedDepth->GetDesc(&depthDesc);
-        if (ok && !targets.Make(d, record.width, record.height, colourDesc.Format, depthDesc.Format)) {
+        SavedTargets saved(d);
+        D3DFORMAT colourFormat = D3DFMT_A8R8G8B8, depthFormat = D3DFMT_D24S8;
+        saved.Formats(&colourFormat, &depthFormat);
+        if (ok && !targets.Make(d, record.width, record.height, colourFormat, depthFormat)) {
             record.width = record.width / 2 ? record.width / 2 : 1;
             record.height = record.height / 2 ? record.height / 2 : 1;
-            ok = targets.Make(d, record.width, record.height, colourDesc.Format, depthDesc.Format);
+            ok = targets.Make(d, record.width, record.height, colourFormat, depthFormat);
         }
         if (ok) {
             RenderRequest request{};
@@ -589,13 +583,10 @@ HRESULT Object_::ComputeLightBuffers(Model_* grid, Model_* quad, UINT objectInde
             if (!record.planeView || !BakePart(bake, d, request)) failed = true;
         }
         // 8.
-        d->SetRenderTarget(0, savedTarget);
-        d->SetDepthStencilSurface(savedDepth);
-        ReleaseRef(savedTarget);
-        ReleaseRef(savedDepth);
+        saved.Restore();
         // 9. A failed part keeps no picture and stays not computed.
         if (ok && !failed &&
-            !StoreResult(d, record, targets.resultSurface, colourDesc.Format,
+            !StoreResult(d, record, targets.resultSurface, colourFormat,
                          model->parts[p].renderState.backFace))
             failed = true;
         // 10.
@@ -615,26 +606,6 @@ HRESULT Object_::ComputeLightBuffers(Model_* grid, Model_* quad, UINT objectInde
 HRESULT BuildLightBufferModels(Model_** gridOut, Model_** quadOut) {
     if (!gridOut || !quadOut) return E_INVALIDARG;
     *gridOut = *quadOut = nullptr;
-    auto build = [](const std::vector<ShortVertex>& vertices,
-                    const std::vector<uint32_t>& indices) -> Model_* {
-        ModelPartEntry part;
-        part.triangleCount = static_cast<uint32_t>(indices.size() / 3);
-        ModelBuildDesc desc;
-        desc.shortVertices = vertices.data();
-        desc.vertexCount = static_cast<UINT>(vertices.size());
-        desc.indices = indices.data();
-        desc.faceCount = part.triangleCount;
-        desc.parts = &part;
-        desc.partCount = 1;
-        HRESULT hr = E_FAIL;
-        desc.result = &hr;
-        auto* model = new Model_(desc, nullptr);
-        if (FAILED(hr)) {
-            model->Release();
-            return nullptr;
-        }
-        return model;
-    };
     constexpr UINT n = kLightGridSide;
     std::vector<ShortVertex> vertices(size_t{n} * n);
     for (UINT i = 0; i < n; ++i)
@@ -650,9 +621,10 @@ HRESULT BuildLightBufferModels(Model_** gridOut, Model_** quadOut) {
             const uint32_t k = i * n + j;
             indices.insert(indices.end(), {k, k + 1, k + n, k + 1, k + n + 1, k + n});
         }
-    Model_* grid = build(vertices, indices);
-    Model_* quad = build({{{0, 0, 0}, 0, 0}, {{1, 0, 0}, 1, 0}, {{0, 1, 0}, 0, 1}, {{1, 1, 0}, 1, 1}},
-                         {0, 1, 2, 1, 3, 2});
+    Model_* grid = BuildOnePartModel(vertices, indices, ModelPartEntry{});
+    Model_* quad =
+        BuildOnePartModel({{{0, 0, 0}, 0, 0}, {{1, 0, 0}, 1, 0}, {{0, 1, 0}, 0, 1}, {{1, 1, 0}, 1, 1}},
+                          {0, 1, 2, 1, 3, 2}, ModelPartEntry{});
     if (!grid || !quad) {
         if (grid) grid->Release();
         if (quad) quad->Release();

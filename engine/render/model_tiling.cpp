@@ -52,7 +52,8 @@ void NormaliseTilingModel(Model_* model, float* heightRatio) {
     Normalising n;
     D3DXMATRIX shift, scale;
     D3DXMatrixTranslation(&shift, -lo.x, -lo.y, -lo.z);
-    D3DXMatrixScaling(&scale, extent.x != 0 ? 1 / extent.x : 1, extent.y != 0 ? 1 / extent.y : 1, l != 0 ? 1 / l : 1);
+    D3DXMatrixScaling(&scale, extent.x != 0 ? 1 / extent.x : 1, extent.y != 0 ? 1 / extent.y : 1,
+                      l != 0 ? 1 / l : 1);
     n.m = shift * scale;
     model->TransformVertices(&n, NormaliseVertex);
     model->tilingNormalised = 1;
@@ -70,7 +71,8 @@ bool EdgeInwardNormal(const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECT
     return true;
 }
 
-bool CellOutsideTriangle(int column, int row, const D3DXVECTOR2& t0, const D3DXVECTOR2& t1, const D3DXVECTOR2& t2) {
+bool CellOutsideTriangle(int column, int row, const D3DXVECTOR2& t0, const D3DXVECTOR2& t1,
+                         const D3DXVECTOR2& t2) {
     const float orientation = Side(t0, t1, t2) < 0 ? -1.0f : 1.0f;
     const D3DXVECTOR2 edges[3][2] = {{t0, t1}, {t1, t2}, {t2, t0}};
     const auto j = static_cast<float>(column), i = static_cast<float>(row);
@@ -102,8 +104,8 @@ D3DXMATRIX TilingLayerMatrix(const TextureLayer& layer, DWORD startTime, DWORD n
     return m * effect;
 }
 
-HRESULT TileModelOverPart(Model_* tiling, Model_* host, Object_* object, int32_t partIndex, Material_* material,
-                          InstanceList* entries, BYTE* animated) {
+HRESULT TileModelOverPart(Model_* tiling, Model_* host, Object_* object, int32_t partIndex,
+                          Material_* material, InstanceList* entries, BYTE* animated) {
     // 1.
     const DeviceSpecificModelData_* data = host ? host->MainData() : nullptr;
     if (!data || data->meshes.empty() || partIndex < 0 || partIndex >= host->PartCount()) return E_FAIL;
@@ -181,8 +183,8 @@ HRESULT TileModelOverPart(Model_* tiling, Model_* host, Object_* object, int32_t
         const D3DXVECTOR3 e1 = p[1] - p[0], e2 = p[2] - p[0];
         D3DXVECTOR3 normal;
         D3DXVec3Cross(&normal, &e1, &e2);
-        const D3DXMATRIX b(e1.x, e1.y, e1.z, 0, e2.x, e2.y, e2.z, 0, normal.x, normal.y, normal.z, 0, p[0].x, p[0].y,
-                           p[0].z, 1);
+        const D3DXMATRIX b(e1.x, e1.y, e1.z, 0, e2.x, e2.y, e2.z, 0, normal.x, normal.y, normal.z, 0, p[0].x,
+                           p[0].y, p[0].z, 1);
         D3DXMATRIX inverseA;
         if (!D3DXMatrixInverse(&inverseA, nullptr, &a)) continue;
         const D3DXMATRIX w = inverseA * b;
@@ -220,7 +222,8 @@ HRESULT TileModelOverPart(Model_* tiling, Model_* host, Object_* object, int32_t
                 entry.clipPlanes[0] = edges[0];
                 entry.clipPlanes[1] = edges[1];
                 entry.clipPlanes[2] = edges[2];
-                entry.world = D3DXMATRIX(x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, nz.x, nz.y, nz.z, 0, o.x, o.y, o.z, 1);
+                entry.world =
+                    D3DXMATRIX(x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, nz.x, nz.y, nz.z, 0, o.x, o.y, o.z, 1);
                 D3DXMATRIX texture = f;
                 if (second) {
                     entry.world = u * entry.world;

@@ -21,7 +21,8 @@ void NormaliseTilingModel(Model_* model, float* heightRatio);
 bool EdgeInwardNormal(const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& c, D3DXVECTOR3* normal);
 // Whether all four corners of the unit cell (column, row) lie outside one edge of the texture
 // triangle (and none inside all three).
-bool CellOutsideTriangle(int column, int row, const D3DXVECTOR2& t0, const D3DXVECTOR2& t1, const D3DXVECTOR2& t2);
+bool CellOutsideTriangle(int column, int row, const D3DXVECTOR2& t0, const D3DXVECTOR2& t1,
+                         const D3DXVECTOR2& t2);
 // One clipped placement per texture cell the part's triangles cover, appended to entries. The
 // animated byte (may be null) is set when a texture transform of the material runs. E_FAIL when the
 // host model has no mesh sections or the part is out of range; S_FALSE (entries as they were) when

@@ -22,8 +22,8 @@ class Tiling : public wq5test::EngineTest {
 protected:
     // One triangle in the plane z = 0 with the given texture coordinates at its corners.
     Model_* Triangle(const D3DXVECTOR2 (&t)[3]) {
-        const std::vector<ShortVertex> v{{{0, 0, 0}, t[0].x, t[0].y}, {{4, 0, 0}, t[1].x, t[1].y},
-                                         {{0, 4, 0}, t[2].x, t[2].y}};
+        const std::vector<ShortVertex> v{
+            {{0, 0, 0}, t[0].x, t[0].y}, {{4, 0, 0}, t[1].x, t[1].y}, {{0, 4, 0}, t[2].x, t[2].y}};
         return Keep(wq5test::BuildModel(v, {0, 1, 2}));
     }
     // A 2 x 1 x 0.5 box from (1, 1, 1), the piece to tile with.
@@ -123,12 +123,13 @@ TEST_F(Tiling, PingPongTransformsRunOnTheTestClock) {
     BYTE animated = 0;
     const float base = at0._31;
     // Phase 0 to 1 over the first two seconds, then back over the next two.
-    for (const Sample s : {Sample{0, 0}, Sample{1000, 0.5f}, Sample{1900, 0.95f}, Sample{3000, 0.5f},
-                           Sample{3900, 0.05f}}) {
+    for (const Sample s :
+         {Sample{0, 0}, Sample{1000, 0.5f}, Sample{1900, 0.95f}, Sample{3000, 0.5f}, Sample{3900, 0.05f}}) {
         const D3DXMATRIX m = TilingLayerMatrix(layer, 10000, 10000 + s.ms, &animated);
         D3DXMATRIX expected;
         const float params[3] = {1, 0, 0};
-        CurrentEngine()->texEffects[kFloatingTexEffect]->Compute(s.phase, params, layer.effectBytes, &expected);
+        CurrentEngine()->texEffects[kFloatingTexEffect]->Compute(s.phase, params, layer.effectBytes,
+                                                                 &expected);
         for (int k = 0; k < 16; ++k)
             EXPECT_NEAR(m[k], expected[k], 1e-4f) << s.ms << " ms, element " << k;
     }

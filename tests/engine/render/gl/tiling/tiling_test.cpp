@@ -32,8 +32,8 @@ TEST_F(TilingPixels, AWallOfBricks) {
     clay->attachedModel = brick;
     // A wall facing -y, 4 x 3 units, its texture repeating once per unit across and twice per unit
     // up (bricks of 1 x 0.5), half a cell cut off at the top.
-    const std::vector<ShortVertex> wall{{{0, 0, 0}, 0, 0}, {{4, 0, 0}, 4, 0}, {{4, 0, 2.75f}, 4, 5.5f},
-                                        {{0, 0, 2.75f}, 0, 5.5f}};
+    const std::vector<ShortVertex> wall{
+        {{0, 0, 0}, 0, 0}, {{4, 0, 0}, 4, 0}, {{4, 0, 2.75f}, 4, 5.5f}, {{0, 0, 2.75f}, 0, 5.5f}};
     Model_* host = Keep(wq5test::BuildModel(wall, {0, 1, 2, 0, 2, 3}, {wq5test::Part(0, 2, clay)}));
     Object_* object = Place(host);
 
