@@ -278,6 +278,13 @@ TEST_F(LightBuffers, TargetsThatDoNotFitHalveTheRecordOrFailTheBake) {
     EXPECT_EQ(Bake({floor}), E_FAIL);
     EXPECT_EQ(floor->lightBuffers[0], nullptr);
     platform::d3d9::SetTextureRequestHook(nullptr);
+
+    // A lost device: nothing can be composed; the bake fails and keeps no light buffer.
+    platform::d3d9::SetCooperativeLevel(device, platform::d3d9::CooperativeLevel::Lost);
+    EXPECT_EQ(Bake({floor}), E_FAIL);
+    const PartLightBuffer* lost = floor->lightBuffers[0];
+    EXPECT_TRUE(!lost || (!lost->computed && !lost->texture));
+    platform::d3d9::SetCooperativeLevel(device, platform::d3d9::CooperativeLevel::Ok);
 }
 
 TEST_F(LightBuffers, CancelledBakesAreReportedAndKeepWhatWasDone) {
