@@ -1,5 +1,6 @@
 // Transparent and alpha blends between device contexts (msimg32), nearest-pixel stretched.
 #include "platform/gdi/canvas.h"
+#include "platform/gdi/metafile_internal.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -53,6 +54,23 @@ bool ForStretched(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src,
     return true;
 }
 
+// Records a blend made on a metafile DC: the destination, the source pixels and one parameter.
+bool Recorded(detail::MetaOp op, HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc,
+              int ySrc, int wSrc, int hSrc, uint32_t parameter, BOOL* result) {
+    detail::MetaCall call{dest, op};
+    if (!call) return false;
+    call.Point(xDest, yDest);
+    call.Point(xDest + wDest, yDest + hDest);
+    call->values = {static_cast<INT>(parameter), wSrc, hSrc, 1};
+    *result = TRUE;
+    if (wDest <= 0 || hDest <= 0 || wSrc <= 0 || hSrc <= 0 ||
+        !call.Source(src, xSrc, ySrc, wSrc, hSrc, false)) {
+        call.Cancel();
+        *result = FALSE;
+    }
+    return true;
+}
+
 uint32_t Mul(uint32_t a, uint32_t b) {
     return (a * b + 127) / 255;
 }
@@ -62,6 +80,9 @@ uint32_t Mul(uint32_t a, uint32_t b) {
 BOOL TransparentBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc, int ySrc,
                     int wSrc, int hSrc, UINT transparent) {
     std::lock_guard lock(detail::TableMutex());
+    if (BOOL recorded; Recorded(detail::MetaOp::TransparentBlt, dest, xDest, yDest, wDest, hDest, src, xSrc,
+                                ySrc, wSrc, hSrc, transparent, &recorded))
+        return recorded;
     const uint32_t key = detail::RgbOf(transparent);
     return ForStretched(dest, xDest, yDest, wDest, hDest, src, xSrc, ySrc, wSrc, hSrc,
                         [&](const BitmapObject& b, LONG x, LONG y, uint32_t argb) {
@@ -76,6 +97,11 @@ BOOL AlphaBlend(HDC dest, int xDest, int yDest, int wDest, int hDest, HDC src, i
                 int hSrc, BLENDFUNCTION blend) {
     if (blend.BlendOp != AC_SRC_OVER) return FALSE;
     std::lock_guard lock(detail::TableMutex());
+    const uint32_t packed = blend.BlendOp | (uint32_t{blend.BlendFlags} << 8) |
+                            (uint32_t{blend.SourceConstantAlpha} << 16) | (uint32_t{blend.AlphaFormat} << 24);
+    if (BOOL recorded; Recorded(detail::MetaOp::AlphaBlend, dest, xDest, yDest, wDest, hDest, src, xSrc, ySrc,
+                                wSrc, hSrc, packed, &recorded))
+        return recorded;
     const uint32_t constant = blend.SourceConstantAlpha;
     const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
     return ForStretched(dest, xDest, yDest, wDest, hDest, src, xSrc, ySrc, wSrc, hSrc,

@@ -260,6 +260,8 @@ BOOL RestoreDC(HDC hdc, int savedDc) {
 
 namespace {
 
+constexpr LONG kMetaExtent = 1 << 26;
+
 int KindOf(const std::vector<RECT>& rects) {
     return rects.empty() ? NULLREGION : rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
@@ -269,6 +271,8 @@ std::vector<RECT> Visible(const DcObject& dc) {
     detail::Canvas canvas;
     if (!detail::MakeCanvas(const_cast<DcObject*>(&dc), &canvas)) {
         if (dc.hasClip) return dc.clip;
+        // A metafile DC has no edges of its own: what is drawn makes its bounds.
+        if (dc.meta) return detail::RectList({-kMetaExtent, -kMetaExtent, kMetaExtent, kMetaExtent});
         return {};
     }
     std::vector<RECT> v = canvas.clip;
@@ -286,6 +290,7 @@ std::vector<RECT> Whole(const DcObject& dc) {
     copy.origin = dc.origin;
     copy.hasSystemClip = dc.hasSystemClip;
     copy.systemClip = dc.systemClip;
+    copy.meta = dc.meta;
     return Visible(copy);
 }
 

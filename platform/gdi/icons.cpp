@@ -1,5 +1,6 @@
 // Icons and cursors: the colour image and mask copied out of the bitmaps they were made from.
 #include "platform/gdi/canvas.h"
+#include "platform/gdi/metafile_internal.h"
 
 #include <algorithm>
 
@@ -109,6 +110,17 @@ BOOL GetIconInfo(HICON icon, PICONINFO info) {
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH, UINT flags) {
     std::lock_guard lock(detail::TableMutex());
     const IconObject* i = FindIcon(icon);
+    if (detail::MetaCall call{hdc, detail::MetaOp::DrawIcon}) {
+        if (!i) {
+            call.Cancel();
+            return FALSE;
+        }
+        call.Point(x, y);
+        call.Point(x + (width <= 0 ? i->width : width), y + (height <= 0 ? i->height : height));
+        call->values = {static_cast<INT>(flags)};
+        call->icon = CopyIcon(icon); // the metafile's own, destroyed with it
+        return TRUE;
+    }
     Canvas canvas;
     if (!i || !detail::MakeCanvas(detail::FindDc(hdc), &canvas)) return FALSE;
     if (width <= 0) width = i->width;

@@ -1,6 +1,7 @@
 // The object table, device contexts, bitmaps and bit-block transfers.
 #include "platform/gdi/bitmap_access.h"
 #include "platform/gdi/canvas.h"
+#include "platform/gdi/metafile_internal.h"
 #include "platform/gdi/objects_internal.h"
 #include "platform/gdi/screen.h"
 #include "platform/gdi/surface.h"
@@ -74,7 +75,12 @@ Object* Find(const void* handle) {
 
 void Unregister(const void* handle) {
     std::lock_guard lock(TableMutex());
-    Table().erase(handle);
+    auto it = Table().find(handle);
+    if (it == Table().end()) return;
+    // Destroyed after the erase: an object may release other objects of the table (a metafile its
+    // icons).
+    const std::unique_ptr<Object> doomed = std::move(it->second);
+    Table().erase(it);
 }
 
 } // namespace detail
@@ -396,19 +402,7 @@ void Drop(void* h) {
 }
 
 HDC NewDc(bool memory) {
-    auto dc = std::make_unique<DcObject>(memory);
-    dc->font = detail::DefaultFont();
-    dc->pen = detail::StockPen(BLACK_PEN);
-    dc->brush = detail::StockBrush(WHITE_BRUSH);
-    Retain(dc->font);
-    Retain(dc->pen);
-    Retain(dc->brush);
-    if (memory) {
-        BitmapObject* mono = MonoStockBitmap();
-        dc->bitmap = reinterpret_cast<HBITMAP>(mono);
-        ++mono->selections;
-    }
-    return static_cast<HDC>(detail::Register(std::move(dc)));
+    return detail::RegisterDc(std::make_unique<DcObject>(memory));
 }
 
 void DestroyDc(DcObject* dc) {
@@ -425,6 +419,23 @@ struct Hooks {
 } // namespace
 
 namespace platform::gdi {
+
+namespace detail {
+HDC RegisterDc(std::unique_ptr<DcObject> dc) {
+    dc->font = DefaultFont();
+    dc->pen = StockPen(BLACK_PEN);
+    dc->brush = StockBrush(WHITE_BRUSH);
+    Retain(dc->font);
+    Retain(dc->pen);
+    Retain(dc->brush);
+    if (dc->memory) {
+        BitmapObject* mono = MonoStockBitmap();
+        dc->bitmap = reinterpret_cast<HBITMAP>(mono);
+        ++mono->selections;
+    }
+    return static_cast<HDC>(Register(std::move(dc)));
+}
+} // namespace detail
 
 void SetWindowDcHooks(const WindowDcHooks& hooks) {
     std::lock_guard lock(detail::TableMutex());
@@ -584,7 +595,8 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
 int GetDeviceCaps(HDC hdc, int index) {
     const DcObject* dc = detail::FindDc(hdc);
     if (!dc) return 0;
-    if (dc->print) return detail::PrinterCaps(*dc, index);
+    if (dc->print) return detail::PrinterCaps(*dc->print, index);
+    if (dc->reference) return detail::PrinterCaps(*dc->reference, index);
     const ScreenSettings s = Screen();
     const auto mm = [&](int pixels) { return static_cast<int>(std::lround(pixels * 25.4 / s.dpi)); };
     switch (index) {
@@ -665,7 +677,9 @@ DWORD GetObjectType(HGDIOBJ h) {
 BOOL DeleteObject(HGDIOBJ ho) {
     std::lock_guard lock(detail::TableMutex());
     Object* o = detail::Find(ho);
-    if (!o || o->type == OBJ_DC || o->type == OBJ_MEMDC || o->type == detail::kIconKind) return FALSE;
+    if (!o || o->type == OBJ_DC || o->type == OBJ_MEMDC || o->type == OBJ_ENHMETADC ||
+        o->type == OBJ_ENHMETAFILE || o->type == detail::kIconKind)
+        return FALSE;
     if (o->stock) return TRUE;
     if (o->selections) return FALSE;
     detail::Unregister(ho);
@@ -827,6 +841,19 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
                 int wSrc, int hSrc, DWORD rop) {
     std::lock_guard lock(detail::TableMutex());
     rop &= ~(NOMIRRORBITMAP | CAPTUREBLT);
+    if (detail::MetaCall call{hdcDest, detail::MetaOp::StretchBlt}) {
+        uint32_t probe;
+        const bool source = NeedsSource(rop);
+        call.Point(xDest, yDest);
+        call.Point(xDest + wDest, yDest + hDest);
+        call->values = {static_cast<INT>(rop), wSrc, hSrc, source ? 1 : 0};
+        if (!Combine(rop, 0, 0, 1, &probe) ||
+            (source && !call.Source(hdcSrc, xSrc, ySrc, wSrc, hSrc, true))) {
+            call.Cancel();
+            return FALSE;
+        }
+        return TRUE;
+    }
     detail::Canvas canvas;
     if (!detail::MakeCanvas(detail::FindDc(hdcDest), &canvas)) return FALSE;
     BitmapObject* dst = canvas.bitmap;

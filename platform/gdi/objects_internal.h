@@ -114,9 +114,11 @@ struct DcState {
 };
 
 struct PrintJob; // printer.cpp
+struct MetaFile; // metafile.cpp
 
 struct DcObject : Object, DcState {
     explicit DcObject(bool isMemory) : Object(isMemory ? OBJ_MEMDC : OBJ_DC), memory(isMemory) {}
+    explicit DcObject(DWORD kind) : Object(kind), memory(false) {}
     bool memory;
     std::vector<DcState> saved;
     // DCs that draw into a surface they do not own: the screen, and windows. Device coordinates are
@@ -129,10 +131,14 @@ struct DcObject : Object, DcState {
     std::vector<RECT> systemClip;
     // Printer DCs: the document being printed.
     std::shared_ptr<PrintJob> print;
+    // Enhanced-metafile DCs: the metafile being recorded (the DC has no pixels), and the printer
+    // whose device capabilities it answers when it was made for one.
+    std::shared_ptr<MetaFile> meta;
+    std::shared_ptr<PrintJob> reference;
 };
 
 // GetDeviceCaps of a printer DC (printer.cpp).
-int PrinterCaps(const DcObject& dc, int index);
+int PrinterCaps(const PrintJob& job, int index);
 
 // Region arithmetic on canonical rectangle lists (the modes of CombineRgn).
 std::vector<RECT> CombineRects(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode);
@@ -154,8 +160,14 @@ inline RegionObject* FindRegion(const void* handle) {
 }
 inline DcObject* FindDc(const void* handle) {
     Object* o = Find(handle);
-    return o && (o->type == OBJ_DC || o->type == OBJ_MEMDC) ? static_cast<DcObject*>(o) : nullptr;
+    return o && (o->type == OBJ_DC || o->type == OBJ_MEMDC || o->type == OBJ_ENHMETADC)
+               ? static_cast<DcObject*>(o)
+               : nullptr;
 }
+
+// Registers a new DC with the default objects selected (and the one-pixel monochrome bitmap for a
+// memory DC).
+HDC RegisterDc(std::unique_ptr<DcObject> dc);
 
 // Fonts are made in font.cpp. rawA, when given, is kept as GetObjectA's answer.
 HFONT MakeFont(const LOGFONTW& lf, const LOGFONTA* rawA, bool stock);

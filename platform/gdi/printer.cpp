@@ -37,8 +37,7 @@ struct PrintJob {
     }
 };
 
-int PrinterCaps(const DcObject& dc, int index) {
-    const PrintJob& job = *dc.print;
+int PrinterCaps(const PrintJob& job, int index) {
     switch (index) {
     case TECHNOLOGY:
         return DT_RASPRINTER;
@@ -59,6 +58,10 @@ int PrinterCaps(const DcObject& dc, int index) {
         return 32;
     case PLANES:
         return 1;
+    case RASTERCAPS:
+        // Pages are bitmaps: blits and stretches work as on the screen.
+        return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_BIGFONT | RC_STRETCHBLT |
+               RC_STRETCHDIB;
     default:
         return 0;
     }

@@ -1,6 +1,7 @@
 // Pixels, lines and shapes: one-pixel lines are stepped here (the end point left out, as GDI does);
 // fills and wide lines are rasterised by cairo into aliased masks.
 #include "platform/gdi/canvas.h"
+#include "platform/gdi/metafile_internal.h"
 
 #include <cairo.h>
 
@@ -13,6 +14,8 @@ using namespace platform::gdi;
 using platform::gdi::detail::Canvas;
 using platform::gdi::detail::DcObject;
 using platform::gdi::detail::Mask;
+using platform::gdi::detail::MetaCall;
+using platform::gdi::detail::MetaOp;
 using platform::gdi::detail::PenObject;
 
 namespace {
@@ -183,6 +186,11 @@ void EllipsePath(cairo_t* cr, const RECT& r, double inset) {
 // --- Pixels
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+    if (MetaCall call{hdc, MetaOp::SetPixel}) {
+        call.Point(x, y);
+        call->values = {static_cast<INT>(color & 0xFFFFFF)};
+        return color & 0xFFFFFF;
+    }
     COLORREF result = CLR_INVALID;
     detail::WithCanvas(hdc, [&](DcObject&, Canvas& canvas) {
         const POINT p = canvas.ToBitmap(x, y);
@@ -235,6 +243,11 @@ BOOL GetCurrentPositionEx(HDC hdc, LPPOINT position) {
 }
 
 BOOL LineTo(HDC hdc, int x, int y) {
+    if (MetaCall call{hdc, MetaOp::LineTo}) {
+        call.Point(x, y);
+        call.Dc().position = {x, y};
+        return TRUE;
+    }
     return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         Outline(canvas, dc, PenOf(dc), {canvas.ToBitmap(dc.position.x, dc.position.y), canvas.ToBitmap(x, y)},
                 false);
@@ -244,6 +257,10 @@ BOOL LineTo(HDC hdc, int x, int y) {
 
 BOOL Polyline(HDC hdc, const POINT* points, int count) {
     if (!points || count < 2) return FALSE;
+    if (MetaCall call{hdc, MetaOp::Polyline}) {
+        call.Points(points, count);
+        return TRUE;
+    }
     return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         Outline(canvas, dc, PenOf(dc), ToBitmap(canvas, points, count), false);
     });
@@ -251,6 +268,11 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
 
 BOOL PolylineTo(HDC hdc, const POINT* points, int count) {
     if (!points || count < 1) return FALSE;
+    if (MetaCall call{hdc, MetaOp::PolylineTo}) {
+        call.Points(points, count);
+        call.Dc().position = points[count - 1];
+        return TRUE;
+    }
     return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         std::vector<POINT> pts{canvas.ToBitmap(dc.position.x, dc.position.y)};
         for (int i = 0; i < count; ++i)
@@ -262,7 +284,17 @@ BOOL PolylineTo(HDC hdc, const POINT* points, int count) {
 
 // --- Shapes
 
+namespace {
+// Shapes given by two corners.
+BOOL RecordBox(MetaCall& call, int left, int top, int right, int bottom) {
+    call.Point(left, top);
+    call.Point(right, bottom);
+    return TRUE;
+}
+} // namespace
+
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+    if (MetaCall call{hdc, MetaOp::Rectangle}) return RecordBox(call, left, top, right, bottom);
     return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         const RECT r = Ordered(canvas, left, top, right, bottom);
         const Pen pen = PenOf(dc);
@@ -288,6 +320,10 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
+    if (MetaCall call{hdc, MetaOp::RoundRect}) {
+        call->values = {width, height};
+        return RecordBox(call, left, top, right, bottom);
+    }
     return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         const RECT r = Ordered(canvas, left, top, right, bottom);
         const double rx = std::min(width, static_cast<int>(r.right - r.left)) / 2.0;
@@ -328,6 +364,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+    if (MetaCall call{hdc, MetaOp::Ellipse}) return RecordBox(call, left, top, right, bottom);
     return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         const RECT r = Ordered(canvas, left, top, right, bottom);
         uint32_t rgb;
@@ -348,6 +385,10 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 
 BOOL Polygon(HDC hdc, const POINT* points, int count) {
     if (!points || count < 2) return FALSE;
+    if (MetaCall call{hdc, MetaOp::Polygon}) {
+        call.Points(points, count);
+        return TRUE;
+    }
     return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         const std::vector<POINT> pts = ToBitmap(canvas, points, count);
         FillPolygons(canvas, dc, {pts});
@@ -357,14 +398,21 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
 
 BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) {
     if (!points || !counts || polygons < 1) return FALSE;
+    for (int i = 0; i < polygons; ++i)
+        if (counts[i] < 0) return FALSE;
+    if (MetaCall call{hdc, MetaOp::PolyPolygon}) {
+        call->values.assign(counts, counts + polygons);
+        const POINT* p = points;
+        for (int i = 0; i < polygons; p += counts[i], ++i)
+            call.Points(p, counts[i]);
+        return TRUE;
+    }
     return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         std::vector<std::vector<POINT>> polys;
         const POINT* p = points;
-        for (int i = 0; i < polygons; ++i) {
-            if (counts[i] < 2) continue;
-            polys.push_back(ToBitmap(canvas, p, counts[i]));
-            p += counts[i];
-        }
+        // A figure of fewer than two points is left out; the next one starts after its points.
+        for (int i = 0; i < polygons; p += counts[i], ++i)
+            if (counts[i] >= 2) polys.push_back(ToBitmap(canvas, p, counts[i]));
         FillPolygons(canvas, dc, polys);
         for (const auto& poly : polys)
             Outline(canvas, dc, PenOf(dc), poly, true);
@@ -372,6 +420,10 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) 
 }
 
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
+    if (MetaCall call{hdc, MetaOp::PatBlt}) {
+        call->values = {static_cast<INT>(rop)};
+        return RecordBox(call, x, y, x + width, y + height);
+    }
     return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         const RECT r = Ordered(canvas, x, y, x + width, y + height);
         uint32_t rgb = 0;
@@ -402,6 +454,19 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
 
 namespace {
 BOOL RegionFill(HDC hdc, HRGN region, HBRUSH brush, int rop2, bool useBrush) {
+    if (MetaCall call{hdc, MetaOp::RegionFill}) {
+        const detail::RegionObject* r = detail::FindRegion(region);
+        if (!r) {
+            call.Cancel();
+            return FALSE;
+        }
+        const POINT shift = call.Device(0, 0);
+        call->rects = r->rects;
+        detail::OffsetRects(call->rects, shift.x, shift.y);
+        call->values = {useBrush ? 1 : 0};
+        if (useBrush) call.Brush(brush);
+        return TRUE;
+    }
     std::lock_guard lock(detail::TableMutex());
     DcObject* dc = detail::FindDc(hdc);
     const detail::RegionObject* r = detail::FindRegion(region);

@@ -1,5 +1,6 @@
 // Text output: TextOut, ExtTextOut and DrawText over the fonts' cached glyphs.
 #include "platform/gdi/canvas.h"
+#include "platform/gdi/metafile_internal.h"
 
 #include "platform/com/utf16.h"
 
@@ -90,8 +91,53 @@ Canvas ClippedTo(const Canvas& canvas, const RECT& box) {
     return c;
 }
 
-BOOL TextOutAt(HDC hdc, int x, int y, UINT options, const RECT* rect, const std::u32string& text,
-               const INT* dx) {
+// The left of a line of the width about an anchor, by the text alignment.
+LONG AlignedLeft(UINT align, LONG x, LONG width) {
+    switch (align & 6) {
+    case TA_CENTER:
+        return x - width / 2;
+    case TA_RIGHT:
+        return x - width;
+    default:
+        return x;
+    }
+}
+
+BOOL RecordText(detail::MetaCall& call, int x, int y, UINT options, const RECT* rect,
+                const std::u32string& text, const INT* dx) {
+    DcObject& dc = call.Dc();
+    Laid laid;
+    if (!Lay(dc, text, dx, &laid)) {
+        call.Cancel();
+        return FALSE;
+    }
+    call.Point(x, y);
+    call->values = {static_cast<INT>(options), rect ? 1 : 0};
+    if (rect) {
+        call.Point(rect->left, rect->top);
+        call.Point(rect->right, rect->bottom);
+    }
+    if (dx) call->values.insert(call->values.end(), dx, dx + laid.glyphs.size());
+    call->text = text;
+    const bool updateCp = (dc.textAlign & TA_UPDATECP) != 0;
+    const POINT a = updateCp ? call.Device(dc.position.x, dc.position.y) : call.Device(x, y);
+    const LONG left = AlignedLeft(dc.textAlign, a.x, laid.width);
+    LONG top = a.y;
+    if ((dc.textAlign & TA_BASELINE) == TA_BASELINE)
+        top = a.y - laid.layout.ascent;
+    else if (dc.textAlign & TA_BOTTOM)
+        top = a.y - laid.layout.height;
+    call.Touch({left, top, left + laid.width, top + laid.layout.height});
+    if (updateCp && (dc.textAlign & 6) == TA_LEFT) dc.position.x += laid.width;
+    return TRUE;
+}
+
+} // namespace
+
+BOOL detail::TextOutAt(HDC hdc, int x, int y, UINT options, const RECT* rect, const std::u32string& text,
+                       const INT* dx) {
+    if (detail::MetaCall call{hdc, detail::MetaOp::Text})
+        return RecordText(call, x, y, options, rect, text, dx);
     std::lock_guard lock(detail::TableMutex());
     DcObject* dc = detail::FindDc(hdc);
     Canvas canvas;
@@ -101,17 +147,7 @@ BOOL TextOutAt(HDC hdc, int x, int y, UINT options, const RECT* rect, const std:
     const bool updateCp = (dc->textAlign & TA_UPDATECP) != 0;
     if (updateCp) x = dc->position.x, y = dc->position.y;
     POINT p = canvas.ToBitmap(x, y);
-    LONG left = p.x;
-    switch (dc->textAlign & 6) {
-    case TA_CENTER:
-        left = p.x - laid.width / 2;
-        break;
-    case TA_RIGHT:
-        left = p.x - laid.width;
-        break;
-    default:
-        break;
-    }
+    const LONG left = AlignedLeft(dc->textAlign, p.x, laid.width);
     LONG baseline = p.y + laid.layout.ascent;
     if ((dc->textAlign & TA_BASELINE) == TA_BASELINE)
         baseline = p.y;
@@ -134,6 +170,8 @@ BOOL TextOutAt(HDC hdc, int x, int y, UINT options, const RECT* rect, const std:
     if (updateCp && (dc->textAlign & 6) == TA_LEFT) dc->position.x += laid.width;
     return TRUE;
 }
+
+namespace {
 
 // --- DrawText
 
@@ -229,7 +267,9 @@ std::u32string PathEllipsis(const DcObject& dc, const std::u32string& s, LONG wi
     return head + U"..." + tail;
 }
 
-int DrawTextU(HDC hdc, const std::u32string& text, LPRECT rect, UINT format) {
+} // namespace
+
+int detail::DrawTextU(HDC hdc, const std::u32string& text, LPRECT rect, UINT format) {
     if (!rect) return 0;
     std::vector<Line> lines;
     LONG lineHeight = 0, maxWidth = 0;
@@ -278,6 +318,17 @@ int DrawTextU(HDC hdc, const std::u32string& text, LPRECT rect, UINT format) {
         rect->bottom = rect->top + total;
         return total;
     }
+    const int result =
+        (format & (DT_VCENTER | DT_BOTTOM)) && (format & DT_SINGLELINE) ? top + total - rect->top : total;
+    if (detail::MetaCall call{hdc, detail::MetaOp::DrawText}) {
+        call.Point(rect->left, rect->top);
+        call.Point(rect->right, rect->bottom);
+        call->values = {static_cast<INT>(format)};
+        call->text = text;
+        const POINT a = call.Device(rect->left, top);
+        call.Touch({a.x, a.y, a.x + maxWidth, a.y + total});
+        return result;
+    }
     {
         std::lock_guard lock(detail::TableMutex());
         DcObject* dc = detail::FindDc(hdc);
@@ -314,19 +365,17 @@ int DrawTextU(HDC hdc, const std::u32string& text, LPRECT rect, UINT format) {
             y += lineHeight;
         }
     }
-    return (format & (DT_VCENTER | DT_BOTTOM)) && (format & DT_SINGLELINE) ? top + total - rect->top : total;
+    return result;
 }
-
-} // namespace
 
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int count) {
     if (count < 0) return FALSE;
-    return TextOutAt(hdc, x, y, 0, nullptr, FromUtf8(text, count), nullptr);
+    return detail::TextOutAt(hdc, x, y, 0, nullptr, FromUtf8(text, count), nullptr);
 }
 
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count) {
     if (count < 0) return FALSE;
-    return TextOutAt(hdc, x, y, 0, nullptr, FromUtf16(text, count), nullptr);
+    return detail::TextOutAt(hdc, x, y, 0, nullptr, FromUtf16(text, count), nullptr);
 }
 
 BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
@@ -347,18 +396,18 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR t
             perChar.push_back(sum);
         }
     }
-    return TextOutAt(hdc, x, y, options, rect, s, dx ? perChar.data() : nullptr);
+    return detail::TextOutAt(hdc, x, y, options, rect, s, dx ? perChar.data() : nullptr);
 }
 
 BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
                  const INT* dx) {
-    return TextOutAt(hdc, x, y, options, rect, FromUtf16(text, static_cast<int>(count)), dx);
+    return detail::TextOutAt(hdc, x, y, options, rect, FromUtf16(text, static_cast<int>(count)), dx);
 }
 
 int DrawTextA(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
-    return DrawTextU(hdc, FromUtf8(text, count), rect, format);
+    return detail::DrawTextU(hdc, FromUtf8(text, count), rect, format);
 }
 
 int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
-    return DrawTextU(hdc, FromUtf16(text, count), rect, format);
+    return detail::DrawTextU(hdc, FromUtf16(text, count), rect, format);
 }

@@ -1,6 +1,7 @@
 // The system colours and the window system's drawing helpers: FillRect, FrameRect, InvertRect,
 // DrawFocusRect and DrawEdge.
 #include "platform/gdi/canvas.h"
+#include "platform/gdi/metafile_internal.h"
 
 #include <array>
 
@@ -58,6 +59,17 @@ uint32_t Sys(int index) {
     return detail::RgbOf(GetSysColor(index));
 }
 
+// Records a call on a rectangle (and a brush) made on a metafile DC.
+bool Recorded(HDC hdc, detail::MetaOp op, const RECT& rect, HBRUSH brush, std::vector<INT> values = {}) {
+    detail::MetaCall call{hdc, op};
+    if (!call) return false;
+    call.Point(rect.left, rect.top);
+    call.Point(rect.right, rect.bottom);
+    call.Brush(brush);
+    call->values = std::move(values);
+    return true;
+}
+
 } // namespace
 
 DWORD GetSysColor(int index) {
@@ -81,6 +93,7 @@ HBRUSH GetSysColorBrush(int index) {
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     if (!rect) return 0;
+    if (Recorded(hdc, detail::MetaOp::FillRect, *rect, brush)) return 1;
     return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         uint32_t rgb;
         if (detail::BrushOrSysColor(&dc, brush, &rgb))
@@ -90,6 +103,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     if (!rect) return 0;
+    if (Recorded(hdc, detail::MetaOp::FrameRect, *rect, brush)) return 1;
     return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         uint32_t rgb;
         if (!detail::BrushOrSysColor(&dc, brush, &rgb)) return;
@@ -104,12 +118,14 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 
 BOOL InvertRect(HDC hdc, const RECT* rect) {
     if (!rect) return FALSE;
+    if (Recorded(hdc, detail::MetaOp::InvertRect, *rect, nullptr)) return TRUE;
     return detail::WithCanvas(
         hdc, [&](DcObject&, Canvas& canvas) { detail::FillBox(canvas, ToBitmap(canvas, *rect), 0, R2_NOT); });
 }
 
 BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
     if (!rect) return FALSE;
+    if (Recorded(hdc, detail::MetaOp::DrawFocusRect, *rect, nullptr)) return TRUE;
     return detail::WithCanvas(hdc, [&](DcObject& dc, Canvas& canvas) {
         const RECT r = ToBitmap(canvas, *rect);
         if (r.left >= r.right || r.top >= r.bottom) return;
@@ -131,6 +147,18 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
 
 BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags) {
     if (!rect) return FALSE;
+    if (Recorded(hdc, detail::MetaOp::DrawEdge, *rect, nullptr,
+                 {static_cast<INT>(edge), static_cast<INT>(flags & ~static_cast<UINT>(BF_ADJUST))})) {
+        if (flags & BF_ADJUST) {
+            // One pixel per ring drawn, on each side drawn.
+            const LONG rings = ((edge & BDR_OUTER) ? 1 : 0) + ((edge & BDR_INNER) ? 1 : 0);
+            if (flags & BF_LEFT) rect->left += rings;
+            if (flags & BF_TOP) rect->top += rings;
+            if (flags & BF_RIGHT) rect->right -= rings;
+            if (flags & BF_BOTTOM) rect->bottom -= rings;
+        }
+        return TRUE;
+    }
     const BOOL ok = detail::WithCanvas(hdc, [&](DcObject&, Canvas& canvas) {
         RECT r = ToBitmap(canvas, *rect);
         // One ring: the top and left lines, then the bottom and right ones over the corners.

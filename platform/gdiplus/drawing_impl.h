@@ -80,9 +80,11 @@ struct GpPen {
     REAL miterLimit = 10;
     PenAlignment alignment = PenAlignmentCenter;
 
-    // A solid centred pen with flat ends: drawn by the layer's own line stepper.
+    // A solid centred pen with flat or round ends: single segments are drawn by the layer's own
+    // line stepper.
     bool Plain() const {
-        return dashStyle == DashStyleSolid && startCap == LineCapFlat && endCap == LineCapFlat &&
+        const auto simple = [](LineCap c) { return c == LineCapFlat || c == LineCapRound; };
+        return dashStyle == DashStyleSolid && simple(startCap) && simple(endCap) &&
                alignment == PenAlignmentCenter;
     }
 };

@@ -40,27 +40,42 @@ struct P {
     double x, y;
 };
 
-// The squared distance from p to the segment ab.
-double SegmentDistance2(P p, P a, P b) {
+// Whether p lies within the flatness of the segment ab (flatness2 is its square), without a
+// division: beyond the ends the distance is to the end point, else cross^2 / len2 <= flatness2.
+bool Near(P p, P a, P b, double flatness2) {
     const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
-    t = t < 0 ? 0 : t > 1 ? 1 : t;
-    const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
-    return ex * ex + ey * ey;
+    const double px = p.x - a.x, py = p.y - a.y, along = px * dx + py * dy;
+    if (along <= 0 || len2 == 0) return px * px + py * py <= flatness2;
+    if (along >= len2) {
+        const double qx = p.x - b.x, qy = p.y - b.y;
+        return qx * qx + qy * qy <= flatness2;
+    }
+    const double cross = px * dy - py * dx;
+    return cross * cross <= flatness2 * len2;
 }
 
 // The curve lies in the hull of its control points, so when they are within flatness of the
-// chord (as a segment) so is the curve.
-void Subdivide(P p0, P p1, P p2, P p3, double flatness2, int depth, std::vector<P>* out) {
-    if (depth >= 24 ||
-        (SegmentDistance2(p1, p0, p3) <= flatness2 && SegmentDistance2(p2, p0, p3) <= flatness2)) {
-        out->push_back(p3);
-        return;
+// chord (as a segment) so is the curve. Appends the end points of the pieces, in order.
+void Subdivide(P p0, P p1, P p2, P p3, double flatness2, std::vector<PointF>* out) {
+    struct Piece {
+        P p0, p1, p2, p3;
+        int depth;
+    };
+    Piece stack[26]; // depth-first, the first half on top: at most one pending piece per level
+    int top = 0;
+    stack[top++] = {p0, p1, p2, p3, 0};
+    while (top > 0) {
+        const Piece c = stack[--top];
+        if (c.depth >= 24 || (Near(c.p1, c.p0, c.p3, flatness2) && Near(c.p2, c.p0, c.p3, flatness2))) {
+            out->emplace_back(static_cast<REAL>(c.p3.x), static_cast<REAL>(c.p3.y));
+            continue;
+        }
+        const auto mid = [](P a, P b) { return P{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
+        const P a = mid(c.p0, c.p1), b = mid(c.p1, c.p2), e = mid(c.p2, c.p3), d = mid(a, b), f = mid(b, e),
+                m = mid(d, f);
+        stack[top++] = {m, f, e, c.p3, c.depth + 1};
+        stack[top++] = {c.p0, a, d, m, c.depth + 1};
     }
-    const auto mid = [](P a, P b) { return P{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
-    const P a = mid(p0, p1), b = mid(p1, p2), c = mid(p2, p3), d = mid(a, b), e = mid(b, c), m = mid(d, e);
-    Subdivide(p0, a, d, m, flatness2, depth + 1, out);
-    Subdivide(m, e, c, p3, flatness2, depth + 1, out);
 }
 
 } // namespace
@@ -70,7 +85,6 @@ void FlattenPath(GpPath& path, double flatness) {
     std::vector<BYTE> types;
     points.reserve(path.points.size());
     types.reserve(path.points.size());
-    std::vector<P> pieces;
     for (size_t i = 0; i < path.points.size(); ++i) {
         const BYTE kind = path.types[i] & PathPointTypePathTypeMask;
         if (kind != PathPointTypeBezier || i == 0 || i + 2 >= path.points.size()) {
@@ -81,12 +95,8 @@ void FlattenPath(GpPath& path, double flatness) {
             continue;
         }
         const auto p = [&](size_t k) { return P{path.points[k].X, path.points[k].Y}; };
-        pieces.clear();
-        Subdivide(p(i - 1), p(i), p(i + 1), p(i + 2), flatness * flatness, 0, &pieces);
-        for (size_t k = 0; k < pieces.size(); ++k) {
-            points.emplace_back(static_cast<REAL>(pieces[k].x), static_cast<REAL>(pieces[k].y));
-            types.push_back(PathPointTypeLine);
-        }
+        Subdivide(p(i - 1), p(i), p(i + 1), p(i + 2), flatness * flatness, &points);
+        types.resize(points.size(), PathPointTypeLine);
         types.back() = static_cast<BYTE>(PathPointTypeLine | (path.types[i + 2] & 0xF0));
         i += 2;
     }

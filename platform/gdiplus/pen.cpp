@@ -1,7 +1,8 @@
 // Solid pens and lines. A line covers the pixels whose sample points (centres, or corners without the
 // half-pixel offset modes) lie within half the pen's device width of the segment, ends cut square at
-// the end points; a pen thinner than one pixel draws one pixel wide. The anti-aliasing smoothing modes
-// shade the outer pixel of that band by its distance; the others draw it hard.
+// the end points (or rounded by the discs of round caps); a pen thinner than one pixel draws one pixel wide.
+// The anti-aliasing smoothing modes shade the outer pixel of that band by its distance; the others draw it
+// hard. The pixels are found by stepping along the segment, a few across each step.
 #include "platform/base/entry_guard.h"
 #include "platform/gdiplus/draw.h"
 #include "platform/gdiplus/drawing_impl.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -21,9 +23,60 @@ namespace DllExports {
 
 namespace {
 
-ARGB WithCoverage(ARGB colour, double coverage) {
-    const auto alpha = static_cast<ARGB>(std::lround(((colour >> 24) & 0xff) * coverage));
-    return (alpha << 24) | (colour & 0x00ffffff);
+// Straight source over a premultiplied destination, premultiplied.
+[[gnu::always_inline]] inline ARGB OverPremultiplied(ARGB src, ARGB dst) {
+    const uint32_t sa = src >> 24, k = 255 - sa;
+    const auto channel = [&](int shift) {
+        const uint32_t s = ((src >> shift) & 0xff) * sa, d = ((dst >> shift) & 0xff) * k;
+        return (s + d + 127) / 255;
+    };
+    return ((sa + ((dst >> 24) * k + 127) / 255) << 24) | (channel(16) << 16) | (channel(8) << 8) |
+           channel(0);
+}
+
+// Straight source over straight destination, in integers: the blend Composite computes in floats,
+// rounded from the exact values.
+[[gnu::always_inline]] inline ARGB Over(ARGB src, ARGB dst) {
+    const uint32_t sa = src >> 24, da = dst >> 24, k = 255 - sa;
+    const uint32_t weight = sa * 255 + da * k; // the result's alpha, times 255
+    if (weight == 0) return 0;
+    const float s = static_cast<float>(sa * 255) / static_cast<float>(weight), d = 1 - s;
+    const auto channel = [&](int shift) {
+        return static_cast<uint32_t>(((src >> shift) & 0xff) * s + ((dst >> shift) & 0xff) * d + 0.5f);
+    };
+    return (((weight + 127) / 255) << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+}
+
+// Calls visit(x, y, d, ends) for the pixels whose sample points may lie within half + 0.5 of the
+// segment from a to b (not a point), with d their distance from the line: along the major axis, the
+// few pixels across it within (half + 0.5) / cos of the line, so a thin line costs a few pixels per
+// step. ends is set near the end points, where a sample may project beyond the segment.
+template <class Visit>
+void AlongSegment(double ax, double ay, double bx, double by, double half, double offset, double width,
+                  double height, Visit&& visit) {
+    const double dx = bx - ax, dy = by - ay, len = std::sqrt(dx * dx + dy * dy);
+    const bool xMajor = std::fabs(dx) >= std::fabs(dy);
+    const double au = xMajor ? ax : ay, av = xMajor ? ay : ax, du = xMajor ? dx : dy, dv = xMajor ? dy : dx;
+    const double slope = dv / du, cosine = std::fabs(du) / len, across = (half + 0.5) / cosine;
+    const double reach = half + 1, uEnd = xMajor ? width : height, vEnd = xMajor ? height : width;
+    const double lo = std::min(au, au + du), hi = std::max(au, au + du);
+    // A sample's projection lies within (half + 0.5) / len of its column's: columns further than
+    // half + 0.5 from both ends are inside.
+    const double inLo = lo + half + 0.5, inHi = hi - half - 0.5;
+    const double u0 = std::max(0.0, std::floor(lo - reach)), u1 = std::min(uEnd, std::ceil(hi + reach));
+    for (double u = u0; u < u1; ++u) {
+        const double uc = u + offset, line = av + (uc - au) * slope;
+        const bool ends = !(uc >= inLo && uc <= inHi);
+        const double v0 = std::max(0.0, std::ceil(line - across - offset));
+        const double v1 = std::min(vEnd - 1, std::floor(line + across - offset));
+        for (double v = v0; v <= v1; ++v) {
+            const double d = std::fabs(v + offset - line) * cosine;
+            if (xMajor)
+                visit(static_cast<UINT>(u), static_cast<UINT>(v), d, ends);
+            else
+                visit(static_cast<UINT>(v), static_cast<UINT>(u), d, ends);
+        }
+    }
 }
 
 void Segment(GpGraphics& g, const GpPen& pen, double x1, double y1, double x2, double y2) {
@@ -40,48 +93,83 @@ void Segment(GpGraphics& g, const GpPen& pen, double x1, double y1, double x2, d
         (g.pixelOffset == PixelOffsetModeHalf || g.pixelOffset == PixelOffsetModeHighQuality) ? 0.5 : 0.0;
     auto& frame = g.image->Active();
     const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-    const double reach = half + 1;
-    const double top = std::max(0.0, std::floor(std::min(ay, by) - reach));
-    const double bottom = std::min(static_cast<double>(frame.height), std::ceil(std::max(ay, by) + reach));
-    std::vector<ARGB> row;
-    for (double j = top; j < bottom; ++j) {
-        const double py = j + offset;
-        // The columns this row can touch: where the band around the segment crosses it.
-        double lo = std::min(ax, bx) - reach, hi = std::max(ax, bx) + reach;
-        if (std::fabs(dy) > 1e-12) {
-            const double t0 = (py - reach - ay) / dy, t1 = (py + reach - ay) / dy;
-            const double ta = std::clamp(std::min(t0, t1), 0.0, 1.0),
-                         tb = std::clamp(std::max(t0, t1), 0.0, 1.0);
-            const double extra = reach * std::fabs(dx / dy) + reach;
-            lo = std::max(lo, std::min(ax + ta * dx, ax + tb * dx) - extra);
-            hi = std::min(hi, std::max(ax + ta * dx, ax + tb * dx) + extra);
-        }
-        const double i0 = std::max(0.0, std::floor(lo)),
-                     i1 = std::min(static_cast<double>(frame.width), std::ceil(hi));
-        if (i0 >= i1) continue;
-        const auto first = static_cast<UINT>(i0), n = static_cast<UINT>(i1 - i0);
-        row.resize(n);
-        BYTE* bytes = frame.Row(static_cast<UINT>(j));
-        platform::gdiplus::detail::DecodeRow(bytes, frame.format, frame.palette, first, n, row.data());
-        bool changed = false;
-        for (UINT k = 0; k < n; ++k) {
-            const double px = first + k + offset;
-            double t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0.0;
-            if (t < 0 || t > 1) {
-                // Flat ends: beyond an end point only the point itself for a zero-length segment.
-                if (len2 > 0) continue;
-                t = 0;
+    const bool direct = frame.format == PixelFormat32bppARGB;
+    const bool premultiplied = frame.format == PixelFormat32bppPARGB;
+    const bool over = g.compositing == CompositingModeSourceOver;
+    const UINT penAlpha = pen.color >> 24;
+    const ARGB ink = pen.color & 0x00ffffff;
+    BYTE* const scan0 = frame.scan0;
+    const ptrdiff_t stride = frame.stride;
+    // By value: the pixel stores may alias anything reached through a reference.
+    const bool roundStart = pen.startCap == LineCapRound, roundEnd = pen.endCap == LineCapRound;
+    const auto plot = [=, &frame](UINT x, UINT y, double d, bool ends) {
+        if (ends) {
+            // Beyond a flat end nothing; beyond a round one the disc of the half width about the end
+            // point (a point keeps its disc).
+            const double rx = x + offset - ax, ry = y + offset - ay;
+            const double along = rx * dx + ry * dy;
+            if (len2 == 0 || (along < 0 && roundStart)) {
+                d = std::sqrt(rx * rx + ry * ry);
+            } else if (along > len2 && roundEnd) {
+                const double qx = x + offset - bx, qy = y + offset - by;
+                d = std::sqrt(qx * qx + qy * qy);
+            } else if (along < 0 || along > len2) {
+                return;
             }
-            const double ex = ax + t * dx - px, ey = ay + t * dy - py;
-            const double d = std::sqrt(ex * ex + ey * ey);
-            double coverage = smooth ? std::clamp(half + 0.5 - d, 0.0, 1.0) : (d <= half ? 1.0 : 0.0);
-            if (coverage <= 0) continue;
-            row[k] = platform::gdiplus::detail::CompositePixel(WithCoverage(pen.color, coverage), row[k],
-                                                               g.compositing);
-            changed = true;
         }
-        if (changed) platform::gdiplus::detail::EncodeRow(row.data(), n, bytes, frame.format, first);
+        const double coverage = smooth ? std::min(half + 0.5 - d, 1.0) : (d <= half ? 1.0 : 0.0);
+        if (coverage <= 0) return;
+        const auto alpha = static_cast<ARGB>(penAlpha * coverage + 0.5);
+        if (alpha == 0 && over) return;
+        const ARGB src = (alpha << 24) | ink;
+        BYTE* bytes = scan0 + static_cast<ptrdiff_t>(y) * stride;
+        ARGB pixel;
+        if (premultiplied && over) {
+            std::memcpy(&pixel, bytes + 4 * static_cast<size_t>(x), 4);
+            pixel = OverPremultiplied(src, pixel);
+            std::memcpy(bytes + 4 * static_cast<size_t>(x), &pixel, 4);
+            return;
+        }
+        if (direct)
+            std::memcpy(&pixel, bytes + 4 * static_cast<size_t>(x), 4);
+        else
+            platform::gdiplus::detail::DecodeRow(bytes, frame.format, frame.palette, x, 1, &pixel);
+        // Opaque ink and ink over nothing need no blending.
+        if (!over || alpha == 255 || (pixel >> 24) == 0)
+            pixel = src;
+        else
+            pixel = Over(src, pixel);
+        if (direct)
+            std::memcpy(bytes + 4 * static_cast<size_t>(x), &pixel, 4);
+        else
+            platform::gdiplus::detail::EncodeRow(&pixel, 1, bytes, frame.format, x);
+    };
+    if (len2 > 0) {
+        // The rows of a short segment lie far apart in memory: ask for all of them before the first
+        // is needed, so that their loads overlap.
+        // One request per row, where the line crosses it.
+        const UINT bits = GetPixelFormatSize(frame.format);
+        const double reach = half + 1;
+        const double y0 = std::max(0.0, std::floor(std::min(ay, by) - reach));
+        const double y1 = std::min<double>(frame.height, std::ceil(std::max(ay, by) + reach));
+        const double xLo = std::max(0.0, std::min(ax, bx)),
+                     xHi = std::min(frame.width - 1.0, std::max(ax, bx));
+        const double step = dy != 0 ? dx / dy : 0;
+        for (double y = y0; y < y1 && xLo <= xHi; ++y) {
+            const double x = std::clamp(ax + (y + offset - ay) * step, xLo, xHi);
+            __builtin_prefetch(
+                scan0 + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(x) * bits / 8, 1);
+        }
+        AlongSegment(ax, ay, bx, by, half, offset, frame.width, frame.height, plot);
+        return;
     }
+    // A point: the disc of the pen's half width around it.
+    const double reach = half + 1;
+    for (double y = std::max(0.0, std::floor(ay - reach));
+         y < std::min<double>(frame.height, std::ceil(ay + reach)); ++y)
+        for (double x = std::max(0.0, std::floor(ax - reach));
+             x < std::min<double>(frame.width, std::ceil(ax + reach)); ++x)
+            plot(static_cast<UINT>(x), static_cast<UINT>(y), 0, true);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "platform/mfc/exceptions.h"
 
+#include "platform/mfc/winapp.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/modules.h"
+#include "platform/win32/resources.h"
 
 #include <algorithm>
 #include <cstring>
@@ -147,6 +149,7 @@ void AfxThrowFileException(int cause, LONG lOsError, LPCSTR lpszFileName) {
 }
 
 LPCSTR AfxGetAppName() {
+    if (CWinApp* app = AfxGetApp(); app && app->m_pszAppName) return app->m_pszAppName;
     static const std::string name = [] {
         char path[MAX_PATH] = {};
         GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -176,5 +179,16 @@ int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp) {
             break;
         }
     }
-    return MessageBoxA(nullptr, lpszText, AfxGetAppName(), nType);
+    // Owned by the main window, as the application's other windows are.
+    CWnd* main = AfxGetMainWnd();
+    return MessageBoxA(main ? main->m_hWnd : nullptr, lpszText, AfxGetAppName(), nType);
+}
+
+int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
+    // Strings live in blocks of 16; the block's module is the one that holds the string.
+    HINSTANCE module =
+        AfxFindResourceHandle(MakeIntResource(static_cast<WORD>(nIDPrompt / 16 + 1)), RT_STRING);
+    char text[1024] = {};
+    LoadStringA(module, nIDPrompt, text, sizeof text);
+    return AfxMessageBox(text, nType, nIDHelp == static_cast<UINT>(-1) ? nIDPrompt : nIDHelp);
 }

@@ -100,6 +100,9 @@ public:
 // A message box owned by the application, captioned with AfxGetAppName; a box without an icon
 // gets the exclamation mark (question mark for yes/no boxes), as MFC gives it.
 int AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+// The text of string nIDPrompt, found along the resource chain; the help id is the string's id
+// unless one is given.
+int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast<UINT>(-1));
 // The application's name: the program's file name without its extension until an application
 // object names itself.
 LPCSTR AfxGetAppName();

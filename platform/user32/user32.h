@@ -270,6 +270,14 @@ struct CREATESTRUCTA {
 };
 using LPCREATESTRUCTA = CREATESTRUCTA*;
 
+// The header every WM_NOTIFY carries first.
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+using LPNMHDR = NMHDR*;
+
 struct MSG {
     HWND hwnd;
     UINT message;

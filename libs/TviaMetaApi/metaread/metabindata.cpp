@@ -194,17 +194,20 @@ int32_t metaObjBinDataC::saveFile(const mzComStringC& path) const {
     return ok ? 1 : 0;
 }
 
-mzComStringC metaObjBinDataC::getDataDigest() const {
-    int32_t ok = 0;
-    const mzComStringC data = getDataText(ok);
+mzComStringC meta_detail::frameworkDigest(const mzComStringC& text, int32_t length) {
     mzIDispatchC helper = mzIDispatchC::create(kBinDataDigestClass);
     mzComVariantArrayC arguments;
-    arguments.append(mzComVariantC(data));
+    arguments.append(mzComVariantC(text));
     arguments.append(mzComVariantC(kBinDataDigestAlphabet));
-    arguments.append(mzComVariantC(kBinDataDigestLength));
+    arguments.append(mzComVariantC(length));
     mzComVariantC result;
     if (helper.invokeRaw(mzComStringC(kBinDataDigestMethod), arguments, result) != 0) return mzComStringC();
     mzComStringC digest;
     if (result.toString(digest) != 0) return mzComStringC();
     return digest;
+}
+
+mzComStringC metaObjBinDataC::getDataDigest() const {
+    int32_t ok = 0;
+    return meta_detail::frameworkDigest(getDataText(ok), kBinDataDigestLength);
 }

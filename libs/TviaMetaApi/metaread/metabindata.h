@@ -30,6 +30,9 @@ std::u16string encodeBinData(const uint8_t* bytes, size_t n);
 // At most capacity bytes; decoding stops at the first character outside the alphabet. The number of
 // whole bytes written.
 size_t decodeBinData(std::u16string_view text, uint8_t* out, size_t capacity);
+// "MD5Calculate" of a new "vuredoru.helpfu" over the text, with the alphabet and the length; empty
+// when the object or the call fails or the answer is no text.
+mzComStringC frameworkDigest(const mzComStringC& text, int32_t length);
 } // namespace meta_detail
 
 class metaObjBinDataC : public metaObjectC {

@@ -1,8 +1,14 @@
 #include "libs/meta/parametric/featvec.h"
 
+#include "libs/TviaMetaApi/metaread/metatext.h"
+#include "libs/TviaMetaApi/metaread/metawalk.h"
 #include "libs/meta/parametric/paramdocument.h"
 
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -14,6 +20,48 @@ bool SameValue(double a, double b) {
 }
 
 } // namespace
+
+void m3dParamFeatureVectorDoubleElementsC::append(double value) const {
+    if (getNode()) appendValues(&value, 1);
+}
+
+double m3dParamFeatureVectorDoubleElementsC::getAt(int32_t i, int32_t& ok) const {
+    ok = 0;
+    return i < 0 ? 0.0 : getValueAt(i, ok);
+}
+
+void m3dParamFeatureVectorDoubleElementsC::setAt(int32_t i, double value, int32_t& ok) const {
+    metaTreePtrT element = i < 0 ? nullptr : at(i);
+    ok = element ? 1 : 0;
+    if (element) metaObjDoubleNodeC(element, 0).setValue(value);
+}
+
+void m3dParamFeatureVectorLongElementsC::setAt(int32_t i, int32_t value, int32_t& ok) const {
+    metaTreePtrT element = i < 0 ? nullptr : at(i);
+    ok = element ? 1 : 0;
+    if (element) metaObjIntNodeC(element, 0).setValue(value);
+}
+
+void m3dParamFeatureVectorVector2dElementsC::addPoint(const vectorC2d<double>& point) const {
+    if (getNode()) addElement().setValue(point);
+}
+
+mObjPoint2dC m3dParamFeatureVectorVector2dElementsC::addElement() const {
+    return mObjPoint2dC(getNode() ? addChild("POINT", nullptr, 0) : nullptr, 0);
+}
+
+void m3dParamFeatureVectorVector2dElementsC::setAt(int32_t i, const vectorC2d<double>& point) const {
+    const mObjPoint2dC element = i < 0 ? mObjPoint2dC() : getElement(i);
+    if (element.getNode()) element.setValue(point);
+}
+
+void m3dParamFeatureVectorVector3dElementsC::addPoint(const vectorC3d<double>& point) const {
+    if (getNode()) addElement().setValue(point);
+}
+
+mObjPoint3dC m3dParamFeatureVectorVector3dElementsC::addElement() const {
+    return mObjPoint3dC(getNode() ? addChild("POINT3D", nullptr, 0) : nullptr, 0);
+}
 
 int32_t m3dParamFeatureVectorC::transform(const matrixC4x4<double>&) {
     return 1;
@@ -73,8 +121,7 @@ mzComStringC m3dParamFeatureVectorC::getDoubleName(int32_t i) const {
     return getDescription().getDoubleName(i);
 }
 int32_t m3dParamFeatureVectorC::addDouble(double value) const {
-    const m3dParamFeatureVectorDoubleElementsC list = getDoubleElements();
-    if (list.getNode()) list.appendValues(&value, 1);
+    getDoubleElements().append(value);
     return 1;
 }
 
@@ -147,8 +194,7 @@ mzComStringC m3dParamFeatureVectorC::getVector2dName(int32_t i) const {
     return getDescription().getVector2dName(i);
 }
 int32_t m3dParamFeatureVectorC::addVector2d(const vectorC2d<double>& value) const {
-    const m3dParamFeatureVectorVector2dElementsC list = getVector2dElements();
-    if (list.getNode()) mObjPoint2dC(list.addChild("POINT", nullptr, 0), 0).setValue(value);
+    getVector2dElements().addPoint(value);
     return 1;
 }
 
@@ -171,44 +217,119 @@ mzComStringC m3dParamFeatureVectorC::getVector3dName(int32_t i) const {
     return getDescription().getVector3dName(i);
 }
 int32_t m3dParamFeatureVectorC::addVector3d(const vectorC3d<double>& value) const {
-    const m3dParamFeatureVectorVector3dElementsC list = getVector3dElements();
-    if (list.getNode()) mObjPoint3dC(list.addChild("POINT3D", nullptr, 0), 0).setValue(value);
+    getVector3dElements().addPoint(value);
     return 1;
 }
+
+pageMemC<m3dParamFeatureInstanceC> m3dParamFeatureVectorC::getFeatureInstances() const {
+    return featureInstancesReferring(*this, "PFEATUREVECTORREF", "PFEATVECS");
+}
+
+namespace {
+
+// The members of a vector, found in one pass over its children (each getter searches them again).
+struct VectorMembersS {
+    metaTreePtrT longs = nullptr, doubles = nullptr, strings = nullptr, points2d = nullptr,
+                 points3d = nullptr;
+};
+
+VectorMembersS FindMembers(metaTreeApi* api, metaTreePtrT vector) {
+    VectorMembersS m;
+    for (metaTreePtrT c = meta_detail::firstChild(api, vector); c; c = meta_detail::nextSibling(api, c)) {
+        std::u16string_view name;
+        if (!meta_detail::nameOf(api, c, &name)) continue;
+        metaTreePtrT* slot = name == u"PLELS"    ? &m.longs
+                             : name == u"PDELS"  ? &m.doubles
+                             : name == u"PSELS"  ? &m.strings
+                             : name == u"PV2ELS" ? &m.points2d
+                             : name == u"PV3ELS" ? &m.points3d
+                                                 : nullptr;
+        if (slot && !*slot) *slot = c;
+    }
+    return m;
+}
+
+// The number elements of a list against the values: the same count, each element (0 when it is no
+// number) equal.
+template <class T, class Same>
+bool SameNumbers(metaTreeApi* api, metaTreePtrT list, const pageMemC<T>& values, Same&& same) {
+    int64_t j = 0;
+    for (metaTreePtrT c = meta_detail::firstChild(api, list); c; c = meta_detail::nextSibling(api, c), ++j) {
+        double v = 0.0;
+        const T value = api->nodeNumber(c, &v) == metaOk ? meta_detail::numberTraitsT<T>::from(v) : T();
+        if (j >= values.count() || !same(value, values[j])) return false;
+    }
+    return j == values.count();
+}
+
+bool SameStrings(metaTreeApi* api, metaTreePtrT list, const std::vector<std::u16string>& values) {
+    size_t j = 0;
+    for (metaTreePtrT c = meta_detail::firstChild(api, list); c; c = meta_detail::nextSibling(api, c), ++j) {
+        const char16_t* text = nullptr;
+        int32_t length = 0;
+        std::u16string_view value;
+        if (api->nodeString(c, &text, &length) == metaOk && text) value = {text, static_cast<size_t>(length)};
+        if (j >= values.size() || value != values[j]) return false;
+    }
+    return j == values.size();
+}
+
+// The children named key viewed as P, against the points.
+template <class P, class V, class Same>
+bool SamePoints(metaTreeApi* api, metaTreePtrT list, std::u16string_view key, const pageMemC<V>& points,
+                Same&& same) {
+    int64_t j = 0;
+    for (metaTreePtrT c = meta_detail::firstChild(api, list); c; c = meta_detail::nextSibling(api, c)) {
+        if (!meta_detail::isNamedKey(api, c, key)) continue;
+        if (j >= points.count() || !same(P(c, 0).getValue(), points[j])) return false;
+        ++j;
+    }
+    return j == points.count();
+}
+
+} // namespace
 
 int32_t m3dParamDocumentC::findFeatureVector(const mzComStringC& type, const pageMemC<int32_t>& longs,
                                              const pageMemC<double>& doubles,
                                              const pageMemC<mzComStringC>& strings,
                                              const pageMemC<vectorC2d<double>>& points2d,
                                              const pageMemC<vectorC3d<double>>& points3d) const {
-    for (int32_t i = 0; i < getFeatureVectorCount(); ++i) {
-        const m3dParamFeatureVectorC vector = getFeatureVector(i);
-        int32_t ok = 0;
-        if (vector.getTypeString(ok) != type) continue;
-        // The counts must agree too: a vector of other dimensions is not equal.
-        if (vector.getLongCount() != longs.count() || vector.getDoubleCount() != doubles.count() ||
-            vector.getStringCount() != strings.count() || vector.getVector2dCount() != points2d.count() ||
-            vector.getVector3dCount() != points3d.count())
-            continue;
-        bool same = true;
-        for (int32_t j = 0; same && j < longs.count(); ++j)
-            same = vector.getLong(j) == longs[j];
-        for (int32_t j = 0; same && j < doubles.count(); ++j)
-            same = SameValue(vector.getDouble(j), doubles[j]);
-        for (int32_t j = 0; same && j < strings.count(); ++j)
-            same = vector.getString(j) == strings[j];
-        for (int32_t j = 0; same && j < points2d.count(); ++j) {
-            const vectorC2d<double> p = vector.getVector2d(j);
-            same = SameValue(p.x, points2d[j].x) && SameValue(p.y, points2d[j].y);
-        }
-        for (int32_t j = 0; same && j < points3d.count(); ++j) {
-            const vectorC3d<double> p = vector.getVector3d(j);
-            same = SameValue(p.x, points3d[j].x) && SameValue(p.y, points3d[j].y) &&
-                   SameValue(p.z, points3d[j].z);
-        }
-        if (same) return i;
-    }
-    return -1;
+    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
+    if (!api) return -1;
+    const std::u16string wantedType = type.toStdWString();
+    std::vector<std::u16string> texts;
+    for (int64_t j = 0; j < strings.count(); ++j)
+        texts.push_back(strings[j].toStdWString());
+    const auto same2d = [](const vectorC2d<double>& a, const vectorC2d<double>& b) {
+        return SameValue(a.x, b.x) && SameValue(a.y, b.y);
+    };
+    const auto same3d = [](const vectorC3d<double>& a, const vectorC3d<double>& b) {
+        return SameValue(a.x, b.x) && SameValue(a.y, b.y) && SameValue(a.z, b.z);
+    };
+    // TYPE first, then the element lists with their counts (a vector of other dimensions is not
+    // equal); a missing member is created, as its getter would.
+    return findEntity("PFEATVECS", [&](metaTreePtrT node) {
+        const m3dParamFeatureVectorC vector(node, 0);
+        // TYPE (usually the first member) decides most vectors before the other members are sought.
+        metaTreePtrT typeNode = meta_detail::findNamedFrom(api, meta_detail::firstChild(api, node), u"TYPE");
+        if (!typeNode) typeNode = vector.getChild("TYPE");
+        const metaTreePtrT value = typeNode ? meta_detail::firstChild(api, typeNode) : nullptr;
+        const char16_t* text = nullptr;
+        int32_t length = 0;
+        std::u16string_view own;
+        if (value && api->nodeString(value, &text, &length) == metaOk && text)
+            own = {text, static_cast<size_t>(length)};
+        if (own != wantedType) return false;
+        VectorMembersS m = FindMembers(api, node);
+        for (auto [slot, key] :
+             {std::pair{&m.longs, "PLELS"}, std::pair{&m.doubles, "PDELS"}, std::pair{&m.strings, "PSELS"},
+              std::pair{&m.points2d, "PV2ELS"}, std::pair{&m.points3d, "PV3ELS"}})
+            if (!*slot) *slot = vector.getChild(key);
+        return SameNumbers(api, m.longs, longs, [](int32_t a, int32_t b) { return a == b; }) &&
+               SameNumbers(api, m.doubles, doubles, SameValue) && SameStrings(api, m.strings, texts) &&
+               SamePoints<mObjPoint2dC>(api, m.points2d, u"POINT", points2d, same2d) &&
+               SamePoints<mObjPoint3dC>(api, m.points3d, u"POINT3D", points3d, same3d);
+    });
 }
 
 namespace {

@@ -7,21 +7,68 @@
 #include "libs/meta/common/pagemem.h"
 #include "libs/meta/parametric/featvecdesc.h"
 
-#define M3D_PARAM_ELEMENTS(Class, Base, Key)                                                                 \
-    class Class : public Base {                                                                              \
-    public:                                                                                                  \
-        META_VIEW_CONSTRUCTORS(Class, Base)                                                                  \
-        ~Class() override = default;                                                                         \
-        static mzComStringC tag() { return mzComStringC(Key); }                                              \
-    };
+class m3dParamFeatureVectorDoubleElementsC : public metaObjListValContainerT<double> {
+public:
+    META_VIEW_CONSTRUCTORS(m3dParamFeatureVectorDoubleElementsC, metaObjListValContainerT<double>)
+    ~m3dParamFeatureVectorDoubleElementsC() override = default;
+    static mzComStringC tag() { return mzComStringC("PDELS"); }
 
-M3D_PARAM_ELEMENTS(m3dParamFeatureVectorDoubleElementsC, metaObjListValContainerT<double>, "PDELS")
-M3D_PARAM_ELEMENTS(m3dParamFeatureVectorLongElementsC, metaObjListValContainerT<int32_t>, "PLELS")
-M3D_PARAM_ELEMENTS(m3dParamFeatureVectorStringElementsC, metaObjListStrContainerC, "PSELS")
-M3D_PARAM_ELEMENTS(m3dParamFeatureVectorVector2dElementsC, metaObjListPoint2dContainerC, "PV2ELS")
-M3D_PARAM_ELEMENTS(m3dParamFeatureVectorVector3dElementsC, metaObjListPoint3dContainerC, "PV3ELS")
+    // Appends a double when the list has a node.
+    void append(double value) const;
+    // Element i; 0.0 and ok 0 when there is none.
+    double getAt(int32_t i, int32_t& ok) const;
+    // Overwrites element i in place; ok 0 and nothing written when there is none.
+    void setAt(int32_t i, double value, int32_t& ok) const;
+};
 
-#undef M3D_PARAM_ELEMENTS
+class m3dParamFeatureVectorLongElementsC : public metaObjListValContainerT<int32_t> {
+public:
+    META_VIEW_CONSTRUCTORS(m3dParamFeatureVectorLongElementsC, metaObjListValContainerT<int32_t>)
+    ~m3dParamFeatureVectorLongElementsC() override = default;
+    static mzComStringC tag() { return mzComStringC("PLELS"); }
+
+    // Overwrites element i in place with the integer; ok 0 and nothing written when there is none.
+    void setAt(int32_t i, int32_t value, int32_t& ok) const;
+};
+
+class m3dParamFeatureVectorStringElementsC : public metaObjListStrContainerC {
+public:
+    META_VIEW_CONSTRUCTORS(m3dParamFeatureVectorStringElementsC, metaObjListStrContainerC)
+    ~m3dParamFeatureVectorStringElementsC() override = default;
+    static mzComStringC tag() { return mzComStringC("PSELS"); }
+};
+
+// Elements are the "POINT" children; children of other names are neither counted nor read.
+class m3dParamFeatureVectorVector2dElementsC : public metaObjListPoint2dContainerC {
+public:
+    META_VIEW_CONSTRUCTORS(m3dParamFeatureVectorVector2dElementsC, metaObjListPoint2dContainerC)
+    ~m3dParamFeatureVectorVector2dElementsC() override = default;
+    static mzComStringC tag() { return mzComStringC("PV2ELS"); }
+
+    // A new "POINT" holding the point (nothing without a node).
+    void addPoint(const vectorC2d<double>& point) const;
+    // A new empty "POINT" (no node without a list node).
+    mObjPoint2dC addElement() const;
+    int32_t getCount() const { return elementCount(); }
+    mObjPoint2dC getElement(int32_t i) const { return element(i); }
+    // The two coordinates written into the i-th "POINT"; nothing when there is none.
+    void setAt(int32_t i, const vectorC2d<double>& point) const;
+};
+
+// Elements are the "POINT3D" children.
+class m3dParamFeatureVectorVector3dElementsC : public metaObjListPoint3dContainerC {
+public:
+    META_VIEW_CONSTRUCTORS(m3dParamFeatureVectorVector3dElementsC, metaObjListPoint3dContainerC)
+    ~m3dParamFeatureVectorVector3dElementsC() override = default;
+    static mzComStringC tag() { return mzComStringC("PV3ELS"); }
+
+    void addPoint(const vectorC3d<double>& point) const;
+    mObjPoint3dC addElement() const;
+    int32_t getCount() const { return elementCount(); }
+    mObjPoint3dC getElement(int32_t i) const { return element(i); }
+};
+
+class m3dParamFeatureInstanceC;
 
 class m3dParamFeatureVectorC : public m3dParamEntityC {
 public:
@@ -81,22 +128,27 @@ public:
     mzComStringC getVector3dName(int32_t i) const;
     int32_t addVector3d(const vectorC3d<double>& value) const;
 
-    // The flags of the description (0 when it, the element or the flag is missing).
-    int32_t isDoubleScaleInvariant(int32_t i) const { return getDescription().isDoubleScaleInvariant(i); }
-    int32_t isVector2dScaleInvariant(int32_t i) const { return getDescription().isVector2dScaleInvariant(i); }
-    int32_t isVector2dRotationInvariant(int32_t i) const {
-        return getDescription().isVector2dRotationInvariant(i);
+    // The flags of the description, by position or by name (0 when it, the element or the flag is
+    // missing).
+#define M3D_PARAM_VECTOR_FLAG(Name)                                                                          \
+    int32_t Name(int32_t i) const {                                                                          \
+        return getDescription().Name(i);                                                                     \
+    }                                                                                                        \
+    int32_t Name(const mzComStringC& name) const {                                                           \
+        return getDescription().Name(name);                                                                  \
     }
-    int32_t isVector2dTranslationInvariant(int32_t i) const {
-        return getDescription().isVector2dTranslationInvariant(i);
-    }
-    int32_t isVector3dScaleInvariant(int32_t i) const { return getDescription().isVector3dScaleInvariant(i); }
-    int32_t isVector3dRotationInvariant(int32_t i) const {
-        return getDescription().isVector3dRotationInvariant(i);
-    }
-    int32_t isVector3dTranslationInvariant(int32_t i) const {
-        return getDescription().isVector3dTranslationInvariant(i);
-    }
+    M3D_PARAM_VECTOR_FLAG(isDoubleScaleInvariant)
+    M3D_PARAM_VECTOR_FLAG(isVector2dScaleInvariant)
+    M3D_PARAM_VECTOR_FLAG(isVector2dRotationInvariant)
+    M3D_PARAM_VECTOR_FLAG(isVector2dTranslationInvariant)
+    M3D_PARAM_VECTOR_FLAG(isVector3dScaleInvariant)
+    M3D_PARAM_VECTOR_FLAG(isVector3dRotationInvariant)
+    M3D_PARAM_VECTOR_FLAG(isVector3dTranslationInvariant)
+#undef M3D_PARAM_VECTOR_FLAG
+
+    // The feature instances of the document whose vector is this very node, in document order; empty
+    // without a document.
+    pageMemC<m3dParamFeatureInstanceC> getFeatureInstances() const;
 };
 
 // Re-point an entity's "PFEATUREVECTORREF" to a vector holding its vector's values scaled (by the

@@ -1,6 +1,8 @@
 #include "libs/meta/parametric/paramdocument.h"
 
+#include "libs/TviaMetaApi/metaread/metatext.h"
 #include "libs/TviaMetaApi/metaread/metavalues.h"
+#include "libs/TviaMetaApi/metaread/metawalk.h"
 
 #include <cmath>
 
@@ -44,50 +46,123 @@ int32_t m3dParamDocumentC::addEntity(const char* key, const metaObjectVirtualDat
     return 1;
 }
 
-m3dParamLocationsC m3dParamDocumentC::getLocations() const {
-    return m3dParamLocationsC(getChild("PLOCS"), 0);
+int32_t m3dParamDocumentC::addAttachmentInstance(const m3dParamAttachmentInstanceC& entity) const {
+    const metaObjKeyContainerC collection = getCollection("PATTACHIS");
+    if (!collection.getNode() || !entity.getNode()) return 0;
+    collection.appendNode(entity.getNode(), 0);
+    return 1;
 }
 
-m3dParamLocationC m3dParamDocumentC::getLocation(int32_t number) const {
-    return m3dParamLocationC(getEntityNode("PLOCS", number), 0);
+namespace {
+
+// The first child of the collection whose NAME (created when missing) equals the name.
+metaTreePtrT ChildByName(const metaObjKeyContainerC& collection, const mzComStringC& name) {
+    metaTreeApi* api = collection.getNode() ? getMetaTreeApi() : nullptr;
+    if (!api) return nullptr;
+    for (metaTreePtrT c = meta_detail::firstChild(api, collection.getNode()); c;
+         c = meta_detail::nextSibling(api, c))
+        if (metaObjectC(c, 0).getNameValue() == name) return c;
+    return nullptr;
+}
+
+} // namespace
+
+m3dParamModelC m3dParamDocumentC::getModelByName(const mzComStringC& name) const {
+    return m3dParamModelC(ChildByName(getCollection("PMODELS"), name), 0);
+}
+
+m3dParamClassificationC m3dParamDocumentC::getClassificationByName(const mzComStringC& name) const {
+    return m3dParamClassificationC(ChildByName(getCollection("PCLASSES"), name), 0);
+}
+
+m3dParamModelC m3dParamDocumentC::getRootModel() const {
+    int32_t ok = 0;
+    return getModelByName(getDocumentPreferences().getRootModelName(ok));
+}
+
+int32_t m3dParamDocumentC::scale(double factor) {
+    // Along the links (scaling changes values, never the collections), not by number from the first
+    // child for every entity.
+    findEntity("PLOCS", [factor](metaTreePtrT node) {
+        m3dParamLocationC(node, 0).scale(factor);
+        return false;
+    });
+    findEntity("PFEATVECS", [factor](metaTreePtrT node) {
+        m3dParamFeatureVectorC(node, 0).scale(factor);
+        return false;
+    });
+    return 1;
+}
+
+int32_t m3dParamDocumentC::transform(const matrixC4x4<double>& m) {
+    getRootModel().transform(m);
+    return 1;
+}
+
+void m3dParamDocumentC::setUnitBase(double unitBase, bool) {
+    if (unitBase == 0.0) return;
+    const m3dDocPrefsC prefs = getPreferences();
+    double old = prefs.getUnitBaseValue();
+    if (old == 0.0) old = 1.0;
+    if (old == unitBase) return;
+    scale(old / unitBase);
+    prefs.setUnitBaseValue(unitBase);
+}
+
+int32_t m3dParamDocumentC::findEntity(const char* key,
+                                      const std::function<bool(metaTreePtrT)>& matches) const {
+    const metaObjKeyContainerC collection = getCollection(key);
+    metaTreeApi* api = collection.getNode() ? getMetaTreeApi() : nullptr;
+    if (!api) return -1;
+    int32_t i = 0;
+    for (metaTreePtrT c = meta_detail::firstChild(api, collection.getNode()); c;
+         c = meta_detail::nextSibling(api, c), ++i)
+        if (matches(c)) return i;
+    return -1;
 }
 
 int32_t m3dParamDocumentC::findLocation(int32_t type, const matrixC4x4<double>& m) const {
-    for (int32_t i = 0; i < getLocationCount(); ++i) {
-        const m3dParamLocationC location = getLocation(i);
-        if (location.getType() != type) continue;
-        const matrixC4x4<double> own = location.getMatrix();
-        bool same = true;
-        for (int32_t k = 0; k < 16 && same; ++k)
-            same = SameValue(own[k], m[k]);
-        if (same) return i;
-    }
-    return -1;
+    metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
+    if (!api) return -1;
+    // The members walked once where they lie (the getters search them again for every read); a
+    // missing one is created, as its getter would.
+    return findEntity("PLOCS", [&](metaTreePtrT node) {
+        const m3dParamLocationC location(node, 0);
+        metaTreePtrT typeNode = meta_detail::findNamedFrom(api, meta_detail::firstChild(api, node), u"TYPE");
+        int32_t ok = 0;
+        if (metaObjIntC(typeNode ? typeNode : location.getChild("TYPE"), 0).getValue(ok) != type)
+            return false;
+        metaTreePtrT list = meta_detail::findNamedFrom(api, meta_detail::firstChild(api, node), u"PLOCVALS");
+        if (!list) list = location.getChild("PLOCVALS");
+        double values[6] = {};
+        metaTreePtrT c = list ? meta_detail::firstChild(api, list) : nullptr;
+        for (int32_t i = 0; i < 6 && c; ++i, c = meta_detail::nextSibling(api, c)) {
+            double v = 0.0;
+            if (api->nodeNumber(c, &v) == metaOk) values[i] = v;
+        }
+        const matrixC4x4<double> own = locationMatrix(type, values);
+        for (int32_t k = 0; k < 16; ++k)
+            if (!SameValue(own[k], m[k])) return false;
+        return true;
+    });
 }
 
 int32_t m3dParamDocumentC::findLocationByValues(int32_t type, const pageMemC<double>& values) const {
-    for (int32_t i = 0; i < getLocationCount(); ++i) {
-        const m3dParamLocationC location = getLocation(i);
-        if (location.getType() != type) continue;
-        bool same = true;
-        for (int64_t k = 0; k < values.count() && same; ++k)
-            same = SameValue(location.getValue(static_cast<int32_t>(k)), values[k]);
-        if (same) return i;
-    }
-    return -1;
-}
-
-m3dParamFeatureVectorDescC m3dParamDocumentC::getFeatureVectorDesc(int32_t number) const {
-    return m3dParamFeatureVectorDescC(getEntityNode("PFEATVECDESCS", number), 0);
+    return findEntity("PLOCS", [&](metaTreePtrT node) {
+        const m3dParamLocationC location(node, 0);
+        if (location.getType() != type) return false;
+        for (int64_t k = 0; k < values.count(); ++k)
+            if (!SameValue(location.getValue(static_cast<int32_t>(k)), values[k])) return false;
+        return true;
+    });
 }
 
 m3dParamFeatureVectorDescC m3dParamDocumentC::getFeatureVectorDescByType(const mzComStringC& type) const {
-    for (int32_t i = 0; i < getFeatureVectorDescCount(); ++i) {
-        const m3dParamFeatureVectorDescC desc = getFeatureVectorDesc(i);
+    const int32_t found = findEntity("PFEATVECDESCS", [&](metaTreePtrT node) {
         int32_t ok = 0;
-        if (desc.getTypeString(ok) == type) return desc;
-    }
-    return m3dParamFeatureVectorDescC();
+        return m3dParamFeatureVectorDescC(node, 0).getTypeString(ok) == type;
+    });
+    return getFeatureVectorDesc(found);
 }
 
 m3dParamDocumentPreferencesC m3dParamDocumentC::getDocumentPreferences() const {

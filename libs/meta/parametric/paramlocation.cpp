@@ -3,6 +3,7 @@
 #include "libs/TviaMetaApi/metaread/metavalues.h"
 #include "libs/meta/parametric/paramdocument.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -40,15 +41,21 @@ vectorC3d<double> Perpendicular(const vectorC3d<double>& d) {
         const double n = std::sqrt(d.y * d.y + d.z * d.z);
         return {0.0, d.z / n, -d.y / n};
     }
-    return {0.0, -d.z / std::fabs(d.z), 0.0};
+    // (0, -1, 0) for (0, 0, 1), as the axis case asks, but exactly perpendicular when d.y is small
+    // rather than 0: the placement stays orthonormal.
+    const double n = std::sqrt(d.y * d.y + d.z * d.z);
+    return {0.0, -d.z / n, d.y / n};
 }
 
 // Z the unit direction, X perpendicular to it, Y = Z x X; the identity rotation for a direction
 // without length (or one that is not finite).
 matrixC4x4<double> DirectionFrame(vectorC3d<double> d, const vectorC3d<double>& translation) {
     matrixC4x4<double> m;
-    const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    if (std::isfinite(length) && length > 0.0) {
+    // Scaled by its largest component first, so that no length under- or overflows.
+    const double largest = std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
+    if (std::isfinite(largest) && largest > 0.0) {
+        d = {d.x / largest, d.y / largest, d.z / largest};
+        const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         d = {d.x / length, d.y / length, d.z / length};
         const vectorC3d<double> x = Perpendicular(d);
         const vectorC3d<double> y = {d.y * x.z - d.z * x.y, d.z * x.x - d.x * x.z, d.x * x.y - d.y * x.x};
@@ -94,6 +101,10 @@ double matrixAngleX(const matrixC4x4<double>& m) {
     return std::atan2(m[6], m[10]) * kDegrees;
 }
 
+pageMemC<m3dParamFeatureInstanceC> m3dParamLocationC::getFeatureInstances() const {
+    return featureInstancesReferring(*this, "PLOCATIONREF", "PLOCS");
+}
+
 m3dParamLocationValuesC m3dParamLocationC::getValues() const {
     return m3dParamLocationValuesC(getChild("PLOCVALS"), 0);
 }
@@ -113,13 +124,9 @@ int32_t m3dParamLocationC::addValue(double value) const {
     return 1;
 }
 
-matrixC4x4<double> m3dParamLocationC::getMatrix() const {
-    const m3dParamLocationValuesC values = getValues();
-    auto v = [&values](int32_t i) {
-        int32_t ok = 0;
-        return values.getValueAt(i, ok);
-    };
-    switch (getType()) {
+matrixC4x4<double> locationMatrix(int32_t type, const double values[6]) {
+    auto v = [values](int32_t i) { return values[i]; };
+    switch (type) {
     case 0: {
         matrixC4x4<double> m = locationRotation(v(3), v(4), v(5));
         m[12] = v(0), m[13] = v(1), m[14] = v(2);
@@ -143,6 +150,16 @@ matrixC4x4<double> m3dParamLocationC::getMatrix() const {
         return zeros;
     }
     }
+}
+
+matrixC4x4<double> m3dParamLocationC::getMatrix() const {
+    const m3dParamLocationValuesC list = getValues();
+    double values[6];
+    for (int32_t i = 0; i < 6; ++i) {
+        int32_t ok = 0;
+        values[i] = list.getValueAt(i, ok);
+    }
+    return locationMatrix(getType(), values);
 }
 
 double m3dParamLocationC::getTranslationX() const {
@@ -221,6 +238,14 @@ int32_t setLocationByMatrix(const m3dParamEntityC& entity, const matrixC4x4<doub
     m3dParamLocationC copy(location.copyNode(1), 0);
     if (!copy.getNode()) return 0;
     copy.transform(matrixProduct(matrixInvertRigid(location.getMatrix()), m));
+    // A kind that cannot hold all of m (a direction kind under a translation, a position under a
+    // rotation) may end equal to a location the document has: that one is reused.
+    const int32_t equal = document.findLocation(type, copy.getMatrix());
+    if (equal >= 0) {
+        if (metaTreeApi* api = getMetaTreeApi()) api->releaseNode(copy.getNode());
+        entity.setReference("PLOCATIONREF", equal);
+        return 1;
+    }
     document.addLocation(copy);
     entity.setReference("PLOCATIONREF", document.getLocationCount() - 1);
     return 1;

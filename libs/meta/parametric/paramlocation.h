@@ -6,7 +6,10 @@
 // zero or non-finite direction gives the identity rotation, so every frame is orthonormal.
 #pragma once
 
+#include "libs/meta/common/pagemem.h"
 #include "libs/meta/parametric/paramentity.h"
+
+class m3dParamFeatureInstanceC;
 
 class m3dParamLocationValuesC : public metaObjListValContainerT<double> {
 public:
@@ -44,6 +47,9 @@ public:
     bool isDirectionOnly() const { return getType() == 3; }
     bool isAnglesOnly() const { return getType() == 4; }
 
+    // The feature instances of the document whose location is this very node, in document order.
+    pageMemC<m3dParamFeatureInstanceC> getFeatureInstances() const;
+
     // The translation of kinds 0 to 2 times the factor; existing values only. 1.
     int32_t scale(double factor) override;
     // The values rewritten from m applied after the location's own matrix, as far as the kind holds
@@ -55,10 +61,13 @@ public:
 double matrixAngleY(const matrixC4x4<double>& m);
 double matrixAngleZ(const matrixC4x4<double>& m);
 double matrixAngleX(const matrixC4x4<double>& m);
+// The matrix of a location of the type with the values V0 .. V5 (missing values are 0).
+matrixC4x4<double> locationMatrix(int32_t type, const double values[6]);
 // Rz(z) · Ry(y) · Rx(x): x applied first.
 matrixC4x4<double> locationRotation(double zAngle, double yAngle, double xAngle);
 
 // Points the entity's "PLOCATIONREF" at a location of its location's kind whose matrix is m: the first
-// equal one in the document, else a transformed copy of its location appended to the document. The
-// location other entities share is never changed. 0 when the entity has no location to copy.
+// equal one in the document, else a transformed copy of its location: the first location equal to
+// the copy when there is one (a kind may not hold all of m), else the copy appended to the document.
+// The location other entities share is never changed. 0 when the entity has no location to copy.
 int32_t setLocationByMatrix(const m3dParamEntityC& entity, const matrixC4x4<double>& m);

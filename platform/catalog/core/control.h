@@ -90,6 +90,10 @@ struct Wq5CoreControl {
     void (*setAssistDialog)(const char* name, int available);
     // The dictionary the last "ExecuteCallback" received, with a reference for the caller; null.
     mzIUnknown* (*lastCallbackArguments)();
+    // Whether a helper class of the neutral model ("vuredoru.helpfu", "vuredoru.pathname",
+    // "vuredoru.geoformatmgr"; platform/catalog/core/helper_objects.h) is offered; all are after a
+    // reset. 0 for a name that is none of them.
+    int (*setHelperClass)(const char* name, int registered);
 };
 
 using Wq5CoreControlF = const Wq5CoreControl* (*)();

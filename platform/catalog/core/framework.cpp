@@ -7,6 +7,7 @@
 #include "platform/catalog/config/config_store.h"
 #include "platform/catalog/core/engine.h"
 #include "platform/catalog/core/framework_ui.h"
+#include "platform/catalog/core/helper_objects.h"
 #include "platform/catalog/core/journal.h"
 #include "platform/catalog/core/script_objects.h"
 #include "platform/catalog/core/string_service.h"
@@ -671,11 +672,15 @@ FrameworkCreation CreateFrameworkObject(const mzIIDS& classId, mzComPtrT<mzIUnkn
     }
     const char* ui = name ? nullptr : UiClassName(classId);
     if (ui) name = ui;
+    const char* helper = name ? nullptr : HelperClassName(classId);
+    if (helper) name = helper;
     if (!name) return FrameworkCreation::unknown;
     if (Recorded(std::string("create ") + name)) return FrameworkCreation::refused;
     const std::string_view which = name;
     if (ui)
         made = CreateUiObject(which);
+    else if (helper)
+        made = CreateHelperObject(which);
     else if (which == "mzICharsetFactory")
         made = static_cast<mzICharsetFactory*>(new CharsetFactory);
     else if (which == "iface.contextservice")
@@ -741,6 +746,7 @@ void ResetFramework() {
     g_contexts.store(0);
     g_configs.store(0);
     ResetUiFramework();
+    ResetHelperObjects();
     std::lock_guard lock(g_metaMutex);
     MetaClasses().clear();
 }

@@ -7,6 +7,7 @@
 #include "platform/catalog/core/file_services.h"
 #include "platform/catalog/core/framework.h"
 #include "platform/catalog/core/framework_ui.h"
+#include "platform/catalog/core/helper_objects.h"
 #include "platform/catalog/core/journal.h"
 #include "platform/catalog/core/log_service.h"
 #include "platform/catalog/core/recorder.h"
@@ -132,6 +133,10 @@ void SetAssistDialog(const char* name, int available) {
     core::SetAssistDialog(name, available != 0);
 }
 
+int SetHelperClass(const char* name, int registered) {
+    return core::SetHelperClassRegistered(name, registered != 0) ? 1 : 0;
+}
+
 const Wq5CoreControl kControl{
     core::StartRecording,
     core::StopRecording,
@@ -162,6 +167,7 @@ const Wq5CoreControl kControl{
     core::SetModalAnswer,
     SetAssistDialog,
     core::LastCallbackArguments,
+    SetHelperClass,
 };
 
 } // namespace

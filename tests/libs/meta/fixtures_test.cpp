@@ -10,6 +10,8 @@
 #include "libs/meta/m3d/annotationsets.h"
 #include "libs/meta/m3d/connections.h"
 #include "libs/meta/m3d/document.h"
+#include "libs/meta/m3d/matrix.h"
+#include "libs/meta/parametric/paramdocument.h"
 #include "libs/meta/parametric/runtimeclass.h"
 
 #include <cstdlib>
@@ -34,6 +36,7 @@ const std::filesystem::path kSamples = std::filesystem::path(WQ5_SAMPLES_DIR) / 
 const std::filesystem::path kDrawingDims = kSamples / "drawing_dims.mtt";
 const std::filesystem::path kPartAnnotations = kSamples / "part_annotations.mtt";
 const std::filesystem::path kRuntimeClasses = kSamples / "runtime_classes.mtt";
+const std::filesystem::path kParamFlange = kSamples / "param_flange.mtt";
 
 class FixturesTest : public ModelTest {
 public:
@@ -46,7 +49,9 @@ public:
 // Every sample parses and writes its own bytes in the indented layout, and the one-line layout gives
 // the same tree.
 TEST_F(FixturesTest, SamplesRoundTripInBothLayouts) {
-    for (const std::filesystem::path& sample : {kDrawingDims, kPartAnnotations, kRuntimeClasses}) {
+    for (const std::filesystem::path& sample :
+         {kDrawingDims, kPartAnnotations, kRuntimeClasses, kParamFlange, kSamples / "module_options.mtt",
+          kSamples / "shell_doc.mtt", kSamples / "creation_options.mtt", kSamples / "ini_data.mtt"}) {
         SCOPED_TRACE(sample.filename().string());
         const std::string file = ReadFile(sample);
         ASSERT_FALSE(file.empty());
@@ -133,6 +138,12 @@ TEST_F(FixturesTest, MetatoolWritesOrFailsCleanly) {
         {"instantiate " + kRuntimeClasses.string() + " Loop -o " + out.string(),
          kRuntimeClasses.string() + ": class Loop reaches itself or makes more than 65536 properties and "
                                     "instances\n"},
+        {"pdoc " + kRuntimeClasses.string() + " -o " + out.string(),
+         kRuntimeClasses.string() + ": not a parametric document (the root is POOL)\n"},
+        {"transform " + kParamFlange.string() + " 1 0 0 -o " + out.string(),
+         kParamFlange.string() + ": expects sixteen matrix elements\n"},
+        {"scale " + kParamFlange.string() + " x -o " + out.string(),
+         kParamFlange.string() + ": not a number: x\n"},
         {"unitbase " + kDrawingDims.string() + " 25.4 -o " + out.string(), ""},
     };
     for (const Case& c : cases) {
@@ -160,6 +171,33 @@ TEST_F(FixturesTest, MetatoolWritesOrFailsCleanly) {
     EXPECT_EQ(ReadFile(out), "ANNOTATIONSETFACE 0 Inlet flange\n");
     ASSERT_EQ(run("classify " + kPartAnnotations.string() + " PipeConnector -o " + out.string()).first, 0);
     EXPECT_EQ(ReadFile(out), "ANNOTATIONSETFACE 2 Drain\n");
+    // The parametric report: counts, the root model, and references that name no entity.
+    ASSERT_EQ(run("pdoc " + kParamFlange.string() + " -o " + out.string()).first, 0);
+    const std::string report = ReadFile(out);
+    EXPECT_NE(report.find("\nPFEATIS 7\nPFEATVECS 4\nPFEATVECDESCS 4\nPLOCS 7\nPMODELS 2\n"),
+              std::string::npos);
+    EXPECT_EQ(report.substr(report.find("root model")),
+              "root model \"Flange\": PMODELS 0\nunresolved references 0\n");
+    const std::filesystem::path dangling = dir.path() / "dangling.mtt";
+    std::ofstream(dangling) << "PDOC{PDOCPREFS{ROOTMODEL{\"X\"}} PLOCS{PLOC} "
+                               "PFEATIS{PFEATI{PLOCATIONREF{0}} PFEATI{PLOCATIONREF{1} PFEATUREREF{0}}} "
+                               "PMODELIS{PMODELI{PFEATIREFS{1 2 -1}}}}";
+    ASSERT_EQ(run("pdoc " + dangling.string() + " -o " + out.string()).first, 0);
+    const std::string lines = ReadFile(out);
+    EXPECT_EQ(lines.substr(lines.find("root model")),
+              "root model \"X\": none\nunresolved references 4\n  PFEATIS 1 PLOCATIONREF 1\n"
+              "  PFEATIS 1 PFEATUREREF 0\n  PMODELIS 0 PFEATIREFS[1] 2\n  PMODELIS 0 PFEATIREFS[2] -1\n");
+    ASSERT_EQ(run("scale " + kParamFlange.string() + " 2 -o " + out.string()).first, 0);
+    EXPECT_EQ(m3dParamDocumentC(Load(ReadFile(out)).getNode(), 0).getLocation(0).getValue(0), 125.0);
+    ASSERT_EQ(
+        run("transform " + kParamFlange.string() + " 1 0 0 0 0 1 0 0 0 0 1 0 5 0 0 1 -o " + out.string())
+            .first,
+        0);
+    ASSERT_EQ(run("unitbase " + kParamFlange.string() + " 25.4 -o " + out.string()).first, 0);
+    const metaObjectC inches = Load(ReadFile(out));
+    EXPECT_EQ(m3dParamDocumentC(inches.getNode(), 0).getPreferences().getUnitBaseValue(), 25.4);
+    EXPECT_NEAR(m3dParamDocumentC(inches.getNode(), 0).getLocation(0).getValue(0), 62.5 / 25.4, 1e-15);
+
     ASSERT_EQ(run("instantiate " + kRuntimeClasses.string() + " Pump -o " + out.string()).first, 0);
     const metaObjectC pool = Load(ReadFile(kRuntimeClasses));
     mRCClassInstanceC pump;
@@ -262,6 +300,64 @@ TEST_F(FixturesTest, RuntimeClassPool) {
     mRCClassInstanceC ring;
     EXPECT_FALSE(mRCClassInstanceC::instantiate(pool, mzComStringC("Ring"), ring));
     EXPECT_EQ(ring.getNode(), nullptr);
+}
+
+// The parametric part: its root model, shared locations and vectors, the first of two descriptions of
+// one TYPE, the kinds of location, and unit changes and moves that leave shared entities alone.
+TEST_F(FixturesTest, ParamFlange) {
+    const std::string file = ReadFile(kParamFlange);
+    const metaObjectC loaded = Load(file);
+    const m3dParamDocumentC doc(loaded.getNode(), 0);
+    EXPECT_EQ(doc.getRootModel().getNode(), doc.getModel(0).getNode());
+    int32_t ok = 0;
+    EXPECT_EQ(doc.getDocumentPreferences().getSelectedInstanceName(ok).toUtf8(), "Flange DN50");
+    EXPECT_EQ(doc.getFeatureVector(1).getFeatureInstances().count(), 3);
+    EXPECT_EQ(doc.getLocation(4).getFeatureInstances().count(), 2);
+    // The first "Cyl" description names the elements and scales both.
+    const m3dParamFeatureVectorC disc = doc.getFeatureVector(0);
+    EXPECT_EQ(disc.getDoubleName(0).toUtf8(), "D");
+    EXPECT_EQ(disc.getDoubleIndex(mzComStringC("Diameter")), -1);
+    EXPECT_EQ(disc.isDoubleScaleInvariant(mzComStringC("H")), 0);
+    EXPECT_EQ(doc.getFeatureVector(2).isVector3dTranslationInvariant(mzComStringC("Pitch")), 1);
+    // A direction of length 2: the unit direction is the Z axis.
+    const matrixC4x4<double> frame = doc.getLocation(4).getMatrix();
+    EXPECT_NEAR(frame[1], 1.0, 1e-15);
+    EXPECT_NEAR(frame[10], -1.0, 1e-15);
+    EXPECT_NEAR(doc.getLocation(5).getAngleZ(), 330.0, 1e-12);
+    const matrixC4x4<double> unknown = doc.getLocation(6).getMatrix();
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ(unknown[k], 0.0);
+
+    // A unit change and back: every value within 1e-12, no entity made.
+    const metaObjectC reference = Load(file);
+    m3dParamDocumentC(reference.getNode(), 0).scale(1.0); // the members a scale creates
+    const metaObjectC converted = Load(file);
+    m3dParamDocumentC twice(converted.getNode(), 0);
+    twice.setUnitBase(25.4, false);
+    twice.setUnitBase(1.0, false);
+    EXPECT_EQ(
+        CompareTrees(api, Doc(reference.toText(1, 0).toUtf8()), Doc(converted.toText(1, 0).toUtf8()), 1e-12),
+        "");
+
+    // Moving one bolt by 10 along x: it gets a location and a vector of its own (appended), the
+    // other bolt keeps the shared ones, and no shared entity changes.
+    const std::string shared = doc.getLocation(4).toText(1, 0).toUtf8(),
+                      vector = doc.getFeatureVector(3).toText(1, 0).toUtf8();
+    const m3dParamFeatureInstanceC bolt = doc.getFeatureInstance(5), other = doc.getFeatureInstance(6);
+    const matrixC4x4<double> moved =
+        matrixProduct(bolt.getLocation().getMatrix(), wq5test::Translation(10, 0, 0));
+    EXPECT_EQ(setLocationByMatrix(bolt, moved), 1);
+    transformReferencedFeatureVector(bolt, wq5test::Translation(10, 0, 0));
+    EXPECT_EQ(bolt.getLocationRef(ok), 7);
+    // No point elements: the vector's values are unchanged, so the bolt finds the vector it had.
+    EXPECT_EQ(bolt.getFeatureVectorRef(ok), 3);
+    EXPECT_EQ(other.getLocationRef(ok), 4);
+    EXPECT_NEAR(bolt.getLocation().getMatrix()[12], 10.0, 1e-12);
+    EXPECT_NEAR(bolt.getLocation().getMatrix()[14], 20.0, 1e-12);
+    EXPECT_EQ(doc.getLocationCount(), 8);
+    EXPECT_EQ(doc.getLocation(4).toText(1, 0).toUtf8(), shared);
+    EXPECT_EQ(doc.getFeatureVector(3).toText(1, 0).toUtf8(), vector);
+    EXPECT_EQ(doc.getFeatureVectorCount(), 4);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 // Drawing calls and the pixels they leave, on every kind of target bitmap.
+#include "tests/platform/gdi/drawing_cases.h"
+
 #include "platform/gdi/draw.h"
 #include "platform/gdi/surface.h"
 #include "platform/testing/driver/driver.h"
@@ -9,90 +11,9 @@
 #include <string>
 #include <vector>
 
+using namespace gdi_cases;
+
 namespace {
-
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kGreen = RGB(0, 128, 0);
-
-enum class Target { TopDown32, BottomUp32, BottomUp24, Device };
-
-std::string Name(Target t) {
-    switch (t) {
-    case Target::TopDown32:
-        return "TopDown32";
-    case Target::BottomUp32:
-        return "BottomUp32";
-    case Target::BottomUp24:
-        return "BottomUp24";
-    default:
-        return "Device";
-    }
-}
-
-// A 20 x 20 white bitmap selected into a memory DC.
-class Canvas {
-public:
-    explicit Canvas(Target target, int size = 20) {
-        dc_ = CreateCompatibleDC(nullptr);
-        if (target == Target::Device) {
-            HDC screen = GetDC(nullptr);
-            bitmap_ = CreateCompatibleBitmap(screen, size, size);
-            ReleaseDC(nullptr, screen);
-        } else {
-            BITMAPINFO info{};
-            info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-            info.bmiHeader.biWidth = size;
-            info.bmiHeader.biHeight = target == Target::TopDown32 ? -size : size;
-            info.bmiHeader.biPlanes = 1;
-            info.bmiHeader.biBitCount = target == Target::BottomUp24 ? 24 : 32;
-            void* bits = nullptr;
-            bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        }
-        old_ = SelectObject(dc_, bitmap_);
-        RECT all{0, 0, size, size};
-        FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    }
-    ~Canvas() {
-        SelectObject(dc_, old_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    HDC dc() const { return dc_; }
-
-private:
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-};
-
-struct Probe {
-    int x, y;
-    COLORREF expected;
-};
-
-struct Case {
-    const char* name;
-    std::function<void(HDC)> draw;
-    std::vector<Probe> probes;
-};
-
-void WithPen(HDC dc, COLORREF color, int width, const std::function<void()>& f) {
-    HPEN pen = CreatePen(PS_SOLID, width, color);
-    HGDIOBJ old = SelectObject(dc, pen);
-    f();
-    SelectObject(dc, old);
-    DeleteObject(pen);
-}
-
-void WithBrush(HDC dc, COLORREF color, const std::function<void()>& f) {
-    HBRUSH brush = CreateSolidBrush(color);
-    HGDIOBJ old = SelectObject(dc, brush);
-    f();
-    SelectObject(dc, old);
-    DeleteObject(brush);
-}
 
 // A source DC of 4 x 4 pixels: red with a blue centre 2 x 2.
 struct Source {
@@ -107,7 +28,9 @@ struct Source {
     }
 };
 
-const std::vector<Case>& Cases() {
+} // namespace
+
+const std::vector<Case>& gdi_cases::Cases() {
     static const std::vector<Case> cases = {
         {"horizontal line leaves out its end",
          [](HDC dc) {
@@ -273,12 +196,21 @@ const std::vector<Case>& Cases() {
         {"PatBlt PATINVERT xors the brush",
          [](HDC dc) { WithBrush(dc, kWhite, [&] { PatBlt(dc, 0, 0, 3, 3, PATINVERT); }); },
          {{0, 0, RGB(0, 0, 0)}, {2, 2, RGB(0, 0, 0)}, {3, 3, kWhite}}},
+        {"PolyPolygon steps over a figure of one point",
+         [](HDC dc) {
+             const POINT points[] = {{0, 0}, {2, 2}, {14, 2}, {2, 14}};
+             const INT counts[] = {1, 3};
+             WithBrush(dc, kBlue, [&] { PolyPolygon(dc, points, counts, 2); });
+         },
+         {{5, 5, kBlue}, {1, 1, kWhite}, {12, 12, kWhite}}},
         {"SetPixel sets one pixel",
          [](HDC dc) { SetPixel(dc, 7, 3, kBlue); },
          {{7, 3, kBlue}, {6, 3, kWhite}}},
     };
     return cases;
 }
+
+namespace {
 
 class Drawing : public ::testing::TestWithParam<Target> {};
 

@@ -47,6 +47,8 @@ TEST(PrinterDC, TwoPagesToPdfOfTheirPhysicalSize) {
     ASSERT_NE(dc, nullptr);
     EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 150);
+    // Pages are bitmaps: what a printing path asks before it sends pictures.
+    EXPECT_EQ(GetDeviceCaps(dc, RASTERCAPS) & (RC_STRETCHBLT | RC_BITMAP64), RC_STRETCHBLT | RC_BITMAP64);
     EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 1240);
     EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 1754);
     EXPECT_EQ(GetDeviceCaps(dc, HORZSIZE), 210);

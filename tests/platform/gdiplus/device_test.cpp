@@ -1,5 +1,6 @@
 // GDI+ drawing onto GDI device contexts: a memory DC's bitmap and a window's surface.
 #include "platform/gdi/dib.h"
+#include "platform/gdi/metafile.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/user32/user32.h"
 #include "support.h"
@@ -84,10 +85,15 @@ TEST(FromHdc, RefusesWhatHasNoPixels) {
     HDC bare = CreateCompatibleDC(nullptr);
     HDC deleted = CreateCompatibleDC(nullptr);
     DeleteDC(deleted);
+    // GDI+ does not record into metafile DCs here: nothing draws GDI+ into a metafile.
+    HDC metafile = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
     const struct {
         const char* name;
         HDC dc;
-    } cases[] = {{"memory DC without a bitmap", bare}, {"null DC", nullptr}, {"deleted DC", deleted}};
+    } cases[] = {{"memory DC without a bitmap", bare},
+                 {"null DC", nullptr},
+                 {"deleted DC", deleted},
+                 {"metafile DC", metafile}};
     SolidBrush brush(Color(255, 0, 0, 0));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,6 +105,7 @@ TEST(FromHdc, RefusesWhatHasNoPixels) {
     EXPECT_EQ(none->GetLastStatus(), InvalidParameter);
     EXPECT_EQ(none->FillRectangle(&brush, 0, 0, 1, 1), InvalidParameter);
     DeleteDC(bare);
+    DeleteEnhMetaFile(CloseEnhMetaFile(metafile));
 }
 
 LRESULT CALLBACK PaintsWithGdiplus(HWND w, UINT m, WPARAM wp, LPARAM lp) {

@@ -375,6 +375,59 @@ TEST(Region, RectanglesUnderTransforms) {
     EXPECT_EQ(region.GetLastStatus(), InvalidParameter);
 }
 
+// Thin anti-aliased lines with flat or round caps are stepped by the layer, other strokes by cairo
+// (taken here by setting a clip). The stepper's coverage is the distance from the line, cairo's the area of
+// the band over the pixel: they must agree in the ink each line leaves, where it lies, and pixel by pixel
+// within 0.4 of full coverage.
+TEST(DrawLine, SteppedThinLinesCoverAsCairoDoes) {
+    constexpr int kSize = 40;
+    const auto ink = [](Bitmap& b) {
+        std::vector<double> a;
+        for (const ARGB p : Pixels(b))
+            a.push_back((p >> 24) / 255.0);
+        return a;
+    };
+    int lines = 0;
+    for (const LineCap cap : {LineCapFlat, LineCapRound})
+        for (const PixelOffsetMode mode : {PixelOffsetModeNone, PixelOffsetModeHalf})
+            for (int k = 0; k < 12; ++k) {
+                const double angle = k * 0.29 + 0.05;
+                const PointF a(20.3f, 19.6f), b(static_cast<REAL>(20.3 + 14 * std::cos(angle)),
+                                                static_cast<REAL>(19.6 + 14 * std::sin(angle)));
+                SCOPED_TRACE(::testing::Message()
+                             << "angle " << angle << " offset mode " << mode << " cap " << cap);
+                Bitmap stepped(kSize, kSize), stroked(kSize, kSize);
+                Graphics gs(&stepped), gc(&stroked);
+                for (Graphics* g : {&gs, &gc}) {
+                    g->SetSmoothingMode(SmoothingModeAntiAlias);
+                    g->SetPixelOffsetMode(mode);
+                }
+                gc.SetClip(RectF(0, 0, kSize, kSize));
+                Pen pen(Color(0xFF000000), 1);
+                pen.SetLineCap(cap, cap, DashCapFlat);
+                ASSERT_EQ(gs.DrawLine(&pen, a, b), Ok);
+                ASSERT_EQ(gc.DrawLine(&pen, a, b), Ok);
+                const std::vector<double> s = ink(stepped), c = ink(stroked);
+                double sumS = 0, sumC = 0, xs = 0, ys = 0, xc = 0, yc = 0, worst = 0;
+                for (int i = 0; i < kSize * kSize; ++i) {
+                    sumS += s[i], sumC += c[i];
+                    xs += s[i] * (i % kSize), ys += s[i] * (i / kSize);
+                    xc += c[i] * (i % kSize), yc += c[i] * (i / kSize);
+                    worst = std::max(worst, std::fabs(s[i] - c[i]));
+                }
+                // The ink of a 14-pixel line, and of the disc that round caps add (a quarter pi).
+                EXPECT_NEAR(sumS, cap == LineCapRound ? 14.785 : 14.0, 1.0);
+                EXPECT_NEAR(sumS / sumC, 1.0, 0.06);
+                // Across the line the two agree closely; along it the ends are cut a little differently.
+                const double ex = xs / sumS - xc / sumC, ey = ys / sumS - yc / sumC;
+                EXPECT_LE(std::fabs(-ex * std::sin(angle) + ey * std::cos(angle)), 0.05);
+                EXPECT_LE(std::fabs(ex * std::cos(angle) + ey * std::sin(angle)), 0.5);
+                EXPECT_LE(worst, 0.4);
+                ++lines;
+            }
+    EXPECT_EQ(lines, 48);
+}
+
 TEST(DrawLine, SolidPensCoverTheBandAroundTheSegment) {
     struct Case {
         const char* what;

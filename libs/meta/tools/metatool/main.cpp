@@ -3,7 +3,13 @@
 // transform m0 .. m8, unitbase u, update mode tags, filter text, merge-centre-lines, png [width]
 // (needs -o). On 3D documents: renumber first; classify class [classid [instid]] (writes the
 // classified annotations, one line each, instead of the document). On a pool of runtime classes:
-// instantiate class (writes the instance instead of the pool).
+// instantiate class (writes the instance instead of the pool). On parts: find name (writes the
+// feature), rename old new, merge-loops, circle (writes "NAME cx cy r" or "NAME none" per sketch),
+// alt-history [name] (the item replaced by its history; without a name, the drafted extrusions).
+// On parametric documents: unitbase u, scale f, transform m0 .. m15, pdoc (writes a report instead
+// of the document).
+// Verbs on auxiliary documents (option pages, names, attachments, shell documents, ini data): see
+// verbs_auxiliary.h.
 // A file that cannot be read or an operation that does not apply gives one line naming the file and
 // the reason, exit code 1, and no output: files are written under a temporary name and renamed.
 #include "libs/meta/m2d/document.h"
@@ -11,6 +17,9 @@
 #include "libs/meta/m3d/document.h"
 #include "libs/meta/parametric/runtimeclass.h"
 #include "libs/meta/tools/metatool/picture.h"
+#include "libs/meta/tools/metatool/verbs_auxiliary.h"
+#include "libs/meta/tools/metatool/verbs_features.h"
+#include "libs/meta/tools/metatool/verbs_parametric.h"
 #include "platform/catalog/metatree/meta_tree_store.h"
 
 #include <charconv>
@@ -114,6 +123,7 @@ std::string Instantiate(metaTreePtrT root, const std::vector<std::string>& args)
 // What is written instead of the document, when the verb writes something else.
 std::optional<std::string> Run(const std::string& verb, metaTreePtrT root,
                                const std::vector<std::string>& args, const std::string& out) {
+    if (auto parametric = metatool::RunParametric(verb, root, args, Number)) return *parametric;
     if (verb == "renumber") {
         Need(args, 1, "the first number");
         const int32_t last = m3dDocumentC(root, 0).renumberDocuments(Integer(args[0]));
@@ -122,6 +132,20 @@ std::optional<std::string> Run(const std::string& verb, metaTreePtrT root,
         return Classify(root, args);
     } else if (verb == "instantiate") {
         return Instantiate(root, args);
+    } else if (verb == "option") {
+        return metatool::Option(root, args);
+    } else if (verb == "merge-pages") {
+        return metatool::MergePages(root, args);
+    } else if (verb == "name") {
+        return metatool::Name(root, args);
+    } else if (verb == "attachment save") {
+        return metatool::AttachmentSave(root, args);
+    } else if (verb == "attachment convert") {
+        return metatool::AttachmentConvert(root, args);
+    } else if (verb == "expand-name") {
+        return metatool::ExpandName(root, args);
+    } else if (verb == "ini") {
+        return metatool::Ini(root, args);
     } else if (verb == "show") {
         Need(args, 0, "no arguments");
     } else if (verb == "scale") {
@@ -179,6 +203,8 @@ std::optional<std::string> Run(const std::string& verb, metaTreePtrT root,
         const std::string error = metatool::WritePicture(root, temp.string(), width);
         if (!error.empty()) throw Failure{error};
         std::filesystem::rename(temp, out);
+    } else if (std::optional<std::string> written; metatool::RunFeatureVerb(verb, root, args, written)) {
+        return written;
     } else {
         throw Failure{"unknown verb " + verb};
     }
@@ -188,7 +214,8 @@ std::optional<std::string> Run(const std::string& verb, metaTreePtrT root,
 int Usage() {
     std::fprintf(stderr,
                  "usage: metatool <show|scale|transform|unitbase|update|filter|merge-centre-lines|png|"
-                 "renumber|classify|instantiate> in.mtt [args] [-o out]\n");
+                 "renumber|classify|instantiate|option|merge-pages|name|attachment save|attachment convert|"
+                 "expand-name|ini|pdoc|find|rename|merge-loops|circle|alt-history> in.mtt [args] [-o out]\n");
     return 2;
 }
 
@@ -196,10 +223,14 @@ int Usage() {
 
 int main(int argc, char** argv) {
     if (argc < 3) return Usage();
-    const std::string verb = argv[1], in = argv[2];
+    // "attachment save" and "attachment convert" are verbs of two words.
+    const int first = std::string(argv[1]) == "attachment" ? 2 : 1;
+    if (argc < first + 2) return Usage();
+    const std::string verb = first == 2 ? std::string(argv[1]) + " " + argv[2] : std::string(argv[1]);
+    const std::string in = argv[first + 1];
     std::vector<std::string> args;
     std::string out;
-    for (int i = 3; i < argc; ++i) {
+    for (int i = first + 2; i < argc; ++i) {
         if (std::string(argv[i]) == "-o" && i + 1 < argc)
             out = argv[++i];
         else

@@ -96,6 +96,103 @@ TEST_F(FeatureVectorTest, ElementsByPositionAndName) {
     EXPECT_EQ(m3dParamFeatureVectorC().getDoubleCount(), 0);
 }
 
+// The flags by name go to the description's element of that name; the list views write in place.
+TEST_F(FeatureVectorTest, FlagsByNameAndListViews) {
+    metaTreePtrT node = Doc("PDOC{" + kDesc +
+                            " PFEATVECS{PFEATVEC{TYPE{\"Cyl\"} PDELS{10.0} PLELS{3} "
+                            "PV2ELS{POINT{1.0 2.0} OTHER{9.0 9.0}} PV3ELS{POINT3D{1.0 2.0 3.0}}}}}");
+    const m3dParamDocumentC doc(node, 0);
+    const m3dParamFeatureVectorDescC desc = doc.getFeatureVectorDesc(0);
+    desc.setVector3dRotationInvariant(0, 1);
+    desc.setVector2dTranslationInvariant(S("P"), 1);
+    const m3dParamFeatureVectorC vector = doc.getFeatureVector(0);
+    struct Case {
+        const char* flag;
+        int32_t byName, byPosition;
+    } cases[] = {
+        {"double H scale", vector.isDoubleScaleInvariant(S("H")), vector.isDoubleScaleInvariant(1)},
+        {"double X scale", vector.isDoubleScaleInvariant(S("X")), vector.isDoubleScaleInvariant(5)},
+        {"2D P scale", vector.isVector2dScaleInvariant(S("P")), vector.isVector2dScaleInvariant(0)},
+        {"2D P translation", vector.isVector2dTranslationInvariant(S("P")),
+         vector.isVector2dTranslationInvariant(0)},
+        {"2D P rotation", vector.isVector2dRotationInvariant(S("P")), vector.isVector2dRotationInvariant(0)},
+        {"3D Q rotation", vector.isVector3dRotationInvariant(S("Q")), vector.isVector3dRotationInvariant(0)},
+        {"3D Q scale", vector.isVector3dScaleInvariant(S("Q")), vector.isVector3dScaleInvariant(0)},
+        {"3D Q translation", vector.isVector3dTranslationInvariant(S("Q")),
+         vector.isVector3dTranslationInvariant(0)},
+    };
+    const int32_t expected[] = {1, 0, 1, 1, 0, 1, 0, 0};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].flag);
+        EXPECT_EQ(cases[i].byName, expected[i]);
+        EXPECT_EQ(cases[i].byPosition, expected[i]);
+    }
+
+    const m3dParamFeatureVectorDoubleElementsC doubles = vector.getDoubleElements();
+    int32_t ok = -1;
+    doubles.setAt(0, 7.5, ok);
+    EXPECT_EQ(ok, 1);
+    doubles.setAt(1, 1.0, ok);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(doubles.getAt(0, ok), 7.5);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(doubles.getAt(-1, ok), 0.0);
+    EXPECT_EQ(ok, 0);
+    doubles.append(2.5);
+    const m3dParamFeatureVectorLongElementsC longs = vector.getLongElements();
+    longs.setAt(0, -4, ok);
+    EXPECT_EQ(ok, 1);
+    longs.setAt(1, 5, ok);
+    EXPECT_EQ(ok, 0);
+    const m3dParamFeatureVectorVector2dElementsC points2d = vector.getVector2dElements();
+    EXPECT_EQ(points2d.getCount(), 1);
+    points2d.setAt(0, {3, 4});
+    points2d.setAt(1, {5, 6}); // only one POINT: nothing written
+    points2d.addPoint({7, 8});
+    points2d.addElement().setValue({9, 10});
+    EXPECT_EQ(points2d.getCount(), 3);
+    EXPECT_EQ(points2d.getElement(2).getValue(), (vectorC2d<double>{9, 10}));
+    const m3dParamFeatureVectorVector3dElementsC points3d = vector.getVector3dElements();
+    points3d.addPoint({4, 5, 6});
+    metaTreePtrT empty = points3d.addElement().getNode();
+    EXPECT_EQ(points3d.getElement(2).getNode(), empty);
+    EXPECT_EQ(points3d.getCount(), 3);
+    EXPECT_EQ(Text(vector.getNode()), "PFEATVEC{TYPE{\"Cyl\"} PDELS{7.5 2.5} PLELS{-4} "
+                                      "PV2ELS{POINT{3.0 4.0} OTHER{9.0 9.0} POINT{7.0 8.0} POINT{9.0 10.0}} "
+                                      "PV3ELS{POINT3D{1.0 2.0 3.0} POINT3D{4.0 5.0 6.0} POINT3D}}");
+    // Views without node write nothing and make nothing.
+    m3dParamFeatureVectorDoubleElementsC().append(1.0);
+    EXPECT_EQ(m3dParamFeatureVectorVector2dElementsC().addElement().getNode(), nullptr);
+    m3dParamFeatureVectorVector3dElementsC().addPoint({1, 2, 3});
+}
+
+// The instances of a vector or a location are those whose reference resolves to its node.
+TEST_F(FeatureVectorTest, FeatureInstancesOfAVectorAndALocation) {
+    metaTreePtrT node = Doc("PDOC{PFEATVECS{PFEATVEC PFEATVEC} PLOCS{PLOC PLOC} "
+                            "PFEATIS{PFEATI{NAME{\"a\"} PFEATUREVECTORREF{1} PLOCATIONREF{1}} "
+                            "PFEATI{NAME{\"b\"} PFEATUREVECTORREF{0}} "
+                            "PFEATI{NAME{\"c\"} PFEATUREVECTORREF{1} PLOCATIONREF{7}}}}");
+    const m3dParamDocumentC doc(node, 0);
+    const auto names = [](const pageMemC<m3dParamFeatureInstanceC>& found) {
+        std::string s;
+        for (int64_t i = 0; i < found.count(); ++i)
+            s += found.at(i).getNameValue().toUtf8();
+        return s;
+    };
+    EXPECT_EQ(names(doc.getFeatureVector(1).getFeatureInstances()), "ac");
+    EXPECT_EQ(names(doc.getFeatureVector(0).getFeatureInstances()), "b");
+    // b has no PLOCATIONREF: location 0; c's number is beyond the collection.
+    EXPECT_EQ(names(doc.getLocation(0).getFeatureInstances()), "b");
+    EXPECT_EQ(names(doc.getLocation(1).getFeatureInstances()), "a");
+    EXPECT_EQ(names(m3dParamFeatureVectorC(Doc("PFEATVEC"), 0).getFeatureInstances()), "");
+    const m3dParamFeatureInstanceC a = doc.getFeatureInstance(0);
+    int32_t ok = 0;
+    EXPECT_EQ(a.getFeatureVectorRef(ok), 1);
+    EXPECT_EQ(a.getFeatureVector().getNode(), doc.getFeatureVector(1).getNode());
+    EXPECT_EQ(doc.getFeatureInstance(2).getLocation().getNode(), nullptr);
+    EXPECT_EQ(a.getFeature().getNode(), nullptr);
+}
+
 TEST_F(FeatureVectorTest, FindFeatureVector) {
     metaTreePtrT node =
         Doc("PDOC{PFEATVECS{PFEATVEC{TYPE{\"Box\"} PDELS{1.0}} "

@@ -175,4 +175,134 @@ TEST_F(ParamDocumentTest, ReferenceEdges) {
     EXPECT_EQ(m3dParamFeatureInstanceReferencesC::tag().toUtf8(), "PFEATIREFS");
 }
 
+// Every family views its collection's children as its element class, whatever their tags say, and
+// appends entities as the last child.
+TEST_F(ParamDocumentTest, TypedFamilies) {
+    metaTreePtrT node = Doc("PDOC{PMODELS{PPART{NAME{\"p\"}} PASM{NAME{\"a\"}}} PFEATIS{PFEATI} "
+                            "PRCCS{PRCC{PNAME{\"Bolt\"}}}}");
+    const m3dParamDocumentC doc(node, 0);
+    EXPECT_EQ(doc.getModelCount(), 2);
+    EXPECT_EQ(doc.getModel(1).getNameValue().toUtf8(), "a");
+    EXPECT_EQ(doc.getModels().getNode(), Find(node, "PMODELS"));
+    EXPECT_EQ(doc.getFeatureInstance(0).getNode(), Find(Find(node, "PFEATIS"), "PFEATI"));
+    EXPECT_EQ(doc.getRuntimeClassCount(), 1);
+    EXPECT_NE(doc.getRuntimeClass(0).getNode(), nullptr);
+    struct Case {
+        const char* key;
+        int32_t (*count)(const m3dParamDocumentC&);
+        int32_t (*add)(const m3dParamDocumentC&, metaTreePtrT);
+        metaTreePtrT (*get)(const m3dParamDocumentC&, int32_t);
+    } cases[] = {
+        {"PANNOS", [](const m3dParamDocumentC& d) { return d.getAnnotationCount(); },
+         [](const m3dParamDocumentC& d, metaTreePtrT n) {
+             return d.addAnnotation(m3dParamAnnotationC(n, 0));
+         },
+         [](const m3dParamDocumentC& d, int32_t i) { return d.getAnnotation(i).getNode(); }},
+        {"PATTRIS", [](const m3dParamDocumentC& d) { return d.getParamAttributeInstanceCount(); },
+         [](const m3dParamDocumentC& d, metaTreePtrT n) {
+             return d.addParamAttributeInstance(m3dParamAttributeInstanceC(n, 0));
+         },
+         [](const m3dParamDocumentC& d, int32_t i) { return d.getParamAttributeInstance(i).getNode(); }},
+        {"PCLASSVALUEIS", [](const m3dParamDocumentC& d) { return d.getClassificationValueInstanceCount(); },
+         [](const m3dParamDocumentC& d, metaTreePtrT n) {
+             return d.addClassificationValueInstance(m3dParamClassificationValueInstanceC(n, 0));
+         },
+         [](const m3dParamDocumentC& d, int32_t i) { return d.getClassificationValueInstance(i).getNode(); }},
+        {"PATTACHIS", [](const m3dParamDocumentC& d) { return d.getAttachmentInstanceCount(); },
+         [](const m3dParamDocumentC& d, metaTreePtrT n) {
+             return d.addAttachmentInstance(m3dParamAttachmentInstanceC(n, 0));
+         },
+         [](const m3dParamDocumentC& d, int32_t i) { return d.getAttachmentInstance(i).getNode(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.count(doc), 0);
+        metaTreePtrT added = Detached("ENTITY");
+        EXPECT_EQ(c.add(doc, added), 1);
+        EXPECT_EQ(c.count(doc), 1);
+        EXPECT_EQ(c.get(doc, 0), added);
+        EXPECT_EQ(Find(node, c.key), metaObjectC(added, 0).getParent());
+        EXPECT_EQ(c.get(doc, 1), nullptr);
+        // Only the attachment instance append tells whether it attached.
+        EXPECT_EQ(c.add(doc, nullptr), std::string(c.key) == "PATTACHIS" ? 0 : 1);
+        EXPECT_EQ(c.add(m3dParamDocumentC(), added), std::string(c.key) == "PATTACHIS" ? 0 : 1);
+        EXPECT_EQ(c.count(doc), 1);
+    }
+}
+
+TEST_F(ParamDocumentTest, LookupsByNameAndTheRootModel) {
+    struct Case {
+        const char* name;
+        const char* document;
+        const char* root; // NAME of the root model's TYPE marker, or nullptr for none
+    } cases[] = {
+        {"named",
+         "PDOCPREFS{ROOTMODEL{\"main\"}} PMODELS{PMODEL{NAME{\"x\"} TYPE{1}} PMODEL{NAME{\"main\"} TYPE{2}}}",
+         "2"},
+        {"case-sensitive", "PDOCPREFS{ROOTMODEL{\"Main\"}} PMODELS{PMODEL{NAME{\"main\"} TYPE{2}}}", nullptr},
+        {"no ROOTMODEL, a model without NAME", "PMODELS{PMODEL{NAME{\"x\"} TYPE{1}} PMODEL{TYPE{2}}}", "2"},
+        {"empty ROOTMODEL, every model named",
+         "PDOCPREFS{ROOTMODEL{\"\"}} PMODELS{PMODEL{NAME{\"x\"} TYPE{1}}}", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const m3dParamDocumentC doc(Doc(std::string("PDOC{") + c.document + "}"), 0);
+        const m3dParamModelC root = doc.getRootModel();
+        if (c.root)
+            EXPECT_EQ(std::to_string(root.getType()), c.root);
+        else
+            EXPECT_EQ(root.getNode(), nullptr);
+    }
+    const m3dParamDocumentC doc(
+        Doc("PDOC{PCLASSES{PCLASS{NAME{\"DIN\"}} PCLASS{NAME{\"ISO\"}} PCLASS{NAME{\"ISO\"} TYPE{1}}}}"), 0);
+    EXPECT_EQ(doc.getClassificationByName(mzComStringC("ISO")).getNode(), doc.getClassification(1).getNode());
+    EXPECT_EQ(doc.getClassificationByName(mzComStringC("iso")).getNode(), nullptr);
+    EXPECT_EQ(m3dParamDocumentC().getModelByName(mzComStringC("")).getNode(), nullptr);
+}
+
+// The document's own geometric operations: only locations and feature vectors hold lengths.
+TEST_F(ParamDocumentTest, ScaleAndUnitBase) {
+    const std::string content =
+        "PLOCS{PLOC{TYPE{2} PLOCVALS{1.0 2.0 4.0}} PLOC{TYPE{3} PLOCVALS{1.0 2.0 4.0}}} "
+        "PFEATVECS{PFEATVEC{TYPE{\"V\"} PDELS{2.0} PLELS{3}}} "
+        "PFEATIS{PFEATI{PLOCATIONREF{0} PLOCVALS{1.0}}}";
+    struct Case {
+        const char* name;
+        const char* prefs; // PDOCPREFS before
+        double unitBase;
+        const char* after; // the document's content after setUnitBase; empty when unchanged
+    } cases[] = {
+        {"zero changes nothing", "", 0.0, ""},
+        {"no UNITBASE: scaled by 1 / 0.5", "", 0.5,
+         "PLOCS{PLOC{TYPE{2} PLOCVALS{2.0 4.0 8.0}} PLOC{TYPE{3} PLOCVALS{1.0 2.0 4.0}}} "
+         "PFEATVECS{PFEATVEC{TYPE{\"V\"} PDELS{4.0} PLELS{3} PV2ELS PV3ELS}} "
+         "PFEATIS{PFEATI{PLOCATIONREF{0} PLOCVALS{1.0}}} PDOCPREFS{UNITBASE{0.5}} PFEATVECDESCS"},
+        {"already the unit base", "UNITBASE{0.5}", 0.5, ""},
+        {"UNITBASE 0 counts as 1", "UNITBASE{0.0}", 2.0,
+         "PLOCS{PLOC{TYPE{2} PLOCVALS{0.5 1.0 2.0}} PLOC{TYPE{3} PLOCVALS{1.0 2.0 4.0}}} "
+         "PFEATVECS{PFEATVEC{TYPE{\"V\"} PDELS{1.0} PLELS{3} PV2ELS PV3ELS}} "
+         "PFEATIS{PFEATI{PLOCATIONREF{0} PLOCVALS{1.0}}} PDOCPREFS{UNITBASE{2.0}} PFEATVECDESCS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = content + (*c.prefs ? std::string(" PDOCPREFS{") + c.prefs + "}" : "");
+        metaTreePtrT node = Doc("PDOC{" + before + "}");
+        // Reached through the 3D document base, as the unit conversions hold documents.
+        m3dDocumentC(node, 0).setUnitBase(c.unitBase, true);
+        // An empty expectation: nothing changes, not even UNITBASE.
+        EXPECT_EQ(Text(node), "PDOC{" + std::string(*c.after ? c.after : before.c_str()) + "}");
+    }
+    // A second unit change back creates no entity and restores the values.
+    metaTreePtrT node = Doc("PDOC{" + content + "}");
+    m3dParamDocumentC doc(node, 0);
+    doc.setUnitBase(25.4, false);
+    doc.setUnitBase(1.0, false);
+    EXPECT_EQ(doc.getLocationCount(), 2);
+    EXPECT_EQ(doc.getFeatureVectorCount(), 1);
+    EXPECT_NEAR(doc.getLocation(0).getValue(2), 4.0, 1e-15);
+    EXPECT_NEAR(doc.getFeatureVector(0).getDouble(0), 2.0, 1e-15);
+    EXPECT_EQ(doc.scale(3.0), 1);
+    EXPECT_EQ(doc.transform(wq5test::Translation(1, 2, 3)), 1);
+}
+
 } // namespace

@@ -208,6 +208,16 @@ TEST_F(ParamLocationTest, MovingInstancesThatShareALocation) {
     EXPECT_EQ(first.getReference("PLOCATIONREF", ok), 0);
     EXPECT_EQ(doc.getLocationCount(), 2);
 
+    // A kind that cannot hold the matrix: a direction moved along itself stays what it was, and the
+    // instance stays on the location that equals the result instead of appending a copy.
+    metaTreePtrT direction = Doc("PDOC{PLOCS{PLOC{TYPE{3} PLOCVALS{0.0 0.0 2.0}}} PFEATIS{PFEATI}}");
+    const m3dParamDocumentC directionDoc(direction, 0);
+    const m3dParamEntityC along(directionDoc.getEntityNode("PFEATIS", 0), 0);
+    EXPECT_EQ(setLocationByMatrix(along, wq5test::Translation(0, 0, 5)), 1);
+    EXPECT_EQ(along.getReference("PLOCATIONREF", ok), 0);
+    EXPECT_EQ(directionDoc.getLocationCount(), 1);
+    EXPECT_EQ(Text(directionDoc.getLocation(0).getNode()), "PLOC{TYPE{3} PLOCVALS{0.0 0.0 2.0}}");
+
     // Without a location to copy nothing is appended.
     metaTreePtrT bare = Doc("PDOC{PFEATIS{PFEATI}}");
     const m3dParamDocumentC bareDoc(bare, 0);

@@ -1,0 +1,20 @@
+// Resource ids of the MFC tests.
+#pragma once
+
+#define IDD_ORDER 100
+#define IDC_NAME 1001
+#define IDC_COUNT 1002
+#define IDC_EXPRESS 1003
+#define IDC_SMALL 1004
+#define IDC_MEDIUM 1005
+#define IDC_LARGE 1006
+#define IDC_NOTE 1007
+#define IDC_STATIC -1
+
+// Blobs that say which module they come from.
+#define IDR_EVERYWHERE 200
+#define IDR_LANGUAGE_AND_PROGRAM 201
+#define IDR_PROGRAM_ONLY 202
+#define IDR_NOWHERE 203
+
+#define IDS_PROMPT 300
