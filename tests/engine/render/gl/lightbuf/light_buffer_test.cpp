@@ -163,6 +163,11 @@ TEST_F(LightBuffers, FloorUnderABoxIsShadowedHardAndSoft) {
     };
     EXPECT_GT(edgeLevels(soft), edgeLevels(hard));
     EXPECT_GE(LevelAt(soft, 1.6f, 0) - LevelAt(soft, 0, 0), 40);
+    // The jitter comes from the seeded 15-bit rand: the same seed bakes the same texels.
+    win_srand(1);
+    floor->DropLightBuffers();
+    ASSERT_EQ(Bake({floor, box}), S_OK);
+    EXPECT_EQ(Texels(floor, 0).pixels, soft.pixels);
     (void)light;
 }
 
