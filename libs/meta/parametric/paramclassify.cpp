@@ -55,7 +55,8 @@ mDocClassifyVarInfoC mDocClassifyVarListC::addVarInfo() const {
     return mDocClassifyVarInfoC(AppendNamed(*this, mDocClassifyVarInfoC::tag()), 0);
 }
 
-mDocClassifyVarInfoC mDocClassifyVarListC::findVarInfo(const mzComStringC& key, const mzComStringC& value) const {
+mDocClassifyVarInfoC mDocClassifyVarListC::findVarInfo(const mzComStringC& key,
+                                                       const mzComStringC& value) const {
     if (!getNode()) return mDocClassifyVarInfoC();
     // The probe is a variable with the one key child; the keyed search compares that child.
     const mDocClassifyVarInfoC probe = mDocClassifyVarInfoC::createDetached(1);
@@ -124,7 +125,8 @@ mDocClassifyInfoC mDocClassifyListC::findByName(const mzComStringC& name) const 
     return mDocClassifyInfoC();
 }
 
-pageMemC<mDocClassifyIdInfoC> collectDocClassifyIdInfos(const mDocClassifyInfoC& info, const mzComStringC& classId) {
+pageMemC<mDocClassifyIdInfoC> collectDocClassifyIdInfos(const mDocClassifyInfoC& info,
+                                                        const mzComStringC& classId) {
     pageMemC<mDocClassifyIdInfoC> found;
     if (!info.getNode()) return found;
     const mDocClassifyIdListC list = info.getIdList();
@@ -135,14 +137,16 @@ pageMemC<mDocClassifyIdInfoC> collectDocClassifyIdInfos(const mDocClassifyInfoC&
     return found;
 }
 
-mDocClassifyIdInfoC getDocClassifyIdInfo(const mDocClassifyInfoC& info, const mzComStringC& classId, int32_t index) {
+mDocClassifyIdInfoC getDocClassifyIdInfo(const mDocClassifyInfoC& info, const mzComStringC& classId,
+                                         int32_t index) {
     const pageMemC<mDocClassifyIdInfoC> found = collectDocClassifyIdInfos(info, classId);
     if (index < 0 || index >= found.count()) return mDocClassifyIdInfoC();
     return found[index];
 }
 
-mDocClassifyIdInfoC findDocClassifyIdInfoByVariable(const mDocClassifyInfoC& info, const mzComStringC& classId,
-                                                    const mzComStringC& key, const mzComStringC& keyValue,
+mDocClassifyIdInfoC findDocClassifyIdInfoByVariable(const mDocClassifyInfoC& info,
+                                                    const mzComStringC& classId, const mzComStringC& key,
+                                                    const mzComStringC& keyValue,
                                                     const mzComStringC& expected) {
     const pageMemC<mDocClassifyIdInfoC> found = collectDocClassifyIdInfos(info, classId);
     for (int64_t i = 0; i < found.count(); ++i)
@@ -166,6 +170,7 @@ mzComStringC getDocClassifyVarValueById(const mDocClassifyIdInfoC& owner, const 
     return getDocClassifyVarValueByKey(owner, mDocClassifyVarInfoC::keyVarId(), id, defaultValue);
 }
 
-mDocClassifyVarInfoC findDocClassifyVarInfoByName(const mDocClassifyIdInfoC& owner, const mzComStringC& name) {
+mDocClassifyVarInfoC findDocClassifyVarInfoByName(const mDocClassifyIdInfoC& owner,
+                                                  const mzComStringC& name) {
     return owner.getVarList().findVarInfo(mDocClassifyVarInfoC::keyVarName(), name);
 }

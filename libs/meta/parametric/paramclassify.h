@@ -51,7 +51,9 @@ public:
     META_VIEW_CONSTRUCTORS(mDocClassifyIdInfoC, metaObjectC)
     ~mDocClassifyIdInfoC() override = default;
     static mzComStringC tag() { return mzComStringC("DOCCLASSIFYIDINFO"); }
-    mDocClassifyVarListC getVarList() const { return mDocClassifyVarListC(getChild("DOCCLASSIFYVARLIST"), 0); }
+    mDocClassifyVarListC getVarList() const {
+        return mDocClassifyVarListC(getChild("DOCCLASSIFYVARLIST"), 0);
+    }
     mDocClassifyIdInfoParentListC getParentList() const {
         return mDocClassifyIdInfoParentListC(getChild("DOCCLASSPARENTLST"), 0);
     }
@@ -103,12 +105,15 @@ public:
 };
 
 // The memberships of the class (directly or through a parent), in list order.
-pageMemC<mDocClassifyIdInfoC> collectDocClassifyIdInfos(const mDocClassifyInfoC& info, const mzComStringC& classId);
+pageMemC<mDocClassifyIdInfoC> collectDocClassifyIdInfos(const mDocClassifyInfoC& info,
+                                                        const mzComStringC& classId);
 // Membership index of those; no node outside them.
-mDocClassifyIdInfoC getDocClassifyIdInfo(const mDocClassifyInfoC& info, const mzComStringC& classId, int32_t index);
+mDocClassifyIdInfoC getDocClassifyIdInfo(const mDocClassifyInfoC& info, const mzComStringC& classId,
+                                         int32_t index);
 // The first membership of the class whose variable found by key has the expected VALUE.
-mDocClassifyIdInfoC findDocClassifyIdInfoByVariable(const mDocClassifyInfoC& info, const mzComStringC& classId,
-                                                    const mzComStringC& key, const mzComStringC& keyValue,
+mDocClassifyIdInfoC findDocClassifyIdInfoByVariable(const mDocClassifyInfoC& info,
+                                                    const mzComStringC& classId, const mzComStringC& key,
+                                                    const mzComStringC& keyValue,
                                                     const mzComStringC& expected);
 // The VALUE of the owner's variable found by key (VARNAME, VARID); the default when none, "" when
 // it has no VALUE.

@@ -13,7 +13,8 @@ inline mzComStringC StringMember(const metaObjectVirtualDataBaseC& view, const c
 // The first element of the holder's list, resolved in the collection, for which matches holds; a
 // view without node when none. The count is read again on every pass.
 template <class View, class Matches>
-View FirstInList(const m3dParamEntityC& holder, const char* listKey, const char* collection, Matches matches) {
+View FirstInList(const m3dParamEntityC& holder, const char* listKey, const char* collection,
+                 Matches matches) {
     for (int32_t i = 0; i < holder.getListCount(listKey); ++i) {
         const View view(holder.resolveListElement(listKey, i, collection), 0);
         if (matches(view)) return view;

@@ -38,10 +38,10 @@ m3dParamClassificationValueC m3dParamClassificationEntryC::getValue(int32_t i) c
 }
 m3dParamClassificationValueC m3dParamClassificationEntryC::findValueById(const mzComStringC& id) const {
     return FirstInList<m3dParamClassificationValueC>(*this, "PCLASSVALUEREFS", "PCLASSVALUES",
-                                                 [&](const m3dParamClassificationValueC& v) {
-                                                     int32_t ok = 0;
-                                                     return v.getValueId(ok) == id;
-                                                 });
+                                                     [&](const m3dParamClassificationValueC& v) {
+                                                         int32_t ok = 0;
+                                                         return v.getValueId(ok) == id;
+                                                     });
 }
 pageMemC<m3dParamModelC> m3dParamClassificationEntryC::getModels() const {
     return HoldersListing<m3dParamModelC>(*this, "PMODELS", "PCLASSENTRYREFS", "PCLASSENTRIES");
@@ -60,12 +60,11 @@ m3dParamClassificationValueInstanceC m3dParamClassificationEntryInstanceC::getVa
     return m3dParamClassificationValueInstanceC(resolveListElement("PCLASSVALUEIREFS", i, "PCLASSVALUEIS"),
                                                 0);
 }
-m3dParamClassificationValueInstanceC m3dParamClassificationEntryInstanceC::findValueInstanceById(
-    const mzComStringC& id) const {
-    return FirstInList<m3dParamClassificationValueInstanceC>(*this, "PCLASSVALUEIREFS", "PCLASSVALUEIS",
-                                                         [&](const m3dParamClassificationValueInstanceC& v) {
-                                                             return v.getValueId() == id;
-                                                         });
+m3dParamClassificationValueInstanceC
+m3dParamClassificationEntryInstanceC::findValueInstanceById(const mzComStringC& id) const {
+    return FirstInList<m3dParamClassificationValueInstanceC>(
+        *this, "PCLASSVALUEIREFS", "PCLASSVALUEIS",
+        [&](const m3dParamClassificationValueInstanceC& v) { return v.getValueId() == id; });
 }
 pageMemC<m3dParamModelInstanceC> m3dParamClassificationEntryInstanceC::getModelInstances() const {
     return HoldersListing<m3dParamModelInstanceC>(*this, "PMODELIS", "PCLASSENTRYIREFS", "PCLASSENTRYIS");
@@ -91,9 +90,10 @@ mzComStringC m3dParamClassificationValueInstanceC::getValueText(int32_t& ok) con
 mzComStringC m3dParamClassificationValueInstanceC::getUnit(int32_t& ok) const {
     return StringMember(*this, "UNIT", ok);
 }
-pageMemC<m3dParamClassificationEntryInstanceC> m3dParamClassificationValueInstanceC::getEntryInstances() const {
+pageMemC<m3dParamClassificationEntryInstanceC>
+m3dParamClassificationValueInstanceC::getEntryInstances() const {
     return HoldersListing<m3dParamClassificationEntryInstanceC>(*this, "PCLASSENTRYIS", "PCLASSVALUEIREFS",
-                                                         "PCLASSVALUEIS");
+                                                                "PCLASSVALUEIS");
 }
 
 // --- Models.
@@ -115,29 +115,27 @@ m3dParamClassificationEntryC m3dParamModelC::getClassificationEntry(int32_t i) c
 }
 
 m3dParamModelInstanceC m3dParamModelC::findModelInstanceByName(const mzComStringC& name) const {
-    return FirstInList<m3dParamModelInstanceC>(*this, "PMODELIREFS", "PMODELIS",
-                                           [&](const m3dParamModelInstanceC& m) {
-                                               return m.getNameValue() == name;
-                                           });
+    return FirstInList<m3dParamModelInstanceC>(
+        *this, "PMODELIREFS", "PMODELIS",
+        [&](const m3dParamModelInstanceC& m) { return m.getNameValue() == name; });
 }
 
-m3dParamClassificationEntryC m3dParamModelC::findClassificationEntry(
-    const m3dParamClassificationC& classification, const mzComStringC& classId) const {
-    return FirstInList<m3dParamClassificationEntryC>(*this, "PCLASSENTRYREFS", "PCLASSENTRIES",
-                                                 [&](const m3dParamClassificationEntryC& e) {
-                                                     int32_t ok = 0;
-                                                     return e.getClassification().getNode() ==
-                                                                classification.getNode() &&
-                                                            e.getClassId(ok) == classId;
-                                                 });
+m3dParamClassificationEntryC
+m3dParamModelC::findClassificationEntry(const m3dParamClassificationC& classification,
+                                        const mzComStringC& classId) const {
+    return FirstInList<m3dParamClassificationEntryC>(
+        *this, "PCLASSENTRYREFS", "PCLASSENTRIES", [&](const m3dParamClassificationEntryC& e) {
+            int32_t ok = 0;
+            return e.getClassification().getNode() == classification.getNode() && e.getClassId(ok) == classId;
+        });
 }
 
 m3dParamClassificationEntryC m3dParamModelC::findClassificationEntryById(const mzComStringC& classId) const {
     return FirstInList<m3dParamClassificationEntryC>(*this, "PCLASSENTRYREFS", "PCLASSENTRIES",
-                                                 [&](const m3dParamClassificationEntryC& e) {
-                                                     int32_t ok = 0;
-                                                     return e.getClassId(ok) == classId;
-                                                 });
+                                                     [&](const m3dParamClassificationEntryC& e) {
+                                                         int32_t ok = 0;
+                                                         return e.getClassId(ok) == classId;
+                                                     });
 }
 
 mzComStringC m3dParamModelC::getMIdent() const {
@@ -177,27 +175,30 @@ mzComStringC m3dParamModelInstanceC::getMIdent() const {
 }
 
 m3dParamClassificationEntryInstanceC m3dParamModelInstanceC::getClassificationEntryInstance(int32_t i) const {
-    return m3dParamClassificationEntryInstanceC(resolveListElement("PCLASSENTRYIREFS", i, "PCLASSENTRYIS"), 0);
+    return m3dParamClassificationEntryInstanceC(resolveListElement("PCLASSENTRYIREFS", i, "PCLASSENTRYIS"),
+                                                0);
 }
 
-m3dParamClassificationEntryInstanceC m3dParamModelInstanceC::findClassificationEntryInstance(
-    const m3dParamClassificationEntryC& entry) const {
-    return FirstInList<m3dParamClassificationEntryInstanceC>(*this, "PCLASSENTRYIREFS", "PCLASSENTRYIS",
-                                                         [&](const m3dParamClassificationEntryInstanceC& e) {
-                                                             return e.getEntry().getNode() == entry.getNode();
-                                                         });
+m3dParamClassificationEntryInstanceC
+m3dParamModelInstanceC::findClassificationEntryInstance(const m3dParamClassificationEntryC& entry) const {
+    return FirstInList<m3dParamClassificationEntryInstanceC>(
+        *this, "PCLASSENTRYIREFS", "PCLASSENTRYIS", [&](const m3dParamClassificationEntryInstanceC& e) {
+            return e.getEntry().getNode() == entry.getNode();
+        });
 }
 
-m3dParamClassificationEntryInstanceC m3dParamModelInstanceC::getClassificationEntryInstanceById(
-    const m3dParamClassificationC& classification, const mzComStringC& classId) const {
+m3dParamClassificationEntryInstanceC
+m3dParamModelInstanceC::getClassificationEntryInstanceById(const m3dParamClassificationC& classification,
+                                                           const mzComStringC& classId) const {
     const m3dParamClassificationEntryC entry = getModel().findClassificationEntry(classification, classId);
     // No entry matches no instance (an instance whose entry does not resolve has no node either).
     if (!entry.getNode()) return m3dParamClassificationEntryInstanceC();
     return findClassificationEntryInstance(entry);
 }
 
-m3dParamClassificationEntryInstanceC m3dParamModelInstanceC::getClassificationEntryInstanceByName(
-    const mzComStringC& classification, const mzComStringC& classId) const {
+m3dParamClassificationEntryInstanceC
+m3dParamModelInstanceC::getClassificationEntryInstanceByName(const mzComStringC& classification,
+                                                             const mzComStringC& classId) const {
     return getClassificationEntryInstanceById(getDocument().getClassificationByName(classification), classId);
 }
 

@@ -20,9 +20,9 @@ TEST_F(ParamEntitiesTest, AttributeTypeCodesAndValues) {
         int32_t type;
         bool isString, isDouble, isInteger, isBoolean;
     } cases[] = {
-        {0, true, false, false, false}, {1, false, true, false, false}, {2, false, false, true, false},
-        {3, false, false, false, true}, {4, false, false, false, false}, {5, true, false, false, false},
-        {6, false, true, false, false}, {7, false, false, true, false}, {8, false, false, false, true},
+        {0, true, false, false, false},  {1, false, true, false, false},   {2, false, false, true, false},
+        {3, false, false, false, true},  {4, false, false, false, false},  {5, true, false, false, false},
+        {6, false, true, false, false},  {7, false, false, true, false},   {8, false, false, false, true},
         {9, false, false, false, false}, {-1, false, false, false, false},
     };
     for (const Case& c : cases) {
@@ -43,8 +43,8 @@ TEST_F(ParamEntitiesTest, AttributeTypeCodesAndValues) {
     }
 
     // An instance whose attribute does not resolve: no name, type 0, a string.
-    const m3dParamDocumentC doc(Doc("PDOC{PATTRS{PATTR{NAME{\"A\"} TYPE{1}}} PATTRIS{PATTRI{PATTRIBUTEREF{4}}}}"),
-                                0);
+    const m3dParamDocumentC doc(
+        Doc("PDOC{PATTRS{PATTR{NAME{\"A\"} TYPE{1}}} PATTRIS{PATTRI{PATTRIBUTEREF{4}}}}"), 0);
     const m3dParamAttributeInstanceC orphan = doc.getParamAttributeInstance(0);
     EXPECT_EQ(orphan.getName().toUtf8(), "");
     EXPECT_EQ(orphan.getType(), 0);
@@ -57,13 +57,12 @@ TEST_F(ParamEntitiesTest, AttributeTypeCodesAndValues) {
         double asDouble;
         int32_t asInt;
     } values[] = {
-        {"1", true, 1.0, 1}, {"-2", true, -2.0, -2}, {"0", false, 0.0, 0}, {"2.5", true, 2.5, 2},
-        {"word", false, 0.0, 0}, {"", false, 0.0, 0},
+        {"1", true, 1.0, 1},   {"-2", true, -2.0, -2},  {"0", false, 0.0, 0},
+        {"2.5", true, 2.5, 2}, {"word", false, 0.0, 0}, {"", false, 0.0, 0},
     };
     for (const Value& v : values) {
         SCOPED_TRACE(v.text);
-        const m3dParamAttributeInstanceC instance(
-            Doc(std::string("PATTRI{VALUE{\"") + v.text + "\"}}"), 0);
+        const m3dParamAttributeInstanceC instance(Doc(std::string("PATTRI{VALUE{\"") + v.text + "\"}}"), 0);
         EXPECT_EQ(instance.getValueAsBool(), v.asBool);
         EXPECT_DOUBLE_EQ(instance.getValueAsDouble(), v.asDouble);
         EXPECT_EQ(instance.getValueAsInt(), v.asInt);
@@ -73,15 +72,16 @@ TEST_F(ParamEntitiesTest, AttributeTypeCodesAndValues) {
 // The model instance's identifier, the attribute lookups by name and value, and attachments by
 // identifier: all case-sensitive, first match.
 TEST_F(ParamEntitiesTest, LookupsByNameIdentAndValue) {
-    metaTreePtrT node = Doc("PDOC{"
-                            "PATTRS{PATTR{NAME{\"MIDENT\"} PATTRIREFS{0 2}} PATTR{NAME{\"Mass\"} TYPE{1}}}"
-                            "PATTRIS{PATTRI{PATTRIBUTEREF{0} VALUE{\"F-50\"}} PATTRI{PATTRIBUTEREF{1} VALUE{\"2.5\"}}"
-                            " PATTRI{PATTRIBUTEREF{0} VALUE{\"F-80\"}}}"
-                            "PATTACHS{PATTACH{IDENT{\"drawing\"}}}"
-                            "PATTACHIS{PATTACHI{PATTACHREF{0}}}"
-                            "PMODELS{PPART{NAME{\"M\"} PMODELIREFS{0 1} PATTRREFS{1 0}}}"
-                            "PMODELIS{PPARTI{NAME{\"a\"} PATTRIREFS{1 0} PATTACHIREFS{0 0}}"
-                            " PPARTI{NAME{\"b\"} PATTRIREFS{2}}}}");
+    metaTreePtrT node =
+        Doc("PDOC{"
+            "PATTRS{PATTR{NAME{\"MIDENT\"} PATTRIREFS{0 2}} PATTR{NAME{\"Mass\"} TYPE{1}}}"
+            "PATTRIS{PATTRI{PATTRIBUTEREF{0} VALUE{\"F-50\"}} PATTRI{PATTRIBUTEREF{1} VALUE{\"2.5\"}}"
+            " PATTRI{PATTRIBUTEREF{0} VALUE{\"F-80\"}}}"
+            "PATTACHS{PATTACH{IDENT{\"drawing\"}}}"
+            "PATTACHIS{PATTACHI{PATTACHREF{0}}}"
+            "PMODELS{PPART{NAME{\"M\"} PMODELIREFS{0 1} PATTRREFS{1 0}}}"
+            "PMODELIS{PPARTI{NAME{\"a\"} PATTRIREFS{1 0} PATTACHIREFS{0 0}}"
+            " PPARTI{NAME{\"b\"} PATTRIREFS{2}}}}");
     const m3dParamDocumentC doc(node, 0);
     const m3dParamModelInstanceC first = doc.getModelInstance(0);
     EXPECT_EQ(first.getMIdent().toUtf8(), "F-50");
@@ -102,7 +102,8 @@ TEST_F(ParamEntitiesTest, LookupsByNameIdentAndValue) {
     EXPECT_EQ(first.findAttachmentInstanceByIdent(mzComStringC("drawing")).getNode(),
               doc.getAttachmentInstance(0).getNode());
     EXPECT_EQ(first.findAttachmentInstanceByIdent(mzComStringC("Drawing")).getNode(), nullptr);
-    EXPECT_EQ(first.findAttachmentInstance(doc.getAttachment(0)).getNode(), doc.getAttachmentInstance(0).getNode());
+    EXPECT_EQ(first.findAttachmentInstance(doc.getAttachment(0)).getNode(),
+              doc.getAttachmentInstance(0).getNode());
     // Listed twice, found twice; the attribute instance's holders go by name: once each.
     EXPECT_EQ(doc.getAttachmentInstance(0).getModelInstances().count(), 2);
     const pageMemC<m3dParamModelInstanceC> holders = doc.getParamAttributeInstance(0).getModelInstances();
@@ -112,10 +113,9 @@ TEST_F(ParamEntitiesTest, LookupsByNameIdentAndValue) {
     // Out-of-list positions resolve to nothing; scaling attributes and attachments changes nothing.
     EXPECT_EQ(first.getAttributeInstance(2).getNode(), nullptr);
     const std::string before = Text(node);
-    for (m3dParamEntityC entity : {m3dParamEntityC(doc.getParamAttribute(0)),
-                                   m3dParamEntityC(doc.getParamAttributeInstance(0)),
-                                   m3dParamEntityC(doc.getAttachment(0)),
-                                   m3dParamEntityC(doc.getAttachmentInstance(0))}) {
+    for (m3dParamEntityC entity :
+         {m3dParamEntityC(doc.getParamAttribute(0)), m3dParamEntityC(doc.getParamAttributeInstance(0)),
+          m3dParamEntityC(doc.getAttachment(0)), m3dParamEntityC(doc.getAttachmentInstance(0))}) {
         EXPECT_EQ(entity.scale(2.0), 1);
         EXPECT_EQ(entity.transform(wq5test::Translation(1, 2, 3)), 1);
     }
@@ -123,19 +123,20 @@ TEST_F(ParamEntitiesTest, LookupsByNameIdentAndValue) {
 }
 
 // Two holders share annotation instance 0; each moves by copy-on-write.
-constexpr const char* kAnnotated = "PDOC{"
-                                   "PLOCS{PLOC{TYPE{2} PLOCVALS{1.0 0.0 0.0}}}"
-                                   "PFEATVECS{PFEATVEC{TYPE{\"V\"} PDELS{5.0}}}"
-                                   "PANNOS{PANNO{TYPE{7} PANNOIREFS{0}}}"
-                                   "PANNOIS{PANNOI{PANNOREF{0} PLOCATIONREF{0} PFEATUREVECTORREF{0}}}"
-                                   "PMODELIS{PMODELI{NAME{\"h1\"} PANNOIREFS{0}} PMODELI{NAME{\"h2\"} PANNOIREFS{0}}}}";
+constexpr const char* kAnnotated =
+    "PDOC{"
+    "PLOCS{PLOC{TYPE{2} PLOCVALS{1.0 0.0 0.0}}}"
+    "PFEATVECS{PFEATVEC{TYPE{\"V\"} PDELS{5.0}}}"
+    "PANNOS{PANNO{TYPE{7} PANNOIREFS{0}}}"
+    "PANNOIS{PANNOI{PANNOREF{0} PLOCATIONREF{0} PFEATUREVECTORREF{0}}}"
+    "PMODELIS{PMODELI{NAME{\"h1\"} PANNOIREFS{0}} PMODELI{NAME{\"h2\"} PANNOIREFS{0}}}}";
 
 TEST_F(ParamEntitiesTest, AnnotationInstancesCopyOnWrite) {
     struct Case {
         const char* name;
         double factor;       // scale of h1, or 0 for the translation of both holders
         int32_t instances;   // PANNOIS afterwards
-        const char* h1, *h2; // the holders' PANNOIREFS
+        const char *h1, *h2; // the holders' PANNOIREFS
         const char* annotation;
     } cases[] = {
         {"scale by 2", 2.0, 2, "PANNOIREFS{1}", "PANNOIREFS{0}", "PANNOIREFS{0 1}"},
@@ -173,7 +174,8 @@ TEST_F(ParamEntitiesTest, AnnotationInstancesCopyOnWrite) {
     EXPECT_EQ(doc.getAnnotation(0).findAnnotationInstanceReference(1, 1), 1);
     EXPECT_EQ(doc.getAnnotation(0).findAnnotationInstanceReference(0, 1), -1);
     EXPECT_EQ(m3dParamAnnotationC(Doc("PANNO"), 0).findAnnotationInstanceReference(0, 0), -1);
-    EXPECT_EQ(doc.getModelInstance(0).findAnnotationInstance(doc.getAnnotation(0)).getNode(), moved.getNode());
+    EXPECT_EQ(doc.getModelInstance(0).findAnnotationInstance(doc.getAnnotation(0)).getNode(),
+              moved.getNode());
     EXPECT_EQ(doc.getAnnotationInstance(0).getModelInstances().count(), 1);
     EXPECT_EQ(moved.getModelInstances().count(), 1);
     EXPECT_EQ(moved.getFeatureInstances().count(), 0);
@@ -186,18 +188,19 @@ TEST_F(ParamEntitiesTest, AnnotationInstancesCopyOnWrite) {
 }
 
 // The flange's bolts: two model instances share feature instance 3 ("Bolt hole" at location 2).
-constexpr const char* kShared = "PDOC{"
-                                "PLOCS{PLOC{TYPE{2} PLOCVALS{0.0 0.0 0.0}} PLOC{TYPE{2} PLOCVALS{1.0 0.0 0.0}}"
-                                " PLOC{TYPE{2} PLOCVALS{3.0 1.0 0.0}}}"
-                                "PFEATVECS{PFEATVEC{TYPE{\"H\"} PDELS{4.0}}}"
-                                "PFEATS{PFEAT{NAME{\"Disc\"} TYPE{\"Cylinder\"} PFEATIREFS{0}}"
-                                " PFEAT{NAME{\"Bolt hole\"} TYPE{\"Cylinder\"} PFEATIREFS{1 2 3}}}"
-                                "PFEATIS{PFEATI{PFEATUREREF{0} PLOCATIONREF{0} PFEATUREVECTORREF{0}}"
-                                " PFEATI{PFEATUREREF{1} PLOCATIONREF{1} PFEATUREVECTORREF{0}}"
-                                " PFEATI{PFEATUREREF{1} PLOCATIONREF{1} PFEATUREVECTORREF{0}}"
-                                " PFEATI{PFEATUREREF{1} PLOCATIONREF{2} PFEATUREVECTORREF{0}}}"
-                                "PMODELS{PPART{NAME{\"Flange\"} PFEATREFS{0 1} PMODELIREFS{0 1}}}"
-                                "PMODELIS{PPARTI{NAME{\"A\"} PFEATIREFS{0 3}} PPARTI{NAME{\"B\"} PFEATIREFS{3}}}}";
+constexpr const char* kShared =
+    "PDOC{"
+    "PLOCS{PLOC{TYPE{2} PLOCVALS{0.0 0.0 0.0}} PLOC{TYPE{2} PLOCVALS{1.0 0.0 0.0}}"
+    " PLOC{TYPE{2} PLOCVALS{3.0 1.0 0.0}}}"
+    "PFEATVECS{PFEATVEC{TYPE{\"H\"} PDELS{4.0}}}"
+    "PFEATS{PFEAT{NAME{\"Disc\"} TYPE{\"Cylinder\"} PFEATIREFS{0}}"
+    " PFEAT{NAME{\"Bolt hole\"} TYPE{\"Cylinder\"} PFEATIREFS{1 2 3}}}"
+    "PFEATIS{PFEATI{PFEATUREREF{0} PLOCATIONREF{0} PFEATUREVECTORREF{0}}"
+    " PFEATI{PFEATUREREF{1} PLOCATIONREF{1} PFEATUREVECTORREF{0}}"
+    " PFEATI{PFEATUREREF{1} PLOCATIONREF{1} PFEATUREVECTORREF{0}}"
+    " PFEATI{PFEATUREREF{1} PLOCATIONREF{2} PFEATUREVECTORREF{0}}}"
+    "PMODELS{PPART{NAME{\"Flange\"} PFEATREFS{0 1} PMODELIREFS{0 1}}}"
+    "PMODELIS{PPARTI{NAME{\"A\"} PFEATIREFS{0 3}} PPARTI{NAME{\"B\"} PFEATIREFS{3}}}}";
 
 TEST_F(ParamEntitiesTest, SharedFeatureInstanceThree) {
     metaTreePtrT node = Doc(kShared);
@@ -264,8 +267,10 @@ TEST_F(ParamEntitiesTest, FeaturesByName) {
     const m3dParamModelInstanceC a = doc.getModelInstance(0);
     EXPECT_EQ(model.findFeature(mzComStringC("Bolt hole")).getNode(), doc.getFeature(1).getNode());
     EXPECT_EQ(model.findFeature(mzComStringC("bolt hole")).getNode(), nullptr);
-    EXPECT_EQ(m3dParamDocumentC::findFeature(model, mzComStringC("Disc")).getNode(), doc.getFeature(0).getNode());
-    EXPECT_EQ(a.findFeatureInstance(mzComStringC("Bolt hole")).getNode(), doc.getFeatureInstance(3).getNode());
+    EXPECT_EQ(m3dParamDocumentC::findFeature(model, mzComStringC("Disc")).getNode(),
+              doc.getFeature(0).getNode());
+    EXPECT_EQ(a.findFeatureInstance(mzComStringC("Bolt hole")).getNode(),
+              doc.getFeatureInstance(3).getNode());
     EXPECT_EQ(a.findFeatureInstance(doc.getFeature(0)).getNode(), doc.getFeatureInstance(0).getNode());
     EXPECT_EQ(m3dParamDocumentC::findFeatureInstance(a, mzComStringC("Disk")).getNode(), nullptr);
     EXPECT_EQ(doc.getFeatureInstance(3).getFeatureName().toUtf8(), "Bolt hole");
@@ -280,11 +285,12 @@ TEST_F(ParamEntitiesTest, FeaturesByName) {
 }
 
 TEST_F(ParamEntitiesTest, ModelsAndInstances) {
-    metaTreePtrT node = Doc("PDOC{PDOCPREFS{ROOTMODEL{\"Flange\"} SELECTEDINSTANCE{\"DN50\"}}"
-                            "PANNOS{PANNO{TYPE{1}}}"
-                            "PMODELS{PPART{NAME{\"Flange\"} PMODELIREFS{0 1 2} PANNOREFS{0 0}} PASM{NAME{\"Set\"}}}"
-                            "PMODELIS{PPARTI{NAME{\"dn50\"}} PPARTI{NAME{\"DN50\"}} PPARTI{NAME{\"DN50\"}}}"
-                            "PFEATS{PFEAT{PANNOREFS{0}}}}");
+    metaTreePtrT node =
+        Doc("PDOC{PDOCPREFS{ROOTMODEL{\"Flange\"} SELECTEDINSTANCE{\"DN50\"}}"
+            "PANNOS{PANNO{TYPE{1}}}"
+            "PMODELS{PPART{NAME{\"Flange\"} PMODELIREFS{0 1 2} PANNOREFS{0 0}} PASM{NAME{\"Set\"}}}"
+            "PMODELIS{PPARTI{NAME{\"dn50\"}} PPARTI{NAME{\"DN50\"}} PPARTI{NAME{\"DN50\"}}}"
+            "PFEATS{PFEAT{PANNOREFS{0}}}}");
     const m3dParamDocumentC doc(node, 0);
     EXPECT_EQ(doc.getSelectedInstance().getNode(), doc.getModelInstance(1).getNode());
     EXPECT_EQ(m3dParamDocumentC::findModelInstance(doc.getModel(0), mzComStringC("DN80")).getNode(), nullptr);
@@ -296,7 +302,8 @@ TEST_F(ParamEntitiesTest, ModelsAndInstances) {
     EXPECT_EQ(doc.getAnnotation(0).getFeatures().count(), 1);
     EXPECT_EQ(m3dParamAnnotationC(Doc("PDOC{PANNOS{PANNO}}"), 0).getFeatures().count(), 0);
     // The kinds are registered under their model lookup classes.
-    EXPECT_NE(dynamic_cast<m3dParamPartC*>(metaLookupClassT<m3dParamModelC>::interfaceForTag(mzComStringC("PPART"))),
+    EXPECT_NE(dynamic_cast<m3dParamPartC*>(
+                  metaLookupClassT<m3dParamModelC>::interfaceForTag(mzComStringC("PPART"))),
               nullptr);
     EXPECT_NE(dynamic_cast<m3dParamAssemblyInstanceC*>(
                   metaLookupClassT<m3dParamModelInstanceC>::interfaceForTag(mzComStringC("PASMI"))),
