@@ -70,14 +70,15 @@ TEST_F(ParamDocOpsTest, SetUnitBase) {
          "PDOCPREFS{UNITBASE{2.0}}"},
         {"missing counts as 1", "PDOCPREFS", 4.0, "PLOC{TYPE{2} PLOCVALS{2.0 0.0 0.0}}",
          "PDOCPREFS{UNITBASE{4.0}}"},
-        {"equal neither scales nor writes", "PDOCPREFS{UNITBASE{4.0}}", 4.0, "PLOC{TYPE{2} PLOCVALS{8.0 0.0 0.0}}",
-         "PDOCPREFS{UNITBASE{4.0}}"},
+        {"equal neither scales nor writes", "PDOCPREFS{UNITBASE{4.0}}", 4.0,
+         "PLOC{TYPE{2} PLOCVALS{8.0 0.0 0.0}}", "PDOCPREFS{UNITBASE{4.0}}"},
         {"zero stored counts as 1", "PDOCPREFS{UNITBASE{0.0}}", 0.5, "PLOC{TYPE{2} PLOCVALS{16.0 0.0 0.0}}",
          "PDOCPREFS{UNITBASE{0.5}}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        metaTreePtrT node = Doc(std::string("PDOC{") + c.prefs + " PLOCS{PLOC{TYPE{2} PLOCVALS{8.0 0.0 0.0}}}}");
+        metaTreePtrT node =
+            Doc(std::string("PDOC{") + c.prefs + " PLOCS{PLOC{TYPE{2} PLOCVALS{8.0 0.0 0.0}}}}");
         m3dParamDocumentC doc(node, 0);
         doc.setUnitBase(c.unitBase, true);
         EXPECT_EQ(Text(doc.getLocation(0).getNode()), c.location);
