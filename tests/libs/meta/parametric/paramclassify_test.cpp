@@ -16,17 +16,18 @@ using wq5test::ModelTest;
 
 class ParamClassifyTest : public ModelTest {};
 
-constexpr const char* kRuntime = "PDOC{"
-                                 "PRCCS{PRCC{PNAME{\"Bolt\"} PRCCPREFS{0 1}} PRCC{PNAME{\"Odd\"} PRCCPREFS{2 7}}"
-                                 " PRCC{PNAME{\"ECLASSREF\"} PRCCPREFS{3 4 5}}}"
-                                 "PRCCPS{PRCCP{PNAME{\"Len\"} PTYPE{\"D\"} PEXPR{\"L1*2\"} PVALUE{\"40\"}}"
-                                 " PRCCP{PNAME{\"Mat\"} PTYPE{\"S\"} PVALUE{\"Steel\"}}"
-                                 " PRCCP{PNAME{\"Grade\"} PTYPE{\"s\"} PVALUE{\"8.5\"}}"
-                                 " PRCCP{PNAME{\"CLASSNAME\"} PTYPE{\"S\"} PVALUE{\"VLTSCREW\"}}"
-                                 " PRCCP{PNAME{\"CLASSID\"} PTYPE{\"S\"} PVALUE{\"c7\"}}"
-                                 " PRCCP{PNAME{\"INSTID\"} PTYPE{\"S\"} PVALUE{\"i7\"}}}"
-                                 "PANNOS{PANNO{PRCCREF{0}} PANNO{PRCCREF{1}} PANNO{PRCCREF{2}} PANNO{PRCCREF{9}}}"
-                                 "PANNOIS{PANNOI{PANNOREF{0}}}}";
+constexpr const char* kRuntime =
+    "PDOC{"
+    "PRCCS{PRCC{PNAME{\"Bolt\"} PRCCPREFS{0 1}} PRCC{PNAME{\"Odd\"} PRCCPREFS{2 7}}"
+    " PRCC{PNAME{\"ECLASSREF\"} PRCCPREFS{3 4 5}}}"
+    "PRCCPS{PRCCP{PNAME{\"Len\"} PTYPE{\"D\"} PEXPR{\"L1*2\"} PVALUE{\"40\"}}"
+    " PRCCP{PNAME{\"Mat\"} PTYPE{\"S\"} PVALUE{\"Steel\"}}"
+    " PRCCP{PNAME{\"Grade\"} PTYPE{\"s\"} PVALUE{\"8.5\"}}"
+    " PRCCP{PNAME{\"CLASSNAME\"} PTYPE{\"S\"} PVALUE{\"VLTSCREW\"}}"
+    " PRCCP{PNAME{\"CLASSID\"} PTYPE{\"S\"} PVALUE{\"c7\"}}"
+    " PRCCP{PNAME{\"INSTID\"} PTYPE{\"S\"} PVALUE{\"i7\"}}}"
+    "PANNOS{PANNO{PRCCREF{0}} PANNO{PRCCREF{1}} PANNO{PRCCREF{2}} PANNO{PRCCREF{9}}}"
+    "PANNOIS{PANNOI{PANNOREF{0}}}}";
 
 TEST_F(ParamClassifyTest, RuntimeClassInstancesOfAnnotations) {
     const m3dParamDocumentC doc(Doc(kRuntime), 0);
@@ -92,22 +93,23 @@ TEST_F(ParamClassifyTest, Translations) {
 }
 
 // Two entry instances of the "vlt" classification and one of "din" on one model instance.
-constexpr const char* kClassified = "PDOC{"
-                                    "PCLASSES{PCLASS{NAME{\"vlt\"}} PCLASS{NAME{\"din\"}}}"
-                                    "PCLASSENTRIES{PCLASSENTRY{CLASSID{\"VLTPHYPROP\"} PCLASSREF{0} PCLASSVALUEREFS{0 1}}"
-                                    " PCLASSENTRY{CLASSID{\"VLTPIPECONNECTOR_ROUND\"} PCLASSREF{0} PCLASSVALUEREFS{2}}"
-                                    " PCLASSENTRY{CLASSID{\"VLTPHYPROP\"} PCLASSREF{1}}}"
-                                    "PCLASSVALUES{PCLASSVALUE{VALUEID{\"M\"} VALUENAME{\"MASS\"}}"
-                                    " PCLASSVALUE{VALUEID{\"M\"} VALUENAME{\"DENSITY\"}}"
-                                    " PCLASSVALUE{VALUEID{\"ID\"} VALUENAME{\"VLT_3DID\"}}}"
-                                    "PCLASSENTRYIS{PCLASSENTRYI{INSTANCEID{\"p\"} PCLASSENTRYREF{0} PCLASSVALUEIREFS{0 1}}"
-                                    " PCLASSENTRYI{INSTANCEID{\"c1\"} PCLASSENTRYREF{1} PCLASSVALUEIREFS{2}}"
-                                    " PCLASSENTRYI{INSTANCEID{\"d\"} PCLASSENTRYREF{2}}}"
-                                    "PCLASSVALUEIS{PCLASSVALUEI{PCLASSVALUEREF{0} VALUE{\"2.5\"} UNIT{\"kg\"}}"
-                                    " PCLASSVALUEI{PCLASSVALUEREF{1} VALUE{\"7.8\"} UNIT{\"g/cm3\"}}"
-                                    " PCLASSVALUEI{PCLASSVALUEREF{2} VALUE{\"PNT,A1\"}}}"
-                                    "PMODELS{PPART{NAME{\"M\"} PCLASSENTRYREFS{2 0 1}}}"
-                                    "PMODELIS{PPARTI{PMODELREF{0} PCLASSENTRYIREFS{0 1 2}}}}";
+constexpr const char* kClassified =
+    "PDOC{"
+    "PCLASSES{PCLASS{NAME{\"vlt\"}} PCLASS{NAME{\"din\"}}}"
+    "PCLASSENTRIES{PCLASSENTRY{CLASSID{\"VLTPHYPROP\"} PCLASSREF{0} PCLASSVALUEREFS{0 1}}"
+    " PCLASSENTRY{CLASSID{\"VLTPIPECONNECTOR_ROUND\"} PCLASSREF{0} PCLASSVALUEREFS{2}}"
+    " PCLASSENTRY{CLASSID{\"VLTPHYPROP\"} PCLASSREF{1}}}"
+    "PCLASSVALUES{PCLASSVALUE{VALUEID{\"M\"} VALUENAME{\"MASS\"}}"
+    " PCLASSVALUE{VALUEID{\"M\"} VALUENAME{\"DENSITY\"}}"
+    " PCLASSVALUE{VALUEID{\"ID\"} VALUENAME{\"VLT_3DID\"}}}"
+    "PCLASSENTRYIS{PCLASSENTRYI{INSTANCEID{\"p\"} PCLASSENTRYREF{0} PCLASSVALUEIREFS{0 1}}"
+    " PCLASSENTRYI{INSTANCEID{\"c1\"} PCLASSENTRYREF{1} PCLASSVALUEIREFS{2}}"
+    " PCLASSENTRYI{INSTANCEID{\"d\"} PCLASSENTRYREF{2}}}"
+    "PCLASSVALUEIS{PCLASSVALUEI{PCLASSVALUEREF{0} VALUE{\"2.5\"} UNIT{\"kg\"}}"
+    " PCLASSVALUEI{PCLASSVALUEREF{1} VALUE{\"7.8\"} UNIT{\"g/cm3\"}}"
+    " PCLASSVALUEI{PCLASSVALUEREF{2} VALUE{\"PNT,A1\"}}}"
+    "PMODELS{PPART{NAME{\"M\"} PCLASSENTRYREFS{2 0 1}}}"
+    "PMODELIS{PPARTI{PMODELREF{0} PCLASSENTRYIREFS{0 1 2}}}}";
 
 TEST_F(ParamClassifyTest, ClassificationEntities) {
     const m3dParamDocumentC doc(Doc(kClassified), 0);
@@ -119,7 +121,8 @@ TEST_F(ParamClassifyTest, ClassificationEntities) {
               doc.getClassificationEntry(0).getNode());
     EXPECT_EQ(model.findClassificationEntryById(mzComStringC("VLTPHYPROP")).getNode(),
               doc.getClassificationEntry(2).getNode());
-    EXPECT_EQ(m3dParamDocumentC::findClassificationEntry(model, mzComStringC("vltphyprop")).getNode(), nullptr);
+    EXPECT_EQ(m3dParamDocumentC::findClassificationEntry(model, mzComStringC("vltphyprop")).getNode(),
+              nullptr);
     EXPECT_EQ(instance.getClassificationEntryInstanceById(vlt, mzComStringC("VLTPHYPROP")).getNode(),
               doc.getClassificationEntryInstance(0).getNode());
     EXPECT_EQ(instance.getClassificationEntryInstanceByName(mzComStringC("din"), mzComStringC("VLTPHYPROP"))
@@ -158,20 +161,21 @@ TEST_F(ParamClassifyTest, DocClassifyListOfAModelInstance) {
     const mDocClassifyInfoC vlt = list.findByName(mzComStringC("vlt"));
     EXPECT_EQ(list.findByName(mzComStringC("VLT")).getNode(), nullptr);
     EXPECT_EQ(vlt.getIdList().getIdInfoCount(), 2);
-    EXPECT_EQ(getDocClassifyVarValue(getDocClassifyIdInfo(vlt, mzComStringC("VLTPHYPROP"), 0), mzComStringC("MASS"),
-                                     mzComStringC("0"))
+    EXPECT_EQ(getDocClassifyVarValue(getDocClassifyIdInfo(vlt, mzComStringC("VLTPHYPROP"), 0),
+                                     mzComStringC("MASS"), mzComStringC("0"))
                   .toUtf8(),
               "2.5");
 }
 
 // Lookups of a document's CLASSIFICATIONINFO, held as children or as the list's text.
-constexpr const char* kSystems = "DOCCLASSIFYINFO{NAME{\"vlt\"} DOCCLASSIFYIDLIST{"
-                                 "DOCCLASSIFYIDINFO{CLASSID{\"VLTPIPECONNECTOR\"} DOCCLASSPARENTLST{\"VLTPIPECONNECTOR_ROUND\"}"
-                                 " DOCCLASSIFYVARLIST{DOCCLASSIFYVARINFO{VARNAME{\"VLT_3DID\"} VALUE{\"PNT,A0\"}}}}"
-                                 " DOCCLASSIFYIDINFO{CLASSID{\"VLTPIPECONNECTOR_ROUND\"} DOCCLASSIFYVARLIST{"
-                                 "DOCCLASSIFYVARINFO{VARID{\"N\"} VARNAME{\"VLT_3DID\"} VALUE{\"PNT,A1\"}}"
-                                 " DOCCLASSIFYVARINFO{VARNAME{\"VLT_PIPE_CONNECTOR_NAME\"} VALUE{\"A1\"}}"
-                                 " DOCCLASSIFYVARINFO{VARNAME{\"EMPTY\"}}}}}}";
+constexpr const char* kSystems =
+    "DOCCLASSIFYINFO{NAME{\"vlt\"} DOCCLASSIFYIDLIST{"
+    "DOCCLASSIFYIDINFO{CLASSID{\"VLTPIPECONNECTOR\"} DOCCLASSPARENTLST{\"VLTPIPECONNECTOR_ROUND\"}"
+    " DOCCLASSIFYVARLIST{DOCCLASSIFYVARINFO{VARNAME{\"VLT_3DID\"} VALUE{\"PNT,A0\"}}}}"
+    " DOCCLASSIFYIDINFO{CLASSID{\"VLTPIPECONNECTOR_ROUND\"} DOCCLASSIFYVARLIST{"
+    "DOCCLASSIFYVARINFO{VARID{\"N\"} VARNAME{\"VLT_3DID\"} VALUE{\"PNT,A1\"}}"
+    " DOCCLASSIFYVARINFO{VARNAME{\"VLT_PIPE_CONNECTOR_NAME\"} VALUE{\"A1\"}}"
+    " DOCCLASSIFYVARINFO{VARNAME{\"EMPTY\"}}}}}}";
 
 TEST_F(ParamClassifyTest, DocClassifyLookups) {
     const std::string children = std::string("CLASSIFICATIONINFO{") + kSystems + "}";
@@ -190,18 +194,20 @@ TEST_F(ParamClassifyTest, DocClassifyLookups) {
         EXPECT_EQ(collectDocClassifyIdInfos(vlt, round).count(), 2);
         EXPECT_EQ(getDocClassifyIdInfo(vlt, round, 0).getClassId().toUtf8(), "VLTPIPECONNECTOR");
         EXPECT_EQ(getDocClassifyIdInfo(vlt, mzComStringC("VLTPIPECONNECTOR"), 1).getNode(), nullptr);
-        const mDocClassifyIdInfoC port = findDocClassifyIdInfoByVariable(vlt, round, mzComStringC("VARNAME"),
-                                                                        mzComStringC("VLT_3DID"), mzComStringC("PNT,A1"));
+        const mDocClassifyIdInfoC port = findDocClassifyIdInfoByVariable(
+            vlt, round, mzComStringC("VARNAME"), mzComStringC("VLT_3DID"), mzComStringC("PNT,A1"));
         ASSERT_TRUE(port.isIdInfo());
-        EXPECT_EQ(getDocClassifyVarValue(port, mzComStringC("VLT_PIPE_CONNECTOR_NAME"), mzComStringC("?")).toUtf8(),
-                  "A1");
-        EXPECT_FALSE(findDocClassifyIdInfoByVariable(vlt, round, mzComStringC("VARNAME"), mzComStringC("VLT_3DID"),
-                                                     mzComStringC("pnt,a1"))
+        EXPECT_EQ(
+            getDocClassifyVarValue(port, mzComStringC("VLT_PIPE_CONNECTOR_NAME"), mzComStringC("?")).toUtf8(),
+            "A1");
+        EXPECT_FALSE(findDocClassifyIdInfoByVariable(vlt, round, mzComStringC("VARNAME"),
+                                                     mzComStringC("VLT_3DID"), mzComStringC("pnt,a1"))
                          .isIdInfo());
         EXPECT_EQ(getDocClassifyVarValue(port, mzComStringC("MISSING"), mzComStringC("0")).toUtf8(), "0");
         EXPECT_EQ(getDocClassifyVarValue(port, mzComStringC("EMPTY"), mzComStringC("0")).toUtf8(), "");
         EXPECT_EQ(getDocClassifyVarValueById(port, mzComStringC("N"), mzComStringC("0")).toUtf8(), "PNT,A1");
-        EXPECT_TRUE(mDocClassifyVarInfoC::isVarInfo(findDocClassifyVarInfoByName(port, mzComStringC("VLT_3DID"))));
+        EXPECT_TRUE(
+            mDocClassifyVarInfoC::isVarInfo(findDocClassifyVarInfoByName(port, mzComStringC("VLT_3DID"))));
     }
     // A string that is not a list's text gives an empty list.
     EXPECT_EQ(mDocClassifyListC::fromClassificationInfo(Doc("CLASSIFICATIONINFO{\"{{\"}")).getInfoCount(), 0);
