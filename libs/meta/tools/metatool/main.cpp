@@ -4,7 +4,8 @@
 // (needs -o). On 3D documents: renumber first; classify class [classid [instid]] (writes the
 // classified annotations, one line each, instead of the document). On a pool of runtime classes:
 // instantiate class (writes the instance instead of the pool). On parametric documents: unitbase u,
-// scale f, transform m0 .. m15, pdoc (writes a report instead of the document).
+// scale f, transform m0 .. m15, pdoc (writes a report instead of the document), classify-doc instance,
+// annotation-class n and translations (each writes its text instead of the document).
 // Verbs on auxiliary documents (option pages, names, attachments, shell documents, ini data): see
 // verbs_auxiliary.h.
 // A file that cannot be read or an operation that does not apply gives one line naming the file and
@@ -209,7 +210,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: metatool <show|scale|transform|unitbase|update|filter|merge-centre-lines|png|"
                  "renumber|classify|instantiate|option|merge-pages|name|attachment save|attachment convert|"
-                 "expand-name|ini|pdoc> in.mtt [args] [-o out]\n");
+                 "expand-name|ini|pdoc|classify-doc|annotation-class|translations> in.mtt [args] [-o out]\n");
     return 2;
 }
 
