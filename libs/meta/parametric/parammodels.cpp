@@ -2,6 +2,10 @@
 #include "libs/meta/parametric/paramclassify.h"
 #include "libs/meta/parametric/paramlists.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace {
 
 using param_detail::FirstInList;
@@ -202,30 +206,81 @@ m3dParamModelInstanceC::getClassificationEntryInstanceByName(const mzComStringC&
     return getClassificationEntryInstanceById(getDocument().getClassificationByName(classification), classId);
 }
 
+namespace {
+
+// The children of a collection in number order, walked once along their links: the lists resolve
+// their numbers here instead of searching the collection from its first child for every element.
+class CollectionIndexC {
+public:
+    CollectionIndexC(const m3dParamDocumentC& document, const char* key) {
+        document.findEntity(key, [this](metaTreePtrT node) {
+            nodes_.push_back(node);
+            return false;
+        });
+    }
+    metaTreePtrT at(int32_t number) const {
+        return number >= 0 && number < static_cast<int32_t>(nodes_.size())
+                   ? nodes_[static_cast<size_t>(number)]
+                   : nullptr;
+    }
+
+private:
+    std::vector<metaTreePtrT> nodes_;
+};
+
+// A new last child named key holding the text, made in three store calls; the list is new, so no
+// member of that key is there to be replaced.
+void AppendText(metaTreeApi* api, metaTreePtrT parent, const char16_t* key, const mzComStringC& text) {
+    metaTreePtrT child = nullptr, value = nullptr;
+    const std::u16string wide = text.toStdWString();
+    if (api->createNamedChild(parent, key, static_cast<int32_t>(std::u16string_view(key).size()), -1,
+                              &child) != metaOk ||
+        !child)
+        return;
+    if (api->createStringNode(wide.data(), static_cast<int32_t>(wide.size()), &value) != metaOk || !value)
+        return;
+    api->appendChain(child, value);
+}
+
+} // namespace
+
 mDocClassifyListC m3dParamModelInstanceC::getDocClassifyList() const {
     mDocClassifyListC list = mDocClassifyListC::createDetached(1);
-    for (int32_t i = 0; i < getClassificationEntryInstanceCount(); ++i) {
-        const m3dParamClassificationEntryInstanceC instance = getClassificationEntryInstance(i);
-        const m3dParamClassificationEntryC entry = instance.getEntry();
-        const mzComStringC systemName = entry.getClassification().getNameValue();
+    const m3dParamDocumentC document = getDocument();
+    // Nothing below writes the document: the collections and the lists are read once.
+    const CollectionIndexC entryInstances(document, "PCLASSENTRYIS"), entries(document, "PCLASSENTRIES"),
+        classifications(document, "PCLASSES"), values(document, "PCLASSVALUES"),
+        valueInstances(document, "PCLASSVALUEIS");
+    const pageMemC<int32_t> held = m3dParamReferencesC(getChild("PCLASSENTRYIREFS"), 0).getValues();
+    metaTreeApi* api = getMetaTreeApi();
+    if (!api || !list.getNode()) return list;
+    int32_t ok = 0;
+    for (int64_t i = 0; i < held.count(); ++i) {
+        const m3dParamClassificationEntryInstanceC instance(entryInstances.at(held[i]), 0);
+        const m3dParamClassificationEntryC entry(entries.at(instance.getReference("PCLASSENTRYREF", ok)), 0);
+        const m3dParamClassificationC classification(classifications.at(entry.getReference("PCLASSREF", ok)),
+                                                     0);
+        const mzComStringC systemName = classification.getNameValue();
         mDocClassifyInfoC info = list.findByName(systemName);
         if (!info.getNode()) {
             info = list.addInfo();
             info.setNameValue(systemName);
         }
         const mDocClassifyIdInfoC membership = info.getIdList().addIdInfo();
-        int32_t ok = 0;
         membership.setClassId(entry.getClassId(ok));
         membership.setInstId(instance.getInstanceId(ok));
         const mDocClassifyVarListC variables = membership.getVarList();
-        for (int32_t k = 0; k < instance.getValueInstanceCount(); ++k) {
-            const m3dParamClassificationValueInstanceC valueInstance = instance.getValueInstance(k);
-            const m3dParamClassificationValueC value = valueInstance.getValue();
+        const pageMemC<int32_t> held2 =
+            m3dParamReferencesC(instance.getChild("PCLASSVALUEIREFS"), 0).getValues();
+        for (int64_t k = 0; k < held2.count(); ++k) {
+            const m3dParamClassificationValueInstanceC valueInstance(valueInstances.at(held2[k]), 0);
+            const m3dParamClassificationValueC value(
+                values.at(valueInstance.getReference("PCLASSVALUEREF", ok)), 0);
             const mDocClassifyVarInfoC variable = variables.addVarInfo();
-            variable.setVarId(value.getValueId(ok));
-            variable.setVarName(value.getValueName(ok));
-            variable.setValue(valueInstance.getValueText(ok));
-            variable.setUnit(valueInstance.getUnit(ok));
+            AppendText(api, variable.getNode(), u"VARID", value.getValueId(ok));
+            AppendText(api, variable.getNode(), u"VARNAME", value.getValueName(ok));
+            AppendText(api, variable.getNode(), u"VALUE", valueInstance.getValueText(ok));
+            AppendText(api, variable.getNode(), u"UNIT", valueInstance.getUnit(ok));
         }
     }
     return list;
