@@ -71,6 +71,8 @@ Object_::~Object_() {
 void Object_::Dispose() {
     // 1.
     FreeAligned(extraMatrices);
+    FreeNamedEntryArray(namedEntries, namedEntryCount);
+    FreeAligned(namedEntryMatrices);
     for (D3DXMATRIX* m : {world, inverseWorld, scaleMatrix, cloneMatrix, inverseScale, ownerMatrix})
         FreeAligned(m);
     // 2.
@@ -148,6 +150,28 @@ void Object_::CopyExtraMatrices(const D3DXMATRIX* matrices, UINT count) {
     FreeAligned(extraMatrices);
     extraMatrices = copy;
     extraMatrixCount = copy ? count : 0;
+}
+
+void Object_::SetNamedEntries(const PolygonWithHoles* entries, const D3DXMATRIX* matrices, UINT count) {
+    // Copied before the old entries go, so entries taken from this object stay readable.
+    PolygonWithHoles* records = nullptr;
+    D3DXMATRIX* block = nullptr;
+    if (count && entries) {
+        records = CopyNamedEntryArray(entries, count);
+        if (matrices) {
+            block = static_cast<D3DXMATRIX*>(AllocAlignedMatrices(count));
+            if (!block) {
+                FreeNamedEntryArray(records, count);
+                throw std::bad_alloc();
+            }
+            std::memcpy(static_cast<void*>(block), matrices, sizeof(D3DXMATRIX) * count);
+        }
+    }
+    FreeNamedEntryArray(namedEntries, namedEntryCount);
+    FreeAligned(namedEntryMatrices);
+    namedEntries = records;
+    namedEntryMatrices = block;
+    namedEntryCount = records ? count : 0;
 }
 
 void Object_::SetDisplayValue(float value) {

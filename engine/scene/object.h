@@ -8,6 +8,7 @@
 
 #include "engine/scene/model.h"
 #include "engine/scene/object_state.h"
+#include "engine/scene/polygon_with_holes.h"
 
 #include <vector>
 
@@ -98,6 +99,9 @@ public:
     size_t RestorePartOverrides(PartOverrideList list);
     PartOverrides& Overrides(PartOverrideList list) { return overrides[static_cast<int>(list)]; }
     void CopyExtraMatrices(const D3DXMATRIX* matrices, UINT count);
+    // Drops the previous named entries; keeps deep copies of count entries and their matrices (no
+    // matrices when none are given; nothing for null entries or a count of 0).
+    void SetNamedEntries(const PolygonWithHoles* entries, const D3DXMATRIX* matrices, UINT count);
     void SetDisplayValue(float value);
 
     // --- Materials
@@ -174,6 +178,9 @@ public:
     float animationTime = 0;
     D3DXMATRIX* extraMatrices = nullptr; // aligned block
     UINT extraMatrixCount = 0;
+    PolygonWithHoles* namedEntries = nullptr; // deep copies
+    D3DXMATRIX* namedEntryMatrices = nullptr; // aligned block, one per entry
+    UINT namedEntryCount = 0;
     const AnimationClip* clip = nullptr; // null: the whole time range
     Texture_* lightTexture = nullptr;    // one reference
     int32_t lightTextureValue = -1;

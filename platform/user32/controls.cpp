@@ -2,12 +2,15 @@
 #include "platform/user32/controls.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user32/control_support.h"
 #include "platform/user32/user32.h"
 
 #include <map>
 #include <mutex>
 
 namespace {
+
+using namespace platform::user32::detail;
 
 struct ControlState {
     HFONT font = nullptr;
@@ -43,13 +46,6 @@ DWORD Type(HWND w) {
     return static_cast<DWORD>(GetWindowLongA(w, GWL_STYLE)) & BS_TYPEMASK;
 }
 
-void Notify(HWND w, WORD code) {
-    HWND parent = GetParent(w);
-    if (parent)
-        SendMessageA(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(w)), code),
-                     reinterpret_cast<LPARAM>(w));
-}
-
 // The brush the parent asks for (WM_CTLCOLORBTN / WM_CTLCOLORSTATIC), the button face without one.
 HBRUSH ParentBrush(HWND w, HDC dc, UINT message) {
     HWND parent = GetParent(w);
@@ -57,12 +53,6 @@ HBRUSH ParentBrush(HWND w, HDC dc, UINT message) {
                                                                 reinterpret_cast<LPARAM>(w)))
                         : nullptr;
     return brush ? brush : GetSysColorBrush(COLOR_BTNFACE);
-}
-
-std::string Text(HWND w) {
-    std::string text(static_cast<size_t>(GetWindowTextLengthA(w)) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowTextA(w, text.data(), static_cast<int>(text.size()))));
-    return text;
 }
 
 void Line(HDC dc, int x0, int y0, int x1, int y1) {
@@ -80,7 +70,7 @@ void PaintButton(HWND w, HDC dc) {
     HGDIOBJ oldFont = SelectObject(dc, s.font ? s.font : GetStockObject(SYSTEM_FONT));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-    const std::string text = Text(w);
+    const std::string text = WindowText(w);
     const bool push =
         type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_PUSHBOX || type == BS_USERBUTTON;
     if (type == BS_OWNERDRAW) {
@@ -222,7 +212,7 @@ void Clicked(HWND w) {
         SendMessageA(w, BM_SETCHECK, BST_CHECKED, 0);
     }
     InvalidateRect(w, nullptr, FALSE);
-    Notify(w, BN_CLICKED);
+    NotifyParent(w, BN_CLICKED);
 }
 
 void SetPushed(HWND w, bool pushed) {
@@ -234,6 +224,7 @@ void SetPushed(HWND w, bool pushed) {
 // What every control here answers alike: its font, text and enabled changes that repaint it, and
 // painting whole in WM_PAINT and WM_PRINTCLIENT.
 LRESULT CommonMessage(HWND w, UINT message, WPARAM wParam, LPARAM lParam, void (*paint)(HWND, HDC)) {
+    if (LRESULT painted = 0; PaintMessage(w, message, wParam, paint, &painted)) return painted;
     switch (message) {
     case WM_SETFONT:
         Change(w, [&](ControlState& s) { s.font = reinterpret_cast<HFONT>(wParam); });
@@ -247,18 +238,6 @@ LRESULT CommonMessage(HWND w, UINT message, WPARAM wParam, LPARAM lParam, void (
         InvalidateRect(w, nullptr, TRUE);
         return r;
     }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(w, &ps);
-        paint(w, dc);
-        EndPaint(w, &ps);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        paint(w, reinterpret_cast<HDC>(wParam));
-        return 0;
     case WM_NCDESTROY:
         Forget(w);
         return DefWindowProcA(w, message, wParam, lParam);
@@ -290,6 +269,10 @@ LRESULT ButtonProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             return DLGC_BUTTON;
         }
+    case WM_NCHITTEST:
+        // A group box lies over the controls of its group: the mouse goes through it to them.
+        if (Type(w) == BS_GROUPBOX) return HTTRANSPARENT;
+        return DefWindowProcA(w, message, wParam, lParam);
     case BM_GETCHECK:
         return static_cast<LRESULT>(Get(w).check);
     case BM_SETCHECK: {
@@ -368,7 +351,7 @@ LRESULT ButtonProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_KILLFOCUS) SetPushed(w, false);
         InvalidateRect(w, nullptr, FALSE);
         if (GetWindowLongA(w, GWL_STYLE) & BS_NOTIFY)
-            Notify(w, message == WM_SETFOCUS ? BN_SETFOCUS : BN_KILLFOCUS);
+            NotifyParent(w, message == WM_SETFOCUS ? BN_SETFOCUS : BN_KILLFOCUS);
         return 0;
     default:
         return CommonMessage(w, message, wParam, lParam, PaintButton);
@@ -431,7 +414,7 @@ void PaintStatic(HWND w, HDC dc) {
         format |= DT_SINGLELINE;
     if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
     if (style & SS_CENTERIMAGE) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
-    const std::string text = Text(w);
+    const std::string text = WindowText(w);
     DrawTextA(dc, text.c_str(), -1, &rc, format);
     SelectObject(dc, oldFont);
     if (style & SS_SUNKEN) {

@@ -1,4 +1,5 @@
 // The default window procedure.
+#include "platform/user32/controls.h"
 #include "platform/user32/window_table.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     if (handled) return r;
     r = DefaultNonClientMessage(window, message, wParam, lParam, &handled);
     if (handled) return r;
+    if (platform::user32::detail::WindowScrollBarTrackMessage(window, message, lParam)) return 0;
     switch (message) {
     case WM_NCCREATE:
         return TRUE;

@@ -1,6 +1,7 @@
 // The dialog manager: dialogs made from templates, their modal loops and keyboard navigation.
 #include "platform/gdi/font.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user32/controls.h"
 #include "platform/user32/dialog_template.h"
 #include "platform/user32/seams.h"
 #include "platform/user32/user32.h"
@@ -11,6 +12,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -115,6 +117,8 @@ void UpdateDefaultButton(HWND dialog, HWND focus) {
 void FocusControl(HWND dialog, HWND control) {
     if (!control) return;
     SetFocus(control);
+    // An edit the dialog manager focuses shows its whole text selected, ready to be typed over.
+    if (DlgCode(control, nullptr) & DLGC_HASSETSEL) SendMessageA(control, EM_SETSEL, 0, -1);
     UpdateDefaultButton(dialog, control);
 }
 
@@ -190,13 +194,8 @@ const char* ClassOf(const platform::user32::TemplateName& name, std::string* sto
     return storage->c_str();
 }
 
-HWND CreateFromTemplate(HINSTANCE instance, const uint8_t* bytes, size_t size, HWND owner, DLGPROC proc,
-                        LPARAM initParam, bool modal) {
-    platform::user32::DialogTemplate t;
-    if (!platform::user32::ReadDialogTemplate(bytes, size, &t)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
+HWND CreateFromParsed(HINSTANCE instance, const platform::user32::DialogTemplate& t, HWND owner, DLGPROC proc,
+                      LPARAM initParam, bool modal) {
     DialogState state;
     state.modal = modal;
     if ((t.style & DS_SETFONT) && t.hasFont) {
@@ -314,6 +313,16 @@ HWND CreateFromTemplate(HINSTANCE instance, const uint8_t* bytes, size_t size, H
     return IsWindow(dialog) ? dialog : nullptr;
 }
 
+HWND CreateFromTemplate(HINSTANCE instance, const uint8_t* bytes, size_t size, HWND owner, DLGPROC proc,
+                        LPARAM initParam, bool modal) {
+    platform::user32::DialogTemplate t;
+    if (!platform::user32::ReadDialogTemplate(bytes, size, &t)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return CreateFromParsed(instance, t, owner, proc, initParam, modal);
+}
+
 const uint8_t* TemplateBytes(HINSTANCE instance, LPCSTR name, size_t* size) {
     HRSRC r = FindResourceA(instance, name, RT_DIALOG);
     if (!r) return nullptr;
@@ -329,22 +338,28 @@ size_t IndirectSize(const void* p) {
     return kUnknownTemplateBound;
 }
 
-INT_PTR RunModal(HWND dialog, HWND owner) {
+INT_PTR RunModal(HWND dialog, HWND owner, int kind = MSGF_DIALOGBOX,
+                 const std::function<INT_PTR()>& whenIdle = nullptr) {
     if (!dialog) return -1;
     HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
     const bool disabled = top && IsWindowEnabled(top);
     if (disabled) EnableWindow(top, FALSE);
     t_modal.push_back(dialog);
     ShowWindow(dialog, SW_SHOWNORMAL);
-    platform::user32::NotifyModalLoop({MSGF_DIALOGBOX, dialog});
+    platform::user32::NotifyModalLoop({kind, dialog});
     const bool idleMessages = !(GetWindowLongA(dialog, GWL_STYLE) & DS_NOIDLEMSG);
     auto ended = [&] {
         return !IsWindow(dialog) || WithState(dialog, [](DialogState& s) { return s.ended; });
     };
     while (!ended()) {
         MSG msg;
+        if (whenIdle && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            // Nothing the script did ended the loop: the answer it would otherwise wait for.
+            EndDialog(dialog, whenIdle());
+            continue;
+        }
         if (idleMessages && top && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
-            SendMessageA(top, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(dialog));
+            SendMessageA(top, WM_ENTERIDLE, kind, reinterpret_cast<LPARAM>(dialog));
         if (!GetMessageA(&msg, nullptr, 0, 0)) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
@@ -367,6 +382,13 @@ INT_PTR RunModal(HWND dialog, HWND owner) {
 } // namespace
 
 namespace platform::user32 {
+namespace detail {
+INT_PTR ModalDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc,
+                                LPARAM param, int kind, const std::function<INT_PTR()>& whenIdle) {
+    return RunModal(CreateFromParsed(instance, t, owner, proc, param, true), owner, kind, whenIdle);
+}
+} // namespace detail
+
 bool PreTranslateModal(MSG* msg) {
     if (t_modal.empty() || !IsWindow(t_modal.back())) return false;
     return IsDialogMessageA(t_modal.back(), msg) != FALSE;

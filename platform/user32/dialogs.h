@@ -6,6 +6,7 @@
 // GW_CHILD and GW_HWNDNEXT walk them as the tab order does.
 #pragma once
 
+#include "platform/user32/standard_controls.h"
 #include "platform/win32/message_box.h"
 
 using DLGPROC = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,6 @@
 // Non-client areas: their sizes (WM_NCCALCSIZE), hit testing (WM_NCHITTEST), drawing (WM_NCPAINT,
 // WM_NCACTIVATE) in Windows' classic look, and the clicks on caption buttons and the menu bar.
+#include "platform/user32/controls.h"
 #include "platform/user32/window_table.h"
 
 #include <algorithm>
@@ -113,39 +114,6 @@ void CaptionButton(HDC dc, RECT r, int glyph) {
     DeleteObject(pen);
 }
 
-void Arrow(HDC dc, RECT r, bool vertical, bool forward) {
-    if (Empty(r)) return;
-    DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
-    const LONG cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
-    HGDIOBJ old = SelectObject(dc, pen);
-    for (int i = 0; i < 4; ++i) {
-        const int s = forward ? i : 3 - i;
-        if (vertical) {
-            MoveToEx(dc, cx - s, cy - 2 + i, nullptr);
-            LineTo(dc, cx + s + 1, cy - 2 + i);
-        } else {
-            MoveToEx(dc, cx - 2 + i, cy - s, nullptr);
-            LineTo(dc, cx - 2 + i, cy + s + 1);
-        }
-    }
-    SelectObject(dc, old);
-    DeleteObject(pen);
-}
-
-void ScrollBar(HDC dc, const RECT& r, bool vertical) {
-    if (Empty(r)) return;
-    Fill(dc, r, COLOR_SCROLLBAR);
-    const int size = vertical ? r.right - r.left : r.bottom - r.top;
-    if (vertical) {
-        Arrow(dc, {r.left, r.top, r.right, r.top + size}, true, false);
-        Arrow(dc, {r.left, r.bottom - size, r.right, r.bottom}, true, true);
-    } else {
-        Arrow(dc, {r.left, r.top, r.left + size, r.bottom}, false, false);
-        Arrow(dc, {r.right - size, r.top, r.right, r.bottom}, false, true);
-    }
-}
-
 HFONT CaptionFont() {
     static HFONT font = [] {
         NONCLIENTMETRICSA m{};
@@ -224,8 +192,8 @@ void PaintNonClient(HWND window, HDC dc) {
         CaptionButton(dc, l.minimize, 2);
     }
     if (!Empty(l.menu)) DrawMenuBarInto(window, dc, l.menu);
-    ScrollBar(dc, l.vscroll, true);
-    ScrollBar(dc, l.hscroll, false);
+    if (!Empty(l.vscroll)) PaintWindowScrollBar(window, dc, l.vscroll, true);
+    if (!Empty(l.hscroll)) PaintWindowScrollBar(window, dc, l.hscroll, false);
     if (!Empty(l.vscroll) && !Empty(l.hscroll))
         Fill(dc, {l.vscroll.left, l.hscroll.top, l.vscroll.right, l.hscroll.bottom}, COLOR_3DFACE);
     if (l.exStyle & WS_EX_CLIENTEDGE) {
@@ -342,6 +310,14 @@ LRESULT DefaultNonClientMessage(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_NCLBUTTONDOWN:
         if (wParam == static_cast<WPARAM>(HTMENU))
             MenuBarClick(window, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL)) {
+            const Layout l = LayoutOf(window);
+            RECT wr;
+            GetWindowRect(window, &wr);
+            const POINT p{GET_X_LPARAM(lParam) - wr.left, GET_Y_LPARAM(lParam) - wr.top};
+            const bool vertical = wParam == static_cast<WPARAM>(HTVSCROLL);
+            WindowScrollBarClick(window, vertical ? l.vscroll : l.hscroll, vertical, p);
+        }
         return 0;
     case WM_NCLBUTTONUP:
         switch (static_cast<LRESULT>(wParam)) {

@@ -355,6 +355,10 @@ void PresenterWindowChanged(HWND window) {
     if (Presenter* p = Current()) p->Changed(window);
 }
 
+bool PresenterShowing() {
+    return Current() != nullptr;
+}
+
 } // namespace platform::user32::detail
 
 namespace platform::user32 {

@@ -204,6 +204,7 @@ void DestroyMenuOfWindow(HMENU menu);
 
 // --- Presenter
 void PresenterWindowChanged(HWND window); // top-level shown, moved, hidden, destroyed or painted
+bool PresenterShowing();                  // a display shows the windows: a person answers them
 
 // Monitors, in layout order.
 std::vector<MonitorConfig> MonitorLayout();

@@ -84,7 +84,11 @@ LRESULT SystemClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// Message boxes are dialogs wherever the window system is linked in.
+const bool g_messageBoxInstalled = (platform::user32::detail::InstallMessageBox(), true);
+
 void RegisterSystemClasses(Tables& t) {
+    (void)g_messageBoxInstalled;
     // The standard controls' classes exist from the start; those not built yet run DefWindowProcA.
     static const char* const kNames[] = {"Button",
                                          "Static",
@@ -114,6 +118,11 @@ void RegisterSystemClasses(Tables& t) {
         const std::string_view n = name;
         if (n == "Button") c->info.lpfnWndProc = platform::user32::ButtonProc;
         if (n == "Static") c->info.lpfnWndProc = platform::user32::StaticProc;
+        if (n == "Edit") c->info.lpfnWndProc = platform::user32::EditProc;
+        if (n == "ListBox") c->info.lpfnWndProc = platform::user32::ListBoxProc;
+        if (n == "ComboBox") c->info.lpfnWndProc = platform::user32::ComboBoxProc;
+        if (n == "ComboLBox") c->info.lpfnWndProc = platform::user32::ComboListProc;
+        if (n == "ScrollBar") c->info.lpfnWndProc = platform::user32::ScrollBarProc;
         if (n == "#32770") {
             c->info.lpfnWndProc = DefDlgProcA;
             c->info.cbWndExtra = DLGWINDOWEXTRA;
@@ -423,6 +432,7 @@ void Destroy(HWND handle) {
         if (Window* w = Find(handle); w && !(w->style & WS_CHILD)) menu = w->menu;
     }
     SendNcDestroy(handle);
+    platform::user32::detail::ForgetScrollBars(handle);
     if (menu) DestroyMenuOfWindow(menu);
     PresenterWindowChanged(handle);
 }

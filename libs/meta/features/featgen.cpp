@@ -2,19 +2,35 @@
 #include "libs/meta/features/featgen.h"
 
 #include "libs/TviaMetaApi/metaread/metawalk.h"
+#include "libs/meta/features/body.h"
+#include "libs/meta/features/features_detail.h"
+#include "libs/meta/features/pattern.h"
+#include "libs/meta/features/plane.h"
 #include "libs/meta/m3d/annotationsets.h"
 
 #include <vector>
 
 namespace {
 
+// The registrations of "m3dFeatGenC" live with its dispatching bodies, which every program that
+// dispatches links.
+template <class T> using featureRegistration = metaClassRegistrationT<m3dFeatGenC, T>;
+const featureRegistration<m3dFeatBaseC> registerBase;
+const featureRegistration<m3dFeatCutC> registerCut;
+const featureRegistration<m3dFeatPatternC> registerPattern;
+const featureRegistration<m3dPlaneC> registerPlane;
+const featureRegistration<m3dSketchC> registerSketch;
+
 // The interface object whose renameReference is running for the class part of a feature's count: a
 // class that keeps the base body has no references of its own, and its history is walked by the
 // caller.
 thread_local m3dFeatGenC* t_classRename = nullptr;
 
+} // namespace
+
 // What the feature's class replaces itself (0 when none serves the tag).
-uint32_t ClassRename(m3dFeatGenC& feature, const mzComStringC& oldName, const mzComStringC& newName) {
+uint32_t features_detail::classRenameReference(m3dFeatGenC& feature, const mzComStringC& oldName,
+                                               const mzComStringC& newName) {
     uint32_t count = 0;
     metaForwardByTag(feature, [&](m3dFeatGenC& f) {
         m3dFeatGenC* const saved = t_classRename;
@@ -28,6 +44,8 @@ uint32_t ClassRename(m3dFeatGenC& feature, const mzComStringC& oldName, const mz
     return count;
 }
 
+namespace {
+using features_detail::classRenameReference;
 } // namespace
 
 int32_t m3dFeatGenC::scale(double factor) {
@@ -66,7 +84,7 @@ uint32_t m3dFeatGenC::collectReferences(pageMemC<mzComStringC>& references) {
 
 uint32_t m3dFeatGenC::renameReference(const mzComStringC& oldName, const mzComStringC& newName) {
     if (this == t_classRename) return 0;
-    uint32_t count = ClassRename(*this, oldName, newName);
+    uint32_t count = classRenameReference(*this, oldName, newName);
     if (hasHistory()) {
         m3dFeatureBaseCollectionC history;
         count += getHistory(history).renameReferenceAll(oldName, newName);
@@ -144,26 +162,13 @@ uint32_t m3dFeatureBaseCollectionC::renameReferenceAll(const mzComStringC& oldNa
                                                        const mzComStringC& newName) const {
     metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
     if (!api) return 0;
-    // Each feature's class part, then the features of its history, nested histories included: one
-    // stack of the next feature to visit per open collection, so histories of any depth are walked
-    // without recursion.
+    // Each feature's class part, then the features of its history, nested histories included.
     uint32_t count = 0;
-    std::vector<metaTreePtrT> next{meta_detail::firstChild(api, getNode())};
-    while (!next.empty()) {
-        metaTreePtrT node = next.back();
-        if (!node) {
-            next.pop_back();
-            continue;
-        }
+    features_detail::walkFeatures(api, getNode(), [&](metaTreePtrT node) {
         m3dFeatGenC feature(node, 0);
-        count += ClassRename(feature, oldName, newName);
-        next.back() = meta_detail::nextSibling(api, node);
-        if (feature.hasHistory()) {
-            m3dFeatureBaseCollectionC history;
-            feature.getHistory(history);
-            if (history.getNode()) next.push_back(meta_detail::firstChild(api, history.getNode()));
-        }
-    }
+        count += classRenameReference(feature, oldName, newName);
+        return false;
+    });
     return count;
 }
 

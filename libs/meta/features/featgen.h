@@ -13,6 +13,8 @@
 
 class m3dFeatureBaseCollectionC;
 class m3dAnnotationSetThreadC;
+class m3dFeatPatternC;
+class m3dSketchC;
 
 class m3dFeatGenC : public m3dGeomOpBaseC {
 public:
@@ -61,6 +63,32 @@ public:
     void setVec3d(double x, double y, double z) const;
     bool hasCenterLine() const { return hasChild("CENTER") != 0; }
     bool hasFacePlacement() const { return hasChild("FACE") != 0; }
+    bool isDrilling() const { return isNamed("DRILLING") != 0; }
+
+    // The USED name looked up with findFeature in the collection (or the owner collection), as a
+    // sketch; without node when none has that name.
+    m3dSketchC findUsedSketch(const m3dFeatureBaseCollectionC& collection) const;
+    m3dSketchC getUsedSketch() const;
+    // The first pattern of the owner collection whose base feature has this feature's NAME.
+    m3dFeatPatternC findPattern() const;
+
+    // Body feature members: TYP "EXTRUDE" / "ROTATE", the draft angle EXTDFTANGLE.
+    bool isExtrude() const;
+    bool isRotate() const;
+    void setExtrude() const { setType("EXTRUDE"); }
+    void setRotate() const { setType("ROTATE"); }
+    bool hasType() const { return hasChild("TYP") != 0; }
+    bool hasDraftAngle() const { return hasChild("EXTDFTANGLE") != 0; }
+    double getDraftAngle() const;
+    // PARAM[1], PARAM[2] := (1, 0) for mode 1, (0, 1) for mode 2, else (0, 0); PARAM[0] kept.
+    void setDirectionMode(int32_t mode) const;
+
+    // Puts the copies of the history, renamed with "_ALT_" + NAME, in this feature's place; 0 (nothing
+    // changed) when the feature has no history.
+    int32_t replaceWithAlternateHistory();
+    // replaceWithAlternateHistory when the draft angle is at least 1e-12 in size and there is a
+    // history; 1 when it replaced the feature.
+    int32_t replaceDraftedWithHistory();
 
     static metaNodeLookupS<m3dFeatGenC> interfaceForNode(metaTreePtrT node) {
         return metaLookupClassT<m3dFeatGenC>::interfaceForNode(node);
@@ -81,7 +109,50 @@ public:
     // The sum of every child's renameReference (their histories included).
     uint32_t renameReferenceAll(const mzComStringC& oldName, const mzComStringC& newName) const;
     m3dFeatGenC getItem(int32_t index) const { return element(index); }
+
+    // The first feature named name, depth first: a feature before its history, a history before the
+    // following siblings; without node when none is.
+    m3dFeatGenC findFeature(const mzComStringC& name) const;
+    // The feature findFeature finds gets the new name, every reference below this collection follows,
+    // and so do the exclusion lists of the part above; false (nothing changed) when none is named old.
+    bool renameFeature(const mzComStringC& oldName, const mzComStringC& newName) const;
+    // Every child is renamed to NAME + suffix, the child itself (not the first of its name), and the
+    // references below this collection and the part's exclusion lists follow; false when empty.
+    bool appendNameSuffix(const mzComStringC& suffix) const;
+    // The NAME of every child once per reference of it to name, in child order.
+    pageMemC<mzComStringC> findReferencingFeatures(const mzComStringC& name) const;
+    // BASE and CUT children exchange their tags; other children with a history do so inside it.
+    void swapBaseAndCut() const;
 };
+
+class m3dPartC;
+
+// A part's ITEMS.
+class m3dPartItemsC : public m3dFeatureBaseCollectionC {
+public:
+    META_VIEW_CONSTRUCTORS(m3dPartItemsC, m3dFeatureBaseCollectionC)
+    ~m3dPartItemsC() override = default;
+    static mzComStringC tag() { return mzComStringC("ITEMS"); }
+
+    // The first child whose node name is key; nothing is created.
+    m3dFeatGenC findItem(const mzComStringC& key) const;
+    // The feature's node (a copy when copy is set) in front of before, else behind after, else at the
+    // end; a view on the inserted node (without node when the feature has none).
+    m3dFeatGenC insertItem(const m3dFeatGenC& feature, int32_t copy, metaTreePtrT before,
+                           metaTreePtrT after) const;
+    // resolveIntoItems of the items whose tag is listed (mode 0) or not listed (mode 1); 0 as soon as
+    // one answers 0, else 1. An item is resolved once, also when the walk starts again after a change.
+    int32_t resolveItems(int32_t mode, const pageMemC<mzComStringC>& tags) const;
+    // The drafted extrusions with a history replaced by their history; true.
+    bool resolveSketchPlacements() const;
+    // The axis records of every item; the number appended.
+    uint32_t collectItemRecords(pageMemC<axisRecordS>& records) const;
+    m3dPartC getPart() const;
+};
+
+// The tags the part builder hands to resolveItems: "SKETCH", "PLANE", "BASE", "CUT", "FEATPATTERN",
+// "SWEEP", "DRILLING", "HISTORY", "BLEND".
+pageMemC<mzComStringC> builderResolveTags();
 
 class m3dFeatAlternateHistoryC : public m3dFeatureBaseCollectionC {
 public:

@@ -1,4 +1,5 @@
 // The dispatched bodies of mBaseShape2dC, the shape list and the registrations of the shape classes.
+#include "libs/meta/features/sketch/sketch.h"
 #include "libs/meta/m2d/drawshapes.h"
 #include "libs/meta/m2d/m2d_detail.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 // The shape classes register in this source, the one every user of mBaseShape2dC links.
 const metaClassRegistrationT<mBaseShape2dC, mBaseArc2dC> registerArc;
+const metaClassRegistrationT<mBaseShape2dC, m3dCenterLineC> registerCenterLine;
 const metaClassRegistrationT<mBaseShape2dC, mBaseCircle2dC> registerCircle;
 const metaClassRegistrationT<mBaseShape2dC, mBaseEllipse2dC> registerEllipse;
 const metaClassRegistrationT<mBaseShape2dC, mBaseEllipseArc2dC> registerEllipseArc;

@@ -66,13 +66,36 @@ public:
     int32_t transform(const matrixC4x4<double>& m) override { return getThreadSpecification().transform(m); }
 };
 
-// A cosmetic sketch: a 2D drawing placed by MAT in a plane of the part. Its geometric operations come
-// with the sketch model; until then they are the dispatching bodies of the base.
+class m3dCosShapesC;
+class m3dCenterLineC;
+
+// A cosmetic sketch: a 2D drawing (COSSHAPES, an optional CENTER line) placed by MAT in a plane of the
+// part. Its bodies live with the sketch model (features/sketch/).
 class m3dAnnotationCosSketchC : public m3dAnnotationC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAnnotationCosSketchC, m3dAnnotationC)
     ~m3dAnnotationCosSketchC() override = default;
     static mzComStringC tag() { return mzComStringC("ANNOTATIONCOSSKETCH"); }
+
+    // COSSHAPES and CENTER (created when missing); the test creates nothing.
+    m3dCosShapesC getCosShapes() const;
+    m3dCenterLineC getCenterLine() const;
+    bool hasCenterLine() const { return hasChild("CENTER") != 0; }
+    // CENTER's end points (created when missing); the line's getEndPoints.
+    int32_t getCenterLineEndPoints(vectorC2d<double>& start, vectorC2d<double>& end) const;
+    // MAT's translation, the shapes and the centre line times the factor; 1.
+    int32_t scale(double factor) override;
+    // MAT := MAT x m; a mirroring result keeps a positive axis determinant (Y row negated) and the
+    // shapes and centre line are mirrored in the plane (y := -y), so every point lands where m takes
+    // it; 1.
+    int32_t transform(const matrixC4x4<double>& m) override;
+};
+
+// The record in which a document hands out its collected cosmetic sketches.
+class m3dCosSketchRetC : public m3dAnnotationCosSketchC {
+public:
+    META_VIEW_CONSTRUCTORS(m3dCosSketchRetC, m3dAnnotationCosSketchC)
+    ~m3dCosSketchRetC() override = default;
 };
 
 // ---------------------------------------------------------------------------------------------------

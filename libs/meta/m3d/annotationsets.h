@@ -38,9 +38,19 @@ M3D_ANNOTATION_SET(m3dAnnotationSetFaceC, "ANNOTATIONSETFACE")
 M3D_ANNOTATION_SET(m3dAnnotationSetEdgeC, "ANNOTATIONSETEDGE")
 M3D_ANNOTATION_SET(m3dAnnotationSetPointC, "ANNOTATIONSETPOINT")
 M3D_ANNOTATION_SET(m3dAnnotationSetCustomDimC, "ANNOTATIONSETCUSTOMDIM")
-// Only the children named ANNOTATIONCOSSKETCH.
-M3D_ANNOTATION_SET(m3dAnnotationSetCosmeticDrawsC, "ANNOTATIONSETCOSDRAWS")
 #undef M3D_ANNOTATION_SET
+
+// Only the children named ANNOTATIONCOSSKETCH.
+class m3dAnnotationSetCosmeticDrawsC : public m3dAnnotationSetC {
+public:
+    META_VIEW_CONSTRUCTORS(m3dAnnotationSetCosmeticDrawsC, m3dAnnotationSetC)
+    ~m3dAnnotationSetCosmeticDrawsC() override = default;
+    static mzComStringC tag() { return mzComStringC("ANNOTATIONSETCOSDRAWS"); }
+    int32_t scale(double factor) override;
+    int32_t transform(const matrixC4x4<double>& m) override;
+    // One cosmetic sketch view for each element of the set, in order (features/sketch/).
+    pageMemC<m3dAnnotationCosSketchC> collectCosmeticSketches() const;
+};
 
 class m3dAnnotationSetsC : public metaObjListObjectCommonBaseTemplateC<m3dAnnotationSetC>,
                            public m3dGeomOpBaseC {

@@ -13,6 +13,8 @@
 #include "libs/meta/m3d/itemrecord.h"
 
 class m3dConnectionsC;
+class m3dPartDetailLevelC;
+class m3dPartItemsC;
 
 class m3dDocAttrC : public m3dBaseObjC, public mDocumentAttrC {
 public:
@@ -83,6 +85,9 @@ public:
     static mzComStringC tag() { return mzComStringC("PART"); }
     // DOCNR (created when missing); 0 with ok 0 when it holds no number.
     int32_t getDocNr(int32_t& ok) const;
+    // ITEMS and PARTLOD (created when missing); with the feature model (features/).
+    m3dPartItemsC getItems() const;
+    m3dPartDetailLevelC getDetailLevel() const;
 };
 
 class m3dAsmC : public m3dDocumentC {

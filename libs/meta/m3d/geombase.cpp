@@ -1,4 +1,7 @@
 // The geometric base bodies, the children walks and the classes of "m3dGeomOpBaseC" registered so far.
+#include "libs/meta/features/body.h"
+#include "libs/meta/features/pattern.h"
+#include "libs/meta/features/plane.h"
 #include "libs/meta/m3d/annotationsets.h"
 #include "libs/meta/m3d/connections.h"
 #include "libs/meta/m3d/document.h"
@@ -38,6 +41,15 @@ const geomRegistration<m3dAnnotationSetThreadC> registerThreadSet;
 const geomRegistration<m3dAnnotationThreadC> registerThreadAnnotation;
 const geomRegistration<m3dAnnotationThreadSpecificationContainerC> registerThreadSpecContainer;
 const geomRegistration<m3dBoundingBoxC> registerBoundingBox;
+const geomRegistration<m3dFeatBaseC> registerBaseFeature;
+const geomRegistration<m3dFeatCutC> registerCutFeature;
+const geomRegistration<m3dFeatPatternC> registerPatternFeature;
+const geomRegistration<m3dFeatPatternBaseFeatC> registerPatternBaseFeature;
+const geomRegistration<m3dFeatPatternSketchC> registerPatternSketch;
+const geomRegistration<m3dPartItemsC> registerPartItems;
+const geomRegistration<m3dPlaneC> registerPlaneFeature;
+const metaClassRegistrationT<m3dGeomOpBaseC, m3dSketchC, m3dFeatGenC> registerSketchFeature;
+const geomRegistration<m3dSketchOnC> registerSketchOn;
 const geomRegistration<m3dConnectionsC> registerConnections;
 const geomRegistration<m3dConnPointC> registerConnPoint;
 const geomRegistration<m3dToolDocumentC> registerToolDocument;

@@ -483,3 +483,63 @@ TEST_F(Objects, MergingObjectsIntoOneWorldSpaceModel) {
     for (Material_* m : {red, green, blue})
         m->Release();
 }
+
+// Named entries are the object's own: the caller frees its records at once, and ASan would see
+// any array the object still shared with them.
+TEST_F(Objects, NamedEntriesAreDeepCopies) {
+    ModelPtr model(Cube());
+    Object_* object = nullptr;
+    ASSERT_EQ(CreateObject(model.get(), &object, nullptr), S_OK);
+    ObjectPtr held(object);
+
+    auto* points = new PolygonPoint[7]{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {1, 1}, {2, 1}, {2, 2}};
+    auto* sizes = new uint32_t[2]{4, 3};
+    auto* edges = new uintptr_t[7]{1, 2, 3, 4, 5, 6, 7};
+    auto* loops = new uintptr_t[2]{42, 43};
+    PolygonWithHoles records[2];
+    records[0].points = points;
+    records[0].loopCount = 2;
+    records[0].loopSizes = sizes;
+    records[0].edgeValues = edges;
+    records[0].loopValues = loops;
+    records[0].userPointer = 9;
+    records[1].userPointer = 10; // no contours
+    D3DXMATRIX matrices[2];
+    D3DXMatrixTranslation(&matrices[0], 1, 2, 3);
+    D3DXMatrixScaling(&matrices[1], 2, 2, 2);
+
+    object->SetNamedEntries(records, matrices, 2);
+    delete[] points;
+    delete[] sizes;
+    delete[] edges;
+    delete[] loops;
+    matrices[0]._41 = 100;
+
+    ASSERT_EQ(object->namedEntryCount, 2u);
+    const PolygonWithHoles& kept = object->namedEntries[0];
+    ASSERT_EQ(kept.loopCount, 2u);
+    EXPECT_EQ(kept.loopSizes[1], 3u);
+    EXPECT_EQ(kept.points[6].x, 2);
+    EXPECT_EQ(kept.points[6].y, 2);
+    EXPECT_EQ(kept.edgeValues[6], 7u);
+    EXPECT_EQ(kept.vertexValues, nullptr);
+    EXPECT_EQ(kept.loopValues[0], 42u);
+    EXPECT_EQ(kept.userPointer, 9u);
+    EXPECT_EQ(object->namedEntries[1].points, nullptr);
+    EXPECT_EQ(object->namedEntries[1].userPointer, 10u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(object->namedEntryMatrices) % 16, 0u);
+    EXPECT_EQ(object->namedEntryMatrices[0]._41, 1.0f);
+    EXPECT_EQ(object->namedEntryMatrices[1]._22, 2.0f);
+
+    // Replacing frees the old copies, also when the new entries are the object's own; a count of
+    // 0 leaves none.
+    object->SetNamedEntries(object->namedEntries, nullptr, 1);
+    ASSERT_EQ(object->namedEntryCount, 1u);
+    EXPECT_EQ(object->namedEntries[0].points[6].y, 2);
+    object->SetNamedEntries(records + 1, nullptr, 1);
+    EXPECT_EQ(object->namedEntryCount, 1u);
+    EXPECT_EQ(object->namedEntryMatrices, nullptr);
+    object->SetNamedEntries(records, matrices, 0);
+    EXPECT_EQ(object->namedEntryCount, 0u);
+    EXPECT_EQ(object->namedEntries, nullptr);
+}

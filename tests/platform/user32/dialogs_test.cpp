@@ -238,6 +238,7 @@ TEST(Dialogs, NestedModalLoopsDisableEachOwnerInTurn) {
 }
 
 TEST(Dialogs, ModelessDialogUnitsDefaultIdAndItemHelpers) {
+    g_drawItems.clear();
     HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_TABS), nullptr, TabsProc, 0);
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(IsWindowVisible(dialog)); // the template has no WS_VISIBLE

@@ -1,6 +1,7 @@
 // The presenter under Xvfb: a top-level window shows as an X window with its pixels, and a click
 // sent through X reaches its window procedure.
 #include "platform/testing/driver/driver.h"
+#include "platform/user32/dialogs.h"
 #include "platform/user32/seams.h"
 #include "platform/user32/user32.h"
 
@@ -133,6 +134,16 @@ TEST(Presenter, AWindowShowsOnTheDisplayAndTakesItsClicks) {
     EXPECT_EQ(a.map_state, IsUnmapped);
     XCloseDisplay(x);
     DestroyWindow(w);
+    platform::user32::SetPresenterDisplay(nullptr);
+}
+
+// A test's message box on a display is still answered by its script or the seam: a person is
+// not there to answer it.
+TEST(Presenter, ATestsMessageBoxOnTheDisplayIsAnsweredForIt) {
+    Xvfb server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    ASSERT_TRUE(platform::user32::SetPresenterDisplay(server.display().c_str()));
+    EXPECT_EQ(MessageBoxA(nullptr, "Shown", "On the display", MB_YESNO | MB_DEFBUTTON2), IDNO);
     platform::user32::SetPresenterDisplay(nullptr);
 }
 

@@ -3,9 +3,12 @@
 // transform m0 .. m8, unitbase u, update mode tags, filter text, merge-centre-lines, png [width]
 // (needs -o). On 3D documents: renumber first; classify class [classid [instid]] (writes the
 // classified annotations, one line each, instead of the document). On a pool of runtime classes:
-// instantiate class (writes the instance instead of the pool). On parametric documents: unitbase u,
-// scale f, transform m0 .. m15, pdoc (writes a report instead of the document), classify-doc instance,
-// annotation-class n and translations (each writes its text instead of the document).
+// instantiate class (writes the instance instead of the pool). On parts: find name (writes the
+// feature), rename old new, merge-loops, circle (writes "NAME cx cy r" or "NAME none" per sketch),
+// alt-history [name] (the item replaced by its history; without a name, the drafted extrusions).
+// On parametric documents: unitbase u, scale f, transform m0 .. m15, pdoc (writes a report instead
+// of the document), classify-doc instance, annotation-class n and translations (each writes its
+// text instead of the document).
 // Verbs on auxiliary documents (option pages, names, attachments, shell documents, ini data): see
 // verbs_auxiliary.h.
 // A file that cannot be read or an operation that does not apply gives one line naming the file and
@@ -16,6 +19,7 @@
 #include "libs/meta/parametric/runtimeclass.h"
 #include "libs/meta/tools/metatool/picture.h"
 #include "libs/meta/tools/metatool/verbs_auxiliary.h"
+#include "libs/meta/tools/metatool/verbs_features.h"
 #include "libs/meta/tools/metatool/verbs_parametric.h"
 #include "platform/catalog/metatree/meta_tree_store.h"
 
@@ -200,6 +204,8 @@ std::optional<std::string> Run(const std::string& verb, metaTreePtrT root,
         const std::string error = metatool::WritePicture(root, temp.string(), width);
         if (!error.empty()) throw Failure{error};
         std::filesystem::rename(temp, out);
+    } else if (std::optional<std::string> written; metatool::RunFeatureVerb(verb, root, args, written)) {
+        return written;
     } else {
         throw Failure{"unknown verb " + verb};
     }
@@ -210,7 +216,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: metatool <show|scale|transform|unitbase|update|filter|merge-centre-lines|png|"
                  "renumber|classify|instantiate|option|merge-pages|name|attachment save|attachment convert|"
-                 "expand-name|ini|pdoc|classify-doc|annotation-class|translations> in.mtt [args] [-o out]\n");
+                 "expand-name|ini|pdoc|find|rename|merge-loops|circle|alt-history|"
+                 "classify-doc|annotation-class|translations> in.mtt [args] [-o out]\n");
     return 2;
 }
 

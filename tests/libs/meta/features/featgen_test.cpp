@@ -15,7 +15,7 @@ using wq5test::ModelTest;
 class FeatGenTest : public ModelTest {};
 
 TEST_F(FeatGenTest, DefaultsOfTheOperations) {
-    for (const char* text : {"FOEFEAT", "CUT", "BASE{HISTORY}", "7"}) {
+    for (const char* text : {"FOEFEAT", "NOFEATURE", "NOFEATURE{HISTORY}", "7"}) {
         SCOPED_TRACE(text);
         metaTreePtrT node = Doc(text);
         const std::string before = Text(node);
@@ -29,7 +29,7 @@ TEST_F(FeatGenTest, DefaultsOfTheOperations) {
         EXPECT_EQ(feature.renameReference(mzComStringC("A"), mzComStringC("B")), 0u);
         EXPECT_FALSE(feature.isParallelTo({0, 0, 1}));
         EXPECT_EQ(records.count() + references.count(), 0);
-        EXPECT_EQ(feature.hasHistory(), std::string(text) == "BASE{HISTORY}");
+        EXPECT_EQ(feature.hasHistory(), std::string(text) == "NOFEATURE{HISTORY}");
         EXPECT_EQ(Text(node), before);
     }
     // getHistory creates the HISTORY it fills the view with.
@@ -52,11 +52,11 @@ TEST_F(FeatGenTest, ScaleAndTransformReachAnnotationsAndHistory) {
     matrixC4x4<double> m;
     m[12] = 1;
     EXPECT_EQ(view.transform(m), 1);
-    // The history's registered children follow; its features come with their classes.
+    // The history's registered children follow, its features through their classes.
     EXPECT_EQ(Text(feature),
               "FOEFEAT{ANNOTATIONSETS{ANNOTATIONSETPOINT{ANNOTATIONPOINT{POINT3D{3.0 2.0 2.0}}}} "
               "HISTORY{ANNOTATIONPOINT{POINT3D{3.0 2.0 2.0}} BASE{ANNOTATIONSETS{ANNOTATIONSETPOINT{"
-              "ANNOTATIONPOINT{POINT3D{1.0 1.0 1.0}}}}}}}");
+              "ANNOTATIONPOINT{POINT3D{3.0 2.0 2.0}}}}}}}");
     // Without either nothing is created.
     metaTreePtrT bare = Doc("SWEEP");
     EXPECT_EQ(m3dFeatGenC(bare, 0).scale(2), 1);

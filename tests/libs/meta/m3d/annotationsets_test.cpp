@@ -35,14 +35,16 @@ TEST_F(AnnotationSetsTest, ScaleAndTransformByKind) {
             "ANNOTATIONSETEDGE ANNOTATIONSETTHREAD ANNOTATIONSETCUSTOMDIM{ANNOCUSTDIMP2P} "
             "SOMESET{ANNOTATIONPOINT{POINT3D{1.0 1.0 1.0}}}}");
     EXPECT_EQ(m3dGeomOpBaseC(sets, 0).scale(2), 1);
-    EXPECT_EQ(Text(sets), "ANNOTATIONSETS{ANNOTATIONSETPOINT{ANNOTATIONPOINT{POINT3D{2.0 2.0 2.0}}} "
-                          // Cosmetic drawings reach only their cosmetic sketches, whose bodies come later.
-                          "ANNOTATIONSETCOSDRAWS{ANNOTATIONPOINT{POINT3D{1.0 1.0 1.0}} ANNOTATIONCOSSKETCH} "
-                          // Sets reach any registered child, whatever the set's kind.
-                          "ANNOTATIONSETFACE{ANNOTATIONEDGE{POINT3D{2.0 2.0 2.0}}} "
-                          "ANNOTATIONSETEDGE ANNOTATIONSETTHREAD "
-                          "ANNOTATIONSETCUSTOMDIM{ANNOCUSTDIMP2P{ANNOCUSTDIMREFPOINTS ANNOCUSTDIMVIEWLIST}} "
-                          "SOMESET{ANNOTATIONPOINT{POINT3D{1.0 1.0 1.0}}}}");
+    EXPECT_EQ(Text(sets),
+              "ANNOTATIONSETS{ANNOTATIONSETPOINT{ANNOTATIONPOINT{POINT3D{2.0 2.0 2.0}}} "
+              // Cosmetic drawings reach only their cosmetic sketches.
+              "ANNOTATIONSETCOSDRAWS{ANNOTATIONPOINT{POINT3D{1.0 1.0 1.0}} ANNOTATIONCOSSKETCH{MAT{"
+              "1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0} COSSHAPES}} "
+              // Sets reach any registered child, whatever the set's kind.
+              "ANNOTATIONSETFACE{ANNOTATIONEDGE{POINT3D{2.0 2.0 2.0}}} "
+              "ANNOTATIONSETEDGE ANNOTATIONSETTHREAD "
+              "ANNOTATIONSETCUSTOMDIM{ANNOCUSTDIMP2P{ANNOCUSTDIMREFPOINTS ANNOCUSTDIMVIEWLIST}} "
+              "SOMESET{ANNOTATIONPOINT{POINT3D{1.0 1.0 1.0}}}}");
     matrixC4x4<double> m;
     m[14] = 1;
     EXPECT_EQ(m3dAnnotationSetsC(sets, 0).transform(m), 1);

@@ -3,6 +3,7 @@
 // thread specifications built from the cylindrical faces of real parts, carried through seeded
 // transforms.
 #include "tests/libs/meta/model_fixture.h"
+#include "tests/libs/meta/occt/occt_helpers.h"
 
 #include "libs/meta/m3d/annotationsets.h"
 
@@ -34,43 +35,11 @@
 namespace {
 
 using wq5test::ModelTest;
+using wq5test::RandomDirection;
+using wq5test::RandomRigid;
+using wq5test::RowMatrix;
 
 constexpr double kPi = 3.14159265358979323846;
-
-// The row-vector matrix of a transformation: row r is the image of axis r, row 3 the translation.
-matrixC4x4<double> RowMatrix(const gp_Trsf& t) {
-    matrixC4x4<double> m;
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c)
-            m[4 * r + c] = t.Value(c + 1, r + 1);
-        m[12 + r] = t.Value(r + 1, 4);
-    }
-    return m;
-}
-
-gp_Dir RandomDirection(std::mt19937_64& random) {
-    std::normal_distribution<double> n;
-    for (;;) {
-        const double x = n(random), y = n(random), z = n(random);
-        if (x * x + y * y + z * z > 1e-6) return gp_Dir(x, y, z);
-    }
-}
-
-// A rotation about a random axis through a random point, then a translation; every other one also
-// mirrors in a random plane.
-gp_Trsf RandomRigid(std::mt19937_64& random, bool mirror) {
-    std::uniform_real_distribution<double> angle(-kPi, kPi), shift(-100, 100);
-    gp_Trsf rotation, translation;
-    rotation.SetRotation(gp_Quaternion(gp_Vec(RandomDirection(random)), angle(random)));
-    translation.SetTranslation(gp_Vec(shift(random), shift(random), shift(random)));
-    gp_Trsf t = translation * rotation;
-    if (mirror) {
-        gp_Trsf plane;
-        plane.SetMirror(gp_Ax2(gp_Pnt(shift(random), shift(random), shift(random)), RandomDirection(random)));
-        t = plane * t;
-    }
-    return t;
-}
 
 void ExpectMatrixNear(const matrixC4x4<double>& got, const matrixC4x4<double>& want, double eps, int n) {
     for (int i = 0; i < 16; ++i)

@@ -1,5 +1,6 @@
 // The 3D document and feature bases with stand-ins registered for the classes that come later (part,
-// assembly, member, a base feature and a sketch with two geometric bases): the
+// assembly, member) and, under tags of their own, a base feature and a sketch with two geometric
+// bases: the
 // registry's dispatch cases, the document operations reaching their class, document numbers, member
 // and tool-document placements, and reference renames through nested histories. A program of its
 // own, so that the model's registration table stays that of the library.
@@ -75,7 +76,7 @@ class standinBaseC : public m3dFeatGenC {
 public:
     META_VIEW_CONSTRUCTORS(standinBaseC, m3dFeatGenC)
     ~standinBaseC() override = default;
-    static mzComStringC tag() { return mzComStringC("BASE"); }
+    static mzComStringC tag() { return mzComStringC("STANDINBASE"); }
     uint32_t isCut() override { return 0; }
     uint32_t renameReference(const mzComStringC& oldName, const mzComStringC& newName) override {
         const metaObjStrC used(findChild("USED"), 0);
@@ -96,7 +97,7 @@ class standinSketchC : public standinSketchBaseC, public m3dFeatGenC {
 public:
     META_VIEW_CONSTRUCTORS2(standinSketchC, standinSketchBaseC, m3dFeatGenC)
     ~standinSketchC() override = default;
-    static mzComStringC tag() { return mzComStringC("SKETCH"); }
+    static mzComStringC tag() { return mzComStringC("STANDINSKETCH"); }
     int32_t scale(double) override {
         metaObjIntC(standinSketchBaseC::getChild("SCALED"), 0).setValue(1);
         return 7;
@@ -104,6 +105,49 @@ public:
     int32_t transform(const matrixC4x4<double>&) override { return 8; }
 };
 
+// Resolves by putting a plane in its own place, and counts its calls in the plane's NAME.
+class standinSplitC : public m3dFeatGenC {
+public:
+    META_VIEW_CONSTRUCTORS(standinSplitC, m3dFeatGenC)
+    ~standinSplitC() override = default;
+    static mzComStringC tag() { return mzComStringC("STANDINSPLIT"); }
+    int32_t resolveIntoItems() override {
+        const metaObjectC plane = metaObjectC::createNamed("PLANE", 0);
+        plane.setNameValue(getNameValue());
+        m3dPartItemsC(getParent(), 0).insertItem(m3dFeatGenC(plane.getNode(), 0), 0, getNode(), nullptr);
+        metaTreeApi* api = getMetaTreeApi();
+        api->releaseNode(getNode());
+        return 1;
+    }
+};
+
+// Resolves to 0 and stays.
+class standinStopC : public m3dFeatGenC {
+public:
+    META_VIEW_CONSTRUCTORS(standinStopC, m3dFeatGenC)
+    ~standinStopC() override = default;
+    static mzComStringC tag() { return mzComStringC("STANDINSTOP"); }
+    int32_t resolveIntoItems() override {
+        metaObjIntC(getChild("CALLS"), 0).setValue(metaObjIntC(getChild("CALLS"), 0).getValue() + 1);
+        return 0;
+    }
+};
+
+// Changes the tree and stays: resolved once all the same.
+class standinKeepC : public m3dFeatGenC {
+public:
+    META_VIEW_CONSTRUCTORS(standinKeepC, m3dFeatGenC)
+    ~standinKeepC() override = default;
+    static mzComStringC tag() { return mzComStringC("STANDINKEEP"); }
+    int32_t resolveIntoItems() override {
+        metaObjIntC(getChild("CALLS"), 0).setValue(metaObjIntC(getChild("CALLS"), 0).getValue() + 1);
+        return 1;
+    }
+};
+
+const metaClassRegistrationT<m3dFeatGenC, standinSplitC> registerSplit;
+const metaClassRegistrationT<m3dFeatGenC, standinStopC> registerStop;
+const metaClassRegistrationT<m3dFeatGenC, standinKeepC> registerKeep;
 const metaClassRegistrationT<m3dGeomOpBaseC, standinPartC> registerPart;
 const metaClassRegistrationT<m3dDocumentC, standinPartC, m3dGeomOpBaseC> registerPartDocument;
 const metaClassRegistrationT<m3dGeomOpBaseC, standinAsmC> registerAsm;
@@ -119,7 +163,8 @@ class StandinsTest : public ModelTest {};
 const std::string kId = "1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 ";
 
 TEST_F(StandinsTest, WhatTheLookupClassesFind) {
-    metaTreePtrT part = Doc("PART"), pdoc = Doc("PDOC"), sketch = Doc("SKETCH"), base = Doc("BASE");
+    metaTreePtrT part = Doc("PART"), pdoc = Doc("PDOC"), sketch = Doc("STANDINSKETCH"),
+                 base = Doc("STANDINBASE");
     const auto geometric = [](metaTreePtrT n) { return m3dGeomOpBaseC::interfaceForNode(n).interface; };
     const auto document = [](metaTreePtrT n) { return m3dDocumentC::interfaceForNode(n).interface; };
     const auto feature = [](metaTreePtrT n) { return m3dFeatGenC::interfaceForNode(n).interface; };
@@ -132,7 +177,7 @@ TEST_F(StandinsTest, WhatTheLookupClassesFind) {
     ASSERT_NE(document(pdoc), nullptr);
     EXPECT_EQ(typeid(*document(pdoc)), typeid(m3dParamDocumentC));
     EXPECT_EQ(geometric(pdoc), nullptr);
-    // SKETCH under the geometric lookup is the geometric part the sketch has through m3dFeatGenC.
+    // STANDINSKETCH under the geometric lookup is the geometric part the sketch has through m3dFeatGenC.
     standinSketchC* asFeature = dynamic_cast<standinSketchC*>(feature(sketch));
     ASSERT_NE(asFeature, nullptr);
     m3dGeomOpBaseC* asGeometry = geometric(sketch);
@@ -142,8 +187,8 @@ TEST_F(StandinsTest, WhatTheLookupClassesFind) {
     m3dGeomOpBaseC plain(sketch, 0);
     EXPECT_EQ(plain.scale(2), 7);
     EXPECT_EQ(plain.transform({}), 8);
-    EXPECT_EQ(Text(sketch), "SKETCH{SCALED{1}}");
-    // BASE through two helpers: two interface objects on this thread.
+    EXPECT_EQ(Text(sketch), "STANDINSKETCH{SCALED{1}}");
+    // STANDINBASE through two helpers: two interface objects on this thread.
     ASSERT_NE(feature(base), nullptr);
     ASSERT_NE(geometric(base), nullptr);
     EXPECT_NE(static_cast<void*>(dynamic_cast<standinBaseC*>(feature(base))),
@@ -301,21 +346,21 @@ TEST_F(StandinsTest, ToolDocumentsAsDeepAsTheTextForm) {
 }
 
 TEST_F(StandinsTest, FeatureOperationsAndRenames) {
-    metaTreePtrT feature =
-        Doc("FOEFEAT{USED{\"S\"} HISTORY{BASE{USED{\"S\"}} BASE{USED{\"T\"} HISTORY{BASE{USED{\"S\"}} "
-            "CUT{USED{\"S\"}}}}}}");
+    metaTreePtrT feature = Doc("FOEFEAT{USED{\"S\"} HISTORY{STANDINBASE{USED{\"S\"}} STANDINBASE{USED{\"T\"} "
+                               "HISTORY{STANDINBASE{USED{\"S\"}} "
+                               "STANDINCUT{USED{\"S\"}}}}}}");
     m3dFeatGenC view(feature, 0);
     // The foreign feature has no class: its count is that of its history, nested histories included.
     EXPECT_EQ(view.renameReference(mzComStringC("S"), mzComStringC("S2")), 2u);
-    EXPECT_EQ(Text(feature),
-              "FOEFEAT{USED{\"S\"} HISTORY{BASE{USED{\"S2\"}} BASE{USED{\"T\"} HISTORY{BASE{USED{\"S2\"}} "
-              "CUT{USED{\"S\"}}}}}}");
+    EXPECT_EQ(Text(feature), "FOEFEAT{USED{\"S\"} HISTORY{STANDINBASE{USED{\"S2\"}} STANDINBASE{USED{\"T\"} "
+                             "HISTORY{STANDINBASE{USED{\"S2\"}} "
+                             "STANDINCUT{USED{\"S\"}}}}}}");
     // A registered feature adds its own count to its history's.
     m3dFeatGenC second(Child(Find(feature, "HISTORY"), 1), 0);
     EXPECT_EQ(second.renameReference(mzComStringC("T"), mzComStringC("T2")), 1u);
     EXPECT_EQ(second.renameReference(mzComStringC("S2"), mzComStringC("S3")), 1u);
     EXPECT_EQ(second.isCut(), 0u);
-    EXPECT_EQ(m3dFeatGenC(Find(Find(second.getNode(), "HISTORY"), "CUT"), 0).isCut(), 2u);
+    EXPECT_EQ(m3dFeatGenC(Find(Find(second.getNode(), "HISTORY"), "STANDINCUT"), 0).isCut(), 2u);
 
     // The interface object itself runs the defaults of what its class keeps, without recursing.
     m3dFeatGenC* object = m3dFeatGenC::interfaceForNode(second.getNode()).interface;
@@ -332,7 +377,7 @@ TEST_F(StandinsTest, RenamesThroughHistoriesAsDeepAsTheTextForm) {
     const int kUnits = 2498;
     std::string text = "PART{ITEMS{";
     for (int i = 0; i < kUnits; ++i)
-        text += "BASE{USED{\"S\"} HISTORY{";
+        text += "STANDINBASE{USED{\"S\"} HISTORY{";
     for (int i = 0; i < kUnits; ++i)
         text += "}}";
     text += "}}";
@@ -346,6 +391,29 @@ TEST_F(StandinsTest, RenamesThroughHistoriesAsDeepAsTheTextForm) {
     m3dFeatureBaseCollectionC list(Child(doc, 0), 0);
     EXPECT_EQ(list.scale(2), 1);
     EXPECT_EQ(list.transform({}), 1);
+}
+
+// resolveItems: the walk starts again after each change, resolves every selected item once, and stops
+// at the first 0.
+TEST_F(StandinsTest, ResolveItemsAfterChanges) {
+    metaTreePtrT items =
+        Doc("ITEMS{STANDINSPLIT{NAME{\"A\"}} STANDINKEEP PLANE STANDINSPLIT{NAME{\"B\"}} STANDINKEEP}");
+    const m3dPartItemsC list(items, 0);
+    pageMemC<mzComStringC> none;
+    EXPECT_EQ(list.resolveItems(1, none), 1);
+    EXPECT_EQ(
+        Text(items),
+        "ITEMS{PLANE{NAME{\"A\"}} STANDINKEEP{CALLS{1}} PLANE PLANE{NAME{\"B\"}} STANDINKEEP{CALLS{1}}}");
+    // Mode 0 selects the listed tags only; a 0 stops the walk before the next item.
+    metaTreePtrT stop = Doc("ITEMS{STANDINKEEP STANDINSTOP STANDINKEEP}");
+    pageMemC<mzComStringC> tags;
+    tags.push(mzComStringC("STANDINSTOP"));
+    EXPECT_EQ(m3dPartItemsC(stop, 0).resolveItems(0, tags), 0);
+    EXPECT_EQ(Text(stop), "ITEMS{STANDINKEEP STANDINSTOP{CALLS{1}} STANDINKEEP}");
+    tags.push(mzComStringC("STANDINKEEP"));
+    EXPECT_EQ(m3dPartItemsC(stop, 0).resolveItems(1, tags), 1); // nothing selected
+    EXPECT_EQ(m3dPartItemsC(stop, 0).resolveItems(0, tags), 0);
+    EXPECT_EQ(Text(stop), "ITEMS{STANDINKEEP{CALLS{1}} STANDINSTOP{CALLS{2}} STANDINKEEP}");
 }
 
 } // namespace

@@ -24,3 +24,16 @@
 #define IDC_OFF 515
 #define IDC_COUNT 516
 #define IDD_BROKEN 520
+#define IDD_ALL 530
+#define IDC_ALL_NAME 531
+#define IDC_ALL_NOTES 532
+#define IDC_ALL_LIST 533
+#define IDC_ALL_KIND 534
+#define IDC_ALL_SIZE 535
+#define IDC_ALL_FONT 536
+#define IDC_ALL_BOLD 537
+#define IDC_ALL_LEFT 538
+#define IDC_ALL_RIGHT 539
+#define IDC_ALL_BAR 540
+#define IDC_ALL_VBAR 541
+#define IDC_ALL_LABEL 542

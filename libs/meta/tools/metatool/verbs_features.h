@@ -1,0 +1,17 @@
+// The metatool verbs of the feature and sketch model.
+#pragma once
+
+#include "platform/catalog/metatree/meta_tree_api.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace metatool {
+
+// Runs a feature verb on the document; false when verb is none of them. written is what is written
+// instead of the document, when the verb writes something else. Failures throw std::runtime_error.
+bool RunFeatureVerb(const std::string& verb, metaTreePtrT root, const std::vector<std::string>& args,
+                    std::optional<std::string>& written);
+
+} // namespace metatool

@@ -1,0 +1,51 @@
+// dialogview <bundle> <template id> <png> [script]: renders a dialog template of a resource
+// bundle to PNG, after the script's clicks and keys when one is given (a file, or the script
+// itself when no such file exists; see script.h).
+#include "tools/dialogview/render.h"
+#include "tools/dialogview/script.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+int main(int argc, char** argv) {
+    if (argc < 4 || argc > 5) {
+        std::fprintf(stderr, "usage: dialogview <bundle> <template id> <png> [script]\n");
+        return 2;
+    }
+    std::string script;
+    if (argc == 5) {
+        std::error_code ec;
+        const std::filesystem::path path = argv[4];
+        if (std::filesystem::is_regular_file(path, ec)) {
+            if (std::filesystem::file_size(path, ec) > dialogview::kMaxScriptBytes) {
+                std::fprintf(stderr, "dialogview: the script %s is too long\n", argv[4]);
+                return 1;
+            }
+            std::ifstream in(path, std::ios::binary);
+            script.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        } else {
+            script = argv[4];
+        }
+    }
+    std::vector<dialogview::Step> steps;
+    std::string error;
+    if (!dialogview::ParseScript(script, &steps, &error)) {
+        std::fprintf(stderr, "dialogview: %s\n", error.c_str());
+        return 1;
+    }
+    const auto result = dialogview::RenderDialog(argv[1], argv[2], argv[3], steps);
+    if (!result.ok) {
+        std::fprintf(stderr, "dialogview: %s\n", result.error.c_str());
+        return 1;
+    }
+    std::printf("%s: %d x %d%s\n", argv[3], result.width, result.height,
+                result.endedWith == 1   ? " (the script pressed OK)"
+                : result.endedWith == 2 ? " (the script pressed Cancel)"
+                                        : "");
+    return 0;
+}
