@@ -11,6 +11,14 @@
 #define IDC_NOTE 1007
 #define IDC_STATIC -1
 
+// The standard controls' dialog.
+#define IDD_PICKER 110
+#define IDC_PICK_NOTE 1101
+#define IDC_PICK_LIST 1102
+#define IDC_PICK_COMBO 1103
+#define IDC_PICK_COLOUR 1104
+#define IDC_PICK_SCROLL 1105
+
 // Blobs that say which module they come from.
 #define IDR_EVERYWHERE 200
 #define IDR_LANGUAGE_AND_PROGRAM 201
