@@ -299,12 +299,8 @@ LRESULT EditSubclass(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-// The edit's style bit for scrolling text sideways (ES_AUTOHSCROLL), kept here until the edit
-// control's header names it.
-constexpr DWORD kEditAutoScroll = 0x0080;
-
 HWND StartLabelEdit(HWND owner, const RECT& where, const std::string& text, HFONT font, EditEnd end) {
-    HWND edit = CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | kEditAutoScroll,
+    HWND edit = CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
                                 where.left, where.top, where.right - where.left, where.bottom - where.top,
                                 owner, nullptr, nullptr, nullptr);
     if (!edit) return nullptr;

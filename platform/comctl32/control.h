@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/comctl32/commctrl.h"
+#include "platform/user32/standard_controls.h"
 
 #include <string>
 

@@ -206,6 +206,11 @@ private:
     bool Expand(Node* n, UINT code, bool byUser);
     bool Select(UINT code, Node* n, UINT cause);
     void EnsureShown(Node* n);
+    // The window's own vertical bar shows the rows beyond the client area (none with
+    // TVS_NOSCROLL); it follows the tree before each paint and after each scroll.
+    void SyncScrollBar();
+    void Scroll(WORD code);
+    bool syncing_ = false;
     bool GetItem(TVITEMA* out) const;
     bool SetItem(const TVITEMA& in);
     HTREEITEM Next(UINT code, HTREEITEM item) const;
@@ -373,6 +378,62 @@ void TreeView::EnsureShown(Node* n) {
     else if (row >= top_ + VisibleCount())
         top_ = row - VisibleCount() + 1;
     Invalidate();
+    SyncScrollBar();
+}
+
+void TreeView::SyncScrollBar() {
+    if (syncing_ || (Style() & TVS_NOSCROLL)) return;
+    syncing_ = true;
+    const int rows = ShownCount();
+    // Showing the bar narrows the client area but keeps its height: one round settles it.
+    SCROLLINFO v{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    if (rows > VisibleCount()) {
+        v.nMax = rows - 1;
+        v.nPage = static_cast<UINT>(VisibleCount());
+        v.nPos = top_;
+    }
+    SetScrollInfo(window_, SB_VERT, &v, TRUE); // an empty range hides the bar
+    ClampTop();
+    if (GetScrollPos(window_, SB_VERT) != top_) SetScrollPos(window_, SB_VERT, top_, TRUE);
+    syncing_ = false;
+}
+
+void TreeView::Scroll(WORD code) {
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    if (!GetScrollInfo(window_, SB_VERT, &si) || si.nMax <= si.nMin) return;
+    const int page = std::max(1, static_cast<int>(si.nPage));
+    int pos = top_;
+    switch (code) {
+    case SB_LINEUP:
+        --pos;
+        break;
+    case SB_LINEDOWN:
+        ++pos;
+        break;
+    case SB_PAGEUP:
+        pos -= page;
+        break;
+    case SB_PAGEDOWN:
+        pos += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        pos = si.nTrackPos;
+        break;
+    case SB_TOP:
+        pos = 0;
+        break;
+    case SB_BOTTOM:
+        pos = si.nMax;
+        break;
+    default:
+        return;
+    }
+    const int old = top_;
+    top_ = pos;
+    ClampTop();
+    SetScrollPos(window_, SB_VERT, top_, TRUE);
+    if (top_ != old) Invalidate();
 }
 
 bool TreeView::Select(UINT code, Node* n, UINT cause) {
@@ -578,6 +639,12 @@ LRESULT TreeView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         ClampTop();
         Invalidate();
+        return 0;
+    case WM_PAINT:
+        SyncScrollBar();
+        return Control::Message(message, wParam, lParam);
+    case WM_VSCROLL:
+        if (!lParam) Scroll(LOWORD(wParam)); // the window's own bar
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;

@@ -30,8 +30,7 @@ void ItemText(const CWnd& w, UINT lenMsg, UINT textMsg, int nIndex, CString& out
 }
 
 // The owner-draw messages an owner reflects to a list or combo box; TRUE when it was one.
-template <class Control>
-BOOL OwnerDrawNotify(Control& c, UINT message, LPARAM lParam, LRESULT* pResult) {
+template <class Control> BOOL OwnerDrawNotify(Control& c, UINT message, LPARAM lParam, LRESULT* pResult) {
     LRESULT result = TRUE;
     switch (message) {
     case WM_DRAWITEM:
@@ -312,9 +311,9 @@ DWORD CComboBox::GetEditSel() const {
     return static_cast<DWORD>(SendMessage(CB_GETEDITSEL));
 }
 BOOL CComboBox::SetEditSel(int nStartChar, int nEndChar) {
-    return static_cast<BOOL>(
-        SendMessage(CB_SETEDITSEL, 0, static_cast<LPARAM>(MAKELONG(static_cast<WORD>(nStartChar),
-                                                                   static_cast<WORD>(nEndChar)))));
+    return static_cast<BOOL>(SendMessage(
+        CB_SETEDITSEL, 0,
+        static_cast<LPARAM>(MAKELONG(static_cast<WORD>(nStartChar), static_cast<WORD>(nEndChar)))));
 }
 void CComboBox::ShowDropDown(BOOL bShowIt) {
     SendMessage(CB_SHOWDROPDOWN, static_cast<WPARAM>(bShowIt));

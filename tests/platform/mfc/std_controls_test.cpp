@@ -118,12 +118,40 @@ TEST_F(EditTest, EachMemberDrivesTheEdit) {
         {"loaded", [] {}, "first line\r\nsecond", -1, -1},
         {"select", [&] { e.SetSel(6, 10); }, "first line\r\nsecond", 6, 10},
         {"replace", [&] { e.ReplaceSel("row", TRUE); }, "first row\r\nsecond", 9, 9},
-        {"undo", [&] { EXPECT_TRUE(e.CanUndo()); e.Undo(); }, "first line\r\nsecond", -1, -1},
-        {"cut to paste", [&] { e.SetSel(0, 6); e.Cut(); e.SetSel(-1, 0); e.SetSel(11, 11); e.Paste(); },
+        {"undo",
+         [&] {
+             EXPECT_TRUE(e.CanUndo());
+             e.Undo();
+         },
+         "first line\r\nsecond", -1, -1},
+        {"cut to paste",
+         [&] {
+             e.SetSel(0, 6);
+             e.Cut();
+             e.SetSel(-1, 0);
+             e.SetSel(11, 11);
+             e.Paste();
+         },
          "line\r\nseconfirst d", 17, 17},
-        {"clear", [&] { e.SetSel(0, 4); e.Clear(); }, "\r\nseconfirst d", 0, 0},
-        {"limit", [&] { e.SetWindowText(""); e.LimitText(3); e.ReplaceSel("abcdef"); }, "abc", 3, 3},
-        {"read-only", [&] { e.SetReadOnly(TRUE); EXPECT_TRUE(e.GetStyle() & ES_READONLY); e.SetReadOnly(FALSE); },
+        {"clear",
+         [&] {
+             e.SetSel(0, 4);
+             e.Clear();
+         },
+         "\r\nseconfirst d", 0, 0},
+        {"limit",
+         [&] {
+             e.SetWindowText("");
+             e.LimitText(3);
+             e.ReplaceSel("abcdef");
+         },
+         "abc", 3, 3},
+        {"read-only",
+         [&] {
+             e.SetReadOnly(TRUE);
+             EXPECT_TRUE(e.GetStyle() & ES_READONLY);
+             e.SetReadOnly(FALSE);
+         },
          "abc", 3, 3},
     };
     for (const Case& c : cases) {
@@ -198,12 +226,32 @@ TEST_F(ListBoxTest, EachMemberDrivesTheList) {
         {"current", [&] { return l.GetCurSel(); }, 3},
         {"text length", [&] { return l.GetTextLen(3); }, 6},
         {"length past the end", [&] { return l.GetTextLen(40); }, LB_ERR},
-        {"item data", [&] { l.SetItemData(4, 0xBEEF); return static_cast<int>(l.GetItemData(4)); }, 0xBEEF},
+        {"item data",
+         [&] {
+             l.SetItemData(4, 0xBEEF);
+             return static_cast<int>(l.GetItemData(4));
+         },
+         0xBEEF},
         {"delete answers the rest", [&] { return l.DeleteString(0); }, 9},
         {"data moved with its item", [&] { return static_cast<int>(l.GetItemData(3)); }, 0xBEEF},
-        {"no selection", [&] { l.SetCurSel(-1); return l.GetCurSel(); }, LB_ERR},
-        {"single selection has no GetSel of its own", [&] { l.SetCurSel(2); return l.GetSel(2); }, 1},
-        {"reset", [&] { l.ResetContent(); return l.GetCount(); }, 0},
+        {"no selection",
+         [&] {
+             l.SetCurSel(-1);
+             return l.GetCurSel();
+         },
+         LB_ERR},
+        {"single selection has no GetSel of its own",
+         [&] {
+             l.SetCurSel(2);
+             return l.GetSel(2);
+         },
+         1},
+        {"reset",
+         [&] {
+             l.ResetContent();
+             return l.GetCount();
+         },
+         0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.act(), c.answer) << c.what;
@@ -216,7 +264,8 @@ TEST(ListBoxes, AMultipleSelectionListSelectsItemsOneByOneOrAll) {
     CWnd parent;
     ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr));
     CListBox l;
-    ASSERT_TRUE(l.Create(WS_CHILD | WS_VISIBLE | LBS_MULTIPLESEL | LBS_NOTIFY, CRect(0, 0, 100, 100), &parent, 7));
+    ASSERT_TRUE(
+        l.Create(WS_CHILD | WS_VISIBLE | LBS_MULTIPLESEL | LBS_NOTIFY, CRect(0, 0, 100, 100), &parent, 7));
     EXPECT_EQ(CWnd::FromHandlePermanent(l.m_hWnd), &l);
     for (const char* s : {"a", "b", "c", "d"})
         l.AddString(s);
@@ -260,13 +309,34 @@ TEST_F(ComboBoxTest, EachMemberDrivesTheCombo) {
         {"select string", [&] { return c.SelectString(-1, "Ber"); }, 2},
         {"current", [&] { return c.GetCurSel(); }, 2},
         {"text length", [&] { return c.GetLBTextLen(2); }, 6},
-        {"item data", [&] { c.SetItemData(0, 77); return static_cast<int>(c.GetItemData(0)); }, 77},
+        {"item data",
+         [&] {
+             c.SetItemData(0, 77);
+             return static_cast<int>(c.GetItemData(0));
+         },
+         77},
         {"delete", [&] { return c.DeleteString(1); }, 4},
-        {"edit selection", [&] { c.SetEditSel(1, 3); return static_cast<int>(c.GetEditSel()); }, MAKELONG(1, 3)},
-        {"dropped width at least the box", [&] { return c.SetDroppedWidth(300) == CB_ERR ? 0 : c.GetDroppedWidth(); }, 300},
+        {"edit selection",
+         [&] {
+             c.SetEditSel(1, 3);
+             return static_cast<int>(c.GetEditSel());
+         },
+         MAKELONG(1, 3)},
+        {"dropped width at least the box",
+         [&] { return c.SetDroppedWidth(300) == CB_ERR ? 0 : c.GetDroppedWidth(); }, 300},
         {"closed", [&] { return c.GetDroppedState(); }, FALSE},
-        {"dropped", [&] { c.ShowDropDown(); return c.GetDroppedState(); }, TRUE},
-        {"closed again", [&] { c.ShowDropDown(FALSE); return c.GetDroppedState(); }, FALSE},
+        {"dropped",
+         [&] {
+             c.ShowDropDown();
+             return c.GetDroppedState();
+         },
+         TRUE},
+        {"closed again",
+         [&] {
+             c.ShowDropDown(FALSE);
+             return c.GetDroppedState();
+         },
+         FALSE},
     };
     for (const Case& k : cases)
         EXPECT_EQ(k.act(), k.answer) << k.what;
