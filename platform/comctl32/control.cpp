@@ -319,6 +319,40 @@ HWND StartLabelEdit(HWND owner, const RECT& where, const std::string& text, HFON
     return edit;
 }
 
+bool ScrollTarget(const SCROLLINFO& bar, WORD code, int line, int* pos) {
+    if (bar.nMax <= bar.nMin) return false;
+    const int page = std::max(1, static_cast<int>(bar.nPage));
+    int p = bar.nPos;
+    switch (code) {
+    case SB_LINEUP:
+        p -= line;
+        break;
+    case SB_LINEDOWN:
+        p += line;
+        break;
+    case SB_PAGEUP:
+        p -= page;
+        break;
+    case SB_PAGEDOWN:
+        p += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        p = bar.nTrackPos;
+        break;
+    case SB_TOP:
+        p = bar.nMin;
+        break;
+    case SB_BOTTOM:
+        p = bar.nMax;
+        break;
+    default:
+        return false;
+    }
+    *pos = std::clamp(p, bar.nMin, std::max(bar.nMin, bar.nMax - page + 1));
+    return true;
+}
+
 } // namespace platform::comctl32
 
 using namespace platform::comctl32;

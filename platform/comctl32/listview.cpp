@@ -617,38 +617,10 @@ void ListView::SyncScrollBars() {
 
 void ListView::Scroll(int bar, WORD code) {
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
-    if (!GetScrollInfo(window_, bar, &si) || si.nMax <= si.nMin) return;
     const bool icons = View() != LVS_REPORT && View() != LVS_LIST;
     const int line = icons ? static_cast<int>(bar == SB_VERT ? Spacing().cy : Spacing().cx) : 1;
-    const int page = std::max(1, static_cast<int>(si.nPage));
-    int pos = si.nPos;
-    switch (code) {
-    case SB_LINEUP:
-        pos -= line;
-        break;
-    case SB_LINEDOWN:
-        pos += line;
-        break;
-    case SB_PAGEUP:
-        pos -= page;
-        break;
-    case SB_PAGEDOWN:
-        pos += page;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        pos = si.nTrackPos;
-        break;
-    case SB_TOP:
-        pos = si.nMin;
-        break;
-    case SB_BOTTOM:
-        pos = si.nMax;
-        break;
-    default:
-        return;
-    }
-    ScrollTo(bar, std::clamp(pos, si.nMin, std::max(si.nMin, si.nMax - page + 1)));
+    int pos = 0;
+    if (GetScrollInfo(window_, bar, &si) && ScrollTarget(si, code, line, &pos)) ScrollTo(bar, pos);
 }
 
 void ListView::ScrollTo(int bar, int pos) {

@@ -400,35 +400,8 @@ void TreeView::SyncScrollBar() {
 
 void TreeView::Scroll(WORD code) {
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
-    if (!GetScrollInfo(window_, SB_VERT, &si) || si.nMax <= si.nMin) return;
-    const int page = std::max(1, static_cast<int>(si.nPage));
-    int pos = top_;
-    switch (code) {
-    case SB_LINEUP:
-        --pos;
-        break;
-    case SB_LINEDOWN:
-        ++pos;
-        break;
-    case SB_PAGEUP:
-        pos -= page;
-        break;
-    case SB_PAGEDOWN:
-        pos += page;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        pos = si.nTrackPos;
-        break;
-    case SB_TOP:
-        pos = 0;
-        break;
-    case SB_BOTTOM:
-        pos = si.nMax;
-        break;
-    default:
-        return;
-    }
+    int pos = 0;
+    if (!GetScrollInfo(window_, SB_VERT, &si) || !ScrollTarget(si, code, 1, &pos)) return;
     const int old = top_;
     top_ = pos;
     ClampTop();
