@@ -201,6 +201,17 @@ TEST_F(EditTest, EachMemberDrivesTheEdit) {
     EXPECT_EQ(std::string(text), "secretfirst ") << "the copy was refused: the clipboard kept the cut text";
 }
 
+// A member called in turn, with the control's answer.
+struct Ask {
+    const char* what;
+    std::function<int()> act;
+    int answer;
+};
+void RunAsks(const std::vector<Ask>& asks) {
+    for (const Ask& a : asks)
+        EXPECT_EQ(a.act(), a.answer) << a.what;
+}
+
 using ListBoxTest = Fixture;
 TEST_F(ListBoxTest, EachMemberDrivesTheList) {
     CListBox& l = dlg.m_fruitList;
@@ -208,12 +219,7 @@ TEST_F(ListBoxTest, EachMemberDrivesTheList) {
     CString text;
     l.GetText(l.GetCurSel(), text);
     EXPECT_EQ(std::string(text), "Pear");
-    struct Case {
-        const char* what;
-        std::function<int()> act;
-        int answer;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<Ask> cases = {
         {"count", [&] { return l.GetCount(); }, 7},
         {"add sorts", [&] { return l.AddString("banana"); }, 1},
         {"insert at", [&] { return l.InsertString(0, "Zucchini"); }, 0},
@@ -253,8 +259,7 @@ TEST_F(ListBoxTest, EachMemberDrivesTheList) {
          },
          0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.act(), c.answer) << c.what;
+    RunAsks(cases);
     l.GetText(5, text);
     EXPECT_EQ(std::string(text), "") << "out of range: empty";
 }
@@ -295,12 +300,7 @@ TEST_F(ComboBoxTest, EachMemberDrivesTheCombo) {
     ASSERT_TRUE(c.GetComboBoxInfo(&info));
     EXPECT_NE(info.hwndItem, c.m_hWnd) << "the edit field";
     EXPECT_NE(info.hwndList, nullptr);
-    struct Case {
-        const char* what;
-        std::function<int()> act;
-        int answer;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<Ask> cases = {
         {"count", [&] { return c.GetCount(); }, 3},
         {"sorted add", [&] { return c.AddString("Alta"); }, 0},
         {"insert", [&] { return c.InsertString(1, "Zz"); }, 1},
@@ -338,8 +338,7 @@ TEST_F(ComboBoxTest, EachMemberDrivesTheCombo) {
          },
          FALSE},
     };
-    for (const Case& k : cases)
-        EXPECT_EQ(k.act(), k.answer) << k.what;
+    RunAsks(cases);
     CString text;
     c.GetLBText(1, text);
     EXPECT_EQ(std::string(text), "Bergen");
