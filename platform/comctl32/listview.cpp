@@ -872,7 +872,10 @@ LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         Click(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, wParam);
         return 0;
     case WM_MOUSEMOVE:
-        if (tracking_ && downItem_ >= 0) {
+        // A press that is not the list's own (a drag of its scroll bar's thumb) is the window
+        // system's to follow.
+        if (!tracking_) return Control::Message(message, wParam, lParam);
+        if (downItem_ >= 0) {
             const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             if (std::abs(p.x - downAt_.x) > GetSystemMetrics(SM_CXDRAG) / 2 ||
                 std::abs(p.y - downAt_.y) > GetSystemMetrics(SM_CYDRAG) / 2) {
@@ -884,7 +887,7 @@ LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_LBUTTONUP: {
-        if (!tracking_) return 0;
+        if (!tracking_) return Control::Message(message, wParam, lParam);
         tracking_ = false;
         ReleaseCapture();
         NotifyCode(NM_RELEASEDCAPTURE);
@@ -907,7 +910,7 @@ LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CAPTURECHANGED:
         tracking_ = false;
-        return 0;
+        return Control::Message(message, wParam, lParam);
     case WM_KEYDOWN:
         Key(wParam);
         return 0;

@@ -642,7 +642,10 @@ LRESULT TreeView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_LBUTTONUP:
-        if (EndClick()) NotifyCode(NM_CLICK);
+        // A press that is not the tree's own (a drag of its scroll bar's thumb) is the window
+        // system's to follow.
+        if (!EndClick()) return Control::Message(message, wParam, lParam);
+        NotifyCode(NM_CLICK);
         return 0;
     case WM_LBUTTONDBLCLK: {
         TVHITTESTINFO hit{POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0, nullptr};

@@ -346,7 +346,7 @@ TEST(ListView, TheViewsScrollThroughTheWindowsOwnBars) {
     AddColumn(lv, 0, "Name", 120);
     AddColumn(lv, 1, "Size", 60);
     for (int i = 0; i < 40; ++i)
-        Insert(lv, i, ("row " + std::to_string(i)).c_str(), i, i == 29 ? LVIS_SELECTED : 0);
+        Insert(lv, i, ("row " + std::to_string(i)).c_str(), i, i == 32 ? LVIS_SELECTED : 0);
     drv::PumpUntilIdle();
     // More rows than fit: the vertical bar shows, over the rows, a page at a time.
     EXPECT_TRUE(GetWindowLongA(lv, GWL_STYLE) & WS_VSCROLL);
@@ -381,9 +381,22 @@ TEST(ListView, TheViewsScrollThroughTheWindowsOwnBars) {
     drv::Click(lv, arrow);
     drv::PumpUntilIdle();
     EXPECT_EQ(top(), 1);
+    // The thumb dragged to the bottom: the rows follow it, to the last page.
+    {
+        RECT w;
+        GetWindowRect(lv, &w);
+        // The thumb sits just below the up arrow (17 pixels) while the view is near the top.
+        POINT from{w.right - 8, w.top + 17 + 3}, to{w.right - 8, w.bottom + 40};
+        ScreenToClient(lv, &from);
+        ScreenToClient(lv, &to);
+        drv::Drag(lv, from, to);
+        drv::PumpUntilIdle();
+        EXPECT_EQ(top(), 40 - page);
+        EXPECT_EQ(GetScrollPos(lv, SB_VERT), 40 - page);
+    }
     // Ensuring a row is visible moves the bar with it.
     EXPECT_TRUE(SendMessageA(lv, LVM_ENSUREVISIBLE, 30, FALSE));
-    EXPECT_EQ(GetScrollPos(lv, SB_VERT), 31 - page);
+    EXPECT_EQ(GetScrollPos(lv, SB_VERT), 30) << "from the last page up to row 30";
     drv::PumpUntilIdle();
     drv::SaveSnapshot(parent.window(), "comctl32_listview_scrolled");
     // Emptied, the bar goes; with LVS_NOSCROLL there never is one.
