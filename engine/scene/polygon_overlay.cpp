@@ -611,69 +611,16 @@ std::vector<PolygonWithHoles> PolygonOverlay::Run(const PolygonWithHoles* subjec
 
 namespace {
 
-void FreeRecord(PolygonWithHoles& r) {
-    delete[] r.points;
-    delete[] r.loopSizes;
-    delete[] r.edgeValues;
-    delete[] r.vertexValues;
-    delete[] r.loopValues;
-    r = PolygonWithHoles{};
-}
-
 // Result records until they are handed out.
 struct OwnedRecords {
     std::vector<PolygonWithHoles> records;
     ~OwnedRecords() {
         for (PolygonWithHoles& r : records)
-            FreeRecord(r);
+            FreePolygonWithHoles(&r);
     }
 };
 
 } // namespace
-
-PolygonWithHoles* CopyPolygonWithHolesArray(const PolygonWithHoles* records, uint32_t count) {
-    if (!records || count == 0) return nullptr;
-    auto copy = std::make_unique<PolygonWithHoles[]>(count);
-    OwnedRecords guard; // frees what was copied when an allocation fails half-way
-    for (uint32_t i = 0; i < count; ++i) {
-        const PolygonWithHoles& r = records[i];
-        PolygonWithHoles& c = guard.records.emplace_back();
-        c.loopCount = r.loopCount;
-        c.userPointer = r.userPointer;
-        size_t total = 0;
-        if (r.loopSizes) {
-            c.loopSizes = new uint32_t[r.loopCount];
-            std::copy_n(r.loopSizes, r.loopCount, c.loopSizes);
-            for (uint32_t l = 0; l < r.loopCount; ++l)
-                total += r.loopSizes[l];
-        }
-        const auto dup = [](const auto* from, size_t n, auto*& to) {
-            if (!from) return;
-            to = new std::remove_const_t<std::remove_pointer_t<decltype(from)>>[n];
-            std::copy_n(from, n, to);
-        };
-        dup(r.points, total, c.points);
-        dup(r.edgeValues, total, c.edgeValues);
-        dup(r.vertexValues, total, c.vertexValues);
-        dup(r.loopValues, r.loopCount, c.loopValues);
-    }
-    for (uint32_t i = 0; i < count; ++i)
-        copy[i] = guard.records[i];
-    guard.records.clear();
-    return copy.release();
-}
-
-HRESULT FreePolygonWithHolesArray(PolygonWithHoles** records, uint32_t count) {
-    if (!records) return count == 0 ? S_OK : E_FAIL;
-    if (count == 0) return E_FAIL;
-    if (*records) {
-        for (uint32_t i = 0; i < count; ++i)
-            FreeRecord((*records)[i]);
-        delete[] * records;
-    }
-    *records = nullptr;
-    return S_OK;
-}
 
 HRESULT IntersectPolygonSets(const PolygonWithHoles* subjects, uint32_t subjectCount,
                              const PolygonWithHoles* clips, uint32_t clipCount,

@@ -4,24 +4,10 @@
 // coordinates follow the cut. All geometric tests use one tolerance.
 #pragma once
 
+#include "engine/scene/polygon_with_holes.h"
 #include "platform/base/windows_types.h"
 
 #include <cstdint>
-
-struct PolygonPoint {
-    float x, y;
-};
-
-// A polygon with holes; all arrays are array-new allocations owned by the record.
-struct PolygonWithHoles {
-    PolygonPoint* points = nullptr; // the points of all loops back to back
-    uint32_t loopCount = 0;
-    uint32_t* loopSizes = nullptr;     // the first loop is the outer boundary, the others holes
-    uintptr_t* edgeValues = nullptr;   // per point, for the edge to the next point of its loop
-    uintptr_t* vertexValues = nullptr; // per point; what the vertex callback interpolates
-    uintptr_t* loopValues = nullptr;   // per loop
-    uintptr_t userPointer = 0;         // handed to the vertex callback
-};
 
 // What the vertex callback learns about a vertex made on an edge.
 struct OverlayCrossingInfo {
@@ -55,9 +41,3 @@ HRESULT IntersectPolygonSets(const PolygonWithHoles* subjects, uint32_t subjectC
                              const PolygonWithHoles* clips, uint32_t clipCount,
                              OverlayVertexCallback callback, PolygonWithHoles** result, uint32_t* resultCount,
                              float tolerance);
-
-// A deep copy of every record; null for a null array or a count of 0.
-PolygonWithHoles* CopyPolygonWithHolesArray(const PolygonWithHoles* records, uint32_t count);
-// Frees the records' arrays and the array and nulls *records. A null address: S_OK for count 0,
-// else E_FAIL; a count of 0: E_FAIL.
-HRESULT FreePolygonWithHolesArray(PolygonWithHoles** records, uint32_t count);
