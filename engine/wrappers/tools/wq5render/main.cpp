@@ -12,10 +12,10 @@
 #include "platform/d3d9/gl/opengl.h"
 #include "platform/win32/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -67,8 +67,8 @@ bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
             const char* v = value();
             if (!v) return false;
             char tail = 0;
-            if (std::sscanf(v, "%dx%d%c", &o->width, &o->height, &tail) != 2 || o->width < 1 || o->height < 1 ||
-                o->width > 16384 || o->height > 16384) {
+            if (std::sscanf(v, "%dx%d%c", &o->width, &o->height, &tail) != 2 || o->width < 1 ||
+                o->height < 1 || o->width > 16384 || o->height > 16384) {
                 *error = std::string("bad size '") + v + "'";
                 return false;
             }
@@ -211,7 +211,8 @@ int main(int argc, char** argv) {
     {
         ObjectWrapperVector objects;
         if (!LoadObjects(options.input, &objects)) {
-            std::fprintf(stderr, "wq5render: %s: not a model or object file that can be read\n", options.input);
+            std::fprintf(stderr, "wq5render: %s: not a model or object file that can be read\n",
+                         options.input);
             code = 2;
         } else {
             std::vector<Object_*> pointers;
@@ -232,11 +233,13 @@ int main(int argc, char** argv) {
             request.tintColour = 0xFFFFFFFF;
             request.headlight = 1;
             Gdiplus::Bitmap picture(options.width, options.height, Gdiplus::PixelFormat32bppARGB);
-            bool rendered = view.IsValid() && view.FitToObjects(UINT(pointers.size()), pointers.data(), &towardsEye);
+            bool rendered =
+                view.IsValid() && view.FitToObjects(UINT(pointers.size()), pointers.data(), &towardsEye);
             if (rendered) {
                 CQVSceneDrawerUser user(UINT(pointers.size()), pointers.data(), 0, nullptr);
                 CQVSceneToBitmap drawer(&user, request, &picture, nullptr);
-                rendered = (options.supersample < 2 || drawer.SetSupersampling(options.supersample)) && drawer.Render();
+                rendered = (options.supersample < 2 || drawer.SetSupersampling(options.supersample)) &&
+                           drawer.Render();
             }
             if (!rendered) {
                 std::fprintf(stderr, "wq5render: %s: rendering failed\n", options.input);

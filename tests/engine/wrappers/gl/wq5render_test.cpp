@@ -68,7 +68,8 @@ TEST(Wq5Render, WritesThePictureOfAModel) {
     if (!fs::exists(duck)) GTEST_FAIL() << "missing " << duck << " (make deps installs it)";
     wq5test::TempDir dir;
     const fs::path out = dir.path() / "duck.png";
-    const ToolRun run = Wq5Render(duck.string() + " " + out.string() + " --size 320x200 --view 1,2,-0.5 --supersample 2");
+    const ToolRun run =
+        Wq5Render(duck.string() + " " + out.string() + " --size 320x200 --view 1,2,-0.5 --supersample 2");
     ASSERT_EQ(run.code, 0) << run.output;
     std::u16string name;
     for (char c : out.string())
