@@ -1,0 +1,88 @@
+// A native proxy with the object base's table for the binding tests: each operation records its
+// name and answers fixed values; GetName can be made to throw the proxy layer's exception.
+#pragma once
+
+#include "libs/proxy/bindings/forwarding.h"
+#include "tests/libs/TviaCore/runtime_test_support.h"
+#include "tests/support/script_fakes.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wq5test {
+
+using namespace TviaCadProxies;
+
+class NativeObject : public cadObjectC {
+public:
+    mzIDispatchC getDispatch() override {
+        return mzIDispatchC(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(this)));
+    }
+    ProxyPtrT<cadScriptingRootC> GetScriptingRoot() override {
+        log.push_back("GetScriptingRoot");
+        return {};
+    }
+    mzComStringC GetObjectType() override {
+        log.push_back("GetObjectType");
+        return mzComStringC("cadObjectC");
+    }
+    bool IsValid() override {
+        log.push_back("IsValid");
+        return true;
+    }
+    mzComStringC GetName() override {
+        log.push_back("GetName");
+        if (nameFailure) throw *nameFailure;
+        return mzComStringC("Native");
+    }
+    mzComVariantArrayC GetAttributes() override {
+        log.push_back("GetAttributes");
+        return {};
+    }
+    mzComVariantArrayC GetAttributesFilteredByFlags(int32_t a, int32_t b, int32_t c) override {
+        log.push_back("GetAttributesFilteredByFlags(" + std::to_string(a) + "," + std::to_string(b) + "," +
+                      std::to_string(c) + ")");
+        return {};
+    }
+    mzComVariantArrayC GetAttributesFilteredByName(const mzComStringC& name) override {
+        log.push_back("GetAttributesFilteredByName(" + name.toUtf8() + ")");
+        return {};
+    }
+    ProxyPtrT<cadAttributeC> AddAttribute(const mzComStringC& name, int32_t, int32_t, const mzComVariantC&,
+                                          const mzIDispatchC& object) override {
+        log.push_back("AddAttribute5(" + name.toUtf8() + (object ? ",object)" : ",null)"));
+        return {};
+    }
+    ProxyPtrT<cadAttributeC> AddAttribute(const mzComStringC& name, int32_t, int32_t, const mzComVariantC&) override {
+        log.push_back("AddAttribute4(" + name.toUtf8() + ")");
+        return {};
+    }
+
+    std::vector<std::string> log;
+    std::optional<cadExceptionC> nameFailure;
+};
+
+inline mzComPtrT<mzIDispatch> Hold(proxyObjectC* proxy) {
+    return mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(proxy));
+}
+
+inline mzComVariantArrayC Args(std::initializer_list<mzComVariantC> values) {
+    mzComVariantArrayC array;
+    for (const mzComVariantC& v : values)
+        array.append(v);
+    return array;
+}
+
+inline std::string Category(const mzComPtrT<mzIException>& e) {
+    mzComStringC t;
+    if (e) e->getCategory(t);
+    return t.toUtf8();
+}
+inline std::string Message(const mzComPtrT<mzIException>& e) {
+    mzComStringC t;
+    if (e) e->getMessage(t);
+    return t.toUtf8();
+}
+
+} // namespace wq5test
