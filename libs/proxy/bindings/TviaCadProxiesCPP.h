@@ -68,7 +68,8 @@ public:
                                                   int32_t attributeType, const mzComVariantC& attributeValue,
                                                   const mzIDispatchC& object) = 0;
     virtual ProxyPtrT<cadAttributeC> AddAttribute(const mzComStringC& attributeName, int32_t attributeClass,
-                                                  int32_t attributeType, const mzComVariantC& attributeValue) = 0;
+                                                  int32_t attributeType,
+                                                  const mzComVariantC& attributeValue) = 0;
 };
 
 // One attribute of an object.

@@ -46,11 +46,14 @@ mzStatus cadAttributeC::queryInterface(const mzIIDS& id, mzComPtrT<mzIUnknown>& 
 
 template <> ProxyPtrT<cadAttributeC> dispatchToProxy<cadAttributeC>(const mzIDispatchC& object) {
     if (!object) return ProxyPtrT<cadAttributeC>();
-    if (cadAttributeC* native = nativeProxy<cadAttributeC>(object.get())) return ProxyPtrT<cadAttributeC>(native);
+    if (cadAttributeC* native = nativeProxy<cadAttributeC>(object.get()))
+        return ProxyPtrT<cadAttributeC>(native);
     mzComStringC type;
-    if (TviaCadXchg::invokeDispatchMethod0String(object, mzComStringC("GetObjectType"), kInvokeMethod, type) != 0)
+    if (TviaCadXchg::invokeDispatchMethod0String(object, mzComStringC("GetObjectType"), kInvokeMethod,
+                                                 type) != 0)
         type = mzComStringC();
-    if (type == cadAttributeC::className()) return ProxyPtrT<cadAttributeC>(new cadAttributeVBST<cadAttributeC>(object));
+    if (type == cadAttributeC::className())
+        return ProxyPtrT<cadAttributeC>(new cadAttributeVBST<cadAttributeC>(object));
     throw cadExceptionC(mzComStringC(kUnknownDispatchType));
 }
 

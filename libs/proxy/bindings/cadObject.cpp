@@ -10,9 +10,9 @@ namespace TviaCadProxies {
 namespace {
 
 using AddAttribute4F = ProxyPtrT<cadAttributeC> (cadObjectC::*)(const mzComStringC&, int32_t, int32_t,
-                                                                 const mzComVariantC&);
+                                                                const mzComVariantC&);
 using AddAttribute5F = ProxyPtrT<cadAttributeC> (cadObjectC::*)(const mzComStringC&, int32_t, int32_t,
-                                                                 const mzComVariantC&, const mzIDispatchC&);
+                                                                const mzComVariantC&, const mzIDispatchC&);
 
 const proxyMethodEntryS kObjectTable[] = {
     methodRow<thunkT<&cadObjectC::GetScriptingRoot>>("GetScriptingRoot"),
@@ -102,7 +102,8 @@ template <> ProxyPtrT<cadObjectC> dispatchToProxy<cadObjectC>(const mzIDispatchC
     if (cadObjectC* native = nativeProxy<cadObjectC>(object.get())) return ProxyPtrT<cadObjectC>(native);
     mzComStringC type;
     // A failed query leaves the type empty (and its error in the thread's last-error cell).
-    if (TviaCadXchg::invokeDispatchMethod0String(object, mzComStringC("GetObjectType"), kInvokeMethod, type) != 0)
+    if (TviaCadXchg::invokeDispatchMethod0String(object, mzComStringC("GetObjectType"), kInvokeMethod,
+                                                 type) != 0)
         type = mzComStringC();
     for (const objectConversionS& entry : g_conversions)
         if (type == mzComStringC(entry.typeName)) return entry.convert(object);

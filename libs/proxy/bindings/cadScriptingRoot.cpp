@@ -21,8 +21,13 @@ const mzIIDS& cadScriptingRootC::iid() {
 
 const proxyTypeDescriptorC* cadScriptingRootC::staticTypeInfo() {
     static const proxyTypeDescriptorC* const kParents[] = {proxyObjectC::staticTypeInfo(), nullptr};
-    static const proxyTypeDescriptorC kDescriptor{"cadScriptingRootC", &proxyCastT<cadScriptingRootC>, kParents,
-                                                  kScriptingRootTable, nullptr, 0, nullptr};
+    static const proxyTypeDescriptorC kDescriptor{"cadScriptingRootC",
+                                                  &proxyCastT<cadScriptingRootC>,
+                                                  kParents,
+                                                  kScriptingRootTable,
+                                                  nullptr,
+                                                  0,
+                                                  nullptr};
     return &kDescriptor;
 }
 

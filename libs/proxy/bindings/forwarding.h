@@ -20,7 +20,8 @@ template <class T> void appendArgument(mzComVariantArrayC& array, const ProxyPtr
 [[noreturn]] void throwForwardFailure();
 
 // A call whose answer is read as R (int32_t, bool, mzComStringC, mzComVariantArrayC, mzIDispatchC).
-template <class R, class... A> R forwardTyped(const mzIDispatchC& object, const char* method, const A&... args) {
+template <class R, class... A>
+R forwardTyped(const mzIDispatchC& object, const char* method, const A&... args) {
     R result{};
     if (TviaCadXchg::invokeDispatchMethod(object, mzComStringC(method), kInvokeMethod, result, args...) != 0)
         throwForwardFailure();
@@ -28,9 +29,11 @@ template <class R, class... A> R forwardTyped(const mzIDispatchC& object, const 
 }
 
 // A call whose answer is handed back unread.
-template <class... A> mzComVariantC forwardRaw(const mzIDispatchC& object, const char* method, const A&... args) {
+template <class... A>
+mzComVariantC forwardRaw(const mzIDispatchC& object, const char* method, const A&... args) {
     mzComVariantC result;
-    if (TviaCadXchg::invokeDispatchMethodRaw(object, mzComStringC(method), kInvokeMethod, result, args...) != 0)
+    if (TviaCadXchg::invokeDispatchMethodRaw(object, mzComStringC(method), kInvokeMethod, result, args...) !=
+        0)
         throwForwardFailure();
     return result;
 }
@@ -65,14 +68,15 @@ public:
     ProxyPtrT<cadAttributeC> AddAttribute(const mzComStringC& attributeName, int32_t attributeClass,
                                           int32_t attributeType, const mzComVariantC& attributeValue,
                                           const mzIDispatchC& object) override {
-        const mzComVariantC answer =
-            forwardRaw(m_dispatch, "AddAttribute", attributeName, attributeClass, attributeType, attributeValue, object);
+        const mzComVariantC answer = forwardRaw(m_dispatch, "AddAttribute", attributeName, attributeClass,
+                                                attributeType, attributeValue, object);
         return requireKind<cadAttributeC>(variantToProxy<cadObjectC>(answer));
     }
     ProxyPtrT<cadAttributeC> AddAttribute(const mzComStringC& attributeName, int32_t attributeClass,
-                                          int32_t attributeType, const mzComVariantC& attributeValue) override {
-        const mzComVariantC answer =
-            forwardRaw(m_dispatch, "AddAttribute", attributeName, attributeClass, attributeType, attributeValue);
+                                          int32_t attributeType,
+                                          const mzComVariantC& attributeValue) override {
+        const mzComVariantC answer = forwardRaw(m_dispatch, "AddAttribute", attributeName, attributeClass,
+                                                attributeType, attributeValue);
         return requireKind<cadAttributeC>(variantToProxy<cadObjectC>(answer));
     }
 
@@ -85,9 +89,15 @@ template <class T> class cadAttributeVBST : public cadObjectVBST<T> {
 public:
     using cadObjectVBST<T>::cadObjectVBST;
 
-    mzComStringC GetObjectType() override { return forwardTyped<mzComStringC>(this->m_dispatch, "GetObjectType"); }
-    int32_t GetAttributeClass() override { return forwardTyped<int32_t>(this->m_dispatch, "GetAttributeClass"); }
-    int32_t GetAttributeType() override { return forwardTyped<int32_t>(this->m_dispatch, "GetAttributeType"); }
+    mzComStringC GetObjectType() override {
+        return forwardTyped<mzComStringC>(this->m_dispatch, "GetObjectType");
+    }
+    int32_t GetAttributeClass() override {
+        return forwardTyped<int32_t>(this->m_dispatch, "GetAttributeClass");
+    }
+    int32_t GetAttributeType() override {
+        return forwardTyped<int32_t>(this->m_dispatch, "GetAttributeType");
+    }
     bool IsReadOnly() override { return forwardTyped<bool>(this->m_dispatch, "IsReadOnly"); }
     mzComVariantC GetValue() override { return forwardRaw(this->m_dispatch, "GetValue"); }
     int32_t SetValue(const mzComVariantC& value) override {

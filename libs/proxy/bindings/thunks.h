@@ -144,9 +144,9 @@ struct thunkOrderedT<Fn, std::index_sequence<Fetch...>, Tags...> {
     static constexpr int32_t argumentCount = static_cast<int32_t>(sizeof...(Tags));
 
     static proxySignatureT signature() {
-        static const std::type_info* const kSignature[] = {
-            &signatureOf<std::remove_cvref_t<result>>::get(),
-            &signatureOf<typename Tags::type>::get()..., nullptr};
+        static const std::type_info* const kSignature[] = {&signatureOf<std::remove_cvref_t<result>>::get(),
+                                                           &signatureOf<typename Tags::type>::get()...,
+                                                           nullptr};
         return kSignature;
     }
 
@@ -167,7 +167,8 @@ struct thunkOrderedT<Fn, std::index_sequence<Fetch...>, Tags...> {
     }
 
 private:
-    template <std::size_t I, class Tuple> static void fetch(Tuple& values, proxyArgumentListC& args, bool pass) {
+    template <std::size_t I, class Tuple>
+    static void fetch(Tuple& values, proxyArgumentListC& args, bool pass) {
         using Tag = std::tuple_element_t<I, std::tuple<Tags...>>;
         std::get<I>(values) = Tag::read(args.at(static_cast<int32_t>(I)), pass);
     }

@@ -54,7 +54,8 @@ public:
         log.push_back("AddAttribute5(" + name.toUtf8() + (object ? ",object)" : ",null)"));
         return {};
     }
-    ProxyPtrT<cadAttributeC> AddAttribute(const mzComStringC& name, int32_t, int32_t, const mzComVariantC&) override {
+    ProxyPtrT<cadAttributeC> AddAttribute(const mzComStringC& name, int32_t, int32_t,
+                                          const mzComVariantC&) override {
         log.push_back("AddAttribute4(" + name.toUtf8() + ")");
         return {};
     }
