@@ -80,11 +80,29 @@ TEST_F(Tables, ScriptCallsReachTheRowOfTheirNameCountAndKind) {
         {"GetName", kInvokeGet, Args({}), 4, {}, ""},
         {"GetName", kInvokeMethod, Args({a}), 4, {}, ""},
         {"AddAttribute", kInvokeMethod, Args({a, n, n, n}), 0, {"AddAttribute4(a)"}, ""},
-        {"addattribute", kInvokeMethod, Args({a, n, n, n, mzComVariantC(script)}), 0, {"AddAttribute5(a,object)"}, ""},
-        {"AddAttribute", kInvokeMethod, Args({a, n, n, n, mzComVariantC()}), 0, {"AddAttribute5(a,null)"}, ""},
-        {"GetAttributesFilteredByFlags", kInvokeMethod, Args({n, mzComVariantC(int32_t{2}), mzComVariantC(int32_t{3})}),
-         0, {"GetAttributesFilteredByFlags(1,2,3)"}, ""},
-        {"ToString", kInvokeMethod, Args({}), 0, {"GetName", "IsValid", "GetObjectType"},
+        {"addattribute",
+         kInvokeMethod,
+         Args({a, n, n, n, mzComVariantC(script)}),
+         0,
+         {"AddAttribute5(a,object)"},
+         ""},
+        {"AddAttribute",
+         kInvokeMethod,
+         Args({a, n, n, n, mzComVariantC()}),
+         0,
+         {"AddAttribute5(a,null)"},
+         ""},
+        {"GetAttributesFilteredByFlags",
+         kInvokeMethod,
+         Args({n, mzComVariantC(int32_t{2}), mzComVariantC(int32_t{3})}),
+         0,
+         {"GetAttributesFilteredByFlags(1,2,3)"},
+         ""},
+        {"ToString",
+         kInvokeMethod,
+         Args({}),
+         0,
+         {"GetName", "IsValid", "GetObjectType"},
          "cadObjectC{ Valid: 1, Name: Native }"},
         {"IsValid", kInvokeMethod, Args({}), 0, {"IsValid"}, "true"},
     };
@@ -113,7 +131,8 @@ TEST_F(Tables, AFailedConversionFallsThroughToTheNextRowAndTheLastNamesItsParame
         const char* mismatch;
     };
     const Case cases[] = {
-        {"GetAttributesFilteredByFlags", Args({mzComVariantC(int32_t{1}), mzComVariantC("x"), mzComVariantC(int32_t{3})}),
+        {"GetAttributesFilteredByFlags",
+         Args({mzComVariantC(int32_t{1}), mzComVariantC("x"), mzComVariantC(int32_t{3})}),
          "type mismatch on parameter 2"},
         // Fetched last to first: the second argument fails first.
         {"Pair", Args({mzComVariantC("x"), mzComVariantC("y")}), "type mismatch on parameter 2"},
@@ -126,8 +145,9 @@ TEST_F(Tables, AFailedConversionFallsThroughToTheNextRowAndTheLastNamesItsParame
         EXPECT_EQ(Message(r.error).rfind(c.mismatch, 0), 0u) << Message(r.error);
         EXPECT_TRUE(object->log.empty());
     }
-    EXPECT_EQ(call("Pair", Args({mzComVariantC(int32_t{9}), mzComVariantC(int32_t{4})})).result.asString().toUtf8(),
-              "5");
+    EXPECT_EQ(
+        call("Pair", Args({mzComVariantC(int32_t{9}), mzComVariantC(int32_t{4})})).result.asString().toUtf8(),
+        "5");
 }
 
 TEST_F(Tables, AProxyLayerExceptionReachesTheCallerWithItsCodeCategoryAndText) {
