@@ -31,7 +31,8 @@ public:
         return *this;
     }
     // The method fails with an exception of the source and description.
-    RecordingFake& raise(const std::string& method, const std::string& source, const std::string& description) {
+    RecordingFake& raise(const std::string& method, const std::string& source,
+                         const std::string& description) {
         failures_[method] = {source, description};
         return *this;
     }

@@ -50,13 +50,14 @@ TEST_F(Conversions, TypeAnswersThatAreNotAcceptedGiveUnknownDispatchType) {
         const char* lastError; // the thread's last error after the conversion, or null for none
     };
     const Case cases[] = {
-        {"wrong case", [](RecordingFake& f) { f.answer("GetObjectType", mzComVariantC("cadobjectc")); }, nullptr},
+        {"wrong case", [](RecordingFake& f) { f.answer("GetObjectType", mzComVariantC("cadobjectc")); },
+         nullptr},
         {"no GetObjectType", [](RecordingFake&) {}, "no method GetObjectType"},
         {"a raised error", [](RecordingFake& f) { f.raise("GetObjectType", "S", "boom"); }, "boom"},
         {"a number", [](RecordingFake& f) { f.answer("GetObjectType", mzComVariantC(int32_t{5})); },
          "Error convert return value in method 'GetObjectType'"},
-        {"another interface", [](RecordingFake& f) { f.answer("GetObjectType", mzComVariantC("cadVertexC")); },
-         nullptr},
+        {"another interface",
+         [](RecordingFake& f) { f.answer("GetObjectType", mzComVariantC("cadVertexC")); }, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,13 +99,14 @@ template <int I> ProxyPtrT<cadObjectC> Reached(const mzIDispatchC& object) {
     ++g_reached[I];
     return ProxyPtrT<cadObjectC>(new cadObjectVBST<cadObjectC>(object));
 }
-template <int... I> std::array<objectConversionF, kObjectConversionCount> Recorders(std::integer_sequence<int, I...>) {
+template <int... I>
+std::array<objectConversionF, kObjectConversionCount> Recorders(std::integer_sequence<int, I...>) {
     return {&Reached<I>...};
 }
 
 TEST_F(Conversions, EachTypeNameReachesItsConversion) {
     const objectConversionS* table = objectConversions();
-    const char* const kNames[] = {"cadObjectC",          "cadAttributeC",         "cadDocumentC",
+    const char* const kNames[] = {"cadObjectC",          "cadAttributeC",           "cadDocumentC",
                                   "cadModelDefinitionC", "cadModelRepresentationC", "cadFeatureDefinitionC",
                                   "cadGeometryC",        "cadGeometryItemC"};
     for (int i = 0; i < kObjectConversionCount; ++i)

@@ -8,42 +8,6 @@
 namespace wq5test {
 namespace {
 
-// A class of its own table over the object base's: a row that shares name and count with a parent
-// row, a row converting a proxy argument, and a row fetching its arguments last to first.
-class DerivedObject : public NativeObject {
-public:
-    static const proxyTypeDescriptorC* staticTypeInfo();
-    const proxyTypeDescriptorC* getStaticTypeInfo() const override { return staticTypeInfo(); }
-
-    // Not virtual: rows may call plain members.
-    mzComVariantArrayC ByNumber(int32_t number) {
-        log.push_back("ByNumber(" + std::to_string(number) + ")");
-        return {};
-    }
-    int32_t Adopt(const ProxyPtrT<cadObjectC>& object) {
-        log.push_back(object ? "Adopt(object)" : "Adopt(null)");
-        return 1;
-    }
-    int32_t Pair(int32_t a, int32_t b) {
-        log.push_back("Pair(" + std::to_string(a) + "," + std::to_string(b) + ")");
-        return a - b;
-    }
-};
-
-const proxyMethodEntryS kDerivedTable[] = {
-    methodRow<thunkT<&DerivedObject::ByNumber, argInt>>("GetAttributesFilteredByName"),
-    methodRow<thunkT<&DerivedObject::Adopt, argProxy<cadObjectC>>>("Adopt"),
-    methodRow<thunkOrderedT<&DerivedObject::Pair, std::index_sequence<1, 0>, argInt, argInt>>("Pair"),
-    proxyMethodEntryS{nullptr, 0, 0, nullptr},
-};
-
-const proxyTypeDescriptorC* DerivedObject::staticTypeInfo() {
-    static const proxyTypeDescriptorC* const kParents[] = {cadObjectC::staticTypeInfo(), nullptr};
-    static const proxyTypeDescriptorC kDescriptor{
-        "DerivedObject", &proxyCastT<DerivedObject>, kParents, kDerivedTable, nullptr, 0, nullptr};
-    return &kDescriptor;
-}
-
 struct Call {
     mzStatus status = 0;
     mzComVariantC result;
