@@ -27,14 +27,16 @@ constexpr uint8_t kMaxArrayElements = 4;
 constexpr int kMaxDepth = 2;
 constexpr int kMaxCalls = 32;
 
-const char* const kTypeNames[] = {"cadObjectC",   "cadAttributeC",         "cadDocumentC", "cadobjectc",
-                                  "cadGeometryC", "cadFeatureDefinitionC", ""};
+const char* const kTypeNames[] = {
+    "cadObjectC", "cadAttributeC", "cadDocumentC", "cadobjectc", "cadGeometryC", "cadFeatureDefinitionC", ""};
 
 // A native object of the object base; its operations answer fixed values, one of them raising the
 // proxy layer's exception.
 class NativeObject : public cadObjectC {
 public:
-    mzIDispatchC getDispatch() override { return mzIDispatchC(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(this))); }
+    mzIDispatchC getDispatch() override {
+        return mzIDispatchC(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(this)));
+    }
     ProxyPtrT<cadScriptingRootC> GetScriptingRoot() override { return {}; }
     mzComStringC GetObjectType() override { return className(); }
     bool IsValid() override { return true; }
@@ -46,7 +48,8 @@ public:
                                           const mzIDispatchC& object) override {
         return requireKind<cadAttributeC>(dispatchToProxy<cadObjectC>(object));
     }
-    ProxyPtrT<cadAttributeC> AddAttribute(const mzComStringC&, int32_t, int32_t, const mzComVariantC& value) override {
+    ProxyPtrT<cadAttributeC> AddAttribute(const mzComStringC&, int32_t, int32_t,
+                                          const mzComVariantC& value) override {
         return requireKind<cadAttributeC>(variantToProxy<cadObjectC>(value));
     }
 };
@@ -55,8 +58,8 @@ public:
 class TypedScript : public mzComDispatchBaseC {
 public:
     explicit TypedScript(const char* type) : type_(type) {}
-    mzStatus invokeByName(const mzComStringC& name, uint32_t, const mzComVariantArrayC&, mzComVariantC& result,
-                          mzComPtrT<mzIException>& exception) override {
+    mzStatus invokeByName(const mzComStringC& name, uint32_t, const mzComVariantArrayC&,
+                          mzComVariantC& result, mzComPtrT<mzIException>& exception) override {
         const std::string method = name.toUtf8();
         if (method == "GetObjectType") {
             result = mzComVariantC(type_);
@@ -92,7 +95,8 @@ mzComPtrT<mzIDispatch> Object(uint8_t selector, const mzComPtrT<mzIDispatch>& na
     return mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new TypedScript(type)));
 }
 
-bool ReadValue(platform::base::ByteCursor& in, int depth, const mzComPtrT<mzIDispatch>& native, mzComVariantC& out) {
+bool ReadValue(platform::base::ByteCursor& in, int depth, const mzComPtrT<mzIDispatch>& native,
+               mzComVariantC& out) {
     uint8_t tag = 0;
     if (!in.U8(&tag)) return false;
     switch (tag) {
@@ -160,8 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         native,
         mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new cadObjectVBST<cadObjectC>(
             mzIDispatchC(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new TypedScript("cadObjectC"))))))),
-        mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new cadAttributeVBST<cadAttributeC>(
-            mzIDispatchC(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new TypedScript("cadAttributeC"))))))),
+        mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new cadAttributeVBST<cadAttributeC>(mzIDispatchC(
+            mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new TypedScript("cadAttributeC"))))))),
         mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new cadObjectVBST<cadObjectC>(mzIDispatchC()))),
     };
 
@@ -171,7 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint8_t kind = 0;
         uint8_t count = 0;
         mzComStringC name;
-        if (!in.U8(&target) || !in.U8(&kind) || !ReadText(in, name) || !in.U8(&count) || count > kMaxArguments)
+        if (!in.U8(&target) || !in.U8(&kind) || !ReadText(in, name) || !in.U8(&count) ||
+            count > kMaxArguments)
             break;
         mzComVariantArrayC arguments;
         bool complete = true;

@@ -73,9 +73,9 @@ inline constexpr char kLuaWrongTyped[] =
     "return Dispatch{ GetObjectType = function(self) return 5 end, IsValid = function(self) return 'x' end,"
     " GetName = function(self) return nil end, GetAttributes = function(self) return Null end }";
 // Raises an Exception with a code, a source and a description.
-inline constexpr char kLuaRaising[] =
-    "return Dispatch{ GetName = function(self) error(Exception{Number = 3, Source = 'S', Description = 'D'}) end,"
-    " GetObjectType = function(self) error('no type') end }";
+inline constexpr char kLuaRaising[] = "return Dispatch{ GetName = function(self) error(Exception{Number = 3, "
+                                      "Source = 'S', Description = 'D'}) end,"
+                                      " GetObjectType = function(self) error('no type') end }";
 // An object without a type answer.
 inline constexpr char kLuaUntyped[] = "return Dispatch{ GetName = function(self) return 'Untyped' end }";
 

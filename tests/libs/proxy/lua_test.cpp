@@ -20,7 +20,8 @@ TEST_F(LuaBindings, AForwarderCallsTheLuaObjectByNameAndReadsItsAnswers) {
     const ProxyPtrT<cadObjectC> object = dispatchToProxy<cadObjectC>(mzIDispatchC(bore));
     ASSERT_TRUE(object);
     EXPECT_EQ(object->ToString().toUtf8(), "cadObjectC{ Valid: 1, Name: Bore }");
-    EXPECT_EQ(LuaScripts::calledNames(bore.get()), (std::vector<std::string>{"GetObjectType", "GetName", "IsValid"}));
+    EXPECT_EQ(LuaScripts::calledNames(bore.get()),
+              (std::vector<std::string>{"GetObjectType", "GetName", "IsValid"}));
 }
 
 TEST_F(LuaBindings, LuaErrorsAndWrongTypedAnswersReachTheNativeCaller) {
@@ -59,7 +60,8 @@ TEST_F(LuaBindings, LuaErrorsAndWrongTypedAnswersReachTheNativeCaller) {
         SCOPED_TRACE(chunk);
         EXPECT_THROW(dispatchToProxy<cadObjectC>(mzIDispatchC(lua.object(chunk))), cadExceptionC);
     }
-    EXPECT_THROW(dispatchToProxy<cadObjectC>(mzIDispatchC(lua.object(LuaTypedObject("cadobjectc")))), cadExceptionC);
+    EXPECT_THROW(dispatchToProxy<cadObjectC>(mzIDispatchC(lua.object(LuaTypedObject("cadobjectc")))),
+                 cadExceptionC);
 }
 
 TEST_F(LuaBindings, AProxyLayerExceptionReachesTheScriptWithNumberSourceAndDescription) {
@@ -67,11 +69,12 @@ TEST_F(LuaBindings, AProxyLayerExceptionReachesTheScriptWithNumberSourceAndDescr
     const mzComPtrT<mzIDispatch> holder = Hold(native);
     native->nameFailure = cadExceptionC(5, mzComStringC("Cat"), mzComStringC("Txt"));
     const mzComPtrT<mzIDispatch> document = lua.object(LuaTypedObject("cadVertexC"));
-    const char* const kScript = "local p, d = ... "
-                                "local ok, e = pcall(function() return p:GetName() end) "
-                                "local ok2, e2 = pcall(function() return p:Adopt(d) end) "
-                                "return string.format('%s %d %s %s | %s %d %s %s', tostring(ok), e.Number, "
-                                "e.Source, e.Description, tostring(ok2), e2.Number, e2.Source, e2.Description)";
+    const char* const kScript =
+        "local p, d = ... "
+        "local ok, e = pcall(function() return p:GetName() end) "
+        "local ok2, e2 = pcall(function() return p:Adopt(d) end) "
+        "return string.format('%s %d %s %s | %s %d %s %s', tostring(ok), e.Number, "
+        "e.Source, e.Description, tostring(ok2), e2.Number, e2.Source, e2.Description)";
     const mzComVariantC answer = lua.run(kScript, {mzComVariantC(holder), mzComVariantC(document)});
     ASSERT_FALSE(lua.lastError) << Message(lua.lastError);
     EXPECT_EQ(answer.asString().toUtf8(), "false 5 Cat Txt | false -1 Proxies Unknown Dispatch Type");
