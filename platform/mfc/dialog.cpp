@@ -1,5 +1,6 @@
 #include "platform/mfc/dialog.h"
 
+#include "platform/mfc/commctrl_wrappers.h"
 #include "platform/mfc/winapp.h"
 
 #include <cerrno>
@@ -195,6 +196,7 @@ HWND CDialog::OwnerWindow() const {
 BOOL CDialog::Create(LPCSTR lpszTemplateName, CWnd* pParentWnd) {
     if (pParentWnd) m_pParentWnd = pParentWnd;
     m_lpszTemplateName = lpszTemplateName;
+    platform::mfc::EnsureCommonControls(); // templates name the common controls by class
     AfxHookWindowCreate(this);
     HWND h =
         ::CreateDialogParamA(FindTemplate(lpszTemplateName), lpszTemplateName, OwnerWindow(), nullptr, 0);
@@ -209,6 +211,7 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
 
 BOOL CDialog::CreateIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentWnd) {
     if (pParentWnd) m_pParentWnd = pParentWnd;
+    platform::mfc::EnsureCommonControls();
     AfxHookWindowCreate(this);
     HWND h =
         ::CreateDialogIndirectParamA(AfxGetInstanceHandle(), lpDialogTemplate, OwnerWindow(), nullptr, 0);
@@ -218,6 +221,7 @@ BOOL CDialog::CreateIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentWnd)
 
 INT_PTR CDialog::DoModal() {
     if (m_hWnd || !m_lpszTemplateName) return -1;
+    platform::mfc::EnsureCommonControls();
     AfxHookWindowCreate(this);
     const INT_PTR result =
         ::DialogBoxParamA(FindTemplate(m_lpszTemplateName), m_lpszTemplateName, OwnerWindow(), nullptr, 0);

@@ -11,6 +11,11 @@
 #define IDC_NOTE 1007
 #define IDC_STATIC -1
 
+// A browser dialog: a list and a tree filled by the dialog.
+#define IDD_BROWSER 110
+#define IDC_FOLDERS 1101
+#define IDC_ITEMS 1102
+
 // Blobs that say which module they come from.
 #define IDR_EVERYWHERE 200
 #define IDR_LANGUAGE_AND_PROGRAM 201
