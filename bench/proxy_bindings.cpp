@@ -33,7 +33,9 @@ class Native : public cadObjectC {
 public:
     static const proxyTypeDescriptorC* staticTypeInfo();
     const proxyTypeDescriptorC* getStaticTypeInfo() const override { return staticTypeInfo(); }
-    mzIDispatchC getDispatch() override { return mzIDispatchC(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(this))); }
+    mzIDispatchC getDispatch() override {
+        return mzIDispatchC(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(this)));
+    }
     ProxyPtrT<cadScriptingRootC> GetScriptingRoot() override { return {}; }
     mzComStringC GetObjectType() override { return className(); }
     bool IsValid() override { return true; }
@@ -46,7 +48,8 @@ public:
         ++added;
         return {};
     }
-    ProxyPtrT<cadAttributeC> AddAttribute(const mzComStringC&, int32_t, int32_t, const mzComVariantC&) override {
+    ProxyPtrT<cadAttributeC> AddAttribute(const mzComStringC&, int32_t, int32_t,
+                                          const mzComVariantC&) override {
         return {};
     }
     // A row before the object base's of the same name and count, taking a number.
@@ -63,16 +66,16 @@ const proxyMethodEntryS kNativeTable[] = {
 
 const proxyTypeDescriptorC* Native::staticTypeInfo() {
     static const proxyTypeDescriptorC* const kParents[] = {cadObjectC::staticTypeInfo(), nullptr};
-    static const proxyTypeDescriptorC kDescriptor{"Native", &proxyCastT<Native>, kParents, kNativeTable,
-                                                  nullptr, 0, nullptr};
+    static const proxyTypeDescriptorC kDescriptor{
+        "Native", &proxyCastT<Native>, kParents, kNativeTable, nullptr, 0, nullptr};
     return &kDescriptor;
 }
 
 // A script object answering its type and name.
 class Script : public mzComDispatchBaseC {
 public:
-    mzStatus invokeByName(const mzComStringC& name, uint32_t, const mzComVariantArrayC&, mzComVariantC& result,
-                          mzComPtrT<mzIException>&) override {
+    mzStatus invokeByName(const mzComStringC& name, uint32_t, const mzComVariantArrayC&,
+                          mzComVariantC& result, mzComPtrT<mzIException>&) override {
         ++calls;
         result = name == type_ ? mzComVariantC("cadObjectC") : mzComVariantC("Bore");
         return mzStatusOk;
@@ -145,8 +148,8 @@ void ForwardedCallIntoLuaObject(benchmark::State& state) {
     services.strings = getStringService();
     services.variants = getVariantService();
     services.arrays = getVariantArrayService();
-    platform::catalog::script::Session session(services, {.instructions = uint64_t{1} << 50,
-                                                          .memoryBytes = size_t{1} << 30});
+    platform::catalog::script::Session session(
+        services, {.instructions = uint64_t{1} << 50, .memoryBytes = size_t{1} << 30});
     mzVariantHandle made = nullptr;
     mzComPtrT<mzIException> e;
     session.run("return Dispatch{ GetName = function(self) return 'Bore' end }", "bench", {}, &made, e);
@@ -181,9 +184,10 @@ void ConvertArrayOfScriptObjects(benchmark::State& state) {
         calls += s->calls;
     const double elements = static_cast<double>(state.iterations()) * kElements;
     state.SetItemsProcessed(static_cast<int64_t>(elements));
-    state.counters["element"] = benchmark::Counter(elements, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["script_call"] =
-        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["element"] =
+        benchmark::Counter(elements, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["script_call"] = benchmark::Counter(
+        static_cast<double>(calls), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["calls_per_element"] = static_cast<double>(calls) / elements;
 }
 

@@ -22,6 +22,27 @@ class cadScriptingRootC;
 // The text of cadExceptionC raised for a script object whose type answer is not accepted.
 inline constexpr char kUnknownDispatchType[] = "Unknown Dispatch Type";
 
+// The descriptor of an interface class: its name, the identity cast, its parent's descriptor and its
+// table; completed on first use.
+template <class Self, class Parent>
+const proxyTypeDescriptorC* interfaceDescriptor(const char* name, const proxyMethodEntryS* table) {
+    static const proxyTypeDescriptorC* const kParents[] = {Parent::staticTypeInfo(), nullptr};
+    static const proxyTypeDescriptorC kDescriptor{name,   &proxyCastT<Self>, kParents, table, nullptr, 0,
+                                                  nullptr};
+    return &kDescriptor;
+}
+
+// The query of an interface class: its own identifier answers the object itself, any other goes to
+// the base interface's query.
+template <class Self, class Base>
+mzStatus queryInterfaceChain(Self* self, const mzIIDS& id, mzComPtrT<mzIUnknown>& out) {
+    if (id == Self::iid()) {
+        out = mzComPtrT<mzIUnknown>(static_cast<mzIUnknown*>(static_cast<mzIDispatch*>(self)));
+        return mzStatusOk;
+    }
+    return self->Base::queryInterface(id, out);
+}
+
 // The scripting root: a running CAD instance. Its operations come with its own binding; the object
 // base needs it as the result of GetScriptingRoot.
 class cadScriptingRootC : public proxyObjectC {
@@ -130,6 +151,10 @@ template <> ProxyPtrT<cadScriptingRootC> dispatchToProxy<cadScriptingRootC>(cons
 template <class T> ProxyPtrT<T> variantToProxy(const mzComVariantC& value) {
     return dispatchToProxy<T>(dispatchPtrFromVariant(value));
 }
+
+// A script object's type answer by the method (flags 1, no arguments), read as a text; empty when the
+// call or the read fails, whose error stays in the thread's last-error cell.
+mzComStringC queryTypeAnswer(const mzIDispatchC& object, const char* method);
 
 // A proxy handed back as a declared kind: null stays null, any other kind raises
 // cadExceptionC "Unknown Dispatch Type" (-1, "Proxies").

@@ -106,6 +106,13 @@ proxyObjectC* nativeProxyObject(mzIUnknown* object) {
     return static_cast<proxyObjectC*>(pointer);
 }
 
+mzComStringC queryTypeAnswer(const mzIDispatchC& object, const char* method) {
+    mzComStringC type;
+    if (TviaCadXchg::invokeDispatchMethod0String(object, mzComStringC(method), kInvokeMethod, type) != 0)
+        return mzComStringC();
+    return type;
+}
+
 mzIDispatchC createDispatchByName(const mzComStringC& className) {
     mzComPtrT<mzIUnknown> object;
     if (createObjectByClassNameEx(className.toUtf8().c_str(), mzIDispatch::iid(), 0, object) != mzStatusOk)

@@ -30,18 +30,11 @@ const proxyMethodEntryS* cadAttributeC::methodTable() {
 }
 
 const proxyTypeDescriptorC* cadAttributeC::staticTypeInfo() {
-    static const proxyTypeDescriptorC* const kParents[] = {cadObjectC::staticTypeInfo(), nullptr};
-    static const proxyTypeDescriptorC kDescriptor{
-        "cadAttributeC", &proxyCastT<cadAttributeC>, kParents, kAttributeTable, nullptr, 0, nullptr};
-    return &kDescriptor;
+    return interfaceDescriptor<cadAttributeC, cadObjectC>("cadAttributeC", kAttributeTable);
 }
 
 mzStatus cadAttributeC::queryInterface(const mzIIDS& id, mzComPtrT<mzIUnknown>& out) {
-    if (id == iid()) {
-        out = mzComPtrT<mzIUnknown>(static_cast<mzIUnknown*>(static_cast<mzIDispatch*>(this)));
-        return mzStatusOk;
-    }
-    return cadObjectC::queryInterface(id, out);
+    return queryInterfaceChain<cadAttributeC, cadObjectC>(this, id, out);
 }
 
 template <> ProxyPtrT<cadAttributeC> dispatchToProxy<cadAttributeC>(const mzIDispatchC& object) {

@@ -71,18 +71,11 @@ const proxyMethodEntryS* cadObjectC::methodTable() {
 }
 
 const proxyTypeDescriptorC* cadObjectC::staticTypeInfo() {
-    static const proxyTypeDescriptorC* const kParents[] = {proxyObjectC::staticTypeInfo(), nullptr};
-    static const proxyTypeDescriptorC kDescriptor{
-        "cadObjectC", &proxyCastT<cadObjectC>, kParents, kObjectTable, nullptr, 0, nullptr};
-    return &kDescriptor;
+    return interfaceDescriptor<cadObjectC, proxyObjectC>("cadObjectC", kObjectTable);
 }
 
 mzStatus cadObjectC::queryInterface(const mzIIDS& id, mzComPtrT<mzIUnknown>& out) {
-    if (id == iid()) {
-        out = mzComPtrT<mzIUnknown>(static_cast<mzIUnknown*>(static_cast<mzIDispatch*>(this)));
-        return mzStatusOk;
-    }
-    return proxyObjectC::queryInterface(id, out);
+    return queryInterfaceChain<cadObjectC, proxyObjectC>(this, id, out);
 }
 
 mzComStringC cadObjectC::ToString() {

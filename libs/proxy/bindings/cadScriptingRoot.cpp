@@ -20,23 +20,11 @@ const mzIIDS& cadScriptingRootC::iid() {
 }
 
 const proxyTypeDescriptorC* cadScriptingRootC::staticTypeInfo() {
-    static const proxyTypeDescriptorC* const kParents[] = {proxyObjectC::staticTypeInfo(), nullptr};
-    static const proxyTypeDescriptorC kDescriptor{"cadScriptingRootC",
-                                                  &proxyCastT<cadScriptingRootC>,
-                                                  kParents,
-                                                  kScriptingRootTable,
-                                                  nullptr,
-                                                  0,
-                                                  nullptr};
-    return &kDescriptor;
+    return interfaceDescriptor<cadScriptingRootC, proxyObjectC>("cadScriptingRootC", kScriptingRootTable);
 }
 
 mzStatus cadScriptingRootC::queryInterface(const mzIIDS& id, mzComPtrT<mzIUnknown>& out) {
-    if (id == iid()) {
-        out = mzComPtrT<mzIUnknown>(static_cast<mzIUnknown*>(static_cast<mzIDispatch*>(this)));
-        return mzStatusOk;
-    }
-    return proxyObjectC::queryInterface(id, out);
+    return queryInterfaceChain<cadScriptingRootC, proxyObjectC>(this, id, out);
 }
 
 // A native root is used directly; any other object is wrapped without a type query.

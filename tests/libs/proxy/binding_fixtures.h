@@ -7,6 +7,9 @@
 #include "tests/libs/TviaCore/runtime_test_support.h"
 #include "tests/support/script_fakes.h"
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,6 +124,26 @@ inline std::string Message(const mzComPtrT<mzIException>& e) {
     mzComStringC t;
     if (e) e->getMessage(t);
     return t.toUtf8();
+}
+
+// Each call throws a script error of the category and message.
+struct ScriptErrorCase {
+    const char* what;
+    std::function<void()> call;
+    const char* category;
+    const char* message;
+};
+inline void ExpectScriptErrors(std::initializer_list<ScriptErrorCase> cases) {
+    for (const ScriptErrorCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.call();
+            ADD_FAILURE() << "no exception";
+        } catch (const mzComPtrT<mzIException>& e) {
+            EXPECT_EQ(Category(e), c.category);
+            EXPECT_EQ(Message(e), c.message);
+        }
+    }
 }
 
 } // namespace wq5test

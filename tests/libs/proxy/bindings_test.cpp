@@ -74,29 +74,13 @@ TEST_F(Bindings, FailedForwardedCallsThrowTheRecordedExceptionOrTheExecuteError)
     fake->raise("GetName", "S", "D").answer("IsValid", mzComVariantC("x")).failQuietly("GetAttributes");
     fake->answer("GetAttributesFilteredByName", mzComVariantC(int32_t{4}));
     cadObjectVBST<cadObjectC> object{mzIDispatchC(held)};
-    struct Case {
-        const char* what;
-        std::function<void()> call;
-        const char* category;
-        const char* message;
-    };
-    const Case cases[] = {
+    ExpectScriptErrors({
         {"the script's own error", [&] { object.GetName(); }, "S", "D"},
         {"a bool read of a text", [&] { object.IsValid(); }, "Typeconversion",
          "Error convert return value in method 'IsValid'"},
         {"an array read of a number", [&] { object.GetAttributesFilteredByName(mzComStringC("n")); },
          "Typeconversion", "Error convert return value in method 'GetAttributesFilteredByName'"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        try {
-            c.call();
-            ADD_FAILURE() << "no exception";
-        } catch (const mzComPtrT<mzIException>& e) {
-            EXPECT_EQ(Category(e), c.category);
-            EXPECT_EQ(Message(e), c.message);
-        }
-    }
+    });
     try {
         object.GetAttributes();
         ADD_FAILURE() << "no exception";

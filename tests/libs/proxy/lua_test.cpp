@@ -29,13 +29,7 @@ TEST_F(LuaBindings, LuaErrorsAndWrongTypedAnswersReachTheNativeCaller) {
     const mzComPtrT<mzIDispatch> wrong = lua.object(kLuaWrongTyped);
     cadObjectVBST<cadObjectC> raisingObject{mzIDispatchC(raising)};
     cadObjectVBST<cadObjectC> wrongObject{mzIDispatchC(wrong)};
-    struct Case {
-        const char* what;
-        std::function<void()> call;
-        const char* category;
-        const char* message;
-    };
-    const Case cases[] = {
+    ExpectScriptErrors({
         {"raised", [&] { raisingObject.GetName(); }, "S", "D"},
         {"a text for a bool", [&] { wrongObject.IsValid(); }, "Typeconversion",
          "Error convert return value in method 'IsValid'"},
@@ -43,17 +37,7 @@ TEST_F(LuaBindings, LuaErrorsAndWrongTypedAnswersReachTheNativeCaller) {
          "Error convert return value in method 'GetName'"},
         {"Null for an array", [&] { wrongObject.GetAttributes(); }, "Typeconversion",
          "Error convert return value in method 'GetAttributes'"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        try {
-            c.call();
-            ADD_FAILURE() << "no exception";
-        } catch (const mzComPtrT<mzIException>& e) {
-            EXPECT_EQ(Category(e), c.category);
-            EXPECT_EQ(Message(e), c.message);
-        }
-    }
+    });
     // Failed or wrong-typed type answers, and none at all.
     for (const char* chunk : {static_cast<const char*>(kLuaRaising), static_cast<const char*>(kLuaWrongTyped),
                               static_cast<const char*>(kLuaUntyped)}) {
