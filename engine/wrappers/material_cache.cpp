@@ -18,7 +18,8 @@ qvhMaterialWrapper Holding(Material_* created) {
 
 } // namespace
 
-bool CqornVisMaterials::Matches(const DescribedEntry& entry, const D3DMATERIAL9* description, Texture_* texture) {
+bool CqornVisMaterials::Matches(const DescribedEntry& entry, const D3DMATERIAL9* description,
+                                Texture_* texture) {
     if (entry.noDescription != (description == nullptr) || entry.texture != texture) return false;
     if (!description) return true;
     const D3DMATERIAL9& d = entry.description;
@@ -43,12 +44,14 @@ qvhMaterialWrapper CqornVisMaterials::GetMaterial(const D3DMATERIAL9* descriptio
     if (FAILED(CreateMaterial(description, texture, &created))) created = nullptr;
     qvhMaterialWrapper made = Holding(created);
     if (made.IsValid())
-        described_.push_back({made, description ? *description : D3DMATERIAL9{}, texture, description == nullptr, {}});
+        described_.push_back(
+            {made, description ? *description : D3DMATERIAL9{}, texture, description == nullptr, {}});
     return made;
 }
 
 qvhMaterialWrapper CqornVisMaterials::GetMaterialEx(const D3DMATERIAL9* description, Texture_* texture,
-                                                    int keepDiffuse, int flag4, int alphaTest, int asReflection) {
+                                                    int keepDiffuse, int flag4, int alphaTest,
+                                                    int asReflection) {
     const BYTE values[4] = {BYTE(keepDiffuse), BYTE(flag4), BYTE(alphaTest), BYTE(asReflection)};
     for (const DescribedEntry& entry : describedEx_)
         if (Matches(entry, description, texture) && std::equal(values, values + 4, entry.values))
@@ -58,7 +61,8 @@ qvhMaterialWrapper CqornVisMaterials::GetMaterialEx(const D3DMATERIAL9* descript
         created = nullptr;
     qvhMaterialWrapper made = Holding(created);
     if (made.IsValid()) {
-        DescribedEntry entry{made, description ? *description : D3DMATERIAL9{}, texture, description == nullptr, {}};
+        DescribedEntry entry{
+            made, description ? *description : D3DMATERIAL9{}, texture, description == nullptr, {}};
         std::copy(values, values + 4, entry.values);
         describedEx_.push_back(entry);
     }

@@ -37,7 +37,7 @@ TEST_F(MaterialCache, EqualKeysShareOneMaterial) {
 
     const auto ex = cache.GetMaterialEx(&red, nullptr, 1, 0, 0, 0);
     ASSERT_TRUE(ex.IsValid());
-    EXPECT_NE(ex.Get(), a.Get()); // a list of its own
+    EXPECT_NE(ex.Get(), a.Get());                                                // a list of its own
     EXPECT_EQ(cache.GetMaterialEx(&red, nullptr, 257, 0, 0, 0).Get(), ex.Get()); // taken as bytes
     EXPECT_NE(cache.GetMaterialEx(&red, nullptr, 1, 0, 1, 0).Get(), ex.Get());
 }
