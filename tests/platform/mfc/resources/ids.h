@@ -23,3 +23,7 @@
 #define IDR_NOWHERE 203
 
 #define IDS_PROMPT 300
+
+// Frame prompts: the idle text (0xE001) and a command's prompt with its tooltip line.
+#define IDS_FRAME_IDLE 57345
+#define ID_FRAME_OPEN 57601
