@@ -1,5 +1,6 @@
 #include "platform/mfc/frame.h"
 
+#include "platform/mfc/doctemplate.h"
 #include "platform/mfc/gdi_objects.h"
 #include "platform/mfc/winapp.h"
 #include "platform/win32/modules.h"
@@ -18,8 +19,7 @@ CString LoadPrompt(UINT nID) {
     char buffer[512] = {};
     LPSTR block = MAKEINTRESOURCEA(static_cast<WORD>((nID >> 4) + 1));
     HINSTANCE module = AfxFindResourceHandle(block, RT_STRING);
-    if (LoadStringA(module, nID, buffer, sizeof buffer) <= 0)
-        return CString();
+    if (LoadStringA(module, nID, buffer, sizeof buffer) <= 0) return CString();
     CString text(buffer);
     int end = text.Find('\n');
     return end < 0 ? text : text.Left(end);
@@ -41,7 +41,8 @@ void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, LPCRECT lpRe
     if (lpLayout == nullptr)
         SetWindowPos(hWnd, nullptr, lpRect->left, lpRect->top, cx, cy, flags);
     else if (lpLayout->hDWP != nullptr) // a query has no batch and moves nothing
-        lpLayout->hDWP = DeferWindowPos(lpLayout->hDWP, hWnd, nullptr, lpRect->left, lpRect->top, cx, cy, flags);
+        lpLayout->hDWP =
+            DeferWindowPos(lpLayout->hDWP, hWnd, nullptr, lpRect->left, lpRect->top, cx, cy, flags);
 }
 
 void AfxRepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlags,
@@ -54,9 +55,9 @@ void AfxRepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftO
     else
         pParent->GetClientRect(&layout.rect);
     layout.sizeTotal = {layout.rect.right - layout.rect.left, layout.rect.bottom - layout.rect.top};
-    if (nFlags != reposQuery)
-        layout.hDWP = BeginDeferWindowPos(8);
-    for (HWND child = GetWindow(pParent->m_hWnd, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (nFlags != reposQuery) layout.hDWP = BeginDeferWindowPos(8);
+    for (HWND child = GetWindow(pParent->m_hWnd, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
         const UINT id = static_cast<UINT>(GetDlgCtrlID(child));
         if (id == nIDLeftOver)
             leftOver = child;
@@ -86,8 +87,7 @@ void AfxRepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftO
         layout.rect.bottom = std::max(layout.rect.bottom, layout.rect.top);
         AfxRepositionWindow(&layout, leftOver, &layout.rect);
     }
-    if (layout.hDWP != nullptr)
-        EndDeferWindowPos(layout.hDWP);
+    if (layout.hDWP != nullptr) EndDeferWindowPos(layout.hDWP);
 }
 
 // --- CDocument
@@ -97,6 +97,12 @@ IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 CDocument::~CDocument() {
     for (CView* view : m_views)
         view->m_pDocument = nullptr;
+    if (m_pDocTemplate != nullptr) m_pDocTemplate->RemoveDocument(this);
+}
+
+BOOL CDocument::OnOpenDocument(LPCSTR) {
+    SetModifiedFlag(FALSE);
+    return TRUE;
 }
 
 void CDocument::SetTitle(LPCSTR lpszTitle) {
@@ -108,16 +114,13 @@ void CDocument::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU) {
     m_strPathName = lpszPathName;
     const char* name = lpszPathName;
     for (const char* p = lpszPathName; *p != '\0'; ++p)
-        if (*p == '\\' || *p == '/')
-            name = p + 1;
+        if (*p == '\\' || *p == '/') name = p + 1;
     SetTitle(name);
-    if (bAddToMRU && AfxGetApp() != nullptr)
-        AfxGetApp()->AddToRecentFileList(lpszPathName);
+    if (bAddToMRU && AfxGetApp() != nullptr) AfxGetApp()->AddToRecentFileList(lpszPathName);
 }
 
 void CDocument::AddView(CView* pView) {
-    if (std::find(m_views.begin(), m_views.end(), pView) != m_views.end())
-        return;
+    if (std::find(m_views.begin(), m_views.end(), pView) != m_views.end()) return;
     m_views.push_back(pView);
     pView->m_pDocument = this;
     OnChangedViewList();
@@ -125,8 +128,7 @@ void CDocument::AddView(CView* pView) {
 
 void CDocument::RemoveView(CView* pView) {
     auto it = std::find(m_views.begin(), m_views.end(), pView);
-    if (it == m_views.end())
-        return;
+    if (it == m_views.end()) return;
     m_views.erase(it);
     pView->m_pDocument = nullptr;
     OnChangedViewList();
@@ -134,14 +136,22 @@ void CDocument::RemoveView(CView* pView) {
 
 void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint) {
     for (CView* view : std::vector<CView*>(m_views))
-        if (view != pSender)
-            view->OnUpdate(pSender, lHint, pHint);
+        if (view != pSender) view->OnUpdate(pSender, lHint, pHint);
 }
 
+// Frames showing the document are numbered 1, 2, ... in the order of its views while there is
+// more than one of them; a single frame has no number.
 void CDocument::UpdateFrameCounts() {
+    std::vector<CFrameWnd*> frames;
     for (CView* view : m_views)
-        if (CFrameWnd* frame = view->GetParentFrame())
-            frame->OnUpdateFrameTitle(TRUE);
+        if (CFrameWnd* frame = view->GetParentFrame();
+            frame != nullptr && std::find(frames.begin(), frames.end(), frame) == frames.end())
+            frames.push_back(frame);
+    int number = 1;
+    for (CFrameWnd* frame : frames) {
+        frame->m_nWindow = frames.size() > 1 ? number++ : 0;
+        frame->OnUpdateFrameTitle(TRUE);
+    }
 }
 
 BOOL CDocument::OnNewDocument() {
@@ -170,25 +180,27 @@ ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMessage)
 END_MESSAGE_MAP()
 
 CView::~CView() {
-    if (m_pDocument != nullptr)
-        m_pDocument->RemoveView(this);
+    if (m_pDocument != nullptr) m_pDocument->RemoveView(this);
 }
 
 CFrameWnd* CView::GetParentFrame() const {
     for (CWnd* parent = GetParent(); parent != nullptr; parent = parent->GetParent())
-        if (auto* frame = dynamic_cast<CFrameWnd*>(parent))
-            return frame;
+        if (auto* frame = dynamic_cast<CFrameWnd*>(parent)) return frame;
     return nullptr;
 }
 
+// A bordered view shows the sunken client edge instead of a flat border.
 BOOL CView::PreCreateWindow(CREATESTRUCTA& cs) {
     cs.style |= WS_CLIPSIBLINGS;
+    if (cs.style & WS_BORDER) {
+        cs.style &= ~WS_BORDER;
+        cs.dwExStyle |= WS_EX_CLIENTEDGE;
+    }
     return CWnd::PreCreateWindow(cs);
 }
 
 BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
-        return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     return m_pDocument != nullptr && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
@@ -203,16 +215,13 @@ void CView::OnUpdate(CView*, LPARAM, CObject*) {
 void CView::OnDraw(CDC*) {}
 
 void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*) {
-    if (bActivate && pActivateView == this && IsWindowVisible())
-        SetFocus();
+    if (bActivate && pActivateView == this && IsWindowVisible()) SetFocus();
 }
 
 int CView::OnCreate(LPCREATESTRUCTA lpcs) {
-    if (CWnd::OnCreate(lpcs) == -1)
-        return -1;
+    if (CWnd::OnCreate(lpcs) == -1) return -1;
     auto* context = static_cast<CCreateContext*>(lpcs->lpCreateParams);
-    if (context != nullptr && context->m_pCurrentDoc != nullptr)
-        context->m_pCurrentDoc->AddView(this);
+    if (context != nullptr && context->m_pCurrentDoc != nullptr) context->m_pCurrentDoc->AddView(this);
     return 0;
 }
 
@@ -259,31 +268,40 @@ BOOL CFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyl
     HMENU menu = nullptr;
     if (lpszMenuName != nullptr) {
         menu = LoadMenuA(AfxFindResourceHandle(lpszMenuName, RT_MENU), lpszMenuName);
-        if (menu == nullptr)
-            return FALSE;
+        if (menu == nullptr) return FALSE;
     }
     const int width = rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : rect.right - rect.left;
     const int height = rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : rect.bottom - rect.top;
     if (!CWnd::CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, width, height,
                         pParentWnd != nullptr ? pParentWnd->m_hWnd : nullptr, menu, pContext)) {
-        if (menu != nullptr)
-            DestroyMenu(menu);
+        if (menu != nullptr) DestroyMenu(menu);
         return FALSE;
     }
     return TRUE;
 }
 
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
+                          CCreateContext* pContext) {
+    char title[256] = {};
+    LPSTR name = MAKEINTRESOURCEA(static_cast<WORD>(nIDResource));
+    LoadStringA(AfxFindResourceHandle(MAKEINTRESOURCEA(static_cast<WORD>((nIDResource >> 4) + 1)), RT_STRING),
+                nIDResource, title, sizeof title);
+    CString text(title);
+    if (int end = text.Find('\n'); end >= 0) text = text.Left(end);
+    HINSTANCE module = AfxFindResourceHandle(name, RT_MENU);
+    const bool hasMenu = FindResourceA(module, name, RT_MENU) != nullptr;
+    return Create(nullptr, text, dwDefaultStyle, rectDefault, pParentWnd, hasMenu ? name : nullptr, 0,
+                  pContext);
+}
+
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTA& cs) {
     cs.style |= WS_CLIPCHILDREN;
-    cs.dwExStyle |= WS_EX_CLIENTEDGE;
     return CWnd::PreCreateWindow(cs);
 }
 
 int CFrameWnd::OnCreate(LPCREATESTRUCTA lpcs) {
-    if (CWnd::OnCreate(lpcs) == -1)
-        return -1;
-    if (!OnCreateClient(lpcs, static_cast<CCreateContext*>(lpcs->lpCreateParams)))
-        return -1;
+    if (CWnd::OnCreate(lpcs) == -1) return -1;
+    if (!OnCreateClient(lpcs, static_cast<CCreateContext*>(lpcs->lpCreateParams))) return -1;
     RecalcLayout();
     return 0;
 }
@@ -307,8 +325,7 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
 }
 
 void CFrameWnd::RecalcLayout(BOOL) {
-    if (m_bInRecalcLayout)
-        return;
+    if (m_bInRecalcLayout) return;
     m_bInRecalcLayout = TRUE;
     RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, nullptr);
     m_bInRecalcLayout = FALSE;
@@ -316,14 +333,11 @@ void CFrameWnd::RecalcLayout(BOOL) {
 
 void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify) {
     CView* old = m_pViewActive;
-    if (old == pViewNew)
-        return;
+    if (old == pViewNew) return;
     m_pViewActive = nullptr;
-    if (bNotify && old != nullptr)
-        old->OnActivateView(FALSE, pViewNew, old);
+    if (bNotify && old != nullptr) old->OnActivateView(FALSE, pViewNew, old);
     m_pViewActive = pViewNew;
-    if (bNotify && pViewNew != nullptr)
-        pViewNew->OnActivateView(TRUE, pViewNew, old);
+    if (bNotify && pViewNew != nullptr) pViewNew->OnActivateView(TRUE, pViewNew, old);
 }
 
 CDocument* CFrameWnd::GetActiveDocument() {
@@ -333,24 +347,21 @@ CDocument* CFrameWnd::GetActiveDocument() {
 
 void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
     if (GetActiveView() == nullptr)
-        if (auto* view = dynamic_cast<CView*>(CWnd::FromHandlePermanent(
-                ::GetDlgItem(m_hWnd, static_cast<int>(AFX_IDW_PANE_FIRST)))))
+        if (auto* view = dynamic_cast<CView*>(
+                CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, static_cast<int>(AFX_IDW_PANE_FIRST)))))
             SetActiveView(view, FALSE);
     SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
     if (bMakeVisible) {
         ShowWindow(SW_SHOW);
-        if (CView* view = GetActiveView())
-            view->OnActivateView(TRUE, view, view);
+        if (CView* view = GetActiveView()) view->OnActivateView(TRUE, view, view);
     }
-    if (pDoc != nullptr)
-        pDoc->UpdateFrameCounts();
+    if (pDoc != nullptr) pDoc->UpdateFrameCounts();
     OnUpdateFrameTitle(TRUE);
 }
 
 // "Document - Frame", or "Document:2 - Frame" when the document has more than one frame.
 void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
-    if (!(GetStyle() & FWS_ADDTOTITLE))
-        return;
+    if (!(GetStyle() & FWS_ADDTOTITLE)) return;
     CDocument* doc = GetActiveDocument();
     if (!bAddToTitle || doc == nullptr) {
         SetWindowText(m_strTitle);
@@ -362,8 +373,7 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
         snprintf(number, sizeof number, ":%d", m_nWindow);
         title += number;
     }
-    if (!m_strTitle.IsEmpty())
-        title += CString(" - ") + m_strTitle;
+    if (!m_strTitle.IsEmpty()) title += CString(" - ") + m_strTitle;
     SetWindowText(title);
 }
 
@@ -383,8 +393,7 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
         text = reinterpret_cast<LPCSTR>(lParam);
     else if (wParam != 0)
         GetMessageString(static_cast<UINT>(wParam), text);
-    if (CWnd* bar = GetMessageBar())
-        bar->SetWindowText(text);
+    if (CWnd* bar = GetMessageBar()) bar->SetWindowText(text);
     m_nIDTracking = static_cast<UINT>(wParam);
     return previous;
 }
@@ -398,30 +407,26 @@ LRESULT CFrameWnd::OnCommandHelp(WPARAM, LPARAM lParam) {
     DWORD_PTR context = static_cast<DWORD_PTR>(lParam);
     if (context == 0 && m_nIDTracking != 0 && m_nIDTracking != AFX_IDS_IDLEMESSAGE)
         context = kHelpBaseCommand + m_nIDTracking;
-    if (context == 0 || AfxGetApp() == nullptr)
-        return FALSE;
+    if (context == 0 || AfxGetApp() == nullptr) return FALSE;
     AfxGetApp()->WinHelp(context);
     return TRUE;
 }
 
 void CFrameWnd::OnSize(UINT nType, int cx, int cy) {
     CWnd::OnSize(nType, cx, cy);
-    if (nType != SIZE_MINIMIZED)
-        RecalcLayout();
+    if (nType != SIZE_MINIMIZED) RecalcLayout();
 }
 
 void CFrameWnd::OnDestroy() {
     m_pViewActive = nullptr;
-    if (AfxGetApp() != nullptr && AfxGetApp()->m_pMainWnd == this)
-        AfxGetApp()->m_pMainWnd = nullptr;
+    if (AfxGetApp() != nullptr && AfxGetApp()->m_pMainWnd == this) AfxGetApp()->m_pMainWnd = nullptr;
     CWnd::OnDestroy();
 }
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (CView* view = GetActiveView(); view != nullptr && view->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
-    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
-        return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     CWinApp* app = AfxGetApp();
     return app != nullptr && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

@@ -50,8 +50,9 @@ void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, LPCRECT lpRe
 // in what is left. reposQuery only answers the left-over rectangle in *lpRectParam; reposExtra
 // keeps the borders *lpRectParam gives around the left-over child. lpRectClient replaces the
 // client rectangle.
-void AfxRepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlags = reposDefault,
-                       LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
+void AfxRepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver,
+                       UINT nFlags = reposDefault, LPRECT lpRectParam = nullptr,
+                       LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
 
 // What a frame hands the views it makes.
 struct CCreateContext {
@@ -88,6 +89,7 @@ public:
     virtual void UpdateFrameCounts();
 
     virtual BOOL OnNewDocument();
+    virtual BOOL OnOpenDocument(LPCSTR lpszPathName);
     virtual void OnChangedViewList();
 
     class CDocTemplate* m_pDocTemplate = nullptr;
@@ -145,6 +147,10 @@ public:
                 const RECT& rect = CRect(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0), CWnd* pParentWnd = nullptr,
                 LPCSTR lpszMenuName = nullptr, DWORD dwExStyle = 0, CCreateContext* pContext = nullptr);
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    // Creates the frame with the menu and the title (the first line of the string) of the
+    // resource id.
+    virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                           CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
 
     // Lays out the bars and the view; bNotify is kept for the callers that pass it.
     virtual void RecalcLayout(BOOL bNotify = TRUE);
@@ -180,6 +186,7 @@ protected:
     CString m_strTitle;
     int m_nWindow = -1;
     BOOL m_bInRecalcLayout = FALSE;
+    friend class CDocument;
 
     int OnCreate(LPCREATESTRUCTA lpcs);
     void OnSize(UINT nType, int cx, int cy);

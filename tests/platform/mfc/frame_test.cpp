@@ -23,10 +23,18 @@ protected:
         auto* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
         CRect r = layout->rect;
         switch (m_side) {
-        case 't': r.bottom = r.top + m_size, layout->rect.top += m_size; break;
-        case 'b': r.top = r.bottom - m_size, layout->rect.bottom -= m_size; break;
-        case 'l': r.right = r.left + m_size, layout->rect.left += m_size; break;
-        default: r.left = r.right - m_size, layout->rect.right -= m_size; break;
+        case 't':
+            r.bottom = r.top + m_size, layout->rect.top += m_size;
+            break;
+        case 'b':
+            r.top = r.bottom - m_size, layout->rect.bottom -= m_size;
+            break;
+        case 'l':
+            r.right = r.left + m_size, layout->rect.left += m_size;
+            break;
+        default:
+            r.left = r.right - m_size, layout->rect.right -= m_size;
+            break;
         }
         AfxRepositionWindow(layout, m_hWnd, &r);
         return 0;
@@ -65,7 +73,9 @@ public:
         g_log.push_back("view:initial");
         CView::OnInitialUpdate();
     }
-    void OnUpdate(CView*, LPARAM lHint, CObject*) override { g_log.push_back("view:update" + std::to_string(lHint)); }
+    void OnUpdate(CView*, LPARAM lHint, CObject*) override {
+        g_log.push_back("view:update" + std::to_string(lHint));
+    }
 
 protected:
     void OnSave() { g_log.push_back("view:save"); }
@@ -114,11 +124,11 @@ struct DocFrame {
         CCreateContext context;
         context.m_pNewViewClass = RUNTIME_CLASS(CTestView);
         context.m_pCurrentDoc = doc;
-        EXPECT_TRUE(frame->Create(nullptr, "Viewer", style, CRect(0, 0, 400, 300), nullptr, nullptr, 0, &context));
+        EXPECT_TRUE(
+            frame->Create(nullptr, "Viewer", style, CRect(0, 0, 400, 300), nullptr, nullptr, 0, &context));
     }
     ~DocFrame() {
-        if (IsWindow(frame->m_hWnd))
-            frame->DestroyWindow();
+        if (IsWindow(frame->m_hWnd)) frame->DestroyWindow();
     }
 };
 
@@ -128,19 +138,21 @@ TEST(Frames, BarsTakeTheirStripsInZOrderAndTheViewGetsTheRest) {
         int size;
     };
     struct Case {
-        std::vector<Bar> bars; // made in this order, so laid out last first
+        std::vector<Bar> bars;       // made in this order, so laid out last first
         std::vector<CRect> expected; // in the order made
         CRect view;
     };
-    // The client area is 396 x 296 inside the client edge.
+    // The client area is 400 x 300.
     const std::vector<Case> cases = {
-        {{}, {}, {0, 0, 396, 296}},
-        {{{'t', 20}}, {{0, 0, 396, 20}}, {0, 20, 396, 296}},
-        {{{'t', 20}, {'b', 18}, {'l', 30}}, {{30, 0, 396, 20}, {30, 278, 396, 296}, {0, 0, 30, 296}}, {30, 20, 396, 278}},
+        {{}, {}, {0, 0, 400, 300}},
+        {{{'t', 20}}, {{0, 0, 400, 20}}, {0, 20, 400, 300}},
+        {{{'t', 20}, {'b', 18}, {'l', 30}},
+         {{30, 0, 400, 20}, {30, 282, 400, 300}, {0, 0, 30, 300}},
+         {30, 20, 400, 282}},
         // The newest bar goes first and keeps the corners.
-        {{{'l', 30}, {'t', 20}}, {{0, 20, 30, 296}, {0, 0, 396, 20}}, {30, 20, 396, 296}},
+        {{{'l', 30}, {'t', 20}}, {{0, 20, 30, 300}, {0, 0, 400, 20}}, {30, 20, 400, 300}},
         // Bars that ask for more than there is leave the view an empty rectangle, not an inverted one.
-        {{{'t', 200}, {'b', 200}}, {{0, 0, 396, 200}, {0, 96, 396, 296}}, {0, 200, 396, 200}},
+        {{{'t', 200}, {'b', 200}}, {{0, 0, 400, 200}, {0, 100, 400, 300}}, {0, 200, 400, 200}},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
@@ -163,15 +175,15 @@ TEST(Frames, AQueryMovesNothingAndResizingTheFrameLaysItOutAgain) {
     CStripBar* bar = AddBar(f.frame, AFX_IDW_TOOLBAR, 't', 25);
     CRect rest;
     f.frame->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposQuery, &rest);
-    EXPECT_EQ(Text(rest), "0,25,396,296");
+    EXPECT_EQ(Text(rest), "0,25,400,300");
     EXPECT_EQ(ChildRect(bar), "0,0,0,0"); // not moved by the query
     f.frame->SetWindowPos(nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER);
-    EXPECT_EQ(ChildRect(bar), "0,0,196,25");
-    EXPECT_EQ(ChildRect(f.frame->GetDlgItem(AFX_IDW_PANE_FIRST)), "0,25,196,96");
+    EXPECT_EQ(ChildRect(bar), "0,0,200,25");
+    EXPECT_EQ(ChildRect(f.frame->GetDlgItem(AFX_IDW_PANE_FIRST)), "0,25,200,100");
     // Borders kept around the view with reposExtra; bars outside the range are left alone.
     CRect borders(5, 6, 7, 8);
     f.frame->RepositionBars(AFX_IDW_TOOLBAR + 1, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, &borders);
-    EXPECT_EQ(ChildRect(f.frame->GetDlgItem(AFX_IDW_PANE_FIRST)), "5,6,189,88");
+    EXPECT_EQ(ChildRect(f.frame->GetDlgItem(AFX_IDW_PANE_FIRST)), "5,6,193,92");
 }
 
 TEST(Frames, TheViewAndItsDocumentSeeCommandsFirstAndGoWithTheFrame) {
@@ -195,7 +207,8 @@ TEST(Frames, TheViewAndItsDocumentSeeCommandsFirstAndGoWithTheFrame) {
         f.frame->SendMessage(WM_COMMAND, IDS_PROMPT);    // the view's own
         f.doc->UpdateAllViews(nullptr, 7);
         f.doc->UpdateAllViews(view, 8); // not told to the sender
-        EXPECT_EQ(g_log, (std::vector<std::string>{"view:initial", "view:update0", "doc:open", "view:save", "view:update7"}));
+        EXPECT_EQ(g_log, (std::vector<std::string>{"view:initial", "view:update0", "doc:open", "view:save",
+                                                   "view:update7"}));
         // WM_INITIALUPDATE by itself, as the frame sends it to every view.
         g_log.clear();
         view->SendMessage(WM_INITIALUPDATE);
@@ -216,7 +229,8 @@ TEST(Frames, TheMessageBarShowsPromptsTextsAndTheIdleMessage) {
     HelpApp app;
     DocFrame f;
     CWnd* bar = new CStripBar;
-    ASSERT_TRUE(bar->Create("Static", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), f.frame, AFX_IDW_STATUS_BAR));
+    ASSERT_TRUE(
+        bar->Create("Static", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), f.frame, AFX_IDW_STATUS_BAR));
     auto barText = [&] {
         CString text;
         bar->GetWindowText(text);

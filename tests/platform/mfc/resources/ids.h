@@ -27,3 +27,8 @@
 // Frame prompts: the idle text (0xE001) and a command's prompt with its tooltip line.
 #define IDS_FRAME_IDLE 57345
 #define ID_FRAME_OPEN 57601
+
+// The MDI test application: the main frame's menu and title, and a document kind with its menu.
+#define IDR_MDI_MAIN 400
+#define IDR_PLAN 401
+#define ID_PLAN_CLOSE 40101
