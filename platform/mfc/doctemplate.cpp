@@ -13,7 +13,8 @@ IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
 
 CDocTemplate::CDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,
                            const CRuntimeClass* pViewClass)
-    : m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass), m_pViewClass(pViewClass) {}
+    : m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass),
+      m_pViewClass(pViewClass) {}
 
 // Documents still open forget the template.
 CDocTemplate::~CDocTemplate() {
@@ -33,8 +34,7 @@ BOOL CDocTemplate::GetDocString(CString& rString, DocStringIndex index) const {
     int start = 0;
     for (int field = 0; field < index; ++field) {
         start = m_strDocStrings.Find('\n', start);
-        if (start < 0)
-            return FALSE;
+        if (start < 0) return FALSE;
         ++start;
     }
     const int end = m_strDocStrings.Find('\n', start);
@@ -75,8 +75,7 @@ void CDocTemplate::InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL b
 }
 
 void CDocTemplate::AddDocument(CDocument* pDoc) {
-    if (std::find(m_docList.begin(), m_docList.end(), pDoc) == m_docList.end())
-        m_docList.push_back(pDoc);
+    if (std::find(m_docList.begin(), m_docList.end(), pDoc) == m_docList.end()) m_docList.push_back(pDoc);
     pDoc->m_pDocTemplate = this;
 }
 
@@ -92,8 +91,7 @@ CMultiDocTemplate::CMultiDocTemplate(UINT nIDResource, const CRuntimeClass* pDoc
 }
 
 CMultiDocTemplate::~CMultiDocTemplate() {
-    if (m_hMenuShared != nullptr)
-        DestroyMenu(m_hMenuShared);
+    if (m_hMenuShared != nullptr) DestroyMenu(m_hMenuShared);
 }
 
 void CMultiDocTemplate::LoadTemplate() {
@@ -101,15 +99,13 @@ void CMultiDocTemplate::LoadTemplate() {
     if (m_hMenuShared == nullptr) {
         LPSTR name = MAKEINTRESOURCEA(static_cast<WORD>(m_nIDResource));
         HINSTANCE module = AfxFindResourceHandle(name, RT_MENU);
-        if (FindResourceA(module, name, RT_MENU) != nullptr)
-            m_hMenuShared = LoadMenuA(module, name);
+        if (FindResourceA(module, name, RT_MENU) != nullptr) m_hMenuShared = LoadMenuA(module, name);
     }
 }
 
 void CMultiDocTemplate::SetDefaultTitle(CDocument* pDocument) {
     CString name;
-    if (!GetDocString(name, docName))
-        name = "Untitled";
+    if (!GetDocString(name, docName)) name = "Untitled";
     char number[16];
     snprintf(number, sizeof number, "%u", ++m_nUntitledCount);
     pDocument->SetTitle(name + number);
@@ -117,8 +113,7 @@ void CMultiDocTemplate::SetDefaultTitle(CDocument* pDocument) {
 
 CDocument* CMultiDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible) {
     CDocument* doc = CreateNewDocument();
-    if (doc == nullptr)
-        return nullptr;
+    if (doc == nullptr) return nullptr;
     // The document stays while its first frame is made, even though no view holds it yet.
     const BOOL autoDelete = doc->m_bAutoDelete;
     doc->m_bAutoDelete = FALSE;

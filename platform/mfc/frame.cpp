@@ -54,7 +54,6 @@ void AfxRepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftO
         layout.rect = *lpRectClient;
     else
         pParent->GetClientRect(&layout.rect);
-    layout.sizeTotal = {layout.rect.right - layout.rect.left, layout.rect.bottom - layout.rect.top};
     if (nFlags != reposQuery) layout.hDWP = BeginDeferWindowPos(8);
     for (HWND child = GetWindow(pParent->m_hWnd, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {

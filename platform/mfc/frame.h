@@ -34,8 +34,8 @@ constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
 // RepositionBars modes.
 enum : UINT { reposDefault = 0, reposQuery = 1, reposExtra = 2 };
 
-// What WM_SIZEPARENT hands each bar: the rectangle still free (the bar takes its strip off it)
-// and, when the bars are asked to size themselves to the frame, bStretch.
+// What WM_SIZEPARENT hands each bar: the rectangle still free (the bar takes its strip off it),
+// what the bars need together (sizeTotal, from 0), and whether bars stretch to the frame.
 struct AFX_SIZEPARENTPARAMS {
     HDWP hDWP;
     RECT rect;

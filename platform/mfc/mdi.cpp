@@ -19,36 +19,34 @@ public:
     std::vector<HWND> Children() const {
         std::vector<HWND> children;
         for (HWND w = ::GetWindow(m_hWnd, GW_CHILD); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT))
-            if (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_MDICHILD)
-                children.push_back(w);
+            if (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_MDICHILD) children.push_back(w);
         return children;
     }
 
-    CMDIFrameWnd* Frame() const { return dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandlePermanent(::GetParent(m_hWnd))); }
+    CMDIFrameWnd* Frame() const {
+        return dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
+    }
 
     void Activate(HWND child) {
-        if (child == m_active)
-            return;
+        if (child == m_active) return;
         HWND old = m_active;
         const BOOL wasMaximized = m_maximized && old != nullptr && IsWindow(old);
         m_active = child;
-        if (wasMaximized)
-            Restore(old);
+        if (wasMaximized) Restore(old);
         if (old != nullptr && IsWindow(old))
             SendMessageA(old, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(child));
         if (child != nullptr) {
             BringWindowToTop(child);
-            if (wasMaximized)
-                Maximize(child);
-            SendMessageA(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(child));
+            if (wasMaximized) Maximize(child);
+            SendMessageA(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old),
+                         reinterpret_cast<LPARAM>(child));
         } else if (CMDIFrameWnd* frame = Frame()) {
             frame->OnUpdateFrameMenu(nullptr);
         }
     }
 
     void Maximize(HWND child) {
-        if (GetWindowLongA(child, GWL_STYLE) & WS_MAXIMIZE)
-            return;
+        if (GetWindowLongA(child, GWL_STYLE) & WS_MAXIMIZE) return;
         RECT r{};
         ::GetWindowRect(child, &r);
         ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
@@ -59,19 +57,17 @@ public:
     }
 
     void Restore(HWND child) {
-        if (!(GetWindowLongA(child, GWL_STYLE) & WS_MAXIMIZE))
-            return;
+        if (!(GetWindowLongA(child, GWL_STYLE) & WS_MAXIMIZE)) return;
         SetWindowLongA(child, GWL_STYLE, GetWindowLongA(child, GWL_STYLE) & ~WS_MAXIMIZE);
         for (auto it = m_restore.begin(); it != m_restore.end(); ++it)
             if (it->child == child) {
                 const RECT r = it->rect;
                 m_restore.erase(it);
                 ::SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                             SWP_NOZORDER | SWP_NOACTIVATE);
+                               SWP_NOZORDER | SWP_NOACTIVATE);
                 break;
             }
-        if (child == m_active)
-            m_maximized = FALSE;
+        if (child == m_active) m_maximized = FALSE;
     }
 
     void Fill(HWND child) {
@@ -95,20 +91,17 @@ public:
                 m_restore.erase(it);
                 break;
             }
-        if (child != m_active)
-            return;
+        if (child != m_active) return;
         const BOOL maximized = m_maximized;
         m_active = nullptr;
         m_maximized = FALSE;
         for (HWND next : Children())
             if (next != child) {
                 Activate(next);
-                if (maximized)
-                    Maximize(next);
+                if (maximized) Maximize(next);
                 return;
             }
-        if (CMDIFrameWnd* frame = Frame())
-            frame->OnUpdateFrameMenu(nullptr);
+        if (CMDIFrameWnd* frame = Frame()) frame->OnUpdateFrameMenu(nullptr);
     }
 
 protected:
@@ -123,8 +116,7 @@ protected:
         return 0;
     }
     LRESULT OnGetActive(WPARAM, LPARAM lParam) {
-        if (lParam != 0)
-            *reinterpret_cast<BOOL*>(lParam) = m_active != nullptr && m_maximized;
+        if (lParam != 0) *reinterpret_cast<BOOL*>(lParam) = m_active != nullptr && m_maximized;
         return reinterpret_cast<LRESULT>(m_active);
     }
     LRESULT OnMaximize(WPARAM wParam, LPARAM) {
@@ -143,8 +135,7 @@ protected:
     }
     LRESULT OnNext(WPARAM, LPARAM lParam) {
         std::vector<HWND> children = Children();
-        if (children.size() < 2)
-            return 0;
+        if (children.size() < 2) return 0;
         // Forward takes the bottom child to the top; backward sends the active one down.
         Activate(lParam != 0 ? children[1] : children.back());
         return 0;
@@ -152,14 +143,12 @@ protected:
     LRESULT OnSetMenu(WPARAM wParam, LPARAM) {
         CMDIFrameWnd* frame = Frame();
         HMENU old = frame != nullptr ? ::GetMenu(frame->m_hWnd) : nullptr;
-        if (frame != nullptr && wParam != 0)
-            ::SetMenu(frame->m_hWnd, reinterpret_cast<HMENU>(wParam));
+        if (frame != nullptr && wParam != 0) ::SetMenu(frame->m_hWnd, reinterpret_cast<HMENU>(wParam));
         return reinterpret_cast<LRESULT>(old);
     }
     void OnSize(UINT nType, int cx, int cy) {
         CWnd::OnSize(nType, cx, cy);
-        if (m_active != nullptr && m_maximized)
-            Fill(m_active);
+        if (m_active != nullptr && m_maximized) Fill(m_active);
     }
     void PostNcDestroy() override { delete this; }
     DECLARE_MESSAGE_MAP()
@@ -177,7 +166,8 @@ ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CMDIClient* ClientOf(const CMDIFrameWnd* frame) {
-    return frame != nullptr ? dynamic_cast<CMDIClient*>(CWnd::FromHandlePermanent(frame->m_hWndMDIClient)) : nullptr;
+    return frame != nullptr ? dynamic_cast<CMDIClient*>(CWnd::FromHandlePermanent(frame->m_hWndMDIClient))
+                            : nullptr;
 }
 
 } // namespace
@@ -190,9 +180,9 @@ BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
-    if (!CFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext))
-        return FALSE;
+BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
+                             CCreateContext* pContext) {
+    if (!CFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext)) return FALSE;
     m_hMenuDefault = ::GetMenu(m_hWnd);
     return TRUE;
 }
@@ -212,8 +202,7 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCTA, CMenu*) {
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const {
     if (m_hWndMDIClient == nullptr) {
-        if (pbMaximized != nullptr)
-            *pbMaximized = FALSE;
+        if (pbMaximized != nullptr) *pbMaximized = FALSE;
         return nullptr;
     }
     auto active = reinterpret_cast<HWND>(
@@ -244,20 +233,19 @@ CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
 
 void CMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenu) {
     HMENU menu = hMenu != nullptr ? hMenu : m_hMenuDefault;
-    if (::GetMenu(m_hWnd) != menu)
-        ::SetMenu(m_hWnd, menu);
+    if (::GetMenu(m_hWnd) != menu) ::SetMenu(m_hWnd, menu);
 }
 
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (CMDIChildWnd* child = MDIGetActive(); child != nullptr && child->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+    if (CMDIChildWnd* child = MDIGetActive();
+        child != nullptr && child->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 // The default menu is the frame's to destroy with it; a shared menu shown now is the template's.
 void CMDIFrameWnd::OnDestroy() {
-    if (m_hMenuDefault != nullptr && ::GetMenu(m_hWnd) != m_hMenuDefault)
-        ::SetMenu(m_hWnd, m_hMenuDefault);
+    if (m_hMenuDefault != nullptr && ::GetMenu(m_hWnd) != m_hMenuDefault) ::SetMenu(m_hWnd, m_hMenuDefault);
     CFrameWnd::OnDestroy();
 }
 
@@ -281,17 +269,15 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
     if (pParentWnd == nullptr && AfxGetApp() != nullptr)
         pParentWnd = dynamic_cast<CMDIFrameWnd*>(AfxGetApp()->m_pMainWnd);
     CMDIClient* client = ClientOf(pParentWnd);
-    if (client == nullptr)
-        return FALSE;
+    if (client == nullptr) return FALSE;
     // A maximised child is restored before the new one comes.
-    if (client->m_active != nullptr && client->m_maximized)
-        client->Restore(client->m_active);
+    if (client->m_active != nullptr && client->m_maximized) client->Restore(client->m_active);
     RECT place = rect;
-    if (rect.left == CW_USEDEFAULT)
-        place = client->NextCascade();
+    if (rect.left == CW_USEDEFAULT) place = client->NextCascade();
     m_strTitle = lpszWindowName != nullptr ? lpszWindowName : "";
-    if (!CWnd::CreateEx(WS_EX_MDICHILD, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, place.left, place.top,
-                        place.right - place.left, place.bottom - place.top, client->m_hWnd, nullptr, pContext))
+    if (!CWnd::CreateEx(WS_EX_MDICHILD, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, place.left,
+                        place.top, place.right - place.left, place.bottom - place.top, client->m_hWnd,
+                        nullptr, pContext))
         return FALSE;
     client->Activate(m_hWnd);
     return TRUE;
@@ -301,13 +287,14 @@ BOOL CMDIChildWnd::LoadFrame(UINT, DWORD dwDefaultStyle, CWnd* pParentWnd, CCrea
     if (pContext != nullptr)
         if (auto* doc = dynamic_cast<CMultiDocTemplate*>(pContext->m_pNewDocTemplate))
             m_hMenuShared = doc->m_hMenuShared;
-    return Create(nullptr, nullptr, dwDefaultStyle | WS_VISIBLE, rectDefault, dynamic_cast<CMDIFrameWnd*>(pParentWnd),
-                  pContext);
+    return Create(nullptr, nullptr, dwDefaultStyle | WS_VISIBLE, rectDefault,
+                  dynamic_cast<CMDIFrameWnd*>(pParentWnd), pContext);
 }
 
 CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {
     HWND client = ::GetParent(m_hWnd);
-    return client != nullptr ? dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandlePermanent(::GetParent(client))) : nullptr;
+    return client != nullptr ? dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandlePermanent(::GetParent(client)))
+                             : nullptr;
 }
 
 void CMDIChildWnd::MDIActivate() {
@@ -335,16 +322,13 @@ LRESULT CMDIChildWnd::OnMDIActivateMessage(WPARAM wParam, LPARAM lParam) {
 
 void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd*, CWnd*) {
     CMDIFrameWnd* frame = GetMDIFrame();
-    if (frame == nullptr)
-        return;
-    if (bActivate)
-        frame->OnUpdateFrameMenu(m_hMenuShared);
+    if (frame == nullptr) return;
+    if (bActivate) frame->OnUpdateFrameMenu(m_hMenuShared);
     if (CView* view = GetActiveView())
         view->OnActivateView(bActivate, bActivate ? view : nullptr, bActivate ? nullptr : view);
 }
 
 void CMDIChildWnd::OnDestroy() {
-    if (CMDIClient* client = ClientOf(GetMDIFrame()))
-        client->ChildGone(m_hWnd);
+    if (CMDIClient* client = ClientOf(GetMDIFrame())) client->ChildGone(m_hWnd);
     CFrameWnd::OnDestroy();
 }

@@ -63,7 +63,8 @@ public:
                         const RECT& rect = CRect(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0),
                         CMDIFrameWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
     // Takes the shared menu of the context's template.
-    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+    BOOL LoadFrame(UINT nIDResource,
+                   DWORD dwDefaultStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                    CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
 

@@ -43,9 +43,8 @@ CFrameWnd* FrameOf(CDocument* doc) {
 
 struct MdiApp {
     CWinApp app{"MDI test"};
-    std::unique_ptr<CMultiDocTemplate> plans =
-        std::make_unique<CMultiDocTemplate>(IDR_PLAN, RUNTIME_CLASS(CPlanDoc), RUNTIME_CLASS(CMDIChildWnd),
-                                            RUNTIME_CLASS(CPlanView));
+    std::unique_ptr<CMultiDocTemplate> plans = std::make_unique<CMultiDocTemplate>(
+        IDR_PLAN, RUNTIME_CLASS(CPlanDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CPlanView));
     CMDIFrameWnd* main = new CMDIFrameWnd;
     MdiApp() {
         EXPECT_TRUE(main->LoadFrame(IDR_MDI_MAIN, WS_POPUP | WS_CAPTION | FWS_ADDTOTITLE));
@@ -53,8 +52,7 @@ struct MdiApp {
         app.m_pMainWnd = main;
     }
     ~MdiApp() {
-        if (IsWindow(main->m_hWnd))
-            main->DestroyWindow();
+        if (IsWindow(main->m_hWnd)) main->DestroyWindow();
     }
 };
 

@@ -32,3 +32,9 @@
 #define IDR_MDI_MAIN 400
 #define IDR_PLAN 401
 #define ID_PLAN_CLOSE 40101
+
+// Status bar indicators and a dialog bar.
+#define ID_INDICATOR_CAPS 59137
+#define ID_INDICATOR_NUM 59138
+#define ID_INDICATOR_MODE 40110
+#define IDD_COMMAND_BAR 410
