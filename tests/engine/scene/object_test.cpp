@@ -226,14 +226,26 @@ TEST_F(Objects, WorldVerticesAndTheFlatEntries) {
 
     // The plane of a face of the -z side.
     D3DXPLANE plane;
-    ASSERT_EQ(ModelGetFacePlane(model.get(), 0, 0, &plane), S_OK);
+    ASSERT_EQ(ModelGetTrianglePlane(model.get(), 0, 0, &plane), S_OK);
     EXPECT_NEAR(std::fabs(plane.c), 1.0f, 1e-5f);
     EXPECT_NEAR(plane.d * plane.c, 1.0f, 1e-5f); // z = -1
-    for (auto [part, face] : {std::pair{2, 0u}, std::pair{-1, 0u}, std::pair{0, 6u}}) {
+    // Faces are numbered within the section: the second part's first face is face 6 of it.
+    D3DXPLANE second, same;
+    ASSERT_EQ(ModelGetTrianglePlane(model.get(), 1, 6, &second), S_OK);
+    ASSERT_EQ(ModelGetTrianglePlane(model.get(), 0, 6, &same), S_OK);
+    EXPECT_EQ(second, same);
+    EXPECT_NE(second, plane);
+    ModelVertex corners[3];
+    ASSERT_EQ(model->GetTriangleVertices(1, 6, false, corners), S_OK);
+    for (const ModelVertex& c : corners)
+        EXPECT_NEAR(D3DXPlaneDotCoord(&second, &c.position), 0.0f, 1e-5f);
+    for (auto [part, face] : {std::pair{2, 0u}, std::pair{-1, 0u}, std::pair{0, 12u}}) {
         plane = D3DXPLANE(1, 1, 1, 1);
-        EXPECT_EQ(ModelGetFacePlane(model.get(), part, face, &plane), E_FAIL);
+        EXPECT_EQ(ModelGetTrianglePlane(model.get(), part, face, &plane), E_FAIL);
         EXPECT_EQ(plane, D3DXPLANE(0, 0, 0, 0));
     }
+    EXPECT_EQ(ModelGetTrianglePlane(nullptr, 0, 0, &plane), E_INVALIDARG);
+    EXPECT_EQ(ModelGetTrianglePlane(model.get(), 0, 0, nullptr), E_INVALIDARG);
 
     // Engine entries refuse to run without an engine.
     StopEngine();
