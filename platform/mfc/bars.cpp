@@ -60,8 +60,7 @@ END_MESSAGE_MAP()
 
 BOOL CControlBar::CreateBar(DWORD dwStyle, CWnd* pParentWnd, UINT nID, LPCSTR lpszClass) {
     if (lpszClass == nullptr) {
-        if (!RegisterBarClass())
-            return FALSE;
+        if (!RegisterBarClass()) return FALSE;
         lpszClass = kAfxControlBarClass;
     }
     m_dwStyle = dwStyle & CBRS_ALL;
@@ -71,11 +70,9 @@ BOOL CControlBar::CreateBar(DWORD dwStyle, CWnd* pParentWnd, UINT nID, LPCSTR lp
 }
 
 void CControlBar::SetBarStyle(DWORD dwStyle) {
-    if (m_dwStyle == dwStyle)
-        return;
+    if (m_dwStyle == dwStyle) return;
     m_dwStyle = dwStyle & CBRS_ALL;
-    if (m_hWnd != nullptr)
-        Invalidate();
+    if (m_hWnd != nullptr) Invalidate();
 }
 
 void CControlBar::SetBorders(int cxLeft, int cyTop, int cxRight, int cyBottom) {
@@ -95,14 +92,10 @@ CSize CControlBar::CalcDynamicLayout(int, DWORD dwMode) {
 
 void CControlBar::CalcInsideRect(CRect& rect, BOOL bHorz) const {
     const int line = BorderWidth(m_dwStyle);
-    if (m_dwStyle & CBRS_BORDER_LEFT)
-        rect.left += line;
-    if (m_dwStyle & CBRS_BORDER_TOP)
-        rect.top += line;
-    if (m_dwStyle & CBRS_BORDER_RIGHT)
-        rect.right -= line;
-    if (m_dwStyle & CBRS_BORDER_BOTTOM)
-        rect.bottom -= line;
+    if (m_dwStyle & CBRS_BORDER_LEFT) rect.left += line;
+    if (m_dwStyle & CBRS_BORDER_TOP) rect.top += line;
+    if (m_dwStyle & CBRS_BORDER_RIGHT) rect.right -= line;
+    if (m_dwStyle & CBRS_BORDER_BOTTOM) rect.bottom -= line;
     if (bHorz) {
         rect.left += m_cxLeftBorder;
         rect.top += m_cyTopBorder;
@@ -123,12 +116,10 @@ BOOL CControlBar::IsVisible() const {
 // A hidden bar takes no room; a visible one its size along its edge, cut to what is left.
 LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
     auto* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
-    if (!IsVisible() || (m_dwStyle & CBRS_ALIGN_ANY) == 0)
-        return 0;
+    if (!IsVisible() || (m_dwStyle & CBRS_ALIGN_ANY) == 0) return 0;
     const BOOL horz = IsHorz();
     DWORD mode = horz ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK;
-    if (layout->bStretch)
-        mode |= LM_STRETCH;
+    if (layout->bStretch) mode |= LM_STRETCH;
     CSize size = (m_dwStyle & CBRS_SIZE_DYNAMIC) ? CalcDynamicLayout(-1, mode)
                                                  : CalcFixedLayout(layout->bStretch, horz);
     CRect rect = layout->rect;
@@ -161,13 +152,10 @@ LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
 
 // The frame that owns the bar decides its commands' states.
 LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
-    if (!IsVisible())
-        return 0;
+    if (!IsVisible()) return 0;
     CFrameWnd* target = dynamic_cast<CFrameWnd*>(GetOwner());
-    if (target == nullptr)
-        target = m_pDockSite;
-    if (target != nullptr)
-        OnUpdateCmdUI(target, static_cast<BOOL>(wParam));
+    if (target == nullptr) target = m_pDockSite;
+    if (target != nullptr) OnUpdateCmdUI(target, static_cast<BOOL>(wParam));
     return 0;
 }
 
@@ -177,8 +165,7 @@ void CControlBar::DrawBorders(CDC* pDC, CRect& rect) {
     HBRUSH shadow = GetSysColorBrush(COLOR_BTNSHADOW);
     HBRUSH light = GetSysColorBrush(COLOR_BTNHIGHLIGHT);
     auto edge = [&](DWORD bit, RECT r) {
-        if (!(m_dwStyle & bit))
-            return;
+        if (!(m_dwStyle & bit)) return;
         FillRect(dc, &r, shadow);
         if (line == 2) {
             // The 3-D border's inner line is the highlight.
@@ -193,14 +180,10 @@ void CControlBar::DrawBorders(CDC* pDC, CRect& rect) {
     edge(CBRS_BORDER_BOTTOM, {rect.left, rect.bottom - line, rect.right, rect.bottom - line + 1});
     edge(CBRS_BORDER_LEFT, {rect.left, rect.top, rect.left + 1, rect.bottom});
     edge(CBRS_BORDER_RIGHT, {rect.right - line, rect.top, rect.right - line + 1, rect.bottom});
-    if (m_dwStyle & CBRS_BORDER_LEFT)
-        rect.left += line;
-    if (m_dwStyle & CBRS_BORDER_TOP)
-        rect.top += line;
-    if (m_dwStyle & CBRS_BORDER_RIGHT)
-        rect.right -= line;
-    if (m_dwStyle & CBRS_BORDER_BOTTOM)
-        rect.bottom -= line;
+    if (m_dwStyle & CBRS_BORDER_LEFT) rect.left += line;
+    if (m_dwStyle & CBRS_BORDER_TOP) rect.top += line;
+    if (m_dwStyle & CBRS_BORDER_RIGHT) rect.right -= line;
+    if (m_dwStyle & CBRS_BORDER_BOTTOM) rect.bottom -= line;
 }
 
 BOOL CControlBar::OnEraseBkgnd(CDC*) {
@@ -218,8 +201,7 @@ void CControlBar::OnPaint() {
 }
 
 void CControlBar::PostNcDestroy() {
-    if (m_bAutoDelete)
-        delete this;
+    if (m_bAutoDelete) delete this;
 }
 
 // --- CStatusBar
@@ -242,8 +224,7 @@ CStatusBar::CStatusBar() {
 }
 
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
-    if (!CreateBar(dwStyle, pParentWnd, nID))
-        return FALSE;
+    if (!CreateBar(dwStyle, pParentWnd, nID)) return FALSE;
     HDC dc = ::GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     TEXTMETRICA tm{};
@@ -265,16 +246,14 @@ int CStatusBar::TextWidth(const CString& text) const {
 }
 
 BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
-    if (nIDCount < 0 || (nIDCount > 0 && lpIDArray == nullptr))
-        return FALSE;
+    if (nIDCount < 0 || (nIDCount > 0 && lpIDArray == nullptr)) return FALSE;
     m_panes.clear();
     bool stretched = false;
     BOOL ok = TRUE;
     for (int i = 0; i < nIDCount; ++i) {
         Pane pane{lpIDArray[i], SBPS_NORMAL, 0, CString()};
         if (pane.nID == ID_SEPARATOR) {
-            if (!stretched)
-                pane.nStyle = SBPS_STRETCH | SBPS_NOBORDERS;
+            if (!stretched) pane.nStyle = SBPS_STRETCH | SBPS_NOBORDERS;
             stretched = true;
         } else {
             char text[256] = {};
@@ -287,8 +266,7 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
         }
         m_panes.push_back(pane);
     }
-    if (m_hWnd != nullptr)
-        Invalidate();
+    if (m_hWnd != nullptr) Invalidate();
     return ok;
 }
 
@@ -298,8 +276,7 @@ std::vector<CRect> CStatusBar::Layout(int cxClient) const {
     CalcInsideRect(inside, TRUE);
     int fixed = 0;
     for (const Pane& pane : m_panes)
-        if (!(pane.nStyle & SBPS_STRETCH))
-            fixed += pane.cxText + 2 * kPaneMargin;
+        if (!(pane.nStyle & SBPS_STRETCH)) fixed += pane.cxText + 2 * kPaneMargin;
     fixed += kPaneGap * std::max(0, static_cast<int>(m_panes.size()) - 1);
     const int stretch = std::max(0, inside.Width() - fixed);
     int x = inside.left;
@@ -313,10 +290,8 @@ std::vector<CRect> CStatusBar::Layout(int cxClient) const {
 
 CSize CStatusBar::CalcFixedLayout(BOOL bStretch, BOOL) {
     CSize size(0, m_cyTopBorder + m_cyText + 2 * kPaneMargin - 2 + m_cyBottomBorder);
-    if (m_dwStyle & CBRS_BORDER_TOP)
-        size.cy += BorderWidth(m_dwStyle);
-    if (m_dwStyle & CBRS_BORDER_BOTTOM)
-        size.cy += BorderWidth(m_dwStyle);
+    if (m_dwStyle & CBRS_BORDER_TOP) size.cy += BorderWidth(m_dwStyle);
+    if (m_dwStyle & CBRS_BORDER_BOTTOM) size.cy += BorderWidth(m_dwStyle);
     if (bStretch)
         size.cx = kStretch;
     else
@@ -327,8 +302,7 @@ CSize CStatusBar::CalcFixedLayout(BOOL bStretch, BOOL) {
 
 int CStatusBar::CommandToIndex(UINT nIDFind) const {
     for (size_t i = 0; i < m_panes.size(); ++i)
-        if (m_panes[i].nID == nIDFind)
-            return static_cast<int>(i);
+        if (m_panes[i].nID == nIDFind) return static_cast<int>(i);
     return -1;
 }
 
@@ -338,8 +312,7 @@ UINT CStatusBar::GetItemID(int nIndex) const {
 
 void CStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const {
     *lpRect = {};
-    if (nIndex < 0 || nIndex >= GetCount())
-        return;
+    if (nIndex < 0 || nIndex >= GetCount()) return;
     CRect client;
     GetClientRect(&client);
     *lpRect = Layout(client.Width())[static_cast<size_t>(nIndex)];
@@ -354,12 +327,10 @@ CString CStatusBar::GetPaneText(int nIndex) const {
 }
 
 BOOL CStatusBar::SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL bUpdate) {
-    if (nIndex < 0 || nIndex >= GetCount())
-        return FALSE;
+    if (nIndex < 0 || nIndex >= GetCount()) return FALSE;
     CString text = lpszNewText != nullptr ? lpszNewText : "";
     Pane& pane = m_panes[static_cast<size_t>(nIndex)];
-    if (pane.strText == text)
-        return TRUE;
+    if (pane.strText == text) return TRUE;
     pane.strText = text;
     if (bUpdate && m_hWnd != nullptr) {
         RECT r;
@@ -382,13 +353,11 @@ void CStatusBar::GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) 
 }
 
 void CStatusBar::SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth) {
-    if (nIndex < 0 || nIndex >= GetCount())
-        return;
+    if (nIndex < 0 || nIndex >= GetCount()) return;
     m_panes[static_cast<size_t>(nIndex)].nID = nID;
     m_panes[static_cast<size_t>(nIndex)].nStyle = nStyle;
     m_panes[static_cast<size_t>(nIndex)].cxText = std::max(0, cxWidth);
-    if (m_hWnd != nullptr)
-        Invalidate();
+    if (m_hWnd != nullptr) Invalidate();
 }
 
 UINT CStatusBar::GetPaneStyle(int nIndex) const {
@@ -396,11 +365,9 @@ UINT CStatusBar::GetPaneStyle(int nIndex) const {
 }
 
 void CStatusBar::SetPaneStyle(int nIndex, UINT nStyle) {
-    if (nIndex < 0 || nIndex >= GetCount() || m_panes[static_cast<size_t>(nIndex)].nStyle == nStyle)
-        return;
+    if (nIndex < 0 || nIndex >= GetCount() || m_panes[static_cast<size_t>(nIndex)].nStyle == nStyle) return;
     m_panes[static_cast<size_t>(nIndex)].nStyle = nStyle;
-    if (m_hWnd != nullptr)
-        Invalidate();
+    if (m_hWnd != nullptr) Invalidate();
 }
 
 void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL) {
@@ -409,8 +376,7 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL) {
     state.m_pOther = this;
     state.m_nIndexMax = static_cast<UINT>(m_panes.size());
     for (size_t i = 0; i < m_panes.size(); ++i) {
-        if (m_panes[i].nID == ID_SEPARATOR)
-            continue;
+        if (m_panes[i].nID == ID_SEPARATOR) continue;
         state.m_nIndex = static_cast<UINT>(i);
         state.m_nID = m_panes[i].nID;
         state.DoUpdate(pTarget, FALSE); // indicators nobody answers for keep their text
@@ -433,8 +399,7 @@ void CStatusBar::OnPaint() {
         CRect r = rects[i];
         if (!(m_panes[i].nStyle & SBPS_NOBORDERS))
             DrawEdge(dc, &r, (m_panes[i].nStyle & SBPS_POPOUT) ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
-        if (m_panes[i].nStyle & SBPS_DISABLED)
-            continue;
+        if (m_panes[i].nStyle & SBPS_DISABLED) continue;
         r.left += kPaneMargin;
         r.right -= kPaneMargin - 1;
         DrawTextA(dc, m_panes[i].strText, -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -450,8 +415,7 @@ void CStatusBar::OnSize(UINT nType, int cx, int cy) {
 
 // The window's text is the first pane's: the frame's message bar writes there.
 LRESULT CStatusBar::OnSetText(WPARAM, LPARAM lParam) {
-    if (m_panes.empty())
-        return FALSE;
+    if (m_panes.empty()) return FALSE;
     SetPaneText(0, reinterpret_cast<LPCSTR>(lParam));
     return TRUE;
 }
@@ -459,8 +423,7 @@ LRESULT CStatusBar::OnSetText(WPARAM, LPARAM lParam) {
 LRESULT CStatusBar::OnGetText(WPARAM wParam, LPARAM lParam) {
     auto* buffer = reinterpret_cast<char*>(lParam);
     const int size = static_cast<int>(wParam);
-    if (buffer == nullptr || size <= 0)
-        return 0;
+    if (buffer == nullptr || size <= 0) return 0;
     const CString text = GetPaneText(0);
     const int n = std::min(size - 1, text.GetLength());
     std::copy_n(static_cast<LPCSTR>(text), n, buffer);
@@ -490,10 +453,9 @@ BOOL CDialogBar::Create(CWnd* pParentWnd, LPCSTR lpszTemplateName, UINT nStyle, 
     m_dwStyle = nStyle & CBRS_ALL;
     m_pDockSite = dynamic_cast<CFrameWnd*>(pParentWnd);
     HINSTANCE module = AfxFindResourceHandle(lpszTemplateName, RT_DIALOG);
-    HWND hWnd = CreateDialogParamA(module, lpszTemplateName, pParentWnd != nullptr ? pParentWnd->m_hWnd : nullptr,
-                                   &DialogBarProc, 0);
-    if (hWnd == nullptr)
-        return FALSE;
+    HWND hWnd = CreateDialogParamA(module, lpszTemplateName,
+                                   pParentWnd != nullptr ? pParentWnd->m_hWnd : nullptr, &DialogBarProc, 0);
+    if (hWnd == nullptr) return FALSE;
     if (!SubclassWindow(hWnd)) {
         ::DestroyWindow(hWnd);
         return FALSE;
@@ -507,8 +469,7 @@ BOOL CDialogBar::Create(CWnd* pParentWnd, LPCSTR lpszTemplateName, UINT nStyle, 
 }
 
 CSize CDialogBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
-    if (!bStretch)
-        return m_sizeDefault;
+    if (!bStretch) return m_sizeDefault;
     return bHorz ? CSize(kStretch, m_sizeDefault.cy) : CSize(m_sizeDefault.cx, kStretch);
 }
 

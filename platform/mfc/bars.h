@@ -113,7 +113,8 @@ class CStatusBar : public CControlBar {
 
 public:
     CStatusBar();
-    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT nID = AFX_IDW_STATUS_BAR);
+    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
+                UINT nID = AFX_IDW_STATUS_BAR);
     // One pane per id; each takes the text of its string (ID_SEPARATOR panes are empty, the first
     // of them stretches) and is as wide as the text.
     BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);

@@ -74,8 +74,8 @@ struct BarFrame {
     CWnd* view = new CView;
     BarFrame() {
         EXPECT_TRUE(frame->Create(nullptr, "Bars", WS_POPUP, CRect(0, 0, 500, 300)));
-        EXPECT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 0, 0), frame,
-                                 AFX_IDW_PANE_FIRST));
+        EXPECT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 0, 0),
+                                 frame, AFX_IDW_PANE_FIRST));
         EXPECT_TRUE(status.Create(frame));
         EXPECT_TRUE(status.SetIndicators(kIndicators, 4));
         EXPECT_TRUE(commands.Create(frame, IDD_COMMAND_BAR, WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR + 5));
@@ -84,8 +84,7 @@ struct BarFrame {
         frame->RecalcLayout();
     }
     ~BarFrame() {
-        if (IsWindow(frame->m_hWnd))
-            frame->DestroyWindow();
+        if (IsWindow(frame->m_hWnd)) frame->DestroyWindow();
     }
 };
 
@@ -98,9 +97,9 @@ TEST(ControlBars, TheBaseSizesAndTheInsideRectangleFollowStyleAndBorders) {
     };
     const Case cases[] = {
         {CBRS_ALIGN_TOP, TRUE, {6, 2, 6, 2}, {6, 2, 94, 38}},
-        {CBRS_TOP, TRUE, {6, 2, 6, 2}, {6, 2, 94, 37}},                         // a line below
-        {CBRS_TOP | CBRS_BORDER_3D, TRUE, {6, 2, 6, 2}, {6, 2, 94, 36}},        // two lines
-        {CBRS_LEFT | CBRS_BORDER_TOP, FALSE, {6, 2, 4, 1}, {2, 7, 98, 36}},     // turned for a vertical bar
+        {CBRS_TOP, TRUE, {6, 2, 6, 2}, {6, 2, 94, 37}},                     // a line below
+        {CBRS_TOP | CBRS_BORDER_3D, TRUE, {6, 2, 6, 2}, {6, 2, 94, 36}},    // two lines
+        {CBRS_LEFT | CBRS_BORDER_TOP, FALSE, {6, 2, 4, 1}, {2, 7, 98, 36}}, // turned for a vertical bar
         {CBRS_ALIGN_RIGHT | CBRS_BORDER_ANY, FALSE, {0, 0, 0, 0}, {1, 1, 99, 39}},
     };
     for (const Case& c : cases) {
