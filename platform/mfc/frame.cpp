@@ -25,6 +25,15 @@ CString LoadPrompt(UINT nID) {
     return end < 0 ? text : text.Left(end);
 }
 
+// The view in the first pane: the child AFX_IDW_PANE_FIRST, or inside a splitter there, its
+// first pane (which has the same id).
+CView* FirstPaneView(HWND parent) {
+    HWND pane = ::GetDlgItem(parent, static_cast<int>(AFX_IDW_PANE_FIRST));
+    if (pane == nullptr) return nullptr;
+    if (auto* view = dynamic_cast<CView*>(CWnd::FromHandlePermanent(pane))) return view;
+    return FirstPaneView(pane);
+}
+
 } // namespace
 
 void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, LPCRECT lpRect) {
@@ -346,9 +355,7 @@ CDocument* CFrameWnd::GetActiveDocument() {
 
 void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
     if (GetActiveView() == nullptr)
-        if (auto* view = dynamic_cast<CView*>(
-                CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, static_cast<int>(AFX_IDW_PANE_FIRST)))))
-            SetActiveView(view, FALSE);
+        if (CView* view = FirstPaneView(m_hWnd)) SetActiveView(view, FALSE);
     SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
     if (bMakeVisible) {
         ShowWindow(SW_SHOW);

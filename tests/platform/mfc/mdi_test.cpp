@@ -1,8 +1,13 @@
 // The multiple-document frames and templates: documents opened through a template, window
 // numbers in titles, shared menus, maximised children and command routing to the active child.
+#include "platform/comctl32/commctrl.h"
+#include "platform/mfc/bars.h"
+#include "platform/mfc/ctrlview.h"
 #include "platform/mfc/doctemplate.h"
 #include "platform/mfc/mdi.h"
+#include "platform/mfc/splitter.h"
 #include "platform/mfc/winapp.h"
+#include "platform/testing/driver/driver.h"
 #include "resources/ids.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +40,10 @@ std::string Title(CWnd* w) {
     CString text;
     w->GetWindowText(text);
     return std::string(text);
+}
+
+HMENU a_menuOf(CWnd* w) {
+    return GetMenu(w->m_hWnd);
 }
 
 CFrameWnd* FrameOf(CDocument* doc) {
@@ -154,6 +163,103 @@ TEST(Mdi, ANewDocumentRestoresTheMaximisedChildFirst) {
     a.main->MDINext();
     EXPECT_EQ(a.main->MDIGetActive(&maximized), FrameOf(second));
     EXPECT_TRUE(maximized);
+}
+
+// A child frame of the plans' template; the next one made holds a 2 x 2 splitter of a list, a
+// tree and two plain views.
+bool g_splitNext = false;
+class CPlanFrame : public CMDIChildWnd {
+    DECLARE_DYNCREATE(CPlanFrame)
+
+public:
+    CSplitterWnd m_split;
+
+protected:
+    BOOL OnCreateClient(LPCREATESTRUCTA lpcs, CCreateContext* pContext) override {
+        if (!g_splitNext) return CMDIChildWnd::OnCreateClient(lpcs, pContext);
+        g_splitNext = false;
+        return m_split.CreateStatic(this, 2, 2) &&
+               m_split.CreateView(0, 0, RUNTIME_CLASS(CListView), {220, 150}, pContext) &&
+               m_split.CreateView(0, 1, RUNTIME_CLASS(CTreeView), {0, 150}, pContext) &&
+               m_split.CreateView(1, 0, RUNTIME_CLASS(CPlanView), {220, 0}, pContext) &&
+               m_split.CreateView(1, 1, RUNTIME_CLASS(CPlanView), {0, 0}, pContext);
+    }
+};
+IMPLEMENT_DYNCREATE(CPlanFrame, CMDIChildWnd)
+
+// A plain bar of a fixed width along the left edge.
+class CSideBar : public CControlBar {
+public:
+    BOOL Create(CWnd* parent) { return CreateBar(WS_VISIBLE | CBRS_LEFT, parent, AFX_IDW_TOOLBAR + 6); }
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override { return {32, bStretch ? 32767 : 0}; }
+    void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+};
+
+TEST(Mdi, TheTestApplicationShowsItsBarsChildrenAndSplitter) {
+    CWinApp app{"MDI test"};
+    CMultiDocTemplate plans(IDR_PLAN, RUNTIME_CLASS(CPlanDoc), RUNTIME_CLASS(CPlanFrame),
+                            RUNTIME_CLASS(CPlanView));
+    auto* main = new CMDIFrameWnd;
+    ASSERT_TRUE(main->LoadFrame(IDR_MDI_MAIN, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    main->SetWindowPos(nullptr, 20, 20, 760, 520, SWP_NOZORDER);
+    app.m_pMainWnd = main;
+    CStatusBar status;
+    const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_MODE, ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
+    ASSERT_TRUE(status.Create(main));
+    ASSERT_TRUE(status.SetIndicators(indicators, 4));
+    CDialogBar commands;
+    ASSERT_TRUE(commands.Create(main, IDD_COMMAND_BAR, WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR + 5));
+    CSideBar side;
+    ASSERT_TRUE(side.Create(main));
+    main->RecalcLayout();
+
+    CDocument* plain = plans.OpenDocumentFile(nullptr);
+    g_splitNext = true;
+    CDocument* split = plans.OpenDocumentFile(nullptr);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(split, nullptr);
+    auto* frame = dynamic_cast<CPlanFrame*>(FrameOf(split));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(split->GetViews().size(), 4u);
+
+    CSplitterWnd& s = frame->m_split;
+    auto* list = dynamic_cast<CListView*>(s.GetPane(0, 0));
+    auto* tree = dynamic_cast<CTreeView*>(s.GetPane(0, 1));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(tree, nullptr);
+    char cls[64] = {};
+    GetClassNameA(list->m_hWnd, cls, sizeof cls);
+    EXPECT_STREQ(cls, WC_LISTVIEWA);
+    CListCtrl& rows = list->GetListCtrl();
+    rows.InsertColumn(0, "Part", LVCFMT_LEFT, 120);
+    rows.InsertColumn(1, "Layer", LVCFMT_LEFT, 80);
+    const char* parts[] = {"Bracket", "Housing", "Shaft"};
+    for (int i = 0; i < 3; ++i) {
+        rows.InsertItem(i, parts[i]);
+        rows.SetItemText(i, 1, std::to_string(i + 1).c_str());
+    }
+    EXPECT_EQ(rows.GetItemCount(), 3);
+    CTreeCtrl& items = tree->GetTreeCtrl();
+    HTREEITEM root = items.InsertItem("Assembly");
+    items.InsertItem("Bracket", root);
+    items.InsertItem("Housing", root);
+    items.Expand(root, TVE_EXPAND);
+
+    // The panes follow the ideal sizes: 220 wide, 150 high, the rest to the last ones.
+    int cur = 0, min = 0;
+    s.GetColumnInfo(0, cur, min);
+    EXPECT_EQ(cur, 220);
+    s.GetRowInfo(0, cur, min);
+    EXPECT_EQ(cur, 150);
+    EXPECT_EQ(Title(frame), "Plan2");
+    EXPECT_EQ(a_menuOf(main), plans.m_hMenuShared);
+
+    main->ShowWindow(SW_SHOW);
+    main->SendMessage(WM_POPMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    platform::testing::PumpUntilIdle();
+    platform::testing::SaveSnapshot(main->m_hWnd, "mfc_mdi_application");
+    main->DestroyWindow();
 }
 
 } // namespace
