@@ -34,8 +34,7 @@ public:
 
 protected:
     BOOL OnCreateClient(LPCREATESTRUCTA, CCreateContext* pContext) override {
-        if (!m_split.CreateStatic(this, 2, 2))
-            return FALSE;
+        if (!m_split.CreateStatic(this, 2, 2)) return FALSE;
         for (int row = 0; row < 2; ++row)
             for (int col = 0; col < 2; ++col)
                 if (!m_split.CreateView(row, col, RUNTIME_CLASS(BenchView), {200, 150}, pContext))
@@ -55,12 +54,12 @@ void RecalcLayoutOfABusyFrame(benchmark::State& state) {
         bars[i].Create(main, WS_VISIBLE | sides[i % 4], AFX_IDW_TOOLBAR + 0x10 + static_cast<UINT>(i));
     for (int i = 0; i < 2; ++i) {
         auto* child = new CMDIChildWnd;
-        child->Create(nullptr, "Plain", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(CW_USEDEFAULT, 0, 0, 0),
-                      main);
+        child->Create(nullptr, "Plain", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                      CRect(CW_USEDEFAULT, 0, 0, 0), main);
     }
     auto* split = new SplitChild;
-    split->Create(nullptr, "Split", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(CW_USEDEFAULT, 0, 0, 0),
-                  main);
+    split->Create(nullptr, "Split", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                  CRect(CW_USEDEFAULT, 0, 0, 0), main);
     split->MDIMaximize();
     main->RecalcLayout();
     int step = 0;

@@ -256,11 +256,7 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
             if (!stretched) pane.nStyle = SBPS_STRETCH | SBPS_NOBORDERS;
             stretched = true;
         } else {
-            char text[256] = {};
-            LPSTR block = MAKEINTRESOURCEA(static_cast<WORD>((pane.nID >> 4) + 1));
-            if (LoadStringA(AfxFindResourceHandle(block, RT_STRING), pane.nID, text, sizeof text) > 0)
-                pane.strText = text;
-            else
+            if (!platform::mfc::LoadResourceString(pane.nID, pane.strText))
                 ok = FALSE; // an indicator without its string stays empty
             pane.cxText = TextWidth(pane.strText);
         }

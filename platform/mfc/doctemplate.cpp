@@ -23,10 +23,7 @@ CDocTemplate::~CDocTemplate() {
 }
 
 void CDocTemplate::LoadTemplate() {
-    char text[1024] = {};
-    LPSTR block = MAKEINTRESOURCEA(static_cast<WORD>((m_nIDResource >> 4) + 1));
-    if (LoadStringA(AfxFindResourceHandle(block, RT_STRING), m_nIDResource, text, sizeof text) > 0)
-        m_strDocStrings = text;
+    platform::mfc::LoadResourceString(m_nIDResource, m_strDocStrings);
 }
 
 BOOL CDocTemplate::GetDocString(CString& rString, DocStringIndex index) const {

@@ -14,14 +14,9 @@ namespace {
 constexpr DWORD kDefaultViewStyle = WS_CHILD | WS_VISIBLE | WS_BORDER;
 constexpr DWORD_PTR kHelpBaseCommand = 0x10000;
 
-// The first line of a command's string: the prompt (the rest is the tooltip).
-CString LoadPrompt(UINT nID) {
-    char buffer[512] = {};
-    LPSTR block = MAKEINTRESOURCEA(static_cast<WORD>((nID >> 4) + 1));
-    HINSTANCE module = AfxFindResourceHandle(block, RT_STRING);
-    if (LoadStringA(module, nID, buffer, sizeof buffer) <= 0) return CString();
-    CString text(buffer);
-    int end = text.Find('\n');
+// The first line of a string: a command's prompt (the rest is its tooltip), a frame's title.
+CString FirstLine(const CString& text) {
+    const int end = text.Find('\n');
     return end < 0 ? text : text.Left(end);
 }
 
@@ -96,6 +91,14 @@ void AfxRepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftO
         AfxRepositionWindow(&layout, leftOver, &layout.rect);
     }
     if (layout.hDWP != nullptr) EndDeferWindowPos(layout.hDWP);
+}
+
+BOOL platform::mfc::LoadResourceString(UINT nID, CString& rString) {
+    char buffer[1024] = {};
+    LPSTR block = MAKEINTRESOURCEA(static_cast<WORD>((nID >> 4) + 1));
+    const int length = LoadStringA(AfxFindResourceHandle(block, RT_STRING), nID, buffer, sizeof buffer);
+    rString = length > 0 ? buffer : "";
+    return length > 0;
 }
 
 // --- CDocument
@@ -290,12 +293,10 @@ BOOL CFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyl
 
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
                           CCreateContext* pContext) {
-    char title[256] = {};
     LPSTR name = MAKEINTRESOURCEA(static_cast<WORD>(nIDResource));
-    LoadStringA(AfxFindResourceHandle(MAKEINTRESOURCEA(static_cast<WORD>((nIDResource >> 4) + 1)), RT_STRING),
-                nIDResource, title, sizeof title);
-    CString text(title);
-    if (int end = text.Find('\n'); end >= 0) text = text.Left(end);
+    CString text;
+    platform::mfc::LoadResourceString(nIDResource, text);
+    text = FirstLine(text);
     HINSTANCE module = AfxFindResourceHandle(name, RT_MENU);
     const bool hasMenu = FindResourceA(module, name, RT_MENU) != nullptr;
     return Create(nullptr, text, dwDefaultStyle, rectDefault, pParentWnd, hasMenu ? name : nullptr, 0,
@@ -384,7 +385,9 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
 }
 
 void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const {
-    rMessage = LoadPrompt(nID);
+    CString text;
+    platform::mfc::LoadResourceString(nID, text);
+    rMessage = FirstLine(text);
 }
 
 CWnd* CFrameWnd::GetMessageBar() {

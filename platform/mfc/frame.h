@@ -54,6 +54,11 @@ void AfxRepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftO
                        UINT nFlags = reposDefault, LPRECT lpRectParam = nullptr,
                        LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
 
+namespace platform::mfc {
+// The string with the id, found along the resource chain; FALSE (and empty) when there is none.
+BOOL LoadResourceString(UINT nID, CString& rString);
+} // namespace platform::mfc
+
 // What a frame hands the views it makes.
 struct CCreateContext {
     const CRuntimeClass* m_pNewViewClass = nullptr;

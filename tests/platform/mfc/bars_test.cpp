@@ -5,6 +5,7 @@
 #include "platform/testing/driver/driver.h"
 #include "resources/ids.h"
 
+#include "rect_text.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,18 +15,6 @@
 namespace drv = platform::testing;
 
 namespace {
-
-std::string Text(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
-
-std::string ChildRect(CWnd* child) {
-    CRect r;
-    child->GetWindowRect(&r);
-    child->GetParent()->ScreenToClient(&r);
-    return Text(r);
-}
 
 // A bar of a fixed thickness across its edge.
 class CFixedBar : public CControlBar {
@@ -109,8 +98,8 @@ TEST(ControlBars, TheBaseSizesAndTheInsideRectangleFollowStyleAndBorders) {
         bar.SetBorders(c.borders.left, c.borders.top, c.borders.right, c.borders.bottom);
         CRect r(0, 0, 100, 40);
         bar.CalcInsideRect(r, c.horz);
-        EXPECT_EQ(Text(r), Text(c.inside));
-        EXPECT_EQ(Text(bar.GetBorders()), Text(c.borders));
+        EXPECT_EQ(RectText(r), RectText(c.inside));
+        EXPECT_EQ(RectText(bar.GetBorders()), RectText(c.borders));
     }
     CFixedBar bar;
     EXPECT_EQ(bar.CControlBar::CalcFixedLayout(TRUE, TRUE), CSize(32767, 0));
@@ -145,7 +134,7 @@ TEST(ControlBars, TheFrameLayoutGivesEachBarItsStripAndTheViewTheRest) {
     };
     auto check = [&](const std::vector<Expect>& expected) {
         for (const Expect& e : expected)
-            EXPECT_EQ(ChildRect(e.wnd), Text(e.rect)) << e.wnd->GetDlgCtrlID();
+            EXPECT_EQ(ChildRectText(e.wnd), RectText(e.rect)) << e.wnd->GetDlgCtrlID();
     };
     check({{&f.right, {476, 0, 500, 300}},
            {&f.left, {0, 0, 40, 300}},

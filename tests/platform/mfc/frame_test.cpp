@@ -5,6 +5,7 @@
 #include "platform/testing/driver/driver.h"
 #include "resources/ids.h"
 
+#include "rect_text.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -102,19 +103,6 @@ CStripBar* AddBar(CWnd* frame, UINT id, char side, int size) {
     return bar;
 }
 
-std::string Text(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
-
-// A child's rectangle in its parent's client coordinates, as text.
-std::string ChildRect(CWnd* child) {
-    CRect r;
-    child->GetWindowRect(&r);
-    child->GetParent()->ScreenToClient(&r);
-    return Text(r);
-}
-
 // A frame with one document shown in a test view.
 struct DocFrame {
     CTestDoc* doc = new CTestDoc;
@@ -164,9 +152,9 @@ TEST(Frames, BarsTakeTheirStripsInZOrderAndTheViewGetsTheRest) {
         f.frame->RecalcLayout();
         ASSERT_EQ(bars.size(), cases[i].expected.size());
         for (size_t b = 0; b < bars.size(); ++b)
-            EXPECT_EQ(ChildRect(bars[b]), Text(cases[i].expected[b])) << b;
+            EXPECT_EQ(ChildRectText(bars[b]), RectText(cases[i].expected[b])) << b;
         ASSERT_NE(f.frame->GetDlgItem(AFX_IDW_PANE_FIRST), nullptr);
-        EXPECT_EQ(ChildRect(f.frame->GetDlgItem(AFX_IDW_PANE_FIRST)), Text(cases[i].view));
+        EXPECT_EQ(ChildRectText(f.frame->GetDlgItem(AFX_IDW_PANE_FIRST)), RectText(cases[i].view));
     }
 }
 
@@ -175,15 +163,15 @@ TEST(Frames, AQueryMovesNothingAndResizingTheFrameLaysItOutAgain) {
     CStripBar* bar = AddBar(f.frame, AFX_IDW_TOOLBAR, 't', 25);
     CRect rest;
     f.frame->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposQuery, &rest);
-    EXPECT_EQ(Text(rest), "0,25,400,300");
-    EXPECT_EQ(ChildRect(bar), "0,0,0,0"); // not moved by the query
+    EXPECT_EQ(RectText(rest), "0,25,400,300");
+    EXPECT_EQ(ChildRectText(bar), "0,0,0,0"); // not moved by the query
     f.frame->SetWindowPos(nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER);
-    EXPECT_EQ(ChildRect(bar), "0,0,200,25");
-    EXPECT_EQ(ChildRect(f.frame->GetDlgItem(AFX_IDW_PANE_FIRST)), "0,25,200,100");
+    EXPECT_EQ(ChildRectText(bar), "0,0,200,25");
+    EXPECT_EQ(ChildRectText(f.frame->GetDlgItem(AFX_IDW_PANE_FIRST)), "0,25,200,100");
     // Borders kept around the view with reposExtra; bars outside the range are left alone.
     CRect borders(5, 6, 7, 8);
     f.frame->RepositionBars(AFX_IDW_TOOLBAR + 1, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, &borders);
-    EXPECT_EQ(ChildRect(f.frame->GetDlgItem(AFX_IDW_PANE_FIRST)), "5,6,193,92");
+    EXPECT_EQ(ChildRectText(f.frame->GetDlgItem(AFX_IDW_PANE_FIRST)), "5,6,193,92");
 }
 
 TEST(Frames, TheViewAndItsDocumentSeeCommandsFirstAndGoWithTheFrame) {

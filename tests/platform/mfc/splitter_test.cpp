@@ -2,17 +2,13 @@
 // views made with the frame's document.
 #include "platform/mfc/splitter.h"
 
+#include "rect_text.h"
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string Text(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
 
 std::string PaneRect(CSplitterWnd& s, int row, int col) {
     CWnd* pane = s.GetPane(row, col);
@@ -21,7 +17,7 @@ std::string PaneRect(CSplitterWnd& s, int row, int col) {
     CRect r;
     pane->GetWindowRect(&r);
     s.ScreenToClient(&r);
-    return Text(r);
+    return RectText(r);
 }
 
 class CPaneView : public CView {
