@@ -1,5 +1,7 @@
 #include "platform/mfc/bars.h"
 
+#include "platform/mfc/docking.h"
+
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/gdi_objects.h"
 #include "platform/mfc/winapp.h"
@@ -54,6 +56,9 @@ IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 BEGIN_MESSAGE_MAP(CControlBar, CWnd)
 ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
 ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_WM_KEYDOWN()
 ON_WM_ERASEBKGND()
 ON_WM_PAINT()
 END_MESSAGE_MAP()
@@ -107,6 +112,32 @@ void CControlBar::CalcInsideRect(CRect& rect, BOOL bHorz) const {
         rect.right -= m_cyBottomBorder;
         rect.bottom -= m_cxRightBorder;
     }
+}
+
+CControlBar::~CControlBar() {
+    delete m_pDockContext;
+}
+
+BOOL CControlBar::IsFloating() const {
+    return m_pDockBar != nullptr && m_pDockBar->m_bFloating;
+}
+
+void CControlBar::OnMouseMove(UINT nFlags, CPoint point) {
+    if (m_pDockContext == nullptr || !m_pDockContext->m_bTracking) return CWnd::OnMouseMove(nFlags, point);
+    ClientToScreen(&point);
+    m_pDockContext->Move(point);
+}
+
+void CControlBar::OnLButtonUp(UINT nFlags, CPoint point) {
+    if (m_pDockContext == nullptr || !m_pDockContext->m_bTracking) return CWnd::OnLButtonUp(nFlags, point);
+    ClientToScreen(&point);
+    m_pDockContext->EndDrag(point);
+}
+
+void CControlBar::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+    if (m_pDockContext != nullptr && m_pDockContext->m_bTracking && nChar == VK_ESCAPE)
+        return m_pDockContext->CancelDrag();
+    CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 
 BOOL CControlBar::IsVisible() const {

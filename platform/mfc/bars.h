@@ -10,6 +10,9 @@
 
 #include <vector>
 
+class CDockBar;
+class CDockContext;
+
 constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;
 constexpr DWORD CBRS_ALIGN_TOP = 0x2000;
 constexpr DWORD CBRS_ALIGN_RIGHT = 0x4000;
@@ -75,6 +78,13 @@ public:
     int m_cyTopBorder = 2;
     int m_cyBottomBorder = 2;
     CFrameWnd* m_pDockSite = nullptr;
+    // Docking: the edges the bar may dock at, the dock bar it is in, its drag.
+    DWORD m_dwDockStyle = 0;
+    CDockBar* m_pDockBar = nullptr;
+    CDockContext* m_pDockContext = nullptr;
+    ~CControlBar() override;
+    // The edges (CBRS_ALIGN_*) the bar may be docked at; also makes its drag context.
+    void EnableDocking(DWORD dwDockStyle);
 
     DWORD GetBarStyle() const { return m_dwStyle; }
     // The bar styles only; a change of alignment or borders is repainted.
@@ -91,7 +101,7 @@ public:
     virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) = 0;
 
     BOOL IsVisible() const;
-    virtual BOOL IsFloating() const { return (m_dwStyle & CBRS_FLOATING) != 0; }
+    virtual BOOL IsFloating() const;
     BOOL IsHorz() const { return (m_dwStyle & CBRS_ORIENT_HORZ) != 0; }
 
 protected:
@@ -103,6 +113,10 @@ protected:
 
     LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    // While a drag tracks, the mouse goes to the dock context.
+    void OnMouseMove(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     BOOL OnEraseBkgnd(CDC* pDC);
     void OnPaint();
     DECLARE_MESSAGE_MAP()

@@ -1,5 +1,6 @@
 #include "platform/mfc/frame.h"
 
+#include "platform/mfc/docking.h"
 #include "platform/mfc/doctemplate.h"
 #include "platform/mfc/gdi_objects.h"
 #include "platform/mfc/winapp.h"
@@ -270,6 +271,8 @@ ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 ON_MESSAGE(WM_POPMESSAGESTRING, OnPopMessageString)
 ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
 END_MESSAGE_MAP()
+
+CFrameWnd::CFrameWnd() : m_pFloatingFrameClass(RUNTIME_CLASS(CMiniDockFrameWnd)) {}
 
 CFrameWnd::~CFrameWnd() = default;
 

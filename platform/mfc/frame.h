@@ -17,6 +17,7 @@
 class CDocument;
 class CView;
 class CFrameWnd;
+class CControlBar;
 
 constexpr UINT WM_SIZEPARENT = 0x0361;
 
@@ -143,8 +144,16 @@ class CFrameWnd : public CWnd {
     DECLARE_DYNCREATE(CFrameWnd)
 
 public:
-    CFrameWnd() = default;
+    CFrameWnd();
     ~CFrameWnd() override;
+
+    // --- Docking (docking.h): dock bars along the edges dwDockStyle allows, bars docked at
+    // one of them (the first their own style allows when nDockBarID is 0) or floating in a mini
+    // frame of m_pFloatingFrameClass with its corner at point (screen).
+    void EnableDocking(DWORD dwDockStyle);
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0);
+    void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = 0x2000 /* CBRS_ALIGN_TOP */);
+    const CRuntimeClass* m_pFloatingFrameClass;
 
     CRect rectDefault{CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
 

@@ -3,11 +3,13 @@
 #include "platform/comctl32/commctrl.h"
 #include "platform/mfc/bars.h"
 #include "platform/mfc/ctrlview.h"
+#include "platform/mfc/docking.h"
 #include "platform/mfc/doctemplate.h"
 #include "platform/mfc/mdi.h"
 #include "platform/mfc/splitter.h"
 #include "platform/mfc/winapp.h"
 #include "platform/testing/driver/driver.h"
+#include "rect_text.h"
 #include "resources/ids.h"
 
 #include <gtest/gtest.h>
@@ -187,11 +189,14 @@ protected:
 };
 IMPLEMENT_DYNCREATE(CPlanFrame, CMDIChildWnd)
 
-// A plain bar of a fixed width along the left edge.
+// A plain bar, 32 pixels across and 200 along its edge.
 class CSideBar : public CControlBar {
 public:
-    BOOL Create(CWnd* parent) { return CreateBar(WS_VISIBLE | CBRS_LEFT, parent, AFX_IDW_TOOLBAR + 6); }
-    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override { return {32, bStretch ? 32767 : 0}; }
+    BOOL Create(CWnd* parent, UINT id) { return CreateBar(WS_VISIBLE | CBRS_LEFT, parent, id); }
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override {
+        const int length = bStretch ? 32767 : 200;
+        return bHorz ? CSize(length, 32) : CSize(32, length);
+    }
     void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
 };
 
@@ -209,9 +214,18 @@ TEST(Mdi, TheTestApplicationShowsItsBarsChildrenAndSplitter) {
     ASSERT_TRUE(status.SetIndicators(indicators, 4));
     CDialogBar commands;
     ASSERT_TRUE(commands.Create(main, IDD_COMMAND_BAR, WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR + 5));
-    CSideBar side;
-    ASSERT_TRUE(side.Create(main));
-    main->RecalcLayout();
+    CSideBar side, floating;
+    ASSERT_TRUE(side.Create(main, AFX_IDW_TOOLBAR + 6));
+    ASSERT_TRUE(floating.Create(main, AFX_IDW_TOOLBAR + 7));
+    main->EnableDocking(CBRS_ALIGN_ANY);
+    commands.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+    side.EnableDocking(CBRS_ALIGN_ANY);
+    floating.EnableDocking(CBRS_ALIGN_ANY);
+    main->DockControlBar(&commands, AFX_IDW_DOCKBAR_TOP);
+    main->DockControlBar(&side, AFX_IDW_DOCKBAR_LEFT);
+    main->FloatControlBar(&floating, {560, 380});
+    EXPECT_TRUE(floating.IsFloating());
+    EXPECT_FALSE(side.IsFloating());
 
     CDocument* plain = plans.OpenDocumentFile(nullptr);
     g_splitNext = true;
@@ -259,6 +273,15 @@ TEST(Mdi, TheTestApplicationShowsItsBarsChildrenAndSplitter) {
     main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
     platform::testing::PumpUntilIdle();
     platform::testing::SaveSnapshot(main->m_hWnd, "mfc_mdi_application");
+    CWnd* mini = floating.m_pDockBar->GetParent();
+    CRect miniRect;
+    mini->GetWindowRect(&miniRect);
+    EXPECT_TRUE(mini->IsWindowVisible());
+    EXPECT_EQ(RectText(miniRect), "560,380,766,434");
+    // The window system does not keep owned windows above their owner yet: raise the mini frame
+    // that showing the main frame covered.
+    ::SetWindowPos(mini->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    platform::testing::SaveImage(platform::testing::Snapshot(nullptr), "mfc_mdi_application_screen");
     main->DestroyWindow();
 }
 
