@@ -1,8 +1,9 @@
-// The layout of a busy MDI frame: 12 docked bars (three on each edge), 3 child frames, the active
-// one maximised and holding a 2 x 2 static splitter of views. Each step changes the first bar's
-// thickness, so RecalcLayout moves every bar after it, the MDI client, the maximised child and
-// the splitter's panes.
+// The layout of a busy MDI frame: 12 bars docked three to each edge's dock bar, 3 child frames,
+// the active one maximised and holding a 2 x 2 static splitter of views. Each step changes the
+// thickness of a bar on the right, so RecalcLayout resizes its dock bar, the MDI client, the
+// maximised child and the splitter's panes.
 #include "platform/mfc/bars.h"
+#include "platform/mfc/docking.h"
 #include "platform/mfc/mdi.h"
 #include "platform/mfc/splitter.h"
 #include "platform/mfc/winapp.h"
@@ -16,9 +17,8 @@ public:
     int m_thickness = 20;
     BOOL Create(CWnd* parent, DWORD style, UINT id) { return CreateBar(style, parent, id); }
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override {
-        CSize size = CControlBar::CalcFixedLayout(bStretch, bHorz);
-        (bHorz ? size.cy : size.cx) = m_thickness;
-        return size;
+        const int length = bStretch ? 32767 : 100;
+        return bHorz ? CSize(length, m_thickness) : CSize(m_thickness, length);
     }
     void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
 };
@@ -48,10 +48,15 @@ void RecalcLayoutOfABusyFrame(benchmark::State& state) {
     auto* main = new CMDIFrameWnd;
     main->Create(nullptr, "Bench", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1280, 960));
     app.m_pMainWnd = main;
-    const DWORD sides[] = {CBRS_TOP, CBRS_BOTTOM, CBRS_LEFT, CBRS_RIGHT};
+    main->EnableDocking(CBRS_ALIGN_ANY);
+    const UINT docks[] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT,
+                          AFX_IDW_DOCKBAR_RIGHT};
     BenchBar bars[12];
-    for (int i = 0; i < 12; ++i)
-        bars[i].Create(main, WS_VISIBLE | sides[i % 4], AFX_IDW_TOOLBAR + 0x10 + static_cast<UINT>(i));
+    for (int i = 0; i < 12; ++i) {
+        bars[i].Create(main, WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR + 0x10 + static_cast<UINT>(i));
+        bars[i].EnableDocking(CBRS_ALIGN_ANY);
+        main->DockControlBar(&bars[i], docks[i % 4]);
+    }
     for (int i = 0; i < 2; ++i) {
         auto* child = new CMDIChildWnd;
         child->Create(nullptr, "Plain", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
@@ -64,7 +69,7 @@ void RecalcLayoutOfABusyFrame(benchmark::State& state) {
     main->RecalcLayout();
     int step = 0;
     for (auto _ : state) {
-        bars[11].m_thickness = 20 + (++step & 1); // the newest bar is laid out first
+        bars[11].m_thickness = 20 + (++step & 1); // a bar on the right edge
         main->RecalcLayout();
     }
     main->DestroyWindow();
