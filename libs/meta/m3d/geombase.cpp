@@ -5,6 +5,7 @@
 #include "libs/meta/m3d/annotationsets.h"
 #include "libs/meta/m3d/connections.h"
 #include "libs/meta/m3d/document.h"
+#include "libs/meta/m3d/part.h"
 
 #include "libs/TviaMetaApi/metaread/metatext.h"
 #include "libs/TviaMetaApi/metaread/metawalk.h"
@@ -47,6 +48,7 @@ const geomRegistration<m3dFeatPatternC> registerPatternFeature;
 const geomRegistration<m3dFeatPatternBaseFeatC> registerPatternBaseFeature;
 const geomRegistration<m3dFeatPatternSketchC> registerPatternSketch;
 const geomRegistration<m3dPartItemsC> registerPartItems;
+const geomRegistration<m3dPartC> registerPart;
 const geomRegistration<m3dPlaneC> registerPlaneFeature;
 const metaClassRegistrationT<m3dGeomOpBaseC, m3dSketchC, m3dFeatGenC> registerSketchFeature;
 const geomRegistration<m3dSketchOnC> registerSketchOn;
