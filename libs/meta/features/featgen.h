@@ -31,6 +31,9 @@ public:
     virtual uint32_t isCut();
     // 0 stops the caller; default 1 (nothing to resolve).
     virtual int32_t resolveIntoItems();
+    // The resolution of a feature placed on a face: the neutral model keeps the feature as it is and
+    // the builder makes it on the face from its own values; 1.
+    int32_t resolveSketchOnFace() const { return 1; }
     // Appends the names the feature refers to; default 1, nothing appended.
     virtual uint32_t collectReferences(pageMemC<mzComStringC>& references);
     // The references replaced by the feature's class (default 0) plus those replaced in its history,

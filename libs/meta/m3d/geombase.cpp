@@ -5,6 +5,7 @@
 #include "libs/meta/m3d/annotationsets.h"
 #include "libs/meta/m3d/connections.h"
 #include "libs/meta/m3d/document.h"
+#include "libs/meta/m3d/drilling.h"
 #include "libs/meta/m3d/part.h"
 
 #include "libs/TviaMetaApi/metaread/metatext.h"
@@ -49,6 +50,7 @@ const geomRegistration<m3dFeatPatternBaseFeatC> registerPatternBaseFeature;
 const geomRegistration<m3dFeatPatternSketchC> registerPatternSketch;
 const geomRegistration<m3dPartItemsC> registerPartItems;
 const geomRegistration<m3dPartC> registerPart;
+const geomRegistration<m3dFeatDrillingC> registerDrilling;
 const geomRegistration<m3dPlaneC> registerPlaneFeature;
 const metaClassRegistrationT<m3dGeomOpBaseC, m3dSketchC, m3dFeatGenC> registerSketchFeature;
 const geomRegistration<m3dSketchOnC> registerSketchOn;

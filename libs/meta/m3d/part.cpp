@@ -11,11 +11,13 @@ namespace {
 
 // The geometry representations, each through its registered class.
 void ScaleGeomReps(const m3dPartC& part, double factor) {
-    if (part.hasGeomReps()) m3dGeomOpBaseC(part.findChild("GEOMREPS"), 0).scaleChildren(factor, mzComStringC());
+    if (part.hasGeomReps())
+        m3dGeomOpBaseC(part.findChild("GEOMREPS"), 0).scaleChildren(factor, mzComStringC());
 }
 
 void TransformGeomReps(const m3dPartC& part, const matrixC4x4<double>& m) {
-    if (part.hasGeomReps()) m3dGeomOpBaseC(part.findChild("GEOMREPS"), 0).transformChildren(m, mzComStringC());
+    if (part.hasGeomReps())
+        m3dGeomOpBaseC(part.findChild("GEOMREPS"), 0).transformChildren(m, mzComStringC());
 }
 
 } // namespace
@@ -107,7 +109,8 @@ void m3dPartC::setUnitBase(double unitBase, bool recurse) {
     // the tool stays where it was in the part (scaling the document alone left its placement in the
     // old unit).
     const m3dToolDocumentsC tools = getToolDocuments();
-    for (int32_t i = 0; i < tools.elementCount(); ++i) tools.element(i).scale(factor);
+    for (int32_t i = 0; i < tools.elementCount(); ++i)
+        tools.element(i).scale(factor);
 }
 
 void m3dPartC::resolveSketchPlacements(bool /*flag*/) {

@@ -93,16 +93,19 @@ TEST_F(PartTest, ScaleAndTransformReachTheMembers) {
     EXPECT_EQ(m3dGeomOpBaseC(one, 0).scale(1.0), 1);
     EXPECT_EQ(Text(one), Text(Doc(CylinderPart("10.0", "TOOLDOCS"))));
 
-    metaTreePtrT part = Doc(CylinderPart("10.0", "BBOX3D{POINTS3D{POINT3D{0.0 0.0 0.0} POINT3D{1.0 1.0 1.0}}} "
-                                                 "CONNECT{CONNPOINT{" +
-                                                     kMat + "1.0 0.0 0.0 1.0}}} "
-                                                            "PARTCONSTITEMS{BASE{NAME{\"C\"} TYP{EXTRUDE} "
-                                                            "PARAM{3.0 0.0 0.0}}}",
-                                        kTool));
+    metaTreePtrT part = Doc(CylinderPart("10.0",
+                                         "BBOX3D{POINTS3D{POINT3D{0.0 0.0 0.0} POINT3D{1.0 1.0 1.0}}} "
+                                         "CONNECT{CONNPOINT{" +
+                                             kMat +
+                                             "1.0 0.0 0.0 1.0}}} "
+                                             "PARTCONSTITEMS{BASE{NAME{\"C\"} TYP{EXTRUDE} "
+                                             "PARAM{3.0 0.0 0.0}}}",
+                                         kTool));
     m3dGeomOpBaseC view(part, 0);
     EXPECT_EQ(view.scale(2), 1);
     EXPECT_NEAR(Depth(part), 20, 1e-12);
-    EXPECT_EQ(Text(Find(Find(part, "PARTCONSTITEMS"), "BASE")), "BASE{NAME{\"C\"} TYP{EXTRUDE} PARAM{6.0 0.0 0.0}}");
+    EXPECT_EQ(Text(Find(Find(part, "PARTCONSTITEMS"), "BASE")),
+              "BASE{NAME{\"C\"} TYP{EXTRUDE} PARAM{6.0 0.0 0.0}}");
     EXPECT_EQ(Text(Find(part, "BBOX3D")), "BBOX3D{POINTS3D{POINT3D{0.0 0.0 0.0} POINT3D{2.0 2.0 2.0}}}");
     EXPECT_EQ(mObjMatrix4x4C(Find(Find(Find(part, "CONNECT"), "CONNPOINT"), "MAT"), 0).getValue()[12], 2.0);
     const metaTreePtrT tool = Find(Find(part, "TOOLDOCS"), "TOOLDOC");
@@ -113,7 +116,8 @@ TEST_F(PartTest, ScaleAndTransformReachTheMembers) {
     matrixC4x4<double> turn;
     turn[0] = 0, turn[1] = 1, turn[4] = -1, turn[5] = 0;
     EXPECT_EQ(view.transform(turn), 1);
-    const matrixC4x4<double> sketch = mObjMatrix4x4C(Find(Find(Find(part, "ITEMS"), "SKETCH"), "MAT"), 0).getValue();
+    const matrixC4x4<double> sketch =
+        mObjMatrix4x4C(Find(Find(Find(part, "ITEMS"), "SKETCH"), "MAT"), 0).getValue();
     EXPECT_EQ(sketch[0], 0.0);
     EXPECT_EQ(sketch[1], 1.0);
     const matrixC4x4<double> point =
@@ -174,7 +178,8 @@ TEST_F(PartTest, DetailLevels) {
     const pageMemC<mzComStringC> names = level.getEntryNames();
     ASSERT_EQ(names.count(), 3);
     EXPECT_EQ(names[2], mzComStringC("coarse"));
-    EXPECT_EQ(level.findEntry(mzComStringC("fine")).getNode(), Child(Find(Find(node, "PARTLOD"), "PARTLODENTS"), 1));
+    EXPECT_EQ(level.findEntry(mzComStringC("fine")).getNode(),
+              Child(Find(Find(node, "PARTLOD"), "PARTLODENTS"), 1));
     EXPECT_EQ(level.findEntry(mzComStringC("Fine")).getNode(), nullptr);
     // The second entry of a name is searched too.
     EXPECT_EQ(level.isFeatureExcluded(mzComStringC("coarse"), mzComStringC("X")), 1);
@@ -194,7 +199,10 @@ TEST_F(PartTest, ModelTypePrefixesReferencesAndConnections) {
     struct Case {
         const char* part;
         bool negative;
-    } cases[] = {{"PART{MTYP{NEG}}", true}, {"PART{MTYP{neg}}", false}, {"PART", false}, {"PART{MTYP{\"NEG\"}}", false}};
+    } cases[] = {{"PART{MTYP{NEG}}", true},
+                 {"PART{MTYP{neg}}", false},
+                 {"PART", false},
+                 {"PART{MTYP{\"NEG\"}}", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.part);
         metaTreePtrT node = Doc(c.part);
