@@ -53,6 +53,10 @@ public:
     virtual m3dDocAttrC getAttributes();
     virtual m3dDocPrefsC getPreferences();
 
+    // Every FEATPATTERN item of every part the document collects resolved into the part's items
+    // (the items a resolution inserts are not visited); the number resolved.
+    int32_t resolveFeaturePatterns();
+
     // DOCNR := number.
     void setDocNr(int32_t number) const;
     // The first of collectDocumentNodes whose DOCNR (created when missing, 0 without a number) is the

@@ -32,7 +32,8 @@ void m3dFeatDrillingC::ScaleLengths(double factor, bool withStart) const {
     ScaleLength("DEPTH", factor, true);
     ScaleLength("DIAMETER", factor, true);
     if (withStart) setStartPoint(getStartPoint() * factor);
-    for (const char* key : kOptionalLengths) ScaleLength(key, factor, false);
+    for (const char* key : kOptionalLengths)
+        ScaleLength(key, factor, false);
 }
 
 int32_t m3dFeatDrillingC::scale(double factor) {

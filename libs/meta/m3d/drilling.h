@@ -87,7 +87,9 @@ public:
     double getEndCounterboreDepth(int32_t* ok = nullptr) const { return Get("ENDCOUNTERBOREDEPTH", ok); }
     void setEndCounterboreDepth(double v) const { Set("ENDCOUNTERBOREDEPTH", v); }
     bool hasEndCounterboreDepth() const { return hasChild("ENDCOUNTERBOREDEPTH") != 0; }
-    double getEndCounterboreDiameter(int32_t* ok = nullptr) const { return Get("ENDCOUNTERBOREDIAMETER", ok); }
+    double getEndCounterboreDiameter(int32_t* ok = nullptr) const {
+        return Get("ENDCOUNTERBOREDIAMETER", ok);
+    }
     void setEndCounterboreDiameter(double v) const { Set("ENDCOUNTERBOREDIAMETER", v); }
     bool hasEndCounterboreDiameter() const { return hasChild("ENDCOUNTERBOREDIAMETER") != 0; }
     double getEndCountersinkDepth(int32_t* ok = nullptr) const { return Get("ENDCOUNTERSINKDEPTH", ok); }

@@ -106,16 +106,20 @@ TEST_F(DrillingTest, PlacementParallelismThreadsAndRecords) {
     const matrixC4x4<double> m = hole.getPlacementMatrix();
     // X = ORIENTATION, Y = D x O, Z = DIRECTION for unit perpendicular vectors, origin STARTPOINT.
     const double expected[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 1, 2, 3, 1};
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], expected[i]) << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(m[i], expected[i]) << i;
 
     struct Case {
         vectorC3d<double> a, b;
         bool parallel;
     } cases[] = {
-        {{1, 0, 0}, {-2, 0, 0}, true}, {{1, 0, 0}, {1, 1e-4, 0}, false}, {{0, 0, 0}, {1, 0, 0}, true},
+        {{1, 0, 0}, {-2, 0, 0}, true},
+        {{1, 0, 0}, {1, 1e-4, 0}, false},
+        {{0, 0, 0}, {1, 0, 0}, true},
         {{0, 0, 1}, {0, 1, 0}, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(vectorsParallel(c.a, c.b), c.parallel);
+    for (const Case& c : cases)
+        EXPECT_EQ(vectorsParallel(c.a, c.b), c.parallel);
     EXPECT_TRUE(m3dFeatGenC(hole.getNode(), 0).isParallelTo({0, 0, 3}));
     EXPECT_FALSE(m3dFeatGenC(hole.getNode(), 0).isParallelTo({0, 1, 3}));
     EXPECT_EQ(m3dFeatGenC(hole.getNode(), 0).isCut(), 1u);
@@ -133,9 +137,9 @@ TEST_F(DrillingTest, PlacementParallelismThreadsAndRecords) {
     pageMemC<axisRecordS> records;
     EXPECT_EQ(m3dFeatGenC(hole.getNode(), 0).collectItemRecords(records), 0u);
     EXPECT_EQ(Text(hole.getNode()), before);
-    metaTreePtrT withHistory =
-        Doc("DRILLING{HISTORY{SKETCH{NAME{\"S\"} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 "
-            "1.0} LOOP{CIRCLE{POINT{5.0 0.0} RAD{2.0}}}} CUT{TYP{EXTRUDE} USED{\"S\"} PARAM{3.0 0.0 0.0}}}}");
+    metaTreePtrT withHistory = Doc(
+        "DRILLING{HISTORY{SKETCH{NAME{\"S\"} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 "
+        "1.0} LOOP{CIRCLE{POINT{5.0 0.0} RAD{2.0}}}} CUT{TYP{EXTRUDE} USED{\"S\"} PARAM{3.0 0.0 0.0}}}}");
     EXPECT_EQ(m3dFeatGenC(withHistory, 0).collectItemRecords(records), 1u);
     EXPECT_EQ(records[0].end, (vectorC3d<double>{5, 0, 3}));
 }
