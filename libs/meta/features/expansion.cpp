@@ -60,19 +60,22 @@ void m3dFeatPatternExpansionC::Release(metaTreePtrT node) {
 }
 
 void m3dFeatPatternExpansionC::removePlanes() {
-    for (const PlaneS& p : planes_) Release(p.plane);
+    for (const PlaneS& p : planes_)
+        Release(p.plane);
     planes_.clear();
 }
 
 void m3dFeatPatternExpansionC::removeSketches() {
-    for (metaTreePtrT node : sketches_) Release(node);
+    for (metaTreePtrT node : sketches_)
+        Release(node);
     sketches_.clear();
 }
 
 void m3dFeatPatternExpansionC::clear() {
     removePlanes();
     removeSketches();
-    for (metaTreePtrT node : features_) Release(node);
+    for (metaTreePtrT node : features_)
+        Release(node);
     features_.clear();
     candidatesOf_ = nullptr;
     candidates_.clear();
@@ -90,9 +93,9 @@ m3dFeatGenC m3dFeatPatternExpansionC::featureAt(int32_t i) const {
     return i >= 0 && i < countFeatures() ? m3dFeatGenC(features_[static_cast<size_t>(i)], 0) : m3dFeatGenC();
 }
 
-m3dPlaneC m3dFeatPatternExpansionC::findOrCreatePlane(const m3dFeatureBaseCollectionC& collection, int32_t limit,
-                                                      const mzComStringC& name, const matrixC4x4<double>& t,
-                                                      bool createOnly) {
+m3dPlaneC m3dFeatPatternExpansionC::findOrCreatePlane(const m3dFeatureBaseCollectionC& collection,
+                                                      int32_t limit, const mzComStringC& name,
+                                                      const matrixC4x4<double>& t, bool createOnly) {
     if (!createOnly) {
         metaTreeApi* api = collection.getNode() ? getMetaTreeApi() : nullptr;
         // The planes before the pattern do not change while it expands: their matrices are read once.
@@ -103,7 +106,8 @@ m3dPlaneC m3dFeatPatternExpansionC::findOrCreatePlane(const m3dFeatureBaseCollec
             int32_t i = 0;
             for (metaTreePtrT child : childrenOf(api, collection.getNode())) {
                 if (i++ >= limit) break;
-                if (tagOf(api, child) == u"PLANE") candidates_.emplace_back(child, m3dPlaneC(child, 0).getMatrix());
+                if (tagOf(api, child) == u"PLANE")
+                    candidates_.emplace_back(child, m3dPlaneC(child, 0).getMatrix());
             }
         }
         for (const auto& [node, m] : candidates_)
@@ -120,7 +124,8 @@ m3dPlaneC m3dFeatPatternExpansionC::findOrCreatePlane(const m3dFeatureBaseCollec
 }
 
 m3dSketchC m3dFeatPatternExpansionC::addInstanceSketch(const m3dSketchC& sketch, const mzComStringC& name,
-                                                       const matrixC4x4<double>& m, const mzComStringC& planeName) {
+                                                       const matrixC4x4<double>& m,
+                                                       const mzComStringC& planeName) {
     if (!sketch.getNode()) return m3dSketchC();
     metaObjectC copy = OwnedCopy(sketch.getNode());
     if (!copy.getNode()) return m3dSketchC();
@@ -155,12 +160,16 @@ void m3dFeatPatternExpansionC::commit(const m3dFeatureBaseCollectionC& target, m
         names.push(inserted.getNameValue());
         if (anchor) after = inserted.getNode();
     };
-    for (const PlaneS& p : planes_) put(p.plane);
-    for (metaTreePtrT k : sketches_) put(k);
-    for (metaTreePtrT f : features_) put(f);
+    for (const PlaneS& p : planes_)
+        put(p.plane);
+    for (metaTreePtrT k : sketches_)
+        put(k);
+    for (metaTreePtrT f : features_)
+        put(f);
     if (names.count() == 0 || !target.isNamed("ITEMS")) return;
     const m3dPartC part(target.getParent(), 0);
-    if (part.getNode() && part.hasChild("PARTLOD")) part.getDetailLevel().replaceExcludedFeature(name_, names);
+    if (part.getNode() && part.hasChild("PARTLOD"))
+        part.getDetailLevel().replaceExcludedFeature(name_, names);
 }
 
 // --- The pattern -----------------------------------------------------------------------------------------
@@ -208,7 +217,8 @@ int32_t m3dFeatPatternC::expand(m3dFeatPatternExpansionC& set) const {
         }
     }
     pageMemC<vectorC2d<double>> points;
-    const metaTreePtrT pointList = childNamed(api, childNamed(api, getNode(), u"FPSKETCH"), u"FPSKETCHPOINTS");
+    const metaTreePtrT pointList =
+        childNamed(api, childNamed(api, getNode(), u"FPSKETCH"), u"FPSKETCHPOINTS");
     if (pointList) metaObjListPoint2dContainerC(pointList, 0).getPoints(points);
     const mzComStringC name = set.getName();
 
@@ -250,7 +260,8 @@ int32_t m3dFeatPatternC::expand(m3dFeatPatternExpansionC& set) const {
             for (int32_t j = 0; j < entries.count(); ++j) {
                 const m3dSketchC k(owner.findFeature(entries.at(j)).getNode(), 0);
                 const matrixC4x4<double> a = matrixProduct(k.getMatrix(), m);
-                const m3dPlaneC plane = set.findOrCreatePlane(owner, limit, Numbered(name, "_PLANE_", n), a, false);
+                const m3dPlaneC plane =
+                    set.findOrCreatePlane(owner, limit, Numbered(name, "_PLANE_", n), a, false);
                 const m3dSketchC added =
                     set.addInstanceSketch(k, Numbered(name, "_SKETCH_", n), m, plane.getNameValue());
                 int32_t ok = 0;
@@ -268,7 +279,8 @@ int32_t m3dFeatPatternC::expand(m3dFeatPatternExpansionC& set) const {
             const matrixC4x4<double> m = computeInstanceTransform(points.at(i));
             const m3dPlaneC plane = set.findOrCreatePlane(owner, limit, Numbered(name, " Plane ", k),
                                                           matrixProduct(mb, m), false);
-            const m3dSketchC added = set.addInstanceSketch(s, Numbered(name, "_SKETCH_", k), m, plane.getNameValue());
+            const m3dSketchC added =
+                set.addInstanceSketch(s, Numbered(name, "_SKETCH_", k), m, plane.getNameValue());
             if (!base.getNode()) continue;
             metaObjectC copy = OwnedCopy(base.getNode());
             m3dGeomOpBaseC(copy.getNode(), 0).transform(m);

@@ -32,8 +32,8 @@ public:
                                 const mzComStringC& name, const matrixC4x4<double>& t, bool createOnly);
     // A copy of the sketch moved by m, renamed and put on the plane; without node (nothing added)
     // when the sketch has none.
-    m3dSketchC addInstanceSketch(const m3dSketchC& sketch, const mzComStringC& name, const matrixC4x4<double>& m,
-                                 const mzComStringC& planeName);
+    m3dSketchC addInstanceSketch(const m3dSketchC& sketch, const mzComStringC& name,
+                                 const matrixC4x4<double>& m, const mzComStringC& planeName);
     void addFeature(metaTreePtrT node);
     // Copies of the planes, sketches and features, in that order, at the front of the target or
     // right after the anchor. Into a part's ITEMS, the part's detail levels that leave the pattern

@@ -148,6 +148,11 @@ public:
     int32_t resolveItems(int32_t mode, const pageMemC<mzComStringC>& tags) const;
     // The drafted extrusions with a history replaced by their history; true.
     bool resolveSketchPlacements() const;
+    // expandTwoSided of the selected extrusions and rotations (mask 1 all, 4 extrusions, 8 rotations,
+    // 2 drafted extrusions); true when one was rewritten.
+    bool expandCopies(int32_t mask) const;
+    // Every FEATPATTERN resolved into the items, from the last to the first; true when there was one.
+    bool expandPatterns() const;
     // The axis records of every item; the number appended.
     uint32_t collectItemRecords(pageMemC<axisRecordS>& records) const;
     m3dPartC getPart() const;

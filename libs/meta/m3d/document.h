@@ -119,6 +119,9 @@ public:
     // The content scaled by old / new (a missing, non-numeric or zero old value counts as 1); with
     // recurse the tool documents' documents too. 0 and the stored value change nothing.
     void setUnitBase(double unitBase, bool recurse) override;
+    // The item pass, then with recurse the same operation on every tool document's document.
+    void expandPatterns(bool recurse) override;
+    void expandCopies(bool recurse) override;
     void resolveSketchPlacements(bool flag) override;
     m3dDocAttrC getAttributes() override;
     m3dDocPrefsC getPreferences() override;
