@@ -153,6 +153,8 @@ public:
     bool expandCopies(int32_t mask) const;
     // Every FEATPATTERN resolved into the items, from the last to the first; true when there was one.
     bool expandPatterns() const;
+    // Every SWEEP split, from the last to the first; true when one was split.
+    bool expandSweeps() const;
     // The axis records of every item; the number appended.
     uint32_t collectItemRecords(pageMemC<axisRecordS>& records) const;
     m3dPartC getPart() const;

@@ -28,9 +28,12 @@ matrixC4x4<double> TurnAbout(const vectorC3d<double>& p0, const vectorC3d<double
     matrixC4x4<double> t1, r, t2;
     t1[12] = -p0.x, t1[13] = -p0.y, t1[14] = -p0.z;
     t2[12] = p0.x, t2[13] = p0.y, t2[14] = p0.z;
-    r[0] = u.x * u.x + (1 - u.x * u.x) * c, r[1] = u.x * u.y * (1 - c) + u.z * s, r[2] = u.x * u.z * (1 - c) - u.y * s;
-    r[4] = u.x * u.y * (1 - c) - u.z * s, r[5] = u.y * u.y + (1 - u.y * u.y) * c, r[6] = u.y * u.z * (1 - c) + u.x * s;
-    r[8] = u.x * u.z * (1 - c) + u.y * s, r[9] = u.y * u.z * (1 - c) - u.x * s, r[10] = u.z * u.z + (1 - u.z * u.z) * c;
+    r[0] = u.x * u.x + (1 - u.x * u.x) * c, r[1] = u.x * u.y * (1 - c) + u.z * s,
+    r[2] = u.x * u.z * (1 - c) - u.y * s;
+    r[4] = u.x * u.y * (1 - c) - u.z * s, r[5] = u.y * u.y + (1 - u.y * u.y) * c,
+    r[6] = u.y * u.z * (1 - c) + u.x * s;
+    r[8] = u.x * u.z * (1 - c) + u.y * s, r[9] = u.y * u.z * (1 - c) - u.x * s,
+    r[10] = u.z * u.z + (1 - u.z * u.z) * c;
     return matrixProduct(t1, matrixProduct(r, t2));
 }
 
@@ -70,7 +73,8 @@ bool m3dFeatBodyC::expandTwoSided() const {
 
     matrixC4x4<double> m = sketch.getMatrix();
     if (isExtrude()) {
-        for (int32_t i = 0; i < 3; ++i) m[12 + i] -= value * m[8 + i];
+        for (int32_t i = 0; i < 3; ++i)
+            m[12 + i] -= value * m[8 + i];
     } else if (isRotate()) {
         vectorC3d<double> p0, p1;
         if (sketch.getCenterLineEnds3d(p0, p1) == 0) return false;
@@ -114,11 +118,13 @@ bool m3dPartItemsC::expandCopies(int32_t mask) const {
     if (!api) return false;
     bool any = false;
     // What a rewrite inserts is one-sided or no body feature, so the list can be walked as it grows.
-    for (metaTreePtrT node = meta_detail::firstChild(api, getNode()); node; node = meta_detail::nextSibling(api, node)) {
+    for (metaTreePtrT node = meta_detail::firstChild(api, getNode()); node;
+         node = meta_detail::nextSibling(api, node)) {
         const m3dFeatBodyC feature(node, 0);
         const bool extrude = feature.isExtrude(), rotate = feature.isRotate();
         if (!extrude && !rotate) continue;
-        const bool selected = (mask & 1) != 0 || (extrude && (mask & 4) != 0) || (rotate && (mask & 8) != 0) ||
+        const bool selected = (mask & 1) != 0 || (extrude && (mask & 4) != 0) ||
+                              (rotate && (mask & 8) != 0) ||
                               (extrude && (mask & 2) != 0 && IsDrafted(feature));
         if (selected && feature.expandTwoSided()) any = true;
     }
@@ -158,4 +164,9 @@ void m3dPartC::expandPatterns(bool recurse) {
 void m3dPartC::expandCopies(bool recurse) {
     getItems().expandCopies(1);
     if (recurse) ForEachToolDocument(*this, [](m3dDocumentC& d) { d.expandCopies(true); });
+}
+
+void m3dPartC::expandSweeps(bool recurse) {
+    getItems().expandSweeps();
+    if (recurse) ForEachToolDocument(*this, [](m3dDocumentC& d) { d.expandSweeps(true); });
 }

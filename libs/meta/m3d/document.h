@@ -122,6 +122,7 @@ public:
     // The item pass, then with recurse the same operation on every tool document's document.
     void expandPatterns(bool recurse) override;
     void expandCopies(bool recurse) override;
+    void expandSweeps(bool recurse) override;
     void resolveSketchPlacements(bool flag) override;
     m3dDocAttrC getAttributes() override;
     m3dDocPrefsC getPreferences() override;

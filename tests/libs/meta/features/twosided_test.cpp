@@ -29,7 +29,8 @@ TEST_F(TwoSidedTest, Rewrites) {
         bool rewritten;
         std::string after; // "" : unchanged
     } cases[] = {
-        {"undrafted extrusion", kSketch + " BASE{NAME{\"B\"} TYP{EXTRUDE} USED{\"S\"} PARAM{10.0 0.0 1.0}}", 1, true,
+        {"undrafted extrusion", kSketch + " BASE{NAME{\"B\"} TYP{EXTRUDE} USED{\"S\"} PARAM{10.0 0.0 1.0}}",
+         1, true,
          "PLANE{NAME{\"S_CPY\"} " + back + " TYP{ABS_PLANE}} SKETCH{NAME{\"S\"} " + back +
              " SKETCHON{PLANE{\"S_CPY\"}}} BASE{NAME{\"B\"} TYP{EXTRUDE} USED{\"S\"} PARAM{20.0 0.0 0.0}}"},
         {"drafted extrusion split, its pattern copied",
@@ -42,24 +43,28 @@ TEST_F(TwoSidedTest, Rewrites) {
              "EXTDFTANGLE{3.0}} FEATPATTERN{NAME{\"P\"} FPBASEFEAT{NAME{\"B\"}}} FEATPATTERN{NAME{\"P_CPY\"} "
              "FPBASEFEAT{NAME{\"B_CPY\"}}}"},
         {"a shared sketch stays, a copy moves",
-         kSketch + " BASE{NAME{\"A\"} TYP{EXTRUDE} USED{\"S\"} PARAM{1.0 0.0 0.0}} BASE{NAME{\"B\"} TYP{EXTRUDE} "
-                   "USED{\"S\"} PARAM{10.0 0.0 1.0}}",
+         kSketch +
+             " BASE{NAME{\"A\"} TYP{EXTRUDE} USED{\"S\"} PARAM{1.0 0.0 0.0}} BASE{NAME{\"B\"} TYP{EXTRUDE} "
+             "USED{\"S\"} PARAM{10.0 0.0 1.0}}",
          1, true,
          kSketch + " PLANE{NAME{\"S_CPY_CPY\"} " + back + " TYP{ABS_PLANE}} SKETCH{NAME{\"S_CPY\"} " + back +
              " SKETCHON{PLANE{\"S_CPY_CPY\"}}} BASE{NAME{\"A\"} TYP{EXTRUDE} USED{\"S\"} PARAM{1.0 0.0 0.0}} "
              "BASE{NAME{\"B\"} TYP{EXTRUDE} USED{\"S_CPY\"} PARAM{20.0 0.0 0.0}}"},
-        {"one-sided rotation unchanged", kAxisSketch + " BASE{NAME{\"R\"} TYP{ROTATE} USED{\"S\"} PARAM{30.0 1.0 0.0}}",
-         1, false, ""},
-        {"rotation without centre line unchanged", kSketch + " BASE{NAME{\"R\"} TYP{ROTATE} USED{\"S\"} PARAM{30.0 0.0 1.0}}",
-         1, false, ""},
-        {"USED naming no sketch unchanged", kSketch + " BASE{NAME{\"B\"} TYP{EXTRUDE} USED{\"T\"} PARAM{10.0 0.0 1.0}}",
-         1, false, ""},
+        {"one-sided rotation unchanged",
+         kAxisSketch + " BASE{NAME{\"R\"} TYP{ROTATE} USED{\"S\"} PARAM{30.0 1.0 0.0}}", 1, false, ""},
+        {"rotation without centre line unchanged",
+         kSketch + " BASE{NAME{\"R\"} TYP{ROTATE} USED{\"S\"} PARAM{30.0 0.0 1.0}}", 1, false, ""},
+        {"USED naming no sketch unchanged",
+         kSketch + " BASE{NAME{\"B\"} TYP{EXTRUDE} USED{\"T\"} PARAM{10.0 0.0 1.0}}", 1, false, ""},
         {"inside a history unchanged",
-         "BASE{NAME{\"H\"} HISTORY{" + kSketch + " BASE{NAME{\"B\"} TYP{EXTRUDE} USED{\"S\"} PARAM{10.0 0.0 1.0}}}}", 1,
-         false, ""},
-        {"mask 8 leaves extrusions", kSketch + " BASE{NAME{\"B\"} TYP{EXTRUDE} USED{\"S\"} PARAM{10.0 0.0 1.0}}", 8, false, ""},
+         "BASE{NAME{\"H\"} HISTORY{" + kSketch +
+             " BASE{NAME{\"B\"} TYP{EXTRUDE} USED{\"S\"} PARAM{10.0 0.0 1.0}}}}",
+         1, false, ""},
+        {"mask 8 leaves extrusions",
+         kSketch + " BASE{NAME{\"B\"} TYP{EXTRUDE} USED{\"S\"} PARAM{10.0 0.0 1.0}}", 8, false, ""},
         {"mask 2 leaves undrafted extrusions",
-         kSketch + " BASE{NAME{\"B\"} TYP{EXTRUDE} USED{\"S\"} PARAM{10.0 0.0 1.0} EXTDFTANGLE{0.0}}", 2, false, ""},
+         kSketch + " BASE{NAME{\"B\"} TYP{EXTRUDE} USED{\"S\"} PARAM{10.0 0.0 1.0} EXTDFTANGLE{0.0}}", 2,
+         false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,7 +80,8 @@ TEST_F(TwoSidedTest, Rewrites) {
 }
 
 TEST_F(TwoSidedTest, RotationTurnsTheSketchForward) {
-    metaTreePtrT items = Doc("ITEMS{" + kAxisSketch + " BASE{NAME{\"R\"} TYP{ROTATE} USED{\"S\"} PARAM{45.0 0.0 1.0}}}");
+    metaTreePtrT items =
+        Doc("ITEMS{" + kAxisSketch + " BASE{NAME{\"R\"} TYP{ROTATE} USED{\"S\"} PARAM{45.0 0.0 1.0}}}");
     EXPECT_TRUE(m3dPartItemsC(items, 0).expandCopies(1));
     EXPECT_EQ(Text(Find(Find(items, "BASE"), "PARAM")), "PARAM{90.0 1.0 0.0}");
     const matrixC4x4<double> m = mObjMatrix4x4C(Find(Find(items, "SKETCH"), "MAT"), 0).getValue();
@@ -89,11 +95,14 @@ TEST_F(TwoSidedTest, RotationTurnsTheSketchForward) {
 }
 
 TEST_F(TwoSidedTest, PartPassesReachToolDocuments) {
-    const std::string inner = "ITEMS{" + kSketch + " BASE{NAME{\"B\"} TYP{EXTRUDE} USED{\"S\"} PARAM{10.0 0.0 1.0}}}";
+    const std::string inner =
+        "ITEMS{" + kSketch + " BASE{NAME{\"B\"} TYP{EXTRUDE} USED{\"S\"} PARAM{10.0 0.0 1.0}}}";
     for (const bool recurse : {false, true}) {
         metaTreePtrT part = Doc("PART{" + inner + " TOOLDOCS{TOOLDOC{PART{" + inner + "}}}}");
         m3dDocumentC(part, 0).expandCopies(recurse);
-        const auto depth = [&](metaTreePtrT p) { return Text(Find(Find(Find(p, "ITEMS"), "BASE"), "PARAM")); };
+        const auto depth = [&](metaTreePtrT p) {
+            return Text(Find(Find(Find(p, "ITEMS"), "BASE"), "PARAM"));
+        };
         EXPECT_EQ(depth(part), "PARAM{20.0 0.0 0.0}");
         EXPECT_EQ(depth(Find(Find(Find(part, "TOOLDOCS"), "TOOLDOC"), "PART")),
                   recurse ? "PARAM{20.0 0.0 0.0}" : "PARAM{10.0 0.0 1.0}");
