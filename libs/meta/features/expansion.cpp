@@ -320,10 +320,16 @@ int32_t m3dFeatPatternC::resolveIntoItems() {
     if (!api) return 0;
     const m3dPartItemsC items(owner.getNode(), 0);
     metaTreePtrT anchor = getNode();
+    pageMemC<mzComStringC> names;
     for (metaTreePtrT child : childrenOf(api, history.getNode())) {
         const m3dFeatGenC moved = items.insertItem(m3dFeatGenC(child, 0), 0, nullptr, anchor);
-        if (moved.getNode()) anchor = moved.getNode();
+        if (!moved.getNode()) continue;
+        anchor = moved.getNode();
+        names.push(moved.getNameValue());
     }
+    // A detail level that left the pattern out leaves out what replaces it (it would otherwise name
+    // a feature that no longer exists and keep the copies).
+    if (part.hasChild("PARTLOD")) part.getDetailLevel().replaceExcludedFeature(getNameValue(), names);
     unlink(1);
     reset();
     return 1;

@@ -20,7 +20,8 @@ uint32_t m3dFeatSweepC::isCut() {
 uint32_t m3dFeatSweepC::collectReferences(pageMemC<mzComStringC>& references) {
     pageMemC<mzComStringC> names;
     getSketchList().getAll(names);
-    for (int64_t i = 0; i < names.count(); ++i) references.push(names[i]);
+    for (int64_t i = 0; i < names.count(); ++i)
+        references.push(names[i]);
     return 1;
 }
 

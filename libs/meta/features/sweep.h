@@ -18,7 +18,9 @@ public:
     ~m3dFeatSweepC() override = default;
     static mzComStringC tag() { return mzComStringC("SWEEP"); }
 
-    m3dFeatSweepSketchListC getSketchList() const { return m3dFeatSweepSketchListC(getChild("SWEEPSKLIST"), 0); }
+    m3dFeatSweepSketchListC getSketchList() const {
+        return m3dFeatSweepSketchListC(getChild("SWEEPSKLIST"), 0);
+    }
     // SOLIDOP; 0 with ok 0 when it holds none.
     int32_t getSolidOp(int32_t& ok) const { return metaObjIntC(getChild("SOLIDOP"), 0).getValue(ok); }
 

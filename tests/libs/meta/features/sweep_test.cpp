@@ -22,7 +22,8 @@ TEST_F(SweepTest, Split) {
         {"ITEMS{SWEEP{NAME{\"W\"} SWEEPSKLIST{\"A\" \"B\"}}}", false, ""},
         {"ITEMS{SWEEP{NAME{\"W\"}}}", false, ""},
         {"ITEMS{SWEEP{NAME{\"W\"} SWEEPSKLIST{\"A\" \"B\" \"C\"} SOLIDOP{1}}}", true,
-         "ITEMS{SWEEP{NAME{\"W\"} SWEEPSKLIST{\"A\" \"B\"} SOLIDOP{1}} SWEEP{NAME{\"W1_CPY\"} SWEEPSKLIST{\"B\" \"C\"} "
+         "ITEMS{SWEEP{NAME{\"W\"} SWEEPSKLIST{\"A\" \"B\"} SOLIDOP{1}} SWEEP{NAME{\"W1_CPY\"} "
+         "SWEEPSKLIST{\"B\" \"C\"} "
          "SOLIDOP{1}}}"},
         {"ITEMS{SWEEP{NAME{\"S\"} SWEEPSKLIST{\"A\" \"B\" \"C\" \"D\"}} BASE{NAME{\"X\"}}}", true,
          "ITEMS{SWEEP{NAME{\"S\"} SWEEPSKLIST{\"A\" \"B\"}} SWEEP{NAME{\"S1_CPY\"} SWEEPSKLIST{\"B\" \"C\"}} "
@@ -57,7 +58,8 @@ TEST_F(SweepTest, OperationsAndThePartPass) {
         metaTreePtrT part = Doc("PART{" + inner + " TOOLDOCS{TOOLDOC{PART{" + inner + "}}}}");
         m3dDocumentC(part, 0).expandSweeps(recurse);
         EXPECT_EQ(metaObjectC(Find(part, "ITEMS"), 0).getChildCount(), 2);
-        EXPECT_EQ(metaObjectC(Find(Find(Find(Find(part, "TOOLDOCS"), "TOOLDOC"), "PART"), "ITEMS"), 0).getChildCount(),
+        EXPECT_EQ(metaObjectC(Find(Find(Find(Find(part, "TOOLDOCS"), "TOOLDOC"), "PART"), "ITEMS"), 0)
+                      .getChildCount(),
                   recurse ? 2 : 1);
     }
 }
