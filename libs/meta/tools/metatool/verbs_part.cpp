@@ -40,7 +40,8 @@ bool RunPartVerb(const std::string& verb, metaTreePtrT root, const std::vector<s
         // Classified against the z axis unless all is given.
         part.collectItemRecords(matrixC4x4<double>(), records, args.empty() ? 0 : 1);
         std::string lines;
-        for (int64_t i = 0; i < records.count(); ++i) lines += Line(records[i]);
+        for (int64_t i = 0; i < records.count(); ++i)
+            lines += Line(records[i]);
         written = lines;
     } else if (verb == "lod") {
         if (args.size() != 1) throw std::runtime_error("expects a level name");
