@@ -1,33 +1,27 @@
-// Any bytes through the resource bundle reader, and what reads a bundle's resources after it:
-// menu templates and icon and cursor images.
-#include "platform/win32/resource_bundle.h"
-#include "platform/user32/user32.h"
+// The catalog registry's bundle reader: the input is the bundle's three tables, the tree and the
+// name table preceded by their sizes (two 16-bit little-endian words), the payload the rest. Every
+// file found lies inside the payload and is read as a translation file too.
+#include "platform/catalog/core/resource_bundles.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    platform::win32::BundleView view;
-    if (!platform::win32::ReadBundle(data, size, &view)) return 0;
-    for (const auto& e : view.entries) {
-        if (e.data < data || e.size > size || e.data + e.size > data + size) __builtin_trap();
-        // Every resource's bytes are read to the end, so a wrong size shows up as a bad access.
-        volatile uint8_t sink = 0;
-        for (uint32_t i = 0; i < e.size; ++i)
-            sink = static_cast<uint8_t>(sink ^ e.data[i]);
-        (void)sink;
-        if (e.type.IsName()) continue;
-        switch (e.type.id) {
-        case 4:
-            if (HMENU menu = MenuFromTemplate(e.data, e.size)) DestroyMenu(menu);
-            break;
-        case 1:
-        case 3:
-            if (HICON icon = CreateIconFromResourceEx(e.data, e.size, e.type.id == 3, 0x00030000, 0, 0, 0))
-                DestroyIcon(icon);
-            break;
-        default:
-            break;
-        }
+    using platform::base::ByteView;
+    using namespace platform::catalog::core;
+    if (size < 4) return 0;
+    const size_t treeSize = data[0] | data[1] << 8, namesSize = data[2] | data[3] << 8;
+    if (treeSize + namesSize > size - 4) return 0;
+    const ByteView tree(data + 4, treeSize), names(data + 4 + treeSize, namesSize),
+        payload(data + 4 + treeSize + namesSize, size - 4 - treeSize - namesSize);
+    std::vector<BundleFile> files;
+    if (!ReadBundle(tree, names, payload, &files)) return 0;
+    for (const BundleFile& f : files) {
+        if (f.bytes.Size() && (f.bytes.Data() < payload.Data() ||
+                               f.bytes.Data() + f.bytes.Size() > payload.Data() + payload.Size()))
+            std::abort();
+        std::unordered_map<std::u16string, std::u16string> translations;
+        ReadQm(f.bytes, &translations);
     }
     return 0;
 }

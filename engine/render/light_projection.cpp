@@ -63,9 +63,8 @@ UINT LightTextureSize(float worldLength, int32_t kind, uint32_t limit) {
 }
 
 bool ProjectPartToLightBuffer(Object_& object, int32_t partIndex, int32_t kind, UINT stride, BYTE* vertices,
-                              const uint16_t* indices, PartLightBuffer& record, View_** view) {
-    if (view) *view = nullptr;
-    if (!view || !vertices || !indices || stride < sizeof(ModelVertex) || !object.model || partIndex < 0 ||
+                              const uint16_t* indices, PartLightBuffer& record) {
+    if (!vertices || !indices || stride < sizeof(ModelVertex) || !object.model || partIndex < 0 ||
         static_cast<size_t>(partIndex) >= object.model->parts.size())
         return false;
     Model_& model = *object.model;
@@ -142,9 +141,11 @@ bool ProjectPartToLightBuffer(Object_& object, int32_t partIndex, int32_t kind, 
     // 7. The view down the normal (carried by the world matrix) onto the rectangle.
     const D3DXVECTOR3 worldNormal = Transform(normal, *object.world) - Transform({0, 0, 0}, *object.world);
     const D3DXVECTOR3 eye = centre + worldNormal;
+    if (record.planeView) record.planeView->Release();
+    record.planeView = nullptr;
     if (FAILED(CreateView(&eye, &centre, &alongV, 1, worldWidth * kViewShrink, worldHeight * kViewShrink,
-                          kViewNear, kViewFar, view)))
-        *view = nullptr;
+                          kViewNear, kViewFar, &record.planeView)))
+        record.planeView = nullptr;
 
     // 8. Second texture coordinates.
     ForEachCorner(part, indices, [&](uint16_t i) {

@@ -38,14 +38,14 @@ float LightTexelSize(int32_t kind);
 UINT LightTextureSize(float worldLength, int32_t kind, uint32_t limit);
 
 // Lays the object's part onto the unit box of its light texture: fills the record's four
-// matrices, width and height, hands out the light-buffer view (one reference; the orthographic
-// view straight down the part's normal onto its rectangle) and writes every vertex of the part's
-// triangles u2 = x and v2 = 1 - y of its position in the unit box. vertices and indices are the
-// locked vertex buffer (stride bytes per vertex, the 40-byte model vertex) and 16-bit index
-// buffer of the part's section. False (nothing written, no view) for a part not below the model's
-// part count, a null argument, or a part whose extent is shorter than 0.001.
+// matrices, width and height, gives it its plane view (one reference, replacing the one it held;
+// the orthographic view straight down the part's normal onto its rectangle) and writes every
+// vertex of the part's triangles u2 = x and v2 = 1 - y of its position in the unit box. vertices
+// and indices are the locked vertex buffer (stride bytes per vertex, the 40-byte model vertex) and
+// 16-bit index buffer of the part's section. False (nothing written) for a part not below the
+// model's part count, a null argument, or a part whose extent is shorter than 0.001.
 bool ProjectPartToLightBuffer(Object_& object, int32_t part, int32_t kind, UINT stride, BYTE* vertices,
-                              const uint16_t* indices, PartLightBuffer& record, View_** view);
+                              const uint16_t* indices, PartLightBuffer& record);
 
 // Draws the texture, tinted by the colour (red, green, blue), over (0, 0, width, height) of the
 // render target with the depth-stencil surface; added to what is there with additive set,

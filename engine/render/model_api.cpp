@@ -49,32 +49,12 @@ HRESULT ModelIsTurned(Model_* model, BYTE* turned) {
     return S_OK;
 }
 
-HRESULT ModelGetFacePlane(Model_* model, int32_t part, uint32_t face, D3DXPLANE* plane) {
+HRESULT ModelGetTrianglePlane(Model_* model, int32_t part, uint32_t face, D3DXPLANE* plane) {
     return platform::GuardEntry([&]() -> HRESULT {
         if (!model || !plane) return E_INVALIDARG;
         *plane = D3DXPLANE(0, 0, 0, 0);
         if (part < 0 || part >= model->PartCount()) return E_FAIL;
-        const ModelPartEntry& entry = model->parts[part];
-        const QPXMesh_* section = model->Section(entry.meshIndex);
-        if (!section || !section->mesh || face >= entry.triangleCount) return E_FAIL;
-        const uint64_t triangle = uint64_t{entry.firstTriangle} + face;
-        if (triangle >= section->mesh->GetNumFaces()) return E_FAIL;
-        LockedMeshBuffers locked;
-        if (!LockMeshBuffers(section, &locked, false, true, true)) return E_FAIL;
-        const DWORD vertexCount = section->mesh->GetNumVertices();
-        D3DXVECTOR3 corners[3];
-        bool readable = true;
-        for (int c = 0; c < 3; ++c) {
-            const uint16_t index = locked.indices[triangle * 3 + c];
-            readable = readable && index < vertexCount;
-            if (readable)
-                std::memcpy(&corners[c], locked.vertices + size_t{index} * section->vertexSize,
-                            sizeof corners[c]);
-        }
-        UnlockMeshBuffers(&locked);
-        if (!readable) return E_FAIL;
-        D3DXPlaneFromPoints(plane, &corners[0], &corners[1], &corners[2]);
-        return S_OK;
+        return model->GetTrianglePlane(part, face, false, plane) ? S_OK : E_FAIL;
     });
 }
 

@@ -25,32 +25,6 @@ void Release(IDirect3DSurface9*& surface) {
     surface = nullptr;
 }
 
-// A device's render target 0 and depth surface, taken while the scene draws into others and put
-// back by Restore; the references go with it.
-class SavedTargets {
-public:
-    explicit SavedTargets(IDirect3DDevice9* device) : device_(device) {
-        device_->GetRenderTarget(0, &target_);
-        device_->GetDepthStencilSurface(&depth_);
-    }
-    ~SavedTargets() {
-        Release(target_);
-        Release(depth_);
-    }
-    SavedTargets(const SavedTargets&) = delete;
-    SavedTargets& operator=(const SavedTargets&) = delete;
-    IDirect3DSurface9* depth() const { return depth_; }
-    void Restore() {
-        device_->SetRenderTarget(0, target_);
-        device_->SetDepthStencilSurface(depth_);
-    }
-
-private:
-    IDirect3DDevice9* device_;
-    IDirect3DSurface9* target_ = nullptr;
-    IDirect3DSurface9* depth_ = nullptr;
-};
-
 // Draws once with the caller's flags less the mirror bit.
 HRESULT DrawOnce(RenderRequest& r, UINT objectCount, Object_* const* objects, UINT lightCount,
                  Light_* const* lights) {

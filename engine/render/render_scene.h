@@ -61,6 +61,38 @@ constexpr int32_t kFirstMirrorGroup = 2;
 constexpr float kFittedNearMin = 0.05f;
 constexpr float kFittedFarMax = 1000.0f;
 
+// A device's render target 0 and depth surface, taken while the scene draws into others and put
+// back by Restore; the references go with it.
+class SavedTargets {
+public:
+    explicit SavedTargets(IDirect3DDevice9* device) : device_(device) {
+        device_->GetRenderTarget(0, &target_);
+        device_->GetDepthStencilSurface(&depth_);
+    }
+    ~SavedTargets() {
+        if (target_) target_->Release();
+        if (depth_) depth_->Release();
+    }
+    SavedTargets(const SavedTargets&) = delete;
+    SavedTargets& operator=(const SavedTargets&) = delete;
+    IDirect3DSurface9* depth() const { return depth_; }
+    // The formats of the two surfaces; the given defaults where a surface is missing.
+    void Formats(D3DFORMAT* colour, D3DFORMAT* depth) const {
+        D3DSURFACE_DESC desc{};
+        if (target_ && SUCCEEDED(target_->GetDesc(&desc))) *colour = desc.Format;
+        if (depth_ && SUCCEEDED(depth_->GetDesc(&desc))) *depth = desc.Format;
+    }
+    void Restore() {
+        device_->SetRenderTarget(0, target_);
+        device_->SetDepthStencilSurface(depth_);
+    }
+
+private:
+    IDirect3DDevice9* device_;
+    IDirect3DSurface9* target_ = nullptr;
+    IDirect3DSurface9* depth_ = nullptr;
+};
+
 // E_FAIL before engine start, E_INVALIDARG without request, back buffer or view; else the result
 // of the last scene pass (0 when only mirror planes were counted). Null objects are skipped; the
 // lights may be null with count 0.

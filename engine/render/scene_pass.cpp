@@ -2,7 +2,9 @@
 // the instance groups it draws objects of one model in.
 #include "engine/render/all_globals.h"
 #include "engine/render/back_buffer.h"
+#include "engine/render/impostors.h"
 #include "engine/render/model_draw.h"
+#include "engine/render/model_tiling.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/scene_states.h"
 #include "engine/render/texture_group.h"
@@ -321,6 +323,106 @@ void Output(const PartDraw& s, const CaptureSurfaces* capture, int32_t index) {
         s.device->Present(nullptr, nullptr, r.backBuffer->window, nullptr);
 }
 
+// Parts whose material carries a tiling model get that model drawn once per texture cell: an
+// object of the tiling model whose instance list holds the placements (each with the part's light
+// buffer), appended to the draw list.
+void AddTilings(std::vector<DrawEntry>& drawList, RenderRequest& r, std::vector<Object_*>& made) {
+    const size_t listed = drawList.size();
+    for (size_t e = 0; e < listed; ++e) {
+        Object_* host = drawList[e].object;
+        Model_* model = drawList[e].model;
+        if (!host || !model || host->drawMode != 0) continue;
+        for (size_t p = 0; p < model->parts.size(); ++p) {
+            Material_* material = p < host->materials.size() && host->materials[p] ? host->materials[p]
+                                                                                   : model->parts[p].material;
+            auto* tiling = material ? dynamic_cast<Model_*>(material->attachedModel) : nullptr;
+            if (!tiling || tiling == model) continue;
+            InstanceList entries;
+            BYTE animated = 0;
+            if (TileModelOverPart(tiling, model, host, static_cast<int32_t>(p), material, &entries,
+                                  &animated) != S_OK ||
+                entries.empty())
+                continue;
+            if (animated && r.outAnimatedTiling) *r.outAnimatedTiling = 1;
+            auto* pieces = new Object_(tiling, &entries.front().world, nullptr, 0);
+            for (Material_*& slot : pieces->materials) {
+                material->AddRef();
+                slot = material;
+            }
+            PartLightBuffer* light = p < host->lightBuffers.size() ? host->lightBuffers[p] : nullptr;
+            for (InstanceEntry& entry : entries) {
+                entry.object = pieces;
+                entry.lightBuffer = light;
+            }
+            pieces->instanceEntries = std::move(entries);
+            made.push_back(pieces);
+            drawList.push_back({pieces, tiling});
+        }
+    }
+}
+
+// Large groups of objects small on screen draw as impostors from one shared atlas, made for the
+// request's flags. The group keeps its full members (the first leads); a group left without any
+// leaves the list.
+void SelectImpostors(Model_& model, RenderRequest& r, float w, float h, View_* view,
+                     std::vector<Object_*>& impostors) {
+    auto& groups = model.instanceGroups;
+    for (size_t g = 0; g < groups.size();) {
+        Model_::InstanceGroup& group = groups[g];
+        if (group.members.size() + 1 < kImpostorGroupMinimum) {
+            ++g;
+            continue;
+        }
+        std::vector<Object_*> small, full;
+        auto sort = [&](Object_* o) {
+            (o->IsSmallOnScreen(r.impostorSize, w, h, view) ? small : full).push_back(o);
+        };
+        sort(group.leader);
+        for (Object_* member : group.members)
+            sort(member);
+        if (small.size() < kImpostorGroupMinimum) {
+            ++g;
+            continue;
+        }
+        const auto flags = static_cast<int32_t>(r.flags);
+        Texture_* atlas = nullptr;
+        for (Object_* o : small)
+            if (o->impostorAtlas && o->impostorFlags == flags) {
+                atlas = o->impostorAtlas;
+                break;
+            }
+        if (!atlas) {
+            small.front()->BuildImpostor(r.flags);
+            atlas = small.front()->impostorAtlas;
+        }
+        if (atlas) {
+            atlas->AddRef(); // the pass's own, while the objects take theirs
+            for (Object_* o : small) {
+                if (o->impostorAtlas != atlas) {
+                    atlas->AddRef();
+                    o->ReleaseImpostor();
+                    o->impostorAtlas = atlas;
+                }
+                o->impostorFlags = flags;
+                impostors.push_back(o);
+            }
+            atlas->Release();
+        } else {
+            // Without an atlas the group is drawn in full.
+            ++g;
+            continue;
+        }
+        group.leader->instanceEntries.clear();
+        if (full.empty()) {
+            groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(g));
+            continue;
+        }
+        group.leader = full.front();
+        group.members.assign(full.begin() + 1, full.end());
+        ++g;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -453,8 +555,11 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
     std::vector<DrawEntry> drawList;
     std::vector<Model_*> groupedModels;
     std::multimap<float, DrawEntry> translucent;
+    std::vector<Object_*> impostors;
+    std::vector<Object_*> tilingObjects; // made for this part, one reference each
     // What a part's pass collected, let go at its end.
     const auto clearPartLists = [&] {
+        impostors.clear();
         for (const DrawEntry& e : drawList)
             e.object->instanceEntries.clear();
         for (Model_* model : groupedModels) {
@@ -465,6 +570,11 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
         drawList.clear();
         groupedModels.clear();
         translucent.clear();
+        for (Object_* o : tilingObjects) {
+            o->instanceEntries.clear();
+            o->Release();
+        }
+        tilingObjects.clear();
     };
 
     // 7.
@@ -543,6 +653,9 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
             if (fittedNear > fittedFar) fittedFar = fittedNear + 1;
             if (view->autoNearFar) view->SetNearFar(fittedNear, fittedFar);
         }
+        if (r.impostorSize != 0)
+            for (Model_* model : groupedModels)
+                SelectImpostors(*model, r, w, h, view, impostors);
         for (Model_* model : groupedModels) {
             const bool dissolve = PerObjectParts(*model);
             for (Model_::InstanceGroup& group : model->instanceGroups) {
@@ -565,6 +678,8 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
                 drawList.push_back({group.leader, model});
             }
         }
+        const uint32_t tilingMode = mode & ~kRenderFinalMirrorPass;
+        if (tilingMode == 0 && !(f & kRenderNoModelTiling)) AddTilings(drawList, r, tilingObjects);
 
         d->SetViewport(&part->viewport);
         if (r.outLightsFit) *r.outLightsFit = 1;
@@ -681,6 +796,13 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
                 }
                 DrawEntryObject(s, e.object, model);
             });
+        if (!impostors.empty()) {
+            IDirect3DVertexBuffer9* square = nullptr;
+            BeginImpostors(d, &square);
+            for (Object_* object : impostors)
+                object->DrawImpostor(d, view);
+            EndImpostors(d, &square);
+        }
         if (r.shadows) DrawShadows(s, objectCount, objects);
         // Farthest first.
         for (const auto& entry : translucent) {

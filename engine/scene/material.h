@@ -97,7 +97,8 @@ public:
     Texture_* colorTexture = nullptr; // one reference each
     Texture_* reflectionTexture = nullptr;
     Texture_* bumpTexture = nullptr;
-    LoadedPart_* attachedModel = nullptr; // one reference
+    LoadedPart_* attachedModel = nullptr; // one reference; a model is the tiling model
+    float tilingHeight = 0;               // of the tiling pieces, with flag 0x400000
     std::unique_ptr<MaterialSettingsBlock> settingsBlock;
     std::unique_ptr<TextureLayer> layers[kTextureLayerCount];
     DWORD creationTime = 0; // timeGetTime at creation; texture effects run from it

@@ -360,6 +360,7 @@ public:
     BYTE modelFlags[4] = {};
     float modelValue = 0;          // the container's float
     BYTE modelByte = 0;            // the container's flag byte
+    BYTE tilingNormalised = 0;     // scaled into the unit square as a tiling model
     BYTE createdAsIs = 0;          // no crease processing wanted
     BYTE drawSwitches[2] = {1, 1}; // two switches of the renderer, on after Init
     int32_t setting = 1;           // a 32-bit setting of the renderer, 1 after Init
@@ -432,6 +433,26 @@ HRESULT TransformPointList(PointRecord* records, UINT count, const D3DXMATRIX* m
 // --- Flat interface (E_FAIL before engine start)
 HRESULT QVModelAddRef(LoadedPart_* part);
 HRESULT QVReleaseModel(Model_** model);
+
+// A model of one part (the part's triangle count is taken from the indices) over short vertices
+// and triangles of three indices each, with one reference; null when it cannot be built.
+inline Model_* BuildOnePartModel(const std::vector<ShortVertex>& vertices,
+                                 const std::vector<uint32_t>& indices, ModelPartEntry part) {
+    part.triangleCount = static_cast<uint32_t>(indices.size() / 3);
+    ModelBuildDesc desc;
+    desc.shortVertices = vertices.data();
+    desc.vertexCount = static_cast<UINT>(vertices.size());
+    desc.indices = indices.data();
+    desc.faceCount = part.triangleCount;
+    desc.parts = &part;
+    desc.partCount = 1;
+    HRESULT hr = E_FAIL;
+    desc.result = &hr;
+    auto* model = new Model_(desc, nullptr);
+    if (SUCCEEDED(hr)) return model;
+    model->Release();
+    return nullptr;
+}
 HRESULT ModelRecomputeNormals(Model_* model, float angle, Model_** out);
 // The model kind's default file loader: registered at engine start when none is.
 HRESULT RegisterDefaultLoaderKind2(const char* folder, BOOL recurse);

@@ -18,9 +18,11 @@ HRESULT ModelGetBoundingBox(Model_* model, D3DXVECTOR3* minimum, D3DXVECTOR3* ma
 // (started) The created-as-is flag (no crease processing wanted).
 HRESULT ModelGetCreatedAsIs(Model_* model, BYTE* asIs);
 HRESULT ModelIsTurned(Model_* model, BYTE* turned);
-// The plane through the corners of the part's face (the output is zeroed first). E_INVALIDARG for
-// a null model or output; E_FAIL for a part or face out of range or a face that cannot be read.
-HRESULT ModelGetFacePlane(Model_* model, int32_t part, uint32_t face, D3DXPLANE* plane);
+// The plane through the corners of a face of the part's mesh section, read from the model's own
+// vertices (the output is zeroed first). Faces are numbered within the section, as picks report
+// them. E_INVALIDARG for a null model or output; E_FAIL for a part out of range or a face that is
+// not below the section's face count or cannot be read.
+HRESULT ModelGetTrianglePlane(Model_* model, int32_t part, uint32_t face, D3DXPLANE* plane);
 // The number of light slots (model points) and, when asked, a new[] copy of them (x and y
 // negated for a turned model). E_INVALIDARG for a null model or count.
 HRESULT ModelGetLights(Model_* model, UINT* count, ModelPoint** copy);

@@ -26,15 +26,6 @@ bool PlanesDiffer(const float* stored, const float* fresh) {
     return std::fabs(stored[3] / la - fresh[3] / lb) > kSamePlaneDistance;
 }
 
-// Runs an add operation so that a failure, or running out of memory half-way, leaves the
-// constructor as it was.
-template <class Add> HRESULT Guarded(ModelConstructor_& constructor, Add&& add) {
-    const ModelConstructor_::Checkpoint checkpoint = constructor.Save();
-    const HRESULT hr = platform::GuardEntry(add);
-    if (FAILED(hr)) constructor.Restore(checkpoint);
-    return hr;
-}
-
 } // namespace
 
 ModelConstructor_::ModelConstructor_() : partDirections(1, D3DXVECTOR3(0, 0, 0)) {
@@ -304,14 +295,14 @@ HRESULT SetModelConstructorTransforms(ModelConstructor_* constructor, const floa
 HRESULT ModelConstructorAddConvexPolygon(ModelConstructor_* constructor, const float* points, UINT count,
                                          const float* texCoords) {
     if (!constructor) return E_INVALIDARG;
-    return Guarded(*constructor, [&] { return constructor->AddConvexPolygon(points, count, texCoords); });
+    return GuardedAdd(*constructor, [&] { return constructor->AddConvexPolygon(points, count, texCoords); });
 }
 
 HRESULT ModelConstructorAddIndexedTriangles(ModelConstructor_* constructor, const float* vertices,
                                             UINT vertexCount, const uint32_t* indices, UINT triangleCount,
                                             const float* texCoords) {
     if (!constructor) return E_INVALIDARG;
-    return Guarded(*constructor, [&] {
+    return GuardedAdd(*constructor, [&] {
         return constructor->AddIndexedFaces(vertices, vertexCount, triangleCount, 3, indices, texCoords);
     });
 }
@@ -320,7 +311,7 @@ HRESULT ModelConstructorAddIndexedFaces(ModelConstructor_* constructor, const fl
                                         UINT vertexCount, const uint32_t* indices, UINT faceCount,
                                         const float* texCoords) {
     if (!constructor) return E_INVALIDARG;
-    return Guarded(*constructor, [&] {
+    return GuardedAdd(*constructor, [&] {
         return constructor->AddIndexedFaces(vertices, vertexCount, faceCount, 4, indices, texCoords);
     });
 }

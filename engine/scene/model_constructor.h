@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/scene/material.h"
+#include "platform/base/entry_guard.h"
 #include "platform/d3dx9/d3dx9math.h"
 
 #include <vector>
@@ -102,6 +103,20 @@ public:
     // kMaxIndexSpan; nothing is added then.
     HRESULT AddIndexedFaces(const float* vertices, UINT vertexCount, UINT faceCount, UINT corners,
                             const uint32_t* indices, const float* texCoords);
+    // Planar contours (three floats per point, contour after contour) tessellated into triangles:
+    // an outline and holes, or several outlines. Keep orientation 0 turns the first contour
+    // counter-clockwise and the others clockwise first. tessPoints (three floats per point or
+    // null) are the positions the tessellator sees. E_FAIL for null arrays, a coordinate that is
+    // not finite or an error the tessellator reports; nothing is added then
+    // (polygon_tessellation.cpp).
+    HRESULT AddPolygon(const float* points, UINT contourCount, const UINT* contourSizes, BYTE keepOrientation,
+                       const float* texCoords, const float* tessPoints);
+    // The same for 2D points (two floats each), all at height z.
+    HRESULT AddPolygon2D(const float* points, float z, const UINT* contourSizes, UINT contourCount,
+                         BYTE keepOrientation, const float* texCoords);
+    // A flat surface of 2D points at z = 0, triangulated together; the first outlineCount points
+    // are its outline, which the border triangles are clipped against (point_set.cpp).
+    HRESULT AddPointSet(const float* points, UINT count, UINT outlineCount, const float* texCoords);
     // No triangle added.
     bool IsEmpty() const;
 
@@ -149,6 +164,15 @@ private:
     void ReleaseFaces();
 };
 
+// Runs an add operation so that a failure, or running out of memory half-way, leaves the
+// constructor as it was.
+template <class Add> HRESULT GuardedAdd(ModelConstructor_& constructor, Add&& add) {
+    const ModelConstructor_::Checkpoint checkpoint = constructor.Save();
+    const HRESULT hr = platform::GuardEntry(add);
+    if (FAILED(hr)) constructor.Restore(checkpoint);
+    return hr;
+}
+
 // --- Flat interface. Every entry answers E_INVALIDARG for a null constructor.
 
 // (started) A new, empty constructor.
@@ -179,6 +203,19 @@ HRESULT ModelConstructorAddIndexedTriangles(ModelConstructor_* constructor, cons
 HRESULT ModelConstructorAddIndexedFaces(ModelConstructor_* constructor, const float* vertices,
                                         UINT vertexCount, const uint32_t* indices, UINT faceCount,
                                         const float* texCoords);
+// Contours of three floats per point; pointCount is the number of points the arrays hold, and
+// contour sizes adding up to more give E_INVALIDARG. texCoords: two floats per point or null;
+// tessPoints: three floats per point or null.
+HRESULT ModelConstructorAddPolygonEx(ModelConstructor_* constructor, const float* points, UINT pointCount,
+                                     UINT contourCount, const UINT* contourSizes, BYTE keepOrientation,
+                                     const float* texCoords, const float* tessPoints);
+// One contour of count points, orientation kept.
+HRESULT ModelConstructorAddPolygon(ModelConstructor_* constructor, const float* points, UINT count,
+                                   const float* texCoords);
+// points: two floats each, the first outlineCount of them the outline; texCoords: two floats each
+// or null.
+HRESULT ModelConstructorAddPointSet(ModelConstructor_* constructor, const float* points, UINT count,
+                                    UINT outlineCount, const float* texCoords);
 // *empty = 1 when no triangle was added; a null output is accepted.
 HRESULT ModelConstructorIsEmpty(ModelConstructor_* constructor, BYTE* empty);
 // Builds the model (one reference for the caller, null on failure), deletes the constructor and

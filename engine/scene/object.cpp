@@ -71,6 +71,8 @@ Object_::~Object_() {
 void Object_::Dispose() {
     // 1.
     FreeAligned(extraMatrices);
+    FreeNamedEntryArray(namedEntries, namedEntryCount);
+    FreeAligned(namedEntryMatrices);
     for (D3DXMATRIX* m : {world, inverseWorld, scaleMatrix, cloneMatrix, inverseScale, ownerMatrix})
         FreeAligned(m);
     // 2.
@@ -98,7 +100,7 @@ void Object_::Dispose() {
     model->RemoveObjectFromStates(this);
     ReleaseHeldPart(model);
     // 6.
-    ReleaseLightTexture();
+    ReleaseImpostor();
 }
 
 LONG Object_::Release() {
@@ -107,9 +109,9 @@ LONG Object_::Release() {
     return left;
 }
 
-void Object_::ReleaseLightTexture() {
-    if (lightTexture) lightTexture->Release();
-    lightTexture = nullptr;
+void Object_::ReleaseImpostor() {
+    if (impostorAtlas) impostorAtlas->Release();
+    impostorAtlas = nullptr;
 }
 
 Object_* Object_::Clone() const {
@@ -150,19 +152,47 @@ void Object_::CopyExtraMatrices(const D3DXMATRIX* matrices, UINT count) {
     extraMatrixCount = copy ? count : 0;
 }
 
+void Object_::SetNamedEntries(const PolygonWithHoles* entries, const D3DXMATRIX* matrices, UINT count) {
+    // Copied before the old entries go, so entries taken from this object stay readable.
+    PolygonWithHoles* records = nullptr;
+    D3DXMATRIX* block = nullptr;
+    if (count && entries) {
+        records = CopyNamedEntryArray(entries, count);
+        if (matrices) {
+            block = static_cast<D3DXMATRIX*>(AllocAlignedMatrices(count));
+            if (!block) {
+                FreeNamedEntryArray(records, count);
+                throw std::bad_alloc();
+            }
+            std::memcpy(static_cast<void*>(block), matrices, sizeof(D3DXMATRIX) * count);
+        }
+    }
+    FreeNamedEntryArray(namedEntries, namedEntryCount);
+    FreeAligned(namedEntryMatrices);
+    namedEntries = records;
+    namedEntryMatrices = block;
+    namedEntryCount = records ? count : 0;
+}
+
 void Object_::SetDisplayValue(float value) {
     displayValue = value;
     boundsValid = 0;
 }
 
 void Object_::DropLightBuffers() {
-    for (PartLightBuffer*& record : lightBuffers) {
-        if (!record) continue;
-        if (record->texture) record->texture->Release();
-        if (record->lightBuffer) record->lightBuffer->Release();
-        delete record;
-        record = nullptr;
-    }
+    for (size_t p = 0; p < lightBuffers.size(); ++p)
+        ReleasePartLightBuffer(static_cast<int32_t>(p));
+}
+
+void Object_::ReleasePartLightBuffer(int32_t part) {
+    if (part < 0 || static_cast<size_t>(part) >= lightBuffers.size()) return;
+    PartLightBuffer*& record = lightBuffers[part];
+    if (!record) return;
+    if (record->texture) record->texture->Release();
+    if (record->lightBuffer) record->lightBuffer->Release();
+    if (record->planeView) record->planeView->Release();
+    delete record;
+    record = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -295,7 +325,7 @@ HRESULT Object_::SetSlotMaterial(Material_* material, int32_t slot) {
     ReleaseHeldPart(materials[slot]);
     materials[slot] = copy;
     MergeReplacementMaterial(&materials[slot], material);
-    ReleaseLightTexture();
+    ReleaseImpostor();
     return S_OK;
 }
 
@@ -341,7 +371,7 @@ HRESULT Object_::SetPartsMaterial(Material_* material, const int32_t* partIndice
                 parts[p].groupWords[1] = words[1];
             }
     }
-    ReleaseLightTexture();
+    ReleaseImpostor();
     return S_OK;
 }
 
@@ -364,7 +394,7 @@ void Object_::ApplyReplacementMaterial(Material_* old, Material_* source) {
         }
     }
     if (old) old->Release();
-    ReleaseLightTexture();
+    ReleaseImpostor();
 }
 
 void Object_::ScaleMaterialColors(float ka, float la, float kd, float ld, float ks, float ls) {

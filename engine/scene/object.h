@@ -8,6 +8,7 @@
 
 #include "engine/scene/model.h"
 #include "engine/scene/object_state.h"
+#include "engine/scene/polygon_with_holes.h"
 
 #include <vector>
 
@@ -15,6 +16,7 @@ class BackBufferPart_;
 class Light_;
 class Texture_;
 class View_;
+struct LightBufOptions;
 struct MirrorContext;
 struct RenderRequest;
 
@@ -25,10 +27,12 @@ struct PartLightBuffer {
     D3DXMATRIXA16 worldProjection; // combined with the world or animated matrix
     D3DXMATRIXA16 inverseWorldProjection;
     IQORNUnknown* lightBuffer = nullptr; // one reference
-    Texture_* texture = nullptr;         // one reference
+    View_* planeView = nullptr;          // one reference: straight down the part's normal
+    Texture_* texture = nullptr;         // one reference; null until computed
     UINT width = 0;
     UINT height = 0;
     BYTE backFace = 0;
+    BYTE computed = 0; // texture holds the finished light buffer
 };
 
 // Receives the world-space vertices of an object.
@@ -80,6 +84,8 @@ public:
     // The world box, computed first when it is out of date.
     void GetWorldBoundingBox(D3DXVECTOR3* minimum, D3DXVECTOR3* maximum);
     void DropLightBuffers();
+    // Releases the part's light-buffer record (texture and plane view) and clears its slot.
+    void ReleasePartLightBuffer(int32_t part);
 
     // --- Per-object state
     // Makes this object its model's current one and applies its state.
@@ -98,6 +104,9 @@ public:
     size_t RestorePartOverrides(PartOverrideList list);
     PartOverrides& Overrides(PartOverrideList list) { return overrides[static_cast<int>(list)]; }
     void CopyExtraMatrices(const D3DXMATRIX* matrices, UINT count);
+    // Drops the previous named entries; keeps deep copies of count entries and their matrices (no
+    // matrices when none are given; nothing for null entries or a count of 0).
+    void SetNamedEntries(const PolygonWithHoles* entries, const D3DXMATRIX* matrices, UINT count);
     void SetDisplayValue(float value);
 
     // --- Materials
@@ -138,6 +147,20 @@ public:
     bool SphereInPlanes(const std::vector<D3DXPLANE>& planes, const D3DXMATRIX* matrix, float* nearDistance,
                         float* farDistance);
 
+    // --- Light buffers (engine/render/light_buffers.cpp)
+    // Bakes the light buffers of the parts that want one. grid and quad are the surface models;
+    // objectIndex and objectCount place the object in the scene list (progress); progress may be
+    // null. S_OK when finished, S_FALSE when there is nothing to light (no lights, no geometry),
+    // E_ABORT when cancelled, E_FAIL when a part could not be computed.
+    HRESULT ComputeLightBuffers(Model_* grid, Model_* quad, UINT objectIndex, UINT objectCount,
+                                Object_* const* objects, UINT lightCount, Light_* const* lights,
+                                const float* lightScale, const LightBufOptions& options,
+                                bool (*progress)(float, void*), void* context);
+    // The perspective view from the (jittered) light through the part's rectangle, one reference;
+    // false (no view) when the light does not lie in front of the part's plane.
+    bool CreatePartLightView(const D3DXVECTOR3& light, bool directional, const D3DXVECTOR2& jitter,
+                             int32_t part, const D3DXMATRIX& worldMatrix, View_** view);
+
     // --- Screen size
     float ProjectedDiameter(float width, float height, View_* view);
     bool IsSmallOnScreen(float threshold, float width, float height, View_* view);
@@ -174,9 +197,12 @@ public:
     float animationTime = 0;
     D3DXMATRIX* extraMatrices = nullptr; // aligned block
     UINT extraMatrixCount = 0;
+    PolygonWithHoles* namedEntries = nullptr; // deep copies
+    D3DXMATRIX* namedEntryMatrices = nullptr; // aligned block, one per entry
+    UINT namedEntryCount = 0;
     const AnimationClip* clip = nullptr; // null: the whole time range
-    Texture_* lightTexture = nullptr;    // one reference
-    int32_t lightTextureValue = -1;
+    Texture_* impostorAtlas = nullptr;   // one reference; 8 x 5 views of the model
+    int32_t impostorFlags = -1;          // the request flags the atlas was built for
     float displayValue = 0;
     float scaleParameter = 0;
     BYTE ownOpacity = 0;
@@ -197,9 +223,17 @@ public:
     std::vector<D3DXPLANE> shadowPlanes;
     BYTE clipExempt = 0; // ignores the request's clip plane
 
+    // --- Impostors (engine/render/impostors.cpp)
+    // Renders the model from 40 directions into a new atlas held with the flags (the previous one
+    // released first); without a 128 x 128 render target the object keeps none.
+    void BuildImpostor(uint32_t flags);
+    // One camera-facing square showing the atlas cell nearest the view direction, between
+    // BeginImpostors and EndImpostors; false without an atlas.
+    bool DrawImpostor(IDirect3DDevice9* device, View_* view);
+    void ReleaseImpostor();
+
 private:
     void StoreWorld(const D3DXMATRIX& m);
-    void ReleaseLightTexture();
     // What the destructor does; also what a constructor that fails half-way undoes.
     void Dispose();
 };

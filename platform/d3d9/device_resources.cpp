@@ -123,6 +123,8 @@ HRESULT Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage,
     *ppTexture = nullptr;
     HRESULT hr = CheckTextureRequest(Width, Height, Levels, Usage, Format, Pool);
     if (FAILED(hr)) return hr;
+    hr = OfferTextureRequest({Width, Height, Levels, Usage, Format, Pool});
+    if (FAILED(hr)) return hr;
     return platform::GuardEntry([&] {
         auto* texture = new Texture(this, Width, Height, Levels, Usage, Format, Pool);
         texture->AddRefExternal();

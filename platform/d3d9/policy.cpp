@@ -20,6 +20,7 @@ struct Settings {
     UINT pitchAlignment = 4;
     WindowSizeProvider windowSize;
     DeviceRequestHook hook;
+    TextureRequestHook textureHook;
     std::vector<DeviceRequest> requests;
     ValidatePolicy validate;
     BackendFactory backendFactory;
@@ -228,6 +229,20 @@ HRESULT OfferDeviceRequest(const DeviceRequest& request) {
         std::lock_guard lock(g_mutex);
         S().requests.push_back(request);
         hook = S().hook;
+    }
+    return hook ? hook(request) : D3D_OK;
+}
+
+void SetTextureRequestHook(TextureRequestHook hook) {
+    std::lock_guard lock(g_mutex);
+    S().textureHook = std::move(hook);
+}
+
+HRESULT OfferTextureRequest(const TextureRequest& request) {
+    TextureRequestHook hook;
+    {
+        std::lock_guard lock(g_mutex);
+        hook = S().textureHook;
     }
     return hook ? hook(request) : D3D_OK;
 }

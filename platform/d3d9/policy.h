@@ -68,6 +68,18 @@ struct DeviceRequest {
 };
 using DeviceRequestHook = std::function<HRESULT(const DeviceRequest&)>;
 void SetDeviceRequestHook(DeviceRequestHook hook);
+// Every CreateTexture that passed validation is offered to the hook, which may refuse it (for
+// instance with D3DERR_OUTOFVIDEOMEMORY above a size).
+struct TextureRequest {
+    UINT width;
+    UINT height;
+    UINT levels;
+    DWORD usage;
+    D3DFORMAT format;
+    D3DPOOL pool;
+};
+using TextureRequestHook = std::function<HRESULT(const TextureRequest&)>;
+void SetTextureRequestHook(TextureRequestHook hook);
 // The requests seen so far, in order, whatever their answer.
 std::vector<DeviceRequest> DeviceRequests();
 

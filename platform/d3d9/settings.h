@@ -8,6 +8,7 @@ namespace platform::d3d9 {
 bool Direct3DAvailable();
 // Records the request and returns the hook's answer (D3D_OK without a hook).
 HRESULT OfferDeviceRequest(const DeviceRequest& request);
+HRESULT OfferTextureRequest(const TextureRequest& request);
 bool WindowClientSize(HWND window, UINT& width, UINT& height);
 ValidatePolicy CurrentValidatePolicy();
 

@@ -1,7 +1,9 @@
-// The thread's handle maps: which C++ object stands for a window, DC, GDI object or menu.
+// The thread's handle maps: which C++ object stands for a window, DC, GDI object, menu or image
+// list.
 // Internal to the library.
 #pragma once
 
+#include "platform/mfc/commctrl_wrappers.h"
 #include "platform/mfc/gdi_objects.h"
 #include "platform/mfc/menu.h"
 #include "platform/mfc/wnd.h"
@@ -49,6 +51,7 @@ struct ThreadMaps {
     HandleMap<HDC, CDC> dcs;
     HandleMap<HGDIOBJ, CGdiObject> gdiObjects;
     HandleMap<HMENU, CMenu> menus;
+    HandleMap<HIMAGELIST, CImageList> imageLists;
 };
 
 ThreadMaps& Maps();

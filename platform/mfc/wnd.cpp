@@ -1,8 +1,10 @@
 #include "platform/mfc/wnd.h"
 
+#include "platform/mfc/commctrl_wrappers.h"
 #include "platform/mfc/gdi_objects.h"
 #include "platform/mfc/handle_maps.h"
 #include "platform/mfc/menu.h"
+#include "platform/mfc/std_controls.h"
 #include "platform/mfc/winapp.h"
 #include "platform/testing/seams.h"
 #include "platform/user32/seams.h"
@@ -43,6 +45,7 @@ void DropAll(ThreadMaps& m) {
     DropTemporaries(m.dcs, [](CDC& d) { d.m_hDC = d.m_hAttribDC = nullptr; });
     DropTemporaries(m.gdiObjects, [](CGdiObject& g) { g.m_hObject = nullptr; });
     DropTemporaries(m.menus, [](CMenu& menu) { menu.m_hMenu = nullptr; });
+    DropTemporaries(m.imageLists, [](CImageList& l) { l.m_hImageList = nullptr; });
 }
 
 void ResetWindowState() {
@@ -56,6 +59,9 @@ void ResetWindowState() {
     s.maps.dcs.permanent.clear();
     s.maps.gdiObjects.permanent.clear();
     s.maps.menus.permanent.clear();
+    for (auto& [h, l] : s.maps.imageLists.permanent)
+        l->m_hImageList = nullptr;
+    s.maps.imageLists.permanent.clear();
     if (s.hook) UnhookWindowsHookEx(s.hook);
     s.hook = nullptr;
     s.pWndInit = nullptr;
@@ -135,7 +141,6 @@ LRESULT AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
 // --- CWnd
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
-IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 ON_WM_NCDESTROY()
@@ -162,13 +167,11 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
     return platform::mfc::Maps().windows.Find(hWnd, [](HWND h) {
         char cls[32] = {};
         GetClassNameA(h, cls, sizeof cls);
-        std::unique_ptr<CWnd> w;
-        // A scroll bar's temporary object is a CScrollBar, as its handlers expect one.
-        if (lstrcmpiA(cls, "ScrollBar") == 0) {
-            w = std::make_unique<CScrollBar>();
-        } else {
-            w = std::make_unique<CWnd>();
-        }
+        // A scroll bar's or common control's temporary object is of its wrapper class, as handlers
+        // and callers (GetHeaderCtrl, a cast of GetDlgItem) expect one.
+        std::unique_ptr<CWnd> w = platform::mfc::MakeControlObject(cls);
+        if (!w && lstrcmpiA(cls, "ScrollBar") == 0) w = std::make_unique<CScrollBar>();
+        if (!w) w = std::make_unique<CWnd>();
         w->m_hWnd = h;
         return w;
     });
@@ -301,6 +304,7 @@ BOOL CWnd::EnableToolTips(BOOL bEnable) {
     const BOOL old = (m_nFlags & WF_TOOLTIPS) != 0;
     if (bEnable) {
         m_nFlags |= WF_TOOLTIPS;
+        platform::mfc::InstallToolTipRelay();
     } else {
         m_nFlags &= ~WF_TOOLTIPS;
     }
@@ -308,9 +312,14 @@ BOOL CWnd::EnableToolTips(BOOL bEnable) {
 }
 
 INT_PTR CWnd::OnToolHitTest(CPoint point, TOOLINFO* pTI) const {
-    (void)pTI; // filled by the tooltip control's owner once there is one
     HWND child = ::ChildWindowFromPointEx(m_hWnd, point, CWP_SKIPINVISIBLE);
     if (!child || child == m_hWnd) return -1;
+    if (pTI) {
+        pTI->hwnd = m_hWnd;
+        pTI->uId = reinterpret_cast<UINT_PTR>(child);
+        pTI->uFlags |= TTF_IDISHWND;
+        pTI->lpszText = LPSTR_TEXTCALLBACK;
+    }
     return ::GetDlgCtrlID(child);
 }
 
@@ -474,6 +483,14 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     // The colour messages share one entry (WM_CTLCOLOR) with the control type as argument.
     const UINT lookup = IsCtlColor(message) ? WM_CTLCOLOR : message;
     const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), lookup, 0, 0);
+    if (!e && (message == WM_COMPAREITEM || message == WM_DELETEITEM) && lParam) {
+        // An owner-drawn list's items are compared and let go of by the list's own object.
+        HWND item = message == WM_COMPAREITEM ? reinterpret_cast<COMPAREITEMSTRUCT*>(lParam)->hwndItem
+                                              : reinterpret_cast<DELETEITEMSTRUCT*>(lParam)->hwndItem;
+        if (!item || !ReflectLastMsg(item, &result)) return FALSE;
+        if (pResult) *pResult = result;
+        return TRUE;
+    }
     if (!e) return FALSE;
     if (!DispatchWindowMessage(this, e, message, wParam, lParam, &result)) return FALSE;
     if (pResult) *pResult = result;
@@ -512,8 +529,13 @@ BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     if (nmhdr->hwndFrom && ReflectLastMsg(nmhdr->hwndFrom, pResult)) return TRUE;
     AFX_NOTIFY notify{pResult, nmhdr};
     const UINT code = nmhdr->code;
-    return OnCmdMsg(static_cast<UINT>(nmhdr->idFrom), static_cast<int>(MAKELONG(LOWORD(code), WM_NOTIFY)),
-                    &notify, nullptr);
+    // A tooltip tells its tool (an id, or a window) in idFrom; its handlers are entered with the
+    // tooltip's own id (a pop-up's: 0) or a range, and read the tool from the record.
+    char cls[32] = {};
+    if (nmhdr->hwndFrom) ::GetClassNameA(nmhdr->hwndFrom, cls, sizeof cls);
+    const UINT id = lstrcmpiA(cls, TOOLTIPS_CLASS) == 0 ? static_cast<UINT>(::GetDlgCtrlID(nmhdr->hwndFrom))
+                                                        : static_cast<UINT>(nmhdr->idFrom);
+    return OnCmdMsg(id, static_cast<int>(MAKELONG(LOWORD(code), WM_NOTIFY)), &notify, nullptr);
 }
 
 BOOL CWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

@@ -26,8 +26,8 @@ class CDC;
 class CFont;
 class CMenu;
 class CScrollBar;
-struct TTTOOLINFOA;
-using TOOLINFO = TTTOOLINFOA;
+struct TOOLINFOA;
+using TOOLINFO = TOOLINFOA;
 
 // What a reflected WM_CTLCOLOR* hands the control.
 struct AFX_CTLCOLOR {
@@ -119,9 +119,12 @@ public:
     static BOOL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = nullptr);
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
-    // --- Tooltips: the child control under a point answers with its id (-1 for none). The relay
-    // of mouse moves to the thread's tooltip control comes with that control (CToolTipCtrl);
-    // until then EnableToolTips only sets WF_TOOLTIPS and the hit test fills no TOOLINFO.
+    // --- Tooltips: with EnableToolTips, mouse messages over the window and its children are
+    // relayed to the thread's tooltip control (commctrl_wrappers.h); OnToolHitTest is asked at each
+    // and a new hit becomes the tooltip's one tool. The base answers the id of the child control
+    // under the point (-1 for none) and fills pTI with that child as the tool (TTF_IDISHWND) and
+    // the text asked with TTN_NEEDTEXT. A text an override puts in pTI is malloc'd (strdup); the
+    // relay frees it.
     BOOL EnableToolTips(BOOL bEnable = TRUE);
     virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const;
 
@@ -291,11 +294,6 @@ protected:
 };
 
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
-
-// A scroll-bar control's object; the control wrapper members come with the scroll-bar control.
-class CScrollBar : public CWnd {
-    DECLARE_DYNAMIC(CScrollBar)
-};
 
 namespace platform::mfc {
 // Deletes the thread's temporary window, DC and GDI objects (idle time).

@@ -189,7 +189,7 @@ void P3DEncoder::AddFacePlanes(Object_* object, DWORD slot) {
         item->part = part;
         item->face = static_cast<DWORD>(face);
         D3DXPLANE plane(0, 0, 0, 0);
-        ModelGetFacePlane(object->model, static_cast<int32_t>(part), static_cast<uint32_t>(face), &plane);
+        ModelGetTrianglePlane(object->model, static_cast<int32_t>(part), static_cast<uint32_t>(face), &plane);
         item->plane[0] = plane.a;
         item->plane[1] = plane.b;
         item->plane[2] = plane.c;

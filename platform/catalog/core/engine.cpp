@@ -6,6 +6,7 @@
 #include "platform/catalog/core/framework.h"
 #include "platform/catalog/core/journal.h"
 #include "platform/catalog/core/string_service.h"
+#include "platform/catalog/core/translation_registry.h"
 #include "platform/catalog/core/values.h"
 #include "platform/win32/sync.h"
 #include "platform/win32/text.h"
@@ -476,21 +477,22 @@ public:
         return Find(classId, iid, out);
     }
 
-    // Registries
+    // Registries: the bundles and domains the string service translates through.
     mzStatus registerResources(const mzComResourceRecordS* record) override {
         if (!record) return mzStatusFailed;
         Journal(std::string("resources+ ") + (record->tree && record->names && record->payload && !record->end
                                                   ? "tree,names,payload"
                                                   : "incomplete"));
-        return mzStatusOk;
+        return RegisterBundle(record);
     }
     mzStatus unregisterResources(const mzComResourceRecordS* record) override {
         if (!record) return mzStatusFailed;
         Journal("resources-");
-        return mzStatusOk;
+        return UnregisterBundle(record);
     }
     mzStatus registerDomain(const mzComStringC& domain) override {
         Journal("translation " + NameOf(domain));
+        RegisterTranslationDomain(TextUnits(mzHandleOf<mzStringHandle>(domain)));
         return mzStatusOk;
     }
 

@@ -13,6 +13,7 @@
 #include "platform/catalog/core/recorder.h"
 #include "platform/catalog/core/script_host.h"
 #include "platform/catalog/core/string_service.h"
+#include "platform/catalog/core/translation_registry.h"
 #include "platform/catalog/core/values.h"
 
 #define WQ5_CORE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -86,6 +87,7 @@ void ResetControl() {
     core::StartRecording();
     core::StopRecording();
     core::ForgetTranslations();
+    core::ForgetRegistrations();
     core::ResetLog();
     core::ResetJournal();
     core::ResetEngine();

@@ -2,6 +2,7 @@
 
 #include "platform/catalog/api/object.h"
 #include "platform/catalog/core/recorder.h"
+#include "platform/catalog/core/translation_registry.h"
 #include "platform/catalog/text/text_algorithms.h"
 #include "platform/win32/text.h"
 
@@ -631,11 +632,16 @@ public:
     mzStatus translated(mzStringHandle text, mzStringHandle domain, mzStringHandle* out) override {
         Rec r(70, text, domain);
         std::u16string result = UnitsOf(text);
+        // A translation a test added comes first; then the catalogues of registered domains.
+        bool added = false;
         {
             std::lock_guard lock(g_translationMutex);
-            auto it = Translations().find({UnitsOf(domain), result});
-            if (it != Translations().end()) result = it->second;
+            if (!Translations().empty()) {
+                auto it = Translations().find({UnitsOf(domain), result});
+                if (it != Translations().end()) result = it->second, added = true;
+            }
         }
+        if (!added) TranslateInDomain(UnitsOf(domain), UnitsOf(text), &result);
         return r.Out(out, Store(out, std::move(result)));
     }
     mzStatus derived71(mzStringHandle, mzStringHandle, mzStringHandle, mzStringHandle*) override {

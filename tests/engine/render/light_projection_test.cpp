@@ -72,20 +72,18 @@ protected:
 
     // Projects part 0 with the section's own buffers.
     bool Project(int32_t kind) {
-        if (view) view->Release();
         ID3DXMesh* mesh = model->Section(0)->mesh;
         BYTE* v = nullptr;
         uint16_t* i = nullptr;
         mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&v));
         mesh->LockIndexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(&i));
-        const bool done =
-            ProjectPartToLightBuffer(*object, 0, kind, sizeof(ModelVertex), v, i, record, &view);
+        const bool done = ProjectPartToLightBuffer(*object, 0, kind, sizeof(ModelVertex), v, i, record);
         mesh->UnlockIndexBuffer();
         mesh->UnlockVertexBuffer();
         return done;
     }
     void TearDown() override {
-        if (view) view->Release();
+        if (record.planeView) record.planeView->Release();
         object.reset();
         EngineTest::TearDown();
     }
@@ -93,7 +91,6 @@ protected:
     Model_* model = nullptr;
     wq5test::ObjectPtr object;
     PartLightBuffer record{};
-    View_* view = nullptr;
 };
 
 D3DXVECTOR3 Through(const D3DXMATRIX& m, D3DXVECTOR3 p) {
@@ -123,6 +120,7 @@ TEST_F(LightProjections, APlanarPartGetsItsBoxSizeViewAndCoordinates) {
     ExpectNear(Through(record.worldProjection, {10, 0, 0}), {0, 0, 0});
     ExpectNear(Through(record.inverseWorldProjection, {0.5f, 0.5f, 0}), {11, 0.5f, 0});
 
+    View_* view = record.planeView;
     ASSERT_NE(view, nullptr);
     D3DXVECTOR3 eye, target, up;
     ASSERT_EQ(GetViewCamera(view, &eye, &target, &up), S_OK);
@@ -161,17 +159,16 @@ TEST_F(LightProjections, WithoutPlanarNormalTheMirrorPlaneDecides) {
 TEST_F(LightProjections, DegeneratePartsAndBadArguments) {
     Make(0.0006f, 0.0006f);
     EXPECT_FALSE(Project(0)) << "an extent below 0.001";
-    EXPECT_EQ(view, nullptr);
+    EXPECT_EQ(record.planeView, nullptr);
     EXPECT_EQ(record.width, 0u);
     for (const ModelVertex& v : wq5test::SectionVertices(model->Section(0)))
         EXPECT_EQ(v.u2, 0.0f) << "no coordinates written";
 
     BYTE vertices[40] = {};
     const uint16_t indices[3] = {};
-    EXPECT_FALSE(ProjectPartToLightBuffer(*object, 1, 0, 40, vertices, indices, record, &view))
-        << "no such part";
-    EXPECT_FALSE(ProjectPartToLightBuffer(*object, 0, 0, 40, nullptr, indices, record, &view));
-    EXPECT_FALSE(ProjectPartToLightBuffer(*object, 0, 0, 20, vertices, indices, record, &view)) << "stride";
+    EXPECT_FALSE(ProjectPartToLightBuffer(*object, 1, 0, 40, vertices, indices, record)) << "no such part";
+    EXPECT_FALSE(ProjectPartToLightBuffer(*object, 0, 0, 40, nullptr, indices, record));
+    EXPECT_FALSE(ProjectPartToLightBuffer(*object, 0, 0, 20, vertices, indices, record)) << "stride";
 }
 
 TEST(LightBufferWindows, AHiddenPopupOfTheSize) {

@@ -226,14 +226,26 @@ TEST_F(Objects, WorldVerticesAndTheFlatEntries) {
 
     // The plane of a face of the -z side.
     D3DXPLANE plane;
-    ASSERT_EQ(ModelGetFacePlane(model.get(), 0, 0, &plane), S_OK);
+    ASSERT_EQ(ModelGetTrianglePlane(model.get(), 0, 0, &plane), S_OK);
     EXPECT_NEAR(std::fabs(plane.c), 1.0f, 1e-5f);
     EXPECT_NEAR(plane.d * plane.c, 1.0f, 1e-5f); // z = -1
-    for (auto [part, face] : {std::pair{2, 0u}, std::pair{-1, 0u}, std::pair{0, 6u}}) {
+    // Faces are numbered within the section: the second part's first face is face 6 of it.
+    D3DXPLANE second, same;
+    ASSERT_EQ(ModelGetTrianglePlane(model.get(), 1, 6, &second), S_OK);
+    ASSERT_EQ(ModelGetTrianglePlane(model.get(), 0, 6, &same), S_OK);
+    EXPECT_EQ(second, same);
+    EXPECT_NE(second, plane);
+    ModelVertex corners[3];
+    ASSERT_EQ(model->GetTriangleVertices(1, 6, false, corners), S_OK);
+    for (const ModelVertex& c : corners)
+        EXPECT_NEAR(D3DXPlaneDotCoord(&second, &c.position), 0.0f, 1e-5f);
+    for (auto [part, face] : {std::pair{2, 0u}, std::pair{-1, 0u}, std::pair{0, 12u}}) {
         plane = D3DXPLANE(1, 1, 1, 1);
-        EXPECT_EQ(ModelGetFacePlane(model.get(), part, face, &plane), E_FAIL);
+        EXPECT_EQ(ModelGetTrianglePlane(model.get(), part, face, &plane), E_FAIL);
         EXPECT_EQ(plane, D3DXPLANE(0, 0, 0, 0));
     }
+    EXPECT_EQ(ModelGetTrianglePlane(nullptr, 0, 0, &plane), E_INVALIDARG);
+    EXPECT_EQ(ModelGetTrianglePlane(model.get(), 0, 0, nullptr), E_INVALIDARG);
 
     // Engine entries refuse to run without an engine.
     StopEngine();
@@ -482,4 +494,64 @@ TEST_F(Objects, MergingObjectsIntoOneWorldSpaceModel) {
     EXPECT_EQ(MergeObjectsToModel(both, 2, 0, 0, nullptr, 1), E_INVALIDARG);
     for (Material_* m : {red, green, blue})
         m->Release();
+}
+
+// Named entries are the object's own: the caller frees its records at once, and ASan would see
+// any array the object still shared with them.
+TEST_F(Objects, NamedEntriesAreDeepCopies) {
+    ModelPtr model(Cube());
+    Object_* object = nullptr;
+    ASSERT_EQ(CreateObject(model.get(), &object, nullptr), S_OK);
+    ObjectPtr held(object);
+
+    auto* points = new PolygonPoint[7]{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {1, 1}, {2, 1}, {2, 2}};
+    auto* sizes = new uint32_t[2]{4, 3};
+    auto* edges = new uintptr_t[7]{1, 2, 3, 4, 5, 6, 7};
+    auto* loops = new uintptr_t[2]{42, 43};
+    PolygonWithHoles records[2];
+    records[0].points = points;
+    records[0].loopCount = 2;
+    records[0].loopSizes = sizes;
+    records[0].edgeValues = edges;
+    records[0].loopValues = loops;
+    records[0].userPointer = 9;
+    records[1].userPointer = 10; // no contours
+    D3DXMATRIX matrices[2];
+    D3DXMatrixTranslation(&matrices[0], 1, 2, 3);
+    D3DXMatrixScaling(&matrices[1], 2, 2, 2);
+
+    object->SetNamedEntries(records, matrices, 2);
+    delete[] points;
+    delete[] sizes;
+    delete[] edges;
+    delete[] loops;
+    matrices[0]._41 = 100;
+
+    ASSERT_EQ(object->namedEntryCount, 2u);
+    const PolygonWithHoles& kept = object->namedEntries[0];
+    ASSERT_EQ(kept.loopCount, 2u);
+    EXPECT_EQ(kept.loopSizes[1], 3u);
+    EXPECT_EQ(kept.points[6].x, 2);
+    EXPECT_EQ(kept.points[6].y, 2);
+    EXPECT_EQ(kept.edgeValues[6], 7u);
+    EXPECT_EQ(kept.vertexValues, nullptr);
+    EXPECT_EQ(kept.loopValues[0], 42u);
+    EXPECT_EQ(kept.userPointer, 9u);
+    EXPECT_EQ(object->namedEntries[1].points, nullptr);
+    EXPECT_EQ(object->namedEntries[1].userPointer, 10u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(object->namedEntryMatrices) % 16, 0u);
+    EXPECT_EQ(object->namedEntryMatrices[0]._41, 1.0f);
+    EXPECT_EQ(object->namedEntryMatrices[1]._22, 2.0f);
+
+    // Replacing frees the old copies, also when the new entries are the object's own; a count of
+    // 0 leaves none.
+    object->SetNamedEntries(object->namedEntries, nullptr, 1);
+    ASSERT_EQ(object->namedEntryCount, 1u);
+    EXPECT_EQ(object->namedEntries[0].points[6].y, 2);
+    object->SetNamedEntries(records + 1, nullptr, 1);
+    EXPECT_EQ(object->namedEntryCount, 1u);
+    EXPECT_EQ(object->namedEntryMatrices, nullptr);
+    object->SetNamedEntries(records, matrices, 0);
+    EXPECT_EQ(object->namedEntryCount, 0u);
+    EXPECT_EQ(object->namedEntries, nullptr);
 }
