@@ -18,10 +18,7 @@ namespace {
 using meta_fuzz::Check;
 
 int64_t Nodes(metaTreeApi* api, metaTreePtrT root) {
-    int64_t n = 0;
-    for (metaTreePtrT m = root; m; m = meta_fuzz::Next(api, m, root))
-        ++n;
-    return n;
+    return meta_fuzz::CountNodes(api, root);
 }
 
 // Expansion copies features per instance point and histories per copy: bounded by the input.
@@ -49,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pageMemC<itemRecordS> records;
         m3dPartC part(n, 0);
         part.collectItemRecords(matrixC4x4<double>(), records, 0);
-        for (int64_t i = 0; i < records.count(); ++i) Check(records[i].kind == 1 || records[i].kind == 2);
+        for (int64_t i = 0; i < records.count(); ++i)
+            Check(records[i].kind == 1 || records[i].kind == 2);
     });
     Budget(start, Nodes(api, doc.getNode()));
 
