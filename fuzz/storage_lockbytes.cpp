@@ -15,18 +15,20 @@ void Walk(IStorage* storage, int depth) {
     while (e->Next(1, &st, nullptr) == S_OK) {
         if (st.type == STGTY_STREAM) {
             IStream* s = nullptr;
-            if (SUCCEEDED(storage->OpenStream(st.pwcsName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &s))) {
+            if (SUCCEEDED(
+                    storage->OpenStream(st.pwcsName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &s))) {
                 BYTE buf[256];
                 ULONG got = 0;
                 ULONGLONG total = 0;
-                while (SUCCEEDED(s->Read(buf, sizeof buf, &got)) && got) total += got;
+                while (SUCCEEDED(s->Read(buf, sizeof buf, &got)) && got)
+                    total += got;
                 if (total != st.cbSize.QuadPart) __builtin_trap();
                 s->Release();
             }
         } else if (depth < 100) {
             IStorage* sub = nullptr;
-            if (SUCCEEDED(storage->OpenStorage(st.pwcsName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
-                                               &sub))) {
+            if (SUCCEEDED(storage->OpenStorage(st.pwcsName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
+                                               nullptr, 0, &sub))) {
                 Walk(sub, depth + 1);
                 sub->Release();
             }
@@ -52,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     IStorage* root = nullptr;
-    if (SUCCEEDED(StgOpenStorageOnILockBytes(bytes, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root))) {
+    if (SUCCEEDED(StgOpenStorageOnILockBytes(bytes, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                             &root))) {
         Walk(root, 0);
         root->Release();
     }

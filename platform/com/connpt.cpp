@@ -74,7 +74,8 @@ HRESULT ConnectionPoint::Advise(IUnknown* pUnkSink, DWORD* pdwCookie) {
 }
 
 HRESULT ConnectionPoint::Unadvise(DWORD dwCookie) {
-    if (dwCookie == 0 || dwCookie > slots_.size() || !slots_[dwCookie - 1].sink) return CONNECT_E_NOCONNECTION;
+    if (dwCookie == 0 || dwCookie > slots_.size() || !slots_[dwCookie - 1].sink)
+        return CONNECT_E_NOCONNECTION;
     IUnknown* sink = slots_[dwCookie - 1].sink;
     slots_[dwCookie - 1].sink = nullptr;
     sink->Release(); // after the slot is empty: the sink's destructor may call back
@@ -88,14 +89,16 @@ HRESULT ConnectionPoint::EnumConnections(IEnumConnections** ppEnum) {
         std::vector<CONNECTDATA> items;
         for (size_t i = 0; i < slots_.size(); ++i)
             if (slots_[i].sink) items.push_back({slots_[i].sink, static_cast<DWORD>(i) + 1});
-        for (CONNECTDATA& c : items) c.pUnk->AddRef();
+        for (CONNECTDATA& c : items)
+            c.pUnk->AddRef();
         *ppEnum = new ConnectionEnum(std::move(items));
         return S_OK;
     });
 }
 
 size_t ConnectionPoint::SinkCount() const noexcept {
-    return static_cast<size_t>(std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.sink != nullptr; }));
+    return static_cast<size_t>(
+        std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.sink != nullptr; }));
 }
 
 void FireOnChanged(ConnectionPoint& point, DISPID dispid) {
@@ -115,7 +118,8 @@ HRESULT ConnectionPointContainerImpl::EnumConnectionPoints(IEnumConnectionPoints
     *ppEnum = nullptr;
     return GuardEntry([&] {
         std::vector<IConnectionPoint*> items(points_.begin(), points_.end());
-        for (IConnectionPoint* p : items) p->AddRef();
+        for (IConnectionPoint* p : items)
+            p->AddRef();
         *ppEnum = new PointEnum(std::move(items));
         return S_OK;
     });

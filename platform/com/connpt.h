@@ -144,7 +144,7 @@ private:
     IUnknown* owner_;
     IID iid_;
     struct Slot {
-        IUnknown* sink; // the sink's pointer for iid_, one reference; null for an empty slot
+        IUnknown* sink;   // the sink's pointer for iid_, one reference; null for an empty slot
         uint64_t advised; // the number of the Advise that filled it
     };
     std::vector<Slot> slots_;

@@ -14,12 +14,14 @@ namespace platform::com {
 // duplicated) and `static void Free(Item&)` for the enumerator's own copies.
 template <class Interface, class Item, class Traits> class SnapshotEnum final : public Object<Interface> {
 public:
-    explicit SnapshotEnum(std::vector<Item> items, size_t position = 0) : items_(std::move(items)), at_(position) {}
+    explicit SnapshotEnum(std::vector<Item> items, size_t position = 0)
+        : items_(std::move(items)), at_(position) {}
 
     HRESULT STDMETHODCALLTYPE Next(ULONG count, Item* out, ULONG* fetched) override {
         if (!out || (count != 1 && !fetched)) return E_POINTER;
         ULONG n = 0;
-        while (n < count && at_ < items_.size()) out[n++] = Traits::Copy(items_[at_++]);
+        while (n < count && at_ < items_.size())
+            out[n++] = Traits::Copy(items_[at_++]);
         if (fetched) *fetched = n;
         return n == count ? S_OK : S_FALSE;
     }
@@ -42,7 +44,8 @@ public:
         return GuardEntry([&] {
             std::vector<Item> copy;
             copy.reserve(items_.size());
-            for (const Item& item : items_) copy.push_back(Traits::Copy(item));
+            for (const Item& item : items_)
+                copy.push_back(Traits::Copy(item));
             *out = new SnapshotEnum(std::move(copy), at_);
             return S_OK;
         });
@@ -50,7 +53,8 @@ public:
 
 private:
     ~SnapshotEnum() override {
-        for (Item& item : items_) Traits::Free(item);
+        for (Item& item : items_)
+            Traits::Free(item);
     }
     std::vector<Item> items_;
     size_t at_;

@@ -50,7 +50,8 @@ public:
         return S_OK;
     }
 
-    HRESULT STDMETHODCALLTYPE WriteAt(ULARGE_INTEGER offset, const void* pv, ULONG cb, ULONG* pcbWritten) override {
+    HRESULT STDMETHODCALLTYPE WriteAt(ULARGE_INTEGER offset, const void* pv, ULONG cb,
+                                      ULONG* pcbWritten) override {
         if (pcbWritten) *pcbWritten = 0;
         if (!pv && cb) return STG_E_INVALIDPOINTER;
         if (cb == 0) return S_OK;
@@ -123,7 +124,8 @@ HRESULT CreateILockBytesOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, ILockB
         HGLOBAL handle = hGlobal;
         SIZE_T size = 0;
         if (handle) {
-            if (!GlobalBlockData(handle, &size) && GlobalFlags(handle) == GMEM_INVALID_HANDLE) return E_INVALIDARG;
+            if (!GlobalBlockData(handle, &size) && GlobalFlags(handle) == GMEM_INVALID_HANDLE)
+                return E_INVALIDARG;
         } else {
             handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, 0);
             if (!handle) return E_OUTOFMEMORY;

@@ -8,7 +8,9 @@
 namespace platform::com {
 namespace {
 
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+char16_t Lower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+}
 
 bool SameName(const std::u16string& a, LPCOLESTR b) {
     size_t i = 0;
@@ -79,7 +81,8 @@ public:
 
     std::vector<std::u16string> Names() const {
         std::vector<std::u16string> names;
-        for (const Entry& e : entries_) names.push_back(e.name);
+        for (const Entry& e : entries_)
+            names.push_back(e.name);
         return names;
     }
 
@@ -89,10 +92,12 @@ private:
         VARIANT value;
     };
     ~MemoryPropertyBag() override {
-        for (Entry& e : entries_) VariantClear(&e.value);
+        for (Entry& e : entries_)
+            VariantClear(&e.value);
     }
     Entry* Find(LPCOLESTR name) {
-        auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return SameName(e.name, name); });
+        auto it = std::find_if(entries_.begin(), entries_.end(),
+                               [&](const Entry& e) { return SameName(e.name, name); });
         return it == entries_.end() ? nullptr : &*it;
     }
     std::vector<Entry> entries_;

@@ -21,8 +21,12 @@ constexpr DWORD kShareMask = 0x70;
 constexpr DWORD kRefused = STGM_TRANSACTED | STGM_PRIORITY | STGM_DELETEONRELEASE | STGM_CONVERT |
                            STGM_NOSCRATCH | STGM_NOSNAPSHOT | STGM_SIMPLE | STGM_DIRECT_SWMR;
 
-bool CanWrite(DWORD mode) { return (mode & kAccessMask) == STGM_WRITE || (mode & kAccessMask) == STGM_READWRITE; }
-bool CanRead(DWORD mode) { return (mode & kAccessMask) != STGM_WRITE; }
+bool CanWrite(DWORD mode) {
+    return (mode & kAccessMask) == STGM_WRITE || (mode & kAccessMask) == STGM_READWRITE;
+}
+bool CanRead(DWORD mode) {
+    return (mode & kAccessMask) != STGM_WRITE;
+}
 
 bool ValidMode(DWORD mode) {
     if ((mode & kAccessMask) == 3 || (mode & kRefused)) return false;
@@ -40,7 +44,8 @@ HRESULT CheckElementMode(DWORD mode, bool create) {
 
 bool AnyOpen(const Node& node) {
     if (node.openCount > 0) return true;
-    return std::any_of(node.children.begin(), node.children.end(), [](const NodePtr& c) { return AnyOpen(*c); });
+    return std::any_of(node.children.begin(), node.children.end(),
+                       [](const NodePtr& c) { return AnyOpen(*c); });
 }
 
 // What every object of one tree shares: the lock bytes it is written to (null for a storage in
@@ -66,7 +71,8 @@ struct Tree {
             HRESULT hr = lockBytes->SetSize(size);
             if (FAILED(hr)) return hr;
             ULONG written = 0;
-            hr = lockBytes->WriteAt(ULARGE_INTEGER{}, bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+            hr = lockBytes->WriteAt(ULARGE_INTEGER{}, bytes.data(), static_cast<ULONG>(bytes.size()),
+                                    &written);
             if (FAILED(hr)) return hr;
             if (written != bytes.size()) return STG_E_WRITEFAULT;
             return lockBytes->Flush();
@@ -96,7 +102,8 @@ struct StatTraits {
         STATSTG c = s;
         if (s.pwcsName) {
             size_t n = 0;
-            while (s.pwcsName[n]) ++n;
+            while (s.pwcsName[n])
+                ++n;
             c.pwcsName = static_cast<LPOLESTR>(CoTaskMemAlloc((n + 1) * sizeof(OLECHAR)));
             if (!c.pwcsName) throw std::bad_alloc();
             std::memcpy(c.pwcsName, s.pwcsName, (n + 1) * sizeof(OLECHAR));
@@ -237,7 +244,8 @@ public:
         if (counted_) ++node_->openCount;
     }
 
-    HRESULT STDMETHODCALLTYPE CreateStream(const OLECHAR* name, DWORD mode, DWORD, DWORD, IStream** out) override {
+    HRESULT STDMETHODCALLTYPE CreateStream(const OLECHAR* name, DWORD mode, DWORD, DWORD,
+                                           IStream** out) override {
         if (!out) return STG_E_INVALIDPOINTER;
         *out = nullptr;
         return platform::GuardEntry([&] {
@@ -249,7 +257,8 @@ public:
         });
     }
 
-    HRESULT STDMETHODCALLTYPE OpenStream(const OLECHAR* name, void*, DWORD mode, DWORD, IStream** out) override {
+    HRESULT STDMETHODCALLTYPE OpenStream(const OLECHAR* name, void*, DWORD mode, DWORD,
+                                         IStream** out) override {
         if (!out) return STG_E_INVALIDPOINTER;
         *out = nullptr;
         return platform::GuardEntry([&] {
@@ -261,7 +270,8 @@ public:
         });
     }
 
-    HRESULT STDMETHODCALLTYPE CreateStorage(const OLECHAR* name, DWORD mode, DWORD, DWORD, IStorage** out) override {
+    HRESULT STDMETHODCALLTYPE CreateStorage(const OLECHAR* name, DWORD mode, DWORD, DWORD,
+                                            IStorage** out) override {
         if (!out) return STG_E_INVALIDPOINTER;
         *out = nullptr;
         return platform::GuardEntry([&] {
@@ -273,8 +283,8 @@ public:
         });
     }
 
-    HRESULT STDMETHODCALLTYPE OpenStorage(const OLECHAR* name, IStorage* priority, DWORD mode, SNB exclude, DWORD,
-                                          IStorage** out) override {
+    HRESULT STDMETHODCALLTYPE OpenStorage(const OLECHAR* name, IStorage* priority, DWORD mode, SNB exclude,
+                                          DWORD, IStorage** out) override {
         if (!out) return STG_E_INVALIDPOINTER;
         *out = nullptr;
         if (priority || exclude) return STG_E_INVALIDPARAMETER;
@@ -287,7 +297,8 @@ public:
         });
     }
 
-    HRESULT STDMETHODCALLTYPE CopyTo(DWORD ciidExclude, const IID* iidExclude, SNB exclude, IStorage* dest) override {
+    HRESULT STDMETHODCALLTYPE CopyTo(DWORD ciidExclude, const IID* iidExclude, SNB exclude,
+                                     IStorage* dest) override {
         if (!dest) return STG_E_INVALIDPOINTER;
         if (!CanRead(mode_)) return STG_E_ACCESSDENIED;
         bool skipStorages = false;
@@ -319,7 +330,8 @@ public:
                 }
                 *out = new StatEnum(std::move(items));
             } catch (...) {
-                for (STATSTG& s : items) CoTaskMemFree(s.pwcsName);
+                for (STATSTG& s : items)
+                    CoTaskMemFree(s.pwcsName);
                 throw;
             }
             return S_OK;
@@ -483,7 +495,9 @@ HRESULT OpenRoot(ILockBytes* bytes, DWORD mode, bool create, IStorage** out) {
             if (st.cbSize.QuadPart > std::numeric_limits<ULONG>::max()) return STG_E_DOCFILECORRUPT;
             std::vector<BYTE> data(static_cast<size_t>(st.cbSize.QuadPart));
             ULONG got = 0;
-            hr = data.empty() ? S_OK : bytes->ReadAt(ULARGE_INTEGER{}, data.data(), static_cast<ULONG>(data.size()), &got);
+            hr = data.empty()
+                     ? S_OK
+                     : bytes->ReadAt(ULARGE_INTEGER{}, data.data(), static_cast<ULONG>(data.size()), &got);
             if (FAILED(hr)) return hr;
             hr = platform::com::storage_detail::Parse(data.data(), got, tree->root.get());
             if (FAILED(hr)) return hr;
@@ -512,8 +526,8 @@ HRESULT StgCreateDocfileOnILockBytes(ILockBytes* plkbyt, DWORD grfMode, DWORD, I
     return OpenRoot(plkbyt, grfMode, true, ppstgOpen);
 }
 
-HRESULT StgOpenStorageOnILockBytes(ILockBytes* plkbyt, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude, DWORD,
-                                   IStorage** ppstgOpen) {
+HRESULT StgOpenStorageOnILockBytes(ILockBytes* plkbyt, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude,
+                                   DWORD, IStorage** ppstgOpen) {
     if (ppstgOpen) *ppstgOpen = nullptr;
     if (!plkbyt) return STG_E_INVALIDPOINTER;
     if (pstgPriority || snbExclude) return STG_E_INVALIDPARAMETER;
@@ -528,8 +542,9 @@ HRESULT StgIsStorageILockBytes(ILockBytes* plkbyt) {
     if (FAILED(hr)) return hr;
     BYTE padded[20] = {};
     std::memcpy(padded, head, got);
-    return got == sizeof head && platform::com::storage_detail::LooksLikeStorage(padded, sizeof padded) ? S_OK
-                                                                                                       : S_FALSE;
+    return got == sizeof head && platform::com::storage_detail::LooksLikeStorage(padded, sizeof padded)
+               ? S_OK
+               : S_FALSE;
 }
 
 namespace platform::com {

@@ -14,18 +14,24 @@ constexpr size_t kHeaderSize = 8 + 4 + 8;
 constexpr size_t kMinChildSize = 1 + 2 + 2 + 16 + 4 + 4;
 constexpr int kMaxDepth = 64;
 
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+char16_t Lower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+}
 
-void PutU8(std::vector<BYTE>& out, BYTE v) { out.push_back(v); }
+void PutU8(std::vector<BYTE>& out, BYTE v) {
+    out.push_back(v);
+}
 void PutU16(std::vector<BYTE>& out, uint16_t v) {
     out.push_back(static_cast<BYTE>(v));
     out.push_back(static_cast<BYTE>(v >> 8));
 }
 void PutU32(std::vector<BYTE>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<BYTE>(v >> (8 * i)));
 }
 void PutU64(std::vector<BYTE>& out, uint64_t v) {
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<BYTE>(v >> (8 * i)));
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<BYTE>(v >> (8 * i)));
 }
 void PutGuid(std::vector<BYTE>& out, const GUID& g) {
     PutU32(out, g.Data1);
@@ -37,7 +43,8 @@ void PutGuid(std::vector<BYTE>& out, const GUID& g) {
 void PutNode(std::vector<BYTE>& out, const Node& node) {
     PutU8(out, static_cast<BYTE>(node.type));
     PutU16(out, static_cast<uint16_t>(node.name.size()));
-    for (char16_t c : node.name) PutU16(out, c);
+    for (char16_t c : node.name)
+        PutU16(out, c);
     PutGuid(out, node.clsid);
     PutU32(out, node.stateBits);
     if (node.type == STGTY_STREAM) {
@@ -45,7 +52,8 @@ void PutNode(std::vector<BYTE>& out, const Node& node) {
         out.insert(out.end(), node.bytes.begin(), node.bytes.end());
     } else {
         PutU32(out, static_cast<uint32_t>(node.children.size()));
-        for (const auto& child : node.children) PutNode(out, *child);
+        for (const auto& child : node.children)
+            PutNode(out, *child);
     }
 }
 
@@ -64,7 +72,8 @@ struct Reader {
         const BYTE* b;
         if (!Take(sizeof(T), &b)) return false;
         uint64_t x = 0;
-        for (size_t i = 0; i < sizeof(T); ++i) x |= uint64_t{b[i]} << (8 * i);
+        for (size_t i = 0; i < sizeof(T); ++i)
+            x |= uint64_t{b[i]} << (8 * i);
         *v = static_cast<T>(x);
         return true;
     }
@@ -132,7 +141,8 @@ std::vector<BYTE> Serialize(const Node& root) {
     PutU64(out, 0); // body length, filled in below
     PutNode(out, root);
     const uint64_t body = out.size() - kHeaderSize;
-    for (int i = 0; i < 8; ++i) out[12 + i] = static_cast<BYTE>(body >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        out[12 + i] = static_cast<BYTE>(body >> (8 * i));
     return out;
 }
 

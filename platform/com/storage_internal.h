@@ -14,9 +14,9 @@ struct Node {
     DWORD type = STGTY_STORAGE; // STGTY_STORAGE or STGTY_STREAM
     CLSID clsid{};
     DWORD stateBits = 0;
-    std::vector<BYTE> bytes;                    // a stream's
+    std::vector<BYTE> bytes;                     // a stream's
     std::vector<std::shared_ptr<Node>> children; // a storage's, in creation order
-    int openCount = 0;                          // storage and stream objects open on this node now
+    int openCount = 0;                           // storage and stream objects open on this node now
 };
 
 // Names of elements: 1 to 31 characters, none of / \ : !

@@ -41,7 +41,8 @@ std::string ReadAll(IStream* s) {
     std::string out;
     char buf[16];
     ULONG got = 0;
-    while (SUCCEEDED(s->Read(buf, sizeof buf, &got)) && got) out.append(buf, got);
+    while (SUCCEEDED(s->Read(buf, sizeof buf, &got)) && got)
+        out.append(buf, got);
     return out;
 }
 
@@ -58,7 +59,8 @@ std::string Names(IStorage* stg) {
     std::string out;
     STATSTG st;
     while (e->Next(1, &st, nullptr) == S_OK) {
-        for (const OLECHAR* c = st.pwcsName; *c; ++c) out += static_cast<char>(*c);
+        for (const OLECHAR* c = st.pwcsName; *c; ++c)
+            out += static_cast<char>(*c);
         if (st.type == STGTY_STORAGE) out += '/';
         out += ' ';
         CoTaskMemFree(st.pwcsName);
@@ -126,7 +128,8 @@ TEST(Storage, ModesAreEnforced) {
     const Case cases[] = {
         {"create over an existing stream without STGM_CREATE", STGM_READWRITE | STGM_SHARE_EXCLUSIVE, true,
          STG_E_FILEALREADYEXISTS},
-        {"create with a shared mode", STGM_CREATE | STGM_READWRITE | STGM_SHARE_DENY_NONE, true, STG_E_INVALIDFLAG},
+        {"create with a shared mode", STGM_CREATE | STGM_READWRITE | STGM_SHARE_DENY_NONE, true,
+         STG_E_INVALIDFLAG},
         {"create transacted", kCreate | STGM_TRANSACTED, true, STG_E_INVALIDFLAG},
         {"create for reading only", STGM_CREATE | STGM_READ | STGM_SHARE_EXCLUSIVE, true, STG_E_ACCESSDENIED},
         {"open with STGM_CREATE", kCreate, false, STG_E_INVALIDFLAG},
@@ -144,7 +147,8 @@ TEST(Storage, ModesAreEnforced) {
     Ptr<IStream> missing;
     EXPECT_EQ(root->OpenStream(u"Sub", nullptr, kOpenR, 0, &missing), STG_E_FILENOTFOUND); // a storage
     EXPECT_EQ(root->CreateStream(u"", kCreate, 0, 0, &missing), STG_E_INVALIDNAME);
-    EXPECT_EQ(root->CreateStream(u"0123456789012345678901234567890x", kCreate, 0, 0, &missing), STG_E_INVALIDNAME);
+    EXPECT_EQ(root->CreateStream(u"0123456789012345678901234567890x", kCreate, 0, 0, &missing),
+              STG_E_INVALIDNAME);
 
     // A stream opened for reading refuses writes; a storage opened for reading refuses changes and
     // writable elements below it.
