@@ -2,6 +2,8 @@
 // file their InprocServer32 key names.
 #include "platform/com/class_store.h"
 
+#include "platform/com/class_store_internal.h"
+
 #include "platform/com/objbase.h"
 #include "platform/com/utf16.h"
 #include "platform/win32/modules.h"
@@ -10,6 +12,9 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+using platform::com::detail::ClassesDefaultValue;
+using platform::com::detail::GuidText;
 
 namespace {
 
@@ -36,44 +41,17 @@ Libraries& Loaded() {
     return *libraries;
 }
 
-std::string GuidText(REFGUID guid) {
-    OLECHAR text[39];
-    StringFromGUID2(guid, text, 39);
-    return platform::com::Utf16ToUtf8(text);
-}
-
-// The default value of HKCR\<path> as text; false when the key or value is missing or not text.
-bool DefaultValue(const std::string& path, std::string* out) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
-    DWORD type = 0, size = 0;
-    bool ok = RegQueryValueExA(key, nullptr, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-              (type == REG_SZ || type == REG_EXPAND_SZ) && size > 0 && size < 4096;
-    if (ok) {
-        std::string value(size, '\0');
-        ok = RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) ==
-             ERROR_SUCCESS;
-        if (ok) {
-            value.resize(std::min<size_t>(size, value.size()));
-            while (!value.empty() && value.back() == '\0') value.pop_back();
-            *out = value;
-        }
-    }
-    RegCloseKey(key);
-    return ok;
-}
-
 bool ClsidValue(const std::string& path, CLSID* out) {
     std::string text;
-    if (!DefaultValue(path, &text)) return false;
+    if (!ClassesDefaultValue(path, &text)) return false;
     const std::u16string wide = platform::com::Utf8ToUtf16(text);
     return SUCCEEDED(CLSIDFromString(wide.c_str(), out));
 }
 
 bool SetDefaultValue(const std::string& path, const std::string& value) {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
         return false;
     const bool ok = RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                                    static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
@@ -108,7 +86,7 @@ HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid) {
         if (progId.find('\\') != std::string::npos) break; // a ProgID is one key name
         if (ClsidValue(progId + "\\CLSID", lpclsid)) return S_OK;
         std::string current;
-        if (!DefaultValue(progId + "\\CurVer", &current)) break;
+        if (!ClassesDefaultValue(progId + "\\CurVer", &current)) break;
         progId = current;
     }
     return CO_E_CLASSSTRING;
@@ -158,12 +136,41 @@ void CoFreeUnusedLibraries() {
 
 namespace platform::com::detail {
 
+std::string GuidText(REFGUID guid) {
+    OLECHAR text[39];
+    StringFromGUID2(guid, text, 39);
+    return platform::com::Utf16ToUtf8(text);
+}
+
+// The default value of HKCR\<path> as text; false when the key or value is missing or not text.
+bool ClassesDefaultValue(const std::string& path, std::string* out) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0, size = 0;
+    bool ok = RegQueryValueExA(key, nullptr, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+              (type == REG_SZ || type == REG_EXPAND_SZ) && size > 0 && size < 4096;
+    if (ok) {
+        std::string value(size, '\0');
+        ok = RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &size) ==
+             ERROR_SUCCESS;
+        if (ok) {
+            value.resize(std::min<size_t>(size, value.size()));
+            while (!value.empty() && value.back() == '\0')
+                value.pop_back();
+            *out = value;
+        }
+    }
+    RegCloseKey(key);
+    return ok;
+}
+
 HRESULT GetRegisteredClassObject(REFCLSID clsid, DWORD context, REFIID riid, LPVOID* ppv) {
     if (!(context & CLSCTX_INPROC_SERVER)) return REGDB_E_CLASSNOTREG;
     CLSID actual;
     CoGetTreatAsClass(clsid, &actual);
     std::string path;
-    if (!DefaultValue("CLSID\\" + GuidText(actual) + "\\InprocServer32", &path) || path.empty())
+    if (!ClassesDefaultValue("CLSID\\" + GuidText(actual) + "\\InprocServer32", &path) || path.empty())
         return REGDB_E_CLASSNOTREG;
     GetClassObjectFn get = nullptr;
     {

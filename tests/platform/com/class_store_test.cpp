@@ -20,8 +20,9 @@ const char* const kServedKey = "CLSID\\{6B1E2A40-3C5D-4E7F-8091-A2B3C4D5E6F7}";
 const char* const kOldKey = "CLSID\\{6B1E2A41-3C5D-4E7F-8091-A2B3C4D5E6F7}";
 
 void Set(const std::string& key, const std::string& value) {
-    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, value.c_str(), static_cast<DWORD>(value.size())),
-              ERROR_SUCCESS)
+    ASSERT_EQ(
+        RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, value.c_str(), static_cast<DWORD>(value.size())),
+        ERROR_SUCCESS)
         << key;
 }
 
@@ -78,7 +79,8 @@ TEST_F(ClassStore, CreatesByClassIdProgIdAndTreatAs) {
     Set("CLSID\\{6B1E2A42-3C5D-4E7F-8091-A2B3C4D5E6F7}\\InprocServer32", "/nowhere/missing.ocx");
     EXPECT_EQ(CoCreateInstance(kOther, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&none)),
               CO_E_DLLNOTFOUND);
-    EXPECT_EQ(CoCreateInstance(kServed, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown, reinterpret_cast<void**>(&none)),
+    EXPECT_EQ(CoCreateInstance(kServed, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown,
+                               reinterpret_cast<void**>(&none)),
               REGDB_E_CLASSNOTREG);
 }
 
@@ -109,7 +111,8 @@ TEST_F(ClassStore, TreatAsAndAutoTreatAs) {
     EXPECT_EQ(Get(std::string(kOldKey) + "\\TreatAs"), "{6B1E2A42-3C5D-4E7F-8091-A2B3C4D5E6F7}");
     EXPECT_EQ(CoTreatAsClass(kOld, kServed), S_OK);
     EXPECT_EQ(Get(std::string(kOldKey) + "\\TreatAs"), "{6B1E2A40-3C5D-4E7F-8091-A2B3C4D5E6F7}");
-    ASSERT_EQ(RegDeleteTreeA(HKEY_CLASSES_ROOT, (std::string(kOldKey) + "\\AutoTreatAs").c_str()), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteTreeA(HKEY_CLASSES_ROOT, (std::string(kOldKey) + "\\AutoTreatAs").c_str()),
+              ERROR_SUCCESS);
     EXPECT_EQ(CoTreatAsClass(kOld, kOld), S_OK); // no AutoTreatAs: no emulation
     EXPECT_EQ(Get(std::string(kOldKey) + "\\TreatAs"), "<none>");
     EXPECT_EQ(CoGetTreatAsClass(kOld, &to), S_FALSE);

@@ -49,7 +49,7 @@ Factory g_factory;
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid,
-                                                                             LPVOID* ppv) {
+                                                                            LPVOID* ppv) {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     if (clsid != kServedClass) return CLASS_E_CLASSNOTAVAILABLE;
