@@ -2,7 +2,11 @@
 // and 1 000 feature instances shared by 200 model instances: the unit change (every location and
 // vector scaled, descriptions looked up per vector), and the content lookups that the copy-on-write
 // runs, each finding the last entity. Each reports the store calls, the nodes created and the peak
-// heap of one run; the unit change also the nodes a second unit change creates (none).
+// heap of one run; the unit change also the nodes a second unit change creates (none). Also: a
+// rigid transform of every model instance (with the entities it appends), and the classification
+// list of a model instance with 1 000 classified entries.
+#include "libs/meta/m3d/matrix.h"
+#include "libs/meta/parametric/paramclassify.h"
 #include "libs/meta/parametric/paramdocument.h"
 #include "tests/libs/TviaMetaApi/metaread/counting_store.h"
 
@@ -192,5 +196,82 @@ void BM_FindFeatureVector(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kVectors);
 }
 BENCHMARK(BM_FindFeatureVector)->Unit(benchmark::kMicrosecond);
+
+// Every model instance moved by one rigid placement, as a document transform reaches the instances
+// of its root model; on a fresh document each time. The counters give the entities appended.
+void BM_TransformEveryModelInstance(benchmark::State& state) {
+    TheStore();
+    const matrixC4x4<double> m = [] {
+        matrixC4x4<double> r = locationRotation(30.0, 0.0, 0.0);
+        r[12] = 10.0, r[13] = -4.0, r[14] = 2.5;
+        return r;
+    }();
+    int32_t locations = 0, vectors = 0, instances = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        metaObjectC doc(Text().c_str(), 1, 0);
+        const m3dParamDocumentC view(doc.getNode(), 0);
+        const int32_t l0 = view.getLocationCount(), v0 = view.getFeatureVectorCount(),
+                      i0 = view.getFeatureInstanceCount();
+        state.ResumeTiming();
+        for (int32_t i = 0; i < kModelInstances; ++i) {
+            m3dParamModelInstanceC instance = view.getModelInstance(i);
+            instance.transform(m);
+        }
+        state.PauseTiming();
+        locations = view.getLocationCount() - l0, vectors = view.getFeatureVectorCount() - v0;
+        instances = view.getFeatureInstanceCount() - i0;
+        state.ResumeTiming();
+    }
+    state.counters["locations_created"] = locations;
+    state.counters["vectors_created"] = vectors;
+    state.counters["feature_instances_created"] = instances;
+}
+BENCHMARK(BM_TransformEveryModelInstance)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr int kClassified = 1000;
+
+// One model instance classified 1 000 times over two classifications, two values per entry.
+std::string ClassifiedText() {
+    std::string text = "PDOC{PCLASSES{PCLASS{NAME{\"vlt\"}} PCLASS{NAME{\"din\"}}} PCLASSENTRIES{";
+    for (int i = 0; i < kClassified; ++i)
+        text += "PCLASSENTRY{CLASSID{\"C" + std::to_string(i) + "\"} PCLASSREF{" + std::to_string(i % 2) +
+                "} PCLASSVALUEREFS{" + std::to_string(2 * i) + " " + std::to_string(2 * i + 1) + "}} ";
+    text += "} PCLASSVALUES{";
+    for (int i = 0; i < 2 * kClassified; ++i)
+        text +=
+            "PCLASSVALUE{VALUEID{\"V" + std::to_string(i) + "\"} VALUENAME{\"N" + std::to_string(i) + "\"}} ";
+    text += "} PCLASSENTRYIS{";
+    for (int i = 0; i < kClassified; ++i)
+        text += "PCLASSENTRYI{INSTANCEID{\"I" + std::to_string(i) + "\"} PCLASSENTRYREF{" +
+                std::to_string(i) + "} PCLASSVALUEIREFS{" + std::to_string(2 * i) + " " +
+                std::to_string(2 * i + 1) + "}} ";
+    text += "} PCLASSVALUEIS{";
+    for (int i = 0; i < 2 * kClassified; ++i)
+        text += "PCLASSVALUEI{PCLASSVALUEREF{" + std::to_string(i) + "} VALUE{\"" + std::to_string(i) +
+                "\"} UNIT{\"mm\"}} ";
+    text += "} PMODELIS{PMODELI{PCLASSENTRYIREFS{";
+    for (int i = 0; i < kClassified; ++i)
+        text += std::to_string(i) + " ";
+    return text + "}}}}";
+}
+
+void BM_DocClassifyList(benchmark::State& state) {
+    TheStore();
+    metaObjectC doc(ClassifiedText().c_str(), 1, 0);
+    const m3dParamDocumentC view(doc.getNode(), 0);
+    const m3dParamModelInstanceC instance = view.getModelInstance(0);
+    instance.getDocClassifyList(); // the members the walk reads
+    int32_t memberships = 0;
+    for (auto _ : state) {
+        const mDocClassifyListC list = instance.getDocClassifyList();
+        memberships =
+            list.getInfo(0).getIdList().getIdInfoCount() + list.getInfo(1).getIdList().getIdInfoCount();
+    }
+    state.counters["memberships"] = memberships;
+    state.SetItemsProcessed(state.iterations() * kClassified);
+    CountOneRun(state, [&] { instance.getDocClassifyList(); });
+}
+BENCHMARK(BM_DocClassifyList)->Unit(benchmark::kMillisecond);
 
 } // namespace

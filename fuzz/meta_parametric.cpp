@@ -1,10 +1,15 @@
 // Any text as a parametric document: its collections, references and reference lists resolved, its
 // feature vectors read through their descriptions and scaled, its locations built, scaled and moved,
 // and the copy-on-write of feature instances, which must never change a location or a vector that
-// was there before; then the document's own unit change and scale.
+// was there before; the holders' copy-on-write of feature and annotation instances, which must never
+// change an instance that was there; lookups of attributes, attachments, classifications and
+// translations, runtime-class instances of annotations and classification lists; then the
+// document's own unit change, scale and transform.
 #include "fuzz/meta_fuzz.h"
 #include "libs/meta/m3d/matrix.h"
+#include "libs/meta/parametric/paramclassify.h"
 #include "libs/meta/parametric/paramdocument.h"
+#include "libs/meta/parametric/runtimeclass.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -84,6 +89,74 @@ void MoveInstance(const m3dParamDocumentC& doc, const m3dParamFeatureInstanceC& 
     Check(doc.getFeatureVectorCount() <= vectors + 1);
 }
 
+// The texts of the first entities of a collection.
+std::string Texts(const m3dParamDocumentC& doc, const char* key, int32_t n) {
+    std::string texts;
+    for (int32_t i = 0; i < n; ++i)
+        texts += TextOf(metaObjectC(doc.getEntityNode(key, i), 0)) + "\n";
+    return texts;
+}
+
+// A model instance with short lists scaled or moved: no instance that was there changes.
+void MoveHolder(const m3dParamDocumentC& doc, m3dParamModelInstanceC& holder, int32_t step) {
+    if (holder.getFeatureInstanceCount() > kEntities || holder.getAnnotationInstanceCount() > kEntities)
+        return;
+    if (doc.getFeatureInstanceCount() > 4 * kEntities || doc.getAnnotationInstanceCount() > 4 * kEntities)
+        return;
+    holder.scale(1.0); // the members the moves read
+    const int32_t features = doc.getFeatureInstanceCount(), annotations = doc.getAnnotationInstanceCount();
+    const std::string before = Texts(doc, "PFEATIS", features) + Texts(doc, "PANNOIS", annotations);
+    if (step % 2)
+        holder.scale(-2.0);
+    else
+        holder.transform(locationRotation(90.0, 0.0, 180.0));
+    Check(Texts(doc, "PFEATIS", features) + Texts(doc, "PANNOIS", annotations) == before);
+}
+
+void Lookups(const m3dParamDocumentC& doc) {
+    const mzComStringC name("A");
+    for (int32_t i = 0; i < doc.getModelInstanceCount() && i < kEntities; ++i) {
+        const m3dParamModelInstanceC instance = doc.getModelInstance(i);
+        instance.getMIdent();
+        instance.findAttachmentInstanceByIdent(name);
+        instance.findFeatureInstance(name);
+        instance.getClassificationEntryInstanceByName(name, name);
+        if (instance.getClassificationEntryInstanceCount() <= kEntities) {
+            const mDocClassifyListC list = instance.getDocClassifyList();
+            Check(list.getNode() != nullptr && list.getParent() == nullptr);
+            const mDocClassifyInfoC info = list.getInfo(0);
+            findDocClassifyIdInfoByVariable(info, name, mzComStringC("VARNAME"), name, name);
+        }
+    }
+    for (int32_t i = 0; i < doc.getModelCount() && i < kEntities; ++i) {
+        const m3dParamModelC model = doc.getModel(i);
+        model.getMIdent();
+        model.findClassificationEntry(doc.getClassification(0), name);
+        model.findFeature(name);
+        model.getTranslation(mzComStringC("de"));
+    }
+    for (int32_t i = 0; i < doc.getAnnotationCount() && i < kEntities; ++i) {
+        const m3dParamAnnotationC annotation = doc.getAnnotation(i);
+        int32_t ok = 0;
+        if (doc.getRuntimeClass(annotation.getRuntimeClassRef(ok)).getPropertyCount() > kEntities) continue;
+        const mRCClassInstanceC instance = annotation.createRuntimeClassInstance();
+        Check(instance.getNode() != nullptr);
+        annotation.getFeatures();
+        annotation.getModels();
+    }
+    for (int32_t i = 0; i < doc.getParamAttributeInstanceCount() && i < kEntities; ++i) {
+        const m3dParamAttributeInstanceC attribute = doc.getParamAttributeInstance(i);
+        attribute.getValueAsInt(), attribute.getValueAsDouble(), attribute.getValueAsBool(),
+            attribute.isString();
+    }
+    for (int32_t i = 0; i < doc.getClassificationValueInstanceCount() && i < kEntities; ++i)
+        doc.getClassificationValueInstance(i).getEntryInstances();
+    const mDocClassifyListC info =
+        mDocClassifyListC::fromClassificationInfo(doc.findChild("CLASSIFICATIONINFO"));
+    for (int32_t i = 0; i < info.getInfoCount() && i < kEntities; ++i)
+        getDocClassifyIdInfo(info.getInfo(i), name, 1);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -115,6 +188,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const m3dParamFeatureInstanceC instance = doc.getFeatureInstance(i);
         instance.getFeature();
         MoveInstance(doc, instance, i);
+    }
+    Lookups(doc);
+    for (int32_t i = 0; i < doc.getModelInstanceCount() && i < kEntities; ++i) {
+        m3dParamModelInstanceC holder = doc.getModelInstance(i);
+        MoveHolder(doc, holder, i);
     }
     // The entities' own operations through the registry, then the document's.
     for (int32_t i = 0; i < doc.getLocationCount() && i < kEntities; ++i) {

@@ -149,6 +149,8 @@ public:
     int32_t toInt(bool* ok = nullptr) const;
     double toDouble(bool* ok = nullptr) const;
     int32_t toLong(bool* ok = nullptr) const;
+    // The service's second whole-number conversion (its long conversion).
+    int32_t toIntegerValue(bool* ok = nullptr) const { return toLong(ok); }
     int16_t toShort(bool* ok = nullptr) const;
     uint32_t toUInt(bool* ok = nullptr) const;
     int64_t toInt64(bool* ok = nullptr) const;

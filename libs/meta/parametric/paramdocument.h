@@ -140,6 +140,18 @@ public:
     m3dParamClassificationC getClassificationByName(const mzComStringC& name) const;
     // The model named by the preferences' ROOTMODEL.
     m3dParamModelC getRootModel() const;
+    // The root model's instance named by SELECTEDINSTANCE; no node when either is missing.
+    m3dParamModelInstanceC getSelectedInstance() const;
+    // The holder's own lookups; the document itself is not consulted.
+    static m3dParamModelInstanceC findModelInstance(const m3dParamEntityC& holder, const mzComStringC& name);
+    static m3dParamClassificationEntryC findClassificationEntry(const m3dParamEntityC& holder,
+                                                                const mzComStringC& classId);
+    static m3dParamFeatureC findFeature(const m3dParamEntityC& holder, const mzComStringC& name);
+    static m3dParamFeatureInstanceC findFeatureInstance(const m3dParamEntityC& holder,
+                                                        const mzComStringC& name);
+    static m3dParamAttributeC findParamAttribute(const m3dParamEntityC& holder, const mzComStringC& name);
+    static m3dParamAttributeInstanceC findParamAttributeInstance(const m3dParamEntityC& holder,
+                                                                 const mzComStringC& name);
 
     // The number of the first location of the type whose matrix matches m in all 16 entries (each
     // within 1e-8), or whose first n values match the given ones; -1 when none. A value that is not a

@@ -11,6 +11,19 @@
 #include "libs/meta/m3d/geombase.h"
 
 class m3dParamDocumentC;
+class m3dParamAnnotationC;
+class m3dParamAnnotationInstanceC;
+class m3dParamAttachmentInstanceC;
+class m3dParamAttributeC;
+class m3dParamAttributeInstanceC;
+class m3dParamFeatureC;
+class m3dParamFeatureInstanceC;
+class m3dParamAnnotationReferencesC;
+class m3dParamAnnotationInstanceReferencesC;
+class m3dParamAttributeInstanceReferencesC;
+class m3dParamAttachmentInstanceReferencesC;
+class m3dParamFeatureInstanceReferencesC;
+class m3dParamTranslationsC;
 
 class m3dParamEntityC : public m3dGeomOpBaseC {
 public:
@@ -39,6 +52,69 @@ public:
     metaTreePtrT resolveReference(const char* key, const char* collection) const;
     // The target of element i of a reference list; null when i is outside the list.
     metaTreePtrT resolveListElement(const char* listKey, int32_t i, const char* collection) const;
+
+    // A reference list under its key (created when missing): its count, element i resolved in the
+    // collection (no node outside the list) and an appended number (1 either way).
+    int32_t getListCount(const char* listKey) const;
+    int32_t addListReference(const char* listKey, int32_t number) const;
+
+    // "PFEATIREFS": the feature instances a feature, or a model instance, holds.
+    m3dParamFeatureInstanceReferencesC getFeatureInstanceReferences() const;
+    int32_t getFeatureInstanceCount() const { return getListCount("PFEATIREFS"); }
+    m3dParamFeatureInstanceC getFeatureInstance(int32_t i) const;
+    int32_t addFeatureInstanceReference(int32_t number) const {
+        return addListReference("PFEATIREFS", number);
+    }
+    // The number stored for the first held instance with exactly these location and vector
+    // numbers; -1 when none.
+    int32_t findFeatureInstanceReference(int32_t location, int32_t featureVector) const;
+    // The first feature of "PFEATREFS" / instance of "PFEATIREFS" whose (feature's) NAME equals the
+    // name case-sensitively; no node when none.
+    m3dParamFeatureC findFeature(const mzComStringC& name) const;
+    m3dParamFeatureInstanceC findFeatureInstance(const mzComStringC& name) const;
+
+    // "PANNOREFS": the annotations of a feature or a model.
+    m3dParamAnnotationReferencesC getAnnotationReferences() const;
+    int32_t getAnnotationReferenceCount() const { return getListCount("PANNOREFS"); }
+    m3dParamAnnotationC getReferencedAnnotation(int32_t i) const;
+    int32_t addAnnotationReference(int32_t number) const { return addListReference("PANNOREFS", number); }
+
+    // "PANNOIREFS", "PATTRIREFS", "PATTACHIREFS": placed instances.
+    m3dParamAnnotationInstanceReferencesC getAnnotationInstanceReferences() const;
+    int32_t getAnnotationInstanceCount() const { return getListCount("PANNOIREFS"); }
+    m3dParamAnnotationInstanceC getAnnotationInstance(int32_t i) const;
+    int32_t addAnnotationInstanceReference(int32_t number) const {
+        return addListReference("PANNOIREFS", number);
+    }
+    m3dParamAttributeInstanceReferencesC getAttributeInstanceReferences() const;
+    int32_t getAttributeInstanceCount() const { return getListCount("PATTRIREFS"); }
+    m3dParamAttributeInstanceC getAttributeInstance(int32_t i) const;
+    int32_t addAttributeInstanceReference(int32_t number) const {
+        return addListReference("PATTRIREFS", number);
+    }
+    m3dParamAttachmentInstanceReferencesC getAttachmentInstanceReferences() const;
+    int32_t getAttachmentInstanceCount() const { return getListCount("PATTACHIREFS"); }
+    m3dParamAttachmentInstanceC getAttachmentInstance(int32_t i) const;
+    int32_t addAttachmentInstanceReference(int32_t number) const {
+        return addListReference("PATTACHIREFS", number);
+    }
+
+    // Lookups over those lists; first match, no node (or -1) when none. Texts compare
+    // case-sensitively.
+    int32_t findAnnotationInstanceReference(int32_t location, int32_t featureVector) const;
+    m3dParamAnnotationInstanceC findAnnotationInstance(const m3dParamAnnotationC& annotation) const;
+    m3dParamAttributeInstanceC findAttributeInstanceByName(const mzComStringC& name) const;
+    m3dParamAttributeInstanceC findAttributeInstance(const m3dParamEntityC& attribute) const;
+    m3dParamAttachmentInstanceC findAttachmentInstanceByIdent(const mzComStringC& ident) const;
+    m3dParamAttachmentInstanceC findAttachmentInstance(const m3dParamEntityC& attachment) const;
+    m3dParamAttributeC findAttributeByName(const mzComStringC& name) const;
+
+    // Translated texts under "PTRANSS": appended pairs of language and text; the first pair of a
+    // language is the one found; no fallback language.
+    m3dParamTranslationsC getTranslations() const;
+    int32_t addTranslation(const mzComStringC& language, const mzComStringC& text) const;
+    mzComStringC getTranslation(const mzComStringC& language) const;
+    int32_t getTranslationCount() const;
 
     static m3dParamEntityC* interfaceForTag(const mzComStringC& tag) {
         return metaLookupClassT<m3dParamEntityC>::interfaceForTag(tag);

@@ -11,6 +11,7 @@
 #include "libs/meta/m3d/connections.h"
 #include "libs/meta/m3d/document.h"
 #include "libs/meta/m3d/matrix.h"
+#include "libs/meta/parametric/paramclassify.h"
 #include "libs/meta/parametric/paramdocument.h"
 #include "libs/meta/parametric/runtimeclass.h"
 
@@ -51,7 +52,8 @@ public:
 TEST_F(FixturesTest, SamplesRoundTripInBothLayouts) {
     for (const std::filesystem::path& sample :
          {kDrawingDims, kPartAnnotations, kRuntimeClasses, kParamFlange, kSamples / "module_options.mtt",
-          kSamples / "shell_doc.mtt", kSamples / "creation_options.mtt", kSamples / "ini_data.mtt"}) {
+          kSamples / "shell_doc.mtt", kSamples / "creation_options.mtt", kSamples / "ini_data.mtt",
+          kSamples / "doc_classify.mtt"}) {
         SCOPED_TRACE(sample.filename().string());
         const std::string file = ReadFile(sample);
         ASSERT_FALSE(file.empty());
@@ -144,6 +146,13 @@ TEST_F(FixturesTest, MetatoolWritesOrFailsCleanly) {
          kParamFlange.string() + ": expects sixteen matrix elements\n"},
         {"scale " + kParamFlange.string() + " x -o " + out.string(),
          kParamFlange.string() + ": not a number: x\n"},
+        {"classify-doc " + kParamFlange.string() + " Nobody -o " + out.string(),
+         kParamFlange.string() + ": no model instance named Nobody\n"},
+        {"annotation-class " + kParamFlange.string() + " 1 -o " + out.string(),
+         kParamFlange.string() + ": no annotation 1\n"},
+        {"translations " + kParamFlange.string() + " de -o " + out.string(),
+         kParamFlange.string() + ": expects no arguments\n"},
+        {"annotation-class " + kParamFlange.string() + " 0 -o " + out.string(), ""},
         {"unitbase " + kDrawingDims.string() + " 25.4 -o " + out.string(), ""},
     };
     for (const Case& c : cases) {
@@ -304,6 +313,110 @@ TEST_F(FixturesTest, RuntimeClassPool) {
 
 // The parametric part: its root model, shared locations and vectors, the first of two descriptions of
 // one TYPE, the kinds of location, and unit changes and moves that leave shared entities alone.
+// The flange's annotations, attributes, classifications and translations through metatool: the
+// Bolt runtime class, the classification list of the selected instance, every translated text.
+TEST_F(FixturesTest, ParamFlangeTexts) {
+    const std::string tool = WQ5_METATOOL;
+    wq5test::TempDir dir;
+    const std::filesystem::path out = dir.path() / "out.txt";
+    const auto run = [&](const std::string& args) {
+        std::filesystem::remove(out);
+        EXPECT_EQ(std::system((tool + " " + args + " -o " + out.string()).c_str()), 0) << args;
+        return ReadFile(out);
+    };
+    EXPECT_EQ(run("annotation-class " + kParamFlange.string() + " 0"),
+              "RCCINS {\n  NAME { \"Bolt\" }\n  RCIPL {\n    RCIPD {\n      NAME { \"Len\" }\n      EXPR { "
+              "\"L1*2\" }\n"
+              "      VALUE { 40.0 }\n    }\n    RCIPS {\n      NAME { \"Mat\" }\n      EXPR { \"\" }\n"
+              "      VALUE { \"Steel\" }\n    }\n  }\n}\n");
+    EXPECT_EQ(
+        run("translations " + kParamFlange.string()),
+        "PMODELS 0 de Flansch\nPMODELS 0 en Flange\nPFEATS 1 de Schraubenloch\nPFEATS 1 en Bolt hole\n");
+    const std::string list = run("classify-doc " + kParamFlange.string() + " \"Flange DN50\"");
+    const metaObjectC parsed = Load(list);
+    const mDocClassifyInfoC vlt = mDocClassifyListC(parsed.getNode(), 0).findByName(mzComStringC("vlt"));
+    const mDocClassifyIdInfoC port =
+        findDocClassifyIdInfoByVariable(vlt, mzComStringC("VLTPIPECONNECTOR_ROUND"), mzComStringC("VARNAME"),
+                                        mzComStringC("VLT_3DID"), mzComStringC("PNT,A1"));
+    EXPECT_EQ(port.getInstId().toUtf8(), "A1");
+    EXPECT_EQ(getDocClassifyVarValue(getDocClassifyIdInfo(vlt, mzComStringC("VLTPHYPROP"), 0),
+                                     mzComStringC("MASS"), mzComStringC("0"))
+                  .toUtf8(),
+              "4.2");
+}
+
+TEST_F(FixturesTest, ParamFlangeEntities) {
+    const metaObjectC loaded = Load(ReadFile(kParamFlange));
+    const m3dParamDocumentC doc(loaded.getNode(), 0);
+    const m3dParamModelInstanceC selected = doc.getSelectedInstance();
+    EXPECT_EQ(selected.getMIdent().toUtf8(), "F-50");
+    EXPECT_EQ(doc.getModelInstance(3).getMIdent().toUtf8(), "F-50B");
+    // Attributes of every type code as subsystem 29 names them.
+    const char* typeNames[] = {"", "type.double", "type.integer", "type.boolean", "",
+                               "", "type.double", "type.integer", "type.boolean"};
+    ASSERT_EQ(selected.getAttributeInstanceCount(), 9);
+    for (int32_t k = 0; k < 9; ++k) {
+        const m3dParamAttributeInstanceC a = selected.getAttributeInstance(k);
+        const char* name = a.isDouble()    ? "type.double"
+                           : a.isInteger() ? "type.integer"
+                           : a.isBoolean() ? "type.boolean"
+                                           : "";
+        EXPECT_STREQ(name, typeNames[k]) << k;
+        EXPECT_EQ(a.isString(), k == 0 || k == 5) << k;
+    }
+    EXPECT_EQ(selected.getAttributeInstance(7).getValueAsInt(), -2);
+    EXPECT_FALSE(selected.getAttributeInstance(8).getValueAsBool());
+    EXPECT_EQ(selected.findAttachmentInstanceByIdent(mzComStringC("drawing")).getNode(),
+              doc.getAttachmentInstance(0).getNode());
+    // Feature instance 3 is held by the selected instance and by "Flange DN50 B"; the reverse
+    // lookup goes by the feature's name, and the selected instance's first "Bolt hole" is 1.
+    EXPECT_EQ(doc.getFeatureInstance(3).getModelInstances().count(), 1);
+    EXPECT_EQ(doc.getFeatureInstance(1).getModelInstances().count(), 1);
+    EXPECT_EQ(doc.getAnnotationInstance(0).getModelInstances().count(), 2);
+    EXPECT_EQ(doc.getAnnotation(0).getFeatures().count(), 1);
+    EXPECT_EQ(doc.getModel(0).getTranslation(mzComStringC("de")).toUtf8(), "Flansch");
+
+    // Scaling the second instance gives it its own copy of feature instance 3 (and of the
+    // annotation instance they share); the selected instance keeps 3, and 3 is unchanged.
+    const std::string three = metaObjectC(doc.getFeatureInstance(3).getNode(), 0).toText(1, 0).toUtf8();
+    const int32_t before = doc.getFeatureInstanceCount();
+    m3dParamModelInstanceC second = doc.getModelInstance(3);
+    second.scale(2.0);
+    EXPECT_EQ(doc.getFeatureInstanceCount(), before + 1);
+    int32_t ok = 0;
+    EXPECT_EQ(second.getFeatureInstanceReferences().getReferenceAt(0, ok), before);
+    EXPECT_EQ(selected.getFeatureInstanceReferences().getReferenceAt(3, ok), 3);
+    const m3dParamReferencesC holes = doc.getFeature(1).getFeatureInstanceReferences();
+    EXPECT_EQ(holes.getReferenceAt(holes.count() - 1, ok), before);
+    EXPECT_EQ(metaObjectC(doc.getFeatureInstance(3).getNode(), 0).toText(1, 0).toUtf8(), three);
+    EXPECT_EQ(second.getAnnotationInstanceReferences().getReferenceAt(0, ok), 1);
+    EXPECT_EQ(selected.getAnnotationInstanceReferences().getReferenceAt(0, ok), 0);
+}
+
+TEST_F(FixturesTest, DocClassifyLists) {
+    const metaObjectC loaded = Load(ReadFile(kSamples / "doc_classify.mtt"));
+    const mDocClassifyListC list = mDocClassifyListC::fromClassificationInfo(
+        metaObjectC(loaded.getNode(), 0).findChild("CLASSIFICATIONINFO"));
+    ASSERT_EQ(list.getInfoCount(), 2);
+    const mDocClassifyInfoC vlt = list.findByName(mzComStringC("vlt"));
+    // The parent-list member counts first for the round connectors.
+    EXPECT_EQ(getDocClassifyIdInfo(vlt, mzComStringC("VLTPIPECONNECTOR_ROUND"), 0).getInstId().toUtf8(),
+              "A0");
+    EXPECT_EQ(getDocClassifyIdInfo(vlt, mzComStringC("VLTPIPECONNECTOR_ROUND"), 1).getInstId().toUtf8(),
+              "A1");
+    EXPECT_FALSE(getDocClassifyIdInfo(vlt, mzComStringC("VLTPIPECONNECTOR_ROUND"), 2).isIdInfo());
+    EXPECT_EQ(findDocClassifyIdInfoByVariable(vlt, mzComStringC("VLTPIPECONNECTOR_ROUND"),
+                                              mzComStringC("VARNAME"), mzComStringC("VLT_3DID"),
+                                              mzComStringC("PNT,A1"))
+                  .getInstId()
+                  .toUtf8(),
+              "A1");
+    EXPECT_EQ(getDocClassifyIdInfo(list.findByName(mzComStringC("din")), mzComStringC("EN"), 0)
+                  .getClassId()
+                  .toUtf8(),
+              "DIN 2527");
+}
+
 TEST_F(FixturesTest, ParamFlange) {
     const std::string file = ReadFile(kParamFlange);
     const metaObjectC loaded = Load(file);

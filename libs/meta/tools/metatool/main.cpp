@@ -7,7 +7,8 @@
 // feature), rename old new, merge-loops, circle (writes "NAME cx cy r" or "NAME none" per sketch),
 // alt-history [name] (the item replaced by its history; without a name, the drafted extrusions).
 // On parametric documents: unitbase u, scale f, transform m0 .. m15, pdoc (writes a report instead
-// of the document).
+// of the document), classify-doc instance, annotation-class n and translations (each writes its
+// text instead of the document).
 // Verbs on auxiliary documents (option pages, names, attachments, shell documents, ini data): see
 // verbs_auxiliary.h.
 // A file that cannot be read or an operation that does not apply gives one line naming the file and
@@ -215,7 +216,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: metatool <show|scale|transform|unitbase|update|filter|merge-centre-lines|png|"
                  "renumber|classify|instantiate|option|merge-pages|name|attachment save|attachment convert|"
-                 "expand-name|ini|pdoc|find|rename|merge-loops|circle|alt-history> in.mtt [args] [-o out]\n");
+                 "expand-name|ini|pdoc|find|rename|merge-loops|circle|alt-history|"
+                 "classify-doc|annotation-class|translations> in.mtt [args] [-o out]\n");
     return 2;
 }
 

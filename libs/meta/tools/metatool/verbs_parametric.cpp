@@ -1,7 +1,9 @@
 #include "libs/meta/tools/metatool/verbs_parametric.h"
 
 #include "libs/TviaMetaApi/metaread/metawalk.h"
+#include "libs/meta/parametric/paramclassify.h"
 #include "libs/meta/parametric/paramdocument.h"
+#include "libs/meta/parametric/runtimeclass.h"
 
 #include <stdexcept>
 
@@ -149,6 +151,43 @@ RunParametric(const std::string& verb, metaTreePtrT root, const std::vector<std:
         for (size_t i = 0; i < 16; ++i)
             m[static_cast<int>(i)] = number(args[i]);
         document.transform(m);
+    } else if (verb == "classify-doc") {
+        // The classification list of a model instance, by name, as text.
+        need(1, "a model instance name");
+        const mzComStringC name = mzComStringC::fromUtf8(args[0].c_str());
+        const int32_t found = document.findEntity(
+            "PMODELIS", [&](metaTreePtrT node) { return metaObjectC(node, 0).getNameValue() == name; });
+        if (found < 0) throw std::runtime_error("no model instance named " + args[0]);
+        return document.getModelInstance(found).getDocClassifyList().toText(1, 1).toUtf8();
+    } else if (verb == "annotation-class") {
+        need(1, "an annotation number");
+        const double n = number(args[0]);
+        const m3dParamAnnotationC annotation = n >= 0 && n < document.getAnnotationCount()
+                                                   ? document.getAnnotation(static_cast<int32_t>(n))
+                                                   : m3dParamAnnotationC();
+        if (!annotation.getNode()) throw std::runtime_error("no annotation " + args[0]);
+        return annotation.createRuntimeClassInstance().toText(1, 1).toUtf8();
+    } else if (verb == "translations") {
+        // Every translated text: collection, entity number, language and text, a line each.
+        need(0, "no arguments");
+        std::string out;
+        metaObjEnumC collections = document.enumChildren();
+        for (bool more = collections.isValid() != 0; more; more = collections.next() != 0) {
+            const metaObjectC collection(collections.current(), 0);
+            int32_t number = 0;
+            metaObjEnumC entities = collection.enumChildren();
+            for (bool e = entities.isValid() != 0; e; e = entities.next() != 0, ++number) {
+                const metaTreePtrT translations = metaObjectC(entities.current(), 0).findChild("PTRANSS");
+                if (!translations) continue;
+                const m3dParamTranslationsC pairs(translations, 0);
+                for (int32_t i = 0; i < pairs.count(); ++i) {
+                    const m3dParamTranslationsC::pairT pair = pairs.element(i);
+                    out += collection.getName().toUtf8() + " " + std::to_string(number) + " " +
+                           pair.key().getValue().toUtf8() + " " + pair.value().getValue().toUtf8() + "\n";
+                }
+            }
+        }
+        return out;
     } else {
         return std::nullopt;
     }

@@ -154,4 +154,82 @@ TEST_F(CopyOnWriteTest, SharedEntitiesNeverChange) {
     EXPECT_EQ(reusedVectors, 9811);
 }
 
+// The same through the holders: model instances that share feature instances, which carry shared
+// annotation instances, are scaled and moved by copy-on-write. No instance that was there changes,
+// and every held instance is the first instance of its feature (annotation) with its location and
+// vector numbers.
+TEST_F(CopyOnWriteTest, HeldInstancesNeverChange) {
+    std::mt19937_64 random(4700);
+    std::string text = GeneratedDocument(random);
+    text.resize(text.size() - 1); // reopen the document
+    text = text.substr(0, text.rfind("PFEATIS{"));
+    text += "PFEATS{PFEAT{NAME{\"a\"} PFEATIREFS{";
+    for (int i = 0; i < 12; i += 2)
+        text += std::to_string(i) + " ";
+    text += "}} PFEAT{NAME{\"b\"} PFEATIREFS{";
+    for (int i = 1; i < 12; i += 2)
+        text += std::to_string(i) + " ";
+    text += "}}} PFEATIS{";
+    for (int i = 0; i < 12; ++i)
+        text += "PFEATI{PFEATUREREF{" + std::to_string(i % 2) + "} PLOCATIONREF{" +
+                std::to_string(random() % kLocations) + "} PFEATUREVECTORREF{" +
+                std::to_string(random() % kVectors) + "} PANNOIREFS{" + std::to_string(random() % 4) + "}} ";
+    text += "} PANNOS{PANNO{PANNOIREFS{0 1 2 3}}} PANNOIS{";
+    for (int i = 0; i < 4; ++i)
+        text += "PANNOI{PANNOREF{0} PLOCATIONREF{" + std::to_string(random() % kLocations) +
+                "} PFEATUREVECTORREF{" + std::to_string(random() % kVectors) + "}} ";
+    text += "} PMODELIS{";
+    for (int i = 0; i < 6; ++i)
+        text += "PMODELI{PFEATIREFS{" + std::to_string(random() % 12) + " " + std::to_string(random() % 12) +
+                "} PANNOIREFS{" + std::to_string(random() % 4) + "}} ";
+    metaTreePtrT node = Doc(text + "}}");
+    const m3dParamDocumentC doc(node, 0);
+    // The members that reads create, made once before anything is compared.
+    for (int32_t i = 0; i < doc.getFeatureVectorCount(); ++i)
+        doc.getFeatureVector(i).getFeatureInstances();
+    for (int32_t i = 0; i < 6; ++i)
+        doc.getModelInstance(i).scale(1.0);
+    std::vector<std::string> features = Texts(doc, "PFEATIS"), annotations = Texts(doc, "PANNOIS");
+    const auto firstEqual = [&](const m3dParamEntityC& owner, const m3dParamPlacedEntityC& held,
+                                const char* list, const char* collection) {
+        int32_t ok = 0;
+        const int32_t location = held.getLocationRef(ok), vector = held.getFeatureVectorRef(ok);
+        for (int32_t k = 0; k < owner.getListCount(list); ++k) {
+            const m3dParamPlacedEntityC other(owner.resolveListElement(list, k, collection), 0);
+            if (other.getLocationRef(ok) == location && other.getFeatureVectorRef(ok) == vector)
+                return other.getNode() == held.getNode();
+        }
+        return false;
+    };
+    for (int step = 0; step < 300; ++step) {
+        m3dParamModelInstanceC holder = doc.getModelInstance(static_cast<int32_t>(random() % 6));
+        if (random() % 2)
+            holder.scale(random() % 3 ? -1.0 : 1.0);
+        else
+            holder.transform(Move(random));
+        const std::vector<std::string> nowFeatures = Texts(doc, "PFEATIS");
+        ASSERT_EQ(std::vector<std::string>(nowFeatures.begin(),
+                                           nowFeatures.begin() + static_cast<long>(features.size())),
+                  features)
+            << "step " << step;
+        const std::vector<std::string> nowAnnotations = Texts(doc, "PANNOIS");
+        ASSERT_EQ(std::vector<std::string>(nowAnnotations.begin(),
+                                           nowAnnotations.begin() + static_cast<long>(annotations.size())),
+                  annotations)
+            << "step " << step;
+        for (int32_t i = 0; i < holder.getFeatureInstanceCount(); ++i) {
+            const m3dParamFeatureInstanceC held = holder.getFeatureInstance(i);
+            ASSERT_TRUE(firstEqual(held.getFeature(), held, "PFEATIREFS", "PFEATIS")) << "step " << step;
+        }
+        for (int32_t i = 0; i < holder.getAnnotationInstanceCount(); ++i) {
+            const m3dParamAnnotationInstanceC held = holder.getAnnotationInstance(i);
+            ASSERT_TRUE(firstEqual(held.getAnnotation(), held, "PANNOIREFS", "PANNOIS")) << "step " << step;
+        }
+        // New instances become part of what must not change.
+        features = nowFeatures, annotations = nowAnnotations;
+    }
+    // The moves form a finite group: the instances stop growing.
+    EXPECT_LT(doc.getFeatureInstanceCount(), 600);
+}
+
 } // namespace
