@@ -20,7 +20,9 @@ namespace {
 using platform::com::detail::ClassesDefaultValue;
 using platform::com::detail::GuidText;
 
-std::string ClassKey(REFCLSID clsid) { return "CLSID\\" + GuidText(clsid); }
+std::string ClassKey(REFCLSID clsid) {
+    return "CLSID\\" + GuidText(clsid);
+}
 
 bool KeyExists(const std::string& path) {
     HKEY key = nullptr;
@@ -48,7 +50,8 @@ struct VerbTraits {
     static OLEVERB Copy(const OLEVERB& v) {
         OLEVERB c = v;
         size_t n = 0;
-        while (v.lpszVerbName[n]) ++n;
+        while (v.lpszVerbName[n])
+            ++n;
         c.lpszVerbName = static_cast<LPOLESTR>(CoTaskMemAlloc((n + 1) * sizeof(OLECHAR)));
         if (!c.lpszVerbName) throw std::bad_alloc();
         std::memcpy(c.lpszVerbName, v.lpszVerbName, (n + 1) * sizeof(OLECHAR));
@@ -67,9 +70,10 @@ HRESULT OleRegGetUserType(REFCLSID clsid, DWORD dwFormOfType, LPOLESTR* pszUserT
         const std::string key = ClassKey(clsid);
         if (!KeyExists(key)) return REGDB_E_CLASSNOTREG;
         std::string name;
-        const bool found = (dwFormOfType != USERCLASSTYPE_FULL &&
-                            ClassesDefaultValue(key + "\\AuxUserType\\" + std::to_string(dwFormOfType), &name)) ||
-                           ClassesDefaultValue(key, &name);
+        const bool found =
+            (dwFormOfType != USERCLASSTYPE_FULL &&
+             ClassesDefaultValue(key + "\\AuxUserType\\" + std::to_string(dwFormOfType), &name)) ||
+            ClassesDefaultValue(key, &name);
         if (!found || name.empty()) return REGDB_E_READREGDB;
         *pszUserType = TaskText(name);
         return S_OK;
@@ -84,7 +88,8 @@ HRESULT OleRegGetMiscStatus(REFCLSID clsid, DWORD dwAspect, DWORD* pdwStatus) {
         if (!KeyExists(key)) return REGDB_E_CLASSNOTREG;
         std::string text;
         DWORD value = 0;
-        if ((ClassesDefaultValue(key + "\\MiscStatus\\" + std::to_string(dwAspect), &text) && Number(text, &value)) ||
+        if ((ClassesDefaultValue(key + "\\MiscStatus\\" + std::to_string(dwAspect), &text) &&
+             Number(text, &value)) ||
             (ClassesDefaultValue(key + "\\MiscStatus", &text) && Number(text, &value)))
             *pdwStatus = value;
         return S_OK;
@@ -116,7 +121,7 @@ HRESULT OleRegEnumVerbs(REFCLSID clsid, LPENUMOLEVERB* ppenum) {
                 // The name may hold commas; the last two fields are the numbers.
                 const size_t second = text.rfind(',');
                 const size_t first = second == std::string::npos || second == 0 ? std::string::npos
-                                                                                 : text.rfind(',', second - 1);
+                                                                                : text.rfind(',', second - 1);
                 if (first == std::string::npos ||
                     !Number(std::string_view(text).substr(first + 1, second - first - 1), &verb.fuFlags) ||
                     !Number(std::string_view(text).substr(second + 1), &verb.grfAttribs))
@@ -126,16 +131,19 @@ HRESULT OleRegEnumVerbs(REFCLSID clsid, LPENUMOLEVERB* ppenum) {
             }
         } catch (...) {
             RegCloseKey(verbs);
-            for (OLEVERB& v : items) CoTaskMemFree(v.lpszVerbName);
+            for (OLEVERB& v : items)
+                CoTaskMemFree(v.lpszVerbName);
             throw;
         }
         RegCloseKey(verbs);
         if (items.empty()) return OLEOBJ_E_NOVERBS;
-        std::sort(items.begin(), items.end(), [](const OLEVERB& a, const OLEVERB& b) { return a.lVerb < b.lVerb; });
+        std::sort(items.begin(), items.end(),
+                  [](const OLEVERB& a, const OLEVERB& b) { return a.lVerb < b.lVerb; });
         try {
             *ppenum = new VerbEnum(std::move(items));
         } catch (...) {
-            for (OLEVERB& v : items) CoTaskMemFree(v.lpszVerbName);
+            for (OLEVERB& v : items)
+                CoTaskMemFree(v.lpszVerbName);
             throw;
         }
         return S_OK;

@@ -14,13 +14,15 @@ constexpr CLSID kUnknown{0x0A11CE01, 0x1111, 0x2222, {0x33, 0x33, 0x44, 0x44, 0x
 const std::string kKey = "CLSID\\{0A11CE00-1111-2222-3333-444455556666}";
 
 void Set(const std::string& key, const std::string& value) {
-    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, value.c_str(), static_cast<DWORD>(value.size())),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, value.c_str(), static_cast<DWORD>(value.size())),
+        ERROR_SUCCESS);
 }
 
 std::string Take(LPOLESTR text) {
     std::string out;
-    for (LPOLESTR c = text; c && *c; ++c) out += static_cast<char>(*c);
+    for (LPOLESTR c = text; c && *c; ++c)
+        out += static_cast<char>(*c);
     CoTaskMemFree(text);
     return out;
 }
