@@ -4,6 +4,7 @@
 #include "platform/com/objbase.h"
 #include "platform/com/object.h"
 #include "platform/com/storage_internal.h"
+#include "platform/com/stream_internal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -154,24 +155,11 @@ public:
     }
 
     HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override {
-        LONGLONG base;
-        switch (origin) {
-        case STREAM_SEEK_SET:
-            base = 0;
-            break;
-        case STREAM_SEEK_CUR:
-            base = static_cast<LONGLONG>(position_);
-            break;
-        case STREAM_SEEK_END:
-            base = static_cast<LONGLONG>(node_->bytes.size());
-            break;
-        default:
-            return STG_E_INVALIDFUNCTION;
-        }
-        if ((move.QuadPart < 0 && base + move.QuadPart < 0) ||
-            (move.QuadPart > 0 && move.QuadPart > static_cast<LONGLONG>(kMaxSize) - base))
-            return STG_E_INVALIDFUNCTION;
-        position_ = static_cast<ULONGLONG>(base + move.QuadPart);
+        ULONGLONG target = 0;
+        const HRESULT hr = platform::com::detail::SeekTarget(move, origin, position_, node_->bytes.size(),
+                                                             kMaxSize, &target);
+        if (FAILED(hr)) return hr;
+        position_ = target;
         if (newPosition) newPosition->QuadPart = position_;
         return S_OK;
     }
