@@ -7,8 +7,8 @@ namespace platform::com::detail {
 
 // The position a Seek asks for, from the current position and size; STG_E_INVALIDFUNCTION for an
 // unknown origin or a target before the start or past `limit`.
-inline HRESULT SeekTarget(LARGE_INTEGER move, DWORD origin, ULONGLONG position, ULONGLONG size, ULONGLONG limit,
-                          ULONGLONG* target) {
+inline HRESULT SeekTarget(LARGE_INTEGER move, DWORD origin, ULONGLONG position, ULONGLONG size,
+                          ULONGLONG limit, ULONGLONG* target) {
     LONGLONG base;
     switch (origin) {
     case STREAM_SEEK_SET:
