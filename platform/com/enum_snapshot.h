@@ -43,10 +43,16 @@ public:
         *out = nullptr;
         return GuardEntry([&] {
             std::vector<Item> copy;
-            copy.reserve(items_.size());
-            for (const Item& item : items_)
-                copy.push_back(Traits::Copy(item));
-            *out = new SnapshotEnum(std::move(copy), at_);
+            try {
+                copy.reserve(items_.size());
+                for (const Item& item : items_)
+                    copy.push_back(Traits::Copy(item));
+                *out = new SnapshotEnum(copy, at_);
+            } catch (...) {
+                for (Item& item : copy)
+                    Traits::Free(item); // the copies made before memory ran out
+                throw;
+            }
             return S_OK;
         });
     }
