@@ -97,8 +97,8 @@ bool ReadLinkInfo(ByteCursor& in, bool use, LinkData& link) {
     }
     if (infoFlags & kCommonNetworkRelativeLinkAndPathSuffix) {
         uint32_t networkSize = 0;
-        if (networkOffset < headerSize || !block.U32At(networkOffset, &networkSize) ||
-            networkSize < 0x14 || !block.Fits(networkOffset, networkSize))
+        if (networkOffset < headerSize || !block.U32At(networkOffset, &networkSize) || networkSize < 0x14 ||
+            !block.Fits(networkOffset, networkSize))
             return false;
     }
     // The suffix is present in either form (empty for a plain local path).

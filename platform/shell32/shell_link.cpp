@@ -188,8 +188,8 @@ ShellLinkFactory g_factory;
 // Registered once for the process when this file is linked.
 [[maybe_unused]] const bool g_registered = [] {
     DWORD cookie = 0;
-    return SUCCEEDED(
-        CoRegisterClassObject(CLSID_ShellLink, &g_factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie));
+    return SUCCEEDED(CoRegisterClassObject(CLSID_ShellLink, &g_factory, CLSCTX_INPROC_SERVER,
+                                           REGCLS_MULTIPLEUSE, &cookie));
 }();
 
 } // namespace

@@ -25,8 +25,9 @@ std::optional<LinkData> Parse(const std::string& bytes) {
 // Header, ID list, local LinkInfo and all five Unicode strings.
 std::string FullLink() {
     return LinkHeader(0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x80) + LinkIdList() +
-           LinkInfo(1, "D:\\dir", "target.ini") + LinkString("Profile", true) + LinkString(".\\target.ini", true) +
-           LinkString("D:\\dir", true) + LinkString("-x 1", true) + LinkString("D:\\icon.ico", true);
+           LinkInfo(1, "D:\\dir", "target.ini") + LinkString("Profile", true) +
+           LinkString(".\\target.ini", true) + LinkString("D:\\dir", true) + LinkString("-x 1", true) +
+           LinkString("D:\\icon.ico", true);
 }
 
 TEST(ShellLinkFormat, ReadsEveryPartOfAWellFormedLink) {
@@ -52,11 +53,14 @@ TEST(ShellLinkFormat, TargetForms) {
         bool network;
     };
     const Case cases[] = {
-        {"local base ending in a separator", LinkHeader(0x2) + LinkInfo(1, "C:\\", "x.txt"), "C:\\x.txt", false},
-        {"local base without suffix", LinkHeader(0x2) + LinkInfo(1, "C:\\a\\b.txt", ""), "C:\\a\\b.txt", false},
+        {"local base ending in a separator", LinkHeader(0x2) + LinkInfo(1, "C:\\", "x.txt"), "C:\\x.txt",
+         false},
+        {"local base without suffix", LinkHeader(0x2) + LinkInfo(1, "C:\\a\\b.txt", ""), "C:\\a\\b.txt",
+         false},
         {"share only", LinkHeader(0x2) + LinkInfo(2, "", "x.txt"), "", true},
         {"local base that is a UNC path", LinkHeader(0x2) + LinkInfo(1, "\\\\srv\\share", "x.txt"), "", true},
-        {"LinkInfo ignored by ForceNoLinkInfo", LinkHeader(0x2 | 0x100) + LinkInfo(1, "C:\\", "x.txt"), "", false},
+        {"LinkInfo ignored by ForceNoLinkInfo", LinkHeader(0x2 | 0x100) + LinkInfo(1, "C:\\", "x.txt"), "",
+         false},
         {"ANSI relative path only", LinkHeader(0x8) + LinkString("..\\t.ini", false), "", false},
         {"header alone", LinkHeader(0), "", false},
     };
@@ -70,7 +74,9 @@ TEST(ShellLinkFormat, TargetForms) {
 }
 
 TEST(ShellLinkFormat, RefusesBytesThatDoNotHoldTogether) {
-    auto patched = [](std::string bytes, size_t at, std::string with) { return bytes.replace(at, with.size(), with); };
+    auto patched = [](std::string bytes, size_t at, std::string with) {
+        return bytes.replace(at, with.size(), with);
+    };
     const std::string info = LinkHeader(0x2) + LinkInfo(1, "C:\\", "x.txt");
     struct Case {
         const char* what;
@@ -92,7 +98,8 @@ TEST(ShellLinkFormat, RefusesBytesThatDoNotHoldTogether) {
         {"volume size past the LinkInfo", patched(info, 76 + 0x1C, "\xF0")},
         {"local path offset past the LinkInfo", patched(info, 92, "\xF0")},
         {"suffix without its NUL", info.substr(0, info.size() - 1) + "?"},
-        {"share record past the LinkInfo", patched(LinkHeader(0x2) + LinkInfo(2, "", "x"), 76 + 0x1C, "\xF0")},
+        {"share record past the LinkInfo",
+         patched(LinkHeader(0x2) + LinkInfo(2, "", "x"), 76 + 0x1C, "\xF0")},
         {"string longer than the file", LinkHeader(0x4 | 0x80) + LinkString("abc", true).substr(0, 5)},
     };
     for (const auto& c : cases) {
@@ -150,14 +157,14 @@ TEST_F(ShellLinkObject, ResolvesToLocalTargets) {
         {"existing LinkInfo target", LinkHeader(0x2) + LinkInfo(1, "D:\\dir", "target.ini"), S_OK,
          "D:\\dir\\target.ini"},
         {"missing target, relative path beside the link",
-         LinkHeader(0x2 | 0x8) + LinkInfo(1, "D:\\gone", "target.ini") + LinkString(".\\near.ini", false), S_OK,
-         "D:\\links\\near.ini"},
+         LinkHeader(0x2 | 0x8) + LinkInfo(1, "D:\\gone", "target.ini") + LinkString(".\\near.ini", false),
+         S_OK, "D:\\links\\near.ini"},
         {"relative path only", LinkHeader(0x8 | 0x80) + LinkString("..\\dir\\target.ini", true), S_OK,
          "D:\\dir\\target.ini"},
         {"missing target keeps the path it read", LinkHeader(0x2) + LinkInfo(1, "D:\\gone", "t.ini"), S_FALSE,
          "D:\\gone\\t.ini"},
-        {"network target refused", LinkHeader(0x2 | 0x8) + LinkInfo(2, "", "near.ini") + LinkString("near.ini", false),
-         E_FAIL, ""},
+        {"network target refused",
+         LinkHeader(0x2 | 0x8) + LinkInfo(2, "", "near.ini") + LinkString("near.ini", false), E_FAIL, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
