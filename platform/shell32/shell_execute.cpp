@@ -9,7 +9,7 @@
 namespace {
 
 bool IsProgram(const std::string& hostPath) {
-    struct stat info{};
+    struct stat info {};
     return !hostPath.empty() && stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            access(hostPath.c_str(), X_OK) == 0;
 }
@@ -20,7 +20,8 @@ HINSTANCE Answer(INT_PTR code) {
 
 } // namespace
 
-HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCmd) {
+HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                        INT showCmd) {
     namespace w = platform::win32;
     if (!file || !*file) return Answer(SE_ERR_FNF);
     w::Launch launch;

@@ -59,7 +59,8 @@ bool LaunchesRun() {
     return g_run;
 }
 
-bool RecordAndLaunch(const Launch& launch, const std::vector<std::string>& argv, const std::string& hostDirectory) {
+bool RecordAndLaunch(const Launch& launch, const std::vector<std::string>& argv,
+                     const std::string& hostDirectory) {
     bool run = false;
     {
         std::lock_guard lock(g_mutex);
@@ -109,8 +110,8 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
 
 } // namespace platform::win32
 
-BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
-                    DWORD, LPVOID, LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
+BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
+                    BOOL, DWORD, LPVOID, LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
                     LPPROCESS_INFORMATION processInformation) {
     namespace w = platform::win32;
     if (!processInformation || (!applicationName && !commandLine)) {
@@ -123,7 +124,7 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
     launch.parameters = commandLine ? commandLine : "";
     launch.directory = currentDirectory ? currentDirectory : "";
     launch.show = startupInfo && (startupInfo->dwFlags & STARTF_USESHOWWINDOW) ? startupInfo->wShowWindow
-                                                                              : w::kShowDefault;
+                                                                               : w::kShowDefault;
     std::vector<std::string> argv = w::SplitCommandLine(launch.parameters);
     if (applicationName) {
         if (argv.empty()) argv.push_back(launch.file);
@@ -134,7 +135,8 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
         return FALSE;
     }
     argv.front() = w::ToHostPath(argv.front());
-    const std::string hostDirectory = launch.directory.empty() ? std::string() : w::ToHostPath(launch.directory);
+    const std::string hostDirectory =
+        launch.directory.empty() ? std::string() : w::ToHostPath(launch.directory);
     if (!w::RecordAndLaunch(launch, argv, hostDirectory)) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;

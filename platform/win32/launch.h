@@ -70,7 +70,8 @@ bool LaunchesRun();
 
 // Records a launch; when launches run, starts argv[0] with the rest as its arguments in the
 // folder (host paths). False when the program could not be started.
-bool RecordAndLaunch(const Launch& launch, const std::vector<std::string>& argv, const std::string& hostDirectory);
+bool RecordAndLaunch(const Launch& launch, const std::vector<std::string>& argv,
+                     const std::string& hostDirectory);
 
 // Splits a command line by the Windows rules: blanks separate arguments; a double quote toggles
 // quoting; 2n backslashes before a quote give n backslashes, 2n+1 give n and a literal quote.

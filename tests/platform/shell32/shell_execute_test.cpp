@@ -37,7 +37,8 @@ TEST(ShellExecute, RecordsFileParametersFolderAndShowModeAndRunsNothing) {
     size_t recorded = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const auto answer = reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, c.verb, c.file, c.parameters, c.directory, c.show));
+        const auto answer = reinterpret_cast<INT_PTR>(
+            ShellExecuteA(nullptr, c.verb, c.file, c.parameters, c.directory, c.show));
         EXPECT_EQ(answer, c.answer);
         if (answer <= 32) continue;
         const auto& launches = platform::win32::Launches();

@@ -46,15 +46,17 @@ TEST(CreateProcess, IsRecordedAndNothingRuns) {
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = 3;
     PROCESS_INFORMATION info{};
-    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, "C:\\work", &startup, &info));
+    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, "C:\\work",
+                               &startup, &info));
     EXPECT_TRUE(CloseHandle(info.hProcess));
     EXPECT_TRUE(CloseHandle(info.hThread));
     startup.dwFlags = 0;
-    ASSERT_TRUE(CreateProcessA(script.string().c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &info));
+    ASSERT_TRUE(CreateProcessA(script.string().c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &info));
     CloseHandle(info.hProcess);
     CloseHandle(info.hThread);
-    EXPECT_FALSE(CreateProcessA(nullptr, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+    EXPECT_FALSE(
+        CreateProcessA(nullptr, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
 
     ASSERT_EQ(Launches().size(), 2u);
     EXPECT_EQ(Launches()[0].api, "CreateProcessA");
