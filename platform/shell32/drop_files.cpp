@@ -54,7 +54,8 @@ std::vector<std::string> NamesOf(HDROP drop) {
 void DragAcceptFiles(HWND hwnd, BOOL accept) {
     const LONG style = GetWindowLongA(hwnd, GWL_EXSTYLE);
     SetWindowLongA(hwnd, GWL_EXSTYLE,
-                   accept ? (style | static_cast<LONG>(WS_EX_ACCEPTFILES)) : (style & ~static_cast<LONG>(WS_EX_ACCEPTFILES)));
+                   accept ? (style | static_cast<LONG>(WS_EX_ACCEPTFILES))
+                          : (style & ~static_cast<LONG>(WS_EX_ACCEPTFILES)));
 }
 
 UINT DragQueryFileA(HDROP drop, UINT file, LPSTR buffer, UINT cch) {

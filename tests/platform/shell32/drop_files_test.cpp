@@ -42,10 +42,10 @@ protected:
         wc.lpfnWndProc = DropProc;
         wc.lpszClassName = "DropTarget";
         RegisterClassA(&wc);
-        parent_ = CreateWindowExA(0, "DropTarget", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200,
-                                  nullptr, nullptr, nullptr, nullptr);
-        child_ = CreateWindowExA(0, "DropTarget", "edit", WS_CHILD | WS_VISIBLE, 20, 20, 100, 30, parent_, nullptr,
-                                 nullptr, nullptr);
+        parent_ = CreateWindowExA(0, "DropTarget", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300,
+                                  200, nullptr, nullptr, nullptr, nullptr);
+        child_ = CreateWindowExA(0, "DropTarget", "edit", WS_CHILD | WS_VISIBLE, 20, 20, 100, 30, parent_,
+                                 nullptr, nullptr, nullptr);
         ASSERT_TRUE(parent_ && child_);
     }
     void TearDown() override { DestroyWindow(parent_); }
@@ -85,7 +85,8 @@ TEST(DragQueryFile, CutsNamesAndReadsOnlyWhatTheBlockHolds) {
         auto* bytes = static_cast<uint8_t*>(GlobalLock(memory));
         DROPFILES header{offset, {0, 0}, FALSE, wide};
         std::memcpy(bytes, &header, std::min(sizeof header, total));
-        if (total > sizeof header) std::memcpy(bytes + sizeof header, names.data(), std::min(names.size(), total - sizeof header));
+        if (total > sizeof header)
+            std::memcpy(bytes + sizeof header, names.data(), std::min(names.size(), total - sizeof header));
         GlobalUnlock(memory);
         return reinterpret_cast<HDROP>(memory);
     };
