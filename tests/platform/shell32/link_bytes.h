@@ -32,9 +32,11 @@ inline std::string LinkHeader(uint32_t flags, uint32_t attributes = 0x20, uint32
     return out;
 }
 
-// A LinkInfo with a local volume and base path (flags 1), a share (flags 2) or both.
-inline std::string LinkInfo(uint32_t infoFlags, const std::string& localBase, const std::string& suffix) {
-    const uint32_t headerSize = 0x1C;
+// A LinkInfo with a local volume and base path (flags 1), a share (flags 2) or both; with wide
+// texts, the longer header and UTF-16 copies of the base path and suffix (ASCII only) as given.
+inline std::string LinkInfo(uint32_t infoFlags, const std::string& localBase, const std::string& suffix,
+                            const std::string* wideBase = nullptr, const std::string* wideSuffix = nullptr) {
+    const uint32_t headerSize = wideBase ? 0x24 : 0x1C;
     std::string volume;
     Put32(volume, 0x11); // VolumeIDSize
     Put32(volume, 3);    // fixed drive
@@ -63,6 +65,16 @@ inline std::string LinkInfo(uint32_t infoFlags, const std::string& localBase, co
     }
     const uint32_t suffixOffset = headerSize + static_cast<uint32_t>(body.size());
     body += suffix + '\0';
+    auto wide = [&](const std::string& text) {
+        const uint32_t at = headerSize + static_cast<uint32_t>(body.size());
+        for (char c : text + '\0') {
+            body += c;
+            body += '\0';
+        }
+        return at;
+    };
+    const uint32_t wideBaseOffset = wideBase ? wide(*wideBase) : 0;
+    const uint32_t wideSuffixOffset = wideSuffix ? wide(*wideSuffix) : 0;
 
     std::string out;
     Put32(out, headerSize + static_cast<uint32_t>(body.size()));
@@ -72,6 +84,10 @@ inline std::string LinkInfo(uint32_t infoFlags, const std::string& localBase, co
     Put32(out, localOffset);
     Put32(out, networkOffset);
     Put32(out, suffixOffset);
+    if (wideBase) {
+        Put32(out, wideBaseOffset);
+        Put32(out, wideSuffixOffset);
+    }
     return out + body;
 }
 

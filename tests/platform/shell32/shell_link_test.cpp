@@ -45,6 +45,9 @@ TEST(ShellLinkFormat, ReadsEveryPartOfAWellFormedLink) {
     EXPECT_EQ(link->hotKey, 0x0641);
 }
 
+const std::string kWideBase = "C:\\wide";
+const std::string kWideSuffix = "w.txt";
+
 TEST(ShellLinkFormat, TargetForms) {
     struct Case {
         const char* what;
@@ -63,6 +66,9 @@ TEST(ShellLinkFormat, TargetForms) {
          false},
         {"ANSI relative path only", LinkHeader(0x8) + LinkString("..\\t.ini", false), "", false},
         {"header alone", LinkHeader(0), "", false},
+        {"UTF-16 texts of the longer LinkInfo win",
+         LinkHeader(0x2) + LinkInfo(1, "C:\\ansi", "a.txt", &kWideBase, &kWideSuffix), "C:\\wide\\w.txt",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,6 +106,8 @@ TEST(ShellLinkFormat, RefusesBytesThatDoNotHoldTogether) {
         {"suffix without its NUL", info.substr(0, info.size() - 1) + "?"},
         {"share record past the LinkInfo",
          patched(LinkHeader(0x2) + LinkInfo(2, "", "x"), 76 + 0x1C, "\xF0")},
+        {"UTF-16 base path past the LinkInfo",
+         patched(LinkHeader(0x2) + LinkInfo(1, "C:\\", "x", &kWideBase, &kWideSuffix), 76 + 28, "\xF0")},
         {"string longer than the file", LinkHeader(0x4 | 0x80) + LinkString("abc", true).substr(0, 5)},
     };
     for (const auto& c : cases) {
