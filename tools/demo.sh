@@ -16,3 +16,8 @@ echo "WQ5ConvertObject $out/house.dae /S:30"
 echo "wrote $out/house.z3q ($(wc -c < "$out/house.z3q") bytes)"
 echo
 "$dir/formats/p3d/tools/p3ddump/p3ddump" "$out/house.z3q"
+
+# The converted house rendered into a picture.
+echo
+echo "wq5render $out/house.z3q $out/house.png"
+"$dir/engine/wrappers/tools/wq5render/wq5render" "$out/house.z3q" "$out/house.png" --size 1024x768 --supersample 2

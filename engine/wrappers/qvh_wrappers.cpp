@@ -50,7 +50,7 @@ qvhViewWrapper::qvhViewWrapper() {
 
 qvhViewWrapper::qvhViewWrapper(const ViewDesc& desc) {
     View_* created = nullptr;
-    if (SUCCEEDED(CloneView(&desc, &created)) && created) Adopt(created);
+    if (SUCCEEDED(::CloneView(&desc, &created)) && created) Adopt(created);
 }
 
 qvhLightWrapper::qvhLightWrapper(const LightDesc& desc) {

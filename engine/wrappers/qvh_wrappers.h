@@ -7,8 +7,12 @@
 #include "engine/scene/light.h"
 #include "engine/scene/material.h"
 #include "engine/scene/material_entries.h"
+#include "engine/scene/qorn_vector.h"
 #include "engine/scene/texture.h"
 #include "engine/scene/view.h"
+#include "engine/wrappers/wrapper_helpers.h"
+
+class Object_;
 
 namespace qornvis {
 
@@ -105,6 +109,41 @@ public:
     qvhViewWrapper();
     // CloneView of the description; empty on failure.
     explicit qvhViewWrapper(const ViewDesc& desc);
+    // Empty, for members and out-parameters.
+    static qvhViewWrapper Empty() { return qvhViewWrapper(EmptyTag{}); }
+
+    // Each operation answers false when no view is held. Descriptions are sanitised on the way in
+    // and out.
+    bool GetDesc(ViewDesc* desc) const;
+    bool SetDesc(const ViewDesc& desc);
+    // The out wrapper holds a new view of this description, or nothing when it cannot be read.
+    bool CloneView(qvhViewWrapper* out) const;
+    // Up becomes (0, 0, 1) and near and far are clamped for the eye-target distance.
+    bool SetDescWithDefaultUp(const ViewDesc& desc);
+    // Frames the first box seen along direction (or the current viewing direction when null),
+    // near and far from the second.
+    bool FitToBox(const Box3& framing, const Box3& nearFar, const D3DXVECTOR3* direction);
+    // Frames the points, centres their projection (at most four corrections) and zooms so that
+    // they fill the view with a margin; false for an empty list.
+    bool FitToPoints(const IqornVector<D3DXVECTOR3>& points, const D3DXVECTOR3* direction);
+    // FitToPoints over the world-space vertices of the objects; false for none.
+    bool FitToObjects(UINT count, Object_* const* objects, const D3DXVECTOR3* direction);
+    // Moves the eye towards (factor below 1) or away from the target; refused too close or too far.
+    bool Zoom(const Box3& box, float factor);
+    // Brings the extents to the back buffer's aspect: 0 keeps the width, 1 the height, 2 grows and
+    // 3 shrinks the other side.
+    bool AdaptToBackBuffer(const BackBuffer_* backBuffer, int mode);
+    bool SetHeightExtent(float height);
+    bool SetWidthExtent(float width);
+    bool SetExtents(float width, float height);
+    bool SetAspect(float aspect, bool grow);
+    // x * H / W and x * W / H of the back buffer's viewport.
+    bool ScaleByViewportAspect(const BackBuffer_* backBuffer, float x, float* out) const;
+    bool WidthFromHeight(const BackBuffer_* backBuffer, float x, float* out) const;
+
+private:
+    struct EmptyTag {};
+    explicit qvhViewWrapper(EmptyTag) {}
 };
 
 class qvhLightWrapper : public qvhClassTemplate<Light_, &QVLightAddRef, &QVReleaseLight> {

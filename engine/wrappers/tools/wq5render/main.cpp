@@ -1,0 +1,266 @@
+// wq5render: renders a model file or an object file, recognised by its content, into a PNG.
+#include "converter/drivers/object_file_format.h"
+#include "engine/render/all_globals.h"
+#include "engine/render/model_entries.h"
+#include "engine/scene/loader_api.h"
+#include "engine/scene/texture.h"
+#include "engine/wrappers/scene_to_bitmap.h"
+#include "engine/wrappers/view_fitting.h"
+#include "formats/importers/model_loader.h"
+#include "formats/p3d/codec/p3d_decoder.h"
+#include "platform/com/objbase.h"
+#include "platform/d3d9/gl/opengl.h"
+#include "platform/win32/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace qornvis;
+
+constexpr char kUsage[] =
+    "usage: wq5render <input> <output.png> [options]\n"
+    "  --size WxH           picture size in pixels (default 1024x768, at most 16384 each)\n"
+    "  --view X,Y,Z         viewing direction, from the eye towards the model (default -1,-2,1 reversed)\n"
+    "  --mode shaded|white|outline   render mode (default shaded)\n"
+    "  --supersample N      render N times larger and scale down (1 to 4, default 1)\n"
+    "The input is any model file the loaders know (COLLADA, DirectX, 3D Studio, ...) or an object\n"
+    "file, recognised by content. Exit codes: 0 written, 1 usage, 2 input unreadable, 3 rendering\n"
+    "failed, 4 output not written.\n";
+
+struct Options {
+    const char* input = nullptr;
+    const char* output = nullptr;
+    int width = 1024, height = 768;
+    bool hasDirection = false;
+    D3DXVECTOR3 direction{0, 0, 0};
+    uint32_t mode = 0;
+    int supersample = 1;
+};
+
+int Usage(const char* message) {
+    if (message) std::fprintf(stderr, "wq5render: %s\n", message);
+    std::fputs(kUsage, stderr);
+    return 1;
+}
+
+bool ParseOptions(int argc, char** argv, Options* o, std::string* error) {
+    std::vector<const char*> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                *error = arg + " needs a value";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (arg == "--size") {
+            const char* v = value();
+            if (!v) return false;
+            char tail = 0;
+            if (std::sscanf(v, "%dx%d%c", &o->width, &o->height, &tail) != 2 || o->width < 1 ||
+                o->height < 1 || o->width > 16384 || o->height > 16384) {
+                *error = std::string("bad size '") + v + "'";
+                return false;
+            }
+        } else if (arg == "--view") {
+            const char* v = value();
+            if (!v) return false;
+            char tail = 0;
+            D3DXVECTOR3& d = o->direction;
+            if (std::sscanf(v, "%f,%f,%f%c", &d.x, &d.y, &d.z, &tail) != 3 || D3DXVec3Length(&d) == 0 ||
+                !std::isfinite(D3DXVec3Length(&d))) {
+                *error = std::string("bad view direction '") + v + "'";
+                return false;
+            }
+            o->hasDirection = true;
+        } else if (arg == "--mode") {
+            const char* v = value();
+            if (!v) return false;
+            if (!std::strcmp(v, "shaded"))
+                o->mode = 0;
+            else if (!std::strcmp(v, "white"))
+                o->mode = kRenderModeWhiteUnlit;
+            else if (!std::strcmp(v, "outline"))
+                o->mode = kRenderModeOutlineFirst;
+            else {
+                *error = std::string("unknown mode '") + v + "'";
+                return false;
+            }
+        } else if (arg == "--supersample") {
+            const char* v = value();
+            if (!v) return false;
+            char* end = nullptr;
+            const long n = std::strtol(v, &end, 10);
+            if (!*v || *end || n < 1 || n > 4) {
+                *error = std::string("bad supersampling factor '") + v + "'";
+                return false;
+            }
+            o->supersample = int(n);
+        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+            *error = "unknown option " + arg;
+            return false;
+        } else {
+            positional.push_back(argv[i]);
+        }
+    }
+    if (positional.size() != 2) {
+        *error = "an input and an output file are needed";
+        return false;
+    }
+    o->input = positional[0];
+    o->output = positional[1];
+    return true;
+}
+
+// The model loader of the tool: it delivers the bytes of the one input file, under its name.
+struct InputFile {
+    std::string name;
+    std::vector<BYTE> bytes;
+};
+InputFile g_input;
+
+int ReadInput(const LoaderRequest* request, BYTE** data, DWORD* size, char** reported, DWORD*) {
+    if (!request->name || g_input.name != request->name) return kLoaderNotMine;
+    *data = new BYTE[g_input.bytes.size() + 1];
+    if (!g_input.bytes.empty()) std::memcpy(*data, g_input.bytes.data(), g_input.bytes.size());
+    *size = DWORD(g_input.bytes.size());
+    *reported = new char[g_input.name.size() + 1];
+    std::memcpy(*reported, g_input.name.c_str(), g_input.name.size() + 1);
+    return kLoaderLoaded;
+}
+
+void FreeInput(void*, BYTE* data, char* reported, DWORD, LoadedPart_*) {
+    delete[] data;
+    delete[] reported;
+}
+
+// Files up to 2 GiB: the loader table counts bytes in 32 bits.
+bool ReadInputFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    if (length < 0 || length > 0x7FFFFFFF) return false;
+    in.seekg(0);
+    g_input.name = path;
+    g_input.bytes.resize(size_t(length));
+    return length == 0 || bool(in.read(reinterpret_cast<char*>(g_input.bytes.data()), length));
+}
+
+// Object files first, then every model format by content.
+bool LoadObjects(const char* path, ObjectWrapperVector* objects) {
+    qornVector<Object_*> decoded;
+    if (SUCCEEDED(P3DDecode(path, kObjectFileFormats, &decoded, nullptr))) {
+        for (Object_* object : decoded.items())
+            if (object) objects->push_back(qvhObjectWrapper(object));
+        ReleaseObjectList(&decoded);
+        if (!objects->empty()) return true;
+    }
+    ReleaseObjectList(&decoded);
+    if (!ReadInputFile(path)) return false;
+    LoaderCallbacks callbacks{ReadInput, FreeInput, nullptr, nullptr, nullptr, nullptr, nullptr};
+    Loader_* loader = nullptr;
+    if (FAILED(CreateLoader(kLoaderKindModel, &callbacks, TRUE, &loader))) return false;
+    Model_* model = nullptr;
+    const HRESULT loaded = LoadModelWithOptions(path, 0, 1, &model);
+    DestroyLoader(&loader);
+    if (FAILED(loaded) || !model) return false;
+    qvhObjectWrapper object(model, nullptr);
+    QVReleaseModel(&model);
+    if (!object.IsValid()) return false;
+    objects->push_back(object);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!ParseOptions(argc, argv, &options, &error)) return Usage(error.c_str());
+
+    std::string reason;
+    if (!platform::d3d9::gl::OpenGlAvailable(&reason)) {
+        std::fprintf(stderr, "wq5render: no OpenGL to render with: %s\n", reason.c_str());
+        return 3;
+    }
+    platform::d3d9::gl::UseOpenGlBackend();
+    CoInitialize(nullptr); // the COLLADA reader's XML parser
+    EngineStartParams params{};
+    params.createTinyBackBuffers = 1;
+    if (FAILED(InitEngine(&params))) {
+        std::fprintf(stderr, "wq5render: the engine did not start\n");
+        return 3;
+    }
+    InstallModelImporters();
+    int code = 0;
+    {
+        ObjectWrapperVector objects;
+        if (!LoadObjects(options.input, &objects)) {
+            std::fprintf(stderr, "wq5render: %s: not a model or object file that can be read\n",
+                         options.input);
+            code = 2;
+        } else {
+            std::vector<Object_*> pointers;
+            for (const qvhObjectWrapper& o : objects)
+                pointers.push_back(o.Get());
+            ViewDesc desc;
+            InitViewDesc(&desc, 0, 0);
+            const float aspect = float(options.width) / float(options.height);
+            desc.extents = desc.baseExtents = {-aspect, aspect, 1.0f, -1.0f};
+            qvhViewWrapper view(desc);
+            // The direction runs from the eye to the model; the fit wants the other way.
+            const D3DXVECTOR3 towardsEye = options.hasDirection ? -options.direction : DefaultViewDirection();
+            RenderRequest request{};
+            request.view = view.Get();
+            request.flags = options.mode;
+            request.edgeColour = 0xFF000000;
+            request.lineAmbient = 0xFFFFFFFF;
+            request.tintColour = 0xFFFFFFFF;
+            request.headlight = 1;
+            Gdiplus::Bitmap picture(options.width, options.height, Gdiplus::PixelFormat32bppARGB);
+            bool rendered =
+                view.IsValid() && view.FitToObjects(UINT(pointers.size()), pointers.data(), &towardsEye);
+            if (rendered) {
+                CQVSceneDrawerUser user(UINT(pointers.size()), pointers.data(), 0, nullptr);
+                CQVSceneToBitmap drawer(&user, request, &picture, nullptr);
+                rendered = (options.supersample < 2 || drawer.SetSupersampling(options.supersample)) &&
+                           drawer.Render();
+            }
+            if (!rendered) {
+                std::fprintf(stderr, "wq5render: %s: rendering failed\n", options.input);
+                code = 3;
+            } else {
+                CLSID png;
+                // The names are UTF-8; GDI+ takes UTF-16.
+                const int length = MultiByteToWideChar(CP_UTF8, 0, options.output, -1, nullptr, 0);
+                std::u16string name(size_t(std::max(length, 1)), u'\0');
+                if (length > 0) MultiByteToWideChar(CP_UTF8, 0, options.output, -1, name.data(), length);
+                if (length <= 0 || FindImageEncoder(u"image/png", &png) < 0 ||
+                    picture.Save(name.c_str(), &png) != Gdiplus::Ok) {
+                    std::fprintf(stderr, "wq5render: %s: could not be written\n", options.output);
+                    code = 4;
+                } else {
+                    std::printf("wrote %s (%d x %d)\n", options.output, options.width, options.height);
+                }
+            }
+        }
+    }
+    ExitEngine();
+    CoUninitialize();
+    return code;
+}
