@@ -226,6 +226,12 @@ void BM_TransformEveryModelInstance(benchmark::State& state) {
     state.counters["locations_created"] = locations;
     state.counters["vectors_created"] = vectors;
     state.counters["feature_instances_created"] = instances;
+    metaObjectC doc(Text().c_str(), 1, 0);
+    const m3dParamDocumentC view(doc.getNode(), 0);
+    CountOneRun(state, [&] {
+        for (int32_t i = 0; i < kModelInstances; ++i)
+            view.getModelInstance(i).transform(m);
+    });
 }
 BENCHMARK(BM_TransformEveryModelInstance)->Unit(benchmark::kMillisecond)->Iterations(3);
 

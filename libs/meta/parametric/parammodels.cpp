@@ -1,6 +1,7 @@
 // Models, model instances and classifications of the parametric document.
 #include "libs/meta/parametric/paramclassify.h"
 #include "libs/meta/parametric/paramlists.h"
+#include "libs/meta/parametric/paramlookup.h"
 
 #include <string>
 #include <string_view>
@@ -148,12 +149,14 @@ mzComStringC m3dParamModelC::getMIdent() const {
 }
 
 int32_t m3dParamModelC::scale(double factor) {
+    const param_lookup::ScopeC lookups(getDocument().getNode());
     for (int32_t i = 0; i < getModelInstanceCount(); ++i)
         getModelInstance(i).scale(factor);
     return 1;
 }
 
 int32_t m3dParamModelC::transform(const matrixC4x4<double>& m) {
+    const param_lookup::ScopeC lookups(getDocument().getNode());
     for (int32_t i = 0; i < getModelInstanceCount(); ++i)
         getModelInstance(i).transform(m);
     return 1;
@@ -287,12 +290,14 @@ mDocClassifyListC m3dParamModelInstanceC::getDocClassifyList() const {
 }
 
 int32_t m3dParamModelInstanceC::scale(double factor) {
+    const param_lookup::ScopeC lookups(getDocument().getNode());
     scaleHeldFeatureInstances(*this, factor);
     scaleHeldAnnotationInstances(*this, factor);
     return 1;
 }
 
 int32_t m3dParamModelInstanceC::transform(const matrixC4x4<double>& m) {
+    const param_lookup::ScopeC lookups(getDocument().getNode());
     transformHeldFeatureInstances(*this, m);
     transformHeldAnnotationInstances(*this, m);
     return 1;
