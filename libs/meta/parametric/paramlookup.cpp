@@ -35,8 +35,9 @@ bool Same(const KeyS& key, const KeyS& probe) {
 int64_t Cell(double v) {
     const double c = std::floor(v * kCellsPerUnit + 0.5);
     constexpr double kLimit = 4.0e18;
-    return c >= kLimit ? static_cast<int64_t>(kLimit) : c <= -kLimit ? -static_cast<int64_t>(kLimit)
-                                                                     : static_cast<int64_t>(c);
+    return c >= kLimit    ? static_cast<int64_t>(kLimit)
+           : c <= -kLimit ? -static_cast<int64_t>(kLimit)
+                          : static_cast<int64_t>(c);
 }
 
 uint64_t Mix(uint64_t h, uint64_t v) {

@@ -73,11 +73,14 @@ std::string EdgeDocument() {
     text += "PLOC{TYPE{2} PLOCVALS{" + boundary + " 0.0 0.0}} ";
     text += "} PFEATVECS{";
     const char* vectors[] = {
-        "PFEATVEC{TYPE{\"A\"} PDELS{2.0} PLELS{1} PSELS{\"s\"} PV2ELS{POINT{1.0 0.0}} PV3ELS{POINT3D{0.0 1.0 0.0}}}",
+        "PFEATVEC{TYPE{\"A\"} PDELS{2.0} PLELS{1} PSELS{\"s\"} PV2ELS{POINT{1.0 0.0}} PV3ELS{POINT3D{0.0 1.0 "
+        "0.0}}}",
         "PFEATVEC{TYPE{\"A\"} PDELS{2.000000001} PLELS{1} PSELS{\"s\"} PV2ELS{POINT{0.0 1.0}} "
         "PV3ELS{POINT3D{-1.0 0.0 0.0}}}",
-        "PFEATVEC{TYPE{\"A\"} PDELS{4.0} PLELS{1} PSELS{\"s\"} PV2ELS{POINT{-1.0 0.0}} PV3ELS{POINT3D{0.0 -1.0 0.0}}}",
-        "PFEATVEC{TYPE{\"A\"} PDELS{4.0} PLELS{1} PSELS{\"s\"} PV2ELS{POINT{-1.0 0.0}} PV3ELS{POINT3D{0.0 -1.0 0.0}}}",
+        "PFEATVEC{TYPE{\"A\"} PDELS{4.0} PLELS{1} PSELS{\"s\"} PV2ELS{POINT{-1.0 0.0}} PV3ELS{POINT3D{0.0 "
+        "-1.0 0.0}}}",
+        "PFEATVEC{TYPE{\"A\"} PDELS{4.0} PLELS{1} PSELS{\"s\"} PV2ELS{POINT{-1.0 0.0}} PV3ELS{POINT3D{0.0 "
+        "-1.0 0.0}}}",
         "PFEATVEC{TYPE{\"A\"} PDELS{2.0} PLELS{1 2} PV2ELS{POINT{1.0 0.0}}}",
         "PFEATVEC{PDELS{2.0}}",
         "PFEATVEC{TYPE{\"B\"} PDELS{0.00006103515625 1.0} PLELS PSELS PV2ELS PV3ELS}",
@@ -85,11 +88,12 @@ std::string EdgeDocument() {
     };
     for (const char* v : vectors)
         text += std::string(v) + " ";
-    text += "} PANNOS{PANNO{PANNOIREFS{0 1}}} PANNOIS{PANNOI{PANNOREF{0} PLOCATIONREF{2} PFEATUREVECTORREF{2}} "
-            "PANNOI{PANNOREF{0} PLOCATIONREF{8} PFEATUREVECTORREF{0}}} PFEATS{PFEAT{NAME{\"F\"} "
-            "PFEATIREFS{0 1 2 3 4 5 6 7 8 9 10}}} PFEATIS{";
-    const int placements[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7},
-                                 {8, 0}, {9, 1}, {10, 6}};
+    text +=
+        "} PANNOS{PANNO{PANNOIREFS{0 1}}} PANNOIS{PANNOI{PANNOREF{0} PLOCATIONREF{2} PFEATUREVECTORREF{2}} "
+        "PANNOI{PANNOREF{0} PLOCATIONREF{8} PFEATUREVECTORREF{0}}} PFEATS{PFEAT{NAME{\"F\"} "
+        "PFEATIREFS{0 1 2 3 4 5 6 7 8 9 10}}} PFEATIS{";
+    const int placements[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5},
+                                 {6, 6}, {7, 7}, {8, 0}, {9, 1}, {10, 6}};
     for (const auto& p : placements)
         text += "PFEATI{PFEATUREREF{0} PLOCATIONREF{" + std::to_string(p[0]) + "} PFEATUREVECTORREF{" +
                 std::to_string(p[1]) + "} PANNOIREFS{0}} ";
