@@ -344,11 +344,20 @@ mDocClassifyListC m3dParamModelInstanceC::getDocClassifyList() const {
     const std::vector<int32_t> held = References(api, heldList);
     // The systems made so far with their membership lists, merged by name.
     std::vector<std::pair<std::u16string, metaTreePtrT>> systems;
+    std::vector<std::pair<metaTreePtrT, std::u16string>> names;
     for (size_t i = 0; i < held.size(); ++i) {
         const auto instance = Members(api, entryInstances.at(held[i]), kEntryInstanceKeys);
         const auto entry = Members(api, entries.at(Reference(api, instance[0])), kEntryKeys);
-        const auto classification = Members(api, classifications.at(Reference(api, entry[0])), kNameKey);
-        const std::u16string systemName(String(api, classification[0]));
+        // A classification's NAME, once read (and created when missing), stays what it was.
+        const metaTreePtrT classification = classifications.at(Reference(api, entry[0]));
+        auto named = std::find_if(names.begin(), names.end(),
+                                  [&](const auto& n) { return n.first == classification; });
+        if (named == names.end() || !classification) {
+            names.emplace_back(classification,
+                               std::u16string(String(api, Members(api, classification, kNameKey)[0])));
+            named = names.end() - 1;
+        }
+        const std::u16string& systemName = named->second;
         auto system = std::find_if(systems.begin(), systems.end(),
                                    [&](const auto& s) { return s.first == systemName; });
         if (system == systems.end()) {
