@@ -1,7 +1,7 @@
 # Entry points; CMake presets do the real work (see CMakePresets.json).
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test test-repeat lint demo bench fuzz format clean
+.PHONY: all deps build test test-repeat lint demo bench bench-peers fuzz format clean
 
 all: build
 
@@ -31,6 +31,10 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	@tools/bench.sh build/bench
+
+# Side by side with assimp and draco (installed by the script itself, not by deps); not part of test.
+bench-peers: deps
+	@tools/bench_peers.sh
 
 fuzz: deps
 	cmake --preset fuzz

@@ -5,6 +5,7 @@
 #include "engine/geometry/geometry_encoder.h"
 #include "engine/render/model_geometry.h"
 #include "engine/scene/material.h"
+#include "engine/scene/util/parallel_slots.h"
 
 #include <cstring>
 #include <memory>
@@ -43,22 +44,26 @@ HRESULT EncodeGeometryBlock(Model_* model, DWORD positionBits, DWORD weightBits,
                          part.material && part.material->colorTexture});
 
     std::vector<EncodedSection> sections(sectionCount);
+    std::vector<HRESULT> results(sectionCount, S_OK);
     DWORD firstStripEnd = 0;
-    for (size_t s = 0; s < sectionCount; ++s) {
+    // Sections are encoded on several threads, each into its own slot; the container joins them in
+    // section order, so the bytes are those of one thread.
+    engine::util::RunSlotsInParallel(sectionCount, [&](size_t s) {
         const QPXMesh_* section = model->Section(s);
-        if (!section || !section->mesh) continue; // stored with length 0
+        if (!section || !section->mesh) return; // stored with length 0
         BYTE* data = nullptr;
         BYTE* drop = nullptr;
         EncodedSection& out = sections[s];
-        const HRESULT hr =
+        results[s] =
             EncodeMeshBlock(positionBits, weightBits, textureBits, static_cast<DWORD>(parts.size()),
                             parts.data(), section->mesh, static_cast<DWORD>(s), true, untexturedSubsets != 0,
                             &data, &out.blockSize, wantDropOut ? &drop : nullptr,
                             wantDropOut ? &out.dropOutSize : nullptr, s == 0 ? &firstStripEnd : nullptr);
         out.block.reset(data);
         out.dropOut.reset(drop);
+    });
+    for (const HRESULT hr : results)
         if (FAILED(hr)) return hr;
-    }
 
     GeometryContainerFields fields;
     std::memcpy(fields.modelFlagBytes, model->modelFlags, sizeof fields.modelFlagBytes);

@@ -5,12 +5,14 @@
 #include "engine/render/all_globals.h"
 #include "engine/render/render_request.h"
 #include "engine/scene/material.h"
+#include "engine/scene/util/parallel_slots.h"
 #include "platform/base/entry_guard.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -496,25 +498,19 @@ void Model_::Build(const ModelBuildDesc& d) {
         for (QPXMesh_* made : meshes)
             if (made) made->Release();
     });
-    meshes.reserve(sections.size());
+    meshes.assign(sections.size(), nullptr);
     adjacency.assign(sections.size(), nullptr);
-    for (size_t s = 0; s < sections.size(); ++s) {
+    // The sections are built on several threads: section s writes only meshes[s], adjacency[s] and
+    // the entries of its own parts, so the model is the one a single thread builds.
+    std::vector<HRESULT> created(sections.size(), S_OK);
+    engine::util::RunSlotsInParallel(sections.size(), [&](size_t s) {
         const SectionDesc& section = sections[s];
         const UINT vertexCount = section.faceCount ? section.highestVertex - section.lowestVertex + 1 : 0;
-        if (section.faceCount == 0 || vertexCount == 0) {
-            meshes.push_back(nullptr);
-            continue;
-        }
+        if (section.faceCount == 0 || vertexCount == 0) return;
         ID3DXMesh* mesh = nullptr;
-        if (const HRESULT created = D3DXCreateMeshFVF(section.faceCount, vertexCount, kModelMeshOptions,
-                                                      kModelFVF, device, &mesh);
-            FAILED(created)) {
-            for (QPXMesh_* made : meshes)
-                if (made) made->Release();
-            fail();
-            if (d.result && created == E_OUTOFMEMORY) *d.result = created;
-            return;
-        }
+        created[s] =
+            D3DXCreateMeshFVF(section.faceCount, vertexCount, kModelMeshOptions, kModelFVF, device, &mesh);
+        if (FAILED(created[s])) return;
         void* vb = nullptr;
         void* ib = nullptr;
         if (SUCCEEDED(mesh->LockVertexBuffer(0, &vb))) {
@@ -544,10 +540,18 @@ void Model_::Build(const ModelBuildDesc& d) {
             }
             mesh->UnlockIndexBuffer();
         }
-        meshes.push_back(CleanMesh(this, mesh, &adjacency[s], d.vertices == nullptr,
-                                   parts.data() + section.firstPart, section.partCount, section.firstPart,
-                                   d.optimise != 0, d.normalsPerVertex != 0));
-    }
+        meshes[s] =
+            CleanMesh(this, mesh, &adjacency[s], d.vertices == nullptr, parts.data() + section.firstPart,
+                      section.partCount, section.firstPart, d.optimise != 0, d.normalsPerVertex != 0);
+    });
+    for (const HRESULT result : created)
+        if (FAILED(result)) {
+            for (QPXMesh_*& made : meshes)
+                if (made) std::exchange(made, nullptr)->Release();
+            fail();
+            if (d.result && result == E_OUTOFMEMORY) *d.result = result;
+            return;
+        }
     for (size_t s = 0; s < sections.size(); ++s)
         if (!meshes[s]) // a part of a section without faces starts at 0
             for (uint32_t p = sections[s].firstPart; p < sections[s].firstPart + sections[s].partCount; ++p)

@@ -3,10 +3,12 @@
 #include "engine/geometry/geometry_decoder.h"
 #include "engine/render/all_globals.h"
 #include "engine/render/model_geometry.h"
+#include "engine/scene/util/parallel_slots.h"
 #include "platform/base/entry_guard.h"
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -71,7 +73,6 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
     // 3. The model is attached to its entry: from here on a failure, running out of memory
     // included, is reported and leaves an empty model, never an exception.
     std::vector<QPXMesh_*> sections;
-    ID3DXMesh* mesh = nullptr; // taken from the decode, not yet in a section
     hr = platform::GuardEntry([&] {
         stride = kModelVertexStride;
         fvf = kModelFVF;
@@ -83,20 +84,26 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
         parts.assign(decoded.partCount, ModelPartEntry{});
         adjacency.assign(decoded.meshCount, nullptr);
         sections.assign(decoded.meshCount, nullptr);
-        for (size_t m = 0; m < decoded.meshCount; ++m) {
-            mesh = decoded.meshes[m];
-            decoded.meshes[m] = nullptr;
-            if (!mesh) continue;
-            if (mesh->GetFVF() != kModelFVF) {
+        // Each mesh becomes its section on its own (slots m of sections and adjacency only); the
+        // meshes not taken are released by the decode's result.
+        std::vector<HRESULT> clones(decoded.meshCount, S_OK);
+        engine::util::RunSlotsInParallel(decoded.meshCount, [&](size_t m) {
+            ID3DXMesh* own = std::exchange(decoded.meshes[m], nullptr);
+            if (!own) return;
+            if (own->GetFVF() != kModelFVF) {
                 ID3DXMesh* clone = nullptr;
-                const HRESULT cloned = mesh->CloneMeshFVF(kModelMeshOptions, kModelFVF, device, &clone);
-                mesh->Release();
-                mesh = clone;
-                if (FAILED(cloned)) return cloned;
+                clones[m] = own->CloneMeshFVF(kModelMeshOptions, kModelFVF, device, &clone);
+                own->Release();
+                own = clone;
+                if (FAILED(clones[m])) return;
             }
-            ID3DXMesh* taken = std::exchange(mesh, nullptr); // the section takes it, or releases it
-            QPXMesh_* section = CleanMesh(this, taken, &adjacency[m], true, nullptr, 0, 0, false);
-            sections[m] = section;
+            sections[m] = CleanMesh(this, own, &adjacency[m], true, nullptr, 0, 0, false); // takes own
+        });
+        for (const HRESULT cloned : clones)
+            if (FAILED(cloned)) return cloned;
+        for (size_t m = 0; m < decoded.meshCount; ++m) {
+            const QPXMesh_* section = sections[m];
+            if (!section) continue;
             for (const D3DXATTRIBUTERANGE& range : section->attributeTable) {
                 if (range.AttribId >= parts.size()) continue;
                 ModelPartEntry& part = parts[range.AttribId];
@@ -120,7 +127,6 @@ Model_::Model_(BYTE asIs, const BYTE* container, DWORD size, const BYTE* dropOut
         return S_OK;
     });
     if (FAILED(hr)) {
-        if (mesh) mesh->Release();
         for (QPXMesh_* section : sections)
             if (section) section->Release();
         for (ID3DXBuffer*& buffer : adjacency)

@@ -299,12 +299,8 @@ LRESULT EditSubclass(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-// The edit's style bit for scrolling text sideways (ES_AUTOHSCROLL), kept here until the edit
-// control's header names it.
-constexpr DWORD kEditAutoScroll = 0x0080;
-
 HWND StartLabelEdit(HWND owner, const RECT& where, const std::string& text, HFONT font, EditEnd end) {
-    HWND edit = CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | kEditAutoScroll,
+    HWND edit = CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
                                 where.left, where.top, where.right - where.left, where.bottom - where.top,
                                 owner, nullptr, nullptr, nullptr);
     if (!edit) return nullptr;
@@ -321,6 +317,40 @@ HWND StartLabelEdit(HWND owner, const RECT& where, const std::string& text, HFON
     }
     SetFocus(edit);
     return edit;
+}
+
+bool ScrollTarget(const SCROLLINFO& bar, WORD code, int line, int* pos) {
+    if (bar.nMax <= bar.nMin) return false;
+    const int page = std::max(1, static_cast<int>(bar.nPage));
+    int p = bar.nPos;
+    switch (code) {
+    case SB_LINEUP:
+        p -= line;
+        break;
+    case SB_LINEDOWN:
+        p += line;
+        break;
+    case SB_PAGEUP:
+        p -= page;
+        break;
+    case SB_PAGEDOWN:
+        p += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        p = bar.nTrackPos;
+        break;
+    case SB_TOP:
+        p = bar.nMin;
+        break;
+    case SB_BOTTOM:
+        p = bar.nMax;
+        break;
+    default:
+        return false;
+    }
+    *pos = std::clamp(p, bar.nMin, std::max(bar.nMin, bar.nMax - page + 1));
+    return true;
 }
 
 } // namespace platform::comctl32

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/comctl32/commctrl.h"
+#include "platform/user32/standard_controls.h"
 
 #include <string>
 
@@ -121,5 +122,9 @@ LRESULT CallHooked(HWND w, const Hook& hook, UINT message, WPARAM wParam, LPARAM
 // focus loss ends; the owner hears end(text, accepted) once.
 using EditEnd = void (*)(HWND owner, const std::string& text, bool cancelled);
 HWND StartLabelEdit(HWND owner, const RECT& where, const std::string& text, HFONT font, EditEnd end);
+
+// Where a WM_VSCROLL / WM_HSCROLL code takes a window bar (a line is `line` units), kept within the
+// last page; false for a code that does not scroll (SB_ENDSCROLL) or a bar without a range.
+bool ScrollTarget(const SCROLLINFO& bar, WORD code, int line, int* pos);
 
 } // namespace platform::comctl32

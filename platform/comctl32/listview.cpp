@@ -292,6 +292,14 @@ private:
         SetState(i, INDEXTOSTATEIMAGEMASK(image == 2 ? 1 : 2), LVIS_STATEIMAGEMASK);
     }
 
+    // The window's own scroll bars show what lies beyond the client area (none with
+    // LVS_NOSCROLL): rows in the report view, columns in the list view, pixels in the icon views.
+    // They follow the view before each paint and after each scroll.
+    void SyncScrollBars();
+    void Scroll(int bar, WORD code);
+    void ScrollTo(int bar, int pos);
+    SIZE IconExtent() const;
+    bool syncing_ = false;
     void PaintItem(HDC dc, int i, NMLVCUSTOMDRAW* draw, bool notifyItems);
     void PaintBackground(HDC dc, const RECT& client);
 
@@ -534,8 +542,97 @@ bool ListView::EnsureVisible(int i) {
         else if (at.y + s.cy > origin_.y + client.bottom)
             origin_.y = at.y + s.cy - client.bottom;
     }
-    if (old != top_ || oldOrigin.x != origin_.x || oldOrigin.y != origin_.y) Invalidate();
+    if (old != top_ || oldOrigin.x != origin_.x || oldOrigin.y != origin_.y) {
+        Invalidate();
+        SyncScrollBars();
+    }
     return true;
+}
+
+SIZE ListView::IconExtent() const {
+    const SIZE s = Spacing();
+    SIZE extent{0, 0};
+    for (int i = 0; i < Count(); ++i) {
+        const POINT at = Position(i);
+        extent.cx = std::max(extent.cx, static_cast<LONG>(at.x + s.cx));
+        extent.cy = std::max(extent.cy, static_cast<LONG>(at.y + s.cy));
+    }
+    return extent;
+}
+
+void ListView::SyncScrollBars() {
+    if (syncing_ || (Style() & LVS_NOSCROLL)) return;
+    syncing_ = true;
+    // Showing or hiding a bar changes the client area and so the page: twice settles it.
+    for (int round = 0; round < 2; ++round) {
+        SCROLLINFO v{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+        SCROLLINFO h = v;
+        const RECT client = Client();
+        switch (View()) {
+        case LVS_REPORT:
+            v.nMax = Count() > 0 ? Count() - 1 : 0;
+            v.nPage = static_cast<UINT>(std::max(1, CountPerPage()));
+            v.nPos = top_;
+            if (Count() <= CountPerPage()) v.nMax = 0;
+            break;
+        case LVS_LIST: {
+            const int rows = RowsPerColumn();
+            const int columns = (Count() + rows - 1) / rows;
+            const int shown = std::max(1, static_cast<int>(client.right / ListColumnWidth()));
+            h.nMax = columns > shown ? columns - 1 : 0;
+            h.nPage = static_cast<UINT>(shown);
+            h.nPos = top_;
+            break;
+        }
+        default: {
+            const SIZE extent = IconExtent();
+            if (extent.cy > client.bottom) {
+                v.nMax = extent.cy - 1;
+                v.nPage = static_cast<UINT>(std::max(1, static_cast<int>(client.bottom)));
+                v.nPos = origin_.y;
+            }
+            if (extent.cx > client.right) {
+                h.nMax = extent.cx - 1;
+                h.nPage = static_cast<UINT>(std::max(1, static_cast<int>(client.right)));
+                h.nPos = origin_.x;
+            }
+            break;
+        }
+        }
+        // An empty range hides the bar.
+        SetScrollInfo(window_, SB_VERT, &v, TRUE);
+        SetScrollInfo(window_, SB_HORZ, &h, TRUE);
+    }
+    // The bars clamp the position to the last page; the view follows them.
+    const int vpos = GetScrollPos(window_, SB_VERT), hpos = GetScrollPos(window_, SB_HORZ);
+    if (View() == LVS_REPORT && top_ != vpos) {
+        top_ = vpos;
+        Invalidate();
+    } else if (View() == LVS_LIST && top_ != hpos) {
+        top_ = hpos;
+        Invalidate();
+    }
+    syncing_ = false;
+}
+
+void ListView::Scroll(int bar, WORD code) {
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    const bool icons = View() != LVS_REPORT && View() != LVS_LIST;
+    const int line = icons ? static_cast<int>(bar == SB_VERT ? Spacing().cy : Spacing().cx) : 1;
+    int pos = 0;
+    if (GetScrollInfo(window_, bar, &si) && ScrollTarget(si, code, line, &pos)) ScrollTo(bar, pos);
+}
+
+void ListView::ScrollTo(int bar, int pos) {
+    if (edit_) DestroyWindow(edit_); // the label edit does not move with the rows
+    if (View() == LVS_REPORT || View() == LVS_LIST)
+        top_ = pos;
+    else if (bar == SB_VERT)
+        origin_.y = pos;
+    else
+        origin_.x = pos;
+    SetScrollPos(window_, bar, pos, TRUE);
+    Invalidate();
 }
 
 bool ListView::Sort(PFNLVCOMPARE compare, LPARAM sortParam, bool byIndex) {
@@ -735,6 +832,14 @@ LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         Layout();
         Invalidate();
         return 0;
+    case WM_PAINT:
+        SyncScrollBars();
+        return Control::Message(message, wParam, lParam);
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        // Only the window's own bars (a control bar's message names its window).
+        if (!lParam) Scroll(message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam));
+        return 0;
     case WM_STYLECHANGED:
         SyncHeader();
         Invalidate();
@@ -767,7 +872,10 @@ LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         Click(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, wParam);
         return 0;
     case WM_MOUSEMOVE:
-        if (tracking_ && downItem_ >= 0) {
+        // A press that is not the list's own (a drag of its scroll bar's thumb) is the window
+        // system's to follow.
+        if (!tracking_) return Control::Message(message, wParam, lParam);
+        if (downItem_ >= 0) {
             const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             if (std::abs(p.x - downAt_.x) > GetSystemMetrics(SM_CXDRAG) / 2 ||
                 std::abs(p.y - downAt_.y) > GetSystemMetrics(SM_CYDRAG) / 2) {
@@ -779,7 +887,7 @@ LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_LBUTTONUP: {
-        if (!tracking_) return 0;
+        if (!tracking_) return Control::Message(message, wParam, lParam);
         tracking_ = false;
         ReleaseCapture();
         NotifyCode(NM_RELEASEDCAPTURE);
@@ -802,7 +910,7 @@ LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CAPTURECHANGED:
         tracking_ = false;
-        return 0;
+        return Control::Message(message, wParam, lParam);
     case WM_KEYDOWN:
         Key(wParam);
         return 0;

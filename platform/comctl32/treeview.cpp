@@ -206,6 +206,11 @@ private:
     bool Expand(Node* n, UINT code, bool byUser);
     bool Select(UINT code, Node* n, UINT cause);
     void EnsureShown(Node* n);
+    // The window's own vertical bar shows the rows beyond the client area (none with
+    // TVS_NOSCROLL); it follows the tree before each paint and after each scroll.
+    void SyncScrollBar();
+    void Scroll(WORD code);
+    bool syncing_ = false;
     bool GetItem(TVITEMA* out) const;
     bool SetItem(const TVITEMA& in);
     HTREEITEM Next(UINT code, HTREEITEM item) const;
@@ -373,6 +378,35 @@ void TreeView::EnsureShown(Node* n) {
     else if (row >= top_ + VisibleCount())
         top_ = row - VisibleCount() + 1;
     Invalidate();
+    SyncScrollBar();
+}
+
+void TreeView::SyncScrollBar() {
+    if (syncing_ || (Style() & TVS_NOSCROLL)) return;
+    syncing_ = true;
+    const int rows = ShownCount();
+    // Showing the bar narrows the client area but keeps its height: one round settles it.
+    SCROLLINFO v{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    if (rows > VisibleCount()) {
+        v.nMax = rows - 1;
+        v.nPage = static_cast<UINT>(VisibleCount());
+        v.nPos = top_;
+    }
+    SetScrollInfo(window_, SB_VERT, &v, TRUE); // an empty range hides the bar
+    ClampTop();
+    if (GetScrollPos(window_, SB_VERT) != top_) SetScrollPos(window_, SB_VERT, top_, TRUE);
+    syncing_ = false;
+}
+
+void TreeView::Scroll(WORD code) {
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    int pos = 0;
+    if (!GetScrollInfo(window_, SB_VERT, &si) || !ScrollTarget(si, code, 1, &pos)) return;
+    const int old = top_;
+    top_ = pos;
+    ClampTop();
+    SetScrollPos(window_, SB_VERT, top_, TRUE);
+    if (top_ != old) Invalidate();
 }
 
 bool TreeView::Select(UINT code, Node* n, UINT cause) {
@@ -579,6 +613,12 @@ LRESULT TreeView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         ClampTop();
         Invalidate();
         return 0;
+    case WM_PAINT:
+        SyncScrollBar();
+        return Control::Message(message, wParam, lParam);
+    case WM_VSCROLL:
+        if (!lParam) Scroll(LOWORD(wParam)); // the window's own bar
+        return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
@@ -602,7 +642,10 @@ LRESULT TreeView::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_LBUTTONUP:
-        if (EndClick()) NotifyCode(NM_CLICK);
+        // A press that is not the tree's own (a drag of its scroll bar's thumb) is the window
+        // system's to follow.
+        if (!EndClick()) return Control::Message(message, wParam, lParam);
+        NotifyCode(NM_CLICK);
         return 0;
     case WM_LBUTTONDBLCLK: {
         TVHITTESTINFO hit{POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0, nullptr};

@@ -15,9 +15,6 @@
 namespace platform::comctl32 {
 namespace {
 
-// The scroll codes the parent gets (the scroll bar's SB_THUMBPOSITION and SB_ENDSCROLL).
-constexpr WORD kThumbPosition = 4;
-constexpr WORD kEndScroll = 8;
 constexpr UINT_PTR kRepeatTimer = 1;
 constexpr UINT kFirstRepeat = 500, kRepeat = 100;
 constexpr Hook kBuddy{"wq5.updown", "wq5.updown.proc"};
@@ -38,7 +35,7 @@ public:
             Step(-1);
         else
             return false;
-        SendScroll(kEndScroll);
+        SendScroll(SB_ENDSCROLL);
         return true;
     }
 
@@ -102,7 +99,7 @@ private:
         }
         pos_ = static_cast<int>(next);
         WriteBuddy();
-        SendScroll(kThumbPosition);
+        SendScroll(SB_THUMBPOSITION);
     }
     HWND SetBuddy(HWND buddy);
 
@@ -203,7 +200,7 @@ LRESULT UpDown::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         KillTimer(window_, kRepeatTimer);
         if (message == WM_LBUTTONUP) ReleaseCapture();
         Invalidate();
-        SendScroll(kEndScroll);
+        SendScroll(SB_ENDSCROLL);
         return 0;
     case WM_KEYDOWN:
         BuddyKey(wParam);

@@ -107,6 +107,8 @@ BOOL CDaoException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHel
 }
 
 class DaoExceptionMaker {
+    static constexpr LONG kHelpContextBase = 5000000;
+
 public:
     [[noreturn]] static void Throw(LONG code, const std::string& description, LPCSTR source) {
         CDaoException* e = new CDaoException;
@@ -114,6 +116,9 @@ public:
         e->m_info.m_lErrorCode = code;
         e->m_info.m_strSource = source;
         e->m_info.m_strDescription = description.c_str();
+        // The engine's help topics are numbered 5 000 000 + the error number; ReportError gives
+        // it to the message box, so a test sees which error the user was told about.
+        e->m_info.m_lHelpContext = kHelpContextBase + code;
         e->m_hasInfo = true;
         e->m_pErrorInfo = &e->m_info;
         throw e;

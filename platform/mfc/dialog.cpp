@@ -75,12 +75,12 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
 
 namespace {
 template <class T>
-void ExchangeInteger(CDataExchange* pDX, int nIDC, T& value, long long lo, long long hi, LPCSTR complaint) {
+void ExchangeInteger(CDataExchange* pDX, int nIDC, T& value, long long lo, long long hi, UINT prompt) {
     HWND control = pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
         long long v = 0;
         if (!ParseInteger(ControlText(control), lo, hi, &v)) {
-            AfxMessageBox(complaint, MB_ICONWARNING);
+            AfxMessageBox(prompt, MB_ICONWARNING);
             pDX->Fail();
         }
         value = static_cast<T>(v);
@@ -91,11 +91,11 @@ void ExchangeInteger(CDataExchange* pDX, int nIDC, T& value, long long lo, long 
 } // namespace
 
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
-    ExchangeInteger(pDX, nIDC, value, INT32_MIN, INT32_MAX, "Please enter an integer.");
+    ExchangeInteger(pDX, nIDC, value, INT32_MIN, INT32_MAX, AFX_IDP_PARSE_INT);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
-    ExchangeInteger(pDX, nIDC, value, 0, UINT32_MAX, "Please enter a positive integer.");
+    ExchangeInteger(pDX, nIDC, value, 0, UINT32_MAX, AFX_IDP_PARSE_UINT);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
@@ -108,7 +108,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
         while (end && (*end == ' ' || *end == '\t'))
             ++end;
         if (end == s || *end) {
-            AfxMessageBox("Please enter a number.", MB_ICONWARNING);
+            AfxMessageBox(AFX_IDP_PARSE_REAL, MB_ICONWARNING);
             pDX->Fail();
         }
         value = v;
@@ -157,7 +157,7 @@ void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
     if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal)) return;
     CString text;
     text.Format("Please enter an integer between %d and %d.", minVal, maxVal);
-    AfxMessageBox(text, MB_ICONWARNING);
+    AfxMessageBox(text, MB_ICONWARNING, AFX_IDP_PARSE_INT_RANGE);
     pDX->Fail();
 }
 
@@ -165,7 +165,7 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {
     if (!pDX->m_bSaveAndValidate || value.GetLength() <= nChars) return;
     CString text;
     text.Format("Please enter no more than %d characters.", nChars);
-    AfxMessageBox(text, MB_ICONWARNING);
+    AfxMessageBox(text, MB_ICONWARNING, AFX_IDP_PARSE_STRING_SIZE);
     pDX->Fail();
 }
 

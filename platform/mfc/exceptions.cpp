@@ -38,8 +38,10 @@ BOOL CException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpCo
 
 int CException::ReportError(UINT nType, UINT nMessageID) {
     char text[512];
-    if (GetErrorMessage(text, sizeof text)) return AfxMessageBox(text, nType);
-    return AfxMessageBox("No error message is available.", nType);
+    UINT helpContext = 0;
+    if (GetErrorMessage(text, sizeof text, &helpContext)) return AfxMessageBox(text, nType, helpContext);
+    if (nMessageID != 0) return AfxMessageBox(nMessageID, nType, helpContext);
+    return AfxMessageBox("No error message is available.", nType, helpContext);
 }
 
 BOOL CSimpleException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const {
@@ -163,9 +165,23 @@ LPCSTR AfxGetAppName() {
     return name.c_str();
 }
 
-int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp) {
-    constexpr UINT kIconMask = 0xF0;
-    if ((nType & kIconMask) == 0) {
+namespace {
+
+// The framework's own prompts, for programs whose resources do not carry them.
+struct FrameworkPrompt {
+    UINT id;
+    LPCSTR text;
+};
+constexpr FrameworkPrompt kFrameworkPrompts[] = {
+    {AFX_IDP_PARSE_INT, "Please enter an integer."},
+    {AFX_IDP_PARSE_REAL, "Please enter a number."},
+    {AFX_IDP_PARSE_UINT, "Please enter a positive integer."},
+};
+
+// Every box goes through MessageBoxIndirectA, so the record keeps the help id, and the string id
+// when the text is given as MAKEINTRESOURCE(id) of `module`.
+int ShowMessageBox(HINSTANCE module, LPCSTR text, UINT nType, UINT nIDHelp) {
+    if ((nType & MB_ICONMASK) == 0) {
         switch (nType & MB_TYPEMASK) {
         case MB_OK:
         case MB_OKCANCEL:
@@ -179,16 +195,35 @@ int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp) {
             break;
         }
     }
+    MSGBOXPARAMSA params{};
+    params.cbSize = sizeof params;
     // Owned by the main window, as the application's other windows are.
     CWnd* main = AfxGetMainWnd();
-    return MessageBoxA(main ? main->m_hWnd : nullptr, lpszText, AfxGetAppName(), nType);
+    params.hwndOwner = main ? main->m_hWnd : nullptr;
+    params.hInstance = module;
+    params.lpszText = text ? text : "";
+    params.lpszCaption = AfxGetAppName();
+    params.dwStyle = nType;
+    params.dwContextHelpId = nIDHelp;
+    return MessageBoxIndirectA(&params);
+}
+
+} // namespace
+
+int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp) {
+    return ShowMessageBox(nullptr, lpszText, nType, nIDHelp);
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
+    const UINT help = nIDHelp == static_cast<UINT>(-1) ? nIDPrompt : nIDHelp;
+    if (nIDPrompt > 0xFFFF) return ShowMessageBox(nullptr, "", nType, help); // not a string id
+    const WORD id = static_cast<WORD>(nIDPrompt);
     // Strings live in blocks of 16; the block's module is the one that holds the string.
-    HINSTANCE module =
-        AfxFindResourceHandle(MakeIntResource(static_cast<WORD>(nIDPrompt / 16 + 1)), RT_STRING);
-    char text[1024] = {};
-    LoadStringA(module, nIDPrompt, text, sizeof text);
-    return AfxMessageBox(text, nType, nIDHelp == static_cast<UINT>(-1) ? nIDPrompt : nIDHelp);
+    HINSTANCE module = AfxFindResourceHandle(MakeIntResource(static_cast<WORD>(id / 16 + 1)), RT_STRING);
+    char probe[2] = {};
+    if (LoadStringA(module, id, probe, sizeof probe) <= 0) {
+        for (const FrameworkPrompt& p : kFrameworkPrompts)
+            if (p.id == id) return ShowMessageBox(nullptr, p.text, nType, help);
+    }
+    return ShowMessageBox(module, MAKEINTRESOURCEA(id), nType, help);
 }

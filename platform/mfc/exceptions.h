@@ -15,7 +15,8 @@ public:
     void Delete();
     // FALSE when the exception has no text; the buffer then holds the empty text.
     virtual BOOL GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const;
-    // Shows the text (or "No error message is available.") and returns the box's answer.
+    // Shows the text with the error's help context (or string nMessageID, or "No error message is
+    // available.") and returns the box's answer.
     virtual int ReportError(UINT nType = MB_OK, UINT nMessageID = 0);
 
 protected:
@@ -97,11 +98,21 @@ public:
 [[noreturn]] void AfxThrowResourceException();
 [[noreturn]] void AfxThrowFileException(int cause, LONG lOsError = -1, LPCSTR lpszFileName = nullptr);
 
+// The framework's prompts (string ids; their help id is the same number).
+constexpr UINT AFX_IDP_PARSE_INT = 0xF110;
+constexpr UINT AFX_IDP_PARSE_REAL = 0xF111;
+constexpr UINT AFX_IDP_PARSE_INT_RANGE = 0xF112;
+constexpr UINT AFX_IDP_PARSE_STRING_SIZE = 0xF114;
+constexpr UINT AFX_IDP_PARSE_UINT = 0xF117;
+
 // A message box owned by the application, captioned with AfxGetAppName; a box without an icon
-// gets the exclamation mark (question mark for yes/no boxes), as MFC gives it.
+// gets the exclamation mark (question mark for yes/no boxes), as MFC gives it. The box is a
+// MessageBoxIndirectA call with the help id, so the test record keeps it.
 int AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
-// The text of string nIDPrompt, found along the resource chain; the help id is the string's id
-// unless one is given.
+// The text of string nIDPrompt, found along the resource chain and given to the box as
+// MAKEINTRESOURCE(nIDPrompt), so the record keeps the string id; the help id is the string's id
+// unless one is given. The framework's own prompts have a built-in text for programs whose
+// resources lack them (the record then keeps the help id only).
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast<UINT>(-1));
 // The application's name: the program's file name without its extension until an application
 // object names itself.

@@ -4,6 +4,7 @@
 #include "platform/mfc/gdi_objects.h"
 #include "platform/mfc/handle_maps.h"
 #include "platform/mfc/menu.h"
+#include "platform/mfc/std_controls.h"
 #include "platform/mfc/winapp.h"
 #include "platform/testing/seams.h"
 #include "platform/user32/seams.h"
@@ -140,7 +141,6 @@ LRESULT AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
 // --- CWnd
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
-IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 ON_WM_NCDESTROY()
@@ -483,6 +483,14 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     // The colour messages share one entry (WM_CTLCOLOR) with the control type as argument.
     const UINT lookup = IsCtlColor(message) ? WM_CTLCOLOR : message;
     const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), lookup, 0, 0);
+    if (!e && (message == WM_COMPAREITEM || message == WM_DELETEITEM) && lParam) {
+        // An owner-drawn list's items are compared and let go of by the list's own object.
+        HWND item = message == WM_COMPAREITEM ? reinterpret_cast<COMPAREITEMSTRUCT*>(lParam)->hwndItem
+                                              : reinterpret_cast<DELETEITEMSTRUCT*>(lParam)->hwndItem;
+        if (!item || !ReflectLastMsg(item, &result)) return FALSE;
+        if (pResult) *pResult = result;
+        return TRUE;
+    }
     if (!e) return FALSE;
     if (!DispatchWindowMessage(this, e, message, wParam, lParam, &result)) return FALSE;
     if (pResult) *pResult = result;

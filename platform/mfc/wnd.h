@@ -295,11 +295,6 @@ protected:
 
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 
-// A scroll-bar control's object; the control wrapper members come with the scroll-bar control.
-class CScrollBar : public CWnd {
-    DECLARE_DYNAMIC(CScrollBar)
-};
-
 namespace platform::mfc {
 // Deletes the thread's temporary window, DC and GDI objects (idle time).
 void DeleteTempMaps();

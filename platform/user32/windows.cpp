@@ -89,7 +89,8 @@ const bool g_messageBoxInstalled = (platform::user32::detail::InstallMessageBox(
 
 void RegisterSystemClasses(Tables& t) {
     (void)g_messageBoxInstalled;
-    // The standard controls' classes exist from the start; those not built yet run DefWindowProcA.
+    // The standard controls' classes exist from the start. The common controls' names are
+    // placeholders running DefWindowProcA until InitCommonControls registers platform/comctl32's.
     static const char* const kNames[] = {"Button",
                                          "Static",
                                          "Edit",

@@ -14,6 +14,17 @@ namespace wq5test {
 
 using Bytes = std::vector<uint8_t>;
 
+// Bytes as lower-case hexadecimal text (digests in expectations).
+inline std::string HexText(const uint8_t* bytes, size_t size) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < size; ++i) {
+        out += kDigits[bytes[i] >> 4];
+        out += kDigits[bytes[i] & 15];
+    }
+    return out;
+}
+
 // Where the stores write: bytes already written, or new ones at the end.
 namespace writers {
 template <class Out> uint8_t* At(Out& out, size_t at) {

@@ -1220,6 +1220,7 @@ private:
         long long id = 0;
         ResourceKey cls;
         uint32_t style = 0, exStyle = 0, help = 0;
+        uint32_t kindMask = 0; // the statement's kind bits a given style replaces
         int16_t x = 0, y = 0, cx = 0, cy = 0;
     };
 
@@ -1245,8 +1246,9 @@ private:
         if (!IsPunct(",")) return;
         Advance();
         long long removed = 0;
-        const long long s = Expression(&removed);
-        c.style = (c.style | static_cast<uint32_t>(s)) & ~static_cast<uint32_t>(removed);
+        const uint32_t s = static_cast<uint32_t>(Expression(&removed));
+        if (s & c.kindMask) c.style &= ~c.kindMask;
+        c.style = (c.style | s) & ~static_cast<uint32_t>(removed);
         if (!IsPunct(",")) return;
         Advance();
         c.exStyle = static_cast<uint32_t>(Expression());
@@ -1268,26 +1270,30 @@ private:
             uint16_t cls;
             uint32_t style;
             bool hasText;
+            // The bits that say which kind of control this is (button kind, static kind, combo
+            // kind): a given style naming a kind replaces the statement's, as ORing the two
+            // would make a third kind (CBS_SIMPLE | CBS_DROPDOWN is CBS_DROPDOWNLIST).
+            uint32_t kindMask;
         };
         static const Short kShort[] = {
-            {"LTEXT", 0x82, 0x00000 | 0x20000, true},
-            {"RTEXT", 0x82, 0x2 | 0x20000, true},
-            {"CTEXT", 0x82, 0x1 | 0x20000, true},
-            {"PUSHBUTTON", 0x80, 0x0 | 0x10000, true},
-            {"DEFPUSHBUTTON", 0x80, 0x1 | 0x10000, true},
-            {"CHECKBOX", 0x80, 0x2 | 0x10000, true},
-            {"AUTOCHECKBOX", 0x80, 0x3 | 0x10000, true},
-            {"RADIOBUTTON", 0x80, 0x4, true},
-            {"AUTORADIOBUTTON", 0x80, 0x9, true},
-            {"STATE3", 0x80, 0x5 | 0x10000, true},
-            {"AUTO3STATE", 0x80, 0x6 | 0x10000, true},
-            {"GROUPBOX", 0x80, 0x7, true},
-            {"PUSHBOX", 0x80, 0xA | 0x10000, true},
-            {"EDITTEXT", 0x81, 0x00800000 | 0x10000, false},
-            {"COMBOBOX", 0x85, 0x1 | 0x10000, false},
-            {"LISTBOX", 0x83, 0x1 | 0x00800000, false},
-            {"SCROLLBAR", 0x84, 0x0, false},
-            {"ICON", 0x82, 0x3, true},
+            {"LTEXT", 0x82, 0x00000 | 0x20000, true, 0x1F},
+            {"RTEXT", 0x82, 0x2 | 0x20000, true, 0x1F},
+            {"CTEXT", 0x82, 0x1 | 0x20000, true, 0x1F},
+            {"PUSHBUTTON", 0x80, 0x0 | 0x10000, true, 0xF},
+            {"DEFPUSHBUTTON", 0x80, 0x1 | 0x10000, true, 0xF},
+            {"CHECKBOX", 0x80, 0x2 | 0x10000, true, 0xF},
+            {"AUTOCHECKBOX", 0x80, 0x3 | 0x10000, true, 0xF},
+            {"RADIOBUTTON", 0x80, 0x4, true, 0xF},
+            {"AUTORADIOBUTTON", 0x80, 0x9, true, 0xF},
+            {"STATE3", 0x80, 0x5 | 0x10000, true, 0xF},
+            {"AUTO3STATE", 0x80, 0x6 | 0x10000, true, 0xF},
+            {"GROUPBOX", 0x80, 0x7, true, 0xF},
+            {"PUSHBOX", 0x80, 0xA | 0x10000, true, 0xF},
+            {"EDITTEXT", 0x81, 0x00800000 | 0x10000, false, 0x3},
+            {"COMBOBOX", 0x85, 0x1 | 0x10000, false, 0x3},
+            {"LISTBOX", 0x83, 0x1 | 0x00800000, false, 0x0},
+            {"SCROLLBAR", 0x84, 0x0, false, 0x0},
+            {"ICON", 0x82, 0x3, true, 0x1F},
         };
         Control c;
         const Token at = tok_;
@@ -1338,6 +1344,7 @@ private:
         if (!s) Fail(at, "unknown control \"" + word + "\"");
         c.cls = ClassOrdinal(s->cls);
         c.style |= s->style;
+        c.kindMask = s->kindMask;
         if (s->hasText) {
             if (tok_.kind == Kind::String) {
                 c.text = Text();

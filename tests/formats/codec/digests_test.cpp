@@ -1,4 +1,5 @@
 #include "formats/codec/digests.h"
+#include "tests/support/byte_writers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,7 @@
 
 namespace {
 
-std::string Hex(const BYTE* bytes, size_t size) {
-    std::string out;
-    char buffer[3];
-    for (size_t i = 0; i < size; ++i) {
-        std::snprintf(buffer, sizeof buffer, "%02x", bytes[i]);
-        out += buffer;
-    }
-    return out;
-}
+using wq5test::HexText;
 
 template <class Digest> std::string DigestOf(const std::string& message, size_t chunk = 0) {
     Digest digest;
@@ -30,7 +23,7 @@ template <class Digest> std::string DigestOf(const std::string& message, size_t 
     }
     BYTE out[Digest::kDigestSize];
     digest.Final(out);
-    return Hex(out, sizeof out);
+    return HexText(out, sizeof out);
 }
 
 const std::string k448 = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
@@ -96,7 +89,7 @@ TEST(Digests, PiecewiseUpdatesEqualOneUpdate) {
     sha.Update(nullptr, 0); // length 0 does nothing
     BYTE out[64];
     EXPECT_EQ(sha.Final(out), 1);
-    EXPECT_EQ(Hex(out, 64), kVectors[0].sha512);
+    EXPECT_EQ(HexText(out, 64), kVectors[0].sha512);
 }
 
 TEST(Digests, FinalLeavesTheContextZeroFilled) {

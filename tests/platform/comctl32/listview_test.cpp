@@ -340,6 +340,109 @@ TEST(ListView, TopIndexAndCountPerPageFollowEnsureVisible) {
     EXPECT_EQ(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0), 3);
 }
 
+TEST(ListView, TheViewsScrollThroughTheWindowsOwnBars) {
+    Parent parent;
+    HWND lv = parent.Child(WC_LISTVIEWA, LVS_REPORT | LVS_SHOWSELALWAYS, 200, 120);
+    AddColumn(lv, 0, "Name", 120);
+    AddColumn(lv, 1, "Size", 60);
+    for (int i = 0; i < 40; ++i)
+        Insert(lv, i, ("row " + std::to_string(i)).c_str(), i, i == 32 ? LVIS_SELECTED : 0);
+    drv::PumpUntilIdle();
+    // More rows than fit: the vertical bar shows, over the rows, a page at a time.
+    EXPECT_TRUE(GetWindowLongA(lv, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_FALSE(GetWindowLongA(lv, GWL_STYLE) & WS_HSCROLL);
+    const int page = static_cast<int>(SendMessageA(lv, LVM_GETCOUNTPERPAGE, 0, 0));
+    ASSERT_GT(page, 1);
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(lv, SB_VERT, &si));
+    EXPECT_EQ(si.nMin, 0);
+    EXPECT_EQ(si.nMax, 39);
+    EXPECT_EQ(si.nPage, static_cast<UINT>(page));
+    EXPECT_EQ(si.nPos, 0);
+    const auto top = [&] { return static_cast<int>(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0)); };
+    struct Case {
+        WORD code;
+        int top;
+    };
+    const Case cases[] = {
+        {SB_LINEDOWN, 1},         {SB_PAGEDOWN, 1 + page},    {SB_LINEUP, page}, {SB_BOTTOM, 40 - page},
+        {SB_LINEDOWN, 40 - page}, {SB_PAGEUP, 40 - 2 * page}, {SB_TOP, 0},       {SB_LINEUP, 0},
+    };
+    for (const Case& c : cases) {
+        SendMessageA(lv, WM_VSCROLL, MAKEWPARAM(c.code, 0), 0);
+        EXPECT_EQ(top(), c.top) << c.code;
+        EXPECT_EQ(GetScrollPos(lv, SB_VERT), c.top) << c.code;
+    }
+    // The bar's own arrow, clicked: the window system tells the list, which scrolls a row.
+    RECT window;
+    GetWindowRect(lv, &window);
+    POINT arrow{window.right - 8, window.bottom - 8};
+    ScreenToClient(lv, &arrow);
+    drv::Click(lv, arrow);
+    drv::PumpUntilIdle();
+    EXPECT_EQ(top(), 1);
+    // The thumb dragged to the bottom: the rows follow it, to the last page.
+    {
+        RECT w;
+        GetWindowRect(lv, &w);
+        // The thumb sits just below the up arrow (17 pixels) while the view is near the top.
+        POINT from{w.right - 8, w.top + 17 + 3}, to{w.right - 8, w.bottom + 40};
+        ScreenToClient(lv, &from);
+        ScreenToClient(lv, &to);
+        drv::Drag(lv, from, to);
+        drv::PumpUntilIdle();
+        EXPECT_EQ(top(), 40 - page);
+        EXPECT_EQ(GetScrollPos(lv, SB_VERT), 40 - page);
+    }
+    // Ensuring a row is visible moves the bar with it.
+    EXPECT_TRUE(SendMessageA(lv, LVM_ENSUREVISIBLE, 30, FALSE));
+    EXPECT_EQ(GetScrollPos(lv, SB_VERT), 30) << "from the last page up to row 30";
+    drv::PumpUntilIdle();
+    drv::SaveSnapshot(parent.window(), "comctl32_listview_scrolled");
+    // Emptied, the bar goes; with LVS_NOSCROLL there never is one.
+    SendMessageA(lv, LVM_DELETEALLITEMS, 0, 0);
+    drv::PumpUntilIdle();
+    EXPECT_FALSE(GetWindowLongA(lv, GWL_STYLE) & WS_VSCROLL);
+    HWND fixed = parent.Child(WC_LISTVIEWA, LVS_REPORT | LVS_NOSCROLL, 200, 100, 101);
+    for (int i = 0; i < 40; ++i)
+        Insert(fixed, i, "row", i);
+    drv::PumpUntilIdle();
+    EXPECT_FALSE(GetWindowLongA(fixed, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
+}
+
+TEST(ListView, TheListAndIconViewsScrollSideways) {
+    Parent parent;
+    // The list view: columns of rows, scrolled a column at a time.
+    HWND list = parent.Child(WC_LISTVIEWA, LVS_LIST, 250, 100);
+    for (int i = 0; i < 30; ++i)
+        Insert(list, i, "item", i);
+    drv::PumpUntilIdle();
+    EXPECT_TRUE(GetWindowLongA(list, GWL_STYLE) & WS_HSCROLL);
+    EXPECT_FALSE(GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL);
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &si));
+    EXPECT_EQ(si.nPage, 2u) << "two 100-pixel columns fit in 250";
+    SendMessageA(list, WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), 0);
+    EXPECT_EQ(GetScrollPos(list, SB_HORZ), 1);
+    const int perColumn = static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
+    EXPECT_GT(perColumn, 0) << "the top index is the first item of the first column shown";
+    EXPECT_GE((si.nMax + 1) * perColumn, 30) << "the range covers every column";
+    // The icon view: pixels, a cell at a time.
+    HWND icons = parent.Child(WC_LISTVIEWA, LVS_ICON, 200, 100, 101);
+    for (int i = 0; i < 20; ++i)
+        Insert(icons, i, "icon", i);
+    drv::PumpUntilIdle();
+    EXPECT_TRUE(GetWindowLongA(icons, GWL_STYLE) & WS_VSCROLL);
+    ASSERT_TRUE(GetScrollInfo(icons, SB_VERT, &si));
+    EXPECT_EQ(si.nPos, 0);
+    RECT before{LVIR_BOUNDS, 0, 0, 0}, after{LVIR_BOUNDS, 0, 0, 0};
+    SendMessageA(icons, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&before));
+    SendMessageA(icons, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+    SendMessageA(icons, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&after));
+    EXPECT_EQ(before.top - after.top, 32 + 43) << "one cell of spacing";
+    EXPECT_EQ(GetScrollPos(icons, SB_VERT), 32 + 43);
+}
+
 TEST(ListView, LabelEditingAsksBeforeAndAfter) {
     Report report(LVS_EDITLABELS);
     // Refused at the start.

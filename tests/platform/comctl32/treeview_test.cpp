@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -285,6 +286,58 @@ TEST(TreeView, AParentThatDeletesInsideANotification) {
     };
     SendMessageA(tv, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(t.seed));
     EXPECT_FALSE(IsWindow(tv));
+}
+
+TEST(TreeView, RowsScrollThroughTheWindowsOwnBar) {
+    Parent parent;
+    HWND tv = parent.Child(WC_TREEVIEWA, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 150, 100);
+    std::vector<HTREEITEM> roots;
+    for (int i = 0; i < 6; ++i)
+        roots.push_back(Add(tv, TVI_ROOT, ("root " + std::to_string(i)).c_str(), i));
+    std::vector<HTREEITEM> leaves;
+    for (int i = 0; i < 10; ++i)
+        leaves.push_back(Add(tv, roots[2], ("leaf " + std::to_string(i)).c_str(), 100 + i));
+    drv::PumpUntilIdle();
+    const int page = static_cast<int>(SendMessageA(tv, TVM_GETVISIBLECOUNT, 0, 0));
+    ASSERT_LT(6, page + 1) << "the roots alone fit";
+    EXPECT_FALSE(GetWindowLongA(tv, GWL_STYLE) & WS_VSCROLL);
+    // Expanding past the page shows the bar over the shown rows.
+    SendMessageA(tv, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(roots[2]));
+    drv::PumpUntilIdle();
+    EXPECT_TRUE(GetWindowLongA(tv, GWL_STYLE) & WS_VSCROLL);
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(tv, SB_VERT, &si));
+    EXPECT_EQ(si.nMax, 15);
+    EXPECT_EQ(si.nPage, static_cast<UINT>(page));
+    const auto first = [&] { return Next(tv, TVGN_FIRSTVISIBLE); };
+    struct Case {
+        WORD code;
+        HTREEITEM first;
+    };
+    const Case cases[] = {
+        {SB_LINEDOWN, roots[1]}, {SB_PAGEDOWN, leaves[static_cast<size_t>(page - 2)]},
+        {SB_BOTTOM, nullptr},    {SB_TOP, roots[0]},
+        {SB_LINEUP, roots[0]},
+    };
+    for (const Case& c : cases) {
+        SendMessageA(tv, WM_VSCROLL, MAKEWPARAM(c.code, 0), 0);
+        if (c.first) {
+            EXPECT_EQ(first(), c.first) << c.code;
+        }
+    }
+    SendMessageA(tv, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+    EXPECT_EQ(GetScrollPos(tv, SB_VERT), 16 - page) << "the last page";
+    // TVM_ENSUREVISIBLE moves the bar with the rows.
+    SendMessageA(tv, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(roots[0]));
+    EXPECT_EQ(first(), roots[0]);
+    EXPECT_EQ(GetScrollPos(tv, SB_VERT), 0);
+    SendMessageA(tv, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(leaves[9]));
+    EXPECT_EQ(GetScrollPos(tv, SB_VERT), 12 - page + 1) << "leaf 9 is row 12, the page's last";
+    // Collapsed again, the bar goes.
+    SendMessageA(tv, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(roots[2]));
+    drv::PumpUntilIdle();
+    EXPECT_FALSE(GetWindowLongA(tv, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_EQ(first(), roots[0]);
 }
 
 TEST(TreeView, CheckBoxesRectanglesAndColour) {

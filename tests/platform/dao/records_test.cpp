@@ -332,6 +332,7 @@ TEST(DaoFiles, JetFilesAreRefusedByNameAndLeftUnchanged) {
         const auto boxes = platform::testing::MessageBoxCalls();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, text);
+        EXPECT_EQ(boxes[0].helpId, 5000000u + jet::kUnrecognizedFormat);
         e->Delete();
     }
     EXPECT_FALSE(db.IsOpen());

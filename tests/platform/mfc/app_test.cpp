@@ -121,14 +121,26 @@ TEST(Application, MessageBoxesAreTheApplicationsAndTakeTheirTextFromTheResources
     CWnd main;
     ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr));
     app.m_pMainWnd = &main;
-    AfxMessageBox("Plain.");
+    AfxMessageBox("Plain.", MB_OK, 52001);
     AfxMessageBox(IDS_PROMPT, MB_YESNO);
+    AfxMessageBox(IDS_PROMPT, MB_ICONERROR | MB_HELP, 2191);
+    CException missing(FALSE);
+    missing.ReportError(MB_OK, IDS_PROMPT); // no message of its own: the string is shown
     const auto boxes = platform::testing::MessageBoxCalls();
-    ASSERT_EQ(boxes.size(), 2u);
+    ASSERT_EQ(boxes.size(), 4u);
     EXPECT_EQ(boxes[0].caption, "Kelvora");
     EXPECT_EQ(boxes[0].owner, main.m_hWnd);
+    EXPECT_EQ(boxes[0].textId, 0u);
+    EXPECT_EQ(boxes[0].helpId, 52001u);
+    // A prompt by id is recorded with its string id; its help id is the same unless given.
     EXPECT_EQ(boxes[1].text, "Save the changes?");
+    EXPECT_EQ(boxes[1].textId, static_cast<UINT>(IDS_PROMPT));
+    EXPECT_EQ(boxes[1].helpId, static_cast<DWORD_PTR>(IDS_PROMPT));
     EXPECT_EQ(boxes[1].type, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(boxes[2].textId, static_cast<UINT>(IDS_PROMPT));
+    EXPECT_EQ(boxes[2].helpId, 2191u);
+    EXPECT_EQ(boxes[2].type, MB_ICONERROR | MB_HELP);
+    EXPECT_EQ(boxes[3].textId, static_cast<UINT>(IDS_PROMPT));
     app.m_pMainWnd = nullptr;
 }
 

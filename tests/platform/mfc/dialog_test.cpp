@@ -88,6 +88,7 @@ TEST(Dialogs, DoModalExchangesDataWithTheControlsAndValidatesOnOK) {
     const auto boxes = platform::testing::MessageBoxCalls();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Please enter an integer.");
+    EXPECT_EQ(boxes[0].helpId, AFX_IDP_PARSE_INT);
     // What the user chose: back in the members.
     EXPECT_EQ(dlg.m_name, "Gadget");
     EXPECT_EQ(dlg.m_count, 12);
@@ -114,6 +115,7 @@ TEST(Dialogs, AnOutOfRangeValueIsRefusedAndEscapeCancels) {
     const auto boxes = platform::testing::MessageBoxCalls();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Please enter an integer between 1 and 99.");
+    EXPECT_EQ(boxes[0].helpId, AFX_IDP_PARSE_INT_RANGE);
 }
 
 TEST(Dialogs, AModelessDialogIsBoundToItsObjectUntilDestroyed) {

@@ -162,4 +162,43 @@ TEST(Rescomp, HeadersGiveTheirDefinesAndNothingElse) {
     EXPECT_EQ(entries[0].data[2 * 7 + 0], 1); // string 7: one character
 }
 
+TEST(Rescomp, AGivenControlKindReplacesTheStatementsOwn) {
+    // One control per dialog, so its style is the only item's: the extended template without
+    // font, menu, class or caption is 32 bytes, and the item starts with its help id and
+    // extended style.
+    struct Case {
+        const char* statement;
+        uint32_t style; // without WS_CHILD | WS_VISIBLE
+    };
+    const std::vector<Case> cases = {
+        {"COMBOBOX 1, 0, 0, 10, 10", 0x10000 | 0x1},                                // CBS_SIMPLE
+        {"COMBOBOX 1, 0, 0, 10, 10, CBS_DROPDOWN", 0x10000 | 0x2},                  // not 3
+        {"COMBOBOX 1, 0, 0, 10, 10, CBS_DROPDOWNLIST | CBS_SORT", 0x10000 | 0x103}, //
+        {"COMBOBOX 1, 0, 0, 10, 10, CBS_SORT | WS_VSCROLL", 0x10000 | 0x00200000 | 0x101},
+        {"RADIOBUTTON \"r\", 1, 0, 0, 10, 10, BS_AUTORADIOBUTTON", 0x9},       // not 0xD
+        {"DEFPUSHBUTTON \"d\", 1, 0, 0, 10, 10, BS_OWNERDRAW", 0x10000 | 0xB}, //
+        {"PUSHBUTTON \"p\", 1, 0, 0, 10, 10, BS_MULTILINE", 0x10000 | 0x2000}, // no kind
+        {"RTEXT \"t\", 1, 0, 0, 10, 10, SS_CENTER", 0x20000 | 0x1},            // not SS_ICON
+        {"LTEXT \"t\", 1, 0, 0, 10, 10, SS_NOTIFY", 0x20000 | 0x100},          //
+        {"EDITTEXT 1, 0, 0, 10, 10, ES_RIGHT | ES_AUTOHSCROLL", 0x00800000 | 0x10000 | 0x82},
+        {"EDITTEXT 1, 0, 0, 10, 10, ES_MULTILINE | NOT WS_BORDER", 0x10000 | 0x4}, //
+        {"LISTBOX 1, 0, 0, 10, 10, LBS_SORT", 0x00800000 | 0x1 | 0x2},             // flags add
+        {"LISTBOX 1, 0, 0, 10, 10, NOT LBS_NOTIFY | LBS_HASSTRINGS", 0x00800000 | 0x40},
+    };
+    wq5test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const std::string path = (dir.path() / "k.rc").string();
+        std::ofstream(path) << "1 DIALOG 0, 0, 50, 50\nSTYLE WS_POPUP\nBEGIN\n  " << c.statement << "\nEND\n";
+        const std::vector<BundleEntry> entries = rescomp::Compile(path, {});
+        const BundleEntry* dialog = Entry(entries, Id(5), Id(1), 0x0409);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_GE(dialog->data.size(), 44u);
+        const std::vector<uint8_t>& d = dialog->data;
+        ASSERT_EQ(d[16] | (d[17] << 8), 1); // one item
+        const uint32_t style = d[40] | (d[41] << 8) | (d[42] << 16) | static_cast<uint32_t>(d[43]) << 24;
+        EXPECT_EQ(style, 0x50000000u | c.style) << std::hex << style;
+    }
+}
+
 } // namespace

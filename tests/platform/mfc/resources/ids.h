@@ -16,6 +16,14 @@
 #define IDC_FOLDERS 1101
 #define IDC_ITEMS 1102
 
+// The standard controls' dialog.
+#define IDD_PICKER 120
+#define IDC_PICK_NOTE 1201
+#define IDC_PICK_LIST 1202
+#define IDC_PICK_COMBO 1203
+#define IDC_PICK_COLOUR 1204
+#define IDC_PICK_SCROLL 1205
+
 // Blobs that say which module they come from.
 #define IDR_EVERYWHERE 200
 #define IDR_LANGUAGE_AND_PROGRAM 201

@@ -1,0 +1,121 @@
+// The object base: its identifier, descriptor and method table, its own ToString, and the
+// conversion that chooses a script object's proxy by its type answer.
+#include "libs/proxy/bindings/forwarding.h"
+#include "libs/proxy/bindings/thunks.h"
+
+#include <cstring>
+
+namespace TviaCadProxies {
+
+namespace {
+
+using AddAttribute4F = ProxyPtrT<cadAttributeC> (cadObjectC::*)(const mzComStringC&, int32_t, int32_t,
+                                                                const mzComVariantC&);
+using AddAttribute5F = ProxyPtrT<cadAttributeC> (cadObjectC::*)(const mzComStringC&, int32_t, int32_t,
+                                                                const mzComVariantC&, const mzIDispatchC&);
+
+const proxyMethodEntryS kObjectTable[] = {
+    methodRow<thunkT<&cadObjectC::GetScriptingRoot>>("GetScriptingRoot"),
+    methodRow<thunkT<&cadObjectC::ToString>>("ToString"),
+    methodRow<thunkT<&cadObjectC::IsValid>>("IsValid"),
+    methodRow<thunkT<&cadObjectC::GetObjectType>>("GetObjectType"),
+    methodRow<thunkT<&cadObjectC::GetName>>("GetName"),
+    methodRow<thunkT<&cadObjectC::GetAttributes>>("GetAttributes"),
+    methodRow<thunkT<&cadObjectC::GetAttributesFilteredByFlags, argInt, argInt, argInt>>(
+        "GetAttributesFilteredByFlags"),
+    methodRow<thunkT<&cadObjectC::GetAttributesFilteredByName, argString>>("GetAttributesFilteredByName"),
+    methodRow<thunkT<static_cast<AddAttribute4F>(&cadObjectC::AddAttribute), argString, argInt, argInt,
+                     argVariant>>("AddAttribute"),
+    methodRow<thunkT<static_cast<AddAttribute5F>(&cadObjectC::AddAttribute), argString, argInt, argInt,
+                     argVariant, argDispatchOrNull>>("AddAttribute"),
+    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+};
+
+ProxyPtrT<cadObjectC> NewObjectWrapper(const mzIDispatchC& object) {
+    return ProxyPtrT<cadObjectC>(new cadObjectVBST<cadObjectC>(object));
+}
+
+template <class T> ProxyPtrT<cadObjectC> AsObject(const mzIDispatchC& object) {
+    const ProxyPtrT<T> proxy = dispatchToProxy<T>(object);
+    return ProxyPtrT<cadObjectC>(proxy.get());
+}
+
+[[noreturn]] ProxyPtrT<cadObjectC> Unbound(const mzIDispatchC&) {
+    throw cadExceptionC(mzComStringC(kUnknownDispatchType));
+}
+
+// The type answers in the order of comparison; an entry's conversion is replaced when the binding
+// of its interface is built.
+objectConversionS g_conversions[kObjectConversionCount] = {
+    {"cadObjectC", &NewObjectWrapper},
+    {"cadAttributeC", &AsObject<cadAttributeC>},
+    {"cadDocumentC", &Unbound},
+    {"cadModelDefinitionC", &Unbound},
+    {"cadModelRepresentationC", &Unbound},
+    {"cadFeatureDefinitionC", &Unbound},
+    {"cadGeometryC", &Unbound},
+    {"cadGeometryItemC", &Unbound},
+};
+
+proxyAutoRegisterT<cadObjectC> g_registerObject;
+
+} // namespace
+
+const mzIIDS& cadObjectC::iid() {
+    static constexpr mzIIDS kId{"cadObjectC"};
+    return kId;
+}
+
+const proxyMethodEntryS* cadObjectC::methodTable() {
+    return kObjectTable;
+}
+
+const proxyTypeDescriptorC* cadObjectC::staticTypeInfo() {
+    return interfaceDescriptor<cadObjectC, proxyObjectC>("cadObjectC", kObjectTable);
+}
+
+mzStatus cadObjectC::queryInterface(const mzIIDS& id, mzComPtrT<mzIUnknown>& out) {
+    return queryInterfaceChain<cadObjectC, proxyObjectC>(this, id, out);
+}
+
+mzComStringC cadObjectC::ToString() {
+    const mzComStringC name = GetName();
+    const bool valid = IsValid();
+    mzComStringC text = GetObjectType();
+    text += "{ Valid: ";
+    text += valid ? "1" : "0";
+    text += ", Name: ";
+    text += name;
+    text += " }";
+    return text;
+}
+
+template <> ProxyPtrT<cadObjectC> dispatchToProxy<cadObjectC>(const mzIDispatchC& object) {
+    if (!object) return ProxyPtrT<cadObjectC>();
+    if (cadObjectC* native = nativeProxy<cadObjectC>(object.get())) return ProxyPtrT<cadObjectC>(native);
+    mzComStringC type;
+    // A failed query leaves the type empty (and its error in the thread's last-error cell).
+    if (TviaCadXchg::invokeDispatchMethod0String(object, mzComStringC("GetObjectType"), kInvokeMethod,
+                                                 type) != 0)
+        type = mzComStringC();
+    for (const objectConversionS& entry : g_conversions)
+        if (type == mzComStringC(entry.typeName)) return entry.convert(object);
+    throw cadExceptionC(mzComStringC(kUnknownDispatchType));
+}
+
+const objectConversionS* objectConversions() {
+    return g_conversions;
+}
+
+objectConversionF setObjectConversion(const char* typeName, objectConversionF convert) {
+    for (objectConversionS& entry : g_conversions) {
+        if (std::strcmp(entry.typeName, typeName) == 0) {
+            const objectConversionF previous = entry.convert;
+            entry.convert = convert;
+            return previous;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace TviaCadProxies

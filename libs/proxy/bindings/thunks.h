@@ -1,0 +1,193 @@
+// Call thunks of the script method tables, generated from an operation and one converter tag per
+// argument. A thunk stores its signature (built once), returns at once for a null target (the
+// runtime only wanted the signature), fetches and converts its arguments in the row's fetch order,
+// calls the operation and stores the answer as a script value. A cadExceptionC from the conversions
+// or the operation leaves the thunk as the runtime's execute error with its code, its category as
+// source and its text as description; a type-cast error passes through, so that the runtime tries
+// the next fitting row.
+#pragma once
+
+#include "libs/proxy/bindings/TviaCadProxiesCPP.h"
+
+#include <tuple>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
+namespace TviaCadProxies {
+
+// --- Argument converters, each given the runtime's pass flag.
+struct argString {
+    using type = mzComStringC;
+    static type read(proxyAutoTypeCastC& c, bool pass) { return c.toString(pass); }
+};
+struct argInt {
+    using type = int32_t;
+    static type read(proxyAutoTypeCastC& c, bool pass) { return c.toInt(pass); }
+};
+struct argVariant {
+    using type = mzComVariantC;
+    static type read(proxyAutoTypeCastC& c, bool) { return c.toVariant(); }
+};
+struct argArray {
+    using type = mzComVariantArrayC;
+    static type read(proxyAutoTypeCastC& c, bool pass) { return c.toVariantArray(pass); }
+};
+// Resolves the value (a held object's default value), refuses an empty value unless the flag
+// allows it and reads an integer: nonzero is true.
+struct argBool {
+    using type = bool;
+    static type read(proxyAutoTypeCastC& c, bool pass);
+};
+struct argDouble {
+    using type = double;
+    static type read(proxyAutoTypeCastC& c, bool pass);
+};
+// The held object asked for mzIDispatch; a value without one fails.
+struct argDispatch {
+    using type = mzIDispatchC;
+    static type read(proxyAutoTypeCastC& c, bool pass);
+};
+// The held object asked for mzIDispatch; a value that holds no object gives a null object.
+struct argDispatchOrNull {
+    using type = mzIDispatchC;
+    static type read(proxyAutoTypeCastC& c, bool pass);
+};
+// A native proxy of this module only; any other object fails (and is never wrapped).
+proxyObjectC* toNativeProxyObject(proxyAutoTypeCastC& c, const mzComStringC& className);
+template <class T> struct argNativeProxy {
+    using type = ProxyPtrT<T>;
+    static type read(proxyAutoTypeCastC& c, bool) {
+        return ProxyPtrT<T>(static_cast<T*>(toNativeProxyObject(c, T::className())));
+    }
+};
+// A proxy that may also be a script object.
+template <class T> struct argProxy {
+    using type = ProxyPtrT<T>;
+    static type read(proxyAutoTypeCastC& c, bool) { return variantToProxy<T>(c.value); }
+};
+
+// --- Results.
+inline void storeResult(mzComVariantC& out, int32_t v) {
+    out = v;
+}
+inline void storeResult(mzComVariantC& out, bool v) {
+    out = v;
+}
+inline void storeResult(mzComVariantC& out, double v) {
+    out = v;
+}
+inline void storeResult(mzComVariantC& out, const mzComStringC& v) {
+    out = v;
+}
+inline void storeResult(mzComVariantC& out, const mzComVariantC& v) {
+    out = v;
+}
+inline void storeResult(mzComVariantC& out, const mzComVariantArrayC& v) {
+    out = v;
+}
+inline void storeResult(mzComVariantC& out, const mzIDispatchC& v) {
+    out = variantFromDispatchPtr(v);
+}
+template <class T> void storeResult(mzComVariantC& out, const ProxyPtrT<T>& v) {
+    out = proxyToVariant(v);
+}
+
+// The signature element of a declared type: the identity of a pointer to it (a proxy as its
+// interface).
+template <class T> struct signatureOf {
+    static const std::type_info& get() { return typeid(T*); }
+};
+template <class T> struct signatureOf<ProxyPtrT<T>> {
+    static const std::type_info& get() { return typeid(T*); }
+};
+template <> struct signatureOf<void> {
+    static const std::type_info& get() { return typeid(void*); }
+};
+
+namespace detail {
+
+template <class F> struct callableTraits;
+template <class C, class R, class... P> struct callableTraits<R (C::*)(P...)> {
+    using owner = C;
+    using result = R;
+};
+template <class C, class R, class... P> struct callableTraits<R (C::*)(P...) const> {
+    using owner = C;
+    using result = R;
+};
+template <class C, class R, class... P> struct callableTraits<R (*)(C&, P...)> {
+    using owner = C;
+    using result = R;
+};
+
+template <auto Fn, class Owner, class... V> decltype(auto) invoke(Owner& self, V&&... values) {
+    if constexpr (std::is_member_function_pointer_v<decltype(Fn)>)
+        return (self.*Fn)(std::forward<V>(values)...);
+    else
+        return Fn(self, std::forward<V>(values)...);
+}
+
+[[noreturn]] void raiseFromCadException(const cadExceptionC& e);
+
+} // namespace detail
+
+// The thunk of a row: Fn is a member of the owning class (virtual or not) or a function taking the
+// owner first; Order lists the argument positions in fetch order; Tags convert the arguments.
+template <auto Fn, class Order, class... Tags> struct thunkOrderedT;
+template <auto Fn, std::size_t... Fetch, class... Tags>
+struct thunkOrderedT<Fn, std::index_sequence<Fetch...>, Tags...> {
+    using traits = detail::callableTraits<decltype(Fn)>;
+    using owner = typename traits::owner;
+    using result = typename traits::result;
+    static_assert(sizeof...(Fetch) == sizeof...(Tags), "one fetch position per argument");
+    static constexpr int32_t argumentCount = static_cast<int32_t>(sizeof...(Tags));
+
+    static proxySignatureT signature() {
+        static const std::type_info* const kSignature[] = {&signatureOf<std::remove_cvref_t<result>>::get(),
+                                                           &signatureOf<typename Tags::type>::get()...,
+                                                           nullptr};
+        return kSignature;
+    }
+
+    static void thunk(void* object, proxyArgumentListC& arguments, proxyAutoTypeCastC& out,
+                      proxySignatureT& signatureOut, bool pass) {
+        signatureOut = signature();
+        if (!object) return;
+        auto& self = *static_cast<owner*>(object);
+        (void)pass;
+        (void)arguments;
+        try {
+            std::tuple<typename Tags::type...> values;
+            (fetch<Fetch>(values, arguments, pass), ...);
+            call(self, values, out, std::index_sequence_for<Tags...>());
+        } catch (const cadExceptionC& e) {
+            detail::raiseFromCadException(e);
+        }
+    }
+
+private:
+    template <std::size_t I, class Tuple>
+    static void fetch(Tuple& values, proxyArgumentListC& args, bool pass) {
+        using Tag = std::tuple_element_t<I, std::tuple<Tags...>>;
+        std::get<I>(values) = Tag::read(args.at(static_cast<int32_t>(I)), pass);
+    }
+    template <class Tuple, std::size_t... I>
+    static void call(owner& self, Tuple& values, proxyAutoTypeCastC& out, std::index_sequence<I...>) {
+        if constexpr (std::is_void_v<result>) {
+            detail::invoke<Fn>(self, std::get<I>(values)...);
+        } else {
+            storeResult(out.value, detail::invoke<Fn>(self, std::get<I>(values)...));
+        }
+    }
+};
+
+// Arguments fetched first to last.
+template <auto Fn, class... Tags> using thunkT = thunkOrderedT<Fn, std::index_sequence_for<Tags...>, Tags...>;
+
+// A row of a method table: a method call with the thunk's argument count.
+template <class Thunk> constexpr proxyMethodEntryS methodRow(const char* name) {
+    return proxyMethodEntryS{name, kProxyCall, Thunk::argumentCount, &Thunk::thunk};
+}
+
+} // namespace TviaCadProxies

@@ -1,0 +1,68 @@
+// The bindings against objects written in Lua and against Lua scripts calling native proxies.
+#include "libs/TviaCore/loader/mzcomdsp.h"
+#include "tests/libs/proxy/binding_fixtures.h"
+#include "tests/support/lua_script_objects.h"
+
+#include <gtest/gtest.h>
+
+namespace wq5test {
+namespace {
+
+class LuaBindings : public ::testing::Test {
+protected:
+    InstalledCore core;
+    LuaScripts lua;
+};
+
+TEST_F(LuaBindings, AForwarderCallsTheLuaObjectByNameAndReadsItsAnswers) {
+    const mzComPtrT<mzIDispatch> bore = lua.object(LuaTypedObject("cadObjectC"));
+    ASSERT_TRUE(bore);
+    const ProxyPtrT<cadObjectC> object = dispatchToProxy<cadObjectC>(mzIDispatchC(bore));
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->ToString().toUtf8(), "cadObjectC{ Valid: 1, Name: Bore }");
+    EXPECT_EQ(LuaScripts::calledNames(bore.get()),
+              (std::vector<std::string>{"GetObjectType", "GetName", "IsValid"}));
+}
+
+TEST_F(LuaBindings, LuaErrorsAndWrongTypedAnswersReachTheNativeCaller) {
+    const mzComPtrT<mzIDispatch> raising = lua.object(kLuaRaising);
+    const mzComPtrT<mzIDispatch> wrong = lua.object(kLuaWrongTyped);
+    cadObjectVBST<cadObjectC> raisingObject{mzIDispatchC(raising)};
+    cadObjectVBST<cadObjectC> wrongObject{mzIDispatchC(wrong)};
+    ExpectScriptErrors({
+        {"raised", [&] { raisingObject.GetName(); }, "S", "D"},
+        {"a text for a bool", [&] { wrongObject.IsValid(); }, "Typeconversion",
+         "Error convert return value in method 'IsValid'"},
+        {"nil for a text", [&] { wrongObject.GetName(); }, "Typeconversion",
+         "Error convert return value in method 'GetName'"},
+        {"Null for an array", [&] { wrongObject.GetAttributes(); }, "Typeconversion",
+         "Error convert return value in method 'GetAttributes'"},
+    });
+    // Failed or wrong-typed type answers, and none at all.
+    for (const char* chunk : {static_cast<const char*>(kLuaRaising), static_cast<const char*>(kLuaWrongTyped),
+                              static_cast<const char*>(kLuaUntyped)}) {
+        SCOPED_TRACE(chunk);
+        EXPECT_THROW(dispatchToProxy<cadObjectC>(mzIDispatchC(lua.object(chunk))), cadExceptionC);
+    }
+    EXPECT_THROW(dispatchToProxy<cadObjectC>(mzIDispatchC(lua.object(LuaTypedObject("cadobjectc")))),
+                 cadExceptionC);
+}
+
+TEST_F(LuaBindings, AProxyLayerExceptionReachesTheScriptWithNumberSourceAndDescription) {
+    auto* native = new DerivedObject;
+    const mzComPtrT<mzIDispatch> holder = Hold(native);
+    native->nameFailure = cadExceptionC(5, mzComStringC("Cat"), mzComStringC("Txt"));
+    const mzComPtrT<mzIDispatch> document = lua.object(LuaTypedObject("cadVertexC"));
+    const char* const kScript =
+        "local p, d = ... "
+        "local ok, e = pcall(function() return p:GetName() end) "
+        "local ok2, e2 = pcall(function() return p:Adopt(d) end) "
+        "return string.format('%s %d %s %s | %s %d %s %s', tostring(ok), e.Number, "
+        "e.Source, e.Description, tostring(ok2), e2.Number, e2.Source, e2.Description)";
+    const mzComVariantC answer = lua.run(kScript, {mzComVariantC(holder), mzComVariantC(document)});
+    ASSERT_FALSE(lua.lastError) << Message(lua.lastError);
+    EXPECT_EQ(answer.asString().toUtf8(), "false 5 Cat Txt | false -1 Proxies Unknown Dispatch Type");
+}
+
+} // namespace
+} // namespace wq5test

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Side by side with the peers, from one run: COLLADA and .x conversion by WQ5ConvertObject against
+# `assimp info` on the same file, and decoding an object file into drawable engine objects against
+# `draco_decoder` on the same mesh's Draco file. Installs the peers itself (they are no product
+# dependency), builds the release programs, generates a regular and an irregular 1 M-triangle
+# sphere, exports them with assimp and prints wall time and peak memory of each step.
+#   tools/bench_peers.sh [work folder]   (default build/peers)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+work=${1:-$root/build/peers}
+jobs=${JOBS:-8}
+
+need=()
+for p in assimp-utils draco linux-perf time; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  echo "bench-peers: installing ${need[*]}"
+  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$jobs" --target WQ5ConvertObject load_object_file >/dev/null
+bin=$root/build/bench
+convert=$(find "$bin/cli/WQ5ConvertObject" -maxdepth 1 -type f -name WQ5ConvertObject)
+load=$(find "$bin/bench" -maxdepth 1 -type f -name load_object_file)
+
+mkdir -p "$work"
+cd "$work"
+# measure NAME command...: wall seconds and peak resident MB of the command into $NAME_s, $NAME_mb.
+measure() {
+  local name=$1; shift
+  /usr/bin/time -f '%e %M' -o "$name.time" "$@" >"$name.out" 2>&1 || {
+    echo "bench-peers: '$*' failed:"; cat "$name.out"; exit 1; }
+  read -r s kb <"$name.time"
+  printf -v "${name}_s" '%s' "$s"
+  printf -v "${name}_mb" '%s' "$(awk -v k="$kb" 'BEGIN { printf "%.0f", k / 1024 }')"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0) printf "%.2f", b / a; else print "-" }'; }
+
+rows=()
+sizes=()
+row() { rows+=("$(printf '%-40s %8s %8s %8s | %8s %8s %8s' "$@")"); }
+
+for mesh in regular irregular; do
+  flag=""; [ $mesh = irregular ] && flag=--irregular
+  python3 "$here/bench_peers_mesh.py" "$mesh.ply" $flag
+  assimp export "$mesh.ply" "$mesh.dae" >/dev/null
+  mkdir -p x && assimp export "$mesh.ply" "x/$mesh.x" >/dev/null
+  rm -f "$mesh.drc" "$mesh.z3q" "x/$mesh.z3q"
+  draco_encoder -i "$mesh.ply" -o "$mesh.drc" -qp 14 -qt 12 -qn 10 >/dev/null
+
+  measure ours_dae "$convert" "$mesh.dae" /S:30
+  measure peer_dae assimp info "$mesh.dae"
+  row "$mesh .dae -> .z3q / assimp info" "$ours_dae_s" "$peer_dae_s" "$(ratio "$ours_dae_s" "$peer_dae_s")" \
+      "$ours_dae_mb" "$peer_dae_mb" "$(ratio "$peer_dae_mb" "$ours_dae_mb")"
+  measure ours_x "$convert" "x/$mesh.x" /S:30
+  measure peer_x assimp info "x/$mesh.x"
+  row "$mesh .x -> .z3q / assimp info" "$ours_x_s" "$peer_x_s" "$(ratio "$ours_x_s" "$peer_x_s")" \
+      "$ours_x_mb" "$peer_x_mb" "$(ratio "$peer_x_mb" "$ours_x_mb")"
+
+  measure ours_load "$load" "$mesh.z3q"
+  measure peer_load draco_decoder -i "$mesh.drc" -o "$mesh.decoded.ply"
+  row "$mesh decode process / draco_decoder" "$ours_load_s" "$peer_load_s" "$(ratio "$ours_load_s" "$peer_load_s")" \
+      "$ours_load_mb" "$peer_load_mb" "$(ratio "$peer_load_mb" "$ours_load_mb")"
+  ours_decode=$(awk '/^decode_s/ { print $2 }' ours_load.out)
+  peer_decode=$(sed -n 's/.*(\([0-9]*\) ms to decode).*/\1/p' peer_load.out | awk '{ printf "%.3f", $1 / 1000 }')
+  row "$mesh decode only / draco decode" "$ours_decode" "${peer_decode:--}" "$(ratio "$ours_decode" "${peer_decode:-0}")" "" "" ""
+  tris=$(awk '/^decode_s/ { print $4 }' ours_load.out)
+  sizes+=("$(printf '%-10s triangles %s  .z3q %s bytes  .drc %s bytes  z3q/drc %s' "$mesh" "$tris" \
+      "$(stat -c %s "$mesh.z3q")" "$(stat -c %s "$mesh.drc")" \
+      "$(awk -v a="$(stat -c %s "$mesh.z3q")" -v b="$(stat -c %s "$mesh.drc")" 'BEGIN { printf "%.2f", a / b }')")")
+  rm -f "$mesh.decoded.ply"
+done
+
+echo
+printf '%-40s %8s %8s %8s | %8s %8s %8s\n' "step (ours / peer)" "ours s" "peer s" "faster" "ours MB" "peer MB" "mem/peer"
+for r in "${rows[@]}"; do echo "$r"; done
+echo
+for s in "${sizes[@]}"; do echo "$s"; done
+echo "positions: Draco 14 bits per axis over the whole box (-qp 14); .z3q 12 bits per axis over each subset box of a section of at most 0xE000 triangles (encoder default)"
+echo "load average: $(cut -d" " -f1-3 /proc/loadavg) on $(nproc) cores"
