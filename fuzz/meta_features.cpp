@@ -22,10 +22,7 @@ using meta_fuzz::Check;
 const matrixC4x4<double> kMirror = {{0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 3, -2, 5, 1}};
 
 int64_t Nodes(metaTreeApi* api, metaTreePtrT root) {
-    int64_t n = 0;
-    for (metaTreePtrT m = root; m; m = meta_fuzz::Next(api, m, root))
-        ++n;
-    return n;
+    return meta_fuzz::CountNodes(api, root);
 }
 
 // A pass may add members to every node and copy histories, but not without bound.

@@ -62,6 +62,14 @@ inline bool IsOwn(metaTreeApi* api, const std::unordered_set<uint64_t>& own, met
     return own.count(id) != 0;
 }
 
+// The nodes of the tree below root, root included.
+inline int64_t CountNodes(metaTreeApi* api, metaTreePtrT root) {
+    int64_t n = 0;
+    for (metaTreePtrT m = root; m; m = Next(api, m, root))
+        ++n;
+    return n;
+}
+
 // Runs f on each node the document had before f first ran, in pre-order; the next node is found after
 // f has run on the current one.
 template <class F> void ForEachOwnNode(metaTreePtrT root, F&& f) {

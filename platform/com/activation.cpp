@@ -1,6 +1,7 @@
 #include "platform/com/activation.h"
 
 #include "platform/base/entry_guard.h"
+#include "platform/com/class_store.h"
 #include "platform/com/objbase.h"
 #include "platform/testing/seams.h"
 
@@ -83,7 +84,7 @@ HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, COSERVERINFO*, REF
             }
         }
     }
-    if (!object) return REGDB_E_CLASSNOTREG;
+    if (!object) return platform::com::detail::GetRegisteredClassObject(rclsid, dwClsContext, riid, ppv);
     const HRESULT hr = object->QueryInterface(riid, ppv);
     object->Release();
     return hr;

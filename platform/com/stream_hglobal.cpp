@@ -4,6 +4,7 @@
 #include "platform/base/entry_guard.h"
 #include "platform/com/hglobal_internal.h"
 #include "platform/com/object.h"
+#include "platform/com/stream_internal.h"
 
 #include <algorithm>
 #include <memory>
@@ -73,25 +74,11 @@ public:
 
     HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override {
         std::lock_guard lock(shared_->mutex);
-        LONGLONG base;
-        switch (origin) {
-        case STREAM_SEEK_SET:
-            base = 0;
-            break;
-        case STREAM_SEEK_CUR:
-            base = static_cast<LONGLONG>(position_);
-            break;
-        case STREAM_SEEK_END:
-            base = static_cast<LONGLONG>(shared_->size);
-            break;
-        default:
-            return STG_E_INVALIDFUNCTION;
-        }
-        LONGLONG target;
-        if (__builtin_add_overflow(base, move.QuadPart, &target) || target < 0 ||
-            static_cast<ULONGLONG>(target) > kMaxStreamSize)
-            return STG_E_INVALIDFUNCTION;
-        position_ = static_cast<ULONGLONG>(target);
+        ULONGLONG target = 0;
+        const HRESULT hr = platform::com::detail::SeekTarget(move, origin, position_, shared_->size,
+                                                             kMaxStreamSize, &target);
+        if (FAILED(hr)) return hr;
+        position_ = target;
         if (newPosition) newPosition->QuadPart = position_;
         return S_OK;
     }

@@ -45,6 +45,24 @@ template <class T> vectorC2d<T> operator*(T f, const vectorC2d<T>& a) {
 template <class T> vectorC3d<T> operator-(const vectorC3d<T>& a, const vectorC3d<T>& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
+template <class T> vectorC3d<T> operator+(const vectorC3d<T>& a, const vectorC3d<T>& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+template <class T> vectorC3d<T> operator-(const vectorC3d<T>& a) {
+    return {-a.x, -a.y, -a.z};
+}
+template <class T> vectorC3d<T> operator*(const vectorC3d<T>& a, T f) {
+    return {a.x * f, a.y * f, a.z * f};
+}
+template <class T> T dot(const vectorC3d<T>& a, const vectorC3d<T>& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+template <class T> vectorC3d<T> cross(const vectorC3d<T>& a, const vectorC3d<T>& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline double length(const vectorC3d<double>& a) {
+    return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+}
 template <class T> T dot(const vectorC2d<T>& a, const vectorC2d<T>& b) {
     return a.x * b.x + a.y * b.y;
 }

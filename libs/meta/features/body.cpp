@@ -9,26 +9,10 @@
 
 using namespace features_detail;
 
-namespace {
-
-double Dot3(const vectorC3d<double>& a, const vectorC3d<double>& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-vectorC3d<double> Add(const vectorC3d<double>& a, const vectorC3d<double>& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-vectorC3d<double> Scaled(const vectorC3d<double>& a, double f) {
-    return {a.x * f, a.y * f, a.z * f};
-}
-
-} // namespace
-
 bool vectorsParallel(const vectorC3d<double>& a, const vectorC3d<double>& b) {
-    const double la = std::sqrt(Dot3(a, a)), lb = std::sqrt(Dot3(b, b));
+    const double la = std::sqrt(dot(a, a)), lb = std::sqrt(dot(b, b));
     if (la == 0.0 || lb == 0.0) return true;
-    return std::fabs(1.0 - std::fabs(Dot3(a, b)) / (la * lb)) <= 1e-10;
+    return std::fabs(1.0 - std::fabs(dot(a, b)) / (la * lb)) <= 1e-10;
 }
 
 uint32_t collectExtrudeAxisRecords(const m3dFeatGenC& feature, pageMemC<axisRecordS>& records) {
@@ -40,7 +24,7 @@ uint32_t collectExtrudeAxisRecords(const m3dFeatGenC& feature, pageMemC<axisReco
     const m3dSketchC sketch = feature.getUsedSketch();
     if (!sketch.getNode()) return static_cast<uint32_t>(records.count());
     const matrixC4x4<double> m = sketch.getMatrix();
-    const vectorC3d<double> v = Scaled({m[8], m[9], m[10]}, depth);
+    const vectorC3d<double> v = vectorC3d<double>{m[8], m[9], m[10]} * depth;
     const int32_t loops = sketch.getLoopCount();
     for (int32_t i = 0; i < loops; ++i) {
         const m3dLoopC loop = sketch.getLoop(i);
@@ -50,7 +34,7 @@ uint32_t collectExtrudeAxisRecords(const m3dFeatGenC& feature, pageMemC<axisReco
         const vectorC3d<double> c = transformPoint2dTo3d(m, circle.getCenter());
         axisRecordS record;
         record.start = mode == 2 ? c - v : c;
-        record.end = mode == 1 ? c - v : Add(c, v);
+        record.end = mode == 1 ? c - v : c + v;
         record.kind = 0;
         record.index = 0;
         record.diameter = 2.0 * circle.getRadius();

@@ -23,6 +23,14 @@ public:
     // A revolution: its centre line (a sketch without one is parallel to every direction); an
     // extrusion: its sketch normal, and the sketch is one circle.
     bool isParallelTo(const vectorC3d<double>& direction) override;
+
+    // A two-sided (mode 2) feature of a part's ITEMS rewritten one-sided: a drafted extrusion split
+    // into a forward one and a reversed "_CPY" one on a copy of the sketch (a pattern on it copied
+    // too); an undrafted extrusion made forward of twice the depth and a rotation reversed of twice
+    // the angle, their sketch moved back (turned forward) onto a new absolute plane. A sketch other
+    // features use stays; this feature's copy of it moves. False (unchanged) otherwise, also for a
+    // rotation without a usable centre line and a feature whose USED names no sketch.
+    bool expandTwoSided() const;
 };
 
 class m3dFeatExtrudeC : public m3dFeatBodyC {

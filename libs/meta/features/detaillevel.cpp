@@ -69,3 +69,39 @@ void m3dPartDetailLevelC::renameExcludedFeatures(const pageMemC<mzComStringC>& o
         WriteList(list, values);
     }
 }
+
+void m3dPartDetailLevelEntriesC::removeAll() const {
+    while (count() > 0) {
+        m3dPartDetailLevelEntryC entry = getEntry(0);
+        entry.unlink(1);
+        entry.reset();
+    }
+}
+
+m3dPartDetailLevelEntryC m3dPartDetailLevelC::findEntry(const mzComStringC& levelName) const {
+    const m3dPartDetailLevelEntriesC entries = getEntries();
+    for (int32_t i = 0; i < entries.count(); ++i) {
+        const m3dPartDetailLevelEntryC entry = entries.getEntry(i);
+        if (entry.getNameValue() == levelName) return entry;
+    }
+    return m3dPartDetailLevelEntryC();
+}
+
+pageMemC<mzComStringC> m3dPartDetailLevelC::getEntryNames() const {
+    pageMemC<mzComStringC> names;
+    const m3dPartDetailLevelEntriesC entries = getEntries();
+    for (int32_t i = 0; i < entries.count(); ++i)
+        names.push(entries.getEntry(i).getNameValue());
+    return names;
+}
+
+int32_t m3dPartDetailLevelC::isFeatureExcluded(const mzComStringC& levelName,
+                                               const mzComStringC& featureName) const {
+    const m3dPartDetailLevelEntriesC entries = getEntries();
+    for (int32_t i = 0; i < entries.count(); ++i) {
+        const m3dPartDetailLevelEntryC entry = entries.getEntry(i);
+        if (entry.getNameValue() == levelName && entry.getExcludeFeatureList().indexOf(featureName) >= 0)
+            return 1;
+    }
+    return 0;
+}

@@ -27,6 +27,10 @@ public:
     META_VIEW_CONSTRUCTORS(m3dPartDetailLevelEntriesC, metaObjKeyContainerTemplateC<m3dPartDetailLevelEntryC>)
     ~m3dPartDetailLevelEntriesC() override = default;
     static mzComStringC tag() { return mzComStringC("PARTLODENTS"); }
+    int32_t count() const { return elementCount(); }
+    m3dPartDetailLevelEntryC getEntry(int32_t index) const { return element(index); }
+    // Every PARTLODENT is unlinked and released.
+    void removeAll() const;
 };
 
 class m3dPartDetailLevelC : public m3dBaseObjC {
@@ -39,6 +43,13 @@ public:
     m3dPartDetailLevelEntriesC getEntries() const {
         return m3dPartDetailLevelEntriesC(getChild("PARTLODENTS"), 0);
     }
+    // The first entry whose NAME (created when missing) is the level name, case-sensitively; a view
+    // without node when none is.
+    m3dPartDetailLevelEntryC findEntry(const mzComStringC& levelName) const;
+    // The NAME of every entry, in order.
+    pageMemC<mzComStringC> getEntryNames() const;
+    // 1 when an entry of that name (any of them, not only the first) lists the feature.
+    int32_t isFeatureExcluded(const mzComStringC& levelName, const mzComStringC& featureName) const;
     // In every entry, the last occurrence of old is replaced by the names in their order (an empty
     // list removes it).
     void replaceExcludedFeature(const mzComStringC& oldName, const pageMemC<mzComStringC>& names) const;

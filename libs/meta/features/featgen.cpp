@@ -6,7 +6,9 @@
 #include "libs/meta/features/features_detail.h"
 #include "libs/meta/features/pattern.h"
 #include "libs/meta/features/plane.h"
+#include "libs/meta/features/sweep.h"
 #include "libs/meta/m3d/annotationsets.h"
+#include "libs/meta/m3d/drilling.h"
 
 #include <vector>
 
@@ -17,6 +19,8 @@ namespace {
 template <class T> using featureRegistration = metaClassRegistrationT<m3dFeatGenC, T>;
 const featureRegistration<m3dFeatBaseC> registerBase;
 const featureRegistration<m3dFeatCutC> registerCut;
+const featureRegistration<m3dFeatDrillingC> registerDrilling;
+const featureRegistration<m3dFeatSweepC> registerSweep;
 const featureRegistration<m3dFeatPatternC> registerPattern;
 const featureRegistration<m3dPlaneC> registerPlane;
 const featureRegistration<m3dSketchC> registerSketch;

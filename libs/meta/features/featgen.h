@@ -31,6 +31,9 @@ public:
     virtual uint32_t isCut();
     // 0 stops the caller; default 1 (nothing to resolve).
     virtual int32_t resolveIntoItems();
+    // The resolution of a feature placed on a face: the neutral model keeps the feature as it is and
+    // the builder makes it on the face from its own values; 1.
+    int32_t resolveSketchOnFace() const { return 1; }
     // Appends the names the feature refers to; default 1, nothing appended.
     virtual uint32_t collectReferences(pageMemC<mzComStringC>& references);
     // The references replaced by the feature's class (default 0) plus those replaced in its history,
@@ -145,6 +148,13 @@ public:
     int32_t resolveItems(int32_t mode, const pageMemC<mzComStringC>& tags) const;
     // The drafted extrusions with a history replaced by their history; true.
     bool resolveSketchPlacements() const;
+    // expandTwoSided of the selected extrusions and rotations (mask 1 all, 4 extrusions, 8 rotations,
+    // 2 drafted extrusions); true when one was rewritten.
+    bool expandCopies(int32_t mask) const;
+    // Every FEATPATTERN resolved into the items, from the last to the first; true when there was one.
+    bool expandPatterns() const;
+    // Every SWEEP split, from the last to the first; true when one was split.
+    bool expandSweeps() const;
     // The axis records of every item; the number appended.
     uint32_t collectItemRecords(pageMemC<axisRecordS>& records) const;
     m3dPartC getPart() const;

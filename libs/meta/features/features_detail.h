@@ -58,9 +58,11 @@ inline std::vector<metaTreePtrT> childrenOf(metaTreeApi* api, metaTreePtrT node)
     return out;
 }
 
-// The history node of a feature (through its class); null when it has none.
+// The history node of a feature (through its class); null when it has none. A pattern's stored
+// history only: walks and lookups never expand a pattern (its expansion looks features up itself).
 inline metaTreePtrT historyNode(metaTreePtrT node) {
     m3dFeatGenC feature(node, 0);
+    if (feature.isPatternNode()) return feature.findChild("HISTORY");
     if (!feature.hasHistory()) return nullptr;
     m3dFeatureBaseCollectionC history;
     feature.getHistory(history);

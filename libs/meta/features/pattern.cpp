@@ -185,8 +185,3 @@ uint32_t m3dFeatPatternC::renameReference(const mzComStringC& oldName, const mzC
     if (getPatternSketch().renameReference(oldName, newName) != 0) ++count;
     return count + m3dFeatGenC::renameReference(oldName, newName);
 }
-
-m3dFeatureBaseCollectionC& m3dFeatPatternC::getHistory(m3dFeatureBaseCollectionC& out) {
-    out.setNode(findChild("HISTORY"), 0);
-    return out;
-}

@@ -8,6 +8,8 @@
 #include "libs/meta/features/featgen.h"
 #include "libs/meta/features/sketch/sketch.h"
 
+class m3dFeatPatternExpansionC;
+
 class m3dFeatPatternBaseFeatC : public m3dGeomOpBaseC {
 public:
     META_VIEW_CONSTRUCTORS(m3dFeatPatternBaseFeatC, m3dGeomOpBaseC)
@@ -84,10 +86,20 @@ public:
     uint32_t isCut() override;
     uint32_t collectReferences(pageMemC<mzComStringC>& references) override;
     uint32_t renameReference(const mzComStringC& oldName, const mzComStringC& newName) override;
-    // The stored expansion; an unexpanded pattern fills the view with no node (the expansion itself
-    // comes with pattern expansion) and creates nothing.
+    // The stored HISTORY, else the expansion committed into a new one. A pattern whose base feature
+    // is missing is not expanded: the view gets no node and nothing is created.
     m3dFeatureBaseCollectionC& getHistory(m3dFeatureBaseCollectionC& out) override;
     bool hasHistory() override { return true; }
+    // The pattern's place in the part's ITEMS taken by its history, the pattern released; 0 and no
+    // change for a pattern outside a part's ITEMS or one without history (its base feature missing).
+    int32_t resolveIntoItems() override;
+
+    // The motion that carries the base feature onto the instance point (u, v) of the pattern sketch:
+    // the translation of the base point onto it, and with a rotation centre (farther than 1e-5) the
+    // turn about the instance point by the angle the centre sees between the two.
+    matrixC4x4<double> computeInstanceTransform(const vectorC2d<double>& point) const;
+    // Fills the set for every instance point by the base feature's kind (drilling, sweep, body); 1.
+    int32_t expand(m3dFeatPatternExpansionC& set) const;
 };
 
 bool isPatternHandle(metaTreePtrT node);

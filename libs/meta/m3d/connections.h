@@ -31,6 +31,8 @@ public:
     // The first CONNPOINT child whose NAME (created when missing) equals the name, case-sensitively;
     // a view without node when there is none.
     m3dConnPointC findByName(const mzComStringC& name) const;
+    int32_t countConnPoints() const { return elementCount(); }
+    m3dConnPointC getConnPoint(int32_t index) const { return element(index); }
     // The CONNPOINT children only.
     int32_t scale(double factor) override;
     int32_t transform(const matrixC4x4<double>& m) override;

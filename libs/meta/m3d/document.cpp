@@ -7,6 +7,11 @@
 
 #include "libs/TviaMetaApi/metaread/metatext.h"
 
+namespace {
+// The same helper type as the part's registration under "m3dGeomOpBaseC".
+const metaClassRegistrationT<m3dDocumentC, m3dPartC, m3dGeomOpBaseC> registerPartDocument;
+} // namespace
+
 // ---------------------------------------------------------------------------------------------------
 // Operations 3 to 13: the class registered under "m3dDocumentC" for the node's tag.
 

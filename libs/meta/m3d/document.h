@@ -53,6 +53,10 @@ public:
     virtual m3dDocAttrC getAttributes();
     virtual m3dDocPrefsC getPreferences();
 
+    // Every FEATPATTERN item of every part the document collects resolved into the part's items
+    // (the items a resolution inserts are not visited); the number resolved.
+    int32_t resolveFeaturePatterns();
+
     // DOCNR := number.
     void setDocNr(int32_t number) const;
     // The first of collectDocumentNodes whose DOCNR (created when missing, 0 without a number) is the
@@ -65,6 +69,10 @@ public:
     // "CONNECT", created when missing; the test creates nothing.
     m3dConnectionsC getConnections() const;
     int32_t hasConnections() const { return hasChild("CONNECT"); }
+    // The key of MTYP (created when missing); "" with ok 0 when there is none.
+    mzComStringC getModelType(int32_t* ok) const;
+    // The model type is "NEG" (case-sensitive): a body subtracted from others.
+    bool isNegativeModel() const;
 
     static metaNodeLookupS<m3dDocumentC> interfaceForNode(metaTreePtrT node) {
         return metaLookupClassT<m3dDocumentC>::interfaceForNode(node);
@@ -77,7 +85,14 @@ public:
 // Documents reach metaObjectC twice and are handed out through their geometric base.
 template <> struct metaLookupPathT<m3dDocumentC> { using type = m3dGeomOpBaseC; };
 
-// The part and assembly documents; their operations come with their own classes.
+class m3dPartDocPrefsC;
+class m3dPartAttrC;
+class m3dToolDocumentsC;
+class m3dPartConstructionItemsC;
+class m3dPartExprRefsC;
+
+// A part document (its members in part.h, its bodies in part.cpp); the assembly's operations come
+// with its own class.
 class m3dPartC : public m3dDocumentC {
 public:
     META_VIEW_CONSTRUCTORS(m3dPartC, m3dDocumentC)
@@ -88,6 +103,47 @@ public:
     // ITEMS and PARTLOD (created when missing); with the feature model (features/).
     m3dPartItemsC getItems() const;
     m3dPartDetailLevelC getDetailLevel() const;
+
+    // The content, then TOOLDOCS (created when missing, also for the factor 1); 1.
+    int32_t scale(double factor) override;
+    // Items, connections, tool documents, annotation sets, bounding box and geometry
+    // representations, each when present (ITEMS always); 1.
+    int32_t transform(const matrixC4x4<double>& m) override;
+    // The part's own node.
+    pageMemC<metaTreePtrT> collectDocuments() override;
+    pageMemC<metaTreePtrT> collectDocumentNodes() override;
+    // The item records of every item with the part's DOCNR; unless all is set only those whose axis
+    // is parallel (kind 1) or perpendicular (kind 2) to row 2 of the frame.
+    void collectItemRecords(const matrixC4x4<double>& frame, pageMemC<itemRecordS>& records,
+                            int32_t all) override;
+    // The content scaled by old / new (a missing, non-numeric or zero old value counts as 1); with
+    // recurse the tool documents' documents too. 0 and the stored value change nothing.
+    void setUnitBase(double unitBase, bool recurse) override;
+    // The item pass, then with recurse the same operation on every tool document's document.
+    void expandPatterns(bool recurse) override;
+    void expandCopies(bool recurse) override;
+    void expandSweeps(bool recurse) override;
+    void resolveSketchPlacements(bool flag) override;
+    m3dDocAttrC getAttributes() override;
+    m3dDocPrefsC getPreferences() override;
+
+    // Factor 1 changes nothing; items, connections, annotation sets, construction items, bounding box
+    // and, when asked, the geometry representations.
+    void scaleContent(double factor, bool withGeometryRepresentations) const;
+    // The members (created when missing); the tests create nothing.
+    m3dPartDocPrefsC getPartPreferences() const;
+    m3dPartAttrC getPartAttributes() const;
+    m3dToolDocumentsC getToolDocuments() const;
+    m3dPartConstructionItemsC getConstructionItems() const;
+    m3dPartExprRefsC getExpressionReferences() const;
+    int32_t hasToolDocuments() const { return hasChild("TOOLDOCS"); }
+    int32_t hasConstructionItems() const { return hasChild("PARTCONSTITEMS"); }
+    int32_t hasGeomReps() const { return hasChild("GEOMREPS"); }
+    // Every DOCNAMEPRE string of PARTATTR, in order.
+    void getDocNamePrefixes(pageMemC<mzComStringC>& out) const;
+    // The features the level leaves out are removed, then every level entry; 0 (nothing changed)
+    // when no entry has that name.
+    int32_t applyDetailLevel(const mzComStringC& levelName) const;
 };
 
 class m3dAsmC : public m3dDocumentC {

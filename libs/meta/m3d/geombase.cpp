@@ -2,9 +2,12 @@
 #include "libs/meta/features/body.h"
 #include "libs/meta/features/pattern.h"
 #include "libs/meta/features/plane.h"
+#include "libs/meta/features/sweep.h"
 #include "libs/meta/m3d/annotationsets.h"
 #include "libs/meta/m3d/connections.h"
 #include "libs/meta/m3d/document.h"
+#include "libs/meta/m3d/drilling.h"
+#include "libs/meta/m3d/part.h"
 
 #include "libs/TviaMetaApi/metaread/metatext.h"
 #include "libs/TviaMetaApi/metaread/metawalk.h"
@@ -47,6 +50,9 @@ const geomRegistration<m3dFeatPatternC> registerPatternFeature;
 const geomRegistration<m3dFeatPatternBaseFeatC> registerPatternBaseFeature;
 const geomRegistration<m3dFeatPatternSketchC> registerPatternSketch;
 const geomRegistration<m3dPartItemsC> registerPartItems;
+const geomRegistration<m3dPartC> registerPart;
+const geomRegistration<m3dFeatDrillingC> registerDrilling;
+const geomRegistration<m3dFeatSweepC> registerSweep;
 const geomRegistration<m3dPlaneC> registerPlaneFeature;
 const metaClassRegistrationT<m3dGeomOpBaseC, m3dSketchC, m3dFeatGenC> registerSketchFeature;
 const geomRegistration<m3dSketchOnC> registerSketchOn;

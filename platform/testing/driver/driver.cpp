@@ -3,6 +3,7 @@
 
 #include "platform/gdi/bitmap_access.h"
 #include "platform/testing/seams.h"
+#include "platform/user32/drop.h"
 #include "platform/user32/window_table.h"
 
 #include <png.h>
@@ -122,6 +123,21 @@ void PressKey(int virtualKey, Modifiers m) {
     if (m.shift) platform::user32::InjectKey(VK_SHIFT, false);
     if (m.control) platform::user32::InjectKey(VK_CONTROL, false);
     PumpUntilIdle();
+}
+
+bool DropFiles(HWND window, POINT client, const std::vector<std::string>& files) {
+    HWND target = window;
+    while (target && !(GetWindowLongA(target, GWL_EXSTYLE) & WS_EX_ACCEPTFILES))
+        target = GetAncestor(target, GA_PARENT);
+    if (!target) return false;
+    POINT at = client;
+    ClientToScreen(window, &at);
+    ScreenToClient(target, &at);
+    HDROP drop = user32::CreateDrop(files, at, false);
+    if (!drop) return false;
+    PostMessageA(target, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    PumpUntilIdle();
+    return true;
 }
 
 void TypeText(const std::string& utf8) {

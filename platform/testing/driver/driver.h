@@ -41,6 +41,12 @@ void PressKey(int virtualKey, Modifiers modifiers = {});
 // otherwise; messages are translated as a message loop would.
 void TypeText(const std::string& utf8);
 
+// Drops files (UTF-8 names) at a point of a window's client area, as the shell does: the window,
+// or the nearest ancestor that accepts files (WS_EX_ACCEPTFILES), is posted WM_DROPFILES with the
+// point in its own client coordinates, and the queue is pumped. False, and nothing posted, when
+// no window there accepts files.
+bool DropFiles(HWND window, POINT client, const std::vector<std::string>& files);
+
 // Menus: the script answers TrackPopupMenu. ChooseMenuItem answers the item whose text (without
 // "&" and the accelerator after a tab) matches, anywhere in the menu tree.
 void OnMenu(std::function<UINT(const platform::user32::MenuTrack&)> script);

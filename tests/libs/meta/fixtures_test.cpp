@@ -253,8 +253,9 @@ TEST_F(FixturesTest, PartAnnotationsReferencesAndClassifications) {
 TEST_F(FixturesTest, PartScalesBackAndForth) {
     const std::string file = ReadFile(kPartAnnotations);
     const metaObjectC reference = Load(file);
-    // The members a scale creates.
-    m3dGeomOpBaseC(reference.getNode(), 0).scaleChildren(1.0, mzComStringC());
+    // The members a scale creates (a factor of 1 scales nothing and so creates less).
+    m3dGeomOpBaseC(reference.getNode(), 0).scaleChildren(2.0, mzComStringC());
+    m3dGeomOpBaseC(reference.getNode(), 0).scaleChildren(0.5, mzComStringC());
     const metaObjectC doc = Load(file);
     const m3dGeomOpBaseC part(doc.getNode(), 0);
     part.scaleChildren(1000, mzComStringC());

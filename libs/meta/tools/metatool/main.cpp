@@ -206,6 +206,8 @@ std::optional<std::string> Run(const std::string& verb, metaTreePtrT root,
         std::filesystem::rename(temp, out);
     } else if (std::optional<std::string> written; metatool::RunFeatureVerb(verb, root, args, written)) {
         return written;
+    } else if (std::optional<std::string> part; metatool::RunPartVerb(verb, root, args, part)) {
+        return part;
     } else {
         throw Failure{"unknown verb " + verb};
     }
@@ -217,7 +219,8 @@ int Usage() {
                  "usage: metatool <show|scale|transform|unitbase|update|filter|merge-centre-lines|png|"
                  "renumber|classify|instantiate|option|merge-pages|name|attachment save|attachment convert|"
                  "expand-name|ini|pdoc|find|rename|merge-loops|circle|alt-history|"
-                 "classify-doc|annotation-class|translations> in.mtt [args] [-o out]\n");
+                 "classify-doc|annotation-class|translations|records|lod|expand-sweeps|expand-copies|"
+                 "expand-patterns|resolve-patterns|prepare> in.mtt [args] [-o out]\n");
     return 2;
 }
 

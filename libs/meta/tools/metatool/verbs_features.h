@@ -13,5 +13,8 @@ namespace metatool {
 // instead of the document, when the verb writes something else. Failures throw std::runtime_error.
 bool RunFeatureVerb(const std::string& verb, metaTreePtrT root, const std::vector<std::string>& args,
                     std::optional<std::string>& written);
+// The same for the part verbs (verbs_part.cpp).
+bool RunPartVerb(const std::string& verb, metaTreePtrT root, const std::vector<std::string>& args,
+                 std::optional<std::string>& written);
 
 } // namespace metatool

@@ -16,7 +16,7 @@ class DocumentTest : public ModelTest {};
 const std::string kId = "1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 ";
 
 TEST_F(DocumentTest, DefaultsWithoutADocumentClass) {
-    for (const char* text : {"PART{DOCNR{4}}", "FIGURE", "UNTAGGED", "7"}) {
+    for (const char* text : {"ASSEMBLY{DOCNR{4}}", "FIGURE", "UNTAGGED", "7"}) {
         SCOPED_TRACE(text);
         metaTreePtrT node = Doc(text);
         const std::string before = Text(node);
@@ -44,7 +44,7 @@ TEST_F(DocumentTest, DefaultsWithoutADocumentClass) {
     EXPECT_EQ(none.scale(2), 0);
     EXPECT_EQ(none.renumberDocuments(1), 0);
     EXPECT_EQ(none.getAttributes().getNode(), nullptr);
-    EXPECT_EQ(m3dDocumentC::interfaceForTag(mzComStringC("PART")), nullptr);
+    EXPECT_EQ(m3dDocumentC::interfaceForTag(mzComStringC("ASSEMBLY")), nullptr);
 }
 
 TEST_F(DocumentTest, DocumentTypesAndNumbers) {
@@ -122,6 +122,10 @@ TEST_F(DocumentTest, PlacementsOfContainers) {
     matrixC4x4<double> turn; // a quarter turn about z
     turn[0] = 0, turn[1] = 1, turn[4] = -1, turn[5] = 0;
     const std::string doc = "PART{CONNECT{CONNPOINT{MAT{" + kId + "1.0 0.0 0.0 1.0}}}}";
+    // The part's own operations: its connection point scaled by 2, or moved by 10 along x, and the
+    // members they create.
+    const std::string scaled = "PART{CONNECT{CONNPOINT{MAT{" + kId + "2.0 0.0 0.0 1.0}}} ITEMS TOOLDOCS}";
+    const std::string moved = "PART{CONNECT{CONNPOINT{MAT{" + kId + "11.0 0.0 0.0 1.0}}} ITEMS}";
     struct Case {
         const char* name;
         std::string container;
@@ -130,7 +134,7 @@ TEST_F(DocumentTest, PlacementsOfContainers) {
         std::string after;
     } cases[] = {
         {"member scale", "MEMBER{" + doc + " MAT{" + kId + "1.0 2.0 3.0 1.0}}", 0, 1,
-         "MEMBER{" + doc + " MAT{" + kId + "2.0 4.0 6.0 1.0}}"},
+         "MEMBER{" + scaled + " MAT{" + kId + "2.0 4.0 6.0 1.0}}"},
         // The member moves, its document stays in its own coordinates.
         {"member transform", "MEMBER{" + doc + " MAT{" + kId + "1.0 2.0 3.0 1.0}}", 1, 1,
          "MEMBER{" + doc + " MAT{" + kId + "11.0 2.0 3.0 1.0}}"},
@@ -140,10 +144,10 @@ TEST_F(DocumentTest, PlacementsOfContainers) {
         {"transformMatrix without MAT", "MEMBER", 3, 1,
          "MEMBER{MAT{0.0 1.0 0.0 0.0 -1.0 0.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0}}"},
         // Tool documents keep MAT under a transform; under a scale their translation scales too.
-        {"tool transform", "TOOLDOC{" + doc + " MAT{" + kId + "1.0 2.0 3.0 1.0}}", 1, 0,
-         "TOOLDOC{" + doc + " MAT{" + kId + "1.0 2.0 3.0 1.0}}"},
-        {"tool scale", "TOOLDOC{" + doc + " MAT{" + kId + "1.0 2.0 3.0 1.0}}", 0, 0,
-         "TOOLDOC{" + doc + " MAT{" + kId + "2.0 4.0 6.0 1.0}}"},
+        {"tool transform", "TOOLDOC{" + doc + " MAT{" + kId + "1.0 2.0 3.0 1.0}}", 1, 1,
+         "TOOLDOC{" + moved + " MAT{" + kId + "1.0 2.0 3.0 1.0}}"},
+        {"tool scale", "TOOLDOC{" + doc + " MAT{" + kId + "1.0 2.0 3.0 1.0}}", 0, 1,
+         "TOOLDOC{" + scaled + " MAT{" + kId + "2.0 4.0 6.0 1.0}}"},
         {"tool list",
          "TOOLDOCS{TOOLDOC{MAT{" + kId + "1.0 2.0 3.0 1.0}} MEMBER{MAT{" + kId + "1.0 2.0 3.0 1.0}}}", 0, 1,
          "TOOLDOCS{TOOLDOC{MAT{" + kId + "2.0 4.0 6.0 1.0}} MEMBER{MAT{" + kId + "1.0 2.0 3.0 1.0}}}"},

@@ -38,8 +38,11 @@ TEST_F(GeomBaseTest, DispatchByTag) {
         {"POINTS3D{POINT3D{1.0 2.0 3.0}}", 0, ""},
         {"MESHPART{POINT3D{1.0 2.0 3.0}}", 0, ""},
         {"PDOC{CONNECT{CONNPOINT{MAT}}}", 0, ""},
-        // Part documents come with their class; until then they find nothing either.
-        {"PART{CONNECT{CONNPOINT{MAT}}}", 0, ""},
+        // A part scales its content (its items and tool documents are created).
+        {"PART{CONNECT{CONNPOINT{MAT}}}", 1,
+         "PART{CONNECT{CONNPOINT{MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0}}} "
+         "ITEMS "
+         "TOOLDOCS}"},
         {"UNKNOWN{POINT3D{1.0 2.0 3.0}}", 0, ""},
         {"\"a string\"", 0, ""},
     };
@@ -57,7 +60,7 @@ TEST_F(GeomBaseTest, DispatchByTag) {
     m3dGeomOpBaseC* face = m3dGeomOpBaseC::interfaceForTag(mzComStringC("ANNOTATIONFACE"));
     ASSERT_NE(face, nullptr);
     EXPECT_NE(dynamic_cast<m3dAnnotationFaceC*>(face), nullptr);
-    EXPECT_EQ(m3dGeomOpBaseC::interfaceForTag(mzComStringC("PART")), nullptr);
+    EXPECT_EQ(m3dGeomOpBaseC::interfaceForTag(mzComStringC("ASSEMBLY")), nullptr);
     EXPECT_EQ(m3dGeomOpBaseC::interfaceForNode(Doc("POINTS3D")).interface, nullptr);
     // No lookup class finds a node that is not a name token; m2dDimBaseC has no registrations.
     EXPECT_EQ(metaLookupClassT<m2dDimBaseC>::interfaceForNode(Doc("DIM")).interface, nullptr);

@@ -1,5 +1,5 @@
-// The 3D document and feature bases with stand-ins registered for the classes that come later (part,
-// assembly, member) and, under tags of their own, a base feature and a sketch with two geometric
+// The 3D document and feature bases with stand-ins registered for the classes that come later
+// (assembly, member) and, under tags of their own, a base feature and a sketch with two geometric
 // bases: the
 // registry's dispatch cases, the document operations reaching their class, document numbers, member
 // and tool-document placements, and reference renames through nested histories. A program of its
@@ -19,31 +19,6 @@
 namespace {
 
 using wq5test::ModelTest;
-
-// Scales and transforms its children, collects its own node; setUnitBase leaves a mark.
-class standinPartC : public m3dPartC {
-public:
-    META_VIEW_CONSTRUCTORS(standinPartC, m3dPartC)
-    ~standinPartC() override = default;
-    int32_t scale(double factor) override {
-        scaleChildren(factor, mzComStringC());
-        return 1;
-    }
-    int32_t transform(const matrixC4x4<double>& m) override {
-        transformChildren(m, mzComStringC());
-        return 1;
-    }
-    pageMemC<metaTreePtrT> collectDocuments() override { return collectDocumentNodes(); }
-    pageMemC<metaTreePtrT> collectDocumentNodes() override {
-        pageMemC<metaTreePtrT> nodes;
-        nodes.push(getNode());
-        return nodes;
-    }
-    void setUnitBase(double unitBase, bool) override {
-        metaObjDoubleC(getChild("UNITBASE"), 0).setValue(unitBase);
-    }
-    m3dDocAttrC getAttributes() override { return m3dDocAttrC(getChild("PARTATTR"), 0); }
-};
 
 // Members by their MEMBER children: the documents below them, and placement changes only.
 class standinAsmC : public m3dAsmC {
@@ -148,8 +123,6 @@ public:
 const metaClassRegistrationT<m3dFeatGenC, standinSplitC> registerSplit;
 const metaClassRegistrationT<m3dFeatGenC, standinStopC> registerStop;
 const metaClassRegistrationT<m3dFeatGenC, standinKeepC> registerKeep;
-const metaClassRegistrationT<m3dGeomOpBaseC, standinPartC> registerPart;
-const metaClassRegistrationT<m3dDocumentC, standinPartC, m3dGeomOpBaseC> registerPartDocument;
 const metaClassRegistrationT<m3dGeomOpBaseC, standinAsmC> registerAsm;
 const metaClassRegistrationT<m3dDocumentC, standinAsmC, m3dGeomOpBaseC> registerAsmDocument;
 const metaClassRegistrationT<m3dGeomOpBaseC, standinMemberC> registerMember;
@@ -169,10 +142,10 @@ TEST_F(StandinsTest, WhatTheLookupClassesFind) {
     const auto document = [](metaTreePtrT n) { return m3dDocumentC::interfaceForNode(n).interface; };
     const auto feature = [](metaTreePtrT n) { return m3dFeatGenC::interfaceForNode(n).interface; };
 
-    // PART under both lookup classes as the part's class; PDOC under the documents' only.
+    // PART under both lookup classes as the library's part; PDOC under the documents' only.
     ASSERT_NE(geometric(part), nullptr);
-    EXPECT_NE(dynamic_cast<standinPartC*>(geometric(part)), nullptr);
-    EXPECT_NE(dynamic_cast<standinPartC*>(document(part)), nullptr);
+    EXPECT_EQ(typeid(*geometric(part)), typeid(m3dPartC));
+    EXPECT_EQ(typeid(*document(part)), typeid(m3dPartC));
     // The parametric document is the library's own class.
     ASSERT_NE(document(pdoc), nullptr);
     EXPECT_EQ(typeid(*document(pdoc)), typeid(m3dParamDocumentC));
@@ -211,7 +184,8 @@ TEST_F(StandinsTest, DocumentOperationsReachTheirClass) {
     EXPECT_EQ(doc.collectDocuments().at(0), part);
     metaTreePtrT attributes = doc.getAttributes().getNode();
     EXPECT_EQ(attributes, Find(part, "PARTATTR"));
-    EXPECT_EQ(doc.getPreferences().getNode(), nullptr);
+    metaTreePtrT preferences = doc.getPreferences().getNode();
+    EXPECT_EQ(preferences, Find(part, "PARTPREFS"));
 
     // A parametric document: no geometric class.
     metaTreePtrT pdoc =

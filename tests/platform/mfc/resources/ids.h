@@ -31,3 +31,18 @@
 #define IDR_NOWHERE 203
 
 #define IDS_PROMPT 300
+
+// Frame prompts: the idle text (0xE001) and a command's prompt with its tooltip line.
+#define IDS_FRAME_IDLE 57345
+#define ID_FRAME_OPEN 57601
+
+// The MDI test application: the main frame's menu and title, and a document kind with its menu.
+#define IDR_MDI_MAIN 400
+#define IDR_PLAN 401
+#define ID_PLAN_CLOSE 40101
+
+// Status bar indicators and a dialog bar.
+#define ID_INDICATOR_CAPS 59137
+#define ID_INDICATOR_NUM 59138
+#define ID_INDICATOR_MODE 40110
+#define IDD_COMMAND_BAR 410
