@@ -8,6 +8,7 @@
 #include "libs/meta/m3d/matrix.h"
 #include "libs/meta/parametric/paramclassify.h"
 #include "libs/meta/parametric/paramdocument.h"
+#include "libs/meta/parametric/paramlookup.h"
 #include "tests/libs/TviaMetaApi/metaread/counting_store.h"
 
 #include "bench/heap_accounting.h"
@@ -226,6 +227,13 @@ void BM_TransformEveryModelInstance(benchmark::State& state) {
     state.counters["locations_created"] = locations;
     state.counters["vectors_created"] = vectors;
     state.counters["feature_instances_created"] = instances;
+    metaObjectC doc(Text().c_str(), 1, 0);
+    const m3dParamDocumentC view(doc.getNode(), 0);
+    param_lookup::setIndexEnabled(true); // drops the index the timed runs kept: the peak counts it
+    CountOneRun(state, [&] {
+        for (int32_t i = 0; i < kModelInstances; ++i)
+            view.getModelInstance(i).transform(m);
+    });
 }
 BENCHMARK(BM_TransformEveryModelInstance)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -3,6 +3,7 @@
 #include "libs/TviaMetaApi/metaread/metatext.h"
 #include "libs/TviaMetaApi/metaread/metawalk.h"
 #include "libs/meta/parametric/paramdocument.h"
+#include "libs/meta/parametric/paramlookup.h"
 
 #include <cmath>
 #include <string>
@@ -287,6 +288,118 @@ bool SamePoints(metaTreeApi* api, metaTreePtrT list, std::u16string_view key, co
     return j == points.count();
 }
 
+// A vector lookup's wanted values.
+struct VectorProbeS {
+    std::u16string type;
+    const pageMemC<int32_t>& longs;
+    const pageMemC<double>& doubles;
+    std::vector<std::u16string> strings;
+    const pageMemC<vectorC2d<double>>& points2d;
+    const pageMemC<vectorC3d<double>>& points3d;
+};
+
+bool Same2d(const vectorC2d<double>& a, const vectorC2d<double>& b) {
+    return SameValue(a.x, b.x) && SameValue(a.y, b.y);
+}
+
+bool Same3d(const vectorC3d<double>& a, const vectorC3d<double>& b) {
+    return SameValue(a.x, b.x) && SameValue(a.y, b.y) && SameValue(a.z, b.z);
+}
+
+// The TYPE text of a vector's TYPE member (empty when it holds no string).
+std::u16string_view TypeText(metaTreeApi* api, metaTreePtrT typeNode) {
+    const metaTreePtrT value = typeNode ? meta_detail::firstChild(api, typeNode) : nullptr;
+    const char16_t* text = nullptr;
+    int32_t length = 0;
+    if (value && api->nodeString(value, &text, &length) == metaOk && text)
+        return {text, static_cast<size_t>(length)};
+    return {};
+}
+
+// The walk's test: TYPE first, then the element lists with their counts (a vector of other
+// dimensions is not equal); a missing member is created, as its getter would.
+bool VectorMatches(metaTreeApi* api, metaTreePtrT node, const VectorProbeS& p) {
+    const m3dParamFeatureVectorC vector(node, 0);
+    // TYPE (usually the first member) decides most vectors before the other members are sought.
+    metaTreePtrT typeNode = meta_detail::findNamedFrom(api, meta_detail::firstChild(api, node), u"TYPE");
+    if (!typeNode) typeNode = vector.getChild("TYPE");
+    if (TypeText(api, typeNode) != p.type) return false;
+    VectorMembersS m = FindMembers(api, node);
+    for (auto [slot, key] :
+         {std::pair{&m.longs, "PLELS"}, std::pair{&m.doubles, "PDELS"}, std::pair{&m.strings, "PSELS"},
+          std::pair{&m.points2d, "PV2ELS"}, std::pair{&m.points3d, "PV3ELS"}})
+        if (!*slot) *slot = vector.getChild(key);
+    return SameNumbers(api, m.longs, p.longs, [](int32_t a, int32_t b) { return a == b; }) &&
+           SameNumbers(api, m.doubles, p.doubles, SameValue) && SameStrings(api, m.strings, p.strings) &&
+           SamePoints<mObjPoint2dC>(api, m.points2d, u"POINT", p.points2d, Same2d) &&
+           SamePoints<mObjPoint3dC>(api, m.points3d, u"POINT3D", p.points3d, Same3d);
+}
+
+// The index's key of a vector: TYPE, the longs and the strings with every count exact, then the
+// doubles and the point coordinates.
+struct VectorKeyWriterS {
+    param_lookup::KeyS* key;
+    void text(std::u16string_view t) const {
+        param_lookup::appendExact(key->exact, t.size());
+        key->exact.append(reinterpret_cast<const char*>(t.data()), t.size() * sizeof(char16_t));
+    }
+    void count(int64_t n) const { param_lookup::appendExact(key->exact, n); }
+};
+
+void VectorProbe(const VectorProbeS& p, param_lookup::KeyS* key) {
+    const VectorKeyWriterS w{key};
+    w.text(p.type);
+    w.count(p.longs.count());
+    for (int64_t j = 0; j < p.longs.count(); ++j)
+        param_lookup::appendExact(key->exact, p.longs[j]);
+    w.count(static_cast<int64_t>(p.strings.size()));
+    for (const std::u16string& t : p.strings)
+        w.text(t);
+    w.count(p.doubles.count()), w.count(p.points2d.count()), w.count(p.points3d.count());
+    for (int64_t j = 0; j < p.doubles.count(); ++j)
+        key->values.push_back(p.doubles[j]);
+    for (int64_t j = 0; j < p.points2d.count(); ++j)
+        key->values.push_back(p.points2d[j].x), key->values.push_back(p.points2d[j].y);
+    for (int64_t j = 0; j < p.points3d.count(); ++j)
+        key->values.push_back(p.points3d[j].x), key->values.push_back(p.points3d[j].y),
+            key->values.push_back(p.points3d[j].z);
+}
+
+// The same test's reading of a vector, without creating anything; false when a member is missing.
+bool ReadVectorKey(metaTreeApi* api, metaTreePtrT node, param_lookup::KeyS* key) {
+    const metaTreePtrT typeNode =
+        meta_detail::findNamedFrom(api, meta_detail::firstChild(api, node), u"TYPE");
+    const VectorMembersS m = FindMembers(api, node);
+    if (!typeNode || !m.longs || !m.doubles || !m.strings || !m.points2d || !m.points3d) return false;
+    pageMemC<int32_t> longs;
+    pageMemC<double> doubles;
+    pageMemC<vectorC2d<double>> points2d;
+    pageMemC<vectorC3d<double>> points3d;
+    VectorProbeS p{std::u16string(TypeText(api, typeNode)), longs, doubles, {}, points2d, points3d};
+    for (metaTreePtrT c = meta_detail::firstChild(api, m.longs); c; c = meta_detail::nextSibling(api, c)) {
+        double v = 0.0;
+        longs.push(api->nodeNumber(c, &v) == metaOk ? meta_detail::numberTraitsT<int32_t>::from(v) : 0);
+    }
+    for (metaTreePtrT c = meta_detail::firstChild(api, m.doubles); c; c = meta_detail::nextSibling(api, c)) {
+        double v = 0.0;
+        doubles.push(api->nodeNumber(c, &v) == metaOk ? meta_detail::numberTraitsT<double>::from(v) : 0.0);
+    }
+    for (metaTreePtrT c = meta_detail::firstChild(api, m.strings); c; c = meta_detail::nextSibling(api, c)) {
+        const char16_t* text = nullptr;
+        int32_t length = 0;
+        std::u16string value;
+        if (api->nodeString(c, &text, &length) == metaOk && text)
+            value.assign(text, static_cast<size_t>(length));
+        p.strings.push_back(std::move(value));
+    }
+    for (metaTreePtrT c = meta_detail::firstChild(api, m.points2d); c; c = meta_detail::nextSibling(api, c))
+        if (meta_detail::isNamedKey(api, c, u"POINT")) points2d.push(mObjPoint2dC(c, 0).getValue());
+    for (metaTreePtrT c = meta_detail::firstChild(api, m.points3d); c; c = meta_detail::nextSibling(api, c))
+        if (meta_detail::isNamedKey(api, c, u"POINT3D")) points3d.push(mObjPoint3dC(c, 0).getValue());
+    VectorProbe(p, key);
+    return true;
+}
+
 } // namespace
 
 int32_t m3dParamDocumentC::findFeatureVector(const mzComStringC& type, const pageMemC<int32_t>& longs,
@@ -296,40 +409,17 @@ int32_t m3dParamDocumentC::findFeatureVector(const mzComStringC& type, const pag
                                              const pageMemC<vectorC3d<double>>& points3d) const {
     metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
     if (!api) return -1;
-    const std::u16string wantedType = type.toStdWString();
-    std::vector<std::u16string> texts;
+    VectorProbeS p{type.toStdWString(), longs, doubles, {}, points2d, points3d};
     for (int64_t j = 0; j < strings.count(); ++j)
-        texts.push_back(strings[j].toStdWString());
-    const auto same2d = [](const vectorC2d<double>& a, const vectorC2d<double>& b) {
-        return SameValue(a.x, b.x) && SameValue(a.y, b.y);
-    };
-    const auto same3d = [](const vectorC3d<double>& a, const vectorC3d<double>& b) {
-        return SameValue(a.x, b.x) && SameValue(a.y, b.y) && SameValue(a.z, b.z);
-    };
-    // TYPE first, then the element lists with their counts (a vector of other dimensions is not
-    // equal); a missing member is created, as its getter would.
-    return findEntity("PFEATVECS", [&](metaTreePtrT node) {
-        const m3dParamFeatureVectorC vector(node, 0);
-        // TYPE (usually the first member) decides most vectors before the other members are sought.
-        metaTreePtrT typeNode = meta_detail::findNamedFrom(api, meta_detail::firstChild(api, node), u"TYPE");
-        if (!typeNode) typeNode = vector.getChild("TYPE");
-        const metaTreePtrT value = typeNode ? meta_detail::firstChild(api, typeNode) : nullptr;
-        const char16_t* text = nullptr;
-        int32_t length = 0;
-        std::u16string_view own;
-        if (value && api->nodeString(value, &text, &length) == metaOk && text)
-            own = {text, static_cast<size_t>(length)};
-        if (own != wantedType) return false;
-        VectorMembersS m = FindMembers(api, node);
-        for (auto [slot, key] :
-             {std::pair{&m.longs, "PLELS"}, std::pair{&m.doubles, "PDELS"}, std::pair{&m.strings, "PSELS"},
-              std::pair{&m.points2d, "PV2ELS"}, std::pair{&m.points3d, "PV3ELS"}})
-            if (!*slot) *slot = vector.getChild(key);
-        return SameNumbers(api, m.longs, longs, [](int32_t a, int32_t b) { return a == b; }) &&
-               SameNumbers(api, m.doubles, doubles, SameValue) && SameStrings(api, m.strings, texts) &&
-               SamePoints<mObjPoint2dC>(api, m.points2d, u"POINT", points2d, same2d) &&
-               SamePoints<mObjPoint3dC>(api, m.points3d, u"POINT3D", points3d, same3d);
-    });
+        p.strings.push_back(strings[j].toStdWString());
+    const auto matches = [&](metaTreePtrT node) { return VectorMatches(api, node, p); };
+    if (!param_lookup::applies(getNode())) return findEntity("PFEATVECS", matches);
+    param_lookup::KeyS probe;
+    VectorProbe(p, &probe);
+    int32_t found = -1;
+    param_lookup::find(getNode(), param_lookup::KindE::vectors, api, getCollection("PFEATVECS").getNode(),
+                       probe, ReadVectorKey, matches, &found);
+    return found;
 }
 
 namespace {

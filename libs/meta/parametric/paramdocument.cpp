@@ -1,5 +1,7 @@
 #include "libs/meta/parametric/paramdocument.h"
 
+#include "libs/meta/parametric/paramlookup.h"
+
 #include "libs/TviaMetaApi/metaread/metatext.h"
 #include "libs/TviaMetaApi/metaread/metavalues.h"
 #include "libs/TviaMetaApi/metaread/metawalk.h"
@@ -121,30 +123,66 @@ int32_t m3dParamDocumentC::findEntity(const char* key,
     return -1;
 }
 
+namespace {
+
+// The six values of a location's list (0 for a missing or non-number element).
+void ReadLocationValues(metaTreeApi* api, metaTreePtrT list, double values[6]) {
+    metaTreePtrT c = list ? meta_detail::firstChild(api, list) : nullptr;
+    for (int32_t i = 0; i < 6 && c; ++i, c = meta_detail::nextSibling(api, c)) {
+        double v = 0.0;
+        if (api->nodeNumber(c, &v) == metaOk) values[i] = v;
+    }
+}
+
+// The walk's test: the members read once where they lie (the getters search them again for every
+// read); a missing one is created, as its getter would.
+bool LocationMatches(metaTreeApi* api, metaTreePtrT node, int32_t type, const matrixC4x4<double>& m) {
+    const m3dParamLocationC location(node, 0);
+    metaTreePtrT typeNode = meta_detail::findNamedFrom(api, meta_detail::firstChild(api, node), u"TYPE");
+    int32_t ok = 0;
+    if (metaObjIntC(typeNode ? typeNode : location.getChild("TYPE"), 0).getValue(ok) != type) return false;
+    metaTreePtrT list = meta_detail::findNamedFrom(api, meta_detail::firstChild(api, node), u"PLOCVALS");
+    if (!list) list = location.getChild("PLOCVALS");
+    double values[6] = {};
+    ReadLocationValues(api, list, values);
+    const matrixC4x4<double> own = locationMatrix(type, values);
+    for (int32_t k = 0; k < 16; ++k)
+        if (!SameValue(own[k], m[k])) return false;
+    return true;
+}
+
+void LocationProbe(int32_t type, const matrixC4x4<double>& m, param_lookup::KeyS* key) {
+    param_lookup::appendExact(key->exact, type);
+    key->values.assign(m.m, m.m + 16);
+}
+
+// The index's reading of the same test: the type and the matrix, or false when a member is missing.
+bool ReadLocationKey(metaTreeApi* api, metaTreePtrT node, param_lookup::KeyS* key) {
+    const metaTreePtrT first = meta_detail::firstChild(api, node);
+    const metaTreePtrT typeNode = meta_detail::findNamedFrom(api, first, u"TYPE");
+    const metaTreePtrT list = meta_detail::findNamedFrom(api, first, u"PLOCVALS");
+    if (!typeNode || !list) return false;
+    int32_t ok = 0;
+    const int32_t type = metaObjIntC(typeNode, 0).getValue(ok);
+    double values[6] = {};
+    ReadLocationValues(api, list, values);
+    LocationProbe(type, locationMatrix(type, values), key);
+    return true;
+}
+
+} // namespace
+
 int32_t m3dParamDocumentC::findLocation(int32_t type, const matrixC4x4<double>& m) const {
     metaTreeApi* api = getNode() ? getMetaTreeApi() : nullptr;
     if (!api) return -1;
-    // The members walked once where they lie (the getters search them again for every read); a
-    // missing one is created, as its getter would.
-    return findEntity("PLOCS", [&](metaTreePtrT node) {
-        const m3dParamLocationC location(node, 0);
-        metaTreePtrT typeNode = meta_detail::findNamedFrom(api, meta_detail::firstChild(api, node), u"TYPE");
-        int32_t ok = 0;
-        if (metaObjIntC(typeNode ? typeNode : location.getChild("TYPE"), 0).getValue(ok) != type)
-            return false;
-        metaTreePtrT list = meta_detail::findNamedFrom(api, meta_detail::firstChild(api, node), u"PLOCVALS");
-        if (!list) list = location.getChild("PLOCVALS");
-        double values[6] = {};
-        metaTreePtrT c = list ? meta_detail::firstChild(api, list) : nullptr;
-        for (int32_t i = 0; i < 6 && c; ++i, c = meta_detail::nextSibling(api, c)) {
-            double v = 0.0;
-            if (api->nodeNumber(c, &v) == metaOk) values[i] = v;
-        }
-        const matrixC4x4<double> own = locationMatrix(type, values);
-        for (int32_t k = 0; k < 16; ++k)
-            if (!SameValue(own[k], m[k])) return false;
-        return true;
-    });
+    const auto matches = [&](metaTreePtrT node) { return LocationMatches(api, node, type, m); };
+    if (!param_lookup::applies(getNode())) return findEntity("PLOCS", matches);
+    param_lookup::KeyS probe;
+    LocationProbe(type, m, &probe);
+    int32_t found = -1;
+    param_lookup::find(getNode(), param_lookup::KindE::locations, api, getCollection("PLOCS").getNode(),
+                       probe, ReadLocationKey, matches, &found);
+    return found;
 }
 
 int32_t m3dParamDocumentC::findLocationByValues(int32_t type, const pageMemC<double>& values) const {

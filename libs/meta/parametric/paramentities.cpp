@@ -3,6 +3,7 @@
 #include "libs/meta/m3d/matrix.h"
 #include "libs/meta/parametric/paramclassify.h"
 #include "libs/meta/parametric/paramlists.h"
+#include "libs/meta/parametric/paramlookup.h"
 #include "libs/meta/parametric/runtimeclass.h"
 
 namespace {
@@ -355,12 +356,14 @@ pageMemC<m3dParamModelC> m3dParamAnnotationC::getModels() const {
 }
 
 int32_t m3dParamAnnotationC::scale(double factor) {
+    const param_lookup::ScopeC lookups(getDocument().getNode());
     for (int32_t i = 0; i < getAnnotationInstanceCount(); ++i)
         getAnnotationInstance(i).scale(factor);
     return 1;
 }
 
 int32_t m3dParamAnnotationC::transform(const matrixC4x4<double>& m) {
+    const param_lookup::ScopeC lookups(getDocument().getNode());
     for (int32_t i = 0; i < getAnnotationInstanceCount(); ++i)
         getAnnotationInstance(i).transform(m);
     return 1;
@@ -397,12 +400,14 @@ int32_t m3dParamAnnotationInstanceC::transform(const matrixC4x4<double>& m) {
 // --- Features.
 
 int32_t m3dParamFeatureC::scale(double factor) {
+    const param_lookup::ScopeC lookups(getDocument().getNode());
     for (int32_t i = 0; i < getFeatureInstanceCount(); ++i)
         getFeatureInstance(i).scale(factor);
     return 1;
 }
 
 int32_t m3dParamFeatureC::transform(const matrixC4x4<double>& m) {
+    const param_lookup::ScopeC lookups(getDocument().getNode());
     for (int32_t i = 0; i < getFeatureInstanceCount(); ++i)
         getFeatureInstance(i).transform(m);
     return 1;

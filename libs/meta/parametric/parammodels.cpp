@@ -1,7 +1,13 @@
 // Models, model instances and classifications of the parametric document.
 #include "libs/meta/parametric/paramclassify.h"
 #include "libs/meta/parametric/paramlists.h"
+#include "libs/meta/parametric/paramlookup.h"
 
+#include "libs/TviaMetaApi/metaread/metatext.h"
+#include "libs/TviaMetaApi/metaread/metawalk.h"
+
+#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -148,12 +154,14 @@ mzComStringC m3dParamModelC::getMIdent() const {
 }
 
 int32_t m3dParamModelC::scale(double factor) {
+    const param_lookup::ScopeC lookups(getDocument().getNode());
     for (int32_t i = 0; i < getModelInstanceCount(); ++i)
         getModelInstance(i).scale(factor);
     return 1;
 }
 
 int32_t m3dParamModelC::transform(const matrixC4x4<double>& m) {
+    const param_lookup::ScopeC lookups(getDocument().getNode());
     for (int32_t i = 0; i < getModelInstanceCount(); ++i)
         getModelInstance(i).transform(m);
     return 1;
@@ -230,69 +238,162 @@ private:
 
 // A new last child named key holding the text, made in three store calls; the list is new, so no
 // member of that key is there to be replaced.
-void AppendText(metaTreeApi* api, metaTreePtrT parent, const char16_t* key, const mzComStringC& text) {
+void AppendText(metaTreeApi* api, metaTreePtrT parent, std::u16string_view key, std::u16string_view text) {
     metaTreePtrT child = nullptr, value = nullptr;
-    const std::u16string wide = text.toStdWString();
-    if (api->createNamedChild(parent, key, static_cast<int32_t>(std::u16string_view(key).size()), -1,
-                              &child) != metaOk ||
+    if (!parent ||
+        api->createNamedChild(parent, key.data(), static_cast<int32_t>(key.size()), -1, &child) != metaOk ||
         !child)
         return;
-    if (api->createStringNode(wide.data(), static_cast<int32_t>(wide.size()), &value) != metaOk || !value)
+    if (api->createStringNode(text.data(), static_cast<int32_t>(text.size()), &value) != metaOk || !value)
         return;
     api->appendChain(child, value);
 }
+
+// A new last child named key, without a value.
+metaTreePtrT AppendChild(metaTreeApi* api, metaTreePtrT parent, std::u16string_view key) {
+    metaTreePtrT child = nullptr;
+    if (!parent ||
+        api->createNamedChild(parent, key.data(), static_cast<int32_t>(key.size()), -1, &child) != metaOk)
+        return nullptr;
+    return child;
+}
+
+struct MemberKeyS {
+    const char* key;
+    std::u16string_view wide;
+};
+
+// The members of an entity that the list reads, found in one pass over its children (each getter
+// searches them again); the ones missing are then created in the order given, as the getters the
+// walk used to call in that order would.
+template <size_t N>
+std::array<metaTreePtrT, N> Members(metaTreeApi* api, metaTreePtrT node, const MemberKeyS (&keys)[N]) {
+    std::array<metaTreePtrT, N> found{};
+    if (!node) return found;
+    size_t missing = N;
+    for (metaTreePtrT c = meta_detail::firstChild(api, node); c && missing;
+         c = meta_detail::nextSibling(api, c)) {
+        std::u16string_view name;
+        if (!meta_detail::nameOf(api, c, &name)) continue;
+        for (size_t k = 0; k < N; ++k)
+            if (!found[k] && name == keys[k].wide) {
+                found[k] = c;
+                --missing;
+                break;
+            }
+    }
+    const metaObjectC view(node, 0);
+    for (size_t k = 0; k < N; ++k)
+        if (!found[k]) found[k] = view.getChild(keys[k].key);
+    return found;
+}
+
+// The elements of a reference list as its getValues reads them: every child, 0 for one that is no
+// number.
+std::vector<int32_t> References(metaTreeApi* api, metaTreePtrT list) {
+    std::vector<int32_t> numbers;
+    for (metaTreePtrT c = list ? meta_detail::firstChild(api, list) : nullptr; c;
+         c = meta_detail::nextSibling(api, c)) {
+        double v = 0.0;
+        numbers.push_back(api->nodeNumber(c, &v) == metaOk ? meta_detail::numberTraitsT<int32_t>::from(v)
+                                                           : 0);
+    }
+    return numbers;
+}
+
+// The member's number as its int getter reads it (a first child that is no number reads 0).
+int32_t Reference(metaTreeApi* api, metaTreePtrT member) {
+    const metaTreePtrT value = member ? meta_detail::firstChild(api, member) : nullptr;
+    double v = 0.0;
+    return value && api->nodeNumber(value, &v) == metaOk ? meta_detail::numberTraitsT<int32_t>::from(v) : 0;
+}
+
+// The member's string value as its string getter reads it: the first child when it is a string,
+// else empty.
+std::u16string_view String(metaTreeApi* api, metaTreePtrT member) {
+    const metaTreePtrT value = member ? meta_detail::firstChild(api, member) : nullptr;
+    const char16_t* text = nullptr;
+    int32_t length = 0;
+    if (!value || api->nodeString(value, &text, &length) != metaOk || !text) return {};
+    return {text, static_cast<size_t>(length)};
+}
+
+constexpr MemberKeyS kEntryInstanceKeys[] = {{"PCLASSENTRYREF", u"PCLASSENTRYREF"},
+                                             {"INSTANCEID", u"INSTANCEID"},
+                                             {"PCLASSVALUEIREFS", u"PCLASSVALUEIREFS"}};
+constexpr MemberKeyS kEntryKeys[] = {{"PCLASSREF", u"PCLASSREF"}, {"CLASSID", u"CLASSID"}};
+constexpr MemberKeyS kNameKey[] = {{"NAME", u"NAME"}};
+constexpr MemberKeyS kValueInstanceKeys[] = {
+    {"PCLASSVALUEREF", u"PCLASSVALUEREF"}, {"VALUE", u"VALUE"}, {"UNIT", u"UNIT"}};
+constexpr MemberKeyS kValueKeys[] = {{"VALUEID", u"VALUEID"}, {"VALUENAME", u"VALUENAME"}};
 
 } // namespace
 
 mDocClassifyListC m3dParamModelInstanceC::getDocClassifyList() const {
     mDocClassifyListC list = mDocClassifyListC::createDetached(1);
     const m3dParamDocumentC document = getDocument();
-    // Nothing below writes the document: the collections and the lists are read once.
+    // Nothing below writes the document but the members the reads create: the collections and the
+    // lists are read once, and the list is built with plain appends (it is new, and only this walk
+    // adds to it).
     const CollectionIndexC entryInstances(document, "PCLASSENTRYIS"), entries(document, "PCLASSENTRIES"),
         classifications(document, "PCLASSES"), values(document, "PCLASSVALUES"),
         valueInstances(document, "PCLASSVALUEIS");
-    const pageMemC<int32_t> held = m3dParamReferencesC(getChild("PCLASSENTRYIREFS"), 0).getValues();
+    const metaTreePtrT heldList = getChild("PCLASSENTRYIREFS");
     metaTreeApi* api = getMetaTreeApi();
     if (!api || !list.getNode()) return list;
-    int32_t ok = 0;
-    for (int64_t i = 0; i < held.count(); ++i) {
-        const m3dParamClassificationEntryInstanceC instance(entryInstances.at(held[i]), 0);
-        const m3dParamClassificationEntryC entry(entries.at(instance.getReference("PCLASSENTRYREF", ok)), 0);
-        const m3dParamClassificationC classification(classifications.at(entry.getReference("PCLASSREF", ok)),
-                                                     0);
-        const mzComStringC systemName = classification.getNameValue();
-        mDocClassifyInfoC info = list.findByName(systemName);
-        if (!info.getNode()) {
-            info = list.addInfo();
-            info.setNameValue(systemName);
+    const std::vector<int32_t> held = References(api, heldList);
+    // The systems made so far with their membership lists, merged by name.
+    std::vector<std::pair<std::u16string, metaTreePtrT>> systems;
+    std::vector<std::pair<metaTreePtrT, std::u16string>> names;
+    for (size_t i = 0; i < held.size(); ++i) {
+        const auto instance = Members(api, entryInstances.at(held[i]), kEntryInstanceKeys);
+        const auto entry = Members(api, entries.at(Reference(api, instance[0])), kEntryKeys);
+        // A classification's NAME, once read (and created when missing), stays what it was.
+        const metaTreePtrT classification = classifications.at(Reference(api, entry[0]));
+        auto named = std::find_if(names.begin(), names.end(),
+                                  [&](const auto& n) { return n.first == classification; });
+        if (named == names.end() || !classification) {
+            names.emplace_back(classification,
+                               std::u16string(String(api, Members(api, classification, kNameKey)[0])));
+            named = names.end() - 1;
         }
-        const mDocClassifyIdInfoC membership = info.getIdList().addIdInfo();
-        membership.setClassId(entry.getClassId(ok));
-        membership.setInstId(instance.getInstanceId(ok));
-        const mDocClassifyVarListC variables = membership.getVarList();
-        const pageMemC<int32_t> held2 =
-            m3dParamReferencesC(instance.getChild("PCLASSVALUEIREFS"), 0).getValues();
-        for (int64_t k = 0; k < held2.count(); ++k) {
-            const m3dParamClassificationValueInstanceC valueInstance(valueInstances.at(held2[k]), 0);
-            const m3dParamClassificationValueC value(
-                values.at(valueInstance.getReference("PCLASSVALUEREF", ok)), 0);
-            const mDocClassifyVarInfoC variable = variables.addVarInfo();
-            AppendText(api, variable.getNode(), u"VARID", value.getValueId(ok));
-            AppendText(api, variable.getNode(), u"VARNAME", value.getValueName(ok));
-            AppendText(api, variable.getNode(), u"VALUE", valueInstance.getValueText(ok));
-            AppendText(api, variable.getNode(), u"UNIT", valueInstance.getUnit(ok));
+        const std::u16string& systemName = named->second;
+        auto system = std::find_if(systems.begin(), systems.end(),
+                                   [&](const auto& s) { return s.first == systemName; });
+        if (system == systems.end()) {
+            const metaTreePtrT info = AppendChild(api, list.getNode(), u"DOCCLASSIFYINFO");
+            AppendText(api, info, u"NAME", systemName);
+            systems.emplace_back(systemName, AppendChild(api, info, u"DOCCLASSIFYIDLIST"));
+            system = systems.end() - 1;
+        }
+        const metaTreePtrT membership = AppendChild(api, system->second, u"DOCCLASSIFYIDINFO");
+        if (!membership) continue;
+        AppendText(api, membership, u"CLASSID", String(api, entry[1]));
+        AppendText(api, membership, u"INSTID", String(api, instance[1]));
+        const metaTreePtrT variables = AppendChild(api, membership, u"DOCCLASSIFYVARLIST");
+        const std::vector<int32_t> held2 = References(api, instance[2]);
+        for (size_t k = 0; k < held2.size(); ++k) {
+            const auto valueInstance = Members(api, valueInstances.at(held2[k]), kValueInstanceKeys);
+            const auto value = Members(api, values.at(Reference(api, valueInstance[0])), kValueKeys);
+            const metaTreePtrT variable = AppendChild(api, variables, u"DOCCLASSIFYVARINFO");
+            AppendText(api, variable, u"VARID", String(api, value[0]));
+            AppendText(api, variable, u"VARNAME", String(api, value[1]));
+            AppendText(api, variable, u"VALUE", String(api, valueInstance[1]));
+            AppendText(api, variable, u"UNIT", String(api, valueInstance[2]));
         }
     }
     return list;
 }
 
 int32_t m3dParamModelInstanceC::scale(double factor) {
+    const param_lookup::ScopeC lookups(getDocument().getNode());
     scaleHeldFeatureInstances(*this, factor);
     scaleHeldAnnotationInstances(*this, factor);
     return 1;
 }
 
 int32_t m3dParamModelInstanceC::transform(const matrixC4x4<double>& m) {
+    const param_lookup::ScopeC lookups(getDocument().getNode());
     transformHeldFeatureInstances(*this, m);
     transformHeldAnnotationInstances(*this, m);
     return 1;

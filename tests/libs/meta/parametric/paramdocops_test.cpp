@@ -104,6 +104,15 @@ TEST_F(ParamDocOpsTest, SetUnitBase) {
         EXPECT_LE(std::fabs(after[i] - before[i]), 1e-12 * std::max(1.0, std::fabs(before[i]))) << i;
 }
 
+// The flange in inches: every location translation and every length of a vector divided by 25.4
+// (angles and scale-invariant elements kept), UNITBASE written, no entity added; pinned as a file.
+TEST_F(ParamDocOpsTest, UnitChangeGolden) {
+    metaTreePtrT node = Flange();
+    m3dParamDocumentC doc(node, 0);
+    doc.setUnitBase(25.4, false);
+    EXPECT_EQ(metaObjectC(node, 0).toText(1, 1).toUtf8(), ReadSample("param_flange_inch.mtt"));
+}
+
 // Seeded rigid placements and their inverses: every feature instance of the root model's instance
 // points at its original entity again (the first equal one), and no original entity changed.
 //
