@@ -86,11 +86,11 @@ bool IsKey(std::u16string_view name, const char* key) {
 
 // The first member of each key, found in one pass over the members (a transform runs on every thread
 // of a part), the missing ones created as getChild creates them.
-void FindPoints(const metaObjectVirtualDataBaseC& spec, metaObjPoint3dC (&points)[kPoints]) {
-    metaTreeApi* api = spec.getNode() ? getMetaTreeApi() : nullptr;
+void FindPoints(const metaObjectVirtualDataBaseC& threadSpec, metaObjPoint3dC (&points)[kPoints]) {
+    metaTreeApi* api = threadSpec.getNode() ? getMetaTreeApi() : nullptr;
     if (!api) return;
     metaTreePtrT found[kPoints] = {};
-    for (metaTreePtrT c = meta_detail::firstChild(api, spec.getNode()); c;
+    for (metaTreePtrT c = meta_detail::firstChild(api, threadSpec.getNode()); c;
          c = meta_detail::nextSibling(api, c)) {
         std::u16string_view name;
         if (!meta_detail::nameOf(api, c, &name)) continue;
@@ -101,7 +101,7 @@ void FindPoints(const metaObjectVirtualDataBaseC& spec, metaObjPoint3dC (&points
             }
     }
     for (int k = 0; k < kPoints; ++k)
-        points[k].setNode(found[k] ? found[k] : spec.getChild(kPointKeys[k]), 0);
+        points[k].setNode(found[k] ? found[k] : threadSpec.getChild(kPointKeys[k]), 0);
 }
 
 } // namespace

@@ -157,16 +157,16 @@ TEST_F(AnnotationsTest, ThreadSpecifications) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        metaTreePtrT spec = Doc("ANNOTATIONCYLTHREADSPEC{" + full + "}");
-        m3dGeomOpBaseC view(spec, 0);
+        metaTreePtrT threadSpec = Doc("ANNOTATIONCYLTHREADSPEC{" + full + "}");
+        m3dGeomOpBaseC view(threadSpec, 0);
         EXPECT_EQ(c.scale ? view.scale(2) : view.transform(c.m), 1);
-        EXPECT_EQ(Text(spec), std::string("ANNOTATIONCYLTHREADSPEC{") + c.after + "}");
+        EXPECT_EQ(Text(threadSpec), std::string("ANNOTATIONCYLTHREADSPEC{") + c.after + "}");
     }
 
     // A pure translation keeps the direction up to rounding; a zero direction stays zero.
-    metaTreePtrT spec =
+    metaTreePtrT threadSpec =
         Doc("ANNOTATIONCYLTHREADSPEC{ANNOTHAXISPNT{1e6 -3e5 7.25} ANNOTHAXISDIR{0.1 0.2 0.3}}");
-    m3dAnnotationThreadSpecificationC threads(spec, 0);
+    m3dAnnotationThreadSpecificationC threads(threadSpec, 0);
     threads.transform(Translation(123.456, -7e4, 0.001));
     const vectorC3d<double> d = threads.getAxisDirection();
     EXPECT_NEAR(d.x, 0.1, 1e-9);

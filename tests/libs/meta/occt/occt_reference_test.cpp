@@ -119,7 +119,7 @@ struct CylindricalFaceS {
     TopoDS_Face face;
     gp_Cylinder cylinder;
     metaTreePtrT annotation = nullptr;
-    metaTreePtrT spec = nullptr;
+    metaTreePtrT threadSpec = nullptr;
     gp_Dir normal;
 };
 
@@ -169,7 +169,7 @@ TEST_F(OcctFacesTest, AnnotationsAndThreadsFollowTheirCylindricalFaces) {
         metaTreePtrT sets = Child(part, 0);
         for (size_t i = 0; i < faces.size(); ++i) {
             faces[i].annotation = Child(Child(sets, 0), static_cast<int32_t>(i));
-            faces[i].spec =
+            faces[i].threadSpec =
                 Child(Find(Child(Child(sets, 1), static_cast<int32_t>(i)), "ANNOTATIONTHREADSPEC"), 0);
         }
 
@@ -185,16 +185,17 @@ TEST_F(OcctFacesTest, AnnotationsAndThreadsFollowTheirCylindricalFaces) {
                 EXPECT_NEAR(vec.x, normal.X(), 1e-9);
                 EXPECT_NEAR(vec.y, normal.Y(), 1e-9);
                 EXPECT_NEAR(vec.z, normal.Z(), 1e-9);
-                const m3dAnnotationThreadSpecificationC spec(f.spec, 0);
+                const m3dAnnotationThreadSpecificationC threadSpec(f.threadSpec, 0);
                 const gp_Cylinder moved = f.cylinder.Transformed(total);
-                const vectorC3d<double> at = spec.getAxisStartPoint(), dir = spec.getAxisDirection();
+                const vectorC3d<double> at = threadSpec.getAxisStartPoint(),
+                                        dir = threadSpec.getAxisDirection();
                 EXPECT_NEAR(at.x, moved.Location().X(), 1e-9);
                 EXPECT_NEAR(at.y, moved.Location().Y(), 1e-9);
                 EXPECT_NEAR(at.z, moved.Location().Z(), 1e-9);
                 EXPECT_NEAR(dir.x, moved.Axis().Direction().X(), 1e-9);
                 EXPECT_NEAR(dir.y, moved.Axis().Direction().Y(), 1e-9);
                 EXPECT_NEAR(dir.z, moved.Axis().Direction().Z(), 1e-9);
-                EXPECT_NEAR(spec.getDiameter(), 2 * moved.Radius(), 1e-9);
+                EXPECT_NEAR(threadSpec.getDiameter(), 2 * moved.Radius(), 1e-9);
             }
         }
         // Each annotation point lies on its face moved by the same motions.
