@@ -9,6 +9,8 @@
 
 #include "libs/proxy/bindings/TviaCadProxiesCPP.h"
 
+#include <functional>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <typeinfo>
@@ -25,9 +27,11 @@ struct argInt {
     using type = int32_t;
     static type read(proxyAutoTypeCastC& c, bool pass) { return c.toInt(pass); }
 };
+// The argument's own value, handed to the operation by reference: the converter outlives the call.
 struct argVariant {
     using type = mzComVariantC;
-    static type read(proxyAutoTypeCastC& c, bool) { return c.toVariant(); }
+    using stored = std::reference_wrapper<const mzComVariantC>;
+    static stored read(proxyAutoTypeCastC& c, bool) { return std::cref(c.value); }
 };
 struct argArray {
     using type = mzComVariantArrayC;
@@ -83,14 +87,21 @@ inline void storeResult(mzComVariantC& out, const mzComStringC& v) {
 inline void storeResult(mzComVariantC& out, const mzComVariantC& v) {
     out = v;
 }
+inline void storeResult(mzComVariantC& out, mzComVariantC&& v) {
+    out = std::move(v);
+}
 inline void storeResult(mzComVariantC& out, const mzComVariantArrayC& v) {
     out = v;
 }
 inline void storeResult(mzComVariantC& out, const mzIDispatchC& v) {
     out = variantFromDispatchPtr(v);
 }
+// A null proxy is an empty value.
 template <class T> void storeResult(mzComVariantC& out, const ProxyPtrT<T>& v) {
-    out = proxyToVariant(v);
+    if (v)
+        out = proxyToVariant(v);
+    else
+        out.clear();
 }
 
 // The signature element of a declared type: the identity of a pointer to it (a proxy as its
@@ -106,6 +117,12 @@ template <> struct signatureOf<void> {
 };
 
 namespace detail {
+
+// What a thunk keeps of a converted argument: the tag's own stored form where it has one.
+template <class Tag, class = void> struct storedOf { using type = typename Tag::type; };
+template <class Tag> struct storedOf<Tag, std::void_t<typename Tag::stored>> {
+    using type = typename Tag::stored;
+};
 
 template <class F> struct callableTraits;
 template <class C, class R, class... P> struct callableTraits<R (C::*)(P...)> {
@@ -158,7 +175,8 @@ struct thunkOrderedT<Fn, std::index_sequence<Fetch...>, Tags...> {
         (void)pass;
         (void)arguments;
         try {
-            std::tuple<typename Tags::type...> values;
+            // Each value is built by its read, in fetch order, without an empty value first.
+            std::tuple<std::optional<typename detail::storedOf<Tags>::type>...> values;
             (fetch<Fetch>(values, arguments, pass), ...);
             call(self, values, out, std::index_sequence_for<Tags...>());
         } catch (const cadExceptionC& e) {
@@ -170,14 +188,14 @@ private:
     template <std::size_t I, class Tuple>
     static void fetch(Tuple& values, proxyArgumentListC& args, bool pass) {
         using Tag = std::tuple_element_t<I, std::tuple<Tags...>>;
-        std::get<I>(values) = Tag::read(args.at(static_cast<int32_t>(I)), pass);
+        std::get<I>(values).emplace(Tag::read(args.at(static_cast<int32_t>(I)), pass));
     }
     template <class Tuple, std::size_t... I>
     static void call(owner& self, Tuple& values, proxyAutoTypeCastC& out, std::index_sequence<I...>) {
         if constexpr (std::is_void_v<result>) {
-            detail::invoke<Fn>(self, std::get<I>(values)...);
+            detail::invoke<Fn>(self, *std::get<I>(values)...);
         } else {
-            storeResult(out.value, detail::invoke<Fn>(self, std::get<I>(values)...));
+            storeResult(out.value, detail::invoke<Fn>(self, *std::get<I>(values)...));
         }
     }
 };
