@@ -149,6 +149,26 @@ template <auto Fn, class Owner, class... V> decltype(auto) invoke(Owner& self, V
 
 } // namespace detail
 
+namespace detail {
+
+// Whether the positions name every argument exactly once.
+template <std::size_t... Fetch> constexpr bool isFetchOrder() {
+    constexpr std::size_t n = sizeof...(Fetch);
+    bool seen[n + 1] = {};
+    for (const std::size_t position : {Fetch..., n}) {
+        if (position == n) continue;
+        if (position > n || seen[position]) return false;
+        seen[position] = true;
+    }
+    return true;
+}
+
+template <std::size_t... I> constexpr auto reversedOrder(std::index_sequence<I...>) {
+    return std::index_sequence<(sizeof...(I) - 1 - I)...>();
+}
+
+} // namespace detail
+
 // The thunk of a row: Fn is a member of the owning class (virtual or not) or a function taking the
 // owner first; Order lists the argument positions in fetch order; Tags convert the arguments.
 template <auto Fn, class Order, class... Tags> struct thunkOrderedT;
@@ -158,6 +178,7 @@ struct thunkOrderedT<Fn, std::index_sequence<Fetch...>, Tags...> {
     using owner = typename traits::owner;
     using result = typename traits::result;
     static_assert(sizeof...(Fetch) == sizeof...(Tags), "one fetch position per argument");
+    static_assert(detail::isFetchOrder<Fetch...>(), "the fetch order names every argument once");
     static constexpr int32_t argumentCount = static_cast<int32_t>(sizeof...(Tags));
 
     static proxySignatureT signature() {
@@ -202,6 +223,38 @@ private:
 
 // Arguments fetched first to last.
 template <auto Fn, class... Tags> using thunkT = thunkOrderedT<Fn, std::index_sequence_for<Tags...>, Tags...>;
+
+// --- Fetch orders.
+// A row fetches each argument just before converting it; when two arguments cannot be converted,
+// the call's type mismatch names the one fetched first. These rows fetch in another order than
+// first to last, and their tables use these orders.
+template <std::size_t... Positions> using fetchOrderT = std::index_sequence<Positions...>;
+template <std::size_t Count>
+using fetchLastToFirstT = decltype(detail::reversedOrder(std::make_index_sequence<Count>()));
+
+struct modelRepresentationFetch {
+    using CreateGroup = fetchLastToFirstT<2>;
+    using ExportToFile = fetchLastToFirstT<3>;
+    using ExportToFiles = fetchLastToFirstT<3>;
+    using CreateAbsoluteCsys = fetchLastToFirstT<2>;
+    using CreateAbsolutePlane = fetchLastToFirstT<2>;
+    using CreateAbsoluteAxis = fetchLastToFirstT<3>;
+    using CreateCsysOffsetPlane = fetchOrderT<1, 0, 3, 2>;
+    using CreateCsysOffsetMetaFeatures = fetchLastToFirstT<2>;
+    using SearchComponents = fetchOrderT<3, 1, 0, 2>;
+};
+// The value, then the text, then the query.
+struct selectionWorkflowFetch {
+    using EvaluateNextWorkflowItem = fetchLastToFirstT<3>;
+};
+// The name before the subscriber.
+struct eventFetch {
+    using AddSubscription = fetchOrderT<1, 0>;
+};
+// The event before the name.
+struct eventManagerFetch {
+    using RegisterEvent = fetchOrderT<1, 0>;
+};
 
 // A row of a method table: a method call with the thunk's argument count.
 template <class Thunk> constexpr proxyMethodEntryS methodRow(const char* name) {
