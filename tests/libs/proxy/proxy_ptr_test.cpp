@@ -44,12 +44,19 @@ TEST(ProxyPointer, ConcurrentAssignmentsAndResetsOfOnePointerKeepEveryCount) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
-            while (!go.load()) std::this_thread::yield();
+            while (!go.load())
+                std::this_thread::yield();
             for (int i = 0; i < 20000; ++i) {
                 switch ((i + t) % 3) {
-                case 0: shared = &a; break;
-                case 1: shared = &b; break;
-                default: shared.release(); break;
+                case 0:
+                    shared = &a;
+                    break;
+                case 1:
+                    shared = &b;
+                    break;
+                default:
+                    shared.release();
+                    break;
                 }
             }
         });
