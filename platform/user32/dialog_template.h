@@ -48,4 +48,11 @@ bool ReadDialogTemplate(const uint8_t* data, size_t size, DialogTemplate* out);
 // within the bytes or is longer than any template string can be.
 bool ReadTemplateText(platform::base::ByteCursor& in, std::string* out);
 
+// A modal dialog the system shows itself (message boxes, the common dialogs), made from a template
+// record built in code; its loop is told to the modal script as `kind`. On a display outside tests
+// a person answers it; otherwise, once the script has left it open with nothing more to do, it
+// ends with `unanswered`. -1 when the dialog cannot be made.
+INT_PTR SystemDialogBox(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param,
+                        int kind, INT_PTR unanswered);
+
 } // namespace platform::user32
