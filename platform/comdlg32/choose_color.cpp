@@ -20,9 +20,9 @@ constexpr DWORD kRecordSize32 = 36; // the record in a 32-bit program
 // Seven columns of hues (red, orange, yellow, green, cyan, blue, violet) from light to dark in
 // six rows, and a column of greys from white to black.
 COLORREF BasicColour(int i) {
-    static constexpr std::array<COLORREF, kColumns - 1> kHues = {RGB(255, 0, 0),   RGB(255, 128, 0), RGB(255, 255, 0),
-                                                                 RGB(0, 192, 0),   RGB(0, 192, 192), RGB(0, 0, 255),
-                                                                 RGB(160, 0, 192)};
+    static constexpr std::array<COLORREF, kColumns - 1> kHues = {
+        RGB(255, 0, 0),   RGB(255, 128, 0), RGB(255, 255, 0), RGB(0, 192, 0),
+        RGB(0, 192, 192), RGB(0, 0, 255),   RGB(160, 0, 192)};
     const int column = i % kColumns, row = i / kColumns;
     if (column == kColumns - 1) {
         const auto g = static_cast<BYTE>(255 - row * 51);
@@ -30,7 +30,9 @@ COLORREF BasicColour(int i) {
     }
     const COLORREF hue = kHues[static_cast<size_t>(column)];
     const int white = row < 3 ? (3 - row) * 64 : 0, black = row > 3 ? (row - 3) * 70 : 0;
-    auto mix = [&](int c) { return static_cast<BYTE>(std::clamp(c + (255 - c) * white / 255 - c * black / 255, 0, 255)); };
+    auto mix = [&](int c) {
+        return static_cast<BYTE>(std::clamp(c + (255 - c) * white / 255 - c * black / 255, 0, 255));
+    };
     return RGB(mix(GetRValue(hue)), mix(GetGValue(hue)), mix(GetBValue(hue)));
 }
 
@@ -61,14 +63,17 @@ BYTE Component(HWND dialog, int id) {
 }
 
 COLORREF SwatchColour(const ColorDialog& d, int id) {
-    if (id >= COLOR_BASIC_FIRST && id < COLOR_BASIC_FIRST + kBasic) return BasicColour(id - COLOR_BASIC_FIRST);
-    if (id >= COLOR_CUSTOM_FIRST && id < COLOR_CUSTOM_FIRST + kCustom) return d.cc->lpCustColors[id - COLOR_CUSTOM_FIRST];
+    if (id >= COLOR_BASIC_FIRST && id < COLOR_BASIC_FIRST + kBasic)
+        return BasicColour(id - COLOR_BASIC_FIRST);
+    if (id >= COLOR_CUSTOM_FIRST && id < COLOR_CUSTOM_FIRST + kCustom)
+        return d.cc->lpCustColors[id - COLOR_CUSTOM_FIRST];
     return d.colour;
 }
 
 void DrawSwatch(const ColorDialog& d, const DRAWITEMSTRUCT& di) {
     RECT r = di.rcItem;
-    const bool chosen = di.CtlID != static_cast<UINT>(kSample) && SwatchColour(d, static_cast<int>(di.CtlID)) == d.colour;
+    const bool chosen =
+        di.CtlID != static_cast<UINT>(kSample) && SwatchColour(d, static_cast<int>(di.CtlID)) == d.colour;
     FrameRect(di.hDC, &r, static_cast<HBRUSH>(GetStockObject(chosen ? BLACK_BRUSH : GRAY_BRUSH)));
     const auto shrink = [&r] { r = RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}; };
     shrink();
@@ -82,8 +87,10 @@ void DrawSwatch(const ColorDialog& d, const DRAWITEMSTRUCT& di) {
 }
 
 void Redraw(HWND dialog) {
-    for (int i = 0; i < kBasic; ++i) InvalidateRect(GetDlgItem(dialog, COLOR_BASIC_FIRST + i), nullptr, FALSE);
-    for (int i = 0; i < kCustom; ++i) InvalidateRect(GetDlgItem(dialog, COLOR_CUSTOM_FIRST + i), nullptr, FALSE);
+    for (int i = 0; i < kBasic; ++i)
+        InvalidateRect(GetDlgItem(dialog, COLOR_BASIC_FIRST + i), nullptr, FALSE);
+    for (int i = 0; i < kCustom; ++i)
+        InvalidateRect(GetDlgItem(dialog, COLOR_CUSTOM_FIRST + i), nullptr, FALSE);
     InvalidateRect(GetDlgItem(dialog, kSample), nullptr, FALSE);
 }
 
@@ -93,7 +100,8 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     if (message == WM_INITDIALOG) SetPropA(dialog, "WQ5.ColorDialog", d);
     if ((d->cc->Flags & CC_ENABLEHOOK) && d->cc->lpfnHook) {
         const LPARAM hookParam = message == WM_INITDIALOG ? reinterpret_cast<LPARAM>(d->cc) : lParam;
-        if (const auto r = static_cast<INT_PTR>(d->cc->lpfnHook(dialog, message, wParam, hookParam))) return r;
+        if (const auto r = static_cast<INT_PTR>(d->cc->lpfnHook(dialog, message, wParam, hookParam)))
+            return r;
     }
     switch (message) {
     case WM_INITDIALOG:
@@ -106,7 +114,8 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         const int id = LOWORD(wParam), code = HIWORD(wParam);
         if (code == EN_CHANGE && (id == COLOR_RED || id == COLOR_GREEN || id == COLOR_BLUE)) {
             if (d->updating) return TRUE;
-            d->colour = RGB(Component(dialog, COLOR_RED), Component(dialog, COLOR_GREEN), Component(dialog, COLOR_BLUE));
+            d->colour = RGB(Component(dialog, COLOR_RED), Component(dialog, COLOR_GREEN),
+                            Component(dialog, COLOR_BLUE));
             Redraw(dialog);
             return TRUE;
         }
@@ -122,8 +131,8 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             Redraw(dialog);
         } else if (id == pshHelp) {
             if (d->cc->hwndOwner)
-                SendMessageA(d->cc->hwndOwner, RegisterWindowMessageA(HELPMSGSTRINGA), reinterpret_cast<WPARAM>(dialog),
-                             reinterpret_cast<LPARAM>(d->cc));
+                SendMessageA(d->cc->hwndOwner, RegisterWindowMessageA(HELPMSGSTRINGA),
+                             reinterpret_cast<WPARAM>(dialog), reinterpret_cast<LPARAM>(d->cc));
         } else if (id >= COLOR_BASIC_FIRST && id < COLOR_CUSTOM_FIRST + kCustom) {
             if (id >= COLOR_CUSTOM_FIRST) d->nextCustom = id - COLOR_CUSTOM_FIRST;
             d->colour = SwatchColour(*d, id);
@@ -140,7 +149,8 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
-DialogItemTemplate Item(int id, WORD cls, DWORD style, const std::string& text, int x, int y, int cx, int cy) {
+DialogItemTemplate Item(int id, WORD cls, DWORD style, const std::string& text, int x, int y, int cx,
+                        int cy) {
     DialogItemTemplate i;
     i.id = static_cast<DWORD>(id);
     i.style = WS_CHILD | WS_VISIBLE | style;
@@ -168,24 +178,28 @@ DialogTemplate Controls(const CHOOSECOLORA& cc) {
     t.cy = 186;
     t.items.push_back(Item(-1, kStatic, SS_LEFT, "&Basic colors:", 7, 6, 100, 8));
     for (int i = 0; i < kBasic; ++i)
-        t.items.push_back(Item(COLOR_BASIC_FIRST + i, kButton, BS_OWNERDRAW | (i == 0 ? WS_TABSTOP | WS_GROUP : 0u), "",
+        t.items.push_back(Item(COLOR_BASIC_FIRST + i, kButton,
+                               BS_OWNERDRAW | (i == 0 ? WS_TABSTOP | WS_GROUP : 0u), "",
                                7 + (i % kColumns) * 18, 16 + (i / kColumns) * 14, 14, 11));
     t.items.push_back(Item(-1, kStatic, SS_LEFT, "&Custom colors:", 7, 104, 100, 8));
     for (int i = 0; i < kCustom; ++i)
-        t.items.push_back(Item(COLOR_CUSTOM_FIRST + i, kButton, BS_OWNERDRAW | (i == 0 ? WS_TABSTOP | WS_GROUP : 0u),
-                               "", 7 + (i % kColumns) * 18, 114 + (i / kColumns) * 14, 14, 11));
+        t.items.push_back(Item(COLOR_CUSTOM_FIRST + i, kButton,
+                               BS_OWNERDRAW | (i == 0 ? WS_TABSTOP | WS_GROUP : 0u), "",
+                               7 + (i % kColumns) * 18, 114 + (i / kColumns) * 14, 14, 11));
     t.items.push_back(Item(kSample, kButton, BS_OWNERDRAW | WS_DISABLED, "", 160, 16, 55, 40));
     const char* labels[] = {"&Red:", "&Green:", "Bl&ue:"};
     const int ids[] = {COLOR_RED, COLOR_GREEN, COLOR_BLUE};
     for (int i = 0; i < 3; ++i) {
         t.items.push_back(Item(-1, kStatic, SS_RIGHT, labels[i], 156, 66 + i * 16, 26, 8));
-        t.items.push_back(
-            Item(ids[i], kEdit, ES_NUMBER | WS_BORDER | WS_TABSTOP | (i == 0 ? WS_GROUP : 0u), "", 185, 64 + i * 16, 30, 12));
+        t.items.push_back(Item(ids[i], kEdit, ES_NUMBER | WS_BORDER | WS_TABSTOP | (i == 0 ? WS_GROUP : 0u),
+                               "", 185, 64 + i * 16, 30, 12));
     }
-    t.items.push_back(Item(COLOR_ADD, kButton, BS_PUSHBUTTON | WS_TABSTOP, "&Add to Custom Colors", 7, 146, 142, 14));
+    t.items.push_back(
+        Item(COLOR_ADD, kButton, BS_PUSHBUTTON | WS_TABSTOP, "&Add to Custom Colors", 7, 146, 142, 14));
     t.items.push_back(Item(IDOK, kButton, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, "OK", 7, 166, 44, 14));
     t.items.push_back(Item(IDCANCEL, kButton, BS_PUSHBUTTON | WS_TABSTOP, "Cancel", 56, 166, 44, 14));
-    if (cc.Flags & CC_SHOWHELP) t.items.push_back(Item(pshHelp, kButton, BS_PUSHBUTTON | WS_TABSTOP, "&Help", 105, 166, 44, 14));
+    if (cc.Flags & CC_SHOWHELP)
+        t.items.push_back(Item(pshHelp, kButton, BS_PUSHBUTTON | WS_TABSTOP, "&Help", 105, 166, 44, 14));
     return t;
 }
 
@@ -208,8 +222,9 @@ BOOL ChooseColorA(LPCHOOSECOLORA cc) {
     ColorDialog d;
     d.cc = cc;
     d.colour = (cc->Flags & CC_RGBINIT) ? cc->rgbResult : RGB(0, 0, 0);
-    const INT_PTR r = platform::user32::SystemDialogBox(nullptr, Controls(*cc), cc->hwndOwner, DialogProc,
-                                                        reinterpret_cast<LPARAM>(&d), MSGF_DIALOGBOX, IDCANCEL);
+    const INT_PTR r =
+        platform::user32::SystemDialogBox(nullptr, Controls(*cc), cc->hwndOwner, DialogProc,
+                                          reinterpret_cast<LPARAM>(&d), MSGF_DIALOGBOX, IDCANCEL);
     if (r == -1) platform::comdlg32::SetExtendedError(CDERR_INITIALIZATION);
     return r == IDOK ? TRUE : FALSE;
 }

@@ -95,9 +95,11 @@ bool IsFolder(const std::string& path) {
 
 std::string Trimmed(std::string text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '"'; };
-    while (!text.empty() && blank(text.back())) text.pop_back();
+    while (!text.empty() && blank(text.back()))
+        text.pop_back();
     size_t start = 0;
-    while (start < text.size() && blank(text[start])) ++start;
+    while (start < text.size() && blank(text[start]))
+        ++start;
     return text.substr(start);
 }
 
@@ -174,7 +176,8 @@ void List(FileDialog& d) {
         } while (FindNextFileA(search, &found));
         FindClose(search);
     }
-    d.entries.insert(d.entries.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+    d.entries.insert(d.entries.end(), std::make_move_iterator(files.begin()),
+                     std::make_move_iterator(files.end()));
     for (const Entry& e : d.entries) {
         const std::string text = e.folder ? "[" + e.name + "]" : e.name;
         SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -195,7 +198,8 @@ void FillAncestors(FileDialog& d) {
     std::reverse(d.ancestors.begin(), d.ancestors.end());
     HWND combo = GetDlgItem(d.dialog, cmb2);
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-    for (const std::string& a : d.ancestors) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(a.c_str()));
+    for (const std::string& a : d.ancestors)
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(a.c_str()));
     SendMessageA(combo, CB_SETCURSEL, d.ancestors.size() - 1, 0);
 }
 
@@ -256,7 +260,8 @@ bool Fill(FileDialog& d, const std::string& path) {
     ofn.Flags &= ~(OFN_READONLY | OFN_EXTENSIONDIFFERENT);
     if (IsDlgButtonChecked(d.dialog, chx1) == BST_CHECKED) ofn.Flags |= OFN_READONLY;
     const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-    if (ofn.lpstrDefExt && !platform::win32::EqualNoCase(ext, ofn.lpstrDefExt)) ofn.Flags |= OFN_EXTENSIONDIFFERENT;
+    if (ofn.lpstrDefExt && !platform::win32::EqualNoCase(ext, ofn.lpstrDefExt))
+        ofn.Flags |= OFN_EXTENSIONDIFFERENT;
     return true;
 }
 
@@ -265,7 +270,8 @@ bool Accept(FileDialog& d) {
     HWND list = GetDlgItem(d.dialog, lst1);
     if (spec.empty()) {
         const auto sel = static_cast<size_t>(SendMessageA(list, LB_GETCURSEL, 0, 0));
-        if (sel < d.entries.size() && d.entries[sel].folder) ChangeFolder(d, Join(d.folder, d.entries[sel].name), true);
+        if (sel < d.entries.size() && d.entries[sel].folder)
+            ChangeFolder(d, Join(d.folder, d.entries[sel].name), true);
         return false;
     }
     std::string path = Join(d.folder, spec);
@@ -318,7 +324,8 @@ INT_PTR CALLBACK ChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lPara
         SetPropA(child, kStateProp, d);
     }
     if (d && (d->ofn->Flags & OFN_ENABLEHOOK)) {
-        if (const INT_PTR r = static_cast<INT_PTR>(d->ofn->lpfnHook(child, message, wParam, lParam))) return r;
+        if (const INT_PTR r = static_cast<INT_PTR>(d->ofn->lpfnHook(child, message, wParam, lParam)))
+            return r;
     }
     if (d && (message == CDM_GETSPEC || message == CDM_GETFILEPATH)) {
         // The hook may ask its own window: the dialog answers.
@@ -335,7 +342,9 @@ void Offset(HWND child, HWND except, const RECT& marker, int dx, int dy) {
         GetWindowRect(c, &r);
         MapWindowPoints(nullptr, child, reinterpret_cast<POINT*>(&r), 2);
         const int mx = r.left >= marker.right ? dx : 0, my = r.top >= marker.bottom ? dy : 0;
-        if (mx || my) SetWindowPos(c, nullptr, r.left + mx, r.top + my, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (mx || my)
+            SetWindowPos(c, nullptr, r.left + mx, r.top + my, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
@@ -346,14 +355,16 @@ bool MakeChild(FileDialog& d) {
     t_makingChild = &d;
     HWND child = nullptr;
     if (ofn.Flags & OFN_ENABLETEMPLATEHANDLE)
-        child = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(ofn.hInstance), d.dialog,
-                                           ChildProc, reinterpret_cast<LPARAM>(&ofn));
+        child = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(ofn.hInstance),
+                                           d.dialog, ChildProc, reinterpret_cast<LPARAM>(&ofn));
     else if (ofn.Flags & OFN_ENABLETEMPLATE)
-        child = CreateDialogParamA(ofn.hInstance, ofn.lpTemplateName, d.dialog, ChildProc, reinterpret_cast<LPARAM>(&ofn));
+        child = CreateDialogParamA(ofn.hInstance, ofn.lpTemplateName, d.dialog, ChildProc,
+                                   reinterpret_cast<LPARAM>(&ofn));
     else {
         EmptyChildTemplate t{};
         t.header.style = WS_CHILD | WS_VISIBLE | DS_CONTROL;
-        child = CreateDialogIndirectParamA(nullptr, &t.header, d.dialog, ChildProc, reinterpret_cast<LPARAM>(&ofn));
+        child = CreateDialogIndirectParamA(nullptr, &t.header, d.dialog, ChildProc,
+                                           reinterpret_cast<LPARAM>(&ofn));
     }
     t_makingChild = nullptr;
     if (!child) {
@@ -372,7 +383,8 @@ bool MakeChild(FileDialog& d) {
         RECT m;
         GetWindowRect(marker, &m);
         MapWindowPoints(nullptr, child, reinterpret_cast<POINT*>(&m), 2);
-        const int dx = std::max<int>(0, bw - (m.right - m.left)), dy = std::max<int>(0, bh - (m.bottom - m.top));
+        const int dx = std::max<int>(0, bw - (m.right - m.left)),
+                  dy = std::max<int>(0, bh - (m.bottom - m.top));
         Offset(child, marker, m, dx, dy);
         place = {m.left, m.top};
         width = own.right + dx;
@@ -386,7 +398,8 @@ bool MakeChild(FileDialog& d) {
         RECT r;
         GetWindowRect(c, &r);
         MapWindowPoints(nullptr, d.dialog, reinterpret_cast<POINT*>(&r), 2);
-        SetWindowPos(c, nullptr, r.left + place.x, r.top + place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(c, nullptr, r.left + place.x, r.top + place.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     // Beneath the standard controls, so that they show through it.
     SetWindowPos(child, HWND_BOTTOM, 0, 0, width, height, SWP_NOACTIVATE);
@@ -442,8 +455,8 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             EndDialog(dialog, IDCANCEL);
         } else if (id == pshHelp && code == BN_CLICKED) {
             if (d->ofn->hwndOwner)
-                SendMessageA(d->ofn->hwndOwner, RegisterWindowMessageA(HELPMSGSTRINGA), reinterpret_cast<WPARAM>(dialog),
-                             reinterpret_cast<LPARAM>(d->ofn));
+                SendMessageA(d->ofn->hwndOwner, RegisterWindowMessageA(HELPMSGSTRINGA),
+                             reinterpret_cast<WPARAM>(dialog), reinterpret_cast<LPARAM>(d->ofn));
             Notify(*d, CDN_HELP);
         } else if (id == cmb1 && code == CBN_SELCHANGE) {
             const auto sel = static_cast<size_t>(SendMessageA(GetDlgItem(dialog, cmb1), CB_GETCURSEL, 0, 0));
@@ -455,7 +468,8 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             }
         } else if (id == cmb2 && code == CBN_SELCHANGE) {
             const auto sel = static_cast<size_t>(SendMessageA(GetDlgItem(dialog, cmb2), CB_GETCURSEL, 0, 0));
-            if (sel < d->ancestors.size() && d->ancestors[sel] != d->folder) ChangeFolder(*d, d->ancestors[sel], true);
+            if (sel < d->ancestors.size() && d->ancestors[sel] != d->folder)
+                ChangeFolder(*d, d->ancestors[sel], true);
         } else if (id == lst1 && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
             const auto sel = static_cast<size_t>(SendMessageA(GetDlgItem(dialog, lst1), LB_GETCURSEL, 0, 0));
             if (sel >= d->entries.size()) return TRUE;
@@ -510,17 +524,22 @@ DialogTemplate StandardControls(const FileDialog& d) {
     t.cy = 150;
     t.items.push_back(Item(stc4, kStatic, SS_LEFT, "Look &in:", 7, 6, 42, 8));
     t.items.push_back(Item(cmb2, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, "", 52, 4, 221, 120));
-    t.items.push_back(
-        Item(lst1, kList, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, "", 7, 20, 266, 86));
+    t.items.push_back(Item(lst1, kList,
+                           LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, "", 7, 20,
+                           266, 86));
     t.items.push_back(Item(stc3, kStatic, SS_LEFT, "File &name:", 7, 114, 48, 8));
     t.items.push_back(Item(edt1, kEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, "", 58, 112, 150, 12));
-    t.items.push_back(Item(IDOK, kButton, BS_DEFPUSHBUTTON | WS_TABSTOP, d.open ? "&Open" : "&Save", 216, 111, 57, 14));
+    t.items.push_back(
+        Item(IDOK, kButton, BS_DEFPUSHBUTTON | WS_TABSTOP, d.open ? "&Open" : "&Save", 216, 111, 57, 14));
     t.items.push_back(Item(stc2, kStatic, SS_LEFT, "Files of &type:", 7, 132, 48, 8));
     t.items.push_back(Item(cmb1, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, "", 58, 130, 150, 100));
     t.items.push_back(Item(IDCANCEL, kButton, BS_PUSHBUTTON | WS_TABSTOP, "Cancel", 216, 129, 57, 14));
     const bool readOnly = !(d.ofn->Flags & OFN_HIDEREADONLY), help = (d.ofn->Flags & OFN_SHOWHELP) != 0;
-    if (readOnly) t.items.push_back(Item(chx1, kButton, BS_AUTOCHECKBOX | WS_TABSTOP, "Open as &read-only", 58, 147, 100, 10));
-    if (help) t.items.push_back(Item(pshHelp, kButton, BS_PUSHBUTTON | WS_TABSTOP, "&Help", 216, 147, 57, 14));
+    if (readOnly)
+        t.items.push_back(
+            Item(chx1, kButton, BS_AUTOCHECKBOX | WS_TABSTOP, "Open as &read-only", 58, 147, 100, 10));
+    if (help)
+        t.items.push_back(Item(pshHelp, kButton, BS_PUSHBUTTON | WS_TABSTOP, "&Help", 216, 147, 57, 14));
     if (readOnly || help) t.cy = 166;
     return t;
 }
@@ -600,8 +619,8 @@ BOOL Run(LPOPENFILENAMEA ofn, bool open) {
     d.title = ofn->lpstrTitle && *ofn->lpstrTitle ? ofn->lpstrTitle : (open ? "Open" : "Save As");
     StartingPlace(d);
     const DialogTemplate t = StandardControls(d);
-    const INT_PTR r = platform::user32::SystemDialogBox(nullptr, t, ofn->hwndOwner, DialogProc,
-                                                        reinterpret_cast<LPARAM>(&d), MSGF_DIALOGBOX, kUnanswered);
+    const INT_PTR r = platform::user32::SystemDialogBox(
+        nullptr, t, ofn->hwndOwner, DialogProc, reinterpret_cast<LPARAM>(&d), MSGF_DIALOGBOX, kUnanswered);
     if (r == -1 && !d.error) d.error = CDERR_INITIALIZATION;
     platform::comdlg32::SetExtendedError(r == IDOK ? 0 : d.error);
     return r == IDOK ? TRUE : FALSE;

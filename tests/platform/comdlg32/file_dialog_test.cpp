@@ -193,7 +193,7 @@ TEST(FileDialog, TheHookSeesInitDialogFirstThenTheNotificationsAndCanRefuse) {
         indexAtTypeChange = r.ofn.nFilterIndex;
         allFiles = Listing(dialog);
         SetFocus(GetDlgItem(dialog, edt1));
-        TypeAndPressOk("c.dat");   // refused by the hook: the dialog stays
+        TypeAndPressOk("c.dat");  // refused by the hook: the dialog stays
         drv::PressKey(VK_RETURN); // accepted
     });
     ASSERT_TRUE(GetSaveFileNameA(&r.ofn));
@@ -205,7 +205,8 @@ TEST(FileDialog, TheHookSeesInitDialogFirstThenTheNotificationsAndCanRefuse) {
     EXPECT_EQ(g_hookLog[3], CDN_TYPECHANGE);
     EXPECT_EQ(indexAtTypeChange, 2u);
     EXPECT_EQ(allFiles, (std::vector<std::string>{"[..]", "[sub]", "a.txt", "b.txt", "c.dat"}));
-    EXPECT_EQ(std::vector<UINT>(g_hookLog.begin() + 4, g_hookLog.end()), (std::vector<UINT>{CDN_FILEOK, CDN_FILEOK}));
+    EXPECT_EQ(std::vector<UINT>(g_hookLog.begin() + 4, g_hookLog.end()),
+              (std::vector<UINT>{CDN_FILEOK, CDN_FILEOK}));
     EXPECT_EQ(g_specAtFileOk, "c.dat");
     EXPECT_EQ(g_pathAtFileOk, folder / "c.dat");
     EXPECT_EQ(std::string(r.file), folder / "c.dat");
@@ -316,8 +317,8 @@ TEST(FileDialog, HelpTellsTheOwnerAndTheHook) {
     wc.lpfnWndProc = OwnerProc;
     wc.lpszClassName = "FileDialogOwner";
     RegisterClassA(&wc);
-    HWND owner = CreateWindowExA(0, "FileDialogOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 500,
-                                 nullptr, nullptr, nullptr, nullptr);
+    HWND owner = CreateWindowExA(0, "FileDialogOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600,
+                                 500, nullptr, nullptr, nullptr, nullptr);
     Record r(folder, OFN_EXPLORER | OFN_ENABLEHOOK | OFN_SHOWHELP);
     r.ofn.hwndOwner = owner;
     r.ofn.lpfnHook = Hook;
