@@ -32,7 +32,8 @@ void Press(HWND dialog, int id) {
 
 TEST(ChooseColor, TheScriptedColourComesBackAndTheCustomColoursStay) {
     COLORREF custom[16] = {};
-    for (COLORREF& c : custom) c = RGB(255, 255, 255);
+    for (COLORREF& c : custom)
+        c = RGB(255, 255, 255);
     CHOOSECOLORA cc{};
     cc.lStructSize = sizeof cc;
     cc.lpCustColors = custom;
@@ -58,7 +59,8 @@ TEST(ChooseColor, TheScriptedColourComesBackAndTheCustomColoursStay) {
     COLORREF clicked = 0;
     ASSERT_TRUE(Choose(cc, [&](HWND dialog) {
         Press(dialog, COLOR_CUSTOM_FIRST);
-        clicked = RGB(GetDlgItemInt(dialog, COLOR_RED, nullptr, FALSE), GetDlgItemInt(dialog, COLOR_GREEN, nullptr, FALSE),
+        clicked = RGB(GetDlgItemInt(dialog, COLOR_RED, nullptr, FALSE),
+                      GetDlgItemInt(dialog, COLOR_GREEN, nullptr, FALSE),
                       GetDlgItemInt(dialog, COLOR_BLUE, nullptr, FALSE));
         Press(dialog, COLOR_BASIC_FIRST); // the first basic colour
         Press(dialog, IDOK);
