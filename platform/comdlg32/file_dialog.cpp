@@ -402,7 +402,7 @@ bool MakeChild(FileDialog& d) {
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     // Beneath the standard controls, so that they show through it.
-    SetWindowPos(child, HWND_BOTTOM, 0, 0, width, height, SWP_NOACTIVATE);
+    SetWindowPos(child, HWND_BOTTOM, 0, 0, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     RECT frame{0, 0, width, height};
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(d.dialog, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongA(d.dialog, GWL_EXSTYLE)));

@@ -77,7 +77,8 @@ bool IsFolder(const std::string& path) {
 // The name a folder shows: its last component, the whole path for a root.
 std::string DisplayName(const std::string& path) {
     std::string p = path;
-    while (p.size() > 1 && IsSeparator(p.back()) && !(HasDrive(p) && p.size() == 3)) p.pop_back();
+    while (p.size() > 1 && IsSeparator(p.back()) && !(HasDrive(p) && p.size() == 3))
+        p.pop_back();
     const size_t slash = p.find_last_of("/\\");
     if (slash == std::string::npos || slash + 1 == p.size()) return p;
     return p.substr(slash + 1);
@@ -135,7 +136,8 @@ void Open(Browser& b, const std::string& folder) {
     }
     HWND list = GetDlgItem(b.dialog, IDC_BROWSE_FOLDERS);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    for (const std::string& e : b.entries) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.c_str()));
+    for (const std::string& e : b.entries)
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.c_str()));
     Select(b, folder);
 }
 
@@ -195,7 +197,8 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         } else if (id == IDCANCEL && code == BN_CLICKED) {
             EndDialog(dialog, IDCANCEL);
         } else if (id == IDC_BROWSE_FOLDERS && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
-            const auto sel = static_cast<size_t>(SendMessageA(GetDlgItem(dialog, IDC_BROWSE_FOLDERS), LB_GETCURSEL, 0, 0));
+            const auto sel =
+                static_cast<size_t>(SendMessageA(GetDlgItem(dialog, IDC_BROWSE_FOLDERS), LB_GETCURSEL, 0, 0));
             if (sel >= b->entries.size()) return TRUE;
             const std::string folder = Join(b->base, b->entries[sel]);
             if (code == LBN_DBLCLK || b->entries[sel] == "..")
@@ -213,7 +216,8 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
-DialogItemTemplate Item(int id, WORD cls, DWORD style, const std::string& text, int x, int y, int cx, int cy) {
+DialogItemTemplate Item(int id, WORD cls, DWORD style, const std::string& text, int x, int y, int cx,
+                        int cy) {
     DialogItemTemplate i;
     i.id = static_cast<DWORD>(id);
     i.style = WS_CHILD | WS_VISIBLE | style;
@@ -240,7 +244,8 @@ DialogTemplate Controls(const BROWSEINFOA& info) {
     t.face = "MS Shell Dlg";
     t.cx = 220;
     int y = 7;
-    t.items.push_back(Item(kTitle, kStatic, SS_LEFT | SS_NOPREFIX, info.lpszTitle ? info.lpszTitle : "", 7, y, 206, 16));
+    t.items.push_back(
+        Item(kTitle, kStatic, SS_LEFT | SS_NOPREFIX, info.lpszTitle ? info.lpszTitle : "", 7, y, 206, 16));
     y += 18;
     if (info.ulFlags & BIF_STATUSTEXT) {
         t.items.push_back(Item(kStatus, kStatic, SS_LEFT | SS_NOPREFIX, "", 7, y, 206, 8));
@@ -248,13 +253,14 @@ DialogTemplate Controls(const BROWSEINFOA& info) {
     }
     t.items.push_back(Item(IDC_BROWSE_PATH, kStatic, SS_LEFT | SS_NOPREFIX | SS_SUNKEN, "", 7, y, 206, 10));
     y += 13;
-    t.items.push_back(
-        Item(IDC_BROWSE_FOLDERS, kList, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, "", 7, y,
-             206, 110));
+    t.items.push_back(Item(IDC_BROWSE_FOLDERS, kList,
+                           LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, "", 7, y,
+                           206, 110));
     y += 114;
     if (info.ulFlags & BIF_EDITBOX) {
         t.items.push_back(Item(-1, kStatic, SS_LEFT, "F&older:", 7, y + 2, 30, 8));
-        t.items.push_back(Item(IDC_BROWSE_EDIT, kEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, "", 40, y, 173, 12));
+        t.items.push_back(
+            Item(IDC_BROWSE_EDIT, kEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, "", 40, y, 173, 12));
         y += 18;
     }
     t.items.push_back(Item(IDOK, kButton, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 109, y, 50, 14));
@@ -269,8 +275,9 @@ PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA lpbi) {
     if (!lpbi) return nullptr;
     Browser b;
     b.info = lpbi;
-    const INT_PTR r = platform::user32::SystemDialogBox(nullptr, Controls(*lpbi), lpbi->hwndOwner, DialogProc,
-                                                        reinterpret_cast<LPARAM>(&b), MSGF_DIALOGBOX, IDCANCEL);
+    const INT_PTR r =
+        platform::user32::SystemDialogBox(nullptr, Controls(*lpbi), lpbi->hwndOwner, DialogProc,
+                                          reinterpret_cast<LPARAM>(&b), MSGF_DIALOGBOX, IDCANCEL);
     if (r != IDOK) return nullptr;
     if (lpbi->pszDisplayName) {
         const std::string name = DisplayName(b.selection);

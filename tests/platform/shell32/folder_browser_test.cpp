@@ -92,7 +92,8 @@ TEST(FolderBrowser, TheCallbackPreSelectsAndTheScriptedChoiceComesBack) {
     calls.start = tree / "projects";
     BROWSEINFOA info{};
     info.lpszTitle = "Choose the project folder";
-    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_VALIDATE | BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
+    info.ulFlags =
+        BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_VALIDATE | BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
     info.lpfn = Callback;
     info.lParam = reinterpret_cast<LPARAM>(&calls);
     char name[MAX_PATH] = {};
@@ -135,8 +136,8 @@ TEST(FolderBrowser, TheEditBoxNamesAFolderOrIsValidated) {
     };
     const Case cases[] = {
         {"other", 0, tree / "other", ""},
-        {"missing", 0, "(null)", "missing"},       // the callback closes the dialog
-        {"file.txt", 1, "(null)", "file.txt"},     // kept open, then the script's cancel
+        {"missing", 0, "(null)", "missing"},   // the callback closes the dialog
+        {"file.txt", 1, "(null)", "file.txt"}, // kept open, then the script's cancel
         {tree / "projects/beta", 0, tree / "projects/beta", ""},
     };
     for (const Case& c : cases) {
@@ -168,7 +169,9 @@ TEST(FolderBrowser, TheEditBoxNamesAFolderOrIsValidated) {
 TEST(FolderBrowser, CancelGivesNullAndForeignListsHaveNoPath) {
     BROWSEINFOA info{};
     char name[MAX_PATH] = "untouched";
-    EXPECT_EQ(Browse(info, [](HWND) { drv::PressKey(VK_ESCAPE); }, name), "(null)");
+    EXPECT_EQ(Browse(
+                  info, [](HWND) { drv::PressKey(VK_ESCAPE); }, name),
+              "(null)");
     EXPECT_STREQ(name, "untouched");
 
     // Lists the layer did not make: an empty one, a foreign item, an item whose path does not
