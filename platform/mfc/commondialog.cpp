@@ -84,8 +84,7 @@ CString CFileDialog::GetPathName() const {
     if (m_hWnd) {
         char path[MAX_PATH] = {};
         CWnd* dialog = GetParent();
-        if (dialog &&
-            dialog->SendMessage(CDM_GETFILEPATH, sizeof path, reinterpret_cast<LPARAM>(path)) > 0)
+        if (dialog && dialog->SendMessage(CDM_GETFILEPATH, sizeof path, reinterpret_cast<LPARAM>(path)) > 0)
             return CString(path);
     }
     return CString(m_ofn.lpstrFile);

@@ -64,7 +64,7 @@ protected:
 
     // The notifications, from WM_NOTIFY after the message map's own entries.
     virtual UINT OnShareViolation(LPCSTR lpszPathName); // 0: the system's answer
-    virtual BOOL OnFileNameOK();                         // TRUE refuses the name
+    virtual BOOL OnFileNameOK();                        // TRUE refuses the name
     virtual void OnInitDone();
     virtual void OnFileNameChange();
     virtual void OnFolderChange();

@@ -76,8 +76,8 @@ struct App {
 
 TEST(FileDialogs, ADerivedDialogWithATemplateIsToldEveryStepAndGivesThePath) {
     App a;
-    CPreviewFileDialog dlg(TRUE, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, "Models (*.wq5)|*.wq5|All files (*.*)|*.*||",
-                           a.frame);
+    CPreviewFileDialog dlg(TRUE, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                           "Models (*.wq5)|*.wq5|All files (*.*)|*.*||", a.frame);
     const std::string folder = a.dir.path().string();
     dlg.m_ofn.lpstrInitialDir = folder.c_str();
     bool ownerEnabled = true, bound = false;
@@ -86,7 +86,8 @@ TEST(FileDialogs, ADerivedDialogWithATemplateIsToldEveryStepAndGivesThePath) {
         ownerEnabled = a.frame->IsWindowEnabled() != FALSE;
         bound = dlg.m_hWnd && ::GetParent(dlg.m_hWnd) == loop.window;
         drv::SaveSnapshot(loop.window, "mfc_file_dialog_preview");
-        bound = bound && ::IsWindowVisible(dlg.m_hWnd) && ::IsWindowVisible(dlg.GetDlgItem(IDC_FILE_PREVIEW)->m_hWnd);
+        bound = bound && ::IsWindowVisible(dlg.m_hWnd) &&
+                ::IsWindowVisible(dlg.GetDlgItem(IDC_FILE_PREVIEW)->m_hWnd);
         SetFocus(GetDlgItem(loop.window, cmb1));
         drv::PressKey(VK_DOWN); // all files
         // The help command of "commdlg_help" reaches the object's map.
@@ -102,8 +103,8 @@ TEST(FileDialogs, ADerivedDialogWithATemplateIsToldEveryStepAndGivesThePath) {
     EXPECT_TRUE(bound);
     EXPECT_TRUE(a.frame->IsWindowEnabled());
     EXPECT_EQ(dlg.m_hWnd, nullptr);
-    EXPECT_EQ(dlg.log, (std::vector<std::string>{"init", "init done", "folder", "type 2", "help", "ok notes.txt",
-                                                 "ok notes.txt"}));
+    EXPECT_EQ(dlg.log, (std::vector<std::string>{"init", "init done", "folder", "type 2", "help",
+                                                 "ok notes.txt", "ok notes.txt"}));
     EXPECT_EQ(std::string(static_cast<LPCSTR>(dlg.GetPathName())), a / "notes.txt");
     EXPECT_EQ(std::string(static_cast<LPCSTR>(dlg.GetFileExt())), "txt");
     EXPECT_EQ(std::string(static_cast<LPCSTR>(dlg.GetFileTitle())), "notes");
