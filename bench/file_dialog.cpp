@@ -22,7 +22,8 @@ std::filesystem::path MakeFolder() {
         std::FILE* f = std::fopen((folder / name).c_str(), "w");
         if (f) std::fclose(f);
     }
-    for (int i = 0; i < 50; ++i) std::filesystem::create_directory(folder / ("folder" + std::to_string(i)));
+    for (int i = 0; i < 50; ++i)
+        std::filesystem::create_directory(folder / ("folder" + std::to_string(i)));
     return folder;
 }
 

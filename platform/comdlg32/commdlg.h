@@ -110,6 +110,13 @@ constexpr UINT CDN_FILEOK = CDN_FIRST - 5;
 constexpr UINT CDN_TYPECHANGE = CDN_FIRST - 6;
 constexpr UINT CDN_INCLUDEITEM = CDN_FIRST - 7;
 
+// A hook's answers to CDN_SHAREVIOLATION (sent for a chosen file that is in use, unless
+// OFN_SHAREAWARE): warn the user and keep the dialog open, keep it open without a word, or take
+// the name anyway.
+constexpr LRESULT OFN_SHAREWARN = 0;
+constexpr LRESULT OFN_SHARENOWARN = 1;
+constexpr LRESULT OFN_SHAREFALLTHROUGH = 2;
+
 // Questions to the file dialog: wParam the buffer's size, lParam the buffer. The answer is the
 // text's size with its NUL (also when the buffer is too small, which then gets nothing), -1
 // when there is no such text.

@@ -143,14 +143,30 @@ std::string ItemText(HWND dialog, int id) {
 
 // --- Talking to the hook: WM_NOTIFY with an OFNOTIFYA to the child dialog; true when the hook's
 // answer is not zero (for CDN_FILEOK: the name is refused).
-bool Notify(FileDialog& d, UINT code) {
-    if (!d.child || !IsWindow(d.child)) return false;
+LRESULT Tell(FileDialog& d, UINT code, LPSTR file = nullptr) {
+    if (!d.child || !IsWindow(d.child)) return 0;
     OFNOTIFYA n{};
     n.hdr.hwndFrom = d.dialog;
     n.hdr.idFrom = 0;
     n.hdr.code = code;
     n.lpOFN = d.ofn;
-    return SendMessageA(d.child, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n)) != 0;
+    n.pszFile = file;
+    return SendMessageA(d.child, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+}
+
+bool Notify(FileDialog& d, UINT code) {
+    return Tell(d, code) != 0;
+}
+
+// A file someone holds without sharing reading is in use.
+bool InUse(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 // --- The listing.
@@ -299,6 +315,15 @@ bool Accept(FileDialog& d) {
             SetFocus(GetDlgItem(d.dialog, edt1));
             return false;
         }
+    }
+    if (exists && !(attributes & FILE_ATTRIBUTE_DIRECTORY) && !(flags & OFN_SHAREAWARE) && InUse(path)) {
+        // The hook decides: warn (the default), refuse without a word, or take the name anyway.
+        const LRESULT answer = Tell(d, CDN_SHAREVIOLATION, path.data());
+        if (answer == OFN_SHARENOWARN) return false;
+        if (answer != OFN_SHAREFALLTHROUGH)
+            return Refuse(d, spec +
+                                 "\nThis file is in use.\nEnter a new name or close the file that is open in "
+                                 "another program.");
     }
     if (Notify(d, CDN_FILEOK)) return false;
     if (!Fill(d, path)) {

@@ -1,6 +1,7 @@
 // The open and save dialogs over a real folder, answered by the modal script as a user would.
 #include "platform/comdlg32/commdlg.h"
 #include "platform/testing/driver/driver.h"
+#include "platform/win32/files.h"
 #include "platform/win32/message_box.h"
 #include "tests/support/temp_dir.h"
 
@@ -303,6 +304,48 @@ TEST(FileDialog, RecordSizesAndBuffersAreChecked) {
     WORD needed = 0;
     std::memcpy(&needed, small.file, sizeof needed);
     EXPECT_EQ(needed, (folder / "long-name.txt").size() + 1);
+}
+
+LRESULT g_shareAnswer = OFN_SHAREWARN;
+std::string g_violated;
+UINT_PTR CALLBACK ShareHook(HWND window, UINT message, WPARAM, LPARAM lParam) {
+    if (message != WM_NOTIFY) return 0;
+    const auto* n = reinterpret_cast<const OFNOTIFYA*>(lParam);
+    if (n->hdr.code != CDN_SHAREVIOLATION) return 0;
+    g_violated = n->pszFile;
+    SetWindowLongPtrA(window, DWLP_MSGRESULT, g_shareAnswer);
+    return TRUE;
+}
+
+TEST(FileDialog, AFileInUseIsTheHooksToJudge) {
+    Folder folder;
+    // Held without sharing, as another program might hold it.
+    HANDLE held = CreateFileA((folder / "a.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    struct Case {
+        LRESULT answer;
+        DWORD flags;
+        BOOL result;
+        bool told;
+        bool asked;
+    };
+    for (const Case c :
+         {Case{OFN_SHAREWARN, 0, FALSE, true, true}, Case{OFN_SHARENOWARN, 0, FALSE, false, true},
+          Case{OFN_SHAREFALLTHROUGH, 0, TRUE, false, true},
+          Case{OFN_SHAREWARN, OFN_SHAREAWARE, TRUE, false, false}}) {
+        SCOPED_TRACE(c.answer);
+        g_shareAnswer = c.answer;
+        g_violated.clear();
+        const size_t boxes = platform::testing::MessageBoxCalls().size();
+        Record r(folder, OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY | c.flags);
+        r.ofn.lpfnHook = ShareHook;
+        Script script([](HWND) { TypeAndPressOk("a.txt"); });
+        EXPECT_EQ(GetOpenFileNameA(&r.ofn), c.result);
+        EXPECT_EQ(g_violated, c.asked ? folder / "a.txt" : "");
+        EXPECT_EQ(platform::testing::MessageBoxCalls().size(), boxes + (c.told ? 1 : 0));
+    }
+    CloseHandle(held);
 }
 
 UINT g_helpMessages = 0;
