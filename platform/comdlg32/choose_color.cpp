@@ -10,8 +10,8 @@
 
 namespace {
 
-using platform::user32::DialogItemTemplate;
 using platform::user32::DialogTemplate;
+using platform::user32::StandardItem;
 
 constexpr int kBasic = 48, kCustom = 16, kColumns = 8;
 constexpr int kSample = 0x2C0;
@@ -149,57 +149,36 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
-DialogItemTemplate Item(int id, WORD cls, DWORD style, const std::string& text, int x, int y, int cx,
-                        int cy) {
-    DialogItemTemplate i;
-    i.id = static_cast<DWORD>(id);
-    i.style = WS_CHILD | WS_VISIBLE | style;
-    i.windowClass.present = true;
-    i.windowClass.ordinal = cls;
-    i.title.present = true;
-    i.title.text = text;
-    i.x = static_cast<int16_t>(x);
-    i.y = static_cast<int16_t>(y);
-    i.cx = static_cast<int16_t>(cx);
-    i.cy = static_cast<int16_t>(cy);
-    return i;
-}
-
 DialogTemplate Controls(const CHOOSECOLORA& cc) {
     constexpr WORD kButton = 0x80, kEdit = 0x81, kStatic = 0x82;
-    DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-    t.title = "Color";
-    t.hasFont = true;
-    t.pointSize = 8;
-    t.weight = FW_NORMAL;
-    t.face = "MS Shell Dlg";
-    t.cx = 222;
-    t.cy = 186;
-    t.items.push_back(Item(-1, kStatic, SS_LEFT, "&Basic colors:", 7, 6, 100, 8));
+    DialogTemplate t = platform::user32::SystemDialogFrame("Color", DS_CENTER, 222, 186);
+    t.items.push_back(StandardItem(-1, kStatic, SS_LEFT, "&Basic colors:", 7, 6, 100, 8));
     for (int i = 0; i < kBasic; ++i)
-        t.items.push_back(Item(COLOR_BASIC_FIRST + i, kButton,
-                               BS_OWNERDRAW | (i == 0 ? WS_TABSTOP | WS_GROUP : 0u), "",
-                               7 + (i % kColumns) * 18, 16 + (i / kColumns) * 14, 14, 11));
-    t.items.push_back(Item(-1, kStatic, SS_LEFT, "&Custom colors:", 7, 104, 100, 8));
+        t.items.push_back(StandardItem(COLOR_BASIC_FIRST + i, kButton,
+                                       BS_OWNERDRAW | (i == 0 ? WS_TABSTOP | WS_GROUP : 0u), "",
+                                       7 + (i % kColumns) * 18, 16 + (i / kColumns) * 14, 14, 11));
+    t.items.push_back(StandardItem(-1, kStatic, SS_LEFT, "&Custom colors:", 7, 104, 100, 8));
     for (int i = 0; i < kCustom; ++i)
-        t.items.push_back(Item(COLOR_CUSTOM_FIRST + i, kButton,
-                               BS_OWNERDRAW | (i == 0 ? WS_TABSTOP | WS_GROUP : 0u), "",
-                               7 + (i % kColumns) * 18, 114 + (i / kColumns) * 14, 14, 11));
-    t.items.push_back(Item(kSample, kButton, BS_OWNERDRAW | WS_DISABLED, "", 160, 16, 55, 40));
+        t.items.push_back(StandardItem(COLOR_CUSTOM_FIRST + i, kButton,
+                                       BS_OWNERDRAW | (i == 0 ? WS_TABSTOP | WS_GROUP : 0u), "",
+                                       7 + (i % kColumns) * 18, 114 + (i / kColumns) * 14, 14, 11));
+    t.items.push_back(StandardItem(kSample, kButton, BS_OWNERDRAW | WS_DISABLED, "", 160, 16, 55, 40));
     const char* labels[] = {"&Red:", "&Green:", "Bl&ue:"};
     const int ids[] = {COLOR_RED, COLOR_GREEN, COLOR_BLUE};
     for (int i = 0; i < 3; ++i) {
-        t.items.push_back(Item(-1, kStatic, SS_RIGHT, labels[i], 156, 66 + i * 16, 26, 8));
-        t.items.push_back(Item(ids[i], kEdit, ES_NUMBER | WS_BORDER | WS_TABSTOP | (i == 0 ? WS_GROUP : 0u),
-                               "", 185, 64 + i * 16, 30, 12));
+        t.items.push_back(StandardItem(-1, kStatic, SS_RIGHT, labels[i], 156, 66 + i * 16, 26, 8));
+        t.items.push_back(StandardItem(ids[i], kEdit,
+                                       ES_NUMBER | WS_BORDER | WS_TABSTOP | (i == 0 ? WS_GROUP : 0u), "", 185,
+                                       64 + i * 16, 30, 12));
     }
+    t.items.push_back(StandardItem(COLOR_ADD, kButton, BS_PUSHBUTTON | WS_TABSTOP, "&Add to Custom Colors", 7,
+                                   146, 142, 14));
     t.items.push_back(
-        Item(COLOR_ADD, kButton, BS_PUSHBUTTON | WS_TABSTOP, "&Add to Custom Colors", 7, 146, 142, 14));
-    t.items.push_back(Item(IDOK, kButton, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, "OK", 7, 166, 44, 14));
-    t.items.push_back(Item(IDCANCEL, kButton, BS_PUSHBUTTON | WS_TABSTOP, "Cancel", 56, 166, 44, 14));
+        StandardItem(IDOK, kButton, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, "OK", 7, 166, 44, 14));
+    t.items.push_back(StandardItem(IDCANCEL, kButton, BS_PUSHBUTTON | WS_TABSTOP, "Cancel", 56, 166, 44, 14));
     if (cc.Flags & CC_SHOWHELP)
-        t.items.push_back(Item(pshHelp, kButton, BS_PUSHBUTTON | WS_TABSTOP, "&Help", 105, 166, 44, 14));
+        t.items.push_back(
+            StandardItem(pshHelp, kButton, BS_PUSHBUTTON | WS_TABSTOP, "&Help", 105, 166, 44, 14));
     return t;
 }
 

@@ -16,8 +16,8 @@
 
 namespace {
 
-using platform::user32::DialogItemTemplate;
 using platform::user32::DialogTemplate;
+using platform::user32::StandardItem;
 
 constexpr const char* kStateProp = "WQ5.FileDialog";
 constexpr int kUnanswered = IDCANCEL;
@@ -55,37 +55,15 @@ FileDialog* StateOf(HWND window) {
 // that the hook sees every message of its window.
 thread_local FileDialog* t_makingChild = nullptr;
 
-// --- Paths in the layer's own form (docs/win32-files.md): a drive path joins with "\", a host
-// path with "/".
-bool HasDrive(const std::string& path) {
-    return path.size() >= 2 && path[1] == ':' &&
-           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
-
-bool IsSeparator(char c) {
-    return c == '/' || c == '\\';
-}
-
-bool IsAbsolute(const std::string& path) {
-    return HasDrive(path) || (!path.empty() && IsSeparator(path[0]));
-}
-
-std::string FullPath(const std::string& path) {
-    char buffer[4096];
-    const DWORD n = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
-    return n == 0 || n >= sizeof buffer ? path : std::string(buffer, n);
-}
-
+// --- Paths in the layer's own form (docs/win32-files.md).
 std::string Join(const std::string& folder, const std::string& name) {
-    if (folder.empty() || IsAbsolute(name)) return FullPath(name);
-    if (IsSeparator(folder.back())) return FullPath(folder + name);
-    return FullPath(folder + (HasDrive(folder) ? '\\' : '/') + name);
+    return platform::win32::JoinPath(folder, name);
 }
 
 size_t NameOffset(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     if (slash != std::string::npos) return slash + 1;
-    return HasDrive(path) ? 2 : 0;
+    return path.size() >= 2 && path[1] == ':' ? 2 : 0;
 }
 
 bool IsFolder(const std::string& path) {
@@ -520,51 +498,34 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
-DialogItemTemplate Item(int id, WORD cls, DWORD style, const char* text, int x, int y, int cx, int cy) {
-    DialogItemTemplate i;
-    i.id = static_cast<DWORD>(id);
-    i.style = WS_CHILD | WS_VISIBLE | style;
-    i.windowClass.present = true;
-    i.windowClass.ordinal = cls;
-    i.title.present = true;
-    i.title.text = text;
-    i.x = static_cast<int16_t>(x);
-    i.y = static_cast<int16_t>(y);
-    i.cx = static_cast<int16_t>(cx);
-    i.cy = static_cast<int16_t>(cy);
-    return i;
-}
-
 DialogTemplate StandardControls(const FileDialog& d) {
     constexpr WORD kButton = 0x80, kEdit = 0x81, kStatic = 0x82, kList = 0x83, kCombo = 0x85;
-    DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_CLIPCHILDREN;
-    if (d.ofn->Flags & OFN_ENABLESIZING) t.style |= WS_THICKFRAME;
-    t.title = d.title;
-    t.hasFont = true;
-    t.pointSize = 8;
-    t.weight = FW_NORMAL;
-    t.face = "MS Shell Dlg";
-    t.cx = 280;
-    t.cy = 150;
-    t.items.push_back(Item(stc4, kStatic, SS_LEFT, "Look &in:", 7, 6, 42, 8));
-    t.items.push_back(Item(cmb2, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, "", 52, 4, 221, 120));
-    t.items.push_back(Item(lst1, kList,
-                           LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, "", 7, 20,
-                           266, 86));
-    t.items.push_back(Item(stc3, kStatic, SS_LEFT, "File &name:", 7, 114, 48, 8));
-    t.items.push_back(Item(edt1, kEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, "", 58, 112, 150, 12));
+    const DWORD sizing = (d.ofn->Flags & OFN_ENABLESIZING) ? WS_THICKFRAME : 0;
+    DialogTemplate t =
+        platform::user32::SystemDialogFrame(d.title, DS_CENTER | WS_CLIPCHILDREN | sizing, 280, 150);
+    t.items.push_back(StandardItem(stc4, kStatic, SS_LEFT, "Look &in:", 7, 6, 42, 8));
     t.items.push_back(
-        Item(IDOK, kButton, BS_DEFPUSHBUTTON | WS_TABSTOP, d.open ? "&Open" : "&Save", 216, 111, 57, 14));
-    t.items.push_back(Item(stc2, kStatic, SS_LEFT, "Files of &type:", 7, 132, 48, 8));
-    t.items.push_back(Item(cmb1, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, "", 58, 130, 150, 100));
-    t.items.push_back(Item(IDCANCEL, kButton, BS_PUSHBUTTON | WS_TABSTOP, "Cancel", 216, 129, 57, 14));
+        StandardItem(cmb2, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, "", 52, 4, 221, 120));
+    t.items.push_back(StandardItem(lst1, kList,
+                                   LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+                                   "", 7, 20, 266, 86));
+    t.items.push_back(StandardItem(stc3, kStatic, SS_LEFT, "File &name:", 7, 114, 48, 8));
+    t.items.push_back(
+        StandardItem(edt1, kEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, "", 58, 112, 150, 12));
+    t.items.push_back(StandardItem(IDOK, kButton, BS_DEFPUSHBUTTON | WS_TABSTOP, d.open ? "&Open" : "&Save",
+                                   216, 111, 57, 14));
+    t.items.push_back(StandardItem(stc2, kStatic, SS_LEFT, "Files of &type:", 7, 132, 48, 8));
+    t.items.push_back(
+        StandardItem(cmb1, kCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, "", 58, 130, 150, 100));
+    t.items.push_back(
+        StandardItem(IDCANCEL, kButton, BS_PUSHBUTTON | WS_TABSTOP, "Cancel", 216, 129, 57, 14));
     const bool readOnly = !(d.ofn->Flags & OFN_HIDEREADONLY), help = (d.ofn->Flags & OFN_SHOWHELP) != 0;
     if (readOnly)
-        t.items.push_back(
-            Item(chx1, kButton, BS_AUTOCHECKBOX | WS_TABSTOP, "Open as &read-only", 58, 147, 100, 10));
+        t.items.push_back(StandardItem(chx1, kButton, BS_AUTOCHECKBOX | WS_TABSTOP, "Open as &read-only", 58,
+                                       147, 100, 10));
     if (help)
-        t.items.push_back(Item(pshHelp, kButton, BS_PUSHBUTTON | WS_TABSTOP, "&Help", 216, 147, 57, 14));
+        t.items.push_back(
+            StandardItem(pshHelp, kButton, BS_PUSHBUTTON | WS_TABSTOP, "&Help", 216, 147, 57, 14));
     if (readOnly || help) t.cy = 166;
     return t;
 }
@@ -606,9 +567,7 @@ bool CheckRecord(FileDialog& d) {
 void StartingPlace(FileDialog& d) {
     const OPENFILENAMEA& ofn = *d.ofn;
     const std::string initial(ofn.lpstrFile, strnlen(ofn.lpstrFile, ofn.nMaxFile));
-    char current[4096] = {};
-    const DWORD n = GetCurrentDirectoryA(sizeof current, current);
-    const std::string here = n > 0 && n < sizeof current ? std::string(current, n) : std::string("/");
+    const std::string here = platform::win32::CurrentDirectoryPath();
     d.folder = here;
     d.initialName = initial;
     const size_t at = NameOffset(initial);

@@ -13,8 +13,8 @@
 
 namespace {
 
-using platform::user32::DialogItemTemplate;
 using platform::user32::DialogTemplate;
+using platform::user32::StandardItem;
 
 constexpr BYTE kPathItem = 0x31; // the first byte of the layer's own item: a file-system path
 constexpr const char* kStateProp = "WQ5.FolderBrowser";
@@ -49,12 +49,6 @@ std::string PathOf(PCIDLIST_ABSOLUTE list) {
     return std::string(text, length);
 }
 
-std::string FullPath(const std::string& path) {
-    char buffer[4096];
-    const DWORD n = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
-    return n == 0 || n >= sizeof buffer ? path : std::string(buffer, n);
-}
-
 bool IsSeparator(char c) {
     return c == '/' || c == '\\';
 }
@@ -64,9 +58,7 @@ bool HasDrive(const std::string& path) {
 }
 
 std::string Join(const std::string& folder, const std::string& name) {
-    if (HasDrive(name) || (!name.empty() && IsSeparator(name[0]))) return FullPath(name);
-    if (!folder.empty() && IsSeparator(folder.back())) return FullPath(folder + name);
-    return FullPath(folder + (HasDrive(folder) ? '\\' : '/') + name);
+    return platform::win32::JoinPath(folder, name);
 }
 
 bool IsFolder(const std::string& path) {
@@ -166,9 +158,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         auto* b = reinterpret_cast<Browser*>(lParam);
         b->dialog = dialog;
         SetPropA(dialog, kStateProp, b);
-        char here[4096] = {};
-        const DWORD n = GetCurrentDirectoryA(sizeof here, here);
-        Open(*b, n > 0 && n < sizeof here ? std::string(here, n) : std::string("/"));
+        Open(*b, platform::win32::CurrentDirectoryPath());
         Tell(*b, BFFM_INITIALIZED, 0);
         SetFocus(GetDlgItem(dialog, IDC_BROWSE_FOLDERS));
         return FALSE;
@@ -179,7 +169,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case BFFM_SETSELECTIONA: {
         const std::string path = wParam ? (lParam ? reinterpret_cast<const char*>(lParam) : "")
                                         : PathOf(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam));
-        if (!path.empty() && IsFolder(path)) Open(*b, FullPath(path));
+        if (!path.empty() && IsFolder(path)) Open(*b, platform::win32::FullPathOf(path));
         SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
         return TRUE;
     }
@@ -216,55 +206,33 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
-DialogItemTemplate Item(int id, WORD cls, DWORD style, const std::string& text, int x, int y, int cx,
-                        int cy) {
-    DialogItemTemplate i;
-    i.id = static_cast<DWORD>(id);
-    i.style = WS_CHILD | WS_VISIBLE | style;
-    i.windowClass.present = true;
-    i.windowClass.ordinal = cls;
-    i.title.present = true;
-    i.title.text = text;
-    i.x = static_cast<int16_t>(x);
-    i.y = static_cast<int16_t>(y);
-    i.cx = static_cast<int16_t>(cx);
-    i.cy = static_cast<int16_t>(cy);
-    return i;
-}
-
 DialogTemplate Controls(const BROWSEINFOA& info) {
     constexpr WORD kButton = 0x80, kEdit = 0x81, kStatic = 0x82, kList = 0x83;
-    DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-    if (info.ulFlags & BIF_NEWDIALOGSTYLE) t.style |= WS_THICKFRAME;
-    t.title = "Browse For Folder";
-    t.hasFont = true;
-    t.pointSize = 8;
-    t.weight = FW_NORMAL;
-    t.face = "MS Shell Dlg";
-    t.cx = 220;
+    const DWORD sizing = (info.ulFlags & BIF_NEWDIALOGSTYLE) ? WS_THICKFRAME : 0;
+    DialogTemplate t = platform::user32::SystemDialogFrame("Browse For Folder", DS_CENTER | sizing, 220, 0);
     int y = 7;
-    t.items.push_back(
-        Item(kTitle, kStatic, SS_LEFT | SS_NOPREFIX, info.lpszTitle ? info.lpszTitle : "", 7, y, 206, 16));
+    t.items.push_back(StandardItem(kTitle, kStatic, SS_LEFT | SS_NOPREFIX,
+                                   info.lpszTitle ? info.lpszTitle : "", 7, y, 206, 16));
     y += 18;
     if (info.ulFlags & BIF_STATUSTEXT) {
-        t.items.push_back(Item(kStatus, kStatic, SS_LEFT | SS_NOPREFIX, "", 7, y, 206, 8));
+        t.items.push_back(StandardItem(kStatus, kStatic, SS_LEFT | SS_NOPREFIX, "", 7, y, 206, 8));
         y += 10;
     }
-    t.items.push_back(Item(IDC_BROWSE_PATH, kStatic, SS_LEFT | SS_NOPREFIX | SS_SUNKEN, "", 7, y, 206, 10));
+    t.items.push_back(
+        StandardItem(IDC_BROWSE_PATH, kStatic, SS_LEFT | SS_NOPREFIX | SS_SUNKEN, "", 7, y, 206, 10));
     y += 13;
-    t.items.push_back(Item(IDC_BROWSE_FOLDERS, kList,
-                           LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, "", 7, y,
-                           206, 110));
+    t.items.push_back(StandardItem(IDC_BROWSE_FOLDERS, kList,
+                                   LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+                                   "", 7, y, 206, 110));
     y += 114;
     if (info.ulFlags & BIF_EDITBOX) {
-        t.items.push_back(Item(-1, kStatic, SS_LEFT, "F&older:", 7, y + 2, 30, 8));
-        t.items.push_back(
-            Item(IDC_BROWSE_EDIT, kEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, "", 40, y, 173, 12));
+        t.items.push_back(StandardItem(-1, kStatic, SS_LEFT, "F&older:", 7, y + 2, 30, 8));
+        t.items.push_back(StandardItem(IDC_BROWSE_EDIT, kEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, "",
+                                       40, y, 173, 12));
         y += 18;
     }
-    t.items.push_back(Item(IDOK, kButton, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 109, y, 50, 14));
-    t.items.push_back(Item(IDCANCEL, kButton, BS_PUSHBUTTON | WS_TABSTOP, "Cancel", 163, y, 50, 14));
+    t.items.push_back(StandardItem(IDOK, kButton, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK", 109, y, 50, 14));
+    t.items.push_back(StandardItem(IDCANCEL, kButton, BS_PUSHBUTTON | WS_TABSTOP, "Cancel", 163, y, 50, 14));
     t.cy = static_cast<int16_t>(y + 21);
     return t;
 }
