@@ -237,7 +237,12 @@ TEST(FileDialog, TheFlagsCheckTheNameBeforeTheDialogCloses) {
          "nowhere/x.txt\nPath does not exist.\nCheck the path and try again."},
         {"missing file that may be new", true, 0, "missing.txt", 0, TRUE, ""},
         {"existing file that must exist", true, OFN_FILEMUSTEXIST, "b.txt", 0, TRUE, ""},
+        {"read-only file refused", false, OFN_NOREADONLYRETURN, "locked.txt", 0, FALSE,
+         "locked.txt\nThis file is set to read-only.\nTry again with a different file name."},
+        {"read-only file taken", true, 0, "locked.txt", 0, TRUE, ""},
     };
+    folder.dir.write("locked.txt", "l");
+    ASSERT_TRUE(SetFileAttributesA((folder / "locked.txt").c_str(), FILE_ATTRIBUTE_READONLY));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         platform::testing::SetMessageBoxAnswer(c.answer);
