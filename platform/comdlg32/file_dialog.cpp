@@ -394,6 +394,7 @@ bool MakeChild(FileDialog& d) {
         height = own.bottom + dy;
         ShowWindow(marker, SW_HIDE);
     } else {
+        // Every control lies below a marker at the far top left: all move down by the block.
         Offset(child, nullptr, RECT{-32768, -32768, -32768, -32768}, 0, bh);
     }
     for (HWND c = GetWindow(d.dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
