@@ -14,7 +14,9 @@ public:
     // Every number of POINT3D times the factor; the direction stays. 1.
     int32_t scale(double factor) override { return point3dMemberScale(*this, factor); }
     // POINT3D as a point, VEC3D through the 3x3 block only (not normalised); 1.
-    int32_t transform(const matrixC4x4<double>& m) override { return pointAndVectorMembersTransform(*this, m); }
+    int32_t transform(const matrixC4x4<double>& m) override {
+        return pointAndVectorMembersTransform(*this, m);
+    }
 };
 
 // The two selection entry kinds: sets of reference surfaces; every child is scaled and transformed.
