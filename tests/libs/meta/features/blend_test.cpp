@@ -13,7 +13,9 @@ using wq5test::ModelTest;
 
 class BlendTest : public ModelTest {
 protected:
-    vectorC3d<double> P3(metaTreePtrT node, const char* key) { return mObjPoint3dC(Find(node, key), 0).getValue(); }
+    vectorC3d<double> P3(metaTreePtrT node, const char* key) {
+        return mObjPoint3dC(Find(node, key), 0).getValue();
+    }
 };
 
 const std::string kSelection = "BLENDSEL{BLENDFACES{BLENDSURREF{POINT3D{1.0 2.0 3.0} VEC3D{0.0 0.0 1.0}} "
@@ -33,7 +35,8 @@ TEST_F(BlendTest, ScaleThroughTheRegistry) {
          "BLEND{BLENDROUND{BLENDROUNDRAD{1.5}} BLENDCHAMFER{BLENDCHAMFEROFF1{1.0} BLENDCHAMFEROFF2{2.0}} " +
              kSelection + "}",
          "BLENDCHAMFER", "BLENDCHAMFER{BLENDCHAMFEROFF1{3.0} BLENDCHAMFEROFF2{6.0}}"},
-        {"neither: a round is made", "BLEND{" + kSelection + "}", "BLENDROUND", "BLENDROUND{BLENDROUNDRAD{0.0}}"},
+        {"neither: a round is made", "BLEND{" + kSelection + "}", "BLENDROUND",
+         "BLENDROUND{BLENDROUNDRAD{0.0}}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

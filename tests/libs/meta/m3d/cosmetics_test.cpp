@@ -66,12 +66,12 @@ TEST_F(CosmeticsTest, FacingTurnedAndLeftOut) {
         {"facing", Sketch("S", kFlat), true},
         {"facing away", Sketch("S", kFlipped), true},
         {"a placement without 16 values reads as the identity", Sketch("S", "MAT{1.0 2.0}"), true},
-        {"standing, centre line across the direction", Sketch("S", kStanding, "CENTER{POINT{0.0 0.0} POINT{4.0 0.0}}"),
-         true},
-        {"standing, centre line along the direction", Sketch("S", kStanding, "CENTER{POINT{0.0 0.0} POINT{0.0 4.0}}"),
-         false},
-        {"standing, centre line of no length", Sketch("S", kStanding, "CENTER{POINT{1.0 1.0} POINT{1.0 1.0}}"),
-         false},
+        {"standing, centre line across the direction",
+         Sketch("S", kStanding, "CENTER{POINT{0.0 0.0} POINT{4.0 0.0}}"), true},
+        {"standing, centre line along the direction",
+         Sketch("S", kStanding, "CENTER{POINT{0.0 0.0} POINT{0.0 4.0}}"), false},
+        {"standing, centre line of no length",
+         Sketch("S", kStanding, "CENTER{POINT{1.0 1.0} POINT{1.0 1.0}}"), false},
         {"standing, no centre line", Sketch("S", kStanding), false},
     };
     for (const Case& c : cases) {
@@ -107,7 +107,8 @@ TEST_F(CosmeticsTest, FacingTurnedAndLeftOut) {
 }
 
 TEST_F(CosmeticsTest, GatheringOrderAndWhatThePartKeeps) {
-    const std::string items = "ITEMS{BASE{NAME{\"B1\"} " + Set(Sketch("B1 first", kFlat) + Sketch("B1 second", kFlat)) +
+    const std::string items = "ITEMS{BASE{NAME{\"B1\"} " +
+                              Set(Sketch("B1 first", kFlat) + Sketch("B1 second", kFlat)) +
                               "} SKETCH{NAME{\"K\"}} CUT{NAME{\"C\"} " + Set(Sketch("C only", kFlat)) + "}}";
     metaTreePtrT part = Doc("PART{DOCNR{2} " + items + " " + Set(Sketch("Part own", kFlat)) + "}");
     const std::string before = Text(part);
@@ -121,7 +122,8 @@ TEST_F(CosmeticsTest, GatheringOrderAndWhatThePartKeeps) {
                   .toUtf8(),
               "Part own");
     EXPECT_EQ(Text(part), before);
-    EXPECT_EQ(Names(Collect(part)), (std::vector<std::string>{"Part own", "B1 first", "B1 second", "C only"}));
+    EXPECT_EQ(Names(Collect(part)),
+              (std::vector<std::string>{"Part own", "B1 first", "B1 second", "C only"}));
 
     // Nothing to hand out attaches nothing; a results view without node takes nothing and the
     // copies are released (the leak check of the sanitizer build sees any that stay).
@@ -139,7 +141,8 @@ TEST_F(CosmeticsTest, PartsWithFeaturePatterns) {
                              Set(Sketch("Mark", kFlat)) + "}";
     const auto pattern = [&](const char* base) {
         return std::string("FEATPATTERN{NAME{\"P\"} FPBASEFEAT{NAME{\"") + base +
-               "\"} POINT3D{1.0 2.0 0.0}} FPSKETCH{" + id + " FPSKETCHPOINTS{POINT{1.0 2.0} POINT{5.0 2.0}}}}";
+               "\"} POINT3D{1.0 2.0 0.0}} FPSKETCH{" + id +
+               " FPSKETCHPOINTS{POINT{1.0 2.0} POINT{5.0 2.0}}}}";
     };
 
     // Resolved in a copy: the base feature's sketch and one per copy, each moved with its feature;
@@ -164,7 +167,8 @@ TEST_F(CosmeticsTest, PartsWithFeaturePatterns) {
 TEST_F(CosmeticsTest, TheSetters) {
     metaTreePtrT items = Doc("PART{ITEMS{BASE{NAME{\"A\"}} CUT{NAME{\"B\"}} DRILLING{HISTORY{BASE CUT}}}}");
     m3dPartC(items, 0).swapBaseAndCut();
-    EXPECT_EQ(Text(Find(items, "ITEMS")), "ITEMS{CUT{NAME{\"A\"}} BASE{NAME{\"B\"}} DRILLING{HISTORY{CUT BASE}}}");
+    EXPECT_EQ(Text(Find(items, "ITEMS")),
+              "ITEMS{CUT{NAME{\"A\"}} BASE{NAME{\"B\"}} DRILLING{HISTORY{CUT BASE}}}");
     metaTreePtrT content = Doc("ALTFMTREPCONTENT{FMTOPTIONS{\"old\"}}");
     setFormatOptions(metaObjectC(content, 0), mzComStringC("-units mm"));
     EXPECT_EQ(Text(content), "ALTFMTREPCONTENT{FMTOPTIONS{\"-units mm\"}}");
