@@ -15,9 +15,7 @@ void AppendSet(pageMemC<m3dAnnotationCosSketchC>& out, const m3dGeomOpBaseC& own
     if (!owner.hasAnnotationSets()) return;
     const m3dAnnotationSetCosmeticDrawsC set(owner.getAnnotationSets().findChild("ANNOTATIONSETCOSDRAWS"), 0);
     if (!set.getNode()) return;
-    const pageMemC<m3dAnnotationCosSketchC> sketches = set.collectCosmeticSketches();
-    for (int64_t i = 0; i < sketches.count(); ++i)
-        out.push(sketches[i]);
+    out.append(set.collectCosmeticSketches());
 }
 
 // The placement that makes the sketch face d: its own when it does, turned about its centre line when
