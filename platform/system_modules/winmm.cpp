@@ -50,7 +50,8 @@ MMRESULT timeGetDevCaps(LPTIMECAPS ptc, UINT cbtc) {
 MMRESULT timeBeginPeriod(UINT uPeriod) {
     TimerState& s = State();
     std::lock_guard lock(s.mutex);
-    if (uPeriod < kPeriodMin || uPeriod > kPeriodMax) return Record(s, "timeBeginPeriod", uPeriod, TIMERR_NOCANDO);
+    if (uPeriod < kPeriodMin || uPeriod > kPeriodMax)
+        return Record(s, "timeBeginPeriod", uPeriod, TIMERR_NOCANDO);
     s.open.push_back(uPeriod);
     return Record(s, "timeBeginPeriod", uPeriod, TIMERR_NOERROR);
 }

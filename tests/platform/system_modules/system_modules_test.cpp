@@ -46,9 +46,12 @@ TEST(HtmlHelp, RecordsCookiesContextIndexAndContents) {
         DWORD_PTR data;
     };
     const Expected expected[] = {
-        {nullptr, "", HH_INITIALIZE, first},    {nullptr, "", HH_INITIALIZE, second},
-        {main, "C:\\App\\help.chm", HH_HELP_CONTEXT, 2070}, {main, "C:\\App\\help.chm", HH_DISPLAY_INDEX, 0},
-        {main, "C:\\App\\help.chm", HH_DISPLAY_TOC, 0},      {nullptr, "", HH_UNINITIALIZE, first},
+        {nullptr, "", HH_INITIALIZE, first},
+        {nullptr, "", HH_INITIALIZE, second},
+        {main, "C:\\App\\help.chm", HH_HELP_CONTEXT, 2070},
+        {main, "C:\\App\\help.chm", HH_DISPLAY_INDEX, 0},
+        {main, "C:\\App\\help.chm", HH_DISPLAY_TOC, 0},
+        {nullptr, "", HH_UNINITIALIZE, first},
         {nullptr, "", HH_UNINITIALIZE, 999},
     };
     ASSERT_EQ(calls.size(), std::size(expected));
@@ -72,13 +75,17 @@ TEST(HtmlHelp, TextPopupRecordTakesBothLayoutSizesOnly) {
         int size;
         bool taken;
     };
-    const Case cases[] = {{kHhPopupSize32, true}, {static_cast<int>(sizeof(HH_POPUP)), true}, {0, false},
-                          {kHhPopupSize32 - 4, false}, {kHhPopupSize32 + 4, false}};
+    const Case cases[] = {{kHhPopupSize32, true},
+                          {static_cast<int>(sizeof(HH_POPUP)), true},
+                          {0, false},
+                          {kHhPopupSize32 - 4, false},
+                          {kHhPopupSize32 + 4, false}};
     size_t taken = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         popup.cbStruct = c.size;
-        EXPECT_EQ(HtmlHelp(nullptr, nullptr, HH_DISPLAY_TEXT_POPUP, reinterpret_cast<DWORD_PTR>(&popup)), nullptr);
+        EXPECT_EQ(HtmlHelp(nullptr, nullptr, HH_DISPLAY_TEXT_POPUP, reinterpret_cast<DWORD_PTR>(&popup)),
+                  nullptr);
         taken += c.taken ? 1 : 0;
         const auto calls = sm::HtmlHelpCalls();
         ASSERT_EQ(calls.size(), taken);
@@ -120,7 +127,8 @@ TEST(SystemModules, ThemeAndShellVersionByNameDirect2DAbsent) {
     auto* open = Lookup<HTHEME(HWND, LPCWSTR)>(theme, "OpenThemeData");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open(nullptr, u"Edit"), nullptr);
-    auto* draw = Lookup<HRESULT(HTHEME, HDC, int, int, const RECT*, const RECT*)>(theme, "DrawThemeBackground");
+    auto* draw =
+        Lookup<HRESULT(HTHEME, HDC, int, int, const RECT*, const RECT*)>(theme, "DrawThemeBackground");
     ASSERT_NE(draw, nullptr);
     RECT r{0, 0, 10, 10};
     EXPECT_TRUE(FAILED(draw(nullptr, nullptr, 1, 1, &r, &r)));
