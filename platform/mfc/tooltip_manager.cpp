@@ -11,8 +11,8 @@ CTooltipManager* afxTooltipManager = nullptr;
 
 namespace {
 
-constexpr int kPadding = 4;  // between the border and the text
-constexpr int kGap = 4;      // between the label and the description
+constexpr int kPadding = 4; // between the border and the text
+constexpr int kGap = 4;     // between the label and the description
 constexpr UINT kTextFormat = DT_NOPREFIX | DT_LEFT | DT_TOP;
 
 COLORREF Given(COLORREF colour, int fallback) {
@@ -51,10 +51,12 @@ void CMFCToolTipCtrl::SetDescription(const CString& strDescription) {
 
 // The theme is the system's tooltip colours.
 COLORREF CMFCToolTipCtrl::FillColor() const {
-    return m_Params.m_bVislManagerTheme ? ::GetSysColor(COLOR_INFOBK) : Given(m_Params.m_clrFill, COLOR_INFOBK);
+    return m_Params.m_bVislManagerTheme ? ::GetSysColor(COLOR_INFOBK)
+                                        : Given(m_Params.m_clrFill, COLOR_INFOBK);
 }
 COLORREF CMFCToolTipCtrl::TextColor() const {
-    return m_Params.m_bVislManagerTheme ? ::GetSysColor(COLOR_INFOTEXT) : Given(m_Params.m_clrText, COLOR_INFOTEXT);
+    return m_Params.m_bVislManagerTheme ? ::GetSysColor(COLOR_INFOTEXT)
+                                        : Given(m_Params.m_clrText, COLOR_INFOTEXT);
 }
 COLORREF CMFCToolTipCtrl::BorderColor() const {
     return m_Params.m_bVislManagerTheme ? ::GetSysColor(COLOR_WINDOWFRAME)

@@ -75,7 +75,8 @@ class CTooltipManager : public CObject {
 public:
     // For every type in nTypes: tooltips of class pRTC (a CToolTipCtrl class; null for the plain
     // one) with a copy of pParams (null for the defaults). Tooltips made before keep their look.
-    void SetTooltipParams(UINT nTypes, const CRuntimeClass* pRTC = nullptr, CMFCToolTipInfo* pParams = nullptr);
+    void SetTooltipParams(UINT nTypes, const CRuntimeClass* pRTC = nullptr,
+                          CMFCToolTipInfo* pParams = nullptr);
 
     // A tooltip of the type's class and look, owned by pWndParent (the plain one without a
     // manager). Any tooltip pToolTip held is deleted first; on failure it is null and FALSE.

@@ -1,8 +1,8 @@
 // The application's tooltip manager: the thread tooltip of CWnd's relay takes the class and look
 // the manager gives the default type, and a CMFCToolTipCtrl sizes itself to its label (and
 // description) and draws with the theme's or the record's colours.
-#include "platform/mfc/gdi_objects.h"
 #include "platform/mfc/dialog.h"
+#include "platform/mfc/gdi_objects.h"
 #include "platform/mfc/tooltip_manager.h"
 #include "platform/mfc/winapp.h"
 #include "platform/testing/driver/driver.h"
@@ -23,7 +23,8 @@ public:
     std::string text = "Open the material";
 
     BOOL Make() {
-        if (!CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr)) return FALSE;
+        if (!CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr))
+            return FALSE;
         button.Create("Open", WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 40), this, 101);
         EnableToolTips();
         return TRUE;
@@ -133,7 +134,8 @@ TEST(MfcTooltipManager, TheTipSizesToItsLabelAndDrawsTheThemesColours) {
     ASSERT_EQ(image.width, client.Width());
     EXPECT_EQ(image.ColorAt(0, 0), ::GetSysColor(COLOR_WINDOWFRAME));
     EXPECT_EQ(image.ColorAt(2, 2), ::GetSysColor(COLOR_INFOBK));
-    EXPECT_TRUE(HasColour(image, CRect(4, 4, client.right - 4, client.bottom - 4), ::GetSysColor(COLOR_INFOTEXT)));
+    EXPECT_TRUE(
+        HasColour(image, CRect(4, 4, client.right - 4, client.bottom - 4), ::GetSysColor(COLOR_INFOTEXT)));
     EXPECT_FALSE(HasColour(image, client, RGB(255, 0, 0)));
 }
 
@@ -147,7 +149,8 @@ TEST(MfcTooltipManager, WithoutTheThemeTheRecordsColoursAndTheDescriptionDraw) {
     params.m_clrBorder = RGB(0, 120, 0);
     params.m_bDrawSeparator = TRUE;
     params.m_nMaxDescrWidth = 120;
-    app.GetTooltipManager()->SetTooltipParams(AFX_TOOLTIP_TYPE_DEFAULT, RUNTIME_CLASS(CMFCToolTipCtrl), &params);
+    app.GetTooltipManager()->SetTooltipParams(AFX_TOOLTIP_TYPE_DEFAULT, RUNTIME_CLASS(CMFCToolTipCtrl),
+                                              &params);
     CTipOwner owner;
     ASSERT_TRUE(owner.Make());
     drv::PumpUntilIdle();
