@@ -54,8 +54,9 @@ public:
     metaObjectC getContent() override;
     // The whole file at path as a new last content child with its four strings; false, and nothing
     // attached, when the file cannot be read whole.
-    bool addContentFile(const mzComStringC& path, const mzComStringC& fileName, const mzComStringC& formatName,
-                        const mzComStringC& formatVersion, const mzComStringC& formatOptions) const;
+    bool addContentFile(const mzComStringC& path, const mzComStringC& fileName,
+                        const mzComStringC& formatName, const mzComStringC& formatVersion,
+                        const mzComStringC& formatOptions) const;
     int32_t contentCount() const { return countChildren("ALTFMTREPCONTENT"); }
     mGeomRepAltFormatContentC contentAt(int32_t i) const {
         return mGeomRepAltFormatContentC(findChildByKeyNumber(i, "ALTFMTREPCONTENT"), 0);

@@ -97,18 +97,20 @@ TEST_F(GeomRepsTest, FilesAreAddedWholeOrNotAtAll) {
     const std::filesystem::path second = dir.write("second.stp", "ISO-10303-21;");
     metaTreePtrT rep = Doc("ALTFMTREP");
     const mGeomRepAltFormatC alt(rep, 0);
-    const auto path = [](const std::filesystem::path& p) { return mzComStringC::fromUtf8(p.string().c_str()); };
+    const auto path = [](const std::filesystem::path& p) {
+        return mzComStringC::fromUtf8(p.string().c_str());
+    };
 
-    ASSERT_TRUE(alt.addContentFile(path(first), mzComStringC("first.igs"), mzComStringC("IGES"), mzComStringC("5.3"),
-                                   mzComStringC("")));
+    ASSERT_TRUE(alt.addContentFile(path(first), mzComStringC("first.igs"), mzComStringC("IGES"),
+                                   mzComStringC("5.3"), mzComStringC("")));
     ASSERT_TRUE(alt.addContentFile(path(second), mzComStringC("second.stp"), mzComStringC("STEP"),
                                    mzComStringC("AP214"), mzComStringC("schema=AP214")));
     // A file that cannot be read (missing, or a folder) attaches nothing.
     const std::string before = Text(rep);
-    EXPECT_FALSE(alt.addContentFile(path(dir.path() / "missing.igs"), mzComStringC("missing.igs"), mzComStringC("IGES"),
+    EXPECT_FALSE(alt.addContentFile(path(dir.path() / "missing.igs"), mzComStringC("missing.igs"),
+                                    mzComStringC("IGES"), mzComStringC(""), mzComStringC("")));
+    EXPECT_FALSE(alt.addContentFile(path(dir.path()), mzComStringC("dir"), mzComStringC("IGES"),
                                     mzComStringC(""), mzComStringC("")));
-    EXPECT_FALSE(alt.addContentFile(path(dir.path()), mzComStringC("dir"), mzComStringC("IGES"), mzComStringC(""),
-                                    mzComStringC("")));
     EXPECT_EQ(Text(rep), before);
 
     ASSERT_EQ(alt.contentCount(), 2);
