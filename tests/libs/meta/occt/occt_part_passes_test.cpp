@@ -22,8 +22,8 @@
 #include <IGESControl_Reader.hxx>
 #include <STEPControl_Reader.hxx>
 #include <TopExp.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopLoc_Location.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 
 #include <cmath>
 #include <cstdio>
@@ -137,13 +137,15 @@ protected:
                 points.push_back(metaObjPoint2dC(p, 0).getValue());
             const bool circular = sketch.hasChild("FPSKETCHROTCP") != 0;
             const vectorC2d<double> c2 =
-                circular ? metaObjPoint2dC(sketch.findChild("FPSKETCHROTCP"), 0).getValue() : vectorC2d<double>{};
+                circular ? metaObjPoint2dC(sketch.findChild("FPSKETCHROTCP"), 0).getValue()
+                         : vectorC2d<double>{};
 
             metaTreePtrT baseNode = nullptr;
             std::set<metaTreePtrT> before;
             for (metaTreePtrT child : Children(items)) {
                 before.insert(child);
-                if (NameOf(child) == baseName && !metaObjectC(child, 0).isNamed("FEATPATTERN")) baseNode = child;
+                if (NameOf(child) == baseName && !metaObjectC(child, 0).isNamed("FEATPATTERN"))
+                    baseNode = child;
             }
             EXPECT_NE(baseNode, nullptr);
             if (!baseNode) continue;
@@ -154,7 +156,8 @@ protected:
             EXPECT_EQ(m3dFeatPatternC(*it, 0).resolveIntoItems(), 1);
             std::vector<metaTreePtrT> copies;
             for (metaTreePtrT child : Children(items))
-                if (!before.count(child) && metaObjectC(child, 0).getName().toUtf8() == tag) copies.push_back(child);
+                if (!before.count(child) && metaObjectC(child, 0).getName().toUtf8() == tag)
+                    copies.push_back(child);
             EXPECT_EQ(copies.size(), points.size());
             for (size_t i = 0; i < copies.size() && i < points.size(); ++i) {
                 SCOPED_TRACE(NameOf(copies[i]));
@@ -198,7 +201,8 @@ std::string SeededSketch(std::mt19937_64& random, const std::string& name, bool 
     } else {
         loop = "CIRCLE{POINT{" + Num(x) + " " + Num(y) + "} RAD{" + Num(size(random)) + "}}";
     }
-    std::string text = "SKETCH{NAME{\"" + name + "\"} " + MatText(mat) + " SKETCHON{PLANE{\"XY\"}} LOOP{" + loop + "}";
+    std::string text =
+        "SKETCH{NAME{\"" + name + "\"} " + MatText(mat) + " SKETCHON{PLANE{\"XY\"}} LOOP{" + loop + "}";
     if (revolve) text += " CENTER{POINT{0.0 " + Num(y - 3) + "} POINT{0.0 " + Num(y + 5) + "}}";
     return text + "}";
 }
@@ -221,7 +225,8 @@ TEST_F(OcctPartPassesTest, PatternCopiesAreTheBaseBodyMoved) {
         const bool circular = n % 2 == 1, revolve = n % 5 == 4;
         const matrixC4x4<double> frame = RowMatrix(RandomRigid(random, false));
         const double bx = at(random), by = at(random);
-        const vectorC3d<double> b{frame[12] + bx * frame[0] + by * frame[4], frame[13] + bx * frame[1] + by * frame[5],
+        const vectorC3d<double> b{frame[12] + bx * frame[0] + by * frame[4],
+                                  frame[13] + bx * frame[1] + by * frame[5],
                                   frame[14] + bx * frame[2] + by * frame[6]};
         std::string points;
         const double cx = at(random), cy = at(random);
@@ -229,12 +234,13 @@ TEST_F(OcctPartPassesTest, PatternCopiesAreTheBaseBodyMoved) {
         for (int i = 0; i < count; ++i)
             points += "POINT{" + Num(at(random)) + " " + Num(at(random)) + "} ";
         if (circular) points += "POINT{" + Num(cx) + " " + Num(cy) + "}";
-        const std::string text =
-            "PART{ITEMS{" + SeededSketch(random, "S", revolve) + " BASE{NAME{\"B\"} TYP{" +
-            (revolve ? "ROTATE" : "EXTRUDE") + "} USED{\"S\"} PARAM{" + (revolve ? "120.0" : Num(1 + at(random) / 10 + 3)) +
-            " 0.0 0.0}} FEATPATTERN{NAME{\"P\"} FPBASEFEAT{NAME{\"B\"} POINT3D{" + Num(b.x) + " " + Num(b.y) + " " +
-            Num(b.z) + "}} FPSKETCH{" + MatText(frame) + " FPSKETCHPOINTS{" + points + "}" +
-            (circular ? " FPSKETCHROTCP{" + Num(cx) + " " + Num(cy) + "}" : "") + "}}}}";
+        const std::string text = "PART{ITEMS{" + SeededSketch(random, "S", revolve) +
+                                 " BASE{NAME{\"B\"} TYP{" + (revolve ? "ROTATE" : "EXTRUDE") +
+                                 "} USED{\"S\"} PARAM{" + (revolve ? "120.0" : Num(1 + at(random) / 10 + 3)) +
+                                 " 0.0 0.0}} FEATPATTERN{NAME{\"P\"} FPBASEFEAT{NAME{\"B\"} POINT3D{" +
+                                 Num(b.x) + " " + Num(b.y) + " " + Num(b.z) + "}} FPSKETCH{" +
+                                 MatText(frame) + " FPSKETCHPOINTS{" + points + "}" +
+                                 (circular ? " FPSKETCHROTCP{" + Num(cx) + " " + Num(cy) + "}" : "") + "}}}}";
         checked += CheckPatternCopies(Find(Doc(text), "ITEMS"));
     }
     EXPECT_GE(checked, 50 * 2);
@@ -255,7 +261,8 @@ std::vector<TopoDS_Shape> Halves(const m3dFeatGenC& feature) {
     if (!sketch.getCenterLineEnds3d(a, b)) return {};
     const gp_Ax1 axis(Pnt(a), gp_Dir(b.x - a.x, b.y - a.y, b.z - a.z));
     const double angle = extent * M_PI / 180.0;
-    return {BRepPrimAPI_MakeRevol(face, axis, angle).Shape(), BRepPrimAPI_MakeRevol(face, axis, -angle).Shape()};
+    return {BRepPrimAPI_MakeRevol(face, axis, angle).Shape(),
+            BRepPrimAPI_MakeRevol(face, axis, -angle).Shape()};
 }
 
 TEST_F(OcctPartPassesTest, TwoSidedBodiesEncloseTheirHalves) {
@@ -307,8 +314,9 @@ TEST_F(OcctPartPassesTest, UnitBaseDividesEveryVolume) {
     std::mt19937_64 random(19150);
     for (int n = 0; n < 10; ++n)
         parts.push_back(Doc("PART{PARTPREFS{UNITBASE{1.0}} ITEMS{" + SeededSketch(random, "S", n % 2 == 1) +
-                            " BASE{NAME{\"B\"} TYP{" + (n % 2 ? "ROTATE" : "EXTRUDE") + "} USED{\"S\"} PARAM{" +
-                            Num(n % 2 ? 75.0 : 4.5) + " 0.0 " + (n % 3 ? "0.0" : "1.0") + "}}}}"));
+                            " BASE{NAME{\"B\"} TYP{" + (n % 2 ? "ROTATE" : "EXTRUDE") +
+                            "} USED{\"S\"} PARAM{" + Num(n % 2 ? 75.0 : 4.5) + " 0.0 " +
+                            (n % 3 ? "0.0" : "1.0") + "}}}}"));
     int checked = 0;
     for (metaTreePtrT part : parts) {
         // Every body of the items, of the drillings' histories and of the tool documents.
@@ -362,9 +370,9 @@ int FaceCount(const std::filesystem::path& file, bool step) {
 
 TEST_F(OcctPartPassesTest, RealFilesSurviveThePartsOperations) {
     const std::filesystem::path data = "/usr/share/opencascade/data";
-    const std::pair<std::filesystem::path, const char*> files[] = {
-        {data / "iges" / "bearing.iges", "IGES"}, {data / "iges" / "hammer.iges", "IGES"},
-        {data / "step" / "linkrods.step", "STEP"}};
+    const std::pair<std::filesystem::path, const char*> files[] = {{data / "iges" / "bearing.iges", "IGES"},
+                                                                   {data / "iges" / "hammer.iges", "IGES"},
+                                                                   {data / "step" / "linkrods.step", "STEP"}};
     for (const auto& [file, format] : files)
         if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is missing: occt-misc installs it";
     wq5test::TempDir dir;
@@ -374,12 +382,13 @@ TEST_F(OcctPartPassesTest, RealFilesSurviveThePartsOperations) {
         const bool step = std::string(format) == "STEP";
         const int faces = FaceCount(file, step);
         ASSERT_GT(faces, 0);
-        metaTreePtrT part = Doc("PART{PARTPREFS{UNITBASE{1.0}} ITEMS{" + SeededSketch(random, "S", false) +
-                                " BASE{NAME{\"B\"} TYP{EXTRUDE} USED{\"S\"} PARAM{2.0 0.0 0.0}}} GEOMREPS{ALTFMTREP}}");
+        metaTreePtrT part =
+            Doc("PART{PARTPREFS{UNITBASE{1.0}} ITEMS{" + SeededSketch(random, "S", false) +
+                " BASE{NAME{\"B\"} TYP{EXTRUDE} USED{\"S\"} PARAM{2.0 0.0 0.0}}} GEOMREPS{ALTFMTREP}}");
         const mGeomRepAltFormatC alt(m3dPartC(part, 0).getGeomRepresentations().at(0), 0);
         ASSERT_TRUE(alt.addContentFile(mzComStringC::fromUtf8(file.string().c_str()),
-                                       mzComStringC::fromUtf8(file.filename().string().c_str()), mzComStringC(format),
-                                       mzComStringC(""), mzComStringC("")));
+                                       mzComStringC::fromUtf8(file.filename().string().c_str()),
+                                       mzComStringC(format), mzComStringC(""), mzComStringC("")));
         const std::string content = Text(alt.contentAt(0).getNode());
         const std::string sketch = Text(Find(Find(part, "ITEMS"), "SKETCH"));
 
@@ -409,6 +418,7 @@ TEST_F(OcctPartPassesTest, RealFilesSurviveThePartsOperations) {
 // leak reports can be matched by library only.
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libTKernel.so\nleak:libTKXSBase.so\nleak:libTKSTEP.so\nleak:libTKSTEPBase.so\nleak:libTKIGES.so\n";
+    return "leak:libTKernel.so\nleak:libTKXSBase.so\nleak:libTKSTEP.so\nleak:libTKSTEPBase.so\nleak:"
+           "libTKIGES.so\n";
 }
 #endif
