@@ -30,8 +30,8 @@ std::string Up(double z) {
 }
 
 std::string Circle(const std::string& name, const std::string& plane, double z, double x) {
-    return "SKETCH{NAME{\"" + name + "\"} " + Up(z) + " SKETCHON{PLANE{\"" + plane + "\"}} LOOP{CIRCLE{POINT{" +
-           Num(x) + " 0.0} RAD{1.0}}}} ";
+    return "SKETCH{NAME{\"" + name + "\"} " + Up(z) + " SKETCHON{PLANE{\"" + plane +
+           "\"}} LOOP{CIRCLE{POINT{" + Num(x) + " 0.0} RAD{1.0}}}} ";
 }
 
 // 250 planes at heights no copy takes, and 125 sketches with their bodies.
@@ -53,9 +53,11 @@ std::string BaseFeature(int kind) {
     case 0:
         return Circle("S", "XY", 0, 0) + "BASE{NAME{\"X\"} TYP{EXTRUDE} USED{\"S\"} PARAM{3.0 0.0 0.0}} ";
     case 1:
-        return Circle("K1", "XY", 0, 0) + Circle("K2", "XY", 5, 0) + "SWEEP{NAME{\"X\"} SWEEPSKLIST{\"K1\" \"K2\"}} ";
+        return Circle("K1", "XY", 0, 0) + Circle("K2", "XY", 5, 0) +
+               "SWEEP{NAME{\"X\"} SWEEPSKLIST{\"K1\" \"K2\"}} ";
     default:
-        return "DRILLING{NAME{\"X\"} STARTPOINT{0.0 0.0 0.0} DIRECTION{0.0 0.0 -1.0} ORIENTATION{1.0 0.0 0.0} "
+        return "DRILLING{NAME{\"X\"} STARTPOINT{0.0 0.0 0.0} DIRECTION{0.0 0.0 -1.0} ORIENTATION{1.0 0.0 "
+               "0.0} "
                "DEPTH{3.0} DIAMETER{1.0} HISTORY{" +
                Circle("DS", "XY", 0, 0) + "CUT{NAME{\"DC\"} TYP{EXTRUDE} USED{\"DS\"} PARAM{3.0 1.0 0.0}}}} ";
     }
@@ -68,7 +70,8 @@ std::string Pattern(const std::string& name, const std::string& base, int points
     for (int i = 0; i < points; ++i)
         list += "POINT{" + Num(i % 10 * spacing) + " " + Num(i * spacing) + "} ";
     return "FEATPATTERN{NAME{\"" + name + "\"} FPBASEFEAT{NAME{\"" + base +
-           "\"} POINT3D{0.0 0.0 0.0}} FPSKETCH{MAT{0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 1.0 0.0 0.0 0.0 0.0 0.0 0.0 "
+           "\"} POINT3D{0.0 0.0 0.0}} FPSKETCH{MAT{0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 1.0 0.0 0.0 0.0 0.0 0.0 "
+           "0.0 "
            "1.0} FPSKETCHPOINTS{" +
            list + "}}} ";
 }
@@ -105,10 +108,10 @@ void BM_ExpandPattern(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpandPattern)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// 2 000 features: a plane, a spare sketch and 199 sketches with plain bodies, then 50 groups of a plane, 12 sketches with bodies
-// (every third two-sided, every sixth of those drafted), a drilling, a sweep through three sketches and
-// a pattern of four instances (every other one rotating, one instance at its centre) of the group's
-// first body.
+// 2 000 features: a plane, a spare sketch and 199 sketches with plain bodies, then 50 groups of a plane, 12
+// sketches with bodies (every third two-sided, every sixth of those drafted), a drilling, a sweep through
+// three sketches and a pattern of four instances (every other one rotating, one instance at its centre) of
+// the group's first body.
 std::string PreparePart() {
     std::string items = "PLANE{NAME{\"XY\"} TYP{XY} " + kId + "} " + Circle("Spare", "XY", 0, 0);
     int count = 2;
@@ -124,25 +127,27 @@ std::string PreparePart() {
         for (int k = 0; k < 12; ++k, count += 2) {
             const std::string n = gn + "_" + std::to_string(k);
             const bool twoSided = k % 3 == 0, drafted = k % 6 == 0;
-            items += Circle("S" + n, plane, g, k * 3) + "BASE{NAME{\"B" + n + "\"} TYP{EXTRUDE} USED{\"S" + n +
-                     "\"} PARAM{2.0 0.0 " + (twoSided ? "1.0" : "0.0") + "}" + (drafted ? " EXTDFTANGLE{2.0}" : "") +
-                     "} ";
+            items += Circle("S" + n, plane, g, k * 3) + "BASE{NAME{\"B" + n + "\"} TYP{EXTRUDE} USED{\"S" +
+                     n + "\"} PARAM{2.0 0.0 " + (twoSided ? "1.0" : "0.0") + "}" +
+                     (drafted ? " EXTDFTANGLE{2.0}" : "") + "} ";
         }
         items += "DRILLING{NAME{\"D" + gn + "\"} STARTPOINT{0.0 5.0 " + Num(g) +
                  "} DIRECTION{0.0 0.0 -1.0} ORIENTATION{1.0 0.0 0.0} DEPTH{2.0} DIAMETER{1.0} HISTORY{" +
                  Circle("DS" + gn, plane, g, 0) + "CUT{NAME{\"DC" + gn + "\"} TYP{EXTRUDE} USED{\"DS" + gn +
                  "\"} PARAM{2.0 1.0 0.0}}}} ";
         items += Circle("W" + gn + "a", plane, g, 40) + Circle("W" + gn + "b", plane, g + 0.3, 40) +
-                 Circle("W" + gn + "c", plane, g + 0.6, 40) + "SWEEP{NAME{\"W" + gn + "\"} SWEEPSKLIST{\"W" + gn +
-                 "a\" \"W" + gn + "b\" \"W" + gn + "c\"}} ";
+                 Circle("W" + gn + "c", plane, g + 0.6, 40) + "SWEEP{NAME{\"W" + gn + "\"} SWEEPSKLIST{\"W" +
+                 gn + "a\" \"W" + gn + "b\" \"W" + gn + "c\"}} ";
         const std::string centre = g % 2 ? " FPSKETCHROTCP{20.0 20.0}" : "";
-        items += "FEATPATTERN{NAME{\"P" + gn + "\"} FPBASEFEAT{NAME{\"B" + gn + "_1\"} POINT3D{3.0 0.0 " + Num(g) +
-                 "}} FPSKETCH{" + Up(g) + " FPSKETCHPOINTS{POINT{3.0 0.0} POINT{3.0 10.0} POINT{13.0 10.0} " +
-                 "POINT{20.0 20.0}}" + centre + "}} ";
+        items += "FEATPATTERN{NAME{\"P" + gn + "\"} FPBASEFEAT{NAME{\"B" + gn + "_1\"} POINT3D{3.0 0.0 " +
+                 Num(g) + "}} FPSKETCH{" + Up(g) +
+                 " FPSKETCHPOINTS{POINT{3.0 0.0} POINT{3.0 10.0} POINT{13.0 10.0} " + "POINT{20.0 20.0}}" +
+                 centre + "}} ";
         count += 1 + 1 + 4 + 1;
     }
     if (count != 2000) return "";
-    return "PART{ITEMS{" + items + "} PARTLOD{PARTLODENTS{PARTLODENT{NAME{\"L\"} PARTLODEXCFEATLST{\"P1\" \"P7\"}}}}}";
+    return "PART{ITEMS{" + items +
+           "} PARTLOD{PARTLODENTS{PARTLODENT{NAME{\"L\"} PARTLODEXCFEATLST{\"P1\" \"P7\"}}}}}";
 }
 
 int64_t CountNodes(metaTreePtrT root) {
