@@ -10,8 +10,6 @@
 #include "bench/heap_accounting.h"
 #include "bench/meta_bench.h"
 
-#include "libs/TviaMetaApi/metaread/metawalk.h"
-
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -20,6 +18,7 @@
 
 namespace {
 
+using meta_bench::CountNodes;
 using meta_bench::Num;
 using meta_bench::TheStore;
 
@@ -148,20 +147,6 @@ std::string PreparePart() {
     if (count != 2000) return "";
     return "PART{ITEMS{" + items +
            "} PARTLOD{PARTLODENTS{PARTLODENT{NAME{\"L\"} PARTLODEXCFEATLST{\"P1\" \"P7\"}}}}}";
-}
-
-int64_t CountNodes(metaTreePtrT root) {
-    metaTreeApi* api = getMetaTreeApi();
-    int64_t n = 0;
-    std::vector<metaTreePtrT> next{root};
-    while (!next.empty()) {
-        metaTreePtrT node = next.back();
-        next.pop_back();
-        ++n;
-        for (metaTreePtrT c = meta_detail::firstChild(api, node); c; c = meta_detail::nextSibling(api, c))
-            next.push_back(c);
-    }
-    return n;
 }
 
 void BM_Prepare(benchmark::State& state) {

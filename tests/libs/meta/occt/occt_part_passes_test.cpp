@@ -37,18 +37,11 @@
 namespace {
 
 using wq5test::ModelTest;
+using wq5test::Num;
 using wq5test::RandomRigid;
 using wq5test::RowMatrix;
 
 const std::filesystem::path kPrepare = std::filesystem::path(WQ5_SAMPLES_DIR) / "meta" / "part_prepare.mtt";
-
-std::string Num(double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.17g", v);
-    std::string s = text;
-    if (s.find_first_of(".en") == std::string::npos) s += ".0";
-    return s;
-}
 
 std::string MatText(const matrixC4x4<double>& m) {
     std::string s = "MAT{";
