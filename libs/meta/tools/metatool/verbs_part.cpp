@@ -1,7 +1,7 @@
-// records [all], lod name, expand-sweeps, expand-copies, expand-patterns, resolve-patterns and prepare
-// (the builders' sequence) on a part document; attach-file file format [version [options]] adds the
-// file to the part's alternative-format representation, extract-file [n] writes the bytes of its n-th
-// file (from 0) instead of the document.
+// records [all], lod name, expand-sweeps, expand-copies, expand-patterns, resolve-patterns, prepare
+// (the builders' sequence) and cosmetics on a part document; attach-file file format [version
+// [options]] adds the file to the part's alternative-format representation, extract-file [n] writes
+// the bytes of its n-th file (from 0) instead of the document.
 #include "libs/meta/tools/metatool/verbs_features.h"
 
 #include "libs/meta/auxiliary/geomreps.h"
@@ -101,6 +101,12 @@ bool RunPartVerb(const std::string& verb, metaTreePtrT root, const std::vector<s
         part.expandCopies(true);
         part.resolveSketchPlacements(true);
         part.expandPatterns(true);
+    } else if (verb == "cosmetics") {
+        none();
+        // The sketches facing the z axis or turned to face it, under a RESULTS node.
+        const metaObjectC results = metaObjectC::createNamed("RESULTS", 1);
+        m3dDocumentC(Part(root)).collectCosmeticSketches(matrixC4x4<double>(), results);
+        written = results.toText(1, 1).toUtf8();
     } else if (verb == "attach-file") {
         if (args.size() < 2 || args.size() > 4)
             throw std::runtime_error("expects a file, a format name and at most a version and options");
