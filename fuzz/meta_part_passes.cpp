@@ -92,26 +92,25 @@ std::vector<std::string> AltFormatTexts(const m3dPartC& part) {
 
 // The input as a file in a new representation: its bytes come back; a missing file adds nothing.
 void RoundTripInput(const uint8_t* data, size_t size) {
-    // One file per process, removed when it ends.
-    static const struct FileS {
-        std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                     ("meta_part_passes_" + std::to_string(getpid()) + ".bin");
-        ~FileS() {
-            std::error_code ignored;
-            std::filesystem::remove(path, ignored);
-        }
-    } holder;
-    const std::filesystem::path& file = holder.path;
+    // One file per process; removed once read, since a fuzzing run ends without destructors.
+    static const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("meta_part_passes_" + std::to_string(getpid()) + ".bin");
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!out.flush()) return;
+    }
+    std::error_code ignored;
+    if (std::filesystem::file_size(file, ignored) != size) {
+        std::filesystem::remove(file, ignored);
+        return;
     }
     const metaObjectC node = metaObjectC::createNamed("ALTFMTREP", 1);
     const mGeomRepAltFormatC alt(node.getNode(), 0);
     const mzComStringC path = mzComStringC::fromUtf8(file.string().c_str());
-    Check(
-        alt.addContentFile(path, mzComStringC("in"), mzComStringC("F"), mzComStringC(""), mzComStringC("")));
+    const bool added =
+        alt.addContentFile(path, mzComStringC("in"), mzComStringC("F"), mzComStringC(""), mzComStringC(""));
+    std::filesystem::remove(file, ignored);
+    Check(added);
     Check(!alt.addContentFile(mzComStringC::fromUtf8((file.string() + ".missing").c_str()), mzComStringC("x"),
                               mzComStringC("F"), mzComStringC(""), mzComStringC("")));
     Check(alt.contentCount() == 1);
