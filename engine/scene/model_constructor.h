@@ -144,6 +144,7 @@ public:
     BYTE usePositionMatrix = 0;
     BYTE useTextureMatrix = 0;
     FaceAttributes current;
+    int32_t values[2] = {}; // the caller's two values, stored only
     BYTE reverseWinding = 0;
     VertexCallback vertexCallback = nullptr;
     uintptr_t callbackData = 0;
@@ -185,6 +186,8 @@ HRESULT SetModelConstructorModeEx(ModelConstructor_* constructor, int32_t codeA,
 // The same with a culling plane (four floats, may be null); no mirror plane.
 HRESULT SetModelConstructorModeWithPlane(ModelConstructor_* constructor, int32_t codeA, int32_t codeB,
                                          const float* cullingPlane, BYTE join);
+// Stores the caller's two values.
+HRESULT SetModelConstructorValues(ModelConstructor_* constructor, int32_t first, int32_t second);
 // The reverse-winding byte.
 HRESULT ModelConstructorSetFlag(ModelConstructor_* constructor, BYTE reverse);
 HRESULT ModelConstructorGetFlag(ModelConstructor_* constructor, BYTE* reverse);

@@ -80,9 +80,8 @@ HRESULT AddTextMesh(ModelConstructor_& constructor, ID3DXMesh* mesh) {
         }
         ++constructor.current.group;
         if (kept.empty()) continue;
-        const HRESULT hr = constructor.AddIndexedFaces(positions.data(), vertexCount,
-                                                       static_cast<UINT>(kept.size() / 3), 3, kept.data(),
-                                                       nullptr);
+        const HRESULT hr = constructor.AddIndexedFaces(
+            positions.data(), vertexCount, static_cast<UINT>(kept.size() / 3), 3, kept.data(), nullptr);
         if (FAILED(hr)) return hr;
     }
     return S_OK;
