@@ -8,8 +8,8 @@
 namespace qornvis {
 namespace {
 
-constexpr double kPi = 3.1415927f;     // the 32-bit value, widened
-constexpr double kTwoPi = 6.2831855f;  // the 32-bit value, widened
+constexpr double kPi = 3.1415927f;    // the 32-bit value, widened
+constexpr double kTwoPi = 6.2831855f; // the 32-bit value, widened
 
 Material_* Held(const qvhMaterialWrapper* material) {
     return material ? material->Get() : nullptr;
@@ -38,8 +38,10 @@ FacadeMesh EllipsoidMesh(const D3DXVECTOR3& centre, uint32_t n, uint32_t m, floa
         const double phi = (static_cast<double>(l) / n - 0.5) * kPi;
         for (uint32_t t = 0; t < m; ++t) {
             const double theta = static_cast<double>(t) / m * kTwoPi;
-            mesh.positions.push_back(centre.x + static_cast<float>(radiusX * std::cos(theta) * std::cos(phi)));
-            mesh.positions.push_back(centre.y + static_cast<float>(radiusY * std::sin(theta) * std::cos(phi)));
+            mesh.positions.push_back(centre.x +
+                                     static_cast<float>(radiusX * std::cos(theta) * std::cos(phi)));
+            mesh.positions.push_back(centre.y +
+                                     static_cast<float>(radiusY * std::sin(theta) * std::cos(phi)));
             mesh.positions.push_back(centre.z + static_cast<float>(radiusZ * std::sin(phi)));
             mesh.texCoords.push_back(static_cast<float>(static_cast<double>(l) / n - 0.5));
             mesh.texCoords.push_back(static_cast<float>(static_cast<double>(t) / m));
@@ -53,7 +55,8 @@ FacadeMesh EllipsoidMesh(const D3DXVECTOR3& centre, uint32_t n, uint32_t m, floa
     for (uint32_t r = 1; r + 1 < n; ++r)
         for (uint32_t t = 0; t < m; ++t) {
             const uint32_t next = (t + 1) % m;
-            mesh.quads.insert(mesh.quads.end(), {r * m + t, r * m + next, (r + 1) * m + next, (r + 1) * m + t});
+            mesh.quads.insert(mesh.quads.end(),
+                              {r * m + t, r * m + next, (r + 1) * m + next, (r + 1) * m + t});
         }
     return mesh;
 }
@@ -105,23 +108,24 @@ bool CqornVisModelConstructor::AddQuad(const qvhMaterialWrapper& material, const
                                        const float texCoords[8]) {
     if (!SetMaterial(material)) return false;
     static const uint32_t kIndices[4] = {0, 1, 2, 3};
-    return SUCCEEDED(ModelConstructorAddIndexedFaces(constructor_.Get(), &corners[0].x, 4, kIndices, 1, texCoords));
+    return SUCCEEDED(
+        ModelConstructorAddIndexedFaces(constructor_.Get(), &corners[0].x, 4, kIndices, 1, texCoords));
 }
 
 bool CqornVisModelConstructor::AddEllipsoid(const qvhMaterialWrapper& material, const D3DXVECTOR3& centre,
-                                            uint32_t n, uint32_t m, float radiusX, float radiusY, float radiusZ) {
+                                            uint32_t n, uint32_t m, float radiusX, float radiusY,
+                                            float radiusZ) {
     const FacadeMesh mesh = EllipsoidMesh(centre, n, m, radiusX, radiusY, radiusZ);
     if (mesh.positions.empty() || !SetMaterial(material)) return false;
     const auto vertexCount = static_cast<UINT>(mesh.positions.size() / 3);
     ModelConstructor_* c = constructor_.Get();
-    if (!mesh.quads.empty() &&
-        FAILED(ModelConstructorAddIndexedFaces(c, mesh.positions.data(), vertexCount, mesh.quads.data(),
-                                               static_cast<UINT>(mesh.quads.size() / 4), mesh.texCoords.data())))
+    if (!mesh.quads.empty() && FAILED(ModelConstructorAddIndexedFaces(
+                                   c, mesh.positions.data(), vertexCount, mesh.quads.data(),
+                                   static_cast<UINT>(mesh.quads.size() / 4), mesh.texCoords.data())))
         return false;
-    return SUCCEEDED(ModelConstructorAddIndexedTriangles(c, mesh.positions.data(), vertexCount,
-                                                         mesh.triangles.data(),
-                                                         static_cast<UINT>(mesh.triangles.size() / 3),
-                                                         mesh.texCoords.data()));
+    return SUCCEEDED(ModelConstructorAddIndexedTriangles(
+        c, mesh.positions.data(), vertexCount, mesh.triangles.data(),
+        static_cast<UINT>(mesh.triangles.size() / 3), mesh.texCoords.data()));
 }
 
 bool CqornVisModelConstructor::AddCylinder(const qvhMaterialWrapper& bottom, const qvhMaterialWrapper& top,
@@ -141,7 +145,8 @@ bool CqornVisModelConstructor::AddTube(const qvhMaterialWrapper& side, const D3D
     return AddCylinder(none, none, side, base, topCentre, segments, radius1, radius2);
 }
 
-bool CqornVisModelConstructor::AddCylinderWithAxes(const qvhMaterialWrapper& bottom, const qvhMaterialWrapper& top,
+bool CqornVisModelConstructor::AddCylinderWithAxes(const qvhMaterialWrapper& bottom,
+                                                   const qvhMaterialWrapper& top,
                                                    const qvhMaterialWrapper& side, const D3DXVECTOR3& base,
                                                    const D3DXVECTOR3& topCentre, const D3DXVECTOR3& axisU,
                                                    const D3DXVECTOR3& axisV, uint32_t segments, float radius1,
@@ -168,7 +173,8 @@ bool CqornVisModelConstructor::AddCylinderWithAxes(const qvhMaterialWrapper& bot
         texCoords[size_t{s + 1 + k} * 2 + 1] = height;
     }
     // A cap: the first s points of a ring, with coordinates along the axes from its centre.
-    auto cap = [&](const qvhMaterialWrapper& material, uint32_t first, bool reversed, const D3DXVECTOR3& centre) {
+    auto cap = [&](const qvhMaterialWrapper& material, uint32_t first, bool reversed,
+                   const D3DXVECTOR3& centre) {
         std::vector<D3DXVECTOR3> points(s);
         std::vector<float> coords(size_t{s} * 2);
         for (uint32_t k = 0; k < s; ++k) {
@@ -187,21 +193,21 @@ bool CqornVisModelConstructor::AddCylinderWithAxes(const qvhMaterialWrapper& bot
     quads.reserve(size_t{s} * 4);
     for (uint32_t k = 0; k < s; ++k)
         quads.insert(quads.end(), {k, k + 1, (s + 1) + k + 1, (s + 1) + k});
-    return SUCCEEDED(ModelConstructorAddIndexedFaces(constructor_.Get(), &rings[0].x,
-                                                     static_cast<UINT>(rings.size()), quads.data(), s,
-                                                     texCoords.data()));
+    return SUCCEEDED(ModelConstructorAddIndexedFaces(
+        constructor_.Get(), &rings[0].x, static_cast<UINT>(rings.size()), quads.data(), s, texCoords.data()));
 }
 
 bool CqornVisModelConstructor::AddPolygon(const qvhMaterialWrapper& material, const D3DXVECTOR3* points,
                                           uint32_t count, const float* texCoords) {
     if (!SetMaterial(material)) return false;
-    return SUCCEEDED(ModelConstructorAddPolygon(constructor_.Get(), points ? &points[0].x : nullptr, count,
-                                                texCoords));
+    return SUCCEEDED(
+        ModelConstructorAddPolygon(constructor_.Get(), points ? &points[0].x : nullptr, count, texCoords));
 }
 
-bool CqornVisModelConstructor::AddPolygonWithHoles(const qvhMaterialWrapper& material, const D3DXVECTOR3* points,
-                                                   uint32_t contourCount, const uint32_t* pointCounts,
-                                                   BYTE keepOrientation, const float* texCoords) {
+bool CqornVisModelConstructor::AddPolygonWithHoles(const qvhMaterialWrapper& material,
+                                                   const D3DXVECTOR3* points, uint32_t contourCount,
+                                                   const uint32_t* pointCounts, BYTE keepOrientation,
+                                                   const float* texCoords) {
     if (!SetMaterial(material)) return false;
     uint64_t total = 0;
     for (uint32_t i = 0; pointCounts && i < contourCount; ++i)
@@ -212,8 +218,8 @@ bool CqornVisModelConstructor::AddPolygonWithHoles(const qvhMaterialWrapper& mat
                                                   keepOrientation, texCoords, nullptr));
 }
 
-bool CqornVisModelConstructor::AddContours(const qvhMaterialWrapper& material, const PolygonWithHoles& contours,
-                                           float height) {
+bool CqornVisModelConstructor::AddContours(const qvhMaterialWrapper& material,
+                                           const PolygonWithHoles& contours, float height) {
     if (!SetMaterial(material)) return false;
     return AddContourPolygon(contours, height, false);
 }
@@ -237,8 +243,8 @@ bool CqornVisModelConstructor::AddContourPolygon(const PolygonWithHoles& contour
 }
 
 bool CqornVisModelConstructor::AddWalls(const PolygonWithHoles& contours, float height0, float height1,
-                                        int32_t feedback, int32_t logicalType, const qvhMaterialWrapper& material,
-                                        const float* plane) {
+                                        int32_t feedback, int32_t logicalType,
+                                        const qvhMaterialWrapper& material, const float* plane) {
     return AddWalls(contours, height0, height1, true, feedback, logicalType, &material, plane);
 }
 
@@ -264,7 +270,8 @@ bool CqornVisModelConstructor::AddWalls(const PolygonWithHoles& contours, float 
             const PolygonPoint& p = contours.points[first + (j == 0 ? size - 1 : j - 1)];
             const PolygonPoint& q = contours.points[first + j];
             const float length = std::hypot(q.x - p.x, q.y - p.y);
-            const float quad[12] = {p.x, p.y, height0, q.x, q.y, height0, q.x, q.y, height1, p.x, p.y, height1};
+            const float quad[12] = {p.x, p.y, height0, q.x, q.y, height0,
+                                    q.x, q.y, height1, p.x, p.y, height1};
             const float coords[8] = {0, h, length, h, length, 0, 0, 0};
             if (partPerWall) {
                 ok = plane ? NewPart(feedback, logicalType, plane) : NewPart(feedback, logicalType);
@@ -277,7 +284,8 @@ bool CqornVisModelConstructor::AddWalls(const PolygonWithHoles& contours, float 
     return SUCCEEDED(ModelConstructorSetFlag(c, kept)) && ok;
 }
 
-void CqornVisModelConstructor::AddOutline(const PolygonWithHoles& record, const QVOutlineAttributes& attributes) {
+void CqornVisModelConstructor::AddOutline(const PolygonWithHoles& record,
+                                          const QVOutlineAttributes& attributes) {
     if (record.loopCount == 0 || TotalPoints(record) == 0) return;
     if (!outlines_) {
         outlines_ = new (std::nothrow) CQVPolHolList();
@@ -310,10 +318,10 @@ bool CqornVisModelConstructor::AddText(const qvhMaterialWrapper& material, const
     return AddText(record, nullptr);
 }
 
-bool CqornVisModelConstructor::AddText(const qvhMaterialWrapper& material, const char* text, const char* faceName,
-                                       int32_t fontHeight, float deviation, float extrusion,
-                                       const D3DXVECTOR3& position, float rotationZ, float scale,
-                                       int32_t alignment) {
+bool CqornVisModelConstructor::AddText(const qvhMaterialWrapper& material, const char* text,
+                                       const char* faceName, int32_t fontHeight, float deviation,
+                                       float extrusion, const D3DXVECTOR3& position, float rotationZ,
+                                       float scale, int32_t alignment) {
     QVTextRecord record;
     record.material = &material;
     record.text = text;
@@ -334,7 +342,8 @@ HRESULT CqornVisModelConstructor::AddLettering(ModelConstructor_* constructor, c
     const HRESULT hr = SetModelConstructorMaterial(constructor, Held(record.material));
     if (FAILED(hr)) return hr;
     if (record.font)
-        return ModelConstructorAddText(constructor, record.text, record.font, record.deviation, record.extrusion);
+        return ModelConstructorAddText(constructor, record.text, record.font, record.deviation,
+                                       record.extrusion);
     return ModelConstructorAddTextWithFont(constructor, record.text, record.faceName, record.fontHeight,
                                            record.deviation, record.extrusion);
 }
@@ -362,8 +371,8 @@ bool CqornVisModelConstructor::AddText(const QVTextRecord& record, QVTextPlaceme
     D3DXMatrixMultiply(&m, &m, D3DXMatrixTranslation(&step, -offset, 0, -depth));
     D3DXMatrixMultiply(&m, &m, D3DXMatrixScaling(&step, record.scale, record.scale, record.scale));
     D3DXMatrixMultiply(&m, &m, D3DXMatrixRotationZ(&step, record.rotationZ));
-    D3DXMatrixMultiply(&m, &m, D3DXMatrixTranslation(&step, record.position[0], record.position[1],
-                                                     record.position[2]));
+    D3DXMatrixMultiply(
+        &m, &m, D3DXMatrixTranslation(&step, record.position[0], record.position[1], record.position[2]));
 
     ModelConstructor_* c = constructor_.Get();
     if (FAILED(SetModelConstructorTransforms(c, &m._11, nullptr))) return false;
@@ -384,8 +393,8 @@ bool CqornVisModelConstructor::AddText(const QVTextRecord& record, QVTextPlaceme
     return true;
 }
 
-bool CqornVisModelConstructor::AddPolygonAtHeight(const qvhMaterialWrapper& material, const PolygonPoint* points,
-                                                  uint32_t count, float height) {
+bool CqornVisModelConstructor::AddPolygonAtHeight(const qvhMaterialWrapper& material,
+                                                  const PolygonPoint* points, uint32_t count, float height) {
     if (!points && count > 0) return false;
     std::vector<D3DXVECTOR3> lifted(count);
     for (uint32_t i = 0; i < count; ++i)

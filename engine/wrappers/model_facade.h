@@ -89,8 +89,8 @@ public:
                              const qvhMaterialWrapper& side, const D3DXVECTOR3& base,
                              const D3DXVECTOR3& topCentre, uint32_t segments, float radius1,
                              float radius2) = 0;
-    virtual bool AddTube(const qvhMaterialWrapper& side, const D3DXVECTOR3& base, const D3DXVECTOR3& topCentre,
-                         uint32_t segments, float radius1, float radius2) = 0;
+    virtual bool AddTube(const qvhMaterialWrapper& side, const D3DXVECTOR3& base,
+                         const D3DXVECTOR3& topCentre, uint32_t segments, float radius1, float radius2) = 0;
     virtual bool AddCylinderWithAxes(const qvhMaterialWrapper& bottom, const qvhMaterialWrapper& top,
                                      const qvhMaterialWrapper& side, const D3DXVECTOR3& base,
                                      const D3DXVECTOR3& topCentre, const D3DXVECTOR3& axisU,
@@ -146,7 +146,8 @@ public:
     virtual bool GetMaterialEx(qvhMaterialWrapper& out, const D3DMATERIAL9* description, Texture_* texture,
                                int keepDiffuse, int flag4, int alphaTest, int asReflection) = 0;
     virtual bool GetMaterial(qvhMaterialWrapper& out, const D3DMATERIAL9* description, Texture_* texture) = 0;
-    virtual bool GetColorMaterial(qvhMaterialWrapper& out, float red, float green, float blue, float alpha) = 0;
+    virtual bool GetColorMaterial(qvhMaterialWrapper& out, float red, float green, float blue,
+                                  float alpha) = 0;
     virtual CQVPolHolList* GetOutlineList() const = 0;
     virtual bool IsEmpty() const = 0;
 };
@@ -162,7 +163,8 @@ public:
     bool NewPart(int32_t feedback, int32_t logicalType) override;
     bool NewPart(int32_t feedback, int32_t logicalType, const float* plane) override;
     bool SetValues(int32_t first, int32_t second) override;
-    bool AddQuad(const qvhMaterialWrapper& material, const D3DXVECTOR3 corners[4], const float texCoords[8]) override;
+    bool AddQuad(const qvhMaterialWrapper& material, const D3DXVECTOR3 corners[4],
+                 const float texCoords[8]) override;
     bool AddEllipsoid(const qvhMaterialWrapper& material, const D3DXVECTOR3& centre, uint32_t n, uint32_t m,
                       float radiusX, float radiusY, float radiusZ) override;
     bool AddCylinder(const qvhMaterialWrapper& bottom, const qvhMaterialWrapper& top,
@@ -171,14 +173,16 @@ public:
     bool AddTube(const qvhMaterialWrapper& side, const D3DXVECTOR3& base, const D3DXVECTOR3& topCentre,
                  uint32_t segments, float radius1, float radius2) override;
     bool AddCylinderWithAxes(const qvhMaterialWrapper& bottom, const qvhMaterialWrapper& top,
-                             const qvhMaterialWrapper& side, const D3DXVECTOR3& base, const D3DXVECTOR3& topCentre,
-                             const D3DXVECTOR3& axisU, const D3DXVECTOR3& axisV, uint32_t segments,
-                             float radius1, float radius2) override;
+                             const qvhMaterialWrapper& side, const D3DXVECTOR3& base,
+                             const D3DXVECTOR3& topCentre, const D3DXVECTOR3& axisU, const D3DXVECTOR3& axisV,
+                             uint32_t segments, float radius1, float radius2) override;
     bool AddPolygon(const qvhMaterialWrapper& material, const D3DXVECTOR3* points, uint32_t count,
                     const float* texCoords) override;
-    bool AddPolygonWithHoles(const qvhMaterialWrapper& material, const D3DXVECTOR3* points, uint32_t contourCount,
-                             const uint32_t* pointCounts, BYTE keepOrientation, const float* texCoords) override;
-    bool AddContours(const qvhMaterialWrapper& material, const PolygonWithHoles& contours, float height) override;
+    bool AddPolygonWithHoles(const qvhMaterialWrapper& material, const D3DXVECTOR3* points,
+                             uint32_t contourCount, const uint32_t* pointCounts, BYTE keepOrientation,
+                             const float* texCoords) override;
+    bool AddContours(const qvhMaterialWrapper& material, const PolygonWithHoles& contours,
+                     float height) override;
     bool AddWalls(const PolygonWithHoles& contours, float height0, float height1, int32_t feedback,
                   int32_t logicalType, const qvhMaterialWrapper& material, const float* plane) override;
     bool AddWalls(const PolygonWithHoles& contours, float height0, float height1, bool partPerWall,
@@ -188,9 +192,9 @@ public:
     bool AddText(const qvhMaterialWrapper& material, const char* text, HFONT font, float deviation,
                  float extrusion, const D3DXVECTOR3& position, float rotationZ, float scale,
                  int32_t alignment) override;
-    bool AddText(const qvhMaterialWrapper& material, const char* text, const char* faceName, int32_t fontHeight,
-                 float deviation, float extrusion, const D3DXVECTOR3& position, float rotationZ, float scale,
-                 int32_t alignment) override;
+    bool AddText(const qvhMaterialWrapper& material, const char* text, const char* faceName,
+                 int32_t fontHeight, float deviation, float extrusion, const D3DXVECTOR3& position,
+                 float rotationZ, float scale, int32_t alignment) override;
     bool AddWalls(const PolygonWithHoles& contours, float height0, float height1) override;
     bool AddContourPolygon(const PolygonWithHoles& contours, float height, bool flip) override;
     bool AddPolygonAtHeight(const qvhMaterialWrapper& material, const PolygonPoint* points, uint32_t count,
@@ -200,8 +204,8 @@ public:
     const QVOutlineAttributes* GetOutlineRecords() const override;
 
     bool AddText(const QVTextRecord& record, QVTextPlacement* placement) override;
-    bool ForEachEdge(const PolygonWithHoles& contours, EdgeCallback callback, uintptr_t user1, uintptr_t user2,
-                     int32_t* counter) override;
+    bool ForEachEdge(const PolygonWithHoles& contours, EdgeCallback callback, uintptr_t user1,
+                     uintptr_t user2, int32_t* counter) override;
     bool GetDefaultMaterial(qvhMaterialWrapper& out) override;
     bool GetMaterialEx(qvhMaterialWrapper& out, const D3DMATERIAL9* description, Texture_* texture,
                        int keepDiffuse, int flag4, int alphaTest, int asReflection) override;

@@ -87,6 +87,17 @@ public:
     // Empty, for lists and out-parameters.
     static qvhMaterialWrapper Empty() { return qvhMaterialWrapper(EmptyTag{}); }
 
+    // Transfer (material_transfer.cpp). The material's blob (free it with FreeBlob); false when
+    // empty or a step fails.
+    bool ToBlob(BYTE** blob, DWORD* size) const;
+    // A new record (FreeMaterialRecord) of the material; null when empty or on failure.
+    MaterialRecord* GetRecord() const;
+    // Whether the material's record equals the given one (MaterialRecordsEqual); false when empty.
+    bool EqualsRecord(const MaterialRecord& record) const;
+    // Puts the material's blob on the clipboard, and its display text as plain text when it has
+    // one; whether the material data was set.
+    bool CopyToClipboard() const;
+
 private:
     struct EmptyTag {};
     explicit qvhMaterialWrapper(EmptyTag) {}

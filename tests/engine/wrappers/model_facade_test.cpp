@@ -81,7 +81,7 @@ TEST(FacadeGeometry, CylinderAxesLieAcrossTheSmallestComponent) {
         int smallest;
     };
     const Case cases[] = {{{1, 2, 3}, 0}, {{2, -1, 3}, 1}, {{3, 2, 1}, 2}, {{0, 0, 5}, 0},
-                          {{4, 0, 0}, 1}, {{2, 2, 2}, 0}, {{-3, 1, 1}, 1}};
+                          {{4, 0, 0}, 1}, {{2, 2, 2}, 0},  {{-3, 1, 1}, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.smallest);
         D3DXVECTOR3 u, v;
@@ -124,7 +124,8 @@ TEST_F(ModelFacade, CylinderCapsOnlyWithCapMaterials) {
         bool bottom, top;
         size_t capTriangles;
     };
-    for (const Case& c : {Case{false, false, 0}, Case{true, false, 6}, Case{false, true, 6}, Case{true, true, 12}}) {
+    for (const Case& c :
+         {Case{false, false, 0}, Case{true, false, 6}, Case{false, true, 6}, Case{true, true, 12}}) {
         CqornVisModelConstructor f;
         ASSERT_TRUE(f.AddCylinder(c.bottom ? cap : none, c.top ? cap : none, side, base, top, 8, 1, 0));
         const std::vector<FaceAttributes>& faces = f.GetConstructorWrapper().Get()->faces;
@@ -233,8 +234,8 @@ struct EdgeLog {
     size_t stopAt = SIZE_MAX;
 };
 
-bool LogEdge(IqornVisModelConstructor*, float px, float py, float cx, float cy, uintptr_t user1, uintptr_t user2,
-             int32_t counter, uint32_t index) {
+bool LogEdge(IqornVisModelConstructor*, float px, float py, float cx, float cy, uintptr_t user1,
+             uintptr_t user2, int32_t counter, uint32_t index) {
     auto* log = reinterpret_cast<EdgeLog*>(user1);
     log->calls.push_back({px, py, cx, cy, float(user2), float(counter), float(index)});
     return log->calls.size() < log->stopAt;
@@ -246,7 +247,7 @@ TEST_F(ModelFacade, ForEachEdgeWalksEveryContourAndStopsOnFalse) {
     EdgeLog log;
     int32_t counter = 10;
     ASSERT_TRUE(facade->ForEachEdge(Contours(points, sizes), &LogEdge, reinterpret_cast<uintptr_t>(&log), 5,
-                                   &counter));
+                                    &counter));
     EXPECT_EQ(counter, 17);
     ASSERT_EQ(log.calls.size(), 7u);
     EXPECT_EQ(log.calls[0], (std::vector<float>{4, 4, 0, 0, 5, 10, 0})); // from the contour's last point
@@ -256,8 +257,8 @@ TEST_F(ModelFacade, ForEachEdgeWalksEveryContourAndStopsOnFalse) {
     EdgeLog stopped;
     stopped.stopAt = 2;
     counter = 10;
-    EXPECT_FALSE(facade->ForEachEdge(Contours(points, sizes), &LogEdge, reinterpret_cast<uintptr_t>(&stopped), 0,
-                                    &counter));
+    EXPECT_FALSE(facade->ForEachEdge(Contours(points, sizes), &LogEdge, reinterpret_cast<uintptr_t>(&stopped),
+                                     0, &counter));
     EXPECT_EQ(stopped.calls.size(), 2u);
     EXPECT_EQ(counter, 10);
 }

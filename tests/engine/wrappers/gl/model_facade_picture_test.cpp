@@ -45,8 +45,8 @@ TEST_F(FacadePicture, PrimitivesSideBySide) {
 
         // Back row: ellipsoid, capped cylinder, tube, walls.
         ASSERT_TRUE(facade.AddEllipsoid(red, D3DXVECTOR3(-4.5f, 2, 1), 12, 24, 1, 0.8f, 1));
-        ASSERT_TRUE(facade.AddCylinder(green, green, green, D3DXVECTOR3(-1.5f, 2, 0), D3DXVECTOR3(-1.5f, 2, 2), 24,
-                                       0.9f, 0));
+        ASSERT_TRUE(facade.AddCylinder(green, green, green, D3DXVECTOR3(-1.5f, 2, 0),
+                                       D3DXVECTOR3(-1.5f, 2, 2), 24, 0.9f, 0));
         ASSERT_TRUE(facade.AddTube(blue, D3DXVECTOR3(1.2f, 2, 0), D3DXVECTOR3(1.8f, 2, 2), 24, 0.8f, 0.5f));
         std::vector<PolygonPoint> room{{3.5f, 1}, {5.5f, 1}, {5.5f, 3}, {4.5f, 2.2f}, {3.5f, 3}};
         std::vector<uint32_t> roomSize{5};
@@ -67,12 +67,13 @@ TEST_F(FacadePicture, PrimitivesSideBySide) {
         D3DXMatrixRotationX(&upright, 1.5707964f);
         D3DXMatrixMultiply(&upright, &upright, D3DXMatrixTranslation(&shift, -2.5f, -1, 0));
         ASSERT_EQ(SetModelConstructorTransforms(c, &upright._11, nullptr), S_OK);
-        const std::vector<PolygonPoint> points{{0, 0}, {2, 0}, {2, 2}, {1, 2.5f}, {0, 2}, {1, 1}, {0.5f, 1.5f}};
+        const std::vector<PolygonPoint> points{{0, 0}, {2, 0}, {2, 2},      {1, 2.5f},
+                                               {0, 2}, {1, 1}, {0.5f, 1.5f}};
         ASSERT_TRUE(facade.AddPointSet(magenta, points.data(), UINT(points.size()), 5, nullptr));
         ASSERT_EQ(SetModelConstructorTransforms(c, nullptr, nullptr), S_OK);
 
-        ASSERT_TRUE(facade.AddText(white, "Text", "DejaVu Sans", 2, 0.01f, 0.3f, D3DXVECTOR3(0.5f, -1, 0.3f), 0,
-                                   1.6f, 1));
+        ASSERT_TRUE(facade.AddText(white, "Text", "DejaVu Sans", 2, 0.01f, 0.3f, D3DXVECTOR3(0.5f, -1, 0.3f),
+                                   0, 1.6f, 1));
         qvhModelWrapper model;
         ASSERT_TRUE(facade.BuildModel(model));
         object = qvhObjectWrapper(model.Get(), nullptr);
@@ -91,12 +92,13 @@ TEST_F(FacadePicture, PrimitivesSideBySide) {
         return n;
     };
     const size_t minimum = 500;
-    EXPECT_GT(count([](int r, int g, int b) { return r > 2 * g && r > 2 * b; }), minimum);         // red
-    EXPECT_GT(count([](int r, int g, int b) { return g > 2 * r && g > 2 * b; }), minimum);         // green
-    EXPECT_GT(count([](int r, int g, int b) { return b > 2 * r && b > 2 * g; }), minimum);         // blue
+    EXPECT_GT(count([](int r, int g, int b) { return r > 2 * g && r > 2 * b; }), minimum);           // red
+    EXPECT_GT(count([](int r, int g, int b) { return g > 2 * r && g > 2 * b; }), minimum);           // green
+    EXPECT_GT(count([](int r, int g, int b) { return b > 2 * r && b > 2 * g; }), minimum);           // blue
     EXPECT_GT(count([](int r, int g, int b) { return r > 2 * b && g > 2 * b && r > 60; }), minimum); // yellow
     EXPECT_GT(count([](int r, int g, int b) { return g > 2 * r && b > 2 * r && g > 60; }), minimum); // cyan
-    EXPECT_GT(count([](int r, int g, int b) { return r > 2 * g && b > 2 * g && r > 60; }), minimum); // magenta
+    EXPECT_GT(count([](int r, int g, int b) { return r > 2 * g && b > 2 * g && r > 60; }),
+              minimum); // magenta
 }
 
 } // namespace
