@@ -82,7 +82,8 @@ protected:
 
 // A material from a blob (one reference for the caller in *material, null on failure). Blobs come
 // from outside the program (files, other processes), so texture and model names that are not
-// contained (IsContainedTextureName) are dropped before anything is loaded. E_FAIL for a blob that does not decode.
+// contained (IsContainedTextureName) are dropped before anything is loaded. E_FAIL for a blob that does not
+// decode.
 HRESULT CreateMaterialFromBlob(IQVMaterialCache* cache, const BYTE* blob, DWORD size, Material_** material);
 
 // The registered clipboard format of materials ("KELVORA_CF_CF_MATERIAL"), registered on first use.

@@ -1,5 +1,7 @@
 #include "engine/wrappers/material_transfer.h"
 
+#include "engine/wrappers/material_preview.h"
+
 #include "engine/scene/loader_api.h"
 #include "engine/scene/loaders.h"
 #include "platform/com/hglobal.h"
@@ -139,8 +141,9 @@ TEST_F(MaterialTransfer, PastedNamesLoadOnlyInsideTheLoadersFolders) {
     Loader_* loader = nullptr;
     ASSERT_EQ(CreateLoader(kLoaderKindTexture, &callbacks, TRUE, &loader), S_OK);
 
-    const char* const outside[] = {"/etc/passwd", "..\\up.png", "maps/../../up.png", "C:\\t.png",
-                                   "c:t.png",     "\\\\host\\share\\t.png", "//host/t.png", ".."};
+    const char* const outside[] = {"/etc/passwd",  "..\\up.png", "maps/../../up.png",
+                                   "C:\\t.png",    "c:t.png",    "\\\\host\\share\\t.png",
+                                   "//host/t.png", ".."};
     for (const char* name : outside) {
         SCOPED_TRACE(name);
         MaterialRecord record = Record();
@@ -233,6 +236,26 @@ TEST_F(MaterialTransfer, ExtendedInformationIsCountedAndKeptPerPart) {
     CXFPHelperTemplate<qvhMaterialWrapper> none(empty);
     EXPECT_FALSE(none.SetDisplayText("x"));
     EXPECT_EQ(none.GetExtension(kExtendedInfoExtension), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PreviewModelName, OnlyContainedNamesAreLoaded) {
+    struct Case {
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {nullptr, ""},       {"", ""},           {"ball.x", "ball.x"},  {"models\\ball.x", "models\\ball.x"},
+        {"/tmp/ball.x", ""}, {"C:\\ball.x", ""}, {"\\\\host\\b.x", ""}, {"models/../../b.x", ""}};
+    for (const Case& c : cases) {
+        MaterialRecord record{};
+        std::string name = c.name ? c.name : "";
+        record.attachedModelName = c.name ? name.data() : nullptr;
+        EXPECT_EQ(qornvis::PreviewModelName(record), c.expected) << (c.name ? c.name : "(null)");
+    }
 }
 
 } // namespace
