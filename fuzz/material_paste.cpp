@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CloseClipboard();
     const qornvis::qvhMaterialWrapper pasted = qornvis::PasteFromClipboard();
     if (pasted.IsValid()) {
-        const std::string text = qornvis::CXFPHelperTemplate<qornvis::qvhMaterialWrapper>(pasted).GetDisplayText();
+        const std::string text =
+            qornvis::CXFPHelperTemplate<qornvis::qvhMaterialWrapper>(pasted).GetDisplayText();
         if (text.size() > qornvis::kMaxPastedDisplayText) __builtin_trap();
         // What was pasted copies again.
         if (!pasted.CopyToClipboard()) __builtin_trap();
