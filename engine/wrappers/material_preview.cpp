@@ -35,7 +35,8 @@ qvhTextureWrapper CheckerboardTexture(UINT width, UINT height) {
     {
         Gdiplus::Graphics graphics(&board);
         const Gdiplus::Color white(0xFFFFFFFF), grey(0xFF808080);
-        FillCheckerboard(graphics, static_cast<INT>(width), static_cast<INT>(height), kCheckerCell, &white, &grey);
+        FillCheckerboard(graphics, static_cast<INT>(width), static_cast<INT>(height), kCheckerCell, &white,
+                         &grey);
     }
     HBITMAP bitmap = nullptr;
     if (board.GetHBITMAP(Gdiplus::Color(0xFFFFFF00), &bitmap) != Gdiplus::Ok || !bitmap) return {};
@@ -84,8 +85,8 @@ bool qvhMaterialWrapper::DrawPreview(int oversampling, Gdiplus::Image* image) co
         selfLit.Emissive = {1, 1, 1, 1};
         qvhMaterialWrapper boardMaterial(&selfLit, board.Get(), 1, 0, 0, 0);
         CqornVisModelConstructor backdrop;
-        if (boardMaterial.IsValid() &&
-            SUCCEEDED(SetModelConstructorMaterial(backdrop.GetConstructorWrapper().Get(), boardMaterial.Get()))) {
+        if (boardMaterial.IsValid() && SUCCEEDED(SetModelConstructorMaterial(
+                                           backdrop.GetConstructorWrapper().Get(), boardMaterial.Get()))) {
             AddSwatchQuad(backdrop, 1);
             AppendBuilt(backdrop, 1, objects);
         }
@@ -129,7 +130,8 @@ bool qvhMaterialWrapper::CreatePreviewObjects(bool usePreviewModel, ObjectWrappe
     return true;
 }
 
-bool qvhMaterialWrapper::DrawPreviewObjects(bool usePreviewModel, int oversampling, Gdiplus::Image* image) const {
+bool qvhMaterialWrapper::DrawPreviewObjects(bool usePreviewModel, int oversampling,
+                                            Gdiplus::Image* image) const {
     if (!Get() || !image) return false;
     ObjectWrapperVector objects;
     CreatePreviewObjects(usePreviewModel, objects);
