@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace qornvis {
 
@@ -296,7 +297,15 @@ void CQVSceneToBitmap::RenderTiled(int width, int height, int maxWidth, int maxH
         return;
     }
     const float step = progressStep_ / float(rows * columns);
-    CBackBWnd window(maxWidth, maxHeight);
+    // Tiles come in at most four sizes (whole, last column, last row, last corner); each size keeps
+    // its window and back buffer for the whole picture instead of making a new one per tile.
+    std::vector<std::unique_ptr<CBackBWnd>> windows;
+    auto windowOf = [&](int w, int h) -> CBackBWnd& {
+        for (const auto& window : windows)
+            if (window->Width() == w && window->Height() == h) return *window;
+        windows.push_back(std::make_unique<CBackBWnd>(w, h));
+        return *windows.back();
+    };
     RenderRequest& r = Request();
     r.captureContext = this;
     r.captureCallback = &CQVSceneToBitmap::Capture;
@@ -306,7 +315,7 @@ void CQVSceneToBitmap::RenderTiled(int width, int height, int maxWidth, int maxH
         for (int column = 0; column < columns && !cancelled_; ++column) {
             const int x0 = column * maxWidth, y0 = row * maxHeight;
             const int w = std::min(maxWidth, width - x0), h = std::min(maxHeight, height - y0);
-            window.SetSize(w, h);
+            CBackBWnd& window = windowOf(w, h);
             if (!window.GetBackBuffer()) {
                 cancelled_ = 1;
                 break;
