@@ -73,8 +73,8 @@ void TiledDuckPicture(benchmark::State& state) {
                     break;
                 }
             }
-            state.counters["Mpx/s"] =
-                benchmark::Counter(double(kWidth) * kHeight / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+            state.counters["Mpx/s"] = benchmark::Counter(double(kWidth) * kHeight / 1e6,
+                                                         benchmark::Counter::kIsIterationInvariantRate);
             state.SetLabel(platform::d3d9::gl::RendererOf(CurrentEngine()->MainDevice()));
         }
     }

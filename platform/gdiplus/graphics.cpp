@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace platform::gdiplus::detail {
@@ -149,6 +150,21 @@ void Copy(const Frame& src, Frame& dst, int dx, int dy, int sx, int sy, int w, i
     const int y1 = std::min({static_cast<int>(dst.height), dy + h, dy - sy + static_cast<int>(src.height)});
     if (x0 >= x1 || y0 >= y1) return;
     const UINT n = static_cast<UINT>(x1 - x0);
+    // Copied 32-bit pixels keep their bytes; from 32bppRGB into an alpha format they become opaque.
+    const bool rgbToArgb = src.format == PixelFormat32bppRGB &&
+                           (dst.format == PixelFormat32bppARGB || dst.format == PixelFormat32bppPARGB);
+    if (mode == CompositingModeSourceCopy &&
+        (rgbToArgb || (src.format == dst.format && GetPixelFormatSize(src.format) == 32))) {
+        for (int y = y0; y < y1; ++y) {
+            const BYTE* from = src.Row(static_cast<UINT>(y - dy + sy)) + size_t(x0 - dx + sx) * 4;
+            BYTE* to = dst.Row(static_cast<UINT>(y)) + size_t(x0) * 4;
+            std::memcpy(to, from, size_t(n) * 4);
+            if (rgbToArgb)
+                for (UINT i = 0; i < n; ++i)
+                    to[i * 4 + 3] = 0xFF;
+        }
+        return;
+    }
     std::vector<ARGB> s(n), d(n);
     for (int y = y0; y < y1; ++y) {
         DecodeRow(src.Row(static_cast<UINT>(y - dy + sy)), src.format, src.palette,

@@ -147,6 +147,19 @@ TEST(DrawImage, UnscaledDrawsCopyPixelsAndSourceRectanglesPickParts) {
     ASSERT_EQ(p.DrawImage(source.get(), Rect(0, 0, 2, 2), 1, 1, 2, 2, UnitPixel), Ok);
     EXPECT_EQ(Pixels(part), (std::vector<ARGB>{0xFF000005, 0xFF000006, 0xFF000008, 0xFF000009}));
     EXPECT_EQ(p.DrawImage(source.get(), Rect(0, 0, 2, 2), 1, 1, 2, 2, UnitInch), NotImplemented);
+
+    // Copied 32-bit pixels: the bytes of 32bppRGB (whatever its fourth byte holds) arrive opaque in
+    // an alpha format, and a translucent pixel copies unchanged into its own format.
+    BYTE rgb[2 * 4] = {1, 2, 3, 0, 4, 5, 6, 77};
+    Bitmap wrapped(2, 1, 8, PixelFormat32bppRGB, rgb);
+    Bitmap opaque(2, 1);
+    Graphics o(&opaque);
+    o.SetCompositingMode(CompositingModeSourceCopy);
+    ASSERT_EQ(o.DrawImage(&wrapped, 0, 0, 2, 1), Ok);
+    EXPECT_EQ(Pixels(opaque), (std::vector<ARGB>{0xFF030201, 0xFF060504}));
+    std::unique_ptr<Bitmap> clear(FromPixels(1, 1, {0x80102030}));
+    ASSERT_EQ(o.DrawImage(clear.get(), 1, 0, 1, 1), Ok);
+    EXPECT_EQ(Pixels(opaque)[1], 0x80102030u);
 }
 
 TEST(DrawImage, CompositesOverTheTargetUnlessToldToCopy) {
