@@ -300,13 +300,15 @@ const QVOutlineAttributes* CqornVisModelConstructor::GetOutlineRecords() const {
     return outlineRecords_.empty() ? nullptr : &outlineRecords_.front();
 }
 
-bool CqornVisModelConstructor::AddText(const qvhMaterialWrapper& material, const char* text, HFONT font,
-                                       float deviation, float extrusion, const D3DXVECTOR3& position,
-                                       float rotationZ, float scale, int32_t alignment) {
+namespace {
+
+// A text record of the placement the two text operations share.
+QVTextRecord PlacedText(const qvhMaterialWrapper& material, const char* text, float deviation,
+                        float extrusion, const D3DXVECTOR3& position, float rotationZ, float scale,
+                        int32_t alignment) {
     QVTextRecord record;
     record.material = &material;
     record.text = text;
-    record.font = font;
     record.deviation = deviation;
     record.extrusion = extrusion;
     record.position[0] = position.x;
@@ -315,6 +317,17 @@ bool CqornVisModelConstructor::AddText(const qvhMaterialWrapper& material, const
     record.rotationZ = rotationZ;
     record.scale = scale;
     record.alignment = alignment;
+    return record;
+}
+
+} // namespace
+
+bool CqornVisModelConstructor::AddText(const qvhMaterialWrapper& material, const char* text, HFONT font,
+                                       float deviation, float extrusion, const D3DXVECTOR3& position,
+                                       float rotationZ, float scale, int32_t alignment) {
+    QVTextRecord record =
+        PlacedText(material, text, deviation, extrusion, position, rotationZ, scale, alignment);
+    record.font = font;
     return AddText(record, nullptr);
 }
 
@@ -322,19 +335,10 @@ bool CqornVisModelConstructor::AddText(const qvhMaterialWrapper& material, const
                                        const char* faceName, int32_t fontHeight, float deviation,
                                        float extrusion, const D3DXVECTOR3& position, float rotationZ,
                                        float scale, int32_t alignment) {
-    QVTextRecord record;
-    record.material = &material;
-    record.text = text;
+    QVTextRecord record =
+        PlacedText(material, text, deviation, extrusion, position, rotationZ, scale, alignment);
     record.faceName = faceName;
     record.fontHeight = fontHeight;
-    record.deviation = deviation;
-    record.extrusion = extrusion;
-    record.position[0] = position.x;
-    record.position[1] = position.y;
-    record.position[2] = position.z;
-    record.rotationZ = rotationZ;
-    record.scale = scale;
-    record.alignment = alignment;
     return AddText(record, nullptr);
 }
 
