@@ -755,15 +755,8 @@ public:
             const auto d = static_cast<size_t>(spec.depth);
             Node* parent = d > 0 ? open[d - 1] : nullptr;
             Node* prev = d < open.size() ? open[d] : nullptr;
-            n->parent = parent;
-            n->prev = prev;
-            if (prev)
-                prev->next = n;
-            else if (parent)
-                parent->first = n;
-            else
-                first = n;
-            if (parent) parent->last = n;
+            linkBetween(n, n, parent, prev, nullptr);
+            if (!parent && !prev) first = n;
             open.resize(d);
             open.push_back(n);
         }
