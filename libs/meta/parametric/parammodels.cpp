@@ -220,6 +220,7 @@ namespace {
 // Reads the children of a node with their first children in one store call (two when there are
 // more than the buffer holds). The span stays valid until the next read. The buffer is the thread's
 // and kept: a large one made and freed for every list sent the heap into a consolidation each time.
+// So only one reader is in use on a thread at a time (nothing the walk calls makes another).
 class ChildReaderC {
 public:
     explicit ChildReaderC(metaTreeApi* api) : api_(api), buffer_(Buffer()) {
