@@ -353,7 +353,7 @@ constexpr MemberKeyS kValueKeys[] = {{"VALUEID", u"VALUEID"}, {"VALUENAME", u"VA
 
 namespace {
 
-// Builds the nodes of a list subtree in one store call each: the specification is gathered here,
+// Builds the nodes of a list subtree in one store call each: their description is gathered here,
 // then made and appended at once.
 class SubtreeBuilderC {
 public:
