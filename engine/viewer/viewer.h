@@ -54,8 +54,8 @@ class qppPartList;
 }
 class Q3DVDataListener {
 public:
-    virtual void OnData(const BYTE* data) = 0;          // payload of a type-280 record
-    virtual void OnPartList(qornvis::qppPartList* entry) = 0;   // built from a type-275 record
+    virtual void OnData(const BYTE* data) = 0;                // payload of a type-280 record
+    virtual void OnPartList(qornvis::qppPartList* entry) = 0; // built from a type-275 record
 
 protected:
     ~Q3DVDataListener() = default;
@@ -74,9 +74,9 @@ struct ViewerCamera {
 struct ViewerScene {
     int32_t id = 0;
     int32_t refCount = 1;
-    float speedA = 0, speedB = 0;                 // SetSpeeds
+    float speedA = 0, speedB = 0;                     // SetSpeeds
     float speedAThousandth = 0, speedBThousandth = 0; // the walk uses the second as its factor
-    float scale = 1.0f;                           // multiplies both frustum extents
+    float scale = 1.0f;                               // multiplies both frustum extents
     float animationSpeed = 1.0f;
     uint32_t animationPeriodMs = 60000;
     BYTE sceneFlag = 1;
@@ -86,8 +86,8 @@ struct ViewerScene {
     View_* view = nullptr;
     BYTE viewExists = 0;
     BYTE viewDirty = 0;
-    std::vector<Object_*> objects; // one reference per entry
-    std::vector<Light_*> lights;   // one reference per entry
+    std::vector<Object_*> objects;  // one reference per entry
+    std::vector<Light_*> lights;    // one reference per entry
     ViewerCamera* camera = nullptr; // owned
     BYTE projectionKind = 0;
     D3DXVECTOR3 rotationCentre{0, 0, 0};
@@ -116,7 +116,7 @@ struct ViewerPickInfo {
 // The abstract viewer: a CWnd with operations only.
 class qorn3DViewer : public CWnd {
 public:
-    virtual int Destroy() = 0;                                                           // 1
+    virtual int Destroy() = 0;                                                                // 1
     virtual bool AddObjectList(IqornVector<Object_*>* list, const D3DXMATRIX* transform) = 0; // 2
     virtual bool AddObjects(Object_* const* objects, int count, const D3DXMATRIX* transform) = 0;
     virtual bool RemoveAllObjects() = 0;
@@ -154,8 +154,8 @@ public:
     virtual void SelectScene(ViewerScene* scene) = 0;
     virtual void DestroyScene(ViewerScene* scene) = 0;
     virtual bool SaveObjects(ViewerScene* scene, const char* path) = 0;
-    virtual bool SavePicture(ViewerScene* scene, const char* path, int width, int height, const char* mimeType,
-                             int quality, void* progress) = 0;
+    virtual bool SavePicture(ViewerScene* scene, const char* path, int width, int height,
+                             const char* mimeType, int quality, void* progress) = 0;
     virtual bool RenderToBitmap(ViewerScene* scene, void* bitmap, int quality, void* progress) = 0; // 40
     virtual bool GetFrustumSize(float* width, float* height) = 0;
     virtual bool GetViewProjection(D3DXMATRIX* matrix) = 0;

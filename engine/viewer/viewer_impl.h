@@ -56,8 +56,8 @@ public:
     void SelectScene(ViewerScene* scene) override;
     void DestroyScene(ViewerScene* scene) override;
     bool SaveObjects(ViewerScene* scene, const char* path) override;
-    bool SavePicture(ViewerScene* scene, const char* path, int width, int height, const char* mimeType, int quality,
-                     void* progress) override;
+    bool SavePicture(ViewerScene* scene, const char* path, int width, int height, const char* mimeType,
+                     int quality, void* progress) override;
     bool RenderToBitmap(ViewerScene* scene, void* bitmap, int quality, void* progress) override;
     bool GetFrustumSize(float* width, float* height) override;
     bool GetViewProjection(D3DXMATRIX* matrix) override;

@@ -22,15 +22,23 @@ void qorn3DViewerImpl::GetSpin(float* x, float* y, bool* allowed) {
     if (allowed) *allowed = current_->spinAllowed != 0;
 }
 
-bool qorn3DViewerImpl::HasUserNavigated() { return userNavigated_ != 0; }
-void qorn3DViewerImpl::ClearUserNavigated() { userNavigated_ = 0; }
-void qorn3DViewerImpl::SetExtendedNavigation(bool on) { extendedNavigation_ = on; }
+bool qorn3DViewerImpl::HasUserNavigated() {
+    return userNavigated_ != 0;
+}
+void qorn3DViewerImpl::ClearUserNavigated() {
+    userNavigated_ = 0;
+}
+void qorn3DViewerImpl::SetExtendedNavigation(bool on) {
+    extendedNavigation_ = on;
+}
 bool qorn3DViewerImpl::SetSpinOnRelease(bool on) {
     noSpinOnRelease_ = !on;
     return noSpinOnRelease_ != 0;
 }
 
-BOOL qorn3DViewerImpl::OnMouseWheel(UINT, short, POINT) { return FALSE; }
+BOOL qorn3DViewerImpl::OnMouseWheel(UINT, short, POINT) {
+    return FALSE;
+}
 void qorn3DViewerImpl::TrackCursor(POINT) {}
 void qorn3DViewerImpl::OnLButtonDown(UINT, POINT) {}
 void qorn3DViewerImpl::OnMButtonDown(UINT, POINT) {}

@@ -7,12 +7,24 @@ bool qorn3DViewerImpl::Pick(int, int, ViewerPickInfo* info) {
     if (info) *info = ViewerPickInfo{};
     return true;
 }
-bool qorn3DViewerImpl::SaveObjects(ViewerScene*, const char*) { return false; }
-bool qorn3DViewerImpl::SavePicture(ViewerScene*, const char*, int, int, const char*, int, void*) { return false; }
-bool qorn3DViewerImpl::RenderToBitmap(ViewerScene*, void*, int, void*) { return false; }
+bool qorn3DViewerImpl::SaveObjects(ViewerScene*, const char*) {
+    return false;
+}
+bool qorn3DViewerImpl::SavePicture(ViewerScene*, const char*, int, int, const char*, int, void*) {
+    return false;
+}
+bool qorn3DViewerImpl::RenderToBitmap(ViewerScene*, void*, int, void*) {
+    return false;
+}
 void qorn3DViewerImpl::SetTextureDetail(float) {}
 void qorn3DViewerImpl::AddTextureMemory(int*) {}
-void qorn3DViewerImpl::SetLightBuffers(bool on) { current_->lightBuffersOn = on; }
-void qorn3DViewerImpl::SetBackground(bool, const TextureGroupDesc*) { RedrawNow(); }
+void qorn3DViewerImpl::SetLightBuffers(bool on) {
+    current_->lightBuffersOn = on;
+}
+void qorn3DViewerImpl::SetBackground(bool, const TextureGroupDesc*) {
+    RedrawNow();
+}
 void qorn3DViewerImpl::UseParentBackground() {}
-LRESULT qorn3DViewerImpl::OnUpdateData(WPARAM, LPARAM) { return 1; }
+LRESULT qorn3DViewerImpl::OnUpdateData(WPARAM, LPARAM) {
+    return 1;
+}

@@ -15,7 +15,9 @@
 
 namespace {
 
-bool IsAnimated(Object_* object) { return object->model && object->model->Animation(); }
+bool IsAnimated(Object_* object) {
+    return object->model && object->model->Animation();
+}
 
 // The union of two boxes keeps the other one when either is invalid (minimum above maximum).
 void UniteBoxes(D3DXVECTOR3* minimum, D3DXVECTOR3* maximum, const D3DXVECTOR3& low, const D3DXVECTOR3& high) {
@@ -174,19 +176,28 @@ bool qorn3DViewerImpl::LoadFile(const char* path, const D3DXMATRIX* transform) {
     return false;
 }
 
-void qorn3DViewerImpl::SetSearchPaths(const char* models, const char* objects, const char* textures, int flag) {
+void qorn3DViewerImpl::SetSearchPaths(const char* models, const char* objects, const char* textures,
+                                      int flag) {
     if (models) SetLoaderSearchFolder(models, flag);
     (void)objects; // the object-file loader's folder comes with the object-file reader
     if (textures) SetTextureSearchPaths(textures, flag);
 }
 
-void qorn3DViewerImpl::SetAnimationSpeed(float speed) { current_->animationSpeed = speed; }
+void qorn3DViewerImpl::SetAnimationSpeed(float speed) {
+    current_->animationSpeed = speed;
+}
 void qorn3DViewerImpl::SetAnimationPeriod(float seconds) {
     current_->animationPeriodMs = static_cast<uint32_t>(std::max(0.0f, seconds * 1000.0f));
 }
-float qorn3DViewerImpl::GetAnimationSpeed() { return current_->animationSpeed; }
-float qorn3DViewerImpl::GetAnimationPeriod() { return static_cast<float>(current_->animationPeriodMs) / 1000.0f; }
-void qorn3DViewerImpl::SetSceneFlag(bool flag) { current_->sceneFlag = flag; }
+float qorn3DViewerImpl::GetAnimationSpeed() {
+    return current_->animationSpeed;
+}
+float qorn3DViewerImpl::GetAnimationPeriod() {
+    return static_cast<float>(current_->animationPeriodMs) / 1000.0f;
+}
+void qorn3DViewerImpl::SetSceneFlag(bool flag) {
+    current_->sceneFlag = flag;
+}
 
 void qorn3DViewerImpl::SetMouseSink(Q3DVMouseEventSink* sink) {
     if (current_) current_->mouseSink = sink;
@@ -222,14 +233,18 @@ bool qorn3DViewerImpl::GetObjects(IqornVector<Object_*>* list) {
     return !current_->objects.empty();
 }
 
-int qorn3DViewerImpl::GetObjectCount() { return current_ ? static_cast<int>(current_->objects.size()) : 0; }
+int qorn3DViewerImpl::GetObjectCount() {
+    return current_ ? static_cast<int>(current_->objects.size()) : 0;
+}
 
 void qorn3DViewerImpl::AddAcceptedFormats(const GUID* const* formats) {
     for (; formats && *formats; ++formats)
         if (std::find(acceptedFormats_.begin(), acceptedFormats_.end(), **formats) == acceptedFormats_.end())
             acceptedFormats_.push_back(**formats);
 }
-bool qorn3DViewerImpl::HasAcceptedFormats() { return !acceptedFormats_.empty(); }
+bool qorn3DViewerImpl::HasAcceptedFormats() {
+    return !acceptedFormats_.empty();
+}
 
 bool qorn3DViewerImpl::SetMirrorsAndTiling(bool mirrors, bool tiling) {
     mirrors_ = mirrors;
@@ -264,7 +279,9 @@ ViewerScene* qorn3DViewerImpl::AddSceneRef(ViewerScene* scene) {
     return scene;
 }
 
-void qorn3DViewerImpl::AttachScene(ViewerScene* scene) { scenes_.push_back(scene); }
+void qorn3DViewerImpl::AttachScene(ViewerScene* scene) {
+    scenes_.push_back(scene);
+}
 
 void qorn3DViewerImpl::DestroySceneRecord(ViewerScene* scene) {
     ViewerScene* previous = current_;
@@ -369,7 +386,8 @@ void qorn3DViewerImpl::SceneBox(bool withExclusions, D3DXVECTOR3* minimum, D3DXV
     *maximum = D3DXVECTOR3(-1, -1, -1);
     if (!current_) return;
     for (Object_* object : current_->objects) {
-        if (withExclusions && std::find(excluded_.begin(), excluded_.end(), object) != excluded_.end()) continue;
+        if (withExclusions && std::find(excluded_.begin(), excluded_.end(), object) != excluded_.end())
+            continue;
         D3DXVECTOR3 low, high;
         if (SUCCEEDED(ObjectGetBoundingBox(object, &low, &high))) UniteBoxes(minimum, maximum, low, high);
     }
@@ -428,7 +446,9 @@ void qorn3DViewerImpl::SetExcludedObjects(std::vector<Object_*> objects) {
     CentreOnBox(true);
 }
 
-void qorn3DViewerImpl::SetAutoFit(bool on) { current_->autoFit = on; }
+void qorn3DViewerImpl::SetAutoFit(bool on) {
+    current_->autoFit = on;
+}
 
 void qorn3DViewerImpl::BuildView() {
     ViewerScene* scene = current_;
@@ -458,7 +478,8 @@ void qorn3DViewerImpl::BuildView() {
         const D3DXVECTOR3 direction = Normalised(camera.target - camera.eye);
         float smallest = 1e30f, largest = -1e30f;
         for (int i = 0; i < 8; ++i) {
-            const D3DXVECTOR3 corner((i & 1) ? high.x : low.x, (i & 2) ? high.y : low.y, (i & 4) ? high.z : low.z);
+            const D3DXVECTOR3 corner((i & 1) ? high.x : low.x, (i & 2) ? high.y : low.y,
+                                     (i & 4) ? high.z : low.z);
             const D3DXVECTOR3 offset = corner - camera.eye;
             const float along = D3DXVec3Dot(&offset, &direction);
             smallest = std::min(smallest, along), largest = std::max(largest, along);

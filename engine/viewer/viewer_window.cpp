@@ -174,6 +174,7 @@ void qorn3DViewerImpl::PrepareRequest() {
     request_.minTranslucentMirrorReflectivity = 0.2f;
     request_.edgeColour = 0xff000000;
     request_.lineAmbient = 0xffffffff;
+    request_.tintColour = 0xffffffff; // no tint
 }
 
 void qorn3DViewerImpl::Draw(CDC* dc) {
@@ -183,8 +184,9 @@ void qorn3DViewerImpl::Draw(CDC* dc) {
     if (!request_.view) return;
     ViewerScene* scene = current_;
     scene->stillChanging = 0;
-    const HRESULT drawn = RenderScene(&request_, static_cast<UINT>(scene->objects.size()), scene->objects.data(),
-                                      static_cast<UINT>(scene->lights.size()), scene->lights.data());
+    const HRESULT drawn =
+        RenderScene(&request_, static_cast<UINT>(scene->objects.size()), scene->objects.data(),
+                    static_cast<UINT>(scene->lights.size()), scene->lights.data());
     if (SUCCEEDED(drawn)) ++frames_;
 }
 
@@ -231,7 +233,9 @@ void qorn3DViewerImpl::SetOneShotRedraw(bool on) {
     }
 }
 
-void qorn3DViewerImpl::EnableDrawing(bool on) { drawingEnabled_ = on; }
+void qorn3DViewerImpl::EnableDrawing(bool on) {
+    drawingEnabled_ = on;
+}
 
 void qorn3DViewerImpl::SetRenderFlags(uint32_t flags) {
     renderFlags_ = flags;
@@ -291,7 +295,9 @@ void qorn3DViewerImpl::Invalidate(BOOL erase) {
     if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, erase);
 }
 
-CWnd* qorn3DViewerImpl::GetWindow() { return CWnd::FromHandle(m_hWnd); }
+CWnd* qorn3DViewerImpl::GetWindow() {
+    return CWnd::FromHandle(m_hWnd);
+}
 
 void qorn3DViewerImpl::RepaintKeepView() {
     current_->viewDirty = 0;

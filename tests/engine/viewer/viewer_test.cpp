@@ -23,7 +23,9 @@ std::string CubeX() {
 
 class Host : public CWnd {
 public:
-    bool Make() { return CreateEx(0, nullptr, "dialog", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr); }
+    bool Make() {
+        return CreateEx(0, nullptr, "dialog", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr);
+    }
 };
 
 void ExpectVec(const D3DXVECTOR3& v, float x, float y, float z) {
@@ -169,11 +171,11 @@ TEST_F(ViewerTest, CameraPlacementAndUpVector) {
     };
     const float s = std::sqrt(0.5f);
     const Case cases[] = {
-        {{0, -4, 0}, {}, false, true, {0, -3, 0}, {0, 0, 1}},          // null target: one unit towards the origin
-        {{3, 0, 3}, {}, false, true, {3 - s, 0, 3 - s}, {-s, 0, s}},    // looking down at 45 degrees
-        {{0, 0, 0}, {0, 5, 0}, true, true, {0, 1, 0}, {0, 0, 1}},       // unit target
-        {{0, 0, 0}, {0, 5, 0}, true, false, {0, 5, 0}, {0, 0, 1}},      // target kept
-        {{0, 0, 5}, {0, 0, 0}, true, false, {0, 0, 0}, {1, 0, 0}},      // vertical: (-d.z, 0, 0)
+        {{0, -4, 0}, {}, false, true, {0, -3, 0}, {0, 0, 1}}, // null target: one unit towards the origin
+        {{3, 0, 3}, {}, false, true, {3 - s, 0, 3 - s}, {-s, 0, s}}, // looking down at 45 degrees
+        {{0, 0, 0}, {0, 5, 0}, true, true, {0, 1, 0}, {0, 0, 1}},    // unit target
+        {{0, 0, 0}, {0, 5, 0}, true, false, {0, 5, 0}, {0, 0, 1}},   // target kept
+        {{0, 0, 5}, {0, 0, 0}, true, false, {0, 0, 0}, {1, 0, 0}},   // vertical: (-d.z, 0, 0)
     };
     for (const Case& c : cases) {
         viewer->SetCamera(&c.eye, c.withTarget ? &c.target : nullptr, nullptr, c.unit);
