@@ -124,6 +124,10 @@ public:
     bool IsInitialized() const { return initialized_ != 0; }
     bool BackBufferAllowed() const { return backBufferAllowed_ != 0; }
     bool WasHidden() const { return wasHidden_ != 0; }
+    // The size of the last frame's light rig and whether that frame asked for the headlight.
+    size_t LastRigSize() const { return lastRigSize_; }
+    bool LastHeadlight() const { return lastHeadlight_ != 0; }
+    int32_t FramesDrawn() const { return frames_; }
 
     // The box of the current scene's objects, optionally without the excluded ones; minimum
     // (1, 1, 1) and maximum (-1, -1, -1) when no object contributes.
@@ -137,6 +141,9 @@ private:
     bool CanDraw();
     void PrepareRequest();
     void OnRedrawTimer();
+    void BuildLightRig();
+    void ReleaseGeneratedLights();
+    void AfterFrame();
     bool RecreateBackBuffer();
     void ReleaseObject(Object_* object);
     void NoteHidden();
@@ -172,4 +179,7 @@ private:
     DWORD animationBase_ = 0;
     RECT lastWindowRect_{};
     RenderRequest request_{};
+    std::vector<Light_*> generatedLights_; // the rig of the frame being drawn
+    size_t lastRigSize_ = 0;
+    BYTE lastHeadlight_ = 0;
 };

@@ -179,15 +179,31 @@ void qorn3DViewerImpl::PrepareRequest() {
 
 void qorn3DViewerImpl::Draw(CDC* dc) {
     (void)dc; // the frame goes to the window through the back buffer
-    if (!current_ || !current_->drawable || !CanDraw()) return;
-    PrepareRequest();
-    if (!request_.view) return;
-    ViewerScene* scene = current_;
-    scene->stillChanging = 0;
-    const HRESULT drawn =
-        RenderScene(&request_, static_cast<UINT>(scene->objects.size()), scene->objects.data(),
-                    static_cast<UINT>(scene->lights.size()), scene->lights.data());
-    if (SUCCEEDED(drawn)) ++frames_;
+    if (current_ && current_->drawable && CanDraw()) {
+        PrepareRequest();
+        if (request_.view) {
+            ViewerScene* scene = current_;
+            BuildLightRig();
+            lastRigSize_ = generatedLights_.size();
+            lastHeadlight_ = request_.headlight;
+            const bool own = !scene->lights.empty() && !scene->useGeneratedLights;
+            const std::vector<Light_*>& lights = own ? scene->lights : generatedLights_;
+            scene->stillChanging = 0;
+            scene->animatedTiling = 0;
+            RenderScene(&request_, static_cast<UINT>(scene->objects.size()),
+                        scene->objects.empty() ? nullptr : scene->objects.data(),
+                        static_cast<UINT>(lights.size()), lights.data());
+        }
+    }
+    AfterFrame();
+}
+
+void qorn3DViewerImpl::AfterFrame() {
+    ReleaseGeneratedLights();
+    if (!current_) return;
+    ++frames_;
+    if (current_->stillChanging || current_->animatedTiling || current_->viewDirty)
+        CWnd::SetTimer(kRedrawTimer, 33);
 }
 
 void qorn3DViewerImpl::RedrawNow() {
@@ -197,10 +213,19 @@ void qorn3DViewerImpl::RedrawNow() {
     CWnd::ReleaseDC(dc);
 }
 
+// One-shot: the tick ends the timer and lets the next paint draw (which re-arms it while something
+// moves). Otherwise the slow tick repaints while something still changes, so that animations and
+// spin keep going between unrelated repaints.
 void qorn3DViewerImpl::OnRedrawTimer() {
     if (!current_) return;
-    if (animationNesting_ > 0 || current_->stillChanging || current_->spinX != 0 || current_->spinY != 0)
-        RedrawNow();
+    if (oneShotRedraw_) {
+        CWnd::KillTimer(kRedrawTimer);
+        CWnd::Invalidate(FALSE);
+        return;
+    }
+    if (animationNesting_ > 0 || current_->stillChanging || current_->animatedTiling ||
+        current_->spinX != 0 || current_->spinY != 0)
+        CWnd::Invalidate(FALSE);
 }
 
 void qorn3DViewerImpl::BeginAnimation() {

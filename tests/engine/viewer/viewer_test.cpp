@@ -238,4 +238,23 @@ TEST_F(ViewerTest, ARejectedFileWithoutAcceptedFormatsLeavesTheScene) {
     EXPECT_TRUE(viewer->HasAcceptedFormats());
 }
 
+TEST_F(ViewerTest, PaintsUseTheGeneratedRigUnlessTheSceneBringsLights) {
+    Object_* object = MakeCube();
+    viewer->AddObjects(&object, 1, nullptr);
+    viewer->RedrawNow();
+    ASSERT_EQ(viewer->LastRigSize(), 4u) << "the paint did not reach the renderer";
+    EXPECT_TRUE(viewer->LastHeadlight());
+
+    viewer->SetLightBuffers(true);
+    viewer->RedrawNow();
+    EXPECT_EQ(viewer->LastRigSize(), 2u);
+    viewer->SetLightBuffers(false);
+
+    Light_* light = MakeLight();
+    viewer->AddLights(&light, 1);
+    viewer->RedrawNow();
+    EXPECT_FALSE(viewer->LastHeadlight());
+    EXPECT_EQ(light->refCount, 2); // the rig is released after the frame, the scene's light kept
+}
+
 } // namespace

@@ -15,7 +15,9 @@ namespace {
 
 class Dialog : public CWnd {
 public:
-    bool Make() { return CreateEx(0, nullptr, "dialog", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr); }
+    bool Make() {
+        return CreateEx(0, nullptr, "dialog", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr);
+    }
 };
 
 // COM for the XML reader of COLLADA files.
