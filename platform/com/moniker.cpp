@@ -167,7 +167,8 @@ public:
         if (left) return E_NOTIMPL;
         return GuardEntry([&] { return TaskText(delimiter_ + item_, name); });
     }
-    HRESULT STDMETHODCALLTYPE ParseDisplayName(IBindCtx*, IMoniker*, LPOLESTR, ULONG* eaten, IMoniker** out) override {
+    HRESULT STDMETHODCALLTYPE ParseDisplayName(IBindCtx*, IMoniker*, LPOLESTR, ULONG* eaten,
+                                               IMoniker** out) override {
         if (eaten) *eaten = 0;
         if (out) *out = nullptr;
         return MK_E_SYNTAX;

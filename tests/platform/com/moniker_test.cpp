@@ -72,7 +72,8 @@ TEST(RunningObjectTable, FindsAnObjectByItsMonikersDisplayName) {
     EXPECT_EQ(h1, h2);
     EXPECT_EQ(table->IsRunning(parsed.Get()), S_OK);
     ComPtr<IPersist> bound;
-    ASSERT_EQ(parsed->BindToObject(bc.Get(), nullptr, IID_IPersist, reinterpret_cast<void**>(bound.ReleaseAndGetAddressOf())),
+    ASSERT_EQ(parsed->BindToObject(bc.Get(), nullptr, IID_IPersist,
+                                   reinterpret_cast<void**>(bound.ReleaseAndGetAddressOf())),
               S_OK);
     EXPECT_EQ(bound.Get(), static_cast<IPersist*>(thing));
     ComPtr<IUnknown> found;
