@@ -65,7 +65,8 @@ bool ParseClassId(std::string_view text, CLSID* clsid) {
         bytes[n++] = static_cast<uint8_t>(hi * 16 + lo);
         i += 2;
     }
-    clsid->Data1 = (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
+    clsid->Data1 =
+        (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
     clsid->Data2 = static_cast<uint16_t>((bytes[4] << 8) | bytes[5]);
     clsid->Data3 = static_cast<uint16_t>((bytes[6] << 8) | bytes[7]);
     for (int i = 0; i < 8; ++i)
@@ -409,7 +410,8 @@ bool ParsePage(std::string_view bytes, Page* page, std::string* error) {
             if (!reader.RawTextUntil("script", &text, &why)) return fail(why);
             if (page->scripts.size() >= kMaxScripts) return fail("more than 64 scripts");
             std::string renamed;
-            if (!RenameHandlers(text, &renamed, &page->handlers)) return fail("more than 1024 event handlers");
+            if (!RenameHandlers(text, &renamed, &page->handlers))
+                return fail("more than 1024 event handlers");
             page->scripts.push_back(std::move(renamed));
         }
     }

@@ -17,10 +17,10 @@ namespace pagehost {
 // Limits of a page: larger pages, or more of anything, are refused as a whole.
 inline constexpr size_t kMaxPageBytes = 4u << 20;
 inline constexpr size_t kMaxObjects = 64;
-inline constexpr size_t kMaxParams = 256;   // per object
+inline constexpr size_t kMaxParams = 256; // per object
 inline constexpr size_t kMaxScripts = 64;
 inline constexpr size_t kMaxHandlers = 1024;
-inline constexpr int kMaxExtent = 4096;     // width and height, in pixels
+inline constexpr int kMaxExtent = 4096; // width and height, in pixels
 
 struct PageObject {
     std::string id; // a script identifier, unique in the page

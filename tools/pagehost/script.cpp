@@ -199,8 +199,9 @@ void PushVariant(duk_context* ctx, const VARIANT& value) {
         return;
     case VT_BSTR: {
         const std::string text =
-            v->bstrVal ? platform::base::Utf16ToUtf8(std::u16string_view(v->bstrVal, SysStringLen(v->bstrVal)))
-                       : std::string();
+            v->bstrVal
+                ? platform::base::Utf16ToUtf8(std::u16string_view(v->bstrVal, SysStringLen(v->bstrVal)))
+                : std::string();
         duk_push_lstring(ctx, text.data(), text.size());
         return;
     }
@@ -450,7 +451,8 @@ void Fatal(void*, const char* message) {
 
 } // namespace
 
-ScriptEngine::ScriptEngine(HostFunctions* host) : ctx_(duk_create_heap(nullptr, nullptr, nullptr, nullptr, Fatal)) {
+ScriptEngine::ScriptEngine(HostFunctions* host)
+    : ctx_(duk_create_heap(nullptr, nullptr, nullptr, nullptr, Fatal)) {
     if (!ctx_) throw std::bad_alloc();
     duk_push_global_stash(ctx_);
     duk_push_pointer(ctx_, host);

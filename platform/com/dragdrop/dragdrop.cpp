@@ -37,8 +37,9 @@ DWORD RealKeys() {
         int vk;
         DWORD mk;
     };
-    static constexpr Bit kBits[] = {{VK_LBUTTON, MK_LBUTTON}, {VK_RBUTTON, MK_RBUTTON}, {VK_MBUTTON, MK_MBUTTON},
-                                    {VK_SHIFT, MK_SHIFT},     {VK_CONTROL, MK_CONTROL}, {VK_MENU, MK_ALT}};
+    static constexpr Bit kBits[] = {{VK_LBUTTON, MK_LBUTTON}, {VK_RBUTTON, MK_RBUTTON},
+                                    {VK_MBUTTON, MK_MBUTTON}, {VK_SHIFT, MK_SHIFT},
+                                    {VK_CONTROL, MK_CONTROL}, {VK_MENU, MK_ALT}};
     DWORD keys = 0;
     for (const Bit& b : kBits)
         if (GetAsyncKeyState(b.vk) & 0x8000) keys |= b.mk;
@@ -204,7 +205,8 @@ HRESULT DoDragDrop(IDataObject* pDataObj, IDropSource* pDropSource, DWORD dwOKEf
     };
     for (;;) {
         const Poll poll = NextPoll();
-        const HRESULT hr = poll.ended ? DRAGDROP_S_CANCEL : pDropSource->QueryContinueDrag(poll.escape, poll.keys);
+        const HRESULT hr =
+            poll.ended ? DRAGDROP_S_CANCEL : pDropSource->QueryContinueDrag(poll.escape, poll.keys);
         const POINTL at{poll.at.x, poll.at.y};
         if (hr == DRAGDROP_S_DROP) {
             if (!target || effect == DROPEFFECT_NONE) {

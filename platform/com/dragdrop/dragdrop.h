@@ -13,9 +13,11 @@
 #include <vector>
 
 // {00000122-0000-0000-C000-000000000046}
-inline constexpr IID IID_IDropTarget{0x00000122, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IDropTarget{
+    0x00000122, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 // {00000121-0000-0000-C000-000000000046}
-inline constexpr IID IID_IDropSource{0x00000121, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IDropSource{
+    0x00000121, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 constexpr DWORD DROPEFFECT_NONE = 0;
 constexpr DWORD DROPEFFECT_COPY = 1;
@@ -31,11 +33,6 @@ constexpr HRESULT DRAGDROP_E_ALREADYREGISTERED = static_cast<HRESULT>(0x80040101
 constexpr HRESULT DRAGDROP_E_INVALIDHWND = static_cast<HRESULT>(0x80040102);
 
 constexpr DWORD MK_ALT = 0x20; // the key-state bit of Alt, which mouse messages do not carry
-
-struct POINTL {
-    LONG x;
-    LONG y;
-};
 
 // Slot order: IUnknown (3), DragEnter, DragOver, DragLeave, Drop. Points are in screen coordinates.
 struct IDropTarget : IUnknown {

@@ -165,8 +165,8 @@ try { host.snapshot("../x.png"); } catch (e) { print(e.message); }
 )",
                            "page", &error))
         << error;
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"pump", "mouse 10,20 down", "mouse 10,20 click", "key 65 press",
-                                                    "key 13 up", "snapshot shot.png"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"pump", "mouse 10,20 down", "mouse 10,20 click",
+                                                    "key 65 press", "key 13 up", "snapshot shot.png"}));
     std::vector<VARIANT> args(3);
     for (VARIANT& v : args)
         VariantInit(&v);
