@@ -91,10 +91,10 @@ protected:
         wc.lpszClassName = "DragDropTest";
         RegisterClassA(&wc);
         // The frame at (100, 100); its client area starts at a screen point the test reads back.
-        frame_ = CreateWindowExA(0, "DragDropTest", "frame", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr,
-                                 nullptr, nullptr, nullptr);
-        control_ = CreateWindowExA(0, "DragDropTest", "control", WS_CHILD | WS_VISIBLE, 50, 40, 200, 100, frame_,
-                                   nullptr, nullptr, nullptr);
+        frame_ = CreateWindowExA(0, "DragDropTest", "frame", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300,
+                                 nullptr, nullptr, nullptr, nullptr);
+        control_ = CreateWindowExA(0, "DragDropTest", "control", WS_CHILD | WS_VISIBLE, 50, 40, 200, 100,
+                                   frame_, nullptr, nullptr, nullptr);
         ASSERT_TRUE(frame_ && control_);
         target_ = new RecordingTarget;
         ASSERT_EQ(platform::com::CreateFileDropDataObject({"/data/one.txt", "/data/tw\xC3\xB6.png"},
@@ -122,11 +122,13 @@ protected:
 TEST_F(DragDrop, RegistrationLivesInTheWindowProperty) {
     EXPECT_EQ(RevokeDragDrop(control_), DRAGDROP_E_NOTREGISTERED);
     ASSERT_EQ(RegisterDragDrop(control_, target_), S_OK);
-    EXPECT_EQ(GetPropA(control_, "OleDropTargetInterface"), static_cast<HANDLE>(static_cast<IDropTarget*>(target_)));
+    EXPECT_EQ(GetPropA(control_, "OleDropTargetInterface"),
+              static_cast<HANDLE>(static_cast<IDropTarget*>(target_)));
     // Found by the atom of the name too, as a program taking over a registration looks it up.
     const ATOM atom = GlobalFindAtomW(u"OleDropTargetInterface");
     ASSERT_NE(atom, 0);
-    EXPECT_EQ(GetPropW(control_, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(atom))), GetPropA(control_, "OleDropTargetInterface"));
+    EXPECT_EQ(GetPropW(control_, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(atom))),
+              GetPropA(control_, "OleDropTargetInterface"));
     EXPECT_EQ(RegisterDragDrop(control_, target_), DRAGDROP_E_ALREADYREGISTERED);
     EXPECT_EQ(RegisterDragDrop(nullptr, target_), DRAGDROP_E_INVALIDHWND);
     EXPECT_EQ(RegisterDragDrop(frame_, nullptr), E_INVALIDARG);
@@ -155,7 +157,8 @@ TEST_F(DragDrop, AScriptedDragOfTwoFilesDropsThemWithTheControlKey) {
     const std::string at = std::to_string(a.x) + "," + std::to_string(a.y);
     const std::string bt = std::to_string(b.x) + "," + std::to_string(b.y);
     EXPECT_EQ(target_->calls,
-              (std::vector<std::string>{"enter " + at + " ctrl left", "over " + bt + " ctrl left", "drop " + bt + " ctrl"}));
+              (std::vector<std::string>{"enter " + at + " ctrl left", "over " + bt + " ctrl left",
+                                        "drop " + bt + " ctrl"}));
     EXPECT_EQ(target_->files, (std::vector<std::string>{"/data/one.txt", "/data/tw\xC3\xB6.png"}));
     EXPECT_EQ(source->feedback, 3);
     source->Release();
@@ -173,14 +176,25 @@ TEST_F(DragDrop, LeavingCancellingAndRefusingEndWithoutADrop) {
     };
     const std::string at = std::to_string(in.x) + "," + std::to_string(in.y);
     const Case cases[] = {
-        {"escape", {{in.x, in.y, MK_LBUTTON, false}, {in.x, in.y, MK_LBUTTON, true}}, DROPEFFECT_COPY,
-         DRAGDROP_S_CANCEL, {"enter " + at + " left", "leave"}},
+        {"escape",
+         {{in.x, in.y, MK_LBUTTON, false}, {in.x, in.y, MK_LBUTTON, true}},
+         DROPEFFECT_COPY,
+         DRAGDROP_S_CANCEL,
+         {"enter " + at + " left", "leave"}},
         {"moved off, dropped outside",
          {{in.x, in.y, MK_LBUTTON, false}, {110, 110, MK_LBUTTON, false}, {110, 110, 0, false}},
-         DROPEFFECT_COPY, DRAGDROP_S_CANCEL, {"enter " + at + " left", "leave"}},
-        {"target refuses", {{in.x, in.y, MK_LBUTTON, false}, {in.x, in.y, 0, false}}, DROPEFFECT_NONE,
-         DRAGDROP_S_CANCEL, {"enter " + at + " left", "leave"}},
-        {"script runs out", {{in.x, in.y, MK_LBUTTON, false}}, DROPEFFECT_COPY, DRAGDROP_S_CANCEL,
+         DROPEFFECT_COPY,
+         DRAGDROP_S_CANCEL,
+         {"enter " + at + " left", "leave"}},
+        {"target refuses",
+         {{in.x, in.y, MK_LBUTTON, false}, {in.x, in.y, 0, false}},
+         DROPEFFECT_NONE,
+         DRAGDROP_S_CANCEL,
+         {"enter " + at + " left", "leave"}},
+        {"script runs out",
+         {{in.x, in.y, MK_LBUTTON, false}},
+         DROPEFFECT_COPY,
+         DRAGDROP_S_CANCEL,
          {"enter " + at + " left", "leave"}},
     };
     for (const Case& c : cases) {
