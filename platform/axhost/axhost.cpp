@@ -1,16 +1,16 @@
 #include "platform/axhost/axhost.h"
 
 #include "platform/base/entry_guard.h"
+#include "platform/base/utf.h"
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_store.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/errorinfo.h"
-#include "platform/com/object.h"
 #include "platform/com/objbase.h"
+#include "platform/com/object.h"
 #include "platform/com/persist.h"
 #include "platform/testing/seams.h"
-#include "platform/base/utf.h"
 #include "platform/win32/crt.h"
 #include "platform/win32/text.h"
 
@@ -120,10 +120,10 @@ HRESULT CommandStatus(const GUID* group, ULONG count, OLECMD* commands) {
     if (!commands) return E_POINTER;
     for (ULONG i = 0; i < count; ++i) {
         const ULONG id = commands[i].cmdID;
-        commands[i].cmdf = id == OLECMDID_SETPROGRESSMAX || id == OLECMDID_SETPROGRESSPOS ||
-                                   id == OLECMDID_SETPROGRESSTEXT
-                               ? OLECMDF_SUPPORTED | OLECMDF_ENABLED
-                               : 0;
+        commands[i].cmdf =
+            id == OLECMDID_SETPROGRESSMAX || id == OLECMDID_SETPROGRESSPOS || id == OLECMDID_SETPROGRESSTEXT
+                ? OLECMDF_SUPPORTED | OLECMDF_ENABLED
+                : 0;
     }
     return S_OK;
 }
@@ -165,10 +165,12 @@ public:
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE LockContainer(BOOL) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE QueryStatus(const GUID* group, ULONG count, OLECMD commands[], OLECMDTEXT*) override {
+    HRESULT STDMETHODCALLTYPE QueryStatus(const GUID* group, ULONG count, OLECMD commands[],
+                                          OLECMDTEXT*) override {
         return CommandStatus(group, count, commands);
     }
-    HRESULT STDMETHODCALLTYPE Exec(const GUID* group, DWORD id, DWORD option, VARIANT* in, VARIANT*) override {
+    HRESULT STDMETHODCALLTYPE Exec(const GUID* group, DWORD id, DWORD option, VARIANT* in,
+                                   VARIANT*) override {
         return RecordCommand(host_, group, id, option, in);
     }
 
@@ -190,7 +192,8 @@ public:
         return platform::GuardEntry([&] {
             std::u16string text = name;
             const size_t colon = text.find(u':'), slash = text.find(u'/');
-            const bool absolute = colon != std::u16string::npos && (slash == std::u16string::npos || colon < slash);
+            const bool absolute =
+                colon != std::u16string::npos && (slash == std::u16string::npos || colon < slash);
             if (!absolute && host_ && !host_->options.documentAddress.empty()) {
                 const std::u16string& base = host_->options.documentAddress;
                 const size_t last = base.rfind(u'/');
@@ -260,8 +263,9 @@ private:
 
 // The site: client site, in-place site and frame, control site, ambient properties, services and
 // the command target, one identity.
-class HostSite final : public platform::com::Object<IOleClientSite, IOleInPlaceSite, IOleInPlaceFrame, IOleControlSite,
-                                                IDispatch, IServiceProvider, IOleCommandTarget> {
+class HostSite final
+    : public platform::com::Object<IOleClientSite, IOleInPlaceSite, IOleInPlaceFrame, IOleControlSite,
+                                   IDispatch, IServiceProvider, IOleCommandTarget> {
 public:
     explicit HostSite(HostState* host)
         : host_(host), document_(new Document(host)), container_(new Container(host, document_)),
@@ -306,8 +310,8 @@ public:
     HRESULT STDMETHODCALLTYPE CanInPlaceActivate() override { return host_ ? S_OK : S_FALSE; }
     HRESULT STDMETHODCALLTYPE OnInPlaceActivate() override { return S_OK; }
     HRESULT STDMETHODCALLTYPE OnUIActivate() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc, LPRECT pos,
-                                               LPRECT clip, LPOLEINPLACEFRAMEINFO info) override {
+    HRESULT STDMETHODCALLTYPE GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc,
+                                               LPRECT pos, LPRECT clip, LPOLEINPLACEFRAMEINFO info) override {
         if (!frame || !doc || !pos || !clip || !info) return E_POINTER;
         AddRef();
         *frame = this;
@@ -401,8 +405,8 @@ public:
                 ids[i] = DISPID_UNKNOWN;
         return DISP_E_UNKNOWNNAME;
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
-                                     UINT*) override {
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result,
+                                     EXCEPINFO*, UINT*) override {
         if (!(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
         if (!result) return E_POINTER;
         if (!host_) return DISP_E_MEMBERNOTFOUND;
@@ -435,10 +439,12 @@ public:
     }
 
     // IOleCommandTarget
-    HRESULT STDMETHODCALLTYPE QueryStatus(const GUID* group, ULONG count, OLECMD commands[], OLECMDTEXT*) override {
+    HRESULT STDMETHODCALLTYPE QueryStatus(const GUID* group, ULONG count, OLECMD commands[],
+                                          OLECMDTEXT*) override {
         return CommandStatus(group, count, commands);
     }
-    HRESULT STDMETHODCALLTYPE Exec(const GUID* group, DWORD id, DWORD option, VARIANT* in, VARIANT*) override {
+    HRESULT STDMETHODCALLTYPE Exec(const GUID* group, DWORD id, DWORD option, VARIANT* in,
+                                   VARIANT*) override {
         return RecordCommand(host_, group, id, option, in);
     }
 
@@ -495,14 +501,17 @@ public:
         if (initialise) {
             ComPtr<IPersistPropertyBag> bag;
             ComPtr<IPersistStreamInit> stream;
-            if (params && SUCCEEDED(control->QueryInterface(IID_IPersistPropertyBag,
-                                                            reinterpret_cast<void**>(bag.ReleaseAndGetAddressOf())))) {
+            if (params &&
+                SUCCEEDED(control->QueryInterface(IID_IPersistPropertyBag,
+                                                  reinterpret_cast<void**>(bag.ReleaseAndGetAddressOf())))) {
                 hr = bag->Load(params, nullptr);
-            } else if (SUCCEEDED(control->QueryInterface(IID_IPersistStreamInit,
-                                                         reinterpret_cast<void**>(stream.ReleaseAndGetAddressOf())))) {
+            } else if (SUCCEEDED(control->QueryInterface(
+                           IID_IPersistStreamInit,
+                           reinterpret_cast<void**>(stream.ReleaseAndGetAddressOf())))) {
                 hr = stream->InitNew();
-            } else if (SUCCEEDED(control->QueryInterface(IID_IPersistPropertyBag,
-                                                         reinterpret_cast<void**>(bag.ReleaseAndGetAddressOf())))) {
+            } else if (SUCCEEDED(
+                           control->QueryInterface(IID_IPersistPropertyBag,
+                                                   reinterpret_cast<void**>(bag.ReleaseAndGetAddressOf())))) {
                 hr = bag->InitNew();
             }
             if (FAILED(hr)) {
@@ -513,7 +522,8 @@ public:
         if (!siteFirst) object_->SetClientSite(site_);
         RECT client{};
         GetClientRect(state_.window, &client);
-        SIZEL extent{MulDiv(client.right - client.left, 2540, 96), MulDiv(client.bottom - client.top, 2540, 96)};
+        SIZEL extent{MulDiv(client.right - client.left, 2540, 96),
+                     MulDiv(client.bottom - client.top, 2540, 96)};
         object_->SetExtent(DVASPECT_CONTENT, &extent);
         hr = DoVerb(OLEIVERB_INPLACEACTIVATE);
         if (FAILED(hr)) ReleaseControl();
@@ -523,8 +533,8 @@ public:
         if (!control) return E_INVALIDARG;
         ReleaseControl();
         ComPtr<IOleObject> object;
-        const HRESULT hr =
-            control->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(object.ReleaseAndGetAddressOf()));
+        const HRESULT hr = control->QueryInterface(IID_IOleObject,
+                                                   reinterpret_cast<void**>(object.ReleaseAndGetAddressOf()));
         if (FAILED(hr)) return hr;
         control_ = ComPtr<IUnknown>(control);
         object_ = object;
@@ -586,8 +596,8 @@ public:
 private:
     void Tell(DISPID id) {
         ComPtr<IOleControl> control;
-        if (control_ &&
-            SUCCEEDED(control_->QueryInterface(IID_IOleControl, reinterpret_cast<void**>(control.ReleaseAndGetAddressOf()))))
+        if (control_ && SUCCEEDED(control_->QueryInterface(
+                            IID_IOleControl, reinterpret_cast<void**>(control.ReleaseAndGetAddressOf()))))
             control->OnAmbientPropertyChange(id);
     }
 
@@ -695,8 +705,8 @@ void OnPropertyFrame(std::function<bool(const PropertyFrame&)> script) {
 
 } // namespace platform::axhost
 
-HRESULT OleCreatePropertyFrame(HWND hwndOwner, UINT, UINT, LPCOLESTR lpszCaption, ULONG cObjects, IUnknown** ppUnk,
-                               ULONG cPages, LPCLSID pPageClsID, LCID lcid, DWORD, LPVOID) {
+HRESULT OleCreatePropertyFrame(HWND hwndOwner, UINT, UINT, LPCOLESTR lpszCaption, ULONG cObjects,
+                               IUnknown** ppUnk, ULONG cPages, LPCLSID pPageClsID, LCID lcid, DWORD, LPVOID) {
     using platform::com::ComPtr;
     if ((cObjects && !ppUnk) || (cPages && !pPageClsID)) return E_POINTER;
     platform::axhost::PropertyFrame frame;

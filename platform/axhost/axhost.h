@@ -15,16 +15,20 @@
 struct IBindStatusCallback;
 
 // {FC4801A1-2BA9-11CF-A229-00AA003D7352}
-inline constexpr IID IID_IBindHost{0xFC4801A1, 0x2BA9, 0x11CF, {0xA2, 0x29, 0x00, 0xAA, 0x00, 0x3D, 0x73, 0x52}};
+inline constexpr IID IID_IBindHost{
+    0xFC4801A1, 0x2BA9, 0x11CF, {0xA2, 0x29, 0x00, 0xAA, 0x00, 0x3D, 0x73, 0x52}};
 inline constexpr GUID SID_SBindHost = IID_IBindHost;
 
 // Slot order: IUnknown (3), CreateMoniker, MonikerBindToStorage, MonikerBindToObject.
 struct IBindHost : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE CreateMoniker(LPOLESTR szName, IBindCtx* pBC, IMoniker** ppmk, DWORD dwReserved) = 0;
-    virtual HRESULT STDMETHODCALLTYPE MonikerBindToStorage(IMoniker* pMk, IBindCtx* pBC, IBindStatusCallback* pBSC,
-                                                           REFIID riid, void** ppvObj) = 0;
-    virtual HRESULT STDMETHODCALLTYPE MonikerBindToObject(IMoniker* pMk, IBindCtx* pBC, IBindStatusCallback* pBSC,
-                                                          REFIID riid, void** ppvObj) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateMoniker(LPOLESTR szName, IBindCtx* pBC, IMoniker** ppmk,
+                                                    DWORD dwReserved) = 0;
+    virtual HRESULT STDMETHODCALLTYPE MonikerBindToStorage(IMoniker* pMk, IBindCtx* pBC,
+                                                           IBindStatusCallback* pBSC, REFIID riid,
+                                                           void** ppvObj) = 0;
+    virtual HRESULT STDMETHODCALLTYPE MonikerBindToObject(IMoniker* pMk, IBindCtx* pBC,
+                                                          IBindStatusCallback* pBSC, REFIID riid,
+                                                          void** ppvObj) = 0;
 
 protected:
     ~IBindHost() = default;
@@ -35,7 +39,8 @@ WQ5_COM_INTERFACE(IBindHost, IUnknown, IID_IBindHost);
 // IServiceProvider::QueryService(SID_SSafeFolders, IID_ISafeFolders). A host offers none unless it
 // was told of some.
 // {3B8C2E51-7A4D-4F06-9C1B-5E2D8A7F6031}
-inline constexpr IID IID_ISafeFolders{0x3B8C2E51, 0x7A4D, 0x4F06, {0x9C, 0x1B, 0x5E, 0x2D, 0x8A, 0x7F, 0x60, 0x31}};
+inline constexpr IID IID_ISafeFolders{
+    0x3B8C2E51, 0x7A4D, 0x4F06, {0x9C, 0x1B, 0x5E, 0x2D, 0x8A, 0x7F, 0x60, 0x31}};
 inline constexpr GUID SID_SSafeFolders = IID_ISafeFolders;
 
 // Slot order: IUnknown (3), GetFolderCount, GetFolder, IsPathAllowed.
@@ -72,8 +77,8 @@ struct HostOptions {
 };
 
 struct Command {
-    DWORD id;     // OLECMDID_*
-    DWORD option; // OLECMDEXECOPT_*
+    DWORD id;             // OLECMDID_*
+    DWORD option;         // OLECMDEXECOPT_*
     std::u16string value; // the argument as text ("" without one)
 };
 
@@ -132,5 +137,5 @@ void OnPropertyFrame(std::function<bool(const PropertyFrame&)> script);
 } // namespace platform::axhost
 
 HRESULT OleCreatePropertyFrame(HWND hwndOwner, UINT x, UINT y, LPCOLESTR lpszCaption, ULONG cObjects,
-                               IUnknown** ppUnk, ULONG cPages, LPCLSID pPageClsID, LCID lcid, DWORD dwReserved,
-                               LPVOID pvReserved);
+                               IUnknown** ppUnk, ULONG cPages, LPCLSID pPageClsID, LCID lcid,
+                               DWORD dwReserved, LPVOID pvReserved);

@@ -57,7 +57,8 @@ const platform::com::DispatchMember kEventMembers[] = {
     E::Method<&EventShape::Clicked>(u"Clicked", 1),
     E::Method<&EventShape::Changed>(u"Changed", 2),
 };
-const platform::com::DispatchTable kEventTable(kEvents, u"_AxTestEvents", kEventMembers, TYPEFLAG_FDISPATCHABLE);
+const platform::com::DispatchTable kEventTable(kEvents, u"_AxTestEvents", kEventMembers,
+                                               TYPEFLAG_FDISPATCHABLE);
 
 class Control;
 extern const platform::com::DispatchTable kControlTable;
@@ -112,9 +113,10 @@ constexpr char kWindowClass[] = "AxTestControl";
 constexpr char kControlProperty[] = "AxTestControlObject";
 
 class Control final
-    : public platform::com::Object<platform::com::DispatchImpl<Control, ITestControl, &kControlTable>, IOleObject,
-                                   IOleInPlaceObject, IOleControl, IProvideClassInfo2, IObjectSafety,
-                                   IPersistPropertyBag, platform::com::ConnectionPointContainerImpl> {
+    : public platform::com::Object<platform::com::DispatchImpl<Control, ITestControl, &kControlTable>,
+                                   IOleObject, IOleInPlaceObject, IOleControl, IProvideClassInfo2,
+                                   IObjectSafety, IPersistPropertyBag,
+                                   platform::com::ConnectionPointContainerImpl> {
 public:
     Control() {
         AddConnectionPoint(&events_);
@@ -138,7 +140,8 @@ public:
         return S_OK;
     }
     HRESULT Fail() override {
-        return platform::com::ReportError(E_INVALIDARG, IID_ITestControl, u"AxTest.Control", u"The control refuses.");
+        return platform::com::ReportError(E_INVALIDARG, IID_ITestControl, u"AxTest.Control",
+                                          u"The control refuses.");
     }
     HRESULT Click(LONG x, LONG y) override {
         Fire(1, {Int(y), Int(x)}); // last argument first
@@ -160,7 +163,8 @@ public:
     }
     HRESULT Progress(LONG position) override {
         ComPtr<IOleCommandTarget> target;
-        if (!site_ || FAILED(Container(IID_IOleCommandTarget, reinterpret_cast<void**>(target.ReleaseAndGetAddressOf()))))
+        if (!site_ || FAILED(Container(IID_IOleCommandTarget,
+                                       reinterpret_cast<void**>(target.ReleaseAndGetAddressOf()))))
             return E_NOINTERFACE;
         VARIANT v = Int(position);
         return target->Exec(nullptr, OLECMDID_SETPROGRESSPOS, OLECMDEXECOPT_DONTPROMPTUSER, &v, nullptr);
@@ -168,7 +172,8 @@ public:
     HRESULT Navigate(BSTR url) override {
         ComPtr<IDispatch> document;
         if (FAILED(Container(IID_IDispatch, reinterpret_cast<void**>(document.ReleaseAndGetAddressOf()))))
-            return platform::com::ReportError(E_NOINTERFACE, IID_ITestControl, u"AxTest.Control", u"No document.");
+            return platform::com::ReportError(E_NOINTERFACE, IID_ITestControl, u"AxTest.Control",
+                                              u"No document.");
         ComPtr<IDispatch> window;
         HRESULT hr = Property(document.Get(), u"parentWindow", &window);
         if (SUCCEEDED(hr)) hr = Property(window.Get(), u"top", &window);
@@ -185,7 +190,8 @@ public:
         hr = window->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, &info, nullptr);
         const std::u16string text = info.bstrDescription ? info.bstrDescription : u"navigation failed";
         platform::com::ClearExcepInfo(&info);
-        if (FAILED(hr)) return platform::com::ReportError(E_FAIL, IID_ITestControl, u"AxTest.Control", text.c_str());
+        if (FAILED(hr))
+            return platform::com::ReportError(E_FAIL, IID_ITestControl, u"AxTest.Control", text.c_str());
         return S_OK;
     }
     HRESULT get_Count(LONG* count) override {
@@ -222,15 +228,16 @@ public:
         if (out) *out = nullptr;
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND parent, LPCRECT rect) override {
+    HRESULT STDMETHODCALLTYPE DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND parent,
+                                     LPCRECT rect) override {
         if (verb != OLEIVERB_INPLACEACTIVATE && verb != OLEIVERB_SHOW && verb != OLEIVERB_PRIMARY &&
             verb != OLEIVERB_UIACTIVATE)
             return OLEOBJ_S_INVALIDVERB;
         if (window_) return S_OK;
         IOleClientSite* active = site ? site : site_.Get();
         ComPtr<IOleInPlaceSite> inPlace;
-        if (!active || FAILED(active->QueryInterface(IID_IOleInPlaceSite,
-                                                     reinterpret_cast<void**>(inPlace.ReleaseAndGetAddressOf()))))
+        if (!active || FAILED(active->QueryInterface(
+                           IID_IOleInPlaceSite, reinterpret_cast<void**>(inPlace.ReleaseAndGetAddressOf()))))
             return E_NOINTERFACE;
         if (inPlace->CanInPlaceActivate() != S_OK) return E_FAIL;
         inPlace->OnInPlaceActivate();
@@ -243,8 +250,9 @@ public:
         inPlace->GetWindowContext(frame_.ReleaseAndGetAddressOf(), &doc, &pos, &clip, &info);
         if (doc) doc->Release();
         RegisterWindowClass();
-        window_ = CreateWindowExA(0, kWindowClass, "", WS_CHILD | WS_VISIBLE, pos.left, pos.top, pos.right - pos.left,
-                                  pos.bottom - pos.top, window, nullptr, nullptr, nullptr);
+        window_ =
+            CreateWindowExA(0, kWindowClass, "", WS_CHILD | WS_VISIBLE, pos.left, pos.top,
+                            pos.right - pos.left, pos.bottom - pos.top, window, nullptr, nullptr, nullptr);
         if (!window_) return E_FAIL;
         SetPropA(window_, kControlProperty, this);
         drop_ = new DropTarget;
@@ -310,7 +318,8 @@ public:
     }
     HRESULT STDMETHODCALLTYPE UIDeactivate() override { return S_OK; }
     HRESULT STDMETHODCALLTYPE SetObjectRects(LPCRECT pos, LPCRECT) override {
-        if (window_ && pos) MoveWindow(window_, pos->left, pos->top, pos->right - pos->left, pos->bottom - pos->top, TRUE);
+        if (window_ && pos)
+            MoveWindow(window_, pos->left, pos->top, pos->right - pos->left, pos->bottom - pos->top, TRUE);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE ReactivateAndUndo() override { return E_NOTIMPL; }
@@ -365,12 +374,12 @@ public:
         if (!bag) return E_POINTER;
         VARIANT v;
         VariantInit(&v);
-        v.vt = VT_BSTR;
-        if (bag->Read(u"Caption", &v, log) == S_OK) {
-            put_Caption(v.bstrVal);
-            VariantClear(&v);
-        }
+        v.vt = VT_BSTR; // the type asked for, with no value yet
+        v.bstrVal = nullptr;
+        if (bag->Read(u"Caption", &v, log) == S_OK) put_Caption(v.bstrVal);
+        VariantClear(&v);
         v.vt = VT_I4;
+        v.lVal = 0;
         if (bag->Read(u"Count", &v, log) == S_OK) count_ = v.lVal;
         Last().count = count_;
         return S_OK;
@@ -419,7 +428,8 @@ private:
         VARIANT v;
         VariantInit(&v);
         ComPtr<IDispatch> ambient;
-        if (site_ && SUCCEEDED(site_->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ambient.ReleaseAndGetAddressOf())))) {
+        if (site_ && SUCCEEDED(site_->QueryInterface(
+                         IID_IDispatch, reinterpret_cast<void**>(ambient.ReleaseAndGetAddressOf())))) {
             DISPPARAMS none{nullptr, nullptr, 0, 0};
             ambient->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &v, nullptr, nullptr);
         }
@@ -529,7 +539,8 @@ DWORD Register() {
     static Factory factory;
     g_safe = true;
     const std::string key = std::string("AxTest.Control\\CLSID");
-    RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, kClsidText, static_cast<DWORD>(sizeof kClsidText - 1));
+    RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, kClsidText,
+                 static_cast<DWORD>(sizeof kClsidText - 1));
     DWORD cookie = 0;
     CoRegisterClassObject(kClsid, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
     return cookie;

@@ -25,11 +25,11 @@ public:
     virtual void Pump() = 0;
     // host.snapshot(name): false with a reason when the picture cannot be written.
     virtual bool Snapshot(const std::string& name, std::string* error) = 0;
-    // host.mouse(x, y, action) in client coordinates of the host window: "move", "down", "up",
-    // "click", "rdown", "rup", "dblclick".
+    // host.mouse(x, y, action) in client coordinates of the page's window: "click" (the default),
+    // "dblclick", "rclick", "move".
     virtual bool Mouse(int x, int y, const std::string& action, std::string* error) = 0;
-    // host.key(key, action): a virtual-key number or a one-character text; "press" (the default),
-    // "down", "up".
+    // host.key(key, action): a virtual-key number or a one-character text; "press" (the default)
+    // or "ctrl" (pressed with the control key held).
     virtual bool Key(int vk, const std::string& action, std::string* error) = 0;
 };
 

@@ -119,7 +119,8 @@ TEST_F(AxHost, AmbientChangesFrameCommandsAndDocumentReachTheHost) {
 
     host->SetUserMode(false);
     host->SetUIDead(true);
-    EXPECT_EQ(axtest::Last().ambientChanges, (std::vector<DISPID>{DISPID_AMBIENT_USERMODE, DISPID_AMBIENT_UIDEAD}));
+    EXPECT_EQ(axtest::Last().ambientChanges,
+              (std::vector<DISPID>{DISPID_AMBIENT_USERMODE, DISPID_AMBIENT_UIDEAD}));
     EXPECT_FALSE(axtest::Last().userMode);
     EXPECT_TRUE(axtest::Last().uiDead);
 
@@ -138,46 +139,56 @@ TEST_F(AxHost, AmbientChangesFrameCommandsAndDocumentReachTheHost) {
 
     // The command target answers the progress commands only.
     ComPtr<IOleCommandTarget> target;
-    ASSERT_EQ(host->Site()->QueryInterface(IID_IOleCommandTarget, reinterpret_cast<void**>(target.ReleaseAndGetAddressOf())),
+    ASSERT_EQ(host->Site()->QueryInterface(IID_IOleCommandTarget,
+                                           reinterpret_cast<void**>(target.ReleaseAndGetAddressOf())),
               S_OK);
     OLECMD commands[] = {{OLECMDID_SETPROGRESSTEXT, 0}, {OLECMDID_PRINT, 0}};
     EXPECT_EQ(target->QueryStatus(nullptr, 2, commands, nullptr), S_OK);
     EXPECT_EQ(commands[0].cmdf, static_cast<DWORD>(OLECMDF_SUPPORTED | OLECMDF_ENABLED));
     EXPECT_EQ(commands[1].cmdf, 0u);
     EXPECT_EQ(target->Exec(nullptr, OLECMDID_PRINT, 0, nullptr, nullptr), OLECMDERR_E_NOTSUPPORTED);
-    EXPECT_EQ(target->Exec(&IID_IDispatch, OLECMDID_SETPROGRESSPOS, 0, nullptr, nullptr), OLECMDERR_E_UNKNOWNGROUP);
+    EXPECT_EQ(target->Exec(&IID_IDispatch, OLECMDID_SETPROGRESSPOS, 0, nullptr, nullptr),
+              OLECMDERR_E_UNKNOWNGROUP);
 
     // The container moniker names the page; the bind host resolves names against it.
     ComPtr<IMoniker> moniker;
-    ASSERT_EQ(host->Site()->GetMoniker(OLEGETMONIKER_ONLYIFTHERE, OLEWHICHMK_CONTAINER, moniker.ReleaseAndGetAddressOf()),
+    ASSERT_EQ(host->Site()->GetMoniker(OLEGETMONIKER_ONLYIFTHERE, OLEWHICHMK_CONTAINER,
+                                       moniker.ReleaseAndGetAddressOf()),
               S_OK);
     LPOLESTR text = nullptr;
     ASSERT_EQ(moniker->GetDisplayName(nullptr, nullptr, &text), S_OK);
     EXPECT_EQ(std::u16string(text), options.documentAddress);
     CoTaskMemFree(text);
     ComPtr<IServiceProvider> services;
-    ASSERT_EQ(host->Site()->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(services.ReleaseAndGetAddressOf())),
+    ASSERT_EQ(host->Site()->QueryInterface(IID_IServiceProvider,
+                                           reinterpret_cast<void**>(services.ReleaseAndGetAddressOf())),
               S_OK);
     ComPtr<IBindHost> bindHost;
-    ASSERT_EQ(services->QueryService(SID_SBindHost, IID_IBindHost, reinterpret_cast<void**>(bindHost.ReleaseAndGetAddressOf())),
+    ASSERT_EQ(services->QueryService(SID_SBindHost, IID_IBindHost,
+                                     reinterpret_cast<void**>(bindHost.ReleaseAndGetAddressOf())),
               S_OK);
-    for (auto [name, expected] : {std::pair<const char16_t*, const char16_t*>{u"model.wq5", u"http://pages.test/tests/model.wq5"},
-                                  {u"file:/data/x.wq5", u"file:/data/x.wq5"}}) {
-        ASSERT_EQ(bindHost->CreateMoniker(const_cast<LPOLESTR>(name), nullptr, moniker.ReleaseAndGetAddressOf(), 0), S_OK);
+    for (auto [name, expected] :
+         {std::pair<const char16_t*, const char16_t*>{u"model.wq5", u"http://pages.test/tests/model.wq5"},
+          {u"file:/data/x.wq5", u"file:/data/x.wq5"}}) {
+        ASSERT_EQ(
+            bindHost->CreateMoniker(const_cast<LPOLESTR>(name), nullptr, moniker.ReleaseAndGetAddressOf(), 0),
+            S_OK);
         ASSERT_EQ(moniker->GetDisplayName(nullptr, nullptr, &text), S_OK);
         EXPECT_EQ(std::u16string(text), expected);
         CoTaskMemFree(text);
     }
     // No folders are safe unless the host was given some.
     ComPtr<ISafeFolders> folders;
-    ASSERT_EQ(services->QueryService(SID_SSafeFolders, IID_ISafeFolders, reinterpret_cast<void**>(folders.ReleaseAndGetAddressOf())),
+    ASSERT_EQ(services->QueryService(SID_SSafeFolders, IID_ISafeFolders,
+                                     reinterpret_cast<void**>(folders.ReleaseAndGetAddressOf())),
               S_OK);
     ULONG count = 9;
     EXPECT_EQ(folders->GetFolderCount(&count), S_OK);
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(folders->IsPathAllowed(u"/tmp/x"), S_FALSE);
     IUnknown* none = nullptr;
-    EXPECT_EQ(services->QueryService(IID_IDispatch, IID_IUnknown, reinterpret_cast<void**>(&none)), E_NOINTERFACE);
+    EXPECT_EQ(services->QueryService(IID_IDispatch, IID_IUnknown, reinterpret_cast<void**>(&none)),
+              E_NOINTERFACE);
 }
 
 TEST_F(AxHost, DocumentModesAndSafeFolders) {
@@ -187,7 +198,8 @@ TEST_F(AxHost, DocumentModesAndSafeFolders) {
         std::u16string description;
     };
     for (const Case& c : {Case{platform::axhost::DocumentMode::kNone, DISP_E_EXCEPTION, u"No document."},
-                          Case{platform::axhost::DocumentMode::kFail, DISP_E_EXCEPTION, u"The document refuses to navigate."}}) {
+                          Case{platform::axhost::DocumentMode::kFail, DISP_E_EXCEPTION,
+                               u"The document refuses to navigate."}}) {
         platform::axhost::HostOptions options;
         options.document = c.mode;
         options.safeFolders = {u"/srv/models", u"/tmp/safe/"};
@@ -201,13 +213,16 @@ TEST_F(AxHost, DocumentModesAndSafeFolders) {
         EXPECT_EQ(description, c.description);
         EXPECT_TRUE(host->Navigations().empty());
         ComPtr<IMoniker> moniker;
-        EXPECT_EQ(host->Site()->GetMoniker(OLEGETMONIKER_ONLYIFTHERE, OLEWHICHMK_CONTAINER, moniker.ReleaseAndGetAddressOf()),
+        EXPECT_EQ(host->Site()->GetMoniker(OLEGETMONIKER_ONLYIFTHERE, OLEWHICHMK_CONTAINER,
+                                           moniker.ReleaseAndGetAddressOf()),
                   E_FAIL);
 
         ComPtr<IServiceProvider> services;
-        host->Site()->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(services.ReleaseAndGetAddressOf()));
+        host->Site()->QueryInterface(IID_IServiceProvider,
+                                     reinterpret_cast<void**>(services.ReleaseAndGetAddressOf()));
         ComPtr<ISafeFolders> folders;
-        ASSERT_EQ(services->QueryService(SID_SSafeFolders, IID_ISafeFolders, reinterpret_cast<void**>(folders.ReleaseAndGetAddressOf())),
+        ASSERT_EQ(services->QueryService(SID_SSafeFolders, IID_ISafeFolders,
+                                         reinterpret_cast<void**>(folders.ReleaseAndGetAddressOf())),
                   S_OK);
         ULONG count = 0;
         folders->GetFolderCount(&count);
@@ -223,7 +238,8 @@ TEST_F(AxHost, DocumentModesAndSafeFolders) {
                                 {u"/srv/models/../secrets", S_FALSE},
                                 {u"/srv/modelsX/a", S_FALSE},
                                 {u"/etc/passwd", S_FALSE}})
-            EXPECT_EQ(folders->IsPathAllowed(path), hr) << std::string(path, path + std::char_traits<char16_t>::length(path));
+            EXPECT_EQ(folders->IsPathAllowed(path), hr)
+                << std::string(path, path + std::char_traits<char16_t>::length(path));
         DestroyWindow(host->Window());
         host_ = nullptr;
     }
@@ -233,7 +249,8 @@ TEST_F(AxHost, AScriptedDragOfTwoFilesReachesTheControl) {
     auto* host = Make({});
     ASSERT_EQ(host->CreateControl(axtest::kProgId), S_OK);
     ComPtr<IDataObject> data;
-    ASSERT_EQ(platform::com::CreateFileDropDataObject({"/models/a.wq5", "/models/b.wq5"}, data.ReleaseAndGetAddressOf()),
+    ASSERT_EQ(platform::com::CreateFileDropDataObject({"/models/a.wq5", "/models/b.wq5"},
+                                                      data.ReleaseAndGetAddressOf()),
               S_OK);
     POINT a{20, 20}, b{60, 40};
     ClientToScreen(host->ControlWindow(), &a);
@@ -254,8 +271,9 @@ TEST_F(AxHost, AScriptedDragOfTwoFilesReachesTheControl) {
     source->Release();
     EXPECT_EQ(effect, DROPEFFECT_COPY);
     const auto at = [](POINT p) { return std::to_string(p.x) + "," + std::to_string(p.y); };
-    EXPECT_EQ(axtest::Last().drops, (std::vector<std::string>{"enter hdrop " + at(a) + " ctrl", "over " + at(b) + " ctrl",
-                                                              "drop " + at(b) + " ctrl"}));
+    EXPECT_EQ(axtest::Last().drops,
+              (std::vector<std::string>{"enter hdrop " + at(a) + " ctrl", "over " + at(b) + " ctrl",
+                                        "drop " + at(b) + " ctrl"}));
     EXPECT_EQ(axtest::Last().files, (std::vector<std::string>{"/models/a.wq5", "/models/b.wq5"}));
 }
 
