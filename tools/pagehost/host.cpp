@@ -19,7 +19,7 @@ namespace {
 
 using platform::com::ComPtr;
 
-constexpr int kGap = 8; // between objects, and around them
+constexpr int kGap = 8;                   // between objects, and around them
 constexpr INT kDefaultSource = 0x1 | 0x2; // IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE
 
 std::string Utf8(const std::u16string& text) {
@@ -30,7 +30,8 @@ std::string Utf8(const std::u16string& text) {
 ComPtr<ITypeInfo> EventTypeInfo(IUnknown* object) {
     ComPtr<IProvideClassInfo> info;
     ComPtr<ITypeInfo> type;
-    if (FAILED(object->QueryInterface(IID_IProvideClassInfo, reinterpret_cast<void**>(info.ReleaseAndGetAddressOf()))) ||
+    if (FAILED(object->QueryInterface(IID_IProvideClassInfo,
+                                      reinterpret_cast<void**>(info.ReleaseAndGetAddressOf()))) ||
         FAILED(info->GetClassInfo(type.ReleaseAndGetAddressOf())) || !type)
         return {};
     TYPEATTR* attr = nullptr;
@@ -197,14 +198,15 @@ bool PageHost::Run(const Page& page) {
         HRESULT hr = CoCreateInstance(o.clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                                       reinterpret_cast<void**>(control.ReleaseAndGetAddressOf()));
         if (FAILED(hr)) {
-            errors_ << "pagehost: " << o.id << ": the class cannot be created (" << std::hex << static_cast<unsigned>(hr)
-                    << std::dec << ")\n";
+            errors_ << "pagehost: " << o.id << ": the class cannot be created (" << std::hex
+                    << static_cast<unsigned>(hr) << std::dec << ")\n";
             run_->failed = true;
             continue;
         }
         ComPtr<IObjectSafety> safety;
         control->QueryInterface(IID_IObjectSafety, reinterpret_cast<void**>(safety.ReleaseAndGetAddressOf()));
-        const bool scriptable = safety && MakeSafe(safety.Get(), IID_IDispatch, INTERFACESAFE_FOR_UNTRUSTED_CALLER);
+        const bool scriptable =
+            safety && MakeSafe(safety.Get(), IID_IDispatch, INTERFACESAFE_FOR_UNTRUSTED_CALLER);
         const bool initialisable =
             safety && MakeSafe(safety.Get(), IID_IPersistPropertyBag, INTERFACESAFE_FOR_UNTRUSTED_DATA);
         ComPtr<IPropertyBag> bag;
@@ -220,7 +222,8 @@ bool PageHost::Run(const Page& page) {
                 VariantClear(&v);
             }
         } else if (!initialisable && !o.params.empty()) {
-            errors_ << "pagehost: " << o.id << " is not safe for initialising: its params are not given to it\n";
+            errors_ << "pagehost: " << o.id
+                    << " is not safe for initialising: its params are not given to it\n";
         }
         hosted.host = platform::axhost::CreateHostWindow(window_, rect, options);
         hr = hosted.host ? hosted.host->AttachControl(control.Get(), bag.Get(), true) : E_OUTOFMEMORY;
@@ -236,7 +239,8 @@ bool PageHost::Run(const Page& page) {
             continue;
         }
         ComPtr<IDispatch> dispatch;
-        if (SUCCEEDED(control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch.ReleaseAndGetAddressOf()))))
+        if (SUCCEEDED(control->QueryInterface(IID_IDispatch,
+                                              reinterpret_cast<void**>(dispatch.ReleaseAndGetAddressOf()))))
             engine_->AddObject(o.id, dispatch.Get());
         // Its events, when the page handles any.
         std::map<std::string, std::string> handlers;
@@ -246,13 +250,14 @@ bool PageHost::Run(const Page& page) {
         ComPtr<IConnectionPointContainer> points;
         IID source{};
         if (!handlers.empty() &&
-            SUCCEEDED(control->QueryInterface(IID_IProvideClassInfo2, reinterpret_cast<void**>(classInfo.ReleaseAndGetAddressOf()))) &&
+            SUCCEEDED(control->QueryInterface(
+                IID_IProvideClassInfo2, reinterpret_cast<void**>(classInfo.ReleaseAndGetAddressOf()))) &&
             SUCCEEDED(classInfo->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &source)) &&
             SUCCEEDED(control->QueryInterface(IID_IConnectionPointContainer,
                                               reinterpret_cast<void**>(points.ReleaseAndGetAddressOf()))) &&
             SUCCEEDED(points->FindConnectionPoint(source, hosted.point.ReleaseAndGetAddressOf()))) {
-            hosted.sink = new EventSink(engine_.get(), o.id, source, EventTypeInfo(control.Get()), std::move(handlers),
-                                        &errors_, &run_->failed);
+            hosted.sink = new EventSink(engine_.get(), o.id, source, EventTypeInfo(control.Get()),
+                                        std::move(handlers), &errors_, &run_->failed);
             if (FAILED(hosted.point->Advise(hosted.sink, &hosted.cookie))) hosted.point.Reset();
         }
         run_->objects.push_back(std::move(hosted));
@@ -288,8 +293,8 @@ bool PageHost::Snapshot(const std::string& name, std::string* error) {
     // The page names the file, never the folder: a plain name of letters, digits, '-', '_' and '.'.
     const bool plain = !name.empty() && name.size() <= 64 && name.find("..") == std::string::npos &&
                        std::all_of(name.begin(), name.end(), [](char c) {
-                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                                  c == '-' || c == '_' || c == '.';
+                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                  (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
                        });
     if (!plain) {
         *error = "host.snapshot takes a plain file name";

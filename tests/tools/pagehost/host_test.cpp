@@ -17,7 +17,8 @@
 namespace {
 
 const std::string kPage = std::string(R"(<html><body>
-<object id="ctl" classid="clsid:)") + std::string(axtest::kClsidText).substr(1, 36) + R"(" width="240" height="120">
+<object id="ctl" classid="clsid:)") +
+                          std::string(axtest::kClsidText).substr(1, 36) + R"(" width="240" height="120">
   <param name="Caption" value="From the page">
   <param name="Count" value="7">
 </object>
