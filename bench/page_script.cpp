@@ -26,7 +26,8 @@ public:
     }
 };
 using D = platform::com::DispatchOf<Adder>;
-const platform::com::DispatchMember kMembers[] = {D::Method<&Adder::Add>(u"Add", 1, platform::com::kDispatchResult)};
+const platform::com::DispatchMember kMembers[] = {
+    D::Method<&Adder::Add>(u"Add", 1, platform::com::kDispatchResult)};
 const platform::com::DispatchTable kTable(IID_IPageAdder, u"IPageAdder", kMembers);
 
 class QuietHost final : public pagehost::HostFunctions {
