@@ -1,15 +1,18 @@
-// Any text as a part: on every node the drilling operations and the item records; on every node
-// outside the detail levels the detail level, pattern resolution and the four preparation passes of
-// a part on it (twice). Every pass ends within a node budget, and the result must write and parse
-// again.
+// Any text as a part: on every node the drilling and blend operations and the item records; on every
+// node outside the detail levels the detail level, the cosmetic sketches, pattern resolution and the
+// four preparation passes of a part on it (twice). Every pass ends within a node budget, and the
+// result must write and parse again.
 #include "fuzz/meta_fuzz.h"
+#include "libs/meta/features/blend.h"
 #include "libs/meta/features/detaillevel.h"
 #include "libs/meta/features/featgen.h"
+#include "libs/meta/m3d/annotations.h"
 #include "libs/meta/m3d/annotationsets.h"
 #include "libs/meta/m3d/document.h"
 #include "libs/meta/m3d/drilling.h"
 #include "libs/meta/m3d/part.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,6 +27,33 @@ int64_t Nodes(metaTreeApi* api, metaTreePtrT root) {
 // Expansion copies features per instance point and histories per copy: bounded by the input.
 void Budget(int64_t before, int64_t after) {
     Check(after <= 256 * before + 65536);
+}
+
+// Every result is a sketch copy facing the direction and owned by the part's number; a results
+// view without node takes nothing (and what it was not given is released).
+void CheckCosmeticSketches(m3dPartC& part) {
+    matrixC4x4<double> frame;
+    frame[8] = 0.0, frame[9] = 0.6, frame[10] = 0.8;
+    const metaObjectC results = metaObjectC::createNamed("RESULTS", 1);
+    part.collectCosmeticSketches(frame, results);
+    part.collectCosmeticSketches(frame, metaObjectC());
+    int32_t ok = 0;
+    const int32_t owner = part.getDocNr(ok);
+    for (int32_t i = 0; metaTreePtrT child = results.findChildByNumber(i); ++i) {
+        const m3dCosSketchRetC r(child, 0);
+        const matrixC4x4<double> m = r.getMatrix();
+        // A turn keeps the frame as it was, so only an orthonormal one must end up facing exactly.
+        bool orthonormal = true;
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) {
+                const double d =
+                    m[4 * a] * m[4 * b] + m[4 * a + 1] * m[4 * b + 1] + m[4 * a + 2] * m[4 * b + 2];
+                if (!(std::fabs(d - (a == b ? 1.0 : 0.0)) < 1e-9)) orthonormal = false;
+            }
+        const double c = std::fabs(frame[8] * m[8] + frame[9] * m[9] + frame[10] * m[10]);
+        Check(!orthonormal || c > 0.99999999 - 1e-6);
+        Check(metaObjIntC(r.findChild("COSSKETCHOWNERPARTNR"), 0).getValue() == owner);
+    }
 }
 
 } // namespace
@@ -43,6 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         m[15] = 2;
         m3dFeatDrillingC(n, 0).transform(m);
         m3dFeatDrillingC(n, 0).scale(0.5);
+        m3dFeatBlendC blend(n, 0);
+        blend.scale(2.0);
+        blend.transform(m);
+        blend.getSelection().findByNumber(blend.getSelection().getSelectionCount() - 1);
+        m3dBlendRefSurfaceC(n, 0).transform(m);
         pageMemC<itemRecordS> records;
         m3dPartC part(n, 0);
         part.collectItemRecords(matrixC4x4<double>(), records, 0);
@@ -59,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++passes;
         const int64_t before = Nodes(api, doc.getNode());
         m3dPartC part(n, 0);
+        CheckCosmeticSketches(part);
         part.applyDetailLevel(mzComStringC("L"));
         part.getDetailLevel().isFeatureExcluded(mzComStringC("L"), mzComStringC("F"));
         for (int run = 0; run < 2; ++run) {

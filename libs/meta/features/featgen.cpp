@@ -2,6 +2,7 @@
 #include "libs/meta/features/featgen.h"
 
 #include "libs/TviaMetaApi/metaread/metawalk.h"
+#include "libs/meta/features/blend.h"
 #include "libs/meta/features/body.h"
 #include "libs/meta/features/features_detail.h"
 #include "libs/meta/features/pattern.h"
@@ -18,6 +19,7 @@ namespace {
 // dispatches links.
 template <class T> using featureRegistration = metaClassRegistrationT<m3dFeatGenC, T>;
 const featureRegistration<m3dFeatBaseC> registerBase;
+const featureRegistration<m3dFeatBlendC> registerBlend;
 const featureRegistration<m3dFeatCutC> registerCut;
 const featureRegistration<m3dFeatDrillingC> registerDrilling;
 const featureRegistration<m3dFeatSweepC> registerSweep;

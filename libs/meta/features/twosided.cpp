@@ -22,21 +22,6 @@ bool IsDrafted(const m3dFeatGenC& feature) {
     return !(a == 0.0);
 }
 
-// The turn by theta (radians) about the unit axis u through p0, as M x (T1 x (R x T2)) multiplies.
-matrixC4x4<double> TurnAbout(const vectorC3d<double>& p0, const vectorC3d<double>& u, double theta) {
-    const double c = std::cos(theta), s = std::sin(theta);
-    matrixC4x4<double> t1, r, t2;
-    t1[12] = -p0.x, t1[13] = -p0.y, t1[14] = -p0.z;
-    t2[12] = p0.x, t2[13] = p0.y, t2[14] = p0.z;
-    r[0] = u.x * u.x + (1 - u.x * u.x) * c, r[1] = u.x * u.y * (1 - c) + u.z * s,
-    r[2] = u.x * u.z * (1 - c) - u.y * s;
-    r[4] = u.x * u.y * (1 - c) - u.z * s, r[5] = u.y * u.y + (1 - u.y * u.y) * c,
-    r[6] = u.y * u.z * (1 - c) + u.x * s;
-    r[8] = u.x * u.z * (1 - c) + u.y * s, r[9] = u.y * u.z * (1 - c) - u.x * s,
-    r[10] = u.z * u.z + (1 - u.z * u.z) * c;
-    return matrixProduct(t1, matrixProduct(r, t2));
-}
-
 } // namespace
 
 bool m3dFeatBodyC::expandTwoSided() const {
@@ -81,7 +66,7 @@ bool m3dFeatBodyC::expandTwoSided() const {
         const double l = length(p1 - p0);
         // Without a centre line of some length there is no axis to turn about.
         if (!(l > 0.0) || !std::isfinite(l)) return false;
-        m = matrixProduct(m, TurnAbout(p0, (p1 - p0) * (1.0 / l), value * 3.141592653589793 / 180.0));
+        m = matrixProduct(m, matrixTurnAbout(p0, (p1 - p0) * (1.0 / l), value * 3.141592653589793 / 180.0));
     } else {
         return false;
     }

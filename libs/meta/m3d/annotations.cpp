@@ -26,14 +26,6 @@ mzComStringC getInstIdValue(const metaObjectVirtualDataBaseC& view) {
     return StringMember(view, "INSTID");
 }
 
-int32_t m3dAnnotationFaceC::transform(const matrixC4x4<double>& m) {
-    mObjPoint3dC(getChild("POINT3D"), 0).transform(m.m);
-    matrixC4x4<double> linear = m;
-    linear[12] = linear[13] = linear[14] = 0.0;
-    mObjVec3dC(getChild("VEC3D"), 0).transform(linear.m);
-    return 1;
-}
-
 int32_t m3dAnnotationCustomDimRefPointListC::scale(double factor) {
     scaleChildren(factor, mzComStringC());
     return 1;

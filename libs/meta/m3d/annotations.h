@@ -28,7 +28,9 @@ public:
     ~m3dAnnotationFaceC() override = default;
     static mzComStringC tag() { return mzComStringC("ANNOTATIONFACE"); }
     int32_t scale(double factor) override { return point3dMemberScale(*this, factor); }
-    int32_t transform(const matrixC4x4<double>& m) override;
+    int32_t transform(const matrixC4x4<double>& m) override {
+        return pointAndVectorMembersTransform(*this, m);
+    }
 };
 
 class m3dAnnotationEdgeC : public m3dAnnotationC {
@@ -96,6 +98,10 @@ class m3dCosSketchRetC : public m3dAnnotationCosSketchC {
 public:
     META_VIEW_CONSTRUCTORS(m3dCosSketchRetC, m3dAnnotationCosSketchC)
     ~m3dCosSketchRetC() override = default;
+    // COSSKETCHOWNERPARTNR: the DOCNR of the part the sketch came from.
+    void setCosmeticSketchOwnerPartNumber(int32_t number) const {
+        metaObjIntC(getChild("COSSKETCHOWNERPARTNR"), 0).setValue(number);
+    }
 };
 
 // ---------------------------------------------------------------------------------------------------

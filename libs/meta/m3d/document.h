@@ -90,6 +90,7 @@ class m3dPartAttrC;
 class m3dToolDocumentsC;
 class m3dPartConstructionItemsC;
 class m3dPartExprRefsC;
+class m3dAnnotationCosSketchC;
 
 // A part document (its members in part.h, its bodies in part.cpp); the assembly's operations come
 // with its own class.
@@ -112,6 +113,11 @@ public:
     // The part's own node.
     pageMemC<metaTreePtrT> collectDocuments() override;
     pageMemC<metaTreePtrT> collectDocumentNodes() override;
+    // Detached copies of the cosmetic sketches that face row 2 of the frame, or can be turned about
+    // their centre line to face it, appended to the results' node in gathering order, each with its
+    // final MAT and the part's DOCNR as owner number. A part holding a FEATPATTERN item answers for a
+    // copy of itself with its patterns resolved (the part keeps its pattern).
+    void collectCosmeticSketches(const matrixC4x4<double>& frame, const metaObjectC& results) override;
     // The item records of every item with the part's DOCNR; unless all is set only those whose axis
     // is parallel (kind 1) or perpendicular (kind 2) to row 2 of the frame.
     void collectItemRecords(const matrixC4x4<double>& frame, pageMemC<itemRecordS>& records,
@@ -144,6 +150,11 @@ public:
     // The features the level leaves out are removed, then every level entry; 0 (nothing changed)
     // when no entry has that name.
     int32_t applyDetailLevel(const mzComStringC& levelName) const;
+    // The sketches of the part's own cosmetic-draws set, then of each item's, in item order; views on
+    // the model's nodes.
+    pageMemC<m3dAnnotationCosSketchC> getCosmeticSketchAnnotations() const;
+    // BASE and CUT items exchange their tags, also inside the histories of other items.
+    void swapBaseAndCut() const;
 };
 
 class m3dAsmC : public m3dDocumentC {

@@ -1,4 +1,5 @@
 // The geometric base bodies, the children walks and the classes of "m3dGeomOpBaseC" registered so far.
+#include "libs/meta/features/blend.h"
 #include "libs/meta/features/body.h"
 #include "libs/meta/features/pattern.h"
 #include "libs/meta/features/plane.h"
@@ -45,6 +46,10 @@ const geomRegistration<m3dAnnotationThreadC> registerThreadAnnotation;
 const geomRegistration<m3dAnnotationThreadSpecificationContainerC> registerThreadSpecContainer;
 const geomRegistration<m3dBoundingBoxC> registerBoundingBox;
 const geomRegistration<m3dFeatBaseC> registerBaseFeature;
+const geomRegistration<m3dFeatBlendC> registerBlend;
+const geomRegistration<m3dFeatBlendFacesC> registerBlendFaces;
+const geomRegistration<m3dFeatBlendFacesIntersectionC> registerBlendFacesIntersection;
+const geomRegistration<m3dBlendRefSurfaceC> registerBlendRefSurface;
 const geomRegistration<m3dFeatCutC> registerCutFeature;
 const geomRegistration<m3dFeatPatternC> registerPatternFeature;
 const geomRegistration<m3dFeatPatternBaseFeatC> registerPatternBaseFeature;
@@ -211,6 +216,14 @@ int32_t point3dMemberScale(const metaObjectVirtualDataBaseC& view, double factor
 
 int32_t point3dMemberTransform(const metaObjectVirtualDataBaseC& view, const matrixC4x4<double>& m) {
     mObjPoint3dC(view.getChild("POINT3D"), 0).transform(m.m);
+    return 1;
+}
+
+int32_t pointAndVectorMembersTransform(const metaObjectVirtualDataBaseC& view, const matrixC4x4<double>& m) {
+    mObjPoint3dC(view.getChild("POINT3D"), 0).transform(m.m);
+    matrixC4x4<double> linear = m;
+    linear[12] = linear[13] = linear[14] = 0.0;
+    mObjVec3dC(view.getChild("VEC3D"), 0).transform(linear.m);
     return 1;
 }
 

@@ -64,6 +64,9 @@ bool isConnPointNode(metaTreePtrT node);
 // back mapped. Both answer 1.
 int32_t point3dMemberScale(const metaObjectVirtualDataBaseC& view, double factor);
 int32_t point3dMemberTransform(const metaObjectVirtualDataBaseC& view, const matrixC4x4<double>& m);
+// POINT3D mapped as a point and VEC3D (created when missing) as a direction: the 3x3 block only, not
+// normalised; 1.
+int32_t pointAndVectorMembersTransform(const metaObjectVirtualDataBaseC& view, const matrixC4x4<double>& m);
 
 // The angle in degrees, in [0, 360), from b to c turning about a by the right-hand rule, of c's
 // projection onto the plane through b and a x b. A zero vector among the three (or one that is not

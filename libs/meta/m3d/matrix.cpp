@@ -1,6 +1,7 @@
 #include "libs/meta/m3d/matrix.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 void matrix4x4Multiply(const double right[16], double out[16], const double left[16]) {
@@ -83,4 +84,18 @@ void transformPointPair(double points[6], const double m[16]) {
 
 double vector3Dot(const double a[3], const double b[3]) {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+matrixC4x4<double> matrixTurnAbout(const vectorC3d<double>& p, const vectorC3d<double>& u, double theta) {
+    const double c = std::cos(theta), s = std::sin(theta);
+    matrixC4x4<double> t1, r, t2;
+    t1[12] = -p.x, t1[13] = -p.y, t1[14] = -p.z;
+    t2[12] = p.x, t2[13] = p.y, t2[14] = p.z;
+    r[0] = u.x * u.x + (1 - u.x * u.x) * c, r[1] = u.x * u.y * (1 - c) + u.z * s,
+    r[2] = u.x * u.z * (1 - c) - u.y * s;
+    r[4] = u.x * u.y * (1 - c) - u.z * s, r[5] = u.y * u.y + (1 - u.y * u.y) * c,
+    r[6] = u.y * u.z * (1 - c) + u.x * s;
+    r[8] = u.x * u.z * (1 - c) + u.y * s, r[9] = u.y * u.z * (1 - c) - u.x * s,
+    r[10] = u.z * u.z + (1 - u.z * u.z) * c;
+    return matrixProduct(t1, matrixProduct(r, t2));
 }

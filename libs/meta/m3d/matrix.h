@@ -45,6 +45,9 @@ inline vectorC3d<double> transformDirection3d(const vectorC3d<double>& d, const 
     return {d.x * m[0] + d.y * m[4] + d.z * m[8], d.x * m[1] + d.y * m[5] + d.z * m[9],
             d.x * m[2] + d.y * m[6] + d.z * m[10]};
 }
+// The right-handed turn by theta (radians) about the line through p along the unit axis u:
+// T(-p) x R x T(p).
+matrixC4x4<double> matrixTurnAbout(const vectorC3d<double>& p, const vectorC3d<double>& u, double theta);
 // The determinant of the upper-left 3x3 block: row 0 cross row 1, dot row 2.
 inline double rotationDeterminant(const double m[16]) {
     return (m[1] * m[6] - m[2] * m[5]) * m[8] + (m[2] * m[4] - m[0] * m[6]) * m[9] +

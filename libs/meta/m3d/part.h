@@ -54,3 +54,6 @@ public:
 // axis of the record and d the direction; false (rejected, kind kept) otherwise and for a record
 // whose start and end coincide.
 bool classifyItemRecord(itemRecordS& record, const vectorC3d<double>& direction);
+
+// FMTOPTIONS of the view (the format options of a geometry representation file) := options.
+void setFormatOptions(const metaObjectVirtualDataBaseC& view, const mzComStringC& options);

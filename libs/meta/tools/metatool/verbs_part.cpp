@@ -1,5 +1,5 @@
-// records [all], lod name, expand-sweeps, expand-copies, expand-patterns, resolve-patterns and prepare
-// (the builders' sequence) on a part document.
+// records [all], lod name, expand-sweeps, expand-copies, expand-patterns, resolve-patterns, prepare
+// (the builders' sequence) and cosmetics on a part document.
 #include "libs/meta/tools/metatool/verbs_features.h"
 
 #include "libs/meta/m3d/document.h"
@@ -66,6 +66,12 @@ bool RunPartVerb(const std::string& verb, metaTreePtrT root, const std::vector<s
         part.expandCopies(true);
         part.resolveSketchPlacements(true);
         part.expandPatterns(true);
+    } else if (verb == "cosmetics") {
+        none();
+        // The sketches facing the z axis or turned to face it, under a RESULTS node.
+        const metaObjectC results = metaObjectC::createNamed("RESULTS", 1);
+        m3dDocumentC(Part(root)).collectCosmeticSketches(matrixC4x4<double>(), results);
+        written = results.toText(1, 1).toUtf8();
     } else {
         return false;
     }

@@ -22,6 +22,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 const std::filesystem::path kSamples = std::filesystem::path(WQ5_SAMPLES_DIR) / "meta";
 const std::filesystem::path kPrepare = kSamples / "part_prepare.mtt";
 const std::filesystem::path kPrepared = kSamples / "part_prepare_golden.mtt";
+const std::filesystem::path kCosmetics = kSamples / "part_prepare_cosmetics.mtt";
 
 class PartPrepareTest : public ModelTest {
 protected:
@@ -64,6 +65,16 @@ TEST_F(PartPrepareTest, PassesGiveTheGoldenTextAndASecondRunChangesNothing) {
     EXPECT_NE(part.getItems().findFeature(mzComStringC("Hole")).getNode(), nullptr);
 }
 
+TEST_F(PartPrepareTest, CosmeticSketchesGiveTheirGoldenTextAndLeaveThePart) {
+    const metaObjectC doc = Load(kPrepare);
+    const std::string before = doc.toText(1, 1).toUtf8();
+    const metaObjectC results = metaObjectC::createNamed("RESULTS", 1);
+    m3dDocumentC(doc.getNode(), 0).collectCosmeticSketches(matrixC4x4<double>(), results);
+    EXPECT_EQ(results.toText(1, 1).toUtf8(), ReadFile(kCosmetics));
+    // The part keeps its patterns: they were resolved in a copy.
+    EXPECT_EQ(doc.toText(1, 1).toUtf8(), before);
+}
+
 TEST_F(PartPrepareTest, Metatool) {
     wq5test::TempDir dir;
     const std::filesystem::path out = dir.path() / "out.mtt";
@@ -90,6 +101,9 @@ TEST_F(PartPrepareTest, Metatool) {
         EXPECT_NE(run(std::string(verb) + " " + quoted(kPrepare) + " extra -o " + quoted(out)), 0);
     }
     EXPECT_NE(run("prepare " + quoted(kSamples / "shell_doc.mtt") + " -o " + quoted(out)), 0);
+    ASSERT_EQ(run("cosmetics " + quoted(kPrepare) + " -o " + quoted(out)), 0);
+    EXPECT_EQ(ReadFile(out), ReadFile(kCosmetics));
+    EXPECT_NE(run("cosmetics " + quoted(kPrepare) + " z -o " + quoted(out)), 0);
 }
 
 } // namespace
