@@ -114,7 +114,8 @@ LRESULT CreateItemSite(HWND hWnd, const CREATESTRUCTA* cs) {
     site->m_nID = static_cast<UINT>(reinterpret_cast<uintptr_t>(cs->hMenu));
     site->m_dwStyle = static_cast<DWORD>(cs->style);
     container->m_pSiteCurrent = site;
-    platform::axhost::HostWindow* host = platform::axhost::CreateHostWindow(hWnd, RECT{0, 0, cs->cx, cs->cy}, {});
+    platform::axhost::HostWindow* host =
+        platform::axhost::CreateHostWindow(hWnd, RECT{0, 0, cs->cx, cs->cy}, {});
     site->m_pHost = host;
     if (!host || FAILED(host->CreateControl(clsid))) {
         delete site;
@@ -214,7 +215,8 @@ HRESULT COleControlSite::DoVerb(LONG nVerb, LPMSG) {
         MoveWindow(m_pHost->Window(), 0, 0, rect.right, rect.bottom, TRUE);
     }
     IUnknown* held = nullptr;
-    if (FAILED(m_pHost->QueryControl(IID_IUnknown, reinterpret_cast<void**>(&held)))) m_pHost->Adopt(m_pObject);
+    if (FAILED(m_pHost->QueryControl(IID_IUnknown, reinterpret_cast<void**>(&held))))
+        m_pHost->Adopt(m_pObject);
     ReleaseInto(held);
     return m_pHost->DoVerb(nVerb);
 }
@@ -236,7 +238,8 @@ HRESULT COleControlSite::ConnectEvents() {
     ComPtr<IProvideClassInfo2> info;
     ComPtr<IConnectionPointContainer> points;
     IID source{};
-    HRESULT hr = m_pObject->QueryInterface(IID_IProvideClassInfo2, reinterpret_cast<void**>(info.ReleaseAndGetAddressOf()));
+    HRESULT hr = m_pObject->QueryInterface(IID_IProvideClassInfo2,
+                                           reinterpret_cast<void**>(info.ReleaseAndGetAddressOf()));
     if (SUCCEEDED(hr)) hr = info->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &source);
     if (SUCCEEDED(hr))
         hr = m_pObject->QueryInterface(IID_IConnectionPointContainer,
@@ -258,8 +261,8 @@ void COleControlSite::Disconnect() {
     ReleaseInto(m_pEventSink);
 }
 
-HRESULT COleControlSite::CreateControl(CWnd* pWndCtrl, REFCLSID clsid, DWORD dwStyle, const RECT& rect, UINT nID,
-                                       IPropertyBag* pParams) {
+HRESULT COleControlSite::CreateControl(CWnd* pWndCtrl, REFCLSID clsid, DWORD dwStyle, const RECT& rect,
+                                       UINT nID, IPropertyBag* pParams) {
     if (!m_pCtrlCont || !m_pCtrlCont->m_hWnd) return E_UNEXPECTED;
     RegisterSiteClass(kSiteClass);
     m_clsid = clsid;
@@ -271,7 +274,8 @@ HRESULT COleControlSite::CreateControl(CWnd* pWndCtrl, REFCLSID clsid, DWORD dwS
                              rect.right - rect.left, rect.bottom - rect.top, m_pCtrlCont->m_hWnd,
                              reinterpret_cast<HMENU>(static_cast<uintptr_t>(nID)), nullptr, nullptr);
     if (!m_hWnd) return E_FAIL;
-    m_pHost = platform::axhost::CreateHostWindow(m_hWnd, RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top}, {});
+    m_pHost = platform::axhost::CreateHostWindow(
+        m_hWnd, RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top}, {});
     HRESULT hr = m_pHost ? m_pHost->CreateControl(clsid, pParams) : E_OUTOFMEMORY;
     if (FAILED(hr)) return hr;
     m_pHost->QueryControl(IID_IOleObject, reinterpret_cast<void**>(&m_pObject));
@@ -287,7 +291,8 @@ HRESULT COleControlSite::CreateControl(CWnd* pWndCtrl, REFCLSID clsid, DWORD dwS
 // -------------------------------------------------------------------------------------------------
 // COleControlContainer
 
-COleControlContainer::COleControlContainer(CWnd* pWnd) : m_pWnd(pWnd), m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {}
+COleControlContainer::COleControlContainer(CWnd* pWnd)
+    : m_pWnd(pWnd), m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) {}
 
 COleControlContainer::~COleControlContainer() {
     std::vector<COleControlSiteOrWnd*> entries(m_listSitesOrWnds.begin(), m_listSitesOrWnds.end());
@@ -333,8 +338,8 @@ COleControlSite* COleControlContainer::CreateSite(REFCLSID clsid) {
     return AfxGetDefaultSiteFactory()->CreateSite(this, clsid);
 }
 
-BOOL COleControlContainer::CreateControl(CWnd* pWndCtrl, REFCLSID clsid, DWORD dwStyle, const RECT& rect, UINT nID,
-                                         IPropertyBag* pParams, COleControlSite** ppNewSite) {
+BOOL COleControlContainer::CreateControl(CWnd* pWndCtrl, REFCLSID clsid, DWORD dwStyle, const RECT& rect,
+                                         UINT nID, IPropertyBag* pParams, COleControlSite** ppNewSite) {
     if (ppNewSite) *ppNewSite = nullptr;
     COleControlSite* site = CreateSite(clsid);
     if (!site) return FALSE;
@@ -387,5 +392,6 @@ COleControlSite* COleControlContainer::FindItem(UINT nID) const {
 void COleControlContainer::OnEvent(COleControlSite* pSite, DISPID dispid, DISPPARAMS* pParams) {
     CWnd* owner = CWnd::FromHandlePermanent(m_hWnd);
     if (!owner) owner = m_pWnd;
-    if (auto* target = dynamic_cast<CControlEventTarget*>(owner)) target->OnControlEvent(pSite->m_nID, dispid, pParams);
+    if (auto* target = dynamic_cast<CControlEventTarget*>(owner))
+        target->OnControlEvent(pSite->m_nID, dispid, pParams);
 }

@@ -77,11 +77,11 @@ public:
     static COleControlSite* FromWindow(HWND hWnd);
 
     COleControlContainer* m_pCtrlCont;
-    HWND m_hWnd = nullptr;             // the site's window: where the control sits
-    CWnd* m_pWndCtrl = nullptr;        // the window object the control was created for
-    IOleObject* m_pObject = nullptr;   // one reference
+    HWND m_hWnd = nullptr;                         // the site's window: where the control sits
+    CWnd* m_pWndCtrl = nullptr;                    // the window object the control was created for
+    IOleObject* m_pObject = nullptr;               // one reference
     IOleInPlaceObject* m_pInPlaceObject = nullptr; // one reference
-    IOleControl* m_pControl = nullptr; // one reference, when the control has it
+    IOleControl* m_pControl = nullptr;             // one reference, when the control has it
     UINT m_nID = 0;
     DWORD m_dwStyle = 0;
     DWORD m_dwMiscStatus = 0;
@@ -121,9 +121,9 @@ public:
     // The container of a window, made on first use when make is TRUE.
     static COleControlContainer* Of(HWND hWnd, BOOL bMake);
 
-    CWnd* m_pWnd;                                   // the window the container belongs to
+    CWnd* m_pWnd; // the window the container belongs to
     HWND m_hWnd;
     std::list<COleControlSiteOrWnd*> m_listSitesOrWnds;
-    std::map<HWND, COleControlSite*> m_siteMap;     // by the site's window
-    COleControlSite* m_pSiteCurrent = nullptr;      // the site being set up or last set up
+    std::map<HWND, COleControlSite*> m_siteMap; // by the site's window
+    COleControlSite* m_pSiteCurrent = nullptr;  // the site being set up or last set up
 };

@@ -104,7 +104,8 @@ TEST_F(ControlContainer, ADialogCreatesTheControlFromItsTemplateAndGetsItsEvents
     GetWindowRect(dialog.m_hWnd, &window);
     POINT client{0, 0};
     ClientToScreen(dialog.m_hWnd, &client);
-    EXPECT_EQ(shot.ColorAt(inside.x + client.x - window.left, inside.y + client.y - window.top), axtest::kBlue);
+    EXPECT_EQ(shot.ColorAt(inside.x + client.x - window.left, inside.y + client.y - window.top),
+              axtest::kBlue);
 
     dialog.DestroyWindow();
     EXPECT_EQ(COleControlContainer::Of(item, FALSE), nullptr);
@@ -158,9 +159,12 @@ TEST_F(ControlContainer, SitesComeFromTheWindowsFactoryThenTheModulesAndAreWired
     ASSERT_EQ(control->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&site->m_pObject)), S_OK);
     ASSERT_EQ(site->m_pObject->SetClientSite(site->GetClientSite()), S_OK);
     CWnd player;
-    ASSERT_TRUE(player.CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 120, view.m_hWnd, nullptr));
+    ASSERT_TRUE(
+        player.CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 120, view.m_hWnd, nullptr));
     site->m_hWnd = player.m_hWnd;
-    ASSERT_EQ(control->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&site->m_pInPlaceObject)), S_OK);
+    ASSERT_EQ(
+        control->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&site->m_pInPlaceObject)),
+        S_OK);
     ASSERT_EQ(site->DoVerb(OLEIVERB_INPLACEACTIVATE), S_OK);
     ASSERT_EQ(control->QueryInterface(IID_IOleControl, reinterpret_cast<void**>(&site->m_pControl)), S_OK);
     EXPECT_EQ(site->m_pControl->GetControlInfo(&site->m_ctlInfo), S_OK);
