@@ -6,6 +6,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/class_store.h"
 #include "platform/com/com_ptr.h"
+#include "platform/com/dispatch_sink.h"
 #include "platform/com/errorinfo.h"
 #include "platform/com/objbase.h"
 #include "platform/com/object.h"
@@ -51,20 +52,11 @@ struct HostState {
 // -------------------------------------------------------------------------------------------------
 // The document of the container: `parentWindow` and `top` answer the same window object, whose
 // `navigate(url)` is recorded or fails. Members are reached by name through IDispatch.
-class Document final : public platform::com::Object<IDispatch> {
+class Document final : public platform::com::DispatchSink {
 public:
     explicit Document(HostState* host) : host_(host) {}
     void Detach() { host_ = nullptr; }
 
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        if (!count) return E_INVALIDARG;
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** out) override {
-        if (out) *out = nullptr;
-        return DISP_E_BADINDEX;
-    }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
         if (!names || !ids) return E_INVALIDARG;
         HRESULT hr = S_OK;
@@ -114,35 +106,50 @@ private:
     HostState* host_;
 };
 
-// The progress commands a browser offers its controls: the text, the range and the position.
-HRESULT CommandStatus(const GUID* group, ULONG count, OLECMD* commands) {
-    if (group) return OLECMDERR_E_UNKNOWNGROUP;
-    if (!commands) return E_POINTER;
-    for (ULONG i = 0; i < count; ++i) {
-        const ULONG id = commands[i].cmdID;
-        commands[i].cmdf =
-            id == OLECMDID_SETPROGRESSMAX || id == OLECMDID_SETPROGRESSPOS || id == OLECMDID_SETPROGRESSTEXT
-                ? OLECMDF_SUPPORTED | OLECMDF_ENABLED
-                : 0;
-    }
-    return S_OK;
-}
-
-HRESULT RecordCommand(HostState* host, const GUID* group, DWORD id, DWORD option, VARIANT* in) {
-    if (group) return OLECMDERR_E_UNKNOWNGROUP;
-    if (id != OLECMDID_SETPROGRESSMAX && id != OLECMDID_SETPROGRESSPOS && id != OLECMDID_SETPROGRESSTEXT)
-        return OLECMDERR_E_NOTSUPPORTED;
-    if (!host) return E_UNEXPECTED;
-    return platform::GuardEntry([&] {
-        host->commands.push_back({id, option, VariantText(in)});
-        return S_OK;
-    });
-}
-
-class Container final : public platform::com::Object<IOleContainer, IOleCommandTarget> {
+// The progress commands a browser offers its controls (the text, the range and the position),
+// answered on the site and on the container alike.
+class ProgressCommands : public IOleCommandTarget {
 public:
-    Container(HostState* host, Document* document) : host_(host), document_(document) {}
-    void Detach() { host_ = nullptr; }
+    using ComInterface = IOleCommandTarget;
+
+    HRESULT STDMETHODCALLTYPE QueryStatus(const GUID* group, ULONG count, OLECMD commands[],
+                                          OLECMDTEXT*) override {
+        if (group) return OLECMDERR_E_UNKNOWNGROUP;
+        if (!commands) return E_POINTER;
+        for (ULONG i = 0; i < count; ++i)
+            commands[i].cmdf = IsProgress(commands[i].cmdID) ? OLECMDF_SUPPORTED | OLECMDF_ENABLED : 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Exec(const GUID* group, DWORD id, DWORD option, VARIANT* in,
+                                   VARIANT*) override {
+        if (group) return OLECMDERR_E_UNKNOWNGROUP;
+        if (!IsProgress(id)) return OLECMDERR_E_NOTSUPPORTED;
+        if (!commandHost_) return E_UNEXPECTED;
+        return platform::GuardEntry([&] {
+            commandHost_->commands.push_back({id, option, VariantText(in)});
+            return S_OK;
+        });
+    }
+
+protected:
+    ProgressCommands() = default;
+    ~ProgressCommands() = default;
+    HostState* commandHost_ = nullptr; // set by the object, cleared when its host goes
+
+private:
+    static bool IsProgress(ULONG id) {
+        return id == OLECMDID_SETPROGRESSMAX || id == OLECMDID_SETPROGRESSPOS ||
+               id == OLECMDID_SETPROGRESSTEXT;
+    }
+};
+
+class Container final : public platform::com::Object<IOleContainer, ProgressCommands> {
+public:
+    Container(HostState* host, Document* document) : host_(host), document_(document) { commandHost_ = host; }
+    void Detach() {
+        host_ = nullptr;
+        commandHost_ = nullptr;
+    }
 
     // The document is this container's IDispatch, when the host has one.
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
@@ -165,14 +172,6 @@ public:
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE LockContainer(BOOL) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE QueryStatus(const GUID* group, ULONG count, OLECMD commands[],
-                                          OLECMDTEXT*) override {
-        return CommandStatus(group, count, commands);
-    }
-    HRESULT STDMETHODCALLTYPE Exec(const GUID* group, DWORD id, DWORD option, VARIANT* in,
-                                   VARIANT*) override {
-        return RecordCommand(host_, group, id, option, in);
-    }
 
 private:
     HostState* host_;
@@ -265,14 +264,17 @@ private:
 // the command target, one identity.
 class HostSite final
     : public platform::com::Object<IOleClientSite, IOleInPlaceSite, IOleInPlaceFrame, IOleControlSite,
-                                   IDispatch, IServiceProvider, IOleCommandTarget> {
+                                   IDispatch, IServiceProvider, ProgressCommands> {
 public:
     explicit HostSite(HostState* host)
         : host_(host), document_(new Document(host)), container_(new Container(host, document_)),
-          bindHost_(new BindHost(host)), folders_(new SafeFolders(host)) {}
+          bindHost_(new BindHost(host)), folders_(new SafeFolders(host)) {
+        commandHost_ = host;
+    }
 
     void Detach() {
         host_ = nullptr;
+        commandHost_ = nullptr;
         document_->Detach();
         container_->Detach();
         bindHost_->Detach();
@@ -436,16 +438,6 @@ public:
         if (service == SID_SBindHost) return bindHost_->QueryInterface(riid, ppv);
         if (service == SID_SSafeFolders) return folders_->QueryInterface(riid, ppv);
         return E_NOINTERFACE;
-    }
-
-    // IOleCommandTarget
-    HRESULT STDMETHODCALLTYPE QueryStatus(const GUID* group, ULONG count, OLECMD commands[],
-                                          OLECMDTEXT*) override {
-        return CommandStatus(group, count, commands);
-    }
-    HRESULT STDMETHODCALLTYPE Exec(const GUID* group, DWORD id, DWORD option, VARIANT* in,
-                                   VARIANT*) override {
-        return RecordCommand(host_, group, id, option, in);
     }
 
 private:

@@ -236,13 +236,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetObject(IMoniker* name, IUnknown** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
-        std::u16string text;
-        if (!name || FAILED(DisplayName(name, &text))) return MK_E_UNAVAILABLE;
-        std::lock_guard lock(mutex_);
-        const Entry* entry = FindLocked(text);
-        if (!entry) return MK_E_UNAVAILABLE;
-        *out = ComPtr<IUnknown>(entry->object).Detach();
-        return S_OK;
+        return WithEntry(name, [&](const Entry& entry) { *out = ComPtr<IUnknown>(entry.object).Detach(); });
     }
     HRESULT STDMETHODCALLTYPE NoteChangeTime(DWORD cookie, FILETIME* time) override {
         if (!time) return E_INVALIDARG;
@@ -256,13 +250,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE GetTimeOfLastChange(IMoniker* name, FILETIME* time) override {
         if (!time) return E_POINTER;
-        std::u16string text;
-        if (!name || FAILED(DisplayName(name, &text))) return MK_E_UNAVAILABLE;
-        std::lock_guard lock(mutex_);
-        const Entry* entry = FindLocked(text);
-        if (!entry) return MK_E_UNAVAILABLE;
-        *time = entry->changed;
-        return S_OK;
+        return WithEntry(name, [&](const Entry& entry) { *time = entry.changed; });
     }
     HRESULT STDMETHODCALLTYPE EnumRunning(IEnumMoniker** out) override {
         if (!out) return E_POINTER;
@@ -296,6 +284,17 @@ private:
         ComPtr<IMoniker> moniker;
         FILETIME changed{};
     };
+
+    // Runs fn on the registration under the moniker's display name, under the lock.
+    template <class Fn> HRESULT WithEntry(IMoniker* name, Fn&& fn) {
+        std::u16string text;
+        if (!name || FAILED(DisplayName(name, &text))) return MK_E_UNAVAILABLE;
+        std::lock_guard lock(mutex_);
+        const Entry* entry = FindLocked(text);
+        if (!entry) return MK_E_UNAVAILABLE;
+        fn(*entry);
+        return S_OK;
+    }
 
     const Entry* FindLocked(const std::u16string& name) const {
         for (const Entry& e : entries_)

@@ -4,6 +4,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/connpt.h"
 #include "platform/com/control.h"
+#include "platform/com/dispatch_sink.h"
 #include "platform/com/objbase.h"
 #include "platform/com/object.h"
 #include "platform/user32/seams.h"
@@ -49,31 +50,11 @@ bool ClassIdName(const char* name, CLSID* clsid) {
 }
 
 // The events of one site, handed to its container.
-class EventSink final : public platform::com::Object<IDispatch> {
+class EventSink final : public platform::com::DispatchSink {
 public:
-    EventSink(COleControlSite* site, const IID& source) : site_(site), source_(source) {}
+    EventSink(COleControlSite* site, const IID& source) : DispatchSink(source), site_(site) {}
     void Detach() { site_ = nullptr; }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (ppv && riid == source_) {
-            AddRef();
-            *ppv = static_cast<IDispatch*>(this);
-            return S_OK;
-        }
-        return Object::QueryInterface(riid, ppv);
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        if (!count) return E_INVALIDARG;
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** out) override {
-        if (out) *out = nullptr;
-        return DISP_E_BADINDEX;
-    }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return DISP_E_UNKNOWNNAME;
-    }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                                      UINT*) override {
         if (site_ && site_->m_pCtrlCont) site_->m_pCtrlCont->OnEvent(site_, id, params);
@@ -82,7 +63,6 @@ public:
 
 private:
     COleControlSite* site_;
-    IID source_;
 };
 
 LRESULT CALLBACK SiteProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -7,6 +7,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/connpt.h"
 #include "platform/com/control.h"
+#include "platform/com/dispatch_sink.h"
 #include "platform/com/object.h"
 #include "platform/com/propbag.h"
 #include "platform/testing/driver/driver.h"
@@ -53,35 +54,15 @@ ComPtr<ITypeInfo> EventTypeInfo(IUnknown* object) {
 }
 
 // The events of one scripted object: each reaches the page's handler for it, when there is one.
-class EventSink final : public platform::com::Object<IDispatch> {
+class EventSink final : public platform::com::DispatchSink {
 public:
     EventSink(ScriptEngine* engine, std::string object, const IID& source, ComPtr<ITypeInfo> events,
               std::map<std::string, std::string> handlers, std::ostream* errors, bool* failed)
-        : engine_(engine), object_(std::move(object)), source_(source), events_(std::move(events)),
+        : DispatchSink(source), engine_(engine), object_(std::move(object)), events_(std::move(events)),
           handlers_(std::move(handlers)), errors_(errors), failed_(failed) {}
 
     void Detach() { engine_ = nullptr; }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (ppv && riid == source_) {
-            AddRef();
-            *ppv = static_cast<IDispatch*>(this);
-            return S_OK;
-        }
-        return Object::QueryInterface(riid, ppv);
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        if (!count) return E_INVALIDARG;
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** out) override {
-        if (out) *out = nullptr;
-        return DISP_E_BADINDEX;
-    }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return DISP_E_UNKNOWNNAME;
-    }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                                      UINT*) override {
         if (!engine_ || !events_) return S_OK;
@@ -108,7 +89,6 @@ public:
 private:
     ScriptEngine* engine_;
     std::string object_;
-    IID source_;
     ComPtr<ITypeInfo> events_;
     std::map<std::string, std::string> handlers_;
     std::ostream* errors_;
