@@ -216,11 +216,14 @@ private:
     HostState* host_;
 };
 
-// A path made absolute with "." and ".." resolved, without following links.
+// A path made absolute with "." and ".." resolved and the links of its existing part followed, so
+// that a link inside a safe folder cannot lead out of it.
 std::filesystem::path Normal(const std::u16string& path) {
     std::filesystem::path p(platform::base::Utf16ToUtf8(path));
     if (p.is_relative()) p = std::filesystem::current_path() / p;
-    return p.lexically_normal();
+    std::error_code ec;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(p, ec);
+    return ec ? p.lexically_normal() : resolved.lexically_normal();
 }
 
 class SafeFolders final : public platform::com::Object<ISafeFolders> {

@@ -3,6 +3,8 @@
 // command target and document; the container moniker and the services; files dragged onto it.
 #include "platform/axhost/axhost.h"
 
+#include "platform/base/utf.h"
+
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
 #include "platform/com/com_ptr.h"
@@ -11,8 +13,11 @@
 #include "platform/testing/driver/driver.h"
 #include "platform/testing/seams.h"
 #include "tests/support/ax_control.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -243,6 +248,31 @@ TEST_F(AxHost, DocumentModesAndSafeFolders) {
         DestroyWindow(host->Window());
         host_ = nullptr;
     }
+}
+
+TEST_F(AxHost, ALinkInsideASafeFolderDoesNotLeadOutOfIt) {
+    wq5test::TempDir dir;
+    const std::filesystem::path safe = dir.path() / "safe";
+    const std::filesystem::path secret = dir.path() / "secret";
+    std::filesystem::create_directories(safe / "models");
+    std::filesystem::create_directories(secret);
+    std::filesystem::create_directory_symlink(secret, safe / "out");
+    platform::axhost::HostOptions options;
+    options.safeFolders = {platform::base::Utf8ToUtf16(safe.string())};
+    auto* host = Make(options);
+    ComPtr<IServiceProvider> services;
+    host->Site()->QueryInterface(IID_IServiceProvider,
+                                 reinterpret_cast<void**>(services.ReleaseAndGetAddressOf()));
+    ComPtr<ISafeFolders> folders;
+    ASSERT_EQ(services->QueryService(SID_SSafeFolders, IID_ISafeFolders,
+                                     reinterpret_cast<void**>(folders.ReleaseAndGetAddressOf())),
+              S_OK);
+    const auto allowed = [&](const std::filesystem::path& p) {
+        return folders->IsPathAllowed(platform::base::Utf8ToUtf16(p.string()).c_str());
+    };
+    EXPECT_EQ(allowed(safe / "models" / "new.wq5"), S_OK);
+    EXPECT_EQ(allowed(safe / "out" / "key.txt"), S_FALSE);
+    EXPECT_EQ(allowed(secret / "key.txt"), S_FALSE);
 }
 
 TEST_F(AxHost, AScriptedDragOfTwoFilesReachesTheControl) {
