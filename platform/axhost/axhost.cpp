@@ -143,41 +143,6 @@ private:
     }
 };
 
-class Container final : public platform::com::Object<IOleContainer, ProgressCommands> {
-public:
-    Container(HostState* host, Document* document) : host_(host), document_(document) { commandHost_ = host; }
-    void Detach() {
-        host_ = nullptr;
-        commandHost_ = nullptr;
-    }
-
-    // The document is this container's IDispatch, when the host has one.
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (ppv && riid == IID_IDispatch) {
-            *ppv = nullptr;
-            if (!host_ || host_->options.document == DocumentMode::kNone) return E_NOINTERFACE;
-            document_->AddRef();
-            *ppv = static_cast<IDispatch*>(document_.Get());
-            return S_OK;
-        }
-        return Object::QueryInterface(riid, ppv);
-    }
-    HRESULT STDMETHODCALLTYPE ParseDisplayName(IBindCtx*, LPOLESTR, ULONG* eaten, IMoniker** out) override {
-        if (eaten) *eaten = 0;
-        if (out) *out = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE EnumObjects(DWORD, IEnumUnknown** out) override {
-        if (out) *out = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE LockContainer(BOOL) override { return S_OK; }
-
-private:
-    HostState* host_;
-    ComPtr<Document> document_;
-};
-
 // Names resolved against the document's address: an absolute address ("scheme:...") as it is, a
 // relative one after the address's last '/'.
 class BindHost final : public platform::com::Object<IBindHost> {
@@ -263,16 +228,79 @@ private:
     HostState* host_;
 };
 
+// The services of a host, asked of the site or of its container: the bind host and the safe
+// folders.
+class HostServices : public IServiceProvider {
+public:
+    using ComInterface = IServiceProvider;
+
+    HRESULT STDMETHODCALLTYPE QueryService(REFGUID service, REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        if (service == SID_SBindHost && bindHost_) return bindHost_->QueryInterface(riid, ppv);
+        if (service == SID_SSafeFolders && folders_) return folders_->QueryInterface(riid, ppv);
+        return E_NOINTERFACE;
+    }
+
+protected:
+    HostServices() = default;
+    ~HostServices() = default;
+    ComPtr<BindHost> bindHost_;
+    ComPtr<SafeFolders> folders_;
+};
+
+class Container final : public platform::com::Object<IOleContainer, HostServices, ProgressCommands> {
+public:
+    Container(HostState* host, Document* document, const ComPtr<BindHost>& bindHost,
+              const ComPtr<SafeFolders>& folders)
+        : host_(host), document_(document) {
+        commandHost_ = host;
+        bindHost_ = bindHost;
+        folders_ = folders;
+    }
+    void Detach() {
+        host_ = nullptr;
+        commandHost_ = nullptr;
+    }
+
+    // The document is this container's IDispatch, when the host has one.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (ppv && riid == IID_IDispatch) {
+            *ppv = nullptr;
+            if (!host_ || host_->options.document == DocumentMode::kNone) return E_NOINTERFACE;
+            document_->AddRef();
+            *ppv = static_cast<IDispatch*>(document_.Get());
+            return S_OK;
+        }
+        return Object::QueryInterface(riid, ppv);
+    }
+    HRESULT STDMETHODCALLTYPE ParseDisplayName(IBindCtx*, LPOLESTR, ULONG* eaten, IMoniker** out) override {
+        if (eaten) *eaten = 0;
+        if (out) *out = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE EnumObjects(DWORD, IEnumUnknown** out) override {
+        if (out) *out = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE LockContainer(BOOL) override { return S_OK; }
+
+private:
+    HostState* host_;
+    ComPtr<Document> document_;
+};
+
 // The site: client site, in-place site and frame, control site, ambient properties, services and
 // the command target, one identity.
 class HostSite final
     : public platform::com::Object<IOleClientSite, IOleInPlaceSite, IOleInPlaceFrame, IOleControlSite,
-                                   IDispatch, IServiceProvider, ProgressCommands> {
+                                   IDispatch, HostServices, ProgressCommands> {
 public:
-    explicit HostSite(HostState* host)
-        : host_(host), document_(new Document(host)), container_(new Container(host, document_)),
-          bindHost_(new BindHost(host)), folders_(new SafeFolders(host)) {
+    explicit HostSite(HostState* host) : host_(host), document_(new Document(host)) {
         commandHost_ = host;
+        bindHost_ = ComPtr<BindHost>::Adopt(new BindHost(host));
+        folders_ = ComPtr<SafeFolders>::Adopt(new SafeFolders(host));
+        container_ = new Container(host, document_, bindHost_, folders_);
     }
 
     void Detach() {
@@ -434,27 +462,14 @@ public:
         }
     }
 
-    // IServiceProvider
-    HRESULT STDMETHODCALLTYPE QueryService(REFGUID service, REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (service == SID_SBindHost) return bindHost_->QueryInterface(riid, ppv);
-        if (service == SID_SSafeFolders) return folders_->QueryInterface(riid, ppv);
-        return E_NOINTERFACE;
-    }
-
 private:
     ~HostSite() override {
         document_->Release();
         container_->Release();
-        bindHost_->Release();
-        folders_->Release();
     }
     HostState* host_;
     Document* document_;
-    Container* container_;
-    BindHost* bindHost_;
-    SafeFolders* folders_;
+    Container* container_ = nullptr;
 };
 
 class HostWindowImpl final : public HostWindow {
