@@ -194,6 +194,19 @@ TEST_F(AxHost, AmbientChangesFrameCommandsAndDocumentReachTheHost) {
     IUnknown* none = nullptr;
     EXPECT_EQ(services->QueryService(IID_IDispatch, IID_IUnknown, reinterpret_cast<void**>(&none)),
               E_NOINTERFACE);
+    // The container offers the same services.
+    ComPtr<IOleContainer> container;
+    ASSERT_EQ(host->Site()->GetContainer(container.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IServiceProvider> containerServices;
+    ASSERT_EQ(container->QueryInterface(IID_IServiceProvider,
+                                        reinterpret_cast<void**>(containerServices.ReleaseAndGetAddressOf())),
+              S_OK);
+    ComPtr<IBindHost> sameBindHost;
+    ASSERT_EQ(
+        containerServices->QueryService(SID_SBindHost, IID_IBindHost,
+                                        reinterpret_cast<void**>(sameBindHost.ReleaseAndGetAddressOf())),
+        S_OK);
+    EXPECT_EQ(sameBindHost.Get(), bindHost.Get());
 }
 
 TEST_F(AxHost, DocumentModesAndSafeFolders) {
