@@ -1,5 +1,6 @@
 #include "tests/support/ax_control.h"
 
+#include "platform/axhost/axhost.h"
 #include "platform/com/activation.h"
 #include "platform/com/bstr.h"
 #include "platform/com/com_ptr.h"
@@ -36,6 +37,7 @@ struct ITestControl : IDispatch {
     virtual HRESULT Progress(LONG position) = 0;
     virtual HRESULT Navigate(BSTR url) = 0;
     virtual HRESULT get_Count(LONG* count) = 0;
+    virtual HRESULT MayUse(BSTR path, VARIANT_BOOL* allowed) = 0;
 };
 WQ5_COM_INTERFACE(ITestControl, IDispatch, IID_ITestControl);
 
@@ -196,6 +198,20 @@ public:
     }
     HRESULT get_Count(LONG* count) override {
         *count = count_;
+        return S_OK;
+    }
+    // Whether the host lets this control use the path (its safe-folder service).
+    HRESULT MayUse(BSTR path, VARIANT_BOOL* allowed) override {
+        *allowed = VARIANT_FALSE;
+        ComPtr<IServiceProvider> services;
+        ComPtr<ISafeFolders> folders;
+        if (site_ &&
+            SUCCEEDED(site_->QueryInterface(IID_IServiceProvider,
+                                            reinterpret_cast<void**>(services.ReleaseAndGetAddressOf()))) &&
+            SUCCEEDED(services->QueryService(SID_SSafeFolders, IID_ISafeFolders,
+                                             reinterpret_cast<void**>(folders.ReleaseAndGetAddressOf()))) &&
+            folders->IsPathAllowed(path) == S_OK)
+            *allowed = VARIANT_TRUE;
         return S_OK;
     }
 
@@ -489,6 +505,7 @@ const platform::com::DispatchMember kControlMembers[] = {
     D::Method<&Control::Progress>(u"Progress", 7),
     D::Method<&Control::Navigate>(u"Navigate", 8),
     D::Get<&Control::get_Count>(u"Count", 9),
+    D::Method<&Control::MayUse>(u"MayUse", 10, platform::com::kDispatchResult),
 };
 const platform::com::DispatchTable kControlTable(IID_ITestControl, u"ITestControl", kControlMembers);
 

@@ -34,6 +34,7 @@ ctl.Click(3, 4);
 ctl.Rename("renamed");
 try { ctl.Fail(); } catch (e) { print("error: " + e.message); }
 print("clicks " + clicks);
+print("may use " + ctl.MayUse("/srv/models/a.wq5") + " " + ctl.MayUse("/etc/passwd"));
 host.pump();
 host.snapshot("pagehost_page.png");
 </script>
@@ -59,6 +60,7 @@ TEST_F(PageHostRun, ScriptsCallTheControlAndHandleItsEvents) {
     pagehost::HostSettings settings;
     const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR");
     settings.snapshotFolder = snapshots ? snapshots : "";
+    settings.safeFolders = {u"/srv/models"}; // as --allow /srv/models gives it
     std::ostringstream out, errors;
     pagehost::PageHost host(settings, out, errors);
     const bool ran = host.Run(page);
@@ -67,7 +69,8 @@ TEST_F(PageHostRun, ScriptsCallTheControlAndHandleItsEvents) {
                          "clicked at 3,4\n"
                          "changed to renamed\n"
                          "error: The control refuses.\n"
-                         "clicks 1\n");
+                         "clicks 1\n"
+                         "may use true false\n");
     if (settings.snapshotFolder.empty()) {
         EXPECT_FALSE(ran);
         EXPECT_NE(errors.str().find("no snapshot folder"), std::string::npos);
