@@ -27,14 +27,32 @@ std::string Utf8(const std::u16string& text) {
     return platform::base::Utf16ToUtf8(text);
 }
 
-// The type information of the object's default event interface, from its class information.
-ComPtr<ITypeInfo> EventTypeInfo(IUnknown* object) {
+// The event interface from the type library of the object's dispatch interface, for objects that
+// give no class information.
+ComPtr<ITypeInfo> EventTypeInfoFromLibrary(IUnknown* object, const IID& source) {
+    ComPtr<IDispatch> dispatch;
+    ComPtr<ITypeInfo> type;
+    ComPtr<ITypeLib> library;
+    ComPtr<ITypeInfo> events;
+    UINT index = 0;
+    if (SUCCEEDED(object->QueryInterface(IID_IDispatch,
+                                         reinterpret_cast<void**>(dispatch.ReleaseAndGetAddressOf()))) &&
+        SUCCEEDED(dispatch->GetTypeInfo(0, 0, type.ReleaseAndGetAddressOf())) && type &&
+        SUCCEEDED(type->GetContainingTypeLib(library.ReleaseAndGetAddressOf(), &index)) && library &&
+        SUCCEEDED(library->GetTypeInfoOfGuid(source, events.ReleaseAndGetAddressOf())))
+        return events;
+    return {};
+}
+
+// The type information of the object's default event interface: from its class information, else
+// from its type library.
+ComPtr<ITypeInfo> EventTypeInfo(IUnknown* object, const IID& source) {
     ComPtr<IProvideClassInfo> info;
     ComPtr<ITypeInfo> type;
     if (FAILED(object->QueryInterface(IID_IProvideClassInfo,
                                       reinterpret_cast<void**>(info.ReleaseAndGetAddressOf()))) ||
         FAILED(info->GetClassInfo(type.ReleaseAndGetAddressOf())) || !type)
-        return {};
+        return EventTypeInfoFromLibrary(object, source);
     TYPEATTR* attr = nullptr;
     if (FAILED(type->GetTypeAttr(&attr)) || !attr) return {};
     const bool coclass = attr->typekind == TKIND_COCLASS;
@@ -236,7 +254,7 @@ bool PageHost::Run(const Page& page) {
             SUCCEEDED(control->QueryInterface(IID_IConnectionPointContainer,
                                               reinterpret_cast<void**>(points.ReleaseAndGetAddressOf()))) &&
             SUCCEEDED(points->FindConnectionPoint(source, hosted.point.ReleaseAndGetAddressOf()))) {
-            hosted.sink = new EventSink(engine_.get(), o.id, source, EventTypeInfo(control.Get()),
+            hosted.sink = new EventSink(engine_.get(), o.id, source, EventTypeInfo(control.Get(), source),
                                         std::move(handlers), &errors_, &run_->failed);
             if (FAILED(hosted.point->Advise(hosted.sink, &hosted.cookie))) hosted.point.Reset();
         }

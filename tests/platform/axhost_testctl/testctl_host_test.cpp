@@ -1,0 +1,90 @@
+// The framework's test control in the hosts: created by ProgID in a host window and active inside
+// it (painted to PNG), and run from a test page that calls its members by name, with and without
+// the optional argument, and catches its failure. (Its events are not named by any type
+// information it gives, so a page cannot handle them by name; tests/tools/pagehost does that with
+// a control that names them.)
+#include "platform/axhost/axhost.h"
+
+#include "platform/com/activation.h"
+#include "platform/com/class_store.h"
+#include "platform/com/objbase.h"
+#include "platform/testing/driver/driver.h"
+#include "platform/win32/modules.h"
+#include "tests/platform/atl/testctl/testctl.h"
+#include "tools/pagehost/host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using ExportFn = HRESULT (*)();
+
+HRESULT RunExport(const char* name) {
+    HMODULE library = LoadLibraryA(WQ5_TESTCTL);
+    if (!library) return E_FAIL;
+    auto fn = reinterpret_cast<ExportFn>(GetProcAddress(library, name));
+    const HRESULT hr = fn ? fn() : E_FAIL;
+    FreeLibrary(library);
+    return hr;
+}
+
+class TestCtlHosting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        ASSERT_EQ(RunExport("DllRegisterServer"), S_OK);
+    }
+    void TearDown() override {
+        CoFreeUnusedLibraries();
+        CoUninitialize();
+    }
+};
+
+TEST_F(TestCtlHosting, TheHostWindowActivatesItInPlaceAndShowsItsDrawing) {
+    platform::axhost::HostWindow* host =
+        platform::axhost::CreateHostWindow(nullptr, RECT{20, 20, 260, 140}, {});
+    ASSERT_NE(host, nullptr);
+    ASSERT_EQ(host->CreateControl(u"WQ5Test.TestCtl"), S_OK);
+    ASSERT_NE(host->ControlWindow(), nullptr);
+    EXPECT_EQ(GetParent(host->ControlWindow()), host->Window());
+    const platform::testing::Image shot = platform::testing::Snapshot(host->Window());
+    platform::testing::SaveImage(shot, "axhost_testctl");
+    // The control drew over the host's white background.
+    int drawn = 0;
+    for (int y = 0; y < shot.height; y += 4)
+        for (int x = 0; x < shot.width; x += 4)
+            drawn += shot.ColorAt(x, y) != 0x00FFFFFF;
+    EXPECT_GT(drawn, shot.width * shot.height / 32);
+    DestroyWindow(host->Window());
+}
+
+TEST_F(TestCtlHosting, ATestPageCallsItsMembersByName) {
+    OLECHAR text[40];
+    StringFromGUID2(CLSID_TestCtl, text, 40);
+    const std::string clsid(text + 1, text + 37);
+    const std::string page = "<object id=\"ctl\" classid=\"clsid:" + clsid + R"(" width="200" height="100">
+  <param name="Caption" value="From the page">
+  <param name="Count" value="7">
+</object>
+<script>
+print(ctl.Caption + " " + ctl.Count);
+print(ctl.Sum(1) + " " + ctl.Sum(1, 2));
+ctl.Click(3, 4);
+try { ctl.Fail("it broke"); } catch (e) { print("error: " + e.message); }
+</script>)";
+    pagehost::Page parsed;
+    std::string error;
+    ASSERT_TRUE(pagehost::ParsePage(page, &parsed, &error)) << error;
+    std::ostringstream out, errors;
+    pagehost::PageHost host({}, out, errors);
+    EXPECT_TRUE(host.Run(parsed)) << errors.str();
+    EXPECT_EQ(out.str(), "From the page 7\n11 3\nerror: it broke\n");
+    EXPECT_EQ(errors.str(), "");
+    host.Close();
+}
+
+} // namespace
