@@ -8,6 +8,8 @@
 #include "platform/com/activation.h"
 #include "platform/com/class_store.h"
 #include "platform/com/objbase.h"
+#include "platform/mfc/dialog.h"
+#include "platform/mfc/occ.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/win32/modules.h"
 #include "tests/platform/atl/testctl/testctl.h"
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,6 +88,47 @@ try { ctl.Fail("it broke"); } catch (e) { print("error: " + e.message); }
     EXPECT_EQ(out.str(), "From the page 7\n11 3\nerror: it broke\n");
     EXPECT_EQ(errors.str(), "");
     host.Close();
+}
+
+class TestCtlDialog final : public CDialog, public CControlEventTarget {
+public:
+    TestCtlDialog() : CDialog(400) {}
+    std::vector<std::string> events;
+    BOOL OnControlEvent(UINT id, DISPID dispid, DISPPARAMS* params) override {
+        std::string text = std::to_string(id) + ":" + std::to_string(dispid);
+        for (UINT i = params ? params->cArgs : 0; i > 0; --i) {
+            const VARIANT& v = params->rgvarg[i - 1];
+            if (v.vt == VT_I4) text += " " + std::to_string(v.lVal);
+            if (v.vt == VT_BSTR) text += " " + std::string(v.bstrVal, v.bstrVal + SysStringLen(v.bstrVal));
+        }
+        events.push_back(text);
+        return TRUE;
+    }
+};
+
+TEST_F(TestCtlHosting, AnMfcDialogCreatesItFromTheTemplateAndGetsItsEvents) {
+    AfxEnableControlContainer();
+    TestCtlDialog dialog;
+    ASSERT_TRUE(dialog.Create(400));
+    COleControlContainer* container = COleControlContainer::Of(dialog.m_hWnd, FALSE);
+    ASSERT_NE(container, nullptr);
+    COleControlSite* site = container->FindItem(401);
+    ASSERT_NE(site, nullptr);
+    HWND control = nullptr;
+    ASSERT_NE(site->m_pInPlaceObject, nullptr);
+    ASSERT_EQ(site->m_pInPlaceObject->GetWindow(&control), S_OK);
+    EXPECT_TRUE(IsChild(GetDlgItem(dialog.m_hWnd, 401), control));
+    ITestCtl* testctl = nullptr;
+    ASSERT_EQ(site->GetControlUnknown()->QueryInterface(IID_ITestCtl, reinterpret_cast<void**>(&testctl)),
+              S_OK);
+    EXPECT_EQ(testctl->Click(3, 4), S_OK);
+    BSTR hello = SysAllocString(u"hello");
+    EXPECT_EQ(testctl->Notify(hello), S_OK);
+    SysFreeString(hello);
+    testctl->Release();
+    EXPECT_EQ(dialog.events, (std::vector<std::string>{"401:1 3 4", "401:2 hello"}));
+    platform::testing::SaveSnapshot(dialog.m_hWnd, "mfc_occ_testctl");
+    dialog.DestroyWindow();
 }
 
 } // namespace
