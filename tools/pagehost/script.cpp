@@ -8,7 +8,10 @@
 #include <duktape.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 // Duktape reports script errors by a long jump through the C functions below. So that no C++
@@ -444,6 +447,46 @@ std::string ErrorText(duk_context* ctx) {
     return duk_safe_to_string(ctx, -1);
 }
 
+// The script heap's memory, counted against its limit: each block carries its size in front.
+constexpr size_t kHeader = alignof(std::max_align_t);
+
+void* Allocate(void* udata, duk_size_t size) {
+    auto* memory = static_cast<ScriptEngine::Memory*>(udata);
+    if (size > memory->limit - memory->used) return nullptr;
+    auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+    if (!block) return nullptr;
+    std::memcpy(block, &size, sizeof size);
+    memory->used += size;
+    return block + kHeader;
+}
+
+void Free(void* udata, void* pointer) {
+    if (!pointer) return;
+    auto* block = static_cast<unsigned char*>(pointer) - kHeader;
+    size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    static_cast<ScriptEngine::Memory*>(udata)->used -= size;
+    std::free(block);
+}
+
+void* Reallocate(void* udata, void* pointer, duk_size_t size) {
+    if (!pointer) return Allocate(udata, size);
+    if (size == 0) {
+        Free(udata, pointer);
+        return nullptr;
+    }
+    auto* memory = static_cast<ScriptEngine::Memory*>(udata);
+    auto* block = static_cast<unsigned char*>(pointer) - kHeader;
+    size_t old = 0;
+    std::memcpy(&old, block, sizeof old);
+    if (size > old && size - old > memory->limit - memory->used) return nullptr;
+    auto* grown = static_cast<unsigned char*>(std::realloc(block, size + kHeader));
+    if (!grown) return nullptr;
+    std::memcpy(grown, &size, sizeof size);
+    memory->used = memory->used - old + size;
+    return grown + kHeader;
+}
+
 void Fatal(void*, const char* message) {
     std::fprintf(stderr, "pagehost: script engine failure: %s\n", message ? message : "");
     std::abort();
@@ -451,8 +494,9 @@ void Fatal(void*, const char* message) {
 
 } // namespace
 
-ScriptEngine::ScriptEngine(HostFunctions* host)
-    : ctx_(duk_create_heap(nullptr, nullptr, nullptr, nullptr, Fatal)) {
+ScriptEngine::ScriptEngine(HostFunctions* host, size_t memoryLimit)
+    : memory_(std::make_unique<Memory>(Memory{0, memoryLimit})),
+      ctx_(duk_create_heap(Allocate, Reallocate, Free, memory_.get(), Fatal)) {
     if (!ctx_) throw std::bad_alloc();
     duk_push_global_stash(ctx_);
     duk_push_pointer(ctx_, host);

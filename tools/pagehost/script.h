@@ -35,7 +35,10 @@ public:
 
 class ScriptEngine {
 public:
-    explicit ScriptEngine(HostFunctions* host);
+    // A page's scripts may hold at most memoryLimit bytes; an allocation past it fails, and the
+    // script gets an error instead of the process running out of memory.
+    static constexpr size_t kDefaultMemoryLimit = 256u << 20;
+    explicit ScriptEngine(HostFunctions* host, size_t memoryLimit = kDefaultMemoryLimit);
     ~ScriptEngine();
     ScriptEngine(const ScriptEngine&) = delete;
     ScriptEngine& operator=(const ScriptEngine&) = delete;
@@ -49,7 +52,13 @@ public:
     bool Call(const std::string& function, const std::vector<VARIANT>& arguments, bool* called,
               std::string* error);
 
+    struct Memory {
+        size_t used = 0;
+        size_t limit = 0;
+    };
+
 private:
+    std::unique_ptr<Memory> memory_;
     duk_hthread* ctx_;
 };
 

@@ -189,3 +189,17 @@ try { host.snapshot("../x.png"); } catch (e) { print(e.message); }
 }
 
 } // namespace
+
+namespace {
+
+TEST(PageScripts, AScriptThatTakesTooMuchMemoryFailsAndTheEngineGoesOn) {
+    RecordingHost host;
+    pagehost::ScriptEngine engine(&host, 8u << 20);
+    std::string error;
+    EXPECT_FALSE(engine.Run("var s = 'x'; for (;;) s += s;", "greedy", &error));
+    EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(engine.Run("s = null; print('still here');", "after", &error)) << error;
+    EXPECT_EQ(host.lines, (std::vector<std::string>{"still here"}));
+}
+
+} // namespace
