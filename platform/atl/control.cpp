@@ -1,5 +1,7 @@
 #include "platform/atl/control.h"
 
+#include "platform/atl/classinfo.h"
+
 #include "platform/com/objbase.h"
 #include "platform/com/olereg.h"
 #include "platform/gdi/metafile.h"
@@ -655,8 +657,10 @@ HRESULT ControlCore::SetInterfaceSafetyOptions(REFIID riid, DWORD mask, DWORD en
 }
 
 HRESULT ControlCore::GetClassInfo(ITypeInfo** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!description_.dispatchTable || !description_.eventTable) return E_NOTIMPL;
+    return CreateClassInfo(*description_.clsid, *description_.dispatchTable, *description_.eventTable, out);
 }
 
 HRESULT ControlCore::GetGUID(DWORD kind, GUID* out) {

@@ -28,7 +28,8 @@
 //   storage and a property bag; the needs-saving flag is the answer of IsDirty.
 // - ISpecifyPropertyPages: the distinct pages of the property map, in map order.
 // - IObjectSafety: one set of options for every interface the control has (docs/atl.md).
-// - IProvideClassInfo2: the events interface as the default source.
+// - IProvideClassInfo2: a coclass of the dual interface and the events interface (classinfo.h),
+//   the events interface as the default source.
 // - Connection points for IPropertyNotifySink and the events interface; FireEvent calls every
 //   event sink's Invoke with the arguments in their natural order.
 #pragma once
@@ -51,6 +52,10 @@ struct ControlDescription {
     const IID* events; // the dispatch interface of its events, its default source
     std::span<const PropertyEntry> properties;
     SIZEL extent; // the initial extent, HIMETRIC
+    // The member tables of the dual interface and of the events, for the class information
+    // (IProvideClassInfo::GetClassInfo); without them the control has none.
+    const com::DispatchTable* dispatchTable = nullptr;
+    const com::DispatchTable* eventTable = nullptr;
 };
 
 class ControlCore : public IOleObject,

@@ -18,6 +18,12 @@ inline constexpr IID IID_ITypeLib{
 constexpr HRESULT TYPE_E_LIBNOTREGISTERED = static_cast<HRESULT>(0x8002801D);
 constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = static_cast<HRESULT>(0x8002802B);
 
+// GetImplTypeFlags bits: the default interface, an outgoing (source) one, one hidden from scripts.
+constexpr INT IMPLTYPEFLAG_FDEFAULT = 0x1;
+constexpr INT IMPLTYPEFLAG_FSOURCE = 0x2;
+constexpr INT IMPLTYPEFLAG_FRESTRICTED = 0x4;
+constexpr INT IMPLTYPEFLAG_FDEFAULTVTABLE = 0x8;
+
 using HREFTYPE = DWORD;
 
 enum TYPEKIND : int32_t {

@@ -653,6 +653,37 @@ TEST_F(TestCtlHost, SafetyOptionsAreKeptForTheInterfacesTheControlHas) {
     EXPECT_EQ(source, DIID_TestCtlEvents);
     EXPECT_EQ(info->GetGUID(2, &source), E_INVALIDARG);
 
+    // The class information leads a host from the coclass to the names of the events.
+    ComPtr<ITypeInfo> coclass;
+    ASSERT_EQ(info->GetClassInfo(coclass.GetAddressOf()), S_OK);
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(coclass->GetTypeAttr(&attr), S_OK);
+    EXPECT_EQ(attr->typekind, TKIND_COCLASS);
+    EXPECT_EQ(attr->guid, CLSID_TestCtl);
+    ASSERT_EQ(attr->cImplTypes, 2);
+    coclass->ReleaseTypeAttr(attr);
+    for (UINT i = 0; i < 2; ++i) {
+        INT flags = 0;
+        ASSERT_EQ(coclass->GetImplTypeFlags(i, &flags), S_OK);
+        HREFTYPE ref = 0;
+        ASSERT_EQ(coclass->GetRefTypeOfImplType(i, &ref), S_OK);
+        ComPtr<ITypeInfo> implemented;
+        ASSERT_EQ(coclass->GetRefTypeInfo(ref, implemented.GetAddressOf()), S_OK);
+        ASSERT_EQ(implemented->GetTypeAttr(&attr), S_OK);
+        EXPECT_EQ(attr->guid, (flags & IMPLTYPEFLAG_FSOURCE) ? DIID_TestCtlEvents : IID_ITestCtl);
+        implemented->ReleaseTypeAttr(attr);
+        if (flags & IMPLTYPEFLAG_FSOURCE) {
+            BSTR names[3] = {};
+            UINT count = 0;
+            ASSERT_EQ(implemented->GetNames(kEventClicked, names, 3, &count), S_OK);
+            ASSERT_EQ(count, 3u);
+            EXPECT_EQ(platform::com::Utf16ToUtf8(names[0]), "Clicked");
+            EXPECT_EQ(platform::com::Utf16ToUtf8(names[2]), "y");
+            for (BSTR name : names)
+                SysFreeString(name);
+        }
+    }
+
     CAUUID pages{};
     ASSERT_EQ(Query<ISpecifyPropertyPages>(control.Get(), IID_ISpecifyPropertyPages)->GetPages(&pages), S_OK);
     ASSERT_EQ(pages.cElems, 1u) << "two properties, one page";

@@ -13,8 +13,9 @@
 
 #include <string>
 
-// The member table of ITestCtl, defined after the class it calls into.
+// The member tables of ITestCtl and of the events, defined after the class ITestCtl calls into.
 extern const platform::com::DispatchTable kTestCtlTable;
+extern const platform::com::DispatchTable kTestCtlEventsTable;
 
 namespace {
 
@@ -26,8 +27,9 @@ const platform::atl::PropertyEntry kProperties[] = {
     {u"BackColor", kDispidBackColor, VT_UI4, nullptr},
 };
 
-const platform::atl::ControlDescription kDescription{&CLSID_TestCtl, &DIID_TestCtlEvents, kProperties,
-                                                     SIZEL{5080, 2540}};
+const platform::atl::ControlDescription kDescription{&CLSID_TestCtl, &DIID_TestCtlEvents,
+                                                     kProperties,    SIZEL{5080, 2540},
+                                                     &kTestCtlTable, &kTestCtlEventsTable};
 
 class TestCtl final
     : public platform::atl::CComControl<TestCtl,
@@ -171,6 +173,24 @@ const platform::com::DispatchMember kMembers[] = {
 } // namespace
 
 const platform::com::DispatchTable kTestCtlTable(IID_ITestCtl, u"ITestCtl", kMembers);
+
+namespace {
+// The events' signatures, for their type information only: the sinks implement them.
+struct Events {
+    HRESULT Clicked(LONG x, LONG y) { return E_NOTIMPL; }
+    HRESULT Changed(BSTR text) { return E_NOTIMPL; }
+};
+using E = platform::com::DispatchOf<Events>;
+const OLECHAR* const kClickedNames[] = {u"x", u"y"};
+const OLECHAR* const kChangedNames[] = {u"text"};
+const platform::com::DispatchMember kEventMembers[] = {
+    E::Method<&Events::Clicked>(u"Clicked", kEventClicked).Named(kClickedNames),
+    E::Method<&Events::Changed>(u"Changed", kEventChanged).Named(kChangedNames),
+};
+} // namespace
+
+const platform::com::DispatchTable kTestCtlEventsTable(DIID_TestCtlEvents, u"_TestCtlEvents", kEventMembers,
+                                                       TYPEFLAG_FDISPATCHABLE);
 
 namespace {
 const platform::com::DispatchTable* const kTables[] = {&kTestCtlTable};
