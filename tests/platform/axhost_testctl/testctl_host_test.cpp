@@ -1,8 +1,7 @@
 // The framework's test control in the hosts: created by ProgID in a host window and active inside
 // it (painted to PNG), and run from a test page that calls its members by name, with and without
-// the optional argument, and catches its failure. (Its events are not named by any type
-// information it gives, so a page cannot handle them by name; tests/tools/pagehost does that with
-// a control that names them.)
+// the optional argument, handles both its events and catches its failure; and a dialog that
+// creates it from its template and gets its events.
 #include "platform/axhost/axhost.h"
 
 #include "platform/com/activation.h"
@@ -65,7 +64,7 @@ TEST_F(TestCtlHosting, TheHostWindowActivatesItInPlaceAndShowsItsDrawing) {
     DestroyWindow(host->Window());
 }
 
-TEST_F(TestCtlHosting, ATestPageCallsItsMembersByName) {
+TEST_F(TestCtlHosting, ATestPageCallsItsMembersAndHandlesItsEvents) {
     OLECHAR text[40];
     StringFromGUID2(CLSID_TestCtl, text, 40);
     const std::string clsid(text + 1, text + 37);
@@ -74,9 +73,12 @@ TEST_F(TestCtlHosting, ATestPageCallsItsMembersByName) {
   <param name="Count" value="7">
 </object>
 <script>
+function ctl::Clicked(x, y) { print("clicked " + x + "," + y); }
+function ctl::Changed(text) { print("changed " + text); }
 print(ctl.Caption + " " + ctl.Count);
 print(ctl.Sum(1) + " " + ctl.Sum(1, 2));
 ctl.Click(3, 4);
+ctl.Notify("hello");
 try { ctl.Fail("it broke"); } catch (e) { print("error: " + e.message); }
 </script>)";
     pagehost::Page parsed;
@@ -85,7 +87,7 @@ try { ctl.Fail("it broke"); } catch (e) { print("error: " + e.message); }
     std::ostringstream out, errors;
     pagehost::PageHost host({}, out, errors);
     EXPECT_TRUE(host.Run(parsed)) << errors.str();
-    EXPECT_EQ(out.str(), "From the page 7\n11 3\nerror: it broke\n");
+    EXPECT_EQ(out.str(), "From the page 7\n11 3\nclicked 3,4\nchanged hello\nerror: it broke\n");
     EXPECT_EQ(errors.str(), "");
     host.Close();
 }
