@@ -3,6 +3,7 @@
 // an event with seven arguments fired to two sinks as an event proxy fires it.
 #include "platform/com/bstr.h"
 #include "platform/com/connpt.h"
+#include "platform/com/dispatch_sink.h"
 #include "platform/com/dispatch_table.h"
 
 #include <benchmark/benchmark.h>
@@ -126,25 +127,10 @@ void BM_GetIDsOfNamesAmong400(benchmark::State& state) {
 }
 BENCHMARK(BM_GetIDsOfNamesAmong400);
 
-class Sink final : public platform::com::Object<IDispatch> {
+class Sink final : public platform::com::DispatchSink {
 public:
+    Sink() : DispatchSink(DIID_Events) {}
     long calls = 0;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (ppv && riid == DIID_Events) {
-            AddRef();
-            *ppv = static_cast<IDispatch*>(this);
-            return S_OK;
-        }
-        return Object::QueryInterface(riid, ppv);
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override {
-        *n = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return E_NOTIMPL;
-    }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                                      UINT*) override {
         calls += params->cArgs;

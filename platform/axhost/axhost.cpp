@@ -294,7 +294,7 @@ private:
 // the command target, one identity.
 class HostSite final
     : public platform::com::Object<IOleClientSite, IOleInPlaceSite, IOleInPlaceFrame, IOleControlSite,
-                                   IDispatch, HostServices, ProgressCommands> {
+                                   platform::com::NamelessDispatch, HostServices, ProgressCommands> {
 public:
     explicit HostSite(HostState* host) : host_(host), document_(new Document(host)) {
         commandHost_ = host;
@@ -422,22 +422,7 @@ public:
     HRESULT STDMETHODCALLTYPE OnFocus(BOOL) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE ShowPropertyFrame() override { return E_NOTIMPL; }
 
-    // IDispatch: the ambient properties.
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        if (!count) return E_INVALIDARG;
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** out) override {
-        if (out) *out = nullptr;
-        return DISP_E_BADINDEX;
-    }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID, DISPID* ids) override {
-        if (ids)
-            for (UINT i = 0; i < count; ++i)
-                ids[i] = DISPID_UNKNOWN;
-        return DISP_E_UNKNOWNNAME;
-    }
+    // IDispatch: the ambient properties, by dispatch id only.
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result,
                                      EXCEPINFO*, UINT*) override {
         if (!(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;

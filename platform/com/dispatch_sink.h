@@ -8,18 +8,12 @@
 
 namespace platform::com {
 
-class DispatchSink : public Object<IDispatch> {
+// IDispatch's type information and names for an object that has none (GetIDsOfNames may be
+// overridden by one that gives its own names); listed among an object's interfaces.
+class NamelessDispatch : public IDispatch {
 public:
-    explicit DispatchSink(const IID& also = IID_IDispatch) : also_(also) {}
+    using ComInterface = IDispatch;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (ppv && riid == also_) {
-            AddRef();
-            *ppv = static_cast<IDispatch*>(this);
-            return S_OK;
-        }
-        return Object::QueryInterface(riid, ppv);
-    }
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
         if (!count) return E_INVALIDARG;
         *count = 0;
@@ -34,6 +28,24 @@ public:
             for (UINT i = 0; i < count; ++i)
                 ids[i] = DISPID_UNKNOWN;
         return DISP_E_UNKNOWNNAME;
+    }
+
+protected:
+    NamelessDispatch() = default;
+    ~NamelessDispatch() = default;
+};
+
+class DispatchSink : public Object<NamelessDispatch> {
+public:
+    explicit DispatchSink(const IID& also = IID_IDispatch) : also_(also) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (ppv && riid == also_) {
+            AddRef();
+            *ppv = static_cast<IDispatch*>(this);
+            return S_OK;
+        }
+        return Object::QueryInterface(riid, ppv);
     }
 
 private:

@@ -48,6 +48,17 @@ HRESULT Call(platform::axhost::HostWindow* host, const char16_t* member, std::ve
     return hr;
 }
 
+// The safe-folder service of the host's site.
+ComPtr<ISafeFolders> SafeFoldersOf(platform::axhost::HostWindow* host) {
+    ComPtr<IServiceProvider> services;
+    ComPtr<ISafeFolders> folders;
+    if (SUCCEEDED(host->Site()->QueryInterface(IID_IServiceProvider,
+                                               reinterpret_cast<void**>(services.ReleaseAndGetAddressOf()))))
+        services->QueryService(SID_SSafeFolders, IID_ISafeFolders,
+                               reinterpret_cast<void**>(folders.ReleaseAndGetAddressOf()));
+    return folders;
+}
+
 VARIANT Int(LONG v) {
     VARIANT x;
     x.vt = VT_I4;
@@ -235,13 +246,8 @@ TEST_F(AxHost, DocumentModesAndSafeFolders) {
                                            moniker.ReleaseAndGetAddressOf()),
                   E_FAIL);
 
-        ComPtr<IServiceProvider> services;
-        host->Site()->QueryInterface(IID_IServiceProvider,
-                                     reinterpret_cast<void**>(services.ReleaseAndGetAddressOf()));
-        ComPtr<ISafeFolders> folders;
-        ASSERT_EQ(services->QueryService(SID_SSafeFolders, IID_ISafeFolders,
-                                         reinterpret_cast<void**>(folders.ReleaseAndGetAddressOf())),
-                  S_OK);
+        ComPtr<ISafeFolders> folders = SafeFoldersOf(host);
+        ASSERT_TRUE(folders);
         ULONG count = 0;
         folders->GetFolderCount(&count);
         EXPECT_EQ(count, 2u);
@@ -273,13 +279,8 @@ TEST_F(AxHost, ALinkInsideASafeFolderDoesNotLeadOutOfIt) {
     platform::axhost::HostOptions options;
     options.safeFolders = {platform::base::Utf8ToUtf16(safe.string())};
     auto* host = Make(options);
-    ComPtr<IServiceProvider> services;
-    host->Site()->QueryInterface(IID_IServiceProvider,
-                                 reinterpret_cast<void**>(services.ReleaseAndGetAddressOf()));
-    ComPtr<ISafeFolders> folders;
-    ASSERT_EQ(services->QueryService(SID_SSafeFolders, IID_ISafeFolders,
-                                     reinterpret_cast<void**>(folders.ReleaseAndGetAddressOf())),
-              S_OK);
+    ComPtr<ISafeFolders> folders = SafeFoldersOf(host);
+    ASSERT_TRUE(folders);
     const auto allowed = [&](const std::filesystem::path& p) {
         return folders->IsPathAllowed(platform::base::Utf8ToUtf16(p.string()).c_str());
     };
