@@ -8,7 +8,7 @@
 namespace platform::atl {
 namespace {
 
-class ClassInfo final : public ComObject<ITypeInfo> {
+class ClassInfo final : public ComObject<com::TypeInfoWithoutCode> {
 public:
     ClassInfo(REFCLSID clsid, const com::DispatchTable& dual, const com::DispatchTable& events)
         : clsid_(clsid), tables_{&dual, &events} {}
@@ -87,21 +87,6 @@ public:
     HRESULT STDMETHODCALLTYPE Invoke(PVOID, MEMBERID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
                                      UINT*) override {
         return DISP_E_MEMBERNOTFOUND;
-    }
-    HRESULT STDMETHODCALLTYPE GetDllEntry(MEMBERID, INVOKEKIND, BSTR*, BSTR*, WORD*) override {
-        return TYPE_E_ELEMENTNOTFOUND;
-    }
-    HRESULT STDMETHODCALLTYPE AddressOfMember(MEMBERID, INVOKEKIND, PVOID* out) override {
-        if (out) *out = nullptr;
-        return TYPE_E_ELEMENTNOTFOUND;
-    }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown*, REFIID, PVOID* out) override {
-        if (out) *out = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE GetMops(MEMBERID, BSTR* out) override {
-        if (out) *out = nullptr;
-        return S_OK;
     }
     void STDMETHODCALLTYPE ReleaseFuncDesc(FUNCDESC*) override {}
     void STDMETHODCALLTYPE ReleaseVarDesc(VARDESC*) override {}

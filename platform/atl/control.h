@@ -261,22 +261,16 @@ private:
 };
 
 // A control of class Derived over its dual interface (a DispatchImpl entry).
-template <class Derived, class Dual> class CComControl : public ObjectRoot, public Dual, public ControlCore {
+template <class Derived, class Dual> class CComControl : public Delegating<ControlCore, Dual> {
     using DualInterface = com::object_detail::InterfaceOf<Dual>;
 
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        return OuterQueryInterface(riid, ppv);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return OuterAddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return OuterRelease(); }
-
 protected:
-    explicit CComControl(const ControlDescription& description) : ControlCore(description) {}
+    explicit CComControl(const ControlDescription& description)
+        : Delegating<ControlCore, Dual>(description) {}
 
     void* FindInterfacePointer(REFIID riid) override {
         if (com::object_detail::Names<DualInterface>(riid)) return static_cast<DualInterface*>(this);
-        return FindCoreInterface(riid);
+        return this->FindCoreInterface(riid);
     }
     IUnknown* Identity() override { return static_cast<DualInterface*>(this); }
     IDispatch* ControlDispatch() override { return static_cast<DualInterface*>(this); }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::atl {
@@ -124,8 +125,9 @@ private:
     Inner inner_;
 };
 
-// A plain object of the library over its interface list (as platform::com::Object has it).
-template <class... Parts> class ComObject : public ObjectRoot, public com::Implements<Parts...> {
+// The IUnknown methods of every interface of an object over Bases and Core: answered by the
+// object, or by its outer object when it is aggregated. Core is constructed from the arguments.
+template <class Core, class... Bases> class Delegating : public ObjectRoot, public Bases..., public Core {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
         return OuterQueryInterface(riid, ppv);
@@ -133,6 +135,12 @@ public:
     ULONG STDMETHODCALLTYPE AddRef() override { return OuterAddRef(); }
     ULONG STDMETHODCALLTYPE Release() override { return OuterRelease(); }
 
+protected:
+    template <class... Args> explicit Delegating(Args&&... args) : Core(std::forward<Args>(args)...) {}
+};
+
+// A plain object of the library over its interface list (as platform::com::Object has it).
+template <class... Parts> class ComObject : public Delegating<com::Implements<Parts...>> {
 protected:
     void* FindInterfacePointer(REFIID riid) override { return this->FindInterface(riid); }
     IUnknown* Identity() override { return this->ObjectIdentity(); }

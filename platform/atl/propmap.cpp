@@ -11,34 +11,6 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "values are copied as the stream stores them");
 
-// Bytes of a fixed-size value, 0 for texts and types the stream does not hold.
-size_t FixedSize(VARTYPE vt) {
-    switch (vt) {
-    case VT_I1:
-    case VT_UI1:
-        return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-        return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_R4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_ERROR:
-        return 4;
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-    case VT_I8:
-    case VT_UI8:
-        return 8;
-    default:
-        return 0;
-    }
-}
-
 HRESULT Write(IStream* stream, const void* data, ULONG size) {
     ULONG written = 0;
     const HRESULT hr = stream->Write(data, size, &written);
@@ -96,7 +68,7 @@ HRESULT WritePropertyStream(IStream* stream, SIZEL extent, std::span<const Prope
                 const DWORD bytes = value.bstrVal ? SysStringLen(value.bstrVal) * 2u : 0xFFFFFFFFu;
                 hr = Write(stream, &bytes, 4);
                 if (SUCCEEDED(hr) && value.bstrVal) hr = Write(stream, value.bstrVal, bytes);
-            } else if (const size_t n = FixedSize(vt); n != 0) {
+            } else if (const size_t n = com::PlainValueSize(vt); n != 0) {
                 hr = Write(stream, &value.bVal, static_cast<ULONG>(n));
             } else {
                 hr = E_FAIL; // a type the stream cannot hold
@@ -141,7 +113,7 @@ HRESULT ReadPropertyStream(IStream* stream, SIZEL* extent, std::span<const Prope
                 if (!value.bstrVal) return E_OUTOFMEMORY;
             }
         } else {
-            const size_t n = FixedSize(vt);
+            const size_t n = com::PlainValueSize(vt);
             if (n == 0) return E_FAIL;
             if (FAILED(hr = Read(stream, &value.bVal, static_cast<ULONG>(n)))) return hr;
             value.vt = vt;
@@ -162,7 +134,7 @@ HRESULT PropertyStreamSize(std::span<const PropertyEntry> map, const PropertyGet
         const HRESULT hr = Value(entry, get, &value);
         if (FAILED(hr)) return hr;
         total += 2 + (value.vt == VT_BSTR ? 4 + (value.bstrVal ? SysStringLen(value.bstrVal) * 2ull : 0)
-                                          : FixedSize(value.vt));
+                                          : com::PlainValueSize(value.vt));
         VariantClear(&value);
     }
     size->QuadPart = total;

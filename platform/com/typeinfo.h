@@ -255,3 +255,31 @@ protected:
 };
 WQ5_COM_INTERFACE(ITypeLib, IUnknown, IID_ITypeLib);
 using LPTYPELIB = ITypeLib*;
+
+namespace platform::com {
+// The ITypeInfo answers of type information that describes no code: no DLL entries, no member
+// addresses, no instances, no marshalling opcodes. As an entry of an object's interface list
+// (platform/com/object.h) it stands for ITypeInfo.
+class TypeInfoWithoutCode : public ITypeInfo {
+public:
+    using ComInterface = ITypeInfo;
+    HRESULT STDMETHODCALLTYPE GetDllEntry(MEMBERID, INVOKEKIND, BSTR*, BSTR*, WORD*) override {
+        return TYPE_E_ELEMENTNOTFOUND;
+    }
+    HRESULT STDMETHODCALLTYPE AddressOfMember(MEMBERID, INVOKEKIND, PVOID* out) override {
+        if (out) *out = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown*, REFIID, PVOID* out) override {
+        if (out) *out = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetMops(MEMBERID, BSTR* out) override {
+        if (out) *out = nullptr;
+        return S_OK;
+    }
+
+protected:
+    ~TypeInfoWithoutCode() = default;
+};
+} // namespace platform::com

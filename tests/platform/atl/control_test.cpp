@@ -781,8 +781,10 @@ TEST_F(TestCtlHost, DataObjectGivesAMetafileOfTheControlsDrawing) {
     ASSERT_NE(medium.hEnhMetaFile, nullptr);
     // The extent is 5080 x 2540 HIMETRIC: 192 x 96 pixels at 96 dpi.
     const platform::testing::Image image = PlayIntoBitmap(medium.hEnhMetaFile, 192, 96);
+    const HENHMETAFILE metafile = medium.hEnhMetaFile;
     ReleaseStgMedium(&medium);
     EXPECT_EQ(medium.tymed, TYMED_NULL);
+    EXPECT_EQ(GetObjectType(metafile), 0u) << "the receiver's release deletes the metafile";
     const char* tmp = std::getenv("WQ5_TEST_TMP");
     ASSERT_TRUE(platform::testing::WritePng(image, std::string(tmp ? tmp : ".") + "/testctl_metafile.png"));
     platform::testing::SaveImage(image, "testctl_metafile");
