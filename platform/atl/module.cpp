@@ -135,11 +135,11 @@ HRESULT Module::UnregisterServer() {
 
 ObjectRoot::ObjectRoot() {
     inner_.root = this;
-    Module::Current().Lock();
+    if (g_current) g_current->Lock();
 }
 
 ObjectRoot::~ObjectRoot() {
-    Module::Current().Unlock();
+    if (g_current) g_current->Unlock();
 }
 
 HRESULT ObjectRoot::InternalQueryInterface(REFIID riid, void** ppv) {

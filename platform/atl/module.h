@@ -43,7 +43,7 @@ public:
     Module& operator=(const Module&) = delete;
     ~Module();
 
-    // The module constructed in this library.
+    // The module constructed in this library (objects made without one count no locks).
     static Module& Current();
 
     HINSTANCE Instance() const;

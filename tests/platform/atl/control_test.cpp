@@ -412,6 +412,49 @@ TEST_F(TestCtlHost, FrozenControlSendsNoPropertyChangeNotification) {
     point->Unadvise(cookie);
 }
 
+TEST_F(TestCtlHost, QuickActivationConnectsTheSinksInOneCall) {
+    Register();
+    ComPtr<ITestCtl> control = Create();
+    ComPtr<IQuickActivate> quick = Query<IQuickActivate>(control.Get(), IID_IQuickActivate);
+    std::vector<EventRecord> log;
+    ComPtr<EventSink> events = ComPtr<EventSink>::Adopt(new EventSink(1, &log));
+    ComPtr<PropertySink> properties = ComPtr<PropertySink>::Adopt(new PropertySink);
+
+    QACONTAINER container{};
+    QACONTROL answer{};
+    EXPECT_EQ(quick->QuickActivate(&container, &answer), E_INVALIDARG) << "sizes not set";
+    container.cbSize = sizeof container;
+    answer.cbSize = sizeof answer;
+    container.pPropertyNotifySink = properties.Get();
+    container.pUnkEventSink = static_cast<IDispatch*>(events.Get());
+    ASSERT_EQ(quick->QuickActivate(&container, &answer), S_OK);
+    EXPECT_NE(answer.dwEventCookie, 0u);
+    EXPECT_NE(answer.dwPropNotifyCookie, 0u);
+    EXPECT_EQ(answer.dwMiscStatus, 131473u);
+    EXPECT_EQ(answer.dwViewStatus, VIEWSTATUS_OPAQUE | VIEWSTATUS_SOLIDBKGND);
+
+    control->Click(7, 8);
+    control->put_Count(2);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].dispid, kEventClicked);
+    EXPECT_EQ(properties->changed, std::vector<DISPID>{kDispidCount});
+
+    SIZEL extent{1000, 500}, read{};
+    ASSERT_EQ(quick->SetContentExtent(&extent), S_OK);
+    ASSERT_EQ(quick->GetContentExtent(&read), S_OK);
+    EXPECT_EQ(read.cx, 1000);
+    EXPECT_EQ(read.cy, 500);
+
+    // The cookies are those of the connection points: unadvising with them ends the connections.
+    ComPtr<IConnectionPointContainer> points =
+        Query<IConnectionPointContainer>(control.Get(), IID_IConnectionPointContainer);
+    ComPtr<IConnectionPoint> point;
+    ASSERT_EQ(points->FindConnectionPoint(DIID_TestCtlEvents, point.GetAddressOf()), S_OK);
+    EXPECT_EQ(point->Unadvise(answer.dwEventCookie), S_OK);
+    ASSERT_EQ(points->FindConnectionPoint(IID_IPropertyNotifySink, point.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(point->Unadvise(answer.dwPropNotifyCookie), S_OK);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Persistence
 

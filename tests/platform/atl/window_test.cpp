@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -92,6 +94,10 @@ TEST(DialogBase, ModelessDialogIsMadeFromTheTemplate) {
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(dialog.initialised);
     EXPECT_NE(GetDlgItem(made, IDOK), nullptr);
+    ShowWindow(made, SW_SHOW);
+    const char* tmp = std::getenv("WQ5_TEST_TMP");
+    ASSERT_TRUE(platform::testing::WritePng(platform::testing::Snapshot(made),
+                                            std::string(tmp ? tmp : ".") + "/atl_dialog.png"));
     DestroyWindow(made);
     EXPECT_EQ(dialog.m_hWnd, nullptr);
 }
