@@ -1037,6 +1037,17 @@ template <class T> ProxyPtrT<T> dispatchToProxy(const mzIDispatchC& object);
 template <> ProxyPtrT<cadObjectC> dispatchToProxy<cadObjectC>(const mzIDispatchC& object);
 template <> ProxyPtrT<cadAttributeC> dispatchToProxy<cadAttributeC>(const mzIDispatchC& object);
 template <> ProxyPtrT<cadScriptingRootC> dispatchToProxy<cadScriptingRootC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadGeometryItemC> dispatchToProxy<cadGeometryItemC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadVertexC> dispatchToProxy<cadVertexC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadEdgeC> dispatchToProxy<cadEdgeC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadArcEdgeC> dispatchToProxy<cadArcEdgeC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadLineEdgeC> dispatchToProxy<cadLineEdgeC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadUnknownEdgeC> dispatchToProxy<cadUnknownEdgeC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadFaceC> dispatchToProxy<cadFaceC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadPlaneFaceC> dispatchToProxy<cadPlaneFaceC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadCylinderFaceC> dispatchToProxy<cadCylinderFaceC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadConeFaceC> dispatchToProxy<cadConeFaceC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadUnknownFaceC> dispatchToProxy<cadUnknownFaceC>(const mzIDispatchC& object);
 
 template <class T> ProxyPtrT<T> variantToProxy(const mzComVariantC& value) {
     return dispatchToProxy<T>(dispatchPtrFromVariant(value));

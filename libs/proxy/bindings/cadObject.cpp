@@ -55,7 +55,7 @@ objectConversionS g_conversions[kObjectConversionCount] = {
     {"cadModelRepresentationC", &Unbound},
     {"cadFeatureDefinitionC", &Unbound},
     {"cadGeometryC", &Unbound},
-    {"cadGeometryItemC", &Unbound},
+    {"cadGeometryItemC", &AsObject<cadGeometryItemC>},
 };
 
 } // namespace
