@@ -1,4 +1,5 @@
-// The edge: its kind, faces and vertices, and the conversion that chooses the kind by the script's edge type answer.
+// The edge: its kind, faces and vertices, and the conversion that chooses the kind by the script's edge type
+// answer.
 #include "libs/proxy/bindings/geometry_forwarding.h"
 #include "libs/proxy/bindings/interface_definition.h"
 #include "libs/proxy/bindings/thunks.h"

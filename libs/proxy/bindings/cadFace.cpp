@@ -1,4 +1,5 @@
-// The face: its kind, edges and mesh, and the conversion that chooses the kind by the script's face type answer.
+// The face: its kind, edges and mesh, and the conversion that chooses the kind by the script's face type
+// answer.
 #include "libs/proxy/bindings/geometry_forwarding.h"
 #include "libs/proxy/bindings/interface_definition.h"
 #include "libs/proxy/bindings/thunks.h"

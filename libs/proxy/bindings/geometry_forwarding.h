@@ -14,7 +14,8 @@ template <class E> pageMemC<ProxyPtrT<E>> forwardList(const mzIDispatchC& object
     const mzComVariantArrayC array = forwardTyped<mzComVariantArrayC>(object, method);
     pageMemC<ProxyPtrT<E>> list;
     list.resize(array.count());
-    for (int32_t i = 0; i < array.count(); ++i) list[i] = variantToProxy<E>(array.at(i));
+    for (int32_t i = 0; i < array.count(); ++i)
+        list[i] = variantToProxy<E>(array.at(i));
     return list;
 }
 
@@ -51,8 +52,12 @@ public:
     mzComStringC GetGeometryItemType() override {
         return forwardTyped<mzComStringC>(this->m_dispatch, "GetGeometryItemType");
     }
-    mzComStringC GetEdgeType() override { return forwardTyped<mzComStringC>(this->m_dispatch, "GetEdgeType"); }
-    pageMemC<ProxyPtrT<cadFaceC>> GetFaces() override { return forwardList<cadFaceC>(this->m_dispatch, "GetFaces"); }
+    mzComStringC GetEdgeType() override {
+        return forwardTyped<mzComStringC>(this->m_dispatch, "GetEdgeType");
+    }
+    pageMemC<ProxyPtrT<cadFaceC>> GetFaces() override {
+        return forwardList<cadFaceC>(this->m_dispatch, "GetFaces");
+    }
     pageMemC<ProxyPtrT<cadVertexC>> GetVertices() override {
         return forwardList<cadVertexC>(this->m_dispatch, "GetVertices");
     }
@@ -87,8 +92,12 @@ public:
     mzComStringC GetGeometryItemType() override {
         return forwardTyped<mzComStringC>(this->m_dispatch, "GetGeometryItemType");
     }
-    mzComStringC GetFaceType() override { return forwardTyped<mzComStringC>(this->m_dispatch, "GetFaceType"); }
-    pageMemC<ProxyPtrT<cadEdgeC>> GetEdges() override { return forwardList<cadEdgeC>(this->m_dispatch, "GetEdges"); }
+    mzComStringC GetFaceType() override {
+        return forwardTyped<mzComStringC>(this->m_dispatch, "GetFaceType");
+    }
+    pageMemC<ProxyPtrT<cadEdgeC>> GetEdges() override {
+        return forwardList<cadEdgeC>(this->m_dispatch, "GetEdges");
+    }
     // The mesh as the script gives it, unread.
     mzComVariantC GetMesh() override { return forwardRaw(this->m_dispatch, "GetMesh"); }
 };

@@ -6,7 +6,6 @@
 namespace TviaCadProxies {
 
 // The object model: attributes, commands, dialogs, services, documents, geometry, features, events.
-TVIA_CAD_DEFINE_INTERFACE(cadAttributeUtilsC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadCommandC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadCommandManagerC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadDialogC, kNoMethodRows);

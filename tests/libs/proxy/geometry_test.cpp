@@ -90,8 +90,8 @@ TEST_F(Geometry, AScriptItemBecomesTheKindItsTwoTypeAnswersName) {
 
 TEST_F(Geometry, FacesChooseTheirKindAndKindConversionsNeverAsk) {
     const std::pair<const char*, const char*> cases[] = {
-        {"cadPlaneFaceC", "cadPlaneFaceC"},   {"cadCylinderFaceC", "cadCylinderFaceC"},
-        {"cadConeFaceC", "cadConeFaceC"},     {"cadplanefacec", "cadUnknownFaceC"},
+        {"cadPlaneFaceC", "cadPlaneFaceC"},     {"cadCylinderFaceC", "cadCylinderFaceC"},
+        {"cadConeFaceC", "cadConeFaceC"},       {"cadplanefacec", "cadUnknownFaceC"},
         {"cadUnknownFaceC", "cadUnknownFaceC"},
     };
     for (const auto& [answer, expected] : cases) {
@@ -121,7 +121,8 @@ TEST_F(Geometry, ForwardedListsKeepLengthAndOrderWithNullEntries) {
     face->answer("GetFaceType", mzComVariantC("cadPlaneFaceC"));
     RecordingFake* edge = nullptr;
     const mzComPtrT<mzIDispatch> edgeHeld = MakeFake(&edge);
-    edge->answer("GetFaces", mzComVariantC(Args({mzComVariantC(faceHeld), mzComVariantC(), mzComVariantC(faceHeld)})));
+    edge->answer("GetFaces",
+                 mzComVariantC(Args({mzComVariantC(faceHeld), mzComVariantC(), mzComVariantC(faceHeld)})));
     cadLineEdgeVBST<cadLineEdgeC> wrapper{mzIDispatchC(edgeHeld)};
     const pageMemC<ProxyPtrT<cadFaceC>> faces = wrapper.GetFaces();
     ASSERT_EQ(faces.size(), 3);
@@ -148,11 +149,14 @@ TEST_F(Geometry, VectorsAndMatricesCrossAsNativeValues) {
     ExpectVector(variantToVector(mzComVariantC()), 0, 0, 0);
 
     matrixC4x4<double> m{};
-    for (int i = 0; i < 16; ++i) m.m[i / 4][i % 4] = i + 0.5;
+    for (int i = 0; i < 16; ++i)
+        m.m[i / 4][i % 4] = i + 0.5;
     const matrixC4x4<double> back = variantToMatrix(matrixToVariant(m));
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(back.m[i / 4][i % 4], i + 0.5);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(back.m[i / 4][i % 4], i + 0.5);
     const matrixC4x4<double> zero = variantToMatrix(mzComVariantC(int32_t{5}));
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(zero.m[i / 4][i % 4], 0.0);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(zero.m[i / 4][i % 4], 0.0);
     // A vector is not a matrix, nor the reverse.
     ExpectVector(variantToVector(matrixToVariant(m)), 0, 0, 0);
 
@@ -187,7 +191,8 @@ TEST_F(Geometry, TablesHandListsAndPointsToScripts) {
 
     ASSERT_EQ(held->invokeByName(mzComStringC("getendpoint2"), kInvokeMethod, Args({}), result, error), 0);
     ExpectVector(variantToVector(result), 4, 5, 6);
-    ASSERT_EQ(held->invokeByName(mzComStringC("GetGeometryItemType"), kInvokeMethod, Args({}), result, error), 0);
+    ASSERT_EQ(held->invokeByName(mzComStringC("GetGeometryItemType"), kInvokeMethod, Args({}), result, error),
+              0);
     EXPECT_EQ(result.asString().toUtf8(), "cadEdgeC");
     // The default of a native line without vertices.
     EXPECT_EQ(native->GetVertices().size(), 0);
