@@ -19,30 +19,33 @@ public:
     mzComVariantArrayC GetAttributesRecursive(const ProxyPtrT<cadObjectC>& object) override;
     mzComVariantArrayC GetAttributesFiltered(const ProxyPtrT<cadObjectC>& object, int32_t requiredFlags,
                                              int32_t excludedFlags) override;
-    mzComVariantArrayC GetAttributesFilteredRecursive(const ProxyPtrT<cadObjectC>& object, int32_t requiredFlags,
-                                                      int32_t excludedFlags) override;
+    mzComVariantArrayC GetAttributesFilteredRecursive(const ProxyPtrT<cadObjectC>& object,
+                                                      int32_t requiredFlags, int32_t excludedFlags) override;
     mzComVariantArrayC GetAttributesFiltered(const ProxyPtrT<cadObjectC>& object, int32_t requiredFlags,
                                              int32_t excludedFlags, int32_t atLeastOneFlags) override;
-    mzComVariantArrayC GetAttributesFilteredRecursive(const ProxyPtrT<cadObjectC>& object, int32_t requiredFlags,
-                                                      int32_t excludedFlags, int32_t atLeastOneFlags) override;
-    mzComVariantArrayC GetAttributesByName(const ProxyPtrT<cadObjectC>& object, const mzComStringC& name) override;
+    mzComVariantArrayC GetAttributesFilteredRecursive(const ProxyPtrT<cadObjectC>& object,
+                                                      int32_t requiredFlags, int32_t excludedFlags,
+                                                      int32_t atLeastOneFlags) override;
+    mzComVariantArrayC GetAttributesByName(const ProxyPtrT<cadObjectC>& object,
+                                           const mzComStringC& name) override;
     mzComVariantArrayC GetAttributesByNameRecursive(const ProxyPtrT<cadObjectC>& object,
                                                     const mzComStringC& name) override;
-    mzComVariantArrayC GetAttributesByNameFiltered(const ProxyPtrT<cadObjectC>& object, const mzComStringC& name,
-                                                   int32_t requiredFlags, int32_t excludedFlags) override;
+    mzComVariantArrayC GetAttributesByNameFiltered(const ProxyPtrT<cadObjectC>& object,
+                                                   const mzComStringC& name, int32_t requiredFlags,
+                                                   int32_t excludedFlags) override;
     mzComVariantArrayC GetAttributesByNameFilteredRecursive(const ProxyPtrT<cadObjectC>& object,
                                                             const mzComStringC& name, int32_t requiredFlags,
                                                             int32_t excludedFlags) override;
-    mzComVariantArrayC GetAttributesByNameFiltered(const ProxyPtrT<cadObjectC>& object, const mzComStringC& name,
-                                                   int32_t requiredFlags, int32_t excludedFlags,
-                                                   int32_t atLeastOneFlags) override;
+    mzComVariantArrayC GetAttributesByNameFiltered(const ProxyPtrT<cadObjectC>& object,
+                                                   const mzComStringC& name, int32_t requiredFlags,
+                                                   int32_t excludedFlags, int32_t atLeastOneFlags) override;
     mzComVariantArrayC GetAttributesByNameFilteredRecursive(const ProxyPtrT<cadObjectC>& object,
                                                             const mzComStringC& name, int32_t requiredFlags,
                                                             int32_t excludedFlags,
                                                             int32_t atLeastOneFlags) override;
-    mzComVariantArrayC GetModelRepresentationAttributesCombined(const ProxyPtrT<cadModelRepresentationC>& representation,
-                                                                int32_t requiredFlags,
-                                                                int32_t excludedFlags) override;
+    mzComVariantArrayC
+    GetModelRepresentationAttributesCombined(const ProxyPtrT<cadModelRepresentationC>& representation,
+                                             int32_t requiredFlags, int32_t excludedFlags) override;
 
 private:
     mzIDispatchC m_dispatch;

@@ -31,23 +31,26 @@ const proxyMethodEntryS kAttributeUtilsTable[] = {
                      argInt, argInt>>("GetModelRepresentationAttributesCombined"),
     methodRow<thunkT<static_cast<Two>(&U::GetAttributesFilteredRecursive), ObjectArg, argInt, argInt>>(
         "GetAttributesFilteredRecursive"),
-    methodRow<thunkT<static_cast<Three>(&U::GetAttributesFilteredRecursive), ObjectArg, argInt, argInt, argInt>>(
+    methodRow<
+        thunkT<static_cast<Three>(&U::GetAttributesFilteredRecursive), ObjectArg, argInt, argInt, argInt>>(
         "GetAttributesFilteredRecursive"),
     methodRow<thunkT<&U::GetAttributesByName, ObjectArg, argString>>("GetAttributesByName"),
     methodRow<thunkT<&U::GetAttributesByNameRecursive, ObjectArg, argString>>("GetAttributesByNameRecursive"),
-    methodRow<thunkT<static_cast<NameTwo>(&U::GetAttributesByNameFiltered), ObjectArg, argString, argInt, argInt>>(
+    methodRow<
+        thunkT<static_cast<NameTwo>(&U::GetAttributesByNameFiltered), ObjectArg, argString, argInt, argInt>>(
         "GetAttributesByNameFiltered"),
     methodRow<thunkT<static_cast<NameThree>(&U::GetAttributesByNameFiltered), ObjectArg, argString, argInt,
                      argInt, argInt>>("GetAttributesByNameFiltered"),
-    methodRow<thunkT<static_cast<NameTwo>(&U::GetAttributesByNameFilteredRecursive), ObjectArg, argString, argInt,
-                     argInt>>("GetAttributessByNameFilteredRecursive"),
+    methodRow<thunkT<static_cast<NameTwo>(&U::GetAttributesByNameFilteredRecursive), ObjectArg, argString,
+                     argInt, argInt>>("GetAttributessByNameFilteredRecursive"),
     methodRow<thunkT<static_cast<NameThree>(&U::GetAttributesByNameFilteredRecursive), ObjectArg, argString,
                      argInt, argInt, argInt>>("GetAttributessByNameFilteredRecursive"),
     proxyMethodEntryS{nullptr, 0, 0, nullptr},
 };
 
 // The service's answer as a list: anything but an array is an empty list, without an error.
-template <class... A> mzComVariantArrayC Collect(const mzIDispatchC& service, const char* method, const A&... args) {
+template <class... A>
+mzComVariantArrayC Collect(const mzIDispatchC& service, const char* method, const A&... args) {
     const mzComVariantC answer = forwardRaw(service, method, args...);
     mzComVariantArrayC list;
     if (answer.getVariantArray(list) != mzStatusOk) return mzComVariantArrayC();
@@ -67,16 +70,17 @@ mzComVariantArrayC cadAttributeUtilsVBSC::GetAttributes(const ProxyPtrT<cadObjec
 mzComVariantArrayC cadAttributeUtilsVBSC::GetAttributesRecursive(const ProxyPtrT<cadObjectC>& object) {
     return Collect(m_dispatch, "GetAttributesRecursive", object);
 }
-mzComVariantArrayC cadAttributeUtilsVBSC::GetAttributesFiltered(const ProxyPtrT<cadObjectC>& object, int32_t required,
-                                                                int32_t excluded) {
+mzComVariantArrayC cadAttributeUtilsVBSC::GetAttributesFiltered(const ProxyPtrT<cadObjectC>& object,
+                                                                int32_t required, int32_t excluded) {
     return Collect(m_dispatch, "GetAttributesFiltered", object, required, excluded);
 }
 mzComVariantArrayC cadAttributeUtilsVBSC::GetAttributesFilteredRecursive(const ProxyPtrT<cadObjectC>& object,
                                                                          int32_t required, int32_t excluded) {
     return Collect(m_dispatch, "GetAttributesFilteredRecursive", object, required, excluded);
 }
-mzComVariantArrayC cadAttributeUtilsVBSC::GetAttributesFiltered(const ProxyPtrT<cadObjectC>& object, int32_t required,
-                                                                int32_t excluded, int32_t atLeastOne) {
+mzComVariantArrayC cadAttributeUtilsVBSC::GetAttributesFiltered(const ProxyPtrT<cadObjectC>& object,
+                                                                int32_t required, int32_t excluded,
+                                                                int32_t atLeastOne) {
     return Collect(m_dispatch, "GetAttributesFiltered", object, required, excluded, atLeastOne);
 }
 mzComVariantArrayC cadAttributeUtilsVBSC::GetAttributesFilteredRecursive(const ProxyPtrT<cadObjectC>& object,
@@ -93,31 +97,31 @@ mzComVariantArrayC cadAttributeUtilsVBSC::GetAttributesByNameRecursive(const Pro
     return Collect(m_dispatch, "GetAttributesByNameRecursive", object, name);
 }
 mzComVariantArrayC cadAttributeUtilsVBSC::GetAttributesByNameFiltered(const ProxyPtrT<cadObjectC>& object,
-                                                                      const mzComStringC& name, int32_t required,
-                                                                      int32_t excluded) {
+                                                                      const mzComStringC& name,
+                                                                      int32_t required, int32_t excluded) {
     return Collect(m_dispatch, "GetAttributesByNameFiltered", object, name, required, excluded);
 }
-mzComVariantArrayC cadAttributeUtilsVBSC::GetAttributesByNameFilteredRecursive(const ProxyPtrT<cadObjectC>& object,
-                                                                               const mzComStringC& name,
-                                                                               int32_t required, int32_t excluded) {
+mzComVariantArrayC cadAttributeUtilsVBSC::GetAttributesByNameFilteredRecursive(
+    const ProxyPtrT<cadObjectC>& object, const mzComStringC& name, int32_t required, int32_t excluded) {
     return Collect(m_dispatch, "GetAttributesByNameFilteredRecursive", object, name, required, excluded);
 }
 mzComVariantArrayC cadAttributeUtilsVBSC::GetAttributesByNameFiltered(const ProxyPtrT<cadObjectC>& object,
-                                                                      const mzComStringC& name, int32_t required,
-                                                                      int32_t excluded, int32_t atLeastOne) {
+                                                                      const mzComStringC& name,
+                                                                      int32_t required, int32_t excluded,
+                                                                      int32_t atLeastOne) {
     return Collect(m_dispatch, "GetAttributesByNameFiltered", object, name, required, excluded, atLeastOne);
 }
-mzComVariantArrayC cadAttributeUtilsVBSC::GetAttributesByNameFilteredRecursive(const ProxyPtrT<cadObjectC>& object,
-                                                                               const mzComStringC& name,
-                                                                               int32_t required, int32_t excluded,
-                                                                               int32_t atLeastOne) {
+mzComVariantArrayC
+cadAttributeUtilsVBSC::GetAttributesByNameFilteredRecursive(const ProxyPtrT<cadObjectC>& object,
+                                                            const mzComStringC& name, int32_t required,
+                                                            int32_t excluded, int32_t atLeastOne) {
     return Collect(m_dispatch, "GetAttributesByNameFilteredRecursive", object, name, required, excluded,
                    atLeastOne);
 }
-mzComVariantArrayC
-cadAttributeUtilsVBSC::GetModelRepresentationAttributesCombined(const ProxyPtrT<cadModelRepresentationC>& representation,
-                                                                int32_t required, int32_t excluded) {
-    return Collect(m_dispatch, "GetModelRepresentationAttributesCombined", representation, required, excluded);
+mzComVariantArrayC cadAttributeUtilsVBSC::GetModelRepresentationAttributesCombined(
+    const ProxyPtrT<cadModelRepresentationC>& representation, int32_t required, int32_t excluded) {
+    return Collect(m_dispatch, "GetModelRepresentationAttributesCombined", representation, required,
+                   excluded);
 }
 
 } // namespace TviaCadProxies

@@ -5,7 +5,7 @@
 
 namespace TviaCadProxies {
 
-// The object model: attributes, commands, dialogs, services, documents, geometry, features, events.
+// Commands, dialogs, services, events, exports and distance analysis.
 TVIA_CAD_DEFINE_INTERFACE(cadCommandC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadCommandManagerC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadDialogC, kNoMethodRows);
@@ -13,19 +13,6 @@ TVIA_CAD_DEFINE_INTERFACE(cadDialogCallbackC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadDialogManagerC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadConstantFactoryC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadManagerC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadDocumentC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadModelDefinitionC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadNativeCheckinC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadModelRepresentationC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadGeometryC, kNoMethodRows);
-// The two kinds of container keep an empty table: their rows are the container's.
-TVIA_CAD_DEFINE_INTERFACE(cadFeatureDefinitionGeometryC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadModelRepresentationGeometryC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadFeatureDefinitionC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadAxisFeatureDefinitionC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadComponentFeatureDefinitionC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadCsysFeatureDefinitionC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadPlaneFeatureDefinitionC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadEventC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadEventManagerC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadExportHistoryEntryC, kNoMethodRows);

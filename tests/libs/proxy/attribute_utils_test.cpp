@@ -17,14 +17,18 @@ public:
         return {};
     }
     mzComVariantArrayC GetAttributes(const ProxyPtrT<cadObjectC>&) override { return Record("All"); }
-    mzComVariantArrayC GetAttributesRecursive(const ProxyPtrT<cadObjectC>&) override { return Record("AllR"); }
+    mzComVariantArrayC GetAttributesRecursive(const ProxyPtrT<cadObjectC>&) override {
+        return Record("AllR");
+    }
     mzComVariantArrayC GetAttributesFiltered(const ProxyPtrT<cadObjectC>&, int32_t, int32_t) override {
         return Record("F2");
     }
-    mzComVariantArrayC GetAttributesFilteredRecursive(const ProxyPtrT<cadObjectC>&, int32_t, int32_t) override {
+    mzComVariantArrayC GetAttributesFilteredRecursive(const ProxyPtrT<cadObjectC>&, int32_t,
+                                                      int32_t) override {
         return Record("F2R");
     }
-    mzComVariantArrayC GetAttributesFiltered(const ProxyPtrT<cadObjectC>&, int32_t, int32_t, int32_t) override {
+    mzComVariantArrayC GetAttributesFiltered(const ProxyPtrT<cadObjectC>&, int32_t, int32_t,
+                                             int32_t) override {
         return Record("F3");
     }
     mzComVariantArrayC GetAttributesFilteredRecursive(const ProxyPtrT<cadObjectC>&, int32_t, int32_t,
@@ -34,15 +38,17 @@ public:
     mzComVariantArrayC GetAttributesByName(const ProxyPtrT<cadObjectC>&, const mzComStringC&) override {
         return Record("N");
     }
-    mzComVariantArrayC GetAttributesByNameRecursive(const ProxyPtrT<cadObjectC>&, const mzComStringC&) override {
+    mzComVariantArrayC GetAttributesByNameRecursive(const ProxyPtrT<cadObjectC>&,
+                                                    const mzComStringC&) override {
         return Record("NR");
     }
     mzComVariantArrayC GetAttributesByNameFiltered(const ProxyPtrT<cadObjectC>&, const mzComStringC&, int32_t,
                                                    int32_t) override {
         return Record("NF2");
     }
-    mzComVariantArrayC GetAttributesByNameFilteredRecursive(const ProxyPtrT<cadObjectC>&, const mzComStringC& name,
-                                                            int32_t a, int32_t b) override {
+    mzComVariantArrayC GetAttributesByNameFilteredRecursive(const ProxyPtrT<cadObjectC>&,
+                                                            const mzComStringC& name, int32_t a,
+                                                            int32_t b) override {
         return Record("NF2R(" + name.toUtf8() + "," + std::to_string(a) + "," + std::to_string(b) + ")");
     }
     mzComVariantArrayC GetAttributesByNameFiltered(const ProxyPtrT<cadObjectC>&, const mzComStringC&, int32_t,
@@ -53,8 +59,8 @@ public:
                                                             int32_t, int32_t, int32_t) override {
         return Record("NF3R");
     }
-    mzComVariantArrayC GetModelRepresentationAttributesCombined(const ProxyPtrT<cadModelRepresentationC>&, int32_t,
-                                                                int32_t) override {
+    mzComVariantArrayC GetModelRepresentationAttributesCombined(const ProxyPtrT<cadModelRepresentationC>&,
+                                                                int32_t, int32_t) override {
         return Record("Combined");
     }
     std::vector<std::string> log;
