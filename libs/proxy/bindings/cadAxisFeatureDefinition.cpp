@@ -17,7 +17,8 @@ const proxyMethodEntryS kAxisFeatureDefinitionTable[] = {
 
 TVIA_CAD_DEFINE_INTERFACE(cadAxisFeatureDefinitionC, kAxisFeatureDefinitionTable);
 
-template <> ProxyPtrT<cadAxisFeatureDefinitionC> dispatchToProxy<cadAxisFeatureDefinitionC>(const mzIDispatchC& object) {
+template <>
+ProxyPtrT<cadAxisFeatureDefinitionC> dispatchToProxy<cadAxisFeatureDefinitionC>(const mzIDispatchC& object) {
     return featureKindToProxy<cadAxisFeatureDefinitionC, cadAxisFeatureDefinitionVBST>(object);
 }
 

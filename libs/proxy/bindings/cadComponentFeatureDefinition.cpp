@@ -18,7 +18,9 @@ const proxyMethodEntryS kComponentFeatureDefinitionTable[] = {
 
 TVIA_CAD_DEFINE_INTERFACE(cadComponentFeatureDefinitionC, kComponentFeatureDefinitionTable);
 
-template <> ProxyPtrT<cadComponentFeatureDefinitionC> dispatchToProxy<cadComponentFeatureDefinitionC>(const mzIDispatchC& object) {
+template <>
+ProxyPtrT<cadComponentFeatureDefinitionC>
+dispatchToProxy<cadComponentFeatureDefinitionC>(const mzIDispatchC& object) {
     return featureKindToProxy<cadComponentFeatureDefinitionC, cadComponentFeatureDefinitionVBST>(object);
 }
 

@@ -16,7 +16,8 @@ const proxyMethodEntryS kCsysFeatureDefinitionTable[] = {
 
 TVIA_CAD_DEFINE_INTERFACE(cadCsysFeatureDefinitionC, kCsysFeatureDefinitionTable);
 
-template <> ProxyPtrT<cadCsysFeatureDefinitionC> dispatchToProxy<cadCsysFeatureDefinitionC>(const mzIDispatchC& object) {
+template <>
+ProxyPtrT<cadCsysFeatureDefinitionC> dispatchToProxy<cadCsysFeatureDefinitionC>(const mzIDispatchC& object) {
     return featureKindToProxy<cadCsysFeatureDefinitionC, cadCsysFeatureDefinitionVBST>(object);
 }
 

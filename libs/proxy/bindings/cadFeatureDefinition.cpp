@@ -34,7 +34,8 @@ void requireFeatureObject(const mzIDispatchC& object) {
 }
 
 // A feature of a kind is handed to that kind's conversion, which asks both questions again.
-template <> ProxyPtrT<cadFeatureDefinitionC> dispatchToProxy<cadFeatureDefinitionC>(const mzIDispatchC& object) {
+template <>
+ProxyPtrT<cadFeatureDefinitionC> dispatchToProxy<cadFeatureDefinitionC>(const mzIDispatchC& object) {
     if (!object) return ProxyPtrT<cadFeatureDefinitionC>();
     if (cadFeatureDefinitionC* native = nativeProxy<cadFeatureDefinitionC>(object.get()))
         return ProxyPtrT<cadFeatureDefinitionC>(native);
@@ -42,7 +43,8 @@ template <> ProxyPtrT<cadFeatureDefinitionC> dispatchToProxy<cadFeatureDefinitio
     const mzComStringC type = queryTypeAnswer(object, "GetFeatureType");
     if (type == mzComStringC("cadUnknownFeatureDefinitionC"))
         return ProxyPtrT<cadFeatureDefinitionC>(new cadFeatureDefinitionVBST<cadFeatureDefinitionC>(object));
-    if (type == cadComponentFeatureDefinitionC::className()) return AsFeature<cadComponentFeatureDefinitionC>(object);
+    if (type == cadComponentFeatureDefinitionC::className())
+        return AsFeature<cadComponentFeatureDefinitionC>(object);
     if (type == cadCsysFeatureDefinitionC::className()) return AsFeature<cadCsysFeatureDefinitionC>(object);
     if (type == cadPlaneFeatureDefinitionC::className()) return AsFeature<cadPlaneFeatureDefinitionC>(object);
     if (type == cadAxisFeatureDefinitionC::className()) return AsFeature<cadAxisFeatureDefinitionC>(object);

@@ -8,7 +8,9 @@ namespace TviaCadProxies {
 // No rows of its own: scripts reach the base's rows.
 TVIA_CAD_DEFINE_INTERFACE(cadFeatureDefinitionGeometryC, kNoMethodRows);
 
-template <> ProxyPtrT<cadFeatureDefinitionGeometryC> dispatchToProxy<cadFeatureDefinitionGeometryC>(const mzIDispatchC& object) {
+template <>
+ProxyPtrT<cadFeatureDefinitionGeometryC>
+dispatchToProxy<cadFeatureDefinitionGeometryC>(const mzIDispatchC& object) {
     return kindToProxy<cadFeatureDefinitionGeometryC, cadFeatureDefinitionGeometryVBST>(object);
 }
 

@@ -25,12 +25,15 @@ TVIA_CAD_DEFINE_INTERFACE(cadGeometryC, kGeometryTable);
 // Code 1 and 2 are the two kinds; any other code, or a failed query, is the plain container.
 template <> ProxyPtrT<cadGeometryC> dispatchToProxy<cadGeometryC>(const mzIDispatchC& object) {
     if (!object) return ProxyPtrT<cadGeometryC>();
-    if (cadGeometryC* native = nativeProxy<cadGeometryC>(object.get())) return ProxyPtrT<cadGeometryC>(native);
+    if (cadGeometryC* native = nativeProxy<cadGeometryC>(object.get()))
+        return ProxyPtrT<cadGeometryC>(native);
     int32_t code = 0;
-    if (TviaCadXchg::invokeDispatchMethod(object, mzComStringC("GetGeometryType"), kInvokeMethod, code) != 0) code = 0;
+    if (TviaCadXchg::invokeDispatchMethod(object, mzComStringC("GetGeometryType"), kInvokeMethod, code) != 0)
+        code = 0;
     if (code == 1)
         return ProxyPtrT<cadGeometryC>(dispatchToProxy<cadModelRepresentationGeometryC>(object).get());
-    if (code == 2) return ProxyPtrT<cadGeometryC>(dispatchToProxy<cadFeatureDefinitionGeometryC>(object).get());
+    if (code == 2)
+        return ProxyPtrT<cadGeometryC>(dispatchToProxy<cadFeatureDefinitionGeometryC>(object).get());
     return ProxyPtrT<cadGeometryC>(new cadGeometryVBST<cadGeometryC>(object));
 }
 

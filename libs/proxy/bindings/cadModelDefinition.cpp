@@ -27,10 +27,12 @@ struct argAttributeList {
 };
 
 // A value without a dispatch object is an empty dictionary.
-ProxyPtrT<cadModelRepresentationC> AddFamilyTableRepresentation(cadModelDefinitionC& self, const mzComStringC& name,
-                                                                 const pageMemC<ProxyPtrT<cadAttributeC>>& attributes,
-                                                                 const mzComVariantC& values) {
-    return self.AddFamilyTableRepresentation(name, attributes, TviaComApi::DictionaryObj(dispatchPtrFromVariant(values)));
+ProxyPtrT<cadModelRepresentationC>
+AddFamilyTableRepresentation(cadModelDefinitionC& self, const mzComStringC& name,
+                             const pageMemC<ProxyPtrT<cadAttributeC>>& attributes,
+                             const mzComVariantC& values) {
+    return self.AddFamilyTableRepresentation(name, attributes,
+                                             TviaComApi::DictionaryObj(dispatchPtrFromVariant(values)));
 }
 
 const proxyMethodEntryS kModelDefinitionTable[] = {
@@ -42,8 +44,8 @@ const proxyMethodEntryS kModelDefinitionTable[] = {
     methodRow<thunkT<&cadModelDefinitionC::GetDefaultRepresentation>>("GetDefaultRepresentation"),
     methodRow<thunkT<&cadModelDefinitionC::GetRepresentationByName, argString>>("GetRepresentationByName"),
     methodRow<thunkT<&cadModelDefinitionC::GetRepresentations>>("GetRepresentations"),
-    methodRow<thunkT<&cadModelDefinitionC::GetRepresentationsFiltered, argString, argString, argString, argInt,
-                     argInt>>("GetRepresentationsFiltered"),
+    methodRow<thunkT<&cadModelDefinitionC::GetRepresentationsFiltered, argString, argString, argString,
+                     argInt, argInt>>("GetRepresentationsFiltered"),
     methodRow<thunkOrderedT<&AddFamilyTableRepresentation, fetchLastToFirstT<3>, argString, argAttributeList,
                             argVariant>>("AddFamilyTableRepresentation"),
     proxyMethodEntryS{nullptr, 0, 0, nullptr},

@@ -32,8 +32,9 @@ ProxyPtrT<cadPlaneFeatureDefinitionC> CreateCsysOffsetPlane(R& self, const mzCom
 }
 
 // Only native selections are taken: script selections have no conversion of their own yet.
-mzComVariantArrayC SearchComponents(R& self, const mzComVariantC& selection, const mzComVariantC& representation,
-                                    int32_t value, const mzComVariantC& object) {
+mzComVariantArrayC SearchComponents(R& self, const mzComVariantC& selection,
+                                    const mzComVariantC& representation, int32_t value,
+                                    const mzComVariantC& object) {
     const mzIDispatchC script = dispatchPtrFromVariant(object);
     const ProxyPtrT<cadModelRepresentationC> other = variantToProxy<cadModelRepresentationC>(representation);
     const mzIDispatchC selected = dispatchPtrFromVariant(selection);
@@ -51,16 +52,19 @@ const proxyMethodEntryS kModelRepresentationTable[] = {
     methodRow<thunkT<&R::CanExportToFormat, argString>>("CanExportToFormat"),
     methodRow<thunkOrderedT<&R::ExportToFile, Fetch::ExportToFile, argString, argString, argDispatchOrNull>>(
         "ExportToFile"),
-    methodRow<thunkOrderedT<&R::ExportToFiles, Fetch::ExportToFiles, argArray, argArray, argArray>>("ExportToFiles"),
+    methodRow<thunkOrderedT<&R::ExportToFiles, Fetch::ExportToFiles, argArray, argArray, argArray>>(
+        "ExportToFiles"),
     methodRow<thunkT<&cadModelRepresentationC::Regenerate>>("Regenerate"),
     methodRow<thunkOrderedT<&R::CreateAbsoluteCsys, Fetch::CreateAbsoluteCsys, argString, argMatrix>>(
         "CreateAbsoluteCsys"),
     methodRow<thunkOrderedT<&R::CreateAbsolutePlane, Fetch::CreateAbsolutePlane, argString, argMatrix>>(
         "CreateAbsolutePlane"),
-    methodRow<thunkOrderedT<&R::CreateAbsoluteAxis, Fetch::CreateAbsoluteAxis, argString, argVector, argVector>>(
+    methodRow<
+        thunkOrderedT<&R::CreateAbsoluteAxis, Fetch::CreateAbsoluteAxis, argString, argVector, argVector>>(
         "CreateAbsoluteAxis"),
     methodRow<thunkOrderedT<&CreateCsysOffsetPlane, Fetch::CreateCsysOffsetPlane, argString,
-                            argProxy<cadCsysFeatureDefinitionC>, argDouble, argDouble>>("CreateCsysOffsetPlane"),
+                            argProxy<cadCsysFeatureDefinitionC>, argDouble, argDouble>>(
+        "CreateCsysOffsetPlane"),
     methodRow<thunkOrderedT<&R::CreateCsysOffsetMetaFeatures, Fetch::CreateCsysOffsetMetaFeatures,
                             argProxy<cadCsysFeatureDefinitionC>, argVariant>>("CreateCsysOffsetMetaFeatures"),
     methodRow<thunkT<&cadModelRepresentationC::GetOwner>>("GetOwner"),
@@ -77,7 +81,8 @@ const proxyMethodEntryS kModelRepresentationTable[] = {
 
 TVIA_CAD_DEFINE_INTERFACE(cadModelRepresentationC, kModelRepresentationTable);
 
-template <> ProxyPtrT<cadModelRepresentationC> dispatchToProxy<cadModelRepresentationC>(const mzIDispatchC& object) {
+template <>
+ProxyPtrT<cadModelRepresentationC> dispatchToProxy<cadModelRepresentationC>(const mzIDispatchC& object) {
     return typedToProxy<cadModelRepresentationC, cadModelRepresentationVBST>(object);
 }
 

@@ -8,7 +8,9 @@ namespace TviaCadProxies {
 // No rows of its own: scripts reach the base's rows.
 TVIA_CAD_DEFINE_INTERFACE(cadModelRepresentationGeometryC, kNoMethodRows);
 
-template <> ProxyPtrT<cadModelRepresentationGeometryC> dispatchToProxy<cadModelRepresentationGeometryC>(const mzIDispatchC& object) {
+template <>
+ProxyPtrT<cadModelRepresentationGeometryC>
+dispatchToProxy<cadModelRepresentationGeometryC>(const mzIDispatchC& object) {
     return kindToProxy<cadModelRepresentationGeometryC, cadModelRepresentationGeometryVBST>(object);
 }
 

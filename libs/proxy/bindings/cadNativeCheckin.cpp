@@ -41,7 +41,8 @@ mzIDispatchC BuiltCheckin(const mzIDispatchC& factory) {
 
 TVIA_CAD_DEFINE_INTERFACE(cadNativeCheckinC, kNativeCheckinTable);
 
-cadNativeCheckinC::cadNativeCheckinC() : cadNativeCheckinC(createDispatchByName(mzComStringC("iface.cadobjectfactory"))) {}
+cadNativeCheckinC::cadNativeCheckinC()
+    : cadNativeCheckinC(createDispatchByName(mzComStringC("iface.cadobjectfactory"))) {}
 
 cadNativeCheckinC::cadNativeCheckinC(const mzIDispatchC& factory) : m_dispatch(BuiltCheckin(factory)) {}
 
@@ -97,7 +98,8 @@ pageMemC<mzComStringC> cadNativeCheckinC::GetErrorList() {
     const mzComVariantArrayC errors = GetErrors();
     pageMemC<mzComStringC> list;
     list.resize(errors.count());
-    for (int32_t i = 0; i < errors.count(); ++i) list[i] = TviaCadComm::variantToString(errors.at(i));
+    for (int32_t i = 0; i < errors.count(); ++i)
+        list[i] = TviaCadComm::variantToString(errors.at(i));
     return list;
 }
 int32_t cadNativeCheckinC::Execute(bool value) {

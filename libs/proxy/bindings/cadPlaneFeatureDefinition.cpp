@@ -19,7 +19,9 @@ const proxyMethodEntryS kPlaneFeatureDefinitionTable[] = {
 
 TVIA_CAD_DEFINE_INTERFACE(cadPlaneFeatureDefinitionC, kPlaneFeatureDefinitionTable);
 
-template <> ProxyPtrT<cadPlaneFeatureDefinitionC> dispatchToProxy<cadPlaneFeatureDefinitionC>(const mzIDispatchC& object) {
+template <>
+ProxyPtrT<cadPlaneFeatureDefinitionC>
+dispatchToProxy<cadPlaneFeatureDefinitionC>(const mzIDispatchC& object) {
     return featureKindToProxy<cadPlaneFeatureDefinitionC, cadPlaneFeatureDefinitionVBST>(object);
 }
 

@@ -29,7 +29,9 @@ public:
     mzComStringC GetObjectType() override {
         return forwardTyped<mzComStringC>(this->m_dispatch, "GetObjectType");
     }
-    mzComStringC GetFileName() override { return forwardTyped<mzComStringC>(this->m_dispatch, "GetFileName"); }
+    mzComStringC GetFileName() override {
+        return forwardTyped<mzComStringC>(this->m_dispatch, "GetFileName");
+    }
     mzComVariantArrayC GetAuxiliaryFileNames() override {
         return forwardTyped<mzComVariantArrayC>(this->m_dispatch, "GetAuxiliaryFileNames");
     }
@@ -37,7 +39,8 @@ public:
         return variantToProxy<cadModelDefinitionC>(forwardRaw(this->m_dispatch, "GetRootModelDefinition"));
     }
     ProxyPtrT<cadModelDefinitionC> GetModelDefinitionByName(const mzComStringC& name) override {
-        return variantToProxy<cadModelDefinitionC>(forwardRaw(this->m_dispatch, "GetModelDefinitionByName", name));
+        return variantToProxy<cadModelDefinitionC>(
+            forwardRaw(this->m_dispatch, "GetModelDefinitionByName", name));
     }
     mzComVariantArrayC GetModelDefinitions() override {
         return forwardTyped<mzComVariantArrayC>(this->m_dispatch, "GetModelDefinitions");
@@ -63,29 +66,34 @@ public:
         return forwardTyped<mzComStringC>(this->m_dispatch, "GetDefaultRepresentationName");
     }
     ProxyPtrT<cadModelRepresentationC> GetDefaultRepresentation() override {
-        return variantToProxy<cadModelRepresentationC>(forwardRaw(this->m_dispatch, "GetDefaultRepresentation"));
+        return variantToProxy<cadModelRepresentationC>(
+            forwardRaw(this->m_dispatch, "GetDefaultRepresentation"));
     }
     ProxyPtrT<cadModelRepresentationC> GetRepresentationByName(mzComStringC name) override {
-        return variantToProxy<cadModelRepresentationC>(forwardRaw(this->m_dispatch, "GetRepresentationByName", name));
+        return variantToProxy<cadModelRepresentationC>(
+            forwardRaw(this->m_dispatch, "GetRepresentationByName", name));
     }
     mzComVariantArrayC GetRepresentations() override {
         return forwardTyped<mzComVariantArrayC>(this->m_dispatch, "GetRepresentations");
     }
-    mzComVariantArrayC GetRepresentationsFiltered(mzComStringC familyTableMemberName, mzComStringC levelOfDetailName,
-                                                  mzComStringC viewName, int32_t requiredFlags,
-                                                  int32_t excludedFlags) override {
-        return forwardTyped<mzComVariantArrayC>(this->m_dispatch, "GetRepresentationsFiltered", familyTableMemberName,
-                                                levelOfDetailName, viewName, requiredFlags, excludedFlags);
+    mzComVariantArrayC GetRepresentationsFiltered(mzComStringC familyTableMemberName,
+                                                  mzComStringC levelOfDetailName, mzComStringC viewName,
+                                                  int32_t requiredFlags, int32_t excludedFlags) override {
+        return forwardTyped<mzComVariantArrayC>(this->m_dispatch, "GetRepresentationsFiltered",
+                                                familyTableMemberName, levelOfDetailName, viewName,
+                                                requiredFlags, excludedFlags);
     }
-    ProxyPtrT<cadModelRepresentationC> AddFamilyTableRepresentation(mzComStringC familyTableMemberName,
-                                                                    pageMemC<ProxyPtrT<cadAttributeC>> cadAttributes,
-                                                                    TviaComApi::DictionaryObj values) override {
+    ProxyPtrT<cadModelRepresentationC>
+    AddFamilyTableRepresentation(mzComStringC familyTableMemberName,
+                                 pageMemC<ProxyPtrT<cadAttributeC>> cadAttributes,
+                                 TviaComApi::DictionaryObj values) override {
         mzComVariantArrayC attributes;
         attributes.resize(static_cast<int32_t>(cadAttributes.size()));
         for (int64_t i = 0; i < cadAttributes.size(); ++i)
             attributes[static_cast<int32_t>(i)] = proxyToVariant(cadAttributes[i]);
-        return variantToProxy<cadModelRepresentationC>(forwardRaw(
-            this->m_dispatch, "AddFamilyTableRepresentation", familyTableMemberName, attributes, values.dispatch()));
+        return variantToProxy<cadModelRepresentationC>(
+            forwardRaw(this->m_dispatch, "AddFamilyTableRepresentation", familyTableMemberName, attributes,
+                       values.dispatch()));
     }
 };
 
@@ -108,8 +116,8 @@ public:
     mzComVariantArrayC SearchComponents(ProxyPtrT<cadSelectionC> selection,
                                         ProxyPtrT<cadModelRepresentationC> representation, int32_t value,
                                         mzIDispatchC object) override {
-        return forwardTyped<mzComVariantArrayC>(this->m_dispatch, "SearchComponents", selection, representation,
-                                                value, object);
+        return forwardTyped<mzComVariantArrayC>(this->m_dispatch, "SearchComponents", selection,
+                                                representation, value, object);
     }
     mzComStringC GetFamilyTableMemberName() override {
         return forwardTyped<mzComStringC>(this->m_dispatch, "GetFamilyTableMemberName");
@@ -117,7 +125,9 @@ public:
     mzComStringC GetLevelOfDetailName() override {
         return forwardTyped<mzComStringC>(this->m_dispatch, "GetLevelOfDetailName");
     }
-    mzComStringC GetViewName() override { return forwardTyped<mzComStringC>(this->m_dispatch, "GetViewName"); }
+    mzComStringC GetViewName() override {
+        return forwardTyped<mzComStringC>(this->m_dispatch, "GetViewName");
+    }
     int32_t GetRepresentationType() override {
         return forwardTyped<int32_t>(this->m_dispatch, "GetRepresentationType");
     }
@@ -141,7 +151,8 @@ public:
         return forwardTyped<int32_t>(this->m_dispatch, "ExportToFiles", fileNames, format, paramsArray);
     }
     int32_t Regenerate() override { return forwardTyped<int32_t>(this->m_dispatch, "Regenerate"); }
-    ProxyPtrT<cadCsysFeatureDefinitionC> CreateAbsoluteCsys(mzComStringC name, matrixC4x4<double> position) override {
+    ProxyPtrT<cadCsysFeatureDefinitionC> CreateAbsoluteCsys(mzComStringC name,
+                                                            matrixC4x4<double> position) override {
         return variantToProxy<cadCsysFeatureDefinitionC>(
             forwardRaw(this->m_dispatch, "CreateAbsoluteCsys", name, matrixToVariant(position)));
     }
@@ -152,8 +163,9 @@ public:
     }
     ProxyPtrT<cadAxisFeatureDefinitionC> CreateAbsoluteAxis(mzComStringC name, vectorC3d<double> pPoint,
                                                             vectorC3d<double> pDirection) override {
-        return answerAsKind<cadAxisFeatureDefinitionC>(forwardRaw(
-            this->m_dispatch, "CreateAbsoluteAxis", name, vectorToVariant(pPoint), vectorToVariant(pDirection)));
+        return answerAsKind<cadAxisFeatureDefinitionC>(forwardRaw(this->m_dispatch, "CreateAbsoluteAxis",
+                                                                  name, vectorToVariant(pPoint),
+                                                                  vectorToVariant(pDirection)));
     }
     ProxyPtrT<cadPlaneFeatureDefinitionC> CreateCsysOffsetPlane(mzComStringC name,
                                                                 ProxyPtrT<cadCsysFeatureDefinitionC> csys,
@@ -196,8 +208,12 @@ public:
     pageMemC<ProxyPtrT<cadVertexC>> GetVertices() override {
         return forwardList<cadVertexC>(this->m_dispatch, "GetVertices");
     }
-    pageMemC<ProxyPtrT<cadEdgeC>> GetEdges() override { return forwardList<cadEdgeC>(this->m_dispatch, "GetEdges"); }
-    pageMemC<ProxyPtrT<cadFaceC>> GetFaces() override { return forwardList<cadFaceC>(this->m_dispatch, "GetFaces"); }
+    pageMemC<ProxyPtrT<cadEdgeC>> GetEdges() override {
+        return forwardList<cadEdgeC>(this->m_dispatch, "GetEdges");
+    }
+    pageMemC<ProxyPtrT<cadFaceC>> GetFaces() override {
+        return forwardList<cadFaceC>(this->m_dispatch, "GetFaces");
+    }
 };
 
 template <class T> class cadFeatureDefinitionGeometryVBST : public cadGeometryVBST<T> {
@@ -216,8 +232,12 @@ public:
     mzComStringC GetObjectType() override {
         return forwardTyped<mzComStringC>(this->m_dispatch, "GetObjectType");
     }
-    mzComStringC GetFeatureType() override { return forwardTyped<mzComStringC>(this->m_dispatch, "GetFeatureType"); }
-    int32_t GetFeatureStatus() override { return forwardTyped<int32_t>(this->m_dispatch, "GetFeatureStatus"); }
+    mzComStringC GetFeatureType() override {
+        return forwardTyped<mzComStringC>(this->m_dispatch, "GetFeatureType");
+    }
+    int32_t GetFeatureStatus() override {
+        return forwardTyped<int32_t>(this->m_dispatch, "GetFeatureStatus");
+    }
     ProxyPtrT<cadModelRepresentationC> GetOwner() override {
         return variantToProxy<cadModelRepresentationC>(forwardRaw(this->m_dispatch, "GetOwner"));
     }
@@ -271,7 +291,8 @@ public:
 // The feature conversions: "GetObjectType" must answer "cadFeatureDefinitionC", and a specific kind's
 // "GetFeatureType" its own name.
 void requireFeatureObject(const mzIDispatchC& object);
-template <class T, template <class> class Wrapper> ProxyPtrT<T> featureKindToProxy(const mzIDispatchC& object) {
+template <class T, template <class> class Wrapper>
+ProxyPtrT<T> featureKindToProxy(const mzIDispatchC& object) {
     if (!object) return ProxyPtrT<T>();
     if (T* native = nativeProxy<T>(object.get())) return ProxyPtrT<T>(native);
     requireFeatureObject(object);

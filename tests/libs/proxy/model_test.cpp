@@ -26,7 +26,8 @@ public:
                                           const mzIDispatchC&) override {
         return {};
     }
-    ProxyPtrT<cadAttributeC> AddAttribute(const mzComStringC&, int32_t, int32_t, const mzComVariantC&) override {
+    ProxyPtrT<cadAttributeC> AddAttribute(const mzComStringC&, int32_t, int32_t,
+                                          const mzComVariantC&) override {
         return {};
     }
     std::vector<std::string> log;
@@ -43,9 +44,10 @@ public:
     mzComVariantArrayC GetFeatures() override { return {}; }
     ProxyPtrT<cadFeatureDefinitionC> GetFeatureByName(mzComStringC) override { return {}; }
     mzComVariantArrayC GetComponents() override { return {}; }
-    mzComVariantArrayC SearchComponents(ProxyPtrT<cadSelectionC> s, ProxyPtrT<cadModelRepresentationC> r, int32_t v,
-                                        mzIDispatchC o) override {
-        Note("SearchComponents(" + std::to_string(v) + (s ? ",s" : ",-") + (r ? ",r" : ",-") + (o ? ",o)" : ",-)"));
+    mzComVariantArrayC SearchComponents(ProxyPtrT<cadSelectionC> s, ProxyPtrT<cadModelRepresentationC> r,
+                                        int32_t v, mzIDispatchC o) override {
+        Note("SearchComponents(" + std::to_string(v) + (s ? ",s" : ",-") + (r ? ",r" : ",-") +
+             (o ? ",o)" : ",-)"));
         return {};
     }
     mzComStringC GetFamilyTableMemberName() override { return {}; }
@@ -64,36 +66,38 @@ public:
         return 1;
     }
     int32_t ExportToFiles(mzComVariantArrayC a, mzComVariantArrayC b, mzComVariantArrayC c) override {
-        Note("ExportToFiles(" + std::to_string(a.count()) + std::to_string(b.count()) + std::to_string(c.count()) +
-             ")");
+        Note("ExportToFiles(" + std::to_string(a.count()) + std::to_string(b.count()) +
+             std::to_string(c.count()) + ")");
         return 1;
     }
     int32_t Regenerate() override { return 0; }
-    ProxyPtrT<cadCsysFeatureDefinitionC> CreateAbsoluteCsys(mzComStringC name, matrixC4x4<double> m) override {
+    ProxyPtrT<cadCsysFeatureDefinitionC> CreateAbsoluteCsys(mzComStringC name,
+                                                            matrixC4x4<double> m) override {
         Note("CreateAbsoluteCsys(" + name.toUtf8() + "," + std::to_string(m.m[3][3]) + ")");
         return {};
     }
-    ProxyPtrT<cadPlaneFeatureDefinitionC> CreateAbsolutePlane(mzComStringC name, matrixC4x4<double> m) override {
+    ProxyPtrT<cadPlaneFeatureDefinitionC> CreateAbsolutePlane(mzComStringC name,
+                                                              matrixC4x4<double> m) override {
         Note("CreateAbsolutePlane(" + name.toUtf8() + "," + std::to_string(m.m[0][1]) + ")");
         return {};
     }
     ProxyPtrT<cadAxisFeatureDefinitionC> CreateAbsoluteAxis(mzComStringC name, vectorC3d<double> p,
                                                             vectorC3d<double> d) override {
-        Note("CreateAbsoluteAxis(" + name.toUtf8() + "," + std::to_string(p.v[2]) + "," + std::to_string(d.v[0]) +
-             ")");
+        Note("CreateAbsoluteAxis(" + name.toUtf8() + "," + std::to_string(p.v[2]) + "," +
+             std::to_string(d.v[0]) + ")");
         return {};
     }
     ProxyPtrT<cadPlaneFeatureDefinitionC> CreateCsysOffsetPlane(mzComStringC name,
                                                                 ProxyPtrT<cadCsysFeatureDefinitionC> csys,
                                                                 int32_t axis, double offset) override {
-        Note("CreateCsysOffsetPlane(" + name.toUtf8() + (csys ? ",csys," : ",-,") + std::to_string(axis) + "," +
-             std::to_string(offset) + ")");
+        Note("CreateCsysOffsetPlane(" + name.toUtf8() + (csys ? ",csys," : ",-,") + std::to_string(axis) +
+             "," + std::to_string(offset) + ")");
         return {};
     }
     pageMemC<ProxyPtrT<cadObjectC>> CreateCsysOffsetMetaFeatures(ProxyPtrT<cadCsysFeatureDefinitionC> csys,
                                                                  mzComVariantC value) override {
-        Note(std::string("CreateCsysOffsetMetaFeatures") + (csys ? "(csys," : "(-,") + value.asString().toUtf8() +
-             ")");
+        Note(std::string("CreateCsysOffsetMetaFeatures") + (csys ? "(csys," : "(-,") +
+             value.asString().toUtf8() + ")");
         return {};
     }
     ProxyPtrT<cadModelRepresentationGeometryC> GetGeometry() override { return {}; }
@@ -104,7 +108,8 @@ protected:
     InstalledCore core;
 };
 
-mzComPtrT<mzIDispatch> Typed(RecordingFake** fake, const char* objectType, const char* featureType = nullptr) {
+mzComPtrT<mzIDispatch> Typed(RecordingFake** fake, const char* objectType,
+                             const char* featureType = nullptr) {
     mzComPtrT<mzIDispatch> held = MakeFake(fake);
     (*fake)->answer("GetObjectType", mzComVariantC(objectType));
     if (featureType) (*fake)->answer("GetFeatureType", mzComVariantC(featureType));
@@ -140,16 +145,19 @@ TEST_F(Model, RowsFetchTheirArgumentsInTheirOwnOrder) {
         {"ExportToFile", Args({text, mzComVariantC("stp"), mzComVariantC()}), "ExportToFile(p,stp,-)"},
         {"ExportToFile", Args({bad, bad, mzComVariantC()}), "parameter 2"},
         {"ExportToFiles", Args({list, list, list}), "ExportToFiles(111)"},
-        {"ExportToFiles", Args({mzComVariantC(int32_t{5}), mzComVariantC(int32_t{5}), mzComVariantC(int32_t{5})}),
+        {"ExportToFiles",
+         Args({mzComVariantC(int32_t{5}), mzComVariantC(int32_t{5}), mzComVariantC(int32_t{5})}),
          "parameter 3"},
-        {"CreateAbsoluteCsys", Args({text, matrixToVariant(matrixC4x4<double>{{{0, 0, 0, 0}, {}, {}, {0, 0, 0, 7}}})}),
+        {"CreateAbsoluteCsys",
+         Args({text, matrixToVariant(matrixC4x4<double>{{{0, 0, 0, 0}, {}, {}, {0, 0, 0, 7}}})}),
          "CreateAbsoluteCsys(p,7.000000)"},
         {"CreateAbsoluteCsys", Args({bad, mzComVariantC(int32_t{3})}), "parameter 1"},
         {"CreateAbsolutePlane", Args({text, mzComVariantC(int32_t{3})}), "CreateAbsolutePlane(p,0.000000)"},
         {"CreateAbsoluteAxis", Args({text, vectorToVariant({{1, 2, 3}}), vectorToVariant({{4, 5, 6}})}),
          "CreateAbsoluteAxis(p,3.000000,4.000000)"},
         {"CreateCsysOffsetMetaFeatures", Args({mzComVariantC(), text}), "CreateCsysOffsetMetaFeatures(-,p)"},
-        {"SearchComponents", Args({mzComVariantC(), mzComVariantC(), mzComVariantC(int32_t{4}), mzComVariantC(held)}),
+        {"SearchComponents",
+         Args({mzComVariantC(), mzComVariantC(), mzComVariantC(int32_t{4}), mzComVariantC(held)}),
          "SearchComponents(4,-,-,o)"},
         {"SearchComponents", Args({mzComVariantC(), mzComVariantC(), bad, mzComVariantC()}), "parameter 3"},
     };
@@ -174,15 +182,18 @@ TEST_F(Model, RowsFetchTheirArgumentsInTheirOwnOrder) {
 TEST_F(Model, FeaturesBecomeTheirKindAskingBothQuestionsTwice) {
     RecordingFake* fake = nullptr;
     const mzComPtrT<mzIDispatch> plane = Typed(&fake, "cadFeatureDefinitionC", "cadPlaneFeatureDefinitionC");
-    const ProxyPtrT<cadFeatureDefinitionC> feature = dispatchToProxy<cadFeatureDefinitionC>(mzIDispatchC(plane));
+    const ProxyPtrT<cadFeatureDefinitionC> feature =
+        dispatchToProxy<cadFeatureDefinitionC>(mzIDispatchC(plane));
     EXPECT_EQ(TypeOf(feature.get()), "cadPlaneFeatureDefinitionC");
-    EXPECT_EQ(fake->log,
-              (std::vector<std::string>{"GetObjectType", "GetFeatureType", "GetObjectType", "GetFeatureType"}));
+    EXPECT_EQ(fake->log, (std::vector<std::string>{"GetObjectType", "GetFeatureType", "GetObjectType",
+                                                   "GetFeatureType"}));
     EXPECT_EQ(TypeOf(dispatchToProxy<cadObjectC>(mzIDispatchC(plane)).get()), "cadPlaneFeatureDefinitionC");
 
     RecordingFake* unknown = nullptr;
-    const mzComPtrT<mzIDispatch> other = Typed(&unknown, "cadFeatureDefinitionC", "cadUnknownFeatureDefinitionC");
-    EXPECT_EQ(TypeOf(dispatchToProxy<cadFeatureDefinitionC>(mzIDispatchC(other)).get()), "cadFeatureDefinitionC");
+    const mzComPtrT<mzIDispatch> other =
+        Typed(&unknown, "cadFeatureDefinitionC", "cadUnknownFeatureDefinitionC");
+    EXPECT_EQ(TypeOf(dispatchToProxy<cadFeatureDefinitionC>(mzIDispatchC(other)).get()),
+              "cadFeatureDefinitionC");
     const std::vector<std::pair<const char*, std::function<void()>>> specific = {
         {"axis", [&] { dispatchToProxy<cadAxisFeatureDefinitionC>(mzIDispatchC(other)); }},
         {"component", [&] { dispatchToProxy<cadComponentFeatureDefinitionC>(mzIDispatchC(other)); }},
@@ -200,7 +211,8 @@ TEST_F(Model, FeaturesBecomeTheirKindAskingBothQuestionsTwice) {
     }
     // A case variant of a feature type, and an object type that is not a feature.
     RecordingFake* cased = nullptr;
-    const mzComPtrT<mzIDispatch> casedHeld = Typed(&cased, "cadFeatureDefinitionC", "cadplaneFeatureDefinitionC");
+    const mzComPtrT<mzIDispatch> casedHeld =
+        Typed(&cased, "cadFeatureDefinitionC", "cadplaneFeatureDefinitionC");
     EXPECT_THROW(dispatchToProxy<cadFeatureDefinitionC>(mzIDispatchC(casedHeld)), cadExceptionC);
     RecordingFake* object = nullptr;
     const mzComPtrT<mzIDispatch> objectHeld = Typed(&object, "cadObjectC", "cadPlaneFeatureDefinitionC");
@@ -210,8 +222,12 @@ TEST_F(Model, FeaturesBecomeTheirKindAskingBothQuestionsTwice) {
 
 TEST_F(Model, ContainersChooseTheirKindByTheirCode) {
     const std::pair<std::optional<int32_t>, const char*> cases[] = {
-        {1, "cadModelRepresentationGeometryC"}, {2, "cadFeatureDefinitionGeometryC"}, {0, "cadGeometryC"},
-        {3, "cadGeometryC"},  {-1, "cadGeometryC"}, {std::nullopt, "cadGeometryC"},
+        {1, "cadModelRepresentationGeometryC"},
+        {2, "cadFeatureDefinitionGeometryC"},
+        {0, "cadGeometryC"},
+        {3, "cadGeometryC"},
+        {-1, "cadGeometryC"},
+        {std::nullopt, "cadGeometryC"},
     };
     for (const auto& [code, expected] : cases) {
         SCOPED_TRACE(expected);
@@ -231,7 +247,8 @@ TEST_F(Model, ContainersChooseTheirKindByTheirCode) {
     RecordingFake* edge = nullptr;
     const mzComPtrT<mzIDispatch> edgeHeld = MakeFake(&edge);
     edge->answer("GetEdgeType", mzComVariantC("cadLineEdgeC"));
-    fake->answer("GetEdges", mzComVariantC(Args({mzComVariantC(edgeHeld), mzComVariantC(), mzComVariantC(edgeHeld)})));
+    fake->answer("GetEdges",
+                 mzComVariantC(Args({mzComVariantC(edgeHeld), mzComVariantC(), mzComVariantC(edgeHeld)})));
     const pageMemC<ProxyPtrT<cadEdgeC>> edges = container->GetEdges();
     ASSERT_EQ(edges.size(), 3);
     EXPECT_EQ(TypeOf(edges[0].get()), "cadLineEdgeC");
@@ -251,11 +268,13 @@ TEST_F(Model, ProxyResultsOfAnotherKindAreRefused) {
     RecordingFake* document = nullptr;
     const mzComPtrT<mzIDispatch> documentHeld = Typed(&document, "cadDocumentC");
     RecordingFake* feature = nullptr;
-    const mzComPtrT<mzIDispatch> featureHeld = Typed(&feature, "cadFeatureDefinitionC", "cadAxisFeatureDefinitionC");
+    const mzComPtrT<mzIDispatch> featureHeld =
+        Typed(&feature, "cadFeatureDefinitionC", "cadAxisFeatureDefinitionC");
     fake->answer("GetFeatureByName", mzComVariantC(documentHeld));
     fake->answer("CreateAbsolutePlane", mzComVariantC(featureHeld));
-    fake->answer("CreateCsysOffsetMetaFeatures",
-                 mzComVariantC(Args({mzComVariantC(featureHeld), mzComVariantC(), mzComVariantC(documentHeld)})));
+    fake->answer(
+        "CreateCsysOffsetMetaFeatures",
+        mzComVariantC(Args({mzComVariantC(featureHeld), mzComVariantC(), mzComVariantC(documentHeld)})));
     const std::vector<std::pair<const char*, std::function<void()>>> refused = {
         {"GetFeatureByName", [&] { representation->GetFeatureByName(mzComStringC("f")); }},
         {"CreateAbsolutePlane", [&] { representation->CreateAbsolutePlane(mzComStringC("p"), {}); }},
@@ -293,10 +312,11 @@ public:
                                                   int32_t) override {
         return {};
     }
-    ProxyPtrT<cadModelRepresentationC> AddFamilyTableRepresentation(mzComStringC name,
-                                                                    pageMemC<ProxyPtrT<cadAttributeC>> attributes,
-                                                                    TviaComApi::DictionaryObj values) override {
-        log.push_back(name.toUtf8() + "," + std::to_string(attributes.size()) + (values.dispatch() ? ",d" : ",-"));
+    ProxyPtrT<cadModelRepresentationC>
+    AddFamilyTableRepresentation(mzComStringC name, pageMemC<ProxyPtrT<cadAttributeC>> attributes,
+                                 TviaComApi::DictionaryObj values) override {
+        log.push_back(name.toUtf8() + "," + std::to_string(attributes.size()) +
+                      (values.dispatch() ? ",d" : ",-"));
         return {};
     }
 };
@@ -311,11 +331,12 @@ TEST_F(Model, AFamilyTableMemberTakesAttributesOnly) {
     mzComVariantC result;
     mzComPtrT<mzIException> error;
     const mzComStringC row("AddFamilyTableRepresentation");
-    ASSERT_EQ(held->invokeByName(row, kInvokeMethod,
-                                 Args({mzComVariantC("m"), mzComVariantC(Args({mzComVariantC(attributeHeld)})),
-                                       mzComVariantC(attributeHeld)}),
-                                 result, error),
-              0);
+    ASSERT_EQ(
+        held->invokeByName(row, kInvokeMethod,
+                           Args({mzComVariantC("m"), mzComVariantC(Args({mzComVariantC(attributeHeld)})),
+                                 mzComVariantC(attributeHeld)}),
+                           result, error),
+        0);
     EXPECT_EQ(definition->log, std::vector<std::string>{"m,1,d"});
     EXPECT_NE(held->invokeByName(row, kInvokeMethod,
                                  Args({mzComVariantC("m"), mzComVariantC(Args({mzComVariantC(documentHeld)})),
