@@ -2,8 +2,11 @@
 #include "libs/proxy/bindings/thunks.h"
 #include "libs/proxy/bindings/values.h"
 #include "tests/libs/proxy/binding_fixtures.h"
+#include "tests/support/lua_script_objects.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace wq5test {
 namespace {
@@ -196,6 +199,15 @@ TEST_F(Geometry, TablesHandListsAndPointsToScripts) {
     EXPECT_EQ(result.asString().toUtf8(), "cadEdgeC");
     // The default of a native line without vertices.
     EXPECT_EQ(native->GetVertices().size(), 0);
+}
+
+TEST_F(Geometry, AVectorPassedThroughLuaArrivesExact) {
+    LuaScripts lua;
+    const vectorC3d<double> v{{0.1, 1e-300, -3.0000000000000004}};
+    const mzComVariantC back = lua.run("local v = ... return v", {vectorToVariant(v)});
+    ASSERT_FALSE(lua.lastError) << Message(lua.lastError);
+    const vectorC3d<double> arrived = variantToVector(back);
+    EXPECT_EQ(std::memcmp(&arrived, &v, sizeof v), 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "libs/proxy/bindings/model_forwarding.h"
 #include "libs/proxy/bindings/thunks.h"
 #include "tests/libs/proxy/binding_fixtures.h"
+#include "tests/support/lua_script_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -346,6 +347,55 @@ TEST_F(Model, AFamilyTableMemberTakesAttributesOnly) {
     ASSERT_TRUE(error);
     EXPECT_NE(Message(error).find("parameter 2"), std::string::npos) << Message(error);
     EXPECT_EQ(definition->log.size(), 1u);
+}
+
+// A definition whose default representation is a script object converted on each call.
+class DefinitionOverScript : public NativeDefinition {
+public:
+    ProxyPtrT<cadModelRepresentationC> GetDefaultRepresentation() override {
+        return variantToProxy<cadModelRepresentationC>(representation);
+    }
+    mzComVariantC representation;
+};
+
+TEST_F(Model, ALuaScriptWalksScriptAndNativeObjectsThroughNativeCode) {
+    LuaScripts lua;
+    const char* const kModel =
+        "local rep = Dispatch{ GetObjectType = function() return 'cadModelRepresentationC' end,"
+        "  GetViewName = function() return 'front' end } "
+        "local def = Dispatch{ GetObjectType = function() return 'cadModelDefinitionC' end,"
+        "  GetDefaultRepresentation = function() return rep end } "
+        "rep.GetOwner = function() return def end "
+        "return Dispatch{ GetObjectType = function() return 'cadDocumentC' end,"
+        "  GetRootModelDefinition = function() return def end }";
+    const mzComPtrT<mzIDispatch> luaDocument = lua.object(kModel);
+    ASSERT_TRUE(luaDocument) << Message(lua.lastError);
+    const ProxyPtrT<cadDocumentC> document = dispatchToProxy<cadDocumentC>(mzIDispatchC(luaDocument));
+    const ProxyPtrT<cadModelDefinitionC> definition = document->GetRootModelDefinition();
+    ASSERT_TRUE(definition);
+    const ProxyPtrT<cadModelRepresentationC> representation = definition->GetDefaultRepresentation();
+    ASSERT_TRUE(representation);
+    EXPECT_EQ(representation->GetViewName().toUtf8(), "front");
+    // Each conversion wraps anew, over the script's own object.
+    const ProxyPtrT<cadModelDefinitionC> owner = representation->GetOwner();
+    EXPECT_NE(owner.get(), definition.get());
+    EXPECT_EQ(owner->getDispatch().get(), definition->getDispatch().get());
+
+    // Lua calls a native definition whose answer is the script's representation: the script gets its
+    // own object back, never a wrapper; a native proxy comes back to native code as itself.
+    auto* native = new DefinitionOverScript;
+    const mzComPtrT<mzIDispatch> nativeHeld = Hold(native);
+    native->representation = mzComVariantC(representation->getDispatch());
+    const mzComVariantC answer =
+        lua.run("local native, doc = ... "
+                "local rep = native:GetDefaultRepresentation() "
+                "assert(rep:GetOwner():GetDefaultRepresentation() == rep, 'not the script object') "
+                "assert(native:IsRootModel() == true) "
+                "return native",
+                {mzComVariantC(nativeHeld), mzComVariantC(luaDocument)});
+    ASSERT_FALSE(lua.lastError) << Message(lua.lastError);
+    EXPECT_EQ(variantToProxy<cadModelDefinitionC>(answer).get(), native);
+    EXPECT_EQ(variantToProxy<cadObjectC>(answer).get(), native);
 }
 
 } // namespace

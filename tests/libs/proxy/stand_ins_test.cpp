@@ -17,7 +17,8 @@ public:
         std::filesystem::create_directories(setupFolder / "scripts");
         std::filesystem::copy(std::filesystem::path(WQ5_SOURCE_DIR) / "platform/catalog/script/package",
                               setupFolder / "scripts" / "package", std::filesystem::copy_options::recursive);
-        EXPECT_TRUE(TviaCadComm::loadVBSModule(mzComStringC("package.cadproxy.core"), mzComStringC("cadproxy")));
+        EXPECT_TRUE(
+            TviaCadComm::loadVBSModule(mzComStringC("package.cadproxy.core"), mzComStringC("cadproxy")));
     }
     // Another object of the stand-in's class: it shares the record of calls and answers.
     static mzIDispatchC Record(const char* className) {
@@ -29,7 +30,8 @@ public:
     static std::vector<std::string> Calls(const mzIDispatchC& record) {
         const mzComVariantArrayC calls = forwardTyped<mzComVariantArrayC>(record, "Calls");
         std::vector<std::string> out;
-        for (int32_t i = 0; i < calls.count(); ++i) out.push_back(calls.at(i).asString().toUtf8());
+        for (int32_t i = 0; i < calls.count(); ++i)
+            out.push_back(calls.at(i).asString().toUtf8());
         return out;
     }
 };
@@ -37,7 +39,8 @@ public:
 TEST_F(StandIns, TheCheckinSendsTheIntOneAndReadsErrorsAsTexts) {
     const mzIDispatchC record = Record("iface.cadnativecheckin");
     forwardRaw(record, "Answer", mzComStringC("Execute"), int32_t{0});
-    forwardRaw(record, "Answer", mzComStringC("GetErrors"), Args({mzComVariantC("a"), mzComVariantC(int32_t{7})}));
+    forwardRaw(record, "Answer", mzComStringC("GetErrors"),
+               Args({mzComVariantC("a"), mzComVariantC(int32_t{7})}));
     const ProxyPtrT<cadNativeCheckinC> checkin(new cadNativeCheckinC);
     EXPECT_EQ(checkin->Execute(true), 0);
     EXPECT_EQ(checkin->Execute(false), 0);
@@ -54,8 +57,8 @@ TEST_F(StandIns, TheAttributeUtilitiesCallTheServiceByTheOperationsName) {
     const ProxyPtrT<cadAttributeUtilsC> utils(new cadAttributeUtilsVBSC);
     EXPECT_EQ(utils->GetAttributesByNameFilteredRecursive({}, mzComStringC("n"), 1, 2).count(), 0);
     EXPECT_EQ(utils->GetAttributes({}).count(), 0) << "an answer that is no array is an empty list";
-    EXPECT_EQ(Calls(record),
-              (std::vector<std::string>{"GetAttributesByNameFilteredRecursive(nil,n,1,2)", "GetAttributes(nil)"}));
+    EXPECT_EQ(Calls(record), (std::vector<std::string>{"GetAttributesByNameFilteredRecursive(nil,n,1,2)",
+                                                       "GetAttributes(nil)"}));
 }
 
 TEST(NativeCheckin, AFactoryAnsweringNoObjectLeavesANullMemberWhoseCallsFail) {
@@ -71,7 +74,8 @@ TEST(NativeCheckin, AFactoryAnsweringNoObjectLeavesANullMemberWhoseCallsFail) {
     });
     // A factory whose Build fails fails the construction.
     factory->raise("Build", "Factory", "no builder");
-    EXPECT_THROW(ProxyPtrT<cadNativeCheckinC>(new cadNativeCheckinC(mzIDispatchC(held))), mzComPtrT<mzIException>);
+    EXPECT_THROW(ProxyPtrT<cadNativeCheckinC>(new cadNativeCheckinC(mzIDispatchC(held))),
+                 mzComPtrT<mzIException>);
 }
 
 } // namespace
