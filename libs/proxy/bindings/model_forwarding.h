@@ -97,10 +97,12 @@ public:
     }
 };
 
-// Also keeps the object level's type answer.
 template <class T> class cadModelRepresentationVBST : public cadObjectVBST<T> {
 public:
     using cadObjectVBST<T>::cadObjectVBST;
+    mzComStringC GetObjectType() override {
+        return forwardTyped<mzComStringC>(this->m_dispatch, "GetObjectType");
+    }
     ProxyPtrT<cadModelDefinitionC> GetOwner() override {
         return variantToProxy<cadModelDefinitionC>(forwardRaw(this->m_dispatch, "GetOwner"));
     }
