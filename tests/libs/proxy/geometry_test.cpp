@@ -23,26 +23,9 @@ void ExpectVector(const vectorC3d<double>& v, double x, double y, double z) {
 }
 
 // A native line edge with two faces given by the test.
-class NativeLine : public cadLineEdgeC {
+class NativeLine : public NativeOf<cadLineEdgeC> {
 public:
-    mzIDispatchC getDispatch() override {
-        return mzIDispatchC(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(this)));
-    }
-    ProxyPtrT<cadScriptingRootC> GetScriptingRoot() override { return {}; }
     mzComStringC GetObjectType() override { return mzComStringC("cadGeometryItemC"); }
-    bool IsValid() override { return true; }
-    mzComStringC GetName() override { return mzComStringC("line"); }
-    mzComVariantArrayC GetAttributes() override { return {}; }
-    mzComVariantArrayC GetAttributesFilteredByFlags(int32_t, int32_t, int32_t) override { return {}; }
-    mzComVariantArrayC GetAttributesFilteredByName(const mzComStringC&) override { return {}; }
-    ProxyPtrT<cadAttributeC> AddAttribute(const mzComStringC&, int32_t, int32_t, const mzComVariantC&,
-                                          const mzIDispatchC&) override {
-        return {};
-    }
-    ProxyPtrT<cadAttributeC> AddAttribute(const mzComStringC&, int32_t, int32_t,
-                                          const mzComVariantC&) override {
-        return {};
-    }
     mzComStringC GetGeometryItemType() override { return mzComStringC("cadEdgeC"); }
     mzComStringC GetEdgeType() override { return mzComStringC("cadLineEdgeC"); }
     pageMemC<ProxyPtrT<cadFaceC>> GetFaces() override { return faces; }
