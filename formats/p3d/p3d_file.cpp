@@ -1,14 +1,17 @@
 #include "formats/p3d/p3d_file.h"
 
+#include "engine/scene/util/parallel_slots.h"
 #include "formats/codec/digests.h"
 
 #include <bzlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -44,6 +47,170 @@ void AppendHeader(std::vector<BYTE>& out, const P3DChunkHeader& header) {
     out.insert(out.end(), bytes, bytes + sizeof bytes);
 }
 
+// --- Unpacking a bzip2 stream block by block on several threads.
+// A bzip2 stream is "BZh" and a size digit, then blocks, each starting on any bit with a 48-bit
+// mark and its CRC, then an end mark with the CRC of the whole stream. Blocks decode on their
+// own: each is cut out, made a stream of its own (header, block, end mark with the block's CRC)
+// and unpacked by the library. The result is taken only when every block ends exactly where the
+// next begins, the block CRCs combine to the stream's and the sizes add up to the declared one;
+// otherwise (a mark that came up by chance inside the data, a damaged stream, one block only) the
+// caller unpacks the stream in one piece, which decides the result as always.
+
+constexpr uint64_t kBlockMark = 0x314159265359ull;
+constexpr uint64_t kEndMark = 0x177245385090ull;
+constexpr uint64_t kMask48 = (uint64_t{1} << 48) - 1;
+constexpr size_t kHeaderBits = 32;
+// Below this much packed data one piece is as fast as any split.
+constexpr size_t kMinParallelStored = size_t{1} << 18;
+
+class BitSource {
+public:
+    BitSource(const BYTE* bytes, size_t size) : bytes_(bytes), bits_(size * 8) {}
+    size_t bits() const { return bits_; }
+    // `count` (at most 32) bits from bit `at` on, first bit highest.
+    uint32_t Read(size_t at, unsigned count) const {
+        uint32_t value = 0;
+        for (unsigned i = 0; i < count; ++i, ++at)
+            value = (value << 1) | ((bytes_[at >> 3] >> (7 - (at & 7))) & 1u);
+        return value;
+    }
+    // Appends bits [from, to) to `out`, which is `outBits` bits long (its last byte partly filled).
+    void CopyTo(size_t from, size_t to, std::vector<BYTE>& out, size_t& outBits) const {
+        for (; from < to && (outBits & 7); ++from)
+            AppendBit(out, outBits, Read(from, 1));
+        // Whole bytes now start on a byte of `out`.
+        const unsigned shift = from & 7;
+        for (; from + 8 <= to; from += 8) {
+            const size_t q = from >> 3;
+            const unsigned byte =
+                shift ? ((bytes_[q] << shift) | (bytes_[q + 1] >> (8 - shift))) & 0xFFu : bytes_[q];
+            out.push_back(static_cast<BYTE>(byte));
+            outBits += 8;
+        }
+        for (; from < to; ++from)
+            AppendBit(out, outBits, Read(from, 1));
+    }
+    static void AppendBit(std::vector<BYTE>& out, size_t& outBits, uint32_t bit) {
+        if ((outBits & 7) == 0) out.push_back(0);
+        out.back() = static_cast<BYTE>(out.back() | (bit << (7 - (outBits & 7))));
+        ++outBits;
+    }
+    static void AppendBits(std::vector<BYTE>& out, size_t& outBits, uint64_t value, unsigned count) {
+        while (count--)
+            AppendBit(out, outBits, static_cast<uint32_t>((value >> count) & 1u));
+    }
+
+private:
+    const BYTE* bytes_;
+    size_t bits_;
+};
+
+// Bit positions where `mark` starts (at or after the stream header).
+void FindMarks(const BYTE* bytes, size_t size, std::vector<size_t>& blocks, std::vector<size_t>& ends) {
+    uint64_t window = 0;
+    for (size_t j = 0; j < size; ++j) {
+        window = (window << 8) | bytes[j];
+        if (j < 5) continue;
+        // The last byte read ends at bit 8j + 7; a mark ending s bits before it starts 47 bits earlier.
+        for (unsigned s = 0; s < 8; ++s) {
+            const uint64_t bits = (window >> s) & kMask48;
+            if (bits != kBlockMark && bits != kEndMark) continue;
+            const size_t end = j * 8 + 7 - s;
+            if (end + 1 < 48 + kHeaderBits) continue;
+            (bits == kBlockMark ? blocks : ends).push_back(end + 1 - 48);
+        }
+    }
+    std::sort(blocks.begin(), blocks.end());
+    std::sort(ends.begin(), ends.end());
+}
+
+// One block as a stream of its own, unpacked; nullopt unless it unpacks whole and ends exactly.
+std::optional<std::vector<BYTE>> UnpackBlock(const BitSource& source, BYTE sizeDigit, size_t from, size_t to,
+                                             uint32_t blockCrc, size_t maxUnpacked) {
+    std::vector<BYTE> packed{'B', 'Z', 'h', sizeDigit};
+    packed.reserve((to - from) / 8 + 16);
+    size_t bits = kHeaderBits;
+    source.CopyTo(from, to, packed, bits);
+    BitSource::AppendBits(packed, bits, kEndMark, 48);
+    BitSource::AppendBits(packed, bits, blockCrc, 32);
+    bz_stream stream{};
+    if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return std::nullopt;
+    struct StreamEnd {
+        bz_stream& stream;
+        ~StreamEnd() { BZ2_bzDecompressEnd(&stream); }
+    } end{stream};
+    stream.next_in = reinterpret_cast<char*>(packed.data());
+    stream.avail_in = static_cast<unsigned int>(packed.size());
+    std::vector<BYTE> out;
+    int result = BZ_OK;
+    size_t produced = 0;
+    while (result == BZ_OK) {
+        if (produced == out.size()) {
+            const size_t grown = std::min(maxUnpacked + 1, std::max(produced * 2, produced + kUnpackStep));
+            if (grown == produced) break;
+            out.resize(grown);
+        }
+        const size_t room = std::min<size_t>(out.size() - produced, kMax32);
+        stream.next_out = reinterpret_cast<char*>(out.data() + produced);
+        stream.avail_out = static_cast<unsigned int>(room);
+        const unsigned int before = stream.avail_in;
+        result = BZ2_bzDecompress(&stream);
+        produced += room - stream.avail_out;
+        if (result == BZ_OK && stream.avail_out == room && stream.avail_in == before) break;
+    }
+    if (result != BZ_STREAM_END || stream.avail_in != 0 || produced > maxUnpacked) return std::nullopt;
+    out.resize(produced);
+    return out;
+}
+
+// True when the stream was unpacked block by block into `unpacked` (exactly `target` bytes).
+bool UnpackInParallel(const BYTE* stored, size_t size, size_t target, std::vector<BYTE>* unpacked) {
+    if (size < kMinParallelStored || size > kMax32 || stored[0] != 'B' || stored[1] != 'Z' ||
+        stored[2] != 'h' || stored[3] < '1' || stored[3] > '9')
+        return false;
+    std::vector<size_t> blocks, ends;
+    FindMarks(stored, size, blocks, ends);
+    const BitSource source(stored, size);
+    if (blocks.size() < 2 || blocks.front() != kHeaderBits || ends.empty()) return false;
+    // The stream's end is the last end mark with its CRC inside the data and after every block.
+    const size_t streamEnd = ends.back();
+    if (streamEnd <= blocks.back() || streamEnd + 48 + 32 > source.bits()) return false;
+    std::vector<uint32_t> crcs(blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const size_t next = i + 1 < blocks.size() ? blocks[i + 1] : streamEnd;
+        if (next < blocks[i] + 48 + 32) return false;
+        crcs[i] = source.Read(blocks[i] + 48, 32);
+    }
+    uint32_t combined = 0;
+    for (const uint32_t crc : crcs)
+        combined = ((combined << 1) | (combined >> 31)) ^ crc;
+    if (combined != source.Read(streamEnd + 48, 32)) return false;
+
+    std::vector<std::optional<std::vector<BYTE>>> pieces(blocks.size());
+    // Blocks that unpack to more than the declared size together stop early: what the pieces hold
+    // stays within the declared size and one piece in work per thread.
+    std::atomic<size_t> done{0};
+    engine::util::RunSlotsInParallel(blocks.size(), [&](size_t i) {
+        const size_t before = done.load();
+        if (before > target) return;
+        const size_t next = i + 1 < blocks.size() ? blocks[i + 1] : streamEnd;
+        pieces[i] = UnpackBlock(source, stored[3], blocks[i], next, crcs[i], target - before);
+        if (pieces[i]) done += pieces[i]->size();
+    });
+    size_t total = 0;
+    for (const auto& piece : pieces) {
+        if (!piece) return false;
+        total += piece->size();
+    }
+    if (total != target) return false;
+    unpacked->resize(target);
+    size_t at = 0;
+    for (const auto& piece : pieces) {
+        if (!piece->empty()) std::memcpy(unpacked->data() + at, piece->data(), piece->size());
+        at += piece->size();
+    }
+    return true;
+}
 } // namespace
 
 HRESULT AppendP3DChunk(std::vector<BYTE>& out, const BYTE* records, size_t size, P3DChunkPacking packing) {
@@ -99,6 +266,9 @@ P3DChunkState UnpackP3DChunk(const P3DChunkHeader& header, const BYTE* stored, s
         return P3DChunkState::kSound;
     }
     if (header.type != kP3DChunkCompressed) return P3DChunkState::kUnpackFailed;
+    if (UnpackInParallel(stored, header.storedSize, header.unpackedSize, unpacked))
+        return P3DChunkState::kSound;
+    unpacked->clear();
 
     bz_stream stream{};
     if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return P3DChunkState::kUnpackFailed;
