@@ -12,6 +12,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -25,12 +26,16 @@ DWORD Crc32Of(const BYTE* bytes, size_t size) {
     return crc.GetValue();
 }
 
+bool CompressInParallel(const BYTE* records, size_t size, int blockSize, size_t capacity,
+                        std::vector<BYTE>* out);
+
 // bzip2 one-call compression into a buffer of unpacked x 1.01 + 600 bytes; false when the library
 // refuses (then the caller stores the chunk).
 bool Compress(const BYTE* records, size_t size, int blockSize, std::vector<BYTE>* out) {
     const double bound = static_cast<double>(size) * 1.01 + 600.0;
     if (bound > static_cast<double>(kMax32)) return false;
     unsigned int capacity = static_cast<unsigned int>(bound);
+    if (CompressInParallel(records, size, blockSize, capacity, out)) return true;
     out->resize(capacity);
     const int result =
         BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out->data()), &capacity,
@@ -62,6 +67,8 @@ constexpr uint64_t kMask48 = (uint64_t{1} << 48) - 1;
 constexpr size_t kHeaderBits = 32;
 // Below this much packed data one piece is as fast as any split.
 constexpr size_t kMinParallelStored = size_t{1} << 18;
+// Below this much input packing in one piece is as fast.
+constexpr size_t kMinParallelPacked = size_t{1} << 20;
 
 class BitSource {
 public:
@@ -209,6 +216,102 @@ bool UnpackInParallel(const BYTE* stored, size_t size, size_t target, std::vecto
         if (!piece->empty()) std::memcpy(unpacked->data() + at, piece->data(), piece->size());
         at += piece->size();
     }
+    return true;
+}
+
+// --- Packing a bzip2 stream block by block on several threads, to the same bytes.
+// The library cuts its input into blocks by the run-length stage: a block is full once it holds
+// at least 100 000 x block size - 19 bytes, and the byte just read, a run of one that is not yet
+// in any block, begins the next block. Replaying that stage finds where each block's input begins;
+// each piece packed alone gives a stream of exactly that one block, whose bits are those the
+// library writes for it in the whole stream. The blocks are joined behind one header and closed
+// by the end mark with the combined CRC.
+
+// Input offsets where the library starts a new block; false when the replay does not end a block
+// on a run of one (then the stream is packed in one piece).
+bool BlockStarts(const BYTE* records, size_t size, int blockSize, std::vector<size_t>& starts) {
+    const size_t full = size_t{100000} * static_cast<size_t>(blockSize) - 19;
+    starts.assign(1, 0);
+    unsigned run = 256; // no byte yet
+    unsigned length = 0;
+    size_t filled = 0;
+    const auto pair = [](unsigned n) -> size_t { return n < 4 ? n : 5; };
+    for (size_t i = 0; i < size; ++i) {
+        if (filled >= full) {
+            if (length != 1 || run != records[i - 1]) return false;
+            starts.push_back(i - 1);
+            filled = 0;
+        }
+        const unsigned byte = records[i];
+        if (byte != run && length == 1) {
+            ++filled;
+            run = byte;
+        } else if (byte != run || length == 255) {
+            if (run < 256) filled += pair(length);
+            run = byte;
+            length = 1;
+        } else {
+            ++length;
+        }
+    }
+    return true;
+}
+
+// The bits of the one block of a stream the library packed: [32, end); nullopt unless the stream
+// ends in the end mark with the block's CRC and zero padding, in one way only.
+std::optional<std::pair<size_t, uint32_t>> OnlyBlock(const std::vector<BYTE>& stream) {
+    const BitSource source(stream.data(), stream.size());
+    if (source.bits() < kHeaderBits + 48 + 32 + 48 + 32 ||
+        (uint64_t{source.Read(kHeaderBits, 16)} << 32 | source.Read(kHeaderBits + 16, 32)) != kBlockMark)
+        return std::nullopt;
+    const uint32_t crc = source.Read(kHeaderBits + 48, 32);
+    std::optional<std::pair<size_t, uint32_t>> found;
+    for (unsigned pad = 0; pad < 8; ++pad) {
+        const size_t end = source.bits() - pad - 80;
+        if (end < kHeaderBits + 80 || source.Read(end + 80, pad) != 0) continue;
+        const uint64_t mark = uint64_t{source.Read(end, 16)} << 32 | source.Read(end + 16, 32);
+        if (mark != kEndMark || source.Read(end + 48, 32) != crc) continue;
+        if (found) return std::nullopt;
+        found = std::pair{end, crc};
+    }
+    return found;
+}
+
+bool CompressInParallel(const BYTE* records, size_t size, int blockSize, size_t capacity,
+                        std::vector<BYTE>* out) {
+    if (size < kMinParallelPacked || blockSize < 1 || blockSize > 9) return false;
+    std::vector<size_t> starts;
+    if (!BlockStarts(records, size, blockSize, starts) || starts.size() < 2) return false;
+    std::vector<std::vector<BYTE>> pieces(starts.size());
+    std::vector<std::optional<std::pair<size_t, uint32_t>>> blocks(starts.size());
+    engine::util::RunSlotsInParallel(starts.size(), [&](size_t i) {
+        const size_t from = starts[i], to = i + 1 < starts.size() ? starts[i + 1] : size;
+        const double bound = static_cast<double>(to - from) * 1.01 + 600.0;
+        unsigned int room = static_cast<unsigned int>(bound);
+        std::vector<BYTE>& piece = pieces[i];
+        piece.resize(room);
+        if (BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(piece.data()), &room,
+                                     const_cast<char*>(reinterpret_cast<const char*>(records + from)),
+                                     static_cast<unsigned int>(to - from), blockSize, 0,
+                                     kP3DBzip2WorkFactor) != BZ_OK)
+            return;
+        piece.resize(room);
+        blocks[i] = OnlyBlock(piece);
+    });
+    std::vector<BYTE> joined{'B', 'Z', 'h', static_cast<BYTE>('0' + blockSize)};
+    size_t bits = kHeaderBits;
+    uint32_t combined = 0;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        if (!blocks[i]) return false;
+        BitSource(pieces[i].data(), pieces[i].size()).CopyTo(kHeaderBits, blocks[i]->first, joined, bits);
+        std::vector<BYTE>().swap(pieces[i]);
+        combined = ((combined << 1) | (combined >> 31)) ^ blocks[i]->second;
+        if (joined.size() > capacity) return false;
+    }
+    BitSource::AppendBits(joined, bits, kEndMark, 48);
+    BitSource::AppendBits(joined, bits, combined, 32);
+    if (joined.size() > capacity) return false;
+    *out = std::move(joined);
     return true;
 }
 } // namespace

@@ -390,6 +390,51 @@ TEST(P3DFile, StreamsOfManyBlocksUnpackAsOnePiece) {
     }
 }
 
+// Large chunks are packed block by block on several threads: the bytes are those of packing them
+// in one piece, whatever runs meet the block seams.
+TEST(P3DFile, LargeChunksPackToTheBytesOfOnePiece) {
+    Bytes runs;
+    for (uint32_t n = 0; runs.size() < 4000000; ++n) // runs of 1 to 12, and now and then up to 300
+        runs.insert(runs.end(), n % 10 ? 1 + (n * 31) % 12 : 1 + (n * 7919) % 300,
+                    static_cast<BYTE>(n % 3 ? n : 'r'));
+    Bytes nibbles = Noise(2000000, 3);
+    for (BYTE& b : nibbles)
+        b &= 0x0F;
+    const struct Case {
+        const char* what;
+        Bytes records;
+        P3DChunkPacking packing;
+    } cases[] = {
+        {"runs that fill one 900 kB block", runs, P3DChunkPacking::Compressed()},
+        {"runs, 100 kB blocks", runs, P3DChunkPacking::Smallest(0)},
+        {"nibbles, 900 kB blocks", nibbles, P3DChunkPacking::Compressed()},
+        {"noise", Noise(2000000, 5), P3DChunkPacking::Compressed()},
+        {"text, 100 kB blocks", Compressible(3000000), P3DChunkPacking::Smallest(0)},
+        {"one byte, runs of 255 across seams", Bytes(12000000, 'z'), P3DChunkPacking::Smallest(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int blockSize = c.packing.mode == P3DChunkPacking::Mode::kSmallest ? 1 : 9;
+        Bytes expected(c.records.size() + c.records.size() / 50 + 600);
+        unsigned int size = static_cast<unsigned int>(expected.size());
+        ASSERT_EQ(BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(expected.data()), &size,
+                                           const_cast<char*>(reinterpret_cast<const char*>(c.records.data())),
+                                           static_cast<unsigned int>(c.records.size()), blockSize, 0, 0),
+                  BZ_OK);
+        expected.resize(size);
+        std::vector<BYTE> chunk;
+        ASSERT_EQ(AppendP3DChunk(chunk, c.records.data(), c.records.size(), c.packing), S_OK);
+        P3DChunkHeader header;
+        ASSERT_TRUE(LoadP3DChunkHeader(chunk.data(), chunk.size(), &header));
+        ASSERT_EQ(header.type, kP3DChunkCompressed);
+        EXPECT_TRUE(Bytes(chunk.begin() + kP3DChunkHeaderSize, chunk.end()) == expected);
+        std::vector<BYTE> back;
+        EXPECT_EQ(UnpackP3DChunk(header, chunk.data() + kP3DChunkHeaderSize, &back, nullptr, SIZE_MAX),
+                  P3DChunkState::kSound);
+        EXPECT_TRUE(back == c.records);
+    }
+}
+
 // Chunks of zeros pack a thousandfold: the whole file gets a budget, not only each chunk. Past it,
 // chunks are refused without being unpacked, and the file is not whole.
 TEST(P3DFile, TheWholeFileHasAnUnpackBudget) {
