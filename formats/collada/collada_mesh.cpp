@@ -10,6 +10,11 @@
 #include <limits>
 #include <optional>
 
+namespace {
+// Below this much number text the sources are parsed on the calling thread.
+constexpr size_t kParallelSourceText = size_t{1} << 20;
+} // namespace
+
 bool ReferenceMatches(std::string_view reference, std::string_view id) {
     if (reference.size() != id.size() + 1) return false;
     return id.empty() || reference.find(id) == 1;
@@ -327,9 +332,17 @@ bool IsZero(const float n[3]) {
 } // namespace
 
 bool BuildColladaMesh(ColladaMesh& mesh, const std::string& geometryName) {
-    // Each source parses its own text into its own values, so the sources can share the threads.
-    engine::util::RunSlotsInParallel(mesh.sources.size(),
-                                     [&](size_t i) { ParseSourceValues(mesh.sources[i]); });
+    // Each source parses its own text into its own values, so large sources can share the threads;
+    // small ones are parsed before a thread would have started.
+    size_t text = 0;
+    for (const ColladaSource& source : mesh.sources)
+        text += source.floatArray.text.view().size();
+    if (text >= kParallelSourceText)
+        engine::util::RunSlotsInParallel(mesh.sources.size(),
+                                         [&](size_t i) { ParseSourceValues(mesh.sources[i]); });
+    else
+        for (ColladaSource& source : mesh.sources)
+            ParseSourceValues(source);
     mesh.builtVertices.clear();
     mesh.builtIndices.clear();
     mesh.builtParts.clear();
