@@ -135,6 +135,8 @@ void ToolTip::Show() {
     if (!IsWindow(window_) || current_ < 0) return;
     if (text.empty()) return;
     shownText_ = text;
+    // The window text is the shown tip's, for owners that draw the tip themselves.
+    SetWindowTextA(window_, text.c_str());
     POINT at{};
     GetCursorPos(&at);
     HDC dc = CreateCompatibleDC(nullptr);

@@ -108,6 +108,8 @@ struct _AFX_THREAD_STATE {
     HWND m_hWndToolOwner = nullptr;
     INT_PTR m_nLastHit = -1;
     TOOLINFO m_lastInfo{};
+    // A common dialog being shown: AfxCommDlgProc binds the hook's window to it (commondialog.h).
+    CWnd* m_pAlternateWndInit = nullptr;
 };
 _AFX_THREAD_STATE* AfxGetThreadState();
 

@@ -219,15 +219,24 @@ BOOL CDialog::CreateIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentWnd)
     return h != nullptr;
 }
 
-INT_PTR CDialog::DoModal() {
-    if (m_hWnd || !m_lpszTemplateName) return -1;
+HWND CDialog::PreModal() {
     platform::mfc::EnsureCommonControls();
     AfxHookWindowCreate(this);
-    const INT_PTR result =
-        ::DialogBoxParamA(FindTemplate(m_lpszTemplateName), m_lpszTemplateName, OwnerWindow(), nullptr, 0);
+    return OwnerWindow();
+}
+
+void CDialog::PostModal() {
     AfxUnhookWindowCreate();
     // The loop destroyed the window; an object still bound (a failed creation) lets go of it.
     if (m_hWnd) Detach();
+}
+
+INT_PTR CDialog::DoModal() {
+    if (m_hWnd || !m_lpszTemplateName) return -1;
+    HWND owner = PreModal();
+    const INT_PTR result =
+        ::DialogBoxParamA(FindTemplate(m_lpszTemplateName), m_lpszTemplateName, owner, nullptr, 0);
+    PostModal();
     return result;
 }
 

@@ -92,6 +92,12 @@ public:
     // A modeless dialog's keyboard navigation (IsDialogMessage).
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
+    // The steps around a modal dialog that other code shows (the common dialogs): PreModal
+    // answers the owner window (the parent, else the main window) and sets the creation hook for
+    // this object; PostModal removes the hook and lets go of a window still bound.
+    HWND PreModal();
+    void PostModal();
+
 protected:
     LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
     HINSTANCE FindTemplate(LPCSTR name) const;

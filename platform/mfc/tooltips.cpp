@@ -8,6 +8,7 @@
 // which shows after its initial delay and asks TTN_NEEDTEXT of the tool's window.
 #include "platform/mfc/commctrl_wrappers.h"
 
+#include "platform/mfc/tooltip_manager.h"
 #include "platform/mfc/winapp.h"
 #include "platform/testing/seams.h"
 #include "platform/win32/threads.h"
@@ -242,11 +243,12 @@ CToolTipCtrl* ToolTipFor(RelayState& s, CWnd* owner) {
         if (tip->m_hWnd) tip->DestroyWindow();
         delete tip;
     }
-    tip = new CToolTipCtrl;
+    tip = nullptr;
     s.afx.m_nLastHit = -1;
     s.afx.m_lastInfo = TOOLINFO{};
     s.afx.m_hWndToolOwner = nullptr;
-    if (!tip->Create(owner, TTS_ALWAYSTIP)) return nullptr;
+    // The application's tooltip manager decides the class and look of the thread's tooltip.
+    if (!CTooltipManager::CreateToolTip(tip, owner, AFX_TOOLTIP_TYPE_DEFAULT)) return nullptr;
     s.afx.m_hWndToolOwner = owner->m_hWnd;
     return tip;
 }

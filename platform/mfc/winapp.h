@@ -114,13 +114,25 @@ public:
     static void SetText(LPCSTR* member, LPCSTR value);
 };
 
-// Feature-pack application; the same profile and loop.
+class CTooltipManager;
+
+// Feature-pack application; the same profile and loop, and the tooltip manager
+// (platform/mfc/tooltip_manager.h).
 class CWinAppEx : public CWinApp {
     DECLARE_DYNAMIC(CWinAppEx)
 
 public:
     explicit CWinAppEx(BOOL bResourceSmartUpdate = FALSE);
+    ~CWinAppEx() override; // deletes the tooltip manager it made
     BOOL m_bResourceSmartUpdate;
+
+    // Makes the application's tooltip manager (afxTooltipManager) unless there is one.
+    BOOL InitTooltipManager();
+    // The manager, made on first request.
+    CTooltipManager* GetTooltipManager();
+
+private:
+    bool m_bOwnsTooltipManager = false;
 };
 
 CWinApp* AfxGetApp();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/com/unknown.h"
+#include "platform/user32/user32.h"
 #include "platform/win32/files.h"
 
 #pragma pack(push, 1)
@@ -91,3 +92,54 @@ protected:
     ~IShellLinkA() = default;
 };
 WQ5_COM_INTERFACE(IShellLinkA, IUnknown, IID_IShellLinkA);
+
+// --- The folder browser. The chosen folder comes back as an ID list in task memory (free it
+// with CoTaskMemFree or ILFree) that SHGetPathFromIDListA turns into its path. The dialog lists
+// the sub-folders of a folder; a click selects one, a double click opens it, ".." goes up.
+using BFFCALLBACK = int(CALLBACK*)(HWND hwnd, UINT uMsg, LPARAM lParam, LPARAM lpData);
+
+struct BROWSEINFOA {
+    HWND hwndOwner;
+    PCIDLIST_ABSOLUTE pidlRoot; // not honoured: every folder can be reached
+    LPSTR pszDisplayName;       // out: the chosen folder's name, MAX_PATH bytes
+    LPCSTR lpszTitle;           // the text above the folders
+    UINT ulFlags;
+    BFFCALLBACK lpfn;
+    LPARAM lParam; // lpData of the callback
+    int iImage;
+};
+using LPBROWSEINFOA = BROWSEINFOA*;
+
+constexpr UINT BIF_RETURNONLYFSDIRS = 0x1;
+constexpr UINT BIF_DONTGOBELOWDOMAIN = 0x2;
+constexpr UINT BIF_STATUSTEXT = 0x4;
+constexpr UINT BIF_RETURNFSANCESTORS = 0x8;
+constexpr UINT BIF_EDITBOX = 0x10;
+constexpr UINT BIF_VALIDATE = 0x20;
+constexpr UINT BIF_NEWDIALOGSTYLE = 0x40;
+constexpr UINT BIF_USENEWUI = BIF_NEWDIALOGSTYLE | BIF_EDITBOX;
+constexpr UINT BIF_NONEWFOLDERBUTTON = 0x200;
+
+// The callback is told (lpData is BROWSEINFOA::lParam):
+constexpr UINT BFFM_INITIALIZED = 1;     // the dialog is ready: the place to pre-select a folder
+constexpr UINT BFFM_SELCHANGED = 2;      // lParam: the ID list of the new selection
+constexpr UINT BFFM_VALIDATEFAILEDA = 3; // lParam: the edit box's text, which names no folder;
+                                         // answer 0 to close the dialog (no folder), else it stays
+// ... and may send the dialog:
+constexpr UINT BFFM_SETSTATUSTEXTA = WM_USER + 100; // lParam: the text (with BIF_STATUSTEXT)
+constexpr UINT BFFM_ENABLEOK = WM_USER + 101;       // lParam: enable OK or not
+constexpr UINT BFFM_SETSELECTIONA = WM_USER + 102;  // wParam TRUE: lParam a path, else an ID list
+
+// Control ids of the folder browser, for scripts: the list of folders, the edit box, the
+// selected folder's path.
+constexpr int IDC_BROWSE_FOLDERS = 0x3741;
+constexpr int IDC_BROWSE_EDIT = 0x3744;
+constexpr int IDC_BROWSE_PATH = 0x3745;
+
+// The chosen folder, null for a cancel (and when the callback closes the dialog on a name that
+// does not validate).
+PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA lpbi);
+// The path of an ID list the layer made (the folder browser's); FALSE, and an empty path, for
+// any other list.
+BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE pidl, LPSTR pszPath);
+void ILFree(PIDLIST_ABSOLUTE pidl);

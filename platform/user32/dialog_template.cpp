@@ -107,4 +107,33 @@ bool ReadDialogTemplate(const uint8_t* data, size_t size, DialogTemplate* out) {
     return true;
 }
 
+DialogTemplate SystemDialogFrame(const std::string& title, DWORD style, int cx, int cy) {
+    DialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | style;
+    t.title = title;
+    t.hasFont = true;
+    t.pointSize = 8;
+    t.weight = FW_NORMAL;
+    t.face = "MS Shell Dlg";
+    t.cx = static_cast<int16_t>(cx);
+    t.cy = static_cast<int16_t>(cy);
+    return t;
+}
+
+DialogItemTemplate StandardItem(int id, WORD windowClass, DWORD style, const std::string& text, int x, int y,
+                                int cx, int cy) {
+    DialogItemTemplate i;
+    i.id = static_cast<DWORD>(id);
+    i.style = WS_CHILD | WS_VISIBLE | style;
+    i.windowClass.present = true;
+    i.windowClass.ordinal = windowClass;
+    i.title.present = true;
+    i.title.text = text;
+    i.x = static_cast<int16_t>(x);
+    i.y = static_cast<int16_t>(y);
+    i.cx = static_cast<int16_t>(cx);
+    i.cy = static_cast<int16_t>(cy);
+    return i;
+}
+
 } // namespace platform::user32

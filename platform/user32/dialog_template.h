@@ -48,4 +48,18 @@ bool ReadDialogTemplate(const uint8_t* data, size_t size, DialogTemplate* out);
 // within the bytes or is longer than any template string can be.
 bool ReadTemplateText(platform::base::ByteCursor& in, std::string* out);
 
+// Templates built in code: the frame of a dialog the system shows (a captioned pop-up in the
+// 8-point dialog font), and a visible control of a standard class (the ordinals 0x80 button,
+// 0x81 edit, 0x82 static, 0x83 list box, 0x85 combo box) at a place in dialog units.
+DialogTemplate SystemDialogFrame(const std::string& title, DWORD style, int cx, int cy);
+DialogItemTemplate StandardItem(int id, WORD windowClass, DWORD style, const std::string& text, int x, int y,
+                                int cx, int cy);
+
+// A modal dialog the system shows itself (message boxes, the common dialogs), made from a template
+// record built in code; its loop is told to the modal script as `kind`. On a display outside tests
+// a person answers it; otherwise, once the script has left it open with nothing more to do, it
+// ends with `unanswered`. -1 when the dialog cannot be made.
+INT_PTR SystemDialogBox(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param,
+                        int kind, INT_PTR unanswered);
+
 } // namespace platform::user32

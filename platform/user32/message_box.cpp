@@ -243,16 +243,23 @@ int Present(const platform::testing::MessageBoxCall& call, const MSGBOXPARAMSA& 
             (b.id == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (first ? WS_GROUP : 0u), b.text));
         first = false;
     }
-    // On a display a person answers; a test's script answers, or the fallback for it.
-    const bool person = detail::PresenterShowing() && !g_scripted.load();
-    std::function<INT_PTR()> whenIdle;
-    if (!person) whenIdle = [fallback] { return static_cast<INT_PTR>(fallback); };
-    const INT_PTR r = detail::ModalDialogFromTemplate(
-        params.hInstance, t, call.owner, BoxProc, reinterpret_cast<LPARAM>(&box), MSGF_MESSAGEBOX, whenIdle);
+    const INT_PTR r = SystemDialogBox(params.hInstance, t, call.owner, BoxProc,
+                                      reinterpret_cast<LPARAM>(&box), MSGF_MESSAGEBOX, fallback);
     return r <= 0 ? fallback : static_cast<int>(r);
 }
 
 } // namespace
+
+namespace platform::user32 {
+INT_PTR SystemDialogBox(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param,
+                        int kind, INT_PTR unanswered) {
+    // On a display a person answers; a test's script answers, or the fallback for it.
+    const bool person = detail::PresenterShowing() && !g_scripted.load();
+    std::function<INT_PTR()> whenIdle;
+    if (!person) whenIdle = [unanswered] { return unanswered; };
+    return detail::ModalDialogFromTemplate(instance, t, owner, proc, param, kind, whenIdle);
+}
+} // namespace platform::user32
 
 namespace platform::user32::detail {
 void InstallMessageBox() {

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace pw = platform::win32;
@@ -80,14 +82,20 @@ DWORD List(std::string_view pattern, std::vector<FoundEntry>& out) {
         DIR* d;
         ~Close() { ::closedir(d); }
     } close{d};
-    std::vector<std::string> names;
+    // Sorted by the folded name, then the exact bytes (the order of CompareNames), each name
+    // folded once rather than in every comparison.
+    std::vector<std::pair<std::string, std::string>> sorted;
     while (dirent* e = ::readdir(d)) {
         std::string_view name(e->d_name);
         if (name == "." || name == "..") continue;
-        if (pw::MatchFilePattern(name, leafPattern)) names.emplace_back(name);
+        if (pw::MatchFilePattern(name, leafPattern))
+            sorted.emplace_back(pw::FoldCase(name), std::string(name));
     }
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return pw::NameLess(a, b); });
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> names;
+    names.reserve(sorted.size());
+    for (auto& entry : sorted)
+        names.push_back(std::move(entry.second));
 
     auto join = [&](std::string_view name) {
         std::string p = host.path;

@@ -348,6 +348,18 @@ std::string FullPathOf(std::string_view path) {
     return p.kind == Parsed::Kind::Host ? FromHostPath(full) : full;
 }
 
+std::string JoinPath(std::string_view folder, std::string_view name) {
+    const auto separator = [](char c) { return c == '/' || c == '\\'; };
+    const auto drive = [](std::string_view path) {
+        return path.size() >= 2 && path[1] == ':' && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z');
+    };
+    if (folder.empty() || drive(name) || (!name.empty() && separator(name[0]))) return FullPathOf(name);
+    std::string joined(folder);
+    if (!separator(joined.back())) joined.push_back(drive(folder) ? '\\' : '/');
+    joined.append(name);
+    return FullPathOf(joined);
+}
+
 bool IsRootPath(std::string_view windowsPath) {
     if (windowsPath.empty()) return false;
     Parsed p = Parse(windowsPath);

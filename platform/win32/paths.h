@@ -59,6 +59,9 @@ bool IsRootPath(std::string_view windowsPath);
 std::string CurrentDirectoryPath();
 // The lexical full form of a path (what GetFullPathName gives); "" for an empty path.
 std::string FullPathOf(std::string_view windowsPath);
+// A name, a relative or a full path taken in a folder, in its full form: a relative name joins
+// a drive path with "\" and a host path with "/"; a full one stands for itself.
+std::string JoinPath(std::string_view folder, std::string_view name);
 
 } // namespace platform::win32
 

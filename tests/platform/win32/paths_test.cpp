@@ -227,3 +227,21 @@ TEST(Paths, WideTextRoundTripsEverySixteenBitSequence) {
         EXPECT_EQ(pw::wide::FromUtf8(pw::wide::ToUtf8(s)), s);
     EXPECT_EQ(pw::wide::FromUtf8("a\xff"), u"a\uFFFD");
 }
+
+TEST_F(PathsTest, JoinPathTakesANameInAFolderInTheFolderOwnForm) {
+    struct Case {
+        std::string folder, name, joined;
+    };
+    const Case cases[] = {
+        {"C:\\data", "a.txt", "C:\\data\\a.txt"},
+        {"C:\\", "data", "C:\\data"},
+        {"C:\\data", "..\\maps", "C:\\maps"},
+        {"C:\\data", "D:\\x", "D:\\x"}, // a full name stands for itself
+        {"/srv/files", "b.txt", "/srv/files/b.txt"},
+        {"/srv/files/", "sub/../c.txt", "/srv/files/c.txt"},
+        {"/srv/files", "/etc/x", "/etc/x"},
+        {"/srv", "\\tmp\\y", "/tmp/y"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pw::JoinPath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
+}

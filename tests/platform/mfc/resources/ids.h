@@ -46,3 +46,8 @@
 #define ID_INDICATOR_NUM 59138
 #define ID_INDICATOR_MODE 40110
 #define IDD_COMMAND_BAR 410
+
+// The file dialog's template: the place of the standard controls (stc32) and a preview below.
+#define IDD_FILE_PREVIEW 420
+#define IDC_FILE_PREVIEW 2038
+#define IDC_FILE_STANDARD 1119
