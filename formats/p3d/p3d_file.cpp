@@ -52,6 +52,43 @@ void AppendHeader(std::vector<BYTE>& out, const P3DChunkHeader& header) {
     out.insert(out.end(), bytes, bytes + sizeof bytes);
 }
 
+// Unpacks one bzip2 stream into `out`, which grows with what the stream yields (so a hostile size
+// cannot make it allocate more than the stream gives) up to one byte beyond `most`, which tells a
+// stream that gives too much from one that fits. True when the stream ended within `most` bytes
+// (and, with `whole`, used all its input). Running out of memory is no damaged stream: it goes on
+// to the reader's entry.
+bool UnpackStream(const BYTE* in, size_t size, size_t most, std::vector<BYTE>* out, bool whole) {
+    out->clear();
+    bz_stream stream{};
+    if (size > kMax32 || BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return false;
+    struct StreamEnd {
+        bz_stream& stream;
+        ~StreamEnd() { BZ2_bzDecompressEnd(&stream); }
+    } end{stream};
+    stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(in));
+    stream.avail_in = static_cast<unsigned int>(size);
+    size_t produced = 0;
+    int result = BZ_OK;
+    const size_t limit = most + 1;
+    while (result == BZ_OK) {
+        if (produced == out->size()) {
+            const size_t grown = std::min(limit, std::max(produced * 2, produced + kUnpackStep));
+            if (grown == produced) break;
+            out->resize(grown);
+        }
+        const size_t room = std::min<size_t>(out->size() - produced, kMax32);
+        stream.next_out = reinterpret_cast<char*>(out->data() + produced);
+        stream.avail_out = static_cast<unsigned int>(room);
+        const unsigned int before = stream.avail_in;
+        result = BZ2_bzDecompress(&stream);
+        produced += room - stream.avail_out;
+        // No progress with input left means the stream is stuck.
+        if (result == BZ_OK && stream.avail_out == room && stream.avail_in == before) break;
+    }
+    out->resize(produced);
+    return result == BZ_STREAM_END && produced <= most && (!whole || stream.avail_in == 0);
+}
+
 // --- Unpacking a bzip2 stream block by block on several threads.
 // A bzip2 stream is "BZh" and a size digit, then blocks, each starting on any bit with a 48-bit
 // mark and its CRC, then an end mark with the CRC of the whole stream. Blocks decode on their
@@ -140,33 +177,8 @@ std::optional<std::vector<BYTE>> UnpackBlock(const BitSource& source, BYTE sizeD
     source.CopyTo(from, to, packed, bits);
     BitSource::AppendBits(packed, bits, kEndMark, 48);
     BitSource::AppendBits(packed, bits, blockCrc, 32);
-    bz_stream stream{};
-    if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return std::nullopt;
-    struct StreamEnd {
-        bz_stream& stream;
-        ~StreamEnd() { BZ2_bzDecompressEnd(&stream); }
-    } end{stream};
-    stream.next_in = reinterpret_cast<char*>(packed.data());
-    stream.avail_in = static_cast<unsigned int>(packed.size());
     std::vector<BYTE> out;
-    int result = BZ_OK;
-    size_t produced = 0;
-    while (result == BZ_OK) {
-        if (produced == out.size()) {
-            const size_t grown = std::min(maxUnpacked + 1, std::max(produced * 2, produced + kUnpackStep));
-            if (grown == produced) break;
-            out.resize(grown);
-        }
-        const size_t room = std::min<size_t>(out.size() - produced, kMax32);
-        stream.next_out = reinterpret_cast<char*>(out.data() + produced);
-        stream.avail_out = static_cast<unsigned int>(room);
-        const unsigned int before = stream.avail_in;
-        result = BZ2_bzDecompress(&stream);
-        produced += room - stream.avail_out;
-        if (result == BZ_OK && stream.avail_out == room && stream.avail_in == before) break;
-    }
-    if (result != BZ_STREAM_END || stream.avail_in != 0 || produced > maxUnpacked) return std::nullopt;
-    out.resize(produced);
+    if (!UnpackStream(packed.data(), packed.size(), maxUnpacked, &out, true)) return std::nullopt;
     return out;
 }
 
@@ -371,43 +383,11 @@ P3DChunkState UnpackP3DChunk(const P3DChunkHeader& header, const BYTE* stored, s
     if (header.type != kP3DChunkCompressed) return P3DChunkState::kUnpackFailed;
     if (UnpackInParallel(stored, header.storedSize, header.unpackedSize, unpacked))
         return P3DChunkState::kSound;
-    unpacked->clear();
-
-    bz_stream stream{};
-    if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return P3DChunkState::kUnpackFailed;
-    // Ended however the function is left: running out of memory is no damaged chunk, it goes on to
-    // the reader's entry.
-    struct StreamEnd {
-        bz_stream& stream;
-        ~StreamEnd() { BZ2_bzDecompressEnd(&stream); }
-    } end{stream};
-    stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(stored));
-    stream.avail_in = header.storedSize;
-    const size_t target = header.unpackedSize;
-    size_t produced = 0;
-    int result = BZ_OK;
-    // One byte beyond the declared size tells a stream that gives too much from one that fits.
-    const size_t limit = target + 1;
-    while (result == BZ_OK) {
-        if (produced == unpacked->size()) {
-            const size_t grown = std::min(limit, std::max(produced * 2, produced + kUnpackStep));
-            if (grown == produced) break;
-            unpacked->resize(grown);
-        }
-        const size_t room = std::min<size_t>(unpacked->size() - produced, kMax32);
-        stream.next_out = reinterpret_cast<char*>(unpacked->data() + produced);
-        stream.avail_out = static_cast<unsigned int>(room);
-        const unsigned int before = stream.avail_in;
-        result = BZ2_bzDecompress(&stream);
-        produced += room - stream.avail_out;
-        // No progress with input left means the stream is stuck.
-        if (result == BZ_OK && stream.avail_out == room && stream.avail_in == before) break;
-    }
-    if (result != BZ_STREAM_END || produced != target) {
+    if (!UnpackStream(stored, header.storedSize, header.unpackedSize, unpacked, false) ||
+        unpacked->size() != header.unpackedSize) {
         unpacked->clear();
         return P3DChunkState::kUnpackFailed;
     }
-    unpacked->resize(target);
     return P3DChunkState::kSound;
 }
 

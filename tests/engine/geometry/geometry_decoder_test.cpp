@@ -483,7 +483,8 @@ TEST_F(GeometryDecoder, DropOutStreamRestoresEqualPositions) {
 }
 
 // Attribute numbers run across the blocks of a container, also through subsets without triangles.
-TEST_F(GeometryDecoder, AttributeNumbersRunAcrossBlocks) {
+// A block of two subsets, the second without a strip (source indices 5 and 8).
+HandBlock TwoSubsets() {
     HandBlock two = OneTriangle();
     two.subsets = 2;
     two.stream = BitPacker{};
@@ -497,6 +498,11 @@ TEST_F(GeometryDecoder, AttributeNumbersRunAcrossBlocks) {
     }
     PutBox(two.stream);
     two.stream.Put(8, 16).Put(9, 16).Put(10, 16);
+    return two;
+}
+
+TEST_F(GeometryDecoder, AttributeNumbersRunAcrossBlocks) {
+    const HandBlock two = TwoSubsets();
     HandContainer c;
     c.blocks = {two.Serialise(), OneTriangle().Serialise()};
     Decoded d;
@@ -556,19 +562,7 @@ TEST_F(GeometryDecoder, AttributeNumbersRunAcrossBlocks) {
 // Blocks decoded out of order or on threads give what decoding them one after the other gives:
 // part numbers, subset values, meshes, and the blocks after a damaged one left out.
 TEST_F(GeometryDecoder, BlocksDecodedOnThreadsGiveTheOneThreadResult) {
-    HandBlock two = OneTriangle();
-    two.subsets = 2;
-    two.stream = BitPacker{};
-    two.stream.Put(1, 1).Put(3, 2).Put(0, 1).Put(0, 2);
-    PutBox(two.stream);
-    two.stream.Put(5, 16).Put(6, 16).Put(7, 16).Put(1, 1);
-    for (const auto& q : kQ) {
-        two.stream.Put(0, 1);
-        for (uint32_t v : q)
-            two.stream.Put(v, 12);
-    }
-    PutBox(two.stream);
-    two.stream.Put(8, 16).Put(9, 16).Put(10, 16);
+    const HandBlock two = TwoSubsets();
     HandBlock bad = OneTriangle();
     bad.version = 3;
     struct Case {
