@@ -102,8 +102,8 @@ constexpr uint64_t kBlockMark = 0x314159265359ull;
 constexpr uint64_t kEndMark = 0x177245385090ull;
 constexpr uint64_t kMask48 = (uint64_t{1} << 48) - 1;
 constexpr size_t kHeaderBits = 32;
-// Below this much packed data one piece is as fast as any split.
-constexpr size_t kMinParallelStored = size_t{1} << 18;
+// Below this much unpacked data one piece is as fast as any split.
+constexpr size_t kMinParallelUnpacked = size_t{1} << 20;
 // Below this much input packing in one piece is as fast.
 constexpr size_t kMinParallelPacked = size_t{1} << 20;
 
@@ -184,7 +184,7 @@ std::optional<std::vector<BYTE>> UnpackBlock(const BitSource& source, BYTE sizeD
 
 // True when the stream was unpacked block by block into `unpacked` (exactly `target` bytes).
 bool UnpackInParallel(const BYTE* stored, size_t size, size_t target, std::vector<BYTE>* unpacked) {
-    if (size < kMinParallelStored || size > kMax32 || stored[0] != 'B' || stored[1] != 'Z' ||
+    if (target < kMinParallelUnpacked || size < 4 || size > kMax32 || stored[0] != 'B' || stored[1] != 'Z' ||
         stored[2] != 'h' || stored[3] < '1' || stored[3] > '9')
         return false;
     std::vector<size_t> blocks, ends;
