@@ -93,7 +93,8 @@ void Evict(ModuleEntry& entry) {
 }
 
 void ClearEntry(ModuleEntry& entry) {
-    for (auto& [name, cached] : entry.images) delete cached.image;
+    for (auto& [name, cached] : entry.images)
+        delete cached.image;
     entry.images.clear();
     entry.unused.clear();
     entry.bytesInUse = 0;
@@ -110,6 +111,8 @@ void PaintMark(Gdiplus::Image* image) {
     const INT height = static_cast<INT>(image->GetHeight());
     Gdiplus::Graphics graphics(image);
     if (graphics.GetLastStatus() != Gdiplus::Ok) return;
+    // Copied, not blended: the mark is the pixel value itself, whatever lies below.
+    graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
     Gdiplus::SolidBrush brush(Gdiplus::Color(1, 255, 255, 255));
     graphics.FillRectangle(&brush, std::max(width - 100, 10), std::max(height - 70, 10), 2, 2);
 }
@@ -131,8 +134,8 @@ IStream* CreateResourceStream(const char* type, const char* name, HMODULE module
     return new CSimpleBlobStream(static_cast<const BYTE*>(bytes), SizeofResource(holder, resource), 0);
 }
 
-Gdiplus::Image* LoadCachedImage(const char* name, HMODULE module, const char* type, uint32_t flags, bool shared,
-                                uintptr_t* token) {
+Gdiplus::Image* LoadCachedImage(const char* name, HMODULE module, const char* type, uint32_t flags,
+                                bool shared, uintptr_t* token) {
     RegisterResetOnce();
     if (!name) return nullptr;
     const auto key = reinterpret_cast<uintptr_t>(name);

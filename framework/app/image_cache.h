@@ -17,8 +17,8 @@
 // type text. With shared the cache owns the answer, else the caller owns it (a copy of the cached
 // image from the second request on). *token, when given, receives the lock token and the image
 // one use, which UnlockCachedImage gives back.
-Gdiplus::Image* LoadCachedImage(const char* name, HMODULE module, const char* type, uint32_t flags, bool shared,
-                                uintptr_t* token);
+Gdiplus::Image* LoadCachedImage(const char* name, HMODULE module, const char* type, uint32_t flags,
+                                bool shared, uintptr_t* token);
 Gdiplus::Image* LoadImageById(uint32_t number);
 void UnlockCachedImage(HMODULE module, const char* type, uintptr_t token);
 // Deletes the images of module's entries and removes them; null empties the whole cache.

@@ -20,17 +20,20 @@ uint32_t ParsePluginVersion(const char* text) {
     if (!text || !*text) text = "V.15";
     if ((text[0] == 'V' || text[0] == 'v') && text[1] == '.') {
         text += 2;
-        while (*text == ' ' || *text == '\t') ++text;
+        while (*text == ' ' || *text == '\t')
+            ++text;
     }
     uint32_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) value = value * 10 + static_cast<uint32_t>(*text - '0');
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = value * 10 + static_cast<uint32_t>(*text - '0');
     return value;
 }
 
 namespace {
 uint32_t LeadingNumber(const char* text) {
     uint32_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) value = value * 10 + static_cast<uint32_t>(*text - '0');
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = value * 10 + static_cast<uint32_t>(*text - '0');
     return value;
 }
 } // namespace
@@ -54,8 +57,8 @@ namespace {
 // A path that names one file wherever the process runs: absolute, and an existing regular file.
 bool IsLoadablePath(const std::string& path) {
     const bool rooted = !path.empty() && (path[0] == '/' || path[0] == '\\');
-    const bool drive = path.size() > 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
-                       (path[2] == '\\' || path[2] == '/');
+    const bool drive = path.size() > 2 && std::isalpha(static_cast<unsigned char>(path[0])) &&
+                       path[1] == ':' && (path[2] == '\\' || path[2] == '/');
     if (!rooted && !drive) return false;
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

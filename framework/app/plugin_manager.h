@@ -24,11 +24,11 @@ using UlmoHook = unsigned char (*)(uintptr_t argument);
 // The block passed by address to a plug-in's ulmoEntry. 20 bytes with 32-bit pointers; in a 64-bit
 // build the pointers are 8 bytes at natural alignment, 32 bytes in all (docs/abi64.md).
 struct UlmoEntryBlock {
-    uint32_t size;      // in: sizeof(UlmoEntryBlock)
-    uint32_t version;   // in: 1
+    uint32_t size;       // in: sizeof(UlmoEntryBlock)
+    uint32_t version;    // in: 1
     const char* keyWord; // in: valid during the call
-    uint32_t hookCount; // out
-    UlmoHook* hooks;    // out
+    uint32_t hookCount;  // out
+    UlmoHook* hooks;     // out
 };
 #if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(sizeof(UlmoEntryBlock) == 20);

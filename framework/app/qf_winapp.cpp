@@ -11,15 +11,15 @@
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/tooltip_manager.h"
+#include "platform/shell32/shlobj.h"
 #include "platform/system_modules/htmlhelp.h"
 #include "platform/testing/seams.h"
-#include "platform/shell32/shlobj.h"
 #include "platform/win32/env.h"
 #include "platform/win32/files.h"
 #include "platform/win32/launch.h"
+#include "platform/win32/locale.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/modules.h"
-#include "platform/win32/locale.h"
 #include "platform/win32/resources.h"
 #include "platform/win32/shell_folders.h"
 #include "platform/win32/text.h"
@@ -80,7 +80,8 @@ bool ResolveShortcut(const std::string& link, std::string* target) {
     IPersistFile* file = nullptr;
     if (SUCCEEDED(shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
         WCHAR wide[MAX_PATH];
-        if (MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, MAX_PATH) > 0 && SUCCEEDED(file->Load(wide, 0)) &&
+        if (MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, MAX_PATH) > 0 &&
+            SUCCEEDED(file->Load(wide, 0)) &&
             shellLink->Resolve(nullptr, SLR_NO_UI | SLR_ANY_MATCH | SLR_UPDATE) == S_OK) {
             char path[MAX_PATH] = {};
             if (SUCCEEDED(shellLink->GetPath(path, MAX_PATH, nullptr, 0)) && path[0]) {
@@ -267,7 +268,8 @@ bool CQFWinAppImpl::InitFramework(bool gdiplusStarted, bool resourcesLoaded) {
 
 int CQFWinAppImpl::ExitInstance() {
     CallPluginHooks(1, reinterpret_cast<uintptr_t>(static_cast<CQFWinApp*>(this)));
-    for (CQFCleaner* cleaner : std::vector<CQFCleaner*>(cleaners_)) cleaner->Cleanup();
+    for (CQFCleaner* cleaner : std::vector<CQFCleaner*>(cleaners_))
+        cleaner->Cleanup();
     if (dialogCaptureLibrary_) FreeLibrary(dialogCaptureLibrary_);
     dialogCaptureLibrary_ = nullptr;
     HtmlHelpA(nullptr, nullptr, HH_UNINITIALIZE, htmlHelpCookie_);
@@ -309,7 +311,8 @@ void CQFWinAppImpl::UnregisterCleaner(CQFCleaner* cleaner) {
 }
 
 int32_t CQFWinAppImpl::GetToolTipTiming() {
-    if (toolTipTiming_ < 0) toolTipTiming_ = static_cast<int32_t>(GetProfileInt("Global", "ToolTipTiming", 0));
+    if (toolTipTiming_ < 0)
+        toolTipTiming_ = static_cast<int32_t>(GetProfileInt("Global", "ToolTipTiming", 0));
     return toolTipTiming_;
 }
 
@@ -340,7 +343,8 @@ void CQFWinAppImpl::GetModuleFolder(CString& out) {
     out = FolderOf(ProgramPath()).c_str();
 }
 
-CString& CQFWinAppImpl::GetUserDataFolder(CString& out, int32_t csidl, UINT companyStringId, UINT appStringId) {
+CString& CQFWinAppImpl::GetUserDataFolder(CString& out, int32_t csidl, UINT companyStringId,
+                                          UINT appStringId) {
     out = "";
     char shellFolder[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathA(nullptr, csidl, nullptr, 0, shellFolder))) return out;
@@ -375,7 +379,8 @@ std::string CQFWinAppImpl::LocalFile(const char* ext, bool withLanguage) {
 void CQFWinAppImpl::SelectProfileFile() {
     CString folder;
     GetDataFolder(folder, 0, 0);
-    const std::string perUser = std::string(static_cast<const char*>(folder)) + "/" + GetAppBaseName() + ".ini";
+    const std::string perUser =
+        std::string(static_cast<const char*>(folder)) + "/" + GetAppBaseName() + ".ini";
     const std::string profile = IsFile(perUser) ? perUser : LocalFile(".ini", false);
     SetText(&m_pszProfileName, profile.c_str());
 }
@@ -392,7 +397,8 @@ CString& CQFWinAppImpl::GetLocalizedFileName(const char* ext, CString& out) {
 }
 
 CString& CQFWinAppImpl::GetLocalizedFileNameFor(const char* prefix, const char* ext, CString& out) {
-    const std::string name = FolderOf(ProgramPath()) + "/" + prefix + std::to_string(GetLanguageId()) + "." + ext;
+    const std::string name =
+        FolderOf(ProgramPath()) + "/" + prefix + std::to_string(GetLanguageId()) + "." + ext;
     out = name.c_str();
     return out;
 }
@@ -431,7 +437,8 @@ bool CQFWinAppImpl::LoadResourceDll() {
     } else if (languageIds_.size() > 1) {
         languageIsAutomatic_ = false;
         const UINT current = GetProfileInt("Language", "Current", 0);
-        const auto chosen = std::find(languageIds_.begin(), languageIds_.end(), static_cast<uint16_t>(current));
+        const auto chosen =
+            std::find(languageIds_.begin(), languageIds_.end(), static_cast<uint16_t>(current));
         if (current != 0 && current <= 0xFFFF && chosen != languageIds_.end()) {
             loaded = TryLoadLanguage(static_cast<size_t>(chosen - languageIds_.begin()), &tried);
         }
@@ -440,8 +447,9 @@ bool CQFWinAppImpl::LoadResourceDll() {
             const LANGID user = GetUserDefaultLangID();
             auto match = std::find(languageIds_.begin(), languageIds_.end(), user);
             if (match == languageIds_.end()) {
-                match = std::find_if(languageIds_.begin(), languageIds_.end(),
-                                     [user](uint16_t id) { return PRIMARYLANGID(id) == PRIMARYLANGID(user); });
+                match = std::find_if(languageIds_.begin(), languageIds_.end(), [user](uint16_t id) {
+                    return PRIMARYLANGID(id) == PRIMARYLANGID(user);
+                });
             }
             if (match == languageIds_.end()) return false;
             loaded = TryLoadLanguage(static_cast<size_t>(match - languageIds_.begin()), &tried);
@@ -472,7 +480,8 @@ bool CQFWinAppImpl::LoadSkinLibrary() {
         const std::string name = prefix + "Res_" + std::to_string(selected) + ".DLL";
         skinLibrary_ = LoadLibraryExA(name.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     }
-    if (!skinLibrary_) skinLibrary_ = LoadLibraryExA((prefix + "Res.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!skinLibrary_)
+        skinLibrary_ = LoadLibraryExA((prefix + "Res.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     return true;
 }
 
@@ -549,7 +558,8 @@ Gdiplus::Image* CQFWinAppImpl::LoadImageResource(uint32_t id) {
 
 Gdiplus::Image* CQFWinAppImpl::LoadImageResourceEx(uint32_t id, const char* type, uint32_t options) {
     uintptr_t token = 0;
-    return LoadCachedImage(MAKEINTRESOURCEA(static_cast<WORD>(id)), skinLibrary_, type, options, true, &token);
+    return LoadCachedImage(MAKEINTRESOURCEA(static_cast<WORD>(id)), skinLibrary_, type, options, true,
+                           &token);
 }
 
 void CQFWinAppImpl::ReleaseImageResource(const char* type, uint32_t id) {
@@ -584,8 +594,8 @@ HCURSOR CQFWinAppImpl::LoadAppCursor(int32_t id) {
     }
     const auto load = [](int32_t number) {
         LPCSTR name = MAKEINTRESOURCEA(static_cast<WORD>(number));
-        return static_cast<HCURSOR>(
-            LoadImageA(AfxFindResourceHandle(name, RT_GROUP_CURSOR), name, IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+        return static_cast<HCURSOR>(LoadImageA(AfxFindResourceHandle(name, RT_GROUP_CURSOR), name,
+                                               IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
     };
     const int32_t colour = id & ~1;
     HCURSOR cursor = nullptr;

@@ -82,7 +82,8 @@ public:
     virtual bool LoadResourceDll() = 0;
     virtual bool StopAfterResources() = 0;
     virtual bool LoadSkinLibrary() = 0;
-    virtual CString& GetUserDataFolder(CString& out, int32_t csidl, UINT companyStringId, UINT appStringId) = 0;
+    virtual CString& GetUserDataFolder(CString& out, int32_t csidl, UINT companyStringId,
+                                       UINT appStringId) = 0;
     virtual CString& GetSkinLibraryFileName(CString& out) = 0;
 };
 

@@ -73,13 +73,14 @@ bool IsWindowAnimationOff() {
     if (flag.known) return flag.off;
     flag.known = true;
     CQFWinApp* app = GetQFApp();
-    const std::string key = std::string("Software\\") + (app ? app->GetCompanyName() : "kelvora") + "\\kelvora Engine";
+    const std::string key =
+        std::string("Software\\") + (app ? app->GetCompanyName() : "kelvora") + "\\kelvora Engine";
     HKEY handle = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, &handle) == ERROR_SUCCESS) {
         DWORD value = 0;
         DWORD size = sizeof value;
-        if (RegQueryValueExA(handle, "OverrideWindowAnimation", nullptr, nullptr, reinterpret_cast<BYTE*>(&value),
-                             &size) == ERROR_SUCCESS &&
+        if (RegQueryValueExA(handle, "OverrideWindowAnimation", nullptr, nullptr,
+                             reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
             size == sizeof value) {
             flag.off = value != 0;
         }
@@ -100,8 +101,8 @@ void ShowWindowAnimated(HWND window, DWORD flags, DWORD duration) {
 void AnimateShowWindow(HWND window, bool show, int direction, DWORD duration) {
     BOOL animation = FALSE;
     BOOL fade = FALSE;
-    if (IsWindowAnimationOff() || !SystemParametersInfoA(SPI_GETMENUANIMATION, 0, &animation, 0) || !animation ||
-        !SystemParametersInfoA(SPI_GETMENUFADE, 0, &fade, 0)) {
+    if (IsWindowAnimationOff() || !SystemParametersInfoA(SPI_GETMENUANIMATION, 0, &animation, 0) ||
+        !animation || !SystemParametersInfoA(SPI_GETMENUFADE, 0, &fade, 0)) {
         ShowWindow(window, show ? SW_SHOW : SW_HIDE);
         return;
     }
@@ -109,8 +110,10 @@ void AnimateShowWindow(HWND window, bool show, int direction, DWORD duration) {
     if (fade) {
         flags = show ? (AW_ACTIVATE | AW_CENTER) : (AW_BLEND | AW_HIDE);
     } else {
-        static constexpr DWORD kShow[4] = {AW_HOR_POSITIVE, AW_VER_POSITIVE, AW_HOR_NEGATIVE, AW_VER_NEGATIVE};
-        static constexpr DWORD kHide[4] = {AW_HOR_NEGATIVE, AW_VER_NEGATIVE, AW_HOR_POSITIVE, AW_VER_POSITIVE};
+        static constexpr DWORD kShow[4] = {AW_HOR_POSITIVE, AW_VER_POSITIVE, AW_HOR_NEGATIVE,
+                                           AW_VER_NEGATIVE};
+        static constexpr DWORD kHide[4] = {AW_HOR_NEGATIVE, AW_VER_NEGATIVE, AW_HOR_POSITIVE,
+                                           AW_VER_POSITIVE};
         const int d = direction & 3;
         flags = show ? (AW_SLIDE | AW_ACTIVATE | kShow[d]) : (AW_BLEND | AW_HIDE | kHide[d]);
     }
@@ -118,5 +121,6 @@ void AnimateShowWindow(HWND window, bool show, int direction, DWORD duration) {
 }
 
 void ScalePointPair(const double in[4], double divisor, double out[4]) {
-    for (int i = 0; i < 4; ++i) out[i] = divisor == 0 ? in[i] : in[i] * 1000.0 / divisor;
+    for (int i = 0; i < 4; ++i)
+        out[i] = divisor == 0 ? in[i] : in[i] * 1000.0 / divisor;
 }

@@ -28,7 +28,8 @@ inline constexpr char kDragGetNodeConstructor[] = "KELVORA::WM_DRAG_N_DROP_GET_N
 inline constexpr char kDragMaterialTargetOk[] = "KELVORA::WM_DRAG_N_DROP_MATERIAL_TARGET_OK";
 inline constexpr char kDragMaterialDrag[] = "KELVORA::WM_DRAG_N_DROP_MATERIAL_DRAG";
 inline constexpr char kDragMaterialDrop[] = "KELVORA::WM_DRAG_N_DROP_MATERIAL_DROP";
-inline constexpr char kDragMaterialGetTargetInterface[] = "KELVORA::WM_DRAG_N_DROP_MATERIAL_GET_DRAGTARGETINTERFACE";
+inline constexpr char kDragMaterialGetTargetInterface[] =
+    "KELVORA::WM_DRAG_N_DROP_MATERIAL_GET_DRAGTARGETINTERFACE";
 inline constexpr char kDragTargetOk[] = "KELVORA::WM_DRAG_N_DROP_TARGET_OK";
 inline constexpr char kDragGetViewManager[] = "KELVORA::WM_DRAG_N_DROP_VM_GET_VIEWMANAGER";
 

@@ -28,15 +28,10 @@ bool Parse(std::string_view text, std::vector<Placeholder>* out, bool* literalOn
         *literalOnlyPercent = false;
         Placeholder p;
         p.begin = begin;
-        if (text[i] >= '1' && text[i] <= '9') {
-            p.positional = true;
-            p.index = static_cast<size_t>(text[i] - '1');
-            p.end = i + 1;
-            out->push_back(p);
-            continue;
-        }
+        const size_t start = i;
         std::string spec = "%";
-        while (i < text.size() && std::string_view("-+ 0#").find(text[i]) != std::string_view::npos) spec += text[i++];
+        while (i < text.size() && std::string_view("-+ 0#").find(text[i]) != std::string_view::npos)
+            spec += text[i++];
         for (int digits = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
             if (++digits > 3) return false;
             spec += text[i];
@@ -48,14 +43,38 @@ bool Parse(std::string_view text, std::vector<Placeholder>* out, bool* literalOn
                 spec += text[i];
             }
         }
-        while (i < text.size() && text[i] == 'l') ++i; // the argument's width is the wrapper's
-        if (i >= text.size()) return false;
-        const char conversion = text[i];
+        while (i < text.size() && text[i] == 'l')
+            ++i; // the argument's width is the wrapper's
+        const char conversion = i < text.size() ? text[i] : '\0';
         switch (conversion) {
-        case 'd': case 'i': case 'u': case 'x': case 'X': case 'c': p.kind = Kind::Integer; break;
-        case 's': p.kind = Kind::Text; break;
-        case 'f': case 'e': case 'g': case 'G': p.kind = Kind::Floating; break;
-        default: return false;
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'c':
+            p.kind = Kind::Integer;
+            break;
+        case 's':
+            p.kind = Kind::Text;
+            break;
+        case 'f':
+        case 'e':
+        case 'g':
+        case 'G':
+            p.kind = Kind::Floating;
+            break;
+        default:
+            // Not printf's: "%1" to "%9" followed by anything else name an argument.
+            if (text[start] >= '1' && text[start] <= '9') {
+                p.positional = true;
+                p.index = static_cast<size_t>(text[start] - '1');
+                p.end = start + 1;
+                out->push_back(p);
+                i = start;
+                continue;
+            }
+            return false;
         }
         p.spec = spec + conversion;
         p.end = i + 1;
@@ -72,7 +91,8 @@ Kind KindOf(const FormatArg& arg) {
 
 bool Fits(const std::vector<Placeholder>& placeholders, std::initializer_list<FormatArg> args) {
     bool positional = false, printf = false;
-    for (const Placeholder& p : placeholders) (p.positional ? positional : printf) = true;
+    for (const Placeholder& p : placeholders)
+        (p.positional ? positional : printf) = true;
     if (positional && printf) return false;
     if (positional) {
         for (const Placeholder& p : placeholders) {
@@ -120,11 +140,13 @@ std::string Printf(const Placeholder& p, const FormatArg& arg) {
     const uint64_t u = isSigned ? static_cast<uint64_t>(std::get<int64_t>(arg)) : std::get<uint64_t>(arg);
     spec.pop_back();
     if (conversion == 'c') {
-        std::snprintf(buffer, sizeof buffer, (spec + "c").c_str(), static_cast<int>(static_cast<unsigned char>(u)));
+        std::snprintf(buffer, sizeof buffer, (spec + "c").c_str(),
+                      static_cast<int>(static_cast<unsigned char>(u)));
     } else if (conversion == 'd' || conversion == 'i') {
         std::snprintf(buffer, sizeof buffer, (spec + "lld").c_str(), static_cast<long long>(s));
     } else {
-        std::snprintf(buffer, sizeof buffer, (spec + "ll" + conversion).c_str(), static_cast<unsigned long long>(u));
+        std::snprintf(buffer, sizeof buffer, (spec + "ll" + conversion).c_str(),
+                      static_cast<unsigned long long>(u));
     }
     return buffer;
 }
@@ -157,7 +179,8 @@ bool PlaceholdersFit(std::string_view text, std::initializer_list<FormatArg> arg
     return Parse(text, &placeholders, &onlyPercent) && Fits(placeholders, args);
 }
 
-std::string FormatChecked(std::string_view text, std::string_view fallback, std::initializer_list<FormatArg> args) {
+std::string FormatChecked(std::string_view text, std::string_view fallback,
+                          std::initializer_list<FormatArg> args) {
     for (std::string_view candidate : {text, fallback}) {
         std::vector<Placeholder> placeholders;
         bool onlyPercent = false;

@@ -5,7 +5,8 @@
 //
 // Placeholders: printf's "%d", "%i", "%u", "%x", "%X", "%c" (integers), "%s" (a text), "%f", "%e",
 // "%g", "%G" (floating point), each with optional flags ("-+ 0#"), width and precision, the length
-// modifiers "l" and "ll", and "%%"; or positional "%1" to "%9", which take any argument as text.
+// modifiers "l" and "ll", and "%%"; or positional "%1" to "%9", which take any argument as text
+// ("%1" directly followed by a conversion letter, as in "%5d", is printf's width).
 // A text uses either kind, not both. Printf placeholders must match the arguments one to one in
 // number and kind; positional ones may leave arguments out but name none past the last.
 #pragma once
@@ -14,6 +15,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 namespace framework::resources {
@@ -25,7 +27,8 @@ bool PlaceholdersFit(std::string_view text, std::initializer_list<FormatArg> arg
 
 // text formatted with args when its placeholders fit them, else fallback formatted with them;
 // when neither fits, fallback as it stands.
-std::string FormatChecked(std::string_view text, std::string_view fallback, std::initializer_list<FormatArg> args);
+std::string FormatChecked(std::string_view text, std::string_view fallback,
+                          std::initializer_list<FormatArg> args);
 
 // Wraps integers, floating point values and texts of any width into FormatArg.
 template <class T> FormatArg Arg(T value) {
