@@ -7,7 +7,8 @@ namespace apptest {
 IMPLEMENT_DYNAMIC(CWq5ConverterApp, CQFWinApp)
 
 void CWq5ConverterApp::ExitSystem() {
-    log.push_back("ExitSystem with GDI+ starts " + std::to_string(platform::gdiplus::testing::StartupCount()));
+    log.push_back("ExitSystem with GDI+ starts " +
+                  std::to_string(platform::gdiplus::testing::StartupCount()));
     CQFWinAppImpl::ExitSystem();
 }
 
@@ -31,8 +32,8 @@ void ProgramFolder::SetUserLanguage(LCID lcid, const char* iso639, const char* i
     platform::testing::SetUserLocale({lcid, iso639, iso3166});
 }
 
-void RegisterPlugin(HKEY root, const std::string& keyWord, const std::string& plugin, const std::string& version,
-                    const std::string& path) {
+void RegisterPlugin(HKEY root, const std::string& keyWord, const std::string& plugin,
+                    const std::string& version, const std::string& path) {
     const std::string name = "Software\\kelvora\\ulmo\\" + keyWord + "\\" + plugin + "\\" + version;
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExA(root, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),

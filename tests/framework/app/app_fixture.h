@@ -47,7 +47,7 @@ protected:
 };
 
 // HKEY root\Software\kelvora\ulmo\<keyWord>\<plugin>\<version> with "LoadFile" = path.
-void RegisterPlugin(HKEY root, const std::string& keyWord, const std::string& plugin, const std::string& version,
-                    const std::string& path);
+void RegisterPlugin(HKEY root, const std::string& keyWord, const std::string& plugin,
+                    const std::string& version, const std::string& path);
 
 } // namespace apptest

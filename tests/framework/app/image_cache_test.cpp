@@ -44,7 +44,8 @@ TEST_F(ImageCache, UntypedLoadsGiveTheCallerItsOwnImages) {
     EXPECT_EQ(fa::ImageCacheStatistics(skin_, nullptr).images, 1u);
     EXPECT_EQ(fa::ImageCacheStatistics(skin_, nullptr).bytesInUse, 0); // no budget without a type
     // Only as HTML: found through the fallback type.
-    std::unique_ptr<Gdiplus::Image> html(LoadCachedImage(Id(IDB_HTML_ONLY), skin_, nullptr, 0, false, nullptr));
+    std::unique_ptr<Gdiplus::Image> html(
+        LoadCachedImage(Id(IDB_HTML_ONLY), skin_, nullptr, 0, false, nullptr));
     EXPECT_NE(html, nullptr);
     EXPECT_EQ(LoadCachedImage(Id(4321), skin_, nullptr, 0, false, nullptr), nullptr);
     EXPECT_EQ(LoadCachedImage(nullptr, skin_, nullptr, 0, false, nullptr), nullptr);
@@ -102,7 +103,8 @@ TEST_F(ImageCache, SharedImagesWithoutATokenAreNeverEvicted) {
     ASSERT_NE(pinned, nullptr);
     for (int i = 0; i < 3; ++i) {
         platform::testing::AdvanceTicks(10);
-        std::unique_ptr<Gdiplus::Image> other(LoadCachedImage(Id(IDB_SPLASH), skin_, "IMAGE", 0, false, nullptr));
+        std::unique_ptr<Gdiplus::Image> other(
+            LoadCachedImage(Id(IDB_SPLASH), skin_, "IMAGE", 0, false, nullptr));
     }
     EXPECT_EQ(LoadCachedImage(Id(IDB_PANEL), skin_, "IMAGE", 0, true, nullptr), pinned);
     EXPECT_EQ(pinned->GetWidth(), 200u);

@@ -54,7 +54,8 @@ TEST_F(Languages, TheOnlyLanguageLibraryLoadsWhateverTheProfileSays) {
     EXPECT_EQ(app.FindAppResource(4321, "IMAGE", &holder), nullptr);
     EXPECT_EQ(holder, nullptr);
     CString help;
-    EXPECT_EQ(std::string(app.GetLocalizedFileName("chm", help)), (Folder() / "WQ5Converter1031.chm").string());
+    EXPECT_EQ(std::string(app.GetLocalizedFileName("chm", help)),
+              (Folder() / "WQ5Converter1031.chm").string());
     app.ExitInstance();
 }
 
@@ -95,11 +96,13 @@ TEST_F(Languages, NoLibraryOfTheUsersLanguageFailsWithoutAMessage) {
 }
 
 TEST_F(Languages, ALanguageLibraryThatIsNoResourceBundleIsRefused) {
-    dir_.write("bin/WQ5Converter1033.dll", "\x7f" "ELF not really a library");
+    dir_.write("bin/WQ5Converter1033.dll", "\x7f"
+                                           "ELF not really a library");
     apptest::CWq5ConverterApp app;
     EXPECT_FALSE(Start(app));
-    EXPECT_NE(LastMessage().find("Could not load resource DLL: " + (Folder() / "WQ5Converter1033.dll").string()),
-              std::string::npos)
+    EXPECT_NE(
+        LastMessage().find("Could not load resource DLL: " + (Folder() / "WQ5Converter1033.dll").string()),
+        std::string::npos)
         << LastMessage();
     EXPECT_EQ(AfxGetResourceHandle(), AfxGetInstanceHandle());
 }

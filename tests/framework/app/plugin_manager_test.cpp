@@ -59,12 +59,13 @@ TEST_F(PluginManager, MatchingVersionSubkeysLoadOncePerPath) {
         ASSERT_EQ(manager.Records().size(), 2u);
         EXPECT_EQ(manager.Records()[0].path, WQ5_PLUGIN_ACCEPTING);
         EXPECT_EQ(manager.Records()[1].path, WQ5_PLUGIN_CONTRIBUTING);
-        EXPECT_EQ(pw::ModuleFileLoadAttempts() - before, 2u); // "7", "20-10" and the other key word never load
+        EXPECT_EQ(pw::ModuleFileLoadAttempts() - before,
+                  2u); // "7", "20-10" and the other key word never load
         EXPECT_NE(GetModuleHandleA(WQ5_PLUGIN_ACCEPTING), nullptr);
-        const auto keyWord = reinterpret_cast<const char* (*)()>(
-            GetProcAddress(manager.Records()[0].module, "test_key_word"));
-        const auto blockSize = reinterpret_cast<uint32_t (*)()>(
-            GetProcAddress(manager.Records()[0].module, "test_block_size"));
+        const auto keyWord =
+            reinterpret_cast<const char* (*)()>(GetProcAddress(manager.Records()[0].module, "test_key_word"));
+        const auto blockSize =
+            reinterpret_cast<uint32_t (*)()>(GetProcAddress(manager.Records()[0].module, "test_block_size"));
         EXPECT_STREQ(keyWord(), "Wq5Converter");
         EXPECT_EQ(blockSize(), sizeof(UlmoEntryBlock));
     }
@@ -103,7 +104,8 @@ TEST_F(PluginManager, HookResultsAreOredAndEveryPluginIsCalled) {
     EXPECT_FALSE(manager.CallHooks(2, 0));
     EXPECT_FALSE(manager.CallHooks(7, 0));
     EXPECT_FALSE(manager.CallHooks(0xFFFFFFFFu, 0));
-    const auto argument = reinterpret_cast<uintptr_t (*)()>(GetProcAddress(manager.Records()[1].module, "test_last_argument"));
+    const auto argument =
+        reinterpret_cast<uintptr_t (*)()>(GetProcAddress(manager.Records()[1].module, "test_last_argument"));
     EXPECT_EQ(argument(), 77u);
 }
 

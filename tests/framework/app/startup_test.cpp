@@ -69,7 +69,9 @@ TEST_F(Startup, ExitRunsHookOneThenTheCleanersThenTheRestInOrder) {
     struct HookCheck : CQFCleaner {
         CQFWinAppImpl* app;
         std::vector<std::string>* log;
-        void Cleanup() override { log->push_back("cleaner sees hook 1 run " + std::to_string(Hook1Calls(*app))); }
+        void Cleanup() override {
+            log->push_back("cleaner sees hook 1 run " + std::to_string(Hook1Calls(*app)));
+        }
     } hookCheck;
     hookCheck.app = &app;
     hookCheck.log = &app.log;
@@ -85,7 +87,7 @@ TEST_F(Startup, ExitRunsHookOneThenTheCleanersThenTheRestInOrder) {
 
     app.ExitInstance();
     EXPECT_EQ(app.log, (std::vector<std::string>{"cleaner sees hook 1 run 1", "first", "second", "first",
-                                                  "ExitSystem with GDI+ starts 0"}));
+                                                 "ExitSystem with GDI+ starts 0"}));
     const auto argument = reinterpret_cast<uintptr_t (*)()>(
         GetProcAddress(app.PluginManager()->Records()[0].module, "test_last_argument"));
     EXPECT_EQ(argument(), reinterpret_cast<uintptr_t>(static_cast<CQFWinApp*>(&app)));

@@ -12,7 +12,8 @@ namespace {
 class Animation : public ::testing::Test {
 protected:
     Animation() {
-        window_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+        window_ =
+            CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
     }
     ~Animation() override { DestroyWindow(window_); }
     // "Software\kelvora\kelvora Engine": the key without an application object.

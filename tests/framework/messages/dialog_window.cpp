@@ -24,5 +24,6 @@ HWND CreateDialogImplWindow() {
     wc.lpfnWndProc = DialogProc;
     wc.lpszClassName = "FrameworkTestDialog";
     RegisterClassA(&wc);
-    return CreateWindowExA(0, "FrameworkTestDialog", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExA(0, "FrameworkTestDialog", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                           nullptr);
 }
