@@ -29,7 +29,8 @@ fs::path ProgramFolder() {
         const fs::path dir = fs::temp_directory_path() / ("wq5_bench_framework_" + std::to_string(getpid()));
         fs::create_directories(dir / "appdata");
         for (const char* name : {"WQ5Converter1033.dll", "WQ5Converter1031.dll", "WQ5ConverterRes.dll"}) {
-            fs::copy_file(fs::path(WQ5_FRAMEWORK_BUNDLES) / name, dir / name, fs::copy_options::overwrite_existing);
+            fs::copy_file(fs::path(WQ5_FRAMEWORK_BUNDLES) / name, dir / name,
+                          fs::copy_options::overwrite_existing);
         }
         std::ofstream(dir / "WQ5Converter.exe") << "program";
         setenv("WQ5_APPDATA_DIR", (dir / "appdata").c_str(), 1);
@@ -62,7 +63,8 @@ struct GdiplusScope {
 
 void BM_CachedImage(benchmark::State& state) {
     GdiplusScope gdiplus;
-    HMODULE skin = LoadLibraryExA((ProgramFolder() / "WQ5ConverterRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE skin =
+        LoadLibraryExA((ProgramFolder() / "WQ5ConverterRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     const bool shared = state.range(0) != 0;
     LPCSTR name = MAKEINTRESOURCEA(IDB_SMALL);
     delete LoadCachedImage(name, skin, shared ? "IMAGE" : nullptr, 0, shared, nullptr);
@@ -77,11 +79,12 @@ void BM_CachedImage(benchmark::State& state) {
 BENCHMARK(BM_CachedImage)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // A 2 x 2 PNG.
-constexpr uint8_t kTinyPng[] = {
-    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
-    0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x72, 0xB6, 0x0D, 0x24, 0x00, 0x00, 0x00, 0x11, 0x49,
-    0x44, 0x41, 0x54, 0x78, 0xDA, 0x63, 0xE0, 0x12, 0x91, 0xFB, 0x0F, 0xC2, 0x0C, 0x30, 0x06, 0x00, 0x26, 0x8C, 0x04,
-    0xED, 0xDF, 0x27, 0xD8, 0x9D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+constexpr uint8_t kTinyPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49,
+                                0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06,
+                                0x00, 0x00, 0x00, 0x72, 0xB6, 0x0D, 0x24, 0x00, 0x00, 0x00, 0x11, 0x49, 0x44,
+                                0x41, 0x54, 0x78, 0xDA, 0x63, 0xE0, 0x12, 0x91, 0xFB, 0x0F, 0xC2, 0x0C, 0x30,
+                                0x06, 0x00, 0x26, 0x8C, 0x04, 0xED, 0xDF, 0x27, 0xD8, 0x9D, 0x00, 0x00, 0x00,
+                                0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 
 // 10 000 cached images fill the budget; each load of one that is not cached evicts the oldest.
 void BM_Eviction(benchmark::State& state) {
@@ -97,20 +100,23 @@ void BM_Eviction(benchmark::State& state) {
     }
     const auto bytes = platform::win32::WriteBundle(std::move(entries));
     const fs::path file = ProgramFolder() / "eviction.dll";
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     HMODULE module = LoadLibraryExA(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     framework::app::SetImageCacheBudget(int64_t{kImages} * 2 * 2 * 4);
     for (int i = 0; i < kImages; ++i) {
-        delete LoadCachedImage(MAKEINTRESOURCEA(static_cast<WORD>(1 + i)), module, "IMAGE", 0, false, nullptr);
+        delete LoadCachedImage(MAKEINTRESOURCEA(static_cast<WORD>(1 + i)), module, "IMAGE", 0, false,
+                               nullptr);
     }
     int next = kImages;
     for (auto _ : state) {
         // Names cycle through kImages + 1, so each one was evicted before it comes again.
-        delete LoadCachedImage(MAKEINTRESOURCEA(static_cast<WORD>(1 + next)), module, "IMAGE", 0, false, nullptr);
+        delete LoadCachedImage(MAKEINTRESOURCEA(static_cast<WORD>(1 + next)), module, "IMAGE", 0, false,
+                               nullptr);
         next = (next + 1) % (kImages + 1);
     }
-    if (framework::app::ImageCacheStatistics(module, "IMAGE").images != kImages) state.SkipWithError("no eviction");
+    if (framework::app::ImageCacheStatistics(module, "IMAGE").images != kImages)
+        state.SkipWithError("no eviction");
     ReleaseCachedImages(nullptr);
     framework::app::SetImageCacheBudget(0);
     FreeLibrary(module);

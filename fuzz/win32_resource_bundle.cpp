@@ -1,7 +1,7 @@
 // The resource libraries' reader (platform/win32/resource_bundle.h): any bytes through it, and
 // what reads a bundle's resources after it: menu templates and icon and cursor images.
-#include "platform/win32/resource_bundle.h"
 #include "platform/user32/user32.h"
+#include "platform/win32/resource_bundle.h"
 
 #include <cstdint>
 
