@@ -67,7 +67,9 @@ void BM_CachedImage(benchmark::State& state) {
         LoadLibraryExA((ProgramFolder() / "WQ5ConverterRes.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     const bool shared = state.range(0) != 0;
     LPCSTR name = MAKEINTRESOURCEA(IDB_SMALL);
-    delete LoadCachedImage(name, skin, shared ? "IMAGE" : nullptr, 0, shared, nullptr);
+    Gdiplus::Image* first = LoadCachedImage(name, skin, shared ? "IMAGE" : nullptr, 0, shared, nullptr);
+    if (!first) state.SkipWithError("no image");
+    if (!shared) delete first;
     for (auto _ : state) {
         Gdiplus::Image* image = LoadCachedImage(name, skin, shared ? "IMAGE" : nullptr, 0, shared, nullptr);
         benchmark::DoNotOptimize(image);
@@ -78,31 +80,78 @@ void BM_CachedImage(benchmark::State& state) {
 }
 BENCHMARK(BM_CachedImage)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-// A 2 x 2 PNG.
-constexpr uint8_t kTinyPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49,
-                                0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06,
-                                0x00, 0x00, 0x00, 0x72, 0xB6, 0x0D, 0x24, 0x00, 0x00, 0x00, 0x11, 0x49, 0x44,
-                                0x41, 0x54, 0x78, 0xDA, 0x63, 0xE0, 0x12, 0x91, 0xFB, 0x0F, 0xC2, 0x0C, 0x30,
-                                0x06, 0x00, 0x26, 0x8C, 0x04, 0xED, 0xDF, 0x27, 0xD8, 0x9D, 0x00, 0x00, 0x00,
-                                0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+// A 2 x 2 32-bit BMP: the cheapest picture to decode, so that the cache's own work shows.
+std::vector<uint8_t> TinyBmp() {
+    std::vector<uint8_t> out;
+    const auto put = [&out](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    put('B' | 'M' << 8, 2);
+    put(14 + 40 + 16, 4);
+    put(0, 4);
+    put(14 + 40, 4);
+    put(40, 4);
+    put(2, 4);
+    put(2, 4);
+    put(1, 2);
+    put(32, 2);
+    put(0, 4);
+    put(16, 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    for (int i = 0; i < 4; ++i)
+        put(0xFF204080u, 4);
+    return out;
+}
+
+// A module of count "IMAGE" resources numbered from 1.
+HMODULE ImageModule(int count, const char* fileName) {
+    std::vector<platform::win32::BundleEntry> entries;
+    const std::vector<uint8_t> bmp = TinyBmp();
+    for (int i = 0; i < count; ++i) {
+        platform::win32::BundleEntry entry;
+        entry.type.name = "IMAGE";
+        entry.name.id = static_cast<uint16_t>(1 + i);
+        entry.data = bmp;
+        entries.push_back(std::move(entry));
+    }
+    const auto bytes = platform::win32::WriteBundle(std::move(entries));
+    const fs::path file = ProgramFolder() / fileName;
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return LoadLibraryExA(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+}
+
+// What a load that is not cached costs without any eviction: the part of the next figure that is
+// not the cache's.
+void BM_UncachedLoad(benchmark::State& state) {
+    GdiplusScope gdiplus;
+    constexpr int kImages = 20000;
+    HMODULE module = ImageModule(kImages, "uncached.dll");
+    int next = 0;
+    for (auto _ : state) {
+        delete LoadCachedImage(MAKEINTRESOURCEA(static_cast<WORD>(1 + next)), module, nullptr, 0, false,
+                               nullptr);
+        if (++next == kImages) {
+            state.PauseTiming();
+            ReleaseCachedImages(module);
+            next = 0;
+            state.ResumeTiming();
+        }
+    }
+    ReleaseCachedImages(nullptr);
+    FreeLibrary(module);
+}
+BENCHMARK(BM_UncachedLoad)->Unit(benchmark::kMicrosecond);
 
 // 10 000 cached images fill the budget; each load of one that is not cached evicts the oldest.
 void BM_Eviction(benchmark::State& state) {
     GdiplusScope gdiplus;
     constexpr int kImages = 10000;
-    std::vector<platform::win32::BundleEntry> entries;
-    for (int i = 0; i < kImages + 1; ++i) {
-        platform::win32::BundleEntry entry;
-        entry.type.name = "IMAGE";
-        entry.name.id = static_cast<uint16_t>(1 + i);
-        entry.data.assign(std::begin(kTinyPng), std::end(kTinyPng));
-        entries.push_back(std::move(entry));
-    }
-    const auto bytes = platform::win32::WriteBundle(std::move(entries));
-    const fs::path file = ProgramFolder() / "eviction.dll";
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    HMODULE module = LoadLibraryExA(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE module = ImageModule(kImages + 1, "eviction.dll");
     framework::app::SetImageCacheBudget(int64_t{kImages} * 2 * 2 * 4);
     for (int i = 0; i < kImages; ++i) {
         delete LoadCachedImage(MAKEINTRESOURCEA(static_cast<WORD>(1 + i)), module, "IMAGE", 0, false,

@@ -56,6 +56,14 @@ TEST_F(Languages, TheOnlyLanguageLibraryLoadsWhateverTheProfileSays) {
     CString help;
     EXPECT_EQ(std::string(app.GetLocalizedFileName("chm", help)),
               (Folder() / "WQ5Converter1031.chm").string());
+    // Cursors come in pairs; either id of a pair gives the same cached cursor.
+    HCURSOR cursor = app.LoadAppCursor(IDC_POINT_COLOUR);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(app.LoadAppCursor(IDC_POINT_PLAIN), cursor);
+    EXPECT_EQ(app.LoadAppCursor(IDC_POINT_COLOUR), cursor);
+    EXPECT_EQ(app.LoadAppCursor(4000), nullptr);
+    app.RegisterCursor(4000, cursor);
+    EXPECT_EQ(app.LoadAppCursor(4000), cursor);
     app.ExitInstance();
 }
 

@@ -1,4 +1,5 @@
 // Start-up and shut-down of the framework application.
+#include "framework/app/focus_bar_grips.h"
 #include "framework/app/plugin_manager.h"
 #include "framework/messages/registered_messages.h"
 #include "platform/gdiplus/seams.h"
@@ -116,4 +117,35 @@ TEST_F(Startup, AFailedMessageRegistrationStopsStartUpWithAMessage) {
     ASSERT_EQ(pt::MessageBoxCalls().size(), 1u);
     EXPECT_NE(pt::MessageBoxCalls()[0].text.find("QF_WM_ISDIALOGIMPL"), std::string::npos);
     EXPECT_EQ(platform::gdiplus::testing::StartupCount(), 0);
+}
+
+TEST_F(Startup, TheCallWindowHookRealignsGripsOfMovedTargets) {
+    apptest::CWq5ConverterApp app;
+    ASSERT_TRUE(app.InitFramework(true, false));
+    const UINT realign = framework::messages::Register(framework::messages::kFocusBarGripRealign);
+    HWND frame =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND panel = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 200, 200, frame, nullptr, nullptr, nullptr);
+    HWND target = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 50, 50, panel, nullptr, nullptr, nullptr);
+    HWND other = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND grip = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+    FocusBarGrips().push_back({grip, target});
+    const auto realigns = [&] {
+        int count = 0;
+        MSG msg;
+        while (PeekMessageA(&msg, grip, realign, realign, PM_REMOVE))
+            ++count;
+        return count;
+    };
+    realigns();
+    SetWindowPos(frame, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(realigns(), 1);
+    SetWindowPos(other, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(realigns(), 0);
+    ShowWindow(target, SW_SHOW);
+    EXPECT_GE(realigns(), 1);
+    FocusBarGrips().clear();
+    for (HWND w : {grip, other, frame})
+        DestroyWindow(w);
+    app.ExitInstance();
 }
