@@ -3,10 +3,13 @@
 #pragma once
 
 #include "libs/TviaMetaApi/metaread/metatreeapi.h"
+#include "libs/TviaMetaApi/metaread/metawalk.h"
 #include "platform/catalog/metatree/meta_tree_store.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace meta_bench {
 
@@ -24,6 +27,21 @@ inline std::string Num(double v) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.6f", v);
     return buffer;
+}
+
+// The nodes of the tree below root, root included.
+inline int64_t CountNodes(metaTreePtrT root) {
+    metaTreeApi* api = getMetaTreeApi();
+    int64_t n = 0;
+    std::vector<metaTreePtrT> next{root};
+    while (!next.empty()) {
+        metaTreePtrT node = next.back();
+        next.pop_back();
+        ++n;
+        for (metaTreePtrT c = meta_detail::firstChild(api, node); c; c = meta_detail::nextSibling(api, c))
+            next.push_back(c);
+    }
+    return n;
 }
 
 } // namespace meta_bench

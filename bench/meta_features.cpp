@@ -8,8 +8,6 @@
 #include "bench/heap_accounting.h"
 #include "bench/meta_bench.h"
 
-#include "libs/TviaMetaApi/metaread/metawalk.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,6 +16,7 @@
 
 namespace {
 
+using meta_bench::CountNodes;
 using meta_bench::Num;
 using meta_bench::TheStore;
 
@@ -42,20 +41,6 @@ std::string Sketches() {
                  loop + " LOOP{CIRCLE{" + P(o + 3, 2) + " RAD{1.0}}}} ";
     }
     return items + "}";
-}
-
-int64_t CountNodes(metaTreePtrT root) {
-    metaTreeApi* api = getMetaTreeApi();
-    int64_t n = 0;
-    std::vector<metaTreePtrT> next{root};
-    while (!next.empty()) {
-        metaTreePtrT node = next.back();
-        next.pop_back();
-        ++n;
-        for (metaTreePtrT c = meta_detail::firstChild(api, node); c; c = meta_detail::nextSibling(api, c))
-            next.push_back(c);
-    }
-    return n;
 }
 
 void BM_TransformSketches(benchmark::State& state) {

@@ -1,8 +1,12 @@
-// Any text as a part: on every node the drilling and blend operations and the item records; on every
-// node outside the detail levels the detail level, the cosmetic sketches, pattern resolution and the
-// four preparation passes of a part on it (twice). Every pass ends within a node budget, and the
-// result must write and parse again.
+// Any text as a part: on every node the drilling and blend operations, the item records and the
+// geometry representation calls; on every node outside the detail levels the detail level, the
+// cosmetic sketches, pattern resolution and the four preparation passes of a part on it (twice), then
+// its scale, transform and unit change, which leave its alternative-format representations as they
+// were. Every pass ends within a node budget, and the result must write and parse again. The input
+// itself, added as a file to an alternative-format representation, comes back byte for byte; a
+// missing file attaches nothing.
 #include "fuzz/meta_fuzz.h"
+#include "libs/meta/auxiliary/geomreps.h"
 #include "libs/meta/features/blend.h"
 #include "libs/meta/features/detaillevel.h"
 #include "libs/meta/features/featgen.h"
@@ -12,9 +16,16 @@
 #include "libs/meta/m3d/drilling.h"
 #include "libs/meta/m3d/part.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +67,59 @@ void CheckCosmeticSketches(m3dPartC& part) {
     }
 }
 
+// The stored files of a representation, read back within what their DATA can hold.
+void ReadContents(const mGeomRepAltFormatC& alt) {
+    for (int32_t i = 0; i < alt.contentCount() && i < 8; ++i) {
+        const mGeomRepAltFormatContentC content = alt.contentAt(i);
+        int32_t ok = 0;
+        const int64_t decodable = int64_t(content.getDataText(ok).length()) * 3 / 4 + 3;
+        const int32_t size = content.getSize();
+        if (size <= 0 || size > decodable) continue;
+        std::vector<char> bytes(static_cast<size_t>(size));
+        Check(content.getData(bytes.data(), size) <= size);
+    }
+}
+
+// The texts of the part's alternative-format representations.
+std::vector<std::string> AltFormatTexts(const m3dPartC& part) {
+    std::vector<std::string> texts;
+    if (!part.hasGeomReps()) return texts;
+    const mGeomRepresentationsC reps(part.findChild("GEOMREPS"), 0);
+    for (int32_t i = 0; i < reps.elementCount(); ++i)
+        if (reps.at(i).isNamed("ALTFMTREP")) texts.push_back(reps.at(i).toText(0, 0).toUtf8());
+    return texts;
+}
+
+// The input as a file in a new representation: its bytes come back; a missing file adds nothing.
+void RoundTripInput(const uint8_t* data, size_t size) {
+    // One file per process; removed once read, since a fuzzing run ends without destructors.
+    static const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("meta_part_passes_" + std::to_string(getpid()) + ".bin");
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    std::error_code ignored;
+    if (std::filesystem::file_size(file, ignored) != size) {
+        std::filesystem::remove(file, ignored);
+        return;
+    }
+    const metaObjectC node = metaObjectC::createNamed("ALTFMTREP", 1);
+    const mGeomRepAltFormatC alt(node.getNode(), 0);
+    const mzComStringC path = mzComStringC::fromUtf8(file.string().c_str());
+    const bool added =
+        alt.addContentFile(path, mzComStringC("in"), mzComStringC("F"), mzComStringC(""), mzComStringC(""));
+    std::filesystem::remove(file, ignored);
+    Check(added);
+    Check(!alt.addContentFile(mzComStringC::fromUtf8((file.string() + ".missing").c_str()), mzComStringC("x"),
+                              mzComStringC("F"), mzComStringC(""), mzComStringC("")));
+    Check(alt.contentCount() == 1);
+    std::vector<char> bytes(size + 1);
+    const int32_t n = alt.contentAt(0).getData(bytes.data(), static_cast<int32_t>(bytes.size()));
+    Check(size == 0 ? n == -1 : n == static_cast<int32_t>(size));
+    Check(size == 0 || std::equal(bytes.begin(), bytes.begin() + n, reinterpret_cast<const char*>(data)));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -83,6 +147,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         part.collectItemRecords(matrixC4x4<double>(), records, 0);
         for (int64_t i = 0; i < records.count(); ++i)
             Check(records[i].kind == 1 || records[i].kind == 2);
+
+        mGeomRepresentationC rep(n, 0);
+        const bool alt = rep.isNamed("ALTFMTREP");
+        Check(rep.scale(2.0) == 0 && rep.transform(m) == 0);
+        rep.setUnitBase(25.4, true);
+        Check(rep.getContent().getNode() == nullptr || alt);
+        rep.getContentName();
+        const mGeomRepresentationsC list(n, 0);
+        Check(list.scale(0.5) == 1 && list.transform(m) == 1);
+        list.setUnitBase(2.0, true);
+        list.findByContentName(mzComStringC("ALTFMTREPCONTENT"));
+        if (alt) ReadContents(mGeomRepAltFormatC(n, 0));
     });
     Budget(start, Nodes(api, doc.getNode()));
 
@@ -104,9 +180,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             part.expandPatterns(true);
             m3dDocumentC(part).resolveFeaturePatterns();
         }
+        const std::vector<std::string> files = AltFormatTexts(part);
+        part.scale(1000.0);
+        matrixC4x4<double> turn;
+        turn[0] = 0, turn[1] = 1, turn[4] = -1, turn[5] = 0, turn[12] = 7;
+        part.transform(turn);
         part.setUnitBase(25.4, true);
+        Check(AltFormatTexts(part) == files);
         Budget(before, Nodes(api, doc.getNode()));
     });
+
+    RoundTripInput(data, size);
 
     const mzComStringC written = doc.toText(0, 0);
     metaObjectC again(written, 1, 1);

@@ -106,8 +106,7 @@ void showFatalStartupError(const char* text) {
     MessageBoxA(nullptr, text, kFatalStartupCaption, MB_OK);
 }
 
-void* mzCoreServiceAccessorC::get() {
-    if (void* service = service_.load()) return service;
+void* mzCoreServiceAccessorC::resolve() {
     if (!resolveCoreExport(exportName_, cell_)) {
         showFatalStartupError((std::string(kLoadServiceErrorPrefix) + exportName_).c_str());
         return nullptr;

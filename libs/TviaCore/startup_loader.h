@@ -56,11 +56,17 @@ public:
     ~mzCoreServiceAccessorC();
     mzCoreServiceAccessorC(const mzCoreServiceAccessorC&) = delete;
     mzCoreServiceAccessorC& operator=(const mzCoreServiceAccessorC&) = delete;
-    // The service, or null after the fatal message.
-    void* get();
+    // The service, or null after the fatal message. Every value and text operation asks for its
+    // service, so the resolved one is answered inline.
+    void* get() {
+        if (void* service = service_.load()) return service;
+        return resolve();
+    }
     void forget();
 
 private:
+    void* resolve();
+
     const char* exportName_;
     mzExportCell cell_{nullptr};
     std::atomic<void*> service_{nullptr};

@@ -29,19 +29,19 @@
 
 namespace wq5test {
 
-namespace {
-
-gp_Pnt At(const matrixC4x4<double>& m, const vectorC2d<double>& p) {
-    const vectorC3d<double> q = transformPoint2dTo3d(m, p);
-    return gp_Pnt(q.x, q.y, q.z);
-}
-
 std::string Num(double v) {
     char text[40];
     std::snprintf(text, sizeof text, "%.17g", v);
     std::string s = text;
     if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
     return s;
+}
+
+namespace {
+
+gp_Pnt At(const matrixC4x4<double>& m, const vectorC2d<double>& p) {
+    const vectorC3d<double> q = transformPoint2dTo3d(m, p);
+    return gp_Pnt(q.x, q.y, q.z);
 }
 
 std::string PointText(double x, double y) {

@@ -15,6 +15,9 @@
 
 namespace wq5test {
 
+// A number as exact text of the model (17 digits, always with a point or an exponent).
+std::string Num(double v);
+
 // The loop's shapes (lines, arcs, circles) as one wire in part space; empty for other shapes or a
 // loop that does not close.
 TopoDS_Wire LoopWire(const m3dLoopC& loop, const matrixC4x4<double>& mat);

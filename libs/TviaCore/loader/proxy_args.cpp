@@ -10,9 +10,19 @@ proxyAutoTypeCastC::~proxyAutoTypeCastC() {
 
 proxyArgumentListC::proxyArgumentListC(const mzComVariantArrayC& arguments) : count_(arguments.count()) {
     if (count_ < 0) count_ = 0;
-    converters_.reset(new proxyAutoTypeCastC[static_cast<size_t>(count_)]);
+    if (count_ == 0) return;
+    auto* converters = static_cast<proxyAutoTypeCastC*>(
+        ::operator new(sizeof(proxyAutoTypeCastC) * static_cast<size_t>(count_)));
     for (int32_t i = 0; i < count_; ++i)
-        converters_[static_cast<size_t>(i)].value = arguments.at(i);
+        ::new (converters + i) proxyAutoTypeCastC(arguments.at(i));
+    converters_ = std::unique_ptr<proxyAutoTypeCastC[], proxyConvertersDeleterS>(
+        converters, proxyConvertersDeleterS{count_});
+}
+
+void proxyConvertersDeleterS::operator()(proxyAutoTypeCastC* converters) const {
+    for (int32_t i = count; i-- > 0;)
+        converters[i].~proxyAutoTypeCastC();
+    ::operator delete(converters);
 }
 
 proxyArgumentListC::~proxyArgumentListC() = default;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 // Work a reader attaches to a converter, run when the call has finished; true for success.
 class proxyCompletionC {
@@ -22,6 +23,7 @@ class proxyAutoTypeCastC : public PMemManager {
 public:
     proxyAutoTypeCastC() = default;
     explicit proxyAutoTypeCastC(const mzComVariantC& v) : value(v) {}
+    explicit proxyAutoTypeCastC(mzComVariantC&& v) noexcept : value(std::move(v)) {}
     virtual ~proxyAutoTypeCastC();
     proxyAutoTypeCastC(const proxyAutoTypeCastC&) = delete;
     proxyAutoTypeCastC& operator=(const proxyAutoTypeCastC&) = delete;
@@ -39,6 +41,13 @@ public:
     mzComVariantC value;
     // Owned by the converter.
     proxyCompletionC* completion = nullptr;
+};
+
+// Destroys and frees the converters of an argument list. They are built in place from the
+// arguments, so that each argument's value is taken over rather than made empty and then assigned.
+struct proxyConvertersDeleterS {
+    int32_t count = 0;
+    void operator()(proxyAutoTypeCastC* converters) const;
 };
 
 // The arguments of one call by name; the index of the argument read last is kept, so that a
@@ -69,7 +78,7 @@ public:
 
 private:
     int32_t count_ = 0;
-    std::unique_ptr<proxyAutoTypeCastC[]> converters_;
+    std::unique_ptr<proxyAutoTypeCastC[], proxyConvertersDeleterS> converters_;
     int32_t current_ = -1;
 };
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct proxyMethodRefS {
@@ -18,7 +19,40 @@ struct proxyMethodRefS {
 // A class's members by name (folded for a comparison without regard to case), its own overloads
 // before those of its bases, bases in declaration order.
 struct proxyMethodMap {
-    std::map<std::u16string, std::vector<proxyMethodRefS>> members;
+    using rowsT = std::vector<proxyMethodRefS>;
+    // The rows of a folded name; null when the class has none.
+    const rowsT* find(std::u16string_view key) const {
+        auto it = members.find(key);
+        return it == members.end() ? nullptr : &it->second;
+    }
+    std::map<std::u16string, rowsT, std::less<>> members;
+};
+
+// A name folded for the map. Calls by name fold every name they look up, so the usual short names
+// are folded in place, without the heap.
+class proxyMethodKeyC final : public mzIWCharReceiver {
+public:
+    explicit proxyMethodKeyC(const mzComStringC& name);
+    ~proxyMethodKeyC() = default;
+    proxyMethodKeyC(const proxyMethodKeyC&) = delete;
+    proxyMethodKeyC& operator=(const proxyMethodKeyC&) = delete;
+
+    std::u16string_view view() const {
+        return spilled_ ? std::u16string_view(long_) : std::u16string_view(short_, size_);
+    }
+
+    // The receiver lives on its caller's stack: it counts no references and answers no query.
+    mzStatus queryInterface(const mzIIDS&, mzComPtrT<mzIUnknown>&) override { return mzStatusFailed; }
+    uint32_t addRef() override { return 1; }
+    uint32_t release() override { return 1; }
+    mzStatus receive(const char16_t* data, int32_t count) override;
+
+private:
+    static constexpr size_t kShort = 64;
+    char16_t short_[kShort];
+    size_t size_ = 0;
+    bool spilled_ = false;
+    std::u16string long_;
 };
 
 // The key under which a name is found.
@@ -65,7 +99,7 @@ public:
     mzComPtrT<mzIWeakRef> weakRef;
 
 private:
-    bool runEntries(const std::u16string& key, uint32_t kind, proxyArgumentListC& arguments,
+    bool runEntries(const proxyMethodMap::rowsT* rows, uint32_t kind, proxyArgumentListC& arguments,
                     mzComVariantC& result, proxySignatureT& scratch);
 };
 

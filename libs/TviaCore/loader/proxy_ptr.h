@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <type_traits>
 
 template <class T> class ProxyPtrT {
 public:
@@ -13,6 +14,10 @@ public:
         if (proxy) proxy->addRef();
     }
     ProxyPtrT(const ProxyPtrT& other) noexcept : ProxyPtrT(other.get()) {}
+    // A proxy of a derived interface as its base, with a reference of its own.
+    template <class U>
+    requires(!std::is_same_v<U, T> && std::is_convertible_v<U*, T*>) ProxyPtrT(const ProxyPtrT<U>& other)
+    noexcept : ProxyPtrT(static_cast<T*>(other.get())) {}
     ~ProxyPtrT() { release(); }
 
     ProxyPtrT& operator=(const ProxyPtrT& other) noexcept {

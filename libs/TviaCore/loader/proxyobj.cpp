@@ -320,17 +320,42 @@ bool proxyObjectC::tryRetainIdentity(mzIUnknown* identity) {
     return false;
 }
 
-std::u16string proxyMethodKey(const mzComStringC& name) {
-    std::u16string key = name.toStdWString();
-    mzIStringService* strings = getStringService();
-    for (char16_t& c : key) {
+proxyMethodKeyC::proxyMethodKeyC(const mzComStringC& name) {
+    getStringService()->toWChar(name.handle(), this);
+}
+
+mzStatus proxyMethodKeyC::receive(const char16_t* data, int32_t count) {
+    if (!data || count <= 0) return mzStatusOk;
+    const size_t n = static_cast<size_t>(count);
+    if (!spilled_ && size_ + n > kShort) {
+        long_.assign(short_, size_);
+        spilled_ = true;
+    }
+    char16_t* out;
+    if (spilled_) {
+        const size_t at = long_.size();
+        long_.resize(at + n);
+        out = long_.data() + at;
+    } else {
+        out = short_ + size_;
+        size_ += n;
+    }
+    mzIStringService* strings = nullptr;
+    for (size_t i = 0; i < n; ++i) {
+        char16_t c = data[i];
         if (c < 0x80) {
             if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
         } else {
+            if (!strings) strings = getStringService();
             strings->charToLower(&c);
         }
+        out[i] = c;
     }
-    return key;
+    return mzStatusOk;
+}
+
+std::u16string proxyMethodKey(const mzComStringC& name) {
+    return std::u16string(proxyMethodKeyC(name).view());
 }
 
 const proxyMethodMap* proxyMethodMapFor(const proxyTypeDescriptorC* descriptor) {
@@ -339,9 +364,9 @@ const proxyMethodMap* proxyMethodMapFor(const proxyTypeDescriptorC* descriptor) 
 
 bool proxyHasMethod(const proxyTypeDescriptorC* descriptor, const mzComStringC& name, uint32_t bits) {
     const proxyMethodMap* map = proxyMethodMapFor(descriptor);
-    auto it = map->members.find(proxyMethodKey(name));
-    if (it == map->members.end()) return false;
-    for (const auto& ref : it->second)
+    const proxyMethodMap::rowsT* rows = map->find(proxyMethodKeyC(name).view());
+    if (!rows) return false;
+    for (const auto& ref : *rows)
         if ((ref.entry->kind & bits) == bits) return true;
     return false;
 }
@@ -388,20 +413,19 @@ const proxyMethodMap* proxyObjectCPrivate::ensureMethodMap(const proxyTypeDescri
 int proxyObjectCPrivate::hasMethod(const proxyTypeDescriptorC* descriptor, const mzComStringC& name,
                                    uint32_t bits) {
     const proxyMethodMap* map = ensureMethodMap(descriptor);
-    auto it = map->members.find(proxyMethodKey(name));
-    if (it == map->members.end()) return 0;
-    for (const auto& ref : it->second)
+    const proxyMethodMap::rowsT* rows = map->find(proxyMethodKeyC(name).view());
+    if (!rows) return 0;
+    for (const auto& ref : *rows)
         if ((ref.entry->kind & bits) == bits) return 1;
     return 0;
 }
 
-bool proxyObjectCPrivate::runEntries(const std::u16string& key, uint32_t kind, proxyArgumentListC& arguments,
-                                     mzComVariantC& result, proxySignatureT& scratch) {
-    const proxyMethodMap* map = ensureMethodMap(q->getStaticTypeInfo());
-    auto it = map->members.find(key);
-    if (it == map->members.end()) return false;
+bool proxyObjectCPrivate::runEntries(const proxyMethodMap::rowsT* rows, uint32_t kind,
+                                     proxyArgumentListC& arguments, mzComVariantC& result,
+                                     proxySignatureT& scratch) {
+    if (!rows) return false;
     for (const bool allowEmpty : {false, true}) {
-        for (const auto& ref : it->second) {
+        for (const auto& ref : *rows) {
             const proxyMethodEntryS& e = *ref.entry;
             if (!(e.kind & kind)) continue;
             if (e.argCount != kProxyAnyArgCount && e.argCount != arguments.count()) continue;
@@ -411,7 +435,7 @@ bool proxyObjectCPrivate::runEntries(const std::u16string& key, uint32_t kind, p
             } catch (const proxyAutoTypeCastExceptionC&) {
                 continue;
             }
-            result = converter.value;
+            result = std::move(converter.value);
             return true;
         }
     }
@@ -445,18 +469,20 @@ struct FallbackDepth {
 bool proxyObjectCPrivate::callByName(const mzComStringC& name, uint32_t kind, proxyArgumentListC& arguments,
                                      const mzComVariantArrayC& array, mzComVariantC& result,
                                      proxySignatureT& scratch) {
-    const std::u16string key = proxyMethodKey(name);
-    if (runEntries(key, kind, arguments, result, scratch)) return true;
+    const proxyMethodMap* map = ensureMethodMap(q->getStaticTypeInfo());
+    const proxyMethodMap::rowsT* rows = map->find(proxyMethodKeyC(name).view());
+    if (runEntries(rows, kind, arguments, result, scratch)) return true;
     if (t_fallbackDepth >= kFallbackDepthLimit) return false;
     FallbackDepth depth;
     const mzComStringC defaultMember;
+    const proxyMethodMap::rowsT* defaultRows = map->find(u"");
     proxyArgumentListC none;
     if (kind == kProxyCall) {
-        if (runEntries(key, kProxyGet, none, result, scratch))
+        if (runEntries(rows, kProxyGet, none, result, scratch))
             if (auto object = HeldObject(result);
                 object && CallOn(object.get(), defaultMember, kProxyCall, array, result))
                 return true;
-        if (runEntries(u"", kProxyCall, none, result, scratch))
+        if (runEntries(defaultRows, kProxyCall, none, result, scratch))
             if (auto object = HeldObject(result))
                 return CallOn(object.get(), name, kProxyCall, array, result);
         return false;
@@ -474,7 +500,7 @@ bool proxyObjectCPrivate::callByName(const mzComStringC& name, uint32_t kind, pr
             rest.append(array.at(i));
         return CallOn(object.get(), defaultMember, kProxyPut, rest, result);
     }
-    if (runEntries(u"", kProxyCall, none, result, scratch))
+    if (runEntries(defaultRows, kProxyCall, none, result, scratch))
         if (auto object = HeldObject(result)) return CallOn(object.get(), name, kind, array, result);
     return false;
 }
@@ -694,14 +720,14 @@ mzStatus proxyObjectC::invokeByName(const mzComStringC& name, uint32_t flags,
         ProxyTrace(kTraceLevelInfo, kLineCorrectThread,
                    mzComStringC("called invokebyname in correct thread=%1,flags=%2").arg(name).arg(flags));
 
+    // The result holds the answer only on success; every failure below clears it.
     proxyArgumentListC list(arguments);
-    mzComVariantC local;
     proxySignatureT scratch = nullptr;
     Outcome outcome;
     {
         proxyLockGuardS hold(withoutLock ? nullptr : this);
         try {
-            outcome.ran = d->callByName(name, kind, list, arguments, local, scratch);
+            outcome.ran = d->callByName(name, kind, list, arguments, result, scratch);
         } catch (const proxyExecuteExceptionC& e) {
             if (traceAdmits(g_traceProxy, kTraceLevelDetail))
                 ProxyTrace(kTraceLevelDetail, kLineExecuteException,
@@ -725,17 +751,16 @@ mzStatus proxyObjectC::invokeByName(const mzComStringC& name, uint32_t flags,
         }
     }
 
-    const mzComStringC className(descriptor->name);
     int32_t failedCompletion = -1;
     if (outcome.ran && outcome.failure == Failure::None) {
         if (ReleaseArguments(list, failedCompletion)) {
-            result = local;
             if (traceAdmits(g_traceProxy, kTraceLevelDetail))
                 ProxyTrace(kTraceLevelDetail, kLineOk, mzComStringC("invokebyname ok"));
             return mzStatusOk;
         }
         // A completion that failed after the member ran.
         result.clear();
+        const mzComStringC className(descriptor->name);
         const mzComStringC category = "'" + CallText(name, arguments) + "' on object '" + className + "'";
         const mzComStringC message =
             mzComStringC("type mismatch on parameter ") + mzComStringC::number(failedCompletion + 1, 10);
@@ -760,6 +785,7 @@ mzStatus proxyObjectC::invokeByName(const mzComStringC& name, uint32_t flags,
         }
     }
 
+    const mzComStringC className(descriptor->name);
     mzStatus code = mzStatusFailed;
     const mzComStringC callText = CallText(name, arguments);
     mzComStringC category, message;

@@ -159,6 +159,9 @@ public:
     metaObjectC(std::u16string_view text, int32_t owned, int32_t loadHooks);
     ~metaObjectC() override = default;
 
+    // A new empty child of that name after the existing ones; its handle.
+    metaTreePtrT addChildNode(const mzComStringC& name) const { return addChild(name, nullptr, 0); }
+
     // A view on a new detached name token.
     static metaObjectC createNamed(const char* name, int32_t owned);
     static metaObjectC createNamed(const mzComStringC& name, int32_t owned);

@@ -139,6 +139,11 @@ pageMemC<mzComStringC> m3dFeatureBaseCollectionC::findReferencingFeatures(const 
     if (!api) return result;
     const std::u16string key = name.toStdWString();
     for (metaTreePtrT child : childrenOf(api, getNode())) {
+        // A pattern refers to its base feature's name, which is the name its record gives: one that
+        // differs from the key is no match, and the search for the base feature is spared.
+        if (!key.empty() && tagOf(api, child) == u"FEATPATTERN" &&
+            nameOf(api, childNamed(api, child, u"FPBASEFEAT")) != key)
+            continue;
         m3dFeatGenC feature(child, 0);
         pageMemC<mzComStringC> references;
         feature.collectReferences(references);

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace features_detail;
 
@@ -247,6 +248,13 @@ int32_t m3dFeatPatternC::expand(m3dFeatPatternExpansionC& set) const {
             copy.disown();
         }
     } else if (base.isNamed("SWEEP")) {
+        // Every copy lists the base's sketches, and the items do not change before the commit: each
+        // is looked up once.
+        pageMemC<mzComStringC> baseEntries;
+        metaObjListStrContainerC(childNamed(api, base.getNode(), u"SWEEPSKLIST"), 0).getAll(baseEntries);
+        std::vector<m3dSketchC> sketches;
+        for (int32_t j = 0; j < baseEntries.count(); ++j)
+            sketches.emplace_back(owner.findFeature(baseEntries.at(j)).getNode(), 0);
         int32_t n = 0;
         for (int32_t i = 0; i < points.count(); ++i) {
             const matrixC4x4<double> m = computeInstanceTransform(points.at(i));
@@ -258,7 +266,9 @@ int32_t m3dFeatPatternC::expand(m3dFeatPatternExpansionC& set) const {
             pageMemC<mzComStringC> entries;
             list.getAll(entries);
             for (int32_t j = 0; j < entries.count(); ++j) {
-                const m3dSketchC k(owner.findFeature(entries.at(j)).getNode(), 0);
+                const m3dSketchC k = static_cast<size_t>(j) < sketches.size()
+                                         ? sketches[static_cast<size_t>(j)]
+                                         : m3dSketchC(owner.findFeature(entries.at(j)).getNode(), 0);
                 const matrixC4x4<double> a = matrixProduct(k.getMatrix(), m);
                 const m3dPlaneC plane =
                     set.findOrCreatePlane(owner, limit, Numbered(name, "_PLANE_", n), a, false);

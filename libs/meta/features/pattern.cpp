@@ -99,7 +99,10 @@ m3dFeatPatternC m3dFeatGenC::findPattern() const {
     if (!owner) return m3dFeatPatternC();
     const std::u16string name(nameOf(api, getNode()));
     for (metaTreePtrT child : childrenOf(api, owner)) {
-        if (tagOf(api, child) != u"FEATPATTERN") continue;
+        // The base feature bears the name of the pattern's record; only a record of this name can
+        // lead here, so only then is the base feature looked up.
+        if (tagOf(api, child) != u"FEATPATTERN" || nameOf(api, childNamed(api, child, u"FPBASEFEAT")) != name)
+            continue;
         const m3dFeatGenC base = m3dFeatPatternC(child, 0).findBaseFeature();
         if (base.getNode() && nameOf(api, base.getNode()) == name) return m3dFeatPatternC(child, 0);
     }

@@ -91,6 +91,7 @@ class m3dToolDocumentsC;
 class m3dPartConstructionItemsC;
 class m3dPartExprRefsC;
 class m3dAnnotationCosSketchC;
+class mGeomRepresentationsC;
 
 // A part document (its members in part.h, its bodies in part.cpp); the assembly's operations come
 // with its own class.
@@ -142,6 +143,7 @@ public:
     m3dToolDocumentsC getToolDocuments() const;
     m3dPartConstructionItemsC getConstructionItems() const;
     m3dPartExprRefsC getExpressionReferences() const;
+    mGeomRepresentationsC getGeomRepresentations() const;
     int32_t hasToolDocuments() const { return hasChild("TOOLDOCS"); }
     int32_t hasConstructionItems() const { return hasChild("PARTCONSTITEMS"); }
     int32_t hasGeomReps() const { return hasChild("GEOMREPS"); }

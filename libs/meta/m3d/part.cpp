@@ -1,26 +1,12 @@
 // The part document's operations and the views on its members.
 #include "libs/meta/m3d/part.h"
 
+#include "libs/meta/auxiliary/geomreps.h"
 #include "libs/meta/features/detaillevel.h"
 #include "libs/meta/m3d/annotationsets.h"
 #include "libs/meta/m3d/connections.h"
 
 #include <cmath>
-
-namespace {
-
-// The geometry representations, each through its registered class.
-void ScaleGeomReps(const m3dPartC& part, double factor) {
-    if (part.hasGeomReps())
-        m3dGeomOpBaseC(part.findChild("GEOMREPS"), 0).scaleChildren(factor, mzComStringC());
-}
-
-void TransformGeomReps(const m3dPartC& part, const matrixC4x4<double>& m) {
-    if (part.hasGeomReps())
-        m3dGeomOpBaseC(part.findChild("GEOMREPS"), 0).transformChildren(m, mzComStringC());
-}
-
-} // namespace
 
 void m3dPartC::scaleContent(double factor, bool withGeometryRepresentations) const {
     if (factor == 1.0) return;
@@ -29,7 +15,7 @@ void m3dPartC::scaleContent(double factor, bool withGeometryRepresentations) con
     if (hasAnnotationSets()) getAnnotationSets().scale(factor);
     if (hasConstructionItems()) getConstructionItems().scale(factor);
     if (hasChild("BBOX3D")) m3dBoundingBoxC(findChild("BBOX3D"), 0).scale(factor);
-    if (withGeometryRepresentations) ScaleGeomReps(*this, factor);
+    if (withGeometryRepresentations && hasGeomReps()) getGeomRepresentations().scale(factor);
 }
 
 int32_t m3dPartC::scale(double factor) {
@@ -44,7 +30,7 @@ int32_t m3dPartC::transform(const matrixC4x4<double>& m) {
     if (hasToolDocuments()) getToolDocuments().transform(m);
     if (hasAnnotationSets()) getAnnotationSets().transform(m);
     if (hasChild("BBOX3D")) m3dBoundingBoxC(findChild("BBOX3D"), 0).transform(m);
-    TransformGeomReps(*this, m);
+    if (hasGeomReps()) getGeomRepresentations().transform(m);
     return 1;
 }
 
@@ -100,6 +86,7 @@ void m3dPartC::setUnitBase(double unitBase, bool recurse) {
     if (old == unitBase) return;
     const double factor = old / unitBase;
     scaleContent(factor, false);
+    if (hasGeomReps()) getGeomRepresentations().setUnitBase(unitBase, true);
     // A UNITBASE holding text is emptied first: left there, it would keep the new value from being
     // stored and the next call would scale the content again.
     if (!ok) prefs.setChildContent("UNITBASE", nullptr, 0);
@@ -139,6 +126,10 @@ m3dToolDocumentsC m3dPartC::getToolDocuments() const {
 
 m3dPartConstructionItemsC m3dPartC::getConstructionItems() const {
     return m3dPartConstructionItemsC(getChild("PARTCONSTITEMS"), 0);
+}
+
+mGeomRepresentationsC m3dPartC::getGeomRepresentations() const {
+    return mGeomRepresentationsC(getChild("GEOMREPS"), 0);
 }
 
 m3dPartExprRefsC m3dPartC::getExpressionReferences() const {

@@ -1,6 +1,7 @@
 // The attribute interface: identifier, descriptor, method table and the conversion of script
 // objects that answer "cadAttributeC".
 #include "libs/proxy/bindings/forwarding.h"
+#include "libs/proxy/bindings/interface_definition.h"
 #include "libs/proxy/bindings/thunks.h"
 
 namespace TviaCadProxies {
@@ -16,26 +17,9 @@ const proxyMethodEntryS kAttributeTable[] = {
     proxyMethodEntryS{nullptr, 0, 0, nullptr},
 };
 
-proxyAutoRegisterT<cadAttributeC> g_registerAttribute;
-
 } // namespace
 
-const mzIIDS& cadAttributeC::iid() {
-    static constexpr mzIIDS kId{"cadAttributeC"};
-    return kId;
-}
-
-const proxyMethodEntryS* cadAttributeC::methodTable() {
-    return kAttributeTable;
-}
-
-const proxyTypeDescriptorC* cadAttributeC::staticTypeInfo() {
-    return interfaceDescriptor<cadAttributeC, cadObjectC>("cadAttributeC", kAttributeTable);
-}
-
-mzStatus cadAttributeC::queryInterface(const mzIIDS& id, mzComPtrT<mzIUnknown>& out) {
-    return queryInterfaceChain<cadAttributeC, cadObjectC>(this, id, out);
-}
+TVIA_CAD_DEFINE_INTERFACE(cadAttributeC, kAttributeTable);
 
 template <> ProxyPtrT<cadAttributeC> dispatchToProxy<cadAttributeC>(const mzIDispatchC& object) {
     if (!object) return ProxyPtrT<cadAttributeC>();

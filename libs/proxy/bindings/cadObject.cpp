@@ -1,6 +1,7 @@
 // The object base: its identifier, descriptor and method table, its own ToString, and the
 // conversion that chooses a script object's proxy by its type answer.
 #include "libs/proxy/bindings/forwarding.h"
+#include "libs/proxy/bindings/interface_definition.h"
 #include "libs/proxy/bindings/thunks.h"
 
 #include <cstring>
@@ -57,26 +58,9 @@ objectConversionS g_conversions[kObjectConversionCount] = {
     {"cadGeometryItemC", &Unbound},
 };
 
-proxyAutoRegisterT<cadObjectC> g_registerObject;
-
 } // namespace
 
-const mzIIDS& cadObjectC::iid() {
-    static constexpr mzIIDS kId{"cadObjectC"};
-    return kId;
-}
-
-const proxyMethodEntryS* cadObjectC::methodTable() {
-    return kObjectTable;
-}
-
-const proxyTypeDescriptorC* cadObjectC::staticTypeInfo() {
-    return interfaceDescriptor<cadObjectC, proxyObjectC>("cadObjectC", kObjectTable);
-}
-
-mzStatus cadObjectC::queryInterface(const mzIIDS& id, mzComPtrT<mzIUnknown>& out) {
-    return queryInterfaceChain<cadObjectC, proxyObjectC>(this, id, out);
-}
+TVIA_CAD_DEFINE_INTERFACE(cadObjectC, kObjectTable);
 
 mzComStringC cadObjectC::ToString() {
     const mzComStringC name = GetName();

@@ -9,6 +9,8 @@
 
 #include "libs/proxy/bindings/TviaCadProxiesCPP.h"
 
+#include <functional>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <typeinfo>
@@ -25,9 +27,11 @@ struct argInt {
     using type = int32_t;
     static type read(proxyAutoTypeCastC& c, bool pass) { return c.toInt(pass); }
 };
+// The argument's own value, handed to the operation by reference: the converter outlives the call.
 struct argVariant {
     using type = mzComVariantC;
-    static type read(proxyAutoTypeCastC& c, bool) { return c.toVariant(); }
+    using stored = std::reference_wrapper<const mzComVariantC>;
+    static stored read(proxyAutoTypeCastC& c, bool) { return std::cref(c.value); }
 };
 struct argArray {
     using type = mzComVariantArrayC;
@@ -83,14 +87,21 @@ inline void storeResult(mzComVariantC& out, const mzComStringC& v) {
 inline void storeResult(mzComVariantC& out, const mzComVariantC& v) {
     out = v;
 }
+inline void storeResult(mzComVariantC& out, mzComVariantC&& v) {
+    out = std::move(v);
+}
 inline void storeResult(mzComVariantC& out, const mzComVariantArrayC& v) {
     out = v;
 }
 inline void storeResult(mzComVariantC& out, const mzIDispatchC& v) {
     out = variantFromDispatchPtr(v);
 }
+// A null proxy is an empty value.
 template <class T> void storeResult(mzComVariantC& out, const ProxyPtrT<T>& v) {
-    out = proxyToVariant(v);
+    if (v)
+        out = proxyToVariant(v);
+    else
+        out.clear();
 }
 
 // The signature element of a declared type: the identity of a pointer to it (a proxy as its
@@ -106,6 +117,12 @@ template <> struct signatureOf<void> {
 };
 
 namespace detail {
+
+// What a thunk keeps of a converted argument: the tag's own stored form where it has one.
+template <class Tag, class = void> struct storedOf { using type = typename Tag::type; };
+template <class Tag> struct storedOf<Tag, std::void_t<typename Tag::stored>> {
+    using type = typename Tag::stored;
+};
 
 template <class F> struct callableTraits;
 template <class C, class R, class... P> struct callableTraits<R (C::*)(P...)> {
@@ -132,6 +149,26 @@ template <auto Fn, class Owner, class... V> decltype(auto) invoke(Owner& self, V
 
 } // namespace detail
 
+namespace detail {
+
+// Whether the positions name every argument exactly once.
+template <std::size_t... Fetch> constexpr bool isFetchOrder() {
+    constexpr std::size_t n = sizeof...(Fetch);
+    bool seen[n + 1] = {};
+    for (const std::size_t position : {Fetch..., n}) {
+        if (position == n) continue;
+        if (position > n || seen[position]) return false;
+        seen[position] = true;
+    }
+    return true;
+}
+
+template <std::size_t... I> constexpr auto reversedOrder(std::index_sequence<I...>) {
+    return std::index_sequence<(sizeof...(I) - 1 - I)...>();
+}
+
+} // namespace detail
+
 // The thunk of a row: Fn is a member of the owning class (virtual or not) or a function taking the
 // owner first; Order lists the argument positions in fetch order; Tags convert the arguments.
 template <auto Fn, class Order, class... Tags> struct thunkOrderedT;
@@ -141,6 +178,7 @@ struct thunkOrderedT<Fn, std::index_sequence<Fetch...>, Tags...> {
     using owner = typename traits::owner;
     using result = typename traits::result;
     static_assert(sizeof...(Fetch) == sizeof...(Tags), "one fetch position per argument");
+    static_assert(detail::isFetchOrder<Fetch...>(), "the fetch order names every argument once");
     static constexpr int32_t argumentCount = static_cast<int32_t>(sizeof...(Tags));
 
     static proxySignatureT signature() {
@@ -158,7 +196,8 @@ struct thunkOrderedT<Fn, std::index_sequence<Fetch...>, Tags...> {
         (void)pass;
         (void)arguments;
         try {
-            std::tuple<typename Tags::type...> values;
+            // Each value is built by its read, in fetch order, without an empty value first.
+            std::tuple<std::optional<typename detail::storedOf<Tags>::type>...> values;
             (fetch<Fetch>(values, arguments, pass), ...);
             call(self, values, out, std::index_sequence_for<Tags...>());
         } catch (const cadExceptionC& e) {
@@ -170,20 +209,52 @@ private:
     template <std::size_t I, class Tuple>
     static void fetch(Tuple& values, proxyArgumentListC& args, bool pass) {
         using Tag = std::tuple_element_t<I, std::tuple<Tags...>>;
-        std::get<I>(values) = Tag::read(args.at(static_cast<int32_t>(I)), pass);
+        std::get<I>(values).emplace(Tag::read(args.at(static_cast<int32_t>(I)), pass));
     }
     template <class Tuple, std::size_t... I>
     static void call(owner& self, Tuple& values, proxyAutoTypeCastC& out, std::index_sequence<I...>) {
         if constexpr (std::is_void_v<result>) {
-            detail::invoke<Fn>(self, std::get<I>(values)...);
+            detail::invoke<Fn>(self, *std::get<I>(values)...);
         } else {
-            storeResult(out.value, detail::invoke<Fn>(self, std::get<I>(values)...));
+            storeResult(out.value, detail::invoke<Fn>(self, *std::get<I>(values)...));
         }
     }
 };
 
 // Arguments fetched first to last.
 template <auto Fn, class... Tags> using thunkT = thunkOrderedT<Fn, std::index_sequence_for<Tags...>, Tags...>;
+
+// --- Fetch orders.
+// A row fetches each argument just before converting it; when two arguments cannot be converted,
+// the call's type mismatch names the one fetched first. These rows fetch in another order than
+// first to last, and their tables use these orders.
+template <std::size_t... Positions> using fetchOrderT = std::index_sequence<Positions...>;
+template <std::size_t Count>
+using fetchLastToFirstT = decltype(detail::reversedOrder(std::make_index_sequence<Count>()));
+
+struct modelRepresentationFetch {
+    using CreateGroup = fetchLastToFirstT<2>;
+    using ExportToFile = fetchLastToFirstT<3>;
+    using ExportToFiles = fetchLastToFirstT<3>;
+    using CreateAbsoluteCsys = fetchLastToFirstT<2>;
+    using CreateAbsolutePlane = fetchLastToFirstT<2>;
+    using CreateAbsoluteAxis = fetchLastToFirstT<3>;
+    using CreateCsysOffsetPlane = fetchOrderT<1, 0, 3, 2>;
+    using CreateCsysOffsetMetaFeatures = fetchLastToFirstT<2>;
+    using SearchComponents = fetchOrderT<3, 1, 0, 2>;
+};
+// The value, then the text, then the query.
+struct selectionWorkflowFetch {
+    using EvaluateNextWorkflowItem = fetchLastToFirstT<3>;
+};
+// The name before the subscriber.
+struct eventFetch {
+    using AddSubscription = fetchOrderT<1, 0>;
+};
+// The event before the name.
+struct eventManagerFetch {
+    using RegisterEvent = fetchOrderT<1, 0>;
+};
 
 // A row of a method table: a method call with the thunk's argument count.
 template <class Thunk> constexpr proxyMethodEntryS methodRow(const char* name) {

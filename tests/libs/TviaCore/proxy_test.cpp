@@ -53,6 +53,24 @@ TEST_F(ProxyCalls, AMissingMemberIsReportedWithItsCandidates) {
     EXPECT_TRUE(baz.result.isEmpty());
 }
 
+// Names are folded in a short buffer that spills to the heap: every length around its size folds
+// ASCII and other letters alike.
+TEST_F(ProxyCalls, NamesOfEveryLengthAreFoldedWholeForTheLookup) {
+    for (const size_t length : {size_t{0}, size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{200}}) {
+        SCOPED_TRACE(length);
+        std::u16string name;
+        std::u16string folded;
+        for (size_t i = 0; i < length; ++i) {
+            const char16_t upper = (i % 3 == 2) ? u'\u00C9' : static_cast<char16_t>(u'A' + i % 26);
+            name += upper;
+            folded += upper == u'\u00C9' ? u'\u00E9' : static_cast<char16_t>(upper - u'A' + u'a');
+        }
+        EXPECT_EQ(
+            proxyMethodKey(mzComStringC::fromWCharArray(name.c_str(), static_cast<int32_t>(name.size()))),
+            folded);
+    }
+}
+
 TEST_F(ProxyCalls, ATypeMismatchNamesTheLastArgumentTriedAndTheCandidates) {
     mzComVariantC object(holder);
     const Call bar = call("Bar", Args({mzComVariantC("x"), object}));

@@ -117,7 +117,7 @@ const Registration kRegistrations[] = {
     {"mBaseShape2dC", "LINE", "mBaseLine2dC", "", false},
     {"mBaseShape2dC", "SPOINT", "mBasePoint2dC", "", false},
     {"mBaseShape2dC", "TEXT", "m2dTextC", "", false},
-    {"mGeomRepresentationC", "ALTFMTREP", "mGeomRepAltFormatC", "", true},
+    {"mGeomRepresentationC", "ALTFMTREP", "mGeomRepAltFormatC", "", false},
     {"mGeomRepresentationC", "MESHREPCONTENT", "mMeshGeomRepContentC", "", true},
     {"mMeshDocC", "MESHASM", "mMeshAsmC", "mMesh3dBaseC", true},
     {"mMeshDocC", "MESHPART", "mMeshPartC", "mMesh3dBaseC", true},

@@ -1,10 +1,14 @@
 // records [all], lod name, expand-sweeps, expand-copies, expand-patterns, resolve-patterns, prepare
-// (the builders' sequence) and cosmetics on a part document.
+// (the builders' sequence) and cosmetics on a part document; attach-file file format [version
+// [options]] adds the file to the part's alternative-format representation, extract-file [n] writes
+// the bytes of its n-th file (from 0) instead of the document.
 #include "libs/meta/tools/metatool/verbs_features.h"
 
+#include "libs/meta/auxiliary/geomreps.h"
 #include "libs/meta/m3d/document.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 namespace metatool {
@@ -23,6 +27,37 @@ std::string Line(const itemRecordS& r) {
     std::snprintf(text, sizeof text, "%d %d %.17g %.17g %.17g %.17g %.17g %.17g %.17g\n", r.kind, r.index,
                   r.start.x, r.start.y, r.start.z, r.end.x, r.end.y, r.end.z, r.diameter);
     return text;
+}
+
+// The part's first alternative-format representation; with create, a new one when there is none.
+mGeomRepAltFormatC AltFormat(const m3dPartC& part, bool create) {
+    if (!create && !part.hasGeomReps()) return mGeomRepAltFormatC();
+    const mGeomRepresentationsC reps = part.getGeomRepresentations();
+    for (int32_t i = 0; i < reps.elementCount(); ++i)
+        if (reps.at(i).isNamed("ALTFMTREP")) return mGeomRepAltFormatC(reps.at(i), 0);
+    return create ? mGeomRepAltFormatC(reps.addChildNode(mGeomRepAltFormatC::tag()), 0)
+                  : mGeomRepAltFormatC();
+}
+
+mzComStringC Text(const std::string& text) {
+    return mzComStringC::fromUtf8(text.c_str());
+}
+
+std::string ExtractFile(const m3dPartC& part, const std::vector<std::string>& args) {
+    if (args.size() > 1) throw std::runtime_error("expects at most a file number");
+    size_t used = 0;
+    const int index = args.empty() ? 0 : std::stoi(args[0], &used);
+    if (!args.empty() && used != args[0].size()) throw std::runtime_error("not a file number: " + args[0]);
+    const mGeomRepAltFormatC alt = AltFormat(part, false);
+    if (!alt.getNode() || index < 0 || index >= alt.contentCount())
+        throw std::runtime_error("no alternative-format file " + std::to_string(index));
+    const mGeomRepAltFormatContentC content = alt.contentAt(index);
+    const int32_t size = content.getSize();
+    std::string bytes(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    // As saveFile: only DATA that gives every byte SIZE names is written.
+    if (size <= 0 || content.getData(bytes.data(), size) != size)
+        throw std::runtime_error("file " + std::to_string(index) + " holds no whole data");
+    return bytes;
 }
 
 } // namespace
@@ -72,6 +107,17 @@ bool RunPartVerb(const std::string& verb, metaTreePtrT root, const std::vector<s
         const metaObjectC results = metaObjectC::createNamed("RESULTS", 1);
         m3dDocumentC(Part(root)).collectCosmeticSketches(matrixC4x4<double>(), results);
         written = results.toText(1, 1).toUtf8();
+    } else if (verb == "attach-file") {
+        if (args.size() < 2 || args.size() > 4)
+            throw std::runtime_error("expects a file, a format name and at most a version and options");
+        const m3dPartC part = Part(root);
+        const std::string name = std::filesystem::path(args[0]).filename().string();
+        if (!AltFormat(part, true)
+                 .addContentFile(Text(args[0]), Text(name), Text(args[1]),
+                                 Text(args.size() > 2 ? args[2] : ""), Text(args.size() > 3 ? args[3] : "")))
+            throw std::runtime_error("cannot read the whole file " + args[0]);
+    } else if (verb == "extract-file") {
+        written = ExtractFile(Part(root), args);
     } else {
         return false;
     }

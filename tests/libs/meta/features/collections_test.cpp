@@ -112,6 +112,14 @@ TEST_F(CollectionsTest, RenamesCarryReferencesAndDetailLevels) {
     EXPECT_EQ(Strings(items.findReferencingFeatures(mzComStringC("S2"))),
               (std::vector<std::string>{"E1", "K"}));
     EXPECT_EQ(Strings(items.findReferencingFeatures(mzComStringC("P"))), (std::vector<std::string>{"S2"}));
+    // A pattern refers to its base feature only when that feature exists.
+    metaTreePtrT patterns = Doc("ITEMS{BASE{NAME{\"E1\"}} FEATPATTERN{NAME{\"PA\"} FPBASEFEAT{NAME{\"E1\"}}} "
+                                "FEATPATTERN{NAME{\"PB\"} FPBASEFEAT{NAME{\"gone\"}}}}");
+    const m3dFeatureBaseCollectionC withPatterns(patterns, 0);
+    EXPECT_EQ(Strings(withPatterns.findReferencingFeatures(mzComStringC("E1"))),
+              (std::vector<std::string>{"PA"}));
+    EXPECT_EQ(Strings(withPatterns.findReferencingFeatures(mzComStringC("gone"))),
+              (std::vector<std::string>{}));
 
     // Without a PART above nothing of detail levels is touched.
     metaTreePtrT loose = Doc("ITEMS{SKETCH{NAME{\"S\"}} BASE{NAME{\"B\"} USED{\"S\"}}}");

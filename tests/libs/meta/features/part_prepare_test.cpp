@@ -104,6 +104,24 @@ TEST_F(PartPrepareTest, Metatool) {
     ASSERT_EQ(run("cosmetics " + quoted(kPrepare) + " -o " + quoted(out)), 0);
     EXPECT_EQ(ReadFile(out), ReadFile(kCosmetics));
     EXPECT_NE(run("cosmetics " + quoted(kPrepare) + " z -o " + quoted(out)), 0);
+
+    // The alternative-format file comes back byte for byte after the passes; a second attached file
+    // is the second one extracted, and a file that cannot be read is refused.
+    const std::string tetra = ReadFile(kSamples / "part_prepare_tetra.stl");
+    ASSERT_EQ(run("extract-file " + quoted(kPrepared) + " -o " + quoted(out)), 0);
+    EXPECT_EQ(ReadFile(out), tetra);
+    const std::filesystem::path two = dir.path() / "two.mtt";
+    ASSERT_EQ(run("attach-file " + quoted(kPrepared) + " " + quoted(kPrepare) + " MTT 1 -o " + quoted(two)),
+              0);
+    ASSERT_EQ(run("extract-file " + quoted(two) + " 1 -o " + quoted(out)), 0);
+    EXPECT_EQ(ReadFile(out), ReadFile(kPrepare));
+    EXPECT_NE(run("extract-file " + quoted(two) + " 2 -o " + quoted(out)), 0);
+    EXPECT_NE(run("extract-file " + quoted(two) + " 1x -o " + quoted(out)), 0);
+    EXPECT_NE(run("attach-file " + quoted(kPrepared) + " " + quoted(dir.path() / "missing.stl") + " STL -o " +
+                  quoted(out)),
+              0);
+    EXPECT_NE(run("attach-file " + quoted(kPrepared) + " " + quoted(kPrepare) + " -o " + quoted(out)), 0);
+    EXPECT_NE(run("extract-file " + quoted(kSamples / "part_features.mtt") + " -o " + quoted(out)), 0);
 }
 
 } // namespace

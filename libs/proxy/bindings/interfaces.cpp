@@ -1,0 +1,70 @@
+// The identifiers, descriptors and registrars of the interfaces whose bindings (tables, forwarding
+// objects and conversions) are not built yet. An interface's binding moves its line to the
+// interface's own unit with its table; until then scripts reach only its base's rows.
+#include "libs/proxy/bindings/interface_definition.h"
+
+namespace TviaCadProxies {
+
+// The object model: attributes, commands, dialogs, services, documents, geometry, features, events.
+TVIA_CAD_DEFINE_INTERFACE(cadAttributeUtilsC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadCommandC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadCommandManagerC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadDialogC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadDialogCallbackC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadDialogManagerC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadConstantFactoryC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadManagerC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadDocumentC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadModelDefinitionC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadNativeCheckinC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadModelRepresentationC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadGeometryC, kNoMethodRows);
+// The two kinds of container keep an empty table: their rows are the container's.
+TVIA_CAD_DEFINE_INTERFACE(cadFeatureDefinitionGeometryC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadModelRepresentationGeometryC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadGeometryItemC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadEdgeC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadArcEdgeC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadLineEdgeC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadUnknownEdgeC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadFaceC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadPlaneFaceC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadCylinderFaceC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadConeFaceC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadUnknownFaceC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadFeatureDefinitionC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadAxisFeatureDefinitionC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadComponentFeatureDefinitionC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadCsysFeatureDefinitionC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadPlaneFeatureDefinitionC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadEventC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadEventManagerC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadExportHistoryEntryC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadExportManagerC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadDistanceAnalysisC, kNoMethodRows);
+
+// Builders, information, options, windows and the selection model.
+TVIA_CAD_DEFINE_INTERFACE(cadObjectBuilderC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadObjectFactoryC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadProxyInfoC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadStartInfoC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadVertexC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadOptionCallbackC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadOptionsProviderC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadOptionManagerC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadWindowC, kNoMethodRows);
+// The application window keeps an empty table: its rows are the window's.
+TVIA_CAD_DEFINE_INTERFACE(cadApplicationWindowC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadDocumentWindowC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionManagerC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterCallbackC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionWorkflowC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionContextC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionContextFinishedC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionQueryC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionQueryCallbackC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionQueryFinishedC, kNoMethodRows);
+
+} // namespace TviaCadProxies
