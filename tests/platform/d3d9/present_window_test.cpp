@@ -19,8 +19,9 @@ protected:
         D3DPRESENT_PARAMETERS pp = WindowedParams(120, 80);
         pp.BackBufferFormat = D3DFMT_X8R8G8B8;
         pp.hDeviceWindow = window;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
-                  D3D_OK);
+        ASSERT_EQ(
+            d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
+            D3D_OK);
     }
     void TearDown() override {
         if (device) device->Release();
