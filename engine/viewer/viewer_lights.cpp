@@ -47,7 +47,8 @@ void qorn3DViewerImpl::BuildLightRig() {
         Light_* light = nullptr;
         if (FAILED(CreateLight(&desc, &light)) || !light) continue;
         // Light-buffer lights stand far out, so that their shadows fall almost parallel.
-        const D3DXVECTOR3 position = lightBuffers ? centre + kRig[i].direction * d * d : kRig[i].direction * d;
+        const D3DXVECTOR3 position =
+            lightBuffers ? centre + kRig[i].direction * d * d : kRig[i].direction * d;
         D3DXMATRIX translation;
         D3DXMatrixTranslation(&translation, position.x, position.y, position.z);
         SetLightTransform(light, &translation);

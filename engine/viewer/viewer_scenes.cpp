@@ -50,6 +50,23 @@ D3DXVECTOR3 UpFor(const D3DXVECTOR3& d) {
     return D3DXVECTOR3(c * turned.x, s * turned.x, turned.z);
 }
 
+// Erases and releases each given entry found in the list; true when every one was found.
+template <class T, class Release>
+bool RemoveEach(std::vector<T*>& list, T* const* items, int count, Release release) {
+    bool all = true;
+    for (int i = 0; i < count; ++i) {
+        auto found = std::find(list.begin(), list.end(), items[i]);
+        if (found == list.end()) {
+            all = false;
+            continue;
+        }
+        T* item = *found;
+        list.erase(found);
+        release(item);
+    }
+    return all;
+}
+
 } // namespace
 
 void qorn3DViewerImpl::ReleaseObject(Object_* object) {
@@ -108,19 +125,7 @@ bool qorn3DViewerImpl::RemoveAllObjects() {
 
 bool qorn3DViewerImpl::RemoveObjects(Object_* const* objects, int count) {
     NoteHidden();
-    bool all = true;
-    auto& list = current_->objects;
-    for (int i = 0; i < count; ++i) {
-        auto found = std::find(list.begin(), list.end(), objects[i]);
-        if (found == list.end()) {
-            all = false;
-            continue;
-        }
-        Object_* object = *found;
-        list.erase(found);
-        ReleaseObject(object);
-    }
-    return all;
+    return RemoveEach(current_->objects, objects, count, [this](Object_* object) { ReleaseObject(object); });
 }
 
 bool qorn3DViewerImpl::AddLights(Light_* const* lights, int count) {
@@ -132,19 +137,7 @@ bool qorn3DViewerImpl::AddLights(Light_* const* lights, int count) {
 }
 
 bool qorn3DViewerImpl::RemoveLights(Light_* const* lights, int count) {
-    bool all = true;
-    auto& list = current_->lights;
-    for (int i = 0; i < count; ++i) {
-        auto found = std::find(list.begin(), list.end(), lights[i]);
-        if (found == list.end()) {
-            all = false;
-            continue;
-        }
-        Light_* light = *found;
-        list.erase(found);
-        QVReleaseLight(&light);
-    }
-    return all;
+    return RemoveEach(current_->lights, lights, count, [](Light_* light) { QVReleaseLight(&light); });
 }
 
 bool qorn3DViewerImpl::RemoveAllLights() {
