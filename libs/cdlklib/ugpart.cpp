@@ -14,6 +14,7 @@
 #include "platform/nxopen/uf_ugmgr.h"
 #include "platform/win32/files.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/paths.h"
 
 #include <string>
 
@@ -25,9 +26,9 @@ constexpr char kTraceFile[] = "ugpart";
 
 #define TRACE(level, message) TVIA_TRACE(kTraceFile, level, message)
 #define WARN(level, source, message)                                                                         \
-    displayCreationWarningI((level), mzComStringC(source), mzComStringC(message),                                        \
-                            mzComStringC::fromUtf8(moduleTranslationDomain()), __FILE__, __PRETTY_FUNCTION__,    \
-                            __LINE__)
+    displayCreationWarningI((level), mzComStringC(source), mzComStringC(message),                            \
+                            mzComStringC::fromUtf8(moduleTranslationDomain()), __FILE__,                     \
+                            __PRETTY_FUNCTION__, __LINE__)
 
 // What Teamcenter takes: encoded names, item numbers, revisions and data-set names, in UTF-8 bytes.
 constexpr size_t kEncodedNameMax = UF_UGMGR_ENCODED_BUFSIZE - 1;
@@ -44,8 +45,8 @@ bool FitsTeamcenter(const std::string& text, size_t limit, const char* what) {
     if (text.size() <= limit) return true;
     WARN(warnFailure, "Teamcenter integration",
          mzComStringC("The ") + what + " is longer than Teamcenter accepts (" +
-             mzComStringC::number(static_cast<int32_t>(limit)) + " bytes): '" + mzComStringC::fromUtf8(text.c_str()) +
-             "'");
+             mzComStringC::number(static_cast<int32_t>(limit)) + " bytes): '" +
+             mzComStringC::fromUtf8(text.c_str()) + "'");
     return false;
 }
 
@@ -62,11 +63,11 @@ tag_t loadPart(const mzComStringC& name, int& error) {
     NXOpen::PartCollection* parts = TheSession()->Parts();
     NXOpen::PartLoadStatus* status = nullptr;
     try {
-        NXOpen::BasePart* part = parts->BaseDisplay() ? parts->OpenBase(Str2NXStr(path), &status)
-                                                      : parts->OpenActiveDisplay(
-                                                            Str2NXStr(path),
-                                                            NXOpen::PartCollection::DisplayPartOptionReplaceExisting,
-                                                            &status);
+        NXOpen::BasePart* part =
+            parts->BaseDisplay()
+                ? parts->OpenBase(Str2NXStr(path), &status)
+                : parts->OpenActiveDisplay(Str2NXStr(path),
+                                           NXOpen::PartCollection::DisplayPartOptionReplaceExisting, &status);
         if (status) {
             if (status->NumberUnloadedParts() > 0) error = status->GetStatus(0);
             status->Dispose();
@@ -86,8 +87,8 @@ int ugFileExists(const mzComStringC& name, int& tcMode) {
     if (!FitsTeamcenter(encoded, kEncodedNameMax, "encoded part name")) return 0;
     char number[UF_UGMGR_PARTNO_BUFSIZE] = {}, revision[UF_UGMGR_PARTREV_BUFSIZE] = {};
     char fileType[UF_UGMGR_FTYPE_BUFSIZE] = {}, fileName[UF_UGMGR_FNAME_BUFSIZE] = {};
-    const int status =
-        UF_CALL_FLAG(UF_UGMGR_decode_part_file_name(encoded.c_str(), number, revision, fileType, fileName), 0);
+    const int status = UF_CALL_FLAG(
+        UF_UGMGR_decode_part_file_name(encoded.c_str(), number, revision, fileType, fileName), 0);
     if (status != 0) {
         const std::string text = "Invalid encoded file name for this operation: " + encoded;
         reportUFCallError(__FILE__, __PRETTY_FUNCTION__, __LINE__, text.c_str(), status, 1);
@@ -103,7 +104,8 @@ int ugFileExists(const mzComStringC& name, int& tcMode) {
     return read == 0 && count > 0 ? 1 : -1;
 }
 
-int tcItemExists(const mzComStringC& itemNumber, const mzComStringC& itemRevision, const mzComStringC& dataSet) {
+int tcItemExists(const mzComStringC& itemNumber, const mzComStringC& itemRevision,
+                 const mzComStringC& dataSet) {
     TRACE(kTraceLevelInfo, mzComStringC("ItemNumber:") + itemNumber);
     TRACE(kTraceLevelInfo, mzComStringC("ItemRevision:") + itemRevision);
     TRACE(kTraceLevelInfo, mzComStringC("dataSet:") + dataSet);
@@ -122,8 +124,8 @@ int tcItemExists(const mzComStringC& itemNumber, const mzComStringC& itemRevisio
     if (UF_CALL(UF_UGMGR_resolve_part_file_infos(1, &request, &infos)) != 0 || !infos) return -2;
     const UF_UGMGR_part_file_info_t& info = infos[0];
     const int result = info.failure == 0 && info.file_exists ? 1 : -2;
-    for (char* text : {info.encoded_name, info.part_number, info.part_revision, info.dataset_name, info.cli_name,
-                       info.vault_file, info.dataset_type, info.kind})
+    for (char* text : {info.encoded_name, info.part_number, info.part_revision, info.dataset_name,
+                       info.cli_name, info.vault_file, info.dataset_type, info.kind})
         if (text) UF_free(text);
     UF_free(infos);
     return result;
@@ -188,11 +190,18 @@ mzComStringC SettingsFile(const char* variable, const char* file) {
     return mzComStringC::fromUtf8((folder + file).c_str());
 }
 
+// A path as the host's NX opens it: the path service writes backslashes.
+mzComStringC NxPath(const mzComPathC& path) {
+    const std::string text = path.toString().toUtf8();
+    const std::string host = platform::win32::ToHostPath(text);
+    return mzComStringC::fromUtf8((host.empty() ? text : host).c_str());
+}
+
 } // namespace
 
 int importPart(const mzComStringC& type, const mzComPathC& input, const mzComPathC& output) {
     const mzComStringC lower = type.toLower();
-    const mzComStringC in = input.toString(), out = output.toString();
+    const mzComStringC in = NxPath(input), out = NxPath(output);
     NXOpen::Session* session = TheSession();
     NXOpen::Importer* importer = nullptr;
     try {
@@ -220,7 +229,8 @@ int importPart(const mzComStringC& type, const mzComPathC& input, const mzComPat
                 step->SetSettingsFile(Str2NXStr(settings));
             else
                 WARN(warnValueReplaced, "Proxy engine",
-                     mzComStringC("Unable To Find the STEP214 Settings File. Using system default STEP214 settings."));
+                     mzComStringC(
+                         "Unable To Find the STEP214 Settings File. Using system default STEP214 settings."));
             step->SetLayer(1);
             step->SetInputFile(Str2NXStr(in));
             step->SetOutputFile(Str2NXStr(out + ".prt"));
@@ -231,7 +241,8 @@ int importPart(const mzComStringC& type, const mzComPathC& input, const mzComPat
             if (!parts->BaseWork()) {
                 char* units = nullptr;
                 UF_get_customer_default("UG_initialUnits", 0, &units);
-                const bool metric = units && mzComStringC::fromUtf8(units).compare(mzComStringC("Metric"), 0) == 0;
+                const bool metric =
+                    units && mzComStringC::fromUtf8(units).compare(mzComStringC("Metric"), 0) == 0;
                 if (units) UF_free(units);
                 parts->NewBase(Str2NXStr(out), metric ? 1 : 0);
             }
@@ -250,8 +261,8 @@ int importPart(const mzComStringC& type, const mzComPathC& input, const mzComPat
     } catch (const NXOpen::NXException& e) {
         if (importer) importer->Destroy();
         WARN(warnCreationFailed, "Creation engine",
-             mzComStringC("Failed to import file '") + in + "' to '" + out + "'. Reason: " +
-                 mzComStringC::fromUtf8(e.Message()));
+             mzComStringC("Failed to import file '") + in + "' to '" + out +
+                 "'. Reason: " + mzComStringC::fromUtf8(e.Message()));
         return 0;
     }
 }
@@ -280,8 +291,8 @@ int condOpenPart(const mzComStringC& partName, const mzComStringC& callbackName,
             wanted = getCreationOptions(view).getSetting(mzComStringC("SynchroniseOnLoad"), 0).getIntValue(0);
             original = pdm->SynchroniseOnLoad();
             if (original != wanted) {
-                TRACE(kTraceLevelInfo,
-                      mzComStringC("original value of SynchroniseOnLoad setting: ") + mzComStringC::number(original));
+                TRACE(kTraceLevelInfo, mzComStringC("original value of SynchroniseOnLoad setting: ") +
+                                           mzComStringC::number(original));
                 pdm->SetSynchroniseOnLoad(wanted);
                 TRACE(kTraceLevelInfo, "changed setting");
             }
@@ -309,8 +320,8 @@ mzComStringC canonicalPartPath(const mzComStringC& path) {
     mzComStringC result = path;
     if (isTCActive()) return result;
     const std::u16string wide = path.toStdWString();
-    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return result;
     // The size of NX's file specifications.
     constexpr DWORD kFinalPathSize = 3469;

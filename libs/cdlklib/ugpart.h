@@ -26,7 +26,8 @@ int ugFileExists(const mzComStringC& name, int& tcMode);
 
 // 0 no item, 1 the item's file ("master", or "altrep" by a data-set name) exists, else -2. Texts
 // longer than Teamcenter takes are refused with a report (0), not cut to another item's name.
-int tcItemExists(const mzComStringC& itemNumber, const mzComStringC& itemRevision, const mzComStringC& dataSet);
+int tcItemExists(const mzComStringC& itemNumber, const mzComStringC& itemRevision,
+                 const mzComStringC& dataSet);
 
 // Fully or partially loaded.
 bool isPartLoaded(const mzComStringC& name);

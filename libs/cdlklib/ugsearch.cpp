@@ -95,10 +95,10 @@ std::vector<unsigned int> getAllObjOccsAlongVector(tag_t part, vectorC3d<double>
                 bodies.push_back(body->Tag());
         }
         if (bodies.empty()) {
-            displayCreationWarningI(warnFailure, mzComStringC("Geometry engine; part '") + PartName(part) + "'",
-                                    mzComStringC("Unable to find solids in the part. "),
-                                    mzComStringC::fromUtf8(moduleTranslationDomain()), __FILE__,
-                                    __PRETTY_FUNCTION__, __LINE__);
+            displayCreationWarningI(
+                warnFailure, mzComStringC("Geometry engine; part '") + PartName(part) + "'",
+                mzComStringC("Unable to find solids in the part. "),
+                mzComStringC::fromUtf8(moduleTranslationDomain()), __FILE__, __PRETTY_FUNCTION__, __LINE__);
             return result;
         }
         int count = 0;
@@ -118,8 +118,8 @@ std::vector<unsigned int> getAllObjOccsAlongVector(tag_t part, vectorC3d<double>
     });
 }
 
-std::vector<unsigned int> getAllObjOccsAlongVector(tag_t part, vectorC3d<double> startPoint, double maxDistance,
-                                                   int maxObjects, int getBodies) {
+std::vector<unsigned int> getAllObjOccsAlongVector(tag_t part, vectorC3d<double> startPoint,
+                                                   double maxDistance, int maxObjects, int getBodies) {
     static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "getAllObjOccsAlongVector"};
     return traceRoutine(site, [&]() -> std::vector<unsigned int> {
         const vectorC3d<double> axes[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -168,7 +168,8 @@ tag_t findClosestEdge(tag_t feature, vectorC3d<double> point, double& distance) 
         for (int i = 0; i < edgeCount; ++i) {
             tag_t edge = 0;
             int edgeType = 0;
-            if (UF_MODL_ask_list_item(edges, i, &edge) != 0 || UF_MODL_ask_edge_type(edge, &edgeType) != 0) continue;
+            if (UF_MODL_ask_list_item(edges, i, &edge) != 0 || UF_MODL_ask_edge_type(edge, &edgeType) != 0)
+                continue;
             if (edgeType != kCircularEdge && edgeType != kIntersectionEdge) continue;
             double value = 0, onPoint[3], onEdge[3], accuracy = 0;
             if (UF_CALL(UF_MODL_ask_minimum_dist_3(2, pointTag, edge, 0, nullptr, 0, nullptr, &value, onPoint,
@@ -182,7 +183,8 @@ tag_t findClosestEdge(tag_t feature, vectorC3d<double> point, double& distance) 
             for (int j = 0; j < faceCount; ++j) {
                 tag_t face = 0;
                 int faceType = 0;
-                if (UF_MODL_ask_list_item(faces, j, &face) != 0 || UF_MODL_ask_face_type(face, &faceType) != 0)
+                if (UF_MODL_ask_list_item(faces, j, &face) != 0 ||
+                    UF_MODL_ask_face_type(face, &faceType) != 0)
                     continue;
                 if ((faceType == kCylindricalFace || faceType == kPlanarFace) && distance >= value) {
                     distance = value;
@@ -206,7 +208,8 @@ mzComStringC createUniqueName(const mzComStringC& inputName, int objectType) {
                 suffix == 0 ? inputName : inputName + "_" + mzComStringC::number(suffix);
             const std::string name = candidate.toUtf8();
             tag_t object = 0;
-            if (UF_OBJ_cycle_by_name_and_type(work, name.c_str(), objectType, false, &object) != 0 || object == 0)
+            if (UF_OBJ_cycle_by_name_and_type(work, name.c_str(), objectType, false, &object) != 0 ||
+                object == 0)
                 return candidate;
         }
     });

@@ -20,8 +20,8 @@ std::vector<unsigned int> getAllObjOccsAlongVector(tag_t part, vectorC3d<double>
                                                    vectorC3d<double> direction, double maxDistance,
                                                    int maxObjects, int getBodies, int orthogonalOnly);
 // The same along +X, then +Y, then +Z: the first direction that hits something.
-std::vector<unsigned int> getAllObjOccsAlongVector(tag_t part, vectorC3d<double> startPoint, double maxDistance,
-                                                   int maxObjects, int getBodies);
+std::vector<unsigned int> getAllObjOccsAlongVector(tag_t part, vectorC3d<double> startPoint,
+                                                   double maxDistance, int maxObjects, int getBodies);
 
 // The bodies of the part and of its components (solid ones unless allBodies); unless unfiltered,
 // without blanked, dead and faceless bodies and those on inactive layers or layers above 256.

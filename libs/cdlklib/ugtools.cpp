@@ -59,14 +59,16 @@ int ufCallCareFailed(int status, const char* file, const char* function, int lin
     reportUFCallError(file, function, line, callText, status, flag);
     if (flag != 0)
         WriteError(file, function, line,
-                   mzComStringC("*** flush because of error state *** ->") + mzComStringC::fromUtf8(callText));
+                   mzComStringC("*** flush because of error state *** ->") +
+                       mzComStringC::fromUtf8(callText));
     return status;
 }
 
 int reportTcError(const char* callText, int status, int raiseFlag, mzComStringC& error) {
     if (status == 0) return 1;
     const mzComStringC message = ugFailMessage(status);
-    TRACE(kTraceLevelInfo, mzComStringC("Teamcenter Error in ") + mzComStringC::fromUtf8(callText) + ": " + message);
+    TRACE(kTraceLevelInfo,
+          mzComStringC("Teamcenter Error in ") + mzComStringC::fromUtf8(callText) + ": " + message);
     error = message;
     TRACE(kTraceLevelError, "Exception");
     if (raiseFlag != 0) throw proxyExecuteExceptionC{1, mzComStringC::fromUtf8(callText), message};
@@ -130,7 +132,8 @@ void workPartSwitchC::restorePart() {
     const tag_t saved = saved_;
     if (display != 0 && UF_ASSEM_part_is_descendant(prototype, display)) {
         if (occurrence) {
-            if (UF_CALL(UF_ASSEM_set_work_occurrence(saved)) != 0) UF_CALL(UF_PART_set_display_part(prototype));
+            if (UF_CALL(UF_ASSEM_set_work_occurrence(saved)) != 0)
+                UF_CALL(UF_PART_set_display_part(prototype));
         } else {
             UF_CALL(UF_ASSEM_set_work_part(saved));
         }
@@ -174,7 +177,8 @@ nxSettingsC::nxSettingsC(mDocumentCreationOptionsC options) {
     try {
         const OptionS first = SplitOption(unpopulated);
         if (unpopulated.length() > 0 && first.value.length() > 0) {
-            TRACE(kTraceLevelInfo, mzComStringC("Teamcenter is active and NxOption_01 is set: ") + unpopulated);
+            TRACE(kTraceLevelInfo,
+                  mzComStringC("Teamcenter is active and NxOption_01 is set: ") + unpopulated);
             TRACE(kTraceLevelInfo, mzComStringC("\t-> option=") + first.name);
             TRACE(kTraceLevelInfo, mzComStringC("\t-> value=") + first.value);
             unpopulatedBehaviour_ = pdm->UnpopulatedBehaviour();
@@ -187,12 +191,13 @@ nxSettingsC::nxSettingsC(mDocumentCreationOptionsC options) {
         int exists = 0;
         if (synchronise.length() > 0) {
             int tcMode = 1;
-            exists = ugFileExists(options.getSetting(mzComStringC("FileName"), 0).getStringValue(mzComStringC()),
-                                  tcMode);
+            exists = ugFileExists(
+                options.getSetting(mzComStringC("FileName"), 0).getStringValue(mzComStringC()), tcMode);
         }
         if ((exists == -1 && synchronise.length() > 0) ||
             (exists == 1 && synchronise.length() > 0 && second.value.length() > 0)) {
-            TRACE(kTraceLevelInfo, mzComStringC("Teamcenter is active and NxOption_02 is set:") + synchronise);
+            TRACE(kTraceLevelInfo,
+                  mzComStringC("Teamcenter is active and NxOption_02 is set:") + synchronise);
             TRACE(kTraceLevelInfo, mzComStringC("\t-> option=") + second.name);
             TRACE(kTraceLevelInfo, mzComStringC("\t-> value=") + second.value);
             synchroniseOnSave_ = pdm->SynchroniseOnSave();

@@ -43,12 +43,12 @@ int UFMGR_CALL_CARE(int status, const char* file, const char* function, int line
 #define UF_CALL_FLAG(call, flag)                                                                             \
     ([&]() -> int {                                                                                          \
         const bool traced_ = traceAdmits(g_traceDefault, kTraceLevelInfo);                                   \
-        if (traced_) traceCall(__FILE__, __PRETTY_FUNCTION__, __LINE__, false, #call, kTraceLevelInfo);       \
+        if (traced_) traceCall(__FILE__, __PRETTY_FUNCTION__, __LINE__, false, #call, kTraceLevelInfo);      \
         const int status_ = (call);                                                                          \
         if (traced_)                                                                                         \
-            traceLeaveCallText(mzComStringC::number(status_), __FILE__, __PRETTY_FUNCTION__, __LINE__, #call, \
-                               kTraceLevelInfo);                                                             \
-        return UF_CALL_CARE(status_, __FILE__, __PRETTY_FUNCTION__, __LINE__, #call, (flag));               \
+            traceLeaveCallText(mzComStringC::number(status_), __FILE__, __PRETTY_FUNCTION__, __LINE__,       \
+                               #call, kTraceLevelInfo);                                                      \
+        return UF_CALL_CARE(status_, __FILE__, __PRETTY_FUNCTION__, __LINE__, #call, (flag));                \
     }())
 #define UF_CALL(call) UF_CALL_FLAG(call, 1)
 // The same with a message attached to the reported call text: `call - "message"`.
@@ -56,23 +56,23 @@ int UFMGR_CALL_CARE(int status, const char* file, const char* function, int line
 #define UF_CALL_FLAG_TEXT(call, text, flag)                                                                  \
     ([&]() -> int {                                                                                          \
         const bool traced_ = traceAdmits(g_traceDefault, kTraceLevelInfo);                                   \
-        if (traced_) traceCall(__FILE__, __PRETTY_FUNCTION__, __LINE__, false, #call, kTraceLevelInfo);       \
+        if (traced_) traceCall(__FILE__, __PRETTY_FUNCTION__, __LINE__, false, #call, kTraceLevelInfo);      \
         const int status_ = (call);                                                                          \
         if (traced_)                                                                                         \
-            traceLeaveCallText(mzComStringC::number(status_), __FILE__, __PRETTY_FUNCTION__, __LINE__, #call, \
-                               kTraceLevelInfo);                                                             \
-        return UF_CALL_CARE(status_, __FILE__, __PRETTY_FUNCTION__, __LINE__, text, (flag));                \
+            traceLeaveCallText(mzComStringC::number(status_), __FILE__, __PRETTY_FUNCTION__, __LINE__,       \
+                               #call, kTraceLevelInfo);                                                      \
+        return UF_CALL_CARE(status_, __FILE__, __PRETTY_FUNCTION__, __LINE__, text, (flag));                 \
     }())
 // Teamcenter-manager calls: the error text receives NX's message on failure.
 #define UFMGR_CALL(call, flag, error)                                                                        \
     ([&]() -> int {                                                                                          \
         const bool traced_ = traceAdmits(g_traceDefault, kTraceLevelInfo);                                   \
-        if (traced_) traceCall(__FILE__, __PRETTY_FUNCTION__, __LINE__, false, #call, kTraceLevelInfo);       \
+        if (traced_) traceCall(__FILE__, __PRETTY_FUNCTION__, __LINE__, false, #call, kTraceLevelInfo);      \
         const int status_ = (call);                                                                          \
         if (traced_)                                                                                         \
-            traceLeaveCallText(mzComStringC::number(status_), __FILE__, __PRETTY_FUNCTION__, __LINE__, #call, \
-                               kTraceLevelInfo);                                                             \
-        return UFMGR_CALL_CARE(status_, __FILE__, __PRETTY_FUNCTION__, __LINE__, #call, (flag), (error));   \
+            traceLeaveCallText(mzComStringC::number(status_), __FILE__, __PRETTY_FUNCTION__, __LINE__,       \
+                               #call, kTraceLevelInfo);                                                      \
+        return UFMGR_CALL_CARE(status_, __FILE__, __PRETTY_FUNCTION__, __LINE__, #call, (flag), (error));    \
     }())
 
 // 1 when NX runs under Teamcenter; a failed question reads as 0. Asked anew on every call.

@@ -17,7 +17,9 @@ namespace cdlktest {
 
 class Session : public wq5test::ExchangeTest {
 public:
-    explicit Session(int32_t level = kTraceLevelInfo) : wq5test::ExchangeTest(level) { nxopen::test::Reset(); }
+    explicit Session(int32_t level = kTraceLevelInfo) : wq5test::ExchangeTest(level) {
+        nxopen::test::Reset();
+    }
     ~Session() override { nxopen::test::Reset(); }
 
     // Runs NX under Teamcenter against a server of the test's own.

@@ -79,7 +79,8 @@ TEST_F(Reports, TheTeamcenterReporterKeepsTheTextAndRaisesOnlyWhenAsked) {
     EXPECT_EQ(reportTcError("UF_UGMGR_x()", 7, 0, error), 0);
     EXPECT_EQ(error.toUtf8(), Fail(7));
     const wq5test::Lines info = TraceAt(kTraceLevelInfo);
-    EXPECT_NE(std::find(info.begin(), info.end(), "Teamcenter Error in UF_UGMGR_x(): " + Fail(7)), info.end());
+    EXPECT_NE(std::find(info.begin(), info.end(), "Teamcenter Error in UF_UGMGR_x(): " + Fail(7)),
+              info.end());
 
     error = mzComStringC();
     try {
@@ -160,7 +161,8 @@ private:
 
 TEST_F(Settings, UnderTeamcenterBothOptionsAreSetForTheScopeAndRestored) {
     ConnectTeamcenter();
-    ASSERT_EQ(admin->CreateItem({"4711", "Item", "A", "", "", 0, true, "4711.prt", 2}), nxopen::pdm::Status::kOk);
+    ASSERT_EQ(admin->CreateItem({"4711", "Item", "A", "", "", 0, true, "4711.prt", 2}),
+              nxopen::pdm::Status::kOk);
     ASSERT_EQ(admin->StoreBytes("@DB/4711/A", "part\n", 2), nxopen::pdm::Status::kOk);
     Pdm()->SetUnpopulatedBehaviour(1);
     Pdm()->SetSynchroniseOnSave(2);
@@ -204,7 +206,8 @@ TEST_F(Settings, ASynchroniseOptionNeedsAnExistingPartAndAThrowingPreferencePuts
         nxSettingsC scope(Options({{"NxOption_02", "SynchroniseOnSave=1"}, {"FileName", "@DB/9999/A"}}));
         EXPECT_EQ(Pdm()->SynchroniseOnSave(), 2) << "no such item";
     }
-    ASSERT_EQ(admin->CreateItem({"4711", "Item", "A", "", "", 0, true, "4711.prt", 2}), nxopen::pdm::Status::kOk);
+    ASSERT_EQ(admin->CreateItem({"4711", "Item", "A", "", "", 0, true, "4711.prt", 2}),
+              nxopen::pdm::Status::kOk);
     ASSERT_EQ(admin->StoreBytes("@DB/4711/A", "part\n", 2), nxopen::pdm::Status::kOk);
     nxopen::test::FailCall("SessionPdm::SetSynchroniseOnSave", 7, 1, 1, true);
     EXPECT_THROW(nxSettingsC(Options({{"NxOption_01", "UnpopulatedBehaviour=3"},
@@ -218,7 +221,8 @@ TEST_F(Settings, ASynchroniseOptionNeedsAnExistingPartAndAThrowingPreferencePuts
 TEST_F(Settings, OutsideTeamcenterNothingIsTouched) {
     nxopen::test::SetLogging(true);
     {
-        nxSettingsC scope(Options({{"NxOption_01", "UnpopulatedBehaviour=3"}, {"NxOption_02", "SynchroniseOnSave=1"}}));
+        nxSettingsC scope(
+            Options({{"NxOption_01", "UnpopulatedBehaviour=3"}, {"NxOption_02", "SynchroniseOnSave=1"}}));
     }
     for (const auto& call : nxopen::test::Log())
         EXPECT_EQ(call.name.find("SessionPdm::Set"), std::string::npos) << call.name;
