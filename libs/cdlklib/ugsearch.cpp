@@ -105,15 +105,24 @@ std::vector<unsigned int> getAllObjOccsAlongVector(tag_t part, vectorC3d<double>
         UF_MODL_ray_hit_point_info_t* hits = nullptr;
         UF_CALL(UF_MODL_trace_a_ray(static_cast<int>(bodies.size()), bodies.data(), origin, dir, transform,
                                     maxObjects * 4, &count, &hits));
+        uf_list_p_t found = nullptr;
+        UF_MODL_create_list(&found);
         for (int i = 0; i < count; ++i) {
             const UF_MODL_ray_hit_point_info_t& hit = hits[i];
             const double dx = hit.hit_point[0] - startPoint.x, dy = hit.hit_point[1] - startPoint.y,
                          dz = hit.hit_point[2] - startPoint.z;
             if (std::sqrt(dx * dx + dy * dy + dz * dz) > maxDistance + tolerance) break;
             if (orthogonalOnly == 1 && !Parallel(hit.hit_normal, dir)) continue;
-            result.push_back(getBodies == 1 ? hit.hit_body : hit.hit_face);
+            UF_MODL_put_list_item(found, getBodies == 1 ? hit.hit_body : hit.hit_face);
         }
         if (hits) UF_free(hits);
+        int listed = 0;
+        UF_MODL_ask_list_count(found, &listed);
+        for (int i = 0; i < listed; ++i) {
+            tag_t item = 0;
+            if (UF_MODL_ask_list_item(found, i, &item) == 0) result.push_back(item);
+        }
+        UF_MODL_delete_list(&found);
         return result;
     });
 }

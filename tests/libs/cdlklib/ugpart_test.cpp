@@ -112,7 +112,8 @@ TEST_F(Parts, TheFinalPathOfAFileOnAShareOrAMappedDriveHasNoPrefix) {
     for (const Case& c : cases)
         EXPECT_EQ(canonicalPartPath(mzComStringC(c.in)).toUtf8(), c.out) << c.in;
     nxopen::test::SetTeamcenter(true);
-    EXPECT_EQ(canonicalPartPath(mzComStringC("X:\\a.prt")).toUtf8(), "X:\\a.prt") << "untouched under Teamcenter";
+    EXPECT_EQ(canonicalPartPath(mzComStringC("X:\\a.prt")).toUtf8(), "X:\\a.prt")
+        << "untouched under Teamcenter";
     platform::win32::ResetPathMappings();
 }
 
@@ -129,8 +130,10 @@ TEST_F(Parts, FilesFoldersAndTeamcenterItemsExist) {
     value.type = UF_ATTR_string;
     value.value.string = const_cast<char*>("steel");
     ASSERT_EQ(UF_ATTR_assign(UF_PART_ask_part_tag(file.c_str()), "MATERIAL", value), 0);
-    NXOpen::Session::GetSession()->Parts()->BaseWork()->Save(NXOpen::BasePart::SaveComponentsFalse,
-                                                             NXOpen::BasePart::CloseAfterSaveFalse)
+    NXOpen::Session::GetSession()
+        ->Parts()
+        ->BaseWork()
+        ->Save(NXOpen::BasePart::SaveComponentsFalse, NXOpen::BasePart::CloseAfterSaveFalse)
         ->Dispose();
     std::ifstream saved(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
@@ -149,11 +152,13 @@ TEST_F(Parts, FilesFoldersAndTeamcenterItemsExist) {
         EXPECT_EQ(ugFileExists(mzComStringC(c.name), tc), c.expected) << c.name;
     EXPECT_EQ(nxopen::test::Syslog(), "");
     EXPECT_EQ(ugFileExists(mzComStringC("garbage"), tc), 0);
-    EXPECT_NE(nxopen::test::Syslog().find("Invalid encoded file name for this operation: garbage;"), std::string::npos)
+    EXPECT_NE(nxopen::test::Syslog().find("Invalid encoded file name for this operation: garbage;"),
+              std::string::npos)
         << nxopen::test::Syslog();
 
     EXPECT_EQ(tcItemExists(mzComStringC("4711"), mzComStringC("A"), mzComStringC("")), 1) << "the master";
-    EXPECT_EQ(tcItemExists(mzComStringC("4711"), mzComStringC("A"), mzComStringC("light")), 1) << "the altrep";
+    EXPECT_EQ(tcItemExists(mzComStringC("4711"), mzComStringC("A"), mzComStringC("light")), 1)
+        << "the altrep";
     EXPECT_EQ(tcItemExists(mzComStringC("4711"), mzComStringC("A"), mzComStringC("gone")), -2);
     EXPECT_EQ(tcItemExists(mzComStringC("4713"), mzComStringC("A"), mzComStringC("")), 0);
 
@@ -181,7 +186,8 @@ TEST_F(Import, RealFilesReachTheHostsImporters) {
     const std::string iges = "/usr/share/opencascade/data/iges/bearing.iges";
     const std::string stl = "/usr/share/assimp/models/STL/sphereWithHole.stl";
     for (const std::string& file : {step, iges, stl}) {
-        if (!fs::exists(file)) GTEST_SKIP() << file << " is missing (Debian's occt-misc and assimp-testmodels)";
+        if (!fs::exists(file))
+            GTEST_SKIP() << file << " is missing (Debian's occt-misc and assimp-testmodels)";
     }
     struct Case {
         const char* type;
@@ -189,8 +195,9 @@ TEST_F(Import, RealFilesReachTheHostsImporters) {
         int result;
         bool newPart; // the importer makes its own part
         const char* outputSuffix;
-    } cases[] = {{"step", step, 1, false, ".prt"}, {"STEP", step, 1, false, ".prt"}, {"igs", iges, 1, true, ""},
-                 {"stl", stl, 1, true, ""},       {"STL", stl, 1, true, ""},         {"obj", stl, 0, false, ""}};
+    } cases[] = {{"step", step, 1, false, ".prt"}, {"STEP", step, 1, false, ".prt"},
+                 {"igs", iges, 1, true, ""},       {"stl", stl, 1, true, ""},
+                 {"STL", stl, 1, true, ""},        {"obj", stl, 0, false, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         nxopen::test::Reset();
