@@ -13,6 +13,7 @@
 #include "platform/nxopen/uf_mtx.h"
 #include "platform/nxopen/uf_obj.h"
 #include "platform/nxopen/uf_part.h"
+#include "platform/nxopen/uf_ugmgr.h"
 
 #include <cmath>
 #include <string>
@@ -221,5 +222,25 @@ mzComStringC createUniqueName(const mzComStringC& inputName, int objectType) {
                 object == 0)
                 return candidate;
         }
+    });
+}
+
+tag_t findTeamcenterFolderByName(tag_t baseFolder, const mzComStringC& folderName) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "findTeamcenterFolderByName"};
+    return traceRoutine(site, [&]() -> tag_t {
+        const std::string wanted = folderName.toUtf8();
+        int count = 0;
+        UF_UGMGR_tag_t* contents = nullptr;
+        if (UF_UGMGR_list_folder_contents(baseFolder, &count, &contents) != 0) count = 0;
+        tag_t found = 0;
+        for (int i = 0; i < count && !found; ++i) {
+            int type = 0;
+            char name[UF_UGMGR_NAME_BUFSIZE] = {};
+            if (UF_UGMGR_ask_object_type(contents[i], &type) != 0 || type != UF_UGMGR_type_folder) continue;
+            if (UF_UGMGR_ask_folder_name(contents[i], name) != 0) continue;
+            if (wanted == name) found = contents[i];
+        }
+        if (contents) UF_free(contents);
+        return found;
     });
 }

@@ -33,3 +33,6 @@ tag_t findClosestEdge(tag_t feature, vectorC3d<double> point, double& distance);
 
 // inputName, or inputName + "_1", "_2", ...: the first no object of the type in the work part bears.
 mzComStringC createUniqueName(const mzComStringC& inputName, int objectType);
+
+// The direct sub-folder of that name (case-sensitive), 0 when there is none.
+tag_t findTeamcenterFolderByName(tag_t baseFolder, const mzComStringC& folderName);

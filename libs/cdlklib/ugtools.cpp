@@ -1,11 +1,16 @@
 #include "libs/cdlklib/ugtools.h"
 
+#include "TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "libs/TviaCore/loader/proxy_args.h"
 #include "libs/cdlklib/ugpart.h"
+#include "libs/cdlklib/ugsearch.h"
+#include "libs/geomcore/helpers.h"
+#include "libs/geomcore/resources/module_resources.h"
 #include "platform/nxopen/nxopen/pdm.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_part.h"
+#include "platform/nxopen/uf_ugmgr.h"
 #include "platform/nxopen/uf_ui.h"
 
 #include <cstdio>
@@ -87,6 +92,41 @@ int isTCActive() {
     logical active = false;
     if (UF_CALL_FLAG(UF_is_ugmanager_active(&active), 0) != 0) return 0;
     return active ? 1 : 0;
+}
+
+int setTeamcenterDefaultFolder(const mzComStringC& userName, mzComStringC folderPath, mzComStringC& error) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "setTeamcenterDefaultFolder"};
+    return traceRoutine(site, [&]() -> int {
+        folderPath.replace(mzComStringC("\\"), mzComStringC("/"));
+        TRACE(kTraceLevelInfo, mzComStringC("Folder=") + folderPath);
+        TRACE(kTraceLevelInfo, mzComStringC("User=") + userName);
+        TRACE(kTraceLevelInfo, "Ask root folder");
+        UF_UGMGR_tag_t folder = 0;
+        if (userName.length() > 0)
+            UFMGR_CALL(UF_UGMGR_ask_user_folder(&folder), 0, error);
+        else
+            UFMGR_CALL(UF_UGMGR_ask_root_folder(&folder), 0, error);
+        if (folder == 0 || folderPath.length() == 0) return 0;
+        TRACE(kTraceLevelInfo, "Step through rootfolder");
+        mzComStringC rest = folderPath;
+        while (rest.length() > 0) {
+            const int32_t slash = rest.indexOf(mzComStringC("/"));
+            const mzComStringC name = slash < 0 ? rest : rest.left(slash);
+            rest = slash < 0 ? mzComStringC() : rest.mid(slash + 1);
+            TRACE(kTraceLevelInfo, mzComStringC("Search Folder: ") + name);
+            const tag_t next = findTeamcenterFolderByName(folder, name);
+            if (next == 0) {
+                error = zTR("Der folgende Teamcenter Ordner existiert nicht:") + " " + name + ".";
+                TviaCadXchg::displayCreationWarningI(TviaCadXchg::warnValueReplaced,
+                                                     mzComStringC("Teamcenter integration"), error,
+                                                     mzComStringC::fromUtf8(moduleTranslationDomain()),
+                                                     __FILE__, __PRETTY_FUNCTION__, __LINE__);
+                return 0;
+            }
+            folder = next;
+        }
+        return UFMGR_CALL(UF_UGMGR_set_default_folder(folder), 0, error) == 0 ? 1 : 0;
+    });
 }
 
 // --- workPartSwitchC

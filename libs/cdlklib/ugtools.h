@@ -78,6 +78,11 @@ int UFMGR_CALL_CARE(int status, const char* file, const char* function, int line
 // 1 when NX runs under Teamcenter; a failed question reads as 0. Asked anew on every call.
 int isTCActive();
 
+// Makes the folder of the path ("/" or "\\" between names), below the user's folder (or the root
+// folder without a user), NX's folder for new items; 1 when set. Failures go to error; a missing
+// folder also gives a warning.
+int setTeamcenterDefaultFolder(const mzComStringC& userName, mzComStringC folderPath, mzComStringC& error);
+
 // NX's message for a status, as UF_get_fail_message gives it ("" when there is none).
 mzComStringC ugFailMessage(int status);
 
