@@ -87,7 +87,7 @@ int Creations(wq5test::CountingStore& counting) {
          {"createNameToken", "createNamedNode", "createNamedChild", "createIntNode", "createDoubleNode",
           "createStringNode", "createEmpty", "copyShallow", "copySingle", "copyChain"})
         n += counting.calls(name);
-    return n;
+    return n + counting.treeNodes();
 }
 
 // One more run of f with its store calls, the nodes it creates and its peak heap counted.

@@ -274,7 +274,7 @@ struct VarBlock {
 };
 
 // Lives for the process, as a loaded type library does.
-class TableTypeInfo final : public StaticObject<ITypeInfo> {
+class TableTypeInfo final : public StaticObject<TypeInfoWithoutCode> {
 public:
     explicit TableTypeInfo(const DispatchTable& table) : table_(table) {
         for (const DispatchMember& m : table_) {
@@ -427,24 +427,9 @@ public:
         if (helpFile) *helpFile = nullptr;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetDllEntry(MEMBERID, INVOKEKIND, BSTR*, BSTR*, WORD*) override {
-        return TYPE_E_ELEMENTNOTFOUND;
-    }
     HRESULT STDMETHODCALLTYPE GetRefTypeInfo(HREFTYPE, ITypeInfo** out) override {
         if (out) *out = nullptr;
         return TYPE_E_ELEMENTNOTFOUND;
-    }
-    HRESULT STDMETHODCALLTYPE AddressOfMember(MEMBERID, INVOKEKIND, PVOID* out) override {
-        if (out) *out = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown*, REFIID, PVOID* out) override {
-        if (out) *out = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE GetMops(MEMBERID, BSTR* out) override {
-        if (out) *out = nullptr;
-        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetContainingTypeLib(ITypeLib** lib, UINT* index) override {
         if (lib) *lib = nullptr;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -216,15 +217,46 @@ m3dParamModelInstanceC::getClassificationEntryInstanceByName(const mzComStringC&
 
 namespace {
 
-// The children of a collection in number order, walked once along their links: the lists resolve
-// their numbers here instead of searching the collection from its first child for every element.
+// Reads the children of a node with their first children in one store call (two when there are
+// more than the buffer holds). The span stays valid until the next read. The buffer is the thread's
+// and kept: a large one made and freed for every list sent the heap into a consolidation each time.
+// So only one reader is in use on a thread at a time (nothing the walk calls makes another).
+class ChildReaderC {
+public:
+    explicit ChildReaderC(metaTreeApi* api) : api_(api), buffer_(Buffer()) {
+        if (buffer_.size() < 16) buffer_.resize(16);
+    }
+    ChildReaderC(const ChildReaderC&) = delete;
+    ChildReaderC& operator=(const ChildReaderC&) = delete;
+    std::span<const metaChildInfoS> read(metaTreePtrT node) {
+        int32_t count = 0;
+        if (!api_ || !node ||
+            api_->readChildren(node, buffer_.data(), static_cast<int32_t>(buffer_.size()), &count) != metaOk)
+            return {};
+        if (static_cast<size_t>(count) > buffer_.size()) {
+            buffer_.resize(static_cast<size_t>(count));
+            if (api_->readChildren(node, buffer_.data(), count, &count) != metaOk) return {};
+        }
+        return {buffer_.data(), std::min(static_cast<size_t>(count), buffer_.size())};
+    }
+    metaTreeApi* api() const { return api_; }
+
+private:
+    static std::vector<metaChildInfoS>& Buffer() {
+        thread_local std::vector<metaChildInfoS> buffer;
+        return buffer;
+    }
+    metaTreeApi* api_;
+    std::vector<metaChildInfoS>& buffer_;
+};
+
+// The children of a collection in number order, read once: the lists resolve their numbers here
+// instead of searching the collection from its first child for every element.
 class CollectionIndexC {
 public:
-    CollectionIndexC(const m3dParamDocumentC& document, const char* key) {
-        document.findEntity(key, [this](metaTreePtrT node) {
-            nodes_.push_back(node);
-            return false;
-        });
+    CollectionIndexC(ChildReaderC& reader, const m3dParamDocumentC& document, const char* key) {
+        for (const metaChildInfoS& c : reader.read(document.getCollection(key).getNode()))
+            nodes_.push_back(c.child.node);
     }
     metaTreePtrT at(int32_t number) const {
         return number >= 0 && number < static_cast<int32_t>(nodes_.size())
@@ -236,82 +268,72 @@ private:
     std::vector<metaTreePtrT> nodes_;
 };
 
-// A new last child named key holding the text, made in three store calls; the list is new, so no
-// member of that key is there to be replaced.
-void AppendText(metaTreeApi* api, metaTreePtrT parent, std::u16string_view key, std::u16string_view text) {
-    metaTreePtrT child = nullptr, value = nullptr;
-    if (!parent ||
-        api->createNamedChild(parent, key.data(), static_cast<int32_t>(key.size()), -1, &child) != metaOk ||
-        !child)
-        return;
-    if (api->createStringNode(text.data(), static_cast<int32_t>(text.size()), &value) != metaOk || !value)
-        return;
-    api->appendChain(child, value);
-}
-
-// A new last child named key, without a value.
-metaTreePtrT AppendChild(metaTreeApi* api, metaTreePtrT parent, std::u16string_view key) {
-    metaTreePtrT child = nullptr;
-    if (!parent ||
-        api->createNamedChild(parent, key.data(), static_cast<int32_t>(key.size()), -1, &child) != metaOk)
-        return nullptr;
-    return child;
-}
-
 struct MemberKeyS {
     const char* key;
     std::u16string_view wide;
 };
 
-// The members of an entity that the list reads, found in one pass over its children (each getter
+// A member the list reads: its node, and its value when it was read with its entity (a member the
+// read created has none yet and is read on its own).
+struct MemberS {
+    metaTreePtrT node = nullptr;
+    bool read = false;
+    metaNodeInfoS value;
+};
+
+// The members of an entity that the list reads, found in one read of its children (each getter
 // searches them again); the ones missing are then created in the order given, as the getters the
 // walk used to call in that order would.
 template <size_t N>
-std::array<metaTreePtrT, N> Members(metaTreeApi* api, metaTreePtrT node, const MemberKeyS (&keys)[N]) {
-    std::array<metaTreePtrT, N> found{};
+std::array<MemberS, N> Members(ChildReaderC& reader, metaTreePtrT node, const MemberKeyS (&keys)[N]) {
+    std::array<MemberS, N> found{};
     if (!node) return found;
-    size_t missing = N;
-    for (metaTreePtrT c = meta_detail::firstChild(api, node); c && missing;
-         c = meta_detail::nextSibling(api, c)) {
-        std::u16string_view name;
-        if (!meta_detail::nameOf(api, c, &name)) continue;
+    for (const metaChildInfoS& c : reader.read(node)) {
+        if (c.child.kind != metaNodeKindE::name) continue;
         for (size_t k = 0; k < N; ++k)
-            if (!found[k] && name == keys[k].wide) {
-                found[k] = c;
-                --missing;
+            if (!found[k].node && c.child.text == keys[k].wide) {
+                found[k] = {c.child.node, true, c.value};
                 break;
             }
     }
     const metaObjectC view(node, 0);
     for (size_t k = 0; k < N; ++k)
-        if (!found[k]) found[k] = view.getChild(keys[k].key);
+        if (!found[k].node) found[k].node = view.getChild(keys[k].key);
     return found;
+}
+
+int32_t NumberOf(const metaNodeInfoS& value) {
+    const bool number =
+        value.node && (value.kind == metaNodeKindE::integer || value.kind == metaNodeKindE::real);
+    return number ? meta_detail::numberTraitsT<int32_t>::from(value.number) : 0;
 }
 
 // The elements of a reference list as its getValues reads them: every child, 0 for one that is no
 // number.
-std::vector<int32_t> References(metaTreeApi* api, metaTreePtrT list) {
+std::vector<int32_t> References(ChildReaderC& reader, metaTreePtrT list) {
     std::vector<int32_t> numbers;
-    for (metaTreePtrT c = list ? meta_detail::firstChild(api, list) : nullptr; c;
-         c = meta_detail::nextSibling(api, c)) {
-        double v = 0.0;
-        numbers.push_back(api->nodeNumber(c, &v) == metaOk ? meta_detail::numberTraitsT<int32_t>::from(v)
-                                                           : 0);
-    }
+    for (const metaChildInfoS& c : reader.read(list))
+        numbers.push_back(NumberOf(c.child));
     return numbers;
 }
 
 // The member's number as its int getter reads it (a first child that is no number reads 0).
-int32_t Reference(metaTreeApi* api, metaTreePtrT member) {
-    const metaTreePtrT value = member ? meta_detail::firstChild(api, member) : nullptr;
+int32_t Reference(ChildReaderC& reader, const MemberS& member) {
+    if (member.read) return NumberOf(member.value);
+    metaTreeApi* api = reader.api();
+    const metaTreePtrT value = member.node ? meta_detail::firstChild(api, member.node) : nullptr;
     double v = 0.0;
     return value && api->nodeNumber(value, &v) == metaOk ? meta_detail::numberTraitsT<int32_t>::from(v) : 0;
 }
 
 // The member's string value as its string getter reads it: the first child when it is a string,
 // else empty.
-std::u16string_view String(metaTreeApi* api, metaTreePtrT member) {
-    const metaTreePtrT value = member ? meta_detail::firstChild(api, member) : nullptr;
+std::u16string_view String(ChildReaderC& reader, const MemberS& member) {
+    if (member.read)
+        return member.value.node && member.value.kind == metaNodeKindE::string ? member.value.text
+                                                                               : std::u16string_view();
+    metaTreeApi* api = reader.api();
+    const metaTreePtrT value = member.node ? meta_detail::firstChild(api, member.node) : nullptr;
     const char16_t* text = nullptr;
     int32_t length = 0;
     if (!value || api->nodeString(value, &text, &length) != metaOk || !text) return {};
@@ -329,58 +351,96 @@ constexpr MemberKeyS kValueKeys[] = {{"VALUEID", u"VALUEID"}, {"VALUENAME", u"VA
 
 } // namespace
 
+namespace {
+
+// Builds the nodes of a list subtree in one store call each: their description is gathered here,
+// then made and appended at once.
+class SubtreeBuilderC {
+public:
+    void name(int32_t depth, std::u16string_view key) {
+        nodes_.push_back({depth, metaNodeKindE::name, key, 0, 0.0});
+    }
+    void text(int32_t depth, std::u16string_view key, std::u16string_view value) {
+        name(depth, key);
+        nodes_.push_back({depth + 1, metaNodeKindE::string, value, 0, 0.0});
+    }
+    // Makes the nodes gathered, appends them to parent and starts again; the first node made, or
+    // null when nothing could be made.
+    metaTreePtrT appendTo(metaTreeApi* api, metaTreePtrT parent) {
+        metaTreePtrT built = nullptr;
+        if (parent && !nodes_.empty() &&
+            api->createTree(nodes_.data(), static_cast<int32_t>(nodes_.size()), &built) == metaOk && built &&
+            api->appendChain(parent, built) != metaOk) {
+            api->releaseNode(built);
+            built = nullptr;
+        }
+        nodes_.clear();
+        return built;
+    }
+
+private:
+    std::vector<metaTreeNodeSpecS> nodes_;
+};
+
+} // namespace
+
 mDocClassifyListC m3dParamModelInstanceC::getDocClassifyList() const {
     mDocClassifyListC list = mDocClassifyListC::createDetached(1);
     const m3dParamDocumentC document = getDocument();
     // Nothing below writes the document but the members the reads create: the collections and the
-    // lists are read once, and the list is built with plain appends (it is new, and only this walk
-    // adds to it).
-    const CollectionIndexC entryInstances(document, "PCLASSENTRYIS"), entries(document, "PCLASSENTRIES"),
-        classifications(document, "PCLASSES"), values(document, "PCLASSVALUES"),
-        valueInstances(document, "PCLASSVALUEIS");
-    const metaTreePtrT heldList = getChild("PCLASSENTRYIREFS");
+    // lists are read once, each entity's members in one store call, and each membership of the list
+    // is made in one call and appended in another (the list is new, and only this walk adds to it).
     metaTreeApi* api = getMetaTreeApi();
+    ChildReaderC reader(api);
+    const CollectionIndexC entryInstances(reader, document, "PCLASSENTRYIS"),
+        entries(reader, document, "PCLASSENTRIES"), classifications(reader, document, "PCLASSES"),
+        values(reader, document, "PCLASSVALUES"), valueInstances(reader, document, "PCLASSVALUEIS");
+    const metaTreePtrT heldList = getChild("PCLASSENTRYIREFS");
     if (!api || !list.getNode()) return list;
-    const std::vector<int32_t> held = References(api, heldList);
-    // The systems made so far with their membership lists, merged by name.
-    std::vector<std::pair<std::u16string, metaTreePtrT>> systems;
-    std::vector<std::pair<metaTreePtrT, std::u16string>> names;
+    const std::vector<int32_t> held = References(reader, heldList);
+    // The systems made so far with their membership lists, merged by name. The names are views of
+    // the classifications' NAME values, which the walk does not change.
+    std::vector<std::pair<std::u16string_view, metaTreePtrT>> systems;
+    std::vector<std::pair<metaTreePtrT, std::u16string_view>> names;
+    SubtreeBuilderC builder;
     for (size_t i = 0; i < held.size(); ++i) {
-        const auto instance = Members(api, entryInstances.at(held[i]), kEntryInstanceKeys);
-        const auto entry = Members(api, entries.at(Reference(api, instance[0])), kEntryKeys);
+        const auto instance = Members(reader, entryInstances.at(held[i]), kEntryInstanceKeys);
+        const auto entry = Members(reader, entries.at(Reference(reader, instance[0])), kEntryKeys);
         // A classification's NAME, once read (and created when missing), stays what it was.
-        const metaTreePtrT classification = classifications.at(Reference(api, entry[0]));
+        const metaTreePtrT classification = classifications.at(Reference(reader, entry[0]));
         auto named = std::find_if(names.begin(), names.end(),
                                   [&](const auto& n) { return n.first == classification; });
         if (named == names.end() || !classification) {
-            names.emplace_back(classification,
-                               std::u16string(String(api, Members(api, classification, kNameKey)[0])));
+            names.emplace_back(classification, String(reader, Members(reader, classification, kNameKey)[0]));
             named = names.end() - 1;
         }
-        const std::u16string& systemName = named->second;
+        const std::u16string_view systemName = named->second;
         auto system = std::find_if(systems.begin(), systems.end(),
                                    [&](const auto& s) { return s.first == systemName; });
         if (system == systems.end()) {
-            const metaTreePtrT info = AppendChild(api, list.getNode(), u"DOCCLASSIFYINFO");
-            AppendText(api, info, u"NAME", systemName);
-            systems.emplace_back(systemName, AppendChild(api, info, u"DOCCLASSIFYIDLIST"));
+            builder.name(0, u"DOCCLASSIFYINFO");
+            builder.text(1, u"NAME", systemName);
+            builder.name(1, u"DOCCLASSIFYIDLIST");
+            const metaTreePtrT info = builder.appendTo(api, list.getNode());
+            const auto members = reader.read(info);
+            systems.emplace_back(systemName, members.empty() ? nullptr : members.back().child.node);
             system = systems.end() - 1;
         }
-        const metaTreePtrT membership = AppendChild(api, system->second, u"DOCCLASSIFYIDINFO");
-        if (!membership) continue;
-        AppendText(api, membership, u"CLASSID", String(api, entry[1]));
-        AppendText(api, membership, u"INSTID", String(api, instance[1]));
-        const metaTreePtrT variables = AppendChild(api, membership, u"DOCCLASSIFYVARLIST");
-        const std::vector<int32_t> held2 = References(api, instance[2]);
+        builder.name(0, u"DOCCLASSIFYIDINFO");
+        builder.text(1, u"CLASSID", String(reader, entry[1]));
+        builder.text(1, u"INSTID", String(reader, instance[1]));
+        builder.name(1, u"DOCCLASSIFYVARLIST");
+        const std::vector<int32_t> held2 = References(reader, instance[2].node);
         for (size_t k = 0; k < held2.size(); ++k) {
-            const auto valueInstance = Members(api, valueInstances.at(held2[k]), kValueInstanceKeys);
-            const auto value = Members(api, values.at(Reference(api, valueInstance[0])), kValueKeys);
-            const metaTreePtrT variable = AppendChild(api, variables, u"DOCCLASSIFYVARINFO");
-            AppendText(api, variable, u"VARID", String(api, value[0]));
-            AppendText(api, variable, u"VARNAME", String(api, value[1]));
-            AppendText(api, variable, u"VALUE", String(api, valueInstance[1]));
-            AppendText(api, variable, u"UNIT", String(api, valueInstance[2]));
+            const auto valueInstance = Members(reader, valueInstances.at(held2[k]), kValueInstanceKeys);
+            const auto value = Members(reader, values.at(Reference(reader, valueInstance[0])), kValueKeys);
+            builder.name(2, u"DOCCLASSIFYVARINFO");
+            builder.text(3, u"VARID", String(reader, value[0]));
+            builder.text(3, u"VARNAME", String(reader, value[1]));
+            builder.text(3, u"VALUE", String(reader, valueInstance[1]));
+            builder.text(3, u"UNIT", String(reader, valueInstance[2]));
         }
+        builder.appendTo(api, system->second);
     }
     return list;
 }

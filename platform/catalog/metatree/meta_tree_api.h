@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 struct metaTreeNodeS;                // defined by the store; callers only hold and compare handles
 using metaTreePtrT = metaTreeNodeS*; // null = no node
@@ -42,6 +43,33 @@ inline constexpr int32_t metaCompareDeep = 1; // compareNodes: same value, equal
 inline constexpr int32_t metaTextOnlyNode = 1; // option 1: this node and its subtree (0: also the
                                                // nodes chained after it)
 inline constexpr int32_t metaTextIndented = 1; // option 2: one node per line, indented (0: one line)
+
+// One node of a tree built in one call (createTree): its depth (0 for the nodes of the chain built,
+// one more than its parent's for a child; the parent is the nearest earlier node one level up), its
+// kind and its value (the name or string characters, or the number).
+enum class metaNodeKindE : uint32_t { name = 0, string = 1, integer = 2, real = 3, variant = 4 };
+struct metaTreeNodeSpecS {
+    int32_t depth = 0;
+    metaNodeKindE kind = metaNodeKindE::name;
+    std::u16string_view text;
+    int32_t integer = 0;
+    double real = 0.0;
+};
+
+// What readChildren tells of a node: its kind, its text (a name token's or a string's characters,
+// valid as nodeName's and nodeString's are), its number (an int's or a double's) and its first child.
+struct metaNodeInfoS {
+    metaTreePtrT node = nullptr; // null: no node
+    metaNodeKindE kind = metaNodeKindE::name;
+    std::u16string_view text;
+    double number = 0.0;
+    metaTreePtrT first = nullptr;
+};
+// A child, and the first child it holds (a member and its value).
+struct metaChildInfoS {
+    metaNodeInfoS child;
+    metaNodeInfoS value;
+};
 
 // A variant value held by a variant node. The kind codes are those of the framework's variants.
 enum class metaVariantKindE : uint32_t { empty = 0, boolean = 1, integer = 2, real = 3, string = 4 };
@@ -190,6 +218,20 @@ public:
                                       int32_t option1, int32_t option2, int32_t* written) = 0;
     // The node's own literal, without its children.
     virtual metaStatusT appendOwnText(metaTreePtrT node, std::u16string* text) = 0;
+
+    // --- Bulk building and accounting.
+    // A detached chain of the nodes given in pre-order (metaTreeNodeSpecS), built in one call. The
+    // first node has depth 0 and each next one at most one level deeper than the one before it,
+    // which must then be a name token; otherwise nothing is built (metaBadStructure). count >= 1;
+    // variants are not built this way (metaInvalidArgument).
+    virtual metaStatusT createTree(const metaTreeNodeSpecS* nodes, int32_t count, metaTreePtrT* head) = 0;
+    // The children of node in order, each with its first child, read under one lock: the first
+    // capacity of them go to out; count is the number of children (more than capacity when out was
+    // too small).
+    virtual metaStatusT readChildren(metaTreePtrT node, metaChildInfoS* out, int32_t capacity,
+                                     int32_t* count) = 0;
+    // The nodes of this store made and not yet released, attached or detached.
+    virtual metaStatusT liveNodeCount(int64_t* count) = 0;
 
 protected:
     ~metaTreeApi() = default; // the store is never deleted through this interface

@@ -14,6 +14,10 @@ enum class NodeKind : uint8_t { name, string, integer, real, variant };
 
 } // namespace platform::catalog::detail
 
+namespace platform::catalog::detail {
+struct NodeBlock;
+} // namespace platform::catalog::detail
+
 struct metaTreeNodeS {
     metaTreeNodeS* parent = nullptr;
     metaTreeNodeS* first = nullptr; // first and last child
@@ -30,25 +34,39 @@ struct metaTreeNodeS {
         bool boolean;
     } value{};
     std::u16string text; // a name token's name, a string's (or string variant's) characters
+    platform::catalog::detail::NodeBlock* block = nullptr; // the block it was made in, if any
 };
 
 namespace platform::catalog::detail {
 
 using Node = metaTreeNodeS;
 
-// Hands out nodes with fresh identities; shared by every thread of one store.
+// Nodes made together (createTree) share one allocation, freed with the last of them.
+struct NodeBlock {
+    std::atomic<int32_t> remaining; // nodes not yet freed
+    int32_t count;
+};
+
+// Hands out nodes with fresh identities and frees them, counting the nodes alive; shared by every
+// thread of one store.
 class NodeMaker {
 public:
     Node* make(NodeKind kind) {
         Node* n = new Node;
         n->kind = kind;
         n->identity = next_.fetch_add(1, std::memory_order_relaxed);
+        live_.fetch_add(1, std::memory_order_relaxed);
         return n;
     }
+    // count nodes (count >= 1) in one allocation, as an array, each a name token without links.
+    Node* makeBlock(int32_t count);
     Node* clone(const Node& source); // value, kind and location; no links, a new identity
+    void destroy(Node* n);
+    int64_t live() const { return live_.load(std::memory_order_relaxed); }
 
 private:
     std::atomic<uint64_t> next_{1};
+    std::atomic<int64_t> live_{0};
 };
 
 // The node after n in a pre-order walk of root's subtree; null when the walk is done.
@@ -63,8 +81,8 @@ inline const Node* nextInSubtree(const Node* n, const Node* root) {
 
 bool sameValue(const Node& a, const Node& b);
 bool equalTrees(const Node* a, const Node* b); // same values, same shape, subtrees only
-void freeTree(Node* root);                     // root and its subtree; root must be unlinked
-void freeChain(Node* head);                    // each node of a detached chain with its subtree
+void freeTree(NodeMaker& maker, Node* root);   // root and its subtree; root must be unlinked
+void freeChain(NodeMaker& maker, Node* head);  // each node of a detached chain with its subtree
 Node* copyTree(NodeMaker& maker, const Node* root);
 
 // Text form.

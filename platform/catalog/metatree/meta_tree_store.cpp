@@ -6,13 +6,58 @@
 #include "platform/catalog/metatree/meta_tree_node.h"
 
 #include <cstring>
+#include <new>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <shared_mutex>
+#include <vector>
 
 namespace platform::catalog {
 namespace detail {
+
+namespace {
+// Nodes follow the block's header at an offset that keeps them aligned.
+constexpr size_t kBlockHeader = (sizeof(NodeBlock) + alignof(Node) - 1) / alignof(Node) * alignof(Node);
+} // namespace
+
+Node* NodeMaker::makeBlock(int32_t count) {
+    const auto n = static_cast<size_t>(count);
+    void* memory = ::operator new(kBlockHeader + n * sizeof(Node));
+    auto* block = new (memory) NodeBlock{count, count};
+    Node* nodes = reinterpret_cast<Node*>(static_cast<char*>(memory) + kBlockHeader);
+    const uint64_t first = next_.fetch_add(n, std::memory_order_relaxed);
+    for (size_t i = 0; i < n; ++i) {
+        Node* node = new (nodes + i) Node;
+        node->identity = first + i;
+        node->block = block;
+    }
+    live_.fetch_add(count, std::memory_order_relaxed);
+    return nodes;
+}
+
+void NodeMaker::destroy(Node* n) {
+    live_.fetch_sub(1, std::memory_order_relaxed);
+    NodeBlock* block = n->block;
+    if (!block) {
+        delete n;
+        return;
+    }
+    n->~Node();
+#if defined(__SANITIZE_ADDRESS__)
+    // A released node of a block that lives on is still reported when touched.
+    ASAN_POISON_MEMORY_REGION(n, sizeof(Node));
+#endif
+    if (block->remaining.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(block, kBlockHeader + static_cast<size_t>(block->count) * sizeof(Node));
+#endif
+    block->~NodeBlock();
+    ::operator delete(block);
+}
 
 Node* NodeMaker::clone(const Node& source) {
     Node* n = make(source.kind);
@@ -64,29 +109,29 @@ bool equalTrees(const Node* a, const Node* b) {
     return !a && !b;
 }
 
-void freeTree(Node* root) {
+void freeTree(NodeMaker& maker, Node* root) {
     Node* n = root;
     for (;;) {
         while (n->first)
             n = n->first;
         if (n == root) {
-            delete n;
+            maker.destroy(n);
             return;
         }
         Node* parent = n->parent;
         parent->first = n->next;
         Node* next = n->next;
-        delete n;
+        maker.destroy(n);
         n = next ? next : parent;
         if (!next) parent->last = nullptr;
     }
 }
 
-void freeChain(Node* head) {
+void freeChain(NodeMaker& maker, Node* head) {
     while (head) {
         Node* next = head->next;
         head->next = nullptr;
-        freeTree(head);
+        freeTree(maker, head);
         head = next;
     }
 }
@@ -281,10 +326,10 @@ public:
         if (!node) return metaInvalidArgument;
         Write lock(lock_);
         if (isDetachedHead(node)) {
-            detail::freeChain(node);
+            detail::freeChain(maker_, node);
         } else {
             cut(node);
-            detail::freeTree(node);
+            detail::freeTree(maker_, node);
         }
         bump();
         return metaOk;
@@ -526,7 +571,7 @@ public:
         node->first = node->last = nullptr;
         if (children) {
             setParent(children, nullptr);
-            detail::freeChain(children);
+            detail::freeChain(maker_, children);
         }
         bump();
         return metaOk;
@@ -669,7 +714,113 @@ public:
         return metaOk;
     }
 
+    // --- Bulk building and accounting.
+    metaStatusT createTree(const metaTreeNodeSpecS* nodes, int32_t count, metaTreePtrT* head) override {
+        if (!head) return metaInvalidArgument;
+        *head = nullptr;
+        if (!nodes || count <= 0) return metaInvalidArgument;
+        // The whole list is checked before a node is made, so a refusal leaves nothing behind.
+        int32_t depth = -1;
+        for (int32_t i = 0; i < count; ++i) {
+            const metaTreeNodeSpecS& spec = nodes[i];
+            if (spec.kind > metaNodeKindE::real) return metaInvalidArgument; // variants are not built here
+            if (spec.depth < 0 || spec.depth > depth + 1) return metaBadStructure;
+            if (spec.depth == depth + 1 && i > 0 && nodes[i - 1].kind != metaNodeKindE::name)
+                return metaBadStructure;
+            depth = spec.depth;
+        }
+        // The new nodes are nobody else's yet: no lock while they are built.
+        std::vector<Node*> open; // the last node made at each depth
+        open.reserve(8);
+        Node* first = nullptr;
+        Node* made = maker_.makeBlock(count);
+        for (int32_t i = 0; i < count; ++i) {
+            const metaTreeNodeSpecS& spec = nodes[i];
+            Node* n = made + i;
+            n->kind = kKinds[static_cast<uint32_t>(spec.kind)];
+            switch (spec.kind) {
+            case metaNodeKindE::name:
+            case metaNodeKindE::string:
+                n->text = spec.text;
+                break;
+            case metaNodeKindE::integer:
+                n->value.integer = spec.integer;
+                break;
+            case metaNodeKindE::real:
+                n->value.real = spec.real;
+                break;
+            case metaNodeKindE::variant: // refused above
+                break;
+            }
+            const auto d = static_cast<size_t>(spec.depth);
+            Node* parent = d > 0 ? open[d - 1] : nullptr;
+            Node* prev = d < open.size() ? open[d] : nullptr;
+            linkBetween(n, n, parent, prev, nullptr);
+            if (!parent && !prev) first = n;
+            open.resize(d);
+            open.push_back(n);
+        }
+        *head = first;
+        bump();
+        return metaOk;
+    }
+
+    metaStatusT readChildren(metaTreePtrT node, metaChildInfoS* out, int32_t capacity,
+                             int32_t* count) override {
+        if (!count) return metaInvalidArgument;
+        *count = 0;
+        if (!node || capacity < 0 || (!out && capacity > 0)) return metaInvalidArgument;
+        Read lock(lock_);
+        int32_t i = 0;
+        for (const Node* c = node->first; c; c = c->next, ++i) {
+            if (i >= capacity) continue;
+            describe(c, out[i].child);
+            if (c->first)
+                describe(c->first, out[i].value);
+            else
+                out[i].value = metaNodeInfoS{};
+        }
+        *count = i;
+        return metaOk;
+    }
+
+    metaStatusT liveNodeCount(int64_t* count) override {
+        if (!count) return metaInvalidArgument;
+        *count = maker_.live();
+        return metaOk;
+    }
+
 private:
+    static void describe(const Node* n, metaNodeInfoS& out) {
+        out = metaNodeInfoS{};
+        out.node = const_cast<Node*>(n);
+        out.first = n->first;
+        switch (n->kind) {
+        case NodeKind::name:
+            out.kind = metaNodeKindE::name;
+            out.text = n->text;
+            break;
+        case NodeKind::string:
+            out.kind = metaNodeKindE::string;
+            out.text = n->text;
+            break;
+        case NodeKind::integer:
+            out.kind = metaNodeKindE::integer;
+            out.number = n->value.integer;
+            break;
+        case NodeKind::real:
+            out.kind = metaNodeKindE::real;
+            out.number = n->value.real;
+            break;
+        case NodeKind::variant:
+            out.kind = metaNodeKindE::variant;
+            break;
+        }
+    }
+
+    static constexpr NodeKind kKinds[] = {NodeKind::name, NodeKind::string, NodeKind::integer,
+                                          NodeKind::real};
+
     void bump() { stamp_.fetch_add(1, std::memory_order_acq_rel); }
 
     metaStatusT createText(NodeKind kind, const char16_t* text, int32_t length, metaTreePtrT* node) {

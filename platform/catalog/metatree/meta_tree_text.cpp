@@ -181,7 +181,7 @@ public:
 
 private:
     bool fail(Node** root) {
-        freeChain(first_);
+        freeChain(maker_, first_);
         first_ = last_ = nullptr;
         *root = nullptr;
         return false;
@@ -241,7 +241,7 @@ private:
         }
         Node* n = maker_.make(NodeKind::integer);
         if (number(n)) return n;
-        delete n;
+        maker_.destroy(n);
         return nullptr;
     }
 
@@ -264,7 +264,7 @@ private:
             n->kind = NodeKind::variant;
             return n;
         }
-        delete n;
+        maker_.destroy(n);
         return nullptr;
     }
 

@@ -32,6 +32,12 @@ public:
     void reset() {
         std::lock_guard<std::mutex> hold(lock_);
         counts_.clear();
+        treeNodes_ = 0;
+    }
+    // Nodes made by createTree since the last reset.
+    int treeNodes() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return treeNodes_;
     }
 
     metaStatusT changeStamp(uint32_t* a) override {
@@ -232,8 +238,26 @@ public:
         count("appendOwnText");
         return inner_->appendOwnText(a, b);
     }
+    metaStatusT createTree(const metaTreeNodeSpecS* a, int32_t b, metaTreePtrT* c) override {
+        count("createTree");
+        const metaStatusT status = inner_->createTree(a, b, c);
+        if (status == metaOk) {
+            std::lock_guard<std::mutex> hold(lock_);
+            treeNodes_ += b;
+        }
+        return status;
+    }
+    metaStatusT readChildren(metaTreePtrT a, metaChildInfoS* b, int32_t c, int32_t* d) override {
+        count("readChildren");
+        return inner_->readChildren(a, b, c, d);
+    }
+    metaStatusT liveNodeCount(int64_t* a) override {
+        count("liveNodeCount");
+        return inner_->liveNodeCount(a);
+    }
 
 private:
+    int treeNodes_ = 0;
     void count(const char* name) {
         std::lock_guard<std::mutex> hold(lock_);
         ++counts_[name];

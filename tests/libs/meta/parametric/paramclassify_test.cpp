@@ -167,6 +167,44 @@ TEST_F(ParamClassifyTest, DocClassifyListOfAModelInstance) {
               "2.5");
 }
 
+// The instances and lists handed out own their nodes: once their views go, the store holds as many
+// nodes as before the calls; a caller that attaches one takes its node over.
+TEST_F(ParamClassifyTest, HandedOutInstancesAndListsOwnTheirNodes) {
+    auto live = [this] {
+        int64_t n = -1;
+        EXPECT_EQ(api->liveNodeCount(&n), metaOk);
+        return n;
+    };
+    const m3dParamDocumentC runtime(Doc(kRuntime), 0);
+    const m3dParamDocumentC classified(Doc(kClassified), 0);
+    // The first calls create the members they read; later ones leave the documents as they are.
+    runtime.getAnnotation(0).createRuntimeClassInstance();
+    runtime.getAnnotationInstance(0).createRuntimeClassInstance();
+    classified.getModelInstance(0).getDocClassifyList();
+    const int64_t before = live();
+    for (int round = 0; round < 3; ++round) {
+        const mRCClassInstanceC annotation = runtime.getAnnotation(0).createRuntimeClassInstance();
+        const mRCClassInstanceC instance = runtime.getAnnotationInstance(0).createRuntimeClassInstance();
+        const mDocClassifyListC list = classified.getModelInstance(0).getDocClassifyList();
+        EXPECT_TRUE(annotation.isOwned());
+        EXPECT_TRUE(instance.isOwned());
+        EXPECT_TRUE(list.isOwned());
+        EXPECT_GT(live(), before);
+    }
+    EXPECT_EQ(live(), before);
+
+    metaTreePtrT holder = Doc("HOLDER");
+    {
+        mDocClassifyListC list = classified.getModelInstance(0).getDocClassifyList();
+        ASSERT_EQ(api->appendChain(holder, list.getNode()), metaOk);
+        list.disown();
+    }
+    EXPECT_EQ(Text(holder).rfind("HOLDER{DOCCLASSIFYLIST{DOCCLASSIFYINFO{NAME{\"vlt\"}", 0), 0u);
+    EXPECT_GT(live(), before + 1);
+    ASSERT_EQ(api->clearChildren(holder), metaOk);
+    EXPECT_EQ(live(), before + 1) << "only the holder is left";
+}
+
 // Entities without the members the list reads (they are created, as reads do), an entry shared by
 // two instances, an entry that does not resolve and a value instance listed twice: the list and the
 // document afterwards are pinned.
