@@ -72,19 +72,20 @@ void BM_RaysOver500BodyAssembly(benchmark::State& state) {
     Part* assembly = Session::GetSession()->Parts()->NewDisplay("assembly500", BasePart::UnitsMillimeters);
     for (int i = 0; i < 500; ++i) {
         PartLoadStatus* status = nullptr;
-        assembly->ComponentAssembly()->AddComponent(piece, "", "CUBE", Point3d(20.0 * (i % 25), 20.0 * (i / 25), 0),
-                                                    Matrix3x3(), -1, &status);
+        assembly->ComponentAssembly()->AddComponent(
+            piece, "", "CUBE", Point3d(20.0 * (i % 25), 20.0 * (i / 25), 0), Matrix3x3(), -1, &status);
         if (status) status->Dispose();
     }
     int ray = 0;
     size_t hits = 0;
     for (auto _ : state) {
         const int i = ray++ % 500;
-        hits += getAllObjOccsAlongVector(assembly->Tag(), {20.0 * (i % 25) + 5, 20.0 * (i / 25) + 5, -5}, {0, 0, 1},
-                                         100, 1, 1, 0)
+        hits += getAllObjOccsAlongVector(assembly->Tag(), {20.0 * (i % 25) + 5, 20.0 * (i / 25) + 5, -5},
+                                         {0, 0, 1}, 100, 1, 1, 0)
                     .size();
     }
-    state.counters["rays_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["rays_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["hits_per_ray"] = double(hits) / double(state.iterations());
 }
 BENCHMARK(BM_RaysOver500BodyAssembly)->Unit(benchmark::kMicrosecond);

@@ -39,8 +39,8 @@ int UFMGR_CALL_CARE(int status, const char* file, const char* function, int line
                     int flag, mzComStringC& error);
 
 // The whole checked form: "Enter Call " and "Leave Call ... -> status" records when the trace admits
-// 5000, then the check. The call text is the expression as written.
-#define UF_CALL_FLAG(call, flag)                                                                             \
+// 5000, then the check, an expression of status_. The call text traced is the expression as written.
+#define UF_CHECKED_FORM(call, check)                                                                         \
     ([&]() -> int {                                                                                          \
         const bool traced_ = traceAdmits(g_traceDefault, kTraceLevelInfo);                                   \
         if (traced_) traceCall(__FILE__, __PRETTY_FUNCTION__, __LINE__, false, #call, kTraceLevelInfo);      \
@@ -48,32 +48,18 @@ int UFMGR_CALL_CARE(int status, const char* file, const char* function, int line
         if (traced_)                                                                                         \
             traceLeaveCallText(mzComStringC::number(status_), __FILE__, __PRETTY_FUNCTION__, __LINE__,       \
                                #call, kTraceLevelInfo);                                                      \
-        return UF_CALL_CARE(status_, __FILE__, __PRETTY_FUNCTION__, __LINE__, #call, (flag));                \
+        return check;                                                                                        \
     }())
-#define UF_CALL(call) UF_CALL_FLAG(call, 1)
-// The same with a message attached to the reported call text: `call - "message"`.
-#define UF_CALL_MSG(call, message) UF_CALL_FLAG_TEXT(call, #call " - \"" message "\"", 1)
+// The reported call text may differ from the traced one: `call - "message"` for an attached message.
 #define UF_CALL_FLAG_TEXT(call, text, flag)                                                                  \
-    ([&]() -> int {                                                                                          \
-        const bool traced_ = traceAdmits(g_traceDefault, kTraceLevelInfo);                                   \
-        if (traced_) traceCall(__FILE__, __PRETTY_FUNCTION__, __LINE__, false, #call, kTraceLevelInfo);      \
-        const int status_ = (call);                                                                          \
-        if (traced_)                                                                                         \
-            traceLeaveCallText(mzComStringC::number(status_), __FILE__, __PRETTY_FUNCTION__, __LINE__,       \
-                               #call, kTraceLevelInfo);                                                      \
-        return UF_CALL_CARE(status_, __FILE__, __PRETTY_FUNCTION__, __LINE__, text, (flag));                 \
-    }())
+    UF_CHECKED_FORM(call, UF_CALL_CARE(status_, __FILE__, __PRETTY_FUNCTION__, __LINE__, text, (flag)))
+#define UF_CALL_FLAG(call, flag) UF_CALL_FLAG_TEXT(call, #call, flag)
+#define UF_CALL(call) UF_CALL_FLAG(call, 1)
+#define UF_CALL_MSG(call, message) UF_CALL_FLAG_TEXT(call, #call " - \"" message "\"", 1)
 // Teamcenter-manager calls: the error text receives NX's message on failure.
 #define UFMGR_CALL(call, flag, error)                                                                        \
-    ([&]() -> int {                                                                                          \
-        const bool traced_ = traceAdmits(g_traceDefault, kTraceLevelInfo);                                   \
-        if (traced_) traceCall(__FILE__, __PRETTY_FUNCTION__, __LINE__, false, #call, kTraceLevelInfo);      \
-        const int status_ = (call);                                                                          \
-        if (traced_)                                                                                         \
-            traceLeaveCallText(mzComStringC::number(status_), __FILE__, __PRETTY_FUNCTION__, __LINE__,       \
-                               #call, kTraceLevelInfo);                                                      \
-        return UFMGR_CALL_CARE(status_, __FILE__, __PRETTY_FUNCTION__, __LINE__, #call, (flag), (error));    \
-    }())
+    UF_CHECKED_FORM(                                                                                         \
+        call, UFMGR_CALL_CARE(status_, __FILE__, __PRETTY_FUNCTION__, __LINE__, #call, (flag), (error)))
 
 // 1 when NX runs under Teamcenter; a failed question reads as 0. Asked anew on every call.
 int isTCActive();

@@ -19,20 +19,6 @@ constexpr char kTraceFile[] = "prxNxManager";
 
 using Self = prxNxManagerC;
 
-// A method table's entry: its signature in describe mode (no object), else the member.
-#define BRIDGE_ENTRY(name, body, ...)                                                                        \
-    void name(void* object, proxyArgumentListC& args, proxyAutoTypeCastC& result,                            \
-              proxySignatureT& signature, bool flag) {                                                       \
-        static const std::type_info* const kSignature[] = {__VA_ARGS__, nullptr};                            \
-        signature = kSignature;                                                                              \
-        if (!object) return;                                                                                 \
-        Self* self = static_cast<Self*>(object);                                                             \
-        (void)self;                                                                                          \
-        (void)args;                                                                                          \
-        (void)flag;                                                                                          \
-        body;                                                                                                \
-    }
-
 mzComVariantC DispatchValue(const mzComPtrT<mzIDispatch>& made) {
     mzComVariantC value;
     value = made;
@@ -43,46 +29,50 @@ mzComStringC Arg(proxyArgumentListC& args, int i, bool flag) {
     return args.at(i).toString(flag);
 }
 
-BRIDGE_ENTRY(GetAutoLock, result.value = self->getAutoLock(), &typeid(int*))
-BRIDGE_ENTRY(SetAutoLock, result.value = self->setAutoLock(args.at(0).toInt(flag)), &typeid(int*), &typeid(int*))
-BRIDGE_ENTRY(IsTeamcenterActive, result.value = isTCActive(), &typeid(int*))
-BRIDGE_ENTRY(LastError, result.value = prxNxManagerC::lastError(), &typeid(mzComStringC*))
-BRIDGE_ENTRY(DefaultItemType, result.value = self->setDefaultItemType(Arg(args, 0, flag)), &typeid(int*),
-             &typeid(mzComStringC*))
-BRIDGE_ENTRY(AssignPartNumber, result.value = self->getPartNumber(), &typeid(mzComStringC*))
-BRIDGE_ENTRY(AssignPartRevision, result.value = self->getPartRevision(Arg(args, 0, flag)), &typeid(mzComStringC*),
-             &typeid(mzComStringC*))
-BRIDGE_ENTRY(EncodePartName, result.value = self->getEncodedPartName(Arg(args, 0, flag), Arg(args, 1, flag)),
-             &typeid(mzComStringC*), &typeid(mzComStringC*), &typeid(mzComStringC*))
-BRIDGE_ENTRY(ImportFolder1,
-             result.value = setTeamcenterDefaultFolder(mzComStringC(), Arg(args, 0, flag), prxNxManagerC::lastError()),
-             &typeid(int*), &typeid(mzComStringC*))
-BRIDGE_ENTRY(ImportFolder2,
-             result.value =
-                 setTeamcenterDefaultFolder(Arg(args, 0, flag), Arg(args, 1, flag), prxNxManagerC::lastError()),
-             &typeid(int*), &typeid(mzComStringC*), &typeid(mzComStringC*))
-BRIDGE_ENTRY(
+PROXY_THUNK(GetAutoLock, result.value = self->getAutoLock(), &typeid(int*))
+PROXY_THUNK(SetAutoLock, result.value = self->setAutoLock(args.at(0).toInt(flag)), &typeid(int*),
+            &typeid(int*))
+PROXY_THUNK(IsTeamcenterActive, result.value = isTCActive(), &typeid(int*))
+PROXY_THUNK(LastError, result.value = prxNxManagerC::lastError(), &typeid(mzComStringC*))
+PROXY_THUNK(DefaultItemType, result.value = self->setDefaultItemType(Arg(args, 0, flag)), &typeid(int*),
+            &typeid(mzComStringC*))
+PROXY_THUNK(AssignPartNumber, result.value = self->getPartNumber(), &typeid(mzComStringC*))
+PROXY_THUNK(AssignPartRevision, result.value = self->getPartRevision(Arg(args, 0, flag)),
+            &typeid(mzComStringC*), &typeid(mzComStringC*))
+PROXY_THUNK(EncodePartName, result.value = self->getEncodedPartName(Arg(args, 0, flag), Arg(args, 1, flag)),
+            &typeid(mzComStringC*), &typeid(mzComStringC*), &typeid(mzComStringC*))
+PROXY_THUNK(ImportFolder1,
+            result.value = setTeamcenterDefaultFolder(mzComStringC(), Arg(args, 0, flag),
+                                                      prxNxManagerC::lastError()),
+            &typeid(int*), &typeid(mzComStringC*))
+PROXY_THUNK(ImportFolder2,
+            result.value = setTeamcenterDefaultFolder(Arg(args, 0, flag), Arg(args, 1, flag),
+                                                      prxNxManagerC::lastError()),
+            &typeid(int*), &typeid(mzComStringC*), &typeid(mzComStringC*))
+PROXY_THUNK(
     DoesItemExist1,
     {
         int tcMode = 1;
         result.value = ugFileExists(Arg(args, 0, flag), tcMode);
     },
     &typeid(int*), &typeid(mzComStringC*))
-BRIDGE_ENTRY(DoesItemExist2, result.value = tcItemExists(Arg(args, 0, flag), Arg(args, 1, flag), mzComStringC()),
-             &typeid(int*), &typeid(mzComStringC*), &typeid(mzComStringC*))
-BRIDGE_ENTRY(DoesItemExist3,
-             result.value = tcItemExists(Arg(args, 0, flag), Arg(args, 1, flag), Arg(args, 2, flag)), &typeid(int*),
-             &typeid(mzComStringC*), &typeid(mzComStringC*), &typeid(mzComStringC*))
-BRIDGE_ENTRY(ItemRevisions, result.value = DispatchValue(self->getItemRevisions(Arg(args, 0, flag))),
-             &typeid(mzComPtrT<mzIDispatch>*), &typeid(mzComStringC*))
-BRIDGE_ENTRY(DecodePartName, result.value = self->getDecodedPartName(Arg(args, 0, flag)), &typeid(mzComStringC*),
-             &typeid(mzComStringC*))
-BRIDGE_ENTRY(DecodePartRevision, result.value = self->getDecodedPartRevision(Arg(args, 0, flag)),
-             &typeid(mzComStringC*), &typeid(mzComStringC*))
-BRIDGE_ENTRY(DecodePartDatasetName, result.value = DispatchValue(self->getDecodedPartDatasetName(Arg(args, 0, flag))),
-             &typeid(mzComPtrT<mzIDispatch>*), &typeid(mzComStringC*))
-BRIDGE_ENTRY(InvokePDMServer, result.value = self->invokePDMServer(args.at(0).toInt(flag), Arg(args, 1, flag)),
-             &typeid(int*), &typeid(int*), &typeid(mzComStringC*))
+PROXY_THUNK(DoesItemExist2,
+            result.value = tcItemExists(Arg(args, 0, flag), Arg(args, 1, flag), mzComStringC()),
+            &typeid(int*), &typeid(mzComStringC*), &typeid(mzComStringC*))
+PROXY_THUNK(DoesItemExist3,
+            result.value = tcItemExists(Arg(args, 0, flag), Arg(args, 1, flag), Arg(args, 2, flag)),
+            &typeid(int*), &typeid(mzComStringC*), &typeid(mzComStringC*), &typeid(mzComStringC*))
+PROXY_THUNK(ItemRevisions, result.value = DispatchValue(self->getItemRevisions(Arg(args, 0, flag))),
+            &typeid(mzComPtrT<mzIDispatch>*), &typeid(mzComStringC*))
+PROXY_THUNK(DecodePartName, result.value = self->getDecodedPartName(Arg(args, 0, flag)),
+            &typeid(mzComStringC*), &typeid(mzComStringC*))
+PROXY_THUNK(DecodePartRevision, result.value = self->getDecodedPartRevision(Arg(args, 0, flag)),
+            &typeid(mzComStringC*), &typeid(mzComStringC*))
+PROXY_THUNK(DecodePartDatasetName,
+            result.value = DispatchValue(self->getDecodedPartDatasetName(Arg(args, 0, flag))),
+            &typeid(mzComPtrT<mzIDispatch>*), &typeid(mzComStringC*))
+PROXY_THUNK(InvokePDMServer, result.value = self->invokePDMServer(args.at(0).toInt(flag), Arg(args, 1, flag)),
+            &typeid(int*), &typeid(int*), &typeid(mzComStringC*))
 
 const proxyMethodEntryS kMethods[] = {
     {"AutoLock", kProxyGet, 0, &GetAutoLock},
@@ -118,8 +108,8 @@ struct DecodedS {
 DecodedS Decode(const mzComStringC& encodedName) {
     DecodedS d;
     const std::string encoded = encodedName.toUtf8();
-    d.ok = UFMGR_CALL(UF_UGMGR_decode_part_file_name(encoded.c_str(), d.number, d.revision, d.type, d.name), 0,
-                      prxNxManagerC::lastError()) == 0;
+    d.ok = UFMGR_CALL(UF_UGMGR_decode_part_file_name(encoded.c_str(), d.number, d.revision, d.type, d.name),
+                      0, prxNxManagerC::lastError()) == 0;
     return d;
 }
 
@@ -192,8 +182,8 @@ mzComStringC prxNxManagerC::getPartRevision(const mzComStringC& partNumber) {
     char revision[UF_UGMGR_PARTREV_BUFSIZE] = {};
     logical modifiable = false;
     const std::string number = partNumber.toUtf8(), type = defaultItemType_.toUtf8();
-    if (UFMGR_CALL(UF_UGMGR_assign_part_rev(number.c_str(), type.c_str(), revision, &modifiable), 0, lastError()) !=
-        0)
+    if (UFMGR_CALL(UF_UGMGR_assign_part_rev(number.c_str(), type.c_str(), revision, &modifiable), 0,
+                   lastError()) != 0)
         return mzComStringC();
     return mzComStringC::fromUtf8(revision);
 }
@@ -227,7 +217,8 @@ mzComPtrT<mzIDispatch> prxNxManagerC::getDecodedPartDatasetName(const mzComStrin
     dictionary.putProperty(mzComStringC("CompareMode"), mzComVariantC(int32_t(1)));
     const DecodedS d = Decode(encodedName);
     if (d.ok) {
-        for (const auto& [key, value] : {std::pair{"datasetType", d.type}, std::pair{"datasetName", d.name}}) {
+        for (const auto& [key, value] :
+             {std::pair{"datasetType", d.type}, std::pair{"datasetName", d.name}}) {
             mzComVariantArrayC args;
             args.append(mzComVariantC(mzComStringC(key)));
             args.append(mzComVariantC(mzComStringC::fromUtf8(value)));
@@ -244,7 +235,8 @@ mzComPtrT<mzIDispatch> prxNxManagerC::getItemRevisions(const mzComStringC& partN
     if (!array) return {};
     const std::string number = partNumber.toUtf8();
     UF_UGMGR_tag_t part = 0;
-    if (UFMGR_CALL(UF_UGMGR_ask_part_tag(number.c_str(), &part), 0, lastError()) != 0 || part == 0) return array;
+    if (UFMGR_CALL(UF_UGMGR_ask_part_tag(number.c_str(), &part), 0, lastError()) != 0 || part == 0)
+        return array;
     int count = 0;
     UF_UGMGR_tag_t* revisions = nullptr;
     if (UFMGR_CALL(UF_UGMGR_list_part_revisions(part, &count, &revisions), 0, lastError()) == 0) {
@@ -263,8 +255,9 @@ mzComPtrT<mzIDispatch> prxNxManagerC::getItemRevisions(const mzComStringC& partN
 
 int prxNxManagerC::invokePDMServer(int function, const mzComStringC& input) {
     const bool allowed = PdmFunctionAllowed(function);
-    TRACE(kTraceLevelError, mzComStringC("InvokePDMServer function ") + mzComStringC::number(function) +
-                                (allowed ? " called" : " refused: not in cadlink/Teamcenter/PDMServerFunctions"));
+    TRACE(kTraceLevelError,
+          mzComStringC("InvokePDMServer function ") + mzComStringC::number(function) +
+              (allowed ? " called" : " refused: not in cadlink/Teamcenter/PDMServerFunctions"));
     if (!allowed) return 0;
     const std::string text = input.toUtf8();
     char* output = nullptr;

@@ -87,7 +87,8 @@ TEST_F(Searches, RaysFindTheBodiesAlongThemWithinTheDistance) {
         if (body->Tag() != a) b = body->Tag();
     EXPECT_EQ(getAllObjOccsAlongVector(part->Tag(), {20, 5, 5}, 100, 1, 1), std::vector<unsigned int>{b})
         << "+X misses, +Y finds B; A lies along -X only";
-    const std::vector<unsigned int> faces = getAllObjOccsAlongVector(part->Tag(), {5, 5, -1}, {0, 0, 1}, 20, 2, 0, 1);
+    const std::vector<unsigned int> faces =
+        getAllObjOccsAlongVector(part->Tag(), {5, 5, -1}, {0, 0, 1}, 20, 2, 0, 1);
     EXPECT_EQ(faces.size(), 2u) << "the bottom and top faces";
 
     TviaCadXchg::creationWarningRecorderC warnings;

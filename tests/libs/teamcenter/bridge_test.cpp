@@ -103,7 +103,8 @@ TEST_F(Bridge, NamesItemsAndTheLastErrorThroughTheServer) {
     ASSERT_TRUE(none) << "an empty array, not nothing";
     EXPECT_EQ(Int(Call(none, "Count", {})), 0);
 
-    const mzIDispatchC dataset(Dispatch(Call(bridge, "DecodePartDatasetName", {S("@DB/4711/A/UGALTREP/light")})));
+    const mzIDispatchC dataset(
+        Dispatch(Call(bridge, "DecodePartDatasetName", {S("@DB/4711/A/UGALTREP/light")})));
     ASSERT_TRUE(dataset);
     EXPECT_EQ(Call(dataset, "Item", {S("datasetName")}, kInvokeGet).asString().toUtf8(), "light");
     EXPECT_EQ(Call(dataset, "Item", {S("datasetType")}, kInvokeGet).asString().toUtf8(), "UGALTREP");
