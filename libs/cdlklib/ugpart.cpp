@@ -334,3 +334,26 @@ mzComStringC canonicalPartPath(const mzComStringC& path) {
     if (buffer.rfind(u"UNC", 0) == 0) buffer.replace(0, 3, u"\\");
     return mzComStringC(buffer.c_str(), static_cast<int32_t>(buffer.size()));
 }
+
+int closeAllChildren(tag_t targetPart) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "closeAllChildren(targetPart)"};
+    return traceRoutine(site, [&]() -> int {
+        NXOpen::Session* session = TheSession();
+        NXOpen::BasePart* part =
+            targetPart ? dynamic_cast<NXOpen::BasePart*>(NXOpen::NXObjectManager::Get(targetPart))
+                       : session->Parts()->BaseDisplay();
+        if (!part) return 1;
+        const NXOpen::NXString mark("blitzDings");
+        const NXOpen::Session::UndoMarkId id =
+            session->SetUndoMark(NXOpen::Session::MarkVisibilityInvisible, mark);
+        const bool modified = UF_PART_is_modified(part->Tag());
+        NXOpen::Assemblies::ComponentAssembly* assembly = part->ComponentAssembly();
+        NXOpen::Assemblies::Component* root = assembly ? assembly->RootComponent() : nullptr;
+        if (root)
+            for (NXOpen::Assemblies::Component* child : root->GetChildren())
+                if (auto* prototype = dynamic_cast<NXOpen::Part*>(child->Prototype())) prototype->Undisplay();
+        if (static_cast<bool>(UF_PART_is_modified(part->Tag())) != modified) session->UndoToMark(id, mark);
+        session->DeleteUndoMark(id, mark);
+        return 1;
+    });
+}

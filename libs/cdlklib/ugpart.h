@@ -48,3 +48,7 @@ int condOpenPart(const mzComStringC& partName, const mzComStringC& callbackName,
 // The final path of an existing part file, without "\\?\" and with "\\?\UNC\" as "\\"; the input
 // under Teamcenter or when the file cannot be opened.
 mzComStringC canonicalPartPath(const mzComStringC& path);
+
+// Takes the direct children of an assembly (0: the display part) off the display without leaving
+// the part modified when it was not before. Always 1.
+int closeAllChildren(tag_t targetPart);

@@ -4,6 +4,7 @@
 
 #include "libs/cdlklib/ugtools.h"
 #include "libs/geomcore/helpers.h"
+#include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/measure.h"
 #include "platform/nxopen/nxopen/part.h"
@@ -175,6 +176,29 @@ TEST_F(Parts, SavingGivesNXsFirstSaveStatus) {
     EXPECT_EQ(savePart(getCreationOptions(*part)), 0);
     nxopen::test::FailCall("BasePart::Save", 7, 1, 1, true);
     EXPECT_THROW(savePart(getCreationOptions(*part)), NXOpen::NXException);
+}
+
+TEST_F(Parts, ClosingTheChildrenKeepsTheModifiedStateOfTheAssembly) {
+    const std::string child = SavedPart("child.prt");
+    NXOpen::Part* assembly = nxtest::NewPart((dir.path() / "asm.prt").string());
+    for (int i = 0; i < 2; ++i) {
+        NXOpen::PartLoadStatus* status = nullptr;
+        assembly->ComponentAssembly()->AddComponent(child.c_str(), "", "C", NXOpen::Point3d(10.0 * i, 0, 0),
+                                                    NXOpen::Matrix3x3(), -1, &status);
+        if (status) status->Dispose();
+    }
+    for (bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "saved before" : "modified before");
+        if (saved) assembly->SaveAs((dir.path() / "asm.prt").string())->Dispose();
+        const bool before = UF_PART_is_modified(assembly->Tag());
+        EXPECT_EQ(before, !saved);
+        nxopen::test::SetLogging(true);
+        nxopen::test::ClearLog();
+        EXPECT_EQ(closeAllChildren(0), 1);
+        EXPECT_EQ(CallsNamed("BasePart::Undisplay").size(), 2u);
+        EXPECT_EQ(static_cast<bool>(UF_PART_is_modified(assembly->Tag())), before);
+        EXPECT_EQ(CallsNamed("Session::DeleteUndoMark").size(), 1u) << "the mark goes in any case";
+    }
 }
 
 // --- import
