@@ -6,6 +6,7 @@
 #include "bench/catalog_installation.h"
 #include "libs/TviaCore/mzcomobjects.h"
 #include "libs/proxy/bindings/attribute_utils.h"
+#include "libs/proxy/bindings/command_forwarding.h"
 #include "libs/proxy/bindings/model_forwarding.h"
 #include "libs/proxy/bindings/thunks.h"
 #include "platform/base/byte_cursor.h"
@@ -204,6 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Over<cadCylinderFaceVBST<cadCylinderFaceC>>("cadGeometryItemC"),
         Over<cadConeFaceVBST<cadConeFaceC>>("cadGeometryItemC"),
         Over<cadAttributeUtilsVBSC>("cadObjectC"),
+        Over<cadCommandVBST<cadCommandC>>("cadObjectC"),
+        Over<cadCommandManagerVBST<cadCommandManagerC>>("cadObjectC"),
     };
 
     platform::base::ByteCursor in(data, size);

@@ -5,9 +5,7 @@
 
 namespace TviaCadProxies {
 
-// Commands, dialogs, services, events, exports and distance analysis.
-TVIA_CAD_DEFINE_INTERFACE(cadCommandC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadCommandManagerC, kNoMethodRows);
+// Dialogs, services, events, exports and distance analysis.
 TVIA_CAD_DEFINE_INTERFACE(cadDialogC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadDialogCallbackC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadDialogManagerC, kNoMethodRows);
