@@ -7,6 +7,7 @@
 #include "libs/TviaCore/mzcomobjects.h"
 #include "libs/proxy/bindings/attribute_utils.h"
 #include "libs/proxy/bindings/command_forwarding.h"
+#include "libs/proxy/bindings/constant_factory.h"
 #include "libs/proxy/bindings/model_forwarding.h"
 #include "libs/proxy/bindings/thunks.h"
 #include "platform/base/byte_cursor.h"
@@ -207,6 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Over<cadAttributeUtilsVBSC>("cadObjectC"),
         Over<cadCommandVBST<cadCommandC>>("cadObjectC"),
         Over<cadCommandManagerVBST<cadCommandManagerC>>("cadObjectC"),
+        Over<cadConstantFactoryVBSC>("cadObjectC"),
     };
 
     platform::base::ByteCursor in(data, size);

@@ -25,6 +25,13 @@ pageMemC<mzComStringC> textList(const mzComVariantArrayC& array) {
     return list;
 }
 
+mzComVariantArrayC textArray(const pageMemC<mzComStringC>& list) {
+    mzComVariantArrayC array;
+    for (int32_t i = 0; i < list.size(); ++i)
+        array.append(mzComVariantC(list[i]));
+    return array;
+}
+
 namespace detail {
 
 void raiseFromCadException(const cadExceptionC& e) {

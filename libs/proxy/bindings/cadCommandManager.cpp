@@ -11,7 +11,8 @@ using M = cadCommandManagerC;
 
 // Roots and commands are the arguments' own values; anything but an object is a null proxy.
 int32_t RegisterRow(M& manager, const mzComVariantC& root, const mzComVariantC& command) {
-    return manager.RegisterCommand(variantToProxy<cadScriptingRootC>(root), variantToProxy<cadCommandC>(command));
+    return manager.RegisterCommand(variantToProxy<cadScriptingRootC>(root),
+                                   variantToProxy<cadCommandC>(command));
 }
 int32_t UnregisterRow(M& manager, const mzComVariantC& root, const mzComVariantC& command) {
     return manager.UnregisterCommand(variantToProxy<cadScriptingRootC>(root),
@@ -27,11 +28,7 @@ mzComVariantC GetCommandRow(M& manager, const mzComVariantC& root, const mzComSt
     return variantFromDispatchPtr(command->getDispatch());
 }
 mzComVariantArrayC GetNamesRow(M& manager, const mzComVariantC& root) {
-    const pageMemC<mzComStringC> names = manager.GetRegisteredCommandNames(variantToProxy<cadScriptingRootC>(root));
-    mzComVariantArrayC array;
-    for (int32_t i = 0; i < names.size(); ++i)
-        array.append(mzComVariantC(names[i]));
-    return array;
+    return textArray(manager.GetRegisteredCommandNames(variantToProxy<cadScriptingRootC>(root)));
 }
 
 const proxyMethodEntryS kCommandManagerTable[] = {

@@ -25,8 +25,12 @@ public:
     int32_t AddParameterName(mzComStringC name) override {
         return forwardTyped<int32_t>(m_dispatch, "AddParameterName", name);
     }
-    bool HasParameter(mzComStringC name) override { return forwardTyped<bool>(m_dispatch, "HasParameter", name); }
-    mzComVariantC GetParameter(mzComStringC name) override { return forwardRaw(m_dispatch, "GetParameter", name); }
+    bool HasParameter(mzComStringC name) override {
+        return forwardTyped<bool>(m_dispatch, "HasParameter", name);
+    }
+    mzComVariantC GetParameter(mzComStringC name) override {
+        return forwardRaw(m_dispatch, "GetParameter", name);
+    }
     int32_t SetParameter(mzComStringC name, mzComVariantC value) override {
         return forwardTyped<int32_t>(m_dispatch, "SetParameter", name, value);
     }

@@ -9,7 +9,6 @@ namespace TviaCadProxies {
 TVIA_CAD_DEFINE_INTERFACE(cadDialogC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadDialogCallbackC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadDialogManagerC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadConstantFactoryC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadManagerC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadEventC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadEventManagerC, kNoMethodRows);

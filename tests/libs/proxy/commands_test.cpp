@@ -87,7 +87,8 @@ protected:
     RecordingFake* fake = nullptr;
     mzComPtrT<mzIDispatch> script = MakeFake(&fake);
     ProxyPtrT<cadCommandC> command{new cadCommandVBST<cadCommandC>(mzIDispatchC(script))};
-    ProxyPtrT<cadCommandManagerC> manager{new cadCommandManagerVBST<cadCommandManagerC>(mzIDispatchC(script))};
+    ProxyPtrT<cadCommandManagerC> manager{
+        new cadCommandManagerVBST<cadCommandManagerC>(mzIDispatchC(script))};
 };
 
 TEST_F(Commands, ExecuteClearsResultsBeforeAndParametersAfterAndStopsAtAFailure) {
@@ -163,8 +164,9 @@ TEST_F(Commands, TheManagerSendsTheRootFirstAndReadsNamesWithTheConvertingRead) 
     fake->answer("GetCommand", ObjectOf(native));
     EXPECT_EQ(manager->GetCommand({}, mzComStringC("a")).get(), native);
 
-    fake->answer("GetRegisteredCommandNames",
-                 mzComVariantC(Args({mzComVariantC("a"), mzComVariantC(int32_t{3}), ObjectOf(new NativeCommand)})));
+    fake->answer(
+        "GetRegisteredCommandNames",
+        mzComVariantC(Args({mzComVariantC("a"), mzComVariantC(int32_t{3}), ObjectOf(new NativeCommand)})));
     const pageMemC<mzComStringC> names = manager->GetRegisteredCommandNames({});
     ASSERT_EQ(names.size(), 3);
     EXPECT_EQ(names[0].toUtf8(), "a");
@@ -191,7 +193,8 @@ TEST_F(Commands, ConversionsUseANativeProxyOfTheInterfaceAndWrapEverythingElse) 
     EXPECT_NE(static_cast<void*>(wrapped.get()), static_cast<void*>(nativeManager));
     EXPECT_EQ(wrapped->getDispatch().get(), managerHeld.get());
     EXPECT_TRUE(nativeManager->log.empty());
-    const ProxyPtrT<cadCommandManagerC> wrappedManager = variantToProxy<cadCommandManagerC>(ObjectOf(nativeCommand));
+    const ProxyPtrT<cadCommandManagerC> wrappedManager =
+        variantToProxy<cadCommandManagerC>(ObjectOf(nativeCommand));
     ASSERT_TRUE(wrappedManager);
     EXPECT_EQ(wrappedManager->getDispatch().get(), commandHeld.get());
 }
@@ -227,9 +230,9 @@ TEST_F(CommandRows, ManagerRowsTakeTheRootFirstAndTurnNonObjectsIntoNull) {
     ASSERT_EQ(result.getVariantArray(names), mzStatusOk);
     ASSERT_EQ(names.count(), 2);
     EXPECT_EQ(names.at(1).asString().toUtf8(), "y");
-    EXPECT_EQ(manager->log, (std::vector<std::string>{"Register(null,command)", "Unregister(root,null)",
-                                                      "Has(null,a)", "Get(null,a)", "Get(null,a)",
-                                                      "Names(null,)"}));
+    EXPECT_EQ(manager->log,
+              (std::vector<std::string>{"Register(null,command)", "Unregister(root,null)", "Has(null,a)",
+                                        "Get(null,a)", "Get(null,a)", "Names(null,)"}));
     // The root is never left out.
     EXPECT_NE(call(managerHeld, "GetRegisteredCommandNames", Args({})), mzStatusOk);
     EXPECT_NE(call(managerHeld, "GetCommand", Args({mzComVariantC("a")})), mzStatusOk);

@@ -3,10 +3,14 @@
 #include "TviaCadComm/TviaCadCommVBS.h"
 #include "libs/proxy/bindings/attribute_utils.h"
 #include "libs/proxy/bindings/command_forwarding.h"
+#include "libs/proxy/bindings/constant_factory.h"
 #include "tests/TviaCadComm/framework_fixture.h"
 #include "tests/libs/proxy/binding_fixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
 
 namespace wq5test {
 namespace {
@@ -140,6 +144,45 @@ TEST_F(StandIns, ANativeManagerOverTheScriptRegistryKeepsCommandsPerRoot) {
     EXPECT_EQ(manager->UnregisterCommand(root, a), 1);
     EXPECT_EQ(manager->UnregisterCommand(root, a), 0);
     EXPECT_EQ(Texts(manager->GetRegisteredCommandNames(root)), std::vector<std::string>{"b"});
+}
+
+TEST_F(StandIns, TheConstantFactoryAnswersEveryNameInUseWithCodesThatAreNotContiguous) {
+    using Read = int32_t (cadConstantFactoryC::*)(const mzComStringC&);
+    struct Category {
+        Read read;
+        std::vector<const char*> names;
+    };
+    const ProxyPtrT<cadConstantFactoryC> factory(new cadConstantFactoryVBSC);
+    const Category categories[] = {
+        {&cadConstantFactoryC::GetAttributeClassConstant,
+         {"CAD", "PLM", "TVIA", "CUSTOM", "PARAMETER", "DIMENSION", "PROPERTY", "CONTAINER", "SPECIAL",
+          "FILEINFO", "PHYSICAL", "FAMILY"}},
+        {&cadConstantFactoryC::GetAttributeTypeConstant,
+         {"INVALID", "UNKNOWN", "BOOL", "SINT", "UINT", "DOUBLE", "STRING", "REFERENCE", "CONTAINER",
+          "DISPATCH", "VECTOR2D", "VECTOR3D"}},
+        {&cadConstantFactoryC::GetModelTypeConstant, {"INVALID", "UNKNOWN", "PART", "ASSEMBLY", "DRAWING"}},
+        {&cadConstantFactoryC::GetRepresentationTypeConstant,
+         {"INVALID", "UNKNOWN", "GENERIC", "FAMILYINSTANCE", "SOLID", "SECTION", "LEVELOFDETAIL", "STATIC",
+          "DYNAMIC", "EXPLOSION"}},
+        {&cadConstantFactoryC::GetFeatureStatusConstant,
+         {"INVALID", "UNKNOWN", "REGENERATED", "UNREGENERATED", "FAILED", "INCOMPLETE", "SUPPRESSED",
+          "HIDDEN"}},
+    };
+    for (const Category& category : categories) {
+        std::set<int32_t> codes;
+        for (const char* name : category.names) {
+            SCOPED_TRACE(name);
+            codes.insert((factory.get()->*category.read)(mzComStringC(name)));
+        }
+        EXPECT_EQ(codes.size(), category.names.size()) << "codes are distinct";
+        EXPECT_GT(*codes.rbegin() - *codes.begin() + 1, static_cast<int32_t>(codes.size()))
+            << "codes are not contiguous";
+    }
+    EXPECT_NE(factory->GetAttributeClassConstant(mzComStringC("CONTAINER")),
+              factory->GetAttributeTypeConstant(mzComStringC("CONTAINER")));
+    EXPECT_EQ(Texts(factory->GetModelTypes()),
+              (std::vector<std::string>{"INVALID", "UNKNOWN", "PART", "ASSEMBLY", "DRAWING"}));
+    EXPECT_THROW(factory->GetModelTypeConstant(mzComStringC("NONE")), mzComPtrT<mzIException>);
 }
 
 TEST(NativeCheckin, AFactoryAnsweringNoObjectLeavesANullMemberWhoseCallsFail) {
