@@ -8,6 +8,7 @@
 #include "libs/proxy/bindings/attribute_utils.h"
 #include "libs/proxy/bindings/command_forwarding.h"
 #include "libs/proxy/bindings/constant_factory.h"
+#include "libs/proxy/bindings/dialog_forwarding.h"
 #include "libs/proxy/bindings/model_forwarding.h"
 #include "libs/proxy/bindings/thunks.h"
 #include "platform/base/byte_cursor.h"
@@ -209,6 +210,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Over<cadCommandVBST<cadCommandC>>("cadObjectC"),
         Over<cadCommandManagerVBST<cadCommandManagerC>>("cadObjectC"),
         Over<cadConstantFactoryVBSC>("cadObjectC"),
+        Over<cadDialogVBST<cadDialogC>>("cadObjectC"),
+        Over<cadDialogCallbackVBST<cadDialogCallbackC>>("cadObjectC"),
+        Over<cadDialogManagerVBST<cadDialogManagerC>>("cadObjectC"),
     };
 
     platform::base::ByteCursor in(data, size);

@@ -5,10 +5,7 @@
 
 namespace TviaCadProxies {
 
-// Dialogs, services, events, exports and distance analysis.
-TVIA_CAD_DEFINE_INTERFACE(cadDialogC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadDialogCallbackC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadDialogManagerC, kNoMethodRows);
+// Services, events, exports and distance analysis.
 TVIA_CAD_DEFINE_INTERFACE(cadManagerC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadEventC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadEventManagerC, kNoMethodRows);

@@ -32,8 +32,8 @@ TEST_F(Constants, ACodeIsTheAnswerReadLenientlyAndNoNumberIsZero) {
         mzComVariantC answer;
         int32_t code;
     };
-    for (const Case& c : {Case{mzComVariantC(int32_t{2}), 2}, Case{mzComVariantC("4"), 4}, Case{mzComVariantC(), 0},
-                          Case{mzComVariantC("PART"), 0}}) {
+    for (const Case& c : {Case{mzComVariantC(int32_t{2}), 2}, Case{mzComVariantC("4"), 4},
+                          Case{mzComVariantC(), 0}, Case{mzComVariantC("PART"), 0}}) {
         fake->answer("GetModelTypeConstant", c.answer);
         EXPECT_EQ(factory->GetModelTypeConstant(mzComStringC("PART")), c.code);
     }
@@ -45,7 +45,8 @@ TEST_F(Constants, ACodeIsTheAnswerReadLenientlyAndNoNumberIsZero) {
 }
 
 TEST_F(Constants, AListMustBeAnArrayAndItsElementsAreReadAsTexts) {
-    fake->answer("GetAttributeClasses", mzComVariantC(Args({mzComVariantC("CAD"), mzComVariantC(), mzComVariantC("PLM")})));
+    fake->answer("GetAttributeClasses",
+                 mzComVariantC(Args({mzComVariantC("CAD"), mzComVariantC(), mzComVariantC("PLM")})));
     const pageMemC<mzComStringC> names = factory->GetAttributeClasses();
     ASSERT_EQ(names.size(), 3);
     EXPECT_EQ(names[0].toUtf8(), "CAD");
@@ -63,10 +64,11 @@ TEST_F(Constants, AListMustBeAnArrayAndItsElementsAreReadAsTexts) {
 }
 
 TEST_F(Constants, TheRowsListFirstAndReadTheirNameBeforeCallingTheFactory) {
-    const char* const order[] = {"GetAttributeClasses",       "GetAttributeTypes",        "GetFeatureStates",
-                                 "GetModelTypes",             "GetRepresentationTypes",   "GetAttributeClassConstant",
-                                 "GetAttributeTypeConstant",  "GetFeatureStatusConstant", "GetModelTypeConstant",
-                                 "GetRepresentationTypeConstant"};
+    const char* const order[] = {"GetAttributeClasses",      "GetAttributeTypes",
+                                 "GetFeatureStates",         "GetModelTypes",
+                                 "GetRepresentationTypes",   "GetAttributeClassConstant",
+                                 "GetAttributeTypeConstant", "GetFeatureStatusConstant",
+                                 "GetModelTypeConstant",     "GetRepresentationTypeConstant"};
     const proxyMethodEntryS* row = cadConstantFactoryC::methodTable();
     for (const char* name : order) {
         ASSERT_NE(row->name, nullptr);
@@ -78,7 +80,8 @@ TEST_F(Constants, TheRowsListFirstAndReadTheirNameBeforeCallingTheFactory) {
     mzComVariantC result;
     mzComPtrT<mzIException> error;
     fake->answer("GetModelTypes", mzComVariantC(Args({mzComVariantC("PART"), mzComVariantC(int32_t{3})})));
-    ASSERT_EQ(held->invokeByName(mzComStringC("GetModelTypes"), kInvokeMethod, Args({}), result, error), mzStatusOk);
+    ASSERT_EQ(held->invokeByName(mzComStringC("GetModelTypes"), kInvokeMethod, Args({}), result, error),
+              mzStatusOk);
     mzComVariantArrayC array;
     ASSERT_EQ(result.getVariantArray(array), mzStatusOk);
     ASSERT_EQ(array.count(), 2);
