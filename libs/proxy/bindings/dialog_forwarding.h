@@ -19,7 +19,9 @@ public:
     bool IsConfiguring() override { return forwardTyped<bool>(m_dispatch, "IsConfiguring"); }
     int32_t BeginConfigure() override { return forwardTyped<int32_t>(m_dispatch, "BeginConfigure"); }
     int32_t EndConfigure() override { return forwardTyped<int32_t>(m_dispatch, "EndConfigure"); }
-    mzComVariantC GetProperty(mzComStringC name) override { return forwardRaw(m_dispatch, "GetProperty", name); }
+    mzComVariantC GetProperty(mzComStringC name) override {
+        return forwardRaw(m_dispatch, "GetProperty", name);
+    }
     int32_t SetProperty(mzComStringC name, mzComVariantC value) override {
         return forwardTyped<int32_t>(m_dispatch, "SetProperty", name, value);
     }

@@ -65,8 +65,10 @@ TEST_F(Dialogs, TheForwardersPassTheirArgumentsAndReadTheAnswersStrictly) {
 }
 
 TEST_F(Dialogs, TheManagerReadsNamesWithTheConvertingReadAndNoObjectIsNoDialog) {
-    const ProxyPtrT<cadDialogManagerC> manager(new cadDialogManagerVBST<cadDialogManagerC>(mzIDispatchC(script)));
-    fake->answer("GetDialogNames", mzComVariantC(Args({mzComVariantC("a"), mzComVariantC(int32_t{2}), mzComVariantC()})));
+    const ProxyPtrT<cadDialogManagerC> manager(
+        new cadDialogManagerVBST<cadDialogManagerC>(mzIDispatchC(script)));
+    fake->answer("GetDialogNames",
+                 mzComVariantC(Args({mzComVariantC("a"), mzComVariantC(int32_t{2}), mzComVariantC()})));
     const pageMemC<mzComStringC> names = manager->GetDialogNames();
     ASSERT_EQ(names.size(), 3);
     EXPECT_EQ(names[0].toUtf8(), "a");
@@ -116,8 +118,9 @@ TEST_F(Dialogs, TheRowsComeInTheirOrderAndConvertTheirArguments) {
     NativeCallback* callback = new NativeCallback;
     const mzComPtrT<mzIDispatch> held = Hold(callback);
     const mzComVariantC object = variantFromDispatchPtr(mzIDispatchC(script));
-    ASSERT_EQ(held->invokeByName(mzComStringC("OnNotify"), kInvokeMethod, Args({object, object}), result, error),
-              mzStatusOk);
+    ASSERT_EQ(
+        held->invokeByName(mzComStringC("OnNotify"), kInvokeMethod, Args({object, object}), result, error),
+        mzStatusOk);
     EXPECT_EQ(result.asString().toUtf8(), "9");
     EXPECT_NE(held->invokeByName(mzComStringC("OnNotify"), kInvokeMethod,
                                  Args({object, mzComVariantC(int32_t{3})}), result, error),
