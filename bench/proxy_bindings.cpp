@@ -5,7 +5,6 @@
 // round trip through the native value.
 #include "bench/catalog_installation.h"
 #include "libs/TviaCore/mzcomengine.h"
-#include "libs/proxy/bindings/command_forwarding.h"
 #include "libs/proxy/bindings/forwarding.h"
 #include "libs/proxy/bindings/geometry_forwarding.h"
 #include "libs/proxy/bindings/thunks.h"
@@ -13,11 +12,6 @@
 #include "platform/catalog/script/lua_session.h"
 
 #include <benchmark/benchmark.h>
-
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
 
 using namespace TviaCadProxies;
 
@@ -173,52 +167,6 @@ void ForwardedCallIntoLuaObject(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// A native command manager over the catalog's Lua registry: a thousand commands registered under
-// one root and then each found by name.
-void CommandManagerOverLuaRegistry(benchmark::State& state) {
-    Installation();
-    platform::catalog::script::Services services;
-    services.strings = getStringService();
-    services.variants = getVariantService();
-    services.arrays = getVariantArrayService();
-    static platform::catalog::script::Session session(
-        services, {.instructions = uint64_t{1} << 50, .memoryBytes = size_t{1} << 30});
-    static const bool loaded = [] {
-        std::ifstream file(WQ5_BENCH_CORE_LUA);
-        std::stringstream text;
-        text << file.rdbuf();
-        mzVariantHandle made = nullptr;
-        mzComPtrT<mzIException> e;
-        session.run(text.str(), "core", {}, &made, e);
-        if (made) getVariantService()->releaseValue(&made);
-        return !e;
-    }();
-    const mzIDispatchC registry = createDispatchByName(mzComStringC("iface.cadcommandmanager"));
-    const mzIDispatchC factory = createDispatchByName(mzComStringC("iface.cadobjectfactory"));
-    if (!loaded || !registry || !factory) {
-        state.SkipWithError("the catalog's Lua stand-ins are missing");
-        return;
-    }
-    constexpr int kCommands = 1000;
-    std::vector<ProxyPtrT<cadCommandC>> commands;
-    std::vector<mzComStringC> names;
-    for (int i = 0; i < kCommands; ++i) {
-        names.push_back(mzComStringC(("command" + std::to_string(i)).c_str()));
-        commands.push_back(
-            variantToProxy<cadCommandC>(forwardRaw(factory, "Build", mzComStringC("iface.cadcommandbase"))));
-        commands.back()->SetName(names.back());
-    }
-    cadCommandManagerVBST<cadCommandManagerC> manager{registry};
-    for (auto _ : state) {
-        forwardRaw(registry, "Clear");
-        for (int i = 0; i < kCommands; ++i)
-            manager.RegisterCommand({}, commands[i]);
-        for (int i = 0; i < kCommands; ++i)
-            benchmark::DoNotOptimize(manager.GetCommand({}, names[i]));
-    }
-    state.SetItemsProcessed(state.iterations() * kCommands);
-}
-
 // Ten thousand script objects, each converted with its type query.
 void ConvertArrayOfScriptObjects(benchmark::State& state) {
     Installation();
@@ -317,5 +265,4 @@ BENCHMARK(ConvertArrayOfScriptObjects)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConvertEdgeFaces)->Unit(benchmark::kMillisecond);
 BENCHMARK(FaceTypeQueriesAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(VectorRoundTrip);
-BENCHMARK(CommandManagerOverLuaRegistry)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
