@@ -58,9 +58,12 @@ TEST_F(Dialogs, TheForwardersPassTheirArgumentsAndReadTheAnswersStrictly) {
 
     const ProxyPtrT<cadDialogCallbackC> callback = dispatchToProxy<cadDialogCallbackC>(mzIDispatchC(script));
     fake->answer("OnNotify", mzComVariantC(int32_t{4}));
-    EXPECT_EQ(callback->OnNotify(mzIDispatchC(script), mzIDispatchC()), 4);
+    // Another object than the callback's own: the fake keeps its last arguments.
+    RecordingFake* first = nullptr;
+    const mzComPtrT<mzIDispatch> firstHeld = MakeFake(&first);
+    EXPECT_EQ(callback->OnNotify(mzIDispatchC(firstHeld), mzIDispatchC()), 4);
     ASSERT_EQ(fake->lastArguments.count(), 2);
-    EXPECT_EQ(dispatchPtrFromVariant(fake->lastArguments.at(0)).get(), script.get());
+    EXPECT_EQ(dispatchPtrFromVariant(fake->lastArguments.at(0)).get(), firstHeld.get());
     EXPECT_FALSE(dispatchPtrFromVariant(fake->lastArguments.at(1)));
 }
 
