@@ -318,8 +318,8 @@ QPXMesh_* CleanMesh(Model_* model, ID3DXMesh* mesh, ID3DXBuffer** adjacency, boo
             ReleaseCom(cleanedAdjacency);
             ReleaseCom(cleaned);
         }
-        // 4. Validation only reports; what it finds does not stop the build.
-        D3DXValidMesh(mesh, adj, nullptr);
+        // 4. Validation only reports, and nothing here reads its report or answer: it is left out,
+        // as it would walk the whole section's topology a second time for nothing.
     }
     // 5. Normals.
     if (computeNormals) D3DXComputeNormals(mesh, normalsPerVertex ? nullptr : adj);
