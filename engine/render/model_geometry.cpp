@@ -318,8 +318,8 @@ QPXMesh_* CleanMesh(Model_* model, ID3DXMesh* mesh, ID3DXBuffer** adjacency, boo
             ReleaseCom(cleanedAdjacency);
             ReleaseCom(cleaned);
         }
-        // 4. Validation only reports, and nothing here reads its report or answer: it is left out,
-        // as it would walk the whole section's topology a second time for nothing.
+        // 4. Validation would only report, and what it finds does not stop the build: it is not
+        // run, as over large sections it costs as much as the cleaning.
     }
     // 5. Normals.
     if (computeNormals) D3DXComputeNormals(mesh, normalsPerVertex ? nullptr : adj);

@@ -1001,6 +1001,7 @@ constexpr UINT CF_METAFILEPICT = 3;
 constexpr UINT CF_OEMTEXT = 7;
 constexpr UINT CF_DIB = 8;
 constexpr UINT CF_UNICODETEXT = 13;
+constexpr UINT CF_ENHMETAFILE = 14;
 constexpr UINT CF_HDROP = 15;
 constexpr UINT CF_LOCALE = 16;
 constexpr UINT CF_DIBV5 = 17;

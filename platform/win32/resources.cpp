@@ -24,6 +24,8 @@ constexpr std::streamoff kMaxBundleFile = std::streamoff{256} << 20;
 struct Bundle {
     std::vector<uint8_t> owned; // data modules own their bytes; linked bundles do not
     BundleView view;
+    const uint8_t* linked = nullptr; // the linked bytes
+    HMODULE module = nullptr;        // the shared library they are linked into; null: the program
 };
 
 struct DataModule {
@@ -63,9 +65,9 @@ std::vector<const Bundle*> BundlesOf(HMODULE module) {
         out.push_back(&d->bundle);
         return out;
     }
-    if (!module || module == GetModuleHandleA(nullptr))
-        for (const Bundle& b : T().program)
-            out.push_back(&b);
+    if (module == GetModuleHandleA(nullptr)) module = nullptr;
+    for (const Bundle& b : T().program)
+        if (b.module == module) out.push_back(&b);
     return out;
 }
 
@@ -158,8 +160,21 @@ bool StringOf(HINSTANCE instance, UINT id, std::u16string_view* out) {
 void RegisterProgramResources(const uint8_t* data, size_t size) {
     Bundle b;
     if (!ReadBundle(data, size, &b.view)) return;
+    b.linked = data;
+    // Bytes inside a shared library are that library's resources.
+    HMODULE module = nullptr;
+    if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCSTR>(data), &module) &&
+        module != GetModuleHandleA(nullptr))
+        b.module = module;
     std::lock_guard lock(T().mutex);
     T().program.insert(T().program.begin(), std::move(b));
+}
+
+void UnregisterProgramResources(const uint8_t* data) {
+    std::lock_guard lock(T().mutex);
+    std::erase_if(T().program, [data](const Bundle& b) { return b.linked == data; });
 }
 
 HMODULE LoadDataModule(const std::string& path) {
