@@ -98,6 +98,15 @@ HRESULT DeviceRequestQueue::PostReleaseAll() {
 }
 
 void DeviceRequestQueue::Execute(DeviceRequest& request) {
+    // Every request but creation resets or releases devices, which the spare captures must not
+    // outlive.
+    if (request.type != RequestCreateDevice) {
+        if (request.device)
+            request.device->ReleaseSpareCaptures();
+        else
+            for (Device_* device : devices)
+                device->ReleaseSpareCaptures();
+    }
     switch (request.type) {
     case RequestCreateDevice: {
         const CreateDeviceArgs& a = *request.createArgs;

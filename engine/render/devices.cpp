@@ -284,6 +284,15 @@ void AllDevices_::BroadcastSuspend() {
         static_cast<LPARAM>(message));
 }
 
+void Device_::ReleaseSpareCaptures() {
+    for (SpareCapture& spare : spareCaptures) {
+        if (spare.target) spare.target->Release();
+        if (spare.depth) spare.depth->Release();
+        spare = SpareCapture{};
+    }
+    nextSpareCapture = 0;
+}
+
 bool ResizeDevice(Device_& device, HWND window) {
     if (!device.d3dDevice) return false;
     UINT width = static_cast<UINT>(std::max(device.displayWidth, 0));

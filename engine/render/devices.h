@@ -67,6 +67,17 @@ public:
     BYTE needsResize = 0;
     UINT lightSlotsInUse = 0;    // device light slots the previous part switched on
     DeviceEffectData effectData; // the fixed-function replacement effect's techniques
+    // Lockable capture surfaces kept between scene renderings (making, clearing and uploading new
+    // ones for every tile cost more than drawing it); default-pool, so released before any reset.
+    struct SpareCapture {
+        IDirect3DSurface9* target = nullptr;
+        IDirect3DSurface9* depth = nullptr;
+        bool inUse = false;
+    };
+    static constexpr size_t kSpareCaptures = 4; // a tiled picture has at most four tile sizes
+    SpareCapture spareCaptures[kSpareCaptures]{};
+    size_t nextSpareCapture = 0;
+    void ReleaseSpareCaptures();
 };
 
 class AllDevices_ {

@@ -155,9 +155,54 @@ bool ResetIfNeeded(Device_* device, HRESULT level, CaptureList* captures, const 
     return SUCCEEDED(engine->devices.queue.PostResetDevice(device));
 }
 
-// Makes the part draw into lockable surfaces (reused from the list or made); false when they cannot
-// be had (every device is then suspended).
-bool BindCapture(IDirect3DDevice9* d, CaptureList* list, size_t index, CaptureSurfaces& own) {
+bool SameSurface(IDirect3DSurface9* surface, const D3DSURFACE_DESC& wanted) {
+    D3DSURFACE_DESC desc{};
+    return surface && SUCCEEDED(surface->GetDesc(&desc)) && desc.Width == wanted.Width &&
+           desc.Height == wanted.Height && desc.Format == wanted.Format;
+}
+
+// Lockable target and depth surfaces of the sizes and formats: a free spare of the device, or new
+// ones kept as a spare (replacing the oldest free one). The caller holds one reference to each.
+bool MakeCaptureSurfaces(Device_* device, IDirect3DDevice9* d, const D3DSURFACE_DESC& target,
+                         const D3DSURFACE_DESC& depth, CaptureSurfaces& c) {
+    for (Device_::SpareCapture& spare : device->spareCaptures)
+        if (!spare.inUse && SameSurface(spare.target, target) && SameSurface(spare.depth, depth)) {
+            spare.inUse = true;
+            (c.target = spare.target)->AddRef();
+            (c.depth = spare.depth)->AddRef();
+            return true;
+        }
+    if (FAILED(d->CreateDepthStencilSurface(depth.Width, depth.Height, depth.Format, D3DMULTISAMPLE_NONE, 0,
+                                            FALSE, &c.depth, nullptr)) ||
+        FAILED(d->CreateRenderTarget(target.Width, target.Height, target.Format, D3DMULTISAMPLE_NONE, 0, TRUE,
+                                     &c.target, nullptr)))
+        return false;
+    for (size_t n = 0; n < Device_::kSpareCaptures; ++n) {
+        Device_::SpareCapture& spare = device->spareCaptures[device->nextSpareCapture];
+        device->nextSpareCapture = (device->nextSpareCapture + 1) % Device_::kSpareCaptures;
+        if (spare.inUse) continue;
+        if (spare.target) spare.target->Release();
+        if (spare.depth) spare.depth->Release();
+        (spare.target = c.target)->AddRef();
+        (spare.depth = c.depth)->AddRef();
+        spare.inUse = true;
+        break;
+    }
+    return true;
+}
+
+// Gives a part's own capture surfaces back: the spare they came from is free again.
+void ReturnCapture(Device_* device, CaptureSurfaces& c) {
+    for (Device_::SpareCapture& spare : device->spareCaptures)
+        if (c.target && spare.target == c.target) spare.inUse = false;
+    ReleaseCapture(c);
+}
+
+// Makes the part draw into lockable surfaces (reused from the list, a spare of the device, or made);
+// false when they cannot be had (every device is then suspended). Surfaces kept in the list stay
+// the part's own for the whole mirror sequence, so only the single-pass ones come from the spares.
+bool BindCapture(Device_* device, IDirect3DDevice9* d, CaptureList* list, size_t index,
+                 CaptureSurfaces& own) {
     if (list && index < list->size() && (*list)[index].target) {
         CaptureSurfaces& c = (*list)[index];
         d->SetRenderTarget(0, c.target);
@@ -172,10 +217,13 @@ bool BindCapture(IDirect3DDevice9* d, CaptureList* list, size_t index, CaptureSu
         D3DSURFACE_DESC target{}, depth{};
         c.savedTarget->GetDesc(&target);
         c.savedDepth->GetDesc(&depth);
-        ok = SUCCEEDED(d->CreateDepthStencilSurface(depth.Width, depth.Height, depth.Format,
-                                                    D3DMULTISAMPLE_NONE, 0, FALSE, &c.depth, nullptr)) &&
-             SUCCEEDED(d->CreateRenderTarget(target.Width, target.Height, target.Format, D3DMULTISAMPLE_NONE,
-                                             0, TRUE, &c.target, nullptr));
+        if (list)
+            ok = SUCCEEDED(d->CreateDepthStencilSurface(depth.Width, depth.Height, depth.Format,
+                                                        D3DMULTISAMPLE_NONE, 0, FALSE, &c.depth, nullptr)) &&
+                 SUCCEEDED(d->CreateRenderTarget(target.Width, target.Height, target.Format,
+                                                 D3DMULTISAMPLE_NONE, 0, TRUE, &c.target, nullptr));
+        else
+            ok = MakeCaptureSurfaces(device, d, target, depth, c);
     }
     if (!ok) {
         if (c.savedTarget) d->SetRenderTarget(0, c.savedTarget);
@@ -302,7 +350,8 @@ void Output(const PartDraw& s, const CaptureSurfaces* capture, int32_t index) {
     if (capture && capture->target && r.captureCallback) {
         D3DSURFACE_DESC desc{};
         D3DLOCKED_RECT locked{};
-        if (FAILED(capture->target->GetDesc(&desc)) || FAILED(capture->target->LockRect(&locked, nullptr, 0)))
+        if (FAILED(capture->target->GetDesc(&desc)) ||
+            FAILED(capture->target->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
             return;
         CaptureInfo info{};
         info.partIndex = index;
@@ -608,7 +657,7 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
             continue;
         }
         CaptureSurfaces own;
-        if (capturing && !BindCapture(d, captures, i, own)) {
+        if (capturing && !BindCapture(device, d, captures, i, own)) {
             part->busy = 0;
             devices.queue.PostSuspendAll();
             return E_FAIL;
@@ -619,7 +668,7 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
             if (capture != &own) return;
             if (own.savedTarget) d->SetRenderTarget(0, own.savedTarget);
             d->SetDepthStencilSurface(own.savedDepth);
-            ReleaseCapture(own);
+            ReturnCapture(device, own);
         });
         std::fill(visible.begin(), visible.end(), 1);
         // Collection.
@@ -825,7 +874,10 @@ HRESULT ScenePass(RenderRequest* request, UINT objectCount, Object_* const* obje
         if (capture) {
             if (capture->savedTarget) d->SetRenderTarget(0, capture->savedTarget);
             d->SetDepthStencilSurface(capture->savedDepth);
-            if (final || !captures) ReleaseCapture(captures && i < captures->size() ? (*captures)[i] : own);
+            if (!captures)
+                ReturnCapture(device, own);
+            else if (final && i < captures->size())
+                ReleaseCapture((*captures)[i]);
         }
         part->busy = 0;
         clearPartLists();

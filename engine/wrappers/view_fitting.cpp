@@ -2,10 +2,14 @@
 
 #include "engine/scene/model_api.h"
 #include "engine/scene/object.h"
+#include "engine/scene/util/parallel_slots.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace qornvis {
 
@@ -66,23 +70,47 @@ bool ZoomDesc(ViewDesc* desc, const Box3& box, float factor) {
     return true;
 }
 
-// The box of the points' projection (x and y).
+// The box of the points' projection (x and y). Fitting a view to a large model projects every
+// vertex a few dozen times, so the points go in blocks on several threads, with the arithmetic of
+// D3DXVec3TransformCoord written out. Blocks after the first start from an empty box and are
+// joined in order, so the box is the one a single pass makes.
 bool ProjectedBox(View_* view, const IqornVector<D3DXVECTOR3>& points, D3DXVECTOR2* low, D3DXVECTOR2* high) {
-    D3DXMATRIX viewProjection;
-    if (FAILED(GetViewViewProjection(view, &viewProjection))) return false;
-    for (size_t i = 0; i < points.Size(); ++i) {
-        D3DXVECTOR3 p;
-        D3DXVec3TransformCoord(&p, &points.Element(i), &viewProjection);
-        if (i == 0) {
-            *low = *high = D3DXVECTOR2(p.x, p.y);
-        } else {
-            low->x = std::min(low->x, p.x);
-            low->y = std::min(low->y, p.y);
-            high->x = std::max(high->x, p.x);
-            high->y = std::max(high->y, p.y);
+    D3DXMATRIX m;
+    if (FAILED(GetViewViewProjection(view, &m))) return false;
+    const size_t count = points.Size();
+    if (count == 0) return false;
+    constexpr size_t kBlock = 1 << 16;
+    const size_t blocks = (count + kBlock - 1) / kBlock;
+    std::vector<std::pair<D3DXVECTOR2, D3DXVECTOR2>> boxes(blocks);
+    engine::util::RunSlotsInParallel(blocks, [&](size_t b) {
+        constexpr float kInf = std::numeric_limits<float>::infinity();
+        D3DXVECTOR2 lo(kInf, kInf), hi(-kInf, -kInf);
+        const size_t begin = b * kBlock, end = std::min(count, begin + kBlock);
+        for (size_t i = begin; i < end; ++i) {
+            const D3DXVECTOR3& v = points.Element(i);
+            const float w = v.x * m._14 + v.y * m._24 + v.z * m._34 + m._44;
+            const float x = (v.x * m._11 + v.y * m._21 + v.z * m._31 + m._41) / w;
+            const float y = (v.x * m._12 + v.y * m._22 + v.z * m._32 + m._42) / w;
+            if (i == 0) {
+                lo = hi = D3DXVECTOR2(x, y);
+            } else {
+                lo.x = std::min(lo.x, x);
+                lo.y = std::min(lo.y, y);
+                hi.x = std::max(hi.x, x);
+                hi.y = std::max(hi.y, y);
+            }
         }
+        boxes[b] = {lo, hi};
+    });
+    *low = boxes[0].first;
+    *high = boxes[0].second;
+    for (size_t b = 1; b < blocks; ++b) {
+        low->x = std::min(low->x, boxes[b].first.x);
+        low->y = std::min(low->y, boxes[b].first.y);
+        high->x = std::max(high->x, boxes[b].second.x);
+        high->y = std::max(high->y, boxes[b].second.y);
     }
-    return points.Size() > 0;
+    return true;
 }
 
 } // namespace

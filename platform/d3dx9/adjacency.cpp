@@ -40,11 +40,26 @@ std::vector<DWORD> PointReps(const std::vector<D3DXVECTOR3>& p, float epsilon) {
     const size_t n = p.size();
     std::vector<DWORD> reps(n);
     if (!(epsilon > 0.f)) {
-        std::unordered_map<PositionKey, DWORD, PositionHash> first;
-        first.reserve(n);
+        // The first vertex of each position, in an open-addressed table at most half full (a node
+        // per vertex made this the slowest step of building large models).
+        constexpr DWORD kEmpty = 0xFFFFFFFF;
+        size_t size = 16;
+        while (size < 2 * n)
+            size <<= 1;
+        std::vector<DWORD> slots(size, kEmpty);
+        std::vector<PositionKey> keys(n);
         for (size_t v = 0; v < n; ++v) {
             const PositionKey key{FloatKey(p[v].x), FloatKey(p[v].y), FloatKey(p[v].z)};
-            reps[v] = first.try_emplace(key, static_cast<DWORD>(v)).first->second;
+            keys[v] = key;
+            uint64_t h = PositionHash{}(key);
+            h ^= h >> 29;
+            h *= 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 32;
+            size_t at = static_cast<size_t>(h) & (size - 1);
+            while (slots[at] != kEmpty && !(keys[slots[at]] == key))
+                at = (at + 1) & (size - 1);
+            if (slots[at] == kEmpty) slots[at] = static_cast<DWORD>(v);
+            reps[v] = slots[at];
         }
         return reps;
     }
