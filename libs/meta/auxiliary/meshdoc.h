@@ -132,7 +132,9 @@ public:
     matrixC4x4<double> getMatrix() const { return getMatrixView().getValue(); }
     mObjMatrix4x4C getMatrixView() const { return mObjMatrix4x4C(getChild("MAT"), 0); }
     void setMatrix(const double m[16]) const { getMatrixView().setMatrix(m); }
-    mMemberExplosionMatrixC getExplosionMatrix() const { return mMemberExplosionMatrixC(getChild("EXPMAT"), 0); }
+    mMemberExplosionMatrixC getExplosionMatrix() const {
+        return mMemberExplosionMatrixC(getChild("EXPMAT"), 0);
+    }
     mMeshMembersC getContainer() const;
 };
 

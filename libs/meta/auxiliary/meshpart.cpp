@@ -73,11 +73,13 @@ void mMeshPartC::transform(const double m[16]) {
     metaTreeApi* api = getMetaTreeApi();
     const metaTreePtrT normals = getNormals().getNode();
     if (api && normals)
-        for (metaTreePtrT c = meta_detail::firstChild(api, normals); c; c = meta_detail::nextSibling(api, c)) {
+        for (metaTreePtrT c = meta_detail::firstChild(api, normals); c;
+             c = meta_detail::nextSibling(api, c)) {
             metaObjPoint3dC point(c, 0);
             const vectorC3d<double> v = point.getValue();
-            point.setValue(Normalised({v.x * n[0] + v.y * n[3] + v.z * n[6], v.x * n[1] + v.y * n[4] + v.z * n[7],
-                                       v.x * n[2] + v.y * n[5] + v.z * n[8]}));
+            point.setValue(
+                Normalised({v.x * n[0] + v.y * n[3] + v.z * n[6], v.x * n[1] + v.y * n[4] + v.z * n[7],
+                            v.x * n[2] + v.y * n[5] + v.z * n[8]}));
         }
     getSize().transform(m);
 }
@@ -114,7 +116,8 @@ int32_t NumberAt(const metaObjListValContainerT<int32_t>& list, int32_t i) {
 
 } // namespace
 
-vectorC3d<double> mMeshPatchC::getNormal(const mMeshPartPointsC& points, const mMeshPartNormalsC& normals) const {
+vectorC3d<double> mMeshPatchC::getNormal(const mMeshPartPointsC& points,
+                                         const mMeshPartNormalsC& normals) const {
     const mMeshPointNumbersC numbers = getPointNumbers();
     const vectorC3d<double> p0 = points.pointValue(NumberAt(numbers, 0));
     const vectorC3d<double> p1 = points.pointValue(NumberAt(numbers, 1));

@@ -113,7 +113,9 @@ public:
     ~mMeshPartThreadC() override = default;
     static mzComStringC tag() { return mzComStringC("MESHPARTTHR"); }
 
-    mMeshPartThreadStartPointC getStartPoint() const { return mMeshPartThreadStartPointC(getChild("MPTS"), 0); }
+    mMeshPartThreadStartPointC getStartPoint() const {
+        return mMeshPartThreadStartPointC(getChild("MPTS"), 0);
+    }
     mMeshPartThreadEndPointC getEndPoint() const { return mMeshPartThreadEndPointC(getChild("MPTE"), 0); }
     double getDiameter(int32_t& ok) const;
     void setDiameter(double d) const { metaObjDoubleC(getChild("MPTD"), 0).setValue(d); }

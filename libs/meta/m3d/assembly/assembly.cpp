@@ -266,7 +266,8 @@ pageMemC<metaTreePtrT> m3dAsmC::collectDocuments() {
     return nodes;
 }
 
-void m3dAsmC::collectItemRecords(const matrixC4x4<double>& frame, pageMemC<itemRecordS>& records, int32_t all) {
+void m3dAsmC::collectItemRecords(const matrixC4x4<double>& frame, pageMemC<itemRecordS>& records,
+                                 int32_t all) {
     const m3dMembersC members = getMembers();
     const int32_t count = members.countMembers();
     for (int32_t i = 0; i < count; ++i) {

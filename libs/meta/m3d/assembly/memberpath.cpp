@@ -127,7 +127,8 @@ bool buildMemberPath(memberPathS& out, const m3dDocumentC& assembly, const m3dDo
     }
 }
 
-memberPathS& memberPathOf(const m3dDocumentContainerC& member, memberPathS& out, const m3dDocumentC& assembly) {
+memberPathS& memberPathOf(const m3dDocumentContainerC& member, memberPathS& out,
+                          const m3dDocumentC& assembly) {
     out.path = out.rest = mzComStringC();
     if (!buildMemberPath(out, assembly, member)) out.path = out.rest = mzComStringC();
     return out;

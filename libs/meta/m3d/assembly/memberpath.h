@@ -34,7 +34,8 @@ m3dConnPointC resolveConnPointReference(const mzComStringC& reference, const m3d
 // The path of the member relative to the assembly (an ancestor); false, and an empty path, when the
 // walk up does not reach it through MEMBER and ASSEMBLY nodes.
 bool buildMemberPath(memberPathS& out, const m3dDocumentC& assembly, const m3dDocumentContainerC& member);
-memberPathS& memberPathOf(const m3dDocumentContainerC& member, memberPathS& out, const m3dDocumentC& assembly);
+memberPathS& memberPathOf(const m3dDocumentContainerC& member, memberPathS& out,
+                          const m3dDocumentC& assembly);
 // NAME@path of the named connection point of the member's part; "" when there is none.
 mzComStringC buildConnPointReference(const m3dDocumentC& assembly, const m3dDocumentContainerC& member,
                                      const mzComStringC& pointName);

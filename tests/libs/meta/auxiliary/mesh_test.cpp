@@ -59,7 +59,11 @@ TEST_F(MeshTest, PartTransformsPointsNormalsAndBox) {
         matrixC4x4<double> m;
         vectorC3d<double> point0, normal0, min, max;
     } cases[] = {
-        {"translation", wq5test::Translation(10, 0, 0), {11, 0, 0}, {std::sqrt(0.5), std::sqrt(0.5), 0}, {10, 0, 0},
+        {"translation",
+         wq5test::Translation(10, 0, 0),
+         {11, 0, 0},
+         {std::sqrt(0.5), std::sqrt(0.5), 0},
+         {10, 0, 0},
          {11, 1, 1}},
         // The plane x + y = 1 becomes x / 2 + y = 1, whose normal is (1, 2, 0) / sqrt(5).
         {"stretch", stretch, {2, 0, 0}, {1 / std::sqrt(5.0), 2 / std::sqrt(5.0), 0}, {0, 0, 0}, {2, 1, 1}},
@@ -126,17 +130,23 @@ TEST_F(MeshTest, FacetNormals) {
         vectorC3d<double> expected;
     } cases[] = {
         {"up", "POINT3D{0.0 0.0 0.0} POINT3D{1.0 0.0 0.0} POINT3D{0.0 1.0 0.0}", "0.0 0.0 1.0", {0, 0, 1}},
-        {"turned to the vertex normal", "POINT3D{0.0 0.0 0.0} POINT3D{1.0 0.0 0.0} POINT3D{0.0 1.0 0.0}",
-         "0.0 0.0 -1.0", {0, 0, -1}},
-        {"collinear: the vertex normal", "POINT3D{0.0 0.0 0.0} POINT3D{1.0 0.0 0.0} POINT3D{2.0 0.0 0.0}",
-         "0.0 1.0 0.0", {0, 1, 0}},
-        {"all at one point", "POINT3D{1.0 1.0 1.0} POINT3D{1.0 1.0 1.0} POINT3D{1.0 1.0 1.0}", "0.0 0.0 0.0",
+        {"turned to the vertex normal",
+         "POINT3D{0.0 0.0 0.0} POINT3D{1.0 0.0 0.0} POINT3D{0.0 1.0 0.0}",
+         "0.0 0.0 -1.0",
+         {0, 0, -1}},
+        {"collinear: the vertex normal",
+         "POINT3D{0.0 0.0 0.0} POINT3D{1.0 0.0 0.0} POINT3D{2.0 0.0 0.0}",
+         "0.0 1.0 0.0",
+         {0, 1, 0}},
+        {"all at one point",
+         "POINT3D{1.0 1.0 1.0} POINT3D{1.0 1.0 1.0} POINT3D{1.0 1.0 1.0}",
+         "0.0 0.0 0.0",
          {0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        mMeshPartC part(Doc(std::string("MESHPART{MESH3DPKS{") + c.points + "} MESH3DNORS{POINT3D{" + c.normal +
-                            "}} MESHPATCHES{MESHPATCH{MPKNRS{0 1 2} MNORNRS{0 0 0}}}}"),
+        mMeshPartC part(Doc(std::string("MESHPART{MESH3DPKS{") + c.points + "} MESH3DNORS{POINT3D{" +
+                            c.normal + "}} MESHPATCHES{MESHPATCH{MPKNRS{0 1 2} MNORNRS{0 0 0}}}}"),
                         0);
         const vectorC3d<double> n = part.getPatches().element(0).getNormal();
         ExpectPoint(n, c.expected.x, c.expected.y, c.expected.z);
@@ -146,14 +156,15 @@ TEST_F(MeshTest, FacetNormals) {
 // A pool of a part and a sub-assembly placing that part twice; the outer members place the part
 // (turned by 90 degrees, moved by 10 along x) and the sub-assembly (moved by 5 along z).
 std::string Assembly(const char* prefs = "") {
-    const std::string sub = std::string("MESHASM{MESHSIZE{MINPK{5.0 5.0 5.0} MAXPK{6.0 6.0 6.0}} MESHDOCPOOL{") +
-                            Part() + "} MESHMEMS{MESHMEM{POOLID{0} " +
-                            Mat("MAT", wq5test::Translation(0, 3, 0)) + "} MESHMEM{POOLID{0} " +
-                            Mat("MAT", wq5test::Translation(0, 0, 0)) + "}}}";
+    const std::string sub =
+        std::string("MESHASM{MESHSIZE{MINPK{5.0 5.0 5.0} MAXPK{6.0 6.0 6.0}} MESHDOCPOOL{") + Part() +
+        "} MESHMEMS{MESHMEM{POOLID{0} " + Mat("MAT", wq5test::Translation(0, 3, 0)) + "} MESHMEM{POOLID{0} " +
+        Mat("MAT", wq5test::Translation(0, 0, 0)) + "}}}";
     matrixC4x4<double> placed = Turn90();
     placed[12] = 10;
-    return std::string("MESHASM{") + prefs + " MESHDOCPOOL{" + Part() + " " + sub + "} MESHMEMS{MESHMEM{POOLID{0} " +
-           Mat("MAT", placed) + " " + Mat("EXPMAT", wq5test::Translation(1, 0, 0)) + "} MESHMEM{POOLID{1} " +
+    return std::string("MESHASM{") + prefs + " MESHDOCPOOL{" + Part() + " " + sub +
+           "} MESHMEMS{MESHMEM{POOLID{0} " + Mat("MAT", placed) + " " +
+           Mat("EXPMAT", wq5test::Translation(1, 0, 0)) + "} MESHMEM{POOLID{1} " +
            Mat("MAT", wq5test::Translation(0, 0, 5)) + "}}}";
 }
 
@@ -210,7 +221,8 @@ TEST_F(MeshTest, AssemblyUnitBaseAndScale) {
         EXPECT_NEAR(a.getMembers().at(0).getMatrix()[12], 10 / 25.4, 1e-12);
         // The sub-assembly's own pooled part, placed twice, is rescaled once.
         const mMeshAsmC sub(a.getDocPool().documentAt(1), 0);
-        EXPECT_NEAR(mMeshPartC(sub.getDocPool().documentAt(0), 0).getPoints().pointValue(0).x, 1 / 25.4, 1e-15);
+        EXPECT_NEAR(mMeshPartC(sub.getDocPool().documentAt(0), 0).getPoints().pointValue(0).x, 1 / 25.4,
+                    1e-15);
         EXPECT_NEAR(sub.getMembers().at(0).getMatrix()[13], 3 / 25.4, 1e-15);
     }
     {
@@ -249,7 +261,8 @@ TEST_F(MeshTest, FlattenCopiesPooledDocuments) {
 }
 
 TEST_F(MeshTest, GeometryRepresentationContent) {
-    metaTreePtrT part = Doc("PART{GEOMREPS{MESHREPCONTENT{MESHASM MESHPART{" + std::string(kUnitBox) + "}}}}");
+    metaTreePtrT part =
+        Doc("PART{GEOMREPS{MESHREPCONTENT{MESHASM MESHPART{" + std::string(kUnitBox) + "}}}}");
     metaTreePtrT content = Find(Find(part, "GEOMREPS"), "MESHREPCONTENT");
     mGeomRepresentationC rep(content, 0);
     EXPECT_EQ(rep.getContent().getNode(), Find(content, "MESHPART"));

@@ -77,7 +77,8 @@ TEST_F(AssemblyTest, DocumentListsAndNumbers) {
 
 TEST_F(AssemblyTest, ScaleTransformAndUnitBase) {
     const std::string text = "ASSEMBLY{MEMBER{PART{ITEMS{POINT3D{1.0 0.0 0.0}}} " + Moved(10, 0, 0) +
-                             "} MEMBER{ASSEMBLY{MEMBER{PART " + Moved(0, 4, 0) + "}} " + Moved(0, 0, 8) + "}}";
+                             "} MEMBER{ASSEMBLY{MEMBER{PART " + Moved(0, 4, 0) + "}} " + Moved(0, 0, 8) +
+                             "}}";
     {
         metaTreePtrT a = Doc(text);
         const std::string before = Text(a);
@@ -98,9 +99,9 @@ TEST_F(AssemblyTest, ScaleTransformAndUnitBase) {
         const char* name;
         double unitBase;
         bool recurse;
-        double x;         // member 1's translation afterwards (10 before)
-        double stored;    // the assembly's UNITBASE, -1 for none
-        double nested;    // the nested part's UNITBASE, -1 for none
+        double x;      // member 1's translation afterwards (10 before)
+        double stored; // the assembly's UNITBASE, -1 for none
+        double nested; // the nested part's UNITBASE, -1 for none
     } cases[] = {
         {"zero does nothing", 0.0, true, 10.0, -1.0, -1.0},
         {"not finite does nothing", NAN, true, 10.0, -1.0, -1.0},
@@ -184,8 +185,8 @@ TEST_F(AssemblyTest, RecordsAndFramesThroughMembers) {
 TEST_F(AssemblyTest, CosmeticSketchesTwoLevelsDownAndPlacements) {
     const std::string sketch = "ANNOTATIONSETS{ANNOTATIONSETCOSDRAWS{ANNOTATIONCOSSKETCH{NAME{\"C\"} " +
                                Moved(1, 0, 0) + " COSSHAPES{LINE{POINT{0.0 0.0} POINT{1.0 1.0}}}}}}";
-    metaTreePtrT a1 = Doc("ASSEMBLY{MEMBER{PART} MEMBER{ASSEMBLY{MEMBER{PART{DOCNR{3} " + sketch + " ITEMS} " +
-                          Moved(0, 5, 0) + "}} " + Mat(QuarterTurn()) + "}}");
+    metaTreePtrT a1 = Doc("ASSEMBLY{MEMBER{PART} MEMBER{ASSEMBLY{MEMBER{PART{DOCNR{3} " + sketch +
+                          " ITEMS} " + Moved(0, 5, 0) + "}} " + Mat(QuarterTurn()) + "}}");
     metaTreePtrT results = Doc("RESULTS");
     m3dDocumentC(a1, 0).collectCosmeticSketches({}, metaObjectC(results, 0));
     ASSERT_EQ(metaObjectC(results, 0).countChildren("ANNOTATIONCOSSKETCH"), 1);
