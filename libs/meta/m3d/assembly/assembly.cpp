@@ -9,6 +9,8 @@
 #include "libs/TviaMetaApi/metaread/metawalk.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -237,32 +239,51 @@ int32_t m3dAsmC::transform(const matrixC4x4<double>& m) {
     return 1;
 }
 
-pageMemC<metaTreePtrT> m3dAsmC::collectDocumentNodes() {
-    pageMemC<metaTreePtrT> nodes;
-    if (getNode()) nodes.push(getNode());
-    const m3dMembersC members = getMembers();
-    const int32_t count = members.countMembers();
-    for (int32_t i = 0; i < count; ++i) {
+namespace {
+
+// The documents below an assembly (with nodes, the nested assemblies too) in depth-first pre-order,
+// with a stack of its own: nested assemblies are entered here, other documents answer through their
+// class.
+void CollectBelow(const m3dAsmC& assembly, bool nodes, pageMemC<metaTreePtrT>& out) {
+    std::vector<std::pair<metaTreePtrT, int32_t>> open{{assembly.getNode(), 0}};
+    while (!open.empty()) {
+        const m3dMembersC members(open.back().first, 0);
+        const int32_t i = open.back().second++;
+        if (i >= members.countMembers()) {
+            open.pop_back();
+            continue;
+        }
         m3dDocumentC document = members.getMember(i).getDocument();
         if (!document.getNode()) continue;
-        const pageMemC<metaTreePtrT> below = document.collectDocumentNodes();
-        for (int64_t k = 0; k < below.count(); ++k)
-            nodes.push(below.at(k));
+        if (document.isAssembly()) {
+            if (nodes) out.push(document.getNode());
+            open.emplace_back(document.getNode(), 0);
+            continue;
+        }
+        const pageMemC<metaTreePtrT> found =
+            nodes ? document.collectDocumentNodes() : document.collectDocuments();
+        for (int64_t k = 0; k < found.count(); ++k)
+            out.push(found.at(k));
     }
+}
+
+// Recursive unit changes reached from another one's walk (depth 2 and more) do not walk again:
+// so a document d levels down is visited once from each level above it, not 2^d times.
+thread_local int tUnitWalkDepth = 0;
+
+} // namespace
+
+pageMemC<metaTreePtrT> m3dAsmC::collectDocumentNodes() {
+    pageMemC<metaTreePtrT> nodes;
+    if (!getNode()) return nodes;
+    nodes.push(getNode());
+    CollectBelow(*this, true, nodes);
     return nodes;
 }
 
 pageMemC<metaTreePtrT> m3dAsmC::collectDocuments() {
     pageMemC<metaTreePtrT> nodes;
-    const m3dMembersC members = getMembers();
-    const int32_t count = members.countMembers();
-    for (int32_t i = 0; i < count; ++i) {
-        m3dDocumentC document = members.getMember(i).getDocument();
-        if (!document.getNode()) continue;
-        const pageMemC<metaTreePtrT> below = document.collectDocuments();
-        for (int64_t k = 0; k < below.count(); ++k)
-            nodes.push(below.at(k));
-    }
+    if (getNode()) CollectBelow(*this, false, nodes);
     return nodes;
 }
 
@@ -333,10 +354,14 @@ void m3dAsmC::setUnitBase(double unitBase, bool recurse) {
         if (!ok) prefs.setChildContent("UNITBASE", nullptr, 0);
         prefs.setUnitBaseValue(unitBase);
     }
-    if (!recurse) return;
-    // Kept as callers know it: a nested assembly recurses itself, so its documents are visited
-    // again from here; they find their unit stored and change nothing.
+    if (!recurse || tUnitWalkDepth >= 2) return;
+    // Kept as callers know it: a nested assembly walks its documents again, which find their unit
+    // stored and change nothing.
     const pageMemC<metaTreePtrT> nodes = collectDocumentNodes();
+    ++tUnitWalkDepth;
+    struct LeaveS {
+        ~LeaveS() { --tUnitWalkDepth; }
+    } leave;
     for (int64_t k = 0; k < nodes.count(); ++k)
         if (nodes.at(k) != getNode()) m3dDocumentC(nodes.at(k), 0).setUnitBase(unitBase, recurse);
 }
