@@ -25,8 +25,9 @@ std::string Level(int depth) {
     if (depth == 5) {
         std::string parts;
         for (int i = 0; i < 40; ++i)
-            parts += "MEMBER{PART{CONNECT{CONNPOINT{MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 25.4 0.0 "
-                     "0.0 1.0}}}} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 25.4 0.0 0.0 1.0}} ";
+            parts +=
+                "MEMBER{PART{CONNECT{CONNPOINT{MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 25.4 0.0 "
+                "0.0 1.0}}}} MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 25.4 0.0 0.0 1.0}} ";
         return parts;
     }
     std::string members;
@@ -112,12 +113,14 @@ BENCHMARK(BM_MeshPartTransform)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_MeshUpdateSize(benchmark::State& state) {
     TheStore();
-    std::string text = "MESHASM{MESHDOCPOOL{MESHPART{MESHSIZE{MINPK{0.0 0.0 0.0} MAXPK{1.0 2.0 3.0}}} "
-                       "MESHPART{MESHSIZE{MINPK{-1.0 0.0 0.0} MAXPK{1.0 1.0 1.0}}} MESHPART{MESHSIZE{MINPK{0.0 "
-                       "0.0 0.0} MAXPK{5.0 5.0 5.0}}}} MESHMEMS{";
+    std::string text =
+        "MESHASM{MESHDOCPOOL{MESHPART{MESHSIZE{MINPK{0.0 0.0 0.0} MAXPK{1.0 2.0 3.0}}} "
+        "MESHPART{MESHSIZE{MINPK{-1.0 0.0 0.0} MAXPK{1.0 1.0 1.0}}} MESHPART{MESHSIZE{MINPK{0.0 "
+        "0.0 0.0} MAXPK{5.0 5.0 5.0}}}} MESHMEMS{";
     for (int i = 0; i < 10000; ++i)
         text += "MESHMEM{POOLID{" + std::to_string(i % 3) +
-                "} MAT{0.0 1.0 0.0 0.0 -1.0 0.0 0.0 0.0 0.0 0.0 1.0 0.0 " + std::to_string(i) + ".0 0.0 0.0 1.0}} ";
+                "} MAT{0.0 1.0 0.0 0.0 -1.0 0.0 0.0 0.0 0.0 0.0 1.0 0.0 " + std::to_string(i) +
+                ".0 0.0 0.0 1.0}} ";
     metaObjectC doc((text + "}}").c_str(), 1, 0);
     const mMeshAsmC assembly(doc.getNode(), 0);
     double peak = 0;
@@ -133,4 +136,3 @@ void BM_MeshUpdateSize(benchmark::State& state) {
 BENCHMARK(BM_MeshUpdateSize)->Unit(benchmark::kMillisecond);
 
 } // namespace
-

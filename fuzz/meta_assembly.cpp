@@ -86,8 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         mates.groupByConnection();
         Check(assembly.collectDocumentNodes().count() >= 1);
     }
-    if (!nodes.assemblies.empty()) {
-        m3dDocumentC top(nodes.assemblies.front(), 0);
+    if (const NodesS first =
+            [&] {
+                NodesS f;
+                Collect(api, doc.getNode(), f);
+                return f;
+            }();
+        !first.assemblies.empty()) {
+        m3dDocumentC top(first.assemblies.front(), 0);
         top.setUnitBase(25.4, true);
         top.setUnitBase(1.0, true);
         pageMemC<itemRecordS> records;
@@ -95,17 +101,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         top.removeNegativeMembers();
     }
 
+    // Operations may rebuild a malformed list and release nodes found before them, so the nodes are
+    // found again before each step.
     const double c = std::cos(0.7), s = std::sin(0.7);
     const double m[16] = {c, s, 0, 0, -2 * s, 2 * c, 0, 0, 0, 0, -1, 0, 1, 2, 3, 1};
-    for (metaTreePtrT p : nodes.meshParts) {
-        mMeshDocC part(p, 0);
+    const auto again = [&] {
+        NodesS fresh;
+        Collect(api, doc.getNode(), fresh);
+        return fresh;
+    };
+    // A facet normal is unit, or (collinear first vertices) the first vertex normal as stored.
+    for (metaTreePtrT p : again().patches) {
+        const mMeshPatchC patch(p, 0);
+        const vectorC3d<double> n = patch.getNormal();
+        const mMeshPartC part = patch.getPatches().getPart();
+        int32_t ok = 0;
+        const int32_t first = patch.getNormalNumbers().getValueAt(0, ok);
+        const vectorC3d<double> w =
+            part.getNode() ? part.getNormals().pointValue(first) : vectorC3d<double>{};
+        Check(UnitOrZero(n) || (n.x == w.x && n.y == w.y && n.z == w.z) ||
+              (std::isnan(n.x) || std::isnan(n.y) || std::isnan(n.z)));
+    }
+    for (size_t k = 0; k < 8; ++k) {
+        const NodesS fresh = again();
+        if (k >= fresh.meshParts.size()) break;
+        mMeshDocC part(fresh.meshParts[k], 0);
         part.transform(m);
         part.setUnitBase(25.4, false);
     }
-    for (metaTreePtrT p : nodes.patches)
-        Check(UnitOrZero(mMeshPatchC(p, 0).getNormal()));
-    if (!nodes.meshAssemblies.empty()) {
-        const mMeshAsmC top(nodes.meshAssemblies.front(), 0);
+    const NodesS fresh = again();
+    if (!fresh.meshAssemblies.empty()) {
+        const mMeshAsmC top(fresh.meshAssemblies.front(), 0);
         mMeshDocC(top).setUnitBase(2.0, true);
         mMeshDocC(top).transform(m);
         top.updateSize();

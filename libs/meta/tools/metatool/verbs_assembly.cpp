@@ -33,7 +33,8 @@ std::vector<std::pair<metaTreePtrT, std::string>> AllMembers(const m3dAsmC& root
             const m3dMemberC member = members.getMember(i);
             const std::string path = std::to_string(i + 1) + suffix;
             out.emplace_back(member.getNode(), path);
-            if (!member.hasPart() && member.hasAssembly()) below.emplace_back(member.findChild("ASSEMBLY"), "@" + path);
+            if (!member.hasPart() && member.hasAssembly())
+                below.emplace_back(member.findChild("ASSEMBLY"), "@" + path);
         }
         pending.insert(pending.end(), below.rbegin(), below.rend());
     }
@@ -77,7 +78,8 @@ bool RunAssemblyVerb(const std::string& verb, metaTreePtrT root, const std::vect
         for (const auto& [node, path] : AllMembers(assembly)) {
             const m3dMemberC member(node, 0);
             const m3dDocumentC document = member.getDocument();
-            if (!document.getNode() || !document.hasChild("NAME") || document.getNameValue() != name) continue;
+            if (!document.getNode() || !document.hasChild("NAME") || document.getNameValue() != name)
+                continue;
             if (args.size() == 1) {
                 memberPathS built;
                 buildMemberPath(built, assembly, member);
@@ -106,8 +108,8 @@ bool RunAssemblyVerb(const std::string& verb, metaTreePtrT root, const std::vect
             const bool members = mate.resolveMembers(m0, m1);
             const bool points = mate.resolveConnectionPoints(c0, c1) && c0.getNode() && c1.getNode();
             lines += std::to_string(i) + " " + mate.getName().toUtf8() + " " + first.toUtf8() + " " +
-                     second.toUtf8() + " members " + (members ? "1" : "0") + " points " + (points ? "1" : "0") +
-                     " axes " + std::to_string(mate.compareAxisDirections()) + "\n";
+                     second.toUtf8() + " members " + (members ? "1" : "0") + " points " +
+                     (points ? "1" : "0") + " axes " + std::to_string(mate.compareAxisDirections()) + "\n";
         }
         const auto groups = [&](const char* title, const pageMemC<m3dMateListT>& all) {
             for (int64_t g = 0; g < all.count(); ++g) {
