@@ -16,7 +16,7 @@ function(wq5_compile_resources script bundle)
   endforeach()
   # The script's folder holds what it includes and the images it names.
   get_filename_component(folder "${script}" DIRECTORY)
-  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${folder}/*.rc" "${folder}/*.h" "${folder}/*.png" "${folder}/*.bin")
+  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${folder}/*.rc" "${folder}/*.h" "${folder}/*.png" "${folder}/*.bin" "${folder}/*.rgs")
   add_custom_command(OUTPUT "${bundle}"
     COMMAND rescomp ${flags} -o "${bundle}" "${script}"
     DEPENDS rescomp "${script}" ${inputs}

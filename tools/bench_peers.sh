@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Side by side with the peers, from one run: COLLADA and .x conversion by WQ5ConvertObject against
-# `assimp info` on the same file, and decoding an object file into drawable engine objects against
-# `draco_decoder` on the same mesh's Draco file. Installs the peers itself (they are no product
-# dependency), builds the release programs, generates a regular and an irregular 1 M-triangle
-# sphere, exports them with assimp and prints wall time and peak memory of each step.
+# `assimp info` on the same file, decoding an object file into drawable engine objects against
+# `draco_decoder` on the same mesh's Draco file, and a 1024 x 768 PNG of the regular mesh by
+# wq5render (from its .z3q) against `f3d` (from its .ply, under xvfb-run). Installs the peers
+# itself (they are no product dependency), builds the release programs, generates a regular and an
+# irregular 1 M-triangle sphere, exports them with assimp and prints wall time and peak memory of
+# each step.
 #   tools/bench_peers.sh [work folder]   (default build/peers)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,7 +14,7 @@ work=${1:-$root/build/peers}
 jobs=${JOBS:-8}
 
 need=()
-for p in assimp-utils draco linux-perf time; do
+for p in assimp-utils draco linux-perf time f3d xvfb xauth; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -24,10 +26,11 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 cmake --preset bench >/dev/null
-cmake --build --preset bench -j "$jobs" --target WQ5ConvertObject load_object_file >/dev/null
+cmake --build --preset bench -j "$jobs" --target WQ5ConvertObject load_object_file wq5render >/dev/null
 bin=$root/build/bench
 convert=$(find "$bin/cli/WQ5ConvertObject" -maxdepth 1 -type f -name WQ5ConvertObject)
 load=$(find "$bin/bench" -maxdepth 1 -type f -name load_object_file)
+render=$(find "$bin/engine/wrappers/tools/wq5render" -maxdepth 1 -type f -name wq5render)
 
 mkdir -p "$work"
 cd "$work"
@@ -74,6 +77,15 @@ for mesh in regular irregular; do
   sizes+=("$(printf '%-10s triangles %s  .z3q %s bytes  .drc %s bytes  z3q/drc %s' "$mesh" "$tris" \
       "$(stat -c %s "$mesh.z3q")" "$(stat -c %s "$mesh.drc")" \
       "$(awk -v a="$(stat -c %s "$mesh.z3q")" -v b="$(stat -c %s "$mesh.drc")" 'BEGIN { printf "%.2f", a / b }')")")
+  if [ $mesh = regular ]; then
+    rm -f ours_render.png peer_render.png
+    measure ours_render "$render" "$mesh.z3q" ours_render.png --size 1024x768
+    measure peer_render xvfb-run -a f3d --output peer_render.png --resolution 1024,768 "$mesh.ply"
+    [ -s ours_render.png ] && [ -s peer_render.png ] || { echo "bench-peers: a render wrote no picture"; exit 1; }
+    row "$mesh 1024x768 PNG wq5render / f3d" "$ours_render_s" "$peer_render_s" \
+        "$(ratio "$ours_render_s" "$peer_render_s")" "$ours_render_mb" "$peer_render_mb" \
+        "$(ratio "$peer_render_mb" "$ours_render_mb")"
+  fi
   rm -f "$mesh.decoded.ply"
 done
 

@@ -316,6 +316,13 @@ HRESULT ModelConstructorAddIndexedFaces(ModelConstructor_* constructor, const fl
     });
 }
 
+HRESULT SetModelConstructorValues(ModelConstructor_* constructor, int32_t first, int32_t second) {
+    if (!constructor) return E_INVALIDARG;
+    constructor->values[0] = first;
+    constructor->values[1] = second;
+    return S_OK;
+}
+
 HRESULT ModelConstructorIsEmpty(ModelConstructor_* constructor, BYTE* empty) {
     if (!constructor) return E_INVALIDARG;
     if (empty) *empty = constructor->IsEmpty() ? 1 : 0;

@@ -11,6 +11,7 @@
 #include "engine/scene/material.h"
 #include "platform/base/entry_guard.h"
 #include "platform/d3dx9/d3dx9math.h"
+#include "platform/gdi/gdi.h"
 
 #include <vector>
 
@@ -143,6 +144,7 @@ public:
     BYTE usePositionMatrix = 0;
     BYTE useTextureMatrix = 0;
     FaceAttributes current;
+    int32_t values[2] = {}; // the caller's two values, stored only
     BYTE reverseWinding = 0;
     VertexCallback vertexCallback = nullptr;
     uintptr_t callbackData = 0;
@@ -184,6 +186,8 @@ HRESULT SetModelConstructorModeEx(ModelConstructor_* constructor, int32_t codeA,
 // The same with a culling plane (four floats, may be null); no mirror plane.
 HRESULT SetModelConstructorModeWithPlane(ModelConstructor_* constructor, int32_t codeA, int32_t codeB,
                                          const float* cullingPlane, BYTE join);
+// Stores the caller's two values.
+HRESULT SetModelConstructorValues(ModelConstructor_* constructor, int32_t first, int32_t second);
 // The reverse-winding byte.
 HRESULT ModelConstructorSetFlag(ModelConstructor_* constructor, BYTE reverse);
 HRESULT ModelConstructorGetFlag(ModelConstructor_* constructor, BYTE* reverse);
@@ -216,6 +220,15 @@ HRESULT ModelConstructorAddPolygon(ModelConstructor_* constructor, const float* 
 // or null.
 HRESULT ModelConstructorAddPointSet(ModelConstructor_* constructor, const float* points, UINT count,
                                     UINT outlineCount, const float* texCoords);
+// Solid lettering of the text in the font (model_constructor_text.cpp): the front faces, the back
+// faces and the sides in three sharing groups of their own; the sharing group is 0 afterwards.
+// Deviation and extrusion as D3DXCreateTextA takes them. E_FAIL without a started engine's
+// device, else the failure of the mesh or of reading it (nothing is added then).
+HRESULT ModelConstructorAddText(ModelConstructor_* constructor, LPCSTR text, HFONT font, float deviation,
+                                float extrusion);
+// The same in a font of the face name (its first 31 characters) and height.
+HRESULT ModelConstructorAddTextWithFont(ModelConstructor_* constructor, LPCSTR text, LPCSTR faceName,
+                                        int32_t height, float deviation, float extrusion);
 // *empty = 1 when no triangle was added; a null output is accepted.
 HRESULT ModelConstructorIsEmpty(ModelConstructor_* constructor, BYTE* empty);
 // Builds the model (one reference for the caller, null on failure), deletes the constructor and

@@ -12,9 +12,16 @@
 #include "engine/scene/view.h"
 #include "engine/wrappers/wrapper_helpers.h"
 
+#include <vector>
+
 class Object_;
+namespace Gdiplus {
+class Image;
+}
 
 namespace qornvis {
+
+class qvhObjectWrapper;
 
 // AddRefFn takes the pointer and returns an HRESULT; ReleaseFn takes the pointer's address,
 // releases the object and nulls the pointer.
@@ -86,6 +93,27 @@ public:
                        BYTE alphaTest, int32_t asReflection);
     // Empty, for lists and out-parameters.
     static qvhMaterialWrapper Empty() { return qvhMaterialWrapper(EmptyTag{}); }
+
+    // Transfer (material_transfer.cpp). The material's blob (free it with FreeBlob); false when
+    // empty or a step fails.
+    bool ToBlob(BYTE** blob, DWORD* size) const;
+    // A new record (FreeMaterialRecord) of the material; null when empty or on failure.
+    MaterialRecord* GetRecord() const;
+    // Whether the material's record equals the given one (MaterialRecordsEqual); false when empty.
+    bool EqualsRecord(const MaterialRecord& record) const;
+    // Puts the material's blob on the clipboard, and its display text as plain text when it has
+    // one; whether the material data was set.
+    bool CopyToClipboard() const;
+
+    // Previews (material_preview.cpp). The swatch in front of a checkerboard, rendered into the
+    // image with the oversampling factor; false when empty or the picture could not be made.
+    bool DrawPreview(int oversampling, Gdiplus::Image* image) const;
+    // Appends the material's preview model (when asked for and named in its record), else a unit
+    // cube in the material; false when empty.
+    bool CreatePreviewObjects(bool usePreviewModel, std::vector<qvhObjectWrapper>& objects) const;
+    // Those objects rendered into the image with the fitted default view; false when empty or the
+    // picture could not be made.
+    bool DrawPreviewObjects(bool usePreviewModel, int oversampling, Gdiplus::Image* image) const;
 
 private:
     struct EmptyTag {};

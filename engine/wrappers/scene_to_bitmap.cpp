@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace qornvis {
 
@@ -296,7 +297,15 @@ void CQVSceneToBitmap::RenderTiled(int width, int height, int maxWidth, int maxH
         return;
     }
     const float step = progressStep_ / float(rows * columns);
-    CBackBWnd window(maxWidth, maxHeight);
+    // Tiles come in at most four sizes (whole, last column, last row, last corner); each size keeps
+    // its window and back buffer for the whole picture instead of making a new one per tile.
+    std::vector<std::unique_ptr<CBackBWnd>> windows;
+    auto windowOf = [&](int w, int h) -> CBackBWnd& {
+        for (const auto& window : windows)
+            if (window->Width() == w && window->Height() == h) return *window;
+        windows.push_back(std::make_unique<CBackBWnd>(w, h));
+        return *windows.back();
+    };
     RenderRequest& r = Request();
     r.captureContext = this;
     r.captureCallback = &CQVSceneToBitmap::Capture;
@@ -306,7 +315,7 @@ void CQVSceneToBitmap::RenderTiled(int width, int height, int maxWidth, int maxH
         for (int column = 0; column < columns && !cancelled_; ++column) {
             const int x0 = column * maxWidth, y0 = row * maxHeight;
             const int w = std::min(maxWidth, width - x0), h = std::min(maxHeight, height - y0);
-            window.SetSize(w, h);
+            CBackBWnd& window = windowOf(w, h);
             if (!window.GetBackBuffer()) {
                 cancelled_ = 1;
                 break;
@@ -380,6 +389,36 @@ bool CQVSceneToBitmap::Render(Gdiplus::Graphics*, const RECT*, const RECT*) {
 
 // --- rendering an object list ---
 
+namespace {
+
+// A white directional light along the viewing direction, turned a little down and to one side.
+qvhLightWrapper KeyLight(const ViewDesc& desc) {
+    D3DXVECTOR3 forward = desc.target - desc.eye, side, up;
+    if (D3DXVec3Length(&forward) == 0) return {};
+    D3DXVec3Normalize(&forward, &forward);
+    D3DXVec3Cross(&side, &forward, &desc.up);
+    if (D3DXVec3Length(&side) < 1e-6f) return {};
+    D3DXVec3Normalize(&side, &side);
+    D3DXVec3Cross(&up, &side, &forward);
+    D3DXVec3Normalize(&up, &up);
+    D3DXVECTOR3 direction = forward + side * 0.5f - up * 0.5f;
+    D3DXVec3Normalize(&direction, &direction);
+    LightDesc light{};
+    light.light.Type = D3DLIGHT_DIRECTIONAL;
+    light.light.Diffuse = {1, 1, 1, 1};
+    light.light.Direction = direction;
+    light.useDiffuse = light.useSpecular = light.useAmbient = 1;
+    light.colorScale = 1;
+    qvhLightWrapper made(light);
+    D3DXMATRIX m;
+    const D3DXVECTOR3 origin(0, 0, 0);
+    if (made.IsValid() && SUCCEEDED(MatrixFromDirection(&origin, &direction, &m)))
+        SetLightTransform(made.Get(), &m);
+    return made;
+}
+
+} // namespace
+
 bool RenderToImage(const ObjectWrapperVector& objects, const qvhViewWrapper* view, int tileFactor,
                    Gdiplus::Image* image) {
     if (!image || image->GetWidth() == 0 || image->GetHeight() == 0) return false;
@@ -408,8 +447,12 @@ bool RenderToImage(const ObjectWrapperVector& objects, const qvhViewWrapper* vie
     request.edgeColour = 0xFF000000;
     request.lineAmbient = 0xFFFFFFFF;
     request.tintColour = 0xFFFFFFFF;
-    request.headlight = 1; // the list brings no lights
-    CQVSceneDrawerUser user(UINT(pointers.size()), pointers.data(), 0, nullptr);
+    // The list brings no lights. A light from above and beside the eye (rather than a headlight)
+    // gives the faces of a box three different brightnesses.
+    qvhLightWrapper key = KeyLight(used.Get()->Desc());
+    Light_* lights[1] = {key.Get()};
+    request.headlight = key.IsValid() ? 0 : 1;
+    CQVSceneDrawerUser user(UINT(pointers.size()), pointers.data(), key.IsValid() ? 1 : 0, lights);
     CQVSceneToBitmap drawer(&user, request, image, nullptr);
     if (tileFactor > 1 && !drawer.SetSupersampling(tileFactor)) return false;
     return drawer.Render();

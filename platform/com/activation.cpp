@@ -1,6 +1,7 @@
 #include "platform/com/activation.h"
 
 #include "platform/base/entry_guard.h"
+#include "platform/com/catreg.h"
 #include "platform/com/class_store.h"
 #include "platform/com/objbase.h"
 #include "platform/testing/seams.h"
@@ -84,6 +85,8 @@ HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, COSERVERINFO*, REF
             }
         }
     }
+    if (!object && rclsid == CLSID_StdComponentCategoriesMgr && (dwClsContext & CLSCTX_INPROC_SERVER))
+        return platform::com::detail::GetCategoriesManagerClassObject(riid, ppv);
     if (!object) return platform::com::detail::GetRegisteredClassObject(rclsid, dwClsContext, riid, ppv);
     const HRESULT hr = object->QueryInterface(riid, ppv);
     object->Release();

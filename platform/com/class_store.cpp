@@ -143,10 +143,17 @@ std::string GuidText(REFGUID guid) {
 }
 
 // The default value of HKCR\<path> as text; false when the key or value is missing or not text.
+LONG OpenClassesKey(const std::string& path, REGSAM access, HKEY* key) {
+    *key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, ("Software\\Classes\\" + path).c_str(), 0, access, key) ==
+        ERROR_SUCCESS)
+        return ERROR_SUCCESS;
+    return RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, access, key);
+}
+
 bool ClassesDefaultValue(const std::string& path, std::string* out) {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return false;
+    if (OpenClassesKey(path, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
     DWORD type = 0, size = 0;
     bool ok = RegQueryValueExA(key, nullptr, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
               (type == REG_SZ || type == REG_EXPAND_SZ) && size > 0 && size < 4096;

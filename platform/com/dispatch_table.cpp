@@ -4,6 +4,7 @@
 #include "platform/com/errorinfo.h"
 #include "platform/win32/text.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -15,6 +16,14 @@ namespace {
 
 bool SameName(const OLECHAR* a, const OLECHAR* b) {
     return a && b && u16icmp(a, b) == 0;
+}
+
+// FNV-1a over the lower-case form, so that names equal without case hash alike.
+uint32_t FoldedHash(const OLECHAR* name) {
+    uint32_t h = 2166136261u;
+    for (; *name; ++name)
+        h = (h ^ u16lower(*name)) * 16777619u;
+    return h;
 }
 
 bool IsMissing(const VARIANT& v) {
@@ -159,13 +168,49 @@ const DispatchMember* DispatchTable::Find(DISPID dispid, WORD flags) const {
     return nullptr;
 }
 
+struct DispatchTable::NameIndex {
+    struct Entry {
+        uint32_t hash;
+        uint32_t member; // in table order among equal hashes
+    };
+    std::vector<Entry> entries;
+};
+
+const DispatchTable::NameIndex& DispatchTable::Names() const {
+    if (const NameIndex* index = names_.load(std::memory_order_acquire)) return *index;
+    auto* made = new NameIndex;
+    for (size_t i = 0; i < count_; ++i)
+        if (members_[i].name)
+            made->entries.push_back({FoldedHash(members_[i].name), static_cast<uint32_t>(i)});
+    std::stable_sort(made->entries.begin(), made->entries.end(),
+                     [](const NameIndex::Entry& a, const NameIndex::Entry& b) { return a.hash < b.hash; });
+    const NameIndex* expected = nullptr;
+    if (!names_.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
+        delete made; // another thread made it first
+        return *expected;
+    }
+    return *made;
+}
+
 HRESULT DispatchTable::GetIDsOfNames(LPOLESTR* names, UINT count, DISPID* ids) const {
     if (!names || !ids) return E_INVALIDARG;
     for (UINT i = 0; i < count; ++i)
         ids[i] = DISPID_UNKNOWN;
     if (count == 0) return S_OK;
     const DispatchMember* member = nullptr;
-    for (const DispatchMember& m : *this) {
+    if (!names[0]) return DISP_E_UNKNOWNNAME;
+    const NameIndex* found = nullptr;
+    try {
+        found = &Names();
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+    const NameIndex& index = *found;
+    const uint32_t hash = FoldedHash(names[0]);
+    auto at = std::lower_bound(index.entries.begin(), index.entries.end(), hash,
+                               [](const NameIndex::Entry& e, uint32_t h) { return e.hash < h; });
+    for (; at != index.entries.end() && at->hash == hash; ++at) {
+        const DispatchMember& m = members_[at->member];
         if (SameName(m.name, names[0])) {
             if (!member) member = &m;
             if (m.paramNames && !member->paramNames) member = &m;
@@ -274,7 +319,7 @@ struct VarBlock {
 };
 
 // Lives for the process, as a loaded type library does.
-class TableTypeInfo final : public StaticObject<ITypeInfo> {
+class TableTypeInfo final : public StaticObject<TypeInfoWithoutCode> {
 public:
     explicit TableTypeInfo(const DispatchTable& table) : table_(table) {
         for (const DispatchMember& m : table_) {
@@ -427,24 +472,9 @@ public:
         if (helpFile) *helpFile = nullptr;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetDllEntry(MEMBERID, INVOKEKIND, BSTR*, BSTR*, WORD*) override {
-        return TYPE_E_ELEMENTNOTFOUND;
-    }
     HRESULT STDMETHODCALLTYPE GetRefTypeInfo(HREFTYPE, ITypeInfo** out) override {
         if (out) *out = nullptr;
         return TYPE_E_ELEMENTNOTFOUND;
-    }
-    HRESULT STDMETHODCALLTYPE AddressOfMember(MEMBERID, INVOKEKIND, PVOID* out) override {
-        if (out) *out = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown*, REFIID, PVOID* out) override {
-        if (out) *out = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE GetMops(MEMBERID, BSTR* out) override {
-        if (out) *out = nullptr;
-        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetContainingTypeLib(ITypeLib** lib, UINT* index) override {
         if (lib) *lib = nullptr;

@@ -155,6 +155,11 @@ private:
     WORD typeFlags_;
     mutable std::atomic<ITypeInfo*> typeInfo_{nullptr};
     mutable std::atomic<const DispatchLibrary*> library_{nullptr};
+    // Member names by the hash of their lower-case form (made on the first lookup, kept for the
+    // process), so that a lookup among many members compares one or two names.
+    struct NameIndex;
+    const NameIndex& Names() const;
+    mutable std::atomic<const NameIndex*> names_{nullptr};
 };
 
 // A type library of tables: its id, version and name. The tables' type information names it as

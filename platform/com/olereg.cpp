@@ -26,7 +26,7 @@ std::string ClassKey(REFCLSID clsid) {
 
 bool KeyExists(const std::string& path) {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (platform::com::detail::OpenClassesKey(path, KEY_READ, &key) != ERROR_SUCCESS) return false;
     RegCloseKey(key);
     return true;
 }
@@ -103,7 +103,7 @@ HRESULT OleRegEnumVerbs(REFCLSID clsid, LPENUMOLEVERB* ppenum) {
         const std::string key = ClassKey(clsid);
         if (!KeyExists(key)) return REGDB_E_CLASSNOTREG;
         HKEY verbs = nullptr;
-        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, (key + "\\Verb").c_str(), 0, KEY_READ, &verbs) != ERROR_SUCCESS)
+        if (platform::com::detail::OpenClassesKey(key + "\\Verb", KEY_READ, &verbs) != ERROR_SUCCESS)
             return OLEOBJ_E_NOVERBS;
         std::vector<OLEVERB> items;
         try {

@@ -13,27 +13,8 @@ constexpr size_t kHeader = 16;
 constexpr size_t kMaxBytes = size_t{1} << 31;
 
 ULONG ElementSize(VARTYPE vt) {
+    if (const size_t plain = platform::com::PlainValueSize(vt)) return static_cast<ULONG>(plain);
     switch (vt) {
-    case VT_I1:
-    case VT_UI1:
-        return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-        return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_R4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_ERROR:
-        return 4;
-    case VT_I8:
-    case VT_UI8:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-        return 8;
     case VT_BSTR:
     case VT_UNKNOWN:
     case VT_DISPATCH:

@@ -18,6 +18,12 @@ inline constexpr IID IID_ITypeLib{
 constexpr HRESULT TYPE_E_LIBNOTREGISTERED = static_cast<HRESULT>(0x8002801D);
 constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = static_cast<HRESULT>(0x8002802B);
 
+// GetImplTypeFlags bits: the default interface, an outgoing (source) one, one hidden from scripts.
+constexpr INT IMPLTYPEFLAG_FDEFAULT = 0x1;
+constexpr INT IMPLTYPEFLAG_FSOURCE = 0x2;
+constexpr INT IMPLTYPEFLAG_FRESTRICTED = 0x4;
+constexpr INT IMPLTYPEFLAG_FDEFAULTVTABLE = 0x8;
+
 using HREFTYPE = DWORD;
 
 enum TYPEKIND : int32_t {
@@ -249,3 +255,31 @@ protected:
 };
 WQ5_COM_INTERFACE(ITypeLib, IUnknown, IID_ITypeLib);
 using LPTYPELIB = ITypeLib*;
+
+namespace platform::com {
+// The ITypeInfo answers of type information that describes no code: no DLL entries, no member
+// addresses, no instances, no marshalling opcodes. As an entry of an object's interface list
+// (platform/com/object.h) it stands for ITypeInfo.
+class TypeInfoWithoutCode : public ITypeInfo {
+public:
+    using ComInterface = ITypeInfo;
+    HRESULT STDMETHODCALLTYPE GetDllEntry(MEMBERID, INVOKEKIND, BSTR*, BSTR*, WORD*) override {
+        return TYPE_E_ELEMENTNOTFOUND;
+    }
+    HRESULT STDMETHODCALLTYPE AddressOfMember(MEMBERID, INVOKEKIND, PVOID* out) override {
+        if (out) *out = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown*, REFIID, PVOID* out) override {
+        if (out) *out = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetMops(MEMBERID, BSTR* out) override {
+        if (out) *out = nullptr;
+        return S_OK;
+    }
+
+protected:
+    ~TypeInfoWithoutCode() = default;
+};
+} // namespace platform::com

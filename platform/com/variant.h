@@ -231,3 +231,9 @@ HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHO
 // The locale id is accepted and not used: numbers are read and written in the "C" locale.
 HRESULT VariantChangeTypeEx(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID lcid, USHORT wFlags,
                             VARTYPE vt);
+
+namespace platform::com {
+// The bytes of a plain value of this type (numbers, booleans, dates, currency, error codes), as
+// a VARIANT holds it at the start of its value; 0 for texts, objects and everything else.
+size_t PlainValueSize(VARTYPE vt);
+} // namespace platform::com

@@ -94,21 +94,35 @@ std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,
         BYTE edge;
         bool forward; // runs from lo to hi
     };
-    std::vector<HalfEdge> edges;
-    edges.reserve(faces * 3);
+    // The edges in (lo, hi, face, edge) order: made in face and edge order, placed into buckets by
+    // lo (stable), then each small bucket sorted by hi without disturbing equal ones.
+    const size_t vertexCount = positions.size();
+    std::vector<size_t> bucket(vertexCount + 1, 0);
+    const auto corner = [&](size_t f, int k) { return reps[indices[f * 3 + static_cast<size_t>(k)]]; };
     for (size_t f = 0; f < faces; ++f)
         for (int k = 0; k < 3; ++k) {
-            const DWORD a = reps[indices[f * 3 + k]], b = reps[indices[f * 3 + (k + 1) % 3]];
-            if (a == b) continue;
-            edges.push_back(
-                {std::min(a, b), std::max(a, b), static_cast<DWORD>(f), static_cast<BYTE>(k), a < b});
+            const DWORD a = corner(f, k), b = corner(f, (k + 1) % 3);
+            if (a != b) ++bucket[std::min(a, b) + 1];
         }
-    std::sort(edges.begin(), edges.end(), [](const HalfEdge& x, const HalfEdge& y) {
-        if (x.lo != y.lo) return x.lo < y.lo;
-        if (x.hi != y.hi) return x.hi < y.hi;
-        if (x.face != y.face) return x.face < y.face;
-        return x.edge < y.edge;
-    });
+    for (size_t v = 0; v < vertexCount; ++v)
+        bucket[v + 1] += bucket[v];
+    std::vector<HalfEdge> edges(bucket[vertexCount]);
+    std::vector<size_t> next(bucket.begin(), bucket.end() - 1);
+    for (size_t f = 0; f < faces; ++f)
+        for (int k = 0; k < 3; ++k) {
+            const DWORD a = corner(f, k), b = corner(f, (k + 1) % 3);
+            if (a == b) continue;
+            edges[next[std::min(a, b)]++] = {std::min(a, b), std::max(a, b), static_cast<DWORD>(f),
+                                             static_cast<BYTE>(k), a < b};
+        }
+    for (size_t v = 0; v < vertexCount; ++v)
+        for (size_t i = bucket[v] + 1; i < bucket[v + 1]; ++i) {
+            const HalfEdge e = edges[i];
+            size_t j = i;
+            for (; j > bucket[v] && edges[j - 1].hi > e.hi; --j)
+                edges[j] = edges[j - 1];
+            edges[j] = e;
+        }
     std::vector<bool> paired;
     for (size_t begin = 0; begin < edges.size();) {
         size_t end = begin + 1;

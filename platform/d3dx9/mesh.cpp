@@ -3,12 +3,21 @@
 
 #include "platform/base/entry_guard.h"
 #include "platform/d3d9/vertex_format.h"
+#include "platform/d3dx9/policy.h"
+#include "platform/testing/seams.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace platform::d3dx9 {
 namespace {
+
+std::atomic<HRESULT> g_lockFailure{S_OK};
+
+void ResetLockFailure() {
+    g_lockFailure = S_OK;
+}
 
 using platform::d3d9::DeclTypeSize;
 using platform::d3d9::kDeclEnd;
@@ -139,13 +148,21 @@ HRESULT Mesh::GetIndexBuffer(IDirect3DIndexBuffer9** ppIB) {
     return D3D_OK;
 }
 
+void SetMeshLockFailure(HRESULT result) {
+    static const bool registered = (platform::testing::RegisterReset(&ResetLockFailure), true);
+    (void)registered;
+    g_lockFailure = result;
+}
+
 HRESULT Mesh::LockVertexBuffer(DWORD Flags, void** ppData) {
+    if (const HRESULT failure = g_lockFailure; (Flags & D3DLOCK_READONLY) && FAILED(failure)) return failure;
     return vb_->Lock(0, 0, ppData, Flags);
 }
 HRESULT Mesh::UnlockVertexBuffer() {
     return vb_->Unlock();
 }
 HRESULT Mesh::LockIndexBuffer(DWORD Flags, void** ppData) {
+    if (const HRESULT failure = g_lockFailure; (Flags & D3DLOCK_READONLY) && FAILED(failure)) return failure;
     return ib_->Lock(0, 0, ppData, Flags);
 }
 HRESULT Mesh::UnlockIndexBuffer() {

@@ -1,4 +1,5 @@
-// Test controls of D3DX: technique validation answers and the effect call record. Reset before
+// Test controls of D3DX: technique validation answers, the effect call record and failing mesh
+// locks. Reset before
 // every test (platform::testing::ResetAll).
 #pragma once
 
@@ -20,5 +21,9 @@ void SetTechniqueValidator(TechniqueValidator validator);
 // (platform::d3d9::EnableCallLog).
 std::vector<std::string> EffectCalls(ID3DXEffect* effect);
 void ClearEffectCalls(ID3DXEffect* effect);
+
+// A failure here makes every mesh's read-only LockVertexBuffer and LockIndexBuffer answer it (S_OK:
+// locks work again). Writing locks, such as those that fill new meshes, are not affected.
+void SetMeshLockFailure(HRESULT result);
 
 } // namespace platform::d3dx9

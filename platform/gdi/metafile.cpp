@@ -3,6 +3,8 @@
 
 #include "platform/gdi/metafile_internal.h"
 
+#include "platform/com/oleembed.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -618,3 +620,16 @@ BOOL DeleteEnhMetaFile(HENHMETAFILE hmf) {
     detail::Unregister(hmf);
     return TRUE;
 }
+
+namespace {
+// Data objects hand out bitmaps and metafiles in media; ReleaseStgMedium (platform/com, below this
+// layer) frees them through this deleter, installed with the object table's code.
+void DeleteGdiMedium(DWORD tymed, void* handle) {
+    if (tymed == TYMED_ENHMF) {
+        DeleteEnhMetaFile(static_cast<HENHMETAFILE>(handle));
+    } else if (tymed == TYMED_GDI) {
+        DeleteObject(handle);
+    }
+}
+[[maybe_unused]] const bool g_gdiMediumDeleter = (platform::com::SetGdiMediumDeleter(&DeleteGdiMedium), true);
+} // namespace

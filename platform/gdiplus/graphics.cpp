@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace platform::gdiplus::detail {
 
@@ -148,6 +150,21 @@ void Copy(const Frame& src, Frame& dst, int dx, int dy, int sx, int sy, int w, i
     const int y1 = std::min({static_cast<int>(dst.height), dy + h, dy - sy + static_cast<int>(src.height)});
     if (x0 >= x1 || y0 >= y1) return;
     const UINT n = static_cast<UINT>(x1 - x0);
+    // Copied 32-bit pixels keep their bytes; from 32bppRGB into an alpha format they become opaque.
+    const bool rgbToArgb = src.format == PixelFormat32bppRGB &&
+                           (dst.format == PixelFormat32bppARGB || dst.format == PixelFormat32bppPARGB);
+    if (mode == CompositingModeSourceCopy &&
+        (rgbToArgb || (src.format == dst.format && GetPixelFormatSize(src.format) == 32))) {
+        for (int y = y0; y < y1; ++y) {
+            const BYTE* from = src.Row(static_cast<UINT>(y - dy + sy)) + size_t(x0 - dx + sx) * 4;
+            BYTE* to = dst.Row(static_cast<UINT>(y)) + size_t(x0) * 4;
+            std::memcpy(to, from, size_t(n) * 4);
+            if (rgbToArgb)
+                for (UINT i = 0; i < n; ++i)
+                    to[i * 4 + 3] = 0xFF;
+        }
+        return;
+    }
     std::vector<ARGB> s(n), d(n);
     for (int y = y0; y < y1; ++y) {
         DecodeRow(src.Row(static_cast<UINT>(y - dy + sy)), src.format, src.palette,
@@ -186,11 +203,15 @@ Status DrawImageRect(const GpGraphics& settings, GpImage* target, GpImage* src, 
         return InvalidParameter;
     if (dst.Width == 0 || dst.Height == 0 || srcRect.Width == 0 || srcRect.Height == 0) return Ok;
 
-    // Normalise to positive destination sizes; a mirrored destination mirrors the source instead.
+    // Normalise to positive destination sizes. A mirrored source, or a destination mirrored on its
+    // own, makes the axis mirrored: its pixels are those of the unmirrored drawing in reverse order.
     double dx = dst.X, dy = dst.Y, dw = dst.Width, dh = dst.Height;
     double sx = srcRect.X, sy = srcRect.Y, sw = srcRect.Width, sh = srcRect.Height;
-    if (dw < 0) dx += dw, dw = -dw, sx += sw, sw = -sw;
-    if (dh < 0) dy += dh, dh = -dh, sy += sh, sh = -sh;
+    bool mirrorX = false, mirrorY = false;
+    if (dw < 0) dx += dw, dw = -dw, mirrorX = !mirrorX;
+    if (dh < 0) dy += dh, dh = -dh, mirrorY = !mirrorY;
+    if (sw < 0) sx += sw, sw = -sw, mirrorX = !mirrorX;
+    if (sh < 0) sy += sh, sh = -sh, mirrorY = !mirrorY;
 
     // Source pixels the filter may read: the source rectangle within the image.
     const int lox = std::max(0, static_cast<int>(std::floor(std::min(sx, sx + sw))));
@@ -200,8 +221,8 @@ Status DrawImageRect(const GpGraphics& settings, GpImage* target, GpImage* src, 
         std::min(static_cast<int>(in->height), static_cast<int>(std::ceil(std::max(sy, sy + sh))));
     if (lox >= hix || loy >= hiy) return Ok;
 
-    if (dw == sw && dh == sh && IsWhole(dx) && IsWhole(dy) && IsWhole(sx) && IsWhole(sy) && IsWhole(sw) &&
-        IsWhole(sh)) {
+    if (!mirrorX && !mirrorY && dw == sw && dh == sh && IsWhole(dx) && IsWhole(dy) && IsWhole(sx) &&
+        IsWhole(sy) && IsWhole(sw) && IsWhole(sh)) {
         Copy(*in, out, static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(sx), static_cast<int>(sy),
              static_cast<int>(sw), static_cast<int>(sh), settings.compositing);
         return Ok;
@@ -211,21 +232,33 @@ Status DrawImageRect(const GpGraphics& settings, GpImage* target, GpImage* src, 
         (settings.pixelOffset == PixelOffsetModeHalf || settings.pixelOffset == PixelOffsetModeHighQuality)
             ? 0.5
             : 0.0;
-    // Destination pixels whose sample point i + offset lies in [d, d + size).
-    const int i0 = std::max(0, static_cast<int>(std::ceil(dx - offset)));
-    const int i1 = std::min(static_cast<int>(out.width), static_cast<int>(std::ceil(dx + dw - offset)));
-    const int j0 = std::max(0, static_cast<int>(std::ceil(dy - offset)));
-    const int j1 = std::min(static_cast<int>(out.height), static_cast<int>(std::ceil(dy + dh - offset)));
+    // Destination pixels whose sample point i + offset lies in [d, d + size). On a mirrored axis
+    // pixel i takes the sample of the unmirrored pixel 2 d + size - 1 - i, so that the picture is
+    // exactly the mirror of the unmirrored one; its pixels are those whose mirrored sample point
+    // lies in the range.
+    const auto range = [offset](double d, double size, bool mirrored, int limit) {
+        const int from = mirrored ? static_cast<int>(std::floor(d - 1 + offset)) + 1
+                                  : static_cast<int>(std::ceil(d - offset));
+        const int to = mirrored ? static_cast<int>(std::floor(d + size - 1 + offset)) + 1
+                                : static_cast<int>(std::ceil(d + size - offset));
+        return std::pair<int, int>(std::max(0, from), std::min(limit, to));
+    };
+    const auto [i0, i1] = range(dx, dw, mirrorX, static_cast<int>(out.width));
+    const auto [j0, j1] = range(dy, dh, mirrorY, static_cast<int>(out.height));
     if (i0 >= i1 || j0 >= j1) return Ok;
 
     const Kernel kernel = KernelFor(settings.interpolation);
     const double scaleX = sw / dw, scaleY = sh / dh;
+    const auto unmirrored = [](int i, double d, double size, bool mirrored) {
+        return mirrored ? (2 * d + size - 1) - i : static_cast<double>(i);
+    };
     std::vector<Taps> columns(static_cast<size_t>(i1 - i0)), rows(static_cast<size_t>(j1 - j0));
     for (int i = i0; i < i1; ++i)
         columns[static_cast<size_t>(i - i0)] =
-            TapsAt(sx + (i + offset - dx) * scaleX, scaleX, kernel, lox, hix);
+            TapsAt(sx + (unmirrored(i, dx, dw, mirrorX) + offset - dx) * scaleX, scaleX, kernel, lox, hix);
     for (int j = j0; j < j1; ++j)
-        rows[static_cast<size_t>(j - j0)] = TapsAt(sy + (j + offset - dy) * scaleY, scaleY, kernel, loy, hiy);
+        rows[static_cast<size_t>(j - j0)] =
+            TapsAt(sy + (unmirrored(j, dy, dh, mirrorY) + offset - dy) * scaleY, scaleY, kernel, loy, hiy);
 
     const size_t cols = static_cast<size_t>(i1 - i0);
     const UINT srcCols = static_cast<UINT>(hix - lox);

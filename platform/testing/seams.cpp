@@ -224,7 +224,41 @@ void UnregisterReset(void (*hook)()) {
         }
 }
 
+namespace {
+struct DragScript {
+    bool active = false;
+    std::vector<DragStep> steps;
+    size_t next = 0;
+};
+DragScript& Drags() {
+    static DragScript script;
+    return script;
+}
+} // namespace
+
+void ScriptDrag(std::vector<DragStep> steps) {
+    std::lock_guard lock(g_mutex);
+    Drags() = DragScript{true, std::move(steps), 0};
+}
+
+bool DragScripted() {
+    std::lock_guard lock(g_mutex);
+    return Drags().active;
+}
+
+bool NextDragStep(DragStep* step) {
+    std::lock_guard lock(g_mutex);
+    DragScript& script = Drags();
+    if (!script.active || script.next >= script.steps.size()) return false;
+    *step = script.steps[script.next++];
+    return true;
+}
+
 void ResetAll() {
+    {
+        std::lock_guard lock(g_mutex);
+        Drags() = DragScript{};
+    }
     UseRealClock();
     UseRealSystemTime();
     UseRealGuids();

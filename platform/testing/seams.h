@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform::testing {
 
@@ -44,6 +45,19 @@ void SetUserLocale(const Locale& locale);
 void UseRealLocale();
 // Maps "de_DE.UTF-8", "de-DE", "de" to a locale record; unknown names give en-US.
 Locale LocaleFromName(const std::string& name);
+
+// --- OLE drag and drop: the pointer and key states DoDragDrop polls, in screen coordinates and
+// MK_* bits. While steps are queued, each poll of DoDragDrop takes the next one instead of the
+// real cursor and keys; a drag that runs out of steps is cancelled (so a test can never hang).
+struct DragStep {
+    int x = 0, y = 0;
+    uint32_t keys = 0; // MK_LBUTTON, MK_RBUTTON, MK_SHIFT, MK_CONTROL, MK_MBUTTON, MK_ALT
+    bool escape = false;
+};
+void ScriptDrag(std::vector<DragStep> steps);
+bool DragScripted();
+// The next step; false when none is left (or none was scripted).
+bool NextDragStep(DragStep* step);
 
 // --- Reset hooks for seams that live in other platform folders.
 // A folder registers once (from a static initialiser or on first use); ResetAll calls every hook.

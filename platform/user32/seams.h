@@ -12,6 +12,11 @@
 
 namespace platform::user32 {
 
+// Called by CreateWindowEx with a class name that is not registered, before it gives up: the
+// handler may register the class then (the control container does so for class-id names).
+using MissingClassHandler = void (*)(const char* className);
+void SetMissingClassHandler(MissingClassHandler handler);
+
 struct MonitorConfig {
     RECT rect;    // in virtual-screen coordinates
     RECT work;    // the work area; an empty one means the whole monitor
@@ -95,5 +100,7 @@ struct AnimationRecord {
     DWORD flags;
 };
 std::vector<AnimationRecord> Animations();
+// The user's menu-animation settings that SystemParametersInfoA reports (both off by default).
+void SetMenuAnimation(bool animation, bool fade);
 
 } // namespace platform::user32

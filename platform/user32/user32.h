@@ -1001,6 +1001,7 @@ constexpr UINT CF_METAFILEPICT = 3;
 constexpr UINT CF_OEMTEXT = 7;
 constexpr UINT CF_DIB = 8;
 constexpr UINT CF_UNICODETEXT = 13;
+constexpr UINT CF_ENHMETAFILE = 14;
 constexpr UINT CF_HDROP = 15;
 constexpr UINT CF_LOCALE = 16;
 constexpr UINT CF_DIBV5 = 17;
@@ -1136,7 +1137,8 @@ struct NONCLIENTMETRICSA {
 static_assert(sizeof(NONCLIENTMETRICSA) == 344);
 
 // Answers the Get* parameters listed above (fonts are Segoe UI 9 pt, as DejaVu Sans); the
-// animations are off. Set* parameters are refused.
+// animations are off (menu animation and fading as a test sets them, seams.h). Set* parameters are
+// refused.
 BOOL SystemParametersInfoA(UINT action, UINT uiParam, PVOID pvParam, UINT winIni);
 
 BOOL MessageBeep(UINT type);

@@ -2,11 +2,13 @@
 // window longs, text, properties and point look-ups.
 #include "platform/testing/seams.h"
 #include "platform/user32/controls.h"
+#include "platform/user32/seams.h"
 #include "platform/user32/window_table.h"
 #include "platform/win32/text.h"
 #include "platform/win32/threads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -680,9 +682,30 @@ ULONG_PTR SetClassLongPtrA(HWND window, int index, LONG_PTR value) {
 
 // --- Creation and destruction
 
+namespace {
+std::atomic<platform::user32::MissingClassHandler> g_missingClass{nullptr};
+
+// A class not registered yet may be one the handler makes on demand (controls named by class id).
+void ResolveMissingClass(LPCSTR className, HINSTANCE instance) {
+    const platform::user32::MissingClassHandler handler = g_missingClass.load();
+    if (!handler || reinterpret_cast<uintptr_t>(className) < 0x10000) return;
+    {
+        Tables& t = State();
+        std::lock_guard lock(t.mutex);
+        if (FindClass(t, className, instance)) return;
+    }
+    handler(className);
+}
+} // namespace
+
+void platform::user32::SetMissingClassHandler(MissingClassHandler handler) {
+    g_missingClass.store(handler);
+}
+
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     HWND handle = nullptr;
+    ResolveMissingClass(className, instance);
     CREATESTRUCTA cs{};
     Queue* queue = CurrentQueue();
     {

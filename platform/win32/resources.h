@@ -62,9 +62,12 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int size);
 
 namespace platform::win32 {
 
-// Adds a bundle to the program's resources (the bytes must live as long as the process). Called by
-// the code wq5_resources generates; bundles added later are searched first.
+// Adds a bundle to the resources of the module its bytes lie in: the program's, or a shared
+// library's (found by that library's handle). Called by the code wq5_resources generates, which
+// takes the bundle back (UnregisterProgramResources) when its module goes; bundles added later are
+// searched first.
 void RegisterProgramResources(const uint8_t* data, size_t size);
+void UnregisterProgramResources(const uint8_t* data);
 
 // A data module from a bundle file; null with ERROR_BAD_EXE_FORMAT when the file is not a bundle.
 HMODULE LoadDataModule(const std::string& path);

@@ -348,6 +348,7 @@ char16_t u16upper(char16_t c) {
 }
 
 char16_t u16lower(char16_t c) {
+    if (c < 0x80) return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; // the common case
     for (const auto& one : kLowerOnly)
         if (one.from == c) return one.to;
     for (const auto& r : kCaseRanges)

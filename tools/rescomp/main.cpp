@@ -34,8 +34,10 @@ int Embed(const std::string& bundle, const std::string& source) {
            "= {";
     for (size_t i = 0; i < data.size(); ++i)
         out << (i % 24 ? "" : "\n    ") << static_cast<unsigned>(static_cast<unsigned char>(data[i])) << ",";
-    out << "\n};\nconst bool kRegistered = (platform::win32::RegisterProgramResources(kBundle, sizeof "
-           "kBundle), true);\n"
+    out << "\n};\n// Registered while the module is loaded.\nstruct Registration {\n"
+           "    Registration() { platform::win32::RegisterProgramResources(kBundle, sizeof kBundle); }\n"
+           "    ~Registration() { platform::win32::UnregisterProgramResources(kBundle); }\n"
+           "} kRegistration;\n"
         << "} // namespace\n";
     return out ? 0 : 1;
 }

@@ -1,11 +1,17 @@
 #include "engine/wrappers/view_fitting.h"
 
+#include "engine/scene/model_api.h"
+#include "engine/wrappers/object_wrappers.h"
+#include "formats/importers/model_loader.h"
+#include "platform/com/objbase.h"
+
 #include "tests/support/engine_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <vector>
 
@@ -356,6 +362,71 @@ TEST_F(ViewFitting, PackedStateBytes) {
     EXPECT_EQ(loaded.desc.farPlane, 77.0f);
     EXPECT_EQ(loaded.desc.orthographic, 1);
     EXPECT_EQ(loaded.desc.reserved, 0x5a);
+}
+
+} // namespace
+
+namespace {
+
+// The world vertices of an object, as the fit sees them.
+class Collect final : public WorldVertexVisitor {
+public:
+    void Point(const D3DXVECTOR3& point) override { points.push_back(point); }
+    std::vector<D3DXVECTOR3> points;
+};
+
+class DuckFitting : public wq5test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        InstallModelImporters();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        CoUninitialize();
+    }
+};
+
+TEST_F(DuckFitting, FitToObjectsFramesTheDuckWithSmallMargins) {
+    const char* duck = "/usr/share/assimp/models/Collada/duck.dae"; // Debian's assimp-testmodels
+    if (!std::filesystem::exists(duck)) GTEST_FAIL() << "missing " << duck << " (make deps installs it)";
+    Model_* model = nullptr;
+    ASSERT_EQ(LoadModelEx(duck, 0, 1, 0, &model, 1, 1), S_OK);
+    ASSERT_NE(model, nullptr);
+    qvhObjectWrapper object(model, nullptr);
+    QVReleaseModel(&model);
+    ASSERT_TRUE(object.IsValid());
+    Collect collect;
+    ASSERT_EQ(ObjectEnumWorldVertices(object.Get(), &collect), S_OK);
+    ASSERT_GT(collect.points.size(), 1000u);
+
+    struct Case {
+        D3DXVECTOR3 direction;
+        float aspect;
+    };
+    for (const Case& c : {Case{{-1, -2, 1}, 1.0f}, Case{{1, 2, -0.5f}, 1.6f}, Case{{0.2f, -0.3f, 1}, 0.75f},
+                          Case{{3, -1, 0.2f}, 2.0f}}) {
+        SCOPED_TRACE(testing::Message() << c.direction.x << "," << c.direction.y << "," << c.direction.z);
+        ViewDesc desc;
+        InitViewDesc(&desc, 0, 0);
+        desc.extents = desc.baseExtents = {-c.aspect, c.aspect, 1, -1};
+        qvhViewWrapper view(desc);
+        Object_* objects[1] = {object.Get()};
+        ASSERT_TRUE(view.FitToObjects(1, objects, &c.direction));
+        D3DXVECTOR2 low, high;
+        Projected(view, collect.points, &low, &high);
+        // Inside the picture, and on the limiting axis each margin is under 5 % of the side.
+        EXPECT_GT(low.x, -1.0f);
+        EXPECT_GT(low.y, -1.0f);
+        EXPECT_LT(high.x, 1.0f);
+        EXPECT_LT(high.y, 1.0f);
+        const float marginX = std::min(low.x + 1, 1 - high.x) / 2,
+                    marginY = std::min(low.y + 1, 1 - high.y) / 2;
+        const bool xLimits = high.x - low.x > high.y - low.y;
+        EXPECT_LT(xLimits ? std::max(low.x + 1, 1 - high.x) / 2 : std::max(low.y + 1, 1 - high.y) / 2, 0.05f)
+            << marginX << " " << marginY;
+    }
 }
 
 } // namespace

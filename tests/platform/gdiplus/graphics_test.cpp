@@ -85,6 +85,50 @@ TEST(DrawImage, BilinearEnlargementInterpolatesBetweenPixelCentres) {
     EXPECT_EQ(Pixels(blocks)[3], 0xFF000001u);
 }
 
+// Mirrored draws at a fractional scale, in every filter and pixel offset, horizontally and
+// vertically, by a negative destination or a negative source size: each is exactly the mirror of
+// the unmirrored draw.
+TEST(DrawImage, MirroredDrawsAreTheMirrorOfTheUnmirroredDraw) {
+    const InterpolationMode modes[] = {InterpolationModeNearestNeighbor,
+                                       InterpolationModeBilinear,
+                                       InterpolationModeBicubic,
+                                       InterpolationModeHighQualityBilinear,
+                                       InterpolationModeHighQualityBicubic,
+                                       InterpolationModeLowQuality,
+                                       InterpolationModeHighQuality};
+    std::vector<ARGB> px(10 * 6);
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = 0xFF000000u | static_cast<ARGB>((i * 2654435761u) & 0xFFFFFF);
+    std::unique_ptr<Bitmap> source(FromPixels(10, 6, px));
+    const INT w = 15, h = 9; // scale 1.5
+    for (InterpolationMode mode : modes)
+        for (PixelOffsetMode offset : {PixelOffsetModeNone, PixelOffsetModeHalf}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " offset " << offset);
+            auto draw = [&](REAL x, REAL y, REAL dw, REAL dh, REAL sx, REAL sy, REAL sw, REAL sh) {
+                Bitmap target(w, h);
+                Graphics g(&target);
+                g.SetInterpolationMode(mode);
+                g.SetPixelOffsetMode(offset);
+                g.SetCompositingMode(CompositingModeSourceCopy);
+                EXPECT_EQ(g.DrawImage(source.get(), RectF(x, y, dw, dh), sx, sy, sw, sh, UnitPixel), Ok);
+                return Pixels(target);
+            };
+            const std::vector<ARGB> plain = draw(0, 0, w, h, 0, 0, 10, 6);
+            const std::vector<ARGB> mirrors[] = {draw(w, 0, -w, h, 0, 0, 10, 6),
+                                                 draw(0, 0, w, h, 10, 0, -10, 6)};
+            for (const std::vector<ARGB>& mirrored : mirrors)
+                for (INT y = 0; y < h; ++y)
+                    for (INT x = 0; x < w; ++x)
+                        ASSERT_EQ(mirrored[size_t(y * w + x)], plain[size_t(y * w + (w - 1 - x))])
+                            << x << "," << y;
+            const std::vector<ARGB> flipped = draw(0, h, w, -h, 0, 0, 10, 6);
+            for (INT y = 0; y < h; ++y)
+                for (INT x = 0; x < w; ++x)
+                    ASSERT_EQ(flipped[size_t(y * w + x)], plain[size_t((h - 1 - y) * w + x)])
+                        << x << "," << y;
+        }
+}
+
 TEST(DrawImage, UnscaledDrawsCopyPixelsAndSourceRectanglesPickParts) {
     std::vector<ARGB> px;
     for (ARGB i = 1; i <= 9; ++i)
@@ -103,6 +147,19 @@ TEST(DrawImage, UnscaledDrawsCopyPixelsAndSourceRectanglesPickParts) {
     ASSERT_EQ(p.DrawImage(source.get(), Rect(0, 0, 2, 2), 1, 1, 2, 2, UnitPixel), Ok);
     EXPECT_EQ(Pixels(part), (std::vector<ARGB>{0xFF000005, 0xFF000006, 0xFF000008, 0xFF000009}));
     EXPECT_EQ(p.DrawImage(source.get(), Rect(0, 0, 2, 2), 1, 1, 2, 2, UnitInch), NotImplemented);
+
+    // Copied 32-bit pixels: the bytes of 32bppRGB (whatever its fourth byte holds) arrive opaque in
+    // an alpha format, and a translucent pixel copies unchanged into its own format.
+    BYTE rgb[2 * 4] = {1, 2, 3, 0, 4, 5, 6, 77};
+    Bitmap wrapped(2, 1, 8, PixelFormat32bppRGB, rgb);
+    Bitmap opaque(2, 1);
+    Graphics o(&opaque);
+    o.SetCompositingMode(CompositingModeSourceCopy);
+    ASSERT_EQ(o.DrawImage(&wrapped, 0, 0, 2, 1), Ok);
+    EXPECT_EQ(Pixels(opaque), (std::vector<ARGB>{0xFF030201, 0xFF060504}));
+    std::unique_ptr<Bitmap> clear(FromPixels(1, 1, {0x80102030}));
+    ASSERT_EQ(o.DrawImage(clear.get(), 1, 0, 1, 1), Ok);
+    EXPECT_EQ(Pixels(opaque)[1], 0x80102030u);
 }
 
 TEST(DrawImage, CompositesOverTheTargetUnlessToldToCopy) {

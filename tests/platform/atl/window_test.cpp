@@ -1,0 +1,105 @@
+// The window and dialog bases: a window tied to its object from creation to its last message, and
+// dialogs from the module's templates.
+#include "platform/atl/window.h"
+
+#include "platform/testing/driver/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Recorder final : public platform::atl::CWindowImpl {
+public:
+    bool ProcessWindowMessage(HWND window, UINT message, WPARAM, LPARAM, LRESULT& result) override {
+        messages.push_back(message);
+        EXPECT_EQ(window, m_hWnd);
+        if (message == WM_PAINT) {
+            PAINTSTRUCT paint{};
+            BeginPaint(window, &paint);
+            EndPaint(window, &paint);
+            result = 0;
+            return true;
+        }
+        return false;
+    }
+    void OnFinalMessage(HWND window) override { final = window; }
+    std::vector<UINT> messages;
+    HWND final = nullptr;
+};
+
+TEST(WindowBase, WindowBelongsToItsObjectUntilItsLastMessage) {
+    HWND parent = CreateWindowExA(0, "STATIC", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                                  nullptr, nullptr, nullptr, nullptr);
+    Recorder window;
+    const HWND made = window.Create(parent, RECT{5, 5, 105, 55}, "child", WS_CHILD | WS_VISIBLE);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(window.m_hWnd, made);
+    EXPECT_EQ(window.Create(parent, RECT{0, 0, 1, 1}, "again", WS_CHILD), nullptr) << "one window per object";
+    ASSERT_FALSE(window.messages.empty());
+    EXPECT_EQ(window.messages.front(), WM_NCCREATE);
+    UpdateWindow(made);
+    EXPECT_NE(std::find(window.messages.begin(), window.messages.end(), WM_PAINT), window.messages.end());
+
+    EXPECT_TRUE(window.DestroyWindow());
+    EXPECT_EQ(window.messages.back(), WM_NCDESTROY);
+    EXPECT_EQ(window.final, made);
+    EXPECT_EQ(window.m_hWnd, nullptr);
+    DestroyWindow(parent);
+}
+
+TEST(WindowBase, ObjectGoingAwayTakesItsWindow) {
+    HWND made = nullptr;
+    {
+        Recorder window;
+        made = window.Create(nullptr, RECT{0, 0, 50, 50}, "top", WS_OVERLAPPED);
+        ASSERT_NE(made, nullptr);
+    }
+    EXPECT_FALSE(IsWindow(made));
+}
+
+class Dialog final : public platform::atl::CDialogImpl {
+public:
+    Dialog() : CDialogImpl(200) {}
+    bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT& result) override {
+        if (message == WM_INITDIALOG) {
+            initialised = true;
+            result = TRUE;
+            return true;
+        }
+        if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+            EndDialog(7);
+            return true;
+        }
+        return false;
+    }
+    bool initialised = false;
+};
+
+TEST(DialogBase, ModalDialogEndsWithItsResult) {
+    Dialog dialog;
+    platform::testing::OnModalLoop(
+        [&](const platform::user32::ModalLoop&) { SendMessageA(dialog.m_hWnd, WM_COMMAND, IDOK, 0); });
+    EXPECT_EQ(dialog.DoModal(), 7);
+    EXPECT_TRUE(dialog.initialised);
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
+}
+
+TEST(DialogBase, ModelessDialogIsMadeFromTheTemplate) {
+    Dialog dialog;
+    HWND made = dialog.Create(nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(dialog.initialised);
+    EXPECT_NE(GetDlgItem(made, IDOK), nullptr);
+    ShowWindow(made, SW_SHOW);
+    const char* tmp = std::getenv("WQ5_TEST_TMP");
+    ASSERT_TRUE(platform::testing::WritePng(platform::testing::Snapshot(made),
+                                            std::string(tmp ? tmp : ".") + "/atl_dialog.png"));
+    DestroyWindow(made);
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
+}
+
+} // namespace

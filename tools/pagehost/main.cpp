@@ -1,0 +1,67 @@
+// pagehost [--allow FOLDER]... [--snapshots FOLDER] PAGE.html
+// Runs a test page: its controls in windows, its scripts on duktape; what the scripts print goes to
+// standard output. Exits 1 when the page cannot be read or a script or control failed.
+#include "platform/base/utf.h"
+#include "platform/com/objbase.h"
+#include "tools/pagehost/host.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+int main(int argc, char** argv) {
+    pagehost::HostSettings settings;
+    std::string file;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--allow" || arg == "--snapshots") && i + 1 < argc) {
+            const std::string value = argv[++i];
+            if (arg == "--snapshots") {
+                settings.snapshotFolder = value;
+                continue;
+            }
+            std::error_code ec;
+            const std::filesystem::path folder = std::filesystem::absolute(value, ec).lexically_normal();
+            if (ec || !std::filesystem::is_directory(folder)) {
+                std::cerr << "pagehost: --allow " << value << ": not a folder\n";
+                return 2;
+            }
+            settings.safeFolders.push_back(platform::base::Utf8ToUtf16(folder.string()));
+        } else if (file.empty() && !arg.empty() && arg[0] != '-') {
+            file = arg;
+        } else {
+            std::cerr << "usage: pagehost [--allow FOLDER]... [--snapshots FOLDER] PAGE.html\n";
+            return 2;
+        }
+    }
+    if (file.empty()) {
+        std::cerr << "usage: pagehost [--allow FOLDER]... [--snapshots FOLDER] PAGE.html\n";
+        return 2;
+    }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > pagehost::kMaxPageBytes) {
+        std::cerr << "pagehost: " << file << ": " << (ec ? ec.message() : "larger than 4 MiB") << "\n";
+        return 1;
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    pagehost::Page page;
+    std::string error;
+    if (!pagehost::ParsePage(bytes, &page, &error)) {
+        std::cerr << "pagehost: " << file << ": " << error << "\n";
+        return 1;
+    }
+    settings.address = platform::base::Utf8ToUtf16(
+        "file://" + std::filesystem::absolute(file, ec).lexically_normal().string());
+    CoInitialize(nullptr);
+    bool ok = false;
+    {
+        pagehost::PageHost host(settings, std::cout, std::cerr);
+        ok = host.Run(page);
+    }
+    CoUninitialize();
+    return ok ? 0 : 1;
+}
