@@ -287,45 +287,51 @@ pageMemC<metaTreePtrT> m3dAsmC::collectDocuments() {
     return nodes;
 }
 
-void m3dAsmC::collectItemRecords(const matrixC4x4<double>& frame, pageMemC<itemRecordS>& records,
-                                 int32_t all) {
-    const m3dMembersC members = getMembers();
+namespace {
+
+// Each member that places a document, with its MAT and the frame in the document's coordinates.
+// A singular placement squeezes the document flat: there is no frame to hand it, so it is left out.
+template <class F> void ForEachPlacedMember(const m3dAsmC& assembly, const matrixC4x4<double>& frame, F&& f) {
+    const m3dMembersC members = assembly.getMembers();
     const int32_t count = members.countMembers();
     for (int32_t i = 0; i < count; ++i) {
         const m3dMemberC member = members.getMember(i);
         const matrixC4x4<double> m = member.getMatrix();
         matrixC4x4<double> inverse;
-        // A singular placement squeezes the document flat: there is no frame to hand it.
         if (!memberFrameInverse(m, inverse)) continue;
         m3dDocumentC document = member.getDocument();
-        if (!document.getNode()) continue;
-        const int64_t start = records.count();
-        document.collectItemRecords(matrixProduct(frame, inverse), records, all);
-        for (int64_t k = start; k < records.count(); ++k) {
-            itemRecordS& r = records.at(k);
-            r.start = transformPoint3d(r.start, m.m);
-            r.end = transformPoint3d(r.end, m.m);
-        }
+        if (document.getNode()) f(document, m, matrixProduct(frame, inverse));
     }
 }
 
+} // namespace
+
+void m3dAsmC::collectItemRecords(const matrixC4x4<double>& frame, pageMemC<itemRecordS>& records,
+                                 int32_t all) {
+    ForEachPlacedMember(
+        *this, frame,
+        [&](m3dDocumentC& document, const matrixC4x4<double>& m, const matrixC4x4<double>& inner) {
+            const int64_t start = records.count();
+            document.collectItemRecords(inner, records, all);
+            for (int64_t k = start; k < records.count(); ++k) {
+                itemRecordS& r = records.at(k);
+                r.start = transformPoint3d(r.start, m.m);
+                r.end = transformPoint3d(r.end, m.m);
+            }
+        });
+}
+
 void m3dAsmC::collectCosmeticSketches(const matrixC4x4<double>& frame, const metaObjectC& results) {
-    const m3dMembersC members = getMembers();
-    const int32_t count = members.countMembers();
-    for (int32_t i = 0; i < count; ++i) {
-        const m3dMemberC member = members.getMember(i);
-        const matrixC4x4<double> m = member.getMatrix();
-        matrixC4x4<double> inverse;
-        if (!memberFrameInverse(m, inverse)) continue;
-        m3dDocumentC document = member.getDocument();
-        if (!document.getNode()) continue;
-        const int32_t start = results.countChildren("ANNOTATIONCOSSKETCH");
-        document.collectCosmeticSketches(matrixProduct(frame, inverse), results);
-        for (int32_t j = start; j < results.countChildren("ANNOTATIONCOSSKETCH"); ++j) {
-            const mObjMatrix4x4C mat = getCosSketchResultAt(results, j).getMatrixView();
-            mat.setMatrix(matrixProduct(mat.getValue(), m));
-        }
-    }
+    ForEachPlacedMember(
+        *this, frame,
+        [&](m3dDocumentC& document, const matrixC4x4<double>& m, const matrixC4x4<double>& inner) {
+            const int32_t start = results.countChildren("ANNOTATIONCOSSKETCH");
+            document.collectCosmeticSketches(inner, results);
+            for (int32_t j = start; j < results.countChildren("ANNOTATIONCOSSKETCH"); ++j) {
+                const mObjMatrix4x4C mat = getCosSketchResultAt(results, j).getMatrixView();
+                mat.setMatrix(matrixProduct(mat.getValue(), m));
+            }
+        });
 }
 
 void m3dAsmC::scaleContent(double factor) const {

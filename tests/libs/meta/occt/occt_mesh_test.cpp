@@ -10,13 +10,13 @@
 #include "libs/meta/auxiliary/meshpart.h"
 #include "libs/meta/m3d/assembly/assembly.h"
 
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
-#include <BRepBndLib.hxx>
 #include <STEPControl_Reader.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
@@ -85,8 +85,8 @@ std::string MeshPartText(const TopoDS_Shape& shape, const char* name, int& facet
         }
     }
     char size[256];
-    std::snprintf(size, sizeof size, "MESHSIZE{MINPK{%.17g %.17g %.17g} MAXPK{%.17g %.17g %.17g}} ", lo.X(), lo.Y(),
-                  lo.Z(), hi.X(), hi.Y(), hi.Z());
+    std::snprintf(size, sizeof size, "MESHSIZE{MINPK{%.17g %.17g %.17g} MAXPK{%.17g %.17g %.17g}} ", lo.X(),
+                  lo.Y(), lo.Z(), hi.X(), hi.Y(), hi.Z());
     return std::string("MESHPART{NAME{\"") + name + "\"} " + size + "MESH3DPKS{" + points + "} MESH3DNORS{" +
            normals + "} MESHPATCHES{" + patches + "}}";
 }
@@ -118,12 +118,13 @@ double Scale(const vectorC3d<double>& p) {
 }
 
 TEST_F(OcctMeshTest, RealMeshesUnderSeededTransforms) {
-    const char* files[] = {"occ/bottle.brep", "occ/hammer.brep", "occ/Axis_of_bearing.brep", "step/linkrods.step",
-                           "occ/Motor-c.brep"};
+    const char* files[] = {"occ/bottle.brep", "occ/hammer.brep", "occ/Axis_of_bearing.brep",
+                           "step/linkrods.step", "occ/Motor-c.brep"};
     std::string pool, members;
     int facets = 0, id = 0;
     for (const char* file : files) {
-        if (!std::filesystem::exists(kData / file)) GTEST_SKIP() << kData / file << " is missing: occt-misc installs it";
+        if (!std::filesystem::exists(kData / file))
+            GTEST_SKIP() << kData / file << " is missing: occt-misc installs it";
         const TopoDS_Shape shape = ReadShape(kData / file);
         ASSERT_FALSE(shape.IsNull()) << file;
         members += "MESHMEM{POOLID{" + std::to_string(id++) + "}} ";
@@ -147,12 +148,7 @@ TEST_F(OcctMeshTest, RealMeshesUnderSeededTransforms) {
             s.SetValue(3, 3, stretch(random));
             g = g.Multiplied(s);
         }
-        matrixC4x4<double> m;
-        for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 3; ++c)
-                m[4 * r + c] = g.Value(c + 1, r + 1);
-            m[12 + r] = g.Value(r + 1, 4);
-        }
+        const matrixC4x4<double> m = wq5test::RowMatrix(g);
         // Built from Value, which holds a mirror's scale factor of -1 (VectorialPart does not).
         gp_Mat linear;
         for (int r = 1; r <= 3; ++r)
@@ -175,10 +171,10 @@ TEST_F(OcctMeshTest, RealMeshesUnderSeededTransforms) {
                 g.Transforms(p);
                 const double tol = 1e-9 * Scale(moved[i]);
                 badPoints += std::fabs(moved[i].x - p.X()) > tol || std::fabs(moved[i].y - p.Y()) > tol ||
-                       std::fabs(moved[i].z - p.Z()) > tol;
+                             std::fabs(moved[i].z - p.Z()) > tol;
                 // The box holds every point.
                 badBox += moved[i].x < nlo.x - tol || moved[i].x > nhi.x + tol || moved[i].y < nlo.y - tol ||
-                       moved[i].y > nhi.y + tol || moved[i].z < nlo.z - tol || moved[i].z > nhi.z + tol;
+                          moved[i].y > nhi.y + tol || moved[i].z < nlo.z - tol || moved[i].z > nhi.z + tol;
                 gp_XYZ n(normals[i].x, normals[i].y, normals[i].z);
                 n = normalMatrix * n;
                 n.Normalize();
@@ -218,7 +214,8 @@ TEST_F(OcctMeshTest, RealMeshesUnderSeededTransforms) {
         int bad = 0;
         for (size_t i = 0; i < after.size(); ++i) {
             const double tol = 1e-12 * Scale(before[d][i]);
-            bad += std::fabs(after[i].x - before[d][i].x) > tol || std::fabs(after[i].y - before[d][i].y) > tol ||
+            bad += std::fabs(after[i].x - before[d][i].x) > tol ||
+                   std::fabs(after[i].y - before[d][i].y) > tol ||
                    std::fabs(after[i].z - before[d][i].z) > tol;
         }
         EXPECT_EQ(bad, 0) << "part " << d;
@@ -246,9 +243,9 @@ TEST_F(OcctMeshTest, MemberPlacementsAgainstLocationChains) {
             x = wq5test::RandomRigid(random, false); // a location may not mirror
         // A1{M1: A2{M2: A3{M3: P}}}; a point of P lies at p x MAT3 x MAT2 x MAT1 in A1, which is the
         // location chain L1 * L2 * L3 applied to p.
-        metaTreePtrT a1 = Doc("ASSEMBLY{MEMBER{ASSEMBLY{MEMBER{ASSEMBLY{MEMBER{PART " +
-                              MatText(wq5test::RowMatrix(t[2])) + "}} " + MatText(wq5test::RowMatrix(t[1])) +
-                              "}} " + MatText(wq5test::RowMatrix(t[0])) + "}}");
+        metaTreePtrT a1 =
+            Doc("ASSEMBLY{MEMBER{ASSEMBLY{MEMBER{ASSEMBLY{MEMBER{PART " + MatText(wq5test::RowMatrix(t[2])) +
+                "}} " + MatText(wq5test::RowMatrix(t[1])) + "}} " + MatText(wq5test::RowMatrix(t[0])) + "}}");
         metaTreePtrT a3 = Find(Find(Find(Find(a1, "MEMBER"), "ASSEMBLY"), "MEMBER"), "ASSEMBLY");
         const m3dMemberC m3(Find(a3, "MEMBER"), 0);
         matrixC4x4<double> placement;
