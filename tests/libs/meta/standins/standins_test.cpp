@@ -213,6 +213,8 @@ TEST_F(StandinsTest, MembersMoveAsTheAssemblyMovesThem) {
     const matrixC4x4<double> m = Rigid(0.3, 10, -2, 1, true);
     EXPECT_EQ(m3dGeomOpBaseC(byAssembly, 0).transform(m), 1);
     m3dGeomOpBaseC(byMembers, 0).transformChildren(m, mzComStringC("MEMBER"));
+    // The assembly's own transform also goes through its (created) MATES list.
+    EXPECT_EQ(metaObjectC(byAssembly, 0).removeChild("MATES"), 1);
     EXPECT_EQ(Text(byMembers), Text(byAssembly));
     // The documents keep their own coordinates.
     EXPECT_EQ(Text(Find(Child(byMembers, 0), "PART")),
