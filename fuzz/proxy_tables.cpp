@@ -6,6 +6,9 @@
 #include "bench/catalog_installation.h"
 #include "libs/TviaCore/mzcomobjects.h"
 #include "libs/proxy/bindings/attribute_utils.h"
+#include "libs/proxy/bindings/command_forwarding.h"
+#include "libs/proxy/bindings/constant_factory.h"
+#include "libs/proxy/bindings/dialog_forwarding.h"
 #include "libs/proxy/bindings/model_forwarding.h"
 #include "libs/proxy/bindings/thunks.h"
 #include "platform/base/byte_cursor.h"
@@ -204,6 +207,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Over<cadCylinderFaceVBST<cadCylinderFaceC>>("cadGeometryItemC"),
         Over<cadConeFaceVBST<cadConeFaceC>>("cadGeometryItemC"),
         Over<cadAttributeUtilsVBSC>("cadObjectC"),
+        Over<cadCommandVBST<cadCommandC>>("cadObjectC"),
+        Over<cadCommandManagerVBST<cadCommandManagerC>>("cadObjectC"),
+        Over<cadConstantFactoryVBSC>("cadObjectC"),
+        Over<cadDialogVBST<cadDialogC>>("cadObjectC"),
+        Over<cadDialogCallbackVBST<cadDialogCallbackC>>("cadObjectC"),
+        Over<cadDialogManagerVBST<cadDialogManagerC>>("cadObjectC"),
     };
 
     platform::base::ByteCursor in(data, size);

@@ -17,6 +17,21 @@ void throwForwardFailure() {
     raiseExecuteError(mzComStringC("DSP Exception"), mzComStringC("Scripting"), 1);
 }
 
+pageMemC<mzComStringC> textList(const mzComVariantArrayC& array) {
+    pageMemC<mzComStringC> list;
+    list.resize(array.count());
+    for (int32_t i = 0; i < array.count(); ++i)
+        list[i] = TviaCadComm::variantToString(array.at(i));
+    return list;
+}
+
+mzComVariantArrayC textArray(const pageMemC<mzComStringC>& list) {
+    mzComVariantArrayC array;
+    for (int32_t i = 0; i < list.size(); ++i)
+        array.append(mzComVariantC(list[i]));
+    return array;
+}
+
 namespace detail {
 
 void raiseFromCadException(const cadExceptionC& e) {

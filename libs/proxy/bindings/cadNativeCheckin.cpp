@@ -1,7 +1,6 @@
 // The native check-in: the script object built by the framework's factory, its forwarding members
 // and the table through which scripts call it.
-#include "TviaCadComm/TviaCadCommUI.h"
-#include "libs/proxy/bindings/forwarding.h"
+#include "libs/proxy/bindings/command_forwarding.h"
 #include "libs/proxy/bindings/interface_definition.h"
 #include "libs/proxy/bindings/thunks.h"
 
@@ -95,12 +94,7 @@ mzComVariantArrayC cadNativeCheckinC::GetErrors() {
     return forwardTyped<mzComVariantArrayC>(m_dispatch, "GetErrors");
 }
 pageMemC<mzComStringC> cadNativeCheckinC::GetErrorList() {
-    const mzComVariantArrayC errors = GetErrors();
-    pageMemC<mzComStringC> list;
-    list.resize(errors.count());
-    for (int32_t i = 0; i < errors.count(); ++i)
-        list[i] = TviaCadComm::variantToString(errors.at(i));
-    return list;
+    return textList(GetErrors());
 }
 int32_t cadNativeCheckinC::Execute(bool value) {
     return forwardTyped<int32_t>(m_dispatch, "Execute", int32_t{value ? 1 : 0});

@@ -19,6 +19,12 @@ template <class T> void appendArgument(mzComVariantArrayC& array, const ProxyPtr
 // Throws the calling thread's last exception, else "DSP Exception".
 [[noreturn]] void throwForwardFailure();
 
+// The script's list of names as texts, element by element with the converting read: a value that
+// has no text form is an empty string.
+pageMemC<mzComStringC> textList(const mzComVariantArrayC& array);
+// The texts as an array of exactly as many string values.
+mzComVariantArrayC textArray(const pageMemC<mzComStringC>& list);
+
 // A call whose answer is read as R (int32_t, bool, mzComStringC, mzComVariantArrayC, mzIDispatchC).
 template <class R, class... A>
 R forwardTyped(const mzIDispatchC& object, const char* method, const A&... args) {

@@ -5,13 +5,7 @@
 
 namespace TviaCadProxies {
 
-// Commands, dialogs, services, events, exports and distance analysis.
-TVIA_CAD_DEFINE_INTERFACE(cadCommandC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadCommandManagerC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadDialogC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadDialogCallbackC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadDialogManagerC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadConstantFactoryC, kNoMethodRows);
+// Services, events, exports and distance analysis.
 TVIA_CAD_DEFINE_INTERFACE(cadManagerC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadEventC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadEventManagerC, kNoMethodRows);

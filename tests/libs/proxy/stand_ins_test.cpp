@@ -1,12 +1,16 @@
-// The attribute utilities and the native check-in over the catalog's Lua stand-ins of their
+// The attribute utilities, the native check-in and the commands over the catalog's Lua stand-ins of their
 // framework services, built through the component engine as in the plug-in.
 #include "TviaCadComm/TviaCadCommVBS.h"
 #include "libs/proxy/bindings/attribute_utils.h"
-#include "libs/proxy/bindings/forwarding.h"
+#include "libs/proxy/bindings/command_forwarding.h"
+#include "libs/proxy/bindings/constant_factory.h"
 #include "tests/TviaCadComm/framework_fixture.h"
 #include "tests/libs/proxy/binding_fixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
 
 namespace wq5test {
 namespace {
@@ -59,6 +63,126 @@ TEST_F(StandIns, TheAttributeUtilitiesCallTheServiceByTheOperationsName) {
     EXPECT_EQ(utils->GetAttributes({}).count(), 0) << "an answer that is no array is an empty list";
     EXPECT_EQ(Calls(record), (std::vector<std::string>{"GetAttributesByNameFilteredRecursive(nil,n,1,2)",
                                                        "GetAttributes(nil)"}));
+}
+
+// A command the framework's object factory builds, named.
+ProxyPtrT<cadCommandC> BuiltCommand(const char* name) {
+    const mzIDispatchC factory = createDispatchByName(mzComStringC("iface.cadobjectfactory"));
+    const ProxyPtrT<cadCommandC> command =
+        variantToProxy<cadCommandC>(forwardRaw(factory, "Build", mzComStringC("iface.cadcommandbase")));
+    if (command) command->SetName(mzComStringC(name));
+    return command;
+}
+
+std::vector<std::string> Texts(const pageMemC<mzComStringC>& list) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < list.size(); ++i)
+        out.push_back(list[i].toUtf8());
+    return out;
+}
+
+TEST_F(StandIns, AScriptCommandKeepsItsStateAndExecutesThroughItsObservers) {
+    const ProxyPtrT<cadCommandC> command = BuiltCommand("a");
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->SetParameter(mzComStringC("p"), mzComVariantC(int32_t{1})), 1);
+    EXPECT_EQ(command->AddResultName(mzComStringC("r")), 1);
+    EXPECT_EQ(command->AddResultName(mzComStringC("r")), 0) << "a name is kept once";
+    EXPECT_TRUE(command->HasParameter(mzComStringC("p")));
+    EXPECT_EQ(command->GetParameterNames().count(), 1);
+    const ProxyPtrT<cadCommandC> clone = command->Clone();
+    ASSERT_TRUE(clone);
+    EXPECT_NE(clone->getDispatch().get(), command->getDispatch().get());
+    EXPECT_EQ(clone->GetName().toUtf8(), "a");
+    EXPECT_EQ(clone->GetParameter(mzComStringC("p")).asString().toUtf8(), "1");
+
+    RecordingFake* observer = nullptr;
+    const mzComPtrT<mzIDispatch> observerHeld = MakeFake(&observer);
+    observer->answer("Execute", mzComVariantC(int32_t{5}));
+    forwardRaw(command->getDispatch(), "AddObserver", mzIDispatchC(observerHeld));
+    const int32_t before = forwardTyped<mzComVariantArrayC>(command->getDispatch(), "Calls").count();
+    EXPECT_EQ(command->Execute(), 5);
+    ASSERT_EQ(observer->lastArguments.count(), 1);
+    EXPECT_EQ(dispatchPtrFromVariant(observer->lastArguments.at(0)).get(), command->getDispatch().get())
+        << "the observer is given the command";
+    EXPECT_FALSE(command->HasParameter(mzComStringC("p"))) << "parameters are cleared after the work";
+
+    // A failing ClearResults raises the script's error before the work.
+    command->SetParameter(mzComStringC("p"), mzComVariantC(int32_t{2}));
+    forwardRaw(command->getDispatch(), "Fail", mzComStringC("ClearResults"), mzComStringC("busy"));
+    ExpectScriptErrors({{"Execute", [&] { command->Execute(); }, "iface.cadcommandbase", "busy"}});
+    EXPECT_EQ(observer->log, std::vector<std::string>{"Execute"});
+    EXPECT_TRUE(command->HasParameter(mzComStringC("p")));
+    const mzComVariantArrayC calls = forwardTyped<mzComVariantArrayC>(command->getDispatch(), "Calls");
+    std::vector<std::string> tail;
+    for (int32_t i = before; i < calls.count(); ++i)
+        tail.push_back(calls.at(i).asString().toUtf8());
+    EXPECT_EQ(tail, (std::vector<std::string>{"ClearResults", "Execute", "ClearParameters", "HasParameter",
+                                              "SetParameter", "ClearResults", "HasParameter"}));
+}
+
+TEST_F(StandIns, ANativeManagerOverTheScriptRegistryKeepsCommandsPerRoot) {
+    const ProxyPtrT<cadCommandManagerC> manager(new cadCommandManagerVBST<cadCommandManagerC>(
+        createDispatchByName(mzComStringC("iface.cadcommandmanager"))));
+    forwardRaw(manager->getDispatch(), "Clear");
+    RecordingFake* rootFake = nullptr;
+    const mzComPtrT<mzIDispatch> rootHeld = MakeFake(&rootFake);
+    const ProxyPtrT<cadScriptingRootC> root = dispatchToProxy<cadScriptingRootC>(mzIDispatchC(rootHeld));
+    const ProxyPtrT<cadCommandC> a = BuiltCommand("a");
+    const ProxyPtrT<cadCommandC> b = BuiltCommand("b");
+    EXPECT_EQ(manager->RegisterCommand(root, a), 1);
+    EXPECT_EQ(manager->RegisterCommand(root, b), 1);
+    EXPECT_EQ(manager->RegisterCommand(root, BuiltCommand("a")), 0) << "a name is registered once";
+    EXPECT_EQ(manager->RegisterCommand({}, b), 1);
+    EXPECT_EQ(Texts(manager->GetRegisteredCommandNames(root)), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Texts(manager->GetRegisteredCommandNames({})), std::vector<std::string>{"b"});
+    EXPECT_TRUE(manager->HasCommand(root, mzComStringC("a")));
+    EXPECT_FALSE(manager->HasCommand({}, mzComStringC("a")));
+    const ProxyPtrT<cadCommandC> found = manager->GetCommand(root, mzComStringC("a"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->getDispatch().get(), a->getDispatch().get());
+    EXPECT_FALSE(manager->GetCommand(root, mzComStringC("c")));
+    EXPECT_EQ(manager->UnregisterCommand(root, a), 1);
+    EXPECT_EQ(manager->UnregisterCommand(root, a), 0);
+    EXPECT_EQ(Texts(manager->GetRegisteredCommandNames(root)), std::vector<std::string>{"b"});
+}
+
+TEST_F(StandIns, TheConstantFactoryAnswersEveryNameInUseWithCodesThatAreNotContiguous) {
+    using Read = int32_t (cadConstantFactoryC::*)(const mzComStringC&);
+    struct Category {
+        Read read;
+        std::vector<const char*> names;
+    };
+    const ProxyPtrT<cadConstantFactoryC> factory(new cadConstantFactoryVBSC);
+    const Category categories[] = {
+        {&cadConstantFactoryC::GetAttributeClassConstant,
+         {"CAD", "PLM", "TVIA", "CUSTOM", "PARAMETER", "DIMENSION", "PROPERTY", "CONTAINER", "SPECIAL",
+          "FILEINFO", "PHYSICAL", "FAMILY"}},
+        {&cadConstantFactoryC::GetAttributeTypeConstant,
+         {"INVALID", "UNKNOWN", "BOOL", "SINT", "UINT", "DOUBLE", "STRING", "REFERENCE", "CONTAINER",
+          "DISPATCH", "VECTOR2D", "VECTOR3D"}},
+        {&cadConstantFactoryC::GetModelTypeConstant, {"INVALID", "UNKNOWN", "PART", "ASSEMBLY", "DRAWING"}},
+        {&cadConstantFactoryC::GetRepresentationTypeConstant,
+         {"INVALID", "UNKNOWN", "GENERIC", "FAMILYINSTANCE", "SOLID", "SECTION", "LEVELOFDETAIL", "STATIC",
+          "DYNAMIC", "EXPLOSION"}},
+        {&cadConstantFactoryC::GetFeatureStatusConstant,
+         {"INVALID", "UNKNOWN", "REGENERATED", "UNREGENERATED", "FAILED", "INCOMPLETE", "SUPPRESSED",
+          "HIDDEN"}},
+    };
+    for (const Category& category : categories) {
+        std::set<int32_t> codes;
+        for (const char* name : category.names) {
+            SCOPED_TRACE(name);
+            codes.insert((factory.get()->*category.read)(mzComStringC(name)));
+        }
+        EXPECT_EQ(codes.size(), category.names.size()) << "codes are distinct";
+        EXPECT_GT(*codes.rbegin() - *codes.begin() + 1, static_cast<int32_t>(codes.size()))
+            << "codes are not contiguous";
+    }
+    EXPECT_NE(factory->GetAttributeClassConstant(mzComStringC("CONTAINER")),
+              factory->GetAttributeTypeConstant(mzComStringC("CONTAINER")));
+    EXPECT_EQ(Texts(factory->GetModelTypes()),
+              (std::vector<std::string>{"INVALID", "UNKNOWN", "PART", "ASSEMBLY", "DRAWING"}));
+    EXPECT_THROW(factory->GetModelTypeConstant(mzComStringC("NONE")), mzComPtrT<mzIException>);
 }
 
 TEST(NativeCheckin, AFactoryAnsweringNoObjectLeavesANullMemberWhoseCallsFail) {
