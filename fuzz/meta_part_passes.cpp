@@ -150,9 +150,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
         mGeomRepresentationC rep(n, 0);
         const bool alt = rep.isNamed("ALTFMTREP");
-        Check(rep.scale(2.0) == 0 && rep.transform(m) == 0);
+        // A mesh content changes its mesh document and answers 1; the other kinds change nothing.
+        const bool mesh = rep.isNamed("MESHREPCONTENT") && rep.isNameToken();
+        const int32_t scaled = rep.scale(2.0);
+        const int32_t moved = rep.transform(m);
+        Check(mesh ? scaled == 1 && moved == 1 : scaled == 0 && moved == 0);
         rep.setUnitBase(25.4, true);
-        Check(rep.getContent().getNode() == nullptr || alt);
+        Check(rep.getContent().getNode() == nullptr || alt || mesh);
         rep.getContentName();
         const mGeomRepresentationsC list(n, 0);
         Check(list.scale(0.5) == 1 && list.transform(m) == 1);

@@ -1,9 +1,12 @@
 #include "libs/meta/auxiliary/geomreps.h"
 
+#include "libs/meta/auxiliary/meshdoc.h"
+
 namespace {
 
 // The representation kinds live in this source, the one every user of mGeomRepresentationC links.
 const metaClassRegistrationT<mGeomRepresentationC, mGeomRepAltFormatC> registerAltFormat;
+const metaClassRegistrationT<mGeomRepresentationC, mMeshGeomRepContentC> registerMeshContent;
 
 } // namespace
 

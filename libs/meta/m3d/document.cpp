@@ -10,6 +10,7 @@
 namespace {
 // The same helper type as the part's registration under "m3dGeomOpBaseC".
 const metaClassRegistrationT<m3dDocumentC, m3dPartC, m3dGeomOpBaseC> registerPartDocument;
+const metaClassRegistrationT<m3dDocumentC, m3dAsmC, m3dGeomOpBaseC> registerAssemblyDocument;
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------

@@ -12,7 +12,9 @@
 #include "libs/meta/m3d/geombase.h"
 #include "libs/meta/m3d/itemrecord.h"
 
+class m3dAsmC;
 class m3dConnectionsC;
+class m3dMemberC;
 class m3dPartDetailLevelC;
 class m3dPartItemsC;
 
@@ -73,6 +75,14 @@ public:
     mzComStringC getModelType(int32_t* ok) const;
     // The model type is "NEG" (case-sensitive): a body subtracted from others.
     bool isNegativeModel() const;
+    // The node is a name node named ASSEMBLY.
+    bool isAssembly() const;
+    // The parent node seen as a member (callers test isMember).
+    m3dMemberC getOwnerMember() const;
+    // The outermost document reached through MEMBER parents; the document itself outside members.
+    m3dAsmC getRootAssembly() const;
+    // Members holding a negative part removed from this assembly and every one below; the count.
+    int32_t removeNegativeMembers() const;
 
     static metaNodeLookupS<m3dDocumentC> interfaceForNode(metaTreePtrT node) {
         return metaLookupClassT<m3dDocumentC>::interfaceForNode(node);
@@ -159,11 +169,54 @@ public:
     void swapBaseAndCut() const;
 };
 
+class m3dMembersC;
+class m3dMatesC;
+class m3dAsmAttrC;
+class m3dAsmDocPrefsC;
+
+// An assembly document: placed members (MEMBER children) and the mates between them; its bodies
+// in assembly/assembly.cpp. Every operation walks the members and forwards to their documents.
 class m3dAsmC : public m3dDocumentC {
 public:
     META_VIEW_CONSTRUCTORS(m3dAsmC, m3dDocumentC)
     ~m3dAsmC() override = default;
     static mzComStringC tag() { return mzComStringC("ASSEMBLY"); }
+
+    // The members' documents and MAT translations, mates, box, connections and annotation sets;
+    // factor 1 changes nothing; 1.
+    int32_t scale(double factor) override;
+    // Every member's MAT := MAT x m (the documents stay), then mates, box, connections and
+    // annotation sets; 1.
+    int32_t transform(const matrixC4x4<double>& m) override;
+    // The members' leaf documents, depth first.
+    pageMemC<metaTreePtrT> collectDocuments() override;
+    // This assembly, then every document below it, depth first.
+    pageMemC<metaTreePtrT> collectDocumentNodes() override;
+    // Each member's document with the frame in its own coordinates; the new results' MAT times the
+    // member's MAT. A member whose MAT is singular is left out.
+    void collectCosmeticSketches(const matrixC4x4<double>& frame, const metaObjectC& results) override;
+    void collectItemRecords(const matrixC4x4<double>& frame, pageMemC<itemRecordS>& records,
+                            int32_t all) override;
+    // The own content scaled by old / new; with recurse every document below gets the call too.
+    void setUnitBase(double unitBase, bool recurse) override;
+    void expandPatterns(bool recurse) override;
+    void expandCopies(bool recurse) override;
+    void expandSweeps(bool recurse) override;
+    void resolveSketchPlacements(bool flag) override;
+    m3dDocAttrC getAttributes() override;
+    m3dDocPrefsC getPreferences() override;
+
+    // The MAT translations, mates, connections, box and annotation sets, not the member documents.
+    void scaleContent(double factor) const;
+    m3dMembersC getMembers() const;
+    // MATES, ASMATTR, ASMPREFS and GEOMREPS (created when missing).
+    m3dMatesC getMates() const;
+    m3dAsmAttrC getAsmAttributes() const;
+    m3dAsmDocPrefsC getAsmPreferences() const;
+    mGeomRepresentationsC getGeomRepresentations() const;
+    int32_t hasGeomReps() const { return hasChild("GEOMREPS"); }
+    // The DOCNAMEPRE strings of ASMATTR, in order.
+    void getDocNamePrefixes(pageMemC<mzComStringC>& out) const;
 };
 
 // The node's name as the store gives it (without testing that it is a name token).

@@ -5,6 +5,7 @@
 #include "libs/meta/features/plane.h"
 #include "libs/meta/features/sweep.h"
 #include "libs/meta/m3d/annotationsets.h"
+#include "libs/meta/m3d/assembly/mates.h"
 #include "libs/meta/m3d/connections.h"
 #include "libs/meta/m3d/document.h"
 #include "libs/meta/m3d/drilling.h"
@@ -65,6 +66,10 @@ const geomRegistration<m3dConnectionsC> registerConnections;
 const geomRegistration<m3dConnPointC> registerConnPoint;
 const geomRegistration<m3dToolDocumentC> registerToolDocument;
 const geomRegistration<m3dToolDocumentsC> registerToolDocuments;
+const geomRegistration<m3dAsmC> registerAssembly;
+const geomRegistration<m3dMemberC> registerMember;
+const geomRegistration<m3dMatesC> registerMates;
+const geomRegistration<m3dMateTransZC> registerTransZ;
 
 // One children walk: the children of parent (all, or those named name), each scaled or transformed
 // through its class.

@@ -17,6 +17,8 @@
 #include "libs/meta/m3d/matrix.h"
 
 class m3dAnnotationSetsC;
+class m3dAsmC;
+class m3dMembersC;
 
 class m3dBaseObjC : public metaObjectC {
 public:
@@ -47,6 +49,9 @@ public:
     // "ANNOTATIONSETS" (created when missing); the test creates nothing.
     m3dAnnotationSetsC getAnnotationSets() const;
     int32_t hasAnnotationSets() const;
+    // The parent node seen as a member list or as an assembly (assembly/assembly.h).
+    m3dMembersC getParentMembers() const;
+    m3dAsmC getParentAssembly() const;
 
     static metaNodeLookupS<m3dGeomOpBaseC> interfaceForNode(metaTreePtrT node) {
         return metaLookupClassT<m3dGeomOpBaseC>::interfaceForNode(node);

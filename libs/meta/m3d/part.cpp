@@ -67,7 +67,11 @@ void m3dPartC::collectItemRecords(const matrixC4x4<double>& frame, pageMemC<item
     getItems().collectItemRecords(collected);
     int32_t ok = 0;
     const int32_t nr = getDocNr(ok);
-    const vectorC3d<double> d{frame[8], frame[9], frame[10]};
+    vectorC3d<double> d{frame[8], frame[9], frame[10]};
+    // A frame handed down through a scaling member has a Z row of another length; the tests compare
+    // with a unit direction.
+    const double l = length(d);
+    if (l > 0.0 && std::isfinite(l)) d = d * (1.0 / l);
     for (int64_t i = 0; i < collected.count(); ++i) {
         itemRecordS record = collected.at(i);
         record.index = nr;

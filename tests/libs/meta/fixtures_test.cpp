@@ -2,6 +2,9 @@
 // each other, the references, checksum and classifications of the part, the instances of the runtime
 // class pool, and metatool on them.
 #include "tests/libs/meta/model_fixture.h"
+
+#include "libs/meta/auxiliary/meshdoc.h"
+#include "libs/meta/m3d/assembly/mates.h"
 #include "tests/libs/meta/tree_compare.h"
 #include "tests/support/temp_dir.h"
 
@@ -53,7 +56,7 @@ TEST_F(FixturesTest, SamplesRoundTripInBothLayouts) {
     for (const std::filesystem::path& sample :
          {kDrawingDims, kPartAnnotations, kRuntimeClasses, kParamFlange, kSamples / "module_options.mtt",
           kSamples / "shell_doc.mtt", kSamples / "creation_options.mtt", kSamples / "ini_data.mtt",
-          kSamples / "doc_classify.mtt"}) {
+          kSamples / "doc_classify.mtt", kSamples / "assembly_mates.mtt", kSamples / "mesh_assembly.mtt"}) {
         SCOPED_TRACE(sample.filename().string());
         const std::string file = ReadFile(sample);
         ASSERT_FALSE(file.empty());
@@ -68,6 +71,88 @@ TEST_F(FixturesTest, SamplesRoundTripInBothLayouts) {
         // As written trees (references as positions) both layouts are one tree.
         EXPECT_EQ(CompareTrees(api, Doc(indented), Doc(flat), 0), "");
     }
+}
+
+TEST_F(FixturesTest, AssemblyAndMeshFixtures) {
+    {
+        const metaObjectC doc = Load(ReadFile(kSamples / "assembly_mates.mtt"));
+        const m3dAsmC a1(doc.getNode(), 0);
+        const m3dMatesC mates = a1.getMates();
+        // Opposite Z axes (TOP up, BOTTOM turned down); the third mate names no member.
+        EXPECT_EQ(mates.getMate(0).compareAxisDirections(), 1);
+        EXPECT_EQ(mates.getMate(2).compareAxisDirections(), 0);
+        EXPECT_EQ(mates.groupByConnection().count(), 2);
+        metaObjectC results(Load("RESULTS"));
+        m3dDocumentC(a1).collectCosmeticSketches({}, results);
+        ASSERT_EQ(results.countChildren("ANNOTATIONCOSSKETCH"), 1);
+        // The sketch at z = 10 in P3, which A2 turns and moves by (0, 5, 0), and A1 turns and lifts
+        // by 50: its origin at (-5, 0, 60).
+        const matrixC4x4<double> placed = getCosSketchResultAt(results, 0).getMatrix();
+        EXPECT_NEAR(placed[12], -5.0, 1e-12);
+        EXPECT_NEAR(placed[13], 0.0, 1e-12);
+        EXPECT_NEAR(placed[14], 60.0, 1e-12);
+        EXPECT_EQ(m3dDocumentC(a1).removeNegativeMembers(), 2);
+        EXPECT_EQ(a1.getMembers().countMembers(), 2);
+    }
+    const auto unitRoundTrip = [&](const char* file, auto setUnit) {
+        SCOPED_TRACE(file);
+        const std::string text = ReadFile(kSamples / file);
+        // The reference goes by 2, exact in binary, so that it holds the members a change creates.
+        metaObjectC reference = Load(text), doc = Load(text);
+        setUnit(reference.getNode(), 2.0);
+        setUnit(reference.getNode(), 1.0);
+        setUnit(doc.getNode(), 25.4);
+        setUnit(doc.getNode(), 1.0);
+        EXPECT_EQ(
+            CompareTrees(api, Doc(reference.toText(1, 0).toUtf8()), Doc(doc.toText(1, 0).toUtf8()), 1e-12),
+            "");
+    };
+    unitRoundTrip("assembly_mates.mtt",
+                  [](metaTreePtrT n, double u) { m3dDocumentC(n, 0).setUnitBase(u, true); });
+    unitRoundTrip("mesh_assembly.mtt",
+                  [](metaTreePtrT n, double u) { mMeshDocC(n, 0).setUnitBase(u, true); });
+}
+
+TEST_F(FixturesTest, AssemblyVerbs) {
+    wq5test::TempDir dir;
+    const std::filesystem::path out = dir.path() / "out.txt";
+    const std::string asm1 = (kSamples / "assembly_mates.mtt").string();
+    const std::string mesh = (kSamples / "mesh_assembly.mtt").string();
+    struct Case {
+        std::string args;
+        std::string output; // what the verb writes; "!" + the error line when it fails
+    } cases[] = {
+        {"build-path " + asm1 + " P3", "1@2\n"},
+        {"build-path " + asm1 + " P3 BOTTOM", "BOTTOM@1@2\n"},
+        {"build-path " + asm1 + " P3 TOP", "!" + asm1 + ": no connection point TOP\n"},
+        {"resolve-path " + asm1 + " 1@3", "!" + asm1 + ": no member at 1@3\n"},
+        {"members " + mesh, "!" + mesh + ": not an assembly (the root is MESHASM)\n"},
+        {"flatten " + asm1, "!" + asm1 + ": flatten needs a mesh assembly\n"},
+        {"mates " + asm1,
+         "0 TRANSZ TOP@1 BOTTOM@1@2 members 1 points 1 axes 1\n1 ROTATEZ TOP@1 BOTTOM@1@2 members 1 points 1 "
+         "axes 1\n2 TRANSZ TOP@1 BOTTOM@9 members 0 points 0 axes 0\nsecond 0 1\nsecond 2\nconnection 0 "
+         "1\nconnection 2\n"},
+        {"resolve-path " + asm1 + " 02", ""}, // decimal: member 2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::filesystem::remove(out);
+        const std::string err = (dir.path() / "err.txt").string();
+        const int rc = std::system(
+            (std::string(WQ5_METATOOL) + " " + c.args + " -o " + out.string() + " 2>" + err).c_str());
+        if (!c.output.empty() && c.output[0] == '!') {
+            EXPECT_NE(rc, 0);
+            EXPECT_EQ(ReadFile(err), c.output.substr(1));
+            EXPECT_FALSE(std::filesystem::exists(out));
+        } else {
+            EXPECT_EQ(rc, 0);
+            if (!c.output.empty()) {
+                EXPECT_EQ(ReadFile(out), c.output);
+            }
+        }
+    }
+    const std::string members = ReadFile(out); // the last case: A1's second member
+    EXPECT_NE(members.find("NAME { \"A2\" }"), std::string::npos);
 }
 
 TEST_F(FixturesTest, DrawingDimsReferences) {

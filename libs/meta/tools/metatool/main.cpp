@@ -9,6 +9,8 @@
 // On parametric documents: unitbase u, scale f, transform m0 .. m15, pdoc (writes a report instead
 // of the document), classify-doc instance, annotation-class n and translations (each writes its
 // text instead of the document).
+// On assemblies: members, resolve-path path, build-path name [point], mates (each writes lines
+// instead of the document); on mesh assemblies flatten (verbs_assembly.cpp).
 // Verbs on auxiliary documents (option pages, names, attachments, shell documents, ini data): see
 // verbs_auxiliary.h.
 // A file that cannot be read or an operation that does not apply gives one line naming the file and
@@ -208,6 +210,8 @@ std::optional<std::string> Run(const std::string& verb, metaTreePtrT root,
         return written;
     } else if (std::optional<std::string> part; metatool::RunPartVerb(verb, root, args, part)) {
         return part;
+    } else if (std::optional<std::string> assembly; metatool::RunAssemblyVerb(verb, root, args, assembly)) {
+        return assembly;
     } else {
         throw Failure{"unknown verb " + verb};
     }

@@ -17,4 +17,8 @@ bool RunFeatureVerb(const std::string& verb, metaTreePtrT root, const std::vecto
 bool RunPartVerb(const std::string& verb, metaTreePtrT root, const std::vector<std::string>& args,
                  std::optional<std::string>& written);
 
+// The same for the assembly verbs and flatten (verbs_assembly.cpp).
+bool RunAssemblyVerb(const std::string& verb, metaTreePtrT root, const std::vector<std::string>& args,
+                     std::optional<std::string>& written);
+
 } // namespace metatool

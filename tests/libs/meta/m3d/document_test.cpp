@@ -16,7 +16,7 @@ class DocumentTest : public ModelTest {};
 const std::string kId = "1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 ";
 
 TEST_F(DocumentTest, DefaultsWithoutADocumentClass) {
-    for (const char* text : {"ASSEMBLY{DOCNR{4}}", "FIGURE", "UNTAGGED", "7"}) {
+    for (const char* text : {"FIGURE", "UNTAGGED", "7"}) {
         SCOPED_TRACE(text);
         metaTreePtrT node = Doc(text);
         const std::string before = Text(node);
@@ -44,7 +44,7 @@ TEST_F(DocumentTest, DefaultsWithoutADocumentClass) {
     EXPECT_EQ(none.scale(2), 0);
     EXPECT_EQ(none.renumberDocuments(1), 0);
     EXPECT_EQ(none.getAttributes().getNode(), nullptr);
-    EXPECT_EQ(m3dDocumentC::interfaceForTag(mzComStringC("ASSEMBLY")), nullptr);
+    EXPECT_EQ(m3dDocumentC::interfaceForTag(mzComStringC("FIGURE")), nullptr);
 }
 
 TEST_F(DocumentTest, DocumentTypesAndNumbers) {

@@ -60,7 +60,7 @@ TEST_F(GeomBaseTest, DispatchByTag) {
     m3dGeomOpBaseC* face = m3dGeomOpBaseC::interfaceForTag(mzComStringC("ANNOTATIONFACE"));
     ASSERT_NE(face, nullptr);
     EXPECT_NE(dynamic_cast<m3dAnnotationFaceC*>(face), nullptr);
-    EXPECT_EQ(m3dGeomOpBaseC::interfaceForTag(mzComStringC("ASSEMBLY")), nullptr);
+    EXPECT_EQ(m3dGeomOpBaseC::interfaceForTag(mzComStringC("PDOC")), nullptr);
     EXPECT_EQ(m3dGeomOpBaseC::interfaceForNode(Doc("POINTS3D")).interface, nullptr);
     // No lookup class finds a node that is not a name token; m2dDimBaseC has no registrations.
     EXPECT_EQ(metaLookupClassT<m2dDimBaseC>::interfaceForNode(Doc("DIM")).interface, nullptr);

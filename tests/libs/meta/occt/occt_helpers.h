@@ -6,6 +6,7 @@
 
 #include <gp_Ax2.hxx>
 #include <gp_Dir.hxx>
+#include <gp_GTrsf.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Quaternion.hxx>
 #include <gp_Trsf.hxx>
@@ -16,7 +17,13 @@
 namespace wq5test {
 
 // The row-vector matrix of a transformation: row r is the image of axis r, row 3 the translation.
+inline matrixC4x4<double> RowMatrix(const gp_GTrsf& t);
 inline matrixC4x4<double> RowMatrix(const gp_Trsf& t) {
+    return RowMatrix(gp_GTrsf(t));
+}
+
+// The same of a general (affine) transformation.
+inline matrixC4x4<double> RowMatrix(const gp_GTrsf& t) {
     matrixC4x4<double> m;
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c)

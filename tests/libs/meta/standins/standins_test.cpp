@@ -1,9 +1,8 @@
-// The 3D document and feature bases with stand-ins registered for the classes that come later
-// (assembly, member) and, under tags of their own, a base feature and a sketch with two geometric
-// bases: the
-// registry's dispatch cases, the document operations reaching their class, document numbers, member
-// and tool-document placements, and reference renames through nested histories. A program of its
-// own, so that the model's registration table stays that of the library.
+// The 3D document and feature bases with stand-ins registered, under tags of their own, for a base
+// feature and a sketch with two geometric bases (the library's classes serve parts, assemblies and
+// members): the registry's dispatch cases, the document operations reaching their class, document numbers,
+// member and tool-document placements, and reference renames through nested histories. A program of its own,
+// so that the model's registration table stays that of the library.
 #include "tests/libs/meta/model_fixture.h"
 
 #include "libs/meta/features/featgen.h"
@@ -19,32 +18,6 @@
 namespace {
 
 using wq5test::ModelTest;
-
-// Members by their MEMBER children: the documents below them, and placement changes only.
-class standinAsmC : public m3dAsmC {
-public:
-    META_VIEW_CONSTRUCTORS(standinAsmC, m3dAsmC)
-    ~standinAsmC() override = default;
-    int32_t transform(const matrixC4x4<double>& m) override {
-        for (int32_t i = 0; metaTreePtrT member = findChildByKeyNumber(i, "MEMBER"); ++i)
-            m3dDocumentContainerC(member, 0).transformMatrix(m);
-        return 1;
-    }
-    pageMemC<metaTreePtrT> collectDocumentNodes() override {
-        pageMemC<metaTreePtrT> nodes;
-        nodes.push(getNode());
-        for (int32_t i = 0; metaTreePtrT member = findChildByKeyNumber(i, "MEMBER"); ++i)
-            nodes.append(m3dDocumentContainerC(member, 0).getDocument().collectDocumentNodes());
-        return nodes;
-    }
-};
-
-class standinMemberC : public m3dDocumentContainerC {
-public:
-    META_VIEW_CONSTRUCTORS(standinMemberC, m3dDocumentContainerC)
-    ~standinMemberC() override = default;
-    static mzComStringC tag() { return mzComStringC("MEMBER"); }
-};
 
 // Renames its USED reference and answers isCut with 0; the other operations stay the base's.
 class standinBaseC : public m3dFeatGenC {
@@ -123,9 +96,6 @@ public:
 const metaClassRegistrationT<m3dFeatGenC, standinSplitC> registerSplit;
 const metaClassRegistrationT<m3dFeatGenC, standinStopC> registerStop;
 const metaClassRegistrationT<m3dFeatGenC, standinKeepC> registerKeep;
-const metaClassRegistrationT<m3dGeomOpBaseC, standinAsmC> registerAsm;
-const metaClassRegistrationT<m3dDocumentC, standinAsmC, m3dGeomOpBaseC> registerAsmDocument;
-const metaClassRegistrationT<m3dGeomOpBaseC, standinMemberC> registerMember;
 const metaClassRegistrationT<m3dFeatGenC, standinBaseC> registerBaseFeature;
 const metaClassRegistrationT<m3dGeomOpBaseC, standinBaseC> registerBaseGeometry;
 const metaClassRegistrationT<m3dFeatGenC, standinSketchC> registerSketchFeature;
@@ -243,6 +213,8 @@ TEST_F(StandinsTest, MembersMoveAsTheAssemblyMovesThem) {
     const matrixC4x4<double> m = Rigid(0.3, 10, -2, 1, true);
     EXPECT_EQ(m3dGeomOpBaseC(byAssembly, 0).transform(m), 1);
     m3dGeomOpBaseC(byMembers, 0).transformChildren(m, mzComStringC("MEMBER"));
+    // The assembly's own transform also goes through its (created) MATES list.
+    EXPECT_EQ(metaObjectC(byAssembly, 0).removeChild("MATES"), 1);
     EXPECT_EQ(Text(byMembers), Text(byAssembly));
     // The documents keep their own coordinates.
     EXPECT_EQ(Text(Find(Child(byMembers, 0), "PART")),

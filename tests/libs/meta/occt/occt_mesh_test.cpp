@@ -1,0 +1,263 @@
+// Mesh documents and assemblies against Open CASCADE: the real parts of occt-misc meshed with
+// BRepMesh_IncrementalMesh into mesh parts of one mesh assembly, then seeded transforms (rigid,
+// mirror, non-uniform scale) whose points must be the gp_GTrsf images, whose normals the
+// inverse-transpose images, and whose boxes the boxes of the eight mapped corners; a unit change
+// there and back. And member placements of a three-level assembly against the TopLoc_Location chain
+// of the same placements on a box.
+#include "tests/libs/meta/model_fixture.h"
+#include "tests/libs/meta/occt/occt_helpers.h"
+
+#include "libs/meta/auxiliary/meshpart.h"
+#include "libs/meta/m3d/assembly/assembly.h"
+
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <STEPControl_Reader.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <gp_GTrsf.hxx>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using wq5test::ModelTest;
+
+class OcctMeshTest : public ModelTest {};
+
+const std::filesystem::path kData = "/usr/share/opencascade/data";
+
+void Append(std::string& s, const gp_XYZ& p) {
+    char text[96];
+    std::snprintf(text, sizeof text, "POINT3D{%.17g %.17g %.17g} ", p.X(), p.Y(), p.Z());
+    s += text;
+}
+
+// The shape's faces as one mesh part: one point and one vertex normal per facet vertex, facets
+// turned with their face.
+std::string MeshPartText(const TopoDS_Shape& shape, const char* name, int& facets) {
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box);
+    const double diagonal = std::sqrt(box.SquareExtent());
+    BRepMesh_IncrementalMesh mesher(shape, diagonal * 0.01, false, 0.5);
+    std::string points, normals, patches;
+    int vertex = 0;
+    gp_XYZ lo(1e300, 1e300, 1e300), hi(-1e300, -1e300, -1e300);
+    for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
+        const TopoDS_Face face = TopoDS::Face(e.Current());
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, location);
+        if (tri.IsNull()) continue;
+        if (!tri->HasNormals()) tri->ComputeNormals();
+        const gp_Trsf t = location.Transformation();
+        const bool reversed = face.Orientation() == TopAbs_REVERSED;
+        for (int i = 1; i <= tri->NbTriangles(); ++i) {
+            int n[3];
+            tri->Triangle(i).Get(n[0], n[1], n[2]);
+            if (reversed) std::swap(n[1], n[2]);
+            patches += "MESHPATCH{MPKNRS{" + std::to_string(vertex) + " " + std::to_string(vertex + 1) + " " +
+                       std::to_string(vertex + 2) + "} MNORNRS{" + std::to_string(vertex) + " " +
+                       std::to_string(vertex + 1) + " " + std::to_string(vertex + 2) + "}} ";
+            for (int k = 0; k < 3; ++k) {
+                const gp_Pnt p = tri->Node(n[k]).Transformed(t);
+                gp_Dir d = tri->Normal(n[k]).Transformed(t);
+                if (reversed) d.Reverse();
+                Append(points, p.XYZ());
+                Append(normals, d.XYZ());
+                lo.SetCoord(std::fmin(lo.X(), p.X()), std::fmin(lo.Y(), p.Y()), std::fmin(lo.Z(), p.Z()));
+                hi.SetCoord(std::fmax(hi.X(), p.X()), std::fmax(hi.Y(), p.Y()), std::fmax(hi.Z(), p.Z()));
+                ++vertex;
+            }
+            ++facets;
+        }
+    }
+    char size[256];
+    std::snprintf(size, sizeof size, "MESHSIZE{MINPK{%.17g %.17g %.17g} MAXPK{%.17g %.17g %.17g}} ", lo.X(),
+                  lo.Y(), lo.Z(), hi.X(), hi.Y(), hi.Z());
+    return std::string("MESHPART{NAME{\"") + name + "\"} " + size + "MESH3DPKS{" + points + "} MESH3DNORS{" +
+           normals + "} MESHPATCHES{" + patches + "}}";
+}
+
+TopoDS_Shape ReadShape(const std::filesystem::path& file) {
+    TopoDS_Shape shape;
+    if (file.extension() == ".step") {
+        STEPControl_Reader reader;
+        if (reader.ReadFile(file.string().c_str()) != IFSelect_RetDone) return shape;
+        reader.TransferRoots();
+        return reader.OneShape();
+    }
+    BRep_Builder builder;
+    BRepTools::Read(shape, file.string().c_str(), builder);
+    return shape;
+}
+
+std::vector<vectorC3d<double>> Values(const mMeshPartPointsC& list) {
+    pageMemC<vectorC3d<double>> values;
+    list.getPoints(values);
+    std::vector<vectorC3d<double>> out;
+    for (int64_t i = 0; i < values.count(); ++i)
+        out.push_back(values[i]);
+    return out;
+}
+
+double Scale(const vectorC3d<double>& p) {
+    return std::fmax(1.0, std::fmax(std::fabs(p.x), std::fmax(std::fabs(p.y), std::fabs(p.z))));
+}
+
+TEST_F(OcctMeshTest, RealMeshesUnderSeededTransforms) {
+    const char* files[] = {"occ/bottle.brep", "occ/hammer.brep", "occ/Axis_of_bearing.brep",
+                           "step/linkrods.step", "occ/Motor-c.brep"};
+    std::string pool, members;
+    int facets = 0, id = 0;
+    for (const char* file : files) {
+        if (!std::filesystem::exists(kData / file))
+            GTEST_SKIP() << kData / file << " is missing: occt-misc installs it";
+        const TopoDS_Shape shape = ReadShape(kData / file);
+        ASSERT_FALSE(shape.IsNull()) << file;
+        members += "MESHMEM{POOLID{" + std::to_string(id++) + "}} ";
+        pool += MeshPartText(shape, file, facets) + " ";
+    }
+    ASSERT_GT(facets, 1000);
+    mMeshAsmC assembly(Doc("MESHASM{MESHDOCPOOL{" + pool + "} MESHMEMS{" + members + "}}"), 0);
+    const mMeshDocPoolC docs = assembly.getDocPool();
+
+    std::mt19937_64 random(2210);
+    std::uniform_real_distribution<double> stretch(0.5, 2.0);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        // Rigid, mirrored, and rigid after a non-uniform scale, in turn.
+        const gp_Trsf rigid = wq5test::RandomRigid(random, round % 3 == 1);
+        gp_GTrsf g(rigid);
+        if (round % 3 == 2) {
+            gp_GTrsf s;
+            s.SetValue(1, 1, stretch(random));
+            s.SetValue(2, 2, stretch(random));
+            s.SetValue(3, 3, stretch(random));
+            g = g.Multiplied(s);
+        }
+        const matrixC4x4<double> m = wq5test::RowMatrix(g);
+        // Built from Value, which holds a mirror's scale factor of -1 (VectorialPart does not).
+        gp_Mat linear;
+        for (int r = 1; r <= 3; ++r)
+            for (int c = 1; c <= 3; ++c)
+                linear.SetValue(r, c, g.Value(r, c));
+        const gp_Mat normalMatrix = linear.Inverted().Transposed();
+        for (int32_t d = 0; d < docs.getChildCount(); ++d) {
+            const mMeshPartC part(docs.documentAt(d), 0);
+            const std::vector<vectorC3d<double>> points = Values(part.getPoints());
+            const std::vector<vectorC3d<double>> normals = Values(part.getNormals());
+            const vectorC3d<double> lo = part.getSize().getMinPoint(), hi = part.getSize().getMaxPoint();
+            mMeshDocC(part).transform(m.m);
+            const std::vector<vectorC3d<double>> moved = Values(part.getPoints());
+            const std::vector<vectorC3d<double>> turned = Values(part.getNormals());
+            ASSERT_EQ(moved.size(), points.size());
+            int bad = 0, badPoints = 0, badBox = 0;
+            const vectorC3d<double> nlo = part.getSize().getMinPoint(), nhi = part.getSize().getMaxPoint();
+            for (size_t i = 0; i < points.size(); ++i) {
+                gp_XYZ p(points[i].x, points[i].y, points[i].z);
+                g.Transforms(p);
+                const double tol = 1e-9 * Scale(moved[i]);
+                badPoints += std::fabs(moved[i].x - p.X()) > tol || std::fabs(moved[i].y - p.Y()) > tol ||
+                             std::fabs(moved[i].z - p.Z()) > tol;
+                // The box holds every point.
+                badBox += moved[i].x < nlo.x - tol || moved[i].x > nhi.x + tol || moved[i].y < nlo.y - tol ||
+                          moved[i].y > nhi.y + tol || moved[i].z < nlo.z - tol || moved[i].z > nhi.z + tol;
+                gp_XYZ n(normals[i].x, normals[i].y, normals[i].z);
+                n = normalMatrix * n;
+                n.Normalize();
+                const double l = length(turned[i]);
+                bad += std::fabs(l - 1.0) > 1e-9 || std::fabs(turned[i].x - n.X()) > 1e-9 ||
+                       std::fabs(turned[i].y - n.Y()) > 1e-9 || std::fabs(turned[i].z - n.Z()) > 1e-9;
+            }
+            EXPECT_EQ(badPoints, 0) << "part " << d;
+            EXPECT_EQ(badBox, 0) << "part " << d;
+            EXPECT_EQ(bad, 0) << "normals of part " << d;
+            // The box of the old box's eight corners, mapped.
+            gp_XYZ blo(1e300, 1e300, 1e300), bhi(-1e300, -1e300, -1e300);
+            for (int corner = 0; corner < 8; ++corner) {
+                gp_XYZ c(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z);
+                g.Transforms(c);
+                blo.SetCoord(std::fmin(blo.X(), c.X()), std::fmin(blo.Y(), c.Y()), std::fmin(blo.Z(), c.Z()));
+                bhi.SetCoord(std::fmax(bhi.X(), c.X()), std::fmax(bhi.Y(), c.Y()), std::fmax(bhi.Z(), c.Z()));
+            }
+            const double tol = 1e-9 * Scale(nhi);
+            EXPECT_NEAR(nlo.x, blo.X(), tol);
+            EXPECT_NEAR(nlo.y, blo.Y(), tol);
+            EXPECT_NEAR(nlo.z, blo.Z(), tol);
+            EXPECT_NEAR(nhi.x, bhi.X(), tol);
+            EXPECT_NEAR(nhi.y, bhi.Y(), tol);
+            EXPECT_NEAR(nhi.z, bhi.Z(), tol);
+        }
+    }
+
+    // A unit change there and back restores every point within 1e-12 relative.
+    std::vector<std::vector<vectorC3d<double>>> before;
+    for (int32_t d = 0; d < docs.getChildCount(); ++d)
+        before.push_back(Values(mMeshPartC(docs.documentAt(d), 0).getPoints()));
+    mMeshDocC(assembly).setUnitBase(25.4, true);
+    mMeshDocC(assembly).setUnitBase(1.0, true);
+    for (int32_t d = 0; d < docs.getChildCount(); ++d) {
+        const std::vector<vectorC3d<double>> after = Values(mMeshPartC(docs.documentAt(d), 0).getPoints());
+        int bad = 0;
+        for (size_t i = 0; i < after.size(); ++i) {
+            const double tol = 1e-12 * Scale(before[d][i]);
+            bad += std::fabs(after[i].x - before[d][i].x) > tol ||
+                   std::fabs(after[i].y - before[d][i].y) > tol ||
+                   std::fabs(after[i].z - before[d][i].z) > tol;
+        }
+        EXPECT_EQ(bad, 0) << "part " << d;
+    }
+    assembly.updateSize();
+    EXPECT_LT(assembly.getSize().getMinPoint().x, assembly.getSize().getMaxPoint().x);
+}
+
+std::string MatText(const matrixC4x4<double>& m) {
+    std::string text = "MAT{";
+    for (int i = 0; i < 16; ++i) {
+        char number[40];
+        std::snprintf(number, sizeof number, "%.17g ", m[i]);
+        text += number;
+    }
+    return text + "}";
+}
+
+TEST_F(OcctMeshTest, MemberPlacementsAgainstLocationChains) {
+    std::mt19937_64 random(2211);
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        gp_Trsf t[3];
+        for (gp_Trsf& x : t)
+            x = wq5test::RandomRigid(random, false); // a location may not mirror
+        // A1{M1: A2{M2: A3{M3: P}}}; a point of P lies at p x MAT3 x MAT2 x MAT1 in A1, which is the
+        // location chain L1 * L2 * L3 applied to p.
+        metaTreePtrT a1 =
+            Doc("ASSEMBLY{MEMBER{ASSEMBLY{MEMBER{ASSEMBLY{MEMBER{PART " + MatText(wq5test::RowMatrix(t[2])) +
+                "}} " + MatText(wq5test::RowMatrix(t[1])) + "}} " + MatText(wq5test::RowMatrix(t[0])) + "}}");
+        metaTreePtrT a3 = Find(Find(Find(Find(a1, "MEMBER"), "ASSEMBLY"), "MEMBER"), "ASSEMBLY");
+        const m3dMemberC m3(Find(a3, "MEMBER"), 0);
+        matrixC4x4<double> placement;
+        ASSERT_TRUE(getMemberPlacement(m3, m3dDocumentC(a1, 0), placement));
+        const TopLoc_Location chain = TopLoc_Location(t[0]) * TopLoc_Location(t[1]) * TopLoc_Location(t[2]);
+        const TopoDS_Vertex v = BRepBuilderAPI_MakeVertex(gp_Pnt(3, -4, 5));
+        const gp_Pnt located = BRep_Tool::Pnt(TopoDS::Vertex(v.Located(chain)));
+        const vectorC3d<double> p = transformPoint3d({3, -4, 5}, placement.m);
+        EXPECT_NEAR(p.x, located.X(), 1e-9);
+        EXPECT_NEAR(p.y, located.Y(), 1e-9);
+        EXPECT_NEAR(p.z, located.Z(), 1e-9);
+    }
+}
+
+} // namespace
