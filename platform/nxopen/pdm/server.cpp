@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -118,6 +119,17 @@ bool RunServer(Store& store, const std::string& socketPath, std::string* error) 
     ::sigaction(SIGTERM, &stop, nullptr);
     ::sigaction(SIGINT, &stop, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
+    // The stop signals stay blocked except inside ppoll, which unblocks them atomically: a signal
+    // arriving between the flag test and the wait would otherwise leave the server waiting forever.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    sigset_t waitMask;
+    ::pthread_sigmask(SIG_BLOCK, &stopSignals, &waitMask);
+    const sigset_t previousMask = waitMask;
+    sigdelset(&waitMask, SIGTERM);
+    sigdelset(&waitMask, SIGINT);
 
     std::vector<Connection> connections;
     std::vector<pollfd> polls;
@@ -126,7 +138,7 @@ bool RunServer(Store& store, const std::string& socketPath, std::string* error) 
         polls.assign(1, pollfd{listener, POLLIN, 0});
         for (const Connection& c : connections)
             polls.push_back(pollfd{c.fd, POLLIN, 0});
-        if (::poll(polls.data(), polls.size(), -1) < 0) {
+        if (::ppoll(polls.data(), polls.size(), nullptr, &waitMask) < 0) {
             if (errno == EINTR) continue;
             break;
         }
@@ -162,6 +174,7 @@ bool RunServer(Store& store, const std::string& socketPath, std::string* error) 
         ::close(c.fd);
     ::close(listener);
     ::unlink(socketPath.c_str());
+    ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     return true;
 }
 
