@@ -9,8 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!out.empty()) __builtin_trap(); // a refused file gives no output
         return 0;
     }
-    const uint32_t length = uint32_t{data[10]} | uint32_t{data[11]} << 8 | uint32_t{data[12]} << 16 |
-                            uint32_t{data[13]} << 24;
+    const uint32_t length =
+        uint32_t{data[10]} | uint32_t{data[11]} << 8 | uint32_t{data[12]} << 16 | uint32_t{data[13]} << 24;
     if (out.size() != length) __builtin_trap();
     return 0;
 }

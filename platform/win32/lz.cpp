@@ -27,8 +27,8 @@ SzddResult ExpandSzdd(const uint8_t* data, size_t size, std::vector<uint8_t>* ou
     if (size < 8 || std::memcmp(data, kMagic, 8) != 0) return SzddResult::BadSignature;
     if (size < kHeaderSize) return SzddResult::Truncated;
     if (data[8] != 'A') return SzddResult::UnknownMode;
-    const uint64_t length = uint64_t{data[10]} | uint64_t{data[11]} << 8 | uint64_t{data[12]} << 16 |
-                            uint64_t{data[13]} << 24;
+    const uint64_t length =
+        uint64_t{data[10]} | uint64_t{data[11]} << 8 | uint64_t{data[12]} << 16 | uint64_t{data[13]} << 24;
     const uint8_t* in = data + kHeaderSize;
     const size_t inSize = size - kHeaderSize;
     if (length > uint64_t{inSize} * kMaxRatio) return SzddResult::Truncated;
@@ -130,8 +130,8 @@ INT LZOpenFileA(LPCSTR fileName, LPOFSTRUCT reOpen, WORD style) {
     using platform::win32::SzddResult;
     if (!fileName) return LZERROR_BADINHANDLE;
     if (style & OF_CREATE) {
-        HANDLE h = CreateFileA(fileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                               nullptr);
+        HANDLE h =
+            CreateFileA(fileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         FillOfstruct(reOpen, fileName, h == INVALID_HANDLE_VALUE ? static_cast<WORD>(GetLastError()) : 0);
         if (h == INVALID_HANDLE_VALUE) return LZERROR_BADOUTHANDLE;
         LzFile f;
@@ -139,8 +139,8 @@ INT LZOpenFileA(LPCSTR fileName, LPOFSTRUCT reOpen, WORD style) {
         return Add(std::move(f));
     }
     if ((style & 0x3) != OF_READ) return LZERROR_BADVALUE;
-    HANDLE h = CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+    HANDLE h = CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     FillOfstruct(reOpen, fileName, h == INVALID_HANDLE_VALUE ? static_cast<WORD>(GetLastError()) : 0);
     if (h == INVALID_HANDLE_VALUE) return LZERROR_BADINHANDLE;
     std::vector<uint8_t> bytes;
