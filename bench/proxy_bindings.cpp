@@ -1,9 +1,12 @@
 // The bindings' hot paths: warm script calls by name on a native proxy (a row without arguments and
 // one with five), the fall-through to the next row after a failed conversion, forwarded calls into
-// a C++ script object and into a Lua object, and the conversion of an array of script objects.
+// a C++ script object and into a Lua object, the conversion of an array of script objects and of
+// an edge's ten thousand script faces (with the faces' type queries alone beside it), and a vector
+// round trip through the native value.
 #include "bench/catalog_installation.h"
 #include "libs/TviaCore/mzcomengine.h"
 #include "libs/proxy/bindings/forwarding.h"
+#include "libs/proxy/bindings/geometry_forwarding.h"
 #include "libs/proxy/bindings/thunks.h"
 #include "platform/catalog/api/handle_cells.h"
 #include "platform/catalog/script/lua_session.h"
@@ -191,6 +194,66 @@ void ConvertArrayOfScriptObjects(benchmark::State& state) {
     state.counters["calls_per_element"] = static_cast<double>(calls) / elements;
 }
 
+// A script face answering its kind, and an edge answering its faces.
+class ScriptFace : public mzComDispatchBaseC {
+public:
+    mzStatus invokeByName(const mzComStringC&, uint32_t, const mzComVariantArrayC&, mzComVariantC& result,
+                          mzComPtrT<mzIException>&) override {
+        result = answer;
+        return mzStatusOk;
+    }
+    mzComVariantC answer{"cadPlaneFaceC"};
+};
+
+constexpr int32_t kFaces = 10000;
+
+mzComVariantArrayC ScriptFaces() {
+    mzComVariantArrayC faces;
+    for (int32_t i = 0; i < kFaces; ++i)
+        faces.append(mzComVariantC(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new ScriptFace))));
+    return faces;
+}
+
+void PerFace(benchmark::State& state) {
+    const double faces = static_cast<double>(state.iterations()) * kFaces;
+    state.SetItemsProcessed(static_cast<int64_t>(faces));
+    state.counters["face"] =
+        benchmark::Counter(faces, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// GetFaces of a forwarding edge: one list read and, per face, its type query and a new wrapper.
+void ConvertEdgeFaces(benchmark::State& state) {
+    Installation();
+    auto* edge = new ScriptFace;
+    const mzComPtrT<mzIDispatch> held(static_cast<mzIDispatch*>(edge));
+    edge->answer = mzComVariantC(ScriptFaces());
+    cadLineEdgeVBST<cadLineEdgeC> forwarder{mzIDispatchC(held)};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(forwarder.GetFaces());
+    PerFace(state);
+}
+
+// The script calls of that conversion alone: each face's type query.
+void FaceTypeQueriesAlone(benchmark::State& state) {
+    Installation();
+    const mzComVariantArrayC faces = ScriptFaces();
+    for (auto _ : state) {
+        for (int32_t i = 0; i < kFaces; ++i)
+            benchmark::DoNotOptimize(queryTypeAnswer(dispatchPtrFromVariant(faces.at(i)), "GetFaceType"));
+    }
+    PerFace(state);
+}
+
+void VectorRoundTrip(benchmark::State& state) {
+    Installation();
+    vectorC3d<double> v{{1, 2, 3}};
+    for (auto _ : state) {
+        v = variantToVector(vectorToVariant(v));
+        benchmark::DoNotOptimize(v);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
 BENCHMARK(NativeRowWithoutArguments);
@@ -199,4 +262,7 @@ BENCHMARK(FallThroughToTheNextRow);
 BENCHMARK(ForwardedCallIntoCppObject);
 BENCHMARK(ForwardedCallIntoLuaObject);
 BENCHMARK(ConvertArrayOfScriptObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertEdgeFaces)->Unit(benchmark::kMillisecond);
+BENCHMARK(FaceTypeQueriesAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(VectorRoundTrip);
 BENCHMARK_MAIN();

@@ -5,7 +5,8 @@
 // o object, a array); every count is checked against the bytes left.
 #include "bench/catalog_installation.h"
 #include "libs/TviaCore/mzcomobjects.h"
-#include "libs/proxy/bindings/forwarding.h"
+#include "libs/proxy/bindings/attribute_utils.h"
+#include "libs/proxy/bindings/model_forwarding.h"
 #include "libs/proxy/bindings/thunks.h"
 #include "platform/base/byte_cursor.h"
 
@@ -27,8 +28,11 @@ constexpr uint8_t kMaxArrayElements = 4;
 constexpr int kMaxDepth = 2;
 constexpr int kMaxCalls = 32;
 
-const char* const kTypeNames[] = {
-    "cadObjectC", "cadAttributeC", "cadDocumentC", "cadobjectc", "cadGeometryC", "cadFeatureDefinitionC", ""};
+const char* const kTypeNames[] = {"cadObjectC",          "cadAttributeC",
+                                  "cadDocumentC",        "cadobjectc",
+                                  "cadGeometryC",        "cadFeatureDefinitionC",
+                                  "cadModelDefinitionC", "cadModelRepresentationC",
+                                  "cadGeometryItemC",    ""};
 
 // A native object of the object base; its operations answer fixed values, one of them raising the
 // proxy layer's exception.
@@ -54,7 +58,8 @@ public:
     }
 };
 
-// A script object answering a type name, a name and validity; every other call fails.
+// A script object answering a type name, a name, validity and the kinds of the geometry and feature
+// conversions; every other call fails.
 class TypedScript : public mzComDispatchBaseC {
 public:
     explicit TypedScript(const char* type) : type_(type) {}
@@ -67,6 +72,16 @@ public:
             result = mzComVariantC("n");
         } else if (method == "IsValid") {
             result = mzComVariantC(true);
+        } else if (method == "GetFeatureType") {
+            result = mzComVariantC("cadPlaneFeatureDefinitionC");
+        } else if (method == "GetGeometryItemType") {
+            result = mzComVariantC("cadEdgeC");
+        } else if (method == "GetEdgeType") {
+            result = mzComVariantC("cadLineEdgeC");
+        } else if (method == "GetFaceType") {
+            result = mzComVariantC("cadConeFaceC");
+        } else if (method == "GetGeometryType") {
+            result = mzComVariantC(int32_t{2});
         } else {
             exception = mzComMakeException(mzComStringC("Script"), mzComStringC("no such method"));
             return 1;
@@ -77,6 +92,12 @@ public:
 private:
     const char* type_;
 };
+
+// A forwarding object of the binding W over a typed script object.
+template <class W> mzComPtrT<mzIDispatch> Over(const char* type) {
+    const mzIDispatchC script(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new TypedScript(type))));
+    return mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new W(script)));
+}
 
 bool ReadText(platform::base::ByteCursor& in, mzComStringC& out) {
     uint32_t units = 0;
@@ -167,6 +188,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new cadAttributeVBST<cadAttributeC>(mzIDispatchC(
             mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new TypedScript("cadAttributeC"))))))),
         mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new cadObjectVBST<cadObjectC>(mzIDispatchC()))),
+        Over<cadDocumentVBST<cadDocumentC>>("cadDocumentC"),
+        Over<cadModelDefinitionVBST<cadModelDefinitionC>>("cadModelDefinitionC"),
+        Over<cadModelRepresentationVBST<cadModelRepresentationC>>("cadModelRepresentationC"),
+        Over<cadGeometryVBST<cadGeometryC>>("cadGeometryC"),
+        Over<cadFeatureDefinitionVBST<cadFeatureDefinitionC>>("cadFeatureDefinitionC"),
+        Over<cadAxisFeatureDefinitionVBST<cadAxisFeatureDefinitionC>>("cadFeatureDefinitionC"),
+        Over<cadComponentFeatureDefinitionVBST<cadComponentFeatureDefinitionC>>("cadFeatureDefinitionC"),
+        Over<cadCsysFeatureDefinitionVBST<cadCsysFeatureDefinitionC>>("cadFeatureDefinitionC"),
+        Over<cadPlaneFeatureDefinitionVBST<cadPlaneFeatureDefinitionC>>("cadFeatureDefinitionC"),
+        Over<cadVertexVBST<cadVertexC>>("cadGeometryItemC"),
+        Over<cadArcEdgeVBST<cadArcEdgeC>>("cadGeometryItemC"),
+        Over<cadLineEdgeVBST<cadLineEdgeC>>("cadGeometryItemC"),
+        Over<cadPlaneFaceVBST<cadPlaneFaceC>>("cadGeometryItemC"),
+        Over<cadCylinderFaceVBST<cadCylinderFaceC>>("cadGeometryItemC"),
+        Over<cadConeFaceVBST<cadConeFaceC>>("cadGeometryItemC"),
+        Over<cadAttributeUtilsVBSC>("cadObjectC"),
     };
 
     platform::base::ByteCursor in(data, size);

@@ -60,6 +60,9 @@ inline mzStatus decodeResult(const mzComVariantC& value, int32_t& out) {
 inline mzStatus decodeResult(const mzComVariantC& value, bool& out) {
     return value.getBool(out);
 }
+inline mzStatus decodeResult(const mzComVariantC& value, double& out) {
+    return value.getDouble(out);
+}
 inline mzStatus decodeResult(const mzComVariantC& value, mzComStringC& out) {
     return value.getString(out);
 }

@@ -2,11 +2,13 @@
 // scan of section sizes.
 #include "engine/geometry/geometry_decoder.h"
 #include "platform/base/byte_cursor.h"
+#include "platform/base/entry_guard.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 using platform::base::ByteCursor;
 
@@ -69,6 +71,23 @@ uint32_t ReachableBlocks(const ContainerHeader& h, size_t size) {
     return static_cast<uint32_t>(std::min<uint64_t>(h.blockCount, (size - h.blocksOffset) / 4));
 }
 
+// Moves the part numbers of a block decoded from part 0 on to start at `first`: the attribute of
+// every face and of every range of the attribute table.
+bool NumberPartsFrom(ID3DXMesh* mesh, DWORD first) {
+    DWORD* attributes = nullptr;
+    if (FAILED(mesh->LockAttributeBuffer(0, &attributes))) return false;
+    for (DWORD f = 0, faces = mesh->GetNumFaces(); f < faces; ++f)
+        attributes[f] += first;
+    mesh->UnlockAttributeBuffer();
+    DWORD count = 0;
+    if (FAILED(mesh->GetAttributeTable(nullptr, &count))) return false;
+    std::vector<D3DXATTRIBUTERANGE> table(count);
+    if (count && FAILED(mesh->GetAttributeTable(table.data(), &count))) return false;
+    for (D3DXATTRIBUTERANGE& range : table)
+        range.AttribId += first;
+    return SUCCEEDED(mesh->SetAttributeTable(table.data(), count));
+}
+
 } // namespace
 
 HRESULT DecodeGeometryContainer(DWORD maxVersion, const BYTE* data, size_t size, const BYTE* dropOut,
@@ -77,7 +96,7 @@ HRESULT DecodeGeometryContainer(DWORD maxVersion, const BYTE* data, size_t size,
                                 BYTE* modelFlagBytes, float* modelFloat, DWORD* pointCount,
                                 ModelPoint** points, BYTE* modelFlagByte,
                                 std::vector<GeometrySubsetValues>* subsetValues, float* creaseAngle,
-                                BYTE* secondModelFlag) {
+                                BYTE* secondModelFlag, const GeometrySlotRunner& runSlots) {
     if (meshes) *meshes = nullptr;
     if (!partCounter || !meshes || !decodedBlocks) return E_INVALIDARG;
     *decodedBlocks = 0;
@@ -109,47 +128,101 @@ HRESULT DecodeGeometryContainer(DWORD maxVersion, const BYTE* data, size_t size,
         }
     }
 
-    const bool haveDropOut = dropOut && dropOutSize != 0;
-    size_t offset = h.blocksOffset;
-    size_t dropOffset = 0;
+    const auto releaseFrom = [&](size_t first) {
+        for (size_t m = first; m < reachable; ++m)
+            if (meshArray[m]) {
+                meshArray[m]->Release();
+                meshArray[m] = nullptr;
+            }
+    };
     DWORD decoded = 0;
-    for (uint32_t i = 0; i < reachable; ++i) {
-        ByteCursor cursor(data + offset, size - offset);
-        uint32_t length = 0;
-        if (!cursor.U32(&length)) break;
-        offset += 4;
-        const BYTE* dropData = nullptr;
-        size_t dropAvailable = 0;
-        uint32_t dropLength = 0;
-        bool dropOutEnds = false;
-        if (haveDropOut) {
-            ByteCursor dropCursor(dropOut + dropOffset, dropOutSize - dropOffset);
-            if (dropCursor.U32(&dropLength)) {
-                dropOffset += 4;
-                dropData = dropOut + dropOffset;
-                dropAvailable = std::min<size_t>(dropLength, dropOutSize - dropOffset);
-            } else {
-                dropOutEnds = true; // this block decodes without drop-out data, and is the last
+    const HRESULT blocks = platform::GuardEntry([&]() -> HRESULT {
+        // Where each block and its drop-out stream lie, up to the block after which the data or the
+        // drop-out data ends; these do not depend on what the blocks decode to.
+        struct Place {
+            const BYTE* data;
+            size_t available;
+            const BYTE* dropData;
+            size_t dropAvailable;
+        };
+        std::vector<Place> places;
+        const bool haveDropOut = dropOut && dropOutSize != 0;
+        size_t offset = h.blocksOffset;
+        size_t dropOffset = 0;
+        for (uint32_t i = 0; i < reachable; ++i) {
+            ByteCursor cursor(data + offset, size - offset);
+            uint32_t length = 0;
+            if (!cursor.U32(&length)) break;
+            offset += 4;
+            const BYTE* dropData = nullptr;
+            size_t dropAvailable = 0;
+            uint32_t dropLength = 0;
+            bool dropOutEnds = false;
+            if (haveDropOut) {
+                ByteCursor dropCursor(dropOut + dropOffset, dropOutSize - dropOffset);
+                if (dropCursor.U32(&dropLength)) {
+                    dropOffset += 4;
+                    dropData = dropOut + dropOffset;
+                    dropAvailable = std::min<size_t>(dropLength, dropOutSize - dropOffset);
+                } else {
+                    dropOutEnds = true; // this block decodes without drop-out data, and is the last
+                }
+            }
+            // A block reads no further than its length: a block never needs the bytes of the next one,
+            // and overlapping blocks could otherwise each read the rest of the container.
+            places.push_back(
+                {data + offset, std::min<size_t>(length, size - offset), dropData, dropAvailable});
+            if (size - offset < length || dropOutEnds) break;
+            offset += length;
+            if (haveDropOut) {
+                if (dropAvailable < dropLength) break;
+                dropOffset += dropLength;
             }
         }
-        // A block reads no further than its length: a block never needs the bytes of the next one,
-        // and overlapping blocks could otherwise each read the rest of the container.
-        const GeometryBlockResult block = DecodeGeometryBlockResult(
-            maxVersion, data + offset, std::min<size_t>(length, size - offset), dropData, dropAvailable,
-            &meshArray[i], partCounter, device, meshOptions, subsetValues, nullptr);
-        if (block == GeometryBlockResult::kOutOfMemory) {
-            for (uint32_t m = 0; m < i; ++m)
-                if (meshArray[m]) meshArray[m]->Release();
-            return E_OUTOFMEMORY;
+
+        // Each block numbers its parts from 0; the running part number is added once the blocks before
+        // it are known, so that blocks need not wait for each other.
+        struct Outcome {
+            GeometryBlockResult result = GeometryBlockResult::kRefused;
+            DWORD parts = 0;
+            std::vector<GeometrySubsetValues> values;
+        };
+        std::vector<Outcome> outcomes(places.size());
+        const auto decodeBlock = [&](size_t i) {
+            const Place& place = places[i];
+            Outcome& out = outcomes[i];
+            out.result = DecodeGeometryBlockResult(
+                maxVersion, place.data, place.available, place.dropData, place.dropAvailable, &meshArray[i],
+                &out.parts, device, meshOptions, subsetValues ? &out.values : nullptr, nullptr);
+        };
+        if (runSlots) {
+            runSlots(places.size(), decodeBlock);
+        } else {
+            for (size_t i = 0; i < places.size(); ++i) {
+                decodeBlock(i);
+                if (outcomes[i].result != GeometryBlockResult::kDecoded) break;
+            }
         }
-        if (block == GeometryBlockResult::kRefused) break;
-        ++decoded;
-        if (size - offset < length || dropOutEnds) break;
-        offset += length;
-        if (haveDropOut) {
-            if (dropAvailable < dropLength) break;
-            dropOffset += dropLength;
+        for (size_t i = 0; i < places.size(); ++i) {
+            const Outcome& out = outcomes[i];
+            if (out.result == GeometryBlockResult::kOutOfMemory) return E_OUTOFMEMORY;
+            if (out.result == GeometryBlockResult::kRefused) {
+                releaseFrom(i);
+                break;
+            }
+            if (*partCounter != 0 && !NumberPartsFrom(meshArray[i], *partCounter)) {
+                releaseFrom(i);
+                break;
+            }
+            *partCounter += out.parts;
+            if (subsetValues) subsetValues->insert(subsetValues->end(), out.values.begin(), out.values.end());
+            ++decoded;
         }
+        return S_OK;
+    });
+    if (FAILED(blocks)) {
+        releaseFrom(0);
+        return blocks;
     }
 
     *decodedBlocks = decoded;

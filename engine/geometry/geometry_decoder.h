@@ -14,6 +14,7 @@
 #include "engine/geometry/geometry_format.h"
 #include "platform/d3dx9/d3dx9mesh.h"
 
+#include <functional>
 #include <vector>
 
 // Decodes one block. With a mesh output and a device it creates the mesh (FVF of the block,
@@ -37,6 +38,9 @@ GeometryBlockResult DecodeGeometryBlockResult(DWORD maxVersion, const BYTE* data
                                               std::vector<GeometrySubsetValues>* subsetValues,
                                               GeometryBlockStats* stats);
 
+// Runs work(i) for i in [0, count), in any order and on any threads; every i runs once.
+using GeometrySlotRunner = std::function<void(size_t count, const std::function<void(size_t)>& work)>;
+
 // Decodes a whole container, block by block until the first block that fails. Each block (and
 // its drop-out stream) is read within its stored length, or what remains of the data when that is
 // shorter; a block that had fewer bytes than its length is the last one decoded.
@@ -47,14 +51,16 @@ GeometryBlockResult DecodeGeometryBlockResult(DWORD maxVersion, const BYTE* data
 // blocks, from the first, were decoded. E_OUTOFMEMORY, with nothing handed out, when memory ran out.
 // *meshes is a new[] array with one slot per block whose length word fits the data (slots of
 // blocks not decoded are null; free with delete[] after releasing the meshes); *points a new[]
-// array of *pointCount records (null when there are none).
+// array of *pointCount records (null when there are none). With runSlots the blocks are decoded
+// through it (blocks after a failing one may be decoded and are then released); the results are
+// those of decoding them one after the other.
 HRESULT DecodeGeometryContainer(DWORD maxVersion, const BYTE* data, size_t size, const BYTE* dropOut,
                                 size_t dropOutSize, DWORD meshOptions, IDirect3DDevice9* device,
                                 DWORD* partCounter, ID3DXMesh*** meshes, DWORD* decodedBlocks,
                                 BYTE* modelFlagBytes /* [4] */, float* modelFloat, DWORD* pointCount,
                                 ModelPoint** points, BYTE* modelFlagByte,
                                 std::vector<GeometrySubsetValues>* subsetValues, float* creaseAngle,
-                                BYTE* secondModelFlag);
+                                BYTE* secondModelFlag, const GeometrySlotRunner& runSlots = {});
 
 // The section sizes of a container: its header, points and the statistics of each block, read
 // without creating meshes. E_INVALIDARG for missing data, zero size or a missing output; E_FAIL

@@ -318,8 +318,8 @@ QPXMesh_* CleanMesh(Model_* model, ID3DXMesh* mesh, ID3DXBuffer** adjacency, boo
             ReleaseCom(cleanedAdjacency);
             ReleaseCom(cleaned);
         }
-        // 4. Validation only reports; what it finds does not stop the build.
-        D3DXValidMesh(mesh, adj, nullptr);
+        // 4. Validation would only report, and what it finds does not stop the build: it is not
+        // run, as over large sections it costs as much as the cleaning.
     }
     // 5. Normals.
     if (computeNormals) D3DXComputeNormals(mesh, normalsPerVertex ? nullptr : adj);

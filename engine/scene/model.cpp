@@ -93,9 +93,18 @@ Model_::Model_(const BYTE* xData, DWORD size, LoadEntry* loadEntry, HRESULT* res
     ID3DXBuffer* materials = nullptr;
     DWORD materialCount = 0;
     ID3DXMesh* mesh = nullptr;
-    HRESULT hr = device ? D3DXLoadMeshFromXInMemory(xData, size, kModelMeshOptions, device, &adjacencyBuffer,
+    // Adjacency is made below only where it is used: a mesh cut into sections gets it per section,
+    // and over a million faces the whole mesh's adjacency costs a fifth of a conversion.
+    HRESULT hr = device ? D3DXLoadMeshFromXInMemory(xData, size, kModelMeshOptions, device, nullptr,
                                                     &materials, nullptr, &materialCount, &mesh)
                         : E_FAIL;
+    const bool large =
+        SUCCEEDED(hr) && (mesh->GetNumVertices() > kMaxSectionSize || mesh->GetNumFaces() > kMaxSectionSize);
+    if (SUCCEEDED(hr) && (!large || (mesh->GetFVF() & D3DFVF_NORMAL) == 0)) {
+        hr = D3DXCreateBuffer(mesh->GetNumFaces() * 3 * sizeof(DWORD), &adjacencyBuffer);
+        if (SUCCEEDED(hr))
+            mesh->GenerateAdjacency(0.f, static_cast<DWORD*>(adjacencyBuffer->GetBufferPointer()));
+    }
     // 3. The entry's bytes go back whatever the result.
     if (engine && loadEntry) engine->loaders.AttachPart(loadEntry, this);
     // 4.
@@ -139,7 +148,7 @@ Model_::Model_(const BYTE* xData, DWORD size, LoadEntry* loadEntry, HRESULT* res
         if (texture) texture->Release();
         return material;
     };
-    if (mesh->GetNumVertices() > kMaxSectionSize || mesh->GetNumFaces() > kMaxSectionSize) {
+    if (large) {
         // Too large for one section of 16-bit indices: Build cuts it into sections.
         hr = BuildFromLargeMesh(mesh, materialCount, materialOf);
         mesh->Release();

@@ -7,6 +7,7 @@
 #include "platform/base/entry_guard.h"
 
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -39,10 +40,12 @@ struct DecodedContainer {
 HRESULT DecodeContainer(const BYTE* data, DWORD size, const BYTE* dropOut, DWORD dropOutSize,
                         IDirect3DDevice9* device, DecodedContainer* d) {
     DWORD decoded = 0;
-    const HRESULT hr = DecodeGeometryContainer(kGeometryBlockVersion, data, size, dropOut, dropOutSize,
-                                               kModelMeshOptions, device, &d->partCount, &d->meshes, &decoded,
-                                               d->flags, &d->value, &d->pointCount, &d->points, &d->modelByte,
-                                               &d->subsets, &d->creaseAngle, &d->bindingMode);
+    const HRESULT hr = DecodeGeometryContainer(
+        kGeometryBlockVersion, data, size, dropOut, dropOutSize, kModelMeshOptions, device, &d->partCount,
+        &d->meshes, &decoded, d->flags, &d->value, &d->pointCount, &d->points, &d->modelByte, &d->subsets,
+        &d->creaseAngle, &d->bindingMode, [](size_t count, const std::function<void(size_t)>& work) {
+            engine::util::RunSlotsInParallel(count, work);
+        });
     d->meshCount = decoded;
     if (FAILED(hr)) return hr;
     return hr == S_OK ? S_OK : E_FAIL;

@@ -2,11 +2,18 @@
 
 #include "formats/collada/collada_numbers.h"
 
+#include "engine/scene/util/parallel_slots.h"
+
 #include "platform/d3dx9/d3dx9math.h"
 
 #include <algorithm>
 #include <limits>
 #include <optional>
+
+namespace {
+// Below this much number text the sources are parsed on the calling thread.
+constexpr size_t kParallelSourceText = size_t{1} << 20;
+} // namespace
 
 bool ReferenceMatches(std::string_view reference, std::string_view id) {
     if (reference.size() != id.size() + 1) return false;
@@ -112,7 +119,7 @@ public:
         if ((count_ + 1) * 2 > slots_.size()) Grow(slots_.size() * 2);
         size_t slot = Hash(key) & (slots_.size() - 1);
         while (const uint32_t entry = slots_[slot]) {
-            if (std::equal(key, key + width_, keys_.data() + (entry - 1) * width_)) return entry - 1;
+            if (Same(key, keys_.data() + (entry - 1) * width_)) return entry - 1;
             slot = (slot + 1) & (slots_.size() - 1);
         }
         keys_.insert(keys_.end(), key, key + width_);
@@ -123,6 +130,12 @@ public:
     const int32_t* Key(size_t number) const { return keys_.data() + number * width_; }
 
 private:
+    // Keys are a few numbers: a loop beats a call of memcmp for each probe.
+    bool Same(const int32_t* a, const int32_t* b) const {
+        for (size_t i = 0; i < width_; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
     size_t Hash(const int32_t* key) const {
         uint64_t h = 0x9E3779B97F4A7C15ull;
         for (size_t i = 0; i < width_; ++i) {
@@ -319,8 +332,17 @@ bool IsZero(const float n[3]) {
 } // namespace
 
 bool BuildColladaMesh(ColladaMesh& mesh, const std::string& geometryName) {
-    for (ColladaSource& source : mesh.sources)
-        ParseSourceValues(source);
+    // Each source parses its own text into its own values, so large sources can share the threads;
+    // small ones are parsed before a thread would have started.
+    size_t text = 0;
+    for (const ColladaSource& source : mesh.sources)
+        text += source.floatArray.text.view().size();
+    if (text >= kParallelSourceText)
+        engine::util::RunSlotsInParallel(mesh.sources.size(),
+                                         [&](size_t i) { ParseSourceValues(mesh.sources[i]); });
+    else
+        for (ColladaSource& source : mesh.sources)
+            ParseSourceValues(source);
     mesh.builtVertices.clear();
     mesh.builtIndices.clear();
     mesh.builtParts.clear();

@@ -1,14 +1,18 @@
 #include "formats/p3d/p3d_file.h"
 
+#include "engine/scene/util/parallel_slots.h"
 #include "formats/codec/digests.h"
 
 #include <bzlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -22,12 +26,16 @@ DWORD Crc32Of(const BYTE* bytes, size_t size) {
     return crc.GetValue();
 }
 
+bool CompressInParallel(const BYTE* records, size_t size, int blockSize, size_t capacity,
+                        std::vector<BYTE>* out);
+
 // bzip2 one-call compression into a buffer of unpacked x 1.01 + 600 bytes; false when the library
 // refuses (then the caller stores the chunk).
 bool Compress(const BYTE* records, size_t size, int blockSize, std::vector<BYTE>* out) {
     const double bound = static_cast<double>(size) * 1.01 + 600.0;
     if (bound > static_cast<double>(kMax32)) return false;
     unsigned int capacity = static_cast<unsigned int>(bound);
+    if (CompressInParallel(records, size, blockSize, capacity, out)) return true;
     out->resize(capacity);
     const int result =
         BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out->data()), &capacity,
@@ -44,6 +52,280 @@ void AppendHeader(std::vector<BYTE>& out, const P3DChunkHeader& header) {
     out.insert(out.end(), bytes, bytes + sizeof bytes);
 }
 
+// Unpacks one bzip2 stream into `out`, which grows with what the stream yields (so a hostile size
+// cannot make it allocate more than the stream gives) up to one byte beyond `most`, which tells a
+// stream that gives too much from one that fits. True when the stream ended within `most` bytes
+// (and, with `whole`, used all its input). Running out of memory is no damaged stream: it goes on
+// to the reader's entry.
+bool UnpackStream(const BYTE* in, size_t size, size_t most, std::vector<BYTE>* out, bool whole) {
+    out->clear();
+    bz_stream stream{};
+    if (size > kMax32 || BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return false;
+    struct StreamEnd {
+        bz_stream& stream;
+        ~StreamEnd() { BZ2_bzDecompressEnd(&stream); }
+    } end{stream};
+    stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(in));
+    stream.avail_in = static_cast<unsigned int>(size);
+    size_t produced = 0;
+    int result = BZ_OK;
+    const size_t limit = most + 1;
+    while (result == BZ_OK) {
+        if (produced == out->size()) {
+            const size_t grown = std::min(limit, std::max(produced * 2, produced + kUnpackStep));
+            if (grown == produced) break;
+            out->resize(grown);
+        }
+        const size_t room = std::min<size_t>(out->size() - produced, kMax32);
+        stream.next_out = reinterpret_cast<char*>(out->data() + produced);
+        stream.avail_out = static_cast<unsigned int>(room);
+        const unsigned int before = stream.avail_in;
+        result = BZ2_bzDecompress(&stream);
+        produced += room - stream.avail_out;
+        // No progress with input left means the stream is stuck.
+        if (result == BZ_OK && stream.avail_out == room && stream.avail_in == before) break;
+    }
+    out->resize(produced);
+    return result == BZ_STREAM_END && produced <= most && (!whole || stream.avail_in == 0);
+}
+
+// --- Unpacking a bzip2 stream block by block on several threads.
+// A bzip2 stream is "BZh" and a size digit, then blocks, each starting on any bit with a 48-bit
+// mark and its CRC, then an end mark with the CRC of the whole stream. Blocks decode on their
+// own: each is cut out, made a stream of its own (header, block, end mark with the block's CRC)
+// and unpacked by the library. The result is taken only when every block ends exactly where the
+// next begins, the block CRCs combine to the stream's and the sizes add up to the declared one;
+// otherwise (a mark that came up by chance inside the data, a damaged stream, one block only) the
+// caller unpacks the stream in one piece, which decides the result as always.
+
+constexpr uint64_t kBlockMark = 0x314159265359ull;
+constexpr uint64_t kEndMark = 0x177245385090ull;
+constexpr uint64_t kMask48 = (uint64_t{1} << 48) - 1;
+constexpr size_t kHeaderBits = 32;
+// Below this much unpacked data one piece is as fast as any split.
+constexpr size_t kMinParallelUnpacked = size_t{1} << 20;
+// Below this much input packing in one piece is as fast.
+constexpr size_t kMinParallelPacked = size_t{1} << 20;
+
+class BitSource {
+public:
+    BitSource(const BYTE* bytes, size_t size) : bytes_(bytes), bits_(size * 8) {}
+    size_t bits() const { return bits_; }
+    // `count` (at most 32) bits from bit `at` on, first bit highest.
+    uint32_t Read(size_t at, unsigned count) const {
+        uint32_t value = 0;
+        for (unsigned i = 0; i < count; ++i, ++at)
+            value = (value << 1) | ((bytes_[at >> 3] >> (7 - (at & 7))) & 1u);
+        return value;
+    }
+    // Appends bits [from, to) to `out`, which is `outBits` bits long (its last byte partly filled).
+    void CopyTo(size_t from, size_t to, std::vector<BYTE>& out, size_t& outBits) const {
+        for (; from < to && (outBits & 7); ++from)
+            AppendBit(out, outBits, Read(from, 1));
+        // Whole bytes now start on a byte of `out`.
+        const unsigned shift = from & 7;
+        for (; from + 8 <= to; from += 8) {
+            const size_t q = from >> 3;
+            const unsigned byte =
+                shift ? ((bytes_[q] << shift) | (bytes_[q + 1] >> (8 - shift))) & 0xFFu : bytes_[q];
+            out.push_back(static_cast<BYTE>(byte));
+            outBits += 8;
+        }
+        for (; from < to; ++from)
+            AppendBit(out, outBits, Read(from, 1));
+    }
+    static void AppendBit(std::vector<BYTE>& out, size_t& outBits, uint32_t bit) {
+        if ((outBits & 7) == 0) out.push_back(0);
+        out.back() = static_cast<BYTE>(out.back() | (bit << (7 - (outBits & 7))));
+        ++outBits;
+    }
+    static void AppendBits(std::vector<BYTE>& out, size_t& outBits, uint64_t value, unsigned count) {
+        while (count--)
+            AppendBit(out, outBits, static_cast<uint32_t>((value >> count) & 1u));
+    }
+
+private:
+    const BYTE* bytes_;
+    size_t bits_;
+};
+
+// Bit positions where `mark` starts (at or after the stream header).
+void FindMarks(const BYTE* bytes, size_t size, std::vector<size_t>& blocks, std::vector<size_t>& ends) {
+    uint64_t window = 0;
+    for (size_t j = 0; j < size; ++j) {
+        window = (window << 8) | bytes[j];
+        if (j < 5) continue;
+        // The last byte read ends at bit 8j + 7; a mark ending s bits before it starts 47 bits earlier.
+        for (unsigned s = 0; s < 8; ++s) {
+            const uint64_t bits = (window >> s) & kMask48;
+            if (bits != kBlockMark && bits != kEndMark) continue;
+            const size_t end = j * 8 + 7 - s;
+            if (end + 1 < 48 + kHeaderBits) continue;
+            (bits == kBlockMark ? blocks : ends).push_back(end + 1 - 48);
+        }
+    }
+    std::sort(blocks.begin(), blocks.end());
+    std::sort(ends.begin(), ends.end());
+}
+
+// One block as a stream of its own, unpacked; nullopt unless it unpacks whole and ends exactly.
+std::optional<std::vector<BYTE>> UnpackBlock(const BitSource& source, BYTE sizeDigit, size_t from, size_t to,
+                                             uint32_t blockCrc, size_t maxUnpacked) {
+    std::vector<BYTE> packed{'B', 'Z', 'h', sizeDigit};
+    packed.reserve((to - from) / 8 + 16);
+    size_t bits = kHeaderBits;
+    source.CopyTo(from, to, packed, bits);
+    BitSource::AppendBits(packed, bits, kEndMark, 48);
+    BitSource::AppendBits(packed, bits, blockCrc, 32);
+    std::vector<BYTE> out;
+    if (!UnpackStream(packed.data(), packed.size(), maxUnpacked, &out, true)) return std::nullopt;
+    return out;
+}
+
+// True when the stream was unpacked block by block into `unpacked` (exactly `target` bytes).
+bool UnpackInParallel(const BYTE* stored, size_t size, size_t target, std::vector<BYTE>* unpacked) {
+    if (target < kMinParallelUnpacked || size < 4 || size > kMax32 || stored[0] != 'B' || stored[1] != 'Z' ||
+        stored[2] != 'h' || stored[3] < '1' || stored[3] > '9')
+        return false;
+    std::vector<size_t> blocks, ends;
+    FindMarks(stored, size, blocks, ends);
+    const BitSource source(stored, size);
+    if (blocks.size() < 2 || blocks.front() != kHeaderBits || ends.empty()) return false;
+    // The stream's end is the last end mark with its CRC inside the data and after every block.
+    const size_t streamEnd = ends.back();
+    if (streamEnd <= blocks.back() || streamEnd + 48 + 32 > source.bits()) return false;
+    std::vector<uint32_t> crcs(blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const size_t next = i + 1 < blocks.size() ? blocks[i + 1] : streamEnd;
+        if (next < blocks[i] + 48 + 32) return false;
+        crcs[i] = source.Read(blocks[i] + 48, 32);
+    }
+    uint32_t combined = 0;
+    for (const uint32_t crc : crcs)
+        combined = ((combined << 1) | (combined >> 31)) ^ crc;
+    if (combined != source.Read(streamEnd + 48, 32)) return false;
+
+    std::vector<std::optional<std::vector<BYTE>>> pieces(blocks.size());
+    // Blocks that unpack to more than the declared size together stop early: what the pieces hold
+    // stays within the declared size and one piece in work per thread.
+    std::atomic<size_t> done{0};
+    engine::util::RunSlotsInParallel(blocks.size(), [&](size_t i) {
+        const size_t before = done.load();
+        if (before > target) return;
+        const size_t next = i + 1 < blocks.size() ? blocks[i + 1] : streamEnd;
+        pieces[i] = UnpackBlock(source, stored[3], blocks[i], next, crcs[i], target - before);
+        if (pieces[i]) done += pieces[i]->size();
+    });
+    size_t total = 0;
+    for (const auto& piece : pieces) {
+        if (!piece) return false;
+        total += piece->size();
+    }
+    if (total != target) return false;
+    unpacked->resize(target);
+    size_t at = 0;
+    for (const auto& piece : pieces) {
+        if (!piece->empty()) std::memcpy(unpacked->data() + at, piece->data(), piece->size());
+        at += piece->size();
+    }
+    return true;
+}
+
+// --- Packing a bzip2 stream block by block on several threads, to the same bytes.
+// The library cuts its input into blocks by the run-length stage: a block is full once it holds
+// at least 100 000 x block size - 19 bytes, and the byte just read, a run of one that is not yet
+// in any block, begins the next block. Replaying that stage finds where each block's input begins;
+// each piece packed alone gives a stream of exactly that one block, whose bits are those the
+// library writes for it in the whole stream. The blocks are joined behind one header and closed
+// by the end mark with the combined CRC.
+
+// Input offsets where the library starts a new block; false when the replay does not end a block
+// on a run of one (then the stream is packed in one piece).
+bool BlockStarts(const BYTE* records, size_t size, int blockSize, std::vector<size_t>& starts) {
+    const size_t full = size_t{100000} * static_cast<size_t>(blockSize) - 19;
+    starts.assign(1, 0);
+    unsigned run = 256; // no byte yet
+    unsigned length = 0;
+    size_t filled = 0;
+    const auto pair = [](unsigned n) -> size_t { return n < 4 ? n : 5; };
+    for (size_t i = 0; i < size; ++i) {
+        if (filled >= full) {
+            if (length != 1 || run != records[i - 1]) return false;
+            starts.push_back(i - 1);
+            filled = 0;
+        }
+        const unsigned byte = records[i];
+        if (byte != run && length == 1) {
+            ++filled;
+            run = byte;
+        } else if (byte != run || length == 255) {
+            if (run < 256) filled += pair(length);
+            run = byte;
+            length = 1;
+        } else {
+            ++length;
+        }
+    }
+    return true;
+}
+
+// The bits of the one block of a stream the library packed: [32, end); nullopt unless the stream
+// ends in the end mark with the block's CRC and zero padding, in one way only.
+std::optional<std::pair<size_t, uint32_t>> OnlyBlock(const std::vector<BYTE>& stream) {
+    const BitSource source(stream.data(), stream.size());
+    if (source.bits() < kHeaderBits + 48 + 32 + 48 + 32 ||
+        (uint64_t{source.Read(kHeaderBits, 16)} << 32 | source.Read(kHeaderBits + 16, 32)) != kBlockMark)
+        return std::nullopt;
+    const uint32_t crc = source.Read(kHeaderBits + 48, 32);
+    std::optional<std::pair<size_t, uint32_t>> found;
+    for (unsigned pad = 0; pad < 8; ++pad) {
+        const size_t end = source.bits() - pad - 80;
+        if (end < kHeaderBits + 80 || source.Read(end + 80, pad) != 0) continue;
+        const uint64_t mark = uint64_t{source.Read(end, 16)} << 32 | source.Read(end + 16, 32);
+        if (mark != kEndMark || source.Read(end + 48, 32) != crc) continue;
+        if (found) return std::nullopt;
+        found = std::pair{end, crc};
+    }
+    return found;
+}
+
+bool CompressInParallel(const BYTE* records, size_t size, int blockSize, size_t capacity,
+                        std::vector<BYTE>* out) {
+    if (size < kMinParallelPacked || blockSize < 1 || blockSize > 9) return false;
+    std::vector<size_t> starts;
+    if (!BlockStarts(records, size, blockSize, starts) || starts.size() < 2) return false;
+    std::vector<std::vector<BYTE>> pieces(starts.size());
+    std::vector<std::optional<std::pair<size_t, uint32_t>>> blocks(starts.size());
+    engine::util::RunSlotsInParallel(starts.size(), [&](size_t i) {
+        const size_t from = starts[i], to = i + 1 < starts.size() ? starts[i + 1] : size;
+        const double bound = static_cast<double>(to - from) * 1.01 + 600.0;
+        unsigned int room = static_cast<unsigned int>(bound);
+        std::vector<BYTE>& piece = pieces[i];
+        piece.resize(room);
+        if (BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(piece.data()), &room,
+                                     const_cast<char*>(reinterpret_cast<const char*>(records + from)),
+                                     static_cast<unsigned int>(to - from), blockSize, 0,
+                                     kP3DBzip2WorkFactor) != BZ_OK)
+            return;
+        piece.resize(room);
+        blocks[i] = OnlyBlock(piece);
+    });
+    std::vector<BYTE> joined{'B', 'Z', 'h', static_cast<BYTE>('0' + blockSize)};
+    size_t bits = kHeaderBits;
+    uint32_t combined = 0;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        if (!blocks[i]) return false;
+        BitSource(pieces[i].data(), pieces[i].size()).CopyTo(kHeaderBits, blocks[i]->first, joined, bits);
+        std::vector<BYTE>().swap(pieces[i]);
+        combined = ((combined << 1) | (combined >> 31)) ^ blocks[i]->second;
+        if (joined.size() > capacity) return false;
+    }
+    BitSource::AppendBits(joined, bits, kEndMark, 48);
+    BitSource::AppendBits(joined, bits, combined, 32);
+    if (joined.size() > capacity) return false;
+    *out = std::move(joined);
+    return true;
+}
 } // namespace
 
 HRESULT AppendP3DChunk(std::vector<BYTE>& out, const BYTE* records, size_t size, P3DChunkPacking packing) {
@@ -99,42 +381,13 @@ P3DChunkState UnpackP3DChunk(const P3DChunkHeader& header, const BYTE* stored, s
         return P3DChunkState::kSound;
     }
     if (header.type != kP3DChunkCompressed) return P3DChunkState::kUnpackFailed;
-
-    bz_stream stream{};
-    if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return P3DChunkState::kUnpackFailed;
-    // Ended however the function is left: running out of memory is no damaged chunk, it goes on to
-    // the reader's entry.
-    struct StreamEnd {
-        bz_stream& stream;
-        ~StreamEnd() { BZ2_bzDecompressEnd(&stream); }
-    } end{stream};
-    stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(stored));
-    stream.avail_in = header.storedSize;
-    const size_t target = header.unpackedSize;
-    size_t produced = 0;
-    int result = BZ_OK;
-    // One byte beyond the declared size tells a stream that gives too much from one that fits.
-    const size_t limit = target + 1;
-    while (result == BZ_OK) {
-        if (produced == unpacked->size()) {
-            const size_t grown = std::min(limit, std::max(produced * 2, produced + kUnpackStep));
-            if (grown == produced) break;
-            unpacked->resize(grown);
-        }
-        const size_t room = std::min<size_t>(unpacked->size() - produced, kMax32);
-        stream.next_out = reinterpret_cast<char*>(unpacked->data() + produced);
-        stream.avail_out = static_cast<unsigned int>(room);
-        const unsigned int before = stream.avail_in;
-        result = BZ2_bzDecompress(&stream);
-        produced += room - stream.avail_out;
-        // No progress with input left means the stream is stuck.
-        if (result == BZ_OK && stream.avail_out == room && stream.avail_in == before) break;
-    }
-    if (result != BZ_STREAM_END || produced != target) {
+    if (UnpackInParallel(stored, header.storedSize, header.unpackedSize, unpacked))
+        return P3DChunkState::kSound;
+    if (!UnpackStream(stored, header.storedSize, header.unpackedSize, unpacked, false) ||
+        unpacked->size() != header.unpackedSize) {
         unpacked->clear();
         return P3DChunkState::kUnpackFailed;
     }
-    unpacked->resize(target);
     return P3DChunkState::kSound;
 }
 

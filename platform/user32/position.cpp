@@ -17,9 +17,21 @@ constexpr UINT kNoClientMove = 0x1000;
 std::mutex g_animationMutex;
 std::vector<platform::user32::AnimationRecord> g_animations;
 
+// The user's menu-animation settings (SPI_GETMENUANIMATION, SPI_GETMENUFADE): off unless a test
+// switches them on.
+BOOL g_menuAnimation = FALSE;
+BOOL g_menuFade = FALSE;
+
 void ResetAnimations() {
     std::lock_guard lock(g_animationMutex);
     g_animations.clear();
+    g_menuAnimation = FALSE;
+    g_menuFade = FALSE;
+}
+
+void RegisterAnimationReset() {
+    static const bool registered = (platform::testing::RegisterReset(ResetAnimations), true);
+    (void)registered;
 }
 
 void Reorder(Window& w, HWND after) {
@@ -513,8 +525,7 @@ BOOL AnimateWindow(HWND window, DWORD time, DWORD flags) {
         return FALSE;
     }
     {
-        static const bool registered = (platform::testing::RegisterReset(ResetAnimations), true);
-        (void)registered;
+        RegisterAnimationReset();
         std::lock_guard lock(g_animationMutex);
         g_animations.push_back({window, time, flags});
     }
@@ -528,6 +539,13 @@ BOOL AnimateWindow(HWND window, DWORD time, DWORD flags) {
 }
 
 namespace platform::user32 {
+void SetMenuAnimation(bool animation, bool fade) {
+    RegisterAnimationReset();
+    std::lock_guard lock(g_animationMutex);
+    g_menuAnimation = animation ? TRUE : FALSE;
+    g_menuFade = fade ? TRUE : FALSE;
+}
+
 std::vector<AnimationRecord> Animations() {
     std::lock_guard lock(g_animationMutex);
     return g_animations;
@@ -703,8 +721,14 @@ BOOL SystemParametersInfoA(UINT action, UINT uiParam, PVOID pvParam, UINT) {
         std::memcpy(pvParam, &lf, sizeof lf);
         return TRUE;
     }
-    case SPI_GETMENUANIMATION:
-    case SPI_GETMENUFADE:
+    case SPI_GETMENUANIMATION: {
+        std::lock_guard lock(g_animationMutex);
+        return PutBool(pvParam, g_menuAnimation);
+    }
+    case SPI_GETMENUFADE: {
+        std::lock_guard lock(g_animationMutex);
+        return PutBool(pvParam, g_menuFade);
+    }
     case SPI_GETCOMBOBOXANIMATION:
     case SPI_GETLISTBOXSMOOTHSCROLLING:
     case SPI_GETTOOLTIPANIMATION:

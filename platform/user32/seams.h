@@ -100,5 +100,7 @@ struct AnimationRecord {
     DWORD flags;
 };
 std::vector<AnimationRecord> Animations();
+// The user's menu-animation settings that SystemParametersInfoA reports (both off by default).
+void SetMenuAnimation(bool animation, bool fade);
 
 } // namespace platform::user32

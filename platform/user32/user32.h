@@ -1137,7 +1137,8 @@ struct NONCLIENTMETRICSA {
 static_assert(sizeof(NONCLIENTMETRICSA) == 344);
 
 // Answers the Get* parameters listed above (fonts are Segoe UI 9 pt, as DejaVu Sans); the
-// animations are off. Set* parameters are refused.
+// animations are off (menu animation and fading as a test sets them, seams.h). Set* parameters are
+// refused.
 BOOL SystemParametersInfoA(UINT action, UINT uiParam, PVOID pvParam, UINT winIni);
 
 BOOL MessageBeep(UINT type);

@@ -270,3 +270,16 @@ BOOL GetUserNameA(LPSTR buffer, LPDWORD size) {
     *size = static_cast<DWORD>(name.size() + 1);
     return TRUE;
 }
+
+BOOL GetVersionExA(OSVERSIONINFOA* info) {
+    if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    info->dwMajorVersion = 6;
+    info->dwMinorVersion = 1;
+    info->dwBuildNumber = 7601;
+    info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+    std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
+    return TRUE;
+}

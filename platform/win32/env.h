@@ -37,3 +37,18 @@ BOOL GetComputerNameA(LPSTR buffer, LPDWORD size);
 // The login name of the process's user. *size: in, the buffer's characters; out, the characters
 // written including the terminator, or the size needed with ERROR_INSUFFICIENT_BUFFER.
 BOOL GetUserNameA(LPSTR buffer, LPDWORD size);
+
+// The version of the system this layer stands in for: Windows 6.1 (build 7601), of the NT family.
+struct OSVERSIONINFOA {
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    CHAR szCSDVersion[128];
+};
+static_assert(sizeof(OSVERSIONINFOA) == 148);
+constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1;
+constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
+// FALSE with ERROR_INVALID_PARAMETER unless dwOSVersionInfoSize is 148.
+BOOL GetVersionExA(OSVERSIONINFOA* info);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -26,7 +27,34 @@ struct Bundle {
     BundleView view;
     const uint8_t* linked = nullptr; // the linked bytes
     HMODULE module = nullptr;        // the shared library they are linked into; null: the program
+    // Entries in type and name order (as the compiler writes them): looked up by halving, so a
+    // library with thousands of resources costs no more than a small one.
+    bool sorted = false;
 };
+
+bool KeyLess(const BundleView::Entry& a, const BundleView::Entry& b) {
+    return a.type < b.type || (a.type == b.type && a.name < b.name);
+}
+
+void MarkSorted(Bundle& b) {
+    b.sorted = std::is_sorted(b.view.entries.begin(), b.view.entries.end(), KeyLess);
+}
+
+// The entries of type and name: a sorted bundle's equal range, else all of them.
+std::pair<const BundleView::Entry*, const BundleView::Entry*>
+Candidates(const Bundle& b, const ResourceKey& type, const ResourceKey& name) {
+    const BundleView::Entry* first = b.view.entries.data();
+    const BundleView::Entry* last = first + b.view.entries.size();
+    if (!b.sorted) return {first, last};
+    BundleView::Entry key{type, name, 0, nullptr, 0};
+    return std::equal_range(first, last, key, KeyLess);
+}
+
+bool Holds(const Bundle& b, const BundleView::Entry* e) {
+    const BundleView::Entry* first = b.view.entries.data();
+    const std::less<const BundleView::Entry*> less;
+    return !less(e, first) && less(e, first + b.view.entries.size());
+}
 
 struct DataModule {
     std::string path;
@@ -73,17 +101,21 @@ std::vector<const Bundle*> BundlesOf(HMODULE module) {
 
 const BundleView::Entry* Exact(const std::vector<const Bundle*>& bundles, const ResourceKey& type,
                                const ResourceKey& name, int language) {
-    for (const Bundle* b : bundles)
-        for (const BundleView::Entry& e : b->view.entries)
-            if (e.type == type && e.name == name && (language < 0 || e.language == language)) return &e;
+    for (const Bundle* b : bundles) {
+        const auto [first, last] = Candidates(*b, type, name);
+        for (const BundleView::Entry* e = first; e != last; ++e)
+            if (e->type == type && e->name == name && (language < 0 || e->language == language)) return e;
+    }
     return nullptr;
 }
 
 const BundleView::Entry* Primary(const std::vector<const Bundle*>& bundles, const ResourceKey& type,
                                  const ResourceKey& name, WORD primary) {
-    for (const Bundle* b : bundles)
-        for (const BundleView::Entry& e : b->view.entries)
-            if (e.type == type && e.name == name && PRIMARYLANGID(e.language) == primary) return &e;
+    for (const Bundle* b : bundles) {
+        const auto [first, last] = Candidates(*b, type, name);
+        for (const BundleView::Entry* e = first; e != last; ++e)
+            if (e->type == type && e->name == name && PRIMARYLANGID(e->language) == primary) return e;
+    }
     return nullptr;
 }
 
@@ -114,11 +146,9 @@ const BundleView::Entry* Known(HRSRC resource) {
     std::lock_guard lock(T().mutex);
     const auto* wanted = reinterpret_cast<const BundleView::Entry*>(resource);
     for (const Bundle& b : T().program)
-        for (const auto& e : b.view.entries)
-            if (&e == wanted) return wanted;
+        if (Holds(b, wanted)) return wanted;
     for (const DataModule& d : T().data)
-        for (const auto& e : d.bundle.view.entries)
-            if (&e == wanted) return wanted;
+        if (Holds(d.bundle, wanted)) return wanted;
     return nullptr;
 }
 
@@ -160,6 +190,7 @@ bool StringOf(HINSTANCE instance, UINT id, std::u16string_view* out) {
 void RegisterProgramResources(const uint8_t* data, size_t size) {
     Bundle b;
     if (!ReadBundle(data, size, &b.view)) return;
+    MarkSorted(b);
     b.linked = data;
     // Bytes inside a shared library are that library's resources.
     HMODULE module = nullptr;
@@ -203,6 +234,7 @@ HMODULE LoadDataModule(const std::string& path) {
         SetLastError(ERROR_BAD_EXE_FORMAT);
         return nullptr;
     }
+    MarkSorted(m.bundle);
     T().data.push_back(std::move(m));
     return HandleOf(T().data.back());
 }

@@ -90,6 +90,8 @@ class cadWindowC;
 
 // The text of cadExceptionC raised for a script object whose type answer is not accepted.
 inline constexpr char kUnknownDispatchType[] = "Unknown Dispatch Type";
+// The text of cadExceptionC raised for a script feature whose feature type is not accepted.
+inline constexpr char kUnknownFeatureType[] = "Unknown Feature Type";
 
 // The descriptor of an interface class: its name, the identity cast, its parent's descriptor and its
 // table; completed on first use.
@@ -382,10 +384,15 @@ class cadModelDefinitionC : public cadObjectC {
 };
 
 // The catalog's native check-in of a CAD document: a concrete proxy over the script object that the
-// object factory builds for "iface.cadnativecheckin". Its members come with its binding.
+// object factory builds for "iface.cadnativecheckin". Every member calls the script method of its
+// name. The script answers with its own success convention: callers of Execute treat a nonzero
+// answer as success.
 class cadNativeCheckinC : public proxyObjectC {
     TVIA_CAD_INTERFACE(cadNativeCheckinC, proxyObjectC);
+    // Builds "iface.cadnativecheckin" through the framework's object factory.
     cadNativeCheckinC();
+    // The same through the given factory object.
+    explicit cadNativeCheckinC(const mzIDispatchC& factory);
     int32_t BindToCad(mzComStringC cadName);
     int32_t BindToScriptingRoot(ProxyPtrT<cadScriptingRootC> root);
     int32_t BindToScriptingRoot(mzComVariantC root);
@@ -1037,6 +1044,39 @@ template <class T> ProxyPtrT<T> dispatchToProxy(const mzIDispatchC& object);
 template <> ProxyPtrT<cadObjectC> dispatchToProxy<cadObjectC>(const mzIDispatchC& object);
 template <> ProxyPtrT<cadAttributeC> dispatchToProxy<cadAttributeC>(const mzIDispatchC& object);
 template <> ProxyPtrT<cadScriptingRootC> dispatchToProxy<cadScriptingRootC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadDocumentC> dispatchToProxy<cadDocumentC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadModelDefinitionC> dispatchToProxy<cadModelDefinitionC>(const mzIDispatchC& object);
+template <>
+ProxyPtrT<cadModelRepresentationC> dispatchToProxy<cadModelRepresentationC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadGeometryC> dispatchToProxy<cadGeometryC>(const mzIDispatchC& object);
+template <>
+ProxyPtrT<cadFeatureDefinitionGeometryC>
+dispatchToProxy<cadFeatureDefinitionGeometryC>(const mzIDispatchC& object);
+template <>
+ProxyPtrT<cadModelRepresentationGeometryC>
+dispatchToProxy<cadModelRepresentationGeometryC>(const mzIDispatchC& object);
+template <>
+ProxyPtrT<cadFeatureDefinitionC> dispatchToProxy<cadFeatureDefinitionC>(const mzIDispatchC& object);
+template <>
+ProxyPtrT<cadAxisFeatureDefinitionC> dispatchToProxy<cadAxisFeatureDefinitionC>(const mzIDispatchC& object);
+template <>
+ProxyPtrT<cadComponentFeatureDefinitionC>
+dispatchToProxy<cadComponentFeatureDefinitionC>(const mzIDispatchC& object);
+template <>
+ProxyPtrT<cadCsysFeatureDefinitionC> dispatchToProxy<cadCsysFeatureDefinitionC>(const mzIDispatchC& object);
+template <>
+ProxyPtrT<cadPlaneFeatureDefinitionC> dispatchToProxy<cadPlaneFeatureDefinitionC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadGeometryItemC> dispatchToProxy<cadGeometryItemC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadVertexC> dispatchToProxy<cadVertexC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadEdgeC> dispatchToProxy<cadEdgeC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadArcEdgeC> dispatchToProxy<cadArcEdgeC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadLineEdgeC> dispatchToProxy<cadLineEdgeC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadUnknownEdgeC> dispatchToProxy<cadUnknownEdgeC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadFaceC> dispatchToProxy<cadFaceC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadPlaneFaceC> dispatchToProxy<cadPlaneFaceC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadCylinderFaceC> dispatchToProxy<cadCylinderFaceC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadConeFaceC> dispatchToProxy<cadConeFaceC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadUnknownFaceC> dispatchToProxy<cadUnknownFaceC>(const mzIDispatchC& object);
 
 template <class T> ProxyPtrT<T> variantToProxy(const mzComVariantC& value) {
     return dispatchToProxy<T>(dispatchPtrFromVariant(value));

@@ -41,21 +41,16 @@ template <class T> ProxyPtrT<cadObjectC> AsObject(const mzIDispatchC& object) {
     return ProxyPtrT<cadObjectC>(proxy.get());
 }
 
-[[noreturn]] ProxyPtrT<cadObjectC> Unbound(const mzIDispatchC&) {
-    throw cadExceptionC(mzComStringC(kUnknownDispatchType));
-}
-
-// The type answers in the order of comparison; an entry's conversion is replaced when the binding
-// of its interface is built.
+// The type answers in the order of comparison.
 objectConversionS g_conversions[kObjectConversionCount] = {
     {"cadObjectC", &NewObjectWrapper},
     {"cadAttributeC", &AsObject<cadAttributeC>},
-    {"cadDocumentC", &Unbound},
-    {"cadModelDefinitionC", &Unbound},
-    {"cadModelRepresentationC", &Unbound},
-    {"cadFeatureDefinitionC", &Unbound},
-    {"cadGeometryC", &Unbound},
-    {"cadGeometryItemC", &Unbound},
+    {"cadDocumentC", &AsObject<cadDocumentC>},
+    {"cadModelDefinitionC", &AsObject<cadModelDefinitionC>},
+    {"cadModelRepresentationC", &AsObject<cadModelRepresentationC>},
+    {"cadFeatureDefinitionC", &AsObject<cadFeatureDefinitionC>},
+    {"cadGeometryC", &AsObject<cadGeometryC>},
+    {"cadGeometryItemC", &AsObject<cadGeometryItemC>},
 };
 
 } // namespace

@@ -5,8 +5,7 @@
 
 namespace TviaCadProxies {
 
-// The object model: attributes, commands, dialogs, services, documents, geometry, features, events.
-TVIA_CAD_DEFINE_INTERFACE(cadAttributeUtilsC, kNoMethodRows);
+// Commands, dialogs, services, events, exports and distance analysis.
 TVIA_CAD_DEFINE_INTERFACE(cadCommandC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadCommandManagerC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadDialogC, kNoMethodRows);
@@ -14,29 +13,6 @@ TVIA_CAD_DEFINE_INTERFACE(cadDialogCallbackC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadDialogManagerC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadConstantFactoryC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadManagerC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadDocumentC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadModelDefinitionC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadNativeCheckinC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadModelRepresentationC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadGeometryC, kNoMethodRows);
-// The two kinds of container keep an empty table: their rows are the container's.
-TVIA_CAD_DEFINE_INTERFACE(cadFeatureDefinitionGeometryC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadModelRepresentationGeometryC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadGeometryItemC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadEdgeC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadArcEdgeC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadLineEdgeC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadUnknownEdgeC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadFaceC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadPlaneFaceC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadCylinderFaceC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadConeFaceC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadUnknownFaceC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadFeatureDefinitionC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadAxisFeatureDefinitionC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadComponentFeatureDefinitionC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadCsysFeatureDefinitionC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadPlaneFeatureDefinitionC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadEventC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadEventManagerC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadExportHistoryEntryC, kNoMethodRows);
@@ -48,7 +24,6 @@ TVIA_CAD_DEFINE_INTERFACE(cadObjectBuilderC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadObjectFactoryC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadProxyInfoC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadStartInfoC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadVertexC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadOptionCallbackC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadOptionsProviderC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadOptionManagerC, kNoMethodRows);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "libs/proxy/bindings/TviaCadProxiesCPP.h"
+#include "libs/proxy/bindings/values.h"
 
 #include <functional>
 #include <optional>
@@ -104,6 +105,21 @@ template <class T> void storeResult(mzComVariantC& out, const ProxyPtrT<T>& v) {
         out.clear();
 }
 
+// A list of proxies is an array of their script objects, null entries as empty values.
+template <class T> void storeResult(mzComVariantC& out, const pageMemC<ProxyPtrT<T>>& list) {
+    mzComVariantArrayC array;
+    array.resize(static_cast<int32_t>(list.size()));
+    for (int64_t i = 0; i < list.size(); ++i)
+        if (list[i]) array[static_cast<int32_t>(i)] = proxyToVariant(list[i]);
+    out = array;
+}
+inline void storeResult(mzComVariantC& out, const vectorC3d<double>& v) {
+    out = vectorToVariant(v);
+}
+inline void storeResult(mzComVariantC& out, const matrixC4x4<double>& v) {
+    out = matrixToVariant(v);
+}
+
 // The signature element of a declared type: the identity of a pointer to it (a proxy as its
 // interface).
 template <class T> struct signatureOf {
@@ -111,6 +127,16 @@ template <class T> struct signatureOf {
 };
 template <class T> struct signatureOf<ProxyPtrT<T>> {
     static const std::type_info& get() { return typeid(T*); }
+};
+// Lists, vectors and matrices reach scripts as arrays and native values.
+template <class T> struct signatureOf<pageMemC<ProxyPtrT<T>>> {
+    static const std::type_info& get() { return typeid(mzComVariantArrayC*); }
+};
+template <> struct signatureOf<vectorC3d<double>> {
+    static const std::type_info& get() { return typeid(mzComVariantC*); }
+};
+template <> struct signatureOf<matrixC4x4<double>> {
+    static const std::type_info& get() { return typeid(mzComVariantC*); }
 };
 template <> struct signatureOf<void> {
     static const std::type_info& get() { return typeid(void*); }

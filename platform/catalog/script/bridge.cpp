@@ -401,7 +401,9 @@ mzVariantHandle TableToVariant(lua_State* L, int idx, int depth) {
     lua_pop(L, 2);
     if (!marked) luaL_error(L, "a table crosses to native code only as Array{...} or Dispatch(t)");
 
-    // One object per table while native code holds it.
+    // One object per table while native code holds it. An object released since the last call may
+    // still have its entry: drop those first, so that no entry names a freed object.
+    StateOf(L).processPending();
     lua_getfield(L, LUA_REGISTRYINDEX, kDispatchObjects);
     lua_pushvalue(L, idx);
     mzComPtrT<mzIUnknown> object;

@@ -2,6 +2,8 @@
 #include "tests/engine/geometry/geometry_fixture.h"
 
 #include <cmath>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -481,7 +483,8 @@ TEST_F(GeometryDecoder, DropOutStreamRestoresEqualPositions) {
 }
 
 // Attribute numbers run across the blocks of a container, also through subsets without triangles.
-TEST_F(GeometryDecoder, AttributeNumbersRunAcrossBlocks) {
+// A block of two subsets, the second without a strip (source indices 5 and 8).
+HandBlock TwoSubsets() {
     HandBlock two = OneTriangle();
     two.subsets = 2;
     two.stream = BitPacker{};
@@ -495,6 +498,11 @@ TEST_F(GeometryDecoder, AttributeNumbersRunAcrossBlocks) {
     }
     PutBox(two.stream);
     two.stream.Put(8, 16).Put(9, 16).Put(10, 16);
+    return two;
+}
+
+TEST_F(GeometryDecoder, AttributeNumbersRunAcrossBlocks) {
+    const HandBlock two = TwoSubsets();
     HandContainer c;
     c.blocks = {two.Serialise(), OneTriangle().Serialise()};
     Decoded d;
@@ -549,6 +557,72 @@ TEST_F(GeometryDecoder, AttributeNumbersRunAcrossBlocks) {
     ASSERT_EQ(scan, S_OK);
     EXPECT_EQ(layout->blocks[0].triangleCount, 1u);
     FreeGeometryBlockLayout(&layout);
+}
+
+// Blocks decoded out of order or on threads give what decoding them one after the other gives:
+// part numbers, subset values, meshes, and the blocks after a damaged one left out.
+TEST_F(GeometryDecoder, BlocksDecodedOnThreadsGiveTheOneThreadResult) {
+    const HandBlock two = TwoSubsets();
+    HandBlock bad = OneTriangle();
+    bad.version = 3;
+    struct Case {
+        const char* what;
+        std::vector<Bytes> blocks;
+    } cases[] = {
+        {"parts run across blocks", {two.Serialise(), OneTriangle().Serialise(), two.Serialise()}},
+        {"a damaged block ends the decoding", {two.Serialise(), bad.Serialise(), two.Serialise()}},
+        {"the first block damaged", {bad.Serialise(), two.Serialise()}},
+    };
+    const GeometrySlotRunner backwards = [](size_t count, const std::function<void(size_t)>& work) {
+        for (size_t i = count; i-- > 0;)
+            work(i);
+    };
+    const GeometrySlotRunner threads = [](size_t count, const std::function<void(size_t)>& work) {
+        std::vector<std::thread> pool;
+        for (size_t i = 0; i < count; ++i)
+            pool.emplace_back(work, i);
+        for (std::thread& t : pool)
+            t.join();
+    };
+    const auto table = [](ID3DXMesh* mesh) {
+        DWORD count = 0;
+        mesh->GetAttributeTable(nullptr, &count);
+        std::vector<D3DXATTRIBUTERANGE> ranges(count);
+        if (count) mesh->GetAttributeTable(ranges.data(), &count);
+        std::vector<DWORD> flat;
+        for (const D3DXATTRIBUTERANGE& r : ranges)
+            flat.insert(flat.end(), {r.AttribId, r.FaceStart, r.FaceCount, r.VertexStart, r.VertexCount});
+        return flat;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HandContainer container;
+        container.blocks = c.blocks;
+        const Bytes bytes = container.Serialise();
+        Decoded one;
+        Decode(device_, bytes, one);
+        for (const GeometrySlotRunner* runner : {&backwards, &threads}) {
+            Decoded many;
+            Decode(device_, bytes, many, {}, *runner);
+            EXPECT_EQ(many.hr, one.hr);
+            EXPECT_EQ(many.parts, one.parts);
+            ASSERT_EQ(many.blocks, one.blocks);
+            ASSERT_EQ(many.values.size(), one.values.size());
+            for (size_t v = 0; v < one.values.size(); ++v) {
+                EXPECT_EQ(many.values[v].sourceIndex, one.values[v].sourceIndex);
+                EXPECT_EQ(many.values[v].groupWord0, one.values[v].groupWord0);
+                EXPECT_EQ(many.values[v].groupWord1, one.values[v].groupWord1);
+            }
+            for (size_t m = 0; m < c.blocks.size(); ++m) {
+                ASSERT_EQ(many.meshes[m] != nullptr, one.meshes[m] != nullptr) << "mesh " << m;
+                if (!one.meshes[m]) continue;
+                EXPECT_EQ(MeshAttributes(many.meshes[m]), MeshAttributes(one.meshes[m]));
+                EXPECT_EQ(table(many.meshes[m]), table(one.meshes[m]));
+                EXPECT_EQ(MeshIndices(many.meshes[m]), MeshIndices(one.meshes[m]));
+                EXPECT_EQ(MeshVertices(many.meshes[m]), MeshVertices(one.meshes[m]));
+            }
+        }
+    }
 }
 
 } // namespace

@@ -170,12 +170,13 @@ struct Exact {
     size_t size;
 };
 
-inline void Decode(IDirect3DDevice9* device, const Bytes& container, Decoded& d, const Bytes& dropOut = {}) {
+inline void Decode(IDirect3DDevice9* device, const Bytes& container, Decoded& d, const Bytes& dropOut = {},
+                   const GeometrySlotRunner& runSlots = {}) {
     const Exact c(container), drop(dropOut);
     d.hr = DecodeGeometryContainer(kGeometryBlockVersion, c.bytes.get(), c.size, drop.bytes.get(), drop.size,
                                    D3DXMESH_MANAGED, device, &d.parts, &d.meshes, &d.blocks, d.flagBytes,
                                    &d.modelFloat, &d.pointCount, &d.points, &d.modelFlagByte, &d.values,
-                                   &d.creaseAngle, &d.secondFlag);
+                                   &d.creaseAngle, &d.secondFlag, runSlots);
 }
 
 // Statistics of a single block decoded without a mesh; false when it does not read.

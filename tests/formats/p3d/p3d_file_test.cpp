@@ -332,6 +332,108 @@ TEST(P3DFile, CompressedChunkMustGiveExactlyItsUnpackedSize) {
     }
 }
 
+// Large streams are unpacked block by block on several threads; whatever the stream holds, the
+// result is the one unpacking it in one piece gives.
+TEST(P3DFile, StreamsOfManyBlocksUnpackAsOnePiece) {
+    // Nibble noise with long runs: about half packs away, runs cross the 100 kB block seams.
+    Bytes records = Noise(1200000, 7);
+    for (size_t i = 0; i < records.size(); ++i)
+        records[i] = (i % 5000) < 700 ? BYTE{'r'} : static_cast<BYTE>(records[i] & 0x0F);
+    Bytes stream(records.size() + records.size() / 50 + 600);
+    unsigned int size = static_cast<unsigned int>(stream.size());
+    ASSERT_EQ(BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(stream.data()), &size,
+                                       reinterpret_cast<char*>(records.data()),
+                                       static_cast<unsigned int>(records.size()), 1, 0, 0),
+              BZ_OK);
+    stream.resize(size);
+    Bytes twice = stream;
+    twice.insert(twice.end(), stream.begin(), stream.end());
+    // A block mark after the end mark: bytes past a stream's end are not read.
+    Bytes marked = stream;
+    for (BYTE b : {0x31, 0x41, 0x59, 0x26, 0x53, 0x59, 0, 0, 0, 0, 0, 0})
+        marked.push_back(b);
+    Bytes cut(stream.begin(), stream.end() - 6); // the end mark's CRC is gone
+    Bytes damaged = stream;
+    damaged[damaged.size() / 3] ^= 0x10; // a block of the middle
+
+    const DWORD whole = static_cast<DWORD>(records.size());
+    struct Case {
+        const char* what;
+        const Bytes& stream;
+        DWORD unpacked;
+        P3DChunkState expected;
+    } cases[] = {
+        {"exact", stream, whole, P3DChunkState::kSound},
+        {"gives more", stream, whole - 1, P3DChunkState::kUnpackFailed},
+        {"gives less", stream, whole + 1, P3DChunkState::kUnpackFailed},
+        {"a second stream follows", twice, whole, P3DChunkState::kSound},
+        {"block mark after the end", marked, whole, P3DChunkState::kSound},
+        {"cut off", cut, whole, P3DChunkState::kUnpackFailed},
+        {"damaged block", damaged, whole, P3DChunkState::kUnpackFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        P3DChunkHeader header;
+        header.type = kP3DChunkCompressed;
+        header.unpackedSize = c.unpacked;
+        header.storedSize = static_cast<DWORD>(c.stream.size());
+        Crc32Accumulator crc;
+        crc.Update(c.stream.data(), c.stream.size());
+        header.crc = crc.GetValue();
+        std::vector<BYTE> out;
+        EXPECT_EQ(UnpackP3DChunk(header, c.stream.data(), &out, nullptr, SIZE_MAX), c.expected);
+        if (c.expected == P3DChunkState::kSound)
+            EXPECT_TRUE(out == records);
+        else
+            EXPECT_TRUE(out.empty());
+    }
+}
+
+// Large chunks are packed block by block on several threads: the bytes are those of packing them
+// in one piece, whatever runs meet the block seams.
+TEST(P3DFile, LargeChunksPackToTheBytesOfOnePiece) {
+    Bytes runs;
+    for (uint32_t n = 0; runs.size() < 4000000; ++n) // runs of 1 to 12, and now and then up to 300
+        runs.insert(runs.end(), n % 10 ? 1 + (n * 31) % 12 : 1 + (n * 7919) % 300,
+                    static_cast<BYTE>(n % 3 ? n : 'r'));
+    Bytes nibbles = Noise(2000000, 3);
+    for (BYTE& b : nibbles)
+        b &= 0x0F;
+    const struct Case {
+        const char* what;
+        Bytes records;
+        P3DChunkPacking packing;
+    } cases[] = {
+        {"runs that fill one 900 kB block", runs, P3DChunkPacking::Compressed()},
+        {"runs, 100 kB blocks", runs, P3DChunkPacking::Smallest(0)},
+        {"nibbles, 900 kB blocks", nibbles, P3DChunkPacking::Compressed()},
+        {"noise", Noise(2000000, 5), P3DChunkPacking::Compressed()},
+        {"text, 100 kB blocks", Compressible(3000000), P3DChunkPacking::Smallest(0)},
+        {"one byte, runs of 255 across seams", Bytes(12000000, 'z'), P3DChunkPacking::Smallest(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int blockSize = c.packing.mode == P3DChunkPacking::Mode::kSmallest ? 1 : 9;
+        Bytes expected(c.records.size() + c.records.size() / 50 + 600);
+        unsigned int size = static_cast<unsigned int>(expected.size());
+        ASSERT_EQ(BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(expected.data()), &size,
+                                           const_cast<char*>(reinterpret_cast<const char*>(c.records.data())),
+                                           static_cast<unsigned int>(c.records.size()), blockSize, 0, 0),
+                  BZ_OK);
+        expected.resize(size);
+        std::vector<BYTE> chunk;
+        ASSERT_EQ(AppendP3DChunk(chunk, c.records.data(), c.records.size(), c.packing), S_OK);
+        P3DChunkHeader header;
+        ASSERT_TRUE(LoadP3DChunkHeader(chunk.data(), chunk.size(), &header));
+        ASSERT_EQ(header.type, kP3DChunkCompressed);
+        EXPECT_TRUE(Bytes(chunk.begin() + kP3DChunkHeaderSize, chunk.end()) == expected);
+        std::vector<BYTE> back;
+        EXPECT_EQ(UnpackP3DChunk(header, chunk.data() + kP3DChunkHeaderSize, &back, nullptr, SIZE_MAX),
+                  P3DChunkState::kSound);
+        EXPECT_TRUE(back == c.records);
+    }
+}
+
 // Chunks of zeros pack a thousandfold: the whole file gets a budget, not only each chunk. Past it,
 // chunks are refused without being unpacked, and the file is not whole.
 TEST(P3DFile, TheWholeFileHasAnUnpackBudget) {

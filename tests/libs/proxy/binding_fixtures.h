@@ -68,6 +68,30 @@ public:
     std::optional<cadExceptionC> nameFailure;
 };
 
+// The object base of a native test proxy of interface I.
+template <class I> class NativeOf : public I {
+public:
+    mzIDispatchC getDispatch() override {
+        return mzIDispatchC(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(this)));
+    }
+    ProxyPtrT<cadScriptingRootC> GetScriptingRoot() override { return {}; }
+    mzComStringC GetObjectType() override { return I::className(); }
+    bool IsValid() override { return true; }
+    mzComStringC GetName() override { return mzComStringC("native"); }
+    mzComVariantArrayC GetAttributes() override { return {}; }
+    mzComVariantArrayC GetAttributesFilteredByFlags(int32_t, int32_t, int32_t) override { return {}; }
+    mzComVariantArrayC GetAttributesFilteredByName(const mzComStringC&) override { return {}; }
+    ProxyPtrT<cadAttributeC> AddAttribute(const mzComStringC&, int32_t, int32_t, const mzComVariantC&,
+                                          const mzIDispatchC&) override {
+        return {};
+    }
+    ProxyPtrT<cadAttributeC> AddAttribute(const mzComStringC&, int32_t, int32_t,
+                                          const mzComVariantC&) override {
+        return {};
+    }
+    std::vector<std::string> log;
+};
+
 // A class of its own table over the object base's: a row that shares name and count with a parent
 // row, a row converting a proxy argument, and a row fetching its arguments last to first.
 class DerivedObject : public NativeObject {

@@ -145,6 +145,19 @@ TEST_F(CallTest, NativeCodeCallsBackIntoLuaDuringAScriptCall) {
     EXPECT_EQ(value, 42);
 }
 
+TEST_F(CallTest, ATableReleasedByNativeCodeCrossesAgainInTheSameCall) {
+    script::Session session(CoreServices());
+    const mzComVariantC object{mzComPtrT<mzIDispatch>(new NativeProxy)};
+    const mzComVariantC answer = Run(session, R"(
+        local p = ...
+        local listener = Dispatch{ Notify = function(self, n) return n end }
+        return p:Call(listener, "notify", 20) + p:Call(listener, "notify", 22))",
+                                     {object.handle()});
+    int32_t value = 0;
+    EXPECT_EQ(answer.getInt(value), mzStatusOk);
+    EXPECT_EQ(value, 42);
+}
+
 TEST_F(CallTest, ExpressionsEvaluate) {
     script::Session session(CoreServices());
     mzVariantHandle out = nullptr;

@@ -161,3 +161,47 @@ Class("vuredoru.matrix4x4", {
         return 1
     end,
 })
+
+-- Recording stand-ins of two framework services. Every object of a class shares one record, so a
+-- test reaches the calls of the objects that native code made: Calls() gives "Name(arg,...)"
+-- texts, oldest first; Answer(name, value) sets what a method answers from then on (nil at first).
+local function RecordingClass(name, methods)
+    local record = {calls = {}, answers = {}}
+    local function Text(value)
+        if type(value) == "table" then return "object" end
+        return tostring(value)
+    end
+    local members = {
+        Calls = function(self) return Array(table.move(record.calls, 1, #record.calls, 1, {})) end,
+        Answer = function(self, method, value)
+            record.answers[method] = value
+            return 1
+        end,
+        Reset = function(self)
+            record.calls, record.answers = {}, {}
+            return 1
+        end,
+    }
+    for _, method in ipairs(methods) do
+        members[method] = function(self, ...)
+            local texts = {}
+            for i = 1, select("#", ...) do texts[i] = Text((select(i, ...))) end
+            record.calls[#record.calls + 1] = method .. "(" .. table.concat(texts, ",") .. ")"
+            return record.answers[method]
+        end
+    end
+    Class(name, members)
+end
+
+RecordingClass("iface.cadattributeutils", {
+    "GetAttributes", "GetAttributesRecursive", "GetAttributesFiltered", "GetAttributesFilteredRecursive",
+    "GetAttributesByName", "GetAttributesByNameRecursive", "GetAttributesByNameFiltered",
+    "GetAttributesByNameFilteredRecursive", "GetModelRepresentationAttributesCombined",
+})
+
+RecordingClass("iface.cadnativecheckin", {
+    "BindToCad", "BindToScriptingRoot", "SetCadDocument", "GetCadDocumentName", "SetCadDocumentName",
+    "GetModelDefinitionName", "SetModelDefinitionName", "GetOutputFileName", "SetOutputFileName",
+    "GetTemporaryFilesDirectory", "SetTemporaryFilesDirectory", "GetCustomParameters", "SetCustomParameters",
+    "GetErrors", "Execute",
+})

@@ -1,0 +1,197 @@
+// The framework application: CQFWinApp, the interface every framework object reaches through MFC's
+// current application (AfxGetApp), and CQFWinAppImpl, its implementation. The converter's
+// application class derives from CQFWinAppImpl.
+//
+// CQFWinAppImpl starts the framework (GDI+, COM, common controls, the profile file, the language
+// and skin resource libraries, HTML Help, the recent-file list, the optional dialog-capture library
+// and a call-window hook), shuts it down in order, and serves the resource, image and cursor
+// look-ups, the feature and behaviour queries, the plug-in hooks and the registered cleaners.
+#pragma once
+
+#include "platform/gdiplus/gdiplus.h"
+#include "platform/mfc/winapp.h"
+#include "platform/user32/user32.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class CPluginMgrImpl;
+
+// An object the application tells to release what it holds at ExitInstance (its first virtual
+// operation). The application never deletes a cleaner.
+class CQFCleaner {
+public:
+    virtual void Cleanup() = 0;
+
+protected:
+    ~CQFCleaner() = default;
+};
+
+// Command ids of the language menu: automatic, then one per language library.
+constexpr UINT ID_LANGUAGE_AUTOMATIC = 27100;
+constexpr UINT ID_LANGUAGE_FIRST = 27101;
+constexpr UINT ID_LANGUAGE_LAST = 27151;
+
+class CQFWinApp : public CWinAppEx {
+    DECLARE_DYNAMIC(CQFWinApp)
+
+public:
+    CQFWinApp();
+    ~CQFWinApp() override;
+
+    // Language menu: removes a lone separator, appends "automatic" (withAutomatic) and one item per
+    // language library with the system's name of the language.
+    virtual bool BuildLanguageMenu(HMENU menu, bool withAutomatic) = 0;
+    // The program's file name without folder and extension.
+    virtual const char* GetAppBaseName() = 0;
+    virtual bool IsSplashSuppressed() = 0;
+    virtual bool WantsSplash() = 0;
+    // Folder, base name, language and ext: "<folder>/<base><language>.<ext>".
+    virtual CString& GetLocalizedFileName(const char* ext, CString& out) = 0;
+    virtual CString& GetLocalizedFileNameFor(const char* prefix, const char* ext, CString& out) = 0;
+    // The company word of the registry keys.
+    virtual const char* GetCompanyName() = 0;
+    // Images of the skin library through the resource image cache.
+    virtual Gdiplus::Image* LoadImageResource(uint32_t id) = 0;
+    virtual Gdiplus::Image* LoadImageResourceEx(uint32_t id, const char* type, uint32_t options) = 0;
+    virtual void ReleaseImageResource(const char* type, uint32_t id) = 0;
+    // The skin library first, then MFC's resource chain; *module gets where it was found.
+    virtual HRSRC FindAppResource(uint32_t id, const char* type, HMODULE* module) = 0;
+    virtual HICON LoadMainIcon() = 0;
+    virtual HCURSOR LoadAppCursor(int32_t id) = 0;
+    virtual bool SupportsColorCursors() = 0;
+    virtual void RegisterCursor(int32_t id, HCURSOR cursor) = 0;
+    virtual bool HasBehaviour(const int32_t* behaviourId) = 0;
+    virtual bool IsFeatureEnabled(const int32_t* featureId) = 0;
+    virtual int32_t GetToolTipTiming() = 0;
+    virtual void SetToolTipTiming(int32_t timing) = 0;
+    virtual void RegisterCleaner(CQFCleaner* cleaner) = 0;
+    virtual void UnregisterCleaner(CQFCleaner* cleaner) = 0;
+    virtual void GetModuleFolder(CString& out) = 0;
+    virtual void GetDataFolder(CString& out, UINT companyStringId, UINT appStringId) = 0;
+    virtual uint16_t GetLanguageId() = 0;
+    virtual bool InitFramework(bool gdiplusStarted, bool resourcesLoaded) = 0;
+    virtual bool CallPluginHooks(int32_t hookIndex, uintptr_t argument) = 0;
+    virtual bool MayInitialize() = 0;
+    virtual bool ResourcesLoadedByCaller() = 0;
+    virtual bool GdiplusStartedByCaller() = 0;
+    virtual void InitSystem() = 0;
+    virtual void ExitSystem() = 0;
+    virtual bool LoadResourceDll() = 0;
+    virtual bool StopAfterResources() = 0;
+    virtual bool LoadSkinLibrary() = 0;
+    virtual CString& GetUserDataFolder(CString& out, int32_t csidl, UINT companyStringId,
+                                       UINT appStringId) = 0;
+    virtual CString& GetSkinLibraryFileName(CString& out) = 0;
+};
+
+class CQFWinAppImpl : public CQFWinApp {
+public:
+    CQFWinAppImpl();
+    ~CQFWinAppImpl() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    bool BuildLanguageMenu(HMENU menu, bool withAutomatic) override;
+    const char* GetAppBaseName() override;
+    bool IsSplashSuppressed() override { return false; }
+    bool WantsSplash() override { return !IsSplashSuppressed(); }
+    CString& GetLocalizedFileName(const char* ext, CString& out) override;
+    CString& GetLocalizedFileNameFor(const char* prefix, const char* ext, CString& out) override;
+    Gdiplus::Image* LoadImageResource(uint32_t id) override;
+    Gdiplus::Image* LoadImageResourceEx(uint32_t id, const char* type, uint32_t options) override;
+    void ReleaseImageResource(const char* type, uint32_t id) override;
+    HRSRC FindAppResource(uint32_t id, const char* type, HMODULE* module) override;
+    HICON LoadMainIcon() override;
+    HCURSOR LoadAppCursor(int32_t id) override;
+    bool SupportsColorCursors() override;
+    void RegisterCursor(int32_t id, HCURSOR cursor) override;
+    bool HasBehaviour(const int32_t*) override { return false; }
+    bool IsFeatureEnabled(const int32_t* featureId) override { return featureId && *featureId == 2; }
+    int32_t GetToolTipTiming() override;
+    void SetToolTipTiming(int32_t timing) override;
+    void RegisterCleaner(CQFCleaner* cleaner) override;
+    void UnregisterCleaner(CQFCleaner* cleaner) override;
+    void GetModuleFolder(CString& out) override;
+    void GetDataFolder(CString& out, UINT companyStringId, UINT appStringId) override;
+    uint16_t GetLanguageId() override;
+    bool InitFramework(bool gdiplusStarted, bool resourcesLoaded) override;
+    bool CallPluginHooks(int32_t hookIndex, uintptr_t argument) override;
+    bool MayInitialize() override { return true; }
+    bool ResourcesLoadedByCaller() override { return false; }
+    bool GdiplusStartedByCaller() override { return false; }
+    void InitSystem() override;
+    void ExitSystem() override;
+    bool LoadResourceDll() override;
+    bool StopAfterResources() override { return false; }
+    bool LoadSkinLibrary() override;
+    CString& GetUserDataFolder(CString& out, int32_t csidl, UINT companyStringId, UINT appStringId) override;
+    CString& GetSkinLibraryFileName(CString& out) override;
+
+    // State the tests and later parts read.
+    int32_t LanguageIndex() const { return languageIndex_; }
+    bool LanguageIsAutomatic() const { return languageIsAutomatic_; }
+    const std::vector<uint16_t>& LanguageIds() const { return languageIds_; }
+    HMODULE SkinLibrary() const { return skinLibrary_; }
+    bool RestartOnExit() const { return restartOnExit_; }
+    CPluginMgrImpl* PluginManager() const { return pluginManager_; }
+
+protected:
+    // The language commands: 27100 follows the system's language, 27101 + i chooses language i;
+    // after a change the user is asked whether to restart now.
+    void OnLanguageAutomatic();
+    void OnLanguage(UINT id);
+    void OnUpdateLanguage(CCmdUI* pCmdUI);
+    // Chooses the ini file all profile calls go to.
+    void SelectProfileFile();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // The program's own path (GetModuleFileName of the instance).
+    std::string ProgramPath();
+    // The local-file rule: a file beside the program, with the language when one was chosen, the
+    // candidate's ".lnk" shortcut standing for its target.
+    std::string LocalFile(const char* ext, bool withLanguage);
+    bool TryLoadLanguage(size_t index, std::string* tried);
+    void AskForRestart();
+
+    CPluginMgrImpl* pluginManager_ = nullptr;
+    int32_t languageIndex_ = -1;
+    bool languageIsAutomatic_ = false;
+    std::vector<uint16_t> languageIds_;
+    std::map<int32_t, HCURSOR> cursorCache_;
+    int32_t lastCursorId_ = -1;
+    HCURSOR lastCursor_ = nullptr;
+    int32_t easyMode_ = -1;
+    DWORD_PTR htmlHelpCookie_ = 0;
+    ULONG_PTR gdiplusToken_ = 0;
+    HMODULE dialogCaptureLibrary_ = nullptr;
+    HMODULE skinLibrary_ = nullptr;
+    HMODULE languageLibrary_ = nullptr;
+    bool restartOnExit_ = false;
+    std::vector<CQFCleaner*> cleaners_;
+    int32_t toolTipTiming_ = -1;
+    HHOOK callWndHook_ = nullptr;
+    int colorCursors_ = -1; // -1 not asked yet
+    char baseName_[260] = {};
+};
+
+// The running framework application, or null (AfxGetApp is not a CQFWinApp).
+CQFWinApp* GetQFApp();
+
+// Free wrappers of the most frequent calls; null or false without an application.
+Gdiplus::Image* LoadApplicationImage(uint32_t id, const char* type);
+Gdiplus::Image* LoadAppBitmap(uint32_t id);
+bool IsFeatureEnabled(const int32_t* id);
+bool HasBehaviour(const int32_t* id);
+
+namespace framework::app::testing {
+// The program path the application works from instead of the test program's own (empty: the
+// real one). Reset before every test.
+void SetProgramPath(const std::string& path);
+} // namespace framework::app::testing

@@ -1,0 +1,20 @@
+// Numbers of the framework's resources in the language and skin libraries (docs/resources.md
+// lists each with its type, form and purpose). Shared by the resource scripts and the code.
+#pragma once
+
+// Strings.
+#define IDS_VERSION 2403
+#define IDS_LANGUAGE_AUTOMATIC 27100
+#define IDS_LANGUAGE_RESTART 52000
+#define IDS_APP_TITLE 57344
+
+// Icons and cursors (pairs: even id colour, odd id plain).
+#define IDI_MAIN 128
+#define IDC_POINT_COLOUR 3000
+#define IDC_POINT_PLAIN 3001
+
+// Images of the skin library.
+#define IDB_SPLASH 100
+#define IDB_PANEL 3200
+#define IDB_HTML_ONLY 3201
+#define IDB_SMALL 3202

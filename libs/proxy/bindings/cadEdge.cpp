@@ -1,0 +1,36 @@
+// The edge: its kind, faces and vertices, and the conversion that chooses the kind by the script's edge type
+// answer.
+#include "libs/proxy/bindings/geometry_forwarding.h"
+#include "libs/proxy/bindings/interface_definition.h"
+#include "libs/proxy/bindings/thunks.h"
+
+namespace TviaCadProxies {
+
+namespace {
+
+const proxyMethodEntryS kEdgeTable[] = {
+    methodRow<thunkT<&cadEdgeC::GetEdgeType>>("GetEdgeType"),
+    methodRow<thunkT<&cadEdgeC::GetFaces>>("GetFaces"),
+    methodRow<thunkT<&cadEdgeC::GetVertices>>("GetVertices"),
+    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+};
+
+template <class T> ProxyPtrT<cadEdgeC> As(const mzIDispatchC& object) {
+    return ProxyPtrT<cadEdgeC>(dispatchToProxy<T>(object).get());
+}
+
+} // namespace
+
+TVIA_CAD_DEFINE_INTERFACE(cadEdgeC, kEdgeTable);
+
+// Every other answer, an empty or failed one included, is the unknown kind.
+template <> ProxyPtrT<cadEdgeC> dispatchToProxy<cadEdgeC>(const mzIDispatchC& object) {
+    if (!object) return ProxyPtrT<cadEdgeC>();
+    if (cadEdgeC* native = nativeProxy<cadEdgeC>(object.get())) return ProxyPtrT<cadEdgeC>(native);
+    const mzComStringC type = queryTypeAnswer(object, "GetEdgeType");
+    if (type == cadLineEdgeC::className()) return As<cadLineEdgeC>(object);
+    if (type == cadArcEdgeC::className()) return As<cadArcEdgeC>(object);
+    return As<cadUnknownEdgeC>(object);
+}
+
+} // namespace TviaCadProxies

@@ -1,0 +1,37 @@
+// The face: its kind, edges and mesh, and the conversion that chooses the kind by the script's face type
+// answer.
+#include "libs/proxy/bindings/geometry_forwarding.h"
+#include "libs/proxy/bindings/interface_definition.h"
+#include "libs/proxy/bindings/thunks.h"
+
+namespace TviaCadProxies {
+
+namespace {
+
+const proxyMethodEntryS kFaceTable[] = {
+    methodRow<thunkT<&cadFaceC::GetFaceType>>("GetFaceType"),
+    methodRow<thunkT<&cadFaceC::GetEdges>>("GetEdges"),
+    methodRow<thunkT<&cadFaceC::GetMesh>>("GetMesh"),
+    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+};
+
+template <class T> ProxyPtrT<cadFaceC> As(const mzIDispatchC& object) {
+    return ProxyPtrT<cadFaceC>(dispatchToProxy<T>(object).get());
+}
+
+} // namespace
+
+TVIA_CAD_DEFINE_INTERFACE(cadFaceC, kFaceTable);
+
+// Every other answer, an empty or failed one included, is the unknown kind.
+template <> ProxyPtrT<cadFaceC> dispatchToProxy<cadFaceC>(const mzIDispatchC& object) {
+    if (!object) return ProxyPtrT<cadFaceC>();
+    if (cadFaceC* native = nativeProxy<cadFaceC>(object.get())) return ProxyPtrT<cadFaceC>(native);
+    const mzComStringC type = queryTypeAnswer(object, "GetFaceType");
+    if (type == cadPlaneFaceC::className()) return As<cadPlaneFaceC>(object);
+    if (type == cadCylinderFaceC::className()) return As<cadCylinderFaceC>(object);
+    if (type == cadConeFaceC::className()) return As<cadConeFaceC>(object);
+    return As<cadUnknownFaceC>(object);
+}
+
+} // namespace TviaCadProxies

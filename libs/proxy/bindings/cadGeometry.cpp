@@ -1,0 +1,40 @@
+// The geometry container: its kind, owner and item lists, and the conversion that chooses the kind
+// by the script's kind code.
+#include "libs/proxy/bindings/interface_definition.h"
+#include "libs/proxy/bindings/model_forwarding.h"
+#include "libs/proxy/bindings/thunks.h"
+
+namespace TviaCadProxies {
+
+namespace {
+
+const proxyMethodEntryS kGeometryTable[] = {
+    methodRow<thunkT<&cadGeometryC::GetGeometryType>>("GetGeometryType"),
+    methodRow<thunkT<&cadGeometryC::GetOwner>>("GetOwner"),
+    methodRow<thunkT<&cadGeometryC::GetItems>>("GetItems"),
+    methodRow<thunkT<&cadGeometryC::GetVertices>>("GetVertices"),
+    methodRow<thunkT<&cadGeometryC::GetEdges>>("GetEdges"),
+    methodRow<thunkT<&cadGeometryC::GetFaces>>("GetFaces"),
+    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+};
+
+} // namespace
+
+TVIA_CAD_DEFINE_INTERFACE(cadGeometryC, kGeometryTable);
+
+// Code 1 and 2 are the two kinds; any other code, or a failed query, is the plain container.
+template <> ProxyPtrT<cadGeometryC> dispatchToProxy<cadGeometryC>(const mzIDispatchC& object) {
+    if (!object) return ProxyPtrT<cadGeometryC>();
+    if (cadGeometryC* native = nativeProxy<cadGeometryC>(object.get()))
+        return ProxyPtrT<cadGeometryC>(native);
+    int32_t code = 0;
+    if (TviaCadXchg::invokeDispatchMethod(object, mzComStringC("GetGeometryType"), kInvokeMethod, code) != 0)
+        code = 0;
+    if (code == 1)
+        return ProxyPtrT<cadGeometryC>(dispatchToProxy<cadModelRepresentationGeometryC>(object).get());
+    if (code == 2)
+        return ProxyPtrT<cadGeometryC>(dispatchToProxy<cadFeatureDefinitionGeometryC>(object).get());
+    return ProxyPtrT<cadGeometryC>(new cadGeometryVBST<cadGeometryC>(object));
+}
+
+} // namespace TviaCadProxies

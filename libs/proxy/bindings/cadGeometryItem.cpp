@@ -1,0 +1,36 @@
+// The geometry item: its kind, and the conversion that chooses a vertex, an edge or a face by the
+// script's item type answer.
+#include "libs/proxy/bindings/geometry_forwarding.h"
+#include "libs/proxy/bindings/interface_definition.h"
+#include "libs/proxy/bindings/thunks.h"
+
+namespace TviaCadProxies {
+
+namespace {
+
+const proxyMethodEntryS kGeometryItemTable[] = {
+    methodRow<thunkT<&cadGeometryItemC::GetGeometryItemType>>("GetGeometryItemType"),
+    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+};
+
+template <class T> ProxyPtrT<cadGeometryItemC> AsItem(const mzIDispatchC& object) {
+    return ProxyPtrT<cadGeometryItemC>(dispatchToProxy<T>(object).get());
+}
+
+} // namespace
+
+TVIA_CAD_DEFINE_INTERFACE(cadGeometryItemC, kGeometryItemTable);
+
+// An item of a type not known here, or whose type query fails, is null: no exception.
+template <> ProxyPtrT<cadGeometryItemC> dispatchToProxy<cadGeometryItemC>(const mzIDispatchC& object) {
+    if (!object) return ProxyPtrT<cadGeometryItemC>();
+    if (cadGeometryItemC* native = nativeProxy<cadGeometryItemC>(object.get()))
+        return ProxyPtrT<cadGeometryItemC>(native);
+    const mzComStringC type = queryTypeAnswer(object, "GetGeometryItemType");
+    if (type == cadVertexC::className()) return AsItem<cadVertexC>(object);
+    if (type == cadEdgeC::className()) return AsItem<cadEdgeC>(object);
+    if (type == cadFaceC::className()) return AsItem<cadFaceC>(object);
+    return ProxyPtrT<cadGeometryItemC>();
+}
+
+} // namespace TviaCadProxies

@@ -1,0 +1,151 @@
+// The forwarding layers of the geometry: items, vertices, edges and faces, each layer over the one
+// below and all over cadObjectVBST<T>. Only the concrete kinds are ever made: a bare geometry
+// item, edge or face has no wrapper of its own.
+#pragma once
+
+#include "libs/proxy/bindings/forwarding.h"
+#include "libs/proxy/bindings/values.h"
+
+namespace TviaCadProxies {
+
+// A list answer: read as an array (a conversion failure otherwise), one entry per element in the
+// array's order, an element that is no object a null entry.
+template <class E> pageMemC<ProxyPtrT<E>> forwardList(const mzIDispatchC& object, const char* method) {
+    const mzComVariantArrayC array = forwardTyped<mzComVariantArrayC>(object, method);
+    pageMemC<ProxyPtrT<E>> list;
+    list.resize(array.count());
+    for (int32_t i = 0; i < array.count(); ++i)
+        list[i] = variantToProxy<E>(array.at(i));
+    return list;
+}
+
+// A vector answer; never a conversion failure.
+inline vectorC3d<double> forwardVector(const mzIDispatchC& object, const char* method) {
+    return variantToVector(forwardRaw(object, method));
+}
+inline matrixC4x4<double> forwardMatrix(const mzIDispatchC& object, const char* method) {
+    return variantToMatrix(forwardRaw(object, method));
+}
+
+template <class T> class cadGeometryItemVBST : public cadObjectVBST<T> {
+public:
+    using cadObjectVBST<T>::cadObjectVBST;
+    mzComStringC GetObjectType() override {
+        return forwardTyped<mzComStringC>(this->m_dispatch, "GetObjectType");
+    }
+};
+
+template <class T> class cadVertexVBST : public cadGeometryItemVBST<T> {
+public:
+    using cadGeometryItemVBST<T>::cadGeometryItemVBST;
+    mzComStringC GetGeometryItemType() override {
+        return forwardTyped<mzComStringC>(this->m_dispatch, "GetGeometryItemType");
+    }
+    double GetX() override { return forwardTyped<double>(this->m_dispatch, "GetX"); }
+    double GetY() override { return forwardTyped<double>(this->m_dispatch, "GetY"); }
+    double GetZ() override { return forwardTyped<double>(this->m_dispatch, "GetZ"); }
+};
+
+template <class T> class cadEdgeVBST : public cadGeometryItemVBST<T> {
+public:
+    using cadGeometryItemVBST<T>::cadGeometryItemVBST;
+    mzComStringC GetGeometryItemType() override {
+        return forwardTyped<mzComStringC>(this->m_dispatch, "GetGeometryItemType");
+    }
+    mzComStringC GetEdgeType() override {
+        return forwardTyped<mzComStringC>(this->m_dispatch, "GetEdgeType");
+    }
+    pageMemC<ProxyPtrT<cadFaceC>> GetFaces() override {
+        return forwardList<cadFaceC>(this->m_dispatch, "GetFaces");
+    }
+    pageMemC<ProxyPtrT<cadVertexC>> GetVertices() override {
+        return forwardList<cadVertexC>(this->m_dispatch, "GetVertices");
+    }
+};
+
+template <class T> class cadArcEdgeVBST : public cadEdgeVBST<T> {
+public:
+    using cadEdgeVBST<T>::cadEdgeVBST;
+    vectorC3d<double> GetOrigin() override { return forwardVector(this->m_dispatch, "GetOrigin"); }
+    vectorC3d<double> GetAxis1() override { return forwardVector(this->m_dispatch, "GetAxis1"); }
+    vectorC3d<double> GetAxis2() override { return forwardVector(this->m_dispatch, "GetAxis2"); }
+    double GetAngle1() override { return forwardTyped<double>(this->m_dispatch, "GetAngle1"); }
+    double GetAngle2() override { return forwardTyped<double>(this->m_dispatch, "GetAngle2"); }
+    double GetRadius() override { return forwardTyped<double>(this->m_dispatch, "GetRadius"); }
+};
+
+template <class T> class cadLineEdgeVBST : public cadEdgeVBST<T> {
+public:
+    using cadEdgeVBST<T>::cadEdgeVBST;
+    vectorC3d<double> GetEndPoint1() override { return forwardVector(this->m_dispatch, "GetEndPoint1"); }
+    vectorC3d<double> GetEndPoint2() override { return forwardVector(this->m_dispatch, "GetEndPoint2"); }
+};
+
+template <class T> class cadUnknownEdgeVBST : public cadEdgeVBST<T> {
+public:
+    using cadEdgeVBST<T>::cadEdgeVBST;
+};
+
+template <class T> class cadFaceVBST : public cadGeometryItemVBST<T> {
+public:
+    using cadGeometryItemVBST<T>::cadGeometryItemVBST;
+    mzComStringC GetGeometryItemType() override {
+        return forwardTyped<mzComStringC>(this->m_dispatch, "GetGeometryItemType");
+    }
+    mzComStringC GetFaceType() override {
+        return forwardTyped<mzComStringC>(this->m_dispatch, "GetFaceType");
+    }
+    pageMemC<ProxyPtrT<cadEdgeC>> GetEdges() override {
+        return forwardList<cadEdgeC>(this->m_dispatch, "GetEdges");
+    }
+    // The mesh as the script gives it, unread.
+    mzComVariantC GetMesh() override { return forwardRaw(this->m_dispatch, "GetMesh"); }
+};
+
+template <class T> class cadPlaneFaceVBST : public cadFaceVBST<T> {
+public:
+    using cadFaceVBST<T>::cadFaceVBST;
+    vectorC3d<double> GetOrigin() override { return forwardVector(this->m_dispatch, "GetOrigin"); }
+    vectorC3d<double> GetNormal() override { return forwardVector(this->m_dispatch, "GetNormal"); }
+    vectorC3d<double> GetUDirection() override { return forwardVector(this->m_dispatch, "GetUDirection"); }
+    vectorC3d<double> GetVDirection() override { return forwardVector(this->m_dispatch, "GetVDirection"); }
+};
+
+// The frame that cylinders and cones share.
+template <class T> class cadAxialFaceVBST : public cadFaceVBST<T> {
+public:
+    using cadFaceVBST<T>::cadFaceVBST;
+    vectorC3d<double> GetOrigin() override { return forwardVector(this->m_dispatch, "GetOrigin"); }
+    vectorC3d<double> GetXDirection() override { return forwardVector(this->m_dispatch, "GetXDirection"); }
+    vectorC3d<double> GetYDirection() override { return forwardVector(this->m_dispatch, "GetYDirection"); }
+    vectorC3d<double> GetZDirection() override { return forwardVector(this->m_dispatch, "GetZDirection"); }
+    double GetRadius() override { return forwardTyped<double>(this->m_dispatch, "GetRadius"); }
+    double GetLength() override { return forwardTyped<double>(this->m_dispatch, "GetLength"); }
+    int32_t GetOrientation() override { return forwardTyped<int32_t>(this->m_dispatch, "GetOrientation"); }
+};
+
+template <class T> class cadCylinderFaceVBST : public cadAxialFaceVBST<T> {
+public:
+    using cadAxialFaceVBST<T>::cadAxialFaceVBST;
+};
+
+template <class T> class cadConeFaceVBST : public cadAxialFaceVBST<T> {
+public:
+    using cadAxialFaceVBST<T>::cadAxialFaceVBST;
+    double GetAngle() override { return forwardTyped<double>(this->m_dispatch, "GetAngle"); }
+};
+
+template <class T> class cadUnknownFaceVBST : public cadFaceVBST<T> {
+public:
+    using cadFaceVBST<T>::cadFaceVBST;
+};
+
+// The conversion of a kind: a native proxy of the kind as itself, any other script object wrapped
+// anew without asking its type.
+template <class T, template <class> class Wrapper> ProxyPtrT<T> kindToProxy(const mzIDispatchC& object) {
+    if (!object) return ProxyPtrT<T>();
+    if (T* native = nativeProxy<T>(object.get())) return ProxyPtrT<T>(native);
+    return ProxyPtrT<T>(new Wrapper<T>(object));
+}
+
+} // namespace TviaCadProxies

@@ -1,0 +1,53 @@
+// A program folder for the framework application: the test names the files beside the program
+// (language and skin libraries copied from the build), the per-user application data folder and
+// the user's language.
+#pragma once
+
+#include "framework/app/qf_winapp.h"
+#include "platform/testing/seams.h"
+#include "platform/win32/registry.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+// The converter's application as the framework sees it: the class name gives the key word
+// "Wq5Converter"; the exit steps it can see go to a log.
+class CWq5ConverterApp : public CQFWinAppImpl {
+    DECLARE_DYNAMIC(CWq5ConverterApp)
+
+public:
+    const char* GetCompanyName() override { return "Halvik"; }
+    bool MayInitialize() override { return mayInitialize; }
+    void ExitSystem() override;
+
+    bool mayInitialize = true;
+    std::vector<std::string> log;
+};
+
+class ProgramFolder : public ::testing::Test {
+protected:
+    ProgramFolder();
+    ~ProgramFolder() override;
+
+    // Copies a built library into the program folder under name.
+    void Place(const char* built, const std::string& name) const;
+    std::filesystem::path Program() const { return dir_.path() / "bin" / "WQ5Converter.exe"; }
+    std::filesystem::path Folder() const { return dir_.path() / "bin"; }
+    std::filesystem::path AppData() const { return dir_.path() / "appdata"; }
+    void SetUserLanguage(LCID lcid, const char* iso639, const char* iso3166) const;
+
+    wq5test::TempDir dir_;
+};
+
+// HKEY root\Software\kelvora\ulmo\<keyWord>\<plugin>\<version> with "LoadFile" = path.
+void RegisterPlugin(HKEY root, const std::string& keyWord, const std::string& plugin,
+                    const std::string& version, const std::string& path);
+
+} // namespace apptest
