@@ -56,6 +56,7 @@ bool Absolute(const std::string& base, const std::string& text, DWORD flags, std
         ref.hasScheme = false;
         um::Uri t = um::Resolve(baseUri, ref);
         t.hasScheme = false;
+        if (t.hasAuthority) drive.clear(); // "//host/..." names another machine, not the drive
         *out = drive + um::Recompose(t);
         return true;
     }

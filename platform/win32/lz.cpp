@@ -33,38 +33,40 @@ SzddResult ExpandSzdd(const uint8_t* data, size_t size, std::vector<uint8_t>* ou
     const size_t inSize = size - kHeaderSize;
     if (length > uint64_t{inSize} * kMaxRatio) return SzddResult::Truncated;
 
-    std::vector<uint8_t> result;
-    result.reserve(static_cast<size_t>(length));
+    std::vector<uint8_t> result(static_cast<size_t>(length));
+    const size_t end = result.size();
+    uint8_t* o = result.data();
+    size_t n = 0;
     uint8_t window[kWindowSize];
     std::memset(window, ' ', sizeof window);
     size_t w = kWindowStart;
     size_t i = 0;
-    while (result.size() < length && i < inSize) {
+    while (n < end && i < inSize) {
         const uint8_t control = in[i++];
-        for (int bit = 0; bit < 8 && result.size() < length; ++bit) {
+        for (int bit = 0; bit < 8 && n < end; ++bit) {
             if (control & (1u << bit)) {
                 if (i >= inSize) return SzddResult::Truncated;
                 const uint8_t c = in[i++];
-                result.push_back(c);
+                o[n++] = c;
                 window[w] = c;
                 w = (w + 1) & (kWindowSize - 1);
             } else {
                 if (i + 2 > inSize) return SzddResult::Truncated;
                 size_t pos = in[i] | (size_t{in[i + 1]} & 0xF0) << 4;
-                const size_t count = (in[i + 1] & 0x0F) + 3;
+                const size_t count = std::min<size_t>((in[i + 1] & 0x0F) + 3, end - n);
                 i += 2;
                 // Byte by byte: a reference may overlap the bytes it writes.
-                for (size_t k = 0; k < count && result.size() < length; ++k) {
+                for (size_t k = 0; k < count; ++k) {
                     const uint8_t c = window[pos];
                     pos = (pos + 1) & (kWindowSize - 1);
-                    result.push_back(c);
+                    o[n++] = c;
                     window[w] = c;
                     w = (w + 1) & (kWindowSize - 1);
                 }
             }
         }
     }
-    if (result.size() != length) return SzddResult::Truncated;
+    if (n != end) return SzddResult::Truncated;
     *out = std::move(result);
     return SzddResult::Ok;
 }

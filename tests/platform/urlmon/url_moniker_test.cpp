@@ -112,6 +112,7 @@ TEST(UrlMoniker, AddressesAndPathsGiveTheirCanonicalNames) {
     EXPECT_EQ(NameOf(Url("../tex/t.png", local.Get()).Get()), "C:/Models/tex/t.png");
     EXPECT_EQ(NameOf(Url("../../../t.png", local.Get()).Get()), "C:/t.png");
     EXPECT_EQ(NameOf(Url("http://a/x", local.Get()).Get()), "http://a/x");
+    EXPECT_EQ(NameOf(Url("//host/share/t.png", local.Get()).Get()), "//host/share/t.png");
 }
 
 TEST(UrlMoniker, TextNoAddressCanHoldIsASyntaxError) {
