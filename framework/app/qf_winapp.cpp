@@ -10,6 +10,7 @@
 #include "platform/comctl32/commctrl.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/exceptions.h"
+#include "platform/mfc/occ.h"
 #include "platform/mfc/tooltip_manager.h"
 #include "platform/shell32/shlobj.h"
 #include "platform/system_modules/htmlhelp.h"
@@ -291,6 +292,7 @@ BOOL CQFWinAppImpl::PreTranslateMessage(MSG* pMsg) {
 void CQFWinAppImpl::InitSystem() {
     InitCommonControls();
     CoInitialize(nullptr);
+    AfxEnableControlContainer();
 }
 
 void CQFWinAppImpl::ExitSystem() {
