@@ -1,7 +1,7 @@
 #include "platform/base/entry_guard.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/objbase.h"
-#include "platform/com/object.h"
+#include "platform/com/simple_moniker.h"
 #include "platform/com/utf16.h"
 #include "platform/urlmon/uri.h"
 #include "platform/urlmon/urlmon.h"
@@ -10,7 +10,7 @@
 #include <string>
 
 using platform::com::ComPtr;
-using platform::com::Object;
+using platform::com::SimpleMoniker;
 namespace um = platform::urlmon;
 
 namespace {
@@ -83,7 +83,7 @@ std::string DisplayNameOf(IMoniker* moniker) {
 
 HRESULT NewUrlMoniker(const std::string& url, IMoniker** out);
 
-class UrlMoniker final : public Object<IMoniker> {
+class UrlMoniker final : public SimpleMoniker {
 public:
     explicit UrlMoniker(std::string url) : url_(std::move(url)) {}
 
@@ -93,18 +93,13 @@ public:
             *ppv = this;
             return S_OK;
         }
-        return Object::QueryInterface(riid, ppv);
+        return SimpleMoniker::QueryInterface(riid, ppv);
     }
     HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override {
         if (!clsid) return E_POINTER;
         *clsid = CLSID_StdURLMoniker;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE IsDirty() override { return S_FALSE; }
-    // Nothing in the system keeps a moniker in a stream.
-    HRESULT STDMETHODCALLTYPE Load(IStream*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
 
     HRESULT STDMETHODCALLTYPE BindToObject(IBindCtx*, IMoniker*, REFIID, void** ppv) override {
         if (ppv) *ppv = nullptr;
@@ -115,21 +110,6 @@ public:
         *ppv = nullptr;
         if (!Bindable()) return INET_E_UNKNOWN_PROTOCOL;
         return E_NOTIMPL; // transfers are not part of this layer yet
-    }
-    HRESULT STDMETHODCALLTYPE Reduce(IBindCtx*, DWORD, IMoniker**, IMoniker** reduced) override {
-        if (!reduced) return E_POINTER;
-        AddRef();
-        *reduced = this;
-        return MK_S_REDUCED_TO_SELF;
-    }
-    HRESULT STDMETHODCALLTYPE ComposeWith(IMoniker*, BOOL, IMoniker** composite) override {
-        if (composite) *composite = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Enum(BOOL, IEnumMoniker** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE IsEqual(IMoniker* other) override {
         if (!other) return E_INVALIDARG;
@@ -155,16 +135,8 @@ public:
         if (!time) return E_POINTER;
         return MK_E_UNAVAILABLE;
     }
-    HRESULT STDMETHODCALLTYPE Inverse(IMoniker** out) override {
-        if (out) *out = nullptr;
-        return MK_E_NOINVERSE;
-    }
     HRESULT STDMETHODCALLTYPE CommonPrefixWith(IMoniker*, IMoniker** prefix) override {
         if (prefix) *prefix = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE RelativePathTo(IMoniker*, IMoniker** out) override {
-        if (out) *out = nullptr;
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE GetDisplayName(IBindCtx*, IMoniker*, LPOLESTR* name) override {
