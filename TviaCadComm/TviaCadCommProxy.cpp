@@ -10,33 +10,20 @@ namespace {
 
 using Self = cadApplicationProxyC;
 
-// A method table's entry: its signature in describe mode (no object), else the member.
-#define PROXY_ENTRY(name, body, ...)                                                                         \
-    void name(void* object, proxyArgumentListC& args, proxyAutoTypeCastC& result,                            \
-              proxySignatureT& signature, bool flag) {                                                       \
-        static const std::type_info* const kSignature[] = {__VA_ARGS__, nullptr};                            \
-        signature = kSignature;                                                                              \
-        if (!object) return;                                                                                 \
-        Self* self = static_cast<Self*>(object);                                                             \
-        (void)args;                                                                                          \
-        (void)flag;                                                                                          \
-        body;                                                                                                \
-    }
-
 mzComVariantC DispatchValue(const mzComPtrT<mzIDispatch>& made) {
     mzComVariantC value;
     value = mzComPtrT<mzIDispatch>::queryFrom(made.get());
     return value;
 }
 
-PROXY_ENTRY(ApplicationInitialized, result.value = self->OnApplicationInitialized(), &typeid(int*))
-PROXY_ENTRY(GuiInitialized, result.value = self->OnGuiInitialized(), &typeid(int*))
-PROXY_ENTRY(ScriptingInitialized, result.value = self->OnScriptingInitialized(), &typeid(int*))
-PROXY_ENTRY(CommandLineInitialized, result.value = self->OnCommandLineInitialized(), &typeid(int*))
-PROXY_ENTRY(ApplicationTerminated, result.value = self->OnApplicationTerminated(), &typeid(int*))
-PROXY_ENTRY(Name, result.value = self->CadName(), &typeid(mzComStringC*))
-PROXY_ENTRY(Version, result.value = self->CadVersion(), &typeid(mzComStringC*))
-PROXY_ENTRY(
+PROXY_THUNK(ApplicationInitialized, result.value = self->OnApplicationInitialized(), &typeid(int*))
+PROXY_THUNK(GuiInitialized, result.value = self->OnGuiInitialized(), &typeid(int*))
+PROXY_THUNK(ScriptingInitialized, result.value = self->OnScriptingInitialized(), &typeid(int*))
+PROXY_THUNK(CommandLineInitialized, result.value = self->OnCommandLineInitialized(), &typeid(int*))
+PROXY_THUNK(ApplicationTerminated, result.value = self->OnApplicationTerminated(), &typeid(int*))
+PROXY_THUNK(Name, result.value = self->CadName(), &typeid(mzComStringC*))
+PROXY_THUNK(Version, result.value = self->CadVersion(), &typeid(mzComStringC*))
+PROXY_THUNK(
     GetObjectEntry,
     {
         mzComPtrT<mzIDispatch> made;
@@ -44,7 +31,7 @@ PROXY_ENTRY(
         result.value = DispatchValue(made);
     },
     &typeid(mzComPtrT<mzIDispatch>*), &typeid(mzComStringC*))
-PROXY_ENTRY(
+PROXY_THUNK(
     CreateObjectEntry,
     {
         mzComPtrT<mzIDispatch> made;

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -463,6 +465,27 @@ BOOL SetFilePointerEx(HANDLE h, LARGE_INTEGER distance, LARGE_INTEGER* newPositi
     if (!Seek(*file, distance.QuadPart, moveMethod, position)) return FALSE;
     if (newPosition) newPosition->QuadPart = position;
     return TRUE;
+}
+
+DWORD GetFinalPathNameByHandleW(HANDLE file, LPWSTR path, DWORD pathLength, DWORD flags) {
+    if (flags != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    auto object = pw::FileFromHandle(file);
+    if (!object) return 0;
+    char resolved[PATH_MAX];
+    std::string host =
+        ::realpath(object->hostPath().c_str(), resolved) ? std::string(resolved) : object->hostPath();
+    std::u16string text = pw::wide::FromUtf8(pw::FinalPathOf(host));
+    if (text.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return 0;
+    }
+    if (!path || pathLength <= text.size()) return static_cast<DWORD>(text.size() + 1);
+    std::copy(text.begin(), text.end(), path);
+    path[text.size()] = 0;
+    return static_cast<DWORD>(text.size());
 }
 
 DWORD GetFileSize(HANDLE h, LPDWORD fileSizeHigh) {

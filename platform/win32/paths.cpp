@@ -139,8 +139,9 @@ std::string NormalizeRoot(const std::string& root) {
 
 struct Mappings {
     std::mutex mutex;
-    std::optional<std::string> drives[26];     // set: configured through SetDriveRoot
-    std::map<std::string, std::string> shares; // folded "SERVER\SHARE" -> root
+    std::optional<std::string> drives[26];             // set: configured through SetDriveRoot
+    std::map<std::string, std::string> shares;         // folded "SERVER\SHARE" -> root
+    std::map<std::string, std::string> shareSpellings; // folded -> "server\share" as set
     std::string initialDirectory;
 };
 
@@ -279,10 +280,20 @@ void SetUncRoot(std::string_view share, const std::string& hostRoot) {
     std::string key = ShareKey(share);
     std::string root = NormalizeRoot(hostRoot);
     std::lock_guard lock(m.mutex);
-    if (root.empty())
+    if (root.empty()) {
         m.shares.erase(key);
-    else
+        m.shareSpellings.erase(key);
+    } else {
         m.shares[key] = root;
+        std::string spelling(share);
+        while (!spelling.empty() && IsSep(spelling.front()))
+            spelling.erase(0, 1);
+        while (!spelling.empty() && IsSep(spelling.back()))
+            spelling.pop_back();
+        for (char& c : spelling)
+            if (c == '/') c = '\\';
+        m.shareSpellings[key] = spelling;
+    }
 }
 
 void ClearUncRoot(std::string_view share) {
@@ -290,6 +301,7 @@ void ClearUncRoot(std::string_view share) {
     std::string key = ShareKey(share);
     std::lock_guard lock(m.mutex);
     m.shares.erase(key);
+    m.shareSpellings.erase(key);
 }
 
 void ResetPathMappings() {
@@ -298,6 +310,7 @@ void ResetPathMappings() {
     for (auto& d : m.drives)
         d.reset();
     m.shares.clear();
+    m.shareSpellings.clear();
 }
 
 std::string FromHostPath(std::string_view host) {
@@ -322,6 +335,37 @@ std::string FromHostPath(std::string_view host) {
     for (char& c : rest)
         if (c == '/') c = '\\';
     return std::string(1, bestLetter) + ":\\" + rest;
+}
+
+std::string FinalPathOf(std::string_view host) {
+    if (host.empty() || host.front() != '/') return {};
+    std::string shareName, shareRoot;
+    {
+        Mappings& m = TheMappings();
+        std::lock_guard lock(m.mutex);
+        for (const auto& [key, root] : m.shares) {
+            if (root.size() <= shareRoot.size()) continue;
+            bool inside = root == "/" || host == root ||
+                          (host.size() > root.size() && host.compare(0, root.size(), root) == 0 &&
+                           host[root.size()] == '/');
+            if (inside) {
+                auto spelling = m.shareSpellings.find(key);
+                shareName = spelling != m.shareSpellings.end() ? spelling->second : key;
+                shareRoot = root;
+            }
+        }
+    }
+    if (!shareRoot.empty()) {
+        std::string rest(host.substr(shareRoot == "/" ? 1 : shareRoot.size()));
+        while (!rest.empty() && rest.front() == '/')
+            rest.erase(0, 1);
+        for (char& c : rest)
+            if (c == '/') c = '\\';
+        return "\\\\?\\UNC\\" + shareName + (rest.empty() ? "" : "\\" + rest);
+    }
+    std::string drive = FromHostPath(host);
+    if (drive.size() < 3 || drive[1] != ':') return {};
+    return "\\\\?\\" + drive;
 }
 
 std::string CurrentDirectoryPath() {

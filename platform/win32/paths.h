@@ -50,6 +50,11 @@ DWORD MapToHost(std::string_view windowsPath, HostPath& out);
 std::string ToHostPath(std::string_view windowsPath);
 // An absolute host path as the layer shows it to callers (anything else is returned as it is).
 std::string FromHostPath(std::string_view hostPath);
+// The final path of an open file's host path, as GetFinalPathNameByHandle gives it with the drive
+// form: "\\?\UNC\server\share\..." when a mapped share holds it (a drive mapped onto a share
+// resolves to the share), else "\\?\X:\..." for the drive of the longest root holding it; ""
+// when neither does.
+std::string FinalPathOf(std::string_view hostPath);
 // The Win32 error for a failed host call on a mapped path.
 DWORD ErrorForPath(int err, const HostPath& path);
 

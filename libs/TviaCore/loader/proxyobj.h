@@ -11,6 +11,7 @@
 #include "platform/catalog/api/engine.h"
 
 #include <cstdint>
+#include <typeinfo>
 
 class proxyObjectC;
 struct proxyMethodEntryS;
@@ -40,6 +41,22 @@ struct proxyMethodEntryS {
     int32_t argCount;
     proxyThunkF thunk;
 };
+
+// Defines a method table's thunk `name`: in describe mode (no object) it only stores the signature
+// (the result's type, then the arguments'); otherwise it runs body with `self` (the object as the
+// enclosing scope's `Self`), `args`, `result` and `flag` (the argument conversion's allowEmpty).
+#define PROXY_THUNK(name, body, ...)                                                                         \
+    void name(void* object, proxyArgumentListC& args, proxyAutoTypeCastC& result,                            \
+              proxySignatureT& signature, bool flag) {                                                       \
+        static const std::type_info* const kSignature[] = {__VA_ARGS__, nullptr};                            \
+        signature = kSignature;                                                                              \
+        if (!object) return;                                                                                 \
+        Self* self = static_cast<Self*>(object);                                                             \
+        (void)self;                                                                                          \
+        (void)args;                                                                                          \
+        (void)flag;                                                                                          \
+        body;                                                                                                \
+    }
 
 // The static description of a proxy class.
 struct proxyTypeDescriptorC {

@@ -14,7 +14,8 @@ namespace platform::catalog::core {
 
 namespace {
 
-constexpr const char* kHelperClasses[] = {"vuredoru.helpfu", "vuredoru.pathname", "vuredoru.geoformatmgr"};
+constexpr const char* kHelperClasses[] = {"vuredoru.helpfu", "vuredoru.pathname", "vuredoru.geoformatmgr",
+                                          "vuredoru.array"};
 
 std::mutex g_mutex;
 std::atomic<int> g_pathNames{0};
@@ -174,6 +175,41 @@ protected:
     }
 };
 
+// The framework's script array: "Add" appends, "Count" and "Item" (0-based) read back.
+class ArrayObject final : public ScriptObject {
+public:
+    ArrayObject() : ScriptObject("array") {}
+
+protected:
+    mzStatus call(const std::string& member, uint32_t, std::vector<ScriptValue>& args, ScriptValue& result,
+                  std::u16string& error) override {
+        std::lock_guard lock(mutex_);
+        if (member == "add") {
+            if (args.size() != 1) return WrongArguments(error);
+            items_.push_back(std::move(args[0]));
+            return mzStatusOk;
+        }
+        if (member == "count") {
+            if (!args.empty()) return WrongArguments(error);
+            result = ScriptValue::Int(static_cast<int32_t>(items_.size()));
+            return mzStatusOk;
+        }
+        if (member == "item") {
+            int64_t index = -1;
+            if (args.size() != 1 || !args[0].toInt(index) || index < 0 ||
+                static_cast<size_t>(index) >= items_.size())
+                return WrongArguments(error);
+            result = items_[static_cast<size_t>(index)];
+            return mzStatusOk;
+        }
+        return NotMember();
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<ScriptValue> items_;
+};
+
 } // namespace
 
 const char* HelperClassName(const mzIIDS& classId) {
@@ -191,6 +227,8 @@ mzIUnknown* CreateHelperObject(std::string_view className) {
         made = new PathNameObject;
     else if (className == "vuredoru.geoformatmgr")
         made = new GeoFormatManagerObject;
+    else if (className == "vuredoru.array")
+        made = new ArrayObject;
     return made;
 }
 

@@ -15,7 +15,8 @@ namespace core = nxopen::core;
 namespace geom = nxopen::geom;
 
 NXObject* Importer::Commit() {
-    NX_ENTER_CXX("Importer::Commit", kind_, input_.str());
+    NX_ENTER_CXX("Importer::Commit", kind_, input_.str(), output_.str(), settings_.str(),
+                 static_cast<int>(to_));
     if (input_.str().empty()) Throw(core::kErrBadArgument);
     if (!Evaluating()) Throw(core::kErrNotEvaluated);
     tag_t part = M().work;

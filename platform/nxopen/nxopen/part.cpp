@@ -80,6 +80,10 @@ void BasePart::LoadFully() {
     P(Tag());
     M().Edit(Tag(), true).As<PartData>().loadState = 1;
 }
+void BasePart::Undisplay() {
+    NX_ENTER_CXX("BasePart::Undisplay", Tag());
+    P(Tag());
+}
 void BasePart::LoadThisPartFully() {
     LoadFully();
 }

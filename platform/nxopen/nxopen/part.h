@@ -67,6 +67,9 @@ public:
     bool IsModified();
     bool IsFullyLoaded();
     void LoadFully();
+    // Takes the part off the display; its data stays in the session, as every part is whole in
+    // memory here.
+    void Undisplay();
     void LoadThisPartFully();
     Units PartUnits();
     PartSaveStatus* Save(SaveComponents saveComponents, CloseAfterSave close);

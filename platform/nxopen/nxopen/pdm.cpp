@@ -23,6 +23,7 @@ namespace {
 struct State {
     int unpopulatedBehaviour = 0;
     int synchroniseOnSave = 0;
+    int synchroniseOnLoad = 0;
     std::map<tag_t, std::unique_ptr<PDM::PdmPart>> parts;
 };
 
@@ -79,6 +80,14 @@ int Preferences::SessionPdm::SynchroniseOnSave() {
 void Preferences::SessionPdm::SetSynchroniseOnSave(int synchronise) {
     NX_ENTER_CXX("SessionPdm::SetSynchroniseOnSave", synchronise);
     S().synchroniseOnSave = synchronise;
+}
+int Preferences::SessionPdm::SynchroniseOnLoad() {
+    NX_ENTER_CXX("SessionPdm::SynchroniseOnLoad");
+    return S().synchroniseOnLoad;
+}
+void Preferences::SessionPdm::SetSynchroniseOnLoad(int synchronise) {
+    NX_ENTER_CXX("SessionPdm::SetSynchroniseOnLoad", synchronise);
+    S().synchroniseOnLoad = synchronise;
 }
 
 // ---- attributes --------------------------------------------------------------------------------

@@ -22,6 +22,8 @@ public:
     void SetUnpopulatedBehaviour(int behaviour);
     int SynchroniseOnSave();
     void SetSynchroniseOnSave(int synchronise);
+    int SynchroniseOnLoad();
+    void SetSynchroniseOnLoad(int synchronise);
 };
 
 class SessionPreferences {

@@ -1,6 +1,7 @@
 // Part files: saved, closed and opened parts are the parts they were; damaged files are refused;
 // STEP, IGES and STL files import with the volume OCCT gives them.
 #include "tests/platform/nxopen/fixture.h"
+#include "tests/platform/nxopen/occt_reference.h"
 
 #include "platform/nxopen/geom/shape_data.h"
 #include "platform/nxopen/model/ops.h"
@@ -12,14 +13,6 @@
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_layer.h"
 #include "platform/nxopen/uf_part.h"
-
-#include <BRepGProp.hxx>
-#include <BRep_Builder.hxx>
-#include <GProp_GProps.hxx>
-#include <IGESControl_Reader.hxx>
-#include <RWStl.hxx>
-#include <STEPControl_Reader.hxx>
-#include <TopoDS_Face.hxx>
 
 #include <filesystem>
 #include <fstream>
@@ -196,31 +189,6 @@ TEST_F(Files, ACutOrAlteredFileIsRefusedWithAMessage) {
     EXPECT_EQ(UF_PART_open((dir + "/missing.prt").c_str(), &p, nullptr), 1020001);
 }
 
-// OCCT's own volume of what its readers make of a file.
-double OcctVolume(const std::string& path) {
-    TopoDS_Shape shape;
-    bool mesh = false;
-    if (path.ends_with(".step")) {
-        STEPControl_Reader r;
-        r.ReadFile(path.c_str());
-        r.TransferRoots();
-        shape = r.OneShape();
-    } else if (path.ends_with(".iges")) {
-        IGESControl_Reader r;
-        r.ReadFile(path.c_str());
-        r.TransferRoots();
-        shape = r.OneShape();
-    } else {
-        TopoDS_Face face;
-        BRep_Builder().MakeFace(face, RWStl::ReadFile(path.c_str()));
-        shape = face;
-        mesh = true;
-    }
-    GProp_GProps p;
-    BRepGProp::VolumeProperties(shape, p, Standard_False, Standard_False, mesh);
-    return p.Mass();
-}
-
 // Each file of Debian's occt-misc, a test of its own so that they run side by side.
 class Import : public nxtest::Fresh, public ::testing::WithParamInterface<const char*> {};
 
@@ -237,7 +205,7 @@ TEST_P(Import, AFileOfOcctMiscImportsWithOcctsVolume) {
     importer->Destroy();
     ASSERT_NE(body, nullptr);
     MeasureBodies* m = part->MeasureManager()->NewMassProperties({}, 0.99, {body});
-    const double occt = OcctVolume(file.string());
+    const double occt = nxtest::OcctVolume(file.string());
     EXPECT_NEAR(m->Volume(), occt, 1e-9 * std::max(1.0, std::abs(occt)));
     EXPECT_EQ(part->Features()->ToArray().front()->FeatureType(), NXString("UNPARAMETERIZED_FEATURE"));
 }

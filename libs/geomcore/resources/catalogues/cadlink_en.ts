@@ -29,6 +29,10 @@
         <translation>File %1 could not be loaded. </translation>
     </message>
     <message>
+        <source>Der folgende Teamcenter Ordner existiert nicht:</source>
+        <translation>The following Teamcenter folder does not exist:</translation>
+    </message>
+    <message>
         <source>Es wurde als Anzeigeteil festgelegt.</source>
         <translation>It was made the displayed part.</translation>
     </message>

@@ -1,0 +1,19 @@
+// Names NX accepts: object names, identifiers, compact names, connection-point names. None of
+// these calls NX.
+#pragma once
+
+#include "libs/TviaCore/mzcomstring.h"
+#include "libs/meta/m3d/connections.h"
+#include "platform/nxopen/nxopen/base.h"
+
+// @ * ! ? : < > | and ` become "_"; the first 127 characters, white space trimmed at both ends.
+NXOpen::NXString nxValidObjectName(mzComStringC name);
+// Every character other than an ASCII letter or digit becomes "_", one for one.
+mzComStringC nxValidIdentifier(const mzComStringC& text);
+// Only the ASCII letters and digits, at most 384 of them: lower-case letters go first, from the end.
+mzComStringC nxCompactName(const mzComStringC& text);
+// The upper-cased NAME; from 20 characters on its first 18 compacted characters, "_" and the
+// point's index among the CONNPOINTs of its CONNECT container (-1 when not there).
+mzComStringC makeConnPointName(const m3dConnPointC& point);
+// Blanks and tabs at the end removed.
+mzComStringC trimRight(mzComStringC text);

@@ -1,0 +1,359 @@
+#include "libs/cdlklib/ugpart.h"
+
+#include "TviaCadXchg/TviaCadXchgCallbacks.h"
+#include "libs/cdlklib/ugtools.h"
+#include "libs/geomcore/helpers.h"
+#include "libs/geomcore/resources/module_resources.h"
+#include "platform/nxopen/nxopen/assemblies.h"
+#include "platform/nxopen/nxopen/dex.h"
+#include "platform/nxopen/nxopen/part.h"
+#include "platform/nxopen/nxopen/pdm.h"
+#include "platform/nxopen/nxopen/session.h"
+#include "platform/nxopen/uf_attr.h"
+#include "platform/nxopen/uf_part.h"
+#include "platform/nxopen/uf_ugmgr.h"
+#include "platform/win32/files.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/paths.h"
+
+#include <string>
+
+using namespace TviaCadXchg;
+
+namespace {
+
+constexpr char kTraceFile[] = "ugpart";
+
+#define TRACE(level, message) TVIA_TRACE(kTraceFile, level, message)
+#define WARN(level, source, message)                                                                         \
+    displayCreationWarningI((level), mzComStringC(source), mzComStringC(message),                            \
+                            mzComStringC::fromUtf8(moduleTranslationDomain()), __FILE__,                     \
+                            __PRETTY_FUNCTION__, __LINE__)
+
+// What Teamcenter takes: encoded names, item numbers, revisions and data-set names, in UTF-8 bytes.
+constexpr size_t kEncodedNameMax = UF_UGMGR_ENCODED_BUFSIZE - 1;
+constexpr size_t kPartNumberMax = UF_UGMGR_PARTNO_BUFSIZE - 1;
+constexpr size_t kRevisionMax = UF_UGMGR_PARTREV_BUFSIZE - 1;
+constexpr size_t kDataSetMax = UF_UGMGR_FNAME_BUFSIZE - 1;
+
+NXOpen::Session* TheSession() {
+    return NXOpen::Session::GetSession();
+}
+
+// A name cut to what Teamcenter takes could name another item: refused, with a warning.
+bool FitsTeamcenter(const std::string& text, size_t limit, const char* what) {
+    if (text.size() <= limit) return true;
+    WARN(warnFailure, "Teamcenter integration",
+         mzComStringC("The ") + what + " is longer than Teamcenter accepts (" +
+             mzComStringC::number(static_cast<int32_t>(limit)) + " bytes): '" +
+             mzComStringC::fromUtf8(text.c_str()) + "'");
+    return false;
+}
+
+} // namespace
+
+tag_t loadPart(const mzComStringC& name, int& error) {
+    error = 0;
+    int tcMode = isTCActive();
+    if (ugFileExists(name, tcMode) < 1) {
+        error = kPartFileMissing;
+        return 0;
+    }
+    const mzComStringC path = canonicalPartPath(name);
+    NXOpen::PartCollection* parts = TheSession()->Parts();
+    NXOpen::PartLoadStatus* status = nullptr;
+    try {
+        NXOpen::BasePart* part =
+            parts->BaseDisplay()
+                ? parts->OpenBase(Str2NXStr(path), &status)
+                : parts->OpenActiveDisplay(Str2NXStr(path),
+                                           NXOpen::PartCollection::DisplayPartOptionReplaceExisting, &status);
+        if (status) {
+            if (status->NumberUnloadedParts() > 0) error = status->GetStatus(0);
+            status->Dispose();
+        }
+        return part ? part->Tag() : 0;
+    } catch (const NXOpen::NXException& e) {
+        if (status) status->Dispose();
+        if (!tcMode) error = e.ErrorCode();
+        return 0;
+    }
+}
+
+int ugFileExists(const mzComStringC& name, int& tcMode) {
+    TRACE(kTraceLevelInfo, mzComStringC("ugFileExists: ") + name);
+    if (!tcMode) return mzComPathC(name).exists() ? 1 : 0;
+    const std::string encoded = name.toUtf8();
+    if (!FitsTeamcenter(encoded, kEncodedNameMax, "encoded part name")) return 0;
+    char number[UF_UGMGR_PARTNO_BUFSIZE] = {}, revision[UF_UGMGR_PARTREV_BUFSIZE] = {};
+    char fileType[UF_UGMGR_FTYPE_BUFSIZE] = {}, fileName[UF_UGMGR_FNAME_BUFSIZE] = {};
+    const int status = UF_CALL_FLAG(
+        UF_UGMGR_decode_part_file_name(encoded.c_str(), number, revision, fileType, fileName), 0);
+    if (status != 0) {
+        const std::string text = "Invalid encoded file name for this operation: " + encoded;
+        reportUFCallError(__FILE__, __PRETTY_FUNCTION__, __LINE__, text.c_str(), status, 1);
+        return 0;
+    }
+    const int item = tcItemExists(mzComStringC::fromUtf8(number), mzComStringC::fromUtf8(revision),
+                                  mzComStringC::fromUtf8(fileName));
+    if (item != 1) return item;
+    int count = 0;
+    UF_ATTR_part_attr_p_t attributes = nullptr;
+    const int read = UF_CALL_FLAG(UF_ATTR_ask_part_attrs_in_file(encoded.c_str(), &count, &attributes), 0);
+    if (attributes) UF_free(attributes);
+    return read == 0 && count > 0 ? 1 : -1;
+}
+
+int tcItemExists(const mzComStringC& itemNumber, const mzComStringC& itemRevision,
+                 const mzComStringC& dataSet) {
+    TRACE(kTraceLevelInfo, mzComStringC("ItemNumber:") + itemNumber);
+    TRACE(kTraceLevelInfo, mzComStringC("ItemRevision:") + itemRevision);
+    TRACE(kTraceLevelInfo, mzComStringC("dataSet:") + dataSet);
+    const std::string number = itemNumber.toUtf8(), revision = itemRevision.toUtf8(), name = dataSet.toUtf8();
+    if (!FitsTeamcenter(number, kPartNumberMax, "item number") ||
+        !FitsTeamcenter(revision, kRevisionMax, "item revision") ||
+        !FitsTeamcenter(name, kDataSetMax, "data-set name"))
+        return 0;
+    UF_UGMGR_tag_t part = 0;
+    UF_CALL(UF_UGMGR_ask_part_tag(number.c_str(), &part));
+    if (part == 0) return 0;
+    TRACE(kTraceLevelInfo, "Item found");
+    UF_UGMGR_part_file_request_t request{nullptr, number.c_str(), revision.c_str(), name.c_str(),
+                                         name.empty() ? "master" : "altrep"};
+    UF_UGMGR_part_file_info_t* infos = nullptr;
+    if (UF_CALL(UF_UGMGR_resolve_part_file_infos(1, &request, &infos)) != 0 || !infos) return -2;
+    const UF_UGMGR_part_file_info_t& info = infos[0];
+    const int result = info.failure == 0 && info.file_exists ? 1 : -2;
+    for (char* text : {info.encoded_name, info.part_number, info.part_revision, info.dataset_name,
+                       info.cli_name, info.vault_file, info.dataset_type, info.kind})
+        if (text) UF_free(text);
+    UF_free(infos);
+    return result;
+}
+
+bool isPartLoaded(const mzComStringC& name) {
+    const std::string text = name.toUtf8();
+    const int loaded = UF_PART_is_loaded(text.c_str());
+    TRACE(kTraceLevelInfo, mzComStringC("isPartLoaded: ") + name);
+    if (loaded == 1 || loaded == 2) return true;
+    if (loaded != 0) UF_CALL(UF_PART_is_loaded(text.c_str()));
+    return false;
+}
+
+bool isPiecePart(NXOpen::BasePart* part) {
+    NXOpen::Assemblies::ComponentAssembly* assembly = part->ComponentAssembly();
+    if (!assembly) return true;
+    try {
+        return assembly->RootComponent() == nullptr;
+    } catch (const NXOpen::NXException&) {
+        part->LoadFully();
+        try {
+            return assembly->RootComponent() == nullptr;
+        } catch (const NXOpen::NXException&) {
+            // Still no answer after a full load: a part NX cannot show as an assembly.
+            return true;
+        }
+    }
+}
+
+int savePart(mDocumentCreationOptionsC options) {
+    nxSettingsC settings(options);
+    TRACE(kTraceLevelInfo, "Executing part save procedure now...");
+    int result = 0;
+    NXOpen::BasePart* work = TheSession()->Parts()->BaseWork();
+    if (work) {
+        NXOpen::PartSaveStatus* status =
+            work->Save(NXOpen::BasePart::SaveComponentsFalse, NXOpen::BasePart::CloseAfterSaveFalse);
+        if (status) {
+            if (status->NumberUnsavedParts() >= 1) result = status->GetStatus(0);
+            status->Dispose();
+        }
+    }
+    if (result != 0) {
+        TRACE(kTraceLevelInfo, "Save part procedure failed");
+        return result;
+    }
+    TRACE(kTraceLevelInfo, "Save part procedure successful");
+    return 0;
+}
+
+namespace {
+
+// The settings file in the folder an NX variable names, with a separator between the two; "" when
+// the variable gives no folder.
+mzComStringC SettingsFile(const char* variable, const char* file) {
+    char* value = nullptr;
+    UF_CALL(UF_translate_variable(variable, &value));
+    if (!value || !*value) return mzComStringC();
+    std::string folder(value);
+    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+    return mzComStringC::fromUtf8((folder + file).c_str());
+}
+
+// A path as the host's NX opens it: the path service writes backslashes.
+mzComStringC NxPath(const mzComPathC& path) {
+    const std::string text = path.toString().toUtf8();
+    const std::string host = platform::win32::ToHostPath(text);
+    return mzComStringC::fromUtf8((host.empty() ? text : host).c_str());
+}
+
+} // namespace
+
+int importPart(const mzComStringC& type, const mzComPathC& input, const mzComPathC& output) {
+    const mzComStringC lower = type.toLower();
+    const mzComStringC in = NxPath(input), out = NxPath(output);
+    NXOpen::Session* session = TheSession();
+    NXOpen::Importer* importer = nullptr;
+    try {
+        if (lower == mzComStringC("igs") || lower == mzComStringC("iges")) {
+            NXOpen::IgesImporter* iges = session->DexManager()->CreateIgesImporter();
+            importer = iges;
+            iges->SetHold(true);
+            iges->SetLayer(1);
+            iges->SetFixupTolerance(0.0127);
+            iges->SetInputFile(Str2NXStr(in));
+            iges->SetImportTo(NXOpen::Importer::ImportToNewPart);
+            iges->SetOutputFile(Str2NXStr(out));
+            const mzComStringC settings = SettingsFile("IGES_DIR", "igesimport.def");
+            if (settings.length() > 0)
+                iges->SetSettingsFile(Str2NXStr(settings));
+            else
+                WARN(warnValueReplaced, "Proxy engine",
+                     mzComStringC("Unable To Find IGES Settings File. Using system default STP settings."));
+        } else if (lower == mzComStringC("stp") || lower == mzComStringC("step")) {
+            NXOpen::Step214Importer* step = session->DexManager()->CreateStep214Importer();
+            importer = step;
+            step->SetHold(true);
+            const mzComStringC settings = SettingsFile("STEP214UG_DIR", "step214ug.def");
+            if (settings.length() > 0)
+                step->SetSettingsFile(Str2NXStr(settings));
+            else
+                WARN(warnValueReplaced, "Proxy engine",
+                     mzComStringC(
+                         "Unable To Find the STEP214 Settings File. Using system default STEP214 settings."));
+            step->SetLayer(1);
+            step->SetInputFile(Str2NXStr(in));
+            step->SetOutputFile(Str2NXStr(out + ".prt"));
+            step->SetImportTo(NXOpen::Importer::ImportToWorkPart);
+            if (isTCActive()) step->SetFlattenAssembly(true);
+        } else if (lower == mzComStringC("stl")) {
+            NXOpen::PartCollection* parts = session->Parts();
+            if (!parts->BaseWork()) {
+                char* units = nullptr;
+                UF_get_customer_default("UG_initialUnits", 0, &units);
+                const bool metric =
+                    units && mzComStringC::fromUtf8(units).compare(mzComStringC("Metric"), 0) == 0;
+                if (units) UF_free(units);
+                parts->NewBase(Str2NXStr(out), metric ? 1 : 0);
+            }
+            NXOpen::StlImporter* stl = session->DexManager()->CreateStlImporter();
+            importer = stl;
+            stl->SetInputFile(Str2NXStr(in));
+        } else {
+            // Nothing was imported: the caller must not take it for a success.
+            WARN(warnFailure, "Creation engine",
+                 mzComStringC("Unknown import file type '") + type + "' for file '" + in + "'");
+            return 0;
+        }
+        importer->Commit();
+        importer->Destroy();
+        return 1;
+    } catch (const NXOpen::NXException& e) {
+        if (importer) importer->Destroy();
+        WARN(warnCreationFailed, "Creation engine",
+             mzComStringC("Failed to import file '") + in + "' to '" + out +
+                 "'. Reason: " + mzComStringC::fromUtf8(e.Message()));
+        return 0;
+    }
+}
+
+int condOpenPart(const mzComStringC& partName, const mzComStringC& callbackName, metaTreePtrT document,
+                 tag_t& tag) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+                                 "condOpenPart(partName,callbackName,obj,tag)"};
+    return traceRoutine(site, [&]() -> int {
+        NXOpen::Session* session = TheSession();
+        if (isPartLoaded(partName)) {
+            try {
+                NXOpen::BasePart* part = session->Parts()->FindObject(Str2NXStr(partName));
+                tag = part ? part->Tag() : 0;
+                return 2;
+            } catch (const NXOpen::NXException&) {
+            }
+        }
+        if (callbackName.length() > 0)
+            TRACE(kTraceLevelInfo, mzComStringC("condOpenPart: callback not run: ") + callbackName);
+        NXOpen::Preferences::SessionPdm* pdm = session->Preferences()->Pdm();
+        const bool teamcenter = isTCActive() != 0;
+        int wanted = 0, original = 0;
+        if (teamcenter) {
+            const metaObjectC view(document, 0);
+            wanted = getCreationOptions(view).getSetting(mzComStringC("SynchroniseOnLoad"), 0).getIntValue(0);
+            original = pdm->SynchroniseOnLoad();
+            if (original != wanted) {
+                TRACE(kTraceLevelInfo, mzComStringC("original value of SynchroniseOnLoad setting: ") +
+                                           mzComStringC::number(original));
+                pdm->SetSynchroniseOnLoad(wanted);
+                TRACE(kTraceLevelInfo, "changed setting");
+            }
+        }
+        int status = 0;
+        tag = loadPart(partName, status);
+        if (teamcenter && pdm->SynchroniseOnLoad() != original) pdm->SetSynchroniseOnLoad(original);
+        if (status == 0) return tag ? 1 : 0;
+        const mzComStringC message = ugFailMessage(status);
+        const mzComStringC source = mzComStringC("Creation engine; Part file '") + partName + "'";
+        if (status == kPartFileMissing || status == -1) {
+            WARN(warnPartFileMissing, source, message);
+            return 0;
+        }
+        if (tag) {
+            WARN(warnValueReplaced, source, message);
+            return 1;
+        }
+        WARN(warnFailure, source, message);
+        return -1;
+    });
+}
+
+mzComStringC canonicalPartPath(const mzComStringC& path) {
+    mzComStringC result = path;
+    if (isTCActive()) return result;
+    const std::u16string wide = path.toStdWString();
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return result;
+    // The size of NX's file specifications.
+    constexpr DWORD kFinalPathSize = 3469;
+    std::u16string buffer(kFinalPathSize, u'\0');
+    const DWORD length = GetFinalPathNameByHandleW(file, buffer.data(), kFinalPathSize, 0);
+    CloseHandle(file);
+    if (length == 0 || length >= kFinalPathSize) return result;
+    buffer.resize(length);
+    if (buffer.rfind(u"\\\\?\\", 0) == 0) buffer.erase(0, 4);
+    if (buffer.rfind(u"UNC", 0) == 0) buffer.replace(0, 3, u"\\");
+    return mzComStringC(buffer.c_str(), static_cast<int32_t>(buffer.size()));
+}
+
+int closeAllChildren(tag_t targetPart) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "closeAllChildren(targetPart)"};
+    return traceRoutine(site, [&]() -> int {
+        NXOpen::Session* session = TheSession();
+        NXOpen::BasePart* part =
+            targetPart ? dynamic_cast<NXOpen::BasePart*>(NXOpen::NXObjectManager::Get(targetPart))
+                       : session->Parts()->BaseDisplay();
+        if (!part) return 1;
+        const NXOpen::NXString mark("blitzDings");
+        const NXOpen::Session::UndoMarkId id =
+            session->SetUndoMark(NXOpen::Session::MarkVisibilityInvisible, mark);
+        const bool modified = UF_PART_is_modified(part->Tag());
+        NXOpen::Assemblies::ComponentAssembly* assembly = part->ComponentAssembly();
+        NXOpen::Assemblies::Component* root = assembly ? assembly->RootComponent() : nullptr;
+        if (root)
+            for (NXOpen::Assemblies::Component* child : root->GetChildren())
+                if (auto* prototype = dynamic_cast<NXOpen::Part*>(child->Prototype())) prototype->Undisplay();
+        if (static_cast<bool>(UF_PART_is_modified(part->Tag())) != modified) session->UndoToMark(id, mark);
+        session->DeleteUndoMark(id, mark);
+        return 1;
+    });
+}

@@ -1,0 +1,54 @@
+// Parts on disk and in Teamcenter: loading, opening unless loaded, saving, importing STEP, IGES and
+// STL files, asking whether a part, a file or an item exists, and the final path of a part file.
+#pragma once
+
+#include "libs/TviaCore/mzcompath.h"
+#include "libs/TviaCore/mzcomstring.h"
+#include "libs/TviaMetaApi/metaread/metaobject.h"
+#include "libs/meta/auxiliary/creaopts.h"
+#include "platform/nxopen/uf.h"
+
+namespace NXOpen {
+class BasePart;
+}
+
+// The status of a part whose file does not exist.
+constexpr int kPartFileMissing = 1020001;
+
+// Opens a part (as display part when there is none); its tag, 0 when none came back. error: 0,
+// 1020001 when the part does not exist (also under Teamcenter), NX's first load status for a
+// partial load, or NX's error code outside Teamcenter when the open raised.
+tag_t loadPart(const mzComStringC& name, int& error);
+
+// 1 exists, 0 does not (or an invalid or too long name), and under Teamcenter (tcMode 1) -1 for an
+// item whose file has no readable attributes, -2 for an item NX does not resolve.
+int ugFileExists(const mzComStringC& name, int& tcMode);
+
+// 0 no item, 1 the item's file ("master", or "altrep" by a data-set name) exists, else -2. Texts
+// longer than Teamcenter takes are refused with a report (0), not cut to another item's name.
+int tcItemExists(const mzComStringC& itemNumber, const mzComStringC& itemRevision,
+                 const mzComStringC& dataSet);
+
+// Fully or partially loaded.
+bool isPartLoaded(const mzComStringC& name);
+bool isPiecePart(NXOpen::BasePart* part);
+
+// Saves the work part with the document's NX settings applied; 0, or NX's first save status.
+int savePart(mDocumentCreationOptionsC options);
+
+// Imports a STEP ("stp", "step"), IGES ("igs", "iges") or STL ("stl") file, the type compared
+// without case; 1 after the import, 0 when NX raised or the type is unknown (with a warning).
+int importPart(const mzComStringC& type, const mzComPathC& input, const mzComPathC& output);
+
+// 2 already loaded (its tag), 1 opened, 0 nothing came back or the file is missing (warning level
+// 90), -1 failed. The callback is accepted and not run.
+int condOpenPart(const mzComStringC& partName, const mzComStringC& callbackName, metaTreePtrT document,
+                 tag_t& tag);
+
+// The final path of an existing part file, without "\\?\" and with "\\?\UNC\" as "\\"; the input
+// under Teamcenter or when the file cannot be opened.
+mzComStringC canonicalPartPath(const mzComStringC& path);
+
+// Takes the direct children of an assembly (0: the display part) off the display without leaving
+// the part modified when it was not before. Always 1.
+int closeAllChildren(tag_t targetPart);

@@ -1,0 +1,52 @@
+// A fresh NX session beside the framework's test installation (for trace records and documents),
+// with a data-management server that a test connects to when it needs Teamcenter.
+#pragma once
+
+#include "TviaCadXchg/TviaCadXchgCallbacks.h"
+#include "platform/nxopen/testing.h"
+#include "tests/TviaCadXchg/exchange_fixture.h"
+#include "tests/platform/nxopen/pdm/server_process.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace cdlktest {
+
+class Session : public wq5test::ExchangeTest {
+public:
+    explicit Session(int32_t level = kTraceLevelInfo) : wq5test::ExchangeTest(level) {
+        nxopen::test::Reset();
+    }
+    ~Session() override { nxopen::test::Reset(); }
+
+    // Runs NX under Teamcenter against a server of the test's own.
+    void ConnectTeamcenter() {
+        server_ = std::make_unique<pdmtest::ServerProcess>(dir.path() / "store");
+        ASSERT_TRUE(server_->Start());
+        admin = server_->Connect();
+        ASSERT_TRUE(admin);
+        std::string error;
+        ASSERT_TRUE(nxopen::test::ConnectPdm(server_->Socket(), &error)) << error;
+    }
+
+    // The messages of the default channel's records at the level, from record `from` on.
+    wq5test::Lines TraceAt(int32_t level, size_t from = 0) const {
+        wq5test::Lines out;
+        const auto records = core.log();
+        for (size_t i = from; i < records.size(); ++i)
+            if (records[i].logger == kTraceLoggerDefault && records[i].level == level)
+                out.push_back(records[i].message);
+        return out;
+    }
+
+    wq5test::TempDir dir;
+    std::unique_ptr<nxopen::pdm::Client> admin;
+
+private:
+    std::unique_ptr<pdmtest::ServerProcess> server_;
+};
+
+} // namespace cdlktest

@@ -1,0 +1,263 @@
+// Parts on disk and in Teamcenter: opening unless loaded, final paths, existence, saving and the
+// import of real STEP, IGES and STL files.
+#include "libs/cdlklib/ugpart.h"
+
+#include "libs/cdlklib/ugtools.h"
+#include "libs/geomcore/helpers.h"
+#include "platform/nxopen/nxopen/assemblies.h"
+#include "platform/nxopen/nxopen/geometry.h"
+#include "platform/nxopen/nxopen/measure.h"
+#include "platform/nxopen/nxopen/part.h"
+#include "platform/nxopen/nxopen/pdm.h"
+#include "platform/nxopen/nxopen/session.h"
+#include "platform/nxopen/uf_attr.h"
+#include "platform/nxopen/uf_part.h"
+#include "platform/win32/paths.h"
+#include "tests/libs/cdlklib/cdlk_fixture.h"
+#include "tests/platform/nxopen/fixture.h"
+#include "tests/platform/nxopen/occt_reference.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using cdlktest::Session;
+using nxopen::pdm::Status;
+
+std::string Fail(int code) {
+    return ugFailMessage(code).toUtf8();
+}
+
+mzComStringC U(const std::string& text) {
+    return mzComStringC::fromUtf8(text.c_str());
+}
+
+class Parts : public Session {
+public:
+    // A saved part file, still loaded.
+    std::string SavedPart(const std::string& leaf) {
+        const std::string path = (dir.path() / leaf).string();
+        NXOpen::Part* part = nxtest::NewPart(path);
+        nxtest::Block(part, 0, 0, 0, 10, 10, 10);
+        part->SaveAs(path)->Dispose();
+        return path;
+    }
+    std::vector<std::string> CallsNamed(const std::string& name) {
+        std::vector<std::string> out;
+        for (const auto& call : nxopen::test::Log())
+            if (call.name == name) out.push_back(call.args);
+        return out;
+    }
+};
+
+TEST_F(Parts, ALoadedPartIsNotReopenedAMissingOneWarnsAndTheCallbackIsNotRun) {
+    const std::string path = SavedPart("a.prt");
+    const tag_t loaded = UF_PART_ask_part_tag(path.c_str());
+    ASSERT_NE(loaded, 0u);
+    nxopen::test::SetLogging(true);
+    tag_t tag = 0;
+    EXPECT_EQ(condOpenPart(U(path), mzComStringC("cbOpen"), part->getNode(), tag), 2);
+    EXPECT_EQ(tag, loaded);
+    EXPECT_TRUE(CallsNamed("PartCollection::OpenBase").empty());
+    EXPECT_TRUE(CallsNamed("PartCollection::OpenActiveDisplay").empty());
+
+    TviaCadXchg::creationWarningRecorderC warnings;
+    const std::string missing = (dir.path() / "missing.prt").string();
+    EXPECT_EQ(condOpenPart(U(missing), mzComStringC("cbOpen"), part->getNode(), tag), 0);
+    EXPECT_EQ(tag, 0u);
+    ASSERT_EQ(warnings.warnings().size(), 1u);
+    EXPECT_EQ(warnings.warnings()[0].level, 90);
+    EXPECT_EQ(warnings.warnings()[0].source, "Creation engine; Part file '" + missing + "'");
+    EXPECT_EQ(warnings.warnings()[0].message, Fail(kPartFileMissing));
+    const wq5test::Lines info = TraceAt(kTraceLevelInfo);
+    EXPECT_NE(std::find(info.begin(), info.end(), "condOpenPart: callback not run: cbOpen"), info.end());
+
+    nxopen::test::Reset();
+    EXPECT_EQ(condOpenPart(U(path), mzComStringC(""), part->getNode(), tag), 1) << "opened from its file";
+    EXPECT_NE(tag, 0u);
+}
+
+TEST_F(Parts, UnderTeamcenterSynchroniseOnLoadIsTheDocumentsForTheLoadAndComesBack) {
+    ConnectTeamcenter();
+    NXOpen::Preferences::SessionPdm* pdm = NXOpen::Session::GetSession()->Preferences()->Pdm();
+    pdm->SetSynchroniseOnLoad(5);
+    nxopen::test::SetLogging(true);
+    tag_t tag = 1;
+    EXPECT_EQ(condOpenPart(mzComStringC("@DB/9999/A"), mzComStringC(""), part->getNode(), tag), 0);
+    EXPECT_EQ(CallsNamed("SessionPdm::SetSynchroniseOnLoad"), (std::vector<std::string>{"0", "5"}));
+    EXPECT_EQ(pdm->SynchroniseOnLoad(), 5);
+
+    int error = 0;
+    EXPECT_EQ(loadPart(mzComStringC("@DB/9999/A"), error), 0u);
+    EXPECT_EQ(error, kPartFileMissing) << "a missing item is told apart from a failed open";
+}
+
+TEST_F(Parts, TheFinalPathOfAFileOnAShareOrAMappedDriveHasNoPrefix) {
+    const fs::path share = dir.path() / "share", local = dir.path() / "local";
+    fs::create_directories(share);
+    fs::create_directories(local);
+    std::ofstream(share / "a.prt") << "x";
+    std::ofstream(local / "b.prt") << "x";
+    platform::win32::SetUncRoot("srv\\sh", share.string());
+    platform::win32::SetDriveRoot('X', share.string());
+    platform::win32::SetDriveRoot('Y', local.string());
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {{"\\\\srv\\sh\\a.prt", "\\\\srv\\sh\\a.prt"},
+                 {"X:\\a.prt", "\\\\srv\\sh\\a.prt"},
+                 {"Y:\\b.prt", "Y:\\b.prt"},
+                 {"Y:\\missing.prt", "Y:\\missing.prt"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(canonicalPartPath(mzComStringC(c.in)).toUtf8(), c.out) << c.in;
+    nxopen::test::SetTeamcenter(true);
+    EXPECT_EQ(canonicalPartPath(mzComStringC("X:\\a.prt")).toUtf8(), "X:\\a.prt")
+        << "untouched under Teamcenter";
+    platform::win32::ResetPathMappings();
+}
+
+TEST_F(Parts, FilesFoldersAndTeamcenterItemsExist) {
+    const std::string file = SavedPart("e.prt");
+    int outside = 0;
+    EXPECT_EQ(ugFileExists(U(file), outside), 1);
+    EXPECT_EQ(ugFileExists(U(dir.path().string()), outside), 1);
+    EXPECT_EQ(ugFileExists(U(file + ".gone"), outside), 0);
+    EXPECT_TRUE(isPartLoaded(U(file)));
+    EXPECT_FALSE(isPartLoaded(U(file + ".gone")));
+
+    UF_ATTR_value_t value{};
+    value.type = UF_ATTR_string;
+    value.value.string = const_cast<char*>("steel");
+    ASSERT_EQ(UF_ATTR_assign(UF_PART_ask_part_tag(file.c_str()), "MATERIAL", value), 0);
+    NXOpen::Session::GetSession()
+        ->Parts()
+        ->BaseWork()
+        ->Save(NXOpen::BasePart::SaveComponentsFalse, NXOpen::BasePart::CloseAfterSaveFalse)
+        ->Dispose();
+    std::ifstream saved(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    ConnectTeamcenter();
+    ASSERT_EQ(admin->CreateItem({"4711", "Item", "A", "", "", 0, true, "4711.prt", 1}), Status::kOk);
+    ASSERT_EQ(admin->StoreBytes("@DB/4711/A", bytes, 1), Status::kOk);
+    ASSERT_EQ(admin->StoreBytes("@DB/4711/A/UGALTREP/light", "light\n", 0), Status::kOk);
+    ASSERT_EQ(admin->CreateItem({"4712", "Item", "A", "", "", 0, true, "4712.prt", 0}), Status::kOk);
+    ASSERT_EQ(admin->StoreBytes("@DB/4712/A", "part\n", 0), Status::kOk);
+    int tc = 1;
+    struct Case {
+        const char* name;
+        int expected;
+    } cases[] = {{"@DB/4711/A", 1}, {"@DB/4712/A", -1}, {"@DB/4713/A", 0}, {"@DB/4711/A/UGALTREP/gone", -2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ugFileExists(mzComStringC(c.name), tc), c.expected) << c.name;
+    EXPECT_EQ(nxopen::test::Syslog(), "");
+    EXPECT_EQ(ugFileExists(mzComStringC("garbage"), tc), 0);
+    EXPECT_NE(nxopen::test::Syslog().find("Invalid encoded file name for this operation: garbage;"),
+              std::string::npos)
+        << nxopen::test::Syslog();
+
+    EXPECT_EQ(tcItemExists(mzComStringC("4711"), mzComStringC("A"), mzComStringC("")), 1) << "the master";
+    EXPECT_EQ(tcItemExists(mzComStringC("4711"), mzComStringC("A"), mzComStringC("light")), 1)
+        << "the altrep";
+    EXPECT_EQ(tcItemExists(mzComStringC("4711"), mzComStringC("A"), mzComStringC("gone")), -2);
+    EXPECT_EQ(tcItemExists(mzComStringC("4713"), mzComStringC("A"), mzComStringC("")), 0);
+
+    TviaCadXchg::creationWarningRecorderC warnings;
+    const std::string longNumber(2701, '7');
+    EXPECT_EQ(tcItemExists(U(longNumber), mzComStringC("A"), mzComStringC("")), 0);
+    EXPECT_EQ(tcItemExists(mzComStringC("4711"), U(std::string(97, 'A')), mzComStringC("")), 0)
+        << "not cut down to revision A's name";
+    EXPECT_EQ(warnings.warnings().size(), 2u);
+}
+
+TEST_F(Parts, SavingGivesNXsFirstSaveStatus) {
+    const std::string path = SavedPart("s.prt");
+    EXPECT_EQ(savePart(getCreationOptions(*part)), 0);
+    nxopen::test::FailCall("BasePart::Save", 7, 1, 1, true);
+    EXPECT_THROW(savePart(getCreationOptions(*part)), NXOpen::NXException);
+}
+
+TEST_F(Parts, ClosingTheChildrenKeepsTheModifiedStateOfTheAssembly) {
+    const std::string child = SavedPart("child.prt");
+    NXOpen::Part* assembly = nxtest::NewPart((dir.path() / "asm.prt").string());
+    for (int i = 0; i < 2; ++i) {
+        NXOpen::PartLoadStatus* status = nullptr;
+        assembly->ComponentAssembly()->AddComponent(child.c_str(), "", "C", NXOpen::Point3d(10.0 * i, 0, 0),
+                                                    NXOpen::Matrix3x3(), -1, &status);
+        if (status) status->Dispose();
+    }
+    for (bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "saved before" : "modified before");
+        if (saved) assembly->SaveAs((dir.path() / "asm.prt").string())->Dispose();
+        const bool before = UF_PART_is_modified(assembly->Tag());
+        EXPECT_EQ(before, !saved);
+        nxopen::test::SetLogging(true);
+        nxopen::test::ClearLog();
+        EXPECT_EQ(closeAllChildren(0), 1);
+        EXPECT_EQ(CallsNamed("BasePart::Undisplay").size(), 2u);
+        EXPECT_EQ(static_cast<bool>(UF_PART_is_modified(assembly->Tag())), before);
+        EXPECT_EQ(CallsNamed("Session::DeleteUndoMark").size(), 1u) << "the mark goes in any case";
+    }
+}
+
+// --- import
+
+class Import : public Parts {};
+
+TEST_F(Import, RealFilesReachTheHostsImporters) {
+    const std::string step = "/usr/share/opencascade/data/step/screw.step";
+    const std::string iges = "/usr/share/opencascade/data/iges/bearing.iges";
+    const std::string stl = "/usr/share/assimp/models/STL/sphereWithHole.stl";
+    for (const std::string& file : {step, iges, stl}) {
+        if (!fs::exists(file))
+            GTEST_SKIP() << file << " is missing (Debian's occt-misc and assimp-testmodels)";
+    }
+    struct Case {
+        const char* type;
+        std::string file;
+        int result;
+        bool newPart; // the importer makes its own part
+        const char* outputSuffix;
+    } cases[] = {{"step", step, 1, false, ".prt"}, {"STEP", step, 1, false, ".prt"},
+                 {"igs", iges, 1, true, ""},       {"stl", stl, 1, true, ""},
+                 {"STL", stl, 1, true, ""},        {"obj", stl, 0, false, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        nxopen::test::Reset();
+        nxopen::test::SetLogging(true);
+        nxopen::test::SetVariable("IGES_DIR", "/x");
+        if (!c.newPart) nxtest::NewPart((dir.path() / "work.prt").string());
+        const std::string out = (dir.path() / (std::string("out_") + c.type)).string();
+        TviaCadXchg::creationWarningRecorderC warnings;
+        EXPECT_EQ(importPart(mzComStringC(c.type), mzComPathC(U(c.file)), mzComPathC(U(out))), c.result);
+        const std::vector<std::string> commits = CallsNamed("Importer::Commit");
+        if (c.result == 0) {
+            EXPECT_TRUE(commits.empty());
+            ASSERT_EQ(warnings.warnings().size(), 1u);
+            EXPECT_EQ(warnings.warnings()[0].level, 0);
+            continue;
+        }
+        ASSERT_EQ(commits.size(), 1u);
+        if (mzComStringC(c.type).toLower() == mzComStringC("stl"))
+            EXPECT_NE(UF_PART_ask_part_tag(out.c_str()), 0u) << "the target part is named after the output";
+        else
+            EXPECT_NE(commits[0].find("\"" + out + c.outputSuffix + "\""), std::string::npos) << commits[0];
+        if (std::string(c.type) == "igs") {
+            EXPECT_NE(commits[0].find("/x/igesimport.def"), std::string::npos) << commits[0];
+        }
+        std::vector<NXOpen::Body*> bodies;
+        for (NXOpen::BasePart* p : NXOpen::Session::GetSession()->Parts()->ToArray())
+            if (auto* each = dynamic_cast<NXOpen::Part*>(p))
+                for (NXOpen::Body* body : each->Bodies()->ToArray())
+                    bodies.push_back(body);
+        ASSERT_EQ(bodies.size(), 1u);
+        auto* owner = dynamic_cast<NXOpen::Part*>(NXOpen::Session::GetSession()->Parts()->ToArray().back());
+        ASSERT_NE(owner, nullptr);
+        NXOpen::MeasureBodies* m = owner->MeasureManager()->NewMassProperties({}, 0.99, {bodies[0]});
+        const double occt = nxtest::OcctVolume(c.file);
+        EXPECT_NEAR(m->Volume(), occt, 1e-9 * std::max(1.0, std::abs(occt)));
+    }
+}
+
+} // namespace
