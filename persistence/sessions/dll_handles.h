@@ -91,11 +91,6 @@ public:
     explicit CqornMatSelectorDLL(int flag = 0) : CDllHandleOrLib(kMatSelectorLibraryName, flag) {}
 };
 
-class C3DViewerWrapper : public CDllHandleOrLib {
-public:
-    explicit C3DViewerWrapper(int flag = 0) : CDllHandleOrLib(k3DViewerLibraryName, flag) {}
-};
-
 // --- The codec's entries, as the handle reaches them.
 using P3DEncodeEntry = HRESULT (*)(Object_* const* objects, DWORD count, const P3DParams* params, BYTE** data,
                                    DWORD* size, NetworkRootList* networkRoots, const GUID* format,

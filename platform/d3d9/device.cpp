@@ -3,9 +3,13 @@
 
 #include "platform/base/entry_guard.h"
 #include "platform/d3d9/settings.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user32/user32.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace platform::d3d9 {
 
@@ -161,8 +165,56 @@ HRESULT Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDe
     if ((pSourceRect || pDestRect) && !params_.Windowed) return D3DERR_INVALIDCALL;
     for (const RECT* r : {pSourceRect, pDestRect})
         if (r && (r->left >= r->right || r->top >= r->bottom)) return D3DERR_INVALIDCALL;
-    return backend_->Present(pSourceRect, pDestRect,
-                             hDestWindowOverride ? hDestWindowOverride : params_.hDeviceWindow);
+    HWND window = hDestWindowOverride ? hDestWindowOverride : params_.hDeviceWindow;
+    const HRESULT presented = backend_->Present(pSourceRect, pDestRect, window);
+    if (SUCCEEDED(presented) && params_.Windowed) CopyToWindow(pSourceRect, pDestRect, window);
+    return presented;
+}
+
+// A windowed frame is shown by copying it into the window's pixels, so that whatever paints or
+// captures the window (a dialog saved as a picture) sees the 3D view. Only visible windows get a
+// copy: a frame for a hidden or foreign window costs no read-back.
+void Device::CopyToWindow(const RECT* source, const RECT* dest, HWND window) {
+    if (!window || !IsWindow(window) || !IsWindowVisible(window) || backBuffers_.empty()) return;
+    Surface& back = *backBuffers_[0];
+    const D3DSURFACE_DESC& desc = back.desc();
+    if (desc.Format != D3DFMT_X8R8G8B8 && desc.Format != D3DFMT_A8R8G8B8) return;
+    RECT from = source ? *source : RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
+    from.left = std::max<LONG>(from.left, 0), from.top = std::max<LONG>(from.top, 0);
+    from.right = std::min<LONG>(from.right, static_cast<LONG>(desc.Width));
+    from.bottom = std::min<LONG>(from.bottom, static_cast<LONG>(desc.Height));
+    const int width = from.right - from.left, height = from.bottom - from.top;
+    if (width <= 0 || height <= 0) return;
+    backend_->SyncToCpu(back);
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top-down rows, as the surface holds them
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) return;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(static_cast<BYTE*>(bits) + static_cast<size_t>(y) * width * 4,
+                    back.PixelAt(static_cast<UINT>(from.left), static_cast<UINT>(from.top + y)),
+                    static_cast<size_t>(width) * 4);
+    HDC dc = GetDC(window);
+    HDC memory = dc ? CreateCompatibleDC(dc) : nullptr;
+    if (memory) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        const int x = dest ? dest->left : 0, y = dest ? dest->top : 0;
+        if (dest && (dest->right - dest->left != width || dest->bottom - dest->top != height))
+            StretchBlt(dc, x, y, dest->right - dest->left, dest->bottom - dest->top, memory, 0, 0, width,
+                       height, SRCCOPY);
+        else
+            BitBlt(dc, x, y, width, height, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+    }
+    if (dc) ReleaseDC(window, dc);
+    DeleteObject(bitmap);
 }
 
 HRESULT Device::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE Type,

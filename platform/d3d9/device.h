@@ -218,6 +218,7 @@ private:
     void SetDefaultStates();
     void UnbindAll();
     HRESULT ResolvePresentParameters(D3DPRESENT_PARAMETERS& params) const;
+    void CopyToWindow(const RECT* source, const RECT* dest, HWND window);
     void ResetViewportAndScissor();
 
     template <class T> void Bind(T*& slot, T* value) {

@@ -118,7 +118,6 @@ TEST(DllHandleTest, HeapHandlesDeleteThemselvesAtTheLastRelease) {
     EXPECT_EQ(deleted, 1);
     EXPECT_STREQ(CqornDBUIDLL().LibraryName(), "qornDBUI.dll");
     EXPECT_STREQ(CqornMatSelectorDLL(1).LibraryName(), "qornMatSelector.dll");
-    EXPECT_STREQ(C3DViewerWrapper().LibraryName(), "qorn3DViewer.dll");
 }
 
 // An encoder that hands out fixed bytes, or fails, and counts its calls.
