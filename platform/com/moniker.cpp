@@ -5,6 +5,7 @@
 #include "platform/com/enum_snapshot.h"
 #include "platform/com/objbase.h"
 #include "platform/com/object.h"
+#include "platform/com/simple_moniker.h"
 #include "platform/testing/seams.h"
 
 #include <cstring>
@@ -53,7 +54,7 @@ HRESULT DisplayName(IMoniker* moniker, std::u16string* name) {
 inline constexpr IID IID_OurItemMoniker{
     0x3E8D4B27, 0x91A6, 0x4C0F, {0x8B, 0x52, 0x6D, 0x1F, 0x0A, 0x7C, 0x9E, 0x44}};
 
-class ItemMoniker final : public Object<IMoniker> {
+class ItemMoniker final : public SimpleMoniker {
 public:
     ItemMoniker(std::u16string delimiter, std::u16string item)
         : delimiter_(std::move(delimiter)), item_(std::move(item)) {}
@@ -64,7 +65,7 @@ public:
             *ppv = this;
             return S_OK;
         }
-        return Object::QueryInterface(riid, ppv);
+        return SimpleMoniker::QueryInterface(riid, ppv);
     }
 
     HRESULT STDMETHODCALLTYPE GetClassID(CLSID* clsid) override {
@@ -72,11 +73,6 @@ public:
         *clsid = CLSID_ItemMoniker;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE IsDirty() override { return S_FALSE; }
-    // Monikers are not written to streams here: nothing in the system keeps one.
-    HRESULT STDMETHODCALLTYPE Load(IStream*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
 
     HRESULT STDMETHODCALLTYPE BindToObject(IBindCtx* bc, IMoniker* left, REFIID riid, void** ppv) override {
         if (!ppv) return E_POINTER;
@@ -96,21 +92,6 @@ public:
     HRESULT STDMETHODCALLTYPE BindToStorage(IBindCtx*, IMoniker*, REFIID, void** ppv) override {
         if (ppv) *ppv = nullptr;
         return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Reduce(IBindCtx*, DWORD, IMoniker**, IMoniker** reduced) override {
-        if (!reduced) return E_POINTER;
-        AddRef();
-        *reduced = this;
-        return MK_S_REDUCED_TO_SELF;
-    }
-    HRESULT STDMETHODCALLTYPE ComposeWith(IMoniker*, BOOL, IMoniker** composite) override {
-        if (composite) *composite = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Enum(BOOL, IEnumMoniker** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr; // a simple moniker has no parts
-        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE IsEqual(IMoniker* other) override {
         if (!other) return E_INVALIDARG;
@@ -143,10 +124,6 @@ public:
         const HRESULT hr = GetRunningObjectTable(0, table.ReleaseAndGetAddressOf());
         return FAILED(hr) ? hr : table->GetTimeOfLastChange(this, time);
     }
-    HRESULT STDMETHODCALLTYPE Inverse(IMoniker** out) override {
-        if (out) *out = nullptr;
-        return MK_E_NOINVERSE;
-    }
     HRESULT STDMETHODCALLTYPE CommonPrefixWith(IMoniker* other, IMoniker** prefix) override {
         if (!prefix) return E_POINTER;
         *prefix = nullptr;
@@ -156,10 +133,6 @@ public:
             return MK_S_REDUCED_TO_SELF;
         }
         return MK_E_NOPREFIX;
-    }
-    HRESULT STDMETHODCALLTYPE RelativePathTo(IMoniker*, IMoniker** out) override {
-        if (out) *out = nullptr;
-        return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE GetDisplayName(IBindCtx*, IMoniker* left, LPOLESTR* name) override {
         if (!name) return E_POINTER;

@@ -1,0 +1,1 @@
+wq5_bench(bench_szdd SOURCES "${CMAKE_CURRENT_LIST_DIR}/szdd.cpp" DEPS platform_win32)
