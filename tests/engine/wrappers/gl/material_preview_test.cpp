@@ -4,6 +4,7 @@
 #include "engine/wrappers/object_wrappers.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "tests/engine/render/gl/scene_fixture.h"
+#include "tests/engine/wrappers/gl/bitmap_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +18,6 @@ using namespace qornvis;
 
 class MaterialPreview : public wq5test::GlEngineTest {};
 
-wq5test::Picture Read(Gdiplus::Bitmap& bitmap) {
-    wq5test::Picture p;
-    p.width = bitmap.GetWidth();
-    p.height = bitmap.GetHeight();
-    p.pixels.resize(size_t(p.width) * p.height);
-    for (UINT y = 0; y < p.height; ++y)
-        for (UINT x = 0; x < p.width; ++x) {
-            Gdiplus::Color c;
-            bitmap.GetPixel(int(x), int(y), &c);
-            p.pixels[size_t(y) * p.width + x] = c.GetValue();
-        }
-    return p;
-}
-
 TEST_F(MaterialPreview, SwatchShowsTheCheckerboardThroughTransparency) {
     // Cells of 10 pixels; the top-left cell is grey, its right neighbour white. A square picture
     // maps the square swatch onto every pixel.
@@ -38,7 +25,7 @@ TEST_F(MaterialPreview, SwatchShowsTheCheckerboardThroughTransparency) {
     ASSERT_TRUE(clear.IsValid());
     Gdiplus::Bitmap image(100, 100, Gdiplus::PixelFormat32bppARGB);
     ASSERT_TRUE(clear.DrawPreview(1, &image));
-    const wq5test::Picture seen = Read(image);
+    const wq5test::Picture seen = wq5test::PictureOf(image);
     seen.Save("preview_swatch_clear.png", 2);
     for (UINT cy = 0; cy < 10; ++cy)
         for (UINT cx = 0; cx < 10; ++cx) {
@@ -49,7 +36,7 @@ TEST_F(MaterialPreview, SwatchShowsTheCheckerboardThroughTransparency) {
     const qvhMaterialWrapper red(1, 0, 0, 1);
     Gdiplus::Bitmap opaque(100, 80, Gdiplus::PixelFormat32bppARGB);
     ASSERT_TRUE(red.DrawPreview(2, &opaque));
-    const wq5test::Picture covered = Read(opaque);
+    const wq5test::Picture covered = wq5test::PictureOf(opaque);
     covered.Save("preview_swatch_red.png", 2);
     const D3DCOLOR centre = covered.At(50, 40);
     EXPECT_GT((centre >> 16) & 255, 200u) << std::hex << centre;
@@ -69,7 +56,7 @@ TEST_F(MaterialPreview, CubeShowsThreeFacesOfDifferentBrightness) {
 
     Gdiplus::Bitmap image(160, 160, Gdiplus::PixelFormat32bppARGB);
     ASSERT_TRUE(grey.DrawPreviewObjects(false, 2, &image));
-    const wq5test::Picture p = Read(image);
+    const wq5test::Picture p = wq5test::PictureOf(image);
     p.Save("preview_cube.png", 2);
     // Grey pixels by brightness, in steps of 8: three faces give three well-filled steps apart.
     std::map<int, size_t> levels;

@@ -4,6 +4,7 @@
 #include "engine/wrappers/model_facade.h"
 #include "engine/wrappers/scene_to_bitmap.h"
 #include "tests/engine/render/gl/scene_fixture.h"
+#include "tests/engine/wrappers/gl/bitmap_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +16,6 @@ namespace {
 using namespace qornvis;
 
 class FacadePicture : public wq5test::SceneFixture {};
-
-wq5test::Picture Read(Gdiplus::Bitmap& bitmap) {
-    wq5test::Picture p;
-    p.width = bitmap.GetWidth();
-    p.height = bitmap.GetHeight();
-    p.pixels.resize(size_t(p.width) * p.height);
-    for (UINT y = 0; y < p.height; ++y)
-        for (UINT x = 0; x < p.width; ++x) {
-            Gdiplus::Color c;
-            bitmap.GetPixel(int(x), int(y), &c);
-            p.pixels[size_t(y) * p.width + x] = c.GetValue();
-        }
-    return p;
-}
 
 TEST_F(FacadePicture, PrimitivesSideBySide) {
     qvhObjectWrapper object;
@@ -81,7 +68,7 @@ TEST_F(FacadePicture, PrimitivesSideBySide) {
     }
     Gdiplus::Bitmap image(800, 400, Gdiplus::PixelFormat32bppARGB);
     ASSERT_TRUE(RenderToImage({object}, nullptr, 2, &image));
-    const wq5test::Picture p = Read(image);
+    const wq5test::Picture p = wq5test::PictureOf(image);
     p.Save("model_facade.png");
 
     // Each primitive's colour shows.

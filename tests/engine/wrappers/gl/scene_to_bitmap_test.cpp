@@ -5,6 +5,7 @@
 #include "engine/wrappers/view_fitting.h"
 #include "platform/d3d9/policy.h"
 #include "tests/engine/render/gl/scene_fixture.h"
+#include "tests/engine/wrappers/gl/bitmap_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -58,20 +59,6 @@ protected:
         ASSERT_TRUE(fitted.FitToObjects(UINT(objects.size()), objects.data(), &direction));
     }
 
-    wq5test::Picture Read(Gdiplus::Bitmap& bitmap) {
-        wq5test::Picture p;
-        p.width = bitmap.GetWidth();
-        p.height = bitmap.GetHeight();
-        p.pixels.resize(size_t(p.width) * p.height);
-        for (UINT y = 0; y < p.height; ++y)
-            for (UINT x = 0; x < p.width; ++x) {
-                Gdiplus::Color c;
-                bitmap.GetPixel(int(x), int(y), &c);
-                p.pixels[size_t(y) * p.width + x] = c.GetValue();
-            }
-        return p;
-    }
-
     // Renders the scene into a new bitmap; the recording drawer's tiles are kept.
     wq5test::Picture RenderPicture(int width, int height, int supersampling = 1, bool keepAlpha = false,
                                    bool* ok = nullptr) {
@@ -91,7 +78,7 @@ protected:
         else
             EXPECT_TRUE(done);
         tiles = drawer.tiles;
-        return Read(bitmap);
+        return wq5test::PictureOf(bitmap);
     }
 
     UINT maxSide = 0; // set before SetUp: the largest back buffer
@@ -158,7 +145,7 @@ TEST_F(TiledSceneToBitmap, ACallbackAnsweringFalseStopsAtTheFirstTile) {
     EXPECT_FALSE(drawer.Render());
     EXPECT_TRUE(drawer.IsCancelled());
     EXPECT_EQ(drawer.tiles.size(), 1u);
-    const wq5test::Picture p = Read(bitmap);
+    const wq5test::Picture p = wq5test::PictureOf(bitmap);
     size_t untouched = 0, drawnLeft = 0;
     for (UINT y = 0; y < 256; ++y)
         for (UINT x = 0; x < 512; ++x) {
@@ -258,7 +245,7 @@ TEST_F(SceneToBitmap, RenderToImageFitsTheDefaultViewAndReportsFailures) {
     }
     Gdiplus::Bitmap image(160, 120, Gdiplus::PixelFormat32bppARGB);
     ASSERT_TRUE(RenderToImage(list, nullptr, 1, &image));
-    const wq5test::Picture p = Read(image);
+    const wq5test::Picture p = wq5test::PictureOf(image);
     p.Save("render_to_image.png");
     // Framed: on the limiting axis the objects fill the picture but for a margin under 5 %.
     UINT left = p.width, right = 0, top = p.height, bottom = 0;
