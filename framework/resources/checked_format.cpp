@@ -13,7 +13,7 @@ struct Placeholder {
     bool positional = false;
     size_t index = 0;          // positional: 0-based argument
     Kind kind = Kind::Integer; // printf
-    std::string spec;          // printf: flags, width and precision with the conversion, no length
+    std::string directive;     // printf: flags, width and precision with the conversion, no length
 };
 
 // The placeholders of text in order; false for a malformed one (a lone "%" at the end, an unknown
@@ -29,18 +29,18 @@ bool Parse(std::string_view text, std::vector<Placeholder>* out, bool* literalOn
         Placeholder p;
         p.begin = begin;
         const size_t start = i;
-        std::string spec = "%";
+        std::string directive = "%";
         while (i < text.size() && std::string_view("-+ 0#").find(text[i]) != std::string_view::npos)
-            spec += text[i++];
+            directive += text[i++];
         for (int digits = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
             if (++digits > 3) return false;
-            spec += text[i];
+            directive += text[i];
         }
         if (i < text.size() && text[i] == '.') {
-            spec += text[i++];
+            directive += text[i++];
             for (int digits = 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
                 if (++digits > 3) return false;
-                spec += text[i];
+                directive += text[i];
             }
         }
         while (i < text.size() && text[i] == 'l')
@@ -76,7 +76,7 @@ bool Parse(std::string_view text, std::vector<Placeholder>* out, bool* literalOn
             }
             return false;
         }
-        p.spec = spec + conversion;
+        p.directive = directive + conversion;
         p.end = i + 1;
         out->push_back(p);
     }
@@ -119,33 +119,33 @@ std::string AsText(const FormatArg& arg) {
 
 std::string Printf(const Placeholder& p, const FormatArg& arg) {
     char buffer[512];
-    std::string spec = p.spec;
-    const char conversion = spec.back();
+    std::string directive = p.directive;
+    const char conversion = directive.back();
     if (p.kind == Kind::Text) {
         const auto text = std::get<std::string_view>(arg);
         // Width and precision of a text apply to the whole text, which may be longer than a buffer.
-        spec.pop_back();
+        directive.pop_back();
         const std::string copy(text);
-        const int n = std::snprintf(nullptr, 0, (spec + "s").c_str(), copy.c_str());
+        const int n = std::snprintf(nullptr, 0, (directive + "s").c_str(), copy.c_str());
         std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-        if (n > 0) std::snprintf(out.data(), out.size() + 1, (spec + "s").c_str(), copy.c_str());
+        if (n > 0) std::snprintf(out.data(), out.size() + 1, (directive + "s").c_str(), copy.c_str());
         return out;
     }
     if (p.kind == Kind::Floating) {
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), std::get<double>(arg));
+        std::snprintf(buffer, sizeof buffer, directive.c_str(), std::get<double>(arg));
         return buffer;
     }
     const bool isSigned = std::holds_alternative<int64_t>(arg);
     const int64_t s = isSigned ? std::get<int64_t>(arg) : static_cast<int64_t>(std::get<uint64_t>(arg));
     const uint64_t u = isSigned ? static_cast<uint64_t>(std::get<int64_t>(arg)) : std::get<uint64_t>(arg);
-    spec.pop_back();
+    directive.pop_back();
     if (conversion == 'c') {
-        std::snprintf(buffer, sizeof buffer, (spec + "c").c_str(),
+        std::snprintf(buffer, sizeof buffer, (directive + "c").c_str(),
                       static_cast<int>(static_cast<unsigned char>(u)));
     } else if (conversion == 'd' || conversion == 'i') {
-        std::snprintf(buffer, sizeof buffer, (spec + "lld").c_str(), static_cast<long long>(s));
+        std::snprintf(buffer, sizeof buffer, (directive + "lld").c_str(), static_cast<long long>(s));
     } else {
-        std::snprintf(buffer, sizeof buffer, (spec + "ll" + conversion).c_str(),
+        std::snprintf(buffer, sizeof buffer, (directive + "ll" + conversion).c_str(),
                       static_cast<unsigned long long>(u));
     }
     return buffer;

@@ -379,7 +379,7 @@ public:
     }
 
 private:
-    std::vector<metaTreeNodeSpecS> nodes_;
+    std::vector<metaTreeNodeDescS> nodes_;
 };
 
 } // namespace

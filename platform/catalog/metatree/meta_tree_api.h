@@ -48,7 +48,7 @@ inline constexpr int32_t metaTextIndented = 1; // option 2: one node per line, i
 // one more than its parent's for a child; the parent is the nearest earlier node one level up), its
 // kind and its value (the name or string characters, or the number).
 enum class metaNodeKindE : uint32_t { name = 0, string = 1, integer = 2, real = 3, variant = 4 };
-struct metaTreeNodeSpecS {
+struct metaTreeNodeDescS {
     int32_t depth = 0;
     metaNodeKindE kind = metaNodeKindE::name;
     std::u16string_view text;
@@ -220,11 +220,11 @@ public:
     virtual metaStatusT appendOwnText(metaTreePtrT node, std::u16string* text) = 0;
 
     // --- Bulk building and accounting.
-    // A detached chain of the nodes given in pre-order (metaTreeNodeSpecS), built in one call. The
+    // A detached chain of the nodes given in pre-order (metaTreeNodeDescS), built in one call. The
     // first node has depth 0 and each next one at most one level deeper than the one before it,
     // which must then be a name token; otherwise nothing is built (metaBadStructure). count >= 1;
     // variants are not built this way (metaInvalidArgument).
-    virtual metaStatusT createTree(const metaTreeNodeSpecS* nodes, int32_t count, metaTreePtrT* head) = 0;
+    virtual metaStatusT createTree(const metaTreeNodeDescS* nodes, int32_t count, metaTreePtrT* head) = 0;
     // The children of node in order, each with its first child, read under one lock: the first
     // capacity of them go to out; count is the number of children (more than capacity when out was
     // too small).

@@ -715,19 +715,19 @@ public:
     }
 
     // --- Bulk building and accounting.
-    metaStatusT createTree(const metaTreeNodeSpecS* nodes, int32_t count, metaTreePtrT* head) override {
+    metaStatusT createTree(const metaTreeNodeDescS* nodes, int32_t count, metaTreePtrT* head) override {
         if (!head) return metaInvalidArgument;
         *head = nullptr;
         if (!nodes || count <= 0) return metaInvalidArgument;
         // The whole list is checked before a node is made, so a refusal leaves nothing behind.
         int32_t depth = -1;
         for (int32_t i = 0; i < count; ++i) {
-            const metaTreeNodeSpecS& spec = nodes[i];
-            if (spec.kind > metaNodeKindE::real) return metaInvalidArgument; // variants are not built here
-            if (spec.depth < 0 || spec.depth > depth + 1) return metaBadStructure;
-            if (spec.depth == depth + 1 && i > 0 && nodes[i - 1].kind != metaNodeKindE::name)
+            const metaTreeNodeDescS& desc = nodes[i];
+            if (desc.kind > metaNodeKindE::real) return metaInvalidArgument; // variants are not built here
+            if (desc.depth < 0 || desc.depth > depth + 1) return metaBadStructure;
+            if (desc.depth == depth + 1 && i > 0 && nodes[i - 1].kind != metaNodeKindE::name)
                 return metaBadStructure;
-            depth = spec.depth;
+            depth = desc.depth;
         }
         // The new nodes are nobody else's yet: no lock while they are built.
         std::vector<Node*> open; // the last node made at each depth
@@ -735,24 +735,24 @@ public:
         Node* first = nullptr;
         Node* made = maker_.makeBlock(count);
         for (int32_t i = 0; i < count; ++i) {
-            const metaTreeNodeSpecS& spec = nodes[i];
+            const metaTreeNodeDescS& desc = nodes[i];
             Node* n = made + i;
-            n->kind = kKinds[static_cast<uint32_t>(spec.kind)];
-            switch (spec.kind) {
+            n->kind = kKinds[static_cast<uint32_t>(desc.kind)];
+            switch (desc.kind) {
             case metaNodeKindE::name:
             case metaNodeKindE::string:
-                n->text = spec.text;
+                n->text = desc.text;
                 break;
             case metaNodeKindE::integer:
-                n->value.integer = spec.integer;
+                n->value.integer = desc.integer;
                 break;
             case metaNodeKindE::real:
-                n->value.real = spec.real;
+                n->value.real = desc.real;
                 break;
             case metaNodeKindE::variant: // refused above
                 break;
             }
-            const auto d = static_cast<size_t>(spec.depth);
+            const auto d = static_cast<size_t>(desc.depth);
             Node* parent = d > 0 ? open[d - 1] : nullptr;
             Node* prev = d < open.size() ? open[d] : nullptr;
             linkBetween(n, n, parent, prev, nullptr);

@@ -238,7 +238,7 @@ public:
         count("appendOwnText");
         return inner_->appendOwnText(a, b);
     }
-    metaStatusT createTree(const metaTreeNodeSpecS* a, int32_t b, metaTreePtrT* c) override {
+    metaStatusT createTree(const metaTreeNodeDescS* a, int32_t b, metaTreePtrT* c) override {
         count("createTree");
         const metaStatusT status = inner_->createTree(a, b, c);
         if (status == metaOk) {

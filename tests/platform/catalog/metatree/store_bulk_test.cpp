@@ -14,7 +14,7 @@ int64_t Live(metaTreeApi* api) {
 }
 
 TEST_F(Bulk, CreateTreeBuildsThePreOrderListAsAChain) {
-    const metaTreeNodeSpecS nodes[] = {
+    const metaTreeNodeDescS nodes[] = {
         {0, metaNodeKindE::name, u"INFO", 0, 0.0},  {1, metaNodeKindE::name, u"NAME", 0, 0.0},
         {2, metaNodeKindE::string, u"vlt", 0, 0.0}, {1, metaNodeKindE::name, u"LIST", 0, 0.0},
         {2, metaNodeKindE::integer, {}, 7, 0.0},    {2, metaNodeKindE::real, {}, 0, 2.5},
@@ -51,7 +51,7 @@ TEST_F(Bulk, CreateTreeBuildsThePreOrderListAsAChain) {
 TEST_F(Bulk, AMalformedListBuildsNothing) {
     struct Case {
         const char* what;
-        std::vector<metaTreeNodeSpecS> nodes;
+        std::vector<metaTreeNodeDescS> nodes;
         metaStatusT status;
     };
     const Case cases[] = {
@@ -80,7 +80,7 @@ TEST_F(Bulk, AMalformedListBuildsNothing) {
         EXPECT_EQ(head, nullptr);
     }
     metaTreePtrT head = nullptr;
-    const metaTreeNodeSpecS one{0, metaNodeKindE::name, u"A", 0, 0.0};
+    const metaTreeNodeDescS one{0, metaNodeKindE::name, u"A", 0, 0.0};
     EXPECT_EQ(api->createTree(nullptr, 1, &head), metaInvalidArgument);
     EXPECT_EQ(api->createTree(&one, -1, &head), metaInvalidArgument);
     const uint32_t stampBefore = stamp();
