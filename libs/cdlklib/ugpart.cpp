@@ -357,3 +357,28 @@ int closeAllChildren(tag_t targetPart) {
         return 1;
     });
 }
+
+matrixC4x4<double> m3dDocumentDisplayC::getMatrix() const {
+    return mObjMatrix4x4C(getChild("MAT"), 0).getValue();
+}
+
+m3dDocumentDisplayC getDocumentDisplay(const m3dDocumentC& document) {
+    return m3dDocumentDisplayC(document.getChild(m3dDocumentDisplayC::tag()), 0);
+}
+
+bool applyDocDisplayPlacement(const m3dDocumentC& document) {
+    if (!document.hasChild(m3dDocumentDisplayC::tag())) return false;
+    const m3dDocumentDisplayC display = getDocumentDisplay(document);
+    if (!display.hasChild("MAT")) return false;
+    const matrixC4x4<double> mat = display.getMatrix();
+    const double* m = mat.m;
+    NXOpen::Matrix3x3 rotation;
+    rotation.Xx = m[0], rotation.Xy = m[4], rotation.Xz = m[8];
+    rotation.Yx = m[1], rotation.Yy = m[5], rotation.Yz = m[9];
+    rotation.Zx = m[2], rotation.Zy = m[6], rotation.Zz = m[10];
+    NXOpen::Part* part = NXOpen::Session::GetSession()->Parts()->Display();
+    NXOpen::View* view = part ? part->Views()->WorkView() : nullptr;
+    if (!view) return false; // no display part: no view to turn
+    view->SetRotationTranslationScale(rotation, view->Origin(), view->Scale());
+    return true;
+}

@@ -6,6 +6,7 @@
 #include "libs/TviaCore/mzcomstring.h"
 #include "libs/TviaMetaApi/metaread/metaobject.h"
 #include "libs/meta/auxiliary/creaopts.h"
+#include "libs/meta/m3d/document.h"
 #include "platform/nxopen/uf.h"
 
 namespace NXOpen {
@@ -52,3 +53,20 @@ mzComStringC canonicalPartPath(const mzComStringC& path);
 // Takes the direct children of an assembly (0: the display part) off the display without leaving
 // the part modified when it was not before. Always 1.
 int closeAllChildren(tag_t targetPart);
+
+// A document's display placement (its DOCDISPPLAY child): MAT holds the view matrix.
+class m3dDocumentDisplayC : public metaObjectC {
+public:
+    META_VIEW_CONSTRUCTORS(m3dDocumentDisplayC, metaObjectC)
+    ~m3dDocumentDisplayC() override = default;
+    static mzComStringC tag() { return mzComStringC("DOCDISPPLAY"); }
+    // MAT's 16 values in stored order (the identity unless it holds 16).
+    matrixC4x4<double> getMatrix() const;
+};
+
+// The document's DOCDISPPLAY child, created when missing.
+m3dDocumentDisplayC getDocumentDisplay(const m3dDocumentC& document);
+
+// Turns the display part's work view to the document's display placement (the rotation of its
+// MAT, transposed); origin and scale stay. False when the document has no DOCDISPPLAY with a MAT.
+bool applyDocDisplayPlacement(const m3dDocumentC& document);

@@ -2,6 +2,7 @@
 // import of real STEP, IGES and STL files.
 #include "libs/cdlklib/ugpart.h"
 
+#include "libs/cdlklib/ugsearch.h"
 #include "libs/cdlklib/ugtools.h"
 #include "libs/geomcore/helpers.h"
 #include "platform/nxopen/nxopen/assemblies.h"
@@ -10,6 +11,7 @@
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/pdm.h"
 #include "platform/nxopen/nxopen/session.h"
+#include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_attr.h"
 #include "platform/nxopen/uf_part.h"
 #include "platform/win32/paths.h"
@@ -199,6 +201,62 @@ TEST_F(Parts, ClosingTheChildrenKeepsTheModifiedStateOfTheAssembly) {
         EXPECT_EQ(static_cast<bool>(UF_PART_is_modified(assembly->Tag())), before);
         EXPECT_EQ(CallsNamed("Session::DeleteUndoMark").size(), 1u) << "the mark goes in any case";
     }
+}
+
+TEST_F(Parts, PartlyLoadedComponentsAreLoadedFully) {
+    const std::string child = SavedPart("leaf.prt");
+    const std::string assemblyPath = (dir.path() / "top.prt").string();
+    NXOpen::Part* assembly = nxtest::NewPart(assemblyPath);
+    NXOpen::PartLoadStatus* status = nullptr;
+    assembly->ComponentAssembly()->AddComponent(child.c_str(), "", "C", NXOpen::Point3d(),
+                                                NXOpen::Matrix3x3(), -1, &status);
+    if (status) status->Dispose();
+    assembly->SaveAs(assemblyPath)->Dispose();
+    nxopen::test::Reset();
+
+    int error = 0;
+    const tag_t top = loadPart(U(assemblyPath), error);
+    ASSERT_NE(top, 0u);
+    const tag_t occurrence = ask_next_component(top, 0);
+    ASSERT_NE(occurrence, 0u);
+    EXPECT_EQ(ask_next_component(top, occurrence), 0u) << "one component";
+    EXPECT_EQ(ask_next_component(UF_ASSEM_ask_prototype_of_occ(occurrence), 0), 0u)
+        << "a piece part has none";
+    const tag_t leaf = UF_ASSEM_ask_prototype_of_occ(occurrence);
+    EXPECT_EQ(UF_PART_is_loaded(child.c_str()), 2) << "opened with the assembly, partly";
+    fullyLoadComponents(top);
+    EXPECT_EQ(UF_PART_is_loaded(child.c_str()), 1);
+    EXPECT_EQ(UF_ASSEM_ask_prototype_of_occ(occurrence), leaf);
+    fullyLoadPart(0);
+    fullyLoadPart(top);
+    EXPECT_EQ(UF_PART_is_loaded(assemblyPath.c_str()), 1);
+}
+
+TEST_F(Parts, TheDocumentsDisplayPlacementTurnsTheWorkViewOnly) {
+    NXOpen::Part* part = nxtest::NewPart("view");
+    NXOpen::View* view = part->Views()->WorkView();
+    ASSERT_NE(view, nullptr);
+    view->SetRotationTranslationScale(NXOpen::Matrix3x3(), NXOpen::Point3d(1, 2, 3), 2.5);
+    struct Case {
+        const char* document;
+        bool changed;
+    } cases[] = {
+        {"PART{NAME{\"a\"}}", false},
+        {"PART{DOCDISPPLAY{}}", false},
+        // A quarter turn about Z, stored as NX's rows transposed.
+        {"PART{DOCDISPPLAY{MAT{0.0 1.0 0.0 0.0 -1.0 0.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0}}}", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        metaObjectC node(c.document, 1, 0);
+        ASSERT_TRUE(node.isValid());
+        EXPECT_EQ(applyDocDisplayPlacement(m3dDocumentC(node.getNode(), 0)), c.changed);
+    }
+    const NXOpen::Matrix3x3 m = view->Matrix();
+    EXPECT_EQ(std::vector<double>({m.Xx, m.Xy, m.Xz, m.Yx, m.Yy, m.Yz, m.Zx, m.Zy, m.Zz}),
+              std::vector<double>({0, -1, 0, 1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(view->Origin().Y, 2);
+    EXPECT_EQ(view->Scale(), 2.5);
 }
 
 // --- import
