@@ -1,15 +1,19 @@
 #include "libs/cdlklib/ugpart.h"
 
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
+#include "libs/cdlklib/ugnames.h"
 #include "libs/cdlklib/ugtools.h"
 #include "libs/geomcore/helpers.h"
 #include "libs/geomcore/resources/module_resources.h"
+#include "libs/proxy/bindings/cadException.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/dex.h"
+#include "platform/nxopen/nxopen/families.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/pdm.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/uf_attr.h"
+#include "platform/nxopen/uf_obj.h"
 #include "platform/nxopen/uf_part.h"
 #include "platform/nxopen/uf_ugmgr.h"
 #include "platform/win32/files.h"
@@ -381,4 +385,122 @@ bool applyDocDisplayPlacement(const m3dDocumentC& document) {
     if (!view) return false; // no display part: no view to turn
     view->SetRotationTranslationScale(rotation, view->Origin(), view->Scale());
     return true;
+}
+
+namespace {
+
+bool IsFamilyTemplate(tag_t part) {
+    logical answer = false;
+    UF_CALL(UF_PART_is_family_template(part, &answer));
+    return answer;
+}
+
+bool IsFamilyInstance(tag_t part) {
+    logical answer = false;
+    UF_CALL(UF_PART_is_family_instance(part, &answer));
+    return answer;
+}
+
+} // namespace
+
+int loadPartFamilyTemplate(tag_t tag, tag_t& templateTag) {
+    if (tag == 0) return 0;
+    // A part stands for itself, any other object for the part that owns it: both reach the
+    // loading of the template below.
+    int type = -1, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(tag, &type, &subtype);
+    tag_t instance = tag;
+    if (type != UF_part_type && UF_CALL(UF_OBJ_ask_owning_part(tag, &instance)) != 0) return 0;
+    if (IsFamilyTemplate(instance)) {
+        templateTag = instance;
+        return 0;
+    }
+    if (!IsFamilyInstance(instance)) return 0;
+    char name[257] = {};
+    UF_CALL(UF_PART_ask_part_name(instance, name));
+    const std::string instancePath = trimRight(mzComStringC::fromUtf8(name)).toUtf8();
+    char* file = nullptr;
+    UF_CALL(UF_PART_ask_template_filename(instance, &file));
+    const mzComStringC templateFile = file ? mzComStringC::fromUtf8(file) : mzComStringC();
+    if (file) UF_free(file);
+    if (templateFile.length() == 0) return 0;
+    // The template lies beside the instance; the folder keeps the separator NX gave.
+    const size_t slash = instancePath.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string() : instancePath.substr(0, slash + 1);
+    const std::string leaf = slash == std::string::npos ? instancePath : instancePath.substr(slash + 1);
+    const std::string templateUtf8 = folder + templateFile.toUtf8();
+    const mzComStringC templatePath = mzComStringC::fromUtf8(templateUtf8.c_str());
+    if (UF_PART_is_loaded(templateUtf8.c_str()) != 0) {
+        templateTag = UF_PART_ask_part_tag(templateUtf8.c_str());
+        return 0;
+    }
+    auto warn = [&](const mzComStringC& reason) {
+        WARN(warnCreationFailed, "Creation engine",
+             mzComStringC("Failed to open part family template file '") + templatePath +
+                 "'. Reason: " + reason + " The family instance '" + mzComStringC::fromUtf8(leaf.c_str()) +
+                 "' will be handled as a standalone part.");
+    };
+    NXOpen::PartLoadStatus* status = nullptr;
+    try {
+        NXOpen::BasePart* opened = TheSession()->Parts()->OpenBase(Str2NXStr(templatePath), &status);
+        if (opened) templateTag = opened->Tag();
+        int result = 1;
+        if (status && status->NumberUnloadedParts() > 0) {
+            result = status->GetStatus(0);
+            warn(mzComStringC::fromUtf8(status->GetStatusDescription(0).GetUTF8Text()));
+        }
+        if (status) status->Dispose();
+        return result;
+    } catch (const NXOpen::NXException& e) {
+        if (status) status->Dispose();
+        warn(mzComStringC::fromUtf8(e.Message()));
+        return 0;
+    }
+}
+
+bool isPartFamilyAttribute(NXOpen::Part* part, const mzComStringC& name) {
+    const tag_t tag = part->Tag();
+    const bool isTemplate = IsFamilyTemplate(tag), isInstance = IsFamilyInstance(tag);
+    if (!isTemplate && !isInstance) return false;
+    const std::string wanted = name.toUtf8();
+    if (isTemplate) {
+        NXOpen::PartFamily::TemplateManager* manager = part->NewPartFamilyTemplateManager();
+        bool found = false;
+        try {
+            try {
+                found = manager->GetPartFamilyAttribute(
+                            static_cast<NXOpen::PartFamily::FamilyAttribute::AttrType>(6), Str2NXStr(name)) !=
+                        nullptr;
+            } catch (const NXOpen::NXException&) {
+                try {
+                    found = manager->GetPartFamilyAttribute(
+                                static_cast<NXOpen::PartFamily::FamilyAttribute::AttrType>(9),
+                                Str2NXStr(name)) != nullptr;
+                } catch (const NXOpen::NXException&) {
+                }
+            }
+            for (NXOpen::PartFamily::FamilyAttribute* chosen : manager->GetChosenAttributes())
+                if (chosen->Name().GetText() == wanted) found = true;
+        } catch (...) {
+            manager->Dispose();
+            throw;
+        }
+        manager->Dispose();
+        return found;
+    }
+    NXOpen::PartFamily::Family* family = nullptr;
+    try {
+        family = part->FamilyInstance()->GetFamily();
+    } catch (const NXOpen::NXException& e) {
+        tag_t templateTag = 0;
+        loadPartFamilyTemplate(tag, templateTag);
+        if (!templateTag)
+            throw cadExceptionC(e.ErrorCode(), mzComStringC("NXOpen"),
+                                mzComStringC::fromUtf8(part->FullPath().GetUTF8Text()) + ": " +
+                                    mzComStringC::fromUtf8(e.Message()));
+        family = part->FamilyInstance()->GetFamily();
+    }
+    for (NXOpen::PartFamily::FamilyAttribute* attribute : family->GetFamilyAttributes())
+        if (attribute->Name().GetText() == wanted) return true;
+    return false;
 }

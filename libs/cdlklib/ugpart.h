@@ -11,7 +11,8 @@
 
 namespace NXOpen {
 class BasePart;
-}
+class Part;
+} // namespace NXOpen
 
 // The status of a part whose file does not exist.
 constexpr int kPartFileMissing = 1020001;
@@ -40,6 +41,17 @@ int savePart(mDocumentCreationOptionsC options);
 // Imports a STEP ("stp", "step"), IGES ("igs", "iges") or STL ("stl") file, the type compared
 // without case; 1 after the import, 0 when NX raised or the type is unknown (with a warning).
 int importPart(const mzComStringC& type, const mzComPathC& input, const mzComPathC& output);
+
+// The template of the family instance that is the tag or owns the object of the tag (the part
+// itself when it is a template too), loaded when it is not: 1 when it was opened whole, NX's first
+// load status when parts were left unloaded (with a warning), else 0. templateTag stays unset
+// when there is no template, also when it cannot be opened (warning).
+int loadPartFamilyTemplate(tag_t tag, tag_t& templateTag);
+
+// Whether the family of a template or instance part has an attribute of the name (case-sensitive);
+// false for a part of no family. An instance whose template cannot be loaded raises cadExceptionC
+// (NX's code, "NXOpen", the part's path and NX's message).
+bool isPartFamilyAttribute(NXOpen::Part* part, const mzComStringC& name);
 
 // 2 already loaded (its tag), 1 opened, 0 nothing came back or the file is missing (warning level
 // 90), -1 failed. The callback is accepted and not run.

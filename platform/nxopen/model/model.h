@@ -148,6 +148,13 @@ struct PartData {
     double distanceTolerance = 0.0254;
     bool optimizeCurve = true;
     int nextExpression = 0; // for the names p0, p1, ...
+    // Part families. A template holds the family's attributes (NX's attribute-type number and the
+    // name) and the names of those chosen for its instances; an instance names its template's file,
+    // which lies in the instance's folder.
+    bool familyTemplate = false;
+    std::vector<std::pair<int, std::string>> familyAttributes;
+    std::vector<std::string> chosenAttributes;
+    std::string templateFile; // "" for a part that is no family instance
 };
 
 enum class CurveKind : uint8_t { kPoint, kLine, kArc };
