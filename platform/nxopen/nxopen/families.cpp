@@ -23,8 +23,9 @@ const PartData& FamilyPart(tag_t part) {
 // folder.
 Tag LoadedTemplate(const PartData& instance) {
     if (instance.path.empty() || instance.templateFile.empty()) return kNullTag;
-    const std::string wanted =
-        (std::filesystem::path(instance.path).parent_path() / instance.templateFile).lexically_normal().string();
+    const std::string wanted = (std::filesystem::path(instance.path).parent_path() / instance.templateFile)
+                                   .lexically_normal()
+                                   .string();
     for (Tag part : M().parts) {
         const Object* o = M().Alive(part);
         if (o && !o->As<PartData>().path.empty() &&
@@ -55,7 +56,8 @@ std::vector<FamilyAttribute*> Family::GetFamilyAttributes() {
     attributes_.clear();
     std::vector<FamilyAttribute*> out;
     for (const auto& [type, name] : FamilyPart(template_).familyAttributes) {
-        attributes_.push_back(std::make_unique<FamilyAttribute>(static_cast<FamilyAttribute::AttrType>(type), name));
+        attributes_.push_back(
+            std::make_unique<FamilyAttribute>(static_cast<FamilyAttribute::AttrType>(type), name));
         out.push_back(attributes_.back().get());
     }
     return out;
@@ -74,8 +76,10 @@ FamilyAttribute* TemplateManager::Hold(int type, const std::string& name) {
     return held_.back().get();
 }
 
-FamilyAttribute* TemplateManager::GetPartFamilyAttribute(FamilyAttribute::AttrType type, const NXString& name) {
-    NX_ENTER_CXX("TemplateManager::GetPartFamilyAttribute", template_, static_cast<int>(type), name.GetText());
+FamilyAttribute* TemplateManager::GetPartFamilyAttribute(FamilyAttribute::AttrType type,
+                                                         const NXString& name) {
+    NX_ENTER_CXX("TemplateManager::GetPartFamilyAttribute", template_, static_cast<int>(type),
+                 name.GetText());
     for (const auto& [t, n] : FamilyPart(template_).familyAttributes)
         if (t == static_cast<int>(type) && n == name.GetText()) return Hold(t, n);
     Throw(core::kErrNotFound);
