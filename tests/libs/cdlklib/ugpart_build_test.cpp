@@ -1,6 +1,6 @@
 // The part of one build: the NX objects recorded per neutral feature and sketch, copies, and the
 // facet models of the bodies that are shown.
-#include "libs/cdlklib/ugpartstate.h"
+#include "libs/cdlklib/ugpart.h"
 
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/uf_facet.h"
