@@ -380,6 +380,21 @@ CartesianCoordinateSystem* CoordinateSystemCollection::CreateCoordinateSystem(co
     return As<CartesianCoordinateSystem>(M().Create(kTypeCsys, 1, part_, c, true).tag);
 }
 
+CartesianCoordinateSystem* CoordinateSystemCollection::CreateCoordinateSystem(const Point3d& origin,
+                                                                              const Matrix3x3& matrix,
+                                                                              bool temporary) {
+    NX_ENTER_CXX("CoordinateSystemCollection::CreateCoordinateSystem", origin.X, origin.Y, origin.Z);
+    CheckPart(part_);
+    MatrixData m;
+    m.values = {matrix.Xx, matrix.Xy, matrix.Xz, matrix.Yx, matrix.Yy,
+                matrix.Yz, matrix.Zx, matrix.Zy, matrix.Zz};
+    CsysData c;
+    c.origin = V(origin);
+    c.values = m.values;
+    c.matrix = M().Create(kTypeMatrix, 0, part_, m).tag;
+    return As<CartesianCoordinateSystem>(M().Create(kTypeCsys, 1, part_, c, true).tag);
+}
+
 CartesianCoordinateSystem* CoordinateSystemCollection::CreateCoordinateSystem(Xform* xform,
                                                                               SmartObject::UpdateOption) {
     NX_ENTER_CXX("CoordinateSystemCollection::CreateCoordinateSystem", xform ? xform->Tag() : 0);

@@ -312,6 +312,9 @@ public:
     explicit CoordinateSystemCollection(tag_t part) : part_(part) {}
     CartesianCoordinateSystem* CreateCoordinateSystem(const Point3d& origin, NXMatrix* matrix,
                                                       bool temporary);
+    // The same with a matrix object of its own (rows: x, y and z axes).
+    CartesianCoordinateSystem* CreateCoordinateSystem(const Point3d& origin, const Matrix3x3& matrix,
+                                                      bool temporary);
     CartesianCoordinateSystem* CreateCoordinateSystem(Xform* xform, SmartObject::UpdateOption update);
 
 private:

@@ -50,8 +50,12 @@ std::unique_ptr<NXOpen::TaggedObject> Make(const Object& o) {
     switch (o.type) {
     case kTypePart:
         return std::make_unique<Part>(t);
-    case kTypeFeature:
+    case kTypeFeature: {
+        const std::string& type = o.As<FeatureData>().type;
+        if (type == "DATUM_PLANE") return std::make_unique<Features::DatumPlaneFeature>(t);
+        if (type == "DATUM_AXIS") return std::make_unique<Features::DatumAxisFeature>(t);
         return std::make_unique<Features::Feature>(t);
+    }
     case kTypeSolid:
         if (o.subtype == kSubFace) return std::make_unique<Face>(t);
         if (o.subtype == kSubEdge) return std::make_unique<Edge>(t);
