@@ -1,12 +1,22 @@
 #include "libs/cdlklib/uggeomtools.h"
 
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
+#include "libs/cdlklib/uglayer.h"
 #include "libs/cdlklib/ugnames.h"
+#include "libs/cdlklib/ugsearch.h"
+#include "libs/cdlklib/ugtools.h"
+#include "libs/geomcore/helpers.h"
 #include "libs/geomcore/resources/module_resources.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/part.h"
+#include "platform/nxopen/nxopen/pdm.h"
 #include "platform/nxopen/nxopen/session.h"
+#include "platform/nxopen/uf_csys.h"
+#include "platform/nxopen/uf_curve.h"
+#include "platform/nxopen/uf_mtx.h"
+#include "platform/nxopen/uf_obj.h"
+#include "platform/nxopen/uf_undo.h"
 
 #include <cmath>
 
@@ -36,6 +46,25 @@ mzComStringC Reason(const NXOpen::NXException& e) {
 
 double Dot(const vectorC3d<double>& a, const vectorC3d<double>& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+constexpr char kTraceFile[] = "uggeomtools";
+constexpr double kPi = 3.141592653589793;
+
+double Radians(double degrees) {
+    return degrees / 180 * kPi;
+}
+
+// The sketch plane's point of a 2D point.
+void To3d(const matrixC4x4<double>& m, const vectorC2d<double>& p, double out[3]) {
+    for (int i = 0; i < 3; ++i)
+        out[i] = p.x * m.m[i] + p.y * m.m[4 + i] + m.m[12 + i];
+}
+
+// A world point in the coordinates of the sketch matrix's axes (no translation).
+void InAxes(const matrixC4x4<double>& m, const double w[3], double out[3]) {
+    for (int i = 0; i < 3; ++i)
+        out[i] = w[0] * m.m[4 * i] + w[1] * m.m[4 * i + 1] + w[2] * m.m[4 * i + 2];
 }
 
 } // namespace
@@ -182,4 +211,229 @@ void planeCoordinateFrame(const vectorC3d<double>& p, const vectorC3d<double>& n
     const double yl = std::sqrt(Dot(y, y));
     yAxis = yl > 0 ? vectorC3d<double>{y.x / yl, y.y / yl, y.z / yl} : vectorC3d<double>{0, 0, 0};
     zAxis = n;
+}
+
+// The calls are written as the trace shows them, spacing included.
+// clang-format off
+tag_t mat2ugmat(const matrixC4x4<double>& sketchMatrix) {
+    const double* m = sketchMatrix.m;
+    const double x[3] = {m[0], m[1], m[2]}, y[3] = {m[4], m[5], m[6]};
+    double retDoubles[9];
+    if (UF_CALL_MSG(UF_MTX3_initialize(x,y,retDoubles), "Error while creating 3x3 Matrix for CSYS.") != 0) return 0;
+    tag_t matrix = 0;
+    if (UF_CALL_MSG(UF_CSYS_create_matrix(retDoubles,&matrix), "Error while creating 3x3 Matrix for CSYS.") != 0) return 0;
+    return matrix;
+}
+
+tag_t createUGLine(const matrixC4x4<double>& sketchMat, const vectorC2d<double>& start, const vectorC2d<double>& end) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "createUGLine(sketchMat,start,end)"};
+    return traceRoutine(site, [&]() -> tag_t {
+        UF_CURVE_line_t ugLine{};
+        To3d(sketchMat, start, ugLine.start_point);
+        To3d(sketchMat, end, ugLine.end_point);
+        tag_t obj = 0;
+        UF_CALL_MSG(UF_CURVE_create_line(&ugLine,&obj), "Error while creating line.");
+        return obj;
+    });
+}
+
+tag_t createUGArc(const matrixC4x4<double>& sketchMat, const vectorC2d<double>& firstPoint,
+                  const vectorC2d<double>& secondPoint, const vectorC2d<double>& thirdPoint) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+                                 "createUGArc(sketchMat,firstPoint,secondPoint,thirdPoint)"};
+    return traceRoutine(site, [&]() -> tag_t {
+        double first[3], second[3], third[3];
+        To3d(sketchMat, firstPoint, first);
+        To3d(sketchMat, secondPoint, second);
+        To3d(sketchMat, thirdPoint, third);
+        tag_t arc = 0;
+        UF_CALL_MSG(UF_CURVE_create_arc_thru_3pts(1,first,second, third,&arc), "Error while creating arc");
+        return arc;
+    });
+}
+
+tag_t createUGArc(const matrixC4x4<double>& sketchMat, const vectorC2d<double>& center, double rad,
+                  double startAngle, double endAngle) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+                                 "createUGArc(sketchMat,center,rad,startAngle,endAngle)"};
+    return traceRoutine(site, [&]() -> tag_t {
+        double world[3];
+        To3d(sketchMat, center, world);
+        if (startAngle > endAngle) endAngle += 360;
+        UF_CURVE_arc_t ugArc{};
+        ugArc.matrix_tag = mat2ugmat(sketchMat);
+        ugArc.start_angle = Radians(startAngle);
+        ugArc.end_angle = Radians(endAngle);
+        InAxes(sketchMat, world, ugArc.arc_center);
+        ugArc.radius = rad;
+        tag_t obj = 0;
+        UF_CALL_MSG(UF_CURVE_create_arc(&ugArc, &obj), "Error while creating arc.");
+        return obj;
+    });
+}
+
+tag_t createUGCircle(const matrixC4x4<double>& sketchMat, const vectorC2d<double>& center, double rad) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "createUGCircle(sketchMat,center,rad)"};
+    return traceRoutine(site, [&]() -> tag_t {
+        double world[3];
+        To3d(sketchMat, center, world);
+        UF_CURVE_arc_t ugArc{};
+        ugArc.matrix_tag = mat2ugmat(sketchMat);
+        ugArc.start_angle = 0;
+        ugArc.end_angle = 6.283185307179586;
+        InAxes(sketchMat, world, ugArc.arc_center);
+        ugArc.radius = rad;
+        tag_t obj = 0;
+        UF_CALL_MSG(UF_CURVE_create_arc(&ugArc, &obj), "Error while creating circle.");
+        return obj;
+    });
+}
+// clang-format on
+
+void ugCreateSketchLoop(const m3dLoopC& sketchLoop, const int& reverseLoops,
+                        mDocumentCreationOptionSettingsC& creationSettings,
+                        const matrixC4x4<double>& sketchMat, pageMemC<unsigned int>& sketchItems) {
+    static const traceSiteS site{
+        kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+        "ugCreateSketchLoop(sketchLoop,reverseLoops,creationSettings,sketchMat,sketchItems)"};
+    traceRoutine(site, [&] {
+        ugSaveLayerC layer(mzComStringC("loop"), creationSettings);
+        const int32_t count = sketchLoop.elementCount();
+        for (int32_t i = 0; i < count; ++i) {
+            const metaTreePtrT node = sketchLoop.element(reverseLoops ? count - 1 - i : i).getNode();
+            const mzComStringC tag = getNodeName(node);
+            tag_t made = 0;
+            if (tag == mzComStringC("LINE")) {
+                const m3dLineC line(node, 0);
+                vectorC2d<double> start = line.getStartPoint(), end = line.getEndPoint();
+                if (reverseLoops) std::swap(start, end);
+                made = createUGLine(sketchMat, start, end);
+            } else if (tag == mzComStringC("CIRCLE")) {
+                const m3dCircleC circle(node, 0);
+                made = createUGCircle(sketchMat, circle.getCenter(), circle.getRadius());
+            } else if (tag == mzComStringC("ARC")) {
+                const m3dArcC arc(node, 0);
+                vectorC2d<double> first = arc.getStartPoint(), third = arc.getEndPoint();
+                if (reverseLoops) std::swap(first, third);
+                made = createUGArc(sketchMat, first, arc.getThroughPoint(), third);
+            }
+            if (made != 0) sketchItems.push(made);
+        }
+    });
+}
+
+NXOpen::Sketch* nxCreateSketch(const m3dSketchC& metaSketch, NXOpen::ISurface* planarObj,
+                               const int& reverseLoops, mDocumentCreationOptionSettingsC& creationSettings,
+                               int& globalSketchCount, pageMemC<unsigned int>& ugSketchItems,
+                               NXOpen::DatumAxis** axis) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+                                 "nxCreateSketch(metaSketch,planarObj,reverseLoops,creationSettings,"
+                                 "globalSketchCount,ugSketchItems,axis)"};
+    return traceRoutine(site, [&]() -> NXOpen::Sketch* {
+        const matrixC4x4<double> sketchMat = metaSketch.getMatrix();
+        for (int32_t i = 0; i < metaSketch.getLoopCount(); ++i)
+            ugCreateSketchLoop(metaSketch.getLoop(i), reverseLoops, creationSettings, sketchMat,
+                               ugSketchItems);
+        if (!planarObj) return nullptr;
+        ugSaveLayerC sketchLayer(mzComStringC("sketch"), creationSettings);
+        mzComStringC name = nxValidIdentifier(metaSketch.getNameValue());
+        if (name.length() >= 384) {
+            name = shortenIdentifier(name).left(379) + "_" + mzComStringC::number(globalSketchCount);
+            ++globalSketchCount;
+        }
+        name = createUniqueName(name, UF_sketch_type);
+
+        UF_UNDO_mark_id_t mark = 0;
+        UF_CALL(UF_UNDO_set_mark(UF_UNDO_visible, nullptr, &mark));
+        NXOpen::DatumAxis* xAxis = nullptr;
+        {
+            ugSaveLayerC axisLayer(mzComStringC("axis"), creationSettings);
+            const double* m = sketchMat.m;
+            xAxis = createNXDatumAxis(mzComStringC(""), {m[12], m[13], m[14]},
+                                      {m[12] + m[0], m[13] + m[1], m[14] + m[2]});
+        }
+        if (!xAxis) {
+            UF_CALL(UF_UNDO_delete_mark(mark, nullptr));
+            return nullptr;
+        }
+        NXOpen::Part* part = WorkPart();
+        NXOpen::Sketch* sketch = nullptr;
+        NXOpen::SketchInPlaceBuilder* builder = nullptr;
+        try {
+            const double* m = sketchMat.m;
+            NXOpen::Direction* direction = part->Directions()->CreateDirection(
+                xAxis, NXOpen::Direction::SenseForward, NXOpen::SmartObject::UpdateOptionWithinModeling);
+            builder = part->Sketches()->CreateSketchInPlaceBuilder2(nullptr);
+            builder->SetOriginOptionInfer(0);
+            builder->SetPlaneOption(NXOpen::SketchInPlaceBuilder::PlaneOptionInferred);
+            NXOpen::Point* origin = part->Points()->CreatePoint(NXOpen::Point3d(m[12], m[13], m[14]));
+            NXOpen::CartesianCoordinateSystem* csys = nullptr;
+            {
+                ugSaveLayerC csysLayer(mzComStringC("csys"), creationSettings);
+                if (dynamic_cast<NXOpen::DatumPlane*>(planarObj) || dynamic_cast<NXOpen::Face*>(planarObj)) {
+                    NXOpen::Xform* xform = part->Xforms()->CreateXformByPlaneXDirPoint(
+                        planarObj, direction, origin, NXOpen::SmartObject::UpdateOptionWithinModeling, 0.625,
+                        false, false);
+                    csys = part->CoordinateSystems()->CreateCoordinateSystem(
+                        xform, NXOpen::SmartObject::UpdateOptionWithinModeling);
+                } else {
+                    NXOpen::Matrix3x3 rows;
+                    rows.Xx = m[0], rows.Xy = m[1], rows.Xz = m[2];
+                    rows.Yx = m[4], rows.Yy = m[5], rows.Yz = m[6];
+                    rows.Zx = m[8], rows.Zy = m[9], rows.Zz = m[10];
+                    csys = part->CoordinateSystems()->CreateCoordinateSystem(
+                        NXOpen::Point3d(m[12], m[13], m[14]), rows, false);
+                }
+            }
+            builder->SetSketchOrigin(origin);
+            builder->SetCsystem(csys);
+            sketch = dynamic_cast<NXOpen::Sketch*>(builder->Commit());
+            builder->Destroy();
+            builder = nullptr;
+            NXOpen::Preferences::SessionSketch* preferences =
+                NXOpen::Session::GetSession()->Preferences()->Sketch();
+            preferences->SetContinuousAutoDimensioningSetting(false);
+            preferences->SetCreateInferredConstraints(false);
+            preferences->SetUseSolvingTolerance(true);
+        } catch (const NXOpen::NXException& e) {
+            if (builder) builder->Destroy();
+            Warn(part, warnCreationFailed, mzComStringC("Failed to create sketch '") + name + Reason(e),
+                 __PRETTY_FUNCTION__, __LINE__);
+        }
+        if (sketch) {
+            // NX may refuse a long name; the sketch and its curves are still wanted.
+            try {
+                sketch->SetName(NXOpen::NXString(name.toUtf8()));
+            } catch (const NXOpen::NXException& e) {
+                Warn(part, warnSecondaryFailure,
+                     mzComStringC("Failed to set sketch name '") + name + Reason(e), __PRETTY_FUNCTION__,
+                     __LINE__);
+            }
+            sketch->Activate(NXOpen::Sketch::ViewReorientFalse);
+            for (int64_t i = 0; i < ugSketchItems.count(); ++i)
+                if (auto* curve =
+                        dynamic_cast<NXOpen::Curve*>(NXOpen::NXObjectManager::Get(ugSketchItems.at(i))))
+                    sketch->AddGeometry(curve, NXOpen::Sketch::InferConstraintsOptionInferNoConstraints);
+            sketch->Deactivate(NXOpen::Sketch::ViewReorientFalse, NXOpen::Sketch::UpdateLevelSketchOnly);
+        } else {
+            UF_CALL(UF_UNDO_undo_to_mark(mark, nullptr));
+        }
+        UF_CALL(UF_UNDO_delete_mark(mark, nullptr));
+        (void)axis; // left as the caller gave it
+        return sketch;
+    });
+}
+
+int ugCreateCenterLine(const m3dFeatRotateC& rot, const featureLookupC& find) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "ugCreateCenterLine(rot,find)"};
+    return traceRoutine(site, [&]() -> int {
+        (void)rot;
+        const m3dSketchC sketch(find.feature.getNode(), 0);
+        vectorC2d<double> start, end;
+        sketch.getCenterLineEnds(start, end);
+        const tag_t line = createUGLine(sketch.getMatrix(), start, end);
+        if (line == 0) return 0;
+        UF_OBJ_set_font(line, 4);
+        return 1;
+    });
 }

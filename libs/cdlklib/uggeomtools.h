@@ -3,12 +3,20 @@
 #pragma once
 
 #include "libs/TviaCore/mzcomstring.h"
+#include "libs/cdlklib/ugpart.h"
+#include "libs/meta/auxiliary/creaopts.h"
+#include "libs/meta/common/pagemem.h"
 #include "libs/meta/common/vectors.h"
+#include "libs/meta/features/body.h"
+#include "libs/meta/features/sketch/sketch.h"
+#include "platform/nxopen/uf.h"
 
 namespace NXOpen {
 class CartesianCoordinateSystem;
 class DatumAxis;
 class DatumPlane;
+class ISurface;
+class Sketch;
 } // namespace NXOpen
 
 // A datum coordinate system at the matrix (column-major: x, y and z axes, origin at 12 to 14), and
@@ -28,3 +36,33 @@ NXOpen::DatumPlane* createNXDatumPlane(const mzComStringC& name, const vectorC3d
 void planeCoordinateFrame(const vectorC3d<double>& p, const vectorC3d<double>& n, double a,
                           vectorC3d<double>& origin, vectorC3d<double>& xAxis, vectorC3d<double>& yAxis,
                           vectorC3d<double>& zAxis);
+
+// The NX matrix object of the x and y axes of a sketch matrix (elements 0 to 2 and 4 to 6); 0
+// when NX refused it (reported).
+tag_t mat2ugmat(const matrixC4x4<double>& sketchMatrix);
+
+// Curves in the plane of a sketch matrix (column-major; a 2D point (x, y) lies at x·axis x +
+// y·axis y + origin). Angles in degrees. The tag NX made, 0 when it refused (reported).
+tag_t createUGLine(const matrixC4x4<double>& sketchMat, const vectorC2d<double>& start,
+                   const vectorC2d<double>& end);
+tag_t createUGArc(const matrixC4x4<double>& sketchMat, const vectorC2d<double>& firstPoint,
+                  const vectorC2d<double>& secondPoint, const vectorC2d<double>& thirdPoint);
+// An end angle below the start angle goes once more round: 300 to 60 spans 300 to 420.
+tag_t createUGArc(const matrixC4x4<double>& sketchMat, const vectorC2d<double>& center, double rad,
+                  double startAngle, double endAngle);
+tag_t createUGCircle(const matrixC4x4<double>& sketchMat, const vectorC2d<double>& center, double rad);
+
+// The curves of a loop (LINE, CIRCLE, ARC) on the "loop" layer, appended to sketchItems; with
+// reverseLoops the shapes come last first and lines and arcs run backwards.
+void ugCreateSketchLoop(const m3dLoopC& sketchLoop, const int& reverseLoops,
+                        mDocumentCreationOptionSettingsC& creationSettings,
+                        const matrixC4x4<double>& sketchMat, pageMemC<unsigned int>& sketchItems);
+// The curves of every loop, then, on a planar object (face or datum plane), an NX sketch holding
+// them, named from the sketch's NAME (unique among sketches; over-long names shortened with the
+// counter). Null without a planar object (the curves stay) or when the sketch failed (warning).
+NXOpen::Sketch* nxCreateSketch(const m3dSketchC& metaSketch, NXOpen::ISurface* planarObj,
+                               const int& reverseLoops, mDocumentCreationOptionSettingsC& creationSettings,
+                               int& globalSketchCount, pageMemC<unsigned int>& ugSketchItems,
+                               NXOpen::DatumAxis** axis);
+// The CENTER line of the lookup's sketch as an NX line in the centre-line font; 1 when made.
+int ugCreateCenterLine(const m3dFeatRotateC& rot, const featureLookupC& find);

@@ -510,19 +510,19 @@ bool isPartFamilyAttribute(NXOpen::Part* part, const mzComStringC& name) {
 
 namespace {
 
-void AddTag(pageMemC<ugBuiltFeatureS>& records, unsigned int tag, const m3dFeatGenC& feature) {
+void AddTag(pageMemC<featureLookupC>& records, unsigned int tag, const m3dFeatGenC& feature) {
     for (int64_t i = 0; i < records.count(); ++i)
         if (records.at(i).feature.getNode() == feature.getNode()) {
             records.at(i).tags.push(tag);
             return;
         }
-    ugBuiltFeatureS record;
+    featureLookupC record;
     record.tags.push(tag);
     record.feature = feature;
     records.push(std::move(record));
 }
 
-int Find(const pageMemC<ugBuiltFeatureS>& records, const mzComStringC& name, ugBuiltFeatureS& out) {
+int Find(const pageMemC<featureLookupC>& records, const mzComStringC& name, featureLookupC& out) {
     for (int64_t i = 0; i < records.count(); ++i)
         if (featureNameEquals(records.at(i), name)) {
             out.tags = records.at(i).tags;
@@ -534,10 +534,10 @@ int Find(const pageMemC<ugBuiltFeatureS>& records, const mzComStringC& name, ugB
 }
 
 // Records copied with views that share the source's nodes.
-void CopyRecords(const pageMemC<ugBuiltFeatureS>& from, pageMemC<ugBuiltFeatureS>& to) {
+void CopyRecords(const pageMemC<featureLookupC>& from, pageMemC<featureLookupC>& to) {
     to.dropAll();
     for (int64_t i = 0; i < from.count(); ++i) {
-        ugBuiltFeatureS record;
+        featureLookupC record;
         record.tags = from.at(i).tags;
         record.feature.setNode(from.at(i).feature.getNode(), 0);
         to.push(std::move(record));
@@ -563,7 +563,7 @@ ugPartC& ugPartC::operator=(const ugPartC& other) {
 ugPartC::~ugPartC() = default;
 
 void ugPartC::copyState(const ugPartC& other) {
-    removeParamsTags = other.removeParamsTags;
+    paramsToRemove = other.paramsToRemove;
     firstText = other.firstText;
     reverseLoops = other.reverseLoops;
     ugActivePart = other.ugActivePart;
@@ -589,14 +589,14 @@ void ugPartC::addSketchTag(const unsigned int& tag, const m3dFeatGenC& sketch) {
 }
 
 void ugPartC::addRemoveParamsTag(int tag) {
-    removeParamsTags.push(static_cast<unsigned int>(tag));
+    paramsToRemove.push(static_cast<unsigned int>(tag));
 }
 
-int ugPartC::findBuiltFeature(const mzComStringC& name, ugBuiltFeatureS& out) const {
+int ugPartC::findBuiltFeature(const mzComStringC& name, featureLookupC& out) const {
     return Find(builtFeatures, name, out);
 }
 
-int ugPartC::findBuiltSketch(const mzComStringC& name, ugBuiltFeatureS& out) const {
+int ugPartC::findBuiltSketch(const mzComStringC& name, featureLookupC& out) const {
     return Find(builtSketches, name, out);
 }
 
@@ -619,6 +619,6 @@ void appendTags(const pageMemC<unsigned int>& source, pageMemC<unsigned int>& ta
     target.append(source);
 }
 
-bool featureNameEquals(const ugBuiltFeatureS& record, const mzComStringC& name) {
+bool featureNameEquals(const featureLookupC& record, const mzComStringC& name) {
     return record.feature.getNameValue() == name;
 }

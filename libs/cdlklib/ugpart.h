@@ -90,7 +90,7 @@ bool applyDocDisplayPlacement(const m3dDocumentC& document);
 // the NX part (the NX objects of each feature and sketch, threads still to be made, counters).
 
 // The NX objects made for one neutral feature or sketch: the first is the NX feature or sketch.
-struct ugBuiltFeatureS {
+struct featureLookupC {
     pageMemC<unsigned int> tags;
     m3dFeatGenC feature;
 };
@@ -118,22 +118,22 @@ public:
     void addRemoveParamsTag(int tag);
     // The first record whose view's NAME is the name (case-sensitive), copied to out: 1, or 0 with
     // out's tags emptied.
-    int findBuiltFeature(const mzComStringC& name, ugBuiltFeatureS& out) const;
-    int findBuiltSketch(const mzComStringC& name, ugBuiltFeatureS& out) const;
+    int findBuiltFeature(const mzComStringC& name, featureLookupC& out) const;
+    int findBuiltSketch(const mzComStringC& name, featureLookupC& out) const;
 
     // The facet models of the part's bodies that are shown: on layers 1 to 256 and not blanked.
     // A partly loaded part is loaded fully first.
     static pageMemC<unsigned int> facetSolidsOfPart(unsigned int partTag);
 
-    pageMemC<unsigned int> removeParamsTags;
+    pageMemC<unsigned int> paramsToRemove;
     mzComStringC firstText;
     int reverseLoops = 0;
     unsigned int ugActivePart = 0;
     unsigned int targetBody = 0; // 0: the first body of the work part
     m3dSketchC currentSketch;
     pageMemC<unsigned int> sketchItems;
-    pageMemC<ugBuiltFeatureS> builtFeatures;
-    pageMemC<ugBuiltFeatureS> builtSketches;
+    pageMemC<featureLookupC> builtFeatures;
+    pageMemC<featureLookupC> builtSketches;
     pageMemC<ugThreadSurfaceS> threadSurfaces;
     int threadSurfaceCount = 0;
     int sketchCount = 0;
@@ -148,4 +148,4 @@ private:
 // Appends every tag of source to target, in order.
 void appendTags(const pageMemC<unsigned int>& source, pageMemC<unsigned int>& target);
 // The NAME of the record's feature is the name (case-sensitive).
-bool featureNameEquals(const ugBuiltFeatureS& record, const mzComStringC& name);
+bool featureNameEquals(const featureLookupC& record, const mzComStringC& name);

@@ -5,6 +5,7 @@
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/wrap.h"
+#include "platform/nxopen/uf_modl.h"
 
 #include <cmath>
 
@@ -308,6 +309,21 @@ Direction* DirectionCollection::CreateDirection(const Point3d& origin, const Vec
     return As<Direction>(M().Create(kTypeDirection, 0, part_, d).tag);
 }
 
+Direction* DirectionCollection::CreateDirection(DatumAxis* axis, Direction::Sense sense,
+                                                SmartObject::UpdateOption) {
+    NX_ENTER_CXX("DirectionCollection::CreateDirection", axis ? axis->Tag() : 0, static_cast<int>(sense));
+    CheckPart(part_);
+    if (!axis) Throw(core::kErrBadArgument);
+    DatumData d;
+    d.point = V(axis->Origin());
+    Vec3 v = V(axis->Direction());
+    if (sense == Direction::SenseReverse)
+        for (double& c : v)
+            c = -c;
+    d.direction = UnitVec(v);
+    return As<Direction>(M().Create(kTypeDirection, 0, part_, d).tag);
+}
+
 Direction* DirectionCollection::CreateDirection(Expression* vector, Direction::Sense sense,
                                                 SmartObject::UpdateOption) {
     NX_ENTER_CXX("DirectionCollection::CreateDirection", vector ? vector->Tag() : 0, static_cast<int>(sense));
@@ -345,12 +361,25 @@ Xform* XformCollection::CreateXform(const Point3d& origin, const Vector3d& x, co
     return As<Xform>(M().Create(kTypeXform, 0, part_, c).tag);
 }
 
-Xform* XformCollection::CreateXformByPlaneXDirPoint(DatumPlane* plane, Direction* xDirection,
+Xform* XformCollection::CreateXformByPlaneXDirPoint(ISurface* surface, Direction* xDirection,
                                                     NXOpen::Point* point, SmartObject::UpdateOption update,
                                                     double scale, bool reverseX, bool reverseY) {
-    NX_ENTER_CXX("XformCollection::CreateXformByPlaneXDirPoint", plane ? plane->Tag() : 0);
-    if (!plane || !xDirection || !point) Throw(core::kErrBadArgument);
-    const Vec3 n = V(plane->Normal());
+    auto* plane = dynamic_cast<DatumPlane*>(surface);
+    auto* face = dynamic_cast<Face*>(surface);
+    NX_ENTER_CXX("XformCollection::CreateXformByPlaneXDirPoint", plane  ? plane->Tag()
+                                                                 : face ? face->Tag()
+                                                                        : 0);
+    if ((!plane && !face) || !xDirection || !point) Throw(core::kErrBadArgument);
+    Vec3 n{};
+    if (plane) {
+        n = V(plane->Normal());
+    } else {
+        int type = 0, sense = 0;
+        double at[3], dir[3], box[6], radius = 0, radiusData = 0;
+        Throw(UF_MODL_ask_face_data(face->Tag(), &type, at, dir, box, &radius, &radiusData, &sense));
+        if (type != Face::FaceTypePlanar) Throw(core::kErrWrongType);
+        n = {dir[0], dir[1], dir[2]};
+    }
     Vec3 x = V(xDirection->Vector());
     const double d = Dot(x, n);
     x = {x[0] - d * n[0], x[1] - d * n[1], x[2] - d * n[2]};

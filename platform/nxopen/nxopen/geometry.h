@@ -9,6 +9,7 @@
 namespace NXOpen {
 
 class Body;
+class DatumAxis;
 namespace Features {
 class Feature;
 }
@@ -25,7 +26,13 @@ protected:
     using DisplayableObject::DisplayableObject;
 };
 
-class Face : public DisplayableObject {
+// What a sketch can be placed on: a planar face or a datum plane.
+class ISurface {
+public:
+    virtual ~ISurface() = default;
+};
+
+class Face : public DisplayableObject, public ISurface {
 public:
     enum FaceType {
         FaceTypeCylindrical = 16,
@@ -166,7 +173,7 @@ public:
     NXMatrix* Matrix();
 };
 
-class DatumPlane : public DisplayableObject {
+class DatumPlane : public DisplayableObject, public ISurface {
 public:
     explicit DatumPlane(tag_t tag) : DisplayableObject(tag) {}
     Point3d Origin();
@@ -270,6 +277,8 @@ public:
                                SmartObject::UpdateOption update);
     Direction* CreateDirection(class Expression* vector, Direction::Sense sense,
                                SmartObject::UpdateOption update);
+    // Along the datum axis, at its origin.
+    Direction* CreateDirection(DatumAxis* axis, Direction::Sense sense, SmartObject::UpdateOption update);
 
 private:
     tag_t part_;
@@ -289,8 +298,9 @@ public:
     explicit XformCollection(tag_t part) : part_(part) {}
     Xform* CreateXform(const Point3d& origin, const Vector3d& xDirection, const Vector3d& yDirection,
                        SmartObject::UpdateOption update, double scale);
-    // Origin at the point, z the plane's normal, x the projection of the direction.
-    Xform* CreateXformByPlaneXDirPoint(DatumPlane* plane, Direction* xDirection, Point* point,
+    // Origin at the point, z the normal of the datum plane or planar face, x the projection of the
+    // direction.
+    Xform* CreateXformByPlaneXDirPoint(ISurface* plane, Direction* xDirection, Point* point,
                                        SmartObject::UpdateOption update, double scale, bool reverseX,
                                        bool reverseY);
 

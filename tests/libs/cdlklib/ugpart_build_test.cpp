@@ -34,7 +34,7 @@ TEST_F(BuildState, RecordsGoByNodeLookupsByNameAndACopyStandsAlone) {
     EXPECT_EQ(Tags(part.builtFeatures.at(0).tags), (std::vector<unsigned int>{11, 12})) << "in call order";
     EXPECT_EQ(Tags(part.builtFeatures.at(1).tags), std::vector<unsigned int>{21});
 
-    ugBuiltFeatureS found;
+    featureLookupC found;
     EXPECT_EQ(part.findBuiltFeature(mzComStringC("F"), found), 1);
     EXPECT_EQ(Tags(found.tags), (std::vector<unsigned int>{11, 12})) << "the first of two with the name";
     EXPECT_EQ(part.findBuiltFeature(mzComStringC("f"), found), 0);
