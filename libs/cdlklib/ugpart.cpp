@@ -5,6 +5,9 @@
 #include "libs/cdlklib/ugtools.h"
 #include "libs/geomcore/helpers.h"
 #include "libs/geomcore/resources/module_resources.h"
+#include "libs/meta/auxiliary/extattr.h"
+#include "libs/meta/auxiliary/objnames.h"
+#include "libs/meta/m3d/part.h"
 #include "libs/proxy/bindings/cadException.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/dex.h"
@@ -621,4 +624,74 @@ void appendTags(const pageMemC<unsigned int>& source, pageMemC<unsigned int>& ta
 
 bool featureNameEquals(const featureLookupC& record, const mzComStringC& name) {
     return record.feature.getNameValue() == name;
+}
+
+namespace {
+
+// NX names its own expressions p followed by digits (p0, p12): a document must not take them.
+bool IsSystemExpressionName(const mzComStringC& name) {
+    const std::string text = name.toUtf8();
+    if (text.empty()) return false;
+    const bool p = text[0] == 'p' || text[0] == 'P';
+    const bool candidate = (p && text.size() >= 2 && text[1] != '0') || text == "p0";
+    return candidate && text.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
+// A letter, then letters, digits and underscores: what can stand left of "=" in a formula.
+bool IsIdentifier(const mzComStringC& name) {
+    const std::string text = name.toUtf8();
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (text.empty() || !letter(text[0])) return false;
+    for (char c : text)
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+    return true;
+}
+
+} // namespace
+
+mzComStringC addPartExpression(ugPartC part, metaTreePtrT node) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "addPartExpression(part, node)"};
+    return traceRoutine(site, [&]() -> mzComStringC {
+        int32_t ok = 0;
+        double value = metaObjDoubleC(node, 0).getValue(ok);
+        if (!ok) value = 0;
+        const metaObjectC partExpr(part.getChild("PARTEXPR"), 0);
+        const m3dPartExprRefsC refs(partExpr.getChild("PARTEXPRREFS"), 0);
+        if (refs.count() == 0) return mzComStringC();
+        const m3dPartExprRefC ref = refs.findByReference(node);
+        if (!ref.isValid()) return mzComStringC();
+        const mzComStringC name = metaObjStrC(ref.getChild("EXPR"), 0).getValue();
+        pageMemC<mzComStringC> depends;
+        metaObjListStrContainerC(ref.getChild("PARTEXPRREFDEP"), 0).getAll(depends);
+        if (depends.count() != 1 || !(depends.at(0) == name)) return mzComStringC();
+        const mzComStringC source = mzComStringC("Geometry engine; part '") + getNameLimited(part, -1) + "'";
+        if (IsSystemExpressionName(name)) {
+            WARN(warnValueReplaced, source,
+                 mzComStringC("User expression '") + name +
+                     "' has the name of a system expression and will be ignored.");
+            return mzComStringC();
+        }
+        // The name goes into a formula: anything but an identifier could change what NX evaluates.
+        if (!IsIdentifier(name)) {
+            WARN(warnValueReplaced, source,
+                 mzComStringC("User expression '") + name +
+                     "' is no valid expression name and will be ignored.");
+            return mzComStringC();
+        }
+        auto* nxPart = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(part.ugActivePart));
+        if (!nxPart) return mzComStringC();
+        try {
+            nxPart->Expressions()->FindObject(Str2NXStr(name));
+            return name;
+        } catch (const NXOpen::NXException&) {
+        }
+        mExtAttrBaseC attribute =
+            getCreationOptions(metaObjectC(part.getNode(), 0)).getAttributeList().getAttribute(name);
+        if (!attribute.isValid() ||
+            !(metaObjStrC(attribute.getChild("TYPE"), 0).getValue() == mzComStringC("DM")))
+            return mzComStringC();
+        const mzComStringC formula = name + "=" + mzComStringC::number(value, 'g', 14);
+        NXOpen::Expression* made = nxPart->Expressions()->CreateExpression("Number", Str2NXStr(formula));
+        return made ? name : mzComStringC();
+    });
 }

@@ -2,11 +2,15 @@
 // facet models of the bodies that are shown.
 #include "libs/cdlklib/ugpart.h"
 
+#include "libs/meta/m3d/part.h"
 #include "platform/nxopen/nxopen/geometry.h"
+#include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/uf_facet.h"
 #include "tests/libs/cdlklib/cdlk_fixture.h"
 #include "tests/platform/nxopen/fixture.h"
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -79,6 +83,116 @@ TEST_F(BuildState, OnlyBodiesThatAreShownAreFaceted) {
         EXPECT_EQ(solid, bodies[i == 0 ? 0 : 2]->Tag());
     }
     EXPECT_EQ(ugPartC::facetSolidsOfPart(0).count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// --- part expressions
+
+class PartExpressions : public cdlktest::Session {
+public:
+    // A part whose DEPTH value refers to the expression name (depending on `depends`), with the
+    // creation options declaring `declared` with the attribute type.
+    std::unique_ptr<metaObjectC> Document(const std::string& name, const std::string& depends, double value,
+                                          const char* declaredType = "DM") {
+        std::string text = "PART{NAME{\"P\"} BASE{NAME{\"B\"} DEPTH{" + std::to_string(value) +
+                           "}} PARTEXPR{PARTEXPRREFS{PARTEXPRREF{MOREF{} EXPR{\"" + name +
+                           "\"} PARTEXPRREFDEP{" + depends +
+                           "}}}} CREAOPTS{CREAOPTATTRMAP{PAIR{CREAOPTATTRMAPKEY{\"A\"} EXTATTRLIST{"
+                           "EXTATTRVAR{NAME{\"" +
+                           name + "\"} TYPE{\"" + declaredType + "\"}}}}}}}";
+        auto document = std::make_unique<metaObjectC>(text.c_str(), 1, 0);
+        EXPECT_TRUE(document->isValid()) << text;
+        return document;
+    }
+    static metaTreePtrT Depth(const metaObjectC& document) {
+        return metaObjectC(document.getChild("BASE"), 0).getChild("DEPTH");
+    }
+    mzComStringC Run(const metaObjectC& document) {
+        const metaObjectC expr(document.getChild("PARTEXPR"), 0);
+        const m3dPartExprRefsC refs(expr.getChild("PARTEXPRREFS"), 0);
+        refs.getEntry(0).getReference().setTarget(Depth(document));
+        ugPartC part(document.getNode(), 0);
+        part.ugActivePart = nxpart->Tag();
+        return addPartExpression(part, Depth(document));
+    }
+    void SetUp() override { nxpart = nxtest::NewPart("expressions"); }
+    NXOpen::Part* nxpart = nullptr;
+};
+
+TEST_F(PartExpressions, SystemNamesAreRefusedAndDeclaredOnesAreMade) {
+    struct Case {
+        std::string name;
+        bool accepted;
+    } cases[] = {{"p12", false}, {"P7", false},    {"p0", false}, {"P0", true},     {"p012", true},
+                 {"p1a", true},  {"length", true}, {"d10", true}, {"a=1+b", false}, {"x y", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TviaCadXchg::creationWarningRecorderC warnings;
+        const auto document = Document(c.name, "\"" + c.name + "\"", 3);
+        EXPECT_EQ(Run(*document).toUtf8(), c.accepted ? c.name : "");
+        if (!c.accepted) {
+            ASSERT_EQ(warnings.warnings().size(), 1u);
+            EXPECT_EQ(warnings.warnings()[0].level, 50);
+            EXPECT_EQ(warnings.warnings()[0].source, "Geometry engine; part 'P'");
+        } else {
+            EXPECT_TRUE(warnings.warnings().empty());
+        }
+    }
+    EXPECT_EQ(std::string(nxopen::test::Model()
+                              .Find(nxpart->Expressions()->FindObject("length")->Tag())
+                              ->As<nxopen::model::ExpressionData>()
+                              .rhs),
+              "3");
+    const auto system = Document("p12", "\"p12\"", 3);
+    TviaCadXchg::creationWarningRecorderC warnings;
+    Run(*system);
+    EXPECT_EQ(warnings.warnings()[0].message,
+              "User expression 'p12' has the name of a system expression and will be ignored.");
+}
+
+TEST_F(PartExpressions, ValuesAreWrittenShortAndOnlyADeclaredSingleDependencyMakesOne) {
+    struct Case {
+        std::string name, depends;
+        double value;
+        const char* type;
+        std::string made; // the right-hand side, "" when nothing is made
+    } cases[] = {
+        {"a", "\"a\"", 12.5, "DM", "12.5"}, {"b", "\"b\"", 0.1, "DM", "0.1"},
+        {"c", "\"c\" \"d\"", 1, "DM", ""},  {"e", "\"f\"", 1, "DM", ""},
+        {"g", "\"g\"", 1, "XX", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto document = Document(c.name, c.depends, c.value, c.type);
+        EXPECT_EQ(Run(*document).toUtf8(), c.made.empty() ? "" : c.name);
+        bool found = true;
+        try {
+            NXOpen::Expression* e = nxpart->Expressions()->FindObject(c.name.c_str());
+            EXPECT_EQ(nxopen::test::Model().Find(e->Tag())->As<nxopen::model::ExpressionData>().rhs, c.made);
+        } catch (const NXOpen::NXException&) {
+            found = false;
+        }
+        EXPECT_EQ(found, !c.made.empty());
+    }
+    // An expression the part has is answered as it is, whatever the value and the declaration.
+    nxpart->Expressions()->CreateExpression("Number", "h=99");
+    const auto existing = Document("h", "\"h\"", 5, "XX");
+    EXPECT_EQ(Run(*existing).toUtf8(), "h");
+    EXPECT_EQ(nxopen::test::Model()
+                  .Find(nxpart->Expressions()->FindObject("h")->Tag())
+                  ->As<nxopen::model::ExpressionData>()
+                  .rhs,
+              "99");
+
+    metaObjectC bare("PART{NAME{\"Q\"} DEPTH{1.0}}", 1, 0);
+    ugPartC part(bare.getNode(), 0);
+    part.ugActivePart = nxpart->Tag();
+    EXPECT_EQ(addPartExpression(part, bare.getChild("DEPTH")).toUtf8(), "");
+    EXPECT_TRUE(bare.hasChild("PARTEXPR"));
+    EXPECT_TRUE(metaObjectC(bare.getChild("PARTEXPR"), 0).hasChild("PARTEXPRREFS"));
 }
 
 } // namespace
