@@ -1,12 +1,15 @@
 #include "libs/cdlklib/uggeomtools.h"
 
+#include "TviaCadComm/TviaCadComm.h"
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "libs/cdlklib/uglayer.h"
 #include "libs/cdlklib/ugnames.h"
 #include "libs/cdlklib/ugsearch.h"
 #include "libs/cdlklib/ugtools.h"
+#include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
 #include "libs/geomcore/resources/module_resources.h"
+#include "libs/meta/features/foreign.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/part.h"
@@ -435,5 +438,179 @@ int ugCreateCenterLine(const m3dFeatRotateC& rot, const featureLookupC& find) {
         if (line == 0) return 0;
         UF_OBJ_set_font(line, 4);
         return 1;
+    });
+}
+
+void fillSectionFromTags(const pageMemC<unsigned int>& tags, NXOpen::Section* section) {
+    NXOpen::Part* part = WorkPart();
+    section->SetAllowSelfIntersection(false);
+    for (int64_t i = 0; i < tags.count(); ++i) {
+        NXOpen::TaggedObject* object = NXOpen::NXObjectManager::Get(tags.at(i));
+        NXOpen::SelectionIntentRule* rule = nullptr;
+        if (auto* curve = dynamic_cast<NXOpen::Curve*>(object)) {
+            rule = part->ScRuleFactory()->CreateRuleCurveDumb({curve});
+        } else if (auto* sketch = dynamic_cast<NXOpen::Sketch*>(object); sketch && sketch->Feature()) {
+            rule = part->ScRuleFactory()->CreateRuleCurveFeature({sketch->Feature()});
+        } else if (auto* feature = dynamic_cast<NXOpen::Features::Feature*>(object)) {
+            rule = part->ScRuleFactory()->CreateRuleCurveFeature({feature});
+        } else {
+            throw errorC(mzComStringC("Stupid curve"));
+        }
+        section->AddToSection({rule}, nullptr, nullptr, nullptr, NXOpen::Point3d(0, 0, 0),
+                              NXOpen::Section::ModeCreate, false);
+    }
+}
+
+tag_t firstSolidBodyOfPart(tag_t part) {
+    tag_t object = 0;
+    while (UF_OBJ_cycle_objs_in_part(part, UF_solid_type, &object) == 0 && object != 0) {
+        int type = 0, subtype = 0;
+        if (UF_OBJ_ask_type_and_subtype(object, &type, &subtype) == 0 && subtype == UF_solid_body_subtype)
+            return object;
+    }
+    return 0;
+}
+
+namespace {
+
+mzComStringC Number(double value) {
+    return mzComStringC::number(value, 'g', 14);
+}
+
+// The limit texts of an extent: start and end.
+std::pair<mzComStringC, mzComStringC> LimitTexts(double v, int d, bool useExpressions,
+                                                 const mzComStringC& name) {
+    const mzComStringC start = d == 2 ? Number(-v) : Number(0);
+    if (useExpressions && name.length() > 0) return {start, d == 1 ? mzComStringC("-") + name : name};
+    return {start, Number(d == 1 ? -v : v)};
+}
+
+NXOpen::Body* TargetBody(NXOpen::Part* part, const ugPartC& state) {
+    if (state.targetBody != 0)
+        if (auto* body = dynamic_cast<NXOpen::Body*>(NXOpen::NXObjectManager::Get(state.targetBody)))
+            return body;
+    const std::vector<NXOpen::Body*> bodies = part->Bodies()->ToArray();
+    return bodies.empty() ? nullptr : bodies.front();
+}
+
+// What extrusion and revolution share around their own settings: the section from the tags, the
+// limits (possibly from the part expression), the commit, and the failure path.
+template <class Builder, class Configure>
+NXOpen::Features::Feature* BuildSweep(const m3dFeatBodyC& feature, const m3dSketchC& sketch,
+                                      const pageMemC<unsigned int>& ugTags, ugPartC* ugPartPtr,
+                                      Builder* (*create)(NXOpen::Part*), Configure configure,
+                                      const mzComStringC& kind, const mzComStringC& failed) {
+    const mzComStringC name = sketch.getNameValue();
+    NXOpen::Part* part = WorkPart();
+    NXOpen::PartModelingPreferences* modeling = part->Preferences()->Modeling();
+    const bool optimize = modeling->OptimizeCurve();
+    modeling->SetOptimizeCurve(false);
+    Builder* builder = nullptr;
+    NXOpen::Section* section = nullptr;
+    try {
+        builder = create(part);
+        section = part->Sections()->CreateSection();
+        fillSectionFromTags(ugTags, section);
+        builder->SetSection(section);
+        const metaObjDoubleNodeC valueNode = getParamValueNode(feature);
+        const double v = valueNode.getValue();
+        const int d = getParamMode(feature);
+        const int useExpressions = getCreationOptions(metaObjectC(ugPartPtr->getNode(), 0))
+                                       .getSetting(mzComStringC("UsePartExpressions"), 0)
+                                       .getIntValue(0);
+        const mzComStringC expression = addPartExpression(*ugPartPtr, valueNode.getNode());
+        const auto [start, end] = LimitTexts(v, d, useExpressions != 0, expression);
+        builder->Limits()->StartExtend()->Value()->SetRightHandSide(Str2NXStr(start));
+        builder->Limits()->EndExtend()->Value()->SetRightHandSide(Str2NXStr(end));
+        configure(part, builder, d);
+        builder->SetParentFeatureInternal(false);
+        NXOpen::Features::Feature* made = builder->CommitFeature();
+        builder->Destroy();
+        modeling->SetOptimizeCurve(optimize);
+        if (section) section->Destroy();
+        return made;
+    } catch (const NXOpen::NXException& e) {
+        const mzComStringC leaf = Text(part->Leaf());
+        Warn(part, warnCreationFailed, mzComStringC("Failed to create ") + kind + " '" + name + Reason(e),
+             __PRETTY_FUNCTION__, __LINE__);
+        // The extrusion gives its section back first, the revolution its preference.
+        if (kind == mzComStringC("extrude")) {
+            if (section) section->Destroy();
+            modeling->SetOptimizeCurve(optimize);
+        } else {
+            modeling->SetOptimizeCurve(optimize);
+            if (section) section->Destroy();
+        }
+        // The builder goes too: nothing of the failed feature stays in the session.
+        if (builder) builder->Destroy();
+        throw errorC(formatErrorText(
+            mzComStringC("Part '") + leaf + "'; " + failed + ": '" + name + Reason(e), __FILE__, __LINE__));
+    }
+}
+
+} // namespace
+
+NXOpen::Features::Feature* ugFeatureExtrude(const m3dFeatExtrudeC& ext, const m3dSketchC& sketch,
+                                            const pageMemC<unsigned int>& ugTags, ugPartC* ugPartPtr,
+                                            int mode) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+                                 "ugFeatureExtrude(ext,sketch,ugTags,ugPartPtr,mode)"};
+    return traceRoutine(site, [&]() -> NXOpen::Features::Feature* {
+        const matrixC4x4<double> m = sketch.getMatrix();
+        auto configure = [&](NXOpen::Part* part, NXOpen::Features::ExtrudeBuilder* builder, int d) {
+            builder->SetDirection(part->Directions()->CreateDirection(
+                NXOpen::Point3d(0, 0, 0), NXOpen::Vector3d(m.m[8], m.m[9], m.m[10]),
+                NXOpen::SmartObject::UpdateOptionWithinModeling));
+            const double tolerance = part->Preferences()->Modeling()->DistanceToleranceData();
+            builder->SetDistanceTolerance(tolerance);
+            double draft = ext.getDraftAngle();
+            if (d == 1) draft = -draft;
+            if (std::fabs(draft) > tolerance) {
+                builder->Draft()->SetDraftOption(
+                    NXOpen::GeometricUtilities::SimpleDraft::SimpleDraftTypeSimpleFromProfile);
+                builder->Draft()->FrontDraftAngle()->SetRightHandSide(Str2NXStr(Number(draft)));
+            }
+            if (NXOpen::Body* target = TargetBody(part, *ugPartPtr))
+                builder->BooleanOperation()->SetTargetBodies({target});
+            builder->BooleanOperation()->SetType(
+                static_cast<NXOpen::GeometricUtilities::BooleanOperation::BooleanType>(mode));
+        };
+        return BuildSweep<NXOpen::Features::ExtrudeBuilder>(
+            ext, sketch, ugTags, ugPartPtr,
+            [](NXOpen::Part* part) { return part->Features()->CreateExtrudeBuilder(nullptr); }, configure,
+            mzComStringC("extrude"), TviaCadComm::translateVorOruText("Extrusion fehlgeschlagen"));
+    });
+}
+
+NXOpen::Features::Feature* ugFeatureRevolve(const m3dFeatRotateC& rot, const m3dSketchC& sketch,
+                                            const pageMemC<unsigned int>& ugTags, ugPartC* ugPartPtr,
+                                            int mode) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+                                 "ugFeatureRevolve(rot,sketch,ugTags,ugPartPtr,mode)"};
+    return traceRoutine(site, [&]() -> NXOpen::Features::Feature* {
+        const matrixC4x4<double> m = sketch.getMatrix();
+        vectorC2d<double> start2d, end2d;
+        sketch.getCenterLineEndPoints(start2d, end2d);
+        double start[3], end[3];
+        To3d(m, start2d, start);
+        To3d(m, end2d, end);
+        auto configure = [&](NXOpen::Part* part, NXOpen::Features::RevolveBuilder* builder, int) {
+            NXOpen::Direction* direction = part->Directions()->CreateDirection(
+                NXOpen::Point3d(start[0], start[1], start[2]),
+                NXOpen::Vector3d(end[0] - start[0], end[1] - start[1], end[2] - start[2]),
+                NXOpen::SmartObject::UpdateOptionWithinModeling);
+            builder->SetAxis(part->Axes()->CreateAxis(nullptr, direction,
+                                                      NXOpen::SmartObject::UpdateOptionWithinModeling));
+            builder->SetTolerance(part->Preferences()->Modeling()->DistanceToleranceData());
+            if (mode != 0)
+                if (NXOpen::Body* target = TargetBody(part, *ugPartPtr))
+                    builder->BooleanOperation()->SetTargetBodies({target});
+            builder->BooleanOperation()->SetType(
+                static_cast<NXOpen::GeometricUtilities::BooleanOperation::BooleanType>(mode));
+        };
+        return BuildSweep<NXOpen::Features::RevolveBuilder>(
+            rot, sketch, ugTags, ugPartPtr,
+            [](NXOpen::Part* part) { return part->Features()->CreateRevolveBuilder(nullptr); }, configure,
+            mzComStringC("rotate"), zTR("Rotation fehlgeschlagen"));
     });
 }

@@ -16,7 +16,11 @@ class CartesianCoordinateSystem;
 class DatumAxis;
 class DatumPlane;
 class ISurface;
+class Section;
 class Sketch;
+namespace Features {
+class Feature;
+}
 } // namespace NXOpen
 
 // A datum coordinate system at the matrix (column-major: x, y and z axes, origin at 12 to 14), and
@@ -66,3 +70,21 @@ NXOpen::Sketch* nxCreateSketch(const m3dSketchC& metaSketch, NXOpen::ISurface* p
                                NXOpen::DatumAxis** axis);
 // The CENTER line of the lookup's sketch as an NX line in the centre-line font; 1 when made.
 int ugCreateCenterLine(const m3dFeatRotateC& rot, const featureLookupC& find);
+
+// One rule per tag into the section (no self-intersection): a curve as it is, a sketch with a
+// feature or a feature by its curves; any other tag raises errorC "Stupid curve".
+void fillSectionFromTags(const pageMemC<unsigned int>& tags, NXOpen::Section* section);
+// The first solid body among the part's objects; 0 when none.
+tag_t firstSolidBodyOfPart(tag_t part);
+
+// The sketch's curves extruded along its normal (or revolved about its CENTER line) in the work
+// part, combined with the part's target body (else the first body) by the boolean type; the extent
+// is the feature's PARAM value, driven by its part expression when the creation setting
+// "UsePartExpressions" asks for it. An NX failure gives a level-25 warning and raises errorC.
+NXOpen::Features::Feature* ugFeatureExtrude(const m3dFeatExtrudeC& ext, const m3dSketchC& sketch,
+                                            const pageMemC<unsigned int>& ugTags, ugPartC* ugPartPtr,
+                                            int mode);
+// Without a boolean (mode 0) no target body is set.
+NXOpen::Features::Feature* ugFeatureRevolve(const m3dFeatRotateC& rot, const m3dSketchC& sketch,
+                                            const pageMemC<unsigned int>& ugTags, ugPartC* ugPartPtr,
+                                            int mode);

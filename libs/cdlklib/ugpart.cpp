@@ -653,7 +653,7 @@ mzComStringC addPartExpression(ugPartC part, metaTreePtrT node) {
     static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "addPartExpression(part, node)"};
     return traceRoutine(site, [&]() -> mzComStringC {
         int32_t ok = 0;
-        double value = metaObjDoubleC(node, 0).getValue(ok);
+        double value = metaObjDoubleNodeC(node, 0).getValue(ok);
         if (!ok) value = 0;
         const metaObjectC partExpr(part.getChild("PARTEXPR"), 0);
         const m3dPartExprRefsC refs(partExpr.getChild("PARTEXPRREFS"), 0);

@@ -257,12 +257,20 @@ Result<Shape> Torus(const Frame& frame, double majorRadius, double minorRadius, 
     });
 }
 
-Result<Shape> Extrude(const Section& section, const Vec3& direction, double start, double end,
+Result<Shape> Extrude(const Section& section, const Vec3& givenDirection, double start, double end,
                       double draftAngle) {
     Count();
     if (section.curves.empty()) return Fail<Shape>("extrude: the section is empty");
-    if (!Unit(direction)) return Fail<Shape>("extrude: the direction is not a unit vector");
-    if (!(end > start)) return Fail<Shape>("extrude: the end limit must lie beyond the start limit");
+    if (!Unit(givenDirection)) return Fail<Shape>("extrude: the direction is not a unit vector");
+    if (!(end != start)) return Fail<Shape>("extrude: the end limit must differ from the start limit");
+    // An end before the start sweeps backwards: the same limits along the opposite direction, so
+    // that a draft still tapers from the start.
+    Vec3 direction = givenDirection;
+    if (end < start) {
+        direction = {-direction[0], -direction[1], -direction[2]};
+        start = -start;
+        end = -end;
+    }
     return Guarded("extrude", [&]() -> TopoDS_Shape {
         const std::vector<TopoDS_Wire> wires = Wires(section);
         const std::vector<TopoDS_Face> faces = Faces(wires);

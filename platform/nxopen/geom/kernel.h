@@ -94,8 +94,9 @@ Result<Shape> Sphere(const Vec3& centre, double radius);
 // Swept about the frame's z axis, from angle 0 to angle (2π for a whole torus).
 Result<Shape> Torus(const Frame& frame, double majorRadius, double minorRadius, double angle);
 
-// Sweeps the section along direction (a unit vector) from distance start to distance end. A
-// non-zero draft angle tapers the side faces (positive: outward as the sweep goes on).
+// Sweeps the section along direction (a unit vector) from distance start to distance end (an end
+// before the start sweeps backwards, as NX does). A non-zero draft angle tapers the side faces
+// (positive: outward as the sweep goes on).
 Result<Shape> Extrude(const Section& section, const Vec3& direction, double start, double end,
                       double draftAngle = 0);
 // Revolves the section about the axis through point along direction, from startAngle to endAngle.

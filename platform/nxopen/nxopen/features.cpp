@@ -185,6 +185,7 @@ Feature* Builder::CommitFeature() {
 }
 
 void Builder::Destroy() {
+    NX_ENTER_CXX("Builder::Destroy", part_);
     nxopen::cxx::Release(this);
 }
 

@@ -342,11 +342,11 @@ Direction* DirectionCollection::CreateDirection(Expression* vector, Direction::S
 Axis* AxisCollection::CreateAxis(NXOpen::Point* point, Direction* direction, SmartObject::UpdateOption) {
     NX_ENTER_CXX("AxisCollection::CreateAxis", point ? point->Tag() : 0, direction ? direction->Tag() : 0);
     CheckPart(part_);
-    if (!point || !direction) Throw(core::kErrBadArgument);
+    if (!direction) Throw(core::kErrBadArgument);
     DatumData d;
-    d.point = V(point->Coordinates());
+    d.point = V(point ? point->Coordinates() : direction->Origin()); // no point: the direction's origin
     d.direction = V(direction->Vector());
-    d.pointObject = point->Tag();
+    d.pointObject = point ? point->Tag() : kNullTag;
     d.directionObject = direction->Tag();
     return As<Axis>(M().Create(kTypeAxis, 0, part_, d).tag);
 }
@@ -562,6 +562,21 @@ CurveDumbRule* ScRuleFactory::CreateRuleCurveDumb(const std::vector<IBaseCurve*>
     return r;
 }
 
+CurveFeatureRule* ScRuleFactory::CreateRuleCurveFeature(const std::vector<Features::Feature*>& features) {
+    NX_ENTER_CXX("ScRuleFactory::CreateRuleCurveFeature", features.size());
+    CheckPart(part_);
+    auto* r = Keep(new CurveFeatureRule);
+    for (Features::Feature* f : features) {
+        if (!f) Throw(core::kErrBadArgument);
+        Throw(nxopen::model::Check(f->Tag(), kTypeFeature));
+        for (tag_t sketch : Members(Get(f->Tag()).part, kTypeSketch))
+            if (Get(sketch).As<SketchData>().feature == f->Tag())
+                for (tag_t curve : Get(sketch).As<SketchData>().curves)
+                    if (M().Alive(curve)) r->objects.push_back(curve);
+    }
+    return r;
+}
+
 CurveDumbRule* ScRuleFactory::CreateRuleCurveDumbFromPoints(const std::vector<NXOpen::Point*>& points) {
     NX_ENTER_CXX("ScRuleFactory::CreateRuleCurveDumbFromPoints", points.size());
     CheckPart(part_);
@@ -684,6 +699,11 @@ std::vector<NXObject*> Section::GetCurves() {
 void Section::Clear() {
     Need(Tag(), kTypeSection);
     M().Edit(Tag()).As<SectionData>().curves.clear();
+}
+
+void Section::Destroy() {
+    NX_ENTER_CXX("Section::Destroy", Tag());
+    Need(Tag(), kTypeSection); // the section stays: a feature replays from its curves
 }
 
 Section* SectionCollection::CreateSection(double distanceTolerance, double chainingTolerance, double) {

@@ -200,6 +200,7 @@ class CurveDumbRule : public SelectionIntentRule {};
 class EdgeDumbRule : public SelectionIntentRule {};
 class FaceDumbRule : public SelectionIntentRule {};
 class BodyDumbRule : public SelectionIntentRule {};
+class CurveFeatureRule : public SelectionIntentRule {};
 
 class ScRuleFactory {
 public:
@@ -209,6 +210,8 @@ public:
     EdgeDumbRule* CreateRuleEdgeDumb(const std::vector<Edge*>& edges);
     FaceDumbRule* CreateRuleFaceDumb(const std::vector<Face*>& faces);
     BodyDumbRule* CreateRuleBodyDumb(const std::vector<Body*>& bodies);
+    // The curves of the features: a sketch feature's curves (other features have none here).
+    CurveFeatureRule* CreateRuleCurveFeature(const std::vector<Features::Feature*>& features);
     explicit ScRuleFactory(tag_t part) : part_(part) {}
 
 private:
@@ -246,6 +249,8 @@ public:
                       bool chainWithinFeature);
     std::vector<NXObject*> GetCurves();
     void Clear();
+    // Ends the builder's hold on the section; the features made from it keep its curves.
+    void Destroy();
 };
 
 class SectionCollection {

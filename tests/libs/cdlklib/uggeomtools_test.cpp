@@ -1,9 +1,13 @@
 // Named datum features in the work part, and the frame of a plane.
 #include "libs/cdlklib/uggeomtools.h"
 
+#include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
+#include "libs/meta/features/foreign.h"
+#include "libs/meta/m3d/part.h"
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
+#include "platform/nxopen/nxopen/measure.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/pdm.h"
 #include "platform/nxopen/nxopen/session.h"
@@ -326,6 +330,158 @@ TEST_F(Sketches, ASketchOnAFaceAndACentreLineInItsFont) {
     ExpectPoint(start, 0, -5, 10);
     ExpectPoint(end, 0, 5, 10);
     EXPECT_EQ(nxopen::test::Model().Find(line)->display.font, 4);
+}
+
+} // namespace
+
+namespace {
+
+// --- extrusions and revolutions
+
+class Solids : public cdlktest::Session {
+public:
+    void SetUp() override { nx = nxtest::NewPart("solids"); }
+    // A part document with one feature that is its own sketch: PARAM {v, reversed, both sides},
+    // the draft, the rectangle [x0, x1] × [y0, y1] and a CENTER line on x = 0.
+    void Document(double v, int d, double draft = 0, const char* use = "0", double x0 = 0, double x1 = 10,
+                  double y0 = 0, double y1 = 20) {
+        auto n = [](double x) { return std::to_string(x); };
+        const std::string p00 = "POINT{" + n(x0) + " " + n(y0) + "}",
+                          p10 = "POINT{" + n(x1) + " " + n(y0) + "}",
+                          p11 = "POINT{" + n(x1) + " " + n(y1) + "}",
+                          p01 = "POINT{" + n(x0) + " " + n(y1) + "}";
+        const std::string text =
+            "PART{NAME{\"P\"} CREAOPTS{CREAOPTSETS{CREAOPTSET{KEY{\"USEPARTEXPRESSIONS\"} VAL{\"" +
+            std::string(use) +
+            "\"}}} CREAOPTATTRMAP{PAIR{CREAOPTATTRMAPKEY{\"A\"} EXTATTRLIST{EXTATTRVAR{NAME{\"L1\"} "
+            "TYPE{\"DM\"}}}}}} "
+            "BASE{NAME{\"E1\"} PARAM{" +
+            n(v) + " " + (d == 1 ? "1.0" : "0.0") + " " + (d == 2 ? "1.0" : "0.0") + "} EXTDFTANGLE{" +
+            n(draft) + "} LOOP{LINE{" + p00 + " " + p10 + "} LINE{" + p10 + " " + p11 + "} LINE{" + p11 +
+            " " + p01 + "} LINE{" + p01 + " " + p00 +
+            "}} CENTER{POINT{0.0 0.0} POINT{0.0 20.0}}} "
+            "PARTEXPR{PARTEXPRREFS{PARTEXPRREF{MOREF{} EXPR{\"L1\"} PARTEXPRREFDEP{\"L1\"}}}}}";
+        document = std::make_unique<metaObjectC>(text.c_str(), 1, 0);
+        ASSERT_TRUE(document->isValid()) << text;
+        feature = document->getChild("BASE");
+        const metaObjectC expr(document->getChild("PARTEXPR"), 0);
+        m3dPartExprRefsC(expr.getChild("PARTEXPRREFS"), 0)
+            .getEntry(0)
+            .getReference()
+            .setTarget(getParamValueNode(m3dFeatGenC(feature, 0)).getNode());
+        state = std::make_unique<ugPartC>(document->getNode(), 0);
+        state->ugActivePart = nx->Tag();
+        mDocumentCreationOptionSettingsC settings = getCreationOptions(*document).getSettings();
+        items = pageMemC<unsigned int>();
+        const m3dSketchC sketch(feature, 0);
+        ugCreateSketchLoop(sketch.getLoop(0), 0, settings, sketch.getMatrix(), items);
+    }
+    NXOpen::Features::Feature* Extrude(int mode = 0) {
+        return ugFeatureExtrude(m3dFeatExtrudeC(feature, 0), m3dSketchC(feature, 0), items, state.get(),
+                                mode);
+    }
+    NXOpen::Features::Feature* Revolve(int mode = 0) {
+        return ugFeatureRevolve(m3dFeatRotateC(feature, 0), m3dSketchC(feature, 0), items, state.get(), mode);
+    }
+    double Volume(NXOpen::Features::Feature* f) {
+        const std::vector<NXOpen::Body*> bodies = f->GetBodies();
+        EXPECT_EQ(bodies.size(), 1u);
+        return nx->MeasureManager()->NewMassProperties({}, 0.99, {bodies.at(0)})->Volume();
+    }
+    // The builder's values as the feature keeps them: start, end and, with a draft, the angle.
+    static std::vector<std::string> Limits(NXOpen::Features::Feature* f) {
+        std::vector<std::string> out;
+        for (tag_t e :
+             nxopen::test::Model().Find(f->Tag())->As<nxopen::model::FeatureData>().recipe.expressions)
+            out.push_back(nxopen::test::Model().Find(e)->As<nxopen::model::ExpressionData>().rhs);
+        return out;
+    }
+
+    NXOpen::Part* nx = nullptr;
+    std::unique_ptr<metaObjectC> document;
+    metaTreePtrT feature = nullptr;
+    std::unique_ptr<ugPartC> state;
+    pageMemC<unsigned int> items;
+};
+
+TEST_F(Solids, ARectangleExtrudedIsOneSolidOfItsVolume) {
+    Document(30, 0);
+    NXOpen::Features::Feature* f = Extrude();
+    ASSERT_NE(f, nullptr);
+    EXPECT_NEAR(Volume(f), 6000, 1e-6);
+    EXPECT_EQ(nx->Bodies()->ToArray().size(), 1u);
+}
+
+TEST_F(Solids, TheLimitsFollowTheModeAndThePartExpression) {
+    struct Case {
+        int d;
+        const char* use;
+        std::vector<std::string> limits;
+    } cases[] = {
+        {0, "0", {"0", "10"}}, {1, "0", {"0", "-10"}}, {2, "0", {"-10", "10"}},
+        {0, "1", {"0", "L1"}}, {1, "1", {"0", "-L1"}}, {2, "1", {"-10", "L1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.d) + " " + c.use);
+        nx = nxtest::NewPart("limits" + std::to_string(&c - cases));
+        Document(10, c.d, 0, c.use);
+        try {
+            NXOpen::Features::Feature* f = Extrude();
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(Limits(f), c.limits);
+            EXPECT_NEAR(Volume(f), c.d == 2 ? 4000 : 2000, 1e-6) << "a reversed extent sweeps backwards";
+        } catch (const errorC& e) {
+            ADD_FAILURE() << e.getMessage().toUtf8();
+        }
+    }
+}
+
+TEST_F(Solids, ADraftAtTheToleranceAddsNoneAndAReversedOneTurnsItsSign) {
+    const double tolerance = nx->Preferences()->Modeling()->DistanceToleranceData();
+    Document(10, 0, tolerance);
+    EXPECT_EQ(Limits(Extrude()).size(), 2u) << "no draft";
+    nx = nxtest::NewPart("draft");
+    Document(10, 1, -2);
+    try {
+        EXPECT_EQ(Limits(Extrude()), (std::vector<std::string>{"0", "-10", "2"}));
+    } catch (const errorC& e) {
+        ADD_FAILURE() << e.getMessage().toUtf8();
+    }
+}
+
+TEST_F(Solids, ARectangleRevolvedAboutItsCentreLineIsACylinder) {
+    Document(360, 0, 0, "0", 0, 5, 0, 10);
+    nxopen::test::SetLogging(true);
+    NXOpen::Features::Feature* f = Revolve(0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_NEAR(Volume(f), 785.398, 1e-3);
+    EXPECT_EQ(nxopen::test::Model().Find(f->Tag())->As<nxopen::model::FeatureData>().target, 0u)
+        << "no target without a boolean";
+}
+
+TEST_F(Solids, AnNXFailureWarnsRaisesAndLeavesNoBuilder) {
+    Document(30, 0);
+    nxopen::test::SetLogging(true);
+    nxopen::test::FailCall("Builder::CommitFeature", 1600008, 1, 1, true, "kernel said no");
+    creationWarningRecorderC warnings;
+    try {
+        Extrude();
+        ADD_FAILURE() << "no errorC";
+    } catch (const errorC& e) {
+        EXPECT_NE(e.getMessage().toUtf8().find("Part 'solids'; "), std::string::npos)
+            << e.getMessage().toUtf8();
+        EXPECT_NE(e.getMessage().toUtf8().find("Extrusion fehlgeschlagen: 'E1'. Reason: kernel said no"),
+                  std::string::npos)
+            << e.getMessage().toUtf8();
+    }
+    ASSERT_EQ(warnings.warnings().size(), 1u);
+    EXPECT_EQ(warnings.warnings()[0].level, 25);
+    EXPECT_EQ(warnings.warnings()[0].message, "Failed to create extrude 'E1'. Reason: kernel said no");
+    int destroyed = 0;
+    for (const auto& call : nxopen::test::Log())
+        destroyed += call.name == "Builder::Destroy";
+    EXPECT_EQ(destroyed, 1) << "the builder goes";
+    EXPECT_TRUE(nx->Preferences()->Modeling()->OptimizeCurve()) << "the preference comes back";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // facet models of the bodies that are shown.
 #include "libs/cdlklib/ugpart.h"
 
+#include "libs/meta/features/foreign.h"
 #include "libs/meta/m3d/part.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/part.h"
@@ -93,12 +94,12 @@ namespace {
 
 class PartExpressions : public cdlktest::Session {
 public:
-    // A part whose DEPTH value refers to the expression name (depending on `depends`), with the
+    // A part whose PARAM value refers to the expression name (depending on `depends`), with the
     // creation options declaring `declared` with the attribute type.
     std::unique_ptr<metaObjectC> Document(const std::string& name, const std::string& depends, double value,
                                           const char* declaredType = "DM") {
-        std::string text = "PART{NAME{\"P\"} BASE{NAME{\"B\"} DEPTH{" + std::to_string(value) +
-                           "}} PARTEXPR{PARTEXPRREFS{PARTEXPRREF{MOREF{} EXPR{\"" + name +
+        std::string text = "PART{NAME{\"P\"} BASE{NAME{\"B\"} PARAM{" + std::to_string(value) +
+                           " 0.0 0.0}} PARTEXPR{PARTEXPRREFS{PARTEXPRREF{MOREF{} EXPR{\"" + name +
                            "\"} PARTEXPRREFDEP{" + depends +
                            "}}}} CREAOPTS{CREAOPTATTRMAP{PAIR{CREAOPTATTRMAPKEY{\"A\"} EXTATTRLIST{"
                            "EXTATTRVAR{NAME{\"" +
@@ -108,7 +109,7 @@ public:
         return document;
     }
     static metaTreePtrT Depth(const metaObjectC& document) {
-        return metaObjectC(document.getChild("BASE"), 0).getChild("DEPTH");
+        return getParamValueNode(m3dFeatGenC(document.getChild("BASE"), 0)).getNode();
     }
     mzComStringC Run(const metaObjectC& document) {
         const metaObjectC expr(document.getChild("PARTEXPR"), 0);
@@ -187,10 +188,12 @@ TEST_F(PartExpressions, ValuesAreWrittenShortAndOnlyADeclaredSingleDependencyMak
                   .rhs,
               "99");
 
-    metaObjectC bare("PART{NAME{\"Q\"} DEPTH{1.0}}", 1, 0);
+    metaObjectC bare("PART{NAME{\"Q\"} BASE{PARAM{1.0 0.0 0.0}}}", 1, 0);
     ugPartC part(bare.getNode(), 0);
     part.ugActivePart = nxpart->Tag();
-    EXPECT_EQ(addPartExpression(part, bare.getChild("DEPTH")).toUtf8(), "");
+    EXPECT_EQ(
+        addPartExpression(part, getParamValueNode(m3dFeatGenC(bare.getChild("BASE"), 0)).getNode()).toUtf8(),
+        "");
     EXPECT_TRUE(bare.hasChild("PARTEXPR"));
     EXPECT_TRUE(metaObjectC(bare.getChild("PARTEXPR"), 0).hasChild("PARTEXPRREFS"));
 }
