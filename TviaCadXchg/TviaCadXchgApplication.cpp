@@ -105,9 +105,9 @@ bool exportFileFromDexmara(const mzComStringC& cadDescription, const mzComString
                           kTraceLevelInfo};
     return traceRoutine(site, [&] {
         mzComVariantC answer;
-        const int status = invokeDispatchMethodRaw(ExchangeService(), mzComStringC("ExportFileFromDexmara"),
-                                                   kInvokeMethod, answer, cadDescription, formatName,
-                                                   versionName, outputTarget);
+        const int status =
+            invokeDispatchMethodRaw(ExchangeService(), mzComStringC("ExportFileFromDexmara"), kInvokeMethod,
+                                    answer, cadDescription, formatName, versionName, outputTarget);
         return ShownBoolCall(status, answer);
     });
 }
@@ -129,7 +129,8 @@ bool nativeCheckin(const mzComStringC& argument) {
     }
     mzComVariantC answer;
     return ShownBoolCall(
-        invokeDispatchMethodRaw(service, mzComStringC("NativeCheckin"), kInvokeMethod, answer, argument), answer);
+        invokeDispatchMethodRaw(service, mzComStringC("NativeCheckin"), kInvokeMethod, answer, argument),
+        answer);
 }
 
 bool postProcessNativeCheckin(metaTreePtrT& node, const mzComStringC& argument) {

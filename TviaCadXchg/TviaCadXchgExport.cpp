@@ -72,7 +72,8 @@ bool activateServerApplication(const mzIDispatchC& application) {
     return AnswersOne(application, "activateApplication", mzComVariantArrayC());
 }
 
-bool openServerApplicationProject(const mzIDispatchC& application, const mzComStringC& mident, bool activate) {
+bool openServerApplicationProject(const mzIDispatchC& application, const mzComStringC& mident,
+                                  bool activate) {
     if (activate) AnswersOne(application, "activateApplication", mzComVariantArrayC());
     return AnswersOne(application, "OpenProjectFileByMident", argumentArray(mident));
 }

@@ -59,8 +59,10 @@ int WriteProperty(const mzIDispatchC& connection, const char* name, const mzComV
     mzComVariantArrayC arguments;
     arguments.append(value);
     mzComVariantC answer;
-    const int status = static_cast<int>(invokeDecoded(connection, mzComStringC(name), kInvokePut, arguments, answer));
-    return traceLeaveCallResult(status, kTraceFileXchg, __PRETTY_FUNCTION__, __LINE__, callText, kTraceLevelInfo);
+    const int status =
+        static_cast<int>(invokeDecoded(connection, mzComStringC(name), kInvokePut, arguments, answer));
+    return traceLeaveCallResult(status, kTraceFileXchg, __PRETTY_FUNCTION__, __LINE__, callText,
+                                kTraceLevelInfo);
 }
 
 // The file the export writes first: the target's name behind "~", in the target's folder.
@@ -74,8 +76,9 @@ mzComStringC SideFileOf(const mzComStringC& target) {
 // The time-out of the wait in milliseconds; 0 for none.
 int64_t WaitLimitMilliseconds() {
     const TviaCadComm::globalOptionsC options = TviaCadComm::getGlobalOptions(mzComStringC("cadlink"));
-    const mzComVariantC value = options.getOption(mzComStringC("INTERFACE"), mzComStringC("RemoteCadWaitSeconds"),
-                                                  mzComVariantC(int32_t{kDefaultWaitSeconds}));
+    const mzComVariantC value =
+        options.getOption(mzComStringC("INTERFACE"), mzComStringC("RemoteCadWaitSeconds"),
+                          mzComVariantC(int32_t{kDefaultWaitSeconds}));
     int32_t seconds = kDefaultWaitSeconds;
     if (value.toInt(seconds) != mzStatusOk || seconds < 0) seconds = kDefaultWaitSeconds;
     return int64_t{seconds} * 1000;
@@ -156,8 +159,8 @@ void remoteCadConnectionCallbackC::setOwner(ownerTargetC* owner) {
 }
 
 mzStatus remoteCadConnectionCallbackC::serverDone() {
-    traceFrameC frame(kTraceFileXchg, __PRETTY_FUNCTION__, __LINE__, "remoteCadConnectionCallbackC::serverDone",
-                      kTraceLevelInfo);
+    traceFrameC frame(kTraceFileXchg, __PRETTY_FUNCTION__, __LINE__,
+                      "remoteCadConnectionCallbackC::serverDone", kTraceLevelInfo);
     if (connection_) TRACE(kTraceLevelInfo, "handler terminate in ServerDone");
     terminateCadConnection();
     return mzStatusOk;
@@ -175,7 +178,8 @@ int remoteCadConnectionCallbackC::onUpdate(const mzIDispatchC&) {
     return 1;
 }
 
-bool remoteCadConnectionCallbackC::initCadConnection(const mzComStringC& cadName, const mzComStringC& cadDescription,
+bool remoteCadConnectionCallbackC::initCadConnection(const mzComStringC& cadName,
+                                                     const mzComStringC& cadDescription,
                                                      const mzComStringC& formatName,
                                                      const mzComStringC& formatVersion,
                                                      TviaComApi::DictionaryObj& options, int anyThread) {
@@ -209,7 +213,8 @@ bool remoteCadConnectionCallbackC::initCadConnection(const mzComStringC& cadName
             {"cancelHandler", mzComVariantC(mzComStringC("CancelHandler")),
              "remoteCadConnection.setProperty(\"cancelHandler\",\"CancelHandler\")"},
             {"Owner", owner, "remoteCadConnection.setProperty(\"Owner\",dspOwner.iface())"},
-            {"OutFormat", mzComVariantC(formatName), "remoteCadConnection.setProperty(\"OutFormat\",formatName)"},
+            {"OutFormat", mzComVariantC(formatName),
+             "remoteCadConnection.setProperty(\"OutFormat\",formatName)"},
             {"OutVersion", mzComVariantC(formatVersion),
              "remoteCadConnection.setProperty(\"OutVersion\",formatVersion)"},
         };
@@ -220,7 +225,8 @@ bool remoteCadConnectionCallbackC::initCadConnection(const mzComStringC& cadName
             for (int32_t i = 0; i < keys.Count(); ++i) {
                 const mzComVariantC key = keys.Item(i);
                 const mzComVariantC value = options.Item(key);
-                dispatchInvoke2Variants(ObjectProperty(connection_, "Options"), mzComStringC("Add"), key, value);
+                dispatchInvoke2Variants(ObjectProperty(connection_, "Options"), mzComStringC("Add"), key,
+                                        value);
             }
         }
         TRACE(kTraceLevelInfo, "register handler");
@@ -228,7 +234,8 @@ bool remoteCadConnectionCallbackC::initCadConnection(const mzComStringC& cadName
     });
 }
 
-bool remoteCadConnectionCallbackC::initCadConnection(const mzComStringC& cadName, const mzComStringC& cadDescription,
+bool remoteCadConnectionCallbackC::initCadConnection(const mzComStringC& cadName,
+                                                     const mzComStringC& cadDescription,
                                                      const mzComStringC& formatName,
                                                      const mzComStringC& formatVersion, int anyThread) {
     const traceSiteS site{kTraceFileXchg, __PRETTY_FUNCTION__, __LINE__,
@@ -253,7 +260,8 @@ bool remoteCadConnectionCallbackC::initCadConnection(const mzComStringC& cadDesc
 
 bool remoteCadConnectionCallbackC::terminateCadConnection() {
     if (!connection_) return true;
-    traceFrameC frame(kTraceFileXchg, __PRETTY_FUNCTION__, __LINE__, "terminateCadConnection", kTraceLevelInfo);
+    traceFrameC frame(kTraceFileXchg, __PRETTY_FUNCTION__, __LINE__, "terminateCadConnection",
+                      kTraceLevelInfo);
     const int32_t answer = IntegerOf(dispatchInvokeNoArgs(connection_, mzComStringC("Remove")));
     connection_ = mzIDispatchC();
     setOwner(nullptr);
@@ -274,13 +282,13 @@ int remoteCadConnectionCallbackC::connected() {
     const traceSiteS site{kTraceFileXchg, __PRETTY_FUNCTION__, __LINE__, "connected()", kTraceLevelInfo};
     return traceRoutine(site, [&]() -> int {
         if (!connection_) return 0;
-        static const mzComStringC kServerCount("ServerCount");
-        return IntegerOf(connection_._invoke(kServerCount, mzComVariantArrayC()));
+        return IntegerOf(dispatchInvokeNoArgs(connection_, mzComStringC("ServerCount")));
     });
 }
 
 mzComVariantArrayC remoteCadConnectionCallbackC::getServerApplications() {
-    traceFrameC frame(kTraceFileXchg, __PRETTY_FUNCTION__, __LINE__, "getServerApplications", kTraceLevelInfo);
+    traceFrameC frame(kTraceFileXchg, __PRETTY_FUNCTION__, __LINE__, "getServerApplications",
+                      kTraceLevelInfo);
     mzComVariantArrayC result;
     if (!connection_) return result;
     mzComVariantArrayC list;
@@ -313,8 +321,8 @@ bool remoteCadConnectionCallbackC::activateServerApplications(int value) {
 }
 
 void remoteCadConnectionCallbackC::addOption(const mzComStringC& name, const mzComVariantC& value) {
-    TRACE(kTraceLevelInfo, mzComStringC("add option ") + name + mzComStringC("='") + value.asText() +
-                               mzComStringC("'"));
+    TRACE(kTraceLevelInfo,
+          mzComStringC("add option ") + name + mzComStringC("='") + value.asText() + mzComStringC("'"));
     dispatchInvoke(ObjectProperty(connection_, "Options"), mzComStringC("Remove"), name);
     dispatchInvoke(ObjectProperty(connection_, "Options"), mzComStringC("add"), name, value);
 }
@@ -347,7 +355,9 @@ int remoteCadConnectionCallbackC::exportInto(const mzIDispatchC& object, const m
     const int32_t answer = IntegerOf(object._invoke(mzComStringC("Export"), arguments));
     int result = 0;
     if (answer != 0 && TviaCadSystem::fileExists(side))
-        result = MoveFileExA(side.toUtf8().c_str(), targetFile.toUtf8().c_str(), MOVEFILE_REPLACE_EXISTING) ? 1 : 0;
+        result = MoveFileExA(side.toUtf8().c_str(), targetFile.toUtf8().c_str(), MOVEFILE_REPLACE_EXISTING)
+                     ? 1
+                     : 0;
     if (result == 0) TviaCadSystem::deleteFile(side);
     TRACE(kTraceLevelInfo, mzComStringC("Export=") + mzComStringC::number(int32_t{result}, 10));
     return result;
@@ -364,9 +374,10 @@ int remoteCadConnectionCallbackC::exportFile(const mzIDispatchC& object, const m
     return exportInto(object, targetFile, argumentArray(side, second, third));
 }
 
-int remoteCadConnectionCallbackC::waitRemoteCadConnectionComplete(std::vector<remoteCadConnectionCallbackC*>& handler) {
-    const traceSiteS site{kTraceFileXchg, __PRETTY_FUNCTION__, __LINE__, "waitRemoteCadConnectionComplete(handler)",
-                          kTraceLevelInfo};
+int remoteCadConnectionCallbackC::waitRemoteCadConnectionComplete(
+    std::vector<remoteCadConnectionCallbackC*>& handler) {
+    const traceSiteS site{kTraceFileXchg, __PRETTY_FUNCTION__, __LINE__,
+                          "waitRemoteCadConnectionComplete(handler)", kTraceLevelInfo};
     return traceRoutine(site, [&]() -> int {
         TRACE(kTraceLevelInfo, "get current state");
         std::vector<std::pair<int32_t, int32_t>> seen;
@@ -400,7 +411,8 @@ int remoteCadConnectionCallbackC::waitRemoteCadConnectionComplete(std::vector<re
             // Without an end, a catalog that never answers would hang the CAD system's main thread.
             if (limit > 0 && waited >= limit) {
                 TRACE(kTraceLevelError, mzComStringC("remote CAD wait timed out after ") +
-                                            mzComStringC::number(int64_t{limit / 1000}, 10) + mzComStringC(" s"));
+                                            mzComStringC::number(int64_t{limit / 1000}, 10) +
+                                            mzComStringC(" s"));
                 return -1;
             }
             mzComEngineWait(kPollMilliseconds);

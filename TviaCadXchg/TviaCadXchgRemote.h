@@ -97,7 +97,8 @@ public:
 private:
     // Replaces the owner (one reference held); the previous one is detached and released.
     void setOwner(ownerTargetC* owner);
-    int exportInto(const mzIDispatchC& object, const mzComStringC& targetFile, const mzComVariantArrayC& arguments);
+    int exportInto(const mzIDispatchC& object, const mzComStringC& targetFile,
+                   const mzComVariantArrayC& arguments);
 
     std::atomic<ownerTargetC*> owner_{nullptr};
     mzIDispatchC connection_;

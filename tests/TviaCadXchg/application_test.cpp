@@ -43,8 +43,9 @@ TEST_F(Application, RaiseAndLowerReachTheApplicationWithTheCreationArgumentTwo) 
               (Lines{"call dexmara MainWindow()", "call dexmara.mainwindow RaiseWindow()"}));
     from = JournalSize();
     EXPECT_TRUE(lowerDexmara());
-    EXPECT_EQ(Journal(from, {"call dexmara"}), (Lines{"call dexmara MainWindow()", "call dexmara.mainwindow Widget()",
-                                                      "call dexmara.widget lower()"}));
+    EXPECT_EQ(Journal(from, {"call dexmara"}),
+              (Lines{"call dexmara MainWindow()", "call dexmara.mainwindow Widget()",
+                     "call dexmara.widget lower()"}));
     for (const std::string& line : core.journal("createex"))
         EXPECT_TRUE(line.ends_with(" 2 0")) << line;
     EXPECT_EQ(core.journal("createex").size(), 2u);
@@ -64,8 +65,8 @@ TEST_F(Application, OpeningAProjectIsTrueOnlyForANonzeroAnswer) {
     const struct {
         const char* answer;
         bool opened;
-    } cases[] = {{"int:0", false}, {"empty", false}, {"text:x", false}, {"int:7", true}, {nullptr, true},
-                 {"raise:no project", false}};
+    } cases[] = {{"int:0", false}, {"empty", false}, {"text:x", false},
+                 {"int:7", true},  {nullptr, true},  {"raise:no project", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer ? c.answer : "default");
         core.control()->setScriptAnswer("dexmara", "OpenProjectFileByMident", c.answer);
@@ -80,7 +81,8 @@ TEST_F(Application, OpeningAProjectIsTrueOnlyForANonzeroAnswer) {
 TEST_F(Application, TheActiveDocumentExportsWithTheThreeTextsInOrder) {
     const std::filesystem::path target = core.root() / "out.stp";
     size_t from = JournalSize();
-    EXPECT_TRUE(exportCurrentProject(mzComStringC("STEP"), mzComStringC("AP214"), mzComStringC(target.string().c_str())));
+    EXPECT_TRUE(exportCurrentProject(mzComStringC("STEP"), mzComStringC("AP214"),
+                                     mzComStringC(target.string().c_str())));
     EXPECT_EQ(Journal(from, {"call dexmara.document"}),
               Lines{"call dexmara.document Export(\"STEP\", \"AP214\", \"" + target.string() + "\")"});
     EXPECT_TRUE(std::filesystem::exists(target));
@@ -112,26 +114,29 @@ TEST_F(Application, ExportThroughTheExchangeServiceShowsAFailedCall) {
         EXPECT_EQ(exportFileFromDexmara(mzComStringC("NX"), mzComStringC("STEP"), mzComStringC("214"),
                                         mzComStringC("C:\\out\\a.stp")),
                   c.exported);
-        EXPECT_EQ(Journal(from, {"call xchgservice"}),
-                  Lines{"call xchgservice ExportFileFromDexmara(\"NX\", \"STEP\", \"214\", \"C:\\out\\a.stp\")"});
+        EXPECT_EQ(
+            Journal(from, {"call xchgservice"}),
+            Lines{"call xchgservice ExportFileFromDexmara(\"NX\", \"STEP\", \"214\", \"C:\\out\\a.stp\")"});
         EXPECT_EQ(Shown(from), c.shown);
     }
     core.control()->failCalls("create iface.xchgservice");
     const size_t from = JournalSize();
-    EXPECT_FALSE(exportFileFromDexmara(mzComStringC("a"), mzComStringC("b"), mzComStringC("c"), mzComStringC("d")));
+    EXPECT_FALSE(
+        exportFileFromDexmara(mzComStringC("a"), mzComStringC("b"), mzComStringC("c"), mzComStringC("d")));
     EXPECT_EQ(Shown(from), Lines{"Invoke: Call on NULL object"});
-    EXPECT_TRUE(Logged("Enter Frame exportFileFromDexmara(cadDescription,formatName,versionName,outputTarget)"));
+    EXPECT_TRUE(
+        Logged("Enter Frame exportFileFromDexmara(cadDescription,formatName,versionName,outputTarget)"));
 }
 
 TEST_F(Application, ConversionGoesToTheGeometryFormatManager) {
     core.control()->setScriptAnswer("geoformatmgr", "STEP", "int:1");
     const size_t from = JournalSize();
-    EXPECT_TRUE(convertFileThroughGeoFormatManager(mzComStringC("a.prt"), mzComStringC("a.stp"), mzComStringC("STEP"),
-                                                   mzComStringC("")));
+    EXPECT_TRUE(convertFileThroughGeoFormatManager(mzComStringC("a.prt"), mzComStringC("a.stp"),
+                                                   mzComStringC("STEP"), mzComStringC("")));
     EXPECT_EQ(Journal(from, {"call geoformatmgr"}),
               Lines{"call geoformatmgr convertFile(\"a.prt\", \"a.stp\", \"STEP\", \"\")"});
-    EXPECT_FALSE(convertFileThroughGeoFormatManager(mzComStringC("a.prt"), mzComStringC("a.igs"), mzComStringC("IGES"),
-                                                    mzComStringC("")));
+    EXPECT_FALSE(convertFileThroughGeoFormatManager(mzComStringC("a.prt"), mzComStringC("a.igs"),
+                                                    mzComStringC("IGES"), mzComStringC("")));
 }
 
 TEST_F(Application, NativeCheckInAnswersThroughItsResultInsideTheContext) {

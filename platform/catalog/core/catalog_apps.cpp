@@ -114,7 +114,8 @@ protected:
         }
         if (member == "openprojectfilebymident") {
             if (args.size() != 1) return WrongArguments(error);
-            return Answer(kScriptDexmara, u"OpenProjectFileByMident", args, ScriptValue::Int(1), result, error);
+            return Answer(kScriptDexmara, u"OpenProjectFileByMident", args, ScriptValue::Int(1), result,
+                          error);
         }
         return NotMember();
     }
@@ -125,7 +126,8 @@ protected:
 class ServerApplication final : public ScriptObject {
 public:
     ServerApplication(std::string name, int32_t connection, bool wrapped)
-        : ScriptObject("server." + name), name_(std::move(name)), connection_(connection), wrapped_(wrapped) {}
+        : ScriptObject("server." + name), name_(std::move(name)), connection_(connection), wrapped_(wrapped) {
+    }
     const std::string& name() const { return name_; }
     int32_t connection() const { return connection_; }
     bool wrapped() const { return wrapped_; }
@@ -278,8 +280,8 @@ public:
           options_(new ConnectionOptions) {}
 
 protected:
-    mzStatus call(const std::string& member, uint32_t flags, std::vector<ScriptValue>& args, ScriptValue& result,
-                  std::u16string& error) override {
+    mzStatus call(const std::string& member, uint32_t flags, std::vector<ScriptValue>& args,
+                  ScriptValue& result, std::u16string& error) override {
         const bool put = (flags & kInvokePut) != 0;
         if (put) {
             if (args.size() != 1) return WrongArguments(error);
@@ -499,9 +501,10 @@ void AdvanceVirtualClock(uint32_t milliseconds) {
         {
             std::lock_guard lock(g_mutex);
             auto& events = Remote().events;
-            const auto due = std::min_element(events.begin(), events.end(), [](const Event& a, const Event& b) {
-                return a.at != b.at ? a.at < b.at : a.order < b.order;
-            });
+            const auto due =
+                std::min_element(events.begin(), events.end(), [](const Event& a, const Event& b) {
+                    return a.at != b.at ? a.at < b.at : a.order < b.order;
+                });
             if (due == events.end() || due->at > until) {
                 Remote().now = until;
                 return;
@@ -515,14 +518,16 @@ void AdvanceVirtualClock(uint32_t milliseconds) {
 }
 
 void AddServerApplication(const char* name, int32_t connection, bool wrapped) {
-    mzComPtrT<mzIUnknown> server = static_cast<mzIDispatch*>(new ServerApplication(name ? name : "", connection, wrapped));
+    mzComPtrT<mzIUnknown> server =
+        static_cast<mzIDispatch*>(new ServerApplication(name ? name : "", connection, wrapped));
     std::lock_guard lock(g_mutex);
     Remote().servers.push_back(std::move(server));
 }
 
 bool ScheduleServerEvent(uint64_t atMs, const char* server, int32_t connection, const char* event) {
     const std::string what = event ? event : "";
-    if (what != "insert" && what != "insert nofile" && what != "insert fail" && what != "cancel" && what != "leave")
+    if (what != "insert" && what != "insert nofile" && what != "insert fail" && what != "cancel" &&
+        what != "leave")
         return false;
     std::lock_guard lock(g_mutex);
     RemoteState& remote = Remote();
