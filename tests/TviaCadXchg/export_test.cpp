@@ -89,7 +89,8 @@ TEST_F(DirectExport, TheFourArgumentExportHandsTheTargetFirst) {
         }
         mzIDispatchC part;
     } connection;
-    ASSERT_TRUE(connection.initCadConnection(mzComStringC("NX"), mzComStringC("STEP"), mzComStringC("214"), 0));
+    ASSERT_TRUE(
+        connection.initCadConnection(mzComStringC("NX"), mzComStringC("STEP"), mzComStringC("214"), 0));
     std::vector<remoteCadConnectionCallbackC*> list{&connection};
     ASSERT_EQ(remoteCadConnectionCallbackC::waitRemoteCadConnectionComplete(list), 0);
     const std::string side = (core.root() / "~part.stp").string();
@@ -97,7 +98,8 @@ TEST_F(DirectExport, TheFourArgumentExportHandsTheTargetFirst) {
     EXPECT_EQ(connection.exportFile(connection.part, mzComStringC(target.string().c_str()), mzComStringC("b"),
                                     mzComStringC("c")),
               1);
-    EXPECT_EQ(Journal(from, {"call inserted.A"}), Lines{"call inserted.A Export(\"" + side + "\", \"b\", \"c\")"});
+    EXPECT_EQ(Journal(from, {"call inserted.A"}),
+              Lines{"call inserted.A Export(\"" + side + "\", \"b\", \"c\")"});
     EXPECT_TRUE(std::filesystem::exists(target));
 }
 
@@ -105,7 +107,8 @@ class ServerApplicationCalls : public ExchangeTest {
 public:
     ServerApplicationCalls() {
         core.control()->addServerApplication("A", 1, 0);
-        EXPECT_TRUE(connection.initCadConnection(mzComStringC("NX"), mzComStringC("STEP"), mzComStringC("214"), 0));
+        EXPECT_TRUE(
+            connection.initCadConnection(mzComStringC("NX"), mzComStringC("STEP"), mzComStringC("214"), 0));
         const mzComVariantArrayC list = connection.getServerApplications();
         EXPECT_EQ(list.count(), 1);
         if (list.count() == 1) TviaCadComm::variantToDispatch(list.at(0), server);
@@ -136,8 +139,8 @@ TEST_F(ServerApplicationCalls, EachIsTrueOnlyForAnAnswerOfExactlyOne) {
         const std::string code = c.code;
         const bool result = code == "activateApplication" ? activateServerApplication(server)
                             : code == "ExportFile"
-                                ? exportFileFromServerApplication(server, mzComStringC("a"), mzComStringC("b"),
-                                                                  mzComStringC("c"))
+                                ? exportFileFromServerApplication(server, mzComStringC("a"),
+                                                                  mzComStringC("b"), mzComStringC("c"))
                                 : openServerApplicationProject(server, mzComStringC("M1"), false);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(Shown(from), c.shown);
@@ -152,8 +155,8 @@ TEST_F(ServerApplicationCalls, AFailingActivationIsShownAndTheProjectStillOpens)
     core.control()->setScriptAnswer("serverapp", "activateApplication", "raise:not running");
     const size_t from = JournalSize();
     EXPECT_TRUE(openServerApplicationProject(server, mzComStringC("M-1"), true));
-    EXPECT_EQ(Journal(from, {"call server.A"}),
-              (Lines{"call server.A activateApplication()", "call server.A OpenProjectFileByMident(\"M-1\")"}));
+    EXPECT_EQ(Journal(from, {"call server.A"}), (Lines{"call server.A activateApplication()",
+                                                       "call server.A OpenProjectFileByMident(\"M-1\")"}));
     EXPECT_EQ(Shown(from), Lines{"Framework: not running"});
 }
 

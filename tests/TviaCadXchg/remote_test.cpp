@@ -54,7 +54,8 @@ TEST_F(Remote, ConfigurationWritesTheNamesGivenThenTheHandlersOwnerAndFormat) {
          {"CadName(\"NX\")", "CadDesc(\"NX 1872\")"}},
         {"four arguments",
          [](remoteCadConnectionCallbackC& c) {
-             return c.initCadConnection(mzComStringC("NX 1872"), mzComStringC("STEP"), mzComStringC("214"), 0);
+             return c.initCadConnection(mzComStringC("NX 1872"), mzComStringC("STEP"), mzComStringC("214"),
+                                        0);
          },
          {"CadName(\"NX 1872\")", "CadDesc(\"NX 1872\")"}},
     };
@@ -65,8 +66,9 @@ TEST_F(Remote, ConfigurationWritesTheNamesGivenThenTheHandlersOwnerAndFormat) {
         const size_t from = JournalSize();
         EXPECT_TRUE(c.init(connection));
         Lines expected = c.names;
-        for (const char* line : {"insertHandler(\"InsertHandler\")", "cancelHandler(\"CancelHandler\")",
-                                 "Owner(object)", "OutFormat(\"STEP\")", "OutVersion(\"214\")", "Register(4)"})
+        for (const char* line :
+             {"insertHandler(\"InsertHandler\")", "cancelHandler(\"CancelHandler\")", "Owner(object)",
+              "OutFormat(\"STEP\")", "OutVersion(\"214\")", "Register(4)"})
             expected.push_back(line);
         EXPECT_EQ(ConnectionCalls(from, ++number), expected);
         EXPECT_EQ(connection.getOutFormat().toUtf8(), "STEP");
@@ -80,7 +82,8 @@ TEST_F(Remote, AFailedPropertyWriteEndsTheConfigurationBeforeRegistering) {
     core.control()->failCalls("call remotecadconn1 Owner");
     remoteCadConnectionCallbackC connection;
     const size_t from = JournalSize();
-    EXPECT_FALSE(connection.initCadConnection(mzComStringC("NX"), mzComStringC("STEP"), mzComStringC("214"), 0));
+    EXPECT_FALSE(
+        connection.initCadConnection(mzComStringC("NX"), mzComStringC("STEP"), mzComStringC("214"), 0));
     EXPECT_EQ(ConnectionCalls(from, 1).back(), "Owner(object)");
     EXPECT_NE(connection.ownerObject(), nullptr) << "the objects stay";
     EXPECT_TRUE(Logged("Leave Call remoteCadConnection.setProperty(\"Owner\",dspOwner.iface()) -> 1"));
@@ -89,7 +92,8 @@ TEST_F(Remote, AFailedPropertyWriteEndsTheConfigurationBeforeRegistering) {
 TEST_F(Remote, EachOptionIsAddedOnTheOptionsObjectReadAfresh) {
     mzIDispatchC dictionary = mzIDispatchC::create("scripting.dictionary");
     for (const char* key : {"a", "b", "c"})
-        dispatchInvoke(dictionary, mzComStringC("add"), mzComStringC(key), mzComStringC(key) + mzComStringC("1"));
+        dispatchInvoke(dictionary, mzComStringC("add"), mzComStringC(key),
+                       mzComStringC(key) + mzComStringC("1"));
     TviaComApi::DictionaryObj options(dictionary);
     remoteCadConnectionCallbackC connection;
     const size_t from = JournalSize();
@@ -105,8 +109,9 @@ TEST_F(Remote, EachOptionIsAddedOnTheOptionsObjectReadAfresh) {
     const size_t later = JournalSize();
     connection.addOption(mzComStringC("a"), mzComVariantC(int32_t{2}));
     connection.resetOptions();
-    EXPECT_EQ(Journal(later, {"call options"}),
-              (Lines{"call options Remove(\"a\")", "call options add(\"a\", 2)", "call options RemoveAll()"}));
+    EXPECT_EQ(
+        Journal(later, {"call options"}),
+        (Lines{"call options Remove(\"a\")", "call options add(\"a\", 2)", "call options RemoveAll()"}));
     EXPECT_TRUE(Logged("add option a='2'"));
 }
 
@@ -125,7 +130,8 @@ TEST_F(Remote, ServerApplicationsAreListedWrappedWhereTheExchangeServiceCan) {
     core.control()->addServerApplication("Other", 2, 0);
     remoteCadConnectionCallbackC connection;
     EXPECT_EQ(connection.connected(), 0);
-    ASSERT_TRUE(connection.initCadConnection(mzComStringC("NX"), mzComStringC("STEP"), mzComStringC("214"), 0));
+    ASSERT_TRUE(
+        connection.initCadConnection(mzComStringC("NX"), mzComStringC("STEP"), mzComStringC("214"), 0));
     EXPECT_EQ(connection.connected(), 2);
     const mzComVariantArrayC list = connection.getServerApplications();
     ASSERT_EQ(list.count(), 2);
@@ -134,7 +140,8 @@ TEST_F(Remote, ServerApplicationsAreListedWrappedWhereTheExchangeServiceCan) {
         EXPECT_FALSE(TviaCadComm::variantToDispatch(list.at(i), server));
         const size_t from = JournalSize();
         server._invoke(mzComStringC("whoAreYou"), mzComVariantArrayC());
-        EXPECT_EQ(Journal(from, {"call "}), Lines{i == 0 ? "call server.A whoAreYou()" : "call wrapper.W whoAreYou()"});
+        EXPECT_EQ(Journal(from, {"call "}),
+                  Lines{i == 0 ? "call server.A whoAreYou()" : "call wrapper.W whoAreYou()"});
     }
     connection.disable();
     EXPECT_EQ(connection.connected(), 0);
@@ -152,9 +159,14 @@ TEST_F(Remote, TheWaitEndsAtTheFirstInsertionOrCancellationOfAPass) {
     } cases[] = {
         {"the second gets an insertion", {{300, "B", 2, "insert"}}, 1, "valid found"},
         {"a cancellation", {{300, "A", 1, "cancel"}}, -1, "cancel found"},
-        {"an insertion before a later entry's cancellation", {{200, "B", 2, "cancel"}, {200, "A", 1, "insert"}}, 0,
+        {"an insertion before a later entry's cancellation",
+         {{200, "B", 2, "cancel"}, {200, "A", 1, "insert"}},
+         0,
          "valid found"},
-        {"nobody stays connected", {{200, "A", 1, "leave"}, {400, "B", 2, "leave"}}, -1, "fall back no valid"},
+        {"nobody stays connected",
+         {{200, "A", 1, "leave"}, {400, "B", 2, "leave"}},
+         -1,
+         "fall back no valid"},
     };
     int connections = 0;
     for (const Case& c : cases) {
@@ -166,8 +178,10 @@ TEST_F(Remote, TheWaitEndsAtTheFirstInsertionOrCancellationOfAPass) {
         core.control()->addServerApplication(("A" + tag).c_str(), connections + 1, 0);
         core.control()->addServerApplication(("B" + tag).c_str(), connections + 2, 0);
         countingConnectionC first, second;
-        ASSERT_TRUE(first.initCadConnection(mzComStringC("NX"), mzComStringC("STEP"), mzComStringC("214"), 0));
-        ASSERT_TRUE(second.initCadConnection(mzComStringC("NX"), mzComStringC("STEP"), mzComStringC("214"), 0));
+        ASSERT_TRUE(
+            first.initCadConnection(mzComStringC("NX"), mzComStringC("STEP"), mzComStringC("214"), 0));
+        ASSERT_TRUE(
+            second.initCadConnection(mzComStringC("NX"), mzComStringC("STEP"), mzComStringC("214"), 0));
         for (const auto& [at, server, connection, event] : c.events)
             Schedule(at, (server + tag).c_str(), connections + connection, event);
         connections += 2;
@@ -206,14 +220,16 @@ TEST_F(Remote, TheWaitEndsAfterTheConfiguredTimeOut) {
     int connection = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option ? c.option : "default");
-        WriteSetupFile("cadlink.cfg", c.option ? std::string("[INTERFACE]\nRemoteCadWaitSeconds = ") + c.option + "\n"
-                                               : std::string("[INTERFACE]\n"));
+        WriteSetupFile("cadlink.cfg",
+                       c.option ? std::string("[INTERFACE]\nRemoteCadWaitSeconds = ") + c.option + "\n"
+                                : std::string("[INTERFACE]\n"));
         core.control()->useVirtualClock(0);
         core.control()->useVirtualClock(1);
         const std::string server = "A" + std::to_string(++connection);
         core.control()->addServerApplication(server.c_str(), connection, 0);
         countingConnectionC listener;
-        ASSERT_TRUE(listener.initCadConnection(mzComStringC("NX"), mzComStringC("STEP"), mzComStringC("214"), 0));
+        ASSERT_TRUE(
+            listener.initCadConnection(mzComStringC("NX"), mzComStringC("STEP"), mzComStringC("214"), 0));
         if (c.insertAt) Schedule(c.insertAt, server.c_str(), connection, "insert");
         const size_t log = core.log().size();
         std::vector<remoteCadConnectionCallbackC*> list{&listener};
@@ -246,7 +262,8 @@ TEST_F(Remote, AnInsertionFromAServerApplicationTheConnectionDoesNotListIsRefuse
 TEST_F(Remote, HandlersAreDetachedBeforeTheOwnerGoes) {
     core.control()->addServerApplication("A", 1, 0);
     auto connection = std::make_unique<countingConnectionC>();
-    ASSERT_TRUE(connection->initCadConnection(mzComStringC("NX"), mzComStringC("STEP"), mzComStringC("214"), 0));
+    ASSERT_TRUE(
+        connection->initCadConnection(mzComStringC("NX"), mzComStringC("STEP"), mzComStringC("214"), 0));
     // Someone else still holds the owner when the connection side goes.
     ownerTargetC* owner = connection->ownerObject();
     owner->addRef();
