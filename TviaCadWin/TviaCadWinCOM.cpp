@@ -87,7 +87,8 @@ mzIDispatchC createScriptingProxy(IDispatch* inDsp) {
     const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "createScriptingProxy(inDsp)"};
     return traceRoutine(site, [&] {
         mzComPtrT<mzIDispatch> proxy;
-        if (createObjectByClassName("comadapter.dspwrapper", proxy) != mzStatusOk || !proxy) return mzIDispatchC();
+        if (createObjectByClassName("comadapter.dspwrapper", proxy) != mzStatusOk || !proxy)
+            return mzIDispatchC();
         auto wrapper = mzComPtrT<mzIComDispatchWrapper>::queryFrom(proxy.get());
         if (!wrapper) return mzIDispatchC();
         wrapper->wrapDispatch(inDsp);
@@ -128,7 +129,8 @@ invokeHelperC::~invokeHelperC() {
 HRESULT invokeHelperC::invoke(IDispatch* obj, const _bstr_t& fncName, const int& fncType) {
     const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "invoke(obj,fncName,fncType)"};
     return traceRoutine(site, [&]() -> HRESULT {
-        TRACE(kTraceLevelInfo, mzComStringC("Function Name:") + mzComStringC(static_cast<const OLECHAR*>(fncName)));
+        TRACE(kTraceLevelInfo,
+              mzComStringC("Function Name:") + mzComStringC(static_cast<const OLECHAR*>(fncName)));
         if (!obj) return E_POINTER;
         LPOLESTR name = const_cast<LPOLESTR>(static_cast<const OLECHAR*>(fncName));
         DISPID id = 0;
@@ -152,8 +154,8 @@ HRESULT invokeHelperC::invoke(IDispatch* obj, const _bstr_t& fncName, const int&
         VariantClear(&result_);
         HRESULT hr = S_OK;
         try {
-            hr = obj->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, static_cast<WORD>(fncType), &params, &result_,
-                             &exception, &argumentError);
+            hr = obj->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, static_cast<WORD>(fncType), &params,
+                             &result_, &exception, &argumentError);
         } catch (...) {
             TRACE(kTraceLevelInfo, "exception");
             hr = DISP_E_EXCEPTION;

@@ -165,10 +165,10 @@ HGLOBAL makeFileListBlock(const mzComStringC& filename) {
     using platform::base::StoreU16;
     using platform::base::StoreU32;
     StoreU32(bytes + 0, static_cast<uint32_t>(kDropFilesHeader)); // pFiles
-    StoreU32(bytes + 4, 0);                                      // pt.x
-    StoreU32(bytes + 8, 0);                                      // pt.y
-    StoreU32(bytes + 12, 0);                                     // fNC
-    StoreU32(bytes + 16, 1);                                     // fWide
+    StoreU32(bytes + 4, 0);                                       // pt.x
+    StoreU32(bytes + 8, 0);                                       // pt.y
+    StoreU32(bytes + 12, 0);                                      // fNC
+    StoreU32(bytes + 16, 1);                                      // fWide
     std::memset(bytes + kDropFilesHeader, 0, size - kDropFilesHeader);
     for (size_t i = 0; i < name.size(); ++i)
         StoreU16(bytes + kDropFilesHeader + 2 * i, name[i]);
@@ -202,9 +202,8 @@ int drag_file_out(const mzComStringC& filename) {
 
 struct dropFormatS {
     explicit dropFormatS(const mzComStringC& formatName)
-        : name(formatName),
-          format(FormatOf(static_cast<CLIPFORMAT>(
-              RegisterClipboardFormatW(platform::com::Utf8ToUtf16(formatName.toUtf8()).c_str())))) {}
+        : name(formatName), format(FormatOf(static_cast<CLIPFORMAT>(RegisterClipboardFormatW(
+                                platform::com::Utf8ToUtf16(formatName.toUtf8()).c_str())))) {}
     mzComStringC name;
     FORMATETC format;
 };
@@ -339,11 +338,13 @@ private:
 };
 
 TviaDropHandlerC::TviaDropHandlerC(HWND window) : impl_(new TviaDropHandlerImplC(this, window)) {
-    traceFrameC frame(kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "TviaDropHandlerC::ctor", kTraceLevelInfo);
+    traceFrameC frame(kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "TviaDropHandlerC::ctor",
+                      kTraceLevelInfo);
 }
 
 TviaDropHandlerC::~TviaDropHandlerC() {
-    traceFrameC frame(kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "TviaDropHandlerC::dtor", kTraceLevelInfo);
+    traceFrameC frame(kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "TviaDropHandlerC::dtor",
+                      kTraceLevelInfo);
     impl_->disable();
     impl_->forgetOwner();
     impl_->Release();
@@ -360,26 +361,31 @@ bool TviaDropHandlerC::disable() {
 }
 
 bool TviaDropHandlerC::registerFormatHandler(const mzComStringC& mFormatName) {
-    const traceSiteS site{kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "registerFormatHandler(mFormatName)"};
+    const traceSiteS site{kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__,
+                          "registerFormatHandler(mFormatName)"};
     return traceRoutine(site, [&] { return impl_->registerFormat(mFormatName); });
 }
 
 bool TviaDropHandlerC::unregisterFormatHandler(const mzComStringC& mFormatName) {
-    const traceSiteS site{kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "unregisterFormatHandler(mFormatName)"};
+    const traceSiteS site{kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__,
+                          "unregisterFormatHandler(mFormatName)"};
     return traceRoutine(site, [&] { return impl_->unregisterFormat(mFormatName); });
 }
 
 // --- Cursor tracking
 
 dragDropHandlerC::dragDropHandlerC(HWND window) : window_(window) {
-    traceFrameC frame(kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "dragDropHandlerC::ctor", kTraceLevelInfo);
+    traceFrameC frame(kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "dragDropHandlerC::ctor",
+                      kTraceLevelInfo);
 }
 
 int dragDropHandlerC::inside() {
     POINT cursor{};
     RECT rect{};
     if (!GetCursorPos(&cursor) || !GetWindowRect(window_, &rect)) return 0;
-    return rect.left <= cursor.x && cursor.x <= rect.right && rect.top <= cursor.y && cursor.y <= rect.bottom ? 1 : 0;
+    return rect.left <= cursor.x && cursor.x <= rect.right && rect.top <= cursor.y && cursor.y <= rect.bottom
+               ? 1
+               : 0;
 }
 
 dragDropHandlerC::stateE dragDropHandlerC::step(bool&) {

@@ -32,8 +32,10 @@ struct IMessageFilter : IUnknown {
     virtual DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD dwCallType, HTASK htaskCaller, DWORD dwTickCount,
                                                        LPINTERFACEINFO lpInterfaceInfo) = 0;
     // -1 cancels the call; 0 to 99 retries at once; 100 and more retries after that many ms.
-    virtual DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK htaskCallee, DWORD dwTickCount, DWORD dwRejectType) = 0;
-    virtual DWORD STDMETHODCALLTYPE MessagePending(HTASK htaskCallee, DWORD dwTickCount, DWORD dwPendingType) = 0;
+    virtual DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK htaskCallee, DWORD dwTickCount,
+                                                      DWORD dwRejectType) = 0;
+    virtual DWORD STDMETHODCALLTYPE MessagePending(HTASK htaskCallee, DWORD dwTickCount,
+                                                   DWORD dwPendingType) = 0;
 
 protected:
     ~IMessageFilter() = default;

@@ -60,8 +60,8 @@ protected:
         wc.lpfnWndProc = DefWindowProcA;
         wc.lpszClassName = "TviaCadWinTest";
         RegisterClassA(&wc);
-        window_ = CreateWindowExA(0, "TviaCadWinTest", "cad", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr,
-                                  nullptr, nullptr, nullptr);
+        window_ = CreateWindowExA(0, "TviaCadWinTest", "cad", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300,
+                                  nullptr, nullptr, nullptr, nullptr);
         ASSERT_TRUE(window_);
         host_ = new HostTarget;
     }
@@ -119,11 +119,11 @@ TEST(DropSource, KeyStatesGiveTheAnswersOfTheDragRules) {
         DWORD keys;
         HRESULT answer;
     } polls[] = {
-        {FALSE, 0, S_OK},                                  // button up: keep dragging
-        {FALSE, MK_LBUTTON, S_OK},                         // first poll with the button down
-        {FALSE, 0, S_OK},                                  // up again: the count stays
-        {FALSE, MK_LBUTTON | MK_SHIFT, DRAGDROP_S_DROP},   // second one drops
-        {FALSE, MK_LBUTTON, S_OK},                         // counted afresh
+        {FALSE, 0, S_OK},                                // button up: keep dragging
+        {FALSE, MK_LBUTTON, S_OK},                       // first poll with the button down
+        {FALSE, 0, S_OK},                                // up again: the count stays
+        {FALSE, MK_LBUTTON | MK_SHIFT, DRAGDROP_S_DROP}, // second one drops
+        {FALSE, MK_LBUTTON, S_OK},                       // counted afresh
         {FALSE, MK_RBUTTON, DRAGDROP_S_CANCEL},
         {TRUE, MK_LBUTTON, DRAGDROP_S_CANCEL},
     };
@@ -200,17 +200,17 @@ TEST(EnumFORMATETC, NextSkipResetAndCloneFollowTheirRules) {
         ULONG count;
         bool withFetched;
         HRESULT answer;
-        ULONG fetched;     // the fetched count written
-        CLIPFORMAT first;  // the first record copied (0: none)
+        ULONG fetched;    // the fetched count written
+        CLIPFORMAT first; // the first record copied (0: none)
     } cases[] = {
-        {"Next", 0, 2, false, S_FALSE, 0, 0},  // null fetched pointer with a count of 2
-        {"Next", 0, 1, false, S_OK, 0, 1},     // ... is fine with 1
+        {"Next", 0, 2, false, S_FALSE, 0, 0}, // null fetched pointer with a count of 2
+        {"Next", 0, 1, false, S_OK, 0, 1},    // ... is fine with 1
         {"Next", 0, 0, true, S_FALSE, 0, 0},
         {"Next", 0, 2, true, S_OK, 2, 1},
-        {"Next", 2, 2, true, S_FALSE, 1, 3},   // one left
-        {"Next", 3, 1, true, S_FALSE, 0, 0},   // at the end
+        {"Next", 2, 2, true, S_FALSE, 1, 3}, // one left
+        {"Next", 3, 1, true, S_FALSE, 0, 0}, // at the end
         {"Skip", 0, 2, true, S_OK, 0, 0},
-        {"Skip", 0, 3, true, S_FALSE, 0, 0},   // would end exactly at the end
+        {"Skip", 0, 3, true, S_FALSE, 0, 0}, // would end exactly at the end
         {"Skip", 2, 1, true, S_FALSE, 0, 0},
     };
     for (const auto& c : cases) {
@@ -232,7 +232,8 @@ TEST(EnumFORMATETC, NextSkipResetAndCloneFollowTheirRules) {
         } else {
             EXPECT_EQ(e->Skip(c.count), c.answer);
             // Where the position stands shows in the next record handed out.
-            const CLIPFORMAT next = static_cast<CLIPFORMAT>((c.answer == S_OK ? c.position + c.count : c.position) + 1);
+            const CLIPFORMAT next =
+                static_cast<CLIPFORMAT>((c.answer == S_OK ? c.position + c.count : c.position) + 1);
             EXPECT_EQ(e->Next(1, out, nullptr), S_OK);
             EXPECT_EQ(out[0].cfFormat, next);
         }
@@ -294,7 +295,9 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* f) override { return Offers(f->cfFormat) ? S_OK : S_FALSE; }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* f) override {
+        return Offers(f->cfFormat) ? S_OK : S_FALSE;
+    }
     HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
@@ -338,7 +341,7 @@ TEST_F(Window, TheFirstRegisteredFormatOfferedIsChosenAndDroppedWithItsSize) {
     ASSERT_NE(target, static_cast<IDropTarget*>(host_));
 
     platform::com::ComPtr<OfferingData> data;
-        data.Attach(new OfferingData);
+    data.Attach(new OfferingData);
     data->offered = {u"F2", u"F1"};
     DWORD effect = DROPEFFECT_NONE;
     EXPECT_EQ(target->DragEnter(data.Get(), MK_LBUTTON, POINTL{1, 1}, &effect), S_OK);
@@ -390,7 +393,8 @@ TEST_F(Window, DragsOfOtherFormatsReachTheHostsTargetOrGetSFalse) {
         EXPECT_EQ(target->DragEnter(data.Get(), 0, POINTL{}, &effect), expected);
         EXPECT_EQ(target->Drop(data.Get(), 0, POINTL{}, &effect), expected);
         const std::vector<std::string> forwarded =
-            withHost ? std::vector<std::string>{"enter", "over", "leave", "enter", "drop"} : std::vector<std::string>{};
+            withHost ? std::vector<std::string>{"enter", "over", "leave", "enter", "drop"}
+                     : std::vector<std::string>{};
         EXPECT_EQ(host_->calls, forwarded);
         EXPECT_TRUE(handler.drops.empty());
         EXPECT_TRUE(handler.disable());
@@ -421,8 +425,8 @@ TEST_F(Window, EnablingTakesTheRegistrationOverOnceAndGivesItBack) {
     RevokeDragDrop(window_);
     DestroyWindow(window_);
     EXPECT_FALSE(handler.enable());
-    window_ = CreateWindowExA(0, "TviaCadWinTest", "cad", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr,
-                              nullptr, nullptr);
+    window_ = CreateWindowExA(0, "TviaCadWinTest", "cad", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr,
+                              nullptr, nullptr, nullptr);
 }
 
 TEST_F(Window, TheCursorTrackerCountsTheEdgesAsInside) {
@@ -431,8 +435,11 @@ TEST_F(Window, TheCursorTrackerCountsTheEdgesAsInside) {
     ASSERT_TRUE(GetWindowRect(window_, &rect));
     const struct {
         int x, y, inside;
-    } points[] = {{rect.right, rect.bottom, 1}, {rect.left, rect.top, 1}, {rect.right + 1, rect.top, 0},
-                  {rect.left, rect.bottom + 1, 0}, {rect.left - 1, rect.top - 1, 0}};
+    } points[] = {{rect.right, rect.bottom, 1},
+                  {rect.left, rect.top, 1},
+                  {rect.right + 1, rect.top, 0},
+                  {rect.left, rect.bottom + 1, 0},
+                  {rect.left - 1, rect.top - 1, 0}};
     for (const auto& p : points) {
         SetCursorPos(p.x, p.y);
         EXPECT_EQ(tracker.inside(), p.inside) << p.x << "," << p.y;
