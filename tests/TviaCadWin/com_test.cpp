@@ -6,8 +6,8 @@
 #include "libs/TviaCore/mzcomengine.h"
 #include "platform/com/dispatch_table.h"
 #include "platform/com/moniker.h"
-#include "platform/com/object.h"
 #include "platform/com/objbase.h"
+#include "platform/com/object.h"
 #include "tests/libs/TviaCore/runtime_test_support.h"
 
 #include <gtest/gtest.h>
@@ -69,14 +69,18 @@ public:
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID lcid, DISPID* ids) override {
         lookups.push_back(lcid);
         const std::u16string name = names[0];
-        if (name == u"Go") *ids = 1;
-        else if (name == u"Value") *ids = 2;
-        else if (name == u"Boom") *ids = 3;
-        else return DISP_E_UNKNOWNNAME;
+        if (name == u"Go")
+            *ids = 1;
+        else if (name == u"Value")
+            *ids = 2;
+        else if (name == u"Boom")
+            *ids = 3;
+        else
+            return DISP_E_UNKNOWNNAME;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                                     EXCEPINFO* exception, UINT*) override {
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DISPPARAMS* params,
+                                     VARIANT* result, EXCEPINFO* exception, UINT*) override {
         Call call{id, lcid, flags, {}, {}};
         for (UINT i = 0; i < params->cArgs; ++i)
             call.args.push_back(params->rgvarg[i].lVal);

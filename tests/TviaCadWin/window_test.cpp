@@ -17,8 +17,8 @@ protected:
         RegisterClassA(&wc);
     }
     HWND Make(DWORD style, HWND owner = nullptr) {
-        HWND w = CreateWindowExA(0, "TviaCadWinMain", "w", WS_POPUP | style, 0, 0, 100, 100, owner, nullptr, nullptr,
-                                 nullptr);
+        HWND w = CreateWindowExA(0, "TviaCadWinMain", "w", WS_POPUP | style, 0, 0, 100, 100, owner, nullptr,
+                                 nullptr, nullptr);
         made_.push_back(w);
         return w;
     }
