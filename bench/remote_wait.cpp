@@ -59,7 +59,8 @@ void BM_RemoteWaitTenThousandPolls(benchmark::State& state) {
             break;
         }
     }
-    state.counters["polls"] = benchmark::Counter(static_cast<double>(kPolls), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["polls"] =
+        benchmark::Counter(static_cast<double>(kPolls), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_RemoteWaitTenThousandPolls)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 

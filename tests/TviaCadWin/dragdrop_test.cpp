@@ -325,6 +325,33 @@ public:
     bool answer = true;
 };
 
+// A target that answers only IUnknown: nobody can take its registration over.
+class StubbornTarget final : public IDropTarget {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        *ppv = riid == IID_IUnknown ? static_cast<IUnknown*>(this) : nullptr;
+        if (!*ppv) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        if (--refs_ == 0) {
+            delete this;
+            return 0;
+        }
+        return refs_;
+    }
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject*, DWORD, POINTL, DWORD*) override { return S_OK; }
+
+private:
+    virtual ~StubbornTarget() = default;
+    ULONG refs_ = 1;
+};
+
 IDropTarget* RegisteredTarget(HWND window) {
     return static_cast<IDropTarget*>(GetPropA(window, "OleDropTargetInterface"));
 }
@@ -418,7 +445,21 @@ TEST_F(Window, EnablingTakesTheRegistrationOverOnceAndGivesItBack) {
     // The destructor gave the window back to the host.
     EXPECT_EQ(RegisteredTarget(window_), static_cast<IDropTarget*>(host_));
 
-    // A registration that fails leaves the host's target in place.
+    // A registration that fails leaves the host's target in place: here the host's target cannot
+    // be taken over (it does not answer IDropTarget), so the window stays registered to it.
+    RevokeDragDrop(window_);
+    auto* stubborn = new StubbornTarget;
+    ASSERT_EQ(RegisterDragDrop(window_, stubborn), S_OK);
+    {
+        recordingHandlerC handler(window_);
+        EXPECT_FALSE(handler.enable());
+        EXPECT_EQ(RegisteredTarget(window_), static_cast<IDropTarget*>(stubborn));
+    }
+    EXPECT_EQ(RegisteredTarget(window_), static_cast<IDropTarget*>(stubborn));
+    RevokeDragDrop(window_);
+    EXPECT_EQ(stubborn->Release(), 0u);
+    ASSERT_EQ(RegisterDragDrop(window_, host_), S_OK);
+
     recordingHandlerC orphan(reinterpret_cast<HWND>(0x7777));
     EXPECT_FALSE(orphan.enable());
     recordingHandlerC handler(window_);
