@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     COLORREF color = 0;
     if (persistence::util::ParseColorSpec(text.c_str(), &color)) {
         Check((color & 0xFF000000u) == 0);
-        const std::string again = std::to_string(color & 0xFF) + ";" + std::to_string(color >> 8 & 0xFF) + ";" +
-                                  std::to_string(color >> 16 & 0xFF);
+        const std::string again = std::to_string(color & 0xFF) + ";" + std::to_string(color >> 8 & 0xFF) +
+                                  ";" + std::to_string(color >> 16 & 0xFF);
         COLORREF back = 0;
         Check(persistence::util::ParseColorSpec(again.c_str(), &back) && back == color);
     }

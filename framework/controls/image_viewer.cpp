@@ -47,7 +47,8 @@ bool LayoutImageRect(int width, int height, int pictureWidth, int pictureHeight,
     return true;
 }
 
-CQFImageViewer::CQFImageViewer(bool animate) : CQFViewerBase(false), image_(nullptr, true), animate_(animate) {}
+CQFImageViewer::CQFImageViewer(bool animate)
+    : CQFViewerBase(false), image_(nullptr, true), animate_(animate) {}
 
 CQFImageViewer::~CQFImageViewer() {
     ClearImage();
@@ -158,8 +159,8 @@ bool CQFImageViewer::GetLayout(RECT* shown) {
     RECT client;
     GetClientRect(&client);
     return LayoutImageRect(client.right - client.left, client.bottom - client.top,
-                           static_cast<int>(image->GetWidth()), static_cast<int>(image->GetHeight()), stretch_,
-                           centre_, shown);
+                           static_cast<int>(image->GetWidth()), static_cast<int>(image->GetHeight()),
+                           stretch_, centre_, shown);
 }
 
 Gdiplus::PointF CQFImageViewer::ClientToImage(POINT client) {
@@ -177,11 +178,12 @@ POINT CQFImageViewer::ImageToClient(Gdiplus::PointF picture) {
     RECT shown;
     if (!GetLayout(&shown)) return {0, 0};
     Gdiplus::Image* image = image_.GetImage();
-    const float x = picture.X / static_cast<float>(image->GetWidth()) * static_cast<float>(shown.right - shown.left) +
-                    static_cast<float>(shown.left);
-    const float y = picture.Y / static_cast<float>(image->GetHeight()) *
-                        static_cast<float>(shown.bottom - shown.top) +
-                    static_cast<float>(shown.top);
+    const float x =
+        picture.X / static_cast<float>(image->GetWidth()) * static_cast<float>(shown.right - shown.left) +
+        static_cast<float>(shown.left);
+    const float y =
+        picture.Y / static_cast<float>(image->GetHeight()) * static_cast<float>(shown.bottom - shown.top) +
+        static_cast<float>(shown.top);
     return {static_cast<LONG>(x), static_cast<LONG>(y)};
 }
 
@@ -191,7 +193,8 @@ bool CQFImageViewer::PaintParentBackground(Gdiplus::Graphics& graphics) {
     Gdiplus::CqpTransformSaver moved(graphics, m_hWnd, parent->m_hWnd);
     RECT window;
     GetWindowRect(&window);
-    parent->SendMessage(kDrawChildBackground, reinterpret_cast<WPARAM>(&graphics), reinterpret_cast<LPARAM>(&window));
+    parent->SendMessage(kDrawChildBackground, reinterpret_cast<WPARAM>(&graphics),
+                        reinterpret_cast<LPARAM>(&window));
     return true;
 }
 
@@ -215,8 +218,9 @@ void CQFImageViewer::Draw(CDC* dc) {
             painter.DrawImage(image_.GetImage(), 0, 0, w, h);
         }
         graphics.DrawImage(&canvas, static_cast<INT>(shown.left), static_cast<INT>(shown.top), w, h);
-        rest.Exclude(Gdiplus::RectF(static_cast<Gdiplus::REAL>(shown.left), static_cast<Gdiplus::REAL>(shown.top),
-                                    static_cast<Gdiplus::REAL>(w), static_cast<Gdiplus::REAL>(h)));
+        rest.Exclude(Gdiplus::RectF(static_cast<Gdiplus::REAL>(shown.left),
+                                    static_cast<Gdiplus::REAL>(shown.top), static_cast<Gdiplus::REAL>(w),
+                                    static_cast<Gdiplus::REAL>(h)));
     }
     if (!transparentBackground_) {
         Gdiplus::SolidBrush face(Gdiplus::Color(SysColorToArgb(COLOR_BTNFACE)));

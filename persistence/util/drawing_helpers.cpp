@@ -9,6 +9,7 @@
 #include "platform/win32/modules.h"
 #include "platform/win32/resources.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -79,17 +80,22 @@ bool ParseColorSpec(const char* text, COLORREF* color) {
     return true;
 }
 
+// A font number must also fit an int: a longer one would wrap, even to 0.
+bool FitsInt(long value) {
+    return value >= INT_MIN && value <= INT_MAX;
+}
+
 bool ParseFontSpec(const char* text, int* size, int* weight) {
     if (!text || !size || !weight) return false;
     long value = 0;
-    if (!ReadInteger(text, &value) || value == 0) return false;
+    if (!ReadInteger(text, &value) || value == 0 || !FitsInt(value)) return false;
     *size = static_cast<int>(value);
     if (*text == '\0') {
         *weight = 400;
         return true;
     }
     ++text; // the separator, whatever it is
-    if (!ReadInteger(text, &value) || value == 0) return false;
+    if (!ReadInteger(text, &value) || value == 0 || !FitsInt(value)) return false;
     *weight = static_cast<int>(value);
     return true;
 }
@@ -198,7 +204,8 @@ void UpdateVertexHandles(PolygonVertex& vertex, const HandleSettings* settings, 
 
 void ScaleQuadPoints(Gdiplus::PointF out[4], const Gdiplus::PointF in[4], float divisor) {
     const float k = ScaleFactor(divisor);
-    for (int i = 0; i < 4; ++i) out[i] = Gdiplus::PointF(in[i].X * k, in[i].Y * k);
+    for (int i = 0; i < 4; ++i)
+        out[i] = Gdiplus::PointF(in[i].X * k, in[i].Y * k);
 }
 
 void EllipticArc::AddToPath(Gdiplus::GraphicsPath& path, float divisor) const {

@@ -29,7 +29,8 @@ bool LoadResourceText(UINT id, std::string& out);
 // The readers of the texts themselves. A number needs at least one digit.
 // Colour: red | green << 8 | blue << 16, each modulo 256.
 bool ParseColorSpec(const char* text, COLORREF* color);
-// Font: the size is stored once it was read and is not 0, even when the weight then fails.
+// Font: the size is stored once it was read and is not 0, even when the weight then fails. Numbers
+// that do not fit an int are refused.
 bool ParseFontSpec(const char* text, int* size, int* weight);
 
 bool LoadColorSpec(UINT id, COLORREF* color);
@@ -113,7 +114,6 @@ public:
 // A back buffer for the window's client area held by the wrapper (which takes the engine's one
 // reference). A null window does nothing and answers 0. The engine has no shared back buffers, so
 // a shared target is not used; the creation's failure code is returned.
-HRESULT CreateBackBufferForWindow(qornvis::qvhBackBufferWrapper& wrapper, HWND window,
-                                  BackBuffer_* shared);
+HRESULT CreateBackBufferForWindow(qornvis::qvhBackBufferWrapper& wrapper, HWND window, BackBuffer_* shared);
 
 } // namespace persistence::util

@@ -63,7 +63,8 @@ struct Window {
     }
     ~Window() { parent.DestroyWindow(); }
     template <class V> void Add(V& viewer, int x, int y, int w, int h, UINT id = 100) {
-        ASSERT_TRUE(viewer.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(x, y, x + w, y + h), &parent, id));
+        ASSERT_TRUE(
+            viewer.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(x, y, x + w, y + h), &parent, id));
     }
     // The colour of a point of the parent's client area as shown.
     ARGB At(int x, int y) {
@@ -153,7 +154,9 @@ TEST(ImageViewer, FilesLoadOnceAndUnreadableOrBrokenOnesLeaveItEmpty) {
 class CPictureApp : public CQFWinAppImpl {
 public:
     const char* GetCompanyName() override { return "Halvik"; }
-    Gdiplus::Image* LoadImageResource(uint32_t id) override { return id == 7 ? Solid(6, 6, 0xFF102030) : nullptr; }
+    Gdiplus::Image* LoadImageResource(uint32_t id) override {
+        return id == 7 ? Solid(6, 6, 0xFF102030) : nullptr;
+    }
 };
 
 TEST(ImageViewer, ResourcesAndTheLock) {
@@ -221,13 +224,35 @@ std::vector<BYTE> Gif(const std::vector<int>& frames, int delay) {
     const BYTE palette[] = {0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
     g.insert(g.end(), std::begin(palette), std::end(palette));
     if (frames.size() > 1) {
-        const BYTE loop[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0};
+        const BYTE loop[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P',
+                             'E',  '2',  '.',  '0', 3,   1,   0,   0,   0};
         g.insert(g.end(), std::begin(loop), std::end(loop));
     }
     for (int index : frames) {
         // Control extension with the delay, the image descriptor, then clear, index, end (3 bits each).
-        const BYTE f[] = {0x21, 0xF9, 4, 0, static_cast<BYTE>(delay), 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2,
-                          static_cast<BYTE>(0x44 | index << 3), 1, 0};
+        const BYTE f[] = {0x21,
+                          0xF9,
+                          4,
+                          0,
+                          static_cast<BYTE>(delay),
+                          0,
+                          0,
+                          0,
+                          0x2C,
+                          0,
+                          0,
+                          0,
+                          0,
+                          1,
+                          0,
+                          1,
+                          0,
+                          0,
+                          2,
+                          2,
+                          static_cast<BYTE>(0x44 | index << 3),
+                          1,
+                          0};
         g.insert(g.end(), std::begin(f), std::end(f));
     }
     g.push_back(0x3B);
@@ -236,8 +261,8 @@ std::vector<BYTE> Gif(const std::vector<int>& frames, int delay) {
 
 std::string WriteGif(const wq5test::TempDir& dir, const char* name, const std::vector<BYTE>& bytes) {
     const std::string path = (dir.path() / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
@@ -350,7 +375,8 @@ TEST(ImageViewerTextures, TheTexturesOfTheTestModelsShowFitted) {
     }
     EXPECT_GE(shown, static_cast<int>(textures.size()) * 3 / 4);
     drv::SaveSnapshot(w.parent.m_hWnd, "image_viewer_textures");
-    for (auto& viewer : viewers) viewer->DestroyWindow();
+    for (auto& viewer : viewers)
+        viewer->DestroyWindow();
 }
 
 } // namespace

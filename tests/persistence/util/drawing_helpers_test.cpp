@@ -24,9 +24,12 @@ TEST(ColorSpec, ThreeNumbersAndNothingElse) {
         Gdiplus::ARGB argb;
     };
     const Case cases[] = {
-        {IDS_RED, true, 0x000000FF, 0xFFFF0000},   {IDS_SKY, true, 0x00FF8000, 0xFF0080FF},
-        {IDS_WRAPPING, true, 0x002CFF00, 0xFF00FF2C}, {IDS_TWO_NUMBERS, false, 0, 0},
-        {IDS_FOUR_NUMBERS, false, 0, 0},            {IDS_NO_DIGITS, false, 0, 0},
+        {IDS_RED, true, 0x000000FF, 0xFFFF0000},
+        {IDS_SKY, true, 0x00FF8000, 0xFF0080FF},
+        {IDS_WRAPPING, true, 0x002CFF00, 0xFF00FF2C},
+        {IDS_TWO_NUMBERS, false, 0, 0},
+        {IDS_FOUR_NUMBERS, false, 0, 0},
+        {IDS_NO_DIGITS, false, 0, 0},
         {IDS_MISSING, false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -52,9 +55,9 @@ TEST(FontSpec, SizeWithOptionalWeight) {
         int size, weight;
     };
     const Case cases[] = {
-        {IDS_SIZE_ONLY, true, 12, 400},   {IDS_SIZE_AND_WEIGHT, true, 12, 700}, {IDS_TRAILING, true, 9, 600},
-        {IDS_ZERO_SIZE, false, -1, -1},   {IDS_ZERO_WEIGHT, false, 12, -1},     {IDS_MISSING, false, -1, -1},
-        {IDS_FACE, false, -1, -1},
+        {IDS_SIZE_ONLY, true, 12, 400}, {IDS_SIZE_AND_WEIGHT, true, 12, 700}, {IDS_TRAILING, true, 9, 600},
+        {IDS_ZERO_SIZE, false, -1, -1}, {IDS_ZERO_WEIGHT, false, 12, -1},     {IDS_MISSING, false, -1, -1},
+        {IDS_FACE, false, -1, -1},      {IDS_HUGE_SIZE, false, -1, -1}, // would wrap to 12
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -260,7 +263,8 @@ TEST(BackBuffer, NullWindowDoesNothingAndAStoppedEngineFails) {
     qornvis::qvhBackBufferWrapper wrapper;
     EXPECT_EQ(CreateBackBufferForWindow(wrapper, nullptr, nullptr), 0);
     EXPECT_EQ(wrapper.Get(), nullptr);
-    HWND window = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 32, 32, nullptr, nullptr, nullptr, nullptr);
+    HWND window =
+        ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 32, 32, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(CreateBackBufferForWindow(wrapper, window, nullptr), E_FAIL);
     EXPECT_EQ(wrapper.Get(), nullptr);
     ::DestroyWindow(window);
