@@ -19,7 +19,7 @@ namespace {
 
 constexpr char kCategorySection[] = "FileCategory";
 constexpr int32_t kFeatureRememberFolders = 25;
-constexpr DWORD kRecordSize = 88;       // the whole record of a 32-bit program
+constexpr DWORD kRecordSize = 88;        // the whole record of a 32-bit program
 constexpr DWORD kRecordSizeBefore5 = 76; // before Windows 2000 (4.90 and later take the whole one)
 
 std::string ResourceText(UINT id) {
@@ -59,8 +59,8 @@ CQFFileDialog::CQFFileDialog(BOOL open, LPCSTR defaultExtension, LPCSTR fileName
                              CWnd* parent)
     : CCommonDialog(parent), open_(open ? 1 : 0), fileBuffer_(new char[kFileBufferSize]()) {
     m_nIDHelp = open ? AFX_IDD_FILEOPEN : AFX_IDD_FILESAVE;
-    const bool before5 = IsWindowsVersionAtLeast(4, 0) && !IsWindowsVersionAtLeast(4, 90) &&
-                         !IsWindowsVersionAtLeast(5, 0);
+    const bool before5 =
+        IsWindowsVersionAtLeast(4, 0) && !IsWindowsVersionAtLeast(4, 90) && !IsWindowsVersionAtLeast(5, 0);
     ofn_.lStructSize = before5 ? kRecordSizeBefore5 : kRecordSize;
     ofn_.lpstrFile = fileBuffer_.get();
     ofn_.nMaxFile = kFileBufferSize;
@@ -73,7 +73,8 @@ CQFFileDialog::CQFFileDialog(BOOL open, LPCSTR defaultExtension, LPCSTR fileName
     if (fileName) std::strncpy(fileBuffer_.get(), fileName, kFileBufferSize - 2);
     // The caller's text ends in "||" or not at all: the entries alone, then the final NUL.
     constructionFilter_ = BarsToNuls(filter);
-    while (!constructionFilter_.empty() && constructionFilter_.back() == '\0') constructionFilter_.pop_back();
+    while (!constructionFilter_.empty() && constructionFilter_.back() == '\0')
+        constructionFilter_.pop_back();
     if (!constructionFilter_.empty()) {
         constructionFilter_ += '\0';
         SetFilter(constructionFilter_);
@@ -223,7 +224,8 @@ BOOL CQFFileDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
 
 CQFViewerFileDialog::CQFViewerFileDialog(BOOL open, LPCSTR defaultExtension, LPCSTR fileName, DWORD flags,
                                          LPCSTR filter, CWnd* parent, UINT templateId, UINT previewId)
-    : CQFFileDialog(open, defaultExtension, fileName, flags | OFN_EXPLORER | OFN_ENABLETEMPLATE, filter, parent),
+    : CQFFileDialog(open, defaultExtension, fileName, flags | OFN_EXPLORER | OFN_ENABLETEMPLATE, filter,
+                    parent),
       previewId_(previewId) {
     LPCSTR name = MAKEINTRESOURCEA(static_cast<WORD>(templateId));
     GetOFN().lpTemplateName = name;
@@ -330,8 +332,9 @@ std::string TextureReferenceToPath(LPCSTR fileName) {
 CQFTextureFileDialog::CQFTextureFileDialog(BOOL open, LPCSTR defaultExtension, LPCSTR fileName, DWORD flags,
                                            LPCSTR filter, CWnd* parent, UINT templateId, UINT previewId,
                                            LPCSTR textureName)
-    : CQFImageFileDialog(open, defaultExtension, fileName ? TextureReferenceToPath(fileName).c_str() : nullptr,
-                         flags, filter, parent, templateId, previewId),
+    : CQFImageFileDialog(open, defaultExtension,
+                         fileName ? TextureReferenceToPath(fileName).c_str() : nullptr, flags, filter, parent,
+                         templateId, previewId),
       textureName_(textureName ? textureName : "") {}
 
 int32_t CQFTextureFileDialog::GetFileCategoryId() {

@@ -20,7 +20,8 @@ public:
     static constexpr DWORD kFileTitleSize = 64;
 
     // The filter's entries are separated by "|" ("Models|*.wq5||").
-    CQFFileDialog(BOOL open, LPCSTR defaultExtension, LPCSTR fileName, DWORD flags, LPCSTR filter, CWnd* parent);
+    CQFFileDialog(BOOL open, LPCSTR defaultExtension, LPCSTR fileName, DWORD flags, LPCSTR filter,
+                  CWnd* parent);
     ~CQFFileDialog() override;
 
     // 1 (IDOK) when the system dialog answered OK, else 2 (IDCANCEL), errors included.

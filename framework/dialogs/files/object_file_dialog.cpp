@@ -29,8 +29,8 @@ void C3DObjectFileViewer::SetViewerFactory(ViewerFactory factory) {
     viewerFactory = factory;
 }
 
-qorn3DViewer* C3DObjectFileViewer::ViewerFromLibrary(C3DViewerWrapper& library, const RECT& rect, CWnd* parent,
-                                                     UINT id) {
+qorn3DViewer* C3DObjectFileViewer::ViewerFromLibrary(C3DViewerWrapper& library, const RECT& rect,
+                                                     CWnd* parent, UINT id) {
     return library.IsLoaded() ? library.CreateViewer(rect, parent, id, WS_CHILD | WS_VISIBLE) : nullptr;
 }
 
@@ -79,7 +79,8 @@ void CQF3DObjectFileDialog::LayoutPreview() {
 
 void CQF3DObjectFileDialog::OnInitPreview() {
     C3DObjectFileViewer* preview = GetObjectViewer();
-    if (!databaseOption_ || !Behaviour(kBehaviourDatabaseObjects) || !preview || !preview->GetViewer()) return;
+    if (!databaseOption_ || !Behaviour(kBehaviourDatabaseObjects) || !preview || !preview->GetViewer())
+        return;
     // The application's object file types: the framework application offers none of its own.
     const GUID* const noTypes[] = {nullptr};
     preview->GetViewer()->AddAcceptedFormats(noTypes);
@@ -113,7 +114,8 @@ bool CQF3DObjectFileDialog::ShowPreview(const char* path) {
     if (!preview || !preview->ShowFile(path)) return false;
     if (keepObjects_) {
         qorn3DViewer* viewer = preview->GetViewer();
-        for (int i = 0, n = viewer->GetObjectCount(); i < n; ++i) objects_->emplace_back(viewer->GetObject(i));
+        for (int i = 0, n = viewer->GetObjectCount(); i < n; ++i)
+            objects_->emplace_back(viewer->GetObject(i));
     }
     return true;
 }

@@ -13,7 +13,8 @@
 class C3DObjectFileViewer : public CWnd {
 public:
     // Makes the viewer window inside the preview; null when no viewer can be made.
-    using ViewerFactory = qorn3DViewer* (*)(C3DViewerWrapper& library, const RECT& rect, CWnd* parent, UINT id);
+    using ViewerFactory = qorn3DViewer* (*)(C3DViewerWrapper& library, const RECT& rect, CWnd* parent,
+                                            UINT id);
 
     C3DObjectFileViewer() = default;
     ~C3DObjectFileViewer() override;
@@ -28,7 +29,8 @@ public:
     // The factory the previews use. None is set until the built-in viewer can be shown in a file
     // dialog, so previews stay empty; ViewerFromLibrary is the one to set then.
     static void SetViewerFactory(ViewerFactory factory);
-    static qorn3DViewer* ViewerFromLibrary(C3DViewerWrapper& library, const RECT& rect, CWnd* parent, UINT id);
+    static qorn3DViewer* ViewerFromLibrary(C3DViewerWrapper& library, const RECT& rect, CWnd* parent,
+                                           UINT id);
 
 private:
     qorn3DViewer* viewer_ = nullptr; // owned

@@ -173,14 +173,20 @@ std::vector<PointF> Points(const Gdiplus::GraphicsPath& path) {
     return points;
 }
 
-TEST(Arc, AccessorsAndAFullEllipse) {
+// An arc of the given radii about the centre, from start over sweep (radians).
+EllipticArc Arc(float radiusX, float radiusY, float centreX, float centreY, float start, float sweep) {
     EllipticArc arc;
-    arc.radiusX = 40;
-    arc.radiusY = 20;
-    arc.startAngle = 1.0f;
-    arc.sweepAngle = 0.5f;
-    arc.centreX = 100;
-    arc.centreY = 50;
+    arc.radiusX = radiusX;
+    arc.radiusY = radiusY;
+    arc.centreX = centreX;
+    arc.centreY = centreY;
+    arc.startAngle = start;
+    arc.sweepAngle = sweep;
+    return arc;
+}
+
+TEST(Arc, AccessorsAndAFullEllipse) {
+    EllipticArc arc = Arc(40, 20, 100, 50, 1.0f, 0.5f);
     EXPECT_FLOAT_EQ(arc.GetRadiusY(), 20);
     EXPECT_FLOAT_EQ(arc.GetStartAngle(), 1.0f);
     arc.circle = 1;
@@ -213,12 +219,7 @@ TEST(Arc, AccessorsAndAFullEllipse) {
 TEST(Arc, RotationTurnsOnlyTheNewArc) {
     Gdiplus::GraphicsPath path;
     path.AddLine(0.0f, 0.0f, 10.0f, 0.0f);
-    EllipticArc arc;
-    arc.radiusX = 40;
-    arc.radiusY = 20;
-    arc.sweepAngle = 0.1f;
-    arc.centreX = 100;
-    arc.centreY = 50;
+    EllipticArc arc = Arc(40, 20, 100, 50, 0, 0.1f);
     arc.rotation = 1.5707964f; // a quarter turn
     arc.AddToPath(path, 0);
     EXPECT_EQ(path.GetLastStatus(), Gdiplus::Ok);
@@ -237,13 +238,9 @@ TEST(Arc, DrawLeavesTheWorldTransformAsItWas) {
     Gdiplus::Graphics graphics(&bitmap);
     graphics.TranslateTransform(3, 4);
     Gdiplus::Pen pen(Gdiplus::Color(0xFFFF0000), 2);
-    EllipticArc arc;
-    arc.radiusX = 20;
-    arc.radiusY = 10;
+    EllipticArc arc = Arc(20, 10, 28, 28, 0, 0);
     arc.fullEllipse = 1;
     arc.rotation = 0.5f;
-    arc.centreX = 28;
-    arc.centreY = 28;
     arc.Draw(graphics, pen, 1000);
     Gdiplus::Matrix m;
     graphics.GetTransform(&m);

@@ -81,12 +81,13 @@ protected:
     // Selects a file of the listing with the keyboard, as a user would.
     static void Select(HWND dialog, const char* name) {
         HWND list = GetDlgItem(dialog, lst1);
-        const auto index = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                        reinterpret_cast<LPARAM>(name));
+        const auto index =
+            SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
         ASSERT_GE(index, 0) << name;
         SetFocus(list);
         drv::PressKey(VK_HOME);
-        for (LRESULT i = 0; i < index; ++i) drv::PressKey(VK_DOWN);
+        for (LRESULT i = 0; i < index; ++i)
+            drv::PressKey(VK_DOWN);
     }
 
     wq5test::TempDir dir_;
@@ -139,7 +140,8 @@ TEST_F(FileDialogs, TheCategoryRemembersTheFileOnlyAfterOkAndWithFeature25) {
         std::remove(profile_.c_str());
         app_.features.clear();
         if (c.feature) app_.features.insert(25);
-        CQFFileDialog dlg(TRUE, nullptr, Path("notes.txt").c_str(), OFN_FILEMUSTEXIST, "Texts|*.txt||", frame_);
+        CQFFileDialog dlg(TRUE, nullptr, Path("notes.txt").c_str(), OFN_FILEMUSTEXIST, "Texts|*.txt||",
+                          frame_);
         dlg.SetFileCategory(IDS_FILE_CATEGORY_TEXTURES);
         Answer([&](HWND) { drv::PressKey(c.ok ? VK_RETURN : VK_ESCAPE); });
         EXPECT_EQ(dlg.Run(false), c.ok ? IDOK : IDCANCEL);
@@ -179,7 +181,8 @@ TEST_F(FileDialogs, BuiltFilterListsAndTheAllFilesEntry) {
     const std::string allFiles = Nuls("All files (*.*)\0*.*\0");
 
     CQF3DObjectFileDialog objects(TRUE, nullptr, nullptr, 0, nullptr, frame_, IDD_FILE_PREVIEW, 0);
-    EXPECT_EQ(run(objects), Nuls("3D objects\0*.z3q;*.c3d;*.x;*.lmo;*.jqo;*.wq5;*.dae;*.kmz;*.sp3d\0") + allFiles);
+    EXPECT_EQ(run(objects),
+              Nuls("3D objects\0*.z3q;*.c3d;*.x;*.lmo;*.jqo;*.wq5;*.dae;*.kmz;*.sp3d\0") + allFiles);
 
     // Behaviour 38 adds the imported formats; the database option needs behaviour 77.
     app_.behaviours = {38};
@@ -197,7 +200,8 @@ TEST_F(FileDialogs, BuiltFilterListsAndTheAllFilesEntry) {
     // A save dialog gets no "All files" entry, and neither does a picture open dialog.
     CQF3DObjectFileDialog save(FALSE, nullptr, nullptr, 0, nullptr, frame_, IDD_FILE_PREVIEW, 0);
     EXPECT_EQ(run(save), "");
-    CQFImageFileDialog pictures(TRUE, nullptr, nullptr, 0, nullptr, frame_, IDD_FILE_PREVIEW, IDC_FILE_PREVIEW);
+    CQFImageFileDialog pictures(TRUE, nullptr, nullptr, 0, nullptr, frame_, IDD_FILE_PREVIEW,
+                                IDC_FILE_PREVIEW);
     const std::string open = run(pictures);
     EXPECT_EQ(open.rfind(Nuls("All pictures\0"), 0), 0u);
     EXPECT_NE(open.find("*.PNG"), std::string::npos);
