@@ -32,6 +32,7 @@ EnumFORMATETC::EnumFORMATETC() {
 }
 
 HRESULT EnumFORMATETC::Next(ULONG celt, FORMATETC* rgelt, ULONG* pceltFetched) {
+    traceFrameC frame(kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "EnumFORMATETC::Next", kTraceLevelInfo);
     if (pceltFetched) *pceltFetched = 0;
     if (celt == 0 || !rgelt || position_ >= formats_.size() || (!pceltFetched && celt != 1)) return S_FALSE;
     ULONG copied = 0;
@@ -42,17 +43,20 @@ HRESULT EnumFORMATETC::Next(ULONG celt, FORMATETC* rgelt, ULONG* pceltFetched) {
 }
 
 HRESULT EnumFORMATETC::Skip(ULONG celt) {
+    traceFrameC frame(kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "EnumFORMATETC::Skip", kTraceLevelInfo);
     if (uint64_t{position_} + celt >= formats_.size()) return S_FALSE;
     position_ += celt;
     return S_OK;
 }
 
 HRESULT EnumFORMATETC::Reset() {
+    traceFrameC frame(kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "EnumFORMATETC::Reset", kTraceLevelInfo);
     position_ = 0;
     return S_OK;
 }
 
 HRESULT EnumFORMATETC::Clone(IEnumFORMATETC** ppenum) {
+    traceFrameC frame(kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "EnumFORMATETC::Clone", kTraceLevelInfo);
     if (!ppenum) return E_POINTER;
     *ppenum = nullptr;
     auto* copy = new (std::nothrow) EnumFORMATETC;
@@ -70,16 +74,22 @@ HRESULT EnumFORMATETC::Clone(IEnumFORMATETC** ppenum) {
 }
 
 void EnumFORMATETC::add(const FORMATETC& format) {
-    formats_.push_back(format);
+    const traceSiteS site{kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "add(fmt)"};
+    return traceRoutine(site, [&]() -> void { formats_.push_back(format); });
 }
 
 void EnumFORMATETC::init(const std::vector<FORMATETC>& formats) {
-    formats_.insert(formats_.end(), formats.begin(), formats.end());
+    const traceSiteS site{kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "init(formats)"};
+    return traceRoutine(site,
+                        [&]() -> void { formats_.insert(formats_.end(), formats.begin(), formats.end()); });
 }
 
 void EnumFORMATETC::init(const std::vector<FORMATETC*>& formats) {
-    for (const FORMATETC* format : formats)
-        if (format) formats_.push_back(*format);
+    const traceSiteS site{kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "init(formats)"};
+    return traceRoutine(site, [&]() -> void {
+        for (const FORMATETC* format : formats)
+            if (format) formats_.push_back(*format);
+    });
 }
 
 // --- DataObject
@@ -89,65 +99,87 @@ DataObject::~DataObject() {
 }
 
 void DataObject::set_hglobal(HGLOBAL block) {
-    if (block_ && block_ != block) GlobalFree(block_);
-    block_ = block;
+    const traceSiteS site{kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "set_hglobal(hglobal)"};
+    return traceRoutine(site, [&]() -> void {
+        if (block_ && block_ != block) GlobalFree(block_);
+        block_ = block;
+    });
 }
 
 HRESULT DataObject::GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) {
-    if (!pformatetcIn || !pmedium) return E_INVALIDARG;
-    if (pformatetcIn->cfFormat != CF_HDROP) return DV_E_FORMATETC;
-    if ((pformatetcIn->tymed & TYMED_HGLOBAL) == 0) return DV_E_TYMED;
-    if (!block_) return DV_E_FORMATETC;
-    TVIA_TRACE(kTraceDragDrop, kTraceLevelInfo, "GetData Valid");
-    const SIZE_T size = GlobalSize(block_);
-    HGLOBAL copy = GlobalAlloc(kBlockFlags, size);
-    if (!copy) return E_OUTOFMEMORY;
-    const void* from = GlobalLock(block_);
-    void* to = GlobalLock(copy);
-    if (from && to) std::memcpy(to, from, size);
-    GlobalUnlock(copy);
-    GlobalUnlock(block_);
-    if (!from || !to) {
-        GlobalFree(copy);
-        return E_OUTOFMEMORY;
-    }
-    pmedium->tymed = TYMED_HGLOBAL;
-    pmedium->hGlobal = copy;
-    pmedium->pUnkForRelease = nullptr;
-    return S_OK;
+    const traceSiteS site{kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "GetData(pFormatetc, pmedium)"};
+    return traceRoutine(site, [&]() -> HRESULT {
+        if (!pformatetcIn || !pmedium) return E_INVALIDARG;
+        if (pformatetcIn->cfFormat != CF_HDROP) return DV_E_FORMATETC;
+        if ((pformatetcIn->tymed & TYMED_HGLOBAL) == 0) return DV_E_TYMED;
+        if (!block_) return DV_E_FORMATETC;
+        TVIA_TRACE(kTraceDragDrop, kTraceLevelInfo, "GetData Valid");
+        const SIZE_T size = GlobalSize(block_);
+        HGLOBAL copy = GlobalAlloc(kBlockFlags, size);
+        if (!copy) return E_OUTOFMEMORY;
+        const void* from = GlobalLock(block_);
+        void* to = GlobalLock(copy);
+        if (from && to) std::memcpy(to, from, size);
+        GlobalUnlock(copy);
+        GlobalUnlock(block_);
+        if (!from || !to) {
+            GlobalFree(copy);
+            return E_OUTOFMEMORY;
+        }
+        pmedium->tymed = TYMED_HGLOBAL;
+        pmedium->hGlobal = copy;
+        pmedium->pUnkForRelease = nullptr;
+        return S_OK;
+    });
 }
 
 HRESULT DataObject::QueryGetData(FORMATETC* pformatetc) {
-    if (!pformatetc) return E_INVALIDARG;
-    return pformatetc->cfFormat == CF_HDROP ? S_OK : E_NOTIMPL;
+    const traceSiteS site{kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "QueryGetData(pFormatetc)"};
+    return traceRoutine(site, [&]() -> HRESULT {
+        if (!pformatetc) return E_INVALIDARG;
+        return pformatetc->cfFormat == CF_HDROP ? S_OK : E_NOTIMPL;
+    });
 }
 
 HRESULT DataObject::EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** ppenumFormatEtc) {
-    if (!ppenumFormatEtc) return E_POINTER;
-    *ppenumFormatEtc = nullptr;
-    if (dwDirection != DATADIR_GET) return E_NOTIMPL;
-    auto* formats = new (std::nothrow) EnumFORMATETC;
-    if (!formats) return E_OUTOFMEMORY;
-    formats->init(formats_);
-    formats->AddRef();
-    *ppenumFormatEtc = formats;
-    return S_OK;
+    const traceSiteS site{kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__,
+                          "EnumFormatEtc(dwDirection, ppenumFormatEtc)"};
+    return traceRoutine(site, [&]() -> HRESULT {
+        if (!ppenumFormatEtc) return E_POINTER;
+        *ppenumFormatEtc = nullptr;
+        if (dwDirection != DATADIR_GET) return E_NOTIMPL;
+        auto* formats = new (std::nothrow) EnumFORMATETC;
+        if (!formats) return E_OUTOFMEMORY;
+        formats->init(formats_);
+        formats->AddRef();
+        *ppenumFormatEtc = formats;
+        return S_OK;
+    });
 }
 
 // --- DropSource
 
+DropSource::DropSource() {
+    traceFrameC frame(kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "DropSource::ctor", kTraceLevelInfo);
+}
+
 HRESULT DropSource::QueryContinueDrag(BOOL fEscapePressed, DWORD grfKeyState) {
-    if (fEscapePressed || (grfKeyState & cancelMask_) != 0) return DRAGDROP_S_CANCEL;
-    if ((grfKeyState & dropMask_) != dropMask_) return S_OK;
-    if (++drops_ == 2) {
-        drops_ = 0;
-        return DRAGDROP_S_DROP;
-    }
-    return S_OK;
+    const traceSiteS site{kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__,
+                          "QueryContinueDrag(bEscapePressed, dwKeyState)"};
+    return traceRoutine(site, [&]() -> HRESULT {
+        if (fEscapePressed || (grfKeyState & cancelMask_) != 0) return DRAGDROP_S_CANCEL;
+        if ((grfKeyState & dropMask_) != dropMask_) return S_OK;
+        if (++drops_ == 2) {
+            drops_ = 0;
+            return DRAGDROP_S_DROP;
+        }
+        return S_OK;
+    });
 }
 
 HRESULT DropSource::GiveFeedback(DWORD) {
-    return DRAGDROP_S_USEDEFAULTCURSORS;
+    const traceSiteS site{kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "GiveFeedback(dwEffect)"};
+    return traceRoutine(site, [&]() -> HRESULT { return DRAGDROP_S_USEDEFAULTCURSORS; });
 }
 
 // --- Dragging a file out
@@ -380,27 +412,34 @@ dragDropHandlerC::dragDropHandlerC(HWND window) : window_(window) {
 }
 
 int dragDropHandlerC::inside() {
-    POINT cursor{};
-    RECT rect{};
-    if (!GetCursorPos(&cursor) || !GetWindowRect(window_, &rect)) return 0;
-    return rect.left <= cursor.x && cursor.x <= rect.right && rect.top <= cursor.y && cursor.y <= rect.bottom
-               ? 1
-               : 0;
+    const traceSiteS site{kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "inside()"};
+    return traceRoutine(site, [&]() -> int {
+        POINT cursor{};
+        RECT rect{};
+        if (!GetCursorPos(&cursor) || !GetWindowRect(window_, &rect)) return 0;
+        return rect.left <= cursor.x && cursor.x <= rect.right && rect.top <= cursor.y &&
+                       cursor.y <= rect.bottom
+                   ? 1
+                   : 0;
+    });
 }
 
 dragDropHandlerC::stateE dragDropHandlerC::step(bool&) {
-    switch (state_) {
-    case stateStart:
-        state_ = stateOutside;
-        break;
-    case stateOutside:
-        if (inside()) state_ = stateInside;
-        break;
-    case stateInside:
-        if (!inside()) state_ = stateOutside;
-        break;
-    }
-    return state_;
+    const traceSiteS site{kTraceDragDrop, __PRETTY_FUNCTION__, __LINE__, "step(done)"};
+    return traceRoutine(site, [&]() -> stateE {
+        switch (state_) {
+        case stateStart:
+            state_ = stateOutside;
+            break;
+        case stateOutside:
+            if (inside()) state_ = stateInside;
+            break;
+        case stateInside:
+            if (!inside()) state_ = stateOutside;
+            break;
+        }
+        return state_;
+    });
 }
 
 } // namespace TviaCadWin

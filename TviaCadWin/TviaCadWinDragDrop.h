@@ -86,7 +86,7 @@ private:
 // Drops on the second poll that finds the left button down; cancels on Escape or the right button.
 class DropSource final : public comObjectT<IDropSource, IID_IDropSource> {
 public:
-    DropSource() = default;
+    DropSource();
     HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL fEscapePressed, DWORD grfKeyState) override;
     HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD dwEffect) override;
 

@@ -1,5 +1,6 @@
 #include "TviaCadXchg/TviaCadXchgApplication.h"
 
+#include "TviaCadXchg/TviaCadXchgAnswers.h"
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
 
 namespace TviaCadXchg {
@@ -9,19 +10,6 @@ namespace {
 #define TRACE(level, message) TVIA_TRACE(kTraceFileXchg, level, message)
 
 constexpr char kDexmaraClass[] = "Dexmara.application";
-
-// An answer read as an integer; 0 when it is empty or no number.
-int32_t IntegerOf(const mzComVariantC& answer) {
-    int32_t value = 0;
-    if (answer.toInt(value) != mzStatusOk) value = 0;
-    return value;
-}
-
-mzIDispatchC ObjectProperty(const mzIDispatchC& object, const char* name) {
-    mzIDispatchC out;
-    if (object) object.getObjectProperty(mzComStringC(name), out);
-    return out;
-}
 
 // The application reached with the creation argument 2, as raising and lowering need it.
 mzIDispatchC ReachDexmara() {
@@ -51,7 +39,7 @@ mzIDispatchC getDexmara(int raise) {
     const mzIDispatchC application = mzIDispatchC::create(kDexmaraClass);
     TRACE(kTraceLevelInfo, application ? "Get Result=1" : "Get Result=0");
     if (application && raise != 0) {
-        const mzIDispatchC window = ObjectProperty(application, "MainWindow");
+        const mzIDispatchC window = objectProperty(application, "MainWindow");
         dispatchInvokeNoArgs(window, mzComStringC("RaiseWindow"));
     }
     return application;
@@ -61,7 +49,7 @@ bool raiseDexmara() {
     traceFrameC frame(kTraceFileXchg, __PRETTY_FUNCTION__, __LINE__, "raiseDexmara", kTraceLevelInfo);
     const mzIDispatchC application = ReachDexmara();
     if (!application) return false;
-    dispatchInvokeNoArgs(ObjectProperty(application, "MainWindow"), mzComStringC("RaiseWindow"));
+    dispatchInvokeNoArgs(objectProperty(application, "MainWindow"), mzComStringC("RaiseWindow"));
     return true;
 }
 
@@ -69,7 +57,7 @@ bool lowerDexmara() {
     traceFrameC frame(kTraceFileXchg, __PRETTY_FUNCTION__, __LINE__, "lowerDexmara", kTraceLevelInfo);
     const mzIDispatchC application = ReachDexmara();
     if (!application) return false;
-    const mzIDispatchC widget = ObjectProperty(ObjectProperty(application, "MainWindow"), "Widget");
+    const mzIDispatchC widget = objectProperty(objectProperty(application, "MainWindow"), "Widget");
     // Nothing lowered is no success: a caller must not think the catalog went to the back.
     if (!widget) return false;
     mzComVariantC answer;
@@ -81,7 +69,7 @@ bool openDexmaraProjectByMIdent(const mzComStringC& mident, int raise) {
                       kTraceLevelInfo);
     const mzIDispatchC application = getDexmara(raise);
     if (!application) return false;
-    return IntegerOf(dispatchInvoke(application, mzComStringC("OpenProjectFileByMident"), mident)) != 0;
+    return integerAnswer(dispatchInvoke(application, mzComStringC("OpenProjectFileByMident"), mident)) != 0;
 }
 
 bool exportCurrentProject(const mzComStringC& first, const mzComStringC& second, const mzComStringC& third) {
@@ -91,9 +79,10 @@ bool exportCurrentProject(const mzComStringC& first, const mzComStringC& second,
     TRACE(kTraceLevelInfo, third);
     const mzIDispatchC application = getDexmara(0);
     if (!application) return false;
-    const mzIDispatchC document = ObjectProperty(application, "ActiveDocument");
+    const mzIDispatchC document = objectProperty(application, "ActiveDocument");
     if (!document) return false;
-    const int32_t result = IntegerOf(dispatchInvoke(document, mzComStringC("Export"), first, second, third));
+    const int32_t result =
+        integerAnswer(dispatchInvoke(document, mzComStringC("Export"), first, second, third));
     TRACE(kTraceLevelInfo, mzComStringC("Export Result:") + mzComStringC::number(result, 10));
     return result != 0;
 }
@@ -115,7 +104,7 @@ bool exportFileFromDexmara(const mzComStringC& cadDescription, const mzComString
 bool convertFileThroughGeoFormatManager(const mzComStringC& a, const mzComStringC& b, const mzComStringC& c,
                                         const mzComStringC& d) {
     const mzIDispatchC manager = mzIDispatchC::create("vuredoru.geoformatmgr");
-    return IntegerOf(dispatchInvoke(manager, mzComStringC("convertFile"), a, b, c, d)) != 0;
+    return integerAnswer(dispatchInvoke(manager, mzComStringC("convertFile"), a, b, c, d)) != 0;
 }
 
 bool nativeCheckin(const mzComStringC& argument) {

@@ -1,5 +1,6 @@
 #include "TviaCadXchg/TviaCadXchgRemote.h"
 
+#include "TviaCadXchg/TviaCadXchgAnswers.h"
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "libs/TviaCore/TviaCadSystem/TviaCadSystem.h"
 #include "libs/TviaCore/loader/proxy_factory.h"
@@ -33,18 +34,6 @@ const proxyMethodEntryS kMethods[] = {
 };
 
 proxyAutoRegisterT<ownerTargetC> registration;
-
-int32_t IntegerOf(const mzComVariantC& answer) {
-    int32_t value = 0;
-    if (answer.toInt(value) != mzStatusOk) value = 0;
-    return value;
-}
-
-mzIDispatchC ObjectProperty(const mzIDispatchC& object, const char* name) {
-    mzIDispatchC out;
-    if (object) object.getObjectProperty(mzComStringC(name), out);
-    return out;
-}
 
 mzComPtrT<mzIUnknown> IdentityOf(const mzComVariantC& value) {
     mzComPtrT<mzIUnknown> object;
@@ -225,12 +214,12 @@ bool remoteCadConnectionCallbackC::initCadConnection(const mzComStringC& cadName
             for (int32_t i = 0; i < keys.Count(); ++i) {
                 const mzComVariantC key = keys.Item(i);
                 const mzComVariantC value = options.Item(key);
-                dispatchInvoke2Variants(ObjectProperty(connection_, "Options"), mzComStringC("Add"), key,
+                dispatchInvoke2Variants(objectProperty(connection_, "Options"), mzComStringC("Add"), key,
                                         value);
             }
         }
         TRACE(kTraceLevelInfo, "register handler");
-        return IntegerOf(dispatchInvokeInt(connection_, mzComStringC("Register"), 4)) != 0;
+        return integerAnswer(dispatchInvokeInt(connection_, mzComStringC("Register"), 4)) != 0;
     });
 }
 
@@ -262,7 +251,7 @@ bool remoteCadConnectionCallbackC::terminateCadConnection() {
     if (!connection_) return true;
     traceFrameC frame(kTraceFileXchg, __PRETTY_FUNCTION__, __LINE__, "terminateCadConnection",
                       kTraceLevelInfo);
-    const int32_t answer = IntegerOf(dispatchInvokeNoArgs(connection_, mzComStringC("Remove")));
+    const int32_t answer = integerAnswer(dispatchInvokeNoArgs(connection_, mzComStringC("Remove")));
     connection_ = mzIDispatchC();
     setOwner(nullptr);
     return answer != 0;
@@ -282,7 +271,7 @@ int remoteCadConnectionCallbackC::connected() {
     const traceSiteS site{kTraceFileXchg, __PRETTY_FUNCTION__, __LINE__, "connected()", kTraceLevelInfo};
     return traceRoutine(site, [&]() -> int {
         if (!connection_) return 0;
-        return IntegerOf(dispatchInvokeNoArgs(connection_, mzComStringC("ServerCount")));
+        return integerAnswer(dispatchInvokeNoArgs(connection_, mzComStringC("ServerCount")));
     });
 }
 
@@ -317,19 +306,20 @@ bool remoteCadConnectionCallbackC::listsSenderOf(const mzIDispatchC& object) {
 }
 
 bool remoteCadConnectionCallbackC::activateServerApplications(int value) {
-    return IntegerOf(dispatchInvokeInt(connection_, mzComStringC("ActivateServerApplications"), value)) != 0;
+    return integerAnswer(dispatchInvokeInt(connection_, mzComStringC("ActivateServerApplications"), value)) !=
+           0;
 }
 
 void remoteCadConnectionCallbackC::addOption(const mzComStringC& name, const mzComVariantC& value) {
     TRACE(kTraceLevelInfo,
           mzComStringC("add option ") + name + mzComStringC("='") + value.asText() + mzComStringC("'"));
-    dispatchInvoke(ObjectProperty(connection_, "Options"), mzComStringC("Remove"), name);
-    dispatchInvoke(ObjectProperty(connection_, "Options"), mzComStringC("add"), name, value);
+    dispatchInvoke(objectProperty(connection_, "Options"), mzComStringC("Remove"), name);
+    dispatchInvoke(objectProperty(connection_, "Options"), mzComStringC("add"), name, value);
 }
 
 void remoteCadConnectionCallbackC::resetOptions() {
     traceFrameC frame(kTraceFileXchg, __PRETTY_FUNCTION__, __LINE__, "resetOptions", kTraceLevelInfo);
-    dispatchInvokeNoArgs(ObjectProperty(connection_, "Options"), mzComStringC("RemoveAll"));
+    dispatchInvokeNoArgs(objectProperty(connection_, "Options"), mzComStringC("RemoveAll"));
 }
 
 mzComStringC remoteCadConnectionCallbackC::getOutFormat() {
@@ -352,7 +342,7 @@ int remoteCadConnectionCallbackC::exportInto(const mzIDispatchC& object, const m
     if (!connection_) return 0;
     const mzComStringC side = SideFileOf(targetFile);
     TviaCadSystem::deleteFile(side);
-    const int32_t answer = IntegerOf(object._invoke(mzComStringC("Export"), arguments));
+    const int32_t answer = integerAnswer(object._invoke(mzComStringC("Export"), arguments));
     int result = 0;
     if (answer != 0 && TviaCadSystem::fileExists(side))
         result = MoveFileExA(side.toUtf8().c_str(), targetFile.toUtf8().c_str(), MOVEFILE_REPLACE_EXISTING)

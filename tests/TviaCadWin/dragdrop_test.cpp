@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,116 +138,154 @@ TEST(DropSource, KeyStatesGiveTheAnswersOfTheDragRules) {
     EXPECT_EQ(source->Release(), 0u);
 }
 
-TEST(DataObject, OffersTheFileListOnlyAsCfHdropOnGlobalMemoryAndFreesItsBlock) {
-    auto* data = new DataObject;
-    data->AddRef();
-    data->addFormat(FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL});
-    HGLOBAL block = makeFileListBlock(mzComStringC("C:\\a.txt"));
-    ASSERT_NE(block, nullptr);
-    data->set_hglobal(block);
-
-    const struct {
-        CLIPFORMAT format;
-        DWORD tymed;
-        HRESULT get, query;
-    } cases[] = {
-        {CF_HDROP, TYMED_HGLOBAL, S_OK, S_OK},
-        {CF_HDROP, TYMED_ISTREAM, DV_E_TYMED, S_OK},
-        {CF_TEXT, TYMED_HGLOBAL, DV_E_FORMATETC, E_NOTIMPL},
-    };
-    for (const auto& c : cases) {
-        FORMATETC format{c.format, nullptr, DVASPECT_CONTENT, -1, c.tymed};
-        STGMEDIUM medium{};
-        EXPECT_EQ(data->GetData(&format, &medium), c.get) << c.format;
-        EXPECT_EQ(data->QueryGetData(&format), c.query) << c.format;
-        if (c.get != S_OK) continue;
-        EXPECT_NE(medium.hGlobal, block) << "the receiver owns a copy";
-        EXPECT_EQ(medium.pUnkForRelease, nullptr);
-        EXPECT_EQ(GlobalSize(medium.hGlobal), 40u);
-        ReleaseStgMedium(&medium);
+// The data object offering "C:\a.txt" and an enumerator of the formats 1, 2, 3, fresh for each case.
+struct Offer {
+    Offer() {
+        data->AddRef();
+        data->addFormat(FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL});
+        block = makeFileListBlock(mzComStringC("C:\\a.txt"));
+        data->set_hglobal(block);
+        formats->AddRef();
+        std::vector<FORMATETC> three;
+        for (CLIPFORMAT f : {CLIPFORMAT{1}, CLIPFORMAT{2}, CLIPFORMAT{3}})
+            three.push_back(FORMATETC{f, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL});
+        formats->init(three);
     }
-    EXPECT_EQ(data->GetDataHere(nullptr, nullptr), E_NOTIMPL);
-    EXPECT_EQ(data->SetData(nullptr, nullptr, FALSE), E_NOTIMPL);
-    EXPECT_EQ(data->DUnadvise(0), E_NOTIMPL);
+    ~Offer() {
+        data->Release();
+        formats->Release();
+    }
+    // The record the enumerator hands out next (0 at the end).
+    CLIPFORMAT NextFormat() {
+        FORMATETC f{};
+        return formats->Next(1, &f, nullptr) == S_OK ? f.cfFormat : 0;
+    }
+    DataObject* data = new DataObject;
+    EnumFORMATETC* formats = new EnumFORMATETC;
+    HGLOBAL block = nullptr;
+};
 
-    IEnumFORMATETC* formats = nullptr;
-    EXPECT_EQ(data->EnumFormatEtc(DATADIR_GET, nullptr), E_POINTER);
-    EXPECT_EQ(data->EnumFormatEtc(DATADIR_SET, &formats), E_NOTIMPL);
-    EXPECT_EQ(formats, nullptr);
-    ASSERT_EQ(data->EnumFormatEtc(DATADIR_GET, &formats), S_OK);
-    FORMATETC got{};
-    ULONG fetched = 0;
-    EXPECT_EQ(formats->Next(1, &got, &fetched), S_OK);
-    EXPECT_EQ(got.cfFormat, CF_HDROP);
-    formats->Release();
-
-    EXPECT_EQ(data->Release(), 0u);
-    EXPECT_EQ(GlobalFlags(block), GMEM_INVALID_HANDLE) << "the block goes with the data object";
-}
-
-TEST(EnumFORMATETC, NextSkipResetAndCloneFollowTheirRules) {
-    auto* e = new EnumFORMATETC;
-    e->AddRef();
-    std::vector<FORMATETC> three;
-    for (CLIPFORMAT f : {CLIPFORMAT{1}, CLIPFORMAT{2}, CLIPFORMAT{3}})
-        three.push_back(FORMATETC{f, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL});
-    e->init(three);
-
-    FORMATETC out[3]{};
-    ULONG fetched = 99;
-    const struct {
-        const char* call;
-        ULONG position; // set before the call (Skip from 0)
-        ULONG count;
-        bool withFetched;
-        HRESULT answer;
-        ULONG fetched;    // the fetched count written
-        CLIPFORMAT first; // the first record copied (0: none)
-    } cases[] = {
-        {"Next", 0, 2, false, S_FALSE, 0, 0}, // null fetched pointer with a count of 2
-        {"Next", 0, 1, false, S_OK, 0, 1},    // ... is fine with 1
-        {"Next", 0, 0, true, S_FALSE, 0, 0},
-        {"Next", 0, 2, true, S_OK, 2, 1},
-        {"Next", 2, 2, true, S_FALSE, 1, 3}, // one left
-        {"Next", 3, 1, true, S_FALSE, 0, 0}, // at the end
-        {"Skip", 0, 2, true, S_OK, 0, 0},
-        {"Skip", 0, 3, true, S_FALSE, 0, 0}, // would end exactly at the end
-        {"Skip", 2, 1, true, S_FALSE, 0, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.call) + " at " + std::to_string(c.position) + " count " +
-                     std::to_string(c.count));
-        e->Reset();
-        if (c.position) {
-            ASSERT_EQ(e->Skip(c.position - 1), S_OK);
-            e->Next(1, out, nullptr);
-        }
-        std::memset(out, 0, sizeof out);
-        fetched = 99;
-        if (std::string(c.call) == "Next") {
-            EXPECT_EQ(e->Next(c.count, out, c.withFetched ? &fetched : nullptr), c.answer);
-            if (c.withFetched) {
-                EXPECT_EQ(fetched, c.fetched);
+TEST(DataTransfer, TheEnumeratorAndTheDataObjectAnswerAsTheirRulesSay) {
+    using Check = std::function<std::string(Offer&)>; // what else the case saw, "" when as expected
+    auto get = [](CLIPFORMAT format, DWORD tymed) {
+        return [=](Offer& o) {
+            FORMATETC f{format, nullptr, DVASPECT_CONTENT, -1, tymed};
+            STGMEDIUM m{};
+            const HRESULT hr = o.data->GetData(&f, &m);
+            std::string seen;
+            if (hr == S_OK) {
+                if (m.hGlobal == o.block || m.pUnkForRelease || GlobalSize(m.hGlobal) != 40)
+                    seen = "not a copy of 40";
+                ReleaseStgMedium(&m);
             }
-            EXPECT_EQ(out[0].cfFormat, c.first);
-        } else {
-            EXPECT_EQ(e->Skip(c.count), c.answer);
-            // Where the position stands shows in the next record handed out.
-            const CLIPFORMAT next =
-                static_cast<CLIPFORMAT>((c.answer == S_OK ? c.position + c.count : c.position) + 1);
-            EXPECT_EQ(e->Next(1, out, nullptr), S_OK);
-            EXPECT_EQ(out[0].cfFormat, next);
+            return std::to_string(hr) + seen;
+        };
+    };
+    auto query = [](CLIPFORMAT format) {
+        return [=](Offer& o) {
+            FORMATETC f{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+            return std::to_string(o.data->QueryGetData(&f));
+        };
+    };
+    // Next from the position after `skipped` records, with or without the fetched count.
+    auto next = [](ULONG skipped, ULONG count, bool withFetched) {
+        return [=](Offer& o) {
+            for (ULONG i = 0; i < skipped; ++i)
+                o.NextFormat();
+            FORMATETC out[3]{};
+            ULONG fetched = 99;
+            const HRESULT hr = o.formats->Next(count, out, withFetched ? &fetched : nullptr);
+            return std::to_string(hr) + " first " + std::to_string(out[0].cfFormat) +
+                   (withFetched ? " fetched " + std::to_string(fetched) : "");
+        };
+    };
+    // Skip from 0, then the record handed out next shows where the position stands.
+    auto skip = [](ULONG count) {
+        return [=](Offer& o) {
+            const HRESULT hr = o.formats->Skip(count);
+            return std::to_string(hr) + " then " + std::to_string(o.NextFormat());
+        };
+    };
+    const std::string ok = std::to_string(S_OK), no = std::to_string(S_FALSE);
+    const struct {
+        const char* title;
+        Check run;
+        std::string seen;
+    } cases[] = {
+        {"GetData of CF_HDROP", get(CF_HDROP, TYMED_HGLOBAL), ok},
+        {"GetData without global memory", get(CF_HDROP, TYMED_ISTREAM), std::to_string(DV_E_TYMED)},
+        {"GetData of another format", get(CF_TEXT, TYMED_HGLOBAL), std::to_string(DV_E_FORMATETC)},
+        {"QueryGetData of CF_HDROP", query(CF_HDROP), ok},
+        {"QueryGetData of another format", query(CF_TEXT), std::to_string(E_NOTIMPL)},
+        {"the other members",
+         [](Offer& o) {
+             return std::to_string(o.data->GetDataHere(nullptr, nullptr)) + " " +
+                    std::to_string(o.data->SetData(nullptr, nullptr, FALSE)) + " " +
+                    std::to_string(o.data->DUnadvise(0));
+         },
+         std::to_string(E_NOTIMPL) + " " + std::to_string(E_NOTIMPL) + " " + std::to_string(E_NOTIMPL)},
+        {"EnumFormatEtc without out pointer",
+         [](Offer& o) { return std::to_string(o.data->EnumFormatEtc(DATADIR_GET, nullptr)); },
+         std::to_string(E_POINTER)},
+        {"EnumFormatEtc to set",
+         [](Offer& o) {
+             IEnumFORMATETC* e = reinterpret_cast<IEnumFORMATETC*>(0x1);
+             const HRESULT hr = o.data->EnumFormatEtc(DATADIR_SET, &e);
+             return std::to_string(hr) + (e ? " not emptied" : "");
+         },
+         std::to_string(E_NOTIMPL)},
+        {"EnumFormatEtc to get",
+         [](Offer& o) {
+             IEnumFORMATETC* e = nullptr;
+             const HRESULT hr = o.data->EnumFormatEtc(DATADIR_GET, &e);
+             FORMATETC f{};
+             const HRESULT first = e->Next(1, &f, nullptr);
+             e->Release();
+             return std::to_string(hr) + " " + std::to_string(first) + " " + std::to_string(f.cfFormat);
+         },
+         ok + " " + ok + " " + std::to_string(CF_HDROP)},
+        {"Next, count 2 without fetched pointer", next(0, 2, false), no + " first 0"},
+        {"Next, count 1 without fetched pointer", next(0, 1, false), ok + " first 1"},
+        {"Next, count 0", next(0, 0, true), no + " first 0 fetched 0"},
+        {"Next, two of three", next(0, 2, true), ok + " first 1 fetched 2"},
+        {"Next, two with one left", next(2, 2, true), no + " first 3 fetched 1"},
+        {"Next at the end", next(3, 1, true), no + " first 0 fetched 0"},
+        {"Skip 2 of 3", skip(2), ok + " then 3"},
+        {"Skip exactly to the end", skip(3), no + " then 1"},
+        {"Reset",
+         [](Offer& o) {
+             o.NextFormat();
+             o.NextFormat();
+             const HRESULT hr = o.formats->Reset();
+             return std::to_string(hr) + " then " + std::to_string(o.NextFormat());
+         },
+         ok + " then 1"},
+        {"Clone keeps the position",
+         [](Offer& o) {
+             o.NextFormat();
+             IEnumFORMATETC* copy = nullptr;
+             const HRESULT none = o.formats->Clone(nullptr);
+             const HRESULT hr = o.formats->Clone(&copy);
+             FORMATETC f{};
+             copy->Next(1, &f, nullptr);
+             copy->Release();
+             return std::to_string(none) + " " + std::to_string(hr) + " then " + std::to_string(f.cfFormat) +
+                    " and here " + std::to_string(o.NextFormat());
+         },
+         std::to_string(E_POINTER) + " " + ok + " then 2 and here 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const long locks = moduleLockCount().load();
+        HGLOBAL block = nullptr;
+        {
+            Offer offer;
+            block = offer.block;
+            EXPECT_EQ(c.run(offer), c.seen);
         }
+        EXPECT_EQ(GlobalFlags(block), GMEM_INVALID_HANDLE) << "the block goes with the data object";
+        EXPECT_EQ(moduleLockCount().load(), locks) << "every object went";
     }
-    e->Reset();
-    e->Next(1, out, nullptr);
-    IEnumFORMATETC* copy = nullptr;
-    EXPECT_EQ(e->Clone(nullptr), E_POINTER);
-    ASSERT_EQ(e->Clone(&copy), S_OK);
-    EXPECT_EQ(copy->Next(1, out, nullptr), S_OK);
-    EXPECT_EQ(out[0].cfFormat, 2) << "the clone keeps the position";
-    EXPECT_EQ(copy->Release(), 0u);
-    EXPECT_EQ(e->Release(), 0u);
 }
 
 // --- Dropping in
