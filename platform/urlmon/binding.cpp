@@ -258,7 +258,7 @@ private:
         finished_ = true;
         pipe_->SetNotify(nullptr);
         if (worker_.joinable()) worker_.join(); // it has posted its stop: its last act
-        um::EndRecord(record_, result_, pipe_->Received());
+        um::EndRecord(record_, result_, pipe_->Received(), pipe_->PeakBuffered());
         callback_ = nullptr;
         if (window_) {
             SetWindowLongPtrA(window_, GWLP_USERDATA, 0);

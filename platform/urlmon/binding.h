@@ -15,7 +15,7 @@ HRESULT BindAddress(const std::string& address, IBindCtx* bc, REFIID riid, void*
 bool FailureFor(const std::string& address, uint64_t* afterBytes, HRESULT* result);
 // Adds a binding to the record; the id finds it again when it ends (a reset in between drops it).
 size_t StartRecord(const BindingRecord& record);
-void EndRecord(size_t id, HRESULT result, uint64_t bytes);
+void EndRecord(size_t id, HRESULT result, uint64_t bytes, uint64_t peakBuffered);
 // True in the test build: only loopback hosts are reached.
 bool LoopbackOnly();
 

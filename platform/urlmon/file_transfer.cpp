@@ -17,7 +17,7 @@ HRESULT RunFileTransfer(Pipe& pipe, const std::string& path) {
         result = INET_E_DOWNLOAD_FAILURE;
     } else {
         pipe.Announce(static_cast<uint64_t>(size.QuadPart));
-        std::vector<char> block(64 * 1024);
+        std::vector<char> block(Pipe::kBlock);
         for (;;) {
             pipe.WaitForRoom();
             if (pipe.Aborted()) break;

@@ -147,7 +147,7 @@ void Configure(Transfer& t, const HttpRequest& request, bool post) {
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 64L * 1024);
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, static_cast<long>(Pipe::kBlock));
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
     curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &t);

@@ -40,8 +40,10 @@ bool Pipe::Append(const char* data, size_t size) {
         stop = true;
     }
     if (take) {
-        if (readOffset_ && readOffset_ == data_.size()) {
-            data_.clear();
+        // Make room at the front before growing: with a window the buffer never grows past the
+        // window and one block.
+        if (readOffset_ && data_.size() + take > data_.capacity()) {
+            data_.erase(data_.begin(), data_.begin() + static_cast<std::ptrdiff_t>(readOffset_));
             readOffset_ = 0;
         }
         data_.insert(data_.end(), data, data + take);

@@ -75,7 +75,7 @@ size_t StartRecord(const BindingRecord& record) {
     return (s.generation << kGenerationShift) | (s.records.size() - 1);
 }
 
-void EndRecord(size_t id, HRESULT result, uint64_t bytes) {
+void EndRecord(size_t id, HRESULT result, uint64_t bytes, uint64_t peakBuffered) {
     State& s = Seams();
     std::lock_guard lock(s.mutex);
     const size_t index = id & ((size_t{1} << kGenerationShift) - 1);
@@ -84,6 +84,7 @@ void EndRecord(size_t id, HRESULT result, uint64_t bytes) {
     r.ended = true;
     r.result = result;
     r.bytes = bytes;
+    r.peakBuffered = peakBuffered;
 }
 
 bool IsLoopbackHost(const std::string& host) {

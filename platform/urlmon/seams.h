@@ -29,7 +29,8 @@ struct BindingRecord {
     // Filled in when the binding ends.
     bool ended = false;
     HRESULT result = S_OK;
-    uint64_t bytes = 0; // bytes delivered to the stream
+    uint64_t bytes = 0;        // bytes delivered to the stream
+    uint64_t peakBuffered = 0; // the most bytes the binding held unread at once
 };
 // Every binding since the last reset, in the order they started.
 std::vector<BindingRecord> RecordedBindings();

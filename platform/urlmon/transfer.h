@@ -29,7 +29,11 @@ class Pipe {
 public:
     // `window` 0: no limit (a synchronous binding keeps everything until it returns).
     Pipe(size_t window, uint64_t failAfter, HRESULT failResult)
-        : window_(window), failAfter_(failAfter), failResult_(failResult) {}
+        : window_(window), failAfter_(failAfter), failResult_(failResult) {
+        if (window_) data_.reserve(window_ + kBlock);
+    }
+    // The largest block a source appends at once.
+    static constexpr size_t kBlock = 64 * 1024;
 
     // --- Worker side.
     void Post(Event event);

@@ -48,6 +48,7 @@ public:
     std::string data;
     std::vector<HRESULT> reads; // the last answer of each read loop
     ComPtr<IBinding> binding;
+    ComPtr<IStream> stream; // the data stream, from the first notification on
     bool stopped = false;
 
     HRESULT STDMETHODCALLTYPE OnStartBinding(DWORD, IBinding* b) override {
@@ -91,6 +92,7 @@ public:
     HRESULT STDMETHODCALLTYPE OnDataAvailable(DWORD flags, DWORD size, FORMATETC*,
                                               STGMEDIUM* medium) override {
         calls.push_back({Call::kData, 0, 0, 0, {}, flags, size, S_OK, std::this_thread::get_id()});
+        if (!stream && medium->tymed == TYMED_ISTREAM) stream = ComPtr<IStream>(medium->pstm);
         if (!readInCallback || medium->tymed != TYMED_ISTREAM) return S_OK;
         char block[20000];
         HRESULT hr;
@@ -321,6 +323,61 @@ TEST_F(Binding, TheServersAnswersEndTheBindingAsTheyShould) {
     // The redirect to a host off loopback was never followed.
     for (const auto& request : server.Requests())
         EXPECT_NE(request.target, "/x");
+}
+
+// A reader that lags behind holds the transfer: the binding never keeps more than its window
+// unread, and goes on once the reader reads again, outside any callback.
+TEST_F(Binding, AnAsynchronousBindingHoldsItsTransferWhileTheReaderLagsBehind) {
+    const std::string body = wq5::test::GeneratedBody(4 << 20);
+    const auto file = dir_.write("big.bin", body);
+    LoopbackHttpServer server;
+    server.Route("/big.bin", Answer([&](HttpResponse& r) { r.body = body; }));
+    constexpr size_t kWindow = 512 * 1024, kBlock = 64 * 1024;
+    for (const std::string& address : {file.string(), server.Url("/big.bin")}) {
+        SCOPED_TRACE(address);
+        auto r = ComPtr<Recorder>::Adopt(new Recorder);
+        r->readInCallback = false;
+        ComPtr<IBindCtx> bc;
+        ASSERT_EQ(CreateAsyncBindCtx(0, r.Get(), nullptr, bc.ReleaseAndGetAddressOf()), S_OK);
+        void* none = nullptr;
+        ASSERT_EQ(Url(address)->BindToStorage(bc.Get(), nullptr, IID_IStream, &none), MK_S_ASYNCHRONOUS);
+        // Pump until the notifications stop coming: the transfer waits for the reader.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        size_t seen = 0;
+        for (int quiet = 0; quiet < 50 && std::chrono::steady_clock::now() < deadline;) {
+            MSG msg;
+            if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                DispatchMessageA(&msg);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                quiet = r->calls.size() == seen ? quiet + 1 : 0;
+                seen = r->calls.size();
+            }
+        }
+        ASSERT_TRUE(r->stream);
+        EXPECT_FALSE(r->stopped);
+        EXPECT_LE(r->calls.back().size, kWindow + kBlock);
+        // Reading again lets it go on to the end.
+        while (!r->stopped && std::chrono::steady_clock::now() < deadline) {
+            char block[65536];
+            ULONG got = 0;
+            while (r->stream->Read(block, sizeof block, &got) == S_OK)
+                r->data.append(block, got);
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&msg);
+        }
+        char rest[65536];
+        ULONG got = 0;
+        while (r->stream->Read(rest, sizeof rest, &got) == S_OK)
+            r->data.append(rest, got);
+        EXPECT_EQ(r->Result(), S_OK);
+        EXPECT_TRUE(r->data == body) << r->data.size();
+        const auto records = platform::urlmon::RecordedBindings();
+        ASSERT_FALSE(records.empty());
+        EXPECT_LE(records.back().peakBuffered, kWindow + kBlock);
+        EXPECT_EQ(records.back().bytes, body.size());
+    }
 }
 
 // A post through the host's bind host, as controls upload: exactly the callback's bytes, no
