@@ -54,6 +54,23 @@ bool SendAll(int socket, const char* data, size_t size) {
 
 } // namespace
 
+int ListenOnLoopback(uint16_t* port) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0) throw std::runtime_error("loopback server: no socket");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener, 16) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(listener);
+        throw std::runtime_error("loopback server: cannot listen");
+    }
+    *port = ntohs(address.sin_port);
+    return listener;
+}
+
 std::string GeneratedBody(uint64_t size) {
     std::string body(size, '\0');
     for (uint64_t i = 0; i < size; ++i)
@@ -63,19 +80,7 @@ std::string GeneratedBody(uint64_t size) {
 
 LoopbackHttpServer::LoopbackHttpServer(size_t maxRequests, std::chrono::milliseconds lifetime)
     : maxRequests_(maxRequests), deadline_(std::chrono::steady_clock::now() + lifetime) {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listener_ < 0) throw std::runtime_error("loopback server: no socket");
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_, 16) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        close(listener_);
-        throw std::runtime_error("loopback server: cannot listen");
-    }
-    port_ = ntohs(address.sin_port);
+    listener_ = ListenOnLoopback(&port_);
     acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 

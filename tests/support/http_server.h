@@ -87,4 +87,34 @@ private:
     std::thread acceptor_;
 };
 
+// A TLS listener on 127.0.0.1 whose certificate (for 127.0.0.1 and localhost, made at start) is
+// signed by nobody the client trusts: it records each handshake, which a verifying client must
+// refuse. It serves nothing after a handshake.
+class LoopbackTlsServer {
+public:
+    LoopbackTlsServer();
+    ~LoopbackTlsServer();
+    LoopbackTlsServer(const LoopbackTlsServer&) = delete;
+    LoopbackTlsServer& operator=(const LoopbackTlsServer&) = delete;
+
+    // "https://127.0.0.1:port" followed by `path`.
+    std::string Url(const std::string& path) const;
+    // Handshakes begun and completed so far; waits (at most `timeout`) for `begun` handshakes to end.
+    bool WaitForHandshakes(size_t begun, std::chrono::milliseconds timeout, size_t* completed);
+
+private:
+    struct Context;
+    Context* context_;
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    size_t ended_ = 0, completed_ = 0;
+    bool stopping_ = false;
+    std::thread acceptor_;
+};
+
+// A socket listening on 127.0.0.1 at a port the system chose (written to *port); throws when none.
+int ListenOnLoopback(uint16_t* port);
+
 } // namespace wq5::test

@@ -445,6 +445,24 @@ TEST_F(Binding, AnAddressOffLoopbackFailsWithoutTraffic) {
     EXPECT_FALSE(platform::urlmon::IsLoopbackHost("128.0.0.1"));
 }
 
+// TLS peers are verified: a loopback server whose certificate nobody signed is refused before any
+// request reaches it.
+TEST_F(Binding, AnHttpsPeerThatCannotBeVerifiedIsRefused) {
+    wq5::test::LoopbackTlsServer server;
+    for (DWORD flags : {BINDF_ASYNCHRONOUS, DWORD{0}}) {
+        auto r = ComPtr<Recorder>::Adopt(new Recorder);
+        r->bindFlags = flags;
+        EXPECT_EQ(Bind(server.Url("/update.xml"), r.Get()),
+                  flags ? MK_S_ASYNCHRONOUS : INET_E_SECURITY_PROBLEM);
+        EXPECT_EQ(r->Result(), INET_E_SECURITY_PROBLEM);
+        EXPECT_TRUE(r->data.empty());
+        EXPECT_EQ(r->Statuses(), (std::vector<ULONG>{BINDSTATUS_FINDINGRESOURCE, BINDSTATUS_CONNECTING}));
+    }
+    size_t completed = 9;
+    EXPECT_TRUE(server.WaitForHandshakes(2, std::chrono::seconds(10), &completed));
+    EXPECT_EQ(completed, 0u);
+}
+
 // The failure switch: at the start (no request made) or after n bytes, by address pattern; and
 // errors found before any transfer.
 TEST_F(Binding, TheFailureSwitchAndLocalErrorsEndBindingsAsFailures) {
