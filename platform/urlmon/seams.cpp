@@ -90,7 +90,7 @@ void EndRecord(size_t id, HRESULT result, uint64_t bytes, uint64_t peakBuffered)
 bool IsLoopbackHost(const std::string& host) {
     const std::string h = LowerAscii(host);
     if (h == "localhost" || h == "[::1]" || h == "::1") return true;
-    // A dotted IPv4 address of four decimal parts, the first 127.
+    // A dotted IPv4 address of four decimal parts without leading zeros, the first 127.
     int parts = 0, value = -1;
     bool first127 = false;
     for (size_t i = 0; i <= h.size(); ++i) {
@@ -100,6 +100,7 @@ bool IsLoopbackHost(const std::string& host) {
             ++parts;
             value = -1;
         } else if (h[i] >= '0' && h[i] <= '9') {
+            if (value == 0) return false; // "0127" is octal to some readers: not ours to guess
             value = (value < 0 ? 0 : value * 10) + (h[i] - '0');
             if (value > 255) return false;
         } else {

@@ -36,7 +36,7 @@ struct BindingRecord {
 std::vector<BindingRecord> RecordedBindings();
 
 // True when `host` (as an address gives it, "[::1]" with brackets) is on loopback: "localhost",
-// an IPv4 address 127.x.y.z or ::1.
+// an IPv4 address 127.x.y.z (four decimal parts, no leading zeros) or ::1.
 bool IsLoopbackHost(const std::string& host);
 
 } // namespace platform::urlmon

@@ -145,24 +145,29 @@ void LoopbackHttpServer::AcceptLoop() {
     }
 }
 
+bool LoopbackHttpServer::ReceiveMore(int socket, std::string* buffer) {
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_ || std::chrono::steady_clock::now() >= deadline_) return false;
+        }
+        pollfd p{socket, POLLIN, 0};
+        if (poll(&p, 1, kStepMs) <= 0) continue;
+        char block[65536];
+        const ssize_t n = recv(socket, block, sizeof block, 0);
+        if (n <= 0) return false;
+        buffer->append(block, static_cast<size_t>(n));
+        return true;
+    }
+}
+
 void LoopbackHttpServer::Serve(int socket) {
     std::string buffer;
     for (;;) {
         // The request's header.
         size_t end;
-        while ((end = buffer.find("\r\n\r\n")) == std::string::npos) {
-            {
-                std::lock_guard lock(mutex_);
-                if (stopping_ || std::chrono::steady_clock::now() >= deadline_) return;
-            }
-            if (buffer.size() > kMaxHeader) return;
-            pollfd p{socket, POLLIN, 0};
-            if (poll(&p, 1, kStepMs) <= 0) continue;
-            char block[16384];
-            const ssize_t n = recv(socket, block, sizeof block, 0);
-            if (n <= 0) return;
-            buffer.append(block, static_cast<size_t>(n));
-        }
+        while ((end = buffer.find("\r\n\r\n")) == std::string::npos)
+            if (buffer.size() > kMaxHeader || !ReceiveMore(socket, &buffer)) return;
         HttpRequestRecord request;
         const std::string head = buffer.substr(0, end + 2);
         buffer.erase(0, end + 4);
@@ -186,18 +191,8 @@ void LoopbackHttpServer::Serve(int socket) {
             length = std::stoul(it->second);
             if (length > kMaxBody) return;
         }
-        while (buffer.size() < length) {
-            {
-                std::lock_guard lock(mutex_);
-                if (stopping_ || std::chrono::steady_clock::now() >= deadline_) return;
-            }
-            pollfd p{socket, POLLIN, 0};
-            if (poll(&p, 1, kStepMs) <= 0) continue;
-            char block[65536];
-            const ssize_t n = recv(socket, block, sizeof block, 0);
-            if (n <= 0) return;
-            buffer.append(block, static_cast<size_t>(n));
-        }
+        while (buffer.size() < length)
+            if (!ReceiveMore(socket, &buffer)) return;
         request.body = buffer.substr(0, length);
         buffer.erase(0, length);
 

@@ -70,6 +70,9 @@ public:
 private:
     void AcceptLoop();
     void Serve(int socket);
+    // Appends what arrives next (waiting in steps, so that a stop is seen); false when the client
+    // closed or the server stops.
+    bool ReceiveMore(int socket, std::string* buffer);
     bool Answer(int socket, const HttpResponse& response, bool* closedEarly);
 
     int listener_ = -1;

@@ -443,6 +443,8 @@ TEST_F(Binding, AnAddressOffLoopbackFailsWithoutTraffic) {
     EXPECT_FALSE(platform::urlmon::IsLoopbackHost("127.0.0.1.example.com"));
     EXPECT_FALSE(platform::urlmon::IsLoopbackHost("1127.0.0.1"));
     EXPECT_FALSE(platform::urlmon::IsLoopbackHost("128.0.0.1"));
+    EXPECT_FALSE(platform::urlmon::IsLoopbackHost("0127.0.0.1")); // octal 87.0.0.1 to some
+    EXPECT_FALSE(platform::urlmon::IsLoopbackHost("127.1"));
 }
 
 // TLS peers are verified: a loopback server whose certificate nobody signed is refused before any
