@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -44,6 +45,8 @@ public:
     std::string post;        // sent with BINDVERB_POST when not empty
     ULONG abortOnStatus = 0; // Abort from OnProgress with this status
     bool readInCallback = true;
+    bool pumpInProgress = false; // OnProgress runs a modal loop of its own for a while
+    int depth = 0, deepest = 0;  // callbacks of this binding inside each other
     std::vector<Call> calls;
     std::string data;
     std::vector<HRESULT> reads; // the last answer of each read loop
@@ -64,6 +67,14 @@ public:
     HRESULT STDMETHODCALLTYPE OnProgress(ULONG progress, ULONG max, ULONG status, LPCWSTR text) override {
         calls.push_back({Call::kProgress, status, progress, max, text ? Utf16ToUtf8(text) : "", 0, 0, S_OK,
                          std::this_thread::get_id()});
+        deepest = std::max(deepest, ++depth);
+        if (pumpInProgress) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+            MSG msg;
+            while (std::chrono::steady_clock::now() < until)
+                if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        }
+        --depth;
         if (status == abortOnStatus && binding) {
             EXPECT_EQ(binding->Abort(), S_OK);
         }
@@ -323,6 +334,49 @@ TEST_F(Binding, TheServersAnswersEndTheBindingAsTheyShould) {
     // The redirect to a host off loopback was never followed.
     for (const auto& request : server.Requests())
         EXPECT_NE(request.target, "/x");
+}
+
+// Two bindings at once on one thread, one of whose callbacks runs a modal loop: each keeps its
+// order and its bytes, and no callback of a binding runs inside another of the same binding.
+TEST_F(Binding, BindingsSideBySideAndACallbackThatPumpsKeepTheirOrder) {
+    const std::string one = wq5::test::GeneratedBody(700000), two = wq5::test::GeneratedBody(900000);
+    const auto file = dir_.write("one.bin", one);
+    LoopbackHttpServer server;
+    server.Route("/two.bin", Answer([&](HttpResponse& r) {
+                     r.body = two;
+                     r.chunked = true;
+                     r.chunkSize = 9000;
+                 }));
+    auto a = ComPtr<Recorder>::Adopt(new Recorder);
+    auto b = ComPtr<Recorder>::Adopt(new Recorder);
+    a->pumpInProgress = true;
+    ComPtr<IBindCtx> bcA, bcB;
+    ASSERT_EQ(CreateAsyncBindCtx(0, a.Get(), nullptr, bcA.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(CreateAsyncBindCtx(0, b.Get(), nullptr, bcB.ReleaseAndGetAddressOf()), S_OK);
+    void* none = nullptr;
+    ASSERT_EQ(Url(file.string())->BindToStorage(bcA.Get(), nullptr, IID_IStream, &none), MK_S_ASYNCHRONOUS);
+    ASSERT_EQ(Url(server.Url("/two.bin"))->BindToStorage(bcB.Get(), nullptr, IID_IStream, &none),
+              MK_S_ASYNCHRONOUS);
+    PumpUntilStopped(*a);
+    PumpUntilStopped(*b);
+    for (Recorder* r : {a.Get(), b.Get()}) {
+        EXPECT_EQ(r->Result(), S_OK);
+        EXPECT_EQ(r->deepest, 1);
+        ASSERT_GE(r->calls.size(), 4u);
+        EXPECT_EQ(r->calls.front().kind, Call::kStart);
+        EXPECT_EQ(r->calls.back().kind, Call::kStop);
+        DWORD last = 0;
+        for (const Call& call : r->calls)
+            if (call.kind == Call::kData) {
+                EXPECT_GE(call.size, last);
+                last = call.size;
+            }
+    }
+    EXPECT_TRUE(a->data == one) << a->data.size();
+    EXPECT_TRUE(b->data == two) << b->data.size();
+    EXPECT_EQ(b->Statuses(), (std::vector<ULONG>{BINDSTATUS_FINDINGRESOURCE, BINDSTATUS_CONNECTING,
+                                                 BINDSTATUS_BEGINDOWNLOADDATA, BINDSTATUS_DOWNLOADINGDATA,
+                                                 BINDSTATUS_ENDDOWNLOADDATA}));
 }
 
 // A reader that lags behind holds the transfer: the binding never keeps more than its window
