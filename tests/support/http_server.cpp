@@ -132,7 +132,11 @@ void LoopbackHttpServer::AcceptLoop() {
     for (;;) {
         {
             std::lock_guard lock(mutex_);
-            if (stopping_ || served_ >= maxRequests_ || std::chrono::steady_clock::now() >= deadline_) return;
+            if (stopping_ || served_ >= maxRequests_ || std::chrono::steady_clock::now() >= deadline_) {
+                close(listener_); // later clients are refused rather than left waiting
+                listener_ = -1;
+                return;
+            }
         }
         pollfd p{listener_, POLLIN, 0};
         if (poll(&p, 1, kStepMs) <= 0) continue;

@@ -272,6 +272,16 @@ TEST_F(Binding, TheServersAnswersEndTheBindingAsTheyShould) {
                      r.body = body;
                      r.bytesPerSecond = 100000;
                  }));
+    server.Route("/loop", Answer([&](HttpResponse& r) {
+                     r.status = 302;
+                     r.reason = "Found";
+                     r.headers = {{"Location", "/loop"}};
+                 }));
+    server.Route("/ftp", Answer([&](HttpResponse& r) {
+                     r.status = 302;
+                     r.reason = "Found";
+                     r.headers = {{"Location", "ftp://127.0.0.1/x"}};
+                 }));
     server.Route("/broken", Answer([&](HttpResponse& r) {
                      r.status = 500;
                      r.reason = "Server Error";
@@ -292,6 +302,8 @@ TEST_F(Binding, TheServersAnswersEndTheBindingAsTheyShould) {
         {"/cut", 0, INET_E_DOWNLOAD_FAILURE, 10 * 1024, true, 0},
         {"/moved", 0, S_OK, body.size(), true, 1},
         {"/far", 0, INET_E_CANNOT_CONNECT, 0, false, 0},
+        {"/loop", 0, INET_E_REDIRECT_FAILED, 0, false, 10},
+        {"/ftp", 0, INET_E_REDIRECT_FAILED, 0, false, 0},
         {"/slow", BINDSTATUS_DOWNLOADINGDATA, E_ABORT, SIZE_MAX, true, 0},
     };
     for (const auto& c : cases) {
@@ -475,6 +487,21 @@ TEST_F(Binding, APostThroughTheBindHostReachesTheServerByteForByteAndItsAnswerIs
     EXPECT_TRUE(records[0].ended);
     EXPECT_EQ(records[0].result, S_OK);
     EXPECT_EQ(records[0].bytes, r->data.size());
+}
+
+// The server is bounded: past its requests it refuses, so a test cannot hang on it.
+TEST_F(Binding, TheLoopbackServerRefusesPastItsBound) {
+    LoopbackHttpServer server(1);
+    server.Route("/once", Answer([&](HttpResponse& r) { r.body = "once"; }));
+    auto first = ComPtr<Recorder>::Adopt(new Recorder);
+    EXPECT_EQ(Bind(server.Url("/once"), first.Get()), MK_S_ASYNCHRONOUS);
+    EXPECT_EQ(first->Result(), S_OK);
+    EXPECT_EQ(first->data, "once");
+    auto second = ComPtr<Recorder>::Adopt(new Recorder);
+    second->bindFlags = 0;
+    EXPECT_TRUE(FAILED(Bind(server.Url("/once"), second.Get())));
+    EXPECT_TRUE(second->data.empty());
+    EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 // In the test build nothing leaves loopback: no name is looked up, no connection is tried.
