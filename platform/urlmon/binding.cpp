@@ -97,10 +97,10 @@ LRESULT CALLBACK BindingWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 
 class Binding final : public platform::com::Object<IBinding> {
 public:
-    Binding(ComPtr<IBindStatusCallback> callback, std::shared_ptr<um::Pipe> pipe, std::string address,
+    Binding(ComPtr<IBindStatusCallback> callback, std::shared_ptr<um::Pipe> pipe, const std::string& address,
             size_t record)
-        : callback_(std::move(callback)), pipe_(std::move(pipe)), address_(std::move(address)),
-          record_(record), text_(platform::com::Utf8ToUtf16(address_)) {
+        : callback_(std::move(callback)), pipe_(std::move(pipe)), record_(record),
+          text_(platform::com::Utf8ToUtf16(address)) {
         stream_ = ComPtr<IStream>::Adopt(new DataStream(pipe_));
     }
 
@@ -270,7 +270,6 @@ private:
 
     ComPtr<IBindStatusCallback> callback_;
     std::shared_ptr<um::Pipe> pipe_;
-    std::string address_;
     size_t record_;
     std::u16string text_;
     ComPtr<IStream> stream_;

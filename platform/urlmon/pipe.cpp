@@ -133,11 +133,6 @@ void Pipe::Abort() {
     WakeLocked();
 }
 
-void Pipe::MarkEnded() {
-    std::lock_guard lock(mutex_);
-    ended_ = true;
-}
-
 uint64_t Pipe::Received() {
     std::lock_guard lock(mutex_);
     return received_;

@@ -64,7 +64,6 @@ public:
     // after its end.
     HRESULT Read(void* out, size_t size, size_t* read);
     void Abort();
-    void MarkEnded(); // the source delivered everything it will
     uint64_t Received();
     uint64_t Announced(); // 0 when unknown
     size_t PeakBuffered();
