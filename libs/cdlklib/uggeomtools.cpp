@@ -15,10 +15,13 @@
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/pdm.h"
 #include "platform/nxopen/nxopen/session.h"
+#include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_csys.h"
 #include "platform/nxopen/uf_curve.h"
+#include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_mtx.h"
 #include "platform/nxopen/uf_obj.h"
+#include "platform/nxopen/uf_ui.h"
 #include "platform/nxopen/uf_undo.h"
 
 #include <cmath>
@@ -218,14 +221,29 @@ void planeCoordinateFrame(const vectorC3d<double>& p, const vectorC3d<double>& n
 
 // The calls are written as the trace shows them, spacing included.
 // clang-format off
-tag_t mat2ugmat(const matrixC4x4<double>& sketchMatrix) {
+// The NX matrix object of a matrix's first two axes (x: elements 0 to 2, y: 4 to 6); 0 when NX
+// refused it. A failed step is reported and the next one still runs.
+tag_t MatrixOfAxes(const double x[3], const double y[3]) {
+    double retDoubles[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    UF_CALL_MSG(UF_MTX3_initialize(x,y,retDoubles), "Error while creating 3x3 Matrix for CSYS.");
+    tag_t matrix = 0;
+    UF_CALL_MSG(UF_CSYS_create_matrix(retDoubles,&matrix), "Error while creating 3x3 Matrix for CSYS.");
+    return matrix;
+}
+
+tag_t SketchOrientation(const matrixC4x4<double>& sketchMatrix) {
     const double* m = sketchMatrix.m;
     const double x[3] = {m[0], m[1], m[2]}, y[3] = {m[4], m[5], m[6]};
-    double retDoubles[9];
-    if (UF_CALL_MSG(UF_MTX3_initialize(x,y,retDoubles), "Error while creating 3x3 Matrix for CSYS.") != 0) return 0;
-    tag_t matrix = 0;
-    if (UF_CALL_MSG(UF_CSYS_create_matrix(retDoubles,&matrix), "Error while creating 3x3 Matrix for CSYS.") != 0) return 0;
-    return matrix;
+    return MatrixOfAxes(x, y);
+}
+
+tag_t mat2ugmat(const matrixC4x4<double>& matrix) {
+    const double* m = matrix.m;
+    const double x[3] = {m[0], m[1], m[2]}, y[3] = {m[4], m[5], m[6]}, origin[3] = {m[12], m[13], m[14]};
+    const tag_t axes = MatrixOfAxes(x, y);
+    tag_t csys = 0;
+    UF_CALL_MSG(UF_CSYS_create_csys(origin,axes,&csys), "Could not create CSYS.");
+    return csys;
 }
 
 tag_t createUGLine(const matrixC4x4<double>& sketchMat, const vectorC2d<double>& start, const vectorC2d<double>& end) {
@@ -264,7 +282,7 @@ tag_t createUGArc(const matrixC4x4<double>& sketchMat, const vectorC2d<double>& 
         To3d(sketchMat, center, world);
         if (startAngle > endAngle) endAngle += 360;
         UF_CURVE_arc_t ugArc{};
-        ugArc.matrix_tag = mat2ugmat(sketchMat);
+        ugArc.matrix_tag = SketchOrientation(sketchMat);
         ugArc.start_angle = Radians(startAngle);
         ugArc.end_angle = Radians(endAngle);
         InAxes(sketchMat, world, ugArc.arc_center);
@@ -281,7 +299,7 @@ tag_t createUGCircle(const matrixC4x4<double>& sketchMat, const vectorC2d<double
         double world[3];
         To3d(sketchMat, center, world);
         UF_CURVE_arc_t ugArc{};
-        ugArc.matrix_tag = mat2ugmat(sketchMat);
+        ugArc.matrix_tag = SketchOrientation(sketchMat);
         ugArc.start_angle = 0;
         ugArc.end_angle = 6.283185307179586;
         InAxes(sketchMat, world, ugArc.arc_center);
@@ -442,6 +460,10 @@ int ugCreateCenterLine(const m3dFeatRotateC& rot, const featureLookupC& find) {
 }
 
 void fillSectionFromTags(const pageMemC<unsigned int>& tags, NXOpen::Section* section) {
+    addCurvesToSection(tags, section);
+}
+
+void addCurvesToSection(pageMemC<unsigned int> tags, NXOpen::Section* section) {
     NXOpen::Part* part = WorkPart();
     section->SetAllowSelfIntersection(false);
     for (int64_t i = 0; i < tags.count(); ++i) {
@@ -612,5 +634,245 @@ NXOpen::Features::Feature* ugFeatureRevolve(const m3dFeatRotateC& rot, const m3d
             rot, sketch, ugTags, ugPartPtr,
             [](NXOpen::Part* part) { return part->Features()->CreateRevolveBuilder(nullptr); }, configure,
             mzComStringC("rotate"), zTR("Rotation fehlgeschlagen"));
+    });
+}
+
+namespace {
+
+// Takes out, walking from the end, the elements the test refuses.
+template <class Refuse> void TakeOut(pageMemC<unsigned int>& list, Refuse refuse) {
+    pageMemC<unsigned int> kept;
+    for (int64_t i = 0; i < list.count(); ++i)
+        if (!refuse(list.at(i))) kept.push(list.at(i));
+    list = kept;
+}
+
+mzComStringC FeatureTypeLower(tag_t feature) {
+    char* type = nullptr;
+    if (UF_MODL_ask_feat_type(feature, &type) != 0 || !type) return mzComStringC();
+    mzComStringC text = mzComStringC::fromUtf8(type);
+    UF_free(type);
+    return text.toLower();
+}
+
+} // namespace
+
+int getObjectsByType(tag_t part, const mzComStringC& keyword, pageMemC<unsigned int>& list) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "getObjectsByType"};
+    return traceRoutine(site, [&]() -> int {
+        const std::string k = keyword.toUtf8();
+        if (k == "axis") {
+            cycleObjectsInPart(part, UF_datum_axis_type, list);
+        } else if (k == "plane") {
+            cycleObjectsInPart(part, UF_datum_plane_type, list);
+        } else if (k == "sketch") {
+            cycleObjectsInPart(part, UF_sketch_type, list);
+        } else if (k == "curve") {
+            cycleObjectsInPart(part, UF_circle_type, list);
+            cycleObjectsInPart(part, UF_line_type, list);
+            cycleObjectsInPart(part, 9, list);
+        } else if (k == "solid") {
+            cycleObjectsInPart(part, UF_solid_type, list);
+            TakeOut(list, [](tag_t t) {
+                int bodyType = -1;
+                UF_MODL_ask_body_type(t, &bodyType);
+                return bodyType != 5601;
+            });
+            cycleObjectsInPart(part, 91, list);
+        } else if (k == "centerline") {
+            cycleObjectsInPart(part, UF_line_type, list);
+            TakeOut(list, [](tag_t t) {
+                UF_OBJ_disp_props_t props{};
+                return UF_OBJ_ask_display_properties(t, &props) != 0 || props.font != 4;
+            });
+        } else if (k == "thread" || k == "pattern") {
+            cycleObjectsInPart(part, UF_feature_type, list);
+            const mzComStringC wanted(k == "thread" ? "symbolic_thread" : "pattern feature");
+            TakeOut(list, [&](tag_t t) { return !(FeatureTypeLower(t) == wanted); });
+        } else if (k == "port" || k == "fittingport") {
+            cycleObjectsInPart(part, 221, list);
+        }
+        return static_cast<int>(list.count());
+    });
+}
+
+namespace {
+
+double Dot3(const double a[3], const double b[3]) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// |1 - |cos|| within 1e-10; a zero vector counts as parallel.
+bool VectorsParallel(const double a[3], const double b[3]) {
+    const double la = std::sqrt(Dot3(a, a)), lb = std::sqrt(Dot3(b, b));
+    if (la == 0 || lb == 0) return true;
+    return std::fabs(1.0 - std::fabs(Dot3(a, b) / (la * lb))) <= 1e-10;
+}
+
+} // namespace
+
+tag_t queryDatumObjectFromPart(tag_t target, int objectType, vectorC3d<double> direction,
+                               vectorC3d<double> position, int* coDirectional) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "queryDatumObjectFromPart"};
+    return traceRoutine(site, [&]() -> tag_t {
+        if (objectType != UF_line_type && objectType != UF_datum_axis_type &&
+            objectType != UF_datum_plane_type)
+            return 0;
+        double tolerance = 0;
+        UF_MODL_ask_distance_tolerance(&tolerance);
+        double best = 1e10;
+        double transform[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+        tag_t part = target;
+        if (UF_ASSEM_is_occurrence(target)) {
+            part = UF_ASSEM_ask_prototype_of_occ(target);
+            UF_ASSEM_ask_transform_of_occ(target, transform);
+        }
+        const double given[3] = {direction.x, direction.y, direction.z};
+        const double at[3] = {position.x, position.y, position.z};
+        tag_t result = 0;
+        tag_t object = 0;
+        while (UF_OBJ_cycle_objs_in_part(part, objectType, &object) == 0 && object != 0) {
+            double origin[3] = {}, dir[3] = {};
+            bool plane = false;
+            tag_t feature = 0;
+            if (UF_CALL_FLAG(UF_MODL_ask_object_feat(object, &feature), 0) == 0 && feature != 0) {
+                char* type = nullptr;
+                if (UF_CALL(UF_MODL_ask_feat_type(feature, &type)) != 0 || !type) continue;
+                const mzComStringC featureType = mzComStringC::fromUtf8(type);
+                UF_free(type);
+                if (featureType.compare(mzComStringC("DATUM_AXIS"), 0) == 0 ||
+                    featureType.compare(mzComStringC("ABSOLUTE_DATUM_AXIS"), 0) == 0) {
+                    if (UF_CALL(UF_MODL_ask_datum_axis_parms(object, origin, dir)) != 0) continue;
+                } else if (featureType.compare(mzComStringC("DATUM_PLANE"), 0) == 0 ||
+                           featureType.compare(mzComStringC("ABSOLUTE_DATUM_PLANE"), 0) == 0) {
+                    if (UF_CALL(UF_MODL_ask_datum_plane(object, origin, dir)) != 0) continue;
+                    plane = true;
+                } else {
+                    continue;
+                }
+            } else if (objectType == UF_line_type) {
+                UF_CURVE_line_t line{};
+                if (UF_CURVE_ask_line_data(object, &line) != 0) continue;
+                double d[3] = {line.end_point[0] - line.start_point[0],
+                               line.end_point[1] - line.start_point[1],
+                               line.end_point[2] - line.start_point[2]};
+                const double length = std::sqrt(Dot3(d, d));
+                if (length == 0) continue;
+                for (int i = 0; i < 3; ++i) {
+                    origin[i] = line.start_point[i];
+                    dir[i] = d[i] / length;
+                }
+            } else {
+                continue;
+            }
+            // Into the assembly's space: origins with the translation, directions without.
+            double o[3], v[3];
+            for (int i = 0; i < 3; ++i) {
+                o[i] = transform[i][0] * origin[0] + transform[i][1] * origin[1] +
+                       transform[i][2] * origin[2] + transform[i][3];
+                v[i] = transform[i][0] * dir[0] + transform[i][1] * dir[1] + transform[i][2] * dir[2];
+            }
+            const double dot = Dot3(v, given);
+            if (!(tolerance > std::fabs(std::fabs(dot) - 1))) continue;
+            if (plane) {
+                double distance = 0;
+                if (UF_CALL_FLAG(UF_VEC3_distance_to_plane(at, o, v, tolerance, &distance), 0) != 0) continue;
+                if (std::fabs(distance) > tolerance) continue;
+            } else {
+                const double toPosition[3] = {at[0] - o[0], at[1] - o[1], at[2] - o[2]};
+                if (!VectorsParallel(v, given) || !VectorsParallel(toPosition, v)) continue;
+            }
+            const double d[3] = {at[0] - o[0], at[1] - o[1], at[2] - o[2]};
+            const double distance = std::sqrt(Dot3(d, d));
+            if (distance < best) {
+                best = distance;
+                result = object;
+                if (coDirectional) *coDirectional = tolerance > std::fabs(dot - 1);
+            }
+        }
+        return result;
+    });
+}
+
+bool isPointOnFace(tag_t face, vectorC3d<double> point, double tolerance) {
+    double at[3] = {point.x, point.y, point.z}, parm[2] = {}, onFace[3] = {};
+    if (UF_MODL_ask_face_parm(face, at, parm, onFace) != 0) return false;
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(onFace[i] - at[i]) > tolerance) return false;
+    double uv[4] = {};
+    if (UF_MODL_ask_face_uv_minmax(face, uv) != 0) return false;
+    return parm[0] >= uv[0] && parm[0] <= uv[1] && parm[1] >= uv[2] && parm[1] <= uv[3];
+}
+
+tag_t queryFaceFromPart(tag_t part, vectorC3d<double> point, int faceType, tag_t body) {
+    double tolerance = 0;
+    UF_MODL_ask_distance_tolerance(&tolerance);
+    const std::vector<unsigned int> bodies =
+        body != 0 ? std::vector<unsigned int>{body} : getAllBodiesfromPart(part);
+    for (unsigned int b : bodies) {
+        uf_list_p_t faces = nullptr;
+        if (UF_MODL_ask_body_faces(b, &faces) != 0) continue;
+        int count = 0;
+        UF_MODL_ask_list_count(faces, &count);
+        tag_t found = 0;
+        for (int i = 0; i < count && !found; ++i) {
+            tag_t face = 0;
+            if (UF_MODL_ask_list_item(faces, i, &face) != 0) continue;
+            if (!isPointOnFace(face, point, tolerance)) continue;
+            int type = 0;
+            if (faceType != -1 && (UF_MODL_ask_face_type(face, &type) != 0 || type != faceType)) continue;
+            found = face;
+        }
+        UF_MODL_delete_list(&faces);
+        if (found) return found;
+    }
+    return 0;
+}
+
+int getScreenPosition(vectorC3d<double>& position) {
+    const int lock = UF_UI_ask_lock_status();
+    int response = 0;
+    if (lock == UF_UI_UNLOCK && UF_UI_lock_ug_access(UF_UI_FROM_CUSTOM) != UF_UI_LOCK_SET) {
+        const std::string text = zTR("NX kann nicht gesperrt werden").toUtf8();
+        UF_UI_set_status(text.c_str());
+        return 0;
+    }
+    if (lock == UF_UI_LOCK || lock == UF_UI_UNLOCK) {
+        const std::string prompt = zTR("Einfügepunkt wählen:").toUtf8();
+        double at[3] = {};
+        tag_t view = 0;
+        UF_UI_specify_screen_position(prompt.c_str(), nullptr, nullptr, at, &view, &response);
+        position = {at[0], at[1], at[2]};
+        UF_UI_unlock_ug_access(UF_UI_FROM_CUSTOM);
+    }
+    if (response == 1) return 1;
+    displayCreationWarningI(warnPartFileMissing, mzComStringC("Creation engine"),
+                            mzComStringC("Screen position selection aborted."),
+                            mzComStringC::fromUtf8(moduleTranslationDomain()), __FILE__, __PRETTY_FUNCTION__,
+                            __LINE__);
+    return response;
+}
+
+void removeParams(pageMemC<unsigned int>& tags) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "removeParams"};
+    traceRoutine(site, [&] {
+        for (int64_t i = 0; i < tags.count(); ++i) {
+            const tag_t object = tags.at(i);
+            if (UF_OBJ_ask_status(object) != 3) continue;
+            int type = 0, subtype = 0;
+            UF_OBJ_ask_type_and_subtype(object, &type, &subtype);
+            if (type != UF_sketch_type) {
+                UF_OBJ_delete_object(object);
+                continue;
+            }
+            // A sketch goes with its feature.
+            tag_t feature = 0;
+            UF_CALL(UF_MODL_ask_object_feat(object, &feature));
+            uf_list_p_t list = nullptr;
+            UF_CALL(UF_MODL_create_list(&list));
+            UF_CALL(UF_MODL_put_list_item(list, feature));
+            UF_CALL(UF_MODL_delete_feature(list));
+            UF_CALL(UF_MODL_delete_list(&list));
+        }
     });
 }

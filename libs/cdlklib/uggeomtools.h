@@ -41,9 +41,9 @@ void planeCoordinateFrame(const vectorC3d<double>& p, const vectorC3d<double>& n
                           vectorC3d<double>& origin, vectorC3d<double>& xAxis, vectorC3d<double>& yAxis,
                           vectorC3d<double>& zAxis);
 
-// The NX matrix object of the x and y axes of a sketch matrix (elements 0 to 2 and 4 to 6); 0
-// when NX refused it (reported).
-tag_t mat2ugmat(const matrixC4x4<double>& sketchMatrix);
+// An NX coordinate system at the matrix's translation (12 to 14) with the orthonormal frame of its
+// x and y axes (0 to 2, 4 to 6); 0 or NX's answer when a step failed (reported).
+tag_t mat2ugmat(const matrixC4x4<double>& matrix);
 
 // Curves in the plane of a sketch matrix (column-major; a 2D point (x, y) lies at x·axis x +
 // y·axis y + origin). Angles in degrees. The tag NX made, 0 when it refused (reported).
@@ -72,10 +72,36 @@ NXOpen::Sketch* nxCreateSketch(const m3dSketchC& metaSketch, NXOpen::ISurface* p
 int ugCreateCenterLine(const m3dFeatRotateC& rot, const featureLookupC& find);
 
 // One rule per tag into the section (no self-intersection): a curve as it is, a sketch with a
-// feature or a feature by its curves; any other tag raises errorC "Stupid curve".
+// feature or a feature by its curves; any other tag raises errorC "Stupid curve". The rules added
+// before stay.
+void addCurvesToSection(pageMemC<unsigned int> tags, NXOpen::Section* section);
 void fillSectionFromTags(const pageMemC<unsigned int>& tags, NXOpen::Section* section);
 // The first solid body among the part's objects; 0 when none.
 tag_t firstSolidBodyOfPart(tag_t part);
+inline tag_t firstSolidBody(tag_t part) {
+    return firstSolidBodyOfPart(part);
+}
+
+// Appends the part's objects of a kind ("axis", "plane", "sketch", "curve", "solid",
+// "centerline", "thread", "pattern", "port", "fittingport"; case-sensitive) to the list, whose
+// elements of another kind the filters take out too; the list's count.
+int getObjectsByType(tag_t part, const mzComStringC& keyword, pageMemC<unsigned int>& list);
+// The line (3), datum axis (196) or datum plane (197) of the part (or occurrence: in the
+// assembly's space) along the direction through the position whose origin lies nearest to it;
+// coDirectional tells whether it points the same way. 0 when none.
+tag_t queryDatumObjectFromPart(tag_t target, int objectType, vectorC3d<double> direction,
+                               vectorC3d<double> position, int* coDirectional);
+// The first face of the body (0: of every body of the part) through the point within NX's distance
+// tolerance, of the face type unless it is -1; 0 when none.
+tag_t queryFaceFromPart(tag_t part, vectorC3d<double> point, int faceType, tag_t body);
+// NX's closest point of the face lies within the tolerance in each coordinate, inside the face's
+// parameter box.
+bool isPointOnFace(tag_t face, vectorC3d<double> point, double tolerance);
+// Deletes the alive objects of the list; a sketch with its feature.
+void removeParams(pageMemC<unsigned int>& tags);
+// Asks the user for a screen position under NX's interaction lock: 1 with the position; NX's
+// response otherwise (with a warning), 0 when NX could not be locked (status line only).
+int getScreenPosition(vectorC3d<double>& position);
 
 // The sketch's curves extruded along its normal (or revolved about its CENTER line) in the work
 // part, combined with the part's target body (else the first body) by the boolean type; the extent

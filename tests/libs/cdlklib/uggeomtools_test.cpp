@@ -485,3 +485,111 @@ TEST_F(Solids, AnNXFailureWarnsRaisesAndLeavesNoBuilder) {
 }
 
 } // namespace
+
+namespace {
+
+// --- object queries
+
+class Queries : public cdlktest::Session {
+public:
+    void SetUp() override { part = nxtest::NewPart("queries"); }
+    NXOpen::Part* part = nullptr;
+};
+
+TEST_F(Queries, ObjectsByKindKeepOnlyTheirKind) {
+    nxtest::Block(part, 0, 0, 0, 10, 10, 10);
+    // A sheet: an open section swept.
+    NXOpen::Features::ExtrudeBuilder* builder = part->Features()->CreateExtrudeBuilder(nullptr);
+    NXOpen::Section* section = part->Sections()->CreateSection();
+    NXOpen::Line* line = part->Curves()->CreateLine(NXOpen::Point3d(20, 0, 0), NXOpen::Point3d(30, 0, 0));
+    section->AddToSection({part->ScRuleFactory()->CreateRuleCurveDumb({line})}, nullptr, nullptr, nullptr,
+                          NXOpen::Point3d(), NXOpen::Section::ModeCreate, false);
+    builder->SetSection(section);
+    builder->SetDirection(part->Directions()->CreateDirection(
+        NXOpen::Point3d(), NXOpen::Vector3d(0, 0, 1), NXOpen::SmartObject::UpdateOptionWithinModeling));
+    builder->CommitFeature();
+    builder->Destroy();
+    ASSERT_EQ(part->Bodies()->ToArray().size(), 2u);
+    const tag_t solid = part->Bodies()->ToArray()[0]->Tag();
+
+    pageMemC<unsigned int> list;
+    EXPECT_EQ(getObjectsByType(part->Tag(), mzComStringC("solid"), list), 1);
+    EXPECT_EQ(list.at(0), solid) << "the sheet is left out";
+    pageMemC<unsigned int> none;
+    EXPECT_EQ(getObjectsByType(part->Tag(), mzComStringC("Solid"), none), 0) << "keywords are case-sensitive";
+    pageMemC<unsigned int> curves;
+    curves.push(solid); // taken out again by a filter: it is no centre line
+    UF_OBJ_set_font(line->Tag(), 4);
+    EXPECT_EQ(getObjectsByType(part->Tag(), mzComStringC("centerline"), curves), 1);
+    EXPECT_EQ(curves.at(0), line->Tag());
+    pageMemC<unsigned int> threads;
+    EXPECT_EQ(getObjectsByType(part->Tag(), mzComStringC("thread"), threads), 0) << "no symbolic thread";
+}
+
+TEST_F(Queries, DatumsAlongADirectionThroughAPositionRankByTheirOrigin) {
+    createNXDatumPlane(mzComStringC("FAR"), {0, 0, 50}, {0, 0, 1});
+    NXOpen::DatumPlane* near = createNXDatumPlane(mzComStringC("NEAR"), {3, 0, 0}, {0, 0, 1});
+    createNXDatumPlane(mzComStringC("SIDE"), {0, 0, 0}, {1, 0, 0});
+    int same = -1;
+    // Both XY planes hold the position? Only the one at z = 0 does; the far one is refused.
+    EXPECT_EQ(queryDatumObjectFromPart(part->Tag(), 197, {0, 0, 1}, {5, 0, 0}, &same), near->Tag());
+    EXPECT_EQ(same, 1);
+    NXOpen::DatumPlane* twin = createNXDatumPlane(mzComStringC("TWIN"), {5, 1, 0}, {0, 0, -1});
+    EXPECT_EQ(queryDatumObjectFromPart(part->Tag(), 197, {0, 0, 1}, {5, 0, 0}, &same), twin->Tag())
+        << "of two planes through the position the nearer origin wins";
+    EXPECT_EQ(same, 0) << "it points the other way";
+
+    NXOpen::DatumAxis* up = createNXDatumAxis(mzComStringC("UP"), {1, 1, 0}, {1, 1, 5});
+    NXOpen::DatumAxis* down = createNXDatumAxis(mzComStringC("DOWN"), {1, 1, 9}, {1, 1, 3});
+    same = -1;
+    EXPECT_EQ(queryDatumObjectFromPart(part->Tag(), 196, {0, 0, 1}, {1, 1, 8}, &same), down->Tag());
+    EXPECT_EQ(same, 0) << "an opposite axis is found and clears the flag";
+    EXPECT_EQ(queryDatumObjectFromPart(part->Tag(), 196, {0, 0, 1}, {1, 1, 0}, &same), up->Tag())
+        << "a position on the origin ranks 0";
+    EXPECT_EQ(same, 1);
+    EXPECT_EQ(queryDatumObjectFromPart(part->Tag(), 196, {0, 0, 1}, {2, 1, 0}, &same), 0u) << "off the axes";
+    EXPECT_EQ(queryDatumObjectFromPart(part->Tag(), 70, {0, 0, 1}, {1, 1, 0}, &same), 0u);
+}
+
+TEST_F(Queries, AFaceThroughAPointWithinTheTolerance) {
+    nxtest::Block(part, 0, 0, 0, 10, 10, 10);
+    part->Preferences()->Modeling()->SetDistanceToleranceData(0.001);
+    struct Case {
+        double z;
+        int type;
+        bool found;
+    } cases[] = {{10, 22, true}, {10, -1, true}, {10.001, 22, true}, {10.0011, 22, false}, {10, 16, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.z);
+        const tag_t face = queryFaceFromPart(part->Tag(), {5, 5, c.z}, c.type, 0);
+        EXPECT_EQ(face != 0, c.found);
+        if (face) {
+            EXPECT_TRUE(isPointOnFace(face, {5, 5, 10}, 1e-9));
+        }
+    }
+}
+
+TEST_F(Queries, AScreenPositionWhenNXCannotBeLockedAsksNothing) {
+    nxopen::test::UserInterface().refuseLock = true;
+    creationWarningRecorderC warnings;
+    vectorC3d<double> at{7, 7, 7};
+    EXPECT_EQ(getScreenPosition(at), 0);
+    EXPECT_EQ(at.x, 7);
+    EXPECT_TRUE(warnings.warnings().empty());
+    EXPECT_NE(nxopen::test::Status().find("NX kann nicht gesperrt werden"), std::string::npos)
+        << nxopen::test::Status();
+    EXPECT_TRUE(nxopen::test::UserInterface().shown.empty());
+
+    nxopen::test::UserInterface().refuseLock = false;
+    nxopen::test::UserInterface().picks.push_back({1, {1, 2, 3}});
+    EXPECT_EQ(getScreenPosition(at), 1);
+    EXPECT_EQ(at.y, 2);
+    EXPECT_FALSE(nxopen::test::UserInterface().locked) << "released after the pick";
+    nxopen::test::UserInterface().picks.push_back({4, {}});
+    EXPECT_EQ(getScreenPosition(at), 4);
+    ASSERT_EQ(warnings.warnings().size(), 1u);
+    EXPECT_EQ(warnings.warnings()[0].level, 90);
+    EXPECT_EQ(warnings.warnings()[0].message, "Screen position selection aborted.");
+}
+
+} // namespace
