@@ -18,6 +18,9 @@
 #include "tests/platform/nxopen/fixture.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -590,6 +593,71 @@ TEST_F(Queries, AScreenPositionWhenNXCannotBeLockedAsksNothing) {
     ASSERT_EQ(warnings.warnings().size(), 1u);
     EXPECT_EQ(warnings.warnings()[0].level, 90);
     EXPECT_EQ(warnings.warnings()[0].message, "Screen position selection aborted.");
+}
+
+} // namespace
+
+namespace {
+
+// --- a picture of a built part
+
+// A feature that is its own sketch: the rectangle [x0, x1] × [y0, y1] in the plane of MAT, with a
+// CENTER line on x = 0.
+std::string SketchFeature(const std::string& name, const std::string& mat, const std::string& param,
+                          double x0, double x1, double y0, double y1) {
+    auto p = [](double x, double y) { return "POINT{" + std::to_string(x) + " " + std::to_string(y) + "}"; };
+    return "BASE{NAME{\"" + name + "\"} " + mat + " PARAM{" + param + "} EXTDFTANGLE{0.0} LOOP{LINE{" +
+           p(x0, y0) + " " + p(x1, y0) + "} LINE{" + p(x1, y0) + " " + p(x1, y1) + "} LINE{" + p(x1, y1) +
+           " " + p(x0, y1) + "} LINE{" + p(x0, y1) + " " + p(x0, y0) +
+           "}} CENTER{POINT{0.0 0.0} POINT{0.0 10.0}}}";
+}
+
+class Picture : public cdlktest::Session {};
+
+TEST_F(Picture, ABlockWithARevolvedBossAndAnExtrudedCut) {
+    const std::string path = (dir.path() / "boss_cut.prt").string();
+    NXOpen::Part* nx = nxtest::NewPart(path);
+    nxtest::Block(nx, 0, 0, 0, 40, 40, 10);
+    // The boss: a profile in the plane through (28, 20, 10) spanned by X and Z, turned about Z.
+    const std::string boss =
+        SketchFeature("BOSS", "MAT{1.0 0.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 -1.0 0.0 0.0 28.0 20.0 10.0 1.0}",
+                      "360.0 0.0 0.0", 0, 6, 0, 10);
+    // The cut: a square on the top face, swept backwards into the block.
+    const std::string cut =
+        SketchFeature("CUT", "MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 10.0 1.0}",
+                      "6.0 1.0 0.0", 4, 16, 4, 16);
+    metaObjectC document(("PART{NAME{\"P\"} ITEMS{" + boss + " " + cut + "}}").c_str(), 1, 0);
+    ASSERT_TRUE(document.isValid());
+    ugPartC state(document.getNode(), 0);
+    state.ugActivePart = nx->Tag();
+    state.targetBody = nxtest::FirstBody(nx)->Tag();
+    mDocumentCreationOptionSettingsC settings = getCreationOptions(document).getSettings();
+    const metaObjectC items(document.getChild("ITEMS"), 0);
+    pageMemC<unsigned int> bossCurves, cutCurves;
+    const m3dSketchC bossSketch(items.findChildByNumber(0), 0), cutSketch(items.findChildByNumber(1), 0);
+    ugCreateSketchLoop(bossSketch.getLoop(0), 0, settings, bossSketch.getMatrix(), bossCurves);
+    ugCreateSketchLoop(cutSketch.getLoop(0), 0, settings, cutSketch.getMatrix(), cutCurves);
+    ASSERT_NE(ugFeatureRevolve(m3dFeatRotateC(bossSketch.getNode(), 0), bossSketch, bossCurves, &state, 1),
+              nullptr);
+    ASSERT_NE(ugFeatureExtrude(m3dFeatExtrudeC(cutSketch.getNode(), 0), cutSketch, cutCurves, &state, 2),
+              nullptr);
+    const std::vector<NXOpen::Body*> bodies = nx->Bodies()->ToArray();
+    ASSERT_EQ(bodies.size(), 1u);
+    const double volume = nx->MeasureManager()->NewMassProperties({}, 0.99, {bodies[0]})->Volume();
+    EXPECT_NEAR(volume, 40.0 * 40 * 10 + M_PI * 36 * 10 - 12.0 * 12 * 6, 1e-3);
+    nx->SaveAs(path)->Dispose();
+
+    const std::string png = (dir.path() / "boss_cut.png").string();
+    ASSERT_EQ(std::system(
+                  (std::string(WQ5_NXSHOT) + " " + path + " " + png + " --size 480x360 > /dev/null").c_str()),
+              0);
+    std::ifstream in(png, std::ios::binary);
+    char head[8] = {};
+    in.read(head, sizeof head);
+    EXPECT_EQ(std::string(head + 1, 3), "PNG");
+    if (const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR"))
+        std::filesystem::copy_file(png, std::string(snapshots) + "/cdlklib_boss_cut.png",
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 } // namespace
