@@ -309,6 +309,29 @@ tag_t createUGCircle(const matrixC4x4<double>& sketchMat, const vectorC2d<double
         return obj;
     });
 }
+tag_t createUGEllipse(const matrixC4x4<double>& sketchMat, const vectorC2d<double>& center, double rot,
+                      double radMajor, double radMinor, double startAngle, double endAngle) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+                                 "createUGEllipse(sketchMat,center,rot,radMajor,radMinor,startAngle,endAngle)"};
+    return traceRoutine(site, [&]() -> tag_t {
+        double world[3];
+        To3d(sketchMat, center, world);
+        UF_CURVE_conic_t ellData{};
+        ellData.matrix_tag = SketchOrientation(sketchMat);
+        ellData.conic_type = 2;
+        ellData.rotation_angle = Radians(rot);
+        ellData.start_param = Radians(startAngle);
+        ellData.end_param = Radians(endAngle);
+        // The centre in the plane's own coordinates, as for arcs: the curve then lies where the
+        // sketch puts it also on a plane away from the origin.
+        InAxes(sketchMat, world, ellData.center);
+        ellData.k1 = radMajor;
+        ellData.k2 = radMinor;
+        tag_t obj = 0;
+        UF_CALL_MSG(UF_CURVE_create_conic(&ellData,&obj), "Error while creating ellipse.");
+        return obj;
+    });
+}
 // clang-format on
 
 void ugCreateSketchLoop(const m3dLoopC& sketchLoop, const int& reverseLoops,

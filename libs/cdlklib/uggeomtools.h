@@ -55,6 +55,10 @@ tag_t createUGArc(const matrixC4x4<double>& sketchMat, const vectorC2d<double>& 
 tag_t createUGArc(const matrixC4x4<double>& sketchMat, const vectorC2d<double>& center, double rad,
                   double startAngle, double endAngle);
 tag_t createUGCircle(const matrixC4x4<double>& sketchMat, const vectorC2d<double>& center, double rad);
+// An ellipse with the semi-axes radMajor (along the plane's x axis turned by rot) and radMinor,
+// from parameter startAngle to endAngle (no correction for an end below the start).
+tag_t createUGEllipse(const matrixC4x4<double>& sketchMat, const vectorC2d<double>& center, double rot,
+                      double radMajor, double radMinor, double startAngle, double endAngle);
 
 // The curves of a loop (LINE, CIRCLE, ARC) on the "loop" layer, appended to sketchItems; with
 // reverseLoops the shapes come last first and lines and arcs run backwards.

@@ -46,6 +46,7 @@
 #include <TopoDS_Wire.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
+#include <gp_Elips.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
 
@@ -111,8 +112,13 @@ TopoDS_Edge MakeEdge(const Curve& c) {
     if (c.kind == Curve::Kind::kLine) return BRepBuilderAPI_MakeEdge(P(c.start), P(c.end)).Edge();
     gp_Ax2 ax;
     if (!Placement(c.frame, &ax)) throw Standard_Failure("arc frame is not orthonormal");
-    gp_Circ circle(ax, c.radius);
     const double sweep = c.endAngle - c.startAngle;
+    if (c.kind == Curve::Kind::kEllipse) {
+        const gp_Elips ellipse(ax, c.radius, c.minorRadius);
+        if (std::abs(std::abs(sweep) - 2 * M_PI) < 1e-12) return BRepBuilderAPI_MakeEdge(ellipse).Edge();
+        return BRepBuilderAPI_MakeEdge(ellipse, c.startAngle, c.endAngle).Edge();
+    }
+    gp_Circ circle(ax, c.radius);
     if (std::abs(std::abs(sweep) - 2 * M_PI) < 1e-12) return BRepBuilderAPI_MakeEdge(circle).Edge();
     return BRepBuilderAPI_MakeEdge(circle, c.startAngle, c.endAngle).Edge();
 }
@@ -396,6 +402,8 @@ Result<Shape> CurveShape(const Curve& curve) {
     Count();
     if (curve.kind == Curve::Kind::kArc && !(curve.radius > 0))
         return Fail<Shape>("curve: the radius must be positive");
+    if (curve.kind == Curve::Kind::kEllipse && !(curve.radius >= curve.minorRadius && curve.minorRadius > 0))
+        return Fail<Shape>("curve: an ellipse needs a major radius at least its positive minor one");
     return Guarded("curve", [&] { return TopoDS_Shape(MakeEdge(curve)); });
 }
 

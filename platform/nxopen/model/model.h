@@ -32,6 +32,7 @@ enum Type : int {
     kTypePoint = 2,
     kTypeLine = 3,
     kTypeArc = 5,
+    kTypeConic = 6, // ellipses
     kTypeLayerCategory = 12,
     kTypeGroup = 15,
     kTypeDraftingEntity = 25,
@@ -157,13 +158,14 @@ struct PartData {
     std::string templateFile; // "" for a part that is no family instance
 };
 
-enum class CurveKind : uint8_t { kPoint, kLine, kArc };
+enum class CurveKind : uint8_t { kPoint, kLine, kArc, kEllipse };
 struct CurveData {
     CurveKind kind = CurveKind::kLine;
-    Vec3 start{}, end{}; // line; a point uses start
-    Vec3 centre{};       // arc centre, absolute
-    double radius = 0, startAngle = 0, endAngle = 0;
-    Matrix3 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1}; // the arc's plane (rows x, y, z)
+    Vec3 start{}, end{};                             // line; a point uses start
+    Vec3 centre{};                                   // arc centre, absolute
+    double radius = 0, startAngle = 0, endAngle = 0; // an ellipse: major radius, parameters
+    double minorRadius = 0, rotation = 0;            // an ellipse: its major axis turned by rotation
+    Matrix3 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};       // the arc's plane (rows x, y, z)
     Tag matrixTag = kNullTag;
     Tag sketch = kNullTag;
 };

@@ -147,6 +147,7 @@ void WritePayload(Writer& w, const Object& o) {
                     .Nums("matrix", d.matrix)
                     .Ref("mtag", d.matrixTag)
                     .Ref("sketch", d.sketch);
+                if (d.kind == CurveKind::kEllipse) w.Num("minor", d.minorRadius).Num("rot", d.rotation);
             } else if constexpr (std::is_same_v<T, DatumData>) {
                 w.Str("kind", "datum")
                     .Nums("point", d.point)
@@ -680,7 +681,12 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     o.data = e;
                 } else if (kind == "curve") {
                     CurveData c;
-                    c.kind = static_cast<CurveKind>(f.Int("ckind", 0, 2));
+                    c.kind = static_cast<CurveKind>(f.Int("ckind", 0, 3));
+                    if (c.kind == CurveKind::kEllipse) {
+                        c.minorRadius = f.Num("minor");
+                        c.rotation = f.Num("rot");
+                        if (!(c.minorRadius > 0)) f.Fail("an ellipse's minor radius must be positive");
+                    }
                     c.start = f.Nums<3>("start");
                     c.end = f.Nums<3>("end");
                     c.centre = f.Nums<3>("centre");
@@ -799,10 +805,16 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                 }
                 // The object's type follows from its kind; the file must agree.
                 const int expected = [&] {
-                    if (kind == "curve")
-                        return std::get<CurveData>(o.data).kind == CurveKind::kPoint  ? int(kTypePoint)
-                               : std::get<CurveData>(o.data).kind == CurveKind::kLine ? int(kTypeLine)
-                                                                                      : int(kTypeArc);
+                    if (kind == "curve") switch (std::get<CurveData>(o.data).kind) {
+                        case CurveKind::kPoint:
+                            return int(kTypePoint);
+                        case CurveKind::kLine:
+                            return int(kTypeLine);
+                        case CurveKind::kEllipse:
+                            return int(kTypeConic);
+                        default:
+                            return int(kTypeArc);
+                        }
                     if (kind == "datum")
                         for (int t : {kTypeDatumAxis, kTypeDatumPlane, kTypeDirection, kTypeAxis})
                             if (o.type == t) return t;

@@ -163,6 +163,11 @@ public:
     void SetEndPoints(const Point3d& start, const Point3d& end);
 };
 
+class Ellipse : public Curve {
+public:
+    explicit Ellipse(tag_t tag) : Curve(tag) {}
+};
+
 class Arc : public Curve {
 public:
     explicit Arc(tag_t tag) : Curve(tag) {}

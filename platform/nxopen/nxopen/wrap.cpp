@@ -78,6 +78,8 @@ std::unique_ptr<NXOpen::TaggedObject> Make(const Object& o) {
         return std::make_unique<Line>(t);
     case kTypeArc:
         return std::make_unique<Arc>(t);
+    case kTypeConic:
+        return std::make_unique<Ellipse>(t);
     case kTypeDirection:
         return std::make_unique<Direction>(t);
     case kTypeAxis:

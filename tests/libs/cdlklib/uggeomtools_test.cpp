@@ -1,5 +1,6 @@
 // Named datum features in the work part, and the frame of a plane.
 #include "libs/cdlklib/uggeomtools.h"
+#include "libs/cdlklib/ugpart.h"
 
 #include "libs/geomcore/errors.h"
 #include "libs/geomcore/helpers.h"
@@ -13,6 +14,7 @@
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/uf_csys.h"
 #include "platform/nxopen/uf_curve.h"
+#include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_obj.h"
 #include "tests/libs/cdlklib/cdlk_fixture.h"
 #include "tests/platform/nxopen/fixture.h"
@@ -658,6 +660,50 @@ TEST_F(Picture, ABlockWithARevolvedBossAndAnExtrudedCut) {
     if (const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR"))
         std::filesystem::copy_file(png, std::string(snapshots) + "/cdlklib_boss_cut.png",
                                    std::filesystem::copy_options::overwrite_existing);
+}
+
+} // namespace
+
+namespace {
+
+class Ellipses : public cdlktest::Session {};
+
+TEST_F(Ellipses, AnEllipseOnATranslatedPlaneLiesWhereTheSketchPutsIt) {
+    NXOpen::Part* part = nxtest::NewPart("ellipses");
+    matrixC4x4<double> m;
+    m.m[12] = 10, m.m[13] = 20, m.m[14] = 30;
+    struct Case {
+        double rot;
+        double box[6]; // x, y, z minimum, then maximum, of the swept ellipse
+    } cases[] = {{0, {7, 20, 30, 17, 26, 31}}, {90, {9, 18, 30, 15, 28, 31}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rot);
+        const tag_t ellipse = createUGEllipse(m, {2, 3}, c.rot, 5, 3, 0, 360);
+        ASSERT_NE(ellipse, 0u);
+        // Swept by 1 along the plane's normal: the kernel's solid shows where the curve lies.
+        NXOpen::Features::ExtrudeBuilder* builder = part->Features()->CreateExtrudeBuilder(nullptr);
+        NXOpen::Section* section = part->Sections()->CreateSection();
+        pageMemC<unsigned int> tags;
+        tags.push(ellipse);
+        addCurvesToSection(tags, section);
+        builder->SetSection(section);
+        builder->SetDirection(part->Directions()->CreateDirection(
+            NXOpen::Point3d(), NXOpen::Vector3d(0, 0, 1), NXOpen::SmartObject::UpdateOptionWithinModeling));
+        builder->Limits()->EndExtend()->Value()->SetRightHandSide("1");
+        NXOpen::Features::Feature* f = builder->CommitFeature();
+        builder->Destroy();
+        const std::vector<NXOpen::Body*> bodies = f->GetBodies();
+        ASSERT_EQ(bodies.size(), 1u);
+        double box[6];
+        ASSERT_EQ(UF_MODL_ask_bounding_box(bodies[0]->Tag(), box), 0);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(box[i], c.box[i], 1e-6) << i;
+        EXPECT_NEAR(part->MeasureManager()->NewMassProperties({}, 0.99, {bodies[0]})->Volume(), M_PI * 15,
+                    1e-6);
+    }
+    EXPECT_EQ(createUGEllipse(m, {0, 0}, 0, 5, 3, 90, 10), 0u)
+        << "an end below the start goes to NX as it is";
+    EXPECT_NE(nxopen::test::Syslog().find("- \"Error while creating ellipse.\""), std::string::npos);
 }
 
 } // namespace
