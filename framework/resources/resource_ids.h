@@ -18,3 +18,11 @@
 #define IDB_PANEL 3200
 #define IDB_HTML_ONLY 3201
 #define IDB_SMALL 3202
+
+// Framework dialogs: the stored-defaults buttons (their captions, up to the first line feed) and
+// the background pictures.
+#define IDS_LOAD_DEFAULTS 2126
+#define IDS_STORE_DEFAULTS 2127
+#define IDS_SELECTION_REQUIRED 2191
+#define IDB_DIALOG_BACKGROUND 3248
+#define IDB_DIALOG_OVERLAY 3249
