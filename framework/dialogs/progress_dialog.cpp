@@ -145,7 +145,10 @@ bool CQFProgressDialog::SetProgress(float fraction) {
         result = PumpMessages(report);
     }
     RunningReports().erase(std::find(RunningReports().begin(), RunningReports().end(), &report));
-    if (report.alive && report.deleteAfter) delete this;
+    if (report.alive && report.deleteAfter) {
+        delete this;
+        return false; // nothing left to report to
+    }
     return result;
 }
 
