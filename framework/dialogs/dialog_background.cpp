@@ -12,7 +12,9 @@
 #include "platform/mfc/gdi_objects.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -56,13 +58,89 @@ bool IsUniform(Gdiplus::Image* image, DWORD* colour) {
     return uniform;
 }
 
-// Copies of the image at its own size, row by row from (x, y), until the area is covered.
-void Tile(Gdiplus::Graphics& graphics, Gdiplus::Image* image, INT x, INT y, INT right, INT bottom) {
-    const INT width = static_cast<INT>(image->GetWidth()), height = static_cast<INT>(image->GetHeight());
-    if (width <= 0 || height <= 0) return;
-    for (INT top = y; top < bottom; top += height)
-        for (INT left = x; left < right; left += width)
-            graphics.DrawImage(image, left, top, width, height);
+// An image's pixels as 32-bit ARGB, rows top-down; empty when they cannot be read.
+struct Pixels {
+    std::vector<uint32_t> argb;
+    INT width = 0, height = 0;
+    uint32_t At(INT x, INT y) const { return argb[static_cast<size_t>(y) * width + x]; }
+};
+
+Pixels ReadPixels(Gdiplus::Image* image) {
+    Pixels p;
+    auto* bitmap = dynamic_cast<Gdiplus::Bitmap*>(image);
+    if (!bitmap) return p;
+    const INT width = static_cast<INT>(bitmap->GetWidth()), height = static_cast<INT>(bitmap->GetHeight());
+    Gdiplus::Rect all(0, 0, width, height);
+    Gdiplus::BitmapData data{};
+    if (width <= 0 || height <= 0 ||
+        bitmap->LockBits(&all, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &data) !=
+            Gdiplus::Ok)
+        return p;
+    p.width = width;
+    p.height = height;
+    p.argb.resize(static_cast<size_t>(width) * height);
+    for (INT y = 0; y < height; ++y)
+        std::memcpy(&p.argb[static_cast<size_t>(y) * width],
+                    static_cast<const uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
+                    static_cast<size_t>(width) * 4);
+    bitmap->UnlockBits(&data);
+    return p;
+}
+
+// src over dst, both straight ARGB.
+uint32_t Over(uint32_t src, uint32_t dst) {
+    const uint32_t a = src >> 24;
+    if (a == 255) return src;
+    if (a == 0) return dst;
+    const uint32_t da = dst >> 24, inverse = 255 - a;
+    if (da == 255) { // over an opaque pixel, as every layer of an own background is
+        auto mix = [&](int shift) {
+            return (((src >> shift) & 0xFF) * a + ((dst >> shift) & 0xFF) * inverse + 127) / 255;
+        };
+        return 0xFF000000u | mix(16) << 16 | mix(8) << 8 | mix(0);
+    }
+    const uint32_t outA = a + (da * inverse + 127) / 255;
+    auto channel = [&](int shift) {
+        const uint32_t s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
+        return ((s * a * 255 + d * da * inverse) / 255 + outA / 2) / outA;
+    };
+    return outA << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
+}
+
+// The layers of a background in one pass over the bitmap's pixels: the tile repeated from (0, 0)
+// over the button face (own backgrounds; an inherited one keeps what the parent drew), the strip
+// repeated down the left edge, and the overlay stretched over everything (nearest pixel). One pass
+// instead of one drawing per layer, since a background is composed again on every size change.
+void ComposeLayers(Gdiplus::Bitmap& target, bool own, uint32_t face, const Pixels& tile, const Pixels& strip,
+                   const Pixels& overlay) {
+    const INT width = static_cast<INT>(target.GetWidth()), height = static_cast<INT>(target.GetHeight());
+    Gdiplus::Rect all(0, 0, width, height);
+    Gdiplus::BitmapData data{};
+    // In the bitmap's own format, so that nothing is converted; an own background is opaque.
+    if (target.LockBits(&all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite,
+                        own ? Gdiplus::PixelFormat32bppRGB : Gdiplus::PixelFormat32bppARGB,
+                        &data) != Gdiplus::Ok)
+        return;
+    std::vector<INT> overlayColumn(static_cast<size_t>(width));
+    if (overlay.width > 0)
+        for (INT x = 0; x < width; ++x)
+            overlayColumn[static_cast<size_t>(x)] =
+                static_cast<INT>(static_cast<int64_t>(x) * overlay.width / width);
+    const INT stripWidth = std::min(strip.width, width);
+    for (INT y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(data.Scan0) +
+                                                static_cast<ptrdiff_t>(y) * data.Stride);
+        const INT overlayRow =
+            overlay.height > 0 ? static_cast<INT>(static_cast<int64_t>(y) * overlay.height / height) : 0;
+        for (INT x = 0; x < width; ++x) {
+            uint32_t p = own ? face : row[x];
+            if (own && tile.width > 0) p = Over(tile.At(x % tile.width, y % tile.height), p);
+            if (x < stripWidth) p = Over(strip.At(x, y % strip.height), p);
+            if (overlay.width > 0) p = Over(overlay.At(overlayColumn[static_cast<size_t>(x)], overlayRow), p);
+            row[x] = own ? p | 0xFF000000u : p;
+        }
+    }
+    target.UnlockBits(&data);
 }
 
 } // namespace
@@ -133,26 +211,27 @@ void CQFDialogImpl::DropCachedBackground() {
 
 void CQFDialogImpl::BuildCachedBackground(int width, int height) {
     ++backgroundBuilds;
-    cachedBackground_ = new Gdiplus::Bitmap(width, height, Gdiplus::PixelFormat32bppARGB);
-    Gdiplus::Graphics graphics(cachedBackground_);
     HWND parent = ::GetParent(m_hWnd);
     auto* outer = (GetStyle() & WS_CHILD) && templateId_ != 0
                       ? dynamic_cast<CQFDialogImpl*>(GetDialogImplFromWnd(parent))
                       : nullptr;
+    // A background of its own is opaque (it starts as the button face): kept without alpha, it is
+    // copied as it is into window surfaces and children's bitmaps. A parent's may leave holes.
+    cachedOpaque_ = outer == nullptr;
+    cachedBackground_ = new Gdiplus::Bitmap(
+        width, height, cachedOpaque_ ? Gdiplus::PixelFormat32bppRGB : Gdiplus::PixelFormat32bppARGB);
     if (outer) {
+        Gdiplus::Graphics graphics(cachedBackground_);
         ChildBackgroundTransform moved(graphics, m_hWnd, parent);
         CRect screen(0, 0, width, height);
         ClientToScreen(&screen);
         outer->DrawChildBackground(&graphics, &screen);
-    } else {
-        graphics.Clear(Gdiplus::Color(ColorRefToArgb(::GetSysColor(COLOR_BTNFACE))));
-        if (backgroundImage_) Tile(graphics, backgroundImage_, 0, 0, width, height);
     }
-    if (leftStripImage_) {
-        const INT stripWidth = static_cast<INT>(leftStripImage_->GetWidth());
-        Tile(graphics, leftStripImage_, 0, 0, std::min<INT>(stripWidth, width), height);
-    }
-    if (overlayImage_) graphics.DrawImage(overlayImage_, 0, 0, width, height);
+    const Pixels none;
+    ComposeLayers(*cachedBackground_, outer == nullptr, ColorRefToArgb(::GetSysColor(COLOR_BTNFACE)),
+                  outer || !backgroundImage_ ? none : ReadPixels(backgroundImage_),
+                  leftStripImage_ ? ReadPixels(leftStripImage_) : none,
+                  overlayImage_ ? ReadPixels(overlayImage_) : none);
 }
 
 bool CQFDialogImpl::DrawChildBackground(Gdiplus::Graphics* graphics, const RECT* screenRect) {
@@ -176,19 +255,18 @@ bool CQFDialogImpl::DrawChildBackground(Gdiplus::Graphics* graphics, const RECT*
     if (!cachedBackground_ && width > 0 && height > 0) BuildCachedBackground(width, height);
     if (!cachedBackground_) return true;
 
-    const Gdiplus::RectF clip(static_cast<Gdiplus::REAL>(area.left), static_cast<Gdiplus::REAL>(area.top),
-                              static_cast<Gdiplus::REAL>(area.Width()),
-                              static_cast<Gdiplus::REAL>(area.Height()));
-    Gdiplus::Region saved;
-    graphics->GetClip(&saved);
-    if (!saved.IsInfinite(graphics)) {
-        graphics->IntersectClip(clip);
-        graphics->DrawImage(cachedBackground_, 0, 0, width, height);
-        graphics->SetClip(&saved);
-    } else {
-        graphics->SetClip(clip);
-        graphics->DrawImage(cachedBackground_, 0, 0, width, height);
-        graphics->ResetClip();
+    // Only the part under the rectangle is drawn, so the rectangle clips as the graphics' own clip
+    // does, and the picture is copied rather than sampled.
+    const LONG left = std::max<LONG>(area.left, 0), top = std::max<LONG>(area.top, 0);
+    const LONG right = std::min<LONG>(area.right, width), bottom = std::min<LONG>(area.bottom, height);
+    if (left < right && top < bottom) {
+        const INT w = static_cast<INT>(right - left), h = static_cast<INT>(bottom - top);
+        const Gdiplus::CompositingMode mode = graphics->GetCompositingMode();
+        if (cachedOpaque_) graphics->SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+        graphics->DrawImage(cachedBackground_,
+                            Gdiplus::Rect(static_cast<INT>(left), static_cast<INT>(top), w, h),
+                            static_cast<INT>(left), static_cast<INT>(top), w, h, Gdiplus::UnitPixel);
+        graphics->SetCompositingMode(mode);
     }
     return true;
 }
@@ -199,21 +277,13 @@ void CQFDialogImpl::OnPaint() {
     CPaintDC dc(this);
     const RECT& update = dc.m_ps.rcPaint;
     if (update.right <= update.left || update.bottom <= update.top) return;
-    CRect client;
-    GetClientRect(&client);
-    if (client.Width() <= 0 || client.Height() <= 0) return;
-    // Composed off-screen and copied in one step; the children paint themselves over it.
-    Gdiplus::Bitmap frame(client.Width(), client.Height(), Gdiplus::PixelFormat32bppARGB);
-    Gdiplus::Graphics graphics(&frame);
-    if (HDC own = graphics.GetHDC()) {
-        DefWindowProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(own), PRF_CLIENT);
-        graphics.ReleaseHDC(own);
-    }
-    CRect screen = client;
+    // The dialog's own client part, then its background over the part to paint, both into the
+    // paint DC in one step each; the children paint themselves over it.
+    DefWindowProc(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.m_hDC), PRF_CLIENT);
+    CRect screen = update;
     ClientToScreen(&screen);
-    DrawChildBackground(&graphics, &screen);
     Gdiplus::Graphics target(dc.m_hDC);
-    target.DrawImage(&frame, 0, 0, client.Width(), client.Height());
+    DrawChildBackground(&target, &screen);
 }
 
 LRESULT CQFDialogImpl::OnPrintClient(HDC dc, LPARAM flags) {

@@ -254,6 +254,7 @@ protected:
     Gdiplus::Image* overlayImage_ = nullptr;
     Gdiplus::Image* backgroundImage_ = nullptr;
     Gdiplus::Bitmap* cachedBackground_ = nullptr;
+    bool cachedOpaque_ = false;
     int32_t solidState_ = 0; // 0 unknown, 1 solid, 2 not solid
     DWORD solidColour_ = 0;
     bool noBackground_ = false;
