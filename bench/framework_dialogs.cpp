@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 namespace fdt = framework::dialogs::testing;
 
@@ -28,15 +29,22 @@ public:
 };
 
 // The application runs from the build's framework folder, where the language and skin libraries
-// are; its per-user folder is a fresh temporary one.
+// are; its per-user folder is a temporary one, taken away when the program ends.
 BenchApp& App() {
-    static BenchApp* app = [] {
-        const auto data =
+    struct DataFolder {
+        std::filesystem::path path =
             std::filesystem::temp_directory_path() / ("wq5_bench_dialogs_" + std::to_string(getpid()));
-        std::filesystem::create_directories(data);
-        setenv("WQ5_APPDATA_DIR", data.c_str(), 1);
+        ~DataFolder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static DataFolder data;
+    static BenchApp* app = [] {
+        std::filesystem::create_directories(data.path);
+        setenv("WQ5_APPDATA_DIR", data.path.c_str(), 1);
         framework::app::testing::SetProgramPath(std::string(WQ5_FRAMEWORK_BUNDLES) + "/WQ5Converter.exe");
-        auto* made = new BenchApp;
+        auto* made = new BenchApp; // lives as long as the program
         made->InitInstance();
         return made;
     }();
