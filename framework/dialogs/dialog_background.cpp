@@ -198,6 +198,7 @@ int CQFDialogImpl::GetBackgroundHeight() {
 void CQFDialogImpl::SetOverlayImage(UINT overlayId) {
     if (overlayId == overlayImageId_) return;
     overlayImageId_ = overlayId;
+    solidState_ = 0; // an overlay makes the background more than one colour
     overlayImage_ = overlayId == 0
                         ? nullptr
                         : LoadApplicationImage(overlayId == 1 ? IDB_DIALOG_OVERLAY : overlayId, nullptr);

@@ -162,13 +162,13 @@ public:
     virtual bool LoadControlDefaults();
     virtual int OnExtraCommand() { return 0; }
     virtual void GetDefaultsSection(CString& section);
-    // --- Control notifications (for the focus-bar grip)
-    virtual LRESULT OnEditFocusChanged(WPARAM control, LPARAM focused);
-    virtual LRESULT OnCheckBoxStatusChanged(WPARAM control, LPARAM state);
-    virtual LRESULT OnComboBoxFocusChanged(WPARAM control, LPARAM focused);
-    virtual LRESULT OnComboBoxChanged(WPARAM control, LPARAM changed);
-    virtual LRESULT OnRadioStatusChanged(WPARAM control, LPARAM value);
-    virtual LRESULT OnControlCmdUI(WPARAM wParam, LPARAM lParam);
+    // --- Control notifications, for the focus-bar grip; each answers 0.
+    virtual LRESULT OnEditFocusChanged(WPARAM, LPARAM) { return 0; }
+    virtual LRESULT OnCheckBoxStatusChanged(WPARAM, LPARAM) { return 0; }
+    virtual LRESULT OnComboBoxFocusChanged(WPARAM, LPARAM) { return 0; }
+    virtual LRESULT OnComboBoxChanged(WPARAM, LPARAM) { return 0; }
+    virtual LRESULT OnRadioStatusChanged(WPARAM, LPARAM) { return 0; }
+    virtual LRESULT OnControlCmdUI(WPARAM, LPARAM) { return 0; }
     virtual void UpdateDisplay(WPARAM, LPARAM) {}
     // True without the button: a dialog without OK ignores IDOK, one without Cancel IDCANCEL.
     virtual bool IsButtonCommandBlocked(UINT buttonId, CWnd* button);
@@ -235,12 +235,6 @@ protected:
     LRESULT OnBandIsStandard(WPARAM wParam, LPARAM lParam);
     LRESULT OnScreenPosChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnDoBigAlternateVersion(WPARAM wParam, LPARAM lParam);
-    LRESULT OnEditFocusMessage(WPARAM wParam, LPARAM lParam);
-    LRESULT OnCheckBoxMessage(WPARAM wParam, LPARAM lParam);
-    LRESULT OnComboFocusMessage(WPARAM wParam, LPARAM lParam);
-    LRESULT OnComboChangedMessage(WPARAM wParam, LPARAM lParam);
-    LRESULT OnRadioMessage(WPARAM wParam, LPARAM lParam);
-    LRESULT OnCmdUIMessage(WPARAM wParam, LPARAM lParam);
     // Hands a mouse message to the parent container; the answer of the parent.
     LRESULT ForwardMouse(UINT message, UINT flags, CPoint client);
     DECLARE_MESSAGE_MAP()

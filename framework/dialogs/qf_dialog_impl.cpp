@@ -82,12 +82,12 @@ ON_REGISTERED_MESSAGE(kDlgOkToClose, OnDlgOkToClose)
 ON_REGISTERED_MESSAGE(kBandIsStandard, OnBandIsStandard)
 ON_REGISTERED_MESSAGE(kScreenPosChanged, OnScreenPosChanged)
 ON_REGISTERED_MESSAGE(kDoBigAlternateVersion, OnDoBigAlternateVersion)
-ON_REGISTERED_MESSAGE(kEditFocusChanged, OnEditFocusMessage)
-ON_REGISTERED_MESSAGE(kCheckBoxStatusChanged, OnCheckBoxMessage)
-ON_REGISTERED_MESSAGE(kComboBoxFocusChanged, OnComboFocusMessage)
-ON_REGISTERED_MESSAGE(kComboBoxChanged, OnComboChangedMessage)
-ON_REGISTERED_MESSAGE(kRadioStatusChanged, OnRadioMessage)
-ON_REGISTERED_MESSAGE(kCmdUI, OnCmdUIMessage)
+ON_REGISTERED_MESSAGE(kEditFocusChanged, OnEditFocusChanged)
+ON_REGISTERED_MESSAGE(kCheckBoxStatusChanged, OnCheckBoxStatusChanged)
+ON_REGISTERED_MESSAGE(kComboBoxFocusChanged, OnComboBoxFocusChanged)
+ON_REGISTERED_MESSAGE(kComboBoxChanged, OnComboBoxChanged)
+ON_REGISTERED_MESSAGE(kRadioStatusChanged, OnRadioStatusChanged)
+ON_REGISTERED_MESSAGE(kCmdUI, OnControlCmdUI)
 END_MESSAGE_MAP()
 
 CQFDialogImpl::CQFDialogImpl(UINT templateId, CWnd* parent, CQBScope* scope, UINT backgroundId,
@@ -511,42 +511,4 @@ LRESULT CQFDialogImpl::OnScreenPosChanged(WPARAM, LPARAM) {
 LRESULT CQFDialogImpl::OnDoBigAlternateVersion(WPARAM, LPARAM) {
     if (HasBigAlternateVersion() && !IsAlternateVersion()) ShowBigAlternateVersion();
     return 0;
-}
-
-LRESULT CQFDialogImpl::OnEditFocusChanged(WPARAM, LPARAM) {
-    return 0;
-}
-LRESULT CQFDialogImpl::OnCheckBoxStatusChanged(WPARAM, LPARAM) {
-    return 0;
-}
-LRESULT CQFDialogImpl::OnComboBoxFocusChanged(WPARAM, LPARAM) {
-    return 0;
-}
-LRESULT CQFDialogImpl::OnComboBoxChanged(WPARAM, LPARAM) {
-    return 0;
-}
-LRESULT CQFDialogImpl::OnRadioStatusChanged(WPARAM, LPARAM) {
-    return 0;
-}
-LRESULT CQFDialogImpl::OnControlCmdUI(WPARAM, LPARAM) {
-    return 0;
-}
-
-LRESULT CQFDialogImpl::OnEditFocusMessage(WPARAM wParam, LPARAM lParam) {
-    return OnEditFocusChanged(wParam, lParam);
-}
-LRESULT CQFDialogImpl::OnCheckBoxMessage(WPARAM wParam, LPARAM lParam) {
-    return OnCheckBoxStatusChanged(wParam, lParam);
-}
-LRESULT CQFDialogImpl::OnComboFocusMessage(WPARAM wParam, LPARAM lParam) {
-    return OnComboBoxFocusChanged(wParam, lParam);
-}
-LRESULT CQFDialogImpl::OnComboChangedMessage(WPARAM wParam, LPARAM lParam) {
-    return OnComboBoxChanged(wParam, lParam);
-}
-LRESULT CQFDialogImpl::OnRadioMessage(WPARAM wParam, LPARAM lParam) {
-    return OnRadioStatusChanged(wParam, lParam);
-}
-LRESULT CQFDialogImpl::OnCmdUIMessage(WPARAM wParam, LPARAM lParam) {
-    return OnControlCmdUI(wParam, lParam);
 }

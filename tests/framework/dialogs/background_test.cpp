@@ -154,7 +154,9 @@ TEST_F(Background, WithoutImagesTheBackgroundIsTheSolidButtonFace) {
     HDC dc = ::GetDC(dialog.text->m_hWnd);
     EXPECT_EQ(dialog.text->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc)), 0);
     ::ReleaseDC(dialog.text->m_hWnd, dc);
-    // With a strip or an overlay it is not solid.
+    // An overlay, given later or from the start, makes it more than one colour.
+    dialog.SetOverlayImage(1);
+    EXPECT_FALSE(dialog.GetSolidBackgroundColor(&colour));
     BackgroundDialog overlaid(0, 0, 1);
     ASSERT_TRUE(overlaid.Create(IDD_BACKGROUND));
     EXPECT_FALSE(overlaid.GetSolidBackgroundColor(&colour));
