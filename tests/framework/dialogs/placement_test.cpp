@@ -159,3 +159,65 @@ TEST_F(Placement, RemovingTheBottomRowsShrinksByTheFreedHeightAndRemovingTheTopM
     EXPECT_FALSE(top.HasInitialControlState(IDC_ROW3)); // disabling is not a state that changes the layout
     EXPECT_FALSE(top.HasInitialControlState(IDC_ROW2));
 }
+
+TEST_F(Placement, FitToContentLaysTheDialogOutAroundItsControlsWithTheMargin) {
+    CQFDialogImpl dialog(IDD_STACK);
+    dialog.m_placementMode = CQFDialogBase::kPlaceTemplate;
+    dialog.SetFitToContent(true, 5);
+    ASSERT_TRUE(dialog.Create(IDD_STACK));
+    const RECT children = dialog.GetChildrenRect(true);
+    CRect client;
+    dialog.GetClientRect(&client);
+    EXPECT_EQ(children.left, 5);
+    EXPECT_EQ(children.top, 5);
+    EXPECT_EQ(client.right, children.right + 5);
+    EXPECT_EQ(client.bottom, children.bottom + 5);
+}
+
+namespace {
+
+// Knows item IDC_ROW2 as another window and shows or hides IDC_ROW3 itself.
+class Provider : public CQFItemProviderIF, public CQFDialogItemIF {
+public:
+    CWnd* window = nullptr;
+    bool visible = false;
+    std::vector<int> shown;
+    bool IsDialogVisible(CQFDialogBase*) override { return visible; }
+    bool ShowProvidedItem(UINT id, int command) override {
+        if (id != IDC_ROW3) return false;
+        shown.push_back(command);
+        return true;
+    }
+    CQFDialogItemIF* GetProvidedItem(UINT id) override { return id == IDC_ROW2 ? this : nullptr; }
+    CWnd* GetWnd() override { return window; }
+};
+
+} // namespace
+
+TEST_F(Placement, AnItemProviderIsAskedBeforeTheDialogsOwnItems) {
+    CQFDialogImpl dialog(IDD_STACK);
+    ASSERT_TRUE(dialog.Create(IDD_STACK));
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "elsewhere", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    Provider provider;
+    provider.window = &other;
+    dialog.SetItemProvider(&provider);
+    EXPECT_EQ(dialog.GetItemWnd(IDC_ROW2), &other);
+    EXPECT_EQ(dialog.GetItemWnd(IDC_ROW1)->m_hWnd, ::GetDlgItem(dialog.m_hWnd, IDC_ROW1));
+    dialog.SetItemText(IDC_ROW2, "provided");
+    CString text;
+    other.GetWindowText(text);
+    EXPECT_EQ(text, "provided");
+    dialog.ShowItem(IDC_ROW3, false);
+    EXPECT_EQ(provider.shown, std::vector<int>{SW_HIDE});
+    // The provider took it: the item keeps its visible style.
+    EXPECT_NE(::GetWindowLongA(::GetDlgItem(dialog.m_hWnd, IDC_ROW3), GWL_STYLE) & WS_VISIBLE, 0);
+    dialog.ShowWindow(SW_SHOW);
+    EXPECT_FALSE(dialog.IsDialogShown()); // the provider's answer
+    provider.visible = true;
+    EXPECT_TRUE(dialog.IsDialogShown());
+    provider.window = nullptr; // an item without a window: the dialog's own
+    EXPECT_EQ(dialog.GetItemWnd(IDC_ROW2)->m_hWnd, ::GetDlgItem(dialog.m_hWnd, IDC_ROW2));
+    dialog.SetItemProvider(nullptr);
+    other.DestroyWindow();
+}

@@ -1,10 +1,14 @@
-// Tab, Return and Escape in framework dialogs: pages inside a container, and dialogs without OK.
+// Input of framework dialogs: Tab, Return and Escape in pages inside a container and in dialogs
+// without OK, and the mouse handed up to the container.
 #include "framework/messages/registered_messages.h"
 #include "platform/testing/driver/driver.h"
 #include "tests/framework/dialogs/dialog_fixture.h"
 #include "tests/framework/dialogs/resources/ids.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace fm = framework::messages;
 namespace pt = platform::testing;
@@ -13,22 +17,35 @@ namespace {
 
 const UINT kNoDialogSpecialKey = fm::Register(fm::kNoDialogSpecialKey);
 const UINT kDialogSpecialKey = fm::Register(fm::kDialogSpecialKey);
+const UINT kParentIsDlgCont = fm::Register(fm::kParentIsDlgCont);
 
 // A container window: takes every special key a page hands up (as containers move the focus or
 // press OK for their pages) and counts them.
 class Container : public CWnd {
 public:
     int keys = 0;
+    struct Mouse {
+        UINT message;
+        POINT screen;
+    };
+    std::vector<Mouse> mouse;
+    bool takesCursor = false;
 
 protected:
     LRESULT OnSpecialKey(WPARAM, LPARAM) {
         ++keys;
         return 12;
     }
+    LRESULT OnPageMouse(WPARAM message, LPARAM point) {
+        const auto* p = reinterpret_cast<const int32_t*>(point);
+        mouse.push_back({static_cast<UINT>(message), {p[0], p[1]}});
+        return message == WM_SETCURSOR && takesCursor ? 1 : 0;
+    }
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(Container, CWnd)
 ON_REGISTERED_MESSAGE(kDialogSpecialKey, OnSpecialKey)
+ON_REGISTERED_MESSAGE(kParentIsDlgCont, OnPageMouse)
 END_MESSAGE_MAP()
 
 // A multi-line edit that wants Return keeps it from the dialog, as the framework's string edits do.
@@ -45,7 +62,7 @@ BEGIN_MESSAGE_MAP(NotesEdit, CWnd)
 ON_REGISTERED_MESSAGE(kNoDialogSpecialKey, OnNoSpecialKey)
 END_MESSAGE_MAP()
 
-class Keys : public dlgtest::RunningApp {
+class PageInput : public dlgtest::RunningApp {
 protected:
     // A key as the application's loop sees it: offered to the dialog first, else dispatched; then
     // what it caused (characters, paints) is pumped.
@@ -61,7 +78,7 @@ protected:
 
 } // namespace
 
-TEST_F(Keys, ReturnInAMultiLineEditThatWantsItBreaksTheLineAndOtherKeysGoToTheContainer) {
+TEST_F(PageInput, ReturnInAMultiLineEditThatWantsItBreaksTheLineAndOtherKeysGoToTheContainer) {
     Container container;
     ASSERT_TRUE(
         container.CreateEx(0, nullptr, "Container", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
@@ -91,7 +108,7 @@ TEST_F(Keys, ReturnInAMultiLineEditThatWantsItBreaksTheLineAndOtherKeysGoToTheCo
     container.DestroyWindow();
 }
 
-TEST_F(Keys, ADialogWithoutAnOkButtonIgnoresReturn) {
+TEST_F(PageInput, ADialogWithoutAnOkButtonIgnoresReturn) {
     CQFDialogImpl dialog(IDD_NO_OK);
     bool openAfterReturn = false;
     pt::OnModalLoop([&](const platform::user32::ModalLoop& loop) {
@@ -104,4 +121,36 @@ TEST_F(Keys, ADialogWithoutAnOkButtonIgnoresReturn) {
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     pt::OnModalLoop(nullptr);
     EXPECT_TRUE(openAfterReturn);
+}
+
+TEST_F(PageInput, MouseInputOnAPagesOwnAreaGoesUpToTheContainer) {
+    Container container;
+    ASSERT_TRUE(container.CreateEx(0, nullptr, "Container", WS_POPUP | WS_VISIBLE, 50, 40, 400, 300, nullptr,
+                                   nullptr));
+    CQFDialogImpl page(IDD_PAGE, &container);
+    ASSERT_TRUE(page.Create(IDD_PAGE, &container));
+    page.ShowWindow(SW_SHOW);
+    CRect notes;
+    ::GetWindowRect(::GetDlgItem(page.m_hWnd, IDC_NOTES), &notes);
+    page.ScreenToClient(&notes);
+    const POINT empty{notes.right + 2, notes.top + 2}; // beside the edits: the page itself
+    pt::Click(page.m_hWnd, empty);
+    POINT screen = empty;
+    page.ClientToScreen(&screen);
+    std::vector<UINT> messages;
+    for (const auto& m : container.mouse)
+        if (m.message != WM_SETCURSOR) messages.push_back(m.message);
+    ASSERT_GE(messages.size(), 3u);
+    EXPECT_EQ(messages.back(), UINT(WM_LBUTTONUP));
+    EXPECT_NE(std::find(messages.begin(), messages.end(), UINT(WM_LBUTTONDOWN)), messages.end());
+    EXPECT_NE(std::find(messages.begin(), messages.end(), UINT(WM_MOUSEMOVE)), messages.end());
+    EXPECT_EQ(container.mouse.back().screen.x, screen.x);
+    EXPECT_EQ(container.mouse.back().screen.y, screen.y);
+    // A press on an edit stays with the edit.
+    container.mouse.clear();
+    pt::Click(::GetDlgItem(page.m_hWnd, IDC_LINE), {3, 3});
+    for (const auto& m : container.mouse)
+        EXPECT_NE(m.message, UINT(WM_LBUTTONDOWN));
+    page.DestroyWindow();
+    container.DestroyWindow();
 }
