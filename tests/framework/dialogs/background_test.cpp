@@ -358,3 +358,27 @@ TEST_F(Background, ButtonsAndStaticsExchangeNothingAndAutoDeleteCanBeTurnedOff) 
     kept.DestroyWindow();
     EXPECT_EQ(kept.m_hWnd, nullptr); // the object outlived its window
 }
+
+TEST_F(Background, APageInsideAFrameworkDialogShowsTheParentsBackground) {
+    BackgroundDialog outer(1, 0, 1);
+    ASSERT_TRUE(outer.Create(IDD_BACKGROUND));
+    CQFDialogImpl page(IDD_PAGE, &outer, nullptr, 0, 0, 0);
+    ASSERT_TRUE(page.Create(IDD_PAGE, &outer));
+    page.SetWindowPos(nullptr, 30, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    DWORD colour = 0;
+    EXPECT_FALSE(page.GetSolidBackgroundColor(&colour)); // the parent's overlay shows through
+    int outerWidth = 0, pageWidth = 0;
+    const auto outerPixels = BackgroundPixels(outer, &outerWidth);
+    fdt::ResetBackgroundDepth();
+    const auto pagePixels = BackgroundPixels(page, &pageWidth);
+    EXPECT_EQ(fdt::DeepestBackgroundChain(), 2); // the page asked its parent
+    CRect client;
+    page.GetClientRect(&client);
+    int differing = 0;
+    for (int y = 0; y < client.Height(); y += 3)
+        for (int x = 0; x < client.Width(); x += 3)
+            if (pagePixels[static_cast<size_t>(y) * pageWidth + x] !=
+                outerPixels[static_cast<size_t>(y + 20) * outerWidth + x + 30])
+                ++differing;
+    EXPECT_EQ(differing, 0);
+}
