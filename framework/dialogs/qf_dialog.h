@@ -26,8 +26,6 @@ class Image;
 class CQFDialogBase;
 class CQFStatic;
 
-// The main window of the current thread's application object; null without one.
-CWnd* GetAppMainWnd();
 // The framework dialog behind a window: its answer to "QF_WM_ISDIALOGIMPL" as a permanent object;
 // null for a null window, a zero answer or a window without an object.
 CWnd* GetDialogImplFromWnd(HWND window);

@@ -2,6 +2,7 @@
 #include "framework/dialogs/qf_dialog.h"
 
 #include "framework/messages/registered_messages.h"
+#include "persistence/util/drawing_helpers.h"
 #include "platform/mfc/winapp.h"
 
 #include <algorithm>
@@ -17,11 +18,6 @@ constexpr char kPlacementX[] = "dblClkX";
 constexpr char kPlacementY[] = "dblClkY";
 
 } // namespace
-
-CWnd* GetAppMainWnd() {
-    CWinApp* app = AfxGetApp();
-    return app ? app->m_pMainWnd : nullptr;
-}
 
 CWnd* GetDialogImplFromWnd(HWND window) {
     if (!window) return nullptr;
@@ -61,7 +57,7 @@ BOOL CQFDialogBase::CheckAutoCenter() {
         return FALSE;
     }
     case kPlaceAtMainWnd: {
-        if (CWnd* main = GetAppMainWnd(); main && main->m_hWnd) {
+        if (CWnd* main = persistence::util::GetAppMainWnd(); main && main->m_hWnd) {
             CRect frame;
             main->GetWindowRect(&frame);
             MoveTo(frame.left, frame.top, true);
