@@ -9,6 +9,7 @@
 #include "libs/proxy/bindings/command_forwarding.h"
 #include "libs/proxy/bindings/constant_factory.h"
 #include "libs/proxy/bindings/dialog_forwarding.h"
+#include "libs/proxy/bindings/info_forwarding.h"
 #include "libs/proxy/bindings/model_forwarding.h"
 #include "libs/proxy/bindings/thunks.h"
 #include "platform/base/byte_cursor.h"
@@ -213,6 +214,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Over<cadDialogVBST<cadDialogC>>("cadObjectC"),
         Over<cadDialogCallbackVBST<cadDialogCallbackC>>("cadObjectC"),
         Over<cadDialogManagerVBST<cadDialogManagerC>>("cadObjectC"),
+        Over<cadStartInfoVBSC>("cadObjectC"),
+        Over<cadProxyInfoVBSC>("cadObjectC"),
     };
 
     platform::base::ByteCursor in(data, size);

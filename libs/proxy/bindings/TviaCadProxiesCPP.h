@@ -1082,6 +1082,8 @@ template <> ProxyPtrT<cadCommandManagerC> dispatchToProxy<cadCommandManagerC>(co
 template <> ProxyPtrT<cadDialogC> dispatchToProxy<cadDialogC>(const mzIDispatchC& object);
 template <> ProxyPtrT<cadDialogCallbackC> dispatchToProxy<cadDialogCallbackC>(const mzIDispatchC& object);
 template <> ProxyPtrT<cadDialogManagerC> dispatchToProxy<cadDialogManagerC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadStartInfoC> dispatchToProxy<cadStartInfoC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadProxyInfoC> dispatchToProxy<cadProxyInfoC>(const mzIDispatchC& object);
 
 template <class T> ProxyPtrT<T> variantToProxy(const mzComVariantC& value) {
     return dispatchToProxy<T>(dispatchPtrFromVariant(value));

@@ -16,8 +16,6 @@ TVIA_CAD_DEFINE_INTERFACE(cadDistanceAnalysisC, kNoMethodRows);
 // Builders, information, options, windows and the selection model.
 TVIA_CAD_DEFINE_INTERFACE(cadObjectBuilderC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadObjectFactoryC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadProxyInfoC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadStartInfoC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadOptionCallbackC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadOptionsProviderC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadOptionManagerC, kNoMethodRows);

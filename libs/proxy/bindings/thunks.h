@@ -76,6 +76,10 @@ template <class T> struct argProxy {
 inline void storeResult(mzComVariantC& out, int32_t v) {
     out = v;
 }
+// Statuses reach scripts as ints.
+inline void storeResult(mzComVariantC& out, uint32_t v) {
+    out = static_cast<int32_t>(v);
+}
 inline void storeResult(mzComVariantC& out, bool v) {
     out = v;
 }
@@ -137,6 +141,9 @@ template <> struct signatureOf<vectorC3d<double>> {
 };
 template <> struct signatureOf<matrixC4x4<double>> {
     static const std::type_info& get() { return typeid(mzComVariantC*); }
+};
+template <> struct signatureOf<uint32_t> {
+    static const std::type_info& get() { return typeid(int32_t*); }
 };
 template <> struct signatureOf<void> {
     static const std::type_info& get() { return typeid(void*); }
