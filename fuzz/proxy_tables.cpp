@@ -11,6 +11,9 @@
 #include "libs/proxy/bindings/dialog_forwarding.h"
 #include "libs/proxy/bindings/info_forwarding.h"
 #include "libs/proxy/bindings/model_forwarding.h"
+#include "libs/proxy/bindings/option_forwarding.h"
+#include "libs/proxy/bindings/selection_forwarding.h"
+#include "libs/proxy/bindings/service_forwarding.h"
 #include "libs/proxy/bindings/thunks.h"
 #include "platform/base/byte_cursor.h"
 
@@ -216,6 +219,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Over<cadDialogManagerVBST<cadDialogManagerC>>("cadObjectC"),
         Over<cadStartInfoVBSC>("cadObjectC"),
         Over<cadProxyInfoVBSC>("cadObjectC"),
+        Over<cadManagerVBSC>("cadObjectC"),
+        Over<cadEventVBST<cadEventC>>("cadObjectC"),
+        Over<cadEventManagerVBST<cadEventManagerC>>("cadObjectC"),
+        Over<cadExportHistoryEntryVBST<cadExportHistoryEntryC>>("cadObjectC"),
+        Over<cadExportManagerVBST<cadExportManagerC>>("cadObjectC"),
+        Over<cadDistanceAnalysisVBST<cadDistanceAnalysisC>>("cadObjectC"),
+        Over<cadSelectionVBST<cadSelectionC>>("cadObjectC"),
+        Over<cadOptionCallbackVBST<cadOptionCallbackC>>("cadObjectC"),
+        Over<cadOptionsProviderVBST<cadOptionsProviderC>>("cadObjectC"),
+        Over<cadOptionManagerVBST<cadOptionManagerC>>("cadObjectC"),
     };
 
     platform::base::ByteCursor in(data, size);

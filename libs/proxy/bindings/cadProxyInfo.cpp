@@ -55,7 +55,8 @@ pageMemC<ProxyPtrT<cadStartInfoC>> cadProxyInfoVBSC::GetStartConfigurations() {
 // A native proxy information is used itself; any other object is wrapped without a type query.
 template <> ProxyPtrT<cadProxyInfoC> dispatchToProxy<cadProxyInfoC>(const mzIDispatchC& object) {
     if (!object) return ProxyPtrT<cadProxyInfoC>();
-    if (cadProxyInfoC* native = nativeProxy<cadProxyInfoC>(object.get())) return ProxyPtrT<cadProxyInfoC>(native);
+    if (cadProxyInfoC* native = nativeProxy<cadProxyInfoC>(object.get()))
+        return ProxyPtrT<cadProxyInfoC>(native);
     return ProxyPtrT<cadProxyInfoC>(new cadProxyInfoVBSC(object));
 }
 

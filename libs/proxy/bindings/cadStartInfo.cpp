@@ -36,7 +36,8 @@ TVIA_CAD_DEFINE_INTERFACE(cadStartInfoC, kStartInfoTable);
 // A native start information is used itself; any other object is wrapped without a type query.
 template <> ProxyPtrT<cadStartInfoC> dispatchToProxy<cadStartInfoC>(const mzIDispatchC& object) {
     if (!object) return ProxyPtrT<cadStartInfoC>();
-    if (cadStartInfoC* native = nativeProxy<cadStartInfoC>(object.get())) return ProxyPtrT<cadStartInfoC>(native);
+    if (cadStartInfoC* native = nativeProxy<cadStartInfoC>(object.get()))
+        return ProxyPtrT<cadStartInfoC>(native);
     return ProxyPtrT<cadStartInfoC>(new cadStartInfoVBSC(object));
 }
 

@@ -65,7 +65,9 @@ public:
     mzIDispatchC getDispatch() override { return m_dispatch; }
     mzComStringC GetProxyName() override { return forwardTyped<mzComStringC>(m_dispatch, "GetProxyName"); }
     mzComStringC GetCadName() override { return forwardTyped<mzComStringC>(m_dispatch, "GetCadName"); }
-    int32_t GetCountProxyPackages() override { return forwardTyped<int32_t>(m_dispatch, "GetCountProxyPackages"); }
+    int32_t GetCountProxyPackages() override {
+        return forwardTyped<int32_t>(m_dispatch, "GetCountProxyPackages");
+    }
     pageMemC<mzComStringC> GetProxyPackages() override { return texts("GetProxyPackages"); }
     mzComStringC GetProxyPackage(int32_t index) override {
         return forwardTyped<mzComStringC>(m_dispatch, "GetProxyPackage", index);
@@ -76,7 +78,9 @@ public:
     mzComStringC GetExtension(int32_t index) override {
         return forwardTyped<mzComStringC>(m_dispatch, "GetExtension", index);
     }
-    int32_t GetCountExportFormats() override { return forwardTyped<int32_t>(m_dispatch, "GetCountExportFormats"); }
+    int32_t GetCountExportFormats() override {
+        return forwardTyped<int32_t>(m_dispatch, "GetCountExportFormats");
+    }
     pageMemC<mzComStringC> GetExportFormats() override { return texts("GetExportFormats"); }
     mzComStringC GetExportFormat(int32_t index) override {
         return forwardTyped<mzComStringC>(m_dispatch, "GetExportFormat", index);
@@ -84,7 +88,9 @@ public:
     mzComStringC GetExportOptions(const mzComStringC& text) override {
         return forwardTyped<mzComStringC>(m_dispatch, "GetExportOptions", text);
     }
-    int32_t GetCountImportFormats() override { return forwardTyped<int32_t>(m_dispatch, "GetCountImportFormats"); }
+    int32_t GetCountImportFormats() override {
+        return forwardTyped<int32_t>(m_dispatch, "GetCountImportFormats");
+    }
     pageMemC<mzComStringC> GetImportFormats() override { return texts("GetImportFormats"); }
     mzComStringC GetImportFormat(int32_t index) override {
         return forwardTyped<mzComStringC>(m_dispatch, "GetImportFormat", index);

@@ -57,8 +57,8 @@ TEST_F(Information, StartConfigurationsConvertEachElementAndGoBackAsTheScriptsOb
 TEST_F(Information, ProxyInformationSendsIndicesAsIntsAndReadsTextListsLeniently) {
     fake->answer("GetImportFormat", mzComVariantC("STEP"))
         .answer("GetExportFormat", mzComVariantC("IGES"))
-        .answer("GetExtensions", mzComVariantC(Args({mzComVariantC(".prt"), mzComVariantC(int32_t{4}),
-                                                     mzComVariantC()})))
+        .answer("GetExtensions",
+                mzComVariantC(Args({mzComVariantC(".prt"), mzComVariantC(int32_t{4}), mzComVariantC()})))
         .answer("HasStartConfiguration", mzComVariantC("maybe"));
     for (const char* method : {"GetImportFormat", "GetExportFormat"}) {
         SCOPED_TRACE(method);
@@ -75,10 +75,8 @@ TEST_F(Information, ProxyInformationSendsIndicesAsIntsAndReadsTextListsLeniently
     EXPECT_EQ(extensions[0].toUtf8(), ".prt");
     EXPECT_EQ(extensions[1].toUtf8(), "4");
     EXPECT_EQ(extensions[2].toUtf8(), "");
-    ExpectScriptErrors({{"HasStartConfiguration",
-                         [&] { info->HasStartConfiguration(mzComStringC("x")); },
-                         "Typeconversion",
-                         "Error convert return value in method 'HasStartConfiguration'"}});
+    ExpectScriptErrors({{"HasStartConfiguration", [&] { info->HasStartConfiguration(mzComStringC("x")); },
+                         "Typeconversion", "Error convert return value in method 'HasStartConfiguration'"}});
 }
 
 TEST_F(Information, StartInformationPassesStatusesIntsAndTheEnhancedPropertiesObject) {
@@ -119,7 +117,8 @@ TEST_F(Information, ConversionsUseANativeInformationItselfAndWrapAnyScriptObject
     EXPECT_EQ(start->getDispatch().get(), script.get());
     const ProxyPtrT<cadStartInfoC> again = dispatchToProxy<cadStartInfoC>(Hold(start.get()));
     EXPECT_EQ(again.get(), start.get()) << "a wrapper is a native start information";
-    EXPECT_NE(dispatchToProxy<cadProxyInfoC>(mzIDispatchC(script)).get(), info.get()) << "a new wrapper each time";
+    EXPECT_NE(dispatchToProxy<cadProxyInfoC>(mzIDispatchC(script)).get(), info.get())
+        << "a new wrapper each time";
     EXPECT_TRUE(fake->log.empty()) << "no type query";
 }
 
