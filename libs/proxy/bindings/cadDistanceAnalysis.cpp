@@ -26,7 +26,8 @@ const proxyMethodEntryS kDistanceAnalysisTable[] = {
 
 TVIA_CAD_DEFINE_INTERFACE(cadDistanceAnalysisC, kDistanceAnalysisTable);
 
-template <> ProxyPtrT<cadDistanceAnalysisC> dispatchToProxy<cadDistanceAnalysisC>(const mzIDispatchC& object) {
+template <>
+ProxyPtrT<cadDistanceAnalysisC> dispatchToProxy<cadDistanceAnalysisC>(const mzIDispatchC& object) {
     if (!object) return ProxyPtrT<cadDistanceAnalysisC>();
     if (cadDistanceAnalysisC* native = nativeProxy<cadDistanceAnalysisC>(object.get()))
         return ProxyPtrT<cadDistanceAnalysisC>(native);

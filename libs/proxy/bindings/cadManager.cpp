@@ -26,7 +26,8 @@ int32_t TerminateRow(M& manager, const mzComVariantC& instance) {
 }
 // Rows reading a dispatch require an object.
 mzComVariantC StartExclusiveRow(M& manager, int32_t value, const mzIDispatchC& startInfo) {
-    return proxyToVariant(manager.StartCadInstanceExclusive(value, dispatchToProxy<cadStartInfoC>(startInfo)));
+    return proxyToVariant(
+        manager.StartCadInstanceExclusive(value, dispatchToProxy<cadStartInfoC>(startInfo)));
 }
 template <int32_t (M::*Op)(int32_t, ProxyPtrT<cadScriptingRootC>)>
 int32_t InstanceRow(M& manager, int32_t value, const mzIDispatchC& instance) {
@@ -40,7 +41,8 @@ const proxyMethodEntryS kManagerTable[] = {
     methodRow<thunkT<&M::GetCadInstances>>("GetCadInstances"),
     methodRow<thunkT<&M::GetCadInstancesReqLevel, argInt>>("GetCadInstancesReqLevel"),
     methodRow<thunkT<&M::GetCadInstancesByCadName, argString>>("GetCadInstancesByCadName"),
-    methodRow<thunkT<&M::GetCadInstancesByCadNameReqLevel, argString, argInt>>("GetCadInstancesByCadNameReqLevel"),
+    methodRow<thunkT<&M::GetCadInstancesByCadNameReqLevel, argString, argInt>>(
+        "GetCadInstancesByCadNameReqLevel"),
     methodRow<thunkT<&V<&M::GetCadInstanceByCadIdentifier>::row, argString>>("GetCadInstanceByCadIdentifier"),
     methodRow<thunkT<&M::GetProxyInfos>>("GetProxyInfos"),
     methodRow<thunkT<&V<&M::GetProxyInfo>::row, argString>>("GetProxyInfo"),

@@ -10,7 +10,8 @@ TVIA_CAD_DEFINE_INTERFACE(cadSelectionC, kNoMethodRows);
 // A native selection is used itself; any other object is wrapped without a type query.
 template <> ProxyPtrT<cadSelectionC> dispatchToProxy<cadSelectionC>(const mzIDispatchC& object) {
     if (!object) return ProxyPtrT<cadSelectionC>();
-    if (cadSelectionC* native = nativeProxy<cadSelectionC>(object.get())) return ProxyPtrT<cadSelectionC>(native);
+    if (cadSelectionC* native = nativeProxy<cadSelectionC>(object.get()))
+        return ProxyPtrT<cadSelectionC>(native);
     return ProxyPtrT<cadSelectionC>(new cadSelectionVBST<cadSelectionC>(object));
 }
 

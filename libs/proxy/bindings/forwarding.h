@@ -111,11 +111,107 @@ public:
     }
 };
 
-// The scripting root over a script object; its operations come with the root's own binding.
+// The scripting root over a script object. The five service getters are the interface's own; the
+// identifier is composed here from the process id and the name, asked in this order.
 template <class T> class cadScriptingRootVBST : public T {
 public:
     explicit cadScriptingRootVBST(const mzIDispatchC& object) : m_dispatch(object) {}
+
     mzIDispatchC getDispatch() override { return m_dispatch; }
+    ProxyPtrT<cadSelectionManagerC> GetSelectionManager() override {
+        return variantToProxy<cadSelectionManagerC>(forwardRaw(m_dispatch, "GetSelectionManager"));
+    }
+    ProxyPtrT<cadOptionManagerC> GetOptionManager() override {
+        return variantToProxy<cadOptionManagerC>(forwardRaw(m_dispatch, "GetOptionManager"));
+    }
+    ProxyPtrT<cadCommandManagerC> GetCommandManager() override {
+        return variantToProxy<cadCommandManagerC>(forwardRaw(m_dispatch, "GetCommandManager"));
+    }
+    ProxyPtrT<cadEventManagerC> GetEventManager() override {
+        return variantToProxy<cadEventManagerC>(forwardRaw(m_dispatch, "GetEventManager"));
+    }
+    mzComStringC GetCadUniqueIdentifier() override {
+        const mzComStringC processId = mzComStringC::number(this->GetCadProcessId());
+        return this->GetCadName() + "_" + processId;
+    }
+    int32_t GetCadProcessId() override { return forwardTyped<int32_t>(m_dispatch, "GetCadProcessId"); }
+    mzComStringC GetCadName() override { return forwardTyped<mzComStringC>(m_dispatch, "GetCadName"); }
+    int32_t GetCadState() override { return forwardTyped<int32_t>(m_dispatch, "GetCadState"); }
+    int32_t Configure(mzIDispatchC object) override {
+        return forwardTyped<int32_t>(m_dispatch, "Configure", object);
+    }
+    bool HasFileExtension(int32_t modelType) override {
+        return forwardTyped<bool>(m_dispatch, "HasFileExtension", modelType);
+    }
+    mzComStringC GetFileExtension(int32_t modelType) override {
+        return forwardTyped<mzComStringC>(m_dispatch, "GetFileExtension", modelType);
+    }
+    mzComStringC GetFileExtensions(int32_t modelType) override {
+        return forwardTyped<mzComStringC>(m_dispatch, "GetFileExtensions", modelType);
+    }
+    bool HasActiveDocument() override { return forwardTyped<bool>(m_dispatch, "HasActiveDocument"); }
+    mzComStringC GetActiveDocumentName() override {
+        return forwardTyped<mzComStringC>(m_dispatch, "GetActiveDocumentName");
+    }
+    ProxyPtrT<cadDocumentC> GetActiveDocument() override {
+        return variantToProxy<cadDocumentC>(forwardRaw(m_dispatch, "GetActiveDocument"));
+    }
+    bool IsDocumentExisting(mzComStringC filename) override {
+        return forwardTyped<bool>(m_dispatch, "IsDocumentExisting", filename);
+    }
+    bool IsDocumentOpened(mzComStringC filename) override {
+        return forwardTyped<bool>(m_dispatch, "IsDocumentOpened", filename);
+    }
+    // Each element converted, null ones kept in place.
+    pageMemC<ProxyPtrT<cadDocumentC>> GetDocuments() override {
+        const mzComVariantArrayC answer = forwardTyped<mzComVariantArrayC>(m_dispatch, "GetDocuments");
+        pageMemC<ProxyPtrT<cadDocumentC>> list;
+        for (int32_t i = 0; i < answer.count(); ++i)
+            list.push(variantToProxy<cadDocumentC>(answer.at(i)));
+        return list;
+    }
+    ProxyPtrT<cadDocumentC> GetDocumentByName(mzComStringC docName) override {
+        return variantToProxy<cadDocumentC>(forwardRaw(m_dispatch, "GetDocumentByName", docName));
+    }
+    ProxyPtrT<cadDocumentC> OpenDocument(mzComStringC mFileName,
+                                         TviaComApi::DictionaryObj pParamsDictionary) override {
+        return variantToProxy<cadDocumentC>(
+            forwardRaw(m_dispatch, "OpenDocument", mFileName, pParamsDictionary.dispatch()));
+    }
+    ProxyPtrT<cadDocumentC> OpenDocument(mzComStringC mFileName) override {
+        return variantToProxy<cadDocumentC>(forwardRaw(m_dispatch, "OpenDocument", mFileName));
+    }
+    int32_t CloseDocument(ProxyPtrT<cadDocumentC> document) override {
+        return forwardTyped<int32_t>(m_dispatch, "CloseDocument", document);
+    }
+    int32_t CloseAllDocuments() override { return forwardTyped<int32_t>(m_dispatch, "CloseAllDocuments"); }
+    ProxyPtrT<cadWindowC> GetActiveWindow() override {
+        return variantToProxy<cadWindowC>(forwardRaw(m_dispatch, "GetActiveWindow"));
+    }
+    mzComVariantArrayC GetWindows() override {
+        return forwardTyped<mzComVariantArrayC>(m_dispatch, "GetWindows");
+    }
+    ProxyPtrT<cadDocumentC> GetDocumentByWindow(ProxyPtrT<cadWindowC> windowProxy) override {
+        return variantToProxy<cadDocumentC>(forwardRaw(m_dispatch, "GetDocumentByWindow", windowProxy));
+    }
+    ProxyPtrT<cadWindowC> GetWindowByDocument(ProxyPtrT<cadDocumentC> document) override {
+        return variantToProxy<cadWindowC>(forwardRaw(m_dispatch, "GetWindowByDocument", document));
+    }
+    ProxyPtrT<cadWindowC> CreateDocumentWindow(ProxyPtrT<cadDocumentC> document,
+                                               ProxyPtrT<cadModelDefinitionC> definition,
+                                               ProxyPtrT<cadModelRepresentationC> representation,
+                                               mzIDispatchC object) override {
+        return variantToProxy<cadWindowC>(
+            forwardRaw(m_dispatch, "CreateDocumentWindow", document, definition, representation, object));
+    }
+    mzComVariantArrayC GetRunningProcesses() override {
+        return forwardTyped<mzComVariantArrayC>(m_dispatch, "GetRunningProcesses");
+    }
+    int32_t Terminate() override { return forwardTyped<int32_t>(m_dispatch, "Terminate"); }
+    mzComStringC CreateRepresentationName(mzComStringC first, mzComStringC second,
+                                          mzComStringC third) override {
+        return forwardTyped<mzComStringC>(m_dispatch, "CreateRepresentationName", first, second, third);
+    }
 
 protected:
     mzIDispatchC m_dispatch;

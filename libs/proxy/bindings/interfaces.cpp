@@ -5,14 +5,7 @@
 
 namespace TviaCadProxies {
 
-// Builders, information, options, windows and the selection model.
-TVIA_CAD_DEFINE_INTERFACE(cadObjectBuilderC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadObjectFactoryC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadWindowC, kNoMethodRows);
-// The application window keeps an empty table: its rows are the window's.
-TVIA_CAD_DEFINE_INTERFACE(cadApplicationWindowC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadDocumentWindowC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionManagerC, kNoMethodRows);
+// The selection model.
 TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterCallbackC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadSelectionWorkflowC, kNoMethodRows);

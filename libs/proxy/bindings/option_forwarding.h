@@ -8,7 +8,8 @@
 namespace TviaCadProxies {
 
 // A status answer: the script's int as the interface's unsigned status.
-template <class... A> uint32_t forwardStatus(const mzIDispatchC& object, const char* method, const A&... args) {
+template <class... A>
+uint32_t forwardStatus(const mzIDispatchC& object, const char* method, const A&... args) {
     return static_cast<uint32_t>(forwardTyped<int32_t>(object, method, args...));
 }
 
@@ -18,7 +19,9 @@ public:
     explicit cadOptionKeysVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
-    bool HasOption(const mzComStringC& key) override { return forwardTyped<bool>(m_dispatch, "HasOption", key); }
+    bool HasOption(const mzComStringC& key) override {
+        return forwardTyped<bool>(m_dispatch, "HasOption", key);
+    }
     mzComStringC GetStringOption(const mzComStringC& key) override {
         return forwardTyped<mzComStringC>(m_dispatch, "GetStringOption", key);
     }
@@ -56,7 +59,8 @@ public:
 
     uint32_t AddBooleanOption(const mzComStringC& key, bool value, const mzComStringC& text1,
                               const mzComStringC& text2, const mzComStringC& text3) override {
-        return forwardStatus(this->m_dispatch, "AddBooleanOption", key, int32_t{value ? 1 : 0}, text1, text2, text3);
+        return forwardStatus(this->m_dispatch, "AddBooleanOption", key, int32_t{value ? 1 : 0}, text1, text2,
+                             text3);
     }
     pageMemC<mzComStringC> GetOptionNames() override {
         return textList(forwardTyped<mzComVariantArrayC>(this->m_dispatch, "GetOptionNames"));
@@ -65,7 +69,9 @@ public:
     mzIDispatchC GetOptionMetaData(const mzComStringC& key) override {
         return forwardTyped<mzIDispatchC>(this->m_dispatch, "GetOptionMetaData", key);
     }
-    mzComStringC GetSectionKey() override { return forwardTyped<mzComStringC>(this->m_dispatch, "GetSectionKey"); }
+    mzComStringC GetSectionKey() override {
+        return forwardTyped<mzComStringC>(this->m_dispatch, "GetSectionKey");
+    }
     uint32_t SetSectionKey(const mzComStringC& key) override {
         return forwardStatus(this->m_dispatch, "SetSectionKey", key);
     }
@@ -80,7 +86,9 @@ public:
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
     mzComStringC GetConfigKey() override { return forwardTyped<mzComStringC>(m_dispatch, "GetConfigKey"); }
-    uint32_t SetConfigKey(const mzComStringC& key) override { return forwardStatus(m_dispatch, "SetConfigKey", key); }
+    uint32_t SetConfigKey(const mzComStringC& key) override {
+        return forwardStatus(m_dispatch, "SetConfigKey", key);
+    }
     uint32_t SetCadCallback(ProxyPtrT<cadOptionCallbackC> callback) override {
         return forwardStatus(m_dispatch, "SetCadCallback", callback);
     }
@@ -109,14 +117,16 @@ public:
     uint32_t SetBooleanOption(const mzComStringC& first, const mzComStringC& second, bool value) override {
         return forwardStatus(m_dispatch, "SetBooleanOption", first, second, int32_t{value ? 1 : 0});
     }
-    pageMemC<mzComStringC> GetOptionCollection(const mzComStringC& first, const mzComStringC& second) override {
+    pageMemC<mzComStringC> GetOptionCollection(const mzComStringC& first,
+                                               const mzComStringC& second) override {
         return textList(forwardTyped<mzComVariantArrayC>(m_dispatch, "GetOptionCollection", first, second));
     }
     uint32_t InitCreationOptions(metaTreePtrT node) override {
         return forwardStatus(m_dispatch, "InitCreationOptions", metaObjectOfNode(node));
     }
     mzComStringC GetStringCreationOption(metaTreePtrT node, const mzComStringC& name) override {
-        return forwardTyped<mzComStringC>(m_dispatch, "GetStringCreationOption", metaObjectOfNode(node), name);
+        return forwardTyped<mzComStringC>(m_dispatch, "GetStringCreationOption", metaObjectOfNode(node),
+                                          name);
     }
     int32_t GetIntegerCreationOption(metaTreePtrT node, const mzComStringC& name) override {
         return forwardTyped<int32_t>(m_dispatch, "GetIntegerCreationOption", metaObjectOfNode(node), name);

@@ -22,7 +22,9 @@ public:
     int32_t SetContext(ProxyPtrT<cadModelRepresentationC> context) override {
         return forwardTyped<int32_t>(m_dispatch, "SetContext", context);
     }
-    mzComStringC GetComponentPath() override { return forwardTyped<mzComStringC>(m_dispatch, "GetComponentPath"); }
+    mzComStringC GetComponentPath() override {
+        return forwardTyped<mzComStringC>(m_dispatch, "GetComponentPath");
+    }
     mzComVariantArrayC GetComponentPathList() override {
         return forwardTyped<mzComVariantArrayC>(m_dispatch, "GetComponentPathList");
     }

@@ -53,7 +53,8 @@ public:
         return startInfo("GetDefaultCadStartInfo", name);
     }
     ProxyPtrT<cadStartInfoC> CreateCadStartInfo() override { return startInfo("CreateCadStartInfo"); }
-    ProxyPtrT<cadStartInfoC> CreateCadStartInfoFromTemplate(mzComStringC first, mzComStringC second) override {
+    ProxyPtrT<cadStartInfoC> CreateCadStartInfoFromTemplate(mzComStringC first,
+                                                            mzComStringC second) override {
         return startInfo("CreateCadStartInfoFromTemplate", first, second);
     }
     ProxyPtrT<cadScriptingRootC> StartCadInstance(ProxyPtrT<cadStartInfoC> startInfo) override {
@@ -67,7 +68,8 @@ public:
         return root("StartCadInstanceExclusive", value, dispatchOfProxy(startInfo));
     }
     int32_t TerminateCadInstanceExclusive(int32_t value, ProxyPtrT<cadScriptingRootC> instance) override {
-        return forwardTyped<int32_t>(m_dispatch, "TerminateCadInstanceExclusive", value, dispatchOfProxy(instance));
+        return forwardTyped<int32_t>(m_dispatch, "TerminateCadInstanceExclusive", value,
+                                     dispatchOfProxy(instance));
     }
     int32_t AcquireCadInstance(int32_t value, ProxyPtrT<cadScriptingRootC> instance) override {
         return forwardTyped<int32_t>(m_dispatch, "AcquireCadInstance", value, dispatchOfProxy(instance));
@@ -87,7 +89,9 @@ public:
     int32_t LoadProxyPackagesByName(mzComStringC name) override {
         return forwardTyped<int32_t>(m_dispatch, "LoadProxyPackages", name);
     }
-    ProxyPtrT<cadScriptingRootC> GetCadInstance(mzComStringC name) override { return root("GetCadInstance", name); }
+    ProxyPtrT<cadScriptingRootC> GetCadInstance(mzComStringC name) override {
+        return root("GetCadInstance", name);
+    }
 
 private:
     template <class... A> mzComVariantArrayC list(const char* method, const A&... args) {
@@ -112,7 +116,9 @@ public:
     bool IsEnabled() override { return forwardTyped<bool>(m_dispatch, "IsEnabled"); }
     int32_t Enable() override { return forwardTyped<int32_t>(m_dispatch, "Enable"); }
     int32_t Disable() override { return forwardTyped<int32_t>(m_dispatch, "Disable"); }
-    int32_t GetCountSubscriptions() override { return forwardTyped<int32_t>(m_dispatch, "GetCountSubscriptions"); }
+    int32_t GetCountSubscriptions() override {
+        return forwardTyped<int32_t>(m_dispatch, "GetCountSubscriptions");
+    }
     int32_t AddSubscription(mzIDispatchC subscriber, mzComStringC name) override {
         return forwardTyped<int32_t>(m_dispatch, "AddSubscription", subscriber, name);
     }
@@ -146,14 +152,20 @@ public:
     int32_t UnregisterEvent(mzComStringC name) override {
         return forwardTyped<int32_t>(m_dispatch, "UnregisterEvent", name);
     }
-    int32_t DisableEvent(mzComStringC name) override { return forwardTyped<int32_t>(m_dispatch, "DisableEvent", name); }
-    int32_t EnableEvent(mzComStringC name) override { return forwardTyped<int32_t>(m_dispatch, "EnableEvent", name); }
+    int32_t DisableEvent(mzComStringC name) override {
+        return forwardTyped<int32_t>(m_dispatch, "DisableEvent", name);
+    }
+    int32_t EnableEvent(mzComStringC name) override {
+        return forwardTyped<int32_t>(m_dispatch, "EnableEvent", name);
+    }
     int32_t DisableAllEvents() override { return forwardTyped<int32_t>(m_dispatch, "DisableAllEvents"); }
     int32_t EnableAllEvents() override { return forwardTyped<int32_t>(m_dispatch, "EnableAllEvents"); }
     int32_t RegisterCadOptions(ProxyPtrT<cadOptionManagerC> options) override {
         return forwardTyped<int32_t>(m_dispatch, "RegisterCadOptions", options);
     }
-    int32_t UnregisterCadOptions() override { return forwardTyped<int32_t>(m_dispatch, "UnregisterCadOptions"); }
+    int32_t UnregisterCadOptions() override {
+        return forwardTyped<int32_t>(m_dispatch, "UnregisterCadOptions");
+    }
 
 protected:
     mzIDispatchC m_dispatch;
@@ -165,12 +177,18 @@ public:
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
     mzComStringC GetName() override { return forwardTyped<mzComStringC>(m_dispatch, "GetName"); }
-    mzComStringC GetDisplayName() override { return forwardTyped<mzComStringC>(m_dispatch, "GetDisplayName"); }
-    mzComStringC GetMetaFileName() override { return forwardTyped<mzComStringC>(m_dispatch, "GetMetaFileName"); }
+    mzComStringC GetDisplayName() override {
+        return forwardTyped<mzComStringC>(m_dispatch, "GetDisplayName");
+    }
+    mzComStringC GetMetaFileName() override {
+        return forwardTyped<mzComStringC>(m_dispatch, "GetMetaFileName");
+    }
     mzComStringC GetFormat() override { return forwardTyped<mzComStringC>(m_dispatch, "GetFormat"); }
     mzComStringC GetSubFormat() override { return forwardTyped<mzComStringC>(m_dispatch, "GetSubFormat"); }
     // Whatever object the answer holds; nothing is a null object, never an error.
-    mzIDispatchC GetOptions() override { return dispatchPtrFromVariant(forwardRaw(m_dispatch, "GetOptions")); }
+    mzIDispatchC GetOptions() override {
+        return dispatchPtrFromVariant(forwardRaw(m_dispatch, "GetOptions"));
+    }
 
 protected:
     mzIDispatchC m_dispatch;
@@ -179,6 +197,9 @@ protected:
 // The root goes first in every call, as its script object (empty for null).
 template <class T> class cadExportManagerVBST : public T {
 public:
+    // Bound to the framework's "iface.cadexportmanager"; without it every call fails with
+    // "Call on NULL object".
+    cadExportManagerVBST() : m_dispatch(createDispatchByName(mzComStringC("iface.cadexportmanager"))) {}
     explicit cadExportManagerVBST(const mzIDispatchC& object) : m_dispatch(object) {}
 
     mzIDispatchC getDispatch() override { return m_dispatch; }
@@ -199,7 +220,8 @@ public:
     }
     ProxyPtrT<cadExportHistoryEntryC> GetHistoryEntry(ProxyPtrT<cadScriptingRootC> root,
                                                       mzComStringC entryName) override {
-        return variantToProxy<cadExportHistoryEntryC>(forwardRaw(m_dispatch, "GetHistoryEntry", root, entryName));
+        return variantToProxy<cadExportHistoryEntryC>(
+            forwardRaw(m_dispatch, "GetHistoryEntry", root, entryName));
     }
     // The node travels as the script object that stands for it, empty when none is made.
     int32_t AddHistoryEntry(ProxyPtrT<cadScriptingRootC> root, mzComStringC text1, mzComStringC text2,
@@ -212,7 +234,8 @@ public:
     }
     int32_t AddCallbackHandler(ProxyPtrT<cadScriptingRootC> root, mzComStringC text1, mzComStringC text2,
                                mzComStringC text3, mzComStringC text4, mzIDispatchC handler) override {
-        return forwardTyped<int32_t>(m_dispatch, "AddCallbackHandler", root, text1, text2, text3, text4, handler);
+        return forwardTyped<int32_t>(m_dispatch, "AddCallbackHandler", root, text1, text2, text3, text4,
+                                     handler);
     }
     int32_t RemoveCallbackHandler(ProxyPtrT<cadScriptingRootC> root, mzComStringC text1,
                                   mzComStringC text2) override {
@@ -221,8 +244,8 @@ public:
     int32_t AddCadExportHandler(ProxyPtrT<cadScriptingRootC> root, mzComStringC text1, mzComStringC text2,
                                 mzComStringC text3, mzComStringC text4, mzComStringC text5,
                                 mzIDispatchC handler) override {
-        return forwardTyped<int32_t>(m_dispatch, "AddCadExportHandler", root, text1, text2, text3, text4, text5,
-                                     handler);
+        return forwardTyped<int32_t>(m_dispatch, "AddCadExportHandler", root, text1, text2, text3, text4,
+                                     text5, handler);
     }
     int32_t RemoveCadExportHandler(ProxyPtrT<cadScriptingRootC> root, mzComStringC text1, mzComStringC text2,
                                    mzComStringC text3, mzComStringC text4) override {
@@ -247,7 +270,8 @@ public:
     double GetDistanceBetween(ProxyPtrT<cadSelectionC> first, ProxyPtrT<cadSelectionC> second) override {
         return forwardTyped<double>(m_dispatch, "GetDistanceBetween", first, second);
     }
-    double GetOrthogonalDistanceBetween(ProxyPtrT<cadSelectionC> first, ProxyPtrT<cadSelectionC> second) override {
+    double GetOrthogonalDistanceBetween(ProxyPtrT<cadSelectionC> first,
+                                        ProxyPtrT<cadSelectionC> second) override {
         return forwardTyped<double>(m_dispatch, "GetOrthogonalDistanceBetween", first, second);
     }
 

@@ -2,8 +2,8 @@
 // the thread rule (these two run calls by name on the calling thread, other wrappers on their
 // creator's).
 #include "libs/TviaCore/mzcomengine.h"
-#include "libs/proxy/bindings/command_forwarding.h"
 #include "libs/proxy/bindings/info_forwarding.h"
+#include "libs/proxy/bindings/option_forwarding.h"
 #include "tests/libs/proxy/binding_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -165,12 +165,12 @@ TEST_F(InformationThreads, InformationRunsOnTheCallingThreadOtherWrappersOnTheCr
     }
     EXPECT_TRUE(core.journal("marshal").empty());
 
-    const ProxyPtrT<cadCommandC> command(new cadCommandVBST<cadCommandC>(mzIDispatchC(script)));
-    fake->on("GetName", [](const mzComVariantArrayC&) {
+    const ProxyPtrT<cadOptionManagerC> options = dispatchToProxy<cadOptionManagerC>(mzIDispatchC(script));
+    fake->on("GetConfigKey", [](const mzComVariantArrayC&) {
         g_scriptThread = mzCurrentThreadId();
-        return mzComVariantC("c");
+        return mzComVariantC("cadlink");
     });
-    callFromSecondThread(ProxyPtrT<proxyObjectC>(command.get()), "GetName", true);
+    callFromSecondThread(ProxyPtrT<proxyObjectC>(options.get()), "GetConfigKey", true);
     EXPECT_EQ(g_scriptThread.load(), creator);
     EXPECT_EQ(core.journal("marshal").size(), 1u);
 }

@@ -76,7 +76,8 @@ TEST_F(Services, TheManagerWrapsStartInformationAndSendsANullInstanceAsAnObjectV
     const ProxyPtrT<cadManagerC> manager(new cadManagerVBSC(mzIDispatchC(script)));
     RecordingFake* info = nullptr;
     const mzComPtrT<mzIDispatch> infoHeld = MakeFake(&info);
-    fake->answer("GetDefaultCadStartInfo", ObjectOf(infoHeld)).answer("GetSpecificCadStartInfo", mzComVariantC());
+    fake->answer("GetDefaultCadStartInfo", ObjectOf(infoHeld))
+        .answer("GetSpecificCadStartInfo", mzComVariantC());
     const ProxyPtrT<cadStartInfoC> start = manager->GetDefaultCadStartInfo(mzComStringC("NX"));
     ASSERT_TRUE(start);
     EXPECT_NE(dynamic_cast<cadStartInfoVBSC*>(start.get()), nullptr);
@@ -95,11 +96,13 @@ TEST_F(Services, TheManagerWrapsStartInformationAndSendsANullInstanceAsAnObjectV
     EXPECT_TRUE(HoldsNothing(fake->lastArguments.at(0)));
     EXPECT_TRUE(result.isEmpty()) << "no instance is an empty value";
     // A dispatch row requires an object.
-    ASSERT_EQ(call(manager.get(), "AcquireCadInstance", Args({mzComVariantC(int32_t{1}), ObjectOf(infoHeld)})),
-              mzStatusOk);
+    ASSERT_EQ(
+        call(manager.get(), "AcquireCadInstance", Args({mzComVariantC(int32_t{1}), ObjectOf(infoHeld)})),
+        mzStatusOk);
     EXPECT_EQ(dispatchPtrFromVariant(fake->lastArguments.at(1)).get(), infoHeld.get());
     fake->log.clear();
-    EXPECT_NE(call(manager.get(), "AcquireCadInstance", Args({mzComVariantC(int32_t{1}), mzComVariantC(int32_t{2})})),
+    EXPECT_NE(call(manager.get(), "AcquireCadInstance",
+                   Args({mzComVariantC(int32_t{1}), mzComVariantC(int32_t{2})})),
               mzStatusOk);
     EXPECT_TRUE(fake->log.empty());
     // There is no row for GetCadInstance.
@@ -152,12 +155,14 @@ TEST_F(Services, RegisterEventTakesANativeEventItselfAndRefusesANumber) {
     const mzComPtrT<mzIDispatch> managerHeld = Hold(manager);
     NativeEvent* event = new NativeEvent;
     const mzComPtrT<mzIDispatch> eventHeld = Hold(event);
-    ASSERT_EQ(call(manager, "RegisterEvent", Args({mzComVariantC("ModelSaved"), ObjectOf(event)})), mzStatusOk);
+    ASSERT_EQ(call(manager, "RegisterEvent", Args({mzComVariantC("ModelSaved"), ObjectOf(event)})),
+              mzStatusOk);
     EXPECT_EQ(manager->registered.get(), event);
     ASSERT_EQ(call(manager, "RegisterEvent", Args({mzComVariantC("Other"), ObjectOf(script)})), mzStatusOk);
     ASSERT_TRUE(manager->registered);
     EXPECT_EQ(manager->registered->getDispatch().get(), script.get()) << "a script event is wrapped";
-    EXPECT_NE(call(manager, "RegisterEvent", Args({mzComVariantC("n"), mzComVariantC(int32_t{3})})), mzStatusOk);
+    EXPECT_NE(call(manager, "RegisterEvent", Args({mzComVariantC("n"), mzComVariantC(int32_t{3})})),
+              mzStatusOk);
     EXPECT_EQ(manager->log, (std::vector<std::string>{"Register(ModelSaved)", "Register(Other)"}));
 
     ASSERT_EQ(call(manager, "GetEvent", Args({mzComVariantC("x")})), mzStatusOk);
@@ -178,7 +183,8 @@ TEST_F(Services, RegisterEventTakesANativeEventItselfAndRefusesANumber) {
 TEST_F(Services, EventForwardersSendNullObjectsAsObjectValuesAndANullEventAsEmpty) {
     cadEventVBST<cadEventC>* event = new cadEventVBST<cadEventC>(mzIDispatchC(script));
     const ProxyPtrT<cadEventC> eventHeld(event);
-    fake->answer("AddSubscription", mzComVariantC(int32_t{1})).answer("NotifySubscribers", mzComVariantC(int32_t{0}));
+    fake->answer("AddSubscription", mzComVariantC(int32_t{1}))
+        .answer("NotifySubscribers", mzComVariantC(int32_t{0}));
     EXPECT_EQ(event->AddSubscription(mzIDispatchC(), mzComStringC("n")), 1);
     ASSERT_EQ(fake->lastArguments.count(), 2);
     EXPECT_TRUE(HoldsNothing(fake->lastArguments.at(0)));
@@ -222,8 +228,8 @@ public:
     mzIDispatchC getDispatch() override {
         return mzIDispatchC(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(this)));
     }
-    int32_t AddHistoryEntry(ProxyPtrT<cadScriptingRootC> root, mzComStringC a, mzComStringC b, metaTreePtrT node,
-                            mzIDispatchC object) override {
+    int32_t AddHistoryEntry(ProxyPtrT<cadScriptingRootC> root, mzComStringC a, mzComStringC b,
+                            metaTreePtrT node, mzIDispatchC object) override {
         log.push_back(std::string(root ? "root," : "null,") + a.toUtf8() + "," + b.toUtf8() + "," +
                       (object ? "object" : "null"));
         lastNode = node;
@@ -258,7 +264,9 @@ TEST_F(MetaObjects, AddHistoryEntrySendsTheNodesMetaObjectOrAnEmptyValue) {
     const ProxyPtrT<cadScriptingRootC> root = dispatchToProxy<cadScriptingRootC>(mzIDispatchC(rootHeld));
     const ProxyPtrT<cadExportManagerC> manager = dispatchToProxy<cadExportManagerC>(mzIDispatchC(script));
     fake->answer("AddHistoryEntry", mzComVariantC(int32_t{0}));
-    EXPECT_EQ(manager->AddHistoryEntry(root, mzComStringC("a"), mzComStringC("b"), part, mzIDispatchC(rootHeld)), 0);
+    EXPECT_EQ(
+        manager->AddHistoryEntry(root, mzComStringC("a"), mzComStringC("b"), part, mzIDispatchC(rootHeld)),
+        0);
     ASSERT_EQ(fake->lastArguments.count(), 5);
     EXPECT_EQ(dispatchPtrFromVariant(fake->lastArguments.at(0)).get(), rootHeld.get());
     EXPECT_EQ(fake->lastArguments.at(1).asString().toUtf8(), "a");
@@ -279,7 +287,6 @@ TEST_F(MetaObjects, AddHistoryEntrySendsTheNodesMetaObjectOrAnEmptyValue) {
     store->releaseNode(part);
     store->releaseNode(other);
     mz_testing::SetMetaTreeApi(nullptr);
-
 }
 
 TEST_F(Services, TheAddHistoryEntryRowPassesAMetaObjectsNodeAndRefusesAnythingElse) {
@@ -298,7 +305,8 @@ TEST_F(Services, TheAddHistoryEntryRowPassesAMetaObjectsNodeAndRefusesAnythingEl
     EXPECT_EQ(native->lastNode, node);
     for (const mzComVariantC& notMeta : {mzComVariantC(), ObjectOf(rootHeld), mzComVariantC(int32_t{4})}) {
         EXPECT_NE(call(native, "AddHistoryEntry",
-                       Args({ObjectOf(rootHeld), mzComVariantC("a"), mzComVariantC("b"), notMeta, mzComVariantC()})),
+                       Args({ObjectOf(rootHeld), mzComVariantC("a"), mzComVariantC("b"), notMeta,
+                             mzComVariantC()})),
                   mzStatusOk);
     }
     EXPECT_EQ(native->log, (std::vector<std::string>{"root,a,b,null"}));
@@ -357,19 +365,24 @@ TEST_F(Services, DistanceRowsConvertSelectionsAndTheForwardersSendNullAsEmpty) {
     const ProxyPtrT<cadSelectionC> selection = native->first;
     ASSERT_TRUE(selection);
     EXPECT_EQ(selection->getDispatch().get(), script.get());
-    ASSERT_EQ(call(native, "GetOrthogonalDistanceBetween", Args({mzComVariantC(), mzComVariantC(int32_t{2})})),
-              mzStatusOk);
-    EXPECT_EQ(native->log, (std::vector<std::string>{"Distance(selection,selection)", "Orthogonal(null,null)"}));
+    ASSERT_EQ(
+        call(native, "GetOrthogonalDistanceBetween", Args({mzComVariantC(), mzComVariantC(int32_t{2})})),
+        mzStatusOk);
+    EXPECT_EQ(native->log,
+              (std::vector<std::string>{"Distance(selection,selection)", "Orthogonal(null,null)"}));
     EXPECT_TRUE(fake->log.empty()) << "selections are wrapped without a question";
 
     EXPECT_EQ(dispatchToProxy<cadDistanceAnalysisC>(mzIDispatchC(nativeHeld)).get(), native);
-    const ProxyPtrT<cadDistanceAnalysisC> analysis = dispatchToProxy<cadDistanceAnalysisC>(mzIDispatchC(script));
-    fake->answer("GetDistanceBetween", mzComVariantC(4.25)).answer("GetOrthogonalDistanceBetween", mzComVariantC("far"));
+    const ProxyPtrT<cadDistanceAnalysisC> analysis =
+        dispatchToProxy<cadDistanceAnalysisC>(mzIDispatchC(script));
+    fake->answer("GetDistanceBetween", mzComVariantC(4.25))
+        .answer("GetOrthogonalDistanceBetween", mzComVariantC("far"));
     EXPECT_EQ(analysis->GetDistanceBetween(selection, {}), 4.25);
     EXPECT_EQ(dispatchPtrFromVariant(fake->lastArguments.at(0)).get(), script.get());
     EXPECT_TRUE(fake->lastArguments.at(1).isEmpty());
-    ExpectScriptErrors({{"orthogonal", [&] { analysis->GetOrthogonalDistanceBetween({}, {}); }, "Typeconversion",
-                         "Error convert return value in method 'GetOrthogonalDistanceBetween'"}});
+    ExpectScriptErrors(
+        {{"orthogonal", [&] { analysis->GetOrthogonalDistanceBetween({}, {}); }, "Typeconversion",
+          "Error convert return value in method 'GetOrthogonalDistanceBetween'"}});
 }
 
 } // namespace
