@@ -26,8 +26,10 @@ int32_t UnregisterRow(F& f, const mzComStringC& name) {
 mzComVariantArrayC NamesRow(F& f) {
     return textArray(f.GetBuilderNames());
 }
-int32_t RegisterForRootRow(F& f, const mzComVariantC& root, const mzComStringC& name, const mzComVariantC& builder) {
-    return f.RegisterBuilder(variantToProxy<cadScriptingRootC>(root), name, variantToProxy<cadObjectBuilderC>(builder));
+int32_t RegisterForRootRow(F& f, const mzComVariantC& root, const mzComStringC& name,
+                           const mzComVariantC& builder) {
+    return f.RegisterBuilder(variantToProxy<cadScriptingRootC>(root), name,
+                             variantToProxy<cadObjectBuilderC>(builder));
 }
 int32_t UnregisterForRootRow(F& f, const mzComVariantC& root, const mzComStringC& name) {
     return f.UnregisterBuilder(variantToProxy<cadScriptingRootC>(root), name);
@@ -36,7 +38,8 @@ mzComVariantArrayC NamesForRootRow(F& f, const mzComVariantC& root) {
     return textArray(f.GetBuilderNames(variantToProxy<cadScriptingRootC>(root)));
 }
 // A null object is an empty value.
-template <mzIDispatchC (F::*Op)(const mzComStringC&)> mzComVariantC ObjectRow(F& f, const mzComStringC& name) {
+template <mzIDispatchC (F::*Op)(const mzComStringC&)>
+mzComVariantC ObjectRow(F& f, const mzComStringC& name) {
     return variantFromDispatchPtr((f.*Op)(name));
 }
 

@@ -66,8 +66,10 @@ template <> ProxyPtrT<cadWindowC> dispatchToProxy<cadWindowC>(const mzIDispatchC
     if (!object) return ProxyPtrT<cadWindowC>();
     if (cadWindowC* native = nativeProxy<cadWindowC>(object.get())) return ProxyPtrT<cadWindowC>(native);
     int32_t type = 0;
-    if (TviaCadXchg::invokeDispatchMethod(object, mzComStringC("GetWindowType"), kInvokeMethod, type) != 0) type = 0;
-    if (type == kDocumentWindowType) return ProxyPtrT<cadWindowC>(dispatchToProxy<cadDocumentWindowC>(object));
+    if (TviaCadXchg::invokeDispatchMethod(object, mzComStringC("GetWindowType"), kInvokeMethod, type) != 0)
+        type = 0;
+    if (type == kDocumentWindowType)
+        return ProxyPtrT<cadWindowC>(dispatchToProxy<cadDocumentWindowC>(object));
     if (type == kApplicationWindowType)
         return ProxyPtrT<cadWindowC>(dispatchToProxy<cadApplicationWindowC>(object));
     return ProxyPtrT<cadWindowC>(new cadWindowVBST<cadWindowC>(object));

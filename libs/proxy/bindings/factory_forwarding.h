@@ -50,7 +50,9 @@ public:
     mzIDispatchC CreateInProcessObject(const mzComStringC& name) override {
         return object("createInProcesObject", name);
     }
-    mzIDispatchC GetInProcessObject(const mzComStringC& name) override { return object("getInProcessObject", name); }
+    mzIDispatchC GetInProcessObject(const mzComStringC& name) override {
+        return object("getInProcessObject", name);
+    }
 
 private:
     mzIDispatchC object(const char* method, const mzComStringC& name) {

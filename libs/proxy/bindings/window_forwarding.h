@@ -40,7 +40,8 @@ public:
         return variantToProxy<cadDocumentC>(forwardRaw(this->m_dispatch, "GetDocument"));
     }
     ProxyPtrT<cadModelRepresentationC> GetActiveRepresentation() override {
-        return variantToProxy<cadModelRepresentationC>(forwardRaw(this->m_dispatch, "GetActiveRepresentation"));
+        return variantToProxy<cadModelRepresentationC>(
+            forwardRaw(this->m_dispatch, "GetActiveRepresentation"));
     }
     int32_t SetActiveRepresentation(ProxyPtrT<cadModelRepresentationC> representation) override {
         return forwardTyped<int32_t>(this->m_dispatch, "SetActiveRepresentation", representation);

@@ -80,10 +80,12 @@ TEST_F(Root, TheFactoryIsLenientWithObjectAnswersAndABuilderIsStrict) {
     NativeBuilder* native = new NativeBuilder;
     const mzComPtrT<mzIDispatch> nativeHeld = Hold(native);
     fake->answer("RegisterBuilder", mzComVariantC(int32_t{1}));
-    ASSERT_EQ(call(factory.get(), "RegisterBuilder", Args({mzComVariantC("b"), ObjectOf(native)})), mzStatusOk);
-    EXPECT_EQ(dispatchPtrFromVariant(fake->lastArguments.at(1)).get(), nativeHeld.get());
-    ASSERT_EQ(call(factory.get(), "RegisterBuilder", Args({mzComVariantC(), mzComVariantC("b"), ObjectOf(script)})),
+    ASSERT_EQ(call(factory.get(), "RegisterBuilder", Args({mzComVariantC("b"), ObjectOf(native)})),
               mzStatusOk);
+    EXPECT_EQ(dispatchPtrFromVariant(fake->lastArguments.at(1)).get(), nativeHeld.get());
+    ASSERT_EQ(
+        call(factory.get(), "RegisterBuilder", Args({mzComVariantC(), mzComVariantC("b"), ObjectOf(script)})),
+        mzStatusOk);
     ASSERT_EQ(fake->lastArguments.count(), 3);
     EXPECT_TRUE(fake->lastArguments.at(0).isEmpty()) << "no root";
     EXPECT_EQ(dispatchPtrFromVariant(fake->lastArguments.at(2)).get(), script.get());
@@ -91,7 +93,8 @@ TEST_F(Root, TheFactoryIsLenientWithObjectAnswersAndABuilderIsStrict) {
 
     // Without the framework object every call is a call on nothing.
     const ProxyPtrT<cadObjectFactoryC> missing(new cadObjectFactoryVBSC(mzIDispatchC()));
-    ExpectScriptErrors({{"missing", [&] { missing->Build(mzComStringC("n")); }, "Invoke", "Call on NULL object"}});
+    ExpectScriptErrors(
+        {{"missing", [&] { missing->Build(mzComStringC("n")); }, "Invoke", "Call on NULL object"}});
 }
 
 // --- Options.
@@ -155,9 +158,11 @@ TEST_F(Root, OptionsSendBooleansAsIntsAndTheRowsRequireNativeCallbacksAndMetaObj
     EXPECT_EQ(fake->lastArguments.at(0).asString().toUtf8(), "a");
     EXPECT_EQ(fake->lastArguments.at(1).asString().toUtf8(), "b");
     EXPECT_EQ(IntOf(fake->lastArguments.at(2)), 1) << "an int, not a bool";
-    const ProxyPtrT<cadOptionsProviderC> provider = dispatchToProxy<cadOptionsProviderC>(mzIDispatchC(script));
+    const ProxyPtrT<cadOptionsProviderC> provider =
+        dispatchToProxy<cadOptionsProviderC>(mzIDispatchC(script));
     fake->answer("AddBooleanOption", mzComVariantC(int32_t{0}));
-    provider->AddBooleanOption(mzComStringC("k"), false, mzComStringC("1"), mzComStringC("2"), mzComStringC("3"));
+    provider->AddBooleanOption(mzComStringC("k"), false, mzComStringC("1"), mzComStringC("2"),
+                               mzComStringC("3"));
     EXPECT_EQ(IntOf(fake->lastArguments.at(1)), 0);
 
     NativeOptionManager* manager = new NativeOptionManager;
@@ -167,14 +172,16 @@ TEST_F(Root, OptionsSendBooleansAsIntsAndTheRowsRequireNativeCallbacksAndMetaObj
     EXPECT_NE(call(manager, "SetCadCallback", Args({ObjectOf(script)})), mzStatusOk) << "a script callback";
     EXPECT_NE(call(manager, "SetCadCallback", Args({mzComVariantC()})), mzStatusOk);
     ASSERT_EQ(call(manager, "SetCadCallback", Args({ObjectOf(callback)})), mzStatusOk);
-    ASSERT_EQ(call(manager, "SetBooleanOption", Args({mzComVariantC("a"), mzComVariantC("b"), mzComVariantC(int32_t{2})})),
+    ASSERT_EQ(call(manager, "SetBooleanOption",
+                   Args({mzComVariantC("a"), mzComVariantC("b"), mzComVariantC(int32_t{2})})),
               mzStatusOk);
 
     auto* node = reinterpret_cast<metaTreeNodeS*>(std::uintptr_t{0x80});
     const mzComPtrT<mzIDispatch> meta(static_cast<mzIDispatch*>(new FakeMetaObject(node)));
     for (const mzComVariantC& notMeta : {ObjectOf(script), mzComVariantC(), mzComVariantC(int32_t{1})})
         EXPECT_NE(call(manager, "GetIntegerCreationOption", Args({notMeta, mzComVariantC("k")})), mzStatusOk);
-    ASSERT_EQ(call(manager, "GetIntegerCreationOption", Args({ObjectOf(meta), mzComVariantC("k")})), mzStatusOk);
+    ASSERT_EQ(call(manager, "GetIntegerCreationOption", Args({ObjectOf(meta), mzComVariantC("k")})),
+              mzStatusOk);
     EXPECT_EQ(IntOf(result), 9);
     EXPECT_EQ(manager->lastNode, node);
     EXPECT_EQ(manager->log, (std::vector<std::string>{"callback", "true", "creation(k)"}));
@@ -201,11 +208,13 @@ TEST_F(Root, TheIdentifierAsksTheProcessFirstAndTheServiceGettersMakeNewWrappers
     EXPECT_NE(first.get(), second.get());
     EXPECT_NE(root->GetExportManager().get(), root->GetExportManager().get());
     EXPECT_NE(root->GetObjectFactory().get(), root->GetObjectFactory().get());
-    for (const char* getter : {"GetConstantFactory", "GetObjectFactory", "GetAttributeUtils", "GetDialogManager"}) {
+    for (const char* getter :
+         {"GetConstantFactory", "GetObjectFactory", "GetAttributeUtils", "GetDialogManager"}) {
         SCOPED_TRACE(getter);
         ASSERT_EQ(call(root.get(), getter, Args({})), mzStatusOk);
     }
-    EXPECT_EQ(fake->log, (std::vector<std::string>{"GetCadProcessId", "GetCadName", "GetCadProcessId", "GetCadName"}))
+    EXPECT_EQ(fake->log,
+              (std::vector<std::string>{"GetCadProcessId", "GetCadName", "GetCadProcessId", "GetCadName"}))
         << "the own getters never call the script";
 }
 
@@ -220,11 +229,13 @@ TEST_F(Root, TheRowsReachBothOpenDocumentOverloadsAndConvertTheirArguments) {
     ASSERT_EQ(call(root.get(), "OpenDocument", Args({mzComVariantC("a.prt")})), mzStatusOk);
     EXPECT_EQ(fake->lastArguments.count(), 1);
     EXPECT_TRUE(result.isEmpty());
-    ASSERT_EQ(call(root.get(), "OpenDocument", Args({mzComVariantC("a.prt"), ObjectOf(dictionaryHeld)})), mzStatusOk);
+    ASSERT_EQ(call(root.get(), "OpenDocument", Args({mzComVariantC("a.prt"), ObjectOf(dictionaryHeld)})),
+              mzStatusOk);
     ASSERT_EQ(fake->lastArguments.count(), 2);
     EXPECT_EQ(dispatchPtrFromVariant(fake->lastArguments.at(1)).get(), dictionaryHeld.get());
     // A value without an object is an empty dictionary, not a failure.
-    ASSERT_EQ(call(root.get(), "OpenDocument", Args({mzComVariantC("a.prt"), mzComVariantC(int32_t{1})})), mzStatusOk);
+    ASSERT_EQ(call(root.get(), "OpenDocument", Args({mzComVariantC("a.prt"), mzComVariantC(int32_t{1})})),
+              mzStatusOk);
     EXPECT_FALSE(dispatchPtrFromVariant(fake->lastArguments.at(1)));
     ASSERT_EQ(call(root.get(), "IsDocumentOpened", Args({mzComVariantC("a.prt")})), mzStatusOk);
     EXPECT_EQ(fake->lastArguments.count(), 1);
@@ -319,7 +330,8 @@ TEST_F(Root, AScriptWindowIsWrappedByItsTypeAnswerWithoutAnError) {
     EXPECT_EQ(dispatchToProxy<cadWindowC>(Hold(application.get())).get(), application.get());
     ASSERT_EQ(call(application.get(), "GetX", Args({})), mzStatusOk);
     EXPECT_EQ(IntOf(result), 12);
-    const ProxyPtrT<cadDocumentWindowC> document(new cadDocumentWindowVBST<cadDocumentWindowC>(mzIDispatchC(held)));
+    const ProxyPtrT<cadDocumentWindowC> document(
+        new cadDocumentWindowVBST<cadDocumentWindowC>(mzIDispatchC(held)));
     window->answer("SetActiveRepresentation", mzComVariantC(int32_t{0}));
     document->SetActiveRepresentation({});
     EXPECT_TRUE(window->lastArguments.at(0).isEmpty());
