@@ -7,8 +7,8 @@
 #include "TviaCadComm/TviaCadCommVBS.h"
 #include "bench/catalog_installation.h"
 #include "libs/TviaCore/mzcombase.h"
-#include "libs/proxy/bindings/command_forwarding.h"
 #include "libs/proxy/bindings/attribute_utils.h"
+#include "libs/proxy/bindings/command_forwarding.h"
 #include "libs/proxy/bindings/constant_factory.h"
 #include "libs/proxy/bindings/dialog_forwarding.h"
 #include "libs/proxy/bindings/factory_forwarding.h"
@@ -60,7 +60,8 @@ void CommandManagerRegistersAndFindsAThousand(benchmark::State& state) {
     Installation();
     constexpr int kCommands = 1000;
     const std::vector<ProxyPtrT<cadCommandC>> commands = BuildCommands(kCommands);
-    cadCommandManagerVBST<cadCommandManagerC> manager(createDispatchByName(mzComStringC("iface.cadcommandmanager")));
+    cadCommandManagerVBST<cadCommandManagerC> manager(
+        createDispatchByName(mzComStringC("iface.cadcommandmanager")));
     std::vector<mzComStringC> names;
     for (const auto& command : commands)
         names.push_back(command->GetName());
@@ -133,8 +134,10 @@ BENCHMARK(CommandManagerRegistersAndFindsAThousand)->Unit(benchmark::kMillisecon
 BENCHMARK(ForwardedCallIntoLuaCommand);
 BENCHMARK(GetScriptingRootForwarder);
 BENCHMARK(MatrixCreationAlone);
-BENCHMARK(ServiceGetter<cadConstantFactoryC, &cadScriptingRootC::GetConstantFactory>)->Name("GetConstantFactory");
+BENCHMARK(ServiceGetter<cadConstantFactoryC, &cadScriptingRootC::GetConstantFactory>)
+    ->Name("GetConstantFactory");
 BENCHMARK(ServiceGetter<cadObjectFactoryC, &cadScriptingRootC::GetObjectFactory>)->Name("GetObjectFactory");
-BENCHMARK(ServiceGetter<cadAttributeUtilsC, &cadScriptingRootC::GetAttributeUtils>)->Name("GetAttributeUtils");
+BENCHMARK(ServiceGetter<cadAttributeUtilsC, &cadScriptingRootC::GetAttributeUtils>)
+    ->Name("GetAttributeUtils");
 BENCHMARK(ServiceGetter<cadDialogManagerC, &cadScriptingRootC::GetDialogManager>)->Name("GetDialogManager");
 BENCHMARK(ServiceGetter<cadExportManagerC, &cadScriptingRootC::GetExportManager>)->Name("GetExportManager");

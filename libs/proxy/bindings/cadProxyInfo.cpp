@@ -44,14 +44,6 @@ const proxyMethodEntryS kProxyInfoTable[] = {
 
 TVIA_CAD_DEFINE_INTERFACE(cadProxyInfoC, kProxyInfoTable);
 
-pageMemC<ProxyPtrT<cadStartInfoC>> cadProxyInfoVBSC::GetStartConfigurations() {
-    const mzComVariantArrayC answer = forwardTyped<mzComVariantArrayC>(m_dispatch, "GetStartConfigurations");
-    pageMemC<ProxyPtrT<cadStartInfoC>> list;
-    for (int32_t i = 0; i < answer.count(); ++i)
-        list.push(variantToProxy<cadStartInfoC>(answer.at(i)));
-    return list;
-}
-
 // A native proxy information is used itself; any other object is wrapped without a type query.
 template <> ProxyPtrT<cadProxyInfoC> dispatchToProxy<cadProxyInfoC>(const mzIDispatchC& object) {
     if (!object) return ProxyPtrT<cadProxyInfoC>();

@@ -25,6 +25,15 @@ pageMemC<mzComStringC> textList(const mzComVariantArrayC& array);
 // The texts as an array of exactly as many string values.
 mzComVariantArrayC textArray(const pageMemC<mzComStringC>& list);
 
+// The script's list converted element by element, in order; an element without an object is a null
+// entry, so the list keeps the array's count.
+template <class T> pageMemC<ProxyPtrT<T>> proxyList(const mzComVariantArrayC& array) {
+    pageMemC<ProxyPtrT<T>> list;
+    for (int32_t i = 0; i < array.count(); ++i)
+        list.push(variantToProxy<T>(array.at(i)));
+    return list;
+}
+
 // A call whose answer is read as R (int32_t, bool, mzComStringC, mzComVariantArrayC, mzIDispatchC).
 template <class R, class... A>
 R forwardTyped(const mzIDispatchC& object, const char* method, const A&... args) {
@@ -162,13 +171,8 @@ public:
     bool IsDocumentOpened(mzComStringC filename) override {
         return forwardTyped<bool>(m_dispatch, "IsDocumentOpened", filename);
     }
-    // Each element converted, null ones kept in place.
     pageMemC<ProxyPtrT<cadDocumentC>> GetDocuments() override {
-        const mzComVariantArrayC answer = forwardTyped<mzComVariantArrayC>(m_dispatch, "GetDocuments");
-        pageMemC<ProxyPtrT<cadDocumentC>> list;
-        for (int32_t i = 0; i < answer.count(); ++i)
-            list.push(variantToProxy<cadDocumentC>(answer.at(i)));
-        return list;
+        return proxyList<cadDocumentC>(forwardTyped<mzComVariantArrayC>(m_dispatch, "GetDocuments"));
     }
     ProxyPtrT<cadDocumentC> GetDocumentByName(mzComStringC docName) override {
         return variantToProxy<cadDocumentC>(forwardRaw(m_dispatch, "GetDocumentByName", docName));

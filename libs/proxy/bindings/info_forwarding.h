@@ -104,8 +104,10 @@ public:
     int32_t GetCountStartConfigurations() override {
         return forwardTyped<int32_t>(m_dispatch, "GetCountStartConfigurations");
     }
-    // Each element converted; an empty element is a null entry.
-    pageMemC<ProxyPtrT<cadStartInfoC>> GetStartConfigurations() override;
+    pageMemC<ProxyPtrT<cadStartInfoC>> GetStartConfigurations() override {
+        return proxyList<cadStartInfoC>(
+            forwardTyped<mzComVariantArrayC>(m_dispatch, "GetStartConfigurations"));
+    }
     ProxyPtrT<cadStartInfoC> GetDefaultStartConfiguration() override {
         return variantToProxy<cadStartInfoC>(forwardRaw(m_dispatch, "GetDefaultStartConfiguration"));
     }

@@ -143,13 +143,9 @@ public:
     uint32_t UnregisterOptionsProvider(ProxyPtrT<cadOptionsProviderC> provider) override {
         return forwardStatus(m_dispatch, "UnregisterOptionsProvider", provider);
     }
-    // Each element converted, in the script's order.
     pageMemC<ProxyPtrT<cadOptionsProviderC>> GetOptionsProviders() override {
-        const mzComVariantArrayC answer = forwardTyped<mzComVariantArrayC>(m_dispatch, "GetOptionsProviders");
-        pageMemC<ProxyPtrT<cadOptionsProviderC>> list;
-        for (int32_t i = 0; i < answer.count(); ++i)
-            list.push(variantToProxy<cadOptionsProviderC>(answer.at(i)));
-        return list;
+        return proxyList<cadOptionsProviderC>(
+            forwardTyped<mzComVariantArrayC>(m_dispatch, "GetOptionsProviders"));
     }
     // No check of the answer: nothing is a null provider.
     ProxyPtrT<cadOptionsProviderC> GetOptionsProvider(const mzComStringC& name) override {

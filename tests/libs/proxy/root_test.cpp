@@ -15,31 +15,7 @@
 namespace wq5test {
 namespace {
 
-mzComVariantC ObjectOf(const mzComPtrT<mzIDispatch>& object) {
-    return variantFromDispatchPtr(mzIDispatchC(object));
-}
-mzComVariantC ObjectOf(proxyObjectC* proxy) {
-    return ObjectOf(Hold(proxy));
-}
-int32_t IntOf(const mzComVariantC& value) {
-    int32_t n = -999;
-    EXPECT_EQ(value.getInt(n), mzStatusOk);
-    return n;
-}
-
-class Root : public ::testing::Test {
-protected:
-    mzStatus call(proxyObjectC* target, const char* name, const mzComVariantArrayC& args) {
-        result.clear();
-        error.release();
-        return Hold(target)->invokeByName(mzComStringC(name), kInvokeMethod, args, result, error);
-    }
-    InstalledCore core;
-    RecordingFake* fake = nullptr;
-    mzComPtrT<mzIDispatch> script = MakeFake(&fake);
-    mzComVariantC result;
-    mzComPtrT<mzIException> error;
-};
+class Root : public ByNameTest {};
 
 // --- Factory and builders.
 
@@ -128,26 +104,6 @@ public:
     }
     metaTreePtrT lastNode = nullptr;
     std::vector<std::string> log;
-};
-
-class FakeMetaObject : public mzComBaseImplT<mzIDispatch, prxMetaBaseI> {
-public:
-    explicit FakeMetaObject(metaTreeNodeS* node) : node_(node) {}
-    mzStatus getNode(metaTreeNodeS** node, int32_t) override {
-        *node = node_;
-        return mzStatusOk;
-    }
-    mzStatus setNode(metaTreeNodeS* node, int32_t) override {
-        node_ = node;
-        return mzStatusOk;
-    }
-    mzStatus invokeByName(const mzComStringC&, uint32_t, const mzComVariantArrayC&, mzComVariantC&,
-                          mzComPtrT<mzIException>&) override {
-        return 1;
-    }
-
-private:
-    metaTreeNodeS* node_;
 };
 
 TEST_F(Root, OptionsSendBooleansAsIntsAndTheRowsRequireNativeCallbacksAndMetaObjects) {

@@ -13,35 +13,7 @@
 namespace wq5test {
 namespace {
 
-mzComVariantC ObjectOf(proxyObjectC* proxy) {
-    return variantFromDispatchPtr(mzIDispatchC(Hold(proxy)));
-}
-mzComVariantC ObjectOf(const mzComPtrT<mzIDispatch>& object) {
-    return variantFromDispatchPtr(mzIDispatchC(object));
-}
-// An object value that holds no object, as opposed to an empty value.
-bool HoldsNothing(const mzComVariantC& value) {
-    return !value.isEmpty() && !dispatchPtrFromVariant(value);
-}
-int32_t IntOf(const mzComVariantC& value) {
-    int32_t n = -999;
-    EXPECT_EQ(value.getInt(n), mzStatusOk);
-    return n;
-}
-
-class Services : public ::testing::Test {
-protected:
-    mzStatus call(proxyObjectC* target, const char* name, const mzComVariantArrayC& args) {
-        result.clear();
-        error.release();
-        return Hold(target)->invokeByName(mzComStringC(name), kInvokeMethod, args, result, error);
-    }
-    InstalledCore core;
-    RecordingFake* fake = nullptr;
-    mzComPtrT<mzIDispatch> script = MakeFake(&fake);
-    mzComVariantC result;
-    mzComPtrT<mzIException> error;
-};
+class Services : public ByNameTest {};
 
 // --- The CAD manager.
 
@@ -200,27 +172,6 @@ TEST_F(Services, EventForwardersSendNullObjectsAsObjectValuesAndANullEventAsEmpt
 }
 
 // --- The export manager.
-
-// A script meta object over a chosen node, recording whether its node was asked for.
-class FakeMetaObject : public mzComBaseImplT<mzIDispatch, prxMetaBaseI> {
-public:
-    explicit FakeMetaObject(metaTreeNodeS* node) : node_(node) {}
-    mzStatus getNode(metaTreeNodeS** node, int32_t) override {
-        *node = node_;
-        return mzStatusOk;
-    }
-    mzStatus setNode(metaTreeNodeS* node, int32_t) override {
-        node_ = node;
-        return mzStatusOk;
-    }
-    mzStatus invokeByName(const mzComStringC&, uint32_t, const mzComVariantArrayC&, mzComVariantC&,
-                          mzComPtrT<mzIException>&) override {
-        return 1;
-    }
-
-private:
-    metaTreeNodeS* node_;
-};
 
 class NativeExportManager : public cadExportManagerVBST<cadExportManagerC> {
 public:
