@@ -157,10 +157,7 @@ namespace {
 class Sketches : public cdlktest::Session {
 public:
     void SetUp() override { part = nxtest::NewPart("sketches"); }
-    mDocumentCreationOptionSettingsC Settings() {
-        documents_.push_back(std::make_unique<metaObjectC>("PART{NAME{\"P\"}}", 1, 0));
-        return getCreationOptions(*documents_.back()).getSettings();
-    }
+    mDocumentCreationOptionSettingsC Settings() { return Options({}).getSettings(); }
     m3dSketchC Sketch(const std::string& text) {
         documents_.push_back(std::make_unique<metaObjectC>(text.c_str(), 1, 0));
         EXPECT_TRUE(documents_.back()->isValid()) << text;

@@ -17,14 +17,7 @@ class Layers : public cdlktest::Session {
 public:
     mDocumentCreationOptionSettingsC
     Settings(std::initializer_list<std::pair<const char*, const char*>> settings) {
-        documents_.push_back(std::make_unique<metaObjectC>("PART{NAME{\"P\"}}", 1, 0));
-        const mDocumentCreationOptionsC options = getCreationOptions(*documents_.back());
-        for (const auto& [key, value] : settings) {
-            const mDocumentCreationOptionSettingC setting = options.getSettings().add();
-            setting.setKey(mzComStringC(key));
-            setting.setValue(value);
-        }
-        return options.getSettings();
+        return Options(settings).getSettings();
     }
     static int WorkLayer() {
         int layer = 0;
@@ -46,9 +39,6 @@ public:
             if (info.layer_mask[l]) layers.push_back(l + 1);
         return layers;
     }
-
-private:
-    std::vector<std::unique_ptr<metaObjectC>> documents_;
 };
 
 TEST_F(Layers, TheTypesLayerIsTheWorkLayerForTheScopeAndGetsItsStatusBack) {

@@ -225,6 +225,7 @@ TEST_F(Parts, PartlyLoadedComponentsAreLoadedFully) {
         << "a piece part has none";
     const tag_t leaf = UF_ASSEM_ask_prototype_of_occ(occurrence);
     EXPECT_EQ(UF_PART_is_loaded(child.c_str()), 2) << "opened with the assembly, partly";
+    EXPECT_TRUE(isPartLoaded(U(child))) << "a partly loaded part counts as loaded";
     fullyLoadComponents(top);
     EXPECT_EQ(UF_PART_is_loaded(child.c_str()), 1);
     EXPECT_EQ(UF_ASSEM_ask_prototype_of_occ(occurrence), leaf);
