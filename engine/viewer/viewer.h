@@ -15,17 +15,21 @@
 
 #include <vector>
 
-// Host callbacks of a scene: not owned by the viewer. Each answers whether it handled the event.
+struct ViewerPickInfo;
+
+// Host callbacks of a scene: not owned by the viewer. Each gets the viewer's cursor position
+// (screen coordinates) and a pick at it, and answers whether it handled the event; the button-up
+// calls also get the viewer's dragged flag.
 class Q3DVMouseEventSink {
 public:
-    virtual bool OnMouseMove(UINT flags, POINT point) = 0;
-    virtual bool OnTrackCursor(POINT point) = 0;
-    virtual bool OnLButtonDown(UINT flags, POINT point) = 0;
-    virtual bool OnLButtonUp(UINT flags, POINT point) = 0;
-    virtual bool OnRButtonDown(UINT flags, POINT point) = 0;
-    virtual bool OnRButtonUp(UINT flags, POINT point) = 0;
-    virtual bool OnMButtonDown(UINT flags, POINT point) = 0;
-    virtual bool OnMButtonUp(UINT flags, POINT point) = 0;
+    virtual bool OnMouseMove(POINT cursor, ViewerPickInfo* pick) = 0;
+    virtual bool OnTrackCursor(POINT cursor, ViewerPickInfo* pick) = 0;
+    virtual bool OnLButtonDown(POINT cursor, ViewerPickInfo* pick) = 0;
+    virtual bool OnLButtonUp(POINT cursor, ViewerPickInfo* pick, BYTE* dragged) = 0;
+    virtual bool OnRButtonDown(POINT cursor, ViewerPickInfo* pick) = 0;
+    virtual bool OnRButtonUp(POINT cursor, ViewerPickInfo* pick, BYTE* dragged) = 0;
+    virtual bool OnMButtonDown(POINT cursor, ViewerPickInfo* pick) = 0;
+    virtual bool OnMButtonUp(POINT cursor, ViewerPickInfo* pick) = 0;
 
 protected:
     ~Q3DVMouseEventSink() = default;

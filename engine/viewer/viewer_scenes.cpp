@@ -113,6 +113,10 @@ void qorn3DViewerImpl::AddToScene(Object_* const* objects, int count, const D3DX
     } else {
         RedrawNow();
     }
+    if (scene->lightBuffersOn && lightBufferDriver_) {
+        lightBufferDriver_->Clear();
+        lightBufferDriver_->Compute(this);
+    }
 }
 
 bool qorn3DViewerImpl::RemoveAllObjects() {

@@ -2,7 +2,9 @@
 #include "engine/viewer/viewer_impl.h"
 
 #include "engine/render/engine_api.h"
+#include "engine/render/model_entries.h"
 #include "engine/render/render_scene.h"
+#include "framework/messages/registered_messages.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/winapp.h"
 #include "platform/win32/time.h"
@@ -29,6 +31,9 @@ struct ViewerClass {
 };
 ViewerClass viewerClass;
 
+const UINT kIgnoreAccels = framework::messages::Register(framework::messages::kIgnoreAccels);
+const UINT kUpdateData = framework::messages::Register(framework::messages::kUpdateData);
+
 } // namespace
 
 qorn3DViewer* C3DViewerWrapper::CreateViewer(const RECT& rect, CWnd* parent, UINT id, DWORD style) {
@@ -44,6 +49,10 @@ qorn3DViewer* C3DViewerWrapper::CreateViewer(const RECT& rect, CWnd* parent, UIN
 qorn3DViewerImpl::qorn3DViewerImpl() {
     animationBase_ = GetTickCount();
     frameStart_ = animationBase_;
+    lastFrameTime_ = animationBase_;
+    dragStart_ = walkStart_ = animationBase_;
+    dragThresholdX_ = GetSystemMetrics(SM_CXDRAG);
+    dragThresholdY_ = GetSystemMetrics(SM_CYDRAG);
 }
 
 qorn3DViewerImpl::~qorn3DViewerImpl() {
@@ -83,6 +92,7 @@ void qorn3DViewerImpl::OnDestroyWindow() {
         }
         ReleaseScene(&scene);
     }
+    lightBufferDriver_.reset();
     if (backBuffer_) QVReleaseBackBuffer(&backBuffer_);
     backBufferValid_ = 0;
     if (initialized_) ExitEngine();
@@ -94,6 +104,9 @@ LRESULT qorn3DViewerImpl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         LRESULT result = 0;
         if (current_->messageHook->OnMessage(message, wParam, lParam, &result)) return result;
     }
+    if (LRESULT result = 0; HandleInput(message, wParam, lParam, &result)) return result;
+    if (message == kIgnoreAccels && message != 0) return 123;
+    if (message == kUpdateData && message != 0) return OnUpdateData(wParam, lParam);
     switch (message) {
     case WM_CREATE:
         return Initialize();
@@ -124,6 +137,7 @@ LRESULT qorn3DViewerImpl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_TIMER:
         if (wParam == kRedrawTimer) OnRedrawTimer();
+        if (wParam == kWalkTimer) OnWalkTimer();
         break;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
@@ -153,7 +167,8 @@ bool qorn3DViewerImpl::CanDraw() {
     return backBufferValid_ || RecreateBackBuffer();
 }
 
-void qorn3DViewerImpl::PrepareRequest() {
+bool qorn3DViewerImpl::PrepareRequest() {
+    if (!CanDraw()) return false;
     ViewerScene* scene = current_;
     if (!scene->view || scene->viewDirty) BuildView();
     if (scene->fitPending && scene->view) {
@@ -175,15 +190,29 @@ void qorn3DViewerImpl::PrepareRequest() {
     request_.edgeColour = 0xff000000;
     request_.lineAmbient = 0xffffffff;
     request_.tintColour = 0xffffffff; // no tint
+
+    const DWORD now = GetTickCount();
+    const DWORD elapsed = now - animationBase_;
+    if (elapsed > scene->animationPeriodMs) animationBase_ = now;
+    const float seconds = static_cast<float>(elapsed) * scene->animationSpeed / 1000.0f;
+    for (Object_* object : scene->objects)
+        ObjectSetAnimationTime(object, seconds);
+    BuildLightRig();
+    return request_.view != nullptr;
 }
 
 void qorn3DViewerImpl::Draw(CDC* dc) {
     (void)dc; // the frame goes to the window through the back buffer
-    if (current_ && current_->drawable && CanDraw()) {
-        PrepareRequest();
-        if (request_.view) {
+    if (current_ && current_->drawable) {
+        bool prepared = PrepareRequest();
+        // A bake prepares requests of its own and ends them as frames; this frame prepares again.
+        if (prepared && current_->lightBuffersOn && lightBufferDriver_ &&
+            lightBufferDriver_->NeedsCompute(this)) {
+            lightBufferDriver_->Compute(this);
+            prepared = PrepareRequest();
+        }
+        if (prepared) {
             ViewerScene* scene = current_;
-            BuildLightRig();
             lastRigSize_ = generatedLights_.size();
             lastHeadlight_ = request_.headlight;
             const bool own = !scene->lights.empty() && !scene->useGeneratedLights;
@@ -202,6 +231,12 @@ void qorn3DViewerImpl::AfterFrame() {
     ReleaseGeneratedLights();
     if (!current_) return;
     ++frames_;
+    const DWORD now = GetTickCount();
+    if (current_->spinX != 0 || current_->spinY != 0) {
+        const auto dt = static_cast<float>(now - lastFrameTime_);
+        Orbit(current_->rotationCentre, current_->spinX / 200.0f * dt, current_->spinY / 200.0f * dt);
+    }
+    lastFrameTime_ = now;
     if (current_->stillChanging || current_->animatedTiling || current_->viewDirty)
         CWnd::SetTimer(kRedrawTimer, 33);
 }
