@@ -9,6 +9,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/qorn_vector.h"
 #include "engine/scene/view.h"
+#include "engine/wrappers/scene_to_bitmap.h"
 #include "persistence/sessions/dll_handles.h"
 #include "platform/mfc/gdi_objects.h"
 #include "platform/mfc/wnd.h"
@@ -159,8 +160,10 @@ public:
     virtual void DestroyScene(ViewerScene* scene) = 0;
     virtual bool SaveObjects(ViewerScene* scene, const char* path) = 0;
     virtual bool SavePicture(ViewerScene* scene, const char* path, int width, int height,
-                             const char* mimeType, int quality, void* progress) = 0;
-    virtual bool RenderToBitmap(ViewerScene* scene, void* bitmap, int quality, void* progress) = 0; // 40
+                             const char* mimeType, int quality,
+                             const qornvis::SceneProgressCallback* progress) = 0;
+    virtual bool RenderToBitmap(ViewerScene* scene, Gdiplus::Image* bitmap, int quality,
+                                const qornvis::SceneProgressCallback* progress) = 0; // 40
     virtual bool GetFrustumSize(float* width, float* height) = 0;
     virtual bool GetViewProjection(D3DXMATRIX* matrix) = 0;
     virtual void SetCamera(const D3DXVECTOR3* eye, const D3DXVECTOR3* target, const D3DXVECTOR3* up,

@@ -60,8 +60,9 @@ public:
     void DestroyScene(ViewerScene* scene) override;
     bool SaveObjects(ViewerScene* scene, const char* path) override;
     bool SavePicture(ViewerScene* scene, const char* path, int width, int height, const char* mimeType,
-                     int quality, void* progress) override;
-    bool RenderToBitmap(ViewerScene* scene, void* bitmap, int quality, void* progress) override;
+                     int quality, const qornvis::SceneProgressCallback* progress) override;
+    bool RenderToBitmap(ViewerScene* scene, Gdiplus::Image* bitmap, int quality,
+                        const qornvis::SceneProgressCallback* progress) override;
     bool GetFrustumSize(float* width, float* height) override;
     bool GetViewProjection(D3DXMATRIX* matrix) override;
     void SetCamera(const D3DXVECTOR3* eye, const D3DXVECTOR3* target, const D3DXVECTOR3* up,

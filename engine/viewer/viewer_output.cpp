@@ -4,6 +4,19 @@
 #include "engine/viewer/viewer_impl.h"
 
 #include "engine/render/render_scene.h"
+#include "engine/scene/imaging/image_codecs.h"
+#include "engine/wrappers/scene_to_bitmap.h"
+#include "platform/base/utf.h"
+#include "platform/gdiplus/graphics.h"
+
+#include <cmath>
+
+namespace {
+
+// The largest picture the viewer renders: the imaging layer's bitmap limit.
+constexpr size_t kMaxPictureBytes = size_t{1} << 30;
+
+} // namespace
 
 bool qorn3DViewerImpl::Pick(int x, int y, ViewerPickInfo* info) {
     if (PrepareRequest()) {
@@ -25,16 +38,58 @@ bool qorn3DViewerImpl::Pick(int x, int y, ViewerPickInfo* info) {
     AfterFrame();
     return true;
 }
-bool qorn3DViewerImpl::SaveObjects(ViewerScene*, const char*) {
-    return false;
+bool qorn3DViewerImpl::SavePicture(ViewerScene* scene, const char* path, int width, int height,
+                                   const char* mimeType, int quality,
+                                   const qornvis::SceneProgressCallback* progress) {
+    if (!path || width <= 0 || height <= 0) return false;
+    Gdiplus::Bitmap picture(width, height, Gdiplus::PixelFormat32bppARGB);
+    if (picture.GetLastStatus() != Gdiplus::Ok) return false;
+    if (!RenderToBitmap(scene, &picture, quality, progress)) return false;
+    CLSID encoder{};
+    if (!Gdiplus::CqpImageEncoders().GetCodecByMimeType(mimeType, &encoder)) return false;
+    const std::u16string name = platform::base::Utf8ToUtf16(path);
+    return picture.Save(reinterpret_cast<const WCHAR*>(name.c_str()), &encoder) == Gdiplus::Ok;
 }
-bool qorn3DViewerImpl::SavePicture(ViewerScene*, const char*, int, int, const char*, int, void*) {
-    return false;
+
+// The view drawn s times the window's size (s the square root of the quality) and scaled into the
+// target. A window that cannot draw (hidden, no back buffer) gives false rather than an empty
+// picture, and so does a size beyond what the imaging layer can hold.
+bool qorn3DViewerImpl::RenderToBitmap(ViewerScene* scene, Gdiplus::Image* bitmap, int quality,
+                                      const qornvis::SceneProgressCallback* progress) {
+    if (!scene) scene = current_;
+    Gdiplus::Image* target = bitmap;
+    if (!scene || !target || !m_hWnd) return false;
+    RECT client{};
+    CWnd::GetClientRect(&client);
+    const double s = std::sqrt(static_cast<double>(static_cast<uint16_t>(quality)));
+    const double width = std::floor(s * (client.right - client.left));
+    const double height = std::floor(s * (client.bottom - client.top));
+    if (width < 1 || height < 1 || width * height * 3 > static_cast<double>(kMaxPictureBytes)) return false;
+    Gdiplus::Bitmap drawn(static_cast<INT>(width), static_cast<INT>(height), Gdiplus::PixelFormat24bppRGB);
+    if (drawn.GetLastStatus() != Gdiplus::Ok) return false;
+    bool rendered = false;
+    if (PrepareRequest()) {
+        // Lit as the window is: the scene's lights, or the frame's rig.
+        const bool own = !scene->lights.empty() && !scene->useGeneratedLights;
+        const std::vector<Light_*>& lights = own ? scene->lights : generatedLights_;
+        qornvis::CQVSceneDrawerUser user(static_cast<UINT>(scene->objects.size()), scene->objects.data(),
+                                         static_cast<UINT>(lights.size()), lights.data());
+        qornvis::CQVSceneToBitmap drawer(&user, request_, &drawn,
+                                         progress ? *progress : qornvis::SceneProgressCallback{});
+        rendered = drawer.Render(nullptr, nullptr, nullptr);
+    }
+    AfterFrame();
+    if (!rendered) return false;
+    Gdiplus::Graphics* graphics = Gdiplus::Graphics::FromImage(target);
+    if (!graphics) return false;
+    graphics->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+    graphics->SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+    const Gdiplus::RectF placed(-0.5f, -0.5f, static_cast<float>(target->GetWidth()) + 0.5f,
+                                static_cast<float>(target->GetHeight()) + 0.5f);
+    const bool drawnIn = graphics->DrawImage(&drawn, placed) == Gdiplus::Ok;
+    delete graphics;
+    return drawnIn;
 }
-bool qorn3DViewerImpl::RenderToBitmap(ViewerScene*, void*, int, void*) {
-    return false;
-}
-void qorn3DViewerImpl::SetTextureDetail(float) {}
 void qorn3DViewerImpl::AddTextureMemory(int*) {}
 void qorn3DViewerImpl::SetLightBuffers(bool on) {
     current_->lightBuffersOn = on;

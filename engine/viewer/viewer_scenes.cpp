@@ -157,22 +157,6 @@ bool qorn3DViewerImpl::SetLightScale(float scale) {
     return true;
 }
 
-bool qorn3DViewerImpl::LoadFile(const char* path, const D3DXMATRIX* transform) {
-    Model_* model = nullptr;
-    if (path && SUCCEEDED(LoadModel(path, &model)) && model) {
-        Object_* object = nullptr;
-        const HRESULT created = ::CreateObject(model, &object, transform);
-        QVReleaseModel(&model);
-        if (FAILED(created) || !object) return false;
-        AddObjects(&object, 1, nullptr);
-        QVReleaseObject(&object);
-        animationBase_ = GetTickCount();
-        return true;
-    }
-    // Object files of the accepted formats come with the object-file reader.
-    return false;
-}
-
 void qorn3DViewerImpl::SetSearchPaths(const char* models, const char* objects, const char* textures,
                                       int flag) {
     if (models) SetLoaderSearchFolder(models, flag);
@@ -207,6 +191,27 @@ void qorn3DViewerImpl::SetViewListener(Q3DVViewListener* listener) {
 }
 void qorn3DViewerImpl::SetDataListener(Q3DVDataListener* listener) {
     if (current_) current_->dataListener = listener;
+}
+
+// Each object is made anew from its model, so that its textures are loaded at the new detail.
+void qorn3DViewerImpl::SetTextureDetail(float detail) {
+    for (Object_*& object : current_->objects) {
+        Model_* model = object->model;
+        if (!model) continue;
+        QVModelAddRef(model);
+        D3DXMATRIX world;
+        ObjectGetTransform(object, &world);
+        ModelSetTextureDetail(model, detail);
+        Object_* renewed = nullptr;
+        if (SUCCEEDED(::CreateObject(model, &renewed, &world)) && renewed) {
+            ReleaseObject(object);
+            object = renewed;
+            if (IsAnimated(object)) BeginAnimation();
+        }
+        QVReleaseModel(&model);
+    }
+    current_->viewDirty = 1;
+    RedrawNow();
 }
 
 void qorn3DViewerImpl::SetMaterialOnAll(Material_** material) {

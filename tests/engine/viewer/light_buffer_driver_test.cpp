@@ -95,7 +95,7 @@ TEST_F(Driver, ACancellingProgressClearsAndReportsTheFailure) {
     EXPECT_EQ(driver.ObjectCount(), 0u);
     EXPECT_FALSE(driver.Busy());
     EXPECT_EQ(backup.suspensions, (std::vector<bool>{true, false})); // resumed after the cancel
-    EXPECT_TRUE(driver.NeedsCompute(&user)); // the next draw asks again
+    EXPECT_TRUE(driver.NeedsCompute(&user));                         // the next draw asks again
 }
 
 TEST_F(Driver, TheViewerLightsItsSceneWithItsOwnOptions) {

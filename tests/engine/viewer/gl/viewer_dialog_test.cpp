@@ -3,6 +3,8 @@
 // L-shaped model from behind (renders/viewer_orbit_before.png, viewer_orbit_after.png).
 #include "engine/viewer/viewer_impl.h"
 
+#include "converter/drivers/conversion_drivers.h"
+#include "converter/drivers/object_file_format.h"
 #include "platform/com/objbase.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/testing/seams.h"
@@ -175,6 +177,39 @@ TEST_F(ViewerDialog, AHalfTurnOrbitMirrorsAnLShapedModel) {
     // Edges may fall a pixel apart (the turn is 628 pixels, not 200 pi); an L is not its own mirror.
     EXPECT_LT(mirrored, covered / 10) << "the view from behind is not the mirrored outline";
     EXPECT_GT(unmirrored, covered / 3) << mirrored;
+}
+
+TEST_F(ViewerDialog, TheConvertedDuckLoadsWithItsFormatAndSavesAsPng) {
+    if (IsSkipped()) return;
+    const char* duck = "/usr/share/assimp/models/Collada/duck.dae";
+    if (!std::filesystem::exists(duck)) GTEST_FAIL() << "missing " << duck << " (make deps installs it)";
+    wq5test::TempDir dir;
+    const std::string converted = (dir.path() / "duck.z3q").string();
+    P3DParams params{};
+    InitP3DParams(&params);
+    ASSERT_TRUE(ConvertObjectFile(duck, converted, params, nullptr, nullptr));
+
+    ASSERT_TRUE(dialog.Make());
+    viewer = static_cast<qorn3DViewerImpl*>(
+        C3DViewerWrapper().CreateViewer(RECT{50, 50, 350, 250}, &dialog, 0, WS_CHILD | WS_VISIBLE));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_FALSE(viewer->LoadFile(converted.c_str(), nullptr)) << "no accepted formats";
+    const GUID* formats[] = {&kP3DFormatGuid, nullptr};
+    viewer->AddAcceptedFormats(formats);
+    ASSERT_TRUE(viewer->LoadFile(converted.c_str(), nullptr));
+    EXPECT_GE(viewer->GetObjectCount(), 1);
+
+    const std::string png = wq5test::RenderPath("viewer_duck.png");
+    ASSERT_TRUE(viewer->SavePicture(nullptr, png.c_str(), 400, 300, "image/png", 4, nullptr));
+    platform::testing::Image picture;
+    ASSERT_TRUE(platform::testing::ReadPng(png, &picture));
+    ASSERT_EQ(picture.width, 400);
+    int yellow = 0;
+    for (uint32_t c : picture.pixels) {
+        const int r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
+        if (r > 120 && g > 90 && b < r / 2) ++yellow;
+    }
+    EXPECT_GT(yellow, 400 * 300 / 20) << "no duck in the picture";
 }
 
 } // namespace

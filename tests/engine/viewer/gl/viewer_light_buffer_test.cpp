@@ -70,7 +70,8 @@ TEST_F(ViewerLightBuffers, TheFloorSceneIsBakedShownWithShadowsAndDropped) {
     EXPECT_EQ(viewer->LastRigSize(), 2u);
     const platform::testing::Image shot = platform::testing::Snapshot(dialog.GetSafeHwnd());
     std::vector<D3DCOLOR> pixels(shot.pixels.begin(), shot.pixels.end());
-    EXPECT_TRUE(wq5test::WritePng(wq5test::RenderPath("viewer_light_buffers.png"), shot.width, shot.height, pixels));
+    EXPECT_TRUE(
+        wq5test::WritePng(wq5test::RenderPath("viewer_light_buffers.png"), shot.width, shot.height, pixels));
     // The white floor shows lit and shadowed grey levels side by side.
     int darkest = 255, brightest = 0;
     for (int y = 50; y < 250; ++y)
