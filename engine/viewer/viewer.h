@@ -108,6 +108,11 @@ struct ViewerScene {
     Q3DVDataListener* dataListener = nullptr;
     BYTE drawable = 0;
     BYTE lightBuffersOn = 0;
+    TextureGroupDesc background{};            // SetBackground's, or the parent's picture
+    BYTE backgroundSet = 0;                   // draw the description above
+    BYTE backgroundFromParent = 0;            // UseParentBackground: taken again on moves
+    BYTE backgroundCreated = 0;               // the object below reflects the settings
+    TextureGroup* backgroundObject = nullptr; // one reference
 };
 
 struct ViewerPickInfo {

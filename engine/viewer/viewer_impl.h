@@ -134,6 +134,8 @@ public:
     void OnEnd() override;
     using qorn3DViewer::GetObjects;
     LightBufferDriver* LightBuffers() const { return lightBufferDriver_.get(); }
+    // The last picture UseParentBackground took, 0xAARRGGBB (empty before the first).
+    const std::vector<uint32_t>& ParentPicture() const { return parentPicture_; }
 
     // The state tests and later layers read.
     ViewerScene* CurrentScene() const { return current_; }
@@ -171,6 +173,7 @@ private:
     void NoteHidden();
     void CentreOnBox(bool withExclusions);
     void DestroySceneRecord(ViewerScene* scene);
+    void RebuildBackground();
     bool HandleInput(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     // Camera primitives of the navigation.
     void Orbit(const D3DXVECTOR3& centre, float a, float b);
@@ -231,5 +234,6 @@ private:
     D3DXVECTOR3 grabbed_{0, 0, 0};
     BYTE walking_ = 0;
     uint32_t buttons_ = 0; // 1 left, 2 middle, 4 right
+    std::vector<uint32_t> parentPicture_;
     std::unique_ptr<LightBufferDriver> lightBufferDriver_ = std::make_unique<LightBufferDriver>();
 };

@@ -5,11 +5,16 @@
 
 #include "engine/render/render_scene.h"
 #include "engine/scene/imaging/image_codecs.h"
+#include "engine/scene/texture.h"
 #include "engine/wrappers/scene_to_bitmap.h"
+#include "framework/app/qf_winapp.h"
+#include "framework/messages/background_painter.h"
+#include "framework/messages/registered_messages.h"
 #include "platform/base/utf.h"
 #include "platform/gdiplus/graphics.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -134,10 +139,116 @@ bool qorn3DViewerImpl::OnProgress(float) {
 }
 void qorn3DViewerImpl::OnBegin() {}
 void qorn3DViewerImpl::OnEnd() {}
-void qorn3DViewerImpl::SetBackground(bool, const TextureGroupDesc*) {
+namespace {
+
+// The sky the framework application asks for (behaviour 34) when no background is set.
+TextureGroupDesc DefaultSky() {
+    TextureGroupDesc sky{};
+    sky.kind = 1;
+    sky.colorA = {26 / 255.0f, 102 / 255.0f, 1, 1};
+    sky.colorB = {202 / 255.0f, 218 / 255.0f, 251 / 255.0f, 1};
+    sky.colorC = {21 / 255.0f, 74 / 255.0f, 0, 1};
+    sky.colorD = {60 / 255.0f, 214 / 255.0f, 0, 1};
+    return sky;
+}
+
+// Whether the running application is the framework's (its run-time class or a base of it is
+// "CQFWinApp") and asks for the default sky.
+bool ApplicationWantsSky() {
+    CWinApp* app = AfxGetApp();
+    if (!app) return false;
+    for (const CRuntimeClass* c = app->GetRuntimeClass(); c; c = c->m_pBaseClass)
+        if (c->m_lpszClassName && std::strcmp(c->m_lpszClassName, "CQFWinApp") == 0) {
+            const int32_t behaviour = 34;
+            return static_cast<CQFWinApp*>(app)->HasBehaviour(&behaviour);
+        }
+    return false;
+}
+
+const UINT kIsDialogContainer = framework::messages::Register(framework::messages::kIsDialogContainer);
+const UINT kIsDialogImpl = framework::messages::Register(framework::messages::kIsDialogImpl);
+
+} // namespace
+
+void qorn3DViewerImpl::RebuildBackground() {
+    ViewerScene* scene = current_;
+    if (scene->backgroundObject) ReleaseTextureGroup(&scene->backgroundObject);
+    scene->backgroundCreated = 1;
+    if (scene->backgroundSet) {
+        CreateTextureGroup(&scene->background, &scene->backgroundObject);
+        return;
+    }
+    if (ApplicationWantsSky()) {
+        const TextureGroupDesc sky = DefaultSky();
+        CreateTextureGroup(&sky, &scene->backgroundObject);
+    }
+}
+
+void qorn3DViewerImpl::SetBackground(bool set, const TextureGroupDesc* desc) {
+    current_->backgroundFromParent = 0;
+    if (desc) current_->background = *desc;
+    current_->backgroundSet = set;
+    RebuildBackground();
+    current_->viewDirty = 1;
     RedrawNow();
 }
-void qorn3DViewerImpl::UseParentBackground() {}
+
+// A picture of what the parent shows under the viewer becomes the background: a dialog
+// container's page or a framework dialog paints it; any other parent leaves it black.
+void qorn3DViewerImpl::UseParentBackground() {
+    RECT window{};
+    CWnd::GetWindowRect(&window);
+    const int width = window.right - window.left, height = window.bottom - window.top;
+    if (width <= 0 || height <= 0) return;
+    current_->backgroundFromParent = 1;
+    Gdiplus::Bitmap picture(width, height, Gdiplus::PixelFormat32bppARGB);
+    if (picture.GetLastStatus() != Gdiplus::Ok) return;
+    {
+        Gdiplus::Graphics graphics(&picture);
+        graphics.Clear(Gdiplus::Color(0xff000000));
+        HWND parent = ::GetParent(m_hWnd);
+        if (parent && kIsDialogContainer) {
+            if (const LRESULT answer = ::SendMessageA(parent, kIsDialogContainer, 0, 0))
+                reinterpret_cast<framework::messages::IBackgroundPainter*>(answer)->DrawBackground(&graphics,
+                                                                                                   window);
+            else if ((CWnd::GetStyle() & WS_CHILD) && kIsDialogImpl) {
+                auto* dialog = CWnd::FromHandlePermanent(
+                    reinterpret_cast<HWND>(::SendMessageA(parent, kIsDialogImpl, 0, 0)));
+                if (auto* painter = dynamic_cast<framework::messages::IBackgroundPainter*>(dialog))
+                    painter->DrawBackground(&graphics, window);
+            }
+        }
+    }
+    parentPicture_.assign(static_cast<size_t>(width) * height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Gdiplus::Color c;
+            picture.GetPixel(x, y, &c);
+            parentPicture_[static_cast<size_t>(y) * width + x] = c.GetValue();
+        }
+    HBITMAP handle = nullptr;
+    if (picture.GetHBITMAP(Gdiplus::Color(0xff000000), &handle) != Gdiplus::Ok || !handle) return;
+    const TextureOptions options{width, height, 1, static_cast<D3DFORMAT>(20), 4, 4, 0xff000000};
+    Texture_* texture = nullptr;
+    CreateTextureFromBitmapHandle(handle, &options, &texture, "parent background");
+    DeleteObject(handle);
+    if (!texture) return;
+    TextureGroupDesc desc{};
+    desc.kind = 2;
+    desc.colorA = {0.5f, 0.5f, 0.5f, 1.0f};
+    desc.textureCount = 1;
+    Texture_* textures[1] = {texture};
+    desc.textures = textures;
+    desc.stretch = 1;
+    current_->background = desc;
+    current_->backgroundSet = 1;
+    RebuildBackground();
+    current_->background.textures = nullptr; // the background object holds its own reference
+    current_->background.textureCount = 0;
+    QVReleaseTexture(&texture);
+    current_->viewDirty = 1;
+    RedrawNow();
+}
 LRESULT qorn3DViewerImpl::OnUpdateData(WPARAM, LPARAM) {
     return 1;
 }

@@ -298,6 +298,7 @@ void qorn3DViewerImpl::DestroySceneRecord(ViewerScene* scene) {
     delete scene->camera;
     if (scene->view) QVReleaseView(&scene->view);
     if (scene->fog) ReleaseFog(&scene->fog);
+    if (scene->backgroundObject) ReleaseTextureGroup(&scene->backgroundObject);
     scenes_.erase(std::remove(scenes_.begin(), scenes_.end(), scene), scenes_.end());
     delete scene;
 }
@@ -456,6 +457,7 @@ void qorn3DViewerImpl::BuildView() {
     ViewerScene* scene = current_;
     if (!scene) return;
     scene->viewDirty = 0;
+    if (!scene->backgroundCreated) RebuildBackground();
     if (scene->view) QVReleaseView(&scene->view);
     scene->viewExists = 1;
     float w = 1, h = 1;

@@ -5,29 +5,43 @@
 #include "engine/render/model_entries.h"
 #include "engine/render/render_scene.h"
 #include "framework/messages/registered_messages.h"
+#include "platform/gdiplus/flat.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/winapp.h"
+#include "platform/win32/modules.h"
 #include "platform/win32/time.h"
 
 #include <cstring>
 
 namespace {
 
+constexpr WORD kViewerIcon = 31234;
+
 // The window class, registered by the first viewer created (and again when something unregistered
-// it, as a test reset does).
+// it, as a test reset does). GDI+ starts with the first registration and shuts down at exit.
 struct ViewerClass {
     void Register() {
         WNDCLASSA wc{};
         if (GetClassInfoA(AfxGetInstanceHandle(), kViewerClassName, &wc)) return;
+        if (!gdiplusToken) {
+            const Gdiplus::GdiplusStartupInput input;
+            Gdiplus::GdiplusStartup(&gdiplusToken, &input, nullptr);
+        }
         wc = WNDCLASSA{};
         wc.style = CS_HREDRAW | CS_VREDRAW;
         wc.lpfnWndProc = DefWindowProcA;
         wc.hInstance = AfxGetInstanceHandle();
+        if (HINSTANCE icons = AfxFindResourceHandle(MAKEINTRESOURCEA(kViewerIcon), RT_GROUP_ICON))
+            wc.hIcon = LoadIconA(icons, MAKEINTRESOURCEA(kViewerIcon));
         wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
         wc.lpszClassName = kViewerClassName;
         if (!AfxRegisterClass(&wc)) AfxThrowResourceException();
     }
+    ~ViewerClass() {
+        if (gdiplusToken) Gdiplus::GdiplusShutdown(gdiplusToken);
+    }
+    ULONG_PTR gdiplusToken = 0;
 };
 ViewerClass viewerClass;
 
@@ -178,6 +192,7 @@ bool qorn3DViewerImpl::PrepareRequest() {
     request_ = RenderRequest{};
     request_.backBuffer = backBuffer_;
     request_.view = scene->view;
+    request_.background = scene->backgroundObject;
     request_.fog = scene->fog;
     request_.lightScale = lightScaleSet_ ? &lightScale_ : nullptr;
     request_.flags = renderFlags_ | (tiling_ ? 0u : 0x8000u) | (mirrors_ ? 0x20000u : 0u);
@@ -336,6 +351,7 @@ void qorn3DViewerImpl::OnWindowPosChanged(WINDOWPOS* position) {
         current_->viewListener->OnShown();
     }
     RecreateBackBuffer();
+    if (current_->backgroundFromParent) UseParentBackground();
     current_->viewDirty = 1;
     CWnd::Invalidate(FALSE);
     RedrawNow();

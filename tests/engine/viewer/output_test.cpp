@@ -5,7 +5,9 @@
 #include "engine/render/model_entries.h"
 #include "engine/viewer/viewer_records.h"
 #include "engine/wrappers/wrapper_helpers.h"
+#include "framework/messages/background_painter.h"
 #include "framework/messages/registered_messages.h"
+#include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/testing/seams.h"
@@ -70,7 +72,9 @@ TEST(ViewerRecords, PartListRecordsStopAtTheirEnd) {
     const std::string value("\0\0\0\0\x40\x40", 6); // 3.0 at byte 2
     const Case cases[] = {
         {std::string("\0\0\0", 3), false, {}},
-        {value + std::string("a\1b\1c\1d\1e\1f\1g\1h\1i\0junk", 23), true, {"a", "b", "c", "d", "e", "f", "g", "h\1i"}},
+        {value + std::string("a\1b\1c\1d\1e\1f\1g\1h\1i\0junk", 23),
+         true,
+         {"a", "b", "c", "d", "e", "f", "g", "h\1i"}},
         {value + "one\1two", true, {"one", "two", "", "", "", "", "", ""}}, // no terminator
         {value, true, {"", "", "", "", "", "", "", ""}},
     };
@@ -174,6 +178,59 @@ TEST_F(ViewerTest, NoRedrawTickDrawsAfterTheLastChangingFrame) {
     const int32_t stopped = viewer->FramesDrawn();
     platform::testing::AdvanceClock(2000);
     EXPECT_EQ(viewer->FramesDrawn(), stopped);
+}
+
+// A dialog container double: it answers the registered message with its painter, which paints
+// its page in one colour.
+class Container : public wq5test::Host, public framework::messages::IBackgroundPainter {
+public:
+    UINT paints = 0;
+    RECT painted{};
+    void DrawBackground(Gdiplus::Graphics* graphics, const RECT& screen) override {
+        ++paints;
+        painted = screen;
+        graphics->Clear(Gdiplus::Color(0xff20a040));
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == RegisterWindowMessageA(framework::messages::kIsDialogContainer))
+            return reinterpret_cast<LRESULT>(static_cast<framework::messages::IBackgroundPainter*>(this));
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(ViewerTest, BackgroundsAreSetOrTakenFromADialogContainerAndBlackOtherwise) {
+    TextureGroupDesc plain{};
+    plain.kind = 0;
+    plain.colorA = {1, 0, 0, 1};
+    viewer->SetBackground(true, &plain);
+    ViewerScene* scene = viewer->CurrentScene();
+    EXPECT_NE(scene->backgroundObject, nullptr);
+    viewer->SetBackground(false, nullptr);
+    EXPECT_EQ(scene->backgroundObject, nullptr); // no framework application asks for the sky
+
+    viewer->UseParentBackground(); // the host is no dialog container
+    ASSERT_EQ(viewer->ParentPicture().size(), 300u * 200u);
+    for (uint32_t pixel : viewer->ParentPicture())
+        ASSERT_EQ(pixel, 0xff000000u);
+    EXPECT_TRUE(scene->backgroundFromParent && scene->backgroundSet);
+    EXPECT_NE(scene->backgroundObject, nullptr);
+
+    Container container;
+    ASSERT_TRUE(container.Make());
+    auto* inner = static_cast<qorn3DViewerImpl*>(
+        C3DViewerWrapper().CreateViewer(RECT{20, 30, 120, 80}, &container, 0, WS_CHILD | WS_VISIBLE));
+    ASSERT_NE(inner, nullptr);
+    inner->UseParentBackground();
+    EXPECT_EQ(container.paints, 1u);
+    RECT expected{};
+    GetWindowRect(inner->GetSafeHwnd(), &expected);
+    EXPECT_EQ(std::memcmp(&container.painted, &expected, sizeof expected), 0);
+    ASSERT_EQ(inner->ParentPicture().size(), 100u * 50u);
+    EXPECT_EQ(inner->ParentPicture()[0], 0xff20a040u);
+    inner->SetWindowRect(RECT{20, 30, 140, 90}, TRUE); // taken again after a move
+    EXPECT_EQ(container.paints, 2u);
+    inner->Destroy();
+    container.DestroyWindow();
 }
 
 TEST(ViewerBackBuffer, AViewerWhoseBackBufferFailedNeverDraws) {
