@@ -18,15 +18,22 @@ namespace {
 constexpr WORD kViewerIcon = 31234;
 
 // The window class, registered by the first viewer created (and again when something unregistered
-// it, as a test reset does). GDI+ starts with the first registration and shuts down at exit.
+// it, as a test reset does). GDI+ starts with the holder, made by the first registration, and
+// shuts down at exit; started inside the holder's construction, GDI+'s own state outlives it.
 struct ViewerClass {
+    ViewerClass() {
+        const Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&gdiplusToken, &input, nullptr);
+    }
+    ViewerClass(const ViewerClass&) = delete;
+    ViewerClass& operator=(const ViewerClass&) = delete;
+    static ViewerClass& Instance() {
+        static ViewerClass holder;
+        return holder;
+    }
     void Register() {
         WNDCLASSA wc{};
         if (GetClassInfoA(AfxGetInstanceHandle(), kViewerClassName, &wc)) return;
-        if (!gdiplusToken) {
-            const Gdiplus::GdiplusStartupInput input;
-            Gdiplus::GdiplusStartup(&gdiplusToken, &input, nullptr);
-        }
         wc = WNDCLASSA{};
         wc.style = CS_HREDRAW | CS_VREDRAW;
         wc.lpfnWndProc = DefWindowProcA;
@@ -43,7 +50,6 @@ struct ViewerClass {
     }
     ULONG_PTR gdiplusToken = 0;
 };
-ViewerClass viewerClass;
 
 const UINT kIgnoreAccels = framework::messages::Register(framework::messages::kIgnoreAccels);
 const UINT kUpdateData = framework::messages::Register(framework::messages::kUpdateData);
@@ -51,7 +57,7 @@ const UINT kUpdateData = framework::messages::Register(framework::messages::kUpd
 } // namespace
 
 qorn3DViewer* C3DViewerWrapper::CreateViewer(const RECT& rect, CWnd* parent, UINT id, DWORD style) {
-    viewerClass.Register();
+    ViewerClass::Instance().Register();
     auto* viewer = new qorn3DViewerImpl;
     if (!viewer->Create(kViewerClassName, nullptr, style, rect, parent, id, nullptr) || !viewer->m_hWnd) {
         delete viewer;
