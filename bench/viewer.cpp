@@ -2,6 +2,7 @@
 // visible 800 x 600 window: redraws of the COLLADA duck (Debian's assimp-testmodels), target 60
 // frames a second, and a spinning orbit of a scene of 1 000 000 triangles (100 grids of 10 000
 // triangles), target 30 frames a second.
+#include "bench/scene_window.h"
 #include "engine/render/all_globals.h"
 #include "engine/scene/material.h"
 #include "engine/scene/model.h"
@@ -25,7 +26,9 @@ constexpr int kGrids = 102;   // 102 x 9 800 = 999 600 triangles
 
 class Host : public CWnd {
 public:
-    bool Make() { return CreateEx(0, nullptr, "bench", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr); }
+    bool Make() {
+        return CreateEx(0, nullptr, "bench", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr);
+    }
 };
 
 // A wavy grid of unit size in the x-y plane, one part.
@@ -42,19 +45,7 @@ Model_* Grid(Material_* material) {
             const uint32_t a = y * kGridSide + x, b = a + 1, c = a + kGridSide, d = c + 1;
             t.insert(t.end(), {a, b, d, a, d, c});
         }
-    ModelPartEntry part;
-    part.triangleCount = static_cast<uint32_t>(t.size() / 3);
-    part.material = material;
-    HRESULT result = E_FAIL;
-    ModelBuildDesc desc;
-    desc.shortVertices = v.data();
-    desc.vertexCount = static_cast<UINT>(v.size());
-    desc.indices = t.data();
-    desc.faceCount = part.triangleCount;
-    desc.parts = &part;
-    desc.partCount = 1;
-    desc.result = &result;
-    return new Model_(desc, nullptr);
+    return bench::OnePartModel(v, t, material);
 }
 
 // Starts the back end and a viewer filling the window; null (with the reason given) otherwise.

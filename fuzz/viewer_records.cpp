@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     // A copy of exactly the record's bytes, so that reading past them is a bad access.
     std::vector<BYTE> bytes(data + 1, data + size);
-    ModelDataRecord record{(data[0] & 1) ? kViewerDataRecord : kPartListRecord, bytes.empty() ? nullptr : bytes.data(),
-                           static_cast<DWORD>(bytes.size())};
+    ModelDataRecord record{(data[0] & 1) ? kViewerDataRecord : kPartListRecord,
+                           bytes.empty() ? nullptr : bytes.data(), static_cast<DWORD>(bytes.size())};
     Listener listener;
     DeliverDataRecord(&listener, record);
     return 0;

@@ -184,6 +184,9 @@ private:
     void SpinThrow();
     void OnWalkTimer();
     bool PickForSink(ViewerPickInfo* info);
+    // A middle or right press; true when the sink left it to the navigation.
+    bool OtherButtonDown(uint32_t bit, bool (Q3DVMouseEventSink::*call)(POINT, ViewerPickInfo*));
+    template <class Call> bool OtherButtonUp(uint32_t bit, Call call);
     // The walk speed: the box diagonal times the scene's speed factor / 10; the rotation centre
     // becomes the box centre.
     float WalkSpeed();

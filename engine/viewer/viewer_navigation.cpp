@@ -8,6 +8,7 @@
 #include "platform/win32/time.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -209,30 +210,29 @@ void qorn3DViewerImpl::OnLButtonDown(UINT, POINT) {
     }
 }
 
-void qorn3DViewerImpl::OnMButtonDown(UINT, POINT) {
-    buttons_ |= 2;
-    if (walking_ || !current_) return;
+// The middle and right presses: the sink first, else an orbit drag starts.
+bool qorn3DViewerImpl::OtherButtonDown(uint32_t bit,
+                                       bool (Q3DVMouseEventSink::*call)(POINT, ViewerPickInfo*)) {
+    buttons_ |= bit;
+    if (walking_ || !current_) return false;
     GetCursorPos(&cursor_);
     previousCursor_ = cursor_;
     if (Q3DVMouseEventSink* sink = current_->mouseSink) {
         ViewerPickInfo info;
         PickForSink(&info);
-        if (AskSink(info, [&](ViewerPickInfo* p) { return sink->OnMButtonDown(cursor_, p); })) return;
+        if (AskSink(info, [&](ViewerPickInfo* p) { return (sink->*call)(cursor_, p); })) return false;
     }
-    if (navigationKind_ == 0) SetNavigation(1, 0, true);
+    return true;
+}
+
+void qorn3DViewerImpl::OnMButtonDown(UINT, POINT) {
+    if (OtherButtonDown(2, &Q3DVMouseEventSink::OnMButtonDown) && navigationKind_ == 0)
+        SetNavigation(1, 0, true);
 }
 
 void qorn3DViewerImpl::OnRButtonDown(UINT, POINT) {
-    buttons_ |= 4;
-    if (walking_ || !current_) return;
-    GetCursorPos(&cursor_);
-    previousCursor_ = cursor_;
-    if (Q3DVMouseEventSink* sink = current_->mouseSink) {
-        ViewerPickInfo info;
-        PickForSink(&info);
-        if (AskSink(info, [&](ViewerPickInfo* p) { return sink->OnRButtonDown(cursor_, p); })) return;
-    }
-    if (navigationKind_ == 0) SetNavigation(1, 0, true);
+    if (OtherButtonDown(4, &Q3DVMouseEventSink::OnRButtonDown) && navigationKind_ == 0)
+        SetNavigation(1, 0, true);
 }
 
 void qorn3DViewerImpl::OnMouseMove(UINT, POINT) {
@@ -325,31 +325,31 @@ void qorn3DViewerImpl::OnLButtonUp(UINT, POINT) {
     }
 }
 
-void qorn3DViewerImpl::OnMButtonUp(UINT, POINT) {
-    buttons_ &= ~2u;
+// The middle and right releases end the drag and ask the sink; true when it did not handle it.
+template <class Call> bool qorn3DViewerImpl::OtherButtonUp(uint32_t bit, Call call) {
+    buttons_ &= ~bit;
     SetNavigation(0, 0, true);
-    if (walking_ || !current_) return;
+    if (walking_ || !current_) return false;
     GetCursorPos(&cursor_);
     previousCursor_ = cursor_;
-    if (Q3DVMouseEventSink* sink = current_->mouseSink) {
-        ViewerPickInfo info;
-        PickForSink(&info);
-        if (AskSink(info, [&](ViewerPickInfo* p) { return sink->OnMButtonUp(cursor_, p); })) return;
-    }
-    SpinThrow();
+    Q3DVMouseEventSink* sink = current_->mouseSink;
+    if (!sink) return true;
+    ViewerPickInfo info;
+    PickForSink(&info);
+    return !AskSink(info, [&](ViewerPickInfo* p) { return call(sink, p); });
 }
 
+void qorn3DViewerImpl::OnMButtonUp(UINT, POINT) {
+    if (OtherButtonUp(
+            2, [&](Q3DVMouseEventSink* sink, ViewerPickInfo* p) { return sink->OnMButtonUp(cursor_, p); }))
+        SpinThrow();
+}
+
+// No throw from the right button; the sink's answer does not matter.
 void qorn3DViewerImpl::OnRButtonUp(UINT, POINT) {
-    buttons_ &= ~4u;
-    SetNavigation(0, 0, true);
-    if (walking_ || !current_) return;
-    GetCursorPos(&cursor_);
-    previousCursor_ = cursor_;
-    if (Q3DVMouseEventSink* sink = current_->mouseSink) {
-        ViewerPickInfo info;
-        PickForSink(&info);
-        AskSink(info, [&](ViewerPickInfo* p) { return sink->OnRButtonUp(cursor_, p, &dragged_); });
-    }
+    OtherButtonUp(4, [&](Q3DVMouseEventSink* sink, ViewerPickInfo* p) {
+        return sink->OnRButtonUp(cursor_, p, &dragged_);
+    });
 }
 
 BOOL qorn3DViewerImpl::OnMouseWheel(UINT, short delta, POINT) {
@@ -453,49 +453,35 @@ void qorn3DViewerImpl::OnSysKeyUp(UINT key, UINT repeat, UINT flags) {
 
 // The input messages, dispatched to the handlers above.
 bool qorn3DViewerImpl::HandleInput(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    using MouseHandler = void (qorn3DViewerImpl::*)(UINT, POINT);
+    using KeyHandler = void (qorn3DViewerImpl::*)(UINT, UINT, UINT);
+    static constexpr std::pair<UINT, MouseHandler> kMouse[] = {
+        {WM_LBUTTONDOWN, &qorn3DViewerImpl::OnLButtonDown},
+        {WM_MBUTTONDOWN, &qorn3DViewerImpl::OnMButtonDown},
+        {WM_RBUTTONDOWN, &qorn3DViewerImpl::OnRButtonDown},
+        {WM_LBUTTONUP, &qorn3DViewerImpl::OnLButtonUp},
+        {WM_MBUTTONUP, &qorn3DViewerImpl::OnMButtonUp},
+        {WM_RBUTTONUP, &qorn3DViewerImpl::OnRButtonUp},
+        {WM_MOUSEMOVE, &qorn3DViewerImpl::OnMouseMove}};
+    static constexpr std::pair<UINT, KeyHandler> kKeys[] = {{WM_KEYDOWN, &qorn3DViewerImpl::OnKeyDown},
+                                                            {WM_KEYUP, &qorn3DViewerImpl::OnKeyUp},
+                                                            {WM_SYSKEYDOWN, &qorn3DViewerImpl::OnSysKeyDown},
+                                                            {WM_SYSKEYUP, &qorn3DViewerImpl::OnSysKeyUp}};
     const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    const auto flags = static_cast<UINT>(wParam);
-    const auto key = static_cast<UINT>(wParam);
-    const UINT repeat = LOWORD(lParam), keyFlags = HIWORD(lParam);
     *result = 0;
-    switch (message) {
-    case WM_LBUTTONDOWN:
-        OnLButtonDown(flags, point);
-        return true;
-    case WM_MBUTTONDOWN:
-        OnMButtonDown(flags, point);
-        return true;
-    case WM_RBUTTONDOWN:
-        OnRButtonDown(flags, point);
-        return true;
-    case WM_LBUTTONUP:
-        OnLButtonUp(flags, point);
-        return true;
-    case WM_MBUTTONUP:
-        OnMButtonUp(flags, point);
-        return true;
-    case WM_RBUTTONUP:
-        OnRButtonUp(flags, point);
-        return true;
-    case WM_MOUSEMOVE:
-        OnMouseMove(flags, point);
-        return true;
-    case WM_MOUSEWHEEL:
+    if (message == WM_MOUSEWHEEL) {
         *result = OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), point);
         return true;
-    case WM_KEYDOWN:
-        OnKeyDown(key, repeat, keyFlags);
-        return true;
-    case WM_KEYUP:
-        OnKeyUp(key, repeat, keyFlags);
-        return true;
-    case WM_SYSKEYDOWN:
-        OnSysKeyDown(key, repeat, keyFlags);
-        return true;
-    case WM_SYSKEYUP:
-        OnSysKeyUp(key, repeat, keyFlags);
-        return true;
-    default:
-        return false;
     }
+    for (const auto& [id, handler] : kMouse)
+        if (id == message) {
+            (this->*handler)(static_cast<UINT>(wParam), point);
+            return true;
+        }
+    for (const auto& [id, handler] : kKeys)
+        if (id == message) {
+            (this->*handler)(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+            return true;
+        }
+    return false;
 }
