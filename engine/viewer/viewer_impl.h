@@ -176,7 +176,7 @@ private:
     void RebuildBackground();
     bool HandleInput(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     // Camera primitives of the navigation.
-    void Orbit(const D3DXVECTOR3& centre, float a, float b);
+    void Orbit(D3DXVECTOR3 centre, float a, float b);
     void Forward(float step);
     void Strafe(float step); // positive: to the left
     void Translate(const D3DXVECTOR3& v);

@@ -29,7 +29,7 @@ constexpr float kKeyStepPixels = 200;
 
 // --- Camera primitives.
 
-void qorn3DViewerImpl::Orbit(const D3DXVECTOR3& centre, float a, float b) {
+void qorn3DViewerImpl::Orbit(D3DXVECTOR3 centre, float a, float b) { // by value: often the eye itself
     ViewerCamera& camera = *current_->camera;
     const D3DXVECTOR3 back = camera.eye - camera.target;
     D3DXVECTOR3 axis;

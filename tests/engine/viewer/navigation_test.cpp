@@ -228,4 +228,31 @@ TEST_F(Navigation, TheRightButtonDolliesOnlyWithExtendedNavigation) {
     }
 }
 
+TEST_F(Navigation, WalkingSteersByTheCursorOffsetEveryTwentyMilliseconds) {
+    viewer->SetNavigation(2, 0, true);
+    Move(150, 100);
+    Button(0, true, 150, 100);
+    EXPECT_TRUE(viewer->Walking());
+    Move(150, 80); // 20 pixels above the press: forward, no turn
+    const D3DXVECTOR3 eye = Eye();
+    platform::testing::AdvanceClock(100); // five walk steps
+    // v = diagonal x 0.006 / 10; each step moves v / 20 x 20 along the view's ground direction.
+    const float v = 2 * std::sqrt(3.0f) * 0.006f / 10.0f;
+    EXPECT_NEAR(Eye().y - eye.y, 5 * v / 20 * 20, 1e-4f);
+    EXPECT_NEAR(Eye().x, eye.x, 1e-5f);
+    Button(0, false, 150, 80);
+    EXPECT_FALSE(viewer->Walking());
+    const D3DXVECTOR3 stopped = Eye();
+    platform::testing::AdvanceClock(100);
+    ExpectVec(Eye(), stopped.x, stopped.y, stopped.z);
+}
+
+TEST_F(Navigation, TheLKeySwitchesTheGeneratedLightsAfterHalfASecondOnTheClock) {
+    const uint32_t before = platform::testing::Ticks();
+    Key('L', true);
+    EXPECT_TRUE(viewer->CurrentScene()->useGeneratedLights);
+    EXPECT_EQ(platform::testing::Ticks() - before, 500u);
+    Key('L', false);
+}
+
 } // namespace
