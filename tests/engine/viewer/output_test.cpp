@@ -9,6 +9,7 @@
 #include "framework/messages/registered_messages.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
+#include "platform/mfc/winapp.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/testing/seams.h"
 #include "platform/win32/files.h"
@@ -231,6 +232,23 @@ TEST_F(ViewerTest, BackgroundsAreSetOrTakenFromADialogContainerAndBlackOtherwise
     EXPECT_EQ(container.paints, 2u);
     inner->Destroy();
     container.DestroyWindow();
+}
+
+TEST(ViewerClass, TheClassIconComesFromTheResourceChain) {
+    HMODULE language = LoadLibraryExA(WQ5_LANGUAGE_1033, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(language, nullptr);
+    AfxSetResourceHandle(language);
+    wq5test::Host host;
+    ASSERT_TRUE(host.Make());
+    qorn3DViewer* viewer =
+        C3DViewerWrapper().CreateViewer(RECT{0, 0, 50, 50}, &host, 0, WS_CHILD | WS_VISIBLE);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_NE(GetClassLongPtrA(viewer->GetSafeHwnd(), GCLP_HICON), 0u);
+    viewer->Destroy();
+    host.DestroyWindow();
+    AfxSetResourceHandle(nullptr);
+    FreeLibrary(language);
+    wq5test::StopEngine();
 }
 
 TEST(ViewerBackBuffer, AViewerWhoseBackBufferFailedNeverDraws) {
