@@ -20,6 +20,15 @@
 #define IDB_HTML_ONLY 3201
 #define IDB_SMALL 3202
 
+// --- Framework dialogs: the stored-defaults buttons (their captions, up to the first line feed),
+// the complaint of a list without a choice and the background pictures.
+#define IDS_LOAD_DEFAULTS 2126
+#define IDS_STORE_DEFAULTS 2127
+#define IDS_SELECTION_REQUIRED 2191
+#define IDB_DIALOG_BACKGROUND 3248
+#define IDB_DIALOG_OVERLAY 3249
+// --- end of the framework dialogs
+
 // --- File dialogs: filter titles, file categories (the profile keys of the remembered files) and
 // the template of the picture dialogs with its preview control.
 #define IDS_FILTER_ALL_PICTURES 2135
