@@ -4,6 +4,7 @@
 #include "engine/viewer/viewer_impl.h"
 
 #include "engine/render/render_scene.h"
+#include "engine/scene/imaging/drawing_helpers.h"
 #include "engine/scene/imaging/image_codecs.h"
 #include "engine/scene/texture.h"
 #include "engine/wrappers/scene_to_bitmap.h"
@@ -167,6 +168,7 @@ bool ApplicationWantsSky() {
 
 const UINT kIsDialogContainer = framework::messages::Register(framework::messages::kIsDialogContainer);
 const UINT kIsDialogImpl = framework::messages::Register(framework::messages::kIsDialogImpl);
+const UINT kDrawChildBackground = framework::messages::Register(framework::messages::kDrawChildBackground);
 
 } // namespace
 
@@ -211,11 +213,15 @@ void qorn3DViewerImpl::UseParentBackground() {
             if (const LRESULT answer = ::SendMessageA(parent, kIsDialogContainer, 0, 0))
                 reinterpret_cast<framework::messages::IBackgroundPainter*>(answer)->DrawBackground(&graphics,
                                                                                                    window);
-            else if ((CWnd::GetStyle() & WS_CHILD) && kIsDialogImpl) {
-                auto* dialog = CWnd::FromHandlePermanent(
-                    reinterpret_cast<HWND>(::SendMessageA(parent, kIsDialogImpl, 0, 0)));
-                if (auto* painter = dynamic_cast<framework::messages::IBackgroundPainter*>(dialog))
-                    painter->DrawBackground(&graphics, window);
+            else if ((CWnd::GetStyle() & WS_CHILD) && kIsDialogImpl && kDrawChildBackground) {
+                // A framework dialog draws in its client coordinates the background under a
+                // screen rectangle.
+                HWND dialog = reinterpret_cast<HWND>(::SendMessageA(parent, kIsDialogImpl, 0, 0));
+                if (dialog && CWnd::FromHandlePermanent(dialog)) {
+                    const Gdiplus::CqpTransformSaver moved(graphics, m_hWnd, dialog);
+                    ::SendMessageA(dialog, kDrawChildBackground, reinterpret_cast<WPARAM>(&graphics),
+                                   reinterpret_cast<LPARAM>(&window));
+                }
             }
         }
     }

@@ -1,6 +1,6 @@
-// What a window that answers kIsDialogContainer (with the painter's address) or kIsDialogImpl
-// (with the handle of a permanent window that is a painter) does for a child that shows its
-// parent's background: it paints the background under a screen rectangle into a graphics.
+// What a dialog container, which answers kIsDialogContainer with the address of its painter, does
+// for a child that shows its parent's background: it paints its page under a screen rectangle
+// into a graphics.
 #pragma once
 
 #include "platform/win32/base.h"

@@ -7,6 +7,7 @@
 #include "engine/wrappers/wrapper_helpers.h"
 #include "framework/messages/background_painter.h"
 #include "framework/messages/registered_messages.h"
+#include "platform/gdiplus/drawing.h"
 #include "platform/gdiplus/graphics.h"
 #include "platform/gdiplus/image.h"
 #include "platform/mfc/winapp.h"
@@ -232,6 +233,36 @@ TEST_F(ViewerTest, BackgroundsAreSetOrTakenFromADialogContainerAndBlackOtherwise
     EXPECT_EQ(container.paints, 2u);
     inner->Destroy();
     container.DestroyWindow();
+}
+
+// A framework dialog double: it names itself for QF_WM_ISDIALOGIMPL and paints, in its client
+// coordinates, red left of x = 70.
+class FrameworkDialog : public wq5test::Host {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == RegisterWindowMessageA(framework::messages::kIsDialogImpl))
+            return reinterpret_cast<LRESULT>(m_hWnd);
+        if (message == RegisterWindowMessageA(framework::messages::kDrawChildBackground) && wParam) {
+            Gdiplus::SolidBrush red(Gdiplus::Color(0xffff0000));
+            reinterpret_cast<Gdiplus::Graphics*>(wParam)->FillRectangle(&red, 0, 0, 70, 300);
+            return 1;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(ViewerTest, AFrameworkDialogPaintsItsBackgroundUnderTheViewer) {
+    FrameworkDialog dialog;
+    ASSERT_TRUE(dialog.Make());
+    auto* inner = static_cast<qorn3DViewerImpl*>(
+        C3DViewerWrapper().CreateViewer(RECT{20, 30, 120, 80}, &dialog, 0, WS_CHILD | WS_VISIBLE));
+    ASSERT_NE(inner, nullptr);
+    inner->UseParentBackground();
+    ASSERT_EQ(inner->ParentPicture().size(), 100u * 50u);
+    EXPECT_EQ(inner->ParentPicture()[10 * 100 + 49], 0xffff0000u); // dialog x 69
+    EXPECT_EQ(inner->ParentPicture()[10 * 100 + 50], 0xff000000u); // dialog x 70
+    inner->Destroy();
+    dialog.DestroyWindow();
 }
 
 TEST(ViewerClass, TheClassIconComesFromTheResourceChain) {
