@@ -1,12 +1,12 @@
 #include "libs/meta/tools/metatool/mesh_picture.h"
 
+#include "libs/meta/tools/metatool/picture.h"
+
 #include "libs/meta/auxiliary/meshpart.h"
 #include "libs/meta/m3d/matrix.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/formats.h"
 #include "platform/d3d9/gl/opengl.h"
-#include "platform/gdiplus/gdiplus.h"
-#include "platform/win32/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,34 +179,6 @@ struct Device {
     }
 };
 
-CLSID PngEncoder() {
-    UINT count = 0, size = 0;
-    Gdiplus::GdipGetImageEncodersSize(&count, &size);
-    std::vector<BYTE> storage(size);
-    auto* info = reinterpret_cast<Gdiplus::ImageCodecInfo*>(storage.data());
-    Gdiplus::GdipGetImageEncoders(count, size, info);
-    for (UINT i = 0; i < count; ++i)
-        if (std::u16string(info[i].MimeType) == u"image/png") return info[i].Clsid;
-    return GUID_NULL;
-}
-
-std::string SavePng(const std::string& path, int width, int height, std::vector<uint32_t>& pixels) {
-    ULONG_PTR token = 0;
-    Gdiplus::GdiplusStartupInput input;
-    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return "the picture layer does not start";
-    std::string error;
-    {
-        Gdiplus::Bitmap bitmap(width, height, width * 4, Gdiplus::PixelFormat32bppARGB,
-                               reinterpret_cast<BYTE*>(pixels.data()));
-        const CLSID png = PngEncoder();
-        const std::u16string wide = platform::win32::Utf8ToUtf16(path);
-        if (bitmap.Save(reinterpret_cast<const WCHAR*>(wide.c_str()), &png) != Gdiplus::Ok)
-            error = "cannot write the picture";
-    }
-    Gdiplus::GdiplusShutdown(token);
-    return error;
-}
-
 } // namespace
 
 std::string WriteMeshPicture(metaTreePtrT document, const std::string& path, int width) {
@@ -232,9 +204,9 @@ std::string WriteMeshPicture(metaTreePtrT document, const std::string& path, int
         if (facets > kMaxFacetsDrawn) return "too many facets to draw";
         if (mesh.positions.empty()) continue;
         for (int c = 0; c < 8; ++c)
-            widen(transformPoint3d({c & 1 ? mesh.hi.x : mesh.lo.x, c & 2 ? mesh.hi.y : mesh.lo.y,
-                                    c & 4 ? mesh.hi.z : mesh.lo.z},
-                                   at.m.m));
+            widen(transformPoint3d(
+                {c & 1 ? mesh.hi.x : mesh.lo.x, c & 2 ? mesh.hi.y : mesh.lo.y, c & 4 ? mesh.hi.z : mesh.lo.z},
+                at.m.m));
     }
     const mMeshSizeC size = root.getSize();
     const bool hasBox = size.getNode() && size.hasMin() && size.hasMax() && Finite(size.getMinPoint()) &&
@@ -263,7 +235,8 @@ std::string WriteMeshPicture(metaTreePtrT document, const std::string& path, int
     const double span = std::max({x1 - x0, y1 - y0, 1e-9});
     const double margin = 0.05 * span;
     x0 -= margin, x1 += margin, y0 -= margin, y1 += margin, z0 -= margin, z1 += margin;
-    const int height = static_cast<int>(std::clamp(width * (y1 - y0) / std::max(x1 - x0, 1e-3 * span), 64.0, 4096.0));
+    const int height =
+        static_cast<int>(std::clamp(width * (y1 - y0) / std::max(x1 - x0, 1e-3 * span), 64.0, 4096.0));
     const UINT drawWidth = static_cast<UINT>(width * kSupersample);
     const UINT drawHeight = static_cast<UINT>(height * kSupersample);
 
@@ -281,8 +254,8 @@ std::string WriteMeshPicture(metaTreePtrT document, const std::string& path, int
     pp.Windowed = TRUE;
     pp.EnableAutoDepthStencil = TRUE;
     pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-    if (d.d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &d.device) !=
-        D3D_OK)
+    if (d.d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
+                            &d.device) != D3D_OK)
         return "no Direct3D device";
     IDirect3DDevice9* device = d.device;
 
@@ -355,8 +328,8 @@ std::string WriteMeshPicture(metaTreePtrT document, const std::string& path, int
         const auto triangles = static_cast<UINT>(mesh.positions.size() / 3);
         constexpr UINT kChunk = 1u << 20;
         for (UINT first = 0; first < triangles && drawn; first += kChunk)
-            drawn = device->DrawPrimitive(D3DPT_TRIANGLELIST, first * 3, std::min(kChunk, triangles - first)) ==
-                    D3D_OK;
+            drawn = device->DrawPrimitive(D3DPT_TRIANGLELIST, first * 3,
+                                          std::min(kChunk, triangles - first)) == D3D_OK;
     }
     if (hasBox) {
         std::vector<LineVertex> lines;
@@ -365,10 +338,12 @@ std::string WriteMeshPicture(metaTreePtrT document, const std::string& path, int
             for (int axis = 1; axis < 8; axis <<= 1) {
                 if (c & axis) continue;
                 for (int e : {c, c | axis}) {
-                    const vectorC3d<double> q = vectorC3d<double>{e & 1 ? boxHi.x : boxLo.x, e & 2 ? boxHi.y : boxLo.y,
-                                                                  e & 4 ? boxHi.z : boxLo.z} -
-                                                centre;
-                    lines.push_back({static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.z), colour});
+                    const vectorC3d<double> q =
+                        vectorC3d<double>{e & 1 ? boxHi.x : boxLo.x, e & 2 ? boxHi.y : boxLo.y,
+                                          e & 4 ? boxHi.z : boxLo.z} -
+                        centre;
+                    lines.push_back(
+                        {static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.z), colour});
                 }
             }
         const D3DMATRIX identity = ToD3d({});
@@ -377,8 +352,8 @@ std::string WriteMeshPicture(metaTreePtrT document, const std::string& path, int
         // The box shows through the parts it holds.
         device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
         device->SetFVF(kLineFvf);
-        drawn = drawn && device->DrawPrimitiveUP(D3DPT_LINELIST, static_cast<UINT>(lines.size() / 2), lines.data(),
-                                                 sizeof(LineVertex)) == D3D_OK;
+        drawn = drawn && device->DrawPrimitiveUP(D3DPT_LINELIST, static_cast<UINT>(lines.size() / 2),
+                                                 lines.data(), sizeof(LineVertex)) == D3D_OK;
     }
     device->EndScene();
     if (!drawn) return "the facets could not be drawn";
@@ -387,8 +362,8 @@ std::string WriteMeshPicture(metaTreePtrT document, const std::string& path, int
     IDirect3DSurface9* copy = nullptr;
     std::vector<uint32_t> big(static_cast<size_t>(drawWidth) * drawHeight);
     bool read = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back) == D3D_OK &&
-                device->CreateOffscreenPlainSurface(drawWidth, drawHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
-                                                    nullptr) == D3D_OK &&
+                device->CreateOffscreenPlainSurface(drawWidth, drawHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                    &copy, nullptr) == D3D_OK &&
                 device->GetRenderTargetData(back, copy) == D3D_OK;
     D3DLOCKED_RECT locked{};
     if (read && copy->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
@@ -420,7 +395,7 @@ std::string WriteMeshPicture(metaTreePtrT document, const std::string& path, int
                 out |= (k == 3 ? 0xffu : sum[k] / (kSupersample * kSupersample)) << (8 * k);
             pixels[static_cast<size_t>(y) * width + x] = out;
         }
-    return SavePng(path, width, height, pixels);
+    return SaveArgbPng(path, width, height, pixels);
 }
 
 } // namespace metatool
