@@ -121,7 +121,7 @@ std::string BoxPartText(const BoxPart& p) {
     matrixC4x4<double> tilted = wq5test::Translation(p.cx, p.cy, p.h);
     const double c = std::cos(0.4), s = std::sin(0.4);
     tilted[5] = c, tilted[6] = s, tilted[9] = -s, tilted[10] = c; // a turn about x
-    matrixC4x4<double> side; // on y = 0, facing -y: x along x, y along z
+    matrixC4x4<double> side;                                      // on y = 0, facing -y: x along x, y along z
     side[5] = 0, side[6] = 1, side[9] = -1, side[10] = 0;
     side[12] = p.a * 0.5, side[14] = p.h * 0.5;
     const std::string cosmetic = "COSSHAPES{LINE{POINT{0.0 0.0} POINT{1.0 0.0}}}";
@@ -129,12 +129,13 @@ std::string BoxPartText(const BoxPart& p) {
            "ANNOTATIONCOSSKETCH{NAME{\"Top\"} " +
            MatText(wq5test::Translation(p.a * 0.25, p.b * 0.75, p.h)) + " " + cosmetic +
            "} ANNOTATIONCOSSKETCH{NAME{\"Side\"} " + MatText(side) + " " + cosmetic +
-           "}}} ITEMS{SKETCH{NAME{\"R\"} " + MatText({}) + " " + rect + "} BASE{NAME{\"Box\"} TYP{EXTRUDE} USED{\"R\"} PARAM{" +
-           Num(p.h) + " 0.0 0.0}} SKETCH{NAME{\"C\"} " + MatText(top) + " LOOP{CIRCLE{POINT{" + Num(p.cx) + " " +
+           "}}} ITEMS{SKETCH{NAME{\"R\"} " + MatText({}) + " " + rect +
+           "} BASE{NAME{\"Box\"} TYP{EXTRUDE} USED{\"R\"} PARAM{" + Num(p.h) +
+           " 0.0 0.0}} SKETCH{NAME{\"C\"} " + MatText(top) + " LOOP{CIRCLE{POINT{" + Num(p.cx) + " " +
            Num(p.cy) + "} RAD{" + Num(p.r) + "}}}} BASE{NAME{\"Pin\"} TYP{EXTRUDE} USED{\"C\"} PARAM{" +
-           Num(p.pin) + " 0.0 0.0}} SKETCH{NAME{\"T\"} " + MatText(tilted) + " LOOP{CIRCLE{POINT{0.0 0.0} RAD{" +
-           Num(p.r * 0.5) + "}}}} BASE{NAME{\"Tilted\"} TYP{EXTRUDE} USED{\"T\"} PARAM{" + Num(p.pin) +
-           " 0.0 0.0}}}}";
+           Num(p.pin) + " 0.0 0.0}} SKETCH{NAME{\"T\"} " + MatText(tilted) +
+           " LOOP{CIRCLE{POINT{0.0 0.0} RAD{" + Num(p.r * 0.5) +
+           "}}}} BASE{NAME{\"Tilted\"} TYP{EXTRUDE} USED{\"T\"} PARAM{" + Num(p.pin) + " 0.0 0.0}}}}";
 }
 
 TEST_F(OcctAssemblyTest, RecordsAndCosmeticFramesAgreeWithLocatedBodies) {
@@ -152,8 +153,8 @@ TEST_F(OcctAssemblyTest, RecordsAndCosmeticFramesAgreeWithLocatedBodies) {
         // A1{M1: A2{M2: A3{M3: P}}}, with another part beside each level's member.
         const std::string other = "MEMBER{PART{DOCNR{9}}}";
         metaTreePtrT a1 = Doc("ASSEMBLY{" + other + " MEMBER{ASSEMBLY{" + other + " MEMBER{ASSEMBLY{MEMBER{" +
-                              BoxPartText(p) + " " + MatText(RowMatrix(t[2])) + "}} " + MatText(RowMatrix(t[1])) +
-                              "}} " + MatText(RowMatrix(t[0])) + "}}");
+                              BoxPartText(p) + " " + MatText(RowMatrix(t[2])) + "}} " +
+                              MatText(RowMatrix(t[1])) + "}} " + MatText(RowMatrix(t[0])) + "}}");
         const TopLoc_Location chain = TopLoc_Location(t[0]) * TopLoc_Location(t[1]) * TopLoc_Location(t[2]);
         metaTreePtrT a2 = Find(Child(a1, 1), "ASSEMBLY");
         metaTreePtrT a3 = Find(Child(a2, 1), "ASSEMBLY");
