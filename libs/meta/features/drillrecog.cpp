@@ -55,7 +55,9 @@ const std::vector<drillingProfileRowS>& drillingProfileTable() {
         {"0241", true, -1, "12", 1, -1, -1, -1, -1, -1, 2, 2, -1, -1},
         {"0321", false, -1, "12", 2, -1, -1, 1, 1, -1, -1, -1, -1, -1},
         {"0323", false, -1, "123", 2, -1, -1, 1, 1, 3, -1, -1, -1, -1},
-        {"0331", false, 2, "12", 1, -1, -1, 1, 1, -1, -1, -1, -1, -1},
+        // The hole's radius is that of the taper's wide end (segment 2), where the countersink ends;
+        // segment 1's radius would be the countersink's outer radius.
+        {"0331", false, 2, "12", 2, -1, -1, 1, 1, -1, -1, -1, -1, -1},
         {"0421", true, 1, "12", 1, -1, -1, -1, -1, -1, -1, -1, 2, 2},
         {"0441", true, 1, "12", 1, -1, -1, -1, -1, -1, 2, 2, -1, -1},
         {"4241", true, -1, "012", 1, -1, -1, -1, -1, 0, 2, 2, -1, -1},
@@ -482,7 +484,8 @@ void drillingRecognizerC::convertPart(const m3dDocumentC& part) {
             const pageMemC<mzComStringC> users = items.findReferencingFeatures(sketch.getNameValue());
             // The pattern of the body repeats it, and is based on the drilling from now on.
             for (int64_t k = 0; k < users.count(); ++k)
-                if (!(users[k] == body.getNameValue()) && !(pattern.getNode() && users[k] == pattern.getNameValue()))
+                if (!(users[k] == body.getNameValue()) &&
+                    !(pattern.getNode() && users[k] == pattern.getNameValue()))
                     sketchShared = true;
         }
         m3dFeatDrillingC drilling = createDrilling(number, sketch, body);

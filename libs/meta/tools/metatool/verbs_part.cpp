@@ -5,6 +5,7 @@
 #include "libs/meta/tools/metatool/verbs_features.h"
 
 #include "libs/meta/auxiliary/geomreps.h"
+#include "libs/meta/features/drillrecog.h"
 #include "libs/meta/m3d/document.h"
 
 #include <cstdio>
@@ -101,6 +102,14 @@ bool RunPartVerb(const std::string& verb, metaTreePtrT root, const std::vector<s
         part.expandCopies(true);
         part.resolveSketchPlacements(true);
         part.expandPatterns(true);
+    } else if (verb == "convert-drillings") {
+        // Parts and assemblies (every part at any depth).
+        none();
+        const metaObjectC doc(root, 0);
+        if (!doc.isNamed("PART") && !doc.isNamed("ASSEMBLY"))
+            throw std::runtime_error("not a part or an assembly (the root is " + doc.getName().toUtf8() +
+                                     ")");
+        drillingRecognizerC().convertDocument(root);
     } else if (verb == "cosmetics") {
         none();
         // The sketches facing the z axis or turned to face it, under a RESULTS node.

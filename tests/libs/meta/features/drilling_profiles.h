@@ -95,18 +95,19 @@ inline std::string LineText(std::pair<double, double> a, std::pair<double, doubl
            Num(b.second) + "}} ";
 }
 
-// A SKETCH named name: the profile's lines and the closing line on the axis, shuffled and randomly
-// reversed, and the centre line from S along d.
+// A SKETCH named name: the profile's lines and the closing line on the axis (shuffled and randomly
+// reversed unless shuffle is off), and the centre line from S along d.
 inline std::string ProfileSketchText(const std::string& name, const std::vector<ProfileVertex>& v,
-                                     const ProfilePlacement& p, std::mt19937_64& random) {
+                                     const ProfilePlacement& p, std::mt19937_64& random,
+                                     bool shuffle = true) {
     std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>> lines;
     for (size_t i = 0; i + 1 < v.size(); ++i)
         lines.emplace_back(p.At(v[i]), p.At(v[i + 1]));
     lines.emplace_back(p.At(v.back()), p.At(v.front()));
-    std::shuffle(lines.begin(), lines.end(), random);
+    if (shuffle) std::shuffle(lines.begin(), lines.end(), random);
     std::string loop = "LOOP{";
     for (auto& [a, b] : lines) {
-        if (random() % 2) std::swap(a, b);
+        if (shuffle && random() % 2) std::swap(a, b);
         loop += LineText(a, b);
     }
     loop += "}";

@@ -9,6 +9,8 @@
 #include "libs/meta/m3d/part.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -335,6 +337,49 @@ TEST_F(DrillRecogTest, AssemblyConversion) {
         names.push_back(item.getName().toUtf8() + ":" + item.getNameValue().toUtf8());
     }
     EXPECT_EQ(names, (std::vector<std::string>{"DRILLING:Drilling 1", "SKETCH:T2", "CUT:N2"}));
+}
+
+std::vector<std::string> ItemList(metaTreePtrT items) {
+    std::vector<std::string> names;
+    const metaObjectC list(items, 0);
+    for (int32_t i = 0; i < list.getChildCount(); ++i) {
+        const metaObjectC item(list.findChildByNumber(i), 0);
+        names.push_back(item.getName().toUtf8() + ":" + item.getNameValue().toUtf8());
+    }
+    return names;
+}
+
+TEST_F(DrillRecogTest, TheDrillingsSample) {
+    std::ifstream file(std::filesystem::path(WQ5_SAMPLES_DIR) / "meta" / "part_drillings.mtt");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    metaTreePtrT a = Doc(text);
+    ASSERT_NE(a, nullptr);
+    drillingRecognizerC().convertDocument(a);
+    metaTreePtrT plate = Find(Child(a, 2), "PART"), core = Find(Child(a, 3), "PART");
+    ASSERT_TRUE(plate && core);
+    // The tip-cone hole, the counterbored one, the hole of the shared sketch and the pattern's base
+    // become drillings; the misfitting thread, the 359.999-degree revolution and the body stay.
+    EXPECT_EQ(
+        ItemList(Find(plate, "ITEMS")),
+        (std::vector<std::string>{"SKETCH:SB", "BASE:Body", "DRILLING:Drilling 1", "DRILLING:Drilling 2",
+                                  "SKETCH:SE1", "CUT:E1", "SKETCH:SS", "DRILLING:Drilling 3", "BASE:Boss",
+                                  "DRILLING:Drilling 4", "SKETCH:SR3", "CUT:R3", "FEATPATTERN:Row"}));
+    EXPECT_EQ(ItemList(Find(core, "ITEMS")),
+              (std::vector<std::string>{"DRILLING:Drilling 1", "SKETCH:SN2", "CUT:N2"}));
+    const m3dFeatDrillingC tip(Child(Find(plate, "ITEMS"), 2), 0);
+    EXPECT_NEAR(metaObjDoubleC(tip.findChild("SINKANGLE"), 0).getValue(), 118.0, 1e-3);
+    // Its thread runs up: the drilling starts at the tip.
+    EXPECT_EQ(tip.getInverted(), 1);
+    EXPECT_EQ(tip.getDirection().z, 1.0);
+    const m3dFeatDrillingC counterbored(Child(Find(plate, "ITEMS"), 3), 0);
+    EXPECT_EQ(counterbored.getCounterboreDepth(), 4.0);
+    EXPECT_EQ(counterbored.getCounterboreDiameter(), 10.0);
+    EXPECT_TRUE(metaObjectC(counterbored.findChild("ANNOTATIONSETS"), 0).hasChild("ANNOTATIONSETCOSDRAWS"));
+    pageMemC<mzComStringC> excluded;
+    m3dPartC(plate, 0).getDetailLevel().getEntries().getEntry(0).getExcludeFeatureList().getAll(excluded);
+    ASSERT_EQ(excluded.count(), 2);
+    EXPECT_EQ(excluded[0].toUtf8(), "Drilling 2");
+    EXPECT_EQ(excluded[1].toUtf8(), "Body");
 }
 
 } // namespace
