@@ -4,13 +4,16 @@
 // the bytes of its n-th file (from 0) instead of the document.
 #include "libs/meta/tools/metatool/verbs_features.h"
 
+#include "libs/TviaMetaApi/metaread/metawalk.h"
 #include "libs/meta/auxiliary/geomreps.h"
 #include "libs/meta/features/drillrecog.h"
+#include "libs/meta/features/patterndetect.h"
 #include "libs/meta/m3d/document.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 namespace metatool {
 
@@ -110,6 +113,46 @@ bool RunPartVerb(const std::string& verb, metaTreePtrT root, const std::vector<s
             throw std::runtime_error("not a part or an assembly (the root is " + doc.getName().toUtf8() +
                                      ")");
         drillingRecognizerC().convertDocument(root);
+    } else if (verb == "detect-pattern") {
+        // A line per pattern at any depth, circular then linear (the base point included, the
+        // builder's tolerance of 0.5 degrees).
+        none();
+        std::string lines;
+        metaTreeApi* api = getMetaTreeApi();
+        std::vector<metaTreePtrT> open{root};
+        while (!open.empty()) {
+            const metaTreePtrT n = open.back();
+            open.pop_back();
+            std::vector<metaTreePtrT> children;
+            for (metaTreePtrT c = meta_detail::firstChild(api, n); c; c = meta_detail::nextSibling(api, c))
+                children.push_back(c);
+            open.insert(open.end(), children.rbegin(), children.rend());
+            const m3dFeatPatternC pattern(n, 0);
+            if (!pattern.isNameToken() || !pattern.isNamed("FEATPATTERN")) continue;
+            const std::string name = pattern.hasChild("NAME") ? pattern.getNameValue().toUtf8() : "";
+            featPatternGeomCircleC circle(pattern, 1, 0.5);
+            char text[256];
+            if (circle.detect()) {
+                std::snprintf(text, sizeof text,
+                              "%s circle %.10g %.10g radius %.10g step %.10g %s count %d%s\n", name.c_str(),
+                              circle.center.x, circle.center.y, circle.radius, circle.step,
+                              circle.counterClockwise ? "ccw" : "cw", circle.getInstanceCount(),
+                              circle.isComplete() ? " complete" : "");
+                lines += text;
+            } else {
+                lines += name + " circle none\n";
+            }
+            featPatternGeomLinearC grid(pattern, 1);
+            if (grid.detect()) {
+                std::snprintf(text, sizeof text, "%s linear spacing %.10g %.10g count %d %d%s\n",
+                              name.c_str(), grid.spacing1, grid.spacing2, grid.count1, grid.count2,
+                              grid.isComplete() ? " complete" : "");
+                lines += text;
+            } else {
+                lines += name + " linear none\n";
+            }
+        }
+        written = lines;
     } else if (verb == "cosmetics") {
         none();
         // The sketches facing the z axis or turned to face it, under a RESULTS node.
