@@ -1,8 +1,10 @@
-// Any text as a part or an assembly: drilling conversion of the whole document and of every PART
-// and ASSEMBLY node in it (at most 64), each within a node budget; every drilling made keeps
-// a history; the result writes and parses again.
+// Any text as a part or an assembly: pattern detection (circular and linear, indices, counts) on every
+// FEATPATTERN node (at most 32, before and after conversion); drilling conversion of the whole document and
+// of every PART and ASSEMBLY node in it (at most 64), each within a node budget; every drilling made keeps a
+// history; the result writes and parses again.
 #include "fuzz/meta_fuzz.h"
 #include "libs/meta/features/drillrecog.h"
+#include "libs/meta/features/patterndetect.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +34,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         return nullptr;
     };
+    const auto detectAll = [&] {
+        int seen = 0;
+        for (metaTreePtrT n = doc.getNode(); n && seen < 32; n = meta_fuzz::Next(api, n, doc.getNode())) {
+            const m3dFeatPatternC pattern(n, 0);
+            if (!pattern.isNameToken() || !pattern.isNamed("FEATPATTERN")) continue;
+            ++seen;
+            std::vector<int32_t> indices;
+            for (int32_t withBase = 0; withBase < 2; ++withBase) {
+                featPatternGeomCircleC circle(pattern, withBase, withBase ? 0.5 : 1e-3);
+                if (circle.detect()) {
+                    Check(circle.step >= circle.tolerance);
+                    circle.getInstanceIndices(indices);
+                    circle.getInstanceCount();
+                    circle.isComplete();
+                }
+                featPatternGeomLinearC grid(pattern, withBase);
+                if (grid.detect()) {
+                    const auto limit = static_cast<int32_t>(4 * grid.points.size());
+                    Check(grid.count1 >= 1 && grid.count1 <= limit && grid.count2 >= 1 &&
+                          grid.count2 <= limit);
+                    Check(grid.getInstanceIndices(indices));
+                    grid.isComplete();
+                }
+            }
+        }
+    };
+    detectAll();
     int64_t before = meta_fuzz::CountNodes(api, doc.getNode());
     for (int k = -1; k < 64; ++k) {
         const metaTreePtrT d = k < 0 ? doc.getNode() : nth(k);
@@ -48,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             view.getNameValue().toUtf8().rfind("Drilling ", 0) == 0)
             Check(view.hasChild("HISTORY") != 0);
     }
+    detectAll();
     const mzComStringC written = doc.toText(0, 0);
     metaObjectC again(written, 1, 1);
     Check(again.getNode() != nullptr);

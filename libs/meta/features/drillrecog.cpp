@@ -2,6 +2,7 @@
 // part and assembly walks.
 #include "libs/meta/features/drillrecog.h"
 
+#include "libs/TviaMetaApi/metaread/metawalk.h"
 #include "libs/meta/features/detaillevel.h"
 #include "libs/meta/features/foreign.h"
 #include "libs/meta/features/pattern.h"
@@ -11,8 +12,11 @@
 #include "libs/meta/m3d/part.h"
 #include "libs/meta/m3d/threadspec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -33,6 +37,16 @@ double Sum(const char* segments, const double values[10]) {
     for (const char* c = segments; *c; ++c)
         sum += values[*c - '0'];
     return sum;
+}
+
+// The children of a node in order, walked once (looking each up by its number is quadratic).
+std::vector<metaTreePtrT> ChildNodes(metaTreePtrT node) {
+    std::vector<metaTreePtrT> out;
+    metaTreeApi* api = node ? getMetaTreeApi() : nullptr;
+    if (!api) return out;
+    for (metaTreePtrT c = meta_detail::firstChild(api, node); c; c = meta_detail::nextSibling(api, c))
+        out.push_back(c);
+    return out;
 }
 
 // The thread annotations of a body feature, without node when it has no ANNOTATIONSETS.
@@ -345,24 +359,32 @@ m3dFeatDrillingC drillingRecognizerC::createDrilling(int32_t number, const m3dSk
     const drillingDescriptionS& d = description_;
     m3dFeatDrillingC drilling(metaObjectC::createNamed(m3dFeatDrillingC::tag(), 0).getNode(), 1);
     if (!drilling.getNode()) return drilling;
-    drilling.setNameValue(mzComStringC::fromUtf8(("Drilling " + std::to_string(number)).c_str()));
-    drilling.setDepth(d.depth);
-    drilling.setDiameter(2.0 * d.radius);
-    drilling.setStartPoint(d.startPoint);
-    drilling.setDirection(d.direction);
-    drilling.setOrientation(d.orientation);
-    if (d.inverted) drilling.setInverted(1);
-    drilling.setConic(d.conic ? 1 : 0);
-    drilling.setConeAngle(d.conic ? d.coneAngle : 0.0);
-    drilling.setCounterboreDepth(d.counterbore ? d.counterboreDepth : 0.0);
-    drilling.setCounterboreDiameter(d.counterbore ? 2.0 * d.counterboreRadius : 0.0);
-    drilling.setCountersinkDepth(d.countersink ? d.countersinkDepth : 0.0);
-    drilling.setCountersinkAngle(d.countersink ? d.countersinkAngle : 0.0);
-    drilling.setSinkAngle(d.sink ? d.sinkAngle : 0.0);
-    drilling.setEndCountersinkDepth(d.endCountersink ? d.endCountersinkDepth : 0.0);
-    drilling.setEndCountersinkAngle(d.endCountersink ? d.endCountersinkAngle : 0.0);
-    drilling.setEndCounterboreDepth(d.endCounterbore ? d.endCounterboreDepth : 0.0);
-    drilling.setEndCounterboreDiameter(d.endCounterbore ? 2.0 * d.endCounterboreRadius : 0.0);
+    // The node is new: its members are appended in their order without looking for them first.
+    const auto number3 = [&](const char* key, const vectorC3d<double>& v) {
+        metaObjPoint3dC(drilling.addChild(key, nullptr, 0), 0).setValue(v);
+    };
+    const auto real = [&](const char* key, double v) {
+        metaObjDoubleC(drilling.addChild(key, nullptr, 0), 0).setValue(v);
+    };
+    metaObjStrC(drilling.addChild("NAME", nullptr, 0), 0)
+        .setValue(mzComStringC::fromUtf8(("Drilling " + std::to_string(number)).c_str()));
+    real("DEPTH", d.depth);
+    real("DIAMETER", 2.0 * d.radius);
+    number3("STARTPOINT", d.startPoint);
+    number3("DIRECTION", d.direction);
+    number3("ORIENTATION", d.orientation);
+    if (d.inverted) metaObjIntC(drilling.addChild("INVERTED", nullptr, 0), 0).setValue(1);
+    metaObjIntC(drilling.addChild("CONIC", nullptr, 0), 0).setValue(d.conic ? 1 : 0);
+    real("CONEANGLE", d.conic ? d.coneAngle : 0.0);
+    real("COUNTERBOREDEPTH", d.counterbore ? d.counterboreDepth : 0.0);
+    real("COUNTERBOREDIAMETER", d.counterbore ? 2.0 * d.counterboreRadius : 0.0);
+    real("COUNTERSINKDEPTH", d.countersink ? d.countersinkDepth : 0.0);
+    real("COUNTERSINKANGLE", d.countersink ? d.countersinkAngle : 0.0);
+    real("SINKANGLE", d.sink ? d.sinkAngle : 0.0);
+    real("ENDCOUNTERSINKDEPTH", d.endCountersink ? d.endCountersinkDepth : 0.0);
+    real("ENDCOUNTERSINKANGLE", d.endCountersink ? d.endCountersinkAngle : 0.0);
+    real("ENDCOUNTERBOREDEPTH", d.endCounterbore ? d.endCounterboreDepth : 0.0);
+    real("ENDCOUNTERBOREDIAMETER", d.endCounterbore ? 2.0 * d.endCounterboreRadius : 0.0);
 
     // The history keeps the features the drilling replaces.
     m3dFeatureBaseCollectionC history;
@@ -407,8 +429,8 @@ void drillingRecognizerC::updateDetailLevels(const m3dDocumentC& part) {
     const m3dPartC view(part.getNode(), 0);
     const m3dPartItemsC items = view.getItems();
     const m3dPartDetailLevelEntriesC entries = view.getDetailLevel().getEntries();
-    for (int32_t i = 0; i < items.elementCount(); ++i) {
-        m3dFeatGenC item = items.getItem(i);
+    for (metaTreePtrT node : ChildNodes(items.getNode())) {
+        m3dFeatGenC item(node, 0);
         if (!item.isDrilling()) continue;
         m3dFeatureBaseCollectionC history;
         item.getHistory(history);
@@ -453,18 +475,95 @@ void drillingRecognizerC::updateDetailLevels(const m3dDocumentC& part) {
     }
 }
 
+namespace {
+
+std::u16string NameOf(const metaObjectVirtualDataBaseC& node) {
+    return node.hasChild("NAME") ? node.getNameValue().toStdWString() : std::u16string();
+}
+
+// The part's items looked up by name, the patterns by their base feature and the number of items
+// (drillings apart) that refer to each name, kept up to date as features are replaced: looking
+// them up in the items for every candidate made a part of many cuts quadratic.
+struct ItemIndex {
+    std::unordered_map<std::u16string, metaTreePtrT> byName;
+    std::unordered_map<std::u16string, metaTreePtrT> patternByBase;
+    std::unordered_map<std::u16string, int32_t> users;
+    std::unordered_map<metaTreePtrT, std::vector<std::u16string>> references;
+
+private:
+    m3dPartItemsC items_;
+    bool gathered_ = false;
+
+public:
+    explicit ItemIndex(const m3dPartItemsC& items) : items_(items) {
+        for (metaTreePtrT node : ChildNodes(items.getNode())) {
+            const metaObjectC item(node, 0);
+            byName.emplace(NameOf(item), item.getNode());
+            if (item.isNamed("FEATPATTERN"))
+                patternByBase.emplace(NameOf(metaObjectC(item.findChild("FPBASEFEAT"), 0)), item.getNode());
+        }
+    }
+    // The references are gathered at the first conversion only: reading them creates members (a
+    // sketch's SKETCHON), and a part without drillings stays as it was.
+    void gatherReferences() {
+        if (gathered_) return;
+        gathered_ = true;
+        for (metaTreePtrT node : ChildNodes(items_.getNode())) {
+            m3dFeatGenC item(node, 0);
+            if (item.isDrilling()) continue;
+            pageMemC<mzComStringC> list;
+            item.collectReferences(list);
+            std::vector<std::u16string>& names = references[item.getNode()];
+            for (int64_t k = 0; k < list.count(); ++k) {
+                const std::u16string name = list[k].toStdWString();
+                if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+                names.push_back(name);
+                ++users[name];
+            }
+        }
+    }
+    bool refersTo(metaTreePtrT node, const std::u16string& name) const {
+        const auto it = references.find(node);
+        return it != references.end() &&
+               std::find(it->second.begin(), it->second.end(), name) != it->second.end();
+    }
+    void removed(metaTreePtrT node, const std::u16string& name) {
+        if (const auto it = byName.find(name); it != byName.end() && it->second == node) byName.erase(it);
+        if (const auto it = references.find(node); it != references.end()) {
+            for (const std::u16string& n : it->second)
+                --users[n];
+            references.erase(it);
+        }
+    }
+};
+
+} // namespace
+
 void drillingRecognizerC::convertPart(const m3dDocumentC& part) {
     const m3dPartC view(part.getNode(), 0);
     if (!view.getNode()) return;
     const m3dPartItemsC items = view.getItems();
     const char* candidate = part.isNegativeModel() ? "BASE" : "CUT";
+    ItemIndex index(items);
+    // The candidates in item order: the drillings inserted behind them are none, and nodes that
+    // leave the items on the way (a "sketch" that was another feature) are passed over.
+    std::vector<metaTreePtrT> candidates;
+    for (metaTreePtrT node : ChildNodes(items.getNode()))
+        if (metaObjectC(node, 0).isNamed(candidate)) candidates.push_back(node);
+    std::unordered_set<metaTreePtrT> gone;
     int32_t number = 1;
-    for (int32_t i = 0; i < items.elementCount(); ++i) {
-        const m3dFeatGenC item = items.getItem(i);
-        if (!item.isNamed(candidate)) continue;
-        const m3dFeatBodyC body(item.getNode(), 0);
-        const m3dSketchC sketch = body.getUsedSketch();
-        const m3dFeatPatternC pattern = body.findPattern();
+    for (metaTreePtrT node : candidates) {
+        if (gone.count(node)) continue;
+        const m3dFeatBodyC body(node, 0);
+        const std::u16string bodyName = NameOf(body);
+        const std::u16string used = body.getUsedName().toStdWString();
+        const auto named = index.byName.find(used);
+        const m3dSketchC sketch =
+            named != index.byName.end() ? m3dSketchC(named->second, 0) : body.getUsedSketch();
+        const auto patterned = index.patternByBase.find(bodyName);
+        const m3dFeatPatternC pattern = patterned != index.patternByBase.end()
+                                            ? m3dFeatPatternC(patterned->second, 0)
+                                            : m3dFeatPatternC();
         if (!recognize(sketch, body)) continue;
         // A thread that does not sit on the recognised hole keeps the feature as it is.
         const m3dAnnotationSetThreadC threads = ThreadSet(body);
@@ -477,32 +576,41 @@ void drillingRecognizerC::convertPart(const m3dDocumentC& part) {
                 fits = false;
         }
         if (!fits) continue;
-        // The sketch goes only when no other feature is built on it (asked before the drilling, whose
-        // history uses the sketch too, is in the items).
-        bool sketchShared = false;
+        // The sketch goes only when no other feature is built on it; the pattern of the body repeats
+        // it and is based on the drilling from now on.
+        const std::u16string sketchName =
+            sketch.getNode() ? NameOf(metaObjectC(sketch.getNode(), 0)) : std::u16string();
+        int32_t others = 0;
+        index.gatherReferences();
         if (sketch.getNode()) {
-            const pageMemC<mzComStringC> users = items.findReferencingFeatures(sketch.getNameValue());
-            // The pattern of the body repeats it, and is based on the drilling from now on.
-            for (int64_t k = 0; k < users.count(); ++k)
-                if (!(users[k] == body.getNameValue()) &&
-                    !(pattern.getNode() && users[k] == pattern.getNameValue()))
-                    sketchShared = true;
+            const auto it = index.users.find(sketchName);
+            others = it != index.users.end() ? it->second : 0;
+            if (index.refersTo(body.getNode(), sketchName)) --others;
+            if (pattern.getNode() && index.refersTo(pattern.getNode(), sketchName)) --others;
         }
         m3dFeatDrillingC drilling = createDrilling(number, sketch, body);
-        const m3dFeatGenC inserted = items.insertItem(drilling, 0, nullptr, item.getNode());
+        const m3dFeatGenC inserted = items.insertItem(drilling, 0, nullptr, body.getNode());
         if (!inserted.getNode()) continue; // the owned view releases the drilling
         drilling.disown();
         ++number;
+        index.byName.emplace(NameOf(inserted), inserted.getNode());
         if (pattern.getNode()) {
             metaObjectC(pattern.getChild("FPBASEFEAT"), 0).setNameValue(inserted.getNameValue());
+            index.patternByBase.erase(bodyName);
+            index.patternByBase.emplace(NameOf(inserted), pattern.getNode());
             // The stored expansion was made from the replaced feature.
             pattern.removeChild("HISTORY");
         }
         const bool sketchIsItem =
             sketch.getNode() && metaObjectC(sketch.getNode(), 0).getParent() == items.getNode();
+        index.removed(body.getNode(), bodyName);
+        gone.insert(body.getNode());
         metaObjectC(body.getNode(), 0).unlink(1);
-        if (sketchIsItem && !sketchShared) metaObjectC(sketch.getNode(), 0).unlink(1);
-        --i;
+        if (sketchIsItem && others <= 0) {
+            index.removed(sketch.getNode(), sketchName);
+            gone.insert(sketch.getNode());
+            metaObjectC(sketch.getNode(), 0).unlink(1);
+        }
     }
     updateDetailLevels(part);
 }
@@ -522,9 +630,8 @@ void drillingRecognizerC::convertAssembly(const m3dDocumentC& assembly) {
         }
         root = false;
         std::vector<metaTreePtrT> members;
-        const int32_t count = document.getChildCount();
-        for (int32_t i = 0; i < count; ++i) {
-            const metaObjectC child(document.findChildByNumber(i), 0);
+        for (metaTreePtrT node : ChildNodes(document.getNode())) {
+            const metaObjectC child(node, 0);
             if (!child.isNamed("MEMBER")) continue;
             if (const m3dDocumentC placed = m3dDocumentContainerC(child.getNode(), 0).getDocument();
                 placed.getNode())
