@@ -8,14 +8,31 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
+#include <vector>
 
 namespace wq5bench {
+
+// The installation holds a copy of the core module (tens of megabytes in the sanitizer build), so
+// each run takes its folder away when it ends; the mapped module stays usable once unlinked.
+inline void RemoveAtExit(const std::filesystem::path& root) {
+    static std::vector<std::filesystem::path> installed;
+    if (installed.empty()) {
+        std::atexit([] {
+            std::error_code ignored;
+            for (const auto& folder : installed)
+                std::filesystem::remove_all(folder, ignored);
+        });
+    }
+    installed.push_back(root);
+}
 
 inline const Wq5CoreControl* InstallCatalogCore(const char* builtModule,
                                                 std::filesystem::path* rootOut = nullptr) {
     namespace fs = std::filesystem;
     char pattern[] = "/tmp/wq5-bench-XXXXXX";
     const fs::path root = mkdtemp(pattern);
+    RemoveAtExit(root);
     const fs::path bin = root / "bin" / "x86" / "64";
     fs::create_directories(bin);
     fs::copy_file(builtModule, bin / "TviaCore.dll");

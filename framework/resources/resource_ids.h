@@ -18,3 +18,25 @@
 #define IDB_PANEL 3200
 #define IDB_HTML_ONLY 3201
 #define IDB_SMALL 3202
+
+// --- Framework dialogs: the stored-defaults buttons (their captions, up to the first line feed),
+// the complaint of a list without a choice and the background pictures.
+#define IDS_LOAD_DEFAULTS 2126
+#define IDS_STORE_DEFAULTS 2127
+#define IDS_SELECTION_REQUIRED 2191
+#define IDB_DIALOG_BACKGROUND 3248
+#define IDB_DIALOG_OVERLAY 3249
+// --- end of the framework dialogs
+
+// --- File dialogs: filter titles, file categories (the profile keys of the remembered files) and
+// the template of the picture dialogs with its preview control.
+#define IDS_FILTER_ALL_PICTURES 2135
+#define IDS_FILTER_3D_OBJECTS 2139
+#define IDS_FILE_CATEGORY_IMAGES 2420
+#define IDS_FILE_CATEGORY_TEXTURES 2421
+#define IDS_FILE_CATEGORY_3D_OBJECTS 2422
+#define IDS_FILTER_ALL_FILES 61442
+#define IDD_FILE_PREVIEW 2036
+#define IDC_FILE_PREVIEW 2038
+#define IDC_FILE_STANDARD_CONTROLS 1119
+// --- end of the file dialogs
