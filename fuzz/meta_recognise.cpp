@@ -1,10 +1,13 @@
-// Any text as a part or an assembly: pattern detection (circular and linear, indices, counts) on every
+// Any text as a part or an assembly: the centre-line operations of every SKETCH and the assembly of
+// every LOOP (at most 32 each, within a node budget: a loop gains at most one line per shape);
+// pattern detection (circular and linear, indices, counts) on every
 // FEATPATTERN node (at most 32, before and after conversion); drilling conversion of the whole document and
 // of every PART and ASSEMBLY node in it (at most 64), each within a node budget; every drilling made keeps a
 // history; the result writes and parses again.
 #include "fuzz/meta_fuzz.h"
 #include "libs/meta/features/drillrecog.h"
 #include "libs/meta/features/patterndetect.h"
+#include "libs/meta/features/sketch/sketch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,6 +64,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     };
     detectAll();
+    {
+        // Later nodes first: rotating a loop replaces its shapes, and with them anything nested in
+        // them, so the nodes inside are done before.
+        const auto collect = [&](const char* name) {
+            std::vector<metaTreePtrT> found;
+            for (metaTreePtrT n = doc.getNode(); n; n = meta_fuzz::Next(api, n, doc.getNode())) {
+                const metaObjectC view(n, 0);
+                if (view.isNameToken() && view.isNamed(name) && found.size() < 32) found.push_back(n);
+            }
+            return std::vector<metaTreePtrT>(found.rbegin(), found.rend());
+        };
+        for (metaTreePtrT n : collect("SKETCH")) {
+            const m3dSketchC sketch(n, 0);
+            sketch.collectLinesOnCenterLine();
+            sketch.snapLinesToCenterLine(0.01);
+            sketch.rotateLoopsToCenterLine(0.01);
+        }
+        const std::vector<metaTreePtrT> loops = collect("LOOP");
+        const int64_t start = meta_fuzz::CountNodes(api, doc.getNode());
+        for (metaTreePtrT n : loops) {
+            const int32_t shapes = metaObjectC(n, 0).getChildCount();
+            Check(m3dLoopC(n, 0).assembleLoop() == 1);
+            Check(metaObjectC(n, 0).getChildCount() <= 2 * shapes + 1);
+        }
+        Check(meta_fuzz::CountNodes(api, doc.getNode()) <= 16 * start + 4096);
+    }
     int64_t before = meta_fuzz::CountNodes(api, doc.getNode());
     for (int k = -1; k < 64; ++k) {
         const metaTreePtrT d = k < 0 ? doc.getNode() : nth(k);

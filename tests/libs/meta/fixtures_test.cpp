@@ -219,6 +219,8 @@ TEST_F(FixturesTest, MetatoolWritesOrFailsCleanly) {
         {"png " + kDrawingDims.string(), kDrawingDims.string() + ": png needs -o out.png\n"},
         {"png " + (kSamples / "mesh_assembly.mtt").string() + " 5000 -o " + (dir.path() / "m.png").string(),
          (kSamples / "mesh_assembly.mtt").string() + ": width out of range 64..4096\n"},
+        {"assemble-loops " + (kSamples / "part_drillings.mtt").string() + " extra -o " + out.string(),
+         (kSamples / "part_drillings.mtt").string() + ": expects no arguments\n"},
         {"convert-drillings " + (kSamples / "mesh_assembly.mtt").string() + " -o " + out.string(),
          (kSamples / "mesh_assembly.mtt").string() + ": not a part or an assembly (the root is MESHASM)\n"},
         {"png " + (kSamples / "assembly_mates.mtt").string() + " -o " + (dir.path() / "a.png").string(),

@@ -74,6 +74,10 @@ public:
     // The next (previous) child, cyclically; the first (last) for a shape of another list.
     m3dShapeBaseC getNextShape(const metaObjectVirtualDataBaseC& shape) const;
     m3dShapeBaseC getPreviousShape(const metaObjectVirtualDataBaseC& shape) const;
+    // The shapes, in no order and of any orientation, chained end to start (reversed where needed);
+    // the chains joined by new lines, each closed by a new line from its end to its start; with
+    // one chain the children are put in its order. 1.
+    int32_t assembleLoop() const;
 };
 
 // One closed profile: its shapes in order along the loop.

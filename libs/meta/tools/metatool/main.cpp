@@ -226,7 +226,8 @@ int Usage() {
                  "renumber|classify|instantiate|option|merge-pages|name|attachment save|attachment convert|"
                  "expand-name|ini|pdoc|find|rename|merge-loops|circle|alt-history|"
                  "classify-doc|annotation-class|translations|records|lod|expand-sweeps|expand-copies|"
-                 "expand-patterns|resolve-patterns|prepare|convert-drillings|detect-pattern|cosmetics|attach-"
+                 "expand-patterns|resolve-patterns|prepare|convert-drillings|detect-pattern|assemble-loops|"
+                 "cosmetics|attach-"
                  "file|extract-"
                  "file> in.mtt [args] "
                  "[-o out]\n");

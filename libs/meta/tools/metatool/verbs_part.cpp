@@ -8,6 +8,7 @@
 #include "libs/meta/auxiliary/geomreps.h"
 #include "libs/meta/features/drillrecog.h"
 #include "libs/meta/features/patterndetect.h"
+#include "libs/meta/features/sketch/sketch.h"
 #include "libs/meta/m3d/document.h"
 
 #include <cstdio>
@@ -41,6 +42,24 @@ mGeomRepAltFormatC AltFormat(const m3dPartC& part, bool create) {
         if (reps.at(i).isNamed("ALTFMTREP")) return mGeomRepAltFormatC(reps.at(i), 0);
     return create ? mGeomRepAltFormatC(reps.addChildNode(mGeomRepAltFormatC::tag()), 0)
                   : mGeomRepAltFormatC();
+}
+
+// The nodes of that name at any depth, in document order (collected before any is changed).
+std::vector<metaTreePtrT> NodesNamed(metaTreePtrT root, const char* name) {
+    std::vector<metaTreePtrT> found;
+    metaTreeApi* api = getMetaTreeApi();
+    std::vector<metaTreePtrT> open{root};
+    while (!open.empty()) {
+        const metaTreePtrT n = open.back();
+        open.pop_back();
+        std::vector<metaTreePtrT> children;
+        for (metaTreePtrT c = meta_detail::firstChild(api, n); c; c = meta_detail::nextSibling(api, c))
+            children.push_back(c);
+        open.insert(open.end(), children.rbegin(), children.rend());
+        const metaObjectC view(n, 0);
+        if (view.isNameToken() && view.isNamed(name)) found.push_back(n);
+    }
+    return found;
 }
 
 mzComStringC Text(const std::string& text) {
@@ -118,17 +137,8 @@ bool RunPartVerb(const std::string& verb, metaTreePtrT root, const std::vector<s
         // builder's tolerance of 0.5 degrees).
         none();
         std::string lines;
-        metaTreeApi* api = getMetaTreeApi();
-        std::vector<metaTreePtrT> open{root};
-        while (!open.empty()) {
-            const metaTreePtrT n = open.back();
-            open.pop_back();
-            std::vector<metaTreePtrT> children;
-            for (metaTreePtrT c = meta_detail::firstChild(api, n); c; c = meta_detail::nextSibling(api, c))
-                children.push_back(c);
-            open.insert(open.end(), children.rbegin(), children.rend());
+        for (metaTreePtrT n : NodesNamed(root, "FEATPATTERN")) {
             const m3dFeatPatternC pattern(n, 0);
-            if (!pattern.isNameToken() || !pattern.isNamed("FEATPATTERN")) continue;
             const std::string name = pattern.hasChild("NAME") ? pattern.getNameValue().toUtf8() : "";
             featPatternGeomCircleC circle(pattern, 1, 0.5);
             char text[256];
@@ -153,6 +163,11 @@ bool RunPartVerb(const std::string& verb, metaTreePtrT root, const std::vector<s
             }
         }
         written = lines;
+    } else if (verb == "assemble-loops") {
+        // Every LOOP at any depth, histories included.
+        none();
+        for (metaTreePtrT n : NodesNamed(root, "LOOP"))
+            m3dLoopC(n, 0).assembleLoop();
     } else if (verb == "cosmetics") {
         none();
         // The sketches facing the z axis or turned to face it, under a RESULTS node.
