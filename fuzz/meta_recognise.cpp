@@ -1,11 +1,14 @@
 // Any text as a part or an assembly: the centre-line operations of every SKETCH and the assembly of
 // every LOOP (at most 32 each, within a node budget: a loop gains at most one line per shape);
+// mirroring of every mirror feature of every item list (inner lists first, within a node budget);
 // pattern detection (circular and linear, indices, counts) on every
 // FEATPATTERN node (at most 32, before and after conversion); drilling conversion of the whole document and
 // of every PART and ASSEMBLY node in it (at most 64), each within a node budget; every drilling made keeps a
 // history; the result writes and parses again.
 #include "fuzz/meta_fuzz.h"
+#include "libs/TviaMetaApi/metaread/metawalk.h"
 #include "libs/meta/features/drillrecog.h"
+#include "libs/meta/features/mirror.h"
 #include "libs/meta/features/patterndetect.h"
 #include "libs/meta/features/sketch/sketch.h"
 
@@ -89,6 +92,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(metaObjectC(n, 0).getChildCount() <= 2 * shapes + 1);
         }
         Check(meta_fuzz::CountNodes(api, doc.getNode()) <= 16 * start + 4096);
+    }
+    {
+        std::vector<metaTreePtrT> lists;
+        for (metaTreePtrT n = doc.getNode(); n; n = meta_fuzz::Next(api, n, doc.getNode()))
+            if (metaObjectC(n, 0).isNameToken() && metaObjectC(n, 0).isNamed("ITEMS") && lists.size() < 32)
+                lists.push_back(n);
+        const int64_t start = meta_fuzz::CountNodes(api, doc.getNode());
+        // A replaced mirror feature is released with everything in it: inner lists first.
+        for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
+            std::vector<metaTreePtrT> mirrors;
+            for (metaTreePtrT c = meta_detail::firstChild(api, *list); c;
+                 c = meta_detail::nextSibling(api, c))
+                if (metaObjectC(c, 0).hasChild("MIRRORPLANENAME") && mirrors.size() < 8) mirrors.push_back(c);
+            for (metaTreePtrT m : mirrors) {
+                const int32_t before = metaObjectC(*list, 0).getChildCount();
+                m3dFeatGenC feature(m, 0);
+                if (!feature.mirrorFeatures()) {
+                    // A refused mirror changes no other item: only the mirror feature's own
+                    // members may have been created.
+                    Check(metaObjectC(*list, 0).getChildCount() == before);
+                }
+            }
+        }
+        // Each named base feature is copied once per naming: bounded by the input squared.
+        Check(meta_fuzz::CountNodes(api, doc.getNode()) <= start * (start + 64) + 4096);
     }
     int64_t before = meta_fuzz::CountNodes(api, doc.getNode());
     for (int k = -1; k < 64; ++k) {

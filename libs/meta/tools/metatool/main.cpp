@@ -221,16 +221,17 @@ std::optional<std::string> Run(const std::string& verb, metaTreePtrT root,
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: metatool <show|scale|transform|unitbase|update|filter|merge-centre-lines|png|"
-                 "renumber|classify|instantiate|option|merge-pages|name|attachment save|attachment convert|"
-                 "expand-name|ini|pdoc|find|rename|merge-loops|circle|alt-history|"
-                 "classify-doc|annotation-class|translations|records|lod|expand-sweeps|expand-copies|"
-                 "expand-patterns|resolve-patterns|prepare|convert-drillings|detect-pattern|assemble-loops|"
-                 "cosmetics|attach-"
-                 "file|extract-"
-                 "file> in.mtt [args] "
-                 "[-o out]\n");
+    std::fprintf(
+        stderr,
+        "usage: metatool <show|scale|transform|unitbase|update|filter|merge-centre-lines|png|"
+        "renumber|classify|instantiate|option|merge-pages|name|attachment save|attachment convert|"
+        "expand-name|ini|pdoc|find|rename|merge-loops|circle|alt-history|"
+        "classify-doc|annotation-class|translations|records|lod|expand-sweeps|expand-copies|"
+        "expand-patterns|resolve-patterns|prepare|convert-drillings|detect-pattern|assemble-loops|mirror|"
+        "cosmetics|attach-"
+        "file|extract-"
+        "file> in.mtt [args] "
+        "[-o out]\n");
     return 2;
 }
 

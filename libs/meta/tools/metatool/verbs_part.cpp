@@ -7,6 +7,7 @@
 #include "libs/TviaMetaApi/metaread/metawalk.h"
 #include "libs/meta/auxiliary/geomreps.h"
 #include "libs/meta/features/drillrecog.h"
+#include "libs/meta/features/mirror.h"
 #include "libs/meta/features/patterndetect.h"
 #include "libs/meta/features/sketch/sketch.h"
 #include "libs/meta/m3d/document.h"
@@ -168,6 +169,23 @@ bool RunPartVerb(const std::string& verb, metaTreePtrT root, const std::vector<s
         none();
         for (metaTreePtrT n : NodesNamed(root, "LOOP"))
             m3dLoopC(n, 0).assembleLoop();
+    } else if (verb == "mirror") {
+        // Every mirror feature (an item with MIRRORPLANENAME) of every item list; the number
+        // replaced goes to standard error.
+        none();
+        int replaced = 0;
+        // Inner item lists first: a replaced mirror feature is released with everything in it.
+        const std::vector<metaTreePtrT> lists = NodesNamed(root, "ITEMS");
+        for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
+            std::vector<metaTreePtrT> mirrors;
+            const metaObjectC items(*list, 0);
+            for (int32_t i = 0; i < items.getChildCount(); ++i)
+                if (metaObjectC(items.findChildByNumber(i), 0).hasChild("MIRRORPLANENAME"))
+                    mirrors.push_back(items.findChildByNumber(i));
+            for (metaTreePtrT n : mirrors)
+                if (m3dFeatGenC(n, 0).mirrorFeatures()) ++replaced;
+        }
+        std::fprintf(stderr, "mirror: %d replaced\n", replaced);
     } else if (verb == "cosmetics") {
         none();
         // The sketches facing the z axis or turned to face it, under a RESULTS node.
