@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::string feet;
             FormatFeetAndInches(metres, (data[0] & 2) != 0, feet);
         }
-    } else if (code < 54000 || code > 54005 || position < -1 || position >= static_cast<int32_t>(text.size()) + 1) {
+    } else if (code < 54000 || code > 54005 || position < -1 ||
+               position >= static_cast<int32_t>(text.size()) + 1) {
         __builtin_trap();
     }
     std::string stepped = text.substr(0, text.find('\0'));

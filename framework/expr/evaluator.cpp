@@ -107,15 +107,18 @@ QBValue Arithmetic(Op op, const QBValue& l, const QBValue& r) {
     switch (l.type) {
     case QBValueInt:
         if (r.type == QBValueInt)
-            return QBValue::Int(static_cast<int32_t>(apply(static_cast<uint32_t>(l.i), static_cast<uint32_t>(r.i))));
+            return QBValue::Int(
+                static_cast<int32_t>(apply(static_cast<uint32_t>(l.i), static_cast<uint32_t>(r.i))));
         if (r.type == QBValueFloat || r.type == QBValueDouble)
             return QBValue::Double(apply(static_cast<double>(l.i), AsDouble(r)));
         return l;
     case QBValueFloat:
         if (r.type == QBValueDouble) return QBValue::Double(apply(static_cast<double>(l.f), r.d));
         return QBValue::Float(apply(l.f, AsFloat(r)));
-    case QBValueDouble: return QBValue::Double(apply(l.d, AsDouble(r)));
-    default: return Invalid();
+    case QBValueDouble:
+        return QBValue::Double(apply(l.d, AsDouble(r)));
+    default:
+        return Invalid();
     }
 }
 
@@ -142,17 +145,26 @@ QBValue Divide(const QBValue& l, const QBValue& r) {
             return QBValue::Double(l.f / r.d);
         }
         return QBValue::Float(l.f / AsFloat(r));
-    case QBValueDouble: return QBValue::Double(l.d / AsDouble(r));
-    default: return Invalid();
+    case QBValueDouble:
+        return QBValue::Double(l.d / AsDouble(r));
+    default:
+        return Invalid();
     }
 }
 
 QBValue Negate(QBValue v) {
     switch (v.type) {
-    case QBValueInt: v.i = static_cast<int32_t>(0u - static_cast<uint32_t>(v.i)); break;
-    case QBValueFloat: v.f = -v.f; break;
-    case QBValueDouble: v.d = -v.d; break;
-    default: break;
+    case QBValueInt:
+        v.i = static_cast<int32_t>(0u - static_cast<uint32_t>(v.i));
+        break;
+    case QBValueFloat:
+        v.f = -v.f;
+        break;
+    case QBValueDouble:
+        v.d = -v.d;
+        break;
+    default:
+        break;
     }
     return v;
 }
@@ -175,10 +187,14 @@ QBValue Power(const QBValue& l, const QBValue& r) {
     }
     if (r.type == QBValueInt && r.i == 0) {
         switch (l.type) {
-        case QBValueInt: return QBValue::Int(1);
-        case QBValueFloat: return QBValue::Float(1.0f);
-        case QBValueDouble: return QBValue::Double(1.0);
-        default: return Invalid();
+        case QBValueInt:
+            return QBValue::Int(1);
+        case QBValueFloat:
+            return QBValue::Float(1.0f);
+        case QBValueDouble:
+            return QBValue::Double(1.0);
+        default:
+            return Invalid();
         }
     }
     if (r.type == QBValueInt) {
@@ -189,15 +205,20 @@ QBValue Power(const QBValue& l, const QBValue& r) {
     return QBValue::Double(std::exp(b * std::log(a)));
 }
 
-template <typename T>
-bool Relate(int32_t op, T a, T b) {
+template <typename T> bool Relate(int32_t op, T a, T b) {
     switch (op) {
-    case kLess: return a < b;
-    case kLessEqual: return a <= b;
-    case kGreater: return a > b;
-    case kGreaterEqual: return a >= b;
-    case kEqual: return a == b;
-    default: return a != b;
+    case kLess:
+        return a < b;
+    case kLessEqual:
+        return a <= b;
+    case kGreater:
+        return a > b;
+    case kGreaterEqual:
+        return a >= b;
+    case kEqual:
+        return a == b;
+    default:
+        return a != b;
     }
 }
 
@@ -208,8 +229,10 @@ QBValue Compare(const QBValue& l, int32_t op, const QBValue& r) {
         QBValueToInt(r, &b);
         return QBValue::Bool(Relate(op, l.i, b));
     }
-    case QBValueFloat: return QBValue::Bool(Relate(op, l.f, AsFloat(r)));
-    case QBValueDouble: return QBValue::Bool(Relate(op, l.d, AsDouble(r)));
+    case QBValueFloat:
+        return QBValue::Bool(Relate(op, l.f, AsFloat(r)));
+    case QBValueDouble:
+        return QBValue::Bool(Relate(op, l.d, AsDouble(r)));
     case QBValueBool: {
         bool b = false;
         QBValueToBool(r, &b);
@@ -217,7 +240,8 @@ QBValue Compare(const QBValue& l, int32_t op, const QBValue& r) {
         if (op == kNotEqual) return QBValue::Bool(l.b != b);
         return QBValue::Bool(false);
     }
-    default: return QBValue::Bool(false); // an Invalid or Function value compares false
+    default:
+        return QBValue::Bool(false); // an Invalid or Function value compares false
     }
 }
 
@@ -295,15 +319,24 @@ private:
         }
         if (IsLetter(c)) return LexName();
         switch (c) {
-        case '(': return kOpen;
-        case ')': return kClose;
-        case '*': return kTimes;
-        case '+': return kPlus;
-        case '-': return kMinus;
-        case '/': return kDivide;
-        case ';': return kSeparator;
-        case '^': return kPower;
-        case '=': return kEqual;
+        case '(':
+            return kOpen;
+        case ')':
+            return kClose;
+        case '*':
+            return kTimes;
+        case '+':
+            return kPlus;
+        case '-':
+            return kMinus;
+        case '/':
+            return kDivide;
+        case ';':
+            return kSeparator;
+        case '^':
+            return kPower;
+        case '=':
+            return kEqual;
         case '<':
             if (pos_ < n_ && text_[pos_] == '=') return ++pos_, kLessEqual;
             if (pos_ < n_ && text_[pos_] == '>') return ++pos_, kNotEqual;
@@ -314,13 +347,15 @@ private:
         case '!':
             if (pos_ < n_ && text_[pos_] == '=') return ++pos_, kNotEqual;
             return kUnknownChar;
-        default: return kUnknownChar;
+        default:
+            return kUnknownChar;
         }
     }
 
     int32_t LexName() {
         const size_t start = pos_ - 1;
-        while (pos_ < n_ && (IsLetter(text_[pos_]) || IsDigit(text_[pos_]))) ++pos_;
+        while (pos_ < n_ && (IsLetter(text_[pos_]) || IsDigit(text_[pos_])))
+            ++pos_;
         name_.assign(text_, start, pos_ - start);
         for (char& ch : name_)
             if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
@@ -368,12 +403,14 @@ private:
     bool Digits(size_t* at, double* value) const {
         const size_t start = *at;
         double v = 0;
-        while (*at < n_ && IsDigit(text_[*at])) v = v * 10 + (text_[(*at)++] - '0');
+        while (*at < n_ && IsDigit(text_[*at]))
+            v = v * 10 + (text_[(*at)++] - '0');
         *value = v;
         return *at > start;
     }
     size_t SkipBlanks(size_t at) const {
-        while (at < n_ && (text_[at] == ' ' || text_[at] == '\t')) ++at;
+        while (at < n_ && (text_[at] == ' ' || text_[at] == '\t'))
+            ++at;
         return at;
     }
     bool QuoteAt(size_t at) const { return at < n_ && text_[at] == '"'; }
@@ -397,7 +434,8 @@ private:
         size_t i = start, lastEnd = std::string::npos;
         int lastKind = 0;
         for (;;) {
-            while (i < n_ && IsDigit(text_[i])) ++i;
+            while (i < n_ && IsDigit(text_[i]))
+                ++i;
             size_t length = 0;
             const int kind = SeparatorAt(i, &length);
             if (kind == 0) break;
@@ -409,7 +447,8 @@ private:
         // A full stop that is the locale's thousands separator counts as a decimal point when it
         // is the last separator and the dot option is on.
         bool converted = false;
-        if (format_.dotOption && lastKind == 1 && format_.thousandsLength == 1 && format_.thousands[0] == '.') {
+        if (format_.dotOption && lastKind == 1 && format_.thousandsLength == 1 &&
+            format_.thousands[0] == '.') {
             lastKind = 3;
             converted = true;
         }
@@ -452,14 +491,17 @@ private:
                     Digits(&decimalEnd, &decimals);
                     const size_t quote = SkipBlanks(decimalEnd);
                     if (QuoteAt(quote)) {
-                        metres += (whole + decimals / std::pow(10.0, static_cast<double>(decimalEnd - decimalStart))) *
-                                  0.0254;
+                        metres +=
+                            (whole +
+                             decimals / std::pow(10.0, static_cast<double>(decimalEnd - decimalStart))) *
+                            0.0254;
                         pos_ = quote + 1;
                         return Double(metres);
                     }
                 }
                 const size_t numeratorStart = SkipBlanks(wholeEnd);
-                if (numeratorStart > wholeEnd && InchFraction(numeratorStart, &numerator, &denominator, &fractionEnd)) {
+                if (numeratorStart > wholeEnd &&
+                    InchFraction(numeratorStart, &numerator, &denominator, &fractionEnd)) {
                     metres += whole * 0.0254 + numerator * 0.0254 / denominator;
                     pos_ = fractionEnd;
                     return Double(metres);
@@ -568,11 +610,16 @@ private:
             switch (token_) {
             case kNumber:
             case kKnownName:
-            case kOpen: break;
-            case kMalformed: Raise(kExprErrorMalformedNumber);
-            case kUnknownName: Raise(kExprErrorUnknownName);
-            case kEnd: return sum;
-            default: Raise(kExprErrorSyntax);
+            case kOpen:
+                break;
+            case kMalformed:
+                Raise(kExprErrorMalformedNumber);
+            case kUnknownName:
+                Raise(kExprErrorUnknownName);
+            case kEnd:
+                return sum;
+            default:
+                Raise(kExprErrorSyntax);
             }
             QBValue term = Product();
             if (negative) term = Negate(term);
@@ -618,8 +665,10 @@ private:
             Next();
             return v;
         }
-        case kMalformed: Raise(kExprErrorMalformedNumber);
-        case kUnknownName: Raise(kExprErrorUnknownName);
+        case kMalformed:
+            Raise(kExprErrorMalformedNumber);
+        case kUnknownName:
+            Raise(kExprErrorUnknownName);
         case kOpen: {
             plain_ = false;
             Next();
@@ -629,8 +678,10 @@ private:
             Next();
             return v;
         }
-        case kKnownName: return Name();
-        default: Raise(kExprErrorSyntax);
+        case kKnownName:
+            return Name();
+        default:
+            Raise(kExprErrorSyntax);
         }
     }
 
@@ -707,7 +758,8 @@ const QBNumberFormat& GetNumberFormat() {
         ReadSeparator(LOCALE_SDECIMAL, format.decimal, &format.decimalLength);
         std::string section, key;
         CWinApp* app = AfxGetApp();
-        if (app && persistence::util::LoadResourceText(kExprProfileSection, section) && persistence::util::LoadResourceText(kExprProfileKey, key))
+        if (app && persistence::util::LoadResourceText(kExprProfileSection, section) &&
+            persistence::util::LoadResourceText(kExprProfileKey, key))
             format.dotOption = app->GetProfileInt(section.c_str(), key.c_str(), 1) != 0;
         state.format = format;
         state.initialised = true;

@@ -21,7 +21,8 @@ bool Matches(const std::string& text, size_t at, const char* separator, int32_t 
 
 size_t SignEnd(const std::string& text, size_t* signPos) {
     size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
     *signPos = std::string::npos;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) *signPos = i++;
     return i;
@@ -31,7 +32,8 @@ using Wide = __int128;
 
 Wide PowerOfTen(size_t exponent) {
     Wide v = 1;
-    while (exponent-- > 0) v *= 10;
+    while (exponent-- > 0)
+        v *= 10;
     return v;
 }
 
@@ -68,7 +70,8 @@ bool StepNumberText(std::string& text, int32_t& caret, int32_t step) {
     };
     auto eraseAt = [&](size_t at, size_t count) {
         text.erase(at, count);
-        if (caret > static_cast<int32_t>(at)) caret -= std::min<int32_t>(static_cast<int32_t>(count), caret - static_cast<int32_t>(at));
+        if (caret > static_cast<int32_t>(at))
+            caret -= std::min<int32_t>(static_cast<int32_t>(count), caret - static_cast<int32_t>(at));
     };
 
     // The digits of the number, skipping thousands separators and the decimal separator.
@@ -90,7 +93,8 @@ bool StepNumberText(std::string& text, int32_t& caret, int32_t step) {
     if (digits.empty() || digits.size() > 30) return true;
 
     Wide magnitude = 0;
-    for (size_t at : digits) magnitude = magnitude * 10 + (text[at] - '0');
+    for (size_t at : digits)
+        magnitude = magnitude * 10 + (text[at] - '0');
     if (negative && magnitude == 0) {
         eraseAt(signPos, 1);
         return StepNumberText(text, caret, step);
@@ -126,7 +130,8 @@ bool StepNumberText(std::string& text, int32_t& caret, int32_t step) {
         rest /= 10;
     }
     std::string carry;
-    for (; rest > 0; rest /= 10) carry.insert(carry.begin(), static_cast<char>('0' + static_cast<int>(rest % 10)));
+    for (; rest > 0; rest /= 10)
+        carry.insert(carry.begin(), static_cast<char>('0' + static_cast<int>(rest % 10)));
     if (!carry.empty()) {
         insertAt(digits.front(), carry);
     } else {
@@ -135,7 +140,8 @@ bool StepNumberText(std::string& text, int32_t& caret, int32_t step) {
             const size_t removed = digits[1] - digits[0];
             eraseAt(digits[0], removed);
             digits.erase(digits.begin());
-            for (size_t& at : digits) at -= removed;
+            for (size_t& at : digits)
+                at -= removed;
             --integerDigits;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -20,43 +21,60 @@ bool QBValueToBool(const QBValue& value, bool* out) {
     if (!out) return false;
     *out = false;
     switch (value.type) {
-    case QBValueInt: *out = value.i != 0; return true;
-    case QBValueFloat: *out = value.f != 0.0f; return true;
-    case QBValueDouble: *out = value.d != 0.0; return true;
-    case QBValueBool: *out = value.b; return true;
-    default: return false;
+    case QBValueInt:
+        *out = value.i != 0;
+        return true;
+    case QBValueFloat:
+        *out = value.f != 0.0f;
+        return true;
+    case QBValueDouble:
+        *out = value.d != 0.0;
+        return true;
+    case QBValueBool:
+        *out = value.b;
+        return true;
+    default:
+        return false;
     }
 }
 
-bool QBValueToDouble(const QBValue& value, double* out) {
+namespace {
+
+// From Int, Float and Double only; to-int truncates toward zero.
+template <typename T> bool ToNumber(const QBValue& value, T* out) {
     if (!out) return false;
     *out = 0;
     switch (value.type) {
-    case QBValueInt: *out = value.i; return true;
-    case QBValueFloat: *out = value.f; return true;
-    case QBValueDouble: *out = value.d; return true;
-    default: return false;
+    case QBValueInt:
+        *out = static_cast<T>(value.i);
+        return true;
+    case QBValueFloat:
+        if constexpr (std::is_same_v<T, int32_t>)
+            *out = TruncateToInt(value.f);
+        else
+            *out = static_cast<T>(value.f);
+        return true;
+    case QBValueDouble:
+        if constexpr (std::is_same_v<T, int32_t>)
+            *out = TruncateToInt(value.d);
+        else
+            *out = static_cast<T>(value.d);
+        return true;
+    default:
+        return false;
     }
+}
+
+} // namespace
+
+bool QBValueToDouble(const QBValue& value, double* out) {
+    return ToNumber(value, out);
 }
 
 bool QBValueToFloat(const QBValue& value, float* out) {
-    if (!out) return false;
-    *out = 0;
-    switch (value.type) {
-    case QBValueInt: *out = static_cast<float>(value.i); return true;
-    case QBValueFloat: *out = value.f; return true;
-    case QBValueDouble: *out = static_cast<float>(value.d); return true;
-    default: return false;
-    }
+    return ToNumber(value, out);
 }
 
 bool QBValueToInt(const QBValue& value, int32_t* out) {
-    if (!out) return false;
-    *out = 0;
-    switch (value.type) {
-    case QBValueInt: *out = value.i; return true;
-    case QBValueFloat: *out = TruncateToInt(value.f); return true;
-    case QBValueDouble: *out = TruncateToInt(value.d); return true;
-    default: return false;
-    }
+    return ToNumber(value, out);
 }

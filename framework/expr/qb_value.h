@@ -29,34 +29,17 @@ struct QBValue {
     };
     QBValue() : d(0) {}
 
-    static QBValue Int(int32_t v) {
+    static QBValue Int(int32_t v) { return Make(QBValueInt, &QBValue::i, v); }
+    static QBValue Float(float v) { return Make(QBValueFloat, &QBValue::f, v); }
+    static QBValue Double(double v) { return Make(QBValueDouble, &QBValue::d, v); }
+    static QBValue Bool(bool v) { return Make(QBValueBool, &QBValue::b, v); }
+    static QBValue Function(int32_t number) { return Make(QBValueFunction, &QBValue::function, number); }
+
+private:
+    template <typename T> static QBValue Make(int32_t type, T QBValue::*member, T v) {
         QBValue r;
-        r.type = QBValueInt;
-        r.i = v;
-        return r;
-    }
-    static QBValue Float(float v) {
-        QBValue r;
-        r.type = QBValueFloat;
-        r.f = v;
-        return r;
-    }
-    static QBValue Double(double v) {
-        QBValue r;
-        r.type = QBValueDouble;
-        r.d = v;
-        return r;
-    }
-    static QBValue Bool(bool v) {
-        QBValue r;
-        r.type = QBValueBool;
-        r.b = v;
-        return r;
-    }
-    static QBValue Function(int32_t number) {
-        QBValue r;
-        r.type = QBValueFunction;
-        r.function = number;
+        r.type = type;
+        r.*member = v;
         return r;
     }
 };

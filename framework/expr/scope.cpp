@@ -126,7 +126,9 @@ private:
 
 class CQBValueReferenceImpl final : public CQBValueReference {
 public:
-    CQBValueReferenceImpl(CQBScopeImpl* scope, int32_t index) : scope_(scope), index_(index) { scope_->AddRef(); }
+    CQBValueReferenceImpl(CQBScopeImpl* scope, int32_t index) : scope_(scope), index_(index) {
+        scope_->AddRef();
+    }
 
     int32_t AddRef() override {
         scope_->AddRef();
@@ -146,27 +148,9 @@ public:
     void GetValue(QBValue* value) override {
         if (value) *value = scope_->ValueAt(index_);
     }
-    int32_t GetInt() override {
-        const QBValue& v = scope_->ValueAt(index_);
-        if (v.type == QBValueBool) return v.b ? 1 : 0;
-        int32_t out = 0;
-        QBValueToInt(v, &out);
-        return out;
-    }
-    float GetFloat() override {
-        const QBValue& v = scope_->ValueAt(index_);
-        if (v.type == QBValueBool) return v.b ? 1.0f : 0.0f;
-        float out = 0;
-        QBValueToFloat(v, &out);
-        return out;
-    }
-    double GetDouble() override {
-        const QBValue& v = scope_->ValueAt(index_);
-        if (v.type == QBValueBool) return v.b ? 1.0 : 0.0;
-        double out = 0;
-        QBValueToDouble(v, &out);
-        return out;
-    }
+    int32_t GetInt() override { return Get<int32_t>(&QBValueToInt); }
+    float GetFloat() override { return Get<float>(&QBValueToFloat); }
+    double GetDouble() override { return Get<double>(&QBValueToDouble); }
     bool GetBool() override {
         bool out = false;
         QBValueToBool(scope_->ValueAt(index_), &out);
@@ -197,7 +181,8 @@ public:
         if (maxArgs) *maxArgs = value ? 1 : record->maxArgs;
         return true;
     }
-    bool CallTextFunction(CQBScope* scope, const std::vector<std::string>& arguments, QBValue* result) override {
+    bool CallTextFunction(CQBScope* scope, const std::vector<std::string>& arguments,
+                          QBValue* result) override {
         const FunctionRecord* record = scope_->RecordOf(scope_->ValueAt(index_));
         if (!record || !record->textFunction) return false;
         return record->textFunction(record->userData, scope, arguments, result);
@@ -205,6 +190,15 @@ public:
 
 private:
     ~CQBValueReferenceImpl() override = default;
+
+    // The named value as a number; a Bool reads as 1 or 0.
+    template <typename T> T Get(bool (*convert)(const QBValue&, T*)) {
+        const QBValue& v = scope_->ValueAt(index_);
+        if (v.type == QBValueBool) return static_cast<T>(v.b ? 1 : 0);
+        T out = 0;
+        convert(v, &out);
+        return out;
+    }
 
     int32_t references_ = 1;
     CQBScopeImpl* scope_;

@@ -44,7 +44,8 @@ public:
     virtual bool IsKeyword() = 0;
     // 1 and 1 for a value function, else the record's counts.
     virtual bool GetArgumentRange(int32_t* minArgs, int32_t* maxArgs) = 0;
-    virtual bool CallTextFunction(CQBScope* scope, const std::vector<std::string>& arguments, QBValue* result) = 0;
+    virtual bool CallTextFunction(CQBScope* scope, const std::vector<std::string>& arguments,
+                                  QBValue* result) = 0;
 
 protected:
     virtual ~CQBValueReference() = default;
@@ -67,8 +68,8 @@ public:
     virtual CQBValueReference* Lookup(const char* name) = 0;
     // This scope only.
     virtual bool HasName(const char* name) = 0;
-    virtual void AddTextFunction(const char* name, void* userData, QBTextFunctionProc function, int32_t minArgs,
-                                 int32_t maxArgs) = 0;
+    virtual void AddTextFunction(const char* name, void* userData, QBTextFunctionProc function,
+                                 int32_t minArgs, int32_t maxArgs) = 0;
     virtual void AddValueFunction(const char* name, void* userData, QBValueFunctionProc function) = 0;
     virtual void AddDouble(const char* name, double value) = 0;
     virtual void AddFloat(const char* name, float value) = 0;

@@ -41,8 +41,12 @@ void Check(const Case& c, CQBScope* scope) {
     ASSERT_TRUE(o.ok) << "code " << o.code << " at " << o.position;
     ASSERT_EQ(o.value.type, c.type);
     switch (c.type) {
-    case QBValueInt: EXPECT_EQ(o.value.i, static_cast<int32_t>(c.value)); break;
-    case QBValueFloat: EXPECT_FLOAT_EQ(o.value.f, static_cast<float>(c.value)); break;
+    case QBValueInt:
+        EXPECT_EQ(o.value.i, static_cast<int32_t>(c.value));
+        break;
+    case QBValueFloat:
+        EXPECT_FLOAT_EQ(o.value.f, static_cast<float>(c.value));
+        break;
     case QBValueDouble:
         if (std::isinf(c.value)) {
             EXPECT_EQ(o.value.d, c.value);
@@ -50,8 +54,11 @@ void Check(const Case& c, CQBScope* scope) {
             EXPECT_NEAR(o.value.d, c.value, 1e-9);
         }
         break;
-    case QBValueBool: EXPECT_EQ(o.value.b, c.value != 0); break;
-    default: break;
+    case QBValueBool:
+        EXPECT_EQ(o.value.b, c.value != 0);
+        break;
+    default:
+        break;
     }
 }
 
@@ -126,7 +133,8 @@ TEST_F(EvaluatorTest, CaseTable) {
         {"MIN/(-1)", QBValueDouble, 2147483648.0},
         {"2^31", QBValueInt, INT32_MIN},
     };
-    for (const Case& c : cases) Check(c, scope_);
+    for (const Case& c : cases)
+        Check(c, scope_);
 }
 
 TEST_F(EvaluatorTest, ErrorPositionAndPlainNumberFlag) {
@@ -139,7 +147,7 @@ TEST_F(EvaluatorTest, ErrorPositionAndPlainNumberFlag) {
     EXPECT_EQ(o.code, 54002);
     EXPECT_EQ(o.position, 6);
 
-    const std::pair<const char*, int32_t> plain[] = {{"-12.5", 1}, {"+ ", 1}, {"1<2", 1},  {"1+2", 0},
+    const std::pair<const char*, int32_t> plain[] = {{"-12.5", 1}, {"+ ", 1}, {"1<2", 1}, {"1+2", 0},
                                                      {"(1)", 0},   {"W", 0},  {"2^2", 0}, {"2*3", 0}};
     for (const auto& [text, flag] : plain) {
         SCOPED_TRACE(text);

@@ -14,15 +14,16 @@ TEST_F(ExprTest, StepNumberTextTable) {
         int32_t caretAfter;
     };
     const Step steps[] = {
-        {"1.25", 1, 1, "2.00", 1},   {"1.25", 1, -1, "1.00", 1}, {"9", 1, 1, "10", 2},
-        {"10", 1, -1, "9", 1},       {"0", 1, -1, "-1", 2},      {"-1", 2, 1, "0", 1},
+        {"1.25", 1, 1, "2.00", 1},   {"1.25", 1, -1, "1.00", 1},   {"9", 1, 1, "10", 2},
+        {"10", 1, -1, "9", 1},       {"0", 1, -1, "-1", 2},        {"-1", 2, 1, "0", 1},
         {"-12.5", 3, 1, "-12.0", 3}, {"-12.5", 3, -1, "-13.0", 3}, {"1,234", 3, 1, "1,300", 3},
-        {"999", 3, 1, "1000", 4},    {"-0", 2, 1, "1", 1},       {"25", 1, -3, "18", 2},
-        {"5", 0, 1, "6", 0},         {"1.25", 4, 1, "1.26", 4},  {"  +3", 4, -5, "  -2", 4},
+        {"999", 3, 1, "1000", 4},    {"-0", 2, 1, "1", 1},         {"25", 1, -3, "18", 2},
+        {"5", 0, 1, "6", 0},         {"1.25", 4, 1, "1.26", 4},    {"  +3", 4, -5, "  -2", 4},
         {"abc", 1, 1, "abc", 1},
     };
     for (const Step& s : steps) {
-        SCOPED_TRACE(std::string(s.text) + " caret " + std::to_string(s.caret) + " step " + std::to_string(s.step));
+        SCOPED_TRACE(std::string(s.text) + " caret " + std::to_string(s.caret) + " step " +
+                     std::to_string(s.step));
         std::string text = s.text;
         int32_t caret = s.caret;
         EXPECT_TRUE(StepNumberText(text, caret, s.step));
@@ -45,8 +46,13 @@ TEST_F(ExprTest, DecimalSeparatorMustEndBeforeTheLastCharacter) {
 
 TEST_F(ExprTest, FeetAndInchesTexts) {
     const std::pair<double, const char*> cases[] = {
-        {1.6002, " 5' 3\""}, {0.0127, "8/16\""},   {-1.6002, "- 5' 3\""}, {0.0, ""},
-        {0.3048, " 1'"},     {0.0254 * 3.5, "3 8/16\""}, {0.0254 * 0.123, "0.123\""},
+        {1.6002, " 5' 3\""},
+        {0.0127, "8/16\""},
+        {-1.6002, "- 5' 3\""},
+        {0.0, ""},
+        {0.3048, " 1'"},
+        {0.0254 * 3.5, "3 8/16\""},
+        {0.0254 * 0.123, "0.123\""},
         {0.0254 * 11.99995, " 1'"},
     };
     for (const auto& [metres, expected] : cases) {

@@ -81,9 +81,9 @@ TEST_F(ExprTest, ConversionsAndFunctionRecords) {
         bool numberOk;
     };
     const Conversion conversions[] = {
-        {QBValue::Double(1.0), true, true, 1, true},     {QBValue::Double(0.0), false, true, 0, true},
-        {QBValue::Double(-2.7), true, true, -2, true},   {QBValue::Float(0.5f), true, true, 0, true},
-        {QBValue::Bool(true), true, true, 0, false},     {QBValue::Function(0), false, false, 0, false},
+        {QBValue::Double(1.0), true, true, 1, true},           {QBValue::Double(0.0), false, true, 0, true},
+        {QBValue::Double(-2.7), true, true, -2, true},         {QBValue::Float(0.5f), true, true, 0, true},
+        {QBValue::Bool(true), true, true, 0, false},           {QBValue::Function(0), false, false, 0, false},
         {QBValue::Double(1e300), true, true, INT32_MAX, true}, {QBValue(), false, false, 0, false},
     };
     for (const Conversion& c : conversions) {
