@@ -34,20 +34,34 @@ bool ReadBoundInteger(const void* bound, int width, int32_t* value) {
     *value = 0;
     if (!bound) return false;
     switch (width) {
-    case 1: *value = *static_cast<const uint8_t*>(bound); return true;
-    case 2: *value = *static_cast<const int16_t*>(bound); return true;
-    case 4: *value = *static_cast<const int32_t*>(bound); return true;
-    default: return false;
+    case 1:
+        *value = *static_cast<const uint8_t*>(bound);
+        return true;
+    case 2:
+        *value = *static_cast<const int16_t*>(bound);
+        return true;
+    case 4:
+        *value = *static_cast<const int32_t*>(bound);
+        return true;
+    default:
+        return false;
     }
 }
 
 bool WriteBoundInteger(void* bound, int width, int32_t value) {
     if (!bound) return false;
     switch (width) {
-    case 1: *static_cast<uint8_t*>(bound) = static_cast<uint8_t>(value); return true;
-    case 2: *static_cast<int16_t*>(bound) = static_cast<int16_t>(value); return true;
-    case 4: *static_cast<int32_t*>(bound) = value; return true;
-    default: return false;
+    case 1:
+        *static_cast<uint8_t*>(bound) = static_cast<uint8_t>(value);
+        return true;
+    case 2:
+        *static_cast<int16_t*>(bound) = static_cast<int16_t>(value);
+        return true;
+    case 4:
+        *static_cast<int32_t*>(bound) = value;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -90,7 +104,8 @@ LRESULT CQFCheckBox::OnUpdateData(WPARAM mode, LPARAM) {
     if (!known) return 0;
     if (mode & kCheckOnly) return 1;
     const auto bits = static_cast<uint32_t>(value);
-    WriteBoundInteger(bound_, width_, static_cast<int32_t>((GetState() & 0xFF) ? bits | mask_ : bits & ~mask_));
+    WriteBoundInteger(bound_, width_,
+                      static_cast<int32_t>((GetState() & 0xFF) ? bits | mask_ : bits & ~mask_));
     return 1;
 }
 
@@ -136,7 +151,8 @@ void CQFCheckBox::SetDependents(bool on, const UINT* list) {
         if (hide_) {
             // The style alone: the dialog lays its controls out again itself.
             const LONG style = ::GetWindowLongA(control, GWL_STYLE);
-            ::SetWindowLongA(control, GWL_STYLE, on ? style | WS_VISIBLE : style & ~static_cast<LONG>(WS_VISIBLE));
+            ::SetWindowLongA(control, GWL_STYLE,
+                             on ? style | WS_VISIBLE : style & ~static_cast<LONG>(WS_VISIBLE));
         } else {
             ::EnableWindow(control, on);
         }
@@ -154,7 +170,8 @@ ON_REGISTERED_MESSAGE(kSaveOrLoad, OnSaveOrLoad)
 ON_REGISTERED_MESSAGE(kRadioStatusChanged, OnRadioStatus)
 END_MESSAGE_MAP()
 
-CQFRadioBtn::CQFRadioBtn(void* bound, int width, int32_t value, const UINT* disabledList, const UINT* enabledList)
+CQFRadioBtn::CQFRadioBtn(void* bound, int width, int32_t value, const UINT* disabledList,
+                         const UINT* enabledList)
     : enabledList_(enabledList), disabledList_(disabledList), bound_(bound), value_(value), width_(width) {}
 
 LRESULT CQFRadioBtn::OnSetCheck(WPARAM state, LPARAM) {

@@ -26,22 +26,26 @@ public:
             messages.push_back(message);
         return CWnd::WindowProc(message, wParam, lParam);
     }
-    int Count(UINT message) const { return static_cast<int>(std::count(messages.begin(), messages.end(), message)); }
+    int Count(UINT message) const {
+        return static_cast<int>(std::count(messages.begin(), messages.end(), message));
+    }
 };
 
 void Pump() {
     MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        ::DispatchMessageA(&msg);
 }
 
 class ChoicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(parent_.CreateEx(0, nullptr, "Choices", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+        ASSERT_TRUE(
+            parent_.CreateEx(0, nullptr, "Choices", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
         for (UINT id : {1007u, 1008u}) {
             auto dependant = std::make_unique<CButton>();
-            ASSERT_TRUE(dependant->Create("dependant", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 100, 60, 120),
-                                          &parent_, id));
+            ASSERT_TRUE(dependant->Create("dependant", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                                          CRect(0, 100, 60, 120), &parent_, id));
             dependants_.push_back(std::move(dependant));
         }
     }
@@ -49,15 +53,18 @@ protected:
         dependants_.clear();
         parent_.DestroyWindow();
     }
-    template <typename T>
-    void Place(T& control, UINT id, DWORD style) {
-        ASSERT_TRUE(control.Create("choice", WS_CHILD | WS_VISIBLE | style, CRect(0, 0, 100, 20), &parent_, id));
+    template <typename T> void Place(T& control, UINT id, DWORD style) {
+        ASSERT_TRUE(
+            control.Create("choice", WS_CHILD | WS_VISIBLE | style, CRect(0, 0, 100, 20), &parent_, id));
         control.SetAutoDelete(false);
     }
     static LRESULT Exchange(CWnd& control, WPARAM mode) { return control.SendMessage(kUpdateData, mode, 0); }
-    bool Enabled(UINT id) { return ::IsWindowEnabled(::GetDlgItem(parent_.m_hWnd, static_cast<int>(id))) != 0; }
+    bool Enabled(UINT id) {
+        return ::IsWindowEnabled(::GetDlgItem(parent_.m_hWnd, static_cast<int>(id))) != 0;
+    }
     bool Visible(UINT id) {
-        return (::GetWindowLongA(::GetDlgItem(parent_.m_hWnd, static_cast<int>(id)), GWL_STYLE) & WS_VISIBLE) != 0;
+        return (::GetWindowLongA(::GetDlgItem(parent_.m_hWnd, static_cast<int>(id)), GWL_STYLE) &
+                WS_VISIBLE) != 0;
     }
 
     CParent parent_;
@@ -177,7 +184,8 @@ TEST_F(ChoicesTest, RadioGroupsShareTheirVariable) {
     EXPECT_EQ(parent_.Count(kRadioStatusChanged), 2);
     EXPECT_EQ(Exchange(c, 5), 1);
     EXPECT_EQ(choice, 1);
-    for (CWnd* button : {static_cast<CWnd*>(&a), static_cast<CWnd*>(&b), static_cast<CWnd*>(&c)}) Exchange(*button, 1);
+    for (CWnd* button : {static_cast<CWnd*>(&a), static_cast<CWnd*>(&b), static_cast<CWnd*>(&c)})
+        Exchange(*button, 1);
     EXPECT_EQ(choice, 2);
     EXPECT_EQ(c.SendMessage(kRadioStatusChanged), kQFRadioButtonAnswer);
 }
