@@ -97,8 +97,8 @@ void CQFSpinButtonCtrl::DrawSpin(HDC dc, LPARAM) {
         const int frames = static_cast<int>(picture->GetWidth()) / kFrameWidth;
         if (frames > 0) {
             const int frame = FrameFor(pictureHeight, frames, height);
-            graphics.DrawImage(picture, Gdiplus::Rect(0, 0, kFrameWidth, pictureHeight), frame * kFrameWidth, 0,
-                               kFrameWidth, pictureHeight, Gdiplus::UnitPixel);
+            graphics.DrawImage(picture, Gdiplus::Rect(0, 0, kFrameWidth, pictureHeight), frame * kFrameWidth,
+                               0, kFrameWidth, pictureHeight, Gdiplus::UnitPixel);
         }
     }
     Gdiplus::Graphics target(dc);

@@ -27,7 +27,8 @@ TEST(SpinButton, PictureAndFrameChoice) {
     // Pictures 22 high with 4 frames: 22 and 21 use the last frame, every pixel lower the one
     // before, and what is taller or lower than the frames serve the last again.
     const std::pair<int, int> frames[] = {{22, 3}, {21, 3}, {20, 2}, {19, 1}, {18, 0}, {17, 3}, {40, 3}};
-    for (const auto& [height, frame] : frames) EXPECT_EQ(CQFSpinButtonCtrl::FrameFor(22, 4, height), frame) << height;
+    for (const auto& [height, frame] : frames)
+        EXPECT_EQ(CQFSpinButtonCtrl::FrameFor(22, 4, height), frame) << height;
 }
 
 class CBuddy : public CWnd {
@@ -64,8 +65,8 @@ struct SpinWindow {
     // A spin of the height beside the buddy (or beside another window), made by the pictures'
     // constructor after the language library is in place.
     void AddSpin(int height, HWND buddyWindow) {
-        HWND window = ::CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT, 72, 10, 14,
-                                        height, parent.m_hWnd, nullptr, nullptr, nullptr);
+        HWND window = ::CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT, 72, 10,
+                                        14, height, parent.m_hWnd, nullptr, nullptr, nullptr);
         ::SendMessageA(window, UDM_SETRANGE32, 0, 100);
         ::SendMessageA(window, UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddyWindow), 0);
         spin = new CQFSpinButtonCtrl;
