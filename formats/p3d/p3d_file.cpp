@@ -2,10 +2,12 @@
 
 #include "engine/scene/util/parallel_slots.h"
 #include "formats/codec/digests.h"
+#include "formats/p3d/bzip2_block.h"
 
 #include <bzlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -111,6 +113,7 @@ class BitSource {
 public:
     BitSource(const BYTE* bytes, size_t size) : bytes_(bytes), bits_(size * 8) {}
     size_t bits() const { return bits_; }
+    const BYTE* bytes() const { return bytes_; }
     // `count` (at most 32) bits from bit `at` on, first bit highest.
     uint32_t Read(size_t at, unsigned count) const {
         uint32_t value = 0;
@@ -151,10 +154,17 @@ private:
 
 // Bit positions where `mark` starts (at or after the stream header).
 void FindMarks(const BYTE* bytes, size_t size, std::vector<size_t>& blocks, std::vector<size_t>& ends) {
+    // A mark that ends within byte j holds byte j - 2 whole, as bits 16 - s to 23 - s of the mark
+    // for the shift s: only bytes that can be one of those are worth the eight shifted compares.
+    std::array<bool, 256> inMark{};
+    for (unsigned s = 0; s < 8; ++s) {
+        inMark[(kBlockMark >> (16 - s)) & 0xFFu] = true;
+        inMark[(kEndMark >> (16 - s)) & 0xFFu] = true;
+    }
     uint64_t window = 0;
     for (size_t j = 0; j < size; ++j) {
         window = (window << 8) | bytes[j];
-        if (j < 5) continue;
+        if (j < 5 || !inMark[bytes[j - 2]]) continue;
         // The last byte read ends at bit 8j + 7; a mark ending s bits before it starts 47 bits earlier.
         for (unsigned s = 0; s < 8; ++s) {
             const uint64_t bits = (window >> s) & kMask48;
@@ -171,6 +181,10 @@ void FindMarks(const BYTE* bytes, size_t size, std::vector<size_t>& blocks, std:
 // One block as a stream of its own, unpacked; nullopt unless it unpacks whole and ends exactly.
 std::optional<std::vector<BYTE>> UnpackBlock(const BitSource& source, BYTE sizeDigit, size_t from, size_t to,
                                              uint32_t blockCrc, size_t maxUnpacked) {
+    if (auto fast =
+            UnpackBzip2Block(source.bytes(), source.bits() / 8, from, to, sizeDigit, blockCrc, maxUnpacked))
+        return fast;
+    // Whatever that decoder does not take, the library decides.
     std::vector<BYTE> packed{'B', 'Z', 'h', sizeDigit};
     packed.reserve((to - from) / 8 + 16);
     size_t bits = kHeaderBits;
