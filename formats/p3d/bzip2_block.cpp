@@ -6,6 +6,7 @@
 
 namespace {
 
+constexpr uint64_t kBlockMark = 0x314159265359ull;
 constexpr unsigned kMaxCodeLength = 20;
 constexpr unsigned kMaxGroups = 6;
 constexpr unsigned kMaxSelectors = 18002;
@@ -16,7 +17,8 @@ constexpr unsigned kFastBits = 10;
 // Bits [pos, end) of a byte string, first bit highest.
 class BitReader {
 public:
-    BitReader(const BYTE* bytes, size_t size, size_t from, size_t to) : bytes_(bytes), size_(size), pos_(from), end_(to) {}
+    BitReader(const BYTE* bytes, size_t size, size_t from, size_t to)
+        : bytes_(bytes), size_(size), pos_(from), end_(to) {}
     // The next `count` (1 to 32) bits, zeros past the data; not consumed.
     uint32_t Peek(unsigned count) const {
         const size_t at = pos_ >> 3;
@@ -52,7 +54,7 @@ private:
 
 // A canonical prefix code: codes are given in order of length, and within a length in symbol order.
 struct Code {
-    std::array<uint16_t, 1u << kFastBits> fast{}; // symbol << 5 | length, 0 for longer codes
+    std::array<uint16_t, 1u << kFastBits> fast{};     // symbol << 5 | length, 0 for longer codes
     std::array<uint32_t, kMaxCodeLength + 2> first{}; // first code of each length
     std::array<uint32_t, kMaxCodeLength + 2> count{};
     std::array<uint32_t, kMaxCodeLength + 2> index{}; // where each length starts in `symbols`
@@ -125,7 +127,10 @@ std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size
     BitReader bits(bytes, size, from, to);
     uint32_t value = 0;
     // Mark, CRC, randomised flag (never written by today's packers: left to the library), origin.
-    if (!bits.Skip(48) || !bits.Read(32, &value) || value != blockCrc || !bits.Read(1, &value) || value != 0)
+    uint32_t markHigh = 0, markLow = 0;
+    if (!bits.Read(24, &markHigh) || !bits.Read(24, &markLow) ||
+        ((uint64_t{markHigh} << 24) | markLow) != kBlockMark || !bits.Read(32, &value) || value != blockCrc ||
+        !bits.Read(1, &value) || value != 0)
         return std::nullopt;
     uint32_t origin = 0;
     if (!bits.Read(24, &origin)) return std::nullopt;
@@ -273,7 +278,7 @@ std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size
     std::vector<uint32_t>().swap(forward);
     std::vector<uint32_t>().swap(backward);
 
-    // Runs of four equal bytes are followed by a count of further copies.
+    // Every run of four equal bytes is followed by a count of further copies.
     std::vector<BYTE> out;
     out.reserve(std::min(maxUnpacked, n + n / 4));
     const std::array<uint32_t, 256>& table = CrcTable();
@@ -296,7 +301,7 @@ std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size
         run = c == previous ? run + 1 : 1;
         previous = c;
         if (run == 4) {
-            if (i == n) break;
+            if (i == n) return std::nullopt; // the count is missing, which the library refuses
             if (!emit(c, text[i++])) return std::nullopt;
             previous = -1;
             run = 0;

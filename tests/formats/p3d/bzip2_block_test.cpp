@@ -33,8 +33,8 @@ OneBlock Pack(const Bytes& content) {
     unsigned int size = static_cast<unsigned int>(b.stream.size());
     Bytes in = content;
     EXPECT_EQ(BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(b.stream.data()), &size,
-                                       reinterpret_cast<char*>(in.data()), static_cast<unsigned int>(in.size()),
-                                       1, 0, 0),
+                                       reinterpret_cast<char*>(in.data()),
+                                       static_cast<unsigned int>(in.size()), 1, 0, 0),
               BZ_OK);
     b.stream.resize(size);
     for (size_t at = b.stream.size() * 8 - 80; at > 32; --at)
@@ -100,6 +100,8 @@ TEST(Bzip2Block, LeavesAnythingDoubtfulToTheLibrary) {
     randomised.stream[(32 + 80) / 8] |= 0x80 >> ((32 + 80) % 8);
     OneBlock damaged = good;
     damaged.stream[damaged.stream.size() / 2] ^= 0x04;
+    OneBlock notAMark = good;
+    notAMark.stream[5] ^= 0x01;
     OneBlock badDigit = good;
     badDigit.stream[3] = '0';
     struct Case {
@@ -107,9 +109,13 @@ TEST(Bzip2Block, LeavesAnythingDoubtfulToTheLibrary) {
         const OneBlock& block;
         size_t most;
     } cases[] = {
-        {"CRC not the block's", wrongCrc, SIZE_MAX},  {"ends before the mark", early, SIZE_MAX},
-        {"ends after the mark", late, SIZE_MAX},      {"randomised", randomised, SIZE_MAX},
-        {"damaged", damaged, SIZE_MAX},               {"size digit", badDigit, SIZE_MAX},
+        {"CRC not the block's", wrongCrc, SIZE_MAX},
+        {"ends before the mark", early, SIZE_MAX},
+        {"ends after the mark", late, SIZE_MAX},
+        {"randomised", randomised, SIZE_MAX},
+        {"damaged", damaged, SIZE_MAX},
+        {"size digit", badDigit, SIZE_MAX},
+        {"not a block mark", notAMark, SIZE_MAX},
         {"more than allowed", good, 50000 - 1},
     };
     for (const Case& c : cases) {
