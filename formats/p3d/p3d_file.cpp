@@ -477,7 +477,7 @@ P3DFileReader::P3DFileReader(const BYTE* data, size_t size, P3DReadLimits limits
 P3DHeaderCheck P3DFileReader::CheckHeader(const GUID* const* accepted) {
     const P3DHeaderCheck check = CheckP3DFileHeader(data_, size_, accepted, &header_);
     headerOk_ = check == P3DHeaderCheck::kOk;
-    done_ = !headerOk_;
+    if (!readAhead_) done_ = !headerOk_; // chunks read ahead keep how reading ended
     return check;
 }
 
@@ -504,6 +504,31 @@ void P3DFileReader::Stop(P3DStop stop, size_t offset) {
 }
 
 bool P3DFileReader::NextChunk(P3DChunkInfo* info, P3DCursor* records) {
+    if (!readAhead_) return ReadNextChunk(info, records);
+    *records = P3DCursor();
+    if (!headerOk_ || handedOut_ >= ahead_.size()) return false;
+    const ReadChunk& chunk = ahead_[handedOut_++];
+    *info = chunk.info;
+    *records = chunk.records;
+    return true;
+}
+
+void P3DFileReader::ReadAhead() {
+    if (readAhead_ || !headerOk_) return;
+    P3DChunkInfo info;
+    P3DCursor records;
+    while (ReadNextChunk(&info, &records)) {
+        ReadChunk chunk{info, {}, records};
+        if (records.Size() && records.Here() == unpacked_.data()) {
+            chunk.unpacked = std::move(unpacked_);
+            chunk.records = P3DCursor(chunk.unpacked.data(), chunk.unpacked.size());
+        }
+        ahead_.push_back(std::move(chunk));
+    }
+    readAhead_ = true;
+}
+
+bool P3DFileReader::ReadNextChunk(P3DChunkInfo* info, P3DCursor* records) {
     *records = P3DCursor();
     if (done_) return false;
     if (offset_ >= size_) {
