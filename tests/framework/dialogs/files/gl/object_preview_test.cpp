@@ -116,7 +116,8 @@ TEST_F(ObjectPreview, TheSelectedDuckShowsFittedAndItsObjectsAreKept) {
     EXPECT_EQ(onEdges, 0);
     // The viewer's background fills the preview: its corner is neither the duck nor the dialog's
     // face beside it, and the duck does not spill out to the left or right.
-    const uint32_t corner = shot.At(part.left + 1, part.top + 1), face = shot.At(part.right + 10, part.top + 10);
+    const uint32_t corner = shot.At(part.left + 1, part.top + 1),
+                   face = shot.At(part.right + 10, part.top + 10);
     EXPECT_FALSE(Yellow(corner));
     EXPECT_NE(corner, face);
     int outside = 0;
