@@ -12,16 +12,6 @@ namespace {
 using R = cadModelRepresentationC;
 using Fetch = modelRepresentationFetch;
 
-// Points and positions: anything that is not such a value is the zero default, without an error.
-struct argVector {
-    using type = vectorC3d<double>;
-    static type read(proxyAutoTypeCastC& c, bool) { return variantToVector(c.value); }
-};
-struct argMatrix {
-    using type = matrixC4x4<double>;
-    static type read(proxyAutoTypeCastC& c, bool) { return variantToMatrix(c.value); }
-};
-
 // The axis number comes as a double and is truncated toward zero; one that no int can hold is a
 // type mismatch rather than an undefined conversion.
 ProxyPtrT<cadPlaneFeatureDefinitionC> CreateCsysOffsetPlane(R& self, const mzComStringC& name,
