@@ -102,6 +102,9 @@ public:
             result = mzComVariantC("cadConeFaceC");
         } else if (method == "GetGeometryType") {
             result = mzComVariantC(int32_t{2});
+        } else if (method == "Build") {
+            // As an object factory: no object, so a native check-in over it has a null member.
+            result = mzComVariantC(int32_t{0});
         } else {
             exception = mzComMakeException(mzComStringC("Script"), mzComStringC("no such method"));
             return 1;
@@ -258,6 +261,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Over<cadSelectionQueryFinishedVBST<cadSelectionQueryFinishedC>>("cadObjectC"),
         Over<cadSelectionManagerVBST<cadSelectionManagerC>>("cadObjectC"),
         mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new ThrowingFilterCallback)),
+        mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new cadNativeCheckinC(
+            mzIDispatchC(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new TypedScript("cadObjectC"))))))),
     };
 
     platform::base::ByteCursor in(data, size);

@@ -21,14 +21,12 @@ ProxyPtrT<cadPlaneFeatureDefinitionC> CreateCsysOffsetPlane(R& self, const mzCom
     return self.CreateCsysOffsetPlane(name, csys, static_cast<int32_t>(axis), offset);
 }
 
-// Only native selections are taken: script selections have no conversion of their own yet.
 mzComVariantArrayC SearchComponents(R& self, const mzComVariantC& selection,
                                     const mzComVariantC& representation, int32_t value,
                                     const mzComVariantC& object) {
     const mzIDispatchC script = dispatchPtrFromVariant(object);
     const ProxyPtrT<cadModelRepresentationC> other = variantToProxy<cadModelRepresentationC>(representation);
-    const mzIDispatchC selected = dispatchPtrFromVariant(selection);
-    return self.SearchComponents(proxyFromNative<cadSelectionC>(selected.get()), other, value, script);
+    return self.SearchComponents(variantToProxy<cadSelectionC>(selection), other, value, script);
 }
 
 const proxyMethodEntryS kModelRepresentationTable[] = {

@@ -32,7 +32,8 @@ const proxyMethodEntryS kSelectionContextTable[] = {
     methodRow<thunkT<&C::SetContextFinishedCallback, argObject<cadSelectionContextFinishedC>>>(
         "SetContextFinishedCallback"),
     methodRow<thunkT<&C::GetCountSelectionQueries>>("GetCountSelectionQueries"),
-    methodRow<thunkT<&variantAnswerT<&C::GetSelectionQueryByName>::row, argString>>("GetSelectionQueryByName"),
+    methodRow<thunkT<&variantAnswerT<&C::GetSelectionQueryByName>::row, argString>>(
+        "GetSelectionQueryByName"),
     methodRow<thunkT<&variantAnswerT<&C::GetSelectionQueryByIndex>::row, argInt>>("GetSelectionQueryByIndex"),
     methodRow<thunkT<&C::AddSelectionQuery, Q>>("AddSelectionQuery"),
     methodRow<thunkT<&C::RemoveSelectionQuery, Q>>("RemoveSelectionQuery"),
@@ -61,11 +62,13 @@ const proxyMethodEntryS kSelectionContextFinishedTable[] = {
 TVIA_CAD_DEFINE_INTERFACE(cadSelectionContextC, kSelectionContextTable);
 TVIA_CAD_DEFINE_INTERFACE(cadSelectionContextFinishedC, kSelectionContextFinishedTable);
 
-template <> ProxyPtrT<cadSelectionContextC> dispatchToProxy<cadSelectionContextC>(const mzIDispatchC& object) {
+template <>
+ProxyPtrT<cadSelectionContextC> dispatchToProxy<cadSelectionContextC>(const mzIDispatchC& object) {
     return nativeOrWrapped<cadSelectionContextC, cadSelectionContextVBST>(object);
 }
 template <>
-ProxyPtrT<cadSelectionContextFinishedC> dispatchToProxy<cadSelectionContextFinishedC>(const mzIDispatchC& object) {
+ProxyPtrT<cadSelectionContextFinishedC>
+dispatchToProxy<cadSelectionContextFinishedC>(const mzIDispatchC& object) {
     return nativeOrWrapped<cadSelectionContextFinishedC, cadSelectionContextFinishedVBST>(object);
 }
 

@@ -67,11 +67,13 @@ template <> ProxyPtrT<cadSelectionQueryC> dispatchToProxy<cadSelectionQueryC>(co
     return nativeOrWrapped<cadSelectionQueryC, cadSelectionQueryVBST>(object);
 }
 template <>
-ProxyPtrT<cadSelectionQueryCallbackC> dispatchToProxy<cadSelectionQueryCallbackC>(const mzIDispatchC& object) {
+ProxyPtrT<cadSelectionQueryCallbackC>
+dispatchToProxy<cadSelectionQueryCallbackC>(const mzIDispatchC& object) {
     return nativeOrWrapped<cadSelectionQueryCallbackC, cadSelectionQueryCallbackVBST>(object);
 }
 template <>
-ProxyPtrT<cadSelectionQueryFinishedC> dispatchToProxy<cadSelectionQueryFinishedC>(const mzIDispatchC& object) {
+ProxyPtrT<cadSelectionQueryFinishedC>
+dispatchToProxy<cadSelectionQueryFinishedC>(const mzIDispatchC& object) {
     return nativeOrWrapped<cadSelectionQueryFinishedC, cadSelectionQueryFinishedVBST>(object);
 }
 

@@ -11,7 +11,8 @@ using W = cadSelectionWorkflowC;
 
 const proxyMethodEntryS kSelectionWorkflowTable[] = {
     methodRow<thunkOrderedT<&W::EvaluateNextWorkflowItem, selectionWorkflowFetch::EvaluateNextWorkflowItem,
-                            argObject<cadSelectionQueryC>, argString, argVariant>>("EvaluateNextWorkflowItem"),
+                            argObject<cadSelectionQueryC>, argString, argVariant>>(
+        "EvaluateNextWorkflowItem"),
     proxyMethodEntryS{nullptr, 0, 0, nullptr},
 };
 
@@ -19,7 +20,8 @@ const proxyMethodEntryS kSelectionWorkflowTable[] = {
 
 TVIA_CAD_DEFINE_INTERFACE(cadSelectionWorkflowC, kSelectionWorkflowTable);
 
-template <> ProxyPtrT<cadSelectionWorkflowC> dispatchToProxy<cadSelectionWorkflowC>(const mzIDispatchC& object) {
+template <>
+ProxyPtrT<cadSelectionWorkflowC> dispatchToProxy<cadSelectionWorkflowC>(const mzIDispatchC& object) {
     return nativeOrWrapped<cadSelectionWorkflowC, cadSelectionWorkflowVBST>(object);
 }
 
