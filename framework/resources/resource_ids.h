@@ -10,6 +10,7 @@
 
 // Icons and cursors (pairs: even id colour, odd id plain).
 #define IDI_MAIN 128
+#define IDI_VIEWER 31234 // the built-in 3D viewer's window class
 #define IDC_POINT_COLOUR 3000
 #define IDC_POINT_PLAIN 3001
 
