@@ -24,7 +24,8 @@ TEST_F(Selections, TheResultTextsCallLowerCaseScriptNamesAndTheCapitalRowsReachT
         {"ResultAborted", "resultAborted", &cadSelectionManagerC::ResultAborted},
         {"ResultFailed", "resultFailed", &cadSelectionManagerC::ResultFailed},
     };
-    const ProxyPtrT<cadSelectionManagerC> manager = dispatchToProxy<cadSelectionManagerC>(mzIDispatchC(script));
+    const ProxyPtrT<cadSelectionManagerC> manager =
+        dispatchToProxy<cadSelectionManagerC>(mzIDispatchC(script));
     ASSERT_TRUE(manager);
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.row);
@@ -106,11 +107,13 @@ TEST_F(Selections, ANativeAcceptsErrorReachesTheScriptThroughTheGuardedRowAndThe
 }
 
 TEST_F(Selections, AContextServesOnQueryFinishedFromItsBaseAndTheQueryCallbackTakesExactlyTwo) {
-    const ProxyPtrT<cadSelectionContextC> context = dispatchToProxy<cadSelectionContextC>(mzIDispatchC(script));
+    const ProxyPtrT<cadSelectionContextC> context =
+        dispatchToProxy<cadSelectionContextC>(mzIDispatchC(script));
     fake->answer("OnQueryFinished", mzComVariantC(int32_t{5}));
     fake->answer("Execute", mzComVariantC("end"));
-    ASSERT_EQ(call(context.get(), "OnQueryFinished", Args({mzComVariantC(), mzComVariantC("t"), mzComVariantC(1)})),
-              mzStatusOk)
+    ASSERT_EQ(
+        call(context.get(), "OnQueryFinished", Args({mzComVariantC(), mzComVariantC("t"), mzComVariantC(1)})),
+        mzStatusOk)
         << Message(error);
     EXPECT_EQ(IntOf(result), 5);
     EXPECT_EQ(fake->log, (std::vector<std::string>{"OnQueryFinished"}));
@@ -138,7 +141,8 @@ TEST_F(Selections, ConversionsUseNativeObjectsThemselvesAndWrapScriptObjectsAnew
     EXPECT_EQ(a->getDispatch().get(), b->getDispatch().get());
     EXPECT_FALSE(variantToProxy<cadSelectionWorkflowC>(mzComVariantC(int32_t{1})));
     // A context with no finished callback answers an object value holding nothing.
-    const ProxyPtrT<cadSelectionContextC> context = dispatchToProxy<cadSelectionContextC>(mzIDispatchC(script));
+    const ProxyPtrT<cadSelectionContextC> context =
+        dispatchToProxy<cadSelectionContextC>(mzIDispatchC(script));
     fake->answer("GetContextFinishedCallback", mzComVariantC());
     ASSERT_EQ(call(context.get(), "GetContextFinishedCallback", Args({})), mzStatusOk) << Message(error);
     EXPECT_TRUE(HoldsNothing(result));
