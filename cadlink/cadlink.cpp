@@ -59,8 +59,8 @@ void startup() {
         code = 1;
     }
     if (code != 0) {
-        std::string text =
-            "NX API failed to initialize. Trovia interface will be unavailable.\nPlease verify your NX installation.";
+        std::string text = "NX API failed to initialize. Trovia interface will be unavailable.\nPlease "
+                           "verify your NX installation.";
         if (code > 1) {
             char message[133] = {};
             UF_get_fail_message(code, message);
@@ -73,7 +73,8 @@ void startup() {
     mzComPtrT<myAppProxy> proxy(new myAppProxy);
     std::string failure = kFailure;
     if (!TviaCadComm::TviaCadCommInit(1)) {
-        failure += "\nThe environment variable VELTRA_SETUP is not set or set incorrectly!\n Please verify your VELTRA "
+        failure += "\nThe environment variable VELTRA_SETUP is not set or set incorrectly!\n Please verify "
+                   "your VELTRA "
                    "installation.";
         proxy->showWindowMessage(mzComStringC::fromUtf8(failure.c_str()));
         return;
@@ -81,13 +82,14 @@ void startup() {
     const std::string setup = TviaCadSystem::resolveEnvironment(mzComStringC("%VELTRA_SETUP%")).toUtf8();
     std::error_code ec;
     if (!std::filesystem::exists(setup, ec)) {
-        failure += "\nThe environment variable VELTRA_SETUP ('" + setup + "') is not set or set incorrectly!\n" +
-                   "Please verify your VELTRA installation.";
+        failure += "\nThe environment variable VELTRA_SETUP ('" + setup +
+                   "') is not set or set incorrectly!\n" + "Please verify your VELTRA installation.";
         proxy->showWindowMessage(mzComStringC::fromUtf8(failure.c_str()));
         proxy->shutdownCadConnection();
         return;
     }
-    const mzComPtrT<mzIDispatch> dispatch = mzComPtrT<mzIDispatch>::queryFrom(static_cast<mzIDispatch*>(proxy.get()));
+    const mzComPtrT<mzIDispatch> dispatch =
+        mzComPtrT<mzIDispatch>::queryFrom(static_cast<mzIDispatch*>(proxy.get()));
     if (!TviaCadComm::setUserApplication(dispatch, mzComStringC("cadlink"),
                                          TviaCadComm::versionText(11, 0, 0, 185135)) ||
         !TviaCadComm::TviaCadEnvironmentCheck()) {

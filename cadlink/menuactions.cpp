@@ -37,9 +37,11 @@ NXOpen::MenuBar::MenuBarManager::CallbackStatus menuButtonCallback(NXOpen::MenuB
         }
         const bool insensitive =
             button->ButtonSensitivity() == NXOpen::MenuBar::MenuButton::SensitivityStatusInsensitive;
-        if (insensitive) button->SetButtonSensitivity(NXOpen::MenuBar::MenuButton::SensitivityStatusSensitive);
+        if (insensitive)
+            button->SetButtonSensitivity(NXOpen::MenuBar::MenuButton::SensitivityStatusSensitive);
         executeMenuEntry(entry);
-        if (insensitive) button->SetButtonSensitivity(NXOpen::MenuBar::MenuButton::SensitivityStatusInsensitive);
+        if (insensitive)
+            button->SetButtonSensitivity(NXOpen::MenuBar::MenuButton::SensitivityStatusInsensitive);
         return NXOpen::MenuBar::MenuBarManager::CallbackStatusContinue;
     });
 }
@@ -52,7 +54,8 @@ bool askMenuEntryAllowed(int entry) {
         if (NXOpen::Session::GetSession()->Parts()->Work()) {
             NXOpen::MenuBar::MenuButton* assemblies =
                 NXOpen::Session::GetSession()->MenuBarManager()->GetButtonFromName("UG_APP_ASSEMBLIES");
-            word = assemblies && assemblies->ToggleStatus() == NXOpen::MenuBar::MenuButton::ToggleOn ? "part" : "asm";
+            word = assemblies && assemblies->ToggleStatus() == NXOpen::MenuBar::MenuButton::ToggleOn ? "part"
+                                                                                                     : "asm";
         }
         return menuInterface().testMenuItem(entry, mzComStringC(word));
     });

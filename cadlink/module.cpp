@@ -5,9 +5,12 @@
 namespace {
 
 [[gnu::used]] const void* const kExports[] = {
-    reinterpret_cast<const void*>(&ufsta),         reinterpret_cast<const void*>(&ufusr),
-    reinterpret_cast<const void*>(&ufusr_ask_unload), reinterpret_cast<const void*>(&ufusr_cleanup),
-    reinterpret_cast<const void*>(&vltLoaderInit), reinterpret_cast<const void*>(&vltLoaderCallback),
+    reinterpret_cast<const void*>(&ufsta),
+    reinterpret_cast<const void*>(&ufusr),
+    reinterpret_cast<const void*>(&ufusr_ask_unload),
+    reinterpret_cast<const void*>(&ufusr_cleanup),
+    reinterpret_cast<const void*>(&vltLoaderInit),
+    reinterpret_cast<const void*>(&vltLoaderCallback),
     reinterpret_cast<const void*>(&vltLoaderDone),
 };
 

@@ -20,20 +20,22 @@ constexpr char kTraceFile[] = "cadlink\\myAppProxy";
 using Self = myAppProxy;
 
 PROXY_THUNK(FooThunk, result.value = self->Foo(), &typeid(int*))
-PROXY_THUNK(MassCalcThunk,
-            {
-                // The argument is converted before anything runs: a value that is no text fails here.
-                const mzComStringC name = args.at(0).toString(flag);
-                result.value = self->PELLIKMassCalc(name);
-            },
-            &typeid(int*), &typeid(mzComStringC*))
-PROXY_THUNK(ScriptingRootThunk,
-            {
-                mzComVariantC value;
-                value = self->GetScriptingRoot();
-                result.value = value;
-            },
-            &typeid(mzComPtrT<mzIDispatch>*))
+PROXY_THUNK(
+    MassCalcThunk,
+    {
+        // The argument is converted before anything runs: a value that is no text fails here.
+        const mzComStringC name = args.at(0).toString(flag);
+        result.value = self->PELLIKMassCalc(name);
+    },
+    &typeid(int*), &typeid(mzComStringC*))
+PROXY_THUNK(
+    ScriptingRootThunk,
+    {
+        mzComVariantC value;
+        value = self->GetScriptingRoot();
+        result.value = value;
+    },
+    &typeid(mzComPtrT<mzIDispatch>*))
 PROXY_THUNK(TerminateThunk, result.value = self->Terminate(), &typeid(int*))
 
 const proxyMethodEntryS kMethods[] = {
@@ -116,10 +118,12 @@ int myAppProxy::AfterSetUserApp() {
 }
 
 void myAppProxy::shutdownCadConnection() {
-    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "myAppProxy::shutdownCadConnection"};
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+                                 "myAppProxy::shutdownCadConnection"};
     traceRoutine(site, [&]() {
         if (contextMenuId_ != 0) {
-            NXOpen::Session::GetSession()->MenuBarManager()->UnregisterConfigureContextMenuCallback(contextMenuId_);
+            NXOpen::Session::GetSession()->MenuBarManager()->UnregisterConfigureContextMenuCallback(
+                contextMenuId_);
             contextMenuId_ = 0;
         }
         mzComPtrT<mzIDispatch> root;
@@ -144,7 +148,8 @@ void myAppProxy::registerContextMenu(const TviaCadComm::cadIfaceUIEntriesC& list
 
 int myAppProxy::configureContextMenu(NXOpen::MenuBar::ContextMenu* menu,
                                      NXOpen::MenuBar::ContextMenuProperties* properties) {
-    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "myAppProxy::configureContextMenu"};
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+                                 "myAppProxy::configureContextMenu"};
     return traceRoutine(site, [&]() -> int {
         int module = 0;
         UF_CALL(UF_ask_application_module(&module));
@@ -154,7 +159,8 @@ int myAppProxy::configureContextMenu(NXOpen::MenuBar::ContextMenu* menu,
         menu->AddSeparator(menu->NumberOfEntries() - 1);
         const int32_t count = contextList_.count();
         for (int32_t i = 0; i < count; ++i) {
-            const std::string name = "VLT_BTN" + std::to_string(static_cast<uint32_t>(contextList_.item(i).getKey()));
+            const std::string name =
+                "VLT_BTN" + std::to_string(static_cast<uint32_t>(contextList_.item(i).getKey()));
             if (NXOpen::MenuBar::MenuButton* button = bar->GetButtonFromName(name))
                 menu->AddMenuButton(button, menu->NumberOfEntries() - 1);
         }

@@ -2,8 +2,8 @@
 // its requests for named objects, its messages and the scripts' calls.
 #pragma once
 
-#include "libs/teamcenter/RIVUBaseProxy.h"
 #include "TviaCadComm/TviaCadCommUI.h"
+#include "libs/teamcenter/RIVUBaseProxy.h"
 #include "platform/nxopen/nxopen/menubar.h"
 
 // The measuring proxy "iface.measure"; its script methods come with the measuring commands.
@@ -32,7 +32,8 @@ public:
     void shutdownCadConnection();
 
     // The assembly context menu: the framework's "context" entries in modules 40 and 48.
-    int configureContextMenu(NXOpen::MenuBar::ContextMenu* menu, NXOpen::MenuBar::ContextMenuProperties* properties);
+    int configureContextMenu(NXOpen::MenuBar::ContextMenu* menu,
+                             NXOpen::MenuBar::ContextMenuProperties* properties);
     // Keeps the framework's "context" list and registers the context menu.
     void registerContextMenu(const TviaCadComm::cadIfaceUIEntriesC& list);
     int contextMenuRegistration() const { return contextMenuId_; }

@@ -200,9 +200,9 @@ std::optional<double> CalculateMassFromBodies(tag_t part, tag_t refset, bool who
     double accuracy[11] = {0.1};
     double properties[47] = {};
     double statistics[13] = {};
-    const int status =
-        count > 0 ? UF_CALL(UF_MODL_ask_mass_props_3d(bodies, count, 1, 4, 1.0, 1, accuracy, properties, statistics))
-                  : -1;
+    const int status = count > 0 ? UF_CALL(UF_MODL_ask_mass_props_3d(bodies, count, 1, 4, 1.0, 1, accuracy,
+                                                                     properties, statistics))
+                                 : -1;
     UF_free(bodies);
     if (status != 0) return std::nullopt;
     return properties[2];
@@ -236,8 +236,8 @@ std::string formatRoundedMass(double mass) {
     std::snprintf(text, sizeof text, "%.*f", decimals, mass);
     char exact[64];
     std::snprintf(exact, sizeof exact, "%g", mass);
-    Log(std::string("Masscalc exit - exact mass value : ") + exact + " rounded to " + text + " using format %." +
-        std::to_string(decimals) + "f\n");
+    Log(std::string("Masscalc exit - exact mass value : ") + exact + " rounded to " + text +
+        " using format %." + std::to_string(decimals) + "f\n");
     return text;
 }
 
@@ -277,7 +277,8 @@ void CalculateMass(tag_t part) {
         bool whole = EqualNoCase(refsetName, "entire part");
         tag_t refset = NULL_TAG;
         if (!whole) {
-            UF_CALL(UF_OBJ_cycle_by_name_and_type(part, refsetName.c_str(), UF_reference_set_type, false, &refset));
+            UF_CALL(UF_OBJ_cycle_by_name_and_type(part, refsetName.c_str(), UF_reference_set_type, false,
+                                                  &refset));
             if (refset == NULL_TAG) {
                 Log("Masscalc exit --- " + refsetName + " does not exist, using Entire Part\n");
                 whole = true;

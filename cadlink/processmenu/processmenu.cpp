@@ -151,7 +151,8 @@ std::vector<std::string> splitApplicationList(const std::string& list) {
     size_t from = 0;
     while (true) {
         const size_t comma = list.find(',', from);
-        out.push_back(Trimmed(Upper(list.substr(from, comma == std::string::npos ? std::string::npos : comma - from))));
+        out.push_back(
+            Trimmed(Upper(list.substr(from, comma == std::string::npos ? std::string::npos : comma - from))));
         if (comma == std::string::npos) break;
         from = comma + 1;
     }
@@ -161,9 +162,10 @@ std::vector<std::string> splitApplicationList(const std::string& list) {
 menuOptionsS readMenuOptions() {
     menuOptionsS o;
     const TviaCadComm::globalOptionsC options = TviaCadComm::getGlobalOptions(mzComStringC("cadlink"));
-    o.prepareMenu = OptionFlag(options.getOption(mzComStringC("UI"), mzComStringC("PrepareMenu"), mzComVariantC()));
-    const mzComVariantC path =
-        options.getOption(mzComStringC("UI"), mzComStringC("PrepareMenuPath"), mzComVariantC(mzComStringC("")));
+    o.prepareMenu =
+        OptionFlag(options.getOption(mzComStringC("UI"), mzComStringC("PrepareMenu"), mzComVariantC()));
+    const mzComVariantC path = options.getOption(mzComStringC("UI"), mzComStringC("PrepareMenuPath"),
+                                                 mzComVariantC(mzComStringC("")));
     o.targetFolder = Slashed(TviaCadSystem::resolveEnvironment(path.asString()).toUtf8());
     o.installationFolder = DirectoryPart(DirectoryPart(Slashed(TviaCadSystem::currentModulPath().toUtf8())));
     return o;
@@ -175,24 +177,29 @@ std::string processMenuC::initStream(const std::string& relativeText) {
         const std::string relative = Slashed(relativeText);
         std::error_code ec;
         if (!options_.prepareMenu) return {};
-        if (!options_.installationFolder.empty() && fs::exists(Join(options_.installationFolder, relative), ec)) {
-            TRACE(kTraceLevelInfo, mzComStringC::fromUtf8(("the installation has its own " + relative).c_str()));
+        if (!options_.installationFolder.empty() &&
+            fs::exists(Join(options_.installationFolder, relative), ec)) {
+            TRACE(kTraceLevelInfo,
+                  mzComStringC::fromUtf8(("the installation has its own " + relative).c_str()));
             return {};
         }
         const std::string folder = Join(options_.targetFolder, DirectoryPart(relative));
-        if (!folder.empty() && !fs::exists(folder, ec)) {
+        // A file in the folder's place counts as a folder that cannot be made.
+        if (!folder.empty() && !fs::is_directory(folder, ec)) {
             fs::create_directories(folder, ec);
             if (fs::is_directory(folder, ec) && Writable(folder)) {
                 if (!ListingOpen()) {
                     UF_CALL(UF_UI_open_listing_window());
-                    WriteListing(Str2NXStr(zTR("Die Spracheinstellungen wurden angepasst, bitte starten Sie NX neu, "
-                                               "um Zugriff auf die Menüs zu erhalten"))
-                                     .str());
+                    WriteListing(
+                        Str2NXStr(zTR("Die Spracheinstellungen wurden angepasst, bitte starten Sie NX neu, "
+                                      "um Zugriff auf die Menüs zu erhalten"))
+                            .str());
                 }
             } else {
                 UF_CALL(UF_UI_open_listing_window());
-                mzComStringC text = zTR("Fehler beim Erstellen von Menüdateien unter '%1'! Bitte überprüfen Sie "
-                                        "die Zielpfadangabe in der Konfiguration.");
+                mzComStringC text =
+                    zTR("Fehler beim Erstellen von Menüdateien unter '%1'! Bitte überprüfen Sie "
+                        "die Zielpfadangabe in der Konfiguration.");
                 std::string message = Str2NXStr(text).str();
                 const size_t at = message.find("%1");
                 if (at != std::string::npos) message.replace(at, 2, folder);
@@ -238,7 +245,8 @@ int processMenuC::writeFile(const std::string& relative, const std::string& text
 
 std::string processMenuC::hookText(const std::string& menuName, const std::string& applicationList) {
     const std::string m = ::menuText(menuName);
-    std::string out = std::string("VERSION 120") + kCrLf + "EDIT UG_GATEWAY_MAIN_MENUBAR" + kCrLf + kCrLf + "MODIFY" + kCrLf;
+    std::string out = std::string("VERSION 120") + kCrLf + "EDIT UG_GATEWAY_MAIN_MENUBAR" + kCrLf + kCrLf +
+                      "MODIFY" + kCrLf;
     for (const std::string& a : splitApplicationList(applicationList)) {
         out += "APPLICATION_BUTTON UG_APP_" + ::menuText(a) + kCrLf;
         out += "MENU_FILES " + m + ".men" + kCrLf;
@@ -275,8 +283,9 @@ std::string processMenuC::menuText(const std::vector<menuEntryS>& entries, const
     for (const auto& group : groups) {
         const std::string cascade = "CASCADE" + std::to_string(group.front());
         // Without top-level entries the first cascade goes beside the plug-in menu itself.
-        const std::string anchor =
-            !previous.empty() ? previous : lastTop ? "VLT_BTN" + std::to_string(lastTop->key) : "VELTRA_POOL";
+        const std::string anchor = !previous.empty() ? previous
+                                   : lastTop         ? "VLT_BTN" + std::to_string(lastTop->key)
+                                                     : "VELTRA_POOL";
         out += "AFTER " + anchor + kCrLf;
         out += "CASCADE_BUTTON " + cascade + kCrLf;
         out += "LABEL " + entries[group.front()].parent + kCrLf + "END_OF_AFTER" + kCrLf;
@@ -330,7 +339,8 @@ int processMenuC::writeToolbarFile(const std::vector<menuEntryS>& entries, const
         const auto it = buttons_.find(e.displayText);
         if (it == buttons_.end()) {
             TRACE(kTraceLevelInfo,
-                  mzComStringC::fromUtf8(("toolbar entry without a menu button left out: " + e.displayText).c_str()));
+                  mzComStringC::fromUtf8(
+                      ("toolbar entry without a menu button left out: " + e.displayText).c_str()));
             return;
         }
         AddButtonBlock(out, e, it->second);

@@ -10,7 +10,8 @@ namespace {
 using cadlinktest::PluginTest;
 using wq5test::Lines;
 
-mzComVariantC CallByName(const mzIDispatchC& object, const char* name, uint32_t kind, mzStatus* status = nullptr) {
+mzComVariantC CallByName(const mzIDispatchC& object, const char* name, uint32_t kind,
+                         mzStatus* status = nullptr) {
     mzComVariantArrayC args;
     mzComVariantC result;
     const mzStatus s = object.invokeByName(mzComStringC(name), kind, args, result);
@@ -61,7 +62,8 @@ TEST_F(PluginTest, AFailedNxInitialisationShowsTheMessageBoxAndALaterCallRetries
         std::string text;
     };
     const Case cases[] = {
-        {1, "NX API failed to initialize. Trovia interface will be unavailable.\nPlease verify your NX installation."},
+        {1, "NX API failed to initialize. Trovia interface will be unavailable.\nPlease verify your NX "
+            "installation."},
         {1020001, "NX API failed to initialize: File not found"},
     };
     for (const Case& c : cases) {
@@ -98,11 +100,12 @@ TEST_F(PluginTest, AMissingSetupFolderIsNamedAndTheConnectionStaysOpen) {
     wq5test::ScopedEnv setup("VELTRA_SETUP", missing);
     Start();
     EXPECT_FALSE(cadlink::started());
-    EXPECT_EQ(nxopen::test::Listing(), "Unable to initialize the CAD system environment!\nThe environment variable "
-                                       "VELTRA_SETUP ('" +
-                                           missing +
-                                           "') is not set or set incorrectly!\nPlease verify your VELTRA "
-                                           "installation.\n");
+    EXPECT_EQ(nxopen::test::Listing(),
+              "Unable to initialize the CAD system environment!\nThe environment variable "
+              "VELTRA_SETUP ('" +
+                  missing +
+                  "') is not set or set incorrectly!\nPlease verify your VELTRA "
+                  "installation.\n");
     EXPECT_TRUE(Logged("Enter Frame myAppProxy::shutdownCadConnection"));
     EXPECT_GT(mzComEngineStartCount(), 0) << "TviaCadCommTerm is not called on this path";
     // ufusr after the failed start-up runs no entry.
@@ -119,9 +122,12 @@ TEST_F(PluginTest, UfusrRunsTheEntryItsParameterNames) {
         const char* ran; // the journal line, or null for none
     };
     const Case cases[] = {
-        {"VLT_BTN0", "call menu ExecuteMenu(0)"}, {"VLT_BTN12", "call menu ExecuteMenu(12)"},
-        {"VLT_BTN3", "call menu ExecuteMenu(3)"}, {"3", nullptr},
-        {"VLT_BTNx3", nullptr},                   {"VLT_BTN", nullptr},
+        {"VLT_BTN0", "call menu ExecuteMenu(0)"},
+        {"VLT_BTN12", "call menu ExecuteMenu(12)"},
+        {"VLT_BTN3", "call menu ExecuteMenu(3)"},
+        {"3", nullptr},
+        {"VLT_BTNx3", nullptr},
+        {"VLT_BTN", nullptr},
     };
     Start();
     for (const Case& c : cases) {
@@ -153,7 +159,8 @@ public:
 };
 using Self = seamlessWindowC;
 PROXY_THUNK(ShutdownThunk, result.value = self->shutdown(), &typeid(int*))
-const proxyMethodEntryS kSeamlessMethods[] = {{"shutdown", kProxyCall, 0, &ShutdownThunk}, {nullptr, 0, 0, nullptr}};
+const proxyMethodEntryS kSeamlessMethods[] = {{"shutdown", kProxyCall, 0, &ShutdownThunk},
+                                              {nullptr, 0, 0, nullptr}};
 const proxyTypeDescriptorC* seamlessWindowC::staticTypeInfo() {
     static const proxyTypeDescriptorC* const bases[] = {proxyObjectC::staticTypeInfo(), nullptr};
     static const proxyTypeDescriptorC d{
@@ -164,8 +171,8 @@ const proxyTypeDescriptorC* seamlessWindowC::staticTypeInfo() {
 TEST_F(PluginTest, ShutDownUndoesTheStartInOrderAndOnlyOnce) {
     Start();
     ASSERT_TRUE(cadlink::started());
-    cadlink::setSeamlessObjects(mzIDispatchC(),
-                                mzIDispatchC(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new seamlessWindowC))));
+    cadlink::setSeamlessObjects(
+        mzIDispatchC(), mzIDispatchC(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new seamlessWindowC))));
     nxopen::ui::S().locked = true;
     nxopen::ui::S().dialogOpen = true;
     cadlink::placementStandIn().open = true;
@@ -189,8 +196,8 @@ TEST_F(PluginTest, ShutDownUndoesTheStartInOrderAndOnlyOnce) {
     };
     ufusr_cleanup();
     takeNx();
-    EXPECT_EQ(order, (Lines{"UF_UI_cancel_uf_dialog", "UI::UnlockAccess", "placement open?", "placement EndPlace",
-                            "placement Deinitialize", "seamless shutdown",
+    EXPECT_EQ(order, (Lines{"UF_UI_cancel_uf_dialog", "UI::UnlockAccess", "placement open?",
+                            "placement EndPlace", "placement Deinitialize", "seamless shutdown",
                             "MenuBarManager::UnregisterConfigureContextMenuCallback",
                             "root command UnregisterCadInstance", "placement teardown", "adapter revoke",
                             "root teardown"}));

@@ -15,7 +15,8 @@ public:
         if (status) *status = s;
         return out;
     }
-    mzComVariantC Call(const char* name, std::vector<mzComVariantC> arguments, uint32_t kind, mzStatus* status) {
+    mzComVariantC Call(const char* name, std::vector<mzComVariantC> arguments, uint32_t kind,
+                       mzStatus* status) {
         mzComVariantArrayC args;
         for (const mzComVariantC& a : arguments)
             args.append(a);
@@ -90,7 +91,8 @@ TEST_F(AppProxy, ScriptMethodsRunTheirOperations) {
     EXPECT_EQ(value, 0);
     Call("PELLIKMassCalc", {mzComVariantC(mzComStringC("weighed.prt"))}, kInvokeMethod, &status).toInt(value);
     EXPECT_EQ(value, 1);
-    EXPECT_NE(nxopen::test::Syslog().find("Masscalc exit - VELTRA weight calculation starts\n"), std::string::npos);
+    EXPECT_NE(nxopen::test::Syslog().find("Masscalc exit - VELTRA weight calculation starts\n"),
+              std::string::npos);
 }
 
 TEST_F(AppProxy, TerminateEndsNxOnlyWithoutUnsavedWork) {
