@@ -5,9 +5,9 @@
 
 namespace {
 
-using cadlinktest::fs::path;
 using cadlinktest::PluginTest;
 using cadlinktest::ReadFile;
+using cadlinktest::fs::path;
 using wq5test::Lines;
 
 Lines FilesBelow(const path& folder) {
@@ -77,12 +77,13 @@ menuEntryS E(uint32_t key, std::string text, std::string parent = "") {
 }
 
 std::string Block(uint32_t n, const std::string& text) {
-    return "BUTTON VLT_BTN" + std::to_string(n) + "\r\nLABEL " + text + "\r\nMESSAGE help " + text + "\r\nBITMAP " +
-           text + ".bmp\r\n";
+    return "BUTTON VLT_BTN" + std::to_string(n) + "\r\nLABEL " + text + "\r\nMESSAGE help " + text +
+           "\r\nBITMAP " + text + ".bmp\r\n";
 }
 
-const std::string kMenuHead = "VERSION 120\r\nEDIT UG_GATEWAY_MAIN_MENUBAR\r\n\r\nAFTER UG_APPLICATION\r\n"
-                              "CASCADE_BUTTON VELTRA_POOL\r\nLABEL M\r\nEND_OF_AFTER\r\n\r\nMENU VELTRA_POOL\r\n";
+const std::string kMenuHead =
+    "VERSION 120\r\nEDIT UG_GATEWAY_MAIN_MENUBAR\r\n\r\nAFTER UG_APPLICATION\r\n"
+    "CASCADE_BUTTON VELTRA_POOL\r\nLABEL M\r\nEND_OF_AFTER\r\n\r\nMENU VELTRA_POOL\r\n";
 const std::string kRibbonHead = "TITLE M\r\nVERSION 170\r\n\nBEGIN_GROUP NX_RBN_TVIA_MAIN\r\nLABEL M\r\n";
 
 TEST(MenuWriter, TextsFollowTheTemplates) {
@@ -99,12 +100,13 @@ TEST(MenuWriter, TextsFollowTheTemplates) {
          kRibbonHead + Block(1, "A") + Block(2, "B") + "END_GROUP\r\n\n"},
         {"no top-level entries: the first cascade goes beside the plug-in menu",
          {E(4, "X", "G"), E(2, "Y", "H")},
-         kMenuHead + "END_OF_MENU\r\n" + "AFTER VELTRA_POOL\r\nCASCADE_BUTTON CASCADE1\r\nLABEL H\r\nEND_OF_AFTER\r\n" +
+         kMenuHead + "END_OF_MENU\r\n" +
+             "AFTER VELTRA_POOL\r\nCASCADE_BUTTON CASCADE1\r\nLABEL H\r\nEND_OF_AFTER\r\n" +
              "MENU CASCADE1\r\n" + Block(2, "Y") + "ACTIONS callback_2\r\nSEPARATOR\r\nEND_OF_MENU\r\n" +
              "AFTER CASCADE1\r\nCASCADE_BUTTON CASCADE0\r\nLABEL G\r\nEND_OF_AFTER\r\nMENU CASCADE0\r\n" +
              Block(4, "X") + "ACTIONS callback_4\r\nSEPARATOR\r\nEND_OF_MENU\r\n",
-         kRibbonHead + "END_GROUP\r\n\n" + "BEGIN_GROUP G\r\nLABEL G\r\n" + Block(4, "X") + "END_GROUP\r\n\n" +
-             "BEGIN_GROUP H\r\nLABEL H\r\n" + Block(2, "Y") + "END_GROUP\r\n\n"},
+         kRibbonHead + "END_GROUP\r\n\n" + "BEGIN_GROUP G\r\nLABEL G\r\n" + Block(4, "X") +
+             "END_GROUP\r\n\n" + "BEGIN_GROUP H\r\nLABEL H\r\n" + Block(2, "Y") + "END_GROUP\r\n\n"},
         {"an empty list", {}, kMenuHead + "END_OF_MENU\r\n", kRibbonHead + "END_GROUP\r\n\n"},
     };
     for (const Case& c : cases) {
@@ -167,7 +169,8 @@ TEST_F(MenuFolder, ToolbarButtonsAreTheMenuButtonsOfTheSameLabel) {
     // "Open" has the menu's key; "Gone" has no menu button and is left out; the group gets its file.
     EXPECT_EQ(writer.writeToolbarFile({E(11, "Open"), E(12, "Gone"), E(13, "Tool", "Tools")}, "T"), 1);
     EXPECT_EQ(ReadFile(Menus() / "startup" / "T.tbr"), "TITLE T\r\nVERSION 170\r\n\n" + Block(3, "Open"));
-    EXPECT_EQ(ReadFile(Menus() / "startup" / "T2.tbr"), "TITLE T Tools\r\nVERSION 170\r\n" + Block(7, "Tool"));
+    EXPECT_EQ(ReadFile(Menus() / "startup" / "T2.tbr"),
+              "TITLE T Tools\r\nVERSION 170\r\n" + Block(7, "Tool"));
 }
 
 TEST_F(MenuFolder, TheInstallationsOwnCopyAndAnUnwritableTargetWriteNothing) {
