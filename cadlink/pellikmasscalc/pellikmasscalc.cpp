@@ -116,7 +116,15 @@ int RunCalcMass(const char* partName) {
 bool CheckPiecePart(tag_t part) {
     tag_t object = NULL_TAG;
     UF_CALL(UF_OBJ_cycle_objs_in_part(part, UF_component_type, &object));
-    return object == NULL_TAG;
+    if (object != NULL_TAG) return false;
+    // The CAD host keeps part occurrences out of the part's object cycle: its components are
+    // the children of the root part occurrence.
+    const tag_t root = UF_ASSEM_ask_root_part_occ(part);
+    if (root == NULL_TAG) return true;
+    tag_t* children = nullptr;
+    const int count = UF_ASSEM_ask_part_occ_children(root, &children);
+    UF_free(children);
+    return count <= 0;
 }
 
 double GetDensityFromFile(const char* material) {
@@ -213,9 +221,12 @@ double CalculateMassFromComponents(tag_t part) {
     tag_t* children = nullptr;
     const int count = root == NULL_TAG ? 0 : UF_ASSEM_ask_part_occ_children(root, &children);
     double sum = 0;
-    for (int i = 0; children && i < count; ++i)
-        if (const std::optional<std::string> weight = TextAttribute(children[i], "MT_WEIGHT"))
-            sum += LeadingNumber(*weight);
+    for (int i = 0; children && i < count; ++i) {
+        // A component shows its part's attributes where it has none of its own.
+        std::optional<std::string> weight = TextAttribute(children[i], "MT_WEIGHT");
+        if (!weight) weight = TextAttribute(UF_ASSEM_ask_prototype_of_occ(children[i]), "MT_WEIGHT");
+        if (weight) sum += LeadingNumber(*weight);
+    }
     UF_free(children);
     return sum;
 }

@@ -40,8 +40,9 @@ TEST_F(MenuActions, TheWrittenMenuHasThePluginsButtonsAndCascade) {
         const char* label;
         const char* action;
     };
-    for (const Case& c : {Case{"VLT_BTN3", "Open", "callback_3"}, Case{"VLT_BTN5", "Place", "callback_5"},
-                          Case{"VLT_BTN7", "Measure", "callback_7"}, Case{"VLT_BTN9", "Weigh", "callback_9"}}) {
+    for (const Case& c :
+         {Case{"VLT_BTN3", "Open", "callback_3"}, Case{"VLT_BTN5", "Place", "callback_5"},
+          Case{"VLT_BTN7", "Measure", "callback_7"}, Case{"VLT_BTN9", "Weigh", "callback_9"}}) {
         SCOPED_TRACE(c.button);
         nxopen::ui::Button* b = nxopen::ui::FindButton(c.button);
         ASSERT_NE(b, nullptr);
@@ -73,7 +74,8 @@ TEST_F(MenuActions, TheContextWordFollowsTheWorkPartAndTheAssembliesToggle) {
         EXPECT_EQ(core.journal("call menu TestMenu").back(), c.tested);
         EXPECT_EQ(Count("call menu ExecuteMenu(5)"), runs + (c.status == 0 ? 1 : 0));
         if (c.status == 1)
-            EXPECT_EQ(cadlink::seamRecord().calls, Lines{"info Falsche CAD-Umgebung für die ausgewählte Funktion!"});
+            EXPECT_EQ(cadlink::seamRecord().calls,
+                      Lines{"info Falsche CAD-Umgebung für die ausgewählte Funktion!"});
         else
             EXPECT_TRUE(cadlink::seamRecord().calls.empty());
     }
