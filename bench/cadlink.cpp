@@ -3,14 +3,13 @@
 // of the same plate.
 #include "cadlink/pellikmasscalc/pellikmasscalc.h"
 #include "cadlink/processmenu/processmenu.h"
-#include "platform/nxopen/nxopen/features.h"
-#include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/testing.h"
 #include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_attr.h"
 #include "platform/nxopen/uf_part.h"
+#include "tests/platform/nxopen/fixture.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepGProp.hxx>
@@ -98,26 +97,9 @@ BENCHMARK(BM_AssemblyMass1000)->Unit(benchmark::kMillisecond);
 constexpr int kGrid = 20;
 
 tag_t BuildPlate() {
-    Part* part = Session::GetSession()->Parts()->NewDisplay("bench_plate", BasePart::UnitsMillimeters);
-    auto* block = part->Features()->CreateBlockFeatureBuilder(nullptr);
-    block->SetOriginAndLengths({0, 0, 0}, "200", "200", "10");
-    Body* plate = block->CommitFeature()->GetBodies().front();
-    block->Destroy();
-    for (int i = 0; i < kGrid; ++i)
-        for (int j = 0; j < kGrid; ++j) {
-            const double x = 5 + 10 * i, y = 5 + 10 * j;
-            auto* b = part->Features()->CreateCylinderBuilder(nullptr);
-            b->Diameter()->SetRightHandSide("4");
-            b->Height()->SetRightHandSide("12");
-            Point* p = part->Points()->CreatePoint({x, y, -1});
-            Direction* d = part->Directions()->CreateDirection({x, y, -1}, {0, 0, 1},
-                                                               SmartObject::UpdateOptionWithinModeling);
-            b->SetAxis(part->Axes()->CreateAxis(p, d, SmartObject::UpdateOptionWithinModeling));
-            b->BooleanOption()->SetType(GeometricUtilities::BooleanOperation::BooleanTypeSubtract);
-            b->BooleanOption()->SetTargetBodies({plate});
-            b->CommitFeature();
-            b->Destroy();
-        }
+    Part* part = nxtest::NewPart("bench_plate", BasePart::UnitsMillimeters);
+    nxtest::Block(part, 0, 0, 0, 200, 200, 10);
+    nxtest::Holes(part, nxtest::FirstBody(part), kGrid, kGrid, 5, 5, 10, 4, 10);
     return part->Tag();
 }
 
