@@ -1,7 +1,9 @@
-// Any text as an address: split, resolved against a base and turned into URL monikers.
+// Any text as an address: split, resolved against a base, its host taken and turned into URL
+// monikers.
 #include "platform/com/com_ptr.h"
 #include "platform/com/objbase.h"
 #include "platform/com/utf16.h"
+#include "platform/urlmon/seams.h"
 #include "platform/urlmon/uri.h"
 #include "platform/urlmon/urlmon.h"
 
@@ -19,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const um::Uri target = um::Resolve(base, ref);
         if (!target.hasScheme) __builtin_trap();
         if (um::RemoveDotSegments(ref.path).size() > ref.path.size()) __builtin_trap();
+        if (um::HostOf(ref.authority).size() > ref.authority.size()) __builtin_trap();
     }
+    if (um::IsLoopbackHost(text) && text.size() > 15) __builtin_trap(); // "255.255.255.255" at most
     const std::u16string wide = platform::com::Utf8ToUtf16(text);
     platform::com::ComPtr<IMoniker> base;
     if (CreateURLMoniker(nullptr, u"http://127.0.0.1/a/b?q", base.ReleaseAndGetAddressOf()) != S_OK)

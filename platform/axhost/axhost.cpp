@@ -12,6 +12,7 @@
 #include "platform/com/object.h"
 #include "platform/com/persist.h"
 #include "platform/testing/seams.h"
+#include "platform/urlmon/urlmon.h"
 #include "platform/win32/crt.h"
 #include "platform/win32/text.h"
 
@@ -166,10 +167,33 @@ public:
             return CreateItemMoniker(u"", text.c_str(), out);
         });
     }
-    HRESULT STDMETHODCALLTYPE MonikerBindToStorage(IMoniker*, IBindCtx*, IBindStatusCallback*, REFIID,
+    // Binds as the moniker does, with `callback` (when given) registered in the bind context for
+    // this binding.
+    HRESULT STDMETHODCALLTYPE MonikerBindToStorage(IMoniker* moniker, IBindCtx* bc,
+                                                   IBindStatusCallback* callback, REFIID riid,
                                                    void** out) override {
-        if (out) *out = nullptr;
-        return E_NOTIMPL; // downloads are not offered by this host
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        if (!moniker) return E_INVALIDARG;
+        return platform::GuardEntry([&] {
+            ComPtr<IBindCtx> context(bc);
+            if (!context) {
+                const HRESULT hr = CreateBindCtx(0, context.ReleaseAndGetAddressOf());
+                if (FAILED(hr)) return hr;
+            }
+            ComPtr<IBindStatusCallback> previous;
+            if (callback) {
+                const HRESULT hr =
+                    RegisterBindStatusCallback(context.Get(), callback, previous.ReleaseAndGetAddressOf(), 0);
+                if (FAILED(hr)) return hr;
+            }
+            const HRESULT hr = moniker->BindToStorage(context.Get(), nullptr, riid, out);
+            if (callback) { // the binding took its callback when it started
+                RevokeBindStatusCallback(context.Get(), callback);
+                if (previous) RegisterBindStatusCallback(context.Get(), previous.Get(), nullptr, 0);
+            }
+            return hr;
+        });
     }
     HRESULT STDMETHODCALLTYPE MonikerBindToObject(IMoniker*, IBindCtx*, IBindStatusCallback*, REFIID,
                                                   void** out) override {

@@ -161,4 +161,18 @@ bool IsPlainPath(std::string_view s, bool alone) {
     return alone && !s.empty() && (s[0] == '/' || s[0] == '\\');
 }
 
+std::string LowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string HostOf(std::string_view authority) {
+    const size_t at = authority.rfind('@');
+    std::string_view host = authority.substr(at == std::string_view::npos ? 0 : at + 1);
+    if (!host.empty() && host[0] == '[') return std::string(host.substr(0, host.find(']') + 1));
+    return std::string(host.substr(0, host.find(':')));
+}
+
 } // namespace platform::urlmon

@@ -32,4 +32,9 @@ Uri Resolve(const Uri& base, const Uri& reference);
 // `alone` (no base to resolve against), any text beginning with "/" or "\".
 bool IsPlainPath(std::string_view text, bool alone);
 
+// ASCII letters in lower case (schemes and host names compare so).
+std::string LowerAscii(std::string_view text);
+// The host of an authority: user information and port dropped, an IPv6 address kept in brackets.
+std::string HostOf(std::string_view authority);
+
 } // namespace platform::urlmon

@@ -3,6 +3,7 @@
 #include "platform/com/objbase.h"
 #include "platform/com/simple_moniker.h"
 #include "platform/com/utf16.h"
+#include "platform/urlmon/binding.h"
 #include "platform/urlmon/uri.h"
 #include "platform/urlmon/urlmon.h"
 
@@ -19,12 +20,6 @@ namespace {
 inline constexpr IID IID_OurUrlMoniker{
     0x6B1E3C5A, 0x0D47, 0x4F2E, {0x9A, 0x61, 0x58, 0xC3, 0xE2, 0xB7, 0xD9, 0x10}};
 
-std::string Lowered(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 // The absolute display name of `text` taken relative to `base` (empty: none); false when no
 // address results.
 bool Absolute(const std::string& base, const std::string& text, DWORD flags, std::string* out) {
@@ -35,7 +30,7 @@ bool Absolute(const std::string& base, const std::string& text, DWORD flags, std
     um::Uri ref;
     if (!um::ParseUri(text, &ref)) return false;
     if (ref.hasScheme) {
-        ref.scheme = Lowered(ref.scheme);
+        ref.scheme = um::LowerAscii(ref.scheme);
         if (!(flags & URL_MK_NO_CANONICALIZE)) ref.path = um::RemoveDotSegments(ref.path);
         *out = um::Recompose(ref);
         return true;
@@ -105,11 +100,11 @@ public:
         if (ppv) *ppv = nullptr;
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE BindToStorage(IBindCtx*, IMoniker*, REFIID, void** ppv) override {
+    HRESULT STDMETHODCALLTYPE BindToStorage(IBindCtx* bc, IMoniker*, REFIID riid, void** ppv) override {
         if (!ppv) return E_POINTER;
         *ppv = nullptr;
         if (!Bindable()) return INET_E_UNKNOWN_PROTOCOL;
-        return E_NOTIMPL; // transfers are not part of this layer yet
+        return platform::GuardEntry([&] { return um::BindAddress(url_, bc, riid, ppv); });
     }
     HRESULT STDMETHODCALLTYPE IsEqual(IMoniker* other) override {
         if (!other) return E_INVALIDARG;
@@ -173,7 +168,7 @@ private:
         if (um::IsPlainPath(url_, true)) return true;
         um::Uri u;
         if (!um::ParseUri(url_, &u)) return false;
-        const std::string scheme = Lowered(u.scheme);
+        const std::string scheme = um::LowerAscii(u.scheme);
         return scheme == "http" || scheme == "https" || scheme == "file";
     }
 

@@ -94,6 +94,19 @@ struct Wq5CoreControl {
     // "vuredoru.geoformatmgr"; platform/catalog/core/helper_objects.h) is offered; all are after a
     // reset. 0 for a name that is none of them.
     int (*setHelperClass)(const char* name, int registered);
+    // The catalog application and the remote CAD connection (platform/catalog/core/catalog_apps.h).
+    // Whether the application has the part "MainWindow", "Widget" or "ActiveDocument" (all after a
+    // reset); 0 for another name.
+    int (*setCatalogAppPart)(const char* part, int present);
+    // The virtual clock of the engine's wait (off after a reset; turning it on starts it at 0).
+    void (*useVirtualClock)(int on);
+    uint64_t (*virtualClock)();
+    // A server application listed by the connection created connection-th (1 first), optionally
+    // wrapped by the exchange service.
+    void (*addServerApplication)(const char* name, int32_t connection, int wrapped);
+    // What the server application does at the virtual time: "insert", "insert nofile", "insert
+    // fail", "cancel" or "leave"; 0 for another event.
+    int (*scheduleServerEvent)(uint64_t atMs, const char* server, int32_t connection, const char* event);
 };
 
 using Wq5CoreControlF = const Wq5CoreControl* (*)();

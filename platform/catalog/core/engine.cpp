@@ -3,6 +3,7 @@
 
 #include "platform/catalog/api/handle_cells.h"
 #include "platform/catalog/api/object.h"
+#include "platform/catalog/core/catalog_apps.h"
 #include "platform/catalog/core/framework.h"
 #include "platform/catalog/core/journal.h"
 #include "platform/catalog/core/string_service.h"
@@ -339,7 +340,10 @@ public:
 
     // mzIComEngine
     mzStatus wait(uint32_t milliseconds, uintptr_t, uintptr_t) override {
-        Sleep(milliseconds);
+        if (VirtualClockOn())
+            AdvanceVirtualClock(milliseconds);
+        else
+            Sleep(milliseconds);
         return mzStatusOk;
     }
     mzStatus start(mzIUnknown**, uint32_t flags) override {

@@ -5,6 +5,7 @@
 #include "platform/catalog/api/handle_cells.h"
 #include "platform/catalog/api/object.h"
 #include "platform/catalog/config/config_store.h"
+#include "platform/catalog/core/catalog_apps.h"
 #include "platform/catalog/core/engine.h"
 #include "platform/catalog/core/framework_ui.h"
 #include "platform/catalog/core/helper_objects.h"
@@ -78,12 +79,7 @@ struct ValueHandles {
 
 // Calls a method of a client's object by name without arguments; its status.
 mzStatus CallByName(mzIUnknown* object, std::u16string_view method) {
-    auto dispatch = mzComPtrT<mzIDispatch>::queryFrom(object);
-    if (!dispatch) return mzStatusFailed;
-    TextHandle name(method);
-    ValueHandles values;
-    mzComPtrT<mzIException> exception;
-    return dispatch->invokeByName(name.ref(), kInvokeMethod, values.args(), values.answer(), exception);
+    return CallClientObject(object, method, kInvokeMethod, {}, nullptr);
 }
 
 // --- The framework object
@@ -651,6 +647,25 @@ std::u16string TextArgument(const std::vector<ScriptValue>& args, size_t index) 
     return index < args.size() && args[index].kind == kVariantString ? args[index].text : std::u16string();
 }
 
+mzStatus CallClientObject(mzIUnknown* object, std::u16string_view method, uint32_t flags,
+                          const std::vector<ScriptValue>& arguments, ScriptValue* answer) {
+    auto dispatch = mzComPtrT<mzIDispatch>::queryFrom(object);
+    if (!dispatch) return mzStatusFailed;
+    TextHandle name(method);
+    ValueHandles values;
+    for (const ScriptValue& argument : arguments) {
+        mzVariantHandle cell = nullptr;
+        VariantAccess::Store(cell, argument);
+        VariantArrayService()->append(values.arguments, reinterpret_cast<const mzComVariantC*>(&cell));
+        VariantService()->releaseValue(&cell);
+    }
+    mzComPtrT<mzIException> exception;
+    const mzStatus status =
+        dispatch->invokeByName(name.ref(), flags, values.args(), values.answer(), exception);
+    if (answer) *answer = status == mzStatusOk ? VariantAccess::Read(values.result) : ScriptValue();
+    return status;
+}
+
 bool Recorded(const std::string& line) {
     if (g_recording.load(std::memory_order_relaxed)) Journal(line);
     return Fails(line);
@@ -674,6 +689,8 @@ FrameworkCreation CreateFrameworkObject(const mzIIDS& classId, mzComPtrT<mzIUnkn
     if (ui) name = ui;
     const char* helper = name ? nullptr : HelperClassName(classId);
     if (helper) name = helper;
+    const char* app = name ? nullptr : CatalogAppClassName(classId);
+    if (app) name = app;
     if (!name) return FrameworkCreation::unknown;
     if (Recorded(std::string("create ") + name)) return FrameworkCreation::refused;
     const std::string_view which = name;
@@ -681,6 +698,8 @@ FrameworkCreation CreateFrameworkObject(const mzIIDS& classId, mzComPtrT<mzIUnkn
         made = CreateUiObject(which);
     else if (helper)
         made = CreateHelperObject(which);
+    else if (app)
+        made = CreateCatalogAppObject(which);
     else if (which == "mzICharsetFactory")
         made = static_cast<mzICharsetFactory*>(new CharsetFactory);
     else if (which == "iface.contextservice")
@@ -747,6 +766,7 @@ void ResetFramework() {
     g_configs.store(0);
     ResetUiFramework();
     ResetHelperObjects();
+    ResetCatalogApps();
     std::lock_guard lock(g_metaMutex);
     MetaClasses().clear();
 }

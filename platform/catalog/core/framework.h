@@ -12,10 +12,18 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform::catalog::core {
 
 enum class FrameworkCreation { unknown, made, refused };
+
+struct ScriptValue;
+
+// Calls a member of a client's object by name with the arguments in order (flags: kInvokeMethod,
+// kInvokeGet, kInvokePut); its status, and the answer when the call succeeded (empty otherwise).
+mzStatus CallClientObject(mzIUnknown* object, std::u16string_view method, uint32_t flags,
+                          const std::vector<ScriptValue>& arguments, ScriptValue* answer);
 
 // Journals the line (while calls are recorded); true when a failure set by FailCalls begins the
 // line, so that the operation fails.

@@ -4,6 +4,7 @@
 #include "platform/catalog/config/config_store.h"
 #include "platform/catalog/config/menu_definition.h"
 #include "platform/catalog/config/resource_texts.h"
+#include "platform/catalog/core/catalog_apps.h"
 #include "platform/catalog/core/meta_options.h"
 #include "platform/catalog/core/script_host.h"
 #include "platform/catalog/core/script_objects.h"
@@ -26,29 +27,6 @@ using config::MenuEntry;
 using Definition = std::shared_ptr<const MenuDefinition>;
 
 std::mutex g_mutex;
-
-// Runs script code; the unknown outcome takes the fallback (an answer, or a failure when the
-// fallback is null).
-mzStatus RunScript(std::string_view kind, std::u16string_view code, std::vector<ScriptValue> arguments,
-                   const ScriptValue* fallback, ScriptValue& result, std::u16string& error) {
-    ScriptOutcome outcome = TheScriptHost().run(kind, code, arguments);
-    switch (outcome.kind) {
-    case ScriptOutcome::Kind::answered:
-        result = std::move(outcome.value);
-        return mzStatusOk;
-    case ScriptOutcome::Kind::raised:
-        error = std::move(outcome.error);
-        return mzStatusFailed;
-    case ScriptOutcome::Kind::unknown:
-        break;
-    }
-    if (!fallback) {
-        error = u"no script for " + U16(kind) + u" '" + std::u16string(code) + u"'";
-        return mzStatusFailed;
-    }
-    result = *fallback;
-    return mzStatusOk;
-}
 
 bool IntArgument(const std::vector<ScriptValue>& args, size_t index, int32_t& out) {
     int64_t value = 0;
@@ -469,6 +447,21 @@ protected:
                              member == "startseamlessdialog" ? u"StartSeamlessDialog"
                                                              : u"CloseSeamlessDialog",
                              {}, &done, result, error);
+        }
+        if (member == "exportfilefromdexmara" || member == "nativecheckin" ||
+            member == "postprocessnativecheckin") {
+            const size_t count = member == "exportfilefromdexmara" ? 4 : member == "nativecheckin" ? 1 : 2;
+            if (args.size() != count) return WrongArguments(error);
+            const char16_t* code = member == "exportfilefromdexmara" ? u"ExportFileFromDexmara"
+                                   : member == "nativecheckin"       ? u"NativeCheckin"
+                                                                     : u"postProcessNativeCheckin";
+            const ScriptValue done = ScriptValue::Bool(true);
+            return RunScript(kScriptExchange, code, args, &done, result, error);
+        }
+        if (member == "getserverapplicationwrapper") {
+            if (args.size() != 1) return WrongArguments(error);
+            result = ScriptValue::Object(ServerApplicationWrapper(args[0].object.get()));
+            return mzStatusOk;
         }
         if (member == "startgeosearch") {
             if (args.size() != 2 || args[0].kind != kVariantString || args[1].kind != kVariantString)

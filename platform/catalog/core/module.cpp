@@ -2,6 +2,7 @@
 // fallback and fatal-message paths of their clients.
 #include "platform/base/entry_guard.h"
 #include "platform/catalog/api/core_exports.h"
+#include "platform/catalog/core/catalog_apps.h"
 #include "platform/catalog/core/control.h"
 #include "platform/catalog/core/engine.h"
 #include "platform/catalog/core/file_services.h"
@@ -139,6 +140,22 @@ int SetHelperClass(const char* name, int registered) {
     return core::SetHelperClassRegistered(name, registered != 0) ? 1 : 0;
 }
 
+int SetCatalogAppPart(const char* part, int present) {
+    return core::SetCatalogAppPart(part, present != 0) ? 1 : 0;
+}
+
+void UseVirtualClock(int on) {
+    core::UseVirtualClock(on != 0);
+}
+
+void AddServerApplication(const char* name, int32_t connection, int wrapped) {
+    core::AddServerApplication(name, connection, wrapped != 0);
+}
+
+int ScheduleServerEvent(uint64_t atMs, const char* server, int32_t connection, const char* event) {
+    return core::ScheduleServerEvent(atMs, server, connection, event) ? 1 : 0;
+}
+
 const Wq5CoreControl kControl{
     core::StartRecording,
     core::StopRecording,
@@ -170,6 +187,11 @@ const Wq5CoreControl kControl{
     SetAssistDialog,
     core::LastCallbackArguments,
     SetHelperClass,
+    SetCatalogAppPart,
+    UseVirtualClock,
+    core::VirtualClock,
+    AddServerApplication,
+    ScheduleServerEvent,
 };
 
 } // namespace

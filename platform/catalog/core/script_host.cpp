@@ -284,6 +284,27 @@ ScriptHost& TheScriptHost() {
     return *host;
 }
 
+mzStatus RunScript(std::string_view kind, std::u16string_view code, std::vector<ScriptValue> arguments,
+                   const ScriptValue* fallback, ScriptValue& result, std::u16string& error) {
+    ScriptOutcome outcome = TheScriptHost().run(kind, code, arguments);
+    switch (outcome.kind) {
+    case ScriptOutcome::Kind::answered:
+        result = std::move(outcome.value);
+        return mzStatusOk;
+    case ScriptOutcome::Kind::raised:
+        error = std::move(outcome.error);
+        return mzStatusFailed;
+    case ScriptOutcome::Kind::unknown:
+        break;
+    }
+    if (!fallback) {
+        error = u"no script for " + U16(kind) + u" '" + std::u16string(code) + u"'";
+        return mzStatusFailed;
+    }
+    result = *fallback;
+    return mzStatusOk;
+}
+
 bool SetScriptAnswer(const char* kind, const char* code, const char* answer) {
     std::pair<std::string, std::u16string> key{kind ? kind : "", U16(code ? code : "")};
     std::lock_guard lock(g_mutex);

@@ -20,6 +20,8 @@ inline constexpr char kScriptMenu[] = "menu";             // code: the entry's c
 inline constexpr char kScriptLoad[] = "load";             // code: what to load; argument: the module name
 inline constexpr char kScriptSeamless[] = "seamless"; // code: "StartSeamlessDialog" or "CloseSeamlessDialog"
 inline constexpr char kScriptGeoSearch[] = "geosearch"; // code: the file name; argument: the start folder
+// code: "ExportFileFromDexmara", "NativeCheckin" or "postProcessNativeCheckin"; arguments: the call's
+inline constexpr char kScriptExchange[] = "exchange";
 
 struct ScriptOutcome {
     enum class Kind { unknown, answered, raised };
@@ -51,6 +53,11 @@ std::u16string ModalAnswer(std::string_view dialog);
 // An object of a class that a script registered (RegisterClass(name, factory): the factory's
 // "Create" makes it); false when no script registered the class.
 bool CreateScriptClassObject(const mzIIDS& classId, mzComPtrT<mzIUnknown>& out);
+
+// Runs script code of the kind; the unknown outcome takes the fallback (an answer, or a failure when
+// the fallback is null).
+mzStatus RunScript(std::string_view kind, std::u16string_view code, std::vector<ScriptValue> arguments,
+                   const ScriptValue* fallback, ScriptValue& result, std::u16string& error);
 
 void ResetScriptHost();
 
