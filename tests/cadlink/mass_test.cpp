@@ -16,7 +16,8 @@ using cadlinktest::fs::path;
 
 std::optional<std::string> Attribute(tag_t object, const char* title) {
     UF_ATTR_value_t v{};
-    if (UF_ATTR_read_value(object, title, UF_ATTR_string, &v) != 0 || v.type != UF_ATTR_string) return std::nullopt;
+    if (UF_ATTR_read_value(object, title, UF_ATTR_string, &v) != 0 || v.type != UF_ATTR_string)
+        return std::nullopt;
     std::string text = v.value.string;
     UF_free(v.value.string);
     return text;
@@ -109,8 +110,8 @@ TEST_F(Mass, AnAssemblyAddsItsComponentsWeights) {
         double origin[3] = {}, matrix[6] = {1, 0, 0, 0, 1, 0};
         tag_t instance = NULL_TAG;
         UF_ASSEM_options_t status{};
-        ASSERT_EQ(UF_ASSEM_add_part_to_assembly(assembly->Tag(), name.c_str(), nullptr, nullptr, origin, matrix, 0,
-                                                &instance, &status),
+        ASSERT_EQ(UF_ASSEM_add_part_to_assembly(assembly->Tag(), name.c_str(), nullptr, nullptr, origin,
+                                                matrix, 0, &instance, &status),
                   0);
     }
     EXPECT_FALSE(CheckPiecePart(assembly->Tag()));
@@ -166,9 +167,8 @@ TEST(MassRounding, TheFirstSignificantDecimalBelowOneTwoDecimalsBelowAHundred) {
         const char* text;
     };
     const Case cases[] = {
-        {0.5, "0.5"},     {0.05, "0.05"},     {0.0123, "0.01"}, {12.3456, "12.35"}, {1234.4, "1234"},
-        {1, "1.00"},      {100, "100"},       {99.999, "100.00"}, {0, "0"},
-        {1e-300, "0.000000000000000"},
+        {0.5, "0.5"}, {0.05, "0.05"}, {0.0123, "0.01"},   {12.3456, "12.35"}, {1234.4, "1234"},
+        {1, "1.00"},  {100, "100"},   {99.999, "100.00"}, {0, "0"},           {1e-300, "0.000000000000000"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(formatRoundedMass(c.mass), c.text) << c.mass;
