@@ -29,7 +29,7 @@ plugin="$out/cadlink"
 mkdir -p "$plugin/inst/bin/x86/64" "$plugin/user"
 cp "$dir/platform/catalog/core/platform_catalog_core/TviaCore.dll" "$plugin/inst/bin/x86/64/"
 cp -r "$root/samples/cadlink/setup" "$plugin/setup"
-nxhost="$dir/platform/nxopen/tools/nxhost/nxhost"
+nxhost="$dir/platform/nxopen/tools/nxhost"
 library="$dir/cadlink/cadlink1872_64.so"
 export VELTRA="$plugin/inst" VELTRA_SETUP="$plugin/setup" VELTRA_USER="$plugin/user" VELTRA_NOSTARTENV=1
 echo
