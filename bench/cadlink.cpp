@@ -59,7 +59,8 @@ void BM_MenuFiles1000(benchmark::State& state) {
     for (auto _ : state) {
         processMenuC writer(options);
         benchmark::DoNotOptimize(writer.writeMenuFile(entries, "application\\M.men", "M"));
-        benchmark::DoNotOptimize(writer.writeRibbonFile(entries, "application\\profiles\\UG_APP_MODELING\\M.rtb", "M"));
+        benchmark::DoNotOptimize(
+            writer.writeRibbonFile(entries, "application\\profiles\\UG_APP_MODELING\\M.rtb", "M"));
         benchmark::DoNotOptimize(writer.writeToolbarFile(entries, "T"));
     }
     std::filesystem::remove_all(folder);
@@ -81,7 +82,8 @@ void BM_AssemblyMass1000(benchmark::State& state) {
         double origin[3] = {}, matrix[6] = {1, 0, 0, 0, 1, 0};
         tag_t instance = NULL_TAG;
         UF_ASSEM_options_t status{};
-        UF_ASSEM_add_part_to_assembly(assembly, name.c_str(), nullptr, nullptr, origin, matrix, 0, &instance, &status);
+        UF_ASSEM_add_part_to_assembly(assembly, name.c_str(), nullptr, nullptr, origin, matrix, 0, &instance,
+                                      &status);
     }
     for (auto _ : state)
         CalculateMass(assembly);
@@ -119,7 +121,8 @@ void BM_PlateMassOcct(benchmark::State& state) {
     for (int i = 0; i < kGrid; ++i)
         for (int j = 0; j < kGrid; ++j) {
             const TopoDS_Shape c =
-                BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5 + 10 * i, 5 + 10 * j, -1), gp_Dir(0, 0, 1)), 2, 12).Shape();
+                BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5 + 10 * i, 5 + 10 * j, -1), gp_Dir(0, 0, 1)), 2, 12)
+                    .Shape();
             s = BRepAlgoAPI_Cut(s, c).Shape();
         }
     for (auto _ : state) {
