@@ -209,3 +209,29 @@ TEST(DensityFile, LinesMatchTheWholeNameWithoutRegardToCase) {
 }
 
 } // namespace
+
+namespace {
+
+// The sample part samples/cadlink/parts/block.prt: a steel block 100 × 50 × 20 of type STD.
+// Rewrite it with --gtest_also_run_disabled_tests after a change of the part file format.
+TEST_F(Mass, DISABLED_WriteSamplePart) {
+    NXOpen::Part* part = Piece("block");
+    nxtest::Block(part, 0, 0, 0, 100, 50, 20);
+    const path file = path(WQ5_SAMPLES_DIR) / "cadlink" / "parts" / "block.prt";
+    cadlinktest::fs::create_directories(file.parent_path());
+    part->SaveAs(file.string())->Dispose();
+}
+
+TEST_F(Mass, TheSampleBlockWeighsItsSteel) {
+    const std::string file = (path(WQ5_SAMPLES_DIR) / "cadlink" / "parts" / "block.prt").string();
+    tag_t part = NULL_TAG;
+    UF_PART_load_status_t status{};
+    ASSERT_EQ(UF_PART_open(file.c_str(), &part, &status), 0);
+    char name[257] = {};
+    ASSERT_EQ(UF_PART_ask_part_name(part, name), 0);
+    EXPECT_EQ(RunCalcMass(name), 1);
+    EXPECT_EQ(Attribute(part, "MT_WEIGHT"), "0.8");
+    EXPECT_EQ(RunCalcMass("not loaded"), 0);
+}
+
+} // namespace
