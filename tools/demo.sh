@@ -25,8 +25,9 @@ echo "wq5render $out/house.z3q $out/house.png"
 # The NX plug-in in the CAD host: the first start writes NX's menu files from the sample
 # installation's framework menu; NX started again reads them, shows the plug-in's buttons, and a
 # pressed button runs its framework entry. The listing window is printed at the end of each run.
-plugin="$out/cadlink"
-mkdir -p "$plugin/inst/bin/x86/64" "$plugin/user"
+# The installation variables must name absolute folders.
+mkdir -p "$out/cadlink/inst/bin/x86/64" "$out/cadlink/user"
+plugin=$(cd "$out/cadlink" && pwd)
 cp "$dir/platform/catalog/core/platform_catalog_core/TviaCore.dll" "$plugin/inst/bin/x86/64/"
 cp -r "$root/samples/cadlink/setup" "$plugin/setup"
 nxhost="$dir/platform/nxopen/tools/nxhost"
