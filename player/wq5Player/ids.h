@@ -20,10 +20,6 @@ inline constexpr CLSID CLSID_WQ5PlayerOptions{
 // {C0BD7A84-6508-11D2-9EAF-00A0C9251384}
 inline constexpr CLSID CLSID_WQ5PlayerPaths{
     0xC0BD7A84, 0x6508, 0x11D2, {0x9E, 0xAF, 0x00, 0xA0, 0xC9, 0x25, 0x13, 0x84}};
-// The type library, version 1.0.
-// {BF3CD101-6278-11D2-9EA3-00A0C9251384}
-inline constexpr GUID LIBID_WQ5Player{
-    0xBF3CD101, 0x6278, 0x11D2, {0x9E, 0xA3, 0x00, 0xA0, 0xC9, 0x25, 0x13, 0x84}};
 
 inline constexpr char kWQ5PlayerProgID[] = "WQ5Player.3DView.2";
 

@@ -29,7 +29,8 @@ const Category kCategories[] = {
 
 ICatRegister* NewCatRegister(HRESULT* hr) {
     void* p = nullptr;
-    *hr = CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ICatRegister, &p);
+    *hr = CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ICatRegister,
+                           &p);
     return SUCCEEDED(*hr) ? static_cast<ICatRegister*>(p) : nullptr;
 }
 
@@ -51,7 +52,8 @@ bool ReadClassName(HKEY root, const char* subKey, char (&name)[256]) {
     BYTE data[sizeof name];
     const LONG status = RegQueryValueExA(key, nullptr, nullptr, &type, data, &size);
     RegCloseKey(key);
-    if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ) || size > sizeof name) return false;
+    if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ) || size > sizeof name)
+        return false;
     if (size > 0 && data[size - 1] != 0) return false;
     std::memcpy(name, data, size);
     name[size > 0 ? size - 1 : 0] = 0;
@@ -61,7 +63,8 @@ bool ReadClassName(HKEY root, const char* subKey, char (&name)[256]) {
 // Whether the key exists with any default value, in the user's classes or the machine's.
 bool HasDefaultValue(const char* subKey) {
     for (HKEY root : {HKEY_CURRENT_USER, HKEY_CLASSES_ROOT}) {
-        const std::string path = root == HKEY_CURRENT_USER ? std::string(kUserClasses) + "\\" + subKey : subKey;
+        const std::string path =
+            root == HKEY_CURRENT_USER ? std::string(kUserClasses) + "\\" + subKey : subKey;
         HKEY key = nullptr;
         if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) continue;
         const LONG status = RegQueryValueExA(key, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -137,8 +140,8 @@ void UnregisterImporterFileTypes(const char* className) {
         RegDeleteValueA(key, nullptr);
         DWORD subKeys = 0;
         DWORD values = 0;
-        const LONG status = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
-                                             nullptr, nullptr, nullptr, nullptr);
+        const LONG status = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
+                                             &values, nullptr, nullptr, nullptr, nullptr);
         RegCloseKey(key);
         // Another application's content under the type stays, and so does the key that holds it.
         if (status == ERROR_SUCCESS && subKeys == 0 && values == 0) RegDeleteKeyA(classes, type);

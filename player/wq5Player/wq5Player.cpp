@@ -6,6 +6,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/flat.h"
 #include "platform/win32/modules.h"
+#include "player/control/dispatch.h"
 #include "player/wq5Player/ids.h"
 #include "player/wq5Player/registration.h"
 
@@ -29,7 +30,7 @@ const platform::atl::ObjectEntry kObjects[] = {
 // What the library holds for its lifetime: the ATL module, the font of the control's own texts and
 // the common controls, set up when the library is loaded and let go when it is unloaded.
 struct Library {
-    platform::atl::Module module{kObjects};
+    platform::atl::Module module{kObjects, &player::kWQ5PlayerLibrary};
     HFONT font = nullptr;
 
     Library() {

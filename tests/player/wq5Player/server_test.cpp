@@ -55,8 +55,8 @@ bool UserKeyExists(const std::string& path) {
 // The default value of a user class key as raw bytes of a given type.
 void SetDefault(const std::string& path, DWORD type, const std::string& bytes) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (kClasses + path).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (kClasses + path).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExA(key, nullptr, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
                              static_cast<DWORD>(bytes.size())),
@@ -93,8 +93,8 @@ struct Wq5PlayerServer : ::testing::Test {
 TEST_F(Wq5PlayerServer, ExportsTheFiveEntries) {
     HMODULE library = LoadLibraryA(WQ5_PLAYER_OCX);
     ASSERT_TRUE(library);
-    for (const char* name :
-         {"DllGetClassObject", "DllCanUnloadNow", "DllRegisterServer", "DllUnregisterServer", "DisplayObject"})
+    for (const char* name : {"DllGetClassObject", "DllCanUnloadNow", "DllRegisterServer",
+                             "DllUnregisterServer", "DisplayObject"})
         EXPECT_TRUE(GetProcAddress(library, name)) << name;
     FreeLibrary(library);
 }
@@ -112,7 +112,8 @@ TEST_F(Wq5PlayerServer, RegistrationGivesTheGoldenDumpPerLanguageAlsoTheSecondTi
         Register();
         const std::string first = UserClasses();
         const std::string path = std::string(WQ5_SOURCE_DIR) + "/tests/player/wq5Player/" + c.golden;
-        if (const char* update = std::getenv("WQ5_UPDATE_GOLDEN"); update && *update) std::ofstream(path) << first;
+        if (const char* update = std::getenv("WQ5_UPDATE_GOLDEN"); update && *update)
+            std::ofstream(path) << first;
         EXPECT_EQ(first, ReadFile(path));
         Register();
         EXPECT_EQ(UserClasses(), first);
@@ -162,10 +163,12 @@ TEST_F(Wq5PlayerServer, ImporterFileTypesAreOursOnlyWhereNobodyElseHoldsThem) {
     Register();
     EXPECT_EQ(Default(".dae"), "OtherApp.Doc");
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (kClasses + ".kmz").c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (kClasses + ".kmz").c_str(), 0, KEY_READ, &key),
+              ERROR_SUCCESS);
     char data[16] = {};
     DWORD size = sizeof data;
-    ASSERT_EQ(RegQueryValueExA(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueExA(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size),
+              ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(std::string(data, size), "Broken");
     ASSERT_EQ(RunExport("DllUnregisterServer"), S_OK);
@@ -183,13 +186,14 @@ TEST_F(Wq5PlayerServer, ImporterFileTypesAreOursOnlyWhereNobodyElseHoldsThem) {
     EXPECT_FALSE(UserKeyExists(".kmz"));
 }
 
-TEST_F(Wq5PlayerServer, UnregistrationKeepsTheCategories) {
+TEST_F(Wq5PlayerServer, UnregistrationKeepsTheTypeLibraryAndTheCategories) {
     Register();
     ASSERT_EQ(RunExport("DllUnregisterServer"), S_OK);
     const struct {
         const char* key;
         bool kept;
     } cases[] = {
+        {"TypeLib\\{BF3CD101-6278-11D2-9EA3-00A0C9251384}", true},
         {"Component Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}", true},
         {"Component Categories\\{7DD95802-9882-11CF-9FA9-00AA006C42C4}", true},
         {"CLSID\\{B1953AD6-C50E-11D3-B020-00A0C9251384}", false},
@@ -209,8 +213,8 @@ TEST_F(Wq5PlayerServer, UnregistrationKeepsTheCategories) {
         EXPECT_EQ(UserKeyExists(c.key), c.kept) << c.key;
 
     platform::com::ComPtr<ICatInformation> info;
-    ASSERT_EQ(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ICatInformation,
-                               reinterpret_cast<void**>(info.GetAddressOf())),
+    ASSERT_EQ(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_ICatInformation, reinterpret_cast<void**>(info.GetAddressOf())),
               S_OK);
     const CATID both[] = {CATID_SafeForScripting, CATID_SafeForInitializing};
     EXPECT_EQ(info->IsClassOfCategories(CLSID_WQ5Player, 1, both, ULONG(-1), nullptr), S_FALSE);
