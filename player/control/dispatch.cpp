@@ -14,7 +14,7 @@ using platform::com::DispatchMember;
 
 using D2 = platform::com::DispatchOf<IWQ5Player2>;
 const DispatchMember kMembers2[] = {
-#define WQ5_BOTH(kind, name, function, dispid, dispidV1, result, params, extras)                          \
+#define WQ5_BOTH(kind, name, function, dispid, dispidV1, result, params, extras)                             \
     D2::kind<&IWQ5Player2::function>(u## #name, dispid, result) extras,
 #define WQ5_ONLY2 WQ5_BOTH
 #include "player/control/members.inc"
@@ -24,7 +24,7 @@ const DispatchMember kMembers2[] = {
 
 using D1 = platform::com::DispatchOf<IWQ5Player>;
 const DispatchMember kMembers1[] = {
-#define WQ5_BOTH(kind, name, function, dispid, dispidV1, result, params, extras)                          \
+#define WQ5_BOTH(kind, name, function, dispid, dispidV1, result, params, extras)                             \
     D1::kind<&IWQ5Player::function>(u## #name, dispidV1, result) extras,
 #define WQ5_ONLY2(...)
 #include "player/control/members.inc"

@@ -19,8 +19,10 @@ extern const platform::com::DispatchLibrary kWQ5PlayerLibrary;
 class PlayerMembers : public platform::com::DispatchImpl<IWQ5Player2, IWQ5Player2, &kWQ5Player2Table>,
                       public platform::com::DispatchImpl<IWQ5Player, IWQ5Player, &kWQ5PlayerTable> {
 public:
-#define WQ5_BOTH(kind, name, function, dispid, dispidV1, result, params, extras)                          \
-    HRESULT STDMETHODCALLTYPE function params override { return E_NOTIMPL; }
+#define WQ5_BOTH(kind, name, function, dispid, dispidV1, result, params, extras)                             \
+    HRESULT STDMETHODCALLTYPE function params override {                                                     \
+        return E_NOTIMPL;                                                                                    \
+    }
 #define WQ5_ONLY2 WQ5_BOTH
 #include "player/control/members.inc"
 #undef WQ5_ONLY2

@@ -9,6 +9,10 @@
 // {BF3CD101-6278-11D2-9EA3-00A0C9251384}
 inline constexpr GUID LIBID_WQ5Player{
     0xBF3CD101, 0x6278, 0x11D2, {0x9E, 0xA3, 0x00, 0xA0, 0xC9, 0x25, 0x13, 0x84}};
+// The control, WQ5Player.3DView.2.
+// {B1953AD6-C50E-11D3-B020-00A0C9251384}
+inline constexpr CLSID CLSID_WQ5Player{
+    0xB1953AD6, 0xC50E, 0x11D3, {0xB0, 0x20, 0x00, 0xA0, 0xC9, 0x25, 0x13, 0x84}};
 // {B1953AD8-C50E-11D3-B020-00A0C9251384}
 inline constexpr IID IID_IWQ5Player2{
     0xB1953AD8, 0xC50E, 0x11D3, {0xB0, 0x20, 0x00, 0xA0, 0xC9, 0x25, 0x13, 0x84}};
@@ -279,7 +283,7 @@ WQ5_COM_INTERFACE(IWQ5Label, IDispatch, IID_IWQ5Label);
 
 // 319 slots: IDispatch's 7, then every member of the table.
 struct IWQ5Player2 : IDispatch {
-#define WQ5_BOTH(kind, name, function, dispid, dispidV1, result, params, extras)                          \
+#define WQ5_BOTH(kind, name, function, dispid, dispidV1, result, params, extras)                             \
     virtual HRESULT STDMETHODCALLTYPE function params = 0;
 #define WQ5_ONLY2 WQ5_BOTH
 #include "player/control/members.inc"
@@ -293,7 +297,7 @@ WQ5_COM_INTERFACE(IWQ5Player2, IDispatch, IID_IWQ5Player2);
 
 // 120 slots: IDispatch's 7, then the members the table marks as shared, in the same order.
 struct IWQ5Player : IDispatch {
-#define WQ5_BOTH(kind, name, function, dispid, dispidV1, result, params, extras)                          \
+#define WQ5_BOTH(kind, name, function, dispid, dispidV1, result, params, extras)                             \
     virtual HRESULT STDMETHODCALLTYPE function params = 0;
 #define WQ5_ONLY2(...)
 #include "player/control/members.inc"

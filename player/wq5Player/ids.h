@@ -1,13 +1,9 @@
-// The viewer control server's class ids and its type library, shared by wq5Player.ocx and the
+// The viewer control server's class ids and registrar resources, shared by wq5Player.ocx and the
 // programs that host it.
 #pragma once
 
-#include "platform/com/dispatch.h"
+#include "player/control/interfaces.h"
 
-// The control, WQ5Player.3DView.2.
-// {B1953AD6-C50E-11D3-B020-00A0C9251384}
-inline constexpr CLSID CLSID_WQ5Player{
-    0xB1953AD6, 0xC50E, 0x11D3, {0xB0, 0x20, 0x00, 0xA0, 0xC9, 0x25, 0x13, 0x84}};
 // The version-1 control: not served by the library, redirected to CLSID_WQ5Player through TreatAs.
 // {BF3CD111-6278-11D2-9EA3-00A0C9251384}
 inline constexpr CLSID CLSID_WQ5PlayerVersion1{

@@ -6,7 +6,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/flat.h"
 #include "platform/win32/modules.h"
-#include "player/control/dispatch.h"
+#include "player/control/control.h"
 #include "player/wq5Player/ids.h"
 #include "player/wq5Player/registration.h"
 
@@ -14,15 +14,15 @@
 
 namespace {
 
-// The classes of the object map, in map order. The control and its property pages come with their
-// own work; until then their factories exist and creating an object answers E_NOTIMPL.
+// The classes of the object map, in map order. The property pages come with their own work; until
+// then their factories exist and creating a page answers E_NOTIMPL.
 HRESULT NotYetCreatable(IUnknown*, REFIID, void** ppv) {
     if (ppv) *ppv = nullptr;
     return E_NOTIMPL;
 }
 
 const platform::atl::ObjectEntry kObjects[] = {
-    {&CLSID_WQ5Player, &NotYetCreatable, kRegistryControl},
+    {&CLSID_WQ5Player, &platform::atl::CreateInstance<player::CPreviewCtrl>, kRegistryControl},
     {&CLSID_WQ5PlayerOptions, &NotYetCreatable, kRegistryOptions},
     {&CLSID_WQ5PlayerPaths, &NotYetCreatable, kRegistryPaths},
 };
@@ -65,11 +65,6 @@ Library g_library;
 
 } // namespace
 
-namespace player {
-// The GDI+ token of the module: set by the first control, taken back by DllCanUnloadNow.
-ULONG_PTR g_gdiplusToken = 0;
-} // namespace player
-
 #define WQ5_EXPORT extern "C" __attribute__((visibility("default")))
 
 WQ5_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) {
@@ -78,9 +73,11 @@ WQ5_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* ppv) {
 
 WQ5_EXPORT HRESULT DllCanUnloadNow() {
     if (g_library.module.CanUnloadNow() != S_OK) return S_FALSE;
-    if (player::g_gdiplusToken == 0) return S_OK;
-    Gdiplus::GdiplusShutdown(player::g_gdiplusToken);
-    player::g_gdiplusToken = 0;
+    // GDI+ was started by the first control and goes with the last one.
+    ULONG_PTR& token = player::Globals().gdiplusToken;
+    if (token == 0) return S_OK;
+    Gdiplus::GdiplusShutdown(token);
+    token = 0;
     return S_OK;
 }
 

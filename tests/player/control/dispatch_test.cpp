@@ -18,8 +18,8 @@ namespace {
 
 std::string TypeName(VARTYPE vt) {
     static const std::map<VARTYPE, std::string> names = {
-        {VT_I4, "I4"},     {VT_R4, "R4"},       {VT_BOOL, "BOOL"},       {VT_BSTR, "BSTR"},
-        {VT_UI4, "UI4"},   {VT_VOID, "VOID"},   {VT_DISPATCH, "DISPATCH"}, {VT_VARIANT, "VARIANT"},
+        {VT_I4, "I4"},          {VT_R4, "R4"},     {VT_BOOL, "BOOL"},         {VT_BSTR, "BSTR"},
+        {VT_UI4, "UI4"},        {VT_VOID, "VOID"}, {VT_DISPATCH, "DISPATCH"}, {VT_VARIANT, "VARIANT"},
         {VT_HRESULT, "HRESULT"}};
     const auto found = names.find(static_cast<VARTYPE>(vt & ~VT_BYREF));
     std::string name = found == names.end() ? "vt" + std::to_string(vt) : found->second;
@@ -27,7 +27,8 @@ std::string TypeName(VARTYPE vt) {
 }
 
 // One line per member as the fixture writes it, from the interface's type information.
-std::vector<std::string> Describe(const platform::com::DispatchTable& table, const std::string& interfaceName) {
+std::vector<std::string> Describe(const platform::com::DispatchTable& table,
+                                  const std::string& interfaceName) {
     std::vector<std::string> lines;
     ITypeInfo* info = nullptr;
     EXPECT_EQ(table.GetTypeInfo(&info), S_OK);
@@ -78,7 +79,8 @@ TEST(PlayerDispatch, BothInterfacesMatchTheFixtureMemberByMember) {
         const platform::com::DispatchTable* table;
         const char* name;
         size_t members;
-    } cases[] = {{&player::kWQ5Player2Table, "IWQ5Player2", 312}, {&player::kWQ5PlayerTable, "IWQ5Player", 113}};
+    } cases[] = {{&player::kWQ5Player2Table, "IWQ5Player2", 312},
+                 {&player::kWQ5PlayerTable, "IWQ5Player", 113}};
     for (const auto& c : cases) {
         const std::vector<std::string> expected = Fixture(c.name);
         const std::vector<std::string> actual = Describe(*c.table, c.name);
@@ -113,10 +115,14 @@ TEST(PlayerDispatch, EachInterfaceResolvesNamesAndIdsFromItsOwnTable) {
         DISPID onPlayer2; // DISPID_UNKNOWN: not a member
         DISPID onPlayer;
     } cases[] = {
-        {u"MultiSample", 0xD6, DISPID_UNKNOWN},       {u"GetObjectLogName", 0x121, DISPID_UNKNOWN},
-        {u"EyeY", 0x32, DISPID_UNKNOWN},              {u"GetAnimationParameters", 0x64, 0x32},
-        {u"configurecache", 0x73, 0x41},              {u"BackPicOffsetY", 0x2D, 0x2D},
-        {u"Appearance", DISPID_APPEARANCE, DISPID_APPEARANCE}, {u"Refresh", DISPID_REFRESH, DISPID_UNKNOWN},
+        {u"MultiSample", 0xD6, DISPID_UNKNOWN},
+        {u"GetObjectLogName", 0x121, DISPID_UNKNOWN},
+        {u"EyeY", 0x32, DISPID_UNKNOWN},
+        {u"GetAnimationParameters", 0x64, 0x32},
+        {u"configurecache", 0x73, 0x41},
+        {u"BackPicOffsetY", 0x2D, 0x2D},
+        {u"Appearance", DISPID_APPEARANCE, DISPID_APPEARANCE},
+        {u"Refresh", DISPID_REFRESH, DISPID_UNKNOWN},
     };
     for (const auto& c : cases) {
         LPOLESTR names[] = {const_cast<LPOLESTR>(c.name)};

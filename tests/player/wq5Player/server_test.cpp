@@ -5,6 +5,9 @@
 #include "platform/com/class_store.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/objbase.h"
+#include "platform/com/oleembed.h"
+#include "platform/com/persist.h"
+#include "platform/gdiplus/seams.h"
 #include "platform/win32/locale.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/registry.h"
@@ -241,6 +244,50 @@ TEST_F(Wq5PlayerServer, ClassObjectsOfTheObjectMapOnly) {
     EXPECT_EQ(factory, nullptr);
     using CanUnloadFn = HRESULT (*)();
     EXPECT_EQ(reinterpret_cast<CanUnloadFn>(GetProcAddress(library, "DllCanUnloadNow"))(), S_OK);
+    FreeLibrary(library);
+}
+
+// The control by its ProgID and by the version-1 class through TreatAs; the library stays while a
+// control lives and, after the last one, shuts GDI+ down exactly once.
+TEST_F(Wq5PlayerServer, ControlsByProgIDAndTreatAsAndTheLibraryUnloadsAfterThem) {
+    Register();
+    HMODULE library = LoadLibraryA(WQ5_PLAYER_OCX);
+    ASSERT_TRUE(library);
+    auto canUnload = reinterpret_cast<ExportFn>(GetProcAddress(library, "DllCanUnloadNow"));
+    ASSERT_TRUE(canUnload);
+    const int gdiplusBefore = platform::gdiplus::testing::StartupCount();
+
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(u"WQ5Player.3DView.2", &clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_WQ5Player);
+    ASSERT_EQ(CLSIDFromProgID(u"WQ5Player.3DView", &clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_WQ5Player);
+    platform::com::ComPtr<IWQ5Player2> second;
+    platform::com::ComPtr<IWQ5Player> first;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IWQ5Player2,
+                               reinterpret_cast<void**>(second.GetAddressOf())),
+              S_OK);
+    ASSERT_EQ(CoCreateInstance(CLSID_WQ5PlayerVersion1, nullptr, CLSCTX_INPROC_SERVER, IID_IWQ5Player,
+                               reinterpret_cast<void**>(first.GetAddressOf())),
+              S_OK);
+    platform::com::ComPtr<IPersist> persist;
+    ASSERT_EQ(first->QueryInterface(IID_IPersist, reinterpret_cast<void**>(persist.GetAddressOf())), S_OK);
+    CLSID reported{};
+    ASSERT_EQ(persist->GetClassID(&reported), S_OK);
+    EXPECT_EQ(reported, CLSID_WQ5Player);
+    persist.Reset();
+    // GDI+ is started once, by the first control.
+    EXPECT_EQ(platform::gdiplus::testing::StartupCount(), gdiplusBefore + 1);
+
+    EXPECT_EQ(canUnload(), S_FALSE);
+    first.Reset();
+    EXPECT_EQ(canUnload(), S_FALSE);
+    EXPECT_EQ(platform::gdiplus::testing::StartupCount(), gdiplusBefore + 1);
+    second.Reset();
+    EXPECT_EQ(canUnload(), S_OK);
+    EXPECT_EQ(platform::gdiplus::testing::StartupCount(), gdiplusBefore);
+    EXPECT_EQ(canUnload(), S_OK);
+    EXPECT_EQ(platform::gdiplus::testing::StartupCount(), gdiplusBefore);
     FreeLibrary(library);
 }
 

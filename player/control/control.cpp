@@ -1,0 +1,85 @@
+#include "player/control/control.h"
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdiplus/flat.h"
+#include "platform/win32/locale.h"
+
+#include <cctype>
+
+namespace player {
+namespace {
+
+const platform::atl::ControlDescription kDescription{&CLSID_WQ5Player, &DIID__WQ5PlayerEvents, {},
+                                                     SIZEL{5080, 5080}, &kWQ5Player2Table, nullptr};
+
+// The ambient locale of the container (DISPID_AMBIENT_LOCALEID).
+constexpr DISPID kAmbientLocale = -705;
+
+} // namespace
+
+ControlGlobals& Globals() {
+    static ControlGlobals globals;
+    return globals;
+}
+
+CPreviewCtrl::CPreviewCtrl() : Delegating(kDescription) {
+    ControlGlobals& globals = Globals();
+    if (globals.gdiplusToken == 0) {
+        const Gdiplus::GdiplusStartupInput input;
+        if (Gdiplus::GdiplusStartup(&globals.gdiplusToken, &input, nullptr) != Gdiplus::Ok)
+            globals.gdiplusToken = 0;
+    }
+    __atomic_add_fetch(&globals.instances, 1, __ATOMIC_SEQ_CST);
+    ReadLanguage();
+}
+
+CPreviewCtrl::~CPreviewCtrl() {
+    __atomic_sub_fetch(&Globals().instances, 1, __ATOMIC_SEQ_CST);
+}
+
+void* CPreviewCtrl::FindInterfacePointer(REFIID riid) {
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IWQ5Player2)
+        return static_cast<IWQ5Player2*>(this);
+    if (riid == IID_IWQ5Player) return static_cast<IWQ5Player*>(this);
+    return FindCoreInterface(riid);
+}
+
+// The container's locale when it tells one, else the thread's; its two-letter language name
+// upper-cased, "XX" when the name cannot be read.
+void CPreviewCtrl::ReadLanguage() {
+    LCID locale = GetThreadLocale();
+    VARIANT ambient;
+    VariantInit(&ambient);
+    if (SUCCEEDED(GetAmbientProperty(kAmbientLocale, &ambient)) &&
+        SUCCEEDED(VariantChangeType(&ambient, &ambient, 0, VT_I4)))
+        locale = static_cast<LCID>(ambient.lVal);
+    VariantClear(&ambient);
+    char name[16] = {};
+    const int length = GetLocaleInfoA(locale, LOCALE_SISO639LANGNAME, name, sizeof name);
+    if (length >= 3 && std::isalpha(static_cast<unsigned char>(name[0])) &&
+        std::isalpha(static_cast<unsigned char>(name[1]))) {
+        language_ = {static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))),
+                     static_cast<char>(std::toupper(static_cast<unsigned char>(name[1])))};
+    } else {
+        language_ = "XX";
+    }
+}
+
+void CPreviewCtrl::OnAmbientChanged(DISPID dispid) {
+    if (dispid == kAmbientLocale) ReadLanguage();
+}
+
+HRESULT CPreviewCtrl::CreateLabel(IWQ5Label** result) {
+    if (!result) return E_POINTER;
+    *result = nullptr;
+    return S_OK;
+}
+
+// The scene comes with the drawing work; until then the control shows its background.
+void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
+    HBRUSH back = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(dc, &bounds, back);
+    DeleteObject(back);
+}
+
+} // namespace player
