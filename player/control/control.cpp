@@ -1,16 +1,19 @@
 #include "player/control/control.h"
 
+#include "engine/scene/loader_api.h"
+#include "formats/collada/collada_loader.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/flat.h"
 #include "platform/win32/locale.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace player {
 namespace {
 
-const platform::atl::ControlDescription kDescription{&CLSID_WQ5Player, &DIID__WQ5PlayerEvents, {},
-                                                     SIZEL{5080, 5080}, &kWQ5Player2Table, nullptr};
+const platform::atl::ControlDescription kDescription{&CLSID_WQ5Player,  &DIID__WQ5PlayerEvents, {},
+                                                     SIZEL{5080, 5080}, &kWQ5Player2Table,      nullptr};
 
 // The ambient locale of the container (DISPID_AMBIENT_LOCALEID).
 constexpr DISPID kAmbientLocale = -705;
@@ -34,7 +37,53 @@ CPreviewCtrl::CPreviewCtrl() : Delegating(kDescription) {
 }
 
 CPreviewCtrl::~CPreviewCtrl() {
-    __atomic_sub_fetch(&Globals().instances, 1, __ATOMIC_SEQ_CST);
+    ControlGlobals& globals = Globals();
+    __atomic_sub_fetch(&globals.instances, 1, __ATOMIC_SEQ_CST);
+    // The last engine user keeps the engine until the library unloads (DllCanUnloadNow).
+    if (engineUser_ && !noDirect3D_ && __atomic_load_n(&globals.engineUsers, __ATOMIC_SEQ_CST) > 1) {
+        __atomic_sub_fetch(&globals.engineUsers, 1, __ATOMIC_SEQ_CST);
+        ExitEngine();
+    }
+}
+
+EngineStartParams EngineStartParamsFor(LONG multiSampleRequest, bool antialiasing) {
+    EngineStartParams params;
+    InitEngineParams(&params);
+    params.preserveFpu = 1;
+    if (multiSampleRequest >= 0)
+        params.multiSampleType = multiSampleRequest < 2 ? 0 : std::min<LONG>(multiSampleRequest, 16);
+    else
+        params.multiSampleType = antialiasing ? 9 : 0;
+    return params;
+}
+
+bool CPreviewCtrl::EnsureEngineStarted(bool quiet) {
+    if (engineUser_) return !noDirect3D_;
+    ControlGlobals& globals = Globals();
+    engineUser_ = true;
+    __atomic_add_fetch(&globals.engineUsers, 1, __ATOMIC_SEQ_CST);
+    const EngineStartParams params = EngineStartParamsFor(globals.multiSampleRequest, antialiasing_);
+    if (FAILED(InitEngine(&params))) {
+        // Drawing shows the notice instead of a scene; the host reads the text.
+        // A start that failed is no use of the engine: counting it would let this control's
+        // destruction undo another control's start.
+        noDirect3D_ = true;
+        __atomic_sub_fetch(&globals.engineUsers, 1, __ATOMIC_SEQ_CST);
+        globals.engineError = "There is no Direct3D Version 9 available on this machine!";
+        return false;
+    }
+    globals.engineError.clear();
+    SetMaterialSearchPaths("", FALSE);
+    SetLoaderSearchFolder(nullptr, FALSE);
+    SetEngineOption(1, 1);
+    if (!quiet) {
+        IQVColladaLoader* loader = nullptr;
+        if (FAILED(GetColladaLoader(&loader)) || !loader) {
+            new CColladaLoader; // registers itself; its one reference is the module's
+            globals.holdsColladaLoader = true;
+        }
+    }
+    return true;
 }
 
 void* CPreviewCtrl::FindInterfacePointer(REFIID riid) {

@@ -1,5 +1,7 @@
 // wq5Player.ocx: the module of the viewer control's server, its five exports and what loading and
 // unloading the library does.
+#include "engine/render/engine_api.h"
+#include "formats/collada/collada_loader.h"
 #include "platform/atl/module.h"
 #include "platform/comctl32/commctrl.h"
 #include "platform/gdi/font.h"
@@ -76,6 +78,16 @@ WQ5_EXPORT HRESULT DllCanUnloadNow() {
     // GDI+ was started by the first control and goes with the last one.
     ULONG_PTR& token = player::Globals().gdiplusToken;
     if (token == 0) return S_OK;
+    // The engine's COLLADA loader is released only when a control holds a reference of its own.
+    if (player::Globals().holdsColladaLoader) {
+        IQVColladaLoader* loader = nullptr;
+        if (SUCCEEDED(GetColladaLoader(&loader)) && loader) loader->Release();
+        player::Globals().holdsColladaLoader = false;
+    }
+    if (player::Globals().engineUsers > 0) {
+        ExitEngine();
+        player::Globals().engineUsers = 0;
+    }
     Gdiplus::GdiplusShutdown(token);
     token = 0;
     return S_OK;

@@ -1,6 +1,8 @@
 // The control object: the members that still answer E_NOTIMPL (the list in not_implemented.txt
 // shrinks as their work lands and is empty once the control is complete), the members that do
 // nothing by design, and the language it takes from the thread's locale.
+#include "engine/render/all_globals.h"
+#include "formats/collada/collada_loader.h"
 #include "platform/atl/module.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/utf16.h"
@@ -21,8 +23,8 @@ using platform::com::ComPtr;
 
 ComPtr<IWQ5Player2> NewControl() {
     ComPtr<IWQ5Player2> control;
-    EXPECT_EQ(platform::atl::CreateInstance<player::CPreviewCtrl>(nullptr, IID_IWQ5Player2,
-                                                                  reinterpret_cast<void**>(control.GetAddressOf())),
+    EXPECT_EQ(platform::atl::CreateInstance<player::CPreviewCtrl>(
+                  nullptr, IID_IWQ5Player2, reinterpret_cast<void**>(control.GetAddressOf())),
               S_OK);
     return control;
 }
@@ -54,8 +56,8 @@ HRESULT CallWithZeros(const platform::com::DispatchTable& table, void* object,
     EXCEPINFO error{};
     UINT argErr = 0;
     const WORD flags = member.kind == INVOKE_FUNC ? DISPATCH_METHOD : member.kind;
-    HRESULT hr = table.Invoke(object, member.dispid, flags, &params, member.HasResult() ? &result : nullptr, &error,
-                              &argErr);
+    HRESULT hr = table.Invoke(object, member.dispid, flags, &params, member.HasResult() ? &result : nullptr,
+                              &error, &argErr);
     if (hr == DISP_E_EXCEPTION) hr = error.scode;
     SysFreeString(error.bstrSource);
     SysFreeString(error.bstrDescription);
@@ -83,8 +85,10 @@ TEST(PlayerControl, MembersOfLaterWorkAnswerENotImplAsListed) {
 
     std::vector<std::string> found;
     for (const auto& member : player::kWQ5Player2Table) {
-        const HRESULT hr = CallWithZeros(player::kWQ5Player2Table, static_cast<IWQ5Player2*>(control.Get()), member);
-        if (hr == E_NOTIMPL) found.push_back(platform::com::Utf16ToUtf8(member.name) + " " + Kind(member.kind));
+        const HRESULT hr =
+            CallWithZeros(player::kWQ5Player2Table, static_cast<IWQ5Player2*>(control.Get()), member);
+        if (hr == E_NOTIMPL)
+            found.push_back(platform::com::Utf16ToUtf8(member.name) + " " + Kind(member.kind));
     }
     if (const char* update = std::getenv("WQ5_UPDATE_GOLDEN"); update && *update) {
         std::ofstream out(path);
@@ -97,7 +101,8 @@ TEST(PlayerControl, MembersOfLaterWorkAnswerENotImplAsListed) {
     for (const auto& member : player::kWQ5PlayerTable) {
         const std::string entry = platform::com::Utf16ToUtf8(member.name) + " " + Kind(member.kind);
         const bool isListed = std::find(listed.begin(), listed.end(), entry) != listed.end();
-        EXPECT_EQ(CallWithZeros(player::kWQ5PlayerTable, static_cast<IWQ5Player*>(first.Get()), member) == E_NOTIMPL,
+        EXPECT_EQ(CallWithZeros(player::kWQ5PlayerTable, static_cast<IWQ5Player*>(first.Get()), member) ==
+                      E_NOTIMPL,
                   isListed)
             << entry;
     }
@@ -139,6 +144,44 @@ TEST(PlayerControl, LanguageFromTheThreadLocale) {
         EXPECT_EQ(static_cast<player::CPreviewCtrl*>(control.Get())->Language(), c.language) << c.locale;
         SetThreadLocale(before);
     }
+}
+
+TEST(PlayerControl, EngineStartSamplesFromTheRequestElseAntialiasing) {
+    const struct {
+        LONG request; // -1: no request
+        bool antialiasing;
+        int32_t samples;
+    } cases[] = {{20, false, 16}, {16, true, 16}, {2, false, 2}, {1, true, 0},
+                 {0, false, 0},   {-1, true, 9},  {-1, false, 0}};
+    for (const auto& c : cases) {
+        const EngineStartParams params = player::EngineStartParamsFor(c.request, c.antialiasing);
+        EXPECT_EQ(params.multiSampleType, c.samples) << c.request << " " << c.antialiasing;
+        EXPECT_EQ(params.preserveFpu, 1);
+        EXPECT_EQ(params.createTinyBackBuffers, 0);
+    }
+}
+
+// Of two controls that use the engine, destroying the first leaves it running for the second;
+// the last one keeps it (the library stops it when it unloads).
+TEST(PlayerControl, EngineKeepsRunningForTheRemainingControl) {
+    ComPtr<IWQ5Player2> first = NewControl(), second = NewControl();
+    auto* a = static_cast<player::CPreviewCtrl*>(first.Get());
+    auto* b = static_cast<player::CPreviewCtrl*>(second.Get());
+    ASSERT_TRUE(a->EnsureEngineStarted(false));
+    ASSERT_TRUE(b->EnsureEngineStarted(false));
+    EXPECT_EQ(player::Globals().engineUsers, 2);
+    EXPECT_TRUE(player::Globals().holdsColladaLoader); // made once, by the first
+    IQVColladaLoader* loader = nullptr;
+    EXPECT_EQ(GetColladaLoader(&loader), S_OK);
+    EXPECT_TRUE(loader);
+    first.Reset();
+    EXPECT_TRUE(StartedEngine());
+    EXPECT_EQ(player::Globals().engineUsers, 1);
+    second.Reset();
+    EXPECT_TRUE(StartedEngine());
+    EXPECT_EQ(ExitEngine(), S_OK);
+    EXPECT_FALSE(StartedEngine());
+    loader->Release();
 }
 
 } // namespace
