@@ -5,6 +5,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdiplus/flat.h"
 #include "platform/win32/locale.h"
+#include "player/control/settings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,6 +27,8 @@ ControlGlobals& Globals() {
 }
 
 CPreviewCtrl::CPreviewCtrl() : Delegating(kDescription) {
+    antialiasing_ = GetSettingDoAntialiasing() != 0;
+    saveFilesWithDocument_ = GetSettingSaveFilesWithDocument() != 0;
     ControlGlobals& globals = Globals();
     if (globals.gdiplusToken == 0) {
         const Gdiplus::GdiplusStartupInput input;
@@ -34,6 +37,7 @@ CPreviewCtrl::CPreviewCtrl() : Delegating(kDescription) {
     }
     __atomic_add_fetch(&globals.instances, 1, __ATOMIC_SEQ_CST);
     ReadLanguage();
+    objectFolder_ = GetSettingObjectPath();
 }
 
 CPreviewCtrl::~CPreviewCtrl() {

@@ -39,6 +39,9 @@ public:
     bool EnsureEngineStarted(bool quiet);
     bool NoDirect3D() const { return noDirect3D_; }
     void SetAntialiasing(bool on) { antialiasing_ = on; }
+    bool Antialiasing() const { return antialiasing_; }
+    bool SaveFilesWithDocument() const { return saveFilesWithDocument_; }
+    const std::string& ObjectFolder() const { return objectFolder_; }
 
     // The label creator is not offered by this control: success without an object.
     HRESULT STDMETHODCALLTYPE CreateLabel(IWQ5Label** result) override;
@@ -56,6 +59,8 @@ private:
     bool engineUser_ = false;
     bool noDirect3D_ = false;
     bool antialiasing_ = false;
+    bool saveFilesWithDocument_ = false;
+    std::string objectFolder_;
 };
 
 } // namespace player
