@@ -34,19 +34,7 @@ Model_* Sheet(Material_* material) {
             const uint32_t k = j * (kCells + 1) + i;
             t.insert(t.end(), {k, k + 1, k + kCells + 2, k, k + kCells + 2, k + kCells + 1});
         }
-    ModelPartEntry part;
-    part.triangleCount = static_cast<uint32_t>(t.size() / 3);
-    part.material = material;
-    HRESULT result = E_FAIL;
-    ModelBuildDesc desc;
-    desc.shortVertices = v.data();
-    desc.vertexCount = static_cast<UINT>(v.size());
-    desc.indices = t.data();
-    desc.faceCount = part.triangleCount;
-    desc.parts = &part;
-    desc.partCount = 1;
-    desc.result = &result;
-    return new Model_(desc, nullptr);
+    return bench::OnePartModel(v, t, material);
 }
 
 void PickSceneOfAThousandObjects(benchmark::State& state) {

@@ -9,8 +9,14 @@
 #include "libs/proxy/bindings/command_forwarding.h"
 #include "libs/proxy/bindings/constant_factory.h"
 #include "libs/proxy/bindings/dialog_forwarding.h"
+#include "libs/proxy/bindings/factory_forwarding.h"
+#include "libs/proxy/bindings/info_forwarding.h"
 #include "libs/proxy/bindings/model_forwarding.h"
+#include "libs/proxy/bindings/option_forwarding.h"
+#include "libs/proxy/bindings/selection_forwarding.h"
+#include "libs/proxy/bindings/service_forwarding.h"
 #include "libs/proxy/bindings/thunks.h"
+#include "libs/proxy/bindings/window_forwarding.h"
 #include "platform/base/byte_cursor.h"
 
 #include <cstdint>
@@ -213,6 +219,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Over<cadDialogVBST<cadDialogC>>("cadObjectC"),
         Over<cadDialogCallbackVBST<cadDialogCallbackC>>("cadObjectC"),
         Over<cadDialogManagerVBST<cadDialogManagerC>>("cadObjectC"),
+        Over<cadStartInfoVBSC>("cadObjectC"),
+        Over<cadProxyInfoVBSC>("cadObjectC"),
+        Over<cadManagerVBSC>("cadObjectC"),
+        Over<cadEventVBST<cadEventC>>("cadObjectC"),
+        Over<cadEventManagerVBST<cadEventManagerC>>("cadObjectC"),
+        Over<cadExportHistoryEntryVBST<cadExportHistoryEntryC>>("cadObjectC"),
+        Over<cadExportManagerVBST<cadExportManagerC>>("cadObjectC"),
+        Over<cadDistanceAnalysisVBST<cadDistanceAnalysisC>>("cadObjectC"),
+        Over<cadSelectionVBST<cadSelectionC>>("cadObjectC"),
+        Over<cadOptionCallbackVBST<cadOptionCallbackC>>("cadObjectC"),
+        Over<cadOptionsProviderVBST<cadOptionsProviderC>>("cadObjectC"),
+        Over<cadOptionManagerVBST<cadOptionManagerC>>("cadObjectC"),
+        Over<cadObjectBuilderVBST<cadObjectBuilderC>>("cadObjectC"),
+        Over<cadObjectFactoryVBSC>("cadObjectC"),
+        Over<cadScriptingRootVBST<cadScriptingRootC>>("cadObjectC"),
+        Over<cadWindowVBST<cadWindowC>>("cadObjectC"),
+        Over<cadApplicationWindowVBST<cadApplicationWindowC>>("cadObjectC"),
+        Over<cadDocumentWindowVBST<cadDocumentWindowC>>("cadObjectC"),
     };
 
     platform::base::ByteCursor in(data, size);

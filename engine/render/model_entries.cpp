@@ -146,6 +146,28 @@ HRESULT ModelSetPartMaterials(Model_* model, Material_* const* materials, UINT c
     });
 }
 
+HRESULT ModelSetNameList(Model_* model, const char* names) {
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!model) return E_INVALIDARG;
+        model->nameList.clear();
+        model->nameCount = 0;
+        for (const char* name = names; name && *name; name += std::strlen(name) + 1) {
+            model->nameList.append(name, std::strlen(name) + 1);
+            ++model->nameCount;
+        }
+        return S_OK;
+    });
+}
+
+HRESULT ModelSetTextureDetail(Model_* model, float detail) {
+    return platform::GuardEntry([&]() -> HRESULT {
+        if (!StartedEngine()) return E_FAIL;
+        if (!model) return E_INVALIDARG;
+        model->textureDetail = detail > 0 ? std::min(detail, 1.0f) : 0.0f; // NaN counts as 0
+        return S_OK;
+    });
+}
+
 HRESULT ModelSetTextEntries(Model_* model, const std::vector<ModelTextEntry>& entries) {
     return platform::GuardEntry([&]() -> HRESULT {
         if (!StartedEngine()) return E_FAIL;

@@ -61,6 +61,11 @@ bool ModelSetPartMaterialGroups(Model_* model, int32_t count, const int32_t* val
 HRESULT ModelSetPartMaterials(Model_* model, Material_* const* materials, UINT count);
 // (started)
 HRESULT ModelSetTextEntries(Model_* model, const std::vector<ModelTextEntry>& entries);
+// Replaces the model's name list with a copy of the block (consecutive zero-terminated names ended
+// by an empty name), or drops it for null. Needs no started engine.
+HRESULT ModelSetNameList(Model_* model, const char* names);
+// (started) The texture detail, clamped to 0..1.
+HRESULT ModelSetTextureDetail(Model_* model, float detail);
 // (started) s = c / d (1 when d is 0); the objects of the model scale by (a / b x s, a / b x s, s)
 // (a / b taken as 1 when b is 0) from parameter 0 to the end parameter.
 HRESULT ModelSetScaleRatios(Model_* model, float a, float b, float c, float d, float endParameter);

@@ -367,7 +367,8 @@ public:
     float scale = 1.0f;
     float displayValue = 0; // objects start with it
     float levelOfDetailFactor = 1.0f;
-    float creaseAngle = 0; // as decoded
+    float textureDetail = 1.0f; // 0..1: the share of texture resolution the model's textures keep
+    float creaseAngle = 0;      // as decoded
     D3DXVECTOR3 restMin{0, 0, 0};
     D3DXVECTOR3 restMax{0, 0, 0};
     D3DXVECTOR3 center{0, 0, 0};

@@ -9,23 +9,28 @@
 #include "engine/scene/object.h"
 #include "engine/scene/qorn_vector.h"
 #include "engine/scene/view.h"
+#include "engine/wrappers/scene_to_bitmap.h"
 #include "persistence/sessions/dll_handles.h"
 #include "platform/mfc/gdi_objects.h"
 #include "platform/mfc/wnd.h"
 
 #include <vector>
 
-// Host callbacks of a scene: not owned by the viewer. Each answers whether it handled the event.
+struct ViewerPickInfo;
+
+// Host callbacks of a scene: not owned by the viewer. Each gets the viewer's cursor position
+// (screen coordinates) and a pick at it, and answers whether it handled the event; the button-up
+// calls also get the viewer's dragged flag.
 class Q3DVMouseEventSink {
 public:
-    virtual bool OnMouseMove(UINT flags, POINT point) = 0;
-    virtual bool OnTrackCursor(POINT point) = 0;
-    virtual bool OnLButtonDown(UINT flags, POINT point) = 0;
-    virtual bool OnLButtonUp(UINT flags, POINT point) = 0;
-    virtual bool OnRButtonDown(UINT flags, POINT point) = 0;
-    virtual bool OnRButtonUp(UINT flags, POINT point) = 0;
-    virtual bool OnMButtonDown(UINT flags, POINT point) = 0;
-    virtual bool OnMButtonUp(UINT flags, POINT point) = 0;
+    virtual bool OnMouseMove(POINT cursor, ViewerPickInfo* pick) = 0;
+    virtual bool OnTrackCursor(POINT cursor, ViewerPickInfo* pick) = 0;
+    virtual bool OnLButtonDown(POINT cursor, ViewerPickInfo* pick) = 0;
+    virtual bool OnLButtonUp(POINT cursor, ViewerPickInfo* pick, BYTE* dragged) = 0;
+    virtual bool OnRButtonDown(POINT cursor, ViewerPickInfo* pick) = 0;
+    virtual bool OnRButtonUp(POINT cursor, ViewerPickInfo* pick, BYTE* dragged) = 0;
+    virtual bool OnMButtonDown(POINT cursor, ViewerPickInfo* pick) = 0;
+    virtual bool OnMButtonUp(POINT cursor, ViewerPickInfo* pick) = 0;
 
 protected:
     ~Q3DVMouseEventSink() = default;
@@ -103,6 +108,11 @@ struct ViewerScene {
     Q3DVDataListener* dataListener = nullptr;
     BYTE drawable = 0;
     BYTE lightBuffersOn = 0;
+    TextureGroupDesc background{};            // SetBackground's, or the parent's picture
+    BYTE backgroundSet = 0;                   // draw the description above
+    BYTE backgroundFromParent = 0;            // UseParentBackground: taken again on moves
+    BYTE backgroundCreated = 0;               // the object below reflects the settings
+    TextureGroup* backgroundObject = nullptr; // one reference
 };
 
 struct ViewerPickInfo {
@@ -155,8 +165,10 @@ public:
     virtual void DestroyScene(ViewerScene* scene) = 0;
     virtual bool SaveObjects(ViewerScene* scene, const char* path) = 0;
     virtual bool SavePicture(ViewerScene* scene, const char* path, int width, int height,
-                             const char* mimeType, int quality, void* progress) = 0;
-    virtual bool RenderToBitmap(ViewerScene* scene, void* bitmap, int quality, void* progress) = 0; // 40
+                             const char* mimeType, int quality,
+                             const qornvis::SceneProgressCallback* progress) = 0;
+    virtual bool RenderToBitmap(ViewerScene* scene, Gdiplus::Image* bitmap, int quality,
+                                const qornvis::SceneProgressCallback* progress) = 0; // 40
     virtual bool GetFrustumSize(float* width, float* height) = 0;
     virtual bool GetViewProjection(D3DXMATRIX* matrix) = 0;
     virtual void SetCamera(const D3DXVECTOR3* eye, const D3DXVECTOR3* target, const D3DXVECTOR3* up,

@@ -4,6 +4,9 @@
 #include "engine/viewer/viewer.h"
 
 #include "engine/render/back_buffer.h"
+#include "engine/viewer/light_buffer_driver.h"
+
+#include <memory>
 
 #include <vector>
 
@@ -11,7 +14,7 @@
 constexpr UINT_PTR kRedrawTimer = 1125;
 constexpr UINT_PTR kWalkTimer = 1126;
 
-class qorn3DViewerImpl : public qorn3DViewer {
+class qorn3DViewerImpl : public qorn3DViewer, public qornvis::IQVLightBufsUser {
 public:
     qorn3DViewerImpl();
     ~qorn3DViewerImpl() override;
@@ -57,8 +60,9 @@ public:
     void DestroyScene(ViewerScene* scene) override;
     bool SaveObjects(ViewerScene* scene, const char* path) override;
     bool SavePicture(ViewerScene* scene, const char* path, int width, int height, const char* mimeType,
-                     int quality, void* progress) override;
-    bool RenderToBitmap(ViewerScene* scene, void* bitmap, int quality, void* progress) override;
+                     int quality, const qornvis::SceneProgressCallback* progress) override;
+    bool RenderToBitmap(ViewerScene* scene, Gdiplus::Image* bitmap, int quality,
+                        const qornvis::SceneProgressCallback* progress) override;
     bool GetFrustumSize(float* width, float* height) override;
     bool GetViewProjection(D3DXMATRIX* matrix) override;
     void SetCamera(const D3DXVECTOR3* eye, const D3DXVECTOR3* target, const D3DXVECTOR3* up,
@@ -118,6 +122,21 @@ public:
     void OnWindowPosChanged(WINDOWPOS* position) override;
     void Draw(CDC* dc) override;
 
+    // The light-buffer user: the driver lights the current scene's objects with the frame's lights.
+    bool WantsLightBuffers() override;
+    void GetObjects(qornvis::ObjectWrapperVector* objects) override;
+    void GetLights(RenderRequest* request, std::vector<qornvis::qvhLightWrapper>* lights) override;
+    bool PrepareRequest(RenderRequest* request) override;
+    void GetOptions(LightBufOptions* options) override;
+    void OnFailed() override;
+    bool OnProgress(float progress) override;
+    void OnBegin() override;
+    void OnEnd() override;
+    using qorn3DViewer::GetObjects;
+    LightBufferDriver* LightBuffers() const { return lightBufferDriver_.get(); }
+    // The last picture UseParentBackground took, 0xAARRGGBB (empty before the first).
+    const std::vector<uint32_t>& ParentPicture() const { return parentPicture_; }
+
     // The state tests and later layers read.
     ViewerScene* CurrentScene() const { return current_; }
     const std::vector<ViewerScene*>& Scenes() const { return scenes_; }
@@ -134,12 +153,17 @@ public:
     void SceneBox(bool withExclusions, D3DXVECTOR3* minimum, D3DXVECTOR3* maximum) const;
     // Rebuilds the current scene's view when it is missing or dirty.
     void BuildView();
+    // Navigation state.
+    bool Walking() const { return walking_ != 0; }
+    bool CaptureHeld() const { return captureHeld_ != 0; }
+    int32_t DragKind() const { return dragKind_; }
 
 private:
     void OnDestroyWindow();
     void AddToScene(Object_* const* objects, int count, const D3DXMATRIX* transform, bool fit);
     bool CanDraw();
-    void PrepareRequest();
+    // Fills the request for a draw, pick or bitmap; false when the viewer cannot draw now.
+    bool PrepareRequest();
     void OnRedrawTimer();
     void BuildLightRig();
     void ReleaseGeneratedLights();
@@ -149,6 +173,23 @@ private:
     void NoteHidden();
     void CentreOnBox(bool withExclusions);
     void DestroySceneRecord(ViewerScene* scene);
+    void RebuildBackground();
+    bool HandleInput(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // Camera primitives of the navigation.
+    void Orbit(D3DXVECTOR3 centre, float a, float b);
+    void Forward(float step);
+    void Strafe(float step); // positive: to the left
+    void Translate(const D3DXVECTOR3& v);
+    void Pan(int dx, int dy);
+    void SpinThrow();
+    void OnWalkTimer();
+    bool PickForSink(ViewerPickInfo* info);
+    // A middle or right press; true when the sink left it to the navigation.
+    bool OtherButtonDown(uint32_t bit, bool (Q3DVMouseEventSink::*call)(POINT, ViewerPickInfo*));
+    template <class Call> bool OtherButtonUp(uint32_t bit, Call call);
+    // The walk speed: the box diagonal times the scene's speed factor / 10; the rotation centre
+    // becomes the box centre.
+    float WalkSpeed();
 
     ViewerScene* current_ = nullptr;
     std::vector<ViewerScene*> scenes_;
@@ -182,4 +223,20 @@ private:
     std::vector<Light_*> generatedLights_; // the rig of the frame being drawn
     size_t lastRigSize_ = 0;
     BYTE lastHeadlight_ = 0;
+
+    // Navigation.
+    int32_t dragKind_ = 0; // 0 none, 1 walk, 2 orbit drag
+    DWORD walkStart_ = 0;
+    DWORD dragStart_ = 0;
+    int dragThresholdX_ = 0, dragThresholdY_ = 0;
+    BYTE dragged_ = 0;
+    BYTE captureHeld_ = 0;
+    int32_t accumulatedX_ = 0, accumulatedY_ = 0;
+    DWORD lastFrameTime_ = 0;
+    POINT cursor_{}, previousCursor_{};
+    D3DXVECTOR3 grabbed_{0, 0, 0};
+    BYTE walking_ = 0;
+    uint32_t buttons_ = 0; // 1 left, 2 middle, 4 right
+    std::vector<uint32_t> parentPicture_;
+    std::unique_ptr<LightBufferDriver> lightBufferDriver_ = std::make_unique<LightBufferDriver>();
 };

@@ -38,12 +38,17 @@ void qorn3DViewerImpl::BuildLightRig() {
         desc.light.Type = D3DLIGHT_POINT;
         desc.light.Ambient = {1, 1, 1, 1};
         desc.light.Range = 1000;
+        // No fall-off with distance: the light-buffer rig stands tens of scene sizes away.
+        desc.attenuationPreset = kFirstAttenuationPreset;
         const float c = kRig[i].colour;
         desc.light.Diffuse = {c, c, c, 1};
         desc.light.Specular = {c, c, c, 1};
         desc.useDiffuse = 1;
         desc.useSpecular = 1;
         desc.useAmbient = i == 0 ? 1 : 0;
+        desc.colorScale = 1.0f; // intensity
+        desc.auxFlag = 1;       // casts shadows into light buffers
+        desc.auxValue = 0.2f;   // hardness: soft shadows
         Light_* light = nullptr;
         if (FAILED(CreateLight(&desc, &light)) || !light) continue;
         // Light-buffer lights stand far out, so that their shadows fall almost parallel.

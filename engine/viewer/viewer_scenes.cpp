@@ -113,6 +113,10 @@ void qorn3DViewerImpl::AddToScene(Object_* const* objects, int count, const D3DX
     } else {
         RedrawNow();
     }
+    if (scene->lightBuffersOn && lightBufferDriver_) {
+        lightBufferDriver_->Clear();
+        lightBufferDriver_->Compute(this);
+    }
 }
 
 bool qorn3DViewerImpl::RemoveAllObjects() {
@@ -153,22 +157,6 @@ bool qorn3DViewerImpl::SetLightScale(float scale) {
     return true;
 }
 
-bool qorn3DViewerImpl::LoadFile(const char* path, const D3DXMATRIX* transform) {
-    Model_* model = nullptr;
-    if (path && SUCCEEDED(LoadModel(path, &model)) && model) {
-        Object_* object = nullptr;
-        const HRESULT created = ::CreateObject(model, &object, transform);
-        QVReleaseModel(&model);
-        if (FAILED(created) || !object) return false;
-        AddObjects(&object, 1, nullptr);
-        QVReleaseObject(&object);
-        animationBase_ = GetTickCount();
-        return true;
-    }
-    // Object files of the accepted formats come with the object-file reader.
-    return false;
-}
-
 void qorn3DViewerImpl::SetSearchPaths(const char* models, const char* objects, const char* textures,
                                       int flag) {
     if (models) SetLoaderSearchFolder(models, flag);
@@ -203,6 +191,27 @@ void qorn3DViewerImpl::SetViewListener(Q3DVViewListener* listener) {
 }
 void qorn3DViewerImpl::SetDataListener(Q3DVDataListener* listener) {
     if (current_) current_->dataListener = listener;
+}
+
+// Each object is made anew from its model, so that its textures are loaded at the new detail.
+void qorn3DViewerImpl::SetTextureDetail(float detail) {
+    for (Object_*& object : current_->objects) {
+        Model_* model = object->model;
+        if (!model) continue;
+        QVModelAddRef(model);
+        D3DXMATRIX world;
+        ObjectGetTransform(object, &world);
+        ModelSetTextureDetail(model, detail);
+        Object_* renewed = nullptr;
+        if (SUCCEEDED(::CreateObject(model, &renewed, &world)) && renewed) {
+            ReleaseObject(object);
+            object = renewed;
+            if (IsAnimated(object)) BeginAnimation();
+        }
+        QVReleaseModel(&model);
+    }
+    current_->viewDirty = 1;
+    RedrawNow();
 }
 
 void qorn3DViewerImpl::SetMaterialOnAll(Material_** material) {
@@ -289,6 +298,7 @@ void qorn3DViewerImpl::DestroySceneRecord(ViewerScene* scene) {
     delete scene->camera;
     if (scene->view) QVReleaseView(&scene->view);
     if (scene->fog) ReleaseFog(&scene->fog);
+    if (scene->backgroundObject) ReleaseTextureGroup(&scene->backgroundObject);
     scenes_.erase(std::remove(scenes_.begin(), scenes_.end(), scene), scenes_.end());
     delete scene;
 }
@@ -447,6 +457,7 @@ void qorn3DViewerImpl::BuildView() {
     ViewerScene* scene = current_;
     if (!scene) return;
     scene->viewDirty = 0;
+    if (!scene->backgroundCreated) RebuildBackground();
     if (scene->view) QVReleaseView(&scene->view);
     scene->viewExists = 1;
     float w = 1, h = 1;

@@ -2,18 +2,35 @@
 #include "engine/viewer/viewer_impl.h"
 
 #include "engine/render/engine_api.h"
+#include "engine/render/model_entries.h"
 #include "engine/render/render_scene.h"
+#include "framework/messages/registered_messages.h"
+#include "platform/gdiplus/flat.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/winapp.h"
+#include "platform/win32/modules.h"
 #include "platform/win32/time.h"
 
 #include <cstring>
 
 namespace {
 
+constexpr WORD kViewerIcon = 31234;
+
 // The window class, registered by the first viewer created (and again when something unregistered
-// it, as a test reset does).
+// it, as a test reset does). GDI+ starts with the holder, made by the first registration, and
+// shuts down at exit; started inside the holder's construction, GDI+'s own state outlives it.
 struct ViewerClass {
+    ViewerClass() {
+        const Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&gdiplusToken, &input, nullptr);
+    }
+    ViewerClass(const ViewerClass&) = delete;
+    ViewerClass& operator=(const ViewerClass&) = delete;
+    static ViewerClass& Instance() {
+        static ViewerClass holder;
+        return holder;
+    }
     void Register() {
         WNDCLASSA wc{};
         if (GetClassInfoA(AfxGetInstanceHandle(), kViewerClassName, &wc)) return;
@@ -21,18 +38,26 @@ struct ViewerClass {
         wc.style = CS_HREDRAW | CS_VREDRAW;
         wc.lpfnWndProc = DefWindowProcA;
         wc.hInstance = AfxGetInstanceHandle();
+        if (HINSTANCE icons = AfxFindResourceHandle(MAKEINTRESOURCEA(kViewerIcon), RT_GROUP_ICON))
+            wc.hIcon = LoadIconA(icons, MAKEINTRESOURCEA(kViewerIcon));
         wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
         wc.lpszClassName = kViewerClassName;
         if (!AfxRegisterClass(&wc)) AfxThrowResourceException();
     }
+    ~ViewerClass() {
+        if (gdiplusToken) Gdiplus::GdiplusShutdown(gdiplusToken);
+    }
+    ULONG_PTR gdiplusToken = 0;
 };
-ViewerClass viewerClass;
+
+const UINT kIgnoreAccels = framework::messages::Register(framework::messages::kIgnoreAccels);
+const UINT kUpdateData = framework::messages::Register(framework::messages::kUpdateData);
 
 } // namespace
 
 qorn3DViewer* C3DViewerWrapper::CreateViewer(const RECT& rect, CWnd* parent, UINT id, DWORD style) {
-    viewerClass.Register();
+    ViewerClass::Instance().Register();
     auto* viewer = new qorn3DViewerImpl;
     if (!viewer->Create(kViewerClassName, nullptr, style, rect, parent, id, nullptr) || !viewer->m_hWnd) {
         delete viewer;
@@ -44,6 +69,10 @@ qorn3DViewer* C3DViewerWrapper::CreateViewer(const RECT& rect, CWnd* parent, UIN
 qorn3DViewerImpl::qorn3DViewerImpl() {
     animationBase_ = GetTickCount();
     frameStart_ = animationBase_;
+    lastFrameTime_ = animationBase_;
+    dragStart_ = walkStart_ = animationBase_;
+    dragThresholdX_ = GetSystemMetrics(SM_CXDRAG);
+    dragThresholdY_ = GetSystemMetrics(SM_CYDRAG);
 }
 
 qorn3DViewerImpl::~qorn3DViewerImpl() {
@@ -83,6 +112,7 @@ void qorn3DViewerImpl::OnDestroyWindow() {
         }
         ReleaseScene(&scene);
     }
+    lightBufferDriver_.reset();
     if (backBuffer_) QVReleaseBackBuffer(&backBuffer_);
     backBufferValid_ = 0;
     if (initialized_) ExitEngine();
@@ -94,6 +124,9 @@ LRESULT qorn3DViewerImpl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         LRESULT result = 0;
         if (current_->messageHook->OnMessage(message, wParam, lParam, &result)) return result;
     }
+    if (LRESULT result = 0; HandleInput(message, wParam, lParam, &result)) return result;
+    if (message == kIgnoreAccels && message != 0) return 123;
+    if (message == kUpdateData && message != 0) return OnUpdateData(wParam, lParam);
     switch (message) {
     case WM_CREATE:
         return Initialize();
@@ -124,6 +157,7 @@ LRESULT qorn3DViewerImpl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_TIMER:
         if (wParam == kRedrawTimer) OnRedrawTimer();
+        if (wParam == kWalkTimer) OnWalkTimer();
         break;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
@@ -153,7 +187,8 @@ bool qorn3DViewerImpl::CanDraw() {
     return backBufferValid_ || RecreateBackBuffer();
 }
 
-void qorn3DViewerImpl::PrepareRequest() {
+bool qorn3DViewerImpl::PrepareRequest() {
+    if (!CanDraw()) return false;
     ViewerScene* scene = current_;
     if (!scene->view || scene->viewDirty) BuildView();
     if (scene->fitPending && scene->view) {
@@ -163,6 +198,7 @@ void qorn3DViewerImpl::PrepareRequest() {
     request_ = RenderRequest{};
     request_.backBuffer = backBuffer_;
     request_.view = scene->view;
+    request_.background = scene->backgroundObject;
     request_.fog = scene->fog;
     request_.lightScale = lightScaleSet_ ? &lightScale_ : nullptr;
     request_.flags = renderFlags_ | (tiling_ ? 0u : 0x8000u) | (mirrors_ ? 0x20000u : 0u);
@@ -175,15 +211,29 @@ void qorn3DViewerImpl::PrepareRequest() {
     request_.edgeColour = 0xff000000;
     request_.lineAmbient = 0xffffffff;
     request_.tintColour = 0xffffffff; // no tint
+
+    const DWORD now = GetTickCount();
+    const DWORD elapsed = now - animationBase_;
+    if (elapsed > scene->animationPeriodMs) animationBase_ = now;
+    const float seconds = static_cast<float>(elapsed) * scene->animationSpeed / 1000.0f;
+    for (Object_* object : scene->objects)
+        ObjectSetAnimationTime(object, seconds);
+    BuildLightRig();
+    return request_.view != nullptr;
 }
 
 void qorn3DViewerImpl::Draw(CDC* dc) {
     (void)dc; // the frame goes to the window through the back buffer
-    if (current_ && current_->drawable && CanDraw()) {
-        PrepareRequest();
-        if (request_.view) {
+    if (current_ && current_->drawable) {
+        bool prepared = PrepareRequest();
+        // A bake prepares requests of its own and ends them as frames; this frame prepares again.
+        if (prepared && current_->lightBuffersOn && lightBufferDriver_ &&
+            lightBufferDriver_->NeedsCompute(this)) {
+            lightBufferDriver_->Compute(this);
+            prepared = PrepareRequest();
+        }
+        if (prepared) {
             ViewerScene* scene = current_;
-            BuildLightRig();
             lastRigSize_ = generatedLights_.size();
             lastHeadlight_ = request_.headlight;
             const bool own = !scene->lights.empty() && !scene->useGeneratedLights;
@@ -202,6 +252,12 @@ void qorn3DViewerImpl::AfterFrame() {
     ReleaseGeneratedLights();
     if (!current_) return;
     ++frames_;
+    const DWORD now = GetTickCount();
+    if (current_->spinX != 0 || current_->spinY != 0) {
+        const auto dt = static_cast<float>(now - lastFrameTime_);
+        Orbit(current_->rotationCentre, current_->spinX / 200.0f * dt, current_->spinY / 200.0f * dt);
+    }
+    lastFrameTime_ = now;
     if (current_->stillChanging || current_->animatedTiling || current_->viewDirty)
         CWnd::SetTimer(kRedrawTimer, 33);
 }
@@ -301,6 +357,7 @@ void qorn3DViewerImpl::OnWindowPosChanged(WINDOWPOS* position) {
         current_->viewListener->OnShown();
     }
     RecreateBackBuffer();
+    if (current_->backgroundFromParent) UseParentBackground();
     current_->viewDirty = 1;
     CWnd::Invalidate(FALSE);
     RedrawNow();

@@ -100,6 +100,20 @@ std::string LoadResourcePrompt(int id) {
     return text.substr(line + 1);
 }
 
+void GetDefaultLabelFont(LOGFONTA* font) {
+    static const LOGFONTA computed = [] {
+        LOGFONTA f{};
+        SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof f, &f, 0);
+        f.lfHeight = -11;
+        f.lfWeight = FW_NORMAL;
+        f.lfCharSet = DEFAULT_CHARSET;
+        f.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+        f.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+        return f;
+    }();
+    if (font) *font = computed;
+}
+
 POINT ScreenToClientPoint(HWND window, POINT screen) {
     ScreenToClient(window, &screen);
     return screen;

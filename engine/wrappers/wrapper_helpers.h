@@ -1,5 +1,6 @@
 // Small helpers of the wrapper layer that the viewer, the persistence layer and the converter's
-// windows share: an axis-aligned box, the decomposition of a world matrix, resource texts, a byte
+// windows share: an axis-aligned box, the decomposition of a world matrix, resource texts, the
+// default label font, a byte
 // sum and a bounded field reader for stored chunks, and a holder of one library handle.
 #pragma once
 
@@ -46,6 +47,10 @@ std::string LoadResourceString(int id);
 std::string LoadResourcePrompt(int id);
 
 POINT ScreenToClientPoint(HWND window, POINT screen);
+
+// The font of labels in 3D views: the icon-title font at 11 pixels, normal weight, default
+// character set, TrueType only, variable pitch of the Swiss family. Computed once per process.
+void GetDefaultLabelFont(LOGFONTA* font);
 
 // The bytes summed as unsigned values, modulo 2^32: the checksum of stored chunks.
 uint32_t ByteSum(const BYTE* data, size_t length);

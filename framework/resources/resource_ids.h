@@ -10,6 +10,7 @@
 
 // Icons and cursors (pairs: even id colour, odd id plain).
 #define IDI_MAIN 128
+#define IDI_VIEWER 31234 // the built-in 3D viewer's window class
 #define IDC_POINT_COLOUR 3000
 #define IDC_POINT_PLAIN 3001
 
@@ -18,6 +19,15 @@
 #define IDB_PANEL 3200
 #define IDB_HTML_ONLY 3201
 #define IDB_SMALL 3202
+
+// --- Framework dialogs: the stored-defaults buttons (their captions, up to the first line feed),
+// the complaint of a list without a choice and the background pictures.
+#define IDS_LOAD_DEFAULTS 2126
+#define IDS_STORE_DEFAULTS 2127
+#define IDS_SELECTION_REQUIRED 2191
+#define IDB_DIALOG_BACKGROUND 3248
+#define IDB_DIALOG_OVERLAY 3249
+// --- end of the framework dialogs
 
 // --- File dialogs: filter titles, file categories (the profile keys of the remembered files) and
 // the template of the picture dialogs with its preview control.

@@ -12,6 +12,10 @@ NXOpen::NXString nxValidObjectName(mzComStringC name);
 mzComStringC nxValidIdentifier(const mzComStringC& text);
 // Only the ASCII letters and digits, at most 384 of them: lower-case letters go first, from the end.
 mzComStringC nxCompactName(const mzComStringC& text);
+// The same rule under the name the sketch code uses.
+inline mzComStringC shortenIdentifier(const mzComStringC& text) {
+    return nxCompactName(text);
+}
 // The upper-cased NAME; from 20 characters on its first 18 compacted characters, "_" and the
 // point's index among the CONNPOINTs of its CONNECT container (-1 when not there).
 mzComStringC makeConnPointName(const m3dConnPointC& point);

@@ -1,15 +1,24 @@
 #include "libs/cdlklib/ugpart.h"
 
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
+#include "libs/cdlklib/ugnames.h"
 #include "libs/cdlklib/ugtools.h"
 #include "libs/geomcore/helpers.h"
 #include "libs/geomcore/resources/module_resources.h"
+#include "libs/meta/auxiliary/extattr.h"
+#include "libs/meta/auxiliary/objnames.h"
+#include "libs/meta/m3d/part.h"
+#include "libs/proxy/bindings/cadException.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/dex.h"
+#include "platform/nxopen/nxopen/families.h"
+#include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/pdm.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/uf_attr.h"
+#include "platform/nxopen/uf_facet.h"
+#include "platform/nxopen/uf_obj.h"
 #include "platform/nxopen/uf_part.h"
 #include "platform/nxopen/uf_ugmgr.h"
 #include "platform/win32/files.h"
@@ -17,6 +26,7 @@
 #include "platform/win32/paths.h"
 
 #include <string>
+#include <utility>
 
 using namespace TviaCadXchg;
 
@@ -355,5 +365,333 @@ int closeAllChildren(tag_t targetPart) {
         if (static_cast<bool>(UF_PART_is_modified(part->Tag())) != modified) session->UndoToMark(id, mark);
         session->DeleteUndoMark(id, mark);
         return 1;
+    });
+}
+
+matrixC4x4<double> m3dDocumentDisplayC::getMatrix() const {
+    return mObjMatrix4x4C(getChild("MAT"), 0).getValue();
+}
+
+m3dDocumentDisplayC getDocumentDisplay(const m3dDocumentC& document) {
+    return m3dDocumentDisplayC(document.getChild(m3dDocumentDisplayC::tag()), 0);
+}
+
+bool applyDocDisplayPlacement(const m3dDocumentC& document) {
+    if (!document.hasChild(m3dDocumentDisplayC::tag())) return false;
+    const m3dDocumentDisplayC display = getDocumentDisplay(document);
+    if (!display.hasChild("MAT")) return false;
+    const matrixC4x4<double> mat = display.getMatrix();
+    const double* m = mat.m;
+    NXOpen::Matrix3x3 rotation;
+    rotation.Xx = m[0], rotation.Xy = m[4], rotation.Xz = m[8];
+    rotation.Yx = m[1], rotation.Yy = m[5], rotation.Yz = m[9];
+    rotation.Zx = m[2], rotation.Zy = m[6], rotation.Zz = m[10];
+    NXOpen::Part* part = NXOpen::Session::GetSession()->Parts()->Display();
+    NXOpen::View* view = part ? part->Views()->WorkView() : nullptr;
+    if (!view) return false; // no display part: no view to turn
+    view->SetRotationTranslationScale(rotation, view->Origin(), view->Scale());
+    return true;
+}
+
+namespace {
+
+bool IsFamilyTemplate(tag_t part) {
+    logical answer = false;
+    UF_CALL(UF_PART_is_family_template(part, &answer));
+    return answer;
+}
+
+bool IsFamilyInstance(tag_t part) {
+    logical answer = false;
+    UF_CALL(UF_PART_is_family_instance(part, &answer));
+    return answer;
+}
+
+} // namespace
+
+int loadPartFamilyTemplate(tag_t tag, tag_t& templateTag) {
+    if (tag == 0) return 0;
+    // A part stands for itself, any other object for the part that owns it: both reach the
+    // loading of the template below.
+    int type = -1, subtype = 0;
+    UF_OBJ_ask_type_and_subtype(tag, &type, &subtype);
+    tag_t instance = tag;
+    if (type != UF_part_type && UF_CALL(UF_OBJ_ask_owning_part(tag, &instance)) != 0) return 0;
+    if (IsFamilyTemplate(instance)) {
+        templateTag = instance;
+        return 0;
+    }
+    if (!IsFamilyInstance(instance)) return 0;
+    char name[257] = {};
+    UF_CALL(UF_PART_ask_part_name(instance, name));
+    const std::string instancePath = trimRight(mzComStringC::fromUtf8(name)).toUtf8();
+    char* file = nullptr;
+    UF_CALL(UF_PART_ask_template_filename(instance, &file));
+    const mzComStringC templateFile = file ? mzComStringC::fromUtf8(file) : mzComStringC();
+    if (file) UF_free(file);
+    if (templateFile.length() == 0) return 0;
+    // The template lies beside the instance; the folder keeps the separator NX gave.
+    const size_t slash = instancePath.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string() : instancePath.substr(0, slash + 1);
+    const std::string leaf = slash == std::string::npos ? instancePath : instancePath.substr(slash + 1);
+    const std::string templateUtf8 = folder + templateFile.toUtf8();
+    const mzComStringC templatePath = mzComStringC::fromUtf8(templateUtf8.c_str());
+    if (UF_PART_is_loaded(templateUtf8.c_str()) != 0) {
+        templateTag = UF_PART_ask_part_tag(templateUtf8.c_str());
+        return 0;
+    }
+    auto warn = [&](const mzComStringC& reason) {
+        WARN(warnCreationFailed, "Creation engine",
+             mzComStringC("Failed to open part family template file '") + templatePath +
+                 "'. Reason: " + reason + " The family instance '" + mzComStringC::fromUtf8(leaf.c_str()) +
+                 "' will be handled as a standalone part.");
+    };
+    NXOpen::PartLoadStatus* status = nullptr;
+    try {
+        NXOpen::BasePart* opened = TheSession()->Parts()->OpenBase(Str2NXStr(templatePath), &status);
+        if (opened) templateTag = opened->Tag();
+        int result = 1;
+        if (status && status->NumberUnloadedParts() > 0) {
+            result = status->GetStatus(0);
+            warn(mzComStringC::fromUtf8(status->GetStatusDescription(0).GetUTF8Text()));
+        }
+        if (status) status->Dispose();
+        return result;
+    } catch (const NXOpen::NXException& e) {
+        if (status) status->Dispose();
+        warn(mzComStringC::fromUtf8(e.Message()));
+        return 0;
+    }
+}
+
+bool isPartFamilyAttribute(NXOpen::Part* part, const mzComStringC& name) {
+    const tag_t tag = part->Tag();
+    const bool isTemplate = IsFamilyTemplate(tag), isInstance = IsFamilyInstance(tag);
+    if (!isTemplate && !isInstance) return false;
+    const std::string wanted = name.toUtf8();
+    if (isTemplate) {
+        NXOpen::PartFamily::TemplateManager* manager = part->NewPartFamilyTemplateManager();
+        bool found = false;
+        try {
+            try {
+                found = manager->GetPartFamilyAttribute(
+                            static_cast<NXOpen::PartFamily::FamilyAttribute::AttrType>(6), Str2NXStr(name)) !=
+                        nullptr;
+            } catch (const NXOpen::NXException&) {
+                try {
+                    found = manager->GetPartFamilyAttribute(
+                                static_cast<NXOpen::PartFamily::FamilyAttribute::AttrType>(9),
+                                Str2NXStr(name)) != nullptr;
+                } catch (const NXOpen::NXException&) {
+                }
+            }
+            for (NXOpen::PartFamily::FamilyAttribute* chosen : manager->GetChosenAttributes())
+                if (chosen->Name().GetText() == wanted) found = true;
+        } catch (...) {
+            manager->Dispose();
+            throw;
+        }
+        manager->Dispose();
+        return found;
+    }
+    NXOpen::PartFamily::Family* family = nullptr;
+    try {
+        family = part->FamilyInstance()->GetFamily();
+    } catch (const NXOpen::NXException& e) {
+        tag_t templateTag = 0;
+        loadPartFamilyTemplate(tag, templateTag);
+        if (!templateTag)
+            throw cadExceptionC(e.ErrorCode(), mzComStringC("NXOpen"),
+                                mzComStringC::fromUtf8(part->FullPath().GetUTF8Text()) + ": " +
+                                    mzComStringC::fromUtf8(e.Message()));
+        family = part->FamilyInstance()->GetFamily();
+    }
+    for (NXOpen::PartFamily::FamilyAttribute* attribute : family->GetFamilyAttributes())
+        if (attribute->Name().GetText() == wanted) return true;
+    return false;
+}
+
+namespace {
+
+void AddTag(pageMemC<featureLookupC>& records, unsigned int tag, const m3dFeatGenC& feature) {
+    for (int64_t i = 0; i < records.count(); ++i)
+        if (records.at(i).feature.getNode() == feature.getNode()) {
+            records.at(i).tags.push(tag);
+            return;
+        }
+    featureLookupC record;
+    record.tags.push(tag);
+    record.feature = feature;
+    records.push(std::move(record));
+}
+
+int Find(const pageMemC<featureLookupC>& records, const mzComStringC& name, featureLookupC& out) {
+    for (int64_t i = 0; i < records.count(); ++i)
+        if (featureNameEquals(records.at(i), name)) {
+            out.tags = records.at(i).tags;
+            out.feature = records.at(i).feature;
+            return 1;
+        }
+    out.tags.dropAll();
+    return 0;
+}
+
+// Records copied with views that share the source's nodes.
+void CopyRecords(const pageMemC<featureLookupC>& from, pageMemC<featureLookupC>& to) {
+    to.dropAll();
+    for (int64_t i = 0; i < from.count(); ++i) {
+        featureLookupC record;
+        record.tags = from.at(i).tags;
+        record.feature.setNode(from.at(i).feature.getNode(), 0);
+        to.push(std::move(record));
+    }
+}
+
+} // namespace
+
+ugPartC::ugPartC(const metaTreePtrT& node, int32_t owned)
+    : metaObjectVirtualDataBaseC(), m3dPartC(node, owned) {}
+
+ugPartC::ugPartC(const ugPartC& other) : metaObjectVirtualDataBaseC(), m3dPartC(other.getNode(), 0) {
+    copyState(other);
+}
+
+ugPartC& ugPartC::operator=(const ugPartC& other) {
+    if (this == &other) return *this;
+    setNode(other.getNode(), 0);
+    copyState(other);
+    return *this;
+}
+
+ugPartC::~ugPartC() = default;
+
+void ugPartC::copyState(const ugPartC& other) {
+    paramsToRemove = other.paramsToRemove;
+    firstText = other.firstText;
+    reverseLoops = other.reverseLoops;
+    ugActivePart = other.ugActivePart;
+    targetBody = other.targetBody;
+    currentSketch.setNode(other.currentSketch.getNode(), 0);
+    sketchItems = other.sketchItems;
+    CopyRecords(other.builtFeatures, builtFeatures);
+    CopyRecords(other.builtSketches, builtSketches);
+    threadSurfaces = other.threadSurfaces;
+    threadSurfaceCount = other.threadSurfaceCount;
+    sketchCount = other.sketchCount;
+    firstBodyPending = other.firstBodyPending;
+    templateText = other.templateText;
+    detailColour = other.detailColour;
+}
+
+void ugPartC::addFeatureTag(const unsigned int& tag, const m3dFeatGenC& feature) {
+    AddTag(builtFeatures, tag, feature);
+}
+
+void ugPartC::addSketchTag(const unsigned int& tag, const m3dFeatGenC& sketch) {
+    AddTag(builtSketches, tag, sketch);
+}
+
+void ugPartC::addRemoveParamsTag(int tag) {
+    paramsToRemove.push(static_cast<unsigned int>(tag));
+}
+
+int ugPartC::findBuiltFeature(const mzComStringC& name, featureLookupC& out) const {
+    return Find(builtFeatures, name, out);
+}
+
+int ugPartC::findBuiltSketch(const mzComStringC& name, featureLookupC& out) const {
+    return Find(builtSketches, name, out);
+}
+
+pageMemC<unsigned int> ugPartC::facetSolidsOfPart(unsigned int partTag) {
+    pageMemC<unsigned int> models;
+    auto* part = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(partTag));
+    if (!part) return models;
+    if (!part->IsFullyLoaded()) part->LoadThisPartFully();
+    for (NXOpen::Body* body : part->Bodies()->ToArray()) {
+        const int layer = body->Layer();
+        if (layer < 1 || layer > 256 || body->IsBlanked()) continue;
+        tag_t model = 0;
+        UF_FACET_facet_solid(body->Tag(), nullptr, &model);
+        models.push(model);
+    }
+    return models;
+}
+
+void appendTags(const pageMemC<unsigned int>& source, pageMemC<unsigned int>& target) {
+    target.append(source);
+}
+
+bool featureNameEquals(const featureLookupC& record, const mzComStringC& name) {
+    return record.feature.getNameValue() == name;
+}
+
+namespace {
+
+// NX names its own expressions p followed by digits (p0, p12): a document must not take them.
+bool IsSystemExpressionName(const mzComStringC& name) {
+    const std::string text = name.toUtf8();
+    if (text.empty()) return false;
+    const bool p = text[0] == 'p' || text[0] == 'P';
+    const bool candidate = (p && text.size() >= 2 && text[1] != '0') || text == "p0";
+    return candidate && text.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
+// A letter, then letters, digits and underscores: what can stand left of "=" in a formula.
+bool IsIdentifier(const mzComStringC& name) {
+    const std::string text = name.toUtf8();
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (text.empty() || !letter(text[0])) return false;
+    for (char c : text)
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+    return true;
+}
+
+} // namespace
+
+mzComStringC addPartExpression(ugPartC part, metaTreePtrT node) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "addPartExpression(part, node)"};
+    return traceRoutine(site, [&]() -> mzComStringC {
+        int32_t ok = 0;
+        double value = metaObjDoubleNodeC(node, 0).getValue(ok);
+        if (!ok) value = 0;
+        const metaObjectC partExpr(part.getChild("PARTEXPR"), 0);
+        const m3dPartExprRefsC refs(partExpr.getChild("PARTEXPRREFS"), 0);
+        if (refs.count() == 0) return mzComStringC();
+        const m3dPartExprRefC ref = refs.findByReference(node);
+        if (!ref.isValid()) return mzComStringC();
+        const mzComStringC name = metaObjStrC(ref.getChild("EXPR"), 0).getValue();
+        pageMemC<mzComStringC> depends;
+        metaObjListStrContainerC(ref.getChild("PARTEXPRREFDEP"), 0).getAll(depends);
+        if (depends.count() != 1 || !(depends.at(0) == name)) return mzComStringC();
+        const mzComStringC source = mzComStringC("Geometry engine; part '") + getNameLimited(part, -1) + "'";
+        if (IsSystemExpressionName(name)) {
+            WARN(warnValueReplaced, source,
+                 mzComStringC("User expression '") + name +
+                     "' has the name of a system expression and will be ignored.");
+            return mzComStringC();
+        }
+        // The name goes into a formula: anything but an identifier could change what NX evaluates.
+        if (!IsIdentifier(name)) {
+            WARN(warnValueReplaced, source,
+                 mzComStringC("User expression '") + name +
+                     "' is no valid expression name and will be ignored.");
+            return mzComStringC();
+        }
+        auto* nxPart = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(part.ugActivePart));
+        if (!nxPart) return mzComStringC();
+        try {
+            nxPart->Expressions()->FindObject(Str2NXStr(name));
+            return name;
+        } catch (const NXOpen::NXException&) {
+        }
+        mExtAttrBaseC attribute =
+            getCreationOptions(metaObjectC(part.getNode(), 0)).getAttributeList().getAttribute(name);
+        if (!attribute.isValid() ||
+            !(metaObjStrC(attribute.getChild("TYPE"), 0).getValue() == mzComStringC("DM")))
+            return mzComStringC();
+        const mzComStringC formula = name + "=" + mzComStringC::number(value, 'g', 14);
+        NXOpen::Expression* made = nxPart->Expressions()->CreateExpression("Number", Str2NXStr(formula));
+        return made ? name : mzComStringC();
     });
 }

@@ -6,11 +6,16 @@
 #include "libs/TviaCore/mzcomstring.h"
 #include "libs/TviaMetaApi/metaread/metaobject.h"
 #include "libs/meta/auxiliary/creaopts.h"
+#include "libs/meta/common/pagemem.h"
+#include "libs/meta/features/featgen.h"
+#include "libs/meta/features/sketch/sketch.h"
+#include "libs/meta/m3d/document.h"
 #include "platform/nxopen/uf.h"
 
 namespace NXOpen {
 class BasePart;
-}
+class Part;
+} // namespace NXOpen
 
 // The status of a part whose file does not exist.
 constexpr int kPartFileMissing = 1020001;
@@ -40,6 +45,17 @@ int savePart(mDocumentCreationOptionsC options);
 // without case; 1 after the import, 0 when NX raised or the type is unknown (with a warning).
 int importPart(const mzComStringC& type, const mzComPathC& input, const mzComPathC& output);
 
+// The template of the family instance that is the tag or owns the object of the tag (the part
+// itself when it is a template too), loaded when it is not: 1 when it was opened whole, NX's first
+// load status when parts were left unloaded (with a warning), else 0. templateTag stays unset
+// when there is no template, also when it cannot be opened (warning).
+int loadPartFamilyTemplate(tag_t tag, tag_t& templateTag);
+
+// Whether the family of a template or instance part has an attribute of the name (case-sensitive);
+// false for a part of no family. An instance whose template cannot be loaded raises cadExceptionC
+// (NX's code, "NXOpen", the part's path and NX's message).
+bool isPartFamilyAttribute(NXOpen::Part* part, const mzComStringC& name);
+
 // 2 already loaded (its tag), 1 opened, 0 nothing came back or the file is missing (warning level
 // 90), -1 failed. The callback is accepted and not run.
 int condOpenPart(const mzComStringC& partName, const mzComStringC& callbackName, metaTreePtrT document,
@@ -52,3 +68,89 @@ mzComStringC canonicalPartPath(const mzComStringC& path);
 // Takes the direct children of an assembly (0: the display part) off the display without leaving
 // the part modified when it was not before. Always 1.
 int closeAllChildren(tag_t targetPart);
+
+// A document's display placement (its DOCDISPPLAY child): MAT holds the view matrix.
+class m3dDocumentDisplayC : public metaObjectC {
+public:
+    META_VIEW_CONSTRUCTORS(m3dDocumentDisplayC, metaObjectC)
+    ~m3dDocumentDisplayC() override = default;
+    static mzComStringC tag() { return mzComStringC("DOCDISPPLAY"); }
+    // MAT's 16 values in stored order (the identity unless it holds 16).
+    matrixC4x4<double> getMatrix() const;
+};
+
+// The document's DOCDISPPLAY child, created when missing.
+m3dDocumentDisplayC getDocumentDisplay(const m3dDocumentC& document);
+
+// Turns the display part's work view to the document's display placement (the rotation of its
+// MAT, transposed); origin and scale stay. False when the document has no DOCDISPPLAY with a MAT.
+bool applyDocDisplayPlacement(const m3dDocumentC& document);
+
+// --- The part of one build: the neutral part view with what the builder collects while it makes
+// the NX part (the NX objects of each feature and sketch, threads still to be made, counters).
+
+// The NX objects made for one neutral feature or sketch: the first is the NX feature or sketch.
+struct featureLookupC {
+    pageMemC<unsigned int> tags;
+    m3dFeatGenC feature;
+};
+
+// A thread still to be made as a surface: radius, length and the placement by rows (the images of
+// the x, y and z axes, then the origin; points are row vectors).
+struct ugThreadSurfaceS {
+    double radius = 0;
+    double length = 0;
+    double placement[16] = {};
+};
+
+class ugPartC : public m3dPartC {
+public:
+    ugPartC() = default;
+    ugPartC(const metaTreePtrT& node, int32_t owned);
+    // Copies every member; the views of the copy stand on the same nodes without owning them.
+    ugPartC(const ugPartC& other);
+    ugPartC& operator=(const ugPartC& other);
+    ~ugPartC() override;
+
+    // Adds the tag to the record of the feature's (or sketch's) node, made when there is none.
+    void addFeatureTag(const unsigned int& tag, const m3dFeatGenC& feature);
+    void addSketchTag(const unsigned int& tag, const m3dFeatGenC& sketch);
+    void addRemoveParamsTag(int tag);
+    // The first record whose view's NAME is the name (case-sensitive), copied to out: 1, or 0 with
+    // out's tags emptied.
+    int findBuiltFeature(const mzComStringC& name, featureLookupC& out) const;
+    int findBuiltSketch(const mzComStringC& name, featureLookupC& out) const;
+
+    // The facet models of the part's bodies that are shown: on layers 1 to 256 and not blanked.
+    // A partly loaded part is loaded fully first.
+    static pageMemC<unsigned int> facetSolidsOfPart(unsigned int partTag);
+
+    pageMemC<unsigned int> paramsToRemove;
+    mzComStringC firstText;
+    int reverseLoops = 0;
+    unsigned int ugActivePart = 0;
+    unsigned int targetBody = 0; // 0: the first body of the work part
+    m3dSketchC currentSketch;
+    pageMemC<unsigned int> sketchItems;
+    pageMemC<featureLookupC> builtFeatures;
+    pageMemC<featureLookupC> builtSketches;
+    pageMemC<ugThreadSurfaceS> threadSurfaces;
+    int threadSurfaceCount = 0;
+    int sketchCount = 0;
+    int firstBodyPending = 1; // until the first base, cut or sweep feature is built
+    mzComStringC templateText;
+    int detailColour = 0;
+
+private:
+    void copyState(const ugPartC& other);
+};
+
+// Appends every tag of source to target, in order.
+void appendTags(const pageMemC<unsigned int>& source, pageMemC<unsigned int>& target);
+// The NAME of the record's feature is the name (case-sensitive).
+bool featureNameEquals(const featureLookupC& record, const mzComStringC& name);
+
+// The name of the part expression that drives the value of the node, made in the NX part when the
+// creation options declare it ("DM"); empty when the value is not tied to one, when the name is a
+// system expression's (p0, p12, ...; warning) or no identifier (warning).
+mzComStringC addPartExpression(ugPartC part, metaTreePtrT node);

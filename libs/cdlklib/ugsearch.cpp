@@ -7,6 +7,7 @@
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/uf_assem.h"
+#include "platform/nxopen/uf_csys.h"
 #include "platform/nxopen/uf_curve.h"
 #include "platform/nxopen/uf_layer.h"
 #include "platform/nxopen/uf_modl.h"
@@ -243,4 +244,126 @@ tag_t findTeamcenterFolderByName(tag_t baseFolder, const mzComStringC& folderNam
         if (contents) UF_free(contents);
         return found;
     });
+}
+
+std::vector<unsigned int> getAllBodiesfromPart(tag_t partTag) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "getAllBodiesfromPart"};
+    return traceRoutine(site, [&]() -> std::vector<unsigned int> {
+        std::vector<unsigned int> result;
+        if (partTag == 0) return result;
+        auto* part = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(partTag));
+        if (!part) return result;
+        for (NXOpen::Body* body : part->Bodies()->ToArray())
+            if (body->IsSolidBody()) result.push_back(body->Tag());
+        return result;
+    });
+}
+
+tag_t findOtherCircularEdge(tag_t edge, tag_t face) {
+    uf_list_p_t edges = nullptr;
+    if (UF_MODL_ask_face_edges(face, &edges) != 0) return 0;
+    int edgeCount = 0;
+    UF_MODL_ask_list_count(edges, &edgeCount);
+    tag_t found = 0;
+    for (int i = 0; i < edgeCount && !found; ++i) {
+        tag_t candidate = 0;
+        int edgeType = 0;
+        if (UF_MODL_ask_list_item(edges, i, &candidate) != 0 || candidate == edge) continue;
+        if (UF_MODL_ask_edge_type(candidate, &edgeType) != 0 || edgeType != kCircularEdge) continue;
+        uf_list_p_t faces = nullptr;
+        if (UF_MODL_ask_edge_faces(candidate, &faces) != 0) continue;
+        int faceCount = 0;
+        UF_MODL_ask_list_count(faces, &faceCount);
+        for (int j = 0; j < faceCount && !found; ++j) {
+            tag_t edgeFace = 0;
+            if (UF_MODL_ask_list_item(faces, j, &edgeFace) == 0 && edgeFace == face) found = candidate;
+        }
+        UF_MODL_delete_list(&faces);
+    }
+    UF_MODL_delete_list(&edges);
+    return found;
+}
+
+int getCircularEdgeCenter(tag_t& edge, vectorC3d<double>& centre) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "getCircularEdgeCenter"};
+    return traceRoutine(site, [&]() -> int {
+        int edgeType = 0;
+        if (UF_MODL_ask_edge_type(edge, &edgeType) != 0 || edgeType != kCircularEdge) return 0;
+        UF_CURVE_arc_t arc{};
+        if (UF_CURVE_ask_arc_data(edge, &arc) != 0) return 0;
+        // The centre comes in the arc's own frame; its matrix rows are the frame's axes.
+        double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        UF_CALL(UF_CSYS_ask_matrix_values(arc.matrix_tag, m));
+        const double* c = arc.arc_center;
+        double absolute[3];
+        for (int i = 0; i < 3; ++i)
+            absolute[i] = c[0] * m[i] + c[1] * m[3 + i] + c[2] * m[6 + i];
+        centre = {absolute[0], absolute[1], absolute[2]};
+        return 1;
+    });
+}
+
+int getFaceAxialLength(tag_t& face, double& length) {
+    double uv[4] = {};
+    if (UF_MODL_ask_face_uv_minmax(face, uv) != 0) return 0;
+    double points[2][3] = {};
+    const double params[2][2] = {{uv[0], uv[2]}, {uv[1], uv[3]}};
+    for (int i = 0; i < 2; ++i) {
+        double param[2] = {params[i][0], params[i][1]};
+        double u1[3], v1[3], u2[3], v2[3], normal[3], radii[2];
+        if (UF_MODL_ask_face_props(face, param, points[i], u1, v1, u2, v2, normal, radii) != 0) return 0;
+    }
+    int type = 0, sense = 0;
+    double point[3], direction[3], box[6], radius = 0, radiusData = 0;
+    if (UF_MODL_ask_face_data(face, &type, point, direction, box, &radius, &radiusData, &sense) != 0)
+        return 0;
+    double distance = 0;
+    if (UF_VEC3_distance_to_plane(points[0], points[1], direction, DistanceTolerance(), &distance) != 0)
+        return 0;
+    length = std::fabs(distance);
+    return 1;
+}
+
+void cycleObjectsInPart(tag_t part, int type, pageMemC<unsigned int>& objs) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "cycleObjectsInPart"};
+    traceRoutine(site, [&] {
+        tag_t object = 0;
+        while (UF_OBJ_cycle_objs_in_part(part, type, &object) == 0 && object != 0)
+            objs.push(object);
+    });
+}
+
+tag_t ask_next_component(tag_t part, tag_t comp) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+                                 "ask_next_component( part, comp)"};
+    return traceRoutine(site, [&]() -> tag_t {
+        for (;;) {
+            if (UF_CALL_FLAG_TEXT(UF_OBJ_cycle_objs_in_part(part, 63, &comp),
+                                  "UF_OBJ_cycle_objs_in_part(part, UF_component_type, &comp)", 1) != 0)
+                return comp;
+            if (comp == 0) return 0;
+            int type = 0, subtype = 0;
+            UF_CALL(UF_OBJ_ask_type_and_subtype(comp, &type, &subtype));
+            if (subtype == 1) return comp;
+        }
+    });
+}
+
+void fullyLoadPart(tag_t part) {
+    auto* loaded = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(part));
+    if (loaded && !loaded->IsFullyLoaded()) loaded->LoadFully();
+}
+
+void fullyLoadComponents(tag_t part) {
+    for (tag_t comp = ask_next_component(part, 0); comp != 0; comp = ask_next_component(part, comp))
+        fullyLoadPart(UF_ASSEM_ask_prototype_of_occ(comp));
+}
+
+mzComStringC getCustomerDefaultText(const mzComStringC& name, int moduleId) {
+    const std::string key = name.left(396).toUtf8();
+    char* value = nullptr;
+    if (UF_get_customer_default(key.c_str(), moduleId, &value) != 0 || !value) return mzComStringC();
+    mzComStringC text = mzComStringC::fromUtf8(value);
+    UF_free(value);
+    return text;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/nxopen/geom/kernel.h"
 #include "platform/nxopen/model/dump.h"
+#include "platform/nxopen/model/ops.h"
 
 namespace nxopen::test {
 
@@ -31,6 +32,18 @@ void FailCall(const std::string& call, int code, int nth, int times, bool except
     i.message = message;
     core::H().injections.push_back(i);
     core::UpdateWatching();
+}
+
+void MakeFamilyTemplate(model::Tag part, const std::vector<std::pair<int, std::string>>& attributes,
+                        const std::vector<std::string>& chosen) {
+    model::PartData& p = model::M().Edit(part).As<model::PartData>();
+    p.familyTemplate = true;
+    p.familyAttributes = attributes;
+    p.chosenAttributes = chosen;
+}
+
+void MakeFamilyInstance(model::Tag part, const std::string& templateFile) {
+    model::M().Edit(part).As<model::PartData>().templateFile = templateFile;
 }
 
 void ClearFailures() {

@@ -40,6 +40,13 @@ void SetTeamcenter(bool active);
 bool ConnectPdm(const std::string& socketPath, std::string* error);
 void DisconnectPdm();
 
+// Part families, as the code that makes them will: the part becomes a family template with the
+// attributes (NX's type number, name) of which `chosen` are chosen for its instances, or a family
+// instance of the template file (a file name in the instance's folder).
+void MakeFamilyTemplate(model::Tag part, const std::vector<std::pair<int, std::string>>& attributes,
+                        const std::vector<std::string>& chosen);
+void MakeFamilyInstance(model::Tag part, const std::string& templateFile);
+
 // Output.
 const std::string& Listing();
 const std::string& Syslog();

@@ -30,6 +30,7 @@ typedef int logical;
 #define UF_point_type 2
 #define UF_line_type 3
 #define UF_circle_type 5
+#define UF_conic_type 6
 #define UF_layer_category_type 12
 #define UF_group_type 15
 #define UF_drafting_entity_type 25

@@ -88,6 +88,9 @@ int UF_MODL_ask_feat_edges(tag_t feature, uf_list_p_t* edges);
 int UF_MODL_ask_face_feats(tag_t face, uf_list_p_t* features);
 int UF_MODL_ask_edge_feats(tag_t edge, uf_list_p_t* features);
 int UF_MODL_ask_object_feat(tag_t object, tag_t* feature);
+// A datum axis's origin and unit direction; a datum plane's origin and unit normal.
+int UF_MODL_ask_datum_axis_parms(tag_t datum_axis, double origin[3], double direction[3]);
+int UF_MODL_ask_datum_plane(tag_t datum_plane, double origin[3], double normal[3]);
 int UF_MODL_ask_time_stamp_of_feature(tag_t feature, int* time_stamp);
 int UF_MODL_ask_feature_boolean(tag_t feature, UF_FEATURE_SIGN* sign);
 int UF_MODL_ask_suppress_feature(tag_t feature, int* suppressed);

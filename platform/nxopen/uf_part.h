@@ -40,6 +40,8 @@ int UF_PART_ask_description(tag_t part, char** description);
 int UF_PART_ask_units(tag_t part, int* part_units);
 int UF_PART_is_family_instance(tag_t part, logical* is_instance);
 int UF_PART_is_family_template(tag_t part, logical* is_template);
+// The file name (no folder) of a family instance's template, "" for another part; UF_free it.
+int UF_PART_ask_template_filename(tag_t part, char** template_filename);
 int UF_PART_ask_num_parts(void);
 tag_t UF_PART_ask_nth_part(int index);
 }

@@ -66,6 +66,15 @@ public:
         return 0;
     }
 
+    // Drops the answers and the last arguments, which may hold the fake's own object: a test that
+    // hands the fake to itself breaks the cycle so.
+    void forget() {
+        handlers_.clear();
+        failures_.clear();
+        quiet_.clear();
+        lastArguments = mzComVariantArrayC();
+    }
+
     std::vector<std::string> log;
     mzComVariantArrayC lastArguments;
     uint32_t lastFlags = 0;

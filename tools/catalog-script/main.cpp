@@ -29,10 +29,15 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// A fresh installation with the module as its core, named by VELTRA.
+// A fresh installation with the module as its core, named by VELTRA; it holds a copy of the
+// module, so it goes when the program ends (the loaded module stays usable once unlinked).
 bool Install(const fs::path& module) {
-    char pattern[] = "/tmp/catalog-script-XXXXXX";
+    static char pattern[] = "/tmp/catalog-script-XXXXXX";
     if (!mkdtemp(pattern)) return false;
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(pattern, ignored);
+    });
     const fs::path bin = fs::path(pattern) / "bin" / "x86" / "64";
     std::error_code error;
     fs::create_directories(bin, error);

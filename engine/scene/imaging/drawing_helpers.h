@@ -44,6 +44,10 @@ private:
 
 } // namespace Gdiplus
 
+// The name the dialog and control framework knows the saver by: a child lets its parent paint the
+// parent's background behind it through one.
+using ChildBackgroundTransform = Gdiplus::CqpTransformSaver;
+
 // An off-screen 32-bit ARGB picture of a pixel rectangle whose graphics draws in world units: the
 // world rectangle between the two corners (y upwards) is fitted, centred, into the pixel frame
 // (the sub-rectangle when given, in the same coordinates as the rectangle, else the rectangle

@@ -137,14 +137,7 @@ public:                                                                         
     }                                                                                                        \
     ~Self() override = default
 
-// --- The object base and the scripting root.
-
-// The scripting root: a running CAD instance. Its operations come with its own binding; the object
-// base needs it as the result of GetScriptingRoot.
-class cadScriptingRootC : public proxyObjectC {
-    TVIA_CAD_INTERFACE(cadScriptingRootC, proxyObjectC);
-    virtual mzIDispatchC getDispatch() = 0;
-};
+// --- The object base.
 
 // The base of every CAD object.
 class cadObjectC : public proxyObjectC {
@@ -1009,6 +1002,59 @@ class cadSelectionQueryCallbackC : public proxyObjectC {
     virtual mzComStringC Execute(ProxyPtrT<cadSelectionQueryC> pQuery, mzComVariantC pUserData) = 0;
 };
 
+// --- The scripting root.
+
+// A running CAD instance: its factories and managers, its description, its documents and windows.
+// The five getters of the framework's services are the interface's own and make a new wrapper on
+// every call. Constructing any root hands the catalog's proxy package to the framework's script
+// manager, once per module.
+class cadScriptingRootC : public proxyObjectC {
+    TVIA_CAD_INTERFACE(cadScriptingRootC, proxyObjectC);
+    cadScriptingRootC();
+    virtual mzIDispatchC getDispatch() = 0;
+    virtual ProxyPtrT<cadConstantFactoryC> GetConstantFactory();
+    virtual ProxyPtrT<cadObjectFactoryC> GetObjectFactory();
+    virtual ProxyPtrT<cadAttributeUtilsC> GetAttributeUtils();
+    virtual ProxyPtrT<cadDialogManagerC> GetDialogManager();
+    virtual ProxyPtrT<cadExportManagerC> GetExportManager();
+    virtual ProxyPtrT<cadSelectionManagerC> GetSelectionManager() = 0;
+    virtual ProxyPtrT<cadOptionManagerC> GetOptionManager() = 0;
+    virtual ProxyPtrT<cadCommandManagerC> GetCommandManager() = 0;
+    virtual ProxyPtrT<cadEventManagerC> GetEventManager() = 0;
+    virtual mzComStringC GetCadUniqueIdentifier() = 0;
+    virtual int32_t GetCadProcessId() = 0;
+    virtual mzComStringC GetCadName() = 0;
+    virtual int32_t GetCadState() = 0;
+    virtual int32_t Configure(mzIDispatchC object) = 0;
+    virtual bool HasFileExtension(int32_t modelType) = 0;
+    virtual mzComStringC GetFileExtension(int32_t modelType) = 0;
+    virtual mzComStringC GetFileExtensions(int32_t modelType) = 0;
+    virtual bool HasActiveDocument() = 0;
+    virtual mzComStringC GetActiveDocumentName() = 0;
+    virtual ProxyPtrT<cadDocumentC> GetActiveDocument() = 0;
+    virtual bool IsDocumentExisting(mzComStringC filename) = 0;
+    virtual bool IsDocumentOpened(mzComStringC filename) = 0;
+    virtual pageMemC<ProxyPtrT<cadDocumentC>> GetDocuments() = 0;
+    virtual ProxyPtrT<cadDocumentC> GetDocumentByName(mzComStringC docName) = 0;
+    virtual ProxyPtrT<cadDocumentC> OpenDocument(mzComStringC mFileName,
+                                                 TviaComApi::DictionaryObj pParamsDictionary) = 0;
+    virtual ProxyPtrT<cadDocumentC> OpenDocument(mzComStringC mFileName) = 0;
+    virtual int32_t CloseDocument(ProxyPtrT<cadDocumentC> document) = 0;
+    virtual int32_t CloseAllDocuments() = 0;
+    virtual ProxyPtrT<cadWindowC> GetActiveWindow() = 0;
+    virtual mzComVariantArrayC GetWindows() = 0;
+    virtual ProxyPtrT<cadDocumentC> GetDocumentByWindow(ProxyPtrT<cadWindowC> windowProxy) = 0;
+    virtual ProxyPtrT<cadWindowC> GetWindowByDocument(ProxyPtrT<cadDocumentC> document) = 0;
+    virtual ProxyPtrT<cadWindowC> CreateDocumentWindow(ProxyPtrT<cadDocumentC> document,
+                                                       ProxyPtrT<cadModelDefinitionC> definition,
+                                                       ProxyPtrT<cadModelRepresentationC> representation,
+                                                       mzIDispatchC object) = 0;
+    virtual mzComVariantArrayC GetRunningProcesses() = 0;
+    virtual int32_t Terminate() = 0;
+    virtual mzComStringC CreateRepresentationName(mzComStringC first, mzComStringC second,
+                                                  mzComStringC third) = 0;
+};
+
 // --- Conversions between script values and proxies.
 
 // The script object of a variant (its object asked for mzIDispatch), symbol references resolved;
@@ -1082,6 +1128,25 @@ template <> ProxyPtrT<cadCommandManagerC> dispatchToProxy<cadCommandManagerC>(co
 template <> ProxyPtrT<cadDialogC> dispatchToProxy<cadDialogC>(const mzIDispatchC& object);
 template <> ProxyPtrT<cadDialogCallbackC> dispatchToProxy<cadDialogCallbackC>(const mzIDispatchC& object);
 template <> ProxyPtrT<cadDialogManagerC> dispatchToProxy<cadDialogManagerC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadStartInfoC> dispatchToProxy<cadStartInfoC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadProxyInfoC> dispatchToProxy<cadProxyInfoC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadManagerC> dispatchToProxy<cadManagerC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadEventC> dispatchToProxy<cadEventC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadEventManagerC> dispatchToProxy<cadEventManagerC>(const mzIDispatchC& object);
+template <>
+ProxyPtrT<cadExportHistoryEntryC> dispatchToProxy<cadExportHistoryEntryC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadExportManagerC> dispatchToProxy<cadExportManagerC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadDistanceAnalysisC> dispatchToProxy<cadDistanceAnalysisC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadSelectionC> dispatchToProxy<cadSelectionC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadOptionManagerC> dispatchToProxy<cadOptionManagerC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadOptionCallbackC> dispatchToProxy<cadOptionCallbackC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadOptionsProviderC> dispatchToProxy<cadOptionsProviderC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadObjectBuilderC> dispatchToProxy<cadObjectBuilderC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadWindowC> dispatchToProxy<cadWindowC>(const mzIDispatchC& object);
+template <>
+ProxyPtrT<cadApplicationWindowC> dispatchToProxy<cadApplicationWindowC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadDocumentWindowC> dispatchToProxy<cadDocumentWindowC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadSelectionManagerC> dispatchToProxy<cadSelectionManagerC>(const mzIDispatchC& object);
 
 template <class T> ProxyPtrT<T> variantToProxy(const mzComVariantC& value) {
     return dispatchToProxy<T>(dispatchPtrFromVariant(value));

@@ -3,6 +3,7 @@
 #include "TviaCadComm/TviaCadComm.h"
 #include "TviaCadComm/TviaCadCommUI.h"
 #include "TviaCadComm/TviaCadCommVBS.h"
+#include "TviaCadXchg/base/TviaCadXchgConvert.h"
 #include "libs/TviaCore/mzcomdata.h"
 #include "libs/TviaCore/mzcomengine.h"
 #include "libs/TviaCore/mzcomobjects.h"
@@ -85,6 +86,16 @@ mzIDispatchC argDispatch::read(proxyAutoTypeCastC& c, bool) {
 
 mzIDispatchC argDispatchOrNull::read(proxyAutoTypeCastC& c, bool) {
     return AsDispatch(HeldObject(c.value).get());
+}
+
+metaTreePtrT argMetaNode::read(proxyAutoTypeCastC& c, bool) {
+    const mzIDispatchC object = dispatchPtrFromVariant(c.value);
+    const mzComPtrT<prxMetaBaseI> meta =
+        object ? mzComPtrT<prxMetaBaseI>::queryFrom(object.get()) : mzComPtrT<prxMetaBaseI>();
+    if (!meta) raiseTypeCastError();
+    metaTreeNodeS* node = nullptr;
+    meta->getNode(&node, 0);
+    return node;
 }
 
 proxyObjectC* toNativeProxyObject(proxyAutoTypeCastC& c, const mzComStringC& className) {

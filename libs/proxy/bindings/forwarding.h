@@ -25,6 +25,15 @@ pageMemC<mzComStringC> textList(const mzComVariantArrayC& array);
 // The texts as an array of exactly as many string values.
 mzComVariantArrayC textArray(const pageMemC<mzComStringC>& list);
 
+// The script's list converted element by element, in order; an element without an object is a null
+// entry, so the list keeps the array's count.
+template <class T> pageMemC<ProxyPtrT<T>> proxyList(const mzComVariantArrayC& array) {
+    pageMemC<ProxyPtrT<T>> list;
+    for (int32_t i = 0; i < array.count(); ++i)
+        list.push(variantToProxy<T>(array.at(i)));
+    return list;
+}
+
 // A call whose answer is read as R (int32_t, bool, mzComStringC, mzComVariantArrayC, mzIDispatchC).
 template <class R, class... A>
 R forwardTyped(const mzIDispatchC& object, const char* method, const A&... args) {
@@ -111,11 +120,102 @@ public:
     }
 };
 
-// The scripting root over a script object; its operations come with the root's own binding.
+// The scripting root over a script object. The five service getters are the interface's own; the
+// identifier is composed here from the process id and the name, asked in this order.
 template <class T> class cadScriptingRootVBST : public T {
 public:
     explicit cadScriptingRootVBST(const mzIDispatchC& object) : m_dispatch(object) {}
+
     mzIDispatchC getDispatch() override { return m_dispatch; }
+    ProxyPtrT<cadSelectionManagerC> GetSelectionManager() override {
+        return variantToProxy<cadSelectionManagerC>(forwardRaw(m_dispatch, "GetSelectionManager"));
+    }
+    ProxyPtrT<cadOptionManagerC> GetOptionManager() override {
+        return variantToProxy<cadOptionManagerC>(forwardRaw(m_dispatch, "GetOptionManager"));
+    }
+    ProxyPtrT<cadCommandManagerC> GetCommandManager() override {
+        return variantToProxy<cadCommandManagerC>(forwardRaw(m_dispatch, "GetCommandManager"));
+    }
+    ProxyPtrT<cadEventManagerC> GetEventManager() override {
+        return variantToProxy<cadEventManagerC>(forwardRaw(m_dispatch, "GetEventManager"));
+    }
+    mzComStringC GetCadUniqueIdentifier() override {
+        const mzComStringC processId = mzComStringC::number(this->GetCadProcessId());
+        return this->GetCadName() + "_" + processId;
+    }
+    int32_t GetCadProcessId() override { return forwardTyped<int32_t>(m_dispatch, "GetCadProcessId"); }
+    mzComStringC GetCadName() override { return forwardTyped<mzComStringC>(m_dispatch, "GetCadName"); }
+    int32_t GetCadState() override { return forwardTyped<int32_t>(m_dispatch, "GetCadState"); }
+    int32_t Configure(mzIDispatchC object) override {
+        return forwardTyped<int32_t>(m_dispatch, "Configure", object);
+    }
+    bool HasFileExtension(int32_t modelType) override {
+        return forwardTyped<bool>(m_dispatch, "HasFileExtension", modelType);
+    }
+    mzComStringC GetFileExtension(int32_t modelType) override {
+        return forwardTyped<mzComStringC>(m_dispatch, "GetFileExtension", modelType);
+    }
+    mzComStringC GetFileExtensions(int32_t modelType) override {
+        return forwardTyped<mzComStringC>(m_dispatch, "GetFileExtensions", modelType);
+    }
+    bool HasActiveDocument() override { return forwardTyped<bool>(m_dispatch, "HasActiveDocument"); }
+    mzComStringC GetActiveDocumentName() override {
+        return forwardTyped<mzComStringC>(m_dispatch, "GetActiveDocumentName");
+    }
+    ProxyPtrT<cadDocumentC> GetActiveDocument() override {
+        return variantToProxy<cadDocumentC>(forwardRaw(m_dispatch, "GetActiveDocument"));
+    }
+    bool IsDocumentExisting(mzComStringC filename) override {
+        return forwardTyped<bool>(m_dispatch, "IsDocumentExisting", filename);
+    }
+    bool IsDocumentOpened(mzComStringC filename) override {
+        return forwardTyped<bool>(m_dispatch, "IsDocumentOpened", filename);
+    }
+    pageMemC<ProxyPtrT<cadDocumentC>> GetDocuments() override {
+        return proxyList<cadDocumentC>(forwardTyped<mzComVariantArrayC>(m_dispatch, "GetDocuments"));
+    }
+    ProxyPtrT<cadDocumentC> GetDocumentByName(mzComStringC docName) override {
+        return variantToProxy<cadDocumentC>(forwardRaw(m_dispatch, "GetDocumentByName", docName));
+    }
+    ProxyPtrT<cadDocumentC> OpenDocument(mzComStringC mFileName,
+                                         TviaComApi::DictionaryObj pParamsDictionary) override {
+        return variantToProxy<cadDocumentC>(
+            forwardRaw(m_dispatch, "OpenDocument", mFileName, pParamsDictionary.dispatch()));
+    }
+    ProxyPtrT<cadDocumentC> OpenDocument(mzComStringC mFileName) override {
+        return variantToProxy<cadDocumentC>(forwardRaw(m_dispatch, "OpenDocument", mFileName));
+    }
+    int32_t CloseDocument(ProxyPtrT<cadDocumentC> document) override {
+        return forwardTyped<int32_t>(m_dispatch, "CloseDocument", document);
+    }
+    int32_t CloseAllDocuments() override { return forwardTyped<int32_t>(m_dispatch, "CloseAllDocuments"); }
+    ProxyPtrT<cadWindowC> GetActiveWindow() override {
+        return variantToProxy<cadWindowC>(forwardRaw(m_dispatch, "GetActiveWindow"));
+    }
+    mzComVariantArrayC GetWindows() override {
+        return forwardTyped<mzComVariantArrayC>(m_dispatch, "GetWindows");
+    }
+    ProxyPtrT<cadDocumentC> GetDocumentByWindow(ProxyPtrT<cadWindowC> windowProxy) override {
+        return variantToProxy<cadDocumentC>(forwardRaw(m_dispatch, "GetDocumentByWindow", windowProxy));
+    }
+    ProxyPtrT<cadWindowC> GetWindowByDocument(ProxyPtrT<cadDocumentC> document) override {
+        return variantToProxy<cadWindowC>(forwardRaw(m_dispatch, "GetWindowByDocument", document));
+    }
+    ProxyPtrT<cadWindowC> CreateDocumentWindow(ProxyPtrT<cadDocumentC> document,
+                                               ProxyPtrT<cadModelDefinitionC> definition,
+                                               ProxyPtrT<cadModelRepresentationC> representation,
+                                               mzIDispatchC object) override {
+        return variantToProxy<cadWindowC>(
+            forwardRaw(m_dispatch, "CreateDocumentWindow", document, definition, representation, object));
+    }
+    mzComVariantArrayC GetRunningProcesses() override {
+        return forwardTyped<mzComVariantArrayC>(m_dispatch, "GetRunningProcesses");
+    }
+    int32_t Terminate() override { return forwardTyped<int32_t>(m_dispatch, "Terminate"); }
+    mzComStringC CreateRepresentationName(mzComStringC first, mzComStringC second,
+                                          mzComStringC third) override {
+        return forwardTyped<mzComStringC>(m_dispatch, "CreateRepresentationName", first, second, third);
+    }
 
 protected:
     mzIDispatchC m_dispatch;

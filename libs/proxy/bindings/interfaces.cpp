@@ -5,28 +5,7 @@
 
 namespace TviaCadProxies {
 
-// Services, events, exports and distance analysis.
-TVIA_CAD_DEFINE_INTERFACE(cadManagerC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadEventC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadEventManagerC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadExportHistoryEntryC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadExportManagerC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadDistanceAnalysisC, kNoMethodRows);
-
-// Builders, information, options, windows and the selection model.
-TVIA_CAD_DEFINE_INTERFACE(cadObjectBuilderC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadObjectFactoryC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadProxyInfoC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadStartInfoC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadOptionCallbackC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadOptionsProviderC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadOptionManagerC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadWindowC, kNoMethodRows);
-// The application window keeps an empty table: its rows are the window's.
-TVIA_CAD_DEFINE_INTERFACE(cadApplicationWindowC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadDocumentWindowC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionManagerC, kNoMethodRows);
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionC, kNoMethodRows);
+// The selection model.
 TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterCallbackC, kNoMethodRows);
 TVIA_CAD_DEFINE_INTERFACE(cadSelectionWorkflowC, kNoMethodRows);

@@ -76,6 +76,10 @@ template <class T> struct argProxy {
 inline void storeResult(mzComVariantC& out, int32_t v) {
     out = v;
 }
+// Statuses reach scripts as ints.
+inline void storeResult(mzComVariantC& out, uint32_t v) {
+    out = static_cast<int32_t>(v);
+}
 inline void storeResult(mzComVariantC& out, bool v) {
     out = v;
 }
@@ -137,6 +141,13 @@ template <> struct signatureOf<vectorC3d<double>> {
 };
 template <> struct signatureOf<matrixC4x4<double>> {
     static const std::type_info& get() { return typeid(mzComVariantC*); }
+};
+// A node arrives as the script meta object that stands for it.
+template <> struct signatureOf<metaTreePtrT> {
+    static const std::type_info& get() { return typeid(mzComVariantC*); }
+};
+template <> struct signatureOf<uint32_t> {
+    static const std::type_info& get() { return typeid(int32_t*); }
 };
 template <> struct signatureOf<void> {
     static const std::type_info& get() { return typeid(void*); }
@@ -280,6 +291,21 @@ struct eventFetch {
 // The event before the name.
 struct eventManagerFetch {
     using RegisterEvent = fetchOrderT<1, 0>;
+};
+
+// The row form of an operation whose proxy answer reaches the script as its script object (empty
+// for null), declared as a variant.
+template <auto Op> struct variantAnswerT;
+template <class C, class R, class... P, R (C::*Op)(P...)> struct variantAnswerT<Op> {
+    static mzComVariantC row(C& self, P... parameters) { return proxyToVariant((self.*Op)(parameters...)); }
+};
+
+// A script meta object's node: the value's object asked for prxMetaBaseI, whose node getter is
+// called with 0. A value without such an object is a type-cast error; the node is never asked of
+// an absent interface.
+struct argMetaNode {
+    using type = metaTreePtrT;
+    static type read(proxyAutoTypeCastC& c, bool pass);
 };
 
 // A row of a method table: a method call with the thunk's argument count.

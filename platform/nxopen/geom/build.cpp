@@ -46,6 +46,7 @@
 #include <TopoDS_Wire.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
+#include <gp_Elips.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
 
@@ -111,8 +112,13 @@ TopoDS_Edge MakeEdge(const Curve& c) {
     if (c.kind == Curve::Kind::kLine) return BRepBuilderAPI_MakeEdge(P(c.start), P(c.end)).Edge();
     gp_Ax2 ax;
     if (!Placement(c.frame, &ax)) throw Standard_Failure("arc frame is not orthonormal");
-    gp_Circ circle(ax, c.radius);
     const double sweep = c.endAngle - c.startAngle;
+    if (c.kind == Curve::Kind::kEllipse) {
+        const gp_Elips ellipse(ax, c.radius, c.minorRadius);
+        if (std::abs(std::abs(sweep) - 2 * M_PI) < 1e-12) return BRepBuilderAPI_MakeEdge(ellipse).Edge();
+        return BRepBuilderAPI_MakeEdge(ellipse, c.startAngle, c.endAngle).Edge();
+    }
+    gp_Circ circle(ax, c.radius);
     if (std::abs(std::abs(sweep) - 2 * M_PI) < 1e-12) return BRepBuilderAPI_MakeEdge(circle).Edge();
     return BRepBuilderAPI_MakeEdge(circle, c.startAngle, c.endAngle).Edge();
 }
@@ -257,12 +263,20 @@ Result<Shape> Torus(const Frame& frame, double majorRadius, double minorRadius, 
     });
 }
 
-Result<Shape> Extrude(const Section& section, const Vec3& direction, double start, double end,
+Result<Shape> Extrude(const Section& section, const Vec3& givenDirection, double start, double end,
                       double draftAngle) {
     Count();
     if (section.curves.empty()) return Fail<Shape>("extrude: the section is empty");
-    if (!Unit(direction)) return Fail<Shape>("extrude: the direction is not a unit vector");
-    if (!(end > start)) return Fail<Shape>("extrude: the end limit must lie beyond the start limit");
+    if (!Unit(givenDirection)) return Fail<Shape>("extrude: the direction is not a unit vector");
+    if (!(end != start)) return Fail<Shape>("extrude: the end limit must differ from the start limit");
+    // An end before the start sweeps backwards: the same limits along the opposite direction, so
+    // that a draft still tapers from the start.
+    Vec3 direction = givenDirection;
+    if (end < start) {
+        direction = {-direction[0], -direction[1], -direction[2]};
+        start = -start;
+        end = -end;
+    }
     return Guarded("extrude", [&]() -> TopoDS_Shape {
         const std::vector<TopoDS_Wire> wires = Wires(section);
         const std::vector<TopoDS_Face> faces = Faces(wires);
@@ -388,6 +402,8 @@ Result<Shape> CurveShape(const Curve& curve) {
     Count();
     if (curve.kind == Curve::Kind::kArc && !(curve.radius > 0))
         return Fail<Shape>("curve: the radius must be positive");
+    if (curve.kind == Curve::Kind::kEllipse && !(curve.radius >= curve.minorRadius && curve.minorRadius > 0))
+        return Fail<Shape>("curve: an ellipse needs a major radius at least its positive minor one");
     return Guarded("curve", [&] { return TopoDS_Shape(MakeEdge(curve)); });
 }
 

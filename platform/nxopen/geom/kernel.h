@@ -69,12 +69,15 @@ template <class T> struct Result {
 // One curve of a section. Lines go from start to end; arcs run counter-clockwise about the frame's
 // z axis from startAngle to endAngle (a full circle when the difference is 2π), centred at the
 // frame's origin.
+// An ellipse: the major radius along the frame's x axis, the minor along its y axis, from
+// parameter startAngle to endAngle.
 struct Curve {
-    enum class Kind : uint8_t { kLine, kArc };
+    enum class Kind : uint8_t { kLine, kArc, kEllipse };
     Kind kind = Kind::kLine;
     Vec3 start{}, end{};
     Frame frame;
     double radius = 0, startAngle = 0, endAngle = 0;
+    double minorRadius = 0;
 };
 // Curves in any order; the kernel chains them into loops by their end points (within the given
 // tolerance). Closed planar loops make faces (the outermost the boundary, loops inside it holes);
@@ -94,8 +97,9 @@ Result<Shape> Sphere(const Vec3& centre, double radius);
 // Swept about the frame's z axis, from angle 0 to angle (2π for a whole torus).
 Result<Shape> Torus(const Frame& frame, double majorRadius, double minorRadius, double angle);
 
-// Sweeps the section along direction (a unit vector) from distance start to distance end. A
-// non-zero draft angle tapers the side faces (positive: outward as the sweep goes on).
+// Sweeps the section along direction (a unit vector) from distance start to distance end (an end
+// before the start sweeps backwards, as NX does). A non-zero draft angle tapers the side faces
+// (positive: outward as the sweep goes on).
 Result<Shape> Extrude(const Section& section, const Vec3& direction, double start, double end,
                       double draftAngle = 0);
 // Revolves the section about the axis through point along direction, from startAngle to endAngle.

@@ -65,6 +65,45 @@ double ValueIn(Tag expression, Tag part) {
     return e.number * factor / base;
 }
 
+} // namespace
+
+geom::Curve KernelCurve(const CurveData& d) {
+    geom::Curve g;
+    if (d.kind == CurveKind::kLine) {
+        g.start = d.start;
+        g.end = d.end;
+        return g;
+    }
+    g.kind = d.kind == CurveKind::kEllipse ? geom::Curve::Kind::kEllipse : geom::Curve::Kind::kArc;
+    g.frame.origin = d.centre;
+    Vec3 x{d.matrix[0], d.matrix[1], d.matrix[2]}, y{d.matrix[3], d.matrix[4], d.matrix[5]};
+    g.radius = d.radius;
+    g.startAngle = d.startAngle;
+    g.endAngle = d.endAngle;
+    if (d.kind == CurveKind::kEllipse) {
+        // The major axis turned by the rotation in the plane; a minor radius larger than the major
+        // one turns the frame a quarter more, as the kernel wants the major radius first.
+        double r = d.rotation;
+        g.minorRadius = d.minorRadius;
+        if (d.minorRadius > d.radius) {
+            std::swap(g.radius, g.minorRadius);
+            r += M_PI / 2;
+            g.startAngle -= M_PI / 2;
+            g.endAngle -= M_PI / 2;
+        }
+        const double c = std::cos(r), s = std::sin(r);
+        const Vec3 xr{c * x[0] + s * y[0], c * x[1] + s * y[1], c * x[2] + s * y[2]};
+        const Vec3 yr{-s * x[0] + c * y[0], -s * x[1] + c * y[1], -s * x[2] + c * y[2]};
+        x = xr;
+        y = yr;
+    }
+    g.frame.x = x;
+    g.frame.y = y;
+    return g;
+}
+
+namespace {
+
 // The section's curves as kernel curves.
 geom::Section SectionOf(Tag section) {
     geom::Section out;
@@ -75,22 +114,8 @@ geom::Section SectionOf(Tag section) {
         const Object* c = M().Alive(t);
         if (!c || !c->Is<CurveData>()) continue;
         const CurveData& d = c->As<CurveData>();
-        geom::Curve g;
-        if (d.kind == CurveKind::kLine) {
-            g.start = d.start;
-            g.end = d.end;
-        } else if (d.kind == CurveKind::kArc) {
-            g.kind = geom::Curve::Kind::kArc;
-            g.frame.origin = d.centre;
-            g.frame.x = {d.matrix[0], d.matrix[1], d.matrix[2]};
-            g.frame.y = {d.matrix[3], d.matrix[4], d.matrix[5]};
-            g.radius = d.radius;
-            g.startAngle = d.startAngle;
-            g.endAngle = d.endAngle;
-        } else {
-            continue;
-        }
-        out.curves.push_back(g);
+        if (d.kind == CurveKind::kPoint) continue;
+        out.curves.push_back(KernelCurve(d));
     }
     return out;
 }

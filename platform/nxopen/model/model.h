@@ -32,6 +32,7 @@ enum Type : int {
     kTypePoint = 2,
     kTypeLine = 3,
     kTypeArc = 5,
+    kTypeConic = 6, // ellipses
     kTypeLayerCategory = 12,
     kTypeGroup = 15,
     kTypeDraftingEntity = 25,
@@ -148,15 +149,23 @@ struct PartData {
     double distanceTolerance = 0.0254;
     bool optimizeCurve = true;
     int nextExpression = 0; // for the names p0, p1, ...
+    // Part families. A template holds the family's attributes (NX's attribute-type number and the
+    // name) and the names of those chosen for its instances; an instance names its template's file,
+    // which lies in the instance's folder.
+    bool familyTemplate = false;
+    std::vector<std::pair<int, std::string>> familyAttributes;
+    std::vector<std::string> chosenAttributes;
+    std::string templateFile; // "" for a part that is no family instance
 };
 
-enum class CurveKind : uint8_t { kPoint, kLine, kArc };
+enum class CurveKind : uint8_t { kPoint, kLine, kArc, kEllipse };
 struct CurveData {
     CurveKind kind = CurveKind::kLine;
-    Vec3 start{}, end{}; // line; a point uses start
-    Vec3 centre{};       // arc centre, absolute
-    double radius = 0, startAngle = 0, endAngle = 0;
-    Matrix3 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1}; // the arc's plane (rows x, y, z)
+    Vec3 start{}, end{};                             // line; a point uses start
+    Vec3 centre{};                                   // arc centre, absolute
+    double radius = 0, startAngle = 0, endAngle = 0; // an ellipse: major radius, parameters
+    double minorRadius = 0, rotation = 0;            // an ellipse: its major axis turned by rotation
+    Matrix3 matrix{1, 0, 0, 0, 1, 0, 0, 0, 1};       // the arc's plane (rows x, y, z)
     Tag matrixTag = kNullTag;
     Tag sketch = kNullTag;
 };

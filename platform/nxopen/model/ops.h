@@ -105,6 +105,8 @@ Tag AddComponent(Tag parentPart, Tag childPart, const std::string& name, const s
                  const Vec3& origin, const Matrix3& matrix, int layer, Tag* instance);
 // The root part occurrence of a part (made on first use).
 Tag RootOccurrence(Tag part);
+// A line, arc or ellipse as the kernel takes it.
+geom::Curve KernelCurve(const CurveData& curve);
 // The occurrence of a face, edge or body of the component's part as seen through the occurrence.
 Tag ObjectOccurrence(Tag partOccurrence, Tag prototype);
 Matrix4 Compose(const Matrix4& a, const Matrix4& b); // a after b

@@ -147,6 +147,7 @@ void WritePayload(Writer& w, const Object& o) {
                     .Nums("matrix", d.matrix)
                     .Ref("mtag", d.matrixTag)
                     .Ref("sketch", d.sketch);
+                if (d.kind == CurveKind::kEllipse) w.Num("minor", d.minorRadius).Num("rot", d.rotation);
             } else if constexpr (std::is_same_v<T, DatumData>) {
                 w.Str("kind", "datum")
                     .Nums("point", d.point)
@@ -235,7 +236,15 @@ std::string WritePart(Tag part) {
     w.Int("timestamp", p.nextTimestamp).Int("pexpr", p.nextExpression).Num("tolerance", p.distanceTolerance);
     w.Int("optimize", p.optimizeCurve).Ref("wcs", p.wcs).Ref("workview", p.workView);
     w.Ref("drawing", p.currentDrawing).Ints("layers", ToInts(p.layerStatus)).Ints("dints", p.draftingInts);
-    w.Reals("dreals", p.draftingReals).End();
+    w.Reals("dreals", p.draftingReals);
+    if (p.familyTemplate) w.Int("famtemplate", 1);
+    if (!p.templateFile.empty()) w.Str("templatefile", p.templateFile);
+    w.End();
+    for (const auto& [type, name] : p.familyAttributes) {
+        const bool chosen =
+            std::find(p.chosenAttributes.begin(), p.chosenAttributes.end(), name) != p.chosenAttributes.end();
+        w.Begin("famattr").Int("type", type).Str("name", name).Int("chosen", chosen).End();
+    }
     // The colours the part changed from NX's palette.
     static const std::vector<Colour> kPalette = DefaultColours();
     for (size_t i = 0; i < p.colours.size() && i < kPalette.size(); ++i) {
@@ -570,6 +579,13 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
         checkKind(pf, wcs, "csys");
         checkKind(pf, view, "view");
         checkKind(pf, drawing, "drawing");
+        // Family data, written only for the parts of a family.
+        if (pf.Has("famtemplate")) pd.familyTemplate = pf.Bool("famtemplate");
+        if (pf.Has("templatefile")) {
+            pd.templateFile = pf.Str("templatefile");
+            if (pd.templateFile.find_first_of("/\\") != std::string::npos)
+                pf.Fail("a template file name holds a folder");
+        }
 
         // Every record checked and turned into its object data, still with file ids.
         struct Pending {
@@ -608,6 +624,12 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                 for (double v : rgb)
                     if (v < 0 || v > 1) f.Fail("a colour value is out of range");
                 colours[index] = {f.Str("cname"), rgb};
+            } else if (r.kind == "famattr") {
+                if (!pd.familyTemplate) f.Fail("a family attribute belongs to no family template");
+                const int type = static_cast<int>(f.Int("type", 0, INT32_MAX));
+                const std::string name = f.Str("name");
+                if (f.Bool("chosen")) pd.chosenAttributes.push_back(name);
+                pd.familyAttributes.emplace_back(type, name);
             } else if (r.kind == "override") {
                 std::vector<int64_t> path = f.Ints("path");
                 if (path.size() < 2 || path.size() > 64) f.Fail("an override's path has a bad length");
@@ -659,7 +681,12 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     o.data = e;
                 } else if (kind == "curve") {
                     CurveData c;
-                    c.kind = static_cast<CurveKind>(f.Int("ckind", 0, 2));
+                    c.kind = static_cast<CurveKind>(f.Int("ckind", 0, 3));
+                    if (c.kind == CurveKind::kEllipse) {
+                        c.minorRadius = f.Num("minor");
+                        c.rotation = f.Num("rot");
+                        if (!(c.minorRadius > 0)) f.Fail("an ellipse's minor radius must be positive");
+                    }
                     c.start = f.Nums<3>("start");
                     c.end = f.Nums<3>("end");
                     c.centre = f.Nums<3>("centre");
@@ -778,10 +805,16 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                 }
                 // The object's type follows from its kind; the file must agree.
                 const int expected = [&] {
-                    if (kind == "curve")
-                        return std::get<CurveData>(o.data).kind == CurveKind::kPoint  ? int(kTypePoint)
-                               : std::get<CurveData>(o.data).kind == CurveKind::kLine ? int(kTypeLine)
-                                                                                      : int(kTypeArc);
+                    if (kind == "curve") switch (std::get<CurveData>(o.data).kind) {
+                        case CurveKind::kPoint:
+                            return int(kTypePoint);
+                        case CurveKind::kLine:
+                            return int(kTypeLine);
+                        case CurveKind::kEllipse:
+                            return int(kTypeConic);
+                        default:
+                            return int(kTypeArc);
+                        }
                     if (kind == "datum")
                         for (int t : {kTypeDatumAxis, kTypeDatumPlane, kTypeDirection, kTypeAxis})
                             if (o.type == t) return t;

@@ -185,6 +185,7 @@ Feature* Builder::CommitFeature() {
 }
 
 void Builder::Destroy() {
+    NX_ENTER_CXX("Builder::Destroy", part_);
     nxopen::cxx::Release(this);
 }
 
@@ -320,14 +321,47 @@ Feature* Datum(tag_t part, const char* type, int objectType, const Vec3& point, 
 } // namespace
 
 Feature* DatumPlaneBuilder::Build() {
+    if (point_ || direction_) {
+        if (!point_ || !direction_) Throw(core::kErrBadArgument);
+        return Datum(part_, "DATUM_PLANE", kTypeDatumPlane, V(point_->Coordinates()), V(direction_->Vector()),
+                     FeatureRecipe::Kind::kDatumPlane);
+    }
     return Datum(part_, "DATUM_PLANE", kTypeDatumPlane, V(origin_), V(normal_),
                  FeatureRecipe::Kind::kDatumPlane);
 }
 
 Feature* DatumAxisBuilder::Build() {
+    if (type_ == TypesTwoPoints) {
+        if (!point1_ || !point2_) Throw(core::kErrBadArgument);
+        const Vec3 a = V(point1_->Coordinates()), b = V(point2_->Coordinates());
+        return Datum(part_, "DATUM_AXIS", kTypeDatumAxis, a, {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+                     FeatureRecipe::Kind::kDatumAxis);
+    }
     if (!point_ || !direction_) Throw(core::kErrBadArgument);
     return Datum(part_, "DATUM_AXIS", kTypeDatumAxis, V(point_->Coordinates()), V(direction_->Vector()),
                  FeatureRecipe::Kind::kDatumAxis);
+}
+
+namespace {
+// The datum object a datum feature made.
+tag_t DatumOf(tag_t feature, int type) {
+    Throw(nxopen::model::Check(feature, kTypeFeature));
+    for (Tag t : Get(Get(feature).part).As<PartData>().members) {
+        const Object* o = M().Alive(t);
+        if (o && o->type == type && o->As<DatumData>().feature == feature) return t;
+    }
+    return kNullTag;
+}
+} // namespace
+
+DatumPlane* DatumPlaneFeature::DatumPlane() {
+    NX_ENTER_CXX("DatumPlaneFeature::DatumPlane", Tag());
+    return As<NXOpen::DatumPlane>(DatumOf(Tag(), kTypeDatumPlane));
+}
+
+DatumAxis* DatumAxisFeature::DatumAxis() {
+    NX_ENTER_CXX("DatumAxisFeature::DatumAxis", Tag());
+    return As<NXOpen::DatumAxis>(DatumOf(Tag(), kTypeDatumAxis));
 }
 
 Feature* DatumCsysBuilder::Build() {

@@ -223,6 +223,20 @@ private:
     double tolerance_ = 0.0254;
 };
 
+// Datum features give their datum object.
+class DatumPlaneFeature : public Feature {
+public:
+    explicit DatumPlaneFeature(tag_t tag) : Feature(tag) {}
+    NXOpen::DatumPlane* DatumPlane();
+};
+
+class DatumAxisFeature : public Feature {
+public:
+    explicit DatumAxisFeature(tag_t tag) : Feature(tag) {}
+    NXOpen::DatumAxis* DatumAxis();
+};
+
+// Datums are not associative here: they keep the positions they were made at.
 class DatumPlaneBuilder : public Builder {
 public:
     explicit DatumPlaneBuilder(tag_t part) : Builder(part) {}
@@ -230,26 +244,39 @@ public:
         origin_ = origin;
         normal_ = normal;
     }
+    // Through the point, normal to the direction (both read at the commit).
+    void SetPointAndDirection(Point* point, NXOpen::Direction* direction) {
+        point_ = point;
+        direction_ = direction;
+    }
 
 private:
     Feature* Build() override;
     Point3d origin_;
     Vector3d normal_{0, 0, 1};
+    Point* point_ = nullptr;
+    NXOpen::Direction* direction_ = nullptr;
 };
 
 class DatumAxisBuilder : public Builder {
 public:
-    enum Types { TypesPointAndDir = 8 };
+    enum Types { TypesPointAndDir = 0, TypesTwoPoints = 8 };
     explicit DatumAxisBuilder(tag_t part) : Builder(part) {}
     void SetType(Types type) { type_ = type; }
     void SetPoint(Point* point) { point_ = point; }
     void SetVector(NXOpen::Direction* direction) { direction_ = direction; }
+    // Two points: the axis runs from the first through the second.
+    void SetPoint1(Point* point) { point1_ = point; }
+    void SetPoint2(Point* point) { point2_ = point; }
+    void SetAssociative(bool associative) { associative_ = associative; }
 
 private:
     Feature* Build() override;
     Types type_ = TypesPointAndDir;
     Point* point_ = nullptr;
     NXOpen::Direction* direction_ = nullptr;
+    Point *point1_ = nullptr, *point2_ = nullptr;
+    bool associative_ = true;
 };
 
 class DatumCsysBuilder : public Builder {

@@ -5,6 +5,7 @@
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/wrap.h"
+#include "platform/nxopen/uf_modl.h"
 
 #include <cmath>
 
@@ -308,6 +309,21 @@ Direction* DirectionCollection::CreateDirection(const Point3d& origin, const Vec
     return As<Direction>(M().Create(kTypeDirection, 0, part_, d).tag);
 }
 
+Direction* DirectionCollection::CreateDirection(DatumAxis* axis, Direction::Sense sense,
+                                                SmartObject::UpdateOption) {
+    NX_ENTER_CXX("DirectionCollection::CreateDirection", axis ? axis->Tag() : 0, static_cast<int>(sense));
+    CheckPart(part_);
+    if (!axis) Throw(core::kErrBadArgument);
+    DatumData d;
+    d.point = V(axis->Origin());
+    Vec3 v = V(axis->Direction());
+    if (sense == Direction::SenseReverse)
+        for (double& c : v)
+            c = -c;
+    d.direction = UnitVec(v);
+    return As<Direction>(M().Create(kTypeDirection, 0, part_, d).tag);
+}
+
 Direction* DirectionCollection::CreateDirection(Expression* vector, Direction::Sense sense,
                                                 SmartObject::UpdateOption) {
     NX_ENTER_CXX("DirectionCollection::CreateDirection", vector ? vector->Tag() : 0, static_cast<int>(sense));
@@ -326,11 +342,11 @@ Direction* DirectionCollection::CreateDirection(Expression* vector, Direction::S
 Axis* AxisCollection::CreateAxis(NXOpen::Point* point, Direction* direction, SmartObject::UpdateOption) {
     NX_ENTER_CXX("AxisCollection::CreateAxis", point ? point->Tag() : 0, direction ? direction->Tag() : 0);
     CheckPart(part_);
-    if (!point || !direction) Throw(core::kErrBadArgument);
+    if (!direction) Throw(core::kErrBadArgument);
     DatumData d;
-    d.point = V(point->Coordinates());
+    d.point = V(point ? point->Coordinates() : direction->Origin()); // no point: the direction's origin
     d.direction = V(direction->Vector());
-    d.pointObject = point->Tag();
+    d.pointObject = point ? point->Tag() : kNullTag;
     d.directionObject = direction->Tag();
     return As<Axis>(M().Create(kTypeAxis, 0, part_, d).tag);
 }
@@ -345,12 +361,25 @@ Xform* XformCollection::CreateXform(const Point3d& origin, const Vector3d& x, co
     return As<Xform>(M().Create(kTypeXform, 0, part_, c).tag);
 }
 
-Xform* XformCollection::CreateXformByPlaneXDirPoint(DatumPlane* plane, Direction* xDirection,
+Xform* XformCollection::CreateXformByPlaneXDirPoint(ISurface* surface, Direction* xDirection,
                                                     NXOpen::Point* point, SmartObject::UpdateOption update,
                                                     double scale, bool reverseX, bool reverseY) {
-    NX_ENTER_CXX("XformCollection::CreateXformByPlaneXDirPoint", plane ? plane->Tag() : 0);
-    if (!plane || !xDirection || !point) Throw(core::kErrBadArgument);
-    const Vec3 n = V(plane->Normal());
+    auto* plane = dynamic_cast<DatumPlane*>(surface);
+    auto* face = dynamic_cast<Face*>(surface);
+    NX_ENTER_CXX("XformCollection::CreateXformByPlaneXDirPoint", plane  ? plane->Tag()
+                                                                 : face ? face->Tag()
+                                                                        : 0);
+    if ((!plane && !face) || !xDirection || !point) Throw(core::kErrBadArgument);
+    Vec3 n{};
+    if (plane) {
+        n = V(plane->Normal());
+    } else {
+        int type = 0, sense = 0;
+        double at[3], dir[3], box[6], radius = 0, radiusData = 0;
+        Throw(UF_MODL_ask_face_data(face->Tag(), &type, at, dir, box, &radius, &radiusData, &sense));
+        if (type != Face::FaceTypePlanar) Throw(core::kErrWrongType);
+        n = {dir[0], dir[1], dir[2]};
+    }
     Vec3 x = V(xDirection->Vector());
     const double d = Dot(x, n);
     x = {x[0] - d * n[0], x[1] - d * n[1], x[2] - d * n[2]};
@@ -377,6 +406,21 @@ CartesianCoordinateSystem* CoordinateSystemCollection::CreateCoordinateSystem(co
     c.origin = V(origin);
     c.matrix = matrix->Tag();
     c.values = Need(matrix->Tag(), kTypeMatrix).As<MatrixData>().values;
+    return As<CartesianCoordinateSystem>(M().Create(kTypeCsys, 1, part_, c, true).tag);
+}
+
+CartesianCoordinateSystem* CoordinateSystemCollection::CreateCoordinateSystem(const Point3d& origin,
+                                                                              const Matrix3x3& matrix,
+                                                                              bool temporary) {
+    NX_ENTER_CXX("CoordinateSystemCollection::CreateCoordinateSystem", origin.X, origin.Y, origin.Z);
+    CheckPart(part_);
+    MatrixData m;
+    m.values = {matrix.Xx, matrix.Xy, matrix.Xz, matrix.Yx, matrix.Yy,
+                matrix.Yz, matrix.Zx, matrix.Zy, matrix.Zz};
+    CsysData c;
+    c.origin = V(origin);
+    c.values = m.values;
+    c.matrix = M().Create(kTypeMatrix, 0, part_, m).tag;
     return As<CartesianCoordinateSystem>(M().Create(kTypeCsys, 1, part_, c, true).tag);
 }
 
@@ -518,6 +562,21 @@ CurveDumbRule* ScRuleFactory::CreateRuleCurveDumb(const std::vector<IBaseCurve*>
     return r;
 }
 
+CurveFeatureRule* ScRuleFactory::CreateRuleCurveFeature(const std::vector<Features::Feature*>& features) {
+    NX_ENTER_CXX("ScRuleFactory::CreateRuleCurveFeature", features.size());
+    CheckPart(part_);
+    auto* r = Keep(new CurveFeatureRule);
+    for (Features::Feature* f : features) {
+        if (!f) Throw(core::kErrBadArgument);
+        Throw(nxopen::model::Check(f->Tag(), kTypeFeature));
+        for (tag_t sketch : Members(Get(f->Tag()).part, kTypeSketch))
+            if (Get(sketch).As<SketchData>().feature == f->Tag())
+                for (tag_t curve : Get(sketch).As<SketchData>().curves)
+                    if (M().Alive(curve)) r->objects.push_back(curve);
+    }
+    return r;
+}
+
 CurveDumbRule* ScRuleFactory::CreateRuleCurveDumbFromPoints(const std::vector<NXOpen::Point*>& points) {
     NX_ENTER_CXX("ScRuleFactory::CreateRuleCurveDumbFromPoints", points.size());
     CheckPart(part_);
@@ -640,6 +699,11 @@ std::vector<NXObject*> Section::GetCurves() {
 void Section::Clear() {
     Need(Tag(), kTypeSection);
     M().Edit(Tag()).As<SectionData>().curves.clear();
+}
+
+void Section::Destroy() {
+    NX_ENTER_CXX("Section::Destroy", Tag());
+    Need(Tag(), kTypeSection); // the section stays: a feature replays from its curves
 }
 
 Section* SectionCollection::CreateSection(double distanceTolerance, double chainingTolerance, double) {

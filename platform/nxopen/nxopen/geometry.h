@@ -9,6 +9,7 @@
 namespace NXOpen {
 
 class Body;
+class DatumAxis;
 namespace Features {
 class Feature;
 }
@@ -25,7 +26,13 @@ protected:
     using DisplayableObject::DisplayableObject;
 };
 
-class Face : public DisplayableObject {
+// What a sketch can be placed on: a planar face or a datum plane.
+class ISurface {
+public:
+    virtual ~ISurface() = default;
+};
+
+class Face : public DisplayableObject, public ISurface {
 public:
     enum FaceType {
         FaceTypeCylindrical = 16,
@@ -156,6 +163,11 @@ public:
     void SetEndPoints(const Point3d& start, const Point3d& end);
 };
 
+class Ellipse : public Curve {
+public:
+    explicit Ellipse(tag_t tag) : Curve(tag) {}
+};
+
 class Arc : public Curve {
 public:
     explicit Arc(tag_t tag) : Curve(tag) {}
@@ -166,7 +178,7 @@ public:
     NXMatrix* Matrix();
 };
 
-class DatumPlane : public DisplayableObject {
+class DatumPlane : public DisplayableObject, public ISurface {
 public:
     explicit DatumPlane(tag_t tag) : DisplayableObject(tag) {}
     Point3d Origin();
@@ -193,6 +205,7 @@ class CurveDumbRule : public SelectionIntentRule {};
 class EdgeDumbRule : public SelectionIntentRule {};
 class FaceDumbRule : public SelectionIntentRule {};
 class BodyDumbRule : public SelectionIntentRule {};
+class CurveFeatureRule : public SelectionIntentRule {};
 
 class ScRuleFactory {
 public:
@@ -202,6 +215,8 @@ public:
     EdgeDumbRule* CreateRuleEdgeDumb(const std::vector<Edge*>& edges);
     FaceDumbRule* CreateRuleFaceDumb(const std::vector<Face*>& faces);
     BodyDumbRule* CreateRuleBodyDumb(const std::vector<Body*>& bodies);
+    // The curves of the features: a sketch feature's curves (other features have none here).
+    CurveFeatureRule* CreateRuleCurveFeature(const std::vector<Features::Feature*>& features);
     explicit ScRuleFactory(tag_t part) : part_(part) {}
 
 private:
@@ -239,6 +254,8 @@ public:
                       bool chainWithinFeature);
     std::vector<NXObject*> GetCurves();
     void Clear();
+    // Ends the builder's hold on the section; the features made from it keep its curves.
+    void Destroy();
 };
 
 class SectionCollection {
@@ -270,6 +287,8 @@ public:
                                SmartObject::UpdateOption update);
     Direction* CreateDirection(class Expression* vector, Direction::Sense sense,
                                SmartObject::UpdateOption update);
+    // Along the datum axis, at its origin.
+    Direction* CreateDirection(DatumAxis* axis, Direction::Sense sense, SmartObject::UpdateOption update);
 
 private:
     tag_t part_;
@@ -289,8 +308,9 @@ public:
     explicit XformCollection(tag_t part) : part_(part) {}
     Xform* CreateXform(const Point3d& origin, const Vector3d& xDirection, const Vector3d& yDirection,
                        SmartObject::UpdateOption update, double scale);
-    // Origin at the point, z the plane's normal, x the projection of the direction.
-    Xform* CreateXformByPlaneXDirPoint(DatumPlane* plane, Direction* xDirection, Point* point,
+    // Origin at the point, z the normal of the datum plane or planar face, x the projection of the
+    // direction.
+    Xform* CreateXformByPlaneXDirPoint(ISurface* plane, Direction* xDirection, Point* point,
                                        SmartObject::UpdateOption update, double scale, bool reverseX,
                                        bool reverseY);
 
@@ -311,6 +331,9 @@ class CoordinateSystemCollection {
 public:
     explicit CoordinateSystemCollection(tag_t part) : part_(part) {}
     CartesianCoordinateSystem* CreateCoordinateSystem(const Point3d& origin, NXMatrix* matrix,
+                                                      bool temporary);
+    // The same with a matrix object of its own (rows: x, y and z axes).
+    CartesianCoordinateSystem* CreateCoordinateSystem(const Point3d& origin, const Matrix3x3& matrix,
                                                       bool temporary);
     CartesianCoordinateSystem* CreateCoordinateSystem(Xform* xform, SmartObject::UpdateOption update);
 

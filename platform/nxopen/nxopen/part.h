@@ -46,6 +46,10 @@ class DrawingSheetCollection;
 namespace PDM {
 class PdmPart;
 }
+namespace PartFamily {
+class Instance;
+class TemplateManager;
+} // namespace PartFamily
 
 class BasePart : public DisplayableObject {
 public:
@@ -115,6 +119,10 @@ public:
     PartPreferences* Preferences();
     Drawings::DrawingSheetCollection* DrawingSheets();
     Drawings::DrawingSheetCollection* DraftingDrawingSheets() { return DrawingSheets(); }
+    // The template manager of a family template (throws for another part); Dispose ends it.
+    PartFamily::TemplateManager* NewPartFamilyTemplateManager();
+    // The instance side of a family instance (throws for another part).
+    PartFamily::Instance* FamilyInstance();
 };
 
 class PartModelingPreferences {

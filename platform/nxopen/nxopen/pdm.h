@@ -26,12 +26,28 @@ public:
     void SetSynchroniseOnLoad(int synchronise);
 };
 
+// The session's sketch preferences; they change nothing the session computes.
+class SessionSketch {
+public:
+    bool ContinuousAutoDimensioningSetting() const { return autoDimensioning_; }
+    void SetContinuousAutoDimensioningSetting(bool on) { autoDimensioning_ = on; }
+    bool CreateInferredConstraints() const { return inferConstraints_; }
+    void SetCreateInferredConstraints(bool on) { inferConstraints_ = on; }
+    bool UseSolvingTolerance() const { return solvingTolerance_; }
+    void SetUseSolvingTolerance(bool on) { solvingTolerance_ = on; }
+
+private:
+    bool autoDimensioning_ = true, inferConstraints_ = true, solvingTolerance_ = false;
+};
+
 class SessionPreferences {
 public:
     SessionPdm* Pdm() { return &pdm_; }
+    SessionSketch* Sketch() { return &sketch_; }
 
 private:
     SessionPdm pdm_;
+    SessionSketch sketch_;
 };
 
 } // namespace Preferences

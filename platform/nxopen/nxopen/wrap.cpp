@@ -50,8 +50,12 @@ std::unique_ptr<NXOpen::TaggedObject> Make(const Object& o) {
     switch (o.type) {
     case kTypePart:
         return std::make_unique<Part>(t);
-    case kTypeFeature:
+    case kTypeFeature: {
+        const std::string& type = o.As<FeatureData>().type;
+        if (type == "DATUM_PLANE") return std::make_unique<Features::DatumPlaneFeature>(t);
+        if (type == "DATUM_AXIS") return std::make_unique<Features::DatumAxisFeature>(t);
         return std::make_unique<Features::Feature>(t);
+    }
     case kTypeSolid:
         if (o.subtype == kSubFace) return std::make_unique<Face>(t);
         if (o.subtype == kSubEdge) return std::make_unique<Edge>(t);
@@ -74,6 +78,8 @@ std::unique_ptr<NXOpen::TaggedObject> Make(const Object& o) {
         return std::make_unique<Line>(t);
     case kTypeArc:
         return std::make_unique<Arc>(t);
+    case kTypeConic:
+        return std::make_unique<Ellipse>(t);
     case kTypeDirection:
         return std::make_unique<Direction>(t);
     case kTypeAxis:

@@ -97,6 +97,45 @@ int UF_CURVE_create_arc(UF_CURVE_arc_p_t arc, tag_t* arc_tag) {
     return 0;
 }
 
+int UF_CURVE_create_conic(UF_CURVE_conic_p_t conic, tag_t* conic_tag) {
+    NX_ENTER("UF_CURVE_create_conic", conic ? conic->matrix_tag : 0, conic ? conic->conic_type : 0);
+    Tag part;
+    if (int rc = WorkPart(&part)) return rc;
+    // Ellipses only: the other conics come with the code that makes them.
+    if (!conic || !conic_tag || conic->conic_type != 2 || !(conic->k1 > 0) || !(conic->k2 > 0) ||
+        !(conic->end_param > conic->start_param) || conic->end_param - conic->start_param > 2 * M_PI + 1e-12)
+        return nxopen::core::kErrBadArgument;
+    if (int rc = Check(conic->matrix_tag, kTypeMatrix)) return rc;
+    CurveData c;
+    c.kind = CurveKind::kEllipse;
+    c.matrix = Get(conic->matrix_tag).As<MatrixData>().values;
+    c.matrixTag = conic->matrix_tag;
+    c.centre = ToAbsolute(c.matrix, In3(conic->center));
+    c.radius = conic->k1;
+    c.minorRadius = conic->k2;
+    c.rotation = conic->rotation_angle;
+    c.startAngle = conic->start_param;
+    c.endAngle = conic->end_param;
+    *conic_tag = M().Create(kTypeConic, 0, part, c, true).tag;
+    return 0;
+}
+
+int UF_CURVE_ask_conic_data(tag_t conic, UF_CURVE_conic_p_t data) {
+    NX_ENTER("UF_CURVE_ask_conic_data", conic);
+    if (int rc = Check(conic, kTypeConic)) return rc;
+    if (!data) return nxopen::core::kErrBadArgument;
+    const CurveData& c = Get(conic).As<CurveData>();
+    data->conic_type = 2;
+    data->matrix_tag = c.matrixTag;
+    data->rotation_angle = c.rotation;
+    data->start_param = c.startAngle;
+    data->end_param = c.endAngle;
+    data->k1 = c.radius;
+    data->k2 = c.minorRadius;
+    Copy3(ToFrame(c.matrix, c.centre), data->center);
+    return 0;
+}
+
 int UF_CURVE_create_arc_thru_3pts(int create_flag, double p1[3], double p2[3], double p3[3], tag_t* arc_tag) {
     NX_ENTER("UF_CURVE_create_arc_thru_3pts", create_flag);
     Tag part;

@@ -152,6 +152,29 @@ int UF_MODL_ask_edge_feats(tag_t edge, uf_list_p_t* features) {
     return OwnersOf(edge, kSubEdge, features);
 }
 
+namespace {
+int DatumParms(tag_t datum, int type, double origin[3], double direction[3]) {
+    if (int rc = Check(datum, type)) return rc;
+    if (!origin || !direction) return nxopen::core::kErrBadArgument;
+    const DatumData& d = Get(datum).As<DatumData>();
+    for (int i = 0; i < 3; ++i) {
+        origin[i] = d.point[i];
+        direction[i] = d.direction[i];
+    }
+    return 0;
+}
+} // namespace
+
+int UF_MODL_ask_datum_axis_parms(tag_t datum_axis, double origin[3], double direction[3]) {
+    NX_ENTER("UF_MODL_ask_datum_axis_parms", datum_axis);
+    return DatumParms(datum_axis, kTypeDatumAxis, origin, direction);
+}
+
+int UF_MODL_ask_datum_plane(tag_t datum_plane, double origin[3], double normal[3]) {
+    NX_ENTER("UF_MODL_ask_datum_plane", datum_plane);
+    return DatumParms(datum_plane, kTypeDatumPlane, origin, normal);
+}
+
 int UF_MODL_ask_object_feat(tag_t object, tag_t* feature) {
     NX_ENTER("UF_MODL_ask_object_feat", object);
     if (int rc = Check(object)) return rc;

@@ -32,19 +32,7 @@ int Measurable(tag_t object, geom::Part* out) {
         *out = geom::Part{geom::PointShape(c.start)};
         return 0;
     }
-    geom::Curve g;
-    if (c.kind == CurveKind::kLine) {
-        g.start = c.start;
-        g.end = c.end;
-    } else {
-        g.kind = geom::Curve::Kind::kArc;
-        g.frame = {
-            c.centre, {c.matrix[0], c.matrix[1], c.matrix[2]}, {c.matrix[3], c.matrix[4], c.matrix[5]}};
-        g.radius = c.radius;
-        g.startAngle = c.startAngle;
-        g.endAngle = c.endAngle;
-    }
-    auto s = geom::CurveShape(g);
+    auto s = geom::CurveShape(KernelCurve(c));
     if (!s.Ok()) return nxopen::core::kErrKernel;
     *out = geom::Part{*s.value};
     return 0;

@@ -32,6 +32,30 @@ template <class Accept> int CycleMembers(Tag part, tag_t* object, Accept accept)
     return 0;
 }
 
+// The part occurrences of the part's assembly below its root, depth first: what NX cycles as the
+// part's components. The occurrence tree is made on first use, as RootComponent makes it.
+int CycleComponents(Tag part, tag_t* object) {
+    std::vector<Tag> order;
+    if (!Members(part, kTypeInstance).empty()) {
+        std::vector<Tag> stack{RootOccurrence(part)};
+        while (!stack.empty()) {
+            const Tag occ = stack.back();
+            stack.pop_back();
+            if (occ != Get(part).As<PartData>().rootOccurrence) order.push_back(occ);
+            const std::vector<Tag>& children = Get(occ).As<OccurrenceData>().children;
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                if (M().Alive(*it)) stack.push_back(*it);
+        }
+    }
+    auto it = order.begin();
+    if (*object != NULL_TAG) {
+        it = std::find(order.begin(), order.end(), *object);
+        if (it != order.end()) ++it;
+    }
+    *object = it == order.end() ? NULL_TAG : *it;
+    return 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -62,6 +86,7 @@ int UF_OBJ_cycle_objs_in_part(tag_t part, int type, tag_t* object) {
     NX_ENTER("UF_OBJ_cycle_objs_in_part", part, type, object ? *object : 0);
     if (int rc = Check(part, kTypePart)) return rc;
     if (!object) return nxopen::core::kErrBadArgument;
+    if (type == kTypeComponent) return CycleComponents(part, object);
     return CycleMembers(part, object, [&](const Object& o) { return o.type == type; });
 }
 

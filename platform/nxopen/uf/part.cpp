@@ -176,7 +176,7 @@ int UF_PART_is_family_instance(tag_t part, logical* is_instance) {
     NX_ENTER("UF_PART_is_family_instance", part);
     if (int rc = Check(part, kTypePart)) return rc;
     if (!is_instance) return nxopen::core::kErrBadArgument;
-    *is_instance = false; // part families come with the Parts that make them
+    *is_instance = !Get(part).As<PartData>().templateFile.empty();
     return 0;
 }
 
@@ -184,7 +184,15 @@ int UF_PART_is_family_template(tag_t part, logical* is_template) {
     NX_ENTER("UF_PART_is_family_template", part);
     if (int rc = Check(part, kTypePart)) return rc;
     if (!is_template) return nxopen::core::kErrBadArgument;
-    *is_template = false;
+    *is_template = Get(part).As<PartData>().familyTemplate;
+    return 0;
+}
+
+int UF_PART_ask_template_filename(tag_t part, char** template_filename) {
+    NX_ENTER("UF_PART_ask_template_filename", part);
+    if (int rc = Check(part, kTypePart)) return rc;
+    if (!template_filename) return nxopen::core::kErrBadArgument;
+    *template_filename = nxopen::core::AllocateString(Get(part).As<PartData>().templateFile);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
+#include "libs/geomcore/helpers.h"
 #include "platform/nxopen/testing.h"
 #include "tests/TviaCadXchg/exchange_fixture.h"
 #include "tests/platform/nxopen/pdm/server_process.h"
@@ -10,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace cdlktest {
 
@@ -42,11 +46,24 @@ public:
         return out;
     }
 
+    // The creation options of a new document (kept for the test) holding the settings in order.
+    mDocumentCreationOptionsC Options(std::initializer_list<std::pair<const char*, const char*>> settings) {
+        documents_.push_back(std::make_unique<metaObjectC>("PART{NAME{\"P\"}}", 1, 0));
+        const mDocumentCreationOptionsC options = getCreationOptions(*documents_.back());
+        for (const auto& [key, value] : settings) {
+            const mDocumentCreationOptionSettingC setting = options.getSettings().add();
+            setting.setKey(mzComStringC(key));
+            setting.setValue(value);
+        }
+        return options;
+    }
+
     wq5test::TempDir dir;
     std::unique_ptr<nxopen::pdm::Client> admin;
 
 private:
     std::unique_ptr<pdmtest::ServerProcess> server_;
+    std::vector<std::unique_ptr<metaObjectC>> documents_;
 };
 
 } // namespace cdlktest

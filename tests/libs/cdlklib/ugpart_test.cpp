@@ -2,14 +2,17 @@
 // import of real STEP, IGES and STL files.
 #include "libs/cdlklib/ugpart.h"
 
+#include "libs/cdlklib/ugsearch.h"
 #include "libs/cdlklib/ugtools.h"
 #include "libs/geomcore/helpers.h"
+#include "libs/proxy/bindings/cadException.h"
 #include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/measure.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/pdm.h"
 #include "platform/nxopen/nxopen/session.h"
+#include "platform/nxopen/uf_assem.h"
 #include "platform/nxopen/uf_attr.h"
 #include "platform/nxopen/uf_part.h"
 #include "platform/win32/paths.h"
@@ -198,6 +201,166 @@ TEST_F(Parts, ClosingTheChildrenKeepsTheModifiedStateOfTheAssembly) {
         EXPECT_EQ(CallsNamed("BasePart::Undisplay").size(), 2u);
         EXPECT_EQ(static_cast<bool>(UF_PART_is_modified(assembly->Tag())), before);
         EXPECT_EQ(CallsNamed("Session::DeleteUndoMark").size(), 1u) << "the mark goes in any case";
+    }
+}
+
+TEST_F(Parts, PartlyLoadedComponentsAreLoadedFully) {
+    const std::string child = SavedPart("leaf.prt");
+    const std::string assemblyPath = (dir.path() / "top.prt").string();
+    NXOpen::Part* assembly = nxtest::NewPart(assemblyPath);
+    NXOpen::PartLoadStatus* status = nullptr;
+    assembly->ComponentAssembly()->AddComponent(child.c_str(), "", "C", NXOpen::Point3d(),
+                                                NXOpen::Matrix3x3(), -1, &status);
+    if (status) status->Dispose();
+    assembly->SaveAs(assemblyPath)->Dispose();
+    nxopen::test::Reset();
+
+    int error = 0;
+    const tag_t top = loadPart(U(assemblyPath), error);
+    ASSERT_NE(top, 0u);
+    const tag_t occurrence = ask_next_component(top, 0);
+    ASSERT_NE(occurrence, 0u);
+    EXPECT_EQ(ask_next_component(top, occurrence), 0u) << "one component";
+    EXPECT_EQ(ask_next_component(UF_ASSEM_ask_prototype_of_occ(occurrence), 0), 0u)
+        << "a piece part has none";
+    const tag_t leaf = UF_ASSEM_ask_prototype_of_occ(occurrence);
+    EXPECT_EQ(UF_PART_is_loaded(child.c_str()), 2) << "opened with the assembly, partly";
+    EXPECT_TRUE(isPartLoaded(U(child))) << "a partly loaded part counts as loaded";
+    fullyLoadComponents(top);
+    EXPECT_EQ(UF_PART_is_loaded(child.c_str()), 1);
+    EXPECT_EQ(UF_ASSEM_ask_prototype_of_occ(occurrence), leaf);
+    fullyLoadPart(0);
+    fullyLoadPart(top);
+    EXPECT_EQ(UF_PART_is_loaded(assemblyPath.c_str()), 1);
+}
+
+TEST_F(Parts, TheDocumentsDisplayPlacementTurnsTheWorkViewOnly) {
+    NXOpen::Part* part = nxtest::NewPart("view");
+    NXOpen::View* view = part->Views()->WorkView();
+    ASSERT_NE(view, nullptr);
+    view->SetRotationTranslationScale(NXOpen::Matrix3x3(), NXOpen::Point3d(1, 2, 3), 2.5);
+    struct Case {
+        const char* document;
+        bool changed;
+    } cases[] = {
+        {"PART{NAME{\"a\"}}", false},
+        {"PART{DOCDISPPLAY{}}", false},
+        // A quarter turn about Z, stored as NX's rows transposed.
+        {"PART{DOCDISPPLAY{MAT{0.0 1.0 0.0 0.0 -1.0 0.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0}}}", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        metaObjectC node(c.document, 1, 0);
+        ASSERT_TRUE(node.isValid());
+        EXPECT_EQ(applyDocDisplayPlacement(m3dDocumentC(node.getNode(), 0)), c.changed);
+    }
+    const NXOpen::Matrix3x3 m = view->Matrix();
+    EXPECT_EQ(std::vector<double>({m.Xx, m.Xy, m.Xz, m.Yx, m.Yy, m.Yz, m.Zx, m.Zy, m.Zz}),
+              std::vector<double>({0, -1, 0, 1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(view->Origin().Y, 2);
+    EXPECT_EQ(view->Scale(), 2.5);
+}
+
+// --- part families
+
+class Families : public Parts {
+public:
+    // A family template (with a component, so that its loading can be partial) and an instance of it,
+    // both saved; the session is then new.
+    void SetUp() override {
+        const std::string child = SavedPart("bolt_child.prt");
+        NXOpen::Part* templ = nxtest::NewPart(Path("bolt.prt"));
+        NXOpen::PartLoadStatus* status = nullptr;
+        templ->ComponentAssembly()->AddComponent(child.c_str(), "", "C", NXOpen::Point3d(),
+                                                 NXOpen::Matrix3x3(), -1, &status);
+        if (status) status->Dispose();
+        nxopen::test::MakeFamilyTemplate(templ->Tag(), {{6, "DIAMETER"}, {9, "LENGTH"}, {5, "MATERIAL"}},
+                                         {"MATERIAL"});
+        templ->SaveAs(Path("bolt.prt"))->Dispose();
+        for (const char* leaf : {"bolt_m6.prt", "orphan.prt"}) {
+            NXOpen::Part* instance = nxtest::NewPart(Path(leaf));
+            nxtest::Block(instance, 0, 0, 0, 6, 6, 30);
+            nxopen::test::MakeFamilyInstance(instance->Tag(),
+                                             leaf == std::string("orphan.prt") ? "gone.prt" : "bolt.prt");
+            instance->SaveAs(Path(leaf))->Dispose();
+        }
+        nxopen::test::Reset();
+    }
+    std::string Path(const std::string& leaf) const { return (dir.path() / leaf).string(); }
+    NXOpen::Part* Open(const std::string& leaf) {
+        int error = 0;
+        return dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(loadPart(U(Path(leaf)), error)));
+    }
+};
+
+TEST_F(Families, AnInstanceLoadsItsTemplateToAnswerForItsFamilysAttributes) {
+    NXOpen::Part* instance = Open("bolt_m6.prt");
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(UF_PART_is_loaded(Path("bolt.prt").c_str()), 0);
+    EXPECT_TRUE(isPartFamilyAttribute(instance, mzComStringC("LENGTH")));
+    const tag_t templ = UF_PART_ask_part_tag(Path("bolt.prt").c_str());
+    EXPECT_NE(templ, 0u) << "loaded for the question";
+    struct Case {
+        const char* name;
+        bool instanceAnswer, templateAnswer;
+    } cases[] = {
+        {"DIAMETER", true, true}, // found by the first attribute type
+        {"LENGTH", true, true},   // by the second
+        {"MATERIAL", true, true}, // among the chosen attributes
+        {"length", false, false}, // names are case-sensitive
+        {"WEIGHT", false, false},
+    };
+    auto* templatePart = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(templ));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isPartFamilyAttribute(instance, mzComStringC(c.name)), c.instanceAnswer);
+        EXPECT_EQ(isPartFamilyAttribute(templatePart, mzComStringC(c.name)), c.templateAnswer);
+    }
+    EXPECT_FALSE(isPartFamilyAttribute(nxtest::NewPart("plain"), mzComStringC("LENGTH")));
+}
+
+TEST_F(Families, TheTemplateIsFoundFromThePartOrItsObjectsAndAMissingOneWarns) {
+    TviaCadXchg::creationWarningRecorderC warnings;
+    tag_t templ = 0;
+    EXPECT_EQ(loadPartFamilyTemplate(0, templ), 0);
+    NXOpen::Part* instance = Open("bolt_m6.prt");
+    ASSERT_NE(instance, nullptr);
+    // The template's component file is gone: the template opens partly, with NX's first status.
+    fs::remove(Path("bolt_child.prt"));
+    const int status = loadPartFamilyTemplate(instance->Tag(), templ);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(status, 1);
+    ASSERT_NE(templ, 0u);
+    ASSERT_EQ(warnings.warnings().size(), 1u);
+    EXPECT_EQ(warnings.warnings()[0].level, 25);
+    EXPECT_EQ(warnings.warnings()[0].message.rfind(
+                  "Failed to open part family template file '" + Path("bolt.prt") + "'. Reason: ", 0),
+              0u);
+    EXPECT_NE(warnings.warnings()[0].message.find(
+                  " The family instance 'bolt_m6.prt' will be handled as a standalone part."),
+              std::string::npos);
+
+    tag_t again = 0;
+    EXPECT_EQ(loadPartFamilyTemplate(nxtest::FirstBody(instance)->Tag(), again), 0) << "already loaded";
+    EXPECT_EQ(again, templ) << "an object of the instance finds it too";
+    tag_t self = 0;
+    nxopen::test::MakeFamilyInstance(templ, "other.prt");
+    EXPECT_EQ(loadPartFamilyTemplate(templ, self), 0);
+    EXPECT_EQ(self, templ) << "a template that is an instance too is its own template";
+
+    NXOpen::Part* orphan = Open("orphan.prt");
+    ASSERT_NE(orphan, nullptr);
+    tag_t none = 0;
+    EXPECT_EQ(loadPartFamilyTemplate(orphan->Tag(), none), 0);
+    EXPECT_EQ(none, 0u);
+    EXPECT_EQ(warnings.warnings().size(), 2u);
+    try {
+        isPartFamilyAttribute(orphan, mzComStringC("LENGTH"));
+        ADD_FAILURE() << "no exception";
+    } catch (const cadExceptionC& e) {
+        EXPECT_EQ(e.getCategory().toUtf8(), "NXOpen");
+        EXPECT_EQ(e.getText().toUtf8().rfind(Path("orphan.prt") + ": ", 0), 0u);
+        EXPECT_NE(e.getCode(), 0);
     }
 }
 

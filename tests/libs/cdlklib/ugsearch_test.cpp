@@ -6,9 +6,12 @@
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/part.h"
+#include "platform/nxopen/uf_modl.h"
 #include "platform/nxopen/uf_obj.h"
 #include "tests/libs/cdlklib/cdlk_fixture.h"
 #include "tests/platform/nxopen/fixture.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -129,6 +132,100 @@ TEST_F(Searches, UniqueNamesCountUpAndTheClosestEdgeRespectsTheStartDistance) {
     const tag_t top = findClosestEdge(cylinder->Tag(), {0, 0, 30}, distance);
     EXPECT_NE(top, 0u);
     EXPECT_NEAR(distance, std::sqrt(25.0 + 100.0), 1e-6) << "the top circle, 10 above and 5 out";
+}
+
+// The faces and edges of a body, as tags.
+std::vector<tag_t> ListOf(int (*ask)(tag_t, uf_list_p_t*), tag_t of) {
+    uf_list_p_t list = nullptr;
+    std::vector<tag_t> out;
+    if (ask(of, &list) != 0) return out;
+    int count = 0;
+    UF_MODL_ask_list_count(list, &count);
+    for (int i = 0; i < count; ++i) {
+        tag_t item = 0;
+        UF_MODL_ask_list_item(list, i, &item);
+        out.push_back(item);
+    }
+    UF_MODL_delete_list(&list);
+    return out;
+}
+
+int FaceType(tag_t face) {
+    int type = 0;
+    UF_MODL_ask_face_type(face, &type);
+    return type;
+}
+
+TEST_F(Searches, CircularEdgesGiveTheirOtherEdgeTheirCentreAndTheFaceItsAxialLength) {
+    // A cylinder along +X from (5, 6, 7), so that the arcs' frames are not the absolute one.
+    NXOpen::Part* part = nxtest::NewPart("circles");
+    nxtest::Cylinder(part, 5, 6, 7, 10, 20, 0, nullptr, {1, 0, 0});
+    const tag_t body = nxtest::FirstBody(part)->Tag();
+    tag_t side = 0, end = 0;
+    for (tag_t face : ListOf(UF_MODL_ask_body_faces, body))
+        (FaceType(face) == 16 ? side : end) = face;
+    ASSERT_NE(side, 0u);
+    const std::vector<tag_t> edges = ListOf(UF_MODL_ask_face_edges, side);
+    ASSERT_EQ(edges.size(), 2u);
+
+    EXPECT_EQ(findOtherCircularEdge(edges[0], side), edges[1]);
+    EXPECT_EQ(findOtherCircularEdge(edges[1], side), edges[0]);
+    EXPECT_EQ(findOtherCircularEdge(ListOf(UF_MODL_ask_face_edges, end)[0], end), 0u)
+        << "an end has one circle";
+
+    std::vector<double> xs;
+    for (tag_t edge : edges) {
+        vectorC3d<double> centre{-1, -1, -1};
+        tag_t e = edge;
+        ASSERT_EQ(getCircularEdgeCenter(e, centre), 1);
+        EXPECT_NEAR(centre.y, 6, 1e-9);
+        EXPECT_NEAR(centre.z, 7, 1e-9);
+        xs.push_back(centre.x);
+    }
+    std::sort(xs.begin(), xs.end());
+    EXPECT_NEAR(xs[0], 5, 1e-9);
+    EXPECT_NEAR(xs[1], 25, 1e-9);
+
+    double length = 0;
+    EXPECT_EQ(getFaceAxialLength(side, length), 1);
+    EXPECT_NEAR(length, 20, 1e-9);
+
+    nxtest::Block(part, 100, 0, 0, 10, 10, 10);
+    tag_t line = ListOf(UF_MODL_ask_body_edges, part->Bodies()->ToArray().back()->Tag())[0];
+    vectorC3d<double> untouched{1, 2, 3};
+    EXPECT_EQ(getCircularEdgeCenter(line, untouched), 0) << "a straight edge";
+    EXPECT_EQ(untouched.x, 1);
+    tag_t none = 0;
+    EXPECT_EQ(getFaceAxialLength(none, length), 0);
+}
+
+TEST_F(Searches, ObjectsOfAPartAreAppendedInCyclingOrderAndOnlySolidBodiesCount) {
+    NXOpen::Part* part = nxtest::NewPart("objects");
+    nxtest::Block(part, 0, 0, 0, 10, 10, 10);
+    nxtest::Block(part, 20, 0, 0, 10, 10, 10);
+    const std::vector<NXOpen::Body*> bodies = part->Bodies()->ToArray();
+    pageMemC<unsigned int> objects;
+    objects.push(42u);
+    cycleObjectsInPart(part->Tag(), 70, objects);
+    ASSERT_EQ(objects.count(), 3);
+    EXPECT_EQ(objects[0], 42u) << "appended to";
+    EXPECT_EQ(objects[1], bodies[0]->Tag());
+    EXPECT_EQ(objects[2], bodies[1]->Tag());
+
+    EXPECT_EQ(getAllBodiesfromPart(part->Tag()),
+              (std::vector<unsigned int>{bodies[0]->Tag(), bodies[1]->Tag()}));
+    EXPECT_TRUE(getAllBodiesfromPart(0).empty());
+}
+
+TEST_F(Searches, CustomerDefaultsAreReadByTheirFirst396Characters) {
+    nxopen::test::SetCustomerDefault("UG_initialUnits", "Metric");
+    nxopen::test::SetCustomerDefault(std::string(396, 'k'), "long");
+    EXPECT_EQ(getCustomerDefaultText(mzComStringC("UG_initialUnits"), 0).toUtf8(), "Metric");
+    EXPECT_EQ(getCustomerDefaultText(U(std::string(400, 'k')), 0).toUtf8(), "long");
+    EXPECT_EQ(getCustomerDefaultText(mzComStringC("missing"), 0).toUtf8(), "");
+    nxopen::test::FailCall("UF_get_customer_default", 1600001);
+    EXPECT_EQ(getCustomerDefaultText(mzComStringC("UG_initialUnits"), 0).toUtf8(), "");
+    EXPECT_EQ(nxopen::test::OutstandingAllocations(), 0u);
 }
 
 } // namespace

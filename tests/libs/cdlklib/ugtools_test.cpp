@@ -143,20 +143,7 @@ TEST_F(Switch, APartNotBelowTheWorkPartBecomesTheDisplayPartAndTheOldOneComesBac
 
 class Settings : public Session {
 public:
-    mDocumentCreationOptionsC Options(std::initializer_list<std::pair<const char*, const char*>> settings) {
-        documents_.push_back(std::make_unique<metaObjectC>("PART{NAME{\"P\"}}", 1, 0));
-        const mDocumentCreationOptionsC options = getCreationOptions(*documents_.back());
-        for (const auto& [key, value] : settings) {
-            const mDocumentCreationOptionSettingC setting = options.getSettings().add();
-            setting.setKey(mzComStringC(key));
-            setting.setValue(value);
-        }
-        return options;
-    }
     NXOpen::Preferences::SessionPdm* Pdm() { return NXOpen::Session::GetSession()->Preferences()->Pdm(); }
-
-private:
-    std::vector<std::unique_ptr<metaObjectC>> documents_;
 };
 
 TEST_F(Settings, UnderTeamcenterBothOptionsAreSetForTheScopeAndRestored) {

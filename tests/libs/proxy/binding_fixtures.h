@@ -4,6 +4,7 @@
 
 #include "libs/proxy/bindings/forwarding.h"
 #include "libs/proxy/bindings/thunks.h"
+#include "platform/catalog/api/application.h"
 #include "tests/libs/TviaCore/runtime_test_support.h"
 #include "tests/support/script_fakes.h"
 
@@ -149,6 +150,60 @@ inline std::string Message(const mzComPtrT<mzIException>& e) {
     if (e) e->getMessage(t);
     return t.toUtf8();
 }
+
+// A script value holding the object, or the native proxy as its own script object.
+inline mzComVariantC ObjectOf(const mzComPtrT<mzIDispatch>& object) {
+    return variantFromDispatchPtr(mzIDispatchC(object));
+}
+inline mzComVariantC ObjectOf(proxyObjectC* proxy) {
+    return ObjectOf(Hold(proxy));
+}
+// An object value that holds no object, as opposed to an empty value.
+inline bool HoldsNothing(const mzComVariantC& value) {
+    return !value.isEmpty() && !dispatchPtrFromVariant(value);
+}
+inline int32_t IntOf(const mzComVariantC& value) {
+    int32_t n = -999;
+    EXPECT_EQ(value.getInt(n), mzStatusOk);
+    return n;
+}
+
+// A recording fake as the script object, and calls by name on native proxies and wrappers.
+class ByNameTest : public ::testing::Test {
+protected:
+    ~ByNameTest() override { fake->forget(); }
+    mzStatus call(proxyObjectC* target, const char* name, const mzComVariantArrayC& args) {
+        result.clear();
+        error.release();
+        return Hold(target)->invokeByName(mzComStringC(name), kInvokeMethod, args, result, error);
+    }
+    InstalledCore core;
+    RecordingFake* fake = nullptr;
+    mzComPtrT<mzIDispatch> script = MakeFake(&fake);
+    mzComVariantC result;
+    mzComPtrT<mzIException> error;
+};
+
+// A script meta object over a chosen node.
+class FakeMetaObject : public mzComBaseImplT<mzIDispatch, prxMetaBaseI> {
+public:
+    explicit FakeMetaObject(metaTreeNodeS* node) : node_(node) {}
+    mzStatus getNode(metaTreeNodeS** node, int32_t) override {
+        *node = node_;
+        return mzStatusOk;
+    }
+    mzStatus setNode(metaTreeNodeS* node, int32_t) override {
+        node_ = node;
+        return mzStatusOk;
+    }
+    mzStatus invokeByName(const mzComStringC&, uint32_t, const mzComVariantArrayC&, mzComVariantC&,
+                          mzComPtrT<mzIException>&) override {
+        return 1;
+    }
+
+private:
+    metaTreeNodeS* node_;
+};
 
 // Each call throws a script error of the category and message.
 struct ScriptErrorCase {

@@ -77,10 +77,6 @@ public:
     std::vector<std::string> log;
 };
 
-mzComVariantC ObjectOf(proxyObjectC* proxy) {
-    return variantFromDispatchPtr(mzIDispatchC(Hold(proxy)));
-}
-
 class Commands : public ::testing::Test {
 protected:
     InstalledCore core;

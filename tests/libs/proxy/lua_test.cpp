@@ -1,5 +1,7 @@
 // The bindings against objects written in Lua and against Lua scripts calling native proxies.
 #include "libs/TviaCore/loader/mzcomdsp.h"
+#include "libs/proxy/bindings/model_forwarding.h"
+#include "libs/proxy/bindings/window_forwarding.h"
 #include "tests/libs/proxy/binding_fixtures.h"
 #include "tests/support/lua_script_objects.h"
 
@@ -62,6 +64,54 @@ TEST_F(LuaBindings, AProxyLayerExceptionReachesTheScriptWithNumberSourceAndDescr
     const mzComVariantC answer = lua.run(kScript, {mzComVariantC(holder), mzComVariantC(document)});
     ASSERT_FALSE(lua.lastError) << Message(lua.lastError);
     EXPECT_EQ(answer.asString().toUtf8(), "false 5 Cat Txt | false -1 Proxies Unknown Dispatch Type");
+}
+
+// A scripting root written in Lua with two documents and the window of the second.
+constexpr char kLuaRoot[] = R"(
+local function Document(name)
+    return Dispatch{GetObjectType = function(self) return "cadDocumentC" end,
+                    GetName = function(self) return name end}
+end
+local first, second = Document("a.prt"), Document("b.asm")
+local window = Dispatch{activated = 0,
+    GetWindowType = function(self) return 1 end,
+    GetDocument = function(self) return second end,
+    Activate = function(self) self.activated = self.activated + 1 return self.activated end}
+return Dispatch{
+    GetCadName = function(self) return "NX" end,
+    GetDocuments = function(self) return Array{first, second} end,
+    GetActiveWindow = function(self) return window end,
+    Parts = function(self) return Array{first, second, window} end}
+)";
+
+TEST_F(LuaBindings, ANativeCallerListsTheDocumentsOfALuaRootAndActivatesItsWindow) {
+    const mzComVariantC made = lua.run(kLuaRoot, {});
+    const ProxyPtrT<cadScriptingRootC> root = variantToProxy<cadScriptingRootC>(made);
+    ASSERT_TRUE(root);
+    const pageMemC<ProxyPtrT<cadDocumentC>> documents = root->GetDocuments();
+    ASSERT_EQ(documents.size(), 2);
+    EXPECT_EQ(documents[0]->GetName().toUtf8(), "a.prt");
+    EXPECT_EQ(documents[1]->GetName().toUtf8(), "b.asm");
+    const ProxyPtrT<cadWindowC> window = root->GetActiveWindow();
+    ASSERT_TRUE(window);
+    auto* documentWindow = dynamic_cast<cadDocumentWindowC*>(window.get());
+    ASSERT_NE(documentWindow, nullptr) << "type 1 is a document window";
+    EXPECT_EQ(documentWindow->Activate(), 1);
+    EXPECT_EQ(documentWindow->GetDocument()->GetName().toUtf8(), "b.asm");
+
+    // Every call is in the Lua objects' own records.
+    const mzIDispatchC rootObject = root->getDispatch();
+    EXPECT_EQ(LuaScripts::calledNames(rootObject.get()),
+              (std::vector<std::string>{"GetDocuments", "GetActiveWindow"}));
+    mzComVariantArrayC parts;
+    ASSERT_EQ(forwardRaw(rootObject, "Parts").getVariantArray(parts), mzStatusOk);
+    ASSERT_EQ(parts.count(), 3);
+    const std::vector<std::string> kDocument{"GetObjectType", "GetName"};
+    EXPECT_EQ(LuaScripts::calledNames(dispatchPtrFromVariant(parts.at(0)).get()), kDocument);
+    EXPECT_EQ(LuaScripts::calledNames(dispatchPtrFromVariant(parts.at(1)).get()),
+              (std::vector<std::string>{"GetObjectType", "GetName", "GetObjectType", "GetName"}));
+    EXPECT_EQ(LuaScripts::calledNames(dispatchPtrFromVariant(parts.at(2)).get()),
+              (std::vector<std::string>{"GetWindowType", "Activate", "GetDocument"}));
 }
 
 } // namespace

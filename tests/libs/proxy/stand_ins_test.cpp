@@ -4,6 +4,11 @@
 #include "libs/proxy/bindings/attribute_utils.h"
 #include "libs/proxy/bindings/command_forwarding.h"
 #include "libs/proxy/bindings/constant_factory.h"
+#include "libs/proxy/bindings/factory_forwarding.h"
+#include "libs/proxy/bindings/info_forwarding.h"
+#include "libs/proxy/bindings/option_forwarding.h"
+#include "libs/proxy/bindings/service_forwarding.h"
+#include "platform/catalog/metatree/meta_tree_store.h"
 #include "tests/TviaCadComm/framework_fixture.h"
 #include "tests/libs/proxy/binding_fixtures.h"
 
@@ -200,6 +205,143 @@ TEST(NativeCheckin, AFactoryAnsweringNoObjectLeavesANullMemberWhoseCallsFail) {
     factory->raise("Build", "Factory", "no builder");
     EXPECT_THROW(ProxyPtrT<cadNativeCheckinC>(new cadNativeCheckinC(mzIDispatchC(held))),
                  mzComPtrT<mzIException>);
+}
+
+// A Lua object made by evaluating an expression in the framework's session.
+mzIDispatchC LuaObject(const char* expression) {
+    mzComVariantC value;
+    EXPECT_NE(evalVBSExpression(mzComStringC(expression), value), 0) << expression;
+    return dispatchPtrFromVariant(value);
+}
+
+mzIDispatchC Built(const char* name) {
+    return cadObjectFactoryVBSC().Build(mzComStringC(name));
+}
+
+TEST_F(StandIns, TheFactoryBuildsEveryBaseThePlugInAsksFor) {
+    for (const char* name :
+         {"iface.cadnativecheckin", "iface.cadcommandbase", "iface.cadoptionmanagerbase",
+          "iface.cadeventbase", "iface.cadeventmanagerbase", "iface.cadselectionmanagerbase"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Built(name));
+    }
+    EXPECT_THROW(Built("iface.nosuchbase"), mzComPtrT<mzIException>) << "the factory's own error";
+}
+
+TEST_F(StandIns, ALuaSubscriberIsCalledBackWithTheNotificationsArguments) {
+    const ProxyPtrT<cadEventManagerC> manager =
+        dispatchToProxy<cadEventManagerC>(Built("iface.cadeventmanagerbase"));
+    auto* event = new cadEventVBST<cadEventC>(Built("iface.cadeventbase"));
+    const ProxyPtrT<cadEventC> eventHeld(event);
+    EXPECT_EQ(manager->RegisterEvent(mzComStringC("ModelSaved"), eventHeld), 1);
+    EXPECT_EQ(manager->RegisterEvent(mzComStringC("ModelSaved"), eventHeld), 0)
+        << "a name is registered once";
+    EXPECT_EQ(manager->GetCountEvents(), 1);
+    const ProxyPtrT<cadEventC> found = manager->GetEvent(mzComStringC("ModelSaved"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->getDispatch().get(), event->getDispatch().get());
+
+    const mzIDispatchC subscriber =
+        LuaObject("Dispatch{OnSaved = function(self, arguments) self.got = arguments return 1 end, "
+                  "Got = function(self) return self.got end}");
+    const mzIDispatchC dictionary = mzIDispatchC::create("scripting.dictionary");
+    ASSERT_TRUE(subscriber && dictionary);
+    const int32_t subscription = event->AddSubscription(subscriber, mzComStringC("OnSaved"));
+    EXPECT_EQ(event->GetCountSubscriptions(), 1);
+    EXPECT_EQ(event->NotifySubscribers(dictionary), 1);
+    EXPECT_EQ(dispatchPtrFromVariant(forwardRaw(subscriber, "Got")).get(), dictionary.get());
+    // A disabled event calls no one; a removed subscription is gone.
+    EXPECT_EQ(manager->DisableEvent(mzComStringC("ModelSaved")), 1);
+    EXPECT_FALSE(event->IsEnabled());
+    EXPECT_EQ(event->NotifySubscribers(dictionary), 0);
+    manager->EnableAllEvents();
+    EXPECT_EQ(event->RemoveSubscription(subscription), 1);
+    EXPECT_EQ(event->NotifySubscribers(dictionary), 0);
+}
+
+TEST_F(StandIns, TheCadManagerDescribesItsProxyAndStartsAndEndsInstances) {
+    const ProxyPtrT<cadManagerC> manager =
+        dispatchToProxy<cadManagerC>(createDispatchByName(mzComStringC("iface.cadmanager")));
+    ASSERT_TRUE(manager);
+    forwardRaw(manager->getDispatch(), "Clear");
+    const ProxyPtrT<cadProxyInfoC> info = manager->GetProxyInfo(mzComStringC("NX"));
+    ASSERT_TRUE(info);
+    EXPECT_FALSE(manager->GetProxyInfo(mzComStringC("CATIA")));
+    EXPECT_EQ(info->GetProxyPackage(0).toUtf8(), "package.cadproxy.core");
+    EXPECT_EQ(info->GetImportFormat(0).toUtf8(), "STEP");
+    const pageMemC<ProxyPtrT<cadStartInfoC>> configurations = info->GetStartConfigurations();
+    ASSERT_EQ(configurations.size(), 2);
+    EXPECT_EQ(configurations[1]->GetConfigurationName().toUtf8(), "batch");
+    EXPECT_EQ(manager->LoadProxyPackages(mzComStringC("NX")), 1);
+    EXPECT_EQ(manager->LoadProxyPackages(mzComStringC("CATIA")), 0);
+
+    const ProxyPtrT<cadStartInfoC> start =
+        manager->CreateCadStartInfoFromTemplate(mzComStringC("NX"), mzComStringC("batch"));
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->GetCadStartupParameters().toUtf8(), "-batch");
+    EXPECT_EQ(start->SetCadTimeout(5), 0u);
+    EXPECT_EQ(start->GetCadTimeout(), 5);
+    EXPECT_EQ(configurations[1]->GetCadTimeout(), 600) << "the template is copied";
+
+    const ProxyPtrT<cadScriptingRootC> instance = manager->StartCadInstance(start);
+    ASSERT_TRUE(instance);
+    EXPECT_EQ(instance->GetCadUniqueIdentifier().toUtf8(), "NX_4711");
+    const ProxyPtrT<cadScriptingRootC> acquired =
+        manager->AcquireCadInstanceByCadName(1, mzComStringC("NX"), 2);
+    ASSERT_TRUE(acquired);
+    EXPECT_EQ(acquired->getDispatch().get(), instance->getDispatch().get());
+    EXPECT_TRUE(manager->GetCadInstanceByCadIdentifier(mzComStringC("NX_4711")));
+    EXPECT_EQ(manager->AcquireCadInstance(1, instance), 1);
+    EXPECT_EQ(manager->GetCadInstances().count(), 1);
+    EXPECT_EQ(manager->TerminateCadInstance(instance), 1);
+    EXPECT_EQ(manager->TerminateCadInstance({}), 0) << "no instance, and no crash";
+    EXPECT_EQ(manager->GetCadInstances().count(), 0);
+}
+
+TEST_F(StandIns, ExportHistoryAndCreationOptionsKeepTheNodesMetaObjects) {
+    auto store = platform::catalog::createMetaTreeStore();
+    mz_testing::SetMetaTreeApi(store.get());
+    metaTreePtrT part = nullptr;
+    store->createNameToken(u"PART", -1, &part);
+    core.control()->addMetaObjectClass("PART");
+
+    const ProxyPtrT<cadScriptingRootC> root =
+        dispatchToProxy<cadScriptingRootC>(createDispatchByName(mzComStringC("iface.cadscriptingroot")));
+    const ProxyPtrT<cadExportManagerC> exports = root->GetExportManager();
+    forwardRaw(exports->getDispatch(), "Clear");
+    const mzIDispatchC options = mzIDispatchC::create("scripting.dictionary");
+    EXPECT_EQ(exports->AddHistoryEntry(root, mzComStringC("a"), mzComStringC("STEP"), part, options), 1);
+    EXPECT_EQ(exports->AddHistoryEntry(root, mzComStringC("a"), mzComStringC("IGES"), part, options), 0);
+    EXPECT_EQ(exports->GetCountHistoryEntries(root), 1);
+    EXPECT_EQ(exports->GetCountHistoryEntries({}), 0) << "entries are kept per root";
+    const ProxyPtrT<cadExportHistoryEntryC> entry = exports->GetHistoryEntry(root, mzComStringC("a"));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->GetFormat().toUtf8(), "STEP");
+    EXPECT_EQ(entry->GetOptions().get(), options.get());
+    const mzIDispatchC meta = dispatchPtrFromVariant(forwardRaw(entry->getDispatch(), "GetMetaObject"));
+    ASSERT_TRUE(meta);
+    EXPECT_TRUE(mzComPtrT<prxMetaBaseI>::queryFrom(meta.get()));
+    EXPECT_FALSE(exports->GetHistoryEntry(root, mzComStringC("b")));
+    EXPECT_EQ(exports->AddCallbackHandler(root, mzComStringC("1"), mzComStringC("2"), mzComStringC("3"),
+                                          mzComStringC("4"), options),
+              1);
+    EXPECT_EQ(exports->RemoveCallbackHandler(root, mzComStringC("1"), mzComStringC("2")), 1);
+    EXPECT_EQ(exports->RemoveCallbackHandler(root, mzComStringC("1"), mzComStringC("2")), 0);
+
+    const ProxyPtrT<cadOptionManagerC> manager = ProxyPtrT<cadOptionManagerC>(
+        new cadOptionManagerVBST<cadOptionManagerC>(Built("iface.cadoptionmanagerbase")));
+    EXPECT_EQ(manager->InitCreationOptions(part), 0u);
+    EXPECT_EQ(manager->GetIntegerCreationOption(part, mzComStringC("Precision")), 3);
+    EXPECT_TRUE(manager->GetBooleanCreationOption(part, mzComStringC("Associative")));
+    EXPECT_TRUE(
+        manager->GetBooleanOption(mzComStringC("Placement"), mzComStringC("PL_DisplayPreviewImages")));
+    EXPECT_EQ(manager->SetBooleanOption(mzComStringC("a"), mzComStringC("b"), true), 0u);
+    EXPECT_TRUE(manager->GetBooleanOption(mzComStringC("a"), mzComStringC("b")));
+    EXPECT_EQ(manager->SetIntegerOption(mzComStringC("a"), mzComStringC("c"), 7), 0u);
+    EXPECT_EQ(Texts(manager->GetOptionCollection(mzComStringC("a"), mzComStringC(""))),
+              (std::vector<std::string>{"b", "c"}));
+    store->releaseNode(part);
+    mz_testing::SetMetaTreeApi(nullptr);
 }
 
 } // namespace

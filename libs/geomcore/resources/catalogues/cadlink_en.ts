@@ -33,6 +33,10 @@
         <translation>The following Teamcenter folder does not exist:</translation>
     </message>
     <message>
+        <source>Einfügepunkt wählen:</source>
+        <translation>Select the insertion point:</translation>
+    </message>
+    <message>
         <source>Es wurde als Anzeigeteil festgelegt.</source>
         <translation>It was made the displayed part.</translation>
     </message>

@@ -372,3 +372,778 @@ Class("iface.cadcommandmanager", {
         return 1
     end,
 })
+
+-- Events, built through the object factory as "iface.cadeventbase". An event keeps its
+-- subscribers with the name of the method that it calls on each: NotifySubscribers(arguments)
+-- calls subscriber:<name>(arguments) for every subscriber of an enabled event, in the order they
+-- subscribed, and answers how many it called. Subscriptions are numbered from 1.
+local Event = {}
+Event.__index = Event
+
+local function NewEvent()
+    return Dispatch(setmetatable({enabled = true, subscriptions = {}, last = 0, count = 0}, Event))
+end
+
+function Event:IsEnabled() return self.enabled end
+function Event:Enable()
+    self.enabled = true
+    return 1
+end
+function Event:Disable()
+    self.enabled = false
+    return 1
+end
+function Event:GetCountSubscriptions() return self.count end
+function Event:AddSubscription(subscriber, name)
+    if subscriber == nil or subscriber == Null or type(name) ~= "string" then return 0 end
+    self.last = self.last + 1
+    self.subscriptions[self.last] = {subscriber = subscriber, name = name}
+    self.count = self.count + 1
+    return self.last
+end
+function Event:RemoveSubscription(number)
+    if self.subscriptions[number] == nil then return 0 end
+    self.subscriptions[number] = nil
+    self.count = self.count - 1
+    return 1
+end
+function Event:NotifySubscribers(arguments)
+    if not self.enabled then return 0 end
+    local called = 0
+    for number = 1, self.last do
+        local s = self.subscriptions[number]
+        if s ~= nil then
+            s.subscriber[s.name](s.subscriber, arguments)
+            called = called + 1
+        end
+    end
+    return called
+end
+
+RegisterClass("iface.cadeventbase", Dispatch{Create = function(self) return NewEvent() end})
+
+-- The event manager, built as "iface.cadeventmanagerbase": events by name in registration order (a
+-- name is registered once), enabled and disabled through the events themselves, and the option
+-- manager the CAD side hands over.
+Class("iface.cadeventmanagerbase", {
+    Events = function(self)
+        local events = rawget(self, "events")
+        if events == nil then
+            events = {byName = {}, order = {}}
+            self.events = events
+        end
+        return events
+    end,
+    GetCountEvents = function(self) return #self:Events().order end,
+    GetEventNames = function(self) return Names(self:Events().order) end,
+    GetEvent = function(self, name) return self:Events().byName[name] end,
+    RegisterEvent = function(self, name, event)
+        local events = self:Events()
+        if event == nil or event == Null or events.byName[name] ~= nil then return 0 end
+        events.byName[name] = event
+        events.order[#events.order + 1] = name
+        return 1
+    end,
+    UnregisterEvent = function(self, name)
+        local events = self:Events()
+        if events.byName[name] == nil then return 0 end
+        events.byName[name] = nil
+        for i, present in ipairs(events.order) do
+            if present == name then
+                table.remove(events.order, i)
+                break
+            end
+        end
+        return 1
+    end,
+    DisableEvent = function(self, name)
+        local event = self:Events().byName[name]
+        if event == nil then return 0 end
+        return event:Disable()
+    end,
+    EnableEvent = function(self, name)
+        local event = self:Events().byName[name]
+        if event == nil then return 0 end
+        return event:Enable()
+    end,
+    DisableAllEvents = function(self)
+        for _, name in ipairs(self:Events().order) do self:Events().byName[name]:Disable() end
+        return 1
+    end,
+    EnableAllEvents = function(self)
+        for _, name in ipairs(self:Events().order) do self:Events().byName[name]:Enable() end
+        return 1
+    end,
+    RegisterCadOptions = function(self, options)
+        self.options = options
+        return 1
+    end,
+    UnregisterCadOptions = function(self)
+        self.options = nil
+        return 1
+    end,
+    GetCadOptions = function(self) return self.options end,
+})
+
+-- Objects of a record per scripting root (the root compared as an object; no root is a root of
+-- its own), one list for the session as the framework keeps one.
+local function PerRoot(list, root, make)
+    for _, entry in ipairs(list) do
+        if entry.root == root then return entry end
+    end
+    if make == nil then return nil end
+    local entry = make()
+    entry.root = root
+    list[#list + 1] = entry
+    return entry
+end
+
+-- An export history entry: the name, the display name and the format given when it was added, the
+-- meta object that stood for its node (GetMetaObject) and its options object.
+Class("iface.cadexporthistoryentry", {
+    GetName = function(self) return self.name or "" end,
+    GetDisplayName = function(self) return self.displayName or "" end,
+    GetMetaFileName = function(self) return self.metaFileName or "" end,
+    GetFormat = function(self) return self.format or "" end,
+    GetSubFormat = function(self) return self.subFormat or "" end,
+    GetOptions = function(self) return self.options end,
+    GetMetaObject = function(self) return self.meta end,
+})
+
+-- The export manager: per scripting root an export mode ("" at first), history entries by name in
+-- the order added, callback handlers by their first two texts and CAD-export handlers by their
+-- first four, and whether the root is registered. Adding under a name present already answers 0.
+local ExportRoots = {}
+
+local function ExportOf(root)
+    return PerRoot(ExportRoots, root, function()
+        return {mode = "", entries = {}, order = {}, callbacks = {}, exporters = {}, registered = nil}
+    end)
+end
+
+local function Key(...) return table.concat({...}, "\n") end
+
+Class("iface.cadexportmanager", {
+    GetExportMode = function(self, root) return ExportOf(root).mode end,
+    SetExportMode = function(self, root, mode)
+        ExportOf(root).mode = mode
+        return 1
+    end,
+    GetCountHistoryEntries = function(self, root) return #ExportOf(root).order end,
+    HasHistoryEntry = function(self, root, name) return ExportOf(root).entries[name] ~= nil end,
+    GetHistoryEntries = function(self, root)
+        local export, list = ExportOf(root), {}
+        for i, name in ipairs(export.order) do list[i] = export.entries[name] end
+        return Array(list)
+    end,
+    GetHistoryEntry = function(self, root, name) return ExportOf(root).entries[name] end,
+    AddHistoryEntry = function(self, root, name, format, meta, options)
+        local export = ExportOf(root)
+        if export.entries[name] ~= nil then return 0 end
+        local entry = CreateObject("iface.cadexporthistoryentry")
+        entry.name, entry.displayName, entry.format, entry.meta, entry.options = name, name, format, meta, options
+        export.entries[name] = entry
+        export.order[#export.order + 1] = name
+        return 1
+    end,
+    RemoveHistoryEntry = function(self, root, name)
+        local export = ExportOf(root)
+        if export.entries[name] == nil then return 0 end
+        export.entries[name] = nil
+        for i, present in ipairs(export.order) do
+            if present == name then
+                table.remove(export.order, i)
+                break
+            end
+        end
+        return 1
+    end,
+    AddCallbackHandler = function(self, root, a, b, c, d, handler)
+        local key = Key(a, b)
+        if ExportOf(root).callbacks[key] ~= nil then return 0 end
+        ExportOf(root).callbacks[key] = {c, d, handler}
+        return 1
+    end,
+    RemoveCallbackHandler = function(self, root, a, b)
+        local key = Key(a, b)
+        if ExportOf(root).callbacks[key] == nil then return 0 end
+        ExportOf(root).callbacks[key] = nil
+        return 1
+    end,
+    GetCallbackHandler = function(self, root, a, b)
+        local found = ExportOf(root).callbacks[Key(a, b)]
+        return found and found[3]
+    end,
+    AddCadExportHandler = function(self, root, a, b, c, d, e, handler)
+        local key = Key(a, b, c, d)
+        if ExportOf(root).exporters[key] ~= nil then return 0 end
+        ExportOf(root).exporters[key] = {e, handler}
+        return 1
+    end,
+    RemoveCadExportHandler = function(self, root, a, b, c, d)
+        local key = Key(a, b, c, d)
+        if ExportOf(root).exporters[key] == nil then return 0 end
+        ExportOf(root).exporters[key] = nil
+        return 1
+    end,
+    GetCadExportHandler = function(self, root, a, b, c, d)
+        local found = ExportOf(root).exporters[Key(a, b, c, d)]
+        return found and found[2]
+    end,
+    RegisterCadInstance = function(self, root, instance)
+        ExportOf(root).registered = instance
+        return 1
+    end,
+    UnregisterCadInstance = function(self, root)
+        local export = ExportOf(root)
+        if export.registered == nil then return 0 end
+        export.registered = nil
+        return 1
+    end,
+    Clear = function(self)
+        ExportRoots = {}
+        return 1
+    end,
+})
+
+-- A start description: every field readable and writable, the setters answering 0. The
+-- enhanced properties are an object or nothing.
+local StartFields = {"ProxyName", "ConfigurationName", "RequestLevel", "CadStartupCommand",
+                     "CadStartupParameters", "CadWorkingDirectory", "CadTimeout", "EnhancedProperties"}
+local StartInfo = {}
+StartInfo.__index = StartInfo
+for _, field in ipairs(StartFields) do
+    StartInfo["Get" .. field] = function(self) return self.fields[field] end
+    StartInfo["Set" .. field] = function(self, value)
+        self.fields[field] = value
+        return 0
+    end
+end
+
+local function NewStartInfo(fields)
+    local copy = {ProxyName = "", ConfigurationName = "", RequestLevel = 0, CadStartupCommand = "",
+                  CadStartupParameters = "", CadWorkingDirectory = "", CadTimeout = 0}
+    for k, v in pairs(fields or {}) do copy[k] = v end
+    return Dispatch(setmetatable({fields = copy}, StartInfo))
+end
+StartInfo.Copy = function(self) return NewStartInfo(self.fields) end
+
+RegisterClass("iface.cadstartinfo", Dispatch{Create = function(self) return NewStartInfo() end})
+
+-- A CAD proxy description: the one proxy "NX" of this installation, with its packages, file
+-- extensions, formats with their option texts, and two start configurations ("default", the
+-- default one, and "batch"). Indices count from 0; one out of range answers "".
+local function ItemOf(list, index)
+    if math.type(index) ~= "integer" then return "" end
+    return list[index + 1] or ""
+end
+
+local ProxyInfo = {}
+ProxyInfo.__index = ProxyInfo
+function ProxyInfo:GetProxyName() return self.proxyName end
+function ProxyInfo:GetCadName() return self.cadName end
+function ProxyInfo:GetCountProxyPackages() return #self.packages end
+function ProxyInfo:GetProxyPackages() return Names(self.packages) end
+function ProxyInfo:GetProxyPackage(index) return ItemOf(self.packages, index) end
+function ProxyInfo:LoadProxyPackages() return #self.packages end
+function ProxyInfo:GetCountExtensions() return #self.extensions end
+function ProxyInfo:GetExtensions() return Names(self.extensions) end
+function ProxyInfo:GetExtension(index) return ItemOf(self.extensions, index) end
+function ProxyInfo:GetCountExportFormats() return #self.exportFormats end
+function ProxyInfo:GetExportFormats() return Names(self.exportFormats) end
+function ProxyInfo:GetExportFormat(index) return ItemOf(self.exportFormats, index) end
+function ProxyInfo:GetExportOptions(format) return "export:" .. format end
+function ProxyInfo:GetCountImportFormats() return #self.importFormats end
+function ProxyInfo:GetImportFormats() return Names(self.importFormats) end
+function ProxyInfo:GetImportFormat(index) return ItemOf(self.importFormats, index) end
+function ProxyInfo:GetImportOptions(format) return "import:" .. format end
+function ProxyInfo:GetImportVisible(format)
+    for _, present in ipairs(self.importFormats) do
+        if present == format then return 1 end
+    end
+    return 0
+end
+function ProxyInfo:GetCountStartConfigurations() return #self.configurations end
+function ProxyInfo:GetStartConfigurations() return Array(table.move(self.configurations, 1, #self.configurations, 1, {})) end
+function ProxyInfo:GetDefaultStartConfiguration() return self.configurations[1] end
+function ProxyInfo:GetStartConfiguration(name)
+    for _, configuration in ipairs(self.configurations) do
+        if configuration:GetConfigurationName() == name then return configuration end
+    end
+    return nil
+end
+function ProxyInfo:HasStartConfiguration(name) return self:GetStartConfiguration(name) ~= nil end
+
+local function NewProxyInfo()
+    local info = {proxyName = "NX", cadName = "NX", packages = {"package.cadproxy.core"},
+                  extensions = {".prt", ".asm"}, exportFormats = {"STEP", "IGES"}, importFormats = {"STEP"}}
+    info.configurations = {
+        NewStartInfo{ProxyName = "NX", ConfigurationName = "default", RequestLevel = 1, CadTimeout = 60},
+        NewStartInfo{ProxyName = "NX", ConfigurationName = "batch", RequestLevel = 2, CadTimeout = 600,
+                     CadStartupParameters = "-batch"},
+    }
+    return Dispatch(setmetatable(info, ProxyInfo))
+end
+
+RegisterClass("iface.cadproxyinfo", Dispatch{Create = function(self) return NewProxyInfo() end})
+
+-- The CAD manager, "iface.cadmanager": the proxy descriptions (the one "NX" proxy) and the running
+-- instances, which are scripting roots. StartCadInstance makes a script scripting root
+-- ("iface.cadscriptingroot") named by the start description's proxy and appends it; the instance
+-- that a test adds with AddCadInstance counts as running too. An instance is found by its CAD name
+-- or by its identifier GetCadUniqueIdentifier would give (name "_" process id). Request levels and
+-- the exclusive values are accepted and not interpreted.
+local Instances = {}
+
+local function InstanceIdentifier(instance)
+    return instance:GetCadName() .. "_" .. tostring(instance:GetCadProcessId())
+end
+
+local function FindInstance(test)
+    for _, instance in ipairs(Instances) do
+        if test(instance) then return instance end
+    end
+    return nil
+end
+
+local function RemoveInstance(instance)
+    for i, present in ipairs(Instances) do
+        if present == instance then
+            table.remove(Instances, i)
+            return 1
+        end
+    end
+    return 0
+end
+
+Class("iface.cadmanager", {
+    Proxy = function(self)
+        local proxy = rawget(self, "proxy")
+        if proxy == nil then
+            proxy = NewProxyInfo()
+            self.proxy = proxy
+        end
+        return proxy
+    end,
+    GetCadInstances = function(self) return Array(table.move(Instances, 1, #Instances, 1, {})) end,
+    GetCadInstancesReqLevel = function(self, level) return self:GetCadInstances() end,
+    GetCadInstancesByCadName = function(self, name)
+        local list = {}
+        for _, instance in ipairs(Instances) do
+            if instance:GetCadName() == name then list[#list + 1] = instance end
+        end
+        return Array(list)
+    end,
+    GetCadInstancesByCadNameReqLevel = function(self, name, level) return self:GetCadInstancesByCadName(name) end,
+    GetCadInstanceByCadIdentifier = function(self, identifier)
+        return FindInstance(function(instance) return InstanceIdentifier(instance) == identifier end)
+    end,
+    GetCadInstance = function(self, name)
+        return FindInstance(function(instance) return instance:GetCadName() == name end)
+    end,
+    GetProxyInfos = function(self) return Array({self:Proxy()}) end,
+    GetProxyInfo = function(self, name)
+        if name == self:Proxy():GetProxyName() then return self:Proxy() end
+        return nil
+    end,
+    -- Without a name every proxy's packages, with one that proxy's; answers 1, or 0 for an unknown
+    -- proxy.
+    LoadProxyPackages = function(self, name)
+        if name ~= nil and name ~= self:Proxy():GetProxyName() then return 0 end
+        return 1
+    end,
+    GetExportFormats = function(self) return self:Proxy():GetExportFormats() end,
+    GetImportFormats = function(self) return self:Proxy():GetImportFormats() end,
+    GetCadStartInfos = function(self) return self:Proxy():GetStartConfigurations() end,
+    GetCadStartInfosByCadName = function(self, name)
+        if name ~= self:Proxy():GetCadName() then return Array({}) end
+        return self:Proxy():GetStartConfigurations()
+    end,
+    GetSpecificCadStartInfo = function(self, proxy, configuration)
+        local info = self:GetProxyInfo(proxy)
+        return info and info:GetStartConfiguration(configuration)
+    end,
+    GetDefaultCadStartInfo = function(self, proxy)
+        local info = self:GetProxyInfo(proxy)
+        return info and info:GetDefaultStartConfiguration()
+    end,
+    CreateCadStartInfo = function(self) return NewStartInfo() end,
+    CreateCadStartInfoFromTemplate = function(self, proxy, configuration)
+        local template = self:GetSpecificCadStartInfo(proxy, configuration)
+        return template and template:Copy()
+    end,
+    StartCadInstance = function(self, startInfo)
+        if startInfo == nil or startInfo == Null then return nil end
+        local instance = CreateObject("iface.cadscriptingroot")
+        instance:SetCadName(startInfo:GetProxyName())
+        Instances[#Instances + 1] = instance
+        return instance
+    end,
+    StartCadInstanceExclusive = function(self, value, startInfo) return self:StartCadInstance(startInfo) end,
+    TerminateCadInstance = function(self, instance)
+        if instance == nil or instance == Null then return 0 end
+        return RemoveInstance(instance)
+    end,
+    TerminateCadInstanceExclusive = function(self, value, instance) return self:TerminateCadInstance(instance) end,
+    AcquireCadInstance = function(self, value, instance)
+        return FindInstance(function(present) return present == instance end) and 1 or 0
+    end,
+    ReleaseCadInstance = function(self, value, instance) return self:AcquireCadInstance(value, instance) end,
+    AcquireCadInstanceByCadIdentifier = function(self, value, identifier)
+        return self:GetCadInstanceByCadIdentifier(identifier)
+    end,
+    AcquireCadInstanceByCadName = function(self, value1, name, value2) return self:GetCadInstance(name) end,
+    AddCadInstance = function(self, instance)
+        Instances[#Instances + 1] = instance
+        return #Instances
+    end,
+    Clear = function(self)
+        Instances = {}
+        return 1
+    end,
+})
+
+-- A distance analysis, "iface.caddistanceanalysis": answers the distance a test sets
+-- (SetDistance, 0.0 at first; the orthogonal one is half of it) and keeps the two selections of the
+-- last question (GetSelections).
+Class("iface.caddistanceanalysis", {
+    SetDistance = function(self, distance)
+        self.distance = distance + 0.0
+        return 1
+    end,
+    GetDistanceBetween = function(self, first, second)
+        self.selections = Array({first, second})
+        return rawget(self, "distance") or 0.0
+    end,
+    GetOrthogonalDistanceBetween = function(self, first, second)
+        self.selections = Array({first, second})
+        return (rawget(self, "distance") or 0.0) / 2
+    end,
+    GetSelections = function(self) return rawget(self, "selections") end,
+})
+
+-- The option manager, built through the object factory as "iface.cadoptionmanagerbase". Options
+-- are kept by their two strings; the CAD callback, when one is set, answers the options of the
+-- category "CAD" that the manager does not hold itself. Creation options are kept per meta object,
+-- known by its name (each hand-over makes a new meta object for the same node), and start, at
+-- InitCreationOptions, as the defaults below. Providers are
+-- kept in registration order, each once, found by their section key.
+local OptionDefaults = {["Placement\n" .. "PL_DisplayPreviewImages"] = true}
+local CreationDefaults = {Units = "mm", Precision = 3, Tolerance = 0.01, Associative = true}
+
+Class("iface.cadoptionmanagerbase", {
+    State = function(self)
+        local state = rawget(self, "state")
+        if state == nil then
+            state = {key = "", options = {}, creations = {}, providers = {}}
+            for k, v in pairs(OptionDefaults) do state.options[k] = v end
+            self.state = state
+        end
+        return state
+    end,
+    GetConfigKey = function(self) return self:State().key end,
+    SetConfigKey = function(self, key)
+        self:State().key = key
+        return 0
+    end,
+    SetCadCallback = function(self, callback)
+        self:State().callback = callback
+        return 0
+    end,
+    Option = function(self, first, second)
+        local value = self:State().options[Key(first, second)]
+        local callback = self:State().callback
+        if value == nil and first == "CAD" and callback ~= nil and callback ~= Null then
+            if callback:HasOption(second) then return callback:GetStringOption(second) end
+        end
+        return value
+    end,
+    GetStringOption = function(self, first, second)
+        local value = self:Option(first, second)
+        if value == nil then return "" end
+        return tostring(value)
+    end,
+    GetIntegerOption = function(self, first, second) return math.tointeger(tonumber(self:Option(first, second)) or 0) or 0 end,
+    GetDoubleOption = function(self, first, second) return (tonumber(self:Option(first, second)) or 0) + 0.0 end,
+    GetBooleanOption = function(self, first, second)
+        local value = self:Option(first, second)
+        return value == true or value == 1 or value == "1"
+    end,
+    SetStringOption = function(self, first, second, value)
+        self:State().options[Key(first, second)] = value
+        return 0
+    end,
+    SetIntegerOption = function(self, first, second, value)
+        self:State().options[Key(first, second)] = value
+        return 0
+    end,
+    SetDoubleOption = function(self, first, second, value)
+        self:State().options[Key(first, second)] = value
+        return 0
+    end,
+    -- Booleans arrive as 1 or 0.
+    SetBooleanOption = function(self, first, second, value)
+        self:State().options[Key(first, second)] = (value ~= 0 and value ~= false)
+        return 0
+    end,
+    -- The second strings of the options under the first, sorted.
+    GetOptionCollection = function(self, first, second)
+        local names = {}
+        for key in pairs(self:State().options) do
+            local category, name = key:match("^(.-)\n(.*)$")
+            if category == first and name:sub(1, #second) == second then names[#names + 1] = name end
+        end
+        table.sort(names)
+        return Array(names)
+    end,
+    Creation = function(self, meta)
+        if meta == nil or meta == Null then return nil end
+        return self:State().creations[tostring(Value(meta.name))]
+    end,
+    InitCreationOptions = function(self, meta)
+        if meta == nil or meta == Null then return 1 end
+        local values = {}
+        for k, v in pairs(CreationDefaults) do values[k] = v end
+        self:State().creations[tostring(Value(meta.name))] = values
+        return 0
+    end,
+    GetStringCreationOption = function(self, meta, name)
+        local values = self:Creation(meta)
+        return values and values[name] ~= nil and tostring(values[name]) or ""
+    end,
+    GetIntegerCreationOption = function(self, meta, name)
+        local values = self:Creation(meta)
+        return values and math.tointeger(tonumber(values[name]) or 0) or 0
+    end,
+    GetDoubleCreationOption = function(self, meta, name)
+        local values = self:Creation(meta)
+        return values and (tonumber(values[name]) or 0) + 0.0 or 0.0
+    end,
+    GetBooleanCreationOption = function(self, meta, name)
+        local values = self:Creation(meta)
+        return values ~= nil and values[name] == true
+    end,
+    RegisterOptionsProvider = function(self, provider)
+        local providers = self:State().providers
+        if provider == nil or provider == Null then return 1 end
+        for _, present in ipairs(providers) do
+            if present == provider then return 1 end
+        end
+        providers[#providers + 1] = provider
+        return 0
+    end,
+    UnregisterOptionsProvider = function(self, provider)
+        local providers = self:State().providers
+        for i, present in ipairs(providers) do
+            if present == provider then
+                table.remove(providers, i)
+                return 0
+            end
+        end
+        return 1
+    end,
+    GetOptionsProviders = function(self)
+        local providers = self:State().providers
+        return Array(table.move(providers, 1, #providers, 1, {}))
+    end,
+    GetOptionsProvider = function(self, name)
+        for _, provider in ipairs(self:State().providers) do
+            if provider:GetSectionKey() == name then return provider end
+        end
+        return nil
+    end,
+})
+
+-- The selection manager's base, "iface.cadselectionmanagerbase": only what the plug-in asks of it
+-- before the selection model is bound, the three result texts and Reset.
+Class("iface.cadselectionmanagerbase", {
+    Reset = function(self) return 0 end,
+    resultSucceeded = function(self) return "SUCCEEDED" end,
+    resultAborted = function(self) return "ABORTED" end,
+    resultFailed = function(self) return "FAILED" end,
+})
+
+-- A document, "iface.caddocument": a name, valid until closed, and its type answer.
+Class("iface.caddocument", {
+    GetObjectType = function(self) return "cadDocumentC" end,
+    GetName = function(self) return rawget(self, "name") or "" end,
+    SetName = function(self, name)
+        self.name = name
+        return 1
+    end,
+    IsValid = function(self) return rawget(self, "closed") ~= true end,
+    GetScriptingRoot = function(self) return rawget(self, "root") end,
+})
+
+-- A window, "iface.cadwindow": a document window (type 1) when it shows a document, else a plain
+-- one (type 0); position and size as set, activation and raising counted.
+Class("iface.cadwindow", {
+    GetScriptingRoot = function(self) return rawget(self, "root") end,
+    IsValid = function(self) return rawget(self, "closed") ~= true end,
+    Close = function(self)
+        self.closed = true
+        return 1
+    end,
+    Raise = function(self)
+        self.raised = (rawget(self, "raised") or 0) + 1
+        return 1
+    end,
+    GetWindowType = function(self) return rawget(self, "document") ~= nil and 1 or 0 end,
+    GetX = function(self) return 0 end,
+    GetY = function(self) return 0 end,
+    GetWidth = function(self) return 1280 end,
+    GetHeight = function(self) return 1024 end,
+    GetDocument = function(self) return rawget(self, "document") end,
+    GetActiveRepresentation = function(self) return rawget(self, "representation") end,
+    SetActiveRepresentation = function(self, representation)
+        self.representation = representation
+        return 1
+    end,
+    Activate = function(self)
+        self.activated = (rawget(self, "activated") or 0) + 1
+        return 1
+    end,
+    GetActivations = function(self) return rawget(self, "activated") or 0 end,
+})
+
+-- A scripting root made by a script, "iface.cadscriptingroot": a running CAD instance with a name
+-- (SetCadName) and process id (SetCadProcessId, 4711 at first), documents opened by name in order
+-- (a name opened twice is the same document), one document window per document, the last opened
+-- document active. Its managers are the framework's stand-ins, made on first use.
+local function Remove(list, item)
+    for i, present in ipairs(list) do
+        if present == item then
+            table.remove(list, i)
+            return true
+        end
+    end
+    return false
+end
+
+Class("iface.cadscriptingroot", {
+    State = function(self)
+        local state = rawget(self, "state")
+        if state == nil then
+            state = {name = "NX", pid = 4711, documents = {}, windows = {}}
+            self.state = state
+        end
+        return state
+    end,
+    SetCadName = function(self, name)
+        self:State().name = name
+        return 1
+    end,
+    SetCadProcessId = function(self, pid)
+        self:State().pid = pid
+        return 1
+    end,
+    Made = function(self, field, make)
+        local state = self:State()
+        if state[field] == nil then state[field] = make() end
+        return state[field]
+    end,
+    GetSelectionManager = function(self)
+        return self:Made("selection", function() return CreateObject("iface.cadselectionmanagerbase") end)
+    end,
+    GetOptionManager = function(self)
+        return self:Made("options", function() return CreateObject("iface.cadoptionmanagerbase") end)
+    end,
+    GetCommandManager = function(self)
+        return self:Made("commands", function() return CreateObject("iface.cadcommandmanager") end)
+    end,
+    GetEventManager = function(self)
+        return self:Made("events", function() return CreateObject("iface.cadeventmanagerbase") end)
+    end,
+    GetCadProcessId = function(self) return self:State().pid end,
+    GetCadName = function(self) return self:State().name end,
+    GetCadState = function(self) return 1 end,
+    Configure = function(self, object)
+        self:State().configuration = object
+        return 1
+    end,
+    HasFileExtension = function(self, modelType) return modelType == 1 or modelType == 2 end,
+    GetFileExtension = function(self, modelType) return modelType == 2 and ".asm" or ".prt" end,
+    GetFileExtensions = function(self, modelType) return modelType == 2 and ".asm" or ".prt" end,
+    HasActiveDocument = function(self) return self:State().active ~= nil end,
+    GetActiveDocumentName = function(self)
+        local active = self:State().active
+        return active and active:GetName() or ""
+    end,
+    GetActiveDocument = function(self) return self:State().active end,
+    IsDocumentExisting = function(self, name) return self:GetDocumentByName(name) ~= nil end,
+    IsDocumentOpened = function(self, name) return self:GetDocumentByName(name) ~= nil end,
+    GetDocuments = function(self)
+        local documents = self:State().documents
+        return Array(table.move(documents, 1, #documents, 1, {}))
+    end,
+    GetDocumentByName = function(self, name)
+        for _, document in ipairs(self:State().documents) do
+            if document:GetName() == name then return document end
+        end
+        return nil
+    end,
+    OpenDocument = function(self, name, parameters)
+        local state = self:State()
+        local document = self:GetDocumentByName(name)
+        if document == nil then
+            document = CreateObject("iface.caddocument")
+            document:SetName(name)
+            document.root = self
+            state.documents[#state.documents + 1] = document
+            local window = CreateObject("iface.cadwindow")
+            window.document, window.root = document, self
+            state.windows[#state.windows + 1] = window
+        end
+        state.parameters = parameters
+        state.active = document
+        return document
+    end,
+    CloseDocument = function(self, document)
+        local state = self:State()
+        if document == nil or document == Null or not Remove(state.documents, document) then return 0 end
+        document.closed = true
+        local window = self:GetWindowByDocument(document)
+        if window ~= nil then Remove(state.windows, window) end
+        if state.active == document then state.active = state.documents[#state.documents] end
+        return 1
+    end,
+    CloseAllDocuments = function(self)
+        while #self:State().documents > 0 do self:CloseDocument(self:State().documents[1]) end
+        return 1
+    end,
+    GetActiveWindow = function(self)
+        local active = self:State().active
+        return active and self:GetWindowByDocument(active)
+    end,
+    GetWindows = function(self)
+        local windows = self:State().windows
+        return Array(table.move(windows, 1, #windows, 1, {}))
+    end,
+    GetDocumentByWindow = function(self, window)
+        if window == nil or window == Null then return nil end
+        return window:GetDocument()
+    end,
+    GetWindowByDocument = function(self, document)
+        for _, window in ipairs(self:State().windows) do
+            if window:GetDocument() == document then return window end
+        end
+        return nil
+    end,
+    CreateDocumentWindow = function(self, document, definition, representation, object)
+        if document == nil or document == Null then return nil end
+        local window = CreateObject("iface.cadwindow")
+        window.document, window.root = document, self
+        if representation ~= nil and representation ~= Null then window.representation = representation end
+        local windows = self:State().windows
+        windows[#windows + 1] = window
+        return window
+    end,
+    GetRunningProcesses = function(self) return Array({self:State().pid}) end,
+    Terminate = function(self)
+        self:State().terminated = true
+        return 1
+    end,
+    CreateRepresentationName = function(self, first, second, third)
+        return first .. "_" .. second .. "_" .. third
+    end,
+})

@@ -1,0 +1,161 @@
+// Repainting a framework dialog of 1920 x 1080 with 50 transparent controls (25 check boxes, 25
+// static texts) over the tiled, overlaid background: cold (the cached background dropped first,
+// target at most 40 ms) and warm (at most 8 ms); one step of a resize drag (the cache is dropped on
+// every size change); and the same controls on a page inside the dialog, whose background comes
+// through its parent. Each reports "chain_depth", the deepest chain of background requests.
+#include "framework/app/qf_winapp.h"
+#include "framework/controls/qf_button.h"
+#include "framework/controls/qf_static.h"
+#include "framework/dialogs/qf_dialog.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+namespace fdt = framework::dialogs::testing;
+
+namespace {
+
+constexpr UINT kPopupTemplate = 100, kPageTemplate = 101;
+constexpr int kControls = 50;
+
+class BenchApp : public CQFWinAppImpl {
+public:
+    const char* GetCompanyName() override { return "Halvik"; }
+};
+
+// The application runs from the build's framework folder, where the language and skin libraries
+// are; its per-user folder is a temporary one, taken away when the program ends.
+BenchApp& App() {
+    struct DataFolder {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("wq5_bench_dialogs_" + std::to_string(getpid()));
+        ~DataFolder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static DataFolder data;
+    static BenchApp* app = [] {
+        std::filesystem::create_directories(data.path);
+        setenv("WQ5_APPDATA_DIR", data.path.c_str(), 1);
+        framework::app::testing::SetProgramPath(std::string(WQ5_FRAMEWORK_BUNDLES) + "/WQ5Converter.exe");
+        auto* made = new BenchApp; // lives as long as the program
+        made->InitInstance();
+        return made;
+    }();
+    return *app;
+}
+
+// A grid of transparent controls over the whole client area of parent.
+void AddControls(CWnd& parent) {
+    CRect client;
+    parent.GetClientRect(&client);
+    const int columns = 10, rows = kControls / columns;
+    const int cellWidth = client.Width() / columns, cellHeight = client.Height() / rows;
+    for (int i = 0; i < kControls; ++i) {
+        const CRect cell(i % columns * cellWidth + 10, i / columns * cellHeight + 10,
+                         i % columns * cellWidth + cellWidth - 10, i / columns * cellHeight + 40);
+        const std::string label = "Control " + std::to_string(i + 1);
+        if (i % 2 == 0) {
+            auto* button = new CQFButton;
+            button->Create(label.c_str(), WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, cell, &parent, 3000 + i);
+        } else {
+            HWND text =
+                ::CreateWindowExA(0, "STATIC", label.c_str(), WS_CHILD | WS_VISIBLE, cell.left, cell.top,
+                                  cell.Width(), cell.Height(), parent.m_hWnd,
+                                  reinterpret_cast<HMENU>(static_cast<intptr_t>(3000 + i)), nullptr, nullptr);
+            (new CQFStatic)->SubclassWindow(text);
+        }
+    }
+}
+
+struct Screen {
+    std::unique_ptr<CQFDialogImpl> dialog;
+    std::unique_ptr<CQFDialogImpl> page; // null: the controls are on the dialog itself
+
+    explicit Screen(bool onPage) {
+        App();
+        dialog = std::make_unique<CQFDialogImpl>(kPopupTemplate);
+        dialog->m_placementMode = CQFDialogBase::kPlaceTemplate;
+        dialog->Create(kPopupTemplate);
+        RECT frame{0, 0, 1920, 1080};
+        ::AdjustWindowRectEx(&frame, dialog->GetStyle(), FALSE, dialog->GetExStyle());
+        dialog->SetWindowPos(nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOZORDER);
+        CWnd* holder = dialog.get();
+        if (onPage) {
+            page = std::make_unique<CQFDialogImpl>(kPageTemplate, dialog.get());
+            page->Create(kPageTemplate, dialog.get());
+            page->SetWindowPos(nullptr, 0, 0, 1920, 1080, SWP_NOZORDER);
+            holder = page.get();
+        }
+        AddControls(*holder);
+        dialog->ShowWindow(SW_SHOW);
+        Repaint();
+    }
+    ~Screen() {
+        if (page) page->DestroyWindow();
+        dialog->DestroyWindow();
+    }
+    void Repaint() const {
+        dialog->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+    void DropCaches() const {
+        for (CQFDialogImpl* d : {dialog.get(), page.get()}) {
+            if (!d) continue;
+            d->SetOverlayImage(0);
+            d->SetOverlayImage(1);
+        }
+    }
+};
+
+void Report(benchmark::State& state, int builds) {
+    state.counters["chain_depth"] = fdt::DeepestBackgroundChain();
+    state.counters["background_builds"] =
+        benchmark::Counter(fdt::BackgroundBuilds() - builds, benchmark::Counter::kAvgIterations);
+}
+
+void BM_RepaintCold(benchmark::State& state) {
+    Screen screen(state.range(0) != 0);
+    fdt::ResetBackgroundDepth();
+    const int builds = fdt::BackgroundBuilds();
+    for (auto _ : state) {
+        screen.DropCaches();
+        screen.Repaint();
+    }
+    Report(state, builds);
+}
+BENCHMARK(BM_RepaintCold)->ArgName("on_page")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_RepaintWarm(benchmark::State& state) {
+    Screen screen(state.range(0) != 0);
+    fdt::ResetBackgroundDepth();
+    const int builds = fdt::BackgroundBuilds();
+    for (auto _ : state)
+        screen.Repaint();
+    Report(state, builds);
+}
+BENCHMARK(BM_RepaintWarm)->ArgName("on_page")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One step of a resize drag: 8 pixels narrower or wider in turn, painted at once.
+void BM_ResizeStep(benchmark::State& state) {
+    Screen screen(false);
+    fdt::ResetBackgroundDepth();
+    const int builds = fdt::BackgroundBuilds();
+    CRect frame;
+    screen.dialog->GetWindowRect(&frame);
+    int step = 0;
+    for (auto _ : state) {
+        const int width = frame.Width() - (++step % 2) * 8;
+        screen.dialog->SetWindowPos(nullptr, 0, 0, width, frame.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        screen.dialog->UpdateWindow();
+    }
+    Report(state, builds);
+}
+BENCHMARK(BM_ResizeStep)->Unit(benchmark::kMillisecond);
+
+} // namespace

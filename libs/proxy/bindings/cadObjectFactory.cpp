@@ -1,0 +1,71 @@
+// Object builders and the object factory: identifiers, descriptors, method tables and the
+// builder's conversion. No native class implements the factory, so it has no conversion.
+#include "libs/proxy/bindings/factory_forwarding.h"
+#include "libs/proxy/bindings/interface_definition.h"
+#include "libs/proxy/bindings/thunks.h"
+
+namespace TviaCadProxies {
+
+namespace {
+
+using B = cadObjectBuilderC;
+using F = cadObjectFactoryC;
+using R = ProxyPtrT<cadScriptingRootC>;
+
+const proxyMethodEntryS kObjectBuilderTable[] = {
+    methodRow<thunkT<&B::Build>>("Build"),
+    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+};
+
+int32_t RegisterRow(F& f, const mzComStringC& name, const mzComVariantC& builder) {
+    return f.RegisterBuilder(name, variantToProxy<cadObjectBuilderC>(builder));
+}
+int32_t UnregisterRow(F& f, const mzComStringC& name) {
+    return f.UnregisterBuilder(name);
+}
+mzComVariantArrayC NamesRow(F& f) {
+    return textArray(f.GetBuilderNames());
+}
+int32_t RegisterForRootRow(F& f, const mzComVariantC& root, const mzComStringC& name,
+                           const mzComVariantC& builder) {
+    return f.RegisterBuilder(variantToProxy<cadScriptingRootC>(root), name,
+                             variantToProxy<cadObjectBuilderC>(builder));
+}
+int32_t UnregisterForRootRow(F& f, const mzComVariantC& root, const mzComStringC& name) {
+    return f.UnregisterBuilder(variantToProxy<cadScriptingRootC>(root), name);
+}
+mzComVariantArrayC NamesForRootRow(F& f, const mzComVariantC& root) {
+    return textArray(f.GetBuilderNames(variantToProxy<cadScriptingRootC>(root)));
+}
+// A null object is an empty value.
+template <mzIDispatchC (F::*Op)(const mzComStringC&)>
+mzComVariantC ObjectRow(F& f, const mzComStringC& name) {
+    return variantFromDispatchPtr((f.*Op)(name));
+}
+
+const proxyMethodEntryS kObjectFactoryTable[] = {
+    methodRow<thunkT<&RegisterRow, argString, argVariant>>("RegisterBuilder"),
+    methodRow<thunkT<&UnregisterRow, argString>>("UnregisterBuilder"),
+    methodRow<thunkT<&NamesRow>>("GetBuilderNames"),
+    methodRow<thunkT<&RegisterForRootRow, argVariant, argString, argVariant>>("RegisterBuilder"),
+    methodRow<thunkT<&UnregisterForRootRow, argVariant, argString>>("UnregisterBuilder"),
+    methodRow<thunkT<&NamesForRootRow, argVariant>>("GetBuilderNames"),
+    methodRow<thunkT<&ObjectRow<&F::Build>, argString>>("Build"),
+    methodRow<thunkT<&ObjectRow<&F::GetInProcessObject>, argString>>("GetInProcessObject"),
+    methodRow<thunkT<&ObjectRow<&F::CreateInProcessObject>, argString>>("CreateInProcessObject"),
+    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+};
+
+} // namespace
+
+TVIA_CAD_DEFINE_INTERFACE(cadObjectBuilderC, kObjectBuilderTable);
+TVIA_CAD_DEFINE_INTERFACE(cadObjectFactoryC, kObjectFactoryTable);
+
+template <> ProxyPtrT<cadObjectBuilderC> dispatchToProxy<cadObjectBuilderC>(const mzIDispatchC& object) {
+    if (!object) return ProxyPtrT<cadObjectBuilderC>();
+    if (cadObjectBuilderC* native = nativeProxy<cadObjectBuilderC>(object.get()))
+        return ProxyPtrT<cadObjectBuilderC>(native);
+    return ProxyPtrT<cadObjectBuilderC>(new cadObjectBuilderVBST<cadObjectBuilderC>(object));
+}
+
+} // namespace TviaCadProxies

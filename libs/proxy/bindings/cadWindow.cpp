@@ -1,0 +1,78 @@
+// Windows: identifiers, descriptors, method tables and the conversions of script objects. The
+// application window keeps an empty table: its rows are the window's.
+#include "libs/proxy/bindings/interface_definition.h"
+#include "libs/proxy/bindings/thunks.h"
+#include "libs/proxy/bindings/window_forwarding.h"
+
+namespace TviaCadProxies {
+
+namespace {
+
+using W = cadWindowC;
+using D = cadDocumentWindowC;
+
+int32_t SetActiveRow(D& window, const mzComVariantC& representation) {
+    return window.SetActiveRepresentation(variantToProxy<cadModelRepresentationC>(representation));
+}
+
+const proxyMethodEntryS kWindowTable[] = {
+    methodRow<thunkT<&variantAnswerT<&W::GetScriptingRoot>::row>>("GetScriptingRoot"),
+    methodRow<thunkT<&W::IsValid>>("IsValid"),
+    methodRow<thunkT<&W::Close>>("Close"),
+    methodRow<thunkT<&W::Raise>>("Raise"),
+    methodRow<thunkT<&W::GetWindowType>>("GetWindowType"),
+    methodRow<thunkT<&W::GetX>>("GetX"),
+    methodRow<thunkT<&W::GetY>>("GetY"),
+    methodRow<thunkT<&W::GetWidth>>("GetWidth"),
+    methodRow<thunkT<&W::GetHeight>>("GetHeight"),
+    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+};
+
+const proxyMethodEntryS kDocumentWindowTable[] = {
+    methodRow<thunkT<&variantAnswerT<&D::GetDocument>::row>>("GetDocument"),
+    methodRow<thunkT<&variantAnswerT<&D::GetActiveRepresentation>::row>>("GetActiveRepresentation"),
+    methodRow<thunkT<&SetActiveRow, argVariant>>("SetActiveRepresentation"),
+    methodRow<thunkT<&D::Activate>>("Activate"),
+    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+};
+
+constexpr int32_t kDocumentWindowType = 1;
+constexpr int32_t kApplicationWindowType = 2;
+
+} // namespace
+
+TVIA_CAD_DEFINE_INTERFACE(cadWindowC, kWindowTable);
+TVIA_CAD_DEFINE_INTERFACE(cadApplicationWindowC, kNoMethodRows);
+TVIA_CAD_DEFINE_INTERFACE(cadDocumentWindowC, kDocumentWindowTable);
+
+template <>
+ProxyPtrT<cadApplicationWindowC> dispatchToProxy<cadApplicationWindowC>(const mzIDispatchC& object) {
+    if (!object) return ProxyPtrT<cadApplicationWindowC>();
+    if (cadApplicationWindowC* native = nativeProxy<cadApplicationWindowC>(object.get()))
+        return ProxyPtrT<cadApplicationWindowC>(native);
+    return ProxyPtrT<cadApplicationWindowC>(new cadApplicationWindowVBST<cadApplicationWindowC>(object));
+}
+
+template <> ProxyPtrT<cadDocumentWindowC> dispatchToProxy<cadDocumentWindowC>(const mzIDispatchC& object) {
+    if (!object) return ProxyPtrT<cadDocumentWindowC>();
+    if (cadDocumentWindowC* native = nativeProxy<cadDocumentWindowC>(object.get()))
+        return ProxyPtrT<cadDocumentWindowC>(native);
+    return ProxyPtrT<cadDocumentWindowC>(new cadDocumentWindowVBST<cadDocumentWindowC>(object));
+}
+
+// A native window of any kind is used itself; a script window is wrapped by its type answer, and a
+// failed or unreadable answer (its error left in the thread's last-error cell) is a plain window.
+template <> ProxyPtrT<cadWindowC> dispatchToProxy<cadWindowC>(const mzIDispatchC& object) {
+    if (!object) return ProxyPtrT<cadWindowC>();
+    if (cadWindowC* native = nativeProxy<cadWindowC>(object.get())) return ProxyPtrT<cadWindowC>(native);
+    int32_t type = 0;
+    if (TviaCadXchg::invokeDispatchMethod(object, mzComStringC("GetWindowType"), kInvokeMethod, type) != 0)
+        type = 0;
+    if (type == kDocumentWindowType)
+        return ProxyPtrT<cadWindowC>(dispatchToProxy<cadDocumentWindowC>(object));
+    if (type == kApplicationWindowType)
+        return ProxyPtrT<cadWindowC>(dispatchToProxy<cadApplicationWindowC>(object));
+    return ProxyPtrT<cadWindowC>(new cadWindowVBST<cadWindowC>(object));
+}
+
+} // namespace TviaCadProxies

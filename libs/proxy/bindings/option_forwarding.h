@@ -1,0 +1,159 @@
+// Forwarding objects of the option model: option callbacks and options providers (which share
+// their key operations), and the option manager. The CAD side's option manager derives from the
+// manager's layer over the object that the object factory builds for it.
+#pragma once
+
+#include "libs/proxy/bindings/forwarding.h"
+
+namespace TviaCadProxies {
+
+// A status answer: the script's int as the interface's unsigned status.
+template <class... A>
+uint32_t forwardStatus(const mzIDispatchC& object, const char* method, const A&... args) {
+    return static_cast<uint32_t>(forwardTyped<int32_t>(object, method, args...));
+}
+
+// The key operations that callbacks and providers forward alike; booleans travel as 1 or 0.
+template <class T> class cadOptionKeysVBST : public T {
+public:
+    explicit cadOptionKeysVBST(const mzIDispatchC& object) : m_dispatch(object) {}
+
+    mzIDispatchC getDispatch() override { return m_dispatch; }
+    bool HasOption(const mzComStringC& key) override {
+        return forwardTyped<bool>(m_dispatch, "HasOption", key);
+    }
+    mzComStringC GetStringOption(const mzComStringC& key) override {
+        return forwardTyped<mzComStringC>(m_dispatch, "GetStringOption", key);
+    }
+    int32_t GetIntegerOption(const mzComStringC& key) override {
+        return forwardTyped<int32_t>(m_dispatch, "GetIntegerOption", key);
+    }
+    double GetDoubleOption(const mzComStringC& key) override {
+        return forwardTyped<double>(m_dispatch, "GetDoubleOption", key);
+    }
+    bool GetBooleanOption(const mzComStringC& key) override {
+        return forwardTyped<bool>(m_dispatch, "GetBooleanOption", key);
+    }
+    uint32_t SetStringOption(const mzComStringC& key, const mzComStringC& value) override {
+        return forwardStatus(m_dispatch, "SetStringOption", key, value);
+    }
+    uint32_t SetIntegerOption(const mzComStringC& key, int32_t value) override {
+        return forwardStatus(m_dispatch, "SetIntegerOption", key, value);
+    }
+    uint32_t SetDoubleOption(const mzComStringC& key, double value) override {
+        return forwardStatus(m_dispatch, "SetDoubleOption", key, value);
+    }
+    uint32_t SetBooleanOption(const mzComStringC& key, bool value) override {
+        return forwardStatus(m_dispatch, "SetBooleanOption", key, int32_t{value ? 1 : 0});
+    }
+
+protected:
+    mzIDispatchC m_dispatch;
+};
+
+template <class T> using cadOptionCallbackVBST = cadOptionKeysVBST<T>;
+
+template <class T> class cadOptionsProviderVBST : public cadOptionKeysVBST<T> {
+public:
+    using cadOptionKeysVBST<T>::cadOptionKeysVBST;
+
+    uint32_t AddBooleanOption(const mzComStringC& key, bool value, const mzComStringC& text1,
+                              const mzComStringC& text2, const mzComStringC& text3) override {
+        return forwardStatus(this->m_dispatch, "AddBooleanOption", key, int32_t{value ? 1 : 0}, text1, text2,
+                             text3);
+    }
+    pageMemC<mzComStringC> GetOptionNames() override {
+        return textList(forwardTyped<mzComVariantArrayC>(this->m_dispatch, "GetOptionNames"));
+    }
+    // The answer must hold an object.
+    mzIDispatchC GetOptionMetaData(const mzComStringC& key) override {
+        return forwardTyped<mzIDispatchC>(this->m_dispatch, "GetOptionMetaData", key);
+    }
+    mzComStringC GetSectionKey() override {
+        return forwardTyped<mzComStringC>(this->m_dispatch, "GetSectionKey");
+    }
+    uint32_t SetSectionKey(const mzComStringC& key) override {
+        return forwardStatus(this->m_dispatch, "SetSectionKey", key);
+    }
+};
+
+// The script object that stands for a meta-tree node, as an object value (empty when none is made).
+mzComVariantC metaObjectOfNode(metaTreePtrT node);
+
+template <class T> class cadOptionManagerVBST : public T {
+public:
+    explicit cadOptionManagerVBST(const mzIDispatchC& object) : m_dispatch(object) {}
+
+    mzIDispatchC getDispatch() override { return m_dispatch; }
+    mzComStringC GetConfigKey() override { return forwardTyped<mzComStringC>(m_dispatch, "GetConfigKey"); }
+    uint32_t SetConfigKey(const mzComStringC& key) override {
+        return forwardStatus(m_dispatch, "SetConfigKey", key);
+    }
+    uint32_t SetCadCallback(ProxyPtrT<cadOptionCallbackC> callback) override {
+        return forwardStatus(m_dispatch, "SetCadCallback", callback);
+    }
+    mzComStringC GetStringOption(const mzComStringC& first, const mzComStringC& second) override {
+        return forwardTyped<mzComStringC>(m_dispatch, "GetStringOption", first, second);
+    }
+    int32_t GetIntegerOption(const mzComStringC& first, const mzComStringC& second) override {
+        return forwardTyped<int32_t>(m_dispatch, "GetIntegerOption", first, second);
+    }
+    double GetDoubleOption(const mzComStringC& first, const mzComStringC& second) override {
+        return forwardTyped<double>(m_dispatch, "GetDoubleOption", first, second);
+    }
+    bool GetBooleanOption(const mzComStringC& first, const mzComStringC& second) override {
+        return forwardTyped<bool>(m_dispatch, "GetBooleanOption", first, second);
+    }
+    uint32_t SetStringOption(const mzComStringC& first, const mzComStringC& second,
+                             const mzComStringC& value) override {
+        return forwardStatus(m_dispatch, "SetStringOption", first, second, value);
+    }
+    uint32_t SetIntegerOption(const mzComStringC& first, const mzComStringC& second, int32_t value) override {
+        return forwardStatus(m_dispatch, "SetIntegerOption", first, second, value);
+    }
+    uint32_t SetDoubleOption(const mzComStringC& first, const mzComStringC& second, double value) override {
+        return forwardStatus(m_dispatch, "SetDoubleOption", first, second, value);
+    }
+    uint32_t SetBooleanOption(const mzComStringC& first, const mzComStringC& second, bool value) override {
+        return forwardStatus(m_dispatch, "SetBooleanOption", first, second, int32_t{value ? 1 : 0});
+    }
+    pageMemC<mzComStringC> GetOptionCollection(const mzComStringC& first,
+                                               const mzComStringC& second) override {
+        return textList(forwardTyped<mzComVariantArrayC>(m_dispatch, "GetOptionCollection", first, second));
+    }
+    uint32_t InitCreationOptions(metaTreePtrT node) override {
+        return forwardStatus(m_dispatch, "InitCreationOptions", metaObjectOfNode(node));
+    }
+    mzComStringC GetStringCreationOption(metaTreePtrT node, const mzComStringC& name) override {
+        return forwardTyped<mzComStringC>(m_dispatch, "GetStringCreationOption", metaObjectOfNode(node),
+                                          name);
+    }
+    int32_t GetIntegerCreationOption(metaTreePtrT node, const mzComStringC& name) override {
+        return forwardTyped<int32_t>(m_dispatch, "GetIntegerCreationOption", metaObjectOfNode(node), name);
+    }
+    double GetDoubleCreationOption(metaTreePtrT node, const mzComStringC& name) override {
+        return forwardTyped<double>(m_dispatch, "GetDoubleCreationOption", metaObjectOfNode(node), name);
+    }
+    bool GetBooleanCreationOption(metaTreePtrT node, const mzComStringC& name) override {
+        return forwardTyped<bool>(m_dispatch, "GetBooleanCreationOption", metaObjectOfNode(node), name);
+    }
+    uint32_t RegisterOptionsProvider(ProxyPtrT<cadOptionsProviderC> provider) override {
+        return forwardStatus(m_dispatch, "RegisterOptionsProvider", provider);
+    }
+    uint32_t UnregisterOptionsProvider(ProxyPtrT<cadOptionsProviderC> provider) override {
+        return forwardStatus(m_dispatch, "UnregisterOptionsProvider", provider);
+    }
+    pageMemC<ProxyPtrT<cadOptionsProviderC>> GetOptionsProviders() override {
+        return proxyList<cadOptionsProviderC>(
+            forwardTyped<mzComVariantArrayC>(m_dispatch, "GetOptionsProviders"));
+    }
+    // No check of the answer: nothing is a null provider.
+    ProxyPtrT<cadOptionsProviderC> GetOptionsProvider(const mzComStringC& name) override {
+        return variantToProxy<cadOptionsProviderC>(forwardRaw(m_dispatch, "GetOptionsProvider", name));
+    }
+
+protected:
+    mzIDispatchC m_dispatch;
+};
+
+} // namespace TviaCadProxies

@@ -1,0 +1,37 @@
+// Numbers of the framework dialog tests' own templates and items.
+#pragma once
+
+// Template 2005: bound controls and stored defaults.
+#define IDD_EXCHANGE 2005
+#define IDC_TEXT 1001
+#define IDC_CHECK 1002
+#define IDC_REFUSING 1003
+#define IDC_MISSING 1099
+
+// Stacked controls for the initial states.
+#define IDD_STACK 4001
+#define IDC_ROW1 4101
+#define IDC_ROW2 4102
+#define IDC_ROW3 4103
+#define IDC_ROW4 4104
+
+// Without an OK button.
+#define IDD_NO_OK 4002
+
+// A page with a multi-line edit that wants Return.
+#define IDD_PAGE 4003
+#define IDC_NOTES 4301
+#define IDC_LINE 4302
+
+// A progress dialog.
+#define IDD_PROGRESS 4004
+#define IDC_PROGRESS 4401
+
+// Transparent controls on the background.
+#define IDD_BACKGROUND 4005
+#define IDC_BG_CHECK 4501
+#define IDC_BG_STATIC 4502
+#define IDC_BG_BUTTON 4503
+// A prompt of the button, without a string.
+#define IDC_NO_STRING 4504
+#define IDS_BG_BUTTON 4503
