@@ -66,7 +66,8 @@ DWORD Read(NumberSetting& s) {
     DWORD type = 0;
     DWORD value = 0;
     DWORD size = sizeof value;
-    if (RegQueryValueExA(key, s.name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
+    if (RegQueryValueExA(key, s.name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
+            ERROR_SUCCESS &&
         size == sizeof value)
         s.value = value;
     RegCloseKey(key);
@@ -90,7 +91,8 @@ const char* Read(PathSetting& s) {
         char text[kMaxSettingPath + 1] = {};
         DWORD type = 0;
         DWORD size = sizeof text;
-        const LONG status = RegQueryValueExA(key, s.name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+        const LONG status =
+            RegQueryValueExA(key, s.name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
         RegCloseKey(key);
         if (status == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ)) {
             // The stored text up to its terminator, at most the buffer's characters.
@@ -171,8 +173,8 @@ bool GetSettingLastCheckForUpdate(DWORD* value) {
     if (!key) return false;
     DWORD read = 0;
     DWORD size = sizeof read;
-    const bool ok = RegQueryValueExA(key, "lastCheckForUpdate", nullptr, nullptr, reinterpret_cast<BYTE*>(&read),
-                                     &size) == ERROR_SUCCESS &&
+    const bool ok = RegQueryValueExA(key, "lastCheckForUpdate", nullptr, nullptr,
+                                     reinterpret_cast<BYTE*>(&read), &size) == ERROR_SUCCESS &&
                     size == sizeof read;
     RegCloseKey(key);
     if (ok && value) *value = read;
@@ -181,7 +183,8 @@ bool GetSettingLastCheckForUpdate(DWORD* value) {
 
 void SetSettingLastCheckForUpdate(DWORD value) {
     if (HKEY key = OpenForWriting()) {
-        RegSetValueExA(key, "lastCheckForUpdate", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegSetValueExA(key, "lastCheckForUpdate", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                       sizeof value);
         RegCloseKey(key);
     }
 }
@@ -203,7 +206,8 @@ void FindBramoInstallation() {
     Settings& s = S();
     char application[kMaxText + 1] = {};
     LONG size = kMaxText;
-    if (RegQueryValueA(HKEY_CLASSES_ROOT, kBramoServer, application, &size) != ERROR_SUCCESS || !application[0])
+    if (RegQueryValueA(HKEY_CLASSES_ROOT, kBramoServer, application, &size) != ERROR_SUCCESS ||
+        !application[0])
         return;
     HMODULE module = LoadLibraryExA(application, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!module) return;

@@ -21,8 +21,8 @@ namespace {
 
 void SetNumber(const char* name, DWORD value) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, player::kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, player::kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value),
               ERROR_SUCCESS);
@@ -120,8 +120,9 @@ struct Bramo : Settings {
         Settings::TearDown();
     }
     static void RegisterBramo(const char* path) {
-        ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "CLSID\\{63F5A1B0-CD37-11D1-9D47-00A0C9251384}\\LocalServer32",
-                               REG_SZ, path, static_cast<DWORD>(std::strlen(path))),
+        ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT,
+                               "CLSID\\{63F5A1B0-CD37-11D1-9D47-00A0C9251384}\\LocalServer32", REG_SZ, path,
+                               static_cast<DWORD>(std::strlen(path))),
                   ERROR_SUCCESS);
     }
 };
@@ -133,8 +134,8 @@ TEST_F(Bramo, PathsComeFromTheInstallationAndTheObjectFolderIsMade) {
     EXPECT_EQ(std::string(player::GetSettingTexturePath()), "C:\\Bramo\\Textures");
     // A control takes the object folder at construction.
     platform::com::ComPtr<IWQ5Player2> control;
-    ASSERT_EQ(platform::atl::CreateInstance<player::CPreviewCtrl>(nullptr, IID_IWQ5Player2,
-                                                                  reinterpret_cast<void**>(control.GetAddressOf())),
+    ASSERT_EQ(platform::atl::CreateInstance<player::CPreviewCtrl>(
+                  nullptr, IID_IWQ5Player2, reinterpret_cast<void**>(control.GetAddressOf())),
               S_OK);
     EXPECT_EQ(static_cast<player::CPreviewCtrl*>(control.Get())->ObjectFolder(), "C:\\Bramo\\Objects\\WQ5");
     EXPECT_TRUE(static_cast<player::CPreviewCtrl*>(control.Get())->Antialiasing()); // DoAntialiasing 1
