@@ -13,6 +13,20 @@ namespace heap_accounting {
 inline std::atomic<bool> counting{false};
 // Live bytes (as malloc sizes them), their peak, and the number of allocations.
 inline std::atomic<long long> live{0}, peak{0}, allocations{0};
+
+// The peak of live bytes above those live at start, counted from start to stopMB (in MB).
+struct PeakS {
+    long long base = 0;
+    void start() {
+        counting = true;
+        base = live.load();
+        peak = base;
+    }
+    double stopMB() {
+        counting = false;
+        return static_cast<double>(peak.load() - base) / 1e6;
+    }
+};
 } // namespace heap_accounting
 
 void* operator new(std::size_t size) {

@@ -37,18 +37,7 @@ std::string Level(int depth) {
     return members;
 }
 
-struct PeakS {
-    long long base = 0;
-    void start() {
-        heap_accounting::counting = true;
-        base = heap_accounting::live.load();
-        heap_accounting::peak = base;
-    }
-    double stopMB() {
-        heap_accounting::counting = false;
-        return static_cast<double>(heap_accounting::peak.load() - base) / 1e6;
-    }
-};
+using heap_accounting::PeakS;
 
 void BM_RecursiveUnitBase(benchmark::State& state) {
     TheStore();

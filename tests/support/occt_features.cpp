@@ -29,14 +29,6 @@
 
 namespace wq5test {
 
-std::string Num(double v) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", v);
-    std::string s = text;
-    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
-    return s;
-}
-
 namespace {
 
 gp_Pnt At(const matrixC4x4<double>& m, const vectorC2d<double>& p) {

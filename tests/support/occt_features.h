@@ -4,6 +4,7 @@
 #pragma once
 
 #include "libs/meta/features/sketch/sketch.h"
+#include "tests/support/num_text.h"
 
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
@@ -14,9 +15,6 @@
 #include <string>
 
 namespace wq5test {
-
-// A number as exact text of the model (17 digits, always with a point or an exponent).
-std::string Num(double v);
 
 // The loop's shapes (lines, arcs, circles) as one wire in part space; empty for other shapes or a
 // loop that does not close.

@@ -14,6 +14,7 @@
 class m3dFeatureBaseCollectionC;
 class m3dAnnotationSetThreadC;
 class m3dFeatPatternC;
+class m3dFeatMirrorBaseFeatsC;
 class m3dSketchC;
 
 class m3dFeatGenC : public m3dGeomOpBaseC {
@@ -85,6 +86,15 @@ public:
     double getDraftAngle() const;
     // PARAM[1], PARAM[2] := (1, 0) for mode 1, (0, 1) for mode 2, else (0, 0); PARAM[0] kept.
     void setDirectionMode(int32_t mode) const;
+
+    // Mirror features (features/mirror.h): FPBASEFEATS (created when missing), MIRRORPLANENAME, and
+    // the mirror itself: for every base feature a mirrored copy of its sketch (and of the datum
+    // plane it lies on) and of the feature, named with "_MIOP" + the item count, at the end of the
+    // items; the mirror feature goes. False, with the items unchanged, when the items, the plane, a
+    // base feature, its sketch or its sketch's plane is missing.
+    m3dFeatMirrorBaseFeatsC getMirrorBaseFeatures() const;
+    mzComStringC getMirrorPlaneName(int32_t& ok) const;
+    bool mirrorFeatures();
 
     // Puts the copies of the history, renamed with "_ALT_" + NAME, in this feature's place; 0 (nothing
     // changed) when the feature has no history.

@@ -97,6 +97,14 @@ public:
     bool hasEndCountersinkDepth() const { return hasChild("ENDCOUNTERSINKDEPTH") != 0; }
     double getEndCountersinkAngle(int32_t* ok = nullptr) const { return Get("ENDCOUNTERSINKANGLE", ok); }
     void setEndCountersinkAngle(double v) const { Set("ENDCOUNTERSINKANGLE", v); }
+    // Written by drilling recognition only: a taper (CONIC 1) with its included CONEANGLE, and the
+    // included angle of the cone that closes the far end.
+    int32_t getConic() const { return metaObjIntC(getChild("CONIC"), 0).getValue(); }
+    void setConic(int32_t v) const { metaObjIntC(getChild("CONIC"), 0).setValue(v); }
+    double getConeAngle(int32_t* ok = nullptr) const { return Get("CONEANGLE", ok); }
+    void setConeAngle(double v) const { Set("CONEANGLE", v); }
+    double getSinkAngle(int32_t* ok = nullptr) const { return Get("SINKANGLE", ok); }
+    void setSinkAngle(double v) const { Set("SINKANGLE", v); }
 
 private:
     double Get(const char* key, int32_t* ok) const {

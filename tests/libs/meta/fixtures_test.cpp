@@ -56,7 +56,8 @@ TEST_F(FixturesTest, SamplesRoundTripInBothLayouts) {
     for (const std::filesystem::path& sample :
          {kDrawingDims, kPartAnnotations, kRuntimeClasses, kParamFlange, kSamples / "module_options.mtt",
           kSamples / "shell_doc.mtt", kSamples / "creation_options.mtt", kSamples / "ini_data.mtt",
-          kSamples / "doc_classify.mtt", kSamples / "assembly_mates.mtt", kSamples / "mesh_assembly.mtt"}) {
+          kSamples / "doc_classify.mtt", kSamples / "assembly_mates.mtt", kSamples / "mesh_assembly.mtt",
+          kSamples / "part_drillings.mtt"}) {
         SCOPED_TRACE(sample.filename().string());
         const std::string file = ReadFile(sample);
         ASSERT_FALSE(file.empty());
@@ -216,6 +217,14 @@ TEST_F(FixturesTest, MetatoolWritesOrFailsCleanly) {
         {"merge-centre-lines " + (dir.path() / "none.mtt").string() + " -o " + out.string(),
          (dir.path() / "none.mtt").string() + ": cannot be read\n"},
         {"png " + kDrawingDims.string(), kDrawingDims.string() + ": png needs -o out.png\n"},
+        {"png " + (kSamples / "mesh_assembly.mtt").string() + " 5000 -o " + (dir.path() / "m.png").string(),
+         (kSamples / "mesh_assembly.mtt").string() + ": width out of range 64..4096\n"},
+        {"assemble-loops " + (kSamples / "part_drillings.mtt").string() + " extra -o " + out.string(),
+         (kSamples / "part_drillings.mtt").string() + ": expects no arguments\n"},
+        {"convert-drillings " + (kSamples / "mesh_assembly.mtt").string() + " -o " + out.string(),
+         (kSamples / "mesh_assembly.mtt").string() + ": not a part or an assembly (the root is MESHASM)\n"},
+        {"png " + (kSamples / "assembly_mates.mtt").string() + " -o " + (dir.path() / "a.png").string(),
+         (kSamples / "assembly_mates.mtt").string() + ": not a 2D document (the root is ASSEMBLY)\n"},
         {"renumber " + kPartAnnotations.string() + " x -o " + out.string(),
          kPartAnnotations.string() + ": not an integer: x\n"},
         {"classify " + kRuntimeClasses.string() + " Pump -o " + out.string(),

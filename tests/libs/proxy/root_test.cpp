@@ -223,18 +223,23 @@ size_t Attempts(const InstalledCore& core) {
 
 // Run in a process of its own, so that no earlier root has taken the module's hand-over: the
 // first root tries it once, no later root again, also when the script manager is missing.
-void FirstRootHandsOverOnce(bool managerMissing) {
+// Returns the exit code, so that the installation's folder goes before the process exits.
+int FirstRootHandsOverOnceCode(bool managerMissing) {
     InstalledCore core;
-    if (mzComEngineStartup() != 0) std::exit(1);
+    if (mzComEngineStartup() != 0) return 1;
     if (managerMissing) core.control()->failCalls("create vuredoru.scriptmanager");
     RecordingFake* fake = nullptr;
     const mzComPtrT<mzIDispatch> script = MakeFake(&fake);
-    if (Attempts(core) != 0) std::exit(2);
+    if (Attempts(core) != 0) return 2;
     const ProxyPtrT<cadScriptingRootC> first = dispatchToProxy<cadScriptingRootC>(mzIDispatchC(script));
-    if (Attempts(core) != 1) std::exit(3);
+    if (Attempts(core) != 1) return 3;
     const ProxyPtrT<cadScriptingRootC> second = dispatchToProxy<cadScriptingRootC>(mzIDispatchC(script));
-    if (Attempts(core) != 1) std::exit(4);
-    std::exit(0);
+    if (Attempts(core) != 1) return 4;
+    return 0;
+}
+
+void FirstRootHandsOverOnce(bool managerMissing) {
+    std::exit(FirstRootHandsOverOnceCode(managerMissing));
 }
 
 TEST(RootPackage, TheFirstRootOfTheModuleHandsThePackageOverOnce) {

@@ -74,6 +74,10 @@ public:
     // The next (previous) child, cyclically; the first (last) for a shape of another list.
     m3dShapeBaseC getNextShape(const metaObjectVirtualDataBaseC& shape) const;
     m3dShapeBaseC getPreviousShape(const metaObjectVirtualDataBaseC& shape) const;
+    // The shapes, in no order and of any orientation, chained end to start (reversed where needed);
+    // the chains joined by new lines, each closed by a new line from its end to its start; with
+    // one chain the children are put in its order. 1.
+    int32_t assembleLoop() const;
 };
 
 // One closed profile: its shapes in order along the loop.
@@ -185,6 +189,18 @@ public:
     int32_t getCircle(vectorC2d<double>* centre, double* radius) const;
     int32_t splitFullCircles() const { return getLoops().splitFullCircles(); }
 
+    // The centre line's axis (through its start along end - start). A centre line of no length gives
+    // no axis: the four operations below then act as without a centre line.
+    // 1 when the line is parallel to the axis and its start lies within 1e-8 of it.
+    int32_t isLineOnCenterLine(const mBaseLine2dC& line) const;
+    // The lines of every loop, in order, that lie on the axis (views sharing their nodes).
+    pageMemC<m3dLineC> collectLinesOnCenterLine() const;
+    // Every loop line's end point nearer than the tolerance to the axis moved onto it; 1.
+    int32_t snapLinesToCenterLine(double tolerance) const;
+    // Each loop with a line whose both ends lie nearer than the tolerance to the axis starts with
+    // the last such line (the shapes before it follow the others, as copies); 1.
+    int32_t rotateLoopsToCenterLine(double tolerance) const;
+
     // MAT's translation, the centre line and a face point times the factor; 1.
     int32_t scale(double factor) override;
     // MAT := MAT x m, kept right-handed (the centre line mirrored with it); 1.
@@ -234,3 +250,20 @@ int32_t isLineNode(metaTreePtrT node);
 int32_t isLine(const metaObjectVirtualDataBaseC& view);
 // End minus start.
 vectorC2d<double> lineDirection(const mBaseLine2dC& line);
+
+// 2D helpers of the sketch geometry.
+// Parallel when |1 - |a.b| / (|a| |b|)| <= 1e-10; opposite directions and zero vectors count as
+// parallel.
+int32_t areParallel2d(const vectorC2d<double>& a, const vectorC2d<double>& b);
+// The foot of p on the line through a and b, and the distance to it.
+double projectPointOnLine2d(const vectorC2d<double>& p, const vectorC2d<double>& a,
+                            const vectorC2d<double>& b, vectorC2d<double>& foot);
+int32_t pointsEqual2d(const vectorC2d<double>& a, const vectorC2d<double>& b, double tolerance);
+// The centre of the circle through three points; 0 (centre untouched) for collinear points.
+int32_t circleCenterThroughPoints2d(const vectorC2d<double>& p1, const vectorC2d<double>& p2,
+                                    const vectorC2d<double>& p3, vectorC2d<double>& centre);
+// Where the lines through p, q and through r, s meet; 0 (out untouched) for parallel lines.
+int32_t intersectLines2d(const vectorC2d<double>& p, const vectorC2d<double>& q, const vectorC2d<double>& r,
+                         const vectorC2d<double>& s, vectorC2d<double>& out);
+// A shell sort, ascending, in place; each insertion step moves an element only past greater ones.
+void sortAscending(double* values, int32_t count);

@@ -1,24 +1,23 @@
 // metatool <verb> in.mtt [args] [-o out]: one model operation on a document file, written as indented
 // text to the output file (or to standard output). Verbs on 2D documents: show, scale f,
 // transform m0 .. m8, unitbase u, update mode tags, filter text, merge-centre-lines, png [width]
-// (needs -o). On 3D documents: renumber first; classify class [classid [instid]] (writes the
-// classified annotations, one line each, instead of the document). On a pool of runtime classes:
-// instantiate class (writes the instance instead of the pool). On parts: find name (writes the
-// feature), rename old new, merge-loops, circle (writes "NAME cx cy r" or "NAME none" per sketch),
-// alt-history [name] (the item replaced by its history; without a name, the drafted extrusions).
-// On parametric documents: unitbase u, scale f, transform m0 .. m15, pdoc (writes a report instead
-// of the document), classify-doc instance, annotation-class n and translations (each writes its
-// text instead of the document).
-// On assemblies: members, resolve-path path, build-path name [point], mates (each writes lines
-// instead of the document); on mesh assemblies flatten (verbs_assembly.cpp).
-// Verbs on auxiliary documents (option pages, names, attachments, shell documents, ini data): see
-// verbs_auxiliary.h.
-// A file that cannot be read or an operation that does not apply gives one line naming the file and
-// the reason, exit code 1, and no output: files are written under a temporary name and renamed.
+// (needs -o; on mesh parts and mesh assemblies too, drawn lit with their box). On 3D documents: renumber
+// first; classify class [classid [instid]] (writes the classified annotations, one line each, instead of the
+// document). On a pool of runtime classes: instantiate class (writes the instance instead of the pool). On
+// parts: find name (writes the feature), rename old new, merge-loops, circle (writes "NAME cx cy r" or "NAME
+// none" per sketch), alt-history [name] (the item replaced by its history; without a name, the drafted
+// extrusions). On parametric documents: unitbase u, scale f, transform m0 .. m15, pdoc (writes a report
+// instead of the document), classify-doc instance, annotation-class n and translations (each writes its text
+// instead of the document). On assemblies: members, resolve-path path, build-path name [point], mates (each
+// writes lines instead of the document); on mesh assemblies flatten (verbs_assembly.cpp). Verbs on auxiliary
+// documents (option pages, names, attachments, shell documents, ini data): see verbs_auxiliary.h. A file that
+// cannot be read or an operation that does not apply gives one line naming the file and the reason, exit code
+// 1, and no output: files are written under a temporary name and renamed.
 #include "libs/meta/m2d/document.h"
 #include "libs/meta/m3d/annotationsets.h"
 #include "libs/meta/m3d/document.h"
 #include "libs/meta/parametric/runtimeclass.h"
+#include "libs/meta/tools/metatool/mesh_picture.h"
 #include "libs/meta/tools/metatool/picture.h"
 #include "libs/meta/tools/metatool/verbs_auxiliary.h"
 #include "libs/meta/tools/metatool/verbs_features.h"
@@ -200,10 +199,13 @@ std::optional<std::string> Run(const std::string& verb, metaTreePtrT root,
         if (args.size() > 1) throw Failure{"expects at most a width"};
         if (out.empty()) throw Failure{"png needs -o out.png"};
         const int width = args.empty() ? 1200 : Integer(args[0]);
-        if (width < 64 || width > 16384) throw Failure{"width out of range 64..16384"};
-        Document(root);
+        const bool mesh = metaObjectC(root, 0).isNamed("MESHPART") || metaObjectC(root, 0).isNamed("MESHASM");
+        const int widest = mesh ? 4096 : 16384;
+        if (width < 64 || width > widest) throw Failure{"width out of range 64.." + std::to_string(widest)};
+        if (!mesh) Document(root);
         const std::filesystem::path temp = out + ".tmp";
-        const std::string error = metatool::WritePicture(root, temp.string(), width);
+        const std::string error = mesh ? metatool::WriteMeshPicture(root, temp.string(), width)
+                                       : metatool::WritePicture(root, temp.string(), width);
         if (!error.empty()) throw Failure{error};
         std::filesystem::rename(temp, out);
     } else if (std::optional<std::string> written; metatool::RunFeatureVerb(verb, root, args, written)) {
@@ -219,13 +221,17 @@ std::optional<std::string> Run(const std::string& verb, metaTreePtrT root,
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: metatool <show|scale|transform|unitbase|update|filter|merge-centre-lines|png|"
-                 "renumber|classify|instantiate|option|merge-pages|name|attachment save|attachment convert|"
-                 "expand-name|ini|pdoc|find|rename|merge-loops|circle|alt-history|"
-                 "classify-doc|annotation-class|translations|records|lod|expand-sweeps|expand-copies|"
-                 "expand-patterns|resolve-patterns|prepare|cosmetics|attach-file|extract-file> in.mtt [args] "
-                 "[-o out]\n");
+    std::fprintf(
+        stderr,
+        "usage: metatool <show|scale|transform|unitbase|update|filter|merge-centre-lines|png|"
+        "renumber|classify|instantiate|option|merge-pages|name|attachment save|attachment convert|"
+        "expand-name|ini|pdoc|find|rename|merge-loops|circle|alt-history|"
+        "classify-doc|annotation-class|translations|records|lod|expand-sweeps|expand-copies|"
+        "expand-patterns|resolve-patterns|prepare|convert-drillings|detect-pattern|assemble-loops|mirror|"
+        "cosmetics|attach-"
+        "file|extract-"
+        "file> in.mtt [args] "
+        "[-o out]\n");
     return 2;
 }
 

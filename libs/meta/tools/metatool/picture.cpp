@@ -215,4 +215,20 @@ std::string WritePicture(metaTreePtrT document, const std::string& path, int wid
     return error;
 }
 
+std::string SaveArgbPng(const std::string& path, int width, int height, std::vector<uint32_t>& pixels) {
+    ULONG_PTR token = 0;
+    GdiplusStartupInput input;
+    if (GdiplusStartup(&token, &input, nullptr) != Ok) return "the picture layer does not start";
+    std::string error;
+    {
+        Bitmap bitmap(width, height, width * 4, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(pixels.data()));
+        const CLSID png = PngEncoder();
+        const std::u16string wide = platform::win32::Utf8ToUtf16(path);
+        if (bitmap.Save(reinterpret_cast<const WCHAR*>(wide.c_str()), &png) != Ok)
+            error = "cannot write the picture";
+    }
+    GdiplusShutdown(token);
+    return error;
+}
+
 } // namespace metatool

@@ -4,12 +4,18 @@
 // the bytes of its n-th file (from 0) instead of the document.
 #include "libs/meta/tools/metatool/verbs_features.h"
 
+#include "libs/TviaMetaApi/metaread/metawalk.h"
 #include "libs/meta/auxiliary/geomreps.h"
+#include "libs/meta/features/drillrecog.h"
+#include "libs/meta/features/mirror.h"
+#include "libs/meta/features/patterndetect.h"
+#include "libs/meta/features/sketch/sketch.h"
 #include "libs/meta/m3d/document.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 namespace metatool {
 
@@ -37,6 +43,24 @@ mGeomRepAltFormatC AltFormat(const m3dPartC& part, bool create) {
         if (reps.at(i).isNamed("ALTFMTREP")) return mGeomRepAltFormatC(reps.at(i), 0);
     return create ? mGeomRepAltFormatC(reps.addChildNode(mGeomRepAltFormatC::tag()), 0)
                   : mGeomRepAltFormatC();
+}
+
+// The nodes of that name at any depth, in document order (collected before any is changed).
+std::vector<metaTreePtrT> NodesNamed(metaTreePtrT root, const char* name) {
+    std::vector<metaTreePtrT> found;
+    metaTreeApi* api = getMetaTreeApi();
+    std::vector<metaTreePtrT> open{root};
+    while (!open.empty()) {
+        const metaTreePtrT n = open.back();
+        open.pop_back();
+        std::vector<metaTreePtrT> children;
+        for (metaTreePtrT c = meta_detail::firstChild(api, n); c; c = meta_detail::nextSibling(api, c))
+            children.push_back(c);
+        open.insert(open.end(), children.rbegin(), children.rend());
+        const metaObjectC view(n, 0);
+        if (view.isNameToken() && view.isNamed(name)) found.push_back(n);
+    }
+    return found;
 }
 
 mzComStringC Text(const std::string& text) {
@@ -101,6 +125,67 @@ bool RunPartVerb(const std::string& verb, metaTreePtrT root, const std::vector<s
         part.expandCopies(true);
         part.resolveSketchPlacements(true);
         part.expandPatterns(true);
+    } else if (verb == "convert-drillings") {
+        // Parts and assemblies (every part at any depth).
+        none();
+        const metaObjectC doc(root, 0);
+        if (!doc.isNamed("PART") && !doc.isNamed("ASSEMBLY"))
+            throw std::runtime_error("not a part or an assembly (the root is " + doc.getName().toUtf8() +
+                                     ")");
+        drillingRecognizerC().convertDocument(root);
+    } else if (verb == "detect-pattern") {
+        // A line per pattern at any depth, circular then linear (the base point included, the
+        // builder's tolerance of 0.5 degrees).
+        none();
+        std::string lines;
+        for (metaTreePtrT n : NodesNamed(root, "FEATPATTERN")) {
+            const m3dFeatPatternC pattern(n, 0);
+            const std::string name = pattern.hasChild("NAME") ? pattern.getNameValue().toUtf8() : "";
+            featPatternGeomCircleC circle(pattern, 1, 0.5);
+            char text[256];
+            if (circle.detect()) {
+                std::snprintf(text, sizeof text,
+                              "%s circle %.10g %.10g radius %.10g step %.10g %s count %d%s\n", name.c_str(),
+                              circle.center.x, circle.center.y, circle.radius, circle.step,
+                              circle.counterClockwise ? "ccw" : "cw", circle.getInstanceCount(),
+                              circle.isComplete() ? " complete" : "");
+                lines += text;
+            } else {
+                lines += name + " circle none\n";
+            }
+            featPatternGeomLinearC grid(pattern, 1);
+            if (grid.detect()) {
+                std::snprintf(text, sizeof text, "%s linear spacing %.10g %.10g count %d %d%s\n",
+                              name.c_str(), grid.spacing1, grid.spacing2, grid.count1, grid.count2,
+                              grid.isComplete() ? " complete" : "");
+                lines += text;
+            } else {
+                lines += name + " linear none\n";
+            }
+        }
+        written = lines;
+    } else if (verb == "assemble-loops") {
+        // Every LOOP at any depth, histories included.
+        none();
+        for (metaTreePtrT n : NodesNamed(root, "LOOP"))
+            m3dLoopC(n, 0).assembleLoop();
+    } else if (verb == "mirror") {
+        // Every mirror feature (an item with MIRRORPLANENAME) of every item list; the number
+        // replaced goes to standard error.
+        none();
+        int replaced = 0;
+        // Inner item lists first: a replaced mirror feature is released with everything in it.
+        const std::vector<metaTreePtrT> lists = NodesNamed(root, "ITEMS");
+        for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
+            std::vector<metaTreePtrT> mirrors;
+            const metaObjectC items(*list, 0);
+            for (int32_t i = 0; i < items.getChildCount(); ++i)
+                if (metaObjectC(items.findChildByNumber(i), 0).hasChild("MIRRORPLANENAME"))
+                    mirrors.push_back(items.findChildByNumber(i));
+            for (metaTreePtrT n : mirrors)
+                if (m3dFeatGenC(n, 0).mirrorFeatures()) ++replaced;
+        }
+        std::fprintf(stderr, "mirror: %d replaced\n", replaced);
     } else if (verb == "cosmetics") {
         none();
         // The sketches facing the z axis or turned to face it, under a RESULTS node.

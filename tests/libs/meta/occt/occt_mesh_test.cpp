@@ -2,13 +2,16 @@
 // BRepMesh_IncrementalMesh into mesh parts of one mesh assembly, then seeded transforms (rigid,
 // mirror, non-uniform scale) whose points must be the gp_GTrsf images, whose normals the
 // inverse-transpose images, and whose boxes the boxes of the eight mapped corners; a unit change
-// there and back. And member placements of a three-level assembly against the TopLoc_Location chain
+// there and back. Pictures (metatool png) of the sample and of the real assembly before and after a
+// rotation and a flatten. And member placements of a three-level assembly against the TopLoc_Location chain
 // of the same placements on a box.
 #include "tests/libs/meta/model_fixture.h"
 #include "tests/libs/meta/occt/occt_helpers.h"
 
 #include "libs/meta/auxiliary/meshpart.h"
 #include "libs/meta/m3d/assembly/assembly.h"
+#include "platform/d3d9/gl/opengl.h"
+#include "tests/support/pixels.h"
 
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -24,10 +27,13 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <gp_GTrsf.hxx>
+#include <png.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -257,6 +263,159 @@ TEST_F(OcctMeshTest, MemberPlacementsAgainstLocationChains) {
         EXPECT_NEAR(p.x, located.X(), 1e-9);
         EXPECT_NEAR(p.y, located.Y(), 1e-9);
         EXPECT_NEAR(p.z, located.Z(), 1e-9);
+    }
+}
+
+// The RGBA pixels of a PNG file, rows top-down; empty when it cannot be read.
+std::vector<uint32_t> ReadPng(const std::string& path, uint32_t& width, uint32_t& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    std::vector<uint32_t> pixels;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return pixels;
+    image.format = PNG_FORMAT_RGBA;
+    pixels.resize(static_cast<size_t>(image.width) * image.height);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return {};
+    }
+    width = image.width, height = image.height;
+    return pixels;
+}
+
+bool Blank(uint32_t rgba) {
+    return (rgba & 0xffffff) == 0xffffff;
+}
+// The box's lines: red well above green and blue (thin lines come out pale).
+bool BoxLine(uint32_t rgba) {
+    const int r = rgba & 0xff, g = (rgba >> 8) & 0xff, b = (rgba >> 16) & 0xff;
+    return r > g + 50 && r > b + 50;
+}
+
+struct Drawn {
+    std::vector<uint32_t> pixels;
+    uint32_t width = 0, height = 0;
+};
+
+// The document written as text and drawn by metatool png under the render folder.
+Drawn Draw(metaTreePtrT document, const std::string& name) {
+    const std::string text = wq5test::RenderPath(name + ".mtt");
+    const std::string picture = wq5test::RenderPath(name + ".png");
+    {
+        std::ofstream out(text, std::ios::binary | std::ios::trunc);
+        out << metaObjectC(document, 0).toText(1, 1).toUtf8();
+    }
+    const std::string command = std::string(WQ5_METATOOL) + " png " + text + " 900 -o " + picture;
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::filesystem::remove(text);
+    Drawn d;
+    d.pixels = ReadPng(picture, d.width, d.height);
+    EXPECT_FALSE(d.pixels.empty()) << picture;
+    return d;
+}
+
+double DifferentShare(const Drawn& a, const Drawn& b, bool (*ignore)(uint32_t)) {
+    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return 1.0;
+    size_t differ = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        if (a.pixels[i] != b.pixels[i] && !(ignore && (ignore(a.pixels[i]) || ignore(b.pixels[i])))) ++differ;
+    return static_cast<double>(differ) / static_cast<double>(a.pixels.size());
+}
+
+// The real parts meshed: two placed directly, three in a sub-assembly placed twice.
+std::string RealAssemblyText() {
+    const char* files[] = {"occ/bottle.brep", "occ/hammer.brep", "occ/Axis_of_bearing.brep",
+                           "step/linkrods.step", "occ/Motor-c.brep"};
+    std::string parts[5];
+    double widths[5], depth = 0, scales[5], lows[5];
+    for (int i = 0; i < 5; ++i) {
+        if (!std::filesystem::exists(kData / files[i])) return {};
+        const TopoDS_Shape shape = ReadShape(kData / files[i]);
+        if (shape.IsNull()) return {};
+        int facets = 0;
+        parts[i] = MeshPartText(shape, files[i], facets);
+        Bnd_Box box;
+        BRepBndLib::Add(shape, box);
+        double x0, y0, z0, x1, y1, z1;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        // The parts differ in size a hundredfold: each member scales its part to a diagonal of 100.
+        scales[i] = 100.0 / std::sqrt(box.SquareExtent());
+        widths[i] = (x1 - x0) * scales[i];
+        lows[i] = x0 * scales[i];
+        depth = std::fmax(depth, (y1 - y0) * scales[i]);
+    }
+    // Side by side along x.
+    double x = 0;
+    std::string slots[5];
+    for (int i = 0; i < 5; ++i) {
+        matrixC4x4<double> m = wq5test::Translation(x - lows[i], 0, 0);
+        m[0] = m[5] = m[10] = scales[i];
+        slots[i] = MatText(m);
+        x += widths[i] + 20;
+    }
+    matrixC4x4<double> second = wq5test::Translation(-x * 0.3, depth * 1.5, 0);
+    second[0] = second[5] = 0.0, second[1] = 1.0, second[4] = -1.0; // a quarter turn
+    return "MESHASM{NAME{\"Real\"} MESHDOCPOOL{" + parts[0] + " " + parts[1] +
+           " MESHASM{NAME{\"Sub\"} MESHDOCPOOL{" + parts[2] + " " + parts[3] + " " + parts[4] +
+           "} MESHMEMS{MESHMEM{POOLID{0} " + slots[2] + "} MESHMEM{POOLID{1} " + slots[3] +
+           "} MESHMEM{POOLID{2} " + slots[4] + "}}}} MESHMEMS{MESHMEM{POOLID{0} " + slots[0] +
+           "} MESHMEM{POOLID{1} " + slots[1] + "} MESHMEM{POOLID{2}} MESHMEM{POOLID{2} " + MatText(second) +
+           "}}}";
+}
+
+TEST_F(OcctMeshTest, PicturesBeforeAndAfterARotationAndAFlatten) {
+    std::string reason;
+    if (!platform::d3d9::gl::OpenGlAvailable(&reason)) GTEST_SKIP() << "no OpenGL here: " << reason;
+    std::ifstream sample(std::filesystem::path(WQ5_SAMPLES_DIR) / "meta" / "mesh_assembly.mtt");
+    const std::string sampleText((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+    const std::string realText = RealAssemblyText();
+    struct Case {
+        const char* name;
+        std::string text;
+        int members; // after flatten
+    } cases[] = {{"mesh_sample", sampleText, 6}, {"mesh_real", realText, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.text.empty()) {
+            ADD_FAILURE() << "occt-misc's parts are missing";
+            continue;
+        }
+        mMeshAsmC assembly(Doc(c.text), 0);
+        assembly.updateSize();
+        const Drawn before = Draw(assembly.getNode(), std::string(c.name) + "_before");
+        // A turn about z, then about x: the box is the mapped eight corners, loose about the parts.
+        gp_Trsf z, x;
+        z.SetRotation(gp::OZ(), 0.5);
+        x.SetRotation(gp::OX(), 0.35);
+        const matrixC4x4<double> turn = wq5test::RowMatrix(gp_GTrsf(x * z));
+        mMeshDocC(assembly).transform(turn.m);
+        const Drawn turned = Draw(assembly.getNode(), std::string(c.name) + "_turned");
+        assembly.updateSize();
+        const Drawn tight = Draw(assembly.getNode(), std::string(c.name) + "_turned_tight");
+        const std::string unflattened = metaObjectC(assembly.getNode(), 0).toText(1, 1).toUtf8();
+        assembly.flatten();
+        assembly.updateSize();
+        EXPECT_EQ(assembly.getMembers().count(), c.members);
+        for (int32_t i = 0; i < assembly.getMembers().count(); ++i)
+            EXPECT_TRUE(assembly.getMembers().at(i).isPart()) << "member " << i;
+        const Drawn flat = Draw(assembly.getNode(), std::string(c.name) + "_flattened");
+        // The boxes of placed sub-assemblies are mapped boxes of boxes, so the flat box may be
+        // tighter; with the flat box, the document before flattening draws the same picture.
+        const mMeshAsmC same(Doc(unflattened), 0);
+        same.getSize().setCorners(assembly.getSize().getMinPoint(), assembly.getSize().getMaxPoint());
+        const Drawn sameBox = Draw(same.getNode(), std::string(c.name) + "_unflattened_flat_box");
+
+        for (const Drawn* d : {&before, &turned, &tight, &flat, &sameBox}) {
+            size_t inked = 0, box = 0;
+            for (uint32_t p : d->pixels)
+                inked += !Blank(p), box += BoxLine(p);
+            EXPECT_GT(inked, d->pixels.size() / 50) << "little is drawn";
+            EXPECT_GT(box, 200u) << "no box lines";
+        }
+        // The turn shows; the eight-corner box is looser than the recomputed one.
+        EXPECT_GT(DifferentShare(before, turned, nullptr), 0.02);
+        EXPECT_GT(DifferentShare(turned, tight, nullptr), 0.001);
+        // Flattening moves no facet: the picture stays but where facets meet in one plane.
+        EXPECT_LT(DifferentShare(sameBox, flat, nullptr), 0.002);
     }
 }
 
