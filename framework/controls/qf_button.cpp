@@ -58,6 +58,26 @@ CQFTBCmdTarget::~CQFTBCmdTarget() = default;
 
 CQFTBCmdTargetButton::CQFTBCmdTargetButton(CQFButton* button) : CQFTBCmdTarget(button) {}
 
+// --- Backgrounds
+
+void PaintChildBackground(Gdiplus::Graphics& graphics, HWND child, const Gdiplus::Color& fallback) {
+    HWND parent = ::GetParent(child);
+    if (parent && ::SendMessageA(parent, kDrawChildBackground, 0, 0) != 0) {
+        bool drew = false;
+        {
+            ChildBackgroundTransform moved(graphics, child, parent);
+            CRect screen;
+            ::GetClientRect(child, &screen);
+            ::ClientToScreen(child, reinterpret_cast<POINT*>(&screen.left));
+            ::ClientToScreen(child, reinterpret_cast<POINT*>(&screen.right));
+            drew = ::SendMessageA(parent, kDrawChildBackground, reinterpret_cast<WPARAM>(&graphics),
+                                  reinterpret_cast<LPARAM>(&screen)) != 0;
+        }
+        if (drew) return;
+    }
+    graphics.Clear(fallback);
+}
+
 // --- CQFButton
 
 IMPLEMENT_DYNAMIC(CQFButton, CButton)
@@ -150,19 +170,9 @@ LRESULT CQFButton::DrawButton(HDC dc, LPARAM) {
     const COLORREF window = ::GetSysColor(COLOR_WINDOW);
     const Gdiplus::Color windowColour(ColorRefToArgb(window));
 
-    bool drewBackground = false;
-    HWND parent = ::GetParent(m_hWnd);
-    if (parent && ::SendMessageA(parent, kDrawChildBackground, 0, 0) != 0) {
+    {
         Gdiplus::Graphics graphics(&background);
-        ChildBackgroundTransform moved(graphics, m_hWnd, parent);
-        CRect screen = client;
-        ClientToScreen(&screen);
-        drewBackground = ::SendMessageA(parent, kDrawChildBackground, reinterpret_cast<WPARAM>(&graphics),
-                                        reinterpret_cast<LPARAM>(&screen)) != 0;
-    }
-    if (!drewBackground) {
-        Gdiplus::Graphics graphics(&background);
-        graphics.Clear(windowColour);
+        PaintChildBackground(graphics, m_hWnd, windowColour);
     }
 
     // The face on the window colour, which stays transparent: only what the button draws covers

@@ -13,7 +13,9 @@
 
 namespace Gdiplus {
 class Bitmap;
-}
+class Color;
+class Graphics;
+} // namespace Gdiplus
 
 // The in-place editor of one cell of a property list: the list creates the control, asks it for
 // the text or picture of the cell while it is not edited, lets it adjust its rectangle and hands
@@ -126,6 +128,10 @@ protected:
     CQFTBConnector* connector_ = nullptr;
     bool activatesEditor_ = false;
 };
+
+// Paints the parent's background behind the child into graphics (in the child's client
+// coordinates) when the parent offers one, else clears it with the fallback colour.
+void PaintChildBackground(Gdiplus::Graphics& graphics, HWND child, const Gdiplus::Color& fallback);
 
 // The framework's main frame at or above the window: the first that answers
 // "kelvoraEngine_wmIS_QF_MAINFRAME" with 1; null when none does.

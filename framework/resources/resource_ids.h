@@ -41,3 +41,30 @@
 #define IDC_FILE_PREVIEW 2038
 #define IDC_FILE_STANDARD_CONTROLS 1119
 // --- end of the file dialogs
+
+// --- Numeric input: range messages of the numeric fields, the evaluator's messages (54003 and
+// 54004 are the profile section and key of the dot option, not translated), the unit names (first
+// and second text of each unit) and the keywords of the logical operators.
+#define IDS_RANGE_MINIMUM 52001
+#define IDS_RANGE_MAXIMUM 52002
+#define IDS_RANGE_BOTH 52003
+#define IDS_EXPR_PARENTHESIS 54000
+#define IDS_EXPR_SYNTAX 54001
+#define IDS_EXPR_UNKNOWN_NAME 54002
+#define IDS_EXPR_PROFILE_SECTION 54003
+#define IDS_EXPR_PROFILE_KEY 54004
+#define IDS_EXPR_MALFORMED_NUMBER 54005
+#define IDS_UNIT_FIRST 54006
+#define IDS_UNIT_LAST 54058
+#define IDS_KEYWORD_NOT 54052
+#define IDS_KEYWORD_AND 54053
+#define IDS_KEYWORD_OR 54054
+#define IDB_CHECK_ON 65102
+#define IDB_CHECK_OFF 65103
+#define IDB_SPIN_DISABLED 65104
+#define IDB_SPIN_NORMAL 65105
+#define IDB_SPIN_DOWN_PRESSED 65106
+#define IDB_SPIN_UP_PRESSED 65107
+#define IDB_SPIN_UP_HOT 65108
+#define IDB_SPIN_DOWN_HOT 65109
+// --- end of numeric input
