@@ -2,10 +2,12 @@
 
 #include "engine/scene/util/parallel_slots.h"
 #include "formats/codec/digests.h"
+#include "formats/p3d/bzip2_block.h"
 
 #include <bzlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -111,6 +113,7 @@ class BitSource {
 public:
     BitSource(const BYTE* bytes, size_t size) : bytes_(bytes), bits_(size * 8) {}
     size_t bits() const { return bits_; }
+    const BYTE* bytes() const { return bytes_; }
     // `count` (at most 32) bits from bit `at` on, first bit highest.
     uint32_t Read(size_t at, unsigned count) const {
         uint32_t value = 0;
@@ -151,10 +154,17 @@ private:
 
 // Bit positions where `mark` starts (at or after the stream header).
 void FindMarks(const BYTE* bytes, size_t size, std::vector<size_t>& blocks, std::vector<size_t>& ends) {
+    // A mark that ends within byte j holds byte j - 2 whole, as bits 16 - s to 23 - s of the mark
+    // for the shift s: only bytes that can be one of those are worth the eight shifted compares.
+    std::array<bool, 256> inMark{};
+    for (unsigned s = 0; s < 8; ++s) {
+        inMark[(kBlockMark >> (16 - s)) & 0xFFu] = true;
+        inMark[(kEndMark >> (16 - s)) & 0xFFu] = true;
+    }
     uint64_t window = 0;
     for (size_t j = 0; j < size; ++j) {
         window = (window << 8) | bytes[j];
-        if (j < 5) continue;
+        if (j < 5 || !inMark[bytes[j - 2]]) continue;
         // The last byte read ends at bit 8j + 7; a mark ending s bits before it starts 47 bits earlier.
         for (unsigned s = 0; s < 8; ++s) {
             const uint64_t bits = (window >> s) & kMask48;
@@ -171,6 +181,10 @@ void FindMarks(const BYTE* bytes, size_t size, std::vector<size_t>& blocks, std:
 // One block as a stream of its own, unpacked; nullopt unless it unpacks whole and ends exactly.
 std::optional<std::vector<BYTE>> UnpackBlock(const BitSource& source, BYTE sizeDigit, size_t from, size_t to,
                                              uint32_t blockCrc, size_t maxUnpacked) {
+    if (auto fast =
+            UnpackBzip2Block(source.bytes(), source.bits() / 8, from, to, sizeDigit, blockCrc, maxUnpacked))
+        return fast;
+    // Whatever that decoder does not take, the library decides.
     std::vector<BYTE> packed{'B', 'Z', 'h', sizeDigit};
     packed.reserve((to - from) / 8 + 16);
     size_t bits = kHeaderBits;
@@ -463,7 +477,7 @@ P3DFileReader::P3DFileReader(const BYTE* data, size_t size, P3DReadLimits limits
 P3DHeaderCheck P3DFileReader::CheckHeader(const GUID* const* accepted) {
     const P3DHeaderCheck check = CheckP3DFileHeader(data_, size_, accepted, &header_);
     headerOk_ = check == P3DHeaderCheck::kOk;
-    done_ = !headerOk_;
+    if (!readAhead_) done_ = !headerOk_; // chunks read ahead keep how reading ended
     return check;
 }
 
@@ -490,6 +504,31 @@ void P3DFileReader::Stop(P3DStop stop, size_t offset) {
 }
 
 bool P3DFileReader::NextChunk(P3DChunkInfo* info, P3DCursor* records) {
+    if (!readAhead_) return ReadNextChunk(info, records);
+    *records = P3DCursor();
+    if (!headerOk_ || handedOut_ >= ahead_.size()) return false;
+    const ReadChunk& chunk = ahead_[handedOut_++];
+    *info = chunk.info;
+    *records = chunk.records;
+    return true;
+}
+
+void P3DFileReader::ReadAhead() {
+    if (readAhead_ || !headerOk_) return;
+    P3DChunkInfo info;
+    P3DCursor records;
+    while (ReadNextChunk(&info, &records)) {
+        ReadChunk chunk{info, {}, records};
+        if (records.Size() && records.Here() == unpacked_.data()) {
+            chunk.unpacked = std::move(unpacked_);
+            chunk.records = P3DCursor(chunk.unpacked.data(), chunk.unpacked.size());
+        }
+        ahead_.push_back(std::move(chunk));
+    }
+    readAhead_ = true;
+}
+
+bool P3DFileReader::ReadNextChunk(P3DChunkInfo* info, P3DCursor* records) {
     *records = P3DCursor();
     if (done_) return false;
     if (offset_ >= size_) {

@@ -160,6 +160,11 @@ public:
     // bytes until the next call; for any other state it is empty. False at the end chunk, at a
     // chunk of another type and when the data runs out; End() then says how it ended.
     bool NextChunk(P3DChunkInfo* info, P3DCursor* records);
+    // After the header passed: reads (and unpacks) every chunk now and keeps their records, so that
+    // NextChunk then hands out the same chunks, states and records without unpacking again. Needs
+    // no engine, so a file can be read on another thread while the engine starts; the data must
+    // stay valid as long as the reader is used.
+    void ReadAhead();
     // After NextChunk returned false: how reading ended, with the digest checked.
     const P3DFileEnd& End() const { return end_; }
 
@@ -182,4 +187,14 @@ private:
     size_t unpackedTotal_ = 0; // of the compressed chunks read so far
     std::vector<P3DChunkInfo> chunks_;
     P3DFileEnd end_;
+    // Read ahead: each chunk's records (its unpacked bytes, or a view into the data).
+    struct ReadChunk {
+        P3DChunkInfo info;
+        std::vector<BYTE> unpacked;
+        P3DCursor records;
+    };
+    bool readAhead_ = false;
+    std::vector<ReadChunk> ahead_;
+    size_t handedOut_ = 0;
+    bool ReadNextChunk(P3DChunkInfo* info, P3DCursor* records);
 };

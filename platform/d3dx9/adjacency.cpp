@@ -176,10 +176,7 @@ std::vector<DWORD> PointRepsFromAdjacency(const std::vector<D3DXVECTOR3>& positi
         a = find(a), b = find(b);
         if (a != b) parent[std::max(a, b)] = std::min(a, b);
     };
-    const auto distance = [&](DWORD a, DWORD b) {
-        const D3DXVECTOR3 d = positions[a] - positions[b];
-        return D3DXVec3LengthSq(&d);
-    };
+    const auto distance = [&](DWORD a, DWORD b) { return LengthSq(positions[a] - positions[b]); };
     const size_t faces = indices.size() / 3;
     for (size_t f = 0; f < faces; ++f)
         for (int k = 0; k < 3; ++k) {

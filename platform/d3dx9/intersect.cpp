@@ -149,8 +149,9 @@ HRESULT WINAPI D3DXComputeBoundingBox(const D3DXVECTOR3* pFirstPosition, DWORD N
     hi = lo;
     for (DWORD i = 1; i < NumVertices; ++i) {
         std::memcpy(&v, p + static_cast<size_t>(i) * dwStride, sizeof v);
-        D3DXVec3Minimize(&lo, &lo, &v);
-        D3DXVec3Maximize(&hi, &hi, &v);
+        // D3DXVec3Minimize and D3DXVec3Maximize, written out for the loop.
+        lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+        hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
     }
     *pMin = lo;
     *pMax = hi;

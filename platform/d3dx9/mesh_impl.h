@@ -4,6 +4,7 @@
 #include "platform/com/object.h"
 #include "platform/d3dx9/d3dx9mesh.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -127,6 +128,22 @@ private:
     DWORD numFaces_, numVertices_, stride_;
     int positionOffset_;
 };
+
+// The arithmetic of D3DXVec3Cross, D3DXVec3Dot, D3DXVec3LengthSq and D3DXVec3Normalize, in the same
+// order (so with the same results), for the loops over every face that would otherwise call them.
+inline D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline float LengthSq(const D3DXVECTOR3& v) {
+    return v.x * v.x + v.y * v.y + v.z * v.z;
+}
+inline D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
+    const float len = std::sqrt(LengthSq(v));
+    return len == 0.f ? D3DXVECTOR3(0.f, 0.f, 0.f) : D3DXVECTOR3(v.x / len, v.y / len, v.z / len);
+}
 
 // Adjacency from positions (see ID3DXBaseMesh::GenerateAdjacency).
 std::vector<DWORD> ComputeAdjacency(const std::vector<D3DXVECTOR3>& positions,

@@ -158,28 +158,28 @@ HRESULT WINAPI D3DXComputeNormals(ID3DXBaseMesh* pMesh, const DWORD* pAdjacency)
         else
             std::iota(group.begin(), group.end(), 0u);
 
-        // Each face adds its unit normal to its corners, weighted by the corner angle.
+        // Each face adds its unit normal to its corners, weighted by the corner angle. A corner's
+        // two edges are the face's unit edges, the one arriving there turned round: negating is
+        // exact, so the angles are those of normalising each corner's edges on their own.
         std::vector<D3DXVECTOR3> sums(vertices, D3DXVECTOR3(0.f, 0.f, 0.f));
         for (size_t f = 0; f < indices.size() / 3; ++f) {
             const DWORD v[3] = {indices[f * 3], indices[f * 3 + 1], indices[f * 3 + 2]};
             const D3DXVECTOR3 e1 = positions[v[1]] - positions[v[0]], e2 = positions[v[2]] - positions[v[0]];
-            D3DXVECTOR3 n;
-            D3DXVec3Cross(&n, &e1, &e2);
-            if (D3DXVec3LengthSq(&n) == 0.f) continue;
-            D3DXVec3Normalize(&n, &n);
+            D3DXVECTOR3 n = Cross(e1, e2);
+            if (LengthSq(n) == 0.f) continue;
+            n = Unit(n);
+            const D3DXVECTOR3 unitEdge[3] = {Unit(e1), Unit(positions[v[2]] - positions[v[1]]),
+                                             Unit(positions[v[0]] - positions[v[2]])};
             for (int k = 0; k < 3; ++k) {
-                D3DXVECTOR3 a = positions[v[(k + 1) % 3]] - positions[v[k]],
-                            b = positions[v[(k + 2) % 3]] - positions[v[k]];
-                D3DXVec3Normalize(&a, &a);
-                D3DXVec3Normalize(&b, &b);
-                const float angle = std::acos(std::clamp(D3DXVec3Dot(&a, &b), -1.f, 1.f));
+                const D3DXVECTOR3& a = unitEdge[k];
+                const D3DXVECTOR3 b = -unitEdge[(k + 2) % 3];
+                const float angle = std::acos(std::clamp(Dot(a, b), -1.f, 1.f));
                 sums[group[v[k]]] += n * angle;
             }
         }
         const DWORD stride = mesh->GetNumBytesPerVertex();
         for (DWORD v = 0; v < vertices; ++v) {
-            D3DXVECTOR3 n = sums[group[v]];
-            D3DXVec3Normalize(&n, &n);
+            const D3DXVECTOR3 n = Unit(sums[group[v]]);
             std::memcpy(bytes.data() + static_cast<size_t>(v) * stride + normal->Offset, &n, sizeof n);
         }
         return mesh->WriteVertices(bytes);

@@ -211,6 +211,11 @@ CP3DReadCodec::~CP3DReadCodec() {
 bool CP3DReadCodec::Decode(const BYTE* data, size_t size, DWORD* timeLow, DWORD* timeHigh,
                            const GUID* const* accepted) {
     P3DFileReader reader(data, size);
+    return Decode(reader, timeLow, timeHigh, accepted);
+}
+
+bool CP3DReadCodec::Decode(P3DFileReader& reader, DWORD* timeLow, DWORD* timeHigh,
+                           const GUID* const* accepted) {
     report_ = {};
     report_.header = reader.CheckHeader(accepted);
     if (report_.header != P3DHeaderCheck::kOk) return false;
@@ -709,9 +714,20 @@ HRESULT P3DDecodeBuffer(const char* path, const GUID* const* accepted, const BYT
     if (report) *report = {};
     if (!StartedEngine()) return E_FAIL;
     return platform::GuardEntry([&] {
+        P3DFileReader reader(data, size);
+        return P3DDecodeReader(path, accepted, reader, collector, loader, report);
+    });
+}
+
+HRESULT P3DDecodeReader(const char* path, const GUID* const* accepted, P3DFileReader& reader,
+                        IqornVector<Object_*>* collector, IP3DLoader** loader, P3DDecodeReport* report) {
+    if (loader) *loader = nullptr;
+    if (report) *report = {};
+    if (!StartedEngine()) return E_FAIL;
+    return platform::GuardEntry([&] {
         std::unique_ptr<CP3DLoaderReadCodec, CodecReleaser> codec(new CP3DLoaderReadCodec());
         if (path) codec->SetFilePath(path);
-        if (!codec->Decode(data, size, nullptr, nullptr, accepted)) {
+        if (!codec->Decode(reader, nullptr, nullptr, accepted)) {
             if (report) *report = codec->Report();
             return E_FAIL;
         }

@@ -131,6 +131,8 @@ public:
 
     // The reading rules and the record handling. False when the header checks refuse the file.
     bool Decode(const BYTE* data, size_t size, DWORD* timeLow, DWORD* timeHigh, const GUID* const* accepted);
+    // The same over a reader whose chunks may have been read ahead (P3DFileReader::ReadAhead).
+    bool Decode(P3DFileReader& reader, DWORD* timeLow, DWORD* timeHigh, const GUID* const* accepted);
     // One entry per object slot up to the largest slot (null where no instance is), each object
     // with one reference for the caller. False when the file had no model.
     bool CreateObjects(std::vector<Object_*>* objects, bool copyMaterials);
@@ -257,5 +259,10 @@ HRESULT P3DDecode(const char* path, const GUID* const* accepted, IqornVector<Obj
 // null slots included, and takes over the references; without one the objects are released. The
 // loader (when asked for) keeps models, materials, textures and lights alive.
 HRESULT P3DDecodeBuffer(const char* path, const GUID* const* accepted, const BYTE* data, size_t size,
+                        IqornVector<Object_*>* collector, IP3DLoader** loader,
+                        P3DDecodeReport* report = nullptr);
+// P3DDecodeBuffer over a reader of the file's bytes, whose chunks may have been read ahead on
+// another thread while the engine started (P3DFileReader::ReadAhead); the same objects and report.
+HRESULT P3DDecodeReader(const char* path, const GUID* const* accepted, P3DFileReader& reader,
                         IqornVector<Object_*>* collector, IP3DLoader** loader,
                         P3DDecodeReport* report = nullptr);

@@ -11,7 +11,8 @@ constexpr int32_t kBehaviourImportFormats = 38;
 constexpr int32_t kBehaviourDatabaseObjects = 77;
 constexpr UINT kViewerId = 1;
 
-C3DObjectFileViewer::ViewerFactory viewerFactory = nullptr;
+// The viewer is linked into this library, so previews use it unless a program turns them off.
+C3DObjectFileViewer::ViewerFactory viewerFactory = &C3DObjectFileViewer::ViewerFromLibrary;
 
 bool Behaviour(int32_t id) {
     return HasBehaviour(&id);
@@ -44,6 +45,9 @@ bool C3DObjectFileViewer::CreateViewer(const RECT& rect) {
 bool C3DObjectFileViewer::ShowFile(const char* path) {
     if (!viewer_) return false;
     viewer_->RemoveAllObjects();
+    // Removing draws nothing by itself: without this a file that does not load would leave the
+    // previous one on show.
+    viewer_->Invalidate(FALSE);
     if (!path || !*path) return false;
     if (!viewer_->LoadFile(path, nullptr)) return false;
     viewer_->FitView();
@@ -114,8 +118,9 @@ bool CQF3DObjectFileDialog::ShowPreview(const char* path) {
     if (!preview || !preview->ShowFile(path)) return false;
     if (keepObjects_) {
         qorn3DViewer* viewer = preview->GetViewer();
+        // The viewer hands each object out with a reference added, which the kept wrapper takes.
         for (int i = 0, n = viewer->GetObjectCount(); i < n; ++i)
-            objects_->emplace_back(viewer->GetObject(i));
+            objects_->emplace_back().Attach(viewer->GetObject(i), false);
     }
     return true;
 }

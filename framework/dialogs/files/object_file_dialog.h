@@ -26,8 +26,8 @@ public:
     bool ShowFile(const char* path);
     qorn3DViewer* GetViewer() const { return viewer_; }
 
-    // The factory the previews use. None is set until the built-in viewer can be shown in a file
-    // dialog, so previews stay empty; ViewerFromLibrary is the one to set then.
+    // The factory the previews use: ViewerFromLibrary, the built-in viewer, unless set otherwise.
+    // Null (or a factory answering null) leaves every preview empty; the dialogs still work.
     static void SetViewerFactory(ViewerFactory factory);
     static qorn3DViewer* ViewerFromLibrary(C3DViewerWrapper& library, const RECT& rect, CWnd* parent,
                                            UINT id);

@@ -247,6 +247,59 @@ TEST(P3DFile, DamageLosesOnlyTheDamagedChunkAndIsReported) {
     EXPECT_FALSE(back.whole);
 }
 
+// Chunks read ahead are handed out as reading in place gives them: states, records, how reading
+// ended, whether the file is whole; a header refused on the second check hands out nothing.
+TEST(P3DFile, ReadingAheadGivesWhatReadingInPlaceGives) {
+    const Bytes good = WriteSample(MakeSampleChunks());
+    const ReadBack intact = Read(good);
+    ASSERT_EQ(intact.chunks.size(), 3u);
+    Bytes damaged = good;
+    damaged[intact.chunks[1].offset + kP3DChunkHeaderSize + 2] ^= 0x01;
+    Bytes digest = good;
+    digest.back() ^= 0x80;
+    const Bytes cut(good.begin(), good.begin() + static_cast<ptrdiff_t>(intact.chunks[2].offset + 5));
+    Bytes trailing = good;
+    trailing.push_back(0);
+    struct Case {
+        const char* what;
+        const Bytes& file;
+    } cases[] = {{"whole", good},
+                 {"damaged chunk", damaged},
+                 {"digest", digest},
+                 {"cut header", cut},
+                 {"trailing byte", trailing}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReadBack inPlace = Read(c.file), ahead = Read(c.file, kP3DSystemFormats, true);
+        EXPECT_EQ(ahead.check, inPlace.check);
+        ASSERT_EQ(ahead.chunks.size(), inPlace.chunks.size());
+        for (size_t i = 0; i < ahead.chunks.size(); ++i) {
+            EXPECT_EQ(ahead.chunks[i].offset, inPlace.chunks[i].offset);
+            EXPECT_EQ(ahead.chunks[i].state, inPlace.chunks[i].state);
+            EXPECT_EQ(ahead.chunks[i].computedCrc, inPlace.chunks[i].computedCrc);
+        }
+        EXPECT_EQ(ahead.records, inPlace.records);
+        EXPECT_EQ(ahead.end.stop, inPlace.end.stop);
+        EXPECT_EQ(ahead.end.stopOffset, inPlace.end.stopOffset);
+        EXPECT_EQ(ahead.end.digest, inPlace.end.digest);
+        EXPECT_EQ(ahead.end.trailingBytes, inPlace.end.trailingBytes);
+        EXPECT_EQ(ahead.whole, inPlace.whole);
+    }
+    EXPECT_TRUE(Read(good, kP3DSystemFormats, true).whole);
+
+    std::unique_ptr<BYTE[]> copy(new BYTE[good.size()]);
+    std::memcpy(copy.get(), good.data(), good.size());
+    P3DFileReader reader(copy.get(), good.size());
+    ASSERT_EQ(reader.CheckHeader(kP3DSystemFormats), P3DHeaderCheck::kOk);
+    reader.ReadAhead();
+    const GUID* const none[] = {nullptr};
+    EXPECT_NE(reader.CheckHeader(none), P3DHeaderCheck::kOk);
+    P3DChunkInfo info;
+    P3DCursor records;
+    EXPECT_FALSE(reader.NextChunk(&info, &records));
+    EXPECT_FALSE(reader.IsWhole());
+}
+
 TEST(P3DFile, ChunkOfUnknownTypeEndsReading) {
     const SampleChunks s = MakeSampleChunks();
     Bytes file = WriteSample(s);

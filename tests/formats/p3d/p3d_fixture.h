@@ -72,13 +72,19 @@ struct ReadBack {
     P3DFileEnd end;
     bool whole = false;
 };
-inline ReadBack Read(const Bytes& file, const GUID* const* accepted = kP3DSystemFormats) {
+// With `ahead`, the chunks are read ahead first and the header checked again, as a decoder of a
+// file read ahead does.
+inline ReadBack Read(const Bytes& file, const GUID* const* accepted = kP3DSystemFormats, bool ahead = false) {
     // An exact heap copy, so that the sanitizer sees any read past the end.
     std::unique_ptr<BYTE[]> copy(new BYTE[file.size() + 1]);
     if (!file.empty()) std::memcpy(copy.get(), file.data(), file.size());
     ReadBack back;
     P3DFileReader reader(copy.get(), file.size());
     back.check = reader.CheckHeader(accepted);
+    if (ahead) {
+        reader.ReadAhead();
+        back.check = reader.CheckHeader(accepted);
+    }
     P3DChunkInfo info;
     P3DCursor records;
     while (reader.NextChunk(&info, &records)) {

@@ -18,7 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,10 +159,41 @@ bool ReadInputFile(const char* path) {
     return length == 0 || bool(in.read(reinterpret_cast<char*>(g_input.bytes.data()), length));
 }
 
+// An object file read and unpacked on a thread of its own while OpenGL and the engine start
+// (unpacking needs no engine); the reader is null unless the file is an accepted object file.
+struct ObjectFileAhead {
+    std::vector<BYTE> bytes;
+    std::unique_ptr<P3DFileReader> reader;
+};
+
+void ReadObjectFileAhead(const char* path, ObjectFileAhead* ahead) {
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return;
+        in.seekg(0, std::ios::end);
+        const std::streamoff length = in.tellg();
+        if (length <= 0 || length > 0x7FFFFFFF) return;
+        in.seekg(0);
+        ahead->bytes.resize(size_t(length));
+        if (!in.read(reinterpret_cast<char*>(ahead->bytes.data()), length)) return;
+        auto reader = std::make_unique<P3DFileReader>(ahead->bytes.data(), ahead->bytes.size());
+        if (reader->CheckHeader(kObjectFileFormats) != P3DHeaderCheck::kOk) return;
+        reader->ReadAhead();
+        ahead->reader = std::move(reader);
+    } catch (const std::exception&) {
+        // Out of memory: the file is decoded the ordinary way, which reports what fails.
+        ahead->reader.reset();
+    }
+}
+
 // Object files first, then every model format by content.
-bool LoadObjects(const char* path, ObjectWrapperVector* objects) {
+bool LoadObjects(const char* path, ObjectFileAhead& ahead, ObjectWrapperVector* objects) {
     qornVector<Object_*> decoded;
-    if (SUCCEEDED(P3DDecode(path, kObjectFileFormats, &decoded, nullptr))) {
+    const HRESULT decodedFile =
+        ahead.reader ? P3DDecodeReader(path, kObjectFileFormats, *ahead.reader, &decoded, nullptr)
+                     : P3DDecode(path, kObjectFileFormats, &decoded, nullptr);
+    ahead = {};
+    if (SUCCEEDED(decodedFile)) {
         for (Object_* object : decoded.items())
             if (object) objects->push_back(qvhObjectWrapper(object));
         ReleaseObjectList(&decoded);
@@ -193,6 +226,8 @@ int main(int argc, char** argv) {
     }
     if (!ParseOptions(argc, argv, &options, &error)) return Usage(error.c_str());
 
+    ObjectFileAhead ahead;
+    auto reading = std::async(std::launch::async, ReadObjectFileAhead, options.input, &ahead);
     std::string reason;
     if (!platform::d3d9::gl::OpenGlAvailable(&reason)) {
         std::fprintf(stderr, "wq5render: no OpenGL to render with: %s\n", reason.c_str());
@@ -210,7 +245,8 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         ObjectWrapperVector objects;
-        if (!LoadObjects(options.input, &objects)) {
+        reading.wait();
+        if (!LoadObjects(options.input, ahead, &objects)) {
             std::fprintf(stderr, "wq5render: %s: not a model or object file that can be read\n",
                          options.input);
             code = 2;

@@ -1,24 +1,18 @@
 // The framework's file dialogs, answered by the modal script as a user would: the filter the
 // system gets, the remembered file of a category, the filter lists the viewer dialogs build, and
 // the picture and 3D previews.
-#include "framework/app/qf_winapp.h"
 #include "framework/controls/image_viewer.h"
 #include "framework/dialogs/files/file_dialogs.h"
 #include "framework/dialogs/files/object_file_dialog.h"
 #include "framework/resources/resource_ids.h"
 #include "platform/base/utf.h"
-#include "platform/mfc/frame.h"
 #include "platform/testing/driver/driver.h"
 #include "platform/win32/files.h"
 #include "platform/win32/handles.h"
-#include "platform/win32/modules.h"
-#include "platform/win32/profile.h"
-#include "tests/support/temp_dir.h"
+#include "tests/framework/dialogs/files/file_dialog_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <set>
 #include <string>
 
 namespace drv = platform::testing;
@@ -30,23 +24,9 @@ template <size_t N> std::string Nuls(const char (&text)[N]) {
     return std::string(text, N - 1);
 }
 
-class CTestApp : public CQFWinAppImpl {
-public:
-    const char* GetCompanyName() override { return "Halvik"; }
-    bool IsFeatureEnabled(const int32_t* id) override { return id && features.count(*id); }
-    bool HasBehaviour(const int32_t* id) override { return id && behaviours.count(*id); }
-    std::set<int32_t> features, behaviours;
-};
-
-class FileDialogs : public ::testing::Test {
+class FileDialogs : public wq5test::FileDialogFixture<::testing::Test> {
 protected:
     FileDialogs() {
-        language_ = LoadLibraryExA(WQ5_LANGUAGE_1033, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        AfxSetResourceHandle(reinterpret_cast<HINSTANCE>(language_));
-        profile_ = (dir_.path() / "WQ5Converter.ini").string();
-        CWinApp::SetText(&app_.m_pszProfileName, profile_.c_str()); // the application frees it
-        frame_->Create(nullptr, "Converter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600));
-        app_.m_pMainWnd = frame_;
         dir_.write("notes.txt", "n");
         dir_.write("broken.png", "\x89PNG\r\n\x1a\n and no more");
         dir_.write("held.png", "");
@@ -60,41 +40,6 @@ protected:
         const std::u16string name = platform::base::Utf8ToUtf16(Path("good.png"));
         picture->Save(reinterpret_cast<const WCHAR*>(name.c_str()), &png);
     }
-    ~FileDialogs() override {
-        drv::OnModalLoop(nullptr);
-        frame_->DestroyWindow();
-        AfxSetResourceHandle(nullptr);
-        if (language_) FreeLibrary(language_);
-    }
-    std::string Path(const std::string& name) const { return (dir_.path() / name).string(); }
-    std::string Stored(const char* key) const {
-        char value[512] = {};
-        GetPrivateProfileStringA("FileCategory", key, "", value, sizeof value, profile_.c_str());
-        return value;
-    }
-    // The script runs once the file dialog's loop starts.
-    static void Answer(std::function<void(HWND dialog)> script) {
-        drv::OnModalLoop([script](const platform::user32::ModalLoop& loop) {
-            if (loop.kind == MSGF_DIALOGBOX) script(loop.window);
-        });
-    }
-    // Selects a file of the listing with the keyboard, as a user would.
-    static void Select(HWND dialog, const char* name) {
-        HWND list = GetDlgItem(dialog, lst1);
-        const auto index =
-            SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
-        ASSERT_GE(index, 0) << name;
-        SetFocus(list);
-        drv::PressKey(VK_HOME);
-        for (LRESULT i = 0; i < index; ++i)
-            drv::PressKey(VK_DOWN);
-    }
-
-    wq5test::TempDir dir_;
-    CTestApp app_;
-    CFrameWnd* frame_ = new CFrameWnd;
-    HMODULE language_ = nullptr;
-    std::string profile_;
 };
 
 TEST_F(FileDialogs, TheFilterReachesTheSystemWithNulsInPlaceOfTheBars) {
@@ -270,7 +215,12 @@ TEST_F(FileDialogs, WithoutAPreviewIdNoPreviewIsMadeButItsInitialisationRuns) {
     EXPECT_EQ(dlg.GetPreviewWindow(), nullptr);
 }
 
+// A program where no viewer can be made: the factory answers none.
 TEST_F(FileDialogs, TheObjectPreviewStaysEmptyWithoutAViewer) {
+    struct NoViewers {
+        NoViewers() { C3DObjectFileViewer::SetViewerFactory(nullptr); }
+        ~NoViewers() { C3DObjectFileViewer::SetViewerFactory(&C3DObjectFileViewer::ViewerFromLibrary); }
+    } noViewers;
     CQF3DObjectFileDialog dlg(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, nullptr, frame_, IDD_FILE_PREVIEW,
                               IDC_FILE_PREVIEW);
     const std::string folder = dir_.path().string();

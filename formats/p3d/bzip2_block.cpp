@@ -1,0 +1,312 @@
+#include "formats/p3d/bzip2_block.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr uint64_t kBlockMark = 0x314159265359ull;
+constexpr unsigned kMaxCodeLength = 20;
+constexpr unsigned kMaxGroups = 6;
+constexpr unsigned kMaxSelectors = 18002;
+constexpr unsigned kGroupSize = 50;
+constexpr unsigned kRunA = 0, kRunB = 1;
+constexpr unsigned kFastBits = 10;
+
+// Bits [pos, end) of a byte string, first bit highest.
+class BitReader {
+public:
+    BitReader(const BYTE* bytes, size_t size, size_t from, size_t to)
+        : bytes_(bytes), size_(size), pos_(from), end_(to) {}
+    // The next `count` (1 to 32) bits, zeros past the data; not consumed.
+    uint32_t Peek(unsigned count) const {
+        const size_t at = pos_ >> 3;
+        uint64_t window = 0;
+        if (at + 8 <= size_) {
+            std::memcpy(&window, bytes_ + at, 8);
+            window = __builtin_bswap64(window);
+        } else {
+            for (size_t i = 0; i < 8; ++i)
+                window = (window << 8) | (at + i < size_ ? bytes_[at + i] : 0u);
+        }
+        return static_cast<uint32_t>((window << (pos_ & 7)) >> (64 - count));
+    }
+    bool Skip(unsigned count) {
+        if (end_ - pos_ < count) return false;
+        pos_ += count;
+        return true;
+    }
+    bool Read(unsigned count, uint32_t* value) {
+        if (end_ - pos_ < count) return false;
+        *value = Peek(count);
+        pos_ += count;
+        return true;
+    }
+    bool AtEnd() const { return pos_ == end_; }
+
+private:
+    const BYTE* bytes_;
+    size_t size_;
+    size_t pos_;
+    size_t end_;
+};
+
+// A canonical prefix code: codes are given in order of length, and within a length in symbol order.
+struct Code {
+    std::array<uint16_t, 1u << kFastBits> fast{};     // symbol << 5 | length, 0 for longer codes
+    std::array<uint32_t, kMaxCodeLength + 2> first{}; // first code of each length
+    std::array<uint32_t, kMaxCodeLength + 2> count{};
+    std::array<uint32_t, kMaxCodeLength + 2> index{}; // where each length starts in `symbols`
+    std::array<uint16_t, 258> symbols{};
+
+    bool Build(const BYTE* lengths, unsigned alphabet) {
+        for (unsigned s = 0; s < alphabet; ++s)
+            ++count[lengths[s]];
+        uint32_t code = 0, at = 0;
+        for (unsigned length = 1; length <= kMaxCodeLength; ++length) {
+            first[length] = code;
+            index[length] = at;
+            at += count[length];
+            code += count[length];
+            if (code > (1u << length)) return false; // more codes than the length holds
+            code <<= 1;
+        }
+        std::array<uint32_t, kMaxCodeLength + 2> fill = index;
+        for (unsigned s = 0; s < alphabet; ++s)
+            symbols[fill[lengths[s]]++] = static_cast<uint16_t>(s);
+        for (unsigned length = 1; length <= kFastBits; ++length)
+            for (uint32_t i = 0; i < count[length]; ++i) {
+                const uint32_t c = first[length] + i;
+                const uint16_t entry = static_cast<uint16_t>((symbols[index[length] + i] << 5) | length);
+                for (uint32_t e = c << (kFastBits - length); e < (c + 1) << (kFastBits - length); ++e)
+                    fast[e] = entry;
+            }
+        return true;
+    }
+
+    bool Decode(BitReader& bits, unsigned* symbol) const {
+        const uint32_t peek = bits.Peek(kMaxCodeLength);
+        const uint16_t entry = fast[peek >> (kMaxCodeLength - kFastBits)];
+        if (entry) {
+            *symbol = entry >> 5;
+            return bits.Skip(entry & 31u);
+        }
+        for (unsigned length = kFastBits + 1; length <= kMaxCodeLength; ++length) {
+            const uint32_t c = peek >> (kMaxCodeLength - length);
+            if (c >= first[length] && c - first[length] < count[length]) {
+                *symbol = symbols[index[length] + (c - first[length])];
+                return bits.Skip(length);
+            }
+        }
+        return false;
+    }
+};
+
+// The block CRC: CRC-32 with the polynomial 0x04C11DB7, first bit highest.
+const std::array<uint32_t, 256>& CrcTable() {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i << 24;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+std::optional<std::vector<BYTE>> UnpackBzip2Block(const BYTE* bytes, size_t size, size_t from, size_t to,
+                                                  BYTE sizeDigit, uint32_t blockCrc, size_t maxUnpacked) {
+    if (sizeDigit < '1' || sizeDigit > '9' || to < from || to > size * 8) return std::nullopt;
+    const size_t maxBlock = size_t{100000} * static_cast<size_t>(sizeDigit - '0');
+    BitReader bits(bytes, size, from, to);
+    uint32_t value = 0;
+    // Mark, CRC, randomised flag (never written by today's packers: left to the library), origin.
+    uint32_t markHigh = 0, markLow = 0;
+    if (!bits.Read(24, &markHigh) || !bits.Read(24, &markLow) ||
+        ((uint64_t{markHigh} << 24) | markLow) != kBlockMark || !bits.Read(32, &value) || value != blockCrc ||
+        !bits.Read(1, &value) || value != 0)
+        return std::nullopt;
+    uint32_t origin = 0;
+    if (!bits.Read(24, &origin)) return std::nullopt;
+
+    // The bytes in use, as a 16 x 16 map.
+    uint32_t used16 = 0;
+    if (!bits.Read(16, &used16)) return std::nullopt;
+    std::array<BYTE, 256> byteOf{};
+    unsigned inUse = 0;
+    for (unsigned i = 0; i < 16; ++i) {
+        if (!(used16 & (0x8000u >> i))) continue;
+        uint32_t used = 0;
+        if (!bits.Read(16, &used)) return std::nullopt;
+        for (unsigned j = 0; j < 16; ++j)
+            if (used & (0x8000u >> j)) byteOf[inUse++] = static_cast<BYTE>(i * 16 + j);
+    }
+    if (inUse == 0) return std::nullopt;
+    const unsigned alphabet = inUse + 2;
+
+    // Code groups and the selector of each run of 50 symbols, move-to-front coded.
+    uint32_t groups = 0, selectorCount = 0;
+    if (!bits.Read(3, &groups) || groups < 2 || groups > kMaxGroups || !bits.Read(15, &selectorCount) ||
+        selectorCount < 1 || selectorCount > kMaxSelectors)
+        return std::nullopt;
+    std::vector<BYTE> selectors(selectorCount);
+    {
+        std::array<BYTE, kMaxGroups> order{0, 1, 2, 3, 4, 5};
+        for (uint32_t i = 0; i < selectorCount; ++i) {
+            unsigned j = 0;
+            for (;;) {
+                if (!bits.Read(1, &value)) return std::nullopt;
+                if (!value) break;
+                if (++j >= groups) return std::nullopt;
+            }
+            const BYTE group = order[j];
+            for (; j > 0; --j)
+                order[j] = order[j - 1];
+            order[0] = group;
+            selectors[i] = group;
+        }
+    }
+    // Code lengths, delta coded.
+    std::vector<Code> codes(groups);
+    for (uint32_t g = 0; g < groups; ++g) {
+        std::array<BYTE, 258> lengths{};
+        uint32_t length = 0;
+        if (!bits.Read(5, &length)) return std::nullopt;
+        for (unsigned s = 0; s < alphabet; ++s) {
+            for (;;) {
+                if (length < 1 || length > kMaxCodeLength || !bits.Read(1, &value)) return std::nullopt;
+                if (!value) break;
+                if (!bits.Read(1, &value)) return std::nullopt;
+                length = value ? length - 1 : length + 1;
+            }
+            lengths[s] = static_cast<BYTE>(length);
+        }
+        if (!codes[g].Build(lengths.data(), alphabet)) return std::nullopt;
+    }
+
+    // Move-to-front values with zero runs, into the last column of the sorted block.
+    std::vector<BYTE> last(maxBlock);
+    std::array<uint32_t, 256> counts{};
+    std::array<BYTE, 256> front{};
+    for (unsigned i = 0; i < 256; ++i)
+        front[i] = static_cast<BYTE>(i);
+    const unsigned endOfBlock = inUse + 1;
+    size_t n = 0;
+    uint32_t selector = 0, left = 0;
+    const Code* code = nullptr;
+    const auto next = [&](unsigned* symbol) {
+        if (left == 0) {
+            if (selector >= selectorCount) return false;
+            code = &codes[selectors[selector++]];
+            left = kGroupSize;
+        }
+        --left;
+        return code->Decode(bits, symbol);
+    };
+    unsigned symbol = 0;
+    if (!next(&symbol)) return std::nullopt;
+    for (;;) {
+        if (symbol == endOfBlock) break;
+        if (symbol == kRunA || symbol == kRunB) {
+            size_t run = 0, weight = 1;
+            do {
+                run += weight << (symbol == kRunB ? 1 : 0);
+                weight <<= 1;
+                if (weight > (size_t{1} << 21)) return std::nullopt;
+                if (!next(&symbol)) return std::nullopt;
+            } while (symbol == kRunA || symbol == kRunB);
+            if (run > maxBlock - n) return std::nullopt;
+            const BYTE b = byteOf[front[0]];
+            counts[b] += static_cast<uint32_t>(run);
+            std::memset(last.data() + n, b, run);
+            n += run;
+            continue;
+        }
+        if (n >= maxBlock) return std::nullopt;
+        const unsigned m = symbol - 1; // 1 .. inUse - 1
+        const BYTE moved = front[m];
+        std::memmove(front.data() + 1, front.data(), m);
+        front[0] = moved;
+        const BYTE b = byteOf[moved];
+        ++counts[b];
+        last[n++] = b;
+        if (!next(&symbol)) return std::nullopt;
+    }
+    // The block ends where the next mark begins.
+    if (!bits.AtEnd() || n == 0 || origin >= n) return std::nullopt;
+
+    // Undoing the sort: forward[j] = the row after j in the text, and its byte; backward[i] = the
+    // row before i, and the byte of i. Both walks are independent; each gives half the text.
+    std::vector<uint32_t> forward(n), backward(n);
+    {
+        std::array<uint32_t, 256> start{};
+        uint32_t sum = 0;
+        for (unsigned b = 0; b < 256; ++b) {
+            start[b] = sum;
+            sum += counts[b];
+        }
+        for (size_t i = 0; i < n; ++i)
+            forward[i] = last[i];
+        for (size_t i = 0; i < n; ++i) {
+            const BYTE b = last[i];
+            const uint32_t j = start[b]++;
+            forward[j] |= static_cast<uint32_t>(i) << 8;
+            backward[i] = j | (static_cast<uint32_t>(b) << 24);
+        }
+    }
+    std::vector<BYTE>& text = last; // the last column is no longer needed
+    {
+        const size_t half = n / 2;
+        uint32_t f = forward[origin] >> 8, b = origin;
+        size_t k = 0;
+        for (; k < half; ++k) {
+            const uint32_t ft = forward[f];
+            const uint32_t bt = backward[b];
+            text[k] = static_cast<BYTE>(ft);
+            text[n - 1 - k] = static_cast<BYTE>(bt >> 24);
+            f = ft >> 8;
+            b = bt & 0xFFFFFFu;
+        }
+        if (n - half > half) text[k] = static_cast<BYTE>(forward[f]);
+    }
+    std::vector<uint32_t>().swap(forward);
+    std::vector<uint32_t>().swap(backward);
+
+    // Every run of four equal bytes is followed by a count of further copies.
+    std::vector<BYTE> out;
+    out.reserve(std::min(maxUnpacked, n + n / 4));
+    const std::array<uint32_t, 256>& table = CrcTable();
+    uint32_t crc = 0xFFFFFFFFu;
+    const auto emit = [&](BYTE c, size_t times) {
+        if (times > maxUnpacked - out.size()) return false;
+        if (times == 1)
+            out.push_back(c);
+        else
+            out.insert(out.end(), times, c);
+        for (size_t t = 0; t < times; ++t)
+            crc = (crc << 8) ^ table[(crc >> 24) ^ c];
+        return true;
+    };
+    int previous = -1;
+    unsigned run = 0;
+    for (size_t i = 0; i < n;) {
+        const BYTE c = text[i++];
+        if (!emit(c, 1)) return std::nullopt;
+        run = c == previous ? run + 1 : 1;
+        previous = c;
+        if (run == 4) {
+            if (i == n) return std::nullopt; // the count is missing, which the library refuses
+            if (!emit(c, text[i++])) return std::nullopt;
+            previous = -1;
+            run = 0;
+        }
+    }
+    if (~crc != blockCrc) return std::nullopt;
+    return out;
+}
