@@ -2,7 +2,8 @@
 // registry registering and finding a thousand commands, one forwarded call into a Lua command, a
 // GetScriptingRoot forwarder (a new root wrapper, and the matrix object every root makes, per
 // call, beside the matrix's creation alone) and the scripting root's five service getters, each a
-// new wrapper and engine lookup.
+// new wrapper and engine lookup; and a Lua query's thousand selections read by native code, the
+// list and a selection wrapper for each.
 #include "TviaCadComm/TviaCadComm.h"
 #include "TviaCadComm/TviaCadCommVBS.h"
 #include "bench/catalog_installation.h"
@@ -12,6 +13,7 @@
 #include "libs/proxy/bindings/constant_factory.h"
 #include "libs/proxy/bindings/dialog_forwarding.h"
 #include "libs/proxy/bindings/factory_forwarding.h"
+#include "libs/proxy/bindings/selection_forwarding.h"
 #include "libs/proxy/bindings/service_forwarding.h"
 
 #include <benchmark/benchmark.h>
@@ -128,8 +130,26 @@ template <class R, ProxyPtrT<R> (cadScriptingRootC::*Getter)()> void ServiceGett
     state.SetItemsProcessed(state.iterations());
 }
 
+void QueryReturnsAThousandSelections(benchmark::State& state) {
+    Installation();
+    constexpr int kSelections = 1000;
+    const ProxyPtrT<cadSelectionManagerC> manager = dispatchToProxy<cadSelectionManagerC>(
+        createDispatchByName(mzComStringC("iface.cadselectionmanagerbase")));
+    const ProxyPtrT<cadSelectionQueryC> query = manager->CreateSelectionQuery();
+    for (int i = 0; i < kSelections; ++i)
+        query->AddSelection(manager->CreateSelection());
+    if (query->GetCountSelections() != kSelections) std::abort();
+    for (auto _ : state) {
+        const pageMemC<ProxyPtrT<cadSelectionC>> selections =
+            proxyList<cadSelectionC>(query->GetSelections());
+        benchmark::DoNotOptimize(selections.size());
+    }
+    state.SetItemsProcessed(state.iterations() * kSelections);
+}
+
 } // namespace
 
+BENCHMARK(QueryReturnsAThousandSelections)->Unit(benchmark::kMillisecond);
 BENCHMARK(CommandManagerRegistersAndFindsAThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(ForwardedCallIntoLuaCommand);
 BENCHMARK(GetScriptingRootForwarder);

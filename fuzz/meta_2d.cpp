@@ -12,7 +12,7 @@ namespace {
 
 using meta_fuzz::Check;
 
-const double kMirror[9] = {-1, 0, 0, 0, 1, 0, 3, -2, 1};
+const matrixC3x3<double> kMirror{{-1, 0, 0, 0, 1, 0, 3, -2, 1}};
 
 } // namespace
 

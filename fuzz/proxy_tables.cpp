@@ -67,6 +67,17 @@ public:
     }
 };
 
+// A native filter callback whose Accepts raises the proxy layer's exception.
+class ThrowingFilterCallback : public cadSelectionFilterCallbackC {
+public:
+    mzIDispatchC getDispatch() override {
+        return mzIDispatchC(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(this)));
+    }
+    bool Accepts(ProxyPtrT<cadSelectionC>, ProxyPtrT<cadSelectionQueryC>, mzComVariantC) override {
+        throw cadExceptionC(7, mzComStringC("Cat"), mzComStringC("Txt"));
+    }
+};
+
 // A script object answering a type name, a name, validity and the kinds of the geometry and feature
 // conversions; every other call fails.
 class TypedScript : public mzComDispatchBaseC {
@@ -91,6 +102,9 @@ public:
             result = mzComVariantC("cadConeFaceC");
         } else if (method == "GetGeometryType") {
             result = mzComVariantC(int32_t{2});
+        } else if (method == "Build") {
+            // As an object factory: no object, so a native check-in over it has a null member.
+            result = mzComVariantC(int32_t{0});
         } else {
             exception = mzComMakeException(mzComStringC("Script"), mzComStringC("no such method"));
             return 1;
@@ -237,6 +251,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Over<cadWindowVBST<cadWindowC>>("cadObjectC"),
         Over<cadApplicationWindowVBST<cadApplicationWindowC>>("cadObjectC"),
         Over<cadDocumentWindowVBST<cadDocumentWindowC>>("cadObjectC"),
+        Over<cadSelectionFilterVBST<cadSelectionFilterC>>("cadObjectC"),
+        Over<cadSelectionFilterCallbackVBST<cadSelectionFilterCallbackC>>("cadObjectC"),
+        Over<cadSelectionWorkflowVBST<cadSelectionWorkflowC>>("cadObjectC"),
+        Over<cadSelectionContextVBST<cadSelectionContextC>>("cadObjectC"),
+        Over<cadSelectionContextFinishedVBST<cadSelectionContextFinishedC>>("cadObjectC"),
+        Over<cadSelectionQueryVBST<cadSelectionQueryC>>("cadObjectC"),
+        Over<cadSelectionQueryCallbackVBST<cadSelectionQueryCallbackC>>("cadObjectC"),
+        Over<cadSelectionQueryFinishedVBST<cadSelectionQueryFinishedC>>("cadObjectC"),
+        Over<cadSelectionManagerVBST<cadSelectionManagerC>>("cadObjectC"),
+        mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new ThrowingFilterCallback)),
+        mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new cadNativeCheckinC(
+            mzIDispatchC(mzComPtrT<mzIDispatch>(static_cast<mzIDispatch*>(new TypedScript("cadObjectC"))))))),
     };
 
     platform::base::ByteCursor in(data, size);

@@ -221,10 +221,11 @@ void planeCoordinateFrame(const vectorC3d<double>& p, const vectorC3d<double>& n
 
 // The calls are written as the trace shows them, spacing included.
 // clang-format off
-// The NX matrix object of a matrix's first two axes (x: elements 0 to 2, y: 4 to 6); 0 when NX
-// refused it. A failed step is reported and the next one still runs.
+// The NX matrix object of the orthonormal frame of two axes; 0 when NX refused a step. A failed
+// step is reported and the next one still runs: the values start as zeros, not as the identity,
+// so that axes NX could not make a frame of give no matrix rather than a silent XY frame.
 tag_t MatrixOfAxes(const double x[3], const double y[3]) {
-    double retDoubles[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double retDoubles[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
     UF_CALL_MSG(UF_MTX3_initialize(x,y,retDoubles), "Error while creating 3x3 Matrix for CSYS.");
     tag_t matrix = 0;
     UF_CALL_MSG(UF_CSYS_create_matrix(retDoubles,&matrix), "Error while creating 3x3 Matrix for CSYS.");
@@ -234,6 +235,12 @@ tag_t MatrixOfAxes(const double x[3], const double y[3]) {
 tag_t SketchOrientation(const matrixC4x4<double>& sketchMatrix) {
     const double* m = sketchMatrix.m;
     const double x[3] = {m[0], m[1], m[2]}, y[3] = {m[4], m[5], m[6]};
+    return MatrixOfAxes(x, y);
+}
+
+tag_t mat2ugmat(const matrixC3x3<double>& matrix) {
+    const double* m = matrix.m;
+    const double x[3] = {m[0], m[1], m[2]}, y[3] = {m[3], m[4], m[5]};
     return MatrixOfAxes(x, y);
 }
 

@@ -41,8 +41,11 @@ void planeCoordinateFrame(const vectorC3d<double>& p, const vectorC3d<double>& n
                           vectorC3d<double>& origin, vectorC3d<double>& xAxis, vectorC3d<double>& yAxis,
                           vectorC3d<double>& zAxis);
 
+// An NX matrix object: the orthonormal frame of the matrix's first row as x axis and its second
+// as y axis (the third row is not read); 0 when a step failed (reported).
+tag_t mat2ugmat(const matrixC3x3<double>& matrix);
 // An NX coordinate system at the matrix's translation (12 to 14) with the orthonormal frame of its
-// x and y axes (0 to 2, 4 to 6); 0 or NX's answer when a step failed (reported).
+// x and y axes (0 to 2, 4 to 6); 0 when a step failed (reported).
 tag_t mat2ugmat(const matrixC4x4<double>& matrix);
 
 // Curves in the plane of a sketch matrix (column-major; a 2D point (x, y) lies at x·axis x +

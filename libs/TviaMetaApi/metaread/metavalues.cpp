@@ -355,7 +355,7 @@ void metaObjListPoint2dContainerC::scalePoints(double factor) const {
     ForEachChild(*this, [&](metaTreePtrT c) { metaObjPoint2dC(c, 0).scaleValues(factor); });
 }
 
-void metaObjListPoint2dContainerC::transformPoints(const double m[9]) const {
+void metaObjListPoint2dContainerC::transformPoints(const matrixC3x3<double>& m) const {
     ForEachChild(*this, [&](metaTreePtrT c) {
         const metaObjPoint2dC p(c, 0);
         p.setValue(transformPoint2d(p.getValue(), m));

@@ -154,8 +154,8 @@ public:
     int32_t getPoints(pageMemC<vectorC2d<double>>& out) const;
     // Every number of every child times the factor.
     void scalePoints(double factor) const;
-    // Every child replaced by its image under the nine-element matrix (two values written).
-    void transformPoints(const double m[9]) const;
+    // Every child replaced by its image under the 2D transform (two values written).
+    void transformPoints(const matrixC3x3<double>& m) const;
     mObjPoint2dC getLastPoint() const;
 };
 

@@ -1,6 +1,8 @@
 // The plain point, vector and matrix values of the neutral model: vectorC2d<T> (x, y),
-// vectorC3d<T> (x, y, z) and matrixC4x4<T>, 16 elements row-major (element 4r + c), applied to row
-// vectors, with the translation in elements 12 to 14.
+// vectorC3d<T> (x, y, z); matrixC3x3<T>, the 2D transform, 9 elements row-major (element 3r + c),
+// applied to row vectors, with the translation in elements 6 and 7; matrixC4x4<T>, 16 elements
+// row-major (element 4r + c), applied to row vectors, with the translation in elements 12 to 14.
+// Both matrices start as the identity.
 #pragma once
 
 #include <cmath>
@@ -17,6 +19,15 @@ template <class T> struct vectorC3d {
     T y = T(0);
     T z = T(0);
     friend bool operator==(const vectorC3d&, const vectorC3d&) = default;
+};
+
+template <class T> struct matrixC3x3 {
+    T m[9] = {T(1), T(0), T(0), T(0), T(1), T(0), T(0), T(0), T(1)};
+
+    static matrixC3x3 identity() { return matrixC3x3(); }
+    T& operator[](int32_t i) { return m[i]; }
+    const T& operator[](int32_t i) const { return m[i]; }
+    friend bool operator==(const matrixC3x3&, const matrixC3x3&) = default;
 };
 
 template <class T> struct matrixC4x4 {
@@ -82,8 +93,14 @@ inline vectorC2d<double> withLength(const vectorC2d<double>& a, double len) {
 template <class T> vectorC2d<T> perpendicular(const vectorC2d<T>& a) {
     return {-a.y, a.x};
 }
-// The point (x, y, 1) as a row vector times the nine-element matrix (row-major); the third column is
-// not used.
-inline vectorC2d<double> transformPoint2d(const vectorC2d<double>& p, const double m[9]) {
-    return {p.x * m[0] + p.y * m[3] + m[6], p.x * m[1] + p.y * m[4] + m[7]};
+// The row (a, b, c) times the matrix: component i = a·m[i] + b·m[3 + i] + c·m[6 + i].
+template <class T> vectorC3d<T> operator*(const vectorC3d<T>& row, const matrixC3x3<T>& m) {
+    return {row.x * m[0] + row.y * m[3] + row.z * m[6], row.x * m[1] + row.y * m[4] + row.z * m[7],
+            row.x * m[2] + row.y * m[5] + row.z * m[8]};
+}
+// The point (x, y, 1) as a row vector times the matrix. The third component is not a projective
+// weight: the point is not divided by it.
+inline vectorC2d<double> transformPoint2d(const vectorC2d<double>& p, const matrixC3x3<double>& m) {
+    const vectorC3d<double> row = vectorC3d<double>{p.x, p.y, 1.0} * m;
+    return {row.x, row.y};
 }

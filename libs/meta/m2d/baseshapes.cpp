@@ -83,7 +83,7 @@ int32_t mBasePoint2dC::boundingBox(vectorC2d<double>& min, vectorC2d<double>& ma
     return 1;
 }
 
-int32_t mBasePoint2dC::transform(const double m[9]) {
+int32_t mBasePoint2dC::transform(const matrixC3x3<double>& m) {
     const metaObjPoint2dC p(findChildByNumber(0), 0);
     p.setValue(transformPoint2d(p.getValue(), m));
     return 1;
@@ -121,7 +121,7 @@ int32_t mBaseLine2dC::boundingBox(vectorC2d<double>& min, vectorC2d<double>& max
     return 1;
 }
 
-int32_t mBaseLine2dC::transform(const double m[9]) {
+int32_t mBaseLine2dC::transform(const matrixC3x3<double>& m) {
     for (int32_t i = 0; i < 2; ++i) {
         const mObjPoint2dC p = getPointView(i);
         p.setValue(transformPoint2d(p.getValue(), m));
@@ -258,7 +258,7 @@ int32_t mBaseArc2dC::boundingBox(vectorC2d<double>& min, vectorC2d<double>& max)
     return boxOfPoints(points, min, max);
 }
 
-int32_t mBaseArc2dC::transform(const double m[9]) {
+int32_t mBaseArc2dC::transform(const matrixC3x3<double>& m) {
     for (int32_t i = 0; i < 3; ++i) {
         const mObjPoint2dC p = getPointView(i);
         p.setValue(transformPoint2d(p.getValue(), m));
@@ -332,7 +332,7 @@ int32_t mBaseCircle2dC::polylinePoints(point2dListT& list, double step) {
     return static_cast<int32_t>(list.count());
 }
 
-int32_t mBaseCircle2dC::transform(const double m[9]) {
+int32_t mBaseCircle2dC::transform(const matrixC3x3<double>& m) {
     const metaObjPoint2dC c = Member(*this, "POINT");
     c.setValue(transformPoint2d(c.getValue(), m));
     return 1;

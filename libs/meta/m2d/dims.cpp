@@ -2,7 +2,7 @@
 
 namespace {
 
-void TransformPoint(const metaObjPoint2dC& p, const double m[9]) {
+void TransformPoint(const metaObjPoint2dC& p, const matrixC3x3<double>& m) {
     p.setValue(transformPoint2d(p.getValue(), m));
 }
 
@@ -47,7 +47,7 @@ int32_t m2dDimBaseC::scale(double factor) {
     return 1;
 }
 
-int32_t m2dDimBaseC::transform(const double m[9]) {
+int32_t m2dDimBaseC::transform(const matrixC3x3<double>& m) {
     if (!getNode()) return 1;
     TransformPoint(getPointView(), m);
     const m2dDimRefsC refs = getDimRefs();
@@ -57,7 +57,7 @@ int32_t m2dDimBaseC::transform(const double m[9]) {
     return 1;
 }
 
-int32_t m2dDimsC::transform(const double m[9]) const {
+int32_t m2dDimsC::transform(const matrixC3x3<double>& m) const {
     for (int32_t i = 0; i < elementCount(); ++i)
         getDim(i).transform(m);
     return 1;

@@ -49,7 +49,7 @@ public:
     int32_t hasFontSize() const { return hasChild("DIMFNTSZ"); }
 
     // Points, references and exploded shapes move; sizes and radii stay.
-    virtual int32_t transform(const double m[9]);
+    virtual int32_t transform(const matrixC3x3<double>& m);
     // Sizes, points, radii and exploded shapes times the factor; missing sizes stay missing.
     virtual int32_t scale(double factor);
 
@@ -68,6 +68,6 @@ public:
     ~m2dDimsC() override = default;
     static mzComStringC tag() { return mzComStringC("DIMS"); }
     m2dDimBaseC getDim(int32_t i) const { return element(i); }
-    int32_t transform(const double m[9]) const;
+    int32_t transform(const matrixC3x3<double>& m) const;
     int32_t scale(double factor) const;
 };

@@ -65,7 +65,7 @@ void m2dTextC::setTextBoxHeight(double h) const {
     metaObjDoubleC(getChild("TEXTBH"), 0).setValue(h);
 }
 
-int32_t m2dTextC::transform(const double m[9]) {
+int32_t m2dTextC::transform(const matrixC3x3<double>& m) {
     const mObjPoint2dC p = getPointView();
     p.setValue(transformPoint2d(p.getValue(), m));
     return 1;

@@ -70,7 +70,7 @@ public:
     void setTextBoxHeight(double h) const;
 
     // The anchor moves; angle, height and box sizes stay (the matrix is taken as a rigid motion).
-    int32_t transform(const double m[9]) override;
+    int32_t transform(const matrixC3x3<double>& m) override;
     // TEXTBH, HEIGHT and the anchor times the factor, each created when missing.
     int32_t scale(double factor) override;
 };

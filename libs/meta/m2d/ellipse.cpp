@@ -81,7 +81,8 @@ int32_t mBaseEllipseCore2dC::scale(double factor) {
     return 1;
 }
 
-void mBaseEllipseCore2dC::transformFrame(const double m[9], vectorC2d<double>& centre, double& angle) const {
+void mBaseEllipseCore2dC::transformFrame(const matrixC3x3<double>& m, vectorC2d<double>& centre,
+                                         double& angle) const {
     const vectorC2d<double> c = getCenter();
     const vectorC2d<double> axisEnd = c + Rotated({getRadius1(), 0.0}, getAngle() * kDegToRad);
     centre = transformPoint2d(c, m);
@@ -91,7 +92,7 @@ void mBaseEllipseCore2dC::transformFrame(const double m[9], vectorC2d<double>& c
 
 // ---------------------------------------------------------------------------------------------------
 
-int32_t mBaseEllipse2dC::transform(const double m[9]) {
+int32_t mBaseEllipse2dC::transform(const matrixC3x3<double>& m) {
     vectorC2d<double> c;
     double theta = 0.0;
     transformFrame(m, c, theta);
@@ -143,7 +144,7 @@ double mBaseEllipseArc2dC::getParamSweep() const {
     return t2 - t1;
 }
 
-int32_t mBaseEllipseArc2dC::transform(const double m[9]) {
+int32_t mBaseEllipseArc2dC::transform(const matrixC3x3<double>& m) {
     const double a = getRadius1(), b = getRadius2();
     const double t1 = getStartParam() * kDegToRad, t2 = getEndParam() * kDegToRad;
     const vectorC2d<double> s = transformPoint2d(pointAt(t1), m);

@@ -314,7 +314,7 @@ int32_t mBaseIntCrv2dC::boundingBox(vectorC2d<double>& min, vectorC2d<double>& m
     return boxOfPoints(points, min, max);
 }
 
-int32_t mBaseIntCrv2dC::transform(const double m[9]) {
+int32_t mBaseIntCrv2dC::transform(const matrixC3x3<double>& m) {
     getPointList().transformPoints(m);
     return 1;
 }

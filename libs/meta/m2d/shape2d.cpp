@@ -36,7 +36,7 @@ int32_t mBaseShape2dC::boundingBox(vectorC2d<double>& min, vectorC2d<double>& ma
     return boxOfPoints(points, min, max);
 }
 
-int32_t mBaseShape2dC::transform(const double m[9]) {
+int32_t mBaseShape2dC::transform(const matrixC3x3<double>& m) {
     int32_t result = 0;
     metaForwardByTag(*this, [&](mBaseShape2dC& s) { result = s.transform(m); });
     return result;
@@ -104,7 +104,7 @@ template <class F> void EachChild(const metaObjectVirtualDataBaseC& list, F&& f)
 
 } // namespace
 
-int32_t mBaseShapes2dC::transform(const double m[9]) const {
+int32_t mBaseShapes2dC::transform(const matrixC3x3<double>& m) const {
     EachChild(*this, [&](metaTreeApi*, metaTreePtrT c) { mBaseShape2dC(c, 0).transform(m); });
     return 1;
 }

@@ -4,7 +4,7 @@
 // its node's tag under "mBaseShape2dC"; the shape list mBaseShapes2dC applies them to every child.
 //
 // Coordinates are model units; stored angles are degrees; the polyline step is an angle in radians,
-// 0 meaning pi/36. Transforms take nine doubles m, x' = x*m[0] + y*m[3] + m[6],
+// 0 meaning pi/36. Transforms take a matrixC3x3 m, x' = x*m[0] + y*m[3] + m[6],
 // y' = x*m[1] + y*m[4] + m[7], and treat them as a rigid motion: radii are kept.
 #pragma once
 
@@ -41,7 +41,7 @@ public:
     // Default: the box of polylinePoints with step 0; 0 (outputs untouched) without points.
     virtual int32_t boundingBox(vectorC2d<double>& min, vectorC2d<double>& max);
     // Default: nothing changes, 0.
-    virtual int32_t transform(const double m[9]);
+    virtual int32_t transform(const matrixC3x3<double>& m);
     // Default: 0, list untouched.
     virtual int32_t polylinePoints(point2dListT& list, double step);
     // Default: nothing changes, 1.
@@ -72,7 +72,7 @@ public:
 
     // Each applies the operation to every child through its tag; children without a registered class
     // are skipped.
-    int32_t transform(const double m[9]) const;
+    int32_t transform(const matrixC3x3<double>& m) const;
     // A factor of 0 changes nothing.
     int32_t scale(double factor) const;
     // min = (1e10, 1e10), max = (-1e10, -1e10) widened by every shape's box; 1 when a shape gave one.
@@ -95,7 +95,7 @@ public:
     vectorC2d<double> getPosition() const;
     double length() override { return 0.0; }
     int32_t boundingBox(vectorC2d<double>& min, vectorC2d<double>& max) override;
-    int32_t transform(const double m[9]) override;
+    int32_t transform(const matrixC3x3<double>& m) override;
     int32_t polylinePoints(point2dListT& list, double step) override;
     int32_t scale(double factor) override;
 };
@@ -117,7 +117,7 @@ public:
 
     double length() override;
     int32_t boundingBox(vectorC2d<double>& min, vectorC2d<double>& max) override;
-    int32_t transform(const double m[9]) override;
+    int32_t transform(const matrixC3x3<double>& m) override;
     int32_t polylinePoints(point2dListT& list, double step) override;
     int32_t scale(double factor) override;
     int32_t getEndPoints(vectorC2d<double>& start, vectorC2d<double>& end) override;
@@ -150,7 +150,7 @@ public:
 
     double length() override;
     int32_t boundingBox(vectorC2d<double>& min, vectorC2d<double>& max) override;
-    int32_t transform(const double m[9]) override;
+    int32_t transform(const matrixC3x3<double>& m) override;
     int32_t polylinePoints(point2dListT& list, double step) override;
     int32_t scale(double factor) override;
     int32_t getEndPoints(vectorC2d<double>& start, vectorC2d<double>& end) override;
@@ -171,7 +171,7 @@ public:
 
     double length() override;
     int32_t boundingBox(vectorC2d<double>& min, vectorC2d<double>& max) override;
-    int32_t transform(const double m[9]) override;
+    int32_t transform(const matrixC3x3<double>& m) override;
     int32_t polylinePoints(point2dListT& list, double step) override;
     int32_t scale(double factor) override;
 };
@@ -200,7 +200,7 @@ public:
 
 protected:
     // The new centre and axis angle under m (the image of the first axis's end gives the angle).
-    void transformFrame(const double m[9], vectorC2d<double>& centre, double& angle) const;
+    void transformFrame(const matrixC3x3<double>& m, vectorC2d<double>& centre, double& angle) const;
 };
 
 class mBaseEllipse2dC : public mBaseEllipseCore2dC {
@@ -209,7 +209,7 @@ public:
     ~mBaseEllipse2dC() override = default;
     static mzComStringC tag() { return mzComStringC("ELLIPSE"); }
 
-    int32_t transform(const double m[9]) override;
+    int32_t transform(const matrixC3x3<double>& m) override;
     int32_t polylinePoints(point2dListT& list, double step) override;
 };
 
@@ -229,7 +229,7 @@ public:
 
     // Under a mirroring matrix the images of start and end change places, so that the arc still
     // covers the image of the old arc; with a zero radius the parameters are kept.
-    int32_t transform(const double m[9]) override;
+    int32_t transform(const matrixC3x3<double>& m) override;
     int32_t polylinePoints(point2dListT& list, double step) override;
 };
 
@@ -257,7 +257,7 @@ public:
     int32_t fitShapes(double tolerance, mBaseShapes2dC& output) const;
 
     int32_t boundingBox(vectorC2d<double>& min, vectorC2d<double>& max) override;
-    int32_t transform(const double m[9]) override;
+    int32_t transform(const matrixC3x3<double>& m) override;
     int32_t polylinePoints(point2dListT& list, double step) override;
     int32_t scale(double factor) override;
     int32_t tessellate(double step, double tolerance, mBaseShapes2dC& output) override;

@@ -1147,6 +1147,21 @@ template <>
 ProxyPtrT<cadApplicationWindowC> dispatchToProxy<cadApplicationWindowC>(const mzIDispatchC& object);
 template <> ProxyPtrT<cadDocumentWindowC> dispatchToProxy<cadDocumentWindowC>(const mzIDispatchC& object);
 template <> ProxyPtrT<cadSelectionManagerC> dispatchToProxy<cadSelectionManagerC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadSelectionFilterC> dispatchToProxy<cadSelectionFilterC>(const mzIDispatchC& object);
+template <>
+ProxyPtrT<cadSelectionFilterCallbackC>
+dispatchToProxy<cadSelectionFilterCallbackC>(const mzIDispatchC& object);
+template <>
+ProxyPtrT<cadSelectionWorkflowC> dispatchToProxy<cadSelectionWorkflowC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadSelectionContextC> dispatchToProxy<cadSelectionContextC>(const mzIDispatchC& object);
+template <>
+ProxyPtrT<cadSelectionContextFinishedC>
+dispatchToProxy<cadSelectionContextFinishedC>(const mzIDispatchC& object);
+template <> ProxyPtrT<cadSelectionQueryC> dispatchToProxy<cadSelectionQueryC>(const mzIDispatchC& object);
+template <>
+ProxyPtrT<cadSelectionQueryCallbackC> dispatchToProxy<cadSelectionQueryCallbackC>(const mzIDispatchC& object);
+template <>
+ProxyPtrT<cadSelectionQueryFinishedC> dispatchToProxy<cadSelectionQueryFinishedC>(const mzIDispatchC& object);
 
 template <class T> ProxyPtrT<T> variantToProxy(const mzComVariantC& value) {
     return dispatchToProxy<T>(dispatchPtrFromVariant(value));

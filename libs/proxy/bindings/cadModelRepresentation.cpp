@@ -12,16 +12,6 @@ namespace {
 using R = cadModelRepresentationC;
 using Fetch = modelRepresentationFetch;
 
-// Points and positions: anything that is not such a value is the zero default, without an error.
-struct argVector {
-    using type = vectorC3d<double>;
-    static type read(proxyAutoTypeCastC& c, bool) { return variantToVector(c.value); }
-};
-struct argMatrix {
-    using type = matrixC4x4<double>;
-    static type read(proxyAutoTypeCastC& c, bool) { return variantToMatrix(c.value); }
-};
-
 // The axis number comes as a double and is truncated toward zero; one that no int can hold is a
 // type mismatch rather than an undefined conversion.
 ProxyPtrT<cadPlaneFeatureDefinitionC> CreateCsysOffsetPlane(R& self, const mzComStringC& name,
@@ -31,14 +21,12 @@ ProxyPtrT<cadPlaneFeatureDefinitionC> CreateCsysOffsetPlane(R& self, const mzCom
     return self.CreateCsysOffsetPlane(name, csys, static_cast<int32_t>(axis), offset);
 }
 
-// Only native selections are taken: script selections have no conversion of their own yet.
 mzComVariantArrayC SearchComponents(R& self, const mzComVariantC& selection,
                                     const mzComVariantC& representation, int32_t value,
                                     const mzComVariantC& object) {
     const mzIDispatchC script = dispatchPtrFromVariant(object);
     const ProxyPtrT<cadModelRepresentationC> other = variantToProxy<cadModelRepresentationC>(representation);
-    const mzIDispatchC selected = dispatchPtrFromVariant(selection);
-    return self.SearchComponents(proxyFromNative<cadSelectionC>(selected.get()), other, value, script);
+    return self.SearchComponents(variantToProxy<cadSelectionC>(selection), other, value, script);
 }
 
 const proxyMethodEntryS kModelRepresentationTable[] = {

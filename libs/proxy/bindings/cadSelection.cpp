@@ -1,18 +1,88 @@
-// Selections: identifier, descriptor and the conversion of script objects. The selection's table
-// comes with the selection model's binding.
+// Selections, selection filters and filter callbacks: identifiers, descriptors, method tables and
+// the conversions of script objects.
 #include "libs/proxy/bindings/interface_definition.h"
 #include "libs/proxy/bindings/selection_forwarding.h"
+#include "libs/proxy/bindings/thunks.h"
 
 namespace TviaCadProxies {
 
-TVIA_CAD_DEFINE_INTERFACE(cadSelectionC, kNoMethodRows);
+namespace {
 
-// A native selection is used itself; any other object is wrapped without a type query.
+using S = cadSelectionC;
+using F = cadSelectionFilterC;
+using B = cadSelectionFilterCallbackC;
+
+// The context and the object come through the conversions that ask for the script object's type.
+int32_t SetContextRow(S& selection, const mzComVariantC& context) {
+    return selection.SetContext(variantToProxy<cadModelRepresentationC>(context));
+}
+int32_t SetObjectRow(S& selection, const mzComVariantC& object) {
+    return selection.SetObject(variantToProxy<cadObjectC>(object));
+}
+
+// The only row that guards its call: a native callback's cadExceptionC reaches the script as the
+// execute error with its own code, category and text.
+bool GuardedAcceptsRow(B& callback, const ProxyPtrT<cadSelectionC>& selection,
+                       const ProxyPtrT<cadSelectionQueryC>& query, const mzComVariantC& value) {
+    try {
+        return callback.Accepts(selection, query, value);
+    } catch (const cadExceptionC& e) {
+        detail::raiseFromCadException(e);
+    }
+}
+
+const proxyMethodEntryS kSelectionTable[] = {
+    methodRow<thunkT<&S::IsValid>>("IsValid"),
+    methodRow<thunkT<&S::GetObjectType>>("GetObjectType"),
+    methodRow<thunkT<&S::ToString>>("ToString"),
+    methodRow<thunkT<&variantAnswerT<&S::GetContext>::row>>("GetContext"),
+    methodRow<thunkT<&SetContextRow, argVariant>>("SetContext"),
+    methodRow<thunkT<&S::GetComponentPathList>>("GetComponentPathList"),
+    methodRow<thunkT<&S::GetComponentPath>>("GetComponentPath"),
+    methodRow<thunkT<&S::SetComponentPathList, argArray>>("SetComponentPathList"),
+    methodRow<thunkT<&S::SetComponentPath, argString>>("SetComponentPath"),
+    methodRow<thunkT<&variantAnswerT<&S::GetObject>::row>>("GetObject"),
+    methodRow<thunkT<&SetObjectRow, argVariant>>("SetObject"),
+    methodRow<thunkT<&S::GetPoint>>("GetPoint"),
+    methodRow<thunkT<&S::SetPoint, argVector>>("SetPoint"),
+    methodRow<thunkT<&S::SetHighlight, argBool>>("SetHighlight"),
+    methodRow<thunkT<&S::GetComponentPathMatrix>>("GetComponentPathMatrix"),
+    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+};
+
+const proxyMethodEntryS kSelectionFilterTable[] = {
+    methodRow<thunkT<&F::GetName>>("GetName"),
+    methodRow<thunkT<&F::SetName, argString>>("SetName"),
+    methodRow<thunkT<&variantAnswerT<&F::GetFilterCallback>::row>>("GetFilterCallback"),
+    methodRow<thunkT<&F::SetFilterCallback, argObject<cadSelectionFilterCallbackC>>>("SetFilterCallback"),
+    methodRow<thunkT<&F::Accepts, argObject<cadSelectionC>, argObject<cadSelectionQueryC>, argVariant>>(
+        "Accepts"),
+    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+};
+
+const proxyMethodEntryS kSelectionFilterCallbackTable[] = {
+    methodRow<
+        thunkT<&GuardedAcceptsRow, argObject<cadSelectionC>, argObject<cadSelectionQueryC>, argVariant>>(
+        "Accepts"),
+    proxyMethodEntryS{nullptr, 0, 0, nullptr},
+};
+
+} // namespace
+
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionC, kSelectionTable);
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterC, kSelectionFilterTable);
+TVIA_CAD_DEFINE_INTERFACE(cadSelectionFilterCallbackC, kSelectionFilterCallbackTable);
+
 template <> ProxyPtrT<cadSelectionC> dispatchToProxy<cadSelectionC>(const mzIDispatchC& object) {
-    if (!object) return ProxyPtrT<cadSelectionC>();
-    if (cadSelectionC* native = nativeProxy<cadSelectionC>(object.get()))
-        return ProxyPtrT<cadSelectionC>(native);
-    return ProxyPtrT<cadSelectionC>(new cadSelectionVBST<cadSelectionC>(object));
+    return nativeOrWrapped<cadSelectionC, cadSelectionVBST>(object);
+}
+template <> ProxyPtrT<cadSelectionFilterC> dispatchToProxy<cadSelectionFilterC>(const mzIDispatchC& object) {
+    return nativeOrWrapped<cadSelectionFilterC, cadSelectionFilterVBST>(object);
+}
+template <>
+ProxyPtrT<cadSelectionFilterCallbackC>
+dispatchToProxy<cadSelectionFilterCallbackC>(const mzIDispatchC& object) {
+    return nativeOrWrapped<cadSelectionFilterCallbackC, cadSelectionFilterCallbackVBST>(object);
 }
 
 } // namespace TviaCadProxies

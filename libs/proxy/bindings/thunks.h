@@ -72,6 +72,22 @@ template <class T> struct argProxy {
     static type read(proxyAutoTypeCastC& c, bool) { return variantToProxy<T>(c.value); }
 };
 
+// A proxy that may also be a script object, declared to the runtime as a value.
+template <class T> struct argObject {
+    using type = ProxyPtrT<T>;
+    using declared = mzComVariantC;
+    static type read(proxyAutoTypeCastC& c, bool) { return variantToProxy<T>(c.value); }
+};
+// Points and matrices: anything that is not such a value is the zero default, without an error.
+struct argVector {
+    using type = vectorC3d<double>;
+    static type read(proxyAutoTypeCastC& c, bool) { return variantToVector(c.value); }
+};
+struct argMatrix {
+    using type = matrixC4x4<double>;
+    static type read(proxyAutoTypeCastC& c, bool) { return variantToMatrix(c.value); }
+};
+
 // --- Results.
 inline void storeResult(mzComVariantC& out, int32_t v) {
     out = v;
@@ -160,6 +176,11 @@ template <class Tag, class = void> struct storedOf { using type = typename Tag::
 template <class Tag> struct storedOf<Tag, std::void_t<typename Tag::stored>> {
     using type = typename Tag::stored;
 };
+// The type an argument is declared as: the tag's own declared form where it has one.
+template <class Tag, class = void> struct declaredOf { using type = typename Tag::type; };
+template <class Tag> struct declaredOf<Tag, std::void_t<typename Tag::declared>> {
+    using type = typename Tag::declared;
+};
 
 template <class F> struct callableTraits;
 template <class C, class R, class... P> struct callableTraits<R (C::*)(P...)> {
@@ -219,9 +240,9 @@ struct thunkOrderedT<Fn, std::index_sequence<Fetch...>, Tags...> {
     static constexpr int32_t argumentCount = static_cast<int32_t>(sizeof...(Tags));
 
     static proxySignatureT signature() {
-        static const std::type_info* const kSignature[] = {&signatureOf<std::remove_cvref_t<result>>::get(),
-                                                           &signatureOf<typename Tags::type>::get()...,
-                                                           nullptr};
+        static const std::type_info* const kSignature[] = {
+            &signatureOf<std::remove_cvref_t<result>>::get(),
+            &signatureOf<typename detail::declaredOf<Tags>::type>::get()..., nullptr};
         return kSignature;
     }
 

@@ -105,10 +105,13 @@ inline int mzIIDS::compare(const mzIIDS& other) const noexcept {
     return mz_detail::CompareNames(data, other.data, true);
 }
 
+// Compared in place, without building a record of the text: class lookups ask this of many names.
 inline bool mzIIDS::isNamed(const char* text) const noexcept {
     if (len != 0 || !text) return false;
-    const mzIIDS named(text);
-    return mz_detail::CompareNames(data, named.data, true) == 0;
+    size_t i = 0;
+    for (; i < 31 && text[i]; ++i)
+        if (mz_detail::Lower(data[i]) != mz_detail::Lower(text[i])) return false;
+    return data[i] == 0;
 }
 
 // The empty class identifier, which stands in wherever a lookup is given no name (spelled so).

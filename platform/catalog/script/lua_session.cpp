@@ -190,12 +190,22 @@ void Entry::lift() {
 }
 
 void SessionState::processPending() {
-    std::vector<std::pair<int, const void*>> refs;
+    {
+        std::lock_guard lock(pendingMutex);
+        if (pending.empty()) return;
+    }
+    // Taken out for the loop, so that an entry nested in it (a finalizer's call) has its own batch.
+    std::vector<std::pair<int, const void*>> refs = std::move(freeing);
+    refs.clear();
     {
         std::lock_guard lock(pendingMutex);
         refs.swap(pending);
     }
-    if (!L || refs.empty()) return;
+    const auto keep = [&] {
+        refs.clear();
+        freeing = std::move(refs);
+    };
+    if (!L) return keep();
     lua_getfield(L, LUA_REGISTRYINDEX, "wq5.dispatchObjects");
     for (const auto& [ref, object] : refs) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
@@ -210,6 +220,7 @@ void SessionState::processPending() {
         luaL_unref(L, LUA_REGISTRYINDEX, ref);
     }
     lua_pop(L, 1);
+    keep();
 }
 
 namespace {

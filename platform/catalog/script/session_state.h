@@ -39,6 +39,8 @@ struct SessionState {
     // code may let go on any thread).
     std::mutex pendingMutex;
     std::vector<std::pair<int, const void*>> pending;
+    // The batch being freed, kept between entries so that its buffer is reused, not reallocated.
+    std::vector<std::pair<int, const void*>> freeing;
 
     void processPending();
 };

@@ -148,6 +148,113 @@ TEST(PlaneFrame, TheFrameLiesInThePlaneWithTheFirstUsableAxis) {
     }
 }
 
+// --- NX matrices and coordinate systems from the neutral model's matrices
+
+class Matrices : public cdlktest::Session {
+public:
+    void SetUp() override { part = nxtest::NewPart("matrices"); }
+    int Objects(int type) const {
+        int count = 0;
+        tag_t object = 0;
+        while (UF_OBJ_cycle_objs_in_part(part->Tag(), type, &object) == 0 && object != 0)
+            ++count;
+        return count;
+    }
+    static int Reports(const std::string& text) {
+        int count = 0;
+        const std::string& log = nxopen::test::Syslog();
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    }
+    NXOpen::Part* part = nullptr;
+};
+
+// Both forms share the frame of the first two rows; the third row is never read.
+struct MatrixCase {
+    const char* what;
+    matrixC3x3<double> m;
+    const char* failingCall; // injected, or empty
+    bool made;
+    double want[9];
+    int frameReports; // "Error while creating 3x3 Matrix for CSYS." reports of a failed frame
+};
+const double kHalfRoot = std::sqrt(0.5);
+const MatrixCase kMatrixCases[] = {
+    {"a turned frame", {{0, 1, 0, -1, 0, 0, 9, 9, 9}}, "", true, {0, 1, 0, -1, 0, 0, 0, 0, 1}, 0},
+    {"axes of any length, y not square to x",
+     {{2, 0, 0, 1, 3, 0, 0, 0, 0}},
+     "",
+     true,
+     {1, 0, 0, 0, 1, 0, 0, 0, 1},
+     0},
+    {"a skew frame",
+     {{1, 1, 0, 0, 0, 2, 0, 0, 0}},
+     "",
+     true,
+     {kHalfRoot, kHalfRoot, 0, 0, 0, 1, kHalfRoot, -kHalfRoot, 0},
+     0},
+    {"parallel axes: both steps reported", {{1, 0, 0, 2, 0, 0, 0, 0, 1}}, "", false, {}, 2},
+    {"a zero x axis: both steps reported", {{0, 0, 0, 0, 1, 0, 0, 0, 1}}, "", false, {}, 2},
+    {"NX refuses the matrix object", {}, "UF_CSYS_create_matrix", false, {}, 1},
+};
+const char kFrameText[] = "- \"Error while creating 3x3 Matrix for CSYS.\"";
+
+TEST_F(Matrices, A3x3MatrixBecomesTheMatrixObjectOfItsFirstTwoRows) {
+    for (const MatrixCase& c : kMatrixCases) {
+        SCOPED_TRACE(c.what);
+        const int matrices = Objects(UF_matrix_type), reports = Reports(kFrameText);
+        if (*c.failingCall) nxopen::test::FailCall(c.failingCall, 1600008);
+        const tag_t matrix = mat2ugmat(c.m);
+        nxopen::test::ClearFailures();
+        EXPECT_EQ(Reports(kFrameText) - reports, c.frameReports);
+        if (!c.made) {
+            EXPECT_EQ(matrix, 0u);
+            EXPECT_EQ(Objects(UF_matrix_type), matrices) << "no frame made of values NX did not give";
+            continue;
+        }
+        ASSERT_NE(matrix, 0u);
+        double got[9];
+        ASSERT_EQ(UF_CSYS_ask_matrix_values(matrix, got), 0);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_NEAR(got[i], c.want[i], 1e-12) << i;
+    }
+}
+
+TEST_F(Matrices, A4x4MatrixBecomesACoordinateSystemAtItsTranslation) {
+    for (const MatrixCase& c : kMatrixCases) {
+        SCOPED_TRACE(c.what);
+        matrixC4x4<double> m;
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                m[4 * row + col] = c.m[3 * row + col];
+        m[12] = 1, m[13] = -2, m[14] = 3;
+        const int systems = Objects(UF_coordinate_system_type), refused = Reports("Could not create CSYS.");
+        if (*c.failingCall) nxopen::test::FailCall(c.failingCall, 1600008);
+        const tag_t csys = mat2ugmat(m);
+        nxopen::test::ClearFailures();
+        if (!c.made) {
+            EXPECT_EQ(csys, 0u);
+            EXPECT_EQ(Reports("Could not create CSYS.") - refused, 1) << "the last step runs and is refused";
+            EXPECT_EQ(Objects(UF_coordinate_system_type), systems);
+            continue;
+        }
+        ASSERT_NE(csys, 0u);
+        tag_t matrix = 0;
+        double origin[3], got[9];
+        ASSERT_EQ(UF_CSYS_ask_csys_info(csys, &matrix, origin), 0);
+        ASSERT_EQ(UF_CSYS_ask_matrix_values(matrix, got), 0);
+        EXPECT_EQ(origin[0], 1);
+        EXPECT_EQ(origin[1], -2);
+        EXPECT_EQ(origin[2], 3);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_NEAR(got[i], c.want[i], 1e-12) << i;
+    }
+    nxopen::test::FailCall("UF_CSYS_create_csys", 1600008);
+    EXPECT_EQ(mat2ugmat(matrixC4x4<double>{}), 0u);
+    nxopen::test::ClearFailures();
+}
+
 } // namespace
 
 namespace {

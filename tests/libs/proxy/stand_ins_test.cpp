@@ -346,3 +346,69 @@ TEST_F(StandIns, ExportHistoryAndCreationOptionsKeepTheNodesMetaObjects) {
 
 } // namespace
 } // namespace wq5test
+
+namespace wq5test {
+namespace {
+
+TEST_F(StandIns, ALuaQueryRunsItsLuaCallbackWhoseSelectionsItsFinishedCallbackSees) {
+    const ProxyPtrT<cadSelectionManagerC> manager =
+        dispatchToProxy<cadSelectionManagerC>(Built("iface.cadselectionmanagerbase"));
+    ASSERT_TRUE(manager);
+    const ProxyPtrT<cadSelectionQueryC> query = manager->CreateSelectionQuery();
+    ASSERT_TRUE(query);
+    const mzIDispatchC callback = LuaObject(
+        "Dispatch{Execute = function(self, query, data) "
+        "local m = CreateObject('iface.cadselectionmanagerbase') "
+        "query:AddSelection(m:CreateSelection()) query:AddSelection(m:CreateSelection()) return 'end' end}");
+    const mzIDispatchC finished =
+        LuaObject("Dispatch{OnQueryFinished = function(self, query, text, value) "
+                  "self.seen = query:GetCountSelections() .. ' ' .. text .. ' ' .. value return 1 end, "
+                  "Seen = function(self) return self.seen end}");
+    ASSERT_TRUE(callback && finished);
+    EXPECT_EQ(query->SetSelectionQueryCallback(dispatchToProxy<cadSelectionQueryCallbackC>(callback)), 0);
+    EXPECT_EQ(query->SetSelectionQueryFinishedCallback(dispatchToProxy<cadSelectionQueryFinishedC>(finished)),
+              0);
+    EXPECT_EQ(query->Execute(mzComVariantC(int32_t{3})), 1);
+    EXPECT_EQ(query->GetCountSelections(), 2);
+    EXPECT_EQ(forwardTyped<mzComStringC>(finished, "Seen").toUtf8(), "2 end 3");
+    EXPECT_EQ(query->GetSelectionQueryCallback()->getDispatch().get(), callback.get());
+}
+
+// A script that builds a context, a filter and a query through the manager stand-in, and checks
+// that what native code hands back are its own objects.
+constexpr char kLuaSelectionTask[] =
+    "(function() local m = CreateObject('iface.cadselectionmanagerbase') "
+    "local c, f, q = m:CreateSelectionContext(), m:CreateSelectionFilter(), m:CreateSelectionQuery() "
+    "c:SetName('task') f:SetName('faces') q:SetName('pick') q:SetSelectionFilter(f) c:AddSelectionQuery(q) "
+    "return Dispatch{Parts = function(self) return Array{m, c, f, q} end, "
+    "Same = function(self, c2, f2, q2) return (c2 == c and f2 == f and q2 == q) and 1 or 0 end} end)()";
+
+TEST_F(StandIns, ALuaScriptsContextFilterAndQueryComeBackAsTheSameScriptObjects) {
+    const mzIDispatchC task = LuaObject(kLuaSelectionTask);
+    ASSERT_TRUE(task);
+    const mzComVariantArrayC parts = forwardTyped<mzComVariantArrayC>(task, "Parts");
+    ASSERT_EQ(parts.count(), 4);
+    const ProxyPtrT<cadSelectionManagerC> manager = variantToProxy<cadSelectionManagerC>(parts.at(0));
+    const ProxyPtrT<cadSelectionContextC> context = variantToProxy<cadSelectionContextC>(parts.at(1));
+    const ProxyPtrT<cadSelectionFilterC> filter = variantToProxy<cadSelectionFilterC>(parts.at(2));
+    const ProxyPtrT<cadSelectionQueryC> query = variantToProxy<cadSelectionQueryC>(parts.at(3));
+    ASSERT_TRUE(manager && context && filter && query);
+    EXPECT_EQ(context->GetName().toUtf8(), "task");
+    EXPECT_EQ(context->GetSelectionQueryByName(mzComStringC("pick"))->getDispatch().get(),
+              query->getDispatch().get());
+    EXPECT_EQ(query->GetSelectionContext()->getDispatch().get(), context->getDispatch().get());
+    EXPECT_EQ(query->GetSelectionFilter()->GetName().toUtf8(), "faces");
+    EXPECT_EQ(forwardTyped<int32_t>(task, "Same", context, filter, query), 1);
+
+    // Registered by name through the native side, found again as the same script object.
+    EXPECT_EQ(manager->RegisterSelectionContext(context), 1);
+    EXPECT_TRUE(manager->HasSelectionContext(mzComStringC("task")));
+    EXPECT_FALSE(manager->HasSelectionFilter(mzComStringC("faces")));
+    EXPECT_EQ(manager->GetSelectionContext(mzComStringC("task"))->getDispatch().get(),
+              context->getDispatch().get());
+    EXPECT_FALSE(manager->GetSelectionQuery(mzComStringC("pick"))) << "an unknown name is null, no error";
+    EXPECT_EQ(manager->ResultSucceeded().toUtf8(), "SUCCEEDED");
+}
+
+} // namespace
+} // namespace wq5test

@@ -8,7 +8,7 @@
 
 using namespace features_detail;
 
-const double kSketchMirror2d[9] = {1, 0, 0, 0, -1, 0, 0, 0, 1};
+const matrixC3x3<double> kSketchMirror2d{{1, 0, 0, 0, -1, 0, 0, 0, 1}};
 
 bool isMirroring(const matrixC4x4<double>& m) {
     return rotationDeterminant(m.m) < 0.0;
@@ -199,7 +199,7 @@ int32_t m3dSketchBaseC::collectShapes(pageMemC<mBaseShape2dC>& shapes) const {
     return static_cast<int32_t>(shapes.count());
 }
 
-int32_t m3dSketchBaseC::transformShapes2d(const double m[9]) const {
+int32_t m3dSketchBaseC::transformShapes2d(const matrixC3x3<double>& m) const {
     for (int32_t i = 0; i < getLoopCount(); ++i)
         getLoop(i).mBaseShapes2dC::transform(m);
     if (hasChild("SKETCHSHAPECOL"))

@@ -177,7 +177,7 @@ public:
     // The shapes of every loop in order, then the centre line; their number.
     int32_t collectShapes(pageMemC<mBaseShape2dC>& shapes) const;
     // The loops' shapes, SKETCHSHAPECOL's and the centre line through a 3x3 matrix; 1.
-    int32_t transformShapes2d(const double m[9]) const;
+    int32_t transformShapes2d(const matrixC3x3<double>& m) const;
     // PLANE == old (case-sensitive): the placement becomes PLANE new (a FACE is removed); 1, else 0.
     int32_t renameReference(const mzComStringC& oldName, const mzComStringC& newName) const;
     void setMatrix(const matrixC4x4<double>& m) const { getMatrixView().setMatrix(m); }
@@ -242,7 +242,7 @@ public:
 };
 
 // The 2D mirror y := -y.
-extern const double kSketchMirror2d[9];
+extern const matrixC3x3<double> kSketchMirror2d;
 // The upper 3x3 of m has a negative determinant.
 bool isMirroring(const matrixC4x4<double>& m);
 // The node is a LINE name token; the view's node is.

@@ -65,7 +65,7 @@ m2dDocumentC Document(metaTreePtrT root) {
     return m2dDocumentC(root, 0);
 }
 
-void TransformFigure(const m2dFigureC& figure, const double m[9]) {
+void TransformFigure(const m2dFigureC& figure, const matrixC3x3<double>& m) {
     figure.getItems().transform(m);
     figure.getExplodedDims().transform(m);
     figure.getDims().transform(m);
@@ -158,7 +158,7 @@ std::optional<std::string> Run(const std::string& verb, metaTreePtrT root,
         Document(root).setUnitBase(Number(args[0]));
     } else if (verb == "transform") {
         Need(args, 9, "nine matrix elements");
-        double m[9];
+        matrixC3x3<double> m;
         for (int i = 0; i < 9; ++i)
             m[i] = Number(args[static_cast<size_t>(i)]);
         m2dDocumentC doc = Document(root);

@@ -10,7 +10,7 @@ using wq5test::ModelTest;
 
 class DrawingShapesTest : public ModelTest {};
 
-const double kQuarterTurnPlus5[9] = {0, 1, 0, -1, 0, 0, 5, 0, 1};
+const matrixC3x3<double> kQuarterTurnPlus5{{0, 1, 0, -1, 0, 0, 5, 0, 1}};
 
 TEST_F(DrawingShapesTest, TextsScaleSizesAndMoveOnlyTheirAnchor) {
     metaTreePtrT node =
@@ -123,12 +123,12 @@ TEST_F(DrawingShapesTest, DimensionsScaleSizesButTransformOnlyPoints) {
     m2dDimBaseC(bare, 0).scale(2);
     EXPECT_EQ(Text(bare), "DIM{DIMREFS{DIMREF{POINT}} EXPLDIMS}");
 
-    const double translate[9] = {1, 0, 0, 0, 1, 0, 3, 4, 1};
+    const matrixC3x3<double> translate{{1, 0, 0, 0, 1, 0, 3, 4, 1}};
     metaTreePtrT moved = Doc("DIM{DIMARSZ{2.5} POINT{1.0 1.0} DIMREFS{DIMREF{POINT{0.0 0.0} DIMRAD{1.0}}}}");
     m2dDimBaseC(moved, 0).transform(translate);
     EXPECT_EQ(Text(moved),
               "DIM{DIMARSZ{2.5} POINT{4.0 5.0} DIMREFS{DIMREF{POINT{3.0 4.0} DIMRAD{1.0}}} EXPLDIMS}");
-    const double twice[9] = {2, 0, 0, 0, 2, 0, 0, 0, 1};
+    const matrixC3x3<double> twice{{2, 0, 0, 0, 2, 0, 0, 0, 1}};
     m2dDimBaseC(moved, 0).transform(twice);
     EXPECT_EQ(Text(moved),
               "DIM{DIMARSZ{2.5} POINT{8.0 10.0} DIMREFS{DIMREF{POINT{6.0 8.0} DIMRAD{1.0}}} EXPLDIMS}");

@@ -14,7 +14,7 @@ using wq5test::ExpectNear;
 using wq5test::ModelTest;
 
 constexpr double kPi = 3.14159265358979323846;
-const double kMirrorY[9] = {-1, 0, 0, 0, 1, 0, 0, 0, 1};
+const matrixC3x3<double> kMirrorY{{-1, 0, 0, 0, 1, 0, 0, 0, 1}};
 
 class ShapesTest : public ModelTest {
 public:
@@ -129,7 +129,7 @@ TEST_F(ShapesTest, CirclesAndPoints) {
     point2dListT points;
     EXPECT_EQ(circle.polylinePoints(points, 0), 73);
     ExpectNear(points.at(0), {3, 1});
-    const double shift[9] = {1, 0, 0, 0, 1, 0, 5, -1, 1};
+    const matrixC3x3<double> shift{{1, 0, 0, 0, 1, 0, 5, -1, 1}};
     circle.transform(shift);
     mBaseCircle2dC view(circle.getNode(), 0);
     ExpectNear(view.getCenter(), {6, 0});
@@ -152,7 +152,7 @@ TEST_F(ShapesTest, UnregisteredTagsGiveTheDefaults) {
     mBaseShape2dC unknown = Shape("WIDGET{POINT{1.0 2.0}}");
     const std::string before = Text(unknown.getNode());
     vectorC2d<double> lo{9, 9}, hi{9, 9};
-    const double m[9] = {2, 0, 0, 0, 2, 0, 1, 1, 1};
+    const matrixC3x3<double> m{{2, 0, 0, 0, 2, 0, 1, 1, 1}};
     EXPECT_EQ(unknown.length(), 0.0);
     EXPECT_EQ(unknown.boundingBox(lo, hi), 0);
     ExpectNear(lo, {9, 9});
@@ -226,7 +226,7 @@ TEST_F(ShapesTest, Ellipses) {
     ExpectNear(points.at(0), {0, 2}, 1e-12);
     view.setAngle(0);
     const double c = std::cos(kPi / 6), s = std::sin(kPi / 6);
-    const double rotate[9] = {c, s, 0, -s, c, 0, 0, 0, 1};
+    const matrixC3x3<double> rotate{{c, s, 0, -s, c, 0, 0, 0, 1}};
     view.setRadius1(2);
     metaObjPoint2dC(view.getChild("POINT"), 0).setValue({1, 0});
     e.transform(rotate);
@@ -256,7 +256,7 @@ TEST_F(ShapesTest, EllipticArcs) {
     // A mirror keeps a quarter a quarter: start and end change places.
     view.setStartParam(0);
     view.setEndParam(90);
-    const double mirrorX[9] = {-1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const matrixC3x3<double> mirrorX{{-1, 0, 0, 0, 1, 0, 0, 0, 1}};
     arc.transform(mirrorX);
     EXPECT_NEAR(view.getAngle(), 180.0, 1e-12);
     EXPECT_NEAR(view.getStartParam(), 270.0, 1e-12);
@@ -270,7 +270,7 @@ TEST_F(ShapesTest, EllipticArcs) {
     view.setRadius2(0);
     view.setStartParam(10);
     view.setEndParam(20);
-    const double rotate[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    const matrixC3x3<double> rotate{{0, 1, 0, -1, 0, 0, 0, 0, 1}};
     arc.transform(rotate);
     EXPECT_EQ(view.getStartParam(), 10.0);
     EXPECT_EQ(view.getEndParam(), 20.0);
