@@ -21,3 +21,21 @@ echo
 echo
 echo "wq5render $out/house.z3q $out/house.png"
 "$dir/engine/wrappers/tools/wq5render/wq5render" "$out/house.z3q" "$out/house.png" --size 1024x768 --supersample 2
+
+# The NX plug-in in the CAD host: the first start writes NX's menu files from the sample
+# installation's framework menu; NX started again reads them, shows the plug-in's buttons, and a
+# pressed button runs its framework entry. The listing window is printed at the end of each run.
+plugin="$out/cadlink"
+mkdir -p "$plugin/inst/bin/x86/64" "$plugin/user"
+cp "$dir/platform/catalog/core/platform_catalog_core/TviaCore.dll" "$plugin/inst/bin/x86/64/"
+cp -r "$root/samples/cadlink/setup" "$plugin/setup"
+nxhost="$dir/platform/nxopen/tools/nxhost"
+library="$dir/cadlink/cadlink1872_64.so"
+export VELTRA="$plugin/inst" VELTRA_SETUP="$plugin/setup" VELTRA_USER="$plugin/user" VELTRA_NOSTARTENV=1
+echo
+echo "nxhost --library cadlink1872_64.so (first start)"
+"$nxhost" --library "$library"
+echo
+echo "nxhost --menus $plugin/user/menus --library cadlink1872_64.so --buttons --new demo.prt --press VLT_BTN5"
+"$nxhost" --menus "$plugin/user/menus" --library "$library" --buttons --new "$plugin/demo.prt" --press VLT_BTN5 \
+  --module 40 --context Assemblies.Component

@@ -140,5 +140,29 @@
         <source>Zeile </source>
         <translation>Line </translation>
     </message>
+    <message>
+        <source>Cad-Umgebung defekt!</source>
+        <translation>CAD environment broken!</translation>
+    </message>
+    <message>
+        <source>Die Spracheinstellungen wurden angepasst, bitte starten Sie NX neu, um Zugriff auf die Menüs zu erhalten</source>
+        <translation>The language settings were adjusted; please restart NX to get access to the menus</translation>
+    </message>
+    <message>
+        <source>Fehler beim Erstellen von Menüdateien unter '%1'! Bitte überprüfen Sie die Zielpfadangabe in der Konfiguration.</source>
+        <translation>Error creating menu files under '%1'! Please check the target path in the configuration.</translation>
+    </message>
+    <message>
+        <source>Fehler beim Schreiben der Menüdatei '%1'!</source>
+        <translation>Error writing the menu file '%1'!</translation>
+    </message>
+    <message>
+        <source>Fehler in der Ausführung</source>
+        <translation>Error in the execution</translation>
+    </message>
+    <message>
+        <source>NX wird nicht beendet: es gibt ungespeicherte Änderungen.</source>
+        <translation>NX is not closed: there are unsaved changes.</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,85 @@
+// The menu actions: a pressed button or a user-function call becomes a test and a run of the
+// framework's menu entry, under the context word of what NX is doing.
+#include "cadlink/cadlink.h"
+#include "cadlink/seams.h"
+#include "libs/TviaCore/trace.h"
+#include "libs/cdlklib/ugtools.h"
+#include "libs/geomcore/helpers.h"
+#include "platform/nxopen/nxopen/part.h"
+#include "platform/nxopen/nxopen/session.h"
+#include "platform/nxopen/uf.h"
+#include "platform/nxopen/uf_ui.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr char kTraceFile[] = "cadlink\\menuactions";
+
+void HandParentWindow() {
+    void* parent = nullptr;
+    UF_CALL(UF_UI_get_default_parent(&parent));
+    TviaCadComm::setUIParentWindow(reinterpret_cast<uint64_t>(parent));
+}
+
+} // namespace
+
+namespace cadlink {
+
+NXOpen::MenuBar::MenuBarManager::CallbackStatus menuButtonCallback(NXOpen::MenuBar::MenuButtonEvent* event) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "menuButtonCallback"};
+    return traceRoutine(site, [&]() -> NXOpen::MenuBar::MenuBarManager::CallbackStatus {
+        NXOpen::MenuBar::MenuButton* button = event ? event->ActiveButton() : nullptr;
+        const int entry = button ? menuEntryFromName(button->ButtonName().str()) : -1;
+        if (entry < 0 || !askMenuEntryAllowed(entry)) {
+            placement().showInfoMessage(zTR("Falsche CAD-Umgebung für die ausgewählte Funktion!"));
+            return NXOpen::MenuBar::MenuBarManager::CallbackStatusCancel;
+        }
+        const bool insensitive =
+            button->ButtonSensitivity() == NXOpen::MenuBar::MenuButton::SensitivityStatusInsensitive;
+        if (insensitive)
+            button->SetButtonSensitivity(NXOpen::MenuBar::MenuButton::SensitivityStatusSensitive);
+        executeMenuEntry(entry);
+        if (insensitive)
+            button->SetButtonSensitivity(NXOpen::MenuBar::MenuButton::SensitivityStatusInsensitive);
+        return NXOpen::MenuBar::MenuBarManager::CallbackStatusContinue;
+    });
+}
+
+bool askMenuEntryAllowed(int entry) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "askMenuEntryAllowed"};
+    return traceRoutine(site, [&]() -> bool {
+        HandParentWindow();
+        const char* word = "app";
+        if (NXOpen::Session::GetSession()->Parts()->Work()) {
+            NXOpen::MenuBar::MenuButton* assemblies =
+                NXOpen::Session::GetSession()->MenuBarManager()->GetButtonFromName("UG_APP_ASSEMBLIES");
+            word = assemblies && assemblies->ToggleStatus() == NXOpen::MenuBar::MenuButton::ToggleOn ? "part"
+                                                                                                     : "asm";
+        }
+        return menuInterface().testMenuItem(entry, mzComStringC(word));
+    });
+}
+
+void executeMenuEntry(int entry) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "executeMenuEntry"};
+    traceRoutine(site, [&]() {
+        HandParentWindow();
+        UF_initialize();
+        int mode = 0;
+        UF_CALL(UF_TEXT_ask_text_mode(&mode));
+        UF_CALL(UF_TEXT_set_text_mode(2));
+        // The text mode comes back however the entry ends.
+        struct restoreC {
+            int mode;
+            ~restoreC() {
+                UF_TEXT_set_text_mode(mode);
+                UF_terminate();
+            }
+        } restore{mode};
+        if (!menuInterface().executeMenuItem(entry))
+            TviaCadComm::displayMessage(zTR("Fehler in der Ausführung"));
+    });
+}
+
+} // namespace cadlink

@@ -1,0 +1,57 @@
+// The plug-in's application proxy: what the framework registers as the CAD application, answering
+// its requests for named objects, its messages and the scripts' calls.
+#pragma once
+
+#include "TviaCadComm/TviaCadCommUI.h"
+#include "libs/teamcenter/RIVUBaseProxy.h"
+#include "platform/nxopen/nxopen/menubar.h"
+
+// The measuring proxy "iface.measure"; its script methods come with the measuring commands.
+class myMeasureProxyC : public proxyObjectC {
+public:
+    const proxyTypeDescriptorC* getStaticTypeInfo() const override { return staticTypeInfo(); }
+    static const proxyTypeDescriptorC* staticTypeInfo();
+};
+
+class myAppProxy : public RIVUBaseProxyC {
+public:
+    myAppProxy();
+    ~myAppProxy() override;
+    const proxyTypeDescriptorC* getStaticTypeInfo() const override { return staticTypeInfo(); }
+    static const proxyTypeDescriptorC* staticTypeInfo();
+
+    // "iface.placement", "iface.cadapplication", "iface.measure" (any case; 0 also when the object
+    // is missing), the rest through the base.
+    mzStatus getObject(const mzComStringC& name, mzComPtrT<mzIDispatch>& out) override;
+    int OnApplicationInitialized() override { return 0; }
+
+    // The end of a complete start-up: the scripting root, the CAD instance's registration, the
+    // adapter and the placement manager, inside an active local context. 1.
+    int AfterSetUserApp();
+    // Undoes it, after unregistering the context menu; only that when there is no scripting root.
+    void shutdownCadConnection();
+
+    // The assembly context menu: the framework's "context" entries in modules 40 and 48.
+    int configureContextMenu(NXOpen::MenuBar::ContextMenu* menu,
+                             NXOpen::MenuBar::ContextMenuProperties* properties);
+    // Keeps the framework's "context" list and registers the context menu.
+    void registerContextMenu(const TviaCadComm::cadIfaceUIEntriesC& list);
+    int contextMenuRegistration() const { return contextMenuId_; }
+
+    // The message in NX's listing window followed by a line end; the reply is OK (1). 0.
+    mzStatus showMessageBox(const mzComStringC& message, int32_t buttons, int32_t& reply) override;
+    // The message as one full line of the listing window. 0.
+    mzStatus showWindowMessage(const mzComStringC& message) override;
+
+    int Foo() { return 42; }
+    // The mass calculation of the loaded part of the name (UTF-8).
+    int PELLIKMassCalc(const mzComStringC& name);
+    mzComPtrT<mzIDispatch> GetScriptingRoot();
+    // Ends NX (1), unless a loaded part has unsaved changes: then a listing line and 0.
+    int Terminate();
+
+private:
+    int seamlessTab_ = 0;
+    int contextMenuId_ = 0;
+    TviaCadComm::cadIfaceUIEntriesC contextList_;
+};

@@ -1,0 +1,76 @@
+// The plug-in in a fresh NX session beside a test installation of the framework whose setup folder
+// is a copy of the plug-in's sample installation (samples/cadlink/setup), with the user's folder
+// (VELTRA_USER, where the menu files go) in the test's own folder.
+#pragma once
+
+#include "cadlink/cadlink.h"
+#include "cadlink/seams.h"
+#include "platform/nxopen/testing.h"
+#include "platform/nxopen/ui/menubar.h"
+#include "platform/nxopen/ui/state.h"
+#include "tests/TviaCadComm/framework_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace cadlinktest {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void WriteFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class PluginTest : public wq5test::FrameworkTest {
+public:
+    PluginTest()
+        : setupFolder(core.root() / "setup"), userFolder(core.root() / "user"),
+          setup_("VELTRA_SETUP", setupFolder.string()), user_("VELTRA_USER", userFolder.string()) {
+        nxopen::test::Reset();
+        fs::copy(fs::path(WQ5_SAMPLES_DIR) / "cadlink" / "setup", setupFolder, fs::copy_options::recursive);
+        fs::create_directories(userFolder);
+        cadlink::resetForTest();
+        cadlink::seamRecord() = cadlink::seamRecordS();
+        cadlink::placementStandIn().open = false;
+    }
+    ~PluginTest() override {
+        ufusr_cleanup();
+        cadlink::resetForTest();
+        cadlink::seamRecord() = cadlink::seamRecordS();
+        nxopen::test::Reset();
+    }
+
+    fs::path Menus() const { return userFolder / "menus"; }
+    // Replaces a line of the sample's cadlink.cfg that starts with the key.
+    void SetOption(const std::string& key, const std::string& line) {
+        std::istringstream in(ReadFile(setupFolder / "cadlink.cfg"));
+        std::string out, l;
+        while (std::getline(in, l))
+            out += (l.rfind(key + " ", 0) == 0 ? line : l) + "\n";
+        WriteFile(setupFolder / "cadlink.cfg", out);
+    }
+    void Start() {
+        char none[] = "";
+        int rc = 77;
+        ufsta(none, &rc, 0);
+        EXPECT_EQ(rc, 77) << "returnCode is never written";
+    }
+    size_t Count(const std::string& prefix) const { return core.journal(prefix).size(); }
+
+    fs::path setupFolder, userFolder;
+
+private:
+    wq5test::ScopedEnv setup_, user_;
+};
+
+} // namespace cadlinktest
