@@ -111,6 +111,7 @@ def main():
     if len(rank) != len(rows):
         errors.append(f"{doc_name}: a library has more than one line")
 
+    build_dir = os.path.dirname(os.path.dirname(os.path.realpath(args.targets)))
     with open(args.targets, encoding="utf-8") as graph_file:
         targets = json.load(graph_file)
     links = {name: [link for link in t["links"] if link in targets] for name, t in targets.items()}
@@ -180,6 +181,9 @@ def main():
         if by_name[name].folders:
             for source in targets[name]["sources"]:
                 owner = row_owner(rel(source))
+                # Sources the build generates (embedded resource bundles) belong to their target.
+                if os.path.realpath(source).startswith(build_dir + os.sep):
+                    continue
                 if owner != name and source.endswith(CXX_FILES):
                     errors.append(f"{name} compiles {rel(source)}, which {doc_name} gives to {owner}")
 

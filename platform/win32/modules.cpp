@@ -1,4 +1,5 @@
 #include "platform/win32/modules.h"
+#include "platform/win32/pe_resources.h"
 #include "platform/win32/resource_bundle.h"
 #include "platform/win32/resources.h"
 
@@ -322,6 +323,13 @@ bool StartsLikeBundle(const std::string& path) {
     return in.read(head, sizeof head) && LooksLikeBundle(reinterpret_cast<const uint8_t*>(head), sizeof head);
 }
 
+// A Windows program file: its resources are read as data, its code never runs.
+bool StartsLikePe(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[2] = {};
+    return in.read(head, sizeof head) && LooksLikePe(reinterpret_cast<const uint8_t*>(head), sizeof head);
+}
+
 constexpr DWORD kDataFlags =
     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE;
 
@@ -341,10 +349,11 @@ HMODULE Load(const char* name, HANDLE file, DWORD flags) {
     for (const auto& candidate : Candidates(name)) {
         if (!IsRegularFile(candidate)) continue;
         const std::string path = RealPath(candidate);
-        // A library loaded as data is a resource bundle, whatever its name; it never runs code, so
-        // a shared object put in its place is refused. A bundle found by a plain load is data too.
+        // A library loaded as data is a resource bundle or a Windows program file's resources,
+        // whatever its name; it never runs code, so a shared object put in its place is refused.
+        // A bundle found by a plain load is data too.
         if (asData || StartsLikeBundle(path)) {
-            if (!StartsLikeBundle(path)) {
+            if (!StartsLikeBundle(path) && !(asData && StartsLikePe(path))) {
                 SetLastError(ERROR_BAD_EXE_FORMAT);
                 return nullptr;
             }

@@ -4,6 +4,7 @@
 
 #include "platform/win32/locale.h"
 #include "platform/win32/modules.h"
+#include "platform/win32/pe_resources.h"
 #include "platform/win32/resource_bundle.h"
 #include "platform/win32/utf16.h"
 
@@ -229,8 +230,20 @@ HMODULE LoadDataModule(const std::string& path) {
     m.path = path;
     m.bundle.owned.resize(static_cast<size_t>(size));
     in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(m.bundle.owned.data()), size) ||
-        !ReadBundle(m.bundle.owned.data(), m.bundle.owned.size(), &m.bundle.view)) {
+    if (!in.read(reinterpret_cast<char*>(m.bundle.owned.data()), size)) {
+        SetLastError(ERROR_BAD_EXE_FORMAT);
+        return nullptr;
+    }
+    // A Windows program file's resources become a bundle of their own.
+    if (LooksLikePe(m.bundle.owned.data(), m.bundle.owned.size())) {
+        std::vector<BundleEntry> entries;
+        if (!ReadPeResources(m.bundle.owned.data(), m.bundle.owned.size(), &entries)) {
+            SetLastError(ERROR_BAD_EXE_FORMAT);
+            return nullptr;
+        }
+        m.bundle.owned = WriteBundle(std::move(entries));
+    }
+    if (!ReadBundle(m.bundle.owned.data(), m.bundle.owned.size(), &m.bundle.view)) {
         SetLastError(ERROR_BAD_EXE_FORMAT);
         return nullptr;
     }

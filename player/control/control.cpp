@@ -1,0 +1,138 @@
+#include "player/control/control.h"
+
+#include "engine/scene/loader_api.h"
+#include "formats/collada/collada_loader.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdiplus/flat.h"
+#include "platform/win32/locale.h"
+#include "player/control/settings.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace player {
+namespace {
+
+const platform::atl::ControlDescription kDescription{&CLSID_WQ5Player,  &DIID__WQ5PlayerEvents, {},
+                                                     SIZEL{5080, 5080}, &kWQ5Player2Table,      nullptr};
+
+// The ambient locale of the container (DISPID_AMBIENT_LOCALEID).
+constexpr DISPID kAmbientLocale = -705;
+
+} // namespace
+
+ControlGlobals& Globals() {
+    static ControlGlobals globals;
+    return globals;
+}
+
+CPreviewCtrl::CPreviewCtrl() : Delegating(kDescription) {
+    antialiasing_ = GetSettingDoAntialiasing() != 0;
+    saveFilesWithDocument_ = GetSettingSaveFilesWithDocument() != 0;
+    ControlGlobals& globals = Globals();
+    if (globals.gdiplusToken == 0) {
+        const Gdiplus::GdiplusStartupInput input;
+        if (Gdiplus::GdiplusStartup(&globals.gdiplusToken, &input, nullptr) != Gdiplus::Ok)
+            globals.gdiplusToken = 0;
+    }
+    __atomic_add_fetch(&globals.instances, 1, __ATOMIC_SEQ_CST);
+    ReadLanguage();
+    objectFolder_ = GetSettingObjectPath();
+}
+
+CPreviewCtrl::~CPreviewCtrl() {
+    ControlGlobals& globals = Globals();
+    __atomic_sub_fetch(&globals.instances, 1, __ATOMIC_SEQ_CST);
+    // The last engine user keeps the engine until the library unloads (DllCanUnloadNow).
+    if (engineUser_ && !noDirect3D_ && __atomic_load_n(&globals.engineUsers, __ATOMIC_SEQ_CST) > 1) {
+        __atomic_sub_fetch(&globals.engineUsers, 1, __ATOMIC_SEQ_CST);
+        ExitEngine();
+    }
+}
+
+EngineStartParams EngineStartParamsFor(LONG multiSampleRequest, bool antialiasing) {
+    EngineStartParams params;
+    InitEngineParams(&params);
+    params.preserveFpu = 1;
+    if (multiSampleRequest >= 0)
+        params.multiSampleType = multiSampleRequest < 2 ? 0 : std::min<LONG>(multiSampleRequest, 16);
+    else
+        params.multiSampleType = antialiasing ? 9 : 0;
+    return params;
+}
+
+bool CPreviewCtrl::EnsureEngineStarted(bool quiet) {
+    if (engineUser_) return !noDirect3D_;
+    ControlGlobals& globals = Globals();
+    engineUser_ = true;
+    __atomic_add_fetch(&globals.engineUsers, 1, __ATOMIC_SEQ_CST);
+    const EngineStartParams params = EngineStartParamsFor(globals.multiSampleRequest, antialiasing_);
+    if (FAILED(InitEngine(&params))) {
+        // Drawing shows the notice instead of a scene; the host reads the text.
+        // A start that failed is no use of the engine: counting it would let this control's
+        // destruction undo another control's start.
+        noDirect3D_ = true;
+        __atomic_sub_fetch(&globals.engineUsers, 1, __ATOMIC_SEQ_CST);
+        globals.engineError = "There is no Direct3D Version 9 available on this machine!";
+        return false;
+    }
+    globals.engineError.clear();
+    SetMaterialSearchPaths("", FALSE);
+    SetLoaderSearchFolder(nullptr, FALSE);
+    SetEngineOption(1, 1);
+    if (!quiet) {
+        IQVColladaLoader* loader = nullptr;
+        if (FAILED(GetColladaLoader(&loader)) || !loader) {
+            new CColladaLoader; // registers itself; its one reference is the module's
+            globals.holdsColladaLoader = true;
+        }
+    }
+    return true;
+}
+
+void* CPreviewCtrl::FindInterfacePointer(REFIID riid) {
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IWQ5Player2)
+        return static_cast<IWQ5Player2*>(this);
+    if (riid == IID_IWQ5Player) return static_cast<IWQ5Player*>(this);
+    return FindCoreInterface(riid);
+}
+
+// The container's locale when it tells one, else the thread's; its two-letter language name
+// upper-cased, "XX" when the name cannot be read.
+void CPreviewCtrl::ReadLanguage() {
+    LCID locale = GetThreadLocale();
+    VARIANT ambient;
+    VariantInit(&ambient);
+    if (SUCCEEDED(GetAmbientProperty(kAmbientLocale, &ambient)) &&
+        SUCCEEDED(VariantChangeType(&ambient, &ambient, 0, VT_I4)))
+        locale = static_cast<LCID>(ambient.lVal);
+    VariantClear(&ambient);
+    char name[16] = {};
+    const int length = GetLocaleInfoA(locale, LOCALE_SISO639LANGNAME, name, sizeof name);
+    if (length >= 3 && std::isalpha(static_cast<unsigned char>(name[0])) &&
+        std::isalpha(static_cast<unsigned char>(name[1]))) {
+        language_ = {static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))),
+                     static_cast<char>(std::toupper(static_cast<unsigned char>(name[1])))};
+    } else {
+        language_ = "XX";
+    }
+}
+
+void CPreviewCtrl::OnAmbientChanged(DISPID dispid) {
+    if (dispid == kAmbientLocale) ReadLanguage();
+}
+
+HRESULT CPreviewCtrl::CreateLabel(IWQ5Label** result) {
+    if (!result) return E_POINTER;
+    *result = nullptr;
+    return S_OK;
+}
+
+// The scene comes with the drawing work; until then the control shows its background.
+void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
+    HBRUSH back = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(dc, &bounds, back);
+    DeleteObject(back);
+}
+
+} // namespace player

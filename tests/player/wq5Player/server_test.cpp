@@ -1,0 +1,294 @@
+// wq5Player.ocx as a server: its exports, the registry content of its registration under English
+// and German user interfaces (golden dumps, twice the same), the importers' file types it adds and
+// removes only where they are its own, what unregistration keeps, and its class objects.
+#include "platform/com/catreg.h"
+#include "platform/com/class_store.h"
+#include "platform/com/com_ptr.h"
+#include "platform/com/objbase.h"
+#include "platform/com/oleembed.h"
+#include "platform/com/persist.h"
+#include "platform/gdiplus/seams.h"
+#include "platform/win32/locale.h"
+#include "platform/win32/modules.h"
+#include "platform/win32/registry.h"
+#include "player/wq5Player/ids.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using ExportFn = HRESULT (*)();
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string UserClasses() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Classes", 0, KEY_READ, &key) != ERROR_SUCCESS) return "";
+    std::string dump = platform::win32::DumpRegistry(key);
+    RegCloseKey(key);
+    return Replace(dump, WQ5_PLAYER_OCX, "<MODULE>");
+}
+
+const std::string kClasses = "Software\\Classes\\";
+
+bool UserKeyExists(const std::string& path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, (kClasses + path).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// The default value of a user class key as raw bytes of a given type.
+void SetDefault(const std::string& path, DWORD type, const std::string& bytes) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (kClasses + path).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, nullptr, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                             static_cast<DWORD>(bytes.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+std::string Default(const std::string& path) {
+    char text[512] = {};
+    LONG size = sizeof text;
+    if (RegQueryValueA(HKEY_CURRENT_USER, (kClasses + path).c_str(), text, &size) != ERROR_SUCCESS)
+        return "<missing>";
+    return text;
+}
+
+struct Wq5PlayerServer : ::testing::Test {
+    void SetUp() override { ASSERT_EQ(CoInitialize(nullptr), S_OK); }
+    void TearDown() override {
+        CoFreeUnusedLibraries();
+        CoUninitialize();
+    }
+    // Runs an export of the library, loaded for the call only.
+    static HRESULT RunExport(const char* name) {
+        HMODULE library = LoadLibraryA(WQ5_PLAYER_OCX);
+        if (!library) return E_FAIL;
+        auto fn = reinterpret_cast<ExportFn>(GetProcAddress(library, name));
+        const HRESULT hr = fn ? fn() : E_FAIL;
+        FreeLibrary(library);
+        return hr;
+    }
+    static void Register() { ASSERT_EQ(RunExport("DllRegisterServer"), S_OK); }
+};
+
+TEST_F(Wq5PlayerServer, ExportsTheFiveEntries) {
+    HMODULE library = LoadLibraryA(WQ5_PLAYER_OCX);
+    ASSERT_TRUE(library);
+    for (const char* name : {"DllGetClassObject", "DllCanUnloadNow", "DllRegisterServer",
+                             "DllUnregisterServer", "DisplayObject"})
+        EXPECT_TRUE(GetProcAddress(library, name)) << name;
+    FreeLibrary(library);
+}
+
+// The dump under each user interface language, its golden file, and the same after a second run.
+TEST_F(Wq5PlayerServer, RegistrationGivesTheGoldenDumpPerLanguageAlsoTheSecondTime) {
+    const struct {
+        LANGID language;
+        const char* golden;
+    } cases[] = {{0x0409, "registry_1033.golden"}, {0x0407, "registry_1031.golden"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const LANGID before = SetThreadUILanguage(c.language);
+        ASSERT_EQ(RunExport("DllUnregisterServer"), S_OK);
+        Register();
+        const std::string first = UserClasses();
+        const std::string path = std::string(WQ5_SOURCE_DIR) + "/tests/player/wq5Player/" + c.golden;
+        if (const char* update = std::getenv("WQ5_UPDATE_GOLDEN"); update && *update)
+            std::ofstream(path) << first;
+        EXPECT_EQ(first, ReadFile(path));
+        Register();
+        EXPECT_EQ(UserClasses(), first);
+        ASSERT_EQ(RunExport("DllUnregisterServer"), S_OK);
+        SetThreadUILanguage(before);
+    }
+}
+
+// Every language variant of the control's script parses and registers; only German adds .z3q and
+// only English and Chinese call the class "wq5 Object".
+TEST_F(Wq5PlayerServer, EveryLanguageVariantRegisters) {
+    const struct {
+        LANGID language;
+        bool z3q;
+        const char* className;
+    } cases[] = {{0x0409, false, "wq5 Object"}, {0x0407, true, "wq5 Objekt"},  {0x0807, false, "wq5 Objekt"},
+                 {0x0804, false, "wq5 Object"}, {0x040C, false, "wq5 Objekt"}, {0x0410, false, "wq5 Objekt"},
+                 {0x040A, false, "wq5 Objekt"}, {0x0413, false, "wq5 Objekt"}, {0x041D, false, "wq5 Objekt"},
+                 {0x0406, false, "wq5 Objekt"}, {0x040B, false, "wq5 Objekt"}, {0x0415, false, "wq5 Objekt"},
+                 {0x0405, false, "wq5 Objekt"}, {0x040E, false, "wq5 Objekt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const LANGID before = SetThreadUILanguage(c.language);
+        Register();
+        EXPECT_EQ(UserKeyExists(".z3q"), c.z3q);
+        EXPECT_EQ(Default("WQ5Object"), c.className);
+        ASSERT_EQ(RunExport("DllUnregisterServer"), S_OK);
+        EXPECT_FALSE(UserKeyExists(".z3q"));
+        SetThreadUILanguage(before);
+    }
+}
+
+// .dae and .kmz: set where the key or its value is missing; another application's value stays,
+// also one that does not read as a name; ours goes on unregistration, with the key only when it
+// holds nothing else.
+TEST_F(Wq5PlayerServer, ImporterFileTypesAreOursOnlyWhereNobodyElseHoldsThem) {
+    Register();
+    EXPECT_EQ(Default(".dae"), "WQ5Object");
+    EXPECT_EQ(Default(".kmz"), "WQ5Object");
+    ASSERT_EQ(RunExport("DllUnregisterServer"), S_OK);
+    EXPECT_FALSE(UserKeyExists(".dae"));
+    EXPECT_FALSE(UserKeyExists(".kmz"));
+
+    // Another application's type, and a value that is not terminated.
+    SetDefault(".dae", REG_SZ, std::string("OtherApp.Doc") + '\0');
+    SetDefault(".kmz", REG_SZ, "Broken");
+    Register();
+    EXPECT_EQ(Default(".dae"), "OtherApp.Doc");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (kClasses + ".kmz").c_str(), 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    char data[16] = {};
+    DWORD size = sizeof data;
+    ASSERT_EQ(RegQueryValueExA(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(std::string(data, size), "Broken");
+    ASSERT_EQ(RunExport("DllUnregisterServer"), S_OK);
+    EXPECT_EQ(Default(".dae"), "OtherApp.Doc");
+    EXPECT_TRUE(UserKeyExists(".kmz"));
+
+    // Our class in another letter case is ours; a key with another application's subkey stays.
+    SetDefault(".dae", REG_SZ, std::string("wq5object") + '\0');
+    SetDefault(".dae\\OpenWithProgids", REG_SZ, std::string("Viewer") + '\0');
+    SetDefault(".kmz", REG_SZ, std::string("WQ5OBJECT") + '\0');
+    Register();
+    ASSERT_EQ(RunExport("DllUnregisterServer"), S_OK);
+    EXPECT_TRUE(UserKeyExists(".dae\\OpenWithProgids"));
+    EXPECT_EQ(Default(".dae"), "");
+    EXPECT_FALSE(UserKeyExists(".kmz"));
+}
+
+TEST_F(Wq5PlayerServer, UnregistrationKeepsTheTypeLibraryAndTheCategories) {
+    Register();
+    ASSERT_EQ(RunExport("DllUnregisterServer"), S_OK);
+    const struct {
+        const char* key;
+        bool kept;
+    } cases[] = {
+        {"TypeLib\\{BF3CD101-6278-11D2-9EA3-00A0C9251384}", true},
+        {"Component Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}", true},
+        {"Component Categories\\{7DD95802-9882-11CF-9FA9-00AA006C42C4}", true},
+        {"CLSID\\{B1953AD6-C50E-11D3-B020-00A0C9251384}", false},
+        {"CLSID\\{BF3CD111-6278-11D2-9EA3-00A0C9251384}", false},
+        {"CLSID\\{34A6E9D5-6342-11D2-9EA4-00A0C9251384}", false},
+        {"CLSID\\{C0BD7A84-6508-11D2-9EAF-00A0C9251384}", false},
+        {"WQ5Player.3DView", false},
+        {"WQ5Player.Options", false},
+        {"WQ5Player.Paths.1", false},
+        {"WQ5Object", false},
+        {"JqoObject", false},
+        {".wq5", false},
+        {"MIME\\Database\\Content Type", true},
+        {"MIME\\Database\\Content Type\\application/x-wq5-object", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UserKeyExists(c.key), c.kept) << c.key;
+
+    platform::com::ComPtr<ICatInformation> info;
+    ASSERT_EQ(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_ICatInformation, reinterpret_cast<void**>(info.GetAddressOf())),
+              S_OK);
+    const CATID both[] = {CATID_SafeForScripting, CATID_SafeForInitializing};
+    EXPECT_EQ(info->IsClassOfCategories(CLSID_WQ5Player, 1, both, ULONG(-1), nullptr), S_FALSE);
+}
+
+// The object map's three classes have factories; the version-1 class is left to TreatAs.
+TEST_F(Wq5PlayerServer, ClassObjectsOfTheObjectMapOnly) {
+    HMODULE library = LoadLibraryA(WQ5_PLAYER_OCX);
+    ASSERT_TRUE(library);
+    using GetClassObjectFn = HRESULT (*)(REFCLSID, REFIID, void**);
+    auto get = reinterpret_cast<GetClassObjectFn>(GetProcAddress(library, "DllGetClassObject"));
+    ASSERT_TRUE(get);
+    for (const CLSID* clsid : {&CLSID_WQ5Player, &CLSID_WQ5PlayerOptions, &CLSID_WQ5PlayerPaths}) {
+        IClassFactory* first = nullptr;
+        IClassFactory* second = nullptr;
+        ASSERT_EQ(get(*clsid, IID_IClassFactory, reinterpret_cast<void**>(&first)), S_OK);
+        ASSERT_EQ(get(*clsid, IID_IClassFactory, reinterpret_cast<void**>(&second)), S_OK);
+        EXPECT_EQ(first, second); // one cached factory per class
+        first->Release();
+        second->Release();
+    }
+    void* factory = reinterpret_cast<void*>(1);
+    EXPECT_EQ(get(CLSID_WQ5PlayerVersion1, IID_IClassFactory, &factory), CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(factory, nullptr);
+    using CanUnloadFn = HRESULT (*)();
+    EXPECT_EQ(reinterpret_cast<CanUnloadFn>(GetProcAddress(library, "DllCanUnloadNow"))(), S_OK);
+    FreeLibrary(library);
+}
+
+// The control by its ProgID and by the version-1 class through TreatAs; the library stays while a
+// control lives and, after the last one, shuts GDI+ down exactly once.
+TEST_F(Wq5PlayerServer, ControlsByProgIDAndTreatAsAndTheLibraryUnloadsAfterThem) {
+    Register();
+    HMODULE library = LoadLibraryA(WQ5_PLAYER_OCX);
+    ASSERT_TRUE(library);
+    auto canUnload = reinterpret_cast<ExportFn>(GetProcAddress(library, "DllCanUnloadNow"));
+    ASSERT_TRUE(canUnload);
+    const int gdiplusBefore = platform::gdiplus::testing::StartupCount();
+
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(u"WQ5Player.3DView.2", &clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_WQ5Player);
+    ASSERT_EQ(CLSIDFromProgID(u"WQ5Player.3DView", &clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_WQ5Player);
+    platform::com::ComPtr<IWQ5Player2> second;
+    platform::com::ComPtr<IWQ5Player> first;
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IWQ5Player2,
+                               reinterpret_cast<void**>(second.GetAddressOf())),
+              S_OK);
+    ASSERT_EQ(CoCreateInstance(CLSID_WQ5PlayerVersion1, nullptr, CLSCTX_INPROC_SERVER, IID_IWQ5Player,
+                               reinterpret_cast<void**>(first.GetAddressOf())),
+              S_OK);
+    platform::com::ComPtr<IPersist> persist;
+    ASSERT_EQ(first->QueryInterface(IID_IPersist, reinterpret_cast<void**>(persist.GetAddressOf())), S_OK);
+    CLSID reported{};
+    ASSERT_EQ(persist->GetClassID(&reported), S_OK);
+    EXPECT_EQ(reported, CLSID_WQ5Player);
+    persist.Reset();
+    // GDI+ is started once, by the first control.
+    EXPECT_EQ(platform::gdiplus::testing::StartupCount(), gdiplusBefore + 1);
+
+    EXPECT_EQ(canUnload(), S_FALSE);
+    first.Reset();
+    EXPECT_EQ(canUnload(), S_FALSE);
+    EXPECT_EQ(platform::gdiplus::testing::StartupCount(), gdiplusBefore + 1);
+    second.Reset();
+    EXPECT_EQ(canUnload(), S_OK);
+    EXPECT_EQ(platform::gdiplus::testing::StartupCount(), gdiplusBefore);
+    EXPECT_EQ(canUnload(), S_OK);
+    EXPECT_EQ(platform::gdiplus::testing::StartupCount(), gdiplusBefore);
+    FreeLibrary(library);
+}
+
+} // namespace
