@@ -31,6 +31,16 @@ public:
     metaTreePtrT Find(metaTreePtrT node, const char* key) { return metaObjectC(node, 0).findChild(key); }
 
     vectorC2d<double> Point(metaTreePtrT node) { return metaObjPoint2dC(node, 0).getValue(); }
+    // The children of a list as "NAME:value" in their order (an item list's kinds and names).
+    static std::vector<std::string> ChildNames(metaTreePtrT list) {
+        std::vector<std::string> names;
+        const metaObjectC node(list, 0);
+        for (int32_t i = 0; i < node.getChildCount(); ++i) {
+            const metaObjectC child(node.findChildByNumber(i), 0);
+            names.push_back(child.getName().toUtf8() + ":" + child.getNameValue().toUtf8());
+        }
+        return names;
+    }
     double Number(metaTreePtrT member) { return metaObjDoubleC(member, 0).getValue(); }
 
 private:

@@ -22,6 +22,8 @@
 #include "platform/user32/user32.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/registry.h"
+#include "tests/support/registry_dump.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -37,27 +39,10 @@ using platform::com::ComPtr;
 
 using ExportFn = HRESULT (*)();
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 std::string UserClasses() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Classes", 0, KEY_READ, &key) != ERROR_SUCCESS) return "";
-    std::string dump = platform::win32::DumpRegistry(key);
-    RegCloseKey(key);
     const std::string module = WQ5_TESTCTL;
-    dump = Replace(dump, module, "<MODULE>");
-    return Replace(dump, module.substr(0, module.find_last_of('/')), "<FOLDER>");
+    return wq5test::UserClassesDump(
+        {{module, "<MODULE>"}, {module.substr(0, module.find_last_of('/')), "<FOLDER>"}});
 }
 
 bool UserKeyExists(const std::string& path) {
@@ -108,7 +93,7 @@ TEST_F(TestCtlHost, RegistrationGivesTheGoldenDumpAlsoTheSecondTime) {
     Register();
     const std::string first = UserClasses();
     const std::string golden =
-        ReadFile(std::string(WQ5_SOURCE_DIR) + "/tests/platform/atl/testctl/registry.golden");
+        wq5test::ReadFileBytes(std::string(WQ5_SOURCE_DIR) + "/tests/platform/atl/testctl/registry.golden");
     EXPECT_EQ(first, golden);
     if (const char* update = std::getenv("WQ5_UPDATE_GOLDEN"); update && *update) {
         std::ofstream(std::string(WQ5_SOURCE_DIR) + "/tests/platform/atl/testctl/registry.golden") << first;

@@ -12,6 +12,8 @@
 #include "platform/win32/modules.h"
 #include "platform/win32/registry.h"
 #include "player/wq5Player/ids.h"
+#include "tests/support/registry_dump.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -24,25 +26,11 @@ namespace {
 
 using ExportFn = HRESULT (*)();
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
+// The module and its folder put in words, so the dumps do not depend on where the tree is built.
 std::string UserClasses() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Classes", 0, KEY_READ, &key) != ERROR_SUCCESS) return "";
-    std::string dump = platform::win32::DumpRegistry(key);
-    RegCloseKey(key);
-    return Replace(dump, WQ5_PLAYER_OCX, "<MODULE>");
+    const std::string module = WQ5_PLAYER_OCX;
+    return wq5test::UserClassesDump(
+        {{module, "<MODULE>"}, {module.substr(0, module.find_last_of('/')), "<FOLDER>"}});
 }
 
 const std::string kClasses = "Software\\Classes\\";
@@ -117,7 +105,7 @@ TEST_F(Wq5PlayerServer, RegistrationGivesTheGoldenDumpPerLanguageAlsoTheSecondTi
         const std::string path = std::string(WQ5_SOURCE_DIR) + "/tests/player/wq5Player/" + c.golden;
         if (const char* update = std::getenv("WQ5_UPDATE_GOLDEN"); update && *update)
             std::ofstream(path) << first;
-        EXPECT_EQ(first, ReadFile(path));
+        EXPECT_EQ(first, wq5test::ReadFileBytes(path));
         Register();
         EXPECT_EQ(UserClasses(), first);
         ASSERT_EQ(RunExport("DllUnregisterServer"), S_OK);

@@ -339,16 +339,6 @@ TEST_F(DrillRecogTest, AssemblyConversion) {
     EXPECT_EQ(names, (std::vector<std::string>{"DRILLING:Drilling 1", "SKETCH:T2", "CUT:N2"}));
 }
 
-std::vector<std::string> ItemList(metaTreePtrT items) {
-    std::vector<std::string> names;
-    const metaObjectC list(items, 0);
-    for (int32_t i = 0; i < list.getChildCount(); ++i) {
-        const metaObjectC item(list.findChildByNumber(i), 0);
-        names.push_back(item.getName().toUtf8() + ":" + item.getNameValue().toUtf8());
-    }
-    return names;
-}
-
 TEST_F(DrillRecogTest, TheDrillingsSample) {
     std::ifstream file(std::filesystem::path(WQ5_SAMPLES_DIR) / "meta" / "part_drillings.mtt");
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -360,11 +350,11 @@ TEST_F(DrillRecogTest, TheDrillingsSample) {
     // The tip-cone hole, the counterbored one, the hole of the shared sketch and the pattern's base
     // become drillings; the misfitting thread, the 359.999-degree revolution and the body stay.
     EXPECT_EQ(
-        ItemList(Find(plate, "ITEMS")),
+        ChildNames(Find(plate, "ITEMS")),
         (std::vector<std::string>{"SKETCH:SB", "BASE:Body", "DRILLING:Drilling 1", "DRILLING:Drilling 2",
                                   "SKETCH:SE1", "CUT:E1", "SKETCH:SS", "DRILLING:Drilling 3", "BASE:Boss",
                                   "DRILLING:Drilling 4", "SKETCH:SR3", "CUT:R3", "FEATPATTERN:Row"}));
-    EXPECT_EQ(ItemList(Find(core, "ITEMS")),
+    EXPECT_EQ(ChildNames(Find(core, "ITEMS")),
               (std::vector<std::string>{"DRILLING:Drilling 1", "SKETCH:SN2", "CUT:N2"}));
     const m3dFeatDrillingC tip(Child(Find(plate, "ITEMS"), 2), 0);
     EXPECT_NEAR(metaObjDoubleC(tip.findChild("SINKANGLE"), 0).getValue(), 118.0, 1e-3);

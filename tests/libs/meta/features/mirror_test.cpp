@@ -18,16 +18,6 @@ class MirrorTest : public ModelTest {};
 
 const char* kIdentityAt5 = "MAT{1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 0.0 1.0 0.0 0.0 0.0 5.0 1.0}";
 
-std::vector<std::string> Names(metaTreePtrT items) {
-    std::vector<std::string> names;
-    const metaObjectC list(items, 0);
-    for (int32_t i = 0; i < list.getChildCount(); ++i) {
-        const metaObjectC item(list.findChildByNumber(i), 0);
-        names.push_back(item.getName().toUtf8() + ":" + item.getNameValue().toUtf8());
-    }
-    return names;
-}
-
 TEST(MirrorMatrix, PlanesThroughTheOriginAndAtZ5) {
     struct Case {
         vectorC3d<double> origin, image;
@@ -58,7 +48,7 @@ TEST_F(MirrorTest, MirroredItemsWithTheirSuffix) {
     ASSERT_EQ(metaObjectC(items, 0).getChildCount(), 12);
     m3dFeatGenC mirror(Child(items, 11), 0);
     EXPECT_TRUE(mirror.mirrorFeatures());
-    const std::vector<std::string> names = Names(items);
+    const std::vector<std::string> names = ChildNames(items);
     ASSERT_EQ(names.size(), 14u);
     EXPECT_EQ(names[10], "SKETCH:F6");
     EXPECT_EQ(names[11], "PLANE:Q_MIOP12");
@@ -108,12 +98,12 @@ TEST_F(MirrorTest, FailuresFacesAndSharedPlanes) {
         if (!c.ok) {
             // Reading may only have created members of the mirror feature itself.
             metaTreePtrT original = Find(Doc("PART{ITEMS{" + c.items + "}}"), "ITEMS");
-            ASSERT_EQ(Names(items).size(), static_cast<size_t>(count));
+            ASSERT_EQ(ChildNames(items).size(), static_cast<size_t>(count));
             for (int32_t i = 0; i + 1 < count; ++i)
                 EXPECT_EQ(Text(Child(items, i)), Text(Child(original, i)));
             continue;
         }
-        const std::vector<std::string> names = Names(items);
+        const std::vector<std::string> names = ChildNames(items);
         // No new plane; the copy keeps its face placement; the mirror feature is gone.
         EXPECT_EQ(names, (std::vector<std::string>{"PLANE:P", "SKETCH:S", "BASE:B", "SKETCH:S_MIOP4",
                                                    "BASE:B_MIOP4"}));
@@ -128,7 +118,7 @@ TEST_F(MirrorTest, FailuresFacesAndSharedPlanes) {
                  "FPBASEFEATS{FPBASEFEAT{NAME{\"B\"}} FPBASEFEAT{NAME{\"C\"}}}}}}"),
              "ITEMS");
     EXPECT_TRUE(m3dFeatGenC(Child(items, 6), 0).mirrorFeatures());
-    const std::vector<std::string> names = Names(items);
+    const std::vector<std::string> names = ChildNames(items);
     ASSERT_EQ(names.size(), 12u);
     EXPECT_EQ(names[6], "PLANE:Q_MIOP7");
     EXPECT_EQ(names[9], "PLANE:Q_MIOP7");
