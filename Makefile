@@ -45,7 +45,8 @@ lint: deps
 	@tools/lint.sh
 
 format:
-	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	@git ls-files -co --exclude-standard '*.cpp' '*.h' | while read -r f; do [ -f "$$f" ] && echo "$$f"; done \
+	  | xargs -r clang-format -i
 
 clean:
 	rm -rf build
