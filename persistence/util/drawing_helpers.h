@@ -1,9 +1,9 @@
 // Small 2D drawing helpers of the dialogs, controls, splash screen and 2D polygons: colour and font
-// specifications read from string resources (and the fonts made from them), the point transform of
+// texts read from string resources (and the fonts made from them), the point transform of
 // a 2D placement, the curve handles of a polygon vertex, a scaled quadrilateral, an elliptic arc
 // added to a path or drawn, and a back buffer for a window.
 //
-// Specification texts (the language library holds them; only their syntax is fixed):
+// Colour and font texts (the language library holds them; only their syntax is fixed):
 // - colour: "red;green;blue", three decimal integers and nothing after the third ("0;128;255");
 // - font: a decimal point size, optionally one separator character and a decimal weight ("12",
 //   "12;700"); neither may be 0.
@@ -41,7 +41,7 @@ bool LoadFontSpec(UINT id, int* size, int* weight);
 // (size, weight), or the fallback.
 std::pair<int, int> GetFontSpecOr(UINT id, std::pair<int, int> fallback);
 
-// A GDI font of the face name (string faceId) and the specification (string specId), measured
+// A GDI font of the face name (string faceId) and the font text (string specId), measured
 // against the main window's device context (the screen's without one), attached to font.
 bool CreateFontFromSpec(UINT faceId, UINT specId, CFont& font);
 // Height, weight 400, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH and

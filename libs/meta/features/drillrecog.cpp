@@ -570,9 +570,9 @@ void drillingRecognizerC::convertPart(const m3dDocumentC& part) {
         bool fits = true;
         for (int32_t k = 0; threads.getNode() && k < threads.elementCount() && fits; ++k) {
             const m3dAnnotationThreadC thread(threads.getAnnotation(k).getNode(), 0);
-            const m3dAnnotationThreadSpecificationC spec = thread.getThreadSpecification();
-            if (spec.isNamed("ANNOTATIONCYLTHREADSPEC") &&
-                std::fabs(spec.getFeatureDiameter() - 2.0 * description_.radius) > kTolerance)
+            const m3dAnnotationThreadSpecificationC threading = thread.getThreadSpecification();
+            if (threading.isNamed("ANNOTATIONCYLTHREADSPEC") &&
+                std::fabs(threading.getFeatureDiameter() - 2.0 * description_.radius) > kTolerance)
                 fits = false;
         }
         if (!fits) continue;

@@ -1,4 +1,4 @@
-// The drawing helpers: specifications read from the program's string resources, placements,
+// The drawing helpers: colour and font texts read from the program's string resources, placements,
 // vertex handles, quadrilaterals, arcs and the back buffer of a window.
 #include "persistence/util/drawing_helpers.h"
 #include "platform/gdi/gdi.h"

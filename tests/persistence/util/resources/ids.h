@@ -1,4 +1,4 @@
-// Strings of the drawing helper tests: colour and font specifications and a face name.
+// Strings of the drawing helper tests: colour and font texts and a face name.
 #pragma once
 
 #define IDS_RED 100
