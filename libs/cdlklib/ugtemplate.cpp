@@ -1,5 +1,6 @@
 #include "libs/cdlklib/ugtemplate.h"
 
+#include "TviaCadComm/TviaCadComm.h"
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "libs/cdlklib/ugpart.h"
 #include "libs/cdlklib/ugsearch.h"
@@ -21,7 +22,6 @@ using namespace TviaCadXchg;
 namespace {
 
 constexpr char kTraceFile[] = "ugtemplate";
-constexpr char kFrameworkDomain[] = "VorOruStatic_md";
 
 void warnCreation(const mzComStringC& targetName, const mzComStringC& message) {
     displayCreationWarningI(warnFailure, mzComStringC("Geometry engine; document '") + targetName + "'",
@@ -112,8 +112,7 @@ tag_t teamcenterPart(const mDocumentCreationOptionsC& options, double unitBase,
         const std::string itemType = o.itemType.toUtf8(), seed = seedPartName.toUtf8();
         if (UF_CALL(UF_UGMGR_new_part_from_template(target.c_str(), itemType.c_str(), seed.c_str(), &part)) !=
             0) {
-            errorText = mzComStringC::fromUtf8("Dokument kann nicht aus Template erstellt werden")
-                            .translated(mzComStringC::fromUtf8(moduleTranslationDomain()));
+            errorText = zTR("Dokument kann nicht aus Template erstellt werden");
             warnCreation(targetName, errorText);
             return 0;
         }
@@ -181,9 +180,10 @@ tag_t teamcenterPart(const mDocumentCreationOptionsC& options, double unitBase,
         }
         attributes->Destroy();
         operation->CreateSpecificationsForLogicalObjects(logical);
+        NXOpen::NXObject* made = builder->Commit();
+        // The item revision exists from the commit on: assigned before, it would name nothing.
         if (o.projectName.length() > 0)
             session->AssignRemoveProjects({cliName(targetName)}, {1}, {Str2NXStr(o.projectName)}, {12});
-        NXOpen::NXObject* made = builder->Commit();
         const tag_t part = made ? made->Tag() : 0;
         operation->Destroy();
         builder->Destroy();
@@ -191,8 +191,7 @@ tag_t teamcenterPart(const mDocumentCreationOptionsC& options, double unitBase,
     } catch (const NXOpen::NXException& e) {
         if (operation) operation->Destroy();
         builder->Destroy();
-        errorText = mzComStringC::fromUtf8("Dokument kann nicht aus Template erstellt werden:")
-                        .translated(mzComStringC(kFrameworkDomain)) +
+        errorText = TviaCadComm::translateVorOruText("Dokument kann nicht aus Template erstellt werden:") +
                     " " + mzComStringC::fromUtf8(e.Message());
         if (tcItemExists(partNumber, partRevision, mzComStringC()) == -2) {
             mzComStringC exists =
