@@ -375,17 +375,7 @@ TEST_F(Constraints, APlateConstrainedFaceToFaceLiesOnTheBlock) {
                      FaceAt(plateComponent, {5, 5, 0}), block, FaceAt(block, {5, 5, 30}), 4, values, help);
     const std::string path = (dir.path() / "top.prt").string();
     top->SaveAs(path)->Dispose();
-    const std::string png = (dir.path() / "plate_on_block.png").string();
-    ASSERT_EQ(std::system(
-                  (std::string(WQ5_NXSHOT) + " " + path + " " + png + " --size 480x360 > /dev/null").c_str()),
-              0);
-    std::ifstream in(png, std::ios::binary);
-    char head[8] = {};
-    in.read(head, sizeof head);
-    EXPECT_EQ(std::string(head + 1, 3), "PNG");
-    if (const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR"))
-        std::filesystem::copy_file(png, std::string(snapshots) + "/cdlklib_plate_on_block.png",
-                                   std::filesystem::copy_options::overwrite_existing);
+    Shoot(path, "plate_on_block");
 }
 
 } // namespace

@@ -114,6 +114,14 @@ TEST_F(Templates, ALocalSeedIsOpenedRenamedAndDisplayed) {
                                      mzComStringC::fromUtf8(target.c_str()), error),
               0u);
     EXPECT_EQ(error.toUtf8(), "Seedpart kann nicht geöffnet werden: '" + missing + "'");
+
+    // A seed that cannot take the target name stays open under its own.
+    const std::string other = (dir.path() / "other.prt").string();
+    nxopen::test::FailCall("BasePart::AssignPermanentName", 1, 1, 1, true, "name in use");
+    EXPECT_EQ(createPartFromTemplate(Document(1.0), mzComStringC::fromUtf8(target.c_str()),
+                                     mzComStringC::fromUtf8(other.c_str()), error),
+              0u);
+    EXPECT_EQ(error.toUtf8(), "Umbenennen des seedparts fehlgeschlagen: '" + other + "'name in use");
 }
 
 TEST_F(Templates, UnderTeamcenterANewItemIsNamedFromItsNumber) {
@@ -220,6 +228,20 @@ TEST_F(Templates, TeamcenterAttributesAreReloadedAndNamedFromTheOptions) {
     ASSERT_EQ(admin->FindItem("000123", &item), Status::kOk);
     EXPECT_EQ(item.attributes["DB_PART_NAME"], "000123") << "the item id without TC_ItemName";
     EXPECT_EQ(item.attributes["DB_PART_DESC"], "A") << "the revision without TC_ItemDescription";
+
+    // A refused store names the reason and leaves the item as it was.
+    {
+        TviaCadXchg::creationWarningRecorderC warnings;
+        nxopen::test::FailCall("DatabaseAttributeManager::StoreAttributes", 1, 1, 1, true,
+                               "vault is read-only");
+        const metaObjectC other(Document(1.0, {{"TC_ItemName", "Other"}}).getNode(), 0);
+        EXPECT_EQ(
+            setTeamcenterItemNameAndDescription(mzComStringC("@DB/000123/A"), getCreationOptions(other)), 0);
+        ASSERT_EQ(warnings.warnings().size(), 1u);
+        EXPECT_NE(warnings.warnings()[0].message.find("vault is read-only"), std::string::npos);
+        ASSERT_EQ(admin->FindItem("000123", &item), Status::kOk);
+        EXPECT_EQ(item.attributes["DB_PART_NAME"], "000123");
+    }
 
     TviaCadXchg::creationWarningRecorderC warnings;
     EXPECT_EQ(setTeamcenterItemNameAndDescription(mzComStringC("@DB/999/A"), getCreationOptions(*part)), 0);
