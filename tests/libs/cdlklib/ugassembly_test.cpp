@@ -320,6 +320,35 @@ TEST_F(Constraints, ANestedFromComponentIsReplacedByItsTopAncestorAndGetsItsRefe
     EXPECT_EQ(positioner->Constraints().size(), before);
 }
 
+TEST_F(Constraints, APinMadeConcentricWithTheHoleStandsInIt) {
+    const std::string pinPath = (dir.path() / "pin.prt").string();
+    NXOpen::Part* pin = nxtest::NewPart(pinPath);
+    nxtest::Cylinder(pin, 0, 0, 0, 8, 30);
+    pin->SaveAs(pinPath)->Dispose();
+    NXOpen::Session::GetSession()->Parts()->SetWork(top);
+    // Lying along -Y at first.
+    matrixC3x3<double> lying;
+    const double rows[9] = {1, 0, 0, 0, 0, 1, 0, 0, 0};
+    std::copy(rows, rows + 9, lying.m);
+    Component* pinComponent = Insert(pinPath, "PIN", "", {0, 0, 0}, lying);
+    ASSERT_NE(pinComponent, nullptr);
+    const double values[3] = {0, 0, 0};
+    vectorC3d<double> help{};
+    ASSERT_EQ(createConstraint(positioner, Constraint::TypeConcentric, Constraint::AlignmentInferAlign,
+                               pinComponent, FaceAt(pinComponent, {4, 0, 10}, 16), plateComponent,
+                               FaceAt(plateComponent, {24, 15, 10}, 16), 4, values, help),
+              Constraint::TypeConcentric);
+    Constraint* made = positioner->Constraints().back();
+    EXPECT_TRUE(made->GetReferences()[0]->UsesAxis()) << "a cylinder against a hole";
+    EXPECT_EQ(made->GetSolveStatus(), Constraint::SolveStatusSolved);
+    NXOpen::Point3d at;
+    NXOpen::Matrix3x3 m;
+    pinComponent->GetPosition(&at, &m);
+    EXPECT_NEAR(at.X, 120, 1e-9) << "on the hole's axis, the plate placed at (100, 0, 50)";
+    EXPECT_NEAR(at.Y, 15, 1e-9);
+    EXPECT_NEAR(std::fabs(m.Zz), 1, 1e-9) << "upright";
+}
+
 TEST_F(Constraints, APlateConstrainedFaceToFaceLiesOnTheBlock) {
     // The plate starts tilted: its bottom face looks along +Y.
     componentOwner(plateComponent)->RemoveComponent(plateComponent);

@@ -2,9 +2,11 @@
 // Teamcenter as items or alternative representations; the Teamcenter attributes of a part.
 #include "libs/cdlklib/ugtemplate.h"
 
+#include "libs/cdlklib/ugcomponents.h"
 #include "libs/cdlklib/ugpart.h"
 #include "libs/cdlklib/ugtcattributes.h"
 #include "libs/geomcore/helpers.h"
+#include "platform/nxopen/nxopen/assemblies.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
 #include "platform/nxopen/uf_attr.h"
@@ -201,6 +203,16 @@ TEST_F(Templates, AnAlternativeRepresentationOfAnExistingItem) {
     ASSERT_NE(tag, 0u) << error.toUtf8() << " (the target folder is not applied)";
     nxopen::pdm::DatasetInfo dataset;
     EXPECT_EQ(admin->FindDataset("@DB/4711/A/UGALTREP/light", &dataset), Status::kOk);
+}
+
+TEST_F(Templates, AComponentOfAnItemIsNamedByItsNumber) {
+    TeamcenterWithSeed();
+    NXOpen::Part* top = nxtest::NewPart("top");
+    NXOpen::Session::GetSession()->Parts()->SetWork(top);
+    NXOpen::Assemblies::Component* component =
+        insertComponent(mzComStringC("@DB/SEED/A"), mzComStringC(), mzComStringC(), {}, {});
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->DisplayName().str(), "SEED");
 }
 
 // --- Teamcenter attributes
