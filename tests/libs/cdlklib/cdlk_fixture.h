@@ -61,6 +61,7 @@ public:
         return options;
     }
 
+#ifdef WQ5_NXSHOT // the test programs that have the drawing tool
     // Draws the saved part with nxshot as a PNG in the test folder (and WQ5_SNAPSHOT_DIR when set,
     // named "cdlklib_" + name) and checks that it is one.
     void Shoot(const std::string& partFile, const std::string& name) {
@@ -77,6 +78,7 @@ public:
             std::filesystem::copy_file(png, std::string(snapshots) + "/cdlklib_" + name + ".png",
                                        std::filesystem::copy_options::overwrite_existing);
     }
+#endif
 
     wq5test::TempDir dir;
     std::unique_ptr<nxopen::pdm::Client> admin;
