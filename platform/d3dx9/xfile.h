@@ -17,12 +17,6 @@ constexpr int kMaxDepth = 64;                          // nested data objects
 constexpr size_t kMaxInflatedBytes = size_t{64} << 20; // a compressed file's contents
 constexpr size_t kMszipBlockBytes = 32768;             // most bytes one compressed block holds
 
-// One data value: a number (integers, floats and doubles alike) or a string.
-struct Value {
-    double number = 0;
-    int string = -1; // index into Object::strings, or -1 for a number
-};
-
 struct Object;
 
 // A nested object, or a reference to a named object ({ name }).
@@ -31,10 +25,15 @@ struct Child {
     std::string reference;
 };
 
+// The data values in file order: numbers (integers, floats and doubles alike) and strings. A
+// string takes a slot in `values` (holding 0) whose position is listed in `stringAt`, ascending,
+// with its text at the same index of `strings`. Meshes hold millions of numbers and hardly any
+// strings, so numbers are kept plain.
 struct Object {
     std::string type;
     std::string name;
-    std::vector<Value> values;
+    std::vector<double> values;
+    std::vector<size_t> stringAt;
     std::vector<std::string> strings;
     std::vector<Child> children;
 };

@@ -26,15 +26,15 @@ public:
     explicit Values(const Object& o) : o_(o) {}
     size_t remaining() const { return o_.values.size() - pos_; }
     bool Count(DWORD& v) {
-        if (!remaining() || o_.values[pos_].string >= 0) return false;
-        const double d = o_.values[pos_++].number;
+        if (!remaining() || AtString()) return false;
+        const double d = o_.values[pos_++];
         if (!(d >= 0 && d <= 4294967295.0) || d != std::floor(d)) return false;
         v = static_cast<DWORD>(d);
         return true;
     }
     bool Float(float& v) {
-        if (!remaining() || o_.values[pos_].string >= 0) return false;
-        v = static_cast<float>(o_.values[pos_++].number);
+        if (!remaining() || AtString()) return false;
+        v = static_cast<float>(o_.values[pos_++]);
         return true;
     }
     bool Floats(float* v, int n) {
@@ -43,14 +43,20 @@ public:
         return true;
     }
     bool String(std::string& v) {
-        if (!remaining() || o_.values[pos_].string < 0) return false;
-        v = o_.strings[static_cast<size_t>(o_.values[pos_++].string)];
+        if (!remaining() || !AtString()) return false;
+        v = o_.strings[nextString_++];
+        ++pos_;
         return true;
     }
 
 private:
+    // Values are only taken in order and a string is never stepped over, so the next string
+    // listed is the first one at or after the position.
+    bool AtString() const { return nextString_ < o_.stringAt.size() && o_.stringAt[nextString_] == pos_; }
+
     const Object& o_;
     size_t pos_ = 0;
+    size_t nextString_ = 0;
 };
 
 // Faces as the file gives them: the corner lists back to back.
@@ -426,6 +432,7 @@ HRESULT WINAPI D3DXLoadMeshFromXInMemory(LPCVOID Memory, DWORD SizeOfMemory, DWO
         if (FAILED(hr)) return hr;
         Built built;
         if (FAILED(hr = Loader(doc).Run(doc, built))) return hr;
+        doc = {}; // the tree is several times the mesh's size: not kept while the mesh is made
         ComPtr<ID3DXMesh> mesh;
         if (FAILED(hr = MakeMesh(built, Options, pD3DDevice, mesh))) return hr;
 

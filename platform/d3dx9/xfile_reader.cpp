@@ -12,11 +12,16 @@
 #include "platform/d3dx9/d3dx9xof.h"
 
 #include "platform/base/byte_cursor.h"
+#include "platform/base/decimal.h"
 #include "platform/inflate/inflate.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 namespace platform::d3dx9::xfile {
 namespace {
@@ -89,6 +94,10 @@ public:
     virtual Token Next() = 0;
     // List element i of an IntList or FloatList token.
     virtual double Element(const Token& t, DWORD i) const = 0;
+    // After a Number token: the numbers that follow it up to the next token of another kind,
+    // appended in order, the separators between them skipped. False where Next would give an
+    // Error. Text only: binary files keep their arrays as list tokens.
+    virtual bool MoreNumbers(std::vector<double>&) { return true; }
 };
 
 class TextLexer final : public Lexer {
@@ -132,10 +141,8 @@ public:
                 t.kind = Tok::Name;
                 return t;
             }
-            const char* from = start + (*start == '+' ? 1 : 0);
             t.text = std::string_view(start, static_cast<size_t>(p_ - start)); // a name only where one goes
-            const auto parsed = std::from_chars(from, p_, t.number);
-            if (parsed.ec != std::errc() || parsed.ptr != p_) return Error();
+            if (!ReadNumber(start, p_, t.number)) return Error();
             t.kind = Tok::Number;
         } else if (IsNameStart(c)) {
             const char* start = p_;
@@ -153,9 +160,127 @@ public:
     }
     double Element(const Token&, DWORD) const override { return 0; }
 
+    // A mesh's arrays are one long run of numbers, separators and blanks. The run is measured
+    // first, ending before anything Next would read otherwise (a name, a brace, a comment, a
+    // token cut by a name character), then read in pieces on several threads, each piece's
+    // numbers written to their places, so the values are those Next would have given one by one.
+    bool MoreNumbers(std::vector<double>& out) override {
+        std::vector<Piece> pieces;
+        const char* stop = MeasureRun(pieces);
+        size_t count = 0;
+        for (Piece& piece : pieces) {
+            piece.first = count;
+            count += piece.count;
+        }
+        const size_t base = out.size();
+        out.resize(base + count);
+        std::atomic<bool> ok{true};
+        const auto read = [&](size_t i) {
+            if (!ReadPiece(pieces[i], out.data() + base + pieces[i].first)) ok = false;
+        };
+        RunPieces(pieces.size(), read);
+        p_ = stop;
+        return ok;
+    }
+
 private:
+    // A stretch of a run starting at a token or a separator, with the number of tokens in it.
+    struct Piece {
+        const char* begin;
+        const char* end;
+        size_t count = 0;
+        size_t first = 0; // index of its first number in the run
+    };
+    static constexpr size_t kPieceBytes = size_t{1} << 20;
+    static constexpr unsigned kMaxThreads = 8;
+
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
     static bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+    static bool IsBlank(char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == '\0';
+    }
+    static bool IsNumberChar(char c) {
+        return IsDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    }
+
+    // The text of a number token as Next reads it: exact, a plus sign allowed, all of it used.
+    static bool ReadNumber(const char* start, const char* end, double& value) {
+        if (platform::base::ReadPlainDecimal(start, end, value)) return true;
+        const char* from = start + (*start == '+' ? 1 : 0);
+        const auto parsed = std::from_chars(from, end, value);
+        return parsed.ec == std::errc() && parsed.ptr == end;
+    }
+
+    // From p_ to the end of the run, cut into pieces of about kPieceBytes at separators.
+    const char* MeasureRun(std::vector<Piece>& pieces) const {
+        const char* q = p_;
+        const char* token = nullptr; // start of the token q is in
+        const char* pieceStart = p_;
+        size_t count = 0;
+        while (q < end_) {
+            const char c = *q;
+            if (c == ',' || c == ';' || IsBlank(c)) {
+                token = nullptr;
+                if (static_cast<size_t>(q - pieceStart) >= kPieceBytes) {
+                    pieces.push_back({pieceStart, q, count});
+                    pieceStart = q;
+                    count = 0;
+                }
+            } else if (!IsNumberChar(c)) {
+                break;
+            } else if (!token) {
+                // Next reads "e1" as a name and a lone "." as punctuation.
+                if (!(IsDigit(c) || c == '-' || c == '+' || (c == '.' && q + 1 < end_ && IsDigit(q[1]))))
+                    break;
+                token = q;
+                ++count;
+            }
+            ++q;
+        }
+        if (token && q < end_) {
+            // A token running into what stopped the run ("1_mShape", "2{") is left to Next.
+            q = token;
+            --count;
+        }
+        pieces.push_back({pieceStart, q, count});
+        return q;
+    }
+
+    static bool ReadPiece(const Piece& piece, double* out) {
+        const char* p = piece.begin;
+        size_t left = piece.count;
+        while (p < piece.end) {
+            if (!IsNumberChar(*p)) {
+                ++p;
+                continue;
+            }
+            const char* start = p;
+            while (p < piece.end && IsNumberChar(*p))
+                ++p;
+            if (left-- == 0 || !ReadNumber(start, p, *out++)) return false;
+        }
+        return left == 0;
+    }
+
+    template <class Work> static void RunPieces(size_t count, const Work& work) {
+        const size_t threads =
+            std::min<size_t>({count, kMaxThreads, std::max(1u, std::thread::hardware_concurrency())});
+        std::atomic<size_t> next{0};
+        const auto run = [&] {
+            for (size_t i; (i = next++) < count;)
+                work(i);
+        };
+        std::vector<std::thread> pool;
+        try {
+            for (size_t t = 1; t < threads; ++t)
+                pool.emplace_back(run);
+        } catch (const std::system_error&) {
+            // Fewer threads: the calling thread reads what the others do not.
+        }
+        run();
+        for (std::thread& thread : pool)
+            thread.join();
+    }
 
     void SkipBlanks() {
         while (p_ < end_) {
@@ -347,16 +472,18 @@ private:
             case Tok::CBrace:
                 return true;
             case Tok::Number:
-                object.values.push_back({t.number, -1});
+                object.values.push_back(t.number);
+                if (!lexer_.MoreNumbers(object.values)) return false;
                 break;
             case Tok::IntList:
             case Tok::FloatList:
                 object.values.reserve(object.values.size() + t.count);
                 for (DWORD i = 0; i < t.count; ++i)
-                    object.values.push_back({lexer_.Element(t, i), -1});
+                    object.values.push_back(lexer_.Element(t, i));
                 break;
             case Tok::String:
-                object.values.push_back({0, static_cast<int>(object.strings.size())});
+                object.stringAt.push_back(object.values.size());
+                object.values.push_back(0);
                 object.strings.emplace_back(t.text);
                 break;
             case Tok::Separator:
