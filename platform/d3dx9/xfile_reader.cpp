@@ -97,7 +97,7 @@ public:
     // After a Number token: the numbers that follow it up to the next token of another kind,
     // appended in order, the separators between them skipped. False where Next would give an
     // Error. Text only: binary files keep their arrays as list tokens.
-    virtual bool MoreNumbers(std::vector<double>&) { return true; }
+    virtual bool MoreNumbers(Object&) { return true; }
 };
 
 class TextLexer final : public Lexer {
@@ -164,22 +164,28 @@ public:
     // first, ending before anything Next would read otherwise (a name, a brace, a comment, a
     // token cut by a name character), then read in pieces on several threads, each piece's
     // numbers written to their places, so the values are those Next would have given one by one.
-    bool MoreNumbers(std::vector<double>& out) override {
+    bool MoreNumbers(Object& out) override {
         std::vector<Piece> pieces;
         const char* stop = MeasureRun(pieces);
+        const size_t base = out.values.size();
         size_t count = 0;
         for (Piece& piece : pieces) {
-            piece.first = count;
+            piece.first = base + count;
             count += piece.count;
         }
-        const size_t base = out.size();
-        out.resize(base + count);
+        out.values.resize(base + count);
         std::atomic<bool> ok{true};
         const auto read = [&](size_t i) {
-            if (!ReadPiece(pieces[i], out.data() + base + pieces[i].first)) ok = false;
+            if (!ReadPiece(pieces[i], out.values.data() + pieces[i].first)) ok = false;
         };
         RunPieces(pieces.size(), read);
         p_ = stop;
+        // The pieces' exact values, in order.
+        for (const Piece& piece : pieces)
+            for (const auto& [at, value] : piece.exact) {
+                out.exactAt.push_back(at);
+                out.exact.push_back(value);
+            }
         return ok;
     }
 
@@ -189,8 +195,10 @@ private:
         const char* begin;
         const char* end;
         size_t count = 0;
-        size_t first = 0; // index of its first number in the run
+        size_t first = 0;                                  // index of its first number in the object
+        std::vector<std::pair<size_t, double>> exact = {}; // as Object::exactAt and exact
     };
+    static constexpr size_t kFirstPieceBytes = size_t{64} << 10;
     static constexpr size_t kPieceBytes = size_t{1} << 20;
     static constexpr unsigned kMaxThreads = 8;
 
@@ -211,42 +219,75 @@ private:
         return parsed.ec == std::errc() && parsed.ptr == end;
     }
 
-    // From p_ to the end of the run, cut into pieces of about kPieceBytes at separators.
+    // From p_ to the end of the run, in pieces of about kPieceBytes that begin and end between
+    // tokens. Most runs are short (a matrix, a colour) and end in the first piece, scanned here;
+    // a long one is scanned a window of pieces at a time on several threads.
     const char* MeasureRun(std::vector<Piece>& pieces) const {
-        const char* q = p_;
+        bool stopped = false;
+        pieces.push_back(ScanPiece(p_, Bound(p_, kFirstPieceBytes), stopped));
+        while (!stopped && pieces.back().end < end_) {
+            std::vector<Piece> window;
+            for (const char* at = pieces.back().end; window.size() < kMaxThreads && at < end_;) {
+                const char* next = Bound(at, kPieceBytes);
+                window.push_back({at, next});
+                at = next;
+            }
+            std::vector<char> windowStopped(window.size(), 0);
+            RunPieces(window.size(), [&](size_t i) {
+                bool stop = false;
+                window[i] = ScanPiece(window[i].begin, window[i].end, stop);
+                windowStopped[i] = stop;
+            });
+            for (size_t i = 0; i < window.size() && !stopped; ++i) {
+                pieces.push_back(window[i]);
+                stopped = windowStopped[i] != 0;
+            }
+        }
+        return pieces.back().end;
+    }
+
+    // The first place at or after `bytes` from `at` that is not inside a token.
+    const char* Bound(const char* at, size_t bytes) const {
+        const char* q = at + std::min(bytes, static_cast<size_t>(end_ - at));
+        while (q < end_ && IsNumberChar(*q))
+            ++q;
+        return q;
+    }
+
+    // [begin, limit) of a run, neither inside a token. The piece up to where the run stops (a
+    // character Next reads otherwise, also the one at limit), with `stopped` set, or all of it.
+    Piece ScanPiece(const char* begin, const char* limit, bool& stopped) const {
+        const char* q = begin;
         const char* token = nullptr; // start of the token q is in
-        const char* pieceStart = p_;
         size_t count = 0;
-        while (q < end_) {
+        stopped = false;
+        for (; q < limit; ++q) {
             const char c = *q;
             if (c == ',' || c == ';' || IsBlank(c)) {
                 token = nullptr;
-                if (static_cast<size_t>(q - pieceStart) >= kPieceBytes) {
-                    pieces.push_back({pieceStart, q, count});
-                    pieceStart = q;
-                    count = 0;
-                }
             } else if (!IsNumberChar(c)) {
+                stopped = true;
                 break;
             } else if (!token) {
                 // Next reads "e1" as a name and a lone "." as punctuation.
-                if (!(IsDigit(c) || c == '-' || c == '+' || (c == '.' && q + 1 < end_ && IsDigit(q[1]))))
+                if (!(IsDigit(c) || c == '-' || c == '+' || (c == '.' && q + 1 < end_ && IsDigit(q[1])))) {
+                    stopped = true;
                     break;
+                }
                 token = q;
                 ++count;
             }
-            ++q;
         }
-        if (token && q < end_) {
+        if (!stopped && q < end_ && !(*q == ',' || *q == ';' || IsBlank(*q))) stopped = true;
+        if (stopped && token) {
             // A token running into what stopped the run ("1_mShape", "2{") is left to Next.
             q = token;
             --count;
         }
-        pieces.push_back({pieceStart, q, count});
-        return q;
+        return {begin, q, count};
     }
 
-    static bool ReadPiece(const Piece& piece, double* out) {
+    static bool ReadPiece(Piece& piece, float* out) {
         const char* p = piece.begin;
         size_t left = piece.count;
         while (p < piece.end) {
@@ -257,7 +298,12 @@ private:
             const char* start = p;
             while (p < piece.end && IsNumberChar(*p))
                 ++p;
-            if (left-- == 0 || !ReadNumber(start, p, *out++)) return false;
+            double value = 0;
+            if (left-- == 0 || !ReadNumber(start, p, value)) return false;
+            const float f = static_cast<float>(value);
+            if (Object::NeedsExact(value, f))
+                piece.exact.emplace_back(piece.first + (piece.count - left - 1), value);
+            *out++ = f;
         }
         return left == 0;
     }
@@ -472,14 +518,14 @@ private:
             case Tok::CBrace:
                 return true;
             case Tok::Number:
-                object.values.push_back(t.number);
-                if (!lexer_.MoreNumbers(object.values)) return false;
+                object.AddNumber(t.number);
+                if (!lexer_.MoreNumbers(object)) return false;
                 break;
             case Tok::IntList:
             case Tok::FloatList:
                 object.values.reserve(object.values.size() + t.count);
                 for (DWORD i = 0; i < t.count; ++i)
-                    object.values.push_back(lexer_.Element(t, i));
+                    object.AddNumber(lexer_.Element(t, i));
                 break;
             case Tok::String:
                 object.stringAt.push_back(object.values.size());

@@ -35,7 +35,7 @@ NumberRun MakeRun(size_t bytes) {
     NumberRun run;
     char buffer[64];
     for (size_t i = 0; run.text.size() < bytes; ++i) {
-        switch (i % 9) {
+        switch (i % 10) {
         case 0:
             std::snprintf(buffer, sizeof buffer, "%.9f", unit(random));
             break;
@@ -81,21 +81,50 @@ TEST(D3dxXFileReader, LongNumberRunsReadAsTokenByToken) {
     ASSERT_EQ(ParseText(text, doc), S_OK);
     ASSERT_EQ(doc.objects.size(), 1u);
     const auto& data = *doc.objects[0];
-    std::vector<double> expected = first.values;
-    expected.push_back(0);
-    expected.insert(expected.end(), second.values.begin(), second.values.end());
-    expected.push_back(9);
-    EXPECT_EQ(data.values.size(), expected.size());
-    for (size_t i = 0; i < expected.size() && i < data.values.size(); ++i)
-        if (std::memcmp(&expected[i], &data.values[i], sizeof(double)) != 0) {
-            ADD_FAILURE() << "value " << i << " is " << data.values[i] << ", not " << expected[i];
+    // What reading token by token keeps.
+    platform::d3dx9::xfile::Object expected;
+    for (double v : first.values)
+        expected.AddNumber(v);
+    expected.stringAt.push_back(expected.values.size());
+    expected.values.push_back(0);
+    for (double v : second.values)
+        expected.AddNumber(v);
+    expected.AddNumber(9);
+    ASSERT_EQ(data.values.size(), expected.values.size());
+    for (size_t i = 0; i < expected.values.size(); ++i)
+        if (std::memcmp(&expected.values[i], &data.values[i], sizeof(float)) != 0) {
+            ADD_FAILURE() << "value " << i << " is " << data.values[i] << ", not " << expected.values[i];
             break;
         }
-    EXPECT_EQ(data.stringAt, std::vector<size_t>{first.values.size()});
+    // Whole numbers past 2^24 and fractions next to a whole number keep their exact values.
+    EXPECT_GT(expected.exact.size(), first.values.size() / 10);
+    EXPECT_EQ(data.exactAt, expected.exactAt);
+    EXPECT_EQ(std::memcmp(data.exact.data(), expected.exact.data(), expected.exact.size() * sizeof(double)),
+              0);
+    EXPECT_EQ(data.stringAt, expected.stringAt);
     EXPECT_EQ(data.strings, std::vector<std::string>{"between"});
     ASSERT_EQ(data.children.size(), 1u);
     EXPECT_EQ(data.children[0].object->type, "1_mShape");
-    EXPECT_EQ(data.children[0].object->values, (std::vector<double>{3, 4}));
+    EXPECT_EQ(data.children[0].object->values, (std::vector<float>{3, 4}));
+}
+
+TEST(D3dxXFileReader, ANameRightAtTheEndOfAPieceIsLeftWhole) {
+    // Runs are cut 64 KiB and then every 1 MiB after the number that starts them; a name
+    // beginning with a digit put right at those places.
+    for (size_t at : {size_t{64} << 10, (size_t{64} << 10) + (size_t{1} << 20)}) {
+        SCOPED_TRACE(at);
+        std::string text = "xof 0303txt 0032\nData {\n7";
+        for (size_t i = 0; i < at / 2; ++i)
+            text += ";1";
+        text += "_x { 5; }\n}\n";
+        Document doc;
+        ASSERT_EQ(ParseText(text, doc), S_OK);
+        const auto& data = *doc.objects[0];
+        EXPECT_EQ(data.values.size(), at / 2); // the 7 and every 1 but the name's
+        ASSERT_EQ(data.children.size(), 1u);
+        EXPECT_EQ(data.children[0].object->type, "1_x");
+        EXPECT_EQ(data.children[0].object->values, std::vector<float>{5});
+    }
 }
 
 TEST(D3dxXFileReader, BadNumbersInAnyPieceFailTheFile) {
