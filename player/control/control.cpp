@@ -6,6 +6,7 @@
 #include "platform/gdiplus/flat.h"
 #include "platform/win32/locale.h"
 #include "player/control/settings.h"
+#include "player/control/strings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,8 +14,9 @@
 namespace player {
 namespace {
 
-const platform::atl::ControlDescription kDescription{&CLSID_WQ5Player,  &DIID__WQ5PlayerEvents, {},
-                                                     SIZEL{5080, 5080}, &kWQ5Player2Table,      nullptr};
+const platform::atl::ControlDescription kDescription{&CLSID_WQ5Player,     &DIID__WQ5PlayerEvents,
+                                                     kPersistedProperties, SIZEL{5080, 5080},
+                                                     &kWQ5Player2Table,    &kWQ5PlayerEventsTable};
 
 // The ambient locale of the container (DISPID_AMBIENT_LOCALEID).
 constexpr DISPID kAmbientLocale = -705;
@@ -38,9 +40,12 @@ CPreviewCtrl::CPreviewCtrl() : Delegating(kDescription) {
     __atomic_add_fetch(&globals.instances, 1, __ATOMIC_SEQ_CST);
     ReadLanguage();
     objectFolder_ = GetSettingObjectPath();
+    menuNameFor3D_ = ControlString(kStringMenuFor3D);
+    menuNameForPreview_ = ControlString(kStringMenuForPreview);
 }
 
 CPreviewCtrl::~CPreviewCtrl() {
+    UnloadAll(); // the engine objects go while the engine still runs
     ControlGlobals& globals = Globals();
     __atomic_sub_fetch(&globals.instances, 1, __ATOMIC_SEQ_CST);
     // The last engine user keeps the engine until the library unloads (DllCanUnloadNow).
@@ -54,10 +59,7 @@ EngineStartParams EngineStartParamsFor(LONG multiSampleRequest, bool antialiasin
     EngineStartParams params;
     InitEngineParams(&params);
     params.preserveFpu = 1;
-    if (multiSampleRequest >= 0)
-        params.multiSampleType = multiSampleRequest < 2 ? 0 : std::min<LONG>(multiSampleRequest, 16);
-    else
-        params.multiSampleType = antialiasing ? 9 : 0;
+    params.multiSampleType = EffectiveSampleCount(multiSampleRequest, antialiasing);
     return params;
 }
 
