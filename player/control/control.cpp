@@ -40,6 +40,8 @@ CPreviewCtrl::CPreviewCtrl() : Delegating(kDescription) {
     __atomic_add_fetch(&globals.instances, 1, __ATOMIC_SEQ_CST);
     ReadLanguage();
     objectFolder_ = GetSettingObjectPath();
+    for (int i = 0; i < kModuleCursorCount; ++i)
+        cursors_[i] = LoadModuleCursor(kFirstModuleCursor + i);
     menuNameFor3D_ = ControlString(kStringMenuFor3D);
     menuNameForPreview_ = ControlString(kStringMenuForPreview);
 }
@@ -75,7 +77,7 @@ bool CPreviewCtrl::EnsureEngineStarted(bool quiet) {
         // destruction undo another control's start.
         noDirect3D_ = true;
         __atomic_sub_fetch(&globals.engineUsers, 1, __ATOMIC_SEQ_CST);
-        globals.engineError = "There is no Direct3D Version 9 available on this machine!";
+        globals.engineError = ControlString(kStringNoDirect3D);
         return false;
     }
     globals.engineError.clear();

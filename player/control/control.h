@@ -7,6 +7,7 @@
 #include "player/control/dispatch.h"
 #include "player/control/events.h"
 #include "player/control/objects.h"
+#include "player/control/strings.h"
 #include "player/control/view.h"
 
 #include <memory>
@@ -78,6 +79,10 @@ public:
     bool LoadPending() const { return loadPending_; }
     bool MultiSampleWanted() const { return multiSampleWanted_; }
     const std::string& TexturePath() const { return texturePath_; }
+    HCURSOR ModuleCursor(int cursorType) const {
+        const int index = cursorType - kFirstModuleCursor;
+        return index >= 0 && index < kModuleCursorCount ? cursors_[index] : nullptr;
+    }
     // Whether an object download still fills the entry (DeleteAllObjects keeps it); the loading
     // work answers for its downloads.
     virtual bool EntryBeingLoaded(int32_t id) const { return false; }
@@ -275,6 +280,8 @@ private:
     bool backPictureReady_ = false;
     LONG drawingSuspended_ = 0;
     LONG userMovementMask_ = 0;
+    // The module cursors, shared resources of the library (not destroyed).
+    HCURSOR cursors_[kModuleCursorCount] = {};
     bool engineUser_ = false;
     bool noDirect3D_ = false;
     bool antialiasing_ = false;
