@@ -147,6 +147,37 @@ TEST(PlayerProperties, DefaultsAndPutsFromAPageScript) {
     player::Globals().multiSampleRequest = 0;
 }
 
+// 100 controls made, activated in a page's window and destroyed (two pages of 50): none stays
+// behind (the sanitizer build checks the memory).
+TEST(PlayerProperties, AHundredControlsComeAndGo) {
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    static Factory factory;
+    DWORD cookie = 0;
+    ASSERT_EQ(
+        CoRegisterClassObject(CLSID_WQ5Player, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+        S_OK);
+    std::string text = "<html><body>\n";
+    for (int i = 0; i < 50; ++i)
+        text += "<object id=\"c" + std::to_string(i) +
+                "\" classid=\"clsid:B1953AD6-C50E-11D3-B020-00A0C9251384\" width=\"20\" height=\"20\">"
+                "<param name=\"ObjectURL\" value=\"http://host/x.wq5\"></object>\n";
+    text += "<script>print(c49.ObjectURL + \" \" + c0.Zoom);</script></body></html>";
+    pagehost::Page page;
+    std::string error;
+    ASSERT_TRUE(pagehost::ParsePage(text, &page, &error)) << error;
+    for (int run = 0; run < 2; ++run) {
+        std::ostringstream out, errors;
+        pagehost::PageHost host(pagehost::HostSettings{}, out, errors);
+        EXPECT_TRUE(host.Run(page)) << errors.str();
+        EXPECT_EQ(out.str(), "http://host/x.wq5 1\n");
+        EXPECT_EQ(player::Globals().instances, 50);
+        host.Close();
+        EXPECT_EQ(player::Globals().instances, 0);
+    }
+    CoRevokeClassObject(cookie);
+    CoUninitialize();
+}
+
 // Every getter that has its work answers E_POINTER for a null result and writes nothing.
 TEST(PlayerProperties, EveryGetterRefusesANullResult) {
     ComPtr<IWQ5Player2> control = NewControl();
