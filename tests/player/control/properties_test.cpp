@@ -3,6 +3,7 @@
 // rich information, the view taking the pending viewing over, the background picture below the
 // texture path, and MultiSample with one and with two controls.
 #include "platform/com/objbase.h"
+#include "platform/com/stream.h"
 #include "platform/com/utf16.h"
 #include "platform/win32/files.h"
 #include "platform/win32/locale.h"
@@ -176,6 +177,60 @@ TEST(PlayerProperties, AHundredControlsComeAndGo) {
     }
     CoRevokeClassObject(cookie);
     CoUninitialize();
+}
+
+// The property map round-trips through a stream: what one control saved, a new one reads back;
+// TexturePath is not among it.
+TEST(PlayerProperties, PersistedPropertiesRoundTripThroughAStream) {
+    ComPtr<IWQ5Player2> source = NewControl();
+    BSTR de = SysAllocString(u"de"), path = SysAllocString(u"/textures"), name = SysAllocString(u"Vorschau");
+    source->put_DisplayMode(wq5DispWIRE);
+    source->put_TooltipTimeout(-1);
+    source->put_Phi(90);
+    source->put_Zoom(3);
+    source->put_Language(de);
+    source->put_TexturePath(path);
+    source->put_MenuNameForPreview(name);
+    source->put_HideControls(VARIANT_FALSE);
+    IStream* stream = nullptr;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
+    ComPtr<IPersistStreamInit> save;
+    ASSERT_EQ(source->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(save.GetAddressOf())),
+              S_OK);
+    ASSERT_EQ(save->Save(stream, TRUE), S_OK);
+    EXPECT_EQ(save->IsDirty(), S_FALSE);
+
+    ComPtr<IWQ5Player2> copy = NewControl();
+    ComPtr<IPersistStreamInit> load;
+    ASSERT_EQ(copy->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(load.GetAddressOf())),
+              S_OK);
+    LARGE_INTEGER start{};
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    ASSERT_EQ(load->Load(stream), S_OK);
+    wq5DisplayMode mode{};
+    LONG timeout = 0;
+    float phi = 0, zoom = 0;
+    VARIANT_BOOL hide = VARIANT_TRUE;
+    BSTR language = nullptr, texturePath = nullptr, menu = nullptr;
+    copy->get_DisplayMode(&mode);
+    copy->get_TooltipTimeout(&timeout);
+    copy->get_Phi(&phi);
+    copy->get_Zoom(&zoom);
+    copy->get_HideControls(&hide);
+    copy->get_Language(&language);
+    copy->get_TexturePath(&texturePath);
+    copy->get_MenuNameForPreview(&menu);
+    EXPECT_EQ(mode, wq5DispWIRE);
+    EXPECT_EQ(timeout, -1);
+    EXPECT_EQ(phi, 90.0f);
+    EXPECT_EQ(zoom, 3.0f);
+    EXPECT_EQ(hide, VARIANT_FALSE);
+    EXPECT_EQ(platform::com::Utf16ToUtf8(language), "DE");
+    EXPECT_EQ(platform::com::Utf16ToUtf8(texturePath), "");
+    EXPECT_EQ(platform::com::Utf16ToUtf8(menu), "Vorschau");
+    for (BSTR b : {de, path, name, language, texturePath, menu})
+        SysFreeString(b);
+    stream->Release();
 }
 
 // Every getter that has its work answers E_POINTER for a null result and writes nothing.
