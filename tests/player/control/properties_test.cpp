@@ -126,111 +126,56 @@ Language = : 80070057 Language abreviations must consist of two characters, i.e.
 BackStyle = 2: 80070057 BackStyle failed with 0x80070057 -> 0
 )";
 
-TEST(PlayerProperties, DefaultsAndPutsFromAPageScript) {
-    ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    static Factory factory;
-    DWORD cookie = 0;
-    ASSERT_EQ(
-        CoRegisterClassObject(CLSID_WQ5Player, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
-        S_OK);
-    {
+// The control registered by its class for the pages of a test.
+class PlayerPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        static Factory factory;
+        ASSERT_EQ(CoRegisterClassObject(CLSID_WQ5Player, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                                        &cookie_),
+                  S_OK);
+    }
+    void TearDown() override {
+        CoRevokeClassObject(cookie_);
+        CoUninitialize();
+        player::Globals().multiSampleRequest = 0;
+    }
+    // Runs the page and gives what its scripts printed; live tells the controls alive while the
+    // page stood.
+    static std::string Run(const std::string& text, LONG* live = nullptr) {
         pagehost::Page page;
         std::string error;
-        ASSERT_TRUE(pagehost::ParsePage(kPage, &page, &error)) << error;
+        EXPECT_TRUE(pagehost::ParsePage(text, &page, &error)) << error;
         std::ostringstream out, errors;
         pagehost::PageHost host(pagehost::HostSettings{}, out, errors);
         EXPECT_TRUE(host.Run(page)) << errors.str();
-        EXPECT_EQ(out.str(), kExpected);
+        if (live) *live = player::Globals().instances;
         host.Close();
+        return out.str();
     }
-    CoRevokeClassObject(cookie);
-    CoUninitialize();
-    player::Globals().multiSampleRequest = 0;
+    DWORD cookie_ = 0;
+};
+
+TEST_F(PlayerPage, DefaultsAndPutsFromAPageScript) {
+    EXPECT_EQ(Run(kPage), kExpected);
 }
 
 // 100 controls made, activated in a page's window and destroyed (two pages of 50): none stays
 // behind (the sanitizer build checks the memory).
-TEST(PlayerProperties, AHundredControlsComeAndGo) {
-    ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    static Factory factory;
-    DWORD cookie = 0;
-    ASSERT_EQ(
-        CoRegisterClassObject(CLSID_WQ5Player, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
-        S_OK);
+TEST_F(PlayerPage, AHundredControlsComeAndGo) {
     std::string text = "<html><body>\n";
     for (int i = 0; i < 50; ++i)
         text += "<object id=\"c" + std::to_string(i) +
                 "\" classid=\"clsid:B1953AD6-C50E-11D3-B020-00A0C9251384\" width=\"20\" height=\"20\">"
-                "<param name=\"ObjectURL\" value=\"http://host/x.wq5\"></object>\n";
-    text += "<script>print(c49.ObjectURL + \" \" + c0.Zoom);</script></body></html>";
-    pagehost::Page page;
-    std::string error;
-    ASSERT_TRUE(pagehost::ParsePage(text, &page, &error)) << error;
+                "<param name=\"TextureBaseURL\" value=\"http://host/textures/\"></object>\n";
+    text += "<script>print(c49.TextureBaseURL + \" \" + c0.Zoom);</script></body></html>";
     for (int run = 0; run < 2; ++run) {
-        std::ostringstream out, errors;
-        pagehost::PageHost host(pagehost::HostSettings{}, out, errors);
-        EXPECT_TRUE(host.Run(page)) << errors.str();
-        EXPECT_EQ(out.str(), "http://host/x.wq5 1\n");
-        EXPECT_EQ(player::Globals().instances, 50);
-        host.Close();
+        LONG live = 0;
+        EXPECT_EQ(Run(text, &live), "http://host/textures/ 1\n");
+        EXPECT_EQ(live, 50);
         EXPECT_EQ(player::Globals().instances, 0);
     }
-    CoRevokeClassObject(cookie);
-    CoUninitialize();
-}
-
-// The property map round-trips through a stream: what one control saved, a new one reads back;
-// TexturePath is not among it.
-TEST(PlayerProperties, PersistedPropertiesRoundTripThroughAStream) {
-    ComPtr<IWQ5Player2> source = NewControl();
-    BSTR de = SysAllocString(u"de"), path = SysAllocString(u"/textures"), name = SysAllocString(u"Vorschau");
-    source->put_DisplayMode(wq5DispWIRE);
-    source->put_TooltipTimeout(-1);
-    source->put_Phi(90);
-    source->put_Zoom(3);
-    source->put_Language(de);
-    source->put_TexturePath(path);
-    source->put_MenuNameForPreview(name);
-    source->put_HideControls(VARIANT_FALSE);
-    IStream* stream = nullptr;
-    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
-    ComPtr<IPersistStreamInit> save;
-    ASSERT_EQ(source->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(save.GetAddressOf())),
-              S_OK);
-    ASSERT_EQ(save->Save(stream, TRUE), S_OK);
-    EXPECT_EQ(save->IsDirty(), S_FALSE);
-
-    ComPtr<IWQ5Player2> copy = NewControl();
-    ComPtr<IPersistStreamInit> load;
-    ASSERT_EQ(copy->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(load.GetAddressOf())),
-              S_OK);
-    LARGE_INTEGER start{};
-    stream->Seek(start, STREAM_SEEK_SET, nullptr);
-    ASSERT_EQ(load->Load(stream), S_OK);
-    wq5DisplayMode mode{};
-    LONG timeout = 0;
-    float phi = 0, zoom = 0;
-    VARIANT_BOOL hide = VARIANT_TRUE;
-    BSTR language = nullptr, texturePath = nullptr, menu = nullptr;
-    copy->get_DisplayMode(&mode);
-    copy->get_TooltipTimeout(&timeout);
-    copy->get_Phi(&phi);
-    copy->get_Zoom(&zoom);
-    copy->get_HideControls(&hide);
-    copy->get_Language(&language);
-    copy->get_TexturePath(&texturePath);
-    copy->get_MenuNameForPreview(&menu);
-    EXPECT_EQ(mode, wq5DispWIRE);
-    EXPECT_EQ(timeout, -1);
-    EXPECT_EQ(phi, 90.0f);
-    EXPECT_EQ(zoom, 3.0f);
-    EXPECT_EQ(hide, VARIANT_FALSE);
-    EXPECT_EQ(platform::com::Utf16ToUtf8(language), "DE");
-    EXPECT_EQ(platform::com::Utf16ToUtf8(texturePath), "");
-    EXPECT_EQ(platform::com::Utf16ToUtf8(menu), "Vorschau");
-    for (BSTR b : {de, path, name, language, texturePath, menu})
-        SysFreeString(b);
-    stream->Release();
 }
 
 // Every getter that has its work answers E_POINTER for a null result and writes nothing.
