@@ -9,7 +9,30 @@ namespace {
 
 constexpr size_t kFirstCapacity = 10;
 
+void Widen(D3DXVECTOR3* min, D3DXVECTOR3* max, const D3DXVECTOR3& low, const D3DXVECTOR3& high) {
+    min->x = std::min(min->x, low.x), min->y = std::min(min->y, low.y), min->z = std::min(min->z, low.z);
+    max->x = std::max(max->x, high.x), max->y = std::max(max->y, high.y), max->z = std::max(max->z, high.z);
+}
+
+// A direction from world space into the frame of a placement (its rotation and scale undone).
+D3DXVECTOR3 IntoFrame(const D3DXVECTOR3& direction, const D3DXMATRIX& frame) {
+    D3DXMATRIX inverse;
+    if (!D3DXMatrixInverse(&inverse, nullptr, &frame)) return direction;
+    D3DXVECTOR3 local;
+    D3DXVec3TransformNormal(&local, &direction, &inverse);
+    return local;
+}
+
 } // namespace
+
+void GetObjectListBounds(Object_* const* objects, D3DXVECTOR3* min, D3DXVECTOR3* max) {
+    *min = D3DXVECTOR3(1e35f, 1e35f, 1e35f);
+    *max = D3DXVECTOR3(-1e35f, -1e35f, -1e35f);
+    for (; objects && *objects; ++objects) {
+        D3DXVECTOR3 low, high;
+        if (SUCCEEDED(ObjectGetBoundingBox(*objects, &low, &high))) Widen(min, max, low, high);
+    }
+}
 
 int32_t ObjectTable::Allocate() {
     size_t index = 0;
@@ -143,6 +166,63 @@ const std::string* ObjectTable::FindEntryLinkUrl() const {
     for (int32_t i = 0; i < count_; ++i)
         if (const ObjectEntry* entry = Find(i); entry && !entry->linkUrl.empty()) return &entry->linkUrl;
     return nullptr;
+}
+
+bool ObjectTable::UnionEntryBounds(int32_t id, D3DXVECTOR3* min, D3DXVECTOR3* max, bool includeHidden) const {
+    return UnionBounds(id, min, max, includeHidden, 0);
+}
+
+bool ObjectTable::UnionBounds(int32_t id, D3DXVECTOR3* min, D3DXVECTOR3* max, bool includeHidden,
+                              int32_t depth) const {
+    const ObjectEntry* entry = Find(id);
+    if (!entry || depth > count_) return false;
+    if (!entry->visible && !includeHidden && id != dragged) return false;
+    if (entry->group) {
+        bool added = false;
+        for (const int32_t child : entry->children)
+            added |= UnionBounds(child, min, max, includeHidden, depth + 1);
+        return added;
+    }
+    D3DXVECTOR3 low, high;
+    if (!entry->object || FAILED(ObjectGetBoundingBox(entry->object, &low, &high))) return false;
+    Widen(min, max, low, high);
+    return true;
+}
+
+D3DXMATRIX ObjectTable::WorldPlacement(int32_t id) const {
+    D3DXMATRIX world;
+    D3DXMatrixIdentity(&world);
+    // A parent chain longer than the table is a cycle: stop there.
+    for (int32_t steps = 0; steps <= count_; ++steps) {
+        const ObjectEntry* entry = Find(id);
+        if (!entry) break;
+        D3DXMatrixMultiply(&world, &world, &entry->placement);
+        id = entry->parent;
+    }
+    return world;
+}
+
+void ObjectTable::RecenterGroup(int32_t group) {
+    ObjectEntry* entry = Find(group);
+    if (!entry || !entry->group) return;
+    D3DXVECTOR3 min(1e35f, 1e35f, 1e35f), max(-1e35f, -1e35f, -1e35f);
+    if (!UnionEntryBounds(group, &min, &max, true)) return;
+    const D3DXMATRIX world = WorldPlacement(group);
+    const D3DXVECTOR3 offset = (min + max) * 0.5f - D3DXVECTOR3(world._41, world._42, world._43);
+    D3DXMATRIX parentWorld;
+    D3DXMatrixIdentity(&parentWorld);
+    if (Find(entry->parent)) parentWorld = WorldPlacement(entry->parent);
+    const D3DXVECTOR3 inParent = IntoFrame(offset, parentWorld);
+    entry->placement._41 += inParent.x, entry->placement._42 += inParent.y,
+        entry->placement._43 += inParent.z;
+    const D3DXVECTOR3 inGroup = IntoFrame(offset, world);
+    for (const int32_t id : entry->children) {
+        ObjectEntry* child = Find(id);
+        if (!child || id == group) continue;
+        child->placement._41 -= inGroup.x, child->placement._42 -= inGroup.y,
+            child->placement._43 -= inGroup.z;
+    }
+    renderListStale = true;
 }
 
 } // namespace player

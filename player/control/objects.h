@@ -41,6 +41,10 @@ struct ObjectEntry {
     D3DXMATRIX placement;      // relative to the parent group
 };
 
+// The world box of a null-terminated list of engine objects; from +1e35 and -1e35 when none
+// adds to it.
+void GetObjectListBounds(Object_* const* objects, D3DXVECTOR3* min, D3DXVECTOR3* max);
+
 class ObjectTable {
 public:
     ObjectTable() = default;
@@ -79,6 +83,15 @@ public:
     size_t CountGroupObjects(int32_t group) const;
     // The link address of the entry under the mouse, else of the first entry that has one.
     const std::string* FindEntryLinkUrl() const;
+    // Widens min and max by the world box of the entry's engine object or, for a group, of its
+    // descendants; hidden entries count with includeHidden or while dragged. Whether anything
+    // was added.
+    bool UnionEntryBounds(int32_t id, D3DXVECTOR3* min, D3DXVECTOR3* max, bool includeHidden) const;
+    // Moves the group's origin to the centre of its descendants' box (hidden ones included): the
+    // group moves by the offset and its direct children back by it, so nothing moves in the world.
+    void RecenterGroup(int32_t group);
+    // The world placement of an entry: its placement times those of its parent groups.
+    D3DXMATRIX WorldPlacement(int32_t id) const;
 
     int32_t current = -1;     // the current object, -1 when none
     int32_t eventObject = -1; // the object an event is about, -1 outside events
@@ -91,6 +104,7 @@ private:
     // only when out is null.
     size_t Collect(int32_t group, const D3DXMATRIX* groupWorld, std::vector<Object_*>* out,
                    std::vector<int32_t>* entries, int32_t depth) const;
+    bool UnionBounds(int32_t id, D3DXVECTOR3* min, D3DXVECTOR3* max, bool includeHidden, int32_t depth) const;
 
     std::vector<ObjectEntry> entries_;
     int32_t count_ = 0;

@@ -1,6 +1,9 @@
 // The control's events (dispatch ids, argument types, the mask, sinks in slot order) and its
 // object table (ids handed out again, groups deleted with their subtree, the state members).
+#include "engine/render/model_entries.h"
+#include "tests/engine/scene/model_fixture.h"
 #include "tests/player/control/support.h"
+#include "tests/support/engine_fixture.h"
 
 namespace {
 
@@ -266,6 +269,116 @@ TEST(PlayerObjects, UpdateNestingMovementMaskAndLinkAddress) {
     table.Find(a)->linkUrl = "http://a";
     table.underMouse = b;
     EXPECT_EQ(*table.FindEntryLinkUrl(), "http://b");
+}
+
+} // namespace
+
+namespace {
+
+// Two cubes (-1 .. 1) in a group placed at x 10, the cubes at x 1 and 5 inside it.
+class PlayerObjectBounds : public wq5test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        HRESULT hr = E_FAIL;
+        cube_ = wq5test::BuildModel(wq5test::ShortVertices(wq5test::CubeCorners()), wq5test::CubeTriangles(),
+                                    {}, &hr);
+        ASSERT_EQ(hr, S_OK);
+        group = table.Allocate(), a = table.Allocate(), b = table.Allocate();
+        table.Find(group)->group = true;
+        table.Find(group)->children = {a, b};
+        D3DXMatrixTranslation(&table.Find(group)->placement, 10, 0, 0);
+        D3DXMatrixTranslation(&table.Find(a)->placement, 1, 0, 0);
+        D3DXMatrixTranslation(&table.Find(b)->placement, 5, 0, 0);
+        for (int32_t id : {group, a, b})
+            table.Find(id)->visible = true;
+        for (int32_t id : {a, b}) {
+            table.Find(id)->parent = group;
+            ASSERT_EQ(CreateObject(cube_, &table.Find(id)->object, nullptr), S_OK);
+        }
+        Place();
+    }
+    void TearDown() override {
+        table.Reset();
+        QVReleaseModel(&cube_);
+        EngineTest::TearDown();
+    }
+    // The objects' world matrices, as the render list gives them.
+    void Place() {
+        std::vector<Object_*> objects;
+        table.CollectGroupObjectsPlaced(group, table.WorldPlacement(group), objects, nullptr);
+    }
+    bool Bounds(int32_t id, bool hidden, D3DXVECTOR3* min, D3DXVECTOR3* max) {
+        *min = D3DXVECTOR3(1e35f, 1e35f, 1e35f), *max = D3DXVECTOR3(-1e35f, -1e35f, -1e35f);
+        return table.UnionEntryBounds(id, min, max, hidden);
+    }
+
+    player::ObjectTable table;
+    int32_t group = -1, a = -1, b = -1;
+    Model_* cube_ = nullptr;
+};
+
+TEST_F(PlayerObjectBounds, GroupBoxesHiddenEntriesAndTheObjectList) {
+    D3DXVECTOR3 min, max;
+    ASSERT_TRUE(Bounds(group, false, &min, &max));
+    EXPECT_NEAR(min.x, 10.0f, 1e-5f);
+    EXPECT_NEAR(max.x, 16.0f, 1e-5f);
+    table.Find(b)->visible = false;
+    ASSERT_TRUE(Bounds(group, false, &min, &max));
+    EXPECT_NEAR(max.x, 12.0f, 1e-5f);
+    table.dragged = b; // a dragged entry counts although hidden
+    ASSERT_TRUE(Bounds(group, false, &min, &max));
+    EXPECT_NEAR(max.x, 16.0f, 1e-5f);
+    table.dragged = -1;
+    EXPECT_TRUE(Bounds(group, true, &min, &max));
+    EXPECT_FALSE(Bounds(b, false, &min, &max));
+    EXPECT_FALSE(Bounds(99, true, &min, &max));
+
+    Object_* list[] = {table.Find(b)->object, table.Find(a)->object, nullptr};
+    player::GetObjectListBounds(list, &min, &max);
+    EXPECT_NEAR(min.x, 10.0f, 1e-5f);
+    EXPECT_NEAR(max.x, 16.0f, 1e-5f);
+    Object_* none[] = {nullptr};
+    player::GetObjectListBounds(none, &min, &max);
+    EXPECT_EQ(min.x, 1e35f);
+    EXPECT_EQ(max.x, -1e35f);
+}
+
+// Recentring moves the group's origin to its box's centre and nothing in the world, also for a
+// rotated group inside another group.
+TEST_F(PlayerObjectBounds, RecenteringMovesNothingInTheWorld) {
+    const int32_t outer = table.Allocate();
+    table.Find(outer)->group = table.Find(outer)->visible = true;
+    table.Find(outer)->children = {group};
+    table.Find(group)->parent = outer;
+    D3DXMatrixTranslation(&table.Find(outer)->placement, 0, 3, 0);
+    D3DXMATRIX turn, move;
+    D3DXMatrixRotationZ(&turn, 3.1415927f / 2);
+    D3DXMatrixTranslation(&move, 10, 0, 0);
+    D3DXMatrixMultiply(&table.Find(group)->placement, &turn, &move);
+    Place();
+    D3DXVECTOR3 before[2][2];
+    for (int i = 0; i < 2; ++i)
+        ObjectGetBoundingBox(table.Find(i == 0 ? a : b)->object, &before[i][0], &before[i][1]);
+    D3DXVECTOR3 min, max;
+    ASSERT_TRUE(Bounds(group, true, &min, &max));
+    const D3DXVECTOR3 centre = (min + max) * 0.5f;
+
+    table.RecenterGroup(group);
+    EXPECT_TRUE(table.renderListStale);
+    Place();
+    const D3DXMATRIX world = table.WorldPlacement(group);
+    EXPECT_NEAR(world._41, centre.x, 1e-4f);
+    EXPECT_NEAR(world._42, centre.y, 1e-4f);
+    EXPECT_NEAR(world._43, centre.z, 1e-4f);
+    for (int i = 0; i < 2; ++i) {
+        D3DXVECTOR3 low, high;
+        ObjectGetBoundingBox(table.Find(i == 0 ? a : b)->object, &low, &high);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR((&low.x)[k], (&before[i][0].x)[k], 1e-4f) << i << " " << k;
+            EXPECT_NEAR((&high.x)[k], (&before[i][1].x)[k], 1e-4f) << i << " " << k;
+        }
+    }
 }
 
 } // namespace
