@@ -219,6 +219,9 @@ private:
     void ApplyFrameStyles();
     HRESULT PutFlag(bool& flag, VARIANT_BOOL value, DISPID dispid, bool dirty, bool redraw);
     HRESULT PutNumber(LONG& stored, LONG value, DISPID dispid);
+    HRESULT PutText(std::string& stored, BSTR value, DISPID dispid);
+    HRESULT PutOffset(LONG& stored, LONG value, DISPID dispid);
+    HRESULT PutSpin(float& speed, float degreesPerSecond, DISPID dispid);
     PendingViewing& PendingRecord();
     HRESULT PutAngles(float phi, float psi, DISPID dispid);
     // The animation state CurrentTime and AnimSpeed act on; null when there is none.

@@ -242,6 +242,14 @@ HRESULT CPreviewCtrl::PutNumber(LONG& stored, LONG value, DISPID dispid) {
     return S_OK;
 }
 
+HRESULT CPreviewCtrl::PutText(std::string& stored, BSTR value, DISPID dispid) {
+    const std::string text = FromBstr(value);
+    if (text == stored) return S_OK;
+    stored = text;
+    Notify(dispid);
+    return S_OK;
+}
+
 PendingViewing& CPreviewCtrl::PendingRecord() {
     if (!pending_) pending_ = std::make_unique<PendingViewing>();
     return *pending_;
@@ -508,11 +516,7 @@ HRESULT CPreviewCtrl::get_MenuNameForPreview(BSTR* result) {
 }
 
 HRESULT CPreviewCtrl::put_MenuNameForPreview(BSTR value) {
-    const std::string text = FromBstr(value);
-    if (text == menuNameForPreview_) return S_OK;
-    menuNameForPreview_ = text;
-    Notify(kMenuNameForPreview);
-    return S_OK;
+    return PutText(menuNameForPreview_, value, kMenuNameForPreview);
 }
 
 HRESULT CPreviewCtrl::get_MenuNameFor3D(BSTR* result) {
@@ -520,11 +524,7 @@ HRESULT CPreviewCtrl::get_MenuNameFor3D(BSTR* result) {
 }
 
 HRESULT CPreviewCtrl::put_MenuNameFor3D(BSTR value) {
-    const std::string text = FromBstr(value);
-    if (text == menuNameFor3D_) return S_OK;
-    menuNameFor3D_ = text;
-    Notify(kMenuNameFor3D);
-    return S_OK;
+    return PutText(menuNameFor3D_, value, kMenuNameFor3D);
 }
 
 HRESULT CPreviewCtrl::get_Language(BSTR* result) {
@@ -704,21 +704,21 @@ HRESULT CPreviewCtrl::get_BackPicOffsetX(LONG* result) {
     return Give(result, backPicOffsetX_);
 }
 HRESULT CPreviewCtrl::put_BackPicOffsetX(LONG value) {
-    if (value == backPicOffsetX_) return S_OK;
-    backPicOffsetX_ = value;
-    MarkDirty();
-    Notify(kBackPicOffsetX);
-    Redraw();
-    return S_OK;
+    return PutOffset(backPicOffsetX_, value, kBackPicOffsetX);
 }
 HRESULT CPreviewCtrl::get_BackPicOffsetY(LONG* result) {
     return Give(result, backPicOffsetY_);
 }
 HRESULT CPreviewCtrl::put_BackPicOffsetY(LONG value) {
-    if (value == backPicOffsetY_) return S_OK;
-    backPicOffsetY_ = value;
+    return PutOffset(backPicOffsetY_, value, kBackPicOffsetY);
+}
+
+// The background is rebuilt with its picture (background work); the offsets are stored.
+HRESULT CPreviewCtrl::PutOffset(LONG& stored, LONG value, DISPID dispid) {
+    if (value == stored) return S_OK;
+    stored = value;
     MarkDirty();
-    Notify(kBackPicOffsetY);
+    Notify(dispid);
     Redraw();
     return S_OK;
 }
@@ -743,30 +743,24 @@ HRESULT CPreviewCtrl::get_SpinPsi(FLOAT* result) {
     return Give(result, Degrees(spinPsi_));
 }
 
-HRESULT CPreviewCtrl::put_SpinPhi(FLOAT value) {
-    spinPhi_ = NormaliseSpinSpeed(Radians(value));
+HRESULT CPreviewCtrl::PutSpin(float& speed, float degreesPerSecond, DISPID dispid) {
+    speed = NormaliseSpinSpeed(Radians(degreesPerSecond));
     spinStartTick_ = GetTickCount();
     float phi = 0, psi = 0;
     get_Phi(&phi);
     get_Psi(&psi);
     spinReferencePhi_ = Radians(phi), spinReferencePsi_ = Radians(psi);
-    if (std::fabs(spinPhi_) > 1e-4f) keepSpinning_ = true;
-    Notify(kSpinPhi);
+    if (std::fabs(speed) > 1e-4f) keepSpinning_ = true;
+    Notify(dispid);
     RequestViewChange();
     return S_OK;
 }
 
+HRESULT CPreviewCtrl::put_SpinPhi(FLOAT value) {
+    return PutSpin(spinPhi_, value, kSpinPhi);
+}
 HRESULT CPreviewCtrl::put_SpinPsi(FLOAT value) {
-    spinPsi_ = NormaliseSpinSpeed(Radians(value));
-    spinStartTick_ = GetTickCount();
-    float phi = 0, psi = 0;
-    get_Phi(&phi);
-    get_Psi(&psi);
-    spinReferencePhi_ = Radians(phi), spinReferencePsi_ = Radians(psi);
-    if (std::fabs(spinPsi_) > 1e-4f) keepSpinning_ = true;
-    Notify(kSpinPsi);
-    RequestViewChange();
-    return S_OK;
+    return PutSpin(spinPsi_, value, kSpinPsi);
 }
 
 // ---------------------------------------------------------------------------------------------
