@@ -134,6 +134,12 @@ HRESULT CPreviewCtrl::CreateLabel(IWQ5Label** result) {
 
 // The scene comes with the drawing work; until then the control shows its background.
 void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
+    // The host learns once in the control's life that it is up, at its first drawing.
+    if (!firstTimeInitFired_) {
+        firstTimeInitFired_ = true;
+        events_.Fire_wq5ActiveXFirstTimeInit();
+        events_.Fire_ActivationStateChanged();
+    }
     HBRUSH back = CreateSolidBrush(RGB(255, 255, 255));
     FillRect(dc, &bounds, back);
     DeleteObject(back);

@@ -283,6 +283,7 @@ private:
     bool backPictureReady_ = false;
     LONG drawingSuspended_ = 0;
     LONG userMovementMask_ = 0;
+    bool firstTimeInitFired_ = false;
     // The module cursors, shared resources of the library (not destroyed).
     HCURSOR cursors_[kModuleCursorCount] = {};
     bool engineUser_ = false;

@@ -1,6 +1,7 @@
 // The control's events (dispatch ids, argument types, the mask, sinks in slot order) and its
 // object table (ids handed out again, groups deleted with their subtree, the state members).
 #include "engine/render/model_entries.h"
+#include "platform/gdi/gdi.h"
 #include "tests/engine/scene/model_fixture.h"
 #include "tests/player/control/support.h"
 #include "tests/support/engine_fixture.h"
@@ -140,6 +141,26 @@ TEST(PlayerEvents, TwoSinksInSlotOrderAndTheDisplayNameByReference) {
     r.Events().Fire_SubObjectPicked(3, "Bein", "leg", &display);
     EXPECT_EQ(display, "");
     EXPECT_EQ(r.log.size(), 6u);
+}
+
+// The first drawing tells the sinks once in the control's life that it is up, unless the
+// activation bit of the mask is set.
+TEST(PlayerEvents, TheFirstDrawingFiresTheActivationEventsOnce) {
+    for (const LONG mask : {0, static_cast<LONG>(wq5ActivationStateChanged)}) {
+        Recording r;
+        r.control->DisableEvents(mask);
+        ComPtr<IViewObject> view;
+        ASSERT_EQ(r.control->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(view.GetAddressOf())),
+                  S_OK);
+        HDC dc = CreateCompatibleDC(nullptr);
+        const RECTL bounds{0, 0, 40, 30};
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(
+                view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0),
+                S_OK);
+        DeleteDC(dc);
+        EXPECT_EQ(r.Dispids(), mask ? std::vector<DISPID>{} : (std::vector<DISPID>{19, 17})) << mask;
+    }
 }
 
 // The events interface is the control's default source, with its names for the hosts.
