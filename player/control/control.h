@@ -85,11 +85,11 @@ public:
     }
     // Whether an object download still fills the entry (DeleteAllObjects keeps it); the loading
     // work answers for its downloads.
-    virtual bool EntryBeingLoaded(int32_t id) const { return false; }
+    bool EntryBeingLoaded(int32_t id) const { return false; }
     // Starts loading the stored object URL (loading work); until then it stays stored.
-    virtual void StartObjectLoad() {}
+    void StartObjectLoad() {}
     // Starts the download of the stored background picture URL (loading work).
-    virtual void StartBackPictureLoad() {}
+    void StartBackPictureLoad() {}
 
     // The properties and the object table members.
     HRESULT STDMETHODCALLTYPE get_Appearance(wq5Appearance* result) override;
