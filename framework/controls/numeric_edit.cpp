@@ -101,8 +101,12 @@ int CQFNumericEdit::ParseValue(const char* text, double& value, int32_t& errorPo
         errorCode = kExprErrorSyntax;
         return kParseFailed;
     }
-    // Feet and inches are read in metres: the factor belongs to plain numbers only.
-    value = applyFactor && !marked ? number * UnitFactor() : number;
+    // Feet and inches are read in metres, that is already in the stored unit; without the factor
+    // the value is wanted in the shown unit.
+    if (marked)
+        value = applyFactor ? number : number / UnitFactor();
+    else
+        value = applyFactor ? number * UnitFactor() : number;
     return plain ? kParsedLiteral : kParsedExpression;
 }
 
@@ -222,15 +226,16 @@ void CQFNumericEdit::OnSpinStep(const NMUPDOWN& step) {
     }
     if (text != old) {
         flags_ |= kStepped;
-        if (parsed) {
+        // Feet-and-inch texts keep their stepped form, so that the caret stays in its number.
+        if (parsed && IsPlainNumber(text)) {
             CString shown;
             FormatValue(value - offset_, shown, true);
             // The shown text keeps the caret's distance from its end.
             const int fromEnd = text.GetLength() - selEnd;
             text = shown;
             if (selStart == selEnd) selStart = selEnd = std::max(0, text.GetLength() - fromEnd);
-            RecordValue(value);
         }
+        if (parsed) RecordValue(value);
         SetText(text, true);
         flags_ &= ~kStepped;
     }
@@ -396,7 +401,7 @@ bool CQFRealEdit::StepText(CString& text, int& selStart, int& selEnd, int delta,
     }
     selStart = selEnd = caret;
     double stepped = 0;
-    if (ParseValue(text, stepped, position, code, IsPlainNumber(text)) == kParseFailed) {
+    if (ParseValue(text, stepped, position, code, true) == kParseFailed) {
         value = BoundValue();
         return false;
     }

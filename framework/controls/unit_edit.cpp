@@ -255,7 +255,8 @@ LRESULT CQFUFloatEdit::MoveWithLabel(const RECT* rect, bool repaint) {
 
 LRESULT CQFUFloatEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kMoveWithBuddy) return MoveWithLabel(reinterpret_cast<const RECT*>(wParam), lParam != 0);
-    if (message == WM_SHOWWINDOW && lParam == 0) {
+    // Showing does not search for the label: at creation its label may not exist yet.
+    if (message == WM_SHOWWINDOW && lParam == 0 && labelId_ != -1) {
         if (HWND label = FindLabel()) ::ShowWindow(label, wParam ? SW_SHOWNA : SW_HIDE);
     }
     return CQFFloatEdit::WindowProc(message, wParam, lParam);
