@@ -22,6 +22,13 @@ LRESULT CRecordingParent::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         displays.push_back({reinterpret_cast<HWND>(wParam), lParam, ::GetTickCount()});
         return 0;
     }
+    if (message == WM_ERASEBKGND) {
+        // A dialog's face behind the fields.
+        RECT client;
+        ::GetClientRect(m_hWnd, &client);
+        ::FillRect(reinterpret_cast<HDC>(wParam), &client, ::GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -49,6 +56,10 @@ void FieldTest::TearDown() {
 void FieldTest::Place(CQFEdit& field, UINT id, int x, int y, DWORD style) {
     ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE | style, CRect(x, y, x + 100, y + 22), &parent_, id));
     field.SetAutoDelete(false);
+    Load(field);
+}
+
+void FieldTest::Load(CWnd& field) {
     ::SendMessageA(field.m_hWnd, kUpdateData, 0, reinterpret_cast<LPARAM>(scope_));
 }
 

@@ -37,6 +37,8 @@ protected:
     // Creates the field in the parent with the id and exchanges it once (load), which hands it
     // the scope.
     void Place(CQFEdit& field, UINT id, int x = 10, int y = 10, DWORD style = WS_BORDER);
+    // A load that hands the field the scope (and with it its spin).
+    void Load(CWnd& field);
     static LRESULT Exchange(CWnd& field, WPARAM mode);
     // A spin step of delta straight to the field, as the spin control sends it.
     static void Spin(CWnd& field, int delta);
