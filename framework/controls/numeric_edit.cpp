@@ -55,11 +55,22 @@ std::string WithApostrophes(const char* text) {
     return out;
 }
 
+// Printed in the "C" locale; the full stop becomes the user's decimal separator only when the
+// evaluator would not read a full stop as one, so a field always reads back what it shows.
 std::string PrintFixed(double value, int places) {
-    platform::win32::ScopedCNumericLocale c;
     char text[512];
-    std::snprintf(text, sizeof text, "%.*f", places, value);
-    return text;
+    {
+        platform::win32::ScopedCNumericLocale c;
+        std::snprintf(text, sizeof text, "%.*f", places, value);
+    }
+    std::string out = text;
+    const QBNumberFormat& format = GetNumberFormat();
+    if (!format.dotOption && format.decimalLength > 0 && std::strcmp(format.decimal, ".") != 0) {
+        const size_t point = out.find('.');
+        if (point != std::string::npos)
+            out.replace(point, 1, format.decimal, static_cast<size_t>(format.decimalLength));
+    }
+    return out;
 }
 
 // The position of the decimal separator, or the text's length without one.

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 namespace drv = platform::testing;
 namespace fm = framework::messages;
 
@@ -148,6 +151,22 @@ TEST_F(NumericField, FloatFormatsWithExtraPlacesWhileEditable) {
     bound = 0;
     EXPECT_EQ(Exchange(field, 1), 1);
     EXPECT_EQ(bound, 0.5f);
+    // Where a full stop is no decimal point, the field writes the locale's separator.
+    const std::string profile = ::testing::TempDir() + "fields_dot_option.ini";
+    std::remove(profile.c_str());
+    CWinApp::SetText(&app_.m_pszProfileName, profile.c_str());
+    app_.WriteProfileInt("Numbers", "DotIsDecimalPoint", 0);
+    ReloadNumberFormat();
+    Exchange(field, 0);
+    EXPECT_EQ(Text(field), "0,50");
+    Type(field, Text(field));
+    bound = 0;
+    EXPECT_EQ(Exchange(field, 1), 1);
+    EXPECT_EQ(bound, 0.5f);
+    field.SetSel(4, 4);
+    Spin(field, 1);
+    EXPECT_EQ(Text(field), "0,51");
+    std::remove(profile.c_str());
 }
 
 TEST_F(NumericField, ExpressionsSaveTheirValueAndASpinRewritesThem) {
