@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace drv = platform::testing;
 namespace fm = framework::messages;
@@ -140,29 +141,24 @@ TEST_F(NumericField, FloatFormatsWithExtraPlacesWhileEditable) {
         field.FormatValue(c.value, text, true);
         EXPECT_EQ(text, c.disabled);
     }
-    // A float written as 0.5 reads back 0.5 in a locale with a decimal comma.
+    // A float written as 0.5 reads back 0.5 in a locale with a decimal comma, with the full stop
+    // as decimal point (the default) and, where a full stop is none, with the locale's separator.
     field.EnableWindow(TRUE);
     drv::SetUserLocale(drv::LocaleFromName("de_DE"));
-    ReloadNumberFormat();
-    bound = 0.5f;
-    Exchange(field, 0);
-    EXPECT_EQ(Text(field), "0.50");
-    Type(field, Text(field));
-    bound = 0;
-    EXPECT_EQ(Exchange(field, 1), 1);
-    EXPECT_EQ(bound, 0.5f);
-    // Where a full stop is no decimal point, the field writes the locale's separator.
     const std::string profile = ::testing::TempDir() + "fields_dot_option.ini";
     std::remove(profile.c_str());
     CWinApp::SetText(&app_.m_pszProfileName, profile.c_str());
-    app_.WriteProfileInt("Numbers", "DotIsDecimalPoint", 0);
-    ReloadNumberFormat();
-    Exchange(field, 0);
-    EXPECT_EQ(Text(field), "0,50");
-    Type(field, Text(field));
-    bound = 0;
-    EXPECT_EQ(Exchange(field, 1), 1);
-    EXPECT_EQ(bound, 0.5f);
+    for (const auto& [dotOption, shown] : {std::pair{1, "0.50"}, std::pair{0, "0,50"}}) {
+        app_.WriteProfileInt("Numbers", "DotIsDecimalPoint", dotOption);
+        ReloadNumberFormat();
+        bound = 0.5f;
+        Exchange(field, 0);
+        EXPECT_EQ(Text(field), shown);
+        Type(field, Text(field));
+        bound = 0;
+        EXPECT_EQ(Exchange(field, 1), 1);
+        EXPECT_EQ(bound, 0.5f);
+    }
     field.SetSel(4, 4);
     Spin(field, 1);
     EXPECT_EQ(Text(field), "0,51");
