@@ -23,6 +23,7 @@ namespace fr = framework::resources;
 namespace {
 
 const UINT kFormatFloat = fm::Register(fm::kFormatFloat);
+const UINT kWasSubclassed = fm::Register(fm::kWasSubclassed);
 
 constexpr int32_t kRangeMinimum = 52001;
 constexpr int32_t kRangeMaximum = 52002;
@@ -90,6 +91,32 @@ bool IsDigit(char c) {
 
 IMPLEMENT_DYNAMIC(CQFNumericEdit, CQFEditWithScope)
 
+void CQFNumericEdit::AttachSliderOnce() {
+    if (IsAttached() || !m_hWnd) return;
+    if (AttachSlider(GetParent())) ApplyRangeStyle();
+}
+
+void CQFNumericEdit::SetScope(CQBScope* scope) {
+    CQFEditWithScope::SetScope(scope);
+    AttachSliderOnce();
+}
+
+void CQFNumericEdit::SliderFollows(double value) {
+    const double shown = value / UnitFactor();
+    if (IsScaled())
+        CQFSliderConnector::SetValue(shown);
+    else
+        SetPosition(static_cast<int32_t>(shown));
+}
+
+LRESULT CQFNumericEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kWasSubclassed) {
+        AttachSliderOnce();
+        return 1;
+    }
+    return CQFEditWithScope::WindowProc(message, wParam, lParam);
+}
+
 int CQFNumericEdit::ParseValue(const char* text, double& value, int32_t& errorPosition, int32_t& errorCode,
                                bool applyFactor) {
     if (!text) text = "";
@@ -144,6 +171,7 @@ void CQFNumericEdit::SetRange(const double* minimum, const double* maximum) {
     flags_ = maximum ? flags_ | kHasMaximum : flags_ & ~kHasMaximum;
     if (minimum) minimum_ = *minimum;
     if (maximum) maximum_ = *maximum;
+    if (minimum && maximum && IsScaled()) SetValueRange(*minimum / UnitFactor(), *maximum / UnitFactor());
     ApplyRangeStyle();
     UpdateSpinRange();
 }
@@ -152,9 +180,11 @@ void CQFNumericEdit::ApplyRangeStyle() {
     if (!m_hWnd || (flags_ & (kHasMinimum | kHasMaximum)) != (kHasMinimum | kHasMaximum)) return;
     if (minimum_ >= maximum_) {
         ModifyStyle(0, kReadOnlyStyle);
+        ModifySliderStyle(0, kReadOnlyStyle, 0);
         if (readOnlyDisables_) EnableWindow(FALSE);
     } else {
         ModifyStyle(kReadOnlyStyle, 0);
+        ModifySliderStyle(kReadOnlyStyle, 0, 0);
         EnableWindow(TRUE);
     }
 }
@@ -202,7 +232,10 @@ LRESULT CQFNumericEdit::SaveTyped(bool silent, bool selectToEnd) {
         if (!silent) ShowRangeMessage();
         return 0;
     }
-    if (!IsCheckOnly()) StoreBound(value);
+    if (!IsCheckOnly()) {
+        StoreBound(value);
+        SliderFollows(value);
+    }
     return 1;
 }
 
@@ -235,6 +268,7 @@ void CQFNumericEdit::OnSpinStep(const NMUPDOWN& step) {
         SetValue(limit, true);
         return;
     }
+    if (parsed) SliderFollows(value);
     if (text != old) {
         flags_ |= kStepped;
         // Feet-and-inch texts keep their stepped form, so that the caret stays in its number.
@@ -262,6 +296,12 @@ IMPLEMENT_DYNAMIC(CQFRealEdit, CQFNumericEdit)
 
 CQFRealEdit::CQFRealEdit(void* bound, bool isFloat, int32_t decimals)
     : bound_(bound), isFloat_(isFloat), decimals_(decimals) {
+    lastValue_ = BoundValue();
+}
+
+CQFRealEdit::CQFRealEdit(void* bound, bool isFloat, int32_t decimals, UINT sliderId, float minimum,
+                         float maximum)
+    : CQFNumericEdit(sliderId, minimum, maximum), bound_(bound), isFloat_(isFloat), decimals_(decimals) {
     lastValue_ = BoundValue();
 }
 
@@ -347,11 +387,13 @@ void CQFRealEdit::SetValue(double value, bool notify) {
             }
         }
         caret = std::clamp(caret, 0, length);
+        SliderFollows(value);
         SetSel(caret, caret);
         return;
     }
     const int oldSeparator = SeparatorAt(old);
     SetText(text, notify);
+    SliderFollows(value);
     if (selStart == selEnd) {
         const int caret = std::clamp(selStart + SeparatorAt(text) - oldSeparator, 0, text.GetLength());
         SetSel(caret, caret);
@@ -362,6 +404,7 @@ LRESULT CQFRealEdit::OnExchange(bool save, bool silent) {
     if (!save) {
         ApplyRangeStyle();
         SetValue(BoundValue(), false);
+        SliderFollows(BoundValue());
         return 1;
     }
     if (!(flags_ & kModified)) {
@@ -438,8 +481,8 @@ CQFFloatEdit::CQFFloatEdit(float* bound, int32_t decimals, float minimum)
     SetRange(&low, nullptr);
 }
 
-CQFFloatEdit::CQFFloatEdit(float* bound, int32_t decimals, float minimum, float maximum)
-    : CQFRealEdit(bound, true, decimals) {
+CQFFloatEdit::CQFFloatEdit(float* bound, int32_t decimals, float minimum, float maximum, UINT sliderId)
+    : CQFRealEdit(bound, true, decimals, sliderId, minimum, maximum) {
     const double low = minimum, high = maximum;
     SetRange(&low, &high);
 }
@@ -460,7 +503,19 @@ void CQFFloatEdit::AfterSpinStep() {
     if (listener_ && GetValue(value)) listener_->OnFieldValue(this, value, 0, true, 0);
 }
 
+void CQFFloatEdit::OnSliderValue(double value) {
+    if (!m_hWnd) return;
+    ::KillTimer(m_hWnd, kSliderTimer);
+    SetValue(value, true);
+    ::SetTimer(m_hWnd, kSliderTimer, kSliderSettle, nullptr);
+}
+
 LRESULT CQFFloatEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && wParam == kSliderTimer) {
+        ::KillTimer(m_hWnd, kSliderTimer);
+        NotifyChange(true);
+        return 0;
+    }
     if (message == kFormatFloat) {
         const auto* value = reinterpret_cast<const float*>(wParam);
         auto* text = reinterpret_cast<CString*>(lParam);
@@ -492,7 +547,9 @@ CQFLongEdit::CQFLongEdit(int32_t* bound, int32_t minimum) : CQFLongEdit(bound) {
     SetRange(&low, nullptr);
 }
 
-CQFLongEdit::CQFLongEdit(int32_t* bound, int32_t minimum, int32_t maximum) : CQFLongEdit(bound) {
+CQFLongEdit::CQFLongEdit(int32_t* bound, int32_t minimum, int32_t maximum, UINT sliderId)
+    : CQFNumericEdit(sliderId, minimum, maximum), bound_(bound) {
+    lastValue_ = BoundValue();
     const double low = minimum, high = maximum;
     SetRange(&low, &high);
 }
@@ -546,6 +603,7 @@ void CQFLongEdit::SetValue(double value, bool notify) {
     GetSel(selStart, selEnd);
     const int fromEnd = old.GetLength() - selEnd;
     SetText(text, notify);
+    SliderFollows(value);
     if (selStart == selEnd && !old.IsEmpty()) {
         const int caret = std::max(0, text.GetLength() - fromEnd);
         SetSel(caret, caret);
@@ -555,6 +613,7 @@ void CQFLongEdit::SetValue(double value, bool notify) {
 LRESULT CQFLongEdit::OnExchange(bool save, bool silent) {
     if (!save) {
         SetValue(BoundValue(), false);
+        SliderFollows(BoundValue());
         return 1;
     }
     return SaveTyped(silent, true);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "framework/controls/qf_edit.h"
+#include "framework/controls/slider.h"
 
 #include <cstdint>
 
@@ -22,8 +23,8 @@ protected:
 };
 
 // What the three numeric fields share: limits, the display offset, the parse and range messages,
-// the spin step and the settled test of the commit timer.
-class CQFNumericEdit : public CQFEditWithScope {
+// the spin step, the settled test of the commit timer and the slider link.
+class CQFNumericEdit : public CQFEditWithScope, public CQFSliderConnector {
     DECLARE_DYNAMIC(CQFNumericEdit)
 
 public:
@@ -57,8 +58,23 @@ public:
     void SetQuietPeriod(uint32_t seconds) { quietPeriod_ = seconds; }
     void SetReadOnlyDisables(bool disables) { readOnlyDisables_ = disables; }
     void SetValueListener(IQFValueListener* listener) { listener_ = listener; }
+    // The slider is attached when the field is subclassed, at the latest with its scope.
+    void SetScope(CQBScope* scope) override;
 
 protected:
+    CQFNumericEdit() { SetBuddyField(this); }
+    CQFNumericEdit(UINT sliderId, int32_t minimum, int32_t maximum)
+        : CQFSliderConnector(sliderId, minimum, maximum) {
+        SetBuddyField(this);
+    }
+    CQFNumericEdit(UINT sliderId, float minimum, float maximum)
+        : CQFSliderConnector(sliderId, minimum, maximum) {
+        SetBuddyField(this);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The slider shows a stored value.
+    void SliderFollows(double value);
+    void AttachSliderOnce();
     // Whether value lies within the limits that are set; otherwise limit is the violated one.
     bool WithinLimits(double value, double* limit) const;
     // Parses the window text into a stored value (factor and offset applied).
@@ -110,6 +126,7 @@ public:
 
 protected:
     CQFRealEdit(void* bound, bool isFloat, int32_t decimals);
+    CQFRealEdit(void* bound, bool isFloat, int32_t decimals, UINT sliderId, float minimum, float maximum);
     void StoreBound(double value) override;
     double BoundValue() const override;
     bool IsSettled(double last, double typed) const override;
@@ -127,7 +144,13 @@ class CQFFloatEdit : public CQFRealEdit {
 public:
     CQFFloatEdit(float* bound, int32_t decimals);
     CQFFloatEdit(float* bound, int32_t decimals, float minimum);
-    CQFFloatEdit(float* bound, int32_t decimals, float minimum, float maximum);
+    // With a slider of that id (0: none) over the range.
+    CQFFloatEdit(float* bound, int32_t decimals, float minimum, float maximum, UINT sliderId = 0);
+    static constexpr UINT_PTR kSliderTimer = 481;
+    static constexpr UINT kSliderSettle = 10; // ms
+
+    // A dragged slider shows its value at once and hands it on 10 ms after it stops.
+    void OnSliderValue(double value) override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -141,6 +164,7 @@ class CQFDoubleEdit : public CQFRealEdit {
 
 public:
     CQFDoubleEdit(double* bound, int32_t decimals, double minimum);
+    void OnSliderValue(double value) override { SetValue(value, true); }
 
 protected:
     bool ShowsExtraPlaces() const override { return UsesEditPrecision(); }
@@ -152,7 +176,8 @@ class CQFLongEdit : public CQFNumericEdit {
 public:
     explicit CQFLongEdit(int32_t* bound);
     CQFLongEdit(int32_t* bound, int32_t minimum);
-    CQFLongEdit(int32_t* bound, int32_t minimum, int32_t maximum);
+    CQFLongEdit(int32_t* bound, int32_t minimum, int32_t maximum, UINT sliderId = 0);
+    void OnSliderPosition(int32_t position) override { SetValue(position, true); }
 
     void FormatValue(double value, CString& out, bool divide) override;
     int ParseValue(const char* text, double& value, int32_t& errorPosition, int32_t& errorCode,

@@ -134,10 +134,12 @@ CQFUFloatEdit::CQFUFloatEdit(int32_t source, int32_t variant, float* bound)
     decimals_ = GetUnitDefinition(unit_).decimals;
 }
 
-CQFUFloatEdit::CQFUFloatEdit(int32_t source, int32_t variant, float* bound, float minimum, float maximum)
-    : CQFFloatEdit(bound, 0, minimum, maximum), unit_(ResolveUnit(source, variant, 0)), source_(source),
-      variant_(variant) {
+CQFUFloatEdit::CQFUFloatEdit(int32_t source, int32_t variant, float* bound, float minimum, float maximum,
+                             UINT sliderId)
+    : CQFFloatEdit(bound, 0, minimum, maximum, sliderId), unit_(ResolveUnit(source, variant, 0)),
+      source_(source), variant_(variant) {
     decimals_ = GetUnitDefinition(unit_).decimals;
+    ScaleSliderRange();
 }
 
 CQFUFloatEdit::CQFUFloatEdit(int32_t unit, float* bound, int32_t decimals)
@@ -145,9 +147,21 @@ CQFUFloatEdit::CQFUFloatEdit(int32_t unit, float* bound, int32_t decimals)
     decimals_ = decimals < 0 ? GetUnitDefinition(unit_).decimals : decimals;
 }
 
-CQFUFloatEdit::CQFUFloatEdit(int32_t unit, float* bound, float minimum, float maximum, int32_t decimals)
-    : CQFFloatEdit(bound, 0, minimum, maximum), unit_(unit), source_(kFixedUnit), variant_(1) {
+CQFUFloatEdit::CQFUFloatEdit(int32_t unit, float* bound, float minimum, float maximum, int32_t decimals,
+                             UINT sliderId)
+    : CQFFloatEdit(bound, 0, minimum, maximum, sliderId), unit_(unit), source_(kFixedUnit), variant_(1) {
     decimals_ = decimals < 0 ? GetUnitDefinition(unit_).decimals : decimals;
+    ScaleSliderRange();
+}
+
+void CQFUFloatEdit::ScaleSliderRange() {
+    if (IsScaled()) SetValueRange(minimum_ / UnitFactor(), maximum_ / UnitFactor());
+}
+
+void CQFUFloatEdit::OnSliderValue(double value) {
+    flags_ |= kStepped;
+    SetValue(value * UnitFactor(), true);
+    flags_ &= ~kStepped;
 }
 
 double CQFUFloatEdit::UnitFactor() const {
@@ -193,6 +207,7 @@ void CQFUFloatEdit::SetUnit(int32_t unit, bool convert, int32_t decimals) {
     if (convert) DoUpdate(true, true);
     unit_ = unit;
     decimals_ = decimals < 0 ? GetUnitDefinition(unit_).decimals : decimals;
+    ScaleSliderRange();
     if (convert) DoUpdate(false, true);
     UpdateLabel();
 }

@@ -20,10 +20,12 @@ public:
 
     // From a source: variant 0 the next smaller, 1 the unit itself, 2 the next larger unit.
     CQFUFloatEdit(int32_t source, int32_t variant, float* bound);
-    CQFUFloatEdit(int32_t source, int32_t variant, float* bound, float minimum, float maximum);
+    CQFUFloatEdit(int32_t source, int32_t variant, float* bound, float minimum, float maximum,
+                  UINT sliderId = 0);
     // A fixed unit; decimals -1 are the unit's.
     CQFUFloatEdit(int32_t unit, float* bound, int32_t decimals = -1);
-    CQFUFloatEdit(int32_t unit, float* bound, float minimum, float maximum, int32_t decimals = -1);
+    CQFUFloatEdit(int32_t unit, float* bound, float minimum, float maximum, int32_t decimals = -1,
+                  UINT sliderId = 0);
 
     // With convert the stored value is saved and shown again in the new unit.
     virtual void SetUnit(int32_t unit, bool convert, int32_t decimals = -1);
@@ -41,6 +43,8 @@ public:
     LRESULT OnExchange(bool save, bool silent) override;
     bool GetEditorText(CString& text) override;
     bool GetEditorSuffix(CString& text) override;
+    // A slider value is a shown value; it is handed on at once, as a step.
+    void OnSliderValue(double value) override;
 
     void SetSquared(bool squared) { squared_ = squared; }
     // -1 finds the label among the next three windows, 0 is none.
@@ -57,6 +61,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The slider's range in the shown unit, once the unit is known.
+    void ScaleSliderRange();
     static int32_t ResolveUnit(int32_t source, int32_t variant, int32_t fixed);
 
     int32_t unit_;
