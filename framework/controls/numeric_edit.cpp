@@ -347,6 +347,11 @@ bool CQFRealEdit::GetValue(double& value) {
     return ParseStored(GetText(), value, position, code) != kParseFailed;
 }
 
+double CQFRealEdit::GetValue() {
+    double value = 0;
+    return GetValue(value) ? value : 0;
+}
+
 void CQFRealEdit::SetValue(double value, bool notify) {
     if (listener_) listener_->OnFieldValue(this, value, 0, notify, 0);
     RecordValue(value);

@@ -121,6 +121,8 @@ public:
     virtual bool StepLiteral(CString& text, int& caret, int delta);
     // The window text read (factor and offset applied) after typing, else the last value.
     bool GetValue(double& value);
+    // The same, 0 on a parse error.
+    double GetValue();
     void SetDecimals(int32_t decimals) { decimals_ = decimals; }
     int32_t Decimals() const { return decimals_; }
 

@@ -210,7 +210,28 @@ LRESULT CQFComboBox::MoveWithBuddy(const RECT* rect, bool repaint) {
 LRESULT CQFComboBox::OnWasSubclassed() {
     if (UseVariableItemHeight() && m_hWnd && (GetStyle() & CBS_OWNERDRAWFIXED))
         ModifyStyle(CBS_OWNERDRAWFIXED, CBS_OWNERDRAWVARIABLE, SWP_FRAMECHANGED);
+    CreateWrappers();
     return 1;
+}
+
+void CQFComboBox::CreateWrappers() {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (!m_hWnd || !::GetComboBoxInfo(m_hWnd, &info)) return;
+    const auto wrap = [](std::unique_ptr<CWnd>& wrapper, CWnd* made, HWND window) {
+        std::unique_ptr<CWnd> candidate(made);
+        if (candidate && candidate->SubclassWindow(window)) wrapper = std::move(candidate);
+    };
+    // A drop-down list has no edit field of its own (its item is the box itself).
+    if (!editWrapper_ && WantsWrapper(true) && info.hwndItem && info.hwndItem != m_hWnd)
+        wrap(editWrapper_, CreateEditWrapper(), info.hwndItem);
+    if (!listWrapper_ && WantsWrapper(false) && info.hwndList)
+        wrap(listWrapper_, CreateListWrapper(), info.hwndList);
+}
+
+void CQFComboBox::ReleaseWrappers() {
+    for (std::unique_ptr<CWnd>* wrapper : {&editWrapper_, &listWrapper_})
+        if (*wrapper && (*wrapper)->m_hWnd) (*wrapper)->UnsubclassWindow();
 }
 
 BOOL CQFComboBox::PreCreateWindow(CREATESTRUCTA& cs) {
@@ -308,9 +329,13 @@ LRESULT CQFComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: {
         const LRESULT result = CComboBox::WindowProc(message, wParam, lParam);
         if (result == -1) return result;
+        CreateWrappers();
         FillList(false);
         return 0;
     }
+    case WM_DESTROY:
+        ReleaseWrappers();
+        break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
         const LRESULT result = CComboBox::WindowProc(message, wParam, lParam);

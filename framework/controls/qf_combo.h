@@ -8,6 +8,7 @@
 #include "platform/mfc/std_controls.h"
 
 #include <cstdint>
+#include <memory>
 
 // The controls one item switches: enable lists are on while the item is selected, disable lists
 // while it is not; a negative id also shows and hides the control. A table ends at the first
@@ -70,6 +71,11 @@ public:
     virtual LRESULT OnDropDown();
     virtual LRESULT MoveWithBuddy(const RECT* rect, bool repaint);
     virtual LRESULT OnWasSubclassed();
+    // Window objects that subclass the box's edit field and drop-down list when WantsWrapper
+    // asks for them; the box owns them.
+    virtual CWnd* CreateEditWrapper() { return nullptr; }
+    virtual CWnd* CreateListWrapper() { return nullptr; }
+    virtual bool WantsWrapper(bool) { return false; }
 
     int AddItem(const char* text, DWORD_PTR data);
     // The last item whose data equals data; -1 when none.
@@ -99,6 +105,8 @@ protected:
     void PostNcDestroy() override;
     bool IsOwnerDrawn() const;
     void SwitchList(bool enable, const int32_t* list);
+    void CreateWrappers();
+    void ReleaseWrappers();
 
     const QFComboDependency* dependencies_;
     bool filled_ = false;
@@ -111,6 +119,8 @@ protected:
     DWORD editorStyle_ = kDefaultEditorStyle;
     bool autoDelete_ = false;
     bool checkOnly_ = false;
+    std::unique_ptr<CWnd> editWrapper_;
+    std::unique_ptr<CWnd> listWrapper_;
 };
 
 // A box bound to one T whose items carry values of U as item data.

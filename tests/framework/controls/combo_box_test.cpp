@@ -145,3 +145,46 @@ TEST_F(ComboBox, TheDropDownListWidensToTheWidestItemOnly) {
 }
 
 } // namespace
+
+namespace {
+
+// Counts the keys that reach the box's edit field and the list's messages.
+class CCountingWrapper : public CWnd {
+public:
+    int* count;
+    explicit CCountingWrapper(int* counter) : count(counter) {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_CHAR || message == WM_USER + 77) ++*count;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class CWrappedBox : public CChoiceBox {
+public:
+    int editKeys = 0, listMessages = 0;
+    CCountingWrapper* edit = nullptr;
+    explicit CWrappedBox(uint8_t* bound) : CChoiceBox(bound, {{"zero", 0}}) {}
+    bool WantsWrapper(bool) override { return true; }
+    CWnd* CreateEditWrapper() override { return edit = new CCountingWrapper(&editKeys); }
+    CWnd* CreateListWrapper() override { return new CCountingWrapper(&listMessages); }
+};
+
+TEST_F(ComboBox, WrappersSubclassTheEditAndTheListUntilTheBoxGoes) {
+    uint8_t bound = 0;
+    CWrappedBox box(&bound);
+    ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_HASSTRINGS, CRect(10, 10, 110, 200),
+                           &parent_, 1001));
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(::GetComboBoxInfo(box.m_hWnd, &info));
+    ::SendMessageA(info.hwndItem, WM_CHAR, 'a', 0);
+    ::SendMessageA(info.hwndList, WM_USER + 77, 0, 0);
+    EXPECT_EQ(box.editKeys, 1);
+    EXPECT_EQ(box.listMessages, 1);
+    ASSERT_NE(box.edit, nullptr);
+    CCountingWrapper* edit = box.edit;
+    box.DestroyWindow();
+    EXPECT_EQ(edit->m_hWnd, nullptr);
+}
+
+} // namespace
