@@ -338,3 +338,45 @@ TEST_F(NumericField, DoubleFieldLoadsAndSaves) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NumericField, SetValuePlacesTheCaretByScaleAndLeavesAnEqualTextAlone) {
+    struct Case {
+        double value;
+        bool ranged;
+        const char* text;
+        int caret;
+    };
+    // Without limits the step is a tenth of the value, with limits 0..10 a thousandth of them.
+    const Case cases[] = {
+        {1234.5, false, "1234.50", 2},
+        {1234.5, true, "1234.50", 7},
+        {0.5, false, "0.50", 4},
+    };
+    for (const Case& c : cases) {
+        float bound = 0;
+        CQFFloatEdit field(&bound, 2);
+        Place(field, 1001);
+        if (c.ranged) {
+            const double low = 0, high = 10;
+            field.SetRange(&low, &high);
+        }
+        field.SetText("", false);
+        field.SetValue(c.value, false);
+        EXPECT_EQ(Text(field), c.text);
+        int start = -1, end = -1;
+        field.GetSel(start, end);
+        EXPECT_EQ(start, c.caret) << c.value << " " << c.ranged;
+        EXPECT_EQ(end, c.caret);
+        // The value shown again (or one within 1e-7 of it) leaves the selection alone.
+        field.SetSel(1, 3);
+        field.SetValue(c.value * (1 + 1e-9), false);
+        field.GetSel(start, end);
+        EXPECT_EQ(start, 1);
+        EXPECT_EQ(end, 3);
+        field.DestroyWindow();
+    }
+}
+
+} // namespace
