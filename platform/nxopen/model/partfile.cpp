@@ -176,6 +176,14 @@ void WritePayload(Writer& w, const Object& o) {
                     .Nums("xdir", d.recipe.xDirection);
                 w.Ref("section", d.recipe.section).Tags("exprs", d.recipe.expressions);
                 w.Str("from", d.recipe.importedFrom);
+                if (d.thread) {
+                    const SymbThreadData& t = *d.thread;
+                    w.Nums("thaxis", t.axis).Nums("thstart", t.start);
+                    w.Num("thlen", t.drawnLength)
+                        .Num("thmajor", t.majorDiameter)
+                        .Num("thminor", t.minorDiameter);
+                    w.Str("thform", t.form).Str("thpitch", t.pitch).Int("thinternal", t.internal);
+                }
             } else if constexpr (std::is_same_v<T, BodyData>) {
                 w.Str("kind", "body").Int("sheet", d.sheet);
                 if (d.density) w.Num("density", *d.density);
@@ -738,6 +746,18 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                     d.recipe.section = ref(f, "section", "section");
                     d.recipe.expressions = tags(f, "exprs", "expression");
                     d.recipe.importedFrom = f.Str("from");
+                    if (f.Has("thaxis")) {
+                        SymbThreadData t;
+                        t.axis = f.Nums<3>("thaxis");
+                        t.start = f.Nums<3>("thstart");
+                        t.drawnLength = f.Num("thlen");
+                        t.majorDiameter = f.Num("thmajor");
+                        t.minorDiameter = f.Num("thminor");
+                        t.form = f.Str("thform");
+                        t.pitch = f.Str("thpitch");
+                        t.internal = f.Bool("thinternal");
+                        d.thread = t;
+                    }
                     o.data = d;
                 } else if (kind == "body") {
                     BodyData b;

@@ -658,7 +658,8 @@ void Section::AddToSection(const std::vector<SelectionIntentRule*>& rules, NXObj
         for (tag_t t : r->objects) {
             Throw(nxopen::model::Check(t));
             const Object& o = Get(t);
-            if (o.Is<CurveData>() && o.type != kTypePoint) {
+            // Points enter too (a hole's positions); the sweeps skip them.
+            if (o.Is<CurveData>()) {
                 add.push_back(t);
                 continue;
             }
