@@ -160,6 +160,24 @@ int buildNativeThread(unsigned int edge, vectorC3d<double> head, double& threadL
     });
 }
 
+void threadSurfacePoles(const ugThreadSurfaceS& s, double poles[72]) {
+    static const double x[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1};
+    static const double y[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+    // The weights as the thread surfaces have always had them, not the exact root of one half.
+    static const double w[9] = {1, 0.70710678118655, 1, 0.70710678118655, 1, 0.70710678118655,
+                                1, 0.70710678118655, 1};
+    int p = 0;
+    for (int j = 0; j < 9; ++j)
+        for (int level = 0; level < 2; ++level) {
+            const double px = s.radius * x[j], py = s.radius * y[j], pz = level ? s.length : 0;
+            for (int c = 0; c < 3; ++c)
+                poles[p + c] = w[j] * (px * s.placement[c] + py * s.placement[4 + c] +
+                                       pz * s.placement[8 + c] + s.placement[12 + c]);
+            poles[p + 3] = w[j];
+            p += 4;
+        }
+}
+
 unsigned int ugPartC::createNativeThread(const mzComStringC&, const m3dFeatGenC& feature) {
     static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
                                  "createNativeThread(name,feature)"};
@@ -224,23 +242,9 @@ unsigned int ugPartC::createNativeThread(const mzComStringC&, const m3dFeatGenC&
 void ugPartC::buildThreads() {
     static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__, "buildThreads()"};
     traceRoutine(site, [&]() {
-        static const double x[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1};
-        static const double y[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
-        static const double w[9] = {1, 0.70710678118655, 1, 0.70710678118655, 1, 0.70710678118655,
-                                    1, 0.70710678118655, 1};
         for (int64_t k = 0; k < threadSurfaces.count(); ++k) {
-            const ugThreadSurfaceS& s = threadSurfaces.at(k);
-            double poles[9 * 2 * 4];
-            int p = 0;
-            for (int j = 0; j < 9; ++j)
-                for (int level = 0; level < 2; ++level) {
-                    const double px = s.radius * x[j], py = s.radius * y[j], pz = level ? s.length : 0;
-                    for (int c = 0; c < 3; ++c)
-                        poles[p + c] = w[j] * (px * s.placement[c] + py * s.placement[4 + c] +
-                                               pz * s.placement[8 + c] + s.placement[12 + c]);
-                    poles[p + 3] = w[j];
-                    p += 4;
-                }
+            double poles[72];
+            threadSurfacePoles(threadSurfaces.at(k), poles);
             double uKnots[4] = {0, 0, 1, 1};
             double vKnots[12] = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
             const int numUPoles = 2, numVPoles = 9, orderU = 2, orderV = 3;

@@ -18,5 +18,10 @@ int buildNativeThread(unsigned int edge, vectorC3d<double> head, double& threadL
                       vectorC3d<double> startPoint, mDocumentCreationOptionsC myOptions,
                       unsigned int& ugThread);
 
+struct ugThreadSurfaceS;
+// The 9 × 2 rational poles (w·x, w·y, w·z, w) of a thread surface's quadratic cylinder, around the
+// circle at height 0 and the length in turn, placed by the record's rows.
+void threadSurfacePoles(const ugThreadSurfaceS& surface, double poles[72]);
+
 // The code buildNativeThread answers when it could not make a start plane.
 constexpr int kThreadNoStartPlane = -2;

@@ -24,7 +24,8 @@ public:
             int type = 0, sense = 0;
             double p[3], d[3], box[6], r, rd;
             UF_MODL_ask_face_data(f->eid, &type, p, d, box, &r, &rd, &sense);
-            if (type == 22 && std::abs(d[0] - nx_) + std::abs(d[1] - ny) + std::abs(d[2] - nz) < 1e-9) found = f->eid;
+            if (type == 22 && std::abs(d[0] - nx_) + std::abs(d[1] - ny) + std::abs(d[2] - nz) < 1e-9)
+                found = f->eid;
         }
         UF_MODL_delete_list(&faces);
         return found;
@@ -62,7 +63,8 @@ TEST_F(Distances, AlongAGivenOrDerivedDirection) {
 
     NXOpen::Body* lower = BlockAt(0, 0, 0);
     NXOpen::Body* upper = BlockAt(4, 3, 25);
-    EXPECT_NEAR(measureDistance(Face(lower, 0, 0, 1), Face(upper, 0, 0, -1)), 15, 1e-9) << "the gap of the planes";
+    EXPECT_NEAR(measureDistance(Face(lower, 0, 0, 1), Face(upper, 0, 0, -1)), 15, 1e-9)
+        << "the gap of the planes";
 
     const tag_t base = Edge(lower, {0, 0, 0}, {10, 0, 0});
     NXOpen::Body* beside = BlockAt(5, 0, 20);
@@ -101,8 +103,8 @@ TEST(PlacementFrames, FromOriginAndNormalAndFromAnOccurrence) {
             if (i == 8) w = c.normal.x / n;
             if (i == 9) w = c.normal.y / n;
             if (i == 10) w = c.normal.z / n;
-            EXPECT_NEAR(m.m[i], w, 1e-12) << "normal " << c.normal.x << " " << c.normal.y << " " << c.normal.z
-                                           << " element " << i;
+            EXPECT_NEAR(m.m[i], w, 1e-12)
+                << "normal " << c.normal.x << " " << c.normal.y << " " << c.normal.z << " element " << i;
         }
     }
     const double nxTransform[4][4] = {{0, -1, 0, 10}, {1, 0, 0, 20}, {0, 0, 1, 30}, {7, 7, 7, 7}};
