@@ -2,6 +2,8 @@
 // refusals the builder falls back from with everything undone.
 #include "libs/cdlklib/ugdrilling.h"
 
+#include "libs/meta/m3d/part.h"
+
 #include "platform/nxopen/nxopen/features.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/measure.h"
@@ -10,6 +12,9 @@
 #include "tests/platform/nxopen/fixture.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -170,6 +175,62 @@ TEST_F(Drillings, WhatAnNXHoleCanBe) {
         const metaObjectC items(node.getChild("ITEMS"), 0);
         EXPECT_EQ(isTrueDrilling(m3dFeatDrillingC(items.getChild("DRILLING"), 0)), c.hole) << c.members;
     }
+}
+
+// A block with a simple, a counterbored, a countersunk and a threaded tapped hole, drawn.
+TEST_F(Drillings, APictureOfABlockWithItsHolesAndAThread) {
+    auto drilling = [](const char* name, double x, double y, const std::string& members) {
+        return std::string("DRILLING{NAME{\"") + name + "\"} STARTPOINT{" + std::to_string(x) + " " +
+               std::to_string(y) + " 30.0} DIRECTION{0.0 0.0 -1.0} ORIENTATION{1.0 0.0 0.0} " + members + "}";
+    };
+    const std::string thread =
+        "ANNOTATIONSETS{ANNOTATIONSETTHREAD{ANNOTATIONTHREAD{THTYPE{\"Metric\"} ANNOTATIONTHREADSPEC{"
+        "ANNOTATIONCYLTHREADSPEC{THLEN{15.0} THDIA{10.0} THFEATDIA{8.5} THPITCH{1.5} THDIR{0} "
+        "ANNOTHAXISDIR{0.0 0.0 -1.0} ANNOTHDIASTARTPNT{42.5 37.5 30.0} ANNOTHDIAENDPNT{42.5 37.5 15.0} "
+        "ANNOFTDIASTARTPNT{41.75 37.5 30.0} ANNOFTDIAENDPNT{41.75 37.5 15.0}}}}}}";
+    const std::string text =
+        "PART{NAME{\"P\"} ITEMS{" + drilling("D1", 12.5, 12.5, "DEPTH{20.0} DIAMETER{8.0} SINKANGLE{118.0}") +
+        " " +
+        drilling("D2", 37.5, 12.5,
+                 "DEPTH{30.0} DIAMETER{10.0} COUNTERBOREDEPTH{5.0} COUNTERBOREDIAMETER{16.0}") +
+        " " +
+        drilling("D3", 12.5, 37.5,
+                 "DEPTH{30.0} DIAMETER{10.0} COUNTERSINKDEPTH{3.0} COUNTERSINKANGLE{90.0}") +
+        " " + drilling("D4", 37.5, 37.5, "DEPTH{20.0} DIAMETER{8.5} " + thread) + "}}";
+    document = std::make_unique<metaObjectC>(text.c_str(), 1, 0);
+    ASSERT_TRUE(document->isValid()) << text;
+    state = std::make_unique<ugPartC>(document->getNode(), 0);
+    state->ugActivePart = nx->Tag();
+    const m3dPartItemsC items(document->getChild("ITEMS"), 0);
+    TviaCadXchg::creationWarningRecorderC warnings;
+    for (int32_t i = 0; i < items.count(); ++i) {
+        int retVal = 0;
+        ASSERT_NE(createDrilling(*state, m3dFeatDrillingC(items.findChildByNumber(i), 0), nullptr, retVal),
+                  nullptr);
+    }
+    EXPECT_TRUE(warnings.warnings().empty());
+    int threads = 0;
+    nxopen::test::Model().ForEach([&](const nxopen::model::Object& o) {
+        if (o.alive && o.Is<nxopen::model::FeatureData>() && o.As<nxopen::model::FeatureData>().thread) {
+            ++threads;
+            EXPECT_EQ(o.As<nxopen::model::FeatureData>().thread->major, "10");
+        }
+    });
+    EXPECT_EQ(threads, 1);
+
+    const std::string path = (dir.path() / "holes.prt").string();
+    nx->SaveAs(path)->Dispose();
+    const std::string png = (dir.path() / "holes.png").string();
+    ASSERT_EQ(std::system(
+                  (std::string(WQ5_NXSHOT) + " " + path + " " + png + " --size 480x360 > /dev/null").c_str()),
+              0);
+    std::ifstream in(png, std::ios::binary);
+    char head[8] = {};
+    in.read(head, sizeof head);
+    EXPECT_EQ(std::string(head + 1, 3), "PNG");
+    if (const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR"))
+        std::filesystem::copy_file(png, std::string(snapshots) + "/cdlklib_holes.png",
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 } // namespace
