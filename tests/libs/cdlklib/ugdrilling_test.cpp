@@ -8,6 +8,7 @@
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/measure.h"
 #include "platform/nxopen/nxopen/part.h"
+#include "platform/nxopen/uf_modl.h"
 #include "tests/libs/cdlklib/cdlk_fixture.h"
 #include "tests/platform/nxopen/fixture.h"
 
@@ -98,6 +99,23 @@ TEST_F(Drillings, EachFormCutsWhatItsClosedFormGives) {
         EXPECT_EQ(nxopen::test::Model().Find(hole->Tag())->name, "D1");
         EXPECT_NEAR((before - Volume(0)) / c.removed, 1, 1e-6);
         EXPECT_EQ(Volume(1), other) << "the first body is the target";
+        // Every face the hole made turns about the drilling's axis.
+        uf_list_p_t faces = nullptr;
+        ASSERT_EQ(UF_MODL_ask_body_faces(nx->Bodies()->ToArray()[0]->Tag(), &faces), 0);
+        int round = 0;
+        for (uf_list_p_t f = faces; f && f->eid; f = f->next) {
+            int type = 0, sense = 0;
+            double p[3], d[3], box[6], r = 0, rd = 0;
+            ASSERT_EQ(UF_MODL_ask_face_data(f->eid, &type, p, d, box, &r, &rd, &sense), 0);
+            if (type != 16 && type != 17) continue;
+            ++round;
+            EXPECT_NEAR(std::abs(d[2]), 1, 1e-9);
+            EXPECT_NEAR(p[0], 25, 1e-9);
+            EXPECT_NEAR(p[1], 25, 1e-9);
+            EXPECT_EQ(sense, -1) << "a hole's wall faces its axis";
+        }
+        UF_MODL_delete_list(&faces);
+        EXPECT_GE(round, 1);
     }
     EXPECT_EQ(drilling.getInverted(), 1);
     EXPECT_NEAR(drilling.getStartPoint().z, 0, 1e-12) << "the model's drilling is turned round";
