@@ -129,6 +129,11 @@ matrixC4x4<double> frameFromOriginAndNormal(vectorC3d<double> origin, vectorC3d<
     vectorC3d<double> x = a - z * dot(a, z);
     x = x * (1 / Length(x));
     const vectorC3d<double> y = cross(z, x);
+    return matrixFromRows(x, y, z, origin);
+}
+
+matrixC4x4<double> matrixFromRows(const vectorC3d<double>& x, const vectorC3d<double>& y,
+                                  const vectorC3d<double>& z, const vectorC3d<double>& origin) {
     matrixC4x4<double> m;
     const vectorC3d<double> rows[4] = {x, y, z, origin};
     for (int i = 0; i < 4; ++i) {

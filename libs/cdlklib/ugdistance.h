@@ -14,6 +14,9 @@ double calculateProjectedDistance(tag_t sourceObject, tag_t targetObject, vector
 // calculateProjectedDistance with the zero vector.
 double measureDistance(tag_t sourceObject, tag_t targetObject);
 
+// The matrix of the axes x, y, z (rows 0 to 2) and the origin (row 3).
+matrixC4x4<double> matrixFromRows(const vectorC3d<double>& x, const vectorC3d<double>& y,
+                                  const vectorC3d<double>& z, const vectorC3d<double>& origin);
 // A frame with the unit normal as z axis at the origin: x is the world axis along which the normal
 // is smallest (ties within 1e-6 prefer X, then Y), made square to z; y = z × x.
 matrixC4x4<double> frameFromOriginAndNormal(vectorC3d<double> origin, vectorC3d<double> normal);

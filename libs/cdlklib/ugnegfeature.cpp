@@ -1,6 +1,7 @@
 #include "libs/cdlklib/ugnegfeature.h"
 
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
+#include "libs/cdlklib/ugdistance.h"
 #include "libs/cdlklib/uggeomtools.h"
 #include "libs/cdlklib/uglayer.h"
 #include "libs/cdlklib/ugpart.h"
@@ -49,19 +50,6 @@ private:
     m3dSketchC sketch_;
     matrixC4x4<double> saved_;
 };
-
-matrixC4x4<double> FromRows(const vectorC3d<double>& a, const vectorC3d<double>& b,
-                            const vectorC3d<double>& c, const vectorC3d<double>& origin) {
-    matrixC4x4<double> m;
-    const vectorC3d<double> rows[4] = {a, b, c, origin};
-    for (int i = 0; i < 4; ++i) {
-        m.m[4 * i] = rows[i].x;
-        m.m[4 * i + 1] = rows[i].y;
-        m.m[4 * i + 2] = rows[i].z;
-        m.m[4 * i + 3] = i == 3 ? 1 : 0;
-    }
-    return m;
-}
 
 // The mirror across the plane through S's origin with S's x axis as normal.
 matrixC4x4<double> MirrorOf(const matrixC4x4<double>& S) {
@@ -158,7 +146,7 @@ NXOpen::Features::Feature* ugPartC::createNegFeature(unsigned int targetObject, 
 
         vectorC3d<double> origin, X, Y, Z;
         planeCoordinateFrame(point, N * (1 / Length(N)), 1e-8, origin, X, Y, Z);
-        const matrixC4x4<double> M = FromRows(X, Y, Z, point);
+        const matrixC4x4<double> M = matrixFromRows(X, Y, Z, point);
 
         NXOpen::Features::Feature* last = nullptr;
         const m3dPartItemsC items = getItems();
@@ -181,7 +169,7 @@ NXOpen::Features::Feature* ugPartC::createNegFeature(unsigned int targetObject, 
                 NXOpen::DatumPlane* plane = createNXDatumPlane(mzComStringC(), T, X);
                 if (!plane) continue;
                 surface = plane;
-                P = FromRows(Z, Y, X, point);
+                P = matrixFromRows(Z, Y, X, point);
             }
             pageMemC<unsigned int> tags;
             NXOpen::Features::Feature* made = nullptr;

@@ -756,7 +756,17 @@ ReadResult ReadPart(std::string_view text, const std::string& path) {
                         t.form = f.Str("thform");
                         t.pitch = f.Str("thpitch");
                         t.internal = f.Bool("thinternal");
-                        d.thread = t;
+                        // A drawing needs a direction and sizes; a thread without them is dropped.
+                        const double axis = std::hypot(t.axis[0], t.axis[1], t.axis[2]);
+                        bool drawable = axis > 1e-9 && std::isfinite(axis);
+                        for (double v : {t.start[0], t.start[1], t.start[2], t.drawnLength, t.majorDiameter,
+                                         t.minorDiameter})
+                            drawable = drawable && std::isfinite(v) && std::abs(v) < 1e9;
+                        if (drawable && t.drawnLength > 0 && t.majorDiameter > 0 && t.minorDiameter > 0) {
+                            for (double& c : t.axis)
+                                c /= axis;
+                            d.thread = t;
+                        }
                     }
                     o.data = d;
                 } else if (kind == "body") {

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -18,6 +21,21 @@
 #include <vector>
 
 namespace cdlktest {
+
+// Draws the saved part into the PNG with nxshot, checks that a PNG came out and, when
+// WQ5_SNAPSHOT_DIR is set, copies it there under the snapshot's name.
+inline void DrawPart(const std::string& part, const std::string& png, const std::string& snapshot) {
+    ASSERT_EQ(std::system(
+                  (std::string(WQ5_NXSHOT) + " " + part + " " + png + " --size 480x360 > /dev/null").c_str()),
+              0);
+    std::ifstream in(png, std::ios::binary);
+    char head[8] = {};
+    in.read(head, sizeof head);
+    EXPECT_EQ(std::string(head + 1, 3), "PNG");
+    if (const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR"))
+        std::filesystem::copy_file(png, std::string(snapshots) + "/" + snapshot,
+                                   std::filesystem::copy_options::overwrite_existing);
+}
 
 class Session : public wq5test::ExchangeTest {
 public:

@@ -238,17 +238,7 @@ TEST_F(Drillings, APictureOfABlockWithItsHolesAndAThread) {
 
     const std::string path = (dir.path() / "holes.prt").string();
     nx->SaveAs(path)->Dispose();
-    const std::string png = (dir.path() / "holes.png").string();
-    ASSERT_EQ(std::system(
-                  (std::string(WQ5_NXSHOT) + " " + path + " " + png + " --size 480x360 > /dev/null").c_str()),
-              0);
-    std::ifstream in(png, std::ios::binary);
-    char head[8] = {};
-    in.read(head, sizeof head);
-    EXPECT_EQ(std::string(head + 1, 3), "PNG");
-    if (const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR"))
-        std::filesystem::copy_file(png, std::string(snapshots) + "/cdlklib_holes.png",
-                                   std::filesystem::copy_options::overwrite_existing);
+    cdlktest::DrawPart(path, (dir.path() / "holes.png").string(), "cdlklib_holes.png");
 }
 
 } // namespace
