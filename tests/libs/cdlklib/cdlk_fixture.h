@@ -22,6 +22,7 @@
 
 namespace cdlktest {
 
+#ifdef WQ5_NXSHOT
 // Draws the saved part into the PNG with nxshot, checks that a PNG came out and, when
 // WQ5_SNAPSHOT_DIR is set, copies it there under the snapshot's name.
 inline void DrawPart(const std::string& part, const std::string& png, const std::string& snapshot) {
@@ -36,6 +37,7 @@ inline void DrawPart(const std::string& part, const std::string& png, const std:
         std::filesystem::copy_file(png, std::string(snapshots) + "/" + snapshot,
                                    std::filesystem::copy_options::overwrite_existing);
 }
+#endif
 
 class Session : public wq5test::ExchangeTest {
 public:
