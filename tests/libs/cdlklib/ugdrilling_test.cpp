@@ -238,7 +238,7 @@ TEST_F(Drillings, APictureOfABlockWithItsHolesAndAThread) {
 
     const std::string path = (dir.path() / "holes.prt").string();
     nx->SaveAs(path)->Dispose();
-    cdlktest::DrawPart(path, (dir.path() / "holes.png").string(), "cdlklib_holes.png");
+    Shoot(path, "holes");
 }
 
 } // namespace

@@ -753,7 +753,7 @@ TEST_F(Picture, ABlockWithARevolvedBossAndAnExtrudedCut) {
     EXPECT_NEAR(volume, 40.0 * 40 * 10 + M_PI * 36 * 10 - 12.0 * 12 * 6, 1e-3);
     nx->SaveAs(path)->Dispose();
 
-    cdlktest::DrawPart(path, (dir.path() / "boss_cut.png").string(), "cdlklib_boss_cut.png");
+    Shoot(path, "boss_cut");
 }
 
 } // namespace

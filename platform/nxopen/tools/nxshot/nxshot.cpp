@@ -90,7 +90,9 @@ void AddPart(nxshot::Scene& scene, Tag part) {
         if (o && o->Is<FeatureData>() && o->As<FeatureData>().thread && !o->As<FeatureData>().suppressed)
             AddThread(scene, *o->As<FeatureData>().thread);
     }
-    const Tag root = Get(part).As<PartData>().rootOccurrence;
+    // An opened assembly gets its occurrence tree when first asked for it.
+    if (Members(part, kTypeInstance).empty()) return;
+    const Tag root = RootOccurrence(part);
     if (root == kNullTag) return;
     std::vector<Tag> stack{root};
     while (!stack.empty()) {
