@@ -188,8 +188,13 @@ unsigned int ugPartC::createNativeThread(const mzComStringC&, const m3dFeatGenC&
             return 0;
         const tag_t featureTag = record.tags.at(0);
         const m3dAnnotationSetThreadC set = feature.getThreadAnnotationSet();
-        double unitBase =
-            metaObjDoubleC(metaObjectC(getChild("PARTPREFS"), 0).getChild("DESIGNUNITBASE"), 0).getValue();
+        // Read without creating members in the catalog document.
+        double unitBase = 0;
+        if (hasChild("PARTPREFS")) {
+            const metaObjectC prefs(getChild("PARTPREFS"), 0);
+            if (prefs.hasChild("DESIGNUNITBASE"))
+                unitBase = metaObjDoubleC(prefs.getChild("DESIGNUNITBASE"), 0).getValue();
+        }
         const mDocumentCreationOptionsC options = getCreationOptions(metaObjectC(getNode(), 0));
         unsigned int result = 0;
         const int32_t n = set.isValid() ? set.count() : 0;
