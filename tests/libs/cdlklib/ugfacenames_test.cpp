@@ -91,4 +91,26 @@ TEST_F(FaceNames, FeaturesNameTheirFacesAndEdgesPerBody) {
     EXPECT_EQ(Names(List(UF_MODL_ask_body_edges, bodies[1]->Tag())).back(), expected(second, "_edge_", 11));
 }
 
+TEST_F(FaceNames, NamesNXRefusesAreReportedAndNamingGoesOn) {
+    nxtest::Block(nx, 0, 0, 0, 10, 10, 10);
+    tag_t part = nx->Tag();
+    nxopen::test::FailCall("UF_OBJ_set_name", 1600005);
+    const size_t from = core.log().size();
+    createFaceNames(part);
+    bool reported = false;
+    for (const std::string& m : TraceAt(40000, from))
+        reported = reported || m.find("UF_OBJ_set_name") != std::string::npos;
+    EXPECT_TRUE(reported);
+    const std::vector<std::string> names = Names(List(UF_MODL_ask_body_faces, nxtest::FirstBody(nx)->Tag()));
+    EXPECT_EQ(names[0], "");
+    EXPECT_EQ(names[1], "PLAN_FACE1");
+
+    nxopen::test::FailCall("NXObject::SetName", 1600005);
+    TviaCadXchg::creationWarningRecorderC warnings;
+    createFaceAndEdgeNames(nx);
+    ASSERT_EQ(warnings.warnings().size(), 1u);
+    EXPECT_EQ(warnings.warnings()[0].level, 75);
+    EXPECT_NE(Names(List(UF_MODL_ask_body_faces, nxtest::FirstBody(nx)->Tag()))[1], "PLAN_FACE1");
+}
+
 } // namespace
