@@ -126,6 +126,18 @@ struct PositionOverride {
     Matrix4 transform = geom::Identity4();
 };
 
+// The weight properties a part asserts (UF_WEIGHT_assert_part_props), its enumerations as numbers.
+struct WeightData {
+    int units = 0, cacheState = 0;
+    double accuracy = 0;
+    double density = 0, volume = 0, mass = 0, area = 0;
+    int densityState = 0, volumeState = 0, massState = 0, areaState = 0;
+    Vec3 centre{};
+    int centreState = 0;
+    Vec3 moments{}, products{};
+    int momentsState = 0;
+};
+
 struct PartData {
     std::string path; // full path on disk ("" until saved or opened)
     std::string name; // the part's name: its leaf without extension
@@ -156,6 +168,7 @@ struct PartData {
     std::vector<std::pair<int, std::string>> familyAttributes;
     std::vector<std::string> chosenAttributes;
     std::string templateFile; // "" for a part that is no family instance
+    std::optional<WeightData> weight;
 };
 
 enum class CurveKind : uint8_t { kPoint, kLine, kArc, kEllipse };
