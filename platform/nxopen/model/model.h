@@ -51,6 +51,7 @@ enum Type : int {
     kTypeXform = 76,
     kTypeUnit = 77,
     kTypeSketch = 134,
+    kTypeMaterial = 165, // a physical material loaded into the part
     kTypeFacetedModel = 139,
     kTypeDatumAxis = 196,
     kTypeDatumPlane = 197,
@@ -312,6 +313,14 @@ struct BodyData {
     bool topologyTagged = false;
     std::optional<double> density; // kg/m³, when set on the body
     bool sheet = false;            // what the features make when the kernel is off
+    Tag material = kNullTag;       // the linked physical material
+};
+
+// A physical material of a part: its name, the library it came from and its mass density.
+struct MaterialData {
+    std::string name;
+    std::string library; // "" for NX's own list
+    double density = 0;  // kg/m³
 };
 
 struct FaceEdgeData {
@@ -380,10 +389,10 @@ struct DrawingData {
     int projection = 1;
 };
 
-using Payload =
-    std::variant<std::monostate, PartData, FeatureData, BodyData, FaceEdgeData, CurveData, MatrixData,
-                 CsysData, ViewData, DatumData, SketchData, SectionData, ExpressionData, ReferenceSetData,
-                 OccurrenceData, InstanceData, NoteData, GroupData, DrawingData, LayerCategory, FacetData>;
+using Payload = std::variant<std::monostate, PartData, FeatureData, BodyData, FaceEdgeData, CurveData,
+                             MatrixData, CsysData, ViewData, DatumData, SketchData, SectionData,
+                             ExpressionData, ReferenceSetData, OccurrenceData, InstanceData, NoteData,
+                             GroupData, DrawingData, LayerCategory, FacetData, MaterialData>;
 
 struct Object {
     Tag tag = kNullTag;
