@@ -269,12 +269,15 @@ void CQFToolbar::HandleSize(int width, int height) {
 
     std::vector<int> outer, inner;
     int contentEnd = 0;
+    // A bar broken into rows has no far end: its far-anchored items stay where the arrangement
+    // put them, after everything else.
+    const bool rows = IsWrapBar() && !HasStyle(QFTBS_COMBO);
     for (int i = 0; i < GetItemCount(); ++i) {
         QFToolbarItem& it = items_[static_cast<size_t>(i)];
-        if (it.flags & QFTBI_FAR_OUTER) outer.push_back(i);
-        if (it.flags & QFTBI_FAR_INNER) inner.push_back(i);
+        if ((it.flags & QFTBI_FAR_OUTER) && !rows) outer.push_back(i);
+        if ((it.flags & QFTBI_FAR_INNER) && !rows) inner.push_back(i);
         // The anchored ones are placed here, so only the others can run past the end.
-        if (!(it.flags & QFTBI_HIDDEN) && !it.IsFarAnchored())
+        if (!(it.flags & QFTBI_HIDDEN) && !it.IsFarAnchored() && (it.modeMask & mode) == mode)
             contentEnd = std::max(contentEnd, mainOf(it) + extentOf(it) - scroll);
     }
     std::vector<int> slots(128, -1);

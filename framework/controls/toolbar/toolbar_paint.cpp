@@ -670,6 +670,8 @@ void CQFToolbar::RenderInto(Gdiplus::Graphics& g, int cw, int ch, bool* again) {
     // Scroll arrows.
     bool controlEnd = false, needed = scrollImages_[0] && scrollImages_[1];
     if (vertical) needed = scrollImages_[2] && scrollImages_[3];
+    // A bar broken into rows shows all of its content: nothing to scroll to.
+    if (!rowBreaks_.empty()) needed = false;
     for (const QFToolbarCtrl& c : controls_) {
         if ((c.modeMask & mode_) != mode_ || ((vertical ? c.rect.top : c.rect.left) & 0x8000)) continue;
         const int end = vertical ? c.rect.top + (c.resizable ? c.curHeight : c.rect.bottom - c.rect.top)
@@ -679,6 +681,8 @@ void CQFToolbar::RenderInto(Gdiplus::Graphics& g, int cw, int ch, bool* again) {
             controlEnd = true;
         }
     }
+    // Content that fits its window needs no arrow, whatever images were loaded before.
+    if (contentEnd <= visibleExtent_ && !controlEnd) needed = false;
     Gdiplus::Image* forward = scrollImages_[vertical ? 3 : 0].get();
     Gdiplus::Image* back = scrollImages_[vertical ? 2 : 1].get();
     const int allowance = controlEnd ? 0 : forward ? (vertical ? Height(forward) : Width(forward)) + 3 : 0;

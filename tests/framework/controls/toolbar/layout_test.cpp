@@ -52,7 +52,8 @@ TEST(ToolbarLayout, ArrangeRestoresTheSameDesignAndPutsFarItemsLast) {
     EXPECT_EQ(bar->Item(0).x, 1);
     int end = 0;
     for (int i = 0; i < bar->GetItemCount(); ++i)
-        if (i != far) end = std::max(end, bar->Item(i).x + bar->Item(i).width);
+        if (i != far && bar->IsElementInMode(kToolbarItem, i, w.manager.mode))
+            end = std::max(end, bar->Item(i).x + bar->Item(i).width);
     for (int i = 0; i < bar->GetImageCount(); ++i)
         end = std::max(end, static_cast<int>(bar->Picture(i).x + bar->Picture(i).width));
     EXPECT_EQ(bar->Item(far).x, end + 2);
