@@ -540,6 +540,9 @@ void CQFToolbar::RenderContent(HDC dc) {
     }
     if (dc && contentCache_) {
         Gdiplus::Graphics target(dc);
+        // The cache lies on the parent's background and is opaque (a combo-box bar may leave
+        // parts clear): copied, not blended.
+        if (!HasStyle(QFTBS_COMBO)) target.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
         target.DrawImage(contentCache_.get(), -scrollX_, -scrollY_);
     }
 }

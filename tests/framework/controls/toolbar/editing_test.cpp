@@ -1,5 +1,6 @@
 // The drop-down list of combo-box bars, run-time editing of bars, and the toolbar collection.
 #include "framework/controls/toolbar/qf_toolbar.h"
+#include "framework/controls/toolbar/toolbar_cmd_target.h"
 #include "framework/controls/toolbar/toolbar_collection.h"
 #include "framework/controls/toolbar/toolbar_dropdown.h"
 #include "platform/mfc/frame.h"
@@ -124,6 +125,37 @@ TEST(ToolbarEditing, InsertRemoveAndAddOns) {
     EXPECT_FALSE(bar->RemoveElement(kToolbarItem, 0));
     EXPECT_EQ(bar->FindInsertIndex(5, 5, kToolbarItem), 0);
     EXPECT_EQ(bar->FindInsertIndex(5, 5, 7), -1);
+}
+
+TEST(ToolbarCommandTarget, CommandsGoToTheNamedTarget) {
+    tbtest::ToolbarWindow w;
+    tbtest::CCommandParent target;
+    target.CreateEx(0, nullptr, "Target", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
+    auto* bar = new CQFToolBarEx(&target); // deletes itself with its window
+    ASSERT_TRUE(bar->CreateBar(&w.parent, WS_CHILD | WS_VISIBLE, 0, RECT{0, 0, 0, 0}, 7100));
+    bar->MoveWindow(0, 0, 300, 30);
+    bar->LoadFromLists(0, QFTB_FIXED_ORIENTATION, {Rec(4001, 2)}, {}, {}, {{0xFFFFFFFF, 3903, 0, 0}}, 0, 0,
+                       400, 0, 0, 400);
+    drv::Click(bar->m_hWnd, {10, 10});
+    drv::PumpUntilIdle();
+    EXPECT_EQ(target.commands, std::vector<UINT>{4001});
+    EXPECT_TRUE(w.TakeCommands().empty());
+    bar->SetCommandTarget(nullptr);
+    drv::Click(bar->m_hWnd, {10, 10});
+    EXPECT_EQ(w.TakeCommands(), std::vector<UINT>{4001});
+    // The native button pass finds no buttons: the bar's window is no native toolbar.
+    bar->UpdateNativeButtons(&target, TRUE);
+    EXPECT_EQ(bar->GetButtonFlags(0) & QFTBI_DISABLED, 0u);
+    CQPFToolCmdUI ui;
+    ui.m_pOther = bar;
+    ui.m_nIndex = 0;
+    ui.SetCheck(2);
+    EXPECT_EQ(bar->GetButtonFlags(0) & (QFTBI_INDETERMINATE | QFTBI_RADIO),
+              QFTBI_INDETERMINATE | QFTBI_RADIO);
+    ui.Enable(FALSE);
+    EXPECT_TRUE(bar->GetButtonFlags(0) & QFTBI_DISABLED);
+    bar->DestroyWindow();
+    target.DestroyWindow();
 }
 
 // A frame whose layout requests are counted.
