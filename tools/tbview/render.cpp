@@ -21,29 +21,6 @@ public:
     const char* GetCompanyName() override { return "Halvik"; }
 };
 
-// The manager's part a bar asks for: the mode to show.
-class ModeOnly : public IQFToolBarManager {
-public:
-    explicit ModeOnly(uint32_t mode) : mode_(mode) {}
-    uint32_t GetMode() override { return mode_; }
-    bool SelectFeatureCommand(uint32_t, uint32_t) override { return false; }
-    uint32_t GetFeatureKey(uint32_t) override { return 0; }
-    bool FindStateImageSet(uint32_t, uint32_t, QFToolbarResource::StateImageSet*,
-                           Gdiplus::Image* [8]) override {
-        return false;
-    }
-    bool FindPlacedImageSet(uint32_t, uint32_t, QFToolbarResource::PlacedImageSet*,
-                            Gdiplus::Image* [8]) override {
-        return false;
-    }
-    void StoreUserLayout(const uint8_t*, size_t) override {}
-    bool GetUserLayout(const uint8_t**, size_t*) override { return false; }
-    void FreeUserLayout() override {}
-
-private:
-    uint32_t mode_;
-};
-
 bool IsEmptyRect(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;
 }
@@ -60,7 +37,7 @@ Result RenderToolbar(const std::string& bundle, uint32_t toolbarId, const Option
     }
     CViewApp app;
     AfxSetResourceHandle(reinterpret_cast<HINSTANCE>(module));
-    ModeOnly manager(options.mode);
+    CQFModeOnlyToolBarManager manager(options.mode);
     SetToolBarManager(&manager);
     if (!HasToolbarResource(toolbarId)) {
         result.error = "the bundle has no toolbar " + std::to_string(toolbarId);

@@ -332,17 +332,13 @@ bool CQFToolbar::LoadFromResource(const QFToolbarResource& r, uint32_t resourceI
     SetTextBrushes(r.textColor[0], r.textColor[1]);
     const bool ignoreModes = (toolbarFlags_ & QFTB_IGNORE_MODES) != 0;
 
-    if (!(toolbarFlags_ & QFTB_FIXED_ORIENTATION)) {
+    {
         long maxX = 0, maxY = 0;
         for (const auto& i : r.items) {
             maxX = std::max<long>(maxX, i.x);
             maxY = std::max<long>(maxY, i.y);
         }
-        for (const auto& c : r.controls) {
-            maxX = std::max<long>(maxX, c.rect.right);
-            maxY = std::max<long>(maxY, c.rect.bottom);
-        }
-        orientation_ = maxX < maxY ? 1 : 2;
+        DeriveOrientation(maxX, maxY, r.controls);
     }
     const bool vertical = orientation_ == 1;
 
@@ -384,61 +380,18 @@ bool CQFToolbar::LoadFromResource(const QFToolbarResource& r, uint32_t resourceI
         }
     }
 
-    // Controls and images, each ordered by their own sorted entries.
-    auto sortedOrder = [&](size_t count, auto startOf) {
-        std::vector<std::pair<int, int>> keyed;
-        for (size_t i = 0; i < count; ++i)
-            keyed.push_back({startOf(i), static_cast<int>(i)});
-        if (orientation_ != 0)
-            std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) { return a.first < b.first; });
-        return keyed;
-    };
-    for (auto [key, i] : sortedOrder(r.controls.size(), [&](size_t i) {
-             return static_cast<int>(vertical ? r.controls[i].rect.top : r.controls[i].rect.left);
-         })) {
-        const auto& rec = r.controls[i];
-        QFToolbarCtrl c;
-        c.id = static_cast<int32_t>(rec.id);
-        c.modeMask = ignoreModes ? 0xFFFFFFFF : rec.modeMask;
-        c.rect = rec.rect;
-        c.minWidth = static_cast<int32_t>(rec.minWidth);
-        c.minHeight = static_cast<int32_t>(rec.minHeight);
-        c.curWidth = static_cast<int32_t>(rec.rect.right - rec.rect.left);
-        c.curHeight = static_cast<int32_t>(rec.rect.bottom - rec.rect.top);
-        c.resizable = (rec.flags & 2) != 0;
-        c.userValue = i;
-        controls_.push_back(std::move(c));
-    }
-    for (auto [key, i] : sortedOrder(r.images.size(), [&](size_t i) {
-             return static_cast<int>(vertical ? r.images[i].rect.top : r.images[i].rect.left);
-         })) {
-        const auto& rec = r.images[i];
-        QFToolbarImage image;
-        image.imageId = static_cast<int32_t>(rec.id);
-        image.image.reset(LoadOwnedImage(rec.id));
-        image.modeMask = ignoreModes ? 0xFFFFFFFF : rec.modeMask;
-        image.x = static_cast<float>(rec.rect.left);
-        image.y = static_cast<float>(rec.rect.top);
-        image.width = static_cast<float>(rec.rect.right - rec.rect.left);
-        image.height = static_cast<float>(rec.rect.bottom - rec.rect.top);
-        image.imageFlags = static_cast<int32_t>(rec.imageFlags);
-        image.userValue = i;
-        images_.push_back(std::move(image));
-    }
-
-    backgrounds_.clear();
-    if (!HasStyle(QFTBS_NO_BACKGROUND)) {
-        for (const auto& b : r.backgrounds) {
-            QFToolbarBackground set;
-            set.modeMask = b.modeMask;
-            set.main.reset(LoadOwnedImage(b.mainImage));
-            set.firstTile.reset(LoadOwnedImage(b.firstTileImage));
-            set.endCap.reset(LoadOwnedImage(b.endCapImage));
-            backgrounds_.push_back(std::move(set));
-        }
-        if (!backgrounds_.empty()) backgroundIndex_ = 0;
-    }
-    pressedIndex_ = previousChecked_ = -1;
+    std::vector<QFToolbarControlRecord> controls;
+    for (const auto& c : r.controls)
+        controls.push_back({static_cast<int32_t>(c.id), c.modeMask, c.rect, static_cast<int32_t>(c.minWidth),
+                            static_cast<int32_t>(c.minHeight), c.flags});
+    std::vector<QFToolbarImageRecord> images;
+    for (const auto& i : r.images)
+        images.push_back(
+            {static_cast<int32_t>(i.id), i.modeMask, i.rect, static_cast<int32_t>(i.imageFlags)});
+    std::vector<QFToolbarBackgroundRecord> backgrounds;
+    for (const auto& b : r.backgrounds)
+        backgrounds.push_back({b.modeMask, b.mainImage, b.firstTileImage, b.endCapImage});
+    LoadSharedRecords(controls, images, backgrounds);
 
     if (backgroundIndex_ < 0) {
         if (HasStyle(QFTBS_COMBO) && HasStyle(QFTBS_NO_BACKGROUND)) {
@@ -488,6 +441,79 @@ void CQFToolbar::FinishLoad(bool anyBackground, uint32_t face1, uint32_t weight1
         Arrange(true);
     }
     if (m_hWnd) Redraw();
+}
+
+template <typename Controls>
+void CQFToolbar::DeriveOrientation(long maxX, long maxY, const Controls& controls) {
+    if (toolbarFlags_ & QFTB_FIXED_ORIENTATION) return;
+    for (const auto& c : controls) {
+        maxX = std::max<long>(maxX, c.rect.right);
+        maxY = std::max<long>(maxY, c.rect.bottom);
+    }
+    orientation_ = maxX < maxY ? 1 : 2;
+}
+template void CQFToolbar::DeriveOrientation(long, long, const std::vector<QFToolbarResource::Control>&);
+template void CQFToolbar::DeriveOrientation(long, long, const std::vector<QFToolbarControlRecord>&);
+
+void CQFToolbar::LoadSharedRecords(const std::vector<QFToolbarControlRecord>& controls,
+                                   const std::vector<QFToolbarImageRecord>& images,
+                                   const std::vector<QFToolbarBackgroundRecord>& backgrounds) {
+    const bool ignoreModes = (toolbarFlags_ & QFTB_IGNORE_MODES) != 0;
+    const bool vertical = orientation_ == 1;
+    // Controls and images, each in the order of their own (stably sorted) entries.
+    auto sortedOrder = [&](size_t count, auto startOf) {
+        std::vector<std::pair<int, int>> keyed;
+        for (size_t i = 0; i < count; ++i)
+            keyed.push_back({startOf(i), static_cast<int>(i)});
+        if (orientation_ != 0)
+            std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        return keyed;
+    };
+    for (auto [key, i] : sortedOrder(controls.size(), [&](size_t i) {
+             return static_cast<int>(vertical ? controls[i].rect.top : controls[i].rect.left);
+         })) {
+        const QFToolbarControlRecord& rec = controls[static_cast<size_t>(i)];
+        QFToolbarCtrl c;
+        c.id = rec.id;
+        c.modeMask = ignoreModes ? 0xFFFFFFFF : rec.modeMask;
+        c.rect = rec.rect;
+        c.minWidth = rec.minWidth;
+        c.minHeight = rec.minHeight;
+        c.curWidth = rec.rect.right - rec.rect.left;
+        c.curHeight = rec.rect.bottom - rec.rect.top;
+        c.resizable = (rec.flags & 2) != 0;
+        c.userValue = i;
+        controls_.push_back(std::move(c));
+    }
+    for (auto [key, i] : sortedOrder(images.size(), [&](size_t i) {
+             return static_cast<int>(vertical ? images[i].rect.top : images[i].rect.left);
+         })) {
+        const QFToolbarImageRecord& rec = images[static_cast<size_t>(i)];
+        QFToolbarImage image;
+        image.imageId = rec.id;
+        image.image.reset(LoadOwnedImage(static_cast<uint32_t>(rec.id)));
+        image.modeMask = ignoreModes ? 0xFFFFFFFF : rec.modeMask;
+        image.x = static_cast<float>(rec.rect.left);
+        image.y = static_cast<float>(rec.rect.top);
+        image.width = static_cast<float>(rec.rect.right - rec.rect.left);
+        image.height = static_cast<float>(rec.rect.bottom - rec.rect.top);
+        image.imageFlags = rec.imageFlags;
+        image.userValue = i;
+        images_.push_back(std::move(image));
+    }
+    backgrounds_.clear();
+    if (!HasStyle(QFTBS_NO_BACKGROUND)) {
+        for (const QFToolbarBackgroundRecord& b : backgrounds) {
+            QFToolbarBackground set;
+            set.modeMask = b.modeMask;
+            set.main.reset(LoadOwnedImage(b.mainImage));
+            set.firstTile.reset(LoadOwnedImage(b.firstTileImage));
+            set.endCap.reset(LoadOwnedImage(b.endCapImage));
+            backgrounds_.push_back(std::move(set));
+        }
+        if (!backgrounds_.empty()) backgroundIndex_ = 0;
+    }
+    pressedIndex_ = previousChecked_ = -1;
 }
 
 bool CQFToolbar::SetMode(uint32_t mask) {

@@ -348,6 +348,12 @@ protected:
     std::vector<int> RadioDrawOrder() const;
     void CreateFonts(uint32_t face1, uint32_t weight1, uint32_t face2, uint32_t weight2);
     std::unique_ptr<Gdiplus::Font> CreateTextFont(uint32_t faceId, uint32_t weight, HDC dc);
+    // The orientation from the largest item and control positions, unless the flags fix it.
+    template <typename Controls> void DeriveOrientation(long maxX, long maxY, const Controls& controls);
+    // Controls, images and backgrounds of a load, in the order of their sorted entries.
+    void LoadSharedRecords(const std::vector<QFToolbarControlRecord>& controls,
+                           const std::vector<QFToolbarImageRecord>& images,
+                           const std::vector<QFToolbarBackgroundRecord>& backgrounds);
     void FinishLoad(bool anyBackground, uint32_t face1, uint32_t weight1, uint32_t face2, uint32_t weight2);
     void SetTextBrushes(COLORREF normal, COLORREF second);
     void DrawBackground(Gdiplus::Graphics& g, const RECT& rect);

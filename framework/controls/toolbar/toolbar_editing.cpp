@@ -23,17 +23,13 @@ bool CQFToolbar::LoadFromLists(uint32_t resourceId, uint32_t toolbarFlags,
     normalFont_.reset();
     SetTextBrushes(colour1, colour2);
     const bool ignoreModes = (toolbarFlags_ & QFTB_IGNORE_MODES) != 0;
-    if (!(toolbarFlags_ & QFTB_FIXED_ORIENTATION)) {
+    {
         long maxX = 0, maxY = 0;
         for (const auto& i : items) {
             maxX = std::max<long>(maxX, i.x);
             maxY = std::max<long>(maxY, i.y);
         }
-        for (const auto& c : controls) {
-            maxX = std::max<long>(maxX, c.rect.right);
-            maxY = std::max<long>(maxY, c.rect.bottom);
-        }
-        orientation_ = maxX < maxY ? 1 : 2;
+        DeriveOrientation(maxX, maxY, controls);
     }
     const bool vertical = orientation_ == 1;
     std::vector<LayoutSource> sources;
@@ -84,58 +80,7 @@ bool CQFToolbar::LoadFromLists(uint32_t resourceId, uint32_t toolbarFlags,
             first = std::min(first, landed[j]);
         if (first >= 0) items_[static_cast<size_t>(first)].flags |= QFTBI_GROUP;
     }
-    auto sortedOrder = [&](size_t count, auto startOf) {
-        std::vector<std::pair<int, int>> keyed;
-        for (size_t i = 0; i < count; ++i)
-            keyed.push_back({startOf(i), static_cast<int>(i)});
-        if (orientation_ != 0)
-            std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) { return a.first < b.first; });
-        return keyed;
-    };
-    for (auto [key, i] : sortedOrder(controls.size(), [&](size_t i) {
-             return static_cast<int>(vertical ? controls[i].rect.top : controls[i].rect.left);
-         })) {
-        const QFToolbarControlRecord& rec = controls[static_cast<size_t>(i)];
-        QFToolbarCtrl c;
-        c.id = rec.id;
-        c.modeMask = ignoreModes ? 0xFFFFFFFF : rec.modeMask;
-        c.rect = rec.rect;
-        c.minWidth = rec.minWidth;
-        c.minHeight = rec.minHeight;
-        c.curWidth = rec.rect.right - rec.rect.left;
-        c.curHeight = rec.rect.bottom - rec.rect.top;
-        c.resizable = (rec.flags & 2) != 0;
-        c.userValue = i;
-        controls_.push_back(std::move(c));
-    }
-    for (auto [key, i] : sortedOrder(images.size(), [&](size_t i) {
-             return static_cast<int>(vertical ? images[i].rect.top : images[i].rect.left);
-         })) {
-        const QFToolbarImageRecord& rec = images[static_cast<size_t>(i)];
-        QFToolbarImage image;
-        image.imageId = rec.id;
-        image.image.reset(LoadOwnedImage(static_cast<uint32_t>(rec.id)));
-        image.modeMask = ignoreModes ? 0xFFFFFFFF : rec.modeMask;
-        image.x = static_cast<float>(rec.rect.left);
-        image.y = static_cast<float>(rec.rect.top);
-        image.width = static_cast<float>(rec.rect.right - rec.rect.left);
-        image.height = static_cast<float>(rec.rect.bottom - rec.rect.top);
-        image.imageFlags = rec.imageFlags;
-        image.userValue = i;
-        images_.push_back(std::move(image));
-    }
-    if (!HasStyle(QFTBS_NO_BACKGROUND)) {
-        for (const QFToolbarBackgroundRecord& b : backgrounds) {
-            QFToolbarBackground set;
-            set.modeMask = b.modeMask;
-            set.main.reset(LoadOwnedImage(b.mainImage));
-            set.firstTile.reset(LoadOwnedImage(b.firstTileImage));
-            set.endCap.reset(LoadOwnedImage(b.endCapImage));
-            backgrounds_.push_back(std::move(set));
-        }
-        if (!backgrounds_.empty()) backgroundIndex_ = 0;
-    }
-    pressedIndex_ = previousChecked_ = -1;
+    LoadSharedRecords(controls, images, backgrounds);
     width_ = height_ = backgroundWidth_ = backgroundHeight_ = 0;
     FinishLoad(backgroundIndex_ >= 0, face1, weight1, face2, weight2);
     return true;

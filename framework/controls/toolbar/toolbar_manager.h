@@ -35,6 +35,29 @@ protected:
     ~IQFToolBarManager() = default;
 };
 
+// A manager that knows no toolbar descriptions: it answers the mode it is given and nothing else
+// (tools that show bars, tests).
+class CQFModeOnlyToolBarManager : public IQFToolBarManager {
+public:
+    explicit CQFModeOnlyToolBarManager(uint32_t mode = 0xFFFFFFFF) : mode(mode) {}
+    uint32_t GetMode() override { return mode; }
+    bool SelectFeatureCommand(uint32_t, uint32_t) override { return false; }
+    uint32_t GetFeatureKey(uint32_t) override { return 0; }
+    bool FindStateImageSet(uint32_t, uint32_t, QFToolbarResource::StateImageSet*,
+                           Gdiplus::Image* [8]) override {
+        return false;
+    }
+    bool FindPlacedImageSet(uint32_t, uint32_t, QFToolbarResource::PlacedImageSet*,
+                            Gdiplus::Image* [8]) override {
+        return false;
+    }
+    void StoreUserLayout(const uint8_t*, size_t) override {}
+    bool GetUserLayout(const uint8_t**, size_t*) override { return false; }
+    void FreeUserLayout() override {}
+
+    uint32_t mode;
+};
+
 // The installed manager, or null; toolbars without one use all modes and their own image sets.
 IQFToolBarManager* GetToolBarManager();
 void SetToolBarManager(IQFToolBarManager* manager);

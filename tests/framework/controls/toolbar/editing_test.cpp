@@ -68,27 +68,17 @@ TEST(ToolbarDropDown, SubmenuBitsGatherItems) {
     EXPECT_EQ(MenuIds(sub), (std::vector<UINT>{4032, 4033}));
 }
 
-QFToolbarItemRecord Rec(uint32_t command, int x, uint32_t flags = 0) {
-    QFToolbarItemRecord r;
-    r.command = command;
-    r.x = x;
-    r.y = 2;
-    r.states[4].image = 3910;
-    r.flags = flags;
-    return r;
-}
-
 TEST(ToolbarEditing, InsertRemoveAndAddOns) {
     tbtest::ToolbarWindow w;
     CQFToolbar* bar = w.Make(0, 0, 0, 0, 300, 30, false);
     CQFToolbar* other = w.Make(0, 0, 0, 40, 300, 30, false);
     ASSERT_NE(bar, nullptr);
-    bar->LoadFromLists(0, QFTB_FIXED_ORIENTATION, {Rec(1, 2), Rec(2, 30)}, {}, {}, {{0xFFFFFFFF, 3903, 0, 0}},
-                       0, 0, 400, 0, 0, 400);
+    bar->LoadFromLists(0, QFTB_FIXED_ORIENTATION, {tbtest::Item(1, 2), tbtest::Item(2, 30)}, {}, {},
+                       {{0xFFFFFFFF, 3903, 0, 0}}, 0, 0, 400, 0, 0, 400);
     QFToolbarControlRecord c1{1001, 0xFFFFFFFF, {60, 2, 100, 22}, 0, 0, 0};
     QFToolbarControlRecord c2{1002, 0xFFFFFFFF, {110, 2, 150, 22}, 0, 0, 0};
-    other->LoadFromLists(0, QFTB_FIXED_ORIENTATION, {Rec(7, 2)}, {c1, c2}, {}, {{0xFFFFFFFF, 3903, 0, 0}}, 0,
-                         0, 400, 0, 0, 400);
+    other->LoadFromLists(0, QFTB_FIXED_ORIENTATION, {tbtest::Item(7, 2)}, {c1, c2}, {},
+                         {{0xFFFFFFFF, 3903, 0, 0}}, 0, 0, 400, 0, 0, 400);
     POINT at{};
     // At the count: appended; below 0 or beyond it: refused.
     EXPECT_TRUE(bar->InsertElementFrom(2, kToolbarItem, 200, 2, other, 0, &at));
@@ -134,8 +124,8 @@ TEST(ToolbarCommandTarget, CommandsGoToTheNamedTarget) {
     auto* bar = new CQFToolBarEx(&target); // deletes itself with its window
     ASSERT_TRUE(bar->CreateBar(&w.parent, WS_CHILD | WS_VISIBLE, 0, RECT{0, 0, 0, 0}, 7100));
     bar->MoveWindow(0, 0, 300, 30);
-    bar->LoadFromLists(0, QFTB_FIXED_ORIENTATION, {Rec(4001, 2)}, {}, {}, {{0xFFFFFFFF, 3903, 0, 0}}, 0, 0,
-                       400, 0, 0, 400);
+    bar->LoadFromLists(0, QFTB_FIXED_ORIENTATION, {tbtest::Item(4001, 2)}, {}, {}, {{0xFFFFFFFF, 3903, 0, 0}},
+                       0, 0, 400, 0, 0, 400);
     drv::Click(bar->m_hWnd, {10, 10});
     drv::PumpUntilIdle();
     EXPECT_EQ(target.commands, std::vector<UINT>{4001});

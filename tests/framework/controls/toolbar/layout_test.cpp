@@ -12,16 +12,6 @@ namespace drv = platform::testing;
 
 namespace {
 
-QFToolbarItemRecord Rec(uint32_t command, int x, uint32_t flags = 0) {
-    QFToolbarItemRecord r;
-    r.command = command;
-    r.x = x;
-    r.y = 0;
-    r.states[4].image = 3910;
-    r.flags = flags;
-    return r;
-}
-
 bool IsEmpty(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;
 }
@@ -90,8 +80,8 @@ TEST(ToolbarLayout, WrapBreaksAtTheStartOfTheCrossingElement) {
     CQFToolbar* bar = w.Make(0, QFTBS_WRAP, 0, 0, 400, 130, false);
     ASSERT_NE(bar, nullptr);
     bar->LoadFromLists(0, QFTB_CUSTOMIZABLE | QFTB_FIXED_ORIENTATION,
-                       {Rec(1, 0), Rec(2, 30), Rec(3, 60), Rec(4, 90)}, {}, {}, {{0xFFFFFFFF, 3900, 0, 0}}, 0,
-                       0, 400, 0, 0, 400);
+                       {tbtest::Item(1, 0), tbtest::Item(2, 30), tbtest::Item(3, 60), tbtest::Item(4, 90)},
+                       {}, {}, {{0xFFFFFFFF, 3900, 0, 0}}, 0, 0, 400, 0, 0, 400);
     bar->SetOrientation(2);
     bar->Arrange(true);
     // Four 24-pixel items from 1 with gaps of 2: the last spans 79 to 103; the content is 105.
@@ -106,7 +96,7 @@ TEST(ToolbarLayout, WrapBreaksAtTheStartOfTheCrossingElement) {
     RECT r;
     ASSERT_TRUE(bar->GetElementRect(3, kToolbarItem, &r));
     EXPECT_EQ(r.left, 0);
-    EXPECT_EQ(r.top, bar->ContentHeight());
+    EXPECT_EQ(r.top, bar->Item(3).y + bar->ContentHeight());
     EXPECT_EQ(bar->HitTestItem(5, bar->ContentHeight() + 5), 3);
     // Narrow enough for one item a row: a break before each further item, none at a row's start.
     bar->MoveWindow(0, 0, 30, 130);
@@ -124,8 +114,8 @@ TEST(ToolbarLayout, ControlsThatDoNotFitShrinkThenHide) {
     QFToolbarControlRecord c1{1001, 0xFFFFFFFF, {30, 2, 110, 22}, 0, 0, 0};
     QFToolbarControlRecord c2{1002, 0xFFFFFFFF, {150, 2, 250, 22}, 40, 20, 2};
     // The background gives the bar its size, 400 x 30.
-    bar->LoadFromLists(0, QFTB_FIXED_ORIENTATION, {Rec(1, 2)}, {c1, c2}, {}, {{0xFFFFFFFF, 3903, 0, 0}}, 0, 0,
-                       400, 0, 0, 400);
+    bar->LoadFromLists(0, QFTB_FIXED_ORIENTATION, {tbtest::Item(1, 2)}, {c1, c2}, {},
+                       {{0xFFFFFFFF, 3903, 0, 0}}, 0, 0, 400, 0, 0, 400);
     drv::PumpUntilIdle();
     auto width = [](HWND h) {
         RECT r;

@@ -10,17 +10,6 @@ namespace drv = platform::testing;
 
 namespace {
 
-QFToolbarItemRecord Rec(uint32_t command, int x, uint32_t normal, uint32_t down, uint32_t flags = 0) {
-    QFToolbarItemRecord r;
-    r.command = command;
-    r.x = x;
-    r.y = 3;
-    r.states[4].image = normal;
-    r.states[0].image = down;
-    r.flags = flags;
-    return r;
-}
-
 CQFToolbar* Bar(tbtest::ToolbarWindow& w, const std::vector<QFToolbarItemRecord>& items, int width = 300) {
     CQFToolbar* bar = w.Make(0, 0, 0, 0, width, 30, false);
     if (!bar) return nullptr;
@@ -44,8 +33,8 @@ constexpr COLORREF kBlue = RGB(40, 90, 190), kDarkBlue = RGB(22, 49, 104);
 TEST(ToolbarPaint, RadioGroupDrawsItsCheckedMiddleItemLast) {
     tbtest::ToolbarWindow w;
     // Three overlapping radio items, the middle one checked.
-    CQFToolbar* bar =
-        Bar(w, {Rec(1, 10, 3910, 3920, 0x6), Rec(2, 26, 3911, 3921, 0x10002), Rec(3, 42, 3912, 3922, 0x2)});
+    CQFToolbar* bar = Bar(w, {tbtest::Item(1, 10, 3910, 3920, 0x6), tbtest::Item(2, 26, 3911, 3921, 0x10002),
+                              tbtest::Item(3, 42, 3912, 3922, 0x2)});
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(At(bar, 30, 6), kDarkGreen); // over the first item
     EXPECT_EQ(At(bar, 46, 6), kDarkGreen); // over the third
@@ -59,7 +48,7 @@ TEST(ToolbarPaint, RadioGroupDrawsItsCheckedMiddleItemLast) {
 
 TEST(ToolbarPaint, EmptySlotsFallBackToTheNormalImage) {
     tbtest::ToolbarWindow w;
-    CQFToolbar* bar = Bar(w, {Rec(1, 10, 3910, 0), Rec(2, 50, 3911, 3921)});
+    CQFToolbar* bar = Bar(w, {tbtest::Item(1, 10, 3910, 0), tbtest::Item(2, 50, 3911, 3921)});
     ASSERT_NE(bar, nullptr);
     struct State {
         uint32_t flags;

@@ -57,6 +57,17 @@ std::vector<UINT> ToolbarWindow::TakeCommands() {
     return out;
 }
 
+QFToolbarItemRecord Item(uint32_t command, int x, uint32_t normal, uint32_t down, uint32_t flags) {
+    QFToolbarItemRecord r;
+    r.command = command;
+    r.x = x;
+    r.y = 2;
+    r.states[4].image = normal;
+    r.states[0].image = down;
+    r.flags = flags;
+    return r;
+}
+
 std::vector<uint16_t> Head(uint32_t flags) {
     std::vector<uint16_t> w(16, 0);
     w[0] = static_cast<uint16_t>(flags >> 16);

@@ -24,28 +24,20 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-class FakeManager : public IQFToolBarManager {
+// The manager double: a mode, and the feature selections it was told.
+class FakeManager : public CQFModeOnlyToolBarManager {
 public:
-    uint32_t mode = 1;
+    FakeManager() : CQFModeOnlyToolBarManager(1) {}
     std::vector<std::pair<uint32_t, uint32_t>> selected; // feature key, command
-    uint32_t GetMode() override { return mode; }
     bool SelectFeatureCommand(uint32_t key, uint32_t command) override {
         selected.push_back({key, command});
         return true;
     }
-    uint32_t GetFeatureKey(uint32_t) override { return 0; }
-    bool FindStateImageSet(uint32_t, uint32_t, QFToolbarResource::StateImageSet*,
-                           Gdiplus::Image* [8]) override {
-        return false;
-    }
-    bool FindPlacedImageSet(uint32_t, uint32_t, QFToolbarResource::PlacedImageSet*,
-                            Gdiplus::Image* [8]) override {
-        return false;
-    }
-    void StoreUserLayout(const uint8_t*, size_t) override {}
-    bool GetUserLayout(const uint8_t**, size_t*) override { return false; }
-    void FreeUserLayout() override {}
 };
+
+// An item record at (x, 2) with its normal and down pictures (0: none).
+QFToolbarItemRecord Item(uint32_t command, int x, uint32_t normal = 3910, uint32_t down = 0,
+                         uint32_t flags = 0);
 
 class ToolbarWindow {
 public:

@@ -10,17 +10,6 @@ namespace drv = platform::testing;
 
 namespace {
 
-QFToolbarItemRecord Rec(uint32_t command, int x, uint32_t normal, uint32_t down, uint32_t flags = 0) {
-    QFToolbarItemRecord r;
-    r.command = command;
-    r.x = x;
-    r.y = 2;
-    r.states[4].image = normal;
-    r.states[0].image = down;
-    r.flags = flags;
-    return r;
-}
-
 // A bar that keeps its designed places (horizontal, not customizable), filled from the items.
 CQFToolbar* Bar(tbtest::ToolbarWindow& w, const std::vector<QFToolbarItemRecord>& items, int x = 0) {
     CQFToolbar* bar = w.Make(0, 0, x, 0, 300, 30, false);
@@ -42,7 +31,7 @@ void Release(CQFToolbar* bar, int x, int y) {
 
 TEST(Toolbar, CommandsRunOnPressOrOnReleaseInside) {
     tbtest::ToolbarWindow w;
-    CQFToolbar* bar = Bar(w, {Rec(4001, 10, 3910, 0), Rec(4002, 40, 3911, 3921)});
+    CQFToolbar* bar = Bar(w, {tbtest::Item(4001, 10, 3910, 0), tbtest::Item(4002, 40, 3911, 3921)});
     ASSERT_NE(bar, nullptr);
     // Without a down image: on the press, and not again on the release.
     Press(bar, 20, 12);
@@ -64,8 +53,9 @@ TEST(Toolbar, CommandsRunOnPressOrOnReleaseInside) {
 
 TEST(Toolbar, RadioPressChecksAndReleasingOutsideRestores) {
     tbtest::ToolbarWindow w;
-    CQFToolbar* bar = Bar(w, {Rec(4001, 10, 3910, 3920, 0x6), Rec(4002, 36, 3911, 3921, 0x10002),
-                              Rec(4003, 62, 3912, 3922, 0x2), Rec(4004, 100, 3913, 3923, 0x6)});
+    CQFToolbar* bar =
+        Bar(w, {tbtest::Item(4001, 10, 3910, 3920, 0x6), tbtest::Item(4002, 36, 3911, 3921, 0x10002),
+                tbtest::Item(4003, 62, 3912, 3922, 0x2), tbtest::Item(4004, 100, 3913, 3923, 0x6)});
     ASSERT_NE(bar, nullptr);
     Press(bar, 20, 12);
     EXPECT_TRUE(bar->GetButtonFlags(0) & QFTBI_CHECKED);
@@ -88,7 +78,7 @@ TEST(Toolbar, RadioPressChecksAndReleasingOutsideRestores) {
 
 TEST(Toolbar, AutoRepeatRunsOnTheTestClock) {
     tbtest::ToolbarWindow w;
-    CQFToolbar* bar = Bar(w, {Rec(4001, 10, 3910, 3920, QFTBI_REPEAT)});
+    CQFToolbar* bar = Bar(w, {tbtest::Item(4001, 10, 3910, 3920, QFTBI_REPEAT)});
     ASSERT_NE(bar, nullptr);
     Press(bar, 20, 12);
     EXPECT_EQ(w.TakeCommands().size(), 1u); // at 0 ms
@@ -121,7 +111,7 @@ END_MESSAGE_MAP()
 
 TEST(Toolbar, FlagsAndCommandUi) {
     tbtest::ToolbarWindow w;
-    CQFToolbar* bar = Bar(w, {Rec(4001, 10, 3910, 3920), Rec(4002, 40, 3911, 3921, 0x6)});
+    CQFToolbar* bar = Bar(w, {tbtest::Item(4001, 10, 3910, 3920), tbtest::Item(4002, 40, 3911, 3921, 0x6)});
     ASSERT_NE(bar, nullptr);
     const int before = bar->RedrawCount();
     bar->SetButtonFlags(0, bar->GetButtonFlags(0));
@@ -163,7 +153,7 @@ TEST(Toolbar, FlagsAndCommandUi) {
 
 TEST(Toolbar, LeftScreenEdgeAllowanceHitsTheFirstItem) {
     tbtest::ToolbarWindow w;
-    CQFToolbar* bar = Bar(w, {Rec(4001, 3, 3910, 0)});
+    CQFToolbar* bar = Bar(w, {tbtest::Item(4001, 3, 3910, 0)});
     ASSERT_NE(bar, nullptr);
     // Away from the edge the pixels before the item are empty bar.
     EXPECT_EQ(bar->HitTestItem(0, 12), -1);
