@@ -133,6 +133,7 @@ struct QFToolbarCtrl {
     bool shown = true;
     bool resizable = false;
     std::unique_ptr<Gdiplus::Image> overlay;
+    bool hiddenByOverlays = false; // visible when the overlays went on
 };
 
 struct QFToolbarImage {

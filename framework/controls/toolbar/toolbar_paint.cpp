@@ -80,13 +80,16 @@ LRESULT CQFToolbar::OnOverlays(WPARAM wParam, LPARAM) {
         if (!w) continue;
         found = true;
         if (overlays_) {
-            if (::IsWindowVisible(w))
+            c.hiddenByOverlays = ::IsWindowVisible(w) != FALSE;
+            if (c.hiddenByOverlays)
                 c.overlay.reset(LoadOwnedImage(static_cast<uint32_t>(c.id)));
             else
                 c.overlay.reset();
             ::ShowWindow(w, SW_HIDE);
-        } else if (c.overlay) {
+        } else if (c.overlay || c.hiddenByOverlays) {
+            // Every control the overlays hid comes back, with or without a picture.
             ::ShowWindow(w, c.shown ? SW_SHOWNA : SW_HIDE);
+            c.hiddenByOverlays = false;
         }
     }
     if (found) Redraw();

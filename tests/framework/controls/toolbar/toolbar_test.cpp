@@ -194,3 +194,68 @@ TEST(Toolbar, IdentityAndNativeMessages) {
 }
 
 } // namespace
+
+namespace {
+
+// A parent that enables right-click command 9100 (and no other).
+class CRightClickParent : public tbtest::CCommandParent {
+public:
+    void OnUpdate(CCmdUI* ui) { ui->Enable(TRUE); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CRightClickParent, tbtest::CCommandParent)
+ON_UPDATE_COMMAND_UI(9100, OnUpdate)
+END_MESSAGE_MAP()
+
+TEST(Toolbar, RightClicksResizeRequestsAndOverlays) {
+    tbtest::ToolbarWindow w;
+    CRightClickParent owner;
+    owner.CreateEx(0, nullptr, "Owner", WS_POPUP | WS_VISIBLE, 0, 0, 400, 60, nullptr, nullptr);
+    HWND fixed = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 40, 20, owner.m_hWnd,
+                                   reinterpret_cast<HMENU>(1001), nullptr, nullptr);
+    ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, owner.m_hWnd,
+                      reinterpret_cast<HMENU>(1002), nullptr, nullptr);
+    auto bar = std::make_unique<CQFToolbar>();
+    ASSERT_TRUE(bar->CreateBar(&owner, WS_CHILD | WS_VISIBLE, 0, RECT{0, 0, 0, 0}, 7200));
+    bar->MoveWindow(0, 0, 400, 30);
+    QFToolbarControlRecord c1{1001, 0xFFFFFFFF, {100, 2, 140, 22}, 0, 0, 0};
+    QFToolbarControlRecord c2{1002, 0xFFFFFFFF, {150, 2, 250, 22}, 40, 20, 2};
+    bar->LoadFromLists(0, QFTB_FIXED_ORIENTATION, {tbtest::Item(4001, 2, 3910, 3920), tbtest::Item(4002, 30)},
+                       {c1, c2}, {}, {{0xFFFFFFFF, 3903, 0, 0}}, 0, 0, 400, 0, 0, 400);
+    drv::PumpUntilIdle();
+    // No right-click command, a disabled one, an enabled one.
+    drv::Click(bar->m_hWnd, {10, 12}, drv::Button::Right);
+    bar->SetRightClickCommand(4002, 9200);
+    drv::Click(bar->m_hWnd, {40, 12}, drv::Button::Right);
+    drv::PumpUntilIdle();
+    EXPECT_TRUE(owner.commands.empty());
+    bar->SetRightClickCommand(4001, 9100);
+    drv::Click(bar->m_hWnd, {10, 12}, drv::Button::Right);
+    drv::PumpUntilIdle();
+    EXPECT_EQ(owner.commands, std::vector<UINT>{9100});
+    owner.commands.clear();
+
+    // Resize requests: only a resizable control takes one, never below its minimum.
+    EXPECT_EQ(::SendMessageA(bar->m_hWnd, WM_QFTB_RESIZE_CONTROL, 1001, MAKELPARAM(80, 20)), 0);
+    EXPECT_EQ(::SendMessageA(bar->m_hWnd, WM_QFTB_RESIZE_CONTROL, 1002, MAKELPARAM(20, 20)), 1);
+    EXPECT_EQ(bar->Control(1).rect.right - bar->Control(1).rect.left, 40);
+    EXPECT_EQ(::SendMessageA(bar->m_hWnd, WM_QFTB_RESIZE_CONTROL, 1002, MAKELPARAM(120, 20)), 1);
+    EXPECT_EQ(bar->Control(1).curWidth, 120);
+
+    // Overlays on: controls hidden and presses swallowed; off: the controls come back.
+    ::SendMessageA(bar->m_hWnd, WM_QFTB_OVERLAYS, TRUE, 0);
+    EXPECT_FALSE(::IsWindowVisible(fixed));
+    drv::Click(bar->m_hWnd, {10, 12});
+    drv::PumpUntilIdle();
+    EXPECT_TRUE(owner.commands.empty());
+    ::SendMessageA(bar->m_hWnd, WM_QFTB_OVERLAYS, FALSE, 0);
+    EXPECT_TRUE(::IsWindowVisible(fixed));
+    drv::Click(bar->m_hWnd, {10, 12});
+    drv::PumpUntilIdle();
+    EXPECT_EQ(owner.commands, std::vector<UINT>{4001});
+    bar->DestroyWindow();
+    EXPECT_EQ(bar->GetItemCount(), 0); // a destroyed window keeps no elements
+    owner.DestroyWindow();
+}
+
+} // namespace
