@@ -7,6 +7,7 @@
 #include "framework/messages/registered_messages.h"
 #include "platform/comctl32/commctrl.h"
 #include "platform/gdi/draw.h"
+#include "platform/mfc/docking.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/winapp.h"
 #include "platform/win32/resources.h"
@@ -989,6 +990,10 @@ void CQFToolbar::OnMouseMove(UINT flags, CPoint point) {
         if (!barDragPending_) return;
         barDragPending_ = false;
         ::ReleaseCapture();
+        if (CWnd* top = GetTopLevelParent()) top->SetActiveWindow();
+        POINT start{pressX_, pressY_};
+        ClientToScreen(&start);
+        m_pDockContext->StartDrag(CPoint(start.x, start.y));
         return;
     }
     const bool arrows = !IsEmpty(backArrow_) || !IsEmpty(forwardArrow_);
