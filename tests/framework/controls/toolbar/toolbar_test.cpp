@@ -1,10 +1,14 @@
 // Clicks on framework toolbars: when commands run, radio groups, auto-repeat, flags, command UI,
 // the left-screen-edge allowance, hit masks and the bar's identity.
 #include "framework/controls/toolbar/qf_toolbar.h"
+#include "platform/comctl32/commctrl.h"
 #include "platform/testing/driver/driver.h"
 #include "tests/framework/controls/toolbar/toolbar_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace drv = platform::testing;
 
@@ -256,6 +260,58 @@ TEST(Toolbar, RightClicksResizeRequestsAndOverlays) {
     bar->DestroyWindow();
     EXPECT_EQ(bar->GetItemCount(), 0); // a destroyed window keeps no elements
     owner.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+// A parent that keeps the status texts a bar sends it.
+class CStatusParent : public tbtest::CCommandParent {
+public:
+    std::vector<std::string> texts;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_QFTB_STATUS) {
+            texts.push_back(lParam ? reinterpret_cast<const char*>(lParam) : "");
+            return 0;
+        }
+        return CCommandParent::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST(Toolbar, ToolTipsFromTheCommandsStrings) {
+    tbtest::ToolbarWindow w;
+    CStatusParent parent;
+    parent.CreateEx(0, nullptr, "Tips", WS_POPUP | WS_VISIBLE, 0, 0, 400, 60, nullptr, nullptr);
+    auto bar = std::make_unique<CQFToolbar>();
+    ASSERT_TRUE(bar->CreateBar(&parent, WS_CHILD | WS_VISIBLE, 0, RECT{0, 0, 0, 0}, 7300));
+    bar->MoveWindow(0, 0, 200, 40);
+    ASSERT_TRUE(bar->LoadResource(5001));
+    drv::PumpUntilIdle();
+    const QFToolbarItem& open = bar->Item(0);
+    TOOLINFOA ti{};
+    // An item: its index as the tool, the tip and the status text from string 4001.
+    EXPECT_EQ(bar->OnToolHitTest(CPoint(open.x + 5, open.y + 5), &ti), 0);
+    ASSERT_NE(ti.lpszText, nullptr);
+    EXPECT_STREQ(ti.lpszText, "Open");
+    EXPECT_EQ(ti.uId, 4001u);
+    EXPECT_EQ(ti.hwnd, bar->m_hWnd);
+    ::free(ti.lpszText);
+    ASSERT_FALSE(parent.texts.empty());
+    EXPECT_EQ(parent.texts.back(), "Opens a drawing");
+    // The forward arrow: tool 2177 with the arrows' tip.
+    const RECT arrow = bar->ForwardArrow();
+    ASSERT_LT(arrow.left, arrow.right);
+    ti = {};
+    EXPECT_EQ(bar->OnToolHitTest(CPoint(arrow.left + 2, arrow.top + 2), &ti), 2177);
+    EXPECT_STREQ(ti.lpszText, "More buttons");
+    ::free(ti.lpszText);
+    // Empty space: no tool, and the parent is told the status text is gone.
+    ti = {};
+    EXPECT_EQ(bar->OnToolHitTest(CPoint(5, 39), &ti), -1);
+    EXPECT_EQ(parent.texts.back(), "");
+    bar->DestroyWindow();
+    parent.DestroyWindow();
 }
 
 } // namespace
