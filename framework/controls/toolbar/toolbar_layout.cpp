@@ -435,10 +435,11 @@ void CQFToolbar::WrapRows() {
             ::SetWindowPos(w, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
-    if ((toolbarFlags_ & QFTB_CUSTOMIZABLE) && !rowBreaks_.empty()) {
+    if (toolbarFlags_ & QFTB_CUSTOMIZABLE) {
+        // The scroll bar also goes when the rows have gone.
         const int need = static_cast<int>(rowBreaks_.size() + 1) * height_;
         const DWORD style = GetStyle();
-        if (client.Height() < need) {
+        if (!rowBreaks_.empty() && client.Height() < need) {
             if (!(style & WS_VSCROLL)) ModifyStyle(0, WS_VSCROLL, SWP_FRAMECHANGED);
             SCROLLINFO si{};
             si.cbSize = sizeof si;

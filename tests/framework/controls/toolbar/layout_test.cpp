@@ -144,3 +144,36 @@ TEST(ToolbarLayout, ControlsThatDoNotFitShrinkThenHide) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ToolbarLayout, ScrollingByDragAndByTheScrollBar) {
+    tbtest::ToolbarWindow w;
+    // Dragging empty bar space scrolls a bar that shows its arrows, by the distance dragged.
+    CQFToolbar* bar = w.Make(5001, 0, 0, 0, 200, 40);
+    ASSERT_NE(bar, nullptr);
+    drv::PumpUntilIdle();
+    ASSERT_FALSE(IsEmpty(bar->ForwardArrow()));
+    drv::Drag(bar->m_hWnd, {100, 36}, {60, 36}, 4);
+    EXPECT_EQ(bar->ScrollX(), 40);
+    drv::Drag(bar->m_hWnd, {60, 36}, {150, 36}, 4);
+    EXPECT_EQ(bar->ScrollX(), 0); // never before the start
+
+    // Rows taller than the window: a vertical scroll bar, moved by rows.
+    CQFToolbar* rows = w.Make(5001, QFTBS_WRAP, 0, 50, 120, 40);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_GE(rows->RowBreaks().size(), 2u);
+    EXPECT_TRUE(rows->GetStyle() & WS_VSCROLL);
+    ::SendMessageA(rows->m_hWnd, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(rows->ScrollY(), rows->ContentHeight());
+    ::SendMessageA(rows->m_hWnd, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(rows->ScrollY(), 0);
+    ::SendMessageA(rows->m_hWnd, WM_VSCROLL, SB_LINEUP, 0);
+    EXPECT_EQ(rows->ScrollY(), 0);
+    // Wide enough for one row: the scroll bar goes.
+    rows->MoveWindow(0, 50, 600, 40);
+    EXPECT_TRUE(rows->RowBreaks().empty());
+    EXPECT_FALSE(rows->GetStyle() & WS_VSCROLL);
+}
+
+} // namespace
