@@ -104,7 +104,7 @@ Gdiplus::Image* LoadOwnedImage(uint32_t id) {
     return app && id != 0 ? app->LoadImageResource(id) : nullptr;
 }
 
-Gdiplus::Image* LoadCachedImage(uint32_t id) {
+Gdiplus::Image* LoadSharedImage(uint32_t id) {
     CQFWinApp* app = GetQFApp();
     return app && id != 0 ? app->LoadImageResourceEx(id, nullptr, 0) : nullptr;
 }

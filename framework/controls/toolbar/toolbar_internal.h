@@ -47,7 +47,7 @@ std::wstring Wide(const char* utf8);
 // A new copy of the application's image (the caller owns it), null without one.
 Gdiplus::Image* LoadOwnedImage(uint32_t id);
 // The application's cached image (not owned).
-Gdiplus::Image* LoadCachedImage(uint32_t id);
+Gdiplus::Image* LoadSharedImage(uint32_t id);
 
 // Rectangle helpers: a point inside [left, right) x [top, bottom), an empty rectangle, a move.
 inline bool Contains(const RECT& r, POINT p) {

@@ -342,7 +342,7 @@ void CQFToolbar::LoadImages(QFToolbarItem& item) {
     FindImageSets(item, frames, placed, overlays);
     for (size_t i = 0; i < 8; ++i) {
         const auto& own = item.entries[i];
-        Gdiplus::Image* base = LoadCachedImage(own.image);
+        Gdiplus::Image* base = LoadSharedImage(own.image);
         bool owned = false;
         Gdiplus::Image* image =
             ComposeStateImage(base, static_cast<int>(own.x), static_cast<int>(own.y), frames[i], overlays[i],
