@@ -5,7 +5,9 @@
 #include "engine/scene/imaging/colour_helpers.h"
 #include "engine/scene/imaging/drawing_helpers.h"
 #include "framework/app/qf_winapp.h"
+#include "framework/dialogs/dialog_container.h"
 #include "framework/dialogs/qf_dialog.h"
+#include "framework/messages/registered_messages.h"
 #include "framework/resources/resource_ids.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdiplus/gdiplus.h"
@@ -17,6 +19,18 @@
 #include <vector>
 
 namespace {
+
+const UINT kIsDialogContainer = framework::messages::Register(framework::messages::kIsDialogContainer);
+const UINT kCastToDialogContainer =
+    framework::messages::Register(framework::messages::kCastToDialogContainer);
+const UINT kDrawChildBackgroundMessage =
+    framework::messages::Register(framework::messages::kDrawChildBackground);
+
+// The container object of a window that is a dialog container; null otherwise.
+CQFDialogContainer* ContainerOf(HWND window) {
+    if (!window || ::SendMessageA(window, kIsDialogContainer, 0, 0) == 0) return nullptr;
+    return reinterpret_cast<CQFDialogContainer*>(::SendMessageA(window, kCastToDialogContainer, 0, 0));
+}
 
 // Toolbars drop their cached backgrounds on it.
 constexpr UINT kDropCachedBackground = WM_USER + 282;
@@ -172,6 +186,13 @@ bool CQFDialogImpl::GetSolidBackgroundColor(DWORD* argb) {
         CQFDialogImpl* outer = nullptr;
         for (HWND h = d->m_hWnd; h && (::GetWindowLongA(h, GWL_STYLE) & WS_CHILD) && !outer;) {
             h = ::GetParent(h);
+            // A container answers for everything above it.
+            if (CQFDialogContainer* container = ContainerOf(h)) {
+                DWORD colour = 0;
+                const bool solid = container->GetBackgroundColour(&colour);
+                if (argb) *argb = colour;
+                return solid;
+            }
             outer = dynamic_cast<CQFDialogImpl*>(GetDialogImplFromWnd(h));
         }
         if (!outer) break;
@@ -192,7 +213,11 @@ bool CQFDialogImpl::GetSolidBackgroundColor(DWORD* argb) {
 int CQFDialogImpl::GetBackgroundHeight() {
     CRect client;
     GetClientRect(&client);
-    return client.Height();
+    int height = client.Height();
+    // A scrolling container inside needs the background of its whole content.
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        if (CQFDialogContainer* container = ContainerOf(child)) height += container->GetTotalHeight();
+    return height;
 }
 
 void CQFDialogImpl::SetOverlayImage(UINT overlayId) {
@@ -218,19 +243,25 @@ void CQFDialogImpl::BuildCachedBackground(int width, int height) {
                       : nullptr;
     // A background of its own is opaque (it starts as the button face): kept without alpha, it is
     // copied as it is into window surfaces and children's bitmaps. A parent's may leave holes.
-    cachedOpaque_ = outer == nullptr;
+    // A page of a dialog container shows the container's background through it.
+    const bool inContainer = !outer && (GetStyle() & WS_CHILD) && templateId_ != 0 && ContainerOf(parent);
+    cachedOpaque_ = outer == nullptr && !inContainer;
     cachedBackground_ = new Gdiplus::Bitmap(
         width, height, cachedOpaque_ ? Gdiplus::PixelFormat32bppRGB : Gdiplus::PixelFormat32bppARGB);
-    if (outer) {
+    if (outer || inContainer) {
         Gdiplus::Graphics graphics(cachedBackground_);
         ChildBackgroundTransform moved(graphics, m_hWnd, parent);
         CRect screen(0, 0, width, height);
         ClientToScreen(&screen);
-        outer->DrawChildBackground(&graphics, &screen);
+        if (outer)
+            outer->DrawChildBackground(&graphics, &screen);
+        else
+            ::SendMessageA(parent, kDrawChildBackgroundMessage, reinterpret_cast<WPARAM>(&graphics),
+                           reinterpret_cast<LPARAM>(&screen));
     }
     const Pixels none;
-    ComposeLayers(*cachedBackground_, outer == nullptr, ColorRefToArgb(::GetSysColor(COLOR_BTNFACE)),
-                  outer || !backgroundImage_ ? none : ReadPixels(backgroundImage_),
+    ComposeLayers(*cachedBackground_, cachedOpaque_, ColorRefToArgb(::GetSysColor(COLOR_BTNFACE)),
+                  !cachedOpaque_ || !backgroundImage_ ? none : ReadPixels(backgroundImage_),
                   leftStripImage_ ? ReadPixels(leftStripImage_) : none,
                   overlayImage_ ? ReadPixels(overlayImage_) : none);
 }
