@@ -46,7 +46,6 @@ ChildAnchor::ChildAnchor(CWnd* child, const AnchorModes& anchorModes) : modes(an
 
 bool ChildAnchor::Place(const RECT& client, RECT* placed) const {
     const RECT& a = clientAtAttach;
-    if (std::memcmp(&a, &client, sizeof a) == 0) return false;
     RECT r = rect;
     r.left = MoveEdge(rect.left, modes.left, a.left, a.right, client.left, client.right);
     r.right = MoveEdge(rect.right, modes.right, a.left, a.right, client.left, client.right);
@@ -54,6 +53,15 @@ bool ChildAnchor::Place(const RECT& client, RECT* placed) const {
     r.bottom = MoveEdge(rect.bottom, modes.bottom, a.top, a.bottom, client.top, client.bottom);
     *placed = r;
     return true;
+}
+
+bool ChildAnchor::Differs(HWND control, const RECT& placed) {
+    RECT now;
+    ::GetWindowRect(control, &now);
+    HWND parent = ::GetParent(control);
+    ::ScreenToClient(parent, reinterpret_cast<POINT*>(&now.left));
+    ::ScreenToClient(parent, reinterpret_cast<POINT*>(&now.right));
+    return std::memcmp(&now, &placed, sizeof now) != 0;
 }
 
 // --- CQFDialogWithChildren
@@ -112,7 +120,9 @@ void CQFDialogWithChildren::OnSize(UINT nType, int cx, int cy) {
             anchor.window ? anchor.window->m_hWnd : ::GetDlgItem(m_hWnd, static_cast<int>(anchor.controlId));
         if (!control) continue;
         RECT placed;
-        if (!anchor.Place(client, &placed)) continue;
+        // Back at the size of attachment the control goes back to its own rectangle, so a
+        // dialog restored to that size shows its first layout again.
+        if (!anchor.Place(client, &placed) || !ChildAnchor::Differs(control, placed)) continue;
         batch = ::DeferWindowPos(batch, control, nullptr, placed.left, placed.top, placed.right - placed.left,
                                  placed.bottom - placed.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }

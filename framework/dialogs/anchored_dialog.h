@@ -28,6 +28,8 @@ struct ChildAnchor {
     ChildAnchor(CWnd* child, const AnchorModes& anchorModes);
     // Where the control goes for the current client rectangle; false when it stays.
     bool Place(const RECT& client, RECT* placed) const;
+    // Whether the control stands elsewhere than placed (parent's client coordinates).
+    static bool Differs(HWND control, const RECT& placed);
 };
 
 class CQFDialogWithChildren : public CQFDialogImpl {

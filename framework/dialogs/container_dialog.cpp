@@ -495,8 +495,10 @@ void CQFWizardDlg::UpdateButtons() {
 
 void CQFWizardDlg::UpdateTitle() {
     if (!wizardMode_ || !current_) return;
-    const CString title = LoadText(LOWORD(container_.GetIdOfWnd(current_)));
+    CString title = LoadText(LOWORD(container_.GetIdOfWnd(current_)));
     if (title.IsEmpty()) return;
+    // The page's title is the string's first line, as its caption shows it.
+    if (const int feed = title.Find('\n'); feed >= 0) title = title.Left(feed);
     const std::vector<CWnd*> pages = Sequence();
     const auto at = std::find(pages.begin(), pages.end(), current_);
     const int index = static_cast<int>(at - pages.begin());
@@ -576,9 +578,12 @@ void CQFWizardDlg::OnFinish() {
     if (!impl->ValidateControls()) return;
     const LRESULT answer = container_.SendMessage(kDlgOkToClose, 1, reinterpret_cast<LPARAM>(this));
     if (answer != 0 && answer != 1) return;
+    // The wizard's own controls (the show-again box) check as OK would; the template has no OK
+    // button, so the dialog ends here rather than through the base's OK.
+    if (!ValidateControls()) return;
     StoreShowAgain();
     SaveContainerState();
-    CQFDialogImpl::OnOK();
+    CDialog::OnOK();
 }
 
 void CQFWizardDlg::OnWizardHelp() {

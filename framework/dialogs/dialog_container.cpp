@@ -210,8 +210,8 @@ void CQFDialogContainer::DropTracker() {
 }
 
 BOOL CQFDialogContainer::PreCreateWindow(CREATESTRUCTA& cs) {
-    static bool registered = false;
-    if (!registered) {
+    WNDCLASSA known{};
+    if (!::GetClassInfoA(AfxGetInstanceHandle(), "qfDlgContainer", &known)) {
         WNDCLASSA wc{};
         wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = ::DefWindowProcA;
@@ -221,7 +221,6 @@ BOOL CQFDialogContainer::PreCreateWindow(CREATESTRUCTA& cs) {
         wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
         wc.lpszClassName = "qfDlgContainer";
         if (!AfxRegisterClass(&wc)) AfxThrowResourceException();
-        registered = true;
     }
     cs.lpszClass = "qfDlgContainer";
     return CWnd::PreCreateWindow(cs);
@@ -786,7 +785,7 @@ bool CQFDialogContainer::ShowPage(QFPageRecord* page, QFPageRecord* group, CWnd*
     const bool nowShown = !top->hidden;
     if (nowShown != wasShown) {
         auto agrees = [&](CWnd* w, bool wanted) {
-            return !w || !w->m_hWnd || (::IsWindowVisible(w->m_hWnd) != FALSE) == wanted;
+            return !w || !w->m_hWnd || ((::GetWindowLongA(w->m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0) == wanted;
         };
         const bool dialogWanted = nowShown && top->expanded;
         const bool captionWanted = nowShown && HasCaption(*top);

@@ -26,6 +26,12 @@ const UINT kDrawChildBackground = fm::Register(fm::kDrawChildBackground);
 
 constexpr int kMaxClient = 32760;
 
+// The window's own visibility, whatever its parents show: pages are placed before their
+// container appears.
+bool Shown(HWND window) {
+    return (::GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
 std::u16string Wide(const CString& text) {
     return platform::base::Utf8ToUtf16(text.GetString());
 }
@@ -186,7 +192,7 @@ void CQFDialogContainer::PositionPages() {
     {
         HDWP batch = ::BeginDeferWindowPos(batchSize);
         auto hide = [&](CWnd* w) {
-            if (w && w->m_hWnd && ::IsWindowVisible(w->m_hWnd))
+            if (w && w->m_hWnd && Shown(w->m_hWnd))
                 batch = ::DeferWindowPos(batch, w->m_hWnd, nullptr, 0, 0, 0, 0,
                                          SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER |
                                              SWP_NOACTIVATE);
@@ -267,14 +273,14 @@ void CQFDialogContainer::PositionPages() {
             if (!InMode(p)) continue;
             if (p.header && p.header->m_hWnd) {
                 const bool wanted = HasCaption(p) && bandTop(p) >= area.top - captionHeight_;
-                if (wanted != (::IsWindowVisible(p.header->m_hWnd) != FALSE))
+                if (wanted != Shown(p.header->m_hWnd))
                     batch =
                         ::DeferWindowPos(batch, p.header->m_hWnd, nullptr, 0, 0, 0, 0, wanted ? show : hide);
             }
             if (p.wnd && p.wnd->m_hWnd) {
                 if (!p.hidden && p.expanded) {
-                    if (!::IsWindowVisible(p.wnd->m_hWnd)) toShow.push_back(p.wnd->m_hWnd);
-                } else if (::IsWindowVisible(p.wnd->m_hWnd)) {
+                    if (!Shown(p.wnd->m_hWnd)) toShow.push_back(p.wnd->m_hWnd);
+                } else if (Shown(p.wnd->m_hWnd)) {
                     batch = ::DeferWindowPos(batch, p.wnd->m_hWnd, nullptr, 0, 0, 0, 0, hide);
                 }
             }
