@@ -4,12 +4,14 @@
 #include "framework/app/qf_winapp.h"
 #include "framework/controls/check_box.h"
 #include "framework/messages/registered_messages.h"
+#include "framework/resources/checked_format.h"
 #include "framework/resources/resource_ids.h"
 #include "persistence/util/drawing_helpers.h"
 #include "platform/mfc/winapp.h"
 #include "platform/win32/modules.h"
 
 #include <algorithm>
+#include <string>
 
 namespace fm = framework::messages;
 
@@ -503,9 +505,11 @@ void CQFWizardDlg::UpdateTitle() {
     const auto at = std::find(pages.begin(), pages.end(), current_);
     const int index = static_cast<int>(at - pages.begin());
     const int count = static_cast<int>(pages.size());
-    CString position;
-    position.Format(LoadText(2400).GetString(), index + 1, count);
-    SetWindowText(title + " (" + position + ")");
+    // A translation whose placeholders do not fit shows the built-in text.
+    const std::string position = framework::resources::FormatChecked(
+        LoadText(IDS_WIZARD_POSITION).GetString(), "%d of %d",
+        {framework::resources::Arg(index + 1), framework::resources::Arg(count)});
+    SetWindowText(title + " (" + position.c_str() + ")");
 }
 
 void CQFWizardDlg::SetTitleFromString(UINT stringId) {

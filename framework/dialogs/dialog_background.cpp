@@ -125,14 +125,14 @@ uint32_t Over(uint32_t src, uint32_t dst) {
 // over the button face (own backgrounds; an inherited one keeps what the parent drew), the strip
 // repeated down the left edge, and the overlay stretched over everything (nearest pixel). One pass
 // instead of one drawing per layer, since a background is composed again on every size change.
-void ComposeLayers(Gdiplus::Bitmap& target, bool own, uint32_t face, const Pixels& tile, const Pixels& strip,
-                   const Pixels& overlay) {
+void ComposeLayers(Gdiplus::Bitmap& target, bool own, bool opaque, uint32_t face, const Pixels& tile,
+                   const Pixels& strip, const Pixels& overlay) {
     const INT width = static_cast<INT>(target.GetWidth()), height = static_cast<INT>(target.GetHeight());
     Gdiplus::Rect all(0, 0, width, height);
     Gdiplus::BitmapData data{};
     // In the bitmap's own format, so that nothing is converted; an own background is opaque.
     if (target.LockBits(&all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite,
-                        own ? Gdiplus::PixelFormat32bppRGB : Gdiplus::PixelFormat32bppARGB,
+                        opaque ? Gdiplus::PixelFormat32bppRGB : Gdiplus::PixelFormat32bppARGB,
                         &data) != Gdiplus::Ok)
         return;
     std::vector<INT> overlayColumn(static_cast<size_t>(width));
@@ -151,7 +151,7 @@ void ComposeLayers(Gdiplus::Bitmap& target, bool own, uint32_t face, const Pixel
             if (own && tile.width > 0) p = Over(tile.At(x % tile.width, y % tile.height), p);
             if (x < stripWidth) p = Over(strip.At(x, y % strip.height), p);
             if (overlay.width > 0) p = Over(overlay.At(overlayColumn[static_cast<size_t>(x)], overlayRow), p);
-            row[x] = own ? p | 0xFF000000u : p;
+            row[x] = opaque ? p | 0xFF000000u : p;
         }
     }
     target.UnlockBits(&data);
@@ -243,9 +243,10 @@ void CQFDialogImpl::BuildCachedBackground(int width, int height) {
                       : nullptr;
     // A background of its own is opaque (it starts as the button face): kept without alpha, it is
     // copied as it is into window surfaces and children's bitmaps. A parent's may leave holes.
-    // A page of a dialog container shows the container's background through it.
+    // A page of a dialog container shows the container's background through it; that background
+    // covers everything, so the page's copy is opaque as an own one is.
     const bool inContainer = !outer && (GetStyle() & WS_CHILD) && templateId_ != 0 && ContainerOf(parent);
-    cachedOpaque_ = outer == nullptr && !inContainer;
+    cachedOpaque_ = outer == nullptr;
     cachedBackground_ = new Gdiplus::Bitmap(
         width, height, cachedOpaque_ ? Gdiplus::PixelFormat32bppRGB : Gdiplus::PixelFormat32bppARGB);
     if (outer || inContainer) {
@@ -260,8 +261,9 @@ void CQFDialogImpl::BuildCachedBackground(int width, int height) {
                            reinterpret_cast<LPARAM>(&screen));
     }
     const Pixels none;
-    ComposeLayers(*cachedBackground_, cachedOpaque_, ColorRefToArgb(::GetSysColor(COLOR_BTNFACE)),
-                  !cachedOpaque_ || !backgroundImage_ ? none : ReadPixels(backgroundImage_),
+    const bool own = !outer && !inContainer;
+    ComposeLayers(*cachedBackground_, own, cachedOpaque_, ColorRefToArgb(::GetSysColor(COLOR_BTNFACE)),
+                  !own || !backgroundImage_ ? none : ReadPixels(backgroundImage_),
                   leftStripImage_ ? ReadPixels(leftStripImage_) : none,
                   overlayImage_ ? ReadPixels(overlayImage_) : none);
 }

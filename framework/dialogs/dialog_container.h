@@ -78,6 +78,7 @@ public:
     explicit CQFDialogContainer(bool tabbed = false);
     ~CQFDialogContainer() override;
 
+    using CWnd::Create;
     virtual BOOL Create(CWnd* parent, const RECT* rect, DWORD style, UINT id);
 
     // --- Operations added after CWnd's, in slot order

@@ -187,6 +187,60 @@ TEST_F(ContainerDialogs, FourPagesOneOpenAndScrolledAsAPicture) {
     EXPECT_EQ(scrolled, 22);
 }
 
+// A page whose larger variant opens in a temporary container dialog.
+class BigPage : public PageDialog {
+public:
+    BigPage() : PageDialog(IDD_CPAGE) {}
+    bool HasBigAlternateVersion() override { return true; }
+    CWnd* CreateBigAlternateVersion(bool) override {
+        auto* big = new PageDialog(IDD_CPAGE_TALL);
+        big->SetAlternateVersion(true);
+        big->Create(IDD_CPAGE_TALL, GetParent());
+        variant = big;
+        return big;
+    }
+    CWnd* variant = nullptr;
+};
+
+class BigPageDialog : public CQFContainerDlg {
+public:
+    BigPageDialog() : CQFContainerDlg(IDD_CDIALOG) {}
+    void AddPages() override {
+        page = new BigPage;
+        page->Create(IDD_CPAGE, &container_);
+        container_.AddDialog(IDD_CPAGE, page, 0, nullptr, 0);
+        other = new PageDialog(IDD_CPAGE_LIGHT);
+        other->Create(IDD_CPAGE_LIGHT, &container_);
+        container_.AddDialog(IDD_CPAGE_LIGHT, other, 0, nullptr, 0);
+    }
+    BigPage* page = nullptr;
+    PageDialog* other = nullptr;
+};
+
+TEST_F(ContainerDialogs, TheBigVersionOfAPageOpensInATemporaryContainerDialog) {
+    BigPageDialog dialog;
+    HWND outer = nullptr;
+    bool hiddenMeanwhile = false, variantInside = false;
+    CString tempTitle;
+    Run(dialog, [&](HWND window) {
+        if (!outer) {
+            outer = window;
+            dialog.page->SendMessage(framework::messages::Register(fm::kDoBigAlternateVersion), 0, 0);
+            EXPECT_TRUE(dialog.Container().IsDialogShown(IDD_CPAGE, true)); // back, under its caption
+            ::SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        // The temporary dialog: the page waits hidden in its own container.
+        hiddenMeanwhile = !dialog.Container().IsDialogShown(IDD_CPAGE, true);
+        CWnd::FromHandle(window)->GetWindowText(tempTitle);
+        variantInside = dialog.page->variant && ::IsChild(window, dialog.page->variant->m_hWnd);
+        ::SendMessageA(window, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_TRUE(variantInside);
+    EXPECT_EQ(tempTitle, "Surface\nSurface options"); // the string of the page's title id
+}
+
 // --- Wizard
 
 class Wizard : public WithPages<CQFWizardDlg> {

@@ -2,6 +2,7 @@
 // container, caption bars and pages, the caption bar itself, and the shared images and trackers.
 #include "framework/controls/dlg_expand_button.h"
 #include "framework/dialogs/dialog_container.h"
+#include "framework/dialogs/qf_dialog.h"
 #include "framework/messages/registered_messages.h"
 #include "platform/base/little_endian.h"
 #include "platform/gdiplus/gdiplus.h"
@@ -347,6 +348,42 @@ TEST_F(Container, CaptionClicksCollapseAndExpandTheirPages) {
     EXPECT_EQ(container->GetPage(1)->top, Caption());
     pt::Click(caption->m_hWnd, CPoint(40, Caption() / 2));
     EXPECT_TRUE(container->IsPageExpanded(0));
+}
+
+TEST_F(Container, WarmRepaintsBuildNothingAgain) {
+    host.SetWindowPos(nullptr, 0, 0, 1920, 1080, SWP_NOZORDER | SWP_NOMOVE);
+    Make(1920, 1080);
+    std::vector<CQFDialogImpl*> pages;
+    for (int i = 0; i < 20; ++i) {
+        auto* page = new CQFDialogImpl(IDD_CPAGE);
+        page->Create(IDD_CPAGE, container.get());
+        ASSERT_TRUE(container->AddDialog(IDD_CPAGE, page, 0, nullptr, 0));
+        pages.push_back(page);
+    }
+    auto repaint = [&] {
+        host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        pt::PumpUntilIdle();
+    };
+    auto captionBuilds = [&] {
+        int sum = 0;
+        for (int i = 0; i < container->GetPageCount(); ++i)
+            sum += container->GetPage(i)->header->BitmapBuilds();
+        return sum;
+    };
+    repaint();
+    const int captions = captionBuilds(), backgrounds = framework::dialogs::testing::BackgroundBuilds();
+    const int own = container->BackgroundBuilds();
+    EXPECT_GE(captions, 10); // the captions in view
+    for (int i = 0; i < 3; ++i)
+        repaint();
+    EXPECT_EQ(captionBuilds(), captions);
+    EXPECT_EQ(framework::dialogs::testing::BackgroundBuilds(), backgrounds);
+    EXPECT_EQ(container->BackgroundBuilds(), own);
+    // A resize builds the container's background once more.
+    Resize(1900, 1080);
+    repaint();
+    repaint();
+    EXPECT_EQ(container->BackgroundBuilds(), own + 1);
 }
 
 // --- The caption bar on its own
