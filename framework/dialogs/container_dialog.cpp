@@ -220,7 +220,10 @@ LRESULT CQFContainerDlg::OnAdjustContainer(WPARAM keepPosition, LPARAM forceLayo
     container_.GetWindowRect(&now);
     const int wantedHeight =
         UseMaxPageHeight() ? container_.GetMaxPageHeight() : container_.GetContentHeight();
-    const int wantedWidth = container_.GetIdealWidth();
+    // Never narrower than the button row: pages narrower than the row would push buttons out of
+    // the dialog, where nobody can press them.
+    const int wantedWidth =
+        std::max(container_.GetIdealWidth(), row_.empty() ? 0 : rowWidth_ + 2 * bottomMargin_);
     if (wantedWidth == now.Width() && wantedHeight == now.Height()) {
         if (forceLayout) container_.ForceLayout();
         return 1;
@@ -251,6 +254,8 @@ LRESULT CQFContainerDlg::OnAdjustContainer(WPARAM keepPosition, LPARAM forceLayo
     SetWindowPos(nullptr, frame.left - dw / 2, frame.top - dh / 2, frame.Width() + dw, frame.Height() + dh,
                  SWP_NOZORDER | SWP_NOACTIVATE | (keepPosition ? SWP_NOMOVE : 0));
     adjusting_ = false;
+    // The row moved with the new size: everything is painted again, buttons included.
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     if (!keepPosition && !(GetStyle() & WS_CHILD))
         AutoPosition();
     else if (forceLayout)
@@ -461,6 +466,8 @@ void CQFWizardDlg::GoToPage(CWnd* page, int direction) {
         if (auto* impl = dynamic_cast<CQFDialogImpl*>(current_)) impl->OnPageActivated(direction);
     }
     UpdateButtons();
+    // Another page shows: the whole dialog paints again, the button row with it.
+    if (m_hWnd) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     if (current_) OnPageChanged();
 }
 

@@ -280,6 +280,14 @@ TEST_F(Wizards, StepThroughThePagesOfTheSequence) {
             // Only the current page shows.
             for (PageDialog* page : wizard.pages)
                 EXPECT_EQ(::IsWindowVisible(page->m_hWnd) != 0, page == wizard.CurrentPage()) << step;
+            if (step == 1) pt::SaveSnapshot(window, "wizard_second_step");
+            // Every button of the row stays inside the dialog.
+            CRect client;
+            ::GetClientRect(window, &client);
+            for (UINT id : {UINT(CQFWizardDlg::kBack), UINT(CQFWizardDlg::kNext), UINT(IDHELP)}) {
+                const CRect button = ClientRectOf(window, id);
+                EXPECT_TRUE(button.left >= 0 && button.right <= client.right) << id;
+            }
             ::SendMessageA(window, WM_COMMAND, CQFWizardDlg::kNext, 0);
         }
         EXPECT_EQ(wizard.CurrentPage(), wizard.pages[3]);
