@@ -6,6 +6,7 @@
 #include "framework/controls/qf_button.h"
 #include "framework/messages/registered_messages.h"
 #include "platform/base/utf.h"
+#include "platform/comctl32/commctrl.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/mfc/gdi_objects.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 namespace fm = framework::messages;
@@ -31,6 +34,11 @@ constexpr int32_t kFeatureGroupPrefix = 39;
 struct MousePoint {
     int32_t x, y, flags;
 };
+
+// A tooltip text the relay frees (docs of CWnd::OnToolHitTest).
+constexpr UINT kToolTextIsCopy = 0x40000000;
+// The frozen bar's tooltip.
+constexpr UINT kFrozenTip = 2217;
 
 CString LoadText(UINT id) {
     if (id == 0) return CString();
@@ -110,6 +118,7 @@ ON_WM_LBUTTONDBLCLK()
 ON_WM_MOUSEMOVE()
 ON_WM_SIZE()
 ON_WM_CAPTURECHANGED()
+ON_WM_CREATE()
 END_MESSAGE_MAP()
 
 CQFDlgExpandButton::CQFDlgExpandButton(void* owner, void* secondOwner, int option1, int option2)
@@ -699,4 +708,98 @@ void CQFDlgExpandButton::OnSize(UINT nType, int cx, int cy) {
         rightAligned_ = false;
     }
     Invalidate();
+}
+
+// --- Tooltips and help
+
+int CQFDlgExpandButton::OnCreate(LPCREATESTRUCTA create) {
+    const int result = CButton::OnCreate(create);
+    EnableToolTips(TRUE);
+    return result;
+}
+
+UINT CQFDlgExpandButton::ButtonStringId(uint32_t button) const {
+    switch (button) {
+    case kHelp:
+        return 3204;
+    case kButton40:
+        return 3214;
+    case kToggleB:
+        return toggleB_ ? 3212 : 3213;
+    case kProps:
+        return 3211;
+    case kButton4:
+        return 3207;
+    case kExpand:
+        return IsExpanded() ? 3206 : 3205;
+    case kToggleA:
+        return toggleA_ ? 3202 : 3209;
+    case kScrollLeft:
+        return 3226;
+    case kScrollRight:
+        return 3229;
+    case kButton200:
+        return 3236;
+    case kDefaults:
+        return 3232;
+    case kDefaultsSecond:
+        return 3234;
+    case kAlternate:
+        return 3560;
+    default:
+        return 0;
+    }
+}
+
+INT_PTR CQFDlgExpandButton::OnToolHitTest(CPoint point, TOOLINFO* info) const {
+    auto* self = const_cast<CQFDlgExpandButton*>(this);
+    UINT stringId = 0;
+    INT_PTR tool = -1;
+    CRect rect;
+    if (frozen_) {
+        stringId = kFrozenTip;
+        tool = 1;
+        self->GetClientRect(&rect);
+    } else {
+        const uint32_t button = self->HitButton(point);
+        if (!button) return -1;
+        const auto at = std::find(std::begin(kPressOrder), std::end(kPressOrder), button);
+        tool = at - std::begin(kPressOrder) + 1;
+        stringId = ButtonStringId(button);
+        rect = self->ButtonRect(button);
+    }
+    const CString text = LoadText(stringId);
+    if (text.IsEmpty()) return -1;
+    const int feed = text.Find('\n');
+    CString tip = feed >= 0 ? text.Mid(feed + 1) : text;
+    if (const int next = tip.Find('\n'); next >= 0) tip = tip.Left(next);
+    if (tip.IsEmpty()) tip = text;
+    if (info) {
+        info->hwnd = m_hWnd;
+        info->rect = rect;
+        info->uId = static_cast<UINT_PTR>(tool);
+        info->uFlags = kToolTextIsCopy;
+        info->lpszText = ::strdup(tip.GetString());
+    }
+    return tool;
+}
+
+UINT CQFDlgExpandButton::HelpIdAt(CPoint point) const {
+    auto* self = const_cast<CQFDlgExpandButton*>(this);
+    const uint32_t button = frozen_ ? 0 : self->HitButton(point);
+    switch (button) {
+    case 0:
+        return LOWORD(titleId_);
+    case kToggleB:
+        return 3213;
+    case kExpand:
+        return 3205;
+    case kToggleA:
+        return 3202;
+    case kScrollLeft:
+    case kScrollRight:
+        return LOWORD(titleId_);
+    default:
+        return ButtonStringId(button);
+    }
 }

@@ -159,6 +159,12 @@ public:
     bool HasCachedBitmap() const { return cached_ != nullptr; }
 
     void DrawItem(DRAWITEMSTRUCT* lpDrawItemStruct) override;
+    // 1 to 14 by button (in the order of the press test) with the button's rectangle and the
+    // second line of its string (the whole string without one); the frozen bar's one tool is the
+    // whole bar with string 2217; -1 without a text.
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const override;
+    // The string of the button under the point (its tooltip's number), else the title id.
+    UINT HelpIdAt(CPoint point) const;
 
 protected:
     void OnPaint();
@@ -169,6 +175,7 @@ protected:
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnSize(UINT nType, int cx, int cy);
     void OnCaptureChanged(CWnd* pWnd);
+    int OnCreate(LPCREATESTRUCTA lpCreateStruct);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -181,6 +188,7 @@ private:
     // scroll; also the right end of the tab area.
     std::vector<Placed> Layout(int* tabAreaEnd);
     uint32_t HitButton(CPoint point);
+    UINT ButtonStringId(uint32_t button) const;
     int HitTab(CPoint point);
     void RunButton(uint32_t button);
     void Build(int width, int height);

@@ -5,6 +5,7 @@
 #include "framework/dialogs/qf_dialog.h"
 #include "framework/messages/registered_messages.h"
 #include "platform/base/little_endian.h"
+#include "platform/comctl32/commctrl.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/testing/driver/driver.h"
 #include "tests/framework/dialogs/dialog_fixture.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -445,6 +447,32 @@ TEST_F(CaptionBar, ClicksOnTheBarAndItsButtonsTellTheParent) {
     pt::Click(bar.m_hWnd, CPoint(60, 11));
     EXPECT_TRUE(parent.log.empty());
     EXPECT_TRUE(bar.ButtonRect(B::kExpand).IsRectEmpty());
+}
+
+TEST_F(CaptionBar, TooltipsAndHelpNameTheButtonUnderThePoint) {
+    Create(300);
+    bar.SetTitleId(IDD_CPAGE);
+    const CRect expand = bar.ButtonRect(B::kExpand);
+    TOOLINFO info{};
+    EXPECT_EQ(bar.OnToolHitTest(expand.CenterPoint(), &info), 6); // the sixth in the press order
+    ASSERT_NE(info.lpszText, nullptr);
+    EXPECT_STREQ(info.lpszText, "Closes the page"); // the second line
+    EXPECT_EQ(CRect(info.rect), expand);
+    std::free(info.lpszText);
+    EXPECT_EQ(bar.OnToolHitTest(CPoint(40, 11), nullptr), -1); // no button there
+    EXPECT_EQ(bar.HelpIdAt(expand.CenterPoint()), 3205u);
+    EXPECT_EQ(bar.HelpIdAt(CPoint(40, 11)), static_cast<UINT>(IDD_CPAGE));
+    bar.SetExpanded(false);
+    EXPECT_EQ(bar.OnToolHitTest(expand.CenterPoint(), nullptr), -1); // 3205 has no string here
+    bar.Freeze();
+    TOOLINFO frozen{};
+    EXPECT_EQ(bar.OnToolHitTest(CPoint(40, 11), &frozen), 1);
+    ASSERT_NE(frozen.lpszText, nullptr);
+    EXPECT_STREQ(frozen.lpszText, "This page always stays open"); // no second line: the whole
+    CRect client;
+    bar.GetClientRect(&client);
+    EXPECT_EQ(CRect(frozen.rect), client);
+    std::free(frozen.lpszText);
 }
 
 TEST_F(CaptionBar, TabsScrollWithinTheStripAndClearDownToPageZero) {
