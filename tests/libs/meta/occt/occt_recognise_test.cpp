@@ -1,12 +1,18 @@
-// Pattern detection and loop assembly on real parts: the hole axes of occt-misc's parts through
-// circular and linear detection, every found pattern checked point by point; the edges of their
-// planar one-loop faces, shuffled and reversed, assembled into the face's outline again.
+// Pattern detection and loop assembly on real parts, mirror features against Open CASCADE: the hole
+// axes of occt-misc's parts through circular and linear detection, every found pattern checked point
+// by point; the edges of their planar one-loop faces, shuffled and reversed, assembled into the
+// face's outline again; mirrored bodies (seeded parts and the part_mirror sample) against the
+// gp_Trsf mirror images of their bases.
 #include "tests/libs/meta/model_fixture.h"
 #include "tests/support/occt_features.h"
 
+#include "libs/meta/features/mirror.h"
 #include "libs/meta/features/patterndetect.h"
+#include "tests/libs/meta/occt/occt_helpers.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepGProp.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
@@ -19,12 +25,15 @@
 #include <gp_Ax3.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Lin.hxx>
+#include <gp_Trsf.hxx>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -360,6 +369,184 @@ TEST_F(OcctRecogniseTest, LoopsAssembledFromTheEdgesOfRealFaces) {
     }
     EXPECT_GT(faces, 100);
     std::printf("all: %d faces, %d shuffles\n", faces, shuffles);
+}
+
+double Volume(const TopoDS_Shape& shape) {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    return std::fabs(props.Mass());
+}
+
+// The volume of what lies in one solid and not in the other.
+double SymmetricDifference(const TopoDS_Shape& a, const TopoDS_Shape& b) {
+    return Volume(BRepAlgoAPI_Cut(a, b).Shape()) + Volume(BRepAlgoAPI_Cut(b, a).Shape());
+}
+
+std::string MatText(const gp_Ax3& f) {
+    const gp_Dir x = f.XDirection(), y = f.YDirection(), n = x.Crossed(y);
+    const gp_Pnt o = f.Location();
+    return "MAT{" + Num(x.X()) + " " + Num(x.Y()) + " " + Num(x.Z()) + " 0.0 " + Num(y.X()) + " " +
+           Num(y.Y()) + " " + Num(y.Z()) + " 0.0 " + Num(n.X()) + " " + Num(n.Y()) + " " + Num(n.Z()) +
+           " 0.0 " + Num(o.X()) + " " + Num(o.Y()) + " " + Num(o.Z()) + " 1.0}";
+}
+
+std::string Line(double x0, double y0, double x1, double y1) {
+    return "LINE{POINT{" + Num(x0) + " " + Num(y0) + "} POINT{" + Num(x1) + " " + Num(y1) + "}} ";
+}
+
+std::string Arc(double x0, double y0, double xm, double ym, double x1, double y1) {
+    return "ARC{POINT{" + Num(x0) + " " + Num(y0) + "} POINT{" + Num(xm) + " " + Num(ym) + "} POINT{" +
+           Num(x1) + " " + Num(y1) + "}} ";
+}
+
+metaTreePtrT Item(metaTreePtrT items, const std::string& name) {
+    const metaObjectC list(items, 0);
+    for (int32_t i = 0; i < list.getChildCount(); ++i) {
+        const metaObjectC child(list.findChildByNumber(i), 0);
+        if (child.hasChild("NAME") && child.getNameValue().toUtf8() == name) return child.getNode();
+    }
+    return nullptr;
+}
+
+// The mirrored copy of each base feature, built by occt_features, against the mirror image of the
+// base's solid about the mirror plane (origin and normal of its MAT).
+void CheckMirrored(metaTreePtrT items, const std::vector<std::string>& bases, const std::string& suffix,
+                   const gp_Ax2& plane, int& checked) {
+    gp_Trsf mirror;
+    mirror.SetMirror(plane);
+    for (const std::string& name : bases) {
+        SCOPED_TRACE(name);
+        metaTreePtrT base = Item(items, name), copy = Item(items, name + suffix);
+        ASSERT_NE(base, nullptr);
+        ASSERT_NE(copy, nullptr);
+        const TopoDS_Shape original = wq5test::BodySolid(m3dFeatGenC(base, 0));
+        const TopoDS_Shape mirrored = wq5test::BodySolid(m3dFeatGenC(copy, 0));
+        ASSERT_FALSE(original.IsNull());
+        ASSERT_FALSE(mirrored.IsNull());
+        const TopoDS_Shape expected = BRepBuilderAPI_Transform(original, mirror, true).Shape();
+        const double v = Volume(original);
+        ASSERT_GT(v, 0);
+        EXPECT_LT(std::fabs(Volume(mirrored) - v), 1e-9 * v);
+        EXPECT_LT(SymmetricDifference(mirrored, expected), 1e-9 * v);
+        ++checked;
+    }
+}
+
+class OcctMirrorTest : public ModelTest {};
+
+// Seeded parts: a mirror plane anywhere; an extruded circle on a datum plane, a cut of a slot (lines
+// and arcs) on a face, full and partial revolutions of a polygon, each way round and in every
+// extrusion mode.
+TEST_F(OcctMirrorTest, MirroredBodiesOfSeededParts) {
+    std::mt19937_64 random(19121);
+    std::uniform_real_distribution<double> u(-20, 20), size(1, 8), unit(0, 1);
+    int checked = 0;
+    for (int k = 0; k < 24; ++k) {
+        SCOPED_TRACE(k);
+        const gp_Ax3 plane(gp_Pnt(u(random), u(random), u(random)), wq5test::RandomDirection(random),
+                           wq5test::RandomDirection(random));
+        const auto frame = [&] {
+            return gp_Ax3(gp_Pnt(u(random), u(random), u(random)), wq5test::RandomDirection(random),
+                          wq5test::RandomDirection(random));
+        };
+        const auto param = [&](double extent, int mode) {
+            return "PARAM{" + Num(extent) + (mode == 1 ? " 1.0" : " 0.0") + (mode == 2 ? " 1.0}" : " 0.0}");
+        };
+        const int mode = k % 3;
+        // The circle on datum plane Q.
+        const gp_Ax3 q = frame();
+        std::string items = "PLANE{NAME{\"M\"} " + MatText(plane) + "} PLANE{NAME{\"Q\"} " + MatText(q) +
+                            "} SKETCH{NAME{\"SC\"} SKETCHON{PLANE{\"Q\"}} " + MatText(q) +
+                            " LOOP{CIRCLE{POINT{" + Num(u(random) / 4) + " " + Num(u(random) / 4) + "} RAD{" +
+                            Num(size(random)) + "}}}} BASE{NAME{\"Disc\"} TYP{EXTRUDE} USED{\"SC\"} " +
+                            param(size(random), mode) + "} ";
+        // The slot on a face.
+        const gp_Ax3 f = frame();
+        const double l = size(random), r = size(random) / 2, cx = u(random) / 4, cy = u(random) / 4;
+        const double h = r * std::sqrt(0.5);
+        items +=
+            "SKETCH{NAME{\"SS\"} SKETCHON{FACE{POINT3D{" + Num(f.Location().X()) + " " +
+            Num(f.Location().Y()) + " " + Num(f.Location().Z()) + "} VEC3D{" + Num(f.Direction().X()) + " " +
+            Num(f.Direction().Y()) + " " + Num(f.Direction().Z()) + "}}} " + MatText(f) + " LOOP{" +
+            Line(cx, cy - r, cx + l, cy - r) + Arc(cx + l, cy - r, cx + l + h, cy - h, cx + l, cy + r) +
+            Line(cx + l, cy + r, cx, cy + r) + Arc(cx, cy + r, cx - h, cy + h, cx, cy - r) +
+            "}} CUT{NAME{\"Slot\"} TYP{EXTRUDE} USED{\"SS\"} " + param(size(random), (mode + 1) % 3) + "} ";
+        // Revolutions of a polygon right of the centre line x = c: all round and part way.
+        for (const char* name : {"Ring", "Sector"}) {
+            const gp_Ax3 g = frame();
+            const double c = u(random) / 4;
+            std::string polygon;
+            const int corners = 3 + static_cast<int>(unit(random) * 4);
+            std::vector<std::pair<double, double>> p;
+            for (int i = 0; i < corners; ++i) {
+                const double a = 2 * M_PI * i / corners;
+                p.emplace_back(c + 6 + 4 * std::cos(a) * (0.5 + 0.5 * unit(random)), 4 * std::sin(a));
+            }
+            for (int i = 0; i < corners; ++i)
+                polygon +=
+                    Line(p[i].first, p[i].second, p[(i + 1) % corners].first, p[(i + 1) % corners].second);
+            const double angle = name[0] == 'R' ? 360.0 : 30 + 270 * unit(random);
+            const std::string sketch = std::string("SR") + name[0];
+            items += "SKETCH{NAME{\"" + sketch + "\"} " + MatText(g) + " LOOP{" + polygon +
+                     "} CENTER{POINT{" + Num(c) + " 0.0} POINT{" + Num(c) + " 1.0}}} BASE{NAME{\"" + name +
+                     "\"} TYP{ROTATE} USED{\"" + sketch + "\"} " + param(angle, (k / 3) % 2) + "} ";
+        }
+        items += "MIRROR{NAME{\"X\"} MIRRORPLANENAME{\"M\"} FPBASEFEATS{FPBASEFEAT{NAME{\"Disc\"}} "
+                 "FPBASEFEAT{NAME{\"Slot\"}} FPBASEFEAT{NAME{\"Ring\"}} FPBASEFEAT{NAME{\"Sector\"}}}}";
+        metaTreePtrT list = Find(Doc("PART{ITEMS{" + items + "}}"), "ITEMS");
+        const int32_t count = metaObjectC(list, 0).getChildCount();
+        ASSERT_TRUE(m3dFeatGenC(Child(list, count - 1), 0).mirrorFeatures());
+        const gp_Dir n = plane.XDirection().Crossed(plane.YDirection());
+        CheckMirrored(list, {"Disc", "Slot", "Ring", "Sector"}, "_MIOP" + std::to_string(count),
+                      gp_Ax2(plane.Location(), n), checked);
+    }
+    EXPECT_EQ(checked, 96);
+}
+
+// The sample: mirrors about z = 0 and z = 5 (a sketch on a face among them), one naming a missing
+// base feature, which changes nothing.
+TEST_F(OcctMirrorTest, ThePartMirrorSample) {
+    std::ifstream file(std::filesystem::path(WQ5_SAMPLES_DIR) / "meta" / "part_mirror.mtt");
+    std::stringstream text;
+    text << file.rdbuf();
+    metaTreePtrT part = Doc(text.str());
+    ASSERT_NE(part, nullptr);
+    metaTreePtrT items = Find(part, "ITEMS");
+    struct Mirror {
+        const char* name;
+        bool ok;
+        const char* suffix;
+        std::vector<std::string> bases;
+        double z;
+        int planes; // mirrored sketch planes
+    } mirrors[] = {{"M0", true, "_MIOP12", {"Body", "Boss"}, 0.0, 2},
+                   {"M5", true, "_MIOP17", {"Hole"}, 5.0, 0},
+                   {"MX", false, "", {}, 0.0, 0}};
+    const auto planes = [&] {
+        const std::vector<std::string> names = ChildNames(items);
+        return std::count_if(names.begin(), names.end(),
+                             [](const std::string& n) { return n.rfind("PLANE:", 0) == 0; });
+    };
+    int checked = 0;
+    for (const Mirror& m : mirrors) {
+        SCOPED_TRACE(m.name);
+        const std::string before = Text(items);
+        const auto planesBefore = planes();
+        m3dFeatGenC mirror(Item(items, m.name), 0);
+        ASSERT_NE(mirror.getNode(), nullptr);
+        ASSERT_EQ(mirror.mirrorFeatures(), m.ok);
+        if (!m.ok) {
+            EXPECT_EQ(Text(items), before);
+            continue;
+        }
+        EXPECT_EQ(Item(items, m.name), nullptr);
+        EXPECT_EQ(planes() - planesBefore, m.planes);
+        CheckMirrored(items, m.bases, m.suffix, gp_Ax2(gp_Pnt(0, 0, m.z), gp_Dir(0, 0, 1)), checked);
+    }
+    EXPECT_EQ(checked, 3);
+    // The sketch on a face keeps its face placement.
+    EXPECT_TRUE(metaObjectC(Find(Item(items, "SF_MIOP17"), "SKETCHON"), 0).hasChild("FACE"));
+    EXPECT_EQ(ChildNames(items).size(), 18u);
 }
 
 } // namespace
