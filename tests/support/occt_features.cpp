@@ -132,6 +132,12 @@ TopoDS_Shape BodySolid(const m3dFeatGenC& feature, gp_Ax1* axis) {
     return TopoDS_Shape();
 }
 
+double FaceArea(const TopoDS_Face& face) {
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(face, props, 1e-13);
+    return std::fabs(props.Mass());
+}
+
 std::string FaceSketchText(const TopoDS_Face& face, bool split) {
     const BRepAdaptor_Surface surface(face, Standard_False);
     if (surface.GetType() != GeomAbs_Plane) return "";

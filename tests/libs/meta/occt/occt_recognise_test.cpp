@@ -4,21 +4,17 @@
 // face's outline again; mirrored bodies (seeded parts and the part_mirror sample) against the
 // gp_Trsf mirror images of their bases.
 #include "tests/libs/meta/model_fixture.h"
+#include "tests/libs/meta/occt/occt_helpers.h"
 #include "tests/support/occt_features.h"
 
 #include "libs/meta/features/mirror.h"
 #include "libs/meta/features/patterndetect.h"
-#include "tests/libs/meta/occt/occt_helpers.h"
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepGProp.hxx>
-#include <BRepTools.hxx>
-#include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
-#include <IGESControl_Reader.hxx>
-#include <STEPControl_Reader.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -50,23 +46,14 @@ const char* const kParts[] = {"occ/Pump_TopCover.brep", "occ/Pump_Nut.brep",    
                               "occ/Bottom.brep",        "occ/bottle.brep",          "occ/hammer.brep",
                               "iges/bearing.iges",      "step/linkrods.step",       "step/screw.step"};
 
-TopoDS_Shape ReadShape(const std::filesystem::path& file) {
-    TopoDS_Shape shape;
-    if (file.extension() == ".step") {
-        STEPControl_Reader reader;
-        if (reader.ReadFile(file.string().c_str()) != IFSelect_RetDone) return shape;
-        reader.TransferRoots();
-        return reader.OneShape();
+// The parts by file; empty when occt-misc is not installed.
+std::vector<std::pair<const char*, TopoDS_Shape>> RealParts() {
+    std::vector<std::pair<const char*, TopoDS_Shape>> parts;
+    for (const char* file : kParts) {
+        if (!std::filesystem::exists(kData / file)) return {};
+        parts.emplace_back(file, wq5test::ReadShapeFile(kData / file));
     }
-    if (file.extension() == ".iges") {
-        IGESControl_Reader reader;
-        if (reader.ReadFile(file.string().c_str()) != IFSelect_RetDone) return shape;
-        reader.TransferRoots();
-        return reader.OneShape();
-    }
-    BRep_Builder builder;
-    BRepTools::Read(shape, file.string().c_str(), builder);
-    return shape;
+    return parts;
 }
 
 struct Hole {
@@ -238,11 +225,10 @@ double CheckGrid(const featPatternGeomLinearC& grid) {
 // of two or more through both detectors, every pattern found checked point by point.
 TEST_F(OcctRecogniseTest, HoleAxesOfRealParts) {
     PartResult total;
-    for (const char* file : kParts) {
+    const auto parts = RealParts();
+    if (parts.empty()) GTEST_SKIP() << "occt-misc is not installed";
+    for (const auto& [file, shape] : parts) {
         SCOPED_TRACE(file);
-        if (!std::filesystem::exists(kData / file))
-            GTEST_SKIP() << kData / file << " is missing: occt-misc installs it";
-        const TopoDS_Shape shape = ReadShape(kData / file);
         ASSERT_FALSE(shape.IsNull());
         const std::vector<Hole> holes = Holes(shape);
         total.holes += static_cast<int>(holes.size());
@@ -299,11 +285,10 @@ TEST_F(OcctRecogniseTest, HoleAxesOfRealParts) {
 TEST_F(OcctRecogniseTest, LoopsAssembledFromTheEdgesOfRealFaces) {
     std::mt19937_64 random(19120);
     int faces = 0, shuffles = 0;
-    for (const char* file : kParts) {
+    const auto parts = RealParts();
+    if (parts.empty()) GTEST_SKIP() << "occt-misc is not installed";
+    for (const auto& [file, shape] : parts) {
         SCOPED_TRACE(file);
-        if (!std::filesystem::exists(kData / file))
-            GTEST_SKIP() << kData / file << " is missing: occt-misc installs it";
-        const TopoDS_Shape shape = ReadShape(kData / file);
         ASSERT_FALSE(shape.IsNull());
         int partFaces = 0;
         for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
@@ -319,11 +304,8 @@ TEST_F(OcctRecogniseTest, LoopsAssembledFromTheEdgesOfRealFaces) {
                 ADD_FAILURE() << "face text: " << f.GetMessageString();
                 continue;
             }
-            if (text.empty()) continue;
-            GProp_GProps original;
-            BRepGProp::SurfaceProperties(face, original, 1e-13);
-            const double area = std::fabs(original.Mass());
-            if (area < 1e-6) continue;
+            const double area = wq5test::FaceArea(face);
+            if (text.empty() || area < 1e-6) continue;
             const m3dSketchC sketch(Doc(text), 0);
             const m3dLoopC loop = sketch.getLoop(0);
             std::vector<std::string> shapes;
@@ -360,9 +342,7 @@ TEST_F(OcctRecogniseTest, LoopsAssembledFromTheEdgesOfRealFaces) {
                     continue;
                 }
                 ASSERT_FALSE(rebuilt.IsNull()) << Text(assembled.getNode()).substr(0, 2000);
-                GProp_GProps props;
-                BRepGProp::SurfaceProperties(rebuilt, props, 1e-13);
-                EXPECT_LT(std::fabs(std::fabs(props.Mass()) - area), 1e-9 * area);
+                EXPECT_LT(std::fabs(wq5test::FaceArea(rebuilt) - area), 1e-9 * area);
             }
         }
         std::printf("%s: %d planar one-loop faces of lines and arcs\n", file, partFaces);
