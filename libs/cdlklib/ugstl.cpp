@@ -4,8 +4,11 @@
 #include "TviaCadXchg/TviaCadXchgCallbacks.h"
 #include "libs/cdlklib/ugdistance.h"
 #include "libs/cdlklib/ugpart.h"
+#include "libs/cdlklib/ugsearch.h"
 #include "libs/cdlklib/ugtools.h"
+#include "libs/geomcore/helpers.h"
 #include "libs/geomcore/resources/module_resources.h"
+#include "platform/nxopen/nxopen/dex.h"
 #include "platform/nxopen/nxopen/geometry.h"
 #include "platform/nxopen/nxopen/part.h"
 #include "platform/nxopen/nxopen/session.h"
@@ -14,6 +17,7 @@
 #include "platform/nxopen/uf_layer.h"
 #include "platform/nxopen/uf_obj.h"
 #include "platform/nxopen/uf_part.h"
+#include "platform/nxopen/uf_undo.h"
 #include "platform/nxopen/uf_view.h"
 
 #include <cmath>
@@ -275,6 +279,54 @@ void findFacets(unsigned int partTag, stlFacetsT& facets, matrixC4x4<double> pla
             }
             if (models) UF_free(models);
         }
+    });
+}
+
+int savePartAsSTL(unsigned int& partTag, mzComStringC fileName, int units) {
+    static const traceSiteS site{kTraceFile, __PRETTY_FUNCTION__, __LINE__,
+                                 "savePartAsSTL(partTag, fileName, units)"};
+    return traceRoutine(site, [&]() -> int {
+        workPartSwitchC workPart(partTag);
+        UF_UNDO_mark_id_t mark = 0;
+        UF_CALL(UF_UNDO_set_mark(UF_UNDO_visible, nullptr, &mark));
+        int result = 0;
+        try {
+            auto* part = dynamic_cast<NXOpen::Part*>(NXOpen::NXObjectManager::Get(partTag));
+            const std::vector<NXOpen::Body*> bodies =
+                part ? getAllBodiesInModel(part, true, false) : std::vector<NXOpen::Body*>();
+            if (bodies.empty()) {
+                const mzComStringC text =
+                    mzComStringC("Failed to create STL file '") + fileName +
+                    mzComStringC("': Found no valid bodies in the model to create facets from.");
+                TVIA_TRACE(kTraceFile, kTraceLevelInfo, text);
+                TviaCadComm::displayMessage(text);
+            } else {
+                std::vector<NXOpen::NXObject*> objects(bodies.begin(), bodies.end());
+                NXOpen::StlCreator* creator = NXOpen::Session::GetSession()->DexManager()->CreateStlCreator();
+                try {
+                    creator->SetAutoNormalGen(true);
+                    creator->SetHeaderInfo(kHeader);
+                    creator->SetOutputFile(Str2NXStr(fileName));
+                    creator->SetOutputType(NXOpen::StlCreator::OutputTypeBinary);
+                    creator->ExportSelectionBlock()->Add(objects);
+                    creator->Commit();
+                    result = 1;
+                } catch (...) {
+                    creator->Destroy();
+                    throw;
+                }
+                creator->Destroy();
+            }
+        } catch (const NXOpen::NXException& e) {
+            TviaCadComm::displayMessage(mzComStringC("Failed to create STL file '") + fileName +
+                                        mzComStringC("': ") + mzComStringC::fromUtf8(e.Message()));
+            result = 0;
+        }
+        if (mark) {
+            UF_CALL(UF_UNDO_undo_to_mark(mark, nullptr));
+            UF_CALL(UF_UNDO_delete_mark(mark, nullptr));
+        }
+        return result;
     });
 }
 

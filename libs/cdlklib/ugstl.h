@@ -49,6 +49,9 @@ private:
 
 using stlFacetsT = pageMemT<stlFace, 10, PMemManager>;
 
+// The part's bodies written as a binary STL file by NX's STL creator, with the part as work part
+// and everything the export changes undone: 1, or 0 without bodies or when NX refused (messages).
+int savePartAsSTL(unsigned int& partTag, mzComStringC fileName, int units);
 // The part's and its loaded components' facets written as a binary STL file: 1, or 0 without
 // facets (no file), when the file cannot be opened or a write or the close fails (the partial file
 // is removed; warned).

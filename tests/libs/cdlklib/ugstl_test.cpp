@@ -12,6 +12,7 @@
 #include "platform/nxopen/uf_part.h"
 #include "tests/libs/cdlklib/cdlk_fixture.h"
 #include "tests/platform/nxopen/fixture.h"
+#include "tests/platform/nxopen/occt_reference.h"
 
 #include <cstring>
 #include <filesystem>
@@ -193,6 +194,35 @@ TEST_F(Stl, CollectVisibleLayers) {
     }
     ASSERT_EQ(UF_LAYER_set_status(2, UF_LAYER_INACTIVE_LAYER), 0);
     EXPECT_EQ(collectVisibleLayers(part), (std::vector<int>{1, 256}));
+}
+
+} // namespace
+
+namespace {
+
+// NX's STL creator writes the bodies; a part without bodies shows the message and writes nothing;
+// the export leaves the part as it was.
+TEST_F(Stl, SavePartAsStl) {
+    NXOpen::Part* block = nxtest::NewPart(File("block.prt"));
+    NXOpen::Session::GetSession()->Parts()->SetWork(block);
+    nxtest::Block(block, 0, 0, 0, 10, 20, 30);
+    NXOpen::Part* empty = nxtest::NewPart(File("none.prt"));
+    NXOpen::Session::GetSession()->Parts()->SetWork(empty);
+
+    unsigned int tag = block->Tag();
+    const std::string path = File("block.stl");
+    ASSERT_EQ(savePartAsSTL(tag, mzComStringC::fromUtf8(path.c_str()), 1), 1);
+    EXPECT_NEAR(nxtest::OcctVolume(path), 6000, 6000 * 1e-3);
+    EXPECT_EQ(NXOpen::Session::GetSession()->Parts()->Work(), empty) << "the work part is put back";
+
+    unsigned int none = empty->Tag();
+    const size_t from = core.log().size();
+    EXPECT_EQ(savePartAsSTL(none, mzComStringC::fromUtf8(File("none.stl").c_str()), 1), 0);
+    EXPECT_FALSE(std::filesystem::exists(File("none.stl")));
+    bool shown = false;
+    for (const auto& line : TraceAt(kTraceLevelInfo, from))
+        shown |= line.find("Found no valid bodies in the model to create facets from.") != std::string::npos;
+    EXPECT_TRUE(shown);
 }
 
 } // namespace
