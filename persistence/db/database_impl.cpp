@@ -1,5 +1,6 @@
 #include "persistence/db/database_impl.h"
 
+#include "persistence/db/node_ref.h"
 #include "persistence/db/record_set.h"
 #include "persistence/db/schema.h"
 #include "platform/com/objbase.h"
@@ -1670,24 +1671,7 @@ bool CQDBDatabaseImpl::GetNameLanguages(IqornVector<NameLanguageItem>& languages
 }
 
 bool CQDBDatabaseImpl::ParseObjectReference(LPCSTR reference, HierObjInfoItem& item) {
-    if (!reference || std::strncmp(reference, "*0;", 3) != 0) return false;
-    const char* p = reference + 3;
-    uint32_t numbers[2] = {};
-    for (uint32_t& number : numbers) {
-        if (*p < '0' || *p > '9') return false;
-        uint64_t value = 0;
-        for (; *p >= '0' && *p <= '9'; ++p)
-            if ((value = value * 10 + static_cast<uint64_t>(*p - '0')) > 0xFFFFFFFFu) return false;
-        if (*p++ != ';') return false;
-        number = static_cast<uint32_t>(value);
-    }
-    const char* end = std::strchr(p, ';');
-    GUID guid{};
-    if (!end || !platform::win32::ParseGuid(std::string_view(p, static_cast<size_t>(end - p)), &guid))
-        return false;
-    item.id = DBObjID{numbers[0], numbers[1], kObject};
-    item.guid = guid;
-    return true;
+    return QDBNodeRef::Parse(reference, item);
 }
 
 bool CQDBDatabaseImpl::ParseObjectReference(const CString& reference, HierObjInfoItem& item) {
