@@ -1,5 +1,6 @@
 #include "persistence/db/manager.h"
 
+#include "persistence/db/db_profile.h"
 #include "persistence/db/loaders.h"
 #include "persistence/db/record_set.h"
 #include "persistence/db/schema.h"
@@ -17,8 +18,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr char kSection[] = "DB";
 
 std::string& ProgramFolderOverride() {
     static std::string folder;
@@ -57,18 +56,16 @@ std::string Key(const char* format, int32_t n) {
 }
 
 CString ProfileString(const std::string& key) {
-    CWinApp* app = AfxGetApp();
-    return app ? app->GetProfileString(kSection, key.c_str(), "") : CString();
+    return persistence::db::profile::String(key);
 }
 int ProfileInt(const std::string& key, int fallback) {
-    CWinApp* app = AfxGetApp();
-    return app ? static_cast<int>(app->GetProfileInt(kSection, key.c_str(), fallback)) : fallback;
+    return persistence::db::profile::Int(key, fallback);
 }
 void WriteProfile(const std::string& key, const char* value) {
-    if (CWinApp* app = AfxGetApp()) app->WriteProfileString(kSection, key.c_str(), value);
+    persistence::db::profile::Write(key, value);
 }
 void WriteProfileNumber(const std::string& key, int value) {
-    if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(kSection, key.c_str(), value);
+    persistence::db::profile::WriteInt(key, value);
 }
 
 CString LoadText(UINT id) {
@@ -162,6 +159,9 @@ void testing::SetProgramFolder(const std::string& folder) {
 CQDBManagerImpl::CQDBManagerImpl() = default;
 
 CQDBManagerImpl::~CQDBManagerImpl() {
+    // Detaching the cache gives the databases it held their manager references back, and their
+    // release takes them again: none of that may destroy the manager a second time.
+    destroying_ = true;
     if (CQDBDatabase* cache = cache_) {
         cache_ = nullptr;
         persistence::db::DetachDatabaseCache(cache);
@@ -178,7 +178,7 @@ long CQDBManagerImpl::AddRef() {
 
 long CQDBManagerImpl::Release() {
     const long count = --refCount_;
-    if (count == 0) delete this;
+    if (count == 0 && !destroying_) delete this;
     return count;
 }
 

@@ -120,6 +120,8 @@ public:
 
     // Takes the database cache away from the manager (the cache calls it when it goes first).
     void ForgetCache(CQDBDatabase* cache);
+    // The count of references, which the cache reads to tell whether opening a database added one.
+    long References() const { return refCount_; }
 
 private:
     ~CQDBManagerImpl() override;
@@ -154,6 +156,7 @@ private:
     bool renumberDuplicates_ = false;
     bool writableListing_ = false;
     bool noWriteBack_ = false;
+    bool destroying_ = false;
 };
 
 namespace persistence::db {
