@@ -68,17 +68,23 @@ void WriteProfileNumber(const std::string& key, int value) {
     persistence::db::profile::WriteInt(key, value);
 }
 
-CString LoadText(UINT id) {
+} // namespace
+
+CString persistence::db::LoadResourceText(UINT id) {
     char text[512] = {};
     const int length =
         LoadStringA(AfxFindResourceHandle(MAKEINTRESOURCEA(id / 16 + 1), RT_STRING), id, text, sizeof text);
     return CString(text, length > 0 ? length : 0);
 }
 
+namespace {
+
+using persistence::db::LoadResourceText;
+
 // A resource text with its first number field ("%u", "%d", "%i", also with "l") replaced by the
 // number; "%%" is one "%". Resource texts are outside text, so they never become a format string.
 CString WithNumber(UINT id, uint32_t number) {
-    const std::string text = static_cast<LPCSTR>(LoadText(id));
+    const std::string text = static_cast<LPCSTR>(LoadResourceText(id));
     std::string out;
     bool done = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -318,7 +324,7 @@ bool CQDBManagerImpl::Register(LPCSTR path, uint32_t flags, bool allowEncyclopae
         CQDBRecordSet name(&database, ("SELECT [" + column + sql).c_str(), true);
         CString text;
         if (!name.HasCurrentRecord() || !name.GetFieldString(0, text))
-            return fail(LoadText(IDS_DB_NAME_UNREADABLE) + " [" + column.c_str() + "]");
+            return fail(LoadResourceText(IDS_DB_NAME_UNREADABLE) + " [" + column.c_str() + "]");
         description.name = text;
     }
     try {

@@ -163,6 +163,8 @@ namespace persistence::db {
 // The folder of the program's module file, where the scratch copy lies and relative folder
 // names of the profile start.
 std::string ProgramFolder();
+// A string of the resource chain (the language library first); empty when there is none.
+CString LoadResourceText(UINT id);
 // The database cache over every open database of a manager (made by the manager on first use),
 // and its detachment when the manager goes first.
 CQDBDatabase* CreateDatabaseCache(CQDBManagerImpl* manager);
