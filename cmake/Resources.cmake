@@ -2,12 +2,12 @@
 #
 # wq5_resources(target script.rc [INCLUDE dir...]): the bundle is linked into the target (a
 # program or a shared library) and registered as its resources when it starts.
-# wq5_resource_library(name OUTPUT file SOURCE script.rc [INCLUDE dir...]): a resource-only
+# wq5_resource_library(name OUTPUT file SOURCE script.rc [INCLUDE dir...] [DEPENDS file...]): a resource-only
 # library, the bundle file under its Windows name (WQ5Converter1031.dll, Res.DLL), made into the
 # folder of the programs (the build's bin folder), built by the target `name`.
 
 function(wq5_compile_resources script bundle)
-  cmake_parse_arguments(A "" "" "INCLUDE" ${ARGN})
+  cmake_parse_arguments(A "" "" "INCLUDE;DEPENDS" ${ARGN})
   get_filename_component(script "${script}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   set(flags "")
   foreach(dir IN LISTS A_INCLUDE)
@@ -19,7 +19,7 @@ function(wq5_compile_resources script bundle)
   file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${folder}/*.rc" "${folder}/*.h" "${folder}/*.png" "${folder}/*.bin" "${folder}/*.rgs")
   add_custom_command(OUTPUT "${bundle}"
     COMMAND rescomp ${flags} -o "${bundle}" "${script}"
-    DEPENDS rescomp "${script}" ${inputs}
+    DEPENDS rescomp "${script}" ${inputs} ${A_DEPENDS}
     COMMENT "Compiling resources ${script}" VERBATIM)
 endfunction()
 
@@ -37,9 +37,9 @@ function(wq5_resources target script)
 endfunction()
 
 function(wq5_resource_library name)
-  cmake_parse_arguments(A "" "OUTPUT;SOURCE" "INCLUDE" ${ARGN})
+  cmake_parse_arguments(A "" "OUTPUT;SOURCE" "INCLUDE;DEPENDS" ${ARGN})
   set(bundle "${CMAKE_BINARY_DIR}/bin/${A_OUTPUT}")
-  wq5_compile_resources("${A_SOURCE}" "${bundle}" INCLUDE ${A_INCLUDE})
+  wq5_compile_resources("${A_SOURCE}" "${bundle}" INCLUDE ${A_INCLUDE} DEPENDS ${A_DEPENDS})
   add_custom_target(${name} ALL DEPENDS "${bundle}")
   set_property(TARGET ${name} PROPERTY WQ5_BUNDLE "${bundle}")
 endfunction()

@@ -1,7 +1,9 @@
 #include "persistence/db/manager.h"
+#include "persistence/db/record_set.h"
 #include "persistence/db/schema.h"
 #include "platform/mfc/winapp.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/modules.h"
 #include "tests/persistence/db/db_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -267,6 +269,61 @@ TEST_F(Manager, LanguageColumnsAndBack) {
     EXPECT_EQ(manager->LanguageFromColumnName("DE_ch"), 0x0807);
     EXPECT_EQ(manager->LanguageFromColumnName("en"), 0x0409);
     EXPECT_EQ(manager->LanguageFromColumnName("xx"), 0);
+    manager->Release();
+}
+
+} // namespace
+
+namespace {
+
+// The language library gives the template of new databases and the error texts.
+class ManagerWithLanguage : public Manager {
+protected:
+    void SetUp() override {
+        Manager::SetUp();
+        language = LoadLibraryA(WQ5_LANGUAGE_1033);
+        ASSERT_NE(language, nullptr);
+        AfxSetResourceHandle(reinterpret_cast<HINSTANCE>(language));
+    }
+    void TearDown() override {
+        AfxSetResourceHandle(nullptr);
+        FreeLibrary(language);
+    }
+    HMODULE language = nullptr;
+};
+
+TEST_F(ManagerWithLanguage, NewDatabasesComeFromTheTemplate) {
+    auto* manager = new CQDBManagerImpl;
+    manager->SetOptions(1);
+    manager->SetLanguage(0x0407);
+    const std::string named = Path("named.mdb");
+    ASSERT_TRUE(manager->CreateDatabase(named.c_str(), 77, "Neue Objekte", nullptr));
+    {
+        CDaoDatabase raw;
+        raw.Open(named.c_str(), FALSE, TRUE);
+        CQDBRecordSet info(&raw, "SELECT DBID, Name, Icon, Flags FROM tInfo;", true);
+        ASSERT_TRUE(info.HasCurrentRecord());
+        EXPECT_EQ(info.GetFieldLong(0), 77);
+        EXPECT_EQ(info.GetFieldLong(1), 1);
+        EXPECT_EQ(info.GetFieldValue(2).vt, VT_NULL);
+        CQDBRecordSet pictures(&raw, "SELECT COUNT(*) FROM tPic;", true);
+        EXPECT_EQ(pictures.GetFieldLong(0), 0);
+        CQDBRecordSet name(&raw, "SELECT de FROM tStrings WHERE ID=1;", true);
+        CString text;
+        ASSERT_TRUE(name.GetFieldString(0, text));
+        EXPECT_EQ(text, CString("Neue Objekte"));
+    }
+    Gdiplus::Bitmap icon(2, 2, Gdiplus::PixelFormat32bppARGB);
+    const std::string withIcon = Path("icon.mdb");
+    ASSERT_TRUE(manager->CreateDatabase(withIcon.c_str(), 78, nullptr, &icon));
+    Description d;
+    ASSERT_TRUE(manager->AddDatabase(named.c_str(), 0, false, d));
+    EXPECT_EQ(d.name, CString("Neue Objekte"));
+    EXPECT_FALSE(manager->AddDatabase(withIcon.c_str(), 0, false, d)); // no name in any column
+    EXPECT_EQ(d.name, CString("The database cannot be used (error 1005)."));
+    wq5test::MakeObjectDatabase(Path("twin.mdb"), 77);
+    EXPECT_FALSE(manager->AddDatabase(Path("twin.mdb").c_str(), 0, false, d));
+    EXPECT_EQ(d.name, CString("A database with the id 77 is already in use."));
     manager->Release();
 }
 
