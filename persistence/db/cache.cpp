@@ -59,6 +59,44 @@ void FreePreviews(qornVector<Item>& items) {
         delete item.preview;
 }
 
+// A transaction of the primary's workspace, rolled back unless committed.
+class Transaction {
+public:
+    explicit Transaction(CDaoDatabase* database) : workspace_(database->m_pWorkspace) {
+        try {
+            if (workspace_) workspace_->BeginTrans();
+        } catch (CDaoException* e) {
+            e->Delete();
+            workspace_ = nullptr;
+        }
+    }
+    ~Transaction() {
+        if (!workspace_) return;
+        try {
+            workspace_->Rollback();
+        } catch (CDaoException* e) {
+            e->Delete();
+        }
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool Commit() {
+        if (!workspace_) return true;
+        CDaoWorkspace* workspace = workspace_;
+        workspace_ = nullptr;
+        try {
+            workspace->CommitTrans();
+        } catch (CDaoException* e) {
+            e->Delete();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    CDaoWorkspace* workspace_;
+};
+
 // Records the texture names of material objects in tTempTexRefCache.
 class CMatCacheCreator final : public CQDBDatabase::IQDBApplyRecursiveCallBack {
 public:
@@ -1257,20 +1295,35 @@ bool CQDBCache::BuildTextureRefTable(CQDBProgressIF* progress) {
     }
     const int32_t root = RootTypeIndex(kMaterialsCategory);
     if (root < 0) return false;
-    CMatCacheCreator creator(dao, progress, true);
-    const std::vector<DBObjID> members = nodes_[static_cast<size_t>(root)].members;
-    for (const DBObjID& member : members) {
-        CQDBDatabase* database = GetDatabaseById(member.dbId);
-        if (database && !database->ApplyRecursive(member, &creator)) return false;
+    // One transaction for the whole table: a commit per row would make the build take minutes. A
+    // build that stops leaves no table, as a partial one would hide candidates.
+    bool built = true;
+    {
+        Transaction transaction(dao);
+        CMatCacheCreator creator(dao, progress, true);
+        const std::vector<DBObjID> members = nodes_[static_cast<size_t>(root)].members;
+        for (const DBObjID& member : members) {
+            CQDBDatabase* database = GetDatabaseById(member.dbId);
+            if (database && !database->ApplyRecursive(member, &creator)) {
+                built = false;
+                break;
+            }
+        }
+        built = built && transaction.Commit();
     }
-    return true;
+    if (!built) DropTextureRefTable();
+    return built;
 }
 
 void CQDBCache::UpdateTextureRefs(const DBObjID& object, const MaterialRecord* material) {
     CDaoDatabase* dao = GetDaoDatabase(true);
     DBObjID row = object;
     if (row.dbId == 0) row.dbId = primaryId_;
-    if (dao && CMatCacheCreator(dao, nullptr, false).Record(row, material)) return;
+    if (dao) {
+        // The old rows and the new ones go together or not at all.
+        Transaction transaction(dao);
+        if (CMatCacheCreator(dao, nullptr, false).Record(row, material) && transaction.Commit()) return;
+    }
     persistence::db::profile::WriteInt("MaterialCacheDirty", 1);
 }
 
