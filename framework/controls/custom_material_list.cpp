@@ -111,7 +111,34 @@ uint32_t KeyField(const std::string& section, size_t from) {
     return static_cast<uint32_t>(std::atol(section.substr(from, 10).c_str()));
 }
 
+// Holds the application's list until the application's exit step.
+class ListHolder final : public CQFCleaner {
+public:
+    void Cleanup() override {
+        if (CQFWinApp* app = GetQFApp()) app->UnregisterCleaner(this);
+        delete list;
+        list = nullptr;
+    }
+    CQFCustomMaterialList* list = nullptr;
+};
+
+ListHolder& Holder() {
+    static ListHolder holder;
+    return holder;
+}
+
 } // namespace
+
+CQFCustomMaterialList* GetCustomMaterialList() {
+    CQFWinApp* app = GetQFApp();
+    if (!app || !app->HasMaterialSupport()) return nullptr;
+    ListHolder& holder = Holder();
+    if (!holder.list) {
+        holder.list = new CQFCustomMaterialList;
+        app->RegisterCleaner(&holder);
+    }
+    return holder.list;
+}
 
 CQFCustomMaterialList::CQFCustomMaterialList() : CQFCustomMaterialList(Files{}) {}
 

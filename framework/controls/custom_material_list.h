@@ -111,3 +111,7 @@ private:
     std::set<Key> changedGroups_;
     std::set<std::tuple<uint32_t, uint32_t, uint32_t, int32_t>> changedEntries_;
 };
+
+// The application's list: made (and read) on the first request when the application has material
+// support, saved and deleted when the application exits. Null without such an application.
+CQFCustomMaterialList* GetCustomMaterialList();
