@@ -11,6 +11,8 @@
 #include "platform/mfc/winapp.h"
 #include "platform/win32/guid.h"
 
+#include "bench/raw_database.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -31,14 +33,7 @@ constexpr uint32_t kFolders = 1000;
 constexpr uint32_t kObjects = 10000;
 constexpr uint32_t kTextures = 500;
 
-void Exec(sqlite3* db, const std::string& sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sql.c_str(), error ? error : "?");
-        sqlite3_free(error);
-        std::abort();
-    }
-}
+using benchdb::Exec;
 
 std::string FolderGuid(uint32_t f) {
     GUID guid{};
@@ -69,13 +64,7 @@ void MakeDatabase(const std::string& path, uint32_t id) {
             ("INSERT INTO tInfo (DBID, Name, Icon, Flags) VALUES (" + std::to_string(id) + ", 1, 0, 31);")
                 .c_str());
     }
-    sqlite3* raw = nullptr;
-    sqlite3_open(path.c_str(), &raw);
-    sqlite3_create_collation(raw, "JETTEXT", SQLITE_UTF8, nullptr,
-                             [](void*, int an, const void* a, int bn, const void* b) {
-                                 const int c = std::memcmp(a, b, static_cast<size_t>(std::min(an, bn)));
-                                 return c ? c : an - bn;
-                             });
+    sqlite3* raw = benchdb::OpenRaw(path);
     Exec(raw, "BEGIN;");
     Exec(raw, "INSERT INTO tStrings (ID, use, en) VALUES (1, 2, 'Materials');");
     Exec(raw, "INSERT INTO tHier (ID, Parent, Name, Preview, GUID) VALUES (1, 0, 1, 0, '" +

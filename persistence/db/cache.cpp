@@ -43,17 +43,6 @@ std::string WriteTargetKey(uint32_t category) {
     return key;
 }
 
-// A text as a Jet literal: in single quotes with each single quote doubled. The DAO layer binds
-// literals as parameters, so no text changes what a statement does.
-std::string Literal(const char* text) {
-    std::string out = "'";
-    for (const char* p = text; *p; ++p) {
-        out += *p;
-        if (*p == '\'') out += '\'';
-    }
-    return out + "'";
-}
-
 void FreePreviews(qornVector<Item>& items) {
     for (Item& item : items.storage())
         delete item.preview;
@@ -1337,7 +1326,7 @@ bool CQDBCache::FindNodeObjectsByMaterial(const DBObjID&, const MaterialRecord* 
     for (int use = 0; use < 3; ++use) {
         if (!names[use] || !*names[use]) continue;
         if (!condition.empty()) condition += " OR ";
-        condition += "(TexID=" + Literal(names[use]) + " AND [Use]=" + std::to_string(use) + ")";
+        condition += "(TexID=" + JetLiteral(names[use]) + " AND [Use]=" + std::to_string(use) + ")";
     }
     if (condition.empty()) return false;
     CDaoDatabase* dao = GetDaoDatabase(true);

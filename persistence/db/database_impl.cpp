@@ -33,15 +33,8 @@ std::string Sql(const char* format, ...) {
     return std::string(buffer, n > 0 ? std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1) : 0);
 }
 
-// A Jet text literal: the DAO layer takes it out of the statement and binds it, so the text never
-// reaches the SQL parser.
 std::string Quote(const char* text) {
-    std::string out = "\"";
-    for (const char* p = text ? text : ""; *p; ++p) {
-        if (*p == '"') out += '"';
-        out += *p;
-    }
-    return out + "\"";
+    return JetLiteral(text);
 }
 
 void Drop(CDaoException* e) {

@@ -47,15 +47,6 @@ void Replace(char*& name, const CString& text) {
     name = Copy(text);
 }
 
-std::string Literal(const char* text) {
-    std::string out = "'";
-    for (const char* p = text; *p; ++p) {
-        out += *p;
-        if (*p == '\'') out += '\'';
-    }
-    return out + "'";
-}
-
 void Execute(CDaoDatabase* database, const char* sql) {
     database->Execute(sql, dbFailOnError);
 }
@@ -348,7 +339,7 @@ bool CQDBMatImportHelper::ImportTextureFile(CQDBDatabase* database, const char* 
     {
         CQDBRecordSet rs(
             primary,
-            ("SELECT dbReloadID FROM tTempImpTrans WHERE origFileName=" + Literal(fileName) + ";").c_str(),
+            ("SELECT dbReloadID FROM tTempImpTrans WHERE origFileName=" + JetLiteral(fileName) + ";").c_str(),
             true);
         CString known;
         if (rs.HasCurrentRecord() && rs.GetFieldString(0, known) && !known.IsEmpty()) {
@@ -423,7 +414,7 @@ bool CQDBMatImportHelper::StoreTextureImage(CQDBDatabase* database, Gdiplus::Bit
         EnsureTable(primary, "tTempImpTrans",
                     "CREATE TABLE tTempImpTrans (origFileName Text(255), dbReloadID Text(255));", false);
         Execute(primary, ("INSERT INTO tTempImpTrans (origFileName, dbReloadID) VALUES (" +
-                          Literal(fileName) + ", " + Literal(reference) + ");")
+                          JetLiteral(fileName) + ", " + JetLiteral(reference) + ");")
                              .c_str());
     }
     return true;
