@@ -25,15 +25,21 @@ static bool SameGroups(const std::vector<QFCustomMaterialGroup>& a,
     return true;
 }
 
+// A folder of this process, removed at exit (the path is never destroyed, so the exit handler can
+// still read it).
 static const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path p = std::filesystem::temp_directory_path() /
-                                  ("fuzz_custom_materials_" + std::to_string(static_cast<long>(getpid())));
-        std::filesystem::create_directories(p);
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
+    static const std::filesystem::path* folder = [] {
+        auto* p = new std::filesystem::path(
+            std::filesystem::temp_directory_path() /
+            ("fuzz_custom_materials_" + std::to_string(static_cast<long>(getpid()))));
+        std::filesystem::create_directories(*p);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(Folder(), ignored);
+        });
         return p;
     }();
-    return folder;
+    return *folder;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

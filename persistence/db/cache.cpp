@@ -1203,8 +1203,9 @@ bool CQDBCache::GetCategoryWriteTargets(IqornVector<CategoryWriteTarget>& target
     LoadWriteTargets();
     std::vector<CQDBManager::DBDescription> databases;
     if (!manager_ || !manager_->EnumerateDatabases(databases)) return false;
-    for (const auto& [category, dbId] : writeTargets_) {
+    for (const auto& [category, target] : writeTargets_) {
         if (manager_->IsExcludedId(category)) continue;
+        const uint32_t dbId = target;
         const bool listed = dbId == primaryId_ || std::any_of(databases.begin(), databases.end(),
                                                               [&](const auto& d) { return d.dbId == dbId; });
         if (!listed) {
