@@ -1,5 +1,7 @@
 #include "formats/collada/collada_numbers.h"
 
+#include "platform/base/decimal.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,46 +17,10 @@ bool ContinuesFloat(char c) {
     return StartsFloat(c) || c == 'e' || c == 'E';
 }
 
-// The run as a plain decimal ([sign] digits [. digits] [e [sign] digits], the whole run) whose
-// digits fit 2^53 and whose power of ten is exact in a double: one correctly rounded operation
-// then gives what strtod gives. False for anything else.
-bool ConvertPlainDecimal(const char* p, const char* end, double& value) {
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    uint64_t mantissa = 0;
-    int digits = 0, scale = 0;
-    for (; p < end && static_cast<unsigned char>(*p - '0') <= 9; ++p, ++digits)
-        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-    if (p < end && *p == '.') {
-        for (++p; p < end && static_cast<unsigned char>(*p - '0') <= 9; ++p, ++digits, --scale)
-            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-    }
-    if (digits == 0 || digits > 15) return false; // 15 digits stay below 2^53
-    if (p < end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        bool down = false;
-        if (p < end && (*p == '+' || *p == '-')) down = *p++ == '-';
-        int exponent = 0, exponentDigits = 0;
-        for (; p < end && static_cast<unsigned char>(*p - '0') <= 9 && exponentDigits < 4;
-             ++p, ++exponentDigits)
-            exponent = exponent * 10 + (*p - '0');
-        if (exponentDigits == 0) return false;
-        scale += down ? -exponent : exponent;
-    }
-    if (p != end || scale < -22 || scale > 22) return false;
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const double m = static_cast<double>(mantissa);
-    value = scale >= 0 ? m * kPowers[scale] : m / kPowers[-scale];
-    if (negative) value = -value;
-    return true;
-}
-
 // atof of a run of number characters: the value of its valid beginning, 0 without one.
 double ConvertRun(const char* begin, const char* end) {
     double plain = 0;
-    if (ConvertPlainDecimal(begin, end, plain)) return plain;
+    if (platform::base::ReadPlainDecimal(begin, end, plain)) return plain;
     const char* p = begin;
     if (p < end && *p == '+') {
         ++p; // from_chars takes no plus sign; a second sign after it makes no number

@@ -6,6 +6,7 @@
 
 #include "platform/win32/base.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,12 +18,6 @@ constexpr int kMaxDepth = 64;                          // nested data objects
 constexpr size_t kMaxInflatedBytes = size_t{64} << 20; // a compressed file's contents
 constexpr size_t kMszipBlockBytes = 32768;             // most bytes one compressed block holds
 
-// One data value: a number (integers, floats and doubles alike) or a string.
-struct Value {
-    double number = 0;
-    int string = -1; // index into Object::strings, or -1 for a number
-};
-
 struct Object;
 
 // A nested object, or a reference to a named object ({ name }).
@@ -31,12 +26,35 @@ struct Child {
     std::string reference;
 };
 
+// The data values in file order: numbers (integers, floats and doubles alike) and strings. Meshes
+// hold tens of millions of numbers and hardly any strings, so each value is kept as the float its
+// readers take, in `values`. Where that float could read as the wrong whole number (a count above
+// 2^24, a fraction whose float is whole) the exact value is kept too: its position in `exactAt`,
+// ascending, the value at the same index of `exact`. A string takes a slot in `values` (holding 0)
+// whose position is listed in `stringAt`, ascending, with its text at the same index of `strings`.
 struct Object {
     std::string type;
     std::string name;
-    std::vector<Value> values;
+    std::vector<float> values;
+    std::vector<size_t> exactAt;
+    std::vector<double> exact;
+    std::vector<size_t> stringAt;
     std::vector<std::string> strings;
     std::vector<Child> children;
+
+    void AddNumber(double value) {
+        const float f = static_cast<float>(value);
+        if (NeedsExact(value, f)) {
+            exactAt.push_back(values.size());
+            exact.push_back(value);
+        }
+        values.push_back(f);
+    }
+    // Whether the float alone could be read as the wrong whole number, or as one where there is none.
+    static bool NeedsExact(double value, float f) {
+        return static_cast<double>(f) != value && (IsWhole(value) || IsWhole(f));
+    }
+    static bool IsWhole(double v) { return v == std::floor(v); }
 };
 
 struct Document {

@@ -26,15 +26,18 @@ public:
     explicit Values(const Object& o) : o_(o) {}
     size_t remaining() const { return o_.values.size() - pos_; }
     bool Count(DWORD& v) {
-        if (!remaining() || o_.values[pos_].string >= 0) return false;
-        const double d = o_.values[pos_++].number;
+        if (!remaining() || AtString()) return false;
+        const bool exact = AtExact();
+        const double d = exact ? o_.exact[nextExact_++] : o_.values[pos_];
+        ++pos_;
         if (!(d >= 0 && d <= 4294967295.0) || d != std::floor(d)) return false;
         v = static_cast<DWORD>(d);
         return true;
     }
     bool Float(float& v) {
-        if (!remaining() || o_.values[pos_].string >= 0) return false;
-        v = static_cast<float>(o_.values[pos_++].number);
+        if (!remaining() || AtString()) return false;
+        if (AtExact()) ++nextExact_;
+        v = o_.values[pos_++];
         return true;
     }
     bool Floats(float* v, int n) {
@@ -43,14 +46,22 @@ public:
         return true;
     }
     bool String(std::string& v) {
-        if (!remaining() || o_.values[pos_].string < 0) return false;
-        v = o_.strings[static_cast<size_t>(o_.values[pos_++].string)];
+        if (!remaining() || !AtString()) return false;
+        v = o_.strings[nextString_++];
+        ++pos_;
         return true;
     }
 
 private:
+    // Values are only taken in order and none is stepped over, so the next string and the next
+    // exact value listed are the first ones at or after the position.
+    bool AtString() const { return nextString_ < o_.stringAt.size() && o_.stringAt[nextString_] == pos_; }
+    bool AtExact() const { return nextExact_ < o_.exactAt.size() && o_.exactAt[nextExact_] == pos_; }
+
     const Object& o_;
     size_t pos_ = 0;
+    size_t nextString_ = 0;
+    size_t nextExact_ = 0;
 };
 
 // Faces as the file gives them: the corner lists back to back.
@@ -65,6 +76,7 @@ bool ReadFaces(Values& in, DWORD indexLimit, Faces& out) {
     if (!in.Count(count) || count > in.remaining()) return false;
     out.start.assign(1, 0);
     out.start.reserve(static_cast<size_t>(count) + 1);
+    out.corners.reserve(std::min(static_cast<size_t>(count) * 3, in.remaining())); // triangles, mostly
     for (DWORD f = 0; f < count; ++f) {
         DWORD n = 0;
         if (!in.Count(n) || n < 3 || n > in.remaining()) return false;
@@ -134,10 +146,24 @@ struct Built {
     bool normals = false, colours = false, texcoords = false;
 };
 
-const Object* FirstChild(const Object& o, const char* type) {
+template <class O> O* FirstChild(O& o, const char* type) {
     for (const Child& c : o.children)
         if (c.object && c.object->type == type) return c.object.get();
     return nullptr;
+}
+
+// Gives a list's memory back (assigning {} would keep it).
+template <class T> void Free(std::vector<T>& v) {
+    std::vector<T>().swap(v);
+}
+
+// Once a mesh's arrays are read, the tree's copy of them is not needed again (each mesh is read
+// once: frames hold their meshes, references name only materials).
+void ReleaseValues(Object* o) {
+    if (!o) return;
+    Free(o->values);
+    Free(o->exactAt);
+    Free(o->exact);
 }
 
 bool SameBits(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
@@ -158,7 +184,8 @@ public:
             Index(*o, 0);
     }
 
-    HRESULT Run(const xfile::Document& doc, Built& out) {
+    // Each mesh is read once and gives its values up afterwards.
+    HRESULT Run(xfile::Document& doc, Built& out) {
         D3DXMATRIX identity;
         D3DXMatrixIdentity(&identity);
         for (const auto& o : doc.objects)
@@ -173,7 +200,7 @@ private:
             if (c.object && depth < xfile::kMaxDepth) Index(*c.object, depth + 1);
     }
 
-    HRESULT Walk(const Object& o, const D3DXMATRIX& world, bool moved, Built& out) {
+    HRESULT Walk(Object& o, const D3DXMATRIX& world, bool moved, Built& out) {
         if (o.type == "Mesh") return AddMesh(o, world, moved, out);
         if (o.type != "Frame") return D3D_OK;
         D3DXMATRIX local;
@@ -233,7 +260,7 @@ private:
         return materials.size() == count ? D3D_OK : D3DXERR_INVALIDDATA;
     }
 
-    HRESULT AddMesh(const Object& mesh, const D3DXMATRIX& world, bool moved, Built& out) {
+    HRESULT AddMesh(Object& mesh, const D3DXMATRIX& world, bool moved, Built& out) {
         Values in(mesh);
         std::vector<D3DXVECTOR3> positions;
         Faces faces;
@@ -242,29 +269,36 @@ private:
         if (!ReadFaces(in, vertexCount, faces)) return D3DXERR_INVALIDDATA;
         const DWORD faceCount = static_cast<DWORD>(faces.start.size() - 1);
         if (faceCount == 0) return D3D_OK; // nothing to draw, no material slot
+        ReleaseValues(&mesh);
 
         std::vector<D3DXVECTOR3> normals;
         Faces faceNormals;
-        if (const Object* n = FirstChild(mesh, "MeshNormals")) {
-            Values nin(*n);
+        Object* normalList = FirstChild(mesh, "MeshNormals");
+        if (normalList) {
+            Values nin(*normalList);
             if (!ReadVectors(nin, normals) ||
                 !ReadFaces(nin, static_cast<DWORD>(normals.size()), faceNormals) ||
                 faceNormals.start != faces.start)
                 return D3DXERR_INVALIDDATA;
             out.normals = true;
+            Free(faceNormals.start);
+            ReleaseValues(normalList);
         }
         std::vector<Vertex> vertices(vertexCount);
-        if (const Object* t = FirstChild(mesh, "MeshTextureCoords")) {
-            Values tin(*t);
+        Object* texcoordList = FirstChild(mesh, "MeshTextureCoords");
+        if (texcoordList) {
+            Values tin(*texcoordList);
             DWORD count = 0;
             if (!tin.Count(count) || count < vertexCount || count > tin.remaining() / 2)
                 return D3DXERR_INVALIDDATA;
             for (Vertex& v : vertices)
                 if (!tin.Float(v.u) || !tin.Float(v.v)) return D3DXERR_INVALIDDATA;
             out.texcoords = true;
+            ReleaseValues(texcoordList);
         }
-        if (const Object* c = FirstChild(mesh, "MeshVertexColors")) {
-            Values cin(*c);
+        Object* colourList = FirstChild(mesh, "MeshVertexColors");
+        if (colourList) {
+            Values cin(*colourList);
             DWORD count = 0;
             if (!cin.Count(count) || count > cin.remaining() / 5) return D3DXERR_INVALIDDATA;
             for (DWORD i = 0; i < count; ++i) {
@@ -275,6 +309,7 @@ private:
                 vertices[index].colour = ToColour(rgba);
             }
             out.colours = true;
+            ReleaseValues(colourList);
         }
         std::vector<DWORD> faceMaterial;
         std::vector<Material> materials;
@@ -290,6 +325,7 @@ private:
             vertices[v].position = positions[v];
             if (moved) D3DXVec3TransformCoord(&vertices[v].position, &positions[v], &world);
         }
+        Free(positions);
         const auto normalOf = [&](DWORD corner) {
             D3DXVECTOR3 n = normals[faceNormals.corners[corner]];
             if (moved) {
@@ -329,9 +365,18 @@ private:
             used[v] = true;
             cornerVertex[corner] = base + index;
         }
+        out.vertices.reserve(out.vertices.size() + vertices.size() + copies.size());
         out.vertices.insert(out.vertices.end(), vertices.begin(), vertices.end());
         out.vertices.insert(out.vertices.end(), copies.begin(), copies.end());
+        Free(vertices);
+        Free(copies);
 
+        // Grown once: a million faces would otherwise pass through several copies of the lists.
+        size_t triangles = 0;
+        for (DWORD f = 0; f < faceCount; ++f)
+            triangles += faces.size(f) - 2;
+        out.indices.reserve(out.indices.size() + triangles * 3);
+        out.attributes.reserve(out.attributes.size() + triangles);
         const DWORD firstMaterial = static_cast<DWORD>(out.materials.size());
         for (DWORD f = 0; f < faceCount; ++f) {
             const DWORD s = faces.start[f];
@@ -426,6 +471,7 @@ HRESULT WINAPI D3DXLoadMeshFromXInMemory(LPCVOID Memory, DWORD SizeOfMemory, DWO
         if (FAILED(hr)) return hr;
         Built built;
         if (FAILED(hr = Loader(doc).Run(doc, built))) return hr;
+        doc = {}; // the tree is several times the mesh's size: not kept while the mesh is made
         ComPtr<ID3DXMesh> mesh;
         if (FAILED(hr = MakeMesh(built, Options, pD3DDevice, mesh))) return hr;
 

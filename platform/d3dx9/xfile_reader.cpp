@@ -12,11 +12,16 @@
 #include "platform/d3dx9/d3dx9xof.h"
 
 #include "platform/base/byte_cursor.h"
+#include "platform/base/decimal.h"
 #include "platform/inflate/inflate.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 namespace platform::d3dx9::xfile {
 namespace {
@@ -89,6 +94,10 @@ public:
     virtual Token Next() = 0;
     // List element i of an IntList or FloatList token.
     virtual double Element(const Token& t, DWORD i) const = 0;
+    // After a Number token: the numbers that follow it up to the next token of another kind,
+    // appended in order, the separators between them skipped. False where Next would give an
+    // Error. Text only: binary files keep their arrays as list tokens.
+    virtual bool MoreNumbers(Object&) { return true; }
 };
 
 class TextLexer final : public Lexer {
@@ -132,10 +141,8 @@ public:
                 t.kind = Tok::Name;
                 return t;
             }
-            const char* from = start + (*start == '+' ? 1 : 0);
             t.text = std::string_view(start, static_cast<size_t>(p_ - start)); // a name only where one goes
-            const auto parsed = std::from_chars(from, p_, t.number);
-            if (parsed.ec != std::errc() || parsed.ptr != p_) return Error();
+            if (!ReadNumber(start, p_, t.number)) return Error();
             t.kind = Tok::Number;
         } else if (IsNameStart(c)) {
             const char* start = p_;
@@ -153,9 +160,173 @@ public:
     }
     double Element(const Token&, DWORD) const override { return 0; }
 
+    // A mesh's arrays are one long run of numbers, separators and blanks. The run is measured
+    // first, ending before anything Next would read otherwise (a name, a brace, a comment, a
+    // token cut by a name character), then read in pieces on several threads, each piece's
+    // numbers written to their places, so the values are those Next would have given one by one.
+    bool MoreNumbers(Object& out) override {
+        std::vector<Piece> pieces;
+        const char* stop = MeasureRun(pieces);
+        const size_t base = out.values.size();
+        size_t count = 0;
+        for (Piece& piece : pieces) {
+            piece.first = base + count;
+            count += piece.count;
+        }
+        out.values.resize(base + count);
+        std::atomic<bool> ok{true};
+        const auto read = [&](size_t i) {
+            if (!ReadPiece(pieces[i], out.values.data() + pieces[i].first)) ok = false;
+        };
+        RunPieces(pieces.size(), read);
+        p_ = stop;
+        // The pieces' exact values, in order.
+        for (const Piece& piece : pieces)
+            for (const auto& [at, value] : piece.exact) {
+                out.exactAt.push_back(at);
+                out.exact.push_back(value);
+            }
+        return ok;
+    }
+
 private:
+    // A stretch of a run starting at a token or a separator, with the number of tokens in it.
+    struct Piece {
+        const char* begin;
+        const char* end;
+        size_t count = 0;
+        size_t first = 0;                                  // index of its first number in the object
+        std::vector<std::pair<size_t, double>> exact = {}; // as Object::exactAt and exact
+    };
+    static constexpr size_t kFirstPieceBytes = size_t{64} << 10;
+    static constexpr size_t kPieceBytes = size_t{1} << 20;
+    static constexpr unsigned kMaxThreads = 8;
+
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
     static bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+    static bool IsBlank(char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == '\0';
+    }
+    static bool IsNumberChar(char c) {
+        return IsDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    }
+
+    // The text of a number token as Next reads it: exact, a plus sign allowed, all of it used.
+    static bool ReadNumber(const char* start, const char* end, double& value) {
+        if (platform::base::ReadPlainDecimal(start, end, value)) return true;
+        const char* from = start + (*start == '+' ? 1 : 0);
+        const auto parsed = std::from_chars(from, end, value);
+        return parsed.ec == std::errc() && parsed.ptr == end;
+    }
+
+    // From p_ to the end of the run, in pieces of about kPieceBytes that begin and end between
+    // tokens. Most runs are short (a matrix, a colour) and end in the first piece, scanned here;
+    // a long one is scanned a window of pieces at a time on several threads.
+    const char* MeasureRun(std::vector<Piece>& pieces) const {
+        bool stopped = false;
+        pieces.push_back(ScanPiece(p_, Bound(p_, kFirstPieceBytes), stopped));
+        while (!stopped && pieces.back().end < end_) {
+            std::vector<Piece> window;
+            for (const char* at = pieces.back().end; window.size() < kMaxThreads && at < end_;) {
+                const char* next = Bound(at, kPieceBytes);
+                window.push_back({at, next});
+                at = next;
+            }
+            std::vector<char> windowStopped(window.size(), 0);
+            RunPieces(window.size(), [&](size_t i) {
+                bool stop = false;
+                window[i] = ScanPiece(window[i].begin, window[i].end, stop);
+                windowStopped[i] = stop;
+            });
+            for (size_t i = 0; i < window.size() && !stopped; ++i) {
+                pieces.push_back(window[i]);
+                stopped = windowStopped[i] != 0;
+            }
+        }
+        return pieces.back().end;
+    }
+
+    // The first place at or after `bytes` from `at` that is not inside a token.
+    const char* Bound(const char* at, size_t bytes) const {
+        const char* q = at + std::min(bytes, static_cast<size_t>(end_ - at));
+        while (q < end_ && IsNumberChar(*q))
+            ++q;
+        return q;
+    }
+
+    // [begin, limit) of a run, neither inside a token. The piece up to where the run stops (a
+    // character Next reads otherwise, also the one at limit), with `stopped` set, or all of it.
+    Piece ScanPiece(const char* begin, const char* limit, bool& stopped) const {
+        const char* q = begin;
+        const char* token = nullptr; // start of the token q is in
+        size_t count = 0;
+        stopped = false;
+        for (; q < limit; ++q) {
+            const char c = *q;
+            if (c == ',' || c == ';' || IsBlank(c)) {
+                token = nullptr;
+            } else if (!IsNumberChar(c)) {
+                stopped = true;
+                break;
+            } else if (!token) {
+                // Next reads "e1" as a name and a lone "." as punctuation.
+                if (!(IsDigit(c) || c == '-' || c == '+' || (c == '.' && q + 1 < end_ && IsDigit(q[1])))) {
+                    stopped = true;
+                    break;
+                }
+                token = q;
+                ++count;
+            }
+        }
+        if (!stopped && q < end_ && !(*q == ',' || *q == ';' || IsBlank(*q))) stopped = true;
+        if (stopped && token) {
+            // A token running into what stopped the run ("1_mShape", "2{") is left to Next.
+            q = token;
+            --count;
+        }
+        return {begin, q, count};
+    }
+
+    static bool ReadPiece(Piece& piece, float* out) {
+        const char* p = piece.begin;
+        size_t left = piece.count;
+        while (p < piece.end) {
+            if (!IsNumberChar(*p)) {
+                ++p;
+                continue;
+            }
+            const char* start = p;
+            while (p < piece.end && IsNumberChar(*p))
+                ++p;
+            double value = 0;
+            if (left-- == 0 || !ReadNumber(start, p, value)) return false;
+            const float f = static_cast<float>(value);
+            if (Object::NeedsExact(value, f))
+                piece.exact.emplace_back(piece.first + (piece.count - left - 1), value);
+            *out++ = f;
+        }
+        return left == 0;
+    }
+
+    template <class Work> static void RunPieces(size_t count, const Work& work) {
+        const size_t threads =
+            std::min<size_t>({count, kMaxThreads, std::max(1u, std::thread::hardware_concurrency())});
+        std::atomic<size_t> next{0};
+        const auto run = [&] {
+            for (size_t i; (i = next++) < count;)
+                work(i);
+        };
+        std::vector<std::thread> pool;
+        try {
+            for (size_t t = 1; t < threads; ++t)
+                pool.emplace_back(run);
+        } catch (const std::system_error&) {
+            // Fewer threads: the calling thread reads what the others do not.
+        }
+        run();
+        for (std::thread& thread : pool)
+            thread.join();
+    }
 
     void SkipBlanks() {
         while (p_ < end_) {
@@ -347,16 +518,18 @@ private:
             case Tok::CBrace:
                 return true;
             case Tok::Number:
-                object.values.push_back({t.number, -1});
+                object.AddNumber(t.number);
+                if (!lexer_.MoreNumbers(object)) return false;
                 break;
             case Tok::IntList:
             case Tok::FloatList:
                 object.values.reserve(object.values.size() + t.count);
                 for (DWORD i = 0; i < t.count; ++i)
-                    object.values.push_back({lexer_.Element(t, i), -1});
+                    object.AddNumber(lexer_.Element(t, i));
                 break;
             case Tok::String:
-                object.values.push_back({0, static_cast<int>(object.strings.size())});
+                object.stringAt.push_back(object.values.size());
+                object.values.push_back(0);
                 object.strings.emplace_back(t.text);
                 break;
             case Tok::Separator:

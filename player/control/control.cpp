@@ -6,6 +6,7 @@
 #include "platform/gdiplus/flat.h"
 #include "platform/win32/locale.h"
 #include "player/control/settings.h"
+#include "player/control/strings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,8 +14,9 @@
 namespace player {
 namespace {
 
-const platform::atl::ControlDescription kDescription{&CLSID_WQ5Player,  &DIID__WQ5PlayerEvents, {},
-                                                     SIZEL{5080, 5080}, &kWQ5Player2Table,      nullptr};
+const platform::atl::ControlDescription kDescription{&CLSID_WQ5Player,     &DIID__WQ5PlayerEvents,
+                                                     kPersistedProperties, SIZEL{5080, 5080},
+                                                     &kWQ5Player2Table,    &kWQ5PlayerEventsTable};
 
 // The ambient locale of the container (DISPID_AMBIENT_LOCALEID).
 constexpr DISPID kAmbientLocale = -705;
@@ -38,9 +40,14 @@ CPreviewCtrl::CPreviewCtrl() : Delegating(kDescription) {
     __atomic_add_fetch(&globals.instances, 1, __ATOMIC_SEQ_CST);
     ReadLanguage();
     objectFolder_ = GetSettingObjectPath();
+    for (int i = 0; i < kModuleCursorCount; ++i)
+        cursors_[i] = LoadModuleCursor(kFirstModuleCursor + i);
+    menuNameFor3D_ = ControlString(kStringMenuFor3D);
+    menuNameForPreview_ = ControlString(kStringMenuForPreview);
 }
 
 CPreviewCtrl::~CPreviewCtrl() {
+    UnloadAll(); // the engine objects go while the engine still runs
     ControlGlobals& globals = Globals();
     __atomic_sub_fetch(&globals.instances, 1, __ATOMIC_SEQ_CST);
     // The last engine user keeps the engine until the library unloads (DllCanUnloadNow).
@@ -54,10 +61,7 @@ EngineStartParams EngineStartParamsFor(LONG multiSampleRequest, bool antialiasin
     EngineStartParams params;
     InitEngineParams(&params);
     params.preserveFpu = 1;
-    if (multiSampleRequest >= 0)
-        params.multiSampleType = multiSampleRequest < 2 ? 0 : std::min<LONG>(multiSampleRequest, 16);
-    else
-        params.multiSampleType = antialiasing ? 9 : 0;
+    params.multiSampleType = EffectiveSampleCount(multiSampleRequest, antialiasing);
     return params;
 }
 
@@ -73,7 +77,7 @@ bool CPreviewCtrl::EnsureEngineStarted(bool quiet) {
         // destruction undo another control's start.
         noDirect3D_ = true;
         __atomic_sub_fetch(&globals.engineUsers, 1, __ATOMIC_SEQ_CST);
-        globals.engineError = "There is no Direct3D Version 9 available on this machine!";
+        globals.engineError = ControlString(kStringNoDirect3D);
         return false;
     }
     globals.engineError.clear();
@@ -130,6 +134,12 @@ HRESULT CPreviewCtrl::CreateLabel(IWQ5Label** result) {
 
 // The scene comes with the drawing work; until then the control shows its background.
 void CPreviewCtrl::OnDraw(HDC dc, const RECT& bounds) {
+    // The host learns once in the control's life that it is up, at its first drawing.
+    if (!firstTimeInitFired_) {
+        firstTimeInitFired_ = true;
+        events_.Fire_wq5ActiveXFirstTimeInit();
+        events_.Fire_ActivationStateChanged();
+    }
     HBRUSH back = CreateSolidBrush(RGB(255, 255, 255));
     FillRect(dc, &bounds, back);
     DeleteObject(back);

@@ -5,7 +5,13 @@
 #include "engine/render/engine_api.h"
 #include "platform/atl/control.h"
 #include "player/control/dispatch.h"
+#include "player/control/events.h"
+#include "player/control/objects.h"
+#include "player/control/strings.h"
+#include "player/control/view.h"
 
+#include <memory>
+#include <span>
 #include <string>
 
 namespace player {
@@ -16,7 +22,7 @@ struct ControlGlobals {
     ULONG_PTR gdiplusToken = 0;      // GDI+ started by the first control; 0 when not running
     LONG engineUsers = 0;            // controls that started the engine and still count on it
     bool holdsColladaLoader = false; // a control created the engine's COLLADA loader
-    LONG multiSampleRequest = -1;    // the MultiSample request of any control; -1 when none was made
+    LONG multiSampleRequest = 0;     // the MultiSample request of any control; 0 when none was made
     std::string engineError;         // why the engine did not start; empty when it did
 };
 ControlGlobals& Globals();
@@ -24,6 +30,14 @@ ControlGlobals& Globals();
 // The engine's start-up block for a control: the second flag byte set, and the sample count of
 // the multisample request (at most 16, none below 2), else 9 with antialiasing, else none.
 EngineStartParams EngineStartParamsFor(LONG multiSampleRequest, bool antialiasing);
+// The sample count of the same rule.
+LONG EffectiveSampleCount(LONG multiSampleRequest, bool antialiasing);
+// The render mode word the renderer gets for a display mode (its low 5 bits).
+LONG RenderModeWord(LONG displayMode);
+
+// The properties a host persists (property bag, stream, storage and an object tag's params), in
+// their order.
+extern const std::span<const platform::atl::PropertyEntry> kPersistedProperties;
 
 class CPreviewCtrl final : public platform::atl::Delegating<platform::atl::ControlCore, PlayerMembers> {
 public:
@@ -46,6 +60,145 @@ public:
     // The label creator is not offered by this control: success without an object.
     HRESULT STDMETHODCALLTYPE CreateLabel(IWQ5Label** result) override;
 
+    // The control's start-up for members that need it running: its window and the engine; false
+    // when either is missing.
+    bool StartUp();
+    // Unloads everything the control shows, the object table included; the control stays usable.
+    void UnloadAll();
+    // Makes the view (the window work calls it): takes the pending viewing over, else phi 225
+    // and psi 30 degrees.
+    void CreateView(const ViewDescription& view);
+    bool ViewExists() const { return viewExists_; }
+    const ViewDescription& View() const { return view_; }
+    const PendingViewing* Pending() const { return pending_.get(); }
+    ObjectTable& Objects() { return objects_; }
+    CProxy_WQ5PlayerEvents& Events() { return events_; }
+    LONG RenderMode() const { return renderMode_; }
+    LONG DrawingSuspended() const { return drawingSuspended_; }
+    bool UserInterfaceDead() const { return uiDead_; }
+    bool LoadPending() const { return loadPending_; }
+    bool MultiSampleWanted() const { return multiSampleWanted_; }
+    const std::string& TexturePath() const { return texturePath_; }
+    HCURSOR ModuleCursor(int cursorType) const {
+        const int index = cursorType - kFirstModuleCursor;
+        return index >= 0 && index < kModuleCursorCount ? cursors_[index] : nullptr;
+    }
+    // Whether an object download still fills the entry (DeleteAllObjects keeps it); the loading
+    // work answers for its downloads.
+    bool EntryBeingLoaded(int32_t id) const { return false; }
+    // Starts loading the stored object URL (loading work); until then it stays stored.
+    void StartObjectLoad() {}
+    // Starts the download of the stored background picture URL (loading work).
+    void StartBackPictureLoad() {}
+
+    // The properties and the object table members.
+    HRESULT STDMETHODCALLTYPE get_Appearance(wq5Appearance* result) override;
+    HRESULT STDMETHODCALLTYPE put_Appearance(wq5Appearance value) override;
+    HRESULT STDMETHODCALLTYPE put_BackColor(OLE_COLOR value) override;
+    HRESULT STDMETHODCALLTYPE get_BackColor(OLE_COLOR* result) override;
+    HRESULT STDMETHODCALLTYPE get_BackStyle(wq5BackStyle* result) override;
+    HRESULT STDMETHODCALLTYPE put_BackStyle(wq5BackStyle value) override;
+    HRESULT STDMETHODCALLTYPE get_BorderStyle(wq5BorderStyle* result) override;
+    HRESULT STDMETHODCALLTYPE put_BorderStyle(wq5BorderStyle value) override;
+    HRESULT STDMETHODCALLTYPE get_Enabled(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE put_Enabled(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_TexturePath(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE put_TexturePath(BSTR value) override;
+    HRESULT STDMETHODCALLTYPE get_VisuDLL(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE put_VisuDLL(BSTR value) override;
+    HRESULT STDMETHODCALLTYPE get_DisplayMode(wq5DisplayMode* result) override;
+    HRESULT STDMETHODCALLTYPE put_DisplayMode(wq5DisplayMode value) override;
+    HRESULT STDMETHODCALLTYPE get_VRDeviceAvailable(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE get_ButtonRayTraceEnabled(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE put_ButtonRayTraceEnabled(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_ButtonVREnabled(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE put_ButtonVREnabled(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_ObjectHasAnimation(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE get_CurrentTime(FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE put_CurrentTime(FLOAT value) override;
+    HRESULT STDMETHODCALLTYPE get_ObjectURL(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE put_ObjectURL(BSTR value) override;
+    HRESULT STDMETHODCALLTYPE get_TextureBaseURL(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE put_TextureBaseURL(BSTR value) override;
+    HRESULT STDMETHODCALLTYPE get_AnimPlaying(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE put_AnimPlaying(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_ObjectUID(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE put_ObjectUID(BSTR value) override;
+    HRESULT STDMETHODCALLTYPE get_Phi(FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE put_Phi(FLOAT value) override;
+    HRESULT STDMETHODCALLTYPE get_Psi(FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE put_Psi(FLOAT value) override;
+    HRESULT STDMETHODCALLTYPE get_LoadObjectMenuEnabled(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE put_LoadObjectMenuEnabled(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_PopupMenuEnabled(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE put_PopupMenuEnabled(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_HideControls(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE put_HideControls(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_HideScrollBars(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE put_HideScrollBars(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_BackPictureURL(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE put_BackPictureURL(BSTR value) override;
+    HRESULT STDMETHODCALLTYPE get_Zoom(FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE put_Zoom(FLOAT value) override;
+    HRESULT STDMETHODCALLTYPE get_PanX(FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE put_PanX(FLOAT value) override;
+    HRESULT STDMETHODCALLTYPE get_PanY(FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE put_PanY(FLOAT value) override;
+    HRESULT STDMETHODCALLTYPE get_SaveFilesWithDocument(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE put_SaveFilesWithDocument(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_Language(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE put_Language(BSTR value) override;
+    HRESULT STDMETHODCALLTYPE get_TooltipTimeout(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE put_TooltipTimeout(LONG value) override;
+    HRESULT STDMETHODCALLTYPE get_LocalSaveAllowed(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE put_LocalSaveAllowed(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_Filter(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE put_Filter(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_FlatTexturePath(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE put_FlatTexturePath(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_AnimateOnClick(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE put_AnimateOnClick(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_HasThumbnail(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE get_KeepSpinning(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE put_KeepSpinning(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_SpinPhi(FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE put_SpinPhi(FLOAT value) override;
+    HRESULT STDMETHODCALLTYPE get_SpinPsi(FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE put_SpinPsi(FLOAT value) override;
+    HRESULT STDMETHODCALLTYPE get_EnabledMenus(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE put_EnabledMenus(LONG value) override;
+    HRESULT STDMETHODCALLTYPE get_BackPicMode(wq5BackPicModes* result) override;
+    HRESULT STDMETHODCALLTYPE put_BackPicMode(wq5BackPicModes value) override;
+    HRESULT STDMETHODCALLTYPE get_DelayBeforeLoad(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE put_DelayBeforeLoad(LONG value) override;
+    HRESULT STDMETHODCALLTYPE get_DelayAfterPreview(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE put_DelayAfterPreview(LONG value) override;
+    HRESULT STDMETHODCALLTYPE get_MenuNameForPreview(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE put_MenuNameForPreview(BSTR value) override;
+    HRESULT STDMETHODCALLTYPE get_MenuNameFor3D(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE put_MenuNameFor3D(BSTR value) override;
+    HRESULT STDMETHODCALLTYPE get_AnimSpeed(FLOAT* result) override;
+    HRESULT STDMETHODCALLTYPE put_AnimSpeed(FLOAT value) override;
+    HRESULT STDMETHODCALLTYPE get_Walkthrough(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE put_Walkthrough(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_IncrementalDisplay(VARIANT_BOOL* result) override;
+    HRESULT STDMETHODCALLTYPE put_IncrementalDisplay(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_PreviewMode(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE put_PreviewMode(LONG value) override;
+    HRESULT STDMETHODCALLTYPE get_BackPicOffsetX(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE put_BackPicOffsetX(LONG value) override;
+    HRESULT STDMETHODCALLTYPE get_BackPicOffsetY(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE put_BackPicOffsetY(LONG value) override;
+    HRESULT STDMETHODCALLTYPE AddObject(BSTR urlOrFile, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE EnableUpdate(VARIANT_BOOL updateEnabled) override;
+    HRESULT STDMETHODCALLTYPE DisableUserMovements(LONG newMask, LONG* result) override;
+    HRESULT STDMETHODCALLTYPE DisableEvents(LONG eventMask) override;
+    HRESULT STDMETHODCALLTYPE GetDisabledEvents(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE get_MultiSample(LONG* result) override;
+    HRESULT STDMETHODCALLTYPE put_MultiSample(LONG value) override;
+    HRESULT STDMETHODCALLTYPE DeleteAllObjects() override;
+    HRESULT STDMETHODCALLTYPE DeleteGroupWithObjects(LONG groupID, VARIANT_BOOL* result) override;
+
 protected:
     void* FindInterfacePointer(REFIID riid) override;
     IUnknown* Identity() override { return static_cast<IWQ5Player2*>(this); }
@@ -55,7 +208,84 @@ protected:
 
 private:
     void ReadLanguage();
+    bool HasWindow() const { return m_hWnd != nullptr; }
+    // A property-change notification unless the host froze events.
+    void Notify(DISPID dispid);
+    void MarkDirty() { SetDirty(true); }
+    // Invalidates the window without erasing, unless drawing is suspended.
+    void Redraw();
+    // Redraws the window, or tells the host's view sink when there is none.
+    void RequestViewChange() { FireViewChange(); }
+    void ApplyFrameStyles();
+    HRESULT PutFlag(bool& flag, VARIANT_BOOL value, DISPID dispid, bool dirty, bool redraw);
+    HRESULT PutNumber(LONG& stored, LONG value, DISPID dispid);
+    HRESULT PutText(std::string& stored, BSTR value, DISPID dispid);
+    HRESULT PutOffset(LONG& stored, LONG value, DISPID dispid);
+    HRESULT PutSpin(float& speed, float degreesPerSecond, DISPID dispid);
+    PendingViewing& PendingRecord();
+    HRESULT PutAngles(float phi, float psi, DISPID dispid);
+    // The animation state CurrentTime and AnimSpeed act on; null when there is none.
+    AnimationState* CurrentAnimation();
+    // The index of the first animated displayed entry; -1 when none (the render list is the
+    // loading work's: until then nothing is displayed).
+    int32_t FirstAnimatedPart() const { return -1; }
+    HRESULT ReportLanguageError();
+
     std::string language_ = "XX";
+    CProxy_WQ5PlayerEvents events_{EventPoint()};
+    ObjectTable objects_;
+    ViewDescription view_;
+    std::unique_ptr<PendingViewing> pending_;
+    bool viewExists_ = false;
+    bool viewChanged_ = true;
+    bool explicitViewing_ = false;
+
+    bool flat_ = true;
+    COLORREF backColor_ = 0xC0C0C0;
+    float backColorFloat_[4] = {0.7529412f, 0.7529412f, 0.7529412f, 1.0f};
+    bool transparent_ = false;
+    bool border_ = false;
+    bool enabled_ = true;
+    bool uiDead_ = false;
+    std::string texturePath_;
+    std::string textureBaseUrl_;
+    std::string objectUrl_;
+    std::string backPictureUrl_;
+    LONG displayMode_ = wq5DispGTEX;
+    LONG renderMode_ = 0x20000;
+    bool allTransparent_ = false;
+    bool buttonVR_ = false;
+    bool hasAnimation_ = false;
+    bool autoplayRequest_ = false;
+    bool loadObjectMenu_ = true;
+    bool hideControls_ = true;
+    bool hideScrollBars_ = false;
+    bool popupMenu_ = true;
+    LONG tooltipTimeout_ = 750;
+    bool localSave_ = true;
+    bool flatTexturePath_ = false;
+    bool animateOnClick_ = true;
+    bool hasThumbnail_ = false;
+    bool keepSpinning_ = false;
+    float spinPhi_ = 0, spinPsi_ = 0; // radians per second
+    DWORD spinStartTick_ = 0;
+    float spinReferencePsi_ = 0.5235988f, spinReferencePhi_ = 3.926991f;
+    LONG enabledMenus_ = -1;
+    LONG backPicMode_ = wq5BackPicModeConstant;
+    LONG backPicOffsetX_ = 0, backPicOffsetY_ = 0;
+    LONG delayBeforeLoad_ = 0, delayAfterPreview_ = 0;
+    std::string menuNameFor3D_, menuNameForPreview_;
+    bool walkthrough_ = false;
+    bool incrementalDisplay_ = true;
+    LONG previewMode_ = 3;
+    bool multiSampleWanted_ = false;
+    bool loadPending_ = false;
+    bool backPictureReady_ = false;
+    LONG drawingSuspended_ = 0;
+    LONG userMovementMask_ = 0;
+    bool firstTimeInitFired_ = false;
+    // The module cursors, shared resources of the library (not destroyed).
+    HCURSOR cursors_[kModuleCursorCount] = {};
     bool engineUser_ = false;
     bool noDirect3D_ = false;
     bool antialiasing_ = false;

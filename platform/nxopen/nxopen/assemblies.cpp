@@ -197,15 +197,3 @@ void ComponentAssembly::ReplaceReferenceSet(Component* component, const NXString
 
 } // namespace Assemblies
 } // namespace NXOpen
-
-namespace NXOpen::Positioning {
-
-void ComponentPositioner::LoadConstraintGeometry(const std::vector<NXObject*>& objects) {
-    NX_ENTER_CXX("ComponentPositioner::LoadConstraintGeometry", part_, static_cast<int>(objects.size()));
-    Throw(nxopen::model::Check(part_, kTypePart));
-    // Parts here are whole in memory: the geometry the constraints need is always there.
-    for (NXObject* o : objects)
-        if (!o) Throw(nxopen::core::kErrBadArgument);
-}
-
-} // namespace NXOpen::Positioning

@@ -12,7 +12,8 @@ class ReferenceSet;
 
 namespace Positioning {
 class ComponentPositioner;
-}
+class Constraint;
+} // namespace Positioning
 
 namespace Assemblies {
 
@@ -36,6 +37,8 @@ public:
     // Lets the component keep its position in the work component (null: the top of its
     // assembly) whatever its instance does; for components below the work component's own.
     void EstablishPositionOverride(Component* workComponent);
+    // The component's active fix constraint in its assembly's positioner; null when it has none.
+    Positioning::Constraint* FixConstraint();
     static NXString EntirePartRefsetName() { return "Entire Part"; }
     static NXString EmptyPartRefsetName() { return "Empty"; }
 };
@@ -64,18 +67,6 @@ private:
 
 } // namespace Assemblies
 
-namespace Positioning {
-
-// The positioner of a part's assembly: constraints come with the placement; here only what the
-// position overrides need.
-class ComponentPositioner {
-public:
-    explicit ComponentPositioner(tag_t part) : part_(part) {}
-    void LoadConstraintGeometry(const std::vector<NXObject*>& objects);
-
-private:
-    tag_t part_;
-};
-
-} // namespace Positioning
 } // namespace NXOpen
+
+#include "platform/nxopen/nxopen/positioning.h"

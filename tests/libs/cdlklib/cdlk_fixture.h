@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -57,6 +60,25 @@ public:
         }
         return options;
     }
+
+#ifdef WQ5_NXSHOT // the test programs that have the drawing tool
+    // Draws the saved part with nxshot as a PNG in the test folder (and WQ5_SNAPSHOT_DIR when set,
+    // named "cdlklib_" + name) and checks that it is one.
+    void Shoot(const std::string& partFile, const std::string& name) {
+        const std::string png = (dir.path() / (name + ".png")).string();
+        ASSERT_EQ(
+            std::system((std::string(WQ5_NXSHOT) + " " + partFile + " " + png + " --size 480x360 > /dev/null")
+                            .c_str()),
+            0);
+        std::ifstream in(png, std::ios::binary);
+        char head[8] = {};
+        in.read(head, sizeof head);
+        EXPECT_EQ(std::string(head + 1, 3), "PNG");
+        if (const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR"))
+            std::filesystem::copy_file(png, std::string(snapshots) + "/cdlklib_" + name + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+#endif
 
     wq5test::TempDir dir;
     std::unique_ptr<nxopen::pdm::Client> admin;

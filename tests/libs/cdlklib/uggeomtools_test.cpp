@@ -753,17 +753,7 @@ TEST_F(Picture, ABlockWithARevolvedBossAndAnExtrudedCut) {
     EXPECT_NEAR(volume, 40.0 * 40 * 10 + M_PI * 36 * 10 - 12.0 * 12 * 6, 1e-3);
     nx->SaveAs(path)->Dispose();
 
-    const std::string png = (dir.path() / "boss_cut.png").string();
-    ASSERT_EQ(std::system(
-                  (std::string(WQ5_NXSHOT) + " " + path + " " + png + " --size 480x360 > /dev/null").c_str()),
-              0);
-    std::ifstream in(png, std::ios::binary);
-    char head[8] = {};
-    in.read(head, sizeof head);
-    EXPECT_EQ(std::string(head + 1, 3), "PNG");
-    if (const char* snapshots = std::getenv("WQ5_SNAPSHOT_DIR"))
-        std::filesystem::copy_file(png, std::string(snapshots) + "/cdlklib_boss_cut.png",
-                                   std::filesystem::copy_options::overwrite_existing);
+    Shoot(path, "boss_cut");
 }
 
 } // namespace

@@ -179,8 +179,11 @@ TEST(PlayerControl, EngineKeepsRunningForTheRemainingControl) {
     EXPECT_EQ(player::Globals().engineUsers, 1);
     second.Reset();
     EXPECT_TRUE(StartedEngine());
+    // What the library's unload does with the last start.
     EXPECT_EQ(ExitEngine(), S_OK);
     EXPECT_FALSE(StartedEngine());
+    player::Globals().engineUsers = 0;
+    player::Globals().holdsColladaLoader = false;
     loader->Release();
 }
 

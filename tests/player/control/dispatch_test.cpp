@@ -4,6 +4,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/utf16.h"
 #include "player/control/dispatch.h"
+#include "player/control/private.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,21 @@ TEST(PlayerDispatch, VtablesHave319And120Slots) {
     EXPECT_EQ(Slot(&IWQ5Player::put_BackPicOffsetY), 7u + 96u);
     EXPECT_EQ(Slot(&IWQ5Player::GetAnimationParameters), 7u + 97u);
     EXPECT_EQ(Slot(&IWQ5Player::ConfigureCache), 119u);
+}
+
+// The private host interface: 46 operations after IUnknown's three, the sink's five, and the
+// handshake's layout numbers.
+TEST(PlayerDispatch, PrivateInterfaceSlotsAndLayoutNumbers) {
+    EXPECT_EQ(Slot(&player::IWQ5PlayerPrivate4::AttachHostEngine), 3u);
+    EXPECT_EQ(Slot(&player::IWQ5PlayerPrivate4::SetEventSink), 9u);
+    EXPECT_EQ(Slot(&player::IWQ5PlayerPrivate4::SetObjectsEx), 23u);
+    EXPECT_EQ(Slot(&player::IWQ5PlayerPrivate4::GetEngineStartError), 39u);
+    EXPECT_EQ(Slot(&player::IWQ5PlayerPrivate4::SetTextureFallbackBase), 48u);
+    EXPECT_EQ(Slot(&player::IWQ5PlayerPrivate4Events::OnLeftButtonDown), 0u);
+    EXPECT_EQ(Slot(&player::IWQ5PlayerPrivate4Events::PickWholeObjects), 4u);
+    EXPECT_TRUE(player::MatchesHostLayout(364, 448, 288, 9, 32));
+    EXPECT_FALSE(player::MatchesHostLayout(364, 448, 288, 9, 33));
+    EXPECT_FALSE(player::MatchesHostLayout(32, 9, 288, 448, 364));
 }
 
 TEST(PlayerDispatch, EachInterfaceResolvesNamesAndIdsFromItsOwnTable) {

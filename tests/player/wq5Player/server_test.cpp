@@ -8,12 +8,15 @@
 #include "platform/com/oleembed.h"
 #include "platform/com/persist.h"
 #include "platform/gdiplus/seams.h"
+#include "platform/user32/user32.h"
 #include "platform/win32/locale.h"
 #include "platform/win32/modules.h"
 #include "platform/win32/registry.h"
+#include "platform/win32/resources.h"
 #include "player/wq5Player/ids.h"
 #include "tests/support/registry_dump.h"
 #include "tests/support/temp_dir.h"
+#include "tools/pagehost/host.h"
 
 #include <gtest/gtest.h>
 
@@ -276,6 +279,74 @@ TEST_F(Wq5PlayerServer, ControlsByProgIDAndTreatAsAndTheLibraryUnloadsAfterThem)
     EXPECT_EQ(platform::gdiplus::testing::StartupCount(), gdiplusBefore);
     EXPECT_EQ(canUnload(), S_OK);
     EXPECT_EQ(platform::gdiplus::testing::StartupCount(), gdiplusBefore);
+    FreeLibrary(library);
+}
+
+// The library's texts follow the user interface language (English where a language has none of
+// its own), and it carries the cursors of the cursor types 16 to 36.
+TEST_F(Wq5PlayerServer, TextsInTheInterfaceLanguagesAndTheCursors) {
+    HMODULE library = LoadLibraryA(WQ5_PLAYER_OCX);
+    ASSERT_TRUE(library);
+    const struct {
+        LANGID language;
+        UINT id;
+        const char* text;
+    } cases[] = {
+        {0x0409, 155, "Switch to 3D/object display"},
+        {0x0407, 155, "Zur 3D-/Objektanzeige wechseln"},
+        {0x0807, 154, "Zur 2D-/Vorschauanzeige wechseln"}, // Swiss German: the German table
+        {0x040C, 154, "Passer à l'affichage 2D/aperçu"},
+        {0x0804, 155, "切换到三维/对象显示"},
+        {0x040E, 1326, "Ezen a számítógépen nem érhető el a Direct3D 9-es verziója!"},
+        {0x0419, 154, "Switch to 2D/preview display"}, // Russian: none of its own
+        {0x0409, 1280,
+         "Language abreviations must consist of two characters, i.e. EN for English. Special "
+         "values XX for \"universal\", XY for \"Database\"."},
+    };
+    for (const auto& c : cases) {
+        const LANGID before = SetThreadUILanguage(c.language);
+        char text[512] = {};
+        EXPECT_GT(LoadStringA(library, c.id, text, sizeof text), 0) << c.language;
+        EXPECT_STREQ(text, c.text) << c.language;
+        SetThreadUILanguage(before);
+    }
+    for (WORD cursor : {214, 204, 218, 219, 226, 232, 237, 242, 251, 252, 253, 254, 255})
+        EXPECT_NE(LoadCursorA(library, MAKEINTRESOURCEA(cursor)), nullptr) << cursor;
+    EXPECT_EQ(LoadCursorA(library, MAKEINTRESOURCEA(243)), nullptr);
+    FreeLibrary(library);
+}
+
+// A page creates the control by its class and a second one by the version-1 class (TreatAs);
+// both take their params and answer the scripts, and the library may unload after the page.
+TEST_F(Wq5PlayerServer, APageCreatesTheControlByBothClasses) {
+    Register();
+    HMODULE library = LoadLibraryA(WQ5_PLAYER_OCX);
+    ASSERT_TRUE(library);
+    auto canUnload = reinterpret_cast<ExportFn>(GetProcAddress(library, "DllCanUnloadNow"));
+    const char page[] = R"(<html><body>
+<object id="now" classid="clsid:B1953AD6-C50E-11D3-B020-00A0C9251384" width="160" height="120">
+  <param name="DisplayMode" value="1">
+</object>
+<object id="old" classid="clsid:BF3CD111-6278-11D2-9EA3-00A0C9251384" width="160" height="120">
+  <param name="Walkthrough" value="-1">
+</object>
+<script>
+now.TooltipTimeout = 100;
+print(now.DisplayMode + " " + now.TooltipTimeout + " " + old.Walkthrough + " " + old.TooltipTimeout);
+</script>
+</body></html>)";
+    {
+        pagehost::Page parsed;
+        std::string error;
+        ASSERT_TRUE(pagehost::ParsePage(page, &parsed, &error)) << error;
+        std::ostringstream out, errors;
+        pagehost::PageHost host(pagehost::HostSettings{}, out, errors);
+        EXPECT_TRUE(host.Run(parsed)) << errors.str();
+        EXPECT_EQ(out.str(), "1 100 true 750\n");
+        EXPECT_EQ(canUnload(), S_FALSE);
+        host.Close();
+    }
+    EXPECT_EQ(canUnload(), S_OK);
     FreeLibrary(library);
 }
 

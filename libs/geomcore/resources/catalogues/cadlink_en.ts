@@ -164,5 +164,17 @@
         <source>NX wird nicht beendet: es gibt ungespeicherte Änderungen.</source>
         <translation>NX is not closed: there are unsaved changes.</translation>
     </message>
+    <message>
+        <source>Seedpart kann nicht geöffnet werden</source>
+        <translation>Cannot open the seed part</translation>
+    </message>
+    <message>
+        <source>Dokument kann nicht aus Template erstellt werden</source>
+        <translation>The document cannot be created from the template</translation>
+    </message>
+    <message>
+        <source>Alternative Repräsentation kann nicht erstellt werden:</source>
+        <translation>The alternative representation cannot be created:</translation>
+    </message>
 </context>
 </TS>

@@ -5,9 +5,9 @@
 
 namespace {
 
-const mzComStringC& At() {
-    static const mzComStringC at("@");
-    return at;
+// Made anew each time: a static string would outlive the string service that made it.
+mzComStringC At() {
+    return mzComStringC("@");
 }
 
 // Decimal digits only, within the int range; 0 (which addresses no member) otherwise. A leading

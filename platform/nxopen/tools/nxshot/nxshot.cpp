@@ -56,7 +56,9 @@ nxshot::Rgb ColourOf(Tag body) {
 void AddPart(nxshot::Scene& scene, Tag part) {
     for (Tag b : Bodies(part))
         if (!Get(b).display.blank) AddShape(scene, BodyShape(b), ColourOf(b));
-    const Tag root = Get(part).As<PartData>().rootOccurrence;
+    // An opened assembly gets its occurrence tree when first asked for it.
+    if (Members(part, kTypeInstance).empty()) return;
+    const Tag root = RootOccurrence(part);
     if (root == kNullTag) return;
     std::vector<Tag> stack{root};
     while (!stack.empty()) {

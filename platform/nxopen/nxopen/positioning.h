@@ -1,0 +1,129 @@
+// NXOpen's component positioner: assembly constraints between geometry of components, and the small
+// analytic solver that moves a constrained component (docs/nxopen.md, "Assembly constraints").
+#pragma once
+
+#include "platform/nxopen/nxopen/base.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace NXOpen {
+
+class Expression;
+
+namespace Assemblies {
+class Component;
+}
+
+namespace Positioning {
+
+class Constraint;
+
+// One side of a constraint: the component that moves with it and the geometry (an occurrence in
+// that component, or an object of the assembly itself).
+class ConstraintReference {
+public:
+    void SetFixHint(bool fix) { fixHint_ = fix; }
+    bool FixHint() const { return fixHint_; }
+    void SetHelpPoint(const Point3d& point) {
+        helpPoint_ = point;
+        hasHelpPoint_ = true;
+    }
+    Point3d HelpPoint() const { return helpPoint_; }
+    NXObject* GetMovableObject() const { return movable_; }
+    NXObject* GetGeometry() const { return geometry_; }
+    bool UsesAxis() const { return usesAxis_; }
+
+private:
+    friend class Constraint;
+    NXObject* movable_ = nullptr;
+    NXObject* geometry_ = nullptr;
+    bool usesAxis_ = false, fixHint_ = false, hasHelpPoint_ = false;
+    Point3d helpPoint_;
+};
+
+class Constraint {
+public:
+    // The values are this host's; distance and angle carry a value.
+    enum Type {
+        TypeUndefined = 0,
+        TypeFix = 1,
+        TypeTouch = 2,
+        TypeConcentric = 3,
+        TypeDistance = 4,
+        TypeParallel = 5,
+        TypePerpendicular = 6,
+        TypeCenter = 7,
+        TypeFit = 8,
+        TypeAngle = 9
+    };
+    enum Alignment { AlignmentInferAlign = 0, AlignmentCoAlign = 1, AlignmentContraAlign = 2 };
+    // The solver's last answer: not solved yet, solved, or the geometry could not be met.
+    enum SolveStatus { SolveStatusNone = 0, SolveStatusSolved = 1, SolveStatusUnsolvable = 2 };
+
+    Constraint(tag_t assembly, int number) : assembly_(assembly), number_(number) {}
+
+    void SetConstraintAlignment(Alignment alignment) { alignment_ = alignment; }
+    Alignment ConstraintAlignment() const { return alignment_; }
+    void SetConstraintType(Type type) { type_ = type; }
+    Type ConstraintType() const { return type_; }
+    // The value of a distance or angle: an expression of the assembly part, made when first asked.
+    NXOpen::Expression* Expression();
+    void SetLowerLimitEnabled(bool on) { lowerEnabled_ = on; }
+    void SetUpperLimitEnabled(bool on) { upperEnabled_ = on; }
+    void SetLowerLimitRightHandSide(const NXString& rhs) { lower_ = rhs.str(); }
+    void SetUpperLimitRightHandSide(const NXString& rhs) { upper_ = rhs.str(); }
+    bool LowerLimitEnabled() const { return lowerEnabled_; }
+    bool UpperLimitEnabled() const { return upperEnabled_; }
+    NXString LowerLimitRightHandSide() const { return lower_; }
+    NXString UpperLimitRightHandSide() const { return upper_; }
+    void SetExpressionDriven(bool on) { expressionDriven_ = on; }
+    bool ExpressionDriven() const { return expressionDriven_; }
+    // At most two references; a third throws.
+    ConstraintReference* CreateConstraintReference(NXObject* movableObject, NXObject* geometry, bool usesAxis,
+                                                   bool isIndirect, bool usesPortRotate);
+    std::vector<ConstraintReference*> GetReferences();
+    // Unsuppressing a constraint with both references solves it: its movable component moves.
+    void SetSuppressed(bool suppressed);
+    bool Suppressed() const { return suppressed_; }
+    // Persistent constraints stay with the assembly; the others are removed with
+    // ComponentPositioner::DeleteNonPersistentConstraints.
+    void SetPersistent(bool persistent) { persistent_ = persistent; }
+    bool Persistent() const { return persistent_; }
+    SolveStatus GetSolveStatus() const { return status_; }
+
+private:
+    void Solve();
+
+    tag_t assembly_;
+    int number_;
+    Type type_ = TypeUndefined;
+    Alignment alignment_ = AlignmentInferAlign;
+    tag_t expression_ = 0;
+    bool lowerEnabled_ = false, upperEnabled_ = false, expressionDriven_ = false;
+    std::string lower_, upper_;
+    std::vector<std::unique_ptr<ConstraintReference>> references_;
+    bool suppressed_ = true, persistent_ = true;
+    SolveStatus status_ = SolveStatusNone;
+};
+
+// The positioner of a part's assembly. Its constraints belong to the part and live until the
+// session is reset.
+class ComponentPositioner {
+public:
+    explicit ComponentPositioner(tag_t part) : part_(part) {}
+    // Parts are whole in memory here: the geometry is always loaded; null objects throw.
+    void LoadConstraintGeometry(const std::vector<NXObject*>& objects);
+    // A new, suppressed constraint without type and references.
+    Constraint* CreateConstraint();
+    void DeleteConstraint(Constraint* constraint);
+    void DeleteNonPersistentConstraints();
+    std::vector<Constraint*> Constraints();
+
+private:
+    tag_t part_;
+};
+
+} // namespace Positioning
+} // namespace NXOpen

@@ -1,0 +1,152 @@
+// The control's private host interface: IWQ5PlayerPrivate4 for hosts that show their own engine
+// objects in the control (the converter's view), and the sink the host receives the control's
+// mouse and message traffic through. Both sides are our own libraries, so the types are plain
+// C++; only the engine layout numbers of the handshake are a protocol both sides check.
+#pragma once
+
+#include "platform/com/objbase.h"
+#include "platform/d3dx9/d3dx9math.h"
+
+#include <cstdint>
+#include <vector>
+
+class AllGlobals_;
+class Light_;
+class Object_;
+class Texture_;
+struct GpBitmap;
+struct RenderRequest;
+
+namespace player {
+
+// {3C4AC751-E917-4FB2-95D7-BA40C4C6D9FE}
+inline constexpr IID IID_IWQ5PlayerPrivate4{
+    0x3C4AC751, 0xE917, 0x4FB2, {0x95, 0xD7, 0xBA, 0x40, 0xC4, 0xC6, 0xD9, 0xFE}};
+
+// The engine layout numbers AttachHostEngine passes: the sizes and versions of the engine
+// structures both sides must agree on before they share one engine.
+inline constexpr LONG kHostLayoutGlobalsSize = 364; // the engine globals, AllGlobals_
+inline constexpr LONG kHostLayoutSecondSize = 448;
+inline constexpr LONG kHostLayoutThirdSize = 288;
+inline constexpr LONG kHostLayoutVersion = 9;
+inline constexpr LONG kHostLayoutFifth = 32;
+
+inline constexpr bool MatchesHostLayout(LONG a, LONG b, LONG c, LONG d, LONG e) {
+    return a == kHostLayoutGlobalsSize && b == kHostLayoutSecondSize && c == kHostLayoutThirdSize &&
+           d == kHostLayoutVersion && e == kHostLayoutFifth;
+}
+
+// What a pick at a point found, handed to the sink's mouse operations.
+struct PickResult {
+    int32_t hit = 0;         // non-zero when something was hit
+    int32_t objectIndex = 0; // in the host object list
+    int32_t partIndex = 0;
+    int32_t pickValue = 0;       // the engine pick's further result
+    void* materialOut = nullptr; // filled by the engine's pick
+    void* textureOut = nullptr;
+    int32_t* twoResults = nullptr;
+    float point[3] = {0, 0, 0};
+    Object_* object = nullptr; // null when nothing was hit
+};
+
+// The view description exchanged in five blocks of 16 bytes.
+struct HostViewVectors {
+    float eye[3];
+    float target[3];
+    float up[3];
+    float extents[2][4]; // left, right, top, bottom
+    float further[3];
+};
+static_assert(sizeof(HostViewVectors) == 80);
+
+// The output rectangle of an overlay.
+struct HostOverlayRect {
+    float left, right, top, bottom;
+    uint32_t word;
+};
+static_assert(sizeof(HostOverlayRect) == 20);
+
+// Records whose layout the host interface work defines.
+struct HostBackground;  // the background as an engine texture group (152 bytes)
+struct HostViewing;     // a predefined viewing (64 bytes)
+struct HostOverlay;     // an overlay placement (84 bytes)
+struct HostImageTarget; // a GDI+ image and a result word
+
+class IWQ5PlayerMouseHook;
+class IWQ5PlayerRenderHook;
+class IWQ5PlayerInputHook;
+
+// The sink a host sets with SetEventSink; no reference counting. Points are in screen
+// coordinates.
+class IWQ5PlayerPrivate4Events {
+public:
+    // True: the host took the press; the control starts none of its own navigation.
+    virtual bool OnLeftButtonDown(POINT point, const PickResult& pick) = 0;
+    virtual bool OnRightButtonDown(POINT point, const PickResult& pick) = 0;
+    virtual bool OnDoubleClick(POINT point, const PickResult& pick) = 0;
+    // First for every message of the control window; true: handled, *result is the answer.
+    virtual bool FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) = 0;
+    // True: the pick takes whole objects.
+    virtual bool PickWholeObjects(POINT point) = 0;
+
+protected:
+    ~IWQ5PlayerPrivate4Events() = default;
+};
+
+// Asked of the control by IID_IWQ5PlayerPrivate4 (the control offers it once the host interface
+// work lands); slots 3 to 48 follow IUnknown's three in this order.
+struct IWQ5PlayerPrivate4 : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE AttachHostEngine(AllGlobals_* globals, LONG layout1, LONG layout2,
+                                                       LONG layout3, LONG layout4, LONG layout5) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ReleaseScene() = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetObjects(Object_* const* objects, LONG count, BOOL* done) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Reserved6(LONG a, LONG b, LONG c, void* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Reserved7(void* pointer) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Invalidate() = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetEventSink(IWQ5PlayerPrivate4Events* sink) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetMouseHook(IWQ5PlayerMouseHook* hook) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetMouseCapture(BOOL capture) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetViewProjection(D3DXMATRIX* matrix) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ScreenToViewport(LONG x, LONG y, float* viewport) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetLightSets(const std::vector<std::vector<Light_*>>* sets) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetHostLights(const std::vector<Light_*>* lights) = 0;
+    virtual HRESULT STDMETHODCALLTYPE PickAt(const POINT* point, DWORD flags, PickResult* result) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetEngineSwitch(LONG index, BOOL on) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetShadowPlane(const D3DXVECTOR4* plane) = 0; // two vectors or null
+    virtual HRESULT STDMETHODCALLTYPE RefreshScene() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetVersion(LONG* major, LONG* minor, LONG* revision, LONG* build) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ObjectChanged(Object_* object) = 0;
+    virtual HRESULT STDMETHODCALLTYPE RemoveObjectRecord(Object_* object, LONG recordId) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetObjectsEx(Object_* const* objects, LONG count, BYTE keep,
+                                                   BOOL* done) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetBackground(const HostBackground* background) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetBackground(HostBackground* background) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetRenderHook(IWQ5PlayerRenderHook* hook) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetRenderRequest(RenderRequest** request) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SyncViewFromEngine() = 0;
+    virtual HRESULT STDMETHODCALLTYPE RenderIntoImage(HostImageTarget* target) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ActivateControl() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetViewVectors(HostViewVectors* vectors) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetViewVectors(const HostViewVectors* vectors) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetPredefinedViewings(const HostViewing** first, LONG* count) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetPredefinedViewings(const std::vector<HostViewing>* viewings) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetOverlays(const std::vector<HostOverlay>* overlays) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetOverlayRect(LONG index, HostOverlayRect* rect) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetShadowUpdateFlags(BYTE automatic, BYTE second) = 0;
+    virtual HRESULT STDMETHODCALLTYPE HasLightSets(BYTE* has) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetEngineStartError(const char** text) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetInputHook(IWQ5PlayerInputHook* hook) = 0;
+    virtual HRESULT STDMETHODCALLTYPE RenderToBitmap(GpBitmap** bitmap) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ReleaseTexture(Texture_* texture) = 0;
+    virtual HRESULT STDMETHODCALLTYPE TextureToBitmap(Texture_* texture, GpBitmap** bitmap) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ShowToolTip() = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetHostValue(LONG value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetEngineValues(LONG* first, LONG* second) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ForwardMouseWheel(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetTextureFallbackBase(const char* base) = 0;
+
+protected:
+    ~IWQ5PlayerPrivate4() = default;
+};
+
+} // namespace player

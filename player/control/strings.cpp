@@ -1,0 +1,59 @@
+#include "player/control/strings.h"
+
+#include "platform/win32/modules.h"
+#include "platform/win32/resources.h"
+
+namespace player {
+namespace {
+
+const char kMarker = 0;
+
+HMODULE ControlModule() {
+    HMODULE module = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       &kMarker, &module);
+    return module;
+}
+
+// The resource numbers of the module cursors, by cursor type from 16.
+constexpr WORD kCursorResources[kModuleCursorCount] = {214, 204, 218, 219, 226, 232, 233, 234, 235, 236, 237,
+                                                       238, 239, 240, 241, 242, 251, 252, 255, 253, 254};
+
+const char* English(unsigned id) {
+    switch (id) {
+    case kStringMenuForPreview:
+        return "Switch to 2D/preview display";
+    case kStringMenuFor3D:
+        return "Switch to 3D/object display";
+    case kStringNoDirect3D:
+        return "There is no Direct3D Version 9 available on this machine!";
+    case kStringLanguageLength:
+        return "Language abreviations must consist of two characters, i.e. EN for English. Special values XX "
+               "for \"universal\", XY for \"Database\".";
+    default:
+        return "";
+    }
+}
+
+} // namespace
+
+std::string ControlString(unsigned id) {
+    HMODULE module = ControlModule();
+    char text[1024];
+    const int length = module ? LoadStringA(module, id, text, sizeof text) : 0;
+    if (length > 0) return std::string(text, static_cast<size_t>(length));
+    return English(id);
+}
+
+} // namespace player
+
+namespace player {
+
+HCURSOR LoadModuleCursor(int cursorType) {
+    const int index = cursorType - kFirstModuleCursor;
+    if (index < 0 || index >= kModuleCursorCount) return nullptr;
+    HMODULE module = ControlModule();
+    return module ? LoadCursorA(module, MAKEINTRESOURCEA(kCursorResources[index])) : nullptr;
+}
+
+} // namespace player

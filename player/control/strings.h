@@ -1,0 +1,28 @@
+// The control's own resources: its texts in the user interface language (the English text is
+// the fallback when the library carries no such string) and its cursors.
+#pragma once
+
+#include "platform/user32/user32.h"
+
+#include <string>
+
+namespace player {
+
+enum ControlStringId : unsigned {
+    kStringMenuForPreview = 154, // "Switch to 2D/preview display"
+    kStringMenuFor3D = 155,      // "Switch to 3D/object display"
+    kStringLanguageLength = 1280,
+    kStringNoDirect3D = 1326,
+};
+
+// The text in the thread code page; empty for a number the control does not know.
+std::string ControlString(unsigned id);
+
+// The module cursors by cursor type (wq5CursorLink 16 to wq5CursorErase 36).
+inline constexpr int kFirstModuleCursor = 16;
+inline constexpr int kModuleCursorCount = 21;
+// The cursor of that type from the library's resources; null for another type or when the
+// library carries none.
+HCURSOR LoadModuleCursor(int cursorType);
+
+} // namespace player

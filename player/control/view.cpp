@@ -1,0 +1,114 @@
+#include "player/control/view.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace player {
+namespace {
+
+constexpr float kTwoPi = 2.0f * kPi;
+
+float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+D3DXVECTOR3 Right(const ViewDescription& view) {
+    const D3DXVECTOR3 d = view.target - view.camera;
+    D3DXVECTOR3 r;
+    D3DXVec3Cross(&r, &view.up, &d);
+    D3DXVec3Normalize(&r, &r);
+    return r;
+}
+
+} // namespace
+
+float WrapTwoPi(float radians) {
+    if (!std::isfinite(radians)) return 0;
+    radians = std::fmod(radians, kTwoPi);
+    if (radians < 0) radians += kTwoPi;
+    return radians;
+}
+
+float NormaliseSpinSpeed(float radians) {
+    if (!(std::fabs(radians) <= 8.0f * kPi)) return 0; // also NaN
+    while (radians < -kPi)
+        radians += kTwoPi;
+    while (radians > kPi)
+        radians -= kTwoPi;
+    return radians;
+}
+
+bool ClampZoom(float value, float* zoom) {
+    if (!std::isfinite(value)) return false;
+    if (std::fabs(value) < 1e-5f) value = 1.0f;
+    *zoom = std::clamp(value, 0.01f, 200.0f);
+    return true;
+}
+
+float ViewDescription::Phi() const {
+    float dx = camera.x - target.x, dy = camera.y - target.y;
+    if (up.z < 0) dx = -dx, dy = -dy;
+    if (dx == 0 && dy == 0) return 180.0f;
+    return Degrees(std::atan2(dx, dy) + kPi);
+}
+
+float ViewDescription::Psi() const {
+    const D3DXVECTOR3 d = camera - target;
+    if (d.x == 0 && d.y == 0 && d.z == 0) return 0;
+    float psi = std::atan2(d.z, std::hypot(d.x, d.y));
+    if (up.z < 0) psi = kPi - psi;
+    return Degrees(WrapTwoPi(psi));
+}
+
+void ViewDescription::SetAngles(float phi, float psi) {
+    phi = WrapTwoPi(phi);
+    psi = WrapTwoPi(psi);
+    const D3DXVECTOR3 d = camera - target;
+    const float r = std::sqrt(Dot(d, d));
+    const float s = std::sin(phi - kPi), c = std::cos(phi - kPi);
+    camera = D3DXVECTOR3(target.x + s * std::cos(psi) * r, target.y + c * std::cos(psi) * r,
+                         target.z + std::sin(psi) * r);
+    // Perpendicular to the line of sight, pointing up while psi lies within +-90 degrees.
+    up = D3DXVECTOR3(-s * std::sin(psi), -c * std::sin(psi), std::cos(psi));
+}
+
+float ViewDescription::PanX() const {
+    return -Dot(camera, Right(*this));
+}
+
+float ViewDescription::PanY() const {
+    return -Dot(camera, up);
+}
+
+void ViewDescription::SetPanX(float value) {
+    const D3DXVECTOR3 r = Right(*this);
+    const float shift = -value - Dot(camera, r);
+    camera += r * shift;
+    target += r * shift;
+}
+
+void ViewDescription::SetPanY(float value) {
+    D3DXVECTOR3 u;
+    D3DXVec3Normalize(&u, &up);
+    const float shift = -value - Dot(camera, u);
+    camera += u * shift;
+    target += u * shift;
+}
+
+float ViewDescription::Zoom() const {
+    const float scene = std::fabs(sceneMax.x - sceneMin.x), window = right - left;
+    if (scene < kNearZero || std::fabs(window) < kNearZero || zoomReference == 0) return 1.0f;
+    return scene / window / zoomReference;
+}
+
+bool ViewDescription::SetZoom(float value) {
+    if (std::fabs(value) < kNearZero) return false;
+    const float width = right - left, height = top - bottom;
+    const float aspect = std::fabs(width) < kNearZero ? 1.0f : height / width;
+    const float w = std::fabs(sceneMax.x - sceneMin.x) / zoomReference / value;
+    left = -w / 2, right = w / 2;
+    top = w * aspect / 2, bottom = -w * aspect / 2;
+    return true;
+}
+
+} // namespace player

@@ -1,0 +1,64 @@
+// The control's view description (camera, target, up vector, view window and scene box) and the
+// viewing a script set before the view existed; the angle, pan and zoom properties read and move it.
+#pragma once
+
+#include "platform/d3dx9/d3dx9math.h"
+
+#include <cstdint>
+
+namespace player {
+
+inline constexpr float kPi = 3.1415927f;
+inline constexpr float kNearZero = 1.1920929e-7f;
+
+// Degrees as the properties give them: radians x 180 / 3.1415927.
+inline float Degrees(float radians) {
+    return radians * 180.0f / kPi;
+}
+inline float Radians(float degrees) {
+    return degrees * kPi / 180.0f;
+}
+
+// The viewing put before the view exists, taken over when it is made.
+struct PendingViewing {
+    enum Flags : int32_t { kTarget = 0x1, kSecondPoint = 0x2, kPredefined = 0x4 };
+    float zoom = 1.0f, panX = 0, panY = 0;
+    float phi = 225.0f, psi = 30.0f; // degrees
+    D3DXVECTOR3 target{0, 0, 0}, secondPoint{0, 0, 0};
+    int32_t viewingId = 0;
+    int32_t flags = 0;
+};
+
+struct ViewDescription {
+    D3DXVECTOR3 camera{0, 0, 0}, target{0, 0, 0}, up{0, 0, 1};
+    float left = -1, right = 1, top = 1, bottom = -1; // the view window
+    D3DXVECTOR3 sceneMin{0, 0, 0}, sceneMax{0, 0, 0};
+    float zoomReference = 1.0f;
+
+    // The angles in degrees as the getters report them.
+    float Phi() const;
+    float Psi() const;
+    // Both angles in radians: each brought into 0 .. 2 pi, the camera placed on the sphere around
+    // the target at the same distance, the up vector following psi.
+    void SetAngles(float phi, float psi);
+    float PanX() const; // -(C . R), R = normalise(U x (T - C))
+    float PanY() const; // -(C . U)
+    // Moves camera and target along R (or U) so that PanX (PanY) reads value.
+    void SetPanX(float value);
+    void SetPanY(float value);
+    // Scene width over view window width over the zoom reference; 1 when either width is 0.
+    float Zoom() const;
+    // The view window width for this zoom, keeping the window's aspect ratio; false (unchanged)
+    // for a zoom too near 0.
+    bool SetZoom(float value);
+};
+
+// Brings an angle into 0 .. 2 pi.
+float WrapTwoPi(float radians);
+// A spin speed into -pi .. pi; beyond 8 pi either way it becomes 0.
+float NormaliseSpinSpeed(float radians);
+// What a Zoom put asks for: NaN and infinity are no request (false); a magnitude below 1e-5
+// means 1; clamped into 0.01 .. 200.
+bool ClampZoom(float value, float* zoom);
+
+} // namespace player

@@ -1,0 +1,103 @@
+// What the control's tests share: a new control, and sinks that record what the control tells.
+#pragma once
+
+#include "platform/atl/module.h"
+#include "platform/com/com_ptr.h"
+#include "platform/com/connpt.h"
+#include "platform/com/object.h"
+#include "player/control/control.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace playertest {
+
+inline platform::com::ComPtr<IWQ5Player2> NewControl() {
+    platform::com::ComPtr<IWQ5Player2> control;
+    EXPECT_EQ(platform::atl::CreateInstance<player::CPreviewCtrl>(
+                  nullptr, IID_IWQ5Player2, reinterpret_cast<void**>(control.GetAddressOf())),
+              S_OK);
+    return control;
+}
+
+inline player::CPreviewCtrl* Ctrl(const platform::com::ComPtr<IWQ5Player2>& control) {
+    return static_cast<player::CPreviewCtrl*>(control.Get());
+}
+
+// Advises sink on the control's connection point for iid; the cookie, 0 on failure.
+inline DWORD Connect(IWQ5Player2* control, REFIID iid, IUnknown* sink) {
+    IConnectionPointContainer* container = nullptr;
+    if (FAILED(control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container))))
+        return 0;
+    IConnectionPoint* point = nullptr;
+    DWORD cookie = 0;
+    if (SUCCEEDED(container->FindConnectionPoint(iid, &point))) {
+        point->Advise(sink, &cookie);
+        point->Release();
+    }
+    container->Release();
+    return cookie;
+}
+
+class NotifySink final : public platform::com::Object<IPropertyNotifySink> {
+public:
+    HRESULT STDMETHODCALLTYPE OnChanged(DISPID dispid) override {
+        changed.push_back(dispid);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE OnRequestEdit(DISPID) override { return S_OK; }
+    std::vector<DISPID> changed;
+};
+
+// One event as a sink saw it: its dispatch id and the types of its arguments, first to last.
+struct Received {
+    std::string sink;
+    DISPID dispid;
+    std::vector<VARTYPE> types;
+    bool operator==(const Received&) const = default;
+};
+
+class EventSink final : public platform::com::Object<IDispatch> {
+public:
+    EventSink(std::string name, std::vector<Received>* log) : name_(std::move(name)), log_(log) {}
+    // The connection point asks for the events interface, which any IDispatch serves.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+        if (ppv && riid == DIID__WQ5PlayerEvents) {
+            AddRef();
+            *ppv = static_cast<IDispatch*>(this);
+            return S_OK;
+        }
+        return Object::QueryInterface(riid, ppv);
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
+                                     EXCEPINFO*, UINT*) override {
+        Received event{name_, dispid, {}};
+        for (UINT i = params->cArgs; i-- > 0;)
+            event.types.push_back(params->rgvarg[i].vt);
+        log_->push_back(event);
+        // A sink of SubObjectPicked may name the subobject itself.
+        if (dispid == 1 && !reply.empty() && params->cArgs == 4 &&
+            params->rgvarg[0].vt == (VT_BSTR | VT_BYREF)) {
+            SysFreeString(*params->rgvarg[0].pbstrVal);
+            *params->rgvarg[0].pbstrVal = SysAllocString(reply.c_str());
+        }
+        return S_OK;
+    }
+    std::u16string reply;
+
+private:
+    std::string name_;
+    std::vector<Received>* log_;
+};
+
+} // namespace playertest
