@@ -11,7 +11,9 @@
 #include "engine/scene/part_data.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -270,6 +272,33 @@ TEST_F(Cache, WriteTargetsByCategory) {
     EXPECT_EQ(object.dbId, kUser);
 }
 
+// SQLite's plan of a logged statement, on a connection of its own.
+std::string QueryPlan(const std::string& file, const platform::dao::LoggedStatement& statement) {
+    sqlite3* db = nullptr;
+    std::string plan;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr,
+                                 [](void*, int an, const void* a, int bn, const void* b) {
+                                     const int c = std::memcmp(a, b, static_cast<size_t>(std::min(an, bn)));
+                                     return c ? c : an - bn;
+                                 });
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + statement.sql).c_str(), -1, &stmt, nullptr) ==
+            SQLITE_OK) {
+            for (size_t i = 0; i < statement.parameters.size(); ++i)
+                sqlite3_bind_text(stmt, static_cast<int>(i + 1), statement.parameters[i].c_str(), -1,
+                                  SQLITE_TRANSIENT);
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                plan += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)) + std::string("\n");
+        } else {
+            plan = sqlite3_errmsg(db);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return plan;
+}
+
 MaterialRecord* Material(const char* color, const char* bump) {
     auto* record = new MaterialRecord{};
     auto copy = [](const char* text) -> char* {
@@ -316,7 +345,11 @@ TEST_F(Cache, TheTextureTableFindsCandidatesInOneIndexedQuery) {
     ASSERT_TRUE(cache->FindNodeObjectsByMaterial(DBObjID{}, wanted, found, true, false, false, nullptr));
     size_t tableQueries = 0;
     for (const auto& statement : platform::dao::LoggedStatements())
-        if (statement.sql.find("tTempTexRefCache") != std::string::npos) ++tableQueries;
+        if (statement.sql.find("tTempTexRefCache") != std::string::npos) {
+            ++tableQueries;
+            EXPECT_NE(QueryPlan(Path("user.mdb"), statement).find("USING INDEX"), std::string::npos)
+                << statement.sql;
+        }
     EXPECT_EQ(tableQueries, 1u);
     platform::dao::SetStatementLogging(false);
     ASSERT_EQ(found.Size(), 2u); // M1 of each database; M2 uses wood only as its bump map
