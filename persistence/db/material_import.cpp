@@ -11,6 +11,7 @@
 #include "engine/scene/material_entries.h"
 #include "engine/scene/material_slots.h"
 #include "engine/scene/texture.h"
+#include "engine/scene/util/file_helpers.h"
 
 #include <zlib.h>
 
@@ -417,6 +418,69 @@ bool CQDBMatImportHelper::StoreTextureImage(CQDBDatabase* database, Gdiplus::Bit
                           JetLiteral(fileName) + ", " + JetLiteral(reference) + ");")
                              .c_str());
     }
+    return true;
+}
+
+namespace {
+
+// The part of a name kept below the texture folder: after its ">", or without one after its first
+// path component. Empty when there is none or it would leave the folder.
+std::string RelativePart(const char* name) {
+    std::string text = name;
+    size_t cut = text.find('>');
+    if (cut == std::string::npos) {
+        cut = text.find_first_of("\\/", text.find_first_not_of("\\/"));
+        if (cut == std::string::npos) return {};
+    }
+    std::string relative = text.substr(cut + 1);
+    for (char& c : relative)
+        if (c == '\\' || c == '>') c = '/';
+    const std::filesystem::path path(relative);
+    if (relative.empty() || path.is_absolute() || relative.find(':') != std::string::npos) return {};
+    for (const std::filesystem::path& part : path)
+        if (part == "..") return {};
+    return relative;
+}
+
+} // namespace
+
+bool CQDBMatImportHelperFile::ImportTextureFile(CQDBDatabase* database, const char* fileName, bool hasAlpha,
+                                                CString& reference, Gdiplus::Bitmap* picture) {
+    if (!fileName || !*fileName || persistence::db::IsReferenceText(fileName)) return false;
+    if (picture) {
+        return StoreTextureImage(database, picture, fileName, hasAlpha || HasTranslucentPixels(picture),
+                                 reference);
+    }
+    if (!std::strchr(fileName, '>') && FileExists(fileName)) return false; // found where it is named
+    const std::string relative = RelativePart(fileName);
+    if (relative.empty()) return false;
+    // Already in the texture folder (a name with ">" is looked for there too, not at its source).
+    const std::string present = (std::filesystem::path(textureFolder_) / relative).string();
+    if (std::unique_ptr<Gdiplus::Bitmap>(BitmapFromFile(present))) return false;
+    return StoreTextureImage(database, nullptr, fileName, hasAlpha, reference);
+}
+
+bool CQDBMatImportHelperFile::StoreTextureImage(CQDBDatabase*, Gdiplus::Bitmap*, const char* fileName,
+                                                bool hasAlpha, CString& reference) {
+    if (!fileName || !*fileName || textureFolder_.empty()) return false;
+    const std::string relative = RelativePart(fileName);
+    if (relative.empty()) return false;
+    const std::string target = (std::filesystem::path(textureFolder_) / relative).lexically_normal().string();
+    if (!FileExists(target.c_str())) {
+        const std::string source = TextureFile(fileName);
+        Texture_* texture = nullptr;
+        if (source.empty() || FAILED(LoadTexture(source.c_str(), nullptr, &texture)) || !texture)
+            return false;
+        BYTE transparent = 0;
+        if (!hasAlpha) GetTextureAlphaState(texture, &transparent);
+        const bool saved = FileExistsOrCreateParentFolder(target.c_str()) &&
+                           SUCCEEDED(SaveTextureImage(texture, target.c_str(),
+                                                      hasAlpha || transparent ? "image/png" : "image/jpeg"));
+        QVReleaseTexture(&texture);
+        if (!saved) return false;
+    }
+    if (!std::unique_ptr<Gdiplus::Bitmap>(BitmapFromFile(target))) return false;
+    reference = (">" + relative).c_str();
     return true;
 }
 

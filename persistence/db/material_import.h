@@ -68,6 +68,24 @@ private:
     bool mayCreateTexturesRoot_ = false;
 };
 
+// Texture files copied into a folder instead of a database (the database argument is not used).
+// A name "<base>><relative>" keeps its relative part below the folder; a relative part that would
+// leave the folder (an absolute, drive or network name, or ".." anywhere) is refused.
+class CQDBMatImportHelperFile : public CQDBMatImportHelperBase {
+public:
+    CQDBMatImportHelperFile(const char* textureFolder, uint32_t folderNameId)
+        : CQDBMatImportHelperBase(folderNameId), textureFolder_(textureFolder ? textureFolder : "") {}
+    bool ImportTextureFile(CQDBDatabase* database, const char* fileName, bool hasAlpha, CString& reference,
+                           Gdiplus::Bitmap* picture) override;
+    // The reference is ">" and the relative part.
+    bool StoreTextureImage(CQDBDatabase* database, Gdiplus::Bitmap* picture, const char* fileName,
+                           bool hasAlpha, CString& reference) override;
+    void ResetImportFolder() { folder_ = CQDBDatabase::DBObjID{}; }
+
+private:
+    std::string textureFolder_;
+};
+
 // Imports the three texture names of one material record at once; the copy keeps the references.
 class CQDBSingleMatImportHelper : public CQDBMatImportHelper {
 public:

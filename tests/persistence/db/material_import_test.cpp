@@ -161,4 +161,26 @@ TEST_F(MaterialImport, TextureNamesAreFoundAgainAndReadOnlyInsideTheModelFolder)
     EXPECT_EQ(Objects(), 1u);
 }
 
+TEST_F(MaterialImport, TheFileVariantCopiesTexturesOnlyBelowItsFolder) {
+    const auto model = dir.path() / "model";
+    std::filesystem::create_directories(model / "maps");
+    std::filesystem::copy_file(dir.path() / "bark's.png", model / "maps" / "bark.png");
+    const auto out = dir.path() / "out";
+    persistence::CQDBMatImportHelperFile helper(out.string().c_str(), 0);
+    helper.SetModelFolder(model.string());
+    const std::string name = model.string() + ">maps/bark.png";
+    CString reference;
+    ASSERT_TRUE(helper.ImportTextureFile(nullptr, name.c_str(), false, reference, nullptr));
+    EXPECT_EQ(reference, CString(">maps/bark.png"));
+    EXPECT_TRUE(std::filesystem::exists(out / "maps" / "bark.png"));
+    CString again;
+    EXPECT_FALSE(helper.ImportTextureFile(nullptr, name.c_str(), false, again, nullptr)); // already there
+    for (const std::string& bad : {model.string() + ">../bark.png", model.string() + ">/tmp/bark.png",
+                                   model.string() + ">C:/bark.png", std::string("*0;1;2;")}) {
+        CString refused;
+        EXPECT_FALSE(helper.StoreTextureImage(nullptr, nullptr, bad.c_str(), false, refused)) << bad;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "bark.png"));
+}
+
 } // namespace
