@@ -2,12 +2,12 @@
 #
 # wq5_resources(target script.rc [INCLUDE dir...]): the bundle is linked into the target (a
 # program or a shared library) and registered as its resources when it starts.
-# wq5_resource_library(name OUTPUT file SOURCE script.rc [INCLUDE dir...] [DEPENDS file...]): a resource-only
+# wq5_resource_library(name OUTPUT file SOURCE script.rc [INCLUDE dir...]): a resource-only
 # library, the bundle file under its Windows name (WQ5Converter1031.dll, Res.DLL), made into the
 # folder of the programs (the build's bin folder), built by the target `name`.
 
 function(wq5_compile_resources script bundle)
-  cmake_parse_arguments(A "" "" "INCLUDE;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "" "" "INCLUDE" ${ARGN})
   get_filename_component(script "${script}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   set(flags "")
   foreach(dir IN LISTS A_INCLUDE)
@@ -17,9 +17,18 @@ function(wq5_compile_resources script bundle)
   # The script's folder holds what it includes and the images it names.
   get_filename_component(folder "${script}" DIRECTORY)
   file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${folder}/*.rc" "${folder}/*.h" "${folder}/*.png" "${folder}/*.bin" "${folder}/*.rgs")
+  # A script naming the template of new object databases (the language libraries) finds it where
+  # the build makes it from the schema (persistence/db/tools/dbtemplate).
+  file(STRINGS "${script}" template REGEX "db_template\\.mdb")
+  set(wq5_uses_db_template FALSE PARENT_SCOPE)
+  if(template AND WQ5_DB_TEMPLATE_DIR)
+    list(APPEND flags -I "${WQ5_DB_TEMPLATE_DIR}")
+    list(APPEND inputs "${WQ5_DB_TEMPLATE_DIR}/db_template.mdb")
+    set(wq5_uses_db_template TRUE PARENT_SCOPE)
+  endif()
   add_custom_command(OUTPUT "${bundle}"
     COMMAND rescomp ${flags} -o "${bundle}" "${script}"
-    DEPENDS rescomp "${script}" ${inputs} ${A_DEPENDS}
+    DEPENDS rescomp "${script}" ${inputs}
     COMMENT "Compiling resources ${script}" VERBATIM)
 endfunction()
 
@@ -34,12 +43,18 @@ function(wq5_resources target script)
     DEPENDS rescomp "${bundle}"
     COMMENT "Embedding resources ${bundle}" VERBATIM)
   target_sources(${target} PRIVATE "${source}")
+  if(wq5_uses_db_template)
+    add_dependencies(${target} db_template)
+  endif()
 endfunction()
 
 function(wq5_resource_library name)
-  cmake_parse_arguments(A "" "OUTPUT;SOURCE" "INCLUDE;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "" "OUTPUT;SOURCE" "INCLUDE" ${ARGN})
   set(bundle "${CMAKE_BINARY_DIR}/bin/${A_OUTPUT}")
-  wq5_compile_resources("${A_SOURCE}" "${bundle}" INCLUDE ${A_INCLUDE} DEPENDS ${A_DEPENDS})
+  wq5_compile_resources("${A_SOURCE}" "${bundle}" INCLUDE ${A_INCLUDE})
   add_custom_target(${name} ALL DEPENDS "${bundle}")
+  if(wq5_uses_db_template)
+    add_dependencies(${name} db_template)
+  endif()
   set_property(TARGET ${name} PROPERTY WQ5_BUNDLE "${bundle}")
 endfunction()
