@@ -22,6 +22,7 @@ namespace fm = framework::messages;
 
 namespace {
 
+using fieldtest::CPlainEdit;
 using fieldtest::FieldTest;
 
 const UINT kCreateConnector = fm::Register(fm::kToolbarCreateConnector);
@@ -73,11 +74,6 @@ private:
         made.push_back(std::make_unique<CRecordingConnector>());
         return made.back().get();
     }
-};
-
-class CPlainEdit : public CQFEdit {
-public:
-    LRESULT OnExchange(bool, bool) override { return 1; }
 };
 
 class CChoiceBox : public CQFComboBoxTempl<uint8_t, int> {
