@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/com/objbase.h"
+#include "platform/com/unknown.h"
 #include "platform/d3dx9/d3dx9math.h"
 
 #include <cstdint>

@@ -1,0 +1,217 @@
+// The control window over the test host that plays the converter's part: the house painted through
+// the engine, the private host interface, and the window's own cases.
+#include "engine/render/all_globals.h"
+#include "engine/render/engine_api.h"
+#include "engine/scene/light.h"
+#include "engine/scene/object.h"
+#include "platform/d3d9/gl/opengl.h"
+#include "tests/player/control/support.h"
+#include "tests/player/support/host.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using playertest::TestHost;
+
+constexpr uint32_t kDefaultBackground = 0xFF3A6EA5;
+
+// The share of pixels that are not the engine's default background.
+double Covered(const platform::testing::Image& image) {
+    if (image.pixels.empty()) return 0;
+    size_t drawn = 0;
+    for (uint32_t pixel : image.pixels)
+        drawn += (pixel | 0xFF000000) != kDefaultBackground;
+    return static_cast<double>(drawn) / static_cast<double>(image.pixels.size());
+}
+
+class ControlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string reason;
+        if (!platform::d3d9::gl::OpenGlAvailable(&reason)) GTEST_SKIP() << "no OpenGL here: " << reason;
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    }
+    void TearDown() override {
+        if (IsSkipped()) return;
+        CoUninitialize();
+        for (int i = 0; i < 100 && CurrentEngine(); ++i)
+            ExitEngine();
+    }
+    // The house's objects, decoded from the object file the host wrote (host's engine running).
+    std::vector<Object_*> House(TestHost& host) {
+        const std::filesystem::path file = playertest::WriteHouseObjectFile(WQ5_SAMPLES_DIR, dir_.path());
+        EXPECT_FALSE(file.empty());
+        std::vector<Object_*> objects = playertest::DecodeObjectFile(file);
+        EXPECT_EQ(objects.size(), 1u);
+        return objects;
+    }
+    static void Release(std::vector<Object_*>& objects) {
+        for (Object_*& object : objects)
+            QVReleaseObject(&object);
+    }
+    wq5test::TempDir dir_;
+};
+
+TEST_F(ControlWindowTest, TheHostsHouseShowsUnderTheDefaultRig) {
+    TestHost host(400, 300);
+    ASSERT_EQ(host.AttachResult(), S_OK);
+    ASSERT_NE(host.Window(), nullptr);
+    std::vector<Object_*> house = House(host);
+    host.SetObjects(house);
+    const platform::testing::Image shot = host.Paint();
+    platform::testing::SaveImage(shot, "player_house");
+    ASSERT_EQ(shot.width, 400);
+    ASSERT_EQ(shot.height, 300);
+    // The house fills the middle of the view and leaves background around it.
+    const double covered = Covered(shot);
+    EXPECT_GT(covered, 0.08);
+    EXPECT_LT(covered, 0.8);
+    EXPECT_NE(shot.At(200, 150) | 0xFF000000, kDefaultBackground);
+    EXPECT_EQ(shot.At(2, 2) | 0xFF000000, kDefaultBackground);
+    // Four rig lights, each with its own grey level.
+    ASSERT_EQ(host.Control()->LightList().size(), 4u);
+    LightDesc desc{};
+    ASSERT_EQ(GetLightDesc(host.Control()->LightList()[2], &desc), S_OK);
+    EXPECT_FLOAT_EQ(desc.light.Diffuse.r, 0.6f);
+    Release(house);
+}
+
+TEST_F(ControlWindowTest, EveryRigLightOffLeavesOneDisabledLight) {
+    TestHost host(200, 150);
+    std::vector<Object_*> house = House(host);
+    host.SetObjects(house);
+    host.Control()->SetLightsMask(0x10);
+    host.Paint();
+    ASSERT_EQ(host.Control()->LightList().size(), 1u);
+    LightDesc desc{};
+    ASSERT_EQ(GetLightDesc(host.Control()->LightList()[0], &desc), S_OK);
+    EXPECT_EQ(desc.useDiffuse, 0);
+    Release(house);
+}
+
+TEST_F(ControlWindowTest, WithoutObjectsTheWindowShowsTheBackColour) {
+    TestHost host(120, 90);
+    const platform::testing::Image shot = host.Paint();
+    ASSERT_FALSE(shot.pixels.empty());
+    EXPECT_EQ(shot.ColorAt(60, 45), 0xC0C0C0u);
+}
+
+TEST_F(ControlWindowTest, ASizeOfHeightZeroKeepsTheBackBufferAndATallerWindowShowsMore) {
+    TestHost host(300, 200);
+    std::vector<Object_*> house = House(host);
+    host.SetObjects(house);
+    host.Paint();
+    player::CPreviewCtrl* control = host.Control();
+    BackBuffer_* before = control->WindowBackBuffer();
+    ASSERT_NE(before, nullptr);
+    SendMessageA(host.Window(), WM_SIZE, 0, MAKELPARAM(300, 0));
+    EXPECT_EQ(control->WindowBackBuffer(), before);
+    SendMessageA(host.Window(), WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(300, 400));
+    EXPECT_EQ(control->WindowBackBuffer(), before);
+
+    const float width = control->View().right - control->View().left;
+    const float height = control->View().top - control->View().bottom;
+    SetWindowPos(host.Window(), nullptr, 0, 0, 300, 400, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_FLOAT_EQ(control->View().right - control->View().left, width);
+    EXPECT_NEAR(control->View().top - control->View().bottom, height * 2, height * 1e-4);
+    Release(house);
+}
+
+TEST_F(ControlWindowTest, ASinkThatTakesThePaintStopsPainting) {
+    TestHost host(200, 150);
+    std::vector<Object_*> house = House(host);
+    host.SetObjects(house);
+    host.Sink().takes = [](UINT message) { return message == WM_PAINT; };
+    host.Paint();
+    EXPECT_EQ(host.Control()->WindowBackBuffer(), nullptr); // no frame was rendered
+    EXPECT_FALSE(host.Sink().filtered.empty());
+    host.Sink().takes = nullptr;
+    host.Paint();
+    EXPECT_NE(host.Control()->WindowBackBuffer(), nullptr);
+    Release(house);
+}
+
+TEST_F(ControlWindowTest, GetVersionWritesTwoZeroZeroEightyTwo) {
+    TestHost host(100, 100);
+    EXPECT_EQ(host.Private()->GetVersion(nullptr, nullptr, nullptr, nullptr), S_OK);
+    LONG v[4] = {-1, -1, -1, -1};
+    EXPECT_EQ(host.Private()->GetVersion(&v[0], &v[1], &v[2], &v[3]), S_OK);
+    EXPECT_EQ(v[0], 2);
+    EXPECT_EQ(v[1], 0);
+    EXPECT_EQ(v[2], 0);
+    EXPECT_EQ(v[3], 82);
+}
+
+TEST_F(ControlWindowTest, AttachingWithOtherLayoutNumbersFailsAndCountsNoUser) {
+    TestHost host(100, 100);
+    player::IWQ5PlayerPrivate4* second = nullptr;
+    auto other = playertest::NewControl();
+    ASSERT_EQ(other->QueryInterface(player::IID_IWQ5PlayerPrivate4, reinterpret_cast<void**>(&second)), S_OK);
+    const LONG users = player::Globals().engineUsers;
+    const LONG layouts[][5] = {{364, 448, 288, 9, 33}, {363, 448, 288, 9, 32}, {364, 448, 288, 8, 32}};
+    for (const auto& l : layouts) {
+        EXPECT_EQ(second->AttachHostEngine(CurrentEngine(), l[0], l[1], l[2], l[3], l[4]), E_FAIL);
+        EXPECT_EQ(player::Globals().engineUsers, users);
+    }
+    // Nothing attached: detaching fails too.
+    EXPECT_EQ(second->AttachHostEngine(nullptr, 0, 0, 0, 0, 0), E_FAIL);
+    EXPECT_EQ(player::Globals().engineUsers, users);
+    second->Release();
+}
+
+TEST_F(ControlWindowTest, ScreenToViewportMapsTheClientCornersWithoutFlippingY) {
+    TestHost host(200, 100);
+    POINT topLeft{0, 0}, bottomRight{200, 100};
+    ClientToScreen(host.Window(), &topLeft);
+    ClientToScreen(host.Window(), &bottomRight);
+    float v[3] = {9, 9, 9};
+    ASSERT_EQ(host.Private()->ScreenToViewport(topLeft.x, topLeft.y, v), S_OK);
+    EXPECT_FLOAT_EQ(v[0], -1);
+    EXPECT_FLOAT_EQ(v[1], -1);
+    EXPECT_FLOAT_EQ(v[2], 0);
+    ASSERT_EQ(host.Private()->ScreenToViewport(bottomRight.x, bottomRight.y, v), S_OK);
+    EXPECT_FLOAT_EQ(v[0], 1);
+    EXPECT_FLOAT_EQ(v[1], 1);
+    EXPECT_FLOAT_EQ(v[2], 0);
+}
+
+TEST_F(ControlWindowTest, SetObjectsExWithoutObjectsEmptiesTheListAndLeavesTheFlag) {
+    TestHost host(100, 100);
+    std::vector<Object_*> house = House(host);
+    host.SetObjects(house);
+    ASSERT_EQ(host.Control()->HostObjects().size(), 1u);
+    BOOL done = 7;
+    EXPECT_EQ(host.Private()->SetObjectsEx(nullptr, 0, 0, &done), S_OK);
+    EXPECT_EQ(done, 7);
+    EXPECT_TRUE(host.Control()->HostObjects().empty());
+    Release(house);
+}
+
+TEST_F(ControlWindowTest, NullLightSetsReleaseTheLightListButKeepTheSets) {
+    TestHost host(100, 100);
+    LightDesc desc{};
+    desc.light.Type = D3DLIGHT_DIRECTIONAL;
+    Light_* light = nullptr;
+    ASSERT_EQ(CreateLight(&desc, &light), S_OK);
+    const std::vector<std::vector<Light_*>> sets{{light}};
+    ASSERT_EQ(host.Private()->SetLightSets(&sets), S_OK);
+    EXPECT_EQ(light->refCount, 2);
+    std::vector<Object_*> house = House(host);
+    host.SetObjects(house);
+    host.Paint();
+    ASSERT_EQ(host.Control()->LightList().size(), 1u); // the first set lights the frame
+    EXPECT_EQ(host.Control()->LightList()[0], light);
+    ASSERT_EQ(host.Private()->SetLightSets(nullptr), S_OK);
+    EXPECT_TRUE(host.Control()->LightList().empty());
+    BYTE has = 0;
+    EXPECT_EQ(host.Private()->HasLightSets(&has), S_OK);
+    EXPECT_EQ(has, 1);
+    Release(house);
+    QVReleaseLight(&light);
+}
+
+} // namespace
