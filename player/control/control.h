@@ -132,6 +132,17 @@ public:
     LONG LightsMask() const { return lightsMask_; }
     void SetLightsMask(LONG mask) { lightsMask_ = mask; }
 
+    // Keyboard navigation and view fitting (keys.cpp).
+    // WM_KEYDOWN: true when the key is one of the control's.
+    bool KeyDown(UINT key);
+    // Keys 0 to 5: -1 all lights on or off, 0 to 3 one rig light, 4 the objects' own lights.
+    void ToggleLights(int which);
+    // Fits the view to the scene; reset starts from the initial viewing.
+    void FitView(bool reset);
+    // After every change of the view.
+    void NotifyViewChanged();
+    HRESULT STDMETHODCALLTYPE ShowAll() override;
+
     // The properties and the object table members.
     HRESULT STDMETHODCALLTYPE get_Appearance(wq5Appearance* result) override;
     HRESULT STDMETHODCALLTYPE put_Appearance(wq5Appearance value) override;
@@ -258,6 +269,8 @@ private:
     // psi 30 degrees (or the pending viewing), the box filling the view window.
     void SetUpHostScene();
     void ReleaseWindowResources();
+    // An arrow key's turn: one property change, the view notification, the container told.
+    void TurnByKey(float phi, float psi, DISPID dispid);
     void ReadLanguage();
     bool HasWindow() const { return m_hWnd != nullptr; }
     // A property-change notification unless the host froze events.
@@ -348,6 +361,9 @@ private:
     bool started_ = false;
     bool startFailed_ = false;
     bool sceneSetUp_ = false;
+    ViewDescription initialView_; // restored by Home and ShowAll
+    bool initialViewSet_ = false;
+    bool viewSetByHost_ = false;
     bool attachedToHost_ = false;
     BackBuffer_* backBuffer_ = nullptr;
     View_* engineView_ = nullptr;

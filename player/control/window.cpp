@@ -109,6 +109,10 @@ bool CPreviewCtrl::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPA
         result = 0;
         return true;
     }
+    case WM_KEYDOWN:
+        if (!KeyDown(static_cast<UINT>(wParam))) return false;
+        result = 0;
+        return true;
     case WM_DESTROY:
         ReleaseWindowResources();
         started_ = false;
@@ -210,6 +214,8 @@ void CPreviewCtrl::SetUpHostScene() {
     } else {
         CreateView(view);
     }
+    initialView_ = view_;
+    initialViewSet_ = true;
     sceneSetUp_ = true;
 }
 

@@ -214,4 +214,107 @@ TEST_F(ControlWindowTest, NullLightSetsReleaseTheLightListButKeepTheSets) {
     QVReleaseLight(&light);
 }
 
+TEST_F(ControlWindowTest, EightRightArrowsTurnTheHouseByAQuarterOfPiAndHomeBringsTheFirstViewBack) {
+    TestHost host(400, 300);
+    std::vector<Object_*> house = House(host);
+    host.SetObjects(house);
+    host.Paint();
+    float phi0 = 0, psi0 = 0;
+    ASSERT_EQ(host.Player()->get_Phi(&phi0), S_OK);
+    ASSERT_EQ(host.Player()->get_Psi(&psi0), S_OK);
+    const player::ViewDescription first = host.Control()->View();
+    platform::com::ComPtr<playertest::NotifySink> sink;
+    sink.Attach(new playertest::NotifySink);
+    ASSERT_NE(playertest::Connect(host.Player(), IID_IPropertyNotifySink, sink.Get()), 0u);
+    for (int i = 0; i < 8; ++i)
+        SendMessageA(host.Window(), WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(sink->changed, std::vector<DISPID>(8, 0xD)); // one Phi notification a press
+    float phi = 0, psi = 0;
+    host.Player()->get_Phi(&phi);
+    host.Player()->get_Psi(&psi);
+    EXPECT_NEAR(std::remainder(phi0 - phi, 360.0f), 45.0f, 1e-3f);
+    EXPECT_NEAR(psi, psi0, 1e-3f);
+    const platform::testing::Image turned = host.Paint();
+    platform::testing::SaveImage(turned, "player_house_turned");
+    EXPECT_GT(Covered(turned), 0.08);
+
+    SendMessageA(host.Window(), WM_KEYDOWN, VK_HOME, 0);
+    host.Player()->get_Phi(&phi);
+    EXPECT_NEAR(std::remainder(phi - phi0, 360.0f), 0.0f, 1e-3f);
+    // The fitted view looks along the first view's line of sight at the box's centre.
+    const player::ViewDescription& home = host.Control()->View();
+    const D3DXVECTOR3 a = first.camera - first.target, b = home.camera - home.target;
+    EXPECT_NEAR((a.x * b.y - a.y * b.x) / (std::hypot(a.x, a.y) * std::hypot(b.x, b.y)), 0.0f, 1e-4f);
+    const platform::testing::Image fitted = host.Paint();
+    platform::testing::SaveImage(fitted, "player_house_home");
+    EXPECT_GT(Covered(fitted), Covered(turned) * 0.5);
+    Release(house);
+}
+
+TEST_F(ControlWindowTest, ShowAllOnAnEmptySceneChangesNothing) {
+    TestHost host(200, 150);
+    host.Paint();
+    float zoom0 = 0, phi0 = 0;
+    host.Player()->get_Zoom(&zoom0);
+    host.Player()->get_Phi(&phi0);
+    EXPECT_EQ(host.Player()->ShowAll(), S_OK);
+    float zoom = 0, phi = 0;
+    host.Player()->get_Zoom(&zoom);
+    host.Player()->get_Phi(&phi);
+    EXPECT_EQ(zoom, zoom0);
+    EXPECT_EQ(phi, phi0);
+}
+
+TEST_F(ControlWindowTest, TheLightKeysSwitchTheRig) {
+    TestHost host(200, 150);
+    std::vector<Object_*> house = House(host);
+    host.SetObjects(house);
+    player::CPreviewCtrl* control = host.Control();
+    struct Case {
+        LONG before;
+        UINT key;
+        LONG after;
+    };
+    const Case cases[] = {{31, '0', 0},  {0, '0', 31},  {5, '0', 31},
+                          {31, '1', 30}, {30, '1', 31}, {31, '5', 15}};
+    for (const Case& c : cases) {
+        control->SetLightsMask(c.before);
+        SendMessageA(host.Window(), WM_KEYDOWN, c.key, 0);
+        EXPECT_EQ(control->LightsMask(), c.after) << c.before << " " << c.key;
+    }
+    // Two rig lights on: two lights in the next frame.
+    control->SetLightsMask(0x5);
+    control->ReleaseLights();
+    host.Paint();
+    EXPECT_EQ(control->LightList().size(), 2u);
+    Release(house);
+}
+
+TEST_F(ControlWindowTest, TwoControlsOnOneHostEngineDetachInOrder) {
+    ASSERT_EQ(InitEngine(nullptr), S_OK);
+    AllGlobals_* hostEngine = CurrentEngine();
+    {
+        // The controls' module is another module than the host's.
+        engine::testing::ScopedSecondModule controls;
+        auto first = playertest::NewControl(), second = playertest::NewControl();
+        player::IWQ5PlayerPrivate4 *a = nullptr, *b = nullptr;
+        ASSERT_EQ(first->QueryInterface(player::IID_IWQ5PlayerPrivate4, reinterpret_cast<void**>(&a)), S_OK);
+        ASSERT_EQ(second->QueryInterface(player::IID_IWQ5PlayerPrivate4, reinterpret_cast<void**>(&b)), S_OK);
+        const LONG users = player::Globals().engineUsers;
+        for (player::IWQ5PlayerPrivate4* p : {a, b})
+            EXPECT_EQ(p->AttachHostEngine(hostEngine, 364, 448, 288, 9, 32), S_OK);
+        EXPECT_EQ(player::Globals().engineUsers, users + 2);
+        EXPECT_EQ(CurrentEngine(), hostEngine);
+        EXPECT_EQ(a->AttachHostEngine(nullptr, 0, 0, 0, 0, 0), S_OK);
+        EXPECT_EQ(CurrentEngine(), hostEngine);
+        EXPECT_EQ(b->AttachHostEngine(nullptr, 0, 0, 0, 0, 0), S_OK);
+        EXPECT_NE(CurrentEngine(), hostEngine);
+        EXPECT_EQ(player::Globals().engineUsers, users);
+        a->Release();
+        b->Release();
+    }
+    EXPECT_EQ(CurrentEngine(), hostEngine);
+    ExitEngine();
+}
+
 } // namespace

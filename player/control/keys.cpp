@@ -1,0 +1,169 @@
+// Keyboard navigation and view fitting of the control window.
+#include "engine/render/model_entries.h"
+#include "engine/scene/view.h"
+#include "platform/user32/user32.h"
+#include "player/control/control.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace player {
+namespace {
+
+// One arrow press turns the view by pi/32.
+constexpr float kArrowStep = 0.09817477f;
+// Dispatch ids of the properties the keys and the fitting change.
+enum : DISPID {
+    kDispPhi = 0xD,
+    kDispPsi = 0xE,
+    kDispZoom = 0x14,
+    kDispPanX = 0x15,
+    kDispPanY = 0x16,
+    kDispVRPx = 0x2E,
+    kDispEyeZ = 0x33,
+    kDispLights = 0x35,
+};
+
+float Length(const D3DXVECTOR3& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+} // namespace
+
+void CPreviewCtrl::TurnByKey(float phi, float psi, DISPID dispid) {
+    if (!viewExists_) return;
+    PutAngles(Radians(view_.Phi()) + phi, Radians(view_.Psi()) + psi, dispid);
+    NotifyViewChanged();
+    if (!drawingSuspended_) RequestViewChange();
+}
+
+bool CPreviewCtrl::KeyDown(UINT key) {
+    switch (key) {
+    case VK_LEFT:
+        TurnByKey(kArrowStep, 0, kDispPhi);
+        return true;
+    case VK_RIGHT:
+        TurnByKey(-kArrowStep, 0, kDispPhi);
+        return true;
+    case VK_UP:
+        TurnByKey(0, kArrowStep, kDispPsi);
+        return true;
+    case VK_DOWN:
+        TurnByKey(0, -kArrowStep, kDispPsi);
+        return true;
+    case VK_HOME:
+        viewSetByHost_ = false;
+        FitView(true);
+        return true;
+    case '0':
+        ToggleLights(-1);
+        return true;
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+        ToggleLights(static_cast<int>(key - '1'));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CPreviewCtrl::ToggleLights(int which) {
+    if (which < 0)
+        lightsMask_ = lightsMask_ == 31 ? 0 : 31;
+    else if (which <= 4)
+        lightsMask_ ^= 1 << which;
+    ReleaseLights();
+    Notify(kDispLights);
+    Redraw();
+}
+
+void CPreviewCtrl::NotifyViewChanged() {
+    // The host's linked views and its mouse hook come with the host hooks' work.
+    viewChanged_ = true;
+}
+
+HRESULT CPreviewCtrl::ShowAll() {
+    if (hostObjects_.empty()) return S_OK;
+    if (!ComputeHostSceneBounds()) return S_OK;
+    viewSetByHost_ = false;
+    sceneSetUp_ = false;
+    SetUpHostScene();
+    FitView(true);
+    return S_OK;
+}
+
+void CPreviewCtrl::FitView(bool reset) {
+    if (!HasWindow()) return;
+    if (reset && initialViewSet_) view_ = initialView_;
+    RECT client{};
+    GetClientRect(m_hWnd, &client);
+    ApplyViewToEngine();
+    if (!engineView_ || client.bottom - client.top == 0) return;
+    const D3DXVECTOR3 d = view_.camera - view_.target;
+    const float distance = Length(d);
+    if (distance < kNearZero) return;
+    const D3DXVECTOR3 direction = d / distance;
+    const D3DXVECTOR3 box = view_.sceneMax - view_.sceneMin;
+    const float r = 1.5f * Length(box);
+    view_.target = (view_.sceneMin + view_.sceneMax) * 0.5f;
+    view_.camera = view_.target + direction * r;
+    viewChanged_ = true;
+    ApplyViewToEngine();
+
+    // The objects' boxes as the view projects them.
+    D3DXMATRIX viewProjection;
+    if (FAILED(GetViewViewProjection(engineView_, &viewProjection))) return;
+    float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+    for (Object_* object : hostObjects_) {
+        D3DXVECTOR3 lo, hi;
+        if (!object || FAILED(ObjectGetBoundingBox(object, &lo, &hi))) continue;
+        for (int i = 0; i < 8; ++i) {
+            const D3DXVECTOR3 corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+            D3DXVECTOR4 p;
+            D3DXVec3Transform(&p, &corner, &viewProjection);
+            if (p.w <= kNearZero) continue;
+            x0 = std::min(x0, p.x / p.w), x1 = std::max(x1, p.x / p.w);
+            y0 = std::min(y0, p.y / p.w), y1 = std::max(y1, p.y / p.w);
+        }
+    }
+    if (x0 > x1 || y0 > y1) return;
+    // The target moves to the centre of the projected box (in the view window's units).
+    const float ex = view_.right - view_.left, ey = view_.top - view_.bottom;
+    const D3DXVECTOR3 forward = -direction;
+    D3DXVECTOR3 right(view_.up.y * forward.z - view_.up.z * forward.y,
+                      view_.up.z * forward.x - view_.up.x * forward.z,
+                      view_.up.x * forward.y - view_.up.y * forward.x);
+    right /= std::max(Length(right), kNearZero);
+    view_.target += right * ((x0 + x1) / 2 * ex / 2) + view_.up * ((y0 + y1) / 2 * ey / 2);
+    view_.camera = view_.target + direction * r;
+    // A margin around the objects; the window's aspect decides which side fits.
+    const float wx = (x1 - x0) / 1.85f, wy = (y1 - y0) / 1.85f;
+    const float aspect =
+        static_cast<float>(client.right - client.left) / static_cast<float>(client.bottom - client.top);
+    float width = ex * wx, height = ey * wy;
+    if (wy > kNearZero && wx / wy > aspect)
+        height = width / aspect;
+    else
+        width = height * aspect;
+    view_.left = -width / 2, view_.right = width / 2;
+    view_.top = height / 2, view_.bottom = -height / 2;
+    viewChanged_ = true;
+    ApplyViewToEngine();
+    ReleaseLights();
+    if (!drawingSuspended_) {
+        Redraw();
+        RequestViewChange();
+    }
+    for (DISPID dispid : {kDispPanX, kDispPanY, kDispPsi, kDispPhi, kDispZoom}) {
+        if (FreezeCount() != 0) break;
+        Notify(dispid);
+    }
+    for (DISPID dispid = kDispVRPx; dispid <= kDispEyeZ && FreezeCount() == 0; ++dispid)
+        Notify(dispid);
+    NotifyViewChanged();
+}
+
+} // namespace player
