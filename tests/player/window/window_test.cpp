@@ -5,6 +5,7 @@
 #include "engine/scene/light.h"
 #include "engine/scene/object.h"
 #include "platform/d3d9/gl/opengl.h"
+#include "platform/d3d9/policy.h"
 #include "tests/player/control/support.h"
 #include "tests/player/support/host.h"
 #include "tests/support/temp_dir.h"
@@ -315,6 +316,29 @@ TEST_F(ControlWindowTest, TwoControlsOnOneHostEngineDetachInOrder) {
     }
     EXPECT_EQ(CurrentEngine(), hostEngine);
     ExitEngine();
+}
+
+TEST_F(ControlWindowTest, WithoutDirect3DThePaintShowsTheNotice) {
+    platform::d3d9::SetDirect3DAvailable(false);
+    platform::axhost::HostWindow* window =
+        platform::axhost::CreateHostWindow(nullptr, RECT{0, 0, 240, 80}, {});
+    ASSERT_NE(window, nullptr);
+    auto control = playertest::NewControl();
+    ASSERT_EQ(window->AttachControl(control.Get(), nullptr, true), S_OK);
+    const platform::testing::Image shot = platform::testing::Snapshot(window->ControlWindow());
+    platform::d3d9::SetDirect3DAvailable(true);
+    platform::testing::SaveImage(shot, "player_no_directx");
+    EXPECT_TRUE(playertest::Ctrl(control)->NoDirect3D());
+    ASSERT_FALSE(shot.pixels.empty());
+    // Black text at the top left on white; the rest stays white.
+    int black = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 140; ++x)
+            black += shot.ColorAt(x, y) == 0;
+    EXPECT_GT(black, 20);
+    EXPECT_EQ(shot.ColorAt(200, 60), 0xFFFFFFu);
+    window->ReleaseControl();
+    DestroyWindow(window->Window());
 }
 
 } // namespace
