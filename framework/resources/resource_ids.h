@@ -68,3 +68,15 @@
 #define IDB_SPIN_UP_HOT 65108
 #define IDB_SPIN_DOWN_HOT 65109
 // --- end of numeric input
+// --- Framework toolbars
+#define IDS_TOOLBAR_DEFAULT_FACE 2124
+#define IDS_TOOLBAR_EMPTY_TITLE 2172
+#define IDS_TOOLBAR_EMPTY_TEXT 2173
+#define IDS_TOOLBAR_SCROLL_TIP 2177
+#define IDS_TOOLBAR_DROP_DOWN_TIP 2406
+#define IDB_TOOLBAR_UP 3347
+#define IDB_TOOLBAR_DOWN 3348
+#define IDB_TOOLBAR_RIGHT 3349
+#define IDB_TOOLBAR_LEFT 3350
+#define IDB_TOOLBAR_DROP_DOWN 3464
+// --- end of framework toolbars

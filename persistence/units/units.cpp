@@ -90,3 +90,7 @@ void FreeUnitDefinitions() {
     delete[] g_units;
     g_units = nullptr;
 }
+
+bool IsLengthUnit(int32_t unit) {
+    return (unit >= 1 && unit <= 11) || unit == 14 || (unit >= 23 && unit <= 25);
+}

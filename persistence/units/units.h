@@ -27,5 +27,7 @@ constexpr int32_t kUnitCount = 26;
 const UnitDefinition& GetUnitDefinition(int32_t unit);
 // The shown text followed by the superscript two (UTF-8).
 void GetUnitAreaText(CString& out, int32_t unit);
+// Units of length (their base unit is the metre): the only units whose fields read feet and inches.
+bool IsLengthUnit(int32_t unit);
 // Frees the table; the next GetUnitDefinition builds it again.
 void FreeUnitDefinitions();
