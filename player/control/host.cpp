@@ -7,6 +7,8 @@
 #include "engine/scene/view.h"
 #include "player/control/control.h"
 
+#include <cstring>
+
 namespace player {
 
 HRESULT HostInterface::QueryInterface(REFIID riid, void** ppv) {
@@ -164,6 +166,38 @@ HRESULT HostInterface::GetRenderRequest(RenderRequest** request) {
     if (!request) return E_INVALIDARG;
     control_.ApplyViewToEngine();
     *request = control_.request_;
+    return S_OK;
+}
+
+HRESULT HostInterface::GetViewVectors(HostViewVectors* vectors) {
+    if (!vectors) return E_INVALIDARG;
+    if (!control_.viewSetByHost_) control_.ApplyViewToEngine();
+    const ViewDescription& view = control_.view_;
+    *vectors = HostViewVectors{};
+    std::memcpy(vectors->eye, &view.camera, sizeof vectors->eye);
+    std::memcpy(vectors->target, &view.target, sizeof vectors->target);
+    std::memcpy(vectors->up, &view.up, sizeof vectors->up);
+    for (auto& extents : vectors->extents) {
+        extents[0] = view.left, extents[1] = view.right;
+        extents[2] = view.top, extents[3] = view.bottom;
+    }
+    return S_OK;
+}
+
+HRESULT HostInterface::SetViewVectors(const HostViewVectors* vectors) {
+    if (!vectors) return E_INVALIDARG;
+    ViewDescription& view = control_.view_;
+    std::memcpy(&view.camera, vectors->eye, sizeof vectors->eye);
+    std::memcpy(&view.target, vectors->target, sizeof vectors->target);
+    std::memcpy(&view.up, vectors->up, sizeof vectors->up);
+    view.left = vectors->extents[0][0], view.right = vectors->extents[0][1];
+    view.top = vectors->extents[0][2], view.bottom = vectors->extents[0][3];
+    if (control_.engineView_) {
+        control_.viewChanged_ = true;
+        control_.ApplyViewToEngine();
+        control_.viewSetByHost_ = true;
+        if (control_.m_hWnd) InvalidateRect(control_.m_hWnd, nullptr, TRUE);
+    }
     return S_OK;
 }
 

@@ -46,8 +46,8 @@ public:
     HRESULT STDMETHODCALLTYPE SyncViewFromEngine() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE RenderIntoImage(HostImageTarget*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE ActivateControl() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetViewVectors(HostViewVectors*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetViewVectors(const HostViewVectors*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetViewVectors(HostViewVectors* vectors) override;
+    HRESULT STDMETHODCALLTYPE SetViewVectors(const HostViewVectors* vectors) override;
     HRESULT STDMETHODCALLTYPE GetPredefinedViewings(const HostViewing**, LONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetPredefinedViewings(const std::vector<HostViewing>*) override {
         return E_NOTIMPL;

@@ -24,6 +24,7 @@ public:
     bool OnDoubleClick(POINT, const player::PickResult&) override { return false; }
     bool FilterMessage(UINT message, WPARAM, LPARAM, LRESULT* result) override {
         filtered.push_back(message);
+        if (log) log->push_back(message);
         if (!takes || !takes(message)) return false;
         *result = 0;
         return true;
@@ -31,6 +32,7 @@ public:
     bool PickWholeObjects(POINT) override { return false; }
 
     std::vector<UINT> filtered;
+    std::vector<UINT>* log = nullptr; // outlives the host when set
     std::function<bool(UINT)> takes;
 };
 

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -339,6 +341,36 @@ TEST_F(ControlWindowTest, WithoutDirect3DThePaintShowsTheNotice) {
     EXPECT_EQ(shot.ColorAt(200, 60), 0xFFFFFFu);
     window->ReleaseControl();
     DestroyWindow(window->Window());
+}
+
+TEST_F(ControlWindowTest, TheHostSetsTheViewVectorsAndReadsThemBack) {
+    TestHost host(200, 150);
+    std::vector<Object_*> house = House(host);
+    host.SetObjects(house);
+    host.Paint();
+    const player::HostViewVectors set{
+        {10, -5, 3}, {1, 1, 1}, {0, 0, 1}, {{-2, 2, 1.5f, -1.5f}, {-2, 2, 1.5f, -1.5f}}, {}};
+    ASSERT_EQ(host.Private()->SetViewVectors(&set), S_OK);
+    player::HostViewVectors got{};
+    ASSERT_EQ(host.Private()->GetViewVectors(&got), S_OK);
+    EXPECT_EQ(std::memcmp(&got, &set, sizeof got), 0);
+    // Home takes the view back from the host.
+    SendMessageA(host.Window(), WM_KEYDOWN, VK_HOME, 0);
+    ASSERT_EQ(host.Private()->GetViewVectors(&got), S_OK);
+    EXPECT_NE(std::memcmp(got.eye, set.eye, sizeof got.eye), 0);
+    Release(house);
+}
+
+TEST_F(ControlWindowTest, TheHostClearsItsSinkBeforeTheControlWindowGoes) {
+    std::vector<UINT> log;
+    {
+        TestHost host(100, 100);
+        host.Sink().log = &log;
+        host.Paint();
+    }
+    EXPECT_NE(std::find(log.begin(), log.end(), static_cast<UINT>(WM_PAINT)), log.end());
+    // The control window's destruction never reaches the sink.
+    EXPECT_EQ(std::find(log.begin(), log.end(), static_cast<UINT>(WM_DESTROY)), log.end());
 }
 
 } // namespace
